@@ -1,0 +1,37 @@
+# Shared build settings: warnings, sanitizers and the helpers that declare one library
+# and one test executable per source folder.
+
+add_compile_options(-Wall -Wextra)
+
+if(QUELVIMO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(QUELVIMO_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# quelvimo_library(<name> SOURCES ... [DEPENDS ...]): one library per source folder,
+# included as <folder>/<Header>.h from the src directory.
+function(quelvimo_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+endfunction()
+
+# quelvimo_tests(<name> LABEL <label> SOURCES ... DEPENDS ...): one GoogleTest
+# executable per library, registered with CTest under the folder's label.
+function(quelvimo_tests name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    QUELVIMO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  # One CTest entry per executable: starting a sanitized process per test case would
+  # cost more than the tests themselves.
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL})
+endfunction()

@@ -1,0 +1,64 @@
+// Dates as the system keeps them: a double counting days since 1899-12-30, the fraction being
+// the time of day. Encoding, decoding, month arithmetic, the clock (settable by tests) and the
+// text forms of dates.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/rtl/FormatSettings.h"
+
+using TDateTime = double;
+
+inline constexpr double MSecsPerDay = 86400000.0;
+// Days between 0001-01-01 and 1899-12-30.
+inline constexpr int DateDelta = 693594;
+
+bool IsLeapYear(int year);
+int DaysInAMonth(int year, int month);
+
+// Raise EConvertError "Invalid argument to date encode" / "... time encode" on bad parts.
+TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeTime(int hour, int min, int sec, int msec);
+bool TryEncodeDate(int year, int month, int day, TDateTime& result);
+bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& result);
+// Valid for dates from 0001-01-01 to 9999-12-31; negative values count back from 1899-12-30
+// with the time as a positive fraction, as the platform stores them.
+void DecodeDate(TDateTime value, int& year, int& month, int& day);
+void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec);
+// 1 = Sunday ... 7 = Saturday.
+int DayOfWeek(TDateTime value);
+// Adds months, clamping the day to the target month's length; keeps the time of day.
+TDateTime IncMonth(TDateTime value, int months = 1);
+
+// The clock. Now() and Date() read it; tests replace it with a fixed value and restore it by
+// passing an empty function.
+TDateTime Now();
+TDateTime Date();
+TDateTime Time();
+void SetClock(std::function<TDateTime()> now);
+
+// Formats by the platform's specifier set: c d dd ddd dddd ddddd dddddd e ee g gg m mm mmm mmmm
+// y yy yyyy h hh n nn s ss z zzz t tt am/pm a/p ampm / : "quoted" 'quoted'. A "m" right after
+// an "h" means minutes.
+std::string FormatDateTime(std::string_view format, TDateTime value,
+                           const TFormatSettings& settings = FormatSettings);
+std::string DateToStr(TDateTime value, const TFormatSettings& settings = FormatSettings);
+std::string TimeToStr(TDateTime value, const TFormatSettings& settings = FormatSettings);
+std::string DateTimeToStr(TDateTime value, const TFormatSettings& settings = FormatSettings);
+
+// Parse by the settings' short date format order and separators; raise EConvertError with
+// "'%s' is not a valid date" (time, date and time) on malformed text.
+TDateTime StrToDate(std::string_view text, const TFormatSettings& settings = FormatSettings);
+TDateTime StrToTime(std::string_view text, const TFormatSettings& settings = FormatSettings);
+TDateTime StrToDateTime(std::string_view text, const TFormatSettings& settings = FormatSettings);
+bool TryStrToDate(std::string_view text, TDateTime& result,
+                  const TFormatSettings& settings = FormatSettings);
+bool TryStrToDateTime(std::string_view text, TDateTime& result,
+                      const TFormatSettings& settings = FormatSettings);
+
+// The "yyyymmdd" digits of data packets and dBase date fields. Blank text is no date (false).
+bool TryYYYYMMDDToDate(std::string_view text, TDateTime& result);
+std::string DateToYYYYMMDD(TDateTime value);

@@ -19,9 +19,12 @@ std::string WideToUtf8(std::u16string_view wide);
 std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
 
-// ANSI <-> OEM code page 850. Characters present in both convert exactly; an ANSI character
-// 850 lacks takes its best fit (accents dropped, typographic quotes and dashes to their ASCII
-// forms), or "?" where there is none.
+// ANSI <-> OEM code page 850, byte for byte (the length never changes). Characters present in
+// both convert exactly; an ANSI character 850 lacks takes its best fit (typographic quotes,
+// dashes, "ˆ", "˜", "‰", "‹", "›" and "…" to their ASCII forms, "Š" "Ž" "Œ" "Ÿ" and their lower
+// case to the base letter, "•" to "·"), or "?" where there is none ("€", "†", "‡", "™", the
+// undefined bytes). OEM characters without an ANSI form: box-drawing lines become "-" and
+// "|", their corners, tees and crossings "+", "ı" "i", "‗" "_", shades and blocks "?".
 std::string CharToOem(std::string_view ansi);
 std::string OemToChar(std::string_view oem);
 
@@ -30,13 +33,16 @@ std::string OemToChar(std::string_view oem);
 // encoding it does not know.
 bool EncodingToAnsi(std::string_view bytes, std::string_view encoding, std::string& ansi);
 
-// ANSI case: letters with accents fold too (0xE7 <-> 0xC7); "ß" and "ÿ" keep their case as
-// in the code page.
+// ANSI case, as the code page folds it: letters with accents fold too (0xE0-0xFE <-> 0xC0-0xDE
+// except "÷"/"×"), "š" "œ" "ž" <-> "Š" "Œ" "Ž", "ÿ" <-> "Ÿ"; "ß", "µ", "ª" and "º" have none.
 char AnsiUpperChar(char c);
 char AnsiLowerChar(char c);
 std::string AnsiUpperCase(std::string_view s);
 std::string AnsiLowerCase(std::string_view s);
-// Compare by the ANSI case rules: < 0, 0, > 0. Text ignores case.
+// Collation of ANSI text, < 0, 0, > 0, for sorting names as users expect. Texts are compared
+// first by their letters with case and accents set aside ("é" sorts between "e" and "f",
+// punctuation and digits before letters, other bytes by value), then by accent (none first),
+// then by case (lower first). Str gives 0 only for equal bytes; Text ignores case.
 int AnsiCompareStr(std::string_view a, std::string_view b);
 int AnsiCompareText(std::string_view a, std::string_view b);
 bool AnsiSameText(std::string_view a, std::string_view b);

@@ -22,6 +22,8 @@ inline constexpr const char* InvalidVarOp = "Invalid variant operation";
 inline constexpr const char* VarTypeCouldNotConvert =
     "Could not convert variant of type (%s) into type (%s)";
 inline constexpr const char* VarArrayBounds = "Variant or safe array index out of bounds";
+inline constexpr const char* VarNotArray = "Variant is not an array";
+inline constexpr const char* VarArrayCreateError = "Error creating variant or safe array";
 inline constexpr const char* OperationAborted = "Operation aborted";
 inline constexpr const char* OutOfResources = "Out of system resources";
 inline constexpr const char* DivByZero = "Division by zero";
@@ -38,6 +40,10 @@ inline constexpr const char* MemoryStreamError = "Out of memory while expanding 
 inline constexpr const char* ListIndexError = "List index out of bounds (%d)";
 inline constexpr const char* DuplicateString = "String list does not allow duplicates";
 inline constexpr const char* SortedListError = "Operation not allowed on sorted list";
+inline constexpr const char* SharingViolation =
+    "The process cannot access the file because it is being used by another process";
+inline constexpr const char* IniFileWriteError = "Unable to write to %s";
+inline constexpr const char* IniFileLineBreak = "Line break in a section, key or value for %s";
 }  // namespace rtltext
 
 // Base of every error the system raises. The message is ANSI (Windows-1252) text.

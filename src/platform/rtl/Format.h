@@ -53,9 +53,12 @@ private:
 };
 
 // Format("%s: %d", {name, count}): specifiers "%" [index ":"] ["-"] [width] ["." prec] type with
-// type d u x e f g n m p s, "*" taking width or precision from the list, "%%" a literal "%".
-// Raises EConvertError with "Format '%s' invalid or incompatible with argument" or
-// "No argument for format '%s'". The arguments must outlive the call.
+// type d u x e f g n m p s (either case), "*" taking width or precision from the list, "%%" a
+// literal "%". An index (0-based) also sets the argument the next specifier takes. %u and %x
+// show a negative int as its 32-bit pattern; %p shows all of the pointer (16 hex digits on a
+// 64-bit system). Widths and precisions above 1,048,576 are refused. Raises EConvertError with
+// "Format '%s' invalid or incompatible with argument" or "No argument for format '%s'", quoting
+// the whole format string. The arguments must outlive the call.
 std::string Format(std::string_view format, std::initializer_list<TVarRec> args,
                    const TFormatSettings& settings = FormatSettings);
 std::string Format(std::string_view format, std::span<const TVarRec> args,
@@ -64,22 +67,34 @@ std::string Format(std::string_view format, std::span<const TVarRec> args,
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 
 // Doubles are taken at 15 significant digits, as the platform converts them, and then
-// rounded half away from zero to the digits asked for.
+// rounded half away from zero to the digits asked for. Precision is the significant digits of
+// ffGeneral and ffExponent (digits: least exponent digits, 0-4); for ffFixed, ffNumber and
+// ffCurrency digits is the decimals (0-18) and a value with more integer digits than precision
+// is written as ffGeneral. A value that rounds to zero is written without a minus sign. NaN and
+// infinities give "NAN", "INF" and "-INF".
 std::string FloatToStr(double value, const TFormatSettings& settings = FormatSettings);
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits,
                         const TFormatSettings& settings = FormatSettings);
+// Currency is written from its exact digits (ffGeneral shows every one of them); ffExponent
+// shows all significant digits the value has.
 std::string CurrToStr(Currency value, const TFormatSettings& settings = FormatSettings);
 std::string CurrToStrF(Currency value, TFloatFormat format, int digits,
                        const TFormatSettings& settings = FormatSettings);
 // Format strings: up to three sections (positive; negative; zero) of "0", "#", ".", ",",
-// "E+"/"E-"/"e+"/"e-", quoted text and other literal characters.
+// "E+"/"E-"/"e+"/"e-", quoted text and other literal characters. An empty or missing negative
+// or zero section means the positive one (with "-" for a negative value). A value that rounds
+// to zero in its section's layout is shown as zero: with the zero section when there is one,
+// else with the positive section and no sign. Without "E+", a value of more than 18 integer
+// digits is written as FloatToStr would; an empty format also gives FloatToStr's text.
 std::string FormatFloat(std::string_view format, double value,
                         const TFormatSettings& settings = FormatSettings);
 std::string FormatCurr(std::string_view format, Currency value,
                        const TFormatSettings& settings = FormatSettings);
 
-// Accept leading and trailing blanks, a sign, the settings' decimal separator and an
-// exponent; raise EConvertError "'%s' is not a valid floating point value" otherwise.
+// Accept leading and trailing spaces, a sign, the settings' decimal separator and an
+// exponent; raise EConvertError "'%s' is not a valid floating point value" otherwise, and for a
+// value beyond the type's range (a double too small to hold becomes 0). StrToCurr is exact and
+// rounds past the fourth decimal with halves to even.
 double StrToFloat(std::string_view text, const TFormatSettings& settings = FormatSettings);
 double StrToFloatDef(std::string_view text, double def,
                      const TFormatSettings& settings = FormatSettings);

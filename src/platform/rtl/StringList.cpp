@@ -1,0 +1,485 @@
+// The text forms of TStrings and the storage, sorting and notifications of TStringList. The
+// delimited-text parser follows the platform's loop exactly, quirks included (text after a
+// closing quote starts a new item), because saved lists are read back by it.
+#include "platform/rtl/StringList.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
+
+namespace {
+
+[[noreturn]] void RaiseListIndexError(int index) {
+  throw EStringListError(Format(rtltext::ListIndexError, {index}));
+}
+
+bool IsDelimitedBlank(char c) { return c > 0 && static_cast<unsigned char>(c) <= ' '; }
+
+bool NeedsDelimitedQuotes(std::string_view s, char delimiter, char quote, bool strict) {
+  for (char c : s)
+    if (c == delimiter || c == quote || (!strict && IsDelimitedBlank(c))) return true;
+  return false;
+}
+
+void AppendDelimitedQuoted(std::string& out, std::string_view s, char quote) {
+  out += quote;
+  for (char c : s) {
+    if (c == quote) out += quote;
+    out += c;
+  }
+  out += quote;
+}
+
+// Takes a quoted item from text at pos (on the opening quote): doubled quotes stand for one,
+// an unclosed item runs to the end. pos ends after the closing quote.
+std::string TakeDelimitedQuoted(std::string_view text, size_t& pos, char quote) {
+  std::string item;
+  for (++pos; pos < text.size(); ++pos) {
+    if (text[pos] != quote) {
+      item += text[pos];
+    } else if (pos + 1 < text.size() && text[pos + 1] == quote) {
+      item += quote;
+      ++pos;
+    } else {
+      ++pos;
+      break;
+    }
+  }
+  return item;
+}
+
+std::string JoinDelimited(const TStrings& list, char delimiter, char quote, bool strict) {
+  const int count = list.Count();
+  if (count == 1 && list.Get(0).empty()) return std::string(2, quote);
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) out += delimiter;
+    const std::string& s = list.Get(i);
+    if (NeedsDelimitedQuotes(s, delimiter, quote, strict))
+      AppendDelimitedQuoted(out, s, quote);
+    else
+      out += s;
+  }
+  return out;
+}
+
+void SplitDelimited(TStrings& list, std::string_view text, char delimiter, char quote,
+                    bool strict) {
+  size_t pos = 0;
+  auto skipBlanks = [&] {
+    if (!strict)
+      while (pos < text.size() && IsDelimitedBlank(text[pos])) ++pos;
+  };
+  skipBlanks();
+  while (pos < text.size()) {
+    if (text[pos] == quote) {
+      list.Add(TakeDelimitedQuoted(text, pos, quote));
+    } else {
+      const size_t start = pos;
+      while (pos < text.size() && text[pos] != delimiter &&
+             (strict || !IsDelimitedBlank(text[pos])))
+        ++pos;
+      list.Add(std::string(text.substr(start, pos - start)));
+    }
+    skipBlanks();
+    if (pos < text.size() && text[pos] == delimiter) {
+      if (pos + 1 == text.size()) list.Add(std::string());
+      ++pos;
+      skipBlanks();
+    }
+  }
+}
+
+// Runs a batch of changes as one update, ending it also when a change fails.
+template <typename F>
+void RunAsOneUpdate(TStrings& list, F&& changes) {
+  list.BeginUpdate();
+  try {
+    changes();
+  } catch (...) {
+    list.EndUpdate();
+    throw;
+  }
+  list.EndUpdate();
+}
+
+}  // namespace
+
+int TStrings::Add(const std::string& s) {
+  const int index = Count();
+  Insert(index, s);
+  return index;
+}
+
+int TStrings::AddObject(const std::string& s, TObject* object) {
+  const int index = Add(s);
+  PutObject(index, object);
+  return index;
+}
+
+void TStrings::InsertObject(int index, const std::string& s, TObject* object) {
+  Insert(index, s);
+  PutObject(index, object);
+}
+
+int TStrings::IndexOf(std::string_view s) const {
+  const int count = Count();
+  for (int i = 0; i < count; ++i)
+    if (CompareStrings(Get(i), s) == 0) return i;
+  return -1;
+}
+
+int TStrings::IndexOfName(std::string_view name) const {
+  const int count = Count();
+  for (int i = 0; i < count; ++i) {
+    const std::string& s = Get(i);
+    const size_t p = s.find(NameValueSeparator);
+    if (p != std::string::npos && CompareStrings(std::string_view(s).substr(0, p), name) == 0)
+      return i;
+  }
+  return -1;
+}
+
+int TStrings::IndexOfObject(const TObject* object) const {
+  const int count = Count();
+  for (int i = 0; i < count; ++i)
+    if (Objects(i) == object) return i;
+  return -1;
+}
+
+std::string TStrings::Names(int index) const {
+  const std::string& s = Get(index);
+  const size_t p = s.find(NameValueSeparator);
+  return p == std::string::npos ? std::string() : s.substr(0, p);
+}
+
+std::string TStrings::Values(std::string_view name) const {
+  const int index = IndexOfName(name);
+  return index < 0 ? std::string() : ValueFromIndex(index);
+}
+
+void TStrings::SetValues(std::string_view name, std::string_view value) {
+  const int index = IndexOfName(name);
+  if (value.empty()) {
+    if (index >= 0) Delete(index);
+    return;
+  }
+  std::string line(name);
+  line += NameValueSeparator;
+  line += value;
+  if (index < 0)
+    Add(line);
+  else
+    Put(index, line);
+}
+
+std::string TStrings::ValueFromIndex(int index) const {
+  if (index < 0) return std::string();
+  const std::string& s = Get(index);
+  const size_t p = s.find(NameValueSeparator);
+  return p == std::string::npos ? std::string() : s.substr(p + 1);
+}
+
+std::string TStrings::Text() const {
+  const int count = Count();
+  size_t length = 0;
+  for (int i = 0; i < count; ++i) length += Get(i).size() + 2;
+  std::string text;
+  text.reserve(length);
+  for (int i = 0; i < count; ++i) {
+    text += Get(i);
+    text += "\r\n";
+  }
+  return text;
+}
+
+void TStrings::SetText(std::string_view text) {
+  RunAsOneUpdate(*this, [&] {
+    Clear();
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find_first_of("\r\n", start);
+      if (end == std::string_view::npos) end = text.size();
+      Add(std::string(text.substr(start, end - start)));
+      start = end;
+      if (start < text.size())
+        start += text[start] == '\r' && start + 1 < text.size() && text[start + 1] == '\n' ? 2 : 1;
+    }
+  });
+}
+
+std::string TStrings::CommaText() const { return JoinDelimited(*this, ',', '"', false); }
+
+void TStrings::SetCommaText(std::string_view text) {
+  RunAsOneUpdate(*this, [&] {
+    Clear();
+    SplitDelimited(*this, text, ',', '"', false);
+  });
+}
+
+std::string TStrings::DelimitedText() const {
+  return JoinDelimited(*this, Delimiter, QuoteChar, StrictDelimiter);
+}
+
+void TStrings::SetDelimitedText(std::string_view text) {
+  RunAsOneUpdate(*this, [&] {
+    Clear();
+    SplitDelimited(*this, text, Delimiter, QuoteChar, StrictDelimiter);
+  });
+}
+
+void TStrings::Assign(const TStrings& source) {
+  if (&source == this) return;
+  RunAsOneUpdate(*this, [&] {
+    Clear();
+    NameValueSeparator = source.NameValueSeparator;
+    Delimiter = source.Delimiter;
+    QuoteChar = source.QuoteChar;
+    StrictDelimiter = source.StrictDelimiter;
+    AddStrings(source);
+  });
+}
+
+void TStrings::AddStrings(const TStrings& strings) {
+  const int count = strings.Count();
+  RunAsOneUpdate(*this, [&] {
+    for (int i = 0; i < count; ++i) AddObject(strings.Get(i), strings.Objects(i));
+  });
+}
+
+bool TStrings::Equals(const TStrings& strings) const {
+  const int count = Count();
+  if (count != strings.Count()) return false;
+  for (int i = 0; i < count; ++i)
+    if (Get(i) != strings.Get(i)) return false;
+  return true;
+}
+
+void TStrings::BeginUpdate() {
+  if (FUpdateCount == 0) SetUpdateState(true);
+  ++FUpdateCount;
+}
+
+void TStrings::EndUpdate() {
+  if (FUpdateCount == 0) return;
+  if (--FUpdateCount == 0) SetUpdateState(false);
+}
+
+void TStrings::LoadFromStream(TStream& stream) {
+  const int64_t size = stream.Size() - stream.Position();
+  std::string text;
+  if (size > 0) {
+    text.resize(size_t(size));
+    stream.ReadBuffer(text.data(), size);
+  }
+  SetText(text);
+}
+
+void TStrings::LoadFromFile(const std::string& fileName) {
+  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(file);
+}
+
+void TStrings::SaveToStream(TStream& stream) const {
+  const std::string text = Text();
+  stream.WriteBuffer(text.data(), int64_t(text.size()));
+}
+
+void TStrings::SaveToFile(const std::string& fileName) const {
+  TFileStream file(fileName, fmCreate);
+  SaveToStream(file);
+}
+
+int TStrings::CompareStrings(std::string_view a, std::string_view b) const {
+  return AnsiCompareText(a, b);
+}
+
+void TStrings::SetUpdateState(bool) {}
+
+TStringList::~TStringList() {
+  OnChange = nullptr;
+  OnChanging = nullptr;
+  if (OwnsObjects)
+    for (TStringItem& item : FList) delete item.Obj;
+}
+
+const std::string& TStringList::Get(int index) const {
+  CheckIndex(index, Count());
+  return FList[size_t(index)].Str;
+}
+
+void TStringList::Put(int index, const std::string& s) {
+  CheckUnsorted();
+  CheckIndex(index, Count());
+  Changing();
+  FList[size_t(index)].Str = s;
+  Changed();
+}
+
+TObject* TStringList::Objects(int index) const {
+  CheckIndex(index, Count());
+  return FList[size_t(index)].Obj;
+}
+
+void TStringList::PutObject(int index, TObject* object) {
+  CheckIndex(index, Count());
+  Changing();
+  FList[size_t(index)].Obj = object;
+  Changed();
+}
+
+int TStringList::Add(const std::string& s) {
+  int index = Count();
+  if (FSorted && Find(s, index)) {
+    if (Duplicates == dupIgnore) return index;
+    if (Duplicates == dupError) throw EStringListError(rtltext::DuplicateString);
+  }
+  InsertItem(index, s, nullptr);
+  return index;
+}
+
+void TStringList::Insert(int index, const std::string& s) {
+  CheckUnsorted();
+  CheckIndex(index, Count() + 1);
+  InsertItem(index, s, nullptr);
+}
+
+void TStringList::Delete(int index) {
+  CheckIndex(index, Count());
+  Changing();
+  TObject* object = FList[size_t(index)].Obj;
+  FList.erase(FList.begin() + index);
+  if (OwnsObjects) delete object;
+  Changed();
+}
+
+void TStringList::Clear() {
+  if (FList.empty()) return;
+  Changing();
+  std::vector<TStringItem> old;
+  old.swap(FList);
+  if (OwnsObjects)
+    for (TStringItem& item : old) delete item.Obj;
+  Changed();
+}
+
+void TStringList::Exchange(int index1, int index2) {
+  CheckUnsorted();
+  CheckIndex(index1, Count());
+  CheckIndex(index2, Count());
+  Changing();
+  std::swap(FList[size_t(index1)], FList[size_t(index2)]);
+  Changed();
+}
+
+void TStringList::Move(int curIndex, int newIndex) {
+  CheckUnsorted();
+  CheckIndex(curIndex, Count());
+  CheckIndex(newIndex, Count());
+  if (curIndex == newIndex) return;
+  Changing();
+  const auto cur = FList.begin() + curIndex;
+  const auto target = FList.begin() + newIndex;
+  if (curIndex < newIndex)
+    std::rotate(cur, cur + 1, target + 1);
+  else
+    std::rotate(target, cur, cur + 1);
+  Changed();
+}
+
+int TStringList::IndexOf(std::string_view s) const {
+  if (!FSorted) return TStrings::IndexOf(s);
+  int index;
+  return Find(s, index) ? index : -1;
+}
+
+bool TStringList::Find(std::string_view s, int& index) const {
+  const auto it = std::lower_bound(FList.begin(), FList.end(), s,
+                                   [this](const TStringItem& item, std::string_view key) {
+                                     return CompareStrings(item.Str, key) < 0;
+                                   });
+  index = int(it - FList.begin());
+  return it != FList.end() && CompareStrings(it->Str, s) == 0;
+}
+
+void TStringList::Sort() {
+  if (FSorted || FList.size() < 2) return;
+  Changing();
+  SortItems();
+  Changed();
+}
+
+void TStringList::CustomSort(const std::function<int(TStringList&, int, int)>& compare) {
+  if (FSorted || FList.size() < 2) return;
+  Changing();
+  // The comparison reads the list by index, so the order is found on a permutation while the
+  // list stands still, and applied afterwards.
+  std::vector<int> order(FList.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return compare(*this, a, b) < 0; });
+  std::vector<TStringItem> sorted;
+  sorted.reserve(FList.size());
+  for (int i : order) sorted.push_back(std::move(FList[size_t(i)]));
+  FList.swap(sorted);
+  Changed();
+}
+
+void TStringList::SetSorted(bool value) {
+  if (value == FSorted) return;
+  if (value) Sort();
+  FSorted = value;
+}
+
+void TStringList::SetCaseSensitive(bool value) {
+  if (value == FCaseSensitive) return;
+  FCaseSensitive = value;
+  if (FSorted && FList.size() > 1) {
+    Changing();
+    SortItems();
+    Changed();
+  }
+}
+
+int TStringList::CompareStrings(std::string_view a, std::string_view b) const {
+  return FCaseSensitive ? AnsiCompareStr(a, b) : AnsiCompareText(a, b);
+}
+
+void TStringList::SetUpdateState(bool updating) {
+  if (updating)
+    Changing();
+  else
+    Changed();
+}
+
+void TStringList::Changed() {
+  if (UpdateCount() == 0 && OnChange) OnChange(this);
+}
+
+void TStringList::Changing() {
+  if (UpdateCount() == 0 && OnChanging) OnChanging(this);
+}
+
+void TStringList::CheckIndex(int index, int limit) const {
+  if (index < 0 || index >= limit) RaiseListIndexError(index);
+}
+
+void TStringList::CheckUnsorted() const {
+  if (FSorted) throw EStringListError(rtltext::SortedListError);
+}
+
+void TStringList::InsertItem(int index, const std::string& s, TObject* object) {
+  Changing();
+  FList.insert(FList.begin() + index, TStringItem{s, object});
+  Changed();
+}
+
+void TStringList::SortItems() {
+  std::stable_sort(FList.begin(), FList.end(), [this](const TStringItem& a, const TStringItem& b) {
+    return CompareStrings(a.Str, b.Str) < 0;
+  });
+}

@@ -1,0 +1,108 @@
+// Files and folders as the system saw them on its original platform: ANSI (Windows-1252) names,
+// "/" as the path delimiter, case-insensitive wildcard scans in a stable order, and the
+// executable's, temporary and "Windows" folders. Names are converted to UTF-8 only at the
+// operating-system calls; names 1252 cannot hold are not reachable through this layer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/DateTime.h"
+
+inline constexpr char PathDelim = '/';
+
+// Tests on the named path; symbolic links are followed. FileExists is false for folders.
+bool FileExists(std::string_view fileName);
+bool DirectoryExists(std::string_view dir);
+
+// Folder operations return false when the system call fails (errno tells why).
+// ForceDirectories creates every missing folder of the path; true when it exists afterwards.
+bool ForceDirectories(std::string_view dir);
+bool CreateDir(std::string_view dir);
+// Removes an empty folder.
+bool RemoveDir(std::string_view dir);
+// Deletes a file (not a folder).
+bool DeleteFile(std::string_view fileName);
+// Renames or moves within one file system; fails when newName already exists.
+bool RenameFile(std::string_view oldName, std::string_view newName);
+// Copies contents, permissions and modification time. The copy is written under a temporary
+// name in the target folder and then renamed, so a failed copy leaves no partial file; with
+// failIfExists an existing target is left alone and the call fails.
+bool CopyFile(std::string_view source, std::string_view dest, bool failIfExists);
+
+// Size in bytes, or -1 when the file cannot be examined.
+int64_t FileSizeByName(std::string_view fileName);
+// Modification time in local time; false when the file cannot be examined.
+bool FileAge(std::string_view fileName, TDateTime& age);
+
+// The process's working folder, without a trailing delimiter; raises EOSError on failure.
+std::string GetCurrentDir();
+bool SetCurrentDir(std::string_view dir);
+
+// Pure name operations: the file name is what follows the last "/", its extension runs from
+// the last "." of the file name (dot included).
+std::string ExtractFilePath(std::string_view fileName);  // folder with its trailing "/"
+std::string ExtractFileDir(std::string_view fileName);   // folder without it (except "/")
+std::string ExtractFileName(std::string_view fileName);
+std::string ExtractFileExt(std::string_view fileName);
+// Replaces the extension, or appends ext when there is none; ext includes its dot.
+std::string ChangeFileExt(std::string_view fileName, std::string_view ext);
+// "" becomes "/", as the platform made "" into the root.
+std::string IncludeTrailingPathDelimiter(std::string_view path);
+std::string ExcludeTrailingPathDelimiter(std::string_view path);
+// Absolute form against the working folder, with "." and ".." and repeated delimiters
+// resolved by name (links are not followed); "" stays "".
+std::string ExpandFileName(std::string_view fileName);
+
+// The running executable's full name (the platform's ParamStr(0)); raises EOSError.
+std::string ApplicationExeName();
+// The stand-in for the Windows folder: $QUELVIMO_WINDOWS_DIR or "/etc/quelvimo/", always
+// ending in "/".
+std::string GetWindowsDir();
+// $TMPDIR or "/tmp/", always ending in "/".
+std::string GetTempDir();
+
+// Creates a new empty file folder + prefix + 8 hexadecimal digits + ext, exclusively (an
+// existing file is never reused, also against other processes), and returns its name.
+// An empty folder is the working folder; a missing final "/" is added. Raises EOSError.
+std::string CreateTempFile(std::string_view folder, std::string_view prefix, std::string_view ext);
+
+// Attribute bits of a scan entry and of its filter.
+inline constexpr int faReadOnly = 0x01;  // the owner may not write it
+inline constexpr int faHidden = 0x02;    // the name starts with "."
+inline constexpr int faDirectory = 0x10;
+inline constexpr int faArchive = 0x20;  // every entry that is not a folder
+inline constexpr int faAnyFile = 0x3F;
+
+struct TSearchEntry {
+  std::string Name;
+  int64_t Size = 0;
+  int Attr = 0;
+  TDateTime Time = 0;  // modification time, local
+};
+
+// One wildcard scan. Name, Size, Attr and Time describe the current entry.
+struct TSearchRec : TSearchEntry {
+  std::vector<TSearchEntry> Pending;  // entries still to come, last first
+};
+
+// Starts a scan of pattern (a folder part plus a wildcard file name, matched as
+// MatchesWildcard does). Entries that are hidden or folders are found only when attr holds
+// those bits; read-only and archive entries are always found. "." and ".." are never found.
+// Entries come sorted by name, ignoring case, so runs are repeatable. Returns 0 with the first
+// entry in rec, ENOENT when nothing matches, or the errno of opening the folder.
+int FindFirst(std::string_view pattern, int attr, TSearchRec& rec);
+// Moves to the next entry: 0, or ENOENT after the last.
+int FindNext(TSearchRec& rec);
+// Releases what the scan holds.
+void FindClose(TSearchRec& rec);
+
+// Case-insensitive (ANSI rules) wildcard match of a file name with the platform's rules:
+// "*" matches any run; a "*" just before a "." cannot take the name's last "."; "?" matches
+// one character other than "."; at a "." or at the end of the name a "?" matches nothing
+// ("r00?" finds "r00" and "r001", not "r0012"); a "." followed by "*", "?" or the end of the
+// pattern also matches the end of the name ("*.*" finds names without a dot, "*." finds only
+// them).
+bool MatchesWildcard(std::string_view name, std::string_view pattern);

@@ -1,0 +1,88 @@
+// Settings files with the rules of the Windows profile functions: case-insensitive sections and
+// keys, trimmed and unquoted values, and edits that leave every other line of a hand-written
+// file as it was. There is no cache: each call reads the file, each change rewrites it at once.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Object.h"
+
+class TStrings;
+class TStream;
+
+class EIniFileException : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// An INI file of ANSI lines. A missing file reads as empty and is created by the first write.
+// Changes are written to a temporary file in the same folder, synced and renamed over the old
+// one, so the file is always either the old or the new version; a failure raises
+// EIniFileException "Unable to write to %s". Sections, keys and values holding a line break are
+// refused with EIniFileException, as they would break the file's lines.
+class TIniFile : public TObject {
+public:
+  // fileName is ANSI. A bare name without a folder lives in the Windows folder stand-in
+  // (GetWindowsDir), as the profile functions placed it.
+  explicit TIniFile(std::string fileName);
+
+  const std::string& FileName() const { return FFileName; }
+
+  // The value of key in section, trimmed, and unquoted when wrapped in matching double or
+  // single quotes; def when the key is absent.
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view def) const;
+  // Decimal, or hexadecimal after "0x"; def when absent or malformed.
+  int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
+  // An integer other than 0 is true.
+  bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+  // Floats, dates and times are read and written with the process default format settings
+  // (FormatSettings), as the original system did: a file written under other settings reads
+  // as def.
+  double ReadFloat(std::string_view section, std::string_view key, double def) const;
+  TDateTime ReadDate(std::string_view section, std::string_view key, TDateTime def) const;
+  TDateTime ReadDateTime(std::string_view section, std::string_view key, TDateTime def) const;
+  TDateTime ReadTime(std::string_view section, std::string_view key, TDateTime def) const;
+
+  // Sets "key=value" in place when the key exists (keeping the file's spelling of the key),
+  // otherwise adds it at the end of the section, adding the section at the end of the file
+  // when needed. The value is written as given: blanks at its ends do not survive a read.
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  void WriteInteger(std::string_view section, std::string_view key, int32_t value);
+  // Writes "1" or "0".
+  void WriteBool(std::string_view section, std::string_view key, bool value);
+  void WriteFloat(std::string_view section, std::string_view key, double value);
+  void WriteDate(std::string_view section, std::string_view key, TDateTime value);
+  void WriteDateTime(std::string_view section, std::string_view key, TDateTime value);
+  void WriteTime(std::string_view section, std::string_view key, TDateTime value);
+
+  // Bytes as hexadecimal digits. Writing takes the stream from its position to its end;
+  // reading writes the bytes at the stream's position and returns their number, stopping at
+  // the first pair that is not hexadecimal.
+  void WriteBinaryStream(std::string_view section, std::string_view key, TStream& value);
+  int ReadBinaryStream(std::string_view section, std::string_view key, TStream& value) const;
+
+  // Replaces strings with the keys of section, in file order (comment lines are not keys).
+  void ReadSection(std::string_view section, TStrings& strings) const;
+  // Replaces strings with the names of all sections, in file order.
+  void ReadSections(TStrings& strings) const;
+  // Replaces strings with "key=value" lines of section, values read as ReadString reads them.
+  void ReadSectionValues(std::string_view section, TStrings& strings) const;
+  // True when the file has the section's header, even with no keys under it.
+  bool SectionExists(std::string_view section) const;
+  bool ValueExists(std::string_view section, std::string_view key) const;
+
+  // Removes every header of section with all lines up to the next section.
+  void EraseSection(std::string_view section);
+  // Removes every line of key in section.
+  void DeleteKey(std::string_view section, std::string_view key);
+  // Writes pending changes; every change is on disk already, so there is nothing to do.
+  void UpdateFile() {}
+
+private:
+  std::string FFileName;
+  std::string FPath;
+};

@@ -1,0 +1,230 @@
+// The dynamically typed value shared by the dBase library, the script engine, expressions and
+// the report engine, with the platform's type codes, conversion, arithmetic and comparison
+// rules. One-dimensional variant arrays are supported, and so are weak object references.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/rtl/Currency.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Object.h"
+
+using TVarType = uint16_t;
+
+inline constexpr TVarType varEmpty = 0x0000;
+inline constexpr TVarType varNull = 0x0001;
+inline constexpr TVarType varSmallint = 0x0002;
+inline constexpr TVarType varInteger = 0x0003;
+inline constexpr TVarType varSingle = 0x0004;
+inline constexpr TVarType varDouble = 0x0005;
+inline constexpr TVarType varCurrency = 0x0006;
+inline constexpr TVarType varDate = 0x0007;
+inline constexpr TVarType varOleStr = 0x0008;
+inline constexpr TVarType varBoolean = 0x000B;
+inline constexpr TVarType varVariant = 0x000C;
+inline constexpr TVarType varShortInt = 0x0010;
+inline constexpr TVarType varByte = 0x0011;
+inline constexpr TVarType varWord = 0x0012;
+inline constexpr TVarType varLongWord = 0x0013;
+inline constexpr TVarType varInt64 = 0x0014;
+// Our own code beyond the platform's: a weak reference to an object, which scripts and
+// published methods pass around. A destroyed object reads as null, never as a stale pointer.
+inline constexpr TVarType varObject = 0x0049;
+inline constexpr TVarType varString = 0x0100;
+inline constexpr TVarType varTypeMask = 0x0FFF;
+inline constexpr TVarType varArray = 0x2000;
+
+enum TVariantRelationship { vrEqual, vrLessThan, vrGreaterThan, vrNotEqual };
+
+// The binary operators of VarBinaryOp, named and numbered as the platform's.
+enum TVarOp {
+  opAdd = 0,
+  opSubtract = 1,
+  opMultiply = 2,
+  opDivide = 3,
+  opIntDivide = 4,
+  opModulus = 5,
+  opAnd = 8,
+  opOr = 9,
+  opXor = 10
+};
+
+struct TVarArrayData;
+
+class Variant {
+public:
+  // Unassigned (varEmpty). The other constructors take the type code of their C++ type:
+  // signed/unsigned char ShortInt/Byte, short Smallint/Word, int Integer, unsigned LongWord,
+  // long and long long Int64, float Single, char strings String, char16_t strings OleStr.
+  Variant() = default;
+  Variant(bool value) : FType(varBoolean), FData(int64_t(value)) {}
+  Variant(signed char value) : FType(varShortInt), FData(int64_t(value)) {}
+  Variant(unsigned char value) : FType(varByte), FData(int64_t(value)) {}
+  Variant(short value) : FType(varSmallint), FData(int64_t(value)) {}
+  Variant(unsigned short value) : FType(varWord), FData(int64_t(value)) {}
+  Variant(int value) : FType(varInteger), FData(int64_t(value)) {}
+  Variant(unsigned value) : FType(varLongWord), FData(int64_t(value)) {}
+  Variant(long value) : FType(varInt64), FData(int64_t(value)) {}
+  Variant(long long value) : FType(varInt64), FData(int64_t(value)) {}
+  Variant(float value) : FType(varSingle), FData(double(value)) {}
+  Variant(double value) : FType(varDouble), FData(value) {}
+  Variant(Currency value) : FType(varCurrency), FData(value.Raw()) {}
+  Variant(const char* value) : FType(varString), FData(std::string(value)) {}
+  Variant(std::string_view value) : FType(varString), FData(std::string(value)) {}
+  Variant(std::string value) : FType(varString), FData(std::move(value)) {}
+  Variant(const char16_t* value) : FType(varOleStr), FData(std::u16string(value)) {}
+  Variant(std::u16string value) : FType(varOleStr), FData(std::move(value)) {}
+  Variant(const TObject* value) : FType(varObject), FData(TObjectRef(value)) {}
+  // A lone char would silently become an integer; say which string or number is meant.
+  Variant(char) = delete;
+
+  // The type code (varArray | element type for arrays).
+  TVarType Type() const { return FType; }
+
+  // Conversions by the platform's rules; they raise EVariantTypeCastError "Could not convert
+  // variant of type (%s) into type (%s)" when the value has no such form (Null included).
+  // Floats, dates and currency become integers rounded half to even; out-of-range values fail.
+  int32_t AsInteger() const;
+  int64_t AsInt64() const;
+  // Strings are read by StrToFloat with the default settings; True is -1.
+  double AsDouble() const;
+  Currency AsCurrency() const;
+  // Strings are read by StrToDateTime with the default settings.
+  TDateTime AsDate() const;
+  // Numbers are true when not zero; strings "True"/"False" (any case) or numbers.
+  bool AsBoolean() const;
+  // Integers by IntToStr, floats by FloatToStr, currency by CurrToStr, dates by DateTimeToStr,
+  // booleans as "True"/"False", wide strings to ANSI; Unassigned is "".
+  std::string AsString() const;
+  // AsString widened from ANSI; an OleStr is returned as it is.
+  std::u16string AsWideString() const;
+  // The object of a varObject (null once destroyed); Unassigned and Null give null; any other
+  // type raises the cast error. Objects convert to nothing else.
+  TObject* AsObject() const;
+
+  // Array elements, indexed from the array's low bound; an index outside raises EVariantError
+  // "Variant or safe array index out of bounds", a value that is no array raises EVariantError
+  // "Variant is not an array". Put converts the value to the element type; arrays are copied
+  // on write, so a copy of the variant never sees the change.
+  Variant GetElement(int index) const;
+  void PutElement(int index, const Variant& value);
+
+private:
+  friend struct VarDetail;
+
+  // Integers, booleans (0/1) and the raw count of Currency use the int64_t; Single, Double and
+  // Date the double.
+  using Storage = std::variant<int64_t, double, std::string, std::u16string,
+                               std::shared_ptr<TVarArrayData>, TObjectRef>;
+
+  TVarType FType = varEmpty;
+  Storage FData{int64_t(0)};
+};
+
+// The Null value (varNull): no data, as a database field without a value.
+Variant Null();
+// Unassigned (varEmpty), the value of a fresh Variant.
+Variant Unassigned();
+// A date variant (varDate); TDateTime alone would make a varDouble.
+Variant VarFromDateTime(TDateTime value);
+
+// The type code, as Variant::Type.
+TVarType VarType(const Variant& value);
+// varNull, and varEmpty (Unassigned), respectively.
+bool VarIsNull(const Variant& value);
+bool VarIsEmpty(const Variant& value);
+// varString or varOleStr.
+bool VarIsStr(const Variant& value);
+// Integer types, Boolean, Single, Double and Currency, as the platform counts them; not Date.
+bool VarIsNumeric(const Variant& value);
+// A variant array of any element type.
+bool VarIsArray(const Variant& value);
+// "Empty", "Null", "Smallint", "Integer", "Single", "Double", "Currency", "Date", "OleStr",
+// "Boolean", "Variant", "ShortInt", "Byte", "Word", "LongWord", "Int64", "String", "Object", with
+// "Array " before an array's element type; unknown codes as "$" and four hex digits.
+std::string VarTypeAsText(TVarType type);
+
+// Converts to the type code's form (varEmpty and varNull give those values). Raises
+// EVariantTypeCastError with both type texts when there is no such form.
+Variant VarAsType(const Variant& value, TVarType type);
+// As AsString, but Null gives "".
+std::string VarToStr(const Variant& value);
+
+// A one-dimensional array of high - low + 1 elements of the element type (varVariant for any
+// value), each Unassigned or the type's zero. Raises EVariantError "Error creating variant or
+// safe array" for a bad element type or bounds (high < low - 1, or too many elements).
+Variant VarArrayCreate(int low, int high, TVarType elementType);
+// An array of varVariant indexed from 0 holding the given values.
+Variant VarArrayOf(std::initializer_list<Variant> values);
+// Bounds of dimension dim (1 is the only one); errors as GetElement.
+int VarArrayLowBound(const Variant& value, int dim = 1);
+int VarArrayHighBound(const Variant& value, int dim = 1);
+
+// Arithmetic and logic. Rules, in the order they are applied:
+// - An array operand raises EVariantError "Invalid variant operation".
+// - Null with anything gives Null (also in and/or/xor and not).
+// - Unassigned is "" beside a string in "+", otherwise Integer 0.
+// - "+" of two strings concatenates; the result is OleStr when either side is wide.
+// - Otherwise a string is read as a Double (StrToFloat, default settings; failure is the cast
+//   error into Double), and Boolean counts as Integer -1/0.
+// - "/" always gives Double; a zero divisor raises EZeroDivide "Division by zero".
+// - div and mod work on Int64 (floats, strings and currency rounded half to even); a zero
+//   divisor raises EDivByZero "Division by zero".
+// - Date + or - a number gives Date; Date - Date gives Double; other operators on a Date give
+//   Double.
+// - Single or Double with anything gives Double (Single is never a result type).
+// - Currency with an integer or Currency gives Currency, exactly.
+// - Integers combine in 64 bits: Integer when both are types of 32 bits or less and the result
+//   fits in 32 bits, otherwise Int64; overflowing 64 bits raises EIntOverflow.
+// - A Double result that overflows from finite operands raises EOverflow.
+// - and/or/xor of two Booleans are logical and give Boolean; otherwise both sides become
+//   Int64 as for div and combined bitwise.
+// - div, mod, and/or/xor give Integer when neither side is Int64 and the result fits in 32
+//   bits, otherwise Int64.
+Variant VarBinaryOp(const Variant& left, const Variant& right, TVarOp op);
+// Unary minus: Null stays Null, Boolean and Unassigned act as Integer, a string as Double;
+// -2147483648 as Integer becomes Int64.
+Variant VarNegate(const Variant& value);
+// not: logical on Boolean, otherwise bitwise on the value made Int64 as for div (Unassigned is
+// Integer 0, so not Unassigned is Integer -1).
+Variant VarNot(const Variant& value);
+
+inline Variant operator+(const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opAdd); }
+inline Variant operator-(const Variant& a, const Variant& b) {
+  return VarBinaryOp(a, b, opSubtract);
+}
+inline Variant operator*(const Variant& a, const Variant& b) {
+  return VarBinaryOp(a, b, opMultiply);
+}
+inline Variant operator/(const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opDivide); }
+inline Variant operator-(const Variant& a) { return VarNegate(a); }
+
+// Comparison. Rules:
+// - Null equals only Null and is less than every other value.
+// - Two objects are equal when they are the same object (two destroyed ones too), otherwise
+//   vrNotEqual; an object beside any other value raises EVariantError "Invalid variant
+//   operation".
+// - An array operand raises EVariantError "Invalid variant operation".
+// - Unassigned is "" beside a string and Integer 0 otherwise.
+// - String with string compares case-sensitively by the ANSI rules (AnsiCompareStr); wide
+//   strings are compared as ANSI.
+// - String with Date reads the string as a date and time (failure: the cast error into Date).
+// - String with another number reads the string as a Double (failure: the cast error).
+// - Numbers compare by value: integers exactly in 64 bits, Currency exactly with integers and
+//   Currency, everything else as Double; Boolean counts as -1/0, so True < False.
+// - A NaN operand gives vrNotEqual.
+TVariantRelationship VarCompareValue(const Variant& a, const Variant& b);
+
+// By VarCompareValue: == only for vrEqual, != for anything else; the ordered operators are
+// false for vrNotEqual.
+bool operator==(const Variant& a, const Variant& b);
+bool operator!=(const Variant& a, const Variant& b);
+bool operator<(const Variant& a, const Variant& b);
+bool operator<=(const Variant& a, const Variant& b);
+bool operator>(const Variant& a, const Variant& b);
+bool operator>=(const Variant& a, const Variant& b);

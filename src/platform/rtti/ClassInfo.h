@@ -1,0 +1,394 @@
+// Run-time class records and published members: the class registry by name, enumeration names,
+// published properties read and written by name (and by dotted path through sub-objects) and
+// published methods called by name with Variant arguments. Declaring them is Published.h's job;
+// this header only reads them, so it stays light for the many files that include it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/rtl/Currency.h"
+#include "platform/rtl/Variant.h"
+#include "platform/rtti/Component.h"
+
+class TStrings;
+class TStringList;
+class TStream;
+class TMemoryStream;
+class TStringStream;
+class TFileStream;
+class TCollection;
+class TCollectionItem;
+
+namespace rttitext {
+inline constexpr const char* ClassNotFound = "Class %s not found";
+inline constexpr const char* DuplicateClass = "A class named %s already exists";
+inline constexpr const char* AbstractError = "Abstract Error";
+inline constexpr const char* UnknownProperty = "Property %s does not exist";
+inline constexpr const char* InvalidPropertyValue = "Invalid property value";
+inline constexpr const char* InvalidPropertyPath = "Invalid property path";
+inline constexpr const char* InvalidPropertyType = "Invalid property type: %s";
+inline constexpr const char* InvalidPropertyElement = "Invalid property element: %s";
+inline constexpr const char* ReadOnlyProperty = "Property is read-only";
+inline constexpr const char* InvalidCast = "Invalid class typecast";
+}  // namespace rttitext
+
+class EFilerError : public EStreamError {
+public:
+  using EStreamError::EStreamError;
+};
+class EClassNotFound : public EFilerError {
+public:
+  using EFilerError::EFilerError;
+};
+class EAbstractError : public Exception {
+public:
+  using Exception::Exception;
+};
+class EPropertyError : public Exception {
+public:
+  using Exception::Exception;
+};
+class EPropertyConvertError : public Exception {
+public:
+  using Exception::Exception;
+};
+class EInvalidCast : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// The platform's type kinds. Booleans are enumerations; currency and date-time are floats
+// (FloatType ftCurr, TypeName "TDateTime"); sub-objects and component references are both
+// classes, told apart by the object: a component is referred to, anything else is copied.
+enum TTypeKind {
+  tkUnknown,
+  tkInteger,
+  tkChar,
+  tkEnumeration,
+  tkFloat,
+  tkString,
+  tkSet,
+  tkClass,
+  tkMethod,
+  tkWChar,
+  tkLString,
+  tkWString,
+  tkVariant,
+  tkArray,
+  tkRecord,
+  tkInterface,
+  tkInt64,
+  tkDynArray
+};
+using TTypeKinds = TSet<TTypeKind>;
+inline constexpr TTypeKinds tkAny = TTypeKinds::FromMask(0x3FFFF);
+
+enum TFloatType { ftSingle, ftDouble, ftExtended, ftComp, ftCurr };
+
+// The names of an enumeration type, ordinal n named Names()[n]. Each published enumeration E
+// has a function `const TEnumInfo& EnumTypeInfo(E)` beside it, found by argument lookup.
+class TEnumInfo {
+public:
+  TEnumInfo(std::string name, std::initializer_list<const char*> names);
+
+  const std::string& Name() const { return FName; }
+  int Count() const { return int(FNames.size()); }
+  const std::vector<std::string>& Names() const { return FNames; }
+
+private:
+  std::string FName;
+  std::vector<std::string> FNames;
+};
+
+// Boolean as the enumeration False, True.
+const TEnumInfo& EnumTypeInfo(bool);
+
+// The name of ordinal value; "" when it lies outside the enumeration.
+std::string GetEnumName(const TEnumInfo& info, int value);
+// The ordinal of name (compared ignoring ASCII case), -1 when it names no element.
+int GetEnumValue(const TEnumInfo& info, std::string_view name);
+
+// How one property reaches its object: one override per C++ value category (Published.h makes
+// them). Calls of the wrong category raise EPropertyError; ClassInfo's functions never make them.
+class TPropAccess {
+public:
+  virtual ~TPropAccess() = default;
+  virtual bool CanWrite() const = 0;
+  virtual int64_t GetOrd(const TObject* instance) const;
+  virtual void SetOrd(TObject* instance, int64_t value) const;
+  virtual double GetFloat(const TObject* instance) const;
+  virtual void SetFloat(TObject* instance, double value) const;
+  virtual Currency GetCurr(const TObject* instance) const;
+  virtual void SetCurr(TObject* instance, Currency value) const;
+  virtual std::string GetStr(const TObject* instance) const;
+  virtual void SetStr(TObject* instance, const std::string& value) const;
+  virtual std::u16string GetWStr(const TObject* instance) const;
+  virtual void SetWStr(TObject* instance, const std::u16string& value) const;
+  virtual TObject* GetObject(const TObject* instance) const;
+  virtual void SetObject(TObject* instance, TObject* value) const;
+  virtual Variant GetVariant(const TObject* instance) const;
+  virtual void SetVariant(TObject* instance, const Variant& value) const;
+  // Events: value points to a std::function of the event's type (TPropInfo::MethodType).
+  virtual bool MethodAssigned(const TObject* instance) const;
+  virtual void GetMethod(const TObject* instance, void* value) const;
+  virtual void SetMethod(TObject* instance, const void* value) const;
+};
+
+// One published property of a class.
+class TPropInfo {
+public:
+  const std::string& Name() const { return FName; }
+  TTypeKind Kind() const { return FKind; }
+  // The declared type's name: "Integer", "Boolean", "TDateTime", "set of TFontStyle", the
+  // class name of a class property...
+  const std::string& TypeName() const;
+  TFloatType FloatType() const { return FFloatType; }
+  // The enumeration of an enumeration or Boolean property, the element type of a set.
+  const TEnumInfo* EnumType() const { return FEnumType; }
+  // The declared class of a class property (a component class for a component reference).
+  TClass PropClass() const { return FPropClassOf ? FPropClassOf() : nullptr; }
+  // The std::function type of an event.
+  const std::type_info* MethodType() const { return FMethodType; }
+  // The class that declared the property.
+  TClass DeclaringClass() const { return FDeclaringClass; }
+  // The declared default of an ordinal or set property; values equal to it are not stored.
+  bool HasDefault() const { return FHasDefault; }
+  int64_t Default() const { return FDefault; }
+  bool Writable() const { return FAccess->CanWrite(); }
+  // The stored predicate: a constant or the object's own test.
+  bool IsStored(const TObject* instance) const;
+  const TPropAccess& Access() const { return *FAccess; }
+
+private:
+  template <typename T>
+  friend class TClassBuilder;
+  template <typename T>
+  friend class TPropDecl;
+
+  std::string FName;
+  TTypeKind FKind = tkUnknown;
+  std::string FTypeName;
+  TFloatType FFloatType = ftDouble;
+  const TEnumInfo* FEnumType = nullptr;
+  // Looked up on use: a class may publish a property of its own class, whose record is still
+  // being made while the property is declared.
+  TClass (*FPropClassOf)() = nullptr;
+  const std::type_info* FMethodType = nullptr;
+  TClass FDeclaringClass = nullptr;
+  bool FHasDefault = false;
+  int64_t FDefault = 0;
+  bool FStoredConst = true;
+  std::function<bool(const TObject*)> FStoredTest;
+  std::unique_ptr<TPropAccess> FAccess;
+};
+
+// A published method: called with the instance (null for class-level operations) and its
+// arguments, which it may change (var parameters); returns its result (Unassigned for none).
+using TMethodCode = std::function<Variant(TObject* instance, std::span<Variant> args)>;
+
+class TMethodInfo {
+public:
+  TMethodInfo(std::string name, TMethodCode code)
+      : FName(std::move(name)), FCode(std::move(code)) {}
+  const std::string& Name() const { return FName; }
+  Variant Invoke(TObject* instance, std::span<Variant> args) const { return FCode(instance, args); }
+
+private:
+  std::string FName;
+  TMethodCode FCode;
+};
+
+// A class record: name, parent, virtual constructor, published properties and methods. Records
+// are made once, on first use, and live as long as the process.
+class TMetaClass {
+public:
+  TMetaClass(std::string name, TClass parent);
+  TMetaClass(const TMetaClass&) = delete;
+  TMetaClass& operator=(const TMetaClass&) = delete;
+
+  const std::string& ClassName() const { return FName; }
+  TClass ClassParent() const { return FParent; }
+  // True when this class is ancestor or descends from it.
+  bool InheritsFrom(TClass ancestor) const;
+
+  // The virtual constructor: a new instance, inserted into owner for components. Raises
+  // EAbstractError "Abstract Error" for a class that cannot be made this way.
+  TPersistent* Create(TComponent* owner) const;
+  bool CanCreate() const { return FNew != nullptr; }
+  // A new item of this collection item class, added to collection.
+  TCollectionItem* CreateItem(TCollection* collection) const;
+  bool CanCreateItem() const { return FNewItem != nullptr; }
+
+  // Every published property, the ancestors' first, each class's in declaration order (a
+  // property a class publishes again keeps its ancestor's place).
+  const std::vector<const TPropInfo*>& Properties() const { return FProps; }
+  // The property named name (ignoring ASCII case), or null.
+  const TPropInfo* FindProperty(std::string_view name) const;
+  // The published method named exactly name here or in an ancestor, or null.
+  const TMethodInfo* MethodAddress(std::string_view name) const;
+
+private:
+  template <typename T>
+  friend class TClassBuilder;
+
+  void AddProperty(std::unique_ptr<TPropInfo> prop);
+  void AddMethod(std::string name, TMethodCode code);
+
+  std::string FName;
+  TClass FParent;
+  TPersistent* (*FNew)(TComponent* owner) = nullptr;
+  TCollectionItem* (*FNewItem)(TCollection* collection) = nullptr;
+  std::vector<std::unique_ptr<TPropInfo>> FOwnProps;
+  std::vector<const TPropInfo*> FProps;
+  std::vector<TMethodInfo> FMethods;
+};
+
+// The record of class T: T::StaticClass() for persistent classes, and the records kept here
+// for the runtime classes that cannot carry one of their own.
+template <typename T>
+TClass ClassRecord() {
+  return T::StaticClass();
+}
+template <>
+TClass ClassRecord<TObject>();
+template <>
+TClass ClassRecord<TStrings>();
+template <>
+TClass ClassRecord<TStringList>();
+template <>
+TClass ClassRecord<TStream>();
+template <>
+TClass ClassRecord<TMemoryStream>();
+template <>
+TClass ClassRecord<TStringStream>();
+template <>
+TClass ClassRecord<TFileStream>();
+
+// The class record of object: its ClassType for persistent objects, the nearest runtime class
+// record otherwise; null for null.
+TClass ClassOf(const TObject* object);
+
+// Registry. Classes are registered from each module's registration function, which the
+// program calls at start-up in module order (see README.md). Registering a class registers
+// its ancestors too; registering it again is harmless; another class of the same name raises
+// EFilerError "A class named %s already exists". Names compare ignoring ASCII case.
+void RegisterClass(TClass cls);
+void RegisterClasses(std::initializer_list<TClass> classes);
+// Raises EClassNotFound "Class %s not found".
+TClass FindClass(std::string_view name);
+// Null when no class of that name is registered.
+TClass GetClass(std::string_view name);
+
+// Property lookup on a class or an object; null when absent. The object form also follows a
+// dotted path ("Font.Name") through class properties and returns the property of the last
+// object; ResolvePropPath gives that object too.
+const TPropInfo* GetPropInfo(TClass cls, std::string_view name);
+const TPropInfo* GetPropInfo(const TObject* instance, std::string_view path);
+// Follows path from instance: target becomes the object that holds the last name. Returns null
+// when a part names no property or a class property whose object is null.
+const TPropInfo* ResolvePropPath(TObject* instance, std::string_view path, TObject*& target);
+bool IsPublishedProp(TClass cls, std::string_view name);
+bool IsPublishedProp(const TObject* instance, std::string_view path);
+// The properties of the given kinds in declaration order, ancestors first; sorted by name
+// (ignoring case) with sortList, as the platform's property list is.
+std::vector<const TPropInfo*> GetPropList(TClass cls, TTypeKinds kinds = tkAny,
+                                          bool sortList = true);
+std::vector<const TPropInfo*> GetPropList(const TObject* instance, TTypeKinds kinds = tkAny,
+                                          bool sortList = true);
+bool IsStoredProp(const TObject* instance, const TPropInfo* prop);
+bool IsStoredProp(const TObject* instance, std::string_view path);
+TTypeKind PropType(const TObject* instance, std::string_view path);
+
+// Typed access. The forms taking a path raise EPropertyError "Property %s does not exist" for
+// an unknown path; all raise EPropertyError "Invalid property type: %s" for a property of
+// another kind and "Property is read-only" when there is no setter.
+// Ordinals: integer, char, wide char, enumeration (ordinal), Boolean (0/1), set (bit mask),
+// int64. Setting a value the property's type cannot hold raises EPropertyError
+// "Invalid property value".
+int64_t GetOrdProp(const TObject* instance, const TPropInfo* prop);
+int64_t GetOrdProp(const TObject* instance, std::string_view path);
+void SetOrdProp(TObject* instance, const TPropInfo* prop, int64_t value);
+void SetOrdProp(TObject* instance, std::string_view path, int64_t value);
+int64_t GetInt64Prop(const TObject* instance, const TPropInfo* prop);
+void SetInt64Prop(TObject* instance, const TPropInfo* prop, int64_t value);
+// Enumerations by element name; an unknown name raises EPropertyConvertError
+// "Invalid property element: %s".
+std::string GetEnumProp(const TObject* instance, const TPropInfo* prop);
+std::string GetEnumProp(const TObject* instance, std::string_view path);
+void SetEnumProp(TObject* instance, const TPropInfo* prop, std::string_view value);
+void SetEnumProp(TObject* instance, std::string_view path, std::string_view value);
+// Sets as element names separated by ",", in ordinal order, in "[" "]" with brackets; setting
+// accepts either form, blanks around names included.
+std::string GetSetProp(const TObject* instance, const TPropInfo* prop, bool brackets = false);
+std::string GetSetProp(const TObject* instance, std::string_view path, bool brackets = false);
+void SetSetProp(TObject* instance, const TPropInfo* prop, std::string_view value);
+void SetSetProp(TObject* instance, std::string_view path, std::string_view value);
+// Strings: ANSI and wide string properties (wide ones converted).
+std::string GetStrProp(const TObject* instance, const TPropInfo* prop);
+std::string GetStrProp(const TObject* instance, std::string_view path);
+void SetStrProp(TObject* instance, const TPropInfo* prop, const std::string& value);
+void SetStrProp(TObject* instance, std::string_view path, const std::string& value);
+std::u16string GetWideStrProp(const TObject* instance, const TPropInfo* prop);
+void SetWideStrProp(TObject* instance, const TPropInfo* prop, const std::u16string& value);
+// Floats, currency and date-time as double.
+double GetFloatProp(const TObject* instance, const TPropInfo* prop);
+double GetFloatProp(const TObject* instance, std::string_view path);
+void SetFloatProp(TObject* instance, const TPropInfo* prop, double value);
+void SetFloatProp(TObject* instance, std::string_view path, double value);
+Variant GetVariantProp(const TObject* instance, const TPropInfo* prop);
+void SetVariantProp(TObject* instance, const TPropInfo* prop, const Variant& value);
+// Class properties: sub-objects and component references. Setting a sub-object copies value
+// into it through the setter (Assign); setting a reference stores it. A value that is not of
+// the property's class raises EPropertyError "Invalid property value".
+TObject* GetObjectProp(const TObject* instance, const TPropInfo* prop);
+TObject* GetObjectProp(const TObject* instance, std::string_view path);
+void SetObjectProp(TObject* instance, const TPropInfo* prop, TObject* value);
+void SetObjectProp(TObject* instance, std::string_view path, TObject* value);
+
+// Any kind as a Variant: enumerations and sets as names with preferStrings (Boolean always as
+// a Boolean), currency as Currency, date-time as a date, objects as weak object references.
+// Method properties raise "Invalid property type: %s": use the event functions.
+Variant GetPropValue(const TObject* instance, const TPropInfo* prop, bool preferStrings = true);
+Variant GetPropValue(const TObject* instance, std::string_view path, bool preferStrings = true);
+// Converts value by the property's kind: names or numbers for enumerations and sets, the first
+// character for chars, an object reference for classes (checked as SetObjectProp does);
+// conversion failures raise the Variant's cast errors.
+void SetPropValue(TObject* instance, const TPropInfo* prop, const Variant& value);
+void SetPropValue(TObject* instance, std::string_view path, const Variant& value);
+
+// Events: F is the event's std::function type; another type raises EPropertyError
+// "Invalid property type: %s". Setting an event without a setter raises the read-only error.
+bool IsMethodPropAssigned(const TObject* instance, const TPropInfo* prop);
+template <typename F>
+F GetMethodProp(const TObject* instance, const TPropInfo* prop);
+template <typename F>
+void SetMethodProp(TObject* instance, const TPropInfo* prop, F value);
+
+namespace typinfo_detail {
+// Raises unless instance has prop and prop is an event of exactly the given std::function
+// type (and, for writing, has a setter).
+void CheckMethodProp(const TObject* instance, const TPropInfo* prop, const std::type_info& type,
+                     bool write);
+}  // namespace typinfo_detail
+
+template <typename F>
+F GetMethodProp(const TObject* instance, const TPropInfo* prop) {
+  typinfo_detail::CheckMethodProp(instance, prop, typeid(F), false);
+  F result;
+  prop->Access().GetMethod(instance, &result);
+  return result;
+}
+
+template <typename F>
+void SetMethodProp(TObject* instance, const TPropInfo* prop, F value) {
+  typinfo_detail::CheckMethodProp(instance, prop, typeid(F), true);
+  prop->Access().SetMethod(instance, &value);
+}

@@ -1,0 +1,434 @@
+// Declaring a class record with its published properties and methods, one short line each,
+// in the .cpp file of the class:
+//
+//   TClass TFont::StaticClass() {
+//     return DefineClass<TFont, TPersistent>("TFont", [](TClassBuilder<TFont>& c) {
+//       c.Prop("Name", &TFont::Name, &TFont::SetName);
+//       c.Prop("Size", &TFont::FSize).Default(10);
+//     });
+//   }
+//
+// The property's kind follows from the C++ type its getter returns. Only .cpp files that declare
+// classes include this header; everything that reads the records needs ClassInfo.h alone.
+#pragma once
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <type_traits>
+
+#include "platform/rtti/Collection.h"
+#include "platform/rtti/ClassInfo.h"
+
+namespace published_detail {
+
+template <typename V>
+struct SetTraits : std::false_type {};
+template <typename E>
+struct SetTraits<TSet<E>> : std::true_type {
+  using Element = E;
+};
+
+template <typename V>
+struct FunctionTraits : std::false_type {};
+template <typename R, typename... A>
+struct FunctionTraits<std::function<R(A...)>> : std::true_type {};
+
+template <typename V>
+inline constexpr bool IsOrdinal = std::is_integral_v<V> || std::is_enum_v<V> ||
+                                  std::is_same_v<V, char16_t> || SetTraits<V>::value;
+template <typename V>
+inline constexpr bool IsObject =
+    std::is_pointer_v<V>&& std::is_base_of_v<TObject, std::remove_pointer_t<V>>;
+
+template <typename V>
+int64_t ToOrd(V value) {
+  if constexpr (SetTraits<V>::value)
+    return int64_t(value.Mask());
+  else if constexpr (std::is_same_v<V, char>)
+    return int64_t(static_cast<unsigned char>(value));
+  else
+    return int64_t(value);
+}
+
+[[noreturn]] void RaiseInvalidValue();
+
+// The value of ordinal n as V; raises "Invalid property value" when V cannot hold it.
+template <typename V>
+V FromOrd(int64_t n) {
+  if constexpr (SetTraits<V>::value) {
+    if (n < 0 || n > int64_t(UINT32_MAX)) RaiseInvalidValue();
+    return V::FromMask(uint32_t(n));
+  } else if constexpr (std::is_same_v<V, bool>) {
+    if (n != 0 && n != 1) RaiseInvalidValue();
+    return n != 0;
+  } else if constexpr (std::is_enum_v<V>) {
+    if (n < 0 || n >= EnumTypeInfo(V{}).Count()) RaiseInvalidValue();
+    return static_cast<V>(n);
+  } else if constexpr (std::is_same_v<V, char>) {
+    if (n < 0 || n > 255) RaiseInvalidValue();
+    return static_cast<char>(static_cast<unsigned char>(n));
+  } else {
+    if constexpr (!std::is_same_v<V, int64_t>) {
+      if (n < int64_t(std::numeric_limits<V>::min()) ||
+          (n > 0 && uint64_t(n) > uint64_t(std::numeric_limits<V>::max())))
+        RaiseInvalidValue();
+    }
+    return static_cast<V>(n);
+  }
+}
+
+// The accessor of one property of class T whose value type is V, read through G and written
+// through S (nullptr for none), each a field, a member function or a function of the object.
+// Callers have checked that the instance is a T and, before writing, that S is not nullptr.
+template <typename T, typename V, typename G, typename S>
+class TPropAccessOf final : public TPropAccess {
+public:
+  TPropAccessOf(G getter, S setter) : FGet(getter), FSet(setter) {}
+
+  bool CanWrite() const override { return !std::is_null_pointer_v<S>; }
+
+  int64_t GetOrd(const TObject* o) const override {
+    if constexpr (IsOrdinal<V>)
+      return ToOrd(Get(o));
+    else
+      return TPropAccess::GetOrd(o);
+  }
+  void SetOrd(TObject* o, int64_t v) const override {
+    if constexpr (IsOrdinal<V>)
+      Put(o, FromOrd<V>(v));
+    else
+      TPropAccess::SetOrd(o, v);
+  }
+  double GetFloat(const TObject* o) const override {
+    if constexpr (std::is_floating_point_v<V>)
+      return double(Get(o));
+    else if constexpr (std::is_same_v<V, Currency>)
+      return Get(o).ToDouble();
+    else
+      return TPropAccess::GetFloat(o);
+  }
+  void SetFloat(TObject* o, double v) const override {
+    if constexpr (std::is_same_v<V, float>) {
+      if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) RaiseInvalidValue();
+      Put(o, float(v));
+    } else if constexpr (std::is_floating_point_v<V>)
+      Put(o, V(v));
+    else if constexpr (std::is_same_v<V, Currency>)
+      Put(o, Currency::FromDouble(v));
+    else
+      TPropAccess::SetFloat(o, v);
+  }
+  Currency GetCurr(const TObject* o) const override {
+    if constexpr (std::is_same_v<V, Currency>)
+      return Get(o);
+    else
+      return TPropAccess::GetCurr(o);
+  }
+  void SetCurr(TObject* o, Currency v) const override {
+    if constexpr (std::is_same_v<V, Currency>)
+      Put(o, v);
+    else
+      TPropAccess::SetCurr(o, v);
+  }
+  std::string GetStr(const TObject* o) const override {
+    if constexpr (std::is_same_v<V, std::string>)
+      return Get(o);
+    else
+      return TPropAccess::GetStr(o);
+  }
+  void SetStr(TObject* o, const std::string& v) const override {
+    if constexpr (std::is_same_v<V, std::string>)
+      Put(o, v);
+    else
+      TPropAccess::SetStr(o, v);
+  }
+  std::u16string GetWStr(const TObject* o) const override {
+    if constexpr (std::is_same_v<V, std::u16string>)
+      return Get(o);
+    else
+      return TPropAccess::GetWStr(o);
+  }
+  void SetWStr(TObject* o, const std::u16string& v) const override {
+    if constexpr (std::is_same_v<V, std::u16string>)
+      Put(o, v);
+    else
+      TPropAccess::SetWStr(o, v);
+  }
+  TObject* GetObject(const TObject* o) const override {
+    if constexpr (IsObject<V>)
+      return Get(o);
+    else
+      return TPropAccess::GetObject(o);
+  }
+  void SetObject(TObject* o, TObject* v) const override {
+    if constexpr (IsObject<V>) {
+      auto* typed = dynamic_cast<V>(v);
+      if (v && !typed) RaiseInvalidValue();
+      Put(o, typed);
+    } else {
+      TPropAccess::SetObject(o, v);
+    }
+  }
+  Variant GetVariant(const TObject* o) const override {
+    if constexpr (std::is_same_v<V, Variant>)
+      return Get(o);
+    else
+      return TPropAccess::GetVariant(o);
+  }
+  void SetVariant(TObject* o, const Variant& v) const override {
+    if constexpr (std::is_same_v<V, Variant>)
+      Put(o, v);
+    else
+      TPropAccess::SetVariant(o, v);
+  }
+  bool MethodAssigned(const TObject* o) const override {
+    if constexpr (FunctionTraits<V>::value)
+      return bool(Get(o));
+    else
+      return TPropAccess::MethodAssigned(o);
+  }
+  void GetMethod(const TObject* o, void* v) const override {
+    if constexpr (FunctionTraits<V>::value)
+      *static_cast<V*>(v) = Get(o);
+    else
+      TPropAccess::GetMethod(o, v);
+  }
+  void SetMethod(TObject* o, const void* v) const override {
+    if constexpr (FunctionTraits<V>::value)
+      Put(o, *static_cast<const V*>(v));
+    else
+      TPropAccess::SetMethod(o, v);
+  }
+
+private:
+  V Get(const TObject* o) const { return std::invoke(FGet, *static_cast<const T*>(o)); }
+  void Put(TObject* o, const V& v) const {
+    T& self = *static_cast<T*>(o);
+    if constexpr (std::is_null_pointer_v<S>)
+      RaiseInvalidValue();
+    else if constexpr (std::is_member_object_pointer_v<S>)
+      self.*FSet = v;
+    else
+      std::invoke(FSet, self, v);
+  }
+
+  G FGet;
+  S FSet;
+};
+
+}  // namespace published_detail
+
+// The declaration of one property, for the optional parts that follow it.
+template <typename T>
+class TPropDecl {
+public:
+  explicit TPropDecl(TPropInfo& prop) : FProp(prop) {}
+  // The declared default of an ordinal, enumeration, Boolean or set property.
+  template <typename D>
+  TPropDecl& Default(D value);
+  // Not stored at all, or stored when the object's own test says so.
+  TPropDecl& Stored(bool stored);
+  TPropDecl& Stored(bool (T::*test)() const);
+  // The type name shown to designers and scripts when it is not the C++ type's.
+  TPropDecl& TypeName(std::string name);
+  // A double that holds a date and time (TDateTime).
+  TPropDecl& DateTime();
+
+private:
+  TPropInfo& FProp;
+};
+
+// Collects the published members of class T while its record is being made.
+template <typename T>
+class TClassBuilder {
+public:
+  // Makes the record of T with parent record parent; declare adds the members.
+  template <typename F>
+  static const TMetaClass* Make(const char* name, TClass parent, F& declare);
+
+  // A property read through getter (a field, a const member function or a function of const
+  // T&) and written through setter (a field, a member function or a function of T& and the
+  // value); a getter alone makes it read-only, a field alone reads and writes it.
+  template <typename G, typename S>
+  TPropDecl<T> Prop(std::string_view name, G getter, S setter);
+  template <typename G>
+  TPropDecl<T> Prop(std::string_view name, G getter) {
+    if constexpr (std::is_member_object_pointer_v<G>)
+      return Prop(name, getter, getter);
+    else
+      return Prop(name, getter, nullptr);
+  }
+
+  // A published method: fn(T* self, std::span<Variant> args) -> Variant; self is null when
+  // the method is called without an instance.
+  template <typename F>
+  void Method(std::string_view name, F fn);
+
+private:
+  explicit TClassBuilder(TMetaClass& record) : FRecord(record) {}
+  template <typename V>
+  static void DescribeType(TPropInfo& prop);
+  void SetFactories();
+
+  TMetaClass& FRecord;
+};
+
+template <typename T>
+template <typename G, typename S>
+TPropDecl<T> TClassBuilder<T>::Prop(std::string_view name, G getter, S setter) {
+  using V = std::decay_t<std::invoke_result_t<G, const T&>>;
+  auto prop = std::make_unique<TPropInfo>();
+  prop->FName = std::string(name);
+  prop->FDeclaringClass = &FRecord;
+  prop->FAccess = std::make_unique<published_detail::TPropAccessOf<T, V, G, S>>(getter, setter);
+  DescribeType<V>(*prop);
+  TPropInfo& ref = *prop;
+  FRecord.AddProperty(std::move(prop));
+  return TPropDecl<T>(ref);
+}
+
+template <typename T>
+template <typename V>
+void TClassBuilder<T>::DescribeType(TPropInfo& p) {
+  using namespace published_detail;
+  auto set = [&p](TTypeKind kind, const char* typeName) {
+    p.FKind = kind;
+    p.FTypeName = typeName;
+  };
+  if constexpr (std::is_same_v<V, bool>) {
+    set(tkEnumeration, "Boolean");
+    p.FEnumType = &EnumTypeInfo(false);
+  } else if constexpr (std::is_same_v<V, char>)
+    set(tkChar, "Char");
+  else if constexpr (std::is_same_v<V, char16_t>)
+    set(tkWChar, "WideChar");
+  else if constexpr (std::is_enum_v<V>) {
+    p.FEnumType = &EnumTypeInfo(V{});
+    set(tkEnumeration, p.FEnumType->Name().c_str());
+  } else if constexpr (SetTraits<V>::value) {
+    p.FEnumType = &EnumTypeInfo(typename SetTraits<V>::Element{});
+    static_assert(sizeof(typename SetTraits<V>::Element) <= 4);
+    set(tkSet, "");
+    p.FTypeName = "set of " + p.FEnumType->Name();
+  } else if constexpr (std::is_integral_v<V> && sizeof(V) == 8)
+    set(tkInt64, "Int64");
+  else if constexpr (std::is_same_v<V, int32_t>)
+    set(tkInteger, "Integer");
+  else if constexpr (std::is_same_v<V, uint32_t>)
+    set(tkInteger, "Cardinal");
+  else if constexpr (std::is_same_v<V, int16_t>)
+    set(tkInteger, "Smallint");
+  else if constexpr (std::is_same_v<V, uint16_t>)
+    set(tkInteger, "Word");
+  else if constexpr (std::is_same_v<V, int8_t>)
+    set(tkInteger, "Shortint");
+  else if constexpr (std::is_same_v<V, uint8_t>)
+    set(tkInteger, "Byte");
+  else if constexpr (std::is_same_v<V, float>) {
+    set(tkFloat, "Single");
+    p.FFloatType = ftSingle;
+  } else if constexpr (std::is_same_v<V, double>)
+    set(tkFloat, "Double");
+  else if constexpr (std::is_same_v<V, Currency>) {
+    set(tkFloat, "Currency");
+    p.FFloatType = ftCurr;
+  } else if constexpr (std::is_same_v<V, std::string>)
+    set(tkLString, "String");
+  else if constexpr (std::is_same_v<V, std::u16string>)
+    set(tkWString, "WideString");
+  else if constexpr (std::is_same_v<V, Variant>)
+    set(tkVariant, "Variant");
+  else if constexpr (IsObject<V>) {
+    set(tkClass, "");
+    p.FPropClassOf = &ClassRecord<std::remove_pointer_t<V>>;
+  } else if constexpr (FunctionTraits<V>::value) {
+    set(tkMethod, std::is_same_v<V, std::function<void(TObject*)>> ? "TNotifyEvent" : "TMethod");
+    p.FMethodType = &typeid(V);
+  } else {
+    static_assert(sizeof(V) == 0, "type cannot be published");
+  }
+}
+
+template <typename T>
+template <typename F>
+void TClassBuilder<T>::Method(std::string_view name, F fn) {
+  FRecord.AddMethod(std::string(name), [fn](TObject* instance, std::span<Variant> args) {
+    T* self = instance ? dynamic_cast<T*>(instance) : nullptr;
+    if (instance && !self) throw EInvalidCast(rttitext::InvalidCast);
+    return Variant(fn(self, args));
+  });
+}
+
+template <typename T>
+template <typename D>
+TPropDecl<T>& TPropDecl<T>::Default(D value) {
+  static_assert(published_detail::IsOrdinal<D>, "only ordinal properties have defaults");
+  FProp.FHasDefault = true;
+  FProp.FDefault = published_detail::ToOrd(value);
+  return *this;
+}
+
+template <typename T>
+TPropDecl<T>& TPropDecl<T>::Stored(bool stored) {
+  FProp.FStoredConst = stored;
+  FProp.FStoredTest = nullptr;
+  return *this;
+}
+
+template <typename T>
+TPropDecl<T>& TPropDecl<T>::Stored(bool (T::*test)() const) {
+  FProp.FStoredTest = [test](const TObject* o) { return (static_cast<const T*>(o)->*test)(); };
+  return *this;
+}
+
+template <typename T>
+TPropDecl<T>& TPropDecl<T>::TypeName(std::string name) {
+  FProp.FTypeName = std::move(name);
+  return *this;
+}
+
+template <typename T>
+TPropDecl<T>& TPropDecl<T>::DateTime() {
+  FProp.FTypeName = "TDateTime";
+  return *this;
+}
+
+template <typename T>
+void TClassBuilder<T>::SetFactories() {
+  if constexpr (std::is_abstract_v<T>) {
+    return;
+  } else if constexpr (std::is_base_of_v<TComponent, T> &&
+                       std::is_constructible_v<T, TComponent*>) {
+    FRecord.FNew = [](TComponent* owner) -> TPersistent* { return new T(owner); };
+  } else if constexpr (std::is_base_of_v<TCollectionItem, T> &&
+                       std::is_constructible_v<T, TCollection*>) {
+    FRecord.FNewItem = [](TCollection* collection) -> TCollectionItem* {
+      return new T(collection);
+    };
+  } else if constexpr (std::is_base_of_v<TPersistent, T> && std::is_default_constructible_v<T>) {
+    FRecord.FNew = [](TComponent*) -> TPersistent* { return new T(); };
+  }
+}
+
+template <typename T>
+template <typename F>
+const TMetaClass* TClassBuilder<T>::Make(const char* name, TClass parent, F& declare) {
+  auto* record = new TMetaClass(name, parent);
+  TClassBuilder<T> builder(*record);
+  declare(builder);
+  builder.SetFactories();
+  return record;
+}
+
+// The record of class T (a descendant of Parent), made on the first call and kept for the
+// life of the process; declare adds the published members. T's constructor taking the owner
+// (components), the collection (collection items) or nothing (other persistent classes)
+// becomes the record's virtual constructor.
+template <typename T, typename Parent, typename F>
+TClass DefineClass(const char* name, F declare) {
+  static_assert(std::is_base_of_v<Parent, T> && !std::is_same_v<Parent, T>);
+  static const TMetaClass* const record =
+      TClassBuilder<T>::Make(name, ClassRecord<Parent>(), declare);
+  return record;
+}

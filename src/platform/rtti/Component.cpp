@@ -177,6 +177,13 @@ void TComponent::SetDesigning(bool value, bool setChildren) {
   for (TComponent* component : FComponents) component->SetDesigning(value, true);
 }
 
+void TComponent::SetLoading(bool value) {
+  if (value)
+    FComponentState.Include(csLoading);
+  else
+    FComponentState.Exclude(csLoading);
+}
+
 void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
 
 void TComponent::Notification(TComponent* component, TOperation operation) {

@@ -135,6 +135,9 @@ public:
   TComponentState ComponentState() const { return FComponentState; }
   // Switches csDesigning on or off for this component and, with setChildren, those it owns.
   void SetDesigning(bool value, bool setChildren = true);
+  // Switches csLoading on while a reader applies stored values (setters then defer work that
+  // needs the whole tree); Loaded switches it off again.
+  void SetLoading(bool value);
   // Called once loading has set all properties and resolved references; clears csLoading.
   virtual void Loaded();
 

@@ -1,0 +1,269 @@
+// The dataset: a cursor over rows that the service, the report's dataset link and the dBase
+// dataset share. This base keeps the state machine (open, browse, edit, insert), navigation,
+// bookmarks, fields, filtering through OnFilterRecord and the notices to data sources; a
+// descendant supplies the rows through a small set of protected virtual operations. It holds
+// one active row, not a window of rows: there are no grids to feed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/data/DataErrors.h"
+#include "platform/data/Fields.h"
+#include "platform/rtl/Variant.h"
+#include "platform/rtti/Component.h"
+
+class TDataSource;
+class TStream;
+class TStrings;
+
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsFilter, dsOpening };
+enum TDataEvent {
+  deFieldChange,
+  deRecordChange,
+  deDataSetChange,
+  deDataSetScroll,
+  deLayoutChange,
+  deUpdateState,
+  deCheckBrowseMode
+};
+enum TGetMode { gmCurrent, gmNext, gmPrior };
+enum TGetResult { grOK, grBOF, grEOF, grError };
+enum TBlobStreamMode { bmRead, bmWrite, bmReadWrite };
+
+// Opaque bytes that find a row again; empty means none. Descendants decide the bytes.
+using TBookmark = std::string;
+
+// One row as a descendant's cursor filled it. Descendants derive their row type from this and
+// allocate it in AllocRecordBuffer.
+class TRecordBuffer {
+public:
+  virtual ~TRecordBuffer() = default;
+};
+
+class TDataSet;
+using TDataSetNotifyEvent = std::function<void(TDataSet* dataSet)>;
+using TFilterRecordEvent = std::function<void(TDataSet* dataSet, bool& accept)>;
+
+class TDataSet : public TComponent {
+public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  // Detaches data sources and persistent fields and frees default fields. Descendants close
+  // the cursor in their own destructor (CloseOnDestroy): the base can no longer reach it here.
+  ~TDataSet() override;
+
+  // Opening reads the field definitions, makes default fields when none were declared, binds
+  // every field to its definition by name and kind, and goes to the first row. A failed open
+  // leaves the dataset closed. Persistent fields whose name the cursor lacks raise
+  // EDatabaseError "Field '%s' not found"; a kind other than the definition's raises
+  // "Type mismatch for field '%s', expecting: %s actual: %s".
+  bool Active() const { return FState != dsInactive && FState != dsOpening; }
+  void SetActive(bool value);
+  void Open() { SetActive(true); }
+  // Discards a pending edit; frees default fields.
+  void Close() { SetActive(false); }
+  TDataSetState State() const { return FState; }
+
+  // Navigation; each raises "Cannot perform this operation on a closed dataset" on a closed
+  // dataset and posts (or cancels, when unchanged) a pending edit first. After First, Bof is
+  // true; after Last, Eof is true; Next at the last row sets Eof and stays on it.
+  void First();
+  void Last();
+  void Next() { MoveBy(1); }
+  void Prior() { MoveBy(-1); }
+  // Moves up to distance rows (negative: backwards) with one pair of scroll events; returns the
+  // rows actually moved.
+  int MoveBy(int distance);
+  bool Bof() const { return FBof; }
+  bool Eof() const { return FEof; }
+  // True when there is no active row (always for a closed dataset).
+  bool IsEmpty() const { return !FHasRecord; }
+  // 1-based number of the active row; -1 when the cursor cannot tell.
+  virtual int RecNo() { return -1; }
+  // Goes to the row of that number; the base ignores it.
+  virtual void SetRecNo(int) {}
+  // Rows the cursor holds (visible ones when filtered); -1 when it cannot tell.
+  virtual int RecordCount() { return -1; }
+
+  // Bookmark of the active row; empty when there is none or it is a new row.
+  TBookmark GetBookmark();
+  // Goes back to the row; an empty bookmark does nothing. A row that cannot be found again
+  // raises EDatabaseError "Record not found" (or the descendant's own text).
+  void GotoBookmark(const TBookmark& bookmark);
+  virtual bool BookmarkValid(const TBookmark&) { return false; }
+  // < 0, 0, > 0; an empty bookmark sorts first. The base compares the bytes.
+  virtual int CompareBookmarks(const TBookmark& a, const TBookmark& b);
+
+  // The fields (persistent, or default ones while open) and the cursor's definitions.
+  TFields& Fields() { return FFields; }
+  TFieldDefs& FieldDefs() { return FFieldDefs; }
+  TField* FindField(std::string_view name) const { return FFields.FindField(name); }
+  // Raises EDatabaseError "Field '%s' not found".
+  TField& FieldByName(std::string_view name) const { return FFields.FieldByName(name); }
+  // Replaces list's lines with the field names in field order.
+  void GetFieldNames(TStrings& list) const;
+  // Fills FieldDefs from the cursor description. The base refills them while open and leaves
+  // them as they are while closed; descendants that can describe a closed cursor override it.
+  virtual void InitFieldDefs();
+
+  // Editing. Edit on an empty dataset inserts. A dataset that cannot be modified raises
+  // "Cannot modify a read-only dataset"; Post and Cancel outside edit and insert do nothing;
+  // Delete on an empty dataset raises "Cannot perform this operation on an empty dataset".
+  void Edit();
+  void Insert();
+  void Append();
+  void Post();
+  void Cancel();
+  void Delete();
+  virtual bool CanModify() { return true; }
+  // A field was written since Edit, Insert or Append.
+  bool Modified() const { return FModified; }
+  // Posts a changed row, cancels an unchanged one; raises on a closed dataset.
+  void CheckBrowseMode();
+  // Raise "Cannot perform this operation on a closed dataset" / "... on an open dataset".
+  void CheckActive() const;
+  void CheckInactive() const;
+
+  // A stream over a blob field of the active row. Writing modes need edit or insert state and
+  // a writable field; bmWrite starts empty. The base keeps the content in memory and writes it
+  // into the field through SetFieldData on every Write; descendants with their own storage
+  // override it.
+  virtual std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode);
+
+  // With Filtered on, rows that OnFilterRecord refuses are skipped by every move. The handler
+  // reads the candidate row through the fields (the state is dsFilter meanwhile). Switching
+  // Filtered on an open dataset goes to the first row.
+  bool Filtered() const { return FFiltered; }
+  virtual void SetFiltered(bool value);
+  TFilterRecordEvent OnFilterRecord;
+
+  // While disabled (calls nest), data sources hear nothing; the last EnableControls tells them
+  // that the state and the data may have changed.
+  void DisableControls() { ++FDisableCount; }
+  void EnableControls();
+  bool ControlsDisabled() const { return FDisableCount > 0; }
+
+  // The master data source of a detail dataset; null for the base.
+  virtual TDataSource* DataSource() const { return nullptr; }
+  // True when source's dataset is this one or leads back to it through master sources.
+  bool IsLinkedTo(const TDataSource* source) const;
+
+  TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+  TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+  TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+  TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+  // Runs on a new row in insert state; values set here do not count as a change.
+  TDataSetNotifyEvent OnNewRecord;
+
+protected:
+  explicit TDataSet(TComponent* owner);
+
+  // The cursor protocol a descendant implements. The cursor sits before the first row, on a
+  // row, or after the last row.
+  virtual std::unique_ptr<TRecordBuffer> AllocRecordBuffer() = 0;
+  // Opens the cursor so that InternalInitFieldDefs can describe it.
+  virtual void InternalOpen() = 0;
+  // Closes the cursor; must not fail. Also called when opening failed part way.
+  virtual void InternalClose() = 0;
+  // Adds the cursor's definitions to FieldDefs (already cleared).
+  virtual void InternalInitFieldDefs() = 0;
+  // Places the cursor before the first row / after the last row.
+  virtual void InternalFirst() = 0;
+  virtual void InternalLast() = 0;
+  // gmNext and gmPrior move the cursor one row and read it into buffer; gmCurrent reads the
+  // row under the cursor. grBOF / grEOF when the cursor ran off an end (it then sits before
+  // the first / after the last row), grError when there is no row to read.
+  virtual TGetResult GetRecord(TRecordBuffer& buffer, TGetMode mode) = 0;
+  // The value of field in the row GetActiveRecBuf names; false (value untouched) when that row
+  // holds none or there is no row. For blob fields the content is read only by the base's
+  // CreateBlobStream; a descendant that overrides CreateBlobStream may just answer whether
+  // there is content.
+  virtual bool GetFieldData(TField* field, Variant& value) = 0;
+  // Writes value (Null clears) into the row GetActiveRecBuf names. Called only in edit and
+  // insert states for writable fields; the base sends the field-change notice. The base
+  // raises "Cannot modify a read-only dataset".
+  virtual void SetFieldData(TField* field, const Variant& value);
+  virtual TBookmark GetBookmarkData(const TRecordBuffer& buffer) = 0;
+  // Places the cursor on the bookmarked row; raises when it does not exist.
+  virtual void InternalGotoBookmark(const TBookmark& bookmark) = 0;
+  // Places the cursor on the row buffer holds; the base goes to its bookmark.
+  virtual void InternalSetToRecord(const TRecordBuffer& buffer);
+  // Blanks a new row before OnNewRecord runs.
+  virtual void InternalInitRecord(TRecordBuffer&) {}
+  // Prepares the active row for editing (re-read, lock); the cursor is on it.
+  virtual void InternalEdit() {}
+  // Stores the active row: in edit state over the cursor's row, in insert state as a new row
+  // (at the end when Appending, else before the cursor's row, or alone in an empty cursor).
+  // Leaves the cursor on the stored row. The base raises "Cannot modify a read-only dataset".
+  virtual void InternalPost();
+  virtual void InternalCancel() {}
+  // Removes the cursor's row and leaves the cursor on the row after it (or after the last row).
+  // The base raises "Cannot modify a read-only dataset".
+  virtual void InternalDelete();
+
+  // The row field reads and writes address: the active row in browse (null when empty), edit
+  // and insert states, the candidate row in filter state, null otherwise.
+  TRecordBuffer* GetActiveRecBuf() const;
+  // True when the insert in progress adds at the end.
+  bool Appending() const { return FAppending; }
+  // Asks OnFilterRecord (when Filtered) about buffer's row, in filter state.
+  bool RecordFilterAccepts(TRecordBuffer& buffer);
+  // Re-reads the active row from the cursor: the cursor's row, else the next, else the prior.
+  void Resync();
+  // Puts the cursor back on the active row after a move that ran off an end.
+  void UpdateCursorPos();
+  // Tells the base that the descendant moved the cursor away from the active row.
+  void CursorPosChanged() { FCursorOnActive = false; }
+  void DoBeforeScroll();
+  void DoAfterScroll();
+  // Sends the notice to the data sources unless controls are disabled.
+  void DataEvent(TDataEvent event, TField* field = nullptr);
+  // Closes without events and without raising: for descendants' destructors.
+  void CloseOnDestroy() noexcept;
+
+private:
+  friend class TField;
+  friend class TDataSource;
+
+  void OpenCursor();
+  void CloseCursor() noexcept;
+  void CreateFields();
+  void DestroyFields() noexcept;
+  void BindFields();
+  void SetState(TDataSetState state);
+  TGetResult Fetch(TRecordBuffer& buffer, TGetMode mode);
+  bool FetchInto(TGetMode mode);
+  void MoveStep(int direction);
+  void BeginInsertAppend(bool append);
+  void CheckCanModify();
+  void RunEvent(const TDataSetNotifyEvent& event);
+  bool ReadFieldValue(const TField* field, Variant& value);
+  void WriteFieldValue(TField* field, const Variant& value);
+  void CheckFieldWritable(const TField* field) const;
+  void AddDataSource(TDataSource* source);
+  void RemoveDataSource(TDataSource* source);
+
+  TFields FFields;
+  TFieldDefs FFieldDefs{this};
+  std::vector<TDataSource*> FDataSources;
+  std::unique_ptr<TRecordBuffer> FActiveBuf;
+  std::unique_ptr<TRecordBuffer> FTempBuf;
+  std::unique_ptr<TRecordBuffer> FSavedBuf;
+  TRecordBuffer* FFilterBuffer = nullptr;
+  TDataSetState FState = dsInactive;
+  int FDisableCount = 0;
+  bool FDefaultFields = false;
+  bool FHasRecord = false;
+  bool FHadRecordBeforeInsert = false;
+  bool FCursorOnActive = false;
+  bool FBof = true;
+  bool FEof = true;
+  bool FModified = false;
+  bool FAppending = false;
+  bool FFiltered = false;
+};

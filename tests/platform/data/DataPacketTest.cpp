@@ -1,0 +1,202 @@
+// The packet reader on packets made in the tests: every field type and its text forms, empty
+// and missing values, encodings and entities, and the errors of damaged packets.
+#include <gtest/gtest.h>
+
+#include "TestDataSet.h"
+#include "platform/data/DataPacket.h"
+#include "platform/rtl/CodePages.h"
+
+namespace {
+
+std::string Packet(std::string_view fields, std::string_view rows,
+                   std::string_view declaration = "<?xml version=\"1.0\" standalone=\"yes\"?>") {
+  return std::string(declaration) + "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>" +
+         std::string(fields) + "</FIELDS><PARAMS/></METADATA><ROWDATA>" + std::string(rows) +
+         "</ROWDATA></DATAPACKET>";
+}
+
+TDataPacket Read(const std::string& bytes) { return ReadDataPacket(bytes, "p.xml"); }
+
+TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0, int ms = 0) {
+  return EncodeDate(y, m, d) + EncodeTime(h, n, s, ms);
+}
+
+TEST(DataPacketTest, EveryFieldTypeWithItsValueEmptyAndMissing) {
+  struct Case {
+    const char* Attributes;
+    const char* Text;
+    Variant Value;
+    TFieldType DataType;
+    bool EmptyIsText;
+  };
+  const Case cases[] = {
+      {R"(fieldtype="string" WIDTH="5")", "a&amp;b&#231;", Variant("a&b\xE7"), ftString, true},
+      {R"(fieldtype="i2")", "-32768", Variant(-32768), ftSmallint, false},
+      {R"(fieldtype="i4")", "2147483647", Variant(2147483647), ftInteger, false},
+      {R"(fieldtype="i8")", "9000000000", Variant(9000000000LL), ftLargeint, false},
+      {R"(fieldtype="r8")", "1234.5", Variant(1234.5), ftFloat, false},
+      {R"(fieldtype="r8" SUBTYPE="Money")", "-0.25", Variant(-0.25), ftCurrency, false},
+      {R"(fieldtype="fixed" WIDTH="10" DECIMALS="2")", "12.34", Variant(Currency::FromRaw(123400)),
+       ftBCD, false},
+      {R"(fieldtype="boolean")", "TRUE", Variant(true), ftBoolean, false},
+      {R"(fieldtype="date")", "20240315", VarFromDateTime(At(2024, 3, 15)), ftDate, false},
+      {R"(fieldtype="time")", "14:30:05123", VarFromDateTime(At(1899, 12, 30, 14, 30, 5, 123)),
+       ftTime, false},
+      {R"(fieldtype="dateTime")", "20240315T14:30:05", VarFromDateTime(At(2024, 3, 15, 14, 30, 5)),
+       ftDateTime, false},
+      {R"(fieldtype="bin.hex" SUBTYPE="Text")", "linha 1&#13;&#10;linha 2",
+       Variant("linha 1\r\nlinha 2"), ftMemo, true},
+      {R"(fieldtype="bin.hex")", "abc", Variant("abc"), ftBlob, true},
+  };
+  std::string fields, full = "<ROW ", empty = "<ROW ";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    std::string name = "F" + std::to_string(i);
+    fields += "<FIELD attrname=\"" + name + "\" " + cases[i].Attributes + "/>";
+    full += name + "=\"" + cases[i].Text + "\" ";
+    empty += name + "=\"\" ";
+  }
+  TDataPacket packet = Read(Packet(fields, full + "/>" + empty + "/><ROW/>"));
+  ASSERT_EQ(packet.Fields.size(), std::size(cases));
+  ASSERT_EQ(packet.RowCount, 3u);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.Attributes);
+    EXPECT_EQ(packet.Fields[i].DataType, c.DataType);
+    EXPECT_EQ(VarType(packet.Value(0, i)), VarType(c.Value));
+    EXPECT_TRUE(packet.Value(0, i) == c.Value) << VarToStr(packet.Value(0, i));
+    EXPECT_EQ(VarType(packet.Value(1, i)), c.EmptyIsText ? varString : varNull);
+    EXPECT_EQ(VarType(packet.Value(2, i)), varNull);
+  }
+  EXPECT_EQ(packet.Fields[0].Size, 5);
+  EXPECT_EQ(packet.Fields[6].Size, 2);
+  EXPECT_EQ(packet.Fields[6].Precision, 10);
+}
+
+TEST(DataPacketTest, TimeForms) {
+  struct Case {
+    const char* Type;
+    const char* Text;
+    TDateTime Value;  // -1000 marks a text that is no value
+  };
+  const Case cases[] = {
+      {"dateTime", "20240315", At(2024, 3, 15)},
+      {"dateTime", "20240315T14:30:05.5", At(2024, 3, 15, 14, 30, 5, 500)},
+      {"dateTime", "20240315T14:30:05007", At(2024, 3, 15, 14, 30, 5, 7)},
+      {"dateTime", "18991229T06:00:00", -1.25},
+      {"dateTime", "20240315T14:30", -1000},
+      {"dateTime", "20240315 14:30:05", -1000},
+      {"dateTime", "20240315T25:00:00", -1000},
+      {"time", "23:59:59999", At(1899, 12, 30, 23, 59, 59, 999)},
+      {"time", "14:30:0512", -1000},
+      {"time", "14:30:05.", -1000},
+      {"date", "2024031", -1000},
+      {"date", "20240230", -1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Type) + " " + c.Text);
+    std::string bytes = Packet(std::string("<FIELD attrname=\"X\" fieldtype=\"") + c.Type + "\"/>",
+                               std::string("<ROW X=\"") + c.Text + "\"/>");
+    if (c.Value == -1000) {
+      EXPECT_THROW(Read(bytes), EDatabaseError);
+    } else {
+      EXPECT_DOUBLE_EQ(Read(bytes).Value(0, 0).AsDate(), c.Value);
+    }
+  }
+}
+
+TEST(DataPacketTest, BadValuesNameTheFieldTheRowAndThePacket) {
+  struct Case {
+    const char* Attributes;
+    const char* Text;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {R"(fieldtype="i4")", "abc", "'abc' is not a valid Integer value for field 'F' in row 2"},
+      {R"(fieldtype="i2")", "40000",
+       "'40000' is not a valid SmallInt value for field 'F' in row 2"},
+      {R"(fieldtype="r8")", "1,5", "'1,5' is not a valid Float value for field 'F' in row 2"},
+      {R"(fieldtype="fixed")", "x", "'x' is not a valid BCD value for field 'F' in row 2"},
+      {R"(fieldtype="boolean")", "yes",
+       "'yes' is not a valid Boolean value for field 'F' in row 2"},
+      {R"(fieldtype="date")", "2024-03-15",
+       "'2024-03-15' is not a valid Date value for field 'F' in row 2"},
+      {R"(fieldtype="dateTime")", "20240315T25:00:00",
+       "'20240315T25:00:00' is not a valid DateTime value for field 'F' in row 2"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = Packet(std::string("<FIELD attrname=\"F\" ") + c.Attributes + "/>",
+                               std::string("<ROW/><ROW F=\"") + c.Text + "\"/>");
+    ExpectRaises<EDatabaseError>([&] { Read(bytes); },
+                                 std::string("Data packet p.xml: ") + c.Message);
+  }
+}
+
+TEST(DataPacketTest, DamagedPacketsAreRefusedWithTheirName) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"<ROOT/>", "Data packet p.xml has no DATAPACKET root element"},
+      {"<DATAPACKET><ROWDATA/></DATAPACKET>", "Data packet p.xml has no METADATA"},
+      {Packet(R"(<FIELD fieldtype="string"/>)", ""),
+       "Data packet p.xml has a FIELD without attrname"},
+      {Packet(R"(<FIELD attrname="N" fieldtype="nested"/>)", ""),
+       "Data packet p.xml: field 'N' has the unsupported type 'nested'"},
+      {Packet(R"(<FIELD attrname="S" fieldtype="string" WIDTH="-1"/>)", ""),
+       "Data packet p.xml: field 'S' has the invalid WIDTH '-1'"},
+      {Packet(R"(<FIELD attrname="a" fieldtype="i4"/><FIELD attrname="A" fieldtype="i4"/>)", ""),
+       "Duplicate field name 'A'"},
+      {Packet("", "", R"(<?xml version="1.0" encoding="EBCDIC-XYZ"?>)"),
+       "Data packet p.xml declares the unknown encoding 'EBCDIC-XYZ'"},
+  };
+  for (const auto& [bytes, message] : cases) {
+    ExpectRaises<EDatabaseError>([&] { Read(bytes); }, message);
+  }
+  for (const char* broken : {"", "<DATAPACKET><METADATA>", "<DATAPACKET a=\"1></DATAPACKET>"}) {
+    try {
+      Read(broken);
+      ADD_FAILURE() << "accepted: " << broken;
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.Message().rfind("Data packet p.xml is not well-formed XML: ", 0), 0u)
+          << e.Message();
+    }
+  }
+}
+
+TEST(DataPacketTest, DeclaredEncodingsAndEntitiesBecomeAnsi) {
+  const char* field = R"(<FIELD attrname="S" fieldtype="string" WIDTH="20"/>)";
+  auto value = [&](const std::string& declaration, const std::string& text) {
+    return Read(Packet(field, "<ROW S=\"" + text + "\"/>", declaration)).Value(0, 0).AsString();
+  };
+  EXPECT_EQ(value(R"(<?xml version="1.0" encoding="ISO-8859-1"?>)", "Jo\xE3o \xE7&#231;&amp;"),
+            "Jo\xE3o \xE7\xE7&");
+  EXPECT_EQ(value(R"(<?xml version="1.0" encoding='windows-1252'?>)", "\x80 5"), "\x80 5");
+  EXPECT_EQ(value("", "\xE2\x82\xAC \xC3\xA7 &#x4E2D;"), "\x80 \xE7 ?");
+  EXPECT_EQ(value("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "a\xC3\xA7"), "a\xE7");
+
+  std::u16string wide = Utf8ToWide(Packet(field, "<ROW S=\"a\xC3\xA7\xC3\xA3o\"/>", ""));
+  std::string utf16 = "\xFF\xFE";
+  for (char16_t c : wide) {
+    utf16 += char(c & 0xFF);
+    utf16 += char(c >> 8);
+  }
+  EXPECT_EQ(Read(utf16).Value(0, 0).AsString(), "a\xE7\xE3o");
+}
+
+TEST(DataPacketTest, FieldNameMayDifferFromTheRowAttribute) {
+  TDataPacket packet = Read(Packet(
+      R"(<FIELD attrname="NOME_X" fieldname="Nome Completo" fieldtype="string" WIDTH="30"/>)",
+      R"(<ROW NOME_X="Ana" RowState="4" Other="1"/>)"));
+  EXPECT_EQ(packet.Fields[0].Name, "Nome Completo");
+  EXPECT_EQ(packet.Fields[0].AttrName, "NOME_X");
+  EXPECT_EQ(packet.Value(0, 0).AsString(), "Ana");
+}
+
+TEST(DataPacketTest, PacketsTooLargeForMemoryAreRefusedBeforeAllocating) {
+  std::string fields;
+  for (int i = 0; i < 2100; ++i)
+    fields += "<FIELD attrname=\"F" + std::to_string(i) + "\" fieldtype=\"i4\"/>";
+  std::string rows;
+  for (int i = 0; i < 2100; ++i) rows += "<ROW/>";
+  ExpectRaises<EDatabaseError>([&] { Read(Packet(fields, rows)); },
+                               "Data packet p.xml holds more than 4194304 values");
+}
+
+}  // namespace

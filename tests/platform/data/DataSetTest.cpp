@@ -1,0 +1,295 @@
+// The dataset's state machine over the in-memory test dataset: navigation and its ends,
+// events, bookmarks, filters, editing, persistent and default fields, and the notices that
+// data sources hear.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "TestDataSet.h"
+#include "platform/rtl/StringList.h"
+
+namespace {
+
+std::vector<TTestColumn> People() { return {{"Id", ftInteger}, {"Name", ftString, 20}}; }
+
+std::vector<std::vector<Variant>> ThreePeople() {
+  return {
+      {Variant(1), Variant("Ana")}, {Variant(2), Variant("Bia")}, {Variant(3), Variant("Caio")}};
+}
+
+class DataSetTest : public ::testing::Test {
+protected:
+  std::string Name() { return ds.FieldByName("Name").AsString(); }
+  // Records the dataset events by name.
+  void Watch(std::vector<std::string>& log) {
+    auto note = [&log](const char* name) {
+      return [&log, name](TDataSet*) { log.push_back(name); };
+    };
+    ds.BeforeOpen = note("BeforeOpen");
+    ds.AfterOpen = note("AfterOpen");
+    ds.BeforeClose = note("BeforeClose");
+    ds.AfterClose = note("AfterClose");
+    ds.BeforeScroll = note("BeforeScroll");
+    ds.AfterScroll = note("AfterScroll");
+  }
+
+  TTestDataSet ds{nullptr, People(), ThreePeople()};
+};
+
+TEST_F(DataSetTest, NavigationStaysOnTheLastRowReachedAtEitherEnd) {
+  struct Step {
+    const char* What;
+    std::function<void(TDataSet&)> Action;
+    const char* Name;
+    bool Bof, Eof;
+  };
+  const Step steps[] = {
+      {"open", [](TDataSet& d) { d.Open(); }, "Ana", true, false},
+      {"next", [](TDataSet& d) { d.Next(); }, "Bia", false, false},
+      {"next", [](TDataSet& d) { d.Next(); }, "Caio", false, false},
+      {"next past the end", [](TDataSet& d) { d.Next(); }, "Caio", false, true},
+      {"prior from the end", [](TDataSet& d) { d.Prior(); }, "Bia", false, false},
+      {"last", [](TDataSet& d) { d.Last(); }, "Caio", false, true},
+      {"prior after last", [](TDataSet& d) { d.Prior(); }, "Bia", false, false},
+      {"move far back", [](TDataSet& d) { EXPECT_EQ(d.MoveBy(-5), -1); }, "Ana", true, false},
+      {"prior at the start", [](TDataSet& d) { d.Prior(); }, "Ana", true, false},
+      {"move forward", [](TDataSet& d) { EXPECT_EQ(d.MoveBy(2), 2); }, "Caio", false, false},
+      {"first", [](TDataSet& d) { d.First(); }, "Ana", true, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.What);
+    step.Action(ds);
+    EXPECT_EQ(Name(), step.Name);
+    EXPECT_EQ(ds.Bof(), step.Bof);
+    EXPECT_EQ(ds.Eof(), step.Eof);
+  }
+  EXPECT_EQ(ds.RecNo(), 1);
+  EXPECT_EQ(ds.RecordCount(), 3);
+}
+
+TEST_F(DataSetTest, EmptyAndClosedDatasets) {
+  ExpectRaises<EDatabaseError>([&] { ds.First(); },
+                               "Cannot perform this operation on a closed dataset");
+  EXPECT_TRUE(ds.Eof());
+  TTestDataSet empty(nullptr, People());
+  empty.Open();
+  EXPECT_TRUE(empty.Bof() && empty.Eof() && empty.IsEmpty());
+  EXPECT_TRUE(empty.FieldByName("Name").IsNull());
+  EXPECT_EQ(empty.MoveBy(1), 0);
+  EXPECT_EQ(empty.GetBookmark(), "");
+  ExpectRaises<EDatabaseError>([&] { empty.Delete(); },
+                               "Cannot perform this operation on an empty dataset");
+}
+
+TEST_F(DataSetTest, EventsComeInPairsAndOnlyWhenSomethingMoves) {
+  std::vector<std::string> log;
+  Watch(log);
+  ds.Open();
+  ds.Last();
+  ds.Next();  // already at the end: nothing happens
+  ds.Close();
+  EXPECT_EQ(log, (std::vector<std::string>{"BeforeOpen", "AfterOpen", "AfterScroll", "BeforeScroll",
+                                           "AfterScroll", "BeforeClose", "AfterClose"}));
+  ds.BeforeOpen = [](TDataSet*) { Abort(); };
+  EXPECT_THROW(ds.Open(), EAbort);
+  EXPECT_FALSE(ds.Active());
+}
+
+TEST_F(DataSetTest, BookmarksFindRowsAgain) {
+  ds.Open();
+  ds.Next();
+  TBookmark bia = ds.GetBookmark();
+  ds.Last();
+  ds.GotoBookmark(bia);
+  EXPECT_EQ(Name(), "Bia");
+  EXPECT_FALSE(ds.Eof());
+  ds.GotoBookmark(TBookmark());
+  EXPECT_EQ(Name(), "Bia");
+  EXPECT_LT(ds.CompareBookmarks(TBookmark(), bia), 0);
+  ds.Delete();
+  ExpectRaises<EDatabaseError>([&] { ds.GotoBookmark(bia); }, "Bookmark not found");
+  ds.Next();
+  EXPECT_EQ(Name(), "Caio");
+}
+
+TEST_F(DataSetTest, FilterSkipsRefusedRowsInEveryMove) {
+  std::vector<TDataSetState> statesSeen;
+  ds.OnFilterRecord = [&](TDataSet* d, bool& accept) {
+    statesSeen.push_back(d->State());
+    accept = d->FieldByName("Name").AsString() != "Bia";
+  };
+  ds.SetFiltered(true);
+  ds.Open();
+  EXPECT_EQ(Name(), "Ana");
+  ds.Next();
+  EXPECT_EQ(Name(), "Caio");
+  ds.Prior();
+  EXPECT_EQ(Name(), "Ana");
+  EXPECT_EQ(statesSeen.front(), dsFilter);
+  EXPECT_EQ(ds.State(), dsBrowse);
+  ds.SetFiltered(false);
+  ds.Next();
+  EXPECT_EQ(Name(), "Bia");
+  ds.OnFilterRecord = [](TDataSet*, bool& accept) { accept = false; };
+  ds.SetFiltered(true);
+  EXPECT_TRUE(ds.IsEmpty());
+  EXPECT_TRUE(ds.Bof() && ds.Eof());
+  ds.OnFilterRecord = [](TDataSet*, bool&) { throw EConvertError("no filter today"); };
+  ExpectRaises<EConvertError>([&] { ds.First(); }, "no filter today");
+  EXPECT_EQ(ds.State(), dsBrowse);
+}
+
+TEST_F(DataSetTest, EditPostAndCancel) {
+  ds.Open();
+  ds.Next();
+  ds.Edit();
+  EXPECT_EQ(ds.State(), dsEdit);
+  ds.FieldByName("Name").SetAsString("Beatriz");
+  EXPECT_TRUE(ds.Modified());
+  ds.Cancel();
+  EXPECT_EQ(ds.State(), dsBrowse);
+  EXPECT_EQ(Name(), "Bia");
+  ds.Edit();
+  ds.FieldByName("Name").SetAsString("Beatriz");
+  ds.Post();
+  EXPECT_EQ(Name(), "Beatriz");
+  ds.Edit();
+  ds.FieldByName("Name").SetAsString("Bela");
+  ds.Next();  // moving posts a changed row
+  EXPECT_EQ(Name(), "Caio");
+  EXPECT_EQ(ds.Column(1), (std::vector<std::string>{"Ana", "Bela", "Caio"}));
+  ds.ReadOnlyData = true;
+  ExpectRaises<EDatabaseError>([&] { ds.Edit(); }, "Cannot modify a read-only dataset");
+}
+
+TEST_F(DataSetTest, InsertAppendAndDelete) {
+  ds.OnNewRecord = [](TDataSet* d) { d->FieldByName("Name").SetAsString("nova"); };
+  ds.Open();
+  ds.Next();
+  ds.Insert();
+  EXPECT_EQ(ds.State(), dsInsert);
+  EXPECT_EQ(Name(), "nova");
+  EXPECT_FALSE(ds.Modified());
+  ds.Next();  // an unchanged new row is dropped
+  EXPECT_EQ(Name(), "Caio");
+  ds.Prior();
+  ds.Insert();
+  ds.FieldByName("Name").SetAsString("Bruna");
+  ds.Post();
+  EXPECT_EQ(Name(), "Bruna");
+  ds.Append();
+  ds.FieldByName("Name").SetAsString("Zeca");
+  ds.Post();
+  EXPECT_EQ(ds.RecNo(), 5);
+  ds.First();
+  ds.Insert();
+  ds.Cancel();
+  EXPECT_EQ(Name(), "Ana");
+  EXPECT_EQ(ds.Column(1), (std::vector<std::string>{"Ana", "Bruna", "Bia", "Caio", "Zeca"}));
+
+  ds.MoveBy(2);
+  ds.Delete();  // a middle row: the next one follows
+  EXPECT_EQ(Name(), "Caio");
+  ds.Last();
+  ds.Delete();  // the last row: the one before it follows
+  EXPECT_EQ(Name(), "Caio");
+  EXPECT_EQ(ds.Column(1), (std::vector<std::string>{"Ana", "Bruna", "Caio"}));
+}
+
+TEST_F(DataSetTest, InsertIntoAnEmptyDatasetAndCancel) {
+  TTestDataSet empty(nullptr, People());
+  empty.Open();
+  empty.Edit();  // editing nothing inserts
+  EXPECT_EQ(empty.State(), dsInsert);
+  empty.Cancel();
+  EXPECT_TRUE(empty.IsEmpty());
+  empty.Append();
+  empty.FieldByName("Id").SetAsInteger(7);
+  empty.Post();
+  EXPECT_FALSE(empty.IsEmpty());
+  EXPECT_EQ(empty.FieldByName("Id").AsInteger(), 7);
+}
+
+TEST_F(DataSetTest, PersistentFieldsBindByNameAndKind) {
+  TComponent form(nullptr);
+  auto* name = new TStringField(&form);
+  name->SetFieldName("Name");
+  name->SetDataSet(&ds);
+  ds.Open();
+  EXPECT_EQ(ds.Fields().Count(), 1);
+  EXPECT_EQ(name->AsString(), "Ana");
+  EXPECT_EQ(name->FieldNo(), 2);
+  ExpectRaises<EDatabaseError>([&] { ds.FieldByName("Id"); }, "Field 'Id' not found");
+  ExpectRaises<EDatabaseError>([&] { name->SetDataSet(nullptr); },
+                               "Cannot perform this operation on an open dataset");
+  ds.Close();
+  EXPECT_EQ(ds.Fields().Count(), 1);
+  EXPECT_EQ(name->FieldNo(), 0);
+
+  auto* duplicate = new TStringField(&form);
+  duplicate->SetFieldName("NAME");
+  ExpectRaises<EDatabaseError>([&] { duplicate->SetDataSet(&ds); }, "Duplicate field name 'NAME'");
+  struct Case {
+    std::function<TField*(TComponent*)> Make;
+    const char* FieldName;
+    const char* Error;
+  };
+  const Case cases[] = {
+      {[](TComponent* o) { return new TStringField(o); }, "Nome", "Field 'Nome' not found"},
+      {[](TComponent* o) { return new TFloatField(o); }, "Id",
+       "Type mismatch for field 'Id', expecting: Float actual: Integer"},
+  };
+  for (const Case& c : cases) {
+    TField* field = c.Make(&form);
+    field->SetFieldName(c.FieldName);
+    field->SetDataSet(&ds);
+    ExpectRaises<EDatabaseError>([&] { ds.Open(); }, c.Error);
+    EXPECT_FALSE(ds.Active());
+    delete field;
+  }
+  delete name;  // a field freed before its dataset leaves it
+  EXPECT_EQ(ds.Fields().Count(), 0);
+}
+
+TEST_F(DataSetTest, DefaultFieldsLiveWhileTheDatasetIsOpen) {
+  ds.Open();
+  ASSERT_EQ(ds.Fields().Count(), 2);
+  EXPECT_NE(dynamic_cast<TIntegerField*>(ds.Fields()[0]), nullptr);
+  EXPECT_EQ(ds.Fields()[1]->Size(), 20);
+  EXPECT_EQ(ds.Fields()[1]->DisplayWidth(), 20);
+  EXPECT_EQ(ds.Fields()[1]->DisplayLabel(), "Name");
+  TStringList names;
+  ds.GetFieldNames(names);
+  EXPECT_EQ(names.CommaText(), "Id,Name");
+  ds.Close();
+  EXPECT_EQ(ds.Fields().Count(), 0);
+  EXPECT_EQ(ds.FindField("Id"), nullptr);
+}
+
+TEST_F(DataSetTest, DataSourcesHearOfChangesUnlessControlsAreDisabled) {
+  auto* owned = new TTestDataSet(nullptr, People(), ThreePeople());
+  TDataSource source(nullptr);
+  source.SetDataSet(owned);
+  int dataChanges = 0;
+  std::vector<TDataSetState> states;
+  source.OnDataChange = [&](TDataSource*, TField*) { ++dataChanges; };
+  source.OnStateChange = [&](TDataSource* s) { states.push_back(s->State()); };
+  owned->Open();
+  owned->Next();
+  EXPECT_EQ(dataChanges, 1);
+  owned->DisableControls();
+  owned->Next();
+  owned->First();
+  EXPECT_EQ(dataChanges, 1);
+  owned->EnableControls();
+  EXPECT_EQ(dataChanges, 2);
+  owned->Edit();
+  owned->FieldByName("Name").SetAsString("Ada");
+  EXPECT_EQ(dataChanges, 4);  // the edit, then the field
+  EXPECT_EQ(states, (std::vector<TDataSetState>{dsBrowse, dsBrowse, dsEdit}));
+  delete owned;
+  EXPECT_EQ(source.DataSet(), nullptr);
+  EXPECT_EQ(source.State(), dsInactive);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// System colour resolution and the colour names. The scheme is the classic light one of the
+// platform's desktop, fixed here because a server has no desktop to ask; it does not follow
+// any theme of the machine the program runs on.
+#include "platform/graphics/Colors.h"
+
+#include <array>
+#include <cstdio>
+
+#include "platform/rtl/SysStrings.h"
+
+namespace colors_detail {
+
+// Indexed by the system colour number; 25 is unused by the platform and reads as black.
+constexpr std::array<TColor, 31> SchemeColors = {
+    RGB(212, 208, 200),  // scroll bar
+    RGB(58, 110, 165),   // desktop background
+    RGB(10, 36, 106),    // active caption
+    RGB(128, 128, 128),  // inactive caption
+    RGB(212, 208, 200),  // menu
+    RGB(255, 255, 255),  // window
+    RGB(0, 0, 0),        // window frame
+    RGB(0, 0, 0),        // menu text
+    RGB(0, 0, 0),        // window text
+    RGB(255, 255, 255),  // caption text
+    RGB(212, 208, 200),  // active border
+    RGB(212, 208, 200),  // inactive border
+    RGB(128, 128, 128),  // application workspace
+    RGB(10, 36, 106),    // highlight
+    RGB(255, 255, 255),  // highlight text
+    RGB(212, 208, 200),  // button face
+    RGB(128, 128, 128),  // button shadow
+    RGB(128, 128, 128),  // grey text
+    RGB(0, 0, 0),        // button text
+    RGB(212, 208, 200),  // inactive caption text
+    RGB(255, 255, 255),  // button highlight
+    RGB(64, 64, 64),     // 3D dark shadow
+    RGB(212, 208, 200),  // 3D light
+    RGB(0, 0, 0),        // tooltip text
+    RGB(255, 255, 225),  // tooltip background
+    RGB(0, 0, 0),        // unused
+    RGB(0, 0, 128),      // hot-tracked item
+    RGB(166, 202, 240),  // active caption gradient
+    RGB(192, 192, 192),  // inactive caption gradient
+    RGB(10, 36, 106),    // menu highlight
+    RGB(212, 208, 200),  // menu bar
+};
+
+struct TColorName {
+  TColor Color;
+  const char* Name;
+};
+
+constexpr TColorName ColorNames[] = {
+    {clBlack, "clBlack"},
+    {clMaroon, "clMaroon"},
+    {clGreen, "clGreen"},
+    {clOlive, "clOlive"},
+    {clNavy, "clNavy"},
+    {clPurple, "clPurple"},
+    {clTeal, "clTeal"},
+    {clGray, "clGray"},
+    {clSilver, "clSilver"},
+    {clRed, "clRed"},
+    {clLime, "clLime"},
+    {clYellow, "clYellow"},
+    {clBlue, "clBlue"},
+    {clFuchsia, "clFuchsia"},
+    {clAqua, "clAqua"},
+    {clWhite, "clWhite"},
+    {clMoneyGreen, "clMoneyGreen"},
+    {clSkyBlue, "clSkyBlue"},
+    {clCream, "clCream"},
+    {clMedGray, "clMedGray"},
+    {clActiveBorder, "clActiveBorder"},
+    {clActiveCaption, "clActiveCaption"},
+    {clAppWorkSpace, "clAppWorkSpace"},
+    {clBackground, "clBackground"},
+    {clBtnFace, "clBtnFace"},
+    {clBtnHighlight, "clBtnHighlight"},
+    {clBtnShadow, "clBtnShadow"},
+    {clBtnText, "clBtnText"},
+    {clCaptionText, "clCaptionText"},
+    {clDefault, "clDefault"},
+    {clGradientActiveCaption, "clGradientActiveCaption"},
+    {clGradientInactiveCaption, "clGradientInactiveCaption"},
+    {clGrayText, "clGrayText"},
+    {clHighlight, "clHighlight"},
+    {clHighlightText, "clHighlightText"},
+    {clHotLight, "clHotLight"},
+    {clInactiveBorder, "clInactiveBorder"},
+    {clInactiveCaption, "clInactiveCaption"},
+    {clInactiveCaptionText, "clInactiveCaptionText"},
+    {clInfoBk, "clInfoBk"},
+    {clInfoText, "clInfoText"},
+    {clMenu, "clMenu"},
+    {clMenuBar, "clMenuBar"},
+    {clMenuHighlight, "clMenuHighlight"},
+    {clMenuText, "clMenuText"},
+    {clNone, "clNone"},
+    {clScrollBar, "clScrollBar"},
+    {cl3DDkShadow, "cl3DDkShadow"},
+    {cl3DLight, "cl3DLight"},
+    {clWindow, "clWindow"},
+    {clWindowFrame, "clWindowFrame"},
+    {clWindowText, "clWindowText"},
+};
+
+}  // namespace colors_detail
+
+TColor ColorToRGB(TColor color) {
+  if (color >= 0) return color;
+  unsigned index = unsigned(color) & 0xFF;
+  if (index >= colors_detail::SchemeColors.size()) return clBlack;
+  return colors_detail::SchemeColors[index];
+}
+
+bool ColorToIdent(TColor color, std::string& ident) {
+  for (const auto& entry : colors_detail::ColorNames) {
+    if (entry.Color == color) {
+      ident = entry.Name;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IdentToColor(std::string_view ident, TColor& color) {
+  for (const auto& entry : colors_detail::ColorNames) {
+    if (SameText(ident, entry.Name)) {
+      color = entry.Color;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string ColorToString(TColor color) {
+  std::string result;
+  if (ColorToIdent(color, result)) return result;
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "$%.8X", unsigned(color));
+  return buffer;
+}
+
+TColor StringToColor(std::string_view text) {
+  TColor color;
+  if (IdentToColor(text, color)) return color;
+  return StrToInt(text);
+}

@@ -1,0 +1,186 @@
+// Print jobs. Drawn pages go through Qt's PDF paint device (the engine of its printer device
+// in PDF mode) into a PDF file, which is then sent to the server with the job's settings as job
+// attributes; raw jobs send their bytes as they are. Qt's printer object itself is not used: it
+// would ask the server for a printer and load its driver description for every job. Each job
+// has its own connection, so that a failure is reported with the server's reason instead of
+// being lost, and a job that fails half-way is cancelled.
+
+#include <cups/cups.h>
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QString>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/graphics/QtCanvas.h"
+#include "platform/printing/PrinterPaper.h"
+#include "platform/printing/Printers.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SysStrings.h"
+
+namespace {
+
+constexpr int JobConnectTimeout = 30000;  // milliseconds
+constexpr std::size_t JobWriteChunk = 65536;
+
+struct TCupsOptions {
+  int Count = 0;
+  cups_option_t* Options = nullptr;
+  ~TCupsOptions() { cupsFreeOptions(Count, Options); }
+  void Add(const char* name, const std::string& value) {
+    Count = cupsAddOption(name, value.c_str(), Count, &Options);
+  }
+};
+
+struct THttpConnection {
+  http_t* Http = nullptr;
+  ~THttpConnection() {
+    if (Http) httpClose(Http);
+  }
+};
+
+[[noreturn]] void RaiseJobNotSent(const std::string& printerName, const std::string& reason) {
+  throw EPrinter(Format(printtext::JobNotSent, {printerName, reason}));
+}
+
+bool StreamDocument(http_t* http, const std::string& printer, int job, const std::string& title,
+                    const char* format, std::string_view data) {
+  if (cupsStartDocument(http, printer.c_str(), job, title.c_str(), format, 1) !=
+      HTTP_STATUS_CONTINUE)
+    return false;
+  for (std::size_t at = 0; at < data.size(); at += JobWriteChunk) {
+    const std::size_t size = std::min(JobWriteChunk, data.size() - at);
+    if (cupsWriteRequestData(http, data.data() + at, size) != HTTP_STATUS_CONTINUE) return false;
+  }
+  return cupsFinishDocument(http, printer.c_str()) <= IPP_STATUS_OK_CONFLICTING;
+}
+
+int SendPrintJob(const std::string& printerName, std::string_view title, const char* format,
+                 std::string_view data, const TCupsOptions& options) {
+  const std::string printer = AnsiToUtf8(printerName), name = AnsiToUtf8(title);
+  // Created unconnected, so that a failed connection leaves its reason in the connection.
+  THttpConnection connection{
+      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr)};
+  if (!connection.Http) RaiseJobNotSent(printerName, std::strerror(errno));
+  if (httpReconnect2(connection.Http, JobConnectTimeout, nullptr) != 0)
+    RaiseJobNotSent(printerName, std::strerror(httpError(connection.Http)));
+  const int job =
+      cupsCreateJob(connection.Http, printer.c_str(), name.c_str(), options.Count, options.Options);
+  if (job == 0) RaiseJobNotSent(printerName, cupsLastErrorString());
+  if (!StreamDocument(connection.Http, printer, job, name, format, data)) {
+    const std::string reason = cupsLastErrorString();
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, printer.c_str(), job, 0);
+    RaiseJobNotSent(printerName, reason);
+  }
+  return job;
+}
+
+// The paper, bin, duplex and copies of a drawn job. The document's pages already have their
+// size and orientation; the media tells the server which paper to print them on.
+void AddPageJobOptions(const TPrinterCapabilities& printer, const TDeviceMode& mode,
+                       TCupsOptions& options) {
+  const printing_detail::TResolvedPaper paper = printing_detail::ResolvePaper(printer, mode);
+  std::string media = "{media-size={x-dimension=" + IntToStr(paper.Width * 10LL) +
+                      " y-dimension=" + IntToStr(paper.Height * 10LL) + "}";
+  if (paper.Bin) media += " media-source=" + paper.Bin->MediaSource;
+  options.Add("media-col", media + "}");
+  if (printer.CanDuplex && mode.Duplex == DMDUP_VERTICAL)
+    options.Add("sides", CUPS_SIDES_TWO_SIDED_PORTRAIT);
+  if (printer.CanDuplex && mode.Duplex == DMDUP_HORIZONTAL)
+    options.Add("sides", CUPS_SIDES_TWO_SIDED_LANDSCAPE);
+  if (mode.Copies > 1) options.Add("copies", IntToStr(mode.Copies));
+}
+
+// The page as Qt lays it out: the paper in portrait with the orientation, and margins (of the
+// oriented page) that put the painter's origin exactly on the printable area's corner.
+QPageLayout PageLayoutOf(const TPageMetrics& m, bool landscape) {
+  const double pointsPerDot = 72.0 / m.DpiY;
+  const double width = m.PhysicalWidth * pointsPerDot, height = m.PhysicalHeight * pointsPerDot;
+  const QSizeF portrait = landscape ? QSizeF(height, width) : QSizeF(width, height);
+  const QMarginsF margins(m.OffsetX * pointsPerDot, m.OffsetY * pointsPerDot,
+                          (m.PhysicalWidth - m.OffsetX - m.PrintableWidth) * pointsPerDot,
+                          (m.PhysicalHeight - m.OffsetY - m.PrintableHeight) * pointsPerDot);
+  return QPageLayout(QPageSize(portrait, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
+                     QPageLayout::Point, QMarginsF());
+}
+
+}  // namespace
+
+int PrintRaw(const std::string& printerName, std::string_view title, std::string_view data) {
+  return SendPrintJob(printerName, title, CUPS_FORMAT_RAW, data, TCupsOptions());
+}
+
+struct TPrintJob::TImpl {
+  ~TImpl() {
+    Canvas.reset();
+    Device.reset();
+    if (!FileName.empty()) DeleteFile(FileName);
+  }
+
+  TPrinterCapabilities Printer;
+  TDeviceMode Mode;
+  std::string Title;
+  TPageMetrics Metrics;
+  std::string FileName;
+  std::unique_ptr<QPdfWriter> Device;
+  std::unique_ptr<TQtCanvas> Canvas;
+  int Page = 1;
+};
+
+TPrintJob::TPrintJob(const TPrinterCapabilities& printer, const TDeviceMode& mode,
+                     std::string_view title)
+    : FImpl(std::make_unique<TImpl>()) {
+  TImpl& job = *FImpl;
+  job.Printer = printer;
+  job.Mode = mode;
+  job.Title = std::string(title);
+  job.Metrics = GetPageMetrics(printer, mode);
+  job.FileName = CreateTempFile(GetTempDir(), "quelvimo-print-", ".pdf");
+  job.Device = std::make_unique<QPdfWriter>(QString::fromStdString(AnsiToUtf8(job.FileName)));
+  job.Device->setResolution(job.Metrics.DpiY);
+  job.Device->setTitle(QString::fromStdString(AnsiToUtf8(title)));
+  job.Device->setPageLayout(PageLayoutOf(job.Metrics, mode.Orientation == DMORIENT_LANDSCAPE));
+  job.Canvas = std::make_unique<TQtCanvas>(job.Device.get());
+  if (!job.Canvas->Painter().isActive())
+    throw EPrinter(Format(printtext::PrintFileError, {job.FileName}));
+}
+
+TPrintJob::~TPrintJob() = default;
+
+TCanvas& TPrintJob::Canvas() {
+  if (!FImpl->Canvas) throw EPrinter(printtext::NotPrinting);
+  return *FImpl->Canvas;
+}
+
+const TPageMetrics& TPrintJob::Metrics() const { return FImpl->Metrics; }
+
+int TPrintJob::PageNumber() const { return FImpl->Page; }
+
+void TPrintJob::NewPage() {
+  if (!FImpl->Canvas) throw EPrinter(printtext::NotPrinting);
+  if (!FImpl->Device->newPage())
+    throw EPrinter(Format(printtext::PrintFileError, {FImpl->FileName}));
+  ++FImpl->Page;
+}
+
+int TPrintJob::EndDoc() {
+  TImpl& job = *FImpl;
+  if (!job.Canvas) throw EPrinter(printtext::NotPrinting);
+  job.Canvas.reset();  // ends the painting, which completes the PDF file
+  TMemoryStream document;
+  document.LoadFromFile(job.FileName);
+  TCupsOptions options;
+  AddPageJobOptions(job.Printer, job.Mode, options);
+  return SendPrintJob(job.Printer.PrinterName, job.Title, CUPS_FORMAT_PDF,
+                      std::string_view(reinterpret_cast<const char*>(document.Memory()),
+                                       std::size_t(document.Size())),
+                      options);
+}

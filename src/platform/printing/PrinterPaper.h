@@ -1,0 +1,19 @@
+// Inside the printing library: the paper a device mode asks for, resolved against a printer, so
+// that the page metrics and the print job agree on one size. Not for other libraries.
+#pragma once
+
+#include "platform/printing/Printers.h"
+
+namespace printing_detail {
+
+// A paper in portrait: size in tenths of a millimetre, margins in hundredths.
+struct TResolvedPaper {
+  int Width = 0;
+  int Height = 0;
+  TPaperMargins Margins;
+  const TBinInfo* Bin = nullptr;  // the bin asked for, when the printer has it
+};
+
+TResolvedPaper ResolvePaper(const TPrinterCapabilities& printer, const TDeviceMode& mode);
+
+}  // namespace printing_detail

@@ -1,0 +1,470 @@
+// The slip model (title, parties, account, bank) with its published properties, defaults and
+// copies, and the lookup that finds a bank's rules by class name and calls them by operation
+// name. The engine knows no bank itself: a bank is supported exactly when its rule class is
+// registered. Nothing here builds or draws the payment code.
+#include "slips/RLBTitulo.h"
+
+#include "platform/rtl/Format.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysStrings.h"
+#include "platform/rtti/Published.h"
+
+namespace slips_titulo {
+
+// The rule class of a bank code, null when none is registered; Codigo is the code as the
+// messages show it.
+struct TRegraBanco {
+  TClass Classe;
+  std::string Codigo;
+};
+
+TRegraBanco RegraDoBanco(const std::string& codigo) {
+  std::string codigo3 = Formatar(codigo, 3, false, '0');
+  return {GetClass("TRLBanco" + codigo3), codigo3};
+}
+
+// An operation the slip cannot do without: a missing class or operation raises.
+const TMethodInfo& OperacaoObrigatoria(const TRLBTitulo& titulo, const char* nome,
+                                       const char* semOperacao) {
+  TRegraBanco regra = RegraDoBanco(titulo.Cedente()->ContaBancaria()->Banco()->Codigo());
+  if (!regra.Classe) throw Exception(Format(slipstext::BoletosIndisponiveis, {regra.Codigo}));
+  const TMethodInfo* operacao = regra.Classe->MethodAddress(nome);
+  if (!operacao) throw Exception(Format(semOperacao, {regra.Codigo}));
+  return *operacao;
+}
+
+template <typename T>
+void CopySubObject(T& target, const T* source) {
+  if (!source) throw EPropertyError(rttitext::InvalidPropertyValue);
+  target.Copiar(*source);
+}
+
+}  // namespace slips_titulo
+
+const TEnumInfo& EnumTypeInfo(TTipoInscricao) {
+  static const TEnumInfo info("TTipoInscricao", {"tiPessoaFisica", "tiPessoaJuridica", "tiOutro"});
+  return info;
+}
+
+const TEnumInfo& EnumTypeInfo(TAceiteDocumento) {
+  static const TEnumInfo info("TAceiteDocumento", {"adSim", "adNao"});
+  return info;
+}
+
+const TEnumInfo& EnumTypeInfo(TEmissaoBoleto) {
+  static const TEnumInfo info(
+      "TEmissaoBoleto", {"ebBancoEmite", "ebClienteEmite", "ebBancoReemite", "ebBancoNaoReemite"});
+  return info;
+}
+
+const TEnumInfo& EnumTypeInfo(TLayoutNN) {
+  static const TEnumInfo info("TLayoutNN",
+                              {"lnN11", "lnN16", "lnN17", "lnC7_N10", "lnC4_N7", "lnC6_N5"});
+  return info;
+}
+
+const TEnumInfo& EnumTypeInfo(TEspecieDocumento) {
+  static const TEnumInfo info("TEspecieDocumento", {"edAluguel",
+                                                    "edApoliceSeguro",
+                                                    "edCheque",
+                                                    "edContrato",
+                                                    "edContribuicaoConfederativa",
+                                                    "edCosseguros",
+                                                    "edDividaAtivaEstado",
+                                                    "edDividaAtivaMunicipio",
+                                                    "edDividaAtivaUniao",
+                                                    "edDuplicataMercantil",
+                                                    "edDuplicataMercantialIndicacao",
+                                                    "edDuplicataRural",
+                                                    "edDuplicataServico",
+                                                    "edDuplicataServicoIndicacao",
+                                                    "edFatura",
+                                                    "edLetraCambio",
+                                                    "edMensalidadeEscolar",
+                                                    "edNotaCreditoComercial",
+                                                    "edNotaCreditoExportacao",
+                                                    "edNotaCreditoIndustrial",
+                                                    "edNotaCreditoRural",
+                                                    "edNotaDebito",
+                                                    "edNotaPromissoria",
+                                                    "edNotaPromissoriaRural",
+                                                    "edNotaSeguro",
+                                                    "edOutros",
+                                                    "edParcelaConsorcio",
+                                                    "edRecibo",
+                                                    "edTriplicataMercantil",
+                                                    "edTriplicataServico",
+                                                    "edWarrant"});
+  return info;
+}
+
+const TEnumInfo& EnumTypeInfo(TTipoOcorrencia) {
+  static const TEnumInfo info("TTipoOcorrencia",
+                              {"toRemessaRegistrar",
+                               "toRemessaBaixar",
+                               "toRemessaDebitarEmConta",
+                               "toRemessaConcederAbatimento",
+                               "toRemessaCancelarAbatimento",
+                               "toRemessaConcederDesconto",
+                               "toRemessaCancelarDesconto",
+                               "toRemessaAlterarVencimento",
+                               "toRemessaProtestar",
+                               "toRemessaCancelarInstrucaoProtesto",
+                               "toRemessaDispensarJuros",
+                               "toRemessaAlterarNomeEnderecoSacado",
+                               "toRemessaAlterarNumeroControle",
+                               "toRemessaOutrasOcorrencias",
+                               "toRetornoRegistroConfirmado",
+                               "toRetornoRegistroRecusado",
+                               "toRetornoComandoRecusado",
+                               "toRetornoLiquidado",
+                               "toRetornoLiquidadoEmCartorio",
+                               "toRetornoLiquidadoParcialmente",
+                               "toRetornoLiquidadoSaldoRestante",
+                               "toRetornoLiquidadoSemRegistro",
+                               "toRetornoLiquidadoPorConta",
+                               "toRetornoBaixaSolicitada",
+                               "toRetornoBaixado",
+                               "toRetornoBaixadoPorDevolucao",
+                               "toRetornoBaixadoFrancoPagamento",
+                               "toRetornoBaixaPorProtesto",
+                               "toRetornoRecebimentoInstrucaoBaixar",
+                               "toRetornoBaixaOuLiquidacaoEstornada",
+                               "toRetornoTituloEmSer",
+                               "toRetornoRecebimentoInstrucaoConcederAbatimento",
+                               "toRetornoAbatimentoConcedido",
+                               "toRetornoRecebimentoInstrucaoCancelarAbatimento",
+                               "toRetornoAbatimentoCancelado",
+                               "toRetornoRecebimentoInstrucaoConcederDesconto",
+                               "toRetornoDescontoConcedido",
+                               "toRetornoRecebimentoInstrucaoCancelarDesconto",
+                               "toRetornoDescontoCancelado",
+                               "toRetornoRecebimentoInstrucaoAlterarDados",
+                               "toRetornoDadosAlterados",
+                               "toRetornoRecebimentoInstrucaoAlterarVencimento",
+                               "toRetornoVencimentoAlterado",
+                               "toRetornoAlteracaoDadosNovaEntrada",
+                               "toRetornoAlteracaoDadosBaixa",
+                               "toRetornoRecebimentoInstrucaoProtestar",
+                               "toRetornoProtestado",
+                               "toRetornoRecebimentoInstrucaoSustarProtesto",
+                               "toRetornoProtestoSustado",
+                               "toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente",
+                               "toRetornoDebitoEmConta",
+                               "toRetornoRecebimentoInstrucaoAlterarNomeSacado",
+                               "toRetornoNomeSacadoAlterado",
+                               "toRetornoRecebimentoInstrucaoAlterarEnderecoSacado",
+                               "toRetornoEnderecoSacadoAlterado",
+                               "toRetornoEncaminhadoACartorio",
+                               "toRetornoRetiradoDeCartorio",
+                               "toRetornoRecebimentoInstrucaoDispensarJuros",
+                               "toRetornoJurosDispensados",
+                               "toRetornoManutencaoTituloVencido",
+                               "toRetornoRecebimentoInstrucaoAlterarTipoCobranca",
+                               "toRetornoTipoCobrancaAlterado",
+                               "toRetornoDespesasProtesto",
+                               "toRetornoDespesasSustacaoProtesto",
+                               "toRetornoDebitoCustasAntecipadas",
+                               "toRetornoCustasCartorioDistribuidor",
+                               "toRetornoCustasEdital",
+                               "toRetornoProtestoOuSustacaoEstornado",
+                               "toRetornoDebitoTarifas",
+                               "toRetornoAcertoDepositaria",
+                               "toRetornoOutrasOcorrencias"});
+  return info;
+}
+
+// ---- TrlEndereco ---------------------------------------------------------------------------
+
+TClass TrlEndereco::StaticClass() {
+  return DefineClass<TrlEndereco, TPersistent>("TrlEndereco", [](TClassBuilder<TrlEndereco>& c) {
+    c.Prop("Rua", &TrlEndereco::Rua);
+    c.Prop("Numero", &TrlEndereco::Numero);
+    c.Prop("Complemento", &TrlEndereco::Complemento);
+    c.Prop("Bairro", &TrlEndereco::Bairro);
+    c.Prop("Cidade", &TrlEndereco::Cidade);
+    c.Prop("Estado", &TrlEndereco::Estado, &TrlEndereco::SetEstado).TypeName("TEstado");
+    c.Prop("CEP", &TrlEndereco::CEP, &TrlEndereco::SetCEP).TypeName("TCEP");
+    c.Prop("EMail", &TrlEndereco::EMail);
+  });
+}
+
+void TrlEndereco::Copiar(const TrlEndereco& origem) {
+  Rua = origem.Rua;
+  Numero = origem.Numero;
+  Complemento = origem.Complemento;
+  Bairro = origem.Bairro;
+  Cidade = origem.Cidade;
+  FEstado = origem.FEstado;
+  FCEP = origem.FCEP;
+  EMail = origem.EMail;
+}
+
+// ---- TRLBanco ------------------------------------------------------------------------------
+
+TClass TRLBanco::StaticClass() {
+  return DefineClass<TRLBanco, TPersistent>("TRLBanco", [](TClassBuilder<TRLBanco>& c) {
+    c.Prop("Codigo", &TRLBanco::Codigo, &TRLBanco::SetCodigo);
+    c.Prop("Digito", &TRLBanco::Digito);
+    c.Prop("Nome", &TRLBanco::Nome);
+    c.Prop("ImagemBanco", &TRLBanco::ImagemBanco);
+  });
+}
+
+void TRLBanco::SetCodigo(const std::string& value) {
+  std::string codigo = Formatar(value, 3, false, '0');
+  FCodigo = codigo == "000" ? std::string() : codigo;
+}
+
+std::string TRLBanco::Digito() const {
+  if (FCodigo.empty()) return std::string();
+  if (FCodigo == "748") return "X";
+  return Modulo11(FCodigo, 9);
+}
+
+std::string TRLBanco::Nome() const {
+  slips_titulo::TRegraBanco regra = slips_titulo::RegraDoBanco(FCodigo);
+  if (!regra.Classe) throw Exception(Format(slipstext::BancoIndisponivel, {regra.Codigo}));
+  const TMethodInfo* nome = regra.Classe->MethodAddress("GetNomeBanco");
+  if (!nome) throw Exception(Format(slipstext::NomeBancoIndisponivel, {regra.Codigo}));
+  const TMethodInfo* imagem = regra.Classe->MethodAddress("GetImagem");
+  std::string result = nome->Invoke(nullptr, {}).AsString();
+  // Rules that name a bank but give no logo show the first picture of the list.
+  FImagemBanco = imagem ? uint8_t(imagem->Invoke(nullptr, {}).AsInteger()) : 0;
+  return result;
+}
+
+// ---- TRLContaBancaria ----------------------------------------------------------------------
+
+TRLContaBancaria::TRLContaBancaria() : FBanco(std::make_unique<TRLBanco>()) {}
+
+TRLContaBancaria::~TRLContaBancaria() = default;
+
+TClass TRLContaBancaria::StaticClass() {
+  using C = TRLContaBancaria;
+  return DefineClass<C, TPersistent>("TRLContaBancaria", [](TClassBuilder<C>& c) {
+    c.Prop("Banco", &C::Banco, &C::SetBanco);
+    c.Prop("CodigoAgencia", &C::CodigoAgencia);
+    c.Prop("DigitoAgencia", &C::DigitoAgencia);
+    c.Prop("NumeroConta", &C::NumeroConta);
+    c.Prop("DigitoConta", &C::DigitoConta);
+    c.Prop("Convenio", &C::Convenio);
+    c.Prop("NomeCliente", &C::NomeCliente);
+  });
+}
+
+void TRLContaBancaria::SetBanco(TRLBanco* value) { slips_titulo::CopySubObject(*FBanco, value); }
+
+void TRLContaBancaria::Copiar(const TRLContaBancaria& origem) {
+  FBanco->Copiar(*origem.FBanco);
+  CodigoAgencia = origem.CodigoAgencia;
+  DigitoAgencia = origem.DigitoAgencia;
+  NumeroConta = origem.NumeroConta;
+  DigitoConta = origem.DigitoConta;
+  Convenio = origem.Convenio;
+  NomeCliente = origem.NomeCliente;
+}
+
+// ---- TrlPessoa, TrlCedente -----------------------------------------------------------------
+
+TrlPessoa::TrlPessoa()
+    : FEndereco(std::make_unique<TrlEndereco>()),
+      FContaBancaria(std::make_unique<TRLContaBancaria>()) {}
+
+TrlPessoa::~TrlPessoa() = default;
+
+TClass TrlPessoa::StaticClass() {
+  return DefineClass<TrlPessoa, TPersistent>("TrlPessoa", [](TClassBuilder<TrlPessoa>& c) {
+    c.Prop("TipoInscricao", &TrlPessoa::TipoInscricao);
+    c.Prop("NumeroCPFCGC", &TrlPessoa::NumeroCPFCGC);
+    c.Prop("Nome", &TrlPessoa::Nome);
+    c.Prop("SacadorAvalista", &TrlPessoa::SacadorAvalista);
+    c.Prop("Endereco", &TrlPessoa::Endereco, &TrlPessoa::SetEndereco);
+    c.Prop("ContaBancaria", &TrlPessoa::ContaBancaria, &TrlPessoa::SetContaBancaria);
+  });
+}
+
+void TrlPessoa::SetEndereco(TrlEndereco* value) { slips_titulo::CopySubObject(*FEndereco, value); }
+
+void TrlPessoa::SetContaBancaria(TRLContaBancaria* value) {
+  slips_titulo::CopySubObject(*FContaBancaria, value);
+}
+
+void TrlPessoa::Copiar(const TrlPessoa& origem) {
+  TipoInscricao = origem.TipoInscricao;
+  NumeroCPFCGC = origem.NumeroCPFCGC;
+  Nome = origem.Nome;
+  FEndereco->Copiar(*origem.FEndereco);
+  FContaBancaria->Copiar(*origem.FContaBancaria);
+}
+
+TClass TrlCedente::StaticClass() {
+  return DefineClass<TrlCedente, TrlPessoa>("TrlCedente", [](TClassBuilder<TrlCedente>& c) {
+    c.Prop("CodigoCedente", &TrlCedente::CodigoCedente);
+    c.Prop("DigitoCodigoCedente", &TrlCedente::DigitoCodigoCedente);
+  });
+}
+
+void TrlCedente::Copiar(const TrlCedente& origem) {
+  TrlPessoa::Copiar(origem);
+  CodigoCedente = origem.CodigoCedente;
+  DigitoCodigoCedente = origem.DigitoCodigoCedente;
+}
+
+// ---- TRLBTitulo ----------------------------------------------------------------------------
+
+TRLBTitulo::TRLBTitulo(TComponent* owner)
+    : TComponent(owner),
+      LocalPagamento("PAG\xC1VEL EM QUALQUER BANCO AT\xC9 O VENCIMENTO"),
+      FCedente(std::make_unique<TrlCedente>()),
+      FSacado(std::make_unique<TrlPessoa>()),
+      FInstrucoes(std::make_unique<TStringList>()) {}
+
+TRLBTitulo::~TRLBTitulo() = default;
+
+TClass TRLBTitulo::StaticClass() {
+  using T = TRLBTitulo;
+  return DefineClass<T, TComponent>("TRLBTitulo", [](TClassBuilder<T>& c) {
+    c.Prop("PrintDialog", &T::PrintDialog).Default(true);
+    c.Prop("TipoOcorrencia", &T::TipoOcorrencia).Default(toRemessaRegistrar);
+    c.Prop("OcorrenciaOriginal", &T::OcorrenciaOriginal);
+    c.Prop("DescricaoOcorrenciaOriginal", &T::DescricaoOcorrenciaOriginal);
+    c.Prop("MotivoRejeicaoComando", &T::MotivoRejeicaoComando);
+    c.Prop("DescricaoMotivoRejeicaoComando", &T::DescricaoMotivoRejeicaoComando);
+    c.Prop("LocalPagamento", &T::LocalPagamento);
+    c.Prop("Cedente", &T::Cedente, &T::SetCedente);
+    c.Prop("Sacado", &T::Sacado, &T::SetSacado);
+    c.Prop("SeuNumero", &T::SeuNumero);
+    c.Prop("NossoNumero", &T::NossoNumero);
+    c.Prop("NumeroDocumento", &T::NumeroDocumento);
+    c.Prop("MsgCanhoto", &T::MsgCanhoto);
+    c.Prop("EndCedente", &T::EndCedente);
+    c.Prop("CNPJCedente", &T::CNPJCedente);
+    c.Prop("Carteira", &T::Carteira);
+    c.Prop("AceiteDocumento", &T::AceiteDocumento).Default(adNao);
+    c.Prop("EspecieDocumento", &T::EspecieDocumento).Default(edRecibo);
+    c.Prop("DataProcessamento", &T::DataProcessamento).DateTime();
+    c.Prop("DataDocumento", &T::DataDocumento).DateTime();
+    c.Prop("DataVencimento", &T::DataVencimento).DateTime();
+    c.Prop("Referencia", &T::Referencia, &T::SetReferencia);
+    c.Prop("DataOcorrencia", &T::DataOcorrencia).DateTime();
+    c.Prop("DataCredito", &T::DataCredito).DateTime();
+    c.Prop("DataAbatimento", &T::DataAbatimento).DateTime();
+    c.Prop("DataDesconto", &T::DataDesconto).DateTime();
+    c.Prop("DataMoraJuros", &T::DataMoraJuros).DateTime();
+    c.Prop("DataProtesto", &T::DataProtesto).DateTime();
+    c.Prop("DataBaixa", &T::DataBaixa).DateTime();
+    c.Prop("ValorDocumento", &T::ValorDocumento);
+    c.Prop("ValorDespesaCobranca", &T::ValorDespesaCobranca);
+    c.Prop("ValorAbatimento", &T::ValorAbatimento);
+    c.Prop("ValorDesconto", &T::ValorDesconto);
+    c.Prop("ValorMoraJuros", &T::ValorMoraJuros);
+    c.Prop("ValorIOF", &T::ValorIOF);
+    c.Prop("ValorOutrasDespesas", &T::ValorOutrasDespesas);
+    c.Prop("ValorOutrosCreditos", &T::ValorOutrosCreditos);
+    c.Prop("ValorRecebido", &T::ValorRecebido);
+    c.Prop("Instrucoes", &T::Instrucoes, &T::SetInstrucoes);
+    c.Prop("EmissaoBoleto", &T::EmissaoBoleto).Default(ebClienteEmite);
+    c.Prop("LayoutNN", &T::LayoutNN).Default(lnN11);
+    c.Prop("ImagemEmpresa", &T::ImagemEmpresa, &T::SetImagemEmpresa);
+    c.Prop("Versao", &T::Versao, &T::SetVersao);
+  });
+}
+
+void TRLBTitulo::SetCedente(TrlCedente* value) { slips_titulo::CopySubObject(*FCedente, value); }
+
+void TRLBTitulo::SetSacado(TrlPessoa* value) { slips_titulo::CopySubObject(*FSacado, value); }
+
+TStrings* TRLBTitulo::Instrucoes() const { return FInstrucoes.get(); }
+
+void TRLBTitulo::SetInstrucoes(TStrings* value) {
+  if (!value) throw EPropertyError(rttitext::InvalidPropertyValue);
+  FInstrucoes->Assign(*value);
+}
+
+void TRLBTitulo::SetImagemEmpresa(TComponent* value) {
+  if (value == FImagemEmpresa) return;
+  if (FImagemEmpresa) FImagemEmpresa->RemoveFreeNotification(this);
+  FImagemEmpresa = value;
+  if (value) value->FreeNotification(this);
+}
+
+void TRLBTitulo::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == FImagemEmpresa) FImagemEmpresa = nullptr;
+}
+
+void TRLBTitulo::Copiar(const TRLBTitulo& origem) {
+  PrintDialog = origem.PrintDialog;
+  OcorrenciaOriginal = origem.OcorrenciaOriginal;
+  DescricaoOcorrenciaOriginal = origem.DescricaoOcorrenciaOriginal;
+  MotivoRejeicaoComando = origem.MotivoRejeicaoComando;
+  DescricaoMotivoRejeicaoComando = origem.DescricaoMotivoRejeicaoComando;
+  TipoOcorrencia = origem.TipoOcorrencia;
+  FCedente->Copiar(*origem.FCedente);
+  FSacado->Copiar(*origem.FSacado);
+  LocalPagamento = origem.LocalPagamento;
+  SeuNumero = origem.SeuNumero;
+  LayoutNN = origem.LayoutNN;
+  NossoNumero = origem.NossoNumero;
+  NumeroDocumento = origem.NumeroDocumento;
+  MsgCanhoto = origem.MsgCanhoto;
+  EndCedente = origem.EndCedente;
+  CNPJCedente = origem.CNPJCedente;
+  Carteira = origem.Carteira;
+  AceiteDocumento = origem.AceiteDocumento;
+  EspecieDocumento = origem.EspecieDocumento;
+  for (auto date :
+       {&TRLBTitulo::DataProcessamento, &TRLBTitulo::DataDocumento, &TRLBTitulo::DataVencimento,
+        &TRLBTitulo::DataOcorrencia, &TRLBTitulo::DataCredito, &TRLBTitulo::DataAbatimento,
+        &TRLBTitulo::DataDesconto, &TRLBTitulo::DataMoraJuros, &TRLBTitulo::DataProtesto,
+        &TRLBTitulo::DataBaixa})
+    this->*date = origem.*date;
+  FReferencia = origem.FReferencia;
+  for (auto valor :
+       {&TRLBTitulo::ValorDocumento, &TRLBTitulo::ValorDespesaCobranca,
+        &TRLBTitulo::ValorAbatimento, &TRLBTitulo::ValorDesconto, &TRLBTitulo::ValorMoraJuros,
+        &TRLBTitulo::ValorIOF, &TRLBTitulo::ValorOutrasDespesas, &TRLBTitulo::ValorOutrosCreditos,
+        &TRLBTitulo::ValorRecebido})
+    this->*valor = origem.*valor;
+  FInstrucoes->Assign(*origem.FInstrucoes);
+  EmissaoBoleto = origem.EmissaoBoleto;
+  SetImagemEmpresa(origem.FImagemEmpresa);
+}
+
+// ---- bank rule lookup ----------------------------------------------------------------------
+
+std::string TRLBTitulo::GetDigitoNossoNumero() {
+  const TMethodInfo& operacao = slips_titulo::OperacaoObrigatoria(
+      *this, "CalcularDigitoNossoNumero", slipstext::DigitoNossoNumeroIndisponivel);
+  Variant args[] = {Variant(static_cast<const TObject*>(this))};
+  return operacao.Invoke(nullptr, args).AsString();
+}
+
+std::string TRLBTitulo::GetCampoLivreCodigoBarra() {
+  const TMethodInfo& operacao = slips_titulo::OperacaoObrigatoria(
+      *this, "GetCampoLivreCodigoBarra", slipstext::CodigoBarraIndisponivel);
+  Variant args[] = {Variant(static_cast<const TObject*>(this))};
+  return operacao.Invoke(nullptr, args).AsString();
+}
+
+void TRLBTitulo::FormatarBoleto(std::string& agenciaCodigo, std::string& nossoNumero,
+                                std::string& carteira, std::string& especieDocumento) {
+  slips_titulo::TRegraBanco regra =
+      slips_titulo::RegraDoBanco(FCedente->ContaBancaria()->Banco()->Codigo());
+  const TMethodInfo* operacao =
+      regra.Classe ? regra.Classe->MethodAddress("FormatarBoleto") : nullptr;
+  if (!operacao) return;
+  Variant args[] = {Variant(static_cast<const TObject*>(this)), agenciaCodigo, nossoNumero,
+                    carteira, especieDocumento};
+  operacao->Invoke(nullptr, args);
+  agenciaCodigo = args[1].AsString();
+  nossoNumero = args[2].AsString();
+  carteira = args[3].AsString();
+  especieDocumento = args[4].AsString();
+}
+
+void RegisterRLBTitulo() {
+  RegisterClasses({TRLBTitulo::StaticClass(), TrlCedente::StaticClass(), TRLBanco::StaticClass(),
+                   TRLContaBancaria::StaticClass(), TrlEndereco::StaticClass()});
+}

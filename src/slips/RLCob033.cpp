@@ -1,0 +1,40 @@
+// Rules of bank 033: a 7-digit number's modulo-11 digit, a free field led by "9" and the
+// payee code, and the portfolio as stored at its end. Interchange files are not written here.
+#include "slips/RLCob.h"
+
+class TRLBanco033 : public TPersistent {
+public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+};
+
+namespace slips_cob033 {
+using namespace slips_cob;
+
+std::string CalcularDigitoNossoNumero(TRLBTitulo& t) { return Modulo11(P(t.NossoNumero, 7), 9); }
+
+std::string GetCampoLivreCodigoBarra(TRLBTitulo& t) {
+  TCampos f = CamposDe(t);
+  return "9" + PCampo(f.Cod, 7, kCodigoCedente) + PCampo(f.NN, 12, kNossoNumero) +
+         CalcularDigitoNossoNumero(t) + "0" + f.Car;
+}
+
+void FormatarBoleto(TRLBTitulo& t, TTextosBoleto& textos) {
+  TCampos f = CamposDe(t);
+  textos.AgenciaCodigo = P(f.Ag, 4) + "/" + P(f.Cod, 7);
+  textos.NossoNumero = P(f.NN, 12) + "-" + CalcularDigitoNossoNumero(t);
+  textos.Carteira = L(f.Car, 3);
+  textos.EspecieDocumento.clear();
+}
+
+}  // namespace slips_cob033
+
+TClass TRLBanco033::StaticClass() {
+  return DefineClass<TRLBanco033, TPersistent>("TRLBanco033", [](TClassBuilder<TRLBanco033>& c) {
+    slips_cob::PublicarRegras(
+        c, {"BANESPA", 12, &slips_cob033::CalcularDigitoNossoNumero,
+            &slips_cob033::GetCampoLivreCodigoBarra, &slips_cob033::FormatarBoleto});
+  });
+}
+
+void RegisterRLCob033() { RegisterClass(TRLBanco033::StaticClass()); }

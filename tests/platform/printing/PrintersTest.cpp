@@ -1,0 +1,300 @@
+// The printing layer against a private print server (started by the CTest fixture, see
+// cups-test-server.sh): its queues listed, the PDF queue's papers, bins and defaults in
+// device-mode terms, page metrics, a raw job arriving byte for byte and a two-page job of a
+// custom paper size arriving as a PDF of that size (read by pdfinfo).
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/graphics/Canvas.h"
+#include "platform/printing/Printers.h"
+
+namespace printers_test {
+namespace {
+
+const std::string ServerDir = QUELVIMO_CUPS_TEST_DIR;
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::string RunCommand(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    pclose(pipe);
+  }
+  return output;
+}
+
+// Waits until the server has finished the job; its state then.
+ipp_jstate_t WaitForJob(const char* printer, int id) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer, 0, CUPS_WHICHJOBS_ALL);
+    ipp_jstate_t state = IPP_JSTATE_PENDING;
+    for (int i = 0; i < count; ++i)
+      if (jobs[i].id == id) state = jobs[i].state;
+    cupsFreeJobs(count, jobs);
+    if (state >= IPP_JSTATE_CANCELED) return state;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return IPP_JSTATE_PENDING;
+}
+
+std::string JobTitle(const char* printer, int id) {
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer, 0, CUPS_WHICHJOBS_ALL);
+  std::string title;
+  for (int i = 0; i < count; ++i)
+    if (jobs[i].id == id) title = jobs[i].title;
+  cupsFreeJobs(count, jobs);
+  return title;
+}
+
+}  // namespace
+
+class Printing : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    const std::string server = ReadFile(ServerDir + "/server");
+    if (server.empty()) return;
+    setenv("CUPS_SERVER", server.substr(0, server.find('\n')).c_str(), 1);
+    unsetenv("LPDEST");
+    unsetenv("PRINTER");
+  }
+
+  void SetUp() override {
+    if (!getenv("CUPS_SERVER"))
+      GTEST_SKIP() << "no test print server: run through ctest, which starts it";
+  }
+};
+
+TEST_F(Printing, TheServerListsItsQueuesAndHasNoDefaultUnlessOneIsChosen) {
+  const std::vector<TPrinterInfo> printers = GetPrinters();
+  ASSERT_EQ(printers.size(), 2u);
+  EXPECT_EQ(printers[0].Name, "pdf");
+  EXPECT_EQ(printers[0].DeviceUri, "file://" + ServerDir + "/out/pdf.out");
+  EXPECT_EQ(printers[1].Name, "raw");
+  EXPECT_EQ(printers[1].DeviceUri, "testfile:" + ServerDir + "/out/raw.out");
+
+  EXPECT_EQ(GetDefaultPrinter(), "");
+  setenv("LPDEST", "raw", 1);
+  EXPECT_EQ(GetDefaultPrinter(), "raw");
+  unsetenv("LPDEST");
+}
+
+TEST_F(Printing, AnUnreachableServerHasNoPrintersAndRefusesJobs) {
+  struct ServerSwitch {
+    ServerSwitch() { cupsSetServer("127.0.0.1:1"); }
+    ~ServerSwitch() { cupsSetServer(nullptr); }  // back to the test server of CUPS_SERVER
+  } unreachable;
+  EXPECT_TRUE(GetPrinters().empty());
+  EXPECT_EQ(GetDefaultPrinter(), "");
+  EXPECT_THROW(GetPrinterCapabilities("pdf"), EPrinter);
+  try {
+    PrintRaw("raw", "title", "data");
+    ADD_FAILURE();
+  } catch (const EPrinter& e) {
+    // The reason is the system's text for the failed connection.
+    const std::string message = e.what();
+    EXPECT_EQ(message.rfind("The print job could not be sent to printer 'raw': ", 0), 0u);
+    EXPECT_GT(message.size(), std::strlen("The print job could not be sent to printer 'raw': "));
+  }
+}
+
+TEST_F(Printing, ThePdfQueueOffersItsDriversPapersBinsAndDuplexInDeviceModeTerms) {
+  const TPrinterCapabilities caps = GetPrinterCapabilities("pdf");
+  EXPECT_EQ(caps.DpiX, 600);
+  EXPECT_EQ(caps.DpiY, 600);
+  const struct {
+    int Code;
+    const char* Name;
+    int Width, Height;
+  } papers[] = {{DMPAPER_A5, "A5", 1480, 2100},
+                {DMPAPER_A4, "A4", 2100, 2970},
+                {DMPAPER_LETTER, "Letter", 2159, 2794},
+                {DMPAPER_LEGAL, "Legal", 2159, 3556},
+                {DMPAPER_A3, "A3", 2970, 4200}};
+  ASSERT_EQ(caps.Papers.size(), std::size(papers));
+  for (size_t i = 0; i < caps.Papers.size(); ++i) {
+    SCOPED_TRACE(papers[i].Name);
+    EXPECT_EQ(caps.Papers[i].Code, papers[i].Code);
+    EXPECT_EQ(caps.Papers[i].Name, papers[i].Name);
+    EXPECT_EQ(caps.Papers[i].Width, papers[i].Width);
+    EXPECT_EQ(caps.Papers[i].Height, papers[i].Height);
+    EXPECT_EQ(caps.Papers[i].Margins.Left, 423);  // 12 points
+    EXPECT_EQ(caps.Papers[i].Margins.Bottom, 423);
+  }
+  ASSERT_EQ(caps.Bins.size(), 3u);
+  EXPECT_EQ(caps.Bins[0].Code, DMBIN_AUTO);
+  EXPECT_EQ(caps.Bins[1].Code, DMBIN_UPPER);
+  EXPECT_EQ(caps.Bins[1].Name, "Top");
+  EXPECT_EQ(caps.Bins[2].Code, DMBIN_MANUAL);
+  EXPECT_TRUE(caps.CanDuplex);
+  EXPECT_EQ(caps.Defaults.PaperSize, DMPAPER_A4);
+  EXPECT_EQ(caps.Defaults.Orientation, DMORIENT_PORTRAIT);
+  EXPECT_EQ(caps.Defaults.DefaultSource, DMBIN_AUTO);
+  EXPECT_EQ(caps.Defaults.Duplex, DMDUP_SIMPLEX);
+  EXPECT_EQ(caps.Defaults.Copies, 1);
+
+  const TPrinterCapabilities raw = GetPrinterCapabilities("raw");
+  EXPECT_TRUE(raw.Papers.empty());
+  EXPECT_TRUE(raw.Bins.empty());
+  EXPECT_EQ(raw.Defaults.PaperSize, DMPAPER_A4);
+  EXPECT_EQ(raw.DpiY, 300);
+
+  try {
+    GetPrinterCapabilities("nothere");
+    ADD_FAILURE();
+  } catch (const EPrinter& e) {
+    EXPECT_STREQ(e.what(), "Printer 'nothere' not found");
+  }
+}
+
+TEST_F(Printing, PageMetricsFollowThePaperTheOrientationAndTheMargins) {
+  TPrinterCapabilities caps;
+  caps.DpiX = caps.DpiY = 600;
+  TPaperInfo a4;
+  a4.Code = DMPAPER_A4;
+  a4.Width = 2100;
+  a4.Height = 2970;
+  a4.Margins = {423, 635, 254, 1270};  // 1 mm = 100
+  caps.Papers.push_back(a4);
+  caps.CustomMargins = {0, 0, 0, 0};
+  caps.Defaults.PaperSize = DMPAPER_A4;
+  auto mode = [](int paper, int orientation, int width = 0, int length = 0) {
+    TDeviceMode m;
+    m.PaperSize = paper;
+    m.Orientation = orientation;
+    m.PaperWidth = width;
+    m.PaperLength = length;
+    return m;
+  };
+  const struct {
+    const char* Name;
+    TDeviceMode Mode;
+    TPageMetrics Expected;
+  } cases[] = {
+      {"A4 portrait",
+       mode(DMPAPER_A4, DMORIENT_PORTRAIT),
+       {600, 600, 4961, 7016, 100, 150, 4801, 6566}},
+      // A quarter turn anticlockwise: the portrait bottom margin is now on the left.
+      {"A4 landscape",
+       mode(DMPAPER_A4, DMORIENT_LANDSCAPE),
+       {600, 600, 7016, 4961, 300, 100, 6566, 4801}},
+      {"custom 100 x 150 mm",
+       mode(DMPAPER_USER, DMORIENT_PORTRAIT, 1000, 1500),
+       {600, 600, 2362, 3543, 0, 0, 2362, 3543}},
+      {"a standard size the printer lacks",
+       mode(DMPAPER_A5, DMORIENT_PORTRAIT),
+       {600, 600, 3496, 4961, 0, 0, 3496, 4961}},
+      {"an unknown code",
+       mode(999, DMORIENT_PORTRAIT),
+       {600, 600, 4961, 7016, 100, 150, 4801, 6566}},
+      {"a custom size without its sizes",
+       mode(DMPAPER_USER, DMORIENT_PORTRAIT),
+       {600, 600, 4961, 7016, 100, 150, 4801, 6566}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TPageMetrics m = GetPageMetrics(caps, c.Mode);
+    const TPageMetrics& e = c.Expected;
+    EXPECT_EQ(m.DpiX, e.DpiX);
+    EXPECT_EQ(m.PhysicalWidth, e.PhysicalWidth);
+    EXPECT_EQ(m.PhysicalHeight, e.PhysicalHeight);
+    EXPECT_EQ(m.OffsetX, e.OffsetX);
+    EXPECT_EQ(m.OffsetY, e.OffsetY);
+    EXPECT_EQ(m.PrintableWidth, e.PrintableWidth);
+    EXPECT_EQ(m.PrintableHeight, e.PrintableHeight);
+  }
+
+  int width = 0, height = 0;
+  EXPECT_TRUE(LookupPaperSize(4, width, height));
+  EXPECT_EQ(width, 4318);
+  EXPECT_EQ(height, 2794);
+  EXPECT_FALSE(LookupPaperSize(48, width, height));
+}
+
+TEST_F(Printing, ARawJobArrivesByteForByte) {
+  std::string data;
+  for (int i = 0; i < 256; ++i) data.push_back(char(i));
+  data +=
+      "\x1B@\x1B"
+      "E bold\r\n\x0C";
+  const int id = PrintRaw("raw", "Boleto \xE0 vista", data);
+  ASSERT_GT(id, 0);
+  ASSERT_EQ(WaitForJob("raw", id), IPP_JSTATE_COMPLETED);
+  EXPECT_EQ(ReadFile(ServerDir + "/out/raw.out"), data);
+  EXPECT_EQ(JobTitle("raw", id), "Boleto \xC3\xA0 vista");
+
+  try {
+    PrintRaw("nothere", "x", data);
+    ADD_FAILURE();
+  } catch (const EPrinter& e) {
+    EXPECT_EQ(
+        std::string(e.what()).rfind("The print job could not be sent to printer 'nothere': ", 0),
+        0u)
+        << e.what();
+  }
+}
+
+TEST_F(Printing, ATwoPageJobOfACustomPaperArrivesWithThatSize) {
+  const TPrinterCapabilities caps = GetPrinterCapabilities("pdf");
+  TDeviceMode mode = caps.Defaults;
+  mode.PaperSize = DMPAPER_USER;
+  mode.PaperWidth = 1000;  // 100 x 150 mm
+  mode.PaperLength = 1500;
+  TPrintJob job(caps, mode, "Two pages");
+  EXPECT_EQ(job.Metrics().PhysicalWidth, 2362);
+  EXPECT_EQ(job.Canvas().PixelsPerInchY(), 600);
+  job.Canvas().Rectangle(0, 0, 1000, 1000);
+  job.NewPage();
+  EXPECT_EQ(job.PageNumber(), 2);
+  job.Canvas().Ellipse(100, 100, 900, 600);
+  const int id = job.EndDoc();
+  ASSERT_EQ(WaitForJob("pdf", id), IPP_JSTATE_COMPLETED);
+  EXPECT_THROW(job.Canvas(), EPrinter);
+
+  const std::string info = RunCommand("pdfinfo -f 1 -l 2 '" + ServerDir + "/out/pdf.out'");
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  for (const char* page : {"Page    1 size:", "Page    2 size:"}) {
+    const size_t at = info.find(page);
+    ASSERT_NE(at, std::string::npos) << info;
+    double width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(info.c_str() + at + std::strlen(page), "%lf x %lf", &width, &height), 2);
+    EXPECT_NEAR(width, 100 / 25.4 * 72, 1.0);
+    EXPECT_NEAR(height, 150 / 25.4 * 72, 1.0);
+  }
+}
+
+TEST_F(Printing, AJobNotEndedNeverReachesThePrinter) {
+  const TPrinterCapabilities caps = GetPrinterCapabilities("pdf");
+  cups_job_t* jobs = nullptr;
+  const int before = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "pdf", 0, CUPS_WHICHJOBS_ALL);
+  cupsFreeJobs(before, jobs);
+  {
+    TPrintJob job(caps, caps.Defaults, "Dropped");
+    job.Canvas().Rectangle(0, 0, 10, 10);
+  }
+  const int after = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "pdf", 0, CUPS_WHICHJOBS_ALL);
+  cupsFreeJobs(after, jobs);
+  EXPECT_EQ(after, before);
+}
+
+}  // namespace printers_test

@@ -1,0 +1,44 @@
+// The service's program body: the application object, the main form, then the data module, and
+// the message loop. "--headless" (or no display at all) runs the same loop without windows or
+// tray icon, logging to stderr; "--once" runs one polling pass and ends with status 1 when a
+// job failed. Other arguments are left to Qt.
+#include <cstring>
+
+#include "platform/gui/Forms.h"
+#include "service/DModule.h"
+#include "service/Principal.h"
+
+namespace {
+
+struct TOpcoes {
+  bool Headless = false;
+  bool Once = false;
+};
+
+TOpcoes LeOpcoes(int argc, char** argv) {
+  TOpcoes opcoes;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--headless") == 0) opcoes.Headless = true;
+    if (std::strcmp(argv[i], "--once") == 0) opcoes.Once = true;
+  }
+  opcoes.Headless = opcoes.Headless || !TApplication::DisplayAvailable();
+  return opcoes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const TOpcoes opcoes = LeOpcoes(argc, argv);
+  TApplication application(argc, argv, opcoes.Headless);
+  application.SetTitle("Zovidov i Vazuvirede V.4");
+  try {
+    auto* principal = new TFPrincipal(&application);
+    new TDM(&application);
+    if (opcoes.Once) return principal->RunOnce() == 0 ? 0 : 1;
+    application.Run();
+  } catch (...) {
+    application.HandleException(nullptr);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,310 @@
+// The page surface: the drawing operations the report's controls call while a page is being
+// generated, the page macros and their expansion, and the row-break search of the bands. The
+// stream format is in RLMetaFile_Stream.cpp, the objects in RLMetaFile_Objects.cpp and the page
+// store in RLMetaFile_Storage.cpp.
+#include "banded/RLMetaFile.h"
+
+#include "banded/RLMetaFile_Stream.h"
+#include "banded/RLUtils.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysStrings.h"
+
+namespace rlmeta_detail {
+
+namespace {
+const TFormatSettings& PointDecimalSettings() {
+  static const TFormatSettings settings = InvariantFormatSettings();
+  return settings;
+}
+}  // namespace
+
+std::string FormatMillimetres(double value) {
+  return FloatToStrF(value, ffFixed, 18, 4, PointDecimalSettings());
+}
+
+double ParseMillimetres(std::string_view text) {
+  double value;
+  return TryStrToFloat(text, value, PointDecimalSettings()) ? value : 0;
+}
+
+int ParseOrientation(std::string_view text) { return StrToIntDef(text, 1); }
+
+}  // namespace rlmeta_detail
+
+TRLGraphicSurface::TRLGraphicSurface() { FFont.SetColor(clBlack); }
+
+TRLGraphicSurface::~TRLGraphicSurface() = default;
+
+// The platform font's Assign keeps the target's resolution; the surface records the source's
+// own, so it takes that first.
+void TRLGraphicSurface::SetFont(const TFont& font) {
+  FFont.SetPixelsPerInch(font.PixelsPerInch());
+  FFont.Assign(font);
+}
+
+int32_t TRLGraphicSurface::FontNameId(std::string_view name) {
+  int index = FFonts.IndexOf(name);
+  return index >= 0 ? index : FFonts.Add(std::string(name));
+}
+
+int TRLGraphicSurface::Orientation() const {
+  return rlmeta_detail::ParseOrientation(FMacros.Values("Orientation"));
+}
+
+void TRLGraphicSurface::SetOrientation(int value) {
+  FMacros.SetValues("Orientation", IntToStr(value));
+}
+
+double TRLGraphicSurface::PaperWidth() const { return PaperMacro("PaperWidth"); }
+
+void TRLGraphicSurface::SetPaperWidth(double value) { SetPaperMacro("PaperWidth", value); }
+
+double TRLGraphicSurface::PaperHeight() const { return PaperMacro("PaperHeight"); }
+
+void TRLGraphicSurface::SetPaperHeight(double value) { SetPaperMacro("PaperHeight", value); }
+
+void TRLGraphicSurface::SetPaperMacro(std::string_view name, double value) {
+  FMacros.SetValues(name, rlmeta_detail::FormatMillimetres(value));
+}
+
+double TRLGraphicSurface::PaperMacro(std::string_view name) const {
+  return rlmeta_detail::ParseMillimetres(FMacros.Values(name));
+}
+
+bool TRLGraphicSurface::FindMacro(std::string_view name, std::string& value) const {
+  int index = FMacros.IndexOfName(name);
+  if (index >= 0) {
+    value = FMacros.ValueFromIndex(index);
+    return true;
+  }
+  return FStorage && FStorage->FindMacro(name, value);
+}
+
+// A name without its closing brace ends the scan; an unknown name is passed over from its
+// closing brace, so "{a{b}" stays as it is.
+std::string TRLGraphicSurface::ExpandMacros(std::string_view text) const {
+  std::string result(text);
+  std::string value;
+  size_t scan = 0;
+  for (;;) {
+    size_t open = result.find('{', scan);
+    if (open == std::string::npos) break;
+    size_t close = result.find('}', open + 1);
+    if (close == std::string::npos) break;
+    if (FindMacro(std::string_view(result).substr(open + 1, close - open - 1), value)) {
+      result.replace(open, close - open + 1, value);
+      scan = open + value.size();
+    } else {
+      scan = close;
+    }
+  }
+  return result;
+}
+
+void TRLGraphicSurface::Open() {
+  if (FOpened) return;
+  FOpened = true;
+  FClipRect = TRect{0, 0, FWidth, FHeight};
+  FClipStack.clear();
+  FGeneratorId = nullptr;
+}
+
+void TRLGraphicSurface::Clear() {
+  FObjects.clear();
+  FFonts.Clear();
+  FMacros.Clear();
+  FGeneratorId = nullptr;
+  FModified = true;
+}
+
+TRLGraphicObject& TRLGraphicSurface::Objects(int index) {
+  if (index < 0 || index >= ObjectCount())
+    throw EListError(Format(rtltext::ListIndexError, {index}));
+  return *FObjects[size_t(index)];
+}
+
+const TRLGraphicObject& TRLGraphicSurface::Objects(int index) const {
+  return const_cast<TRLGraphicSurface*>(this)->Objects(index);
+}
+
+void TRLGraphicSurface::AddObject(std::unique_ptr<TRLGraphicObject> object) {
+  FObjects.push_back(std::move(object));
+}
+
+void TRLGraphicSurface::BeginDrawing() {
+  Open();
+  FModified = true;
+}
+
+TRLMetaFont TRLGraphicSurface::CaptureFont() {
+  TRLMetaFont meta;
+  meta.PixelsPerInch = FFont.PixelsPerInch();
+  meta.Charset = FFont.Charset();
+  meta.Color = ToMetaColor(FFont.Color());
+  meta.Height = FFont.Height();
+  meta.NameId = FontNameId(FFont.Name());
+  int pitch = FFont.Pitch();
+  meta.Pitch = pitch >= 0 && pitch < 3 ? uint8_t(pitch + 1) : 1;
+  meta.Size = FFont.Size();
+  meta.Style = uint8_t(FFont.Style().Bits() & 0x0F);
+  return meta;
+}
+
+void TRLGraphicSurface::AddFillRect(const TRect& rect) {
+  BeginDrawing();
+  auto& object = NewObject<TRLFillRectObject>();
+  object.BoundsRect = rect;
+  object.Brush = ToMetaBrush(FBrush);
+}
+
+void TRLGraphicSurface::AddRectangle(int left, int top, int right, int bottom) {
+  BeginDrawing();
+  auto& object = NewObject<TRLRectangleObject>();
+  object.BoundsRect = TRect{left, top, right, bottom};
+  object.Pen = ToMetaPen(FPen);
+  object.Brush = ToMetaBrush(FBrush);
+}
+
+void TRLGraphicSurface::AddPolygon(std::span<const TPoint> points) {
+  TRect bounds = PointsBounds(points);
+  if (!points.empty())
+    bounds = TRect{
+        rlmeta_detail::CheckedAdd(bounds.Left, -1), rlmeta_detail::CheckedAdd(bounds.Top, -1),
+        rlmeta_detail::CheckedAdd(bounds.Right, 1), rlmeta_detail::CheckedAdd(bounds.Bottom, 1)};
+  BeginDrawing();
+  auto& object = NewObject<TRLPolygonObject>();
+  object.BoundsRect = bounds;
+  object.Pen = ToMetaPen(FPen);
+  object.Brush = ToMetaBrush(FBrush);
+  object.Points.assign(points.begin(), points.end());
+}
+
+void TRLGraphicSurface::AddText(const TRect& rect, int x, int y, std::string_view text,
+                                uint8_t alignment, uint8_t layout, uint16_t textFlags) {
+  BeginDrawing();
+  auto& object = NewObject<TRLTextObject>();
+  object.BoundsRect = rect;
+  object.Origin = TPoint{x, y};
+  object.Text = std::string(text);
+  object.Alignment = alignment;
+  object.Layout = layout;
+  object.TextFlags = textFlags;
+  object.Brush = ToMetaBrush(FBrush);
+  object.Font = CaptureFont();
+}
+
+void TRLGraphicSurface::AddImage(int x, int y, const TGraphic* picture, bool parity) {
+  int width = picture ? picture->Width() : 0;
+  int height = picture ? picture->Height() : 0;
+  TRect bounds{x, y, rlmeta_detail::CheckedAdd(x, width), rlmeta_detail::CheckedAdd(y, height)};
+  AddStretchedImage(bounds, picture, parity);
+}
+
+void TRLGraphicSurface::AddStretchedImage(const TRect& rect, const TGraphic* picture, bool parity) {
+  std::string data = GraphicToData(picture);
+  BeginDrawing();
+  auto& object = NewObject<TRLImageObject>();
+  object.BoundsRect = rect;
+  object.Data = std::move(data);
+  object.Parity = parity;
+}
+
+void TRLGraphicSurface::AddFittedImage(const TRect& rect, const TGraphic* picture, bool center) {
+  TRect size{0, 0, picture ? picture->Width() : 0, picture ? picture->Height() : 0};
+  AddStretchedImage(FitRect(size, rect, center), picture, false);
+}
+
+void TRLGraphicSurface::AddCroppedImage(const TRect& rect, const TGraphic* picture, bool center) {
+  if (!picture) return;
+  int width = picture->Width();
+  int height = picture->Height();
+  TRect placed = MoveRectTo(TRect{0, 0, width, height}, rect.Left, rect.Top);
+  if (center)
+    placed = MoveRectTo(placed,
+                        rlmeta_detail::CheckedAdd(rect.Left, (int64_t(rect.Width()) - width) / 2),
+                        rlmeta_detail::CheckedAdd(rect.Top, (int64_t(rect.Height()) - height) / 2));
+  TRect visible;
+  if (!IntersectRect(visible, placed, rect)) return;
+  std::unique_ptr<TBitmap> part = NewBitmap(visible.Width(), visible.Height());
+  part->Canvas().StretchDraw(
+      MoveRectTo(placed, placed.Left - visible.Left, placed.Top - visible.Top), picture);
+  AddStretchedImage(visible, part.get(), false);
+}
+
+void TRLGraphicSurface::SetClipRect(const TRect& rect) {
+  BeginDrawing();
+  NewObject<TRLSetClipRectObject>().BoundsRect = rect;
+  FClipStack.push_back(FClipRect);
+  FClipRect = rect;
+}
+
+// A reset without a matching set keeps the current rectangle.
+void TRLGraphicSurface::ResetClipRect() {
+  BeginDrawing();
+  NewObject<TRLResetClipRectObject>().BoundsRect = FClipRect;
+  if (FClipStack.empty()) return;
+  FClipRect = FClipStack.back();
+  FClipStack.pop_back();
+}
+
+// The count is taken first so that a surface can copy itself.
+void TRLGraphicSurface::AddSurfaceCopy(int x, int y, const TRLGraphicSurface& source) {
+  BeginDrawing();
+  int count = source.ObjectCount();
+  for (int i = 0; i < count; ++i) source.Objects(i).CloneOn(*this).Offset(x, y);
+}
+
+void TRLGraphicSurface::AddScaledCopy(const TRect& destRect, const TRLGraphicSurface& source,
+                                      const TRect& sourceRect) {
+  double scaleX = sourceRect.Width() != 0 ? double(destRect.Width()) / sourceRect.Width() : 0;
+  double scaleY = sourceRect.Height() != 0 ? double(destRect.Height()) / sourceRect.Height() : 0;
+  int dx = rlmeta_detail::CheckedAdd(destRect.Left,
+                                     -int64_t(rlmeta_detail::RoundToInt(sourceRect.Left * scaleX)));
+  int dy = rlmeta_detail::CheckedAdd(destRect.Top,
+                                     -int64_t(rlmeta_detail::RoundToInt(sourceRect.Top * scaleY)));
+  SetClipRect(destRect);
+  try {
+    int count = source.ObjectCount();
+    for (int i = 0; i < count; ++i) {
+      TRect common;
+      if (!IntersectRect(common, source.Objects(i).BoundsRect, sourceRect)) continue;
+      TRLGraphicObject& copy = source.Objects(i).CloneOn(*this);
+      try {
+        copy.Inflate(scaleX, scaleY);
+        copy.Offset(dx, dy);
+      } catch (...) {
+        FObjects.pop_back();
+        throw;
+      }
+    }
+  } catch (...) {
+    ResetClipRect();
+    throw;
+  }
+  ResetClipRect();
+}
+
+int TRLGraphicSurface::TextWidth(std::string_view text) { return TextExtent(text, FFont).cx; }
+
+int TRLGraphicSurface::TextHeight(std::string_view text) { return TextExtent(text, FFont).cy; }
+
+bool TRLGraphicSurface::FindRowBreak(int nearRow, int& row) const {
+  row = nearRow;
+  bool changed;
+  do {
+    changed = false;
+    for (const auto& object : FObjects) {
+      if (object->Kind() != gkText) continue;
+      const auto& text = static_cast<const TRLTextObject&>(*object);
+      if (!(text.TextFlags & MetaTextFlagKeepWhole)) continue;
+      if (text.BoundsRect.Top < row && row < text.BoundsRect.Bottom) {
+        row = text.BoundsRect.Top;
+        changed = true;
+      }
+    }
+  } while (changed && row > 0);
+  return row > 0;
+}

@@ -1,0 +1,359 @@
+// The page store: a report's pages appended to a temporary file as page records, five of them
+// cached in memory, the users that keep an ownerless store alive, the generation protocol
+// that lets readers wait for pages a worker is still making, and the saved document. Nothing
+// reads the saved document back.
+#include <algorithm>
+
+#include "banded/RLMetaFile_Stream.h"
+#include "banded/RLUtils.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SysStrings.h"
+#include "platform/rtti/Published.h"
+
+namespace rlmeta_detail {
+namespace {
+constexpr size_t StoreCacheSize = 5;
+constexpr std::string_view DocumentSignature{"RPF4\x1A", 5};
+constexpr double PixelsPerMillimetre = 3.7795275590551181;
+const char* const Int64ListIndexError = "SListIndexError";
+}  // namespace
+}  // namespace rlmeta_detail
+
+int64_t TInt64List::Get(int index) const {
+  if (index < 0 || index >= Count()) throw EListError(rlmeta_detail::Int64ListIndexError);
+  return FItems[size_t(index)];
+}
+
+void TInt64List::Put(int index, int64_t value) {
+  if (index < 0 || index >= Count()) throw EListError(rlmeta_detail::Int64ListIndexError);
+  FItems[size_t(index)] = value;
+}
+
+// Long reports add pages one by one; growing by three times the capacity keeps reallocation
+// rare.
+int TInt64List::Add(int64_t value) {
+  if (FItems.size() == FItems.capacity()) FItems.reserve(3 * FItems.capacity() + 1024);
+  FItems.push_back(value);
+  return Count() - 1;
+}
+
+TClass TRLGraphicStorage::StaticClass() {
+  return DefineClass<TRLGraphicStorage, TComponent>("TRLGraphicStorage",
+                                                    [](TClassBuilder<TRLGraphicStorage>&) {});
+}
+
+TRLGraphicStorage::TRLGraphicStorage(TComponent* owner) : TComponent(owner) {}
+
+TRLGraphicStorage::~TRLGraphicStorage() {
+  TLockGuard guard(FLock);
+  ReleaseCache();
+  FTempFile.reset();
+  if (!FTempFileName.empty()) {
+    DeleteFile(FTempFileName);
+    UnregisterTempFile(FTempFileName);
+  }
+}
+
+// Pages a consumer still holds outlive the store; they must not reach its macros any more.
+void TRLGraphicStorage::ReleaseCache() {
+  for (auto& surface : FCache) surface->FStorage = nullptr;
+  FCache.clear();
+}
+
+void TRLGraphicStorage::AttachUser(TComponent* component) {
+  TLockGuard guard(FLock);
+  if (!component || component == Owner()) return;
+  if (std::find(FUsers.begin(), FUsers.end(), component) != FUsers.end()) return;
+  FUsers.push_back(component);
+  FreeNotification(component);
+}
+
+void TRLGraphicStorage::DetachUser(TComponent* component) {
+  if (ComponentState().Contains(csDestroying)) return;
+  bool lastUserLeft;
+  {
+    TLockGuard guard(FLock);
+    auto it = std::find(FUsers.begin(), FUsers.end(), component);
+    if (it == FUsers.end()) return;
+    FUsers.erase(it);
+    RemoveFreeNotification(component);
+    lastUserLeft = !Owner() && FUsers.empty();
+  }
+  if (lastUserLeft) delete this;
+}
+
+void TRLGraphicStorage::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove) DetachUser(component);
+}
+
+void TRLGraphicStorage::AddSurface(std::unique_ptr<TRLGraphicSurface> surface) {
+  {
+    TLockGuard guard(FLock);
+    surface->FStorage = this;
+    FlushSurface(*surface);
+    AddToCache(std::shared_ptr<TRLGraphicSurface>(std::move(surface)));
+  }
+  WakeWaiters();
+}
+
+int TRLGraphicStorage::PageCount() const {
+  TLockGuard guard(FLock);
+  return FPageOffsets.Count();
+}
+
+// A file that was made but cannot be opened is removed at once, so a later attempt starts
+// afresh and leaves nothing behind.
+void TRLGraphicStorage::OpenTempFile() {
+  if (FTempFile) return;
+  std::string name = NewTempFileName();
+  RegisterTempFile(name);
+  try {
+    FTempFile = std::make_unique<TFileStream>(name, fmOpenReadWrite | fmShareExclusive);
+  } catch (...) {
+    DeleteFile(name);
+    UnregisterTempFile(name);
+    throw;
+  }
+  FTempFileName = name;
+  FTempFileEnd = 0;
+}
+
+// A page is always appended, also when it was written before: records never move, and the
+// old record stays behind as dead space until the store is cleared.
+void TRLGraphicStorage::FlushSurface(TRLGraphicSurface& surface) {
+  if (surface.FPageIndex != -1) FPageOffsets.Get(surface.FPageIndex);
+  OpenTempFile();
+  std::string record;
+  rlmeta_detail::TRLPageWriter writer(record);
+  writer.Int32(0);
+  surface.WritePage(writer);
+  writer.PatchLength(0);
+  int64_t position = FTempFile->Seek(0, soEnd);
+  FTempFile->WriteBuffer(record.data(), int64_t(record.size()));
+  FTempFileEnd = std::max(FTempFileEnd, position + int64_t(record.size()));
+  if (surface.FPageIndex == -1)
+    surface.FPageIndex = FPageOffsets.Add(position);
+  else
+    FPageOffsets.Put(surface.FPageIndex, position);
+  surface.FModified = false;
+}
+
+void TRLGraphicStorage::FlushCache() {
+  for (auto& surface : FCache)
+    if (surface->Modified()) FlushSurface(*surface);
+}
+
+// First in, first out: a page found in the cache keeps its place.
+void TRLGraphicStorage::AddToCache(std::shared_ptr<TRLGraphicSurface> surface) {
+  if (FCache.size() >= rlmeta_detail::StoreCacheSize) {
+    if (FCache.front()->Modified()) FlushSurface(*FCache.front());
+    FCache.erase(FCache.begin());
+  }
+  FCache.push_back(std::move(surface));
+}
+
+std::shared_ptr<TRLGraphicSurface> TRLGraphicStorage::FetchSurface(int n) {
+  TLockGuard guard(FLock);
+  if (n < 0 || n >= FPageOffsets.Count()) return nullptr;
+  for (auto& surface : FCache)
+    if (surface->PageIndex() == n) return surface;
+  std::shared_ptr<TRLGraphicSurface> surface = LoadSurface(n);
+  if (surface) AddToCache(surface);
+  return surface;
+}
+
+// The record's length is checked against the file before anything is read, so a damaged
+// temporary file yields no page rather than a read past its end.
+std::string TRLGraphicStorage::ReadPageRecord(int n) {
+  int64_t position = FPageOffsets.Get(n);
+  FTempFile->Seek(position, soBeginning);
+  int32_t length = ReadInt32LE(*FTempFile);
+  if (length <= 0 || length > FTempFileEnd - position - 4) rlmeta_detail::RaiseFileCorrupted();
+  std::string record(size_t(length), '\0');
+  FTempFile->ReadBuffer(record.data(), length);
+  return record;
+}
+
+std::shared_ptr<TRLGraphicSurface> TRLGraphicStorage::LoadSurface(int n) {
+  try {
+    TStringStream page(ReadPageRecord(n));
+    auto surface = std::make_shared<TRLGraphicSurface>();
+    surface->FStorage = this;
+    surface->FPageIndex = n;
+    surface->LoadFromStream(page);
+    return surface;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+// The wake count is read before the page is looked for, so a page that arrives between the
+// look and the wait still ends the wait.
+std::shared_ptr<TRLGraphicSurface> TRLGraphicStorage::GetPage(int n) {
+  for (;;) {
+    uint64_t seen = MainThreadWakeCount();
+    {
+      TLockGuard guard(FLock);
+      std::shared_ptr<TRLGraphicSurface> surface = FetchSurface(n);
+      if (surface || !BusyLocked() || FStopped) return surface;
+    }
+    WaitForMainThreadWork(seen);
+  }
+}
+
+void TRLGraphicStorage::Clear() {
+  TLockGuard guard(FLock);
+  if (FTempFile) FTempFile->SetSize(0);
+  FTempFileEnd = 0;
+  FPageOffsets.Clear();
+  FCache.clear();
+  FMacros.Clear();
+}
+
+void TRLGraphicStorage::MarkPending() {
+  TLockGuard guard(FLock);
+  FPending = true;
+  FStopped = false;
+}
+
+void TRLGraphicStorage::BeginWork() {
+  TLockGuard guard(FLock);
+  ++FActiveCount;
+  FPending = false;
+}
+
+void TRLGraphicStorage::EndWork() {
+  {
+    TLockGuard guard(FLock);
+    --FActiveCount;
+  }
+  WakeWaiters();
+}
+
+bool TRLGraphicStorage::Busy() const {
+  TLockGuard guard(FLock);
+  return BusyLocked();
+}
+
+void TRLGraphicStorage::StopWaiting() {
+  {
+    TLockGuard guard(FLock);
+    if (!BusyLocked()) return;
+    FStopped = true;
+  }
+  WakeWaiters();
+}
+
+bool TRLGraphicStorage::Stopped() const {
+  TLockGuard guard(FLock);
+  return FStopped;
+}
+
+std::string TRLGraphicStorage::GetMacro(std::string_view name) const {
+  TLockGuard guard(FLock);
+  return FMacros.Values(name);
+}
+
+void TRLGraphicStorage::SetMacro(std::string_view name, std::string_view value) {
+  TLockGuard guard(FLock);
+  FMacros.SetValues(name, value);
+}
+
+bool TRLGraphicStorage::FindMacro(std::string_view name, std::string& value) const {
+  TLockGuard guard(FLock);
+  int index = FMacros.IndexOfName(name);
+  if (index < 0) return false;
+  value = FMacros.ValueFromIndex(index);
+  return true;
+}
+
+int TRLGraphicStorage::Orientation() const {
+  return rlmeta_detail::ParseOrientation(GetMacro("Orientation"));
+}
+
+void TRLGraphicStorage::SetOrientation(int value) { SetMacro("Orientation", IntToStr(value)); }
+
+double TRLGraphicStorage::PaperWidth() const {
+  return rlmeta_detail::ParseMillimetres(GetMacro("PaperWidth"));
+}
+
+void TRLGraphicStorage::SetPaperWidth(double value) {
+  SetMacro("PaperWidth", rlmeta_detail::FormatMillimetres(value));
+}
+
+double TRLGraphicStorage::PaperHeight() const {
+  return rlmeta_detail::ParseMillimetres(GetMacro("PaperHeight"));
+}
+
+void TRLGraphicStorage::SetPaperHeight(double value) {
+  SetMacro("PaperHeight", rlmeta_detail::FormatMillimetres(value));
+}
+
+std::string TRLGraphicStorage::Title() const { return GetMacro("Title"); }
+
+void TRLGraphicStorage::SetTitle(std::string_view value) { SetMacro("Title", value); }
+
+void TRLGraphicStorage::SetFirstPageNumber(int value) {
+  SetMacro("FirstPageNumber", IntToStr(value));
+}
+
+void TRLGraphicStorage::SetLastPageNumber(int value) {
+  SetMacro("LastPageNumber", IntToStr(value));
+}
+
+double TRLGraphicStorage::OrientedWidth() const {
+  TLockGuard guard(FLock);
+  return Orientation() == 1 ? PaperWidth() : PaperHeight();
+}
+
+double TRLGraphicStorage::OrientedHeight() const {
+  TLockGuard guard(FLock);
+  return Orientation() == 1 ? PaperHeight() : PaperWidth();
+}
+
+int TRLGraphicStorage::OrientedWidthPixels() const {
+  return rlmeta_detail::RoundToInt(OrientedWidth() * rlmeta_detail::PixelsPerMillimetre);
+}
+
+int TRLGraphicStorage::OrientedHeightPixels() const {
+  return rlmeta_detail::RoundToInt(OrientedHeight() * rlmeta_detail::PixelsPerMillimetre);
+}
+
+void TRLGraphicStorage::WriteDocumentHeader(TStream& stream) {
+  std::string header;
+  rlmeta_detail::TRLPageWriter writer(header);
+  writer.Raw(rlmeta_detail::DocumentSignature);
+  writer.Int32(FMacros.Count());
+  for (int i = 0; i < FMacros.Count(); ++i) writer.Text(FMacros.Get(i));
+  writer.Int32(FPageOffsets.Count());
+  stream.WriteBuffer(header.data(), int64_t(header.size()));
+}
+
+// The offsets are only known once the pages are copied, so zeros hold their place first.
+void TRLGraphicStorage::SaveStoreToStream(TStream& stream) {
+  TLockGuard guard(FLock);
+  FlushCache();
+  WriteDocumentHeader(stream);
+  int count = FPageOffsets.Count();
+  std::string offsets(size_t(count) * 8, '\0');
+  int64_t offsetsAt = stream.Position();
+  stream.WriteBuffer(offsets.data(), int64_t(offsets.size()));
+  for (int n = 0; n < count; ++n) {
+    std::string record = ReadPageRecord(n);
+    PutInt64LE(offsets.data() + size_t(n) * 8, stream.Position());
+    WriteInt32LE(stream, int32_t(record.size()));
+    stream.WriteBuffer(record.data(), int64_t(record.size()));
+  }
+  int64_t end = stream.Position();
+  stream.SetPosition(offsetsAt);
+  stream.WriteBuffer(offsets.data(), int64_t(offsets.size()));
+  stream.SetPosition(end);
+}
+
+void TRLGraphicStorage::SaveStoreToFile(const std::string& fileName) {
+  TFileStream file(fileName, fmCreate);
+  SaveStoreToStream(file);
+}

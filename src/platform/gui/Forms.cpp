@@ -1,0 +1,209 @@
+// The application object and forms over QApplication (or QCoreApplication when headless). The
+// program keeps running with every window hidden: only Terminate ends the loop. Nothing here
+// waits on a display that may not exist; headless code paths never touch QWidget.
+#include "platform/gui/Forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/gui/QtBridge.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/SysStrings.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+namespace guiforms_detail {
+
+constexpr const char* HeadlessWindowText = "A window cannot be shown without a display";
+constexpr const char* UnknownExceptionText = "Unknown exception";
+
+bool EnvironmentNames(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// A log line is one line: runs of line breaks become one blank.
+std::string OneLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (char c : Trim(text)) {
+    const bool lineBreak = c == '\r' || c == '\n';
+    if (!lineBreak)
+      line += c;
+    else if (line.empty() || line.back() != ' ')
+      line += ' ';
+  }
+  return line;
+}
+
+QMessageBox::Icon MessageIcon(int flags) {
+  switch (flags & 0xF0) {
+    case MB_ICONSTOP:
+      return QMessageBox::Critical;
+    case MB_ICONWARNING:
+      return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+// The window of a form: a form without a system menu has no close button, and closing it by
+// other means (a window manager key) is refused; otherwise closing hides the form.
+class TFormWindow : public QWidget {
+public:
+  explicit TFormWindow(TForm* form) : Form(form) {}
+
+protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (!Form->BorderIcons().Contains(biSystemMenu)) {
+      event->ignore();
+      return;
+    }
+    RunEventHandler([this] { Form->Hide(); });
+  }
+
+private:
+  TForm* Form;
+};
+
+}  // namespace guiforms_detail
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv, bool headless)
+    : TComponent(nullptr), FHeadless(headless) {
+  if (headless) {
+    FQtApplication = std::make_unique<QCoreApplication>(argc, argv);
+  } else {
+    FQtApplication = std::make_unique<QApplication>(argc, argv);
+    // Hiding the last window (the settings form) must not end a program that lives in the
+    // notification area.
+    QApplication::setQuitOnLastWindowClosed(false);
+  }
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  DestroyComponents();
+  FQtApplication.reset();
+  Application = nullptr;
+}
+
+bool TApplication::DisplayAvailable() {
+  using guiforms_detail::EnvironmentNames;
+  return EnvironmentNames("DISPLAY") || EnvironmentNames("WAYLAND_DISPLAY") ||
+         EnvironmentNames("QT_QPA_PLATFORM");
+}
+
+void TApplication::Run() {
+  if (!FTerminated) QCoreApplication::exec();
+}
+
+void TApplication::Terminate() {
+  FTerminated = true;
+  QCoreApplication::exit(0);
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+int TApplication::MessageBox(std::string_view text, std::string_view caption, int flags) {
+  if (FHeadless) {
+    Log({}, text);
+    return IDOK;
+  }
+  QMessageBox box(guiforms_detail::MessageIcon(flags), AnsiToQString(caption), AnsiToQString(text),
+                  QMessageBox::Ok);
+  box.exec();
+  return IDOK;
+}
+
+void TApplication::ShowException(const Exception& e) {
+  std::string message = e.Message();
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+  MessageBox(message, FTitle, MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::HandleException(TObject* sender) {
+  try {
+    try {
+      throw;
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+      OnException ? OnException(sender, e) : ShowException(e);
+    } catch (const std::exception& e) {
+      const Exception wrapped(e.what());
+      OnException ? OnException(sender, wrapped) : ShowException(wrapped);
+    } catch (...) {
+      const Exception wrapped(guiforms_detail::UnknownExceptionText);
+      OnException ? OnException(sender, wrapped) : ShowException(wrapped);
+    }
+  } catch (const std::exception& e) {
+    // The handler itself failed; the loop must go on, so the log is the last resort.
+    Log({}, e.what());
+  } catch (...) {
+    Log({}, guiforms_detail::UnknownExceptionText);
+  }
+}
+
+void TApplication::Log(std::string_view subject, std::string_view message) const {
+  std::string line = FormatDateTime("yyyy-mm-dd hh:nn:ss ", Now());
+  if (!subject.empty()) line.append(subject).append(": ");
+  line += guiforms_detail::OneLine(message);
+  line = AnsiToUtf8(line);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+TForm::TForm(TComponent* owner) : TWinControl(owner) { SetVisible(false); }
+
+TForm::~TForm() {
+  DestroyComponents();
+  DestroyWidgets();
+}
+
+void TForm::Show() {
+  if (!Application || Application->Headless()) throw Exception(guiforms_detail::HeadlessWindowText);
+  if (!Widget()) {
+    CreateWidgets(nullptr);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect frame = Widget()->frameGeometry();
+      frame.moveCenter(screen->availableGeometry().center());
+      Widget()->move(frame.topLeft());
+    }
+    WindowCreated();
+  }
+  if (!Visible()) {
+    if (OnShow) OnShow(this);
+    SetVisible(true);
+  }
+  Widget()->show();
+  Widget()->raise();
+  Widget()->activateWindow();
+}
+
+void TForm::Hide() {
+  SetVisible(false);
+  if (Widget()) Widget()->hide();
+}
+
+QWidget* TForm::CreateWidget(QWidget*) {
+  auto* window = new guiforms_detail::TFormWindow(this);
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (FBorderIcons.Contains(biSystemMenu))
+    flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (FBorderIcons.Contains(biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
+  if (FBorderIcons.Contains(biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
+  window->setWindowFlags(flags);
+  if (FBorderStyle == bsSingle) window->setFixedSize(Width(), Height());
+  return window;
+}
+
+void TForm::ApplyCaption() { Widget()->setWindowTitle(AnsiToQString(Caption())); }

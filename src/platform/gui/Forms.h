@@ -1,0 +1,109 @@
+// The application object and forms. The application object owns the event loop, the title,
+// message boxes and the handler of exceptions no one caught; in headless mode it runs the same
+// loop with no display, and what would be a message box becomes a line in the log. Forms are
+// made hidden: their window exists only from the first Show, so a headless program may own
+// forms it never shows. MDI, docking and modal forms are not here: nothing uses them yet.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/gui/Controls.h"
+#include "platform/rtti/Sets.h"
+
+class QCoreApplication;
+
+// Message box flags and results of the platform, the ones in use.
+inline constexpr int MB_OK = 0x00;
+inline constexpr int MB_ICONSTOP = 0x10;
+inline constexpr int MB_ICONERROR = MB_ICONSTOP;
+inline constexpr int MB_ICONWARNING = 0x30;
+inline constexpr int MB_ICONINFORMATION = 0x40;
+inline constexpr int IDOK = 1;
+
+class TApplication : public TComponent {
+public:
+  // Makes the Qt application object: a graphical one, or with headless a bare event loop that
+  // can make no window. One per process; argc and argv must outlive it. Sets Application.
+  TApplication(int& argc, char** argv, bool headless);
+  // Frees the forms and other owned components, last created first, then the Qt object.
+  ~TApplication() override;
+
+  // True when the environment names a display (DISPLAY, WAYLAND_DISPLAY) or a Qt platform
+  // plugin (QT_QPA_PLATFORM, which may be one that draws off screen).
+  static bool DisplayAvailable();
+
+  bool Headless() const { return FHeadless; }
+  // The title of message boxes (ANSI).
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(std::string_view title) { FTitle = title; }
+
+  // Runs the message loop until Terminate; returns at once when Terminate came first.
+  void Run();
+  // Ends the message loop after the message being handled.
+  void Terminate();
+  bool Terminated() const { return FTerminated; }
+  // Handles every message waiting (timers, input, painting), then returns.
+  void ProcessMessages();
+
+  // Shows text in a modal box titled caption, with an OK button and the flags' icon, and
+  // returns IDOK. Headless, the text goes to the log instead.
+  int MessageBox(std::string_view text, std::string_view caption, int flags);
+  // Shows the exception's message in an error box titled with Title; a period is added when the
+  // message ends in a character above ".", as the platform did. Headless: the log.
+  void ShowException(const Exception& e);
+  // Call inside a catch block: the silent abort is dropped, anything else goes to OnException
+  // when set, else to ShowException. Never raises.
+  void HandleException(TObject* sender);
+  std::function<void(TObject* sender, const Exception& e)> OnException;
+
+  // Writes one line to stderr: local time, subject when not empty, and message (ANSI, line
+  // breaks made blanks).
+  void Log(std::string_view subject, std::string_view message) const;
+
+private:
+  bool FHeadless;
+  bool FTerminated = false;
+  std::string FTitle;
+  std::unique_ptr<QCoreApplication> FQtApplication;
+};
+
+// The application object, null when there is none.
+extern TApplication* Application;
+
+enum TFormBorderStyle { bsSizeable, bsSingle };
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize };
+using TBorderIcons = TSet<TBorderIcon>;
+
+// A top-level window of controls. Its Width and Height are those of the client area.
+class TForm : public TWinControl {
+public:
+  // A hidden form, sizeable, with every border icon.
+  explicit TForm(TComponent* owner);
+  // Frees the owned components (and their widgets) before the window.
+  ~TForm() override;
+
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle value) { FBorderStyle = value; }
+  // Without biSystemMenu the window has no close button and refuses to be closed.
+  TBorderIcons BorderIcons() const { return FBorderIcons; }
+  void SetBorderIcons(TBorderIcons value) { FBorderIcons = value; }
+  void SetClientSize(int width, int height) { SetBounds(Left(), Top(), width, height); }
+
+  // Makes the window when needed (centred on the screen), fires OnShow when the form was
+  // hidden, and shows it without waiting. Raises Exception in headless mode.
+  void Show();
+  // Hides the window; the form and its controls keep their state.
+  void Hide();
+  std::function<void(TObject* sender)> OnShow;
+
+protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void ApplyCaption() override;
+
+private:
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+};

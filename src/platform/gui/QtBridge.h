@@ -1,0 +1,26 @@
+// What GUI code needs where our objects meet Qt's: text conversion between ANSI and QString,
+// and the guard every Qt callback runs our handlers through, because an exception must never
+// unwind through Qt's event loop. Only GUI .cpp files include this header (it pulls in Qt).
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+// ANSI (Windows-1252) text as a QString, and back (characters 1252 lacks become "?").
+QString AnsiToQString(std::string_view ansi);
+std::string QStringToAnsi(const QString& text);
+
+// Hands the exception being handled to the application object's handler (Forms.h), or writes
+// it to stderr when there is no application object. Call only inside a catch block.
+void HandleCurrentException();
+
+// Runs an event handler called from Qt; whatever it raises goes to HandleCurrentException.
+template <typename F>
+void RunEventHandler(F&& handler) noexcept {
+  try {
+    handler();
+  } catch (...) {
+    HandleCurrentException();
+  }
+}

@@ -1,0 +1,322 @@
+// The main form's components, its settings file and the settings window's buttons. The
+// components are built in the order the stored form kept them, because that order decides
+// what exists when each one is set up (the timer runs from its creation). The jobs live in
+// Principal_Jobs.cpp.
+#include "service/Principal.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QFile>
+#include <QStyle>
+#include <QUrl>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/gui/QtBridge.h"
+#include "platform/printing/Printers.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Streams.h"
+#include "service/BuildInfo.h"
+
+namespace {
+namespace principal_detail {
+
+constexpr const char* ArquivoConfiguracao = "conf_bol.ini";
+constexpr const char* Secao = "Parametros";
+constexpr const char* SenhaEdicao = "417263";
+constexpr int TempoMaximo = 999;
+
+std::vector<std::string> ImpressorasDoServidor() {
+  std::vector<std::string> names;
+  for (const TPrinterInfo& printer : GetPrinters()) names.push_back(printer.Name);
+  return names;
+}
+
+// The program's icon, kept in the library's resources.
+void CarregaIconeDoPrograma(TIcon& icon) {
+  QFile file(QStringLiteral(":/quelvimo.ico"));
+  if (!file.open(QIODevice::ReadOnly)) return;
+  const QByteArray bytes = file.readAll();
+  TStringStream stream(std::string(bytes.constData(), std::size_t(bytes.size())));
+  icon.LoadFromStream(stream);
+}
+
+template <typename T>
+T* Cria(TComponent* owner, const char* name) {
+  auto* component = new T(owner);
+  component->SetName(name);
+  return component;
+}
+
+template <typename T>
+T* CriaControle(TComponent* owner, TWinControl* parent, const char* name, int left, int top,
+                int width, int height) {
+  T* control = Cria<T>(owner, name);
+  control->SetParent(parent);
+  control->SetBounds(left, top, width, height);
+  return control;
+}
+
+}  // namespace principal_detail
+}  // namespace
+
+TFPrincipal::TFPrincipal(TComponent* owner, std::string exeName)
+    : TForm(owner), FExeName(std::move(exeName)) {
+  SetName("FPrincipal");
+  SetCaption(" Zovidov i Vazuvirede ");
+  SetBorderStyle(bsSingle);
+  SetBorderIcons({});
+  SetClientSize(507, 334);
+  OnShow = [this](TObject* sender) { FormShow(sender); };
+  ListaImpressoras = principal_detail::ImpressorasDoServidor;
+  CriaComponentes();
+  FormCreate(this);
+}
+
+TFPrincipal::~TFPrincipal() = default;
+
+void TFPrincipal::CriaComponentes() {
+  using principal_detail::CriaControle;
+  BtFechar = CriaControle<TButton>(this, this, "BtFechar", 318, 298, 87, 28);
+  BtFechar->SetCaption("&Salvar");
+  BtFechar->SetHint(
+      "Fecha janela de configura\xE7\xF5"
+      "es");
+  BtFechar->OnClick = [this](TObject* sender) { BtFecharClick(sender); };
+  GroupBox1 = CriaControle<TGroupBox>(this, this, "GroupBox1", 8, 8, 491, 214);
+  GroupBox1->SetCaption(
+      " Configura\xE7\xF5"
+      "es Boleto e Relat\xF3rios ");
+  CriaConfiguracoes();
+  BtCancel = CriaControle<TButton>(this, this, "BtCancel", 412, 298, 87, 28);
+  BtCancel->SetCaption("&Cancelar");
+  BtCancel->OnClick = [this](TObject* sender) { BTCancelClick(sender); };
+  CriaListaImpressoras();
+  TrayIcon = principal_detail::Cria<TTrayIcon>(this, "TrayIcon");
+  TrayIcon->SetVisible(true);
+  TIcon icone;
+  principal_detail::CarregaIconeDoPrograma(icone);
+  TrayIcon->SetIcon(icone);
+  TrayIcon->SetHint("Quelvimo - V.4");
+  CriaMenu();
+  TrayIcon->SetPopupMenu(PopupMenu);
+  Timer = principal_detail::Cria<TTimer>(this, "Timer");
+  Timer->OnTimer = [this](TObject* sender) { TimerTimer(sender); };
+  TimerTarvolet = principal_detail::Cria<TTimer>(this, "TimerTarvolet");
+  TimerTarvolet->SetEnabled(false);
+  TimerTarvolet->SetInterval(100);
+  TimerTarvolet->OnTimer = [this](TObject* sender) { TimerTarvoletTimer(sender); };
+}
+
+void TFPrincipal::CriaConfiguracoes() {
+  using principal_detail::CriaControle;
+  Label1 = CriaControle<TLabel>(this, GroupBox1, "Label1", 12, 20, 300, 16);
+  Label1->SetCaption("&Pasta de entrada:");
+  Label2 = CriaControle<TLabel>(this, GroupBox1, "Label2", 12, 160, 160, 16);
+  Label2->SetCaption("&Tempo para pesquisa");
+  Label3 = CriaControle<TLabel>(this, GroupBox1, "Label3", 12, 66, 300, 16);
+  Label3->SetCaption("Pasta de grava\xE7\xE3o de &Boleto PDF:");
+  Label4 = CriaControle<TLabel>(this, GroupBox1, "Label4", 12, 112, 300, 16);
+  Label4->SetCaption("Pasta Modelos:");
+  Label5 = CriaControle<TLabel>(this, GroupBox1, "Label5", 300, 160, 160, 16);
+  Label5->SetCaption("Edi\xE7\xE3o de &Modelos:");
+  CriaCampos();
+  BitOpen1 = CriaControle<TButton>(this, GroupBox1, "BitOpen1", 446, 37, 33, 25);
+  BitOpen1->SetHint("Abrir a pasta de entrada");
+  BitOpen1->OnClick = [this](TObject* sender) { BitOpen1Click(sender); };
+  BitOpen2 = CriaControle<TButton>(this, GroupBox1, "BitOpen2", 446, 83, 33, 25);
+  BitOpen2->SetHint("Abrir a pasta de grava\xE7\xE3o de Boleto");
+  BitOpen2->OnClick = [this](TObject* sender) { BitOpen2Click(sender); };
+  Label1->SetFocusControl(edDiretorio);
+  Label3->SetFocusControl(EdDir_Pdf);
+  Label4->SetFocusControl(edDir_Mod);
+  Label5->SetFocusControl(EditSenha);
+}
+
+void TFPrincipal::CriaCampos() {
+  using principal_detail::CriaControle;
+  edDiretorio = CriaControle<TEdit>(this, GroupBox1, "edDiretorio", 12, 38, 430, 23);
+  edDiretorio->SetHint(
+      "Informe o caminho dos arquivos que ser\xE3o lidos para emiss\xE3o dos boletos.");
+  edDiretorio->OnChange = [this](TObject* sender) { edDiretorioChange(sender); };
+  edVisualiza = CriaControle<TCheckBox>(this, GroupBox1, "edVisualiza", 100, 180, 190, 20);
+  edVisualiza->SetCaption("&Visualizar antes de imprimir");
+  edTempo = CriaControle<TSpinEdit>(this, GroupBox1, "edTempo", 12, 178, 70, 23);
+  edTempo->SetRange(0, principal_detail::TempoMaximo);
+  edTempo->SetValue(1);
+  edTempo->SetHint(
+      "Informe a cada quantos segundos o programa\r\ndever\xE1 verificar na pasta de entrada "
+      "se h\xE1 boletos para\r\nserem impressos.\r\nZero desabilita a pesquisa.");
+  EdDir_Pdf = CriaControle<TEdit>(this, GroupBox1, "EdDir_Pdf", 12, 84, 430, 23);
+  EdDir_Pdf->SetHint("Informe o caminho para grava\xE7\xE3o de boletos em formato PDF");
+  EdDir_Pdf->OnChange = [this](TObject* sender) { EdDir_PdfChange(sender); };
+  edDir_Mod = CriaControle<TEdit>(this, GroupBox1, "edDir_Mod", 12, 130, 430, 23);
+  edDir_Mod->SetHint("Informe o caminho da pasta de modelos de relat\xF3rios e logos");
+  EditSenha = CriaControle<TEdit>(this, GroupBox1, "EditSenha", 300, 178, 110, 23);
+  EditSenha->SetPasswordChar('*');
+  EditSenha->SetHint("Senha para edi\xE7\xE3o de modelos");
+  EditSenha->OnChange = [this](TObject* sender) { EditSenhaChange(sender); };
+  BitEdicao = CriaControle<TButton>(this, GroupBox1, "BitEdicao", 414, 177, 65, 25);
+  BitEdicao->SetEnabled(false);
+  BitEdicao->SetHint("Edi\xE7\xE3o de modelos de relat\xF3rios");
+  BitEdicao->OnClick = [this](TObject* sender) { BitEdicaoClick(sender); };
+}
+
+void TFPrincipal::CriaListaImpressoras() {
+  using principal_detail::CriaControle;
+  GroupBox2 = CriaControle<TGroupBox>(this, this, "GroupBox2", 8, 228, 491, 60);
+  GroupBox2->SetCaption(" Lista de Impressoras Disponiveis ");
+  SpeedButton1 = CriaControle<TButton>(this, GroupBox2, "SpeedButton1", 12, 22, 28, 25);
+  SpeedButton1->SetHint("Refaz lista de impressoras");
+  SpeedButton1->OnClick = [this](TObject* sender) { SpeedButton1Click(sender); };
+  ComboBox1 = CriaControle<TComboBox>(this, GroupBox2, "ComboBox1", 46, 23, 433, 23);
+}
+
+void TFPrincipal::CriaMenu() {
+  using principal_detail::Cria;
+  PopupMenu = Cria<TPopupMenu>(this, "PopupMenu");
+  const auto item = [this](const char* name, const char* caption) {
+    TMenuItem* menuItem = Cria<TMenuItem>(this, name);
+    menuItem->SetCaption(caption);
+    PopupMenu->Add(menuItem);
+    return menuItem;
+  };
+  Configurar1 = item("Configurar1", "&Configurar");
+  Configurar1->OnClick = [this](TObject* sender) { Configurar1Click(sender); };
+  VerificarAtualizaes1 = item("VerificarAtualizaes1",
+                              "&Verificar Atualiza\xE7\xF5"
+                              "es");
+  // Choosing "&Sair" only closes the menu.
+  Retornar1 = item("Retornar1", "&Sair");
+  N1 = item("N1", "-");
+  Sair1 = item("Sair1", "&Finalizar Programa");
+  Sair1->OnClick = [this](TObject* sender) { Sair1Click(sender); };
+}
+
+void TFPrincipal::WindowCreated() {
+  TForm::WindowCreated();
+  const auto glyph = [](TButton* button, QStyle::StandardPixmap pixmap) {
+    auto* widget = static_cast<QAbstractButton*>(button->Widget());
+    widget->setIcon(widget->style()->standardIcon(pixmap));
+  };
+  glyph(BitOpen1, QStyle::SP_DirOpenIcon);
+  glyph(BitOpen2, QStyle::SP_DirOpenIcon);
+  glyph(BitEdicao, QStyle::SP_FileDialogDetailedView);
+  glyph(SpeedButton1, QStyle::SP_BrowserReload);
+}
+
+void TFPrincipal::FormCreate(TObject*) {
+  DirAplicacao = ExtractFilePath(FExeName);
+  if (!FileExists(DirAplicacao + principal_detail::ArquivoConfiguracao)) {
+    PastaBoleto = DirAplicacao.substr(0, DirAplicacao.size() - (DirAplicacao.empty() ? 0 : 1));
+    PastaPDF = PastaBoleto;
+    PastaMOD = PastaBoleto;
+    Tempo = 1;
+    Visualizar = true;
+    Ver_Prod.clear();
+    GravaIni();
+  }
+  LeIni();
+  // The file's period applies from the start, not only after the first "&Salvar".
+  Timer->SetInterval(uint32_t(Tempo) * 1000);
+  Versao = GetBuildInfo(FExeName);
+  SetCaption(Caption() + Versao);
+  BitOpen1->SetEnabled(!edDiretorio->Text().empty());
+  BitOpen2->SetEnabled(!EdDir_Pdf->Text().empty());
+}
+
+void TFPrincipal::FormShow(TObject*) {
+  LeIni();
+  edDiretorio->SetText(PastaBoleto);
+  EdDir_Pdf->SetText(PastaPDF);
+  edDir_Mod->SetText(PastaMOD);
+  edVisualiza->SetChecked(Visualizar);
+  edTempo->SetValue(Tempo);
+}
+
+std::string TFPrincipal::ArquivoIni() {
+  DirAplicacao = ExtractFilePath(FExeName);
+  return DirAplicacao + principal_detail::ArquivoConfiguracao;
+}
+
+void TFPrincipal::LeIni() {
+  using principal_detail::Secao;
+  const TIniFile ini(ArquivoIni());
+  PastaBoleto = ini.ReadString(Secao, "PastaBoleto", edDiretorio->Text());
+  PastaPDF = ini.ReadString(Secao, "PastaPDF", EdDir_Pdf->Text());
+  PastaMOD = ini.ReadString(Secao, "PastaMOD", edDir_Mod->Text());
+  Visualizar = ini.ReadBool(Secao, "Visualizar", edVisualiza->Checked());
+  // Beyond the settings window's own range the period would overflow the timer.
+  Tempo = std::clamp(ini.ReadInteger(Secao, "Tempo", edTempo->Value()), 0,
+                     principal_detail::TempoMaximo);
+  Ver_Prod = ini.ReadString(Secao, "Ver_Prod", Ver_Prod);
+  PastaBoleto = IncludeTrailingPathDelimiter(PastaBoleto);
+  PastaPDF = IncludeTrailingPathDelimiter(PastaPDF);
+  PastaMOD = IncludeTrailingPathDelimiter(PastaMOD);
+}
+
+void TFPrincipal::GravaIni() {
+  using principal_detail::Secao;
+  TIniFile ini(ArquivoIni());
+  ini.WriteString(Secao, "PastaBoleto", PastaBoleto);
+  ini.WriteString(Secao, "PastaPDF", PastaPDF);
+  ini.WriteString(Secao, "PastaMOD", PastaMOD);
+  ini.WriteBool(Secao, "Visualizar", Visualizar);
+  ini.WriteInteger(Secao, "Tempo", Tempo);
+  ini.WriteString(Secao, "Ver_Prod", Ver_Prod);
+  Timer->SetInterval(uint32_t(Tempo) * 1000);
+}
+
+void TFPrincipal::BtFecharClick(TObject*) {
+  PastaBoleto = IncludeTrailingPathDelimiter(edDiretorio->Text());
+  PastaPDF = IncludeTrailingPathDelimiter(EdDir_Pdf->Text());
+  PastaMOD = IncludeTrailingPathDelimiter(edDir_Mod->Text());
+  Visualizar = edVisualiza->Checked();
+  Tempo = edTempo->Value();
+  GravaIni();
+  Hide();
+}
+
+void TFPrincipal::BTCancelClick(TObject*) {
+  LeIni();
+  Hide();
+}
+
+void TFPrincipal::Configurar1Click(TObject*) { Show(); }
+
+void TFPrincipal::Sair1Click(TObject*) { Application->Terminate(); }
+
+void TFPrincipal::edDiretorioChange(TObject*) {
+  BitOpen1->SetEnabled(!edDiretorio->Text().empty());
+}
+
+void TFPrincipal::EdDir_PdfChange(TObject*) { BitOpen2->SetEnabled(!EdDir_Pdf->Text().empty()); }
+
+void TFPrincipal::BitOpen1Click(TObject*) {
+  ShowFolder(edDiretorio->Text());
+  if (GroupBox1->Widget()) GroupBox1->Widget()->setFocus();
+}
+
+void TFPrincipal::BitOpen2Click(TObject*) {
+  ShowFolder(EdDir_Pdf->Text());
+  if (GroupBox1->Widget()) GroupBox1->Widget()->setFocus();
+}
+
+void TFPrincipal::ShowFolder(const std::string& folder) {
+  if (Application->Headless()) return;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(AnsiToQString(folder)));
+}
+
+void TFPrincipal::SpeedButton1Click(TObject*) {
+  ComboBox1->Clear();
+  for (const std::string& name : ListaImpressoras()) {
+    ComboBox1->AddItem(name);
+    ComboBox1->SetItemIndex(0);
+  }
+}
+
+void TFPrincipal::EditSenhaChange(TObject*) {
+  BitEdicao->SetEnabled(EditSenha->Text() == principal_detail::SenhaEdicao);
+}
+
+void TFPrincipal::BitEdicaoClick(TObject*) { EditSenha->SetText(""); }

@@ -1,0 +1,153 @@
+// TFPrincipal, the main form: at once the settings window, the owner of every component the
+// jobs use, and the driver of the polling loop. It reads and writes "conf_bol.ini" beside the
+// executable, polls the input folder on its timer and runs the job kinds in their fixed order.
+// It never stops polling because a job failed: the failed input is kept under "_err_" + its
+// name and the error is shown (desktop) or logged (headless).
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Process.h"
+#include "service/TrayIcon.h"
+
+class TFPrincipal : public TForm {
+public:
+  // Builds the stored components in stored order (the polling timer runs from here on), then
+  // runs FormCreate. exeName stands for the executable: its folder holds "conf_bol.ini" and
+  // its version note gives the caption's version. Needs the application object.
+  explicit TFPrincipal(TComponent* owner, std::string exeName = ApplicationExeName());
+  ~TFPrincipal() override;
+
+  // The stored components, in stored order.
+  TButton* BtFechar;
+  TGroupBox* GroupBox1;
+  TLabel* Label1;
+  TLabel* Label2;
+  TLabel* Label3;
+  TLabel* Label4;
+  TLabel* Label5;
+  TEdit* edDiretorio;
+  TCheckBox* edVisualiza;
+  TSpinEdit* edTempo;
+  TEdit* EdDir_Pdf;
+  TEdit* edDir_Mod;
+  TEdit* EditSenha;
+  TButton* BitEdicao;
+  TButton* BitOpen1;
+  TButton* BitOpen2;
+  TButton* BtCancel;
+  TGroupBox* GroupBox2;
+  TButton* SpeedButton1;
+  TComboBox* ComboBox1;
+  TTrayIcon* TrayIcon;
+  TPopupMenu* PopupMenu;
+  TMenuItem* Configurar1;
+  TMenuItem* VerificarAtualizaes1;
+  TMenuItem* Retornar1;
+  TMenuItem* N1;
+  TMenuItem* Sair1;
+  TTimer* Timer;
+  // Watches the started printing programs, so that their files are dealt with once they end.
+  TTimer* TimerTarvolet;
+
+  // The settings, read by the jobs each time they use them. The three folders end with "/".
+  std::string PastaBoleto;
+  std::string PastaPDF;
+  std::string PastaMOD;
+  bool Visualizar = true;
+  int Tempo = 1;  // seconds, 0 to 999; 0 stops polling
+  std::string Ver_Prod;
+  // The executable's folder, with its final "/", and the running version text.
+  std::string DirAplicacao;
+  std::string Versao;
+
+  // The printer names the list offers, in order; by default the print server's printers.
+  std::function<std::vector<std::string>()> ListaImpressoras;
+
+  // Start-up of the settings: "conf_bol.ini" written with defaults when missing, then read;
+  // the polling period set from Tempo; the version appended to the caption.
+  void FormCreate(TObject* sender);
+  // Reads the settings file and puts the settings into the window's controls.
+  void FormShow(TObject* sender);
+  // Reads "conf_bol.ini"; a key the file lacks (or a number it cannot read) takes the state
+  // of its control. The folders get a missing final "/"; Tempo is kept within 0 to 999.
+  void LeIni();
+  // Writes the six keys in their order, then sets the polling period to Tempo seconds.
+  void GravaIni();
+  // "&Salvar": the controls become the settings (folders with their final "/"), the file is
+  // written and the window hidden.
+  void BtFecharClick(TObject* sender);
+  // "&Cancelar": the file's settings come back into use and the window is hidden.
+  void BTCancelClick(TObject* sender);
+  // "&Configurar": shows the settings window.
+  void Configurar1Click(TObject* sender);
+  // "&Finalizar Programa": the message loop ends after the current message.
+  void Sair1Click(TObject* sender);
+  // Each open-folder button is enabled exactly when its folder edit is not empty.
+  void edDiretorioChange(TObject* sender);
+  void EdDir_PdfChange(TObject* sender);
+  // Open the input folder (resp. the PDF folder) in the desktop's file manager.
+  void BitOpen1Click(TObject* sender);
+  void BitOpen2Click(TObject* sender);
+  // Opens folder in the desktop's file manager; nothing happens without a desktop.
+  void ShowFolder(const std::string& folder);
+  // Fills the printer list afresh from ListaImpressoras, selecting the first printer.
+  void SpeedButton1Click(TObject* sender);
+  // The editing button is enabled exactly when the field holds the access code.
+  void EditSenhaChange(TObject* sender);
+  // Clears the access field, which disables the button again.
+  void BitEdicaoClick(TObject* sender);
+
+  // One polling pass with the timer paused: the scans, in their order. A failed job never
+  // escapes: its input is kept and its error shown or logged.
+  void TimerTimer(TObject* sender);
+  // Every text print file ("r00*.*") of the input folder goes to the printing program.
+  void ImprimeArquivo();
+
+  // For "--once": stops the polling timer, runs one pass, waits for the printing programs it
+  // started and settles their files. Returns the number of jobs that failed in the pass.
+  int RunOnce();
+  // Jobs that failed since the form was made.
+  int Falhas() const { return FFalhas; }
+
+protected:
+  void WindowCreated() override;
+
+private:
+  // A started printing program and the file it was given.
+  struct TImpressao {
+    TChildProcess Processo;
+    std::string Pasta;
+    std::string Nome;
+  };
+
+  void CriaComponentes();
+  void CriaConfiguracoes();
+  void CriaCampos();
+  void CriaListaImpressoras();
+  void CriaMenu();
+  std::string ArquivoIni();
+  void ExecutaPesquisa();
+  void ExecutaTrabalho(const std::string& nome, const std::function<void()>& trabalho);
+  void ImprimeTexto(const std::string& nome);
+  void TimerTarvoletTimer(TObject* sender);
+  void ConcluiImpressao(TImpressao& impressao);
+  // Only inside a catch block: keeps the failed input under "_err_" + its name (or, when it
+  // cannot be renamed, never touches it again) and shows or logs the error being handled.
+  void FalhaDeTrabalho(const std::string& pasta, const std::string& nome);
+  void Registra(const std::string& nome, const std::string& mensagem) const;
+
+  std::string FExeName;
+  std::vector<TImpressao> FImpressoes;
+  // Inputs that failed and could not be renamed: never handled again in this run.
+  std::set<std::string> FIgnorados;
+  int FFalhas = 0;
+};

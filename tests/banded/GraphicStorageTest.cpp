@@ -1,0 +1,375 @@
+// The page store: pages through the temporary file and the cache of five, the saved document
+// (read back by a small parser of its own), readers that wait for a worker that is still
+// generating, the users that keep an ownerless store alive, and the document macros.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "banded/RLMetaFile.h"
+#include "banded/RLUtils.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Streams.h"
+
+namespace storage_test {
+
+using namespace std::chrono_literals;
+
+std::string SurfaceBytes(const TRLGraphicSurface& surface) {
+  TStringStream stream;
+  surface.SaveToStream(stream);
+  return stream.DataString();
+}
+
+std::unique_ptr<TRLGraphicSurface> MakePage(int number) {
+  auto page = std::make_unique<TRLGraphicSurface>();
+  page->SetWidth(794);
+  page->SetHeight(1123);
+  page->Macros().Add("PageNumber=" + std::to_string(number + 1));
+  page->AddFillRect(TRect{0, 0, 10 + number, 10});
+  page->AddText(TRect{0, 20, 200, 40}, 0, 20, "Page {PageNumber} of {LastPageNumber}", 1, 1, 5);
+  return page;
+}
+
+// Runs the main thread's queued calls until done() holds; false after ten seconds.
+bool PumpUntil(const std::function<bool()>& done) {
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  for (;;) {
+    uint64_t seen = MainThreadWakeCount();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    WaitForMainThreadWork(seen, 100);
+  }
+}
+
+// Starts body on a worker thread; the returned flag is set when the body has ended.
+std::shared_ptr<std::atomic<bool>> StartWorker(std::function<void()> body) {
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  NewWorkerThread(
+      [body = std::move(body), done] {
+        body();
+        done->store(true);
+        WakeWaiters();
+      },
+      false, false)
+      ->Start();
+  return done;
+}
+
+void WaitUntil(const std::atomic<bool>& flag) {
+  while (!flag.load()) std::this_thread::sleep_for(1ms);
+}
+
+TEST(GraphicStorage, SixPagesPassThroughTheFileAndACacheOfFive) {
+  TRLGraphicStorage store;
+  std::vector<std::string> expected;
+  std::vector<std::weak_ptr<TRLGraphicSurface>> cached;
+  for (int n = 0; n < 6; ++n) {
+    auto page = MakePage(n);
+    expected.push_back(SurfaceBytes(*page));
+    store.AddSurface(std::move(page));
+    cached.push_back(store.FetchSurface(n));
+  }
+  ASSERT_EQ(store.PageCount(), 6);
+  EXPECT_TRUE(cached[0].expired()) << "the first page left the cache";
+  EXPECT_FALSE(cached[1].expired());
+
+  std::shared_ptr<TRLGraphicSurface> first = store.GetPage(0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(SurfaceBytes(*first), expected[0]);
+  EXPECT_EQ(first->PageIndex(), 0);
+  EXPECT_EQ(first->Storage(), &store);
+  EXPECT_FALSE(first->Modified());
+  EXPECT_TRUE(cached[1].expired()) << "first in, first out";
+  for (int n = 0; n < 6; ++n) EXPECT_EQ(SurfaceBytes(*store.GetPage(n)), expected[n]) << n;
+  EXPECT_EQ(store.GetPage(6), nullptr);
+  EXPECT_EQ(store.FetchSurface(-1), nullptr);
+}
+
+TEST(GraphicStorage, AModifiedPageIsWrittenWhenItLeavesTheCache) {
+  TRLGraphicStorage store;
+  for (int n = 0; n < 5; ++n) store.AddSurface(MakePage(n));
+  store.GetPage(2)->AddFillRect(TRect{5, 5, 6, 6});
+  for (int n = 5; n < 10; ++n) store.AddSurface(MakePage(n));
+  std::shared_ptr<TRLGraphicSurface> page = store.GetPage(2);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->ObjectCount(), 3);
+  EXPECT_EQ(page->Objects(2).BoundsRect, (TRect{5, 5, 6, 6}));
+  EXPECT_EQ(store.PageCount(), 10);
+}
+
+TEST(GraphicStorage, PageTextsSeeTheStoreMacros) {
+  TRLGraphicStorage store;
+  store.SetLastPageNumber(12);
+  store.AddSurface(MakePage(0));
+  const auto& text = static_cast<TRLTextObject&>(store.GetPage(0)->Objects(1));
+  EXPECT_EQ(text.DisplayText(), "Page 1 of 12");
+}
+
+// An independent reader of the saved document.
+struct TSavedDocument {
+  std::string Signature;
+  std::vector<std::string> Macros;
+  std::vector<int64_t> Offsets;
+  std::vector<std::string> Pages;
+  size_t End = 0;
+};
+
+TSavedDocument ParseSavedDocument(const std::string& bytes, size_t start) {
+  TSavedDocument document;
+  size_t at = start;
+  document.Signature = bytes.substr(at, 5);
+  at += 5;
+  int32_t macroCount = GetInt32LE(bytes.data() + at);
+  at += 4;
+  for (int32_t i = 0; i < macroCount; ++i) {
+    int32_t length = GetInt32LE(bytes.data() + at);
+    document.Macros.push_back(bytes.substr(at + 4, size_t(length)));
+    at += 4 + size_t(length);
+  }
+  int32_t pageCount = GetInt32LE(bytes.data() + at);
+  at += 4;
+  for (int32_t i = 0; i < pageCount; ++i)
+    document.Offsets.push_back(GetInt64LE(bytes.data() + at + 8 * i));
+  document.End = at + 8 * size_t(pageCount);
+  for (int64_t offset : document.Offsets) {
+    int32_t length = GetInt32LE(bytes.data() + offset);
+    document.Pages.push_back(bytes.substr(size_t(offset) + 4, size_t(length)));
+    document.End = size_t(offset) + 4 + size_t(length);
+  }
+  return document;
+}
+
+TEST(GraphicStorage, SavedDocumentOfThreePages) {
+  TRLGraphicStorage store;
+  store.SetFirstPageNumber(1);
+  store.SetLastPageNumber(3);
+  store.SetTitle("Boletos");
+  store.SetOrientation(1);
+  store.SetPaperWidth(210);
+  store.SetPaperHeight(297);
+  std::vector<std::string> expected;
+  for (int n = 0; n < 3; ++n) {
+    auto page = MakePage(n);
+    expected.push_back(SurfaceBytes(*page));
+    store.AddSurface(std::move(page));
+  }
+  TStringStream stream("xyz");
+  stream.Seek(0, soEnd);
+  store.SaveStoreToStream(stream);
+  const std::string& bytes = stream.DataString();
+  TSavedDocument document = ParseSavedDocument(bytes, 3);
+  EXPECT_EQ(document.Signature, "RPF4\x1A");
+  EXPECT_EQ(document.Macros, (std::vector<std::string>{
+                                 "FirstPageNumber=1", "LastPageNumber=3", "Title=Boletos",
+                                 "Orientation=1", "PaperWidth=210.0000", "PaperHeight=297.0000"}));
+  ASSERT_EQ(document.Offsets.size(), 3u);
+  size_t headerEnd = 3 + 5 + 4 + 4 + 8 * 3;
+  for (const std::string& macro : document.Macros) headerEnd += 4 + macro.size();
+  EXPECT_EQ(document.Offsets[0], int64_t(headerEnd)) << "offsets count from the stream's start";
+  EXPECT_EQ(document.Pages, expected);
+  EXPECT_EQ(document.End, bytes.size());
+  EXPECT_EQ(stream.Position(), int64_t(bytes.size()));
+
+  TRLGraphicSurface reread;
+  TStringStream page(document.Pages[2]);
+  reread.LoadFromStream(page);
+  EXPECT_EQ(SurfaceBytes(reread), expected[2]);
+}
+
+TEST(GraphicStorage, SavedDocumentWithoutPagesAndToAFile) {
+  TRLGraphicStorage store;
+  store.SetTitle("T");
+  TStringStream stream;
+  store.SaveStoreToStream(stream);
+  EXPECT_EQ(stream.DataString(), std::string("RPF4\x1A\x01\0\0\0\x07\0\0\0Title=T\0\0\0\0", 24));
+
+  store.AddSurface(MakePage(0));
+  std::string fileName = GetTempDir() + "banded_saved_" + std::to_string(getpid()) + ".rpf";
+  store.SaveStoreToFile(fileName);
+  TMemoryStream file;
+  file.LoadFromFile(fileName);
+  DeleteFile(fileName);
+  std::string bytes(reinterpret_cast<const char*>(file.Memory()), size_t(file.Size()));
+  TSavedDocument document = ParseSavedDocument(bytes, 0);
+  ASSERT_EQ(document.Pages.size(), 1u);
+  EXPECT_EQ(document.Pages[0], SurfaceBytes(*store.GetPage(0)));
+  EXPECT_EQ(document.End, bytes.size());
+}
+
+TEST(GraphicStorage, ClearEmptiesPagesAndMacros) {
+  TRLGraphicStorage store;
+  store.SetTitle("x");
+  store.AddSurface(MakePage(0));
+  store.Clear();
+  EXPECT_EQ(store.PageCount(), 0);
+  EXPECT_EQ(store.GetPage(0), nullptr);
+  EXPECT_EQ(store.Title(), "");
+  store.AddSurface(MakePage(7));
+  EXPECT_EQ(SurfaceBytes(*store.GetPage(0)), SurfaceBytes(*MakePage(7)));
+}
+
+TEST(GraphicStorage, TemporaryFileLivesAsLongAsTheStore) {
+  std::string saved = TempFolder;
+  TempFolder = GetTempDir() + "banded_store_" + std::to_string(getpid()) + "/";
+  ASSERT_TRUE(ForceDirectories(TempFolder));
+  auto countFiles = [] {
+    TSearchRec rec;
+    int count = 0;
+    for (int r = FindFirst(TempFolder + "~vd*.tmp", faAnyFile, rec); r == 0; r = FindNext(rec))
+      ++count;
+    FindClose(rec);
+    return count;
+  };
+  {
+    TRLGraphicStorage store;
+    EXPECT_EQ(countFiles(), 0) << "made on first need";
+    store.AddSurface(MakePage(0));
+    EXPECT_EQ(countFiles(), 1);
+  }
+  EXPECT_EQ(countFiles(), 0);
+  RemoveDir(TempFolder);
+  TempFolder = saved;
+}
+
+TEST(GraphicStorage, AReaderWaitsForThePageAWorkerIsGenerating) {
+  TRLGraphicStorage store;
+  store.MarkPending();
+  bool queuedCallRan = false;
+  auto done = StartWorker([&] {
+    store.BeginWork();
+    std::this_thread::sleep_for(50ms);
+    RunOnMainThread([&] { queuedCallRan = true; });
+    store.AddSurface(MakePage(0));
+    store.EndWork();
+  });
+  std::shared_ptr<TRLGraphicSurface> page = store.GetPage(0);
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(queuedCallRan) << "the waiting reader ran the worker's call";
+  EXPECT_TRUE(PumpUntil([&] { return done->load(); }));
+  EXPECT_FALSE(store.Busy());
+}
+
+TEST(GraphicStorage, StopWaitingReleasesAReaderWhileTheWorkerStillRuns) {
+  TRLGraphicStorage store;
+  store.MarkPending();
+  std::atomic<bool> released{false};
+  auto done = StartWorker([&] {
+    store.BeginWork();
+    store.AddSurface(MakePage(0));
+    std::this_thread::sleep_for(50ms);
+    store.StopWaiting();
+    WaitUntil(released);
+    store.EndWork();
+  });
+  EXPECT_EQ(store.GetPage(1), nullptr);
+  EXPECT_TRUE(store.Busy()) << "released before the generation ended";
+  EXPECT_TRUE(store.Stopped());
+  EXPECT_TRUE(store.GetPage(0)) << "pages that exist are still there";
+  released.store(true);
+  EXPECT_TRUE(PumpUntil([&] { return done->load(); }));
+  store.MarkPending();
+  EXPECT_FALSE(store.Stopped()) << "the next run waits again";
+}
+
+TEST(GraphicStorage, AReaderIsReleasedWhenTheGenerationEnds) {
+  TRLGraphicStorage store;
+  EXPECT_EQ(store.GetPage(0), nullptr) << "nothing is generating";
+  store.StopWaiting();
+  EXPECT_FALSE(store.Stopped()) << "only a busy store can be stopped";
+  store.MarkPending();
+  EXPECT_TRUE(store.Busy());
+  auto done = StartWorker([&] {
+    store.BeginWork();
+    std::this_thread::sleep_for(50ms);
+    store.EndWork();
+  });
+  EXPECT_EQ(store.GetPage(0), nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return done->load(); }));
+}
+
+TEST(GraphicStorage, AnOwnerlessStoreFreesItselfWhenItsLastUserLeaves) {
+  TComponent owner(nullptr);
+  auto* first = new TComponent(&owner);
+  auto* second = new TComponent(&owner);
+  auto* store = new TRLGraphicStorage();
+  TObjectRef alive(store);
+  store->AttachUser(first);
+  store->AttachUser(second);
+  store->AttachUser(first);
+  store->DetachUser(&owner);
+  EXPECT_TRUE(alive) << "detaching a component that is no user changes nothing";
+  store->DetachUser(first);
+  EXPECT_TRUE(alive);
+  delete second;
+  EXPECT_FALSE(alive) << "the last user was destroyed";
+
+  TComponent storeOwner(nullptr);
+  auto* owned = new TRLGraphicStorage(&storeOwner);
+  TObjectRef ownedAlive(owned);
+  owned->AttachUser(&storeOwner);
+  owned->AttachUser(first);
+  owned->DetachUser(first);
+  EXPECT_TRUE(ownedAlive) << "a store with an owner stays";
+  EXPECT_EQ(owned->ClassName(), "TRLGraphicStorage");
+}
+
+TEST(GraphicStorage, OrientedSizes) {
+  struct TCase {
+    const char* Orientation;
+    double Width;
+    double Height;
+    int WidthPixels;
+    int HeightPixels;
+  };
+  const TCase cases[] = {{"1", 210, 297, 794, 1123},
+                         {"2", 297, 210, 1123, 794},
+                         {nullptr, 210, 297, 794, 1123},
+                         {"x", 210, 297, 794, 1123}};
+  for (const TCase& c : cases) {
+    TRLGraphicStorage store;
+    if (c.Orientation) store.SetMacro("Orientation", c.Orientation);
+    store.SetPaperWidth(210);
+    store.SetPaperHeight(297);
+    EXPECT_EQ(store.OrientedWidth(), c.Width);
+    EXPECT_EQ(store.OrientedHeight(), c.Height);
+    EXPECT_EQ(store.OrientedWidthPixels(), c.WidthPixels);
+    EXPECT_EQ(store.OrientedHeightPixels(), c.HeightPixels);
+  }
+  TRLGraphicStorage store;
+  store.SetMacro("PaperWidth", "wide");
+  EXPECT_EQ(store.PaperWidth(), 0);
+  EXPECT_EQ(store.GetMacro("PaperWidth"), "wide");
+  std::string value;
+  EXPECT_FALSE(store.FindMacro("Title", value));
+}
+
+TEST(Int64List, GrowthAndIndexErrors) {
+  TInt64List list;
+  EXPECT_EQ(list.Add(5), 0);
+  EXPECT_EQ(list.Capacity(), 1024);
+  for (int i = 1; i <= 1024; ++i) list.Add(i);
+  EXPECT_EQ(list.Capacity(), 3 * 1024 + 1024);
+  list.Put(3, -7);
+  EXPECT_EQ(list.Get(3), -7);
+  for (int index : {-1, 1025}) {
+    try {
+      list.Get(index);
+      ADD_FAILURE() << index;
+    } catch (const EListError& e) {
+      EXPECT_EQ(e.Message(), "SListIndexError");
+    }
+  }
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.Capacity(), 4096);
+}
+
+}  // namespace storage_test

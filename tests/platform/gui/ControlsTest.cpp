@@ -1,0 +1,161 @@
+// Controls keep their state without widgets, hand it to the widgets made later, and fire their
+// events once per change whether code or the user made it.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include "GuiTestSupport.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/QtBridge.h"
+#include "platform/gui/StdCtrls.h"
+
+namespace {
+
+// A form with one control of each kind, inside a group box.
+struct TControlsFixture : testing::Test {
+  TForm Form{nullptr};
+  TGroupBox* Group = new TGroupBox(&Form);
+  TLabel* Label = new TLabel(&Form);
+  TEdit* Edit = new TEdit(&Form);
+  TCheckBox* Check = new TCheckBox(&Form);
+  TSpinEdit* Spin = new TSpinEdit(&Form);
+  TComboBox* Combo = new TComboBox(&Form);
+  TButton* Button = new TButton(&Form);
+
+  TControlsFixture() {
+    Form.SetClientSize(400, 300);
+    Group->SetParent(&Form);
+    Group->SetBounds(8, 8, 380, 280);
+    for (TControl* control :
+         std::initializer_list<TControl*>{Label, Edit, Check, Spin, Combo, Button})
+      control->SetParent(Group);
+    Button->SetBounds(10, 100, 80, 25);
+  }
+};
+
+TEST_F(TControlsFixture, StateSetBeforeTheWindowReachesTheWidgets) {
+  Edit->SetText("S\xE3o Paulo");
+  Edit->SetHint("linha 1\r\nlinha 2");
+  Edit->SetBounds(10, 20, 200, 23);
+  Edit->SetEnabled(false);
+  Label->SetCaption("&Pasta:");
+  Label->SetFocusControl(Edit);
+  Check->SetChecked(true);
+  Spin->SetRange(0, 999);
+  Spin->SetValue(30);
+  Combo->AddItem("PDF");
+  Combo->AddItem("Impressora \xE0 direita");
+  Combo->SetItemIndex(1);
+  EXPECT_EQ(Edit->Widget(), nullptr);
+
+  Form.Show();
+  auto* edit = qobject_cast<QLineEdit*>(Edit->Widget());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), QString::fromUtf8("S\xC3\xA3o Paulo"));
+  EXPECT_EQ(edit->toolTip(), QStringLiteral("linha 1\nlinha 2"));
+  EXPECT_EQ(edit->geometry(), QRect(10, 20, 200, 23));
+  EXPECT_FALSE(edit->isEnabled());
+  EXPECT_EQ(edit->parentWidget(), Group->Widget());
+  EXPECT_EQ(qobject_cast<QLabel*>(Label->Widget())->buddy(), edit);
+  EXPECT_TRUE(qobject_cast<QCheckBox*>(Check->Widget())->isChecked());
+  EXPECT_EQ(qobject_cast<QSpinBox*>(Spin->Widget())->value(), 30);
+  auto* combo = qobject_cast<QComboBox*>(Combo->Widget());
+  EXPECT_EQ(combo->count(), 2);
+  EXPECT_EQ(combo->currentText(), QString::fromUtf8("Impressora \xC3\xA0 direita"));
+}
+
+TEST_F(TControlsFixture, EditFiresOnChangeOncePerChangeFromCodeOrUser) {
+  std::vector<std::string> seen;
+  Edit->OnChange = [&](TObject*) { seen.push_back(Edit->Text()); };
+  Form.Show();
+  Edit->SetText("41");
+  Edit->SetText("41");
+  QTest::keyClicks(Edit->Widget(), "7");
+  qobject_cast<QLineEdit*>(Edit->Widget())->insert(QString::fromUtf8("\xC3\xA7"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"41", "417", "417\xE7"}));
+  EXPECT_EQ(qobject_cast<QLineEdit*>(Edit->Widget())->text(), QString::fromUtf8("417\xC3\xA7"));
+  Edit->SetText("");
+  EXPECT_EQ(qobject_cast<QLineEdit*>(Edit->Widget())->text(), QString());
+  EXPECT_EQ(seen.back(), "");
+}
+
+TEST_F(TControlsFixture, SpinEditKeepsItsValueWithinTheRange) {
+  Spin->SetRange(0, 999);
+  const struct {
+    int Set;
+    int Kept;
+  } cases[] = {{30, 30}, {1500, 999}, {-3, 0}, {999, 999}};
+  for (const auto& c : cases) {
+    Spin->SetValue(c.Set);
+    EXPECT_EQ(Spin->Value(), c.Kept) << c.Set;
+  }
+  Spin->SetRange(5, 5);  // equal limits: no limits
+  Spin->SetValue(-7);
+  EXPECT_EQ(Spin->Value(), -7);
+}
+
+TEST_F(TControlsFixture, ClicksOnWidgetsReachTheControls) {
+  int clicks = 0;
+  bool checked = false;
+  Button->OnClick = [&](TObject*) { ++clicks; };
+  Check->OnClick = [&](TObject*) { checked = Check->Checked(); };
+  Form.Show();
+  QTest::mouseClick(Button->Widget(), Qt::LeftButton);
+  Button->SetEnabled(false);
+  QTest::mouseClick(Button->Widget(), Qt::LeftButton);
+  qobject_cast<QCheckBox*>(Check->Widget())->click();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(Check->Checked());
+}
+
+TEST_F(TControlsFixture, AnExceptionInAHandlerGoesToTheApplicationsHandler) {
+  std::string handled;
+  Application->OnException = [&](TObject*, const Exception& e) { handled = e.Message(); };
+  Button->OnClick = [](TObject*) { throw Exception("Falha no clique"); };
+  Form.Show();
+  QTest::mouseClick(Button->Widget(), Qt::LeftButton);
+  Application->OnException = nullptr;
+  EXPECT_EQ(handled, "Falha no clique");
+}
+
+TEST_F(TControlsFixture, FreeingAContainerOrAFocusControlLeavesNothingDangling) {
+  ASSERT_EQ(Group->ControlCount(), 6);
+  EXPECT_EQ(Group->Controls(1), Edit);
+  EXPECT_THROW(Group->Controls(6), EListError);
+  Label->SetCaption("&Pasta && tal");
+  Label->SetFocusControl(Edit);
+  Form.Show();
+  EXPECT_EQ(qobject_cast<QLabel*>(Label->Widget())->text(), QStringLiteral("&Pasta && tal"));
+  delete Edit;
+  EXPECT_EQ(Group->ControlCount(), 5);
+  EXPECT_EQ(Label->FocusControl(), nullptr);
+  // Without a focus control Qt would show the accelerator marks themselves.
+  EXPECT_EQ(qobject_cast<QLabel*>(Label->Widget())->text(), QStringLiteral("Pasta & tal"));
+  delete Group;
+  EXPECT_EQ(Label->Parent(), nullptr);
+  EXPECT_EQ(Label->Widget(), nullptr);
+  Label->SetCaption("ainda usado");
+  Label->SetParent(&Form);
+  ASSERT_NE(Label->Widget(), nullptr);
+  EXPECT_EQ(qobject_cast<QLabel*>(Label->Widget())->text(), QStringLiteral("ainda usado"));
+}
+
+TEST_F(TControlsFixture, ComboBoxClearEmptiesItemsAndSelection) {
+  Form.Show();
+  Combo->AddItem("A");
+  Combo->SetItemIndex(0);
+  Combo->Clear();
+  Combo->SetItemIndex(3);
+  EXPECT_TRUE(Combo->Items().empty());
+  EXPECT_EQ(Combo->ItemIndex(), -1);
+  EXPECT_EQ(qobject_cast<QComboBox*>(Combo->Widget())->count(), 0);
+}
+
+}  // namespace

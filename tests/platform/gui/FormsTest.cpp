@@ -1,0 +1,127 @@
+// The application object (message boxes, the handler of uncaught exceptions, the log line, the
+// loop's end) and forms made hidden, on Qt's offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+#include <stdexcept>
+
+#include "GuiTestSupport.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/QtBridge.h"
+#include "platform/rtl/DateTime.h"
+
+namespace {
+
+TEST(ApplicationTest, ShowExceptionAddsThePlatformsPeriodAndTitlesTheBox) {
+  Application->SetTitle("Zovidov i Vazuvirede V.4");
+  const struct {
+    const char* Message;
+    const char* Shown;
+  } cases[] = {
+      {"Falhou", "Falhou."},
+      {"Fim.", "Fim."},
+      {"Pergunta?", "Pergunta?."},
+      {" N\xE3o \xE9 poss\xEDvel imprimir!  ", " N\xE3o \xE9 poss\xEDvel imprimir!  "},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    TMessageBoxCatcher catcher;
+    Application->ShowException(Exception(c.Message));
+    ASSERT_EQ(catcher.Texts.size(), 1u) << c.Message;
+    EXPECT_EQ(catcher.Texts[0], c.Shown);
+    EXPECT_EQ(catcher.Titles[0], "Zovidov i Vazuvirede V.4");
+  }
+}
+
+TEST(ApplicationTest, HandleExceptionDropsTheAbortAndPassesTheRestToOnException) {
+  std::vector<std::string> handled;
+  Application->OnException = [&](TObject*, const Exception& e) { handled.push_back(e.Message()); };
+  const auto raise = [](auto error) {
+    try {
+      throw error;
+    } catch (...) {
+      Application->HandleException(nullptr);
+    }
+  };
+  raise(EAbort());
+  raise(Exception("Field 'X' not found"));
+  raise(std::runtime_error("bad_alloc"));
+  raise(42);
+  Application->OnException = nullptr;
+  EXPECT_EQ(handled,
+            (std::vector<std::string>{"Field 'X' not found", "bad_alloc", "Unknown exception"}));
+}
+
+TEST(ApplicationTest, UncaughtHandlerExceptionShowsABoxWithoutOnException) {
+  TMessageBoxCatcher catcher;
+  RunEventHandler([] { throw Exception("Falha no trabalho"); });
+  EXPECT_EQ(catcher.Texts, std::vector<std::string>{"Falha no trabalho."});
+}
+
+TEST(ApplicationTest, LogWritesOneLineWithTimeSubjectAndMessage) {
+  SetClock([] { return EncodeDate(2024, 5, 6) + EncodeTime(7, 8, 9, 0); });
+  testing::internal::CaptureStderr();
+  Application->Log("r001.txt", " Tarvolet n\xE3o\r\nencontrado  ");
+  Application->Log({}, "sem assunto");
+  const std::string log = testing::internal::GetCapturedStderr();
+  SetClock(nullptr);
+  EXPECT_EQ(log,
+            "2024-05-06 07:08:09 r001.txt: Tarvolet n\xC3\xA3o encontrado\n"
+            "2024-05-06 07:08:09 sem assunto\n");
+}
+
+TEST(FormTest, IsMadeHiddenAndGetsItsWindowAtTheFirstShow) {
+  TForm form(nullptr);
+  form.SetCaption(
+      " Configura\xE7\xF5"
+      "es ");
+  form.SetBorderStyle(bsSingle);
+  form.SetBorderIcons({});
+  form.SetClientSize(507, 334);
+  int shown = 0;
+  form.OnShow = [&](TObject*) { ++shown; };
+  EXPECT_EQ(form.Widget(), nullptr);
+  EXPECT_FALSE(form.Visible());
+
+  form.Show();
+  form.Show();
+  ASSERT_NE(form.Widget(), nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(form.Visible());
+  EXPECT_TRUE(form.Widget()->isVisible());
+  EXPECT_EQ(form.Widget()->windowTitle(), QString::fromUtf8(" Configura\xC3\xA7\xC3\xB5"
+                                                            "es "));
+  EXPECT_EQ(form.Widget()->size(), QSize(507, 334));
+  EXPECT_EQ(form.Widget()->minimumSize(), form.Widget()->maximumSize());
+  EXPECT_FALSE(form.Widget()->windowFlags() & Qt::WindowCloseButtonHint);
+
+  form.Hide();
+  EXPECT_FALSE(form.Widget()->isVisible());
+  form.Show();
+  EXPECT_EQ(shown, 2);
+}
+
+TEST(FormTest, ClosingIsRefusedWithoutSystemMenuAndHidesWithIt) {
+  for (const bool systemMenu : {false, true}) {
+    TForm form(nullptr);
+    if (!systemMenu) form.SetBorderIcons({});
+    form.Show();
+    QCloseEvent close;
+    QCoreApplication::sendEvent(form.Widget(), &close);
+    EXPECT_EQ(form.Visible(), !systemMenu);
+    EXPECT_EQ(form.Widget()->isVisible(), !systemMenu);
+  }
+}
+
+// Runs last of this file: once terminated, the loop does not run again.
+TEST(ApplicationTest, TerminateEndsTheLoopAfterTheCurrentMessage) {
+  QTimer::singleShot(0, [] { Application->Terminate(); });
+  Application->Run();
+  EXPECT_TRUE(Application->Terminated());
+  Application->Run();  // returns at once
+}
+
+}  // namespace

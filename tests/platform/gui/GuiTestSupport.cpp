@@ -1,0 +1,61 @@
+// The test program's application object and the helpers of GuiTestSupport.h. The application
+// object must exist before any test runs and go before Qt's statics do, hence a gtest
+// environment rather than a static object.
+#include "GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/gui/Forms.h"
+#include "platform/gui/QtBridge.h"
+
+namespace {
+
+class TGuiEnvironment : public testing::Environment {
+public:
+  void SetUp() override {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    FApplication = std::make_unique<TApplication>(FArgc, FArgv, false);
+  }
+  void TearDown() override { FApplication.reset(); }
+
+private:
+  int FArgc = 1;
+  char FName[6] = "tests";
+  char* FArgv[2] = {FName, nullptr};
+  std::unique_ptr<TApplication> FApplication;
+};
+
+[[maybe_unused]] testing::Environment* const GuiEnvironment =
+    testing::AddGlobalTestEnvironment(new TGuiEnvironment);
+
+}  // namespace
+
+TMessageBoxCatcher::TMessageBoxCatcher() : FTimer(std::make_unique<QTimer>()) {
+  QObject::connect(FTimer.get(), &QTimer::timeout, [this] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (!box || !box->isVisible()) continue;
+      Texts.push_back(QStringToAnsi(box->text()));
+      Titles.push_back(QStringToAnsi(box->windowTitle()));
+      box->accept();
+    }
+  });
+  FTimer->start(5);
+}
+
+TMessageBoxCatcher::~TMessageBoxCatcher() = default;
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return done();
+}

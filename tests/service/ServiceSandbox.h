@@ -1,0 +1,39 @@
+// A folder of its own for each service test, under the build tree: app/ stands for the
+// executable's folder (settings file), inbox/ is the input folder, work/ becomes the current
+// folder while the sandbox lives and may hold a fake "tarvolet" that records its arguments.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct TServiceSandbox {
+  // Makes the folders afresh for the running test and enters work/.
+  TServiceSandbox();
+  // Returns to the folder the test started in.
+  ~TServiceSandbox();
+  TServiceSandbox(const TServiceSandbox&) = delete;
+  TServiceSandbox& operator=(const TServiceSandbox&) = delete;
+
+  // Folders end with "/". ExeName is app/ + "quelvimo", a link to the built executable.
+  std::string Root;
+  std::string App;
+  std::string Inbox;
+  std::string Work;
+  std::string ExeName;
+
+  // Writes "conf_bol.ini" in app/ with these values.
+  void WriteSettings(const std::string& pastaBoleto, bool visualizar, const std::string& tempo);
+  // A fake printing program in work/: it appends "[arg1][arg2]..." to work/tarvolet.log,
+  // waits while work/hold exists, and ends with status 3 when its first argument contains
+  // "bogus" (0 otherwise).
+  void InstallTarvolet();
+  std::vector<std::string> TarvoletCalls() const;
+  void Hold(bool on) const;
+
+  static void WriteFile(const std::string& path, const std::string& content);
+  static std::string ReadFile(const std::string& path);
+  static bool Exists(const std::string& path);
+
+private:
+  std::string FStartFolder;
+};

@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
   try {
     auto* principal = new TFPrincipal(&application);
     new TDM(&application);
+    // An update at start has handed over to the new program: no pass runs here.
+    if (application.Terminated()) return 0;
     if (opcoes.Once) return principal->RunOnce() == 0 ? 0 : 1;
     application.Run();
   } catch (...) {

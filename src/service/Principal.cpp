@@ -16,6 +16,7 @@
 #include "platform/printing/Printers.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Streams.h"
+#include "service/Atualizacao.h"
 #include "service/BuildInfo.h"
 
 namespace {
@@ -135,7 +136,7 @@ void TFPrincipal::CriaConfiguracoes() {
 
 void TFPrincipal::CriaCampos() {
   using principal_detail::CriaControle;
-  edDiretorio = CriaControle<TEdit>(this, GroupBox1, "edDiretorio", 12, 38, 430, 23);
+  edDiretorio = CriaControle<TDirectoryEdit>(this, GroupBox1, "edDiretorio", 12, 38, 430, 23);
   edDiretorio->SetHint(
       "Informe o caminho dos arquivos que ser\xE3o lidos para emiss\xE3o dos boletos.");
   edDiretorio->OnChange = [this](TObject* sender) { edDiretorioChange(sender); };
@@ -147,10 +148,10 @@ void TFPrincipal::CriaCampos() {
   edTempo->SetHint(
       "Informe a cada quantos segundos o programa\r\ndever\xE1 verificar na pasta de entrada "
       "se h\xE1 boletos para\r\nserem impressos.\r\nZero desabilita a pesquisa.");
-  EdDir_Pdf = CriaControle<TEdit>(this, GroupBox1, "EdDir_Pdf", 12, 84, 430, 23);
+  EdDir_Pdf = CriaControle<TDirectoryEdit>(this, GroupBox1, "EdDir_Pdf", 12, 84, 430, 23);
   EdDir_Pdf->SetHint("Informe o caminho para grava\xE7\xE3o de boletos em formato PDF");
   EdDir_Pdf->OnChange = [this](TObject* sender) { EdDir_PdfChange(sender); };
-  edDir_Mod = CriaControle<TEdit>(this, GroupBox1, "edDir_Mod", 12, 130, 430, 23);
+  edDir_Mod = CriaControle<TDirectoryEdit>(this, GroupBox1, "edDir_Mod", 12, 130, 430, 23);
   edDir_Mod->SetHint("Informe o caminho da pasta de modelos de relat\xF3rios e logos");
   EditSenha = CriaControle<TEdit>(this, GroupBox1, "EditSenha", 300, 178, 110, 23);
   EditSenha->SetPasswordChar('*');
@@ -186,6 +187,7 @@ void TFPrincipal::CriaMenu() {
   VerificarAtualizaes1 = item("VerificarAtualizaes1",
                               "&Verificar Atualiza\xE7\xF5"
                               "es");
+  VerificarAtualizaes1->OnClick = [this](TObject* sender) { VerificarAtualizaes1Click(sender); };
   // Choosing "&Sair" only closes the menu.
   Retornar1 = item("Retornar1", "&Sair");
   N1 = item("N1", "-");
@@ -221,6 +223,7 @@ void TFPrincipal::FormCreate(TObject*) {
   Timer->SetInterval(uint32_t(Tempo) * 1000);
   Versao = GetBuildInfo(FExeName);
   SetCaption(Caption() + Versao);
+  Atualiza_Versao_Aplicacao(false);
   BitOpen1->SetEnabled(!edDiretorio->Text().empty());
   BitOpen2->SetEnabled(!EdDir_Pdf->Text().empty());
 }
@@ -285,6 +288,17 @@ void TFPrincipal::BTCancelClick(TObject*) {
 void TFPrincipal::Configurar1Click(TObject*) { Show(); }
 
 void TFPrincipal::Sair1Click(TObject*) { Application->Terminate(); }
+
+void TFPrincipal::VerificarAtualizaes1Click(TObject*) { Atualiza_Versao_Aplicacao(true); }
+
+void TFPrincipal::Atualiza_Versao_Aplicacao(bool mostra) {
+  TAtualizacao atualizacao(DirAplicacao, Ver_Prod, Versao);
+  const bool atualizou = atualizacao.Executa() == raAtualizada;
+  // The new program polls the same input folder from now on: this one takes no further job.
+  if (atualizou) Timer->SetEnabled(false);
+  atualizacao.Avisa(mostra);
+  if (atualizou) Application->Terminate();
+}
 
 void TFPrincipal::edDiretorioChange(TObject*) {
   BitOpen1->SetEnabled(!edDiretorio->Text().empty());

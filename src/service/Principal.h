@@ -16,6 +16,7 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Process.h"
+#include "service/ToolEdit.h"
 #include "service/TrayIcon.h"
 
 class TFPrincipal : public TForm {
@@ -34,11 +35,11 @@ public:
   TLabel* Label3;
   TLabel* Label4;
   TLabel* Label5;
-  TEdit* edDiretorio;
+  TDirectoryEdit* edDiretorio;
   TCheckBox* edVisualiza;
   TSpinEdit* edTempo;
-  TEdit* EdDir_Pdf;
-  TEdit* edDir_Mod;
+  TDirectoryEdit* EdDir_Pdf;
+  TDirectoryEdit* edDir_Mod;
   TEdit* EditSenha;
   TButton* BitEdicao;
   TButton* BitOpen1;
@@ -89,6 +90,11 @@ public:
   void BTCancelClick(TObject* sender);
   // "&Configurar": shows the settings window.
   void Configurar1Click(TObject* sender);
+  // The menu's update command: the update check with its messages.
+  void VerificarAtualizaes1Click(TObject* sender);
+  // The update check against Ver_Prod (see Atualizacao.h): messages only with mostra. After a
+  // completed update the new program runs, polling stops and the message loop is ended.
+  void Atualiza_Versao_Aplicacao(bool mostra);
   // "&Finalizar Programa": the message loop ends after the current message.
   void Sair1Click(TObject* sender);
   // Each open-folder button is enabled exactly when its folder edit is not empty.

@@ -119,7 +119,11 @@ int TApplication::MessageBox(std::string_view text, std::string_view caption, in
     Log({}, text);
     return IDOK;
   }
-  QMessageBox box(guiforms_detail::MessageIcon(flags), AnsiToQString(caption), AnsiToQString(text),
+  // The system's messages break lines with a lone CR, which Qt's box does not honour.
+  QString shown = AnsiToQString(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QMessageBox box(guiforms_detail::MessageIcon(flags), AnsiToQString(caption), shown,
                   QMessageBox::Ok);
   box.exec();
   return IDOK;

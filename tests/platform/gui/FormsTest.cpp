@@ -36,6 +36,23 @@ TEST(ApplicationTest, ShowExceptionAddsThePlatformsPeriodAndTitlesTheBox) {
   }
 }
 
+TEST(ApplicationTest, MessageBoxBreaksLinesAtTheSystemsLoneCarriageReturns) {
+  const struct {
+    const char* Text;
+    const char* Shown;
+  } cases[] = {
+      {"Quelvimo j\xE1 est\xE1 atualizado!\rVers\xE3o 4.0.0.0",
+       "Quelvimo j\xE1 est\xE1 atualizado!\nVers\xE3o 4.0.0.0"},
+      {"Um\r\nDois", "Um\nDois"},
+  };
+  for (const auto& c : cases) {
+    TMessageBoxCatcher catcher;
+    Application->MessageBox(c.Text, "T", MB_OK);
+    ASSERT_EQ(catcher.Texts.size(), 1u);
+    EXPECT_EQ(catcher.Texts[0], c.Shown);
+  }
+}
+
 TEST(ApplicationTest, HandleExceptionDropsTheAbortAndPassesTheRestToOnException) {
   std::vector<std::string> handled;
   Application->OnException = [&](TObject*, const Exception& e) { handled.push_back(e.Message()); };

@@ -1,0 +1,77 @@
+// The service's self-update: the candidate named by Ver_Prod replaces "quelvimo" in the
+// executable's folder when its version is newer, and the new program is started. The swap
+// never leaves the folder without a runnable "quelvimo", and any failed step restores the
+// previous program. Ending the running service is left to the main form.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// What an update check came to.
+enum TResultadoAtualizacao {
+  raSemCandidato,  // Ver_Prod is empty: nothing was looked at
+  raEmDia,         // the candidate is not newer than the running program
+  raAtualizada,    // the swap completed and the new program runs: this one must end
+  raFalhou         // a step failed; the previous program is in place (Erro says why)
+};
+
+// Size in bytes of the file at path, or -1 when it cannot be examined.
+int64_t DSiFileSize(const std::string& path);
+
+// Compares two version texts as four numbers ("4.0.10.0" is above "4.0.9.0"): negative, zero
+// or positive as a is below, equal to or above b. A text that is not four decimal numbers of
+// 16 bits ranks below every version.
+int ComparaVersoes(const std::string& a, const std::string& b);
+
+// The arguments the running process was started with, after the program name (ANSI). Raises
+// EOSError when the system does not tell them.
+std::vector<std::string> ArgumentosDoProcesso();
+
+class TAtualizacao {
+public:
+  // pasta: the executable's folder, ending with "/"; candidato: the setting Ver_Prod;
+  // versaoAtual: the running version text.
+  TAtualizacao(std::string pasta, std::string candidato, std::string versaoAtual);
+
+  // Runs the check: when the candidate is newer, copies it to "quelvimo.new", checks the
+  // copy's size, keeps the program as "quelvimo.old", puts the copy in its place and starts
+  // it with Argumentos. Never raises for a failed step: it answers raFalhou instead.
+  TResultadoAtualizacao Executa();
+
+  // Tells the outcome of the last Executa. With mostra in a message box titled with the
+  // application title (in the log when headless); without, only a failure or a completed
+  // update is written to the log.
+  void Avisa(bool mostra) const;
+
+  // Why the last Executa failed (ANSI), empty otherwise.
+  const std::string& Erro() const { return FErro; }
+  // The candidate's version text, once the last Executa has read it.
+  const std::string& VersaoCandidato() const { return FVersaoCandidato; }
+
+  // The arguments the new program gets: by default those of this process.
+  std::function<std::vector<std::string>()> Argumentos = ArgumentosDoProcesso;
+  // The two system calls of the swap, link(2) and rename(2) on UTF-8 names, answering 0 or -1
+  // with errno set; tests replace them to make one fail.
+  std::function<int(const char* de, const char* para)> Link;
+  std::function<int(const char* de, const char* para)> Rename;
+
+private:
+  TResultadoAtualizacao Passos();
+  bool CandidatoMaisNovo();
+  void CopiaCandidato();
+  void Troca();
+  bool GuardaAnterior();
+  void Inicia();
+  void Restaura(std::string& erro);
+
+  std::string FPasta;
+  std::string FCandidato;
+  std::string FVersaoAtual;
+  std::string FVersaoCandidato;
+  std::string FErro;
+  TResultadoAtualizacao FResultado = raSemCandidato;
+  // Whether the folder held a program that the swap kept as "quelvimo.old".
+  bool FGuardouAnterior = false;
+};

@@ -1,0 +1,62 @@
+// The desktop-control test helpers. Set-up uses std::filesystem, not the code under test.
+#include "DesktopTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/gui/QtBridge.h"
+
+namespace fs = std::filesystem;
+
+TDesktopScratch::TDesktopScratch() {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  Root = std::string(QUELVIMO_TEST_TMP) + "/desktop/" + name + "/";
+  fs::remove_all(Root);
+  fs::create_directories(Root);
+}
+
+std::string TDesktopScratch::Make(const std::string& relative) const {
+  const std::string full = Root + relative;
+  if (full.back() == '/') {
+    fs::create_directories(full);
+  } else {
+    fs::create_directories(fs::path(full).parent_path());
+    std::ofstream(full).put('x');
+  }
+  return full;
+}
+
+TFolderDialogAnswerer::TFolderDialogAnswerer(std::string choice)
+    : Choice(std::move(choice)), FTimer(std::make_unique<QTimer>()) {
+  if (Choice.size() > 1 && Choice.back() == '/') Choice.pop_back();
+  // The answer is queued, so that a box the dialog might raise meets this timer again.
+  QObject::connect(FTimer.get(), &QTimer::timeout, [this] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      Complaints.push_back(QStringToAnsi(box->text()));
+      box->reject();
+      return;
+    }
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    // Dialogs of one test may share an address: the mark goes on the dialog itself.
+    if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool()) return;
+    dialog->setProperty("answered", true);
+    ++Opened;
+    OpenedAt = QStringToAnsi(dialog->directory().absolutePath());
+    Title = QStringToAnsi(dialog->windowTitle());
+    if (!Choice.empty()) dialog->selectFile(AnsiToQString(Choice));
+    QMetaObject::invokeMethod(dialog, Choice.empty() ? "reject" : "accept", Qt::QueuedConnection);
+  });
+  FTimer->start(5);
+}
+
+TFolderDialogAnswerer::~TFolderDialogAnswerer() = default;

@@ -163,8 +163,10 @@ TBmpHeader ParseBmpHeader(const std::string& file) {
   h.PixelStart = GetUInt32LE(p + 10);
   h.Stride = BmpStride(h.Width, h.BitCount);
   if (h.TableCount > (std::int64_t(1) << h.BitCount) && h.BitCount <= 8) RaiseInvalidBitmap();
+  // Divided rather than multiplied: the stride and the height of a damaged file may each be
+  // large enough for their product to overflow.
   if (h.PixelStart < h.TableStart + 4 * h.TableCount || h.PixelStart > size ||
-      h.Stride * h.Height > size - h.PixelStart)
+      h.Height > (size - h.PixelStart) / h.Stride)
     RaiseInvalidBitmap();
   return h;
 }

@@ -41,6 +41,15 @@ void InitJpegErrors(TJpegErrorManager& error) {
 
 [[noreturn]] void RaiseJpegError(int code) { throw EJPEG(Format(gfxtext::JpegError, {code})); }
 
+// Every block of a Huffman-coded scan takes at least one bit, so real files stay far below this
+// many pixels per byte of file. A file claiming more is mostly missing, or built to make a few
+// bytes take gigabytes of pixel memory; it is refused as ending early before any is taken.
+constexpr std::uint64_t JpegMaxPixelsPerByte = 4096;
+
+void CheckJpegDataCoversPicture(std::uint64_t width, std::uint64_t height, std::size_t size) {
+  if (width * height > std::uint64_t(size) * JpegMaxPixelsPerByte) RaiseJpegError(JWRN_JPEG_EOF);
+}
+
 struct TJpegDecoder {
   TJpegDecoder() { InitJpegErrors(Error); }
   ~TJpegDecoder() {
@@ -172,6 +181,7 @@ void TJPEGImage::LoadData(std::string&& data) {
   if (!data.empty()) {
     TJpegDecoder d;
     if (int code = JpegReadHeaderGuarded(d, data, false)) RaiseJpegError(code);
+    CheckJpegDataCoversPicture(d.Info.image_width, d.Info.image_height, data.size());
     width = int(d.Info.image_width);
     height = int(d.Info.image_height);
   }

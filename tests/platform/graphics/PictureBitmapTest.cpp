@@ -272,6 +272,13 @@ TEST(PictureBitmap, NewBitmapsAreWrittenWithStandardHeadersThatOtherReadersAccep
   }
 }
 
+// Found by fuzzing: 1409613825 x 1852793673 pixels of 32 bits, whose byte count overflows.
+const unsigned char OverflowingBmp[] = {
+    0x42, 0x4D, 0x7E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x36, 0x00, 0x00, 0x00,
+    0x28, 0x00, 0x00, 0x00, 0x01, 0x00, 0x05, 0x54, 0x49, 0x63, 0x6F, 0x6E, 0x01, 0x00,
+    0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0x6F, 0x54, 0x96, 0x96, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x6F};
+
 TEST(PictureBitmap, DamagedFilesAreRefusedAndLeaveTheBitmapAsItWas) {
   const std::string good = MakeBmp({.Name = "good", .Width = 4, .Height = 2, .BitCount = 24});
   auto patched = [&](size_t at, uint32_t value, int bytes = 4) {
@@ -297,6 +304,8 @@ TEST(PictureBitmap, DamagedFilesAreRefusedAndLeaveTheBitmapAsItWas) {
                {"pixel offset beyond the file", patched(10, 100000)},
                {"huge width", patched(18, 0x7FFFFFFF)},
                {"huge height", patched(22, 0x7FFFFFFF)},
+               {"row bytes times height beyond 64 bits",
+                std::string(reinterpret_cast<const char*>(OverflowingBmp), sizeof OverflowingBmp)},
                {"table longer than the depth allows", MakeBmp({.Name = "",
                                                                .Width = 2,
                                                                .Height = 2,

@@ -135,6 +135,16 @@ TEST(PictureJpeg, CompressesAtTheQualitySetAndDecodesCloseToTheOriginal) {
                 uint8_t(jpeg.ToImage().Row(5)[5])));
 }
 
+// Found by fuzzing: 106 bytes whose headers promise 4608 x 29200 CMYK pixels.
+const unsigned char PromisingJpeg[] = {
+    0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00, 0x08, 0x06, 0x06, 0x07, 0x06, 0x05, 0x08, 0x07, 0x07,
+    0x07, 0x09, 0x09, 0x0C, 0x0A, 0x08, 0x0D, 0x0C, 0x0B, 0x0B, 0xFF, 0xFF, 0xFF, 0x19, 0x12, 0x13,
+    0x0F, 0x14, 0x1D, 0x1A, 0x1F, 0x1E, 0x1D, 0x1A, 0x1C, 0x20, 0x24, 0x2E, 0x27, 0x20, 0x22, 0x2C,
+    0x23, 0x1C, 0x1C, 0x28, 0x37, 0x29, 0x2C, 0x30, 0x31, 0x34, 0x34, 0x34, 0x1F, 0x27, 0x39, 0x3D,
+    0x38, 0x32, 0x3C, 0x2E, 0x33, 0x34, 0x32, 0xFF, 0xC0, 0x00, 0x14, 0x08, 0x12, 0x00, 0x72, 0x10,
+    0x04, 0x43, 0x11, 0x00, 0x4D, 0x11, 0x00, 0x59, 0x11, 0x00, 0x4B, 0x11, 0x00, 0xFF, 0xDA, 0x00,
+    0x0E, 0x04, 0x43, 0x00, 0x4D, 0x00, 0x59, 0x00, 0x4B, 0x00};
+
 TEST(PictureJpeg, DamagedFilesRaiseTheLibrarysErrorNumber) {
   TJPEGImage source;
   source.Assign(*Gradient(16, 16));
@@ -155,6 +165,9 @@ TEST(PictureJpeg, DamagedFilesRaiseTheLibrarysErrorNumber) {
       {"only the start marker", "\xFF\xD8", JERR_NO_IMAGE},
       {"12-bit samples", patched(sof + 2, 12), JERR_BAD_PRECISION},
       {"zero width", patched(sof + 5, 0).replace(sof + 6, 1, 1, '\0'), JERR_EMPTY_IMAGE},
+      {"far more pixels than the bytes can hold",
+       std::string(reinterpret_cast<const char*>(PromisingJpeg), sizeof PromisingJpeg),
+       JWRN_JPEG_EOF},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -174,8 +187,17 @@ TEST(PictureJpeg, DamagedFilesRaiseTheLibrarysErrorNumber) {
   Load(cut, good.substr(0, SegmentAt(good, 0xDA) + 16));
   EXPECT_EQ(cut.ToImage().Width, 16);
 
-  // Headers promising more pixels than a picture may take are refused before any allocation.
-  std::string huge = good;
+  // A blank picture packs dozens of pixels into a byte, and still loads.
+  TBitmap white;
+  white.SetSize(512, 512);
+  TJPEGImage blank;
+  blank.Assign(white);
+  Load(blank, Save(blank));
+  EXPECT_EQ(blank.ToImage().Pixels[512 * 300], 0xFFFFFFFFu);
+
+  // Headers promising more pixels than a picture may take are refused before any allocation,
+  // even in a file long enough to hold them.
+  std::string huge = good + std::string(1100000, '\0');
   huge[sof + 3] = huge[sof + 5] = char(0xFF);  // 65500 x 65500, the library's largest size
   huge[sof + 4] = huge[sof + 6] = char(0xDC);
   TJPEGImage big;

@@ -92,7 +92,9 @@ void TRLCustomFilter::Notification(TComponent* component, TOperation operation) 
   if (operation == opRemove && component == FPages) FPages = nullptr;
 }
 
+// The event loop runs while a page is output, so a second Run may arrive during the first.
 void TRLCustomFilter::Run() {
+  if (Running()) throw Exception(Format(rlfiltertext::Busy, {GetDisplayName()}));
   CheckPages();
   if (!FBackgroundMode) {
     FilterPages();
@@ -184,7 +186,8 @@ void TRLCustomFilter::OutputCopy(bool& pageOutput) {
     DrawPage(*page);
     pageOutput = true;
     StepProgress();
-    if (FPages->Stopped() || FCancelled.load()) Abort();
+    // Handling window messages while stepping may have freed the store.
+    if (!FPages || FPages->Stopped() || FCancelled.load()) Abort();
     if (FCurrentPage == INT_MAX) return;
   }
 }

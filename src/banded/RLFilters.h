@@ -21,6 +21,7 @@ class TfrmRLFeedBack;
 // Texts of the filter framework, used exactly as they stand.
 namespace rlfiltertext {
 inline constexpr const char* NoPages = "The filter %s has no pages to output";
+inline constexpr const char* Busy = "The filter %s is still running";
 inline constexpr const char* InvalidPageNumber = "'%s' is not a valid page number";
 }  // namespace rlfiltertext
 
@@ -31,8 +32,8 @@ using TRLFilterOptions = TSet<TRLFilterOption>;
 const TEnumInfo& EnumTypeInfo(TRLFilterOption);
 
 // The base of every output filter. A caller sets Pages, the range, the copies and the mode, then
-// calls Run. A filter serves one run at a time: a caller must not start a run, change the
-// settings or destroy the filter while Running() holds.
+// calls Run. A filter serves one run at a time: a caller must not change the settings or destroy
+// the filter while Running() holds.
 class TRLCustomFilter : public TComponent {
 public:
   // Appends the filter to FilterList.
@@ -94,7 +95,8 @@ public:
 
   // Outputs the range: in BackgroundMode on a new worker thread, returning at once (a failure
   // there ends the thread unseen), otherwise here. Raises Exception "The filter %s has no pages
-  // to output" without Pages, and the silent abort when the run is cancelled.
+  // to output" without Pages, "The filter %s is still running" while Running(), and the silent
+  // abort when the run is cancelled.
   void Run();
   // The page loop itself, on the calling thread.
   void FilterPages();

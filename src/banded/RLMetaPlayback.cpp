@@ -423,13 +423,14 @@ void CanvasLineTo(TCanvas& canvas, int x, int y) {
   pen.SetWidth(width);
 }
 
-void PaintTo(const TRLGraphicSurface& surface, TCanvas& canvas, const TRect& rect) {
+void PaintTo(const TRLGraphicSurface& surface, TCanvas& canvas, const TRect& rect,
+             bool joinJustifiedRuns) {
   rlplayback_detail::TRLPageMapping map(surface, rect);
   rlplayback_detail::TRLPlaybackClip clip(canvas, rect);
   int count = surface.ObjectCount();
   for (int i = 0; i < count;) {
     const TRLGraphicObject& object = surface.Objects(i);
-    if (object.Kind() == gkText &&
+    if (joinJustifiedRuns && object.Kind() == gkText &&
         (static_cast<const TRLTextObject&>(object).TextFlags & MetaTextFlagContinuousLine)) {
       i = rlplayback_detail::DrawJustifiedRun(canvas, surface, i, map);
       continue;

@@ -42,5 +42,7 @@ void CanvasLineTo(TCanvas& canvas, int x, int y);
 
 // Draws every object of surface scaled from its Width x Height pixels onto rect of canvas and
 // clipped to rect; the canvas is left unclipped afterwards, also when an error escapes. The
-// canvas's tools are left as the last object set them.
-void PaintTo(const TRLGraphicSurface& surface, TCanvas& canvas, const TRect& rect);
+// canvas's tools are left as the last object set them. Without joinJustifiedRuns each word of
+// a justified line is drawn where it was stored, as the printer draws it.
+void PaintTo(const TRLGraphicSurface& surface, TCanvas& canvas, const TRect& rect,
+             bool joinJustifiedRuns = true);

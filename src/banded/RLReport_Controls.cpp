@@ -30,8 +30,6 @@ private:
   bool& FFlag;
 };
 
-int ClampToInt(int64_t value) { return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
-
 TSet<TFontStyle> FontStyleSet(const TFont& font) {
   return TSet<TFontStyle>::FromMask(font.Style().Bits());
 }
@@ -39,10 +37,17 @@ void SetFontStyleSet(TFont& font, const TSet<TFontStyle>& value) {
   font.SetStyle(TFontStyles::FromBits(value.Mask()));
 }
 
-}  // namespace rlcontrols_detail
+// The records of the drawing tools for the objects themselves, which are no persistent
+// objects and so cannot name their own.
+TClass ToolClassOf(const TObject* object) {
+  if (dynamic_cast<const TFont*>(object)) return ClassRecord<TFont>();
+  if (dynamic_cast<const TPen*>(object)) return ClassRecord<TPen>();
+  if (dynamic_cast<const TBrush*>(object)) return ClassRecord<TBrush>();
+  if (dynamic_cast<const TPicture*>(object)) return ClassRecord<TPicture>();
+  return nullptr;
+}
 
-using rlcontrols_detail::ClampToInt;
-using rlcontrols_detail::TFlagGuard;
+}  // namespace rlcontrols_detail
 
 // ---------------------------------------------------------------------------------------------
 // Enumerations
@@ -50,11 +55,11 @@ using rlcontrols_detail::TFlagGuard;
 const TEnumInfo& EnumTypeInfo(TRLControlAlign) {
   static const TEnumInfo info(
       "TRLControlAlign",
-      {"faNone",         "faLeft",        "faTop",          "faRight",        "faBottom",
-       "faLeftMost",     "faRightMost",   "faClient",       "faLeftTop",      "faRightTop",
-       "faLeftBottom",   "faRightBottom", "faCenter",       "faCenterLeft",   "faCenterTop",
-       "faCenterRight",  "faCenterBottom", "faClientLeft",  "faClientTop",    "faClientRight",
-       "faClientBottom", "faHeight",      "faWidth",        "faLeftOnly",     "faRightOnly",
+      {"faNone",         "faLeft",         "faTop",        "faRight",      "faBottom",
+       "faLeftMost",     "faRightMost",    "faClient",     "faLeftTop",    "faRightTop",
+       "faLeftBottom",   "faRightBottom",  "faCenter",     "faCenterLeft", "faCenterTop",
+       "faCenterRight",  "faCenterBottom", "faClientLeft", "faClientTop",  "faClientRight",
+       "faClientBottom", "faHeight",       "faWidth",      "faLeftOnly",   "faRightOnly",
        "faTopOnly",      "faBottomOnly"});
   return info;
 }
@@ -150,9 +155,9 @@ const TEnumInfo& EnumTypeInfo(TPenMode) {
 }
 
 const TEnumInfo& EnumTypeInfo(TBrushStyle) {
-  static const TEnumInfo info("TBrushStyle", {"bsSolid", "bsClear", "bsHorizontal", "bsVertical",
-                                              "bsFDiagonal", "bsBDiagonal", "bsCross",
-                                              "bsDiagCross"});
+  static const TEnumInfo info("TBrushStyle",
+                              {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal",
+                               "bsBDiagonal", "bsCross", "bsDiagCross"});
   return info;
 }
 
@@ -386,8 +391,12 @@ TRLCustomControl::~TRLCustomControl() {
 }
 
 TClass TRLCustomControl::StaticClass() {
-  return DefineClass<TRLCustomControl, TComponent>("TRLCustomControl",
-                                                   [](TClassBuilder<TRLCustomControl>&) {});
+  // Every path to a control's font or tools passes through this record first, so the tools'
+  // records are known by then.
+  return DefineClass<TRLCustomControl, TComponent>(
+      "TRLCustomControl", [](TClassBuilder<TRLCustomControl>&) {
+        RegisterClassResolver(&rlcontrols_detail::ToolClassOf);
+      });
 }
 
 TRLCustomControl* TRLCustomControl::Controls(int index) const {
@@ -423,4 +432,698 @@ std::vector<TRLCustomControl*> TRLCustomControl::ChildrenByComponentIndex() cons
     return a->ComponentIndex() < b->ComponentIndex();
   });
   return children;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bounds
+
+void TRLCustomControl::SetInitialBounds(int width, int height) {
+  FWidth = std::max(width, 0);
+  FHeight = std::max(height, 0);
+}
+
+void TRLCustomControl::SetBounds(int left, int top, int width, int height) {
+  FPreviousBounds = BoundsRect();
+  if (FFixedSizeSet) {
+    width = FFixedWidth;
+    height = FFixedHeight;
+  }
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  for (const THolderLink& link : FHolder)
+    if (link.Control) ApplyHolder(link, left, top, width, height);
+  if (left == FLeft && top == FTop && width == FWidth && height == FHeight) {
+    RealignControls();
+    AdjustHeldControls();
+    return;
+  }
+  SetBoundsSynchronized(left, top, width, height);
+  ExpandParentSite();
+  RealignParent();
+  RealignControls();
+  AdjustHeldControls();
+}
+
+void TRLCustomControl::SetBoundsSynchronized(int left, int top, int width, int height) {
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  RunOnMainThread([&] { ApplyBounds(left, top, width, height); });
+}
+
+void TRLCustomControl::ApplyBounds(int left, int top, int width, int height) {
+  // Right and bottom edges must stay inside the int range wherever the bounds are read.
+  FLeft = ClampToInt(std::min<int64_t>(left, int64_t(INT_MAX) - width));
+  FTop = ClampToInt(std::min<int64_t>(top, int64_t(INT_MAX) - height));
+  FWidth = width;
+  FHeight = height;
+  Invalidate();
+}
+
+void TRLCustomControl::SetFixedSize(int width, int height) {
+  FFixedWidth = std::max(width, 0);
+  FFixedHeight = std::max(height, 0);
+  FFixedSizeSet = true;
+}
+
+void TRLCustomControl::RestoreBounds() {
+  rlcontrols_detail::TFlagGuard guard(FRestoringBounds);
+  SetBoundsRect(FSavedBounds);
+}
+
+void TRLCustomControl::AdjustBounds() {
+  if (FAdjustingBounds) return;
+  rlcontrols_detail::TFlagGuard guard(FAdjustingBounds);
+  TSize size = CalcSize();
+  if (IsDesigning()) {
+    size.cx = std::max(size.cx, 1);
+    size.cy = std::max(size.cy, 1);
+  }
+  int64_t left = FLeft, top = FTop, width = std::max(size.cx, 0), height = std::max(size.cy, 0);
+  if (FAlignment == taRightJustify) {
+    left = int64_t(FLeft) + FWidth - width;
+  } else if (FAlignment == taCenter) {
+    width += width & 1;
+    left = FLeft + (int64_t(FWidth) - width) / 2;
+  }
+  if (FLayout == tlBottom) {
+    top = int64_t(FTop) + FHeight - height;
+  } else if (FLayout == tlCenter) {
+    height += height & 1;
+    top = FTop + (int64_t(FHeight) - height) / 2;
+  }
+  SetBounds(ClampToInt(left), ClampToInt(top), ClampToInt(width), ClampToInt(height));
+}
+
+void TRLCustomControl::ExpandParentSite() {
+  if (IsLoading() || FRestoringBounds || FExpandingParent) return;
+  rlcontrols_detail::TFlagGuard guard(FExpandingParent);
+  if (IsWidthFreeAlign(FAlign)) ExpandSite(true, FWidth - FPreviousBounds.Width());
+  if (IsHeightFreeAlign(FAlign)) ExpandSite(false, FHeight - FPreviousBounds.Height());
+}
+
+void TRLCustomControl::ExpandSite(bool horizontal, int growth) {
+  auto freeAlign = horizontal ? IsWidthFreeAlign : IsHeightFreeAlign;
+  TRLCustomControl* site = FParent;
+  while (site && !(site->AsSite() && freeAlign(site->FAlign))) site = site->FParent;
+  if (!site || !site->FAutoSizeDirs.Contains(horizontal ? asWidth : asHeight)) return;
+  if (site->FAutoSize) {
+    site->AdjustBounds();
+  } else if (site->FAutoExpand && FBehavior.Contains(beSiteExpander) && growth != 0) {
+    if (horizontal)
+      site->SetWidth(ClampToInt(int64_t(site->FWidth) + growth));
+    else
+      site->SetHeight(ClampToInt(int64_t(site->FHeight) + growth));
+  }
+}
+
+void TRLCustomControl::RealignParent() {
+  if (IsLoading()) return;
+  for (TRLCustomControl* p = FParent; p; p = p->FParent)
+    if (p->AsSite()) return p->RealignControls();
+}
+
+void TRLCustomControl::AdjustHeldControls() {
+  if (FAdjustingHeld) return;
+  rlcontrols_detail::TFlagGuard guard(FAdjustingHeld);
+  const std::vector<TRLCustomControl*> held = FHeldControls;
+  for (TRLCustomControl* control : held) control->AdjustBounds();
+}
+
+void TRLCustomControl::SaveChildBounds() {
+  for (TRLCustomControl* child : FControls) {
+    child->SaveBounds();
+    child->SaveChildBounds();
+  }
+}
+
+void TRLCustomControl::RestoreChildBounds() {
+  for (TRLCustomControl* child : FControls) {
+    child->RestoreBounds();
+    child->RestoreChildBounds();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Holders
+
+void TRLCustomControl::AssignHolder(int index, TRLCustomControl* value) {
+  if (value == this) value = nullptr;
+  DetachHolder(index);
+  FHolder[index].Control = value;
+  if (value) {
+    auto& held = value->FHeldControls;
+    if (std::find(held.begin(), held.end(), this) == held.end()) held.push_back(this);
+    const TPoint mine = AbsolutePosition(*this), its = AbsolutePosition(*value);
+    FHolder[index].Offset = Point(mine.X - its.X, mine.Y - its.Y);
+  }
+  AdjustBounds();
+}
+
+void TRLCustomControl::DetachHolder(int index) {
+  TRLCustomControl* old = FHolder[index].Control;
+  FHolder[index].Control = nullptr;
+  if (old && FHolder[1 - index].Control != old) old->DropHeld(this);
+}
+
+void TRLCustomControl::DropHeld(TRLCustomControl* held) {
+  FHeldControls.erase(std::remove(FHeldControls.begin(), FHeldControls.end(), held),
+                      FHeldControls.end());
+}
+
+void TRLCustomControl::AssignHoldStyle(int index, TRLHoldStyle value) {
+  FHolder[index].Style = value;
+  AssignHolder(index, FHolder[index].Control);
+}
+
+bool TRLCustomControl::WidthMaySet() const {
+  return IsWidthFreeAlign(FAlign) && !(FAutoSize && FAutoSizeDirs.Contains(asWidth));
+}
+
+bool TRLCustomControl::HeightMaySet() const {
+  return IsHeightFreeAlign(FAlign) && !(FAutoSize && FAutoSizeDirs.Contains(asHeight));
+}
+
+// Applies one holder to the requested bounds. The width is copied before the horizontal
+// offset is taken, so that a right-justified control ends where its holder ends.
+void TRLCustomControl::ApplyHolder(const THolderLink& link, int& left, int& top, int& width,
+                                   int& height) const {
+  const TRLCustomControl& h = *link.Control;
+  const TRLHoldStyle style = link.Style;
+  if ((style == hsAsColumn || style == hsCopyWidth || style == hsCopySize) && WidthMaySet())
+    width = h.FWidth;
+  if ((style == hsCopyHeight || style == hsCopySize) && HeightMaySet()) height = h.FHeight;
+  int64_t a = 0, b = 0;
+  if (FAlignment == taRightJustify) a = int64_t(h.FWidth) - width;
+  if (FAlignment == taCenter) a = (int64_t(h.FWidth) - width) / 2;
+  if (FLayout == tlCenter) b = (int64_t(h.FHeight) - height) / 2;
+  if (FLayout == tlBottom) b = int64_t(h.FHeight) - height;
+  const int dx = style == hsAsColumn ? 0 : link.Offset.X;
+  if (style == hsAsColumn || style == hsHorizontally || style == hsRelatively)
+    left = LeftFromAbsolute(*this, ClampToInt(AbsoluteLeft(h) + dx + a));
+  if (style == hsVertically || style == hsRelatively)
+    top = TopFromAbsolute(*this, ClampToInt(AbsoluteTop(h) + int64_t(link.Offset.Y) + b));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Appearance
+
+void TRLCustomControl::Invalidate() {
+  if (OnInvalidate) OnInvalidate(this);
+}
+
+void TRLCustomControl::SetColor(TColor value) {
+  FParentColor = false;
+  if (value == FColor) return;
+  FColor = value;
+  if (!IsLoading() && value != clWhite) FTransparent = false;
+  Invalidate();
+  for (TRLCustomControl* child : FControls)
+    if (child->FParentColor) child->ApplyParentColor();
+}
+
+void TRLCustomControl::SetParentColor(bool value) {
+  FParentColor = value;
+  if (value) ApplyParentColor();
+}
+
+// Taking the parent's colour is no colour choice of this control's own: it leaves Transparent
+// as it is.
+void TRLCustomControl::ApplyParentColor() {
+  if (!FParent || FParent->FColor == FColor) return;
+  FColor = FParent->FColor;
+  Invalidate();
+  for (TRLCustomControl* child : FControls)
+    if (child->FParentColor) child->ApplyParentColor();
+}
+
+void TRLCustomControl::SetFont(const TFont* value) {
+  if (value) FFont->Assign(*value);
+}
+
+void TRLCustomControl::SetParentFont(bool value) {
+  FParentFont = value;
+  if (value) ParentFontChanged();
+}
+
+void TRLCustomControl::FontChanged() {
+  if (!FChangingFont) FParentFont = false;
+  AdjustBounds();
+  Invalidate();
+  for (TRLCustomControl* child : FControls)
+    if (child->FParentFont) child->ParentFontChanged();
+}
+
+void TRLCustomControl::ParentFontChanged() {
+  if (!FParent) return;
+  rlcontrols_detail::TFlagGuard guard(FChangingFont);
+  FFont->Assign(FParent->Font());
+}
+
+void TRLCustomControl::SetVisible(bool value) {
+  if (value == FVisible) return;
+  FVisible = value;
+  RealignParent();
+  Invalidate();
+}
+
+void TRLCustomControl::SetEnabled(bool value) {
+  if (value == FEnabled) return;
+  FEnabled = value;
+  Invalidate();
+}
+
+void TRLCustomControl::SetTransparent(bool value) {
+  if (value == FTransparent) return;
+  FTransparent = value;
+  if (value) {
+    if (ReportServices())
+      SetColor(clWhite);
+    else
+      SetParentColor(true);
+  }
+  Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout properties
+
+void TRLCustomControl::SetAlign(TRLControlAlign value) {
+  if (value == FAlign) return;
+  if (value != faNone) FAnchors = TRLControlAnchors{};
+  const TRLControlAlign old = FAlign;
+  if ((IsHeightFreeAlign(old) && IsWidthFreeAlign(value)) ||
+      (IsWidthFreeAlign(old) && IsHeightFreeAlign(value))) {
+    FAlign = faNone;
+    AdjustBounds();
+  }
+  FAlign = value;
+  RealignParent();
+}
+
+void TRLCustomControl::SetAnchors(TRLControlAnchors value) {
+  FAnchors = value;
+  if (!value.Empty()) FAlign = faNone;
+}
+
+void TRLCustomControl::SetAlignment(TRLTextAlignment value) {
+  if (value == FAlignment) return;
+  FAlignment = value;
+  Invalidate();
+}
+
+void TRLCustomControl::SetLayout(TRLTextLayout value) {
+  if (value == FLayout) return;
+  FLayout = value;
+  Invalidate();
+}
+
+void TRLCustomControl::SetAutoSize(bool value) {
+  if (value == FAutoSize) return;
+  FAutoSize = value;
+  if (value) AdjustBounds();
+  Invalidate();
+}
+
+void TRLCustomControl::SetAutoExpand(bool value) {
+  if (value == FAutoExpand) return;
+  FAutoExpand = value;
+  if (value) AdjustBounds();
+}
+
+void TRLCustomControl::SetDefaultBehavior(TRLControlBehavior value) {
+  FDefaultBehavior = value;
+  FBehavior = value;
+}
+
+void TRLCustomControl::SetBorders(const TRLBorders* value) {
+  if (!value) return;
+  FBorders->Assign(value);
+  AdjustBounds();
+  Invalidate();
+}
+
+void TRLCustomControl::SetRealBounds(const TRLRealBounds* value) {
+  if (value) FRealBounds->Assign(value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names and captions
+
+void TRLCustomControl::SetName(std::string_view name) {
+  TComponent::SetName(name);
+  AdjustBounds();
+  Invalidate();
+}
+
+void TRLCustomControl::SetFriendlyName(std::string_view value) {
+  if (value == FFriendlyName) return;
+  if (value.empty() || value == Name()) {
+    FFriendlyName.clear();
+  } else if (IsValidIdent(value)) {
+    if (FriendlyNameInUse(value))
+      throw Exception(RLMessages().MsgNameInUse + " \"" + std::string(value) + "\"");
+    FFriendlyName = value;
+  } else if (IsLoading()) {
+    FFriendlyName.clear();
+  } else {
+    throw Exception(RLMessages().MsgInvalidName + " \"" + std::string(value) + "\"");
+  }
+  AdjustBounds();
+  Invalidate();
+}
+
+bool TRLCustomControl::FriendlyNameInUse(std::string_view value) const {
+  const TComponent* owner = Owner();
+  if (!owner) return false;
+  for (int i = 0; i < owner->ComponentCount(); ++i) {
+    const auto* other = dynamic_cast<const TRLCustomControl*>(owner->Components(i));
+    if (other && other != this && SameText(other->FFriendlyName, value)) return true;
+  }
+  return false;
+}
+
+bool TRLCustomControl::IsFriendlyNameStored() const {
+  return !FFriendlyName.empty() && FFriendlyName != Name();
+}
+
+bool TRLCustomControl::IsCaptionStored() const {
+  return !FStoredCaption.empty() && FStoredCaption != DefaultCaption();
+}
+
+const std::string& TRLCustomControl::DefaultCaption() const {
+  return FFriendlyName.empty() ? Name() : FFriendlyName;
+}
+
+bool TRLCustomControl::IsGenerating() const {
+  TRLCustomControl* report = FindParentReport();
+  return report && report->ReportServices()->IsGeneratingReport();
+}
+
+std::string TRLCustomControl::Caption() const {
+  if (IsGenerating()) return FPrintedText;
+  if (FStoredCaption.empty() && IsDesigning()) return DefaultCaption();
+  return FStoredCaption;
+}
+
+void TRLCustomControl::SetCaption(std::string_view value) {
+  FPrintedText = value;
+  if (!IsGenerating())
+    FStoredCaption = IsDesigning() && value == DefaultCaption() ? std::string() : FPrintedText;
+  AdjustBounds();
+  Invalidate();
+}
+
+bool TRLCustomControl::IsBlankingContent() const {
+  for (TRLCustomControl* p = FParent; p; p = p->FParent)
+    if (p->AsPager()) {
+      if (p->PagerCompleting()) return true;
+      break;
+    }
+  for (auto* p = const_cast<TRLCustomControl*>(this); p; p = p->FParent)
+    if (p->AsSkipper()) return p->SkipperBlanksRecord();
+  return false;
+}
+
+std::string TRLCustomControl::MakeCaption() {
+  return IsBlankingContent() ? std::string() : InternalMakeCaption();
+}
+
+void TRLCustomControl::RefreshCaption() { SetCaption(MakeCaption()); }
+
+std::string TRLCustomControl::InternalMakeCaption() { return Caption(); }
+
+void TRLCustomControl::GetParserValue(const std::string&, Variant& value) {
+  value = Variant(Caption());
+}
+
+bool TRLCustomControl::SetParserValue(const std::string&, const Variant&) { return false; }
+
+// ---------------------------------------------------------------------------------------------
+// Print protocol
+
+bool TRLCustomControl::CanPrint() {
+  FPrintIt = FVisible;
+  if (FPrintIt && BeforePrint) BeforePrint(this, FPrintIt);
+  if (!FPrintIt) return false;
+  std::string text = MakeCaption();
+  if (BeforeText) BeforeText(this, text, FPrintIt);
+  if (FPrintIt) {
+    if (TRLCustomControl* report = FindParentReport())
+      report->ReportServices()->FilterText(text, FPrintIt);
+  }
+  if (FPrintIt) SetCaption(text);
+  return FPrintIt;
+}
+
+void TRLCustomControl::Print() {
+  rlcontrols_detail::TFlagGuard guard(FPrinting);
+  InternalPrint();
+}
+
+void TRLCustomControl::InternalPrint() {
+  const TRect r = CalcPrintBoundsRect();
+  TRLGraphicSurface& surface = ParentSurface();
+  surface.SetGeneratorId(this);
+  NewGroupId();
+  if (!FTransparent) {
+    surface.Brush().SetColor(FColor);
+    surface.Brush().SetStyle(bsSolid);
+    surface.AddFillRect(r);
+  }
+  FBorders->PrintTo(surface, r);
+}
+
+void TRLCustomControl::MeasureHeight() {
+  if (!FVisible || !(FAutoSize || FAutoExpand || OnMeasureHeight)) return;
+  if (IsLoading() || FMeasuringHeight) return;
+  rlcontrols_detail::TFlagGuard guard(FMeasuringHeight);
+  InternalMeasureHeight();
+  if (OnMeasureHeight) OnMeasureHeight(this);
+  AdjustBounds();
+}
+
+void TRLCustomControl::InternalMeasureHeight() { RefreshCaption(); }
+
+void TRLCustomControl::PrepareControls() {
+  if (!FEnabled) return;
+  for (TRLCustomControl* child : ChildrenByComponentIndex()) {
+    if (!IsNonSiteControl(child) || !child->CanPrint()) continue;
+    child->AdjustBounds();
+    child->PrepareControls();
+  }
+}
+
+void TRLCustomControl::PrintControls() {
+  if (!FEnabled) return;
+  for (TRLCustomControl* child : ChildrenByComponentIndex()) {
+    if (!IsNonSiteControl(child) || !child->FPrintIt) continue;
+    child->Print();
+    if (child->AfterPrint) child->AfterPrint(child);
+  }
+}
+
+void TRLCustomControl::PrintSites() {
+  if (!FEnabled) return;
+  for (TRLCustomControl* child : ChildrenByComponentIndex()) {
+    if (IsNonSiteControl(child) || !child->CanPrint()) continue;
+    child->Print();
+    if (child->AfterPrint) child->AfterPrint(child);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finders
+
+namespace rlcontrols_detail {
+
+[[noreturn]] void RaiseNotFound(const TRLCustomControl& control, const char* what) {
+  throw Exception(RLMessages().MsgNotFound + ": " + control.Name() + what);
+}
+
+}  // namespace rlcontrols_detail
+
+TRLCustomControl* TRLCustomControl::FindParentReport() const {
+  for (auto* p = const_cast<TRLCustomControl*>(this); p; p = p->FParent)
+    if (p->ReportServices()) return p;
+  return nullptr;
+}
+
+// Follows the chain back to its first report; a chain that loops ends where it meets itself.
+TRLCustomControl* TRLCustomControl::MasterReport() const {
+  TRLCustomControl* report = FindParentReport();
+  std::vector<TRLCustomControl*> seen;
+  while (report) {
+    seen.push_back(report);
+    TRLCustomControl* prior = report->ReportServices()->PriorReport();
+    if (!prior || !prior->ReportServices()) break;
+    if (std::find(seen.begin(), seen.end(), prior) != seen.end()) break;
+    report = prior;
+  }
+  return report;
+}
+
+TRLCustomSite* TRLCustomControl::FindParentSite() const {
+  for (TRLCustomControl* p = FParent; p; p = p->FParent)
+    if (TRLCustomSite* site = p->AsSite()) return site;
+  return nullptr;
+}
+
+TRLCustomPager* TRLCustomControl::FindParentPager() const {
+  for (TRLCustomControl* p = FParent; p; p = p->FParent)
+    if (TRLCustomPager* pager = p->AsPager()) return pager;
+  return nullptr;
+}
+
+TRLCustomSkipper* TRLCustomControl::FindParentSkipper() const {
+  for (auto* p = const_cast<TRLCustomControl*>(this); p; p = p->FParent)
+    if (TRLCustomSkipper* skipper = p->AsSkipper()) return skipper;
+  return nullptr;
+}
+
+TRLCustomGroup* TRLCustomControl::FindParentGroup() const {
+  for (TRLCustomControl* p = FParent; p; p = p->FParent) {
+    if (TRLCustomGroup* group = p->AsGroup()) return group;
+    if (p->AsPager()) return nullptr;
+  }
+  return nullptr;
+}
+
+TRLCustomControl& TRLCustomControl::ParentReport() const {
+  TRLCustomControl* report = FindParentReport();
+  if (!report) rlcontrols_detail::RaiseNotFound(*this, ".ParentReport");
+  return *report;
+}
+
+TRLCustomPager& TRLCustomControl::ParentPager() const {
+  TRLCustomPager* pager = FindParentPager();
+  if (!pager) rlcontrols_detail::RaiseNotFound(*this, ".ParentPager");
+  return *pager;
+}
+
+TRLCustomSkipper& TRLCustomControl::ParentSkipper() const {
+  TRLCustomSkipper* skipper = FindParentSkipper();
+  if (!skipper) rlcontrols_detail::RaiseNotFound(*this, ".ParentSkipper");
+  return *skipper;
+}
+
+TRLGraphicSurface& TRLCustomControl::ParentSurface() {
+  TRLGraphicSurface* surface = FindParentSurface();
+  if (!surface) rlcontrols_detail::RaiseNotFound(*this, ".ParentSurface");
+  return *surface;
+}
+
+TRLGraphicSurface* TRLCustomControl::FindParentSurface() {
+  for (TRLCustomControl* p = FParent; p; p = p->FParent)
+    if (p->AsSite()) return p->SiteSurface();
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rectangles and painting
+
+TRect TRLCustomControl::CalcPaintRect() { return Rect(0, 0, FWidth, FHeight); }
+
+TRect TRLCustomControl::CalcPrintSizeRect() { return Rect(0, 0, FWidth, FHeight); }
+
+TRect TRLCustomControl::CalcNonClientMargins() { return FBorders->DrawnWidths(); }
+
+TRect TRLCustomControl::CalcPrintBoundsRect() {
+  int64_t dx = 0, dy = 0;
+  for (TRLCustomControl* p = FParent; p && !p->AsSite(); p = p->FParent) {
+    dx += p->FLeft;
+    dy += p->FTop;
+  }
+  const int left = ClampToInt(FLeft + dx), top = ClampToInt(FTop + dy);
+  return Rect(left, top, ClampToInt(int64_t(left) + FWidth), ClampToInt(int64_t(top) + FHeight));
+}
+
+TRect TRLCustomControl::CalcPrintClientRect() {
+  return ShrinkRect(CalcPrintBoundsRect(), CalcNonClientMargins());
+}
+
+TRect TRLCustomControl::GetClientRect() {
+  TRect margins = FBorders->DrawnWidths();
+  for (int* side : {&margins.Left, &margins.Top, &margins.Right, &margins.Bottom})
+    if (*side > 0) *side = ClampToInt(int64_t(*side) + 1);
+  return ShrinkRect(CalcPaintRect(), margins);
+}
+
+void TRLCustomControl::SetClientRect(const TRect& rect) {
+  const TRect bounds = GrowRect(rect, CalcNonClientMargins());
+  SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+}
+
+TSize TRLCustomControl::CalcSize() { return TSize{FWidth, FHeight}; }
+
+void TRLCustomControl::Paint(TCanvas& canvas) {
+  if (IsGenerating()) return;
+  InternalPaint(canvas);
+  PaintDecorations(canvas);
+}
+
+void TRLCustomControl::InternalPaint(TCanvas& canvas) {
+  const TRect r = CalcPaintRect();
+  canvas.Brush().SetColor(FColor);
+  canvas.Brush().SetStyle(bsSolid);
+  canvas.FillRect(r);
+  FBorders->PaintTo(canvas, r);
+}
+
+void TRLCustomControl::PaintDecorations(TCanvas& canvas) {
+  TRLCustomControl* report = FindParentReport();
+  if (!report || report->ReportServices()->ShowDesigners()) PaintCornerMarks(canvas);
+}
+
+void TRLCustomControl::PaintCornerMarks(TCanvas& canvas) {
+  const TRect r = CalcPaintRect();
+  const int l = r.Left, t = r.Top, rt = r.Right - 1, b = r.Bottom - 1;
+  canvas.Pen().SetColor(clBlack);
+  canvas.Pen().SetStyle(psSolid);
+  canvas.Pen().SetMode(pmCopy);
+  canvas.Pen().SetWidth(1);
+  const TPoint corners[4][3] = {{{l, t + 5}, {l, t}, {l + 5, t}},
+                                {{rt - 4, t}, {rt, t}, {rt, t + 5}},
+                                {{rt, b - 4}, {rt, b}, {rt - 4, b}},
+                                {{l + 5, b}, {l, b}, {l, b - 4}}};
+  for (const auto& corner : corners) {
+    canvas.MoveTo(corner[0].X, corner[0].Y);
+    canvas.LineTo(corner[1].X, corner[1].Y);
+    canvas.LineTo(corner[2].X, corner[2].Y);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers for the site layout
+
+bool IsNonSiteControl(TRLCustomControl* control) { return control && !control->AsSite(); }
+
+TRLControlAlign ControlAlign(const TRLCustomControl* control) {
+  return control ? control->Align() : faNone;
+}
+
+TRLControlAnchors ControlAnchors(const TRLCustomControl* control) {
+  return control ? control->Anchors() : TRLControlAnchors{};
+}
+
+int AbsoluteLeft(const TRLCustomControl& control) {
+  int64_t x = 0;
+  for (const TRLCustomControl* p = &control; p; p = p->Parent()) x += p->Left();
+  return ClampToInt(x);
+}
+
+int AbsoluteTop(const TRLCustomControl& control) {
+  int64_t y = 0;
+  for (const TRLCustomControl* p = &control; p; p = p->Parent()) y += p->Top();
+  return ClampToInt(y);
+}
+
+TPoint AbsolutePosition(const TRLCustomControl& control) {
+  return Point(AbsoluteLeft(control), AbsoluteTop(control));
+}
+
+int LeftFromAbsolute(const TRLCustomControl& control, int absoluteLeft) {
+  return ClampToInt(int64_t(absoluteLeft) + control.Left() - AbsoluteLeft(control));
+}
+
+int TopFromAbsolute(const TRLCustomControl& control, int absoluteTop) {
+  return ClampToInt(int64_t(absoluteTop) + control.Top() - AbsoluteTop(control));
 }

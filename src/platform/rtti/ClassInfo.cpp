@@ -231,9 +231,39 @@ TClass ClassRecord<TFileStream>() {
   return DefineClass<TFileStream, TStream>("TFileStream", [](TClassBuilder<TFileStream>&) {});
 }
 
+namespace classinfo_impl {
+
+struct TResolvers {
+  std::mutex Lock;
+  std::vector<TClassResolver> List;
+};
+
+TResolvers& Resolvers() {
+  static TResolvers* resolvers = new TResolvers;
+  return *resolvers;
+}
+
+TClass ResolveClass(const TObject* object) {
+  TResolvers& resolvers = Resolvers();
+  std::lock_guard<std::mutex> guard(resolvers.Lock);
+  for (TClassResolver resolver : resolvers.List)
+    if (TClass cls = resolver(object)) return cls;
+  return nullptr;
+}
+
+}  // namespace classinfo_impl
+
+void RegisterClassResolver(TClassResolver resolver) {
+  classinfo_impl::TResolvers& resolvers = classinfo_impl::Resolvers();
+  std::lock_guard<std::mutex> guard(resolvers.Lock);
+  auto& list = resolvers.List;
+  if (std::find(list.begin(), list.end(), resolver) == list.end()) list.push_back(resolver);
+}
+
 TClass ClassOf(const TObject* object) {
   if (!object) return nullptr;
   if (auto* persistent = dynamic_cast<const TPersistent*>(object)) return persistent->ClassType();
+  if (TClass cls = classinfo_impl::ResolveClass(object)) return cls;
   if (dynamic_cast<const TStringList*>(object)) return ClassRecord<TStringList>();
   if (dynamic_cast<const TStrings*>(object)) return ClassRecord<TStrings>();
   if (dynamic_cast<const TStringStream*>(object)) return ClassRecord<TStringStream>();

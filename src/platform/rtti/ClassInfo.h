@@ -273,8 +273,13 @@ template <>
 TClass ClassRecord<TFileStream>();
 
 // The class record of object: its ClassType for persistent objects, the nearest runtime class
-// record otherwise; null for null.
+// record otherwise (a registered resolver's answer first); null for null.
 TClass ClassOf(const TObject* object);
+// Records of runtime classes that layers above this one publish (the drawing tools): a resolver
+// answers the record of an object it knows and null for any other. Registering it again is
+// harmless.
+using TClassResolver = TClass (*)(const TObject* object);
+void RegisterClassResolver(TClassResolver resolver);
 
 // Registry. Classes are registered from each module's registration function, which the
 // program calls at start-up in module order (see README.md). Registering a class registers

@@ -1,0 +1,579 @@
+// The PDF filter and the skeleton of its documents: file handling, object numbering, the
+// Info dictionary, catalog, page objects and content streams, page tree, cross-reference
+// table and trailer. Fonts and images have files of their own; syntax lives in the emitter.
+// Coordinates are points with y flipped by the document height, not the page's own.
+#include "banded/RLPDFFilter.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+
+#include "banded/RLConsts.h"
+#include "banded/RLMetaFile.h"
+#include "banded/RLPDFFilter_Document.h"
+#include "platform/graphics/GraphicsObjects.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtti/Published.h"
+
+namespace rlpdf_detail {
+
+namespace {
+
+constexpr uint8_t PdfPenClear = 6;
+constexpr uint8_t PdfBrushClear = 2;
+constexpr int PdfEllipsePoints = 36;
+// The cross-reference table gives every offset ten digits.
+constexpr int64_t PdfMaxOffset = 9999999999;
+
+[[noreturn]] void RaisePdfCreateError(const std::string& fileName, int error) {
+  throw EFCreateError(Format(rtltext::FCreateError, {fileName, Utf8ToAnsi(std::strerror(error))}));
+}
+
+double PdfPoints(double pixels) { return pixels / 96 * 72; }
+
+// The dash pattern of a pen style; none for the clear pen, solid for unknown codes.
+const char* PdfDashLine(uint8_t style) {
+  switch (style) {
+    case 2:
+      return "[3] 0 d";
+    case 3:
+      return "[1] 0 d";
+    case 4:
+      return "[2 1] 0 d";
+    case 5:
+      return "[3 5] 6 d";
+    case PdfPenClear:
+      return nullptr;
+    default:
+      return "[] 0 d";
+  }
+}
+
+// How a closed outline-and-fill path is painted: a clear pen is not stroked, a clear brush
+// not filled, and a path with neither is only ended.
+const char* PdfClosedPathPaint(const TRLMetaPen& pen, const TRLMetaBrush& brush) {
+  const bool stroke = pen.Style != PdfPenClear;
+  const bool fill = brush.Style != PdfBrushClear;
+  if (stroke) return fill ? "b" : "s";
+  return fill ? "f" : "n";
+}
+
+const char* PdfStrokePaint(const TRLMetaPen& pen) { return pen.Style != PdfPenClear ? "S" : "n"; }
+const char* PdfFillPaint(const TRLMetaBrush& brush) {
+  return brush.Style != PdfBrushClear ? "f" : "n";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The file
+
+// The document is written under a temporary name in the target folder, so that renaming it at
+// the end replaces an older file in one step and never leaves a partial file behind.
+TRLPDFDocument::TRLPDFDocument(std::string fileName, int width, int height)
+    : FFileName(std::move(fileName)), FWidth(width), FHeight(height) {
+  if (FFileName.empty() || FFileName.back() == PathDelim ||
+      FFileName.find('\0') != std::string::npos)
+    RaisePdfCreateError(FFileName, FFileName.empty() ? ENOENT : EINVAL);
+  if (DirectoryExists(FFileName)) RaisePdfCreateError(FFileName, EISDIR);
+  try {
+    FTempName = CreateTempFile(ExtractFilePath(FFileName), ".~pdf", ".tmp");
+  } catch (const EOSError& error) {
+    RaisePdfCreateError(FFileName, error.ErrorCode);
+  }
+  try {
+    FStream = std::make_unique<TFileStream>(FTempName, fmCreate);
+  } catch (...) {
+    DeleteFile(FTempName);
+    throw;
+  }
+  FOut = std::make_unique<rlpdf::TRLPDFEmitter>(*FStream);
+}
+
+TRLPDFDocument::~TRLPDFDocument() {
+  if (FCommitted) return;
+  FOut.reset();
+  FStream.reset();
+  DeleteFile(FTempName);
+}
+
+void TRLPDFDocument::Commit() {
+  FOut->Flush();
+  FOut.reset();
+  FStream.reset();
+  if (::rename(AnsiToUtf8(FTempName).c_str(), AnsiToUtf8(FFileName).c_str()) != 0)
+    RaisePdfCreateError(FFileName, errno);
+  FCommitted = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects and streams
+
+int TRLPDFDocument::NewObjectNumber() {
+  FOffsets.push_back(-1);
+  return int(FOffsets.size());
+}
+
+void TRLPDFDocument::BeginObject(int number) {
+  FOffsets[size_t(number) - 1] = FOut->Position();
+  FOut->Int(number).Line(" 0 obj <<");
+}
+
+void TRLPDFDocument::BeginPlainObject(int number) {
+  FOffsets[size_t(number) - 1] = FOut->Position();
+  FOut->Int(number).Line(" 0 obj");
+}
+
+void TRLPDFDocument::EndObject() { FOut->Line(">> endobj"); }
+
+int64_t TRLPDFDocument::BeginStream() {
+  FOut->Line(">>").Line("stream");
+  return FOut->Position();
+}
+
+int64_t TRLPDFDocument::EndStream() {
+  const int64_t end = FOut->Position();
+  FOut->Line("endstream").Line("endobj");
+  return end;
+}
+
+void TRLPDFDocument::WriteLength(int number, int64_t length) {
+  BeginPlainObject(number);
+  FOut->Int(length).Line().Line("endobj");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document structure
+
+void TRLPDFDocument::Begin(const TRLPDFFilterDocumentInfo& info) {
+  FOut->Line("%PDF-1.2");
+  WriteInfo(info);
+  WriteCatalog();
+  NewObjectNumber();
+}
+
+// The texts are escaped like page strings: a parenthesis in a title must not end the string.
+void TRLPDFDocument::WriteInfo(const TRLPDFFilterDocumentInfo& info) {
+  BeginObject(NewObjectNumber());
+  FOut->Text("/CreationDate(");
+  rlpdf::AppendDate(FOut->Buffer(), Now());
+  FOut->Line(")");
+  WriteInfoText("/Title", info.Title);
+  WriteInfoText("/Subject", info.Subject);
+  WriteInfoText("/Author", info.Author);
+  WriteInfoText("/Keywords", info.KeyWords);
+  WriteInfoText("/Creator", info.Creator);
+  WriteInfoText("/Producer", info.Producer);
+  if (info.ModDate != 0) {
+    FOut->Text("/ModDate(");
+    rlpdf::AppendDate(FOut->Buffer(), info.ModDate);
+    FOut->Line(")");
+  }
+  EndObject();
+}
+
+void TRLPDFDocument::WriteInfoText(std::string_view key, const std::string& text) {
+  if (!text.empty()) FOut->Text(key).String(text).Line();
+}
+
+// The Pages object's number is taken here, before any page exists, so pages can name it.
+void TRLPDFDocument::WriteCatalog() {
+  BeginObject(NewObjectNumber());
+  FOut->Line("/Type/Catalog").Text("/Pages ").Ref(NewObjectNumber()).Line();
+  EndObject();
+}
+
+void TRLPDFDocument::DrawPage(TRLGraphicSurface& page) {
+  WriteImages(page);
+  const int number = NewObjectNumber();
+  const int contents = NewObjectNumber();
+  WritePage(page, number, contents);
+  WriteContents(page, contents);
+  FPageObjects.push_back(number);
+}
+
+void TRLPDFDocument::WritePage(const TRLGraphicSurface& page, int number, int contents) {
+  BeginObject(number);
+  FOut->Line("/Type/Page");
+  FOut->Text("/Parent ").Ref(PagesObject).Line();
+  FOut->Text("/Resources ").Ref(ResourcesObject).Line();
+  FOut->Text("/MediaBox [ 0 0 ").Real(PdfPoints(page.Width())).Text(" ");
+  FOut->Real(PdfPoints(page.Height())).Line(" ]");
+  FOut->Text("/Contents ").Ref(contents).Line();
+  EndObject();
+}
+
+// Clip rectangles left open by the page are closed, and a reset without a clip is ignored, so
+// that every content stream saves and restores the graphics state in pairs.
+void TRLPDFDocument::WriteContents(TRLGraphicSurface& page, int contents) {
+  const int length = NewObjectNumber();
+  BeginObject(contents);
+  FOut->Text("/Length ").Ref(length).Line();
+  const int64_t start = BeginStream();
+  FClipDepth = 0;
+  for (int i = 0; i < page.ObjectCount(); ++i) WriteObject(page.Objects(i));
+  for (; FClipDepth > 0; --FClipDepth) FOut->Line("Q");
+  WriteLength(length, EndStream() - start);
+}
+
+void TRLPDFDocument::Finish(TRLPDFFilterFontEncoding encoding, bool forceASCII) {
+  WriteFonts(encoding, forceASCII);
+  WriteResources();
+  WritePages();
+  const int64_t xrefStart = FOut->Position();
+  WriteXrefTable();
+  WriteTrailer(xrefStart);
+  Commit();
+}
+
+void TRLPDFDocument::WriteResources() {
+  BeginObject(ResourcesObject);
+  FOut->Line("/ProcSet [ /PDF/Text/ImageB ]").Line("/Font <<");
+  for (size_t i = 0; i < FFonts.size(); ++i)
+    FOut->Text("/F").Int(int64_t(i) + 1).Text(" ").Ref(FFonts[i].ObjectNumber).Line();
+  FOut->Line(">>").Line("/XObject <<");
+  for (size_t i = 0; i < FImageObjects.size(); ++i)
+    FOut->Text("/Image").Int(int64_t(i) + 1).Text(" ").Ref(FImageObjects[i]).Line();
+  FOut->Line(">>");
+  EndObject();
+}
+
+void TRLPDFDocument::WritePages() {
+  BeginObject(PagesObject);
+  FOut->Line("/Type/Pages").Text("/Count ").Int(int64_t(FPageObjects.size())).Line();
+  FOut->Text("/MediaBox [ 0 0 ").Real(PdfPoints(FWidth)).Text(" ");
+  FOut->Real(PdfPoints(FHeight)).Line(" ]");
+  FOut->Text("/Kids [ ");
+  for (int page : FPageObjects) FOut->Ref(page).Text(" ");
+  FOut->Line("]");
+  EndObject();
+}
+
+// Offsets beyond ten digits cannot be written; the file is refused rather than corrupted.
+void TRLPDFDocument::WriteXrefTable() {
+  FOut->Line("xref").Text("0 ").Int(int64_t(FOffsets.size()) + 1).Line();
+  FOut->Line("0000000000 65535 f");
+  std::string entry;
+  for (int64_t offset : FOffsets) {
+    if (offset > PdfMaxOffset) throw EWriteError(rtltext::WriteError);
+    entry.clear();
+    rlpdf::AppendInt(entry, offset);
+    entry.insert(0, 10 - entry.size(), '0');
+    FOut->Text(entry).Line(" 00000 n");
+  }
+}
+
+void TRLPDFDocument::WriteTrailer(int64_t xrefStart) {
+  FOut->Line("trailer").Line("<<").Text("/Size ").Int(int64_t(FOffsets.size()) + 1).Line();
+  FOut->Text("/Root ").Ref(CatalogObject).Line().Text("/Info ").Ref(InfoObject).Line();
+  FOut->Line(">>").Line("startxref").Int(xrefStart).Line().Line("%%EOF");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page content
+
+void TRLPDFDocument::WriteObject(const TRLGraphicObject& object) {
+  switch (object.Kind()) {
+    case gkPixel:
+      return WritePixel(static_cast<const TRLPixelObject&>(object));
+    case gkLine:
+      return WriteLine(static_cast<const TRLLineObject&>(object));
+    case gkRectangle:
+      return WriteRectangle(static_cast<const TRLShapeObject&>(object));
+    case gkText:
+      return WriteText(static_cast<const TRLTextObject&>(object));
+    case gkFillRect:
+      return WriteFillRect(static_cast<const TRLFillRectObject&>(object));
+    case gkEllipse:
+      return WriteEllipse(static_cast<const TRLShapeObject&>(object));
+    case gkPolygon:
+      return WritePolygon(static_cast<const TRLPolygonObject&>(object));
+    case gkPolyline:
+      return WritePolyline(static_cast<const TRLPolylineObject&>(object));
+    case gkImage:
+      return WriteImageDo(static_cast<const TRLImageObject&>(object));
+    case gkSetClipRect:
+      return WriteSetClipRect(object.BoundsRect);
+    case gkResetClipRect:
+      return WriteResetClipRect();
+  }
+}
+
+void TRLPDFDocument::WritePixel(const TRLPixelObject& pixel) {
+  FOut->Line("0 w").Line("0 J");
+  WriteColor(pixel.Color);
+  FOut->Line(" rg");
+  WriteRect(pixel.BoundsRect);
+  FOut->Line(" re").Line("f");
+}
+
+void TRLPDFDocument::WriteLine(const TRLLineObject& line) {
+  WritePen(line.Pen);
+  WritePoint(line.FromPoint.X, line.FromPoint.Y);
+  FOut->Line(" m");
+  WritePoint(line.ToPoint.X, line.ToPoint.Y);
+  FOut->Line(" l").Line(PdfStrokePaint(line.Pen));
+}
+
+// Filled with the brush and never stroked: borders arrive as one such rectangle per side.
+void TRLPDFDocument::WriteRectangle(const TRLShapeObject& rectangle) {
+  WritePen(rectangle.Pen);
+  WriteColor(rectangle.Brush.Color);
+  FOut->Line(" rg");
+  WriteRect(rectangle.BoundsRect);
+  FOut->Line(" re").Line(PdfFillPaint(rectangle.Brush));
+}
+
+// The baseline sits on the lower edge of the text's rectangle.
+void TRLPDFDocument::WriteText(const TRLTextObject& text) {
+  const std::string shown = text.DisplayText();
+  FOut->Line("q");
+  WriteColor(text.Font.Color);
+  FOut->Line(" rg");
+  if (!(text.TextFlags & MetaTextFlagAutoSize)) {
+    WriteRect(text.BoundsRect);
+    FOut->Line(" re").Line("W n");
+  }
+  const int font = FontNumber(text.FontName(), uint8_t(text.Font.Style & 15));
+  FOut->Line("BT").Text("/F").Int(font).Text(" ").Int(text.Font.Size).Line(" Tf");
+  WritePoint(TextX(text, shown), text.BoundsRect.Bottom);
+  FOut->Line(" Td").String(shown).Line(" Tj").Line("ET").Line("Q");
+}
+
+void TRLPDFDocument::WriteFillRect(const TRLFillRectObject& fill) {
+  FOut->Line("0 w");
+  WriteColor(fill.Brush.Color);
+  FOut->Line(" rg");
+  WriteRect(fill.BoundsRect);
+  FOut->Line(" re").Line(PdfFillPaint(fill.Brush));
+}
+
+void TRLPDFDocument::WriteEllipse(const TRLShapeObject& ellipse) {
+  WritePen(ellipse.Pen);
+  WriteColor(ellipse.Brush.Color);
+  FOut->Line(" rg");
+  const TRect& r = ellipse.BoundsRect;
+  const double cx = (double(r.Left) + r.Right) / 2, cy = (double(r.Top) + r.Bottom) / 2;
+  const double hw = (double(r.Right) - r.Left) / 2, hh = (double(r.Bottom) - r.Top) / 2;
+  for (int i = 0; i < PdfEllipsePoints; ++i) {
+    const double angle = i * 2 * std::numbers::pi / PdfEllipsePoints;
+    WritePoint(cx + hw * std::cos(angle), cy + hh * std::sin(angle));
+    FOut->Text(i == 0 ? " m " : " l ");
+  }
+  FOut->Line(PdfClosedPathPaint(ellipse.Pen, ellipse.Brush));
+}
+
+// A point list without points makes no path to paint.
+void TRLPDFDocument::WritePolygon(const TRLPolygonObject& polygon) {
+  WritePen(polygon.Pen);
+  WriteColor(polygon.Brush.Color);
+  FOut->Line(" rg");
+  if (polygon.Points.empty()) return;
+  for (size_t i = 0; i < polygon.Points.size(); ++i) {
+    WritePoint(polygon.Points[i].X, polygon.Points[i].Y);
+    FOut->Line(i == 0 ? " m " : " l ");
+  }
+  FOut->Line(PdfClosedPathPaint(polygon.Pen, polygon.Brush));
+}
+
+void TRLPDFDocument::WritePolyline(const TRLPolylineObject& polyline) {
+  WritePen(polyline.Pen);
+  if (polyline.Points.empty()) return;
+  for (size_t i = 0; i < polyline.Points.size(); ++i) {
+    WritePoint(polyline.Points[i].X, polyline.Points[i].Y);
+    FOut->Line(i == 0 ? " m " : " l ");
+  }
+  FOut->Line(PdfStrokePaint(polyline.Pen));
+}
+
+// Tag 0: the image had no picture to write (see WriteImages).
+void TRLPDFDocument::WriteImageDo(const TRLImageObject& image) {
+  if (image.Tag == 0) return;
+  const TRect& r = image.BoundsRect;
+  FOut->Line("q").Text("1 0 0 1 ");
+  WritePoint(r.Left, r.Bottom);
+  FOut->Line(" cm").Real(PdfPoints(double(r.Right) - r.Left)).Text(" 0 0 ");
+  FOut->Real(PdfPoints(double(r.Bottom) - r.Top)).Line(" 0 0 cm");
+  FOut->Text("/Image").Int(image.Tag).Line(" Do").Line("Q");
+}
+
+void TRLPDFDocument::WriteSetClipRect(const TRect& rect) {
+  ++FClipDepth;
+  FOut->Line("q");
+  WriteRect(rect);
+  FOut->Line(" re").Line("W n");
+}
+
+void TRLPDFDocument::WriteResetClipRect() {
+  if (FClipDepth == 0) return;
+  --FClipDepth;
+  FOut->Line("Q");
+}
+
+void TRLPDFDocument::WritePen(const TRLMetaPen& pen) {
+  FOut->Real(pen.Style == PdfPenClear ? 0 : PdfPoints(pen.Width)).Line(" w").Line("0 J");
+  if (const char* dash = PdfDashLine(pen.Style)) FOut->Line(dash);
+  WriteColor(pen.Color);
+  FOut->Line(" RG");
+}
+
+void TRLPDFDocument::WriteColor(const TRLMetaColor& color) {
+  FOut->Real(color.Red / 255.0).Text(" ").Real(color.Green / 255.0).Text(" ");
+  FOut->Real(color.Blue / 255.0);
+}
+
+void TRLPDFDocument::WritePoint(double x, double y) {
+  FOut->Real(PdfPoints(x)).Text(" ").Real(PdfPoints(FHeight - y));
+}
+
+void TRLPDFDocument::WriteRect(const TRect& rect) {
+  WritePoint(rect.Left, rect.Bottom);
+  FOut->Text(" ").Real(PdfPoints(double(rect.Right) - rect.Left)).Text(" ");
+  FOut->Real(PdfPoints(double(rect.Bottom) - rect.Top));
+}
+
+// Measured with the font's name and size only, as the text was laid out.
+double TRLPDFDocument::TextX(const TRLTextObject& text, std::string_view shown) {
+  const TRect& r = text.BoundsRect;
+  if (text.Alignment != MetaTextAlignmentRight && text.Alignment != MetaTextAlignmentCenter)
+    return text.Origin.X;
+  const int64_t width = MeasureFont(text.FontName(), text.Font.Size).TextExtent(shown).cx;
+  if (text.Alignment == MetaTextAlignmentRight) return double(int64_t(r.Right) - width);
+  return double((int64_t(r.Left) + r.Right - width) / 2);
+}
+
+// A text measures as on a 96-dpi canvas: the em is the point size in pixels, rounded.
+const TScaledFont& TRLPDFDocument::MeasureFont(std::string_view name, int size) {
+  for (const TRLPDFMeasureFont& font : FMeasureFonts)
+    if (font.Size == size && font.Name == name) return font.Font;
+  TScaledFont font(GetFontFace(name, {}), MulDiv(size, 96, 72));
+  FMeasureFonts.push_back({std::string(name), size, std::move(font)});
+  return FMeasureFonts.back().Font;
+}
+
+}  // namespace rlpdf_detail
+
+// ---------------------------------------------------------------------------------------------
+// The filter
+
+const TEnumInfo& EnumTypeInfo(TRLPDFFilterViewerOption) {
+  static const TEnumInfo info("TRLPDFFilterViewerOption",
+                              {"voRegular", "voHideToolBar", "voHideMenuBar", "voHideWindowUI",
+                               "voFitWindow", "voCenterWindow"});
+  return info;
+}
+
+const TEnumInfo& EnumTypeInfo(TRLPDFFilterPageMode) {
+  static const TEnumInfo info("TRLPDFFilterPageMode",
+                              {"pmRegular", "pmOutlines", "pmThumbs", "pmFullScreen"});
+  return info;
+}
+
+const TEnumInfo& EnumTypeInfo(TRLPDFFilterPageLayout) {
+  static const TEnumInfo info("TRLPDFFilterPageLayout", {"plRegular", "plSinglePage", "plOneColumn",
+                                                         "plTwoColumnLeft", "plTwoColumnRight"});
+  return info;
+}
+
+const TEnumInfo& EnumTypeInfo(TRLPDFFilterFontEncoding) {
+  static const TEnumInfo info("TRLPDFFilterFontEncoding",
+                              {"feNoEncoding", "feMacRomanEncoding", "feWinAnsiEncoding"});
+  return info;
+}
+
+TClass TRLPDFFilterDocumentInfo::StaticClass() {
+  return DefineClass<TRLPDFFilterDocumentInfo, TPersistent>(
+      "TRLPDFFilterDocumentInfo", [](TClassBuilder<TRLPDFFilterDocumentInfo>& c) {
+        using I = TRLPDFFilterDocumentInfo;
+        c.Prop("Title", &I::Title);
+        c.Prop("Subject", &I::Subject);
+        c.Prop("Author", &I::Author);
+        c.Prop("KeyWords", &I::KeyWords);
+        c.Prop("Creator", &I::Creator);
+        c.Prop("Producer", &I::Producer);
+        c.Prop("ModDate", &I::ModDate).DateTime();
+      });
+}
+
+void TRLPDFFilterDocumentInfo::Assign(const TObject* source) {
+  const auto* other = dynamic_cast<const TRLPDFFilterDocumentInfo*>(source);
+  if (!other) return TPersistent::Assign(source);
+  Title = other->Title;
+  Subject = other->Subject;
+  Author = other->Author;
+  KeyWords = other->KeyWords;
+  Creator = other->Creator;
+  Producer = other->Producer;
+}
+
+TClass TRLPDFFilter::StaticClass() {
+  return DefineClass<TRLPDFFilter, TRLCustomSaveFilter>(
+      "TRLPDFFilter", [](TClassBuilder<TRLPDFFilter>& c) {
+        using F = TRLPDFFilter;
+        c.Prop("FileName", &F::FileName, &F::SetFileName);
+        c.Prop("DocumentInfo", &F::DocumentInfoProperty, &F::SetDocumentInfo);
+        c.Prop("ViewerOptions", &F::ViewerOptions, &F::SetViewerOptions)
+            .Default(TRLPDFFilterViewerOptions{voRegular});
+        c.Prop("PageMode", &F::PageMode, &F::SetPageMode).Default(pmRegular);
+        c.Prop("FullPageMode", &F::FullPageMode, &F::SetFullPageMode).Default(pmRegular);
+        c.Prop("PageLayout", &F::PageLayout, &F::SetPageLayout).Default(plRegular);
+        c.Prop("FontEncoding", &F::FontEncoding, &F::SetFontEncoding).Default(feWinAnsiEncoding);
+        c.Prop("ForceASCII", &F::ForceASCII, &F::SetForceASCII).Default(false);
+      });
+}
+
+TRLPDFFilter::TRLPDFFilter(TComponent* owner)
+    : TRLCustomSaveFilter(owner), FDocumentInfo(std::make_unique<TRLPDFFilterDocumentInfo>()) {
+  SetDefaultExt(".pdf");
+  SetDisplayName(RLMessages().MsgPdfDocument);
+}
+
+TRLPDFFilter::~TRLPDFFilter() = default;
+
+void TRLPDFFilter::SetDocumentInfo(const TRLPDFFilterDocumentInfo* value) {
+  const TRLPDFFilterDocumentInfo empty;
+  FDocumentInfo->Assign(value ? value : &empty);
+}
+
+void TRLPDFFilter::ResetDocumentSettings() {
+  FViewerOptions = TRLPDFFilterViewerOptions{voRegular};
+  FPageMode = pmRegular;
+  FFullPageMode = pmRegular;
+  FPageLayout = plRegular;
+  FFontEncoding = feWinAnsiEncoding;
+  FForceASCII = false;
+}
+
+// A document left open by an earlier run is dropped first; a failure here leaves none open.
+void TRLPDFFilter::BeginDoc() {
+  FDocument.reset();
+  const TRLGraphicStorage* store = Pages();
+  auto document = std::make_unique<rlpdf_detail::TRLPDFDocument>(
+      FileName(), store ? store->OrientedWidthPixels() : 0,
+      store ? store->OrientedHeightPixels() : 0);
+  ResetDocumentSettings();
+  document->Begin(*FDocumentInfo);
+  FDocument = std::move(document);
+}
+
+void TRLPDFFilter::DrawPage(TRLGraphicSurface& page) {
+  if (!FDocument) return;
+  try {
+    FDocument->DrawPage(page);
+  } catch (...) {
+    FDocument->Broken = true;
+    throw;
+  }
+}
+
+// The document is gone afterwards whatever happens, so a failure cannot leave a file open.
+void TRLPDFFilter::EndDoc() {
+  std::unique_ptr<rlpdf_detail::TRLPDFDocument> document = std::move(FDocument);
+  if (document && !document->Broken) document->Finish(FFontEncoding, FForceASCII);
+}

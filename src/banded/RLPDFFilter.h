@@ -1,0 +1,148 @@
+// The save filter that writes a page store as a PDF 1.2 file in one sequential pass: content
+// operators for the page objects, standard Type 1 or TrueType fonts described by their metrics
+// (never embedded), images as uncompressed RGB XObjects written once per document. No
+// compression, outlines, links, security or viewer preferences.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "banded/RLFilters.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/rtl/DateTime.h"
+
+namespace rlpdf_detail {
+class TRLPDFDocument;
+}
+
+enum TRLPDFFilterViewerOption {
+  voRegular,
+  voHideToolBar,
+  voHideMenuBar,
+  voHideWindowUI,
+  voFitWindow,
+  voCenterWindow
+};
+using TRLPDFFilterViewerOptions = TSet<TRLPDFFilterViewerOption>;
+enum TRLPDFFilterPageMode { pmRegular, pmOutlines, pmThumbs, pmFullScreen };
+enum TRLPDFFilterPageLayout {
+  plRegular,
+  plSinglePage,
+  plOneColumn,
+  plTwoColumnLeft,
+  plTwoColumnRight
+};
+enum TRLPDFFilterFontEncoding { feNoEncoding, feMacRomanEncoding, feWinAnsiEncoding };
+const TEnumInfo& EnumTypeInfo(TRLPDFFilterViewerOption);
+const TEnumInfo& EnumTypeInfo(TRLPDFFilterPageMode);
+const TEnumInfo& EnumTypeInfo(TRLPDFFilterPageLayout);
+const TEnumInfo& EnumTypeInfo(TRLPDFFilterFontEncoding);
+
+// The texts of the document's Info dictionary (ANSI). ModDate 0 means none.
+class TRLPDFFilterDocumentInfo : public TPersistent {
+public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  // Copies the six texts of another info object; ModDate stays.
+  void Assign(const TObject* source) override;
+
+  std::string Title;
+  std::string Subject;
+  std::string Author;
+  std::string KeyWords;
+  std::string Creator;
+  std::string Producer;
+  TDateTime ModDate = 0;
+};
+
+// A font's metrics in thousandths of an em, the unit of PDF font dictionaries. FontBBox holds
+// y growing upwards (Top is the highest point); Descent is negative below the baseline.
+struct TRLMetaFontDescriptor {
+  int Flags = 0;
+  TRect FontBBox;
+  int ItalicAngle = 0;
+  int CapHeight = 0;
+  int XHeight = 0;
+  int Ascent = 0;
+  int Descent = 0;
+  int Leading = 0;
+  int MaxWidth = 0;
+  int AvgWidth = 0;
+};
+
+// Widths holds the advance of every single-byte character code; only FirstChar..LastChar are
+// written.
+struct TRLMetaFontMetrics {
+  int FirstChar = 0;
+  int LastChar = 0;
+  std::array<int, 256> Widths{};
+  TRLMetaFontDescriptor Descriptor;
+};
+
+// Measures the font the platform picks for name and the style bits (1 bold, 2 italic,
+// 4 underline, 8 strike-out) at an em of 1000 pixels. Raises Exception with the message
+// table's font-metrics text when no font can be found at all.
+TRLMetaFontMetrics GetFontMetrics(std::string_view name, uint8_t style);
+
+// The PDF save filter; DefaultExt ".pdf", DisplayName the message table's PDF-document text.
+// The file is written under a temporary name in the target folder and takes FileName (replacing
+// a file of that name) only when EndDoc completes, so a failed or broken run leaves no partial
+// file and keeps an older file of that name.
+class TRLPDFFilter : public TRLCustomSaveFilter {
+public:
+  explicit TRLPDFFilter(TComponent* owner);
+  ~TRLPDFFilter() override;
+
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  // Starts a document: creates the temporary file, resets the viewer, page and font settings
+  // below and writes the header, the Info dictionary and the catalog. Raises EFCreateError when
+  // the file cannot be created; nothing is left behind then.
+  void BeginDoc() override;
+  // Writes the fonts, resources, page tree, cross-reference table and trailer and gives the
+  // file its name. A document whose page failed is dropped here instead. Does nothing without
+  // a document begun.
+  void EndDoc() override;
+  // Pages need no separator in PDF.
+  void NewPage() override {}
+  // Writes the page's new images, its page object and content stream. A failure marks the
+  // document broken (EndDoc drops it) and propagates. Does nothing without a document begun.
+  void DrawPage(TRLGraphicSurface& page) override;
+
+  TRLPDFFilterDocumentInfo& DocumentInfo() { return *FDocumentInfo; }
+  // Copies the six texts of value; null empties them.
+  void SetDocumentInfo(const TRLPDFFilterDocumentInfo* value);
+
+  // Reset by every BeginDoc to voRegular, pmRegular, pmRegular, plRegular, feWinAnsiEncoding
+  // and false; only FontEncoding and ForceASCII are read afterwards, when EndDoc writes the
+  // font dictionaries.
+  TRLPDFFilterViewerOptions ViewerOptions() const { return FViewerOptions; }
+  void SetViewerOptions(TRLPDFFilterViewerOptions value) { FViewerOptions = value; }
+  TRLPDFFilterPageMode PageMode() const { return FPageMode; }
+  void SetPageMode(TRLPDFFilterPageMode value) { FPageMode = value; }
+  TRLPDFFilterPageMode FullPageMode() const { return FFullPageMode; }
+  void SetFullPageMode(TRLPDFFilterPageMode value) { FFullPageMode = value; }
+  TRLPDFFilterPageLayout PageLayout() const { return FPageLayout; }
+  void SetPageLayout(TRLPDFFilterPageLayout value) { FPageLayout = value; }
+  TRLPDFFilterFontEncoding FontEncoding() const { return FFontEncoding; }
+  void SetFontEncoding(TRLPDFFilterFontEncoding value) { FFontEncoding = value; }
+  bool ForceASCII() const { return FForceASCII; }
+  void SetForceASCII(bool value) { FForceASCII = value; }
+
+private:
+  TRLPDFFilterDocumentInfo* DocumentInfoProperty() const { return FDocumentInfo.get(); }
+  void ResetDocumentSettings();
+
+  std::unique_ptr<TRLPDFFilterDocumentInfo> FDocumentInfo;
+  std::unique_ptr<rlpdf_detail::TRLPDFDocument> FDocument;
+  TRLPDFFilterViewerOptions FViewerOptions{voRegular};
+  TRLPDFFilterPageMode FPageMode = pmRegular;
+  TRLPDFFilterPageMode FFullPageMode = pmRegular;
+  TRLPDFFilterPageLayout FPageLayout = plRegular;
+  TRLPDFFilterFontEncoding FFontEncoding = feWinAnsiEncoding;
+  bool FForceASCII = false;
+};

@@ -1,0 +1,150 @@
+// Internal to the PDF filter: one document being written, with the tables that must live until
+// its end (object offsets, pages, fonts, images). The filter makes one per BeginDoc; its files
+// (RLPDFFilter*.cpp) share this class, nothing else includes it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "banded/RLPDFFilter.h"
+#include "banded/RLPDFFilter_Emitter.h"
+#include "platform/graphics/Fonts.h"
+
+class TFileStream;
+class TRLGraphicObject;
+class TRLLineObject;
+class TRLShapeObject;
+class TRLTextObject;
+class TRLFillRectObject;
+class TRLPolygonObject;
+class TRLPolylineObject;
+class TRLPixelObject;
+class TRLImageObject;
+struct TPixelImage;
+struct TRLMetaBrush;
+struct TRLMetaColor;
+struct TRLMetaPen;
+
+namespace rlpdf_detail {
+
+// Fixed object numbers of every document.
+inline constexpr int InfoObject = 1;
+inline constexpr int CatalogObject = 2;
+inline constexpr int PagesObject = 3;
+inline constexpr int ResourcesObject = 4;
+
+// A font used on the pages: "/F" + its 1-based position in the table.
+struct TRLPDFFilterFont {
+  std::string Name;
+  uint8_t Style = 0;
+  int ObjectNumber = 0;
+};
+
+// The face a text is measured with, for one (name, size) pair.
+struct TRLPDFMeasureFont {
+  std::string Name;
+  int Size = 0;
+  TScaledFont Font;
+};
+
+class TRLPDFDocument {
+public:
+  // Creates the temporary file in fileName's folder; width and height are the document's size
+  // in pixels, which flips every y. Raises EFCreateError when the file cannot be made.
+  TRLPDFDocument(std::string fileName, int width, int height);
+  // Deletes the temporary file unless Finish gave it its name.
+  ~TRLPDFDocument();
+  TRLPDFDocument(const TRLPDFDocument&) = delete;
+  TRLPDFDocument& operator=(const TRLPDFDocument&) = delete;
+
+  // The header line, the Info dictionary and the catalog, numbering 1 to 4.
+  void Begin(const TRLPDFFilterDocumentInfo& info);
+  // The page's new images, its page object and its content stream.
+  void DrawPage(TRLGraphicSurface& page);
+  // Fonts, resources, page tree, cross-reference table and trailer; then the file is closed
+  // and renamed to its name.
+  void Finish(TRLPDFFilterFontEncoding encoding, bool forceASCII);
+
+  // Set when a page failed half-written: the file can no longer be completed.
+  bool Broken = false;
+
+private:
+  // Objects and streams.
+  int NewObjectNumber();
+  void BeginObject(int number);
+  void BeginPlainObject(int number);
+  void EndObject();
+  int64_t BeginStream();
+  int64_t EndStream();
+  void WriteLength(int number, int64_t length);
+
+  // Document structure (RLPDFFilter.cpp).
+  void WriteInfo(const TRLPDFFilterDocumentInfo& info);
+  void WriteInfoText(std::string_view key, const std::string& text);
+  void WriteCatalog();
+  void WritePage(const TRLGraphicSurface& page, int number, int contents);
+  void WriteContents(TRLGraphicSurface& page, int contents);
+  void WriteResources();
+  void WritePages();
+  void WriteXrefTable();
+  void WriteTrailer(int64_t xrefStart);
+  void Commit();
+
+  // Page content, one writer per object kind (RLPDFFilter.cpp).
+  void WriteObject(const TRLGraphicObject& object);
+  void WritePixel(const TRLPixelObject& pixel);
+  void WriteLine(const TRLLineObject& line);
+  void WriteRectangle(const TRLShapeObject& rectangle);
+  void WriteText(const TRLTextObject& text);
+  void WriteFillRect(const TRLFillRectObject& fill);
+  void WriteEllipse(const TRLShapeObject& ellipse);
+  void WritePolygon(const TRLPolygonObject& polygon);
+  void WritePolyline(const TRLPolylineObject& polyline);
+  void WriteImageDo(const TRLImageObject& image);
+  void WriteSetClipRect(const TRect& rect);
+  void WriteResetClipRect();
+  void WritePen(const TRLMetaPen& pen);
+  void WriteColor(const TRLMetaColor& color);
+  void WritePoint(double x, double y);
+  void WriteRect(const TRect& rect);
+  double TextX(const TRLTextObject& text, std::string_view shown);
+  const TScaledFont& MeasureFont(std::string_view name, int size);
+
+  // Fonts (RLPDFFilter_Fonts.cpp).
+  int FontNumber(std::string_view name, uint8_t style);
+  void WriteFonts(TRLPDFFilterFontEncoding encoding, bool forceASCII);
+  void WriteFont(int index, const TRLPDFFilterFont& font, TRLPDFFilterFontEncoding encoding,
+                 bool forceASCII);
+  void WriteType1Font(int index, std::string_view baseFont, bool forceASCII);
+  int WriteTrueTypeFont(int index, std::string_view baseFont, const TRLMetaFontMetrics& metrics);
+  void WriteWidths(const TRLMetaFontMetrics& metrics);
+  void WriteEncoding(TRLPDFFilterFontEncoding encoding);
+  void WriteFontDescriptor(int number, std::string_view fontName,
+                           const TRLMetaFontDescriptor& descriptor);
+
+  // Images (RLPDFFilter_Images.cpp).
+  void WriteImages(TRLGraphicSurface& page);
+  int WriteImage(const TPixelImage& pixels);
+  void WriteImageData(const TPixelImage& pixels);
+
+  std::string FFileName;
+  std::string FTempName;
+  std::unique_ptr<TFileStream> FStream;
+  std::unique_ptr<rlpdf::TRLPDFEmitter> FOut;
+  bool FCommitted = false;
+  int FWidth = 0;
+  int FHeight = 0;
+  std::vector<int64_t> FOffsets;
+  std::vector<int> FPageObjects;
+  std::vector<TRLPDFFilterFont> FFonts;
+  std::unordered_map<uint32_t, int> FImageByCRC;
+  std::vector<int> FImageObjects;
+  std::vector<TRLPDFMeasureFont> FMeasureFonts;
+  int FClipDepth = 0;
+};
+
+}  // namespace rlpdf_detail

@@ -1,0 +1,123 @@
+// Number, string, name and date syntax of the banded PDF writer and its counting output
+// buffer. std::to_chars keeps numbers independent of the C locale and of rounding quirks of
+// printf; nothing here allocates per character.
+#include "banded/RLPDFFilter_Emitter.h"
+
+#include <charconv>
+
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Streams.h"
+
+namespace rlpdf {
+
+namespace {
+
+constexpr size_t EmitterFlushSize = size_t(1) << 16;
+constexpr char EmitterHexDigits[] = "0123456789ABCDEF";
+
+// The delimiters of PDF syntax, and "#", which starts an escape inside a name.
+bool IsNameDelimiter(unsigned char c) {
+  return std::string_view("()<>[]{}/%#").find(char(c)) != std::string_view::npos;
+}
+
+void AppendTwoDigits(std::string& out, int value) {
+  out += char('0' + value / 10 % 10);
+  out += char('0' + value % 10);
+}
+
+}  // namespace
+
+// A double needs at most 309 integer digits, a sign, a point and four decimals.
+void AppendReal(std::string& out, double value) {
+  char text[328];
+  char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4).ptr;
+  while (end[-1] == '0') --end;
+  if (end[-1] == '.') --end;
+  if (end - text == 2 && text[0] == '-' && text[1] == '0') {
+    out += '0';
+    return;
+  }
+  out.append(text, end);
+}
+
+void AppendInt(std::string& out, int64_t value) {
+  char text[24];
+  out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// Runs of plain bytes are appended whole; only the bytes that need an escape go one by one.
+void AppendString(std::string& out, std::string_view text) {
+  out += '(';
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool control = c < 0x20 || c == 0x7F;
+    if (!control && c != '(' && c != ')' && c != '\\') continue;
+    out.append(text.substr(run, i - run));
+    out += '\\';
+    if (control) {
+      out += char('0' + (c >> 6));
+      out += char('0' + ((c >> 3) & 7));
+      out += char('0' + (c & 7));
+    } else {
+      out += char(c);
+    }
+    run = i + 1;
+  }
+  out.append(text.substr(run));
+  out += ')';
+}
+
+void AppendName(std::string& out, std::string_view name) {
+  out += '/';
+  for (char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c > 0x20 && c < 0x7F && !IsNameDelimiter(c)) {
+      out += ch;
+      continue;
+    }
+    out += '#';
+    out += EmitterHexDigits[c >> 4];
+    out += EmitterHexDigits[c & 15];
+  }
+}
+
+void AppendDate(std::string& out, double dateTime) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+  DecodeDate(dateTime, year, month, day);
+  DecodeTime(dateTime, hour, minute, second, msec);
+  out += "D:";
+  AppendTwoDigits(out, year / 100);
+  AppendTwoDigits(out, year % 100);
+  for (int part : {month, day, hour, minute, second}) AppendTwoDigits(out, part);
+}
+
+TRLPDFEmitter::TRLPDFEmitter(TStream& stream) : FStream(stream) {
+  FBuffer.reserve(EmitterFlushSize + 4096);
+}
+
+TRLPDFEmitter& TRLPDFEmitter::Line(std::string_view text) {
+  FBuffer.append(text);
+  FBuffer.append("\r\n");
+  MaybeFlush();
+  return *this;
+}
+
+TRLPDFEmitter& TRLPDFEmitter::Ref(int number) {
+  AppendInt(FBuffer, number);
+  FBuffer.append(" 0 R");
+  return *this;
+}
+
+void TRLPDFEmitter::MaybeFlush() {
+  if (FBuffer.size() >= EmitterFlushSize) Flush();
+}
+
+void TRLPDFEmitter::Flush() {
+  if (FBuffer.empty()) return;
+  FStream.WriteBuffer(FBuffer.data(), int64_t(FBuffer.size()));
+  FWritten += int64_t(FBuffer.size());
+  FBuffer.clear();
+}
+
+}  // namespace rlpdf

@@ -1,0 +1,77 @@
+// The byte-level side of the banded PDF writer: numbers, strings and names in PDF syntax, and
+// the buffered output that counts every byte so object offsets come out exact. Numbers never
+// pass through the C locale. It knows nothing of objects, pages or fonts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class TStream;
+
+namespace rlpdf {
+
+// Fixed point with four decimals, then trailing zeros and a trailing point dropped: 0, 0.75,
+// 0.3333, -2.5. A value that rounds to zero is written "0", without a sign.
+void AppendReal(std::string& out, double value);
+// Plain decimal.
+void AppendInt(std::string& out, int64_t value);
+// A literal string in parentheses: "(", ")" and "\" get a backslash, bytes 0x00-0x1F and 0x7F
+// become a backslash and three octal digits, every other byte passes unchanged.
+void AppendString(std::string& out, std::string_view text);
+// A name: "/" and the bytes, where a byte that is not a printable ASCII character, a
+// delimiter or "#" is written as "#" and two hexadecimal digits.
+void AppendName(std::string& out, std::string_view name);
+// The text of a PDF date, "D:" and the local date and time as yyyymmddhhnnss. A value outside
+// the platform's date range raises EConvertError.
+void AppendDate(std::string& out, double dateTime);
+
+// Writes to a stream through a buffer and counts every byte: Position is the offset the next
+// byte will have in the stream (which must start empty). Lines end in CR LF. Write errors of
+// the stream propagate from the call that flushes.
+class TRLPDFEmitter {
+public:
+  explicit TRLPDFEmitter(TStream& stream);
+  TRLPDFEmitter(const TRLPDFEmitter&) = delete;
+  TRLPDFEmitter& operator=(const TRLPDFEmitter&) = delete;
+
+  int64_t Position() const { return FWritten + int64_t(FBuffer.size()); }
+
+  TRLPDFEmitter& Text(std::string_view text) {
+    FBuffer.append(text);
+    return *this;
+  }
+  // text followed by CR LF.
+  TRLPDFEmitter& Line(std::string_view text = {});
+  TRLPDFEmitter& Int(int64_t value) {
+    AppendInt(FBuffer, value);
+    return *this;
+  }
+  TRLPDFEmitter& Real(double value) {
+    AppendReal(FBuffer, value);
+    return *this;
+  }
+  // A reference to object number: "n 0 R".
+  TRLPDFEmitter& Ref(int number);
+  TRLPDFEmitter& String(std::string_view text) {
+    AppendString(FBuffer, text);
+    return *this;
+  }
+  TRLPDFEmitter& Name(std::string_view name) {
+    AppendName(FBuffer, name);
+    return *this;
+  }
+  // Direct access for bulk writers (image data); call MaybeFlush after appending.
+  std::string& Buffer() { return FBuffer; }
+  // Writes the buffer out once it holds enough to make a write worthwhile.
+  void MaybeFlush();
+  // Writes out everything buffered.
+  void Flush();
+
+private:
+  TStream& FStream;
+  std::string FBuffer;
+  int64_t FWritten = 0;
+};
+
+}  // namespace rlpdf

@@ -1,0 +1,337 @@
+// The preview window of the banded library (a toolbar over one or two preview controls on one
+// page store), the optional TRLPreviewSetup with the library-wide window defaults and the events
+// around printing, saving and sending, and the find dialog. Windows are built in code and Qt
+// classes are only named here; printing and saving belong to the dialogs and filters they call.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gui/Forms.h"
+#include "platform/rtti/Component.h"
+#include "platform/rtti/Sets.h"
+
+class QComboBox;
+class QCheckBox;
+class QDialog;
+class QEventLoop;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QObject;
+class QPushButton;
+class QRadioButton;
+class QSplitter;
+class QTimer;
+class QToolButton;
+class QWidget;
+class TEnumInfo;
+class TRLGraphicStorage;
+class TRLPreview;
+enum class TRLPreviewGlyph;
+
+namespace rlpreviewform_detail {
+class TRLPreviewWindow;
+class TRLPreviewKeyFilter;
+}  // namespace rlpreviewform_detail
+
+// Texts of the preview window module, used exactly as they stand.
+namespace rlpreviewformtext {
+inline constexpr const char* OnlyOneInstance = "Only one instance of %s is allowed.";
+}  // namespace rlpreviewformtext
+
+// The platform's window settings that the preview window takes.
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TPosition {
+  poDesigned,
+  poDefault,
+  poDefaultPosOnly,
+  poDefaultSizeOnly,
+  poScreenCenter,
+  poDesktopCenter,
+  poMainFormCenter,
+  poOwnerFormCenter
+};
+const TEnumInfo& EnumTypeInfo(TWindowState);
+const TEnumInfo& EnumTypeInfo(TFormStyle);
+const TEnumInfo& EnumTypeInfo(TPosition);
+const TEnumInfo& EnumTypeInfo(TBorderIcon);
+
+enum TRLPreviewFormButtons { pbPrint, pbSave, pbSend };
+using TRLPreviewFormButtonsSet = TSet<TRLPreviewFormButtons>;
+enum TRLPreviewEditOptions {
+  eoCanReposition,
+  eoCanResizeItems,
+  eoCanEditText,
+  eoCanDeleteItems,
+  eoCanPointOut
+};
+using TRLPreviewEditOptionsSet = TSet<TRLPreviewEditOptions>;
+const TEnumInfo& EnumTypeInfo(TRLPreviewFormButtons);
+const TEnumInfo& EnumTypeInfo(TRLPreviewEditOptions);
+
+// How a preview window is shown. The help topic is only carried: there is no help viewer.
+struct TRLPreviewWindowOptions {
+  TFormStyle FormStyle = fsNormal;
+  // Empty: the window keeps its own caption.
+  std::string Caption;
+  int HelpContext = 0;
+  std::string HelpFile;
+  TBorderIcons BorderIcons{biSystemMenu, biMinimize, biMaximize};
+  TWindowState WindowState = wsMaximized;
+  TPosition Position = poScreenCenter;
+};
+
+// The library-wide defaults of every preview, kept for the whole process. ZoomFactor -1, -2 and
+// -3 select the fit modes page width, whole page and multiple pages. Closing a preview window
+// stores its window state here.
+struct TRLPreviewDefaults : TRLPreviewWindowOptions {
+  bool ShowModal = false;
+  double ZoomFactor = 100;
+};
+// The defaults. Main thread only.
+TRLPreviewDefaults& RLPreviewDefaults();
+
+// A component that exposes the defaults as published properties and carries the window's
+// buttons, edit options and the events around printing, saving and sending (each fired with the
+// preview window as sender). Outside design mode only one may exist: it is PreviewSetup().
+class TRLPreviewSetup : public TComponent {
+public:
+  // Raises Exception "Only one instance of TRLPreviewSetup is allowed." when, outside design
+  // mode, another instance exists already.
+  explicit TRLPreviewSetup(TComponent* owner);
+  // The registered instance leaves PreviewSetup().
+  ~TRLPreviewSetup() override;
+
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  TWindowState WindowState() const { return RLPreviewDefaults().WindowState; }
+  void SetWindowState(TWindowState value) { RLPreviewDefaults().WindowState = value; }
+  TFormStyle FormStyle() const { return RLPreviewDefaults().FormStyle; }
+  void SetFormStyle(TFormStyle value) { RLPreviewDefaults().FormStyle = value; }
+  bool ShowModal() const { return RLPreviewDefaults().ShowModal; }
+  void SetShowModal(bool value) { RLPreviewDefaults().ShowModal = value; }
+  TPosition Position() const { return RLPreviewDefaults().Position; }
+  void SetPosition(TPosition value) { RLPreviewDefaults().Position = value; }
+  TBorderIcons BorderIcons() const { return RLPreviewDefaults().BorderIcons; }
+  void SetBorderIcons(TBorderIcons value) { RLPreviewDefaults().BorderIcons = value; }
+  std::string HelpFile() const { return RLPreviewDefaults().HelpFile; }
+  void SetHelpFile(std::string_view value) { RLPreviewDefaults().HelpFile = value; }
+  int HelpContext() const { return RLPreviewDefaults().HelpContext; }
+  void SetHelpContext(int value) { RLPreviewDefaults().HelpContext = value; }
+  std::string Caption() const { return RLPreviewDefaults().Caption; }
+  void SetCaption(std::string_view value) { RLPreviewDefaults().Caption = value; }
+  double ZoomFactor() const { return RLPreviewDefaults().ZoomFactor; }
+  void SetZoomFactor(double value) { RLPreviewDefaults().ZoomFactor = value; }
+
+  TRLPreviewFormButtonsSet EnabledButtons() const { return FEnabledButtons; }
+  void SetEnabledButtons(TRLPreviewFormButtonsSet value) { FEnabledButtons = value; }
+  TRLPreviewEditOptionsSet EditOptions() const { return FEditOptions; }
+  void SetEditOptions(TRLPreviewEditOptionsSet value) { FEditOptions = value; }
+  // The print button then opens the print dialog instead of printing at once.
+  bool DialogPrint() const { return FDialogPrint; }
+  void SetDialogPrint(bool value) { FDialogPrint = value; }
+
+  std::function<void(TObject* sender)> BeforePrint;
+  std::function<void(TObject* sender)> AfterPrint;
+  std::function<void(TObject* sender)> BeforeSave;
+  std::function<void(TObject* sender)> AfterSave;
+  std::function<void(TObject* sender)> BeforeSend;
+  std::function<void(TObject* sender)> OnSend;
+  std::function<void(TObject* sender)> AfterSend;
+
+private:
+  bool IsZoomFactorStored() const { return ZoomFactor() != 100; }
+
+  TRLPreviewFormButtonsSet FEnabledButtons{pbPrint, pbSave, pbSend};
+  TRLPreviewEditOptionsSet FEditOptions;
+  bool FDialogPrint = false;
+};
+
+// The registered TRLPreviewSetup, null when there is none.
+TRLPreviewSetup* PreviewSetup();
+
+// The find dialog's option bits as OnFind receives them.
+namespace rlfindoption {
+inline constexpr int WholeWords = 1;
+inline constexpr int MatchCase = 2;
+inline constexpr int Up = 4;
+}  // namespace rlfindoption
+
+// A modeless dialog asking for a text to find and the direction; it finds nothing itself.
+class TfrmRLFindDialog {
+public:
+  // Builds the hidden dialog, without owner. Raises Exception "A window cannot be shown without
+  // a display" when no window can be made.
+  TfrmRLFindDialog();
+  ~TfrmRLFindDialog();
+  TfrmRLFindDialog(const TfrmRLFindDialog&) = delete;
+  TfrmRLFindDialog& operator=(const TfrmRLFindDialog&) = delete;
+
+  // Shows the dialog without waiting, its text box focused.
+  void Show();
+  // The options of the controls (rlfindoption bits).
+  int Options() const;
+  // What Find Next does: calls OnFind with the text and the options under an hourglass cursor
+  // and tells the user when nothing was found. Nothing without OnFind.
+  void FindNext();
+
+  // Called with the text (ANSI) and the options; sets found.
+  std::function<void(std::string_view text, int options, bool& found)> OnFind;
+
+  QDialog* Window() const { return FWindow.get(); }
+  QLabel* LabelTextToFind = nullptr;
+  QLineEdit* EditTextToFind = nullptr;
+  QPushButton* BitBtnFindNext = nullptr;
+  QPushButton* BitBtnCancel = nullptr;
+  QCheckBox* CheckBoxWholeWords = nullptr;
+  QCheckBox* CheckBoxMatchCase = nullptr;
+  QGroupBox* RadioGroupDirection = nullptr;
+  QRadioButton* RadioButtonUp = nullptr;
+  QRadioButton* RadioButtonDown = nullptr;
+
+private:
+  void CreateControls();
+
+  std::unique_ptr<QDialog> FWindow;
+};
+
+// The preview window. Main thread only; a window lives until it is closed (PreviewPageStore) or,
+// when made directly, until its owner frees it.
+class TRLPreviewForm : public TComponent {
+public:
+  // Builds the hidden window with one view and no store; buttons are enabled as PreviewSetup()
+  // asks. Raises Exception "A window cannot be shown without a display" when no window can be
+  // made.
+  TRLPreviewForm();
+  ~TRLPreviewForm() override;
+
+  QWidget* Window() const;
+  // The views, one or two, the first on top; they all show the same store.
+  int ViewCount() const { return int(FViews.size()); }
+  TRLPreview& Views(int index) const;
+  // The view the toolbar acts on.
+  int ActiveViewIndex() const { return FActiveView; }
+  TRLPreview& ActiveView() const { return Views(FActiveView); }
+  // Makes view index the active one, as a click in it does: frames and boxes follow it.
+  void SetActiveView(int index);
+  // Shows store in the active view.
+  void SetPages(TRLGraphicStorage* store);
+  // The find dialog, null until first used.
+  TfrmRLFindDialog* FindDialog() const { return FFindDialog.get(); }
+  // Closes the window: its state goes to the defaults, and a generation still filling the store
+  // is told to stop.
+  void Close();
+
+  QFrame* PanelTools = nullptr;
+  QFrame* PanelContainer = nullptr;
+  QToolButton* SpeedButtonPrint = nullptr;
+  QToolButton* SpeedButtonSave = nullptr;
+  QToolButton* SpeedButtonSend = nullptr;
+  QToolButton* SpeedButtonSetup = nullptr;
+  QToolButton* SpeedButtonSearch = nullptr;
+  QToolButton* SpeedButtonFirst = nullptr;
+  QToolButton* SpeedButtonPrior = nullptr;
+  QToolButton* SpeedButtonNext = nullptr;
+  QToolButton* SpeedButtonLast = nullptr;
+  QToolButton* SpeedButtonZoomDown = nullptr;
+  QToolButton* SpeedButtonZoomUp = nullptr;
+  QToolButton* SpeedButtonViews = nullptr;
+  QToolButton* SpeedPageSetup = nullptr;
+  QToolButton* SpeedButtonEdit = nullptr;
+  QToolButton* SpeedButtonClose = nullptr;
+  QToolButton* SpeedButtonAbout = nullptr;
+  QLabel* LabelPage = nullptr;
+  QLineEdit* EditPageNo = nullptr;
+  QLabel* LabelOf = nullptr;
+  QLabel* PanelPageCount = nullptr;
+  QComboBox* ComboBoxZoom = nullptr;
+
+private:
+  friend class rlpreviewform_detail::TRLPreviewWindow;
+  friend class rlpreviewform_detail::TRLPreviewKeyFilter;
+  friend TRLPreviewForm* PreviewPageStore(TRLGraphicStorage& store, bool modal,
+                                          const TRLPreviewWindowOptions& options);
+
+  void CreateToolbar();
+  void CreateFileButtons();
+  void ConnectButtons();
+  void CreateNavigation();
+  void CreatePagePanel(QWidget* area);
+  void CreateZoom();
+  void CreateViewButtons();
+  void SetUpAccelerators();
+  void EnableButtons();
+  QToolButton* NewButton(const char* name, int left, int width, std::string_view hint);
+  QToolButton* NewButton(const char* name, int left, int width, std::string_view hint,
+                         TRLPreviewGlyph glyph);
+  TRLPreview& AddView();
+  void RemoveLastView();
+  void LayOutViews();
+  void ViewChange(TObject* sender);
+  void ViewEnter(TObject* sender);
+  void RefreshPageCount();
+  void RefreshPageNo();
+  void RefreshZoom();
+  void ComboBoxZoomChange();
+  void EditPageNoChange();
+  void StepPrior();
+  void StepNext();
+  void RepeatTick();
+  void ZoomDownClick();
+  void ZoomUpClick();
+  void FirstClick();
+  void LastClick();
+  bool KeyDown(int key, bool ctrl, bool keypad);
+  void ClickIfEnabled(QToolButton* button);
+  void WindowClosed();
+  void ApplyWindowOptions(const TRLPreviewWindowOptions& options);
+  void ApplyZoomFactor(double zoom);
+  void ShowInState();
+  void RunModalLoop();
+
+  void PrintClick();
+  void SetupClick();
+  void SaveClick();
+  void SendClick();
+  void SearchClick();
+  void ViewsClick();
+  void EditClick();
+  void PageSetupClick();
+  void GiveFocusBack(QWidget* focused);
+  void RunPrint();
+  bool RunSetup();
+  bool RunSave();
+  std::string ProposedFileName() const;
+  void FindDialogFind(std::string_view text, int options, bool& found);
+
+  std::unique_ptr<QWidget> FWindow;
+  QSplitter* FSplitter = nullptr;
+  QObject* FKeyFilter = nullptr;
+  QTimer* FRepeatTimer = nullptr;
+  QEventLoop* FModalLoop = nullptr;
+  std::vector<std::unique_ptr<TRLPreview>> FViews;
+  int FActiveView = 0;
+  std::unique_ptr<TfrmRLFindDialog> FFindDialog;
+  bool FZoomChanging = false;
+  bool FPageNoChanging = false;
+  bool FPriorHeld = false;
+  bool FNextHeld = false;
+  int FRepeatCount = 0;
+  TWindowState FWindowState = wsNormal;
+  bool FFreeOnClose = false;
+  bool FClosed = false;
+};
+
+// Opens a preview window on store with the defaults' zoom and the given options: modal returns
+// once the window is closed and freed; otherwise it returns the shown window, which frees itself
+// when it is closed. Raises Exception "A window cannot be shown without a display" without a
+// display.
+TRLPreviewForm* PreviewPageStore(TRLGraphicStorage& store, bool modal,
+                                 const TRLPreviewWindowOptions& options);

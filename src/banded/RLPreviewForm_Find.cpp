@@ -1,0 +1,122 @@
+// The find dialog of the preview window, built in code on Qt widgets. It only collects the text
+// and the options and hands them to its OnFind; where and how to search is the window's affair.
+// It closes whenever another window takes the activation, as a small tool window should.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "banded/RLConsts.h"
+#include "banded/RLFeedBack.h"
+#include "banded/RLPreviewForm.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/QtBridge.h"
+
+namespace rlfinddialog_detail {
+
+class TRLFindWindow : public QDialog {
+public:
+  TRLFindWindow()
+      : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {}
+
+protected:
+  void changeEvent(QEvent* event) override {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow()) hide();
+  }
+};
+
+// Shows the hourglass for the life of the object.
+class TRLWaitCursor {
+public:
+  TRLWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TRLWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+template <typename W>
+W* Placed(W* widget, const char* name, int left, int top, int width, int height) {
+  widget->setObjectName(name);
+  widget->setGeometry(left, top, width, height);
+  return widget;
+}
+
+}  // namespace rlfinddialog_detail
+
+TfrmRLFindDialog::TfrmRLFindDialog() {
+  if (!RLWindowsAvailable()) throw Exception(rlfeedbacktext::NoDisplay);
+  FWindow = std::make_unique<rlfinddialog_detail::TRLFindWindow>();
+  FWindow->setObjectName("frmRLFindDialog");
+  FWindow->setWindowTitle(AnsiToQString(RLMessages().MsgFind));
+  QFont font = FWindow->font();
+  font.setPixelSize(11);
+  FWindow->setFont(font);
+  FWindow->setFixedSize(367, 94);
+  CreateControls();
+}
+
+TfrmRLFindDialog::~TfrmRLFindDialog() = default;
+
+void TfrmRLFindDialog::CreateControls() {
+  using rlfinddialog_detail::Placed;
+  const TRLMessageTable& m = RLMessages();
+  QDialog* w = FWindow.get();
+  LabelTextToFind =
+      Placed(new QLabel(AnsiToQString(m.MsgFindText + ":"), w), "LabelTextToFind", 8, 12, 60, 13);
+  EditTextToFind = Placed(new QLineEdit(w), "EditTextToFind", 72, 8, 193, 21);
+  LabelTextToFind->setBuddy(EditTextToFind);
+  CheckBoxWholeWords = Placed(new QCheckBox(AnsiToQString(m.MsgWholeWords), w),
+                              "CheckBoxWholeWords", 8, 40, 160, 17);
+  CheckBoxMatchCase =
+      Placed(new QCheckBox(AnsiToQString(m.MsgMatchCase), w), "CheckBoxMatchCase", 8, 64, 160, 17);
+  RadioGroupDirection = Placed(new QGroupBox(AnsiToQString(" " + m.MsgDirection + " "), w),
+                               "RadioGroupDirection", 176, 36, 89, 53);
+  RadioButtonUp = Placed(new QRadioButton(AnsiToQString(m.MsgDirectionUp), RadioGroupDirection),
+                         "RadioButtonUp", 8, 14, 77, 17);
+  RadioButtonDown = Placed(new QRadioButton(AnsiToQString(m.MsgDirectionDown), RadioGroupDirection),
+                           "RadioButtonDown", 8, 32, 77, 17);
+  RadioButtonDown->setChecked(true);
+  BitBtnFindNext =
+      Placed(new QPushButton(AnsiToQString(m.MsgFindNext), w), "BitBtnFindNext", 276, 8, 83, 25);
+  BitBtnFindNext->setDefault(true);
+  BitBtnCancel =
+      Placed(new QPushButton(AnsiToQString(m.MsgCancel), w), "BitBtnCancel", 276, 40, 83, 25);
+  QObject::connect(BitBtnFindNext, &QPushButton::clicked, w,
+                   [this] { RunEventHandler([this] { FindNext(); }); });
+  QObject::connect(BitBtnCancel, &QPushButton::clicked, w, [this] { FWindow->hide(); });
+}
+
+void TfrmRLFindDialog::Show() {
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = FWindow->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    FWindow->move(frame.topLeft());
+  }
+  FWindow->show();
+  FWindow->raise();
+  FWindow->activateWindow();
+  EditTextToFind->setFocus();
+}
+
+int TfrmRLFindDialog::Options() const {
+  return (CheckBoxWholeWords->isChecked() ? rlfindoption::WholeWords : 0) |
+         (CheckBoxMatchCase->isChecked() ? rlfindoption::MatchCase : 0) |
+         (RadioButtonUp->isChecked() ? rlfindoption::Up : 0);
+}
+
+void TfrmRLFindDialog::FindNext() {
+  if (!OnFind) return;
+  bool found = false;
+  {
+    rlfinddialog_detail::TRLWaitCursor wait;
+    OnFind(QStringToAnsi(EditTextToFind->text()), Options(), found);
+  }
+  if (!found && Application)
+    Application->MessageBox(RLMessages().MsgNotFound, Application->Title(), MB_OK);
+}

@@ -1,0 +1,647 @@
+// The control base of the banded library: TRLCustomControl with its borders, its print protocol
+// onto its site's page surface, its captions and the rules that size and place it. Controls
+// are components, not widgets: they keep bounds, colour and font themselves and paint on a
+// canvas they are handed. Sites, bands, pagers and the report live in their own modules.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/GraphicsObjects.h"
+#include "platform/rtl/Variant.h"
+#include "platform/rtti/ClassInfo.h"
+#include "platform/rtti/Component.h"
+
+class TCanvas;
+class TPicture;
+class TRLGraphicSurface;
+class TRLCustomControl;
+class TRLCustomSite;
+class TRLCustomPager;
+class TRLCustomGroup;
+class TRLCustomSkipper;
+template <typename T>
+class TClassBuilder;
+
+// ---------------------------------------------------------------------------------------------
+// Enumerations (stored forms name their values)
+
+enum TRLControlAlign {
+  faNone,
+  faLeft,
+  faTop,
+  faRight,
+  faBottom,
+  faLeftMost,
+  faRightMost,
+  faClient,
+  faLeftTop,
+  faRightTop,
+  faLeftBottom,
+  faRightBottom,
+  faCenter,
+  faCenterLeft,
+  faCenterTop,
+  faCenterRight,
+  faCenterBottom,
+  faClientLeft,
+  faClientTop,
+  faClientRight,
+  faClientBottom,
+  faHeight,
+  faWidth,
+  faLeftOnly,
+  faRightOnly,
+  faTopOnly,
+  faBottomOnly
+};
+const TEnumInfo& EnumTypeInfo(TRLControlAlign);
+
+enum TRLTextAlignment { taLeftJustify, taRightJustify, taCenter, taJustify };
+const TEnumInfo& EnumTypeInfo(TRLTextAlignment);
+enum TRLTextLayout { tlTop, tlCenter, tlBottom, tlJustify };
+const TEnumInfo& EnumTypeInfo(TRLTextLayout);
+
+enum TRLHoldStyle {
+  hsAsColumn,
+  hsHorizontally,
+  hsVertically,
+  hsRelatively,
+  hsCopyWidth,
+  hsCopyHeight,
+  hsCopySize
+};
+const TEnumInfo& EnumTypeInfo(TRLHoldStyle);
+
+enum TRLControlAnchorsType { fkLeft, fkTop, fkRight, fkBottom };
+const TEnumInfo& EnumTypeInfo(TRLControlAnchorsType);
+using TRLControlAnchors = TSet<TRLControlAnchorsType>;
+
+enum TRLControlBehaviorType { beSiteExpander };
+const TEnumInfo& EnumTypeInfo(TRLControlBehaviorType);
+using TRLControlBehavior = TSet<TRLControlBehaviorType>;
+
+// The dimensions AutoSize owns (not published).
+enum TRLAutoSizeDir { asWidth, asHeight };
+using TRLAutoSizeDirs = TSet<TRLAutoSizeDir>;
+
+enum TRLBorderSides { sdCustom, sdNone, sdAll };
+const TEnumInfo& EnumTypeInfo(TRLBorderSides);
+enum TRLRealBoundsUnit { buNone, buMilimeters, buInches };
+const TEnumInfo& EnumTypeInfo(TRLRealBoundsUnit);
+
+// The report's print quality: with pqFixedOnly only the fixed border sides print.
+enum TRLPrintQuality { pqFullFeature, pqFixedOnly };
+const TEnumInfo& EnumTypeInfo(TRLPrintQuality);
+
+// value clamped to the int range. Pixel arithmetic on bounds is done in 64 bits and clamped
+// back, so that huge bounds never overflow.
+inline int ClampToInt(int64_t value) {
+  return int(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value);
+}
+
+// The alignments that leave the width (respectively the height) to the control.
+bool IsWidthFreeAlign(TRLControlAlign align);
+bool IsHeightFreeAlign(TRLControlAlign align);
+
+// ---------------------------------------------------------------------------------------------
+// Published records of the platform's drawing tools, so that "Font.Name", "Pen.Width" and the
+// like are set by name in stored forms. Declared here because every module that publishes a
+// tool includes this header before it makes its class record.
+
+template <>
+TClass ClassRecord<TFont>();
+template <>
+TClass ClassRecord<TPen>();
+template <>
+TClass ClassRecord<TBrush>();
+template <>
+TClass ClassRecord<TPicture>();
+const TEnumInfo& EnumTypeInfo(TPenStyle);
+const TEnumInfo& EnumTypeInfo(TPenMode);
+const TEnumInfo& EnumTypeInfo(TBrushStyle);
+const TEnumInfo& EnumTypeInfo(TFontPitch);
+const TEnumInfo& EnumTypeInfo(TFontStyle);
+
+// ---------------------------------------------------------------------------------------------
+// Borders and real-unit bounds
+
+// The border lines of one control. A side is drawn when its draw flag is set and it is fixed
+// or the control's master report prints at pqFullFeature. Changes make the control re-measure
+// and repaint (colour and style only repaint).
+class TRLBorders : public TPersistent {
+public:
+  // control (not null) owns the borders and hears of their changes.
+  explicit TRLBorders(TRLCustomControl* control);
+
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  TRLCustomControl* Control() const { return FControl; }
+
+  // sdNone clears every draw and fixed flag, sdAll sets the draw flags, sdCustom changes none.
+  TRLBorderSides Sides() const { return FSides; }
+  void SetSides(TRLBorderSides value);
+  // Clearing a draw flag clears its fixed flag too; Sides is then recomputed.
+  bool DrawLeft() const { return FDraw[0]; }
+  bool DrawTop() const { return FDraw[1]; }
+  bool DrawRight() const { return FDraw[2]; }
+  bool DrawBottom() const { return FDraw[3]; }
+  void SetDrawLeft(bool value) { SetDrawSide(0, value); }
+  void SetDrawTop(bool value) { SetDrawSide(1, value); }
+  void SetDrawRight(bool value) { SetDrawSide(2, value); }
+  void SetDrawBottom(bool value) { SetDrawSide(3, value); }
+  // Setting a fixed flag also sets its draw flag.
+  bool FixedLeft() const { return FFixed[0]; }
+  bool FixedTop() const { return FFixed[1]; }
+  bool FixedRight() const { return FFixed[2]; }
+  bool FixedBottom() const { return FFixed[3]; }
+  void SetFixedLeft(bool value) { SetFixedSide(0, value); }
+  void SetFixedTop(bool value) { SetFixedSide(1, value); }
+  void SetFixedRight(bool value) { SetFixedSide(2, value); }
+  void SetFixedBottom(bool value) { SetFixedSide(3, value); }
+  // Line width in pixels; negative values are ignored.
+  int Width() const { return FWidth; }
+  void SetWidth(int value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value);
+  TBrushStyle Style() const { return FStyle; }
+  void SetStyle(TBrushStyle value);
+
+  // Whether each side is drawn now (see the class comment).
+  bool CanDrawLeft() const { return CanDrawSide(0); }
+  bool CanDrawTop() const { return CanDrawSide(1); }
+  bool CanDrawRight() const { return CanDrawSide(2); }
+  bool CanDrawBottom() const { return CanDrawSide(3); }
+  // Width for each drawn side and 0 for the others (all 0 when Width is 0 or less), as a
+  // margins rectangle.
+  TRect DrawnWidths() const;
+
+  // One filled rectangle per drawn side inside rect, in Color; nothing when Width <= 0.
+  void PaintTo(TCanvas& canvas, const TRect& rect) const;
+  void PrintTo(TRLGraphicSurface& surface, const TRect& rect) const;
+
+  // Copies every field of other borders (no notification); anything else raises the
+  // assignment error.
+  void Assign(const TObject* source) override;
+
+private:
+  void SetDrawSide(int side, bool value);
+  void SetFixedSide(int side, bool value);
+  bool CanDrawSide(int side) const;
+  void UpdateSides();
+  bool AreDrawFlagsStored() const { return FSides == sdCustom; }
+  void Changed(bool remeasure);
+  template <typename Draw>
+  void DrawSides(const TRect& rect, Draw draw) const;
+
+  TRLCustomControl* FControl;
+  TRLBorderSides FSides = sdNone;
+  bool FDraw[4] = {false, false, false, false};
+  bool FFixed[4] = {false, false, false, false};
+  int FWidth = 1;
+  TColor FColor = clBlack;
+  TBrushStyle FStyle = bsSolid;
+};
+
+// The control's bounds in real units, kept for designers; the control's pixel bounds never
+// follow them.
+class TRLRealBounds : public TPersistent {
+public:
+  TRLRealBounds() = default;
+
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  // Copies the five values; anything else raises the assignment error.
+  void Assign(const TObject* source) override;
+
+  TRLRealBoundsUnit UsedUnit = buNone;
+  double Left = 0;
+  double Top = 0;
+  double Width = 0;
+  double Height = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The report as the controls under it see it
+
+// What a control relies on of the report it prints in. The report component implements it
+// (answering ReportServices with itself); a control finds it with FindParentReport.
+class TRLReportServices {
+public:
+  // The report is writing pages, or has finished its data but not its pages.
+  virtual bool IsGeneratingReport() const = 0;
+  // The report whose NextReport this one is; null for the first report of a chain.
+  virtual TRLCustomControl* PriorReport() const = 0;
+  virtual TRLPrintQuality PrintQuality() const = 0;
+  virtual bool ShowDesigners() const = 0;
+  virtual bool ShowTracks() const = 0;
+  // Set when the user cancelled; a run that finds it set stops.
+  virtual bool Canceled() const = 0;
+  // The report's OnFilterText with the report as sender; nothing when unassigned.
+  virtual void FilterText(std::string& text, bool& printIt) = 0;
+  // The value of an expression evaluated for control (the group keys).
+  virtual Variant EvaluateForControl(TRLCustomControl& control, const std::string& text) = 0;
+
+protected:
+  ~TRLReportServices() = default;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The control
+
+// Asked before a control prints; clearing printIt leaves it out.
+using TRLBeforePrintEvent = std::function<void(TObject* sender, bool& printIt)>;
+// The same with the text about to print, which the handler may change.
+using TRLBeforeTextEvent = std::function<void(TObject* sender, std::string& text, bool& printIt)>;
+using TRLAfterPrintEvent = std::function<void(TObject* sender)>;
+
+// The base of every banded control. Geometry is in pixels at 96 per inch relative to the
+// parent's top-left corner. Children are held in the order they were given this parent and are
+// owned by their owner, never by the parent.
+class TRLCustomControl : public TComponent {
+public:
+  // A transparent control of no size with the defaults of the base; each class sets its own
+  // size. Ends with RefreshCaption.
+  explicit TRLCustomControl(TComponent* owner);
+  // Leaves the parent and the holders, orphans the children and drops held controls.
+  ~TRLCustomControl() override;
+
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  // -- Tree ----------------------------------------------------------------------------------
+  TRLCustomControl* Parent() const { return FParent; }
+  // Moves the control into parent's children (null: out of any). A band put onto a band goes
+  // onto that band's parent. With a parent, the control then re-measures and realigns it.
+  virtual void SetParent(TRLCustomControl* parent);
+  int ControlCount() const { return int(FControls.size()); }
+  // Raises EListError "List index out of bounds (%d)" outside the list.
+  TRLCustomControl* Controls(int index) const;
+
+  // Roles in the tree, each answered (with the object itself) by the classes that take it, so
+  // that this base finds sites, pagers, skippers, groups, bands and the report without knowing
+  // their modules. A plain control takes none.
+  virtual TRLCustomSite* AsSite() { return nullptr; }
+  virtual TRLCustomPager* AsPager() { return nullptr; }
+  virtual TRLCustomSkipper* AsSkipper() { return nullptr; }
+  virtual TRLCustomGroup* AsGroup() { return nullptr; }
+  virtual bool IsBand() const { return false; }
+  virtual TRLReportServices* ReportServices() { return nullptr; }
+  // A site's own surface, which its plain children print onto; null for other controls.
+  virtual TRLGraphicSurface* SiteSurface() { return nullptr; }
+  // A pager answers whether it is completing its page with blank bands; a skipper whether its
+  // current RecordAction is raBlankAndRetain. Controls under either print empty texts.
+  virtual bool PagerCompleting() const { return false; }
+  virtual bool SkipperBlanksRecord() const { return false; }
+
+  // -- Bounds --------------------------------------------------------------------------------
+  int Left() const { return FLeft; }
+  int Top() const { return FTop; }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  void SetLeft(int value) { SetBounds(value, FTop, FWidth, FHeight); }
+  void SetTop(int value) { SetBounds(FLeft, value, FWidth, FHeight); }
+  void SetWidth(int value) { SetBounds(FLeft, FTop, value, FHeight); }
+  void SetHeight(int value) { SetBounds(FLeft, FTop, FWidth, value); }
+  TRect BoundsRect() const { return Rect(FLeft, FTop, FLeft + FWidth, FTop + FHeight); }
+  void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
+  // The single entry of every change of position or size: fixed size, holders, then (when
+  // something changed) the new bounds, the parent site's expansion and realignment, this
+  // control's realignment and its held controls.
+  virtual void SetBounds(int left, int top, int width, int height);
+  // While set, every SetBounds takes this size (the report keeps the paper size so).
+  void SetFixedSize(int width, int height);
+  // Records the bounds, and sets them back with the parent site's expansion kept quiet.
+  void SaveBounds() { FSavedBounds = BoundsRect(); }
+  void RestoreBounds();
+
+  // -- Appearance ----------------------------------------------------------------------------
+  TColor Color() const { return FColor; }
+  // Clears ParentColor; a colour other than white (not while loading) clears Transparent.
+  void SetColor(TColor value);
+  bool ParentColor() const { return FParentColor; }
+  // True takes the parent's colour now and whenever it changes.
+  void SetParentColor(bool value);
+  // The control's font; a change re-measures and repaints and clears ParentFont.
+  TFont& Font() { return *FFont; }
+  const TFont& Font() const { return *FFont; }
+  void SetFont(const TFont* value);
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool value);
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool value);
+  bool Transparent() const { return FTransparent; }
+  // Turning it on sets Color to white on a report and ParentColor on any other control.
+  void SetTransparent(bool value);
+
+  // -- Layout properties ---------------------------------------------------------------------
+  TRLControlAlign Align() const { return FAlign; }
+  // A value other than faNone empties Anchors; crossing between width-free and height-free
+  // alignments passes through faNone and AdjustBounds. Ends with RealignParent.
+  void SetAlign(TRLControlAlign value);
+  TRLControlAnchors Anchors() const { return FAnchors; }
+  // A non-empty set makes Align faNone (without realigning).
+  void SetAnchors(TRLControlAnchors value);
+  TRLTextAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TRLTextAlignment value);
+  TRLTextLayout Layout() const { return FLayout; }
+  void SetLayout(TRLTextLayout value);
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool value);
+  TRLAutoSizeDirs AutoSizeDirs() const { return FAutoSizeDirs; }
+  bool AutoExpand() const { return FAutoExpand; }
+  void SetAutoExpand(bool value);
+  TRLControlBehavior Behavior() const { return FBehavior; }
+  void SetBehavior(TRLControlBehavior value) { FBehavior = value; }
+  TRLBorders& Borders() { return *FBorders; }
+  const TRLBorders& Borders() const { return *FBorders; }
+  // Copies the given borders (null: no change), then re-measures and repaints.
+  void SetBorders(const TRLBorders* value);
+  TRLRealBounds& RealBounds() { return *FRealBounds; }
+  // Copies the given values (null: no change).
+  void SetRealBounds(const TRLRealBounds* value);
+
+  // -- Holders -------------------------------------------------------------------------------
+  // The controls this one follows, each with its style; the offset to the holder is taken
+  // when it is assigned. A control never holds itself.
+  TRLCustomControl* Holder() const { return FHolder[0].Control; }
+  void SetHolder(TRLCustomControl* value) { AssignHolder(0, value); }
+  TRLCustomControl* SecondHolder() const { return FHolder[1].Control; }
+  void SetSecondHolder(TRLCustomControl* value) { AssignHolder(1, value); }
+  TRLHoldStyle HoldStyle() const { return FHolder[0].Style; }
+  void SetHoldStyle(TRLHoldStyle value) { AssignHoldStyle(0, value); }
+  TRLHoldStyle SecondHoldStyle() const { return FHolder[1].Style; }
+  void SetSecondHoldStyle(TRLHoldStyle value) { AssignHoldStyle(1, value); }
+  // The controls that follow this one (not owned).
+  const std::vector<TRLCustomControl*>& HeldControls() const { return FHeldControls; }
+
+  // -- Names and captions --------------------------------------------------------------------
+  // Re-measures, since the name may be what the control shows.
+  void SetName(std::string_view name) override;
+  const std::string& FriendlyName() const { return FFriendlyName; }
+  // Empty or equal to Name empties it; an identifier must be unique (ignoring case) among the
+  // library controls of the owner, else Exception with MsgNameInUse; anything else raises
+  // MsgInvalidName, or is emptied silently while loading. The old value stays on error.
+  void SetFriendlyName(std::string_view value);
+  // The printed text while generating, else the stored caption (DefaultCaption when that is
+  // empty at design time).
+  std::string Caption() const;
+  // The printed text := value; outside generation also the stored caption. Re-measures.
+  void SetCaption(std::string_view value);
+  // FriendlyName, or Name when that is empty.
+  const std::string& DefaultCaption() const;
+  // Empty while the control's pager completes its page or its skipper blanks the record;
+  // else InternalMakeCaption.
+  std::string MakeCaption();
+  // SetCaption(MakeCaption()).
+  void RefreshCaption();
+  // The control has a report that is generating pages.
+  bool IsGenerating() const;
+  // The answer of the last CanPrint.
+  bool PrintIt() const { return FPrintIt; }
+
+  // -- Events --------------------------------------------------------------------------------
+  // Classes publish one of the two before-print kinds under the name "BeforePrint".
+  TRLBeforePrintEvent BeforePrint;
+  TRLBeforeTextEvent BeforeText;
+  TRLAfterPrintEvent AfterPrint;
+  std::function<void(TObject* sender)> OnMeasureHeight;
+  // Fired whenever the control asks to be repainted (the designer's hook; there is no window).
+  std::function<void(TObject* sender)> OnInvalidate;
+  void Invalidate();
+
+  // -- Print protocol ------------------------------------------------------------------------
+  // PrintIt := Visible, then BeforePrint, the text kind with MakeCaption, the report's
+  // OnFilterText; when still set the caption takes the text. Returns PrintIt.
+  virtual bool CanPrint();
+  // InternalPrint with the printing flag set (cleared on the way out).
+  void Print();
+  bool Printing() const { return FPrinting; }
+  // Takes the natural size (CalcSize), anchored by Alignment and Layout; not re-entrant.
+  void AdjustBounds();
+  // For a visible control with AutoSize, AutoExpand or OnMeasureHeight:
+  // InternalMeasureHeight, OnMeasureHeight, AdjustBounds.
+  void MeasureHeight();
+  // A site's children passes (see the site module): re-measure those that print, print plain
+  // controls, print child sites.
+  void PrepareControls();
+  void PrintControls();
+  void PrintSites();
+  // Bounds of every control in this control's tree, recorded and set back.
+  void SaveChildBounds();
+  void RestoreChildBounds();
+
+  // -- Finders (null when absent) and raising getters ----------------------------------------
+  // The control itself or the nearest report above it.
+  TRLCustomControl* FindParentReport() const;
+  // The first report of FindParentReport's chain.
+  TRLCustomControl* MasterReport() const;
+  TRLCustomSite* FindParentSite() const;
+  TRLCustomPager* FindParentPager() const;
+  // The control itself or the nearest skipper above it.
+  TRLCustomSkipper* FindParentSkipper() const;
+  // The nearest group above, none when a pager that is not a group comes first.
+  TRLCustomGroup* FindParentGroup() const;
+  // Raise Exception MsgNotFound + ": " + Name + ".ParentReport" (and the like) when absent.
+  TRLCustomControl& ParentReport() const;
+  TRLCustomPager& ParentPager() const;
+  TRLCustomSkipper& ParentSkipper() const;
+  TRLGraphicSurface& ParentSurface();
+
+  // -- Virtual operations --------------------------------------------------------------------
+  // Paints the control on canvas in its own coordinates (0, 0 at its top-left corner): the
+  // designer-time view. Nothing while generating.
+  void Paint(TCanvas& canvas);
+  // (0, 0, Width, Height) shrunk by Borders.Width + 1 on each drawn side.
+  virtual TRect GetClientRect();
+  // Sets the bounds to rect grown by CalcNonClientMargins.
+  virtual void SetClientRect(const TRect& rect);
+  // The base gives the caption whatever the name; SetParserValue takes nothing (false).
+  virtual void GetParserValue(const std::string& name, Variant& value);
+  virtual bool SetParserValue(const std::string& name, const Variant& value);
+  virtual void PaintDecorations(TCanvas& canvas);
+  virtual void InternalPaint(TCanvas& canvas);
+  virtual TSize CalcSize();
+  virtual void PaintCornerMarks(TCanvas& canvas);
+  // Four distances (as a rectangle) between the bounds and the client area.
+  virtual TRect CalcNonClientMargins();
+  // Bounds inside the nearest site, and that rectangle shrunk by the drawn borders.
+  virtual TRect CalcPrintClientRect();
+  virtual TRect CalcPrintBoundsRect();
+  virtual TRect CalcPrintSizeRect();
+  virtual TRect CalcPaintRect();
+  virtual std::string InternalMakeCaption();
+  virtual void ResetComputations() {}
+  virtual void ComputeDetail(TObject* caller) { static_cast<void>(caller); }
+  // Background (when not transparent) and borders on the parent surface.
+  virtual void InternalPrint();
+  virtual void RealignControls() {}
+  virtual void InternalMeasureHeight();
+  // The surface this control prints onto: its nearest parent site's own surface.
+  virtual TRLGraphicSurface* FindParentSurface();
+
+  // Asks the nearest parent site to realign its children (not while loading).
+  void RealignParent();
+
+protected:
+  // The size every class starts with, without running the resize rules.
+  void SetInitialBounds(int width, int height);
+  // AutoSize and the dimensions it owns as a class starts with them, without re-measuring.
+  void InitAutoSize(bool autoSize, TRLAutoSizeDirs dirs) {
+    FAutoSize = autoSize;
+    FAutoSizeDirs = dirs;
+  }
+  // The default Behavior of the class; Behavior is stored only when it differs.
+  void SetDefaultBehavior(TRLControlBehavior value);
+  bool IsBehaviorStored() const { return FBehavior != FDefaultBehavior; }
+  bool IsFriendlyNameStored() const;
+  bool IsCaptionStored() const;
+  bool IsColorStored() const { return !FParentColor; }
+  bool IsFontStored() const { return !FParentFont; }
+  bool IsLoading() const { return ComponentState().Contains(csLoading); }
+  bool IsDesigning() const { return ComponentState().Contains(csDesigning); }
+  // Whether a holder may set the width (the alignment leaves it free and AutoSize does not
+  // own it), and likewise the height.
+  bool WidthMaySet() const;
+  bool HeightMaySet() const;
+
+private:
+  struct THolderLink {
+    TRLCustomControl* Control = nullptr;
+    TRLHoldStyle Style = hsAsColumn;
+    TPoint Offset;
+  };
+
+  void AddChild(TRLCustomControl* child);
+  void RemoveChild(TRLCustomControl* child);
+  void AssignHolder(int index, TRLCustomControl* value);
+  void AssignHoldStyle(int index, TRLHoldStyle value);
+  void DetachHolder(int index);
+  void DropHeld(TRLCustomControl* held);
+  void ApplyHolder(const THolderLink& link, int& left, int& top, int& width, int& height) const;
+  void ApplyBounds(int left, int top, int width, int height);
+  void SetBoundsSynchronized(int left, int top, int width, int height);
+  void AdjustHeldControls();
+  void ExpandParentSite();
+  void ExpandSite(bool horizontal, int growth);
+  void FontChanged();
+  void ParentFontChanged();
+  void ApplyParentColor();
+  bool FriendlyNameInUse(std::string_view value) const;
+  bool IsBlankingContent() const;
+  std::vector<TRLCustomControl*> ChildrenByComponentIndex() const;
+  TRLBorders* BordersProperty() const { return FBorders.get(); }
+  TFont* FontProperty() const { return FFont.get(); }
+  TRLRealBounds* RealBoundsProperty() const { return FRealBounds.get(); }
+
+  TRLCustomControl* FParent = nullptr;
+  std::vector<TRLCustomControl*> FControls;
+  int FLeft = 0;
+  int FTop = 0;
+  int FWidth = 0;
+  int FHeight = 0;
+  TRect FPreviousBounds;
+  TRect FSavedBounds;
+  int FFixedWidth = 0;
+  int FFixedHeight = 0;
+  bool FFixedSizeSet = false;
+
+  TColor FColor = clWhite;
+  bool FParentColor = true;
+  std::unique_ptr<TFont> FFont;
+  bool FParentFont = true;
+  bool FVisible = true;
+  bool FEnabled = true;
+  bool FTransparent = true;
+
+  TRLControlAlign FAlign = faNone;
+  TRLControlAnchors FAnchors;
+  TRLTextAlignment FAlignment = taLeftJustify;
+  TRLTextLayout FLayout = tlTop;
+  bool FAutoSize = false;
+  TRLAutoSizeDirs FAutoSizeDirs;
+  bool FAutoExpand = false;
+  TRLControlBehavior FBehavior;
+  TRLControlBehavior FDefaultBehavior;
+  std::unique_ptr<TRLBorders> FBorders;
+  std::unique_ptr<TRLRealBounds> FRealBounds;
+
+  THolderLink FHolder[2];
+  std::vector<TRLCustomControl*> FHeldControls;
+
+  std::string FFriendlyName;
+  std::string FStoredCaption;
+  std::string FPrintedText;
+  bool FPrintIt = false;
+
+  // Re-entry guards, one per activity.
+  bool FPrinting = false;
+  bool FAdjustingHeld = false;
+  bool FAdjustingBounds = false;
+  bool FExpandingParent = false;
+  bool FRestoringBounds = false;
+  bool FMeasuringHeight = false;
+  bool FChangingFont = false;
+
+  std::recursive_mutex FLock;
+
+  friend class TRLBorders;
+  template <typename T>
+  friend void PublishControlProperties(TClassBuilder<T>& c);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Helpers for the site layout
+
+// A plain library control: one that is not a site.
+bool IsNonSiteControl(TRLCustomControl* control);
+// The control's Align (faNone for none) and Anchors (empty for none).
+TRLControlAlign ControlAlign(const TRLCustomControl* control);
+TRLControlAnchors ControlAnchors(const TRLCustomControl* control);
+// Positions summed over the control and all its parents, and a new absolute position turned
+// back into the control's own Left and Top.
+int AbsoluteLeft(const TRLCustomControl& control);
+int AbsoluteTop(const TRLCustomControl& control);
+TPoint AbsolutePosition(const TRLCustomControl& control);
+int LeftFromAbsolute(const TRLCustomControl& control, int absoluteLeft);
+int TopFromAbsolute(const TRLCustomControl& control, int absoluteTop);
+
+// ---------------------------------------------------------------------------------------------
+// Publishing
+
+// The published members every concrete control shares (each class adds "BeforePrint" of its
+// kind and its own members). For .cpp files that include Published.h.
+template <typename T>
+void PublishControlProperties(TClassBuilder<T>& c) {
+  using C = TRLCustomControl;
+  c.Prop("Align", &C::Align, &C::SetAlign).Default(faNone);
+  c.Prop("Anchors", &C::Anchors, &C::SetAnchors).Default(TRLControlAnchors{});
+  c.Prop("Behavior", &C::Behavior, &C::SetBehavior).Stored(&C::IsBehaviorStored);
+  c.Prop("Borders", &C::BordersProperty, &C::SetBorders);
+  c.Prop("Font", &C::FontProperty, &C::SetFont).Stored(&C::IsFontStored);
+  c.Prop("FriendlyName", &C::FriendlyName, &C::SetFriendlyName).Stored(&C::IsFriendlyNameStored);
+  c.Prop("Holder", &C::Holder, &C::SetHolder);
+  c.Prop("HoldStyle", &C::HoldStyle, &C::SetHoldStyle).Default(hsAsColumn);
+  c.Prop("RealBounds", &C::RealBoundsProperty, &C::SetRealBounds);
+  c.Prop("SecondHolder", &C::SecondHolder, &C::SetSecondHolder);
+  c.Prop("SecondHoldStyle", &C::SecondHoldStyle, &C::SetSecondHoldStyle).Default(hsAsColumn);
+  c.Prop("Transparent", &C::Transparent, &C::SetTransparent).Default(true);
+  c.Prop("Visible", &C::Visible, &C::SetVisible).Default(true);
+  c.Prop("Left", &C::Left, &C::SetLeft);
+  c.Prop("Top", &C::Top, &C::SetTop);
+  c.Prop("Width", &C::Width, &C::SetWidth);
+  c.Prop("Height", &C::Height, &C::SetHeight);
+  c.Prop("AfterPrint", &C::AfterPrint);
+  c.Prop("OnMeasureHeight", &C::OnMeasureHeight);
+}

@@ -1,0 +1,170 @@
+// A stand-in for the report component in the tests of sites, bands and pagers: a skipper that
+// answers as the report, opens a page surface on demand and hands each closed page to a page
+// store, exactly as the print protocol has the report do. Also a small read-only in-memory
+// dataset for the skippers to walk.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "banded/RLMetaFile.h"
+#include "banded/RLReport.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
+
+// Rows of Variants behind the dataset protocol; row ids are the bookmarks.
+class TBandedMemDataSet : public TDataSet {
+public:
+  TBandedMemDataSet(TComponent* owner, std::vector<std::string> columns,
+                    std::vector<std::vector<Variant>> rows)
+      : TDataSet(owner), FColumns(std::move(columns)), FRows(std::move(rows)) {}
+  ~TBandedMemDataSet() override { CloseOnDestroy(); }
+
+  int RecNo() override {
+    auto* row = static_cast<TRow*>(GetActiveRecBuf());
+    return row ? row->Index + 1 : 0;
+  }
+  int RecordCount() override { return int(FRows.size()); }
+
+protected:
+  struct TRow : TRecordBuffer {
+    int Index = -1;
+  };
+
+  std::unique_ptr<TRecordBuffer> AllocRecordBuffer() override { return std::make_unique<TRow>(); }
+  void InternalOpen() override { FCursor = -1; }
+  void InternalClose() override {}
+  void InternalInitFieldDefs() override {
+    for (const std::string& name : FColumns) FieldDefs().Add(name, ftString, 20);
+  }
+  void InternalFirst() override { FCursor = -1; }
+  void InternalLast() override { FCursor = int(FRows.size()); }
+  TGetResult GetRecord(TRecordBuffer& buffer, TGetMode mode) override {
+    const int count = int(FRows.size());
+    if (mode == gmNext) {
+      if (FCursor >= count - 1) return FCursor = count, grEOF;
+      ++FCursor;
+    } else if (mode == gmPrior) {
+      if (FCursor <= 0) return FCursor = -1, grBOF;
+      --FCursor;
+    } else if (FCursor < 0 || FCursor >= count) {
+      return grError;
+    }
+    static_cast<TRow&>(buffer).Index = FCursor;
+    return grOK;
+  }
+  bool GetFieldData(TField* field, Variant& value) override {
+    auto* row = static_cast<TRow*>(GetActiveRecBuf());
+    if (!row || row->Index < 0) return false;
+    value = FRows[size_t(row->Index)][size_t(field->FieldNo() - 1)];
+    return true;
+  }
+  TBookmark GetBookmarkData(const TRecordBuffer& buffer) override {
+    return std::to_string(static_cast<const TRow&>(buffer).Index);
+  }
+  void InternalGotoBookmark(const TBookmark& bookmark) override { FCursor = std::stoi(bookmark); }
+
+private:
+  std::vector<std::string> FColumns;
+  std::vector<std::vector<Variant>> FRows;
+  int FCursor = -1;
+};
+
+// The report as the controls see it: a skipper at the top of the tree whose closed pages go to
+// Store. Generate runs the generation loop of a report over the records.
+class TBandedTestReport : public TRLCustomSkipper, public TRLReportServices {
+public:
+  explicit TBandedTestReport(TComponent* owner, int width = 400, int height = 300)
+      : TRLCustomSkipper(owner) {
+    SetBounds(0, 0, width, height);
+    SetPrintEmpty(true);
+  }
+
+  TRLReportServices* ReportServices() override { return this; }
+  bool IsGeneratingReport() const override { return FGenerating; }
+  TRLCustomControl* PriorReport() const override { return nullptr; }
+  TRLPrintQuality PrintQuality() const override { return pqFullFeature; }
+  bool ShowDesigners() const override { return true; }
+  bool ShowTracks() const override { return true; }
+  bool Canceled() const override { return false; }
+  void FilterText(std::string&, bool&) override {}
+  Variant EvaluateForControl(TRLCustomControl& control, const std::string& text) override {
+    return Evaluate ? Evaluate(control, text) : Variant();
+  }
+
+  TRLGraphicSurface* FindParentSurface() override {
+    if (!FPage) {
+      FPage = std::make_unique<TRLGraphicSurface>();
+      FPage->SetWidth(Width());
+      FPage->SetHeight(Height());
+      FPage->Open();
+    }
+    return FPage.get();
+  }
+
+  void Generate() {
+    FGenerating = true;
+    BuildSortedBands();
+    BeginPagerRun();
+    MoveToFirstRecord();
+    while (!NoMoreData()) {
+      SetRecordAdvanced(false);
+      PrintDetailStep();
+      if (!RecordAdvanced()) MoveToNextRecord();
+    }
+    PrintEmptyCheck();
+    EndPagerRun();
+    FGenerating = false;
+  }
+
+  // The number of the page being drawn, from 1.
+  int PageNumber() const { return Store.PageCount() + 1; }
+
+  std::function<Variant(TRLCustomControl&, const std::string&)> Evaluate;
+  TRLGraphicStorage Store;
+
+protected:
+  void SiteSurfaceClosed() override {
+    TRLCustomSkipper::SiteSurfaceClosed();
+    Store.AddSurface(std::move(FPage));
+  }
+
+private:
+  std::unique_ptr<TRLGraphicSurface> FPage;
+  bool FGenerating = false;
+};
+
+// The colour of the frames of logged bands of a type, so that stored pages show which band
+// drew where.
+inline TColor BandTestColor(TRLBandType type) { return RGB(uint8_t(16 * (type + 1)), 0, 0); }
+
+// A band of the report (or of another pager) with the given type and height, placed below the
+// bands already there, which logs each print as "<tag>@<page>:<top>" into log; detail tags get
+// the skipper's RecNo appended. The band is filled with BandTestColor.
+inline TRLBand* NewLoggedBand(TComponent* owner, TRLCustomControl* parent, TRLBandType type,
+                              int height, std::string tag, std::vector<std::string>& log,
+                              TBandedTestReport& report) {
+  auto* band = new TRLBand(owner);
+  band->SetTop(parent->Height() + parent->ControlCount());
+  band->SetBandType(type);
+  band->SetParent(parent);
+  band->SetHeight(height);
+  band->SetColor(BandTestColor(type));
+  band->AfterPrint = [&log, &report, tag](TObject* sender) {
+    auto* self = static_cast<TRLCustomBand*>(sender);
+    const std::string name =
+        self->BandType() == btDetail ? tag + std::to_string(report.RecNo()) : tag;
+    log.push_back(name + "@" + std::to_string(report.PageNumber()) + ":" +
+                  std::to_string(self->CalcPrintBoundsRect().Top));
+  };
+  return band;
+}
+
+// Records served through OnNeedData: count records, numbered from 1 in RecNo.
+inline void ServeRecords(TBandedTestReport& report, int count) {
+  auto served = std::make_shared<int>(0);
+  report.OnNeedData = [served, count](TObject*, bool& more) { more = ++*served <= count; };
+}

@@ -1,0 +1,809 @@
+// The PDF filter: number and string syntax, the document's objects found through its own
+// cross-reference table (read here independently of the writer), the content operators of
+// each drawing object, fonts, images, the Info dictionary and the file handling. Every file
+// written is checked by qpdf; pdftotext, pdffonts and pdfinfo read texts, fonts and titles back.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "banded/RLConsts.h"
+#include "banded/RLMetaFile.h"
+#include "banded/RLPDFFilter.h"
+#include "banded/RLPDFFilter_Emitter.h"
+#include "banded/RLUtils.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Icon.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtti/ClassInfo.h"
+
+namespace pdffilter_test {
+
+std::string ReadBytes(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// Output (stdout and stderr) and exit status of a shell command.
+std::string RunTool(const std::string& command, int& status) {
+  std::string output;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) {
+    status = -1;
+    return output;
+  }
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  const int raw = pclose(pipe);
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return output;
+}
+
+std::string Real(double value) {
+  std::string text;
+  rlpdf::AppendReal(text, value);
+  return text;
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A PDF read through its trailer and cross-reference table, as a viewer would find objects.
+class TPdfReader {
+public:
+  explicit TPdfReader(std::string bytes) : Bytes(std::move(bytes)) {
+    const size_t startxref = Bytes.rfind("startxref\r\n");
+    EXPECT_NE(startxref, std::string::npos);
+    if (startxref == std::string::npos) return;
+    const size_t xref = std::stoul(Bytes.substr(startxref + 11));
+    EXPECT_EQ(Bytes.compare(xref, 6, "xref\r\n"), 0);
+    const size_t countAt = xref + 8;
+    const int count = std::stoi(Bytes.substr(countAt));
+    size_t entry = Bytes.find("\r\n", countAt) + 2;
+    EXPECT_EQ(Bytes.substr(entry, 20), "0000000000 65535 f\r\n");
+    Offsets.push_back(0);
+    for (int n = 1; n < count; ++n) {
+      entry += 20;
+      EXPECT_EQ(Bytes.substr(entry + 10, 10), " 00000 n\r\n");
+      Offsets.push_back(std::stoul(Bytes.substr(entry, 10)));
+      EXPECT_EQ(Bytes.compare(Offsets[size_t(n)], std::to_string(n).size() + 6,
+                              std::to_string(n) + " 0 obj"),
+                0)
+          << "object " << n;
+    }
+    const size_t size = Bytes.find("/Size ", entry);
+    Size = size == std::string::npos ? 0 : std::stoi(Bytes.substr(size + 6));
+  }
+
+  // The object's text from its header line to "endobj" and its line end.
+  std::string Object(int n) const {
+    const size_t at = Offsets.at(size_t(n));
+    const size_t end = Bytes.find("endobj\r\n", at);
+    return Bytes.substr(at, end + 8 - at);
+  }
+
+  // The bytes of a stream object's data, checked against its length object.
+  std::string Stream(int n) const {
+    const std::string object = Object(n);
+    const size_t lengthAt = object.find("/Length ");
+    const int lengthObject = std::stoi(object.substr(lengthAt + 8));
+    const size_t start = object.find(">>\r\nstream\r\n") + 12;
+    const size_t end = object.rfind("endstream\r\n");
+    const std::string length = Object(lengthObject);
+    EXPECT_EQ(length, std::to_string(lengthObject) + " 0 obj\r\n" + std::to_string(end - start) +
+                          "\r\nendobj\r\n");
+    return object.substr(start, end - start);
+  }
+
+  // The page objects listed in the page tree.
+  std::vector<int> Kids() const {
+    std::vector<int> kids;
+    const std::string pages = Object(3);
+    std::istringstream list(pages.substr(pages.find("/Kids [ ") + 8));
+    for (int number = 0; list >> number;) {
+      kids.push_back(number);
+      std::string zero, r;
+      list >> zero >> r;
+    }
+    return kids;
+  }
+
+  std::string PageContents(int index) const {
+    const std::string page = Object(Kids().at(size_t(index)));
+    return Stream(std::stoi(page.substr(page.find("/Contents ") + 10)));
+  }
+
+  std::string Bytes;
+  std::vector<size_t> Offsets;
+  int Size = 0;
+};
+
+// A store of A4 portrait pages (794 x 1123 pixels), a PDF filter on it and a folder of its own.
+class PDFFilter : public testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pdffilter-XXXXXX").string();
+    Folder = mkdtemp(pattern.data());
+    SetClock([] { return EncodeDate(2024, 1, 2) + EncodeTime(3, 4, 5, 0); });
+    Store = new TRLGraphicStorage(&Owner);
+    ClearStore();
+    Filter = std::make_unique<TRLPDFFilter>(nullptr);
+    Filter->SetShowProgress(false);
+    Filter->SetPages(Store);
+    Filter->SetFileName(Path("out.pdf"));
+  }
+  void TearDown() override {
+    Filter.reset();
+    SetClock({});
+    std::filesystem::remove_all(Folder);
+  }
+
+  // An empty store of A4 portrait pages.
+  void ClearStore() {
+    Store->Clear();
+    Store->SetOrientation(1);
+    Store->SetPaperWidth(210);
+    Store->SetPaperHeight(297);
+  }
+
+  std::string Path(const std::string& name) const { return Folder + "/" + name; }
+
+  static std::unique_ptr<TRLGraphicSurface> NewPage(int width = 794, int height = 1123) {
+    auto page = std::make_unique<TRLGraphicSurface>();
+    page->SetWidth(width);
+    page->SetHeight(height);
+    return page;
+  }
+
+  // Runs the filter over the store's pages and reads the file, which qpdf must find sound.
+  TPdfReader Write() {
+    Filter->Run();
+    int status = 0;
+    const std::string report = RunTool("qpdf --check '" + Filter->FileName() + "'", status);
+    EXPECT_EQ(status, 0) << report;
+    return TPdfReader(ReadBytes(Filter->FileName()));
+  }
+
+  // The content stream of a one-page document with what draw puts on its page.
+  std::string ContentOf(const std::function<void(TRLGraphicSurface&)>& draw) {
+    auto page = NewPage();
+    draw(*page);
+    Store->AddSurface(std::move(page));
+    return Write().PageContents(0);
+  }
+
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  std::string Folder;
+  TComponent Owner{nullptr};
+  TRLGraphicStorage* Store = nullptr;
+  std::unique_ptr<TRLPDFFilter> Filter;
+};
+
+void SetText(TRLGraphicSurface& page, const char* fontName, int size, TFontStyles style = {}) {
+  page.Font().SetName(fontName);
+  page.Font().SetSize(size);
+  page.Font().SetStyle(style);
+  page.Font().SetColor(clBlack);
+}
+
+std::unique_ptr<TBitmap> SolidBitmap(int width, int height, TColor color) {
+  auto bitmap = NewBitmap(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) bitmap->SetPixel(x, y, color);
+  return bitmap;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(PDFEmitter, WritesNumbersStringsNamesAndDatesIndependentlyOfTheLocale) {
+  struct TRealCase {
+    double Value;
+    const char* Text;
+  };
+  for (const TRealCase& c : std::vector<TRealCase>{{0, "0"},
+                                                   {0.75, "0.75"},
+                                                   {1.0 / 3, "0.3333"},
+                                                   {-2.5, "-2.5"},
+                                                   {10, "10"},
+                                                   {595.5, "595.5"},
+                                                   {2.0 / 3, "0.6667"},
+                                                   {-0.00001, "0"},
+                                                   {1610612735.25, "1610612735.25"}})
+    EXPECT_EQ(Real(c.Value), c.Text) << c.Value;
+
+  struct TTextCase {
+    std::string Text;
+    std::string String;
+    std::string Name;
+  };
+  for (const TTextCase& c : std::vector<TTextCase>{
+           {"plain", "(plain)", "/plain"},
+           {"a(b)c\\d", "(a\\(b\\)c\\\\d)", "/a#28b#29c\\d"},
+           {"tab\there", "(tab\\011here)", "/tab#09here"},
+           {std::string("nul\0x\x7F", 6), "(nul\\000x\\177)", "/nul#00x#7F"},
+           {"a\xE7\xE3o", "(a\xE7\xE3o)", "/a#E7#E3o"},
+           {"A B#/%[]<>{}", "(A B#/%[]<>{})", "/A#20B#23#2F#25#5B#5D#3C#3E#7B#7D"}}) {
+    std::string string, name;
+    rlpdf::AppendString(string, c.Text);
+    rlpdf::AppendName(name, c.Text);
+    EXPECT_EQ(string, c.String);
+    EXPECT_EQ(name, c.Name);
+  }
+
+  std::string date;
+  // Days before 1899-12-30 are negative and carry their time of day as a subtracted fraction.
+  rlpdf::AppendDate(date, EncodeDate(987, 6, 5) - EncodeTime(4, 3, 2, 999));
+  EXPECT_EQ(date, "D:09870605040302");
+}
+
+TEST_F(PDFFilter, OnePageWithOneStandardFontIsObjectsOneToEight) {
+  auto page = NewPage();
+  SetText(*page, "Helvetica", 12);
+  page->AddText(TRect{8, 23, 108, 123}, 10, 23, "Hello", 1, 1, 5);
+  Store->AddSurface(std::move(page));
+  const TPdfReader pdf = Write();
+
+  EXPECT_EQ(pdf.Bytes.substr(0, 10), "%PDF-1.2\r\n");
+  ASSERT_EQ(pdf.Offsets.size(), 9u);
+  EXPECT_EQ(pdf.Size, 9);
+  EXPECT_EQ(pdf.Object(1), "1 0 obj <<\r\n/CreationDate(D:20240102030405)\r\n>> endobj\r\n");
+  EXPECT_EQ(pdf.Object(2), "2 0 obj <<\r\n/Type/Catalog\r\n/Pages 3 0 R\r\n>> endobj\r\n");
+  EXPECT_EQ(pdf.Object(3),
+            "3 0 obj <<\r\n/Type/Pages\r\n/Count 1\r\n/MediaBox [ 0 0 595.5 842.25 ]\r\n"
+            "/Kids [ 5 0 R ]\r\n>> endobj\r\n");
+  EXPECT_EQ(pdf.Object(4),
+            "4 0 obj <<\r\n/ProcSet [ /PDF/Text/ImageB ]\r\n/Font <<\r\n/F1 8 0 R\r\n>>\r\n"
+            "/XObject <<\r\n>>\r\n>> endobj\r\n");
+  EXPECT_EQ(pdf.Object(5),
+            "5 0 obj <<\r\n/Type/Page\r\n/Parent 3 0 R\r\n/Resources 4 0 R\r\n"
+            "/MediaBox [ 0 0 595.5 842.25 ]\r\n/Contents 6 0 R\r\n>> endobj\r\n");
+  EXPECT_EQ(pdf.Object(6).rfind("6 0 obj <<\r\n/Length 7 0 R\r\n>>\r\nstream\r\n", 0), 0u);
+  EXPECT_EQ(pdf.PageContents(0),
+            "q\r\n0 0 0 rg\r\nBT\r\n/F1 12 Tf\r\n7.5 750 Td\r\n(Hello) Tj\r\nET\r\nQ\r\n");
+  EXPECT_EQ(pdf.Object(8),
+            "8 0 obj <<\r\n/Type/Font/Subtype/Type1/Name/F1/BaseFont/Helvetica"
+            "/Encoding/WinAnsiEncoding\r\n>> endobj\r\n");
+  const std::string tail = "trailer\r\n<<\r\n/Size 9\r\n/Root 2 0 R\r\n/Info 1 0 R\r\n>>\r\n";
+  EXPECT_NE(pdf.Bytes.find(tail + "startxref\r\n"), std::string::npos);
+  EXPECT_EQ(pdf.Bytes.substr(pdf.Bytes.size() - 7), "%%EOF\r\n");
+}
+
+TEST_F(PDFFilter, EmptyStoreGivesAPageTreeWithoutKids) {
+  const TPdfReader pdf = Write();
+  EXPECT_EQ(pdf.Size, 5);
+  EXPECT_EQ(pdf.Object(3),
+            "3 0 obj <<\r\n/Type/Pages\r\n/Count 0\r\n/MediaBox [ 0 0 595.5 842.25 ]\r\n"
+            "/Kids [ ]\r\n>> endobj\r\n");
+}
+
+// Document height 1123 pixels: y = (1123 - pixels) x 0.75.
+TEST_F(PDFFilter, WritesTheOperatorsOfEachObjectKind) {
+  const TRect box{8, 23, 108, 123};  // 6 750 75 75 in points
+  const std::vector<TPoint> triangle{{8, 123}, {108, 123}, {58, 23}};
+  auto pen = [](uint8_t style, int width, TRLMetaColor color = {}) {
+    return TRLMetaPen{color, 5, style, width};
+  };
+  auto brush = [](uint8_t style, TRLMetaColor color = {}) { return TRLMetaBrush{color, style}; };
+  auto shape = [&](TRLGraphicSurface& page, bool ellipse, TRLMetaPen p, TRLMetaBrush b) {
+    TRLShapeObject& object = ellipse
+                                 ? static_cast<TRLShapeObject&>(page.NewObject<TRLEllipseObject>())
+                                 : page.NewObject<TRLRectangleObject>();
+    object.BoundsRect = box;
+    object.Pen = p;
+    object.Brush = b;
+  };
+  auto polygon = [&](TRLGraphicSurface& page, TRLMetaPen p, TRLMetaBrush b) {
+    auto& object = page.NewObject<TRLPolygonObject>();
+    object.Points = triangle;
+    object.Pen = p;
+    object.Brush = b;
+  };
+  auto line = [&](TRLGraphicSurface& page, TRLMetaPen p) {
+    auto& object = page.NewObject<TRLLineObject>();
+    object.FromPoint = {8, 123};
+    object.ToPoint = {108, 123};
+    object.Pen = p;
+  };
+  const std::string polygonPath = "6 750 m \r\n81 750 l \r\n43.5 825 l \r\n";
+  struct TCase {
+    const char* Name;
+    std::function<void(TRLGraphicSurface&)> Draw;
+    std::string Content;
+  };
+  const std::vector<TCase> cases{
+      {"pixel",
+       [](TRLGraphicSurface& page) {
+         auto& pixel = page.NewObject<TRLPixelObject>();
+         pixel.BoundsRect = TRect{4, 23, 5, 24};
+         pixel.Color = TRLMetaColor{255, 0, 51};
+       },
+       "0 w\r\n0 J\r\n1 0 0.2 rg\r\n3 824.25 0.75 0.75 re\r\nf\r\n"},
+      {"line", [&](TRLGraphicSurface& page) { line(page, pen(1, 1)); },
+       "0.75 w\r\n0 J\r\n[] 0 d\r\n0 0 0 RG\r\n6 750 m\r\n81 750 l\r\nS\r\n"},
+      {"line with a clear pen", [&](TRLGraphicSurface& page) { line(page, pen(6, 3)); },
+       "0 w\r\n0 J\r\n0 0 0 RG\r\n6 750 m\r\n81 750 l\r\nn\r\n"},
+      {"rectangle",
+       [&](TRLGraphicSurface& page) {
+         shape(page, false, pen(2, 2, {255, 255, 255}), brush(1, {0, 0, 255}));
+       },
+       "1.5 w\r\n0 J\r\n[3] 0 d\r\n1 1 1 RG\r\n0 0 1 rg\r\n6 750 75 75 re\r\nf\r\n"},
+      {"rectangle with a clear brush",
+       [&](TRLGraphicSurface& page) { shape(page, false, pen(3, 0), brush(2)); },
+       "0 w\r\n0 J\r\n[1] 0 d\r\n0 0 0 RG\r\n0 0 0 rg\r\n6 750 75 75 re\r\nn\r\n"},
+      {"fill rectangle",
+       [&](TRLGraphicSurface& page) {
+         auto& fill = page.NewObject<TRLFillRectObject>();
+         fill.BoundsRect = box;
+         fill.Brush = brush(1, {0, 128, 0});
+       },
+       "0 w\r\n0 0.502 0 rg\r\n6 750 75 75 re\r\nf\r\n"},
+      {"fill rectangle with a clear brush",
+       [&](TRLGraphicSurface& page) {
+         auto& fill = page.NewObject<TRLFillRectObject>();
+         fill.BoundsRect = box;
+         fill.Brush = brush(2);
+       },
+       "0 w\r\n0 0 0 rg\r\n6 750 75 75 re\r\nn\r\n"},
+      {"polygon",
+       [&](TRLGraphicSurface& page) {
+         polygon(page, pen(4, 4), brush(1, {255, 0, 0}));
+       },
+       "3 w\r\n0 J\r\n[2 1] 0 d\r\n0 0 0 RG\r\n1 0 0 rg\r\n" + polygonPath + "b\r\n"},
+      {"polygon with a clear pen",
+       [&](TRLGraphicSurface& page) { polygon(page, pen(6, 1), brush(1)); },
+       "0 w\r\n0 J\r\n0 0 0 RG\r\n0 0 0 rg\r\n" + polygonPath + "f\r\n"},
+      {"polygon with a clear brush",
+       [&](TRLGraphicSurface& page) { polygon(page, pen(7, 1), brush(2)); },
+       "0.75 w\r\n0 J\r\n[] 0 d\r\n0 0 0 RG\r\n0 0 0 rg\r\n" + polygonPath + "s\r\n"},
+      {"polygon with neither", [&](TRLGraphicSurface& page) { polygon(page, pen(6, 1), brush(2)); },
+       "0 w\r\n0 J\r\n0 0 0 RG\r\n0 0 0 rg\r\n" + polygonPath + "n\r\n"},
+      {"polygon without points",
+       [&](TRLGraphicSurface& page) { page.NewObject<TRLPolygonObject>().Pen = pen(1, 0); },
+       "0 w\r\n0 J\r\n[] 0 d\r\n0 0 0 RG\r\n0 0 0 rg\r\n"},
+      {"polyline",
+       [&](TRLGraphicSurface& page) {
+         auto& polyline = page.NewObject<TRLPolylineObject>();
+         polyline.Points = {{8, 123}, {108, 123}};
+         polyline.Pen = pen(5, 1);
+       },
+       "0.75 w\r\n0 J\r\n[3 5] 6 d\r\n0 0 0 RG\r\n6 750 m \r\n81 750 l \r\nS\r\n"},
+      {"clip rectangle",
+       [&](TRLGraphicSurface& page) {
+         page.SetClipRect(box);
+         page.ResetClipRect();
+       },
+       "q\r\n6 750 75 75 re\r\nW n\r\nQ\r\n"},
+      {"clip left open", [&](TRLGraphicSurface& page) { page.SetClipRect(box); },
+       "q\r\n6 750 75 75 re\r\nW n\r\nQ\r\n"},
+      {"clip reset without a clip", [](TRLGraphicSurface& page) { page.ResetClipRect(); }, ""},
+      {"text clipped to its rectangle",
+       [&](TRLGraphicSurface& page) {
+         SetText(page, "Courier", 10);
+         page.Font().SetColor(TColor(0x0000FF));
+         page.AddText(box, 10, 23, "a(b)\\c\td\xE7", 1, 1, 0);
+       },
+       "q\r\n1 0 0 rg\r\n6 750 75 75 re\r\nW n\r\nBT\r\n/F1 10 Tf\r\n7.5 750 Td\r\n"
+       "(a\\(b\\)\\\\c\\011d\xE7) Tj\r\nET\r\nQ\r\n"},
+      {"image",
+       [&](TRLGraphicSurface& page) {
+         page.AddStretchedImage(box, SolidBitmap(1, 1, clRed).get(), false);
+       },
+       "q\r\n1 0 0 1 6 750 cm\r\n75 0 0 75 0 0 cm\r\n/Image1 Do\r\nQ\r\n"},
+      {"image without a picture",
+       [](TRLGraphicSurface& page) { page.AddImage(4, 4, nullptr, false); }, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClearStore();
+    EXPECT_EQ(ContentOf(c.Draw), c.Content);
+  }
+}
+
+TEST_F(PDFFilter, DrawsAnEllipseAsOneClosedPathOfThirtySixPoints) {
+  const std::string content = ContentOf([](TRLGraphicSurface& page) {
+    auto& ellipse = page.NewObject<TRLEllipseObject>();
+    ellipse.BoundsRect = TRect{8, 23, 108, 123};
+    ellipse.Pen = TRLMetaPen{{}, 5, 1, 1};
+  });
+  const size_t path = content.find("0 0 0 rg\r\n") + 10;
+  EXPECT_EQ(content.substr(0, path), "0.75 w\r\n0 J\r\n[] 0 d\r\n0 0 0 RG\r\n0 0 0 rg\r\n");
+  const std::string line = content.substr(path);
+  EXPECT_EQ(line.substr(0, 11), "81 787.5 m ");
+  EXPECT_NE(line.find(" 43.5 750 l "), std::string::npos);
+  EXPECT_EQ(CountOf(line, " l "), 35u);
+  EXPECT_EQ(line.substr(line.size() - 6), " l b\r\n");
+  EXPECT_EQ(CountOf(line, "\r\n"), 1u);
+}
+
+TEST_F(PDFFilter, PlacesTextsByAlignmentWithMacrosExpanded) {
+  Store->SetTitle("Relat\xF3rio");
+  const TRect box{100, 200, 400, 220};
+  auto page = NewPage();
+  SetText(*page, "Arial", 10);
+  page->AddText(box, 150, 200, "{Title}", MetaTextAlignmentLeft, 1, 5);
+  page->AddText(box, 150, 200, "Total: 1.234,56", MetaTextAlignmentRight, 1, 5);
+  page->AddText(box, 150, 200, "Centro", MetaTextAlignmentCenter, 1, 5);
+  Store->AddSurface(std::move(page));
+  const std::string content = Write().PageContents(0);
+
+  TFont font;
+  font.SetName("Arial");
+  font.SetSize(10);
+  const int right = 400 - TextExtent("Total: 1.234,56", font).cx;
+  const int center = (100 + 400 - TextExtent("Centro", font).cx) / 2;
+  const std::string y = " " + Real((1123 - 220) * 0.75) + " Td\r\n";
+  EXPECT_NE(content.find(Real(150 * 0.75) + y + "(Relat\xF3rio) Tj"), std::string::npos);
+  EXPECT_NE(content.find(Real(right * 0.75) + y + "(Total: 1.234,56) Tj"), std::string::npos);
+  EXPECT_NE(content.find(Real(center * 0.75) + y + "(Centro) Tj"), std::string::npos);
+}
+
+TEST_F(PDFFilter, APageOfAnotherSizeHasItsOwnMediaBoxButFlipsWithTheDocumentHeight) {
+  auto page = NewPage(400, 200);
+  page->SetClipRect(TRect{0, 0, 4, 123});
+  Store->AddSurface(std::move(page));
+  const TPdfReader pdf = Write();
+  EXPECT_NE(pdf.Object(pdf.Kids()[0]).find("/MediaBox [ 0 0 300 150 ]"), std::string::npos);
+  EXPECT_EQ(pdf.PageContents(0).rfind("q\r\n0 750 3 92.25 re\r\nW n\r\nQ\r\n", 0), 0u);
+}
+
+TEST_F(PDFFilter, SharesFontEntriesByNameIgnoringCaseAndByExactStyle) {
+  auto page = NewPage();
+  const struct {
+    const char* Name;
+    TFontStyles Style;
+  } texts[] = {{"Helvetica", {}},
+               {"HELVETICA", {}},
+               {"Helvetica", {fsBold}},
+               {"Times New Roman", {fsItalic}},
+               {"Arial", {fsBold}},
+               {"arial", {fsBold}},
+               {"Arial", {fsBold, fsItalic, fsUnderline, fsStrikeOut}}};
+  for (const auto& text : texts) {
+    SetText(*page, text.Name, 9, text.Style);
+    page->AddText(TRect{0, 0, 100, 20}, 0, 0, "x", 1, 1, 5);
+  }
+  Store->AddSurface(std::move(page));
+  const TPdfReader pdf = Write();
+
+  const std::string content = pdf.PageContents(0);
+  const std::string expectedFonts[] = {"/F1 ", "/F1 ", "/F2 ", "/F3 ", "/F4 ", "/F4 ", "/F5 "};
+  size_t at = 0;
+  for (const std::string& font : expectedFonts) {
+    at = content.find("BT\r\n", at) + 4;
+    EXPECT_EQ(content.substr(at, font.size()), font);
+  }
+  // Fonts 8-12 in order of first use, a descriptor after each TrueType font.
+  EXPECT_NE(pdf.Object(4).find("/F1 8 0 R\r\n/F2 9 0 R\r\n/F3 10 0 R\r\n/F4 11 0 R\r\n/F5 12 0 R"),
+            std::string::npos);
+  EXPECT_EQ(
+      pdf.Object(9).rfind("9 0 obj <<\r\n/Type/Font/Subtype/Type1/Name/F2/BaseFont/Helvetica/", 0),
+      0u);
+  EXPECT_NE(pdf.Object(10).find("/BaseFont/TimesNewRoman,Italic\r\n"), std::string::npos);
+  EXPECT_NE(pdf.Object(10).find("/FontDescriptor 13 0 R\r\n"), std::string::npos);
+  EXPECT_NE(pdf.Object(11).find("/FontDescriptor 14 0 R\r\n"), std::string::npos);
+  EXPECT_NE(pdf.Object(12).find("/BaseFont/Arial,BoldItalic,Underline,StrikeOut\r\n"),
+            std::string::npos);
+  EXPECT_NE(pdf.Object(15).find("/FontName/Arial,BoldItalic,Underline,StrikeOut\r\n"),
+            std::string::npos);
+  EXPECT_EQ(pdf.Size, 16);
+
+  int status = 0;
+  const std::string fonts = RunTool("pdffonts '" + Filter->FileName() + "'", status);
+  EXPECT_EQ(status, 0) << fonts;
+  const std::pair<std::string, std::string> listed[] = {{"\nHelvetica ", "Type 1"},
+                                                        {"\nTimesNewRoman,Italic ", "TrueType"},
+                                                        {"\nArial,Bold ", "TrueType"}};
+  for (const auto& [name, type] : listed) {
+    const size_t line = fonts.find(name);
+    ASSERT_NE(line, std::string::npos) << name << "\n" << fonts;
+    EXPECT_NE(fonts.substr(line, fonts.find('\n', line + 1) - line).find(type), std::string::npos)
+        << fonts;
+  }
+}
+
+TEST_F(PDFFilter, DescribesTrueTypeFontsByTheirMeasuredWidthsAndMetrics) {
+  auto page = NewPage();
+  SetText(*page, "Arial", 9);
+  page->AddText(TRect{0, 0, 100, 20}, 0, 0, "x", 1, 1, 5);
+  Store->AddSurface(std::move(page));
+  const TPdfReader pdf = Write();
+  const std::string font = pdf.Object(8);
+  EXPECT_NE(font.find("/FirstChar 32\r\n/LastChar 255\r\n/Widths [\r\n"), std::string::npos);
+  const size_t begin = font.find("/Widths [\r\n") + 11;
+  std::istringstream lines(font.substr(begin, font.find("]\r\n", begin) - begin));
+  std::vector<size_t> perLine;
+  for (std::string line; std::getline(lines, line);) perLine.push_back(CountOf(line, " "));
+  EXPECT_EQ(perLine, (std::vector<size_t>{18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 8}));
+  EXPECT_EQ(font.substr(begin, 12), "278 278 355 ");  // blank, "!" and '"'
+  EXPECT_NE(font.find("/FontDescriptor 9 0 R\r\n/Encoding/WinAnsiEncoding\r\n>> endobj"),
+            std::string::npos);
+  const std::string descriptor = pdf.Object(9);
+  for (const char* line : {"/FontName/Arial\r\n", "/Flags 32\r\n", "/MissingWidth 0\r\n",
+                           "/StemV 73\r\n/StemH 73\r\n/ItalicAngle 0\r\n", "/Ascent 905\r\n",
+                           "/Descent -212\r\n", "/CapHeight 688\r\n"})
+    EXPECT_NE(descriptor.find(line), std::string::npos) << line << "\n" << descriptor;
+}
+
+// The metric-compatible fonts give the widths of the families they stand in for.
+TEST(PDFFontMetrics, MeasuresInThousandthsOfAnEm) {
+  struct TCase {
+    const char* Name;
+    uint8_t Style;
+    unsigned char Code;
+    int Width;
+  };
+  for (const TCase& c : std::vector<TCase>{{"Arial", 0, 'A', 667},
+                                           {"Arial", 1, 'A', 722},
+                                           {"Courier New", 0, 'A', 600},
+                                           {"Times New Roman", 0, 'A', 722},
+                                           {"Arial", 0, 0xE7, 500},
+                                           {"Arial", 0, 0x80, 556}}) {
+    const TRLMetaFontMetrics metrics = GetFontMetrics(c.Name, c.Style);
+    EXPECT_EQ(metrics.Widths[c.Code], c.Width) << c.Name << " " << int(c.Code);
+  }
+  const TRLMetaFontMetrics italic = GetFontMetrics("Arial", 2);
+  EXPECT_EQ(italic.Descriptor.ItalicAngle, -12);
+  EXPECT_LT(italic.Descriptor.FontBBox.Bottom, 0);
+  EXPECT_GT(italic.Descriptor.FontBBox.Top, italic.Descriptor.Ascent / 2);
+}
+
+TEST_F(PDFFilter, TextsReadBackWithTheirAccents) {
+  auto page = NewPage();
+  SetText(*page, "Arial", 12);
+  page->AddText(TRect{40, 40, 700, 60}, 40, 40, "Emiss\xE3o do boleto: a\xE7\xE3o", 1, 1, 5);
+  SetText(*page, "Helvetica", 12);
+  page->AddText(TRect{40, 80, 700, 100}, 40, 80,
+                "Cobran\xE7"
+                "a registrada",
+                1, 1, 5);
+  Store->AddSurface(std::move(page));
+  Write();
+  int status = 0;
+  const std::string text = RunTool("pdftotext '" + Filter->FileName() + "' -", status);
+  EXPECT_EQ(status, 0) << text;
+  EXPECT_NE(text.find("Emiss\xC3\xA3o do boleto: a\xC3\xA7\xC3\xA3o"), std::string::npos) << text;
+  EXPECT_NE(text.find("Cobran\xC3\xA7"
+                      "a registrada"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(PDFFilter, WritesALogoOnManyPagesOnce) {
+  const auto logo = SolidBitmap(3, 2, clNavy);
+  for (int n = 0; n < 100; ++n) {
+    auto page = NewPage();
+    page->AddImage(10, 10, logo.get(), false);
+    page->AddImage(10, 10, nullptr, false);
+    Store->AddSurface(std::move(page));
+  }
+  const TPdfReader pdf = Write();
+  EXPECT_EQ(CountOf(pdf.Bytes, "/Subtype/Image"), 1u);
+  EXPECT_NE(pdf.Object(4).find("/XObject <<\r\n/Image1 6 0 R\r\n>>"), std::string::npos);
+  EXPECT_EQ(pdf.Kids().size(), 100u);
+  for (int n : {0, 57, 99}) EXPECT_NE(pdf.PageContents(n).find("/Image1 Do"), std::string::npos);
+  EXPECT_EQ(pdf.Stream(6), "000080000080000080000080000080000080>\r\n");
+}
+
+// Rows run on across line ends; a line holds 84 digits (14 pixels).
+TEST_F(PDFFilter, WritesImageDataInLinesOfFourteenPixels) {
+  const std::string white = "FFFFFF";
+  auto repeat = [](const std::string& text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) result += text;
+    return result;
+  };
+  struct TCase {
+    int Width;
+    int Height;
+    TColor Color;
+    std::string Data;
+  };
+  for (const TCase& c :
+       std::vector<TCase>{{1, 1, TColor(0x123456), "563412>\r\n"},
+                          {14, 1, clWhite, repeat(white, 14) + "\r\n>\r\n"},
+                          {5, 3, clWhite, repeat(white, 14) + "\r\n" + white + ">\r\n"}}) {
+    ClearStore();
+    auto page = NewPage();
+    page->AddImage(0, 0, SolidBitmap(c.Width, c.Height, c.Color).get(), false);
+    Store->AddSurface(std::move(page));
+    const TPdfReader pdf = Write();
+    const std::string image = pdf.Object(6);
+    EXPECT_NE(
+        image.find("/Width " + std::to_string(c.Width) + "\r\n/Height " + std::to_string(c.Height) +
+                   "\r\n/ColorSpace/DeviceRGB\r\n"
+                   "/BitsPerComponent 8\r\n/Length 5 0 R\r\n/Filter [/ASCIIHexDecode]\r\n"),
+        std::string::npos);
+    EXPECT_EQ(pdf.Stream(6), c.Data) << c.Width << " x " << c.Height;
+  }
+}
+
+// An icon of two pixels, the first transparent, the second opaque red.
+std::string TwoPixelIcon() {
+  std::string file("\0\0\1\0\1\0", 6);
+  file += std::string("\2\1\0\0\1\0\x20\0", 8) + std::string("\x34\0\0\0\x16\0\0\0", 8);
+  std::string header(40, '\0');
+  header[0] = 40;
+  header[4] = 2;
+  header[8] = 2;
+  header[12] = 1;
+  header[14] = 32;
+  file += header;
+  file += std::string("\0\0\0\0\0\0\xFF\xFF", 8);
+  file += std::string("\x80\0\0\0", 4);
+  return file;
+}
+
+TEST_F(PDFFilter, DrawsAnIconOnWhite) {
+  TIcon icon;
+  TStringStream stream(TwoPixelIcon());
+  icon.LoadFromStream(stream);
+  auto page = NewPage();
+  page->AddImage(0, 0, &icon, false);
+  Store->AddSurface(std::move(page));
+  EXPECT_EQ(Write().Stream(6), "FFFFFFFF0000>\r\n");
+}
+
+TEST_F(PDFFilter, EscapesTheInfoTextsAndWritesDatesAsPdfDates) {
+  TRLPDFFilterDocumentInfo info;
+  info.Title = "Boleto (2\xAA via))";
+  info.Subject =
+      "Cobran\xE7"
+      "a";
+  info.Author = "Tesouraria";
+  info.KeyWords = "boleto\\banco";
+  info.Creator = "Quelvimo";
+  info.Producer = "Quelvimo PDF";
+  info.ModDate = 1;
+  Filter->SetDocumentInfo(&info);
+  EXPECT_EQ(Filter->DocumentInfo().ModDate, 0);
+  Filter->DocumentInfo().ModDate = EncodeDate(2023, 12, 31) + EncodeTime(23, 59, 58, 0);
+  Store->AddSurface(NewPage());
+  const TPdfReader pdf = Write();
+  EXPECT_EQ(pdf.Object(1),
+            "1 0 obj <<\r\n/CreationDate(D:20240102030405)\r\n/Title(Boleto \\(2\xAA via\\)\\))\r\n"
+            "/Subject(Cobran\xE7"
+            "a)\r\n/Author(Tesouraria)\r\n/Keywords(boleto\\\\banco)\r\n"
+            "/Creator(Quelvimo)\r\n/Producer(Quelvimo PDF)\r\n/ModDate(D:20231231235958)\r\n"
+            ">> endobj\r\n");
+  int status = 0;
+  const std::string report = RunTool("pdfinfo '" + Filter->FileName() + "'", status);
+  EXPECT_NE(report.find("Boleto (2\xC2\xAA via))"), std::string::npos) << report;
+
+  Filter->SetDocumentInfo(nullptr);
+  EXPECT_EQ(Filter->DocumentInfo().Title, "");
+  EXPECT_EQ(Filter->DocumentInfo().Producer, "");
+  EXPECT_NE(Filter->DocumentInfo().ModDate, 0);
+}
+
+TEST_F(PDFFilter, StartsEveryDocumentWithTheDefaultSettings) {
+  EXPECT_EQ(Filter->DefaultExt(), ".pdf");
+  EXPECT_EQ(Filter->DisplayName(), RLMessages().MsgPdfDocument);
+  EXPECT_EQ(SaveFilterByExtension("boleto.PDF"), Filter.get());
+  SetStrProp(Filter.get(), "DocumentInfo.Title", "Boletos");
+  EXPECT_EQ(Filter->DocumentInfo().Title, "Boletos");
+  EXPECT_EQ(GetStrProp(Filter.get(), "FileName"), Filter->FileName());
+  EXPECT_EQ(GetEnumProp(Filter.get(), "FontEncoding"), "feWinAnsiEncoding");
+  EXPECT_EQ(GetSetProp(Filter.get(), "ViewerOptions"), "voRegular");
+
+  auto page = NewPage();
+  SetText(*page, "Helvetica", 9);
+  page->AddText(TRect{0, 0, 100, 20}, 0, 0, "x", 1, 1, 5);
+  SetText(*page, "Arial", 9);
+  page->AddText(TRect{0, 0, 100, 20}, 0, 0, "x", 1, 1, 5);
+  Store->AddSurface(std::move(page));
+  Filter->SetFontEncoding(feMacRomanEncoding);
+  Filter->SetForceASCII(true);
+  Filter->SetViewerOptions(TRLPDFFilterViewerOptions{voHideToolBar, voFitWindow});
+  Filter->SetPageMode(pmFullScreen);
+  Filter->SetFullPageMode(pmThumbs);
+  Filter->SetPageLayout(plTwoColumnLeft);
+  const TPdfReader pdf = Write();
+  EXPECT_EQ(Filter->FontEncoding(), feWinAnsiEncoding);
+  EXPECT_FALSE(Filter->ForceASCII());
+  EXPECT_EQ(Filter->ViewerOptions(), TRLPDFFilterViewerOptions{voRegular});
+  EXPECT_EQ(Filter->PageMode(), pmRegular);
+  EXPECT_EQ(Filter->FullPageMode(), pmRegular);
+  EXPECT_EQ(Filter->PageLayout(), plRegular);
+  EXPECT_NE(pdf.Object(8).find("/BaseFont/Helvetica/Encoding/WinAnsiEncoding\r\n"),
+            std::string::npos);
+}
+
+// Settings changed inside a document reach the font dictionaries.
+TEST_F(PDFFilter, WritesTheFontEncodingInForceAtTheEnd) {
+  struct TCase {
+    TRLPDFFilterFontEncoding Encoding;
+    bool ForceASCII;
+    const char* Type1;
+    const char* TrueTypeEnd;
+  };
+  for (const TCase& c : std::vector<TCase>{
+           {feMacRomanEncoding, true,
+            "/Helvetica/FirstChar 0/LastChar 255/Encoding/MacRomanEncoding\r\n",
+            " 0 R\r\n/Encoding/MacRomanEncoding\r\n>> endobj"},
+           {feNoEncoding, false, "/Helvetica\r\n>> endobj", " 0 R\r\n\r\n>> endobj"}}) {
+    auto page = NewPage();
+    SetText(*page, "Helvetica", 9);
+    page->AddText(TRect{0, 0, 100, 20}, 0, 0, "x", 1, 1, 5);
+    SetText(*page, "Arial", 9);
+    page->AddText(TRect{0, 0, 100, 20}, 0, 0, "x", 1, 1, 5);
+    Filter->BeginDoc();
+    Filter->SetFontEncoding(c.Encoding);
+    Filter->SetForceASCII(c.ForceASCII);
+    Filter->DrawPage(*page);
+    Filter->EndDoc();
+    const TPdfReader pdf(ReadBytes(Filter->FileName()));
+    EXPECT_NE(pdf.Object(8).find(c.Type1), std::string::npos) << pdf.Object(8);
+    EXPECT_NE(pdf.Object(9).find(c.TrueTypeEnd), std::string::npos) << pdf.Object(9);
+    int status = 0;
+    const std::string report = RunTool("qpdf --check '" + Filter->FileName() + "'", status);
+    EXPECT_EQ(status, 0) << report;
+  }
+}
+
+TEST_F(PDFFilter, AFolderThatCannotTakeTheFileFailsAtTheStart) {
+  const std::string missing = Path("missing/out.pdf");
+  Filter->SetFileName(missing);
+  Store->AddSurface(NewPage());
+  try {
+    Filter->Run();
+    FAIL() << "no error";
+  } catch (const EFCreateError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot create file \"" + missing + "\". No such file or directory");
+  }
+  Filter->SetFileName(Folder);
+  EXPECT_THROW(Filter->Run(), EFCreateError);
+  EXPECT_TRUE(FolderEntries().empty());
+}
+
+// A page or a document that fails leaves neither a partial file nor a temporary one; an older
+// file stays.
+TEST_F(PDFFilter, AFailedExportKeepsTheOlderFileAndLeavesNothingElse) {
+  std::ofstream(Path("out.pdf")) << "older";
+  Store->AddSurface(NewPage());
+  auto damaged = NewPage();
+  damaged->NewObject<TRLImageObject>().Data = "BMPnot a bitmap";
+  Store->AddSurface(std::move(damaged));
+  EXPECT_THROW(Filter->Run(), EInvalidGraphic);
+  EXPECT_EQ(ReadBytes(Path("out.pdf")), "older");
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"out.pdf"});
+
+  Filter->SetLastPage(1);
+  const TPdfReader pdf = Write();
+  EXPECT_EQ(pdf.Kids().size(), 1u);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"out.pdf"});
+
+  Filter->DocumentInfo().ModDate = 1e20;
+  EXPECT_THROW(Filter->Run(), EConvertError);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"out.pdf"});
+
+  Filter->DocumentInfo().ModDate = 0;
+  Filter->BeginDoc();
+  Filter.reset();
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"out.pdf"});
+}
+
+}  // namespace pdffilter_test

@@ -1,10 +1,9 @@
 // Throughput of the banded layout: detail bands laid out per second when a report walks
 // 100,000 records, each detail holding a label and a memo whose text wraps over two to five
-// lines, so that the band grows with it and pages break. The pages go to a page store as in a
-// real run. Run by hand (bench_banded_layout); it asserts nothing.
+// lines, so that the band grows with it and pages break. The report component runs the layout
+// into its page store, as in a real run. Run by hand (bench_banded_layout); it asserts nothing.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
 #include "banded/RLMetaFile.h"
@@ -13,60 +12,6 @@
 namespace {
 
 constexpr int RecordCount = 100000;
-
-// The report as the controls see it, until the report component exists: a skipper at the top
-// of the tree that opens a page surface on demand and stores each closed page.
-class TLayoutReport : public TRLCustomSkipper, public TRLReportServices {
-public:
-  TLayoutReport() : TRLCustomSkipper(nullptr) { SetBounds(0, 0, 794, 1123); }
-
-  TRLReportServices* ReportServices() override { return this; }
-  bool IsGeneratingReport() const override { return FGenerating; }
-  TRLCustomControl* PriorReport() const override { return nullptr; }
-  TRLPrintQuality PrintQuality() const override { return pqFullFeature; }
-  bool ShowDesigners() const override { return false; }
-  bool ShowTracks() const override { return false; }
-  bool Canceled() const override { return false; }
-  void FilterText(std::string&, bool&) override {}
-  Variant EvaluateForControl(TRLCustomControl&, const std::string&) override { return Variant(); }
-
-  TRLGraphicSurface* FindParentSurface() override {
-    if (!FPage) {
-      FPage = std::make_unique<TRLGraphicSurface>();
-      FPage->SetWidth(Width());
-      FPage->SetHeight(Height());
-      FPage->Open();
-    }
-    return FPage.get();
-  }
-
-  void Generate() {
-    FGenerating = true;
-    Store.Clear();
-    BuildSortedBands();
-    BeginPagerRun();
-    MoveToFirstRecord();
-    while (!NoMoreData()) {
-      SetRecordAdvanced(false);
-      PrintDetailStep();
-      if (!RecordAdvanced()) MoveToNextRecord();
-    }
-    EndPagerRun();
-    FGenerating = false;
-  }
-
-  TRLGraphicStorage Store;
-
-protected:
-  void SiteSurfaceClosed() override {
-    TRLCustomSkipper::SiteSurfaceClosed();
-    Store.AddSurface(std::move(FPage));
-  }
-
-private:
-  std::unique_ptr<TRLGraphicSurface> FPage;
-  bool FGenerating = false;
-};
 
 std::string MemoText(int record) {
   static const char* const words[] = {"pagamento",       "referente",   "ao",    "contrato", "de",
@@ -78,39 +23,41 @@ std::string MemoText(int record) {
 }
 
 void BM_DetailLayout(benchmark::State& state) {
-  TLayoutReport report;
-  auto* header = new TRLBand(&report);
-  header->SetParent(&report);
+  TComponent owner(nullptr);
+  auto* report = new TRLReport(&owner);
+  report->SetShowProgress(false);
+  auto* header = new TRLBand(report);
+  header->SetParent(report);
   header->SetBandType(btHeader);
   header->SetHeight(30);
-  auto* detail = new TRLBand(&report);
+  auto* detail = new TRLBand(report);
   detail->SetTop(100);
-  detail->SetParent(&report);
+  detail->SetParent(report);
   detail->SetHeight(20);
-  auto* label = new TRLLabel(&report);
+  auto* label = new TRLLabel(report);
   label->SetParent(detail);
   label->SetBounds(4, 2, 120, 16);
-  auto* memo = new TRLMemo(&report);
+  auto* memo = new TRLMemo(report);
   memo->SetParent(detail);
   memo->SetBounds(130, 2, 300, 16);
-  auto* footer = new TRLBand(&report);
+  auto* footer = new TRLBand(report);
   footer->SetTop(200);
-  footer->SetParent(&report);
+  footer->SetParent(report);
   footer->SetBandType(btFooter);
   footer->SetHeight(20);
-  label->BeforeText = [&report](TObject*, std::string& text, bool&) {
-    text = "Item " + std::to_string(report.RecNo());
+  label->BeforeText = [report](TObject*, std::string& text, bool&) {
+    text = "Item " + std::to_string(report->RecNo());
   };
-  memo->BeforeText = [&report](TObject*, std::string& text, bool&) {
-    text = MemoText(report.RecNo());
+  memo->BeforeText = [report](TObject*, std::string& text, bool&) {
+    text = MemoText(report->RecNo());
   };
   for (auto _ : state) {
     int served = 0;
-    report.OnNeedData = [&served](TObject*, bool& more) { more = ++served <= RecordCount; };
-    report.Generate();
+    report->OnNeedData = [&served](TObject*, bool& more) { more = ++served <= RecordCount; };
+    report->PrepareReport();
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * RecordCount);
-  state.counters["pages"] = double(report.Store.PageCount());
+  state.counters["pages"] = double(report->Pages().PageCount());
 }
 BENCHMARK(BM_DetailLayout)->Unit(benchmark::kMillisecond)->Iterations(1);
 

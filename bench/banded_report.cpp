@@ -11,68 +11,16 @@
 
 #include "banded/RLMetaFile.h"
 #include "banded/RLReport.h"
-#include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
+#include "support/RowsDataSet.h"
 
 namespace {
 
 // Rows made from their number: "Cliente <n>" and a value, so that the data takes no memory.
-class TGeneratedDataSet : public TDataSet {
-public:
-  explicit TGeneratedDataSet(int count) : TDataSet(nullptr), FCount(count) {}
-  ~TGeneratedDataSet() override { CloseOnDestroy(); }
-
-  int RecNo() override {
-    auto* row = static_cast<TRow*>(GetActiveRecBuf());
-    return row ? row->Index + 1 : 0;
-  }
-  int RecordCount() override { return FCount; }
-
-protected:
-  struct TRow : TRecordBuffer {
-    int Index = -1;
-  };
-
-  std::unique_ptr<TRecordBuffer> AllocRecordBuffer() override { return std::make_unique<TRow>(); }
-  void InternalOpen() override { FCursor = -1; }
-  void InternalClose() override {}
-  void InternalInitFieldDefs() override {
-    FieldDefs().Add("NOME", ftString, 30);
-    FieldDefs().Add("VALOR", ftFloat, 0);
-  }
-  void InternalFirst() override { FCursor = -1; }
-  void InternalLast() override { FCursor = FCount; }
-  TGetResult GetRecord(TRecordBuffer& buffer, TGetMode mode) override {
-    if (mode == gmNext) {
-      if (FCursor >= FCount - 1) return FCursor = FCount, grEOF;
-      ++FCursor;
-    } else if (mode == gmPrior) {
-      if (FCursor <= 0) return FCursor = -1, grBOF;
-      --FCursor;
-    } else if (FCursor < 0 || FCursor >= FCount) {
-      return grError;
-    }
-    static_cast<TRow&>(buffer).Index = FCursor;
-    return grOK;
-  }
-  bool GetFieldData(TField* field, Variant& value) override {
-    auto* row = static_cast<TRow*>(GetActiveRecBuf());
-    if (!row || row->Index < 0) return false;
-    if (field->FieldNo() == 1)
-      value = "Cliente " + std::to_string(row->Index + 1);
-    else
-      value = (row->Index % 9973) * 1.25;
-    return true;
-  }
-  TBookmark GetBookmarkData(const TRecordBuffer& buffer) override {
-    return std::to_string(static_cast<const TRow&>(buffer).Index);
-  }
-  void InternalGotoBookmark(const TBookmark& bookmark) override { FCursor = std::stoi(bookmark); }
-
-private:
-  int FCount;
-  int FCursor = -1;
-};
+Variant GeneratedValue(int row, int column) {
+  if (column == 0) return "Cliente " + std::to_string(row + 1);
+  return (row % 9973) * 1.25;
+}
 
 long PeakResidentKilobytes() {
   rusage usage{};
@@ -100,7 +48,8 @@ TRLLabel* AddLabel(TComponent& owner, TRLBand& band, int left, std::string capti
 void BM_ReportRecords(benchmark::State& state) {
   const int records = int(state.range(0));
   TComponent owner(nullptr);
-  TGeneratedDataSet data(records);
+  TRowsDataSet data(nullptr, {{"NOME", ftString, 30}, {"VALOR", ftFloat, 0}}, records,
+                    GeneratedValue);
   data.Open();
   TDataSource source(nullptr);
   source.SetDataSet(&data);

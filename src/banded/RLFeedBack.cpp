@@ -5,16 +5,15 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
 #include "banded/RLConsts.h"
+#include "banded/RLWidgets.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -54,16 +53,16 @@ bool RLWindowsAvailable() {
 
 TfrmRLFeedBack::TfrmRLFeedBack(std::string_view caption, int barCount) {
   using namespace rlfeedback_detail;
+  using rlwidgets::SetWindowFont;
   if (!RLWindowsAvailable()) throw Exception(rlfeedbacktext::NoDisplay);
   const TRLMessageTable& messages = RLMessages();
   FWindow = std::make_unique<TRLFeedBackWindow>(*this);
   FWindow->setWindowTitle(AnsiToQString(caption));
-  QFont font = FWindow->font();
-  font.setPixelSize(11);
-  FWindow->setFont(font);
+  SetWindowFont(FWindow.get());
 
   FLabelPhase = new QLabel(AnsiToQString(messages.MsgPleaseWait), FWindow.get());
   FLabelPhase->setObjectName("LabelPhase");
+  QFont font = FWindow->font();
   font.setPixelSize(12);
   FLabelPhase->setFont(font);
   FLabelPhase->setGeometry(14, 12, BarWidth, 13);
@@ -92,14 +91,7 @@ void TfrmRLFeedBack::AddBar(int top) {
 }
 
 void TfrmRLFeedBack::Show() {
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = FWindow->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    FWindow->move(frame.topLeft());
-  }
-  FWindow->show();
-  FWindow->raise();
-  FWindow->activateWindow();
+  rlwidgets::ShowCentred(FWindow.get());
   FBitBtnCancel->setFocus();
 }
 

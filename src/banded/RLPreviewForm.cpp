@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTimer>
@@ -28,6 +27,7 @@
 #include "banded/RLPreviewForm_Glyphs.h"
 #include "banded/RLPrinters.h"
 #include "banded/RLSaveDialog.h"
+#include "banded/RLWidgets.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
@@ -142,9 +142,7 @@ TRLPreviewForm::TRLPreviewForm() : TComponent(nullptr) {
   FWindow = std::make_unique<TRLPreviewWindow>(*this);
   FWindow->setObjectName("RLPreviewForm");
   FWindow->setWindowTitle(AnsiToQString(RLMessages().MsgPreview));
-  QFont font = FWindow->font();
-  font.setPixelSize(11);
-  FWindow->setFont(font);
+  rlwidgets::SetWindowFont(FWindow.get());
   FWindow->resize(815, 375);
   auto* layout = new QVBoxLayout(FWindow.get());
   layout->setContentsMargins(0, 0, 0, 0);
@@ -637,11 +635,7 @@ void TRLPreviewForm::ApplyWindowOptions(const TRLPreviewWindowOptions& options) 
   const bool centred = options.Position == poScreenCenter || options.Position == poDesktopCenter ||
                        options.Position == poMainFormCenter ||
                        options.Position == poOwnerFormCenter;
-  if (QScreen* screen = QGuiApplication::primaryScreen(); screen && centred) {
-    QRect frame = FWindow->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    FWindow->move(frame.topLeft());
-  }
+  if (centred) rlwidgets::CentreOnScreen(FWindow.get());
 }
 
 void TRLPreviewForm::ShowInState() {

@@ -305,6 +305,11 @@ private:
   void EditClick();
   void PageSetupClick();
   void GiveFocusBack(QWidget* focused);
+  using TRLPreviewEvent = std::function<void(TObject* sender)> TRLPreviewSetup::*;
+  // Fires before, runs action and gives the focus back to where it was (also when action
+  // raises), then fires after when action answers true.
+  void RunBetweenEvents(TRLPreviewEvent before, TRLPreviewEvent after,
+                        const std::function<bool()>& action);
   void RunPrint();
   bool RunSetup();
   bool RunSave();

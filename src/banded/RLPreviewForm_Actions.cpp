@@ -35,6 +35,25 @@ void Fire(const std::function<void(TObject*)>& event, TObject* sender) {
   if (event) event(sender);
 }
 
+// Reset keeps the last range's end; a print of the shown store must not silently repeat a range
+// chosen for an earlier one, so the range is set to the whole store.
+TRLPrintParams& PrintParamsFor(const TRLGraphicStorage* store, int pageCount) {
+  TRLPrintParams& params = PrintParams();
+  params.Reset();
+  params.SetMaxPage(pageCount);
+  params.SetOrientation(StoreOrientation(store));
+  return params;
+}
+
+void HandPrintParams(TRLCustomPrintFilter& filter, const TRLPrintParams& params,
+                     TRLGraphicStorage* store, int lastPage) {
+  filter.SetPages(store);
+  filter.SetFirstPage(params.FromPage());
+  filter.SetLastPage(lastPage);
+  filter.SetCopies(params.Copies());
+  filter.SetBackgroundMode(params.BackgroundMode());
+}
+
 }  // namespace rlpreviewactions_detail
 
 void TRLPreviewForm::GiveFocusBack(QWidget* focused) {
@@ -44,31 +63,36 @@ void TRLPreviewForm::GiveFocusBack(QWidget* focused) {
     EditPageNo->setFocus();
 }
 
-void TRLPreviewForm::PrintClick() {
-  TRLPreviewSetup* setup = PreviewSetup();
-  if (setup && setup->DialogPrint()) return SetupClick();
-  if (setup) rlpreviewactions_detail::Fire(setup->BeforePrint, this);
+// The setup is looked up again after the action, which may have replaced or freed it.
+void TRLPreviewForm::RunBetweenEvents(TRLPreviewEvent before, TRLPreviewEvent after,
+                                      const std::function<bool()>& action) {
+  if (TRLPreviewSetup* setup = PreviewSetup()) rlpreviewactions_detail::Fire(setup->*before, this);
   const QPointer<QWidget> focused = QApplication::focusWidget();
+  bool confirmed = false;
   try {
-    RunPrint();
+    confirmed = action();
   } catch (...) {
     GiveFocusBack(focused.data());
     throw;
   }
   GiveFocusBack(focused.data());
-  if (TRLPreviewSetup* after = PreviewSetup())
-    rlpreviewactions_detail::Fire(after->AfterPrint, this);
+  if (!confirmed) return;
+  if (TRLPreviewSetup* setup = PreviewSetup()) rlpreviewactions_detail::Fire(setup->*after, this);
+}
+
+void TRLPreviewForm::PrintClick() {
+  TRLPreviewSetup* setup = PreviewSetup();
+  if (setup && setup->DialogPrint()) return SetupClick();
+  RunBetweenEvents(&TRLPreviewSetup::BeforePrint, &TRLPreviewSetup::AfterPrint, [this] {
+    RunPrint();
+    return true;
+  });
 }
 
 void TRLPreviewForm::RunPrint() {
   TRLGraphicStorage* store = ActiveView().Pages();
   const int pageCount = store ? store->PageCount() : 0;
-  TRLPrintParams& params = PrintParams();
-  params.Reset();
-  // Reset keeps the last range's end; a print without a dialog prints the whole store rather
-  // than silently repeating a range chosen for an earlier print.
-  params.SetMaxPage(pageCount);
-  params.SetOrientation(rlpreviewactions_detail::StoreOrientation(store));
+  TRLPrintParams& params = rlpreviewactions_detail::PrintParamsFor(store, pageCount);
   TRLCustomPrintFilter* filter = params.Filter();
   if (!filter) {
     filter = DefaultPrintFilter();
@@ -76,38 +100,20 @@ void TRLPreviewForm::RunPrint() {
     if (auto* first = dynamic_cast<TRLCustomPrintFilter*>(FilterList().front()))
       params.SetFilter(first);
   }
-  filter->SetPages(store);
-  filter->SetFirstPage(params.FromPage());
-  filter->SetLastPage(params.ToPage() < pageCount ? params.ToPage() : pageCount);
-  filter->SetCopies(params.Copies());
-  filter->SetBackgroundMode(params.BackgroundMode());
+  rlpreviewactions_detail::HandPrintParams(
+      *filter, params, store, params.ToPage() < pageCount ? params.ToPage() : pageCount);
   filter->Run();
 }
 
 void TRLPreviewForm::SetupClick() {
-  if (TRLPreviewSetup* setup = PreviewSetup())
-    rlpreviewactions_detail::Fire(setup->BeforePrint, this);
-  const QPointer<QWidget> focused = QApplication::focusWidget();
-  bool confirmed = false;
-  try {
-    confirmed = RunSetup();
-  } catch (...) {
-    GiveFocusBack(focused.data());
-    throw;
-  }
-  GiveFocusBack(focused.data());
-  if (!confirmed) return;
-  if (TRLPreviewSetup* after = PreviewSetup())
-    rlpreviewactions_detail::Fire(after->AfterPrint, this);
+  RunBetweenEvents(&TRLPreviewSetup::BeforePrint, &TRLPreviewSetup::AfterPrint,
+                   [this] { return RunSetup(); });
 }
 
 bool TRLPreviewForm::RunSetup() {
   TRLGraphicStorage* store = ActiveView().Pages();
-  const int pageCount = store ? store->PageCount() : 0;
-  TRLPrintParams& params = PrintParams();
-  params.Reset();
-  params.SetMaxPage(pageCount);
-  params.SetOrientation(rlpreviewactions_detail::StoreOrientation(store));
+  TRLPrintParams& params =
+      rlpreviewactions_detail::PrintParamsFor(store, store ? store->PageCount() : 0);
   TRLPrintDialog dialog;
   if (!dialog.Execute()) return false;
   TRLCustomPrintFilter* filter = params.Filter();
@@ -115,31 +121,15 @@ bool TRLPreviewForm::RunSetup() {
     filter = DefaultPrintFilter();
     params.SetFilter(filter);
   }
-  filter->SetPages(store);
-  filter->SetFirstPage(params.FromPage());
-  filter->SetLastPage(params.ToPage());
-  filter->SetCopies(params.Copies());
-  filter->SetBackgroundMode(params.BackgroundMode());
+  rlpreviewactions_detail::HandPrintParams(*filter, params, store, params.ToPage());
   // The apply button only keeps the settings; the print button prints.
   if (params.Options().Contains(rpoprintdirect)) filter->Run();
   return true;
 }
 
 void TRLPreviewForm::SaveClick() {
-  if (TRLPreviewSetup* setup = PreviewSetup())
-    rlpreviewactions_detail::Fire(setup->BeforeSave, this);
-  const QPointer<QWidget> focused = QApplication::focusWidget();
-  bool confirmed = false;
-  try {
-    confirmed = RunSave();
-  } catch (...) {
-    GiveFocusBack(focused.data());
-    throw;
-  }
-  GiveFocusBack(focused.data());
-  if (!confirmed) return;
-  if (TRLPreviewSetup* after = PreviewSetup())
-    rlpreviewactions_detail::Fire(after->AfterSave, this);
+  RunBetweenEvents(&TRLPreviewSetup::BeforeSave, &TRLPreviewSetup::AfterSave,
+                   [this] { return RunSave(); });
 }
 
 std::string TRLPreviewForm::ProposedFileName() const {

@@ -10,11 +10,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include "banded/RLConsts.h"
 #include "banded/RLFeedBack.h"
 #include "banded/RLPreviewForm.h"
+#include "banded/RLWidgets.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
 
@@ -40,13 +40,6 @@ public:
   ~TRLWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-template <typename W>
-W* Placed(W* widget, const char* name, int left, int top, int width, int height) {
-  widget->setObjectName(name);
-  widget->setGeometry(left, top, width, height);
-  return widget;
-}
-
 }  // namespace rlfinddialog_detail
 
 TfrmRLFindDialog::TfrmRLFindDialog() {
@@ -54,9 +47,7 @@ TfrmRLFindDialog::TfrmRLFindDialog() {
   FWindow = std::make_unique<rlfinddialog_detail::TRLFindWindow>();
   FWindow->setObjectName("frmRLFindDialog");
   FWindow->setWindowTitle(AnsiToQString(RLMessages().MsgFind));
-  QFont font = FWindow->font();
-  font.setPixelSize(11);
-  FWindow->setFont(font);
+  rlwidgets::SetWindowFont(FWindow.get());
   FWindow->setFixedSize(367, 94);
   CreateControls();
 }
@@ -64,7 +55,7 @@ TfrmRLFindDialog::TfrmRLFindDialog() {
 TfrmRLFindDialog::~TfrmRLFindDialog() = default;
 
 void TfrmRLFindDialog::CreateControls() {
-  using rlfinddialog_detail::Placed;
+  using rlwidgets::Placed;
   const TRLMessageTable& m = RLMessages();
   QDialog* w = FWindow.get();
   LabelTextToFind =
@@ -93,14 +84,7 @@ void TfrmRLFindDialog::CreateControls() {
 }
 
 void TfrmRLFindDialog::Show() {
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = FWindow->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    FWindow->move(frame.topLeft());
-  }
-  FWindow->show();
-  FWindow->raise();
-  FWindow->activateWindow();
+  rlwidgets::ShowCentred(FWindow.get());
   EditTextToFind->setFocus();
 }
 

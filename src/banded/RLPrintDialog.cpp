@@ -15,38 +15,20 @@
 #include <functional>
 
 #include "banded/RLConsts.h"
-#include "banded/RLFeedBack.h"
 #include "banded/RLFilters.h"
 #include "banded/RLPrinters.h"
+#include "banded/RLWidgets.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
 
 namespace rlprintdialog_detail {
 
-// The dialog routes every way of closing it with OK (buttons, the Enter key) through its owner,
-// which applies the controls first.
-class TRLPrintDialogWindow : public QDialog {
-public:
-  std::function<void()> OnAccept;
-  void accept() override { RunEventHandler(OnAccept); }
-};
+static_assert(int(rprAllPages) == int(rlwidgets::TRLRangeChoice::AllPages) &&
+              int(rprSelection) == int(rlwidgets::TRLRangeChoice::Selection) &&
+              int(rprPageNums) == int(rlwidgets::TRLRangeChoice::PageNumbers));
 
-template <typename W>
-W* Placed(W* widget, const char* name, int left, int top, int width, int height) {
-  widget->setObjectName(name);
-  widget->setGeometry(left, top, width, height);
-  return widget;
-}
-
-QString Text(std::string_view ansi) { return AnsiToQString(ansi); }
-
-// Numbers are shown without zeros: 0 leaves the box empty.
-QString NumberText(int value) { return value == 0 ? QString() : Text(IntToStr(value)); }
-
-int NumberOrZero(const QLineEdit* edit) {
-  return StrToIntDef(Trim(QStringToAnsi(edit->text())), 0);
-}
+int NumberOrZero(const QLineEdit* edit) { return StrToIntDef(Trim(rlwidgets::AnsiOf(edit)), 0); }
 
 void Connect(QPushButton* button, std::function<void()> handler) {
   QObject::connect(button, &QPushButton::clicked, [handler] { RunEventHandler(handler); });
@@ -154,17 +136,10 @@ void TRLPrintDialogSetup::SetFilter(TRLCustomPrintFilter* value) { PrintParams()
 // ---------------------------------------------------------------------------------------------
 // The dialog
 
-TRLPrintDialog::TRLPrintDialog() {
-  if (!RLWindowsAvailable()) throw Exception(rlfeedbacktext::NoDisplay);
-  auto window = std::make_unique<rlprintdialog_detail::TRLPrintDialogWindow>();
-  window->OnAccept = [this] { AcceptClick(false); };
-  FWindow = std::move(window);
+TRLPrintDialog::TRLPrintDialog()
+    : FWindow(rlwidgets::NewDialogWindow([this] { AcceptClick(false); }, RLMessages().MsgPrint, 430,
+                                         267)) {
   FWindow->setObjectName("RLPrintDialog");
-  FWindow->setWindowTitle(rlprintdialog_detail::Text(RLMessages().MsgPrint));
-  QFont font = FWindow->font();
-  font.setPixelSize(11);
-  FWindow->setFont(font);
-  FWindow->setFixedSize(430, 267);
   CreatePrinterGroup();
   CreatePagesGroup();
   CreateCopiesGroup();
@@ -174,7 +149,8 @@ TRLPrintDialog::TRLPrintDialog() {
 TRLPrintDialog::~TRLPrintDialog() = default;
 
 void TRLPrintDialog::CreatePrinterGroup() {
-  using namespace rlprintdialog_detail;
+  using namespace rlwidgets;
+  using rlprintdialog_detail::Connect;
   const TRLMessageTable& m = RLMessages();
   auto* group = Placed(new QGroupBox(Text(" " + m.MsgPrinter + " "), FWindow.get()),
                        "GroupBoxPrinter", 8, 4, 413, 113);
@@ -198,7 +174,7 @@ void TRLPrintDialog::CreatePrinterGroup() {
 }
 
 void TRLPrintDialog::CreatePagesGroup() {
-  using namespace rlprintdialog_detail;
+  using namespace rlwidgets;
   const TRLMessageTable& m = RLMessages();
   auto* group = Placed(new QGroupBox(Text(" " + m.MsgPageRange + " "), FWindow.get()),
                        "GroupBoxPages", 8, 120, 217, 101);
@@ -215,13 +191,11 @@ void TRLPrintDialog::CreatePagesGroup() {
   toLabel->setBuddy(EditToPage);
   RadioButtonPagesSelect = Placed(new QRadioButton(Text(m.MsgRangeSelection), group),
                                   "RadioButtonPagesSelect", 12, 72, 73, 17);
-  for (QLineEdit* edit : {EditFromPage, EditToPage})
-    QObject::connect(edit, &QLineEdit::textEdited,
-                     [this] { RadioButtonPagesInterval->setChecked(true); });
+  LinkPageBoxes(PageRangeBoxesOf(*this));
 }
 
 void TRLPrintDialog::CreateCopiesGroup() {
-  using namespace rlprintdialog_detail;
+  using namespace rlwidgets;
   const TRLMessageTable& m = RLMessages();
   auto* group = Placed(new QGroupBox(Text(" " + m.MsgCopies + " "), FWindow.get()),
                        "GroupBoxCopies", 236, 120, 185, 101);
@@ -232,7 +206,8 @@ void TRLPrintDialog::CreateCopiesGroup() {
 }
 
 void TRLPrintDialog::CreateButtons() {
-  using namespace rlprintdialog_detail;
+  using namespace rlwidgets;
+  using rlprintdialog_detail::Connect;
   const TRLMessageTable& m = RLMessages();
   QDialog* window = FWindow.get();
   SpeedButtonSetup =
@@ -275,7 +250,7 @@ void TRLPrintDialog::FillPrinterList() {
   for (int i = 0; i < count; ++i) {
     std::string name = printer.PrinterNames(i), port = printer.PrinterPorts(i);
     ComboBoxPrinterNames->addItem(
-        rlprintdialog_detail::Text(port.empty() || port == name ? name : name + at + port));
+        rlwidgets::Text(port.empty() || port == name ? name : name + at + port));
     if (name == selected && selectedItem == 0) selectedItem = i;
   }
   ComboBoxPrinterNames->setCurrentIndex(count > 0 ? selectedItem : -1);
@@ -283,30 +258,21 @@ void TRLPrintDialog::FillPrinterList() {
 
 // Filters without a display name are not offered; they can still be chosen in code.
 void TRLPrintDialog::FillFilterList() {
-  ComboBoxFilters->clear();
-  FFilters.clear();
-  ComboBoxFilters->addItem(rlprintdialog_detail::Text(RLMessages().MsgDefault));
-  int selectedItem = 0;
-  for (TRLCustomFilter* filter : FilterList()) {
-    auto* printFilter = dynamic_cast<TRLCustomPrintFilter*>(filter);
-    if (!printFilter || printFilter->GetDisplayName().empty()) continue;
-    FFilters.emplace_back(printFilter);
-    ComboBoxFilters->addItem(rlprintdialog_detail::Text(printFilter->GetDisplayName()));
-    if (printFilter == PrintParams().Filter()) selectedItem = ComboBoxFilters->count() - 1;
-  }
-  ComboBoxFilters->setCurrentIndex(selectedItem);
+  rlwidgets::FillFilterBox(ComboBoxFilters, FFilters, RLMessages().MsgDefault,
+                           PrintParams().Filter(), [](TRLCustomFilter* filter) {
+                             return dynamic_cast<TRLCustomPrintFilter*>(filter) &&
+                                    !filter->GetDisplayName().empty();
+                           });
   ComboBoxFilters->setEnabled(ComboBoxFilters->count() > 1);
   UpdateOptionsButton();
 }
 
 void TRLPrintDialog::FillOtherControls() {
-  using rlprintdialog_detail::NumberText;
+  using namespace rlwidgets;
   const TRLPrintParams& params = PrintParams();
   TRLPrintDialogOptions options = params.Options();
-  QRadioButton* range[] = {RadioButtonPagesAll, RadioButtonPagesSelect, RadioButtonPagesInterval};
-  range[params.PrintRange()]->setChecked(true);
-  EditFromPage->setText(NumberText(params.FromPage()));
-  EditToPage->setText(NumberText(params.MaxPage()));
+  FillPageRange(PageRangeBoxesOf(*this),
+                {TRLRangeChoice(params.PrintRange()), params.FromPage(), params.MaxPage()});
   EditCopies->setText(NumberText(params.Copies()));
   EditCopies->setEnabled(!options.Contains(rpoDisableCopies));
   CheckBoxPrintToFile->setVisible(options.Contains(rpoPrintToFile));
@@ -327,28 +293,19 @@ void TRLPrintDialog::UpdateOptionsButton() {
 }
 
 TRLCustomPrintFilter* TRLPrintDialog::SelectedFilter() const {
-  int item = ComboBoxFilters->currentIndex();
-  if (item < 1 || item > int(FFilters.size())) return nullptr;
-  return dynamic_cast<TRLCustomPrintFilter*>(FFilters[item - 1].Get());
+  return dynamic_cast<TRLCustomPrintFilter*>(rlwidgets::ChosenFilter(ComboBoxFilters, FFilters));
 }
 
 // Every number is read before anything is written, so a page range that is refused leaves the
 // parameters as they were.
 void TRLPrintDialog::ApplyControls() {
-  using rlprintdialog_detail::NumberOrZero;
   TRLPrintParams& params = PrintParams();
-  TRLPrintRange range = RadioButtonPagesSelect->isChecked()     ? rprSelection
-                        : RadioButtonPagesInterval->isChecked() ? rprPageNums
-                                                                : rprAllPages;
-  int from = params.MinPage(), to = params.MaxPage();
-  if (range != rprAllPages) {
-    from = StrToPageNumber(QStringToAnsi(EditFromPage->text()));
-    to = range == rprSelection ? from : NumberOrZero(EditToPage);
-  }
-  params.SetPrintRange(range);
-  params.SetFromPage(from);
-  params.SetToPage(to);
-  params.SetCopies(NumberOrZero(EditCopies));
+  const rlwidgets::TRLPageRange range = rlwidgets::ReadPageRange(
+      rlwidgets::PageRangeBoxesOf(*this), params.MinPage(), params.MaxPage());
+  params.SetPrintRange(TRLPrintRange(range.Choice));
+  params.SetFromPage(range.FromPage);
+  params.SetToPage(range.ToPage);
+  params.SetCopies(rlprintdialog_detail::NumberOrZero(EditCopies));
   params.SetPrintToFile(CheckBoxPrintToFile->isChecked());
   params.SetBackgroundMode(CheckBoxBackgroundMode->isChecked());
   TRLPrinterWrapper& printer = RLPrinter();

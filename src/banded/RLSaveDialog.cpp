@@ -18,9 +18,9 @@
 #include <functional>
 
 #include "banded/RLConsts.h"
-#include "banded/RLFeedBack.h"
 #include "banded/RLFilters.h"
 #include "banded/RLUtils.h"
+#include "banded/RLWidgets.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -32,26 +32,13 @@ namespace rlsavedialog_detail {
 constexpr int UnboundedPage = 99999999;
 constexpr double MaxPaperSize = 10000;
 
-// Every way of closing the dialog with OK goes through its owner, which applies it first.
-class TRLSaveDialogWindow : public QDialog {
-public:
-  std::function<void()> OnAccept;
-  void accept() override { RunEventHandler(OnAccept); }
-};
-
-template <typename W>
-W* Placed(W* widget, const char* name, int left, int top, int width, int height) {
-  widget->setObjectName(name);
-  widget->setGeometry(left, top, width, height);
-  return widget;
-}
-
-QString Text(std::string_view ansi) { return AnsiToQString(ansi); }
-std::string AnsiOf(const QLineEdit* edit) { return QStringToAnsi(edit->text()); }
-QString NumberText(int value) { return value == 0 ? QString() : Text(IntToStr(value)); }
+static_assert(int(rsrAllPages) == int(rlwidgets::TRLRangeChoice::AllPages) &&
+              int(rsrSelection) == int(rlwidgets::TRLRangeChoice::Selection) &&
+              int(rsrPageNums) == int(rlwidgets::TRLRangeChoice::PageNumbers));
 
 QLineEdit* LabelledEdit(QWidget* parent, const char* labelName, std::string_view caption,
                         const char* editName, int left, int top) {
+  using namespace rlwidgets;
   auto* label = Placed(new QLabel(Text(caption), parent), labelName, left, top + 4, 50, 13);
   auto* edit = Placed(new QLineEdit(parent), editName, left + 52, top, 41, 21);
   label->setBuddy(edit);
@@ -68,19 +55,6 @@ double ParsePaperSize(const std::string& text) {
   if (!number || !std::isfinite(value) || value <= 0 || value > MaxPaperSize)
     throw EConvertError(Format(rlsavedialogtext::InvalidPaperSize, {text}));
   return value;
-}
-
-QDialog* NewDialogWindow(std::function<void()> onAccept, std::string_view caption, int width,
-                         int height) {
-  if (!RLWindowsAvailable()) throw Exception(rlfeedbacktext::NoDisplay);
-  auto* window = new TRLSaveDialogWindow();
-  window->OnAccept = std::move(onAccept);
-  window->setWindowTitle(Text(caption));
-  QFont font = window->font();
-  font.setPixelSize(11);
-  window->setFont(font);
-  window->setFixedSize(width, height);
-  return window;
 }
 
 }  // namespace rlsavedialog_detail
@@ -169,7 +143,7 @@ TRLPageParams& PageParams() {
 // Save dialog
 
 TRLSaveDialog::TRLSaveDialog()
-    : FWindow(rlsavedialog_detail::NewDialogWindow(
+    : FWindow(rlwidgets::NewDialogWindow(
           [this] {
             ApplyControls();
             FWindow->done(QDialog::Accepted);
@@ -184,7 +158,7 @@ TRLSaveDialog::TRLSaveDialog()
 TRLSaveDialog::~TRLSaveDialog() = default;
 
 void TRLSaveDialog::CreateControls() {
-  using namespace rlsavedialog_detail;
+  using namespace rlwidgets;
   QDialog* window = FWindow.get();
   auto* nameLabel = Placed(new QLabel(Text(RLMessages().MsgFileNameLabel), window), "LabelFileName",
                            12, 16, 84, 13);
@@ -201,7 +175,7 @@ void TRLSaveDialog::CreateControls() {
 }
 
 void TRLSaveDialog::CreatePagesGroup() {
-  using namespace rlsavedialog_detail;
+  using namespace rlwidgets;
   const TRLMessageTable& m = RLMessages();
   auto* group = Placed(new QGroupBox(Text(" P\xE1ginas no intervalo"), FWindow.get()),
                        "GroupBoxPages", 12, 68, 365, 101);
@@ -218,15 +192,12 @@ void TRLSaveDialog::CreatePagesGroup() {
   toLabel->setBuddy(EditToPage);
   RadioButtonPagesSelect = Placed(new QRadioButton(Text("&" + m.MsgRangeSelection), group),
                                   "RadioButtonPagesSelect", 8, 68, 73, 17);
-  for (QLineEdit* edit : {EditFromPage, EditToPage}) {
-    edit->setFocusPolicy(Qt::ClickFocus);
-    QObject::connect(edit, &QLineEdit::textEdited,
-                     [this] { RadioButtonPagesInterval->setChecked(true); });
-  }
+  for (QLineEdit* edit : {EditFromPage, EditToPage}) edit->setFocusPolicy(Qt::ClickFocus);
+  LinkPageBoxes(PageRangeBoxesOf(*this));
 }
 
 void TRLSaveDialog::CreateButtons() {
-  using namespace rlsavedialog_detail;
+  using namespace rlwidgets;
   const TRLMessageTable& m = RLMessages();
   QDialog* window = FWindow.get();
   ButtonSave = Placed(new QPushButton(Text(m.MsgSave), window), "ButtonSave", 220, 204, 75, 25);
@@ -244,47 +215,29 @@ bool TRLSaveDialog::Execute() {
 }
 
 void TRLSaveDialog::FillControls() {
-  using rlsavedialog_detail::NumberText;
+  using namespace rlwidgets;
   const TRLSaveParams& params = SaveParams();
-  ComboBoxFilters->clear();
-  FFilters.clear();
-  ComboBoxFilters->addItem(rlsavedialog_detail::Text(RLMessages().MsgDefault));
-  int selectedItem = 0;
-  for (TRLCustomFilter* filter : FilterList()) {
-    auto* saveFilter = dynamic_cast<TRLCustomSaveFilter*>(filter);
-    if (!saveFilter) continue;
-    FFilters.emplace_back(saveFilter);
-    ComboBoxFilters->addItem(rlsavedialog_detail::Text(saveFilter->GetDisplayName()));
-    if (saveFilter == params.Filter()) selectedItem = ComboBoxFilters->count() - 1;
-  }
-  ComboBoxFilters->setCurrentIndex(selectedItem);
-  QRadioButton* range[] = {RadioButtonPagesAll, RadioButtonPagesSelect, RadioButtonPagesInterval};
-  range[params.SaveRange()]->setChecked(true);
-  EditFileName->setText(rlsavedialog_detail::Text(params.FileName()));
-  EditFromPage->setText(NumberText(params.FromPage()));
-  EditToPage->setText(NumberText(params.ToPage()));
+  FillFilterBox(ComboBoxFilters, FFilters, RLMessages().MsgDefault, params.Filter(),
+                [](TRLCustomFilter* filter) {
+                  return dynamic_cast<TRLCustomSaveFilter*>(filter) != nullptr;
+                });
+  FillPageRange(PageRangeBoxesOf(*this),
+                {TRLRangeChoice(params.SaveRange()), params.FromPage(), params.ToPage()});
+  EditFileName->setText(Text(params.FileName()));
   CheckBoxBackgroundMode->setChecked(params.BackgroundMode());
   CheckBoxBackgroundMode->setEnabled(!params.Options().Contains(rsoDisableBackgroundMode));
   RadioButtonPagesSelect->setEnabled(false);
 }
 
 TRLCustomSaveFilter* TRLSaveDialog::SelectedFilter() const {
-  int item = ComboBoxFilters->currentIndex();
-  if (item < 1 || item > int(FFilters.size())) return nullptr;
-  return dynamic_cast<TRLCustomSaveFilter*>(FFilters[item - 1].Get());
+  return dynamic_cast<TRLCustomSaveFilter*>(rlwidgets::ChosenFilter(ComboBoxFilters, FFilters));
 }
 
 void TRLSaveDialog::ApplyControls() {
-  using rlsavedialog_detail::AnsiOf;
+  using namespace rlwidgets;
   TRLSaveParams& params = SaveParams();
-  TRLSaveRange range = RadioButtonPagesSelect->isChecked()     ? rsrSelection
-                       : RadioButtonPagesInterval->isChecked() ? rsrPageNums
-                                                               : rsrAllPages;
-  int from = params.MinPage(), to = params.MaxPage();
-  if (range != rsrAllPages) {
-    from = StrToPageNumber(AnsiOf(EditFromPage));
-    to = range == rsrSelection ? from : StrToIntDef(Trim(AnsiOf(EditToPage)), 0);
-  }
+  const TRLPageRange range =
+      ReadPageRange(PageRangeBoxesOf(*this), params.MinPage(), params.MaxPage());
   std::string fileName = AnsiOf(EditFileName);
   TRLCustomSaveFilter* filter = SelectedFilter();
   if (!ExtractFileExt(fileName).empty())
@@ -293,9 +246,9 @@ void TRLSaveDialog::ApplyControls() {
     fileName +=
         NormalizeExtension(filter ? filter->DefaultExt() : rlsavedialogtext::StoreDocumentExt);
   params.SetFileName(fileName);
-  params.SetSaveRange(range);
-  params.SetFromPage(from);
-  params.SetToPage(to);
+  params.SetSaveRange(TRLSaveRange(range.Choice));
+  params.SetFromPage(range.FromPage);
+  params.SetToPage(range.ToPage);
   params.SetBackgroundMode(CheckBoxBackgroundMode->isChecked());
   params.SetFilter(filter);
 }
@@ -307,8 +260,8 @@ void TRLSaveDialog::LookupClick() {
       NormalizeExtension(filter ? filter->DefaultExt() : rlsavedialogtext::StoreDocumentExt);
   QFileDialog dialog(FWindow.get());
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilter(rlsavedialog_detail::Text(name + " (*" + ext + ")"));
-  if (!ext.empty()) dialog.setDefaultSuffix(rlsavedialog_detail::Text(ext.substr(1)));
+  dialog.setNameFilter(rlwidgets::Text(name + " (*" + ext + ")"));
+  if (!ext.empty()) dialog.setDefaultSuffix(rlwidgets::Text(ext.substr(1)));
   dialog.selectFile(EditFileName->text());
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
     EditFileName->setText(dialog.selectedFiles().first());
@@ -318,7 +271,7 @@ void TRLSaveDialog::LookupClick() {
 // Page-setup dialog
 
 TRLPageSetupConfig::TRLPageSetupConfig()
-    : FWindow(rlsavedialog_detail::NewDialogWindow(
+    : FWindow(rlwidgets::NewDialogWindow(
           [this] {
             ApplyControls();
             FWindow->done(QDialog::Accepted);
@@ -333,7 +286,8 @@ TRLPageSetupConfig::TRLPageSetupConfig()
 TRLPageSetupConfig::~TRLPageSetupConfig() = default;
 
 void TRLPageSetupConfig::CreateMarginsGroup() {
-  using namespace rlsavedialog_detail;
+  using namespace rlwidgets;
+  using rlsavedialog_detail::LabelledEdit;
   const TRLMessageTable& m = RLMessages();
   auto* group = Placed(new QGroupBox(Text(" " + m.MsgMargin + " "), FWindow.get()), "GroupBoxPages",
                        8, 4, 205, 105);
@@ -357,7 +311,8 @@ void TRLPageSetupConfig::CreateMarginsGroup() {
 }
 
 void TRLPageSetupConfig::CreatePaperGroup() {
-  using namespace rlsavedialog_detail;
+  using namespace rlwidgets;
+  using rlsavedialog_detail::LabelledEdit;
   const TRLMessageTable& m = RLMessages();
   auto* group = Placed(new QGroupBox(Text(" " + m.MsgPaper + " "), FWindow.get()), "GroupBoxCopies",
                        220, 4, 201, 105);
@@ -377,7 +332,7 @@ void TRLPageSetupConfig::CreatePaperGroup() {
 }
 
 void TRLPageSetupConfig::CreateButtons() {
-  using namespace rlsavedialog_detail;
+  using namespace rlwidgets;
   const TRLMessageTable& m = RLMessages();
   QDialog* window = FWindow.get();
   ButtonAplicar =
@@ -397,10 +352,10 @@ bool TRLPageSetupConfig::Execute() {
 void TRLPageSetupConfig::FillControls() {
   const TRLPageParams& params = PageParams();
   const TRLPageMargins& margins = params.Margins;
-  EditMarginsTop->setText(rlsavedialog_detail::Text(IntToStr(margins.Top)));
-  EditMarginsBottom->setText(rlsavedialog_detail::Text(IntToStr(margins.Bottom)));
-  EditMarginsLeft->setText(rlsavedialog_detail::Text(IntToStr(margins.Left)));
-  EditMarginsRigth->setText(rlsavedialog_detail::Text(IntToStr(margins.Right)));
+  EditMarginsTop->setText(rlwidgets::Text(IntToStr(margins.Top)));
+  EditMarginsBottom->setText(rlwidgets::Text(IntToStr(margins.Bottom)));
+  EditMarginsLeft->setText(rlwidgets::Text(IntToStr(margins.Left)));
+  EditMarginsRigth->setText(rlwidgets::Text(IntToStr(margins.Right)));
   ComboBoxPaperOrientation->setCurrentIndex(
       params.PageOrientation() == TRLPageOrientation::poLandscape ? 1 : 0);
   FillPaperSize();
@@ -409,8 +364,8 @@ void TRLPageSetupConfig::FillControls() {
 void TRLPageSetupConfig::FillPaperSize() {
   TRLPaperSize size = PageParams().PaperSize();
   ComboBoxSetPaper->setCurrentIndex(size);
-  EditPaperWidth->setText(rlsavedialog_detail::Text(FloatToStr(PaperTable[size].Width)));
-  EditPaperHeight->setText(rlsavedialog_detail::Text(FloatToStr(PaperTable[size].Height)));
+  EditPaperWidth->setText(rlwidgets::Text(FloatToStr(PaperTable[size].Width)));
+  EditPaperHeight->setText(rlwidgets::Text(FloatToStr(PaperTable[size].Height)));
 }
 
 // The boxes belong to the paper shown so far, so they are stored before the new paper's size
@@ -429,7 +384,7 @@ void TRLPageSetupConfig::PaperListChanged() {
 }
 
 void TRLPageSetupConfig::ApplyControls() {
-  using rlsavedialog_detail::AnsiOf;
+  using rlwidgets::AnsiOf;
   TRLPageMargins margins;
   margins.Bottom = StrToInt(AnsiOf(EditMarginsBottom));
   margins.Right = StrToInt(AnsiOf(EditMarginsRigth));

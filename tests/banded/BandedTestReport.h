@@ -1,7 +1,6 @@
 // A stand-in for the report component in the tests of sites, bands and pagers: a skipper that
 // answers as the report, opens a page surface on demand and hands each closed page to a page
-// store, exactly as the print protocol has the report do. Also a small read-only in-memory
-// dataset for the skippers to walk.
+// store, exactly as the print protocol has the report do.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,66 +11,7 @@
 
 #include "banded/RLMetaFile.h"
 #include "banded/RLReport.h"
-#include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
-
-// Rows of Variants behind the dataset protocol; row ids are the bookmarks.
-class TBandedMemDataSet : public TDataSet {
-public:
-  TBandedMemDataSet(TComponent* owner, std::vector<std::string> columns,
-                    std::vector<std::vector<Variant>> rows)
-      : TDataSet(owner), FColumns(std::move(columns)), FRows(std::move(rows)) {}
-  ~TBandedMemDataSet() override { CloseOnDestroy(); }
-
-  int RecNo() override {
-    auto* row = static_cast<TRow*>(GetActiveRecBuf());
-    return row ? row->Index + 1 : 0;
-  }
-  int RecordCount() override { return int(FRows.size()); }
-
-protected:
-  struct TRow : TRecordBuffer {
-    int Index = -1;
-  };
-
-  std::unique_ptr<TRecordBuffer> AllocRecordBuffer() override { return std::make_unique<TRow>(); }
-  void InternalOpen() override { FCursor = -1; }
-  void InternalClose() override {}
-  void InternalInitFieldDefs() override {
-    for (const std::string& name : FColumns) FieldDefs().Add(name, ftString, 20);
-  }
-  void InternalFirst() override { FCursor = -1; }
-  void InternalLast() override { FCursor = int(FRows.size()); }
-  TGetResult GetRecord(TRecordBuffer& buffer, TGetMode mode) override {
-    const int count = int(FRows.size());
-    if (mode == gmNext) {
-      if (FCursor >= count - 1) return FCursor = count, grEOF;
-      ++FCursor;
-    } else if (mode == gmPrior) {
-      if (FCursor <= 0) return FCursor = -1, grBOF;
-      --FCursor;
-    } else if (FCursor < 0 || FCursor >= count) {
-      return grError;
-    }
-    static_cast<TRow&>(buffer).Index = FCursor;
-    return grOK;
-  }
-  bool GetFieldData(TField* field, Variant& value) override {
-    auto* row = static_cast<TRow*>(GetActiveRecBuf());
-    if (!row || row->Index < 0) return false;
-    value = FRows[size_t(row->Index)][size_t(field->FieldNo() - 1)];
-    return true;
-  }
-  TBookmark GetBookmarkData(const TRecordBuffer& buffer) override {
-    return std::to_string(static_cast<const TRow&>(buffer).Index);
-  }
-  void InternalGotoBookmark(const TBookmark& bookmark) override { FCursor = std::stoi(bookmark); }
-
-private:
-  std::vector<std::string> FColumns;
-  std::vector<std::vector<Variant>> FRows;
-  int FCursor = -1;
-};
 
 // The report as the controls see it: a skipper at the top of the tree whose closed pages go to
 // Store. Generate runs the generation loop of a report over the records.

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "BandedTestWorkers.h"
 #include "banded/RLMetaFile.h"
 #include "banded/RLUtils.h"
 #include "platform/rtl/Exceptions.h"
@@ -38,30 +39,8 @@ std::unique_ptr<TRLGraphicSurface> MakePage(int number) {
   return page;
 }
 
-// Runs the main thread's queued calls until done() holds; false after ten seconds.
-bool PumpUntil(const std::function<bool()>& done) {
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  for (;;) {
-    uint64_t seen = MainThreadWakeCount();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    WaitForMainThreadWork(seen, 100);
-  }
-}
-
-// Starts body on a worker thread; the returned flag is set when the body has ended.
-std::shared_ptr<std::atomic<bool>> StartWorker(std::function<void()> body) {
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  NewWorkerThread(
-      [body = std::move(body), done] {
-        body();
-        done->store(true);
-        WakeWaiters();
-      },
-      false, false)
-      ->Start();
-  return done;
-}
+using banded_test_workers::PumpMainThreadUntil;
+using banded_test_workers::StartWorker;
 
 void WaitUntil(const std::atomic<bool>& flag) {
   while (!flag.load()) std::this_thread::sleep_for(1ms);
@@ -253,7 +232,7 @@ TEST(GraphicStorage, AReaderWaitsForThePageAWorkerIsGenerating) {
   std::shared_ptr<TRLGraphicSurface> page = store.GetPage(0);
   ASSERT_TRUE(page);
   EXPECT_TRUE(queuedCallRan) << "the waiting reader ran the worker's call";
-  EXPECT_TRUE(PumpUntil([&] { return done->load(); }));
+  EXPECT_TRUE(PumpMainThreadUntil([&] { return done->load(); }));
   EXPECT_FALSE(store.Busy());
 }
 
@@ -274,7 +253,7 @@ TEST(GraphicStorage, StopWaitingReleasesAReaderWhileTheWorkerStillRuns) {
   EXPECT_TRUE(store.Stopped());
   EXPECT_TRUE(store.GetPage(0)) << "pages that exist are still there";
   released.store(true);
-  EXPECT_TRUE(PumpUntil([&] { return done->load(); }));
+  EXPECT_TRUE(PumpMainThreadUntil([&] { return done->load(); }));
   store.MarkPending();
   EXPECT_FALSE(store.Stopped()) << "the next run waits again";
 }
@@ -292,7 +271,7 @@ TEST(GraphicStorage, AReaderIsReleasedWhenTheGenerationEnds) {
     store.EndWork();
   });
   EXPECT_EQ(store.GetPage(0), nullptr);
-  EXPECT_TRUE(PumpUntil([&] { return done->load(); }));
+  EXPECT_TRUE(PumpMainThreadUntil([&] { return done->load(); }));
 }
 
 TEST(GraphicStorage, AnOwnerlessStoreFreesItselfWhenItsLastUserLeaves) {

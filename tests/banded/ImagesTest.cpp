@@ -137,7 +137,9 @@ TEST(Drawings, StoredKindOfTheOlderControl) {
     draw.SetAngle(10);
     draw.ApplyStoredKind(c.Kind);
     EXPECT_EQ(draw.DrawKind(), c.DrawKind) << c.Kind;
-    if (!c.Data.empty()) EXPECT_EQ(draw.DrawData().Text(), c.Data) << c.Kind;
+    if (!c.Data.empty()) {
+      EXPECT_EQ(draw.DrawData().Text(), c.Data) << c.Kind;
+    }
     EXPECT_EQ(draw.Options(), c.Options) << c.Kind;
     EXPECT_EQ(draw.Angle(), c.Angle) << c.Kind;
   }

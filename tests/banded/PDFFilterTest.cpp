@@ -3,10 +3,8 @@
 // each drawing object, fonts, images, the Info dictionary and the file handling. Every file
 // written is checked by qpdf; pdftotext, pdffonts and pdfinfo read texts, fonts and titles back.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,30 +26,9 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtti/ClassInfo.h"
+#include "support/TestTools.h"
 
 namespace pdffilter_test {
-
-std::string ReadBytes(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-// Output (stdout and stderr) and exit status of a shell command.
-std::string RunTool(const std::string& command, int& status) {
-  std::string output;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) {
-    status = -1;
-    return output;
-  }
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  const int raw = pclose(pipe);
-  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return output;
-}
 
 std::string Real(double value) {
   std::string text;
@@ -178,7 +155,7 @@ protected:
     int status = 0;
     const std::string report = RunTool("qpdf --check '" + Filter->FileName() + "'", status);
     EXPECT_EQ(status, 0) << report;
-    return TPdfReader(ReadBytes(Filter->FileName()));
+    return TPdfReader(ReadFileBytes(Filter->FileName()));
   }
 
   // The content stream of a one-page document with what draw puts on its page.
@@ -754,7 +731,7 @@ TEST_F(PDFFilter, WritesTheFontEncodingInForceAtTheEnd) {
     Filter->SetForceASCII(c.ForceASCII);
     Filter->DrawPage(*page);
     Filter->EndDoc();
-    const TPdfReader pdf(ReadBytes(Filter->FileName()));
+    const TPdfReader pdf(ReadFileBytes(Filter->FileName()));
     EXPECT_NE(pdf.Object(8).find(c.Type1), std::string::npos) << pdf.Object(8);
     EXPECT_NE(pdf.Object(9).find(c.TrueTypeEnd), std::string::npos) << pdf.Object(9);
     int status = 0;
@@ -788,7 +765,7 @@ TEST_F(PDFFilter, AFailedExportKeepsTheOlderFileAndLeavesNothingElse) {
   damaged->NewObject<TRLImageObject>().Data = "BMPnot a bitmap";
   Store->AddSurface(std::move(damaged));
   EXPECT_THROW(Filter->Run(), EInvalidGraphic);
-  EXPECT_EQ(ReadBytes(Path("out.pdf")), "older");
+  EXPECT_EQ(ReadFileBytes(Path("out.pdf")), "older");
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"out.pdf"});
 
   Filter->SetLastPage(1);

@@ -9,6 +9,7 @@
 #include "BandedTestReport.h"
 #include "banded/RLConsts.h"
 #include "platform/rtl/Exceptions.h"
+#include "support/RowsDataSet.h"
 
 namespace pagers_test {
 
@@ -52,7 +53,7 @@ struct TReportOverData {
     Data.Open();
     Report.SetDataSource(&Source);
   }
-  TBandedMemDataSet Data;
+  TRowsDataSet Data;
   TDataSource Source;
   TBandedTestReport Report;
   std::vector<std::string> Log;
@@ -162,14 +163,14 @@ TEST(BandedPager, CompletionEndsWhenThePageTakesNoMore) {
 
 TEST(BandedPager, GroupOnTwoFieldsBreaksWhereEitherChanges) {
   // "1" + "23" and "12" + "3" read the same when simply joined; they are different groups.
-  TBandedMemDataSet data(nullptr, {"A", "B", "N"},
-                         {{Variant("x"), Variant("1"), Variant("1")},
-                          {Variant("x"), Variant("1"), Variant("2")},
-                          {Variant("x"), Variant("2"), Variant("3")},
-                          {Variant("y"), Variant("2"), Variant("4")},
-                          {Variant("1"), Variant("23"), Variant("5")},
-                          {Variant("12"), Variant("3"), Variant("6")},
-                          {Variant("12"), Variant("3"), Variant("7")}});
+  TRowsDataSet data(nullptr, {"A", "B", "N"},
+                    {{Variant("x"), Variant("1"), Variant("1")},
+                     {Variant("x"), Variant("1"), Variant("2")},
+                     {Variant("x"), Variant("2"), Variant("3")},
+                     {Variant("y"), Variant("2"), Variant("4")},
+                     {Variant("1"), Variant("23"), Variant("5")},
+                     {Variant("12"), Variant("3"), Variant("6")},
+                     {Variant("12"), Variant("3"), Variant("7")}});
   TDataSource source(nullptr);
   source.SetDataSet(&data);
   data.Open();

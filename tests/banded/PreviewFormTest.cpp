@@ -2,7 +2,6 @@
 // worker is still filling, split views, the buttons a TRLPreviewSetup allows, the find dialog,
 // saving, opening through PreviewPageStore, and (suite BandedPrintingPreview, against the test
 // print server) the print and printer-setup buttons.
-#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "GuiTestSupport.h"
 #include "PreviewTestPages.h"
 #include "banded/RLFilters.h"
 #include "banded/RLMetaFile.h"
@@ -37,24 +36,11 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "support/TestTools.h"
 
 namespace preview_form_test {
 
 using namespace preview_test_pages;
-
-// Runs action on the next modal window once it is up (a dialog's exec, a modal preview).
-void WhenModalAppears(std::function<void(QWidget*)> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    timer->stop();
-    timer->deleteLater();
-    action(modal);
-  });
-  timer->start();
-}
 
 template <typename W>
 W* Child(QWidget* parent, const char* name) {
@@ -404,13 +390,6 @@ TEST_F(PreviewPageStoreCall, AModalWindowReturnsWhenClosedAndStopsTheGeneration)
 // ---------------------------------------------------------------------------------------------
 // Printing, against the print server of tests/platform/printing
 
-std::string ReadServerFile(const std::string& name) {
-  std::ifstream in(name);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
 // Remembers the pages it was given, 1-based, without printing them.
 class TRecordingPrintFilter : public TRLCustomPrintFilter {
 public:
@@ -430,12 +409,8 @@ protected:
   void SetUp() override {
     PreviewForm::SetUp();
     const char* dir = std::getenv("QUELVIMO_CUPS_TEST_DIR");
-    const std::string server = dir ? ReadServerFile(std::string(dir) + "/server") : "";
-    if (server.empty()) GTEST_SKIP() << "no test print server: run banded_printing_tests";
-    setenv("CUPS_SERVER", server.c_str(), 1);
-    unsetenv("LPDEST");
-    unsetenv("PRINTER");
-    cupsSetServer(nullptr);
+    if (!dir || !UseTestPrintServer(dir))
+      GTEST_SKIP() << "no test print server: run banded_printing_tests";
     RLPrinter().Refresh();
     RLPrinter().SetPrinterIndex(0);
     AddPages(Store, 7);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "BandedTestWorkers.h"
 #include "banded/RLMetaFile.h"
 #include "banded/RLUtils.h"
 #include "platform/graphics/Colors.h"
@@ -38,26 +39,12 @@ inline void AddPages(TRLGraphicStorage& store, int count) {
   for (int n = 0; n < count; ++n) store.AddSurface(Page(200, 100));
 }
 
-// Runs body on a worker thread; the returned flag is set once it has ended.
-inline std::shared_ptr<std::atomic<bool>> StartWorker(std::function<void()> body) {
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  NewWorkerThread(
-      [body = std::move(body), done] {
-        body();
-        done->store(true);
-        WakeWaiters();
-      },
-      false, false)
-      ->Start();
-  return done;
-}
-
 // Fills store on a worker: page n (from 0) goes in once allowed exceeds n, the run ends after
 // the last. The store is marked pending here, before the worker starts.
 inline std::shared_ptr<std::atomic<bool>> FillSlowly(TRLGraphicStorage& store, int count,
                                                      std::atomic<int>& allowed) {
   store.MarkPending();
-  return StartWorker([&store, count, &allowed] {
+  return banded_test_workers::StartWorker([&store, count, &allowed] {
     store.BeginWork();
     for (int n = 0; n < count; ++n) {
       while (allowed.load() <= n) std::this_thread::sleep_for(std::chrono::milliseconds(1));

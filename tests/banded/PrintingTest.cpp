@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,27 +31,11 @@
 #include "banded/RLUtils.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
+#include "support/TestTools.h"
 
 namespace banded_printing_test {
 
 std::string ServerDir;
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    pclose(pipe);
-  }
-  return output;
-}
 
 // The ids of the PDF queue's jobs with this title, oldest first.
 std::vector<int> JobsTitled(const std::string& title) {
@@ -75,7 +58,7 @@ struct TPageSize {
 std::vector<TPageSize> SpooledPages(int job) {
   char name[32];
   std::snprintf(name, sizeof name, "/spool/d%05d-001", job);
-  const std::string info = RunCommand("pdfinfo -f 1 -l 99 '" + ServerDir + name + "' 2>&1");
+  const std::string info = RunTool("pdfinfo -f 1 -l 99 '" + ServerDir + name + "'");
   std::vector<TPageSize> pages;
   std::istringstream lines(info);
   for (std::string line; std::getline(lines, line);) {
@@ -97,14 +80,9 @@ class BandedPrinting : public ::testing::Test {
 protected:
   void SetUp() override {
     const char* dir = std::getenv("QUELVIMO_CUPS_TEST_DIR");
-    std::string server = dir ? ReadFile(std::string(dir) + "/server") : "";
-    if (server.empty()) GTEST_SKIP() << "no test print server: run banded_printing_tests";
+    if (!dir || !UseTestPrintServer(dir))
+      GTEST_SKIP() << "no test print server: run banded_printing_tests";
     ServerDir = dir;
-    // The variable reaches the worker threads too; libcups keeps its server per thread.
-    setenv("CUPS_SERVER", server.substr(0, server.find('\n')).c_str(), 1);
-    unsetenv("LPDEST");
-    unsetenv("PRINTER");
-    cupsSetServer(nullptr);
     RLPrinter().Refresh();
     RLPrinter().SetPrinterIndex(0);
   }

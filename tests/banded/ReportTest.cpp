@@ -11,20 +11,17 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BandedTestReport.h"
+#include "GuiTestSupport.h"
 #include "banded/RLConsts.h"
 #include "banded/RLMetaFile.h"
 #include "banded/RLPDFFilter.h"
@@ -37,39 +34,10 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
+#include "support/RowsDataSet.h"
+#include "support/TestTools.h"
 
 namespace report_test {
-
-std::string ReadAll(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-std::string RunTool(const std::string& command, int& status) {
-  std::string output;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return output;
-  char buffer[512];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  status = pclose(pipe);
-  return output;
-}
-
-// Runs action on the next modal window once it is up.
-void WhenModalAppears(std::function<void(QWidget*)> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    timer->stop();
-    timer->deleteLater();
-    action(modal);
-  });
-  timer->start();
-}
 
 // The texts of a stored page in drawing order, macros expanded.
 std::vector<std::string> PageTexts(TRLGraphicStorage& store, int page) {
@@ -195,7 +163,7 @@ TEST_F(ReportPages, APageHasTheSizeAndMacrosOfTheTurnedPaper) {
 
 TEST_F(ReportPages, DetailsOverADataSetBreakPagesAndRestoreTheReportsBounds) {
   TRLReport& report = NewReport();
-  auto* data = new TBandedMemDataSet(&Owner, {"NOME"}, {{"Ana"}, {"Bia"}, {"Caio"}});
+  auto* data = new TRowsDataSet(&Owner, {"NOME"}, {{"Ana"}, {"Bia"}, {"Caio"}});
   data->Open();
   data->Last();
   auto* source = new TDataSource(&Owner);
@@ -243,7 +211,7 @@ TEST_F(ReportPages, BeforePrintRefusingOrAFailingBandEndsTheRunWithoutPages) {
 
 TEST_F(ReportPages, TheExpressionHooksSeeFieldsControlsAndDataSets) {
   TRLReport& report = NewReport();
-  auto* data = new TBandedMemDataSet(&Owner, {"NOME", "CIDADE"}, {{"Ana", "Recife"}});
+  auto* data = new TRowsDataSet(&Owner, {"NOME", "CIDADE"}, {{"Ana", "Recife"}});
   data->SetName("Dados");
   data->Open();
   auto* source = new TDataSource(&Owner);
@@ -426,9 +394,9 @@ TEST_F(ReportOutput, SavesWithTheFilterOfTheExtensionElseAsTheStoresDocument) {
   pdf->SetShowProgress(false);
   report.SaveReportToFile(Path("x.pdf"));
   EXPECT_EQ(pdf->FileName(), Path("x.pdf"));
-  EXPECT_EQ(ReadAll(Path("x.pdf")).substr(0, 8), "%PDF-1.2");
+  EXPECT_EQ(ReadFileBytes(Path("x.pdf")).substr(0, 8), "%PDF-1.2");
   report.SaveReportToFile(Path("x.abc"));
-  const std::string document = ReadAll(Path("x.abc"));
+  const std::string document = ReadFileBytes(Path("x.abc"));
   EXPECT_EQ(document.substr(0, 5), std::string("RPF4\x1A", 5));
   EXPECT_NE(document.find("Total"), std::string::npos);
 }
@@ -437,7 +405,7 @@ TEST_F(ReportOutput, AThousandRecordsOfADataSetMakeAPdfThatQpdfAccepts) {
   std::vector<std::vector<Variant>> rows;
   for (int i = 1; i <= 1000; ++i)
     rows.push_back({"Registro " + std::to_string(i), std::to_string(i * 7) + ",00"});
-  auto* data = new TBandedMemDataSet(&Owner, {"NOME", "VALOR"}, std::move(rows));
+  auto* data = new TRowsDataSet(&Owner, {"NOME", "VALOR"}, std::move(rows));
   data->Open();
   auto* source = new TDataSource(&Owner);
   source->SetDataSet(data);
@@ -547,11 +515,9 @@ class BandedPrintingReport : public Report {
 protected:
   void SetUp() override {
     const char* dir = std::getenv("QUELVIMO_CUPS_TEST_DIR");
-    const std::string server = dir ? ReadAll(std::string(dir) + "/server") : "";
-    if (server.empty()) GTEST_SKIP() << "no test print server: run banded_printing_tests";
+    if (!dir || !UseTestPrintServer(dir))
+      GTEST_SKIP() << "no test print server: run banded_printing_tests";
     Report::SetUp();
-    setenv("CUPS_SERVER", server.substr(0, server.find('\n')).c_str(), 1);
-    cupsSetServer(nullptr);
     RLPrinter().Refresh();
     RLPrinter().SetPrinterIndex(0);
   }

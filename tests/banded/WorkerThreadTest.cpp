@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "BandedTestWorkers.h"
 #include "banded/RLUtils.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -16,17 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs the main thread's queue until done() holds, the way a waiting reader does; false after
-// ten seconds.
-bool PumpUntil(const std::function<bool()>& done) {
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  for (;;) {
-    uint64_t seen = MainThreadWakeCount();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    WaitForMainThreadWork(seen, 1000);
-  }
-}
+using banded_test_workers::PumpMainThreadUntil;
 
 // Held only by a worker's calls: its destruction shows that the worker freed itself.
 struct FreedSignal {
@@ -53,7 +44,7 @@ TEST(WorkerThreadTest, SynchronizedStepsRunOnTheMainThreadUntilTerminated) {
   signal.reset();
   worker->Start();
 
-  ASSERT_TRUE(PumpUntil([&] { return freed.load(); }));
+  ASSERT_TRUE(PumpMainThreadUntil([&] { return freed.load(); }));
   EXPECT_EQ(order, (std::vector<std::string>{"method", "routine", "method", "routine", "method",
                                              "routine"}));
   EXPECT_TRUE(allOnMainThread);
@@ -81,7 +72,7 @@ TEST(WorkerThreadTest, RunOnMainThreadFromAWorkerWaitsForTheCallAndCarriesItsErr
   signal.reset();
   worker->Start();
 
-  ASSERT_TRUE(PumpUntil([&] { return freed.load(); }));
+  ASSERT_TRUE(PumpMainThreadUntil([&] { return freed.load(); }));
   EXPECT_FALSE(workerOnMainThread);
   EXPECT_TRUE(callOnMainThread);
   EXPECT_TRUE(callDoneBeforeReturn);
@@ -96,7 +87,7 @@ TEST(WorkerThreadTest, AnErrorEscapingTheBodyStillFreesTheWorker) {
                                       [signal] { throw Exception("falha"); });
   signal.reset();
   worker->Start();
-  ASSERT_TRUE(PumpUntil([&] { return freed.load(); }));
+  ASSERT_TRUE(PumpMainThreadUntil([&] { return freed.load(); }));
   EXPECT_EQ(routineRuns, 0);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "PictureTestBytes.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/QtCanvas.h"
 #include "platform/rtl/Streams.h"
@@ -18,14 +19,7 @@
 namespace picture_bitmap_test {
 namespace {
 
-void Put16(std::string& s, uint32_t v) {
-  s.push_back(char(v));
-  s.push_back(char(v >> 8));
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v);
-  Put16(s, v >> 16);
-}
+using namespace picture_test_bytes;
 
 // A BMP file as other programs write them, with every field chosen by the case.
 struct BmpCase {
@@ -138,17 +132,6 @@ std::vector<uint32_t> Palette(int count) {
   for (int i = 0; i < count; ++i)
     p.push_back(uint32_t(i * 0x0A1B2C + (i % 3) * 0x01000000) % 0x04000000);
   return p;
-}
-
-std::string SaveToString(const TGraphic& graphic) {
-  TStringStream out;
-  graphic.SaveToStream(out);
-  return out.DataString();
-}
-
-void LoadFromString(TGraphic& graphic, const std::string& bytes) {
-  TStringStream in(bytes);
-  graphic.LoadFromStream(in);
 }
 
 std::vector<BmpCase> FileCases() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PictureTestBytes.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Icon.h"
 #include "platform/graphics/QtCanvas.h"
@@ -18,14 +19,7 @@
 namespace picture_icon_test {
 namespace {
 
-void Put16(std::string& s, uint32_t v) {
-  s.push_back(char(v));
-  s.push_back(char(v >> 8));
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v);
-  Put16(s, v >> 16);
-}
+using namespace picture_test_bytes;
 
 struct IconImage {
   int Size = 16;
@@ -92,17 +86,6 @@ std::string MakeIcon(const std::vector<IconImage>& images) {
   return directory + data;
 }
 
-std::string Save(const TGraphic& graphic) {
-  TStringStream out;
-  graphic.SaveToStream(out);
-  return out.DataString();
-}
-
-void Load(TGraphic& graphic, const std::string& bytes) {
-  TStringStream in(bytes);
-  graphic.LoadFromStream(in);
-}
-
 const std::vector<uint32_t> Grays = [] {
   std::vector<uint32_t> p;
   for (uint32_t i = 0; i < 16; ++i) p.push_back(i * 0x111111);
@@ -132,12 +115,12 @@ TEST(PictureIcon, ShowsTheImageClosestTo32PixelsAndKeepsTheFile) {
   paletted.Size = 32;
   const std::string file = MakeIcon({small, png, paletted, Alpha32Bit(32)});
   TIcon icon;
-  Load(icon, file);
+  LoadFromString(icon, file);
   EXPECT_EQ(icon.Width(), 32);
   EXPECT_EQ(icon.Height(), 32);
   const TPixelImage image = icon.ToImage();
   EXPECT_EQ(image.Row(3)[5], 0x28001840u);  // the 32-bit image, alpha as stored
-  EXPECT_EQ(Save(icon), file);
+  EXPECT_EQ(SaveToString(icon), file);
 
   TPicture picture;
   picture.SetGraphic(&icon);
@@ -170,7 +153,7 @@ TEST(PictureIcon, TheMaskOrTheAlphaChannelMakesPixelsTransparent) {
     SCOPED_TRACE(c.Name);
     const std::string file = MakeIcon({c.Image});
     TIcon icon;
-    Load(icon, file);
+    LoadFromString(icon, file);
     const TPixelImage ours = icon.ToImage();
     const QImage outside =
         QImage::fromData(reinterpret_cast<const uchar*>(file.data()), int(file.size()), "ICO")
@@ -194,7 +177,7 @@ TEST(PictureIcon, DrawsBlendedOverTheCanvas) {
   IconImage image{.Size = 1, .BitCount = 32};
   image.Value = [](int, int) { return 0x80000000u; };  // black at half alpha
   TIcon icon;
-  Load(icon, MakeIcon({image}));
+  LoadFromString(icon, MakeIcon({image}));
   TImageCanvas page(2, 1);
   page.StretchDraw(Rect(0, 0, 1, 1), &icon);
   EXPECT_NEAR(GetRValue(page.GetPixel(0, 0)), 127, 2);
@@ -231,20 +214,20 @@ TEST(PictureIcon, RefusesPngImagesAndDamagedFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TIcon icon;
-    Load(icon, good);
+    LoadFromString(icon, good);
     try {
-      Load(icon, c.File);
+      LoadFromString(icon, c.File);
       ADD_FAILURE() << "no error";
     } catch (const EInvalidGraphic& e) {
       EXPECT_STREQ(e.what(), c.Message);
     }
-    EXPECT_EQ(Save(icon), good);
+    EXPECT_EQ(SaveToString(icon), good);
   }
 }
 
 TEST(PictureIcon, CannotBeResizedNorMadeFromOtherPictures) {
   TIcon icon;
-  Load(icon, MakeIcon({Alpha32Bit(16)}));
+  LoadFromString(icon, MakeIcon({Alpha32Bit(16)}));
   try {
     icon.SetHeight(20);
     ADD_FAILURE();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "PictureTestBytes.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/rtl/Format.h"
@@ -18,6 +19,8 @@
 
 namespace picture_jpeg_test {
 namespace {
+
+using namespace picture_test_bytes;
 
 std::unique_ptr<TBitmap> Gradient(int width, int height) {
   auto bitmap = std::make_unique<TBitmap>();
@@ -27,17 +30,6 @@ std::unique_ptr<TBitmap> Gradient(int width, int height) {
     for (int x = 0; x < width; ++x)
       bitmap->SetPixel(x, y, RGB(uint8_t(x * 4), uint8_t(y * 5), uint8_t(128 + (x - y))));
   return bitmap;
-}
-
-std::string Save(const TGraphic& graphic) {
-  TStringStream out;
-  graphic.SaveToStream(out);
-  return out.DataString();
-}
-
-void Load(TGraphic& graphic, const std::string& bytes) {
-  TStringStream in(bytes);
-  graphic.LoadFromStream(in);
 }
 
 double MeanError(const TPixelImage& image, const TBitmap& original) {
@@ -100,19 +92,19 @@ TEST(PictureJpeg, CompressesAtTheQualitySetAndDecodesCloseToTheOriginal) {
     jpeg.SetCompressionQuality(qualities[i]);
     jpeg.Assign(original);
     EXPECT_EQ(jpeg.Width(), 64);
-    files[i] = Save(jpeg);
+    files[i] = SaveToString(jpeg);
     ASSERT_GT(files[i].size(), 4u);
     EXPECT_EQ(files[i].substr(0, 2), "\xFF\xD8");
     EXPECT_EQ(files[i].substr(files[i].size() - 2), "\xFF\xD9");
 
     TJPEGImage reread;
-    Load(reread, files[i]);
+    LoadFromString(reread, files[i]);
     EXPECT_EQ(reread.Width(), 64);
     EXPECT_EQ(reread.Height(), 48);
     const TPixelImage pixels = reread.ToImage();
     EXPECT_LT(MeanError(pixels, original), i == 0 ? 2.0 : 8.0);
     EXPECT_EQ(pixels.Row(10)[10] >> 24, 0xFFu);
-    EXPECT_EQ(Save(reread), files[i]);
+    EXPECT_EQ(SaveToString(reread), files[i]);
 
     QImage outside = QImage::fromData(reinterpret_cast<const uchar*>(files[i].data()),
                                       int(files[i].size()), "JPEG");
@@ -126,7 +118,7 @@ TEST(PictureJpeg, CompressesAtTheQualitySetAndDecodesCloseToTheOriginal) {
   EXPECT_LT(files[1].size(), files[0].size());
 
   TJPEGImage jpeg;
-  Load(jpeg, files[0]);
+  LoadFromString(jpeg, files[0]);
   TBitmap bitmap;
   bitmap.Assign(jpeg);
   EXPECT_EQ(bitmap.PixelFormat(), pf32bit);
@@ -148,7 +140,7 @@ const unsigned char PromisingJpeg[] = {
 TEST(PictureJpeg, DamagedFilesRaiseTheLibrarysErrorNumber) {
   TJPEGImage source;
   source.Assign(*Gradient(16, 16));
-  const std::string good = Save(source);
+  const std::string good = SaveToString(source);
   const size_t sof = SegmentAt(good, 0xC0);
   auto patched = [&](size_t at, char value) {
     std::string f = good;
@@ -174,7 +166,7 @@ TEST(PictureJpeg, DamagedFilesRaiseTheLibrarysErrorNumber) {
     TJPEGImage jpeg;
     jpeg.Assign(source);
     try {
-      Load(jpeg, c.File);
+      LoadFromString(jpeg, c.File);
       ADD_FAILURE() << "no error";
     } catch (const EJPEG& e) {
       EXPECT_EQ(e.Message(), Format("JPEG error #%d", {c.Code}));
@@ -184,7 +176,7 @@ TEST(PictureJpeg, DamagedFilesRaiseTheLibrarysErrorNumber) {
 
   // A file cut inside its pixel data still decodes, the missing part grey, as it always did.
   TJPEGImage cut;
-  Load(cut, good.substr(0, SegmentAt(good, 0xDA) + 16));
+  LoadFromString(cut, good.substr(0, SegmentAt(good, 0xDA) + 16));
   EXPECT_EQ(cut.ToImage().Width, 16);
 
   // A blank picture packs dozens of pixels into a byte, and still loads.
@@ -192,7 +184,7 @@ TEST(PictureJpeg, DamagedFilesRaiseTheLibrarysErrorNumber) {
   white.SetSize(512, 512);
   TJPEGImage blank;
   blank.Assign(white);
-  Load(blank, Save(blank));
+  LoadFromString(blank, SaveToString(blank));
   EXPECT_EQ(blank.ToImage().Pixels[512 * 300], 0xFFFFFFFFu);
 
   // Headers promising more pixels than a picture may take are refused before any allocation,
@@ -201,7 +193,7 @@ TEST(PictureJpeg, DamagedFilesRaiseTheLibrarysErrorNumber) {
   huge[sof + 3] = huge[sof + 5] = char(0xFF);  // 65500 x 65500, the library's largest size
   huge[sof + 4] = huge[sof + 6] = char(0xDC);
   TJPEGImage big;
-  Load(big, huge);
+  LoadFromString(big, huge);
   EXPECT_EQ(big.Width(), 65500);
   EXPECT_THROW(big.ToImage(), EOutOfResources);
 }
@@ -238,7 +230,7 @@ TEST(PictureJpeg, CmykFilesWithTheAdobeMarkerHaveTheirInksInverted) {
   // Cyan on the left, black on the right, stored inverted as Adobe's writers store inks.
   const unsigned char inks[2][4] = {{0, 255, 255, 255}, {255, 255, 255, 0}};
   TJPEGImage jpeg;
-  Load(jpeg, CmykJpeg(inks));
+  LoadFromString(jpeg, CmykJpeg(inks));
   const TPixelImage image = jpeg.ToImage();
   const uint32_t cyan = image.Row(4)[3], black = image.Row(4)[12];
   EXPECT_NEAR(int(cyan >> 16 & 0xFF), 0, 4);

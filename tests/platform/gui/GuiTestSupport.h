@@ -1,6 +1,7 @@
-// What the GUI tests share: the application object (made once for the test program, on Qt's
-// offscreen platform unless the caller chose another), an answerer for modal message boxes,
-// and a pump that waits for a condition while the event loop runs.
+// What the GUI tests of every test program that links gui_test_support share: the application
+// object (made once for the test program, on Qt's offscreen platform unless the caller chose
+// another), an answerer for modal message boxes, a hook for the next modal window, and a pump
+// that waits for a condition while the event loop runs.
 #pragma once
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <vector>
 
 class QTimer;
+class QWidget;
 
 // Answers every message box that opens while it lives, keeping its text and title (ANSI).
 class TMessageBoxCatcher {
@@ -23,6 +25,9 @@ public:
 private:
   std::unique_ptr<QTimer> FTimer;
 };
+
+// Runs action once on the next modal window (a dialog's exec, a modal form) when it is up.
+void WhenModalAppears(std::function<void(QWidget*)> action);
 
 // Processes messages until done() holds or timeout passes; returns done().
 bool PumpUntil(const std::function<bool()>& done,

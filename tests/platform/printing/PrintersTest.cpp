@@ -10,36 +10,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "platform/graphics/Canvas.h"
 #include "platform/printing/Printers.h"
+#include "support/TestTools.h"
 
 namespace printers_test {
 namespace {
 
 const std::string ServerDir = QUELVIMO_CUPS_TEST_DIR;
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    pclose(pipe);
-  }
-  return output;
-}
 
 // Waits until the server has finished the job; its state then.
 ipp_jstate_t WaitForJob(const char* printer, int id) {
@@ -71,13 +53,7 @@ std::string JobTitle(const char* printer, int id) {
 
 class Printing : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    const std::string server = ReadFile(ServerDir + "/server");
-    if (server.empty()) return;
-    setenv("CUPS_SERVER", server.substr(0, server.find('\n')).c_str(), 1);
-    unsetenv("LPDEST");
-    unsetenv("PRINTER");
-  }
+  static void SetUpTestSuite() { UseTestPrintServer(ServerDir); }
 
   void SetUp() override {
     if (!getenv("CUPS_SERVER"))
@@ -240,7 +216,7 @@ TEST_F(Printing, ARawJobArrivesByteForByte) {
   const int id = PrintRaw("raw", "Boleto \xE0 vista", data);
   ASSERT_GT(id, 0);
   ASSERT_EQ(WaitForJob("raw", id), IPP_JSTATE_COMPLETED);
-  EXPECT_EQ(ReadFile(ServerDir + "/out/raw.out"), data);
+  EXPECT_EQ(ReadFileBytes(ServerDir + "/out/raw.out"), data);
   EXPECT_EQ(JobTitle("raw", id), "Boleto \xC3\xA0 vista");
 
   try {
@@ -271,7 +247,7 @@ TEST_F(Printing, ATwoPageJobOfACustomPaperArrivesWithThatSize) {
   ASSERT_EQ(WaitForJob("pdf", id), IPP_JSTATE_COMPLETED);
   EXPECT_THROW(job.Canvas(), EPrinter);
 
-  const std::string info = RunCommand("pdfinfo -f 1 -l 2 '" + ServerDir + "/out/pdf.out'");
+  const std::string info = RunTool("pdfinfo -f 1 -l 2 '" + ServerDir + "/out/pdf.out'");
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
   for (const char* page : {"Page    1 size:", "Page    2 size:"}) {
     const size_t at = info.find(page);

@@ -10,20 +10,11 @@
 
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Exceptions.h"
+#include "support/RaisedMessage.h"
 
 namespace currency_test {
 
 Currency Raw(int64_t raw) { return Currency::FromRaw(raw); }
-
-template <typename E>
-std::string MessageOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return "(no exception)";
-}
 
 TEST(CurrencyTest, ProductsRoundAtTheFourthDecimalHalvesToEven) {
   const struct {

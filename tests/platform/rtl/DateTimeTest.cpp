@@ -6,21 +6,12 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "support/RaisedMessage.h"
 
 namespace {
 
 // 2024-03-05 (a Tuesday) 14:07:09.045.
 const TDateTime kDtTuesday = EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 45);
-
-template <class E, class F>
-std::string DtErrorText(F&& action) {
-  try {
-    action();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return "(no error)";
-}
 
 class DateTimeTest : public ::testing::Test {
 protected:
@@ -60,11 +51,11 @@ TEST_F(DateTimeTest, LeapYearsAndMonthLengths) {
     EXPECT_EQ(IsLeapYear(c.year), c.leap) << c.year;
     EXPECT_EQ(DaysInAMonth(c.year, 2), c.leap ? 29 : 28) << c.year;
   }
-  EXPECT_EQ(DtErrorText<EConvertError>([] { EncodeDate(2023, 2, 29); }),
+  EXPECT_EQ(MessageOf<EConvertError>([] { EncodeDate(2023, 2, 29); }),
             "Invalid argument to date encode");
-  EXPECT_EQ(DtErrorText<EConvertError>([] { EncodeDate(0, 1, 1); }),
+  EXPECT_EQ(MessageOf<EConvertError>([] { EncodeDate(0, 1, 1); }),
             "Invalid argument to date encode");
-  EXPECT_EQ(DtErrorText<EConvertError>([] { EncodeTime(24, 0, 0, 0); }),
+  EXPECT_EQ(MessageOf<EConvertError>([] { EncodeTime(24, 0, 0, 0); }),
             "Invalid argument to time encode");
 }
 
@@ -123,7 +114,7 @@ TEST_F(DateTimeTest, IncMonthClampsTheDayAndKeepsTheTime) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn", IncMonth(c.from, c.months), br), c.text) << c.text;
-  EXPECT_EQ(DtErrorText<EConvertError>([] { IncMonth(EncodeDate(9999, 12, 1), 1); }),
+  EXPECT_EQ(MessageOf<EConvertError>([] { IncMonth(EncodeDate(9999, 12, 1), 1); }),
             "Invalid argument to date encode");
   EXPECT_THROW(IncMonth(0, INT32_MIN), EConvertError);
 }
@@ -224,7 +215,7 @@ TEST_F(DateTimeTest, MalformedTextsRaiseTheConvertErrors) {
       {StrToDateTime, "amanh\xE3", "'amanh\xE3' is not a valid date and time"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DtErrorText<EConvertError>([&] { c.parse(c.text, br); }), c.message) << c.text;
+    EXPECT_EQ(MessageOf<EConvertError>([&] { c.parse(c.text, br); }), c.message) << c.text;
   }
 }
 

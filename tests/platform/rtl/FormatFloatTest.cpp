@@ -4,27 +4,17 @@
 
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <string>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
+#include "support/RaisedMessage.h"
 
 namespace formatfloat_test {
 
 const TFormatSettings kBrazil = BrazilianFormatSettings();
 const TFormatSettings kInvariant = InvariantFormatSettings();
-
-template <typename E>
-std::string MessageOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return "(no exception)";
-}
 
 TEST(FormatFloatTest, FormatStringLanguageWithBrazilianSettings) {
   const struct {

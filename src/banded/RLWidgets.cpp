@@ -1,0 +1,111 @@
+// The shared pieces of the banded library's windows. Each window keeps its own layout and texts;
+// what lives here is only what two or more of them do the same way.
+#include "banded/RLWidgets.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "banded/RLFeedBack.h"
+#include "banded/RLFilters.h"
+#include "platform/gui/QtBridge.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysStrings.h"
+
+namespace rlwidgets {
+
+QString Text(std::string_view ansi) { return AnsiToQString(ansi); }
+
+std::string AnsiOf(const QLineEdit* edit) { return QStringToAnsi(edit->text()); }
+
+QString NumberText(int value) { return value == 0 ? QString() : Text(IntToStr(value)); }
+
+void SetWindowFont(QWidget* window) {
+  QFont font = window->font();
+  font.setPixelSize(11);
+  window->setFont(font);
+}
+
+void CentreOnScreen(QWidget* window) {
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+  }
+}
+
+void ShowCentred(QWidget* window) {
+  CentreOnScreen(window);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void TRLDialogWindow::accept() { RunEventHandler(OnAccept); }
+
+std::unique_ptr<QDialog> NewDialogWindow(std::function<void()> onAccept, std::string_view caption,
+                                         int width, int height) {
+  if (!RLWindowsAvailable()) throw Exception(rlfeedbacktext::NoDisplay);
+  auto window = std::make_unique<TRLDialogWindow>();
+  window->OnAccept = std::move(onAccept);
+  window->setWindowTitle(Text(caption));
+  SetWindowFont(window.get());
+  window->setFixedSize(width, height);
+  return window;
+}
+
+void LinkPageBoxes(const TRLPageRangeBoxes& boxes) {
+  for (QLineEdit* edit : {boxes.FromPage, boxes.ToPage})
+    QObject::connect(edit, &QLineEdit::textEdited,
+                     [pages = boxes.PageNumbers] { pages->setChecked(true); });
+}
+
+void FillPageRange(const TRLPageRangeBoxes& boxes, const TRLPageRange& range) {
+  QRadioButton* buttons[] = {boxes.All, boxes.Selection, boxes.PageNumbers};
+  buttons[int(range.Choice)]->setChecked(true);
+  boxes.FromPage->setText(NumberText(range.FromPage));
+  boxes.ToPage->setText(NumberText(range.ToPage));
+}
+
+TRLPageRange ReadPageRange(const TRLPageRangeBoxes& boxes, int minPage, int maxPage) {
+  TRLPageRange range;
+  range.Choice = boxes.Selection->isChecked()     ? TRLRangeChoice::Selection
+                 : boxes.PageNumbers->isChecked() ? TRLRangeChoice::PageNumbers
+                                                  : TRLRangeChoice::AllPages;
+  if (range.Choice == TRLRangeChoice::AllPages) {
+    range.FromPage = minPage;
+    range.ToPage = maxPage;
+    return range;
+  }
+  range.FromPage = StrToPageNumber(AnsiOf(boxes.FromPage));
+  range.ToPage = range.Choice == TRLRangeChoice::Selection
+                     ? range.FromPage
+                     : StrToIntDef(Trim(AnsiOf(boxes.ToPage)), 0);
+  return range;
+}
+
+void FillFilterBox(QComboBox* box, std::vector<TObjectRef>& filters, std::string_view defaultText,
+                   const TRLCustomFilter* selected,
+                   const std::function<bool(TRLCustomFilter*)>& offered) {
+  box->clear();
+  filters.clear();
+  box->addItem(Text(defaultText));
+  int selectedItem = 0;
+  for (TRLCustomFilter* filter : FilterList()) {
+    if (!offered(filter)) continue;
+    filters.emplace_back(filter);
+    box->addItem(Text(filter->GetDisplayName()));
+    if (filter == selected) selectedItem = box->count() - 1;
+  }
+  box->setCurrentIndex(selectedItem);
+}
+
+TObject* ChosenFilter(const QComboBox* box, const std::vector<TObjectRef>& filters) {
+  int item = box->currentIndex();
+  if (item < 1 || item > int(filters.size())) return nullptr;
+  return filters[item - 1].Get();
+}
+
+}  // namespace rlwidgets

@@ -1,0 +1,20 @@
+// Helpers the test programs share for what lies outside the code under test: reading the files
+// it wrote, running the outside programs that check them, and pointing libcups at the private
+// print server of the CTest fixture. Nothing here asserts; the tests decide what a result means.
+#pragma once
+
+#include <string>
+
+// The whole content of a file, empty when it cannot be read.
+std::string ReadFileBytes(const std::string& fileName);
+
+// Runs command through the shell and returns what it wrote to stdout and stderr. status gets its
+// exit status, -1 when it could not start or did not end normally.
+std::string RunTool(const std::string& command, int& status);
+std::string RunTool(const std::string& command);
+
+// Points libcups (this thread and, through CUPS_SERVER, the threads it starts) at the print
+// server that the fixture started in folder dir, whose address is the first line of dir/server,
+// and clears the variables that choose a default printer. False, changing nothing, when no server
+// runs there.
+bool UseTestPrintServer(const std::string& dir);

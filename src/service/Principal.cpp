@@ -1,7 +1,7 @@
 // The main form's components, its settings file and the settings window's buttons. The
 // components are built in the order the stored form kept them, because that order decides
 // what exists when each one is set up (the timer runs from its creation). The jobs live in
-// Principal_Jobs.cpp.
+// Principal_Jobs.cpp and, for slip packets, Principal_Boleto.cpp.
 #include "service/Principal.h"
 
 #include <QAbstractButton>
@@ -12,12 +12,17 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "banded/RLPDFFilter.h"
+#include "banded/RLPreviewForm.h"
+#include "banded/RLPrintDialog.h"
+#include "platform/data/ClientDataSet.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/printing/Printers.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Streams.h"
 #include "service/Atualizacao.h"
 #include "service/BuildInfo.h"
+#include "slips/RLBTitulo.h"
 
 namespace {
 namespace principal_detail {
@@ -107,6 +112,20 @@ void TFPrincipal::CriaComponentes() {
   TimerTarvolet->SetEnabled(false);
   TimerTarvolet->SetInterval(100);
   TimerTarvolet->OnTimer = [this](TObject* sender) { TimerTarvoletTimer(sender); };
+  CriaComponentesBoleto();
+}
+
+void TFPrincipal::CriaComponentesBoleto() {
+  using principal_detail::Cria;
+  RLBTitulo = Cria<TRLBTitulo>(this, "RLBTitulo");
+  RLBTitulo->PrintDialog = false;
+  DS = Cria<TClientDataSet>(this, "DS");
+  CriaCamposBoleto();
+  RLPDFFilter1 = Cria<TRLPDFFilter>(this, "RLPDFFilter1");
+  RLPreviewSetup1 = Cria<TRLPreviewSetup>(this, "RLPreviewSetup1");
+  RLPreviewSetup1->SetDialogPrint(false);
+  RLPrintDialogSetup1 = Cria<TRLPrintDialogSetup>(this, "RLPrintDialogSetup1");
+  RLPrintDialogSetup1->SetCopies(0);
 }
 
 void TFPrincipal::CriaConfiguracoes() {
@@ -223,6 +242,7 @@ void TFPrincipal::FormCreate(TObject*) {
   Timer->SetInterval(uint32_t(Tempo) * 1000);
   Versao = GetBuildInfo(FExeName);
   SetCaption(Caption() + Versao);
+  RLBTitulo->PrintDialog = false;
   Atualiza_Versao_Aplicacao(false);
   BitOpen1->SetEnabled(!edDiretorio->Text().empty());
   BitOpen2->SetEnabled(!EdDir_Pdf->Text().empty());

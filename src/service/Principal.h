@@ -19,6 +19,12 @@
 #include "service/ToolEdit.h"
 #include "service/TrayIcon.h"
 
+class TClientDataSet;
+class TRLBTitulo;
+class TRLPDFFilter;
+class TRLPreviewSetup;
+class TRLPrintDialogSetup;
+
 class TFPrincipal : public TForm {
 public:
   // Builds the stored components in stored order (the polling timer runs from here on), then
@@ -58,6 +64,16 @@ public:
   TTimer* Timer;
   // Watches the started printing programs, so that their files are dealt with once they end.
   TTimer* TimerTarvolet;
+  // The slip component every slip packet fills, record by record.
+  TRLBTitulo* RLBTitulo;
+  // The slip packets' dataset, with the 42 persistent fields a packet must carry.
+  TClientDataSet* DS;
+  // The save filter that claims ".pdf" for the slips' PDF files.
+  TRLPDFFilter* RLPDFFilter1;
+  // The banded library's preview settings (no print dialog behind the preview's print button)
+  // and print-dialog settings.
+  TRLPreviewSetup* RLPreviewSetup1;
+  TRLPrintDialogSetup* RLPrintDialogSetup1;
 
   // The settings, read by the jobs each time they use them. The three folders end with "/".
   std::string PastaBoleto;
@@ -115,6 +131,11 @@ public:
   // One polling pass with the timer paused: the scans, in their order. A failed job never
   // escapes: its input is kept and its error shown or logged.
   void TimerTimer(TObject* sender);
+  // Every slip packet ("a4_*.xml") of the input folder: each record fills RLBTitulo and is
+  // previewed (with Visualizar) or printed (Gera_PDF "N"); the records whose Gera_PDF is "S"
+  // make the packet's PDF, in record order; then the packet is deleted. Headless, the preview
+  // is written as a PDF into PastaPDF instead.
+  void GeraBoleto();
   // Every text print file ("r00*.*") of the input folder goes to the printing program.
   void ImprimeArquivo();
 
@@ -140,10 +161,22 @@ private:
   void CriaCampos();
   void CriaListaImpressoras();
   void CriaMenu();
+  void CriaComponentesBoleto();
+  void CriaCamposBoleto();
   std::string ArquivoIni();
   void ExecutaPesquisa();
   void ExecutaTrabalho(const std::string& nome, const std::function<void()>& trabalho);
   void ImprimeTexto(const std::string& nome);
+  struct TSaidasBoleto;
+  void GeraBoletoArquivo(const std::string& nome);
+  void SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas);
+  void ConcluiVisualizacao(const std::string& nome, TSaidasBoleto& saidas);
+  void PreencheTitulo();
+  void PreencheCedente();
+  void PreencheSacado();
+  void PreencheDocumento();
+  std::string NossoNumeroDoRegistro() const;
+  std::string NomePDF(const std::string& nome) const;
   void TimerTarvoletTimer(TObject* sender);
   void ConcluiImpressao(TImpressao& impressao);
   // Only inside a catch block: keeps the failed input under "_err_" + its name (or, when it

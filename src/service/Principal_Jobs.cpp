@@ -57,7 +57,10 @@ int TFPrincipal::RunOnce() {
   return FFalhas - antes;
 }
 
-void TFPrincipal::ExecutaPesquisa() { ImprimeArquivo(); }
+void TFPrincipal::ExecutaPesquisa() {
+  GeraBoleto();
+  ImprimeArquivo();
+}
 
 void TFPrincipal::ImprimeArquivo() {
   TSearchRec sr;

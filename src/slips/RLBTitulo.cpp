@@ -8,6 +8,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
+#include "slips/BoletoLayout.h"
 
 namespace slips_titulo {
 

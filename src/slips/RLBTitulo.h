@@ -1,19 +1,21 @@
 // The slip engine's model and payment code: the title (TRLBTitulo) with its payee, payer and
 // account, the check digits and field formatting every bank rule uses, the bank rule lookup by
-// class name, and the 44-digit barcode with its typed line, bar pattern and bar picture.
-// The slip layout and its output (preview, print, PDF) live elsewhere and build on this.
+// class name, the 44-digit barcode with its typed line, bar pattern and bar picture, and the
+// title's outputs (preview, print, PDF). The slip layout they fill lives in BoletoLayout.h.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtti/ClassInfo.h"
 
 class TBitmap;
+class TLayoutBoleto;
 class TRLBTitulo;
 
 // The slip engine's own texts, in Windows-1252 ("\363" is the \xF3 that a hex digit follows).
@@ -365,6 +367,33 @@ public:
   // digits). Raises the lookup errors of GetCodigoBarra.
   std::string GetCampoLivreCodigoBarra();
 
+  // ---- output (RLBTitulo_Saida.cpp) ----
+  // Copies this title into the layout's labels, memos and pictures; the layout's report takes
+  // PrintDialog and the caption "Cobrança - " + bank name + " - Sacado: " + payer. Raises the
+  // bank lookup errors (the first one "Os boletos para o banco %s não estão disponíveis") and
+  // the barcode's. A date of 0 shows as an empty text.
+  void PreencherLayout(TLayoutBoleto& layout);
+  // Appends a new layout filled from this title to the preview batch, its report chained after
+  // the previous one's. When that fails the whole batch is freed and the error continues.
+  void AdicionarVisualizacao();
+  // Shows the batch in one modal preview, part 1 of its first slip only when Tag is 0, then
+  // frees the batch (also on error); an empty batch previews this title alone. Raises without a
+  // display.
+  void MostrarVisualizacao();
+  // Frees the preview batch without showing it.
+  void DescartarVisualizacao();
+  // The slips waiting in the preview batch, and the layout of one of them (0 is the first, whose
+  // report holds the pages of the whole batch once previewed). An index outside the batch
+  // raises EListError "List index out of bounds (%d)".
+  int QuantidadeVisualizacao() const { return int(FVisualizacao.size()); }
+  TLayoutBoleto& Visualizacao(int indice) const;
+  // Prints one slip of this title (the print dialog only with PrintDialog). Raises the printing
+  // errors, and the silent abort when the dialog is cancelled.
+  void Imprimir();
+  // Writes one slip of this title to fileName with the save filter of its extension (for
+  // ".pdf" the PDF filter a form holds).
+  void GerarPDF(const std::string& fileName);
+
 protected:
   void Notification(TComponent* component, TOperation operation) override;
 
@@ -375,6 +404,8 @@ private:
   TComponent* FImagemEmpresa = nullptr;
   std::string FReferencia;
   std::string FVersao = "1.1.4";
+  // The preview batch: filled layouts in the order added, each report chained to the next.
+  std::vector<std::unique_ptr<TLayoutBoleto>> FVisualizacao;
 };
 
 // ---- barcode -------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "PacoteBoleto.h"
 #include "ServiceSandbox.h"
 
 namespace {
@@ -65,6 +66,43 @@ TEST(HeadlessTest, WithoutADisplayTheServiceRunsHeadlessByItself) {
   EXPECT_EQ(RunService(box, noDisplay, "--once", log), 1) << log;
   EXPECT_TRUE(Contains(log, " r001.txt: Tarvolet.Exe n\xC3\xA3o foi encontrado.")) << log;
   EXPECT_EQ(TServiceSandbox::ReadFile(box.Inbox + "_err_r001.txt"), "texto");
+}
+
+// Headless there is nobody to look at a preview: its slips go into a PDF of their own.
+TEST(HeadlessTest, ASlipPacketBecomesItsPdfsAndIsDeleted) {
+  TServiceSandbox box;
+  PlaceExecutable(box);
+  box.WriteSettings(box.Inbox, true, "1");
+  TServiceSandbox::WriteFile(
+      box.Inbox + "a4_bom.xml",
+      pacoteboleto::Pacote({{}, {{"Gera_PDF", "X"}, {"Cont_Nnumero", "2"}}}));
+  std::string log;
+  EXPECT_EQ(RunService(box, "", "--headless --once", log), 0) << log;
+  EXPECT_FALSE(TServiceSandbox::Exists(box.Inbox + "a4_bom.xml"));
+  EXPECT_TRUE(
+      Contains(log, " a4_bom.xml: PDF gravado em " + box.Inbox + "a4_bom.pdf (boletos: 1)\n"))
+      << log;
+  EXPECT_TRUE(Contains(log, " a4_bom.xml: visualiza\xC3\xA7\xC3\xA3o gravada em " + box.Inbox +
+                                "a4_bom_visualizacao.pdf (boletos: 2)\n"))
+      << log;
+  EXPECT_TRUE(Contains(log, " a4_bom.xml: boletos: 2; arquivo apagado\n")) << log;
+  for (const char* pdf : {"a4_bom.pdf", "a4_bom_visualizacao.pdf"}) {
+    const std::string check = "qpdf --check '" + box.Inbox + pdf + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(check.c_str()), 0) << pdf;
+  }
+}
+
+TEST(HeadlessTest, ASlipPacketMissingAFieldIsKeptAndItsErrorLogged) {
+  TServiceSandbox box;
+  PlaceExecutable(box);
+  box.WriteSettings(box.Inbox, false, "1");
+  const std::string pacote = pacoteboleto::Pacote({{}}, {"Cont_Nnumero"});
+  TServiceSandbox::WriteFile(box.Inbox + "a4_ruim.xml", pacote);
+  std::string log;
+  EXPECT_EQ(RunService(box, "", "--headless --once", log), 1) << log;
+  EXPECT_TRUE(Contains(log, " a4_ruim.xml: Field 'Cont_Nnumero' not found\n")) << log;
+  EXPECT_EQ(TServiceSandbox::ReadFile(box.Inbox + "_err_a4_ruim.xml"), pacote);
+  EXPECT_FALSE(TServiceSandbox::Exists(box.Inbox + "a4_ruim.pdf"));
 }
 
 }  // namespace

@@ -1,0 +1,215 @@
+// The title's outputs: the preview batch chained into one modal preview, one slip written as
+// PDF and checked by outside readers, a batch of the twelve banks whose barcodes a real reader
+// decodes from the rendered pages, and (suite SlipsPrinting, against the test print server of
+// tests/platform/printing) one slip printed.
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QLabel>
+#include <QWidget>
+#include <filesystem>
+
+#include "GuiTestSupport.h"
+#include "SaidaTestSupport.h"
+#include "banded/RLPDFFilter.h"
+#include "banded/RLPrinters.h"
+#include "banded/RLReport.h"
+#include "platform/rtl/CodePages.h"
+#include "slips/BoletoLayout.h"
+
+namespace saida_test {
+
+using saidatest::Contem;
+using saidatest::TextosDaPagina;
+using saidatest::TituloCompleto;
+
+bool Inclui(const std::string& texto, const std::string& parte) {
+  return texto.find(parte) != std::string::npos;
+}
+
+std::string ContagemDePaginas(QWidget* janela) {
+  auto* rotulo = janela->findChild<QLabel*>("PanelPageCount");
+  return rotulo ? rotulo->text().toStdString() : "(sem contagem)";
+}
+
+// A private folder for the files written, the PDF filter a form would hold, and a fixed clock.
+class Saida : public testing::Test {
+protected:
+  void SetUp() override {
+    std::string modelo = (std::filesystem::temp_directory_path() / "saida-XXXXXX").string();
+    Pasta = mkdtemp(modelo.data());
+    auto* pdf = new TRLPDFFilter(&Dono);
+    pdf->SetShowProgress(false);
+  }
+  void TearDown() override { std::filesystem::remove_all(Pasta); }
+
+  std::string Caminho(const std::string& nome) const { return Pasta + "/" + nome; }
+
+  slipstest::TRelogioFixo Relogio;
+  TComponent Dono{nullptr};
+  std::string Pasta;
+};
+
+using SaidaVisualizacao = Saida;
+
+TEST_F(SaidaVisualizacao, ThreeSlipsMakeOnePreviewAndOnlyTheFirstHidesPartOneByTag) {
+  std::unique_ptr<TRLBTitulo> titulo = TituloCompleto("341");
+  titulo->SetTag(1);
+  for (const char* documento : {"501", "502", "503"}) {
+    titulo->NumeroDocumento = documento;
+    titulo->AdicionarVisualizacao();
+  }
+  ASSERT_EQ(titulo->QuantidadeVisualizacao(), 3);
+  EXPECT_EQ(titulo->Visualizacao(0).LayoutBoleto->NextReport(),
+            titulo->Visualizacao(1).LayoutBoleto);
+  std::string contagem;
+  std::vector<std::vector<std::string>> paginas;
+  WhenModalAppears([&](QWidget* janela) {
+    contagem = ContagemDePaginas(janela);
+    for (int i = 0; i < 3; ++i)
+      paginas.push_back(TextosDaPagina(titulo->Visualizacao(0).LayoutBoleto->Pages(), i));
+    janela->close();
+  });
+  titulo->MostrarVisualizacao();
+  EXPECT_EQ(contagem, "3");
+  ASSERT_EQ(paginas.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Contem(paginas[i], "Comprovante de Entrega "), i > 0) << i;
+    EXPECT_TRUE(Contem(paginas[i], "50" + std::to_string(i + 1))) << i;
+  }
+  EXPECT_EQ(titulo->QuantidadeVisualizacao(), 0);
+
+  // The batch is gone: the next preview shows the current title alone.
+  WhenModalAppears([&](QWidget* janela) {
+    contagem = ContagemDePaginas(janela);
+    janela->close();
+  });
+  titulo->MostrarVisualizacao();
+  EXPECT_EQ(contagem, "1");
+}
+
+TEST_F(SaidaVisualizacao, ASlipThatCannotBeFilledDropsTheWholeBatch) {
+  std::unique_ptr<TRLBTitulo> titulo = TituloCompleto("341");
+  titulo->AdicionarVisualizacao();
+  titulo->AdicionarVisualizacao();
+  titulo->Cedente()->ContaBancaria()->Banco()->SetCodigo("999");
+  EXPECT_THROW(titulo->AdicionarVisualizacao(), Exception);
+  EXPECT_EQ(titulo->QuantidadeVisualizacao(), 0);
+  EXPECT_EQ(slipstest::MensagemDe<EListError>([&] { titulo->Visualizacao(0); }),
+            "List index out of bounds (0)");
+}
+
+using SaidaArquivo = Saida;
+
+// Part 1 is hidden by Tag only in a preview: a written slip always has it.
+TEST_F(SaidaArquivo, GerarPDFWritesOneSlipThatOutsideReadersAccept) {
+  std::unique_ptr<TRLBTitulo> titulo = TituloCompleto("237");
+  titulo->SetTag(1);
+  titulo->ValorDesconto = Currency::FromRaw(15000);
+  titulo->GerarPDF(Caminho("boleto.pdf"));
+  int status = -1;
+  const std::string verificacao = RunTool("qpdf --check '" + Caminho("boleto.pdf") + "'", status);
+  EXPECT_EQ(status, 0) << verificacao;
+  EXPECT_EQ(saidatest::PaginasDoPdf(Caminho("boleto.pdf")), 1);
+  const std::string texto = RunTool("pdftotext '" + Caminho("boleto.pdf") + "' -");
+  for (const std::string& esperado :
+       {titulo->GetCodigoBarra()->GetLinhaDigitavel(),
+        std::string("PAGAR PREFERENCIALMENTE EM QUALQUER AG\xCANCIA BRADESCO."),
+        std::string("Conceder desconto de R$ 1,50 por dia de antecipa\xE7\xE3o"),
+        std::string("N\xE3o receber ap\xF3s o vencimento"),
+        std::string("JOS\xC9 DA CONCEI\xC7\xC3O"), std::string("Comprovante de Entrega"),
+        std::string("Recibo do Sacado")})
+    EXPECT_TRUE(Inclui(texto, AnsiToUtf8(esperado))) << AnsiToUtf8(esperado);
+}
+
+// The batch's pages are copies of what the slip's own report stores, so one slip gives the
+// very file GerarPDF gives; a slip that fails to fill leaves the batch as it was.
+TEST_F(SaidaArquivo, ABatchOfOneSlipWritesTheFileGerarPDFWrites) {
+  std::unique_ptr<TRLBTitulo> titulo = TituloCompleto("001");
+  titulo->GerarPDF(Caminho("um.pdf"));
+  TLoteBoletos lote;
+  lote.Adicionar(*titulo);
+  std::unique_ptr<TRLBTitulo> semBanco = TituloCompleto("341");
+  semBanco->Cedente()->ContaBancaria()->Banco()->SetCodigo("999");
+  EXPECT_THROW(lote.Adicionar(*semBanco), Exception);
+  EXPECT_EQ(lote.Quantidade(), 1);
+  lote.Gravar(Caminho("lote.pdf"));
+  const std::string um = ReadFileBytes(Caminho("um.pdf"));
+  EXPECT_GT(um.size(), 1000u);
+  EXPECT_EQ(ReadFileBytes(Caminho("lote.pdf")), um);
+}
+
+TEST_F(SaidaArquivo, ABatchOfTheTwelveBanksGivesEachBarcodeBackFromTheRenderedPages) {
+  TLoteBoletos lote;
+  std::vector<std::string> codigos, linhas;
+  for (const char* banco : slipstest::kBancos) {
+    std::unique_ptr<TRLBTitulo> titulo = TituloCompleto(banco);
+    lote.Adicionar(*titulo);
+    codigos.push_back(titulo->GetCodigoBarra()->Codigo());
+    linhas.push_back(titulo->GetCodigoBarra()->GetLinhaDigitavel());
+  }
+  lote.Gravar(Caminho("bancos.pdf"));
+  int status = -1;
+  const std::string verificacao = RunTool("qpdf --check '" + Caminho("bancos.pdf") + "'", status);
+  ASSERT_EQ(status, 0) << verificacao;
+  const std::string texto = RunTool("pdftotext '" + Caminho("bancos.pdf") + "' -");
+  RunTool("pdftoppm -r 300 -gray '" + Caminho("bancos.pdf") + "' '" + Caminho("pagina") + "'",
+          status);
+  ASSERT_EQ(status, 0);
+  for (size_t i = 0; i < codigos.size(); ++i) {
+    SCOPED_TRACE(slipstest::kBancos[i]);
+    EXPECT_TRUE(Inclui(texto, linhas[i]));
+    char pagina[32];
+    std::snprintf(pagina, sizeof pagina, "pagina-%02zu.pgm", i + 1);
+    // The reader's complaints about the desktop bus would mix with the code it read.
+    std::string lido = RunTool("(zbarimg -q --raw '" + Caminho(pagina) + "' 2>/dev/null)");
+    while (!lido.empty() && (lido.back() == '\n' || lido.back() == '\r')) lido.pop_back();
+    EXPECT_EQ(lido, codigos[i]);
+    EXPECT_EQ(lido.size(), 44u);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing, against the private print server (CTest entry slips_printing_tests)
+
+// The newest job of the PDF queue, 0 for none.
+int UltimoTrabalho() {
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "pdf", 0, CUPS_WHICHJOBS_ALL);
+  int ultimo = 0;
+  for (int i = 0; i < count; ++i) ultimo = std::max(ultimo, jobs[i].id);
+  cupsFreeJobs(count, jobs);
+  return ultimo;
+}
+
+class SlipsPrinting : public Saida {
+protected:
+  void SetUp() override {
+    const char* dir = std::getenv("QUELVIMO_CUPS_TEST_DIR");
+    if (!dir || !UseTestPrintServer(dir))
+      GTEST_SKIP() << "no test print server: run slips_printing_tests";
+    Saida::SetUp();
+    Servidor = dir;
+    RLPrinter().Refresh();
+    RLPrinter().SetPrinterIndex(0);
+  }
+
+  std::string Servidor;
+};
+
+TEST_F(SlipsPrinting, ImprimirSendsOneJobOfOneSlipWithoutADialog) {
+  std::unique_ptr<TRLBTitulo> titulo = TituloCompleto("104");
+  titulo->PrintDialog = false;
+  const int antes = UltimoTrabalho();
+  titulo->Imprimir();
+  const int trabalho = UltimoTrabalho();
+  ASSERT_EQ(trabalho, antes + 1);
+  char documento[32];
+  std::snprintf(documento, sizeof documento, "/spool/d%05d-001", trabalho);
+  const std::string info = RunTool("pdfinfo '" + Servidor + documento + "'");
+  EXPECT_EQ(saidatest::PaginasDoPdf(Servidor + documento), 1);
+  EXPECT_TRUE(Inclui(info, "(A4)")) << info;
+}
+
+}  // namespace saida_test

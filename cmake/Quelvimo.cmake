@@ -2,10 +2,10 @@
 # and one test executable per source folder.
 
 add_compile_options(-Wall -Wextra)
-# g++ 12 reports false -Wrestrict overlaps inside std::string's own code at -O2 (a known fault
-# of that compiler); the warning says nothing about our code there.
+# g++ 12 reports false -Wrestrict overlaps and -Wstringop-overflow bounds inside std::string's
+# own code at -O2 (a known fault of that compiler); they say nothing about our code there.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  add_compile_options(-Wno-restrict)
+  add_compile_options(-Wno-restrict -Wno-stringop-overflow)
 endif()
 
 if(QUELVIMO_SANITIZE)

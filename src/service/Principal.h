@@ -14,6 +14,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/rtl/Currency.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Process.h"
 #include "service/ToolEdit.h"
@@ -176,6 +177,7 @@ private:
   void PreencheSacado();
   void PreencheDocumento();
   std::string NossoNumeroDoRegistro() const;
+  Currency ValorDoRegistro() const;
   std::string NomePDF(const std::string& nome) const;
   void TimerTarvoletTimer(TObject* sender);
   void ConcluiImpressao(TImpressao& impressao);

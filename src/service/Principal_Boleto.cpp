@@ -3,6 +3,7 @@
 // PDF, and the packet is deleted once all its slips are out. A packet that fails is kept by
 // the polling pass; this file never swallows an error. The slips themselves are drawn by the
 // slip engine's outputs (slips/BoletoLayout.h).
+#include <cmath>
 #include <memory>
 
 #include "platform/data/ClientDataSet.h"
@@ -24,6 +25,9 @@ constexpr const char* PacoteConcluido = "boletos: %d; arquivo apagado";
 constexpr const char* NossoNumeroInexato =
     "Cont_Nnumero do registro %d (%s) n\xE3o pode ser mostrado exatamente em 15 d\xEDgitos "
     "significativos";
+// An amount beyond what money can hold would otherwise end in a bare overflow message.
+constexpr const char* ValorInvalido =
+    "Valor_Docum do registro %d (%s) n\xE3o \xE9 um valor monet\xE1rio v\xE1lido";
 
 // The packet's fields in the order the form declares them: name, kind, declared width.
 struct TCampoPacote {
@@ -227,8 +231,7 @@ void TFPrincipal::PreencheDocumento() {
   titulo.EspecieDocumento =
       texto("Especie_Docum") == "DS" ? edDuplicataServico : edDuplicataMercantil;
   titulo.Carteira = texto("Carteira");
-  titulo.ValorDocumento =
-      Currency::FromRaw(Round(DS->FieldByName("Valor_Docum").AsFloat() * 10000));
+  titulo.ValorDocumento = ValorDoRegistro();
   for (const char* campo :
        {"Instrucoes_1", "Instrucoes_2", "Instrucoes_3", "Instrucoes_4", "Instrucoes_5"})
     titulo.Instrucoes()->Add(texto(campo));
@@ -249,6 +252,15 @@ std::string TFPrincipal::NossoNumeroDoRegistro() const {
       lido != campo.AsFloat())
     throw Exception(Format(principalboleto_detail::NossoNumeroInexato, {DS->RecNo(), texto}));
   return texto;
+}
+
+Currency TFPrincipal::ValorDoRegistro() const {
+  const TField& campo = DS->FieldByName("Valor_Docum");
+  const double escalado = campo.AsFloat() * 10000;
+  if (!(std::fabs(escalado) < 9.2e18))
+    throw Exception(
+        Format(principalboleto_detail::ValorInvalido, {DS->RecNo(), Trim(campo.AsString())}));
+  return Currency::FromRaw(Round(escalado));
 }
 
 std::string TFPrincipal::NomePDF(const std::string& nome) const {

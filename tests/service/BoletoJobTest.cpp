@@ -192,6 +192,19 @@ TEST_F(BoletoJob, ANumberThatFifteenDigitsCannotShowKeepsThePacket) {
   EXPECT_EQ(form.Falhas(), 2);
 }
 
+// An amount money cannot hold names its field and record instead of a bare overflow.
+TEST_F(BoletoJob, AnAmountBeyondMoneyKeepsThePacketAndNamesTheRecord) {
+  TFPrincipal form(nullptr, Box.ExeName);
+  TMessageBoxCatcher catcher;
+  Deposita("a4_valor.xml", Pacote({{{"Gera_PDF", "X"}}, {{"Valor_Docum", "1e300"}}}));
+  form.TimerTimer(form.Timer);
+  ASSERT_FALSE(catcher.Texts.empty());
+  EXPECT_EQ(catcher.Texts.back(),
+            "Valor_Docum do registro 2 (1E300) n\xE3o \xE9 um valor monet\xE1rio v\xE1lido.");
+  EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "_err_a4_valor.xml"));
+  EXPECT_EQ(form.Falhas(), 1);
+}
+
 // Every record marked "S" goes into the packet's PDF in record order, not just the last one.
 TEST_F(BoletoJob, ThePdfHoldsEveryRecordMarkedSAndGoesToTheFolderThePacketNames) {
   const std::string existente = Box.Root + "outra pasta";

@@ -90,14 +90,6 @@ void Escreve(const fs::path& arquivo, const std::string& conteudo) {
   std::ofstream(arquivo, std::ios::binary) << conteudo;
 }
 
-void Registra() {
-  RegisterRLBTitulo();
-  for (auto registra : {RegisterRLCob000, RegisterRLCob001, RegisterRLCob033, RegisterRLCob104,
-                        RegisterRLCob237, RegisterRLCob275, RegisterRLCob341, RegisterRLCob356,
-                        RegisterRLCob399, RegisterRLCob409, RegisterRLCob748, RegisterRLCob756})
-    registra();
-}
-
 // app/ beside a link to this program stands for the executable's folder with its settings.
 fs::path PreparaPastas(const fs::path& raiz, int quantidade) {
   for (const char* pasta : {"app", "inbox", "pdf"}) fs::create_directories(raiz / pasta);
@@ -120,7 +112,7 @@ fs::path PreparaPastas(const fs::path& raiz, int quantidade) {
 
 int main(int argc, char** argv) {
   const int quantidade = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
-  Registra();
+  RegisterSlipModules();
   int qtArgc = 1;
   TApplication application(qtArgc, argv, true);
   std::string modelo = (fs::temp_directory_path() / "bench-slip-job-XXXXXX").string();

@@ -58,11 +58,7 @@ std::unique_ptr<TRLBTitulo> MakeTitle(const TBenchBank& b) {
 }  // namespace
 
 int main() {
-  RegisterRLBTitulo();
-  for (auto registrar : {RegisterRLCob000, RegisterRLCob001, RegisterRLCob033, RegisterRLCob104,
-                         RegisterRLCob237, RegisterRLCob275, RegisterRLCob341, RegisterRLCob356,
-                         RegisterRLCob399, RegisterRLCob409, RegisterRLCob748, RegisterRLCob756})
-    registrar();
+  RegisterSlipModules();
   std::vector<std::unique_ptr<TRLBTitulo>> titulos;
   for (const TBenchBank& b : kBenchBanks) titulos.push_back(MakeTitle(b));
 

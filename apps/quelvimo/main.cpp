@@ -26,19 +26,10 @@ TOpcoes LeOpcoes(int argc, char** argv) {
   return opcoes;
 }
 
-// The registries the jobs look things up in: the slip model and the twelve banks' rules.
-void RegistraModulos() {
-  RegisterRLBTitulo();
-  for (auto registra : {RegisterRLCob000, RegisterRLCob001, RegisterRLCob033, RegisterRLCob104,
-                        RegisterRLCob237, RegisterRLCob275, RegisterRLCob341, RegisterRLCob356,
-                        RegisterRLCob399, RegisterRLCob409, RegisterRLCob748, RegisterRLCob756})
-    registra();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  RegistraModulos();
+  RegisterSlipModules();
   const TOpcoes opcoes = LeOpcoes(argc, argv);
   TApplication application(argc, argv, opcoes.Headless);
   application.SetTitle("Zovidov i Vazuvirede V.4");

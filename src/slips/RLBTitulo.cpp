@@ -469,3 +469,11 @@ void RegisterRLBTitulo() {
   RegisterClasses({TRLBTitulo::StaticClass(), TrlCedente::StaticClass(), TRLBanco::StaticClass(),
                    TRLContaBancaria::StaticClass(), TrlEndereco::StaticClass()});
 }
+
+void RegisterSlipModules() {
+  RegisterRLBTitulo();
+  for (auto registra : {RegisterRLCob000, RegisterRLCob001, RegisterRLCob033, RegisterRLCob104,
+                        RegisterRLCob237, RegisterRLCob275, RegisterRLCob341, RegisterRLCob356,
+                        RegisterRLCob399, RegisterRLCob409, RegisterRLCob748, RegisterRLCob756})
+    registra();
+}

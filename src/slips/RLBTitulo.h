@@ -448,3 +448,6 @@ void RegisterRLCob399();
 void RegisterRLCob409();
 void RegisterRLCob748();
 void RegisterRLCob756();
+// All of the above, in that order: what start-up (and every test or tool that looks a bank up)
+// calls.
+void RegisterSlipModules();

@@ -66,11 +66,7 @@ std::string LinhaDigitavel(const std::string& nossoNumero) {
 class BoletoJob : public testing::Test {
 protected:
   BoletoJob() {
-    RegisterRLBTitulo();
-    for (auto registra : {RegisterRLCob000, RegisterRLCob001, RegisterRLCob033, RegisterRLCob104,
-                          RegisterRLCob237, RegisterRLCob275, RegisterRLCob341, RegisterRLCob356,
-                          RegisterRLCob399, RegisterRLCob409, RegisterRLCob748, RegisterRLCob756})
-      registra();
+    RegisterSlipModules();
     SetClock([] { return EncodeDate(2024, 5, 10) + 0.5; });
     PastaPdf = Box.Root + "pdf/";
     std::filesystem::create_directories(PastaPdf);

@@ -79,7 +79,7 @@ TEST(BancoLookup, UnknownBankAndMissingOperations) {
 }
 
 TEST(BancoLookup, OperationsRefuseAnythingButATitle) {
-  slipstest::RegistrarClasses();
+  RegisterSlipModules();
   const TMethodInfo* digito = FindClass("TRLBanco237")->MethodAddress("CalcularDigitoNossoNumero");
   ASSERT_NE(digito, nullptr);
   TRLBanco naoTitulo;
@@ -260,7 +260,7 @@ TEST(Banco001, CheckDigitAndPrintedNumberByLayout) {
 }
 
 TEST(Banco001, Modulo11APublished) {
-  slipstest::RegistrarClasses();
+  RegisterSlipModules();
   const TMethodInfo* modulo = FindClass("TRLBanco001")->MethodAddress("Modulo11A");
   ASSERT_NE(modulo, nullptr);
   const struct {

@@ -134,7 +134,7 @@ TEST(LayoutBoleto, AFilledSlipIsOnePageWithEveryPartAndItsCutMarks) {
 }
 
 TEST(ImageListBoleto, HoldsALogoAtEachBanksIndexAndBlankSlotsElsewhere) {
-  slipstest::RegistrarClasses();
+  RegisterSlipModules();
   ASSERT_EQ(ImageListBoletoCount(), 20);
   const auto branco = [](const TBitmap& logo) {
     for (int y = 0; y < logo.Height(); ++y)

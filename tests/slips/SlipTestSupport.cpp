@@ -36,16 +36,8 @@ const TValoresBanco kValores[] = {
 
 }  // namespace
 
-void RegistrarClasses() {
-  RegisterRLBTitulo();
-  for (auto registrar : {RegisterRLCob000, RegisterRLCob001, RegisterRLCob033, RegisterRLCob104,
-                         RegisterRLCob237, RegisterRLCob275, RegisterRLCob341, RegisterRLCob356,
-                         RegisterRLCob399, RegisterRLCob409, RegisterRLCob748, RegisterRLCob756})
-    registrar();
-}
-
 std::unique_ptr<TRLBTitulo> TituloTipico(const std::string& banco) {
-  RegistrarClasses();
+  RegisterSlipModules();
   auto titulo = std::make_unique<TRLBTitulo>(nullptr);
   for (const TValoresBanco& v : kValores) {
     if (banco != v.Banco) continue;

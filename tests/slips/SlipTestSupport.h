@@ -1,6 +1,5 @@
 // Titles the slip tests share: one typical slip per bank, with values whose check digits and
-// free fields were worked out by hand from the bank rules, and the registration every test
-// needs before it looks a bank up.
+// free fields were worked out by hand from the bank rules.
 #pragma once
 
 #include <memory>
@@ -11,9 +10,6 @@
 #include "slips/RLBTitulo.h"
 
 namespace slipstest {
-
-// Registers the model and the twelve bank rule classes, as the program's start-up does.
-void RegistrarClasses();
 
 // A title of the given bank (3-digit code, "000" for none) due 2024-05-10 for R$ 1.234,56,
 // with that bank's typical agency, account, payee code, portfolio and number.

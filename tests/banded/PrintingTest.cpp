@@ -39,13 +39,9 @@ std::string ServerDir;
 
 // The ids of the PDF queue's jobs with this title, oldest first.
 std::vector<int> JobsTitled(const std::string& title) {
-  cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "pdf", 0, CUPS_WHICHJOBS_ALL);
   std::vector<int> ids;
-  for (int i = 0; i < count; ++i)
-    if (title == jobs[i].title) ids.push_back(jobs[i].id);
-  cupsFreeJobs(count, jobs);
-  std::sort(ids.begin(), ids.end());
+  for (const TTestPrintJob& job : TestPrintJobs("pdf"))
+    if (job.Title == title) ids.push_back(job.Id);
   return ids;
 }
 

@@ -2,7 +2,6 @@
 // chains through NextReport, the progress window, saving through a filter or as the store's
 // document, a PDF that qpdf accepts, a run on a worker thread, expressions for controls, the
 // preview round trip and (suite BandedPrintingReport, against the test print server) printing.
-#include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -503,12 +502,9 @@ TEST_F(ReportOutput, APreviewGivesBackOnlyThePageSettingsChangedInIt) {
 // Printing, against the private print server (CTest entry banded_printing_tests)
 
 int JobsTitled(const std::string& title) {
-  cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "pdf", 0, CUPS_WHICHJOBS_ALL);
-  int found = 0;
-  for (int i = 0; i < count; ++i) found += title == jobs[i].title;
-  cupsFreeJobs(count, jobs);
-  return found;
+  const std::vector<TTestPrintJob> jobs = TestPrintJobs("pdf");
+  return int(
+      std::count_if(jobs.begin(), jobs.end(), [&](const auto& j) { return j.Title == title; }));
 }
 
 class BandedPrintingReport : public Report {

@@ -2,7 +2,6 @@
 // fields fill the slip component, which records go into the packet's PDF and where it goes,
 // the preview batch, the packets that are kept under "_err_" with their message, and (suite
 // ServicePrinting, against the test print server of tests/platform/printing) printed slips.
-#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -473,12 +472,7 @@ TEST_F(BoletoJob, APacketThatCannotBeDeletedFailsAndIsNotTakenAgain) {
 // ---------------------------------------------------------------------------------------------
 // Printing, against the private print server (CTest entry service_printing_tests)
 
-int TrabalhosNaFila() {
-  cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "pdf", 0, CUPS_WHICHJOBS_ALL);
-  cupsFreeJobs(count, jobs);
-  return count;
-}
+int TrabalhosNaFila() { return int(TestPrintJobs("pdf").size()); }
 
 class ServicePrinting : public BoletoJob {
 protected:

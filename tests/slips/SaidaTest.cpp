@@ -2,7 +2,6 @@
 // PDF and checked by outside readers, a batch of the twelve banks whose barcodes a real reader
 // decodes from the rendered pages, and (suite SlipsPrinting, against the test print server of
 // tests/platform/printing) one slip printed.
-#include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "banded/RLReport.h"
 #include "platform/rtl/CodePages.h"
 #include "slips/BoletoLayout.h"
+#include "support/TestTools.h"
 
 namespace saida_test {
 
@@ -175,12 +175,8 @@ TEST_F(SaidaArquivo, ABatchOfTheTwelveBanksGivesEachBarcodeBackFromTheRenderedPa
 
 // The newest job of the PDF queue, 0 for none.
 int UltimoTrabalho() {
-  cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "pdf", 0, CUPS_WHICHJOBS_ALL);
-  int ultimo = 0;
-  for (int i = 0; i < count; ++i) ultimo = std::max(ultimo, jobs[i].id);
-  cupsFreeJobs(count, jobs);
-  return ultimo;
+  const std::vector<TTestPrintJob> jobs = TestPrintJobs("pdf");
+  return jobs.empty() ? 0 : jobs.back().Id;
 }
 
 class SlipsPrinting : public Saida {

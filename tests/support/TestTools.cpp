@@ -5,6 +5,7 @@
 #include <cups/cups.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -45,4 +46,14 @@ bool UseTestPrintServer(const std::string& dir) {
   unsetenv("PRINTER");
   cupsSetServer(nullptr);
   return true;
+}
+
+std::vector<TTestPrintJob> TestPrintJobs(const char* printer) {
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer, 0, CUPS_WHICHJOBS_ALL);
+  std::vector<TTestPrintJob> list;
+  for (int i = 0; i < count; ++i) list.push_back({jobs[i].id, jobs[i].title, jobs[i].state});
+  cupsFreeJobs(count, jobs);
+  std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.Id < b.Id; });
+  return list;
 }

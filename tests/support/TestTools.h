@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The whole content of a file, empty when it cannot be read.
 std::string ReadFileBytes(const std::string& fileName);
@@ -18,3 +19,12 @@ std::string RunTool(const std::string& command);
 // and clears the variables that choose a default printer. False, changing nothing, when no server
 // runs there.
 bool UseTestPrintServer(const std::string& dir);
+
+// One job the print server knows of, finished or not; State is its IPP job state.
+struct TTestPrintJob {
+  int Id = 0;
+  std::string Title;
+  int State = 0;
+};
+// Every job of the queue printer on the server libcups points at, oldest first.
+std::vector<TTestPrintJob> TestPrintJobs(const char* printer);

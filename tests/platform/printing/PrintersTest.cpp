@@ -27,12 +27,9 @@ const std::string ServerDir = QUELVIMO_CUPS_TEST_DIR;
 ipp_jstate_t WaitForJob(const char* printer, int id) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer, 0, CUPS_WHICHJOBS_ALL);
     ipp_jstate_t state = IPP_JSTATE_PENDING;
-    for (int i = 0; i < count; ++i)
-      if (jobs[i].id == id) state = jobs[i].state;
-    cupsFreeJobs(count, jobs);
+    for (const TTestPrintJob& job : TestPrintJobs(printer))
+      if (job.Id == id) state = ipp_jstate_t(job.State);
     if (state >= IPP_JSTATE_CANCELED) return state;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -40,13 +37,9 @@ ipp_jstate_t WaitForJob(const char* printer, int id) {
 }
 
 std::string JobTitle(const char* printer, int id) {
-  cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer, 0, CUPS_WHICHJOBS_ALL);
-  std::string title;
-  for (int i = 0; i < count; ++i)
-    if (jobs[i].id == id) title = jobs[i].title;
-  cupsFreeJobs(count, jobs);
-  return title;
+  for (const TTestPrintJob& job : TestPrintJobs(printer))
+    if (job.Id == id) return job.Title;
+  return std::string();
 }
 
 }  // namespace
@@ -261,16 +254,12 @@ TEST_F(Printing, ATwoPageJobOfACustomPaperArrivesWithThatSize) {
 
 TEST_F(Printing, AJobNotEndedNeverReachesThePrinter) {
   const TPrinterCapabilities caps = GetPrinterCapabilities("pdf");
-  cups_job_t* jobs = nullptr;
-  const int before = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "pdf", 0, CUPS_WHICHJOBS_ALL);
-  cupsFreeJobs(before, jobs);
+  const size_t before = TestPrintJobs("pdf").size();
   {
     TPrintJob job(caps, caps.Defaults, "Dropped");
     job.Canvas().Rectangle(0, 0, 10, 10);
   }
-  const int after = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "pdf", 0, CUPS_WHICHJOBS_ALL);
-  cupsFreeJobs(after, jobs);
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(TestPrintJobs("pdf").size(), before);
 }
 
 }  // namespace printers_test

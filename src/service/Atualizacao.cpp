@@ -232,7 +232,8 @@ void TAtualizacao::Restaura(std::string& erro) {
                             : ::unlink(programaNoSistema.c_str());
   if (resultado != 0) {
     const int codigo = errno;
-    erro += "\r" + Format(RestaurarFalhou, {programa, TextoDoErro(codigo)});
+    erro += '\r';
+    erro += Format(RestaurarFalhou, {programa, TextoDoErro(codigo)});
   }
 }
 

@@ -50,62 +50,7 @@ TClass ToolClassOf(const TObject* object) {
 }  // namespace rlcontrols_detail
 
 // ---------------------------------------------------------------------------------------------
-// Enumerations
-
-const TEnumInfo& EnumTypeInfo(TRLControlAlign) {
-  static const TEnumInfo info(
-      "TRLControlAlign",
-      {"faNone",         "faLeft",         "faTop",        "faRight",      "faBottom",
-       "faLeftMost",     "faRightMost",    "faClient",     "faLeftTop",    "faRightTop",
-       "faLeftBottom",   "faRightBottom",  "faCenter",     "faCenterLeft", "faCenterTop",
-       "faCenterRight",  "faCenterBottom", "faClientLeft", "faClientTop",  "faClientRight",
-       "faClientBottom", "faHeight",       "faWidth",      "faLeftOnly",   "faRightOnly",
-       "faTopOnly",      "faBottomOnly"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLTextAlignment) {
-  static const TEnumInfo info("TRLTextAlignment",
-                              {"taLeftJustify", "taRightJustify", "taCenter", "taJustify"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLTextLayout) {
-  static const TEnumInfo info("TRLTextLayout", {"tlTop", "tlCenter", "tlBottom", "tlJustify"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLHoldStyle) {
-  static const TEnumInfo info("TRLHoldStyle",
-                              {"hsAsColumn", "hsHorizontally", "hsVertically", "hsRelatively",
-                               "hsCopyWidth", "hsCopyHeight", "hsCopySize"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLControlAnchorsType) {
-  static const TEnumInfo info("TRLControlAnchorsType", {"fkLeft", "fkTop", "fkRight", "fkBottom"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLControlBehaviorType) {
-  static const TEnumInfo info("TRLControlBehaviorType", {"beSiteExpander"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLBorderSides) {
-  static const TEnumInfo info("TRLBorderSides", {"sdCustom", "sdNone", "sdAll"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLRealBoundsUnit) {
-  static const TEnumInfo info("TRLRealBoundsUnit", {"buNone", "buMilimeters", "buInches"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLPrintQuality) {
-  static const TEnumInfo info("TRLPrintQuality", {"pqFullFeature", "pqFixedOnly"});
-  return info;
-}
+// Alignments
 
 bool IsWidthFreeAlign(TRLControlAlign align) {
   switch (align) {
@@ -139,37 +84,6 @@ bool IsHeightFreeAlign(TRLControlAlign align) {
 
 // ---------------------------------------------------------------------------------------------
 // Published records of the drawing tools
-
-const TEnumInfo& EnumTypeInfo(TPenStyle) {
-  static const TEnumInfo info("TPenStyle", {"psSolid", "psDash", "psDot", "psDashDot",
-                                            "psDashDotDot", "psClear", "psInsideFrame"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TPenMode) {
-  static const TEnumInfo info(
-      "TPenMode", {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy", "pmMergePenNot",
-                   "pmMaskPenNot", "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge",
-                   "pmMask", "pmNotMask", "pmXor", "pmNotXor"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TBrushStyle) {
-  static const TEnumInfo info("TBrushStyle",
-                              {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal",
-                               "bsBDiagonal", "bsCross", "bsDiagCross"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TFontPitch) {
-  static const TEnumInfo info("TFontPitch", {"fpDefault", "fpVariable", "fpFixed"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TFontStyle) {
-  static const TEnumInfo info("TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
-  return info;
-}
 
 template <>
 TClass ClassRecord<TFont>() {

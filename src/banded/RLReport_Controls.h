@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/GraphicsClasses.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/Variant.h"
 #include "platform/rtti/ClassInfo.h"
@@ -70,20 +71,6 @@ inline int ClampToInt(int64_t value) {
 // The alignments that leave the width (respectively the height) to the control.
 bool IsWidthFreeAlign(TRLControlAlign align);
 bool IsHeightFreeAlign(TRLControlAlign align);
-
-// ---------------------------------------------------------------------------------------------
-// Published records of the platform's drawing tools, so that "Font.Name", "Pen.Width" and the
-// like are set by name in stored forms. Declared here because every module that publishes a
-// tool includes this header before it makes its class record.
-
-template <>
-TClass ClassRecord<TFont>();
-template <>
-TClass ClassRecord<TPen>();
-template <>
-TClass ClassRecord<TBrush>();
-template <>
-TClass ClassRecord<TPicture>();
 
 // ---------------------------------------------------------------------------------------------
 // Borders and real-unit bounds

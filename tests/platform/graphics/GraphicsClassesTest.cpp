@@ -10,16 +10,17 @@
 
 namespace {
 
-// Reaching a tool's properties through the object needs its record from ClassOf.
+// New tools; reaching their properties through the object needs their records from ClassOf.
 class GraphicsClassesTest : public ::testing::Test {
 protected:
   void SetUp() override { RegisterClassResolver(&DrawingToolClassOf); }
-};
-
-TEST_F(GraphicsClassesTest, ToolPropertiesAreReachedByName) {
   TFont font;
   TPen pen;
   TBrush brush;
+  TPicture picture;
+};
+
+TEST_F(GraphicsClassesTest, ToolPropertiesAreReachedByName) {
   const struct {
     TObject* Tool;
     const char* Property;
@@ -50,9 +51,6 @@ TEST_F(GraphicsClassesTest, ToolPropertiesAreReachedByName) {
 // A new tool holds every declared default, so stored forms leave it out; Size is never stored,
 // Height carries it.
 TEST_F(GraphicsClassesTest, NewToolsHoldTheDeclaredDefaults) {
-  TFont font;
-  TPen pen;
-  TBrush brush;
   const struct {
     TObject* Tool;
     const char* Property;
@@ -69,10 +67,6 @@ TEST_F(GraphicsClassesTest, NewToolsHoldTheDeclaredDefaults) {
 }
 
 TEST_F(GraphicsClassesTest, ClassOfFindsTheToolRecords) {
-  TFont font;
-  TPen pen;
-  TBrush brush;
-  TPicture picture;
   const struct {
     TObject* Tool;
     TClass Record;

@@ -33,11 +33,6 @@ int ProgressMax(int first, int last, int copies) {
 
 }  // namespace rlfilters_detail
 
-const TEnumInfo& EnumTypeInfo(TRLFilterOption) {
-  static const TEnumInfo info("TRLFilterOption", {"foEmulateCopies", "foOptionsDialog"});
-  return info;
-}
-
 TClass TRLCustomFilter::StaticClass() {
   return DefineClass<TRLCustomFilter, TComponent>(
       "TRLCustomFilter", [](TClassBuilder<TRLCustomFilter>& c) {

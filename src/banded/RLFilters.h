@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/rtti/Component.h"
+#include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 
-class TEnumInfo;
 class TRLGraphicStorage;
 class TRLGraphicSurface;
 class TfrmRLFeedBack;
@@ -27,9 +27,8 @@ inline constexpr const char* InvalidPageNumber = "'%s' is not a valid page numbe
 
 // foEmulateCopies: the page loop makes the copies itself; foOptionsDialog: the filter has an
 // options dialog (ShowOptionsDialog).
-enum TRLFilterOption { foEmulateCopies, foOptionsDialog };
+PUBLISHED_ENUM(TRLFilterOption, foEmulateCopies, foOptionsDialog);
 using TRLFilterOptions = TSet<TRLFilterOption>;
-const TEnumInfo& EnumTypeInfo(TRLFilterOption);
 
 // The base of every output filter. A caller sets Pages, the range, the copies and the mode, then
 // calls Run. A filter serves one run at a time: a caller must not change the settings or destroy

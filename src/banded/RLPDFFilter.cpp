@@ -462,31 +462,6 @@ const TScaledFont& TRLPDFDocument::MeasureFont(std::string_view name, int size) 
 // ---------------------------------------------------------------------------------------------
 // The filter
 
-const TEnumInfo& EnumTypeInfo(TRLPDFFilterViewerOption) {
-  static const TEnumInfo info("TRLPDFFilterViewerOption",
-                              {"voRegular", "voHideToolBar", "voHideMenuBar", "voHideWindowUI",
-                               "voFitWindow", "voCenterWindow"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLPDFFilterPageMode) {
-  static const TEnumInfo info("TRLPDFFilterPageMode",
-                              {"pmRegular", "pmOutlines", "pmThumbs", "pmFullScreen"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLPDFFilterPageLayout) {
-  static const TEnumInfo info("TRLPDFFilterPageLayout", {"plRegular", "plSinglePage", "plOneColumn",
-                                                         "plTwoColumnLeft", "plTwoColumnRight"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLPDFFilterFontEncoding) {
-  static const TEnumInfo info("TRLPDFFilterFontEncoding",
-                              {"feNoEncoding", "feMacRomanEncoding", "feWinAnsiEncoding"});
-  return info;
-}
-
 TClass TRLPDFFilterDocumentInfo::StaticClass() {
   return DefineClass<TRLPDFFilterDocumentInfo, TPersistent>(
       "TRLPDFFilterDocumentInfo", [](TClassBuilder<TRLPDFFilterDocumentInfo>& c) {

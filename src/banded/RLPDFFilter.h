@@ -13,33 +13,19 @@
 #include "banded/RLFilters.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtti/Enumerations.h"
 
 namespace rlpdf_detail {
 class TRLPDFDocument;
 }
 
-enum TRLPDFFilterViewerOption {
-  voRegular,
-  voHideToolBar,
-  voHideMenuBar,
-  voHideWindowUI,
-  voFitWindow,
-  voCenterWindow
-};
+PUBLISHED_ENUM(TRLPDFFilterViewerOption, voRegular, voHideToolBar, voHideMenuBar, voHideWindowUI,
+               voFitWindow, voCenterWindow);
 using TRLPDFFilterViewerOptions = TSet<TRLPDFFilterViewerOption>;
-enum TRLPDFFilterPageMode { pmRegular, pmOutlines, pmThumbs, pmFullScreen };
-enum TRLPDFFilterPageLayout {
-  plRegular,
-  plSinglePage,
-  plOneColumn,
-  plTwoColumnLeft,
-  plTwoColumnRight
-};
-enum TRLPDFFilterFontEncoding { feNoEncoding, feMacRomanEncoding, feWinAnsiEncoding };
-const TEnumInfo& EnumTypeInfo(TRLPDFFilterViewerOption);
-const TEnumInfo& EnumTypeInfo(TRLPDFFilterPageMode);
-const TEnumInfo& EnumTypeInfo(TRLPDFFilterPageLayout);
-const TEnumInfo& EnumTypeInfo(TRLPDFFilterFontEncoding);
+PUBLISHED_ENUM(TRLPDFFilterPageMode, pmRegular, pmOutlines, pmThumbs, pmFullScreen);
+PUBLISHED_ENUM(TRLPDFFilterPageLayout, plRegular, plSinglePage, plOneColumn, plTwoColumnLeft,
+               plTwoColumnRight);
+PUBLISHED_ENUM(TRLPDFFilterFontEncoding, feNoEncoding, feMacRomanEncoding, feWinAnsiEncoding);
 
 // The texts of the document's Info dictionary (ANSI). ModDate 0 means none.
 class TRLPDFFilterDocumentInfo : public TPersistent {

@@ -1006,11 +1006,6 @@ bool TEvaluator::WritePublished(TObject* object, const std::string& property,
 // ---------------------------------------------------------------------------------------------
 // TRLExpressionParser
 
-const TEnumInfo& EnumTypeInfo(TRLParserOption) {
-  static const TEnumInfo info("TRLParserOption", {"poScanComponents"});
-  return info;
-}
-
 TRLExpressionParser::TRLExpressionParser(TComponent* owner) : TComponent(owner) {}
 
 TRLExpressionParser::~TRLExpressionParser() = default;

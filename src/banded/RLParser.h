@@ -15,6 +15,7 @@
 #include "platform/rtl/Variant.h"
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Component.h"
+#include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 
 struct TRLParserNode;
@@ -22,8 +23,7 @@ namespace rlparser_detail {
 class TEvaluator;
 }
 
-enum TRLParserOption { poScanComponents };
-const TEnumInfo& EnumTypeInfo(TRLParserOption);
+PUBLISHED_ENUM(TRLParserOption, poScanComponents);
 using TRLParserOptions = TSet<TRLParserOption>;
 
 // Scoped because the platform's type kinds already claim tkUnknown.

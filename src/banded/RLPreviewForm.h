@@ -12,6 +12,7 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/rtti/Component.h"
+#include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 
 class QComboBox;
@@ -29,7 +30,6 @@ class QSplitter;
 class QTimer;
 class QToolButton;
 class QWidget;
-class TEnumInfo;
 class TRLGraphicStorage;
 class TRLPreview;
 enum class TRLPreviewGlyph;
@@ -45,35 +45,16 @@ inline constexpr const char* OnlyOneInstance = "Only one instance of %s is allow
 }  // namespace rlpreviewformtext
 
 // The platform's window settings that the preview window takes.
-enum TWindowState { wsNormal, wsMinimized, wsMaximized };
-enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
-enum TPosition {
-  poDesigned,
-  poDefault,
-  poDefaultPosOnly,
-  poDefaultSizeOnly,
-  poScreenCenter,
-  poDesktopCenter,
-  poMainFormCenter,
-  poOwnerFormCenter
-};
-const TEnumInfo& EnumTypeInfo(TWindowState);
-const TEnumInfo& EnumTypeInfo(TFormStyle);
-const TEnumInfo& EnumTypeInfo(TPosition);
-const TEnumInfo& EnumTypeInfo(TBorderIcon);
+PUBLISHED_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized);
+PUBLISHED_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
+PUBLISHED_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly,
+               poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter);
 
-enum TRLPreviewFormButtons { pbPrint, pbSave, pbSend };
+PUBLISHED_ENUM(TRLPreviewFormButtons, pbPrint, pbSave, pbSend);
 using TRLPreviewFormButtonsSet = TSet<TRLPreviewFormButtons>;
-enum TRLPreviewEditOptions {
-  eoCanReposition,
-  eoCanResizeItems,
-  eoCanEditText,
-  eoCanDeleteItems,
-  eoCanPointOut
-};
+PUBLISHED_ENUM(TRLPreviewEditOptions, eoCanReposition, eoCanResizeItems, eoCanEditText,
+               eoCanDeleteItems, eoCanPointOut);
 using TRLPreviewEditOptionsSet = TSet<TRLPreviewEditOptions>;
-const TEnumInfo& EnumTypeInfo(TRLPreviewFormButtons);
-const TEnumInfo& EnumTypeInfo(TRLPreviewEditOptions);
 
 // How a preview window is shown. The help topic is only carried: there is no help viewer.
 struct TRLPreviewWindowOptions {

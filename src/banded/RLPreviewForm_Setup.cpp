@@ -13,40 +13,6 @@ TRLPreviewSetup* RegisteredSetup = nullptr;
 
 }  // namespace rlpreviewsetup_detail
 
-const TEnumInfo& EnumTypeInfo(TWindowState) {
-  static const TEnumInfo info("TWindowState", {"wsNormal", "wsMinimized", "wsMaximized"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TFormStyle) {
-  static const TEnumInfo info("TFormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TPosition) {
-  static const TEnumInfo info(
-      "TPosition", {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
-                    "poScreenCenter", "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TBorderIcon) {
-  static const TEnumInfo info("TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLPreviewFormButtons) {
-  static const TEnumInfo info("TRLPreviewFormButtons", {"pbPrint", "pbSave", "pbSend"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLPreviewEditOptions) {
-  static const TEnumInfo info("TRLPreviewEditOptions",
-                              {"eoCanReposition", "eoCanResizeItems", "eoCanEditText",
-                               "eoCanDeleteItems", "eoCanPointOut"});
-  return info;
-}
-
 TRLPreviewDefaults& RLPreviewDefaults() {
   static TRLPreviewDefaults defaults;
   return defaults;

@@ -36,19 +36,6 @@ void Connect(QPushButton* button, std::function<void()> handler) {
 
 }  // namespace rlprintdialog_detail
 
-const TEnumInfo& EnumTypeInfo(TRLPrintDialogOption) {
-  static const TEnumInfo info(
-      "TRLPrintDialogOption",
-      {"rpoPrintToFile", "rpoPageNums", "rpoSelection", "rpoWarning", "rpoHelp",
-       "rpoDisablePrintToFile", "rpoDisableCopies", "rpoDisableBackgroundMode", "rpoprintdirect"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLPrintRange) {
-  static const TEnumInfo info("TRLPrintRange", {"rprAllPages", "rprSelection", "rprPageNums"});
-  return info;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Print parameters
 

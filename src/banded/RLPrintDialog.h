@@ -12,6 +12,7 @@
 #include "banded/RLTypes.h"
 #include "platform/rtl/Object.h"
 #include "platform/rtti/Component.h"
+#include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 
 class QCheckBox;
@@ -20,27 +21,15 @@ class QDialog;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class TEnumInfo;
 class TRLCustomPrintFilter;
 
 // rpoWarning has no effect; rpoprintdirect records that the dialog was closed with its print
 // button.
-enum TRLPrintDialogOption {
-  rpoPrintToFile,
-  rpoPageNums,
-  rpoSelection,
-  rpoWarning,
-  rpoHelp,
-  rpoDisablePrintToFile,
-  rpoDisableCopies,
-  rpoDisableBackgroundMode,
-  rpoprintdirect
-};
+PUBLISHED_ENUM(TRLPrintDialogOption, rpoPrintToFile, rpoPageNums, rpoSelection, rpoWarning, rpoHelp,
+               rpoDisablePrintToFile, rpoDisableCopies, rpoDisableBackgroundMode, rpoprintdirect);
 using TRLPrintDialogOptions = TSet<TRLPrintDialogOption>;
-const TEnumInfo& EnumTypeInfo(TRLPrintDialogOption);
 
-enum TRLPrintRange { rprAllPages, rprSelection, rprPageNums };
-const TEnumInfo& EnumTypeInfo(TRLPrintRange);
+PUBLISHED_ENUM(TRLPrintRange, rprAllPages, rprSelection, rprPageNums);
 
 // Page numbers are 1-based. A ToPage below FromPage prints from FromPage to the end.
 class TRLPrintParams : public TComponent {

@@ -34,22 +34,6 @@ private:
 
 namespace rlband = rlbands_detail;
 
-const TEnumInfo& EnumTypeInfo(TRLPageBreaking) {
-  static const TEnumInfo info("TRLPageBreaking", {"pbNone", "pbBeforePrint", "pbAfterPrint"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLCompletionType) {
-  static const TEnumInfo info("TRLCompletionType",
-                              {"ctNone", "ctFullPage", "ctMaxBands", "ctMinBands"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLBandOption) {
-  static const TEnumInfo info("TRLBandOption", {"boOptimisticPageBreak"});
-  return info;
-}
-
 // ---------------------------------------------------------------------------------------------
 // TRLCustomBandSet
 

@@ -7,18 +7,16 @@
 #include <string>
 
 #include "banded/RLReport_Sites.h"
+#include "platform/rtti/Enumerations.h"
 
 class TCanvas;
 class TRLCustomPager;
 
-enum TRLPageBreaking { pbNone, pbBeforePrint, pbAfterPrint };
-const TEnumInfo& EnumTypeInfo(TRLPageBreaking);
+PUBLISHED_ENUM(TRLPageBreaking, pbNone, pbBeforePrint, pbAfterPrint);
 
-enum TRLCompletionType { ctNone, ctFullPage, ctMaxBands, ctMinBands };
-const TEnumInfo& EnumTypeInfo(TRLCompletionType);
+PUBLISHED_ENUM(TRLCompletionType, ctNone, ctFullPage, ctMaxBands, ctMinBands);
 
-enum TRLBandOption { boOptimisticPageBreak };
-const TEnumInfo& EnumTypeInfo(TRLBandOption);
+PUBLISHED_ENUM(TRLBandOption, boOptimisticPageBreak);
 using TRLBandOptions = TSet<TRLBandOption>;
 
 // A site that pagers treat as a container of bands.

@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/GraphicsClasses.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/Variant.h"
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Component.h"
+#include "platform/rtti/Enumerations.h"
 
 class TCanvas;
 class TPicture;
@@ -33,73 +35,32 @@ class TClassBuilder;
 // ---------------------------------------------------------------------------------------------
 // Enumerations (stored forms name their values)
 
-enum TRLControlAlign {
-  faNone,
-  faLeft,
-  faTop,
-  faRight,
-  faBottom,
-  faLeftMost,
-  faRightMost,
-  faClient,
-  faLeftTop,
-  faRightTop,
-  faLeftBottom,
-  faRightBottom,
-  faCenter,
-  faCenterLeft,
-  faCenterTop,
-  faCenterRight,
-  faCenterBottom,
-  faClientLeft,
-  faClientTop,
-  faClientRight,
-  faClientBottom,
-  faHeight,
-  faWidth,
-  faLeftOnly,
-  faRightOnly,
-  faTopOnly,
-  faBottomOnly
-};
-const TEnumInfo& EnumTypeInfo(TRLControlAlign);
+PUBLISHED_ENUM(TRLControlAlign, faNone, faLeft, faTop, faRight, faBottom, faLeftMost, faRightMost,
+               faClient, faLeftTop, faRightTop, faLeftBottom, faRightBottom, faCenter, faCenterLeft,
+               faCenterTop, faCenterRight, faCenterBottom, faClientLeft, faClientTop, faClientRight,
+               faClientBottom, faHeight, faWidth, faLeftOnly, faRightOnly, faTopOnly, faBottomOnly);
 
-enum TRLTextAlignment { taLeftJustify, taRightJustify, taCenter, taJustify };
-const TEnumInfo& EnumTypeInfo(TRLTextAlignment);
-enum TRLTextLayout { tlTop, tlCenter, tlBottom, tlJustify };
-const TEnumInfo& EnumTypeInfo(TRLTextLayout);
+PUBLISHED_ENUM(TRLTextAlignment, taLeftJustify, taRightJustify, taCenter, taJustify);
+PUBLISHED_ENUM(TRLTextLayout, tlTop, tlCenter, tlBottom, tlJustify);
 
-enum TRLHoldStyle {
-  hsAsColumn,
-  hsHorizontally,
-  hsVertically,
-  hsRelatively,
-  hsCopyWidth,
-  hsCopyHeight,
-  hsCopySize
-};
-const TEnumInfo& EnumTypeInfo(TRLHoldStyle);
+PUBLISHED_ENUM(TRLHoldStyle, hsAsColumn, hsHorizontally, hsVertically, hsRelatively, hsCopyWidth,
+               hsCopyHeight, hsCopySize);
 
-enum TRLControlAnchorsType { fkLeft, fkTop, fkRight, fkBottom };
-const TEnumInfo& EnumTypeInfo(TRLControlAnchorsType);
+PUBLISHED_ENUM(TRLControlAnchorsType, fkLeft, fkTop, fkRight, fkBottom);
 using TRLControlAnchors = TSet<TRLControlAnchorsType>;
 
-enum TRLControlBehaviorType { beSiteExpander };
-const TEnumInfo& EnumTypeInfo(TRLControlBehaviorType);
+PUBLISHED_ENUM(TRLControlBehaviorType, beSiteExpander);
 using TRLControlBehavior = TSet<TRLControlBehaviorType>;
 
 // The dimensions AutoSize owns (not published).
 enum TRLAutoSizeDir { asWidth, asHeight };
 using TRLAutoSizeDirs = TSet<TRLAutoSizeDir>;
 
-enum TRLBorderSides { sdCustom, sdNone, sdAll };
-const TEnumInfo& EnumTypeInfo(TRLBorderSides);
-enum TRLRealBoundsUnit { buNone, buMilimeters, buInches };
-const TEnumInfo& EnumTypeInfo(TRLRealBoundsUnit);
+PUBLISHED_ENUM(TRLBorderSides, sdCustom, sdNone, sdAll);
+PUBLISHED_ENUM(TRLRealBoundsUnit, buNone, buMilimeters, buInches);
 
 // The report's print quality: with pqFixedOnly only the fixed border sides print.
-enum TRLPrintQuality { pqFullFeature, pqFixedOnly };
-const TEnumInfo& EnumTypeInfo(TRLPrintQuality);
+PUBLISHED_ENUM(TRLPrintQuality, pqFullFeature, pqFixedOnly);
 
 // value clamped to the int range. Pixel arithmetic on bounds is done in 64 bits and clamped
 // back, so that huge bounds never overflow.
@@ -110,25 +71,6 @@ inline int ClampToInt(int64_t value) {
 // The alignments that leave the width (respectively the height) to the control.
 bool IsWidthFreeAlign(TRLControlAlign align);
 bool IsHeightFreeAlign(TRLControlAlign align);
-
-// ---------------------------------------------------------------------------------------------
-// Published records of the platform's drawing tools, so that "Font.Name", "Pen.Width" and the
-// like are set by name in stored forms. Declared here because every module that publishes a
-// tool includes this header before it makes its class record.
-
-template <>
-TClass ClassRecord<TFont>();
-template <>
-TClass ClassRecord<TPen>();
-template <>
-TClass ClassRecord<TBrush>();
-template <>
-TClass ClassRecord<TPicture>();
-const TEnumInfo& EnumTypeInfo(TPenStyle);
-const TEnumInfo& EnumTypeInfo(TPenMode);
-const TEnumInfo& EnumTypeInfo(TBrushStyle);
-const TEnumInfo& EnumTypeInfo(TFontPitch);
-const TEnumInfo& EnumTypeInfo(TFontStyle);
 
 // ---------------------------------------------------------------------------------------------
 // Borders and real-unit bounds

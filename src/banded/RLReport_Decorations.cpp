@@ -90,23 +90,6 @@ uint8_t GradientChannel(uint8_t s, uint8_t e, double t) {
 
 namespace rldeco = rldecorations_detail;
 
-const TEnumInfo& EnumTypeInfo(TRLBandType) {
-  static const TEnumInfo info("TRLBandType", {"btHeader", "btTitle", "btColumnHeader", "btDetail",
-                                              "btColumnFooter", "btSummary", "btFooter"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLImageArrange) {
-  static const TEnumInfo info("TRLImageArrange",
-                              {"baAligned", "baSidebySide", "baCenter", "baDistributed"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLDegradeDirection) {
-  static const TEnumInfo info("TRLDegradeDirection", {"ddNone", "ddHorizontal", "ddVertical"});
-  return info;
-}
-
 // ---------------------------------------------------------------------------------------------
 // TRLMargins
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "banded/RLReport_Controls.h"
+#include "platform/rtti/Enumerations.h"
 
 class TCanvas;
 class TFiler;
@@ -17,24 +18,14 @@ class TRLCustomBand;
 class TRLGraphicSurface;
 
 // When a band prints (see the pager module), in the order pagers stack them.
-enum TRLBandType {
-  btHeader,
-  btTitle,
-  btColumnHeader,
-  btDetail,
-  btColumnFooter,
-  btSummary,
-  btFooter
-};
-const TEnumInfo& EnumTypeInfo(TRLBandType);
+PUBLISHED_ENUM(TRLBandType, btHeader, btTitle, btColumnHeader, btDetail, btColumnFooter, btSummary,
+               btFooter);
 using TRLBandTypes = TSet<TRLBandType>;
 inline constexpr int BandTypeCount = btFooter + 1;
 
-enum TRLImageArrange { baAligned, baSidebySide, baCenter, baDistributed };
-const TEnumInfo& EnumTypeInfo(TRLImageArrange);
+PUBLISHED_ENUM(TRLImageArrange, baAligned, baSidebySide, baCenter, baDistributed);
 
-enum TRLDegradeDirection { ddNone, ddHorizontal, ddVertical };
-const TEnumInfo& EnumTypeInfo(TRLDegradeDirection);
+PUBLISHED_ENUM(TRLDegradeDirection, ddNone, ddHorizontal, ddVertical);
 
 // Four margins in millimetres. Each has a default (0 unless SetDefaults gave another); stored
 // forms hold a margin only when it differs from its default.

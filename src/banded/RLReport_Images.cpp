@@ -190,18 +190,6 @@ void TRLCustomImage::PaintCropped(TCanvas& canvas, const TRect& rect) {
 // ---------------------------------------------------------------------------------------------
 // Drawing templates and point lists
 
-const TEnumInfo& EnumTypeInfo(TRLDrawKind) {
-  static const TEnumInfo info(
-      "TRLDrawKind", {"dkRectangle", "dkLine", "dkTriangle", "dkElipse", "dkArrow", "dkCustom"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLDrawOption) {
-  static const TEnumInfo info("TRLDrawOption",
-                              {"doKeepAspectRatio", "doKeepSize", "doKeepVisible"});
-  return info;
-}
-
 std::vector<TPoint> DrawKindTemplate(TRLDrawKind kind) {
   switch (kind) {
     case dkRectangle:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "banded/RLReport_Controls.h"
+#include "platform/rtti/Enumerations.h"
 
 class TPicture;
 class TStrings;
@@ -68,10 +69,8 @@ public:
 // ---------------------------------------------------------------------------------------------
 // Drawings
 
-enum TRLDrawKind { dkRectangle, dkLine, dkTriangle, dkElipse, dkArrow, dkCustom };
-const TEnumInfo& EnumTypeInfo(TRLDrawKind);
-enum TRLDrawOption { doKeepAspectRatio, doKeepSize, doKeepVisible };
-const TEnumInfo& EnumTypeInfo(TRLDrawOption);
+PUBLISHED_ENUM(TRLDrawKind, dkRectangle, dkLine, dkTriangle, dkElipse, dkArrow, dkCustom);
+PUBLISHED_ENUM(TRLDrawOption, doKeepAspectRatio, doKeepSize, doKeepVisible);
 using TRLDrawOptions = TSet<TRLDrawOption>;
 
 // The unit point list of a kind (empty for dkCustom, whose points come from DrawData).

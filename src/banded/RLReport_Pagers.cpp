@@ -55,23 +55,6 @@ void AppendKeyPart(std::string& key, const std::string& text) {
 
 namespace rlpager = rlpagers_detail;
 
-const TEnumInfo& EnumTypeInfo(TRLFooterMeasuring) {
-  static const TEnumInfo info("TRLFooterMeasuring", {"fmNone", "fmAfterHeader", "fmBeforeDetail"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLRecordRange) {
-  static const TEnumInfo info("TRLRecordRange",
-                              {"rrAllRecords", "rrCurrentOnly", "rrUntilEof", "rrNextN"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLRecordAction) {
-  static const TEnumInfo info("TRLRecordAction",
-                              {"raUseIt", "raIgnoreIt", "raUseAndRetain", "raBlankAndRetain"});
-  return info;
-}
-
 // ---------------------------------------------------------------------------------------------
 // TRLCustomPager: bands
 

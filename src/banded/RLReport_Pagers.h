@@ -9,20 +9,18 @@
 #include <string_view>
 
 #include "banded/RLReport_Bands.h"
+#include "platform/rtti/Enumerations.h"
 
 class TCanvas;
 class TDataSource;
 
-enum TRLFooterMeasuring { fmNone, fmAfterHeader, fmBeforeDetail };
-const TEnumInfo& EnumTypeInfo(TRLFooterMeasuring);
+PUBLISHED_ENUM(TRLFooterMeasuring, fmNone, fmAfterHeader, fmBeforeDetail);
 
-enum TRLRecordRange { rrAllRecords, rrCurrentOnly, rrUntilEof, rrNextN };
-const TEnumInfo& EnumTypeInfo(TRLRecordRange);
+PUBLISHED_ENUM(TRLRecordRange, rrAllRecords, rrCurrentOnly, rrUntilEof, rrNextN);
 
 // What becomes of the record just fetched: print it and move on; skip it; print it and keep
 // it (the next step gives it again with CopyNo + 1); print blank bands and keep it.
-enum TRLRecordAction { raUseIt, raIgnoreIt, raUseAndRetain, raBlankAndRetain };
-const TEnumInfo& EnumTypeInfo(TRLRecordAction);
+PUBLISHED_ENUM(TRLRecordAction, raUseIt, raIgnoreIt, raUseAndRetain, raBlankAndRetain);
 
 using TRLOnDataCountEvent = std::function<void(TObject* sender, int& dataCount)>;
 using TRLOnNeedDataEvent = std::function<void(TObject* sender, bool& moreData)>;

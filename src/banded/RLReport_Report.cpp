@@ -104,11 +104,6 @@ bool AssignToObject(TObject* object, const std::string& property, const Variant&
 
 namespace rlreport = rlreport_detail;
 
-const TEnumInfo& EnumTypeInfo(TRLPreviewOptionsDefaults) {
-  static const TEnumInfo info("TRLPreviewOptionsDefaults", {"pdUseDefaults", "pdIgnoreDefaults"});
-  return info;
-}
-
 // ---------------------------------------------------------------------------------------------
 // TRLPreviewOptions
 

@@ -16,6 +16,7 @@
 #include "banded/RLReport_Pagers.h"
 #include "banded/RLSaveDialog.h"
 #include "banded/RLTypes.h"
+#include "platform/rtti/Enumerations.h"
 
 class TRLCustomPrintFilter;
 class TRLExpressionParser;
@@ -23,8 +24,7 @@ class TRLGraphicStorage;
 class TRLGraphicSurface;
 class TfrmRLFeedBack;
 
-enum TRLPreviewOptionsDefaults { pdUseDefaults, pdIgnoreDefaults };
-const TEnumInfo& EnumTypeInfo(TRLPreviewOptionsDefaults);
+PUBLISHED_ENUM(TRLPreviewOptionsDefaults, pdUseDefaults, pdIgnoreDefaults);
 
 // Where a report stands: Writing and DataDone count as generating for its controls.
 enum TRLReportState : uint8_t { rsIdle, rsPreparing, rsWriting, rsDataDone, rsReady };

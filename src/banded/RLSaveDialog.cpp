@@ -59,16 +59,6 @@ double ParsePaperSize(const std::string& text) {
 
 }  // namespace rlsavedialog_detail
 
-const TEnumInfo& EnumTypeInfo(TRLSaveDialogOption) {
-  static const TEnumInfo info("TRLSaveDialogOption", {"rsoDisableBackgroundMode"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TRLSaveRange) {
-  static const TEnumInfo info("TRLSaveRange", {"rsrAllPages", "rsrSelection", "rsrPageNums"});
-  return info;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Parameters
 

@@ -14,6 +14,7 @@
 #include "banded/RLTypes.h"
 #include "platform/rtl/Object.h"
 #include "platform/rtti/Component.h"
+#include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 
 class QCheckBox;
@@ -22,7 +23,6 @@ class QDialog;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class TEnumInfo;
 class TRLCustomSaveFilter;
 
 // Texts of the page-setup dialog, used exactly as they stand.
@@ -33,12 +33,10 @@ inline constexpr const char* StoreDocumentName = "LumaroReport(Open Source)";
 inline constexpr const char* StoreDocumentExt = ".rpf";
 }  // namespace rlsavedialogtext
 
-enum TRLSaveDialogOption { rsoDisableBackgroundMode };
+PUBLISHED_ENUM(TRLSaveDialogOption, rsoDisableBackgroundMode);
 using TRLSaveDialogOptions = TSet<TRLSaveDialogOption>;
-const TEnumInfo& EnumTypeInfo(TRLSaveDialogOption);
 
-enum TRLSaveRange { rsrAllPages, rsrSelection, rsrPageNums };
-const TEnumInfo& EnumTypeInfo(TRLSaveRange);
+PUBLISHED_ENUM(TRLSaveRange, rsrAllPages, rsrSelection, rsrPageNums);
 
 // Page numbers are 1-based; no Filter means the page store's own saved document.
 class TRLSaveParams : public TComponent {

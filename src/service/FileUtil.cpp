@@ -68,16 +68,6 @@ void RenderAt(QWidget* widget, QImage& image, QPoint origin, QWidget::RenderFlag
 }  // namespace fileutil_detail
 }  // namespace
 
-const TEnumInfo& EnumTypeInfo(TBrowseKind) {
-  static const TEnumInfo info("TBrowseKind", {"bfFolders", "bfComputers"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TDialogPosition) {
-  static const TEnumInfo info("TDialogPosition", {"dpDefault", "dpScreenCenter"});
-  return info;
-}
-
 TClass TBrowseFolderDlg::StaticClass() {
   using T = TBrowseFolderDlg;
   return DefineClass<T, TComponent>("TBrowseFolderDlg", [](TClassBuilder<T>& c) {

@@ -12,22 +12,20 @@
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/rtti/Component.h"
+#include "platform/rtti/Enumerations.h"
 
 class QCursor;
 class QWidget;
 class TBitmap;
 class TCanvas;
 class TControl;
-class TEnumInfo;
 
 namespace fileutiltext {
 inline constexpr const char* NoComputerBrowsing = "Browsing network computers is not supported";
 }  // namespace fileutiltext
 
-enum TBrowseKind { bfFolders, bfComputers };
-enum TDialogPosition { dpDefault, dpScreenCenter };
-const TEnumInfo& EnumTypeInfo(TBrowseKind);
-const TEnumInfo& EnumTypeInfo(TDialogPosition);
+PUBLISHED_ENUM(TBrowseKind, bfFolders, bfComputers);
+PUBLISHED_ENUM(TDialogPosition, dpDefault, dpScreenCenter);
 
 // The folder browser component: a modal folder picker that starts at FolderName when that is an
 // existing folder, else at its root (the desktop folder, or "/" without DesktopRoot).

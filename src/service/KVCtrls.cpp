@@ -282,27 +282,6 @@ private:
 }  // namespace kvctrls_detail
 }  // namespace
 
-const TEnumInfo& EnumTypeInfo(TAlignment) {
-  static const TEnumInfo info("TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TButtonLayout) {
-  static const TEnumInfo info("TButtonLayout",
-                              {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TButtonStyle) {
-  static const TEnumInfo info("TButtonStyle", {"bsAutoDetect", "bsWin31", "bsNew"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TKvDropDownMenuPos) {
-  static const TEnumInfo info("TKvDropDownMenuPos", {"dmpBottom", "dmpRight"});
-  return info;
-}
-
 int TGlyphList::AddWithMaskColor(const TBitmap& image, TColor maskColor) {
   TPixelImage pixels = image.ToImage();
   const std::uint32_t mask = kvctrls_detail::Quad(maskColor);

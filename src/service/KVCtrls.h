@@ -15,9 +15,9 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/gui/Controls.h"
+#include "platform/rtti/Enumerations.h"
 
 class TCanvas;
-class TEnumInfo;
 class TPopupMenu;
 
 // A button's state; the same numbers index its glyph images.
@@ -25,15 +25,11 @@ enum TKvButtonState : std::uint8_t { kbsUp, kbsDisabled, kbsDown, kbsExclusive, 
 inline constexpr int KvStateCount = 5;
 
 // Scoped: the banded library already has enumerators of these names.
-enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
-enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-enum TButtonStyle { bsAutoDetect, bsWin31, bsNew };
-enum TKvDropDownMenuPos { dmpBottom, dmpRight };
+PUBLISHED_ENUM_CLASS(TAlignment, taLeftJustify, taRightJustify, taCenter);
+PUBLISHED_ENUM(TButtonLayout, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom);
+PUBLISHED_ENUM(TButtonStyle, bsAutoDetect, bsWin31, bsNew);
+PUBLISHED_ENUM(TKvDropDownMenuPos, dmpBottom, dmpRight);
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
-const TEnumInfo& EnumTypeInfo(TAlignment);
-const TEnumInfo& EnumTypeInfo(TButtonLayout);
-const TEnumInfo& EnumTypeInfo(TButtonStyle);
-const TEnumInfo& EnumTypeInfo(TKvDropDownMenuPos);
 
 // The images of one size, in slots that glyphs take and give back.
 class TGlyphList {

@@ -191,21 +191,6 @@ bool SelectFolder(std::string& folder, TSelectDirOpts options) {
 }  // namespace tooledit_detail
 }  // namespace
 
-const TEnumInfo& EnumTypeInfo(TGlyphKind) {
-  static const TEnumInfo info("TGlyphKind", {"gkCustom", "gkDefault", "gkDropDown", "gkEllipsis"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TDirDialogKind) {
-  static const TEnumInfo info("TDirDialogKind", {"dkPlatform", "dkWin32"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TSelectDirOpt) {
-  static const TEnumInfo info("TSelectDirOpt", {"sdAllowCreate", "sdPerformCreate", "sdPrompt"});
-  return info;
-}
-
 TEditButton::TEditButton(TCustomComboEdit* edit) : TKvSpeedButton(edit), FEdit(edit) {}
 
 void TEditButton::MouseDown(TMouseButton button, int x, int y) {

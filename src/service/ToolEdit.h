@@ -11,23 +11,19 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 #include "service/KVCtrls.h"
-
-class TEnumInfo;
 
 // A key with its modifiers as the platform stored it: the key code, plus 0x2000 for Shift,
 // 0x4000 for Ctrl and 0x8000 for Alt.
 using TShortCut = std::uint16_t;
 
-enum TGlyphKind { gkCustom, gkDefault, gkDropDown, gkEllipsis };
+PUBLISHED_ENUM(TGlyphKind, gkCustom, gkDefault, gkDropDown, gkEllipsis);
 // dkPlatform: a folder picker with DialogOptions; dkWin32: the folder browser of FileUtil.h.
-enum TDirDialogKind { dkPlatform, dkWin32 };
-enum TSelectDirOpt { sdAllowCreate, sdPerformCreate, sdPrompt };
+PUBLISHED_ENUM(TDirDialogKind, dkPlatform, dkWin32);
+PUBLISHED_ENUM(TSelectDirOpt, sdAllowCreate, sdPerformCreate, sdPrompt);
 using TSelectDirOpts = TSet<TSelectDirOpt>;
-const TEnumInfo& EnumTypeInfo(TGlyphKind);
-const TEnumInfo& EnumTypeInfo(TDirDialogKind);
-const TEnumInfo& EnumTypeInfo(TSelectDirOpt);
 
 class TCustomComboEdit;
 

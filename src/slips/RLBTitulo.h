@@ -13,6 +13,7 @@
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtti/ClassInfo.h"
+#include "platform/rtti/Enumerations.h"
 
 class TBitmap;
 class TLayoutBoleto;
@@ -50,127 +51,54 @@ inline constexpr const char* ArgumentosAusentes =
     "A opera\xE7\xE3o %s n\xE3o recebeu os argumentos de que precisa";
 }  // namespace slipstext
 
-enum TTipoInscricao { tiPessoaFisica, tiPessoaJuridica, tiOutro };
-enum TAceiteDocumento { adSim, adNao };
-enum TEmissaoBoleto { ebBancoEmite, ebClienteEmite, ebBancoReemite, ebBancoNaoReemite };
+PUBLISHED_ENUM(TTipoInscricao, tiPessoaFisica, tiPessoaJuridica, tiOutro);
+PUBLISHED_ENUM(TAceiteDocumento, adSim, adNao);
+PUBLISHED_ENUM(TEmissaoBoleto, ebBancoEmite, ebClienteEmite, ebBancoReemite, ebBancoNaoReemite);
 // Layout of the bank's own number (bank 001): the number with 11 or 17 digits, the engine's
 // text left alone (lnN16), or an agreement code of 7, 4 or 6 digits before 10, 7 or 5 digits.
-enum TLayoutNN { lnN11, lnN16, lnN17, lnC7_N10, lnC4_N7, lnC6_N5 };
-enum TEspecieDocumento {
-  edAluguel,
-  edApoliceSeguro,
-  edCheque,
-  edContrato,
-  edContribuicaoConfederativa,
-  edCosseguros,
-  edDividaAtivaEstado,
-  edDividaAtivaMunicipio,
-  edDividaAtivaUniao,
-  edDuplicataMercantil,
-  edDuplicataMercantialIndicacao,
-  edDuplicataRural,
-  edDuplicataServico,
-  edDuplicataServicoIndicacao,
-  edFatura,
-  edLetraCambio,
-  edMensalidadeEscolar,
-  edNotaCreditoComercial,
-  edNotaCreditoExportacao,
-  edNotaCreditoIndustrial,
-  edNotaCreditoRural,
-  edNotaDebito,
-  edNotaPromissoria,
-  edNotaPromissoriaRural,
-  edNotaSeguro,
-  edOutros,
-  edParcelaConsorcio,
-  edRecibo,
-  edTriplicataMercantil,
-  edTriplicataServico,
-  edWarrant
-};
+PUBLISHED_ENUM(TLayoutNN, lnN11, lnN16, lnN17, lnC7_N10, lnC4_N7, lnC6_N5);
+PUBLISHED_ENUM(TEspecieDocumento, edAluguel, edApoliceSeguro, edCheque, edContrato,
+               edContribuicaoConfederativa, edCosseguros, edDividaAtivaEstado,
+               edDividaAtivaMunicipio, edDividaAtivaUniao, edDuplicataMercantil,
+               edDuplicataMercantialIndicacao, edDuplicataRural, edDuplicataServico,
+               edDuplicataServicoIndicacao, edFatura, edLetraCambio, edMensalidadeEscolar,
+               edNotaCreditoComercial, edNotaCreditoExportacao, edNotaCreditoIndustrial,
+               edNotaCreditoRural, edNotaDebito, edNotaPromissoria, edNotaPromissoriaRural,
+               edNotaSeguro, edOutros, edParcelaConsorcio, edRecibo, edTriplicataMercantil,
+               edTriplicataServico, edWarrant);
 // Interchange commands (toRemessa...) first, then return occurrences (toRetorno...).
-enum TTipoOcorrencia {
-  toRemessaRegistrar,
-  toRemessaBaixar,
-  toRemessaDebitarEmConta,
-  toRemessaConcederAbatimento,
-  toRemessaCancelarAbatimento,
-  toRemessaConcederDesconto,
-  toRemessaCancelarDesconto,
-  toRemessaAlterarVencimento,
-  toRemessaProtestar,
-  toRemessaCancelarInstrucaoProtesto,
-  toRemessaDispensarJuros,
-  toRemessaAlterarNomeEnderecoSacado,
-  toRemessaAlterarNumeroControle,
-  toRemessaOutrasOcorrencias,
-  toRetornoRegistroConfirmado,
-  toRetornoRegistroRecusado,
-  toRetornoComandoRecusado,
-  toRetornoLiquidado,
-  toRetornoLiquidadoEmCartorio,
-  toRetornoLiquidadoParcialmente,
-  toRetornoLiquidadoSaldoRestante,
-  toRetornoLiquidadoSemRegistro,
-  toRetornoLiquidadoPorConta,
-  toRetornoBaixaSolicitada,
-  toRetornoBaixado,
-  toRetornoBaixadoPorDevolucao,
-  toRetornoBaixadoFrancoPagamento,
-  toRetornoBaixaPorProtesto,
-  toRetornoRecebimentoInstrucaoBaixar,
-  toRetornoBaixaOuLiquidacaoEstornada,
-  toRetornoTituloEmSer,
-  toRetornoRecebimentoInstrucaoConcederAbatimento,
-  toRetornoAbatimentoConcedido,
-  toRetornoRecebimentoInstrucaoCancelarAbatimento,
-  toRetornoAbatimentoCancelado,
-  toRetornoRecebimentoInstrucaoConcederDesconto,
-  toRetornoDescontoConcedido,
-  toRetornoRecebimentoInstrucaoCancelarDesconto,
-  toRetornoDescontoCancelado,
-  toRetornoRecebimentoInstrucaoAlterarDados,
-  toRetornoDadosAlterados,
-  toRetornoRecebimentoInstrucaoAlterarVencimento,
-  toRetornoVencimentoAlterado,
-  toRetornoAlteracaoDadosNovaEntrada,
-  toRetornoAlteracaoDadosBaixa,
-  toRetornoRecebimentoInstrucaoProtestar,
-  toRetornoProtestado,
-  toRetornoRecebimentoInstrucaoSustarProtesto,
-  toRetornoProtestoSustado,
-  toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente,
-  toRetornoDebitoEmConta,
-  toRetornoRecebimentoInstrucaoAlterarNomeSacado,
-  toRetornoNomeSacadoAlterado,
-  toRetornoRecebimentoInstrucaoAlterarEnderecoSacado,
-  toRetornoEnderecoSacadoAlterado,
-  toRetornoEncaminhadoACartorio,
-  toRetornoRetiradoDeCartorio,
-  toRetornoRecebimentoInstrucaoDispensarJuros,
-  toRetornoJurosDispensados,
-  toRetornoManutencaoTituloVencido,
-  toRetornoRecebimentoInstrucaoAlterarTipoCobranca,
-  toRetornoTipoCobrancaAlterado,
-  toRetornoDespesasProtesto,
-  toRetornoDespesasSustacaoProtesto,
-  toRetornoDebitoCustasAntecipadas,
-  toRetornoCustasCartorioDistribuidor,
-  toRetornoCustasEdital,
-  toRetornoProtestoOuSustacaoEstornado,
-  toRetornoDebitoTarifas,
-  toRetornoAcertoDepositaria,
-  toRetornoOutrasOcorrencias
-};
-
-// The element names of the enumerations, as stored forms and templates write them.
-const TEnumInfo& EnumTypeInfo(TTipoInscricao);
-const TEnumInfo& EnumTypeInfo(TAceiteDocumento);
-const TEnumInfo& EnumTypeInfo(TEmissaoBoleto);
-const TEnumInfo& EnumTypeInfo(TLayoutNN);
-const TEnumInfo& EnumTypeInfo(TEspecieDocumento);
-const TEnumInfo& EnumTypeInfo(TTipoOcorrencia);
+PUBLISHED_ENUM(TTipoOcorrencia, toRemessaRegistrar, toRemessaBaixar, toRemessaDebitarEmConta,
+               toRemessaConcederAbatimento, toRemessaCancelarAbatimento, toRemessaConcederDesconto,
+               toRemessaCancelarDesconto, toRemessaAlterarVencimento, toRemessaProtestar,
+               toRemessaCancelarInstrucaoProtesto, toRemessaDispensarJuros,
+               toRemessaAlterarNomeEnderecoSacado, toRemessaAlterarNumeroControle,
+               toRemessaOutrasOcorrencias, toRetornoRegistroConfirmado, toRetornoRegistroRecusado,
+               toRetornoComandoRecusado, toRetornoLiquidado, toRetornoLiquidadoEmCartorio,
+               toRetornoLiquidadoParcialmente, toRetornoLiquidadoSaldoRestante,
+               toRetornoLiquidadoSemRegistro, toRetornoLiquidadoPorConta, toRetornoBaixaSolicitada,
+               toRetornoBaixado, toRetornoBaixadoPorDevolucao, toRetornoBaixadoFrancoPagamento,
+               toRetornoBaixaPorProtesto, toRetornoRecebimentoInstrucaoBaixar,
+               toRetornoBaixaOuLiquidacaoEstornada, toRetornoTituloEmSer,
+               toRetornoRecebimentoInstrucaoConcederAbatimento, toRetornoAbatimentoConcedido,
+               toRetornoRecebimentoInstrucaoCancelarAbatimento, toRetornoAbatimentoCancelado,
+               toRetornoRecebimentoInstrucaoConcederDesconto, toRetornoDescontoConcedido,
+               toRetornoRecebimentoInstrucaoCancelarDesconto, toRetornoDescontoCancelado,
+               toRetornoRecebimentoInstrucaoAlterarDados, toRetornoDadosAlterados,
+               toRetornoRecebimentoInstrucaoAlterarVencimento, toRetornoVencimentoAlterado,
+               toRetornoAlteracaoDadosNovaEntrada, toRetornoAlteracaoDadosBaixa,
+               toRetornoRecebimentoInstrucaoProtestar, toRetornoProtestado,
+               toRetornoRecebimentoInstrucaoSustarProtesto, toRetornoProtestoSustado,
+               toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente, toRetornoDebitoEmConta,
+               toRetornoRecebimentoInstrucaoAlterarNomeSacado, toRetornoNomeSacadoAlterado,
+               toRetornoRecebimentoInstrucaoAlterarEnderecoSacado, toRetornoEnderecoSacadoAlterado,
+               toRetornoEncaminhadoACartorio, toRetornoRetiradoDeCartorio,
+               toRetornoRecebimentoInstrucaoDispensarJuros, toRetornoJurosDispensados,
+               toRetornoManutencaoTituloVencido, toRetornoRecebimentoInstrucaoAlterarTipoCobranca,
+               toRetornoTipoCobrancaAlterado, toRetornoDespesasProtesto,
+               toRetornoDespesasSustacaoProtesto, toRetornoDebitoCustasAntecipadas,
+               toRetornoCustasCartorioDistribuidor, toRetornoCustasEdital,
+               toRetornoProtestoOuSustacaoEstornado, toRetornoDebitoTarifas,
+               toRetornoAcertoDepositaria, toRetornoOutrasOcorrencias);
 
 // ---- check digits and field formatting ----------------------------------------------------
 

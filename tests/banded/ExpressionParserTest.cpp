@@ -12,15 +12,12 @@
 #include "banded/RLParser.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtti/ClassInfo.h"
+#include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Published.h"
 
 namespace parser_test {
 
-enum TProbeColor { pcRed, pcGreen, pcBlue };
-const TEnumInfo& EnumTypeInfo(TProbeColor) {
-  static const TEnumInfo info("TProbeColor", {"pcRed", "pcGreen", "pcBlue"});
-  return info;
-}
+PUBLISHED_ENUM(TProbeColor, pcRed, pcGreen, pcBlue);
 
 class TProbeStyle : public TPersistent {
 public:

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/gui/Controls.h"
+#include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 
 class QCoreApplication;
@@ -74,7 +75,7 @@ private:
 extern TApplication* Application;
 
 enum TFormBorderStyle { bsSizeable, bsSingle };
-enum TBorderIcon { biSystemMenu, biMinimize, biMaximize };
+PUBLISHED_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize);
 using TBorderIcons = TSet<TBorderIcon>;
 
 // A top-level window of controls. Its Width and Height are those of the client area.

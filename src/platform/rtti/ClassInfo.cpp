@@ -97,11 +97,19 @@ TClassRegistry& Registry() {
 
 // ---- enumerations -------------------------------------------------------------------------
 
-TEnumInfo::TEnumInfo(std::string name, std::initializer_list<const char*> names)
-    : FName(std::move(name)), FNames(names.begin(), names.end()) {}
+TEnumInfo::TEnumInfo(std::string name, std::string_view names) : FName(std::move(name)) {
+  while (!names.empty()) {
+    size_t comma = names.find(',');
+    std::string_view item = names.substr(0, comma);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    FNames.emplace_back(item);
+    names.remove_prefix(comma == std::string_view::npos ? names.size() : comma + 1);
+  }
+}
 
 const TEnumInfo& EnumTypeInfo(bool) {
-  static const TEnumInfo info("Boolean", {"False", "True"});
+  static const TEnumInfo info("Boolean", "False, True");
   return info;
 }
 

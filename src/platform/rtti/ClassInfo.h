@@ -17,6 +17,7 @@
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Variant.h"
 #include "platform/rtti/Component.h"
+#include "platform/rtti/Enumerations.h"
 
 class TStrings;
 class TStringList;
@@ -92,29 +93,6 @@ using TTypeKinds = TSet<TTypeKind>;
 inline constexpr TTypeKinds tkAny = TTypeKinds::FromMask(0x3FFFF);
 
 enum TFloatType { ftSingle, ftDouble, ftExtended, ftComp, ftCurr };
-
-// The names of an enumeration type, ordinal n named Names()[n]. Each published enumeration E
-// has a function `const TEnumInfo& EnumTypeInfo(E)` beside it, found by argument lookup.
-class TEnumInfo {
-public:
-  TEnumInfo(std::string name, std::initializer_list<const char*> names);
-
-  const std::string& Name() const { return FName; }
-  int Count() const { return int(FNames.size()); }
-  const std::vector<std::string>& Names() const { return FNames; }
-
-private:
-  std::string FName;
-  std::vector<std::string> FNames;
-};
-
-// Boolean as the enumeration False, True.
-const TEnumInfo& EnumTypeInfo(bool);
-
-// The name of ordinal value; "" when it lies outside the enumeration.
-std::string GetEnumName(const TEnumInfo& info, int value);
-// The ordinal of name (compared ignoring ASCII case), -1 when it names no element.
-int GetEnumValue(const TEnumInfo& info, std::string_view name);
 
 // How one property reaches its object: one override per C++ value category (Published.h makes
 // them). Calls of the wrong category raise EPropertyError; ClassInfo's functions never make them.

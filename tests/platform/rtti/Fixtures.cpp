@@ -4,17 +4,6 @@
 #include "platform/rtti/Filer.h"
 #include "platform/rtti/Published.h"
 
-const TEnumInfo& EnumTypeInfo(TTestAlign) {
-  static const TEnumInfo info("TTestAlign", {"taLeftJustify", "taRightJustify", "taCenter"});
-  return info;
-}
-
-const TEnumInfo& EnumTypeInfo(TTestFontStyle) {
-  static const TEnumInfo info("TTestFontStyle",
-                              {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
-  return info;
-}
-
 TClass TTestFont::StaticClass() {
   return DefineClass<TTestFont, TPersistent>("TTestFont", [](TClassBuilder<TTestFont>& c) {
     c.Prop("Name", &TTestFont::Name);

@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "platform/rtl/StringList.h"
-#include "platform/rtti/Collection.h"
 #include "platform/rtti/ClassInfo.h"
+#include "platform/rtti/Collection.h"
+#include "platform/rtti/Enumerations.h"
 
-enum TTestAlign { taLeftJustify, taRightJustify, taCenter };
-const TEnumInfo& EnumTypeInfo(TTestAlign);
+PUBLISHED_ENUM(TTestAlign, taLeftJustify, taRightJustify, taCenter);
 
-enum TTestFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
-const TEnumInfo& EnumTypeInfo(TTestFontStyle);
+PUBLISHED_ENUM(TTestFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut);
 using TTestFontStyles = TSet<TTestFontStyle>;
 
 class TTestFont : public TPersistent {

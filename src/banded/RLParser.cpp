@@ -1011,6 +1011,15 @@ const TEnumInfo& EnumTypeInfo(TRLParserOption) {
   return info;
 }
 
+// Named because OnToken passes the kind to handlers that script code writes.
+const TEnumInfo& EnumTypeInfo(TRLParserTokenKind) {
+  static const TEnumInfo info("TRLParserTokenKind",
+                              {"tkNull", "tkUnknown", "tkIdentifier", "tkValue", "tkLiteral",
+                               "tkOperator", "tkEnterBrackets", "tkExitBrackets", "tkBracketsBreak",
+                               "tkCodeEnter", "tkCodeBreak", "tkCodeExit"});
+  return info;
+}
+
 TRLExpressionParser::TRLExpressionParser(TComponent* owner) : TComponent(owner) {}
 
 TRLExpressionParser::~TRLExpressionParser() = default;

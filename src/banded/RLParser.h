@@ -41,6 +41,7 @@ enum class TRLParserTokenKind : uint8_t {
   tkCodeBreak,
   tkCodeExit
 };
+const TEnumInfo& EnumTypeInfo(TRLParserTokenKind);
 
 // Answers an identifier (params: the arguments as an array from 0, or unassigned); leaving
 // result unassigned means "not known here".

@@ -27,20 +27,9 @@ PUBLISHED_ENUM(TRLParserOption, poScanComponents);
 using TRLParserOptions = TSet<TRLParserOption>;
 
 // Scoped because the platform's type kinds already claim tkUnknown.
-enum class TRLParserTokenKind : uint8_t {
-  tkNull,
-  tkUnknown,
-  tkIdentifier,
-  tkValue,
-  tkLiteral,
-  tkOperator,
-  tkEnterBrackets,
-  tkExitBrackets,
-  tkBracketsBreak,
-  tkCodeEnter,
-  tkCodeBreak,
-  tkCodeExit
-};
+PUBLISHED_ENUM_CLASS(TRLParserTokenKind, tkNull, tkUnknown, tkIdentifier, tkValue, tkLiteral,
+                     tkOperator, tkEnterBrackets, tkExitBrackets, tkBracketsBreak, tkCodeEnter,
+                     tkCodeBreak, tkCodeExit);
 
 // Answers an identifier (params: the arguments as an array from 0, or unassigned); leaving
 // result unassigned means "not known here".

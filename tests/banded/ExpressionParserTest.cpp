@@ -473,6 +473,9 @@ TEST_F(ExpressionParserTest, PublishesItsPropertiesAndEvents) {
   EXPECT_EQ(Parser->Expression(), "1 + 1");
   for (const char* event : {"OnIdentifier", "OnUnknown", "OnToken", "OnException"})
     EXPECT_EQ(PropType(Parser, event), tkMethod) << event;
+  EXPECT_EQ(GetEventParams(GetPropInfo(Parser, "OnToken")),
+            (std::vector<TEventParam>{
+                {"TObject", false}, {"String", true}, {"TRLParserTokenKind", true}}));
   TComponent* made = dynamic_cast<TComponent*>(TRLExpressionParser::StaticClass()->Create(&Form));
   EXPECT_NE(dynamic_cast<TRLExpressionParser*>(made), nullptr);
 }

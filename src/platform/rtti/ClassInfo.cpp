@@ -564,6 +564,57 @@ bool IsMethodPropAssigned(const TObject* instance, const TPropInfo* prop) {
   return classinfo_impl::CheckKind(instance, prop, {tkMethod})->Access().MethodAssigned(instance);
 }
 
+bool IsMethodPropAssigned(const TObject* instance, std::string_view path) {
+  TObject* target = nullptr;
+  const TPropInfo* prop = classinfo_impl::PathProp(instance, path, target);
+  return IsMethodPropAssigned(target, prop);
+}
+
+// ---- events bound to generic handlers -----------------------------------------------------
+
+TEventHandler::TEventHandler(std::string name, const TObject* owner, TEventCode code)
+    : FName(std::move(name)), FOwner(owner), FHasOwner(owner != nullptr), FCode(std::move(code)) {}
+
+void TEventHandler::Call(std::span<Variant> args) const {
+  if (FHasOwner && !FOwner) return;
+  FCode(args);
+}
+
+int64_t published_detail::EnumOrdinalArg(const Variant& value, const TEnumInfo& names) {
+  if (!VarIsStr(value)) return value.AsInt64();
+  std::string name = value.AsString();
+  int ordinal = GetEnumValue(names, name);
+  if (ordinal < 0) throw EPropertyConvertError(Format(rttitext::InvalidPropertyElement, {name}));
+  return ordinal;
+}
+
+TEventHandlerPtr GetEventHandler(const TObject* instance, const TPropInfo* prop) {
+  return classinfo_impl::CheckKind(instance, prop, {tkMethod})->EventType()->Bound(instance, prop);
+}
+
+TEventHandlerPtr GetEventHandler(const TObject* instance, std::string_view path) {
+  TObject* target = nullptr;
+  const TPropInfo* prop = classinfo_impl::PathProp(instance, path, target);
+  return GetEventHandler(target, prop);
+}
+
+void SetEventHandler(TObject* instance, const TPropInfo* prop, TEventHandlerPtr handler) {
+  classinfo_impl::CheckWritable(classinfo_impl::CheckKind(instance, prop, {tkMethod}));
+  prop->EventType()->Bind(instance, prop, std::move(handler));
+}
+
+void SetEventHandler(TObject* instance, std::string_view path, TEventHandlerPtr handler) {
+  TObject* target = nullptr;
+  const TPropInfo* prop = classinfo_impl::PathProp(instance, path, target);
+  SetEventHandler(target, prop, std::move(handler));
+}
+
+std::vector<TEventParam> GetEventParams(const TPropInfo* prop) {
+  if (!prop) classinfo_impl::InvalidValue();
+  if (prop->Kind() != tkMethod) classinfo_impl::WrongKind(prop);
+  return prop->EventType()->Params();
+}
+
 void typinfo_detail::CheckMethodProp(const TObject* instance, const TPropInfo* prop,
                                      const std::type_info& type, bool write) {
   classinfo_impl::CheckKind(instance, prop, {tkMethod});

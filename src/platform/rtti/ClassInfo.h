@@ -120,6 +120,60 @@ public:
   virtual void SetMethod(TObject* instance, const void* value) const;
 };
 
+// A handler that events reach by name rather than through C++ code: a script's procedure, a
+// designer's method. One handler may be bound to many events; each binding shares it, so it
+// lives as long as the longest of them. Its name and owner are its identity: they tell the
+// script engine and the designer which procedure of which script an event is bound to.
+using TEventCode = std::function<void(std::span<Variant> args)>;
+
+class TEventHandler {
+public:
+  // owner: the object that made the handler (a script), or null. The owner may be destroyed
+  // while events still hold the handler; from then on the handler is never called, so code that
+  // reaches into the owner never runs against a freed object.
+  TEventHandler(std::string name, const TObject* owner, TEventCode code);
+
+  const std::string& Name() const { return FName; }
+  // The owner given at construction; null when none was given or once it is destroyed.
+  TObject* Owner() const { return FOwner.Get(); }
+  // Runs the code with the event's arguments, one Variant per parameter (see TEventParam); the
+  // value the code leaves in a var parameter's element is written back to the event's caller.
+  // Does nothing once the owner is gone.
+  void Call(std::span<Variant> args) const;
+
+private:
+  std::string FName;
+  TObjectRef FOwner;
+  bool FHasOwner;
+  TEventCode FCode;
+};
+using TEventHandlerPtr = std::shared_ptr<TEventHandler>;
+
+class TPropInfo;
+
+// One parameter of an event type: its type's published name ("TObject", "Boolean", "Integer",
+// "String", "Variant", an enumeration's or class's name, "Exception") and whether the handler's
+// value is written back. Objects are passed as object Variants, enumerations as their ordinal
+// (written back from an ordinal or an element name), exceptions as their message.
+struct TEventParam {
+  std::string TypeName;
+  bool IsVar = false;
+  bool operator==(const TEventParam&) const = default;
+};
+
+// What the generic event functions know of one event type (one std::function signature),
+// made from the signature where the event is published. Callers have checked the instance,
+// the property's kind and, before binding, that it is writable.
+class TEventType {
+public:
+  virtual ~TEventType() = default;
+  virtual std::vector<TEventParam> Params() const = 0;
+  // Stores a std::function that calls handler, or an empty one for a null handler.
+  virtual void Bind(TObject* instance, const TPropInfo* prop, TEventHandlerPtr handler) const = 0;
+  // The handler of the std::function stored, null when it is empty or plain C++ code.
+  virtual TEventHandlerPtr Bound(const TObject* instance, const TPropInfo* prop) const = 0;
+};
+
 // One published property of a class.
 class TPropInfo {
 public:
@@ -135,6 +189,8 @@ public:
   TClass PropClass() const { return FPropClassOf ? FPropClassOf() : nullptr; }
   // The std::function type of an event.
   const std::type_info* MethodType() const { return FMethodType; }
+  // The generic form of an event's type; null for other kinds.
+  const TEventType* EventType() const { return FEventType; }
   // The class that declared the property.
   TClass DeclaringClass() const { return FDeclaringClass; }
   // The declared default of an ordinal or set property; values equal to it are not stored.
@@ -160,6 +216,7 @@ private:
   // being made while the property is declared.
   TClass (*FPropClassOf)() = nullptr;
   const std::type_info* FMethodType = nullptr;
+  const TEventType* FEventType = nullptr;
   TClass FDeclaringClass = nullptr;
   bool FHasDefault = false;
   int64_t FDefault = 0;
@@ -354,6 +411,22 @@ template <typename F>
 F GetMethodProp(const TObject* instance, const TPropInfo* prop);
 template <typename F>
 void SetMethodProp(TObject* instance, const TPropInfo* prop, F value);
+
+// Events bound to generic handlers, for code that does not know the event's C++ type (the
+// script engine, the designer). Paths raise "Property %s does not exist" and non-events
+// "Invalid property type: %s", as above.
+// The handler bound to the event; null when the event is unassigned and also when plain C++
+// code is assigned (IsMethodPropAssigned then still answers true).
+bool IsMethodPropAssigned(const TObject* instance, std::string_view path);
+TEventHandlerPtr GetEventHandler(const TObject* instance, const TPropInfo* prop);
+TEventHandlerPtr GetEventHandler(const TObject* instance, std::string_view path);
+// Binds handler to the event, replacing whatever was assigned; a null handler clears the event.
+// An event without a setter raises "Property is read-only".
+void SetEventHandler(TObject* instance, const TPropInfo* prop, TEventHandlerPtr handler);
+void SetEventHandler(TObject* instance, std::string_view path, TEventHandlerPtr handler);
+// The parameters of an event property, for the designer's inspector and the script engine's
+// binding; list a class's events with GetPropList(cls, TTypeKinds{tkMethod}).
+std::vector<TEventParam> GetEventParams(const TPropInfo* prop);
 
 namespace typinfo_detail {
 // Raises unless instance has prop and prop is an event of exactly the given std::function

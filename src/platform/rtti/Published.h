@@ -12,10 +12,12 @@
 // classes include this header; everything that reads the records needs ClassInfo.h alone.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #include "platform/rtti/Collection.h"
 #include "platform/rtti/ClassInfo.h"
@@ -40,6 +42,55 @@ inline constexpr bool IsOrdinal = std::is_integral_v<V> || std::is_enum_v<V> ||
 template <typename V>
 inline constexpr bool IsObject =
     std::is_pointer_v<V>&& std::is_base_of_v<TObject, std::remove_pointer_t<V>>;
+
+// The kind and name of published value type V; a class type's name is its record's, looked up
+// on use (TPropInfo::TypeName), since a class may publish a property of its own class.
+template <typename V>
+std::pair<TTypeKind, std::string> TypeOf() {
+  if constexpr (std::is_same_v<V, bool>)
+    return {tkEnumeration, "Boolean"};
+  else if constexpr (std::is_same_v<V, char>)
+    return {tkChar, "Char"};
+  else if constexpr (std::is_same_v<V, char16_t>)
+    return {tkWChar, "WideChar"};
+  else if constexpr (std::is_enum_v<V>)
+    return {tkEnumeration, EnumTypeInfo(V{}).Name()};
+  else if constexpr (SetTraits<V>::value)
+    return {tkSet, "set of " + EnumTypeInfo(typename SetTraits<V>::Element{}).Name()};
+  else if constexpr (std::is_integral_v<V> && sizeof(V) == 8)
+    return {tkInt64, "Int64"};
+  else if constexpr (std::is_same_v<V, int32_t>)
+    return {tkInteger, "Integer"};
+  else if constexpr (std::is_same_v<V, uint32_t>)
+    return {tkInteger, "Cardinal"};
+  else if constexpr (std::is_same_v<V, int16_t>)
+    return {tkInteger, "Smallint"};
+  else if constexpr (std::is_same_v<V, uint16_t>)
+    return {tkInteger, "Word"};
+  else if constexpr (std::is_same_v<V, int8_t>)
+    return {tkInteger, "Shortint"};
+  else if constexpr (std::is_same_v<V, uint8_t>)
+    return {tkInteger, "Byte"};
+  else if constexpr (std::is_same_v<V, float>)
+    return {tkFloat, "Single"};
+  else if constexpr (std::is_same_v<V, double>)
+    return {tkFloat, "Double"};
+  else if constexpr (std::is_same_v<V, Currency>)
+    return {tkFloat, "Currency"};
+  else if constexpr (std::is_same_v<V, std::string>)
+    return {tkLString, "String"};
+  else if constexpr (std::is_same_v<V, std::u16string>)
+    return {tkWString, "WideString"};
+  else if constexpr (std::is_same_v<V, Variant>)
+    return {tkVariant, "Variant"};
+  else if constexpr (IsObject<V>)
+    return {tkClass, ""};
+  else if constexpr (FunctionTraits<V>::value)
+    return {tkMethod,
+            std::is_same_v<V, std::function<void(TObject*)>> ? "TNotifyEvent" : "TMethod"};
+  else
+    static_assert(sizeof(V) == 0, "type cannot be published");
+}
 
 template <typename V>
 int64_t ToOrd(V value) {
@@ -217,6 +268,124 @@ private:
   S FSet;
 };
 
+// ---- events bound to generic handlers ----
+
+// A parameter whose new value the handler gives back: a non-const reference. An exception is
+// passed by reference only to avoid a copy; the handler sees its message.
+template <typename P>
+inline constexpr bool IsVarParam = std::is_lvalue_reference_v<P> &&
+                                   !std::is_const_v<std::remove_reference_t<P>> &&
+                                   !std::is_base_of_v<Exception, std::remove_cvref_t<P>>;
+
+template <typename D>
+std::string ParamTypeName() {
+  if constexpr (std::is_base_of_v<Exception, D>)
+    return "Exception";
+  else if constexpr (IsObject<D>)
+    return ClassRecord<std::remove_cv_t<std::remove_pointer_t<D>>>()->ClassName();
+  else
+    return TypeOf<D>().second;
+}
+
+template <typename D>
+Variant ToEventArg(const D& value) {
+  if constexpr (IsObject<D>)
+    return Variant(static_cast<const TObject*>(value));
+  else if constexpr (std::is_base_of_v<Exception, D>)
+    return Variant(value.Message());
+  else if constexpr (std::is_enum_v<D>)
+    return Variant(int(value));
+  else
+    return Variant(value);
+}
+
+// The ordinal a handler left in an enumeration parameter: a number or an element's name.
+int64_t EnumOrdinalArg(const Variant& value, const TEnumInfo& names);
+
+// The value a handler left in a var parameter of type D; raises the Variant's cast errors or
+// "Invalid property value" when it does not fit.
+template <typename D>
+D FromEventArg(const Variant& value) {
+  if constexpr (IsObject<D>) {
+    TObject* object = value.AsObject();
+    auto* typed = dynamic_cast<D>(object);
+    if (object && !typed) RaiseInvalidValue();
+    return typed;
+  } else if constexpr (std::is_same_v<D, bool>)
+    return value.AsBoolean();
+  else if constexpr (std::is_enum_v<D>)
+    return FromOrd<D>(EnumOrdinalArg(value, EnumTypeInfo(D{})));
+  else if constexpr (std::is_integral_v<D>)
+    return FromOrd<D>(value.AsInt64());
+  else if constexpr (std::is_floating_point_v<D>)
+    return D(value.AsDouble());
+  else if constexpr (std::is_same_v<D, Currency>)
+    return value.AsCurrency();
+  else if constexpr (std::is_same_v<D, std::string>)
+    return VarToStr(value);
+  else if constexpr (std::is_same_v<D, std::u16string>)
+    return value.AsWideString();
+  else if constexpr (std::is_same_v<D, Variant>)
+    return value;
+  else
+    static_assert(sizeof(D) == 0, "event parameter has no Variant form");
+}
+
+template <typename P, typename X>
+void WriteBack(X& arg, const Variant& value) {
+  if constexpr (IsVarParam<P>) arg = FromEventArg<std::remove_cvref_t<P>>(value);
+}
+
+// The callable a bound std::function holds: its type is how Bound tells a generic handler from
+// plain C++ code.
+template <typename... A>
+struct TEventCall {
+  TEventHandlerPtr Handler;
+
+  void operator()(A... args) const {
+    // A handler may unbind its own event (a script clearing OnClick inside OnClick), which
+    // destroys this object: hold the handler and touch nothing of this after the call.
+    TEventHandlerPtr handler = Handler;
+    std::array<Variant, sizeof...(A)> values{ToEventArg<std::remove_cvref_t<A>>(args)...};
+    handler->Call(values);
+    [[maybe_unused]] size_t i = 0;
+    (WriteBack<A>(args, values[i++]), ...);
+  }
+};
+
+template <typename V>
+class TEventTypeOf {
+  static_assert(sizeof(V) == 0, "a published event returns nothing");
+};
+
+template <typename... A>
+class TEventTypeOf<std::function<void(A...)>> final : public TEventType {
+  using V = std::function<void(A...)>;
+
+public:
+  std::vector<TEventParam> Params() const override {
+    return {TEventParam{ParamTypeName<std::remove_cvref_t<A>>(), IsVarParam<A>}...};
+  }
+  void Bind(TObject* instance, const TPropInfo* prop, TEventHandlerPtr handler) const override {
+    V code;
+    if (handler) code = TEventCall<A...>{std::move(handler)};
+    prop->Access().SetMethod(instance, &code);
+  }
+  TEventHandlerPtr Bound(const TObject* instance, const TPropInfo* prop) const override {
+    V code;
+    prop->Access().GetMethod(instance, &code);
+    const auto* call = code.template target<TEventCall<A...>>();
+    return call ? call->Handler : nullptr;
+  }
+};
+
+// The record of event type V, made on first use and kept for the life of the process.
+template <typename V>
+const TEventType& EventTypeOf() {
+  static const TEventTypeOf<V> type{};
+  return type;
+}
+
 }  // namespace published_detail
 
 // The declaration of one property, for the optional parts that follow it.
@@ -292,61 +461,25 @@ template <typename T>
 template <typename V>
 void TClassBuilder<T>::DescribeType(TPropInfo& p) {
   using namespace published_detail;
-  auto set = [&p](TTypeKind kind, const char* typeName) {
-    p.FKind = kind;
-    p.FTypeName = typeName;
-  };
-  if constexpr (std::is_same_v<V, bool>) {
-    set(tkEnumeration, "Boolean");
+  auto [kind, typeName] = TypeOf<V>();
+  p.FKind = kind;
+  p.FTypeName = typeName;
+  if constexpr (std::is_same_v<V, bool>)
     p.FEnumType = &EnumTypeInfo(false);
-  } else if constexpr (std::is_same_v<V, char>)
-    set(tkChar, "Char");
-  else if constexpr (std::is_same_v<V, char16_t>)
-    set(tkWChar, "WideChar");
-  else if constexpr (std::is_enum_v<V>) {
+  else if constexpr (std::is_enum_v<V>)
     p.FEnumType = &EnumTypeInfo(V{});
-    set(tkEnumeration, p.FEnumType->Name().c_str());
-  } else if constexpr (SetTraits<V>::value) {
-    p.FEnumType = &EnumTypeInfo(typename SetTraits<V>::Element{});
+  else if constexpr (SetTraits<V>::value) {
     static_assert(sizeof(typename SetTraits<V>::Element) <= 4);
-    set(tkSet, "");
-    p.FTypeName = "set of " + p.FEnumType->Name();
-  } else if constexpr (std::is_integral_v<V> && sizeof(V) == 8)
-    set(tkInt64, "Int64");
-  else if constexpr (std::is_same_v<V, int32_t>)
-    set(tkInteger, "Integer");
-  else if constexpr (std::is_same_v<V, uint32_t>)
-    set(tkInteger, "Cardinal");
-  else if constexpr (std::is_same_v<V, int16_t>)
-    set(tkInteger, "Smallint");
-  else if constexpr (std::is_same_v<V, uint16_t>)
-    set(tkInteger, "Word");
-  else if constexpr (std::is_same_v<V, int8_t>)
-    set(tkInteger, "Shortint");
-  else if constexpr (std::is_same_v<V, uint8_t>)
-    set(tkInteger, "Byte");
-  else if constexpr (std::is_same_v<V, float>) {
-    set(tkFloat, "Single");
+    p.FEnumType = &EnumTypeInfo(typename SetTraits<V>::Element{});
+  } else if constexpr (std::is_same_v<V, float>)
     p.FFloatType = ftSingle;
-  } else if constexpr (std::is_same_v<V, double>)
-    set(tkFloat, "Double");
-  else if constexpr (std::is_same_v<V, Currency>) {
-    set(tkFloat, "Currency");
+  else if constexpr (std::is_same_v<V, Currency>)
     p.FFloatType = ftCurr;
-  } else if constexpr (std::is_same_v<V, std::string>)
-    set(tkLString, "String");
-  else if constexpr (std::is_same_v<V, std::u16string>)
-    set(tkWString, "WideString");
-  else if constexpr (std::is_same_v<V, Variant>)
-    set(tkVariant, "Variant");
-  else if constexpr (IsObject<V>) {
-    set(tkClass, "");
+  else if constexpr (IsObject<V>)
     p.FPropClassOf = &ClassRecord<std::remove_pointer_t<V>>;
-  } else if constexpr (FunctionTraits<V>::value) {
-    set(tkMethod, std::is_same_v<V, std::function<void(TObject*)>> ? "TNotifyEvent" : "TMethod");
+  else if constexpr (FunctionTraits<V>::value) {
     p.FMethodType = &typeid(V);
-  } else {
-    static_assert(sizeof(V) == 0, "type cannot be published");
+    p.FEventType = &EventTypeOf<V>();
   }
 }
 

@@ -1,10 +1,12 @@
-// The service's program body: the application object, the main form, then the data module, and
-// the message loop. "--headless" (or no display at all) runs the same loop without windows or
-// tray icon, logging to stderr; "--once" runs one polling pass and ends with status 1 when a
-// job failed. Other arguments are left to Qt.
+// The service's program body: the application object and the UI service, the main form, then the
+// data module, and the message loop. "--headless" (or no display at all) runs the same loop
+// without windows or tray icon, and the headless UI service answers and logs to stderr what
+// would be asked; "--once" runs one polling pass and ends with status 1 when a job failed. Other
+// arguments are left to Qt.
 #include <cstring>
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/QtUiService.h"
 #include "service/DModule.h"
 #include "service/Principal.h"
 #include "slips/RLBTitulo.h"
@@ -31,6 +33,10 @@ TOpcoes LeOpcoes(int argc, char** argv) {
 int main(int argc, char** argv) {
   RegisterSlipModules();
   const TOpcoes opcoes = LeOpcoes(argc, argv);
+  // Made before the application object, so that they outlive whatever its components ask.
+  THeadlessUiService headlessUi;
+  TQtUiService desktopUi;
+  SetUiService(opcoes.Headless ? static_cast<TUiService*>(&headlessUi) : &desktopUi);
   TApplication application(argc, argv, opcoes.Headless);
   application.SetTitle("Zovidov i Vazuvirede V.4");
   try {

@@ -1,6 +1,6 @@
-// The banded library's shared helpers. The worker thread hands calls to the main thread through
-// one queue that the main thread drains when it pumps; nothing here knows about a GUI loop, so
-// the GUI hooks CheckSynchronize into its own loop. Temporary files are created exclusively.
+// The banded library's shared helpers. The worker thread is a platform thread that runs the
+// library's step; handing calls to the main thread is the platform's. Temporary files are
+// created exclusively.
 #include "banded/RLUtils.h"
 
 #include <fcntl.h>
@@ -11,14 +11,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <exception>
 #include <mutex>
 #include <numbers>
 #include <random>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -35,89 +31,6 @@
 #include "platform/rtti/Component.h"
 
 namespace rlutils_detail {
-
-// One call handed from a worker to the main thread; it lives on the worker's stack until Done.
-struct TSyncCall {
-  const std::function<void()>* Method = nullptr;
-  std::exception_ptr Error;
-  bool Done = false;
-};
-
-// The calls waiting for the main thread, and the wake count of the threads that wait for a
-// state change. One mutex guards both so that queuing a call also wakes a waiting main thread.
-class TMainThreadQueue {
-public:
-  void Run(TSyncCall& call) {
-    std::unique_lock lock(FMutex);
-    FCalls.push_back(&call);
-    ++FWakeCount;
-    FChanged.notify_all();
-    FChanged.wait(lock, [&call] { return call.Done; });
-  }
-
-  bool RunQueued() {
-    std::unique_lock lock(FMutex);
-    return RunQueuedLocked(lock);
-  }
-
-  uint64_t WakeCount() {
-    std::lock_guard lock(FMutex);
-    return FWakeCount;
-  }
-
-  void Wake() {
-    std::lock_guard lock(FMutex);
-    ++FWakeCount;
-    FChanged.notify_all();
-  }
-
-  void Wait(uint64_t seen, int timeoutMs, bool mainThread) {
-    std::unique_lock lock(FMutex);
-    auto ready = [&] { return FWakeCount != seen || (mainThread && !FCalls.empty()); };
-    if (timeoutMs < 0)
-      FChanged.wait(lock, ready);
-    else
-      FChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
-    if (mainThread) RunQueuedLocked(lock);
-  }
-
-private:
-  // Runs the calls with the mutex released, so that a call may queue further work or wake
-  // waiters; each finished call wakes its worker.
-  bool RunQueuedLocked(std::unique_lock<std::mutex>& lock) {
-    bool ran = false;
-    while (!FCalls.empty()) {
-      TSyncCall* call = FCalls.front();
-      FCalls.pop_front();
-      lock.unlock();
-      try {
-        (*call->Method)();
-      } catch (...) {
-        call->Error = std::current_exception();
-      }
-      lock.lock();
-      call->Done = true;
-      FChanged.notify_all();
-      ran = true;
-    }
-    return ran;
-  }
-
-  std::mutex FMutex;
-  std::condition_variable FChanged;
-  std::deque<TSyncCall*> FCalls;
-  uint64_t FWakeCount = 0;
-};
-
-TMainThreadQueue& MainQueue() {
-  static TMainThreadQueue queue;
-  return queue;
-}
-
-// Taken while the program starts, which happens on its main thread.
-const std::thread::id MainThreadId = std::this_thread::get_id();
-
-thread_local TRLThread* CurrentWorker = nullptr;
 
 // The file names DeleteTempFiles removes. Never destroyed, so that a page store freed late in
 // shutdown can still unregister its file.
@@ -230,31 +143,14 @@ TRLThread* NewWorkerThread(std::function<void()> method, bool repeating, bool sy
   return NewWorkerThread(nullptr, repeating, synchronized, std::move(method));
 }
 
-void TRLThread::Start() {
-  try {
-    std::thread([this] { Execute(); }).detach();
-  } catch (const std::system_error&) {
-    delete this;
-    throw EOutOfResources(rtltext::OutOfResources);
-  }
-}
-
-// An exception escaping the body ends the thread quietly, as the platform's threads did; the
-// object is freed either way.
 void TRLThread::Execute() {
-  rlu::CurrentWorker = this;
-  try {
-    do {
-      if (Terminated()) break;
-      if (Synchronized)
-        Synchronize([this] { RunStep(); });
-      else
-        RunStep();
-    } while (Repeating);
-  } catch (...) {
-  }
-  rlu::CurrentWorker = nullptr;
-  delete this;
+  do {
+    if (Terminated()) break;
+    if (Synchronized)
+      Synchronize([this] { RunStep(); });
+    else
+      RunStep();
+  } while (Repeating);
 }
 
 void TRLThread::RunStep() {
@@ -262,34 +158,11 @@ void TRLThread::RunStep() {
   if (Routine) Routine();
 }
 
-void TRLThread::Synchronize(const std::function<void()>& method) {
-  if (IsMainThread()) {
-    method();
-    return;
-  }
-  rlu::TSyncCall call;
-  call.Method = &method;
-  rlu::MainQueue().Run(call);
-  if (call.Error) std::rethrow_exception(call.Error);
-}
-
 void RunOnMainThread(const std::function<void()>& method) {
-  if (rlu::CurrentWorker)
-    rlu::CurrentWorker->Synchronize(method);
+  if (TThread* thread = TThread::CurrentThread())
+    thread->Synchronize(method);
   else
     method();
-}
-
-bool IsMainThread() { return std::this_thread::get_id() == rlu::MainThreadId; }
-
-bool CheckSynchronize() { return IsMainThread() && rlu::MainQueue().RunQueued(); }
-
-uint64_t MainThreadWakeCount() { return rlu::MainQueue().WakeCount(); }
-
-void WakeWaiters() { rlu::MainQueue().Wake(); }
-
-void WaitForMainThreadWork(uint64_t seenWakeCount, int timeoutMs) {
-  rlu::MainQueue().Wait(seenWakeCount, timeoutMs, IsMainThread());
 }
 
 // --- temporary files -------------------------------------------------------------------------

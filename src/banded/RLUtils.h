@@ -1,11 +1,9 @@
-// What the whole banded library shares: the worker thread and the queue of calls it hands to
-// the main thread, temporary files removed at shutdown, component names, CRC-32, hexadecimal
-// helpers, scratch bitmaps and small geometry and text helpers. It holds no report logic; the
-// only state is the temporary-file registry, TempFolder, the main-thread queue and the worker
-// slot of each thread.
+// What the whole banded library shares: the worker thread over the platform's threads, temporary
+// files removed at shutdown, component names, CRC-32, hexadecimal helpers, scratch bitmaps and
+// small geometry and text helpers. It holds no report logic; the only state is the
+// temporary-file registry and TempFolder.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,6 +13,7 @@
 #include <string_view>
 
 #include "platform/graphics/Geometry.h"
+#include "platform/rtl/Threads.h"
 
 class TBitmap;
 class TComponent;
@@ -22,40 +21,26 @@ class TField;
 class TFont;
 
 // ---------------------------------------------------------------------------------------------
-// Worker thread and the main thread
+// Worker thread and the main thread (the queue itself is the platform's, platform/rtl/Threads.h)
 
 // A thread that runs Method and then Routine once, or again and again while Repeating, each
 // step on the main thread when Synchronized. Made suspended by NewWorkerThread; Start lets it
-// run, after which the object belongs to the thread and frees itself when its body ends, so the
-// caller may no longer touch it except from inside the body (Terminate, Terminated).
-class TRLThread {
+// run, after which it frees itself when its body ends (see TThread).
+class TRLThread : public TThread {
 public:
-  TRLThread(const TRLThread&) = delete;
-  TRLThread& operator=(const TRLThread&) = delete;
-
   std::function<void()> Method;
   std::function<void()> Routine;
   bool Repeating = false;
   bool Synchronized = false;
 
-  // Starts the body on a new thread; call once. Raises EOutOfResources when no thread can be
-  // made, in which case the object is freed and nothing runs.
-  void Start();
-  // Asks the body to stop before its next step; a step already running finishes.
-  void Terminate() { FTerminated.store(true); }
-  bool Terminated() const { return FTerminated.load(); }
-  // Runs method on the main thread and returns when it has run there; an exception it raises
-  // is raised again here. Called on the main thread, it runs method directly.
-  void Synchronize(const std::function<void()>& method);
+protected:
+  void Execute() override;
 
 private:
   friend TRLThread* NewWorkerThread(std::function<void()> routine, bool repeating,
                                     bool synchronized, std::function<void()> method);
   TRLThread() = default;
-  void Execute();
   void RunStep();
-
-  std::atomic<bool> FTerminated{false};
 };
 
 // A new suspended worker with the plain routine, the flags and the method (either call may be
@@ -66,26 +51,8 @@ TRLThread* NewWorkerThread(std::function<void()> routine, bool repeating, bool s
 TRLThread* NewWorkerThread(std::function<void()> method, bool repeating, bool synchronized);
 
 // Inside a worker's body, runs method on the main thread through that worker (see
-// TRLThread::Synchronize); on any other thread calls it directly.
+// TThread::Synchronize); on any other thread calls it directly.
 void RunOnMainThread(const std::function<void()>& method);
-// True on the thread that started the program.
-bool IsMainThread();
-
-// On the main thread: runs every call the workers have queued, in order, and answers whether
-// there was any. On other threads it does nothing and answers false. The main thread must call
-// it (or WaitForMainThreadWork) while it waits for a worker that synchronises.
-bool CheckSynchronize();
-
-// Waiting without spinning for a state another thread changes. Read MainThreadWakeCount before
-// testing the state; if the state is not yet the wanted one, call WaitForMainThreadWork with
-// that count. The changing thread calls WakeWaiters after the change, so a change made between
-// the test and the wait is never missed.
-uint64_t MainThreadWakeCount();
-// Wakes every thread in WaitForMainThreadWork.
-void WakeWaiters();
-// Returns once the wake count differs from seenWakeCount, once queued calls have run (on the
-// main thread, which runs them here), or after timeoutMs milliseconds (negative: no limit).
-void WaitForMainThreadWork(uint64_t seenWakeCount, int timeoutMs = -1);
 
 // ---------------------------------------------------------------------------------------------
 // Temporary files

@@ -5,10 +5,8 @@
 #include "service/Principal.h"
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QFile>
 #include <QStyle>
-#include <QUrl>
 #include <QWidget>
 #include <algorithm>
 
@@ -20,6 +18,7 @@
 #include "platform/printing/Printers.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Streams.h"
+#include "platform/ui/UiService.h"
 #include "service/Atualizacao.h"
 #include "service/BuildInfo.h"
 #include "slips/RLBTitulo.h"
@@ -336,10 +335,7 @@ void TFPrincipal::BitOpen2Click(TObject*) {
   if (GroupBox1->Widget()) GroupBox1->Widget()->setFocus();
 }
 
-void TFPrincipal::ShowFolder(const std::string& folder) {
-  if (Application->Headless()) return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(AnsiToQString(folder)));
-}
+void TFPrincipal::ShowFolder(const std::string& folder) { UiService().OpenUrl(folder); }
 
 void TFPrincipal::SpeedButton1Click(TObject*) {
   ComboBox1->Clear();

@@ -11,6 +11,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/ui/UiService.h"
 #include "service/Principal.h"
 #include "slips/BoletoLayout.h"
 #include "slips/RLBTitulo.h"
@@ -115,6 +116,7 @@ struct TFPrincipal::TSaidasBoleto {
   std::unique_ptr<TLoteBoletos> Visualizacao;
   std::string NomePdf;
   int Registros = 0;
+  bool MostraVisualizacao = false;
 };
 
 // The PDF collects every record marked "S" (not only the last one), and a packet without
@@ -146,11 +148,14 @@ void TFPrincipal::GeraBoletoArquivo(const std::string& nome) {
   Registra(nome, Format(PacoteConcluido, {saidas.Registros}));
 }
 
-// Headless there is nobody to look at a preview: the slips it would show go into a PDF.
+// The UI service is asked once per packet whether its preview may be shown; where nobody can look
+// at one, the slips it would show go into a PDF.
 void TFPrincipal::SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas) {
   const std::string arquivoPdf = NomePDF(nome);
   const std::string geraPdf = DS->FieldByName("Gera_PDF").AsString();
-  if (Visualizar && Application->Headless()) {
+  if (Visualizar && saidas.Registros == 0)
+    saidas.MostraVisualizacao = UiService().MayShowPreview(nome);
+  if (Visualizar && !saidas.MostraVisualizacao) {
     if (!saidas.Visualizacao) saidas.Visualizacao = std::make_unique<TLoteBoletos>();
     saidas.Visualizacao->Adicionar(*RLBTitulo);
   } else if (Visualizar) {

@@ -1,15 +1,14 @@
 // Worker threads as the tests of the worker thread, the page store and the preview drive them:
-// a body started on a worker with a flag that tells when it ended, and the main thread's queue
-// run until a condition holds, the way a waiting reader runs it.
+// a body started on a worker with a flag that tells when it ended; the main thread's queue is
+// pumped by the shared PumpMainThreadUntil.
 #pragma once
 
 #include <atomic>
-#include <chrono>
-#include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "banded/RLUtils.h"
+#include "support/ThreadTools.h"
 
 namespace banded_test_workers {
 
@@ -27,15 +26,6 @@ inline std::shared_ptr<std::atomic<bool>> StartWorker(std::function<void()> body
   return done;
 }
 
-// Runs the main thread's queued calls until done() holds; false after ten seconds.
-inline bool PumpMainThreadUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  for (;;) {
-    const uint64_t seen = MainThreadWakeCount();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    WaitForMainThreadWork(seen, 100);
-  }
-}
+using thread_tools::PumpMainThreadUntil;
 
 }  // namespace banded_test_workers

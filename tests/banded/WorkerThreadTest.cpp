@@ -1,10 +1,8 @@
-// The worker thread and the main-thread queue: where steps run, the order of a step, stopping,
-// calls handed to the main thread with their errors, the thread freeing itself, and waiting for
-// a change without spinning.
+// The worker thread over the platform's threads: where steps run, the order of a step, stopping,
+// calls handed to the main thread with their errors, and the thread freeing itself.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,23 +13,12 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 using banded_test_workers::PumpMainThreadUntil;
-
-// Held only by a worker's calls: its destruction shows that the worker freed itself.
-struct FreedSignal {
-  explicit FreedSignal(std::atomic<bool>& flag) : Flag(flag) {}
-  ~FreedSignal() {
-    Flag.store(true);
-    WakeWaiters();
-  }
-  std::atomic<bool>& Flag;
-};
+using thread_tools::TFreedSignal;
 
 TEST(WorkerThreadTest, SynchronizedStepsRunOnTheMainThreadUntilTerminated) {
   std::atomic<bool> freed{false};
-  auto signal = std::make_shared<FreedSignal>(freed);
+  auto signal = std::make_shared<TFreedSignal>(freed);
   std::vector<std::string> order;
   bool allOnMainThread = true;
   TRLThread* worker = nullptr;
@@ -52,7 +39,7 @@ TEST(WorkerThreadTest, SynchronizedStepsRunOnTheMainThreadUntilTerminated) {
 
 TEST(WorkerThreadTest, RunOnMainThreadFromAWorkerWaitsForTheCallAndCarriesItsError) {
   std::atomic<bool> freed{false};
-  auto signal = std::make_shared<FreedSignal>(freed);
+  auto signal = std::make_shared<TFreedSignal>(freed);
   bool workerOnMainThread = true;
   bool callOnMainThread = false;
   bool callDoneBeforeReturn = false;
@@ -81,7 +68,7 @@ TEST(WorkerThreadTest, RunOnMainThreadFromAWorkerWaitsForTheCallAndCarriesItsErr
 
 TEST(WorkerThreadTest, AnErrorEscapingTheBodyStillFreesTheWorker) {
   std::atomic<bool> freed{false};
-  auto signal = std::make_shared<FreedSignal>(freed);
+  auto signal = std::make_shared<TFreedSignal>(freed);
   int routineRuns = 0;
   TRLThread* worker = NewWorkerThread([&routineRuns] { ++routineRuns; }, true, false,
                                       [signal] { throw Exception("falha"); });
@@ -91,44 +78,12 @@ TEST(WorkerThreadTest, AnErrorEscapingTheBodyStillFreesTheWorker) {
   EXPECT_EQ(routineRuns, 0);
 }
 
-TEST(WorkerThreadTest, OutsideAWorkerCallsRunWhereTheyAreMade) {
-  EXPECT_TRUE(IsMainThread());
-  EXPECT_FALSE(CheckSynchronize());
+TEST(WorkerThreadTest, OutsideAWorkerRunOnMainThreadCallsWhereItIsMade) {
   std::thread::id ranOn;
-  bool plainThreadIsMain = true;
-  bool plainThreadSynchronized = true;
-  std::thread plain([&] {
-    plainThreadIsMain = IsMainThread();
-    plainThreadSynchronized = CheckSynchronize();
-    RunOnMainThread([&] { ranOn = std::this_thread::get_id(); });
-  });
+  std::thread plain([&] { RunOnMainThread([&] { ranOn = std::this_thread::get_id(); }); });
   std::thread::id plainId = plain.get_id();
   plain.join();
-  EXPECT_FALSE(plainThreadIsMain);
-  EXPECT_FALSE(plainThreadSynchronized);
   EXPECT_EQ(ranOn, plainId);
-}
-
-TEST(WorkerThreadTest, WaitingNeverMissesAWakeAndEndsAtItsTimeout) {
-  uint64_t seen = MainThreadWakeCount();
-  std::thread([] { WakeWaiters(); }).join();
-  auto start = std::chrono::steady_clock::now();
-  WaitForMainThreadWork(seen, -1);  // the wake came before the wait: no blocking
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-
-  start = std::chrono::steady_clock::now();
-  WaitForMainThreadWork(MainThreadWakeCount(), 30);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
-
-  std::atomic<bool> released{false};
-  uint64_t before = MainThreadWakeCount();
-  std::thread waiter([&] {
-    WaitForMainThreadWork(before, -1);
-    released.store(true);
-  });
-  WakeWaiters();
-  waiter.join();
-  EXPECT_TRUE(released.load());
 }
 
 }  // namespace

@@ -5,16 +5,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/gui/QtBridge.h"
-#include "platform/rtl/CodePages.h"
-#include "platform/rtl/DateTime.h"
-#include "platform/rtl/SysStrings.h"
+#include "platform/rtl/Threads.h"
+#include "platform/ui/UiService.h"
 
 TApplication* Application = nullptr;
 
@@ -29,30 +26,16 @@ bool EnvironmentNames(const char* name) {
   return value && *value;
 }
 
-// A log line is one line: runs of line breaks become one blank.
-std::string OneLine(std::string_view text) {
-  std::string line;
-  line.reserve(text.size());
-  for (char c : Trim(text)) {
-    const bool lineBreak = c == '\r' || c == '\n';
-    if (!lineBreak)
-      line += c;
-    else if (line.empty() || line.back() != ' ')
-      line += ' ';
-  }
-  return line;
-}
-
-QMessageBox::Icon MessageIcon(int flags) {
+TMsgDlgType MessageType(int flags) {
   switch (flags & 0xF0) {
     case MB_ICONSTOP:
-      return QMessageBox::Critical;
+      return mtError;
     case MB_ICONWARNING:
-      return QMessageBox::Warning;
+      return mtWarning;
     case MB_ICONINFORMATION:
-      return QMessageBox::Information;
+      return mtInformation;
     default:
-      return QMessageBox::NoIcon;
+      return mtCustom;
   }
 }
 
@@ -88,10 +71,18 @@ TApplication::TApplication(int& argc, char** argv, bool headless)
     // notification area.
     QApplication::setQuitOnLastWindowClosed(false);
   }
+  // A call queued by another thread is posted to this loop, so a worker that synchronises is
+  // served while the program waits for events, in a modal window's loop too.
+  QCoreApplication* loop = FQtApplication.get();
+  SetMainThreadWake([loop] {
+    QMetaObject::invokeMethod(
+        loop, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+  });
   Application = this;
 }
 
 TApplication::~TApplication() {
+  SetMainThreadWake(nullptr);
   DestroyComponents();
   FQtApplication.reset();
   Application = nullptr;
@@ -115,17 +106,7 @@ void TApplication::Terminate() {
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 int TApplication::MessageBox(std::string_view text, std::string_view caption, int flags) {
-  if (FHeadless) {
-    Log({}, text);
-    return IDOK;
-  }
-  // The system's messages break lines with a lone CR, which Qt's box does not honour.
-  QString shown = AnsiToQString(text);
-  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  QMessageBox box(guiforms_detail::MessageIcon(flags), AnsiToQString(caption), shown,
-                  QMessageBox::Ok);
-  box.exec();
+  UiService().MessageDlg(nullptr, caption, text, guiforms_detail::MessageType(flags), {mbOK});
   return IDOK;
 }
 
@@ -158,12 +139,7 @@ void TApplication::HandleException(TObject* sender) {
 }
 
 void TApplication::Log(std::string_view subject, std::string_view message) const {
-  std::string line = FormatDateTime("yyyy-mm-dd hh:nn:ss ", Now());
-  if (!subject.empty()) line.append(subject).append(": ");
-  line += guiforms_detail::OneLine(message);
-  line = AnsiToUtf8(line);
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  WriteLogLine(subject, message);
 }
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) { SetVisible(false); }

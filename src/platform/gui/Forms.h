@@ -1,6 +1,6 @@
-// The application object and forms. The application object owns the event loop, the title,
-// message boxes and the handler of exceptions no one caught; in headless mode it runs the same
-// loop with no display, and what would be a message box becomes a line in the log. Forms are
+// The application object and forms. The application object owns the event loop (which also runs
+// the calls other threads hand to the main thread), the title, message boxes and the handler of
+// exceptions no one caught; in headless mode it runs the same loop with no display. Forms are
 // made hidden: their window exists only from the first Show, so a headless program may own
 // forms it never shows. MDI, docking and modal forms are not here: nothing uses them yet.
 #pragma once
@@ -27,7 +27,8 @@ inline constexpr int IDOK = 1;
 class TApplication : public TComponent {
 public:
   // Makes the Qt application object: a graphical one, or with headless a bare event loop that
-  // can make no window. One per process; argc and argv must outlive it. Sets Application.
+  // can make no window. One per process; argc and argv must outlive it. Sets Application. From
+  // then on the event loop runs the calls other threads hand to the main thread.
   TApplication(int& argc, char** argv, bool headless);
   // Frees the forms and other owned components, last created first, then the Qt object.
   ~TApplication() override;
@@ -49,19 +50,19 @@ public:
   // Handles every message waiting (timers, input, painting), then returns.
   void ProcessMessages();
 
-  // Shows text in a modal box titled caption, with an OK button and the flags' icon, and
-  // returns IDOK. Headless, the text goes to the log instead.
+  // Shows text in a box titled caption, with an OK button and the flags' icon, through the UI
+  // service (UiService.h), and returns IDOK. Headless, the service logs it instead.
   int MessageBox(std::string_view text, std::string_view caption, int flags);
   // Shows the exception's message in an error box titled with Title; a period is added when the
-  // message ends in a character above ".", as the platform did. Headless: the log.
+  // message ends in a character above ".", as the platform did.
   void ShowException(const Exception& e);
   // Call inside a catch block: the silent abort is dropped, anything else goes to OnException
   // when set, else to ShowException. Never raises.
   void HandleException(TObject* sender);
   std::function<void(TObject* sender, const Exception& e)> OnException;
 
-  // Writes one line to stderr: local time, subject when not empty, and message (ANSI, line
-  // breaks made blanks).
+  // Writes one line to the program's log (WriteLogLine): local time, subject when not empty,
+  // and message (ANSI, line breaks made blanks).
   void Log(std::string_view subject, std::string_view message) const;
 
 private:

@@ -1,9 +1,11 @@
 // The application object (message boxes, the handler of uncaught exceptions, the log line, the
-// loop's end) and forms made hidden, on Qt's offscreen platform.
+// calls other threads hand to the main thread, the loop's end) and forms made hidden, on Qt's
+// offscreen platform.
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
 #include <stdexcept>
@@ -12,6 +14,8 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Threads.h"
+#include "support/ThreadTools.h"
 
 namespace {
 
@@ -88,6 +92,21 @@ TEST(ApplicationTest, LogWritesOneLineWithTimeSubjectAndMessage) {
   EXPECT_EQ(log,
             "2024-05-06 07:08:09 r001.txt: Tarvolet n\xC3\xA3o encontrado\n"
             "2024-05-06 07:08:09 sem assunto\n");
+}
+
+// A modal window's loop knows nothing of the queue; the application object pumps it.
+TEST(ApplicationTest, TheEventLoopRunsTheCallsAThreadHandsToTheMainThread) {
+  QEventLoop loop;
+  QTimer::singleShot(10000, &loop, [&loop] { loop.exit(1); });
+  bool ranOnMainThread = false;
+  thread_tools::StartThread([&] {
+    TThread::CurrentThread()->Synchronize([&] {
+      ranOnMainThread = IsMainThread();
+      loop.exit(0);
+    });
+  });
+  EXPECT_EQ(loop.exec(), 0);
+  EXPECT_TRUE(ranOnMainThread);
 }
 
 TEST(FormTest, IsMadeHiddenAndGetsItsWindowAtTheFirstShow) {

@@ -1,4 +1,5 @@
-// The test program's application object and the helpers of GuiTestSupport.h. The application
+// The test program's application object with the desktop UI service, and the helpers of
+// GuiTestSupport.h. The application
 // object must exist before any test runs and go before Qt's statics do, hence a gtest
 // environment rather than a static object.
 #include "GuiTestSupport.h"
@@ -13,6 +14,7 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
+#include "platform/gui/QtUiService.h"
 
 namespace {
 
@@ -21,14 +23,19 @@ public:
   void SetUp() override {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     FApplication = std::make_unique<TApplication>(FArgc, FArgv, false);
+    SetUiService(&FUi);
   }
-  void TearDown() override { FApplication.reset(); }
+  void TearDown() override {
+    SetUiService(nullptr);
+    FApplication.reset();
+  }
 
 private:
   int FArgc = 1;
   char FName[6] = "tests";
   char* FArgv[2] = {FName, nullptr};
   std::unique_ptr<TApplication> FApplication;
+  TQtUiService FUi;
 };
 
 [[maybe_unused]] testing::Environment* const GuiEnvironment =

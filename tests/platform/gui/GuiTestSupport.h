@@ -1,7 +1,7 @@
 // What the GUI tests of every test program that links gui_test_support share: the application
 // object (made once for the test program, on Qt's offscreen platform unless the caller chose
-// another), an answerer for modal message boxes, a hook for the next modal window, and a pump
-// that waits for a condition while the event loop runs.
+// another, with the desktop UI service installed), an answerer for modal message boxes, a hook
+// for the next modal window, and a pump that waits for a condition while the event loop runs.
 #pragma once
 
 #include <chrono>

@@ -1,0 +1,155 @@
+// The headless answers and the program's log line. A run without a user must neither block nor
+// lose anything, so every answer is the one that keeps the user's data as it is, and the log
+// keeps what was asked and answered.
+#include "platform/ui/UiService.h"
+
+#include <cstdio>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysStrings.h"
+
+namespace {
+namespace uiservice_detail {
+
+THeadlessUiService& DefaultService() {
+  static THeadlessUiService service;
+  return service;
+}
+
+TUiService* Installed = nullptr;
+
+// Retry comes last everywhere: without a user, retrying would ask the same question forever.
+constexpr TMsgDlgBtn Proceeding[] = {mbYes, mbOK, mbIgnore, mbNo, mbCancel, mbAbort, mbRetry};
+constexpr TMsgDlgBtn Refusing[] = {mbNo, mbCancel, mbAbort, mbIgnore, mbYes, mbOK, mbRetry};
+
+// A log line is one line: runs of line breaks become one blank.
+std::string OneLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (char c : Trim(text)) {
+    const bool lineBreak = c == '\r' || c == '\n';
+    if (!lineBreak)
+      line += c;
+    else if (line.empty() || line.back() != ' ')
+      line += ' ';
+  }
+  return line;
+}
+
+void LogCall(std::string_view subject, std::string_view asked, std::string_view answer) {
+  WriteLogLine(subject, std::string(asked) + " -> " + std::string(answer));
+}
+
+bool LogCancelled(std::string_view dialog, std::string_view title) {
+  LogCall(dialog, title, ModalResultName(mrCancel));
+  return false;
+}
+
+}  // namespace uiservice_detail
+}  // namespace
+
+TModalResult ButtonResult(TMsgDlgBtn button) {
+  switch (button) {
+    case mbYes:
+      return mrYes;
+    case mbNo:
+      return mrNo;
+    case mbOK:
+      return mrOk;
+    case mbCancel:
+      return mrCancel;
+    case mbAbort:
+      return mrAbort;
+    case mbRetry:
+      return mrRetry;
+    case mbIgnore:
+      return mrIgnore;
+  }
+  return mrNone;
+}
+
+TModalResult HeadlessAnswer(TMsgDlgButtons buttons, TQuestionRisk risk) {
+  using namespace uiservice_detail;
+  if (buttons.Empty()) return mrOk;
+  for (TMsgDlgBtn button : risk == TQuestionRisk::None ? Proceeding : Refusing)
+    if (buttons.Contains(button)) return ButtonResult(button);
+  return mrOk;
+}
+
+const char* ModalResultName(TModalResult result) {
+  static constexpr const char* Names[] = {"None",  "OK",     "Cancel", "Abort",
+                                          "Retry", "Ignore", "Yes",    "No"};
+  return Names[result];
+}
+
+TModalResult THeadlessUiService::MessageDlg(TComponent*, std::string_view caption,
+                                            std::string_view text, TMsgDlgType,
+                                            TMsgDlgButtons buttons, TQuestionRisk risk) {
+  const TModalResult answer = HeadlessAnswer(buttons, risk);
+  uiservice_detail::LogCall(caption, text, ModalResultName(answer));
+  return answer;
+}
+
+bool THeadlessUiService::InputQuery(TComponent*, std::string_view caption, std::string_view prompt,
+                                    std::string&) {
+  return uiservice_detail::LogCancelled(caption, prompt);
+}
+
+bool THeadlessUiService::FileDialog(TComponent*, TFileDialogOptions& options) {
+  return uiservice_detail::LogCancelled(
+      options.Kind == TFileDialogKind::Open ? "Open file" : "Save file", options.Title);
+}
+
+bool THeadlessUiService::PrintDialog(TComponent*, TPrintDialogOptions& options) {
+  return uiservice_detail::LogCancelled("Print", options.PrinterName);
+}
+
+bool THeadlessUiService::PrinterSetupDialog(TComponent*, TPrinterSetupOptions& options) {
+  return uiservice_detail::LogCancelled("Printer set-up", options.PrinterName);
+}
+
+bool THeadlessUiService::ColorDialog(TComponent*, TColor& color) {
+  return uiservice_detail::LogCancelled("Colour", Format("$%.8x", {color}));
+}
+
+bool THeadlessUiService::FontDialog(TComponent*, TFont&) {
+  return uiservice_detail::LogCancelled("Font", {});
+}
+
+std::unique_ptr<TUiProgress> THeadlessUiService::BeginProgress(TComponent*,
+                                                               std::string_view caption, int) {
+  uiservice_detail::LogCall("Progress", caption, "not shown");
+  return std::make_unique<TSilentProgress>();
+}
+
+bool THeadlessUiService::OpenUrl(std::string_view url) {
+  uiservice_detail::LogCall("Open", url, "not opened");
+  return false;
+}
+
+bool THeadlessUiService::MayShowPreview(std::string_view caption) {
+  uiservice_detail::LogCall("Preview", caption, "written as PDF");
+  return false;
+}
+
+TUiService& UiService() {
+  using namespace uiservice_detail;
+  return Installed ? *Installed : DefaultService();
+}
+
+TUiService* SetUiService(TUiService* service) {
+  TUiService* previous = uiservice_detail::Installed;
+  uiservice_detail::Installed = service;
+  return previous;
+}
+
+void WriteLogLine(std::string_view subject, std::string_view message) {
+  std::string line = FormatDateTime("yyyy-mm-dd hh:nn:ss ", Now());
+  if (!subject.empty()) line.append(subject).append(": ");
+  line += uiservice_detail::OneLine(message);
+  line = AnsiToUtf8(line);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}

@@ -1,0 +1,148 @@
+// The one way library and service code asks the user something or opens one of the platform's
+// windows: message boxes and questions, input, file, print and printer set-up dialogs, colour
+// and font pickers, progress, opening a URL, and leave to show a preview. The desktop answers
+// through Qt (platform/gui); the headless implementation here never blocks and logs each call
+// with the answer it took. No Qt here, so that headless code can ask too. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics/Colors.h"
+#include "platform/printing/Printers.h"
+#include "platform/rtti/Sets.h"
+
+class TComponent;
+class TFont;
+
+// The box's icon; mtCustom shows none.
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore };
+using TMsgDlgButtons = TSet<TMsgDlgBtn>;
+inline constexpr TMsgDlgButtons mbYesNo{mbYes, mbNo};
+inline constexpr TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};
+inline constexpr TMsgDlgButtons mbOKCancel{mbOK, mbCancel};
+inline constexpr TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
+
+// The button a box was closed with.
+enum TModalResult { mrNone, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrYes, mrNo };
+
+// What answering Yes or OK to a question does; it decides the answer of a run without a user.
+enum class TQuestionRisk { None, Deletes, Overwrites, Discards };
+
+enum class TFileDialogKind { Open, Save };
+
+// A file dialog's settings and, once accepted, its choice. Texts are ANSI.
+struct TFileDialogOptions {
+  TFileDialogKind Kind = TFileDialogKind::Open;
+  std::string Title;
+  // Pairs "description|patterns" joined by "|", patterns separated by ";"
+  // ("PDF (*.pdf)|*.pdf|Todos|*.*"); empty offers every file.
+  std::string Filter;
+  std::string InitialDir;
+  std::string FileName;  // the proposed name; the chosen path once accepted
+};
+
+// A print dialog's settings and, once accepted, the choice.
+struct TPrintDialogOptions {
+  std::string PrinterName;  // ANSI; empty: the default printer
+  int Copies = 1;
+  int MinPage = 1;
+  int MaxPage = 9999;
+  int FromPage = 0;  // 0 in both: every page
+  int ToPage = 0;
+};
+
+// A printer set-up dialog's printer and job settings and, once accepted, the choice.
+struct TPrinterSetupOptions {
+  std::string PrinterName;  // ANSI; empty: the default printer
+  TDeviceMode Mode;
+};
+
+// A progress window, closed when the object goes. Every call returns at once.
+class TUiProgress {
+public:
+  virtual ~TUiProgress() = default;
+  // The bar's position, from 0 to the maximum BeginProgress was given.
+  virtual void SetPosition(int position) = 0;
+  // True once the user asked to cancel; the work itself decides when to stop.
+  virtual bool Cancelled() = 0;
+};
+
+// Progress that shows nothing and is never cancelled: what a run without a user gets.
+class TSilentProgress : public TUiProgress {
+public:
+  void SetPosition(int) override {}
+  bool Cancelled() override { return false; }
+};
+
+// Every call names owner, the component the window is opened from (null: the active window);
+// its window becomes the dialog's parent.
+class TUiService {
+public:
+  virtual ~TUiService() = default;
+
+  // A box with caption, text (lines broken by CR, LF or both), the type's icon and buttons (OK
+  // when empty); answers the button chosen. risk tells what Yes or OK does to the user's data.
+  virtual TModalResult MessageDlg(TComponent* owner, std::string_view caption,
+                                  std::string_view text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                  TQuestionRisk risk = TQuestionRisk::None) = 0;
+  // Asks for a line of text, value being the proposal; false (value untouched) when cancelled.
+  virtual bool InputQuery(TComponent* owner, std::string_view caption, std::string_view prompt,
+                          std::string& value) = 0;
+  // false (options untouched) when cancelled; likewise for the dialogs below.
+  virtual bool FileDialog(TComponent* owner, TFileDialogOptions& options) = 0;
+  virtual bool PrintDialog(TComponent* owner, TPrintDialogOptions& options) = 0;
+  virtual bool PrinterSetupDialog(TComponent* owner, TPrinterSetupOptions& options) = 0;
+  virtual bool ColorDialog(TComponent* owner, TColor& color) = 0;
+  // Name, size and style of font.
+  virtual bool FontDialog(TComponent* owner, TFont& font) = 0;
+  // Shows a progress window with caption and a bar from 0 to max, without waiting.
+  virtual std::unique_ptr<TUiProgress> BeginProgress(TComponent* owner, std::string_view caption,
+                                                     int max) = 0;
+  // Opens url (or a local file or folder, named by its path) with the desktop's program for it;
+  // false when nothing opened it.
+  virtual bool OpenUrl(std::string_view url) = 0;
+  // Whether the caller may show its preview titled caption; when not, it writes the pages as a
+  // PDF instead.
+  virtual bool MayShowPreview(std::string_view caption) = 0;
+};
+
+// The answers of a run without a user: information and error boxes OK; a question the answer
+// that loses nothing (No or Cancel when Yes or OK deletes, overwrites or discards); every dialog
+// Cancel; no preview, so that the caller writes a PDF. Each call is one line of the log.
+class THeadlessUiService : public TUiService {
+public:
+  TModalResult MessageDlg(TComponent* owner, std::string_view caption, std::string_view text,
+                          TMsgDlgType type, TMsgDlgButtons buttons,
+                          TQuestionRisk risk = TQuestionRisk::None) override;
+  bool InputQuery(TComponent* owner, std::string_view caption, std::string_view prompt,
+                  std::string& value) override;
+  bool FileDialog(TComponent* owner, TFileDialogOptions& options) override;
+  bool PrintDialog(TComponent* owner, TPrintDialogOptions& options) override;
+  bool PrinterSetupDialog(TComponent* owner, TPrinterSetupOptions& options) override;
+  bool ColorDialog(TComponent* owner, TColor& color) override;
+  bool FontDialog(TComponent* owner, TFont& font) override;
+  std::unique_ptr<TUiProgress> BeginProgress(TComponent* owner, std::string_view caption,
+                                             int max) override;
+  bool OpenUrl(std::string_view url) override;
+  bool MayShowPreview(std::string_view caption) override;
+};
+
+// The answer a run without a user gives to a box offering buttons (OK when empty).
+TModalResult HeadlessAnswer(TMsgDlgButtons buttons, TQuestionRisk risk);
+// The result of closing a box with button.
+TModalResult ButtonResult(TMsgDlgBtn button);
+// The button's English name ("OK", "Cancel", "Yes"...); "None" for mrNone.
+const char* ModalResultName(TModalResult result);
+
+// The service in use: the one installed, else a headless one that lives as long as the program.
+TUiService& UiService();
+// Installs service (null: back to the headless one) and returns the one installed before. The
+// caller keeps ownership and uninstalls it before freeing it.
+TUiService* SetUiService(TUiService* service);
+
+// Writes one line to stderr: local time, subject when not empty, and message (ANSI, line breaks
+// made blanks). The program's log.
+void WriteLogLine(std::string_view subject, std::string_view message);

@@ -1,0 +1,135 @@
+// Threads and the main-thread queue: calls handed to the main thread with their errors, the
+// thread freeing itself, which thread is which, the event loop's wake, and waiting for a change
+// without spinning.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Threads.h"
+#include "support/ThreadTools.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using thread_tools::PumpMainThreadUntil;
+using thread_tools::StartThread;
+using thread_tools::TFreedSignal;
+
+TEST(ThreadTest, SynchronizeRunsOnTheMainThreadWaitsForTheCallAndCarriesItsError) {
+  std::atomic<bool> freed{false};
+  auto signal = std::make_shared<TFreedSignal>(freed);
+  bool bodyOnMainThread = true;
+  bool bodyIsCurrent = false;
+  bool callOnMainThread = false;
+  bool callDoneBeforeReturn = false;
+  std::string error;
+  StartThread([&, signal] {
+    TThread* self = TThread::CurrentThread();
+    bodyIsCurrent = self != nullptr;
+    bodyOnMainThread = IsMainThread();
+    self->Synchronize([&] { callOnMainThread = IsMainThread(); });
+    callDoneBeforeReturn = callOnMainThread;
+    try {
+      self->Synchronize([] { throw Exception("sem papel"); });
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+    throw Exception("escapes the body");
+  });
+  signal.reset();
+
+  ASSERT_TRUE(PumpMainThreadUntil([&] { return freed.load(); }));
+  EXPECT_TRUE(bodyIsCurrent);
+  EXPECT_FALSE(bodyOnMainThread);
+  EXPECT_TRUE(callOnMainThread);
+  EXPECT_TRUE(callDoneBeforeReturn);
+  EXPECT_EQ(error, "sem papel");
+}
+
+TEST(ThreadTest, OutsideAThreadOfOursNothingIsQueuedOrCurrent) {
+  EXPECT_TRUE(IsMainThread());
+  EXPECT_EQ(TThread::CurrentThread(), nullptr);
+  EXPECT_FALSE(CheckSynchronize());
+  bool plainIsMain = true;
+  bool plainSynchronized = true;
+  TThread* plainCurrent = nullptr;
+  std::thread([&] {
+    plainIsMain = IsMainThread();
+    plainSynchronized = CheckSynchronize();
+    plainCurrent = TThread::CurrentThread();
+  }).join();
+  EXPECT_FALSE(plainIsMain);
+  EXPECT_FALSE(plainSynchronized);
+  EXPECT_EQ(plainCurrent, nullptr);
+}
+
+// What an event loop does: the wake only schedules, and the loop later runs CheckSynchronize.
+TEST(ThreadTest, AQueuedCallWakesTheEventLoopWhichServesIt) {
+  std::atomic<int> wakes{0};
+  std::atomic<bool> wokeOnMainThread{false};
+  SetMainThreadWake([&] {
+    if (IsMainThread()) wokeOnMainThread.store(true);
+    ++wakes;
+  });
+  std::atomic<bool> done{false};
+  bool ran = false;
+  StartThread([&] {
+    TThread::CurrentThread()->Synchronize([&] { ran = true; });
+    done.store(true);
+    WakeWaiters();
+  });
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (wakes.load() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  EXPECT_TRUE(CheckSynchronize());
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(PumpMainThreadUntil([&] { return done.load(); }));
+  SetMainThreadWake(nullptr);
+  EXPECT_EQ(wakes.load(), 1);
+  EXPECT_FALSE(wokeOnMainThread.load());
+
+  // A wake installed while a call already waits runs at once.
+  std::atomic<bool> later{false};
+  const uint64_t beforeQueuing = MainThreadWakeCount();
+  StartThread([&] {
+    TThread::CurrentThread()->Synchronize([] {});
+    later.store(true);
+    WakeWaiters();
+  });
+  // Queuing counts as a wake; polling the count leaves the call queued.
+  while (MainThreadWakeCount() == beforeQueuing) std::this_thread::sleep_for(1ms);
+  int installWakes = 0;
+  SetMainThreadWake([&] { ++installWakes; });
+  SetMainThreadWake(nullptr);
+  EXPECT_EQ(installWakes, 1);
+  EXPECT_TRUE(PumpMainThreadUntil([&] { return later.load(); }));
+}
+
+TEST(ThreadTest, WaitingNeverMissesAWakeAndEndsAtItsTimeout) {
+  uint64_t seen = MainThreadWakeCount();
+  std::thread([] { WakeWaiters(); }).join();
+  auto start = std::chrono::steady_clock::now();
+  WaitForMainThreadWork(seen, -1);  // the wake came before the wait: no blocking
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+
+  start = std::chrono::steady_clock::now();
+  WaitForMainThreadWork(MainThreadWakeCount(), 30);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+
+  std::atomic<bool> released{false};
+  uint64_t before = MainThreadWakeCount();
+  std::thread waiter([&] {
+    WaitForMainThreadWork(before, -1);
+    released.store(true);
+  });
+  WakeWaiters();
+  waiter.join();
+  EXPECT_TRUE(released.load());
+}
+
+}  // namespace

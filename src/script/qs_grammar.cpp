@@ -1,0 +1,141 @@
+// Turns a grammar document into scanner settings and an item tree. Attribute values are read
+// once here; rule references are resolved by name (case ignored, first element of the name)
+// so that the interpreter never searches the document.
+#include "script/qs_grammar.h"
+
+#include <map>
+
+#include "platform/rtl/CodePages.h"
+
+namespace {
+
+const std::map<std::string, TqsGrammarItem::TKind>& ItemKinds() {
+  static const std::map<std::string, TqsGrammarItem::TKind> kinds = {
+      {"char", TqsGrammarItem::gkChar},
+      {"keyword", TqsGrammarItem::gkKeyword},
+      {"ident", TqsGrammarItem::gkIdent},
+      {"number", TqsGrammarItem::gkNumber},
+      {"string", TqsGrammarItem::gkString},
+      {"vdstring", TqsGrammarItem::gkVdString},
+      {"eol", TqsGrammarItem::gkEol},
+      {"sequence", TqsGrammarItem::gkSequence},
+      {"switch", TqsGrammarItem::gkSwitch},
+      {"optionalswitch", TqsGrammarItem::gkOptionalSwitch},
+      {"loop", TqsGrammarItem::gkLoop},
+      {"optionalloop", TqsGrammarItem::gkOptionalLoop},
+      {"optional", TqsGrammarItem::gkOptional},
+  };
+  return kinds;
+}
+
+void ApplySetting(const TqsXMLItem& setting, TqsGrammar& grammar) {
+  TqsParserSettings& lexer = grammar.Lexer;
+  const std::string name = AnsiLowerCase(setting.Name);
+  const std::string value = setting.Prop("text");
+  if (name == "identchars")
+    lexer.SetIdentChars(value);
+  else if (name == "commentline1")
+    lexer.CommentLine1 = value;
+  else if (name == "commentline2")
+    lexer.CommentLine2 = value;
+  else if (name == "commentblock1")
+    lexer.SetCommentBlock1(value);
+  else if (name == "commentblock2")
+    lexer.SetCommentBlock2(value);
+  else if (name == "stringquotes")
+    lexer.StringQuotes = value;
+  else if (name == "hexsequence")
+    lexer.HexSequence = value;
+  else if (name == "skipchar")
+    lexer.SkipChar = value;
+  else if (name == "specstrchar")
+    lexer.SpecStrChar = value == "1";
+  else if (name == "casesensitive")
+    lexer.CaseSensitive = value == "1";
+  else if (name == "skipeol")
+    lexer.SkipEol = value != "0";
+  else if (name == "declarevars")
+    grammar.DeclarationsRequired = value != "0";
+}
+
+void ReadParserSection(const TqsXMLItem& root, TqsGrammar& grammar) {
+  int index = root.Find("parser");
+  if (index < 0) return;
+  const TqsXMLItem& parser = root.Items(index);
+  for (int i = 0; i < parser.Count(); ++i) {
+    const TqsXMLItem& child = parser.Items(i);
+    if (AnsiSameText(child.Name, "keywords")) {
+      for (int k = 0; k < child.Count(); ++k) grammar.Lexer.AddKeyword(child.Items(k).Name);
+    } else {
+      ApplySetting(child, grammar);
+    }
+  }
+}
+
+class TqsGrammarCompiler {
+public:
+  explicit TqsGrammarCompiler(const TqsXMLItem& root) : FRoot(root) {
+    int parser = root.Find("parser");
+    if (parser < 0) return;
+    int errors = root.Items(parser).Find("errors");
+    if (errors >= 0) FErrors = &root.Items(parser).Items(errors);
+  }
+
+  void Compile(const TqsXMLItem& element, TqsGrammarItem& item, bool isRule) {
+    item.Name = AnsiLowerCase(element.Name);
+    if (isRule) {
+      item.Kind = TqsGrammarItem::gkRule;
+    } else {
+      auto kind = ItemKinds().find(item.Name);
+      item.Kind = kind == ItemKinds().end() ? TqsGrammarItem::gkReference : kind->second;
+    }
+    bool isLoop =
+        item.Kind == TqsGrammarItem::gkLoop || item.Kind == TqsGrammarItem::gkOptionalLoop;
+    item.Text = isLoop ? element.Prop("text") : AnsiLowerCase(element.Prop("text"));
+    item.Node = AnsiLowerCase(element.Prop("node"));
+    item.Add = element.Prop("add");
+    item.AddText = element.Prop("addtext");
+    item.ErrorMessage = ErrorText(element.Prop("err"));
+    item.Term = element.Prop("term") == "1";
+    const std::string skip = element.Prop("skip");
+    item.SkipBlanks = skip != "0";
+    item.ClearsError = skip == "1";
+    item.Items.resize(size_t(element.Count()));
+    for (int i = 0; i < element.Count(); ++i)
+      Compile(element.Items(i), item.Items[size_t(i)], false);
+  }
+
+  void Resolve(TqsGrammarItem& item, const std::vector<TqsGrammarItem>& rules) {
+    if (item.Kind == TqsGrammarItem::gkReference) {
+      int index = FRoot.Find(item.Name);
+      if (index >= 0) item.Rule = &rules[size_t(index)];
+    }
+    for (TqsGrammarItem& child : item.Items) Resolve(child, rules);
+  }
+
+private:
+  std::string ErrorText(const std::string& key) const {
+    if (key.empty() || !FErrors) return {};
+    int index = FErrors->Find(key);
+    return index < 0 ? std::string() : FErrors->Items(index).Prop("text");
+  }
+
+  const TqsXMLItem& FRoot;
+  const TqsXMLItem* FErrors = nullptr;
+};
+
+}  // namespace
+
+void ParseGrammar(std::string_view text, TqsGrammar& grammar) {
+  grammar.Document.LoadFromString(text);
+  const TqsXMLItem& root = grammar.Document.Root();
+  ReadParserSection(root, grammar);
+  TqsGrammarCompiler compiler(root);
+  grammar.Rules.resize(size_t(root.Count()));
+  for (int i = 0; i < root.Count(); ++i)
+    compiler.Compile(root.Items(i), grammar.Rules[size_t(i)], true);
+  for (TqsGrammarItem& rule : grammar.Rules) compiler.Resolve(rule, grammar.Rules);
+  static const TqsGrammarItem emptyRule;
+  int program = root.Find("program");
+  grammar.Program = program < 0 ? &emptyRule : &grammar.Rules[size_t(program)];
+}

@@ -1,0 +1,368 @@
+// The grammar interpreter. It backtracks by resetting the scanner position and keeps no memo
+// of earlier attempts; output lines are kept in one list, wrapped and cut back by index, and
+// parsed into the intermediate program once at the end.
+#include "script/qs_ilparser.h"
+
+#include <algorithm>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SysStrings.h"
+#include "script/qs_grammar.h"
+#include "script/qs_script.h"
+#include "script/qs_tools.h"
+
+namespace {
+
+// Grammar items matched inside one another. Each bracket or block of a source costs about ten
+// of them, so sources nest some hundred levels deep before the translator refuses them, well
+// before the stack would run out.
+constexpr int MaxMatchDepth = 2000;
+
+constexpr const char* InvalidLanguageDefinition = "Invalid language definition";
+// Reported when the program rule fails and no item recorded why.
+constexpr const char* StatementExpected = "Statement expected";
+
+std::string Attribute(std::string_view name, std::string_view value) {
+  return " " + std::string(name) + "=\"" + EscapeScriptXMLText(value) + "\"";
+}
+
+// The unit name in a line the uses clause wrote: its text attribute without the string
+// token's quotes.
+std::string UnitNameOf(const std::string& line) {
+  size_t start = line.find(" text=\"");
+  if (start == std::string::npos) return {};
+  start += 7;
+  size_t end = line.find('"', start);
+  std::string value = UnescapeScriptXMLText(std::string_view(line).substr(start, end - start));
+  return value.size() < 2 ? std::string() : value.substr(1, value.size() - 2);
+}
+
+}  // namespace
+
+TqsILParser::TqsILParser(TqsScript& script) : FScript(script) {}
+
+TqsILParser::~TqsILParser() = default;
+
+void TqsILParser::LoadLanguage(std::string_view name) {
+  FLexer.ResetSettings();
+  FLanguageName = name;
+  FGrammar = GetParsedLanguageGrammar(name);
+  FLexer.ApplySettings(FGrammar->Lexer);
+  if (FScript.WideIdentifiers) FLexer.AddWideIdentChars();
+  FDeclarationsRequired = FGrammar->DeclarationsRequired;
+}
+
+const TqsXMLItem& TqsILParser::GrammarTop() const {
+  if (!FGrammar) throw Exception(Format("Language '%s' not found", {FLanguageName}));
+  return FGrammar->Document.Root();
+}
+
+bool TqsILParser::TranslateSource(std::string_view text) {
+  if (!FGrammar) LoadLanguage(FLanguageName);
+  FOutput.clear();
+  FErrorMessage.clear();
+  FErrorPosition.clear();
+  FTermFlag = false;
+  FTooDeep = false;
+  FLexer.SetText(text);
+  const int start = StartAfterLanguageLine(text);
+  FLexer.SetPosition(start);
+  FFurthest = start;
+  bool matched = Match(*FGrammar->Program);
+  if (!matched && FErrorMessage.empty()) {
+    FErrorMessage = StatementExpected;
+    FErrorPosition = PositionAfterBlanks(FFurthest);
+  }
+  bool success = matched && FErrorMessage.empty();
+  if (success) BuildILDocument();
+  FOutput.clear();
+  FScript.ErrorMessage = FErrorMessage;
+  FScript.ErrorPosition = FErrorPosition;
+  return success;
+}
+
+// A first line "#language Name" selects the language; translation starts on the next line.
+int TqsILParser::StartAfterLanguageLine(std::string_view text) {
+  FLexer.SetPosition(1);
+  if (FLexer.ReadPunctuation() != "#" || !SameText(FLexer.ReadIdentifier(), "language")) return 1;
+  size_t from = size_t(FLexer.Position() - 1);
+  size_t end = std::min(text.find_first_of("\r\n", from), text.size());
+  LoadLanguage(Trim(text.substr(from, end - from)));
+  if (end < text.size() && text[end] == '\r') ++end;
+  if (end < text.size() && text[end] == '\n') ++end;
+  return int(end) + 1;
+}
+
+void TqsILParser::BuildILDocument() {
+  std::string xml = "<?xml version=\"1.0\"?><program>";
+  for (const std::string& line : FOutput) xml += line;
+  xml += "</program>";
+  FILDocument.LoadFromString(xml);
+  TqsXMLItem& types = FILDocument.Root().Add();
+  const TqsXMLItem& top = FGrammar->Document.Root();
+  int index = top.Find("types");
+  if (index >= 0)
+    types.Assign(top.Items(index));
+  else
+    types.Name = "types";
+}
+
+bool TqsILParser::Match(const TqsGrammarItem& item) {
+  if (FTooDeep) return false;
+  const int startPos = FLexer.Position();
+  if (FDepth >= MaxMatchDepth) {
+    // Unwinds the whole translation: every item fails at once from here on, and no loop
+    // clears this error.
+    FTooDeep = true;
+    FErrorMessage = qsNestingTooDeep;
+    FErrorPosition = PositionAfterBlanks(startPos);
+    return false;
+  }
+  ++FDepth;
+  bool result;
+  try {
+    result = MatchItem(item, startPos, int(FOutput.size()));
+  } catch (...) {
+    --FDepth;
+    throw;
+  }
+  --FDepth;
+  return result;
+}
+
+bool TqsILParser::MatchItem(const TqsGrammarItem& item, int startPos, int startCount) {
+  using K = TqsGrammarItem;
+  bool matched = true;
+  std::string token;
+  switch (item.Kind) {
+    case K::gkSwitch:
+    case K::gkOptionalSwitch:
+      return MatchSwitch(item, startPos);
+    case K::gkLoop:
+    case K::gkOptionalLoop:
+      return MatchLoop(item, startPos);
+    case K::gkOptional:
+      for (const TqsGrammarItem& child : item.Items) {
+        if (!Match(child)) {
+          FLexer.SetPosition(startPos);
+          break;
+        }
+      }
+      return true;
+    case K::gkRule:
+    case K::gkSequence:
+      break;
+    case K::gkEol:
+      matched = FLexer.SkipLineEnd();
+      break;
+    case K::gkReference:
+      if (!item.Rule) throw Exception(InvalidLanguageDefinition);
+      matched = Match(*item.Rule);
+      break;
+    default:
+      token = ReadToken(item);
+      matched = TokenMatches(item, token);
+      if (matched) FFurthest = std::max(FFurthest, FLexer.Position());
+      break;
+  }
+  bool result = matched;
+  if (!matched) {
+    RecordSyntaxError(item, startPos);
+  } else {
+    if (item.Kind != K::gkRule) WriteNodeElement(item, startPos, startCount, true);
+    if (!item.Add.empty()) WriteAddElement(item, token);
+    result = MatchChildren(item);
+  }
+  if (!result) FLexer.SetPosition(startPos);
+  if (item.Kind == K::gkRule) WriteNodeElement(item, startPos, startCount, result);
+  return result;
+}
+
+bool TqsILParser::MatchChildren(const TqsGrammarItem& item) {
+  for (const TqsGrammarItem& child : item.Items)
+    if (!Match(child)) return false;
+  return true;
+}
+
+std::string TqsILParser::ReadToken(const TqsGrammarItem& item) {
+  using K = TqsGrammarItem;
+  switch (item.Kind) {
+    case K::gkChar:
+      if (item.SkipBlanks) FLexer.SkipSpaces();
+      return FLexer.ReadPunctuation();
+    case K::gkKeyword:
+      return FLexer.GetKeyword();
+    case K::gkIdent:
+      return FLexer.ReadIdentifier();
+    case K::gkNumber:
+      return FLexer.GetNumber();
+    case K::gkString:
+      return FLexer.GetString();
+    default: {
+      // The opening "<" was matched before; the closing ">" is left for the next item.
+      std::string text = FLexer.GetBracketedText();
+      if (!text.empty()) WriteBracketedCall(text);
+      return text;
+    }
+  }
+}
+
+bool TqsILParser::TokenMatches(const TqsGrammarItem& item, const std::string& token) const {
+  if (token.empty()) return false;
+  if (item.Text.empty()) return true;
+  return FLexer.Settings().CaseSensitive ? token == item.Text : AnsiSameText(token, item.Text);
+}
+
+// A bracketed expression becomes a call of the function Get with its text as the argument.
+void TqsILParser::WriteBracketedCall(const std::string& text) {
+  const std::string pos = Attribute("pos", FLexer.PositionText());
+  FOutput.push_back("<dsgn" + pos + ">");
+  FOutput.push_back("<node" + Attribute("text", "Get") + pos + "/>");
+  FOutput.push_back("<expr" + pos + ">");
+  FOutput.push_back("<string" + Attribute("text", "'" + text + "'") + pos + "/>");
+  FOutput.push_back("</expr>");
+  FOutput.push_back("</dsgn>");
+}
+
+void TqsILParser::WriteAddElement(const TqsGrammarItem& item, const std::string& token) {
+  const std::string& text = item.AddText.empty() ? token : item.AddText;
+  FOutput.push_back("<" + item.Add + Attribute("text", text) +
+                    Attribute("pos", FLexer.PositionText()) + "/>");
+}
+
+bool TqsILParser::MatchSwitch(const TqsGrammarItem& item, int startPos) {
+  for (const TqsGrammarItem& child : item.Items)
+    if (Match(child)) return true;
+  if (item.Kind == TqsGrammarItem::gkOptionalSwitch || item.Items.empty()) return true;
+  RecordSyntaxError(item, startPos);
+  FLexer.SetPosition(startPos);
+  return false;
+}
+
+bool TqsILParser::MatchLoop(const TqsGrammarItem& item, int startPos) {
+  int iterations = 0;
+  int after = startPos;
+  bool matched = false;
+  for (;;) {
+    const int iterationStart = FLexer.Position();
+    matched = MatchChildren(item);
+    after = FLexer.Position();
+    ++iterations;
+    if (!matched || FTooDeep) break;
+    if (!item.Text.empty()) {
+      FLexer.SkipSpaces();
+      if (FLexer.ReadPunctuation() != item.Text) {
+        FLexer.SetPosition(after);
+        break;
+      }
+    }
+    // An iteration that consumed nothing would repeat for ever.
+    if (FLexer.Position() == iterationStart) break;
+  }
+  if (iterations > 1 && !FTooDeep) {
+    if (item.ClearsError || FTermFlag) {
+      FErrorMessage.clear();
+      FErrorPosition.clear();
+    }
+    FLexer.SetPosition(after);
+    return true;
+  }
+  if (matched) return true;
+  FLexer.SetPosition(startPos);
+  return item.Kind == TqsGrammarItem::gkOptionalLoop && !FTooDeep;
+}
+
+void TqsILParser::WriteNodeElement(const TqsGrammarItem& item, int startPos, int startCount,
+                                   bool success) {
+  if (item.Node.empty()) return;
+  if (item.Node == "uses") {
+    IncludeUsedUnits(startCount);
+    return;
+  }
+  if (!success) {
+    FOutput.resize(size_t(startCount));
+    return;
+  }
+  const int end = FLexer.Position();
+  std::string tag = "<" + item.Node + Attribute("pos", PositionAfterBlanks(startPos));
+  FLexer.SetPosition(end);
+  if (item.Node == "expr") tag += Attribute("pos1", FLexer.PositionText());
+  FOutput.insert(FOutput.begin() + startCount, tag + ">");
+  FOutput.push_back("</" + item.Node + ">");
+}
+
+// The uses clause wrote one line per unit name; each is replaced by the unit's program, the
+// last named first, so the units stand in reverse order of naming.
+void TqsILParser::IncludeUsedUnits(int startCount) {
+  int insertAt = startCount;
+  while (int(FOutput.size()) > insertAt) {
+    std::string line = std::move(FOutput.back());
+    FOutput.pop_back();
+    IncludeUnit(UnitNameOf(line), insertAt);
+  }
+}
+
+void TqsILParser::IncludeUnit(const std::string& unitName, int& insertAt) {
+  if (FIncludedUnits.IndexOf(unitName) >= 0) return;
+  FIncludedUnits.Add(unitName);
+  std::string text;
+  if (FScript.OnGetUnit)
+    FScript.OnGetUnit(FScript, unitName, text);
+  else
+    text = ReadUnitText(unitName);
+  std::string program;
+  if (!text.empty()) {
+    TqsILParser unit(FScript);
+    unit.CurrentUnit = unitName;
+    unit.LoadLanguage(FLanguageName);
+    unit.FIncludedUnits.Assign(FIncludedUnits);
+    unit.FDepth = FDepth;
+    if (unit.TranslateSource(text)) {
+      FIncludedUnits.Assign(unit.FIncludedUnits);
+      program = unit.FILDocument.SaveToString();
+      program.erase(0, program.find("?>") + 2);
+    } else {
+      FErrorMessage = FScript.ErrorMessage;
+      FErrorPosition = FScript.ErrorPosition;
+      if (unit.FTooDeep) FTooDeep = true;
+      if (FScript.ErrorUnitName.empty()) FScript.ErrorUnitName = unitName;
+    }
+  }
+  const std::string lines[] = {"<uses" + Attribute("unit", unitName) + ">", program, "</uses>"};
+  FOutput.insert(FOutput.begin() + insertAt, std::begin(lines), std::end(lines));
+  insertAt += 3;
+}
+
+// The unit's file from the first include folder that has it; when none has it, the last
+// folder's file is opened so that the file error names a place the user configured.
+std::string TqsILParser::ReadUnitText(const std::string& unitName) const {
+  const TStringList& folders = FScript.IncludeFolders;
+  std::string fileName = unitName;
+  for (int i = 0; i < folders.Count(); ++i) {
+    std::string folder = folders.Get(i);
+    if (!folder.empty() && folder.back() != PathDelim) folder += PathDelim;
+    fileName = folder + unitName;
+    if (FileExists(fileName)) break;
+  }
+  TMemoryStream file;
+  file.LoadFromFile(fileName);
+  return std::string(reinterpret_cast<const char*>(file.Memory()), size_t(file.Size()));
+}
+
+void TqsILParser::RecordSyntaxError(const TqsGrammarItem& item, int startPos) {
+  if (item.ErrorMessage.empty() || !FErrorMessage.empty()) return;
+  FErrorMessage = item.ErrorMessage;
+  FErrorPosition = PositionAfterBlanks(startPos);
+  FTermFlag = item.Term;
+}
+
+// The position text of the first token at or after position; the scanner is left there.
+std::string TqsILParser::PositionAfterBlanks(int position) {
+  FLexer.SetPosition(position);
+  FLexer.SkipSpaces();
+  return FLexer.PositionText();
+}

@@ -86,13 +86,13 @@ void TqsXMLReader::ReadTag(std::string& name, std::string& text) {
   name.clear();
   text.clear();
   if (!ReadTagText(tag)) return;
-  if (!tag.empty() && tag.back() == ' ') tag.pop_back();
+  while (!tag.empty() && tag.back() == ' ') tag.pop_back();
   size_t blank = tag.find(' ');
   if (blank == std::string::npos) {
     name = std::move(tag);
   } else {
     name = tag.substr(0, blank);
-    text = tag.substr(blank + 1);
+    text = tag.substr(tag.find_first_not_of(' ', blank));
   }
 }
 
@@ -113,6 +113,7 @@ void TqsXMLReader::ReadItem(TqsXMLItem& item, int depth) {
   }
   if (!item.Text.empty() && item.Text.back() == '/') {
     item.Text.pop_back();
+    while (!item.Text.empty() && item.Text.back() == ' ') item.Text.pop_back();
     return;
   }
   if (depth >= MaxElementDepth) RaiseInvalidFormat();
@@ -357,6 +358,8 @@ void TqsXMLDocument::LoadFromStream(TStream& stream) {
   reader.ReadHeader();
   reader.ReadItem(FRoot, 0);
   if (!FRoot.Name.empty() && FRoot.Name[0] == '/') RaiseInvalidFormat();
+  // A nameless tag is no element: the document has none.
+  if (FRoot.Name.empty()) FRoot.Text.clear();
 }
 
 void TqsXMLDocument::LoadFromString(std::string_view text) {
@@ -372,7 +375,9 @@ void TqsXMLDocument::LoadFromFile(const std::string& fileName) {
 void TqsXMLDocument::SaveToStream(TStream& stream) const {
   TqsXMLWriter writer(stream, IndentOutput);
   writer.WriteHeader();
-  writer.WriteItem(FRoot, 0);
+  // A document that holds no element (a new one, or one read from a file without any) is
+  // written as the header alone: "</>" would not read back.
+  if (!FRoot.Name.empty() || !FRoot.Text.empty() || FRoot.Count() > 0) writer.WriteItem(FRoot, 0);
   writer.Flush();
 }
 

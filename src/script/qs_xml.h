@@ -92,7 +92,7 @@ public:
   void LoadFromString(std::string_view text);
   // Opens the file with other writers denied.
   void LoadFromFile(const std::string& fileName);
-  // Writes the header line and Root.
+  // Writes the header line and Root (the header alone while Root is empty).
   void SaveToStream(TStream& stream) const;
   void SaveToFile(const std::string& fileName) const;
   std::string SaveToString() const;

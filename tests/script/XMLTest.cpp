@@ -91,9 +91,12 @@ TEST(ScriptXML, ReaderDropsTextAndRefusesOnlyBrokenStructure) {
   for (int i = 0; i < 3000; ++i) deep += "<a>";
   const Case cases[] = {
       {header + "<a x=\"1\">text<b/> more <c y=\"2\" /></a>",
-       header + "<a x=\"1\"><b/><c y=\"2\" /></a>"},
+       header + "<a x=\"1\"><b/><c y=\"2\"/></a>"},
       {header + "<!-- <x> -- --><A><!-- c --><b></b></a>", header + "<A><b/></A>"},
       {header + "<a><b>", header + "<a><b/></a>"},  // still open at the end: no error
+      {header + "<a x  ><b/></a>", header + "<a x><b/></a>"},
+      {header + "no element", header},
+      {header + "< x=\"1\"/>", header},
       {header + "<a><b></c></a>", "Invalid file format"},
       {header + "</a>", "Invalid file format"},
       {"<a/>", "Invalid file format"},

@@ -163,6 +163,13 @@ TEST_F(ScriptTranslation, FaultySources) {
   }
 }
 
+TEST_F(ScriptTranslation, WideIdentifiersTakeAccentedLetters) {
+  const std::string source = "begin ca\xE7\xE3o := 1 end.";
+  EXPECT_EQ(Translate(source), "error: ';' expected at 1:9");
+  Script.WideIdentifiers = true;
+  EXPECT_NE(Translate(source).find("<node text=\"ca\xE7\xE3o\" pos=\"1:12\"/>"), std::string::npos);
+}
+
 TEST_F(ScriptTranslation, GrammarFaults) {
   RegisterLanguageGrammar("@silent", Header +
                                          "<language><program><keyword text=\"go\"/>"

@@ -337,8 +337,9 @@ void TqsILParser::IncludeUnit(const std::string& unitName, int& insertAt) {
   insertAt += 3;
 }
 
-// The unit's file from the first include folder that has it; when none has it, the last
-// folder's file is opened so that the file error names a place the user configured.
+// The unit's file from the first include folder that has it (its name as a script written on
+// Windows gives it, so case is ignored); when none has it, the last folder's file is opened so
+// that the file error names a place the user configured.
 std::string TqsILParser::ReadUnitText(const std::string& unitName) const {
   const TStringList& folders = FScript.IncludeFolders;
   std::string fileName = unitName;
@@ -346,7 +347,11 @@ std::string TqsILParser::ReadUnitText(const std::string& unitName) const {
     std::string folder = folders.Get(i);
     if (!folder.empty() && folder.back() != PathDelim) folder += PathDelim;
     fileName = folder + unitName;
-    if (FileExists(fileName)) break;
+    std::string found = FindFileIgnoringCase(fileName);
+    if (!found.empty()) {
+      fileName = found;
+      break;
+    }
   }
   TMemoryStream file;
   file.LoadFromFile(fileName);

@@ -118,6 +118,9 @@ TEST_F(ScriptTranslation, UnitFilesFromIncludeFolders) {
   Script.IncludeFolders.Add(folder);
   EXPECT_EQ(Translate("uses 'Bad.pas'; begin end."), "error: Expression expected at 2:8");
   EXPECT_EQ(Script.ErrorUnitName, "Bad.pas");
+  Script.ErrorUnitName.clear();
+  EXPECT_EQ(Translate("uses 'BAD.Pas'; begin end."), "error: Expression expected at 2:8");
+  EXPECT_EQ(Script.ErrorUnitName, "BAD.Pas");
   EXPECT_EQ(MessageOf<EFOpenError>([&] {
               Translate("uses 'Missing'; begin end.");
             }).find(folder + "/Missing"),

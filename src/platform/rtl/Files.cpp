@@ -477,3 +477,16 @@ void FindClose(TSearchRec& rec) { std::vector<TSearchEntry>().swap(rec.Pending);
 bool MatchesWildcard(std::string_view name, std::string_view pattern) {
   return rtlfiles::TWildcardMatcher(pattern).Matches(name);
 }
+
+std::string FindFileIgnoringCase(std::string_view fileName) {
+  if (FileExists(fileName)) return std::string(fileName);
+  const std::string name = ExtractFileName(fileName);
+  if (name.empty() || name.find_first_of("*?") != std::string::npos) return {};
+  std::string found;
+  TSearchRec rec;
+  for (int result = FindFirst(fileName, faHidden, rec); result == 0 && found.empty();
+       result = FindNext(rec))
+    if (AnsiSameText(rec.Name, name)) found = ExtractFilePath(fileName) + rec.Name;
+  FindClose(rec);
+  return found;
+}

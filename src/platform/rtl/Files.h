@@ -106,3 +106,8 @@ void FindClose(TSearchRec& rec);
 // pattern also matches the end of the name ("*.*" finds names without a dot, "*." finds only
 // them).
 bool MatchesWildcard(std::string_view name, std::string_view pattern);
+
+// The name under which fileName exists: fileName itself, or else the file in its folder whose
+// name equals its file name ignoring case (ANSI rules), since names that come from Windows
+// programs may differ in case from the file on disk. "" when there is none.
+std::string FindFileIgnoringCase(std::string_view fileName);

@@ -27,9 +27,10 @@ inline std::shared_ptr<std::atomic<bool>> StartWorker(std::function<void()> body
   return done;
 }
 
-// Runs the main thread's queued calls until done() holds; false after ten seconds.
-inline bool PumpMainThreadUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+// Runs the main thread's queued calls until done() holds; false once patience has passed.
+inline bool PumpMainThreadUntil(const std::function<bool()>& done,
+                                std::chrono::milliseconds patience = std::chrono::seconds(10)) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
   for (;;) {
     const uint64_t seen = MainThreadWakeCount();
     if (done()) return true;

@@ -40,3 +40,17 @@ function(quelvimo_tests name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL})
 endfunction()
+
+# quelvimo_fuzzer(<name> SOURCES ... DEPENDS ...): one libFuzzer program (QUELVIMO_FUZZ, clang
+# only), built by the "fuzzers" target. scripts/fuzz builds that target and runs every fuzz_*
+# program with the seed corpus in corpus/<name> beside the CMakeLists.txt that declares it.
+function(quelvimo_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(NOT TARGET fuzzers)
+    add_custom_target(fuzzers)
+  endif()
+  add_dependencies(fuzzers ${name})
+endfunction()

@@ -3,6 +3,7 @@
 // PDF, and the packet is deleted once all its slips are out. A packet that fails is kept by
 // the polling pass; this file never swallows an error. The slips themselves are drawn by the
 // slip engine's outputs (slips/BoletoLayout.h).
+#include <cerrno>
 #include <cmath>
 #include <memory>
 
@@ -28,6 +29,15 @@ constexpr const char* NossoNumeroInexato =
 // An amount beyond what money can hold would otherwise end in a bare overflow message.
 constexpr const char* ValorInvalido =
     "Valor_Docum do registro %d (%s) n\xE3o \xE9 um valor monet\xE1rio v\xE1lido";
+
+// The text fields the bank rules read as numbers, the check digits last since a bank may
+// write "X" there.
+const char* const CamposDeCodigo[] = {"Codigo_Banco",   "Codigo_Agencia",  "Numero_Conta",
+                                      "Codigo_Cedente", "Codigo_Convenio", "Carteira",
+                                      "Nosso_Numero",   "Numero_Docum",    "Digito_Agencia",
+                                      "Digito_Conta",   "Dig_Nnumero"};
+constexpr const char* CampoRecusado = "%s do registro %d ('%s'): %s";
+constexpr const char* RegistroRecusado = "registro %d: %s";
 
 // The packet's fields in the order the form declares them: name, kind, declared width.
 struct TCampoPacote {
@@ -104,7 +114,8 @@ void TFPrincipal::GeraBoleto() {
   if (FindFirst(PastaBoleto + principalboleto_detail::PadraoBoleto, faAnyFile, sr) != 0) return;
   do {
     const std::string nome = sr.Name;
-    ExecutaTrabalho(nome, [this, &nome] { GeraBoletoArquivo(nome); });
+    ExecutaTrabalho(
+        nome, [this, &nome](const std::string& reservado) { GeraBoletoArquivo(nome, reservado); });
   } while (FindNext(sr) == 0);
   FindClose(sr);
 }
@@ -119,17 +130,16 @@ struct TFPrincipal::TSaidasBoleto {
 
 // The PDF collects every record marked "S" (not only the last one), and a packet without
 // records shows no preview, so that no slip of an earlier packet is ever shown again.
-void TFPrincipal::GeraBoletoArquivo(const std::string& nome) {
+void TFPrincipal::GeraBoletoArquivo(const std::string& nome, const std::string& reservado) {
   using namespace principalboleto_detail;
-  const std::string caminho = PastaBoleto + nome;
   TSaidasBoleto saidas;
-  DS->SetFileName(caminho);
+  DS->SetFileName(reservado);
   DS->Open();
   TFechaPacote fecha(*DS);
   try {
     for (DS->First(); !DS->Eof(); DS->Next()) {
-      PreencheTitulo();
-      SaidaDoRegistro(nome, saidas);
+      VerificaTermino();
+      PreencheRegistro(nome, saidas);
     }
     ConcluiVisualizacao(nome, saidas);
   } catch (...) {
@@ -142,8 +152,33 @@ void TFPrincipal::GeraBoletoArquivo(const std::string& nome) {
   }
   DS->Close();
   // A packet that stayed would be printed again on the next pass.
-  if (!DeleteFile(caminho)) RaiseLastOSError();
+  if (!DeleteFile(reservado)) ErroDeArquivo("n\xE3o foi poss\xEDvel apagar", reservado, errno);
   Registra(nome, Format(PacoteConcluido, {saidas.Registros}));
+}
+
+// A value the slip engine cannot convert gets the field and record named here, since the
+// engine only sees the slip's properties: the field is the first of the code fields whose
+// text holds the refused text and something other than digits.
+void TFPrincipal::PreencheRegistro(const std::string& nome, TSaidasBoleto& saidas) {
+  using namespace principalboleto_detail;
+  try {
+    PreencheTitulo();
+    SaidaDoRegistro(nome, saidas);
+  } catch (const EConvertError& e) {
+    const std::string mensagem = e.Message();
+    const size_t inicio = mensagem.find('\'');
+    const size_t fim = mensagem.find('\'', inicio + 1);
+    const std::string recusado =
+        fim == std::string::npos ? std::string() : mensagem.substr(inicio + 1, fim - inicio - 1);
+    for (const char* campo : CamposDeCodigo) {
+      const std::string texto = Trim(DS->FieldByName(campo).AsString());
+      if (recusado.empty() || texto.find(recusado) == std::string::npos ||
+          texto.find_first_not_of("0123456789") == std::string::npos)
+        continue;
+      throw EConvertError(Format(CampoRecusado, {campo, DS->RecNo(), texto, mensagem}));
+    }
+    throw EConvertError(Format(RegistroRecusado, {DS->RecNo(), mensagem}));
+  }
 }
 
 // Headless there is nobody to look at a preview: the slips it would show go into a PDF.
@@ -264,7 +299,8 @@ Currency TFPrincipal::ValorDoRegistro() const {
 }
 
 std::string TFPrincipal::NomePDF(const std::string& nome) const {
-  const std::string pasta = Trim(DS->FieldByName("pasta_pdf").AsString());
+  // The folder comes from a program of a case-blind platform.
+  const std::string pasta = FindFileIgnoringCase(Trim(DS->FieldByName("pasta_pdf").AsString()));
   const std::string destino =
       !pasta.empty() && DirectoryExists(pasta) ? IncludeTrailingPathDelimiter(pasta) : PastaPDF;
   return destino + nome.substr(0, nome.size() - 4) + ".pdf";

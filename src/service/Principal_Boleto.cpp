@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "banded/RLFilters.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -97,6 +98,18 @@ TLayoutNN LayoutDoBanco(const std::string& banco, const std::string& convenio) {
   }
 }
 
+// An end asked while the file is written stops the writer, which still completes the file
+// with the pages it has: such a file is not the packet's, and goes.
+void GravaLote(TLoteBoletos& lote, const std::string& arquivo) {
+  const TCancelaNoTermino cancela(SaveFilterByExtension(arquivo));
+  try {
+    lote.Gravar(arquivo);
+  } catch (const EAbort&) {
+    DeleteFile(arquivo);
+    throw;
+  }
+}
+
 }  // namespace principalboleto_detail
 
 void TFPrincipal::CriaCamposBoleto() {
@@ -147,7 +160,7 @@ void TFPrincipal::GeraBoletoArquivo(const std::string& nome, const std::string& 
     throw;
   }
   if (saidas.Pdf) {
-    saidas.Pdf->Gravar(saidas.NomePdf);
+    principalboleto_detail::GravaLote(*saidas.Pdf, saidas.NomePdf);
     Registra(nome, Format(PdfGravado, {saidas.NomePdf, saidas.Pdf->Quantidade()}));
   }
   DS->Close();
@@ -204,7 +217,7 @@ void TFPrincipal::SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas
 void TFPrincipal::ConcluiVisualizacao(const std::string& nome, TSaidasBoleto& saidas) {
   if (saidas.Visualizacao) {
     const std::string arquivo = PastaPDF + nome.substr(0, nome.size() - 4) + "_visualizacao.pdf";
-    saidas.Visualizacao->Gravar(arquivo);
+    principalboleto_detail::GravaLote(*saidas.Visualizacao, arquivo);
     Registra(nome, Format(principalboleto_detail::VisualizacaoGravada,
                           {arquivo, saidas.Visualizacao->Quantidade()}));
   } else if (RLBTitulo->QuantidadeVisualizacao() > 0) {

@@ -232,10 +232,12 @@ void TFPrincipal::ExecutaTrabalho(const std::string& nome,
   FReservasFalhas.erase(caminho);
   try {
     trabalho(reservado);
-  } catch (const EInterrupcao&) {
-    Devolve(pasta, nome, reservado);
   } catch (...) {
-    FalhaDeTrabalho(pasta, nome, reservado);
+    // A job stopped by the end (at a record, or its PDF at a page) is not a failed one.
+    if (TerminoPedido())
+      Devolve(pasta, nome, reservado);
+    else
+      FalhaDeTrabalho(pasta, nome, reservado);
   }
 }
 

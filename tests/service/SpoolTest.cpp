@@ -168,20 +168,24 @@ TEST_F(SpoolTest, ASecondServiceRefusesAndEveryJobIsPrintedOnce) {
   EXPECT_EQ(second.Stop(SIGTERM), 1) << second.Log();
 }
 
-// A packet big enough to be stopped half-way (a run of 10,000 slips is measured by hand: the
-// same steps, only longer).
+// A packet big enough to be stopped half-way: killed while its slips are made, stopped while
+// its PDF is written (a run of 10,000 slips is measured by hand: the same steps, only longer).
 TEST_F(SpoolTest, AKilledOrStoppedServiceLeavesNothingAndTheNextStartDoesTheJob) {
-  constexpr int Count = 2000;
+  constexpr int Count = 1000;
   TServiceSandbox::WriteFile(Box.Inbox + "a4_grande.xml", pacoteboleto::Pacote(Slips(Count)));
   pid_t killed = 0;
   for (const int signal : {SIGKILL, SIGTERM}) {
     TService service(Box, "");
-    const std::string claimed =
-        Box.Inbox + "_trab_" + std::to_string(service.Pid) + "_a4_grande.xml";
-    ASSERT_TRUE(WaitFor([&] { return TServiceSandbox::Exists(claimed); }, 60s)) << service.Log();
-    std::this_thread::sleep_for(1s);
     const pid_t pid = service.Pid;
-    if (signal == SIGKILL) killed = pid;
+    const std::string claimed = Box.Inbox + "_trab_" + std::to_string(pid) + "_a4_grande.xml";
+    ASSERT_TRUE(WaitFor([&] { return TServiceSandbox::Exists(claimed); }, 60s)) << service.Log();
+    if (signal == SIGKILL) {
+      killed = pid;
+      std::this_thread::sleep_for(1s);
+    } else {
+      // Its temporary folder and, once the slips are made, the PDF being written.
+      ASSERT_TRUE(WaitFor([&] { return Leftovers(pid).size() == 2; }, 120s)) << service.Log();
+    }
     const auto before = std::chrono::steady_clock::now();
     const int status = service.Stop(signal);
     EXPECT_LT(std::chrono::steady_clock::now() - before, 5s) << signal;
@@ -193,7 +197,8 @@ TEST_F(SpoolTest, AKilledOrStoppedServiceLeavesNothingAndTheNextStartDoesTheJob)
     EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "a4_grande.pdf"));
   }
   // A PDF a killed service was writing when the kill came, as the writer names it.
-  TServiceSandbox::WriteFile(Box.Inbox + ".~pdf" + std::to_string(killed) + "_0badf00d.tmp", "%PDF");
+  TServiceSandbox::WriteFile(Box.Inbox + ".~pdf" + std::to_string(killed) + "_0badf00d.tmp",
+                             "%PDF");
   std::string log;
   ASSERT_EQ(Box.RunService("TMPDIR='" + Box.Root + "tmp/'", "--headless --once", log), 0) << log;
   EXPECT_EQ(

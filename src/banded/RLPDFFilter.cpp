@@ -4,6 +4,8 @@
 // Coordinates are points with y flipped by the document height, not the page's own.
 #include "banded/RLPDFFilter.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -75,7 +77,8 @@ const char* PdfFillPaint(const TRLMetaBrush& brush) {
 // The file
 
 // The document is written under a temporary name in the target folder, so that renaming it at
-// the end replaces an older file in one step and never leaves a partial file behind.
+// the end replaces an older file in one step and never leaves a partial file behind. The name
+// carries the writer's process id, so that the file of a killed writer can be told apart.
 TRLPDFDocument::TRLPDFDocument(std::string fileName, int width, int height)
     : FFileName(std::move(fileName)), FWidth(width), FHeight(height) {
   if (FFileName.empty() || FFileName.back() == PathDelim ||
@@ -83,7 +86,8 @@ TRLPDFDocument::TRLPDFDocument(std::string fileName, int width, int height)
     RaisePdfCreateError(FFileName, FFileName.empty() ? ENOENT : EINVAL);
   if (DirectoryExists(FFileName)) RaisePdfCreateError(FFileName, EISDIR);
   try {
-    FTempName = CreateTempFile(ExtractFilePath(FFileName), ".~pdf", ".tmp");
+    FTempName = CreateTempFile(ExtractFilePath(FFileName),
+                               ".~pdf" + std::to_string(::getpid()) + "_", ".tmp");
   } catch (const EOSError& error) {
     RaisePdfCreateError(FFileName, error.ErrorCode);
   }

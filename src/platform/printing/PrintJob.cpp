@@ -14,6 +14,7 @@
 #include <QString>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "platform/graphics/QtCanvas.h"
@@ -116,6 +117,21 @@ QPageLayout PageLayoutOf(const TPageMetrics& m, bool landscape) {
 
 int PrintRaw(const std::string& printerName, std::string_view title, std::string_view data) {
   return SendPrintJob(printerName, title, CUPS_FORMAT_RAW, data, TCupsOptions());
+}
+
+// The text filter takes characters per inch; the widest printable line of the papers in use
+// (A4 with quarter-inch margins) is 7.75 inches, so the pitch is chosen to fit columns there.
+int PrintText(const std::string& printerName, std::string_view title, std::string_view text,
+              int columns) {
+  constexpr double LineInches = 7.75;
+  TCupsOptions options;
+  options.Add("cpi", FormatFloat("0.0", std::ceil(columns / LineInches * 10) / 10,
+                                 InvariantFormatSettings()));
+  options.Add("lpi", "6");
+  options.Add("page-left", "18");
+  options.Add("page-right", "18");
+  options.Add("wrap", "false");
+  return SendPrintJob(printerName, title, "text/plain", text, options);
 }
 
 struct TPrintJob::TImpl {

@@ -143,6 +143,12 @@ bool LookupPaperSize(int paperCode, int& width, int& height);
 // server's job id. Raises EPrinter with the server's reason when the job cannot be sent.
 int PrintRaw(const std::string& printerName, std::string_view title, std::string_view data);
 
+// Sends text (UTF-8) to the printer as one plain-text job that the server's text filter lays
+// out with columns characters per line on the page's width; returns the job id. Raises
+// EPrinter with the server's reason when the job is refused.
+int PrintText(const std::string& printerName, std::string_view title, std::string_view text,
+              int columns);
+
 // One job of drawn pages. The pages are drawn through Qt's PDF paint device into a PDF document,
 // which EndDoc hands to the print server with the job's paper, bin, duplex and copies.
 class TPrintJob {

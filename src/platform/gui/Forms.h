@@ -14,6 +14,7 @@
 #include "platform/rtti/Sets.h"
 
 class QCoreApplication;
+class QTranslator;
 
 // Message box flags and results of the platform, the ones in use.
 inline constexpr int MB_OK = 0x00;
@@ -26,7 +27,9 @@ inline constexpr int IDOK = 1;
 class TApplication : public TComponent {
 public:
   // Makes the Qt application object: a graphical one, or with headless a bare event loop that
-  // can make no window. One per process; argc and argv must outlive it. Sets Application.
+  // can make no window. One per process; argc and argv must outlive it. Sets Application. The
+  // graphical one loads Qt's own translations for MessagesLocale(), so that standard dialogs
+  // speak the language of the message tables (English where Qt has no translation).
   TApplication(int& argc, char** argv, bool headless);
   // Frees the forms and other owned components, last created first, then the Qt object.
   ~TApplication() override;
@@ -68,6 +71,7 @@ private:
   bool FTerminated = false;
   std::string FTitle;
   std::unique_ptr<QCoreApplication> FQtApplication;
+  std::unique_ptr<QTranslator> FQtTranslator;
 };
 
 // The application object, null when there is none.

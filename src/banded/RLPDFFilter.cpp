@@ -66,6 +66,20 @@ const char* PdfClosedPathPaint(const TRLMetaPen& pen, const TRLMetaBrush& brush)
   return fill ? "f" : "n";
 }
 
+bool PdfCollinear(const std::vector<TPoint>& points) {
+  int64_t dx = 0, dy = 0;
+  for (const TPoint& p : points) {
+    const int64_t x = int64_t(p.X) - points[0].X, y = int64_t(p.Y) - points[0].Y;
+    if (dx == 0 && dy == 0) {
+      dx = x;
+      dy = y;
+    } else if (dx * y != dy * x) {
+      return false;
+    }
+  }
+  return true;
+}
+
 const char* PdfStrokePaint(const TRLMetaPen& pen) { return pen.Style != PdfPenClear ? "S" : "n"; }
 const char* PdfFillPaint(const TRLMetaBrush& brush) {
   return brush.Style != PdfBrushClear ? "f" : "n";
@@ -334,7 +348,9 @@ void TRLPDFDocument::WriteRectangle(const TRLShapeObject& rectangle) {
   FOut->Line(" re").Line(PdfFillPaint(rectangle.Brush));
 }
 
-// The baseline sits on the lower edge of the text's rectangle.
+// The baseline sits the font's descent above the lower edge of the text's rectangle, where the
+// canvas puts it on screen and paper, so that commas, cedillas and the tails of p and g stay
+// inside the clip.
 void TRLPDFDocument::WriteText(const TRLTextObject& text) {
   const std::string shown = text.DisplayText();
   FOut->Line("q");
@@ -346,7 +362,8 @@ void TRLPDFDocument::WriteText(const TRLTextObject& text) {
   }
   const int font = FontNumber(text.FontName(), uint8_t(text.Font.Style & 15));
   FOut->Line("BT").Text("/F").Int(font).Text(" ").Int(text.Font.Size).Line(" Tf");
-  WritePoint(TextX(text, shown), text.BoundsRect.Bottom);
+  const int descent = MeasureFont(text.FontName(), text.Font.Size).TextMetrics().Descent;
+  WritePoint(TextX(text, shown), double(text.BoundsRect.Bottom) - descent);
   FOut->Line(" Td").String(shown).Line(" Tj").Line("ET").Line("Q");
 }
 
@@ -373,27 +390,31 @@ void TRLPDFDocument::WriteEllipse(const TRLShapeObject& ellipse) {
   FOut->Line(PdfClosedPathPaint(ellipse.Pen, ellipse.Brush));
 }
 
-// A point list without points makes no path to paint.
+// A point list without points makes no path to paint. Points on one straight line (a drawn
+// line is a polygon of two points) enclose nothing: closing that path would only stroke the
+// way back over the gaps of a dashed pen, so it is stroked open.
 void TRLPDFDocument::WritePolygon(const TRLPolygonObject& polygon) {
   WritePen(polygon.Pen);
   WriteColor(polygon.Brush.Color);
   FOut->Line(" rg");
   if (polygon.Points.empty()) return;
-  for (size_t i = 0; i < polygon.Points.size(); ++i) {
-    WritePoint(polygon.Points[i].X, polygon.Points[i].Y);
-    FOut->Line(i == 0 ? " m " : " l ");
-  }
-  FOut->Line(PdfClosedPathPaint(polygon.Pen, polygon.Brush));
+  WritePath(polygon.Points);
+  FOut->Line(PdfCollinear(polygon.Points) ? PdfStrokePaint(polygon.Pen)
+                                          : PdfClosedPathPaint(polygon.Pen, polygon.Brush));
 }
 
 void TRLPDFDocument::WritePolyline(const TRLPolylineObject& polyline) {
   WritePen(polyline.Pen);
   if (polyline.Points.empty()) return;
-  for (size_t i = 0; i < polyline.Points.size(); ++i) {
-    WritePoint(polyline.Points[i].X, polyline.Points[i].Y);
+  WritePath(polyline.Points);
+  FOut->Line(PdfStrokePaint(polyline.Pen));
+}
+
+void TRLPDFDocument::WritePath(const std::vector<TPoint>& points) {
+  for (size_t i = 0; i < points.size(); ++i) {
+    WritePoint(points[i].X, points[i].Y);
     FOut->Line(i == 0 ? " m " : " l ");
   }
-  FOut->Line(PdfStrokePaint(polyline.Pen));
 }
 
 // Tag 0: the image had no picture to write (see WriteImages).
@@ -447,7 +468,9 @@ double TRLPDFDocument::TextX(const TRLTextObject& text, std::string_view shown) 
   const TRect& r = text.BoundsRect;
   if (text.Alignment != MetaTextAlignmentRight && text.Alignment != MetaTextAlignmentCenter)
     return text.Origin.X;
-  const int64_t width = MeasureFont(text.FontName(), text.Font.Size).TextExtent(shown).cx;
+  const int64_t width = MeasureFont(text.FontName(), text.Font.Size)
+                            .TextExtent(MapSymbolText(text.FontName(), AnsiToWide(shown)))
+                            .cx;
   if (text.Alignment == MetaTextAlignmentRight) return double(int64_t(r.Right) - width);
   return double((int64_t(r.Left) + r.Right - width) / 2);
 }

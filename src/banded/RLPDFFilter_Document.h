@@ -104,6 +104,7 @@ private:
   void WriteEllipse(const TRLShapeObject& ellipse);
   void WritePolygon(const TRLPolygonObject& polygon);
   void WritePolyline(const TRLPolylineObject& polyline);
+  void WritePath(const std::vector<TPoint>& points);
   void WriteImageDo(const TRLImageObject& image);
   void WriteSetClipRect(const TRect& rect);
   void WriteResetClipRect();
@@ -123,6 +124,7 @@ private:
   int WriteTrueTypeFont(int index, std::string_view baseFont, const TRLMetaFontMetrics& metrics);
   void WriteWidths(const TRLMetaFontMetrics& metrics);
   void WriteEncoding(TRLPDFFilterFontEncoding encoding);
+  void WriteSymbolEncoding(std::string_view fontName, TRLPDFFilterFontEncoding encoding);
   void WriteFontDescriptor(int number, std::string_view fontName,
                            const TRLMetaFontDescriptor& descriptor);
 

@@ -258,8 +258,9 @@ TEST_F(PDFFilter, OnePageWithOneStandardFontIsObjectsOneToEight) {
             "5 0 obj <<\r\n/Type/Page\r\n/Parent 3 0 R\r\n/Resources 4 0 R\r\n"
             "/MediaBox [ 0 0 595.5 842.25 ]\r\n/Contents 6 0 R\r\n>> endobj\r\n");
   EXPECT_EQ(pdf.Object(6).rfind("6 0 obj <<\r\n/Length 7 0 R\r\n>>\r\nstream\r\n", 0), 0u);
+  // The baseline sits the font's descent (4 pixels at 12 points) above the box's lower edge.
   EXPECT_EQ(pdf.PageContents(0),
-            "q\r\n0 0 0 rg\r\nBT\r\n/F1 12 Tf\r\n7.5 750 Td\r\n(Hello) Tj\r\nET\r\nQ\r\n");
+            "q\r\n0 0 0 rg\r\nBT\r\n/F1 12 Tf\r\n7.5 753 Td\r\n(Hello) Tj\r\nET\r\nQ\r\n");
   EXPECT_EQ(pdf.Object(8),
             "8 0 obj <<\r\n/Type/Font/Subtype/Type1/Name/F1/BaseFont/Helvetica"
             "/Encoding/WinAnsiEncoding\r\n>> endobj\r\n");
@@ -357,6 +358,14 @@ TEST_F(PDFFilter, WritesTheOperatorsOfEachObjectKind) {
        "0.75 w\r\n0 J\r\n[] 0 d\r\n0 0 0 RG\r\n0 0 0 rg\r\n" + polygonPath + "s\r\n"},
       {"polygon with neither", [&](TRLGraphicSurface& page) { polygon(page, pen(6, 1), brush(2)); },
        "0 w\r\n0 J\r\n0 0 0 RG\r\n0 0 0 rg\r\n" + polygonPath + "n\r\n"},
+      {"line drawn as a dashed polygon of two points",
+       [&](TRLGraphicSurface& page) {
+         auto& object = page.NewObject<TRLPolygonObject>();
+         object.Points = {{8, 123}, {108, 123}};
+         object.Pen = pen(4, 1);
+         object.Brush = brush(1, {255, 255, 255});
+       },
+       "0.75 w\r\n0 J\r\n[2 1] 0 d\r\n0 0 0 RG\r\n1 1 1 rg\r\n6 750 m \r\n81 750 l \r\nS\r\n"},
       {"polygon without points",
        [&](TRLGraphicSurface& page) { page.NewObject<TRLPolygonObject>().Pen = pen(1, 0); },
        "0 w\r\n0 J\r\n[] 0 d\r\n0 0 0 RG\r\n0 0 0 rg\r\n"},
@@ -382,7 +391,7 @@ TEST_F(PDFFilter, WritesTheOperatorsOfEachObjectKind) {
          page.Font().SetColor(TColor(0x0000FF));
          page.AddText(box, 10, 23, "a(b)\\c\td\xE7", 1, 1, 0);
        },
-       "q\r\n1 0 0 rg\r\n6 750 75 75 re\r\nW n\r\nBT\r\n/F1 10 Tf\r\n7.5 750 Td\r\n"
+       "q\r\n1 0 0 rg\r\n6 750 75 75 re\r\nW n\r\nBT\r\n/F1 10 Tf\r\n7.5 752.25 Td\r\n"
        "(a\\(b\\)\\\\c\\011d\xE7) Tj\r\nET\r\nQ\r\n"},
       {"image",
        [&](TRLGraphicSurface& page) {
@@ -431,7 +440,8 @@ TEST_F(PDFFilter, PlacesTextsByAlignmentWithMacrosExpanded) {
   font.SetSize(10);
   const int right = 400 - TextExtent("Total: 1.234,56", font).cx;
   const int center = (100 + 400 - TextExtent("Centro", font).cx) / 2;
-  const std::string y = " " + Real((1123 - 220) * 0.75) + " Td\r\n";
+  // The baseline sits the font's descent (3 pixels at 10 points) above the box's lower edge.
+  const std::string y = " " + Real((1123 - 220 + 3) * 0.75) + " Td\r\n";
   EXPECT_NE(content.find(Real(150 * 0.75) + y + "(Relat\xF3rio) Tj"), std::string::npos);
   EXPECT_NE(content.find(Real(right * 0.75) + y + "(Total: 1.234,56) Tj"), std::string::npos);
   EXPECT_NE(content.find(Real(center * 0.75) + y + "(Centro) Tj"), std::string::npos);
@@ -545,6 +555,33 @@ TEST(PDFFontMetrics, MeasuresInThousandthsOfAnEm) {
   EXPECT_EQ(italic.Descriptor.ItalicAngle, -12);
   EXPECT_LT(italic.Descriptor.FontBBox.Bottom, 0);
   EXPECT_GT(italic.Descriptor.FontBBox.Top, italic.Descriptor.Ascent / 2);
+}
+
+// Codes of a symbol font Linux lacks are named after the characters the font draws for them,
+// in the font that has them, so a reader shows (and extracts) the scissors, not a quote.
+TEST_F(PDFFilter, NamesSymbolFontCodesAfterTheirCharactersInTheFontThatHasThem) {
+  auto page = NewPage();
+  SetText(*page, "Wingdings", 14);
+  page->AddText(TRect{40, 40, 700, 80}, 40, 40, "\"\xFC", 1, 1, 5);
+  SetText(*page, "Symbol", 14);
+  page->AddText(TRect{40, 100, 700, 140}, 40, 100, "ap", 1, 1, 5);
+  Store->AddSurface(std::move(page));
+  const TPdfReader pdf = Write();
+  const std::string wingdings = pdf.Object(8);
+  for (const char* part : {"/BaseFont/DejaVuSans\r\n",
+                           "/Encoding <</Type/Encoding/BaseEncoding/WinAnsiEncoding/Differences [",
+                           "\r\n33/uni270F\r\n34/uni2702\r\n35/uni2701\r\n", "252/uni2714\r\n"})
+    EXPECT_NE(wingdings.find(part), std::string::npos) << part << "\n" << wingdings;
+  EXPECT_EQ(wingdings.find("\r\n48/"), std::string::npos);
+  const TRLMetaFontMetrics metrics = GetFontMetrics("Wingdings", 0);
+  EXPECT_NE(metrics.Widths['"'], GetFontMetrics("DejaVu Sans", 0).Widths['"']);
+  int status = 0;
+  const std::string fonts = RunTool("pdffonts '" + Filter->FileName() + "'", status);
+  EXPECT_EQ(status, 0) << fonts;
+  EXPECT_NE(fonts.find("\nDejaVuSans "), std::string::npos) << fonts;
+  const std::string text = RunTool("pdftotext '" + Filter->FileName() + "' -", status);
+  EXPECT_NE(text.find("\u2702\u2714"), std::string::npos) << text;
+  EXPECT_NE(text.find("\u03B1\u03C0"), std::string::npos) << text;
 }
 
 TEST_F(PDFFilter, TextsReadBackWithTheirAccents) {

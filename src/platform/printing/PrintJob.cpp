@@ -83,8 +83,8 @@ int SendPrintJob(const std::string& printerName, std::string_view title, const c
   return job;
 }
 
-// The paper, bin, duplex and copies of a drawn job. The document's pages already have their
-// size and orientation; the media tells the server which paper to print them on.
+// The paper, bin, duplex, copies, colour mode and resolution of a drawn job. The document's pages
+// already have their size and orientation; the media tells the server which paper to print them on.
 void AddPageJobOptions(const TPrinterCapabilities& printer, const TDeviceMode& mode,
                        TCupsOptions& options) {
   const printing_detail::TResolvedPaper paper = printing_detail::ResolvePaper(printer, mode);
@@ -97,6 +97,12 @@ void AddPageJobOptions(const TPrinterCapabilities& printer, const TDeviceMode& m
   if (printer.CanDuplex && mode.Duplex == DMDUP_HORIZONTAL)
     options.Add("sides", CUPS_SIDES_TWO_SIDED_LANDSCAPE);
   if (mode.Copies > 1) options.Add("copies", IntToStr(mode.Copies));
+  if (printer.CanColor && mode.Color == DMCOLOR_MONOCHROME)
+    options.Add("print-color-mode", "monochrome");
+  if (printer.CanColor && mode.Color == DMCOLOR_COLOR) options.Add("print-color-mode", "color");
+  if (std::find(printer.Resolutions.begin(), printer.Resolutions.end(), mode.PrintQuality) !=
+      printer.Resolutions.end())
+    options.Add("printer-resolution", IntToStr(mode.PrintQuality) + "dpi");
 }
 
 // The page as Qt lays it out: the paper in portrait with the orientation, and margins (of the

@@ -101,6 +101,8 @@ TEST_F(Printing, ThePdfQueueOffersItsDriversPapersBinsAndDuplexInDeviceModeTerms
   EXPECT_EQ(caps.Bins[1].Name, "Top");
   EXPECT_EQ(caps.Bins[2].Code, DMBIN_MANUAL);
   EXPECT_TRUE(caps.CanDuplex);
+  EXPECT_TRUE(caps.CanColor);
+  EXPECT_EQ(caps.Resolutions, (std::vector<int>{600, 300}));
   EXPECT_EQ(caps.Defaults.PaperSize, DMPAPER_A4);
   EXPECT_EQ(caps.Defaults.Orientation, DMORIENT_PORTRAIT);
   EXPECT_EQ(caps.Defaults.DefaultSource, DMBIN_AUTO);
@@ -112,6 +114,8 @@ TEST_F(Printing, ThePdfQueueOffersItsDriversPapersBinsAndDuplexInDeviceModeTerms
   EXPECT_TRUE(raw.Bins.empty());
   EXPECT_EQ(raw.Defaults.PaperSize, DMPAPER_A4);
   EXPECT_EQ(raw.DpiY, 300);
+  EXPECT_FALSE(raw.CanColor);
+  EXPECT_TRUE(raw.Resolutions.empty());
 
   try {
     GetPrinterCapabilities("nothere");

@@ -3,8 +3,9 @@
 # under DIR, its own port on 127.0.0.1 and no other listener, with two file-backed queues:
 #   raw  no driver; a small backend of its own writes each job's bytes to DIR/out/raw.out (the
 #        server runs no filter for a raw job, so nothing would ever open a file: device);
-#   pdf  the PPD beside this script (papers, bins, duplex, 600 dpi): the server's own pdftopdf
-#        filter passes the job's PDF on and the file: device writes it to DIR/out/pdf.out.
+#   pdf  the PPD beside this script (papers, bins, duplex, colour, 600 and 300 dpi): the
+#        server's own pdftopdf filter passes the job's PDF on and the file: device writes it to
+#        DIR/out/pdf.out.
 # Works offline and needs no printer driver. The tests read "127.0.0.1:PORT" from DIR/server.
 # Usage: cups-test-server.sh start|stop DIR
 set -euo pipefail

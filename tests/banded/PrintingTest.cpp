@@ -29,6 +29,7 @@
 #include "banded/RLPrinters.h"
 #include "banded/RLSpoolFilter.h"
 #include "banded/RLUtils.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
 #include "support/TestTools.h"

@@ -228,6 +228,11 @@ void TRLGraphicSurface::AddCroppedImage(const TRect& rect, const TGraphic* pictu
                         rlmeta_detail::CheckedAdd(rect.Top, (int64_t(rect.Height()) - height) / 2));
   TRect visible;
   if (!IntersectRect(visible, placed, rect)) return;
+  // A whole opaque bitmap looks the same as its copy on a new bitmap: it is stored as it is,
+  // which keeps its own format (a 1-bit barcode stays 1 bit) and saves drawing it again.
+  const auto* bitmap = dynamic_cast<const TBitmap*>(picture);
+  if (bitmap && !bitmap->Transparent() && visible == placed)
+    return AddStretchedImage(visible, picture, false);
   std::unique_ptr<TBitmap> part = NewBitmap(visible.Width(), visible.Height());
   part->Canvas().StretchDraw(
       MoveRectTo(placed, placed.Left - visible.Left, placed.Top - visible.Top), picture);

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
@@ -580,6 +581,10 @@ private:
   void AddToCache(std::shared_ptr<TRLGraphicSurface> surface);
   std::shared_ptr<TRLGraphicSurface> LoadSurface(int n);
   std::string ReadPageRecord(int n);
+  std::string PageStream(int n);
+  std::string StorePicture(const std::string& data);
+  std::string PictureBytes(size_t index);
+  void ResolvePictures(TRLGraphicSurface& surface);
   bool BusyLocked() const { return FActiveCount > 0 || FPending; }
   void ReleaseCache();
   void WriteDocumentHeader(TStream& stream);
@@ -591,6 +596,17 @@ private:
   std::unique_ptr<TFileStream> FTempFile;
   std::string FTempFileName;
   int64_t FTempFileEnd = 0;
+  // Pictures are written into the temporary file once, where page records refer to them by
+  // their index here: a logo on every page costs its bytes once.
+  struct TStoredPicture {
+    int64_t Offset = 0;
+    int32_t Length = 0;
+    // Kept once the picture recurs, so later pages compare and load it without the file.
+    std::shared_ptr<const std::string> Bytes;
+  };
+  std::vector<TStoredPicture> FPictures;
+  // Pictures by CRC-32 and length; equal keys are told apart by their bytes.
+  std::unordered_multimap<uint64_t, size_t> FPictureIndex;
   TStringList FMacros;
   bool FPending = false;
   int FActiveCount = 0;

@@ -3,6 +3,9 @@
 // that lets readers wait for pages a worker is still making, and the saved document. Nothing
 // reads the saved document back.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <utility>
 
 #include "banded/RLMetaFile_Stream.h"
 #include "banded/RLUtils.h"
@@ -15,6 +18,12 @@
 namespace rlmeta_detail {
 namespace {
 constexpr size_t StoreCacheSize = 5;
+// Pictures smaller than this stay in their page record: a reference would save next to nothing.
+constexpr size_t StoredPictureMinSize = 256;
+// A page record's reference to a stored picture: this tag, which no picture kind uses, and the
+// picture's index in the store as an int32.
+constexpr std::string_view StoredPictureTag = "RLP";
+constexpr size_t StoredPictureReferenceSize = 7;
 constexpr std::string_view DocumentSignature{"RPF4\x1A", 5};
 constexpr double PixelsPerMillimetre = 3.7795275590551181;
 const char* const Int64ListIndexError = "SListIndexError";
@@ -129,7 +138,23 @@ void TRLGraphicStorage::FlushSurface(TRLGraphicSurface& surface) {
   std::string record;
   rlmeta_detail::TRLPageWriter writer(record);
   writer.Int32(0);
-  surface.WritePage(writer);
+  // The page's large pictures are written as references for the moment of writing its record;
+  // the surface gets its own data back whatever happens.
+  std::vector<std::pair<TRLImageObject*, std::string>> pictures;
+  try {
+    for (int i = 0; i < surface.ObjectCount(); ++i) {
+      if (surface.Objects(i).Kind() != gkImage) continue;
+      auto& image = static_cast<TRLImageObject&>(surface.Objects(i));
+      if (image.Data.size() < rlmeta_detail::StoredPictureMinSize) continue;
+      std::string reference = StorePicture(image.Data);
+      pictures.emplace_back(&image, std::exchange(image.Data, std::move(reference)));
+    }
+    surface.WritePage(writer);
+  } catch (...) {
+    for (auto& [image, data] : pictures) image->Data = std::move(data);
+    throw;
+  }
+  for (auto& [image, data] : pictures) image->Data = std::move(data);
   writer.PatchLength(0);
   int64_t position = FTempFile->Seek(0, soEnd);
   FTempFile->WriteBuffer(record.data(), int64_t(record.size()));
@@ -139,6 +164,67 @@ void TRLGraphicStorage::FlushSurface(TRLGraphicSurface& surface) {
   else
     FPageOffsets.Put(surface.FPageIndex, position);
   surface.FModified = false;
+}
+
+std::string TRLGraphicStorage::StorePicture(const std::string& data) {
+  const uint64_t key = uint64_t(TextCRC32(data)) << 32 | uint32_t(data.size());
+  size_t index = FPictures.size();
+  for (auto [at, end] = FPictureIndex.equal_range(key); at != end && index == FPictures.size();
+       ++at) {
+    TStoredPicture& picture = FPictures[at->second];
+    if (!picture.Bytes) picture.Bytes = std::make_shared<const std::string>(PictureBytes(at->second));
+    if (*picture.Bytes == data) index = at->second;
+  }
+  if (index == FPictures.size()) {
+    if (data.size() > size_t(INT32_MAX)) throw EWriteError(rtltext::WriteError);
+    const int64_t position = FTempFile->Seek(0, soEnd);
+    FTempFile->WriteBuffer(data.data(), int64_t(data.size()));
+    FTempFileEnd = std::max(FTempFileEnd, position + int64_t(data.size()));
+    FPictures.push_back({position, int32_t(data.size()), nullptr});
+    FPictureIndex.emplace(key, index);
+  }
+  std::string reference(rlmeta_detail::StoredPictureTag);
+  reference.resize(rlmeta_detail::StoredPictureReferenceSize);
+  PutInt32LE(reference.data() + 3, int32_t(index));
+  return reference;
+}
+
+std::string TRLGraphicStorage::PictureBytes(size_t index) {
+  const TStoredPicture& picture = FPictures[index];
+  if (picture.Bytes) return *picture.Bytes;
+  if (picture.Offset + picture.Length > FTempFileEnd) rlmeta_detail::RaiseFileCorrupted();
+  std::string bytes(size_t(picture.Length), '\0');
+  FTempFile->Seek(picture.Offset, soBeginning);
+  FTempFile->ReadBuffer(bytes.data(), picture.Length);
+  return bytes;
+}
+
+// A reference to a picture the store does not hold means a damaged record.
+void TRLGraphicStorage::ResolvePictures(TRLGraphicSurface& surface) {
+  for (int i = 0; i < surface.ObjectCount(); ++i) {
+    if (surface.Objects(i).Kind() != gkImage) continue;
+    auto& image = static_cast<TRLImageObject&>(surface.Objects(i));
+    if (image.Data.size() != rlmeta_detail::StoredPictureReferenceSize ||
+        !image.Data.starts_with(rlmeta_detail::StoredPictureTag))
+      continue;
+    const int32_t index = GetInt32LE(image.Data.data() + 3);
+    if (index < 0 || size_t(index) >= FPictures.size()) rlmeta_detail::RaiseFileCorrupted();
+    image.Data = PictureBytes(size_t(index));
+  }
+}
+
+// A page stream with its pictures in place, as a surface writes it.
+std::string TRLGraphicStorage::PageStream(int n) {
+  std::string record = ReadPageRecord(n);
+  if (FPictures.empty()) return record;
+  TStringStream stream(std::move(record));
+  TRLGraphicSurface page;
+  page.LoadFromStream(stream);
+  ResolvePictures(page);
+  std::string resolved;
+  rlmeta_detail::TRLPageWriter writer(resolved);
+  page.WritePage(writer);
+  return resolved;
 }
 
 void TRLGraphicStorage::FlushCache() {
@@ -184,6 +270,7 @@ std::shared_ptr<TRLGraphicSurface> TRLGraphicStorage::LoadSurface(int n) {
     surface->FStorage = this;
     surface->FPageIndex = n;
     surface->LoadFromStream(page);
+    ResolvePictures(*surface);
     return surface;
   } catch (...) {
     return nullptr;
@@ -208,6 +295,8 @@ void TRLGraphicStorage::Clear() {
   TLockGuard guard(FLock);
   if (FTempFile) FTempFile->SetSize(0);
   FTempFileEnd = 0;
+  FPictures.clear();
+  FPictureIndex.clear();
   FPageOffsets.Clear();
   FCache.clear();
   FMacros.Clear();
@@ -342,7 +431,7 @@ void TRLGraphicStorage::SaveStoreToStream(TStream& stream) {
   int64_t offsetsAt = stream.Position();
   stream.WriteBuffer(offsets.data(), int64_t(offsets.size()));
   for (int n = 0; n < count; ++n) {
-    std::string record = ReadPageRecord(n);
+    std::string record = PageStream(n);
     PutInt64LE(offsets.data() + size_t(n) * 8, stream.Position());
     WriteInt32LE(stream, int32_t(record.size()));
     stream.WriteBuffer(record.data(), int64_t(record.size()));

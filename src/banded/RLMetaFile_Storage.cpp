@@ -172,7 +172,8 @@ std::string TRLGraphicStorage::StorePicture(const std::string& data) {
   for (auto [at, end] = FPictureIndex.equal_range(key); at != end && index == FPictures.size();
        ++at) {
     TStoredPicture& picture = FPictures[at->second];
-    if (!picture.Bytes) picture.Bytes = std::make_shared<const std::string>(PictureBytes(at->second));
+    if (!picture.Bytes)
+      picture.Bytes = std::make_shared<const std::string>(PictureBytes(at->second));
     if (*picture.Bytes == data) index = at->second;
   }
   if (index == FPictures.size()) {

@@ -183,16 +183,14 @@ int TRLPDFDocument::WriteImage(const TGraphic& picture) {
     const bool gray = palette == std::vector<uint32_t>{PdfBlack, PdfWhite};
     const bool inverted = palette == std::vector<uint32_t>{PdfWhite, PdfBlack};
     TPdfImageForm form{gray || inverted ? std::vector<uint32_t>{} : palette, gray || inverted, 1};
-    return WriteImageObject(bitmap->Width(), bitmap->Height(), form, [&] {
-      WriteBitmapRows(*FOut, *bitmap, inverted);
-    });
+    return WriteImageObject(bitmap->Width(), bitmap->Height(), form,
+                            [&] { WriteBitmapRows(*FOut, *bitmap, inverted); });
   }
   const TPixelImage pixels = PdfPicturePixels(picture);
   TPdfColorSet colors;
   const TPdfImageForm form = PdfFormOf(pixels, colors);
-  return WriteImageObject(pixels.Width, pixels.Height, form, [&] {
-    WriteImageRows(*FOut, pixels, form, colors);
-  });
+  return WriteImageObject(pixels.Width, pixels.Height, form,
+                          [&] { WriteImageRows(*FOut, pixels, form, colors); });
 }
 
 int TRLPDFDocument::WriteImageObject(int width, int height, const TPdfImageForm& form,

@@ -5,8 +5,8 @@
 #include "banded/RLReport_Controls.h"
 
 #include <algorithm>
-#include <utility>
 #include <climits>
+#include <utility>
 
 #include "banded/RLConsts.h"
 #include "banded/RLMetaFile.h"

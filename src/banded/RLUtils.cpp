@@ -5,9 +5,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -21,8 +21,6 @@
 #include <system_error>
 #include <thread>
 #include <vector>
-
-#include <zlib.h>
 
 #include "platform/data/Fields.h"
 #include "platform/graphics/Bitmap.h"

@@ -337,8 +337,7 @@ TEST(PageSurface, CroppedPicturesKeepTheirPixels) {
       for (int x = 0; x < 5; ++x)
         EXPECT_EQ(pixels.Row(y)[x] & 0xFFFFFF, (x * 3 + 3 + y + 1) % 4 ? 0xFFFFFFu : 0u)
             << x << ", " << y;
-    EXPECT_EQ(static_cast<TRLImageObject&>(surface.Objects(1)).Data,
-              GraphicToData(picture.get()));
+    EXPECT_EQ(static_cast<TRLImageObject&>(surface.Objects(1)).Data, GraphicToData(picture.get()));
   }
 }
 

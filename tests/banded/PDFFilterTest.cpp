@@ -650,12 +650,13 @@ TEST_F(PDFFilter, WritesEachPictureInTheSmallestExactFormOfItsColours) {
        "/DeviceGray", 1, "\x55\x40\xAA\x80"},
       {"three greys", PaintedBitmap(5, 1, [](int x, int) { return TColor(0x010101 * (x % 3)); }),
        " [/Indexed/DeviceGray 2 <000102>]", 2, "\x18\x40"},
-      {"five colours",
-       PaintedBitmap(5, 1, [](int x, int) { return TColor(0x000010 * (x + 1)); }),
+      {"five colours", PaintedBitmap(5, 1, [](int x, int) { return TColor(0x000010 * (x + 1)); }),
        " [/Indexed/DeviceRGB 4 <100000200000300000400000500000>]", 4, "\x01\x23\x40"},
       {"twenty greys", PaintedBitmap(20, 1, [](int x, int) { return TColor(0x010101 * x); }),
-       "/DeviceGray", 8, std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F"
-                                     "\x10\x11\x12\x13", 20)},
+       "/DeviceGray", 8,
+       std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F"
+                   "\x10\x11\x12\x13",
+                   20)},
       {"many colours", PaintedBitmap(300, 1, [](int x, int) { return TColor(x); }), "/DeviceRGB", 8,
        ""},
       {"1-bit bitmap", OneBitBitmap(10, {clBlack, clWhite}), "/DeviceGray", 1, "\x6D\x80"},
@@ -673,8 +674,8 @@ TEST_F(PDFFilter, WritesEachPictureInTheSmallestExactFormOfItsColours) {
     const TPdfReader pdf = Write();
     const std::string image = pdf.Object(6);
     EXPECT_NE(image.find("/Width " + std::to_string(c.Picture->Width()) + "\r\n/Height " +
-                         std::to_string(c.Picture->Height()) + "\r\n/ColorSpace" +
-                         c.ColorSpace + "\r\n/BitsPerComponent " + std::to_string(c.Bits) +
+                         std::to_string(c.Picture->Height()) + "\r\n/ColorSpace" + c.ColorSpace +
+                         "\r\n/BitsPerComponent " + std::to_string(c.Bits) +
                          "\r\n/Length 5 0 R\r\n/Filter /FlateDecode\r\n>>"),
               std::string::npos)
         << image.substr(0, 200);
@@ -684,7 +685,8 @@ TEST_F(PDFFilter, WritesEachPictureInTheSmallestExactFormOfItsColours) {
   }
 }
 
-// A picture that pdfimages wrote (PBM for 1 bit, PPM for the rest), as 0xRRGGBB colours, rows top to bottom.
+// A picture that pdfimages wrote (PBM for 1 bit, PPM for the rest), as 0xRRGGBB colours, rows top
+// to bottom.
 struct TPnmPicture {
   int Width = 0;
   int Height = 0;
@@ -705,11 +707,13 @@ TPnmPicture ReadPnm(const std::string& fileName) {
     for (int x = 0; x < picture.Width; ++x) {
       const size_t i = size_t(y) * size_t(picture.Width) + size_t(x);
       if (magic == "P4") {
-        const bool black = uint8_t(data.at(size_t(y) * rowBytes + size_t(x) / 8)) & (0x80 >> (x % 8));
+        const bool black =
+            uint8_t(data.at(size_t(y) * rowBytes + size_t(x) / 8)) & (0x80 >> (x % 8));
         picture.Colors.push_back(black ? 0x000000 : 0xFFFFFF);
       } else {
         picture.Colors.push_back(uint32_t(uint8_t(data.at(3 * i))) << 16 |
-                                 uint32_t(uint8_t(data.at(3 * i + 1))) << 8 | uint8_t(data.at(3 * i + 2)));
+                                 uint32_t(uint8_t(data.at(3 * i + 1))) << 8 |
+                                 uint8_t(data.at(3 * i + 2)));
       }
     }
   return picture;
@@ -732,8 +736,8 @@ TEST_F(PDFFilter, PicturesReadBackPixelForPixel) {
        ".ppm"},
       {"logo of five colours",
        PaintedBitmap(31, 7, [](int x, int y) { return TColor(0x203040 * ((x + y) % 5)); }), ".ppm"},
-      {"grey ramp", PaintedBitmap(64, 3, [](int x, int y) { return TColor(0x010101 * (x * 4 + y)); }),
-       ".ppm"},
+      {"grey ramp",
+       PaintedBitmap(64, 3, [](int x, int y) { return TColor(0x010101 * (x * 4 + y)); }), ".ppm"},
       {"barcode", OneBitBitmap(405, {clBlack, clWhite}), ".pbm"},
   };
   for (TCase& c : cases) {
@@ -743,7 +747,8 @@ TEST_F(PDFFilter, PicturesReadBackPixelForPixel) {
   }
   Write();
   int status = 0;
-  const std::string report = RunTool("pdfimages '" + Filter->FileName() + "' '" + Path("img") + "'", status);
+  const std::string report =
+      RunTool("pdfimages '" + Filter->FileName() + "' '" + Path("img") + "'", status);
   ASSERT_EQ(status, 0) << report;
   for (size_t n = 0; n < std::size(cases); ++n) {
     const TCase& c = cases[n];

@@ -21,6 +21,7 @@
 
 #include "platform/gui/Forms.h"
 #include "service/Principal.h"
+#include "slip_banks.h"
 #include "slips/RLBTitulo.h"
 
 namespace {
@@ -71,54 +72,25 @@ const char* const CamposDoPacote =
     "<FIELD attrname=\"Instrucoes_6\" fieldtype=\"string\" WIDTH=\"70\"/>"
     "<FIELD attrname=\"pasta_pdf\" fieldtype=\"string\" WIDTH=\"80\"/>";
 
-// What each bank's slip needs besides the payer and the amount: its rules' own typical values.
-struct TBancoDoPacote {
-  const char* Codigo;
-  const char* Agencia;
-  const char* DigitoAgencia;
-  const char* Conta;
-  const char* DigitoConta;
-  const char* Cedente;
-  const char* Convenio;
-  const char* NossoNumero;
-  const char* Carteira;
-};
-
-constexpr TBancoDoPacote Bancos[] = {
-    {"000", "0057", "", "12345", "7", "12345", "", "12345678", "175"},
-    {"001", "1234", "", "12345", "7", "12345", "1234567", "123", "18"},
-    {"033", "1234", "", "12345", "7", "1234567", "", "1234567", "101"},
-    {"104", "1234", "", "12345", "2", "12345678901", "", "9000000001", "SR"},
-    {"237", "1234", "5", "1234567", "8", "12345", "", "12345678901", "09"},
-    {"275", "1234", "", "1234567", "8", "12345", "", "1234567890123", "1"},
-    {"341", "0057", "", "12345", "7", "12345", "", "12345678", "109"},
-    {"356", "1234", "", "1234567", "7", "12345", "", "1234567890123", "20"},
-    {"399", "1234", "", "12345", "7", "1234567", "", "1234567890123", ""},
-    {"409", "1234", "", "12345", "7", "123456", "", "123456789012345", "1"},
-    {"748", "1234", "05", "12345", "7", "12345", "", "12345", "A"},
-    {"756", "4321", "", "12345", "7", "1234567", "", "1234567", "1"},
-};
-
 // Slip n: the banks in turn, each slip with its own payer, document number and amount.
 std::string Registro(int n) {
-  const TBancoDoPacote& b = Bancos[size_t(n) % std::size(Bancos)];
+  const TBenchBank& b = kBenchBanks[size_t(n) % std::size(kBenchBanks)];
   const std::string i = std::to_string(n);
   return std::string(
              "<ROW Local_Pagamento=\"Pag\xC3\xA1vel em qualquer banco\" Nome_Cedente=\"Padaria "
              "P\xC3\xA3o Quente\" Codigo_Cedente=\"") +
-         b.Cedente + "\" Codigo_Banco=\"" + b.Codigo + "\" Codigo_Agencia=\"" + b.Agencia +
-         "\" Digito_Agencia=\"" + b.DigitoAgencia + "\" Numero_Conta=\"" + b.Conta +
-         "\" Digito_Conta=\"" + b.DigitoConta + "\" Nome_Sacado=\"Cliente " + i +
-         "\" End_Sacado=\"Rua das Flores, " + i +
+         b.Cod + "\" Codigo_Banco=\"" + b.Banco + "\" Codigo_Agencia=\"" + b.Ag +
+         "\" Digito_Agencia=\"" + b.DigAg + "\" Numero_Conta=\"" + b.Conta + "\" Digito_Conta=\"" +
+         b.DigConta + "\" Nome_Sacado=\"Cliente " + i + "\" End_Sacado=\"Rua das Flores, " + i +
          "\" Bai_Sacado=\"Centro\" Cid_Sacado=\"S\xC3\xA3o Paulo\" Est_Sacado=\"SP\" "
          "Cep_Sacado=\"01001000\" Pessoa_Sacado=\"F\" CNPJ_Sacado=\"12345678909\" "
          "Data_Docum=\"20230502\" Data_Proces=\"20230502\" Data_Vencto=\"20230531\" "
          "Numero_Docum=\"" +
-         i + "\" Especie_Docum=\"DM\" Dig_Nnumero=\"\" Carteira=\"" + b.Carteira +
-         "\" Valor_Docum=\"" + std::to_string(100 + n) +
+         i + "\" Especie_Docum=\"DM\" Dig_Nnumero=\"\" Carteira=\"" + b.Car + "\" Valor_Docum=\"" +
+         std::to_string(100 + n) +
          ".25\" Instrucoes_1=\"N\xC3\xA3o receber ap\xC3\xB3s o vencimento\" Instrucoes_2=\"\" "
          "Instrucoes_3=\"\" Instrucoes_4=\"\" Instrucoes_5=\"Obrigado\" Codigo_Convenio=\"" +
-         b.Convenio + "\" Nosso_Numero=\"\" Cont_Nnumero=\"" + b.NossoNumero +
+         b.Conv + "\" Nosso_Numero=\"\" Cont_Nnumero=\"" + b.NN +
          "\" Gera_PDF=\"S\" Mensagem_1=\"\" Mensagem_2=\"\" Mensagem_3=\"\" Mensagem_4=\"\" "
          "Mensagem_5=\"\" cnpj_cedente=\"11.222.333/0001-81\" end_cedente=\"Av. Brasil, 500\" "
          "Instrucoes_6=\"\" pasta_pdf=\"\"/>\n";

@@ -10,13 +10,16 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/Component.h"
+
+namespace rlmeta_detail {
+class TRLPicturePool;
+}
 
 class TFileStream;
 class TGraphic;
@@ -582,8 +585,6 @@ private:
   std::shared_ptr<TRLGraphicSurface> LoadSurface(int n);
   std::string ReadPageRecord(int n);
   std::string PageStream(int n);
-  std::string StorePicture(const std::string& data);
-  std::string PictureBytes(size_t index);
   void ResolvePictures(TRLGraphicSurface& surface);
   bool BusyLocked() const { return FActiveCount > 0 || FPending; }
   void ReleaseCache();
@@ -596,17 +597,9 @@ private:
   std::unique_ptr<TFileStream> FTempFile;
   std::string FTempFileName;
   int64_t FTempFileEnd = 0;
-  // Pictures are written into the temporary file once, where page records refer to them by
-  // their index here: a logo on every page costs its bytes once.
-  struct TStoredPicture {
-    int64_t Offset = 0;
-    int32_t Length = 0;
-    // Kept once the picture recurs, so later pages compare and load it without the file.
-    std::shared_ptr<const std::string> Bytes;
-  };
-  std::vector<TStoredPicture> FPictures;
-  // Pictures by CRC-32 and length; equal keys are told apart by their bytes.
-  std::unordered_multimap<uint64_t, size_t> FPictureIndex;
+  // The process's pictures, which page records refer to (RLMetaFile_Storage.cpp); taken on the
+  // first picture worth storing once.
+  std::shared_ptr<rlmeta_detail::TRLPicturePool> FPictures;
   TStringList FMacros;
   bool FPending = false;
   int FActiveCount = 0;

@@ -196,15 +196,23 @@ TEST(GraphicStorage, ClearEmptiesPagesAndMacros) {
   EXPECT_EQ(SurfaceBytes(*store.GetPage(0)), SurfaceBytes(*MakePage(7)));
 }
 
-// Pictures go into the temporary file once and page records refer to them; readers, the saved
-// document and a cleared store still see every page whole.
-TEST(GraphicStorage, APictureOnEveryPageIsWrittenToTheFileOnce) {
+// Pictures go into a temporary file once, for every store, and page records refer to them;
+// readers, the saved document and a cleared store still see every page whole.
+TEST(GraphicStorage, APictureOnEveryPageIsWrittenOnce) {
   std::string saved = TempFolder;
   TempFolder = GetTempDir() + "banded_pictures_" + std::to_string(getpid()) + "/";
   ASSERT_TRUE(ForceDirectories(TempFolder));
   auto logo = NewBitmap(40, 30);
   for (int x = 0; x < 40; ++x) logo->SetPixel(x, x % 30, clRed);
   const std::string logoData = GraphicToData(logo.get());
+  auto temporaryBytes = [] {
+    int64_t bytes = 0;
+    TSearchRec rec;
+    for (int r = FindFirst(TempFolder + "~vd*.tmp", faAnyFile, rec); r == 0; r = FindNext(rec))
+      bytes += FileSizeByName(TempFolder + rec.Name);
+    FindClose(rec);
+    return bytes;
+  };
   std::vector<std::string> expected;
   int64_t expectedFileSize = int64_t(logoData.size());
   {
@@ -225,10 +233,15 @@ TEST(GraphicStorage, APictureOnEveryPageIsWrittenToTheFileOnce) {
       }
     };
     addPages(12);
-    TSearchRec rec;
-    ASSERT_EQ(FindFirst(TempFolder + "~vd*.tmp", faAnyFile, rec), 0);
-    FindClose(rec);
-    EXPECT_EQ(FileSizeByName(TempFolder + rec.Name), expectedFileSize);
+    EXPECT_EQ(temporaryBytes(), expectedFileSize);
+    {
+      TRLGraphicStorage other;
+      auto page = MakePage(0);
+      page->AddImage(0, 0, logo.get(), false);
+      const int64_t record = 4 + int64_t(SurfaceBytes(*page).size() - logoData.size()) + 7;
+      other.AddSurface(std::move(page));
+      EXPECT_EQ(temporaryBytes(), expectedFileSize + record) << "another store shares the logo";
+    }
     for (int n = 0; n < 12; ++n) EXPECT_EQ(SurfaceBytes(*store.GetPage(n)), expected[size_t(n)]);
     TStringStream stream;
     store.SaveStoreToStream(stream);

@@ -15,13 +15,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "SlipTestSupport.h"
 #include "platform/gui/Forms.h"
 #include "service/Principal.h"
-#include "slip_banks.h"
 #include "slips/RLBTitulo.h"
 
 namespace {
@@ -72,25 +74,37 @@ const char* const CamposDoPacote =
     "<FIELD attrname=\"Instrucoes_6\" fieldtype=\"string\" WIDTH=\"70\"/>"
     "<FIELD attrname=\"pasta_pdf\" fieldtype=\"string\" WIDTH=\"80\"/>";
 
-// Slip n: the banks in turn, each slip with its own payer, document number and amount.
+// Slip n: the banks' typical slips in turn (those of the slip tests), each with its own payer,
+// document number and amount. The packet's one account digit serves the account and the payee
+// code.
 std::string Registro(int n) {
-  const TBenchBank& b = kBenchBanks[size_t(n) % std::size(kBenchBanks)];
+  static const std::vector<std::unique_ptr<TRLBTitulo>> titulos = [] {
+    std::vector<std::unique_ptr<TRLBTitulo>> todos;
+    for (const char* banco : slipstest::kBancos) todos.push_back(slipstest::TituloTipico(banco));
+    return todos;
+  }();
+  const TRLBTitulo& t = *titulos[size_t(n) % titulos.size()];
+  const TrlCedente& cedente = *t.Cedente();
+  const TRLContaBancaria& conta = *cedente.ContaBancaria();
+  const std::string digito =
+      conta.DigitoConta.empty() ? cedente.DigitoCodigoCedente : conta.DigitoConta;
   const std::string i = std::to_string(n);
   return std::string(
              "<ROW Local_Pagamento=\"Pag\xC3\xA1vel em qualquer banco\" Nome_Cedente=\"Padaria "
              "P\xC3\xA3o Quente\" Codigo_Cedente=\"") +
-         b.Cod + "\" Codigo_Banco=\"" + b.Banco + "\" Codigo_Agencia=\"" + b.Ag +
-         "\" Digito_Agencia=\"" + b.DigAg + "\" Numero_Conta=\"" + b.Conta + "\" Digito_Conta=\"" +
-         b.DigConta + "\" Nome_Sacado=\"Cliente " + i + "\" End_Sacado=\"Rua das Flores, " + i +
+         cedente.CodigoCedente + "\" Codigo_Banco=\"" + conta.Banco()->Codigo() +
+         "\" Codigo_Agencia=\"" + conta.CodigoAgencia + "\" Digito_Agencia=\"" +
+         conta.DigitoAgencia + "\" Numero_Conta=\"" + conta.NumeroConta + "\" Digito_Conta=\"" +
+         digito + "\" Nome_Sacado=\"Cliente " + i + "\" End_Sacado=\"Rua das Flores, " + i +
          "\" Bai_Sacado=\"Centro\" Cid_Sacado=\"S\xC3\xA3o Paulo\" Est_Sacado=\"SP\" "
          "Cep_Sacado=\"01001000\" Pessoa_Sacado=\"F\" CNPJ_Sacado=\"12345678909\" "
          "Data_Docum=\"20230502\" Data_Proces=\"20230502\" Data_Vencto=\"20230531\" "
          "Numero_Docum=\"" +
-         i + "\" Especie_Docum=\"DM\" Dig_Nnumero=\"\" Carteira=\"" + b.Car + "\" Valor_Docum=\"" +
-         std::to_string(100 + n) +
+         i + "\" Especie_Docum=\"DM\" Dig_Nnumero=\"\" Carteira=\"" + t.Carteira +
+         "\" Valor_Docum=\"" + std::to_string(100 + n) +
          ".25\" Instrucoes_1=\"N\xC3\xA3o receber ap\xC3\xB3s o vencimento\" Instrucoes_2=\"\" "
          "Instrucoes_3=\"\" Instrucoes_4=\"\" Instrucoes_5=\"Obrigado\" Codigo_Convenio=\"" +
-         b.Conv + "\" Nosso_Numero=\"\" Cont_Nnumero=\"" + b.NN +
+         conta.Convenio + "\" Nosso_Numero=\"\" Cont_Nnumero=\"" + t.NossoNumero +
          "\" Gera_PDF=\"S\" Mensagem_1=\"\" Mensagem_2=\"\" Mensagem_3=\"\" Mensagem_4=\"\" "
          "Mensagem_5=\"\" cnpj_cedente=\"11.222.333/0001-81\" end_cedente=\"Av. Brasil, 500\" "
          "Instrucoes_6=\"\" pasta_pdf=\"\"/>\n";

@@ -6,34 +6,16 @@
 #include <memory>
 #include <vector>
 
+#include "SlipTestSupport.h"
 #include "platform/rtl/DateTime.h"
-#include "slip_banks.h"
 #include "slips/RLBTitulo.h"
 
-namespace {
-
-std::unique_ptr<TRLBTitulo> MakeTitle(const TBenchBank& b) {
-  auto titulo = std::make_unique<TRLBTitulo>(nullptr);
-  TRLContaBancaria& conta = *titulo->Cedente()->ContaBancaria();
-  conta.Banco()->SetCodigo(b.Banco);
-  conta.CodigoAgencia = b.Ag;
-  conta.DigitoAgencia = b.DigAg;
-  conta.NumeroConta = b.Conta;
-  conta.DigitoConta = b.DigConta;
-  conta.Convenio = b.Conv;
-  titulo->Cedente()->CodigoCedente = b.Cod;
-  titulo->NossoNumero = b.NN;
-  titulo->Carteira = b.Car;
-  titulo->LayoutNN = conta.Convenio.size() == 7 ? lnC7_N10 : lnN11;
-  return titulo;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int main() {
   RegisterSlipModules();
   std::vector<std::unique_ptr<TRLBTitulo>> titulos;
-  for (const TBenchBank& b : kBenchBanks) titulos.push_back(MakeTitle(b));
+  for (const char* banco : slipstest::kBancos) titulos.push_back(slipstest::TituloTipico(banco));
 
   const int count = 100000;
   const TDateTime firstDue = EncodeDate(2024, 1, 2);

@@ -31,6 +31,23 @@ constexpr size_t StoredPictureReferenceSize = 7;
 constexpr std::string_view DocumentSignature{"RPF4\x1A", 5};
 constexpr double PixelsPerMillimetre = 3.7795275590551181;
 const char* const Int64ListIndexError = "SListIndexError";
+
+// A new temporary file, deleted at shutdown unless its owner deletes it first; name receives its
+// name. A file that was made but cannot be opened is removed at once, so a later attempt starts
+// afresh and leaves nothing behind.
+std::unique_ptr<TFileStream> OpenTemporaryFile(std::string& name) {
+  std::string made = NewTempFileName();
+  RegisterTempFile(made);
+  try {
+    auto file = std::make_unique<TFileStream>(made, fmOpenReadWrite | fmShareExclusive);
+    name = made;
+    return file;
+  } catch (...) {
+    DeleteFile(made);
+    UnregisterTempFile(made);
+    throw;
+  }
+}
 }  // namespace
 
 // The pictures of the process's pages, each written once into a temporary file of its own. Every
@@ -109,19 +126,8 @@ private:
     std::shared_ptr<const std::string> Bytes;
   };
 
-  // A file that was made but cannot be opened is removed at once, as the stores do.
   void OpenFile() {
-    if (FFile) return;
-    std::string name = NewTempFileName();
-    RegisterTempFile(name);
-    try {
-      FFile = std::make_unique<TFileStream>(name, fmOpenReadWrite | fmShareExclusive);
-    } catch (...) {
-      DeleteFile(name);
-      UnregisterTempFile(name);
-      throw;
-    }
-    FFileName = name;
+    if (!FFile) FFile = OpenTemporaryFile(FFileName);
   }
 
   std::string Read(const TStoredPicture& picture) {
@@ -228,20 +234,9 @@ int TRLGraphicStorage::PageCount() const {
   return FPageOffsets.Count();
 }
 
-// A file that was made but cannot be opened is removed at once, so a later attempt starts
-// afresh and leaves nothing behind.
 void TRLGraphicStorage::OpenTempFile() {
   if (FTempFile) return;
-  std::string name = NewTempFileName();
-  RegisterTempFile(name);
-  try {
-    FTempFile = std::make_unique<TFileStream>(name, fmOpenReadWrite | fmShareExclusive);
-  } catch (...) {
-    DeleteFile(name);
-    UnregisterTempFile(name);
-    throw;
-  }
-  FTempFileName = name;
+  FTempFile = rlmeta_detail::OpenTemporaryFile(FTempFileName);
   FTempFileEnd = 0;
 }
 

@@ -232,11 +232,13 @@ void TRLPDFDocument::WritePage(const TRLGraphicSurface& page, int number, int co
 void TRLPDFDocument::WriteContents(TRLGraphicSurface& page, int contents) {
   const int length = NewObjectNumber();
   BeginObject(contents);
-  FOut->Text("/Length ").Ref(length).Line();
+  FOut->Text("/Length ").Ref(length).Line().Line("/Filter /FlateDecode");
   const int64_t start = BeginStream();
+  FOut->BeginDeflate();
   FClipDepth = 0;
   for (int i = 0; i < page.ObjectCount(); ++i) WriteObject(page.Objects(i));
   for (; FClipDepth > 0; --FClipDepth) FOut->Line("Q");
+  FOut->EndDeflate();
   WriteLength(length, EndStream() - start);
 }
 

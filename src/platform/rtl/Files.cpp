@@ -436,6 +436,34 @@ std::string ExpandFileName(std::string_view fileName) {
   return out;
 }
 
+std::string FindFileIgnoringCase(std::string_view fileName) {
+  struct stat st;
+  if (fileName.empty() || rtlfiles::StatName(fileName, st)) return std::string(fileName);
+  std::string found = fileName[0] == PathDelim ? "/" : "";
+  size_t start = found.size();
+  while (start < fileName.size()) {
+    size_t end = fileName.find(PathDelim, start);
+    if (end == std::string_view::npos) end = fileName.size();
+    const std::string_view part = fileName.substr(start, end - start);
+    std::string next = found + std::string(part);
+    if (!part.empty() && part != "." && part != ".." && !rtlfiles::StatName(next, st)) {
+      TSearchRec sr;
+      bool matched = false;
+      for (int r = FindFirst(found + "*", faAnyFile, sr); r == 0 && !matched; r = FindNext(sr))
+        if (AnsiSameText(sr.Name, part)) {
+          next = found + sr.Name;
+          matched = true;
+        }
+      FindClose(sr);
+      if (!matched) return std::string(fileName);
+    }
+    found = next;
+    if (end < fileName.size()) found += PathDelim;
+    start = end + 1;
+  }
+  return found;
+}
+
 std::string ApplicationExeName() { return Utf8ToAnsi(rtlfiles::ReadLinkTarget("/proc/self/exe")); }
 
 std::string GetWindowsDir() {

@@ -56,6 +56,12 @@ std::string ExcludeTrailingPathDelimiter(std::string_view path);
 // resolved by name (links are not followed); "" stays "".
 std::string ExpandFileName(std::string_view fileName);
 
+// fileName as it exists: as written when it does, else with each part of its path found
+// ignoring case (ANSI rules) among its folder's entries, the first in scan order when several
+// match; fileName unchanged when no such file or folder exists. Names in tables, templates
+// and jobs come from programs of a case-blind platform.
+std::string FindFileIgnoringCase(std::string_view fileName);
+
 // The running executable's full name (the platform's ParamStr(0)); raises EOSError.
 std::string ApplicationExeName();
 // The stand-in for the Windows folder: $QUELVIMO_WINDOWS_DIR or "/etc/quelvimo/", always

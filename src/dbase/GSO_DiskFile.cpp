@@ -218,10 +218,14 @@ bool GSO_DiskFile::Unlock() {
   return true;
 }
 
-void GSO_DiskFile::WaitForLock(TgsLockSpan span) {
+void GSO_DiskFile::WaitFor(const std::function<bool()>& tryLock) {
   for (int attempt = 0; attempt < gsLockWaitMs / gsLockRetryMs; ++attempt) {
-    if (LockRange(span.Offset, span.Length)) return;
+    if (tryLock()) return;
     Sleep(gsLockRetryMs);
   }
   throw ETirvaneError(gsmCannotLock, {FFileName});
+}
+
+void GSO_DiskFile::WaitForLock(TgsLockSpan span) {
+  WaitFor([&] { return LockRange(span.Offset, span.Length); });
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -67,7 +68,7 @@ public:
 
   // One more lock level without any system call, for a table that already holds its lock.
   void AddLockLevel() { ++FLockCount; }
-  // Tries the span every 50 ms, 100 attempts in all (5 s), then raises "Can not Lock file %s".
+  // Waits for the span as WaitFor does.
   void WaitForLock(TgsLockSpan span);
   bool HasFullAccess() const;
 
@@ -80,6 +81,8 @@ public:
   bool WrittenSinceFlush() const { return FWritten; }
 
 protected:
+  // Calls tryLock every 50 ms, 100 attempts in all (5 s), then raises "Can not Lock file %s".
+  void WaitFor(const std::function<bool()>& tryLock);
   // Expansion and case-blind lookup of a name the library is given.
   static std::string ResolveName(std::string_view name);
 

@@ -15,6 +15,7 @@
 #include "dbase/gs6_tool.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Streams.h"
 
 namespace {
 
@@ -38,14 +39,6 @@ bool DbfKnownVersion(uint8_t version) {
   }
 }
 
-uint32_t DbfLE32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void DbfPutLE32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
 }  // namespace
 
 std::string GSO_FieldDescriptor::Name() const {
@@ -53,7 +46,7 @@ std::string GSO_FieldDescriptor::Name() const {
   return std::string(name, strnlen(name, 11));
 }
 
-int GSO_FieldDescriptor::Offset() const { return int(DbfLE32(Bytes + 12)); }
+int GSO_FieldDescriptor::Offset() const { return int(GetUInt32LE(Bytes + 12)); }
 
 GSO_dBaseDBF::GSO_dBaseDBF(std::string_view fileName, bool shared, bool readWrite,
                            std::string_view key)
@@ -68,8 +61,8 @@ GSO_dBaseDBF::GSO_dBaseDBF(std::string_view fileName, bool shared, bool readWrit
     throw ETirvaneError(gsmErrorRead, {FileName()});
   FVersion = FHeader[0];
   if (!DbfKnownVersion(FVersion)) RaiseInvalidHeader();
-  FHeaderLength = FHeader[8] | FHeader[9] << 8;
-  FRecordLength = FHeader[10] | FHeader[11] << 8;
+  FHeaderLength = GetUInt16LE(FHeader + 8);
+  FRecordLength = GetUInt16LE(FHeader + 10);
   FFlags = FHeader[28] & 0x07;
   FEncrypted = FHeader[15] != 0;
   if (FEncrypted && key.empty()) throw ETirvaneEncryption(gsmNoPasswordForEncrypted, {FileName()});
@@ -123,7 +116,7 @@ void GSO_dBaseDBF::ReadDescriptors() {
   for (size_t i = 0; i < FFields.size(); ++i) {
     GSO_FieldDescriptor& field = FFields[i];
     std::memcpy(field.Bytes, bytes.data() + i * 32, 32);
-    DbfPutLE32(field.Bytes + 12, uint32_t(offset));
+    PutUInt32LE(field.Bytes + 12, uint32_t(offset));
     field.Bytes[26] = uint8_t((i + 1) & 0xFF);
     field.Bytes[27] = uint8_t((i + 1) >> 8);
     offset += field.Length();
@@ -157,11 +150,11 @@ void GSO_dBaseDBF::WriteHeader() {
   FHeader[1] = uint8_t(year % 100);
   FHeader[2] = uint8_t(month);
   FHeader[3] = uint8_t(day);
-  DbfPutLE32(FHeader + 4, uint32_t(FRecordCount));
+  PutUInt32LE(FHeader + 4, uint32_t(FRecordCount));
   FHeader[28] |= FFlags;
   FHeader[15] = FEncrypted ? 1 : 0;
-  DbfPutLE32(FHeader + 16, uint32_t(((hour * 64 + minute) * 64 + second) * 1024 + msec));
-  DbfPutLE32(FHeader + 20, uint32_t(FUserNumber));
+  PutUInt32LE(FHeader + 16, uint32_t(((hour * 64 + minute) * 64 + second) * 1024 + msec));
+  PutUInt32LE(FHeader + 20, uint32_t(FUserNumber));
   WriteAt(0, FHeader, kDbfHeaderBytes);
   FHeaderChanged = false;
 }

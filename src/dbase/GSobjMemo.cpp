@@ -12,6 +12,7 @@
 #include "dbase/gs6_glbl.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
 
 namespace {
@@ -21,16 +22,8 @@ constexpr size_t kMemoHeaderBytes = 32;
 constexpr int64_t kMemo3ReadLimit = 65520;
 constexpr uint32_t kMemoMaxBlockSize = 65536;
 
-uint32_t MemoLE32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 uint32_t MemoBE32(const uint8_t* p) {
   return uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
-}
-
-void MemoPutLE32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 
 void MemoPutBE32(uint8_t* p, uint32_t v) {
@@ -79,7 +72,7 @@ int64_t GSobjMemo::ContentLength(uint32_t block) {
 int64_t GSobjMemo::StoredLength(const uint8_t* header, size_t headerBytes, uint32_t block) {
   if (FLengthPrefix) {
     if (headerBytes < 4) RaiseBadMemo();
-    const int64_t length = MemoLE32(header);
+    const int64_t length = GetUInt32LE(header);
     if (BlockOffset(block) + 4 + length > FileSize()) RaiseBadMemo();
     return length;
   }
@@ -129,7 +122,7 @@ uint32_t GSobjMemo::WriteMemo(const void* data, uint32_t& block, size_t length) 
     total = (total + FBlockSize - 1) / FBlockSize * FBlockSize;
     std::vector<uint8_t> buffer(total, 0);
     std::memcpy(buffer.data(), FBlockHeader, size_t(FDataOffset));
-    if (FLengthPrefix) MemoPutLE32(buffer.data(), uint32_t(length));
+    if (FLengthPrefix) PutUInt32LE(buffer.data(), uint32_t(length));
     Cipher(FWriteKey, data, buffer.data() + start, length, true);
     if (TerminatorLength() == 2) buffer[start + length] = buffer[start + length + 1] = gsEndOfFile;
     WriteAt(BlockOffset(target), buffer.data(), buffer.size());
@@ -146,12 +139,12 @@ uint32_t GSobjMemo::AllocateAtNextFree(uint32_t needed, bool bigEndian) {
   if (FCurrentBlock != 0 && FBlockCount >= needed) return FCurrentBlock;
   uint8_t header[4];
   if (ReadAt(0, header, sizeof header) < 4) RaiseBadMemo();
-  const uint32_t next = bigEndian ? MemoBE32(header) : MemoLE32(header);
+  const uint32_t next = bigEndian ? MemoBE32(header) : GetUInt32LE(header);
   if (next == 0 || next > UINT32_MAX - needed) RaiseBadMemo();
   if (bigEndian)
     MemoPutBE32(header, next + needed);
   else
-    MemoPutLE32(header, next + needed);
+    PutUInt32LE(header, next + needed);
   WriteAt(0, header, sizeof header);
   return next;
 }
@@ -182,7 +175,7 @@ GSobjMemo4::GSobjMemo4(uint8_t version, bool shared, bool readWrite, std::string
   FLengthPrefix = false;
   uint8_t header[kMemoHeaderBytes] = {};
   ReadAt(0, header, sizeof header);
-  FBlockSize = MemoLE32(header + 20);
+  FBlockSize = GetUInt32LE(header + 20);
   if (FBlockSize == 0 || FBlockSize > kMemoMaxBlockSize) RaiseBadMemo();
   const int64_t size = FileSize();
   if (size < FBlockSize && readWrite) {
@@ -193,14 +186,14 @@ GSobjMemo4::GSobjMemo4(uint8_t version, bool shared, bool readWrite, std::string
 
 int64_t GSobjMemo4::StoredLength(const uint8_t* header, size_t headerBytes, uint32_t block) {
   if (headerBytes < 8 || header[0] != 0xFF || header[1] != 0xFF) RaiseBadMemo();
-  const int64_t stored = MemoLE32(header + 4);
+  const int64_t stored = GetUInt32LE(header + 4);
   if (stored < FDataOffset || BlockOffset(block) + stored > FileSize()) RaiseBadMemo();
   return stored;
 }
 
 void GSobjMemo4::LinkFreeRun(uint32_t predecessor, uint32_t next) {
   uint8_t link[4];
-  MemoPutLE32(link, next);
+  PutUInt32LE(link, next);
   WriteAt(BlockOffset(predecessor), link, sizeof link);
 }
 
@@ -209,21 +202,21 @@ uint32_t GSobjMemo4::AllocateBlocks(size_t length) {
   FBlockHeader[0] = FBlockHeader[1] = 0xFF;
   FBlockHeader[2] = 8;
   FBlockHeader[3] = 0;
-  MemoPutLE32(FBlockHeader + 4, uint32_t(length + 8));
+  PutUInt32LE(FBlockHeader + 4, uint32_t(length + 8));
   if (FCurrentBlock != 0) ReleaseBlocks(FCurrentBlock);
   uint8_t header[4];
   if (ReadAt(0, header, sizeof header) < 4) RaiseBadMemo();
   const uint32_t endBlock = uint32_t(std::max<int64_t>(1, FileSize() / FBlockSize));
   // A free list that loops or points at the header is damage, not a list to follow.
-  uint32_t predecessor = 0, run = MemoLE32(header);
+  uint32_t predecessor = 0, run = GetUInt32LE(header);
   for (uint32_t steps = 0; run < endBlock; ++steps) {
     if (run == 0 || steps > endBlock) RaiseBadMemo();
     uint8_t free[8];
     if (ReadAt(BlockOffset(run), free, sizeof free) < 8) RaiseBadMemo();
-    const uint32_t next = MemoLE32(free), runLength = MemoLE32(free + 4);
+    const uint32_t next = GetUInt32LE(free), runLength = GetUInt32LE(free + 4);
     if (runLength >= needed) {
       if (runLength > needed) {
-        MemoPutLE32(free + 4, runLength - needed);
+        PutUInt32LE(free + 4, runLength - needed);
         WriteAt(BlockOffset(run + needed), free, sizeof free);
         LinkFreeRun(predecessor, run + needed);
       } else {
@@ -246,10 +239,10 @@ void GSobjMemo4::ReleaseBlocks(uint32_t block) {
   if (ReadAt(0, header, 4) < 4) RaiseBadMemo();
   uint8_t free[8];
   std::memcpy(free, header, 4);
-  MemoPutLE32(free + 4, uint32_t((stored + FBlockSize - 1) / FBlockSize));
+  PutUInt32LE(free + 4, uint32_t((stored + FBlockSize - 1) / FBlockSize));
   WriteAt(BlockOffset(block), free, sizeof free);
-  MemoPutLE32(header, block);
-  MemoPutLE32(header + 4, 0);
+  PutUInt32LE(header, block);
+  PutUInt32LE(header + 4, 0);
   WriteAt(0, header, sizeof header);
 }
 

@@ -8,12 +8,9 @@
 #include <cstring>
 
 #include "dbase/gs6_encrxm.h"
+#include "platform/rtl/Streams.h"
 
 namespace {
-
-void PutLE(std::string& s, size_t at, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) s[at + i] = char(v >> (8 * i));
-}
 
 void PutBE(std::string& s, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) s[at + 3 - i] = char(v >> (8 * i));
@@ -47,13 +44,16 @@ public:
     if (!F.Key.empty()) Cipher(F.Key, body.data(), body.data(), body.size(), true);
     std::string unit;
     if (F.Version == 0x83) {
-      if (!F.Key.empty()) unit.append(4, '\0'), PutLE(unit, 0, uint32_t(content.size()), 4);
+      if (!F.Key.empty()) {
+        unit.assign(4, '\0');
+        PutUInt32LE(unit.data(), uint32_t(content.size()));
+      }
       unit += body + "\x1A\x1A";
     } else if (F.Version == 0x8B) {
       unit.assign(8, '\0');
       unit[0] = unit[1] = char(0xFF);
       unit[2] = 8;
-      PutLE(unit, 4, uint32_t(content.size() + 8), 4);
+      PutUInt32LE(unit.data() + 4, uint32_t(content.size() + 8));
       unit += body;
     } else {
       unit.assign(8, '\0');
@@ -73,8 +73,8 @@ public:
       Bytes[6] = char(Block >> 8);
       Bytes[7] = char(Block & 0xFF);
     } else {
-      PutLE(Bytes, 0, next, 4);
-      if (F.Version == 0x8B) PutLE(Bytes, 20, Block, 4);
+      PutUInt32LE(Bytes.data(), next);
+      if (F.Version == 0x8B) PutUInt32LE(Bytes.data() + 20, Block);
     }
     return Bytes;
   }
@@ -108,7 +108,7 @@ std::string DbfFixtureRecord(const TDbfFixture& fixture, size_t row,
       const uint32_t block = memo < memoBlocks.size() ? memoBlocks[memo++] : 0;
       if (fixture.Version == 0x30 && field.Length == 4) {
         value.assign(4, '\0');
-        PutLE(value, 0, block, 4);
+        PutUInt32LE(value.data(), block);
         record += value;
         continue;
       }
@@ -138,9 +138,9 @@ bool WriteDbfFixture(const std::string& fileName, const TDbfFixture& fixture) {
   std::string header(32, '\0');
   header[0] = char(fixture.Version);
   header[1] = 24, header[2] = 1, header[3] = 1;
-  PutLE(header, 4, uint32_t(fixture.Rows.size()), 4);
-  PutLE(header, 8, uint32_t(headerLength), 2);
-  PutLE(header, 10, uint32_t(recordLength), 2);
+  PutUInt32LE(header.data() + 4, uint32_t(fixture.Rows.size()));
+  PutUInt16LE(header.data() + 8, uint16_t(headerLength));
+  PutUInt16LE(header.data() + 10, uint16_t(recordLength));
   header[15] = fixture.Key.empty() ? 0 : 1;
   if (fixture.Version == 0x30 && writeMemo) header[28] = 0x02;
 

@@ -24,11 +24,15 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 TDbfFixture BenchTable(int records) {
   TDbfFixture f;
   f.Version = 0x83;
-  f.Fields = {{"NAME", 'C', 30}, {"CITY", 'C', 20}, {"AMOUNT", 'N', 12, 2}, {"DUE", 'D', 8},
+  f.Fields = {{"NAME", 'C', 30},
+              {"CITY", 'C', 20},
+              {"AMOUNT", 'N', 12, 2},
+              {"DUE", 'D', 8},
               {"NOTE", 'M', 10}};
   for (int i = 0; i < records; ++i)
     f.Rows.push_back({"Cliente " + std::to_string(i), "Sao Paulo", std::to_string(i % 9973) + ".50",
-                      "20050130", i % 10 == 0 ? "Observacao do registro " + std::to_string(i) : ""});
+                      "20050130",
+                      i % 10 == 0 ? "Observacao do registro " + std::to_string(i) : ""});
   return f;
 }
 
@@ -39,7 +43,8 @@ double ReadAll(const std::string& name, size_t& memoBytes) {
   const GSO_FieldDescriptor& note = table.Field(4);
   std::vector<char> buffer(4096);
   for (table.GoToRecord(gsFirstRecord); !table.IsEOF(); table.GoToRecord(gsNextRecord)) {
-    const uint32_t block = uint32_t(std::atol(std::string(table.RecordBuffer() + note.Offset(), 10).c_str()));
+    const uint32_t block =
+        uint32_t(std::atol(std::string(table.RecordBuffer() + note.Offset(), 10).c_str()));
     size_t length = buffer.size();
     memo->ReadMemo(buffer.data(), block, length);
     memoBytes += block ? length : 0;
@@ -68,8 +73,10 @@ int main(int argc, char** argv) {
   size_t memoBytes = 0;
   const double read = ReadAll(name, memoBytes);
   const auto peerStart = std::chrono::steady_clock::now();
-  const std::string peer = "/usr/bin/python3 -c \"import dbfread,sys\n"
-                           "n=sum(1 for r in dbfread.DBF(sys.argv[1], encoding='cp850'))\" " + name;
+  const std::string peer =
+      "/usr/bin/python3 -c \"import dbfread,sys\n"
+      "n=sum(1 for r in dbfread.DBF(sys.argv[1], encoding='cp850'))\" " +
+      name;
   const int peerStatus = std::system(peer.c_str());
   const double peerRead = Seconds(peerStart);
   const int appends = records / 10;

@@ -72,7 +72,8 @@ TgsLockSpan FileLockSpanOf(TgsLokProtocol protocol) {
 }
 
 std::string GSO_DiskFile::ResolveName(std::string_view name) {
-  std::string full = !name.empty() && name[0] == PathDelim ? std::string(name) : ExpandFileName(name);
+  std::string full =
+      !name.empty() && name[0] == PathDelim ? std::string(name) : ExpandFileName(name);
   if (!FileExists(full)) {
     std::string found = FindFileIgnoringCase(full);
     if (!found.empty() && FileExists(found)) full = found;
@@ -139,7 +140,8 @@ int64_t GSO_DiskFile::ReadAt(int64_t offset, void* buffer, size_t count) {
   if (FClosed || offset < 0) throw ETirvaneError(gsmErrorRead, {FFileName});
   size_t done = 0;
   while (done < count) {
-    ssize_t n = pread(FHandle, static_cast<char*>(buffer) + done, count - done, off_t(offset + done));
+    ssize_t n =
+        pread(FHandle, static_cast<char*>(buffer) + done, count - done, off_t(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw ETirvaneError(gsmErrorRead, {FFileName});
     if (n == 0) break;
@@ -152,8 +154,8 @@ void GSO_DiskFile::WriteAt(int64_t offset, const void* buffer, size_t count) {
   if (FClosed || offset < 0) throw ETirvaneError(gsmErrorWriting, {FFileName});
   size_t done = 0;
   while (done < count) {
-    ssize_t n =
-        pwrite(FHandle, static_cast<const char*>(buffer) + done, count - done, off_t(offset + done));
+    ssize_t n = pwrite(FHandle, static_cast<const char*>(buffer) + done, count - done,
+                       off_t(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw ETirvaneError(gsmErrorWriting, {FFileName});
     done += size_t(n);
@@ -169,8 +171,8 @@ void GSO_DiskFile::Flush() {
 
 void GSO_DiskFile::Rename(std::string_view newName) {
   Close();
-  std::string target = !newName.empty() && newName[0] == PathDelim ? std::string(newName)
-                                                                   : ExpandFileName(newName);
+  std::string target =
+      !newName.empty() && newName[0] == PathDelim ? std::string(newName) : ExpandFileName(newName);
   if (!RenameFile(FFileName, target)) throw ETirvaneError(gsmErrorRename, {FFileName});
   FFileName = target;
   Open();
@@ -211,8 +213,7 @@ bool GSO_DiskFile::LockRange(uint32_t offset, uint32_t length) {
 
 bool GSO_DiskFile::Unlock() {
   if (FLockCount <= 0) return true;
-  if (FShared && FLockCount == 1 && !FClosed &&
-      !TirvUnlockRange(FHandle, FLockOffset, FLockLength))
+  if (FShared && FLockCount == 1 && !FClosed && !TirvUnlockRange(FHandle, FLockOffset, FLockLength))
     throw ETirvaneError(gsmErrorUnlock, {FFileName});
   --FLockCount;
   return true;

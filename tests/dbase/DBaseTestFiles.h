@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,14 @@ public:
 private:
   std::string FPath;
 };
+
+// Replaces the file's content with bytes (a damaged copy of a fixture).
+inline void SaveBytes(const std::string& name, const std::string& bytes) {
+  FILE* f = std::fopen(name.c_str(), "wb");
+  if (!f) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
 
 // A descriptor of its own on a file: what another process sees of the locks placed there.
 class TOtherDescriptor {

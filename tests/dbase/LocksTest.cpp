@@ -197,8 +197,7 @@ TEST(DBaseLocks, WritersWaitFiveSecondsForALockHeldElsewhere) {
     GSO_dBaseDBF table(name, true, true, "");
     const int64_t size = table.FileSize();
     TCountingSleeper sleeper;
-    EXPECT_EQ(MessageOf<ETirvaneError>([&] { table.AppendRecord(); }),
-              "Can not Lock file " + name);
+    EXPECT_EQ(MessageOf<ETirvaneError>([&] { table.AppendRecord(); }), "Can not Lock file " + name);
     EXPECT_EQ(sleeper.Waits, 100);
     EXPECT_EQ(table.FileSize(), size) << "nothing written without the append lock";
     EXPECT_EQ(table.LockCount(), 0);
@@ -212,7 +211,8 @@ TEST(DBaseLocks, WritersWaitFiveSecondsForALockHeldElsewhere) {
     table.SetLockProtocol(TgsLokProtocol::DB4Lock);
     TCountingSleeper sleeper;
     uint32_t block = 0;
-    const std::string message = MessageOf<ETirvaneError>([&] { table.OpenMemo()->WriteMemo("x", block, 1); });
+    const std::string message =
+        MessageOf<ETirvaneError>([&] { table.OpenMemo()->WriteMemo("x", block, 1); });
     EXPECT_EQ(message != "(no exception)", blocked) << offset;
   }
 }

@@ -40,12 +40,6 @@ uint32_t NextFree(const std::string& memoFile) {
   return uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8 | uint8_t(bytes[2]) << 16;
 }
 
-void Save(const std::string& name, const std::string& bytes) {
-  FILE* f = fopen(name.c_str(), "wb");
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-}
-
 TEST(DBaseMemo, DBase3BlocksAndReuse) {
   TDBaseTestFolder folder;
   GSO_dBaseDBF table(MemoTable(folder, 0x83), true, true, "");
@@ -99,7 +93,7 @@ TEST(DBaseMemo, DBase3ContentWithoutEndMark) {
   std::string bytes = ReadFileBytes(folder / "NOTES.dbt");
   bytes.resize(512);
   bytes += std::string(70000, 'x');
-  Save(folder / "NOTES.dbt", bytes);
+  SaveBytes(folder / "NOTES.dbt", bytes);
   GSO_dBaseDBF table(name, true, false, "");
   EXPECT_EQ(table.OpenMemo()->MemoLength(1), 65519);
 }
@@ -198,7 +192,7 @@ TEST(DBaseMemo, DamagedMemoFiles) {
     const std::string memoFile = folder / (c.Version == 0xF5 ? "NOTES.fpt" : "NOTES.dbt");
     std::string bytes = ReadFileBytes(memoFile);
     bytes.replace(c.At, c.Bytes.size(), c.Bytes);
-    Save(memoFile, bytes);
+    SaveBytes(memoFile, bytes);
     GSO_dBaseDBF table(name, true, true, enciphered ? "k" : "");
     const std::string bad = "Memo record is bad in " + memoFile;
     if (c.AtOpen) {
@@ -222,7 +216,7 @@ TEST(DBaseMemo, DamagedMemoFiles) {
   std::string bytes = ReadFileBytes(folder / "LOOP.dbt");
   bytes.replace(0, 4, std::string("\x02\0\0\0", 4));
   bytes.replace(2 * 512, 8, std::string("\x02\0\0\0\x01\0\0\0", 8));
-  Save(folder / "LOOP.dbt", bytes);
+  SaveBytes(folder / "LOOP.dbt", bytes);
   GSO_dBaseDBF table(name, true, true, "");
   uint32_t block = 0;
   EXPECT_EQ(MessageOf<ETirvaneError>(

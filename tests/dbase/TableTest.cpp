@@ -23,7 +23,8 @@ TDbfFixture People(uint8_t version, int rows, std::string key = "") {
   f.Key = std::move(key);
   f.Fields = {{"NAME", 'C', 12}, {"AGE", 'N', 3}, {"BORN", 'D', 8}};
   for (int i = 1; i <= rows; ++i)
-    f.Rows.push_back({"person" + std::to_string(i), std::to_string(20 + i), "2005013" + std::to_string(i % 10)});
+    f.Rows.push_back(
+        {"person" + std::to_string(i), std::to_string(20 + i), "2005013" + std::to_string(i % 10)});
   return f;
 }
 
@@ -53,7 +54,9 @@ TEST(DBaseTable, VersionsAndMoves) {
     EXPECT_EQ(table.Field(2).Number(), 3);
     EXPECT_TRUE(table.IsBOF());
     table.GoToRecord(gsFirstRecord);
-    EXPECT_EQ(Record(table), " person1      212005013" "1");
+    EXPECT_EQ(Record(table),
+              " person1      212005013"
+              "1");
     table.GoToRecord(gsPriorRecord);
     EXPECT_TRUE(table.IsBOF());
     EXPECT_EQ(table.RecordNumber(), 1);
@@ -83,11 +86,7 @@ TEST(DBaseTable, CountComesFromTheFileSize) {
   std::string bytes = ReadFileBytes(name);
   bytes[4] = 9;  // a header count that lies
   bytes.insert(bytes.size() - 1, " partial");
-  {
-    FILE* f = fopen(name.c_str(), "wb");
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-  }
+  SaveBytes(name, bytes);
   GSO_dBaseDBF table(name, true, false, "");
   EXPECT_EQ(table.RecordCount(), 2);
 
@@ -164,7 +163,9 @@ TEST(DBaseTable, EncipheredTables) {
     EXPECT_TRUE(table.IsEncrypted());
     EXPECT_EQ(table.Field(0).Name(), "NAME");
     table.GoToRecord(2);
-    EXPECT_EQ(Record(table), " person2      222005013" "2");
+    EXPECT_EQ(Record(table),
+              " person2      222005013"
+              "2");
     SetField(table, 0, "third");
     table.AppendRecord();
   }
@@ -172,7 +173,9 @@ TEST(DBaseTable, EncipheredTables) {
   const size_t H = 32 + 3 * 32 + 1, R = 24;
   std::string third = bytes.substr(H + 2 * R, R);
   Cipher("chave", third.data(), third.data(), third.size(), false);
-  EXPECT_EQ(third, " third        222005013" "2");
+  EXPECT_EQ(third,
+            " third        222005013"
+            "2");
   EXPECT_EQ(bytes.back(), '\x1A') << "the end mark stays plain";
   EXPECT_EQ(bytes[15], 1);
 
@@ -220,9 +223,7 @@ TEST(DBaseTable, HeadersThatCannotBeRight) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    FILE* f = fopen(name.c_str(), "wb");
-    fwrite(c.Bytes.data(), 1, c.Bytes.size(), f);
-    fclose(f);
+    SaveBytes(name, c.Bytes);
     EXPECT_EQ(MessageOf<ETirvaneError>([&] { GSO_dBaseDBF(name, true, false, ""); }), c.Message);
   }
 }
@@ -246,18 +247,21 @@ TEST(DBaseTable, OutsideReaderReadsWhatWasWritten) {
       table.GoToRecord(2);
       uint32_t block = uint32_t(std::stoul(std::string(table.RecordBuffer() + 9, 10)));
       memo->WriteMemo(longer.data(), block, longer.size());
-      SetField(table, 1, std::string(10 - std::to_string(block).size(), ' ') + std::to_string(block));
+      SetField(table, 1,
+               std::string(10 - std::to_string(block).size(), ' ') + std::to_string(block));
       table.PutRecord(2);
       SetField(table, 0, "third");
       uint32_t fresh = 0;
       memo->WriteMemo("new memo", fresh, 8);
-      SetField(table, 1, std::string(10 - std::to_string(fresh).size(), ' ') + std::to_string(fresh));
+      SetField(table, 1,
+               std::string(10 - std::to_string(fresh).size(), ' ') + std::to_string(fresh));
       table.AppendRecord();
     }
     int status = 0;
     const std::string out = RunTool(
         "/usr/bin/python3 -c \"import dbfread,sys\n"
-        "for r in dbfread.DBF(sys.argv[1], encoding='cp850'): print(r['NAME'], len(r['NOTE'] or ''), (r['NOTE'] or '')[:15])\" " +
+        "for r in dbfread.DBF(sys.argv[1], encoding='cp850'): print(r['NAME'], len(r['NOTE'] or "
+        "''), (r['NOTE'] or '')[:15])\" " +
             name,
         status);
     EXPECT_EQ(status, 0) << out;

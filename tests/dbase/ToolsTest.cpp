@@ -24,9 +24,9 @@ TEST(DBaseTools, WildcardMatch) {
     int Position;
   };
   const Case cases[] = {
-      {"*", "", 0},        {"*", "x", 1},        {"AB*", "XABY", 2}, {"A?C", "ABC", 1},
-      {"*BC", "BC", 0},    {"", "ABC", 0},       {"*B*", "ABC", 2},  {"?B", "XBXB", 1},
-      {"*?B", "XXYB", 0},  {"ABCD", "ABC", 0},   {"C*", "ABC", 3},   {"*Z*", "ABCZ", 4},
+      {"*", "", 0},       {"*", "x", 1},      {"AB*", "XABY", 2}, {"A?C", "ABC", 1},
+      {"*BC", "BC", 0},   {"", "ABC", 0},     {"*B*", "ABC", 2},  {"?B", "XBXB", 1},
+      {"*?B", "XXYB", 0}, {"ABCD", "ABC", 0}, {"C*", "ABC", 3},   {"*Z*", "ABCZ", 4},
   };
   for (const Case& c : cases)
     EXPECT_EQ(WildcardMatch(c.Pattern, c.Text), c.Position) << c.Pattern << " in " << c.Text;

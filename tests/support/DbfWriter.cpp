@@ -88,9 +88,9 @@ private:
 std::string MemoFileName(const std::string& tableName, uint8_t version) {
   const size_t slash = tableName.rfind('/');
   const size_t dot = tableName.rfind('.');
-  const std::string stem =
-      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? tableName.substr(0, dot)
-                                                                             : tableName;
+  const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                               ? tableName.substr(0, dot)
+                               : tableName;
   return stem + (version == 0x30 || version == 0xF5 ? ".fpt" : ".dbt");
 }
 
@@ -168,7 +168,8 @@ bool WriteDbfFixture(const std::string& fileName, const TDbfFixture& fixture) {
         blocks.push_back(writeMemo && !content.empty() ? memo.Add(content) : 0);
       }
     std::string record = DbfFixtureRecord(fixture, row, blocks);
-    if (!fixture.Key.empty()) Cipher(fixture.Key, record.data(), record.data(), record.size(), true);
+    if (!fixture.Key.empty())
+      Cipher(fixture.Key, record.data(), record.data(), record.size(), true);
     bytes += record;
   }
   bytes += '\x1A';

@@ -22,7 +22,7 @@ struct TDbfFixture {
   // all blank-padded or cut to the field's length. An M field's text is its memo content: it
   // goes into the memo file and the field gets its block number (none for an empty text).
   std::vector<std::vector<std::string>> Rows;
-  std::vector<bool> Deleted;  // per row; missing rows are active
+  std::vector<bool> Deleted;     // per row; missing rows are active
   uint32_t MemoBlockSize = 512;  // dBase IV memo files; FoxPro files use 64
 };
 

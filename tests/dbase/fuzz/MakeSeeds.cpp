@@ -23,8 +23,8 @@ int main() {
     uint8_t Version;
     const char* Key;
   };
-  const Seed seeds[] = {{"plain03", 0x03, ""},  {"memo83", 0x83, ""}, {"cipher83", 0x83, "k"},
-                        {"memo8b", 0x8B, ""},   {"memof5", 0xF5, ""}, {"memo30", 0x30, ""},
+  const Seed seeds[] = {{"plain03", 0x03, ""}, {"memo83", 0x83, ""}, {"cipher83", 0x83, "k"},
+                        {"memo8b", 0x8B, ""},  {"memof5", 0xF5, ""}, {"memo30", 0x30, ""},
                         {"plain04", 0x04, ""}};
   for (const Seed& s : seeds) {
     TDbfFixture f;
@@ -35,8 +35,9 @@ int main() {
     f.Deleted = {false, true};
     const std::string table = std::string("/tmp/seed-") + s.Name + ".dbf";
     WriteDbfFixture(table, f);
-    const std::string memo = ReadFileBytes(table.substr(0, table.size() - 4) +
-                                           (s.Version == 0x30 || s.Version == 0xF5 ? ".fpt" : ".dbt"));
+    const std::string memo =
+        ReadFileBytes(table.substr(0, table.size() - 4) +
+                      (s.Version == 0x30 || s.Version == 0xF5 ? ".fpt" : ".dbt"));
     const std::string bytes = ReadFileBytes(table);
     std::string seed;
     seed += char(bytes.size() & 0xFF);

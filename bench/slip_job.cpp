@@ -1,7 +1,11 @@
-// Slip job benchmark: one packet of slips (1,000 unless a count is given), every record marked
-// for the PDF, through the service's own polling pass (headless, as the service runs without a
-// desktop) into one PDF file. Prints slips per second, the PDF's size per slip and the process's
-// peak memory, which must not grow with the number of slips. Run by hand; no test asserts on it.
+// Slip job benchmark: packets of slips of all twelve banks in turn, every record marked for the
+// PDF, through the service's own polling pass (headless, as the service runs without a desktop)
+// into one PDF file. Without an argument it measures 1,000 and 10,000 slips, each run in a
+// process of its own, alternating with the npm peer of bench/peers writing the same slips into
+// one PDF (installed on first use by bench/peers/install; without it only our figures are
+// printed). With a count it runs that many slips and prints one line of figures. Prints slips
+// per second, PDF bytes per slip, peak memory and temporary bytes written per slip (everything
+// the process wrote but the PDF). Run by hand; no test asserts on it.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -10,8 +14,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "SlipTestSupport.h"
 #include "platform/gui/Forms.h"
 #include "service/Principal.h"
 #include "slips/RLBTitulo.h"
@@ -64,23 +74,37 @@ const char* const CamposDoPacote =
     "<FIELD attrname=\"Instrucoes_6\" fieldtype=\"string\" WIDTH=\"70\"/>"
     "<FIELD attrname=\"pasta_pdf\" fieldtype=\"string\" WIDTH=\"80\"/>";
 
-// One slip of bank 341 with its own number, payer and amount.
+// Slip n: the banks' typical slips in turn (those of the slip tests), each with its own payer,
+// document number and amount. The packet's one account digit serves the account and the payee
+// code.
 std::string Registro(int n) {
+  static const std::vector<std::unique_ptr<TRLBTitulo>> titulos = [] {
+    std::vector<std::unique_ptr<TRLBTitulo>> todos;
+    for (const char* banco : slipstest::kBancos) todos.push_back(slipstest::TituloTipico(banco));
+    return todos;
+  }();
+  const TRLBTitulo& t = *titulos[size_t(n) % titulos.size()];
+  const TrlCedente& cedente = *t.Cedente();
+  const TRLContaBancaria& conta = *cedente.ContaBancaria();
+  const std::string digito =
+      conta.DigitoConta.empty() ? cedente.DigitoCodigoCedente : conta.DigitoConta;
   const std::string i = std::to_string(n);
-  return "<ROW Local_Pagamento=\"Pag\xC3\xA1vel em qualquer banco\" Nome_Cedente=\"Padaria P\xC3"
-         "\xA3o Quente\" Codigo_Cedente=\"12345\" Codigo_Banco=\"341\" Codigo_Agencia=\"0057\" "
-         "Digito_Agencia=\"\" Numero_Conta=\"12345\" Digito_Conta=\"7\" Nome_Sacado=\"Cliente " +
-         i + "\" End_Sacado=\"Rua das Flores, " + i +
+  return std::string(
+             "<ROW Local_Pagamento=\"Pag\xC3\xA1vel em qualquer banco\" Nome_Cedente=\"Padaria "
+             "P\xC3\xA3o Quente\" Codigo_Cedente=\"") +
+         cedente.CodigoCedente + "\" Codigo_Banco=\"" + conta.Banco()->Codigo() +
+         "\" Codigo_Agencia=\"" + conta.CodigoAgencia + "\" Digito_Agencia=\"" +
+         conta.DigitoAgencia + "\" Numero_Conta=\"" + conta.NumeroConta + "\" Digito_Conta=\"" +
+         digito + "\" Nome_Sacado=\"Cliente " + i + "\" End_Sacado=\"Rua das Flores, " + i +
          "\" Bai_Sacado=\"Centro\" Cid_Sacado=\"S\xC3\xA3o Paulo\" Est_Sacado=\"SP\" "
          "Cep_Sacado=\"01001000\" Pessoa_Sacado=\"F\" CNPJ_Sacado=\"12345678909\" "
-         "Data_Docum=\"20240502\" Data_Proces=\"20240502\" Data_Vencto=\"20240531\" "
+         "Data_Docum=\"20230502\" Data_Proces=\"20230502\" Data_Vencto=\"20230531\" "
          "Numero_Docum=\"" +
-         i + "\" Especie_Docum=\"DM\" Dig_Nnumero=\"\" Carteira=\"109\" Valor_Docum=\"" +
-         std::to_string(100 + n) +
+         i + "\" Especie_Docum=\"DM\" Dig_Nnumero=\"\" Carteira=\"" + t.Carteira +
+         "\" Valor_Docum=\"" + std::to_string(100 + n) +
          ".25\" Instrucoes_1=\"N\xC3\xA3o receber ap\xC3\xB3s o vencimento\" Instrucoes_2=\"\" "
-         "Instrucoes_3=\"\" Instrucoes_4=\"\" Instrucoes_5=\"Obrigado\" Codigo_Convenio=\"\" "
-         "Nosso_Numero=\"\" Cont_Nnumero=\"" +
-         i +
+         "Instrucoes_3=\"\" Instrucoes_4=\"\" Instrucoes_5=\"Obrigado\" Codigo_Convenio=\"" +
+         conta.Convenio + "\" Nosso_Numero=\"\" Cont_Nnumero=\"" + t.NossoNumero +
          "\" Gera_PDF=\"S\" Mensagem_1=\"\" Mensagem_2=\"\" Mensagem_3=\"\" Mensagem_4=\"\" "
          "Mensagem_5=\"\" cnpj_cedente=\"11.222.333/0001-81\" end_cedente=\"Av. Brasil, 500\" "
          "Instrucoes_6=\"\" pasta_pdf=\"\"/>\n";
@@ -108,18 +132,27 @@ fs::path PreparaPastas(const fs::path& raiz, int quantidade) {
   return raiz / "app" / "quelvimo";
 }
 
-}  // namespace
+// Bytes the process has written through write calls so far, to any file.
+int64_t BytesWritten() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  for (int64_t value = 0; io >> key >> value;)
+    if (key == "wchar:") return value;
+  return 0;
+}
 
-int main(int argc, char** argv) {
-  const int quantidade = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+// One run of the given number of slips; prints its figures as one line of key=value pairs.
+int RunSlips(int quantidade, char* programa) {
   RegisterSlipModules();
   int qtArgc = 1;
-  TApplication application(qtArgc, argv, true);
+  char* qtArgv[] = {programa, nullptr};
+  TApplication application(qtArgc, qtArgv, true);
   std::string modelo = (fs::temp_directory_path() / "bench-slip-job-XXXXXX").string();
   const fs::path raiz = mkdtemp(modelo.data());
   const fs::path exe = PreparaPastas(raiz, quantidade);
   int falhas = 0;
   double segundos = 0;
+  const int64_t antes = BytesWritten();
   {
     TFPrincipal principal(nullptr, exe.string());
     const auto inicio = std::chrono::steady_clock::now();
@@ -127,15 +160,92 @@ int main(int argc, char** argv) {
     segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
   }
   const fs::path pdf = raiz / "pdf" / "a4_bench.pdf";
-  const auto bytes = fs::exists(pdf) ? fs::file_size(pdf) : 0;
+  const int64_t bytes = fs::exists(pdf) ? int64_t(fs::file_size(pdf)) : 0;
+  const int64_t temporarios = BytesWritten() - antes - bytes;
   rusage uso{};
   getrusage(RUSAGE_SELF, &uso);
-  std::printf("slips: %d, failed jobs: %d\n", quantidade, falhas);
-  std::printf("time: %.2f s, %.1f slips per second\n", segundos, quantidade / segundos);
-  std::printf("PDF: %.1f MiB, %.1f KiB per slip\n", double(bytes) / (1 << 20),
-              double(bytes) / 1024 / quantidade);
-  std::printf("peak memory: %.1f MiB\n", double(uso.ru_maxrss) / 1024);
+  std::printf("slips=%d seconds=%.3f pdf=%lld peak_kib=%ld temp=%lld failed=%d\n", quantidade,
+              segundos, static_cast<long long>(bytes), uso.ru_maxrss,
+              static_cast<long long>(temporarios), falhas);
   std::fflush(stdout);
   fs::remove_all(raiz);
   return falhas == 0 && bytes > 0 ? 0 : 1;
+}
+
+using TFiguras = std::map<std::string, double>;
+
+// The figures of a run in a process of its own: the last key=value line it printed.
+std::optional<TFiguras> Figuras(const std::string& comando) {
+  FILE* saida = popen(comando.c_str(), "r");
+  if (!saida) return std::nullopt;
+  std::string ultima;
+  char linha[512];
+  while (std::fgets(linha, sizeof linha, saida))
+    if (std::string(linha).rfind("slips=", 0) == 0) ultima = linha;
+  if (pclose(saida) != 0 || ultima.empty()) return std::nullopt;
+  TFiguras figuras;
+  std::istringstream campos(ultima);
+  for (std::string campo; campos >> campo;)
+    if (const size_t igual = campo.find('='); igual != std::string::npos)
+      figuras[campo.substr(0, igual)] = std::atof(campo.c_str() + igual + 1);
+  return figuras;
+}
+
+void Imprime(const char* quem, const TFiguras& f) {
+  const double n = f.at("slips");
+  std::printf("%-6s %7.0f %10.1f %10.2f %10.1f %14.2f\n", quem, n, n / f.at("seconds"),
+              f.at("pdf") / 1024 / n, f.at("peak_kib") / 1024, f.at("temp") / 1024 / n);
+}
+
+// The peer runs when its package is there or its install script puts it there.
+bool PeerInstalado(const fs::path& peers) {
+  if (fs::exists(peers / "node_modules" / "gerar-boletos")) return true;
+  std::printf("installing the peer: %s/install\n", peers.c_str());
+  std::fflush(stdout);
+  return std::system(("'" + (peers / "install").string() + "' >&2").c_str()) == 0 &&
+         fs::exists(peers / "node_modules" / "gerar-boletos");
+}
+
+int Compara(const char* programa) {
+  const fs::path peers = QUELVIMO_BENCH_PEERS_DIR;
+  const bool peer = PeerInstalado(peers);
+  if (!peer) std::printf("peer not installed: only our figures follow\n");
+  std::string modelo = (fs::temp_directory_path() / "bench-slip-peer-XXXXXX").string();
+  const fs::path pasta = mkdtemp(modelo.data());
+  int resultado = 0;
+  std::printf("%-6s %7s %10s %10s %10s %14s\n", "who", "slips", "slips/s", "KiB/slip", "peak MiB",
+              "temp KiB/slip");
+  for (int quantidade : {1000, 10000}) {
+    const std::optional<TFiguras> nossos =
+        Figuras("'" + std::string(programa) + "' " + std::to_string(quantidade));
+    if (nossos)
+      Imprime("ours", *nossos);
+    else
+      resultado = 1, std::printf("ours   %7d failed\n", quantidade);
+    if (!peer) continue;
+    const std::optional<TFiguras> deles =
+        Figuras("node '" + (peers / "slip_job.js").string() + "' " + std::to_string(quantidade) +
+                " '" + (pasta / "peer.pdf").string() + "'");
+    if (!deles) {
+      std::printf("peer   %7d failed\n", quantidade);
+      continue;
+    }
+    Imprime("peer", *deles);
+    if (!nossos) continue;
+    const TFiguras& a = *nossos;
+    const TFiguras& b = *deles;
+    std::printf("ours/peer: speed %.2f x, bytes per slip %.2f x, peak memory %.2f x\n",
+                (b.at("seconds") / b.at("slips")) / (a.at("seconds") / a.at("slips")),
+                (a.at("pdf") / a.at("slips")) / (b.at("pdf") / b.at("slips")),
+                a.at("peak_kib") / b.at("peak_kib"));
+  }
+  fs::remove_all(pasta);
+  return resultado;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) return RunSlips(std::max(1, std::atoi(argv[1])), argv[0]);
+  return Compara(argv[0]);
 }

@@ -6,61 +6,16 @@
 #include <memory>
 #include <vector>
 
+#include "SlipTestSupport.h"
 #include "platform/rtl/DateTime.h"
 #include "slips/RLBTitulo.h"
 
-namespace {
-
-struct TBenchBank {
-  const char* Banco;
-  const char* Ag;
-  const char* DigAg;
-  const char* Conta;
-  const char* DigConta;
-  const char* Conv;
-  const char* Cod;
-  const char* NN;
-  const char* Car;
-};
-
-// One ordinary slip per bank: values each bank's rules accept.
-const TBenchBank kBenchBanks[] = {
-    {"000", "0057", "", "12345", "", "", "12345", "12345678", "175"},
-    {"001", "1234", "", "", "", "1234567", "", "123", "18"},
-    {"033", "1234", "", "", "", "", "1234567", "1234567", "101"},
-    {"104", "1234", "", "", "", "", "12345678901", "9000000001", "SR"},
-    {"237", "1234", "5", "1234567", "8", "", "", "12345678901", "09"},
-    {"275", "1234", "", "1234567", "8", "", "", "1234567890123", "1"},
-    {"341", "0057", "", "12345", "", "", "12345", "12345678", "109"},
-    {"356", "1234", "", "1234567", "", "", "", "1234567890123", "20"},
-    {"399", "1234", "", "", "", "", "1234567", "1234567890123", ""},
-    {"409", "1234", "", "", "", "", "123456", "123456789012345", "1"},
-    {"748", "1234", "05", "12345", "", "", "12345", "12345", "A"},
-    {"756", "4321", "", "", "", "", "1234567", "1234567", "1"},
-};
-
-std::unique_ptr<TRLBTitulo> MakeTitle(const TBenchBank& b) {
-  auto titulo = std::make_unique<TRLBTitulo>(nullptr);
-  TRLContaBancaria& conta = *titulo->Cedente()->ContaBancaria();
-  conta.Banco()->SetCodigo(b.Banco);
-  conta.CodigoAgencia = b.Ag;
-  conta.DigitoAgencia = b.DigAg;
-  conta.NumeroConta = b.Conta;
-  conta.DigitoConta = b.DigConta;
-  conta.Convenio = b.Conv;
-  titulo->Cedente()->CodigoCedente = b.Cod;
-  titulo->NossoNumero = b.NN;
-  titulo->Carteira = b.Car;
-  titulo->LayoutNN = conta.Convenio.size() == 7 ? lnC7_N10 : lnN11;
-  return titulo;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int main() {
   RegisterSlipModules();
   std::vector<std::unique_ptr<TRLBTitulo>> titulos;
-  for (const TBenchBank& b : kBenchBanks) titulos.push_back(MakeTitle(b));
+  for (const char* banco : slipstest::kBancos) titulos.push_back(slipstest::TituloTipico(banco));
 
   const int count = 100000;
   const TDateTime firstDue = EncodeDate(2024, 1, 2);

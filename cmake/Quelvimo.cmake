@@ -42,8 +42,8 @@ function(quelvimo_tests name)
 endfunction()
 
 # quelvimo_fuzzer(<name> SOURCES ... DEPENDS ...): one libFuzzer program (QUELVIMO_FUZZ, clang
-# only) in the "fuzzers" target that scripts/fuzz builds; its seeds lie in corpus/<name> beside
-# the CMakeLists.txt that declares it.
+# only), built by the "fuzzers" target. scripts/fuzz builds that target and runs every fuzz_*
+# program with the seed corpus in corpus/<name> beside the CMakeLists.txt that declares it.
 function(quelvimo_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})

@@ -1,38 +1,85 @@
-// The service's program body: the application object and the UI service, the main form, then the
-// data module, and the message loop. "--headless" (or no display at all) runs the same loop
-// without windows or tray icon, and the headless UI service answers and logs to stderr what
-// would be asked; "--once" runs one polling pass and ends with status 1 when a job failed. Other
-// arguments are left to Qt.
+// The service's program body: the options, the application object and the UI service, the main
+// form, then the data module, and the message loop. "--headless" (or no display at all) runs the
+// same loop without windows or tray icon, and the headless UI service answers and logs to stderr
+// what would be asked; "--once" runs one polling pass and ends with status 1 when a job failed or a
+// folder cannot serve. SIGTERM and SIGINT end the running job cleanly before the process ends; its
+// temporary folder goes with it.
+#include <cstdio>
 #include <cstring>
 
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtUiService.h"
+#include "service/BuildInfo.h"
 #include "service/DModule.h"
+#include "service/Fila.h"
 #include "service/Principal.h"
 #include "slips/RLBTitulo.h"
 
 namespace {
 
+constexpr const char* Uso =
+    "Uso: quelvimo [--headless] [--once] [--help] [--version]\n"
+    "  --headless  sem janelas nem \xC3\xAD"
+    "cone; as mensagens v\xC3\xA3o para o log (stderr)\n"
+    "  --once      uma passagem pela pasta de entrada, depois termina (status 1 se algo "
+    "falhou)\n"
+    "  --help      mostra estas op\xC3\xA7\xC3\xB5"
+    "es\n"
+    "  --version   mostra a vers\xC3\xA3o\n";
+
 struct TOpcoes {
   bool Headless = false;
   bool Once = false;
+  bool Ajuda = false;
+  bool Versao = false;
+  const char* Desconhecida = nullptr;
 };
 
 TOpcoes LeOpcoes(int argc, char** argv) {
   TOpcoes opcoes;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--headless") == 0) opcoes.Headless = true;
-    if (std::strcmp(argv[i], "--once") == 0) opcoes.Once = true;
+    if (std::strcmp(argv[i], "--headless") == 0)
+      opcoes.Headless = true;
+    else if (std::strcmp(argv[i], "--once") == 0)
+      opcoes.Once = true;
+    else if (std::strcmp(argv[i], "--help") == 0)
+      opcoes.Ajuda = true;
+    else if (std::strcmp(argv[i], "--version") == 0)
+      opcoes.Versao = true;
+    else if (!opcoes.Desconhecida)
+      opcoes.Desconhecida = argv[i];
   }
   opcoes.Headless = opcoes.Headless || !TApplication::DisplayAvailable();
   return opcoes;
 }
 
+// Ends the message loop once a signal asked for the end; a running job has already stopped
+// at its next record and given its input back.
+void VigiaTermino(TApplication& application) {
+  auto* vigia = new TTimer(&application);
+  vigia->SetInterval(200);
+  vigia->OnTimer = [&application](TObject*) {
+    if (TerminoPedido()) application.Terminate();
+  };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  RegisterSlipModules();
   const TOpcoes opcoes = LeOpcoes(argc, argv);
+  if (opcoes.Desconhecida) {
+    std::fprintf(stderr, "quelvimo: op\xC3\xA7\xC3\xA3o desconhecida: %s\n%s", opcoes.Desconhecida,
+                 Uso);
+    return 2;
+  }
+  if (opcoes.Ajuda || opcoes.Versao) {
+    const std::string versao = "quelvimo " + GetBuildInfo(ApplicationExeName()) + "\n";
+    std::fputs(opcoes.Ajuda ? Uso : versao.c_str(), stdout);
+    return 0;
+  }
+  RegisterSlipModules();
+  InstalaSinaisDeTermino();
   // Made before the application object, so that they outlive whatever its components ask.
   THeadlessUiService headlessUi;
   TQtUiService desktopUi;
@@ -40,12 +87,25 @@ int main(int argc, char** argv) {
   TApplication application(argc, argv, opcoes.Headless);
   application.SetTitle("Zovidov i Vazuvirede V.4");
   try {
+    const TPastaTemporaria temporaria;
     auto* principal = new TFPrincipal(&application);
     new TDM(&application);
     // An update at start has handed over to the new program: no pass runs here.
     if (application.Terminated()) return 0;
-    if (opcoes.Once) return principal->RunOnce() == 0 ? 0 : 1;
+    principal->RegistraInicio();
+    if (!principal->AssumePasta() && principal->Tranca().Ocupada()) {
+      if (!opcoes.Headless)
+        application.MessageBox(principal->Tranca().Erro(), application.Title(), MB_ICONERROR);
+      return 1;
+    }
+    if (opcoes.Once) {
+      const int falhas = principal->RunOnce();
+      principal->Encerra();
+      return falhas == 0 ? 0 : 1;
+    }
+    VigiaTermino(application);
     application.Run();
+    principal->Encerra();
   } catch (...) {
     application.HandleException(nullptr);
     return 1;

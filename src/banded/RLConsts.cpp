@@ -1,10 +1,12 @@
 // The six built-in message tables and the choice among them. The tables are written as the
 // library has always shipped them, including the rough translations and the texts left in
-// another language; only the Portuguese one is complete. Texts are Windows-1252 bytes.
+// another language; only the Portuguese one is complete, and the others get the setup captions
+// they lacked. Texts are Windows-1252 bytes.
 #include "banded/RLConsts.h"
 
-#include <cstdlib>
+#include <utility>
 
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysStrings.h"
 
 namespace rlconsts_detail {
@@ -92,11 +94,11 @@ const TRLMessageTable& PortugueseTable() {
       .MsgOrientation = "Orienta\xE7\xE3o",
       .MsgLandscape = "Paisagem",
       .MsgPortrait = "Retrato",
+      .MsgNoDefaultPrinter = "N\xE3o h\xE1 impressora padr\xE3o selecionada",
   };
   return table;
 }
 
-// Leaves the page-setup captions and MsgProperties empty.
 const TRLMessageTable& EnglishTable() {
   static const TRLMessageTable table{
       .MsgPrintingReport = "Printing in progress...",
@@ -159,15 +161,74 @@ const TRLMessageTable& EnglishTable() {
       .MsgFontMetricsError = "GetOutlineTextMetrics failed",
       .MsgSaveAs = "Salve as",
       .MsgFileNameLabel = "File Name:",
+      .MsgProperties = "Properties",
       .MsgProgress = "Progress",
       .MsgApply = "Apply",
       .MsgFileCorrupted = "File is corrupted!",
       .MsgInvalidFileVersion = "Invalid file version!",
+      .MsgPaperSetup = "Paper setup",
+      .MsgMargin = "Margins",
+      .MsgMarginTop = "Top",
+      .MsgMarginBottom = "Bottom",
+      .MsgMarginRight = "Right",
+      .MsgMarginLeft = "Left",
+      .MsgPaper = "Paper",
+      .MsgPaperSize = "Paper size",
+      .MsgPaperWidth = "Width",
+      .MsgPaperHeight = "Height",
+      .MsgOrientation = "Orientation",
+      .MsgLandscape = "Landscape",
+      .MsgPortrait = "Portrait",
+      .MsgNoDefaultPrinter = "There is no default printer currently selected",
   };
   return table;
 }
 
-// Leaves the English gaps and the two file errors empty.
+// Leaves the two file errors empty.
+// The captions of the printer's properties button and of the page-setup dialog, and the text
+// of the missing printer, which the tables of the other languages came without: a blank button
+// or label, or an error in another language, tells the user nothing.
+struct TRLSetupTexts {
+  const char* Properties;
+  const char* PaperSetup;
+  const char* Margin;
+  const char* MarginTop;
+  const char* MarginBottom;
+  const char* MarginRight;
+  const char* MarginLeft;
+  const char* Paper;
+  const char* PaperSize;
+  const char* PaperWidth;
+  const char* PaperHeight;
+  const char* Orientation;
+  const char* Landscape;
+  const char* Portrait;
+  const char* NoDefaultPrinter;
+};
+
+TRLMessageTable WithSetupTexts(TRLMessageTable table, const TRLSetupTexts& texts) {
+  const std::pair<std::string TRLMessageTable::*, const char*> gaps[] = {
+      {&TRLMessageTable::MsgProperties, texts.Properties},
+      {&TRLMessageTable::MsgPaperSetup, texts.PaperSetup},
+      {&TRLMessageTable::MsgMargin, texts.Margin},
+      {&TRLMessageTable::MsgMarginTop, texts.MarginTop},
+      {&TRLMessageTable::MsgMarginBottom, texts.MarginBottom},
+      {&TRLMessageTable::MsgMarginRight, texts.MarginRight},
+      {&TRLMessageTable::MsgMarginLeft, texts.MarginLeft},
+      {&TRLMessageTable::MsgPaper, texts.Paper},
+      {&TRLMessageTable::MsgPaperSize, texts.PaperSize},
+      {&TRLMessageTable::MsgPaperWidth, texts.PaperWidth},
+      {&TRLMessageTable::MsgPaperHeight, texts.PaperHeight},
+      {&TRLMessageTable::MsgOrientation, texts.Orientation},
+      {&TRLMessageTable::MsgLandscape, texts.Landscape},
+      {&TRLMessageTable::MsgPortrait, texts.Portrait},
+      {&TRLMessageTable::MsgNoDefaultPrinter, texts.NoDefaultPrinter},
+  };
+  for (const auto& [key, text] : gaps)
+    if ((table.*key).empty()) table.*key = text;
+  return table;
+}
+
 // An error raised with an empty message tells the user nothing. Where a table leaves the
 // error texts open, the English ones stand in; captions stay as the table has them.
 TRLMessageTable WithEnglishErrorTexts(TRLMessageTable table) {
@@ -242,7 +303,12 @@ const TRLMessageTable& SpanishTable() {
       .MsgProgress = "Progreso",
       .MsgApply = "Aplicar",
   });
-  return table;
+  static const TRLMessageTable complete =
+      WithSetupTexts(table, {"Propiedades", "Configuraci\xF3n del papel", "M\xE1rgenes", "Superior",
+                             "Inferior", "Derecho", "Izquierdo", "Papel", "Tama\xF1o del papel",
+                             "Ancho", "Alto", "Orientaci\xF3n", "Horizontal", "Vertical",
+                             "No hay ninguna impresora predeterminada seleccionada"});
+  return complete;
 }
 
 // The captions before MsgNotFound came over in Italian and stay so.
@@ -264,10 +330,9 @@ const TRLMessageTable& FrenchTable() {
       .MsgPreview = "Aper\xE7u avant impression",
       .MsgOf = "de",
       .MsgFirstPage = "Premi\xE8re page",
-      .MsgPriorPage =
-          "Page pr\xE9"
-          "c\xE9"
-          "dente",
+      .MsgPriorPage = "Page pr\xE9"
+                      "c\xE9"
+                      "dente",
       .MsgNextPage = "Page suivante",
       .MsgLastPage = "Derni\xE8re page",
       .MsgEntirePage = "Page enti\xE8re",
@@ -289,23 +354,20 @@ const TRLMessageTable& FrenchTable() {
       .MsgRangeSelection = "S\xE9lection",
       .MsgCopies = "Copies",
       .MsgNumberOfCopies = "Nombre de copies",
-      .MsgDivideScreen =
-          "Diviser l'\xE9"
-          "cran",
+      .MsgDivideScreen = "Diviser l'\xE9"
+                         "cran",
       .MsgInvalidName = "Nom invalide",
       .MsgNameInUse = "Nom d\xE9j\xE0 utilis\xE9",
       .MsgUseFilter = "Utiliser le filtre",
       .MsgPdfDocument = "Document PDF",
       .MsgAt = "\xE0",
-      .MsgDefault =
-          "D\xE9"
-          "faut",
+      .MsgDefault = "D\xE9"
+                    "faut",
       .MsgZoomIn = "Augmenter le zoom",
       .MsgZoomOut = "Diminuer le zoom",
       .MsgCopy = "Copier",
-      .MsgEdit =
-          "\xC9"
-          "diter",
+      .MsgEdit = "\xC9"
+                 "diter",
       .MsgFind = "Chercher",
       .MsgFindText = "Te&xte",
       .MsgFindNext = "&Suivant",
@@ -320,7 +382,14 @@ const TRLMessageTable& FrenchTable() {
       .MsgProgress = "Progression",
       .MsgApply = "Appliquer",
   });
-  return table;
+  static const TRLMessageTable complete =
+      WithSetupTexts(table, {"Propri\xE9t\xE9s", "Mise en page", "Marges", "Haut", "Bas", "Droite",
+                             "Gauche", "Papier", "Format du papier", "Largeur", "Hauteur",
+                             "Orientation", "Paysage", "Portrait",
+                             "Aucune imprimante par d\xE9"
+                             "faut n'est s\xE9lectionn\xE9"
+                             "e"});
+  return complete;
 }
 
 // The captions before MsgNotFound came over in French and stay so.
@@ -329,9 +398,8 @@ const TRLMessageTable& ItalianTable() {
       .MsgPrintingReport = "Impression du rapport...",
       .MsgSavingReport = "Sauvegarde du rapport...",
       .MsgPreparingReport = "Pr\xE9paration du rapport...",
-      .MsgPrinterNotFound =
-          "Imprimante non trouv\xE9"
-          "e",
+      .MsgPrinterNotFound = "Imprimante non trouv\xE9"
+                            "e",
       .MsgPrinterDriverError = "Erreur du pilote d'imprimante",
       .MsgPage = "Page",
       .MsgNotFound = "Non fondato",
@@ -391,10 +459,14 @@ const TRLMessageTable& ItalianTable() {
       .MsgProgress = "Progresso",
       .MsgApply = "Applichi",
   });
-  return table;
+  static const TRLMessageTable complete = WithSetupTexts(
+      table, {"Propriet\xE0", "Impostazione carta", "Margini", "Superiore", "Inferiore", "Destro",
+              "Sinistro", "Carta", "Formato carta", "Larghezza", "Altezza", "Orientamento",
+              "Orizzontale", "Verticale", "Nessuna stampante predefinita selezionata"});
+  return complete;
 }
 
-// Leaves the English gaps and the two file errors empty.
+// Leaves the two file errors empty.
 const TRLMessageTable& GermanTable() {
   static const TRLMessageTable table = WithEnglishErrorTexts({
       .MsgPrintingReport = "Das Drucken im Gange...",
@@ -406,9 +478,8 @@ const TRLMessageTable& GermanTable() {
       .MsgNotFound = "Finden Sie nicht",
       .MsgPleaseWait = "Warten Sie...",
       .MsgCancel = "Sagen Sie ab",
-      .MsgClose =
-          "Schlie\xDF"
-          "en",
+      .MsgClose = "Schlie\xDF"
+                  "en",
       .MsgSave = "Speichern",
       .MsgSend = "Senden",
       .MsgPrint = "Drucken",
@@ -416,9 +487,8 @@ const TRLMessageTable& GermanTable() {
       .MsgOf = "von",
       .MsgFirstPage = "Erste Seite",
       .MsgPriorPage = "Vorherige Seite",
-      .MsgNextPage =
-          "N\xE4"
-          "chste Seite",
+      .MsgNextPage = "N\xE4"
+                     "chste Seite",
       .MsgLastPage = "Letzte Seite",
       .MsgEntirePage = "Ganze Seite",
       .MsgPageWidth = "Seitenbreite",
@@ -446,9 +516,8 @@ const TRLMessageTable& GermanTable() {
       .MsgPdfDocument = "PDF-Dokument",
       .MsgAt = "an",
       .MsgDefault = "Standard",
-      .MsgZoomIn =
-          "Zoom vergr\xF6\xDF"
-          "ern",
+      .MsgZoomIn = "Zoom vergr\xF6\xDF"
+                   "ern",
       .MsgZoomOut = "Zoom verkleinern",
       .MsgCopy = "Kopieren",
       .MsgEdit = "Bearbeiten",
@@ -466,7 +535,11 @@ const TRLMessageTable& GermanTable() {
       .MsgProgress = "Fortschritt",
       .MsgApply = "Anwenden",
   });
-  return table;
+  static const TRLMessageTable complete = WithSetupTexts(
+      table, {"Eigenschaften", "Papiereinrichtung", "R\xE4nder", "Oben", "Unten", "Rechts", "Links",
+              "Papier", "Papierformat", "Breite", "H\xF6he", "Ausrichtung", "Querformat",
+              "Hochformat", "Es ist kein Standarddrucker ausgew\xE4hlt"});
+  return complete;
 }
 
 // The language part of a locale name: what comes before "_", "." or "@".
@@ -484,14 +557,6 @@ const TRLMessageTable& MessageTableForLocale(std::string_view locale) {
   if (SameText(language, "it")) return rlconsts_detail::ItalianTable();
   if (SameText(language, "de")) return rlconsts_detail::GermanTable();
   return rlconsts_detail::EnglishTable();
-}
-
-std::string MessagesLocale() {
-  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value && *value) return value;
-  }
-  return {};
 }
 
 const TRLMessageTable& RLMessages() {

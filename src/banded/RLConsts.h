@@ -86,6 +86,7 @@ struct TRLMessageTable {
   std::string MsgOrientation{};
   std::string MsgLandscape{};
   std::string MsgPortrait{};
+  std::string MsgNoDefaultPrinter{};
 };
 
 // The texts of the user's language, chosen on first use from the locale (MessagesLocale) and
@@ -96,7 +97,3 @@ const TRLMessageTable& RLMessages();
 // for "es", French for "fr", Italian for "it", German for "de" (language compared ignoring
 // case), English for every other name.
 const TRLMessageTable& MessageTableForLocale(std::string_view locale);
-
-// The locale that names the user's language for messages: the first of the environment
-// variables LC_ALL, LC_MESSAGES and LANG that is set and not empty; "" when none is.
-std::string MessagesLocale();

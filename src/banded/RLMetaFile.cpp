@@ -4,6 +4,8 @@
 // store in RLMetaFile_Storage.cpp.
 #include "banded/RLMetaFile.h"
 
+#include <algorithm>
+
 #include "banded/RLMetaFile_Stream.h"
 #include "banded/RLUtils.h"
 #include "platform/graphics/Bitmap.h"
@@ -18,6 +20,24 @@ namespace {
 const TFormatSettings& PointDecimalSettings() {
   static const TFormatSettings settings = InvariantFormatSettings();
   return settings;
+}
+
+// The part (left, top, width, height) of an opaque bitmap whose pixels fill whole bytes, in the
+// bitmap's own format, copied row by row: the same pixels drawing it would give, without
+// drawing. None for the other formats.
+std::unique_ptr<TBitmap> CroppedBitmap(const TBitmap& bitmap, int left, int top, int width,
+                                       int height) {
+  const TPixelFormat format = bitmap.PixelFormat();
+  if (bitmap.BitsPerPixel() < 8 || format == pfCustom) return nullptr;
+  auto part = std::make_unique<TBitmap>();
+  part->SetPixelFormat(format);
+  if (bitmap.BitsPerPixel() == 8) part->SetPalette(bitmap.Palette());
+  part->SetSize(width, height);
+  const size_t bytesPerPixel = size_t(bitmap.BitsPerPixel() / 8);
+  for (int y = 0; y < height; ++y)
+    std::copy_n(bitmap.ScanLine(top + y) + size_t(left) * bytesPerPixel,
+                size_t(width) * bytesPerPixel, part->ScanLine(y));
+  return part;
 }
 }  // namespace
 
@@ -228,6 +248,17 @@ void TRLGraphicSurface::AddCroppedImage(const TRect& rect, const TGraphic* pictu
                         rlmeta_detail::CheckedAdd(rect.Top, (int64_t(rect.Height()) - height) / 2));
   TRect visible;
   if (!IntersectRect(visible, placed, rect)) return;
+  // A whole opaque bitmap looks the same as its copy on a new bitmap: it is stored as it is,
+  // which keeps its own format (a 1-bit barcode stays 1 bit) and saves drawing it again.
+  const auto* bitmap = dynamic_cast<const TBitmap*>(picture);
+  if (bitmap && !bitmap->Transparent() && visible == placed)
+    return AddStretchedImage(visible, picture, false);
+  if (bitmap && !bitmap->Transparent()) {
+    if (std::unique_ptr<TBitmap> part = rlmeta_detail::CroppedBitmap(
+            *bitmap, visible.Left - placed.Left, visible.Top - placed.Top, visible.Width(),
+            visible.Height()))
+      return AddStretchedImage(visible, part.get(), false);
+  }
   std::unique_ptr<TBitmap> part = NewBitmap(visible.Width(), visible.Height());
   part->Canvas().StretchDraw(
       MoveRectTo(placed, placed.Left - visible.Left, placed.Top - visible.Top), picture);

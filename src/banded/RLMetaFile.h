@@ -17,6 +17,10 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/Component.h"
 
+namespace rlmeta_detail {
+class TRLPicturePool;
+}
+
 class TFileStream;
 class TGraphic;
 class TStream;
@@ -580,6 +584,8 @@ private:
   void AddToCache(std::shared_ptr<TRLGraphicSurface> surface);
   std::shared_ptr<TRLGraphicSurface> LoadSurface(int n);
   std::string ReadPageRecord(int n);
+  std::string PageStream(int n);
+  void ResolvePictures(TRLGraphicSurface& surface);
   bool BusyLocked() const { return FActiveCount > 0 || FPending; }
   void ReleaseCache();
   void WriteDocumentHeader(TStream& stream);
@@ -591,6 +597,9 @@ private:
   std::unique_ptr<TFileStream> FTempFile;
   std::string FTempFileName;
   int64_t FTempFileEnd = 0;
+  // The process's pictures, which page records refer to (RLMetaFile_Storage.cpp); taken on the
+  // first picture worth storing once.
+  std::shared_ptr<rlmeta_detail::TRLPicturePool> FPictures;
   TStringList FMacros;
   bool FPending = false;
   int FActiveCount = 0;

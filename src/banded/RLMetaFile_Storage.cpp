@@ -3,6 +3,13 @@
 // that lets readers wait for pages a worker is still making, and the saved document. Nothing
 // reads the saved document back.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "banded/RLMetaFile_Stream.h"
 #include "banded/RLUtils.h"
@@ -15,10 +22,133 @@
 namespace rlmeta_detail {
 namespace {
 constexpr size_t StoreCacheSize = 5;
+// Pictures smaller than this stay in their page record: a reference would save next to nothing.
+constexpr size_t StoredPictureMinSize = 256;
+// A page record's reference to a stored picture: this tag, which no picture kind uses, and the
+// picture's index in the pool as an int32.
+constexpr std::string_view StoredPictureTag = "RLP";
+constexpr size_t StoredPictureReferenceSize = 7;
 constexpr std::string_view DocumentSignature{"RPF4\x1A", 5};
 constexpr double PixelsPerMillimetre = 3.7795275590551181;
 const char* const Int64ListIndexError = "SListIndexError";
+
+// A new temporary file, deleted at shutdown unless its owner deletes it first; name receives its
+// name. A file that was made but cannot be opened is removed at once, so a later attempt starts
+// afresh and leaves nothing behind.
+std::unique_ptr<TFileStream> OpenTemporaryFile(std::string& name) {
+  std::string made = NewTempFileName();
+  RegisterTempFile(made);
+  try {
+    auto file = std::make_unique<TFileStream>(made, fmOpenReadWrite | fmShareExclusive);
+    name = made;
+    return file;
+  } catch (...) {
+    DeleteFile(made);
+    UnregisterTempFile(made);
+    throw;
+  }
+}
 }  // namespace
+
+// The pictures of the process's pages, each written once into a temporary file of its own. Every
+// store holds the pool while it has pages that refer to it, so a page record means the same in
+// any store (a slip's logo goes to the file once for the report and the batch that takes its
+// pages); the pool and its file go with the last store.
+class TRLPicturePool {
+public:
+  // The pool of the process, made when no store holds one.
+  static std::shared_ptr<TRLPicturePool> Acquire() {
+    std::lock_guard<std::mutex> guard(CurrentLock());
+    std::shared_ptr<TRLPicturePool> pool = Current().lock();
+    if (!pool) Current() = pool = std::make_shared<TRLPicturePool>();
+    return pool;
+  }
+  // Whether some store holds the pool, so that a page record may refer to it.
+  static bool InUse() {
+    std::lock_guard<std::mutex> guard(CurrentLock());
+    return !Current().expired();
+  }
+
+  ~TRLPicturePool() {
+    FFile.reset();
+    if (FFileName.empty()) return;
+    DeleteFile(FFileName);
+    UnregisterTempFile(FFileName);
+  }
+
+  // The reference a page record carries for the picture, which is written unless the pool has it.
+  std::string Reference(const std::string& data) {
+    std::lock_guard<std::mutex> guard(FLock);
+    const uint64_t key = uint64_t(TextCRC32(data)) << 32 | uint32_t(data.size());
+    size_t index = FPictures.size();
+    for (auto [at, end] = FIndex.equal_range(key); at != end && index == FPictures.size(); ++at) {
+      TStoredPicture& picture = FPictures[at->second];
+      if (!picture.Bytes) picture.Bytes = std::make_shared<const std::string>(Read(picture));
+      if (*picture.Bytes == data) index = at->second;
+    }
+    if (index == FPictures.size()) {
+      if (data.size() > size_t(INT32_MAX)) throw EWriteError(rtltext::WriteError);
+      OpenFile();
+      const int64_t position = FFile->Seek(0, soEnd);
+      FFile->WriteBuffer(data.data(), int64_t(data.size()));
+      FPictures.push_back({position, int32_t(data.size()), nullptr});
+      FIndex.emplace(key, index);
+    }
+    std::string reference(StoredPictureTag);
+    reference.resize(StoredPictureReferenceSize);
+    PutInt32LE(reference.data() + StoredPictureTag.size(), int32_t(index));
+    return reference;
+  }
+
+  // The picture of a reference; a reference to no picture means a damaged record.
+  std::string Bytes(std::string_view reference) {
+    std::lock_guard<std::mutex> guard(FLock);
+    const int32_t index = GetInt32LE(reference.data() + StoredPictureTag.size());
+    if (index < 0 || size_t(index) >= FPictures.size()) RaiseFileCorrupted();
+    const TStoredPicture& picture = FPictures[size_t(index)];
+    return picture.Bytes ? *picture.Bytes : Read(picture);
+  }
+
+private:
+  static std::mutex& CurrentLock() {
+    static std::mutex lock;
+    return lock;
+  }
+  static std::weak_ptr<TRLPicturePool>& Current() {
+    static std::weak_ptr<TRLPicturePool> current;
+    return current;
+  }
+
+  struct TStoredPicture {
+    int64_t Offset = 0;
+    int32_t Length = 0;
+    // Kept once the picture recurs, so later pages compare and load it without the file.
+    std::shared_ptr<const std::string> Bytes;
+  };
+
+  void OpenFile() {
+    if (!FFile) FFile = OpenTemporaryFile(FFileName);
+  }
+
+  std::string Read(const TStoredPicture& picture) {
+    std::string bytes(size_t(picture.Length), '\0');
+    FFile->Seek(picture.Offset, soBeginning);
+    FFile->ReadBuffer(bytes.data(), picture.Length);
+    return bytes;
+  }
+
+  std::mutex FLock;
+  std::unique_ptr<TFileStream> FFile;
+  std::string FFileName;
+  std::vector<TStoredPicture> FPictures;
+  // Pictures by CRC-32 and length; equal keys are told apart by their bytes.
+  std::unordered_multimap<uint64_t, size_t> FIndex;
+};
+
+bool IsPictureReference(const std::string& data) {
+  return data.size() == StoredPictureReferenceSize && data.starts_with(StoredPictureTag);
+}
+
 }  // namespace rlmeta_detail
 
 int64_t TInt64List::Get(int index) const {
@@ -104,20 +234,9 @@ int TRLGraphicStorage::PageCount() const {
   return FPageOffsets.Count();
 }
 
-// A file that was made but cannot be opened is removed at once, so a later attempt starts
-// afresh and leaves nothing behind.
 void TRLGraphicStorage::OpenTempFile() {
   if (FTempFile) return;
-  std::string name = NewTempFileName();
-  RegisterTempFile(name);
-  try {
-    FTempFile = std::make_unique<TFileStream>(name, fmOpenReadWrite | fmShareExclusive);
-  } catch (...) {
-    DeleteFile(name);
-    UnregisterTempFile(name);
-    throw;
-  }
-  FTempFileName = name;
+  FTempFile = rlmeta_detail::OpenTemporaryFile(FTempFileName);
   FTempFileEnd = 0;
 }
 
@@ -129,7 +248,24 @@ void TRLGraphicStorage::FlushSurface(TRLGraphicSurface& surface) {
   std::string record;
   rlmeta_detail::TRLPageWriter writer(record);
   writer.Int32(0);
-  surface.WritePage(writer);
+  // The page's large pictures are written as references for the moment of writing its record;
+  // the surface gets its own data back whatever happens.
+  std::vector<std::pair<TRLImageObject*, std::string>> pictures;
+  try {
+    for (int i = 0; i < surface.ObjectCount(); ++i) {
+      if (surface.Objects(i).Kind() != gkImage) continue;
+      auto& image = static_cast<TRLImageObject&>(surface.Objects(i));
+      if (image.Data.size() < rlmeta_detail::StoredPictureMinSize) continue;
+      if (!FPictures) FPictures = rlmeta_detail::TRLPicturePool::Acquire();
+      std::string reference = FPictures->Reference(image.Data);
+      pictures.emplace_back(&image, std::exchange(image.Data, std::move(reference)));
+    }
+    surface.WritePage(writer);
+  } catch (...) {
+    for (auto& [image, data] : pictures) image->Data = std::move(data);
+    throw;
+  }
+  for (auto& [image, data] : pictures) image->Data = std::move(data);
   writer.PatchLength(0);
   int64_t position = FTempFile->Seek(0, soEnd);
   FTempFile->WriteBuffer(record.data(), int64_t(record.size()));
@@ -139,6 +275,31 @@ void TRLGraphicStorage::FlushSurface(TRLGraphicSurface& surface) {
   else
     FPageOffsets.Put(surface.FPageIndex, position);
   surface.FModified = false;
+}
+
+// A record another store wrote may refer to the pool before this store has taken it.
+void TRLGraphicStorage::ResolvePictures(TRLGraphicSurface& surface) {
+  for (int i = 0; i < surface.ObjectCount(); ++i) {
+    if (surface.Objects(i).Kind() != gkImage) continue;
+    auto& image = static_cast<TRLImageObject&>(surface.Objects(i));
+    if (!rlmeta_detail::IsPictureReference(image.Data)) continue;
+    if (!FPictures) FPictures = rlmeta_detail::TRLPicturePool::Acquire();
+    image.Data = FPictures->Bytes(image.Data);
+  }
+}
+
+// A page stream with its pictures in place, as a surface writes it.
+std::string TRLGraphicStorage::PageStream(int n) {
+  std::string record = ReadPageRecord(n);
+  if (!FPictures && !rlmeta_detail::TRLPicturePool::InUse()) return record;
+  TStringStream stream(std::move(record));
+  TRLGraphicSurface page;
+  page.LoadFromStream(stream);
+  ResolvePictures(page);
+  std::string resolved;
+  rlmeta_detail::TRLPageWriter writer(resolved);
+  page.WritePage(writer);
+  return resolved;
 }
 
 void TRLGraphicStorage::FlushCache() {
@@ -184,6 +345,7 @@ std::shared_ptr<TRLGraphicSurface> TRLGraphicStorage::LoadSurface(int n) {
     surface->FStorage = this;
     surface->FPageIndex = n;
     surface->LoadFromStream(page);
+    ResolvePictures(*surface);
     return surface;
   } catch (...) {
     return nullptr;
@@ -342,7 +504,7 @@ void TRLGraphicStorage::SaveStoreToStream(TStream& stream) {
   int64_t offsetsAt = stream.Position();
   stream.WriteBuffer(offsets.data(), int64_t(offsets.size()));
   for (int n = 0; n < count; ++n) {
-    std::string record = ReadPageRecord(n);
+    std::string record = PageStream(n);
     PutInt64LE(offsets.data() + size_t(n) * 8, stream.Position());
     WriteInt32LE(stream, int32_t(record.size()));
     stream.WriteBuffer(record.data(), int64_t(record.size()));

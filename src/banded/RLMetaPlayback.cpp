@@ -12,6 +12,7 @@
 #include "banded/RLUtils.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 
 namespace rlplayback_detail {
@@ -93,8 +94,25 @@ void UseTextTools(TCanvas& canvas, const TRLTextObject& text, double scaleY) {
   MetaToFont(text.Font, text.FontName(), canvas.Font(), scaleY);
 }
 
+// Whole font sizes and advances rounded one by one make a text drawn at another scale wider than
+// the page's text scaled, and the excess is cut at its rectangle's edge (a right-aligned amount
+// loses its first digit at 73 %). The font is made a pixel smaller at a time until the text is
+// no wider than on the page, scaled.
+void FitTextToScale(TCanvas& canvas, const TRLTextObject& text, const std::string& shown,
+                    double scaleX) {
+  if (scaleX == 1 || shown.empty()) return;
+  TFont pageFont;
+  MetaToFont(text.Font, text.FontName(), pageFont, 1);
+  const TSize page =
+      TScaledFont::FromFont(pageFont).TextExtent(MapSymbolText(pageFont.Name(), AnsiToWide(shown)));
+  const double room = std::ceil(page.cx * scaleX);
+  for (int em = canvas.ScaledFont().PixelsPerEm(); em > 1 && canvas.TextWidth(shown) > room;)
+    canvas.Font().SetHeight(-(--em));
+}
+
 void DrawText(TCanvas& canvas, const TRLTextObject& text, const TRLPageMapping& map) {
   UseTextTools(canvas, text, map.ScaleY());
+  FitTextToScale(canvas, text, text.DisplayText(), map.ScaleX());
   CanvasTextOut(canvas, map.Rect(text.BoundsRect), map.X(text.Origin.X), text.TextFlags,
                 text.Layout, text.Alignment, text.DisplayText(), map.Y(text.Origin.Y));
 }

@@ -4,6 +4,8 @@
 // Coordinates are points with y flipped by the document height, not the page's own.
 #include "banded/RLPDFFilter.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -64,6 +66,20 @@ const char* PdfClosedPathPaint(const TRLMetaPen& pen, const TRLMetaBrush& brush)
   return fill ? "f" : "n";
 }
 
+bool PdfCollinear(const std::vector<TPoint>& points) {
+  int64_t dx = 0, dy = 0;
+  for (const TPoint& p : points) {
+    const int64_t x = int64_t(p.X) - points[0].X, y = int64_t(p.Y) - points[0].Y;
+    if (dx == 0 && dy == 0) {
+      dx = x;
+      dy = y;
+    } else if (dx * y != dy * x) {
+      return false;
+    }
+  }
+  return true;
+}
+
 const char* PdfStrokePaint(const TRLMetaPen& pen) { return pen.Style != PdfPenClear ? "S" : "n"; }
 const char* PdfFillPaint(const TRLMetaBrush& brush) {
   return brush.Style != PdfBrushClear ? "f" : "n";
@@ -75,7 +91,8 @@ const char* PdfFillPaint(const TRLMetaBrush& brush) {
 // The file
 
 // The document is written under a temporary name in the target folder, so that renaming it at
-// the end replaces an older file in one step and never leaves a partial file behind.
+// the end replaces an older file in one step and never leaves a partial file behind. The name
+// carries the writer's process id, so that the file of a killed writer can be told apart.
 TRLPDFDocument::TRLPDFDocument(std::string fileName, int width, int height)
     : FFileName(std::move(fileName)), FWidth(width), FHeight(height) {
   if (FFileName.empty() || FFileName.back() == PathDelim ||
@@ -83,7 +100,8 @@ TRLPDFDocument::TRLPDFDocument(std::string fileName, int width, int height)
     RaisePdfCreateError(FFileName, FFileName.empty() ? ENOENT : EINVAL);
   if (DirectoryExists(FFileName)) RaisePdfCreateError(FFileName, EISDIR);
   try {
-    FTempName = CreateTempFile(ExtractFilePath(FFileName), ".~pdf", ".tmp");
+    FTempName = CreateTempFile(ExtractFilePath(FFileName),
+                               ".~pdf" + std::to_string(::getpid()) + "_", ".tmp");
   } catch (const EOSError& error) {
     RaisePdfCreateError(FFileName, error.ErrorCode);
   }
@@ -214,11 +232,13 @@ void TRLPDFDocument::WritePage(const TRLGraphicSurface& page, int number, int co
 void TRLPDFDocument::WriteContents(TRLGraphicSurface& page, int contents) {
   const int length = NewObjectNumber();
   BeginObject(contents);
-  FOut->Text("/Length ").Ref(length).Line();
+  FOut->Text("/Length ").Ref(length).Line().Line("/Filter /FlateDecode");
   const int64_t start = BeginStream();
+  FOut->BeginDeflate();
   FClipDepth = 0;
   for (int i = 0; i < page.ObjectCount(); ++i) WriteObject(page.Objects(i));
   for (; FClipDepth > 0; --FClipDepth) FOut->Line("Q");
+  FOut->EndDeflate();
   WriteLength(length, EndStream() - start);
 }
 
@@ -330,7 +350,9 @@ void TRLPDFDocument::WriteRectangle(const TRLShapeObject& rectangle) {
   FOut->Line(" re").Line(PdfFillPaint(rectangle.Brush));
 }
 
-// The baseline sits on the lower edge of the text's rectangle.
+// The baseline sits the font's descent above the lower edge of the text's rectangle, where the
+// canvas puts it on screen and paper, so that commas, cedillas and the tails of p and g stay
+// inside the clip.
 void TRLPDFDocument::WriteText(const TRLTextObject& text) {
   const std::string shown = text.DisplayText();
   FOut->Line("q");
@@ -342,7 +364,8 @@ void TRLPDFDocument::WriteText(const TRLTextObject& text) {
   }
   const int font = FontNumber(text.FontName(), uint8_t(text.Font.Style & 15));
   FOut->Line("BT").Text("/F").Int(font).Text(" ").Int(text.Font.Size).Line(" Tf");
-  WritePoint(TextX(text, shown), text.BoundsRect.Bottom);
+  const int descent = MeasureFont(text.FontName(), text.Font.Size).TextMetrics().Descent;
+  WritePoint(TextX(text, shown), double(text.BoundsRect.Bottom) - descent);
   FOut->Line(" Td").String(shown).Line(" Tj").Line("ET").Line("Q");
 }
 
@@ -369,27 +392,31 @@ void TRLPDFDocument::WriteEllipse(const TRLShapeObject& ellipse) {
   FOut->Line(PdfClosedPathPaint(ellipse.Pen, ellipse.Brush));
 }
 
-// A point list without points makes no path to paint.
+// A point list without points makes no path to paint. Points on one straight line (a drawn
+// line is a polygon of two points) enclose nothing: closing that path would only stroke the
+// way back over the gaps of a dashed pen, so it is stroked open.
 void TRLPDFDocument::WritePolygon(const TRLPolygonObject& polygon) {
   WritePen(polygon.Pen);
   WriteColor(polygon.Brush.Color);
   FOut->Line(" rg");
   if (polygon.Points.empty()) return;
-  for (size_t i = 0; i < polygon.Points.size(); ++i) {
-    WritePoint(polygon.Points[i].X, polygon.Points[i].Y);
-    FOut->Line(i == 0 ? " m " : " l ");
-  }
-  FOut->Line(PdfClosedPathPaint(polygon.Pen, polygon.Brush));
+  WritePath(polygon.Points);
+  FOut->Line(PdfCollinear(polygon.Points) ? PdfStrokePaint(polygon.Pen)
+                                          : PdfClosedPathPaint(polygon.Pen, polygon.Brush));
 }
 
 void TRLPDFDocument::WritePolyline(const TRLPolylineObject& polyline) {
   WritePen(polyline.Pen);
   if (polyline.Points.empty()) return;
-  for (size_t i = 0; i < polyline.Points.size(); ++i) {
-    WritePoint(polyline.Points[i].X, polyline.Points[i].Y);
+  WritePath(polyline.Points);
+  FOut->Line(PdfStrokePaint(polyline.Pen));
+}
+
+void TRLPDFDocument::WritePath(const std::vector<TPoint>& points) {
+  for (size_t i = 0; i < points.size(); ++i) {
+    WritePoint(points[i].X, points[i].Y);
     FOut->Line(i == 0 ? " m " : " l ");
   }
-  FOut->Line(PdfStrokePaint(polyline.Pen));
 }
 
 // Tag 0: the image had no picture to write (see WriteImages).
@@ -443,7 +470,9 @@ double TRLPDFDocument::TextX(const TRLTextObject& text, std::string_view shown) 
   const TRect& r = text.BoundsRect;
   if (text.Alignment != MetaTextAlignmentRight && text.Alignment != MetaTextAlignmentCenter)
     return text.Origin.X;
-  const int64_t width = MeasureFont(text.FontName(), text.Font.Size).TextExtent(shown).cx;
+  const int64_t width = MeasureFont(text.FontName(), text.Font.Size)
+                            .TextExtent(MapSymbolText(text.FontName(), AnsiToWide(shown)))
+                            .cx;
   if (text.Alignment == MetaTextAlignmentRight) return double(int64_t(r.Right) - width);
   return double((int64_t(r.Left) + r.Right - width) / 2);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ class TRLPolygonObject;
 class TRLPolylineObject;
 class TRLPixelObject;
 class TRLImageObject;
-struct TPixelImage;
+class TGraphic;
 struct TRLMetaBrush;
 struct TRLMetaColor;
 struct TRLMetaPen;
@@ -42,6 +43,14 @@ struct TRLPDFFilterFont {
   std::string Name;
   uint8_t Style = 0;
   int ObjectNumber = 0;
+};
+
+// How the samples of one image are written: a sorted colour table for an indexed image (empty
+// for plain samples), grey or RGB, and bits per sample.
+struct TPdfImageForm {
+  std::vector<uint32_t> Palette;
+  bool Gray = false;
+  int Bits = 8;
 };
 
 // The face a text is measured with, for one (name, size) pair.
@@ -104,6 +113,7 @@ private:
   void WriteEllipse(const TRLShapeObject& ellipse);
   void WritePolygon(const TRLPolygonObject& polygon);
   void WritePolyline(const TRLPolylineObject& polyline);
+  void WritePath(const std::vector<TPoint>& points);
   void WriteImageDo(const TRLImageObject& image);
   void WriteSetClipRect(const TRect& rect);
   void WriteResetClipRect();
@@ -123,13 +133,15 @@ private:
   int WriteTrueTypeFont(int index, std::string_view baseFont, const TRLMetaFontMetrics& metrics);
   void WriteWidths(const TRLMetaFontMetrics& metrics);
   void WriteEncoding(TRLPDFFilterFontEncoding encoding);
+  void WriteSymbolEncoding(std::string_view fontName, TRLPDFFilterFontEncoding encoding);
   void WriteFontDescriptor(int number, std::string_view fontName,
                            const TRLMetaFontDescriptor& descriptor);
 
   // Images (RLPDFFilter_Images.cpp).
   void WriteImages(TRLGraphicSurface& page);
-  int WriteImage(const TPixelImage& pixels);
-  void WriteImageData(const TPixelImage& pixels);
+  int WriteImage(const TGraphic& picture);
+  int WriteImageObject(int width, int height, const TPdfImageForm& form,
+                       const std::function<void()>& writeRows);
 
   std::string FFileName;
   std::string FTempName;

@@ -3,9 +3,12 @@
 // printf; nothing here allocates per character.
 #include "banded/RLPDFFilter_Emitter.h"
 
+#include <zlib.h>
+
 #include <charconv>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 
 namespace rlpdf {
@@ -14,6 +17,9 @@ namespace {
 
 constexpr size_t EmitterFlushSize = size_t(1) << 16;
 constexpr char EmitterHexDigits[] = "0123456789ABCDEF";
+// Content streams and pictures are written once and read many times; the fastest level already
+// takes most of the size away from text operators and flat pictures.
+constexpr int EmitterDeflateLevel = Z_BEST_SPEED;
 
 // The delimiters of PDF syntax, and "#", which starts an escape inside a name.
 bool IsNameDelimiter(unsigned char c) {
@@ -96,10 +102,20 @@ TRLPDFEmitter::TRLPDFEmitter(TStream& stream) : FStream(stream) {
   FBuffer.reserve(EmitterFlushSize + 4096);
 }
 
+TRLPDFEmitter::~TRLPDFEmitter() {
+  if (FDeflate) deflateEnd(FDeflate.get());
+}
+
 TRLPDFEmitter& TRLPDFEmitter::Line(std::string_view text) {
   FBuffer.append(text);
   FBuffer.append("\r\n");
   MaybeFlush();
+  return *this;
+}
+
+TRLPDFEmitter& TRLPDFEmitter::Hex(uint8_t value) {
+  FBuffer += EmitterHexDigits[value >> 4];
+  FBuffer += EmitterHexDigits[value & 15];
   return *this;
 }
 
@@ -110,13 +126,52 @@ TRLPDFEmitter& TRLPDFEmitter::Ref(int number) {
 }
 
 void TRLPDFEmitter::MaybeFlush() {
-  if (FBuffer.size() >= EmitterFlushSize) Flush();
+  if (FBuffer.size() < EmitterFlushSize) return;
+  if (FDeflate)
+    Deflate(Z_NO_FLUSH);
+  else
+    Flush();
 }
 
 void TRLPDFEmitter::Flush() {
   if (FBuffer.empty()) return;
   FStream.WriteBuffer(FBuffer.data(), int64_t(FBuffer.size()));
   FWritten += int64_t(FBuffer.size());
+  FBuffer.clear();
+}
+
+void TRLPDFEmitter::BeginDeflate() {
+  Flush();
+  auto deflater = std::make_unique<z_stream_s>();
+  if (deflateInit(deflater.get(), EmitterDeflateLevel) != Z_OK)
+    throw EWriteError(rtltext::WriteError);
+  FDeflate = std::move(deflater);
+}
+
+void TRLPDFEmitter::EndDeflate() {
+  Deflate(Z_FINISH);
+  deflateEnd(FDeflate.get());
+  FDeflate.reset();
+}
+
+// The buffer holds plain bytes while deflating; they leave it compressed.
+void TRLPDFEmitter::Deflate(int flush) {
+  z_stream_s& z = *FDeflate;
+  z.next_in = reinterpret_cast<Bytef*>(FBuffer.data());
+  z.avail_in = uInt(FBuffer.size());
+  FDeflated.resize(deflateBound(&z, uLong(FBuffer.size())) + 64);
+  for (;;) {
+    z.next_out = reinterpret_cast<Bytef*>(FDeflated.data());
+    z.avail_out = uInt(FDeflated.size());
+    const int result = deflate(&z, flush);
+    const size_t produced = FDeflated.size() - z.avail_out;
+    if (result == Z_STREAM_ERROR || (result == Z_BUF_ERROR && produced == 0))
+      throw EWriteError(rtltext::WriteError);
+    FStream.WriteBuffer(FDeflated.data(), int64_t(produced));
+    FWritten += int64_t(produced);
+    if (result == Z_STREAM_END) break;
+    if (flush == Z_NO_FLUSH && z.avail_in == 0 && z.avail_out != 0) break;
+  }
   FBuffer.clear();
 }
 

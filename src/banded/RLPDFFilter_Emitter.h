@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 class TStream;
+struct z_stream_s;
 
 namespace rlpdf {
 
@@ -28,10 +30,13 @@ void AppendDate(std::string& out, double dateTime);
 
 // Writes to a stream through a buffer and counts every byte: Position is the offset the next
 // byte will have in the stream (which must start empty). Lines end in CR LF. Write errors of
-// the stream propagate from the call that flushes.
+// the stream propagate from the call that flushes. Between BeginDeflate and EndDeflate what is
+// written reaches the stream deflated (a stream's data under /FlateDecode); Position is only
+// meaningful outside that span.
 class TRLPDFEmitter {
 public:
   explicit TRLPDFEmitter(TStream& stream);
+  ~TRLPDFEmitter();
   TRLPDFEmitter(const TRLPDFEmitter&) = delete;
   TRLPDFEmitter& operator=(const TRLPDFEmitter&) = delete;
 
@@ -61,17 +66,28 @@ public:
     AppendName(FBuffer, name);
     return *this;
   }
+  // Two upper-case hexadecimal digits.
+  TRLPDFEmitter& Hex(uint8_t value);
   // Direct access for bulk writers (image data); call MaybeFlush after appending.
   std::string& Buffer() { return FBuffer; }
   // Writes the buffer out once it holds enough to make a write worthwhile.
   void MaybeFlush();
   // Writes out everything buffered.
   void Flush();
+  // Starts a deflated span. A failure of the compressor raises EWriteError, like a failed
+  // write.
+  void BeginDeflate();
+  // Ends the span: the rest is compressed and written out.
+  void EndDeflate();
 
 private:
+  void Deflate(int flush);
+
   TStream& FStream;
   std::string FBuffer;
   int64_t FWritten = 0;
+  std::unique_ptr<z_stream_s> FDeflate;
+  std::string FDeflated;
 };
 
 }  // namespace rlpdf

@@ -4,6 +4,7 @@
 // loads or substitutes them by name.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "banded/RLConsts.h"
 #include "banded/RLPDFFilter_Document.h"
@@ -51,6 +52,11 @@ std::string PdfStyleSuffix(uint8_t style) {
   return suffix;
 }
 
+char16_t PdfShownChar(std::string_view fontName, int code) {
+  const char16_t ch = AnsiCharToWide(static_cast<unsigned char>(code));
+  return MapSymbolText(fontName, std::u16string_view(&ch, 1))[0];
+}
+
 TRLMetaFontDescriptor PdfDescriptor(const TTextMetric& tm, const TOutlineTextMetric& otm) {
   TRLMetaFontDescriptor d;
   d.Flags = PdfNonSymbolicFlags;
@@ -68,7 +74,8 @@ TRLMetaFontDescriptor PdfDescriptor(const TTextMetric& tm, const TOutlineTextMet
 
 }  // namespace
 
-// Character codes are single-byte ANSI, so the font's range is cut to 0..255 and each code is
+// Character codes are single-byte ANSI (a symbol font's codes stand for the characters that
+// MapSymbolText gives), so the font's range is cut to 0..255 and each code is
 // measured as the character it stands for in that code page.
 TRLMetaFontMetrics GetFontMetrics(std::string_view name, uint8_t style) {
   const TFontStyles styles = TFontStyles::FromBits(style);
@@ -84,7 +91,7 @@ TRLMetaFontMetrics GetFontMetrics(std::string_view name, uint8_t style) {
   metrics.FirstChar = std::clamp(tm.FirstChar, 0, 255);
   metrics.LastChar = std::clamp(tm.LastChar, metrics.FirstChar, 255);
   for (int code = metrics.FirstChar; code <= metrics.LastChar; ++code)
-    metrics.Widths[size_t(code)] = font.CharWidth(AnsiCharToWide(static_cast<unsigned char>(code)));
+    metrics.Widths[size_t(code)] = font.CharWidth(PdfShownChar(name, code));
   metrics.Descriptor = PdfDescriptor(tm, font.OutlineTextMetrics());
   return metrics;
 }
@@ -108,17 +115,26 @@ void TRLPDFDocument::WriteFonts(TRLPDFFilterFontEncoding encoding, bool forceASC
 void TRLPDFDocument::WriteFont(int index, const TRLPDFFilterFont& font,
                                TRLPDFFilterFontEncoding encoding, bool forceASCII) {
   std::string baseFont = PdfWithoutBlanks(font.Name);
-  if (const char* standard = PdfStandardFontName(baseFont)) {
+  const char* standard = IsSymbolFamily(font.Name) ? nullptr : PdfStandardFontName(baseFont);
+  if (standard) {
     BeginObject(font.ObjectNumber);
     WriteType1Font(index, standard, forceASCII);
     WriteEncoding(encoding);
     return;
   }
   const TRLMetaFontMetrics metrics = GetFontMetrics(font.Name, font.Style);
+  // A symbol font Linux lacks (even the standard Symbol, which readers map by their own
+  // encoding) is named as the font that draws its characters, and its codes are given the
+  // names of those characters, so that a reader shows the same pictographs.
+  const bool symbol = IsSymbolFamily(font.Name);
+  if (symbol) baseFont = PdfWithoutBlanks(MapFontFamily(font.Name));
   baseFont += PdfStyleSuffix(font.Style);
   BeginObject(font.ObjectNumber);
   const int descriptor = WriteTrueTypeFont(index, baseFont, metrics);
-  WriteEncoding(encoding);
+  if (symbol)
+    WriteSymbolEncoding(font.Name, encoding);
+  else
+    WriteEncoding(encoding);
   WriteFontDescriptor(descriptor, baseFont, metrics.Descriptor);
 }
 
@@ -153,6 +169,25 @@ void TRLPDFDocument::WriteEncoding(TRLPDFFilterFontEncoding encoding) {
   if (encoding == feMacRomanEncoding) FOut->Text("/Encoding/MacRomanEncoding");
   if (encoding == feWinAnsiEncoding) FOut->Text("/Encoding/WinAnsiEncoding");
   FOut->Line();
+  EndObject();
+}
+
+// Ends the font dictionary. Every code the symbol font draws as another character is named
+// "uni" + its four hexadecimal digits.
+void TRLPDFDocument::WriteSymbolEncoding(std::string_view fontName,
+                                         TRLPDFFilterFontEncoding encoding) {
+  FOut->Text("/Encoding <</Type/Encoding");
+  if (encoding == feMacRomanEncoding) FOut->Text("/BaseEncoding/MacRomanEncoding");
+  if (encoding == feWinAnsiEncoding) FOut->Text("/BaseEncoding/WinAnsiEncoding");
+  FOut->Line("/Differences [");
+  char name[16];
+  for (int code = 32; code <= 255; ++code) {
+    const char16_t shown = PdfShownChar(fontName, code);
+    if (shown == AnsiCharToWide(static_cast<unsigned char>(code))) continue;
+    std::snprintf(name, sizeof name, "/uni%04X", unsigned(shown));
+    FOut->Int(code).Line(name);
+  }
+  FOut->Line("]>>");
   EndObject();
 }
 

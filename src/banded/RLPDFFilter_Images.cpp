@@ -1,7 +1,10 @@
 // The images of a PDF document: each distinct picture (by the CRC-32 of its stored data) is
-// written once, before the first page that shows it, as an uncompressed RGB XObject in
-// hexadecimal. No compression and no transparency: a picture's transparent parts are drawn
-// onto white first.
+// written once, before the first page that shows it, deflated in the smallest exact form its
+// colours allow: 1-bit grey for black and white, a colour table of 2, 4, 16 or 256 entries for
+// few colours, 8-bit grey or RGB otherwise. Nothing is lost and nothing is transparent: a
+// picture's transparent parts are drawn onto white first.
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "banded/RLMetaFile.h"
@@ -11,21 +14,88 @@
 
 namespace {
 
-// Lines of 84 digits (14 pixels) running across image rows.
-constexpr int PdfImageLineDigits = 80;
+using rlpdf_detail::TPdfImageForm;
 
-// Two upper-case hexadecimal digits for every byte value.
-struct TPdfHexTable {
-  char Digits[256][2];
-  constexpr TPdfHexTable() : Digits{} {
-    constexpr char hex[] = "0123456789ABCDEF";
-    for (int i = 0; i < 256; ++i) {
-      Digits[i][0] = hex[i >> 4];
-      Digits[i][1] = hex[i & 15];
-    }
+constexpr uint32_t PdfBlack = 0x000000;
+constexpr uint32_t PdfWhite = 0xFFFFFF;
+constexpr size_t PdfMaxPaletteColors = 256;
+
+// The distinct colours of a picture (0xRRGGBB), up to one more than a colour table holds, and
+// each one's index once the table is sorted. Open addressing over a table four times larger
+// than the colours it may take keeps the per-pixel cost at one multiplication.
+class TPdfColorSet {
+public:
+  // False once the picture has more colours than a table takes.
+  bool Add(uint32_t color) {
+    if (color == FLast) return true;
+    FLast = color;
+    TSlot& slot = Find(color);
+    if (slot.Used) return true;
+    if (FColors.size() == PdfMaxPaletteColors) return false;
+    slot = {color, 0, true};
+    FColors.push_back(color);
+    return true;
   }
+  // Sorts the colours, so equal pictures get equal tables, and numbers them.
+  const std::vector<uint32_t>& Sorted() {
+    std::sort(FColors.begin(), FColors.end());
+    for (size_t i = 0; i < FColors.size(); ++i) Find(FColors[i]).Index = uint8_t(i);
+    return FColors;
+  }
+  uint8_t IndexOf(uint32_t color) { return Find(color).Index; }
+
+private:
+  struct TSlot {
+    uint32_t Color = 0;
+    uint8_t Index = 0;
+    bool Used = false;
+  };
+  static constexpr size_t SlotCount = 4 * PdfMaxPaletteColors;
+
+  TSlot& Find(uint32_t color) {
+    size_t at = (color * 0x9E3779B1u) >> 22;
+    while (FSlots[at].Used && FSlots[at].Color != color) at = (at + 1) % SlotCount;
+    return FSlots[at];
+  }
+
+  std::vector<TSlot> FSlots = std::vector<TSlot>(SlotCount);
+  std::vector<uint32_t> FColors;
+  uint32_t FLast = 0xFFFFFFFF;
 };
-constexpr TPdfHexTable PdfHex;
+
+bool IsGray(uint32_t color) {
+  return (color >> 16 & 255) == (color & 255) && (color >> 8 & 255) == (color & 255);
+}
+
+int PaletteBits(size_t colors) { return colors <= 2 ? 1 : colors <= 4 ? 2 : colors <= 16 ? 4 : 8; }
+
+// Black and white alone is plain 1-bit grey; a grey picture of more than 16 levels is plain
+// 8-bit grey, as small as a table and without one.
+TPdfImageForm PdfFormOf(const TPixelImage& pixels, TPdfColorSet& colors) {
+  for (uint32_t pixel : pixels.Pixels)
+    if (!colors.Add(pixel & 0xFFFFFF)) return TPdfImageForm{};
+  const std::vector<uint32_t>& palette = colors.Sorted();
+  TPdfImageForm form;
+  form.Gray = std::all_of(palette.begin(), palette.end(), IsGray);
+  if (std::all_of(palette.begin(), palette.end(),
+                  [](uint32_t c) { return c == PdfBlack || c == PdfWhite; })) {
+    form.Bits = 1;
+    return form;
+  }
+  form.Bits = PaletteBits(palette.size());
+  if (!(form.Gray && form.Bits == 8)) form.Palette = palette;
+  return form;
+}
+
+// The colours of a 1-bit bitmap's two indexes; an index beyond a short table reads as black.
+std::vector<uint32_t> TwoColorPalette(const TBitmap& bitmap) {
+  std::vector<uint32_t> palette;
+  for (TColor color : bitmap.Palette()) palette.push_back(uint32_t(ColorToRGB(color)));
+  palette.resize(2, 0);
+  // TColor keeps red in the low byte.
+  for (uint32_t& c : palette) c = (c & 255) << 16 | (c & 0xFF00) | (c >> 16 & 255);
+  return palette;
+}
 
 // The pixels as the picture looks on a new white bitmap of its size.
 TPixelImage PdfPicturePixels(const TGraphic& picture) {
@@ -33,6 +103,52 @@ TPixelImage PdfPicturePixels(const TGraphic& picture) {
   std::unique_ptr<TBitmap> canvasBitmap = NewBitmap(picture.Width(), picture.Height());
   picture.Draw(canvasBitmap->Canvas(), TRect{0, 0, picture.Width(), picture.Height()});
   return canvasBitmap->ToImage();
+}
+
+// Rows from top to bottom; samples narrower than a byte are packed from its high bit, and each
+// row starts on a byte.
+void WriteImageRows(rlpdf::TRLPDFEmitter& emitter, const TPixelImage& pixels,
+                    const TPdfImageForm& form, TPdfColorSet& colors) {
+  std::string& out = emitter.Buffer();
+  for (int y = 0; y < pixels.Height; ++y) {
+    const uint32_t* row = pixels.Row(y);
+    if (form.Bits == 8 && form.Palette.empty()) {
+      for (int x = 0; x < pixels.Width; ++x) {
+        if (!form.Gray) out += char(row[x] >> 16), out += char(row[x] >> 8);
+        out += char(row[x]);
+      }
+    } else {
+      unsigned byte = 0;
+      int filled = 0;
+      for (int x = 0; x < pixels.Width; ++x) {
+        const uint32_t color = row[x] & 0xFFFFFF;
+        const unsigned sample = form.Palette.empty() ? color == PdfWhite : colors.IndexOf(color);
+        byte = byte << form.Bits | sample;
+        filled += form.Bits;
+        if (filled < 8) continue;
+        out += char(byte);
+        byte = 0;
+        filled = 0;
+      }
+      if (filled > 0) out += char(byte << (8 - filled));
+    }
+    emitter.MaybeFlush();
+  }
+}
+
+void WriteBitmapRows(rlpdf::TRLPDFEmitter& emitter, const TBitmap& bitmap, bool inverted) {
+  std::string& out = emitter.Buffer();
+  const size_t bytes = (size_t(bitmap.Width()) + 7) / 8;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const auto* row = reinterpret_cast<const char*>(bitmap.ScanLine(y));
+    const size_t at = out.size();
+    out.append(row, bytes);
+    if (inverted)
+      for (size_t i = at; i < out.size(); ++i) out[i] = char(~out[i]);
+    // The bits past the last pixel are whatever the bitmap held; equal pictures give equal data.
+    if (const int rest = bitmap.Width() % 8) out.back() = char(out.back() & (0xFF00 >> rest));
+    emitter.MaybeFlush();
+  }
 }
 
 }  // namespace
@@ -53,41 +169,58 @@ void TRLPDFDocument::WriteImages(TRLGraphicSurface& page) {
     const std::unique_ptr<TGraphic> picture = DataToGraphic(image.Data);
     image.Tag = 0;
     if (!picture || picture->Empty()) continue;
-    image.Tag = WriteImage(PdfPicturePixels(*picture));
+    image.Tag = WriteImage(*picture);
     FImageByCRC.emplace(crc, image.Tag);
   }
 }
 
-int TRLPDFDocument::WriteImage(const TPixelImage& pixels) {
+// A 1-bit bitmap (a barcode) goes out row by row as it is stored; any other picture through
+// its pixels.
+int TRLPDFDocument::WriteImage(const TGraphic& picture) {
+  const auto* bitmap = dynamic_cast<const TBitmap*>(&picture);
+  if (bitmap && bitmap->PixelFormat() == pf1bit) {
+    const std::vector<uint32_t> palette = TwoColorPalette(*bitmap);
+    const bool gray = palette == std::vector<uint32_t>{PdfBlack, PdfWhite};
+    const bool inverted = palette == std::vector<uint32_t>{PdfWhite, PdfBlack};
+    TPdfImageForm form{gray || inverted ? std::vector<uint32_t>{} : palette, gray || inverted, 1};
+    return WriteImageObject(bitmap->Width(), bitmap->Height(), form,
+                            [&] { WriteBitmapRows(*FOut, *bitmap, inverted); });
+  }
+  const TPixelImage pixels = PdfPicturePixels(picture);
+  TPdfColorSet colors;
+  const TPdfImageForm form = PdfFormOf(pixels, colors);
+  return WriteImageObject(pixels.Width, pixels.Height, form,
+                          [&] { WriteImageRows(*FOut, pixels, form, colors); });
+}
+
+int TRLPDFDocument::WriteImageObject(int width, int height, const TPdfImageForm& form,
+                                     const std::function<void()>& writeRows) {
   const int length = NewObjectNumber();
   const int number = NewObjectNumber();
   FImageObjects.push_back(number);
   BeginObject(number);
   FOut->Line("/Type/XObject").Line("/Subtype/Image");
-  FOut->Text("/Width ").Int(pixels.Width).Line().Text("/Height ").Int(pixels.Height).Line();
-  FOut->Line("/ColorSpace/DeviceRGB").Line("/BitsPerComponent 8");
-  FOut->Text("/Length ").Ref(length).Line().Line("/Filter [/ASCIIHexDecode]");
+  FOut->Text("/Width ").Int(width).Line().Text("/Height ").Int(height).Line();
+  const char* space = form.Gray ? "/DeviceGray" : "/DeviceRGB";
+  if (form.Palette.empty()) {
+    FOut->Text("/ColorSpace").Line(space);
+  } else {
+    FOut->Text("/ColorSpace [/Indexed").Text(space).Text(" ");
+    FOut->Int(int64_t(form.Palette.size()) - 1).Text(" <");
+    for (uint32_t color : form.Palette) {
+      if (!form.Gray) FOut->Hex(uint8_t(color >> 16)).Hex(uint8_t(color >> 8));
+      FOut->Hex(uint8_t(color));
+    }
+    FOut->Line(">]");
+  }
+  FOut->Text("/BitsPerComponent ").Int(form.Bits).Line();
+  FOut->Text("/Length ").Ref(length).Line().Line("/Filter /FlateDecode");
   const int64_t start = BeginStream();
-  WriteImageData(pixels);
+  FOut->BeginDeflate();
+  writeRows();
+  FOut->EndDeflate();
   WriteLength(length, EndStream() - start);
   return int(FImageObjects.size());
-}
-
-// The line count is not reset at the end of a row; ">" ends the data on the last line.
-void TRLPDFDocument::WriteImageData(const TPixelImage& pixels) {
-  std::string& out = FOut->Buffer();
-  int digits = 0;
-  for (uint32_t pixel : pixels.Pixels) {
-    out.append(PdfHex.Digits[(pixel >> 16) & 255], 2);
-    out.append(PdfHex.Digits[(pixel >> 8) & 255], 2);
-    out.append(PdfHex.Digits[pixel & 255], 2);
-    digits += 6;
-    if (digits < PdfImageLineDigits) continue;
-    out.append("\r\n");
-    digits = 0;
-    FOut->MaybeFlush();
-  }
-  FOut->Line(">");
 }
 
 }  // namespace rlpdf_detail

@@ -393,11 +393,28 @@ void TRLPreview::SetMultiplePages(bool on) {
   Relayout();
 }
 
+// The fit modes give the whole percent at which the pages with their frames and shadows fit the
+// room inside the control's frame, rounded down so that no scroll bar is needed along the fitted
+// side; fitting the width leaves room for the vertical bar a taller page brings.
+TSize TRLPreview::PageRoom(bool verticalBar) const {
+  const QRect room = FWidget->contentsRect();
+  const int bar = verticalBar ? FWidget->verticalScrollBar()->sizeHint().width() : 0;
+  return TSize{room.width() - bar, room.height()};
+}
+
+double TRLPreview::FitZoom(int room, int count, int pixels) const {
+  using rlpreview_detail::ShadowBand, rlpreview_detail::ZoomedExtent;
+  double zoom = std::floor((room - count * double(ShadowBand)) * 100 / count / pixels);
+  // Extents are rounded, so the next percent may still fit.
+  while (count * int64_t(ZoomedExtent(pixels, zoom + 1) + ShadowBand) <= room) ++zoom;
+  return zoom;
+}
+
 void TRLPreview::ZoomFitWidth() {
   SetMultiplePages(false);
   if (!FPages) return SetZoom(100);
   const int pw = FPages->OrientedWidthPixels();
-  if (pw > 0) SetZoom(double(Round((FWidget->width() * 100.0 - 700) / pw)));
+  if (pw > 0) SetZoom(FitZoom(PageRoom(true).cx, 1, pw));
 }
 
 void TRLPreview::ZoomFitPage() {
@@ -406,8 +423,8 @@ void TRLPreview::ZoomFitPage() {
   const int pw = FPages->OrientedWidthPixels();
   const int ph = FPages->OrientedHeightPixels();
   if (pw <= 0 || ph <= 0) return;
-  SetZoom(double(std::min(Round((FWidget->width() * 100.0 - 700) / pw),
-                          Round((FWidget->height() * 100.0 - 700) / ph))));
+  const TSize room = PageRoom(false);
+  SetZoom(std::min(FitZoom(room.cx, 1, pw), FitZoom(room.cy, 1, ph)));
 }
 
 void TRLPreview::ZoomFitMultiple() {
@@ -416,8 +433,8 @@ void TRLPreview::ZoomFitMultiple() {
   const int pw = FPages->OrientedWidthPixels();
   const int ph = FPages->OrientedHeightPixels();
   if (pw <= 0 || ph <= 0) return;
-  SetZoom(double(std::min(Round((FWidget->width() - 7.0) / FBoxCount * 100 / pw),
-                          Round((FWidget->height() * 100.0 - 700) / ph))));
+  const TSize room = PageRoom(false);
+  SetZoom(std::min(FitZoom(room.cx, FBoxCount, pw), FitZoom(room.cy, 1, ph)));
 }
 
 void TRLPreview::SetEditMode(bool on) {

@@ -162,6 +162,8 @@ private:
   friend class rlpreview_detail::TRLPreviewBoxWidget;
 
   TSize BoxSize(const TRLPreviewBox& box) const;
+  TSize PageRoom(bool verticalBar) const;
+  double FitZoom(int room, int count, int pixels) const;
   void Relayout();
   void LayOutOnce();
   void PlaceBoxes();

@@ -373,7 +373,6 @@ void TRLPreviewForm::EnableButtons() {
     SpeedButtonSend->setEnabled(buttons.Contains(pbSend) && bool(setup->OnSend));
     SpeedButtonEdit->setEnabled(!setup->EditOptions().Empty());
   }
-  SpeedButtonSetup->setEnabled(RLPrinter().CanSetup());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -441,7 +440,7 @@ void TRLPreviewForm::ViewsClick() {
 void TRLPreviewForm::EditClick() { ActiveView().SetEditMode(SpeedButtonEdit->isChecked()); }
 
 void TRLPreviewForm::PageSetupClick() {
-  TRLPageSetupConfig dialog;
+  TRLPageSetupConfig dialog(FWindow.get());
   dialog.Execute();
 }
 

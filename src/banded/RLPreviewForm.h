@@ -148,9 +148,10 @@ inline constexpr int Up = 4;
 // A modeless dialog asking for a text to find and the direction; it finds nothing itself.
 class TfrmRLFindDialog {
 public:
-  // Builds the hidden dialog, without owner. Raises Exception "A window cannot be shown without
-  // a display" when no window can be made.
-  TfrmRLFindDialog();
+  // Builds the hidden dialog owned by owner's window (see DialogOwner), which it stays
+  // above. Raises Exception "A window cannot be shown without a display" when no window can be
+  // made.
+  explicit TfrmRLFindDialog(QWidget* owner = nullptr);
   ~TfrmRLFindDialog();
   TfrmRLFindDialog(const TfrmRLFindDialog&) = delete;
   TfrmRLFindDialog& operator=(const TfrmRLFindDialog&) = delete;

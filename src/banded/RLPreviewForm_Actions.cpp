@@ -114,7 +114,7 @@ bool TRLPreviewForm::RunSetup() {
   TRLGraphicStorage* store = ActiveView().Pages();
   TRLPrintParams& params =
       rlpreviewactions_detail::PrintParamsFor(store, store ? store->PageCount() : 0);
-  TRLPrintDialog dialog;
+  TRLPrintDialog dialog(FWindow.get());
   if (!dialog.Execute()) return false;
   TRLCustomPrintFilter* filter = params.Filter();
   if (!filter) {
@@ -147,7 +147,7 @@ bool TRLPreviewForm::RunSave() {
   params.Reset();
   params.SetMaxPage(store ? store->PageCount() : 0);
   params.SetFileName(ProposedFileName());
-  TRLSaveDialog dialog;
+  TRLSaveDialog dialog(FWindow.get());
   if (!dialog.Execute()) return false;
   if (TRLCustomSaveFilter* filter = params.Filter()) {
     filter->SetPages(store);
@@ -173,7 +173,7 @@ void TRLPreviewForm::SendClick() {
 
 void TRLPreviewForm::SearchClick() {
   if (!FFindDialog) {
-    FFindDialog = std::make_unique<TfrmRLFindDialog>();
+    FFindDialog = std::make_unique<TfrmRLFindDialog>(FWindow.get());
     FFindDialog->OnFind = [this](std::string_view text, int options, bool& found) {
       FindDialogFind(text, options, found);
     };

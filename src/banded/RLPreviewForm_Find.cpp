@@ -22,9 +22,9 @@ namespace rlfinddialog_detail {
 
 class TRLFindWindow : public QDialog {
 public:
-  TRLFindWindow()
-      : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {}
+  explicit TRLFindWindow(QWidget* owner)
+      : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {}
 
 protected:
   void changeEvent(QEvent* event) override {
@@ -42,9 +42,9 @@ public:
 
 }  // namespace rlfinddialog_detail
 
-TfrmRLFindDialog::TfrmRLFindDialog() {
+TfrmRLFindDialog::TfrmRLFindDialog(QWidget* owner) {
   if (!RLWindowsAvailable()) throw Exception(rlfeedbacktext::NoDisplay);
-  FWindow = std::make_unique<rlfinddialog_detail::TRLFindWindow>();
+  FWindow = std::make_unique<rlfinddialog_detail::TRLFindWindow>(DialogOwner(owner));
   FWindow->setObjectName("frmRLFindDialog");
   FWindow->setWindowTitle(AnsiToQString(RLMessages().MsgFind));
   rlwidgets::SetWindowFont(FWindow.get());

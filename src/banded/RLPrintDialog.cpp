@@ -1,11 +1,13 @@
-// The print parameters and the print dialog, built in code on Qt widgets at the pixel positions
-// the library's forms always had. The dialog applies its controls before it closes, so that a
+// The print parameters and the print dialog, built in code on Qt widgets in layouts that size
+// every box from the text it holds. The dialog applies its controls before it closes, so that a
 // page range it cannot use keeps it open with a message instead of printing nothing.
 #include "banded/RLPrintDialog.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include "banded/RLFilters.h"
 #include "banded/RLPrinters.h"
 #include "banded/RLWidgets.h"
+#include "platform/gui/PrinterOptionsDialog.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
@@ -123,96 +126,110 @@ void TRLPrintDialogSetup::SetFilter(TRLCustomPrintFilter* value) { PrintParams()
 // ---------------------------------------------------------------------------------------------
 // The dialog
 
-TRLPrintDialog::TRLPrintDialog()
-    : FWindow(rlwidgets::NewDialogWindow([this] { AcceptClick(false); }, RLMessages().MsgPrint, 430,
-                                         267)) {
+TRLPrintDialog::TRLPrintDialog(QWidget* owner)
+    : FWindow(rlwidgets::NewDialogWindow([this] { AcceptClick(false); }, RLMessages().MsgPrint,
+                                         owner)) {
   FWindow->setObjectName("RLPrintDialog");
-  CreatePrinterGroup();
-  CreatePagesGroup();
-  CreateCopiesGroup();
-  CreateButtons();
+  auto* layout = static_cast<QVBoxLayout*>(FWindow->layout());
+  layout->addWidget(CreatePrinterGroup());
+  auto* row = new QHBoxLayout;
+  row->addWidget(CreatePagesGroup());
+  row->addWidget(CreateCopiesGroup());
+  layout->addLayout(row);
+  layout->addLayout(CreateButtons());
 }
 
 TRLPrintDialog::~TRLPrintDialog() = default;
 
-void TRLPrintDialog::CreatePrinterGroup() {
+QGroupBox* TRLPrintDialog::CreatePrinterGroup() {
   using namespace rlwidgets;
   using rlprintdialog_detail::Connect;
   const TRLMessageTable& m = RLMessages();
-  auto* group = Placed(new QGroupBox(Text(" " + m.MsgPrinter + " "), FWindow.get()),
-                       "GroupBoxPrinter", 8, 4, 413, 113);
-  auto* nameLabel =
-      Placed(new QLabel(Text("&" + m.MsgName + ":"), group), "LabelPrinterName", 12, 24, 31, 13);
-  ComboBoxPrinterNames = Placed(new QComboBox(group), "ComboBoxPrinterNames", 68, 20, 329, 21);
+  auto* group =
+      Named(new QGroupBox(Text(" " + m.MsgPrinter + " "), FWindow.get()), "GroupBoxPrinter");
+  auto* grid = new QGridLayout(group);
+  auto* nameLabel = Named(new QLabel(Text("&" + m.MsgName + ":"), group), "LabelPrinterName");
+  ComboBoxPrinterNames = Named(new QComboBox(group), "ComboBoxPrinterNames");
+  ComboBoxPrinterNames->setMinimumContentsLength(32);
   nameLabel->setBuddy(ComboBoxPrinterNames);
-  Placed(new QLabel(Text(m.MsgUseFilter), group), "LabelFilterName", 12, 48, 47, 13);
-  ComboBoxFilters = Placed(new QComboBox(group), "ComboBoxFilters", 68, 44, 177, 21);
-  ButtonOptions =
-      Placed(new QPushButton(Text(m.MsgOptions), group), "ButtonOptions", 248, 44, 61, 21);
-  CheckBoxPrintToFile =
-      Placed(new QCheckBox(Text(m.MsgPrintToFile), group), "CheckBoxPrintToFile", 12, 68, 325, 17);
-  CheckBoxBackgroundMode = Placed(new QCheckBox(Text(m.MsgPrintInBackground), group),
-                                  "CheckBoxBackgroundMode", 12, 88, 325, 17);
+  SpeedButtonSetup = Named(new QPushButton(Text(m.MsgProperties), group), "SpeedButtonSetup");
+  auto* filterLabel = Named(new QLabel(Text(m.MsgUseFilter), group), "LabelFilterName");
+  ComboBoxFilters = Named(new QComboBox(group), "ComboBoxFilters");
+  ButtonOptions = Named(new QPushButton(Text(m.MsgOptions), group), "ButtonOptions");
+  CheckBoxPrintToFile = Named(new QCheckBox(Text(m.MsgPrintToFile), group), "CheckBoxPrintToFile");
+  CheckBoxBackgroundMode =
+      Named(new QCheckBox(Text(m.MsgPrintInBackground), group), "CheckBoxBackgroundMode");
+  grid->addWidget(nameLabel, 0, 0);
+  grid->addWidget(ComboBoxPrinterNames, 0, 1, 1, 2);
+  grid->addWidget(SpeedButtonSetup, 0, 3);
+  grid->addWidget(filterLabel, 1, 0);
+  grid->addWidget(ComboBoxFilters, 1, 1);
+  grid->addWidget(ButtonOptions, 1, 2);
+  grid->addWidget(CheckBoxPrintToFile, 2, 0, 1, 4);
+  grid->addWidget(CheckBoxBackgroundMode, 3, 0, 1, 4);
+  grid->setColumnStretch(1, 1);
   QObject::connect(ComboBoxFilters, &QComboBox::currentIndexChanged,
                    [this] { UpdateOptionsButton(); });
   Connect(ButtonOptions, [this] {
     if (TRLCustomPrintFilter* filter = SelectedFilter()) filter->ShowOptionsDialog();
   });
+  Connect(SpeedButtonSetup, [this] {
+    ApplyControls();
+    RLPrinter().ShowDriverSetup(FWindow.get());
+  });
+  QObject::connect(ComboBoxPrinterNames, &QComboBox::currentIndexChanged,
+                   [this](int item) { SpeedButtonSetup->setEnabled(OffersOptions(item)); });
+  return group;
 }
 
-void TRLPrintDialog::CreatePagesGroup() {
+QGroupBox* TRLPrintDialog::CreatePagesGroup() {
   using namespace rlwidgets;
   const TRLMessageTable& m = RLMessages();
-  auto* group = Placed(new QGroupBox(Text(" " + m.MsgPageRange + " "), FWindow.get()),
-                       "GroupBoxPages", 8, 120, 217, 101);
-  RadioButtonPagesAll =
-      Placed(new QRadioButton(Text(m.MsgRangeAll), group), "RadioButtonPagesAll", 12, 24, 113, 17);
+  auto* group =
+      Named(new QGroupBox(Text(" " + m.MsgPageRange + " "), FWindow.get()), "GroupBoxPages");
+  RadioButtonPagesAll = Named(new QRadioButton(Text(m.MsgRangeAll), group), "RadioButtonPagesAll");
   RadioButtonPagesAll->setChecked(true);
-  RadioButtonPagesInterval = Placed(new QRadioButton(Text(m.MsgRangePages), group),
-                                    "RadioButtonPagesInterval", 12, 48, 61, 17);
-  Placed(new QLabel(Text(m.MsgRangeFrom), group), "LabelFromPage", 72, 49, 15, 13);
-  EditFromPage = Placed(new QLineEdit(QString("1"), group), "EditFromPage", 92, 44, 41, 21);
-  auto* toLabel =
-      Placed(new QLabel(Text("&" + m.MsgRangeTo), group), "LabelToPage", 140, 49, 18, 13);
-  EditToPage = Placed(new QLineEdit(group), "EditToPage", 164, 44, 41, 21);
+  RadioButtonPagesInterval =
+      Named(new QRadioButton(Text(m.MsgRangePages), group), "RadioButtonPagesInterval");
+  auto* fromLabel = Named(new QLabel(Text(m.MsgRangeFrom), group), "LabelFromPage");
+  EditFromPage = ForDigits(Named(new QLineEdit(QString("1"), group), "EditFromPage"), 5);
+  auto* toLabel = Named(new QLabel(Text("&" + m.MsgRangeTo), group), "LabelToPage");
+  EditToPage = ForDigits(Named(new QLineEdit(group), "EditToPage"), 5);
   toLabel->setBuddy(EditToPage);
-  RadioButtonPagesSelect = Placed(new QRadioButton(Text(m.MsgRangeSelection), group),
-                                  "RadioButtonPagesSelect", 12, 72, 73, 17);
+  RadioButtonPagesSelect =
+      Named(new QRadioButton(Text(m.MsgRangeSelection), group), "RadioButtonPagesSelect");
+  LayOutPageRange(group, PageRangeBoxesOf(*this), fromLabel, toLabel);
   LinkPageBoxes(PageRangeBoxesOf(*this));
+  return group;
 }
 
-void TRLPrintDialog::CreateCopiesGroup() {
+QGroupBox* TRLPrintDialog::CreateCopiesGroup() {
   using namespace rlwidgets;
   const TRLMessageTable& m = RLMessages();
-  auto* group = Placed(new QGroupBox(Text(" " + m.MsgCopies + " "), FWindow.get()),
-                       "GroupBoxCopies", 236, 120, 185, 101);
-  auto* label =
-      Placed(new QLabel(Text(m.MsgNumberOfCopies + ":"), group), "LabelCopies", 12, 24, 89, 13);
-  EditCopies = Placed(new QLineEdit(QString("1"), group), "EditCopies", 108, 20, 49, 21);
+  auto* group =
+      Named(new QGroupBox(Text(" " + m.MsgCopies + " "), FWindow.get()), "GroupBoxCopies");
+  auto* row = new QHBoxLayout(group);
+  auto* label = Named(new QLabel(Text(m.MsgNumberOfCopies + ":"), group), "LabelCopies");
+  EditCopies = ForDigits(Named(new QLineEdit(QString("1"), group), "EditCopies"), 4);
   label->setBuddy(EditCopies);
+  row->addWidget(label);
+  row->addWidget(EditCopies);
+  row->addStretch();
+  return group;
 }
 
-void TRLPrintDialog::CreateButtons() {
+QHBoxLayout* TRLPrintDialog::CreateButtons() {
   using namespace rlwidgets;
   using rlprintdialog_detail::Connect;
   const TRLMessageTable& m = RLMessages();
   QDialog* window = FWindow.get();
-  SpeedButtonSetup =
-      Placed(new QPushButton(Text(m.MsgProperties), window), "SpeedButtonSetup", 325, 48, 80, 21);
-  SpeedButtonSetup->raise();
-  ButtonAplicar =
-      Placed(new QPushButton(Text(m.MsgApply), window), "ButtonAplicar", 180, 232, 75, 25);
-  ButtonImprimir =
-      Placed(new QPushButton(Text(m.MsgPrint), window), "ButtonImprimir", 260, 232, 75, 25);
-  ButtonCancel =
-      Placed(new QPushButton(Text(m.MsgCancel), window), "ButtonCancel", 340, 232, 75, 25);
-  Connect(SpeedButtonSetup, [this] {
-    ApplyControls();
-    RLPrinter().ShowDriverSetup();
-  });
+  ButtonAplicar = Named(new QPushButton(Text(m.MsgApply), window), "ButtonAplicar");
+  ButtonImprimir = Named(new QPushButton(Text(m.MsgPrint), window), "ButtonImprimir");
+  ButtonCancel = Named(new QPushButton(Text(m.MsgCancel), window), "ButtonCancel");
   Connect(ButtonAplicar, [this] { AcceptClick(false); });
   Connect(ButtonImprimir, [this] { AcceptClick(true); });
   QObject::connect(ButtonCancel, &QPushButton::clicked, window, &QDialog::reject);
+  return ButtonRow({ButtonAplicar, ButtonImprimir, ButtonCancel});
 }
 
 bool TRLPrintDialog::Execute() {
@@ -241,6 +258,17 @@ void TRLPrintDialog::FillPrinterList() {
     if (name == selected && selectedItem == 0) selectedItem = i;
   }
   ComboBoxPrinterNames->setCurrentIndex(count > 0 ? selectedItem : -1);
+  SpeedButtonSetup->setEnabled(OffersOptions(ComboBoxPrinterNames->currentIndex()));
+}
+
+// A printer the server no longer knows offers nothing.
+bool TRLPrintDialog::OffersOptions(int printerItem) const {
+  if (printerItem < 0) return false;
+  try {
+    return HasPrinterOptions(GetPrinterCapabilities(RLPrinter().PrinterNames(printerItem)));
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 // Filters without a display name are not offered; they can still be chosen in code.

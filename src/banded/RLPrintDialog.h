@@ -18,9 +18,13 @@
 class QCheckBox;
 class QComboBox;
 class QDialog;
+class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QWidget;
+class TEnumInfo;
 class TRLCustomPrintFilter;
 
 // rpoWarning has no effect; rpoprintdirect records that the dialog was closed with its print
@@ -122,9 +126,10 @@ public:
 // the dialog's two steps, callable without showing it; the widgets are owned by the dialog.
 class TRLPrintDialog {
 public:
-  // Builds the hidden dialog. Raises Exception "A window cannot be shown without a display"
-  // when no window can be made (RLWindowsAvailable).
-  TRLPrintDialog();
+  // Builds the hidden dialog, owned by owner (else by DialogOwner's choice), so that it stays
+  // above the window it was opened from. Raises Exception "A window cannot be shown without a
+  // display" when no window can be made (RLWindowsAvailable).
+  explicit TRLPrintDialog(QWidget* owner = nullptr);
   ~TRLPrintDialog();
   TRLPrintDialog(const TRLPrintDialog&) = delete;
   TRLPrintDialog& operator=(const TRLPrintDialog&) = delete;
@@ -160,10 +165,11 @@ public:
   QPushButton* ButtonCancel = nullptr;
 
 private:
-  void CreatePrinterGroup();
-  void CreatePagesGroup();
-  void CreateCopiesGroup();
-  void CreateButtons();
+  QGroupBox* CreatePrinterGroup();
+  QGroupBox* CreatePagesGroup();
+  QGroupBox* CreateCopiesGroup();
+  QHBoxLayout* CreateButtons();
+  bool OffersOptions(int printerItem) const;
   void FillPrinterList();
   void FillFilterList();
   void FillOtherControls();

@@ -9,6 +9,7 @@
 #include "banded/RLConsts.h"
 #include "banded/RLTypes.h"
 #include "banded/RLUtils.h"
+#include "platform/gui/PrinterOptionsDialog.h"
 #include "platform/rtl/Format.h"
 
 namespace rlprinters_detail {
@@ -68,7 +69,7 @@ std::string TRLPrinterWrapper::PrinterPorts(int index) {
 int TRLPrinterWrapper::PlatformIndex() {
   if (FIndex != -1) return FIndex;
   const std::vector<std::string>& list = Printers();
-  if (list.empty()) throw EPrinter(rlprintertext::NoDefaultPrinter);
+  if (list.empty()) throw EPrinter(RLMessages().MsgNoDefaultPrinter);
   std::string defaultName = GetDefaultPrinter();
   for (int i = 0; i < int(list.size()); ++i)
     if (PrinterNames(i) == defaultName) {
@@ -120,6 +121,20 @@ void TRLPrinterWrapper::SelectPrinterByIndex(int index) {
   FCaps = GetPrinterCapabilities(PrinterNames(index));
   FMode = FCaps.Defaults;
   FIndex = index;
+}
+
+bool TRLPrinterWrapper::CanSetup() {
+  try {
+    return ValidPrinter() && HasPrinterOptions(FCaps);
+  } catch (const EPrinter&) {
+    return false;
+  }
+}
+
+void TRLPrinterWrapper::ShowDriverSetup(QWidget* owner) {
+  if (!CanSetup()) return;
+  TPrinterOptionsDialog dialog(FCaps, owner);
+  dialog.Execute(FMode);
 }
 
 int TRLPrinterWrapper::Copies() {

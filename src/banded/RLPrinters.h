@@ -13,11 +13,11 @@
 
 #include "platform/printing/Printers.h"
 
+class QWidget;
 class TCanvas;
 
 // Texts of the printer wrapper, used exactly as they stand.
 namespace rlprintertext {
-inline constexpr const char* NoDefaultPrinter = "There is no default printer currently selected";
 inline constexpr const char* PrintingInProgress = "Printing in progress";
 inline constexpr const char* InvalidPaperSize = "Invalid paper size %s x %s mm";
 }  // namespace rlprintertext
@@ -54,7 +54,7 @@ public:
   std::string PrinterPorts(int index);
 
   // Makes sure a printer is selected: the user's or the server's default, else the first one.
-  // Raises EPrinter "There is no default printer currently selected" when there is no printer.
+  // Raises EPrinter with the message table's MsgNoDefaultPrinter when there is no printer.
   bool ValidPrinter();
   // The selected printer's index, after ValidPrinter.
   int PrinterIndex();
@@ -71,10 +71,11 @@ public:
   void SetCopies(int copies);
   // The next job's settings, as written into the selected printer's device mode.
   const TDeviceMode& DeviceMode() const { return FMode; }
-  // The printer's own properties can be edited; always true.
-  bool CanSetup() const { return true; }
-  // Printers here have no settings dialog of their own: their options live on the print server.
-  void ShowDriverSetup() {}
+  // The selected printer offers options to choose (HasPrinterOptions); false without a printer.
+  bool CanSetup();
+  // The selected printer's options dialog over its current settings, owned by owner (else the
+  // modal window in front); the choices go into the next job. Nothing without a printer.
+  void ShowDriverSetup(QWidget* owner = nullptr);
 
   const std::string& JobTitle() const { return FJobTitle; }
   void SetJobTitle(std::string_view title) { FJobTitle = title; }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "banded/RLConsts.h"
 #include "banded/RLMetaFile.h"
@@ -282,11 +283,16 @@ void TRLCustomControl::RemoveChild(TRLCustomControl* child) {
   FControls.erase(std::remove(FControls.begin(), FControls.end(), child), FControls.end());
 }
 
+// A component's index is a search of its owner's list: each child's is looked up once.
 std::vector<TRLCustomControl*> TRLCustomControl::ChildrenByComponentIndex() const {
-  std::vector<TRLCustomControl*> children = FControls;
-  std::stable_sort(children.begin(), children.end(), [](TRLCustomControl* a, TRLCustomControl* b) {
-    return a->ComponentIndex() < b->ComponentIndex();
-  });
+  std::vector<std::pair<int, TRLCustomControl*>> indexed;
+  indexed.reserve(FControls.size());
+  for (TRLCustomControl* child : FControls) indexed.emplace_back(child->ComponentIndex(), child);
+  std::stable_sort(indexed.begin(), indexed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<TRLCustomControl*> children;
+  children.reserve(indexed.size());
+  for (const auto& entry : indexed) children.push_back(entry.second);
   return children;
 }
 

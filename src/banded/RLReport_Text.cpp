@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "banded/RLMetaFile.h"
 #include "banded/RLMetaPlayback.h"
@@ -80,13 +81,37 @@ void AddAlignedLine(TRLGraphicSurface& surface, TRLTextMeasure& measure, const T
 TRLTextMeasure::TRLTextMeasure(const TFont& font)
     : TRLTextMeasure(rltext_detail::ScaledAt96(font)) {}
 
-TRLTextMeasure::TRLTextMeasure(const TScaledFont& font)
-    : FFont(font), FLineHeight(font.TextExtent(std::string_view("A")).cy) {
-  std::fill(std::begin(FWidths), std::end(FWidths), -1);
+struct TRLTextMeasure::TWidths {
+  TFontFacePtr Face;  // held, so that no other face takes its address while listed
+  int PixelsPerEm = 0;
+  unsigned Style = 0;
+  int LineHeight = 0;
+  int Widths[256];
+};
+
+// A report prints the same few fonts on every page, label after label; the list stays as short
+// as the number of fonts a thread measures.
+TRLTextMeasure::TRLTextMeasure(const TScaledFont& font) : FFont(font) {
+  thread_local std::vector<std::shared_ptr<TWidths>> known;
+  for (const std::shared_ptr<TWidths>& widths : known)
+    if (widths->Face == font.Face() && widths->PixelsPerEm == font.PixelsPerEm() &&
+        widths->Style == font.Style().Bits()) {
+      FWidths = widths;
+      return;
+    }
+  FWidths = std::make_shared<TWidths>();
+  FWidths->Face = font.Face();
+  FWidths->PixelsPerEm = font.PixelsPerEm();
+  FWidths->Style = font.Style().Bits();
+  FWidths->LineHeight = font.TextExtent(std::string_view("A")).cy;
+  std::fill(std::begin(FWidths->Widths), std::end(FWidths->Widths), -1);
+  known.push_back(FWidths);
 }
 
+int TRLTextMeasure::LineHeight() const { return FWidths->LineHeight; }
+
 int TRLTextMeasure::CharWidth(unsigned char c) {
-  int& width = FWidths[c];
+  int& width = FWidths->Widths[c];
   if (width < 0) {
     const char ch = char(c);
     width = FFont.TextExtent(std::string_view(&ch, 1)).cx;

@@ -18,7 +18,8 @@ class TStringList;
 // ---------------------------------------------------------------------------------------------
 // Multi-line helpers
 
-// Character widths and the line height of one font, each character measured once.
+// Character widths and the line height of one font, each character measured once per thread:
+// every measure of the same face, size and style shares one table.
 class TRLTextMeasure {
 public:
   // The font as a page surface measures it: at 96 pixels per inch.
@@ -30,12 +31,13 @@ public:
   int CharWidth(unsigned char c);
   int64_t TextWidth(std::string_view text);
   // The height of a line (the letter "A").
-  int LineHeight() const { return FLineHeight; }
+  int LineHeight() const;
+
+  struct TWidths;
 
 private:
   TScaledFont FFont;
-  int FWidths[256];
-  int FLineHeight;
+  std::shared_ptr<TWidths> FWidths;
 };
 
 // The next line of text from pos (0-based; moved past the line and its end). wrapped tells

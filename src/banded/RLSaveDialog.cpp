@@ -3,10 +3,12 @@
 // parameters (and the shared paper table) as they were and the dialog open with a message.
 #include "banded/RLSaveDialog.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,12 +38,16 @@ static_assert(int(rsrAllPages) == int(rlwidgets::TRLRangeChoice::AllPages) &&
               int(rsrSelection) == int(rlwidgets::TRLRangeChoice::Selection) &&
               int(rsrPageNums) == int(rlwidgets::TRLRangeChoice::PageNumbers));
 
-QLineEdit* LabelledEdit(QWidget* parent, const char* labelName, std::string_view caption,
-                        const char* editName, int left, int top) {
+// A captioned number box in two cells of a group's grid, from column column on.
+QLineEdit* LabelledEdit(QGridLayout& grid, int row, int column, const char* labelName,
+                        std::string_view caption, const char* editName) {
   using namespace rlwidgets;
-  auto* label = Placed(new QLabel(Text(caption), parent), labelName, left, top + 4, 50, 13);
-  auto* edit = Placed(new QLineEdit(parent), editName, left + 52, top, 41, 21);
+  QWidget* group = grid.parentWidget();
+  auto* label = Named(new QLabel(Text(caption), group), labelName);
+  auto* edit = ForDigits(Named(new QLineEdit(group), editName), 6);
   label->setBuddy(edit);
+  grid.addWidget(label, row, column);
+  grid.addWidget(edit, row, column + 1);
   return edit;
 }
 
@@ -132,70 +138,81 @@ TRLPageParams& PageParams() {
 // ---------------------------------------------------------------------------------------------
 // Save dialog
 
-TRLSaveDialog::TRLSaveDialog()
+TRLSaveDialog::TRLSaveDialog(QWidget* owner)
     : FWindow(rlwidgets::NewDialogWindow(
           [this] {
             ApplyControls();
             FWindow->done(QDialog::Accepted);
           },
-          RLMessages().MsgSave, 391, 244)) {
+          RLMessages().MsgSave, owner)) {
   FWindow->setObjectName("RLSaveDialog");
-  CreateControls();
-  CreatePagesGroup();
-  CreateButtons();
+  auto* layout = static_cast<QVBoxLayout*>(FWindow->layout());
+  layout->addLayout(CreateControls());
+  layout->addWidget(CreatePagesGroup());
+  layout->addWidget(CheckBoxBackgroundMode);
+  layout->addLayout(CreateButtons());
 }
 
 TRLSaveDialog::~TRLSaveDialog() = default;
 
-void TRLSaveDialog::CreateControls() {
+QGridLayout* TRLSaveDialog::CreateControls() {
   using namespace rlwidgets;
   QDialog* window = FWindow.get();
-  auto* nameLabel = Placed(new QLabel(Text(RLMessages().MsgFileNameLabel), window), "LabelFileName",
-                           12, 16, 84, 13);
-  EditFileName = Placed(new QLineEdit(window), "EditFileName", 108, 12, 249, 21);
+  auto* grid = new QGridLayout;
+  auto* nameLabel = Named(new QLabel(Text(RLMessages().MsgFileNameLabel), window), "LabelFileName");
+  EditFileName = Named(new QLineEdit(window), "EditFileName");
+  EditFileName->setMinimumWidth(EditFileName->fontMetrics().averageCharWidth() * 40);
   nameLabel->setBuddy(EditFileName);
-  SpeedButtonLookup =
-      Placed(new QPushButton(QString("..."), window), "SpeedButtonLookup", 356, 12, 21, 21);
+  SpeedButtonLookup = Named(new QPushButton(QString("..."), window), "SpeedButtonLookup");
+  SpeedButtonLookup->setFixedWidth(SpeedButtonLookup->fontMetrics().horizontalAdvance("...") + 16);
   QObject::connect(SpeedButtonLookup, &QPushButton::clicked,
                    [this] { RunEventHandler([this] { LookupClick(); }); });
-  Placed(new QLabel(Text("Salvar no formato:"), window), "LabelUseFilter", 12, 44, 86, 13);
-  ComboBoxFilters = Placed(new QComboBox(window), "ComboBoxFilters", 108, 40, 177, 21);
-  CheckBoxBackgroundMode = Placed(new QCheckBox(Text("Salvar em segundo plano"), window),
-                                  "CheckBoxBackgroundMode", 12, 172, 365, 17);
+  auto* filterLabel = Named(new QLabel(Text("Salvar no formato:"), window), "LabelUseFilter");
+  ComboBoxFilters = Named(new QComboBox(window), "ComboBoxFilters");
+  CheckBoxBackgroundMode =
+      Named(new QCheckBox(Text("Salvar em segundo plano"), window), "CheckBoxBackgroundMode");
+  grid->addWidget(nameLabel, 0, 0);
+  grid->addWidget(EditFileName, 0, 1, 1, 2);
+  grid->addWidget(SpeedButtonLookup, 0, 3);
+  grid->addWidget(filterLabel, 1, 0);
+  grid->addWidget(ComboBoxFilters, 1, 1);
+  grid->setColumnStretch(2, 1);
+  return grid;
 }
 
-void TRLSaveDialog::CreatePagesGroup() {
+QGroupBox* TRLSaveDialog::CreatePagesGroup() {
   using namespace rlwidgets;
   const TRLMessageTable& m = RLMessages();
-  auto* group = Placed(new QGroupBox(Text(" P\xE1ginas no intervalo"), FWindow.get()),
-                       "GroupBoxPages", 12, 68, 365, 101);
-  RadioButtonPagesAll =
-      Placed(new QRadioButton(Text(m.MsgRangeAll), group), "RadioButtonPagesAll", 8, 20, 113, 17);
+  auto* group =
+      Named(new QGroupBox(Text(" P\xE1ginas no intervalo"), FWindow.get()), "GroupBoxPages");
+  RadioButtonPagesAll = Named(new QRadioButton(Text(m.MsgRangeAll), group), "RadioButtonPagesAll");
   RadioButtonPagesAll->setChecked(true);
-  RadioButtonPagesInterval = Placed(new QRadioButton(Text(m.MsgRangePages), group),
-                                    "RadioButtonPagesInterval", 8, 44, 61, 17);
-  auto* fromLabel = Placed(new QLabel(Text("&de:"), group), "LabelFromPage", 68, 45, 15, 13);
-  EditFromPage = Placed(new QLineEdit(QString("1"), group), "EditFromPage", 88, 44, 41, 21);
-  auto* toLabel = Placed(new QLabel(Text("&at\xE9:"), group), "LabelToPage", 136, 45, 18, 13);
-  EditToPage = Placed(new QLineEdit(group), "EditToPage", 160, 44, 41, 21);
+  RadioButtonPagesInterval =
+      Named(new QRadioButton(Text(m.MsgRangePages), group), "RadioButtonPagesInterval");
+  auto* fromLabel = Named(new QLabel(Text("&de:"), group), "LabelFromPage");
+  EditFromPage = ForDigits(Named(new QLineEdit(QString("1"), group), "EditFromPage"), 5);
+  auto* toLabel = Named(new QLabel(Text("&at\xE9:"), group), "LabelToPage");
+  EditToPage = ForDigits(Named(new QLineEdit(group), "EditToPage"), 5);
   fromLabel->setBuddy(EditFromPage);
   toLabel->setBuddy(EditToPage);
-  RadioButtonPagesSelect = Placed(new QRadioButton(Text("&" + m.MsgRangeSelection), group),
-                                  "RadioButtonPagesSelect", 8, 68, 73, 17);
+  RadioButtonPagesSelect =
+      Named(new QRadioButton(Text("&" + m.MsgRangeSelection), group), "RadioButtonPagesSelect");
   for (QLineEdit* edit : {EditFromPage, EditToPage}) edit->setFocusPolicy(Qt::ClickFocus);
+  LayOutPageRange(group, PageRangeBoxesOf(*this), fromLabel, toLabel);
   LinkPageBoxes(PageRangeBoxesOf(*this));
+  return group;
 }
 
-void TRLSaveDialog::CreateButtons() {
+QHBoxLayout* TRLSaveDialog::CreateButtons() {
   using namespace rlwidgets;
   const TRLMessageTable& m = RLMessages();
   QDialog* window = FWindow.get();
-  ButtonSave = Placed(new QPushButton(Text(m.MsgSave), window), "ButtonSave", 220, 204, 75, 25);
+  ButtonSave = Named(new QPushButton(Text(m.MsgSave), window), "ButtonSave");
   ButtonSave->setDefault(true);
-  ButtonCancel =
-      Placed(new QPushButton(Text(m.MsgCancel), window), "ButtonCancel", 304, 204, 75, 25);
+  ButtonCancel = Named(new QPushButton(Text(m.MsgCancel), window), "ButtonCancel");
   QObject::connect(ButtonSave, &QPushButton::clicked, window, &QDialog::accept);
   QObject::connect(ButtonCancel, &QPushButton::clicked, window, &QDialog::reject);
+  return ButtonRow({ButtonSave, ButtonCancel});
 }
 
 bool TRLSaveDialog::Execute() {
@@ -260,77 +277,83 @@ void TRLSaveDialog::LookupClick() {
 // ---------------------------------------------------------------------------------------------
 // Page-setup dialog
 
-TRLPageSetupConfig::TRLPageSetupConfig()
+TRLPageSetupConfig::TRLPageSetupConfig(QWidget* owner)
     : FWindow(rlwidgets::NewDialogWindow(
           [this] {
             ApplyControls();
             FWindow->done(QDialog::Accepted);
           },
-          RLMessages().MsgPaperSetup, 430, 150)) {
+          RLMessages().MsgPaperSetup, owner)) {
   FWindow->setObjectName("RLPageSetupConfig");
-  CreateMarginsGroup();
-  CreatePaperGroup();
-  CreateButtons();
+  auto* layout = static_cast<QVBoxLayout*>(FWindow->layout());
+  auto* row = new QHBoxLayout;
+  row->addWidget(CreateMarginsGroup());
+  row->addWidget(CreatePaperGroup());
+  layout->addLayout(row);
+  layout->addLayout(CreateButtons());
 }
 
 TRLPageSetupConfig::~TRLPageSetupConfig() = default;
 
-void TRLPageSetupConfig::CreateMarginsGroup() {
+QGroupBox* TRLPageSetupConfig::CreateMarginsGroup() {
   using namespace rlwidgets;
   using rlsavedialog_detail::LabelledEdit;
   const TRLMessageTable& m = RLMessages();
-  auto* group = Placed(new QGroupBox(Text(" " + m.MsgMargin + " "), FWindow.get()), "GroupBoxPages",
-                       8, 4, 205, 105);
+  auto* group = Named(new QGroupBox(Text(" " + m.MsgMargin + " "), FWindow.get()), "GroupBoxPages");
+  auto* grid = new QGridLayout(group);
   EditMarginsTop =
-      LabelledEdit(group, "LabelMarginsTop", "&" + m.MsgMarginTop, "EditMarginsTop", 8, 20);
-  EditMarginsBottom = LabelledEdit(group, "LabelMarginsBottom", "&" + m.MsgMarginBottom,
-                                   "EditMarginsBottom", 104, 20);
+      LabelledEdit(*grid, 0, 0, "LabelMarginsTop", "&" + m.MsgMarginTop, "EditMarginsTop");
+  EditMarginsBottom =
+      LabelledEdit(*grid, 0, 2, "LabelMarginsBottom", "&" + m.MsgMarginBottom, "EditMarginsBottom");
   EditMarginsLeft =
-      LabelledEdit(group, "LabelMarginsLeft", "&" + m.MsgMarginLeft, "EditMarginsLeft", 8, 46);
+      LabelledEdit(*grid, 1, 0, "LabelMarginsLeft", "&" + m.MsgMarginLeft, "EditMarginsLeft");
   EditMarginsRigth =
-      LabelledEdit(group, "LabelMarginsRigth", "&" + m.MsgMarginRight, "EditMarginsRigth", 104, 46);
-  auto* label = Placed(new QLabel(Text("&" + m.MsgOrientation), group), "LabelPaperOrientation", 8,
-                       76, 50, 13);
-  ComboBoxPaperOrientation =
-      Placed(new QComboBox(group), "ComboBoxPaperOrientation", 60, 72, 137, 21);
+      LabelledEdit(*grid, 1, 2, "LabelMarginsRigth", "&" + m.MsgMarginRight, "EditMarginsRigth");
+  auto* label = Named(new QLabel(Text("&" + m.MsgOrientation), group), "LabelPaperOrientation");
+  ComboBoxPaperOrientation = Named(new QComboBox(group), "ComboBoxPaperOrientation");
   label->setBuddy(ComboBoxPaperOrientation);
   ComboBoxPaperOrientation->addItem(Text(m.MsgPortrait));
   ComboBoxPaperOrientation->addItem(Text(m.MsgLandscape));
+  grid->addWidget(label, 2, 0);
+  grid->addWidget(ComboBoxPaperOrientation, 2, 1, 1, 3);
   QObject::connect(ComboBoxPaperOrientation, &QComboBox::activated,
                    [this] { RunEventHandler([this] { ApplyControls(); }); });
+  return group;
 }
 
-void TRLPageSetupConfig::CreatePaperGroup() {
+QGroupBox* TRLPageSetupConfig::CreatePaperGroup() {
   using namespace rlwidgets;
   using rlsavedialog_detail::LabelledEdit;
   const TRLMessageTable& m = RLMessages();
-  auto* group = Placed(new QGroupBox(Text(" " + m.MsgPaper + " "), FWindow.get()), "GroupBoxCopies",
-                       220, 4, 201, 105);
-  auto* label = Placed(new QLabel(Text(m.MsgPaperSize), group), "LabelSetPaper", 8, 24, 50, 13);
-  ComboBoxSetPaper = Placed(new QComboBox(group), "ComboBoxSetPaper", 60, 20, 133, 21);
+  auto* group = Named(new QGroupBox(Text(" " + m.MsgPaper + " "), FWindow.get()), "GroupBoxCopies");
+  auto* grid = new QGridLayout(group);
+  auto* label = Named(new QLabel(Text(m.MsgPaperSize), group), "LabelSetPaper");
+  ComboBoxSetPaper = Named(new QComboBox(group), "ComboBoxSetPaper");
   label->setBuddy(ComboBoxSetPaper);
   for (int size = fpA0; size <= fpCustom; ++size) {
     const TRLPaperInfo& paper = PaperTable[size];
     ComboBoxSetPaper->addItem(Text(std::string(paper.Description) + (paper.Emulated ? "*" : "")));
   }
+  grid->addWidget(label, 0, 0);
+  grid->addWidget(ComboBoxSetPaper, 0, 1, 1, 2);
   EditPaperWidth =
-      LabelledEdit(group, "LabelPaperWidth", "&" + m.MsgPaperWidth, "EditPaperWidth", 8, 46);
+      LabelledEdit(*grid, 1, 0, "LabelPaperWidth", "&" + m.MsgPaperWidth, "EditPaperWidth");
   EditPaperHeight =
-      LabelledEdit(group, "LabelPaperHeight", "&" + m.MsgPaperHeight, "EditPaperHeight", 8, 72);
+      LabelledEdit(*grid, 2, 0, "LabelPaperHeight", "&" + m.MsgPaperHeight, "EditPaperHeight");
   QObject::connect(ComboBoxSetPaper, &QComboBox::activated,
                    [this] { RunEventHandler([this] { PaperListChanged(); }); });
+  return group;
 }
 
-void TRLPageSetupConfig::CreateButtons() {
+QHBoxLayout* TRLPageSetupConfig::CreateButtons() {
   using namespace rlwidgets;
   const TRLMessageTable& m = RLMessages();
   QDialog* window = FWindow.get();
-  ButtonAplicar =
-      Placed(new QPushButton(Text(m.MsgApply), window), "ButtonAplicar", 264, 118, 75, 25);
-  ButtonCancel =
-      Placed(new QPushButton(Text(m.MsgCancel), window), "ButtonCancel", 346, 118, 75, 25);
+  ButtonAplicar = Named(new QPushButton(Text(m.MsgApply), window), "ButtonAplicar");
+  ButtonCancel = Named(new QPushButton(Text(m.MsgCancel), window), "ButtonCancel");
   QObject::connect(ButtonAplicar, &QPushButton::clicked, window, &QDialog::accept);
   QObject::connect(ButtonCancel, &QPushButton::clicked, window, &QDialog::reject);
+  return ButtonRow({ButtonAplicar, ButtonCancel});
 }
 
 bool TRLPageSetupConfig::Execute() {

@@ -20,9 +20,14 @@
 class QCheckBox;
 class QComboBox;
 class QDialog;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QWidget;
+class TEnumInfo;
 class TRLCustomSaveFilter;
 
 // Texts of the page-setup dialog, used exactly as they stand.
@@ -126,9 +131,10 @@ TRLPageParams& PageParams();
 // ApplyControls are its two steps, callable without showing it.
 class TRLSaveDialog {
 public:
-  // Builds the hidden dialog. Raises Exception "A window cannot be shown without a display"
-  // when no window can be made (RLWindowsAvailable).
-  TRLSaveDialog();
+  // Builds the hidden dialog, owned by owner (else by DialogOwner's choice), so that it stays
+  // above the window it was opened from. Raises Exception "A window cannot be shown without a
+  // display" when no window can be made (RLWindowsAvailable).
+  explicit TRLSaveDialog(QWidget* owner = nullptr);
   ~TRLSaveDialog();
   TRLSaveDialog(const TRLSaveDialog&) = delete;
   TRLSaveDialog& operator=(const TRLSaveDialog&) = delete;
@@ -159,9 +165,9 @@ public:
   QPushButton* ButtonCancel = nullptr;
 
 private:
-  void CreateControls();
-  void CreatePagesGroup();
-  void CreateButtons();
+  QGridLayout* CreateControls();
+  QGroupBox* CreatePagesGroup();
+  QHBoxLayout* CreateButtons();
   TRLCustomSaveFilter* SelectedFilter() const;
   void LookupClick();
 
@@ -174,8 +180,8 @@ private:
 // makes that paper PageParams.PaperSize and shows its size.
 class TRLPageSetupConfig {
 public:
-  // Builds the hidden dialog; raises as TRLSaveDialog's constructor.
-  TRLPageSetupConfig();
+  // Builds the hidden dialog owned as TRLSaveDialog's; raises as its constructor.
+  explicit TRLPageSetupConfig(QWidget* owner = nullptr);
   ~TRLPageSetupConfig();
   TRLPageSetupConfig(const TRLPageSetupConfig&) = delete;
   TRLPageSetupConfig& operator=(const TRLPageSetupConfig&) = delete;
@@ -204,9 +210,9 @@ public:
   QPushButton* ButtonCancel = nullptr;
 
 private:
-  void CreateMarginsGroup();
-  void CreatePaperGroup();
-  void CreateButtons();
+  QGroupBox* CreateMarginsGroup();
+  QGroupBox* CreatePaperGroup();
+  QHBoxLayout* CreateButtons();
   void FillPaperSize();
   void PaperListChanged();
 

@@ -5,9 +5,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -69,17 +69,6 @@ bool CreateExclusively(const std::string& fileName) {
   if (error == EEXIST) return false;
   throw EFCreateError(Format(rtltext::FCreateError, {fileName, Utf8ToAnsi(std::strerror(error))}));
 }
-
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-constexpr std::array<uint32_t, 256> CrcTable = MakeCrcTable();
 
 constexpr std::string_view HexDigits = "0123456789ABCDEF";
 
@@ -230,10 +219,9 @@ std::string NewComponentName(const TComponent& component) {
   return base + IntToStr(largest + 1);
 }
 
+// zlib's checksum takes and returns the complemented register.
 uint32_t UpdateCRC32(uint32_t crc, const void* data, size_t size) {
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < size; ++i) crc = rlu::CrcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-  return crc;
+  return ~uint32_t(crc32_z(~crc & 0xFFFFFFFFu, static_cast<const Bytef*>(data), size));
 }
 
 uint32_t CRC32(const void* data, size_t size) { return ~UpdateCRC32(0xFFFFFFFFu, data, size); }

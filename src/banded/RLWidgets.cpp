@@ -2,8 +2,12 @@
 // what lives here is only what two or more of them do the same way.
 #include "banded/RLWidgets.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -46,14 +50,41 @@ void ShowCentred(QWidget* window) {
 void TRLDialogWindow::accept() { RunEventHandler(OnAccept); }
 
 std::unique_ptr<QDialog> NewDialogWindow(std::function<void()> onAccept, std::string_view caption,
-                                         int width, int height) {
+                                         QWidget* owner) {
   if (!RLWindowsAvailable()) throw Exception(rlfeedbacktext::NoDisplay);
-  auto window = std::make_unique<TRLDialogWindow>();
+  auto window = std::make_unique<TRLDialogWindow>(DialogOwner(owner));
   window->OnAccept = std::move(onAccept);
   window->setWindowTitle(Text(caption));
   SetWindowFont(window.get());
-  window->setFixedSize(width, height);
+  auto* layout = new QVBoxLayout(window.get());
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   return window;
+}
+
+QLineEdit* ForDigits(QLineEdit* edit, int digits) {
+  const QMargins margins = edit->textMargins() + edit->contentsMargins();
+  edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QString(digits + 1, QChar('0'))) +
+                      margins.left() + margins.right() + 8);
+  return edit;
+}
+
+QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  for (QWidget* button : buttons) row->addWidget(button);
+  return row;
+}
+
+void LayOutPageRange(QGroupBox* group, const TRLPageRangeBoxes& boxes, QLabel* from, QLabel* to) {
+  auto* grid = new QGridLayout(group);
+  grid->addWidget(boxes.All, 0, 0, 1, 5);
+  grid->addWidget(boxes.PageNumbers, 1, 0);
+  grid->addWidget(from, 1, 1);
+  grid->addWidget(boxes.FromPage, 1, 2);
+  grid->addWidget(to, 1, 3);
+  grid->addWidget(boxes.ToPage, 1, 4);
+  grid->addWidget(boxes.Selection, 2, 0, 1, 5);
+  grid->setColumnStretch(5, 1);
 }
 
 void LinkPageBoxes(const TRLPageRangeBoxes& boxes) {

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@
 #include "platform/rtl/Object.h"
 
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QWidget;
@@ -29,6 +33,18 @@ W* Placed(W* widget, const char* name, int left, int top, int width, int height)
   widget->setGeometry(left, top, width, height);
   return widget;
 }
+
+// Names widget, which a layout places; returns widget.
+template <typename W>
+W* Named(W* widget, const char* name) {
+  widget->setObjectName(name);
+  return widget;
+}
+
+// Makes a number box wide enough for digits digits in its own font; returns edit.
+QLineEdit* ForDigits(QLineEdit* edit, int digits);
+// A row of buttons at the right end, in the order given.
+QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons);
 
 // ANSI text for a widget, and the ANSI text of an edit box.
 QString Text(std::string_view ansi);
@@ -47,15 +63,18 @@ void ShowCentred(QWidget* window);
 // OnAccept, which applies the controls and closes it with done(Accepted) when it can.
 class TRLDialogWindow : public QDialog {
 public:
+  explicit TRLDialogWindow(QWidget* owner) : QDialog(owner) {}
   std::function<void()> OnAccept;
   void accept() override;
 };
 
-// A hidden dialog of the given fixed client size, titled caption (ANSI), in the library's font.
+// A hidden dialog titled caption (ANSI), in the library's font, owned by DialogOwner(owner)
+// (QtBridge.h),
+// whose vertical layout sizes it from what it holds, so that no caption is cut in any language.
 // Raises Exception "A window cannot be shown without a display" when RLWindowsAvailable() is
 // false.
 std::unique_ptr<QDialog> NewDialogWindow(std::function<void()> onAccept, std::string_view caption,
-                                         int width, int height);
+                                         QWidget* owner);
 
 // The choices of the page-range buttons, in the order of the print and save range enumerations.
 enum class TRLRangeChoice { AllPages, Selection, PageNumbers };
@@ -82,6 +101,9 @@ struct TRLPageRange {
   int ToPage = 0;
 };
 
+// Lays the page-range boxes out in group, with the captions of the from and to boxes: all pages,
+// then the page numbers and their boxes, then the selection.
+void LayOutPageRange(QGroupBox* group, const TRLPageRangeBoxes& boxes, QLabel* from, QLabel* to);
 // Typing in the from or the to box chooses page numbers.
 void LinkPageBoxes(const TRLPageRangeBoxes& boxes);
 // Checks the button of range.Choice and shows its pages (0 as an empty box).

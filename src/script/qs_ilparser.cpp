@@ -346,12 +346,8 @@ std::string TqsILParser::ReadUnitText(const std::string& unitName) const {
   for (int i = 0; i < folders.Count(); ++i) {
     std::string folder = folders.Get(i);
     if (!folder.empty() && folder.back() != PathDelim) folder += PathDelim;
-    fileName = folder + unitName;
-    std::string found = FindFileIgnoringCase(fileName);
-    if (!found.empty()) {
-      fileName = found;
-      break;
-    }
+    fileName = FindFileIgnoringCase(folder + unitName);
+    if (FileExists(fileName)) break;
   }
   TMemoryStream file;
   file.LoadFromFile(fileName);

@@ -99,7 +99,7 @@ void TBrowseFolderDlg::SelectionChanged(const std::string& path) {
 
 bool TBrowseFolderDlg::Execute() {
   if (FBrowseKind == bfComputers) throw Exception(fileutiltext::NoComputerBrowsing);
-  QFileDialog dialog(QApplication::activeWindow(), AnsiToQString(FDialogText));
+  QFileDialog dialog(DialogOwner(nullptr), AnsiToQString(FDialogText));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   FSelectedName = FolderExists(FFolderName) ? FFolderName : RootFolder();

@@ -98,13 +98,15 @@ void TFPrincipal::CriaComponentes() {
   BtCancel->OnClick = [this](TObject* sender) { BTCancelClick(sender); };
   CriaListaImpressoras();
   TrayIcon = principal_detail::Cria<TTrayIcon>(this, "TrayIcon");
-  TrayIcon->SetVisible(true);
+  // The picture first: a desktop shows an icon added without one as an empty square.
   TIcon icone;
   principal_detail::CarregaIconeDoPrograma(icone);
   TrayIcon->SetIcon(icone);
   TrayIcon->SetHint("Quelvimo - V.4");
   CriaMenu();
   TrayIcon->SetPopupMenu(PopupMenu);
+  // Headless there is no notification area to wait for.
+  TrayIcon->SetVisible(!Application->Headless());
   Timer = principal_detail::Cria<TTimer>(this, "Timer");
   Timer->OnTimer = [this](TObject* sender) { TimerTimer(sender); };
   TimerTarvolet = principal_detail::Cria<TTimer>(this, "TimerTarvolet");

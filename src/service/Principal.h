@@ -1,13 +1,16 @@
 // TFPrincipal, the main form: at once the settings window, the owner of every component the
 // jobs use, and the driver of the polling loop. It reads and writes "conf_bol.ini" beside the
 // executable, polls the input folder on its timer and runs the job kinds in their fixed order.
-// It never stops polling because a job failed: the failed input is kept under "_err_" + its
+// It never stops polling because a job failed: the failed input is kept under a free "_err_"
 // name and the error is shown (desktop) or logged (headless).
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/ExtCtrls.h"
@@ -17,6 +20,7 @@
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Process.h"
+#include "service/Fila.h"
 #include "service/ToolEdit.h"
 #include "service/TrayIcon.h"
 
@@ -129,8 +133,10 @@ public:
   // Clears the access field, which disables the button again.
   void BitEdicaoClick(TObject* sender);
 
-  // One polling pass with the timer paused: the scans, in their order. A failed job never
-  // escapes: its input is kept and its error shown or logged.
+  // One polling pass with the timer paused: the scans, in their order, over the files that are
+  // complete, each claimed before any output. A failed job never escapes: its input is kept
+  // and its error shown or logged. Nothing runs while the input folder cannot be read or is
+  // served by another service.
   void TimerTimer(TObject* sender);
   // Every slip packet ("a4_*.xml") of the input folder: each record fills RLBTitulo and is
   // previewed (with Visualizar) or printed (Gera_PDF "N"); the records whose Gera_PDF is "S"
@@ -140,9 +146,24 @@ public:
   // Every text print file ("r00*.*") of the input folder goes to the printing program.
   void ImprimeArquivo();
 
-  // For "--once": stops the polling timer, runs one pass, waits for the printing programs it
-  // started and settles their files. Returns the number of jobs that failed in the pass.
+  // For "--once": stops the polling timer, runs one pass (again while files are still being
+  // written, for a minute at most), waits for the printing programs it started and settles
+  // their files. Returns the number of jobs that failed plus the folders that cannot serve.
   int RunOnce();
+  // Before the process ends: waits a few seconds for the printing programs still running and
+  // settles their files; a file whose program is still running stays claimed for the next
+  // start.
+  void Encerra();
+  // Logs the version, the settings file and each folder, and an error for each folder that is
+  // missing or unreadable.
+  void RegistraInicio();
+  // Takes the input folder for this service (one service per folder) and, the first time, puts
+  // back the jobs a service that died had claimed there. False, with the reason logged (at
+  // most once a minute while it lasts), when the folder cannot be taken.
+  bool AssumePasta();
+  // Why the input folder cannot be taken after AssumePasta failed; Ocupada tells whether
+  // another service holds it.
+  const TTrancaPasta& Tranca() const { return FTranca; }
   // Jobs that failed since the form was made.
   int Falhas() const { return FFalhas; }
 
@@ -150,11 +171,13 @@ protected:
   void WindowCreated() override;
 
 private:
-  // A started printing program and the file it was given.
+  // A started printing program and the file it was given: Reservado is the claimed file,
+  // Pasta + Nome what it was called.
   struct TImpressao {
     TChildProcess Processo;
     std::string Pasta;
     std::string Nome;
+    std::string Reservado;
   };
 
   void CriaComponentes();
@@ -166,10 +189,18 @@ private:
   void CriaCamposBoleto();
   std::string ArquivoIni();
   void ExecutaPesquisa();
-  void ExecutaTrabalho(const std::string& nome, const std::function<void()>& trabalho);
-  void ImprimeTexto(const std::string& nome);
+  void VerificaPastas();
+  void AvisaPasta(const std::string& chave, const std::string& mensagem);
+  void RetomaTrabalhos();
+  void AvisaNomesInvalidos();
+  // Runs trabalho on the claimed (renamed) file once nome is complete and claimed.
+  void ExecutaTrabalho(const std::string& nome,
+                       const std::function<void(const std::string& reservado)>& trabalho);
+  void Devolve(const std::string& pasta, const std::string& nome, const std::string& reservado);
+  void ImprimeTexto(const std::string& nome, const std::string& reservado);
   struct TSaidasBoleto;
-  void GeraBoletoArquivo(const std::string& nome);
+  void GeraBoletoArquivo(const std::string& nome, const std::string& reservado);
+  void PreencheRegistro(const std::string& nome, TSaidasBoleto& saidas);
   void SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas);
   void ConcluiVisualizacao(const std::string& nome, TSaidasBoleto& saidas);
   void PreencheTitulo();
@@ -181,14 +212,27 @@ private:
   std::string NomePDF(const std::string& nome) const;
   void TimerTarvoletTimer(TObject* sender);
   void ConcluiImpressao(TImpressao& impressao);
-  // Only inside a catch block: keeps the failed input under "_err_" + its name (or, when it
-  // cannot be renamed, never touches it again) and shows or logs the error being handled.
-  void FalhaDeTrabalho(const std::string& pasta, const std::string& nome);
+  // Only inside a catch block: keeps the claimed input under a free "_err_" name, logs that
+  // name (or why it could not be made) and shows or logs the error being handled.
+  void FalhaDeTrabalho(const std::string& pasta, const std::string& nome,
+                       const std::string& reservado);
+  // Only inside a catch block: shows or logs the error being handled for nome.
+  void MostraErro(const std::string& nome);
   void Registra(const std::string& nome, const std::string& mensagem) const;
 
   std::string FExeName;
   std::vector<TImpressao> FImpressoes;
-  // Inputs that failed and could not be renamed: never handled again in this run.
-  std::set<std::string> FIgnorados;
+  TAssentamento FAssentamento;
+  TTrancaPasta FTranca;
+  // The input folder whose dead services' jobs were taken back.
+  std::string FPastaRetomada;
+  // The last reason a file could not be claimed, so that it is told once while it lasts.
+  std::map<std::string, std::string> FReservasFalhas;
+  // Folder problems told, with when, so that one that lasts is told once a minute.
+  std::map<std::string, std::pair<std::string, std::chrono::steady_clock::time_point>>
+      FAvisosDePasta;
+  // Names that are no text, told once.
+  std::set<std::string> FNomesInvalidos;
   int FFalhas = 0;
+  int FProblemasDePasta = 0;
 };

@@ -3,9 +3,11 @@
 // PDF, and the packet is deleted once all its slips are out. A packet that fails is kept by
 // the polling pass; this file never swallows an error. The slips themselves are drawn by the
 // slip engine's outputs (slips/BoletoLayout.h).
+#include <cerrno>
 #include <cmath>
 #include <memory>
 
+#include "banded/RLFilters.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -29,6 +31,15 @@ constexpr const char* NossoNumeroInexato =
 // An amount beyond what money can hold would otherwise end in a bare overflow message.
 constexpr const char* ValorInvalido =
     "Valor_Docum do registro %d (%s) n\xE3o \xE9 um valor monet\xE1rio v\xE1lido";
+
+// The text fields the bank rules read as numbers, the check digits last since a bank may
+// write "X" there.
+const char* const CamposDeCodigo[] = {"Codigo_Banco",   "Codigo_Agencia",  "Numero_Conta",
+                                      "Codigo_Cedente", "Codigo_Convenio", "Carteira",
+                                      "Nosso_Numero",   "Numero_Docum",    "Digito_Agencia",
+                                      "Digito_Conta",   "Dig_Nnumero"};
+constexpr const char* CampoRecusado = "%s do registro %d ('%s'): %s";
+constexpr const char* RegistroRecusado = "registro %d: %s";
 
 // The packet's fields in the order the form declares them: name, kind, declared width.
 struct TCampoPacote {
@@ -88,6 +99,18 @@ TLayoutNN LayoutDoBanco(const std::string& banco, const std::string& convenio) {
   }
 }
 
+// An end asked while the file is written stops the writer, which still completes the file
+// with the pages it has: such a file is not the packet's, and goes.
+void GravaLote(TLoteBoletos& lote, const std::string& arquivo) {
+  const TCancelaNoTermino cancela(SaveFilterByExtension(arquivo));
+  try {
+    lote.Gravar(arquivo);
+  } catch (const EAbort&) {
+    DeleteFile(arquivo);
+    throw;
+  }
+}
+
 }  // namespace principalboleto_detail
 
 void TFPrincipal::CriaCamposBoleto() {
@@ -105,7 +128,8 @@ void TFPrincipal::GeraBoleto() {
   if (FindFirst(PastaBoleto + principalboleto_detail::PadraoBoleto, faAnyFile, sr) != 0) return;
   do {
     const std::string nome = sr.Name;
-    ExecutaTrabalho(nome, [this, &nome] { GeraBoletoArquivo(nome); });
+    ExecutaTrabalho(
+        nome, [this, &nome](const std::string& reservado) { GeraBoletoArquivo(nome, reservado); });
   } while (FindNext(sr) == 0);
   FindClose(sr);
 }
@@ -121,17 +145,16 @@ struct TFPrincipal::TSaidasBoleto {
 
 // The PDF collects every record marked "S" (not only the last one), and a packet without
 // records shows no preview, so that no slip of an earlier packet is ever shown again.
-void TFPrincipal::GeraBoletoArquivo(const std::string& nome) {
+void TFPrincipal::GeraBoletoArquivo(const std::string& nome, const std::string& reservado) {
   using namespace principalboleto_detail;
-  const std::string caminho = PastaBoleto + nome;
   TSaidasBoleto saidas;
-  DS->SetFileName(caminho);
+  DS->SetFileName(reservado);
   DS->Open();
   TFechaPacote fecha(*DS);
   try {
     for (DS->First(); !DS->Eof(); DS->Next()) {
-      PreencheTitulo();
-      SaidaDoRegistro(nome, saidas);
+      VerificaTermino();
+      PreencheRegistro(nome, saidas);
     }
     ConcluiVisualizacao(nome, saidas);
   } catch (...) {
@@ -139,13 +162,38 @@ void TFPrincipal::GeraBoletoArquivo(const std::string& nome) {
     throw;
   }
   if (saidas.Pdf) {
-    saidas.Pdf->Gravar(saidas.NomePdf);
+    principalboleto_detail::GravaLote(*saidas.Pdf, saidas.NomePdf);
     Registra(nome, Format(PdfGravado, {saidas.NomePdf, saidas.Pdf->Quantidade()}));
   }
   DS->Close();
   // A packet that stayed would be printed again on the next pass.
-  if (!DeleteFile(caminho)) RaiseLastOSError();
+  if (!DeleteFile(reservado)) ErroDeArquivo("n\xE3o foi poss\xEDvel apagar", reservado, errno);
   Registra(nome, Format(PacoteConcluido, {saidas.Registros}));
+}
+
+// A value the slip engine cannot convert gets the field and record named here, since the
+// engine only sees the slip's properties: the field is the first of the code fields whose
+// text holds the refused text and something other than digits.
+void TFPrincipal::PreencheRegistro(const std::string& nome, TSaidasBoleto& saidas) {
+  using namespace principalboleto_detail;
+  try {
+    PreencheTitulo();
+    SaidaDoRegistro(nome, saidas);
+  } catch (const EConvertError& e) {
+    const std::string mensagem = e.Message();
+    const size_t inicio = mensagem.find('\'');
+    const size_t fim = mensagem.find('\'', inicio + 1);
+    const std::string recusado =
+        fim == std::string::npos ? std::string() : mensagem.substr(inicio + 1, fim - inicio - 1);
+    for (const char* campo : CamposDeCodigo) {
+      const std::string texto = Trim(DS->FieldByName(campo).AsString());
+      if (recusado.empty() || texto.find(recusado) == std::string::npos ||
+          texto.find_first_not_of("0123456789") == std::string::npos)
+        continue;
+      throw EConvertError(Format(CampoRecusado, {campo, DS->RecNo(), texto, mensagem}));
+    }
+    throw EConvertError(Format(RegistroRecusado, {DS->RecNo(), mensagem}));
+  }
 }
 
 // The UI service is asked once per packet whether its preview may be shown; where nobody can look
@@ -174,7 +222,7 @@ void TFPrincipal::SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas
 void TFPrincipal::ConcluiVisualizacao(const std::string& nome, TSaidasBoleto& saidas) {
   if (saidas.Visualizacao) {
     const std::string arquivo = PastaPDF + nome.substr(0, nome.size() - 4) + "_visualizacao.pdf";
-    saidas.Visualizacao->Gravar(arquivo);
+    principalboleto_detail::GravaLote(*saidas.Visualizacao, arquivo);
     Registra(nome, Format(principalboleto_detail::VisualizacaoGravada,
                           {arquivo, saidas.Visualizacao->Quantidade()}));
   } else if (RLBTitulo->QuantidadeVisualizacao() > 0) {
@@ -269,7 +317,8 @@ Currency TFPrincipal::ValorDoRegistro() const {
 }
 
 std::string TFPrincipal::NomePDF(const std::string& nome) const {
-  const std::string pasta = Trim(DS->FieldByName("pasta_pdf").AsString());
+  // The folder comes from a program of a case-blind platform.
+  const std::string pasta = FindFileIgnoringCase(Trim(DS->FieldByName("pasta_pdf").AsString()));
   const std::string destino =
       !pasta.empty() && DirectoryExists(pasta) ? IncludeTrailingPathDelimiter(pasta) : PastaPDF;
   return destino + nome.substr(0, nome.size() - 4) + ".pdf";

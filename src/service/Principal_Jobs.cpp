@@ -1,10 +1,15 @@
-// The polling loop and the text print job. Each input file is one job: whatever a job raises
-// is caught at that file, the file is kept under "_err_" + its name (which no scan matches)
-// and the error is shown or logged, and the scan goes on. A text file is handed to the
-// printing program and dealt with only after that program has ended, watched by a timer so
-// that the loop never waits for it.
+// The polling loop and the text print job. Each input file is one job, taken only once it is
+// complete and claimed by a rename before any output, so that a file still being written, a
+// second service or a restart never prints it twice. Whatever a job raises is caught at that
+// file: the file is kept under a free "_err_" name (which no scan matches), the error is shown
+// or logged, and the scan goes on. A text file is handed to the printing program and dealt
+// with only after that program has ended, watched by a timer so the loop never waits for it.
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <thread>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "service/Principal.h"
 
@@ -17,7 +22,7 @@ constexpr const char* PrefixoLixo = "_lix_";
 // On Linux the printing program is "tarvolet" (no ".exe"), in the process's working folder.
 constexpr const char* ProgramaTarvolet = "tarvolet";
 constexpr const char* TarvoletNaoEncontrado =
-    " Tarvolet.Exe n\xE3o foi encontrado. N\xE3o \xE9 poss\xEDvel imprimir!  ";
+    " tarvolet n\xE3o foi encontrado. N\xE3o \xE9 poss\xEDvel imprimir!  ";
 constexpr const char* TarvoletFalhou =
     "Tarvolet terminou com o c\xF3"
     "digo %d ao imprimir %s.";
@@ -25,6 +30,24 @@ constexpr const char* TarvoletIniciado = "tarvolet iniciado (%s)";
 constexpr const char* ArquivoApagado = "impresso; arquivo apagado";
 constexpr const char* ArquivoRenomeado = "impresso; arquivo renomeado para %s";
 constexpr const char* ArquivoGuardado = "arquivo guardado como %s";
+constexpr const char* GuardaImpossivel =
+    "n\xE3o foi poss\xEDvel guardar o arquivo como %s: %s; ele fica como %s";
+constexpr const char* ArquivoDevolvido = "interrompido; arquivo devolvido como %s";
+constexpr const char* TrabalhoRetomado = "trabalho de um servi\xE7o encerrado retomado: %s";
+constexpr const char* NomeInvalido =
+    "o nome deste arquivo n\xE3o \xE9 texto que o servi\xE7o possa ler; o arquivo fica como "
+    "est\xE1";
+constexpr const char* AindaEscritos =
+    "%d arquivo(s) ainda sendo escrito(s) ficam para a pr\xF3xima execu\xE7\xE3o";
+constexpr const char* PastaEntrada = "pasta de entrada";
+constexpr const char* PastaPdf = "pasta de PDF";
+constexpr const char* PastaModelos = "pasta de modelos";
+// A folder problem that lasts is told again at most this often.
+constexpr auto IntervaloDeAviso = std::chrono::minutes(1);
+// How long "--once" waits for files still being written, and an end for the printing
+// programs still running.
+constexpr auto EsperaDeArquivos = std::chrono::seconds(60);
+constexpr auto EsperaDeImpressoes = std::chrono::seconds(5);
 
 bool Existe(const std::string& path) { return FileExists(path) || DirectoryExists(path); }
 
@@ -32,6 +55,15 @@ std::string Argumentos(const std::vector<std::string>& args) {
   std::string text;
   for (const std::string& arg : args) text += (text.empty() ? "" : " ") + arg;
   return text;
+}
+
+// Why folder cannot serve, or "" when it can: it must be a folder this process may read.
+std::string ProblemaDePasta(const std::string& pasta) {
+  TSearchRec sr;
+  const int codigo = FindFirst(pasta + "*", faAnyFile, sr);
+  FindClose(sr);
+  if (codigo == 0 || (codigo == ENOENT && DirectoryExists(pasta))) return {};
+  return Utf8ToAnsi(std::strerror(codigo));
 }
 
 }  // namespace principaljobs_detail
@@ -51,15 +83,120 @@ void TFPrincipal::TimerTimer(TObject*) {
 int TFPrincipal::RunOnce() {
   const int antes = FFalhas;
   Timer->SetEnabled(false);
+  const auto limite = std::chrono::steady_clock::now() + principaljobs_detail::EsperaDeArquivos;
   ExecutaPesquisa();
+  while (FAssentamento.Pendentes() > 0 && !TerminoPedido() &&
+         std::chrono::steady_clock::now() < limite) {
+    std::this_thread::sleep_for(TempoDeAssentamento / 5);
+    ExecutaPesquisa();
+  }
+  if (FAssentamento.Pendentes() > 0)
+    Application->Log("", Format(principaljobs_detail::AindaEscritos, {FAssentamento.Pendentes()}));
   for (TImpressao& impressao : FImpressoes) impressao.Processo.WaitFor();
   TimerTarvoletTimer(this);
-  return FFalhas - antes;
+  return FFalhas - antes + FProblemasDePasta;
+}
+
+void TFPrincipal::Encerra() {
+  using namespace principaljobs_detail;
+  const auto limite = std::chrono::steady_clock::now() + EsperaDeImpressoes;
+  while (!FImpressoes.empty() && std::chrono::steady_clock::now() < limite) {
+    TimerTarvoletTimer(this);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // A program still printing keeps its file claimed: the next start takes it again.
+  for (const TImpressao& impressao : FImpressoes)
+    Application->Log(impressao.Nome, Format(ArquivoDevolvido, {impressao.Reservado}));
+}
+
+void TFPrincipal::RegistraInicio() {
+  using namespace principaljobs_detail;
+  Application->Log("", "quelvimo " + Versao);
+  Application->Log("",
+                   "configura\xE7\xF5"
+                   "es: " +
+                       ArquivoIni());
+  for (const auto& [rotulo, pasta] :
+       {std::pair{PastaEntrada, PastaBoleto}, {PastaPdf, PastaPDF}, {PastaModelos, PastaMOD}})
+    Application->Log("", std::string(rotulo) + ": " + pasta);
+  VerificaPastas();
+}
+
+void TFPrincipal::VerificaPastas() {
+  using namespace principaljobs_detail;
+  int problemas = 0;
+  for (const auto& [rotulo, pasta] :
+       {std::pair{PastaEntrada, PastaBoleto}, {PastaPdf, PastaPDF}, {PastaModelos, PastaMOD}}) {
+    const std::string problema = ProblemaDePasta(pasta);
+    if (!problema.empty()) ++problemas;
+    AvisaPasta(rotulo, problema.empty() ? "" : std::string(rotulo) + " " + pasta + ": " + problema);
+  }
+  FProblemasDePasta = problemas;
+}
+
+void TFPrincipal::AvisaPasta(const std::string& chave, const std::string& mensagem) {
+  if (mensagem.empty()) {
+    FAvisosDePasta.erase(chave);
+    return;
+  }
+  const auto agora = std::chrono::steady_clock::now();
+  const auto anterior = FAvisosDePasta.find(chave);
+  if (anterior != FAvisosDePasta.end() && anterior->second.first == mensagem &&
+      agora - anterior->second.second < principaljobs_detail::IntervaloDeAviso)
+    return;
+  FAvisosDePasta[chave] = {mensagem, agora};
+  Application->Log("", "ERRO: " + mensagem);
+}
+
+bool TFPrincipal::AssumePasta() {
+  if (FTranca.Tranca(PastaBoleto)) {
+    AvisaPasta("tranca", "");
+    if (FPastaRetomada != PastaBoleto) RetomaTrabalhos();
+    return true;
+  }
+  AvisaPasta("tranca", FTranca.Erro());
+  return false;
+}
+
+// Jobs claimed by a service that ended without finishing them go back under their names, and
+// the PDF files it was writing go. Only the holder of the folder's lock does this, so no live
+// service's job is taken from it.
+void TFPrincipal::RetomaTrabalhos() {
+  FPastaRetomada = PastaBoleto;
+  RemoveTemporariosOrfaos(PastaPDF);
+  if (PastaPDF != PastaBoleto) RemoveTemporariosOrfaos(PastaBoleto);
+  TSearchRec sr;
+  if (FindFirst(PastaBoleto + PrefixoTrabalho + "*", faAnyFile, sr) != 0) return;
+  do {
+    const std::string original = NomeOriginal(sr.Name);
+    if (original.empty()) continue;
+    if (RenameFile(PastaBoleto + sr.Name, PastaBoleto + original))
+      Application->Log(original, Format(principaljobs_detail::TrabalhoRetomado, {sr.Name}));
+    else
+      AvisaPasta(sr.Name, "n\xE3o foi poss\xEDvel retomar " + PastaBoleto + sr.Name + " como " +
+                              original + ": " + Utf8ToAnsi(std::strerror(errno)));
+  } while (FindNext(sr) == 0);
+  FindClose(sr);
 }
 
 void TFPrincipal::ExecutaPesquisa() {
+  VerificaPastas();
+  if (!DirectoryExists(PastaBoleto) || !AssumePasta()) {
+    ++FProblemasDePasta;
+    return;
+  }
+  FAssentamento.NovaPassagem();
+  AvisaNomesInvalidos();
   GeraBoleto();
   ImprimeArquivo();
+}
+
+// The scans cannot reach a name that is no valid text here, so it is told once and left alone.
+void TFPrincipal::AvisaNomesInvalidos() {
+  for (const std::string& nome : NomesInvalidos(PastaBoleto)) {
+    if (!FNomesInvalidos.insert(PastaBoleto + nome).second) continue;
+    Application->Log(nome, principaljobs_detail::NomeInvalido);
+  }
 }
 
 void TFPrincipal::ImprimeArquivo() {
@@ -67,32 +204,61 @@ void TFPrincipal::ImprimeArquivo() {
   if (FindFirst(PastaBoleto + principaljobs_detail::PadraoTexto, faAnyFile, sr) != 0) return;
   do {
     const std::string nome = sr.Name;
-    ExecutaTrabalho(nome, [this, &nome] { ImprimeTexto(nome); });
+    ExecutaTrabalho(nome,
+                    [this, &nome](const std::string& reservado) { ImprimeTexto(nome, reservado); });
   } while (FindNext(sr) == 0);
   FindClose(sr);
 }
 
-void TFPrincipal::ExecutaTrabalho(const std::string& nome, const std::function<void()>& trabalho) {
+void TFPrincipal::ExecutaTrabalho(const std::string& nome,
+                                  const std::function<void(const std::string&)>& trabalho) {
   const std::string pasta = PastaBoleto;
   const std::string caminho = pasta + nome;
-  if (FIgnorados.contains(caminho)) return;
-  for (const TImpressao& impressao : FImpressoes)
-    if (impressao.Pasta + impressao.Nome == caminho) return;
+  if (TerminoPedido()) return;
+  if (!FAssentamento.Completo(caminho)) return;
+  std::string reservado;
   try {
-    trabalho();
+    reservado = ReservaTrabalho(pasta, nome);
+  } catch (const Exception& e) {
+    // Nothing was taken, so nothing is printed; the file is tried again on every pass, and the
+    // same reason is told once.
+    if (FReservasFalhas[caminho] != e.Message()) {
+      ++FFalhas;
+      FReservasFalhas[caminho] = e.Message();
+      MostraErro(nome);
+    }
+    return;
+  }
+  FReservasFalhas.erase(caminho);
+  try {
+    trabalho(reservado);
   } catch (...) {
-    FalhaDeTrabalho(pasta, nome);
+    // A job stopped by the end (at a record, or its PDF at a page) is not a failed one.
+    if (TerminoPedido())
+      Devolve(pasta, nome, reservado);
+    else
+      FalhaDeTrabalho(pasta, nome, reservado);
   }
 }
 
-void TFPrincipal::ImprimeTexto(const std::string& nome) {
+void TFPrincipal::Devolve(const std::string& pasta, const std::string& nome,
+                          const std::string& reservado) {
+  const std::string destino = RenameFile(reservado, pasta + nome) ? pasta + nome : reservado;
+  Application->Log(nome, Format(principaljobs_detail::ArquivoDevolvido, {destino}));
+}
+
+void TFPrincipal::ImprimeTexto(const std::string& nome, const std::string& reservado) {
   using namespace principaljobs_detail;
   const std::string caminho = PastaBoleto + nome;
   const std::string programa = IncludeTrailingPathDelimiter(GetCurrentDir()) + ProgramaTarvolet;
   if (!FileExists(programa)) throw Exception(TarvoletNaoEncontrado);
-  std::vector<std::string> args{caminho, caminho.find("_96") != std::string::npos ? "96" : "80"};
+  std::vector<std::string> args{reservado, caminho.find("_96") != std::string::npos ? "96" : "80"};
   if (Visualizar) args.emplace_back("PRE");
-  FImpressoes.push_back({TChildProcess(programa, args), PastaBoleto, nome});
+  try {
+    FImpressoes.push_back({TChildProcess(programa, args), PastaBoleto, nome, reservado});
+  } catch (const EOSError& e) {
+    ErroDeArquivo("n\xE3o foi poss\xEDvel iniciar", programa, e.ErrorCode);
+  }
   TimerTarvolet->SetEnabled(true);
   Registra(nome, Format(TarvoletIniciado, {Argumentos(args)}));
 }
@@ -114,33 +280,39 @@ void TFPrincipal::TimerTarvoletTimer(TObject*) {
 
 void TFPrincipal::ConcluiImpressao(TImpressao& impressao) {
   using namespace principaljobs_detail;
-  const std::string caminho = impressao.Pasta + impressao.Nome;
-  const std::string lixo = impressao.Pasta + PrefixoLixo + impressao.Nome;
   try {
     if (impressao.Processo.ExitCode() != 0)
-      throw Exception(Format(TarvoletFalhou, {impressao.Processo.ExitCode(), caminho}));
-    if (DeleteFile(caminho)) {
+      throw Exception(Format(TarvoletFalhou,
+                             {impressao.Processo.ExitCode(), impressao.Pasta + impressao.Nome}));
+    if (DeleteFile(impressao.Reservado)) {
       Registra(impressao.Nome, ArquivoApagado);
     } else {
-      if (!RenameFile(caminho, lixo)) RaiseLastOSError();
+      const std::string lixo = NomeLivre(impressao.Pasta, PrefixoLixo, impressao.Nome);
+      if (!RenameFile(impressao.Reservado, lixo))
+        ErroDeArquivo("n\xE3o foi poss\xEDvel renomear para " + lixo, impressao.Reservado, errno);
       Registra(impressao.Nome, Format(ArquivoRenomeado, {lixo}));
     }
   } catch (...) {
-    FalhaDeTrabalho(impressao.Pasta, impressao.Nome);
+    FalhaDeTrabalho(impressao.Pasta, impressao.Nome, impressao.Reservado);
   }
 }
 
-void TFPrincipal::FalhaDeTrabalho(const std::string& pasta, const std::string& nome) {
+void TFPrincipal::FalhaDeTrabalho(const std::string& pasta, const std::string& nome,
+                                  const std::string& reservado) {
   using namespace principaljobs_detail;
   ++FFalhas;
-  const std::string caminho = pasta + nome;
-  const std::string guardado = pasta + PrefixoErro + nome;
-  if (Existe(caminho)) {
-    if (RenameFile(caminho, guardado))
-      Registra(nome, Format(ArquivoGuardado, {guardado}));
+  if (Existe(reservado)) {
+    const std::string guardado = NomeLivre(pasta, PrefixoErro, nome);
+    if (RenameFile(reservado, guardado))
+      Application->Log(nome, Format(ArquivoGuardado, {guardado}));
     else
-      FIgnorados.insert(caminho);
+      Application->Log(
+          nome, Format(GuardaImpossivel, {guardado, Utf8ToAnsi(std::strerror(errno)), reservado}));
   }
+  MostraErro(nome);
+}
+
+void TFPrincipal::MostraErro(const std::string& nome) {
   if (!Application->Headless()) {
     Application->HandleException(this);
     return;

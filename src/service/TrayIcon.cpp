@@ -10,8 +10,10 @@
 #include <QMetaObject>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <cstring>
 
+#include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/QtBridge.h"
 
@@ -90,20 +92,27 @@ TTrayIcon::TTrayIcon(TComponent* owner, std::unique_ptr<TTrayShell> shell)
     : TComponent(owner),
       FShell(shell ? std::move(shell) : CreateDesktopTrayShell()),
       FIcon(std::make_unique<TIcon>()),
-      FWindow(std::make_unique<QObject>()) {
+      FWindow(std::make_unique<QObject>()),
+      FRetry(std::make_unique<QTimer>()) {
   FData.Wnd = this;
   FData.Icon = FIcon.get();
+  FRetry->setInterval(RetryInterval);
+  QObject::connect(FRetry.get(), &QTimer::timeout,
+                   [this] { RunEventHandler([this] { RetryShow(); }); });
 }
 
 TTrayIcon::~TTrayIcon() { FShell->NotifyIcon(NIM_DELETE, FData); }
+
+bool TTrayIcon::Retrying() const { return FRetry->isActive(); }
 
 void TTrayIcon::SetVisible(bool value) {
   if (ComponentState().Contains(csDesigning)) {
     FVisible = value;
     return;
   }
+  if (!value) FRetry->stop();
   if (!value && FVisible) HideIcon();
-  if (value && !FVisible) ShowIcon();
+  if (value && !FVisible && !FRetry->isActive()) ShowIcon();
 }
 
 void TTrayIcon::SetPopupMenu(TPopupMenu* menu) {
@@ -131,11 +140,35 @@ void TTrayIcon::Notification(TComponent* component, TOperation operation) {
 
 void TTrayIcon::ShowIcon() {
   FVisible = FShell->NotifyIcon(NIM_ADD, FData);
+  if (!FVisible) {
+    FRetryLogged = false;
+    FRetry->start();
+    return;
+  }
   // An icon assigned right after showing must still reach the shell, hence the posted
   // refresh rather than a direct one.
   QMetaObject::invokeMethod(
       FWindow.get(), [this] { RunEventHandler([this] { WndProc(WM_TRAYREFRESH, 0, 0); }); },
       Qt::QueuedConnection);
+}
+
+// Told at the first retry, not at the first refusal: a panel that starts with the service
+// usually comes within that time.
+void TTrayIcon::RetryShow() {
+  FVisible = FShell->NotifyIcon(NIM_ADD, FData);
+  if (!FVisible) {
+    if (Application && !std::exchange(FRetryLogged, true))
+      Application->Log("",
+                       "sem \xE1rea de notifica\xE7\xE3o; o \xED"
+                       "cone ser\xE1 "
+                       "adicionado quando houver uma");
+    return;
+  }
+  FRetry->stop();
+  if (FRetryLogged && Application)
+    Application->Log("",
+                     "\xED"
+                     "cone adicionado \xE0 \xE1rea de notifica\xE7\xE3o");
 }
 
 void TTrayIcon::HideIcon() { FVisible = !FShell->NotifyIcon(NIM_DELETE, FData); }

@@ -1,7 +1,9 @@
 // TTrayIcon: an icon with a tip in the desktop's notification area whose mouse actions become
 // events and a popup menu. It keeps the platform component's behaviour: a 63-character tip,
 // Visible following what the shell answered, a refresh posted after showing. The shell is an
-// interface, so tests put a double in place of the desktop's; it is never re-added by itself.
+// interface, so tests put a double in place of the desktop's. An icon the shell refused to add
+// is offered again every few seconds until it is taken or hidden, since a desktop's panel may
+// start after the service or restart.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include "platform/rtti/Component.h"
 
 class QObject;
+class QTimer;
 class TPopupMenu;
 class TTrayIcon;
 
@@ -60,6 +63,8 @@ public:
 
   // Whether the icon is in the notification area. Setting it asks the shell to add or delete
   // the icon, and Visible becomes what the shell answered; at design time it is only stored.
+  // A refused add is tried again every RetryInterval until taken, which is logged when a retry
+  // was refused too; setting false stops that.
   bool Visible() const { return FVisible; }
   void SetVisible(bool value);
   // Shown on a right click; not owned, dropped when freed.
@@ -80,11 +85,16 @@ public:
   // or pops the menu up at the cursor (right button up); other messages return 0.
   intptr_t WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
+  static constexpr int RetryInterval = 5000;  // milliseconds
+  // True while a refused add waits for its next try.
+  bool Retrying() const;
+
 protected:
   void Notification(TComponent* component, TOperation operation) override;
 
 private:
   void ShowIcon();
+  void RetryShow();
   void HideIcon();
   void RefreshIcon();
   void PopupAtCursor();
@@ -96,4 +106,7 @@ private:
   bool FVisible = false;
   // Receives the messages the component posts to itself.
   std::unique_ptr<QObject> FWindow;
+  // Offers a refused icon again.
+  std::unique_ptr<QTimer> FRetry;
+  bool FRetryLogged = false;
 };

@@ -315,7 +315,8 @@ TRLLabel* NovoTexto(TLayoutBoleto& dono, TRLBand* banda, const TTexto& texto) {
   return rotulo;
 }
 
-// The mark a user cuts along: the double quote of the symbol font the system drew it with.
+// The mark a user cuts along: the symbol font's code for the scissors, drawn from its Unicode
+// character where the symbol font is missing.
 void NovaTesoura(TLayoutBoleto& dono, TRLBand* banda, int y) {
   auto* tesoura = NovoControle<TRLLabel>(dono, banda, nullptr, 2, y - 7, 18, 14);
   DefineFonte(*tesoura, "Wingdings", 14, false);

@@ -2,6 +2,10 @@
 // in, and the interleaved 2-of-5 bars with their picture. A code that a bank could not read
 // back is refused here with a clear error, never printed; where the slip is drawn is the
 // layout's business.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/rtl/Exceptions.h"
@@ -114,24 +118,29 @@ std::string TRLCobCodBar::GetBarras() const {
   return bars;
 }
 
+// A bar picture holds one bit of information per column, so it is kept as a 1-bit bitmap
+// (index 0 black, 1 white) from the start: every copy and every output stays that small.
 std::unique_ptr<TBitmap> TRLCobCodBar::GetImagemCodigoBarra() const {
   std::string bars = GetBarras();
   int width = 0;
   for (char c : bars) width += c == '0' ? 1 : c == '1' ? 3 : 0;
   auto picture = std::make_unique<TBitmap>();
+  picture->SetPixelFormat(pf1bit);
   picture->SetSize(width, slips_codbar::kAlturaBarras);
-  TCanvas& canvas = picture->Canvas();
   if (bars == "Erro") {
-    canvas.TextOut(0, 0, bars);
+    picture->Canvas().TextOut(0, 0, bars);
     return picture;
   }
   // Elements alternate bar and space, bar first; the new bitmap is white, so only bars paint.
-  canvas.Brush().SetColor(clBlack);
+  std::vector<std::uint8_t> row(size_t(picture->BytesPerScanLine()), 0xFF);
   int x = 0;
   for (size_t i = 0; i < bars.size(); ++i) {
-    int w = bars[i] == '0' ? 1 : 3;
-    if (i % 2 == 0) canvas.FillRect(TRect{x, 0, x + w, slips_codbar::kAlturaBarras});
+    const int w = bars[i] == '0' ? 1 : 3;
+    if (i % 2 == 0)
+      for (int k = x; k < x + w; ++k) row[size_t(k) / 8] &= std::uint8_t(~(0x80 >> (k % 8)));
     x += w;
   }
+  for (int y = 0; y < picture->Height(); ++y)
+    std::copy(row.begin(), row.end(), picture->ScanLine(y));
   return picture;
 }

@@ -2,10 +2,12 @@
 // apply steps without being shown (the print dialog needs printers: PrintingTest.cpp).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include "banded/RLConsts.h"
 #include "banded/RLFeedBack.h"
 #include "banded/RLFilters.h"
+#include "banded/RLPrintDialog.h"
 #include "banded/RLSaveDialog.h"
 #include "banded/RLTypes.h"
 #include "platform/gui/Forms.h"
@@ -30,6 +33,51 @@ namespace dialogs_test {
 void TypeKey(QWidget* widget, Qt::Key key, const QString& text = QString()) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
   QApplication::sendEvent(widget, &press);
+}
+
+// Every caption of the print, save and page-setup dialogs shows whole in the language of the
+// locale (CTest runs this suite once for each of the six): each label, button and box title is
+// given at least the size its text asks for, none is blank, and no two controls of one box
+// overlap.
+TEST(DialogLabels, NoCaptionIsBlankCutOrCoveredInTheLanguageOfTheLocale) {
+  TRLPrintDialog print;
+  TRLSaveDialog save;
+  TRLPageSetupConfig setup;
+  for (QDialog* window : {print.Window(), save.Window(), setup.Window()}) {
+    SCOPED_TRACE(window->objectName().toStdString());
+    window->show();
+    QApplication::processEvents();
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+      if (!widget->isVisible()) continue;
+      QString text;
+      QSize wanted = widget->sizeHint();
+      if (auto* label = qobject_cast<QLabel*>(widget)) {
+        text = label->text();
+      } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        text = button->text();
+        // A push button's hint holds the style's least width; its caption needs only its text.
+        if (qobject_cast<QPushButton*>(widget))
+          wanted.setWidth(button->fontMetrics().horizontalAdvance(QString(text).remove('&')) + 4);
+      } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        text = group->title();
+        wanted = group->minimumSizeHint();
+      } else {
+        continue;
+      }
+      const std::string name =
+          widget->objectName().toStdString() + " \"" + text.toStdString() + "\"";
+      EXPECT_FALSE(text.trimmed().isEmpty()) << name;
+      EXPECT_GE(widget->width(), wanted.width()) << name;
+      EXPECT_GE(widget->height(), wanted.height()) << name;
+      for (QWidget* other :
+           widget->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other == widget || !other->isVisible() || other->isWindow()) continue;
+        EXPECT_FALSE(widget->geometry().intersects(other->geometry()))
+            << name << " covers " << other->objectName().toStdString();
+      }
+    }
+    window->hide();
+  }
 }
 
 TEST(ProgressWindow, ExtraBarsStackBelowTheFirstAndTheWindowGrowsWithThem) {

@@ -15,6 +15,7 @@
 #include "BandedTestWorkers.h"
 #include "banded/RLMetaFile.h"
 #include "banded/RLUtils.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
@@ -193,6 +194,66 @@ TEST(GraphicStorage, ClearEmptiesPagesAndMacros) {
   EXPECT_EQ(store.Title(), "");
   store.AddSurface(MakePage(7));
   EXPECT_EQ(SurfaceBytes(*store.GetPage(0)), SurfaceBytes(*MakePage(7)));
+}
+
+// Pictures go into a temporary file once, for every store, and page records refer to them;
+// readers, the saved document and a cleared store still see every page whole.
+TEST(GraphicStorage, APictureOnEveryPageIsWrittenOnce) {
+  std::string saved = TempFolder;
+  TempFolder = GetTempDir() + "banded_pictures_" + std::to_string(getpid()) + "/";
+  ASSERT_TRUE(ForceDirectories(TempFolder));
+  auto logo = NewBitmap(40, 30);
+  for (int x = 0; x < 40; ++x) logo->SetPixel(x, x % 30, clRed);
+  const std::string logoData = GraphicToData(logo.get());
+  auto temporaryBytes = [] {
+    int64_t bytes = 0;
+    TSearchRec rec;
+    for (int r = FindFirst(TempFolder + "~vd*.tmp", faAnyFile, rec); r == 0; r = FindNext(rec))
+      bytes += FileSizeByName(TempFolder + rec.Name);
+    FindClose(rec);
+    return bytes;
+  };
+  std::vector<std::string> expected;
+  int64_t expectedFileSize = int64_t(logoData.size());
+  {
+    TRLGraphicStorage store;
+    auto addPages = [&](int count) {
+      for (int n = 0; n < count; ++n) {
+        auto page = MakePage(n);
+        auto own = NewBitmap(10 + n, 10);
+        page->AddImage(0, 0, logo.get(), false);
+        page->AddImage(0, 40, own.get(), false);
+        page->AddImage(0, 80, NewBitmap(1, 1).get(), false);
+        page->AddImage(0, 120, logo.get(), false);
+        expected.push_back(SurfaceBytes(*page));
+        const size_t ownSize = GraphicToData(own.get()).size();
+        expectedFileSize += int64_t(ownSize) + 4 + int64_t(expected.back().size()) -
+                            2 * int64_t(logoData.size()) - int64_t(ownSize) + 3 * 7;
+        store.AddSurface(std::move(page));
+      }
+    };
+    addPages(12);
+    EXPECT_EQ(temporaryBytes(), expectedFileSize);
+    {
+      TRLGraphicStorage other;
+      auto page = MakePage(0);
+      page->AddImage(0, 0, logo.get(), false);
+      const int64_t record = 4 + int64_t(SurfaceBytes(*page).size() - logoData.size()) + 7;
+      other.AddSurface(std::move(page));
+      EXPECT_EQ(temporaryBytes(), expectedFileSize + record) << "another store shares the logo";
+    }
+    for (int n = 0; n < 12; ++n) EXPECT_EQ(SurfaceBytes(*store.GetPage(n)), expected[size_t(n)]);
+    TStringStream stream;
+    store.SaveStoreToStream(stream);
+    EXPECT_EQ(ParseSavedDocument(stream.DataString(), 0).Pages, expected);
+
+    store.Clear();
+    expected.clear();
+    addPages(1);
+    EXPECT_EQ(SurfaceBytes(*store.GetPage(0)), expected[0]);
+  }
+  RemoveDir(TempFolder);
+  TempFolder = saved;
 }
 
 TEST(GraphicStorage, TemporaryFileLivesAsLongAsTheStore) {

@@ -8,6 +8,7 @@
 
 #include "banded/RLConsts.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/FormatSettings.h"
 
 namespace {
 
@@ -84,25 +85,27 @@ TEST(MessagesTest, EnglishAndPortugueseTablesHoldEveryTextAsWritten) {
        "Erro no calculo de  fontes"},
       {&TRLMessageTable::MsgSaveAs, "Salve as", "Salvar Como"},
       {&TRLMessageTable::MsgFileNameLabel, "File Name:", "Nome do Arquivo:"},
-      {&TRLMessageTable::MsgProperties, "", "Propriedades"},
+      {&TRLMessageTable::MsgProperties, "Properties", "Propriedades"},
       {&TRLMessageTable::MsgProgress, "Progress", "Progresso"},
       {&TRLMessageTable::MsgApply, "Apply", "Aplicar"},
       {&TRLMessageTable::MsgFileCorrupted, "File is corrupted!", "Arquivo Corrompido"},
       {&TRLMessageTable::MsgInvalidFileVersion, "Invalid file version!",
        "Versão de arquivo inválido!"},
-      {&TRLMessageTable::MsgPaperSetup, "", "Configuração do Papel"},
-      {&TRLMessageTable::MsgMargin, "", "Margem"},
-      {&TRLMessageTable::MsgMarginTop, "", "Superior"},
-      {&TRLMessageTable::MsgMarginBottom, "", "Inferior"},
-      {&TRLMessageTable::MsgMarginRight, "", "Direita"},
-      {&TRLMessageTable::MsgMarginLeft, "", "Esquerda"},
-      {&TRLMessageTable::MsgPaper, "", "Papel"},
-      {&TRLMessageTable::MsgPaperSize, "", "Tamanho do Papel"},
-      {&TRLMessageTable::MsgPaperWidth, "", "Largura"},
-      {&TRLMessageTable::MsgPaperHeight, "", "Altura"},
-      {&TRLMessageTable::MsgOrientation, "", "Orientação"},
-      {&TRLMessageTable::MsgLandscape, "", "Paisagem"},
-      {&TRLMessageTable::MsgPortrait, "", "Retrato"},
+      {&TRLMessageTable::MsgPaperSetup, "Paper setup", "Configuração do Papel"},
+      {&TRLMessageTable::MsgMargin, "Margins", "Margem"},
+      {&TRLMessageTable::MsgMarginTop, "Top", "Superior"},
+      {&TRLMessageTable::MsgMarginBottom, "Bottom", "Inferior"},
+      {&TRLMessageTable::MsgMarginRight, "Right", "Direita"},
+      {&TRLMessageTable::MsgMarginLeft, "Left", "Esquerda"},
+      {&TRLMessageTable::MsgPaper, "Paper", "Papel"},
+      {&TRLMessageTable::MsgPaperSize, "Paper size", "Tamanho do Papel"},
+      {&TRLMessageTable::MsgPaperWidth, "Width", "Largura"},
+      {&TRLMessageTable::MsgPaperHeight, "Height", "Altura"},
+      {&TRLMessageTable::MsgOrientation, "Orientation", "Orientação"},
+      {&TRLMessageTable::MsgLandscape, "Landscape", "Paisagem"},
+      {&TRLMessageTable::MsgPortrait, "Portrait", "Retrato"},
+      {&TRLMessageTable::MsgNoDefaultPrinter, "There is no default printer currently selected",
+       "Não há impressora padrão selecionada"},
   };
   const TRLMessageTable& english = MessageTableForLocale("en_US.UTF-8");
   const TRLMessageTable& portuguese = MessageTableForLocale("pt_BR.UTF-8");
@@ -131,13 +134,18 @@ TEST(MessagesTest, OtherLanguagesTellingRowsAndGaps) {
       {&TRLMessageTable::MsgCancel, "Cancelar", "Annulé", "Annulli", "Sagen Sie ab"},
       {&TRLMessageTable::MsgPreview, "Ver", "Aperçu avant impression", "Anteprima", "Vorschau"},
       {&TRLMessageTable::MsgOptions, "Opziones", "Opciones", "Opciones", "Möglichkeiten"},
-      // Left open by all four: error texts fall back to English, captions stay empty.
+      // Left open by all four: error texts fall back to English.
       {&TRLMessageTable::MsgFileCorrupted, "File is corrupted!", "File is corrupted!",
        "File is corrupted!", "File is corrupted!"},
       {&TRLMessageTable::MsgInvalidFileVersion, "Invalid file version!", "Invalid file version!",
        "Invalid file version!", "Invalid file version!"},
-      {&TRLMessageTable::MsgProperties, "", "", "", ""},
-      {&TRLMessageTable::MsgPortrait, "", "", "", ""},
+      // The setup captions and the missing printer, which all four lacked.
+      {&TRLMessageTable::MsgProperties, "Propiedades", "Propriétés", "Proprietà", "Eigenschaften"},
+      {&TRLMessageTable::MsgPortrait, "Vertical", "Portrait", "Verticale", "Hochformat"},
+      {&TRLMessageTable::MsgNoDefaultPrinter,
+       "No hay ninguna impresora predeterminada seleccionada",
+       "Aucune imprimante par défaut n'est sélectionnée",
+       "Nessuna stampante predefinita selezionata", "Es ist kein Standarddrucker ausgewählt"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.German);

@@ -313,6 +313,34 @@ TEST(PageSurface, ImagesFittedAndCropped) {
   EXPECT_EQ(surface.ObjectCount(), 3) << "nothing visible, nothing added";
 }
 
+// A cropped picture shows the source's own pixels, whatever its format; a whole opaque bitmap
+// that fits is stored as it is, in its own format.
+TEST(PageSurface, CroppedPicturesKeepTheirPixels) {
+  for (TPixelFormat format : {pf32bit, pf24bit, pf16bit, pf8bit, pf4bit, pf1bit}) {
+    SCOPED_TRACE(int(format));
+    auto picture = std::make_unique<TBitmap>();
+    picture->SetPixelFormat(format);
+    picture->SetSize(7, 5);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) picture->SetPixel(x, y, (x * 3 + y) % 4 ? clWhite : clBlack);
+    TRLGraphicSurface surface;
+    surface.AddCroppedImage(TRect{0, 0, 5, 3}, picture.get(), true);
+    surface.AddCroppedImage(TRect{0, 0, 50, 50}, picture.get(), false);
+    ASSERT_EQ(surface.ObjectCount(), 2);
+    std::unique_ptr<TGraphic> part =
+        DataToGraphic(static_cast<TRLImageObject&>(surface.Objects(0)).Data);
+    ASSERT_TRUE(part);
+    ASSERT_EQ(part->Width(), 5);
+    ASSERT_EQ(part->Height(), 3);
+    const TPixelImage pixels = part->ToImage();
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(pixels.Row(y)[x] & 0xFFFFFF, (x * 3 + 3 + y + 1) % 4 ? 0xFFFFFFu : 0u)
+            << x << ", " << y;
+    EXPECT_EQ(static_cast<TRLImageObject&>(surface.Objects(1)).Data, GraphicToData(picture.get()));
+  }
+}
+
 TEST(PageSurface, PictureData) {
   std::unique_ptr<TBitmap> picture = NewBitmap(3, 2);
   std::string data = GraphicToData(picture.get());

@@ -4,6 +4,7 @@
 // written is checked by qpdf; pdftotext, pdffonts and pdfinfo read texts, fonts and titles back.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +43,27 @@ size_t CountOf(const std::string& text, const std::string& part) {
   return count;
 }
 
+// The bytes a deflated stream holds; a stream that does not inflate fails the test.
+std::string Inflate(const std::string& data) {
+  z_stream z{};
+  EXPECT_EQ(inflateInit(&z), Z_OK);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = uInt(data.size());
+  std::string out;
+  char chunk[4096];
+  int result = Z_OK;
+  while (result == Z_OK) {
+    z.next_out = reinterpret_cast<Bytef*>(chunk);
+    z.avail_out = sizeof chunk;
+    result = inflate(&z, Z_NO_FLUSH);
+    out.append(chunk, sizeof chunk - z.avail_out);
+  }
+  EXPECT_EQ(result, Z_STREAM_END);
+  EXPECT_EQ(z.avail_in, 0u);
+  inflateEnd(&z);
+  return out;
+}
+
 // A PDF read through its trailer and cross-reference table, as a viewer would find objects.
 class TPdfReader {
 public:
@@ -76,7 +98,8 @@ public:
     return Bytes.substr(at, end + 8 - at);
   }
 
-  // The bytes of a stream object's data, checked against its length object.
+  // The bytes of a stream object's data, checked against its length object, inflated when the
+  // stream is deflated.
   std::string Stream(int n) const {
     const std::string object = Object(n);
     const size_t lengthAt = object.find("/Length ");
@@ -86,7 +109,8 @@ public:
     const std::string length = Object(lengthObject);
     EXPECT_EQ(length, std::to_string(lengthObject) + " 0 obj\r\n" + std::to_string(end - start) +
                           "\r\nendobj\r\n");
-    return object.substr(start, end - start);
+    const std::string data = object.substr(start, end - start);
+    return object.find("/Filter /FlateDecode\r\n") < start ? Inflate(data) : data;
   }
 
   // The page objects listed in the page tree.
@@ -257,9 +281,12 @@ TEST_F(PDFFilter, OnePageWithOneStandardFontIsObjectsOneToEight) {
   EXPECT_EQ(pdf.Object(5),
             "5 0 obj <<\r\n/Type/Page\r\n/Parent 3 0 R\r\n/Resources 4 0 R\r\n"
             "/MediaBox [ 0 0 595.5 842.25 ]\r\n/Contents 6 0 R\r\n>> endobj\r\n");
-  EXPECT_EQ(pdf.Object(6).rfind("6 0 obj <<\r\n/Length 7 0 R\r\n>>\r\nstream\r\n", 0), 0u);
+  EXPECT_EQ(pdf.Object(6).rfind(
+                "6 0 obj <<\r\n/Length 7 0 R\r\n/Filter /FlateDecode\r\n>>\r\nstream\r\n", 0),
+            0u);
+  // The baseline sits the font's descent (4 pixels at 12 points) above the box's lower edge.
   EXPECT_EQ(pdf.PageContents(0),
-            "q\r\n0 0 0 rg\r\nBT\r\n/F1 12 Tf\r\n7.5 750 Td\r\n(Hello) Tj\r\nET\r\nQ\r\n");
+            "q\r\n0 0 0 rg\r\nBT\r\n/F1 12 Tf\r\n7.5 753 Td\r\n(Hello) Tj\r\nET\r\nQ\r\n");
   EXPECT_EQ(pdf.Object(8),
             "8 0 obj <<\r\n/Type/Font/Subtype/Type1/Name/F1/BaseFont/Helvetica"
             "/Encoding/WinAnsiEncoding\r\n>> endobj\r\n");
@@ -357,6 +384,14 @@ TEST_F(PDFFilter, WritesTheOperatorsOfEachObjectKind) {
        "0.75 w\r\n0 J\r\n[] 0 d\r\n0 0 0 RG\r\n0 0 0 rg\r\n" + polygonPath + "s\r\n"},
       {"polygon with neither", [&](TRLGraphicSurface& page) { polygon(page, pen(6, 1), brush(2)); },
        "0 w\r\n0 J\r\n0 0 0 RG\r\n0 0 0 rg\r\n" + polygonPath + "n\r\n"},
+      {"line drawn as a dashed polygon of two points",
+       [&](TRLGraphicSurface& page) {
+         auto& object = page.NewObject<TRLPolygonObject>();
+         object.Points = {{8, 123}, {108, 123}};
+         object.Pen = pen(4, 1);
+         object.Brush = brush(1, {255, 255, 255});
+       },
+       "0.75 w\r\n0 J\r\n[2 1] 0 d\r\n0 0 0 RG\r\n1 1 1 rg\r\n6 750 m \r\n81 750 l \r\nS\r\n"},
       {"polygon without points",
        [&](TRLGraphicSurface& page) { page.NewObject<TRLPolygonObject>().Pen = pen(1, 0); },
        "0 w\r\n0 J\r\n[] 0 d\r\n0 0 0 RG\r\n0 0 0 rg\r\n"},
@@ -382,7 +417,7 @@ TEST_F(PDFFilter, WritesTheOperatorsOfEachObjectKind) {
          page.Font().SetColor(TColor(0x0000FF));
          page.AddText(box, 10, 23, "a(b)\\c\td\xE7", 1, 1, 0);
        },
-       "q\r\n1 0 0 rg\r\n6 750 75 75 re\r\nW n\r\nBT\r\n/F1 10 Tf\r\n7.5 750 Td\r\n"
+       "q\r\n1 0 0 rg\r\n6 750 75 75 re\r\nW n\r\nBT\r\n/F1 10 Tf\r\n7.5 752.25 Td\r\n"
        "(a\\(b\\)\\\\c\\011d\xE7) Tj\r\nET\r\nQ\r\n"},
       {"image",
        [&](TRLGraphicSurface& page) {
@@ -431,7 +466,8 @@ TEST_F(PDFFilter, PlacesTextsByAlignmentWithMacrosExpanded) {
   font.SetSize(10);
   const int right = 400 - TextExtent("Total: 1.234,56", font).cx;
   const int center = (100 + 400 - TextExtent("Centro", font).cx) / 2;
-  const std::string y = " " + Real((1123 - 220) * 0.75) + " Td\r\n";
+  // The baseline sits the font's descent (3 pixels at 10 points) above the box's lower edge.
+  const std::string y = " " + Real((1123 - 220 + 3) * 0.75) + " Td\r\n";
   EXPECT_NE(content.find(Real(150 * 0.75) + y + "(Relat\xF3rio) Tj"), std::string::npos);
   EXPECT_NE(content.find(Real(right * 0.75) + y + "(Total: 1.234,56) Tj"), std::string::npos);
   EXPECT_NE(content.find(Real(center * 0.75) + y + "(Centro) Tj"), std::string::npos);
@@ -547,6 +583,33 @@ TEST(PDFFontMetrics, MeasuresInThousandthsOfAnEm) {
   EXPECT_GT(italic.Descriptor.FontBBox.Top, italic.Descriptor.Ascent / 2);
 }
 
+// Codes of a symbol font Linux lacks are named after the characters the font draws for them,
+// in the font that has them, so a reader shows (and extracts) the scissors, not a quote.
+TEST_F(PDFFilter, NamesSymbolFontCodesAfterTheirCharactersInTheFontThatHasThem) {
+  auto page = NewPage();
+  SetText(*page, "Wingdings", 14);
+  page->AddText(TRect{40, 40, 700, 80}, 40, 40, "\"\xFC", 1, 1, 5);
+  SetText(*page, "Symbol", 14);
+  page->AddText(TRect{40, 100, 700, 140}, 40, 100, "ap", 1, 1, 5);
+  Store->AddSurface(std::move(page));
+  const TPdfReader pdf = Write();
+  const std::string wingdings = pdf.Object(8);
+  for (const char* part : {"/BaseFont/DejaVuSans\r\n",
+                           "/Encoding <</Type/Encoding/BaseEncoding/WinAnsiEncoding/Differences [",
+                           "\r\n33/uni270F\r\n34/uni2702\r\n35/uni2701\r\n", "252/uni2714\r\n"})
+    EXPECT_NE(wingdings.find(part), std::string::npos) << part << "\n" << wingdings;
+  EXPECT_EQ(wingdings.find("\r\n48/"), std::string::npos);
+  const TRLMetaFontMetrics metrics = GetFontMetrics("Wingdings", 0);
+  EXPECT_NE(metrics.Widths['"'], GetFontMetrics("DejaVu Sans", 0).Widths['"']);
+  int status = 0;
+  const std::string fonts = RunTool("pdffonts '" + Filter->FileName() + "'", status);
+  EXPECT_EQ(status, 0) << fonts;
+  EXPECT_NE(fonts.find("\nDejaVuSans "), std::string::npos) << fonts;
+  const std::string text = RunTool("pdftotext '" + Filter->FileName() + "' -", status);
+  EXPECT_NE(text.find("\u2702\u2714"), std::string::npos) << text;
+  EXPECT_NE(text.find("\u03B1\u03C0"), std::string::npos) << text;
+}
+
 TEST_F(PDFFilter, TextsReadBackWithTheirAccents) {
   auto page = NewPage();
   SetText(*page, "Arial", 12);
@@ -581,40 +644,173 @@ TEST_F(PDFFilter, WritesALogoOnManyPagesOnce) {
   EXPECT_NE(pdf.Object(4).find("/XObject <<\r\n/Image1 6 0 R\r\n>>"), std::string::npos);
   EXPECT_EQ(pdf.Kids().size(), 100u);
   for (int n : {0, 57, 99}) EXPECT_NE(pdf.PageContents(n).find("/Image1 Do"), std::string::npos);
-  EXPECT_EQ(pdf.Stream(6), "000080000080000080000080000080000080>\r\n");
+  EXPECT_NE(pdf.Object(6).find("/ColorSpace [/Indexed/DeviceRGB 0 <000080>]"), std::string::npos);
+  EXPECT_EQ(pdf.Stream(6), std::string(2, '\0'));
 }
 
-// Rows run on across line ends; a line holds 84 digits (14 pixels).
-TEST_F(PDFFilter, WritesImageDataInLinesOfFourteenPixels) {
-  const std::string white = "FFFFFF";
-  auto repeat = [](const std::string& text, int times) {
-    std::string result;
-    for (int i = 0; i < times; ++i) result += text;
-    return result;
-  };
+// A bitmap whose pixel (x, y) is colorOf(x, y).
+std::unique_ptr<TBitmap> PaintedBitmap(int width, int height,
+                                       const std::function<TColor(int, int)>& colorOf) {
+  auto bitmap = NewBitmap(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) bitmap->SetPixel(x, y, colorOf(x, y));
+  return bitmap;
+}
+
+// A 1-bit bitmap with the given colour table: every third column in the first colour.
+std::unique_ptr<TBitmap> OneBitBitmap(int width, const std::vector<TColor>& palette) {
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetPixelFormat(pf1bit);
+  bitmap->SetSize(width, 1);
+  bitmap->SetPalette(palette);
+  uint8_t* row = bitmap->ScanLine(0);
+  std::fill_n(row, bitmap->BytesPerScanLine(), uint8_t(0xFF));
+  for (int x = 0; x < width; x += 3) row[x / 8] &= uint8_t(~(0x80 >> (x % 8)));
+  return bitmap;
+}
+
+// Each picture is deflated in the smallest exact form of its colours: rows start on a byte,
+// samples narrower than a byte fill it from the high bit, colour tables are sorted.
+TEST_F(PDFFilter, WritesEachPictureInTheSmallestExactFormOfItsColours) {
   struct TCase {
-    int Width;
-    int Height;
-    TColor Color;
+    const char* Name;
+    std::unique_ptr<TBitmap> Picture;
+    std::string ColorSpace;
+    int Bits;
     std::string Data;
   };
-  for (const TCase& c :
-       std::vector<TCase>{{1, 1, TColor(0x123456), "563412>\r\n"},
-                          {14, 1, clWhite, repeat(white, 14) + "\r\n>\r\n"},
-                          {5, 3, clWhite, repeat(white, 14) + "\r\n" + white + ">\r\n"}}) {
+  TCase cases[] = {
+      {"one pixel", SolidBitmap(1, 1, TColor(0x123456)), " [/Indexed/DeviceRGB 0 <563412>]", 1,
+       std::string(1, '\0')},
+      {"black and white",
+       PaintedBitmap(10, 2, [](int x, int y) { return (x + y) % 2 ? clWhite : clBlack; }),
+       "/DeviceGray", 1, "\x55\x40\xAA\x80"},
+      {"three greys", PaintedBitmap(5, 1, [](int x, int) { return TColor(0x010101 * (x % 3)); }),
+       " [/Indexed/DeviceGray 2 <000102>]", 2, "\x18\x40"},
+      {"five colours", PaintedBitmap(5, 1, [](int x, int) { return TColor(0x000010 * (x + 1)); }),
+       " [/Indexed/DeviceRGB 4 <100000200000300000400000500000>]", 4, "\x01\x23\x40"},
+      {"twenty greys", PaintedBitmap(20, 1, [](int x, int) { return TColor(0x010101 * x); }),
+       "/DeviceGray", 8,
+       std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F"
+                   "\x10\x11\x12\x13",
+                   20)},
+      {"many colours", PaintedBitmap(300, 1, [](int x, int) { return TColor(x); }), "/DeviceRGB", 8,
+       ""},
+      {"1-bit bitmap", OneBitBitmap(10, {clBlack, clWhite}), "/DeviceGray", 1, "\x6D\x80"},
+      {"1-bit bitmap, white first", OneBitBitmap(10, {clWhite, clBlack}), "/DeviceGray", 1,
+       "\x92\x40"},
+      {"1-bit bitmap in colours", OneBitBitmap(2, {clRed, clBlue}),
+       " [/Indexed/DeviceRGB 1 <FF00000000FF>]", 1, "\x40"},
+  };
+  for (TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
     ClearStore();
     auto page = NewPage();
-    page->AddImage(0, 0, SolidBitmap(c.Width, c.Height, c.Color).get(), false);
+    page->AddImage(0, 0, c.Picture.get(), false);
     Store->AddSurface(std::move(page));
     const TPdfReader pdf = Write();
     const std::string image = pdf.Object(6);
-    EXPECT_NE(
-        image.find("/Width " + std::to_string(c.Width) + "\r\n/Height " + std::to_string(c.Height) +
-                   "\r\n/ColorSpace/DeviceRGB\r\n"
-                   "/BitsPerComponent 8\r\n/Length 5 0 R\r\n/Filter [/ASCIIHexDecode]\r\n"),
-        std::string::npos);
-    EXPECT_EQ(pdf.Stream(6), c.Data) << c.Width << " x " << c.Height;
+    EXPECT_NE(image.find("/Width " + std::to_string(c.Picture->Width()) + "\r\n/Height " +
+                         std::to_string(c.Picture->Height()) + "\r\n/ColorSpace" + c.ColorSpace +
+                         "\r\n/BitsPerComponent " + std::to_string(c.Bits) +
+                         "\r\n/Length 5 0 R\r\n/Filter /FlateDecode\r\n>>"),
+              std::string::npos)
+        << image.substr(0, 200);
+    if (!c.Data.empty()) {
+      EXPECT_EQ(pdf.Stream(6), c.Data);
+    }
   }
+}
+
+// A picture that pdfimages wrote (PBM for 1 bit, PPM for the rest), as 0xRRGGBB colours, rows top
+// to bottom.
+struct TPnmPicture {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Colors;
+};
+
+TPnmPicture ReadPnm(const std::string& fileName) {
+  std::istringstream file(ReadFileBytes(fileName));
+  std::string magic;
+  TPnmPicture picture;
+  int maxValue = 1;
+  file >> magic >> picture.Width >> picture.Height;
+  if (magic == "P6") file >> maxValue;
+  file.get();
+  const std::string data(std::istreambuf_iterator<char>(file), {});
+  const size_t rowBytes = (size_t(picture.Width) + 7) / 8;
+  for (int y = 0; y < picture.Height; ++y)
+    for (int x = 0; x < picture.Width; ++x) {
+      const size_t i = size_t(y) * size_t(picture.Width) + size_t(x);
+      if (magic == "P4") {
+        const bool black =
+            uint8_t(data.at(size_t(y) * rowBytes + size_t(x) / 8)) & (0x80 >> (x % 8));
+        picture.Colors.push_back(black ? 0x000000 : 0xFFFFFF);
+      } else {
+        picture.Colors.push_back(uint32_t(uint8_t(data.at(3 * i))) << 16 |
+                                 uint32_t(uint8_t(data.at(3 * i + 1))) << 8 |
+                                 uint8_t(data.at(3 * i + 2)));
+      }
+    }
+  return picture;
+}
+
+// What a viewer decodes is the picture, pixel for pixel, in each form; one file per image, in
+// the order of the pages.
+TEST_F(PDFFilter, PicturesReadBackPixelForPixel) {
+  struct TCase {
+    const char* Name;
+    std::unique_ptr<TBitmap> Picture;
+    const char* Extension;
+  };
+  TCase cases[] = {
+      {"black and white",
+       PaintedBitmap(37, 5, [](int x, int y) { return (x / 3 + y) % 2 ? clWhite : clBlack; }),
+       ".pbm"},
+      {"colour logo",
+       PaintedBitmap(40, 12, [](int x, int y) { return TColor(0x0711 * x + 0x130000 * y + 0x20); }),
+       ".ppm"},
+      {"logo of five colours",
+       PaintedBitmap(31, 7, [](int x, int y) { return TColor(0x203040 * ((x + y) % 5)); }), ".ppm"},
+      {"grey ramp",
+       PaintedBitmap(64, 3, [](int x, int y) { return TColor(0x010101 * (x * 4 + y)); }), ".ppm"},
+      {"barcode", OneBitBitmap(405, {clBlack, clWhite}), ".pbm"},
+  };
+  for (TCase& c : cases) {
+    auto page = NewPage();
+    page->AddImage(0, 0, c.Picture.get(), false);
+    Store->AddSurface(std::move(page));
+  }
+  Write();
+  int status = 0;
+  const std::string report =
+      RunTool("pdfimages '" + Filter->FileName() + "' '" + Path("img") + "'", status);
+  ASSERT_EQ(status, 0) << report;
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    const TCase& c = cases[n];
+    SCOPED_TRACE(c.Name);
+    const TPnmPicture read = ReadPnm(Path("img-00" + std::to_string(n) + c.Extension));
+    ASSERT_EQ(read.Width, c.Picture->Width()) << testing::PrintToString(FolderEntries());
+    ASSERT_EQ(read.Height, c.Picture->Height());
+    const TPixelImage expected = c.Picture->ToImage();
+    for (size_t i = 0; i < read.Colors.size(); ++i)
+      ASSERT_EQ(read.Colors[i], expected.Pixels[i] & 0xFFFFFF) << "pixel " << i;
+  }
+}
+
+// The largest pictures still write, and readers take them.
+TEST_F(PDFFilter, WritesAPictureOfTenThousandByTenThousandPixels) {
+  auto picture = std::make_unique<TBitmap>();
+  picture->SetPixelFormat(pf1bit);
+  picture->SetSize(10000, 10000);
+  picture->ScanLine(5000)[10] = 0;
+  auto page = NewPage();
+  page->AddImage(0, 0, picture.get(), false);
+  Store->AddSurface(std::move(page));
+  Write();
+  const std::string list = RunTool("pdfimages -list '" + Filter->FileName() + "'");
+  EXPECT_NE(list.find("10000 10000  gray    1   1"), std::string::npos) << list;
 }
 
 // An icon of two pixels, the first transparent, the second opaque red.
@@ -640,7 +836,9 @@ TEST_F(PDFFilter, DrawsAnIconOnWhite) {
   auto page = NewPage();
   page->AddImage(0, 0, &icon, false);
   Store->AddSurface(std::move(page));
-  EXPECT_EQ(Write().Stream(6), "FFFFFFFF0000>\r\n");
+  const TPdfReader pdf = Write();
+  EXPECT_NE(pdf.Object(6).find(" [/Indexed/DeviceRGB 1 <FF0000FFFFFF>]"), std::string::npos);
+  EXPECT_EQ(pdf.Stream(6), "\x80");
 }
 
 TEST_F(PDFFilter, EscapesTheInfoTextsAndWritesDatesAsPdfDates) {

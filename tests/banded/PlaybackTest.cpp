@@ -3,9 +3,11 @@
 // clips are placed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "banded/RLMetaPlayback.h"
@@ -117,6 +119,67 @@ TEST(Playback, ScalesCoordinatesAndFontSizes) {
             (std::vector<std::string>{"FillRect 15,20,25,40", "FillRect 35,60,36,61"}))
       << "width 0 keeps the scale 1; nothing collapses";
   EXPECT_EQ(canvas.Font().Size(), 20);
+}
+
+// The ink of a text drawn on canvas: its first and last inked column inside rows top..bottom,
+// searched a little beyond the text's box on both sides.
+std::pair<int, int> InkColumns(TImageCanvas& canvas, int left, int right, int top, int bottom) {
+  int first = -1, last = -1;
+  for (int x = std::max(0, left - 40); x < right + 40; ++x)
+    for (int y = top; y < bottom; ++y)
+      if (canvas.GetPixel(x, y) != clWhite) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+// At the preview's awkward zooms a right-aligned typed line and a left-aligned number in boxes
+// as tight as on the page keep every glyph: drawn without their clip they still lie inside their
+// boxes, so the clip cuts nothing, and they are not shrunk beyond a font step.
+TEST(Playback, TextsAtAZoomStayWholeInsideTheirBoxes) {
+  const std::string typed = "23790.12345 67890.123456 78901.234567 8 97430000123456";
+  const std::string cnpj = "11.222.333/0001-81";
+  TFont font;
+  font.SetName("Arial");
+  font.SetSize(10);
+  // A text starts half a blank into its box.
+  const int blank = TextExtent(" ", font).cx;
+  const int typedWidth = TextExtent(typed + " ", font).cx;
+  const int cnpjWidth = TextExtent(cnpj, font).cx + blank / 2;
+  const TRect boxes[] = {{740 - typedWidth + blank / 2, 10, 740, 26},
+                         {20, 34, 20 + cnpjWidth + 1, 50}};
+  TRLGraphicSurface unclipped;
+  unclipped.SetWidth(760);
+  unclipped.SetHeight(60);
+  unclipped.Font().SetName("Arial");
+  unclipped.Font().SetSize(10);
+  unclipped.AddText(boxes[0], boxes[0].Left, 10, typed, MetaTextAlignmentRight, 1,
+                    MetaTextFlagAutoSize);
+  unclipped.AddText(boxes[1], 20, 34, cnpj, MetaTextAlignmentLeft, 1, MetaTextFlagAutoSize);
+  std::pair<int, int> pageInk[2];
+  for (const double zoom : {1.0, 0.73, 0.75, 0.53, 0.33, 1.5}) {
+    SCOPED_TRACE(zoom);
+    const int width = int(std::lround(760 * zoom)), height = int(std::lround(60 * zoom));
+    TImageCanvas canvas(width + 80, height);
+    PaintTo(unclipped, canvas, TRect{40, 0, 40 + width, height});
+    for (int i = 0; i < 2; ++i) {
+      const TRect& box = boxes[i];
+      const int left = 40 + int(std::lround(box.Left * zoom));
+      const int right = 40 + int(std::lround(box.Right * zoom));
+      const std::pair<int, int> ink =
+          InkColumns(canvas, left, right, int(std::lround(box.Top * zoom)),
+                     int(std::lround(box.Bottom * zoom)));
+      if (zoom == 1) pageInk[i] = ink;
+      EXPECT_GE(ink.first, left) << i;
+      EXPECT_LT(ink.second, right) << i;
+      // Fonts come in whole pixels: at 7 pixels a step is a seventh of the text's width.
+      EXPECT_GE(ink.second - ink.first + 1,
+                (pageInk[i].second - pageInk[i].first + 1) * zoom * 0.8 - 2)
+          << i;
+    }
+  }
 }
 
 TEST(Playback, TextPlacementByAlignmentAndLayout) {

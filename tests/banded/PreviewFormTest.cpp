@@ -297,6 +297,33 @@ TEST_F(PreviewForm, TheFindDialogSearchesTheActiveViewInItsDirection) {
   EXPECT_EQ(Form->FindDialog(), dialog) << "one dialog per window";
 }
 
+// A dialog without an owner may open behind the modal, maximised preview, which then ignores
+// every click; each dialog the preview opens belongs to it and shows.
+TEST_F(PreviewForm, TheDialogsItOpensBelongToThePreviewAndShow) {
+  AddPages(Store, 2);
+  Show();
+  Form->SetPages(&Store);
+  Form->SpeedButtonSearch->click();
+  QWidget* find = Form->FindDialog()->Window();
+  EXPECT_EQ(find->parentWidget(), Form->Window());
+  EXPECT_TRUE(find->isWindow());
+  EXPECT_TRUE(find->isVisible());
+  find->hide();
+  for (QToolButton* button : {Form->SpeedButtonSave, Form->SpeedPageSetup}) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    QWidget* parent = nullptr;
+    bool visible = false;
+    WhenModalAppears([&](QWidget* dialog) {
+      parent = dialog->parentWidget();
+      visible = dialog->isVisible() && dialog->isWindow();
+      Child<QPushButton>(dialog, "ButtonCancel")->click();
+    });
+    button->click();
+    EXPECT_EQ(parent, Form->Window());
+    EXPECT_TRUE(visible);
+  }
+}
+
 TEST_F(PreviewForm, SaveProposesTheTitleAsAFileNameAndWritesTheStoresDocument) {
   AddPages(Store, 2);
   Store.SetTitle(" Boleto: 1/2 ");
@@ -419,10 +446,12 @@ protected:
     PrintParams().SetFilter(&Filter);
   }
 
-  // Opens the printer setup dialog, chooses pages from-to and closes it with button.
+  // Opens the printer setup dialog, chooses pages from-to and closes it with button. The dialog
+  // belongs to the preview.
   void ChooseRange(QToolButton* toolbarButton, const char* from, const char* to,
                    const char* button) {
-    WhenModalAppears([=](QWidget* dialog) {
+    WhenModalAppears([=, this](QWidget* dialog) {
+      EXPECT_EQ(dialog->parentWidget(), Form->Window());
       Child<QRadioButton>(dialog, "RadioButtonPagesInterval")->setChecked(true);
       Child<QLineEdit>(dialog, "EditFromPage")->setText(from);
       Child<QLineEdit>(dialog, "EditToPage")->setText(to);

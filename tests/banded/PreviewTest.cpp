@@ -3,12 +3,14 @@
 // stored texts, picking in edit mode, copying a page, and the stores it shows going away.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -94,30 +96,49 @@ TEST_F(PreviewControl, NavigationStepsByTheBoxesShownAndStaysInsideTheStore) {
   EXPECT_FALSE(empty.FindText("x", false, false));
 }
 
-TEST_F(PreviewControl, FitModesFollowTheStoresPaperAndTheControlsSize) {
+// Each fit mode takes the largest whole percent at which the pages, frames and shadows fit the
+// fitted sides, so no scroll bar appears there; the row of several pages is centred.
+TEST_F(PreviewControl, FitModesFillTheRoomWithoutAScrollBarTheyDoNotNeed) {
   struct TCase {
-    int Width, Height;
     void (TRLPreview::*Fit)();
-    double Zoom;
+    bool FitsHeight;
     int Boxes;
   };
-  const TCase cases[] = {
-      {1000, 800, &TRLPreview::ZoomFitWidth, 125, 1},
-      {1000, 800, &TRLPreview::ZoomFitPage, 71, 1},
-      {1000, 800, &TRLPreview::ZoomFitMultiple, 42, 3},
-      // A fit below 10 % keeps the zoom the view had.
-      {60, 60, &TRLPreview::ZoomFitPage, 100, 1},
-  };
+  const TCase cases[] = {{&TRLPreview::ZoomFitWidth, false, 1},
+                         {&TRLPreview::ZoomFitPage, true, 1},
+                         {&TRLPreview::ZoomFitMultiple, true, 3}};
   Store.SetPaperWidth(210);
   Store.SetPaperHeight(297);
-  for (const TCase& c : cases) {
-    TRLPreview preview;
-    preview.Widget()->resize(c.Width, c.Height);
-    preview.SetPages(&Store);
-    (preview.*c.Fit)();
-    EXPECT_EQ(preview.ZoomFactor(), c.Zoom) << c.Width << " x " << c.Height;
-    EXPECT_EQ(preview.BoxCount(), c.Boxes);
-  }
+  for (const QSize size : {QSize(1000, 800), QSize(815, 375), QSize(1600, 500)})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()) + ", " +
+                   std::to_string(c.Boxes) + (c.FitsHeight ? " whole" : " wide"));
+      TRLPreview preview;
+      auto* area = static_cast<QAbstractScrollArea*>(preview.Widget());
+      area->resize(size);
+      area->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
+      preview.SetPages(&Store);
+      (preview.*c.Fit)();
+      // The scroll bars come and go as Qt lays the area out again.
+      QApplication::processEvents();
+      const double zoom = preview.ZoomFactor();
+      EXPECT_EQ(zoom, std::floor(zoom));
+      EXPECT_EQ(preview.BoxCount(), c.Boxes);
+      EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+      if (c.FitsHeight) {
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+      }
+      const int viewport = area->viewport()->width();
+      const int left = preview.Boxes(0).Widget()->x();
+      const QWidget* last = preview.Boxes(c.Boxes - 1).Widget();
+      EXPECT_LE(std::abs(left - (viewport - last->x() - last->width())), 1) << left;
+      // One percent more would no longer fit.
+      preview.SetZoom(zoom + 1);
+      QApplication::processEvents();
+      EXPECT_TRUE(area->horizontalScrollBar()->maximum() > 0 ||
+                  (c.FitsHeight && area->verticalScrollBar()->maximum() > 0));
+    }
 }
 
 TEST_F(PreviewControl, ZoomsOutsideTheUsableRangeAreIgnoredAndHugePagesStayAddressable) {

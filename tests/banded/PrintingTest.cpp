@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BandedTestWorkers.h"
 #include "banded/RLConsts.h"
 #include "banded/RLMetaFile.h"
 #include "banded/RLPrintDialog.h"
@@ -246,11 +246,12 @@ TEST_F(BandedPrintingJobs, APrintInBackgroundReachesTheServerFromItsWorkerThread
   Store->AddSurface(Page(210, 297));
   DefaultPrintFilter()->SetBackgroundMode(true);
   Print("Banded in background");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (DefaultPrintFilter()->Running() && std::chrono::steady_clock::now() < deadline)
-    WaitForMainThreadWork(MainThreadWakeCount(), 50);
+  const bool ended = banded_test_workers::PumpMainThreadUntil(
+      [] { return !DefaultPrintFilter()->Running(); }, PrintServerPatience);
   DefaultPrintFilter()->SetBackgroundMode(false);
-  ASSERT_FALSE(DefaultPrintFilter()->Running());
+  ASSERT_TRUE(ended) << "waited " << PrintServerPatience.count()
+                     << " s for the print filter's worker to hand the job over; "
+                     << DescribeTestPrintQueue("pdf");
   std::vector<int> jobs = JobsTitled("Banded in background");
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(SpooledPages(jobs[0]).size(), 1u);

@@ -24,10 +24,6 @@ namespace fs = std::filesystem;
 const std::string JaAtualizado = "   Quelvimo j\xE1 est\xE1 atualizado!   \n   Vers\xE3o ";
 const std::string Falhou = " Atualiza\xE7\xE3o do Quelvimo falhou! Tente novamente! \n";
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 // The system's description of an error, as the update writes it (ANSI).
 std::string Descricao(int error) { return Utf8ToAnsi(std::strerror(error)); }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 #include "GuiTestSupport.h"
 #include "PacoteBoleto.h"
@@ -37,10 +38,6 @@ int PaginasDoPdf(const std::string& arquivo) {
   const std::string info = RunTool("pdfinfo '" + arquivo + "'");
   const size_t linha = info.find("Pages:");
   return linha == std::string::npos ? -1 : std::atoi(info.c_str() + linha + 6);
-}
-
-bool Inclui(const std::string& texto, const std::string& parte) {
-  return texto.find(parte) != std::string::npos;
 }
 
 // The typed line of the default record of PacoteBoleto.h with another number, as the slip
@@ -220,9 +217,9 @@ TEST_F(BoletoJob, ThePdfHoldsEveryRecordMarkedSAndGoesToTheFolderThePacketNames)
     EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "A4_Lote.XML"));
     EXPECT_EQ(PaginasDoPdf(pdf), 2);
     const std::string texto = TextoDoPdf(pdf);
-    EXPECT_TRUE(Inclui(texto, LinhaDigitavel("101")));
-    EXPECT_FALSE(Inclui(texto, LinhaDigitavel("102")));
-    EXPECT_TRUE(Inclui(texto, LinhaDigitavel("103")));
+    EXPECT_TRUE(Contains(texto, LinhaDigitavel("101")));
+    EXPECT_FALSE(Contains(texto, LinhaDigitavel("102")));
+    EXPECT_TRUE(Contains(texto, LinhaDigitavel("103")));
     EXPECT_LT(texto.find(LinhaDigitavel("101")), texto.find(LinhaDigitavel("103")));
     std::filesystem::remove(pdf);
   }
@@ -442,13 +439,14 @@ TEST_F(BoletoJob, APacketThatFailsIsKeptWithItsMessageAndDropsItsPreviewBatch) {
   });
   form.TimerTimer(form.Timer);
   EXPECT_EQ(contagem, "1");
-  EXPECT_TRUE(Inclui(TextoDoPdf(PastaPdf + "a4_depois.pdf"), LinhaDigitavel("401")));
+  EXPECT_TRUE(Contains(TextoDoPdf(PastaPdf + "a4_depois.pdf"), LinhaDigitavel("401")));
   EXPECT_EQ(form.Falhas(), 2);
 }
 
-// A packet that stayed would print its slips again on every pass: it counts as failed and is
-// not taken again. An immutable file stands for one that cannot be deleted (even by root).
-TEST_F(BoletoJob, APacketThatCannotBeDeletedFailsAndIsNotTakenAgain) {
+// A packet that cannot be claimed (renamed) would not be deleted either and would print its
+// slips again on every pass: nothing of it is printed, the reason is told once, and later
+// passes try it again silently. An immutable file stands for it (even root cannot rename it).
+TEST_F(BoletoJob, APacketThatCannotBeClaimedPrintsNothingAndIsToldOnce) {
   const std::string pacote = Box.Inbox + "a4_fixo.xml";
   Deposita("a4_fixo.xml", Pacote({{}}));
   if (std::system(("chattr +i '" + pacote + "' 2>/dev/null").c_str()) != 0)
@@ -461,12 +459,14 @@ TEST_F(BoletoJob, APacketThatCannotBeDeletedFailsAndIsNotTakenAgain) {
   TMessageBoxCatcher catcher;
   form.TimerTimer(form.Timer);
   EXPECT_EQ(form.Falhas(), 1);
-  EXPECT_EQ(catcher.Texts.size(), 1u);
-  EXPECT_EQ(PaginasDoPdf(PastaPdf + "a4_fixo.pdf"), 1);
-  std::filesystem::remove(PastaPdf + "a4_fixo.pdf");
+  ASSERT_EQ(catcher.Texts.size(), 1u);
+  EXPECT_EQ(catcher.Texts[0],
+            "n\xE3o foi poss\xEDvel reservar (renomear) " + pacote + ": Operation not permitted.");
   form.TimerTimer(form.Timer);
   EXPECT_EQ(form.Falhas(), 1);
+  EXPECT_EQ(catcher.Texts.size(), 1u);
   EXPECT_FALSE(TServiceSandbox::Exists(PastaPdf + "a4_fixo.pdf"));
+  EXPECT_TRUE(TServiceSandbox::Exists(pacote));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -496,10 +496,45 @@ TEST_F(ServicePrinting, RecordsNSSPrintTheFirstAndPutTheOtherTwoIntoThePdf) {
   EXPECT_EQ(TrabalhosNaFila(), antes + 1);
   const std::string texto = TextoDoPdf(PastaPdf + "a4_nss.pdf");
   EXPECT_EQ(PaginasDoPdf(PastaPdf + "a4_nss.pdf"), 2);
-  EXPECT_FALSE(Inclui(texto, LinhaDigitavel("301")));
-  EXPECT_TRUE(Inclui(texto, LinhaDigitavel("302")));
-  EXPECT_TRUE(Inclui(texto, LinhaDigitavel("303")));
+  EXPECT_FALSE(Contains(texto, LinhaDigitavel("301")));
+  EXPECT_TRUE(Contains(texto, LinhaDigitavel("302")));
+  EXPECT_TRUE(Contains(texto, LinhaDigitavel("303")));
   EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "a4_nss.xml"));
+}
+
+// The printing program: a DOS text (code page 850) at the width asked for on the default
+// printer, and a status that tells the service to keep the file when the job is refused.
+TEST_F(ServicePrinting, TarvoletPrintsTheTextAtItsWidthAndFailsWhenRefused) {
+  const std::string linha(96, 'X');
+  const std::string arquivo = Box.Inbox + "r001_96.txt";
+  TServiceSandbox::WriteFile(arquivo, "Jos\x82\r\n" + linha + "\r\n");
+  const std::string tarvolet = std::string("'") + TARVOLET_EXE + "' '" + arquivo + "' ";
+  const struct {
+    std::string Comando;
+    int Status;
+  } casos[] = {
+      {"PRINTER=pdf " + tarvolet + "96 PRE", 0},
+      {"PRINTER=nenhuma " + tarvolet + "80", 1},
+      {"PRINTER=pdf " + tarvolet + "70", 2},
+      {"PRINTER=pdf '" TARVOLET_EXE "' '" + Box.Inbox + "faltando.txt' 80", 1},
+  };
+  for (const auto& c : casos) {
+    const int antes = TrabalhosNaFila();
+    int status = -1;
+    const std::string saida = RunTool("env -u DISPLAY -u WAYLAND_DISPLAY " + c.Comando, status);
+    EXPECT_EQ(status, c.Status) << c.Comando << "\n" << saida;
+    EXPECT_EQ(TrabalhosNaFila(), antes + (c.Status == 0 ? 1 : 0)) << c.Comando;
+  }
+  // The filter's font has no text mapping, so the 96 characters are looked for as a line of
+  // one character repeated, which neither wraps nor is cut.
+  const std::string saida = std::string(std::getenv("QUELVIMO_CUPS_TEST_DIR")) + "/out/pdf.out";
+  const auto linhaInteira = [&] {
+    std::istringstream texto(TextoDoPdf(saida));
+    for (std::string linha; std::getline(texto, linha);)
+      if (linha.size() == 96 && linha.find_first_not_of(linha[0]) == std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(PumpUntil(linhaInteira)) << TextoDoPdf(saida);
 }
 
 }  // namespace boletojob_test

@@ -12,40 +12,15 @@
 
 namespace {
 
-// The executable must really live in the sandbox's app/ folder (its settings file is found
-// beside the running file), so it is linked there by name rather than symbolically.
-void PlaceExecutable(const TServiceSandbox& box) {
-  std::filesystem::remove(box.ExeName);
-  std::error_code error;
-  std::filesystem::create_hard_link(QUELVIMO_EXE, box.ExeName, error);
-  if (error) std::filesystem::copy_file(QUELVIMO_EXE, box.ExeName);
-}
-
-// Runs the service in work/ with the given environment prefix; returns its exit status and
-// leaves its stderr in log.
-int RunService(const TServiceSandbox& box, const std::string& env, const std::string& args,
-               std::string& log) {
-  const std::string logFile = box.Root + "service.log";
-  const std::string command =
-      "cd '" + box.Work + "' && " + env + " '" + box.ExeName + "' " + args + " 2>'" + logFile + "'";
-  const int status = std::system(command.c_str());
-  log = TServiceSandbox::ReadFile(logFile);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 TEST(HeadlessTest, OnePassLogsEveryJobAndFailsForTheBogusOneWithoutLosingIt) {
   TServiceSandbox box;
-  PlaceExecutable(box);
+  box.PlaceExecutable();
   box.InstallTarvolet();
   box.WriteSettings(box.Inbox, false, "1");
   TServiceSandbox::WriteFile(box.Inbox + "r001.txt", "bom");
   TServiceSandbox::WriteFile(box.Inbox + "r002_bogus.txt", "ruim");
   std::string log;
-  EXPECT_EQ(RunService(box, "", "--headless --once", log), 1) << log;
+  EXPECT_EQ(box.RunService("", "--headless --once", log), 1) << log;
   EXPECT_TRUE(Contains(log, " r001.txt: impresso; arquivo apagado\n")) << log;
   EXPECT_TRUE(Contains(log,
                        " r002_bogus.txt: Tarvolet terminou com o c\xC3\xB3"
@@ -58,26 +33,26 @@ TEST(HeadlessTest, OnePassLogsEveryJobAndFailsForTheBogusOneWithoutLosingIt) {
 
 TEST(HeadlessTest, WithoutADisplayTheServiceRunsHeadlessByItself) {
   TServiceSandbox box;
-  PlaceExecutable(box);
+  box.PlaceExecutable();
   box.WriteSettings(box.Inbox, false, "1");
   TServiceSandbox::WriteFile(box.Inbox + "r001.txt", "texto");
   std::string log;
   const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM";
-  EXPECT_EQ(RunService(box, noDisplay, "--once", log), 1) << log;
-  EXPECT_TRUE(Contains(log, " r001.txt: Tarvolet.Exe n\xC3\xA3o foi encontrado.")) << log;
+  EXPECT_EQ(box.RunService(noDisplay, "--once", log), 1) << log;
+  EXPECT_TRUE(Contains(log, " r001.txt: tarvolet n\xC3\xA3o foi encontrado.")) << log;
   EXPECT_EQ(TServiceSandbox::ReadFile(box.Inbox + "_err_r001.txt"), "texto");
 }
 
 // Headless there is nobody to look at a preview: its slips go into a PDF of their own.
 TEST(HeadlessTest, ASlipPacketBecomesItsPdfsAndIsDeleted) {
   TServiceSandbox box;
-  PlaceExecutable(box);
+  box.PlaceExecutable();
   box.WriteSettings(box.Inbox, true, "1");
   TServiceSandbox::WriteFile(
       box.Inbox + "a4_bom.xml",
       pacoteboleto::Pacote({{}, {{"Gera_PDF", "X"}, {"Cont_Nnumero", "2"}}}));
   std::string log;
-  EXPECT_EQ(RunService(box, "", "--headless --once", log), 0) << log;
+  EXPECT_EQ(box.RunService("", "--headless --once", log), 0) << log;
   EXPECT_FALSE(TServiceSandbox::Exists(box.Inbox + "a4_bom.xml"));
   EXPECT_TRUE(
       Contains(log, " a4_bom.xml: PDF gravado em " + box.Inbox + "a4_bom.pdf (boletos: 1)\n"))
@@ -94,15 +69,112 @@ TEST(HeadlessTest, ASlipPacketBecomesItsPdfsAndIsDeleted) {
 
 TEST(HeadlessTest, ASlipPacketMissingAFieldIsKeptAndItsErrorLogged) {
   TServiceSandbox box;
-  PlaceExecutable(box);
+  box.PlaceExecutable();
   box.WriteSettings(box.Inbox, false, "1");
   const std::string pacote = pacoteboleto::Pacote({{}}, {"Cont_Nnumero"});
   TServiceSandbox::WriteFile(box.Inbox + "a4_ruim.xml", pacote);
   std::string log;
-  EXPECT_EQ(RunService(box, "", "--headless --once", log), 1) << log;
+  EXPECT_EQ(box.RunService("", "--headless --once", log), 1) << log;
   EXPECT_TRUE(Contains(log, " a4_ruim.xml: Field 'Cont_Nnumero' not found\n")) << log;
   EXPECT_EQ(TServiceSandbox::ReadFile(box.Inbox + "_err_a4_ruim.xml"), pacote);
   EXPECT_FALSE(TServiceSandbox::Exists(box.Inbox + "a4_ruim.pdf"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeadlessTest, OptionsAreAnsweredWithoutStartingTheService) {
+  const struct {
+    const char* Args;
+    int Status;
+    const char* Output;
+  } cases[] = {
+      {"--help", 0, "--once"},
+      {"--version", 0, "quelvimo " QUELVIMO_VERSION "\n"},
+      {"--headless --bogus", 2, "desconhecida: --bogus"},
+  };
+  for (const auto& c : cases) {
+    TServiceSandbox box;
+    box.PlaceExecutable();
+    box.WriteSettings(box.Inbox, false, "1");
+    TServiceSandbox::WriteFile(box.Inbox + "r001.txt", "texto");
+    std::string log;
+    EXPECT_EQ(box.RunService("", c.Args, log), c.Status) << c.Args;
+    EXPECT_TRUE(Contains(log, c.Output)) << c.Args << "\n" << log;
+    EXPECT_TRUE(TServiceSandbox::Exists(box.Inbox + "r001.txt")) << c.Args;
+  }
+}
+
+TEST(HeadlessTest, StartUpNamesTheSettingsAndFoldersAndAMissingFolderFailsOnce) {
+  TServiceSandbox box;
+  box.PlaceExecutable();
+  box.WriteSettings(box.Root + "faltando/", false, "1");
+  std::string log;
+  EXPECT_EQ(box.RunService("", "--headless --once", log), 1) << log;
+  EXPECT_TRUE(Contains(log, " quelvimo " QUELVIMO_VERSION "\n")) << log;
+  EXPECT_TRUE(Contains(log, "es: " + box.App + "conf_bol.ini\n")) << log;
+  EXPECT_TRUE(Contains(
+      log, " ERRO: pasta de entrada " + box.Root + "faltando/: No such file or directory\n"))
+      << log;
+}
+
+// A failing packet whose "_err_" name is taken is kept under the next free name, and the next
+// packet of that name is taken as any other.
+TEST(HeadlessTest, AFailedFileIsKeptUnderAFreeNameAndItsNameServesAgain) {
+  TServiceSandbox box;
+  box.PlaceExecutable();
+  box.WriteSettings(box.Inbox, false, "1");
+  TServiceSandbox::WriteFile(box.Inbox + "_err_a4_x.xml", "antigo");
+  const std::string bad = pacoteboleto::Pacote({{}}, {"Cont_Nnumero"});
+  TServiceSandbox::WriteFile(box.Inbox + "a4_x.xml", bad);
+  std::string log;
+  EXPECT_EQ(box.RunService("", "--headless --once", log), 1) << log;
+  EXPECT_TRUE(Contains(log, " a4_x.xml: arquivo guardado como " + box.Inbox + "_err_2_a4_x.xml\n"))
+      << log;
+  EXPECT_EQ(TServiceSandbox::ReadFile(box.Inbox + "_err_2_a4_x.xml"), bad);
+  EXPECT_EQ(TServiceSandbox::ReadFile(box.Inbox + "_err_a4_x.xml"), "antigo");
+  TServiceSandbox::WriteFile(box.Inbox + "a4_x.xml", pacoteboleto::Pacote({{}}));
+  EXPECT_EQ(box.RunService("", "--headless --once", log), 0) << log;
+  EXPECT_TRUE(Contains(log, " a4_x.xml: boletos: 1; arquivo apagado\n")) << log;
+}
+
+// What a user needs to mend a packet: the field and the record, or the byte.
+TEST(HeadlessTest, ErrorsNameTheFieldRecordOrByte) {
+  std::vector<pacoteboleto::TRegistro> agencia(7);
+  agencia[6] = {{"Codigo_Agencia", "12C4"}};
+  std::string latin1 = pacoteboleto::Pacote({{{"Nome_Sacado", "JOS\xC9"}}});
+  latin1.replace(latin1.find("standalone"), 0, "encoding=\"UTF-8\" ");
+  const struct {
+    std::string Packet;
+    std::string Message;
+  } cases[] = {
+      {pacoteboleto::Pacote(agencia),
+       "Codigo_Agencia do registro 7 ('12C4'): 'C' is not a valid integer value"},
+      {latin1, "is not valid UTF-8: byte " + std::to_string(latin1.find('\xC9')) + " (0xC9)"},
+  };
+  for (const auto& c : cases) {
+    TServiceSandbox box;
+    box.PlaceExecutable();
+    box.WriteSettings(box.Inbox, false, "1");
+    TServiceSandbox::WriteFile(box.Inbox + "a4_erro.xml", c.Packet);
+    std::string log;
+    EXPECT_EQ(box.RunService("", "--headless --once", log), 1) << log;
+    EXPECT_TRUE(Contains(log, c.Message)) << log;
+    EXPECT_FALSE(TServiceSandbox::Exists(box.Inbox + "a4_erro.pdf"));
+  }
+}
+
+TEST(HeadlessTest, ANameThatIsNoTextIsLoggedOnceAndLeftAlone) {
+  TServiceSandbox box;
+  box.PlaceExecutable();
+  box.WriteSettings(box.Inbox, false, "1");
+  TServiceSandbox::WriteFile(box.Inbox + "r00\xE7.txt", "texto");
+  std::string log;
+  EXPECT_EQ(box.RunService("", "--headless --once", log), 0) << log;
+  EXPECT_TRUE(Contains(log, " r00\\xE7.txt: o nome deste arquivo n\xC3\xA3o \xC3\xA9 texto"))
+      << log;
+  EXPECT_TRUE(TServiceSandbox::Exists(box.Inbox + "r00\xE7.txt"));
 }
 
 }  // namespace

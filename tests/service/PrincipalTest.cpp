@@ -1,6 +1,7 @@
 // The main form on Qt's offscreen platform: the settings file and window, the access code, the
 // printer list, and the text print job with a fake printing program.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QLineEdit>
 #include <QTest>
@@ -12,7 +13,12 @@
 namespace {
 
 const char* const TarvoletMissing =
-    " Tarvolet.Exe n\xE3o foi encontrado. N\xE3o \xE9 poss\xEDvel imprimir!  ";
+    " tarvolet n\xE3o foi encontrado. N\xE3o \xE9 poss\xEDvel imprimir!  ";
+
+// The name a file has while this process works on it.
+std::string Claimed(const std::string& folder, const std::string& name) {
+  return folder + "_trab_" + std::to_string(::getpid()) + "_" + name;
+}
 
 TEST(PrincipalSettingsTest, FirstStartWritesTheDefaultsAndReadsTheFoldersBackWithSlash) {
   TServiceSandbox box;
@@ -147,8 +153,10 @@ TEST_F(PrincipalTextJobTest, ArgumentsFollowThePathTheNameAndThePreviewSwitch) {
     std::filesystem::remove(Box.Work + "tarvolet.log");
     form.TimerTimer(form.Timer);
     EXPECT_TRUE(form.Timer->Enabled());
-    ASSERT_TRUE(PumpUntil([&] { return !TServiceSandbox::Exists(c.Folder + c.File); }));
-    EXPECT_EQ(Box.TarvoletCalls(), std::vector<std::string>{"[" + c.Folder + c.File + c.Tail});
+    EXPECT_FALSE(TServiceSandbox::Exists(c.Folder + c.File));
+    ASSERT_TRUE(PumpUntil([&] { return !TServiceSandbox::Exists(Claimed(c.Folder, c.File)); }));
+    EXPECT_EQ(Box.TarvoletCalls(),
+              std::vector<std::string>{"[" + Claimed(c.Folder, c.File) + c.Tail});
     for (const char* other : {"x001.txt", "r01.txt", "_lix_r009.txt", "_err_r008.txt"})
       EXPECT_TRUE(TServiceSandbox::Exists(c.Folder + other)) << other;
     EXPECT_EQ(form.Falhas(), 0);
@@ -164,10 +172,10 @@ TEST_F(PrincipalTextJobTest, TheFileGoesOnlyAfterTheProgramEndsAndIsNotPrintedTw
   form.TimerTimer(form.Timer);
   ASSERT_TRUE(PumpUntil([&] { return Box.TarvoletCalls().size() == 1; }));
   form.TimerTimer(form.Timer);
-  EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "r001.txt"));
+  EXPECT_TRUE(TServiceSandbox::Exists(Claimed(Box.Inbox, "r001.txt")));
   EXPECT_TRUE(form.TimerTarvolet->Active());
   Box.Hold(false);
-  ASSERT_TRUE(PumpUntil([&] { return !TServiceSandbox::Exists(Box.Inbox + "r001.txt"); }));
+  ASSERT_TRUE(PumpUntil([&] { return !TServiceSandbox::Exists(Claimed(Box.Inbox, "r001.txt")); }));
   EXPECT_EQ(Box.TarvoletCalls().size(), 1u);
   EXPECT_TRUE(PumpUntil([&] { return !form.TimerTarvolet->Active(); }));
 }

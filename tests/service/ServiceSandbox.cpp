@@ -3,8 +3,10 @@
 #include "ServiceSandbox.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,6 +47,8 @@ void TServiceSandbox::InstallTarvolet() {
             "line=\"\"\n"
             "for a in \"$@\"; do line=\"$line[$a]\"; done\n"
             "printf '%s\\n' \"$line\" >> \"$dir/tarvolet.log\"\n"
+            "cat \"$1\" >> \"$dir/printed.txt\"\n"
+            "[ -n \"$TARVOLET_PAUSA\" ] && sleep \"$TARVOLET_PAUSA\"\n"
             "while [ -e \"$dir/hold\" ]; do sleep 0.01; done\n"
             "case \"$1\" in *bogus*) exit 3;; esac\n"
             "exit 0\n");
@@ -65,9 +69,29 @@ void TServiceSandbox::Hold(bool on) const {
     fs::remove(Work + "hold");
 }
 
+void TServiceSandbox::PlaceExecutable() const {
+  fs::remove(ExeName);
+  std::error_code error;
+  fs::create_hard_link(QUELVIMO_EXE, ExeName, error);
+  if (error) fs::copy_file(QUELVIMO_EXE, ExeName);
+}
+
+int TServiceSandbox::RunService(const std::string& env, const std::string& args,
+                                std::string& log) const {
+  const std::string logFile = Root + "service.log";
+  const std::string command =
+      "cd '" + Work + "' && " + env + " '" + ExeName + "' " + args + " >'" + logFile + "' 2>&1";
+  const int status = std::system(command.c_str());
+  log = ReadFile(logFile);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 void TServiceSandbox::WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << content;
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << content;
+  }
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(1));
 }
 
 std::string TServiceSandbox::ReadFile(const std::string& path) {
@@ -79,4 +103,14 @@ std::string TServiceSandbox::ReadFile(const std::string& path) {
 
 bool TServiceSandbox::Exists(const std::string& path) {
   return fs::exists(fs::symlink_status(path));
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
 }

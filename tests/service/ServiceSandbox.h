@@ -23,13 +23,22 @@ struct TServiceSandbox {
 
   // Writes "conf_bol.ini" in app/ with these values.
   void WriteSettings(const std::string& pastaBoleto, bool visualizar, const std::string& tempo);
-  // A fake printing program in work/: it appends "[arg1][arg2]..." to work/tarvolet.log,
-  // waits while work/hold exists, and ends with status 3 when its first argument contains
-  // "bogus" (0 otherwise).
+  // A fake printing program in work/: it appends "[arg1][arg2]..." to work/tarvolet.log and
+  // the file's text to work/printed.txt, sleeps $TARVOLET_PAUSA seconds when set, waits while
+  // work/hold exists, and ends with status 3 when its first argument contains "bogus" (0
+  // otherwise).
   void InstallTarvolet();
   std::vector<std::string> TarvoletCalls() const;
   void Hold(bool on) const;
 
+  // The executable must really live in app/ (its settings file is found beside the running
+  // file), so it is linked there by name rather than symbolically.
+  void PlaceExecutable() const;
+  // Runs the service in work/ with the given environment prefix (a shell word list) and
+  // arguments; returns its exit status and leaves its output (stdout and stderr) in log.
+  int RunService(const std::string& env, const std::string& args, std::string& log) const;
+
+  // Writes a file as one written a minute ago, so that the service takes it as complete.
   static void WriteFile(const std::string& path, const std::string& content);
   static std::string ReadFile(const std::string& path);
   static bool Exists(const std::string& path);
@@ -37,3 +46,7 @@ struct TServiceSandbox {
 private:
   std::string FStartFolder;
 };
+
+// Whether text holds part, and how many times.
+bool Contains(const std::string& text, const std::string& part);
+int Occurrences(const std::string& text, const std::string& part);

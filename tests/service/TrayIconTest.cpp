@@ -129,3 +129,30 @@ TEST(DesktopTrayShellTest, APlatformWithoutNotificationAreaRefusesTheIcon) {
 }
 
 }  // namespace
+
+namespace {
+
+// A desktop whose notification area appears after the service started: the refused icon is
+// offered again until the shell takes it, with its tip, and hiding stops that.
+TEST_F(TrayIconTest, ARefusedIconIsAddedOnceTheShellTakesIt) {
+  Icon->SetHint("Quelvimo - V.4");
+  Shell->Accept = false;
+  Icon->SetVisible(true);
+  EXPECT_FALSE(Icon->Visible());
+  EXPECT_TRUE(Icon->Retrying());
+  Shell->Accept = true;
+  ASSERT_TRUE(PumpUntil([&] { return Icon->Visible(); },
+                        std::chrono::milliseconds(TTrayIcon::RetryInterval * 2)));
+  EXPECT_FALSE(Icon->Retrying());
+  EXPECT_EQ(Count(NIM_ADD), 2);
+  EXPECT_EQ(Shell->LastData.Icon, &Icon->Icon());
+  EXPECT_EQ(std::string(Shell->LastData.Tip), "Quelvimo - V.4");
+
+  Icon->SetVisible(false);
+  Shell->Accept = false;
+  Icon->SetVisible(true);
+  Icon->SetVisible(false);
+  EXPECT_FALSE(Icon->Retrying());
+}
+
+}  // namespace

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QWidget>
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <filesystem>
 
 #include "GuiTestSupport.h"
@@ -168,6 +172,143 @@ TEST_F(SaidaArquivo, ABatchOfTheTwelveBanksGivesEachBarcodeBackFromTheRenderedPa
     EXPECT_EQ(lido, codigos[i]);
     EXPECT_EQ(lido.size(), 44u);
   }
+}
+
+// Pixels of a page rendered at 300 dpi, addressed in the page's own 96-dpi pixels.
+class TPaginaRenderizada {
+public:
+  explicit TPaginaRenderizada(const std::string& arquivo)
+      : Imagem(QString::fromStdString(arquivo)) {}
+
+  static int Px(double pixels96) { return int(std::lround(pixels96 * 300 / 96)); }
+  bool Tinta(int x, int y) const { return Imagem.valid(x, y) && qGray(Imagem.pixel(x, y)) < 128; }
+
+  // The ink of a text's rectangle: its horizontal spread, and the spread of its lowest inked row
+  // (none of it in rows a ruling line crosses from side to side).
+  struct TTinta {
+    int Esquerda = INT_MAX, Direita = -1, Baixo = -1, BaixoEsquerda = INT_MAX, BaixoDireita = -1;
+  };
+  TTinta TintaDoTexto(const TRect& r) const {
+    TTinta tinta;
+    const int x0 = Px(r.Left), x1 = Px(r.Right), y0 = Px(r.Top), y1 = Px(r.Bottom);
+    for (int y = y0; y < y1; ++y) {
+      int esquerda = INT_MAX, direita = -1, quantas = 0;
+      for (int x = x0; x < x1; ++x)
+        if (Tinta(x, y)) {
+          esquerda = std::min(esquerda, x);
+          direita = x;
+          ++quantas;
+        }
+      if (quantas == 0 || quantas > (x1 - x0) * 9 / 10) continue;
+      tinta.Esquerda = std::min(tinta.Esquerda, esquerda);
+      tinta.Direita = std::max(tinta.Direita, direita);
+      tinta.Baixo = y;
+      tinta.BaixoEsquerda = esquerda;
+      tinta.BaixoDireita = direita;
+    }
+    return tinta;
+  }
+
+  // Unlinked stretches of at least two pixels along the row of a horizontal line, between its
+  // first and its last inked pixel.
+  int Lacunas(int x0, int x1, int y96) const {
+    int melhor = Px(y96), maisTinta = -1;
+    for (int y = Px(y96) - 3; y <= Px(y96) + 3; ++y) {
+      int quantas = 0;
+      for (int x = Px(x0); x < Px(x1); ++x) quantas += Tinta(x, y);
+      if (quantas > maisTinta) {
+        maisTinta = quantas;
+        melhor = y;
+      }
+    }
+    int lacunas = 0, branco = 0;
+    bool comecou = false;
+    for (int x = Px(x0); x < Px(x1); ++x) {
+      if (Tinta(x, melhor)) {
+        lacunas += comecou && branco >= 2;
+        comecou = true;
+        branco = 0;
+      } else {
+        ++branco;
+      }
+    }
+    return lacunas;
+  }
+
+  QImage Imagem;
+};
+
+// Amounts and names whose only marks below the baseline are commas and cedillas.
+bool SoVirgulaOuCedilhaDesce(const std::string& texto) {
+  const bool marca = texto.find_first_of(",\xC7") != std::string::npos;
+  return marca && texto.find_first_not_of(
+                      "0123456789., -ABCDEFGHIJKLMNOPRSTUVWXYZ\xC0\xC1\xC2"
+                      "\xC3\xC7\xC9\xCA\xCD\xD3\xD4\xD5\xDA") == std::string::npos;
+}
+
+// The packet as a payer sees it, rendered at 300 dpi: the lowest ink of every amount and of the
+// payer's name is the comma's or the cedilla's tail (with the baseline on the box's edge it was
+// the whole text's, cut); the cut lines have gaps; the scissors are a pictograph, not a quote.
+TEST_F(SaidaArquivo, ThePacketRenderedShowsCommasCedillasCutLinesAndScissors) {
+  TLoteBoletos lote;
+  std::vector<std::unique_ptr<TLayoutBoleto>> layouts;
+  for (const char* banco : slipstest::kBancos) {
+    std::unique_ptr<TRLBTitulo> titulo = TituloCompleto(banco);
+    lote.Adicionar(*titulo);
+    layouts.push_back(std::make_unique<TLayoutBoleto>(nullptr));
+    titulo->PreencherLayout(*layouts.back());
+    layouts.back()->LayoutBoleto->PrepareReport();
+  }
+  lote.Gravar(Caminho("pacote.pdf"));
+  int status = -1;
+  const std::string fontes = RunTool("pdffonts '" + Caminho("pacote.pdf") + "'", status);
+  EXPECT_NE(fontes.find("\nDejaVuSans "), std::string::npos) << fontes;
+  RunTool("pdftoppm -r 300 -gray '" + Caminho("pacote.pdf") + "' '" + Caminho("pacote") + "'",
+          status);
+  ASSERT_EQ(status, 0);
+  int marcas = 0, cortes = 0, tesouras = 0;
+  for (size_t i = 0; i < layouts.size(); ++i) {
+    SCOPED_TRACE(slipstest::kBancos[i]);
+    char nome[32];
+    std::snprintf(nome, sizeof nome, "pacote-%02zu.pgm", i + 1);
+    const TPaginaRenderizada pagina(Caminho(nome));
+    ASSERT_FALSE(pagina.Imagem.isNull());
+    std::shared_ptr<TRLGraphicSurface> origem = layouts[i]->LayoutBoleto->Pages().GetPage(0);
+    for (int n = 0; n < origem->ObjectCount(); ++n) {
+      const TRLGraphicObject& objeto = origem->Objects(n);
+      if (const auto* texto = dynamic_cast<const TRLTextObject*>(&objeto)) {
+        const TRect& r = texto->BoundsRect;
+        if (texto->FontName() == "Wingdings") {
+          ++tesouras;
+          int linhas = 0;
+          for (int y = TPaginaRenderizada::Px(r.Top); y < TPaginaRenderizada::Px(r.Bottom); ++y)
+            for (int x = TPaginaRenderizada::Px(r.Left); x < TPaginaRenderizada::Px(r.Right); ++x)
+              if (pagina.Tinta(x, y)) {
+                ++linhas;
+                break;
+              }
+          // A quote of the stand-in font inks a quarter of the em; the scissors half of it.
+          EXPECT_GT(linhas, TPaginaRenderizada::Px(r.Height()) / 3) << "scissors at " << r.Top;
+        } else if (SoVirgulaOuCedilhaDesce(texto->DisplayText())) {
+          ++marcas;
+          const std::string shown = AnsiToUtf8(texto->DisplayText());
+          const TPaginaRenderizada::TTinta tinta = pagina.TintaDoTexto(r);
+          ASSERT_GE(tinta.Baixo, 0) << shown;
+          EXPECT_LT((tinta.BaixoDireita - tinta.BaixoEsquerda + 1) * 4,
+                    tinta.Direita - tinta.Esquerda + 1)
+              << shown;
+        }
+      } else if (const auto* linha = dynamic_cast<const TRLPolygonObject*>(&objeto)) {
+        if (linha->Pen.Style != 4 || linha->Points.size() != 2) continue;
+        ++cortes;
+        EXPECT_GT(pagina.Lacunas(linha->Points[0].X, linha->Points[1].X, linha->Points[0].Y), 40)
+            << "cut line at " << linha->Points[0].Y;
+      }
+    }
+  }
+  EXPECT_GE(marcas, 4 * int(layouts.size()));
+  EXPECT_EQ(cortes, 3 * int(layouts.size()));
+  EXPECT_EQ(tesouras, 3 * int(layouts.size()));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // print server of the CTest fixture. Nothing here asserts; the tests decide what a result means.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -28,3 +29,16 @@ struct TTestPrintJob {
 };
 // Every job of the queue printer on the server libcups points at, oldest first.
 std::vector<TTestPrintJob> TestPrintJobs(const char* printer);
+
+// How long a test waits for the print server. A job waits behind the jobs earlier tests left in
+// the queue, and on a 2-core machine busy with other builds each of them may take seconds.
+inline constexpr std::chrono::seconds PrintServerPatience{120};
+
+// What the queue printer is doing, for a failure message: its state, reasons and message, and
+// the jobs it has not finished yet with their states.
+std::string DescribeTestPrintQueue(const char* printer);
+
+// Waits, at most PrintServerPatience, until the server has finished job id of queue printer.
+// Empty when the job completed; otherwise says what was waited for and what was seen: the job's
+// last state and reasons, and the queue as DescribeTestPrintQueue tells it.
+std::string WaitForTestPrintJob(const char* printer, int id);

@@ -38,9 +38,10 @@ struct TFreedSignal {
 // Starts body on a new platform thread, which frees itself when body ends.
 inline void StartThread(std::function<void()> body) { (new TBodyThread(std::move(body)))->Start(); }
 
-// Runs the main thread's queued calls until done() holds; false after ten seconds.
-inline bool PumpMainThreadUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+// Runs the main thread's queued calls until done() holds; false once patience has passed.
+inline bool PumpMainThreadUntil(const std::function<bool()>& done,
+                                std::chrono::milliseconds patience = std::chrono::seconds(10)) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
   for (;;) {
     const uint64_t seen = MainThreadWakeCount();
     if (done()) return true;

@@ -33,6 +33,8 @@ inline constexpr const char* MissingDataPacket = "Missing data provider or data 
 // Texts of the packet reader; the first argument names the packet (its file name).
 inline constexpr const char* PacketNotWellFormed =
     "Data packet %s is not well-formed XML: %s at byte %d";
+inline constexpr const char* PacketBadEncoding =
+    "Data packet %s is not valid %s: byte %d (0x%.2X) is no character of it";
 inline constexpr const char* PacketNotDataPacket = "Data packet %s has no DATAPACKET root element";
 inline constexpr const char* PacketNoMetadata = "Data packet %s has no METADATA";
 inline constexpr const char* PacketUnknownEncoding =

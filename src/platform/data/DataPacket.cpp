@@ -56,6 +56,15 @@ std::string_view DeclaredEncoding(std::string_view bytes) {
   return declaration.substr(pos + 1, end - pos - 1);
 }
 
+// The offset in the original single-byte text of a position in its UTF-8 form: one character
+// there is one byte here.
+size_t SingleByteOffset(std::string_view utf8, size_t offset) {
+  size_t characters = 0;
+  for (size_t i = 0; i < offset && i < utf8.size(); ++i)
+    if (((unsigned char)utf8[i] & 0xC0) != 0x80) ++characters;
+  return characters;
+}
+
 bool HasUtf16Or32Mark(std::string_view bytes) {
   return StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF") ||
          StartsWith(bytes, std::string_view("\0\0\xFE\xFF", 4));
@@ -159,6 +168,7 @@ public:
 
 private:
   void Parse();
+  void CheckBytes(size_t offset, std::string_view encoding) const;
   void ReadFields(const pugi::xml_node& metadata);
   void ReadField(const pugi::xml_node& node);
   TFieldType FieldTypeOf(const TDataPacketField& field, std::string_view type,
@@ -197,23 +207,39 @@ void TPacketReader::Parse() {
   pugi::xml_encoding encoding = pugi::encoding_utf8;
   std::string_view bytes = FBytes;
   std::string_view declared = DeclaredEncoding(bytes);
+  const bool utf8 =
+      declared.empty() || AnsiSameText(declared, "UTF-8") || AnsiSameText(declared, "UTF8");
   if (HasUtf16Or32Mark(bytes)) {
     encoding = pugi::encoding_auto;
-  } else if (!declared.empty() && !AnsiSameText(declared, "UTF-8") &&
-             !AnsiSameText(declared, "UTF8")) {
+  } else if (utf8) {
+    // The conversion to ANSI would put "?" in place of such bytes without a word.
+    CheckBytes(InvalidUtf8Offset(bytes), declared.empty() ? "UTF-8" : declared);
+  } else {
     std::string ansi;
     if (!EncodingToAnsi(bytes, declared, ansi)) {
       throw EDatabaseError(Format(datatext::PacketUnknownEncoding, {FSource, declared}));
     }
+    // A byte the encoding lacks comes back as "?".
+    for (size_t i = 0; i < ansi.size() && ansi.size() == bytes.size(); ++i)
+      if (ansi[i] == '?' && bytes[i] != '?') CheckBytes(i, declared);
     FUtf8 = AnsiToUtf8(ansi);
     bytes = FUtf8;
   }
   pugi::xml_parse_result result =
       FDocument.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, encoding);
   if (!result) {
-    throw EDatabaseError(Format(datatext::PacketNotWellFormed,
-                                {FSource, result.description(), int64_t(result.offset)}));
+    // The parser counts in the text it was given; an error is told at the packet's own byte.
+    const size_t offset =
+        FUtf8.empty() ? size_t(result.offset) : SingleByteOffset(FUtf8, size_t(result.offset));
+    throw EDatabaseError(
+        Format(datatext::PacketNotWellFormed, {FSource, result.description(), int64_t(offset)}));
   }
+}
+
+void TPacketReader::CheckBytes(size_t offset, std::string_view encoding) const {
+  if (offset == std::string_view::npos) return;
+  throw EDatabaseError(Format(datatext::PacketBadEncoding, {FSource, encoding, int64_t(offset),
+                                                            int((unsigned char)FBytes[offset])}));
 }
 
 void TPacketReader::ReadFields(const pugi::xml_node& metadata) {

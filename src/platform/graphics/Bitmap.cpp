@@ -363,18 +363,28 @@ void TBitmap::Reformat(int width, int height, int bitCount, const std::uint32_t*
   TakeStorage(next);
 }
 
+// Every row starts as a copy of one white row; the old pixels are then copied over it, whole
+// bytes at a time when the format stays and its pixels fill whole bytes.
 void TBitmap::CopyPixelsTo(TBitmap& next) const {
+  if (next.FHeight == 0 || next.FWidth == 0) return;
   const bool sameFormat = next.FBitCount == FBitCount && BmpSameMasks(next.FMasks, FMasks) &&
                           next.FColorTable == FColorTable;
   const std::uint32_t white = next.ColorToPixelValue(clWhite);
+  std::vector<std::uint8_t> whiteRow(std::size_t(next.FStride), 0);
+  for (int x = 0; x < next.FWidth; ++x) next.WritePixelValue(whiteRow.data(), x, white);
+  const int width = std::min(FWidth, next.FWidth);
   for (int y = 0; y < next.FHeight; ++y) {
     std::uint8_t* row = next.ScanLine(y);
-    for (int x = 0; x < next.FWidth; ++x) {
-      std::uint32_t value = white;
-      if (x < FWidth && y < FHeight) {
-        value = ReadPixelValue(ScanLine(y), x);
-        if (!sameFormat) value = next.ColorToPixelValue(PixelValueToColor(value));
-      }
+    std::copy(whiteRow.begin(), whiteRow.end(), row);
+    if (y >= FHeight) continue;
+    const std::uint8_t* old = ScanLine(y);
+    if (sameFormat && FBitCount >= 8) {
+      std::copy_n(old, std::size_t(width) * std::size_t(FBitCount / 8), row);
+      continue;
+    }
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t value = ReadPixelValue(old, x);
+      if (!sameFormat) value = next.ColorToPixelValue(PixelValueToColor(value));
       next.WritePixelValue(row, x, value);
     }
   }

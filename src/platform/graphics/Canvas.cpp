@@ -147,6 +147,7 @@ void TCanvas::TextRect(const TRect& rect, std::u16string_view text, unsigned for
 void TCanvas::TextOutUnits(int x, int y, unsigned options, const TRect* rect,
                            std::u16string_view text, std::span<const int> advances, bool movePen) {
   canvas_detail::CheckAdvances(advances, text.size());
+  text = ShownText(text);
   if (advances.empty()) {
     FAdvances.resize(text.size());
     ScaledFont().CharWidths(text, FAdvances.data());
@@ -178,13 +179,26 @@ const TScaledFont& TCanvas::ScaledFont() {
   return *FScaledFont;
 }
 
-TSize TCanvas::TextExtent(std::string_view ansiText) { return ScaledFont().TextExtent(ansiText); }
+// Symbol fonts have their codes measured as the characters drawn for them.
+std::u16string_view TCanvas::ShownText(std::u16string_view text) {
+  if (!IsSymbolFamily(FFont.Name())) return text;
+  FShownText = MapSymbolText(FFont.Name(), text);
+  return FShownText;
+}
 
-TSize TCanvas::TextExtent(std::u16string_view text) { return ScaledFont().TextExtent(text); }
+TSize TCanvas::TextExtent(std::string_view ansiText) {
+  if (IsSymbolFamily(FFont.Name())) return TextExtent(AnsiToWide(ansiText));
+  return ScaledFont().TextExtent(ansiText);
+}
+
+TSize TCanvas::TextExtent(std::u16string_view text) {
+  return ScaledFont().TextExtent(ShownText(text));
+}
 
 int TCanvas::TextExtents(std::u16string_view text, std::span<int> extents) {
   canvas_detail::CheckAdvances(extents, text.size());
   if (text.empty()) return 0;
+  text = ShownText(text);
   ScaledFont().CharWidths(text, extents.data());
   std::int64_t sum = 0;
   for (size_t i = 0; i < text.size(); ++i) {

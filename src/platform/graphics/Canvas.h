@@ -189,6 +189,7 @@ private:
   };
   void TextOutUnits(int x, int y, unsigned options, const TRect* rect, std::u16string_view text,
                     std::span<const int> advances, bool movePen);
+  std::u16string_view ShownText(std::u16string_view text);
 
   std::recursive_mutex FLock;
   int FPixelsPerInchX;
@@ -202,4 +203,5 @@ private:
   std::optional<TScaledFont> FScaledFont;
   TFontKey FScaledFontKey;
   std::vector<int> FAdvances;
+  std::u16string FShownText;
 };

@@ -13,9 +13,11 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_ADVANCES_H
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <utility>
 
 namespace fonts_detail {
@@ -31,6 +33,74 @@ constexpr std::pair<const char*, const char*> WindowsFamilies[] = {
     {"Tahoma", "DejaVu Sans"},          {"Verdana", "DejaVu Sans"},
     {"Wingdings", "DejaVu Sans"},       {"Symbol", "DejaVu Sans"},
 };
+
+// The characters the symbol fonts draw for their codes, where Unicode has them and the
+// stand-in family covers them; codes not listed are drawn as they are.
+struct TSymbolChar {
+  std::uint8_t Code;
+  char16_t Char;
+};
+
+constexpr TSymbolChar WingdingsChars[] = {
+    {0x21, u'\u270F'}, {0x22, u'\u2702'}, {0x23, u'\u2701'}, {0x28, u'\u260E'}, {0x29, u'\u2706'},
+    {0x2A, u'\u2709'}, {0x41, u'\u270C'}, {0x45, u'\u261C'}, {0x46, u'\u261E'}, {0x47, u'\u261D'},
+    {0x48, u'\u261F'}, {0x49, u'\u270B'}, {0x4A, u'\u263A'}, {0x4C, u'\u2639'}, {0x4E, u'\u2620'},
+    {0x51, u'\u2708'}, {0x52, u'\u263C'}, {0x54, u'\u2744'}, {0x56, u'\u271E'}, {0x58, u'\u2720'},
+    {0x59, u'\u2721'}, {0x5A, u'\u262A'}, {0x5B, u'\u262F'}, {0x5D, u'\u2638'}, {0x5E, u'\u2648'},
+    {0x5F, u'\u2649'}, {0x60, u'\u264A'}, {0x61, u'\u264B'}, {0x62, u'\u264C'}, {0x63, u'\u264D'},
+    {0x64, u'\u264E'}, {0x65, u'\u264F'}, {0x66, u'\u2650'}, {0x67, u'\u2651'}, {0x68, u'\u2652'},
+    {0x69, u'\u2653'}, {0x6C, u'\u25CF'}, {0x6E, u'\u25A0'}, {0x6F, u'\u25A1'}, {0x71, u'\u2751'},
+    {0x72, u'\u2752'}, {0x74, u'\u29EB'}, {0x75, u'\u25C6'}, {0x76, u'\u2756'}, {0x78, u'\u2327'},
+    {0x7A, u'\u2318'}, {0x81, u'\u2460'}, {0x82, u'\u2461'}, {0x83, u'\u2462'}, {0x84, u'\u2463'},
+    {0x85, u'\u2464'}, {0x86, u'\u2465'}, {0x87, u'\u2466'}, {0x88, u'\u2467'}, {0x89, u'\u2468'},
+    {0x8A, u'\u2469'}, {0x8C, u'\u2776'}, {0x8D, u'\u2777'}, {0x8E, u'\u2778'}, {0x8F, u'\u2779'},
+    {0x90, u'\u277A'}, {0x91, u'\u277B'}, {0x92, u'\u277C'}, {0x93, u'\u277D'}, {0x94, u'\u277E'},
+    {0x95, u'\u277F'}, {0xA1, u'\u25CB'}, {0xA7, u'\u25AA'}, {0xAB, u'\u2605'}, {0xFB, u'\u2718'},
+    {0xFC, u'\u2714'}, {0xFD, u'\u2612'}, {0xFE, u'\u2611'},
+};
+
+constexpr TSymbolChar SymbolFontChars[] = {
+    {0x22, u'\u2200'}, {0x24, u'\u2203'}, {0x27, u'\u220B'}, {0x2A, u'\u2217'}, {0x2D, u'\u2212'},
+    {0x40, u'\u2245'}, {0x41, u'\u0391'}, {0x42, u'\u0392'}, {0x43, u'\u03A7'}, {0x44, u'\u0394'},
+    {0x45, u'\u0395'}, {0x46, u'\u03A6'}, {0x47, u'\u0393'}, {0x48, u'\u0397'}, {0x49, u'\u0399'},
+    {0x4A, u'\u03D1'}, {0x4B, u'\u039A'}, {0x4C, u'\u039B'}, {0x4D, u'\u039C'}, {0x4E, u'\u039D'},
+    {0x4F, u'\u039F'}, {0x50, u'\u03A0'}, {0x51, u'\u0398'}, {0x52, u'\u03A1'}, {0x53, u'\u03A3'},
+    {0x54, u'\u03A4'}, {0x55, u'\u03A5'}, {0x56, u'\u03C2'}, {0x57, u'\u03A9'}, {0x58, u'\u039E'},
+    {0x59, u'\u03A8'}, {0x5A, u'\u0396'}, {0x5C, u'\u2234'}, {0x5E, u'\u22A5'}, {0x61, u'\u03B1'},
+    {0x62, u'\u03B2'}, {0x63, u'\u03C7'}, {0x64, u'\u03B4'}, {0x65, u'\u03B5'}, {0x66, u'\u03C6'},
+    {0x67, u'\u03B3'}, {0x68, u'\u03B7'}, {0x69, u'\u03B9'}, {0x6A, u'\u03D5'}, {0x6B, u'\u03BA'},
+    {0x6C, u'\u03BB'}, {0x6D, u'\u03BC'}, {0x6E, u'\u03BD'}, {0x6F, u'\u03BF'}, {0x70, u'\u03C0'},
+    {0x71, u'\u03B8'}, {0x72, u'\u03C1'}, {0x73, u'\u03C3'}, {0x74, u'\u03C4'}, {0x75, u'\u03C5'},
+    {0x76, u'\u03D6'}, {0x77, u'\u03C9'}, {0x78, u'\u03BE'}, {0x79, u'\u03C8'}, {0x7A, u'\u03B6'},
+    {0x7E, u'\u223C'}, {0xA1, u'\u03D2'}, {0xA2, u'\u2032'}, {0xA3, u'\u2264'}, {0xA4, u'\u2044'},
+    {0xA5, u'\u221E'}, {0xA6, u'\u0192'}, {0xA7, u'\u2663'}, {0xA8, u'\u2666'}, {0xA9, u'\u2665'},
+    {0xAA, u'\u2660'}, {0xAB, u'\u2194'}, {0xAC, u'\u2190'}, {0xAD, u'\u2191'}, {0xAE, u'\u2192'},
+    {0xAF, u'\u2193'}, {0xB0, u'\u00B0'}, {0xB1, u'\u00B1'}, {0xB2, u'\u2033'}, {0xB3, u'\u2265'},
+    {0xB4, u'\u00D7'}, {0xB5, u'\u221D'}, {0xB6, u'\u2202'}, {0xB7, u'\u2022'}, {0xB8, u'\u00F7'},
+    {0xB9, u'\u2260'}, {0xBA, u'\u2261'}, {0xBB, u'\u2248'}, {0xBC, u'\u2026'}, {0xC0, u'\u2135'},
+    {0xC1, u'\u2111'}, {0xC2, u'\u211C'}, {0xC3, u'\u2118'}, {0xC4, u'\u2297'}, {0xC5, u'\u2295'},
+    {0xC6, u'\u2205'}, {0xC7, u'\u2229'}, {0xC8, u'\u222A'}, {0xC9, u'\u2283'}, {0xCA, u'\u2287'},
+    {0xCB, u'\u2284'}, {0xCC, u'\u2282'}, {0xCD, u'\u2286'}, {0xCE, u'\u2208'}, {0xCF, u'\u2209'},
+    {0xD0, u'\u2220'}, {0xD1, u'\u2207'}, {0xD5, u'\u220F'}, {0xD6, u'\u221A'}, {0xD7, u'\u22C5'},
+    {0xD8, u'\u00AC'}, {0xD9, u'\u2227'}, {0xDA, u'\u2228'}, {0xDB, u'\u21D4'}, {0xDC, u'\u21D0'},
+    {0xDD, u'\u21D1'}, {0xDE, u'\u21D2'}, {0xDF, u'\u21D3'}, {0xE0, u'\u25CA'}, {0xE1, u'\u27E8'},
+    {0xE5, u'\u2211'}, {0xF1, u'\u27E9'}, {0xF2, u'\u222B'},
+};
+
+// The code a character stands for in a symbol font: its private-use form, and the characters
+// that ANSI text decoded through the code page gives for the codes 0x80-0x9F, count as codes.
+char16_t SymbolCode(char16_t ch) {
+  if (ch >= 0xF020 && ch <= 0xF0FF) return char16_t(ch - 0xF000);
+  if (ch < 0x100) return ch;
+  const std::string ansi = WideToAnsi(std::u16string_view(&ch, 1));
+  return ansi.size() == 1 && ansi[0] != '?' ? char16_t(static_cast<unsigned char>(ansi[0])) : ch;
+}
+
+std::span<const TSymbolChar> SymbolChars(std::string_view family) {
+  if (SameText(family, "Wingdings")) return WingdingsChars;
+  if (SameText(family, "Symbol")) return SymbolFontChars;
+  return {};
+}
 
 TFreeTypeLibrary::TFreeTypeLibrary() {
   if (FT_Init_FreeType(&Library) != 0) throw EOutOfResources(rtltext::OutOfResources);
@@ -298,6 +368,22 @@ std::string MapFontFamily(std::string_view family) {
   for (const auto& [windowsName, stand_in] : fonts_detail::WindowsFamilies)
     if (SameText(family, windowsName)) return stand_in;
   return std::string(family);
+}
+
+bool IsSymbolFamily(std::string_view family) { return !fonts_detail::SymbolChars(family).empty(); }
+
+std::u16string MapSymbolText(std::string_view family, std::u16string_view text) {
+  std::u16string mapped(text);
+  const std::span<const fonts_detail::TSymbolChar> chars = fonts_detail::SymbolChars(family);
+  if (chars.empty()) return mapped;
+  for (char16_t& ch : mapped) {
+    const char16_t code = fonts_detail::SymbolCode(ch);
+    const auto found = std::lower_bound(
+        chars.begin(), chars.end(), code,
+        [](const fonts_detail::TSymbolChar& entry, char16_t c) { return entry.Code < c; });
+    if (found != chars.end() && found->Code == code) ch = found->Char;
+  }
+  return mapped;
 }
 
 TFontFileLocation FindFontFile(std::string_view family, TFontStyles style, TFontPitch pitch) {

@@ -16,10 +16,20 @@
 
 // The family that stands in for a Windows family name: Arial -> Liberation Sans, Times New
 // Roman -> Liberation Serif, Courier New -> Liberation Mono, MS Sans Serif, Tahoma and
-// Verdana -> DejaVu Sans, and the symbol fonts Wingdings and Symbol -> DejaVu Sans (their
-// pictographs are not reproduced: the characters show as DejaVu Sans draws those codes).
-// Names are compared without regard to case; any other name is returned unchanged.
+// Verdana -> DejaVu Sans, and the symbol fonts Wingdings and Symbol -> DejaVu Sans (which
+// draws their characters from MapSymbolText). Names are compared without regard to case; any
+// other name is returned unchanged.
 std::string MapFontFamily(std::string_view family);
+
+// True for the symbol families Linux lacks (Wingdings, Symbol), whose codes stand for
+// pictographs and Greek letters rather than the characters of the code page.
+bool IsSymbolFamily(std::string_view family);
+// The text as a symbol family shows it: each code 0x20-0xFF (or its private-use form
+// 0xF020-0xF0FF) that has a Unicode equivalent becomes that character, to be drawn in the
+// family MapFontFamily gives (e.g. the Wingdings scissors 0x22 -> U+2702); other codes stay.
+// Text of any other family is returned unchanged. Every drawing and export of text goes
+// through this one mapping.
+std::u16string MapSymbolText(std::string_view family, std::u16string_view text);
 
 struct TFontFileLocation {
   std::string FileName;

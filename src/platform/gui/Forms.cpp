@@ -5,13 +5,22 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
 #include <QScreen>
+#include <QTranslator>
 #include <QWidget>
 #include <cstdlib>
 
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Threads.h"
 #include "platform/ui/UiService.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/SysStrings.h"
 
 TApplication* Application = nullptr;
 
@@ -58,6 +67,17 @@ private:
   TForm* Form;
 };
 
+// Qt's catalog for a locale name such as "pt_BR.UTF-8" from the system's translations folder;
+// null for "C", "POSIX", no name, or a language Qt has no catalog for.
+std::unique_ptr<QTranslator> LoadQtTranslations(const std::string& locale) {
+  if (locale.empty() || locale == "C" || locale == "POSIX" || locale.rfind("C.", 0) == 0)
+    return nullptr;
+  auto translator = std::make_unique<QTranslator>();
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!translator->load(QLocale(QString::fromStdString(locale)), "qt", "_", folder)) return nullptr;
+  return translator;
+}
+
 }  // namespace guiforms_detail
 }  // namespace
 
@@ -70,6 +90,10 @@ TApplication::TApplication(int& argc, char** argv, bool headless)
     // Hiding the last window (the settings form) must not end a program that lives in the
     // notification area.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window without an icon of its own shows the program's, not the window manager's.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quelvimo.ico")));
+    FQtTranslator = guiforms_detail::LoadQtTranslations(MessagesLocale());
+    if (FQtTranslator) QCoreApplication::installTranslator(FQtTranslator.get());
   }
   // A call queued by another thread is posted to this loop, so a worker that synchronises is
   // served while the program waits for events, in a modal window's loop too.
@@ -84,6 +108,7 @@ TApplication::TApplication(int& argc, char** argv, bool headless)
 TApplication::~TApplication() {
   SetMainThreadWake(nullptr);
   DestroyComponents();
+  FQtTranslator.reset();
   FQtApplication.reset();
   Application = nullptr;
 }

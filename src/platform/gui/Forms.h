@@ -15,6 +15,7 @@
 #include "platform/rtti/Sets.h"
 
 class QCoreApplication;
+class QTranslator;
 
 // Message box flags and results of the platform, the ones in use.
 inline constexpr int MB_OK = 0x00;
@@ -28,7 +29,9 @@ class TApplication : public TComponent {
 public:
   // Makes the Qt application object: a graphical one, or with headless a bare event loop that
   // can make no window. One per process; argc and argv must outlive it. Sets Application. From
-  // then on the event loop runs the calls other threads hand to the main thread.
+  // then on the event loop runs the calls other threads hand to the main thread. The graphical
+  // one loads Qt's own translations for MessagesLocale(), so that standard dialogs speak the
+  // language of the message tables (English where Qt has no translation).
   TApplication(int& argc, char** argv, bool headless);
   // Frees the forms and other owned components, last created first, then the Qt object.
   ~TApplication() override;
@@ -70,6 +73,7 @@ private:
   bool FTerminated = false;
   std::string FTitle;
   std::unique_ptr<QCoreApplication> FQtApplication;
+  std::unique_ptr<QTranslator> FQtTranslator;
 };
 
 // The application object, null when there is none.

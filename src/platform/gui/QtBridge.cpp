@@ -2,6 +2,8 @@
 // handlers: Qt's event loop is not exception-safe, so nothing may leave a handler.
 #include "platform/gui/QtBridge.h"
 
+#include <QApplication>
+#include <QWidget>
 #include <cstdio>
 #include <exception>
 
@@ -30,4 +32,10 @@ void HandleCurrentException() {
   } catch (...) {
     std::fputs("Unknown exception\n", stderr);
   }
+}
+
+QWidget* DialogOwner(QWidget* owner) {
+  if (owner) return owner->window();
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return QApplication::activeWindow();
 }

@@ -11,6 +11,13 @@
 QString AnsiToQString(std::string_view ansi);
 std::string QStringToAnsi(const QString& text);
 
+class QWidget;
+
+// The window a dialog belongs to: the top-level window of owner; without one, the modal window
+// in front or else the active window (null when there is neither). A dialog without an owner
+// may open behind a maximised modal window, which then ignores every click.
+QWidget* DialogOwner(QWidget* owner);
+
 // Hands the exception being handled to the application object's handler (Forms.h), or writes
 // it to stderr when there is no application object. Call only inside a catch block.
 void HandleCurrentException();

@@ -3,7 +3,6 @@
 // as "text (patterns)"; both are converted here and nowhere else.
 #include "platform/gui/QtUiService.h"
 
-#include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -120,9 +119,8 @@ private:
 QWidget* TQtUiService::OwnerWindow(TComponent* owner) {
   for (TComponent* c = owner; c; c = c->Owner())
     if (auto* control = dynamic_cast<TControl*>(c); control && control->Widget())
-      return control->Widget()->window();
-  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-  return QApplication::activeWindow();
+      return DialogOwner(control->Widget());
+  return DialogOwner(nullptr);
 }
 
 TModalResult TQtUiService::MessageDlg(TComponent* owner, std::string_view caption,

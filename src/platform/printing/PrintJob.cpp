@@ -14,6 +14,7 @@
 #include <QString>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "platform/graphics/QtCanvas.h"
@@ -82,8 +83,8 @@ int SendPrintJob(const std::string& printerName, std::string_view title, const c
   return job;
 }
 
-// The paper, bin, duplex and copies of a drawn job. The document's pages already have their
-// size and orientation; the media tells the server which paper to print them on.
+// The paper, bin, duplex, copies, colour mode and resolution of a drawn job. The document's pages
+// already have their size and orientation; the media tells the server which paper to print them on.
 void AddPageJobOptions(const TPrinterCapabilities& printer, const TDeviceMode& mode,
                        TCupsOptions& options) {
   const printing_detail::TResolvedPaper paper = printing_detail::ResolvePaper(printer, mode);
@@ -96,6 +97,12 @@ void AddPageJobOptions(const TPrinterCapabilities& printer, const TDeviceMode& m
   if (printer.CanDuplex && mode.Duplex == DMDUP_HORIZONTAL)
     options.Add("sides", CUPS_SIDES_TWO_SIDED_LANDSCAPE);
   if (mode.Copies > 1) options.Add("copies", IntToStr(mode.Copies));
+  if (printer.CanColor && mode.Color == DMCOLOR_MONOCHROME)
+    options.Add("print-color-mode", "monochrome");
+  if (printer.CanColor && mode.Color == DMCOLOR_COLOR) options.Add("print-color-mode", "color");
+  if (std::find(printer.Resolutions.begin(), printer.Resolutions.end(), mode.PrintQuality) !=
+      printer.Resolutions.end())
+    options.Add("printer-resolution", IntToStr(mode.PrintQuality) + "dpi");
 }
 
 // The page as Qt lays it out: the paper in portrait with the orientation, and margins (of the
@@ -116,6 +123,21 @@ QPageLayout PageLayoutOf(const TPageMetrics& m, bool landscape) {
 
 int PrintRaw(const std::string& printerName, std::string_view title, std::string_view data) {
   return SendPrintJob(printerName, title, CUPS_FORMAT_RAW, data, TCupsOptions());
+}
+
+// The text filter takes characters per inch; the widest printable line of the papers in use
+// (A4 with quarter-inch margins) is 7.75 inches, so the pitch is chosen to fit columns there.
+int PrintText(const std::string& printerName, std::string_view title, std::string_view text,
+              int columns) {
+  constexpr double LineInches = 7.75;
+  TCupsOptions options;
+  options.Add("cpi", FormatFloat("0.0", std::ceil(columns / LineInches * 10) / 10,
+                                 InvariantFormatSettings()));
+  options.Add("lpi", "6");
+  options.Add("page-left", "18");
+  options.Add("page-right", "18");
+  options.Add("wrap", "false");
+  return SendPrintJob(printerName, title, "text/plain", text, options);
 }
 
 struct TPrintJob::TImpl {

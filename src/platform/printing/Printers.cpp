@@ -156,15 +156,28 @@ void ReadBins(cups_dest_t* dest, cups_dinfo_t* info, TPrinterCapabilities& caps)
   }
 }
 
-void ReadResolution(cups_dest_t* dest, cups_dinfo_t* info, TPrinterCapabilities& caps) {
-  ipp_attribute_t* resolution =
-      cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
-  if (ippGetValueTag(resolution) != IPP_TAG_RESOLUTION) return;
+// The vertical resolution of value i of an attribute, in dots per inch; 0 for none.
+int ResolutionDpi(ipp_attribute_t* resolution, int i) {
+  if (ippGetValueTag(resolution) != IPP_TAG_RESOLUTION) return 0;
   int yres = 0;
   ipp_res_t units = IPP_RES_PER_INCH;
-  ippGetResolution(resolution, 0, &yres, &units);
+  ippGetResolution(resolution, i, &yres, &units);
   if (units == IPP_RES_PER_CM) yres = DivRound(yres * 254LL, 100);
-  if (yres > 0) caps.DpiX = caps.DpiY = yres;
+  return std::max(yres, 0);
+}
+
+void ReadResolution(cups_dest_t* dest, cups_dinfo_t* info, TPrinterCapabilities& caps) {
+  const int dpi =
+      ResolutionDpi(cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution"), 0);
+  if (dpi > 0) caps.DpiX = caps.DpiY = dpi;
+  ipp_attribute_t* offered =
+      cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
+  for (int i = 0; i < ippGetCount(offered); ++i) {
+    const int each = ResolutionDpi(offered, i);
+    if (each > 0 &&
+        std::find(caps.Resolutions.begin(), caps.Resolutions.end(), each) == caps.Resolutions.end())
+      caps.Resolutions.push_back(each);
+  }
 }
 
 const char* DefaultKeyword(cups_dest_t* dest, cups_dinfo_t* info, const char* option) {
@@ -204,6 +217,9 @@ void ReadDefaults(cups_dest_t* dest, cups_dinfo_t* info, TPrinterCapabilities& c
     if (std::strcmp(side, CUPS_SIDES_TWO_SIDED_PORTRAIT) == 0) mode.Duplex = DMDUP_VERTICAL;
     if (std::strcmp(side, CUPS_SIDES_TWO_SIDED_LANDSCAPE) == 0) mode.Duplex = DMDUP_HORIZONTAL;
   }
+  ipp_attribute_t* colors =
+      cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "print-color-mode");
+  caps.CanColor = ippContainsString(colors, "color") && ippContainsString(colors, "monochrome");
   ipp_attribute_t* orientation =
       cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "orientation-requested");
   if (ippGetValueTag(orientation) == IPP_TAG_ENUM &&

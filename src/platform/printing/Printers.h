@@ -40,6 +40,8 @@ inline constexpr int DMORIENT_LANDSCAPE = 2;
 inline constexpr int DMDUP_SIMPLEX = 1;
 inline constexpr int DMDUP_VERTICAL = 2;    // bound on the long edge
 inline constexpr int DMDUP_HORIZONTAL = 3;  // bound on the short edge
+inline constexpr int DMCOLOR_MONOCHROME = 1;
+inline constexpr int DMCOLOR_COLOR = 2;
 inline constexpr int DMBIN_UPPER = 1;
 inline constexpr int DMBIN_LOWER = 2;
 inline constexpr int DMBIN_MIDDLE = 3;
@@ -90,6 +92,8 @@ struct TDeviceMode {
   int DefaultSource = DMBIN_AUTO;  // a bin code
   int Duplex = DMDUP_SIMPLEX;
   int Copies = 1;
+  int Color = 0;         // DMCOLOR_MONOCHROME or DMCOLOR_COLOR; 0 leaves the printer's default
+  int PrintQuality = 0;  // dots per inch, one of the printer's resolutions; 0 its default
 };
 
 struct TPrinterCapabilities {
@@ -101,8 +105,10 @@ struct TPrinterCapabilities {
   std::vector<TPaperInfo> Papers;  // in the server's order
   std::vector<TBinInfo> Bins;      // in the server's order
   bool CanDuplex = false;
-  TPaperMargins CustomMargins;  // of custom sizes: those of the default paper
-  TDeviceMode Defaults;         // the printer's own settings for a new job
+  bool CanColor = false;         // offers both colour and monochrome printing
+  std::vector<int> Resolutions;  // dots per inch it offers, in the server's order
+  TPaperMargins CustomMargins;   // of custom sizes: those of the default paper
+  TDeviceMode Defaults;          // the printer's own settings for a new job
 };
 
 // A page's geometry on the device, as the page is oriented, in device dots.
@@ -142,6 +148,12 @@ bool LookupPaperSize(int paperCode, int& width, int& height);
 // Sends data to the printer as one raw job (no filter touches the bytes) and returns the
 // server's job id. Raises EPrinter with the server's reason when the job cannot be sent.
 int PrintRaw(const std::string& printerName, std::string_view title, std::string_view data);
+
+// Sends text (UTF-8) to the printer as one plain-text job that the server's text filter lays
+// out with columns characters per line on the page's width; returns the job id. Raises
+// EPrinter with the server's reason when the job is refused.
+int PrintText(const std::string& printerName, std::string_view title, std::string_view text,
+              int columns);
 
 // One job of drawn pages. The pages are drawn through Qt's PDF paint device into a PDF document,
 // which EndDoc hands to the print server with the job's paper, bin, duplex and copies.

@@ -351,3 +351,29 @@ bool AnsiSameText(std::string_view a, std::string_view b) {
     if (rtlcp::kLower[(unsigned char)a[i]] != rtlcp::kLower[(unsigned char)b[i]]) return false;
   return true;
 }
+
+// The offset of the first byte that does not belong to a well-formed UTF-8 sequence (overlong
+// forms, surrogates and values past U+10FFFF included), or npos.
+size_t InvalidUtf8Offset(std::string_view bytes) {
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const unsigned char lead = (unsigned char)bytes[i];
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                    : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                   : 0;
+    if (length == 0 || i + length > bytes.size()) return i;
+    const unsigned char second = (unsigned char)bytes[i + 1];
+    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (second < low || second > high) return i;
+    for (size_t k = 2; k < length; ++k)
+      if (((unsigned char)bytes[i + k] & 0xC0) != 0x80) return i;
+    i += length;
+  }
+  return std::string_view::npos;
+}

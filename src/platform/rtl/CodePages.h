@@ -18,6 +18,9 @@ std::u16string Utf8ToWide(std::string_view utf8);
 std::string WideToUtf8(std::u16string_view wide);
 std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
+// The offset of the first byte of utf8 that belongs to no well-formed UTF-8 sequence (overlong
+// forms, surrogates and values past U+10FFFF included), or npos when all of it is UTF-8.
+size_t InvalidUtf8Offset(std::string_view utf8);
 
 // ANSI <-> OEM code page 850, byte for byte (the length never changes). Characters present in
 // both convert exactly; an ANSI character 850 lacks takes its best fit (typographic quotes,

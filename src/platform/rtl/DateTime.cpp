@@ -3,6 +3,7 @@
 // the Gregorian calendar: era names and alternative calendars are not supported.
 #include "platform/rtl/DateTime.h"
 
+#include <cerrno>
 #include <cmath>
 #include <ctime>
 
@@ -174,6 +175,29 @@ TDateTime Time() {
 }
 
 void SetClock(std::function<TDateTime()> now) { DtClockOverride() = std::move(now); }
+
+namespace {
+
+std::function<void(int)>& DtSleeperOverride() {
+  static std::function<void(int)> sleeper;
+  return sleeper;
+}
+
+}  // namespace
+
+void Sleep(int ms) {
+  const auto& sleeper = DtSleeperOverride();
+  if (sleeper) {
+    sleeper(ms);
+    return;
+  }
+  if (ms <= 0) return;
+  timespec ts{ms / 1000, long(ms % 1000) * 1000000L};
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+void SetSleeper(std::function<void(int ms)> sleeper) { DtSleeperOverride() = std::move(sleeper); }
 
 // ---- Formatting ----
 

@@ -44,6 +44,10 @@ TDateTime Now();
 TDateTime Date();
 TDateTime Time();
 void SetClock(std::function<TDateTime()> now);
+// Waits milliseconds ms on the calling thread. Tests replace the waiting with a function of
+// their own (counting the waits, returning at once) and restore it with an empty function.
+void Sleep(int ms);
+void SetSleeper(std::function<void(int ms)> sleeper);
 
 // Formats by the platform's specifier set: c d dd ddd dddd ddddd dddddd e ee g gg m mm mmm mmmm
 // y yy yyyy h hh n nn s ss z zzz t tt am/pm a/p ampm / : "quoted" 'quoted'. A "m" right after

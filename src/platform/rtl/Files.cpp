@@ -283,6 +283,12 @@ std::string ReadLinkTarget(const char* path) {
   }
 }
 
+// The folder SetTempDir chose; empty while the environment's applies.
+std::string& OwnTempDir() {
+  static std::string folder;
+  return folder;
+}
+
 }  // namespace rtlfiles
 }  // namespace
 
@@ -436,13 +442,48 @@ std::string ExpandFileName(std::string_view fileName) {
   return out;
 }
 
+std::string FindFileIgnoringCase(std::string_view fileName) {
+  struct stat st;
+  if (fileName.empty() || rtlfiles::StatName(fileName, st)) return std::string(fileName);
+  std::string found = fileName[0] == PathDelim ? "/" : "";
+  size_t start = found.size();
+  while (start < fileName.size()) {
+    size_t end = fileName.find(PathDelim, start);
+    if (end == std::string_view::npos) end = fileName.size();
+    const std::string_view part = fileName.substr(start, end - start);
+    std::string next = found + std::string(part);
+    if (!part.empty() && part != "." && part != ".." && !rtlfiles::StatName(next, st)) {
+      TSearchRec sr;
+      bool matched = false;
+      for (int r = FindFirst(found + "*", faAnyFile, sr); r == 0 && !matched; r = FindNext(sr))
+        if (AnsiSameText(sr.Name, part)) {
+          next = found + sr.Name;
+          matched = true;
+        }
+      FindClose(sr);
+      if (!matched) return std::string(fileName);
+    }
+    found = next;
+    if (end < fileName.size()) found += PathDelim;
+    start = end + 1;
+  }
+  return found;
+}
+
 std::string ApplicationExeName() { return Utf8ToAnsi(rtlfiles::ReadLinkTarget("/proc/self/exe")); }
 
 std::string GetWindowsDir() {
   return rtlfiles::EnvironmentFolder("QUELVIMO_WINDOWS_DIR", "/etc/quelvimo/");
 }
 
-std::string GetTempDir() { return rtlfiles::EnvironmentFolder("TMPDIR", "/tmp/"); }
+std::string GetTempDir() {
+  return rtlfiles::OwnTempDir().empty() ? rtlfiles::EnvironmentFolder("TMPDIR", "/tmp/")
+                                        : rtlfiles::OwnTempDir();
+}
+
+void SetTempDir(std::string_view dir) {
+  rtlfiles::OwnTempDir() = dir.empty() ? std::string() : IncludeTrailingPathDelimiter(dir);
+}
 
 std::string CreateTempFile(std::string_view folder, std::string_view prefix, std::string_view ext) {
   std::string name, os;
@@ -476,17 +517,4 @@ void FindClose(TSearchRec& rec) { std::vector<TSearchEntry>().swap(rec.Pending);
 
 bool MatchesWildcard(std::string_view name, std::string_view pattern) {
   return rtlfiles::TWildcardMatcher(pattern).Matches(name);
-}
-
-std::string FindFileIgnoringCase(std::string_view fileName) {
-  if (FileExists(fileName)) return std::string(fileName);
-  const std::string name = ExtractFileName(fileName);
-  if (name.empty() || name.find_first_of("*?") != std::string::npos) return {};
-  std::string found;
-  TSearchRec rec;
-  for (int result = FindFirst(fileName, faHidden, rec); result == 0 && found.empty();
-       result = FindNext(rec))
-    if (AnsiSameText(rec.Name, name)) found = ExtractFilePath(fileName) + rec.Name;
-  FindClose(rec);
-  return found;
 }

@@ -56,13 +56,22 @@ std::string ExcludeTrailingPathDelimiter(std::string_view path);
 // resolved by name (links are not followed); "" stays "".
 std::string ExpandFileName(std::string_view fileName);
 
+// fileName as it exists: as written when it does, else with each part of its path found
+// ignoring case (ANSI rules) among its folder's entries, the first in scan order when several
+// match; fileName unchanged when no such file or folder exists. Names in tables, templates
+// and jobs come from programs of a case-blind platform.
+std::string FindFileIgnoringCase(std::string_view fileName);
+
 // The running executable's full name (the platform's ParamStr(0)); raises EOSError.
 std::string ApplicationExeName();
 // The stand-in for the Windows folder: $QUELVIMO_WINDOWS_DIR or "/etc/quelvimo/", always
 // ending in "/".
 std::string GetWindowsDir();
-// $TMPDIR or "/tmp/", always ending in "/".
+// The folder SetTempDir chose, else $TMPDIR or "/tmp/"; always ending in "/".
 std::string GetTempDir();
+// Makes dir this process's temporary folder from now on (a final "/" is added); "" goes back
+// to the environment's. Call it before other threads start.
+void SetTempDir(std::string_view dir);
 
 // Creates a new empty file folder + prefix + 8 hexadecimal digits + ext, exclusively (an
 // existing file is never reused, also against other processes), and returns its name.
@@ -106,8 +115,3 @@ void FindClose(TSearchRec& rec);
 // pattern also matches the end of the name ("*.*" finds names without a dot, "*." finds only
 // them).
 bool MatchesWildcard(std::string_view name, std::string_view pattern);
-
-// The name under which fileName exists: fileName itself, or else the file in its folder whose
-// name equals its file name ignoring case (ANSI rules), since names that come from Windows
-// programs may differ in case from the file on disk. "" when there is none.
-std::string FindFileIgnoringCase(std::string_view fileName);

@@ -1,6 +1,9 @@
-// The process-wide format settings and the two fixed sets callers ask for by name. Nothing
-// here reads the operating system's locale: the Brazilian defaults hold on every machine.
+// The process-wide format settings and the two fixed sets callers ask for by name. Formats never
+// read the operating system's locale (the Brazilian defaults hold on every machine); only the
+// language of messages is taken from it.
 #include "platform/rtl/FormatSettings.h"
+
+#include <cstdlib>
 
 TFormatSettings FormatSettings;
 
@@ -30,4 +33,12 @@ TFormatSettings InvariantFormatSettings() {
   s.ShortDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   s.LongDayNames = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
   return s;
+}
+
+std::string MessagesLocale() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return value;
+  }
+  return {};
 }

@@ -43,5 +43,10 @@ TFormatSettings BrazilianFormatSettings();
 // Fixed settings for file formats: "." decimal, "," thousands, "yyyy-mm-dd", English names.
 TFormatSettings InvariantFormatSettings();
 
+// The locale that names the user's language for messages: the first of the environment
+// variables LC_ALL, LC_MESSAGES and LANG that is set and not empty; "" when none is. The
+// message tables and the toolkit's own dialog texts both follow it.
+std::string MessagesLocale();
+
 // The process-wide default used when a call passes no settings. Not thread-safe to change.
 extern TFormatSettings FormatSettings;

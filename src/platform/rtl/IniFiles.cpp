@@ -305,8 +305,10 @@ std::vector<TIniEdit> SetIniValueEdits(const TIniDocument& doc, std::string_view
   int after = header;
   for (int i = header + 1; i < doc.SectionEnd(header); ++i)
     if (lines[size_t(i)].Kind == TIniLineKind::Key) after = i;
+  // The line it follows may end without "\n" (the file's last line, perhaps ending in a lone
+  // CR): the new key must not continue that line.
   const TIniLine& line = lines[size_t(after)];
-  std::string add = line.Next == line.End ? eol : "";
+  std::string add = text[line.Next - 1] != '\n' ? eol : "";
   add.append(key).append("=").append(value).append(eol);
   return {{line.Next, line.Next, std::move(add)}};
 }

@@ -108,6 +108,11 @@ bool DecodeFileMode(uint16_t mode, int& flags, TShareAccess& access) {
 
 std::string StreamOsReason(int error) { return Utf8ToAnsi(std::strerror(error)); }
 
+// The stream's own text with what a user needs to act on it: the file and the system's reason.
+std::string StreamFileErrorText(const char* text, const std::string& fileName, int error) {
+  return std::string(text) + ": " + fileName + ": " + Utf8ToAnsi(std::strerror(error));
+}
+
 }  // namespace
 
 int64_t TStream::Size() {
@@ -271,7 +276,7 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw EReadError(rtltext::ReadError);
+      throw EReadError(StreamFileErrorText(rtltext::ReadError, FFileName, errno));
     }
     done += n;
   }
@@ -285,7 +290,7 @@ int64_t TFileStream::Write(const void* buffer, int64_t count) {
                               size_t(std::min(count - done, StreamIoChunk)));
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw EWriteError(rtltext::WriteError);
+      throw EWriteError(StreamFileErrorText(rtltext::WriteError, FFileName, errno));
     }
     done += n;
   }

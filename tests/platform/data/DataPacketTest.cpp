@@ -149,6 +149,32 @@ TEST(DataPacketTest, DamagedPacketsAreRefusedWithTheirName) {
   for (const auto& [bytes, message] : cases) {
     ExpectRaises<EDatabaseError>([&] { Read(bytes); }, message);
   }
+  // Bytes the declared encoding lacks, and a damage after letters that the parser sees as
+  // two bytes: each told at the packet's own byte.
+  const char* field = R"(<FIELD attrname="S" fieldtype="string" WIDTH="20"/>)";
+  const std::string latin1 = Packet(field, "<ROW S=\"JOS\xC9\"/>", "");
+  const std::string ascii =
+      Packet(field, "<ROW S=\"JOS\xC9\"/>", R"(<?xml version="1.0" encoding="US-ASCII"?>)");
+  const std::string damaged = Packet(field, "<ROW S=\"\xE7\xE7\xE7\xE7\" <",
+                                     R"(<?xml version="1.0" encoding="ISO-8859-1"?>)");
+  const std::pair<std::string, std::string> encodings[] = {
+      {latin1, "Data packet p.xml is not valid UTF-8: byte " + std::to_string(latin1.find('\xC9')) +
+                   " (0xC9) is no character of it"},
+      {ascii, "Data packet p.xml is not valid US-ASCII: byte " +
+                  std::to_string(ascii.find('\xC9')) + " (0xC9) is no character of it"},
+  };
+  for (const auto& [bytes, message] : encodings) {
+    ExpectRaises<EDatabaseError>([&] { Read(bytes); }, message);
+  }
+  try {
+    Read(damaged);
+    ADD_FAILURE() << "accepted a damaged packet";
+  } catch (const EDatabaseError& e) {
+    const size_t at = e.Message().rfind("at byte ");
+    ASSERT_NE(at, std::string::npos) << e.Message();
+    EXPECT_LE(std::stoul(e.Message().substr(at + 8)), damaged.size()) << e.Message();
+    EXPECT_GE(std::stoul(e.Message().substr(at + 8)), damaged.find("\" <")) << e.Message();
+  }
   for (const char* broken : {"", "<DATAPACKET><METADATA>", "<DATAPACKET a=\"1></DATAPACKET>"}) {
     try {
       Read(broken);

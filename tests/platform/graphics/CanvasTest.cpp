@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QImage>
 #include <QPdfWriter>
 #include <climits>
 #include <cstdint>
@@ -173,6 +174,36 @@ TEST(CanvasTest, ImagePageShowsRectangleRotatedTextAndClip) {
   // horizontal bar just above the start point.
   EXPECT_GE(DarkPixels(page, 100, 176, 100 + height, 177), 12);
   EXPECT_EQ(DarkPixels(page, 102, 185, 105, 205), 0);
+}
+
+// A symbol font Linux lacks draws and measures each code as the character it stands for, in
+// the font that has it; a code without an equivalent, and text in other fonts, stay as they are.
+TEST(CanvasTest, SymbolFontCodesAreDrawnAsTheirCharacters) {
+  const struct {
+    const char* Family;
+    std::string Ansi;
+    std::u16string Shown;
+  } cases[] = {{"Wingdings", "\"", u"\u2702"},
+               {"WINGDINGS", "\xFC\x81", u"\u2714\u2460"},
+               {"Symbol", "ap\xA5", u"\u03B1\u03C0\u221E"},
+               {"Wingdings", "\x30", u"\x30"},
+               {"Arial", "\"", u"\""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Family + (" " + c.Ansi));
+    TImageCanvas symbol(80, 40), shown(80, 40);
+    symbol.Font().SetName(c.Family);
+    shown.Font().SetName(MapFontFamily(c.Family));
+    for (TImageCanvas* canvas : {&symbol, &shown}) {
+      canvas->Brush().SetStyle(bsClear);
+      canvas->Font().SetSize(14);
+    }
+    symbol.TextOut(2, 2, c.Ansi);
+    shown.TextOut(2, 2, c.Shown);
+    EXPECT_EQ(symbol.TextWidth(c.Ansi), shown.TextWidth(c.Shown));
+    EXPECT_GT(DarkPixels(symbol, 0, 0, 80, 40), 0);
+    EXPECT_TRUE(symbol.Image() == shown.Image());
+  }
+  EXPECT_EQ(MapSymbolText("Wingdings", u"\uF022\u201A"), u"\u2702\u2461");
 }
 
 TEST(CanvasTest, PenModesCombineWithTheDestination) {

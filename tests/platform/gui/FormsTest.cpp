@@ -3,11 +3,19 @@
 // offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "GuiTestSupport.h"
@@ -16,6 +24,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Threads.h"
 #include "support/ThreadTools.h"
+#include "platform/rtl/FormatSettings.h"
 
 namespace {
 
@@ -107,6 +116,34 @@ TEST(ApplicationTest, TheEventLoopRunsTheCallsAThreadHandsToTheMainThread) {
   });
   EXPECT_EQ(loop.exec(), 0);
   EXPECT_TRUE(ranOnMainThread);
+}
+
+// No window shows the window manager's default icon: the program's own printer is every
+// window's icon (and the tray's).
+TEST(ApplicationTest, EveryWindowShowsTheProgramsIcon) {
+  const QIcon icon = QApplication::windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.availableSizes().value(0), QSize(32, 32));
+  QWidget window;
+  QFileDialog dialog(&window);
+  for (QWidget* w : std::initializer_list<QWidget*>{&window, &dialog})
+    EXPECT_EQ(w->windowIcon().pixmap(32).toImage(), icon.pixmap(32).toImage());
+}
+
+// Qt's own dialogs follow the locale of the message tables. CTest runs this under each locale
+// named in tests/platform/gui/CMakeLists.txt with the Cancel text expected there; a locale
+// Qt has no catalog for keeps Qt's English.
+TEST(QtTranslations, TheFolderBrowserSpeaksTheLanguageOfTheLocale) {
+  const char* expected = std::getenv("QUELVIMO_EXPECTED_CANCEL");
+  if (!expected) GTEST_SKIP() << "run by the CTest entries of each locale";
+  QFileDialog browser(nullptr, "", "/");
+  browser.setOption(QFileDialog::DontUseNativeDialog);
+  browser.setFileMode(QFileDialog::Directory);
+  auto* buttons = browser.findChild<QDialogButtonBox*>();
+  ASSERT_NE(buttons, nullptr);
+  ASSERT_NE(buttons->button(QDialogButtonBox::Cancel), nullptr);
+  EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().toStdString(), expected)
+      << MessagesLocale();
 }
 
 TEST(FormTest, IsMadeHiddenAndGetsItsWindowAtTheFirstShow) {

@@ -2,6 +2,7 @@
 // window instead of floating free behind it.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QWidget>
 

@@ -6,13 +6,11 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/graphics/Canvas.h"
 #include "platform/printing/Printers.h"
@@ -22,19 +20,6 @@ namespace printers_test {
 namespace {
 
 const std::string ServerDir = QUELVIMO_CUPS_TEST_DIR;
-
-// Waits until the server has finished the job; its state then.
-ipp_jstate_t WaitForJob(const char* printer, int id) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
-    ipp_jstate_t state = IPP_JSTATE_PENDING;
-    for (const TTestPrintJob& job : TestPrintJobs(printer))
-      if (job.Id == id) state = ipp_jstate_t(job.State);
-    if (state >= IPP_JSTATE_CANCELED) return state;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return IPP_JSTATE_PENDING;
-}
 
 std::string JobTitle(const char* printer, int id) {
   for (const TTestPrintJob& job : TestPrintJobs(printer))
@@ -116,6 +101,8 @@ TEST_F(Printing, ThePdfQueueOffersItsDriversPapersBinsAndDuplexInDeviceModeTerms
   EXPECT_EQ(caps.Bins[1].Name, "Top");
   EXPECT_EQ(caps.Bins[2].Code, DMBIN_MANUAL);
   EXPECT_TRUE(caps.CanDuplex);
+  EXPECT_TRUE(caps.CanColor);
+  EXPECT_EQ(caps.Resolutions, (std::vector<int>{600, 300}));
   EXPECT_EQ(caps.Defaults.PaperSize, DMPAPER_A4);
   EXPECT_EQ(caps.Defaults.Orientation, DMORIENT_PORTRAIT);
   EXPECT_EQ(caps.Defaults.DefaultSource, DMBIN_AUTO);
@@ -127,6 +114,8 @@ TEST_F(Printing, ThePdfQueueOffersItsDriversPapersBinsAndDuplexInDeviceModeTerms
   EXPECT_TRUE(raw.Bins.empty());
   EXPECT_EQ(raw.Defaults.PaperSize, DMPAPER_A4);
   EXPECT_EQ(raw.DpiY, 300);
+  EXPECT_FALSE(raw.CanColor);
+  EXPECT_TRUE(raw.Resolutions.empty());
 
   try {
     GetPrinterCapabilities("nothere");
@@ -208,7 +197,7 @@ TEST_F(Printing, ARawJobArrivesByteForByte) {
       "E bold\r\n\x0C";
   const int id = PrintRaw("raw", "Boleto \xE0 vista", data);
   ASSERT_GT(id, 0);
-  ASSERT_EQ(WaitForJob("raw", id), IPP_JSTATE_COMPLETED);
+  ASSERT_EQ(WaitForTestPrintJob("raw", id), "");
   EXPECT_EQ(ReadFileBytes(ServerDir + "/out/raw.out"), data);
   EXPECT_EQ(JobTitle("raw", id), "Boleto \xC3\xA0 vista");
 
@@ -237,7 +226,7 @@ TEST_F(Printing, ATwoPageJobOfACustomPaperArrivesWithThatSize) {
   EXPECT_EQ(job.PageNumber(), 2);
   job.Canvas().Ellipse(100, 100, 900, 600);
   const int id = job.EndDoc();
-  ASSERT_EQ(WaitForJob("pdf", id), IPP_JSTATE_COMPLETED);
+  ASSERT_EQ(WaitForTestPrintJob("pdf", id), "");
   EXPECT_THROW(job.Canvas(), EPrinter);
 
   const std::string info = RunTool("pdfinfo -f 1 -l 2 '" + ServerDir + "/out/pdf.out'");

@@ -3,8 +3,9 @@
 # under DIR, its own port on 127.0.0.1 and no other listener, with two file-backed queues:
 #   raw  no driver; a small backend of its own writes each job's bytes to DIR/out/raw.out (the
 #        server runs no filter for a raw job, so nothing would ever open a file: device);
-#   pdf  the PPD beside this script (papers, bins, duplex, 600 dpi): the server's own pdftopdf
-#        filter passes the job's PDF on and the file: device writes it to DIR/out/pdf.out.
+#   pdf  the PPD beside this script (papers, bins, duplex, colour, 600 and 300 dpi): the
+#        server's own pdftopdf filter passes the job's PDF on and the file: device writes it to
+#        DIR/out/pdf.out.
 # Works offline and needs no printer driver. The tests read "127.0.0.1:PORT" from DIR/server.
 # Usage: cups-test-server.sh start|stop DIR
 set -euo pipefail
@@ -12,13 +13,32 @@ set -euo pipefail
 action=${1:?start or stop}
 dir=${2:?folder of the test server}
 here=$(cd "$(dirname "$0")" && pwd)
+# Seconds to wait for the server to start or end, as patient as the tests are with it
+# (PrintServerPatience in tests/support): on a 2-core machine busy with other builds, either may
+# take many seconds.
+patience=120
+
+# Whether process $1 runs. A server that ended stays a zombie until whoever adopted it reaps it,
+# which some containers' first process never does.
+running() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  [[ ${stat##*) } != Z* ]]
+}
 
 stop_server() {
   if [ -f "$dir/cupsd.pid" ]; then
     local pid
     pid=$(cat "$dir/cupsd.pid")
     kill "$pid" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    local deadline=$((SECONDS + patience))
+    while running "$pid"; do
+      if ((SECONDS >= deadline)); then
+        echo "the test print server (process $pid) did not end within $patience s" >&2
+        return 1
+      fi
+      sleep 0.1
+    done
     rm -f "$dir/cupsd.pid" "$dir/server"
   fi
 }
@@ -115,14 +135,18 @@ Accepting Yes
 EOF
 }
 
+# A server that died is reported at once.
 wait_until_listening() {
-  local port=$1
-  for _ in $(seq 100); do
+  local port=$1 deadline=$((SECONDS + patience)) why="did not listen on port $1 within $patience s"
+  while ((SECONDS < deadline)); do
     if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then return 0; fi
-    kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null || break
+    if ! running "$(cat "$dir/cupsd.pid")"; then
+      why="ended before it listened on port $port"
+      break
+    fi
     sleep 0.1
   done
-  echo "the test print server did not start; its log:" >&2
+  echo "the test print server $why; its log:" >&2
   cat "$dir/log/error_log" "$dir/log/cupsd.out" >&2 2>/dev/null || true
   return 1
 }

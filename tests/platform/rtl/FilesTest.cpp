@@ -319,6 +319,20 @@ TEST_F(FilesTest, TempFilesNeverCollide) {
   }
 }
 
+// Names written on a case-blind platform reach the file as it is spelt on disk.
+TEST_F(FilesTest, FindFileIgnoringCaseFindsEachPartOfThePath) {
+  fs::create_directories(Dir + "Modelos/Logos");
+  std::ofstream(Dir + "Modelos/Logos/Banco.BMP") << "x";
+  const std::pair<std::string, std::string> cases[] = {
+      {Dir + "Modelos/Logos/Banco.BMP", Dir + "Modelos/Logos/Banco.BMP"},
+      {Dir + "MODELOS/logos/banco.bmp", Dir + "Modelos/Logos/Banco.BMP"},
+      {Dir + "modelos/logos/", Dir + "Modelos/Logos/"},
+      {Dir + "modelos/outro/banco.bmp", Dir + "modelos/outro/banco.bmp"},
+      {"", ""},
+  };
+  for (const auto& [asked, found] : cases) EXPECT_EQ(FindFileIgnoringCase(asked), found) << asked;
+}
+
 TEST_F(FilesTest, WorkingFolderAndKnownFolders) {
   const std::string before = GetCurrentDir();
   ASSERT_TRUE(SetCurrentDir(Dir));
@@ -343,6 +357,10 @@ TEST_F(FilesTest, WorkingFolderAndKnownFolders) {
   }
   {
     ScopedFilesEnv tmp("TMPDIR", nullptr);
+    EXPECT_EQ(GetTempDir(), "/tmp/");
+    SetTempDir(Dir + "own");
+    EXPECT_EQ(GetTempDir(), Dir + "own/");
+    SetTempDir("");
     EXPECT_EQ(GetTempDir(), "/tmp/");
   }
 }

@@ -137,12 +137,26 @@ TEST_F(IniFilesTest, NewFilesAndSectionsAndLineEnds) {
   ini.WriteString("c", "z", "3");
   EXPECT_EQ(Get(), "[a]\nx=1\ny=2\n\n[b]\n[c]\nz=3\n");
 
-  Put("[a]\r\nx=1");
-  ini.WriteString("a", "y", "2");
-  EXPECT_EQ(Get(), "[a]\r\nx=1\r\ny=2\r\n");
-  Put("[a]");
-  ini.WriteString("a", "x", "1");
-  EXPECT_EQ(Get(), "[a]\r\nx=1\r\n");
+  // A key added after a last line that lacks its line end (or ends in a lone CR) starts a line
+  // of its own.
+  const struct {
+    const char* before;
+    const char* after;
+    const char* x;
+  } lastLines[] = {
+      {"[a]\r\nx=1", "[a]\r\nx=1\r\ny=2\r\n", "1"},
+      {"[a]\r\nx=1\r", "[a]\r\nx=1\r\r\ny=2\r\n", "1"},
+      {"[a]\nx=1\r", "[a]\nx=1\r\ny=2\n", "1"},
+      {"[a]", "[a]\r\ny=2\r\n", "none"},
+  };
+  for (const auto& row : lastLines) {
+    SCOPED_TRACE(row.before);
+    Put(row.before);
+    ini.WriteString("a", "y", "2");
+    EXPECT_EQ(Get(), row.after);
+    EXPECT_EQ(ini.ReadString("a", "x", "none"), row.x);
+    EXPECT_EQ(ini.ReadString("a", "y", "none"), "2");
+  }
 }
 
 TEST_F(IniFilesTest, ListsSectionsKeysAndValues) {

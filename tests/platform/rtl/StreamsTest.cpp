@@ -211,7 +211,12 @@ TEST_F(StreamsFileTest, FileStreamReadsWritesAndResizes) {
   char buffer[8];
   EXPECT_EQ(f.Read(buffer, 8), 6);
   EXPECT_EQ(StreamErrorText([&] { f.ReadBuffer(buffer, 1); }), "Stream read error");
-  EXPECT_EQ(StreamErrorText([&] { f.Write("x", 1); }), "Stream write error");
+  EXPECT_EQ(StreamErrorText([&] { f.Write("x", 1); }),
+            "Stream write error: " + name + ": Bad file descriptor");
+  // A full disk names the file and the reason.
+  TFileStream full("/dev/full", fmOpenWrite);
+  EXPECT_EQ(StreamErrorText([&] { full.WriteBuffer("x", 1); }),
+            "Stream write error: /dev/full: No space left on device");
   EXPECT_EQ(StreamErrorText([&] { f.Seek(-1, soBeginning); }), "Stream seek error");
 
   TMemoryStream copy;

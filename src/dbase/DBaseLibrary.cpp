@@ -1,0 +1,32 @@
+// The library's process-wide objects: made by the start-up list, never by static initialisers.
+#include "dbase/DBaseLibrary.h"
+
+#include <memory>
+
+#include "dbase/GSO_DiskFile.h"
+#include "dbase/gs6_date.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+std::unique_ptr<TgsDBFDate>& SharedDBFDate() {
+  static std::unique_ptr<TgsDBFDate> date;
+  return date;
+}
+
+}  // namespace
+
+TgsDBFDate& DBFDate() {
+  if (!SharedDBFDate()) throw Exception("The dBase library has not been started");
+  return *SharedDBFDate();
+}
+
+void RegisterDBaseLibrary() {
+  if (!SharedDBFDate()) SharedDBFDate() = std::make_unique<TgsDBFDate>();
+  StartFileColl();
+}
+
+void UnregisterDBaseLibrary() {
+  EndFileColl();
+  SharedDBFDate().reset();
+}

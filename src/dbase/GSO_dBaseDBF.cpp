@@ -1,0 +1,355 @@
+// Table files as other programs write them. The record count comes from the file size, never
+// from the header, so records another process appended show at the next header read. A header
+// whose lengths cannot describe the file is refused before anything is read through it, and an
+// append whose lock another process holds waits for it rather than writing into a slot the
+// other may take too.
+#include "dbase/GSO_dBaseDBF.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "dbase/gs6_encrxm.h"
+#include "dbase/gs6_glbl.h"
+#include "dbase/gs6_tool.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Streams.h"
+
+namespace {
+
+constexpr int kDbfHeaderBytes = 32;
+// Version 0x30 keeps a 263-byte backlink area behind the descriptors' terminator.
+constexpr int kDbfFoxHeaderExtra = 296;
+constexpr int kDbfPlainHeaderExtra = 33;
+constexpr const char* kDbfInvalidPassword = "Password is invalid for encrypted file %s";
+
+bool DbfKnownVersion(uint8_t version) {
+  switch (version) {
+    case 0x03:
+    case 0x04:
+    case 0x30:
+    case 0x83:
+    case 0x8B:
+    case 0xF5:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string GSO_FieldDescriptor::Name() const {
+  const char* name = reinterpret_cast<const char*>(Bytes);
+  return std::string(name, strnlen(name, 11));
+}
+
+int GSO_FieldDescriptor::Offset() const { return int(GetUInt32LE(Bytes + 12)); }
+
+GSO_dBaseDBF::GSO_dBaseDBF(std::string_view fileName, bool shared, bool readWrite,
+                           std::string_view key)
+    : GSO_DiskFile(DefaultExtension(fileName, gsDefaultExtension), shared, readWrite),
+      FReadKey(key),
+      FWriteKey(key) {
+  if (!Exists()) throw ETirvaneError(gsmFileNotFound, {FileName()});
+  FAlias = AnsiUpperCase(BaseName(FileName()));
+  SetLockProtocol(TgsLokProtocol::Default);
+  Open();
+  if (ReadAt(0, FHeader, kDbfHeaderBytes) < kDbfHeaderBytes)
+    throw ETirvaneError(gsmErrorRead, {FileName()});
+  FVersion = FHeader[0];
+  if (!DbfKnownVersion(FVersion)) RaiseInvalidHeader();
+  FHeaderLength = GetUInt16LE(FHeader + 8);
+  FRecordLength = GetUInt16LE(FHeader + 10);
+  FFlags = FHeader[28] & 0x07;
+  FEncrypted = FHeader[15] != 0;
+  if (FEncrypted && key.empty()) throw ETirvaneEncryption(gsmNoPasswordForEncrypted, {FileName()});
+  if (!FEncrypted && !key.empty())
+    throw ETirvaneEncryption(gsmPasswordForUnencrypted, {FileName()});
+  const int extra = FVersion == 0x30 ? kDbfFoxHeaderExtra : kDbfPlainHeaderExtra;
+  if (FRecordLength == 0 || FHeaderLength < extra) RaiseInvalidHeader();
+  FMemoPresent = FVersion == 0x30 ? (FFlags & 0x02) != 0
+                                  : FVersion == 0x83 || FVersion == 0x8B || FVersion == 0xF5;
+  CountRecords();
+  ReadDescriptors();
+  FRecord.assign(size_t(FRecordLength) + 1, ' ');
+  FRecord.back() = gsEndOfFile;
+  FSaved = FRecord;
+  FScratch = FRecord;
+  ReadHeader();
+  NotifyStatus(gsStatusTableOpened, 0);
+}
+
+GSO_dBaseDBF::~GSO_dBaseDBF() {
+  try {
+    if (FHeaderChanged && !IsClosed()) {
+      ReadHeader();
+      WriteHeader();
+    }
+  } catch (const Exception&) {
+    // A table that cannot write its header at close keeps the header it had on disk.
+  }
+  FMemo.reset();
+  GSO_DiskFile::Close();
+}
+
+void GSO_dBaseDBF::RaiseInvalidHeader() const {
+  throw ETirvaneError(gsmTableHeaderInvalid, {FileName()});
+}
+
+void GSO_dBaseDBF::CountRecords() {
+  const int64_t data = FileSize() - FHeaderLength;
+  FRecordCount = data <= 0 ? 0 : int(std::min<int64_t>(data / FRecordLength, INT_MAX - 2));
+}
+
+void GSO_dBaseDBF::ReadDescriptors() {
+  const int area = FHeaderLength - (FVersion == 0x30 ? kDbfFoxHeaderExtra : kDbfPlainHeaderExtra);
+  if (kDbfHeaderBytes + int64_t(area) > FileSize()) throw ETirvaneError(gsmErrorRead, {FileName()});
+  std::vector<uint8_t> bytes(static_cast<size_t>(area));
+  if (ReadAt(kDbfHeaderBytes, bytes.data(), bytes.size()) < area)
+    throw ETirvaneError(gsmErrorRead, {FileName()});
+  if (FEncrypted) Cipher(FReadKey, bytes.data(), bytes.data(), bytes.size(), false);
+  FFields.resize(size_t(area / 32));
+  int offset = 1;
+  for (size_t i = 0; i < FFields.size(); ++i) {
+    GSO_FieldDescriptor& field = FFields[i];
+    std::memcpy(field.Bytes, bytes.data() + i * 32, 32);
+    PutUInt32LE(field.Bytes + 12, uint32_t(offset));
+    field.Bytes[26] = uint8_t((i + 1) & 0xFF);
+    field.Bytes[27] = uint8_t((i + 1) >> 8);
+    offset += field.Length();
+    // Deciphered with the wrong key the lengths are noise; said so rather than "invalid".
+    if (offset > FRecordLength) {
+      if (FEncrypted) throw ETirvaneEncryption(Format(kDbfInvalidPassword, {FileName()}));
+      RaiseInvalidHeader();
+    }
+  }
+  if (FEncrypted && offset != FRecordLength)
+    throw ETirvaneEncryption(Format(kDbfInvalidPassword, {FileName()}));
+}
+
+void GSO_dBaseDBF::NotifyStatus(int code, int) {
+  if (code == gsStatusRecordRead || code == gsStatusRecordWritten) FRecordChanged = false;
+}
+
+void GSO_dBaseDBF::ReadHeader() {
+  if (!IsShared()) return;
+  if (ReadAt(0, FHeader, kDbfHeaderBytes) < kDbfHeaderBytes)
+    throw ETirvaneError(gsmErrorRead, {FileName()});
+  CountRecords();
+}
+
+void GSO_dBaseDBF::WriteHeader() {
+  if (!IsReadWrite() || !FHeaderChanged || FTableLocked) return;
+  const TDateTime now = Now();
+  int year, month, day, hour, minute, second, msec;
+  DecodeDate(now, year, month, day);
+  DecodeTime(now, hour, minute, second, msec);
+  FHeader[1] = uint8_t(year % 100);
+  FHeader[2] = uint8_t(month);
+  FHeader[3] = uint8_t(day);
+  PutUInt32LE(FHeader + 4, uint32_t(FRecordCount));
+  FHeader[28] |= FFlags;
+  FHeader[15] = FEncrypted ? 1 : 0;
+  PutUInt32LE(FHeader + 16, uint32_t(((hour * 64 + minute) * 64 + second) * 1024 + msec));
+  PutUInt32LE(FHeader + 20, uint32_t(FUserNumber));
+  WriteAt(0, FHeader, kDbfHeaderBytes);
+  FHeaderChanged = false;
+}
+
+void GSO_dBaseDBF::ReadRecordAt(int number) {
+  NotifyStatus(gsStatusReading, number);
+  const int64_t at = FHeaderLength + int64_t(number - 1) * FRecordLength;
+  if (ReadAt(at, FRecord.data(), size_t(FRecordLength)) < FRecordLength)
+    throw ETirvaneError(gsmErrorRead, {FileName()});
+  if (FEncrypted) Cipher(FReadKey, FRecord.data(), FRecord.data(), size_t(FRecordLength), false);
+  FRecordNumber = number;
+  NotifyStatus(gsStatusRecordRead, number);
+  FSaved = FRecord;
+}
+
+void GSO_dBaseDBF::GoToRecord(int position) {
+  if (position == 0) return;
+  if (FRecordCount == 0) ReadHeader();
+  if (FRecordCount == 0) {
+    FEOF = FBOF = true;
+    return;
+  }
+  FEOF = FBOF = false;
+  int target;
+  switch (position) {
+    case gsCurrentRecord:
+      target = FRecordNumber;
+      break;
+    case gsLastRecord:
+      target = FRecordCount;
+      break;
+    case gsFirstRecord:
+      target = 1;
+      break;
+    case gsPriorRecord:
+      if (FRecordNumber == 1) {
+        FBOF = true;
+        return;
+      }
+      target = FRecordNumber - 1;
+      break;
+    case gsNextRecord:
+      target = FRecordNumber + 1;
+      break;
+    default:
+      target = position;
+  }
+  if (target <= 0) throw ETirvaneError(gsmRecordNotInTable, {target, FileName()});
+  if (target > FRecordCount) {
+    ReadHeader();
+    if (target > FRecordCount + 1) throw ETirvaneError(gsmRecordNotInTable, {target, FileName()});
+    if (target == FRecordCount + 1) {
+      FEOF = true;
+      return;
+    }
+  }
+  ReadRecordAt(target);
+}
+
+void GSO_dBaseDBF::WriteRecordAt(int number, bool withEndMark) {
+  const char* source = FRecord.data();
+  if (FEncrypted) {
+    Cipher(FWriteKey, FRecord.data(), FScratch.data(), size_t(FRecordLength), true);
+    FScratch.back() = gsEndOfFile;
+    source = FScratch.data();
+  }
+  const int64_t at = FHeaderLength + int64_t(number - 1) * FRecordLength;
+  WriteAt(at, source, size_t(FRecordLength) + (withEndMark ? 1 : 0));
+}
+
+void GSO_dBaseDBF::AppendRecord() {
+  WaitFor([this] { return LockAppend(); });
+  try {
+    NotifyStatus(gsStatusWriting, 0);
+    FRecordChanged = true;
+    FHeaderChanged = true;
+    ReadHeader();
+    FRecord[0] = ' ';
+    FRecordNumber = ++FRecordCount;
+    WriteRecordAt(FRecordNumber, true);
+    WriteHeader();
+  } catch (...) {
+    UnlockTable();
+    throw;
+  }
+  UnlockTable();
+  FEOF = FBOF = false;
+  NotifyStatus(gsStatusRecordWritten, 0);
+  if (FAutoFlush) Flush();
+  FSaved = FRecord;
+}
+
+void GSO_dBaseDBF::PutRecord(int number) {
+  NotifyStatus(gsStatusWriting, number);
+  if (number <= 0 || number > FRecordCount) {
+    AppendRecord();
+    return;
+  }
+  FHeaderChanged = true;
+  WriteRecordAt(number, false);
+  FRecordNumber = number;
+  ReadHeader();
+  WriteHeader();
+  NotifyStatus(gsStatusRecordWritten, number);
+  if (FAutoFlush) Flush();
+  FSaved = FRecord;
+}
+
+bool GSO_dBaseDBF::LockLevel(uint32_t offset, uint32_t length) {
+  if (FTableLocked) {
+    AddLockLevel();
+    return true;
+  }
+  return LockRange(offset, length);
+}
+
+bool GSO_dBaseDBF::LockAppend() { return LockLevel(FLocks.B, 1); }
+
+bool GSO_dBaseDBF::LockTable() {
+  if (!LockLevel(FLocks.A, FLocks.C)) return false;
+  FTableLocked = true;
+  ReadHeader();
+  return true;
+}
+
+bool GSO_dBaseDBF::LockAll() {
+  if (!LockLevel(0, gsWholeFileLength)) return false;
+  FTableLocked = true;
+  ReadHeader();
+  return true;
+}
+
+bool GSO_dBaseDBF::LockRecord() {
+  // Offsets are 32-bit file positions: they wrap as the protocol's other users compute them.
+  const uint32_t r = uint32_t(FRecordNumber);
+  switch (FProtocol) {
+    case TgsLokProtocol::DB4Lock:
+      return LockLevel(FLocks.B - r - 1, 1);
+    case TgsLokProtocol::ClipLock:
+      return LockLevel(FLocks.A + r, 1);
+    case TgsLokProtocol::Default:
+    case TgsLokProtocol::FoxLock:
+      break;
+  }
+  if (HasIndexFiles()) return LockLevel(FLocks.B - r, 1);
+  return LockLevel(FLocks.A + uint32_t(FHeaderLength) + (r - 1) * uint32_t(FRecordLength), 1);
+}
+
+bool GSO_dBaseDBF::UnlockTable() {
+  Unlock();
+  if (FTableLocked && LockCount() == 0) {
+    FTableLocked = false;
+    WriteHeader();
+  }
+  return true;
+}
+
+void GSO_dBaseDBF::SetLockProtocol(TgsLokProtocol protocol) {
+  FProtocol = protocol;
+  FLocks = LockValuesOf(protocol);
+  if (FMemo) FMemo->SetLockProtocol(protocol);
+}
+
+GSobjMemo* GSO_dBaseDBF::OpenMemo() {
+  if (FMemo) return FMemo.get();
+  const std::string key = FEncrypted ? FReadKey : std::string();
+  switch (FVersion) {
+    case 0x83:
+      FMemo = std::make_unique<GSobjMemo>(FVersion, IsShared(), IsReadWrite(), key, FileName());
+      break;
+    case 0x8B:
+      FMemo = std::make_unique<GSobjMemo4>(FVersion, IsShared(), IsReadWrite(), key, FileName());
+      break;
+    case 0x30:
+      if (!(FFlags & 0x02)) return nullptr;
+      [[fallthrough]];
+    case 0xF5:
+      FMemo = std::make_unique<GSobjFXMemo20>(FVersion, IsShared(), IsReadWrite(), key, FileName());
+      break;
+    default:
+      return nullptr;
+  }
+  FMemo->SetLockProtocol(FProtocol);
+  FMemo->SetKeys(FReadKey, FWriteKey);
+  return FMemo.get();
+}
+
+void GSO_dBaseDBF::Flush() {
+  GSO_DiskFile::Flush();
+  if (FMemo) FMemo->Flush();
+  NotifyStatus(gsStatusFlushed, FRecordNumber);
+}
+
+void GSO_dBaseDBF::Rename(std::string_view newName) {
+  GSobjMemo* memo = FMemoPresent ? OpenMemo() : nullptr;
+  GSO_DiskFile::Rename(newName);
+  if (memo) memo->RenameMemo(FileName());
+}

@@ -1,0 +1,143 @@
+// The table file: the fixed header, the field descriptors and the fixed-length records of a
+// dBase III, dBase IV or FoxPro table, the current record in a buffer, moves, appends and
+// rewrites, the table's memo file, and the byte-range locks of its protocol. Typed field
+// access, indexes and filters are built on top of it. A table is never created here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbase/GSO_DiskFile.h"
+#include "dbase/GSobjMemo.h"
+
+// Navigation codes of GoToRecord; a positive number is a record number.
+enum : int {
+  gsNextRecord = -1,
+  gsPriorRecord = -2,
+  gsFirstRecord = -3,
+  gsLastRecord = -4,
+  gsCurrentRecord = -5,
+};
+
+// Codes of NotifyStatus.
+enum : int {
+  gsStatusRecordBlanked = 0,
+  gsStatusTableOpened = 2,
+  gsStatusReading = 4,
+  gsStatusWriting = 5,
+  gsStatusRecordRead = 6,
+  gsStatusRecordWritten = 7,
+  gsStatusFlushed = 8,
+};
+
+// One 32-byte field descriptor as read, with the field's record offset in bytes 12-15 and its
+// number in bytes 26-27 (kept in memory only, never written back).
+struct GSO_FieldDescriptor {
+  uint8_t Bytes[32];
+
+  std::string Name() const;
+  char Type() const { return char(Bytes[11]); }
+  // C fields keep the high byte of their length in the decimal count.
+  int Length() const { return Type() == 'C' ? Bytes[16] | Bytes[17] << 8 : Bytes[16]; }
+  int Decimals() const { return Type() == 'C' ? 0 : Bytes[17]; }
+  int Offset() const;
+  int Number() const { return Bytes[26] | Bytes[27] << 8; }
+};
+
+class GSO_dBaseDBF : public GSO_DiskFile {
+public:
+  // Opens the table (".DBF" added when the name has no extension) and reads its header and
+  // descriptors. An empty key means none; a key for a plain table, or none for an enciphered
+  // one, raises ETirvaneEncryption, and so do descriptors that do not fit the record once
+  // deciphered. A header that cannot be right raises "Table Header for %s is invalid".
+  GSO_dBaseDBF(std::string_view fileName, bool shared, bool readWrite, std::string_view key);
+  ~GSO_dBaseDBF() override;
+
+  void Flush() override;
+  void Rename(std::string_view newName) override;
+
+  // Writes the record buffer as a new record at the end (with the end-of-file mark), under
+  // the append lock; waits for that lock as for a memo lock when another holds it.
+  virtual void AppendRecord();
+  virtual void NotifyStatus(int code, int value);
+  // A record number or a navigation code; 0 does nothing.
+  virtual void GoToRecord(int position);
+  virtual bool LockAppend();
+  virtual bool LockTable();
+  virtual bool LockAll();
+  virtual bool UnlockTable();
+  // Locks the current record.
+  virtual bool LockRecord();
+  // Rewrites record number from the buffer; a number outside 1..count appends instead.
+  virtual void PutRecord(int number);
+  virtual void SetLockProtocol(TgsLokProtocol protocol);
+  virtual bool HasIndexFiles() const { return false; }
+
+  // The memo file, opened on first use; null for a version without one.
+  GSobjMemo* OpenMemo();
+  // Re-reads the header of a shared table and the record count from the file size.
+  void ReadHeader();
+  // Writes the header when it changed, the file is writable and no table lock is held.
+  void WriteHeader();
+  void SetUserNumber(int32_t value) { FUserNumber = value; }
+  void SetAutoFlush(bool value) { FAutoFlush = value; }
+
+  uint8_t Version() const { return FVersion; }
+  const std::string& Alias() const { return FAlias; }
+  int HeaderLength() const { return FHeaderLength; }
+  int RecordLength() const { return FRecordLength; }
+  int RecordCount() const { return FRecordCount; }
+  int RecordNumber() const { return FRecordNumber; }
+  bool IsBOF() const { return FBOF; }
+  bool IsEOF() const { return FEOF; }
+  bool IsEncrypted() const { return FEncrypted; }
+  bool HasMemo() const { return FMemoPresent; }
+  bool IsTableLocked() const { return FTableLocked; }
+  const uint8_t* Header() const { return FHeader; }
+  int FieldCount() const { return int(FFields.size()); }
+  const GSO_FieldDescriptor& Field(int index) const { return FFields[size_t(index)]; }
+  // The current record: RecordLength bytes, then the end-of-file mark.
+  char* RecordBuffer() { return FRecord.data(); }
+  // The record as last read or written.
+  const char* SavedRecord() const { return FSaved.data(); }
+  bool IsDeleted() const { return !FRecord.empty() && FRecord[0] != ' '; }
+  bool RecordChanged() const { return FRecordChanged; }
+  void SetRecordChanged() { FRecordChanged = true; }
+
+private:
+  void ReadDescriptors();
+  void CountRecords();
+  void ReadRecordAt(int number);
+  void WriteRecordAt(int number, bool withEndMark);
+  bool LockLevel(uint32_t offset, uint32_t length);
+  [[noreturn]] void RaiseInvalidHeader() const;
+
+  std::string FAlias;
+  // The read key deciphers what is read, the write key enciphers what is written.
+  std::string FReadKey, FWriteKey;
+  uint8_t FVersion = 0;
+  uint8_t FHeader[32] = {};
+  int FHeaderLength = 0;
+  int FRecordLength = 0;
+  int FRecordCount = 0;
+  uint8_t FFlags = 0;
+  std::vector<GSO_FieldDescriptor> FFields;
+  int FRecordNumber = 0;
+  bool FBOF = true;
+  bool FEOF = false;
+  std::vector<char> FRecord, FSaved, FScratch;
+  bool FHeaderChanged = false;
+  bool FRecordChanged = false;
+  bool FTableLocked = false;
+  bool FAutoFlush = false;
+  bool FMemoPresent = false;
+  bool FEncrypted = false;
+  TgsLokProtocol FProtocol = TgsLokProtocol::Default;
+  TgsLockValues FLocks;
+  int32_t FUserNumber = 0;
+  std::unique_ptr<GSobjMemo> FMemo;
+};

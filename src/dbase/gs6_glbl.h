@@ -1,0 +1,65 @@
+// The dBase table library's global constants, its two error classes and its numbered message
+// table. Every table, memo, index and file error of the library is raised from here with one of
+// these texts, so a message number means the same text wherever it is raised.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+
+inline constexpr const char* gsLogicalTrue = "TtYyJj";
+inline constexpr const char* gsLogicalFalse = "FfNn";
+inline constexpr char gsEndOfFile = 0x1A;
+inline constexpr const char* gsDefaultExtension = ".DBF";
+// Waiting for a memo or index lock: this long in all, this long between two attempts.
+inline constexpr int gsLockWaitMs = 5000;
+inline constexpr int gsLockRetryMs = 50;
+
+// Message numbers of the table (the texts are in gs6_glbl.cpp).
+enum : int {
+  gsmInvalidFieldValue = 65008,
+  gsmFieldIncorrectType = 65009,
+  gsmMemoRecordBad = 65010,
+  gsmRecordNotInTable = 65011,
+  gsmTableHeaderInvalid = 65012,
+  gsmIndexCorrupted = 65013,
+  gsmCannotFindTag = 65014,
+  gsmCannotLockIndexes = 65015,
+  gsmPasswordForUnencrypted = 65016,
+  gsmNoPasswordForEncrypted = 65017,
+  gsmVariantTypesMismatch = 65032,
+  gsmErrorClose = 65040,
+  gsmErrorRename = 65041,
+  gsmAccessDenied = 65042,
+  gsmCouldNotCreate = 65043,
+  gsmRequiresFullAccess = 65044,
+  gsmErrorTruncate = 65045,
+  gsmErrorUnlock = 65046,
+  gsmErrorWriting = 65047,
+  gsmErrorFileSize = 65067,
+  gsmErrorFlush = 65068,
+  gsmCannotLock = 65069,
+  gsmFileNotFound = 65070,
+  gsmErrorRead = 65071,
+};
+
+// The text of message number, empty for a number the table does not hold.
+std::string TirvaneMessage(int number);
+
+// Every table, memo, index and file error of the library.
+class ETirvaneError : public Exception {
+public:
+  using Exception::Exception;
+  // The message number formatted with args ("%s" a text, "%d" a number).
+  ETirvaneError(int number, std::initializer_list<TVarRec> args);
+};
+
+// The key checks of encrypted tables.
+class ETirvaneEncryption : public Exception {
+public:
+  using Exception::Exception;
+  ETirvaneEncryption(int number, std::initializer_list<TVarRec> args);
+};

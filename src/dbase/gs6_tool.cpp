@@ -1,0 +1,274 @@
+// The containers behind keys, expression results and filters. Values compare as index keys
+// must: bytes without any locale, a float by value or by its raw bytes, a prefix by the
+// caller's choice.
+#include "dbase/gs6_tool.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "dbase/gs6_date.h"
+#include "dbase/gs6_glbl.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+
+std::string DefaultExtension(std::string_view name, std::string_view ext) {
+  if (!ExtractFileExt(name).empty()) return std::string(name);
+  return std::string(name) + std::string(ext);
+}
+
+std::string BaseName(std::string_view name) { return ChangeFileExt(ExtractFileName(name), ""); }
+
+// ---- TgsCollection ----
+
+TgsCollection::~TgsCollection() { Clear(); }
+
+void TgsCollection::Remove(TObject* item) {
+  auto it = std::find(FItems.begin(), FItems.end(), item);
+  if (it == FItems.end()) return;
+  FItems.erase(it);
+  ReleaseItem(item);
+}
+
+void TgsCollection::Clear() {
+  std::vector<TObject*> items;
+  items.swap(FItems);
+  for (TObject* item : items) ReleaseItem(item);
+}
+
+bool TgsCollection::Contains(const TObject* item) const {
+  return std::find(FItems.begin(), FItems.end(), item) != FItems.end();
+}
+
+// ---- TgsVariant ----
+
+void TgsVariant::Assign(const TgsVariant& source) {
+  Store(source.FKind, source.Data(), source.FLength);
+}
+
+void TgsVariant::Clear() {
+  FLength = 0;
+  FKind = gsvNone;
+}
+
+void TgsVariant::SetSize(size_t n) {
+  if (n > FBuffer.size()) {
+    FBuffer.resize(n);
+    FKind = gsvNone;
+  }
+  FLength = n;
+}
+
+void TgsVariant::Store(TgsVariantKind kind, const void* data, size_t n) {
+  SetSize(n);
+  if (n > 0) std::memmove(FBuffer.data(), data, n);
+  FKind = kind;
+}
+
+void TgsVariant::SetString(std::string_view text) { Store(gsvCharacter, text.data(), text.size()); }
+
+void TgsVariant::SetFloat(double value) { Store(gsvFloat, &value, sizeof value); }
+
+void TgsVariant::SetDate(int32_t day) { Store(gsvDate, &day, sizeof day); }
+
+void TgsVariant::SetBoolean(bool value) {
+  const uint8_t byte = value ? 1 : 0;
+  Store(gsvBoolean, &byte, 1);
+}
+
+void TgsVariant::SetBinary(const void* data, size_t n) { Store(gsvBinary, data, n); }
+
+void TgsVariant::AppendBinary(const void* data, size_t n) {
+  const size_t old = FLength;
+  SetSize(old + n);
+  if (n > 0) std::memmove(FBuffer.data() + old, data, n);
+  FKind = gsvBinary;
+}
+
+void TgsVariant::UpperCase() { SetString(AnsiUpperCase(AsString())); }
+
+void TgsVariant::PadTo(size_t n) {
+  if (FKind != gsvCharacter || FLength >= n) return;
+  const size_t old = FLength;
+  SetSize(n);
+  std::memset(FBuffer.data() + old, ' ', n - old);
+  FKind = gsvCharacter;
+}
+
+void TgsVariant::TrimRight() {
+  if (FKind != gsvCharacter) return;
+  while (FLength > 0 && FBuffer[FLength - 1] == ' ') --FLength;
+}
+
+double TgsVariant::FloatAt() const {
+  double value = 0;
+  std::memcpy(&value, Data(), std::min(FLength, sizeof value));
+  return value;
+}
+
+int32_t TgsVariant::DateAt() const {
+  int32_t day = 0;
+  std::memcpy(&day, Data(), std::min(FLength, sizeof day));
+  return day;
+}
+
+std::string TgsVariant::AsString() const {
+  if (FLength == 0) return std::string();
+  switch (FKind) {
+    case gsvCharacter:
+    case gsvBinary:
+      return std::string(Bytes());
+    case gsvFloat:
+      return FloatToStr(FloatAt());
+    case gsvDate:
+      return DBFDate().DayToDisplay(DateAt());
+    case gsvBoolean:
+      return FBuffer[0] ? "T" : "F";
+    default:
+      return std::string();
+  }
+}
+
+double TgsVariant::AsFloat() const {
+  if (FLength == 0) return 0;
+  switch (FKind) {
+    case gsvCharacter:
+      return StrToFloatDef(Bytes(), 0);
+    case gsvFloat:
+    case gsvBinary:
+      return FloatAt();
+    case gsvDate:
+      return DateAt();
+    case gsvBoolean:
+      return FBuffer[0] ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+int32_t TgsVariant::AsDate() const {
+  if (FLength == 0) return 0;
+  switch (FKind) {
+    case gsvCharacter:
+      return DBFDate().TextToDay(Bytes());
+    case gsvFloat: {
+      const double day = std::trunc(FloatAt());
+      if (!(day > 0 && day < 2147483647.0)) return 0;
+      return DBFDate().TextToDay(DBFDate().DayToText(int(day)));
+    }
+    case gsvDate:
+    case gsvBinary:
+      return DateAt();
+    default:
+      return 0;
+  }
+}
+
+bool TgsVariant::AsBoolean() const {
+  if (FLength == 0) return false;
+  switch (FKind) {
+    case gsvCharacter:
+      return std::strchr(gsLogicalTrue, char(FBuffer[0])) != nullptr && FBuffer[0] != 0;
+    case gsvFloat:
+      return std::trunc(FloatAt()) != 0;
+    case gsvBoolean:
+    case gsvBinary:
+      return FBuffer[0] != 0;
+    default:
+      return false;
+  }
+}
+
+int TgsVariant::Compare(const TgsVariant* other, int& position, const uint8_t* collation,
+                        int prefixResult) const {
+  return CompareWith(other, position, collation, prefixResult, false);
+}
+
+int TgsVariant::CompareBinary(const TgsVariant* other, int& position) const {
+  return CompareWith(other, position, nullptr, -1, true);
+}
+
+int TgsVariant::CompareWith(const TgsVariant* other, int& position, const uint8_t* collation,
+                            int prefixResult, bool rawFloat) const {
+  position = 0;
+  if (FKind == gsvNone) return other && other->FLength > 0 ? -1 : 0;
+  if (!other) return 1;
+  TgsVariantKind kind = FKind;
+  if (other->FKind != FKind) {
+    if (FKind == gsvBinary)
+      kind = other->FKind;
+    else if (other->FKind != gsvBinary)
+      throw ETirvaneError(gsmVariantTypesMismatch, {});
+  }
+  if (rawFloat && kind == gsvFloat) kind = gsvBinary;
+  return CompareAs(kind, *other, position, collation, prefixResult);
+}
+
+int TgsVariant::CompareAs(TgsVariantKind kind, const TgsVariant& other, int& position,
+                          const uint8_t* collation, int prefixResult) const {
+  if (FLength == 0 || other.FLength == 0) return FLength > 0 ? 1 : other.FLength > 0 ? -1 : 0;
+  switch (kind) {
+    case gsvCharacter:
+    case gsvBinary: {
+      const bool character = kind == gsvCharacter;
+      const size_t n = std::min(FLength, other.FLength);
+      for (size_t i = 0; i < n; ++i) {
+        position = int(i) + 1;
+        uint8_t a = FBuffer[i], b = other.FBuffer[i];
+        if (character && collation) a = collation[a], b = collation[b];
+        if (a != b) return a < b ? -1 : 1;
+      }
+      if (FLength == other.FLength) return 0;
+      if (FLength > other.FLength) return 1;
+      return character ? prefixResult : -1;
+    }
+    case gsvFloat: {
+      const double a = FloatAt(), b = other.FloatAt();
+      return a < b ? -1 : a > b ? 1 : 0;
+    }
+    case gsvDate: {
+      const int32_t a = DateAt(), b = other.DateAt();
+      return a < b ? -1 : a > b ? 1 : 0;
+    }
+    case gsvBoolean:
+      if (FBuffer[0] == other.FBuffer[0]) return 0;
+      return FBuffer[0] ? 1 : -1;
+    default:
+      return 0;
+  }
+}
+
+// ---- TgsHugeSet ----
+
+void TgsHugeSet::ClearAll() {
+  for (auto& page : FPages) std::memset(page.get(), 0, PageBytes);
+  FHighest = -1;
+}
+
+void TgsHugeSet::Change(int64_t n, TOperation operation) {
+  if (n < 0) return;
+  const size_t pageIndex = size_t(n / PageNumbers);
+  while (FPages.size() <= pageIndex) FPages.push_back(std::make_unique<uint8_t[]>(PageBytes));
+  uint8_t& byte = FPages[pageIndex][(n / 8) % PageBytes];
+  const uint8_t bit = uint8_t(1u << (n % 8));
+  switch (operation) {
+    case Clear:
+      byte &= uint8_t(~bit);
+      break;
+    case Set:
+      byte |= bit;
+      break;
+    case Toggle:
+      byte ^= bit;
+      break;
+  }
+  if (n > FHighest) FHighest = n;
+}
+
+bool TgsHugeSet::Contains(int64_t n) const {
+  if (n < 0 || n > FHighest) return false;
+  const size_t pageIndex = size_t(n / PageNumbers);
+  if (pageIndex >= FPages.size()) return false;
+  return (FPages[pageIndex][(n / 8) % PageBytes] >> (n % 8)) & 1;
+}

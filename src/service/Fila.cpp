@@ -1,0 +1,303 @@
+// The spool's pieces over POSIX: stat for settling, /proc for writers and live processes,
+// rename for claims, flock for the folder's lock. Names are ANSI as everywhere in the service
+// and become UTF-8 only at the system calls.
+#include "service/Fila.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "banded/RLFilters.h"
+#include "banded/RLUtils.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysStrings.h"
+
+namespace {
+namespace fila_detail {
+
+constexpr const char* ArquivoTranca = ".quelvimo.lock";
+constexpr const char* PrefixoTemporaria = "quelvimo-";
+// The PDF writer's temporary files: ".~pdf" + the writer's process id + "_" + 8 digits.
+constexpr const char* PrefixoPdfTemporario = ".~pdf";
+constexpr const char* PastaOcupada =
+    "a pasta %s j\xE1 \xE9 atendida por outro servi\xE7o (processo %s%s)";
+constexpr const char* TrancaImpossivel = "n\xE3o foi poss\xEDvel trancar a pasta %s: %s";
+
+volatile std::sig_atomic_t Termino = 0;
+std::atomic<TRLCustomFilter*> FiltroCancelavel{nullptr};
+
+std::string Os(const std::string& ansi) { return AnsiToUtf8(ansi); }
+
+bool ProcessoVivo(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+
+// The process id that texto starts with, when the digits run up to fim (npos: to the end of
+// texto); -1 otherwise.
+pid_t ProcessoDoNome(const std::string& texto, size_t fim) {
+  const std::string digitos = texto.substr(0, fim);
+  int64_t pid = 0;
+  if (digitos.empty() || digitos.find_first_not_of("0123456789") != std::string::npos ||
+      !TryStrToInt64(digitos, pid) || pid <= 0 || pid > 0x7FFFFFFF)
+    return -1;
+  return pid_t(pid);
+}
+
+std::string LinhaDeComando(pid_t pid) {
+  std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  std::string programa;
+  std::getline(cmdline, programa, '\0');
+  return Utf8ToAnsi(programa);
+}
+
+// The files open for writing, as (device, inode), among the descriptors of every process this
+// one may look into.
+std::set<std::pair<dev_t, ino_t>> ArquivosEscritos() {
+  std::set<std::pair<dev_t, ino_t>> escritos;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return escritos;
+  while (const dirent* processo = ::readdir(proc)) {
+    if (processo->d_name[0] < '1' || processo->d_name[0] > '9') continue;
+    const std::string base = std::string("/proc/") + processo->d_name;
+    DIR* fds = ::opendir((base + "/fd").c_str());
+    if (!fds) continue;
+    while (const dirent* fd = ::readdir(fds)) {
+      if (fd->d_name[0] == '.') continue;
+      struct stat st;
+      if (::stat((base + "/fd/" + fd->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      std::ifstream info(base + "/fdinfo/" + fd->d_name);
+      std::string chave, valor;
+      while (info >> chave >> valor) {
+        if (chave != "flags:") continue;
+        const int flags = int(std::strtol(valor.c_str(), nullptr, 8));
+        if ((flags & O_ACCMODE) != O_RDONLY) escritos.emplace(st.st_dev, st.st_ino);
+        break;
+      }
+    }
+    ::closedir(fds);
+  }
+  ::closedir(proc);
+  return escritos;
+}
+
+void RemovePastasMortas(const std::string& sistema) {
+  std::error_code erro;
+  for (const auto& entrada : std::filesystem::directory_iterator(Os(sistema), erro)) {
+    const std::string nome = entrada.path().filename().string();
+    if (nome.rfind(PrefixoTemporaria, 0) != 0 || !entrada.is_directory(erro)) continue;
+    const pid_t pid =
+        ProcessoDoNome(nome.substr(std::strlen(PrefixoTemporaria)), std::string::npos);
+    if (pid > 0 && pid != ::getpid() && !ProcessoVivo(pid))
+      std::filesystem::remove_all(entrada.path(), erro);
+  }
+}
+
+// Only lock-free atomic stores: nothing else may run in a signal handler.
+void PedeTermino(int) {
+  Termino = 1;
+  if (TRLCustomFilter* filtro = FiltroCancelavel.load()) filtro->SetCancelled(true);
+}
+
+}  // namespace fila_detail
+}  // namespace
+
+void ErroDeArquivo(const std::string& operacao, const std::string& caminho, int codigo) {
+  throw Exception(operacao + " " + caminho + ": " + Utf8ToAnsi(std::strerror(codigo)));
+}
+
+// ---- settling --------------------------------------------------------------------------------
+
+void TAssentamento::NovaPassagem() {
+  ++FPassagem;
+  FPendentes = 0;
+  FEscritosLidos = false;
+  for (auto it = FVistos.begin(); it != FVistos.end();)
+    it = it->second.Passagem < FPassagem - 1 ? FVistos.erase(it) : std::next(it);
+}
+
+// Seen across passes, a writer's pauses count against it even when the folder's clock differs
+// from this machine's; a modification time older than the settle time lets a file found at
+// start go at once.
+bool TAssentamento::Completo(const std::string& caminho) {
+  struct stat st;
+  if (::stat(fila_detail::Os(caminho).c_str(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return true;
+  const auto agora = std::chrono::steady_clock::now();
+  const int64_t modificado = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  TVisto& visto = FVistos[caminho];
+  if (visto.Passagem == 0 || visto.Tamanho != st.st_size || visto.Modificado != modificado)
+    visto = {int64_t(st.st_size), modificado, agora, FPassagem};
+  visto.Passagem = FPassagem;
+  const int64_t idade = int64_t(std::time(nullptr)) * 1000000000 - modificado;
+  const bool antigo = idade >= std::chrono::nanoseconds(TempoDeAssentamento).count() + 1000000000;
+  const bool quieto = agora - visto.Desde >= TempoDeAssentamento;
+  if ((antigo || quieto) && !AbertoParaEscrita(st.st_dev, st.st_ino)) {
+    FVistos.erase(caminho);
+    return true;
+  }
+  ++FPendentes;
+  return false;
+}
+
+bool TAssentamento::AbertoParaEscrita(dev_t device, ino_t inode) {
+  if (!FEscritosLidos) FEscritos = fila_detail::ArquivosEscritos();
+  FEscritosLidos = true;
+  return FEscritos.contains({device, inode});
+}
+
+// ---- claims and kept names -------------------------------------------------------------------
+
+std::string ReservaTrabalho(const std::string& pasta, const std::string& nome) {
+  const std::string reservado = pasta + PrefixoTrabalho + std::to_string(::getpid()) + "_" + nome;
+  if (!RenameFile(pasta + nome, reservado))
+    ErroDeArquivo("n\xE3o foi poss\xEDvel reservar (renomear)", pasta + nome, errno);
+  return reservado;
+}
+
+std::string NomeOriginal(const std::string& nome) {
+  if (nome.rfind(PrefixoTrabalho, 0) != 0) return {};
+  const std::string resto = nome.substr(std::strlen(PrefixoTrabalho));
+  const size_t separador = resto.find('_');
+  if (separador == std::string::npos || fila_detail::ProcessoDoNome(resto, separador) <= 0)
+    return {};
+  return resto.substr(separador + 1);
+}
+
+std::string NomeLivre(const std::string& pasta, const std::string& prefixo,
+                      const std::string& nome) {
+  std::string livre = pasta + prefixo + nome;
+  const std::string raiz = prefixo.substr(0, prefixo.size() - 1);
+  for (int n = 2; FileExists(livre) || DirectoryExists(livre); ++n)
+    livre = pasta + raiz + "_" + std::to_string(n) + "_" + nome;
+  return livre;
+}
+
+std::vector<std::string> NomesInvalidos(const std::string& pasta) {
+  std::vector<std::string> nomes;
+  DIR* dir = ::opendir(fila_detail::Os(pasta).c_str());
+  if (!dir) return nomes;
+  while (const dirent* entrada = ::readdir(dir)) {
+    const std::string_view os = entrada->d_name;
+    if (AnsiToUtf8(Utf8ToAnsi(os)) == os) continue;
+    std::string mostrado;
+    for (const unsigned char c : os)
+      mostrado += c < 0x80 ? std::string(1, char(c)) : Format("\\x%.2X", {int(c)});
+    nomes.push_back(mostrado);
+  }
+  ::closedir(dir);
+  std::sort(nomes.begin(), nomes.end());
+  return nomes;
+}
+
+// ---- the folder's lock -----------------------------------------------------------------------
+
+TTrancaPasta::~TTrancaPasta() { Solta(); }
+
+void TTrancaPasta::Solta() {
+  if (FDescritor >= 0) ::close(FDescritor);
+  FDescritor = -1;
+  FPasta.clear();
+}
+
+bool TTrancaPasta::Tranca(const std::string& pasta) {
+  using namespace fila_detail;
+  if (FDescritor >= 0 && FPasta == pasta) return true;
+  Solta();
+  FOcupada = false;
+  const std::string arquivo = pasta + ArquivoTranca;
+  const int fd = ::open(Os(arquivo).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    FErro = Format(TrancaImpossivel, {pasta, Utf8ToAnsi(std::strerror(errno))});
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int codigo = errno;
+    std::string dono(32, '\0');
+    const ssize_t lido = ::pread(fd, dono.data(), dono.size(), 0);
+    dono.resize(lido > 0 ? size_t(lido) : 0);
+    ::close(fd);
+    if (codigo != EWOULDBLOCK) {
+      FErro = Format(TrancaImpossivel, {pasta, Utf8ToAnsi(std::strerror(codigo))});
+      return false;
+    }
+    FOcupada = true;
+    const pid_t pid = ProcessoDoNome(Trim(dono), std::string::npos);
+    const std::string programa = pid > 0 ? LinhaDeComando(pid) : std::string();
+    FErro = Format(PastaOcupada, {pasta, pid > 0 ? std::to_string(pid) : "?",
+                                  programa.empty() ? "" : ", " + programa});
+    return false;
+  }
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+    // The lock holds without the id; only the message of a second service is poorer.
+  }
+  FDescritor = fd;
+  FPasta = pasta;
+  return true;
+}
+
+// ---- temporary files -------------------------------------------------------------------------
+
+TPastaTemporaria::TPastaTemporaria() {
+  const std::string sistema = GetTempDir();
+  fila_detail::RemovePastasMortas(sistema);
+  FPasta = sistema + fila_detail::PrefixoTemporaria + std::to_string(::getpid()) + "/";
+  std::error_code erro;
+  std::filesystem::remove_all(fila_detail::Os(FPasta), erro);
+  if (!CreateDir(FPasta)) ErroDeArquivo("n\xE3o foi poss\xEDvel criar a pasta", FPasta, errno);
+  SetTempDir(FPasta);
+  TempFolder = FPasta;
+}
+
+TPastaTemporaria::~TPastaTemporaria() {
+  std::error_code erro;
+  std::filesystem::remove_all(fila_detail::Os(FPasta), erro);
+}
+
+void RemoveTemporariosOrfaos(const std::string& pasta) {
+  using namespace fila_detail;
+  TSearchRec sr;
+  if (FindFirst(pasta + PrefixoPdfTemporario + "*.tmp", faAnyFile & ~faDirectory, sr) != 0) return;
+  do {
+    const std::string resto = sr.Name.substr(std::strlen(PrefixoPdfTemporario));
+    const pid_t pid = ProcessoDoNome(resto, resto.find('_'));
+    if (pid > 0 && pid != ::getpid() && !ProcessoVivo(pid)) DeleteFile(pasta + sr.Name);
+  } while (FindNext(sr) == 0);
+  FindClose(sr);
+}
+
+// ---- signals ---------------------------------------------------------------------------------
+
+void InstalaSinaisDeTermino() {
+  struct sigaction acao {};
+  acao.sa_handler = fila_detail::PedeTermino;
+  sigemptyset(&acao.sa_mask);
+  acao.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &acao, nullptr);
+  ::sigaction(SIGINT, &acao, nullptr);
+}
+
+// An end asked before the run starts would be cleared by the run: it stops the job here.
+TCancelaNoTermino::TCancelaNoTermino(TRLCustomFilter* filtro) {
+  VerificaTermino();
+  fila_detail::FiltroCancelavel.store(filtro);
+}
+
+TCancelaNoTermino::~TCancelaNoTermino() { fila_detail::FiltroCancelavel.store(nullptr); }
+
+bool TerminoPedido() { return fila_detail::Termino != 0; }
+
+void VerificaTermino() {
+  if (TerminoPedido()) throw EInterrupcao("interrompido por um sinal");
+}

@@ -1,0 +1,136 @@
+// The input folder as an unattended spool: when a job file is complete, how it is claimed
+// before any output, under which free name a failed one is kept, the one-service lock of the
+// folder, the process's own temporary folder and the end asked for by a signal. Nothing here
+// knows a job kind; the polling pass (Principal_Jobs.cpp) puts these pieces together.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/rtl/Exceptions.h"
+
+class TRLCustomFilter;
+
+// How long a job file's size and modification time must stay the same before it is taken: its
+// writer may pause between blocks, but not for this long.
+inline constexpr std::chrono::milliseconds TempoDeAssentamento{1500};
+// A claimed job is named PrefixoTrabalho + the claiming process's id + "_" + its name: no scan
+// matches it, and a later start knows whose it was.
+inline constexpr const char* PrefixoTrabalho = "_trab_";
+
+// A job ended by SIGTERM or SIGINT; its input goes back under its name.
+class EInterrupcao : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// Raises Exception "<operation> <path>: <the system's reason>" for errno code.
+[[noreturn]] void ErroDeArquivo(const std::string& operacao, const std::string& caminho,
+                                int codigo);
+
+// Tells when a job file is complete: its size and modification time have not changed for
+// TempoDeAssentamento (seen across passes, or by a modification time that old), and no process
+// this one can see holds it open for writing.
+class TAssentamento {
+public:
+  // Starts a pass: what was seen in earlier passes and is gone is forgotten.
+  void NovaPassagem();
+  // True when the file (or folder) at caminho is complete; false while it is still written.
+  bool Completo(const std::string& caminho);
+  // Files found not yet complete in this pass.
+  int Pendentes() const { return FPendentes; }
+
+private:
+  struct TVisto {
+    int64_t Tamanho = 0;
+    int64_t Modificado = 0;  // nanoseconds
+    std::chrono::steady_clock::time_point Desde;
+    int Passagem = 0;
+  };
+  bool AbertoParaEscrita(dev_t device, ino_t inode);
+
+  std::map<std::string, TVisto> FVistos;
+  std::set<std::pair<dev_t, ino_t>> FEscritos;
+  bool FEscritosLidos = false;
+  int FPassagem = 0;
+  int FPendentes = 0;
+};
+
+// Claims pasta + nome by renaming it, atomically and without replacing anything, to its
+// working name in the same folder; returns that name. Raises (ErroDeArquivo) when the rename
+// fails: then nothing was claimed.
+std::string ReservaTrabalho(const std::string& pasta, const std::string& nome);
+// The name pasta + nome had before it was claimed; empty when nome is no working name.
+std::string NomeOriginal(const std::string& nome);
+// pasta + prefixo + nome, or pasta + prefixo without its last "_" + "_2_" + nome and so on,
+// the first of them that does not exist.
+std::string NomeLivre(const std::string& pasta, const std::string& prefixo,
+                      const std::string& nome);
+
+// The entries of pasta whose names this process cannot reach as ANSI text (bytes that are no
+// UTF-8, or characters beyond Windows-1252), each shown with such bytes as "\xNN".
+std::vector<std::string> NomesInvalidos(const std::string& pasta);
+
+// One service per input folder: an flock on ".quelvimo.lock" in the folder, which holds the
+// owner's process id.
+class TTrancaPasta {
+public:
+  TTrancaPasta() = default;
+  ~TTrancaPasta();
+  TTrancaPasta(const TTrancaPasta&) = delete;
+  TTrancaPasta& operator=(const TTrancaPasta&) = delete;
+
+  // Takes the lock of pasta, dropping the one of another folder. True when held; otherwise
+  // Erro says why (another process and which, or the system's reason).
+  bool Tranca(const std::string& pasta);
+  const std::string& Pasta() const { return FPasta; }
+  bool Ocupada() const { return FOcupada; }
+  const std::string& Erro() const { return FErro; }
+
+private:
+  void Solta();
+
+  int FDescritor = -1;
+  std::string FPasta;
+  bool FOcupada = false;  // another live process holds it
+  std::string FErro;
+};
+
+// The process's temporary folder, GetTempDir() + "quelvimo-" + pid, made the folder every
+// temporary file of this process goes to. Made, the folders of services no longer running
+// are removed; destroyed, this one is.
+class TPastaTemporaria {
+public:
+  TPastaTemporaria();
+  ~TPastaTemporaria();
+  TPastaTemporaria(const TPastaTemporaria&) = delete;
+  TPastaTemporaria& operator=(const TPastaTemporaria&) = delete;
+  const std::string& Pasta() const { return FPasta; }
+
+private:
+  std::string FPasta;
+};
+
+// Half-written PDF files of processes no longer running, left in pasta by a kill: removed.
+void RemoveTemporariosOrfaos(const std::string& pasta);
+
+// SIGTERM and SIGINT from now on only ask for the end: TerminoPedido tells it, and
+// VerificaTermino raises EInterrupcao once it was asked for.
+void InstalaSinaisDeTermino();
+// While it lives, the end also stops the run of filtro (when not null) after its current page:
+// writing the PDF of a big packet takes long.
+class TCancelaNoTermino {
+public:
+  explicit TCancelaNoTermino(TRLCustomFilter* filtro);
+  ~TCancelaNoTermino();
+  TCancelaNoTermino(const TCancelaNoTermino&) = delete;
+  TCancelaNoTermino& operator=(const TCancelaNoTermino&) = delete;
+};
+bool TerminoPedido();
+void VerificaTermino();

@@ -1,0 +1,230 @@
+// Disk files and the lock protocols as another process sees them: where each lock lies, how
+// levels nest, what full access allows, and how long writers wait for a lock held elsewhere.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DBaseTestFiles.h"
+#include "dbase/GSO_DiskFile.h"
+#include "dbase/GSO_dBaseDBF.h"
+#include "dbase/gs6_glbl.h"
+#include "support/DbfWriter.h"
+#include "support/RaisedMessage.h"
+
+namespace {
+
+// Header 97 bytes (two fields), records of 16 bytes.
+TDbfFixture LockFixture(uint8_t version) {
+  TDbfFixture f;
+  f.Version = version;
+  f.Fields = {{"NAME", 'C', 10}, {"NOTE", 'M', 5}};
+  for (int i = 0; i < 5; ++i) f.Rows.push_back({"row" + std::to_string(i), ""});
+  return f;
+}
+
+class TIndexedTable : public GSO_dBaseDBF {
+public:
+  using GSO_dBaseDBF::GSO_dBaseDBF;
+  bool HasIndexFiles() const override { return true; }
+};
+
+std::string Span(uint64_t offset, uint64_t length) {
+  return std::to_string(offset) + "+" + std::to_string(length);
+}
+
+TEST(DBaseLocks, ProtocolsPlaceEachLock) {
+  TDBaseTestFolder folder;
+  const std::string name = folder / "LOCKS.DBF";
+  ASSERT_TRUE(WriteDbfFixture(name, LockFixture(0x83)));
+  const uint64_t H = 97, R = 16, r = 3;
+  struct Case {
+    TgsLokProtocol Protocol;
+    uint64_t A, B, C;
+    std::string RecordPlain, RecordIndexed, Memo;
+  };
+  const uint64_t dA = 0x40000000, dB = 0x7FFFFFFE, dC = 0x3FFFFFFF;
+  const uint64_t bA = 0x40000000, bB = 0xEFFFFFFF, bC = 0xB0000000;
+  const uint64_t c = 1000000000;
+  const Case cases[] = {
+      {TgsLokProtocol::Default, dA, dB, dC, Span(dA + H + (r - 1) * R, 1), Span(dB - r, 1),
+       Span(dB - 1, 1)},
+      {TgsLokProtocol::FoxLock, dA, dB, dC, Span(dA + H + (r - 1) * R, 1), Span(dB - r, 1),
+       Span(dB - 1, 1)},
+      {TgsLokProtocol::DB4Lock, bA, bB, bC, Span(bB - r - 1, 1), Span(bB - r - 1, 1),
+       Span(bB - 1, 2)},
+      {TgsLokProtocol::ClipLock, c, c, c, Span(c + r, 1), Span(c + r, 1), Span(c, 1)},
+  };
+  TOtherDescriptor other(name);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(int(k.Protocol));
+    GSO_dBaseDBF table(name, true, true, "");
+    TIndexedTable indexed(name, true, true, "");
+    table.SetLockProtocol(k.Protocol);
+    indexed.SetLockProtocol(k.Protocol);
+    table.GoToRecord(int(r));
+    indexed.GoToRecord(int(r));
+
+    ASSERT_TRUE(table.LockTable());
+    EXPECT_EQ(other.HeldLock(), Span(k.A, k.C));
+    table.UnlockTable();
+    ASSERT_TRUE(table.LockAll());
+    EXPECT_EQ(other.HeldLock(), Span(0, 0x7FFFFFFF));
+    table.UnlockTable();
+    ASSERT_TRUE(table.LockAppend());
+    EXPECT_EQ(other.HeldLock(), Span(k.B, 1));
+    table.UnlockTable();
+    ASSERT_TRUE(table.LockRecord());
+    EXPECT_EQ(other.HeldLock(), k.RecordPlain);
+    table.UnlockTable();
+    ASSERT_TRUE(indexed.LockRecord());
+    EXPECT_EQ(other.HeldLock(), k.RecordIndexed);
+    indexed.UnlockTable();
+    EXPECT_EQ(other.HeldLock(), "none");
+
+    const TgsLockSpan memo = FileLockSpanOf(k.Protocol);
+    EXPECT_EQ(Span(memo.Offset, memo.Length), k.Memo);
+  }
+}
+
+TEST(DBaseLocks, LevelsNestAndExcludeOtherRanges) {
+  TDBaseTestFolder folder;
+  const std::string name = folder / "NEST.DBF";
+  ASSERT_TRUE(WriteDbfFixture(name, LockFixture(0x03)));
+  TOtherDescriptor other(name);
+  GSO_dBaseDBF table(name, true, true, "");
+  GSO_dBaseDBF second(name, true, true, "");
+  table.GoToRecord(2);
+  second.GoToRecord(2);
+
+  ASSERT_TRUE(table.LockRecord());
+  ASSERT_TRUE(table.LockRecord());
+  EXPECT_FALSE(second.LockRecord()) << "a second object of this process is another holder";
+  table.GoToRecord(3);
+  EXPECT_FALSE(table.LockRecord()) << "one range at a time per file object";
+  table.UnlockTable();
+  EXPECT_NE(other.HeldLock(), "none") << "the first unlock only drops a level";
+  table.UnlockTable();
+  EXPECT_EQ(other.HeldLock(), "none");
+  EXPECT_TRUE(second.LockRecord());
+  // Record locks of tables without indexes lie inside the table lock's range.
+  GSO_dBaseDBF locker(name, true, true, "");
+  EXPECT_FALSE(locker.LockTable());
+  second.UnlockTable();
+
+  // A table lock makes every further lock of the table a level of it.
+  ASSERT_TRUE(locker.LockTable());
+  locker.GoToRecord(4);
+  EXPECT_TRUE(locker.LockRecord());
+  EXPECT_TRUE(locker.LockAppend());
+  EXPECT_EQ(locker.LockCount(), 3);
+  locker.UnlockTable();
+  locker.UnlockTable();
+  EXPECT_TRUE(locker.IsTableLocked());
+  locker.UnlockTable();
+  EXPECT_FALSE(locker.IsTableLocked());
+}
+
+TEST(DBaseLocks, ClosingReleasesOnlyItsOwnLocks) {
+  TDBaseTestFolder folder;
+  const std::string name = folder / "CLOSE.DBF";
+  ASSERT_TRUE(WriteDbfFixture(name, LockFixture(0x03)));
+  TOtherDescriptor other(name);
+  GSO_dBaseDBF holder(name, true, true, "");
+  ASSERT_TRUE(holder.LockAppend());
+  {
+    GSO_dBaseDBF reader(name, true, false, "");
+    reader.GoToRecord(1);
+  }
+  EXPECT_EQ(other.HeldLock(), Span(0x7FFFFFFE, 1)) << "closing another descriptor kept it";
+
+  // The library's end releases every lock and handle still held.
+  EndFileColl();
+  EXPECT_EQ(other.HeldLock(), "none");
+  EXPECT_TRUE(holder.IsClosed());
+  StartFileColl();
+}
+
+TEST(DBaseLocks, FullAccessAndOpenModes) {
+  TDBaseTestFolder folder;
+  const std::string name = folder / "TRUNC.DBF";
+  ASSERT_TRUE(WriteDbfFixture(name, LockFixture(0x03)));
+  {
+    GSO_dBaseDBF shared(name, true, true, "");
+    EXPECT_EQ(MessageOf<ETirvaneError>([&] { shared.Truncate(97); }),
+              "Truncate requires full access to file " + name);
+    ASSERT_TRUE(shared.LockAll());
+    shared.Truncate(97 + 16 * 4);
+    EXPECT_EQ(shared.FileSize(), 97 + 16 * 4);
+    shared.UnlockTable();
+    EXPECT_EQ(MessageOf<ETirvaneError>([&] { GSO_dBaseDBF(name, false, true, ""); }),
+              "Access denied to file " + name);
+  }
+  TOtherDescriptor other(name);
+  GSO_dBaseDBF exclusive(name, false, true, "");
+  EXPECT_TRUE(exclusive.LockRecord());
+  EXPECT_TRUE(exclusive.LockTable());
+  EXPECT_EQ(other.HeldLock(), "none") << "an exclusive file places no system lock";
+  exclusive.UnlockTable();
+  exclusive.UnlockTable();
+  exclusive.Truncate(97);
+  EXPECT_EQ(exclusive.FileSize(), 97);
+  char byte;
+  EXPECT_EQ(exclusive.ReadAt(500, &byte, 1), 0);
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { GSO_dBaseDBF(name, true, false, ""); }),
+            "Access denied to file " + name);
+}
+
+TEST(DBaseLocks, WritersWaitFiveSecondsForALockHeldElsewhere) {
+  TDBaseTestFolder folder;
+  const std::string name = folder / "WAIT.DBF";
+  ASSERT_TRUE(WriteDbfFixture(name, LockFixture(0x83)));
+  const std::string memoName = folder / "WAIT.dbt";
+  const uint32_t B = 0x7FFFFFFE;
+  {
+    TOtherDescriptor other(memoName);
+    ASSERT_TRUE(other.Lock(B - 1, 1));
+    GSO_dBaseDBF table(name, true, true, "");
+    TCountingSleeper sleeper;
+    uint32_t block = 0;
+    EXPECT_EQ(MessageOf<ETirvaneError>([&] { table.OpenMemo()->WriteMemo("text", block, 4); }),
+              "Can not Lock file " + memoName);
+    EXPECT_EQ(sleeper.Waits, 100);
+    EXPECT_EQ(sleeper.Milliseconds, 5000);
+  }
+  {
+    TOtherDescriptor other(name);
+    ASSERT_TRUE(other.Lock(B, 1));
+    GSO_dBaseDBF table(name, true, true, "");
+    const int64_t size = table.FileSize();
+    TCountingSleeper sleeper;
+    EXPECT_EQ(MessageOf<ETirvaneError>([&] { table.AppendRecord(); }), "Can not Lock file " + name);
+    EXPECT_EQ(sleeper.Waits, 100);
+    EXPECT_EQ(table.FileSize(), size) << "nothing written without the append lock";
+    EXPECT_EQ(table.LockCount(), 0);
+  }
+  // DB4Lock's memo lock is two bytes: a lock on its second byte elsewhere blocks it, one on
+  // the byte before it does not.
+  for (const auto& [offset, blocked] : {std::pair{0xEFFFFFFFu, true}, {0xEFFFFFFDu, false}}) {
+    TOtherDescriptor other(memoName);
+    ASSERT_TRUE(other.Lock(offset, 1));
+    GSO_dBaseDBF table(name, true, true, "");
+    table.SetLockProtocol(TgsLokProtocol::DB4Lock);
+    TCountingSleeper sleeper;
+    uint32_t block = 0;
+    const std::string message =
+        MessageOf<ETirvaneError>([&] { table.OpenMemo()->WriteMemo("x", block, 1); });
+    EXPECT_EQ(message != "(no exception)", blocked) << offset;
+  }
+}
+
+TEST(DBaseLocks, NamesAreFoundIgnoringCase) {
+  TDBaseTestFolder folder;
+  ASSERT_TRUE(WriteDbfFixture(folder / "Clientes.Dbf", LockFixture(0x03)));
+  GSO_dBaseDBF table(folder / "CLIENTES", true, false, "");
+  EXPECT_EQ(table.FileName(), folder / "Clientes.Dbf");
+  EXPECT_EQ(table.Alias(), "CLIENTES");
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { GSO_dBaseDBF(folder / "OTHER", true, false, ""); }),
+            "File " + (folder / "OTHER.DBF") + " could not be found");
+}
+
+}  // namespace

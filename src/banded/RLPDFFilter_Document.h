@@ -5,10 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <tuple>
 #include <vector>
 
 #include "banded/RLPDFFilter.h"
@@ -153,7 +154,10 @@ private:
   std::vector<int64_t> FOffsets;
   std::vector<int> FPageObjects;
   std::vector<TRLPDFFilterFont> FFonts;
-  std::unordered_map<uint32_t, int> FImageByCRC;
+  // A picture's identity: its CRC-32, a second 64-bit hash and its length. The CRC alone would
+  // let two of the thousands of barcodes a batch holds collide and print one slip with
+  // another's code.
+  std::map<std::tuple<uint32_t, size_t, size_t>, int> FImageByDigest;
   std::vector<int> FImageObjects;
   std::vector<TRLPDFMeasureFont> FMeasureFonts;
   int FClipDepth = 0;

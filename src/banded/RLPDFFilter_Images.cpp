@@ -1,4 +1,4 @@
-// The images of a PDF document: each distinct picture (by the CRC-32 of its stored data) is
+// The images of a PDF document: each distinct picture (by a digest of its stored data) is
 // written once, before the first page that shows it, deflated in the smallest exact form its
 // colours allow: 1-bit grey for black and white, a colour table of 2, 4, 16 or 256 entries for
 // few colours, 8-bit grey or RGB otherwise. Nothing is lost and nothing is transparent: a
@@ -161,8 +161,9 @@ void TRLPDFDocument::WriteImages(TRLGraphicSurface& page) {
   for (int i = 0; i < page.ObjectCount(); ++i) {
     if (page.Objects(i).Kind() != gkImage) continue;
     auto& image = static_cast<TRLImageObject&>(page.Objects(i));
-    const uint32_t crc = TextCRC32(image.Data);
-    if (auto found = FImageByCRC.find(crc); found != FImageByCRC.end()) {
+    const auto digest = std::make_tuple(TextCRC32(image.Data),
+                                        std::hash<std::string_view>{}(image.Data), image.Data.size());
+    if (auto found = FImageByDigest.find(digest); found != FImageByDigest.end()) {
       image.Tag = found->second;
       continue;
     }
@@ -170,7 +171,7 @@ void TRLPDFDocument::WriteImages(TRLGraphicSurface& page) {
     image.Tag = 0;
     if (!picture || picture->Empty()) continue;
     image.Tag = WriteImage(*picture);
-    FImageByCRC.emplace(crc, image.Tag);
+    FImageByDigest.emplace(digest, image.Tag);
   }
 }
 

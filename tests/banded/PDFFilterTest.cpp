@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -667,6 +668,46 @@ std::unique_ptr<TBitmap> OneBitBitmap(int width, const std::vector<TColor>& pale
   std::fill_n(row, bitmap->BytesPerScanLine(), uint8_t(0xFF));
   for (int x = 0; x < width; x += 3) row[x / 8] &= uint8_t(~(0x80 >> (x % 8)));
   return bitmap;
+}
+
+// data with bits flipped near its end so that its CRC-32 stays the same: the CRC is linear in
+// the flipped bits, so among any 33 of them some set leaves it unchanged.
+std::string SameCrcOtherBytes(std::string data) {
+  const uint32_t crc = TextCRC32(data);
+  std::vector<std::pair<uint32_t, uint64_t>> rows;  // (change of the CRC, bits flipped)
+  for (int bit = 0; bit < 33; ++bit) {
+    const size_t at = data.size() - 1 - size_t(bit);
+    data[at] = char(data[at] ^ 1);
+    std::pair<uint32_t, uint64_t> row{TextCRC32(data) ^ crc, uint64_t(1) << bit};
+    data[at] = char(data[at] ^ 1);
+    for (const auto& [change, bits] : rows)
+      if ((row.first ^ change) < row.first) row = {row.first ^ change, row.second ^ bits};
+    if (row.first == 0) {
+      for (int b = 0; b < 33; ++b)
+        if (row.second >> b & 1) data[data.size() - 1 - size_t(b)] ^= 1;
+      return data;
+    }
+    rows.push_back(row);
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+  }
+  return data;
+}
+
+// Thousands of different barcodes in one batch make equal CRCs likely: two pictures with the
+// same CRC-32 are still two images.
+TEST_F(PDFFilter, TwoPicturesWithTheSameCrcAreBothWritten) {
+  const auto picture =
+      PaintedBitmap(8, 8, [](int x, int y) { return TColor((x * 31 + y * 7) << 8); });
+  auto page = NewPage();
+  page->AddImage(0, 0, picture.get(), false);
+  const std::string first = static_cast<TRLImageObject&>(page->Objects(0)).Data;
+  const std::string second = SameCrcOtherBytes(first);
+  ASSERT_NE(second, first);
+  ASSERT_EQ(TextCRC32(second), TextCRC32(first));
+  page->NewObject<TRLImageObject>().Data = second;
+  Store->AddSurface(std::move(page));
+  const TPdfReader pdf = Write();
+  EXPECT_EQ(CountOf(pdf.Bytes, "/Subtype/Image"), 2u);
 }
 
 // Each picture is deflated in the smallest exact form of its colours: rows start on a byte,

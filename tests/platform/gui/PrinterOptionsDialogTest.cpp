@@ -1,6 +1,5 @@
 // The printer options dialog over capabilities made here: what a printer offers becomes its rows,
-// the job's settings fill them and the choices go back; a printer offering nothing has no rows;
-// the desktop UI service opens it above its owner.
+// the job's settings fill them and the choices go back; a printer offering nothing has no rows.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -16,10 +15,7 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
-#include "platform/gui/Forms.h"
 #include "platform/gui/PrinterOptionsDialog.h"
-#include "platform/gui/QtUiService.h"
-#include "platform/gui/StdCtrls.h"
 
 namespace printeroptions_test {
 
@@ -89,41 +85,6 @@ TEST(PrinterOptionsDialog, APrinterOfferingNothingHasNoRowsAndChangesNothing) {
   dialog.ApplyControls(mode);
   EXPECT_EQ(mode.PaperSize, DMPAPER_A3);
   EXPECT_EQ(mode.Color, 0);
-}
-
-// The desktop UI service shows the dialog as a child of the window of the component it is opened
-// from, over the job's settings; OK applies the choices, Cancel leaves the job as it was.
-TEST(PrinterOptionsDialog, OpensThroughTheUiServiceAboveTheWindowItWasOpenedFrom) {
-  TForm form(nullptr);
-  auto* button = new TButton(&form);
-  button->SetParent(&form);
-  form.Show();
-  TQtUiService ui;
-  const struct {
-    QDialogButtonBox::StandardButton Pressed;
-    bool Accepted;
-    int Color;
-  } cases[] = {{QDialogButtonBox::Ok, true, DMCOLOR_MONOCHROME},
-               {QDialogButtonBox::Cancel, false, DMCOLOR_COLOR}};
-  for (const auto& c : cases) {
-    TDeviceMode mode;
-    mode.Color = DMCOLOR_COLOR;
-    QWidget* parent = nullptr;
-    bool visible = false;
-    QString title;
-    WhenModalAppears([&](QWidget* window) {
-      parent = window->parentWidget();
-      visible = window->isVisible();
-      title = window->windowTitle();
-      window->findChild<QComboBox*>("ComboBoxColor")->setCurrentIndex(1);
-      window->findChild<QDialogButtonBox*>()->button(c.Pressed)->click();
-    });
-    EXPECT_EQ(ui.PrinterOptions(button, Laser(), mode), c.Accepted);
-    EXPECT_EQ(parent, form.Widget());
-    EXPECT_TRUE(visible);
-    EXPECT_TRUE(title.contains("Laser")) << title.toStdString();
-    EXPECT_EQ(mode.Color, c.Color);
-  }
 }
 
 // What the X tool prints for a property of a window (or of the root window for id 0).

@@ -175,7 +175,8 @@ QGroupBox* TRLPrintDialog::CreatePrinterGroup() {
   });
   Connect(SpeedButtonSetup, [this] {
     ApplyControls();
-    RLPrinter().ShowDriverSetup(FWindow.get());
+    // The dialog is the modal window in front: the options dialog opens above it.
+    RLPrinter().ShowDriverSetup();
   });
   QObject::connect(ComboBoxPrinterNames, &QComboBox::currentIndexChanged,
                    [this](int item) { SpeedButtonSetup->setEnabled(OffersOptions(item)); });

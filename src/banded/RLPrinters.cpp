@@ -11,6 +11,7 @@
 #include "banded/RLUtils.h"
 #include "platform/gui/PrinterOptionsDialog.h"
 #include "platform/rtl/Format.h"
+#include "platform/ui/UiService.h"
 
 namespace rlprinters_detail {
 
@@ -131,10 +132,8 @@ bool TRLPrinterWrapper::CanSetup() {
   }
 }
 
-void TRLPrinterWrapper::ShowDriverSetup(QWidget* owner) {
-  if (!CanSetup()) return;
-  TPrinterOptionsDialog dialog(FCaps, owner);
-  dialog.Execute(FMode);
+void TRLPrinterWrapper::ShowDriverSetup(TComponent* owner) {
+  if (CanSetup()) UiService().PrinterOptions(owner, FCaps, FMode);
 }
 
 int TRLPrinterWrapper::Copies() {

@@ -13,7 +13,7 @@
 
 #include "platform/printing/Printers.h"
 
-class QWidget;
+class TComponent;
 class TCanvas;
 
 // Texts of the printer wrapper, used exactly as they stand.
@@ -73,9 +73,10 @@ public:
   const TDeviceMode& DeviceMode() const { return FMode; }
   // The selected printer offers options to choose (HasPrinterOptions); false without a printer.
   bool CanSetup();
-  // The selected printer's options dialog over its current settings, owned by owner (else the
-  // modal window in front); the choices go into the next job. Nothing without a printer.
-  void ShowDriverSetup(QWidget* owner = nullptr);
+  // The selected printer's options dialog of the UI service over its current settings, opened
+  // from owner (null: the modal window in front); the choices go into the next job. Nothing
+  // without a printer or for one that offers no option.
+  void ShowDriverSetup(TComponent* owner = nullptr);
 
   const std::string& JobTitle() const { return FJobTitle; }
   void SetJobTitle(std::string_view title) { FJobTitle = title; }

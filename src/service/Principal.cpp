@@ -225,6 +225,72 @@ void TFPrincipal::WindowCreated() {
   glyph(BitOpen2, QStyle::SP_DirOpenIcon);
   glyph(BitEdicao, QStyle::SP_FileDialogDetailedView);
   glyph(SpeedButton1, QStyle::SP_BrowserReload);
+  DispoeControles();
+}
+
+// The positions given at creation suit one font only: once the widgets exist, every control is
+// placed again from the size its text asks for in the window's font, keeping the same rows and
+// growing the boxes and the window where a caption needs more room.
+void TFPrincipal::DispoeControles() {
+  constexpr int margem = 12;
+  constexpr int espaco = 6;
+  const auto largura = [](TControl* control) { return control->Widget()->sizeHint().width(); };
+  const auto altura = [](TControl* control) { return control->Widget()->sizeHint().height(); };
+  const auto titulo = [](TGroupBox* box) { return box->Widget()->fontMetrics().height() + espaco; };
+  const auto larguraTitulo = [](TGroupBox* box) {
+    return box->Widget()->minimumSizeHint().width();
+  };
+  const int botaoPasta = std::max({33, largura(BitOpen1), largura(BitOpen2)});
+  const int campoPasta = std::max({altura(edDiretorio), altura(BitOpen1), 23});
+  const int colunaTempo =
+      std::max(largura(Label2), std::max(70, largura(edTempo)) + espaco + largura(edVisualiza));
+  const int colunaSenha =
+      std::max(largura(Label5), std::max(110, largura(EditSenha)) + espaco + largura(BitEdicao));
+  const int interna = std::max({491, larguraTitulo(GroupBox1), larguraTitulo(GroupBox2),
+                                margem + colunaTempo + 2 * margem + colunaSenha + margem,
+                                margem + std::max({largura(Label1), largura(Label3),
+                                                   largura(Label4)}) + margem});
+
+  int y = titulo(GroupBox1);
+  const auto pasta = [&](TLabel* label, TControl* edit, TButton* botao) {
+    label->SetBounds(margem, y, interna - 2 * margem, altura(label));
+    y += altura(label) + 2;
+    edit->SetBounds(margem, y, interna - 2 * margem - botaoPasta - espaco, campoPasta);
+    if (botao) botao->SetBounds(interna - margem - botaoPasta, y, botaoPasta, campoPasta);
+    y += campoPasta + espaco;
+  };
+  pasta(Label1, edDiretorio, BitOpen1);
+  pasta(Label3, EdDir_Pdf, BitOpen2);
+  pasta(Label4, edDir_Mod, nullptr);
+  const int xSenha = interna - margem - colunaSenha;
+  Label2->SetBounds(margem, y, colunaTempo, altura(Label2));
+  Label5->SetBounds(xSenha, y, colunaSenha, altura(Label5));
+  y += std::max(altura(Label2), altura(Label5)) + 2;
+  const int linha = std::max({campoPasta, altura(edTempo), altura(edVisualiza),
+                              altura(EditSenha), altura(BitEdicao)});
+  const int tempo = std::max(70, largura(edTempo));
+  edTempo->SetBounds(margem, y, tempo, linha);
+  edVisualiza->SetBounds(margem + tempo + espaco, y, largura(edVisualiza), linha);
+  const int senha = colunaSenha - espaco - largura(BitEdicao);
+  EditSenha->SetBounds(xSenha, y, senha, linha);
+  BitEdicao->SetBounds(xSenha + senha + espaco, y, largura(BitEdicao), linha);
+  GroupBox1->SetBounds(8, 8, interna, y + linha + margem);
+
+  const int topo2 = titulo(GroupBox2);
+  const int atualiza = std::max(28, largura(SpeedButton1));
+  const int lista = std::max({campoPasta, altura(ComboBox1), altura(SpeedButton1)});
+  SpeedButton1->SetBounds(margem, topo2, atualiza, lista);
+  ComboBox1->SetBounds(margem + atualiza + espaco, topo2,
+                       interna - 2 * margem - atualiza - espaco, lista);
+  GroupBox2->SetBounds(8, GroupBox1->Top() + GroupBox1->Height() + espaco, interna,
+                       topo2 + lista + margem);
+
+  const int botao = std::max({87, largura(BtFechar), largura(BtCancel)});
+  const int alturaBotao = std::max({28, altura(BtFechar), altura(BtCancel)});
+  const int yBotoes = GroupBox2->Top() + GroupBox2->Height() + 10;
+  BtCancel->SetBounds(8 + interna - botao, yBotoes, botao, alturaBotao);
+  BtFechar->SetBounds(BtCancel->Left() - espaco - botao, yBotoes, botao, alturaBotao);
+  SetClientSize(interna + 16, yBotoes + alturaBotao + 8);
 }
 
 void TFPrincipal::FormCreate(TObject*) {

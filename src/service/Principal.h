@@ -185,6 +185,7 @@ private:
   void CriaCampos();
   void CriaListaImpressoras();
   void CriaMenu();
+  void DispoeControles();
   void CriaComponentesBoleto();
   void CriaCamposBoleto();
   std::string ArquivoIni();

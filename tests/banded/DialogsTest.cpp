@@ -2,14 +2,11 @@
 // apply steps without being shown (the print dialog needs printers: PrintingTest.cpp).
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "GuiTestSupport.h"
 #include "banded/RLConsts.h"
 #include "banded/RLFeedBack.h"
 #include "banded/RLFilters.h"
@@ -36,9 +34,7 @@ void TypeKey(QWidget* widget, Qt::Key key, const QString& text = QString()) {
 }
 
 // Every caption of the print, save and page-setup dialogs shows whole in the language of the
-// locale (CTest runs this suite once for each of the six): each label, button and box title is
-// given at least the size its text asks for, none is blank, and no two controls of one box
-// overlap.
+// locale (CTest runs this suite once for each of the six).
 TEST(DialogLabels, NoCaptionIsBlankCutOrCoveredInTheLanguageOfTheLocale) {
   TRLPrintDialog print;
   TRLSaveDialog save;
@@ -47,35 +43,7 @@ TEST(DialogLabels, NoCaptionIsBlankCutOrCoveredInTheLanguageOfTheLocale) {
     SCOPED_TRACE(window->objectName().toStdString());
     window->show();
     QApplication::processEvents();
-    for (QWidget* widget : window->findChildren<QWidget*>()) {
-      if (!widget->isVisible()) continue;
-      QString text;
-      QSize wanted = widget->sizeHint();
-      if (auto* label = qobject_cast<QLabel*>(widget)) {
-        text = label->text();
-      } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        text = button->text();
-        // A push button's hint holds the style's least width; its caption needs only its text.
-        if (qobject_cast<QPushButton*>(widget))
-          wanted.setWidth(button->fontMetrics().horizontalAdvance(QString(text).remove('&')) + 4);
-      } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-        text = group->title();
-        wanted = group->minimumSizeHint();
-      } else {
-        continue;
-      }
-      const std::string name =
-          widget->objectName().toStdString() + " \"" + text.toStdString() + "\"";
-      EXPECT_FALSE(text.trimmed().isEmpty()) << name;
-      EXPECT_GE(widget->width(), wanted.width()) << name;
-      EXPECT_GE(widget->height(), wanted.height()) << name;
-      for (QWidget* other :
-           widget->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (other == widget || !other->isVisible() || other->isWindow()) continue;
-        EXPECT_FALSE(widget->geometry().intersects(other->geometry()))
-            << name << " covers " << other->objectName().toStdString();
-      }
-    }
+    ExpectCaptionsWhole(window);
     window->hide();
   }
 }

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "PreviewTestPages.h"
 #include "banded/RLMetaFile.h"
 #include "banded/RLPreview.h"
+#include "banded/RLUtils.h"
 #include "platform/graphics/Colors.h"
 #include "platform/gui/Forms.h"
 
@@ -139,6 +141,82 @@ TEST_F(PreviewControl, FitModesFillTheRoomWithoutAScrollBarTheyDoNotNeed) {
       EXPECT_TRUE(area->horizontalScrollBar()->maximum() > 0 ||
                   (c.FitsHeight && area->verticalScrollBar()->maximum() > 0));
     }
+}
+
+// The first and last column of the grabbed view with ink (not white) in rows top..bottom between
+// columns from and to.
+std::pair<int, int> InkColumns(const QImage& image, int from, int to, int top, int bottom) {
+  int first = -1, last = -1;
+  for (int x = from; x < to; ++x)
+    for (int y = top; y < bottom; ++y)
+      if (image.pixel(x, y) != Rgb(clWhite)) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+// The view itself, grabbed at the zooms where the fitted page comes out: a right-aligned typed
+// line keeps its first digit and a left-aligned number its last one, whole inside their boxes
+// (the box's edge column stays blank on the side the text could spill over) and as wide as the
+// page's ink at 100 %, scaled.
+TEST_F(PreviewControl, AtAnyZoomTheShownTextsStayWholeInsideTheirBoxes) {
+  auto page = std::make_unique<TRLGraphicSurface>();
+  page->SetWidth(760);
+  page->SetHeight(60);
+  page->Font().SetName("Arial");
+  page->Font().SetSize(10);
+  const std::string typed = "23790.12345 67890.123456 78901.234567 8 97430000123456";
+  const std::string cnpj = "11.222.333/0001-81";
+  TFont font;
+  font.SetName("Arial");
+  font.SetSize(10);
+  struct TBox {
+    TRect Rect;
+    bool RightAligned;
+  };
+  const int typedWidth = TextExtent(typed + " ", font).cx;
+  const TBox boxes[] = {{{740 - typedWidth, 10, 740, 26}, true},
+                        {{20, 34, 20 + TextExtent(cnpj + " ", font).cx, 50}, false}};
+  page->AddText(boxes[0].Rect, boxes[0].Rect.Left, 10, typed, MetaTextAlignmentRight, 1, 0);
+  page->AddText(boxes[1].Rect, 20, 34, cnpj, MetaTextAlignmentLeft, 1, 0);
+  Store.AddSurface(std::move(page));
+  Show(900, 300);
+  Preview->SetPages(&Store);
+  int pageInk[2] = {0, 0};
+  for (const double zoom : {100.0, 73.0, 75.0, 53.0}) {
+    SCOPED_TRACE(zoom);
+    Preview->SetZoom(zoom);
+    QApplication::processEvents();
+    const QImage image = Grab();
+    // The page fills the box inside its one-pixel frame, left of the shadow band.
+    QWidget* box = Preview->Boxes(0).Widget();
+    const QPoint origin = box->mapTo(Preview->Widget(), QPoint(1, 1));
+    const double scale = (box->width() - 9) / 760.0;
+    const auto at = [&](int value, int from) { return from + int(std::lround(value * scale)); };
+    for (int i = 0; i < 2; ++i) {
+      const TRect& r = boxes[i].Rect;
+      const int left = at(r.Left, origin.x()), right = at(r.Right, origin.x());
+      const auto [first, last] = InkColumns(image, std::max(origin.x(), left - 40),
+                                            std::min(at(760, origin.x()), right + 40),
+                                            at(r.Top, origin.y()), at(r.Bottom, origin.y()));
+      ASSERT_GE(first, 0) << i;
+      EXPECT_GE(first, left) << i;
+      EXPECT_LT(last, right) << i;
+      if (boxes[i].RightAligned)
+        EXPECT_GT(first, left) << "first digit cut";
+      else
+        EXPECT_LT(last, right - 1) << "last digit cut";
+      const int width = last - first + 1;
+      if (zoom == 100) {
+        pageInk[i] = width;
+        continue;
+      }
+      // Fonts come in whole pixels: at 7 pixels a step is a seventh of the text's width.
+      EXPECT_GE(width, pageInk[i] * zoom / 100 * 0.8 - 2) << i;
+    }
+  }
 }
 
 TEST_F(PreviewControl, ZoomsOutsideTheUsableRangeAreIgnoredAndHugePagesStayAddressable) {

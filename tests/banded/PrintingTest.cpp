@@ -33,6 +33,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
 #include "support/TestTools.h"
+#include "support/UiDouble.h"
 
 namespace banded_printing_test {
 
@@ -341,6 +342,24 @@ TEST_F(BandedPrintingDialog, FillsThePrintersFiltersAndControls) {
   EXPECT_FALSE(Dialog->RadioButtonPagesSelect->isEnabled());
   EXPECT_FALSE(Dialog->CheckBoxPrintToFile->isVisibleTo(Dialog->Window()));
   PrintParams().SetFilter(nullptr);
+}
+
+// "Properties" asks the UI service for the selected printer's options; a printer that offers
+// none is never asked about.
+TEST_F(BandedPrintingDialog, PropertiesAskTheUiServiceForTheSelectedPrintersOptions) {
+  TScriptedUiService ui;
+  ui.Answers = {{mrOk, ""}};
+  Dialog->FillControls();
+  ASSERT_TRUE(Dialog->SpeedButtonSetup->isEnabled());
+  Dialog->SpeedButtonSetup->click();
+  EXPECT_EQ(ui.Calls, (std::vector<TUiCall>{{"PrinterOptions", "pdf", ""}}));
+
+  Dialog->ComboBoxPrinterNames->setCurrentIndex(1);
+  EXPECT_FALSE(Dialog->SpeedButtonSetup->isEnabled());
+  Dialog->ApplyControls();
+  ASSERT_EQ(RLPrinter().PrinterName(), "raw");
+  RLPrinter().ShowDriverSetup();
+  EXPECT_EQ(ui.Calls.size(), 1u);
 }
 
 TEST_F(BandedPrintingDialog, AppliesRangeCopiesAndPrinter) {

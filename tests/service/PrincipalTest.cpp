@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -40,6 +41,22 @@ TEST(PrincipalSettingsTest, FirstStartWritesTheDefaultsAndReadsTheFoldersBackWit
   EXPECT_EQ(form.TrayIcon->Hint(), "Quelvimo - V.4");
   EXPECT_FALSE(form.TrayIcon->Icon().Empty());
   EXPECT_EQ(form.TrayIcon->PopupMenu(), form.PopupMenu);
+}
+
+// The settings window's captions show whole in the font and language of the locale (CTest runs
+// this suite once for each of the six).
+TEST(PrincipalLabels, NoCaptionIsBlankCutOrCoveredInTheLanguageOfTheLocale) {
+  TServiceSandbox box;
+  TFPrincipal form(nullptr, box.ExeName);
+  form.Configurar1->Click();
+  ASSERT_TRUE(form.Widget() && form.Widget()->isVisible());
+  QApplication::processEvents();
+  ExpectCaptionsWhole(form.Widget());
+  // The window holds its boxes and buttons whole.
+  const TControl* const outer[] = {form.GroupBox1, form.GroupBox2, form.BtFechar, form.BtCancel};
+  for (const TControl* control : outer)
+    EXPECT_TRUE(form.Widget()->rect().contains(control->Widget()->geometry())) << control->Name();
+  form.BTCancelClick(nullptr);
 }
 
 TEST(PrincipalSettingsTest, TempoFromTheFileSetsThePeriodFromTheStart) {

@@ -45,8 +45,9 @@ bool TScriptedUiService::PrintDialog(TComponent*, TPrintDialogOptions& options) 
   return Accepts("PrintDialog", {}, options.PrinterName);
 }
 
-bool TScriptedUiService::PrinterSetupDialog(TComponent*, TPrinterSetupOptions& options) {
-  return Accepts("PrinterSetupDialog", {}, options.PrinterName);
+bool TScriptedUiService::PrinterOptions(TComponent*, const TPrinterCapabilities& printer,
+                                        TDeviceMode&) {
+  return Next("PrinterOptions", printer.PrinterName, {}).Result == mrOk;
 }
 
 bool TScriptedUiService::ColorDialog(TComponent*, TColor&) {

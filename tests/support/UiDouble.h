@@ -17,7 +17,8 @@ struct TUiCall {
 };
 
 // What the user answers: the button, and for an accepted dialog the text it gives back (the file
-// name, the input, the printer; empty keeps the proposal). Colour and font stay as they were.
+// name, the input, the printer; empty keeps the proposal). Colour, font and printer options stay
+// as they were.
 struct TUiAnswer {
   TModalResult Result = mrOk;
   std::string Text;
@@ -43,7 +44,8 @@ public:
                   std::string& value) override;
   bool FileDialog(TComponent* owner, TFileDialogOptions& options) override;
   bool PrintDialog(TComponent* owner, TPrintDialogOptions& options) override;
-  bool PrinterSetupDialog(TComponent* owner, TPrinterSetupOptions& options) override;
+  bool PrinterOptions(TComponent* owner, const TPrinterCapabilities& printer,
+                      TDeviceMode& mode) override;
   bool ColorDialog(TComponent* owner, TColor& color) override;
   bool FontDialog(TComponent* owner, TFont& font) override;
   std::unique_ptr<TUiProgress> BeginProgress(TComponent* owner, std::string_view caption,

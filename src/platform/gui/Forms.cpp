@@ -194,6 +194,11 @@ void TForm::Show() {
   Widget()->activateWindow();
 }
 
+void TForm::SetClientSize(int width, int height) {
+  SetBounds(Left(), Top(), width, height);
+  if (Widget() && FBorderStyle == bsSingle) Widget()->setFixedSize(Width(), Height());
+}
+
 void TForm::Hide() {
   SetVisible(false);
   if (Widget()) Widget()->hide();

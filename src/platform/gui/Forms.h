@@ -96,7 +96,8 @@ public:
   // Without biSystemMenu the window has no close button and refuses to be closed.
   TBorderIcons BorderIcons() const { return FBorderIcons; }
   void SetBorderIcons(TBorderIcons value) { FBorderIcons = value; }
-  void SetClientSize(int width, int height) { SetBounds(Left(), Top(), width, height); }
+  // A window of fixed size (bsSingle) made already takes the new size as its fixed one.
+  void SetClientSize(int width, int height);
 
   // Makes the window when needed (centred on the screen), fires OnShow when the form was
   // hidden, and shows it without waiting. Raises Exception in headless mode.

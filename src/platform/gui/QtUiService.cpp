@@ -10,7 +10,6 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -18,6 +17,7 @@
 
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/PrinterOptionsDialog.h"
 #include "platform/gui/QtBridge.h"
 
 namespace {
@@ -66,33 +66,6 @@ QStringList NameFilters(std::string_view filter) {
     filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
   }
   return filters;
-}
-
-QPageLayout::Orientation Orientation(const TDeviceMode& mode) {
-  return mode.Orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait;
-}
-
-// Paper codes are the platform's own; Qt knows them, and sizes without one travel in
-// tenths of a millimetre.
-QPageSize PageSize(const TDeviceMode& mode) {
-  if (mode.PaperSize == DMPAPER_USER && mode.PaperWidth > 0 && mode.PaperLength > 0)
-    return QPageSize(QSizeF(mode.PaperWidth / 10.0, mode.PaperLength / 10.0),
-                     QPageSize::Millimeter);
-  return QPageSize(QPageSize::id(mode.PaperSize));
-}
-
-void TakePageLayout(const QPageLayout& layout, TDeviceMode& mode) {
-  mode.Orientation =
-      layout.orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
-  const QPageSize& size = layout.pageSize();
-  if (size.windowsId() != 0 && size.windowsId() < DMPAPER_USER) {
-    mode.PaperSize = size.windowsId();
-    return;
-  }
-  const QSizeF mm = size.size(QPageSize::Millimeter);
-  mode.PaperSize = DMPAPER_USER;
-  mode.PaperWidth = int(mm.width() * 10 + 0.5);
-  mode.PaperLength = int(mm.height() * 10 + 0.5);
 }
 
 class TQtProgress : public TUiProgress {
@@ -185,17 +158,10 @@ bool TQtUiService::PrintDialog(TComponent* owner, TPrintDialogOptions& options) 
   return true;
 }
 
-bool TQtUiService::PrinterSetupDialog(TComponent* owner, TPrinterSetupOptions& options) {
-  using namespace qtuiservice_detail;
-  QPrinter printer;
-  if (!options.PrinterName.empty()) printer.setPrinterName(AnsiToQString(options.PrinterName));
-  printer.setPageOrientation(Orientation(options.Mode));
-  printer.setPageSize(PageSize(options.Mode));
-  QPageSetupDialog dialog(&printer, OwnerWindow(owner));
-  if (dialog.exec() != QDialog::Accepted) return false;
-  options.PrinterName = QStringToAnsi(printer.printerName());
-  TakePageLayout(printer.pageLayout(), options.Mode);
-  return true;
+bool TQtUiService::PrinterOptions(TComponent* owner, const TPrinterCapabilities& printer,
+                                  TDeviceMode& mode) {
+  TPrinterOptionsDialog dialog(printer, OwnerWindow(owner));
+  return dialog.Execute(mode);
 }
 
 bool TQtUiService::ColorDialog(TComponent* owner, TColor& color) {

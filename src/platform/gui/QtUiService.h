@@ -16,7 +16,8 @@ public:
                   std::string& value) override;
   bool FileDialog(TComponent* owner, TFileDialogOptions& options) override;
   bool PrintDialog(TComponent* owner, TPrintDialogOptions& options) override;
-  bool PrinterSetupDialog(TComponent* owner, TPrinterSetupOptions& options) override;
+  bool PrinterOptions(TComponent* owner, const TPrinterCapabilities& printer,
+                      TDeviceMode& mode) override;
   bool ColorDialog(TComponent* owner, TColor& color) override;
   bool FontDialog(TComponent* owner, TFont& font) override;
   std::unique_ptr<TUiProgress> BeginProgress(TComponent* owner, std::string_view caption,

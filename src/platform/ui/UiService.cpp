@@ -106,8 +106,9 @@ bool THeadlessUiService::PrintDialog(TComponent*, TPrintDialogOptions& options) 
   return uiservice_detail::LogCancelled("Print", options.PrinterName);
 }
 
-bool THeadlessUiService::PrinterSetupDialog(TComponent*, TPrinterSetupOptions& options) {
-  return uiservice_detail::LogCancelled("Printer set-up", options.PrinterName);
+bool THeadlessUiService::PrinterOptions(TComponent*, const TPrinterCapabilities& printer,
+                                        TDeviceMode&) {
+  return uiservice_detail::LogCancelled("Printer options", printer.PrinterName);
 }
 
 bool THeadlessUiService::ColorDialog(TComponent*, TColor& color) {

@@ -1,5 +1,5 @@
 // The one way library and service code asks the user something or opens one of the platform's
-// windows: message boxes and questions, input, file, print and printer set-up dialogs, colour
+// windows: message boxes and questions, input, file, print and printer options dialogs, colour
 // and font pickers, progress, opening a URL, and leave to show a preview. The desktop answers
 // through Qt (platform/gui); the headless implementation here never blocks and logs each call
 // with the answer it took. No Qt here, so that headless code can ask too. Main thread only.
@@ -54,12 +54,6 @@ struct TPrintDialogOptions {
   int ToPage = 0;
 };
 
-// A printer set-up dialog's printer and job settings and, once accepted, the choice.
-struct TPrinterSetupOptions {
-  std::string PrinterName;  // ANSI; empty: the default printer
-  TDeviceMode Mode;
-};
-
 // A progress window, closed when the object goes. Every call returns at once.
 class TUiProgress {
 public:
@@ -94,7 +88,10 @@ public:
   // false (options untouched) when cancelled; likewise for the dialogs below.
   virtual bool FileDialog(TComponent* owner, TFileDialogOptions& options) = 0;
   virtual bool PrintDialog(TComponent* owner, TPrintDialogOptions& options) = 0;
-  virtual bool PrinterSetupDialog(TComponent* owner, TPrinterSetupOptions& options) = 0;
+  // The options printer offers (paper, source, duplex, colour mode, resolution) over the job's
+  // settings in mode; the choices go into mode.
+  virtual bool PrinterOptions(TComponent* owner, const TPrinterCapabilities& printer,
+                              TDeviceMode& mode) = 0;
   virtual bool ColorDialog(TComponent* owner, TColor& color) = 0;
   // Name, size and style of font.
   virtual bool FontDialog(TComponent* owner, TFont& font) = 0;
@@ -121,7 +118,8 @@ public:
                   std::string& value) override;
   bool FileDialog(TComponent* owner, TFileDialogOptions& options) override;
   bool PrintDialog(TComponent* owner, TPrintDialogOptions& options) override;
-  bool PrinterSetupDialog(TComponent* owner, TPrinterSetupOptions& options) override;
+  bool PrinterOptions(TComponent* owner, const TPrinterCapabilities& printer,
+                      TDeviceMode& mode) override;
   bool ColorDialog(TComponent* owner, TColor& color) override;
   bool FontDialog(TComponent* owner, TFont& font) override;
   std::unique_ptr<TUiProgress> BeginProgress(TComponent* owner, std::string_view caption,

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
 #include <thread>
@@ -69,6 +73,40 @@ void WhenModalAppears(std::function<void(QWidget*)> action) {
     action(modal);
   });
   timer->start();
+}
+
+void ExpectCaptionsWhole(QWidget* window) {
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (!widget->isVisible()) continue;
+    QString text;
+    QSize wanted = widget->sizeHint();
+    bool iconOnly = false;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      text = label->text();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      text = button->text();
+      iconOnly = text.isEmpty() && !button->icon().isNull();
+      // A push button's hint holds the style's least width; its caption needs only its text.
+      if (qobject_cast<QPushButton*>(widget) && !iconOnly)
+        wanted.setWidth(button->fontMetrics().horizontalAdvance(QString(text).remove('&')) + 4);
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+      text = group->title();
+      wanted = group->minimumSizeHint();
+    } else {
+      continue;
+    }
+    const std::string name =
+        widget->objectName().toStdString() + " \"" + text.toStdString() + "\"";
+    EXPECT_TRUE(iconOnly || !text.trimmed().isEmpty()) << name;
+    EXPECT_GE(widget->width(), wanted.width()) << name;
+    EXPECT_GE(widget->height(), wanted.height()) << name;
+    for (QWidget* other :
+         widget->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (other == widget || !other->isVisible() || other->isWindow()) continue;
+      EXPECT_FALSE(widget->geometry().intersects(other->geometry()))
+          << name << " covers " << other->objectName().toStdString();
+    }
+  }
 }
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

@@ -1,7 +1,8 @@
 // What the GUI tests of every test program that links gui_test_support share: the application
 // object (made once for the test program, on Qt's offscreen platform unless the caller chose
 // another, with the desktop UI service installed), an answerer for modal message boxes, a hook
-// for the next modal window, and a pump that waits for a condition while the event loop runs.
+// for the next modal window, a pump that waits for a condition while the event loop runs, and a
+// check that a window's captions show whole.
 #pragma once
 
 #include <chrono>
@@ -28,6 +29,11 @@ private:
 
 // Runs action once on the next modal window (a dialog's exec, a modal form) when it is up.
 void WhenModalAppears(std::function<void(QWidget*)> action);
+
+// Checks every visible label, button and box title of a shown window: none is blank (a button
+// may show only its icon), each is given at least the size its text asks for in its font, and
+// none overlaps another control of its parent.
+void ExpectCaptionsWhole(QWidget* window);
 
 // Processes messages until done() holds or timeout passes; returns done().
 bool PumpUntil(const std::function<bool()>& done,

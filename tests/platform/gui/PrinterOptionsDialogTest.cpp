@@ -87,26 +87,6 @@ TEST(PrinterOptionsDialog, APrinterOfferingNothingHasNoRowsAndChangesNothing) {
   EXPECT_EQ(mode.Color, 0);
 }
 
-// Opened from a window, the dialog belongs to it and shows above it; OK applies the choices.
-TEST(PrinterOptionsDialog, BelongsToTheWindowItWasOpenedFrom) {
-  QWidget owner;
-  owner.show();
-  TPrinterOptionsDialog dialog(Laser(), &owner);
-  TDeviceMode mode;
-  QWidget* parent = nullptr;
-  bool visible = false;
-  WhenModalAppears([&](QWidget* window) {
-    parent = window->parentWidget();
-    visible = window->isVisible();
-    window->findChild<QComboBox*>("ComboBoxColor")->setCurrentIndex(1);
-    window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-  });
-  EXPECT_TRUE(dialog.Execute(mode));
-  EXPECT_EQ(parent, &owner);
-  EXPECT_TRUE(visible);
-  EXPECT_EQ(mode.Color, DMCOLOR_MONOCHROME);
-}
-
 // What the X tool prints for a property of a window (or of the root window for id 0).
 std::string XProperty(WId id, const char* property) {
   const std::string command = "xprop " + (id ? "-id " + std::to_string(id) : std::string("-root")) +

@@ -48,7 +48,10 @@ TEST(HeadlessUiTest, EveryCallIsLoggedWithItsAnswerAndChangesNothing) {
   TFileDialogOptions save{TFileDialogKind::Save, "Salvar como", "PDF|*.pdf", "/tmp/", "a.pdf"};
   TFileDialogOptions open{TFileDialogKind::Open, "Abrir", "", "", ""};
   TPrintDialogOptions print{"Fila", 2, 1, 9, 3, 4};
-  TPrinterSetupOptions setup{"Fila", {}};
+  TPrinterCapabilities fila;
+  fila.PrinterName = "Fila";
+  TDeviceMode mode;
+  mode.Color = DMCOLOR_COLOR;
   TColor color = 0x123456;
   TFont font;
   testing::internal::CaptureStderr();
@@ -60,7 +63,7 @@ TEST(HeadlessUiTest, EveryCallIsLoggedWithItsAnswerAndChangesNothing) {
   EXPECT_FALSE(ui.FileDialog(nullptr, save));
   EXPECT_FALSE(ui.FileDialog(nullptr, open));
   EXPECT_FALSE(ui.PrintDialog(nullptr, print));
-  EXPECT_FALSE(ui.PrinterSetupDialog(nullptr, setup));
+  EXPECT_FALSE(ui.PrinterOptions(nullptr, fila, mode));
   EXPECT_FALSE(ui.ColorDialog(nullptr, color));
   EXPECT_FALSE(ui.FontDialog(nullptr, font));
   auto progress = ui.BeginProgress(nullptr, "Gerando", 10);
@@ -78,7 +81,7 @@ TEST(HeadlessUiTest, EveryCallIsLoggedWithItsAnswerAndChangesNothing) {
             "2024-05-06 07:08:09 Save file: Salvar como -> Cancel\n"
             "2024-05-06 07:08:09 Open file: Abrir -> Cancel\n"
             "2024-05-06 07:08:09 Print: Fila -> Cancel\n"
-            "2024-05-06 07:08:09 Printer set-up: Fila -> Cancel\n"
+            "2024-05-06 07:08:09 Printer options: Fila -> Cancel\n"
             "2024-05-06 07:08:09 Colour: $00123456 -> Cancel\n"
             "2024-05-06 07:08:09 Font: -> Cancel\n"
             "2024-05-06 07:08:09 Progress: Gerando -> not shown\n"
@@ -88,6 +91,7 @@ TEST(HeadlessUiTest, EveryCallIsLoggedWithItsAnswerAndChangesNothing) {
   EXPECT_EQ(save.FileName, "a.pdf");
   EXPECT_EQ(print.PrinterName, "Fila");
   EXPECT_EQ(print.Copies, 2);
+  EXPECT_EQ(mode.Color, DMCOLOR_COLOR);
   EXPECT_EQ(color, 0x123456);
 }
 

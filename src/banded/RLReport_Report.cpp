@@ -14,6 +14,7 @@
 #include "banded/RLParser.h"
 #include "banded/RLPrintDialog.h"
 #include "banded/RLSaveDialog.h"
+#include "banded/RLModules.h"
 #include "banded/RLSpoolFilter.h"
 #include "banded/RLUtils.h"
 #include "platform/data/DataSource.h"

@@ -358,6 +358,8 @@ void TRLGraphicStorage::AddPagesOf(TRLGraphicStorage& source) {
       position += 4 + int64_t(record.size());
     }
     FTempFileEnd = std::max(FTempFileEnd, position);
+    // The records may refer to the source's stored pictures, which must outlive the source.
+    if (!FPictures) FPictures = source.FPictures;
     for (int64_t offset : offsets) FPageOffsets.Add(offset);
   }
   WakeWaiters();

@@ -86,20 +86,23 @@ TEST(GraphicStorage, AModifiedPageIsWrittenWhenItLeavesTheCache) {
 }
 
 // The copy takes the pages as stored, a page changed in the source's cache included, after the
-// pages the target has; an empty source adds nothing and a store copied into itself doubles.
+// pages the target has, and keeps the stored pictures its records refer to once the source is
+// gone; an empty source adds nothing and a store copied into itself doubles.
 TEST(GraphicStorage, AddPagesOfAppendsTheSourcesStoredPages) {
-  TRLGraphicStorage source;
-  for (int n = 0; n < 3; ++n) source.AddSurface(MakePage(n));
-  source.GetPage(1)->AddFillRect(TRect{5, 5, 6, 6});
+  auto source = std::make_unique<TRLGraphicStorage>();
+  for (int n = 0; n < 3; ++n) source->AddSurface(MakePage(n));
+  source->GetPage(1)->AddFillRect(TRect{5, 5, 6, 6});
+  source->GetPage(2)->AddImage(0, 40, NewBitmap(40, 30).get(), false);
   std::vector<std::string> expected;
-  for (int n = 0; n < 3; ++n) expected.push_back(SurfaceBytes(*source.GetPage(n)));
+  for (int n = 0; n < 3; ++n) expected.push_back(SurfaceBytes(*source->GetPage(n)));
   TRLGraphicStorage target;
   target.AddSurface(MakePage(9));
   const std::string own = SurfaceBytes(*target.GetPage(0));
 
-  target.AddPagesOf(source);
+  target.AddPagesOf(*source);
   ASSERT_EQ(target.PageCount(), 4);
-  EXPECT_EQ(source.PageCount(), 3);
+  EXPECT_EQ(source->PageCount(), 3);
+  source.reset();
   EXPECT_EQ(SurfaceBytes(*target.GetPage(0)), own);
   for (int n = 0; n < 3; ++n) {
     std::shared_ptr<TRLGraphicSurface> copy = target.GetPage(n + 1);

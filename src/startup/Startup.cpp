@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "banded/RLModules.h"
+#include "dbase/DBaseLibrary.h"
 #include "slips/RLBTitulo.h"
 
 namespace {
@@ -17,10 +18,11 @@ struct TLibraryStart {
 };
 
 // Building order: the banded library's filters before the slips, whose outputs write through
-// them.
+// them; then the dBase tables.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
+    {RegisterDBaseLibrary, UnregisterDBaseLibrary},
 };
 
 void TearDownFirst(std::size_t count) {

@@ -9,6 +9,7 @@
 #include "banded/RLModules.h"
 #include "banded/RLPDFFilter.h"
 #include "banded/RLSpoolFilter.h"
+#include "dbase/GSO_DiskFile.h"
 #include "platform/graphics/GraphicsClasses.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/Exceptions.h"
@@ -47,6 +48,7 @@ void EsperaRegistrado(bool registrado) {
   TRLCustomSaveFilter* pdf = SaveFilterByExtension("boletos.PDF");
   EXPECT_EQ(dynamic_cast<TRLPDFFilter*>(pdf) != nullptr, registrado);
   EXPECT_EQ(DefaultPrintFilter() != nullptr, registrado);
+  EXPECT_EQ(FileColl() != nullptr, registrado);
   if (!registrado) return;
   EXPECT_TRUE(Listado(DefaultPrintFilter()));
   const auto& list = FilterList();
@@ -86,6 +88,7 @@ TEST(StartUp, AFailingLibraryUndoesTheLibrariesBeforeIt) {
   EXPECT_EQ(SaveFilterByExtension("boletos.pdf"), nullptr);
   EXPECT_EQ(DefaultPrintFilter(), nullptr);
   EXPECT_EQ(GetClass("TRLBTitulo"), nullptr);
+  EXPECT_EQ(FileColl(), nullptr);
   StartUp();
   EsperaRegistrado(true);
 }

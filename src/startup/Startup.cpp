@@ -8,6 +8,7 @@
 
 #include "banded/RLModules.h"
 #include "dbase/DBaseLibrary.h"
+#include "script/qs_tools.h"
 #include "slips/RLBTitulo.h"
 
 namespace {
@@ -18,11 +19,12 @@ struct TLibraryStart {
 };
 
 // Building order: the banded library's filters before the slips, whose outputs write through
-// them; then the dBase tables.
+// them; then the dBase tables and the script languages.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
     {RegisterDBaseLibrary, UnregisterDBaseLibrary},
+    {RegisterScriptLanguages, UnregisterScriptLanguages},
 };
 
 void TearDownFirst(std::size_t count) {

@@ -13,7 +13,9 @@
 #include "platform/graphics/GraphicsClasses.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtti/Published.h"
+#include "script/qs_tools.h"
 #include "startup/Startup.h"
 
 namespace {
@@ -49,6 +51,9 @@ void EsperaRegistrado(bool registrado) {
   EXPECT_EQ(dynamic_cast<TRLPDFFilter*>(pdf) != nullptr, registrado);
   EXPECT_EQ(DefaultPrintFilter() != nullptr, registrado);
   EXPECT_EQ(FileColl() != nullptr, registrado);
+  TStringList linguagens;
+  GetLanguageList(linguagens);
+  EXPECT_EQ(linguagens.IndexOf("PascalScript") >= 0, registrado);
   if (!registrado) return;
   EXPECT_TRUE(Listado(DefaultPrintFilter()));
   const auto& list = FilterList();

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "dbase/DBaseLibrary.h"
 #include "dbase/GSO_dBaseDBF.h"
+#include "startup/Startup.h"
 #include "support/DbfWriter.h"
 
 namespace {
@@ -64,7 +64,7 @@ double AppendMany(const std::string& name, int count) {
 
 int main(int argc, char** argv) {
   const int records = argc > 1 ? std::atoi(argv[1]) : 100000;
-  RegisterDBaseLibrary();
+  StartUp();
   std::string pattern = std::filesystem::temp_directory_path().string() + "/bench-dbase-XXXXXX";
   const std::string folder = std::string(mkdtemp(pattern.data())) + "/";
   const std::string name = folder + "BENCH.DBF";
@@ -88,6 +88,6 @@ int main(int argc, char** argv) {
   std::printf("append: %10.0f records/s   (shared table, append lock and header per record)\n",
               appends / append);
   std::filesystem::remove_all(folder);
-  UnregisterDBaseLibrary();
+  ShutDown();
   return 0;
 }

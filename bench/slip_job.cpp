@@ -24,7 +24,7 @@
 #include "SlipTestSupport.h"
 #include "platform/gui/Forms.h"
 #include "service/Principal.h"
-#include "slips/RLBTitulo.h"
+#include "startup/Startup.h"
 
 namespace {
 
@@ -143,7 +143,6 @@ int64_t BytesWritten() {
 
 // One run of the given number of slips; prints its figures as one line of key=value pairs.
 int RunSlips(int quantidade, char* programa) {
-  RegisterSlipModules();
   int qtArgc = 1;
   char* qtArgv[] = {programa, nullptr};
   TApplication application(qtArgc, qtArgv, true);
@@ -246,6 +245,10 @@ int Compara(const char* programa) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) return RunSlips(std::max(1, std::atoi(argv[1])), argv[0]);
-  return Compara(argv[0]);
+  if (argc == 1) return Compara(argv[0]);
+  // The run itself lies between the start-up list and its teardown, as the service's does.
+  StartUp();
+  const int status = RunSlips(std::max(1, std::atoi(argv[1])), argv[0]);
+  ShutDown();
+  return status;
 }

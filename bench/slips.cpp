@@ -9,11 +9,12 @@
 #include "SlipTestSupport.h"
 #include "platform/rtl/DateTime.h"
 #include "slips/RLBTitulo.h"
+#include "startup/Startup.h"
 
 namespace {}  // namespace
 
 int main() {
-  RegisterSlipModules();
+  StartUp();
   std::vector<std::unique_ptr<TRLBTitulo>> titulos;
   for (const char* banco : slipstest::kBancos) titulos.push_back(slipstest::TituloTipico(banco));
 
@@ -31,5 +32,6 @@ int main() {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("slips: %d barcodes + typed lines in %.3f s: %.0f slips per second (checksum %zu)\n",
               count, seconds, count / seconds, checksum);
+  ShutDown();
   return 0;
 }

@@ -28,11 +28,12 @@ function(quelvimo_library name)
 endfunction()
 
 # quelvimo_tests(<name> LABEL <label> SOURCES ... DEPENDS ...): one GoogleTest
-# executable per library, registered with CTest under the folder's label.
+# executable per library, registered with CTest under the folder's label. Its main is the shared
+# one of tests/support, which runs the program's start-up list around the tests.
 function(quelvimo_tests name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_main)
   target_compile_definitions(${name} PRIVATE
     QUELVIMO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   # One CTest entry per executable: starting a sanitized process per test case would

@@ -1,5 +1,6 @@
-// The service's program body: the options, the application object and the UI service, the main
-// form, then the data module, and the message loop. "--headless" (or no display at all) runs the
+// The service's program body: the start-up list, the options, the application object and the UI
+// service, the main form, then the data module, and the message loop; the start-up's teardown
+// once the application is gone. "--headless" (or no display at all) runs the
 // same loop without windows or tray icon, and the headless UI service answers and logs to stderr
 // what would be asked; "--once" runs one polling pass and ends with status 1 when a job failed or a
 // folder cannot serve. SIGTERM and SIGINT end the running job cleanly before the process ends; its
@@ -14,7 +15,7 @@
 #include "service/DModule.h"
 #include "service/Fila.h"
 #include "service/Principal.h"
-#include "slips/RLBTitulo.h"
+#include "startup/Startup.h"
 
 namespace {
 
@@ -64,9 +65,7 @@ void VigiaTermino(TApplication& application) {
   };
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunService(int argc, char** argv) {
   const TOpcoes opcoes = LeOpcoes(argc, argv);
   if (opcoes.Desconhecida) {
     std::fprintf(stderr, "quelvimo: op\xC3\xA7\xC3\xA3o desconhecida: %s\n%s", opcoes.Desconhecida,
@@ -78,7 +77,6 @@ int main(int argc, char** argv) {
     std::fputs(opcoes.Ajuda ? Uso : versao.c_str(), stdout);
     return 0;
   }
-  RegisterSlipModules();
   InstalaSinaisDeTermino();
   // Made before the application object, so that they outlive whatever its components ask.
   THeadlessUiService headlessUi;
@@ -111,4 +109,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  StartUp();
+  const int status = RunService(argc, argv);
+  ShutDown();
+  return status;
 }

@@ -209,6 +209,20 @@ TRLCustomSaveFilter* SaveFilterByExtension(std::string_view fileName) {
   return nullptr;
 }
 
+void SavePagesToFile(TRLGraphicStorage& pages, const std::string& fileName) {
+  TRLCustomSaveFilter* filter = SaveFilterByExtension(fileName);
+  if (!filter) {
+    pages.SaveStoreToFile(fileName);
+    return;
+  }
+  filter->SetPages(&pages);
+  filter->SetFileName(fileName);
+  filter->SetFirstPage(1);
+  filter->SetLastPage(AllPages);
+  filter->SetCopies(1);
+  filter->Run();
+}
+
 int StrToPageNumber(std::string_view text) {
   int32_t page = 0;
   if (!TryStrToInt(Trim(text), page) || page < 1)

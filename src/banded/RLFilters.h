@@ -160,6 +160,14 @@ private:
 // Every live filter in creation order. Main thread only.
 const std::vector<TRLCustomFilter*>& FilterList();
 
+// The LastPage that runs a filter to the end of its store, however many pages it holds.
+inline constexpr int AllPages = 9999999;
+
+// Writes every page of pages to fileName, creating or overwriting it: through the save filter
+// that claims the file's extension (SaveFilterByExtension) in one copy, else as the store's own
+// document (SaveStoreToFile). Reports and slip batches are saved through it.
+void SavePagesToFile(TRLGraphicStorage& pages, const std::string& fileName);
+
 // The first save filter of FilterList whose DefaultExt is the extension of fileName, both with a
 // leading point and compared ignoring case; null when none is. A name without an extension
 // matches a filter whose DefaultExt is empty.

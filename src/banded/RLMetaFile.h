@@ -531,6 +531,10 @@ public:
   std::shared_ptr<TRLGraphicSurface> GetPage(int n);
   // Page n from the cache or the temporary file without waiting; null as GetPage.
   std::shared_ptr<TRLGraphicSurface> FetchSurface(int n);
+  // Appends the pages of source (which may be this store) in their order, as source stores them:
+  // their records are copied byte for byte, without making the pages again. source must not be
+  // generating. A read or write error propagates, and then no page has been added.
+  void AddPagesOf(TRLGraphicStorage& source);
   // Empties the store for a new run: no pages, no cache, no macros.
   void Clear();
 

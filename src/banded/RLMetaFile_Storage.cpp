@@ -1,7 +1,7 @@
-// The page store: a report's pages appended to a temporary file as page records, five of them
-// cached in memory, the users that keep an ownerless store alive, the generation protocol
-// that lets readers wait for pages a worker is still making, and the saved document. Nothing
-// reads the saved document back.
+// The page store: a report's pages appended to a temporary file as page records (or copied as
+// records from another store), five of them cached in memory, the users that keep an ownerless
+// store alive, the generation protocol that lets readers wait for pages a worker is still
+// making, and the saved document. Nothing reads the saved document back.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -336,6 +336,33 @@ std::string TRLGraphicStorage::ReadPageRecord(int n) {
   std::string record(size_t(length), '\0');
   FTempFile->ReadBuffer(record.data(), length);
   return record;
+}
+
+// Offsets join the index only once every record is written, so a failure leaves dead space at
+// the end of the file rather than part of the pages.
+void TRLGraphicStorage::AddPagesOf(TRLGraphicStorage& source) {
+  {
+    std::scoped_lock guard(FLock, source.FLock);
+    source.FlushCache();
+    const int count = source.FPageOffsets.Count();
+    if (count == 0) return;
+    OpenTempFile();
+    int64_t position = FTempFile->Seek(0, soEnd);
+    std::vector<int64_t> offsets;
+    for (int n = 0; n < count; ++n) {
+      std::string record = source.ReadPageRecord(n);
+      FTempFile->Seek(position, soBeginning);
+      WriteInt32LE(*FTempFile, int32_t(record.size()));
+      FTempFile->WriteBuffer(record.data(), int64_t(record.size()));
+      offsets.push_back(position);
+      position += 4 + int64_t(record.size());
+    }
+    FTempFileEnd = std::max(FTempFileEnd, position);
+    // The records may refer to the source's stored pictures, which must outlive the source.
+    if (!FPictures) FPictures = source.FPictures;
+    for (int64_t offset : offsets) FPageOffsets.Add(offset);
+  }
+  WakeWaiters();
 }
 
 std::shared_ptr<TRLGraphicSurface> TRLGraphicStorage::LoadSurface(int n) {

@@ -14,6 +14,7 @@
 #include "banded/RLPreviewForm.h"
 #include "banded/RLPrintDialog.h"
 #include "banded/RLSaveDialog.h"
+#include "banded/RLModules.h"
 #include "banded/RLSpoolFilter.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysStrings.h"

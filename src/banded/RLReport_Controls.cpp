@@ -249,11 +249,8 @@ TRLCustomControl::~TRLCustomControl() {
 }
 
 TClass TRLCustomControl::StaticClass() {
-  // Every path to a control's font or tools passes through this record first, so the tools'
-  // records are known by then.
-  return DefineClass<TRLCustomControl, TComponent>(
-      "TRLCustomControl",
-      [](TClassBuilder<TRLCustomControl>&) { RegisterClassResolver(&DrawingToolClassOf); });
+  return DefineClass<TRLCustomControl, TComponent>("TRLCustomControl",
+                                                   [](TClassBuilder<TRLCustomControl>&) {});
 }
 
 TRLCustomControl* TRLCustomControl::Controls(int index) const {

@@ -14,6 +14,7 @@
 #include "banded/RLParser.h"
 #include "banded/RLPrintDialog.h"
 #include "banded/RLSaveDialog.h"
+#include "banded/RLModules.h"
 #include "banded/RLSpoolFilter.h"
 #include "banded/RLUtils.h"
 #include "platform/data/DataSource.h"
@@ -647,18 +648,10 @@ void TRLCustomReport::TakePageParams(const TRLPageSettings& shown) {
 
 void TRLCustomReport::SaveReportToFile(const std::string& fileName) {
   PrepareReport();
-  if (TRLCustomSaveFilter* filter = SaveFilterByExtension(fileName)) {
-    filter->SetPages(FPages);
-    filter->SetFileName(fileName);
-    filter->SetFirstPage(1);
-    filter->SetLastPage(9999999);
-    filter->SetCopies(1);
-    filter->Run();
-    return;
-  }
-  // The store's document holds the pages it has; a background run must have finished first.
-  WaitForBackgroundRun();
-  FPages->SaveStoreToFile(fileName);
+  // The store's document holds the pages it has, so a background run must have finished first;
+  // a filter instead waits for each page as the run stores it.
+  if (!SaveFilterByExtension(fileName)) WaitForBackgroundRun();
+  SavePagesToFile(*FPages, fileName);
 }
 
 // ---------------------------------------------------------------------------------------------

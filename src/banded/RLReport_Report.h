@@ -102,8 +102,8 @@ public:
   // after the print dialog when PrintDialog is on (Cancel sets Canceled and ends with the silent
   // abort). Reached through Print.
   void PrintReport();
-  // Prepares and writes the pages with the save filter of the file's extension, or, when no
-  // filter claims it, as the page store's own document.
+  // Prepares and writes the pages through SavePagesToFile: with the save filter of the file's
+  // extension, or, when no filter claims it, as the page store's own document.
   void SaveReportToFile(const std::string& fileName);
   // Resets the library-wide print parameters for this report.
   void SetupPrintParams();

@@ -5,7 +5,6 @@
 #include "banded/RLSpoolFilter.h"
 
 #include <climits>
-#include <memory>
 
 #include "banded/RLMetaFile.h"
 #include "banded/RLMetaPlayback.h"
@@ -92,9 +91,4 @@ TRect TRLSpoolFilter::CalcPrintRect(const TRLPrinterMetrics& m, int orientation,
 void TRLSpoolFilter::PlayPage(const TRLGraphicSurface& page, TCanvas& canvas,
                               const TRect& printRect) {
   PaintTo(page, canvas, printRect, false);
-}
-
-TRLSpoolFilter* DefaultPrintFilter() {
-  static const std::unique_ptr<TRLSpoolFilter> filter = std::make_unique<TRLSpoolFilter>(nullptr);
-  return filter.get();
 }

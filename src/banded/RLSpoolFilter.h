@@ -54,7 +54,3 @@ private:
   int FOrientation = 0;
   bool FNewPagePending = false;
 };
-
-// The print filter of every print that names no other, made on first call (without owner, so
-// listed in FilterList from then on) and freed when the program ends.
-TRLSpoolFilter* DefaultPrintFilter();

@@ -10,7 +10,6 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "banded/RLPDFFilter.h"
 #include "banded/RLPreviewForm.h"
 #include "banded/RLPrintDialog.h"
 #include "platform/data/ClientDataSet.h"
@@ -122,7 +121,6 @@ void TFPrincipal::CriaComponentesBoleto() {
   RLBTitulo->PrintDialog = false;
   DS = Cria<TClientDataSet>(this, "DS");
   CriaCamposBoleto();
-  RLPDFFilter1 = Cria<TRLPDFFilter>(this, "RLPDFFilter1");
   RLPreviewSetup1 = Cria<TRLPreviewSetup>(this, "RLPreviewSetup1");
   RLPreviewSetup1->SetDialogPrint(false);
   RLPrintDialogSetup1 = Cria<TRLPrintDialogSetup>(this, "RLPrintDialogSetup1");

@@ -26,7 +26,6 @@
 
 class TClientDataSet;
 class TRLBTitulo;
-class TRLPDFFilter;
 class TRLPreviewSetup;
 class TRLPrintDialogSetup;
 
@@ -73,8 +72,6 @@ public:
   TRLBTitulo* RLBTitulo;
   // The slip packets' dataset, with the 42 persistent fields a packet must carry.
   TClientDataSet* DS;
-  // The save filter that claims ".pdf" for the slips' PDF files.
-  TRLPDFFilter* RLPDFFilter1;
   // The banded library's preview settings (no print dialog behind the preview's print button)
   // and print-dialog settings.
   TRLPreviewSetup* RLPreviewSetup1;

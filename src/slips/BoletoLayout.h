@@ -126,8 +126,9 @@ const TBitmap& ImageListBoleto(int indice);
 int ImageListBoletoCount();
 
 // Slips gathered into one document: each slip is laid out on the batch's single layout and its
-// page copied into the batch's page store, which keeps its pages in a temporary file; so a batch
-// of any length holds one layout and a few pages in memory. Part 1 always prints. Main thread.
+// stored page copied, as stored, into the batch's page store, which keeps its pages in a
+// temporary file; so a batch of any length holds one layout and a few pages in memory. Part 1
+// always prints. Main thread.
 class TLoteBoletos {
 public:
   TLoteBoletos();
@@ -136,13 +137,13 @@ public:
   TLoteBoletos& operator=(const TLoteBoletos&) = delete;
 
   // Fills the layout from titulo (PreencherLayout) and appends the slip's page. Raises what
-  // filling or laying out raises; the batch then stays as it was.
+  // filling, laying out or copying the page raises; the batch then stays as it was.
   void Adicionar(TRLBTitulo& titulo);
   // Slips added so far.
   int Quantidade() const { return FQuantidade; }
-  // Writes every slip in the order added, as SaveReportToFile writes a report: through the save
-  // filter registered for the file's extension (the ".pdf" one for a PDF), else as the page
-  // store's own document. All pages, one copy.
+  // Writes every slip in the order added, as SaveReportToFile writes a report (SavePagesToFile):
+  // through the save filter listed for the file's extension (the start-up's PDF filter for
+  // ".pdf"), else as the page store's own document. All pages, one copy.
   void Gravar(const std::string& fileName);
 
 private:

@@ -4,6 +4,8 @@
 // registered. Nothing here builds or draws the payment code.
 #include "slips/RLBTitulo.h"
 
+#include <array>
+
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"
@@ -332,15 +334,38 @@ void TRLBTitulo::FormatarBoleto(std::string& agenciaCodigo, std::string& nossoNu
   especieDocumento = args[4].AsString();
 }
 
+namespace slips_titulo {
+
+struct TBancoRegistrado {
+  const char* Codigo;
+  void (*Registra)();
+};
+
+// The banks in code order; each rule class is named "TRLBanco" + its code.
+constexpr TBancoRegistrado Bancos[] = {
+    {"000", RegisterRLCob000}, {"001", RegisterRLCob001}, {"033", RegisterRLCob033},
+    {"104", RegisterRLCob104}, {"237", RegisterRLCob237}, {"275", RegisterRLCob275},
+    {"341", RegisterRLCob341}, {"356", RegisterRLCob356}, {"399", RegisterRLCob399},
+    {"409", RegisterRLCob409}, {"748", RegisterRLCob748}, {"756", RegisterRLCob756}};
+
+std::array<TClass, 5> ClassesDoModelo() {
+  return {TRLBTitulo::StaticClass(), TrlCedente::StaticClass(), TRLBanco::StaticClass(),
+          TRLContaBancaria::StaticClass(), TrlEndereco::StaticClass()};
+}
+
+}  // namespace slips_titulo
+
 void RegisterRLBTitulo() {
-  RegisterClasses({TRLBTitulo::StaticClass(), TrlCedente::StaticClass(), TRLBanco::StaticClass(),
-                   TRLContaBancaria::StaticClass(), TrlEndereco::StaticClass()});
+  for (TClass classe : slips_titulo::ClassesDoModelo()) RegisterClass(classe);
 }
 
 void RegisterSlipModules() {
   RegisterRLBTitulo();
-  for (auto registra : {RegisterRLCob000, RegisterRLCob001, RegisterRLCob033, RegisterRLCob104,
-                        RegisterRLCob237, RegisterRLCob275, RegisterRLCob341, RegisterRLCob356,
-                        RegisterRLCob399, RegisterRLCob409, RegisterRLCob748, RegisterRLCob756})
-    registra();
+  for (const slips_titulo::TBancoRegistrado& banco : slips_titulo::Bancos) banco.Registra();
+}
+
+void UnregisterSlipModules() {
+  for (const slips_titulo::TBancoRegistrado& banco : slips_titulo::Bancos)
+    UnRegisterClass(GetClass(std::string("TRLBanco") + banco.Codigo));
+  for (TClass classe : slips_titulo::ClassesDoModelo()) UnRegisterClass(classe);
 }

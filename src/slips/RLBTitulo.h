@@ -361,8 +361,8 @@ private:
 
 // ---- registration ---------------------------------------------------------------------------
 
-// The program calls these once at start-up, in this order: the model classes, then each bank's
-// rule class ("TRLBanco" + its 3-digit code). Calling one again is harmless.
+// Called through RegisterSlipModules, in this order: the model classes, then each bank's rule
+// class ("TRLBanco" + its 3-digit code). Calling one again is harmless.
 void RegisterRLBTitulo();
 void RegisterRLCob000();
 void RegisterRLCob001();
@@ -376,6 +376,7 @@ void RegisterRLCob399();
 void RegisterRLCob409();
 void RegisterRLCob748();
 void RegisterRLCob756();
-// All of the above, in that order: what start-up (and every test or tool that looks a bank up)
-// calls.
+// The slip engine's part of the program's start-up list (src/startup): all of the above, in
+// that order. UnregisterSlipModules removes the banks' classes and then the model's again.
 void RegisterSlipModules();
+void UnregisterSlipModules();

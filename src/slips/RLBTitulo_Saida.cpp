@@ -9,7 +9,6 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
-#include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "slips/BoletoLayout.h"
 #include "slips/RLBTitulo.h"
@@ -226,21 +225,6 @@ void TRLBTitulo::GerarPDF(const std::string& fileName) {
 
 // ---- batch of slips for one document ------------------------------------------------------
 
-namespace slips_saida {
-
-// A copy of a stored page that another store can take, made through the page stream, which
-// carries everything a page holds.
-std::unique_ptr<TRLGraphicSurface> CopiaDePagina(const TRLGraphicSurface& pagina) {
-  TMemoryStream fluxo;
-  pagina.SaveToStream(fluxo);
-  fluxo.SetPosition(0);
-  auto copia = std::make_unique<TRLGraphicSurface>();
-  copia->LoadFromStream(fluxo);
-  return copia;
-}
-
-}  // namespace slips_saida
-
 TLoteBoletos::TLoteBoletos()
     : FLayout(std::make_unique<TLayoutBoleto>(nullptr)),
       FPaginas(new TRLGraphicStorage(FLayout.get())) {}
@@ -252,10 +236,7 @@ void TLoteBoletos::Adicionar(TRLBTitulo& titulo) {
   TRLReport& relatorio = *FLayout->LayoutBoleto;
   relatorio.PrepareReport();
   TRLGraphicStorage& paginas = relatorio.Pages();
-  std::vector<std::unique_ptr<TRLGraphicSurface>> copias;
-  // A page the store cannot give back ends the slip, as it ends a filter's output.
-  for (int i = 0; std::shared_ptr<TRLGraphicSurface> pagina = paginas.GetPage(i); ++i)
-    copias.push_back(slips_saida::CopiaDePagina(*pagina));
+  FPaginas->AddPagesOf(paginas);
   // The document takes the paper and the title of the slips' report.
   if (FQuantidade == 0) {
     FPaginas->SetTitle(paginas.Title());
@@ -264,20 +245,8 @@ void TLoteBoletos::Adicionar(TRLBTitulo& titulo) {
     FPaginas->SetPaperHeight(paginas.PaperHeight());
     FPaginas->SetFirstPageNumber(1);
   }
-  for (auto& copia : copias) FPaginas->AddSurface(std::move(copia));
   FPaginas->SetLastPageNumber(FPaginas->PageCount());
   ++FQuantidade;
 }
 
-void TLoteBoletos::Gravar(const std::string& fileName) {
-  if (TRLCustomSaveFilter* filter = SaveFilterByExtension(fileName)) {
-    filter->SetPages(FPaginas);
-    filter->SetFileName(fileName);
-    filter->SetFirstPage(1);
-    filter->SetLastPage(9999999);
-    filter->SetCopies(1);
-    filter->Run();
-    return;
-  }
-  FPaginas->SaveStoreToFile(fileName);
-}
+void TLoteBoletos::Gravar(const std::string& fileName) { SavePagesToFile(*FPaginas, fileName); }

@@ -111,7 +111,7 @@ protected:
     return Dialog.ComboBoxFilters->findText(AnsiToQString(name));
   }
 
-  TSaveTestFilter Pdf{"PDF document", ".pdf"};
+  TSaveTestFilter Page{"Web page", ".htm"};
   TSaveTestFilter Text{"Text", "txt"};
   TRLSaveDialog Dialog;
 };
@@ -123,9 +123,9 @@ TEST_F(SaveDialog, TheExtensionDecidesTheFilterAndAMissingOneIsAdded) {
     const char* FileName;
     TRLCustomSaveFilter* Filter;
   } cases[] = {
-      {"Report", "PDF document", "Report.pdf", &Pdf},
-      {"Report.PDF", nullptr, "Report.PDF", &Pdf},
-      {"Report.xyz", "PDF document", "Report.xyz", nullptr},  // the page store's document
+      {"Report", "Web page", "Report.htm", &Page},
+      {"Report.HTM", nullptr, "Report.HTM", &Page},
+      {"Report.xyz", "Web page", "Report.xyz", nullptr},  // the page store's document
       {"Report", nullptr, "Report.rpf", nullptr},
       {"Report", "Text", "Report.txt", &Text},
   };
@@ -141,8 +141,8 @@ TEST_F(SaveDialog, TheExtensionDecidesTheFilterAndAMissingOneIsAdded) {
 
 TEST_F(SaveDialog, FillsFromTheParametersAndAppliesThePageRange) {
   EXPECT_EQ(QStringToAnsi(Dialog.ComboBoxFilters->itemText(0)), RLMessages().MsgDefault);
-  EXPECT_GT(ItemOf("PDF document"), 0);
-  EXPECT_LT(ItemOf("PDF document"), ItemOf("Text"));
+  EXPECT_GT(ItemOf("Web page"), 0);
+  EXPECT_LT(ItemOf("Web page"), ItemOf("Text"));
   EXPECT_FALSE(Dialog.RadioButtonPagesSelect->isEnabled());
   EXPECT_TRUE(Dialog.CheckBoxBackgroundMode->isEnabled());
 

@@ -269,14 +269,14 @@ TEST(Filters, TheListKeepsLiveFiltersInCreationOrder) {
 TEST(Filters, SaveFilterByExtensionTakesTheFirstFilterClaimingTheExtension) {
   TLogFilter printFilter;
   printFilter.SetName("Printer");
-  auto dotted = std::make_unique<TSaveTestFilter>("Dotted", ".pdf");
-  TSaveTestFilter bare("Bare", "pdf");
+  auto dotted = std::make_unique<TSaveTestFilter>("Dotted", ".htm");
+  TSaveTestFilter bare("Bare", "htm");
   struct TCase {
     const char* FileName;
     TRLCustomSaveFilter* Expected;
   } cases[] = {
-      {"/tmp/Report.PDF", dotted.get()},
-      {"Report.pdf", dotted.get()},
+      {"/tmp/Report.HTM", dotted.get()},
+      {"Report.htm", dotted.get()},
       {"Report.txt", nullptr},
       {"Report", nullptr},
   };
@@ -284,7 +284,7 @@ TEST(Filters, SaveFilterByExtensionTakesTheFirstFilterClaimingTheExtension) {
     EXPECT_EQ(SaveFilterByExtension(c.FileName), c.Expected) << c.FileName;
 
   dotted.reset();
-  EXPECT_EQ(SaveFilterByExtension("Report.PDF"), &bare);
+  EXPECT_EQ(SaveFilterByExtension("Report.HTM"), &bare);
   TSaveTestFilter noExtension("Plain", "");
   EXPECT_EQ(SaveFilterByExtension("Report"), &noExtension);
 }

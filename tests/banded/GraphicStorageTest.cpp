@@ -85,6 +85,41 @@ TEST(GraphicStorage, AModifiedPageIsWrittenWhenItLeavesTheCache) {
   EXPECT_EQ(store.PageCount(), 10);
 }
 
+// The copy takes the pages as stored, a page changed in the source's cache included, after the
+// pages the target has, and keeps the stored pictures its records refer to once the source is
+// gone; an empty source adds nothing and a store copied into itself doubles.
+TEST(GraphicStorage, AddPagesOfAppendsTheSourcesStoredPages) {
+  auto source = std::make_unique<TRLGraphicStorage>();
+  for (int n = 0; n < 3; ++n) source->AddSurface(MakePage(n));
+  source->GetPage(1)->AddFillRect(TRect{5, 5, 6, 6});
+  source->GetPage(2)->AddImage(0, 40, NewBitmap(40, 30).get(), false);
+  std::vector<std::string> expected;
+  for (int n = 0; n < 3; ++n) expected.push_back(SurfaceBytes(*source->GetPage(n)));
+  TRLGraphicStorage target;
+  target.AddSurface(MakePage(9));
+  const std::string own = SurfaceBytes(*target.GetPage(0));
+
+  target.AddPagesOf(*source);
+  ASSERT_EQ(target.PageCount(), 4);
+  EXPECT_EQ(source->PageCount(), 3);
+  source.reset();
+  EXPECT_EQ(SurfaceBytes(*target.GetPage(0)), own);
+  for (int n = 0; n < 3; ++n) {
+    std::shared_ptr<TRLGraphicSurface> copy = target.GetPage(n + 1);
+    ASSERT_TRUE(copy) << n;
+    EXPECT_EQ(SurfaceBytes(*copy), expected[size_t(n)]) << n;
+    EXPECT_EQ(copy->Storage(), &target);
+    EXPECT_EQ(copy->PageIndex(), n + 1);
+  }
+  TRLGraphicStorage empty;
+  target.AddPagesOf(empty);
+  EXPECT_EQ(target.PageCount(), 4);
+  target.AddPagesOf(target);
+  ASSERT_EQ(target.PageCount(), 8);
+  EXPECT_EQ(SurfaceBytes(*target.GetPage(4)), own);
+  EXPECT_EQ(SurfaceBytes(*target.GetPage(7)), expected[2]);
+}
+
 TEST(GraphicStorage, PageTextsSeeTheStoreMacros) {
   TRLGraphicStorage store;
   store.SetLastPageNumber(12);

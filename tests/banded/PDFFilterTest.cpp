@@ -917,7 +917,6 @@ TEST_F(PDFFilter, EscapesTheInfoTextsAndWritesDatesAsPdfDates) {
 TEST_F(PDFFilter, StartsEveryDocumentWithTheDefaultSettings) {
   EXPECT_EQ(Filter->DefaultExt(), ".pdf");
   EXPECT_EQ(Filter->DisplayName(), RLMessages().MsgPdfDocument);
-  EXPECT_EQ(SaveFilterByExtension("boleto.PDF"), Filter.get());
   SetStrProp(Filter.get(), "DocumentInfo.Title", "Boletos");
   EXPECT_EQ(Filter->DocumentInfo().Title, "Boletos");
   EXPECT_EQ(GetStrProp(Filter.get(), "FileName"), Filter->FileName());

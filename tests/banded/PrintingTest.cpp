@@ -27,6 +27,7 @@
 #include "banded/RLMetaFile.h"
 #include "banded/RLPrintDialog.h"
 #include "banded/RLPrinters.h"
+#include "banded/RLModules.h"
 #include "banded/RLSpoolFilter.h"
 #include "banded/RLUtils.h"
 #include "platform/graphics/Canvas.h"
@@ -321,8 +322,6 @@ TEST_F(BandedPrintingDialog, FillsThePrintersFiltersAndControls) {
             "pdf" + at + "file://" + ServerDir + "/out/pdf.out");
   EXPECT_EQ(Dialog->ComboBoxPrinterNames->currentIndex(), 0);
   // The default print filter has no name, so only the "no filter" item is offered.
-  DefaultPrintFilter();
-  Dialog->FillControls();
   EXPECT_EQ(Dialog->ComboBoxFilters->count(), 1);
   EXPECT_FALSE(Dialog->ComboBoxFilters->isEnabled());
   EXPECT_EQ(Dialog->EditToPage->text().toStdString(), "9");

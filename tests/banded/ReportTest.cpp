@@ -22,8 +22,8 @@
 #include "BandedTestReport.h"
 #include "GuiTestSupport.h"
 #include "banded/RLConsts.h"
+#include "banded/RLFilters.h"
 #include "banded/RLMetaFile.h"
-#include "banded/RLPDFFilter.h"
 #include "banded/RLParser.h"
 #include "banded/RLPrintDialog.h"
 #include "banded/RLPrinters.h"
@@ -389,10 +389,9 @@ using ReportOutput = Report;
 TEST_F(ReportOutput, SavesWithTheFilterOfTheExtensionElseAsTheStoresDocument) {
   TRLReport& report = NewReport();
   AddBand(report, btSummary, 20, "Total");
-  auto* pdf = new TRLPDFFilter(&Owner);
-  pdf->SetShowProgress(false);
   report.SaveReportToFile(Path("x.pdf"));
-  EXPECT_EQ(pdf->FileName(), Path("x.pdf"));
+  // The start-up's standard PDF filter claims the extension.
+  EXPECT_EQ(SaveFilterByExtension("x.pdf")->FileName(), Path("x.pdf"));
   EXPECT_EQ(ReadFileBytes(Path("x.pdf")).substr(0, 8), "%PDF-1.2");
   report.SaveReportToFile(Path("x.abc"));
   const std::string document = ReadFileBytes(Path("x.abc"));
@@ -420,8 +419,6 @@ TEST_F(ReportOutput, AThousandRecordsOfADataSetMakeAPdfThatQpdfAccepts) {
     };
   }
   AddBand(report, btFooter, 20, "Fim da p\xE1gina");
-  auto* pdf = new TRLPDFFilter(&Owner);
-  pdf->SetShowProgress(false);
   report.SaveReportToFile(Path("registros.pdf"));
   EXPECT_GT(report.Pages().PageCount(), 10);
   int status = -1;

@@ -57,12 +57,10 @@ std::string LinhaDigitavel(const std::string& nossoNumero) {
 }
 
 // A sandbox whose settings name inbox/ for the packets and pdf/ for the PDF files, with the
-// slip classes registered as start-up registers them, the clock fixed and polling left to the
-// test (Tempo 0).
+// clock fixed and polling left to the test (Tempo 0).
 class BoletoJob : public testing::Test {
 protected:
   BoletoJob() {
-    RegisterSlipModules();
     SetClock([] { return EncodeDate(2024, 5, 10) + 0.5; });
     PastaPdf = Box.Root + "pdf/";
     std::filesystem::create_directories(PastaPdf);

@@ -79,7 +79,6 @@ TEST(BancoLookup, UnknownBankAndMissingOperations) {
 }
 
 TEST(BancoLookup, OperationsRefuseAnythingButATitle) {
-  RegisterSlipModules();
   const TMethodInfo* digito = FindClass("TRLBanco237")->MethodAddress("CalcularDigitoNossoNumero");
   ASSERT_NE(digito, nullptr);
   TRLBanco naoTitulo;
@@ -260,7 +259,6 @@ TEST(Banco001, CheckDigitAndPrintedNumberByLayout) {
 }
 
 TEST(Banco001, Modulo11APublished) {
-  RegisterSlipModules();
   const TMethodInfo* modulo = FindClass("TRLBanco001")->MethodAddress("Modulo11A");
   ASSERT_NE(modulo, nullptr);
   const struct {

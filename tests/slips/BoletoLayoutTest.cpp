@@ -134,7 +134,6 @@ TEST(LayoutBoleto, AFilledSlipIsOnePageWithEveryPartAndItsCutMarks) {
 }
 
 TEST(ImageListBoleto, HoldsALogoAtEachBanksIndexAndBlankSlotsElsewhere) {
-  RegisterSlipModules();
   ASSERT_EQ(ImageListBoletoCount(), 20);
   const auto branco = [](const TBitmap& logo) {
     for (int y = 0; y < logo.Height(); ++y)

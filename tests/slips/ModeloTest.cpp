@@ -68,7 +68,6 @@ TEST(TRLBTitulo, EnumerationNamesAsStoredFormsWriteThem) {
 
 // The service fills the title through its published properties, by dotted names.
 TEST(TRLBTitulo, PublishedPropertiesSetByName) {
-  RegisterSlipModules();
   std::unique_ptr<TPersistent> object(FindClass("TRLBTitulo")->Create(nullptr));
   auto& titulo = dynamic_cast<TRLBTitulo&>(*object);
   SetStrProp(&titulo, "Cedente.ContaBancaria.Banco.Codigo", "1");

@@ -15,7 +15,6 @@
 
 #include "GuiTestSupport.h"
 #include "SaidaTestSupport.h"
-#include "banded/RLPDFFilter.h"
 #include "banded/RLPrinters.h"
 #include "banded/RLReport.h"
 #include "platform/rtl/CodePages.h"
@@ -37,21 +36,19 @@ std::string ContagemDePaginas(QWidget* janela) {
   return rotulo ? rotulo->text().toStdString() : "(sem contagem)";
 }
 
-// A private folder for the files written, the PDF filter a form would hold, and a fixed clock.
+// A private folder for the files written and a fixed clock; PDF files go through the standard
+// PDF filter of the start-up.
 class Saida : public testing::Test {
 protected:
   void SetUp() override {
     std::string modelo = (std::filesystem::temp_directory_path() / "saida-XXXXXX").string();
     Pasta = mkdtemp(modelo.data());
-    auto* pdf = new TRLPDFFilter(&Dono);
-    pdf->SetShowProgress(false);
   }
   void TearDown() override { std::filesystem::remove_all(Pasta); }
 
   std::string Caminho(const std::string& nome) const { return Pasta + "/" + nome; }
 
   slipstest::TRelogioFixo Relogio;
-  TComponent Dono{nullptr};
   std::string Pasta;
 };
 

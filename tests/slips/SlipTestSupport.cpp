@@ -37,7 +37,6 @@ const TValoresBanco kValores[] = {
 }  // namespace
 
 std::unique_ptr<TRLBTitulo> TituloTipico(const std::string& banco) {
-  RegisterSlipModules();
   auto titulo = std::make_unique<TRLBTitulo>(nullptr);
   for (const TValoresBanco& v : kValores) {
     if (banco != v.Banco) continue;

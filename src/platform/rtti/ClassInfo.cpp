@@ -268,6 +268,13 @@ void RegisterClassResolver(TClassResolver resolver) {
   if (std::find(list.begin(), list.end(), resolver) == list.end()) list.push_back(resolver);
 }
 
+void UnregisterClassResolver(TClassResolver resolver) {
+  classinfo_impl::TResolvers& resolvers = classinfo_impl::Resolvers();
+  std::lock_guard<std::mutex> guard(resolvers.Lock);
+  auto& list = resolvers.List;
+  list.erase(std::remove(list.begin(), list.end(), resolver), list.end());
+}
+
 TClass ClassOf(const TObject* object) {
   if (!object) return nullptr;
   if (auto* persistent = dynamic_cast<const TPersistent*>(object)) return persistent->ClassType();
@@ -296,6 +303,14 @@ void RegisterClass(TClass cls) {
 
 void RegisterClasses(std::initializer_list<TClass> classes) {
   for (TClass cls : classes) RegisterClass(cls);
+}
+
+void UnRegisterClass(TClass cls) {
+  if (!cls) return;
+  classinfo_impl::TClassRegistry& registry = classinfo_impl::Registry();
+  std::lock_guard<std::mutex> guard(registry.Lock);
+  auto it = registry.Classes.find(UpperCase(cls->ClassName()));
+  if (it != registry.Classes.end() && it->second == cls) registry.Classes.erase(it);
 }
 
 TClass GetClass(std::string_view name) {

@@ -312,9 +312,10 @@ TClass ClassRecord<TFileStream>();
 TClass ClassOf(const TObject* object);
 // Records of runtime classes that layers above this one publish (the drawing tools): a resolver
 // answers the record of an object it knows and null for any other. Registering it again is
-// harmless.
+// harmless; unregistering one that is not registered does nothing.
 using TClassResolver = TClass (*)(const TObject* object);
 void RegisterClassResolver(TClassResolver resolver);
+void UnregisterClassResolver(TClassResolver resolver);
 
 // Registry. Classes are registered from each module's registration function, which the
 // program calls at start-up in module order (see README.md). Registering a class registers
@@ -322,6 +323,9 @@ void RegisterClassResolver(TClassResolver resolver);
 // EFilerError "A class named %s already exists". Names compare ignoring ASCII case.
 void RegisterClass(TClass cls);
 void RegisterClasses(std::initializer_list<TClass> classes);
+// The start-up's teardown: removes the name of cls when it names cls. Its ancestors stay, since
+// other registered classes may share them; null or an unregistered class is ignored.
+void UnRegisterClass(TClass cls);
 // Raises EClassNotFound "Class %s not found".
 TClass FindClass(std::string_view name);
 // Null when no class of that name is registered.

@@ -60,6 +60,22 @@ TEST(Registry, RegistersAncestorsAndRejectsAnotherClassOfTheSameName) {
   EXPECT_EQ(GetClass("TTestView"), TTestView::StaticClass());
 }
 
+TEST(Registry, UnregisteringRemovesOnlyTheClassOfThatName) {
+  RegisterTestClasses();
+  UnRegisterClass(TImpostorView::StaticClass());
+  EXPECT_EQ(GetClass("TTestView"), TTestView::StaticClass());
+  UnRegisterClass(TTestView::StaticClass());
+  UnRegisterClass(nullptr);
+  EXPECT_EQ(GetClass("TTestView"), nullptr);
+  EXPECT_EQ(GetClass("TComponent"), TComponent::StaticClass());
+  UnRegisterClass(TTestView::StaticClass());
+  RegisterClass(TImpostorView::StaticClass());
+  EXPECT_EQ(GetClass("TTestView"), TImpostorView::StaticClass());
+  UnRegisterClass(TImpostorView::StaticClass());
+  RegisterTestClasses();
+  EXPECT_EQ(GetClass("TTestView"), TTestView::StaticClass());
+}
+
 TEST(Registry, UnknownNameFailsWithTheRegistryText) {
   EXPECT_EQ(GetClass("TRLBanco999"), nullptr);
   try {

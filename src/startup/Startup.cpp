@@ -1,0 +1,46 @@
+// The start-up list itself. A library joins it with one line, after every library it depends on,
+// naming the pair of functions its own folder declares for that purpose; its teardown must also
+// undo a registration that failed halfway.
+#include "startup/Startup.h"
+
+#include <cstddef>
+#include <iterator>
+
+#include "banded/RLModules.h"
+#include "dbase/DBaseLibrary.h"
+#include "script/qs_tools.h"
+#include "slips/RLBTitulo.h"
+
+namespace {
+
+struct TLibraryStart {
+  void (*Register)();
+  void (*Unregister)();
+};
+
+// Building order: the banded library's filters before the slips, whose outputs write through
+// them; then the dBase tables and the script languages.
+constexpr TLibraryStart Libraries[] = {
+    {RegisterBandedModules, UnregisterBandedModules},
+    {RegisterSlipModules, UnregisterSlipModules},
+    {RegisterDBaseLibrary, UnregisterDBaseLibrary},
+    {RegisterScriptLanguages, UnregisterScriptLanguages},
+};
+
+void TearDownFirst(std::size_t count) {
+  while (count > 0) Libraries[--count].Unregister();
+}
+
+}  // namespace
+
+void StartUp() {
+  std::size_t started = 0;
+  try {
+    for (; started < std::size(Libraries); ++started) Libraries[started].Register();
+  } catch (...) {
+    TearDownFirst(started + 1);
+    throw;
+  }
+}
+
+void ShutDown() { TearDownFirst(std::size(Libraries)); }

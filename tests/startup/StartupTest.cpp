@@ -1,0 +1,99 @@
+// The start-up list as a program sees it: what the test main's start-up made, what the teardown
+// removes, a second start-up after it, and a start-up that fails halfway leaving nothing behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "banded/RLFilters.h"
+#include "banded/RLModules.h"
+#include "banded/RLPDFFilter.h"
+#include "banded/RLSpoolFilter.h"
+#include "dbase/GSO_DiskFile.h"
+#include "platform/graphics/GraphicsClasses.h"
+#include "platform/graphics/GraphicsObjects.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtti/Published.h"
+#include "script/qs_tools.h"
+#include "startup/Startup.h"
+
+namespace {
+
+const char* const Bancos[] = {"000", "001", "033", "104", "237", "275",
+                              "341", "356", "399", "409", "748", "756"};
+
+// Another class that claims the name of a bank's rule class.
+class TBancoImpostor : public TPersistent {
+public:
+  static TClass StaticClass() {
+    return DefineClass<TBancoImpostor, TPersistent>("TRLBanco341",
+                                                    [](TClassBuilder<TBancoImpostor>&) {});
+  }
+  TClass ClassType() const override { return StaticClass(); }
+};
+
+bool Listado(const TRLCustomFilter* filter) {
+  const auto& list = FilterList();
+  return std::find(list.begin(), list.end(), filter) != list.end();
+}
+
+// What one start-up must have made, or the teardown must have removed.
+void EsperaRegistrado(bool registrado) {
+  for (const char* codigo : Bancos)
+    EXPECT_EQ(GetClass(std::string("TRLBanco") + codigo) != nullptr, registrado) << codigo;
+  for (const char* classe : {"TRLBTitulo", "TrlCedente", "TRLBanco", "TRLContaBancaria",
+                             "TrlEndereco"})
+    EXPECT_EQ(GetClass(classe) != nullptr, registrado) << classe;
+  TFont fonte;
+  EXPECT_EQ(ClassOf(&fonte) == ClassRecord<TFont>(), registrado);
+  TRLCustomSaveFilter* pdf = SaveFilterByExtension("boletos.PDF");
+  EXPECT_EQ(dynamic_cast<TRLPDFFilter*>(pdf) != nullptr, registrado);
+  EXPECT_EQ(DefaultPrintFilter() != nullptr, registrado);
+  EXPECT_EQ(FileColl() != nullptr, registrado);
+  TStringList linguagens;
+  GetLanguageList(linguagens);
+  EXPECT_EQ(linguagens.IndexOf("PascalScript") >= 0, registrado);
+  if (!registrado) return;
+  EXPECT_TRUE(Listado(DefaultPrintFilter()));
+  const auto& list = FilterList();
+  EXPECT_LT(std::find(list.begin(), list.end(), DefaultPrintFilter()),
+            std::find(list.begin(), list.end(), pdf));
+}
+
+}  // namespace
+
+TEST(StartUp, RegistersEveryLibraryAndTheTeardownRemovesItAll) {
+  {
+    SCOPED_TRACE("the test main's start-up");
+    EsperaRegistrado(true);
+  }
+  const TRLCustomFilter* impressao = DefaultPrintFilter();
+  ShutDown();
+  {
+    SCOPED_TRACE("after the teardown");
+    EsperaRegistrado(false);
+    EXPECT_FALSE(Listado(impressao));
+  }
+  StartUp();
+  SCOPED_TRACE("a second start-up");
+  EsperaRegistrado(true);
+}
+
+TEST(StartUp, AFailingLibraryUndoesTheLibrariesBeforeIt) {
+  ShutDown();
+  RegisterClass(TBancoImpostor::StaticClass());
+  try {
+    StartUp();
+    ADD_FAILURE() << "no exception";
+  } catch (const EFilerError& e) {
+    EXPECT_EQ(e.Message(), "A class named TRLBanco341 already exists");
+  }
+  UnRegisterClass(TBancoImpostor::StaticClass());
+  EXPECT_EQ(SaveFilterByExtension("boletos.pdf"), nullptr);
+  EXPECT_EQ(DefaultPrintFilter(), nullptr);
+  EXPECT_EQ(GetClass("TRLBTitulo"), nullptr);
+  EXPECT_EQ(FileColl(), nullptr);
+  StartUp();
+  EsperaRegistrado(true);
+}

@@ -4,6 +4,7 @@
 #include "platform/gui/QtUiService.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>

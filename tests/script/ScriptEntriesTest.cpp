@@ -159,6 +159,48 @@ TEST_F(ScriptEntries, RunLinesReachTheNearestHandlerWithTheNotifyingScript) {
   EXPECT_TRUE(Script.IsExecutableLine(7, "lib"));
 }
 
+// A declaration as "name(result base type) macro? : param[var][=default]..." for comparison.
+std::string Described(const TqsCustomVariable& routine) {
+  std::string text = routine.EntryName + "(" + routine.TypeText + " " +
+                     std::to_string(int(routine.BaseType)) + ")" +
+                     (routine.TakesSourceText ? " macro" : "") + ":";
+  for (int i = 0; i < routine.Count(); ++i) {
+    const TqsParamItem& param = *routine.Param(i);
+    text += " " + param.EntryName + "/" + param.TypeText;
+    if (param.ByReference) text += " var";
+    if (param.Optional) text += "=" + VarToStr(param.DefaultValue);
+  }
+  return text + " required " + std::to_string(routine.RequiredParamCount());
+}
+
+TEST_F(ScriptEntries, DeclarationTextsBecomeRoutinesWithParameters) {
+  Script.AddType("Boolean", fvtBool);
+  Script.AddConst("Ten", "Integer", 10);
+  struct Case {
+    const char* text;
+    const char* routine;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"function Copy(s: String; from, count: Integer): String",
+            "Copy(String 4): s/String from/Integer count/Integer required 3"},
+           {"procedure Inc(var i: Integer; incr: Integer = 1)",
+            "Inc( 5): i/Integer var incr/Integer=1 required 1"},
+           {"function F(a, b: Integer = 2): Integer",
+            "F(Integer 0): a/Integer b/Integer=2 required 1"},
+           {"procedure P(x: Integer = Null; y: Integer = Ten; z: Variant = Unknown)",
+            "P( 5): x/Integer y/Integer=10 z/Variant required 2"},
+           {"procedure N(const s: String = 'a b'; d: Integer = -3)",
+            "N( 5): s/String=a b d/Integer=-3 required 0"},
+           {"macrofunction IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant",
+            "IIF(Variant 7) macro: Expr/Boolean TrueValue/Variant FalseValue/Variant required 3"},
+           {"function Create: Constructor", "Create(Constructor 5): required 0"},
+           {"procedure Loose(a, b)", "Loose( 5): required 0"}}) {
+    EXPECT_EQ(Described(*ParseDeclarationSyntax(c.text, Script)), c.routine) << c.text;
+  }
+  EXPECT_THROW(ParseDeclarationSyntax("procedure Bad(n: Integer = $FFFFFFFFFFFFFFFFFF)", Script),
+               EConvertError);
+}
+
 TEST(ScriptConstants, TextsBecomeTheirValues) {
   struct Case {
     const char* text;

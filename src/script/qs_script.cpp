@@ -3,12 +3,48 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysStrings.h"
+#include "script/qs_procs.h"
+#include "script/qs_statements.h"
 #include "script/qs_types.h"
 
-TqsScript::TqsScript() = default;
+TqsScript::TqsScript() : FMainStatement(std::make_unique<TqsStatement>(*this)) {}
 
 TqsScript::~TqsScript() { Clear(); }
+
+void TqsScript::Execute() {
+  struct ResetFlags {
+    TqsScript& script;
+    ~ResetFlags() { script.ExitRequested = script.StopRequested = script.Running = false; }
+  } reset{*this};
+  ExitRequested = StopRequested = false;
+  Running = true;
+  IsMainProgram = true;
+  FMainStatement->Execute();
+}
+
+Variant TqsScript::CallFunctionByRef(std::string_view name, Variant& params) {
+  auto* proc = dynamic_cast<TqsProcVariable*>(FindLocal(name));
+  if (!proc) return Null();
+  int high = VarIsArray(params) ? VarArrayHighBound(params) : -1;
+  if (high >= proc->Count()) throw Exception("Too many actual parameters");
+  for (int i = 0; i <= high; ++i) proc->Param(i)->SetValue(params.GetElement(i));
+  Variant result = proc->GetValue();
+  for (int i = 0; i <= high; ++i) params.PutElement(i, proc->Param(i)->GetValue());
+  return result;
+}
+
+Variant TqsScript::CallFunction(std::string_view name, const Variant& params) {
+  Variant arguments = params;
+  return CallFunctionByRef(name, arguments);
+}
+
+void TqsScript::Terminate() {
+  ExitRequested = StopRequested = true;
+  for (const auto& entry : FEntries)
+    if (auto* proc = dynamic_cast<TqsProcVariable*>(entry.get())) proc->LocalScript->Terminate();
+}
 
 std::vector<std::unique_ptr<TqsCustomVariable>>::const_iterator TqsScript::LowerBound(
     const std::string& upperName) const {
@@ -123,6 +159,7 @@ void TqsScript::Clear() {
     std::unique_ptr<TqsCustomVariable> entry = std::move(FEntries[i]);
     FEntries.erase(FEntries.begin() + std::ptrdiff_t(i));
   }
+  FMainStatement->Clear();
   FCodeLines.clear();
   ErrorPosition.clear();
   ErrorMessage.clear();
@@ -135,5 +172,6 @@ void TqsScript::ClearItems(TqsOwnerTag owner) {
       std::unique_ptr<TqsCustomVariable> entry = std::move(FEntries[i]);
       FEntries.erase(FEntries.begin() + std::ptrdiff_t(i));
     }
+  FMainStatement->Clear();
   FCodeLines.clear();
 }

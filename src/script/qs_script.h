@@ -14,6 +14,8 @@
 #include "platform/rtl/Variant.h"
 #include "script/qs_entries.h"
 
+class TqsStatement;
+
 class TqsScript {
 public:
   TqsScript();
@@ -45,6 +47,19 @@ public:
   // enumeration, 1, 2, 4, ... for a set's bits. Existing names are not checked.
   virtual void AddEnum(const std::string& typeName, const std::string& names);
   virtual void AddEnumSet(const std::string& typeName, const std::string& names);
+
+  // The main block; empty after creation.
+  TqsStatement& MainStatement() const { return *FMainStatement; }
+  // Runs the main block; the run flags are cleared on the way out, also when it raises.
+  void Execute();
+  // Runs the procedure of that name in this script with the array's elements as arguments
+  // (anything else passes none) and gives its value; Null when there is no such procedure.
+  // More arguments than parameters raise "Too many actual parameters".
+  Variant CallFunction(std::string_view name, const Variant& params);
+  // CallFunction, then the parameters' values are copied back into the array.
+  Variant CallFunctionByRef(std::string_view name, Variant& params);
+  // Stops this script and every procedure it holds at the next statement boundary.
+  void Terminate();
 
   // Hands the statement's position to the nearest script up the chain with an OnRunLine;
   // nothing at all to do when no script has one.
@@ -102,6 +117,7 @@ private:
       const std::string& upperName) const;
 
   std::vector<std::unique_ptr<TqsCustomVariable>> FEntries;
+  std::unique_ptr<TqsStatement> FMainStatement;
   // Per unit name (empty for the script's own text), the lines that hold statements.
   std::map<std::string, std::set<int>> FCodeLines;
 };

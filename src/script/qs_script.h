@@ -1,14 +1,100 @@
-// The script as its translator sees it: where the text of a used unit comes from, and where
-// the outcome of a translation is left for the script's user.
+// The script component: its table of named entries, seen by its statements, its host and the
+// translator; the run flags statements test; and where a translation's outcome is left.
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/Variant.h"
+#include "script/qs_entries.h"
+
+class TqsStatement;
 
 class TqsScript {
 public:
+  TqsScript();
+  TqsScript(const TqsScript&) = delete;
+  TqsScript& operator=(const TqsScript&) = delete;
+  virtual ~TqsScript();
+
+  // The entry table: sorted by name without regard to case, duplicates allowed; a new entry
+  // goes before those of the same name, so lookups find the one added last. Add stamps the
+  // entry with OwnerTag and takes it over.
+  TqsCustomVariable* Add(std::unique_ptr<TqsCustomVariable> entry);
+  int Count() const { return int(FEntries.size()); }
+  TqsCustomVariable* Items(int index) const { return FEntries[size_t(index)].get(); }
+  // Takes the entry out of the table without freeing it.
+  std::unique_ptr<TqsCustomVariable> Remove(TqsCustomVariable* entry);
+  // In this script only; none when absent.
+  TqsCustomVariable* FindLocal(std::string_view name) const;
+  // This script, then up the parents.
+  TqsCustomVariable* Find(std::string_view name) const;
+  // Find; a found entry receives the value, otherwise a new Variant variable is added.
+  void SetVariable(std::string_view name, const Variant& value);
+
+  // Host registration. A name that exists here or up the parents is left alone where noted.
+  virtual void AddConst(const std::string& name, const std::string& typeName, const Variant& value);
+  virtual void AddVariable(const std::string& name, const std::string& typeName,
+                           const Variant& value);
+  virtual void AddType(const std::string& typeName, TqsVarType baseType);
+  // The type entry, then one constant per name of the comma text: 0, 1, 2, ... for an
+  // enumeration, 1, 2, 4, ... for a set's bits. Existing names are not checked.
+  virtual void AddEnum(const std::string& typeName, const std::string& names);
+  virtual void AddEnumSet(const std::string& typeName, const std::string& names);
+
+  // The main block; empty after creation.
+  TqsStatement& MainStatement() const { return *FMainStatement; }
+  // Runs the main block; the run flags are cleared on the way out, also when it raises.
+  void Execute();
+  // Runs the procedure of that name in this script with the array's elements as arguments
+  // (anything else passes none) and gives its value; Null when there is no such procedure.
+  // More arguments than parameters raise "Too many actual parameters".
+  Variant CallFunction(std::string_view name, const Variant& params);
+  // CallFunction, then the parameters' values are copied back into the array.
+  Variant CallFunctionByRef(std::string_view name, Variant& params);
+  // Stops this script and every procedure it holds at the next statement boundary.
+  void Terminate();
+
+  // Hands the statement's position to the nearest script up the chain with an OnRunLine;
+  // nothing at all to do when no script has one.
+  void NotifyRunLine(const std::string& unitName, const std::string& sourcePos);
+  // Records that the line of sourcePos ("line:column") holds code.
+  void AddCodeLine(const std::string& unitName, const std::string& sourcePos);
+  bool IsExecutableLine(int line, const std::string& unitName) const;
+
+  // Frees every entry except the binding modules' (tagged qsModuleTag), forgets the
+  // executable lines and the error.
+  void Clear();
+  // Frees the entries registered by owner and forgets the executable lines; the error stays.
+  void ClearItems(TqsOwnerTag owner);
+
+  TqsScript* ParentScript = nullptr;
+  // Stamped on every entry Add receives.
+  TqsOwnerTag OwnerTag = qsNoTag;
+  bool ModulesAdded = false;
+  bool IsMainProgram = false;
+  TqsScript* RunningProgram = nullptr;
+  bool LateClassBinding = false;
+
+  // Run flags the statements test.
+  bool Running = false;
+  bool ExitRequested = false;
+  bool BreakRequested = false;
+  bool ContinueRequested = false;
+  bool StopRequested = false;
+
+  // The read hook given to variables the host adds.
+  TqsGetVariableValueEvent OnGetVarValue;
+  // Called before each statement runs, with the script the statement belongs to.
+  std::function<void(TqsScript& sender, const std::string& unitName, const std::string& sourcePos)>
+      OnRunLine;
+
   // The first recorded syntax error of the last translation and its "line:column"; both empty
   // after a translation without error.
   std::string ErrorMessage;
@@ -22,4 +108,16 @@ public:
   bool WideIdentifiers = false;
   // When assigned, gives the text of a used unit instead of a file.
   std::function<void(TqsScript& script, const std::string& unitName, std::string& text)> OnGetUnit;
+
+private:
+  void AddValueEntry(const std::string& name, const std::string& typeName, const Variant& value,
+                     bool readOnly);
+  void AddNamedConstants(const std::string& typeName, const std::string& names, bool bits);
+  std::vector<std::unique_ptr<TqsCustomVariable>>::const_iterator LowerBound(
+      const std::string& upperName) const;
+
+  std::vector<std::unique_ptr<TqsCustomVariable>> FEntries;
+  std::unique_ptr<TqsStatement> FMainStatement;
+  // Per unit name (empty for the script's own text), the lines that hold statements.
+  std::map<std::string, std::set<int>> FCodeLines;
 };

@@ -81,6 +81,8 @@ class EWriteError : public EStreamError { public: using EStreamError::EStreamErr
 class EIntError : public Exception { public: using Exception::Exception; };
 class EDivByZero : public EIntError { public: using EIntError::EIntError; };
 class EIntOverflow : public EIntError { public: using EIntError::EIntError; };
+// "Stack overflow": nesting deeper than a fixed limit, refused before the real stack runs out.
+class EStackOverflow : public Exception { public: using Exception::Exception; };
 class EMathError : public Exception { public: using Exception::Exception; };
 class EZeroDivide : public EMathError { public: using EMathError::EMathError; };
 class EOverflow : public EMathError { public: using EMathError::EMathError; };

@@ -1,0 +1,115 @@
+#include "script/qs_entries.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/rtl/SysStrings.h"
+
+TqsItemList::~TqsItemList() { TqsItemList::Clear(); }
+
+void TqsItemList::Clear() {
+  // First to last, each child gone from the list before the next is freed.
+  while (!FItems.empty()) {
+    std::unique_ptr<TqsItemList> first = std::move(FItems.front());
+    FItems.erase(FItems.begin());
+  }
+}
+
+std::unique_ptr<TqsItemList> TqsItemList::Remove(TqsItemList* item) {
+  auto found =
+      std::find_if(FItems.begin(), FItems.end(),
+                   [item](const std::unique_ptr<TqsItemList>& p) { return p.get() == item; });
+  if (found == FItems.end()) return nullptr;
+  std::unique_ptr<TqsItemList> taken = std::move(*found);
+  FItems.erase(found);
+  return taken;
+}
+
+TqsCustomVariable::TqsCustomVariable(std::string name, std::string typeText, TqsVarType baseType)
+    : EntryName(std::move(name)),
+      UpperName(UpperCase(EntryName)),
+      BaseType(baseType),
+      TypeText(std::move(typeText)) {}
+
+void TqsCustomVariable::SetValue(const Variant& value) {
+  if (!ReadOnly) StoredValue = value;
+}
+
+Variant TqsCustomVariable::GetValue() { return StoredValue; }
+
+TqsParamItem* TqsCustomVariable::Param(int index) const {
+  return static_cast<TqsParamItem*>(Item(index));
+}
+
+int TqsCustomVariable::RequiredParamCount() const {
+  int required = 0;
+  for (int i = 0; i < Count(); ++i)
+    if (!Param(i)->Optional) ++required;
+  return required;
+}
+
+std::string TqsCustomVariable::TypeNameText() const {
+  switch (BaseType) {
+    case fvtInt:
+      return "Integer";
+    case fvtBool:
+      return "Boolean";
+    case fvtFloat:
+      return "Extended";
+    case fvtChar:
+      return "Char";
+    case fvtString:
+      return "String";
+    case fvtClass:
+    case fvtEnum:
+      return TypeText;
+    case fvtArray:
+      return "Array";
+    case fvtInt64:
+      return "Int64";
+    default:
+      return "Variant";
+  }
+}
+
+void TqsVariable::SetValue(const Variant& value) {
+  if (ReadOnly) return;
+  switch (BaseType) {
+    case fvtInt:
+      StoredValue = value.AsInteger();
+      break;
+    case fvtBool:
+      StoredValue = value.AsBoolean();
+      break;
+    case fvtFloat:
+      StoredValue = value.AsDouble();
+      break;
+    case fvtString:
+      StoredValue = value.AsString();
+      break;
+    default:
+      StoredValue = value;
+      break;
+  }
+}
+
+Variant TqsVariable::GetValue() { return ApplyReadHandler(StoredValue); }
+
+Variant TqsVariable::ApplyReadHandler(const Variant& stored) const {
+  if (!ReadHandler) return stored;
+  Variant replaced = ReadHandler(EntryName, BaseType, stored);
+  return VarIsNull(replaced) ? stored : replaced;
+}
+
+TqsStringVariable::TqsStringVariable(std::string name)
+    : TqsVariable(std::move(name), "String", fvtString) {}
+
+void TqsStringVariable::SetValue(const Variant& value) { Text = value.AsString(); }
+
+Variant TqsStringVariable::GetValue() { return ApplyReadHandler(Variant(Text)); }
+
+TqsParamItem::TqsParamItem(std::string name, std::string typeText, TqsVarType baseType,
+                           bool byReference, bool optional)
+    : TqsCustomVariable(std::move(name), std::move(typeText), baseType),
+      ByReference(byReference),
+      Optional(optional) {}

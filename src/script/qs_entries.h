@@ -1,0 +1,130 @@
+// Everything a script can name is an entry: variables, constants, types and parameters here.
+// Statements and expressions reach an entry only through SetValue and GetValue.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Object.h"
+#include "platform/rtl/Variant.h"
+
+// The base types of the engine; the order is the numbering the front end and hosts use.
+enum TqsVarType {
+  fvtInt,
+  fvtBool,
+  fvtFloat,
+  fvtChar,
+  fvtString,
+  fvtClass,
+  fvtArray,
+  fvtVariant,
+  fvtEnum,
+  fvtConstructor,
+  fvtInt64
+};
+
+// Who registered an entry, so that ClearItems can remove exactly that owner's entries: none
+// for the script's own declarations, qsModuleTag for the binding modules, otherwise the
+// address of the registering host object.
+using TqsOwnerTag = std::uintptr_t;
+inline constexpr TqsOwnerTag qsNoTag = 0;
+inline constexpr TqsOwnerTag qsModuleTag = 1;
+
+// A host read hook of a variable: a non-Null result is read instead of the stored value.
+using TqsGetVariableValueEvent =
+    std::function<Variant(const std::string& name, TqsVarType type, const Variant& oldValue)>;
+
+// A list that owns its children and frees them first to last.
+class TqsItemList : public TObject {
+public:
+  TqsItemList() = default;
+  ~TqsItemList() override;
+
+  virtual void Clear();
+  int Count() const { return int(FItems.size()); }
+  TqsItemList* Item(int index) const { return FItems[size_t(index)].get(); }
+  void Add(std::unique_ptr<TqsItemList> item) { FItems.push_back(std::move(item)); }
+  // Takes the child out without freeing it; the caller owns it afterwards.
+  std::unique_ptr<TqsItemList> Remove(TqsItemList* item);
+
+private:
+  std::vector<std::unique_ptr<TqsItemList>> FItems;
+};
+
+class TqsParamItem;
+
+// Any named entry. Its children are its parameters.
+class TqsCustomVariable : public TqsItemList {
+public:
+  TqsCustomVariable(std::string name, std::string typeText, TqsVarType baseType);
+
+  // Unless read-only, stores the value as given.
+  virtual void SetValue(const Variant& value);
+  virtual Variant GetValue();
+
+  TqsParamItem* Param(int index) const;
+  // The parameters that must be given in a call.
+  int RequiredParamCount() const;
+  // The type as a description shows it.
+  std::string TypeNameText() const;
+
+  std::string EntryName;
+  // What host handlers receive.
+  std::string UpperName;
+  TqsVarType BaseType;
+  // The class name of fvtClass, the enumeration or set name of fvtEnum; may be empty otherwise.
+  std::string TypeText;
+  Variant StoredValue = Null();
+  bool ReadOnly = false;
+  // A host function whose arguments arrive as their source texts.
+  bool TakesSourceText = false;
+  // Cleared when a call statement throws the value away.
+  bool WantsResult = true;
+  // A function's Result variable; an array variable's element accessor. Not owned.
+  TqsCustomVariable* LinkedEntry = nullptr;
+  TqsOwnerTag OwnerTag = qsNoTag;
+  std::string SourcePosition;
+  std::string SourceUnit;
+  TqsGetVariableValueEvent ReadHandler;
+};
+
+// A variable or constant: what it stores is converted to its base type.
+class TqsVariable : public TqsCustomVariable {
+public:
+  using TqsCustomVariable::TqsCustomVariable;
+  void SetValue(const Variant& value) override;
+  Variant GetValue() override;
+
+protected:
+  Variant ApplyReadHandler(const Variant& stored) const;
+};
+
+// A string variable that keeps its text directly.
+class TqsStringVariable : public TqsVariable {
+public:
+  explicit TqsStringVariable(std::string name);
+  void SetValue(const Variant& value) override;
+  Variant GetValue() override;
+
+  std::string Text;
+};
+
+// A type alias.
+class TqsTypeVariable : public TqsCustomVariable {
+public:
+  using TqsCustomVariable::TqsCustomVariable;
+};
+
+// A parameter of a routine; stores values unconverted.
+class TqsParamItem : public TqsCustomVariable {
+public:
+  TqsParamItem(std::string name, std::string typeText, TqsVarType baseType, bool byReference,
+               bool optional);
+
+  bool ByReference;
+  bool Optional;
+  Variant DefaultValue = Null();
+};

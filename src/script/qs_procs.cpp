@@ -1,0 +1,65 @@
+#include "script/qs_procs.h"
+
+#include <utility>
+
+#include "platform/rtl/Exceptions.h"
+#include "script/qs_statements.h"
+
+namespace {
+
+// Procedures running on this thread, one inside the other.
+thread_local int RunningNesting = 0;
+
+}  // namespace
+
+TqsProcVariable::TqsProcVariable(std::string name, std::string typeText, TqsVarType baseType,
+                                 bool isFunction, TqsScript& declaringScript)
+    : TqsCustomVariable(std::move(name), typeText, baseType),
+      IsFunction(isFunction),
+      LocalScript(std::make_unique<TqsScript>()) {
+  ReadOnly = true;
+  LocalScript->ParentScript = &declaringScript;
+  LocalScript->LateClassBinding = declaringScript.LateClassBinding;
+  if (IsFunction)
+    LinkedEntry = LocalScript->Add(std::make_unique<TqsVariable>("Result", typeText, baseType));
+}
+
+TqsProcVariable::~TqsProcVariable() {
+  // The parameters belong to the routine's own list; the local script only lends them out.
+  for (int i = 0; i < Count(); ++i) LocalScript->Remove(Param(i)).release();
+}
+
+TqsParamItem* TqsProcVariable::AddParam(std::unique_ptr<TqsParamItem> param) {
+  TqsParamItem* added = param.get();
+  Add(std::move(param));
+  LocalScript->Add(std::unique_ptr<TqsCustomVariable>(added));
+  return added;
+}
+
+Variant TqsProcVariable::GetValue() {
+  if (RunningNesting >= MaxNesting) throw EStackOverflow("Stack overflow");
+  TqsScript* mainProgram = LocalScript.get();
+  while (mainProgram && !mainProgram->IsMainProgram) mainProgram = mainProgram->ParentScript;
+  struct Restore {
+    TqsProcVariable& proc;
+    TqsScript* mainProgram;
+    bool wasInProgress = proc.InProgress;
+    TqsScript* wasRunning = mainProgram ? mainProgram->RunningProgram : nullptr;
+    ~Restore() {
+      TqsScript& local = *proc.LocalScript;
+      local.ExitRequested = local.StopRequested = local.Running = false;
+      if (mainProgram) mainProgram->RunningProgram = wasRunning;
+      proc.InProgress = wasInProgress;
+      --RunningNesting;
+    }
+  };
+  ++RunningNesting;
+  Restore restore{*this, mainProgram};
+  InProgress = true;
+  if (IsFunction) LinkedEntry->SetValue(Unassigned());
+  if (mainProgram) mainProgram->RunningProgram = LocalScript.get();
+  LocalScript->ExitRequested = LocalScript->StopRequested = false;
+  LocalScript->Running = true;
+  LocalScript->MainStatement().Execute();
+  return IsFunction ? LinkedEntry->GetValue() : Null();
+}

@@ -1,0 +1,32 @@
+// Procedures and functions of a script: their parameters and locals live in a local script
+// whose parent is the declaring script, and their body is its main statement.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/rtl/Variant.h"
+#include "script/qs_entries.h"
+#include "script/qs_script.h"
+
+class TqsProcVariable : public TqsCustomVariable {
+public:
+  // Nesting of running procedures beyond which a call raises EStackOverflow "Stack overflow"
+  // instead of exhausting the service's stack.
+  static constexpr int MaxNesting = 200;
+
+  // A function gets a Result variable in its local script (LinkedEntry).
+  TqsProcVariable(std::string name, std::string typeText, TqsVarType baseType, bool isFunction,
+                  TqsScript& declaringScript);
+  ~TqsProcVariable() override;
+
+  // Runs the body with the arguments already in the parameters: a function's Result starts
+  // Unassigned and is the value; a procedure gives Null.
+  Variant GetValue() override;
+  // Adds a parameter to the routine and to its local script, where the body finds it.
+  TqsParamItem* AddParam(std::unique_ptr<TqsParamItem> param);
+
+  bool IsFunction;
+  std::unique_ptr<TqsScript> LocalScript;
+  bool InProgress = false;
+};

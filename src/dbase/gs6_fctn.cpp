@@ -65,8 +65,11 @@ bool OptNum(TgsExpFunction& call, size_t i, double& value) {
 // Nearest integer, halves to even.
 double Rounded(double x) { return std::nearbyint(x); }
 
+// x kept between lo and hi; a value that is no number gives lo.
+double Bounded(double x, double lo, double hi) { return x >= lo ? std::min(x, hi) : lo; }
+
 bool BlankDay(double day) { return day == 0 || day == gsMissingDate; }
-int DayOf(double day) { return BlankDay(day) || day < 0 || day > 1e8 ? 0 : int(day); }
+int DayOf(double day) { return day > 0 && day < 1e8 ? int(day) : 0; }
 
 void SetNumber(Variant& value, TgsExpType& type, double x) {
   value = x;
@@ -144,8 +147,8 @@ void Str(TgsExpFunction& call, Variant& value, TgsExpType& type) {
   int width = 10;
   int decimals = 0;
   if (OptNum(call, 1, widthArg)) {
-    width = int(std::clamp(Rounded(widthArg), -1.0, 1000.0));
-    if (OptNum(call, 2, decimalsArg)) decimals = int(std::clamp(Rounded(decimalsArg), 0.0, 100.0));
+    width = int(Bounded(Rounded(widthArg), -1.0, 1000.0));
+    if (OptNum(call, 2, decimalsArg)) decimals = int(Bounded(Rounded(decimalsArg), 0.0, 100.0));
   } else if (TgsExpUserLink* link = call.Link()) {
     width = link->DefaultWidth < 0 ? call.ArgLength(0) : link->DefaultWidth;
   }
@@ -174,7 +177,7 @@ void Pad(TgsExpFunction& call, Variant& value, TgsExpType& type, int where) {
   if (t == etEmpty) throw ETirvaneExpression(gsmArgumentNeeded, {"Value", 1, "Pad"});
   std::string text = VarToStr(v);
   double length = Rounded(Num(call, 1));
-  if (double(text.size()) >= length) return SetText(value, type, text);
+  if (!(length > double(text.size()))) return SetText(value, type, text);
   size_t missing = size_t(std::min(length, 1e6)) - text.size();
   size_t left = where < 0 ? missing : where == 0 ? missing / 2 : 0;
   SetText(value, type, std::string(left, pad) + text + std::string(missing - left, pad));
@@ -382,7 +385,7 @@ const TFunctionEntry kFunctions[] = {
      [](TgsExpFunction& c, Variant& v, TgsExpType& t) {
        std::string s = Txt(c, 0);
        double n = Num(c, 1);
-       size_t count = n <= 0.01 ? 0 : size_t(std::min(std::trunc(n), 1e6));
+       size_t count = n > 0.01 ? size_t(std::min(std::trunc(n), 1e6)) : 0;
        if (s.size() < count) s.append(count - s.size(), ' ');
        SetText(v, t, s.substr(0, count));
      }},
@@ -432,7 +435,7 @@ const TFunctionEntry kFunctions[] = {
        for (size_t i = 0; i < s.size() && i < upper.size() && i < lower.size(); ++i) {
          unsigned char before = i == 0 ? ' ' : static_cast<unsigned char>(result.back());
          bool starts = before == ' ' || before == 127 ||
-                       (before < 128 && std::ispunct(before) && before != '\'');
+                       (before < 128 && std::ispunct(before) && before != '\'' && before != '`');
          result += starts ? upper[i] : lower[i];
        }
        SetText(v, t, result);
@@ -441,7 +444,7 @@ const TFunctionEntry kFunctions[] = {
      [](TgsExpFunction& c, Variant& v, TgsExpType& t) {
        std::string s = Txt(c, 0);
        double n = std::trunc(Num(c, 1));
-       SetText(v, t, n <= 0 || n >= double(s.size()) ? s : s.substr(s.size() - size_t(n)));
+       SetText(v, t, n > 0 && n < double(s.size()) ? s.substr(s.size() - size_t(n)) : s);
      }},
     {"RTRIM",
      [](TgsExpFunction& c, Variant& v, TgsExpType& t) { SetText(v, t, TrimEnd(Txt(c, 0))); }},
@@ -455,7 +458,7 @@ const TFunctionEntry kFunctions[] = {
        // text shows it, so 2.35 rounds up although its binary form lies just below.
        double x = Num(c, 0);
        double n = 0;
-       if (OptNum(c, 1, n)) n = std::clamp(Rounded(n), -300.0, 300.0);
+       if (OptNum(c, 1, n)) n = Bounded(Rounded(n), -300.0, 300.0);
        double scale = std::pow(10.0, n);
        char buffer[64];
        std::snprintf(buffer, sizeof buffer, "%.15g", x * scale);
@@ -527,11 +530,11 @@ const TFunctionEntry kFunctions[] = {
      [](TgsExpFunction& c, Variant& v, TgsExpType& t) {
        std::string s = Txt(c, 0);
        double start = std::trunc(Num(c, 1));
-       if (start <= 0 || start > double(s.size())) return SetText(v, t, "");
+       if (!(start > 0 && start <= double(s.size()))) return SetText(v, t, "");
        double count = double(s.size());
        OptNum(c, 2, count);
        count = std::trunc(count);
-       if (count <= 0) return SetText(v, t, "");
+       if (!(count > 0)) return SetText(v, t, "");
        SetText(v, t, s.substr(size_t(start) - 1, size_t(std::min(count, double(s.size())))));
      }},
     {"TAN", [](TgsExpFunction& c, Variant& v, TgsExpType& t) { Math(c, v, t, std::tan); }},

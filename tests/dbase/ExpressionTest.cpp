@@ -13,6 +13,22 @@
 
 namespace {
 
+// The value as type letter and text (numbers in the Brazilian format): "N:14", "L:1".
+std::string Shown(const TgsExpHandler& handler, const Variant& value) {
+  switch (handler.ResultType()) {
+    case etNumber:
+      return "N:" + VarToStr(value);
+    case etDate:
+      return "D:" + VarToStr(value);
+    case etBoolean:
+      return std::string("L:") + (value.AsBoolean() ? "1" : "0");
+    case etText:
+      return "C:" + VarToStr(value);
+    default:
+      return "?:" + ExpTypeName(handler.ResultType());
+  }
+}
+
 // A text field whose content the test sets, as a table's field answers.
 class TTextField : public TgsUserDefFieldVar {
 public:
@@ -69,7 +85,6 @@ protected:
     Link.AddFunction(std::make_unique<TNeedsNumber>());
   }
 
-  // The value as type letter and text: "N:14", "L:1", "C:ABCD  ".
   std::string Eval(const std::string& text, bool caseInsensitive = false, bool wildcards = true) {
     TgsExpHandler handler(&Link, "");
     handler.CaseInsensitive = caseInsensitive;
@@ -77,18 +92,7 @@ protected:
     handler.SetExpression(text);
     Variant value;
     handler.Evaluate(value);
-    switch (handler.ResultType()) {
-      case etNumber:
-        return "N:" + VarToStr(value);
-      case etDate:
-        return "D:" + VarToStr(value);
-      case etBoolean:
-        return std::string("L:") + (value.AsBoolean() ? "1" : "0");
-      case etText:
-        return "C:" + VarToStr(value);
-      default:
-        return "?:" + ExpTypeName(handler.ResultType());
-    }
+    return Shown(handler, value);
   }
 
   TgsExpUserLink Link;
@@ -287,7 +291,7 @@ TEST_F(ExpressionTest, Registries) {
 
 namespace {
 
-// Values as "type letter:text" (Brazilian number format), or the error's message.
+// The value as Shown gives it, or "E:" and the error's message.
 std::string Outcome(const std::string& text, int defaultWidth = 10) {
   TgsExpUserLink link;
   link.DefaultWidth = defaultWidth;
@@ -295,18 +299,7 @@ std::string Outcome(const std::string& text, int defaultWidth = 10) {
     TgsExpHandler handler(&link, text);
     Variant value;
     handler.Evaluate(value);
-    switch (handler.ResultType()) {
-      case etNumber:
-        return "N:" + VarToStr(value);
-      case etDate:
-        return "D:" + VarToStr(value);
-      case etBoolean:
-        return std::string("L:") + (value.AsBoolean() ? "1" : "0");
-      case etText:
-        return "C:" + VarToStr(value);
-      default:
-        return "?:" + ExpTypeName(handler.ResultType());
-    }
+    return Shown(handler, value);
   } catch (const Exception& e) {
     return "E:" + e.Message();
   }
@@ -400,6 +393,8 @@ TEST(ExpressionFunctions, Cases) {
       {"INT(-2.7) + ABS(-2)", "N:0"},
       {"Round(PI(), 4)", "N:3,1416"},
       {"ROUND(1.005, 2)", "N:1,01"},
+      {"SUBSTR('ABC', 10^400 * 0) + LEFT('AB', 10^400 * 0) + RIGHT('AB', 10^400 * 0)", "C:AB"},
+      {"PADL('AB', 10^400 * 0) + STR(1, 10^400 * 0) + DTOS(10^400 * 0)", "C:AB        "},
   };
   for (const Case& c : cases) EXPECT_EQ(Outcome(c.Text), c.Expected) << c.Text;
 

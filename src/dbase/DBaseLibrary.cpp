@@ -5,6 +5,8 @@
 
 #include "dbase/GSO_DiskFile.h"
 #include "dbase/gs6_date.h"
+#include "dbase/gs6_fctn.h"
+#include "dbase/gs6_sql.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -24,9 +26,12 @@ TgsDBFDate& DBFDate() {
 void RegisterDBaseLibrary() {
   if (!SharedDBFDate()) SharedDBFDate() = std::make_unique<TgsDBFDate>();
   StartFileColl();
+  StartExpressions();
+  if (GlobalFunctions().Count() == 0) RegisterExpressionFunctions();
 }
 
 void UnregisterDBaseLibrary() {
+  EndExpressions();
   EndFileColl();
   SharedDBFDate().reset();
 }

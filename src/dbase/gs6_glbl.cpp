@@ -91,3 +91,6 @@ ETirvaneError::ETirvaneError(int number, std::initializer_list<TVarRec> args)
 
 ETirvaneEncryption::ETirvaneEncryption(int number, std::initializer_list<TVarRec> args)
     : Exception(GlblFormat(number, args)) {}
+
+ETirvaneExpression::ETirvaneExpression(int number, std::initializer_list<TVarRec> args)
+    : Exception(GlblFormat(number, args)) {}

@@ -30,6 +30,13 @@ enum : int {
   gsmCannotLockIndexes = 65015,
   gsmPasswordForUnencrypted = 65016,
   gsmNoPasswordForEncrypted = 65017,
+  gsmFieldVarUnknown = 65024,
+  gsmCannotEvaluate = 65025,
+  gsmMissingParenthesis = 65026,
+  gsmMissingPeriod = 65027,
+  gsmMissingLiteralEnd = 65028,
+  gsmExpectingLogical = 65029,
+  gsmSyntaxError = 65030,
   gsmVariantTypesMismatch = 65032,
   gsmErrorClose = 65040,
   gsmErrorRename = 65041,
@@ -39,6 +46,14 @@ enum : int {
   gsmErrorTruncate = 65045,
   gsmErrorUnlock = 65046,
   gsmErrorWriting = 65047,
+  gsmNoFunction = 65048,
+  gsmArgumentNeeded = 65049,
+  gsmArgumentMust = 65050,
+  gsmTargetMissing = 65051,
+  gsmSidesMismatch = 65052,
+  gsmValueRequired = 65053,
+  gsmValueRequiredFor = 65054,
+  gsmSameTypeArguments = 65055,
   gsmErrorFileSize = 65067,
   gsmErrorFlush = 65068,
   gsmCannotLock = 65069,
@@ -62,4 +77,11 @@ class ETirvaneEncryption : public Exception {
 public:
   using Exception::Exception;
   ETirvaneEncryption(int number, std::initializer_list<TVarRec> args);
+};
+
+// Errors of the expression language: parsing, operand types and function arguments.
+class ETirvaneExpression : public Exception {
+public:
+  using Exception::Exception;
+  ETirvaneExpression(int number, std::initializer_list<TVarRec> args);
 };

@@ -128,7 +128,11 @@ fs::path PreparaPastas(const fs::path& raiz, int quantidade) {
   pacote += CamposDoPacote;
   pacote += "</FIELDS><PARAMS/></METADATA><ROWDATA>\n";
   for (int i = 1; i <= quantidade; ++i) pacote += Registro(i);
-  Escreve(raiz / "inbox" / "a4_bench.xml", pacote + "</ROWDATA></DATAPACKET>\n");
+  const fs::path arquivo = raiz / "inbox" / "a4_bench.xml";
+  Escreve(arquivo, pacote + "</ROWDATA></DATAPACKET>\n");
+  // A packet its writer finished a minute ago: the pass takes it at once instead of waiting
+  // for it to settle, which would count the wait as slip time.
+  fs::last_write_time(arquivo, fs::last_write_time(arquivo) - std::chrono::minutes(1));
   return raiz / "app" / "quelvimo";
 }
 

@@ -67,16 +67,14 @@ size_t FindAttribute(std::string_view attrText, std::string_view name) {
   return haystack.find(" " + AnsiUpperCase(name) + "=\"");
 }
 
+// The writer puts the marker last, so only a marker at the end is one: an attribute of that
+// name elsewhere stays, and a save and load gives back the attributes exactly.
 void RemoveUnloadMarker(std::string& attrText, bool& found) {
-  const std::string lowered = " " + AnsiLowerCase(attrText);
-  const size_t at = lowered.find(UnloadMarker);
-  found = at != std::string::npos;
-  if (!found) return;
-  // at indexes " " + attrText: the marker's own blank is at at - 1 of attrText, or absent.
-  if (at == 0)
-    attrText.erase(0, UnloadMarker.size() - 1);
-  else
-    attrText.erase(at - 1, UnloadMarker.size());
+  const std::string lowered = AnsiLowerCase(" " + attrText);
+  found = lowered.size() >= UnloadMarker.size() &&
+          lowered.compare(lowered.size() - UnloadMarker.size(), UnloadMarker.size(),
+                          UnloadMarker) == 0;
+  if (found) attrText.resize(attrText.size() - std::min(attrText.size(), UnloadMarker.size()));
 }
 
 bool EndsWith(std::string_view s, char c) { return !s.empty() && s.back() == c; }
@@ -367,7 +365,7 @@ void TvdxXMLDocument::LoadFromStream(TStream& stream) {
   FRoot.FStreamOffset = 0;
   TvdxXMLReader reader(stream);
   LegacyHeader = reader.ReadProlog();
-  reader.ReadItemTree(FRoot, true);
+  ReadRoot(reader, true);
 }
 
 void TvdxXMLDocument::LoadFromStreamDeferred(std::unique_ptr<TStream> stream) {
@@ -377,7 +375,12 @@ void TvdxXMLDocument::LoadFromStreamDeferred(std::unique_ptr<TStream> stream) {
   FSourceStream = std::move(stream);
   TvdxXMLReader reader(*FSourceStream);
   LegacyHeader = reader.ReadProlog();
-  reader.ReadItemTree(FRoot, false);
+  ReadRoot(reader, false);
+}
+
+void TvdxXMLDocument::ReadRoot(TvdxXMLReader& reader, bool loadAll) {
+  // A document without its element (nothing, or an end tag, after the prolog) is no document.
+  if (!reader.ReadItemTree(FRoot, loadAll)) throw TvdxInvalidXMLException();
 }
 
 void TvdxXMLDocument::SaveToStream(TStream& stream) {

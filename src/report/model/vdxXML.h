@@ -159,6 +159,7 @@ public:
   // Drops the root's children and the temporary file.
   void ClearDocument();
   // Reads the whole document from stream's position; the stream then stands after the text.
+  // Malformed input, or no element after the prolog, raises TvdxInvalidXMLException.
   void LoadFromStream(TStream& stream);
   // Reads the document but keeps elements carrying the unload marker only as positions in
   // stream, which the document owns from now on (SwapInItem reads them).
@@ -176,6 +177,7 @@ public:
 
 private:
   void DropTempFile();
+  void ReadRoot(TvdxXMLReader& reader, bool loadAll);
 
   TvdxXMLItem FRoot;
   std::string FTempFileName;

@@ -140,7 +140,9 @@ std::vector<uint8_t> InflateBuffer(const void* data, int64_t size, int64_t estim
   z.avail_out = uInt(out.size());
   zlib_detail::CheckInflate(inflateInit(&z));
   try {
-    while (zlib_detail::CheckInflate(inflate(&z, Z_NO_FLUSH)) != Z_STREAM_END) {
+    for (int result; (result = zlib_detail::CheckInflate(inflate(&z, Z_NO_FLUSH))) != Z_STREAM_END;) {
+      // A stream that asks for a preset dictionary cannot go on: growing would never end.
+      if (result == Z_NEED_DICT) throw EZDecompressionError(zlib_detail::ResultText(result));
       out.resize(out.size() + size_t(std::max<int64_t>(step, 256)));
       z.next_out = out.data() + z.total_out;
       z.avail_out = uInt(out.size() - z.total_out);
@@ -182,12 +184,13 @@ void ReadGzipResource(TStream& source, TStream& dest, std::string& fileName) {
     zlib_detail::CheckInflate(inflateGetHeader(&z, &header));
     uint8_t buffer[16384];
     int result = Z_OK;
-    while (result != Z_STREAM_END) {
+    while (result == Z_OK) {
       z.next_out = buffer;
       z.avail_out = sizeof(buffer);
       result = zlib_detail::CheckInflate(inflate(&z, Z_NO_FLUSH));
       dest.WriteBuffer(buffer, int64_t(sizeof(buffer) - z.avail_out));
     }
+    if (result != Z_STREAM_END) throw EZDecompressionError(zlib_detail::ResultText(result));
   } catch (...) {
     inflateEnd(&z);
     throw;

@@ -118,6 +118,7 @@ TEST(InflateBuffer, ErrorsAndExactLength) {
       {"truncated", good.substr(0, good.size() / 2), "buffer error"},
       {"corrupt", corrupt, "data error"},
       {"not zlib", std::string(20, 'z'), "data error"},
+      {"wants a dictionary", std::string("\x78\x3F", 2) + good.substr(2), "need dictionary"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MessageOf<EZDecompressionError>([&] { Inflated(c.Data); }), c.Error) << c.Name;

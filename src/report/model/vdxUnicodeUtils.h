@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtti/Component.h"
 
 class TReader;
@@ -78,11 +79,6 @@ private:
 
   std::vector<TWString> FLines;
 };
-
-// Font character sets the conversions know by name.
-inline constexpr int DEFAULT_CHARSET = 1;
-inline constexpr int MAC_CHARSET = 77;
-inline constexpr int OEM_CHARSET = 255;
 
 // The code page of text in charset: DEFAULT_CHARSET the ANSI one, MAC_CHARSET CP_MACCP,
 // OEM_CHARSET CP_OEMCP, any other its ANSI code page; raises EOSError for a charset the platform

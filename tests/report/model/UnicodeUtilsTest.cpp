@@ -1,3 +1,5 @@
+// Wide-string lists (edits, text, streams, the "UTF8" property) and charset conversions checked
+// against python3's codecs.
 #include <gtest/gtest.h>
 
 #include <sstream>

@@ -1,3 +1,5 @@
+// The XML document: reader and attribute cases, escaping, saved files checked with xmllint,
+// swapping and deferred loads.
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Files.h"

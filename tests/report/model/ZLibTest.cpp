@@ -1,3 +1,5 @@
+// The compression stream, whole-buffer inflate, stream deflate (checked with zlib-flate) and
+// the gzip resource reader.
 #include <gtest/gtest.h>
 #include <zlib.h>
 

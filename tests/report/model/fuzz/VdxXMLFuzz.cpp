@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the report generator's XML document, plainly and deferred, and to the
-// zlib and gzip readers. A document that loads must save and load back to the same tree, and a
+// Feeds arbitrary bytes to the report generator's XML document, plainly and deferred, to the
+// zlib and gzip readers and to the string table. A document that loads must save and load back to the same tree, and a
 // deferred load with every item swapped in (some through the swap file) must give the tree the
 // plain load gave. The system's exceptions for bad input are accepted answers; a crash, a
 // sanitizer report, another exception or a tree that changes is a finding.
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/rtl/Streams.h"
+#include "report/model/vdxRes.h"
 #include "report/model/vdxXML.h"
 #include "report/model/vdxZLib.h"
 
@@ -29,8 +30,16 @@ struct TScratch {
   ~TScratch() { std::filesystem::remove_all(Dir); }
 };
 
+// Blanks around the attribute text are left out: the writer adds none before a text that starts
+// with one, the reader drops the one after the name and one before ">", and no attribute
+// depends on them.
 std::string Dump(const TvdxXMLItem& item) {
-  std::string text = item.TagName + "[" + item.AttrText + "]" + (item.CanUnload ? "u" : "") + "{";
+  const size_t start = item.AttrText.find_first_not_of(' ');
+  const std::string attrs =
+      start == std::string::npos
+          ? ""
+          : item.AttrText.substr(start, item.AttrText.find_last_not_of(' ') - start + 1);
+  std::string text = item.TagName + "[" + attrs + "]" + (item.CanUnload ? "u" : "") + "{";
   for (int i = 0; i < item.Count(); ++i) text += Dump(item.Items(i));
   return text + "}";
 }
@@ -84,6 +93,7 @@ void FuzzXML(const std::string& input, const std::string& tempFolder) {
   deferred.LoadFromStreamDeferred(std::make_unique<TStringStream>(input));
   const std::string resaved = Saved(deferred);
   int counter = 0;
+  deferred.SwapInItem(deferred.RootItem());
   SwapAll(deferred, deferred.RootItem(), counter);
   if (Dump(deferred.RootItem()) != plain) std::abort();
   TvdxXMLDocument back;
@@ -106,6 +116,20 @@ void FuzzZLib(const std::string& input) {
   }
 }
 
+// A string table taken whole or not at all: after a refused one, a known text is unchanged.
+void FuzzStringTable(const std::string& input) {
+  static TvdxResources table;
+  table.AddWide("probe", u"unchanged");
+  try {
+    table.AddXML(input);
+    table.Get("1");
+  } catch (const TvdxInvalidXMLException&) {
+    if (table.Get("probe") != "unchanged") std::abort();
+  } catch (const EConvertError&) {
+    if (table.Get("probe") != "unchanged") std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -113,5 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   FuzzXML(input, scratch.Dir);
   FuzzZLib(input);
+  FuzzStringTable(input);
   return 0;
 }

@@ -31,8 +31,7 @@ std::string Escape(std::string_view text, bool ansi) {
     if (c == '&' && text.substr(i, 6) == "&quot;") {
       out += "&#34;";
       i += 5;
-    } else if (c == '\n' || c == '\r' || c == '"' || c == '&' || c == '<' || c == '>' ||
-               c < 32 || (ansi && c > 127)) {
+    } else if (c < 32 || c == '"' || c == '&' || c == '<' || c == '>' || (ansi && c > 127)) {
       out += "&#";
       out += std::to_string(c);
       out += ';';

@@ -13,23 +13,10 @@
 #include "script/qs_procs.h"
 #include "script/qs_script.h"
 #include "script/qs_statements.h"
+#include "ScriptBuilders.h"
 #include "support/RaisedMessage.h"
 
 namespace {
-
-// A statement whose work the test gives; it notifies the host as every statement does.
-class CodeStmt : public TqsStatement {
-public:
-  CodeStmt(TqsScript& script, std::string position, std::function<void()> code)
-      : TqsStatement(script, std::move(position)), FCode(std::move(code)) {}
-  void Execute() override {
-    NotifyRunLine();
-    if (!Script.StopRequested) FCode();
-  }
-
-private:
-  std::function<void()> FCode;
-};
 
 void AddCode(TqsScript& script, std::string position, std::function<void()> code) {
   script.MainStatement().Add(

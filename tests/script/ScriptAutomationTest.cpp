@@ -54,7 +54,7 @@ public:
 class ScriptAutomation : public ::testing::Test {
 protected:
   void SetUp() override {
-    Script.AddType("Variant", fvtVariant);
+    AddBaseTypes(Script);
     Script.AddVariable("Server", "Variant", Variant(&Server));
   }
   // Server.<name>(args...), the member added to the script as the front end adds it.

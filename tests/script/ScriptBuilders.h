@@ -18,6 +18,18 @@
 #include "script/qs_script.h"
 #include "script/qs_statements.h"
 
+// The base types, registered as the built-in module registers them.
+inline void AddBaseTypes(TqsScript& script) {
+  TqsOwnerTag tag = script.OwnerTag;
+  script.OwnerTag = qsModuleTag;
+  for (auto [name, type] : {std::pair{"Integer", fvtInt}, std::pair{"String", fvtString},
+                            std::pair{"Boolean", fvtBool}, std::pair{"Variant", fvtVariant},
+                            std::pair{"Extended", fvtFloat},
+                            std::pair{"Constructor", fvtConstructor}})
+    script.AddType(name, type);
+  script.OwnerTag = tag;
+}
+
 // A designator of the given elements; Finish decides its fast path.
 class DesignatorOf {
 public:

@@ -70,16 +70,8 @@ class ScriptClasses : public ::testing::Test {
 protected:
   void SetUp() override {
     RegisterClass(TForm::StaticClass());
-    Script.OwnerTag = qsModuleTag;
-    for (auto [name, type] : std::vector<std::pair<const char*, TqsVarType>>{
-             {"Integer", fvtInt},
-             {"String", fvtString},
-             {"Boolean", fvtBool},
-             {"Variant", fvtVariant},
-             {"Constructor", fvtConstructor},
-             {"TColor", fvtInt}})
-      Script.AddType(name, type);
-    Script.OwnerTag = qsNoTag;
+    AddBaseTypes(Script);
+    Script.AddType("TColor", fvtInt);
   }
   void TearDown() override { UnRegisterClass(TForm::StaticClass()); }
 

@@ -19,9 +19,7 @@ namespace {
 class ScriptDesignators : public ::testing::Test {
 protected:
   void SetUp() override {
-    Script.AddType("Integer", fvtInt);
-    Script.AddType("String", fvtString);
-    Script.AddType("Variant", fvtVariant);
+    AddBaseTypes(Script);
     StringHelper = static_cast<TqsStringHelper*>(Script.Add(std::make_unique<TqsStringHelper>()));
   }
 

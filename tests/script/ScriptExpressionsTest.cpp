@@ -37,10 +37,7 @@ public:
 class ScriptExpressions : public ::testing::Test {
 protected:
   void SetUp() override {
-    for (auto [name, type] : std::vector<std::pair<const char*, TqsVarType>>{
-             {"Integer", fvtInt}, {"String", fvtString}, {"Boolean", fvtBool},
-             {"Variant", fvtVariant}, {"Extended", fvtFloat}})
-      Script.AddType(name, type);
+    AddBaseTypes(Script);
     Script.AddClass(TShape::StaticClass(), "");
     Script.AddClass(TCircle::StaticClass(), "TShape");
   }

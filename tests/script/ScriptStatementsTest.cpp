@@ -22,10 +22,7 @@ namespace {
 class ScriptStatements : public ::testing::Test {
 protected:
   void SetUp() override {
-    for (auto [name, type] : std::vector<std::pair<const char*, TqsVarType>>{
-             {"Integer", fvtInt}, {"String", fvtString}, {"Boolean", fvtBool},
-             {"Variant", fvtVariant}})
-      Script.AddType(name, type);
+    AddBaseTypes(Script);
     I = &Var("i", "Integer", 0);
     Script.OnRunLine = [this](TqsScript&, const std::string&, const std::string& position) {
       Lines.push_back(position);

@@ -179,10 +179,8 @@ TqsCustomEvent::TqsCustomEvent(TObject& instance, const TPropInfo& event, TqsPro
     : FInstance(&instance),
       FEvent(event),
       FProc(&proc),
-      FHandler(std::make_shared<TEventHandler>(proc.EntryName, this,
-                                               [this](std::span<Variant> args) {
-                                                 CallHandler(args);
-                                               })) {}
+      FHandler(std::make_shared<TEventHandler>(
+          proc.EntryName, this, [this](std::span<Variant> args) { CallHandler(args); })) {}
 
 TqsCustomEvent::~TqsCustomEvent() {
   TObject* instance = FInstance.Get();
@@ -199,7 +197,8 @@ void TqsCustomEvent::CallHandler(std::span<Variant> args) {
       proc->Param(int(k))->SetValue(k < args.size() ? args[k] : Null());
     proc->GetValue();
   }
-  for (size_t k = 0; k < std::min(count, args.size()); ++k) args[k] = proc->Param(int(k))->GetValue();
+  for (size_t k = 0; k < std::min(count, args.size()); ++k)
+    args[k] = proc->Param(int(k))->GetValue();
 }
 
 // ---- Accessors ----

@@ -25,9 +25,8 @@ class TqsProcVariable;
 // instance and arguments, so a handler may run script code that uses the same member again.
 // Params holds one element per declared parameter (and the assigned value last for ".SET");
 // elements of var parameters are written back to the caller.
-using TqsCallMethodArrayEvent = std::function<Variant(TObject* instance, TClass classType,
-                                                      const std::string& methodName,
-                                                      Variant& params)>;
+using TqsCallMethodArrayEvent = std::function<Variant(
+    TObject* instance, TClass classType, const std::string& methodName, Variant& params)>;
 // The handler reads its arguments with caller.GetParam and sets var parameters with SetParam.
 using TqsCallMethodHelperEvent = std::function<Variant(
     TObject* instance, TClass classType, const std::string& methodName, TqsMethodHelper& caller)>;
@@ -172,12 +171,12 @@ public:
                                  TqsGetPropertyEvent getter, TqsSetPropertyEvent setter = {});
   // paramTypes is a comma text of type names; the parameters are named p0, p1, ...
   TqsMethodHelper* AddIndexProperty(const std::string& name, const std::string& paramTypes,
-                                    const std::string& typeName,
-                                    TqsCallMethodHelperEvent handler, bool readOnly);
+                                    const std::string& typeName, TqsCallMethodHelperEvent handler,
+                                    bool readOnly);
   // AddIndexProperty, then the member is the class's default member.
   TqsMethodHelper* AddDefaultProperty(const std::string& name, const std::string& paramTypes,
-                                      const std::string& typeName,
-                                      TqsCallMethodHelperEvent handler, bool readOnly);
+                                      const std::string& typeName, TqsCallMethodHelperEvent handler,
+                                      bool readOnly);
   TqsComponentHelper* AddComponentMember(TComponent& component);
 
   // The first member of that name (any case) in registration order, else the ancestor

@@ -82,8 +82,7 @@ void TqsDesignator::Finish() {
   Variable = nullptr;
   if (Count() == 1 && dynamic_cast<TqsVariable*>(first)) {
     Kind = TqsDesignatorKind::Variable;
-  } else if (Count() == 2 && dynamic_cast<TqsStringVariable*>(first) &&
-             Element(1)->Count() == 1) {
+  } else if (Count() == 2 && dynamic_cast<TqsStringVariable*>(first) && Element(1)->Count() == 1) {
     Kind = TqsDesignatorKind::StringChar;
   } else if (Count() == 2 && dynamic_cast<TqsVariable*>(first) && first->BaseType == fvtArray &&
              first->LinkedEntry) {

@@ -21,14 +21,14 @@ struct OperatorText {
 };
 
 constexpr OperatorText kOperators[] = {
-    {"", qopNone},           {">", qopGreat},         {"<", qopLess},
-    {"<=", qopLessEq},       {">=", qopGreatEq},      {"<>", qopNonEq},
-    {"=", qopEq},            {"+", qopPlus},          {"STRCAT", qopPlus},
-    {"-", qopMinus},         {"OR", qopOr},           {"XOR", qopXor},
-    {"*", qopMul},           {"/", qopDivFloat},      {"DIV", qopDivInt},
-    {"MOD", qopMod},         {"AND", qopAnd},         {"SHL", qopShl},
-    {"SHR", qopShr},         {"(", qopLeftBracket},   {")", qopRightBracket},
-    {"NOT", qopNot},         {"UNMINUS", qopUnMinus}, {"IN", qopIn},
+    {"", qopNone},     {">", qopGreat},         {"<", qopLess},
+    {"<=", qopLessEq}, {">=", qopGreatEq},      {"<>", qopNonEq},
+    {"=", qopEq},      {"+", qopPlus},          {"STRCAT", qopPlus},
+    {"-", qopMinus},   {"OR", qopOr},           {"XOR", qopXor},
+    {"*", qopMul},     {"/", qopDivFloat},      {"DIV", qopDivInt},
+    {"MOD", qopMod},   {"AND", qopAnd},         {"SHL", qopShl},
+    {"SHR", qopShr},   {"(", qopLeftBracket},   {")", qopRightBracket},
+    {"NOT", qopNot},   {"UNMINUS", qopUnMinus}, {"IN", qopIn},
     {"IS", qopIs},
 };
 
@@ -81,8 +81,8 @@ TqsOperandNode::TqsOperandNode(const Variant& value)
 TqsDesignatorNode::TqsDesignatorNode(std::unique_ptr<TqsDesignator> designator)
     : TqsOperandNode(designator->BaseType), Designator(std::move(designator)) {
   TypeText = Designator->TypeText;
-  ItemToRead = Designator->Kind == TqsDesignatorKind::Variable ? Designator->Variable
-                                                                : Designator.get();
+  ItemToRead =
+      Designator->Kind == TqsDesignatorKind::Variable ? Designator->Variable : Designator.get();
 }
 
 TqsSetNode::TqsSetNode(std::unique_ptr<TqsSetExpression> set)
@@ -352,7 +352,8 @@ Variant TqsExpression::GetValue() { return FRoot->GetValue(); }
 
 void TqsExpression::SetValue(const Variant& value) {
   if (ReadOnly) return;
-  if (auto* named = dynamic_cast<TqsDesignatorNode*>(FRoot.get())) named->ItemToRead->SetValue(value);
+  if (auto* named = dynamic_cast<TqsDesignatorNode*>(FRoot.get()))
+    named->ItemToRead->SetValue(value);
 }
 
 TqsCustomVariable* TqsExpression::SoleOperand() const {

@@ -34,8 +34,8 @@ constexpr StatusText kStatusTexts[] = {
   std::string text;
   for (const StatusText& known : kStatusTexts)
     if (known.Status == uint32_t(status)) text = known.Text;
-  std::string message = "OLE error " + IntToHex(int64_t(uint32_t(status)), 8) + ": " + member +
-                        ": " + text;
+  std::string message =
+      "OLE error " + IntToHex(int64_t(uint32_t(status)), 8) + ": " + member + ": " + text;
   if (!info.Source.empty()) message += "\r\nSource        ::  " + info.Source;
   if (!info.Description.empty()) message += "\r\nDescription ::  " + info.Description;
   if (!info.HelpFile.empty()) message += "\r\nHelp File     ::  " + info.HelpFile;

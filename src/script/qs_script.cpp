@@ -188,10 +188,8 @@ void TqsScript::AddComponent(TComponent& component) {
 
 void TqsScript::AddForm(TComponent& form) { AddComponent(form); }
 
-TqsMethodHelper* TqsScript::AddMethod(const std::string& syntax,
-                                      TqsCallMethodHelperEvent handler,
-                                      const std::string& category,
-                                      const std::string& description) {
+TqsMethodHelper* TqsScript::AddMethod(const std::string& syntax, TqsCallMethodHelperEvent handler,
+                                      const std::string& category, const std::string& description) {
   auto method = std::make_unique<TqsMethodHelper>(syntax, *this);
   method->OnCallHelper = std::move(handler);
   method->CategoryText = category;
@@ -200,8 +198,7 @@ TqsMethodHelper* TqsScript::AddMethod(const std::string& syntax,
 }
 
 int TqsScript::AddMethodVariantParams(const std::string& syntax, TqsCallMethodArrayEvent handler,
-                                      const std::string& category,
-                                      const std::string& description) {
+                                      const std::string& category, const std::string& description) {
   TqsMethodHelper* method = AddMethod(syntax, nullptr, category, description);
   method->OnCallArray = std::move(handler);
   auto found = std::find_if(FEntries.begin(), FEntries.end(),

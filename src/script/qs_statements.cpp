@@ -64,8 +64,8 @@ TqsCompoundAssignmentStmt::TqsCompoundAssignmentStmt(TqsScript& script, char op,
                                                      std::unique_ptr<TqsExpression> expression,
                                                      std::string sourcePosition,
                                                      std::string unitName)
-    : TqsAssignmentStmt(script, std::move(target), std::move(expression),
-                        std::move(sourcePosition), std::move(unitName)),
+    : TqsAssignmentStmt(script, std::move(target), std::move(expression), std::move(sourcePosition),
+                        std::move(unitName)),
       Operator(op) {}
 
 void TqsCompoundAssignmentStmt::Execute() {
@@ -218,9 +218,8 @@ void TqsForStmt::Execute() {
 
 TqsVbForStmt::TqsVbForStmt(TqsScript& script, TqsCustomVariable& variable,
                            std::unique_ptr<TqsExpression> first,
-                           std::unique_ptr<TqsExpression> last,
-                           std::unique_ptr<TqsExpression> step, std::string sourcePosition,
-                           std::string unitName)
+                           std::unique_ptr<TqsExpression> last, std::unique_ptr<TqsExpression> step,
+                           std::string sourcePosition, std::string unitName)
     : TqsStatement(script, std::move(sourcePosition), std::move(unitName)),
       Variable(variable),
       First(std::move(first)),

@@ -155,10 +155,9 @@ public:
 // until break, exit or termination.
 class TqsVbForStmt : public TqsStatement {
 public:
-  TqsVbForStmt(TqsScript& script, TqsCustomVariable& variable,
-               std::unique_ptr<TqsExpression> first, std::unique_ptr<TqsExpression> last,
-               std::unique_ptr<TqsExpression> step, std::string sourcePosition = {},
-               std::string unitName = {});
+  TqsVbForStmt(TqsScript& script, TqsCustomVariable& variable, std::unique_ptr<TqsExpression> first,
+               std::unique_ptr<TqsExpression> last, std::unique_ptr<TqsExpression> step,
+               std::string sourcePosition = {}, std::string unitName = {});
   ~TqsVbForStmt() override;
   void Execute() override;
 

@@ -33,7 +33,10 @@ public:
   }
   int32_t Invoke(int32_t dispId, uint16_t flags, const TqsDispatchParams& params, Variant* result,
                  TqsExcepInfo& info) override {
-    Call call{dispId, flags, {}, {params.NamedArguments.begin(), params.NamedArguments.end()},
+    Call call{dispId,
+              flags,
+              {},
+              {params.NamedArguments.begin(), params.NamedArguments.end()},
               result != nullptr};
     for (const Variant& argument : params.Arguments) call.Arguments.push_back(VarToStr(argument));
     Calls.push_back(call);

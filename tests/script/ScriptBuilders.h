@@ -22,10 +22,10 @@
 inline void AddBaseTypes(TqsScript& script) {
   TqsOwnerTag tag = script.OwnerTag;
   script.OwnerTag = qsModuleTag;
-  for (auto [name, type] : {std::pair{"Integer", fvtInt}, std::pair{"String", fvtString},
-                            std::pair{"Boolean", fvtBool}, std::pair{"Variant", fvtVariant},
-                            std::pair{"Extended", fvtFloat},
-                            std::pair{"Constructor", fvtConstructor}})
+  for (auto [name, type] :
+       {std::pair{"Integer", fvtInt}, std::pair{"String", fvtString}, std::pair{"Boolean", fvtBool},
+        std::pair{"Variant", fvtVariant}, std::pair{"Extended", fvtFloat},
+        std::pair{"Constructor", fvtConstructor}})
     script.AddType(name, type);
   script.OwnerTag = tag;
 }
@@ -51,8 +51,8 @@ private:
 };
 
 inline bool IsOperatorWord(const std::string& token) {
-  for (const char* word : {"AND", "OR", "XOR", "NOT", "DIV", "MOD", "SHL", "SHR", "IN", "IS",
-                           "UNMINUS", "STRCAT"})
+  for (const char* word :
+       {"AND", "OR", "XOR", "NOT", "DIV", "MOD", "SHL", "SHR", "IN", "IS", "UNMINUS", "STRCAT"})
     if (UpperCase(token) == word) return true;
   return false;
 }
@@ -118,12 +118,12 @@ inline std::string ShapeOf(const TqsExpressionNode* node) {
   if (dynamic_cast<const TqsSetNode*>(node)) return "[set]";
   if (auto* constant = dynamic_cast<const TqsOperandNode*>(node)) return VarToStr(constant->Value);
   auto* op = static_cast<const TqsOperatorNode*>(node);
-  static const char* const kTexts[] = {"",    ">",   "<",   "<=",  ">=",  "<>",  "=",   "+",
-                                       "-",   "or",  "xor", "*",   "/",   "div", "mod", "and",
-                                       "shl", "shr", "(",   ")",   "not", "-",   "in",  "is"};
+  static const char* const kTexts[] = {"",    ">",   "<",   "<=", ">=",  "<>",  "=",   "+",
+                                       "-",   "or",  "xor", "*",  "/",   "div", "mod", "and",
+                                       "shl", "shr", "(",   ")",  "not", "-",   "in",  "is"};
   if (!op->Right) return std::string("(") + kTexts[op->Code] + " " + ShapeOf(op->Left.get()) + ")";
-  return "(" + ShapeOf(op->Left.get()) + " " + kTexts[op->Code] + " " +
-         ShapeOf(op->Right.get()) + ")";
+  return "(" + ShapeOf(op->Left.get()) + " " + kTexts[op->Code] + " " + ShapeOf(op->Right.get()) +
+         ")";
 }
 
 // A statement whose work the test gives; it tells the host as every statement does.

@@ -50,9 +50,8 @@ public:
 class TCounter : public TPersistent {
 public:
   static TClass StaticClass() {
-    return DefineClass<TCounter, TPersistent>("TCounter", [](TClassBuilder<TCounter>& c) {
-      c.Prop("Value", &TCounter::Value);
-    });
+    return DefineClass<TCounter, TPersistent>(
+        "TCounter", [](TClassBuilder<TCounter>& c) { c.Prop("Value", &TCounter::Value); });
   }
   TClass ClassType() const override { return StaticClass(); }
   int Value = 0;
@@ -96,8 +95,8 @@ TEST_F(ScriptClasses, MembersAreRegisteredFromDeclarationsAndPublishedProperties
   EXPECT_EQ(owned.Count(), 1);
   EXPECT_EQ(owned.Param(0)->EntryName, "AOwner");
 
-  TqsMethodHelper& pixels = *form.AddIndexProperty("Pixels", "Integer, Integer", "TColor",
-                                                   nullptr, false);
+  TqsMethodHelper& pixels =
+      *form.AddIndexProperty("Pixels", "Integer, Integer", "TColor", nullptr, false);
   ASSERT_EQ(pixels.Count(), 2);
   EXPECT_EQ(pixels.Param(0)->EntryName, "p0");
   EXPECT_EQ(pixels.Param(1)->EntryName, "p1");
@@ -192,9 +191,7 @@ TEST_F(ScriptClasses, HostFunctionsGetTheirOwnArgumentsAndWriteVarParametersBack
   // x := Swap(x, 4) through a designator: x receives 40 from the var parameter.
   TqsCustomVariable& x = *Script.Add(std::make_unique<TqsVariable>("x", "Integer", fvtInt));
   x.SetValue(1);
-  auto call = DesignatorOf(Script)
-                  .Then(swap, ExprOf(Script, "x"), ExprOf(Script, "4"))
-                  .Done();
+  auto call = DesignatorOf(Script).Then(swap, ExprOf(Script, "x"), ExprOf(Script, "4")).Done();
   EXPECT_EQ(call->GetValue().AsInteger(), 7);
   EXPECT_EQ(x.GetValue().AsInteger(), 40);
   EXPECT_EQ(calls, std::vector<std::string>{"SWAP"});
@@ -248,8 +245,8 @@ TEST_F(ScriptClasses, PropertiesReadThroughTypeInformationOrTheirHandlers) {
 
   // Booleans: 5 reads as true, 0 as false.
   Variant answer = 5;
-  TqsPropertyHelper& ready = *form.AddProperty(
-      "Ready", "Boolean", [&](TObject*, TClass, const std::string& name) {
+  TqsPropertyHelper& ready =
+      *form.AddProperty("Ready", "Boolean", [&](TObject*, TClass, const std::string& name) {
         EXPECT_EQ(name, "READY");
         return answer;
       });
@@ -262,15 +259,15 @@ TEST_F(ScriptClasses, PropertiesReadThroughTypeInformationOrTheirHandlers) {
 
   // Strings[2] := 'x' reaches the handler as STRINGS.SET with (2, 'x').
   std::vector<std::string> calls;
-  form.AddIndexProperty("Strings", "Integer", "String",
-                        [&](TObject* instance, TClass, const std::string& name,
-                            TqsMethodHelper& caller) {
-                          EXPECT_EQ(instance, &form1);
-                          calls.push_back(name + " " + VarToStr(caller.GetParam(0)) + " " +
-                                          VarToStr(caller.GetParam(1)));
-                          return Variant("got");
-                        },
-                        false);
+  form.AddIndexProperty(
+      "Strings", "Integer", "String",
+      [&](TObject* instance, TClass, const std::string& name, TqsMethodHelper& caller) {
+        EXPECT_EQ(instance, &form1);
+        calls.push_back(name + " " + VarToStr(caller.GetParam(0)) + " " +
+                        VarToStr(caller.GetParam(1)));
+        return Variant("got");
+      },
+      false);
   auto strings = DesignatorOf(Script)
                      .Then(*Script.Find("Form1"))
                      .Then(*form.FindMember("Strings"), ExprOf(Script, "2"))
@@ -290,8 +287,8 @@ TEST_F(ScriptClasses, EventsBindScriptProceduresAndUnbindWhenTheAdapterGoes) {
   TqsEventHelper& onClick = *form.AddEvent("OnClick");
   TForm form1(nullptr);
   Script.AddObject("Form1", &form1);
-  auto& clicked = static_cast<TqsProcVariable&>(*Script.Add(
-      std::make_unique<TqsProcVariable>("Form1Click", "", fvtVariant, false, Script)));
+  auto& clicked = static_cast<TqsProcVariable&>(
+      *Script.Add(std::make_unique<TqsProcVariable>("Form1Click", "", fvtVariant, false, Script)));
   clicked.AddParam(std::make_unique<TqsParamItem>("Sender", "TObject", fvtClass, false, false));
   std::vector<TObject*> senders;
   clicked.LocalScript->MainStatement().Add(std::make_unique<CodeStmt>(
@@ -360,8 +357,8 @@ class TTestModule : public TqsRTTIModule {
 public:
   explicit TTestModule(TqsScript& script) : TqsRTTIModule(script) {
     ++Made;
-    script.AddClass(TCounter::StaticClass(), "")->AddProperty(
-        "Double", "Integer", [](TObject* instance, TClass, const std::string&) {
+    script.AddClass(TCounter::StaticClass(), "")
+        ->AddProperty("Double", "Integer", [](TObject* instance, TClass, const std::string&) {
           return Variant(static_cast<TCounter*>(instance)->Value * 2);
         });
     script.AddConst("Answer", "Integer", 42);

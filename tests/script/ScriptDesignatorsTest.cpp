@@ -28,8 +28,7 @@ protected:
 };
 
 TEST_F(ScriptDesignators, CharactersAreReplacedInPlaceWithinTheText) {
-  auto& s = static_cast<TqsStringVariable&>(
-      *Script.Add(std::make_unique<TqsStringVariable>("s")));
+  auto& s = static_cast<TqsStringVariable&>(*Script.Add(std::make_unique<TqsStringVariable>("s")));
   s.SetValue("hello");
   Script.AddVariable("v", "String", "hello");
   TqsCustomVariable& v = *Script.Find("v");
@@ -58,10 +57,8 @@ TEST_F(ScriptDesignators, ArrayElementsAreReadAndWrittenInTheStoredArray) {
   a.LinkedEntry = &accessor;
   const int grid[] = {0, 2, 0, 3};
   a.SetValue(VarArrayCreate(grid, varVariant));
-  auto element = DesignatorOf(Script)
-                     .Then(a)
-                     .Then(accessor, ExprOf(Script, "1"), ExprOf(Script, "2"))
-                     .Done();
+  auto element =
+      DesignatorOf(Script).Then(a).Then(accessor, ExprOf(Script, "1"), ExprOf(Script, "2")).Done();
   EXPECT_EQ(element->Kind, TqsDesignatorKind::ArrayElement);
   element->SetValue("x");
   const int at[] = {1, 2}, other[] = {2, 1};
@@ -85,8 +82,8 @@ TEST_F(ScriptDesignators, ArrayElementsAreReadAndWrittenInTheStoredArray) {
 TEST_F(ScriptDesignators, RecursiveCallsKeepEachLevelsLocals) {
   // function Fact(n: Integer): Integer; var keep: Integer;
   // begin keep := n; if n <= 1 then Result := 1 else Result := keep * Fact(n - 1) end;
-  auto& fact = static_cast<TqsProcVariable&>(*Script.Add(
-      std::make_unique<TqsProcVariable>("Fact", "Integer", fvtInt, true, Script)));
+  auto& fact = static_cast<TqsProcVariable&>(
+      *Script.Add(std::make_unique<TqsProcVariable>("Fact", "Integer", fvtInt, true, Script)));
   TqsScript& local = *fact.LocalScript;
   fact.AddParam(std::make_unique<TqsParamItem>("n", "Integer", fvtInt, false, false));
   auto& keep = *local.Add(std::make_unique<TqsVariable>("keep", "Integer", fvtInt));
@@ -109,11 +106,11 @@ TEST_F(ScriptDesignators, RecursiveCallsKeepEachLevelsLocals) {
 
 TEST_F(ScriptDesignators, MacroArgumentsArriveAsTheirSourceText) {
   Script.AddVariable("x", "Integer", 1);
-  TqsMethodHelper& quote = *Script.AddMethod(
-      "macrofunction Quote(Expr: Variant): String",
-      [](TObject*, TClass, const std::string&, TqsMethodHelper& caller) {
-        return caller.GetParam(0);
-      });
+  TqsMethodHelper& quote =
+      *Script.AddMethod("macrofunction Quote(Expr: Variant): String",
+                        [](TObject*, TClass, const std::string&, TqsMethodHelper& caller) {
+                          return caller.GetParam(0);
+                        });
   EXPECT_TRUE(quote.TakesSourceText);
   auto call = DesignatorOf(Script).Then(quote, ExprOf(Script, "x + 2")).Done();
   EXPECT_EQ(call->GetValue().AsString(), "x + 2");

@@ -109,18 +109,17 @@ TEST_F(ScriptExpressions, OperatorsClimbByPriorityAndBracketsStayWhole) {
     const char* shape;
     Variant value;
   };
-  for (const Case& c : std::vector<Case>{
-           {"2 + 3 * 4", "(2 + (3 * 4))", 14},
-           {"( 2 + 3 ) * 4", "((2 + 3) * 4)", 20},
-           {"8 - 4 - 2", "((8 - 4) - 2)", 2},
-           {"a - b * c - d", "((a - (b * c)) - d)", -9},
-           {"not t = t", "((not t) = t)", false},
-           {"unminus a * b", "((- a) * b)", -2},
-           {"a * ( b + c ) - d", "((a * (b + c)) - d)", 1},
-           {"( ( a ) )", "a", 1},
-           {"7 div 2", "(7 div 2)", 3},
-           {"7 mod 2 + 1 shl 3", "((7 mod 2) + (1 shl 3))", 9},
-           {"a < b = t", "((a < b) = t)", true}}) {
+  for (const Case& c : std::vector<Case>{{"2 + 3 * 4", "(2 + (3 * 4))", 14},
+                                         {"( 2 + 3 ) * 4", "((2 + 3) * 4)", 20},
+                                         {"8 - 4 - 2", "((8 - 4) - 2)", 2},
+                                         {"a - b * c - d", "((a - (b * c)) - d)", -9},
+                                         {"not t = t", "((not t) = t)", false},
+                                         {"unminus a * b", "((- a) * b)", -2},
+                                         {"a * ( b + c ) - d", "((a * (b + c)) - d)", 1},
+                                         {"( ( a ) )", "a", 1},
+                                         {"7 div 2", "(7 div 2)", 3},
+                                         {"7 mod 2 + 1 shl 3", "((7 mod 2) + (1 shl 3))", 9},
+                                         {"a < b = t", "((a < b) = t)", true}}) {
     std::unique_ptr<TqsExpression> expression = ExprOf(Script, c.text);
     EXPECT_EQ(ShapeOf(expression->Root()), c.shape) << c.text;
     EXPECT_EQ(expression->GetValue(), c.value) << c.text;
@@ -171,15 +170,15 @@ TEST_F(ScriptExpressions, BooleanOperandsShortCircuitAndSetsTestMembership) {
   // Without two Boolean operands "and" is bitwise.
   EXPECT_EQ(ExprOf(Script, "6 and 3")->GetValue().AsInteger(), 2);
 
-  for (auto [value, expected] : std::vector<std::pair<int, bool>>{
-           {3, true}, {1, true}, {5, true}, {6, false}, {0, false}})
+  for (auto [value, expected] :
+       std::vector<std::pair<int, bool>>{{3, true}, {1, true}, {5, true}, {6, false}, {0, false}})
     EXPECT_EQ(ExprOf(Script, std::to_string(value) + " in [ 1 , 2 .. 5 ]")->GetValue(),
               Variant(expected))
         << value;
   // A Variant array on the right: a Null element between two marks a range.
   Var("ranges", "Variant", VarArrayOf({1, 3, Null(), 5, 9}));
-  for (auto [value, expected] : std::vector<std::pair<int, bool>>{
-           {4, true}, {1, true}, {2, false}, {9, true}, {6, false}})
+  for (auto [value, expected] :
+       std::vector<std::pair<int, bool>>{{4, true}, {1, true}, {2, false}, {9, true}, {6, false}})
     EXPECT_EQ(ExprOf(Script, std::to_string(value) + " in ranges")->GetValue(), Variant(expected))
         << value;
 }

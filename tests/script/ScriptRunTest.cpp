@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "ScriptBuilders.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variant.h"
 #include "script/qs_procs.h"
 #include "script/qs_script.h"
 #include "script/qs_statements.h"
-#include "ScriptBuilders.h"
 #include "support/RaisedMessage.h"
 
 namespace {

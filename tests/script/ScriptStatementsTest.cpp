@@ -34,9 +34,8 @@ protected:
   }
   // A statement that records the loop variable's value.
   std::unique_ptr<TqsStatement> Record(TqsCustomVariable& variable) {
-    return std::make_unique<CodeStmt>(Script, "", [this, &variable] {
-      Seen.push_back(VarToStr(variable.GetValue()));
-    });
+    return std::make_unique<CodeStmt>(
+        Script, "", [this, &variable] { Seen.push_back(VarToStr(variable.GetValue())); });
   }
   std::unique_ptr<TqsStatement> Code(std::function<void()> code) {
     return std::make_unique<CodeStmt>(Script, "", std::move(code));
@@ -77,8 +76,8 @@ TEST_F(ScriptStatements, PascalForLoopsCountTheirBoundsOnce) {
 
   // Changing the end inside the body changes nothing.
   TqsCustomVariable& last = Var("last", "Integer", 3);
-  auto loop = std::make_unique<TqsForStmt>(Script, *I, ExprOf(Script, "1"),
-                                           ExprOf(Script, "last"), false);
+  auto loop =
+      std::make_unique<TqsForStmt>(Script, *I, ExprOf(Script, "1"), ExprOf(Script, "last"), false);
   loop->Add(Record(*I));
   loop->Add(AssignOf(Script, last, "10"));
   Run(std::move(loop));
@@ -113,9 +112,9 @@ TEST_F(ScriptStatements, BasicForLoopsStepByVariants) {
                                          {"1", "2", "0.5", {"1", "1,5", "2"}},
                                          {"1", "3", "", {"1", "2", "3"}},
                                          {"1", "0", "", {}}}) {
-    auto loop = std::make_unique<TqsVbForStmt>(Script, v, ExprOf(Script, c.first),
-                                               ExprOf(Script, c.last),
-                                               *c.step ? ExprOf(Script, c.step) : nullptr);
+    auto loop =
+        std::make_unique<TqsVbForStmt>(Script, v, ExprOf(Script, c.first), ExprOf(Script, c.last),
+                                       *c.step ? ExprOf(Script, c.step) : nullptr);
     loop->Add(Record(v));
     Run(std::move(loop));
     EXPECT_EQ(Seen, c.values) << c.first << " to " << c.last << " step " << c.step;
@@ -174,9 +173,11 @@ TEST_F(ScriptStatements, BreakContinueAndExitStopAtTheirLoopOrProcedure) {
   auto guarded = std::make_unique<TqsTryStmt>(local, false);
   guarded->Add(std::make_unique<TqsExitStmt>(local));
   guarded->Add(std::make_unique<CodeStmt>(local, "", [this] { Seen.push_back("unreached"); }));
-  guarded->HandlerList.Add(std::make_unique<CodeStmt>(local, "", [this] { Seen.push_back("finally"); }));
+  guarded->HandlerList.Add(
+      std::make_unique<CodeStmt>(local, "", [this] { Seen.push_back("finally"); }));
   local.MainStatement().Add(std::move(guarded));
-  local.MainStatement().Add(std::make_unique<CodeStmt>(local, "", [this] { Seen.push_back("after try"); }));
+  local.MainStatement().Add(
+      std::make_unique<CodeStmt>(local, "", [this] { Seen.push_back("after try"); }));
   auto caller = std::make_unique<TqsStatement>(Script);
   caller->Add(std::make_unique<TqsCallStmt>(Script, DesignatorOf(Script).Then(proc).Done()));
   caller->Add(Code([this] { Seen.push_back("back in main"); }));
@@ -199,7 +200,8 @@ TEST_F(ScriptStatements, TryExceptCatchesTheSystemsErrorsWithTheirClassAndMessag
                                          {"1 div 0", "EDivByZero", "Division by zero"}}) {
     auto attempt = std::make_unique<TqsTryStmt>(Script, true);
     attempt->Add(std::make_unique<TqsCallStmt>(
-        Script, DesignatorOf(Script).Then(*Script.Find("Fail"), ExprOf(Script, c.argument)).Done()));
+        Script,
+        DesignatorOf(Script).Then(*Script.Find("Fail"), ExprOf(Script, c.argument)).Done()));
     attempt->HandlerList.Add(Code([this] { Seen.push_back("handled"); }));
     Run(std::move(attempt));
     EXPECT_EQ(Seen, std::vector<std::string>{"handled"});
@@ -238,8 +240,8 @@ TEST_F(ScriptStatements, CasesCallsAndCompoundAssignments) {
                      ++selections;
                      return Variant(I->GetValue());
                    });
-  for (auto [value, branch] : std::vector<std::pair<int, std::string>>{
-           {5, "3..5"}, {1, "1"}, {7, "else"}}) {
+  for (auto [value, branch] :
+       std::vector<std::pair<int, std::string>>{{5, "3..5"}, {1, "1"}, {7, "else"}}) {
     I->SetValue(value);
     auto choice = std::make_unique<TqsCaseStmt>(Script, ExprOf(Script, "Pick"));
     for (const char* label : {"1", "3..5"}) {
@@ -263,7 +265,8 @@ TEST_F(ScriptStatements, CasesCallsAndCompoundAssignments) {
   }
   // A call statement asks for no result; the same function in an expression does.
   wanted.clear();
-  Run(std::make_unique<TqsCallStmt>(Script, DesignatorOf(Script).Then(*Script.Find("Pick")).Done()));
+  Run(std::make_unique<TqsCallStmt>(Script,
+                                    DesignatorOf(Script).Then(*Script.Find("Pick")).Done()));
   ExprOf(Script, "Pick")->GetValue();
   EXPECT_EQ(wanted, (std::vector<bool>{false, true}));
 
@@ -290,8 +293,8 @@ TEST_F(ScriptStatements, TheHostHearsOfEachStatementOnceNotOfEachIteration) {
   block->Add(std::move(loop));
   block->Add(std::make_unique<TqsWithStmt>(Script, DesignatorOf(Script).Then(*I).Done(), hidden));
   auto branch = std::make_unique<TqsIfStmt>(Script, ExprOf(Script, "True"), "if");
-  branch->Add(std::make_unique<TqsCallStmt>(Script, DesignatorOf(Script).Then(proc).Done(), "",
-                                            "call"));
+  branch->Add(
+      std::make_unique<TqsCallStmt>(Script, DesignatorOf(Script).Then(proc).Done(), "", "call"));
   block->Add(std::move(branch));
   auto choice = std::make_unique<TqsCaseStmt>(Script, ExprOf(Script, "1"), "case");
   block->Add(std::move(choice));

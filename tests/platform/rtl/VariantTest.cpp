@@ -437,13 +437,19 @@ TEST(VariantTest, ArraysOfSeveralDimensionsKeepEachElementApart) {
     std::function<void()> action;
     std::string error;
   } cases[] = {
-      {[&] { grid.GetElement(oneIndex); }, "EVariantError: Variant or safe array index out of bounds"},
+      {[&] { grid.GetElement(oneIndex); },
+       "EVariantError: Variant or safe array index out of bounds"},
       {[&] { grid.GetElement(1); }, "EVariantError: Variant or safe array index out of bounds"},
-      {[&] { grid.PutElement(outside, 1); }, "EVariantError: Variant or safe array index out of bounds"},
-      {[&] { VarArrayHighBound(grid, 3); }, "EVariantError: Variant or safe array index out of bounds"},
-      {[&] { VarArrayLowBound(grid, 0); }, "EVariantError: Variant or safe array index out of bounds"},
-      {[&] { VarArrayCreate(huge, varVariant); }, "EVariantError: Error creating variant or safe array"},
-      {[&] { VarArrayCreate(odd, varVariant); }, "EVariantError: Error creating variant or safe array"},
+      {[&] { grid.PutElement(outside, 1); },
+       "EVariantError: Variant or safe array index out of bounds"},
+      {[&] { VarArrayHighBound(grid, 3); },
+       "EVariantError: Variant or safe array index out of bounds"},
+      {[&] { VarArrayLowBound(grid, 0); },
+       "EVariantError: Variant or safe array index out of bounds"},
+      {[&] { VarArrayCreate(huge, varVariant); },
+       "EVariantError: Error creating variant or safe array"},
+      {[&] { VarArrayCreate(odd, varVariant); },
+       "EVariantError: Error creating variant or safe array"},
       {[] { VarArrayDimCount(Null()); }, "EVariantError: Variant is not an array"},
   };
   for (const Case& c : cases) EXPECT_EQ(VarErrorOf(c.action), c.error);

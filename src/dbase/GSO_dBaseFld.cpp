@@ -319,12 +319,13 @@ bool GSO_dBaseFld::PutDateByName(std::string_view name, int day) {
 bool GSO_dBaseFld::PutDateByNumber(int number, int day) {
   const GSO_FieldDescriptor* field = Descriptor(number);
   if (!field || field->Type() != 'D') return false;
+  const auto invalid = [&] { return ETirvaneError(gsmInvalidFieldValue, {"Date", field->Name()}); };
+  if (day == -1) throw invalid();
   std::string text;
   try {
-    if (day == -1) throw EConvertError("");
     text = DBFDate().DayToText(day);
   } catch (const EConvertError&) {
-    throw ETirvaneError(gsmInvalidFieldValue, {"Date", field->Name()});
+    throw invalid();
   }
   PutRawTextByNumber(number, text);
   return true;
@@ -616,13 +617,16 @@ void GSO_dBaseFld::SetFieldsFromValues(char* buffer, std::string_view names,
   const bool array = VarIsArray(values);
   const int low = array ? VarArrayLowBound(values) : 0;
   const int high = array ? VarArrayHighBound(values) : 0;
-  size_t from = 0;
-  for (int i = 0; from <= names.size(); ++i) {
+  // Name lists end in ";" as an expression's field names are listed: empty names are no fields.
+  int i = 0;
+  for (size_t from = 0; from <= names.size();) {
     const size_t end = std::min(names.find(';', from), names.size());
     const std::string name = Trim(names.substr(from, end - from));
     from = end + 1;
+    if (name.empty()) continue;
     if (array ? low + i > high : i > 0) break;
     const Variant value = array ? values.GetElement(low + i) : values;
     PutTextByName(name, VarIsNull(value) ? std::string() : VarToStr(value));
+    ++i;
   }
 }

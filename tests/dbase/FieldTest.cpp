@@ -152,7 +152,7 @@ TEST(DBaseField, TypedValuesAndDisplayTexts) {
 
   char key[64];
   table.GoToRecord(1);
-  table.SetFieldsFromValues(key, "NAME; QTY", VarArrayOf({"jones", 42}));
+  table.SetFieldsFromValues(key, "NAME; QTY;", VarArrayOf({"jones", 42}));
   EXPECT_EQ(std::string(key, size_t(table.RecordLength())),
             " jones" + std::string(17, ' ') + "  42" + std::string(9, ' '));
   table.SetFieldsFromValues(key, "AMOUNT;QTY", 2.5);

@@ -314,6 +314,10 @@ TEST(DBaseField, TableInExpressions) {
             "There is no field name " + name + "->NOPE");
   EXPECT_EQ(MessageOf<ETirvaneExpression>([&] { Evaluate(table, "CUSTOMER.NAME"); }),
             "There is no function for CUSTOMER");
+  table.PutRawTextByName("AMOUNT", "12x");
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { Evaluate(table, "AMOUNT > 0"); }),
+            "Invalid numeric value in field CUST->AMOUNT (         12x)")
+      << "damaged field bytes";
   TgsExpHandler key(&table.Link(), "UPPER(NAME)+STR(QTY,4)+DTOS(CUST.BORN)");
   EXPECT_EQ(key.NamesOfOwner(gsOwnerTableField), "NAME;QTY;BORN;");
 }

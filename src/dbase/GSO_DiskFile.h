@@ -101,6 +101,11 @@ private:
 
 // The process-wide list of open files; it refers to its files without owning them.
 class GSobjFileColl : public TgsCollection {
+public:
+  // Emptied here: the base's destructor would release the files with its own ReleaseItem and
+  // free files the list never owned.
+  ~GSobjFileColl() override { Clear(); }
+
 protected:
   void ReleaseItem(TObject*) override {}
 };

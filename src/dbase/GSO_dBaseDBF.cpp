@@ -23,7 +23,7 @@ constexpr int kDbfHeaderBytes = 32;
 // Version 0x30 keeps a 263-byte backlink area behind the descriptors' terminator.
 constexpr int kDbfFoxHeaderExtra = 296;
 constexpr int kDbfPlainHeaderExtra = 33;
-constexpr const char* kDbfInvalidPassword = "Password is invalid for encrypted file %s";
+constexpr const char* kDbfInvalidPassword = "Password for encrypted file %s is invalid";
 
 bool DbfKnownVersion(uint8_t version) {
   switch (version) {

@@ -18,7 +18,8 @@ std::string DefaultExtension(std::string_view name, std::string_view ext);
 std::string BaseName(std::string_view name);
 
 // A list of objects that frees an item when it is removed or cleared, and clears itself when it
-// is destroyed. A derived list that only refers to its items overrides ReleaseItem.
+// is destroyed. A derived list that only refers to its items overrides ReleaseItem and clears
+// itself in its own destructor (the base's destructor no longer sees the override).
 class TgsCollection : public TObject {
 public:
   TgsCollection() = default;

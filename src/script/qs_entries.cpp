@@ -4,6 +4,19 @@
 #include <utility>
 
 #include "platform/rtl/SysStrings.h"
+#include "platform/rtti/ClassInfo.h"
+
+TObject* InstanceOfValue(const Variant& value) {
+  switch (value.Type()) {
+    case varEmpty:
+    case varNull:
+      return nullptr;
+    case varObject:
+      return value.AsObject();
+    default:
+      throw EInvalidCast(rttitext::InvalidCast);
+  }
+}
 
 TqsItemList::~TqsItemList() { TqsItemList::Clear(); }
 

@@ -33,6 +33,17 @@ using TqsOwnerTag = std::uintptr_t;
 inline constexpr TqsOwnerTag qsNoTag = 0;
 inline constexpr TqsOwnerTag qsModuleTag = 1;
 
+// The engine's own messages, used exactly as they stand.
+namespace qstext {
+inline constexpr const char* TooManyParams = "Too many actual parameters";
+inline constexpr const char* EventHandlerNeedsProc = "Event handler must be a procedure";
+}  // namespace qstext
+
+// The object a value refers to. Objects travel as the Variant's weak object kind only: Null
+// and Unassigned give none, a destroyed object gives none, anything else raises EInvalidCast
+// "Invalid class typecast".
+TObject* InstanceOfValue(const Variant& value);
+
 // A host read hook of a variable: a non-Null result is read instead of the stored value.
 using TqsGetVariableValueEvent =
     std::function<Variant(const std::string& name, TqsVarType type, const Variant& oldValue)>;
@@ -49,6 +60,8 @@ public:
   void Add(std::unique_ptr<TqsItemList> item) { FItems.push_back(std::move(item)); }
   // Takes the child out without freeing it; the caller owns it afterwards.
   std::unique_ptr<TqsItemList> Remove(TqsItemList* item);
+  // Exchanges the children of the two lists.
+  void SwapItems(TqsItemList& other) { FItems.swap(other.FItems); }
 
 private:
   std::vector<std::unique_ptr<TqsItemList>> FItems;

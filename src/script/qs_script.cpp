@@ -5,13 +5,31 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/rtti/Published.h"
 #include "script/qs_procs.h"
 #include "script/qs_statements.h"
 #include "script/qs_types.h"
 
-TqsScript::TqsScript() : FMainStatement(std::make_unique<TqsStatement>(*this)) {}
+TqsScript::TqsScript(TComponent* owner)
+    : TComponent(owner), FMainStatement(std::make_unique<TqsStatement>(*this)) {
+  IncludeFolders.Add("");
+}
 
-TqsScript::~TqsScript() { Clear(); }
+TqsScript::~TqsScript() {
+  Clear();
+  RemoveRTTI();
+}
+
+TClass TqsScript::StaticClass() {
+  return DefineClass<TqsScript, TComponent>("TqsScript", [](TClassBuilder<TqsScript>& c) {
+    c.Prop("Lines", &TqsScript::LinesProperty, &TqsScript::SetLines);
+    c.Prop("SyntaxType", &TqsScript::SyntaxType);
+  });
+}
+
+void TqsScript::SetLines(const TStrings* value) {
+  if (value) Lines.Assign(*value);
+}
 
 void TqsScript::Execute() {
   struct ResetFlags {
@@ -28,7 +46,7 @@ Variant TqsScript::CallFunctionByRef(std::string_view name, Variant& params) {
   auto* proc = dynamic_cast<TqsProcVariable*>(FindLocal(name));
   if (!proc) return Null();
   int high = VarIsArray(params) ? VarArrayHighBound(params) : -1;
-  if (high >= proc->Count()) throw Exception("Too many actual parameters");
+  if (high >= proc->Count()) throw Exception(qstext::TooManyParams);
   for (int i = 0; i <= high; ++i) proc->Param(i)->SetValue(params.GetElement(i));
   Variant result = proc->GetValue();
   for (int i = 0; i <= high; ++i) params.PutElement(i, proc->Param(i)->GetValue());
@@ -78,6 +96,10 @@ TqsCustomVariable* TqsScript::Find(std::string_view name) const {
   for (const TqsScript* script = this; script; script = script->ParentScript)
     if (TqsCustomVariable* entry = script->FindLocal(name)) return entry;
   return nullptr;
+}
+
+TqsClassVariable* TqsScript::FindClass(std::string_view name) const {
+  return dynamic_cast<TqsClassVariable*>(Find(name));
 }
 
 void TqsScript::SetVariable(std::string_view name, const Variant& value) {
@@ -133,6 +155,96 @@ void TqsScript::AddEnumSet(const std::string& typeName, const std::string& names
   AddNamedConstants(typeName, names, true);
 }
 
+TqsClassVariable* TqsScript::AddClass(TClass hostClass, const std::string& ancestorName) {
+  // Modules register members on what this returns without checking, so a class registered
+  // twice answers its existing entry.
+  if (Find(hostClass->ClassName())) return FindClass(hostClass->ClassName());
+  auto entry = std::make_unique<TqsClassVariable>(hostClass, ancestorName, *this);
+  if (TqsClassVariable* ancestor = FindClass(ancestorName))
+    entry->DefaultMember = ancestor->DefaultMember;
+  return static_cast<TqsClassVariable*>(Add(std::move(entry)));
+}
+
+void TqsScript::AddObject(const std::string& name, TObject* object) {
+  AddVariable(name, ClassNameOf(object), Variant(object));
+}
+
+void TqsScript::AddComponent(TComponent& component) {
+  TqsClassVariable* entry = FindClass(component.ClassName());
+  if (!entry) {
+    for (const char* ancestor : {"TForm", "TDataModule", "TFrame"}) {
+      TClass ancestorClass = GetClass(ancestor);
+      if (ancestorClass && component.InheritsFrom(ancestorClass)) {
+        entry = AddClass(component.ClassType(), ancestor);
+        break;
+      }
+    }
+    if (!entry) return;
+  }
+  for (int i = 0; i < component.ComponentCount(); ++i)
+    entry->AddComponentMember(*component.Components(i));
+  AddObject(component.Name(), &component);
+}
+
+void TqsScript::AddForm(TComponent& form) { AddComponent(form); }
+
+TqsMethodHelper* TqsScript::AddMethod(const std::string& syntax, TqsCallMethodHelperEvent handler,
+                                      const std::string& category, const std::string& description) {
+  auto method = std::make_unique<TqsMethodHelper>(syntax, *this);
+  method->OnCallHelper = std::move(handler);
+  method->CategoryText = category;
+  method->DescriptionText = description.empty() ? method->EntryName : description;
+  return static_cast<TqsMethodHelper*>(Add(std::move(method)));
+}
+
+int TqsScript::AddMethodVariantParams(const std::string& syntax, TqsCallMethodArrayEvent handler,
+                                      const std::string& category, const std::string& description) {
+  TqsMethodHelper* method = AddMethod(syntax, nullptr, category, description);
+  method->OnCallArray = std::move(handler);
+  auto found = std::find_if(FEntries.begin(), FEntries.end(),
+                            [method](const auto& entry) { return entry.get() == method; });
+  return int(found - FEntries.begin());
+}
+
+void TqsScript::AddRTTI() {
+  if (ModulesAdded) return;
+  struct RestoreTag {
+    TqsScript& script;
+    TqsOwnerTag tag;
+    ~RestoreTag() { script.OwnerTag = tag; }
+  } restore{*this, OwnerTag};
+  OwnerTag = qsModuleTag;
+  for (TqsRTTIModuleClass moduleClass : RTTIModuleList()) FModules.push_back(moduleClass(*this));
+  ModulesAdded = true;
+}
+
+void TqsScript::RemoveRTTI() {
+  if (!ModulesAdded) return;
+  ClearItems(qsModuleTag);
+  FModules.clear();
+  ModulesAdded = false;
+}
+
+void TqsScript::OwnObject(std::unique_ptr<TObject> object) {
+  FOwnedObjects.emplace_back(object.release());
+}
+
+void TqsScript::AddEventAdapter(std::unique_ptr<TqsCustomEvent> adapter) {
+  FEventAdapters.push_back(std::move(adapter));
+}
+
+void TqsScript::FreeOwnedObjects() {
+  std::vector<TObjectRef> owned = std::move(FOwnedObjects);
+  FOwnedObjects.clear();
+  for (const TObjectRef& ref : owned) {
+    TObject* object = ref.Get();
+    if (!object) continue;
+    auto* component = dynamic_cast<TComponent*>(object);
+    if (component && component->Owner()) continue;
+    delete object;
+  }
+}
+
 void TqsScript::NotifyRunLine(const std::string& unitName, const std::string& sourcePos) {
   for (TqsScript* script = this; script; script = script->ParentScript)
     if (script->OnRunLine) {
@@ -151,6 +263,7 @@ bool TqsScript::IsExecutableLine(int line, const std::string& unitName) const {
 }
 
 void TqsScript::Clear() {
+  FEventAdapters.clear();
   for (size_t i = 0; i < FEntries.size();) {
     if (FEntries[i]->OwnerTag == qsModuleTag) {
       ++i;
@@ -160,6 +273,7 @@ void TqsScript::Clear() {
     FEntries.erase(FEntries.begin() + std::ptrdiff_t(i));
   }
   FMainStatement->Clear();
+  FreeOwnedObjects();
   FCodeLines.clear();
   ErrorPosition.clear();
   ErrorMessage.clear();

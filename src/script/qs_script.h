@@ -1,5 +1,6 @@
 // The script component: its table of named entries, seen by its statements, its host and the
-// translator; the run flags statements test; and where a translation's outcome is left.
+// translator; host registration of classes, objects and functions; the run flags statements
+// test; and where a translation's outcome is left.
 #pragma once
 
 #include <functional>
@@ -12,16 +13,21 @@
 
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
+#include "platform/rtti/Component.h"
+#include "script/qs_classes.h"
 #include "script/qs_entries.h"
 
 class TqsStatement;
 
-class TqsScript {
+class TqsScript : public TComponent {
 public:
-  TqsScript();
-  TqsScript(const TqsScript&) = delete;
-  TqsScript& operator=(const TqsScript&) = delete;
-  virtual ~TqsScript();
+  explicit TqsScript(TComponent* owner = nullptr);
+  // Clears the script (event adapters unbind, owned objects are freed), then frees the
+  // binding modules.
+  ~TqsScript() override;
+
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
 
   // The entry table: sorted by name without regard to case, duplicates allowed; a new entry
   // goes before those of the same name, so lookups find the one added last. Add stamps the
@@ -35,6 +41,8 @@ public:
   TqsCustomVariable* FindLocal(std::string_view name) const;
   // This script, then up the parents.
   TqsCustomVariable* Find(std::string_view name) const;
+  // Find, kept only when it is a class entry.
+  TqsClassVariable* FindClass(std::string_view name) const;
   // Find; a found entry receives the value, otherwise a new Variant variable is added.
   void SetVariable(std::string_view name, const Variant& value);
 
@@ -47,6 +55,36 @@ public:
   // enumeration, 1, 2, 4, ... for a set's bits. Existing names are not checked.
   virtual void AddEnum(const std::string& typeName, const std::string& names);
   virtual void AddEnumSet(const std::string& typeName, const std::string& names);
+  // The class entry of hostClass's name: the existing one when there is one (none when the
+  // name is taken by something else), else a new entry with the published properties; a new
+  // entry takes over the default member of ancestorName's class entry.
+  virtual TqsClassVariable* AddClass(TClass hostClass, const std::string& ancestorName);
+  // A variable of the object's class name holding it as a weak reference.
+  virtual void AddObject(const std::string& name, TObject* object);
+  // A component of an unregistered class is registered first when it is a form, data module
+  // or frame (told by the registered "TForm", "TDataModule" and "TFrame" class records), with
+  // that ancestor, else ignored; its owned components become members of its class entry; then
+  // AddObject under its name.
+  virtual void AddComponent(TComponent& component);
+  virtual void AddForm(TComponent& form);
+  // A global host function from its declaration text; an empty description means the name.
+  // No existence check.
+  virtual TqsMethodHelper* AddMethod(const std::string& syntax, TqsCallMethodHelperEvent handler,
+                                     const std::string& category = {},
+                                     const std::string& description = {});
+  // The same with an array-style handler; gives the new entry's position in the table.
+  virtual int AddMethodVariantParams(const std::string& syntax, TqsCallMethodArrayEvent handler,
+                                     const std::string& category = {},
+                                     const std::string& description = {});
+  // Makes every listed binding module for this script once, its entries tagged qsModuleTag.
+  void AddRTTI();
+  // Frees the modules and their entries.
+  void RemoveRTTI();
+  // The script takes over an object it constructed: freed by Clear unless it is gone by then
+  // or is a component that has an owner.
+  void OwnObject(std::unique_ptr<TObject> object);
+  // Keeps an event adapter until Clear.
+  void AddEventAdapter(std::unique_ptr<TqsCustomEvent> adapter);
 
   // The main block; empty after creation.
   TqsStatement& MainStatement() const { return *FMainStatement; }
@@ -68,11 +106,16 @@ public:
   void AddCodeLine(const std::string& unitName, const std::string& sourcePos);
   bool IsExecutableLine(int line, const std::string& unitName) const;
 
-  // Frees every entry except the binding modules' (tagged qsModuleTag), forgets the
-  // executable lines and the error.
+  // Frees the event adapters (which unbind their events), every entry except the binding
+  // modules' (tagged qsModuleTag) and the objects the script owns; forgets the executable
+  // lines and the error.
   void Clear();
   // Frees the entries registered by owner and forgets the executable lines; the error stays.
   void ClearItems(TqsOwnerTag owner);
+
+  // The source text and its language, what Compile translates.
+  TStringList Lines;
+  std::string SyntaxType = "PascalScript";
 
   TqsScript* ParentScript = nullptr;
   // Stamped on every entry Add receives.
@@ -116,7 +159,14 @@ private:
   std::vector<std::unique_ptr<TqsCustomVariable>>::const_iterator LowerBound(
       const std::string& upperName) const;
 
+  TStrings* LinesProperty() const { return const_cast<TStringList*>(&Lines); }
+  void SetLines(const TStrings* value);
+  void FreeOwnedObjects();
+
   std::vector<std::unique_ptr<TqsCustomVariable>> FEntries;
+  std::vector<std::unique_ptr<TqsRTTIModule>> FModules;
+  std::vector<std::unique_ptr<TqsCustomEvent>> FEventAdapters;
+  std::vector<TObjectRef> FOwnedObjects;
   std::unique_ptr<TqsStatement> FMainStatement;
   // Per unit name (empty for the script's own text), the lines that hold statements.
   std::map<std::string, std::set<int>> FCodeLines;

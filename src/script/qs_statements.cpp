@@ -1,8 +1,27 @@
+// What each statement does when it runs. The run flags live in the statement's script: break
+// and continue stop the lists up to the innermost loop, exit up to the procedure or main block,
+// and termination (exit and stop together) everything up to the top.
 #include "script/qs_statements.h"
 
+#include <cstdint>
+#include <exception>
 #include <utility>
 
+#include "platform/rtl/Exceptions.h"
+#include "script/qs_designators.h"
+#include "script/qs_expressions.h"
 #include "script/qs_script.h"
+
+namespace {
+
+// After a loop's body: true when the loop must be left; a continue is used up here.
+bool LeaveLoop(TqsScript& script) {
+  if (script.BreakRequested || script.ExitRequested) return true;
+  script.ContinueRequested = false;
+  return false;
+}
+
+}  // namespace
 
 TqsStatement::TqsStatement(TqsScript& script, std::string sourcePosition, std::string unitName)
     : Script(script), SourcePosition(std::move(sourcePosition)), UnitName(std::move(unitName)) {}
@@ -16,3 +35,285 @@ void TqsStatement::Execute() {
 }
 
 void TqsStatement::NotifyRunLine() { Script.NotifyRunLine(UnitName, SourcePosition); }
+
+TqsAssignmentStmt::TqsAssignmentStmt(TqsScript& script, std::unique_ptr<TqsDesignator> target,
+                                     std::unique_ptr<TqsExpression> expression,
+                                     std::string sourcePosition, std::string unitName)
+    : TqsStatement(script, std::move(sourcePosition), std::move(unitName)),
+      Target(std::move(target)),
+      Expression(std::move(expression)) {
+  Shortcut();
+}
+
+TqsAssignmentStmt::~TqsAssignmentStmt() = default;
+
+void TqsAssignmentStmt::Shortcut() {
+  FTarget = Target->Kind == TqsDesignatorKind::Variable ? Target->Variable : Target.get();
+  TqsCustomVariable* sole = Expression->SoleOperand();
+  FExpression = sole ? sole : Expression.get();
+}
+
+void TqsAssignmentStmt::Execute() {
+  NotifyRunLine();
+  if (Script.StopRequested) return;
+  FTarget->SetValue(FExpression->GetValue());
+}
+
+TqsCompoundAssignmentStmt::TqsCompoundAssignmentStmt(TqsScript& script, char op,
+                                                     std::unique_ptr<TqsDesignator> target,
+                                                     std::unique_ptr<TqsExpression> expression,
+                                                     std::string sourcePosition,
+                                                     std::string unitName)
+    : TqsAssignmentStmt(script, std::move(target), std::move(expression), std::move(sourcePosition),
+                        std::move(unitName)),
+      Operator(op) {}
+
+void TqsCompoundAssignmentStmt::Execute() {
+  NotifyRunLine();
+  if (Script.StopRequested) return;
+  Variant current = FTarget->GetValue();
+  Variant operand = FExpression->GetValue();
+  switch (Operator) {
+    case '+':
+      FTarget->SetValue(current + operand);
+      break;
+    case '-':
+      FTarget->SetValue(current - operand);
+      break;
+    case '*':
+      FTarget->SetValue(current * operand);
+      break;
+    default:
+      FTarget->SetValue(current / operand);
+      break;
+  }
+}
+
+TqsCallStmt::TqsCallStmt(TqsScript& script, std::unique_ptr<TqsDesignator> designator,
+                         std::string modifier, std::string sourcePosition, std::string unitName)
+    : TqsStatement(script, std::move(sourcePosition), std::move(unitName)),
+      Designator(std::move(designator)),
+      Modifier(std::move(modifier)) {}
+
+TqsCallStmt::~TqsCallStmt() = default;
+
+void TqsCallStmt::Execute() {
+  NotifyRunLine();
+  if (Script.StopRequested) return;
+  if (Modifier.empty()) {
+    Designator->WantsResult = false;
+    Designator->GetValue();
+  } else {
+    Variant value = Designator->GetValue();
+    Designator->SetValue(Modifier == "+" ? value + Variant(1) : value - Variant(1));
+  }
+}
+
+TqsIfStmt::TqsIfStmt(TqsScript& script, std::unique_ptr<TqsExpression> condition,
+                     std::string sourcePosition, std::string unitName)
+    : TqsStatement(script, std::move(sourcePosition), std::move(unitName)),
+      Condition(std::move(condition)),
+      ElseList(script) {}
+
+TqsIfStmt::~TqsIfStmt() = default;
+
+void TqsIfStmt::Execute() {
+  NotifyRunLine();
+  if (Script.StopRequested) return;
+  if (Condition->GetValue().AsBoolean())
+    TqsStatement::Execute();
+  else
+    ElseList.Execute();
+}
+
+TqsCaseSelector::TqsCaseSelector(TqsScript& script, std::unique_ptr<TqsSetExpression> set)
+    : TqsStatement(script), Set(std::move(set)) {}
+
+TqsCaseSelector::~TqsCaseSelector() = default;
+
+bool TqsCaseSelector::Check(const Variant& value) const { return Set->Contains(value); }
+
+TqsCaseStmt::TqsCaseStmt(TqsScript& script, std::unique_ptr<TqsExpression> selector,
+                         std::string sourcePosition, std::string unitName)
+    : TqsStatement(script, std::move(sourcePosition), std::move(unitName)),
+      Selector(std::move(selector)),
+      ElseList(script) {}
+
+TqsCaseStmt::~TqsCaseStmt() = default;
+
+void TqsCaseStmt::Execute() {
+  Variant value = Selector->GetValue();
+  NotifyRunLine();
+  if (Script.StopRequested) return;
+  for (int i = 0; i < Count(); ++i) {
+    auto* branch = static_cast<TqsCaseSelector*>(Child(i));
+    if (branch->Check(value)) {
+      branch->Execute();
+      return;
+    }
+  }
+  ElseList.Execute();
+}
+
+TqsRepeatStmt::TqsRepeatStmt(TqsScript& script, std::unique_ptr<TqsExpression> condition,
+                             bool inverse, std::string sourcePosition, std::string unitName)
+    : TqsStatement(script, std::move(sourcePosition), std::move(unitName)),
+      Condition(std::move(condition)),
+      Inverse(inverse) {}
+
+TqsRepeatStmt::~TqsRepeatStmt() = default;
+
+void TqsRepeatStmt::Execute() {
+  NotifyRunLine();
+  if (Script.StopRequested) return;
+  for (;;) {
+    TqsStatement::Execute();
+    if (LeaveLoop(Script)) break;
+    if (Condition->GetValue().AsBoolean() != Inverse) break;
+  }
+  Script.BreakRequested = false;
+}
+
+TqsWhileStmt::TqsWhileStmt(TqsScript& script, std::unique_ptr<TqsExpression> condition,
+                           std::string sourcePosition, std::string unitName)
+    : TqsStatement(script, std::move(sourcePosition), std::move(unitName)),
+      Condition(std::move(condition)) {}
+
+TqsWhileStmt::~TqsWhileStmt() = default;
+
+void TqsWhileStmt::Execute() {
+  NotifyRunLine();
+  if (Script.StopRequested) return;
+  while (Condition->GetValue().AsBoolean()) {
+    TqsStatement::Execute();
+    if (LeaveLoop(Script)) break;
+  }
+  Script.BreakRequested = false;
+}
+
+TqsForStmt::TqsForStmt(TqsScript& script, TqsCustomVariable& variable,
+                       std::unique_ptr<TqsExpression> first, std::unique_ptr<TqsExpression> last,
+                       bool down, std::string sourcePosition, std::string unitName)
+    : TqsStatement(script, std::move(sourcePosition), std::move(unitName)),
+      Variable(variable),
+      First(std::move(first)),
+      Last(std::move(last)),
+      Down(down) {}
+
+TqsForStmt::~TqsForStmt() = default;
+
+void TqsForStmt::Execute() {
+  int64_t first = First->GetValue().AsInteger();
+  int64_t last = Last->GetValue().AsInteger();
+  NotifyRunLine();
+  if (Script.StopRequested) return;
+  int64_t count = Down ? first - last + 1 : last - first + 1;
+  for (int64_t i = 0; i < count; ++i) {
+    Variable.StoredValue = Variant(int(Down ? first - i : first + i));
+    TqsStatement::Execute();
+    if (LeaveLoop(Script)) break;
+  }
+  Script.BreakRequested = false;
+}
+
+TqsVbForStmt::TqsVbForStmt(TqsScript& script, TqsCustomVariable& variable,
+                           std::unique_ptr<TqsExpression> first,
+                           std::unique_ptr<TqsExpression> last, std::unique_ptr<TqsExpression> step,
+                           std::string sourcePosition, std::string unitName)
+    : TqsStatement(script, std::move(sourcePosition), std::move(unitName)),
+      Variable(variable),
+      First(std::move(first)),
+      Last(std::move(last)),
+      Step(std::move(step)) {}
+
+TqsVbForStmt::~TqsVbForStmt() = default;
+
+void TqsVbForStmt::Execute() {
+  Variant current = First->GetValue();
+  Variant last = Last->GetValue();
+  Variant step = Step ? Step->GetValue() : Variant(1);
+  bool downward = step < Variant(0);
+  NotifyRunLine();
+  if (Script.StopRequested) return;
+  while (downward ? current >= last : current <= last) {
+    Variable.StoredValue = current;
+    TqsStatement::Execute();
+    if (LeaveLoop(Script)) break;
+    current = current + step;
+  }
+  Script.BreakRequested = false;
+}
+
+TqsCppForStmt::TqsCppForStmt(TqsScript& script, std::unique_ptr<TqsExpression> condition,
+                             std::string sourcePosition, std::string unitName)
+    : TqsStatement(script, std::move(sourcePosition), std::move(unitName)),
+      InitList(script),
+      Condition(std::move(condition)),
+      IncrementList(script) {}
+
+TqsCppForStmt::~TqsCppForStmt() = default;
+
+void TqsCppForStmt::Execute() {
+  NotifyRunLine();
+  if (Script.StopRequested) return;
+  InitList.Execute();
+  if (Script.StopRequested) return;
+  while (!Condition || Condition->GetValue().AsBoolean()) {
+    TqsStatement::Execute();
+    if (LeaveLoop(Script)) break;
+    IncrementList.Execute();
+  }
+  Script.BreakRequested = false;
+}
+
+TqsTryStmt::TqsTryStmt(TqsScript& script, bool catches, std::string sourcePosition,
+                       std::string unitName)
+    : TqsStatement(script, std::move(sourcePosition), std::move(unitName)),
+      Catches(catches),
+      HandlerList(script) {}
+
+void TqsTryStmt::Execute() {
+  NotifyRunLine();
+  if (Script.StopRequested) return;
+  if (Catches) {
+    try {
+      TqsStatement::Execute();
+    } catch (const Exception& error) {
+      Script.SetVariable("ExceptionClassName", ExceptionClassName(error));
+      Script.SetVariable("ExceptionMessage", error.Message());
+      HandlerList.Execute();
+    }
+    return;
+  }
+  std::exception_ptr passing;
+  try {
+    TqsStatement::Execute();
+  } catch (...) {
+    passing = std::current_exception();
+  }
+  bool exitRequested = Script.ExitRequested;
+  Script.ExitRequested = false;
+  HandlerList.Execute();
+  Script.ExitRequested = exitRequested;
+  if (passing) std::rethrow_exception(passing);
+}
+
+void TqsBreakStmt::Execute() { Script.BreakRequested = true; }
+
+void TqsContinueStmt::Execute() { Script.ContinueRequested = true; }
+
+void TqsExitStmt::Execute() {
+  NotifyRunLine();
+  Script.ExitRequested = true;
+}
+
+TqsWithStmt::TqsWithStmt(TqsScript& script, std::unique_ptr<TqsDesignator> designator,
+                         TqsCustomVariable& hiddenVariable)
+    : TqsStatement(script), Designator(std::move(designator)), HiddenVariable(hiddenVariable) {}
+
+TqsWithStmt::~TqsWithStmt() = default;
+
+void TqsWithStmt::Execute() {
+  TqsStatement::Execute();
+  HiddenVariable.SetValue(Designator->GetValue());
+}

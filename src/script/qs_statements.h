@@ -1,8 +1,10 @@
 // Statements: a compiled script is a tree of them; the base class is the statement list.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "platform/rtl/Variant.h"
 #include "script/qs_entries.h"
 
 class TqsScript;
@@ -24,4 +26,200 @@ public:
   TqsScript& Script;
   std::string SourcePosition;
   std::string UnitName;
+};
+
+class TqsDesignator;
+class TqsExpression;
+class TqsSetExpression;
+
+// target := expression. Shortcut picks what runs: the variable itself for a plain variable
+// target, the sole operand for an expression without operators.
+class TqsAssignmentStmt : public TqsStatement {
+public:
+  TqsAssignmentStmt(TqsScript& script, std::unique_ptr<TqsDesignator> target,
+                    std::unique_ptr<TqsExpression> expression, std::string sourcePosition = {},
+                    std::string unitName = {});
+  ~TqsAssignmentStmt() override;
+  void Execute() override;
+  // Called once target and expression are final.
+  void Shortcut();
+
+  std::unique_ptr<TqsDesignator> Target;
+  std::unique_ptr<TqsExpression> Expression;
+
+protected:
+  TqsCustomVariable* FTarget = nullptr;
+  TqsCustomVariable* FExpression = nullptr;
+};
+
+// target op= expression: the target is read before the expression; "/" always divides as
+// floats.
+class TqsCompoundAssignmentStmt : public TqsAssignmentStmt {
+public:
+  TqsCompoundAssignmentStmt(TqsScript& script, char op, std::unique_ptr<TqsDesignator> target,
+                            std::unique_ptr<TqsExpression> expression,
+                            std::string sourcePosition = {}, std::string unitName = {});
+  void Execute() override;
+
+  char Operator;
+};
+
+// A call whose value is thrown away; "+" and "-" add or subtract 1 through the designator.
+class TqsCallStmt : public TqsStatement {
+public:
+  TqsCallStmt(TqsScript& script, std::unique_ptr<TqsDesignator> designator,
+              std::string modifier = {}, std::string sourcePosition = {},
+              std::string unitName = {});
+  ~TqsCallStmt() override;
+  void Execute() override;
+
+  std::unique_ptr<TqsDesignator> Designator;
+  std::string Modifier;
+};
+
+// Children: the then-list.
+class TqsIfStmt : public TqsStatement {
+public:
+  TqsIfStmt(TqsScript& script, std::unique_ptr<TqsExpression> condition,
+            std::string sourcePosition = {}, std::string unitName = {});
+  ~TqsIfStmt() override;
+  void Execute() override;
+
+  std::unique_ptr<TqsExpression> Condition;
+  TqsStatement ElseList;
+};
+
+// A case branch: its set, and its statements as children.
+class TqsCaseSelector : public TqsStatement {
+public:
+  TqsCaseSelector(TqsScript& script, std::unique_ptr<TqsSetExpression> set);
+  ~TqsCaseSelector() override;
+  bool Check(const Variant& value) const;
+
+  std::unique_ptr<TqsSetExpression> Set;
+};
+
+// Children: the branches (TqsCaseSelector), tested in order; the selector is evaluated once,
+// before the host is told.
+class TqsCaseStmt : public TqsStatement {
+public:
+  TqsCaseStmt(TqsScript& script, std::unique_ptr<TqsExpression> selector,
+              std::string sourcePosition = {}, std::string unitName = {});
+  ~TqsCaseStmt() override;
+  void Execute() override;
+
+  std::unique_ptr<TqsExpression> Selector;
+  TqsStatement ElseList;
+};
+
+// repeat ... until condition; with Inverse, do ... while condition. Children: the body.
+class TqsRepeatStmt : public TqsStatement {
+public:
+  TqsRepeatStmt(TqsScript& script, std::unique_ptr<TqsExpression> condition, bool inverse,
+                std::string sourcePosition = {}, std::string unitName = {});
+  ~TqsRepeatStmt() override;
+  void Execute() override;
+
+  std::unique_ptr<TqsExpression> Condition;
+  bool Inverse;
+};
+
+class TqsWhileStmt : public TqsStatement {
+public:
+  TqsWhileStmt(TqsScript& script, std::unique_ptr<TqsExpression> condition,
+               std::string sourcePosition = {}, std::string unitName = {});
+  ~TqsWhileStmt() override;
+  void Execute() override;
+
+  std::unique_ptr<TqsExpression> Condition;
+};
+
+// for v := begin to (downto) end. The bounds are 32-bit integers evaluated once; the count
+// is worked out in 64 bits, so the full Integer range runs. The loop variable (not owned)
+// receives each value unconverted and keeps the last one.
+class TqsForStmt : public TqsStatement {
+public:
+  TqsForStmt(TqsScript& script, TqsCustomVariable& variable, std::unique_ptr<TqsExpression> first,
+             std::unique_ptr<TqsExpression> last, bool down, std::string sourcePosition = {},
+             std::string unitName = {});
+  ~TqsForStmt() override;
+  void Execute() override;
+
+  TqsCustomVariable& Variable;
+  std::unique_ptr<TqsExpression> First;
+  std::unique_ptr<TqsExpression> Last;
+  bool Down;
+};
+
+// For v = begin To end [Step step]: Variant stepping (1 without a step); a step of 0 loops
+// until break, exit or termination.
+class TqsVbForStmt : public TqsStatement {
+public:
+  TqsVbForStmt(TqsScript& script, TqsCustomVariable& variable, std::unique_ptr<TqsExpression> first,
+               std::unique_ptr<TqsExpression> last, std::unique_ptr<TqsExpression> step,
+               std::string sourcePosition = {}, std::string unitName = {});
+  ~TqsVbForStmt() override;
+  void Execute() override;
+
+  TqsCustomVariable& Variable;
+  std::unique_ptr<TqsExpression> First;
+  std::unique_ptr<TqsExpression> Last;
+  std::unique_ptr<TqsExpression> Step;
+};
+
+// for (init; condition; increment) body: a continue still runs the increment.
+class TqsCppForStmt : public TqsStatement {
+public:
+  TqsCppForStmt(TqsScript& script, std::unique_ptr<TqsExpression> condition,
+                std::string sourcePosition = {}, std::string unitName = {});
+  ~TqsCppForStmt() override;
+  void Execute() override;
+
+  TqsStatement InitList;
+  std::unique_ptr<TqsExpression> Condition;
+  TqsStatement IncrementList;
+};
+
+// Children: the protected part. try/except catches the system's exceptions, stores
+// ExceptionClassName and ExceptionMessage and runs the handler list; try/finally runs the
+// handler list on every way out, with an exit of the protected part held back meanwhile.
+class TqsTryStmt : public TqsStatement {
+public:
+  TqsTryStmt(TqsScript& script, bool catches, std::string sourcePosition = {},
+             std::string unitName = {});
+  void Execute() override;
+
+  bool Catches;
+  TqsStatement HandlerList;
+};
+
+class TqsBreakStmt : public TqsStatement {
+public:
+  using TqsStatement::TqsStatement;
+  void Execute() override;
+};
+
+class TqsContinueStmt : public TqsStatement {
+public:
+  using TqsStatement::TqsStatement;
+  void Execute() override;
+};
+
+class TqsExitStmt : public TqsStatement {
+public:
+  using TqsStatement::TqsStatement;
+  void Execute() override;
+};
+
+// One designator of a with clause: its value goes into the hidden variable (not owned) the
+// body's names were resolved against. Tells the host nothing.
+class TqsWithStmt : public TqsStatement {
+public:
+  TqsWithStmt(TqsScript& script, std::unique_ptr<TqsDesignator> designator,
+              TqsCustomVariable& hiddenVariable);
+  ~TqsWithStmt() override;
+  void Execute() override;
+
+  std::unique_ptr<TqsDesignator> Designator;
+  TqsCustomVariable& HiddenVariable;
 };

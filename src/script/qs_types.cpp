@@ -76,6 +76,86 @@ void ReadParameters(TqsParser& parser, TqsCustomVariable& routine, const TqsScri
 
 }  // namespace
 
+bool ClassInheritsFrom(std::string_view targetName, std::string_view sourceName,
+                       const TqsScript& script) {
+  TqsClassVariable* target = script.FindClass(targetName);
+  TqsClassVariable* source = script.FindClass(sourceName);
+  return target && source && source->HostClass->InheritsFrom(target->HostClass);
+}
+
+bool TypesCompatible(const TqsTypeRec& target, const TqsTypeRec& source, const TqsScript& script) {
+  TqsVarType from = source.BaseType;
+  if (from == fvtVariant && target.BaseType != fvtConstructor && target.BaseType != fvtInt64)
+    return true;
+  switch (target.BaseType) {
+    case fvtInt:
+      return from == fvtInt || from == fvtFloat || from == fvtEnum || from == fvtInt64;
+    case fvtBool:
+      return from == fvtBool;
+    case fvtFloat:
+      return from == fvtInt || from == fvtFloat;
+    case fvtChar:
+    case fvtString:
+      return from == fvtChar || from == fvtString;
+    case fvtClass:
+      return from == fvtClass && ClassInheritsFrom(target.TypeName, source.TypeName, script);
+    case fvtArray:
+      return from == fvtArray;
+    case fvtVariant:
+      return true;
+    case fvtEnum:
+      return from == fvtInt || from == fvtInt64 ||
+             (from == fvtEnum && SameText(std::string_view(target.TypeName).substr(0, 32),
+                                          std::string_view(source.TypeName).substr(0, 32)));
+    default:
+      return false;
+  }
+}
+
+bool IsAssignable(const TqsCustomVariable& target, const TqsCustomVariable& source,
+                  const TqsScript& script) {
+  if (target.BaseType == fvtInt && source.BaseType == fvtFloat) return false;
+  return TypesCompatible({target.BaseType, target.TypeText}, {source.BaseType, source.TypeText},
+                         script);
+}
+
+TqsFormatArgs::TqsFormatArgs(const Variant& values) {
+  for (int i = VarArrayLowBound(values); i <= VarArrayHighBound(values); ++i) {
+    Variant value = values.GetElement(i);
+    switch (value.Type()) {
+      case varSmallint:
+      case varInteger:
+      case varShortInt:
+      case varByte:
+      case varWord:
+        FItems.emplace_back(int(value.AsInteger()));
+        break;
+      case varLongWord:
+      case varInt64:
+        FItems.emplace_back(static_cast<long long>(value.AsInt64()));
+        break;
+      case varSingle:
+      case varDouble:
+      case varCurrency:
+      case varDate:
+        FItems.emplace_back(value.AsDouble());
+        break;
+      case varString:
+        FItems.emplace_back(std::string_view(FTexts.emplace_back(value.AsString())));
+        break;
+      case varOleStr:
+        FItems.emplace_back(FWideTexts.emplace_back(value.AsWideString()));
+        break;
+      case varBoolean:
+        FItems.emplace_back(value.AsBoolean());
+        break;
+      default:
+        FItems.emplace_back(0);
+        break;
+    }
+  }
+}
+
 TqsVarType TypeOfName(std::string_view name, const TqsScript& script) {
   const TqsCustomVariable* entry = script.Find(name);
   return entry ? entry->BaseType : fvtClass;

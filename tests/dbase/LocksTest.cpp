@@ -144,6 +144,19 @@ TEST(DBaseLocks, ClosingReleasesOnlyItsOwnLocks) {
   StartFileColl();
 }
 
+TEST(DBaseLocks, FileListNeverFreesItsFiles) {
+  TDBaseTestFolder folder;
+  const std::string name = folder / "LISTED.DBF";
+  ASSERT_TRUE(WriteDbfFixture(name, LockFixture(0x03)));
+  GSO_dBaseDBF table(name, true, false, "");
+  {
+    GSobjFileColl list;
+    list.Add(&table);
+  }
+  table.GoToRecord(1);
+  EXPECT_EQ(table.RecordNumber(), 1);
+}
+
 TEST(DBaseLocks, FullAccessAndOpenModes) {
   TDBaseTestFolder folder;
   const std::string name = folder / "TRUNC.DBF";

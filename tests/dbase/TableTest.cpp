@@ -185,7 +185,7 @@ TEST(DBaseTable, EncipheredTables) {
   const Case cases[] = {
       {name, "", "No Password for encrypted file " + name},
       {plain, "chave", "A Password is included for unencrypted file " + plain},
-      {name, "wrong", "Password is invalid for encrypted file " + name},
+      {name, "wrong", "Password for encrypted file " + name + " is invalid"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MessageOf<ETirvaneEncryption>([&] { GSO_dBaseDBF(c.File, true, false, c.Key); }),

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ScriptBuilders.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variant.h"
 #include "script/qs_procs.h"
@@ -16,20 +17,6 @@
 #include "support/RaisedMessage.h"
 
 namespace {
-
-// A statement whose work the test gives; it notifies the host as every statement does.
-class CodeStmt : public TqsStatement {
-public:
-  CodeStmt(TqsScript& script, std::string position, std::function<void()> code)
-      : TqsStatement(script, std::move(position)), FCode(std::move(code)) {}
-  void Execute() override {
-    NotifyRunLine();
-    if (!Script.StopRequested) FCode();
-  }
-
-private:
-  std::function<void()> FCode;
-};
 
 void AddCode(TqsScript& script, std::string position, std::function<void()> code) {
   script.MainStatement().Add(

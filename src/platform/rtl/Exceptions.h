@@ -28,6 +28,7 @@ inline constexpr const char* OperationAborted = "Operation aborted";
 inline constexpr const char* OutOfResources = "Out of system resources";
 inline constexpr const char* DivByZero = "Division by zero";
 inline constexpr const char* IntOverflow = "Integer overflow";
+inline constexpr const char* RangeError = "Range check error";
 inline constexpr const char* Overflow = "Floating point overflow";
 inline constexpr const char* InOutError = "I/O error %d";
 inline constexpr const char* OSError = "System Error.  Code: %d.\n%s";
@@ -81,6 +82,12 @@ class EWriteError : public EStreamError { public: using EStreamError::EStreamErr
 class EIntError : public Exception { public: using Exception::Exception; };
 class EDivByZero : public EIntError { public: using EIntError::EIntError; };
 class EIntOverflow : public EIntError { public: using EIntError::EIntError; };
+// "Range check error": an index or value outside the range its target allows.
+class ERangeError : public EIntError {
+public:
+  ERangeError() : EIntError(rtltext::RangeError) {}
+  using EIntError::EIntError;
+};
 // "Stack overflow": nesting deeper than a fixed limit, refused before the real stack runs out.
 class EStackOverflow : public Exception { public: using Exception::Exception; };
 class EMathError : public Exception { public: using Exception::Exception; };
@@ -100,6 +107,10 @@ public:
   EInOutError(std::string message, int errorCode) : Exception(std::move(message)), ErrorCode(errorCode) {}
   int ErrorCode;
 };
+
+// The class name of the error's most derived type ("EConvertError", "Exception"), without the
+// namespaces it is declared in; what scripts see as an exception's class.
+std::string ExceptionClassName(const std::exception& error);
 
 // Raises the silent abort.
 [[noreturn]] inline void Abort() { throw EAbort(); }

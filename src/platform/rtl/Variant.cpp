@@ -13,8 +13,14 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 
-struct TVarArrayData {
+struct TVarArrayBound {
   int Low = 0;
+  int Count = 0;
+};
+
+// Items are stored with the first index varying fastest.
+struct TVarArrayData {
+  std::vector<TVarArrayBound> Bounds;
   TVarType ElementType = varVariant;
   std::vector<Variant> Items;
 };
@@ -141,11 +147,22 @@ struct VarDetail {
     if (data.use_count() > 1) data = std::make_shared<TVarArrayData>(*data);
     return *data;
   }
-  static size_t Slot(const TVarArrayData& array, int index) {
-    int64_t slot = int64_t(index) - array.Low;
-    if (slot < 0 || slot >= int64_t(array.Items.size()))
-      throw EVariantError(rtltext::VarArrayBounds);
+  static size_t Slot(const TVarArrayData& array, std::span<const int> indices) {
+    if (indices.size() != array.Bounds.size()) throw EVariantError(rtltext::VarArrayBounds);
+    int64_t slot = 0, stride = 1;
+    for (size_t d = 0; d < indices.size(); ++d) {
+      int64_t offset = int64_t(indices[d]) - array.Bounds[d].Low;
+      if (offset < 0 || offset >= array.Bounds[d].Count)
+        throw EVariantError(rtltext::VarArrayBounds);
+      slot += offset * stride;
+      stride *= array.Bounds[d].Count;
+    }
     return size_t(slot);
+  }
+  static const TVarArrayBound& Bound(const Variant& v, int dim) {
+    const TVarArrayData& array = Array(v);
+    if (dim < 1 || size_t(dim) > array.Bounds.size()) throw EVariantError(rtltext::VarArrayBounds);
+    return array.Bounds[size_t(dim - 1)];
   }
 
   static int64_t ToInt64(const Variant& v, TVarType target);
@@ -377,46 +394,61 @@ std::string VarTypeAsText(TVarType type) {
 // ---- Arrays ----
 
 Variant VarArrayCreate(int low, int high, TVarType elementType) {
-  int64_t count = int64_t(high) - low + 1;
+  const int bounds[] = {low, high};
+  return VarArrayCreate(bounds, elementType);
+}
+
+Variant VarArrayCreate(std::span<const int> bounds, TVarType elementType) {
   bool validType =
       elementType == varVariant || (elementType != varEmpty && elementType != varNull &&
                                     VarBaseTypeName(elementType) != nullptr);
-  if (!validType || count < 0 || count > kVarArrayMaxItems)
+  if (!validType || bounds.empty() || bounds.size() % 2 != 0)
     throw EVariantError(rtltext::VarArrayCreateError);
   auto data = std::make_shared<TVarArrayData>();
-  data->Low = low;
+  int64_t total = 1;
+  for (size_t i = 0; i < bounds.size(); i += 2) {
+    int64_t count = int64_t(bounds[i + 1]) - bounds[i] + 1;
+    if (count < 0 || count > kVarArrayMaxItems) throw EVariantError(rtltext::VarArrayCreateError);
+    total *= count;
+    if (total > kVarArrayMaxItems) throw EVariantError(rtltext::VarArrayCreateError);
+    data->Bounds.push_back({bounds[i], int(count)});
+  }
   data->ElementType = elementType;
   Variant zero = elementType == varVariant ? Variant() : VarAsType(Variant(), elementType);
-  data->Items.assign(size_t(count), zero);
+  data->Items.assign(size_t(total), zero);
   return VarDetail::Make(varArray | elementType, std::move(data));
 }
 
 Variant VarArrayOf(std::initializer_list<Variant> values) {
   auto data = std::make_shared<TVarArrayData>();
   data->Items.assign(values.begin(), values.end());
+  data->Bounds.push_back({0, int(values.size())});
   return VarDetail::Make(varArray | varVariant, std::move(data));
 }
 
-int VarArrayLowBound(const Variant& value, int dim) {
-  const TVarArrayData& array = VarDetail::Array(value);
-  if (dim != 1) throw EVariantError(rtltext::VarArrayBounds);
-  return array.Low;
-}
+int VarArrayDimCount(const Variant& value) { return int(VarDetail::Array(value).Bounds.size()); }
+
+int VarArrayLowBound(const Variant& value, int dim) { return VarDetail::Bound(value, dim).Low; }
 
 int VarArrayHighBound(const Variant& value, int dim) {
-  const TVarArrayData& array = VarDetail::Array(value);
-  if (dim != 1) throw EVariantError(rtltext::VarArrayBounds);
-  return int(array.Low + int64_t(array.Items.size()) - 1);
+  const TVarArrayBound& bound = VarDetail::Bound(value, dim);
+  return int(bound.Low + int64_t(bound.Count) - 1);
 }
 
-Variant Variant::GetElement(int index) const {
-  const TVarArrayData& array = VarDetail::Array(*this);
-  return array.Items[VarDetail::Slot(array, index)];
-}
+Variant Variant::GetElement(int index) const { return GetElement(std::span<const int>(&index, 1)); }
 
 void Variant::PutElement(int index, const Variant& value) {
+  PutElement(std::span<const int>(&index, 1), value);
+}
+
+Variant Variant::GetElement(std::span<const int> indices) const {
+  const TVarArrayData& array = VarDetail::Array(*this);
+  return array.Items[VarDetail::Slot(array, indices)];
+}
+
+void Variant::PutElement(std::span<const int> indices, const Variant& value) {
   const TVarArrayData& shared = VarDetail::Array(*this);
-  size_t slot = VarDetail::Slot(shared, index);
+  size_t slot = VarDetail::Slot(shared, indices);
   Variant stored = shared.ElementType == varVariant ? value : VarAsType(value, shared.ElementType);
   VarDetail::MutableArray(*this).Items[slot] = std::move(stored);
 }

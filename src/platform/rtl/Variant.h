@@ -1,11 +1,13 @@
 // The dynamically typed value shared by the dBase library, the script engine, expressions and
 // the report engine, with the platform's type codes, conversion, arithmetic and comparison
-// rules. One-dimensional variant arrays are supported, and so are weak object references.
+// rules. Variant arrays of one or more dimensions are supported, and so are weak object
+// references.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -113,6 +115,9 @@ public:
   // on write, so a copy of the variant never sees the change.
   Variant GetElement(int index) const;
   void PutElement(int index, const Variant& value);
+  // The same with one index per dimension; another number of indices is out of bounds.
+  Variant GetElement(std::span<const int> indices) const;
+  void PutElement(std::span<const int> indices, const Variant& value);
 
 private:
   friend struct VarDetail;
@@ -159,9 +164,15 @@ std::string VarToStr(const Variant& value);
 // value), each Unassigned or the type's zero. Raises EVariantError "Error creating variant or
 // safe array" for a bad element type or bounds (high < low - 1, or too many elements).
 Variant VarArrayCreate(int low, int high, TVarType elementType);
+// An array of several dimensions: bounds holds a low and a high bound per dimension, in order
+// (VarArrayCreate({0, 2, 1, 4}, varVariant) is 3 by 4). Errors as above, also for an odd or
+// empty bounds list; the element count of all dimensions together is limited as above.
+Variant VarArrayCreate(std::span<const int> bounds, TVarType elementType);
 // An array of varVariant indexed from 0 holding the given values.
 Variant VarArrayOf(std::initializer_list<Variant> values);
-// Bounds of dimension dim (1 is the only one); errors as GetElement.
+// The number of dimensions; errors as GetElement.
+int VarArrayDimCount(const Variant& value);
+// Bounds of dimension dim, counted from 1; errors as GetElement.
 int VarArrayLowBound(const Variant& value, int dim = 1);
 int VarArrayHighBound(const Variant& value, int dim = 1);
 

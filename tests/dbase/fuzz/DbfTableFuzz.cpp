@@ -1,6 +1,7 @@
-// Opens the fuzz input as a table with a memo file beside it and reads every record and every
-// memo content it names. The first two bytes (little-endian) give the table's length; the rest
-// after the table is the memo file, laid beside the table under both memo extensions.
+// Opens the fuzz input as a table with a memo file beside it and reads every field of every
+// record through each typed getter and its display text, memo contents included. The first two
+// bytes (little-endian) give the table's length; the rest after the table is the memo file,
+// laid beside the table under both memo extensions.
 #include <unistd.h>
 
 #include <cstddef>
@@ -10,7 +11,7 @@
 #include <vector>
 
 #include "dbase/DBaseLibrary.h"
-#include "dbase/GSO_dBaseDBF.h"
+#include "dbase/GSO_dBaseFld.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -30,36 +31,34 @@ void FuzzSave(const std::string& name, const uint8_t* data, size_t size) {
   std::fclose(f);
 }
 
-// The memo block a field holds: digits, or four binary bytes in FoxPro's own tables.
-uint32_t FuzzBlock(const GSO_dBaseDBF& table, const char* record, const GSO_FieldDescriptor& d) {
-  const char* value = record + d.Offset();
-  if (table.Version() == 0x30 && d.Length() == 4) {
-    const auto* b = reinterpret_cast<const uint8_t*>(value);
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+// Each getter on its own: a value one getter refuses must not hide what the next one does.
+template <typename F>
+void FuzzTry(F&& read) {
+  try {
+    read();
+  } catch (const Exception&) {
   }
-  uint32_t block = 0;
-  for (int i = 0; i < d.Length(); ++i)
-    if (value[i] >= '0' && value[i] <= '9') block = block * 10 + uint32_t(value[i] - '0');
-  return block;
+}
+
+void FuzzReadField(GSO_dBaseFld& table, int number) {
+  FuzzTry([&] { table.RawTextByNumber(number); });
+  FuzzTry([&] { table.TextByNumber(number); });
+  FuzzTry([&] { table.NumberByNumber(number); });
+  FuzzTry([&] { table.DateByNumber(number); });
+  FuzzTry([&] { table.LogicalByNumber(number); });
+  FuzzTry([&] {
+    std::vector<char> content(64);
+    size_t length = content.size();
+    table.ReadMemo(number, content.data(), length);
+  });
 }
 
 void FuzzReadTable(const std::string& name, const std::string& key) {
-  GSO_dBaseDBF table(name, true, false, key);
-  GSobjMemo* memo = nullptr;
+  GSO_dBaseFld table(name, true, false, key);
   const int count = table.RecordCount() < 2000 ? table.RecordCount() : 2000;
   for (int r = 1; r <= count; ++r) {
     table.GoToRecord(r);
-    for (int i = 0; i < table.FieldCount(); ++i) {
-      const GSO_FieldDescriptor& d = table.Field(i);
-      if (d.Type() != 'M' && d.Type() != 'B' && d.Type() != 'G') continue;
-      const uint32_t block = FuzzBlock(table, table.RecordBuffer(), d);
-      if (block == 0 || !table.HasMemo()) continue;
-      if (!memo) memo = table.OpenMemo();
-      if (!memo) return;
-      std::vector<char> content(size_t(memo->MemoLength(block)) + 1);
-      size_t length = content.size();
-      memo->ReadMemo(content.data(), block, length);
-    }
+    for (int i = 1; i <= table.FieldCount(); ++i) FuzzReadField(table, i);
   }
 }
 

@@ -1,55 +1,49 @@
-// Parses the fuzz input as an xBase expression over a small table's fields and evaluates it,
-// with the text comparison switches taken from the first byte. Any library error is an
-// expected outcome; a crash, a leak or a hang is a finding.
+// Parses the fuzz input as an xBase expression bound to a small table and evaluates it on one of
+// its records, with the text comparison switches taken from the first byte. Any library error is
+// an expected outcome; a crash, a leak or a hang is a finding.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "dbase/DBaseLibrary.h"
+#include "dbase/GSO_dBaseFld.h"
 #include "dbase/gs6_sql.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variant.h"
+#include "support/DbfWriter.h"
 
 namespace {
 
-// One field of the record the expression reads.
-class TFuzzField : public TgsUserDefFieldVar {
-public:
-  TFuzzField(std::string names, Variant value, TgsExpType type, int length)
-      : TgsUserDefFieldVar(std::move(names), length), FValue(std::move(value)), FType(type) {}
-  int OwnerId() const override { return gsOwnerTableField; }
-  void Evaluate(Variant& value, TgsExpType& type) override {
-    value = FValue;
-    type = FType;
-  }
-
-private:
-  Variant FValue;
-  TgsExpType FType;
-};
-
-TgsExpUserLink& FuzzLink() {
-  static TgsExpUserLink* link = [] {
+// CUST.DBF: a text, number, date, logical, memo and binary field in two records.
+GSO_dBaseFld& FuzzTable() {
+  static GSO_dBaseFld* table = [] {
     RegisterDBaseLibrary();
-    auto* l = new TgsExpUserLink;
-    l->AddFieldVar(new TFuzzField("NAME;CUST.NAME", "SMITH     ", etText, 10));
-    l->AddFieldVar(new TFuzzField("AMOUNT;CUST.AMOUNT", 123.4, etNumber, 12));
-    l->AddFieldVar(new TFuzzField("BORN;CUST.BORN", 2444240.0, etDate, 8));
-    l->AddFieldVar(new TFuzzField("PAID;CUST.PAID", true, etBoolean, 1));
-    l->AddFieldVar(new TFuzzField("NOTES;CUST.NOTES", "memo text", etText, 10));
-    return l;
+    std::string folder = "/tmp/fuzz_xbase_expression-XXXXXX";
+    folder = std::string(mkdtemp(folder.data())) + "/";
+    TDbfFixture f;
+    f.Version = 0x83;
+    f.Fields = {{"NAME", 'C', 10}, {"AMOUNT", 'N', 12, 2}, {"BORN", 'D', 8},
+                {"PAID", 'L', 1},  {"NOTES", 'M', 10},     {"RAW", 'I', 4}};
+    f.Rows = {{"SMITH", "123.4", "19800101", "T", "memo text", "1234"},
+              {"jones", "-0.5", "", "?", "", ""}};
+    f.Deleted = {false, true};
+    WriteDbfFixture(folder + "CUST.DBF", f);
+    return new GSO_dBaseFld(folder + "CUST.DBF", true, false, "");
   }();
-  return *link;
+  return *table;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  TgsExpUserLink& link = FuzzLink();
+  GSO_dBaseFld& table = FuzzTable();
+  TgsExpUserLink& link = table.Link();
   link.DefaultWidth = (data[0] & 4) ? -1 : 10;
   try {
+    table.GoToRecord((data[0] & 8) ? 2 : 1);
     TgsExpHandler handler(&link, "");
     handler.CaseInsensitive = (data[0] & 1) != 0;
     handler.Wildcards = (data[0] & 2) != 0;

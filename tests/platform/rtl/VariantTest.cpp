@@ -412,6 +412,49 @@ TEST(VariantTest, ArraysAreBoundedAndCopiedOnWrite) {
   for (const Case& c : cases) EXPECT_EQ(VarErrorOf(c.action), c.error);
 }
 
+TEST(VariantTest, ArraysOfSeveralDimensionsKeepEachElementApart) {
+  const int bounds[] = {0, 2, 1, 4};
+  Variant grid = VarArrayCreate(bounds, varVariant);
+  EXPECT_EQ(VarArrayDimCount(grid), 2);
+  EXPECT_EQ(VarArrayLowBound(grid, 2), 1);
+  EXPECT_EQ(VarArrayHighBound(grid, 2), 4);
+  EXPECT_EQ(VarArrayHighBound(grid, 1), 2);
+  for (int i = 0; i <= 2; ++i)
+    for (int j = 1; j <= 4; ++j) {
+      const int at[] = {i, j};
+      grid.PutElement(at, i * 10 + j);
+    }
+  for (int i = 0; i <= 2; ++i)
+    for (int j = 1; j <= 4; ++j) {
+      const int at[] = {i, j};
+      EXPECT_EQ(grid.GetElement(at).AsInteger(), i * 10 + j);
+    }
+  EXPECT_EQ(VarArrayDimCount(VarArrayOf({1})), 1);
+
+  const int oneIndex[] = {1}, outside[] = {3, 1}, huge[] = {0, 4095, 0, 4095, 0, 4095};
+  const int odd[] = {0, 1, 2};
+  struct Case {
+    std::function<void()> action;
+    std::string error;
+  } cases[] = {
+      {[&] { grid.GetElement(oneIndex); },
+       "EVariantError: Variant or safe array index out of bounds"},
+      {[&] { grid.GetElement(1); }, "EVariantError: Variant or safe array index out of bounds"},
+      {[&] { grid.PutElement(outside, 1); },
+       "EVariantError: Variant or safe array index out of bounds"},
+      {[&] { VarArrayHighBound(grid, 3); },
+       "EVariantError: Variant or safe array index out of bounds"},
+      {[&] { VarArrayLowBound(grid, 0); },
+       "EVariantError: Variant or safe array index out of bounds"},
+      {[&] { VarArrayCreate(huge, varVariant); },
+       "EVariantError: Error creating variant or safe array"},
+      {[&] { VarArrayCreate(odd, varVariant); },
+       "EVariantError: Error creating variant or safe array"},
+      {[] { VarArrayDimCount(Null()); }, "EVariantError: Variant is not an array"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(VarErrorOf(c.action), c.error);
+}
+
 }  // namespace
 
 TEST(VariantTest, ObjectReferencesAreWeakAndConvertToNothingElse) {

@@ -1,0 +1,402 @@
+// Class entries and their members. Members keep no per-call state between uses: a host call
+// copies its instance and arguments first, so a handler that runs script code using the same
+// member again cannot overwrite what its caller passed.
+#include "script/qs_classes.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysStrings.h"
+#include "script/qs_procs.h"
+#include "script/qs_script.h"
+#include "script/qs_types.h"
+
+namespace {
+
+std::vector<TqsRTTIModuleClass>& ModuleList() {
+  static std::vector<TqsRTTIModuleClass> list;
+  return list;
+}
+
+// Restores the running call's arguments when a nested call of the same member ends.
+struct CallArgsScope {
+  std::vector<Variant>*& current;
+  std::vector<Variant>* outer;
+  ~CallArgsScope() { current = outer; }
+};
+
+int CharIndex(const std::string& text, const Variant& index) {
+  int at = index.AsInteger();
+  if (at < 1 || size_t(at) > text.size()) throw ERangeError();
+  return at;
+}
+
+}  // namespace
+
+Variant ScriptCharAt(const std::string& text, const Variant& index) {
+  return Variant(std::string(1, text[size_t(CharIndex(text, index) - 1)]));
+}
+
+std::string ScriptReplaceChar(std::string text, const Variant& index, const Variant& value) {
+  int at = CharIndex(text, index);
+  std::string replacement = value.AsString();
+  if (replacement.empty()) throw ERangeError();
+  text[size_t(at - 1)] = replacement[0];
+  return text;
+}
+
+// ---- Properties ----
+
+Variant TqsPropertyHelper::GetValue() {
+  Variant value = Null();
+  TObject* instance = InstanceOfValue(InstanceValue);
+  if (ViaTypeInfo && instance) {
+    const TPropInfo* prop = GetPropInfo(ClassOf(instance), EntryName);
+    if (prop && prop->Kind() != tkMethod) value = GetPropValue(instance, prop, false);
+  } else if (Getter) {
+    value = Getter(instance, HostClass, UpperName);
+  }
+  if (BaseType == fvtBool) return Variant(value != Variant(0));
+  return value;
+}
+
+void TqsPropertyHelper::SetValue(const Variant& value) {
+  if (ReadOnly) return;
+  TObject* instance = InstanceOfValue(InstanceValue);
+  if (ViaTypeInfo) {
+    const TPropInfo* prop = instance ? GetPropInfo(ClassOf(instance), EntryName) : nullptr;
+    if (!prop) return;
+    SetPropValue(instance, prop, BaseType == fvtBool ? Variant(value == Variant(true)) : value);
+  } else if (Setter) {
+    Setter(instance, HostClass, UpperName, value);
+  }
+}
+
+// ---- Methods ----
+
+TqsMethodHelper::TqsMethodHelper(std::string_view declaration, const TqsScript& script)
+    : TqsCustomHelper("", "", fvtVariant), DeclarationText(declaration) {
+  std::unique_ptr<TqsCustomVariable> parsed = ParseDeclarationSyntax(declaration, script);
+  EntryName = parsed->EntryName;
+  UpperName = parsed->UpperName;
+  TypeText = parsed->TypeText;
+  BaseType = parsed->BaseType;
+  TakesSourceText = parsed->TakesSourceText;
+  while (parsed->Count() > 0) Add(parsed->Remove(parsed->Item(0)));
+  ReadOnly = true;
+}
+
+Variant TqsMethodHelper::Call(const std::string& name, const Variant* assigned) {
+  TObject* instance = InstanceOfValue(InstanceValue);
+  int count = Count();
+  if (OnCallArray) {
+    Variant params = VarArrayCreate(0, count - (assigned ? 0 : 1), varVariant);
+    for (int i = 0; i < count; ++i) params.PutElement(i, Param(i)->GetValue());
+    if (assigned) params.PutElement(count, *assigned);
+    Variant result = OnCallArray(instance, HostClass, name, params);
+    if (VarIsArray(params))
+      for (int k = 0; k < count && k <= VarArrayHighBound(params); ++k)
+        if (Param(k)->ByReference) Param(k)->SetValue(params.GetElement(k));
+    return result;
+  }
+  if (OnCallHelper) {
+    std::vector<Variant> args;
+    for (int i = 0; i < count; ++i) args.push_back(Param(i)->GetValue());
+    args.push_back(assigned ? *assigned : Null());
+    Variant result;
+    {
+      CallArgsScope scope{FCallArgs, FCallArgs};
+      FCallArgs = &args;
+      result = OnCallHelper(instance, HostClass, name, *this);
+    }
+    for (int k = 0; k < count; ++k)
+      if (Param(k)->ByReference) Param(k)->SetValue(args[size_t(k)]);
+    return result;
+  }
+  return Variant(0);
+}
+
+Variant TqsMethodHelper::GetValue() {
+  return Call(IsIndexProperty ? UpperName + ".GET" : UpperName, nullptr);
+}
+
+void TqsMethodHelper::SetValue(const Variant& value) {
+  if (!IsIndexProperty || ReadOnly) return;
+  Call(UpperName + ".SET", &value);
+}
+
+Variant TqsMethodHelper::GetParam(int index) const {
+  if (index < 0 || index > Count()) throw EListError(Format(rtltext::ListIndexError, {index}));
+  if (FCallArgs) return (*FCallArgs)[size_t(index)];
+  return index < Count() ? Param(index)->GetValue() : Null();
+}
+
+void TqsMethodHelper::SetParam(int index, const Variant& value) {
+  if (index < 0 || index >= Count()) throw EListError(Format(rtltext::ListIndexError, {index}));
+  if (FCallArgs)
+    (*FCallArgs)[size_t(index)] = value;
+  else
+    Param(index)->SetValue(value);
+}
+
+// ---- Components and events ----
+
+TqsComponentHelper::TqsComponentHelper(TComponent& component)
+    : TqsCustomHelper(component.Name(), component.ClassName(), fvtClass), FComponent(&component) {
+  ReadOnly = true;
+}
+
+Variant TqsComponentHelper::GetValue() { return Variant(FComponent.Get()); }
+
+TqsEventHelper::TqsEventHelper(std::string name)
+    : TqsCustomHelper(std::move(name), "", fvtString) {}
+
+Variant TqsEventHelper::GetValue() { return Variant(""); }
+
+void TqsEventHelper::SetValue(const Variant& value) {
+  TObject* instance = InstanceOfValue(InstanceValue);
+  std::string text = VarToStr(value);
+  TqsProcVariable* proc = nullptr;
+  if (text != "0") {
+    proc = OwningScript ? dynamic_cast<TqsProcVariable*>(OwningScript->Find(text)) : nullptr;
+    if (!proc) throw Exception(qstext::EventHandlerNeedsProc);
+  }
+  if (!instance) return;
+  const TPropInfo* event = GetPropInfo(ClassOf(instance), EntryName);
+  if (!event) throw EPropertyError(Format(rttitext::UnknownProperty, {EntryName}));
+  if (!proc) {
+    SetEventHandler(instance, event, nullptr);
+    return;
+  }
+  auto adapter = std::make_unique<TqsCustomEvent>(*instance, *event, *proc);
+  SetEventHandler(instance, event, adapter->Handler());
+  OwningScript->AddEventAdapter(std::move(adapter));
+}
+
+TqsCustomEvent::TqsCustomEvent(TObject& instance, const TPropInfo& event, TqsProcVariable& proc)
+    : FInstance(&instance),
+      FEvent(event),
+      FProc(&proc),
+      FHandler(std::make_shared<TEventHandler>(
+          proc.EntryName, this, [this](std::span<Variant> args) { CallHandler(args); })) {}
+
+TqsCustomEvent::~TqsCustomEvent() {
+  TObject* instance = FInstance.Get();
+  if (instance && GetEventHandler(instance, &FEvent) == FHandler)
+    SetEventHandler(instance, &FEvent, nullptr);
+}
+
+void TqsCustomEvent::CallHandler(std::span<Variant> args) {
+  auto* proc = static_cast<TqsProcVariable*>(FProc.Get());
+  if (!proc) return;
+  size_t count = size_t(proc->Count());
+  if (!proc->InProgress) {
+    for (size_t k = 0; k < count; ++k)
+      proc->Param(int(k))->SetValue(k < args.size() ? args[k] : Null());
+    proc->GetValue();
+  }
+  for (size_t k = 0; k < std::min(count, args.size()); ++k)
+    args[k] = proc->Param(int(k))->GetValue();
+}
+
+// ---- Accessors ----
+
+TqsArrayHelper::TqsArrayHelper(std::string name, std::string typeText, TqsVarType baseType,
+                               int dimensions)
+    : TqsCustomHelper(std::move(name), std::move(typeText), baseType) {
+  int count = dimensions < 0 ? 3 : dimensions;
+  for (int i = 0; i < count; ++i)
+    Add(std::make_unique<TqsParamItem>("p" + std::to_string(i), "Integer", fvtInt, false,
+                                       dimensions < 0 && i > 0));
+}
+
+std::vector<int> TqsArrayHelper::Indices(int count) const {
+  if (count > Count()) throw EVariantError(rtltext::VarArrayBounds);
+  std::vector<int> indices;
+  for (int i = 0; i < count; ++i) indices.push_back(Param(i)->GetValue().AsInteger());
+  return indices;
+}
+
+Variant TqsArrayHelper::GetValue() {
+  const Variant& array = ParentEntry->StoredValue;
+  int dimensions = VarArrayDimCount(array);
+  if (dimensions < 1 || dimensions > 3) return Null();
+  return array.GetElement(Indices(dimensions));
+}
+
+void TqsArrayHelper::SetValue(const Variant& value) {
+  Variant& array = ParentEntry->StoredValue;
+  int dimensions = VarArrayDimCount(array);
+  if (dimensions < 1 || dimensions > 3) return;
+  array.PutElement(Indices(dimensions), value);
+}
+
+TqsStringHelper::TqsStringHelper() : TqsCustomHelper("__StringHelper", "", fvtChar) {
+  Add(std::make_unique<TqsParamItem>("Index", "Integer", fvtInt, false, false));
+}
+
+Variant TqsStringHelper::GetValue() {
+  return ScriptCharAt(InstanceValue.AsString(), Param(0)->GetValue());
+}
+
+void TqsStringHelper::SetValue(const Variant& value) {
+  ParentEntry->SetValue(ScriptReplaceChar(InstanceValue.AsString(), Param(0)->GetValue(), value));
+}
+
+// ---- Class entries ----
+
+TqsClassVariable::TqsClassVariable(TClass hostClass, std::string ancestorName,
+                                   TqsScript& owningScript)
+    : TqsCustomVariable(hostClass->ClassName(), hostClass->ClassName(), fvtClass),
+      HostClass(hostClass),
+      AncestorName(std::move(ancestorName)),
+      OwningScript(owningScript) {
+  AddPublishedProperties();
+  Add(std::make_unique<TqsParamItem>("", "", fvtVariant, false, true));
+}
+
+Variant TqsClassVariable::GetValue() {
+  Variant cast = Param(0)->GetValue();
+  Param(0)->SetValue(Null());
+  if (!VarIsNull(cast)) return cast;
+  std::unique_ptr<TObject> instance(HostClass->Create(nullptr));
+  Variant value(instance.get());
+  OwningScript.OwnObject(std::move(instance));
+  return value;
+}
+
+template <typename T>
+T* TqsClassVariable::AddMember(std::unique_ptr<T> member) {
+  member->HostClass = HostClass;
+  T* added = member.get();
+  FMembers.Add(std::move(member));
+  return added;
+}
+
+void TqsClassVariable::AddPublishedProperties() {
+  for (const TPropInfo* prop : GetPropList(HostClass)) {
+    TqsVarType type = fvtInt;
+    std::string typeText;
+    switch (prop->Kind()) {
+      case tkMethod:
+        continue;
+      case tkChar:
+      case tkWChar:
+        type = fvtChar;
+        break;
+      case tkEnumeration:
+        typeText = prop->TypeName();
+        type = SameText(typeText, "Boolean") || SameText(typeText, "bool") ? fvtBool : fvtEnum;
+        break;
+      case tkSet:
+        type = fvtEnum;
+        typeText = prop->TypeName();
+        break;
+      case tkFloat:
+        type = fvtFloat;
+        break;
+      case tkString:
+      case tkLString:
+      case tkWString:
+        type = fvtString;
+        break;
+      case tkClass:
+        type = fvtClass;
+        typeText = prop->TypeName();
+        break;
+      case tkVariant:
+        type = fvtVariant;
+        break;
+      default:
+        break;
+    }
+    auto member = std::make_unique<TqsPropertyHelper>(prop->Name(), typeText, type);
+    member->ViaTypeInfo = true;
+    member->ReadOnly = !prop->Writable();
+    AddMember(std::move(member));
+  }
+}
+
+TqsMethodHelper* TqsClassVariable::AddMethod(std::string_view syntax,
+                                             TqsCallMethodHelperEvent handler) {
+  auto method = std::make_unique<TqsMethodHelper>(syntax, OwningScript);
+  method->OnCallHelper = std::move(handler);
+  return AddMember(std::move(method));
+}
+
+TqsMethodHelper* TqsClassVariable::AddConstructor(std::string_view syntax,
+                                                  TqsCallMethodHelperEvent handler) {
+  size_t blank = syntax.find(' ');
+  std::string_view rest = blank == std::string_view::npos ? "" : syntax.substr(blank + 1);
+  return AddMethod("function " + std::string(rest) + ": Constructor", std::move(handler));
+}
+
+TqsEventHelper* TqsClassVariable::AddEvent(const std::string& name) {
+  return AddMember(std::make_unique<TqsEventHelper>(name));
+}
+
+TqsPropertyHelper* TqsClassVariable::AddProperty(const std::string& name,
+                                                 const std::string& typeName,
+                                                 TqsGetPropertyEvent getter,
+                                                 TqsSetPropertyEvent setter) {
+  auto property =
+      std::make_unique<TqsPropertyHelper>(name, typeName, TypeOfName(typeName, OwningScript));
+  property->ReadOnly = !setter;
+  property->Getter = std::move(getter);
+  property->Setter = std::move(setter);
+  return AddMember(std::move(property));
+}
+
+TqsMethodHelper* TqsClassVariable::AddIndexProperty(const std::string& name,
+                                                    const std::string& paramTypes,
+                                                    const std::string& typeName,
+                                                    TqsCallMethodHelperEvent handler,
+                                                    bool readOnly) {
+  TStringList types;
+  types.SetCommaText(paramTypes);
+  std::string params;
+  for (int i = 0; i < types.Count(); ++i)
+    params += (i ? "; p" : "p") + std::to_string(i) + ": " + Trim(types.Get(i));
+  TqsMethodHelper* method =
+      AddMethod("function " + name + "(" + params + "): " + typeName, std::move(handler));
+  method->IsIndexProperty = true;
+  method->ReadOnly = readOnly;
+  return method;
+}
+
+TqsMethodHelper* TqsClassVariable::AddDefaultProperty(const std::string& name,
+                                                      const std::string& paramTypes,
+                                                      const std::string& typeName,
+                                                      TqsCallMethodHelperEvent handler,
+                                                      bool readOnly) {
+  DefaultMember = AddIndexProperty(name, paramTypes, typeName, std::move(handler), readOnly);
+  return DefaultMember;
+}
+
+TqsComponentHelper* TqsClassVariable::AddComponentMember(TComponent& component) {
+  return AddMember(std::make_unique<TqsComponentHelper>(component));
+}
+
+TqsCustomVariable* TqsClassVariable::FindMember(std::string_view name) const {
+  std::string upper = UpperCase(name);
+  for (int i = 0; i < MemberCount(); ++i)
+    if (Member(i)->UpperName == upper) return Member(i);
+  TqsClassVariable* ancestor = OwningScript.FindClass(AncestorName);
+  return ancestor && ancestor != this ? ancestor->FindMember(name) : nullptr;
+}
+
+// ---- Module list ----
+
+void RegisterRTTIModule(TqsRTTIModuleClass moduleClass) {
+  std::vector<TqsRTTIModuleClass>& list = ModuleList();
+  if (std::find(list.begin(), list.end(), moduleClass) == list.end()) list.push_back(moduleClass);
+}
+
+void UnregisterRTTIModule(TqsRTTIModuleClass moduleClass) {
+  std::vector<TqsRTTIModuleClass>& list = ModuleList();
+  list.erase(std::remove(list.begin(), list.end(), moduleClass), list.end());
+}
+
+const std::vector<TqsRTTIModuleClass>& RTTIModuleList() { return ModuleList(); }

@@ -1,0 +1,239 @@
+// Host classes as a script sees them: the class entry with its members (published properties,
+// properties and methods served by host handlers, owned components, events), the array and
+// character accessors, and the adapters through which host events run script procedures.
+// How a designator reaches these members is qs_designators.h; nothing here parses source.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/Variant.h"
+#include "platform/rtti/ClassInfo.h"
+#include "script/qs_entries.h"
+
+class TqsScript;
+class TqsMethodHelper;
+class TqsProcVariable;
+
+// Host handlers. Instance is the object before the dot (none for a global function), classType
+// the class the member was registered on (none for a global function), the name the member's
+// upper-case name with ".GET" or ".SET" for an indexed property. Every call gets its own
+// instance and arguments, so a handler may run script code that uses the same member again.
+// Params holds one element per declared parameter (and the assigned value last for ".SET");
+// elements of var parameters are written back to the caller.
+using TqsCallMethodArrayEvent = std::function<Variant(
+    TObject* instance, TClass classType, const std::string& methodName, Variant& params)>;
+// The handler reads its arguments with caller.GetParam and sets var parameters with SetParam.
+using TqsCallMethodHelperEvent = std::function<Variant(
+    TObject* instance, TClass classType, const std::string& methodName, TqsMethodHelper& caller)>;
+using TqsGetPropertyEvent =
+    std::function<Variant(TObject* instance, TClass classType, const std::string& propName)>;
+using TqsSetPropertyEvent = std::function<void(TObject* instance, TClass classType,
+                                               const std::string& propName, const Variant& value)>;
+
+// The character at a 1-based index of text, as a one-character string; text with that
+// character replaced by the first of value. ERangeError "Range check error" for an index outside
+// 1..length or an empty value.
+Variant ScriptCharAt(const std::string& text, const Variant& index);
+std::string ScriptReplaceChar(std::string text, const Variant& index, const Variant& value);
+
+// A class member: what it works on is set by the designator walk just before each use.
+class TqsCustomHelper : public TqsCustomVariable {
+public:
+  using TqsCustomVariable::TqsCustomVariable;
+
+  // The element before this one in the designator, and the value reached so far (the
+  // instance as a weak object reference, or the text a character index works on).
+  TqsCustomVariable* ParentEntry = nullptr;
+  Variant InstanceValue = Null();
+  // The script of the designator that uses the member.
+  TqsScript* OwningScript = nullptr;
+  // The class the member was registered on; none for a global function.
+  TClass HostClass = nullptr;
+};
+
+// A property: read and written through the instance's published property of the same name
+// (ViaTypeInfo), or through the registered getter and setter. A Boolean property reads 0 as
+// false and anything else as true.
+class TqsPropertyHelper : public TqsCustomHelper {
+public:
+  using TqsCustomHelper::TqsCustomHelper;
+  Variant GetValue() override;
+  void SetValue(const Variant& value) override;
+
+  bool ViaTypeInfo = false;
+  TqsGetPropertyEvent Getter;
+  TqsSetPropertyEvent Setter;
+};
+
+// A host method, an indexed property or a global host function, declared by its text.
+class TqsMethodHelper : public TqsCustomHelper {
+public:
+  // Parses declaration in script (ParseDeclarationSyntax) and takes over name, types, macro
+  // mark and parameters; read-only.
+  TqsMethodHelper(std::string_view declaration, const TqsScript& script);
+
+  // Calls the handler with the parameters' values; var parameters take the values the
+  // handler left. Without a handler the value is the integer 0.
+  Variant GetValue() override;
+  // Only an indexed property is written: the handler gets ".SET" with the value after the
+  // parameters.
+  void SetValue(const Variant& value) override;
+
+  // During an entry-style call: argument index of the running call; index Count() is the
+  // value being assigned. Outside a call, the parameter's value.
+  Variant GetParam(int index) const;
+  void SetParam(int index, const Variant& value);
+
+  std::string DeclarationText;
+  std::string CategoryText;
+  std::string DescriptionText;
+  TqsCallMethodArrayEvent OnCallArray;
+  TqsCallMethodHelperEvent OnCallHelper;
+  bool IsIndexProperty = false;
+
+private:
+  Variant Call(const std::string& name, const Variant* assigned);
+
+  // The arguments of the innermost running entry-style call.
+  std::vector<Variant>* FCallArgs = nullptr;
+};
+
+// A component the class owns, reached by its name. Reads as the component (none once freed).
+class TqsComponentHelper : public TqsCustomHelper {
+public:
+  explicit TqsComponentHelper(TComponent& component);
+  Variant GetValue() override;
+  void SetValue(const Variant&) override {}
+
+private:
+  TObjectRef FComponent;
+};
+
+// An event of the instance: assigning a procedure's name binds it, assigning "0" unbinds it.
+// Reads as the empty string.
+class TqsEventHelper : public TqsCustomHelper {
+public:
+  explicit TqsEventHelper(std::string name);
+  Variant GetValue() override;
+  // Raises "Event handler must be a procedure" when the name is no script procedure visible
+  // from OwningScript.
+  void SetValue(const Variant& value) override;
+};
+
+// The element accessor of an array variable: reads and writes the parent's stored Variant
+// array in place. Arrays of 1 to 3 dimensions; any other count reads as Null.
+class TqsArrayHelper : public TqsCustomHelper {
+public:
+  // dimensions integer parameters, all required; -1 for one required and two optional.
+  TqsArrayHelper(std::string name, std::string typeText, TqsVarType baseType, int dimensions);
+  Variant GetValue() override;
+  void SetValue(const Variant& value) override;
+
+private:
+  std::vector<int> Indices(int count) const;
+};
+
+// The character s[i] of a text (1-based). An index outside 1..length, or an empty value
+// stored, raises ERangeError "Range check error".
+class TqsStringHelper : public TqsCustomHelper {
+public:
+  TqsStringHelper();
+  Variant GetValue() override;
+  // Gives the whole new text to ParentEntry.
+  void SetValue(const Variant& value) override;
+};
+
+// Registers a host class in a script; its members are searched here, then in the ancestor's
+// class entry by name.
+class TqsClassVariable : public TqsCustomVariable {
+public:
+  // Named after the class, with its published properties as the first members and one hidden
+  // optional parameter (the value of a type cast).
+  TqsClassVariable(TClass hostClass, std::string ancestorName, TqsScript& owningScript);
+
+  // A new instance made by the class record's factory when the hidden parameter is Null (the
+  // script owns it until it is freed or the script is cleared; a constructor member then
+  // initialises it); otherwise the parameter's value, a type cast. The parameter is reset.
+  Variant GetValue() override;
+
+  // "constructor Create(AOwner: TComponent)" becomes "function Create(AOwner: TComponent):
+  // Constructor".
+  TqsMethodHelper* AddConstructor(std::string_view syntax, TqsCallMethodHelperEvent handler);
+  TqsMethodHelper* AddMethod(std::string_view syntax, TqsCallMethodHelperEvent handler);
+  TqsEventHelper* AddEvent(const std::string& name);
+  // Read-only without a setter.
+  TqsPropertyHelper* AddProperty(const std::string& name, const std::string& typeName,
+                                 TqsGetPropertyEvent getter, TqsSetPropertyEvent setter = {});
+  // paramTypes is a comma text of type names; the parameters are named p0, p1, ...
+  TqsMethodHelper* AddIndexProperty(const std::string& name, const std::string& paramTypes,
+                                    const std::string& typeName, TqsCallMethodHelperEvent handler,
+                                    bool readOnly);
+  // AddIndexProperty, then the member is the class's default member.
+  TqsMethodHelper* AddDefaultProperty(const std::string& name, const std::string& paramTypes,
+                                      const std::string& typeName, TqsCallMethodHelperEvent handler,
+                                      bool readOnly);
+  TqsComponentHelper* AddComponentMember(TComponent& component);
+
+  // The first member of that name (any case) in registration order, else the ancestor
+  // entry's; none when neither has it.
+  TqsCustomVariable* FindMember(std::string_view name) const;
+  int MemberCount() const { return FMembers.Count(); }
+  TqsCustomHelper* Member(int index) const {
+    return static_cast<TqsCustomHelper*>(FMembers.Item(index));
+  }
+
+  TClass HostClass;
+  std::string AncestorName;
+  TqsMethodHelper* DefaultMember = nullptr;
+  TqsScript& OwningScript;
+
+private:
+  template <typename T>
+  T* AddMember(std::unique_ptr<T> member);
+  void AddPublishedProperties();
+
+  TqsItemList FMembers;
+};
+
+// Binds a script procedure to one event of an instance through the platform's generic event
+// handler, named after the procedure and owned by the adapter: once the adapter is freed the
+// handler never runs, and the event is unbound when it still holds this adapter's handler.
+class TqsCustomEvent : public TObject {
+public:
+  TqsCustomEvent(TObject& instance, const TPropInfo& event, TqsProcVariable& proc);
+  ~TqsCustomEvent() override;
+
+  // Gives the event's arguments to the procedure's parameters by position (extra parameters
+  // get Null), runs it unless it is already running, and leaves its parameters' values in
+  // args so that the event's var arguments receive them. Nothing once the procedure is gone.
+  void CallHandler(std::span<Variant> args);
+
+  const TEventHandlerPtr& Handler() const { return FHandler; }
+
+private:
+  TObjectRef FInstance;
+  const TPropInfo& FEvent;
+  TObjectRef FProc;
+  TEventHandlerPtr FHandler;
+};
+
+// A binding module: made once per script by AddRTTI, it registers host things into the
+// script (tagged qsModuleTag) in its constructor and serves their handlers afterwards.
+class TqsRTTIModule : public TObject {
+public:
+  explicit TqsRTTIModule(TqsScript& script) : Script(script) {}
+  TqsScript& Script;
+};
+
+using TqsRTTIModuleClass = std::unique_ptr<TqsRTTIModule> (*)(TqsScript& script);
+
+// The process-wide list of module classes, in the order AddRTTI makes them. Start-up appends,
+// teardown removes; registering a class twice keeps one entry.
+void RegisterRTTIModule(TqsRTTIModuleClass moduleClass);
+void UnregisterRTTIModule(TqsRTTIModuleClass moduleClass);
+const std::vector<TqsRTTIModuleClass>& RTTIModuleList();

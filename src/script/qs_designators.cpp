@@ -1,0 +1,230 @@
+// The designator walk and its fast paths. A script procedure called while it already runs
+// shares its one local script with the running call, so the walk saves that call's locals
+// around the inner one.
+#include "script/qs_designators.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "script/qs_classes.h"
+#include "script/qs_expressions.h"
+#include "script/qs_procs.h"
+#include "script/qs_script.h"
+
+namespace {
+
+// The values of a running procedure's variables and parameters, put back when the inner call
+// is done, also when it raises. Stored values are restored as they were, unconverted.
+class SavedLocals {
+public:
+  explicit SavedLocals(TqsProcVariable* proc) {
+    if (!proc || !proc->InProgress) return;
+    TqsScript& local = *proc->LocalScript;
+    for (int i = 0; i < local.Count(); ++i) {
+      TqsCustomVariable* entry = local.Items(i);
+      if (auto* text = dynamic_cast<TqsStringVariable*>(entry))
+        FSaved.push_back({entry, Variant(text->Text)});
+      else if (dynamic_cast<TqsVariable*>(entry) || dynamic_cast<TqsParamItem*>(entry))
+        FSaved.push_back({entry, entry->StoredValue});
+    }
+  }
+  SavedLocals(const SavedLocals&) = delete;
+  SavedLocals& operator=(const SavedLocals&) = delete;
+  ~SavedLocals() {
+    for (const auto& [entry, value] : FSaved) {
+      if (auto* text = dynamic_cast<TqsStringVariable*>(entry))
+        text->Text = value.AsString();
+      else
+        entry->StoredValue = value;
+    }
+  }
+
+private:
+  std::vector<std::pair<TqsCustomVariable*, Variant>> FSaved;
+};
+
+}  // namespace
+
+TqsDesignatorItem::TqsDesignatorItem(TqsCustomVariable& entry, std::string sourcePosition)
+    : Entry(&entry), SourcePosition(std::move(sourcePosition)) {}
+
+TqsExpression* TqsDesignatorItem::Argument(int index) const {
+  return static_cast<TqsExpression*>(Item(index));
+}
+
+void TqsDesignatorItem::AddArgument(std::unique_ptr<TqsExpression> argument) {
+  Add(std::move(argument));
+}
+
+TqsDesignator::TqsDesignator(TqsScript& script)
+    : TqsCustomVariable("", "", fvtVariant), Script(script) {}
+
+TqsDesignatorItem& TqsDesignator::AddItem(TqsCustomVariable& entry, std::string sourcePosition) {
+  auto item = std::make_unique<TqsDesignatorItem>(entry, std::move(sourcePosition));
+  TqsDesignatorItem& added = *item;
+  Add(std::move(item));
+  return added;
+}
+
+void TqsDesignator::Finish() {
+  if (Count() == 0) return;
+  TqsCustomVariable& last = *Element(Count() - 1)->Entry;
+  BaseType = last.BaseType;
+  TypeText = last.TypeText;
+  if (BaseType == fvtConstructor) {
+    BaseType = fvtClass;
+    TypeText = Count() > 1 ? Element(Count() - 2)->Entry->TypeText : std::string();
+  }
+  ReadOnly = last.ReadOnly;
+  TqsCustomVariable* first = Element(0)->Entry;
+  Kind = TqsDesignatorKind::Walk;
+  Variable = nullptr;
+  if (Count() == 1 && dynamic_cast<TqsVariable*>(first)) {
+    Kind = TqsDesignatorKind::Variable;
+  } else if (Count() == 2 && dynamic_cast<TqsStringVariable*>(first) && Element(1)->Count() == 1) {
+    Kind = TqsDesignatorKind::StringChar;
+  } else if (Count() == 2 && dynamic_cast<TqsVariable*>(first) && first->BaseType == fvtArray &&
+             first->LinkedEntry) {
+    Kind = TqsDesignatorKind::ArrayElement;
+  }
+  if (Kind != TqsDesignatorKind::Walk) Variable = first;
+}
+
+void TqsDesignator::Adopt(TqsDesignator& other) {
+  SwapItems(other);
+  Kind = other.Kind;
+  Variable = other.Variable;
+  BaseType = other.BaseType;
+  TypeText = other.TypeText;
+  ReadOnly = other.ReadOnly;
+  LinkedEntry = other.LinkedEntry;
+}
+
+void TqsDesignator::ResolveLate() {
+  if (!LateBuilder) return;
+  auto builder = std::move(LateBuilder);
+  LateBuilder = nullptr;
+  std::unique_ptr<TqsDesignator> built = builder(Script);
+  Adopt(*built);
+}
+
+TqsCustomVariable& TqsDesignator::ArrayAccessor() const {
+  auto& accessor = *Variable->LinkedEntry;
+  if (auto* helper = dynamic_cast<TqsCustomHelper*>(&accessor)) helper->ParentEntry = Variable;
+  return accessor;
+}
+
+void TqsDesignator::PassIndices(TqsCustomVariable& accessor) const {
+  const TqsDesignatorItem& indices = *Element(1);
+  std::vector<Variant> values;
+  for (int i = 0; i < indices.Count(); ++i) values.push_back(indices.Argument(i)->GetValue());
+  for (size_t i = 0; i < values.size() && int(i) < accessor.Count(); ++i)
+    accessor.Param(int(i))->SetValue(values[i]);
+}
+
+Variant TqsDesignator::GetValue() {
+  ResolveLate();
+  switch (Kind) {
+    case TqsDesignatorKind::Variable:
+      return Variable->GetValue();
+    case TqsDesignatorKind::StringChar:
+      return ScriptCharAt(static_cast<TqsStringVariable*>(Variable)->Text,
+                          Element(1)->Argument(0)->GetValue());
+    case TqsDesignatorKind::ArrayElement: {
+      TqsCustomVariable& accessor = ArrayAccessor();
+      PassIndices(accessor);
+      return accessor.GetValue();
+    }
+    default:
+      return Walk(nullptr);
+  }
+}
+
+void TqsDesignator::SetValue(const Variant& value) {
+  ResolveLate();
+  switch (Kind) {
+    case TqsDesignatorKind::Variable:
+      Variable->SetValue(value);
+      break;
+    case TqsDesignatorKind::StringChar: {
+      auto* text = static_cast<TqsStringVariable*>(Variable);
+      text->SetValue(ScriptReplaceChar(text->Text, Element(1)->Argument(0)->GetValue(), value));
+      break;
+    }
+    case TqsDesignatorKind::ArrayElement: {
+      TqsCustomVariable& accessor = ArrayAccessor();
+      PassIndices(accessor);
+      accessor.SetValue(value);
+      break;
+    }
+    default:
+      Walk(&value);
+      break;
+  }
+}
+
+Variant TqsDesignator::Walk(const Variant* assigned) {
+  Variant running = Null();
+  TqsCustomVariable* previous = nullptr;
+  for (int i = 0; i < Count(); ++i) {
+    const TqsDesignatorItem& item = *Element(i);
+    TqsCustomVariable& entry = *item.Entry;
+    bool last = i == Count() - 1;
+    if (auto* nested = dynamic_cast<TqsDesignator*>(&entry)) {
+      previous = nested;
+      if (assigned && last)
+        nested->SetValue(*assigned);
+      else
+        running = nested->GetValue();
+      continue;
+    }
+    SavedLocals saved(dynamic_cast<TqsProcVariable*>(&entry));
+    int passed = std::min(item.Count(), entry.Count());
+    std::vector<Variant> arguments;
+    for (int k = 0; k < passed; ++k) {
+      TqsExpression& argument = *item.Argument(k);
+      arguments.push_back(entry.TakesSourceText ? Variant(argument.SourceText)
+                                                : argument.GetValue());
+    }
+    for (int k = 0; k < passed; ++k) entry.Param(k)->SetValue(arguments[size_t(k)]);
+    if (auto* member = dynamic_cast<TqsCustomHelper*>(&entry)) {
+      member->ParentEntry = previous;
+      member->InstanceValue = running;
+      member->OwningScript = &Script;
+    }
+    previous = &entry;
+    if (assigned && last) {
+      entry.SetValue(*assigned);
+    } else {
+      entry.WantsResult = !last || WantsResult;
+      running = entry.GetValue();
+    }
+    for (int k = 0; k < passed; ++k)
+      if (entry.Param(k)->ByReference) item.Argument(k)->SetValue(entry.Param(k)->GetValue());
+  }
+  return running;
+}
+
+TqsSetExpression::TqsSetExpression() : TqsCustomVariable("", "", fvtVariant) {}
+
+Variant TqsSetExpression::GetValue() {
+  Variant values = VarArrayCreate(0, Count() - 1, varVariant);
+  for (int i = 0; i < Count(); ++i)
+    values.PutElement(i, Element(i) ? Element(i)->GetValue() : Null());
+  return values;
+}
+
+bool TqsSetExpression::Contains(const Variant& value) const {
+  for (int i = 0; i < Count(); ++i) {
+    TqsCustomVariable* current = Element(i);
+    if (!current) continue;
+    if (i + 2 < Count() && !Element(i + 1)) {
+      if (value >= current->GetValue() && value <= Element(i + 2)->GetValue()) return true;
+      i += 2;
+    } else if (value == current->GetValue()) {
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,85 @@
+// What a script writes to name something (a variable, a call, a member chain, an element or a
+// character) and the set constructor: read and written by walking the elements left to right.
+// Building designators from source is the front end's; this file only runs them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/rtl/Variant.h"
+#include "script/qs_entries.h"
+
+class TqsScript;
+class TqsExpression;
+
+// One element: the entry it names and, as children, its argument expressions in parameter
+// order (the front end has filled in defaults).
+class TqsDesignatorItem : public TqsItemList {
+public:
+  explicit TqsDesignatorItem(TqsCustomVariable& entry, std::string sourcePosition = {});
+
+  TqsExpression* Argument(int index) const;
+  void AddArgument(std::unique_ptr<TqsExpression> argument);
+
+  TqsCustomVariable* Entry;
+  std::string SourcePosition;
+};
+
+// How a finished designator is run: through the walk, or directly on its variable, on the
+// character of a string variable, or through an array variable's element accessor.
+enum class TqsDesignatorKind { Walk, Variable, StringChar, ArrayElement };
+
+class TqsDesignator : public TqsCustomVariable {
+public:
+  explicit TqsDesignator(TqsScript& script);
+
+  TqsDesignatorItem& AddItem(TqsCustomVariable& entry, std::string sourcePosition = {});
+  TqsDesignatorItem* Element(int index) const {
+    return static_cast<TqsDesignatorItem*>(Item(index));
+  }
+
+  // Called once the elements are filled: type, type text and read-only flag of the last
+  // entry (a constructor's value is the class before it), and the fast path the elements
+  // allow.
+  void Finish();
+  // Takes over other's elements, kind, fast-path references, type and linked entry.
+  void Adopt(TqsDesignator& other);
+
+  // Resolve a late-bound designator first, then read or write by the kind.
+  Variant GetValue() override;
+  void SetValue(const Variant& value) override;
+
+  TqsScript& Script;
+  TqsDesignatorKind Kind = TqsDesignatorKind::Walk;
+  // The variable of the fast paths.
+  TqsCustomVariable* Variable = nullptr;
+  // Set by the front end for a chain it could not resolve while compiling: builds the
+  // designator in this script from the values current at the first use. It runs once; it is
+  // dropped also when it raises.
+  std::function<std::unique_ptr<TqsDesignator>(TqsScript& script)> LateBuilder;
+
+private:
+  void ResolveLate();
+  Variant Walk(const Variant* assigned);
+  TqsCustomVariable& ArrayAccessor() const;
+  void PassIndices(TqsCustomVariable& accessor) const;
+};
+
+// [a, b..c]: element expressions as children, none between the two bounds of a range.
+class TqsSetExpression : public TqsCustomVariable {
+public:
+  TqsSetExpression();
+
+  void AddElement(std::unique_ptr<TqsCustomVariable> element) { Add(std::move(element)); }
+  void AddRangeMarker() { Add(nullptr); }
+  TqsCustomVariable* Element(int index) const {
+    return static_cast<TqsCustomVariable*>(Item(index));
+  }
+
+  // A Variant array of the element values, Null for a range marker.
+  Variant GetValue() override;
+  // Whether value equals an element or lies in a range (lower bound first; the upper bound is
+  // evaluated only when value is not below it).
+  bool Contains(const Variant& value) const;
+};

@@ -1,0 +1,392 @@
+// Building, typing and evaluating expression trees. The builder keeps a current node: an
+// operand hangs below it, an operator climbs past every node that binds at least as tightly,
+// so equal priorities associate to the left and a bracketed sub-tree is taken whole.
+#include "script/qs_expressions.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysStrings.h"
+#include "script/qs_classes.h"
+#include "script/qs_script.h"
+#include "script/qs_types.h"
+
+namespace {
+
+struct OperatorText {
+  const char* Text;
+  TqsOperatorCode Code;
+};
+
+constexpr OperatorText kOperators[] = {
+    {"", qopNone},     {">", qopGreat},         {"<", qopLess},
+    {"<=", qopLessEq}, {">=", qopGreatEq},      {"<>", qopNonEq},
+    {"=", qopEq},      {"+", qopPlus},          {"STRCAT", qopPlus},
+    {"-", qopMinus},   {"OR", qopOr},           {"XOR", qopXor},
+    {"*", qopMul},     {"/", qopDivFloat},      {"DIV", qopDivInt},
+    {"MOD", qopMod},   {"AND", qopAnd},         {"SHL", qopShl},
+    {"SHR", qopShr},   {"(", qopLeftBracket},   {")", qopRightBracket},
+    {"NOT", qopNot},   {"UNMINUS", qopUnMinus}, {"IN", qopIn},
+    {"IS", qopIs},
+};
+
+bool IsComparison(TqsOperatorCode code) { return code >= qopGreat && code <= qopEq; }
+
+// Which operators a left operand of this type allows.
+bool OperatorAllowed(TqsVarType left, TqsOperatorCode code) {
+  switch (left) {
+    case fvtBool:
+      return code == qopNonEq || code == qopEq || code == qopOr || code == qopXor ||
+             code == qopAnd || code == qopNot;
+    case fvtChar:
+    case fvtString:
+      return IsComparison(code) || code == qopPlus || code == qopIn;
+    case fvtClass:
+    case fvtArray:
+      return code == qopNonEq || code == qopEq;
+    default:
+      return true;
+  }
+}
+
+TqsVarType ConstantType(const Variant& value) {
+  switch (value.Type()) {
+    case varBoolean:
+      return fvtBool;
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+      return fvtFloat;
+    case varString:
+    case varOleStr:
+      return fvtString;
+    default:
+      return fvtInt;
+  }
+}
+
+// The parent's slot that holds child.
+std::unique_ptr<TqsExpressionNode>& SlotOf(TqsExpressionNode& child) {
+  TqsExpressionNode& parent = *child.Parent;
+  return parent.Left.get() == &child ? parent.Left : parent.Right;
+}
+
+}  // namespace
+
+TqsOperandNode::TqsOperandNode(const Variant& value)
+    : TqsExpressionNode(ConstantType(value)), Value(value) {}
+
+TqsDesignatorNode::TqsDesignatorNode(std::unique_ptr<TqsDesignator> designator)
+    : TqsOperandNode(designator->BaseType), Designator(std::move(designator)) {
+  TypeText = Designator->TypeText;
+  ItemToRead =
+      Designator->Kind == TqsDesignatorKind::Variable ? Designator->Variable : Designator.get();
+}
+
+TqsSetNode::TqsSetNode(std::unique_ptr<TqsSetExpression> set)
+    : TqsOperandNode(fvtVariant), Set(std::move(set)) {}
+
+TqsOperatorNode::TqsOperatorNode(TqsOperatorCode code, bool concatenates)
+    : TqsExpressionNode(fvtVariant), Code(code), Concatenates(concatenates) {}
+
+int TqsOperatorNode::Priority() const {
+  switch (Code) {
+    case qopNone:
+      return 7;
+    case qopLeftBracket:
+      return 6;
+    case qopRightBracket:
+      return 5;
+    case qopPlus:
+    case qopMinus:
+    case qopOr:
+    case qopXor:
+      return 3;
+    case qopMul:
+    case qopDivFloat:
+    case qopDivInt:
+    case qopMod:
+    case qopAnd:
+    case qopShl:
+    case qopShr:
+      return 2;
+    case qopNot:
+    case qopUnMinus:
+      return 1;
+    default:
+      return 4;
+  }
+}
+
+Variant TqsOperatorNode::Shift(const Variant& left, const Variant& right) const {
+  if (VarIsNull(left) || VarIsNull(right)) return Null();
+  int64_t value = left.AsInt64();
+  int count = right.AsInteger();
+  // A 32-bit value shifts as 32 bits, as the language's Integer does.
+  if (value >= INT32_MIN && value <= INT32_MAX) {
+    uint32_t bits = uint32_t(value);
+    count &= 31;
+    return Variant(int32_t(Code == qopShl ? bits << count : bits >> count));
+  }
+  uint64_t bits = uint64_t(value);
+  count &= 63;
+  return Variant(static_cast<long long>(Code == qopShl ? bits << count : bits >> count));
+}
+
+bool TqsOperatorNode::InValue(const Variant& value) const {
+  if (auto* set = dynamic_cast<TqsSetNode*>(Right.get())) return set->Set->Contains(value);
+  Variant elements = Right->GetValue();
+  int low = VarArrayLowBound(elements), high = VarArrayHighBound(elements);
+  for (int i = low; i <= high; ++i) {
+    Variant current = elements.GetElement(i);
+    if (value == current) return true;
+    if (i + 2 <= high && VarIsNull(elements.GetElement(i + 1))) {
+      if (value >= current && value <= elements.GetElement(i + 2)) return true;
+      i += 2;
+    }
+  }
+  return false;
+}
+
+bool TqsOperatorNode::IsInstance(const Variant& value) const {
+  TObject* object = InstanceOfValue(value);
+  auto* named = dynamic_cast<TqsDesignatorNode*>(Right.get());
+  if (!object || !named || named->Designator->Count() == 0) return false;
+  TqsDesignator& designator = *named->Designator;
+  auto* entry = dynamic_cast<TqsClassVariable*>(designator.Element(designator.Count() - 1)->Entry);
+  TClass objectClass = ClassOf(object);
+  return entry && objectClass && objectClass->InheritsFrom(entry->HostClass);
+}
+
+Variant TqsOperatorNode::GetValue() {
+  Variant left = Left ? Left->GetValue() : Null();
+  switch (Code) {
+    case qopNone:
+      return left;
+    case qopNot:
+      return VarNot(left);
+    case qopUnMinus:
+      return VarNegate(left);
+    case qopAnd:
+      if (BooleanOperands) return left.AsBoolean() ? Right->GetValue() : left;
+      return VarBinaryOp(left, Right->GetValue(), opAnd);
+    case qopOr:
+      if (BooleanOperands) return left.AsBoolean() ? left : Right->GetValue();
+      return VarBinaryOp(left, Right->GetValue(), opOr);
+    case qopIn:
+      return InValue(left);
+    case qopIs:
+      return IsInstance(left);
+    default:
+      break;
+  }
+  Variant right = Right->GetValue();
+  switch (Code) {
+    case qopGreat:
+      return left > right;
+    case qopLess:
+      return left < right;
+    case qopLessEq:
+      return left <= right;
+    case qopGreatEq:
+      return left >= right;
+    case qopNonEq:
+      return left != right;
+    case qopEq:
+      return left == right;
+    case qopPlus:
+      if (Concatenates && left.Type() == varString) return VarToStr(left) + VarToStr(right);
+      return left + right;
+    case qopMinus:
+      return left - right;
+    case qopXor:
+      return VarBinaryOp(left, right, opXor);
+    case qopMul:
+      return left * right;
+    case qopDivFloat:
+      return left / right;
+    case qopDivInt:
+      return VarBinaryOp(left, right, opIntDivide);
+    case qopMod:
+      return VarBinaryOp(left, right, opModulus);
+    default:
+      return Shift(left, right);
+  }
+}
+
+// ---- Building ----
+
+TqsExpression::TqsExpression(TqsScript& script)
+    : TqsCustomVariable("", "", fvtVariant),
+      Script(script),
+      FRoot(std::make_unique<TqsOperatorNode>(qopNone, false)),
+      FCurrent(FRoot.get()) {}
+
+void TqsExpression::AddNode(std::unique_ptr<TqsExpressionNode> node) {
+  node->SourcePosition = CurrentPosition;
+  node->Parent = FCurrent;
+  TqsExpressionNode* added = node.get();
+  (FCurrent->Left ? FCurrent->Right : FCurrent->Left) = std::move(node);
+  FCurrent = added;
+}
+
+void TqsExpression::PushConstant(const Variant& value) {
+  AddNode(std::make_unique<TqsOperandNode>(value));
+}
+
+void TqsExpression::PushDesignator(std::unique_ptr<TqsDesignator> designator) {
+  AddNode(std::make_unique<TqsDesignatorNode>(std::move(designator)));
+}
+
+void TqsExpression::PushSet(std::unique_ptr<TqsSetExpression> set) {
+  AddNode(std::make_unique<TqsSetNode>(std::move(set)));
+}
+
+void TqsExpression::PushOperator(std::string_view text) {
+  std::string upper = UpperCase(text);
+  const OperatorText* found = nullptr;
+  for (const OperatorText& op : kOperators)
+    if (upper == op.Text && op.Code != qopNone) found = &op;
+  if (!found) throw Exception(Format("Unknown operator '%s'", {std::string(text)}));
+  auto node = std::make_unique<TqsOperatorNode>(found->Code, upper == "STRCAT");
+  switch (found->Code) {
+    case qopLeftBracket:
+    case qopNot:
+    case qopUnMinus:
+      AddNode(std::move(node));
+      break;
+    case qopRightBracket:
+      CloseBracket();
+      break;
+    default:
+      AddBinary(std::move(node));
+      break;
+  }
+}
+
+void TqsExpression::CloseBracket() {
+  TqsExpressionNode* bracket = FCurrent;
+  while (bracket->Parent && 5 >= bracket->Priority()) bracket = bracket->Parent;
+  auto* op = dynamic_cast<TqsOperatorNode*>(bracket);
+  if (!op || op->Code != qopLeftBracket) return;
+  TqsExpressionNode* parent = bracket->Parent;
+  std::unique_ptr<TqsExpressionNode> inner = std::move(bracket->Left);
+  FCurrent = inner ? inner.get() : parent;
+  if (inner) inner->Parent = parent;
+  SlotOf(*bracket) = std::move(inner);
+}
+
+void TqsExpression::AddBinary(std::unique_ptr<TqsExpressionNode> node) {
+  auto* current = dynamic_cast<TqsOperatorNode*>(FCurrent);
+  if (FCurrent == FRoot.get() || (current && current->Code == qopLeftBracket)) {
+    AddNode(std::move(node));
+    return;
+  }
+  node->SourcePosition = CurrentPosition;
+  TqsExpressionNode* passed = FCurrent;
+  TqsExpressionNode* at = passed->Parent;
+  while (at->Parent && node->Priority() >= at->Priority()) {
+    passed = at;
+    at = at->Parent;
+  }
+  std::unique_ptr<TqsExpressionNode>& slot = SlotOf(*passed);
+  std::unique_ptr<TqsExpressionNode> subtree = std::move(slot);
+  subtree->Parent = node.get();
+  node->Parent = at;
+  node->Left = std::move(subtree);
+  FCurrent = node.get();
+  slot = std::move(node);
+}
+
+// ---- Typing ----
+
+bool TqsExpression::TypeNode(TqsExpressionNode& node, std::string& errorPosition) {
+  auto* op = dynamic_cast<TqsOperatorNode*>(&node);
+  if (!op) return true;
+  bool fits = true;
+  if (op->Left) fits = TypeNode(*op->Left, errorPosition) && fits;
+  if (op->Right) fits = TypeNode(*op->Right, errorPosition) && fits;
+  TqsVarType left = op->Left ? op->Left->BaseType : fvtVariant;
+  TqsVarType right = op->Right ? op->Right->BaseType : fvtVariant;
+  std::string leftName = op->Left ? op->Left->TypeText : std::string();
+  std::string rightName = op->Right ? op->Right->TypeText : std::string();
+  op->BooleanOperands = left == fvtBool && right == fvtBool;
+  bool accepted = (op->Code == qopIs && left == fvtClass && right == fvtClass) ||
+                  (TypesCompatible({left, leftName}, {right, rightName}, Script) &&
+                   OperatorAllowed(left, op->Code));
+  if (!accepted) {
+    // Parents of a rejected node check against a Variant, so only the first fault is told.
+    op->BaseType = fvtVariant;
+    op->TypeText.clear();
+    if (errorPosition.empty()) errorPosition = op->SourcePosition;
+    return false;
+  }
+  op->BaseType = left;
+  op->TypeText = leftName;
+  if ((left == fvtInt && right == fvtFloat) || (left == fvtFloat && right == fvtInt) ||
+      (op->Code == qopDivFloat && left == fvtInt && right == fvtInt))
+    op->BaseType = fvtFloat;
+  if (IsComparison(op->Code) || op->Code == qopIn || op->Code == qopIs) op->BaseType = fvtBool;
+  return fits;
+}
+
+std::string TqsExpression::Complete() {
+  std::unique_ptr<TqsExpressionNode> top = std::move(FRoot->Left);
+  FRoot = top ? std::move(top) : std::make_unique<TqsOperandNode>(Null());
+  FRoot->Parent = nullptr;
+  FCurrent = FRoot.get();
+  std::string errorPosition;
+  TypeNode(*FRoot, errorPosition);
+  BaseType = FRoot->BaseType;
+  TypeText = FRoot->TypeText;
+  auto* named = dynamic_cast<TqsDesignatorNode*>(FRoot.get());
+  ReadOnly = !named || named->Designator->ReadOnly;
+  return errorPosition;
+}
+
+// ---- Running ----
+
+Variant TqsExpression::GetValue() { return FRoot->GetValue(); }
+
+void TqsExpression::SetValue(const Variant& value) {
+  if (ReadOnly) return;
+  if (auto* named = dynamic_cast<TqsDesignatorNode*>(FRoot.get()))
+    named->ItemToRead->SetValue(value);
+}
+
+TqsCustomVariable* TqsExpression::SoleOperand() const {
+  if (auto* named = dynamic_cast<TqsDesignatorNode*>(FRoot.get())) return named->ItemToRead;
+  if (dynamic_cast<TqsOperandNode*>(FRoot.get())) return FRoot.get();
+  return nullptr;
+}
+
+char TqsExpression::FoldIntoAssignment(const TqsDesignator& target) {
+  auto* op = dynamic_cast<TqsOperatorNode*>(FRoot.get());
+  if (target.Kind != TqsDesignatorKind::Variable || !op) return ' ';
+  char symbol = op->Code == qopPlus       ? '+'
+                : op->Code == qopMinus    ? '-'
+                : op->Code == qopMul      ? '*'
+                : op->Code == qopDivFloat ? '/'
+                                          : ' ';
+  if (symbol == ' ') return ' ';
+  auto isTarget = [&target](const std::unique_ptr<TqsExpressionNode>& node) {
+    auto* named = dynamic_cast<TqsDesignatorNode*>(node.get());
+    return named && named->Designator->Kind == TqsDesignatorKind::Variable &&
+           named->Designator->Variable == target.Variable;
+  };
+  std::unique_ptr<TqsExpressionNode> kept;
+  if (isTarget(op->Left)) {
+    kept = std::move(op->Right);
+  } else if (isTarget(op->Right) && (symbol == '+' || symbol == '*') &&
+             target.Variable->BaseType != fvtString && target.Variable->BaseType != fvtVariant) {
+    kept = std::move(op->Left);
+  } else {
+    return ' ';
+  }
+  kept->Parent = nullptr;
+  FRoot = std::move(kept);
+  FCurrent = FRoot.get();
+  return symbol;
+}

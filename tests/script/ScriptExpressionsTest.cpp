@@ -1,0 +1,242 @@
+// The type rules, expression trees as the builder shapes them, their typing and evaluation,
+// and Variant arrays as Format's argument list.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ScriptBuilders.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Variant.h"
+#include "platform/rtti/Published.h"
+#include "script/qs_expressions.h"
+#include "script/qs_script.h"
+#include "script/qs_types.h"
+#include "support/RaisedMessage.h"
+
+namespace {
+
+class TShape : public TPersistent {
+public:
+  static TClass StaticClass() {
+    return DefineClass<TShape, TPersistent>("TShape", [](TClassBuilder<TShape>&) {});
+  }
+  TClass ClassType() const override { return StaticClass(); }
+};
+
+class TCircle : public TShape {
+public:
+  static TClass StaticClass() {
+    return DefineClass<TCircle, TShape>("TCircle", [](TClassBuilder<TCircle>&) {});
+  }
+  TClass ClassType() const override { return StaticClass(); }
+};
+
+class ScriptExpressions : public ::testing::Test {
+protected:
+  void SetUp() override {
+    AddBaseTypes(Script);
+    Script.AddClass(TShape::StaticClass(), "");
+    Script.AddClass(TCircle::StaticClass(), "TShape");
+  }
+  TqsCustomVariable& Var(const char* name, const char* type, const Variant& value) {
+    Script.AddVariable(name, type, value);
+    return *Script.Find(name);
+  }
+
+  TqsScript Script;
+};
+
+TEST_F(ScriptExpressions, TypeRulesFollowTheTargetsBaseType) {
+  struct Case {
+    TqsTypeRec target, source;
+    bool fits;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{fvtInt, ""}, {fvtEnum, "TAlign"}, true},
+           {{fvtInt, ""}, {fvtInt64, ""}, true},
+           {{fvtInt, ""}, {fvtFloat, ""}, true},
+           {{fvtInt, ""}, {fvtString, ""}, false},
+           {{fvtBool, ""}, {fvtInt, ""}, false},
+           {{fvtFloat, ""}, {fvtInt, ""}, true},
+           {{fvtString, ""}, {fvtChar, ""}, true},
+           {{fvtString, ""}, {fvtInt, ""}, false},
+           {{fvtEnum, "TAlign"}, {fvtEnum, "talign"}, true},
+           {{fvtEnum, "TAlign"}, {fvtEnum, "TStyle"}, false},
+           {{fvtEnum, "TAlign"}, {fvtInt, ""}, true},
+           // Names count on their first 32 characters.
+           {{fvtEnum, std::string(32, 'A') + "x"}, {fvtEnum, std::string(32, 'a') + "y"}, true},
+           {{fvtClass, "TShape"}, {fvtClass, "TCircle"}, true},
+           {{fvtClass, "TCircle"}, {fvtClass, "TShape"}, false},
+           {{fvtClass, "TShape"}, {fvtClass, "TUnknown"}, false},
+           {{fvtClass, "TCircle"}, {fvtVariant, ""}, true},
+           {{fvtVariant, ""}, {fvtClass, "TCircle"}, true},
+           {{fvtArray, ""}, {fvtArray, ""}, true},
+           {{fvtInt64, ""}, {fvtVariant, ""}, false},
+           {{fvtConstructor, ""}, {fvtInt, ""}, false}}) {
+    EXPECT_EQ(TypesCompatible(c.target, c.source, Script), c.fits)
+        << c.target.BaseType << " " << c.target.TypeName << " <- " << c.source.BaseType << " "
+        << c.source.TypeName;
+  }
+  EXPECT_TRUE(ClassInheritsFrom("TShape", "TShape", Script));
+  // An Integer target takes a Float expression in an operator, never in an assignment.
+  TqsVariable counter("n", "Integer", fvtInt), ratio("r", "Extended", fvtFloat);
+  EXPECT_FALSE(IsAssignable(counter, ratio, Script));
+  EXPECT_TRUE(IsAssignable(ratio, counter, Script));
+}
+
+TEST_F(ScriptExpressions, FormatTakesAVariantArrayWhole) {
+  std::string longText(300, 'x');
+  Variant values = VarArrayOf({7, "ab", 2.5, true, longText, static_cast<long long>(1) << 40});
+  TqsFormatArgs args(values);
+  EXPECT_EQ(Format("%d|%s|%.1f", args.Items().first(3)), "7|ab|2,5");
+  EXPECT_EQ(args.Items()[3].VKind(), TVarRec::Kind::Boolean);
+  EXPECT_EQ(Format("%s", args.Items().subspan(4, 1)).size(), 300u);
+  EXPECT_EQ(Format("%d", args.Items().subspan(5)), "1099511627776");
+  EXPECT_THROW(Format("%d", TqsFormatArgs(VarArrayOf({"x"})).Items()), EConvertError);
+}
+
+TEST_F(ScriptExpressions, OperatorsClimbByPriorityAndBracketsStayWhole) {
+  Var("a", "Integer", 1);
+  Var("b", "Integer", 2);
+  Var("c", "Integer", 3);
+  Var("d", "Integer", 4);
+  Var("t", "Boolean", true);
+  struct Case {
+    const char* text;
+    const char* shape;
+    Variant value;
+  };
+  for (const Case& c : std::vector<Case>{{"2 + 3 * 4", "(2 + (3 * 4))", 14},
+                                         {"( 2 + 3 ) * 4", "((2 + 3) * 4)", 20},
+                                         {"8 - 4 - 2", "((8 - 4) - 2)", 2},
+                                         {"a - b * c - d", "((a - (b * c)) - d)", -9},
+                                         {"not t = t", "((not t) = t)", false},
+                                         {"unminus a * b", "((- a) * b)", -2},
+                                         {"a * ( b + c ) - d", "((a * (b + c)) - d)", 1},
+                                         {"( ( a ) )", "a", 1},
+                                         {"7 div 2", "(7 div 2)", 3},
+                                         {"7 mod 2 + 1 shl 3", "((7 mod 2) + (1 shl 3))", 9},
+                                         {"a < b = t", "((a < b) = t)", true}}) {
+    std::unique_ptr<TqsExpression> expression = ExprOf(Script, c.text);
+    EXPECT_EQ(ShapeOf(expression->Root()), c.shape) << c.text;
+    EXPECT_EQ(expression->GetValue(), c.value) << c.text;
+  }
+  std::unique_ptr<TqsExpression> half = ExprOf(Script, "7 / 2");
+  EXPECT_EQ(half->BaseType, fvtFloat);
+  EXPECT_EQ(half->GetValue().AsDouble(), 3.5);
+  EXPECT_EQ(ExprOf(Script, "a + 0.5")->BaseType, fvtFloat);
+  EXPECT_EQ(ExprOf(Script, "a < b")->BaseType, fvtBool);
+  EXPECT_EQ(MessageOf<Exception>([&] { ExprOf(Script, "a ! b"); }), "Unknown operator '!'");
+}
+
+TEST_F(ScriptExpressions, IncompatibleOperandsAreReportedAtTheirOperator) {
+  Var("v", "Variant", 5);
+  struct Case {
+    const char* text;
+    const char* position;
+  };
+  for (const Case& c : std::vector<Case>{{"'a' + 1", "1:2"},
+                                         {"'a' - 'b'", "1:2"},
+                                         {"True and 1", "1:2"},
+                                         {"2 * 3 + ( 'a' strcat 1 )", "1:7"},
+                                         {"'a' strcat 'b'", ""},
+                                         {"v strcat 2", ""},
+                                         {"3 in [ 1 , 2 .. 5 ]", ""},
+                                         {"'x' in [ 1 ]", ""}}) {
+    std::string position;
+    ExprOf(Script, c.text, &position);
+    EXPECT_EQ(position, c.position) << c.text;
+  }
+  std::string position;
+  EXPECT_EQ(ExprOf(Script, "'a' strcat 'b'", &position)->GetValue().AsString(), "ab");
+  EXPECT_EQ(ExprOf(Script, "v strcat 2", &position)->GetValue().AsInteger(), 7);
+}
+
+TEST_F(ScriptExpressions, BooleanOperandsShortCircuitAndSetsTestMembership) {
+  int calls = 0;
+  Script.AddMethod("function f: Boolean",
+                   [&](TObject*, TClass, const std::string&, TqsMethodHelper&) {
+                     ++calls;
+                     return Variant(true);
+                   });
+  EXPECT_FALSE(ExprOf(Script, "False and f")->GetValue().AsBoolean());
+  EXPECT_TRUE(ExprOf(Script, "True or f")->GetValue().AsBoolean());
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(ExprOf(Script, "True and f")->GetValue().AsBoolean());
+  EXPECT_EQ(calls, 1);
+  // Without two Boolean operands "and" is bitwise.
+  EXPECT_EQ(ExprOf(Script, "6 and 3")->GetValue().AsInteger(), 2);
+
+  for (auto [value, expected] :
+       std::vector<std::pair<int, bool>>{{3, true}, {1, true}, {5, true}, {6, false}, {0, false}})
+    EXPECT_EQ(ExprOf(Script, std::to_string(value) + " in [ 1 , 2 .. 5 ]")->GetValue(),
+              Variant(expected))
+        << value;
+  // A Variant array on the right: a Null element between two marks a range.
+  Var("ranges", "Variant", VarArrayOf({1, 3, Null(), 5, 9}));
+  for (auto [value, expected] :
+       std::vector<std::pair<int, bool>>{{4, true}, {1, true}, {2, false}, {9, true}, {6, false}})
+    EXPECT_EQ(ExprOf(Script, std::to_string(value) + " in ranges")->GetValue(), Variant(expected))
+        << value;
+}
+
+TEST_F(ScriptExpressions, IsTestsTheClassOfAWeakReference) {
+  TShape shape;
+  TCircle circle;
+  Var("Shape1", "TShape", Variant(&shape));
+  Var("Circle1", "TCircle", Variant(&circle));
+  Var("Nothing", "TShape", Null());
+  Var("Number", "Variant", 5);
+  EXPECT_TRUE(ExprOf(Script, "Circle1 is TShape")->GetValue().AsBoolean());
+  EXPECT_TRUE(ExprOf(Script, "Circle1 is TCircle")->GetValue().AsBoolean());
+  EXPECT_FALSE(ExprOf(Script, "Shape1 is TCircle")->GetValue().AsBoolean());
+  EXPECT_FALSE(ExprOf(Script, "Nothing is TShape")->GetValue().AsBoolean());
+  std::unique_ptr<TqsExpression> wrong = ExprOf(Script, "Number is TShape");
+  EXPECT_EQ(MessageOf<EInvalidCast>([&] { wrong->GetValue(); }), "Invalid class typecast");
+  {
+    TCircle gone;
+    Script.Find("Circle1")->SetValue(Variant(&gone));
+  }
+  EXPECT_FALSE(ExprOf(Script, "Circle1 is TShape")->GetValue().AsBoolean());
+}
+
+TEST_F(ScriptExpressions, AssignmentsFoldTheirTargetAndReadSoleOperandsDirectly) {
+  TqsCustomVariable& x = Var("x", "Integer", 1);
+  TqsCustomVariable& s = Var("s", "String", "a");
+  Var("y", "Integer", 2);
+  struct Case {
+    TqsCustomVariable& target;
+    const char* text;
+    char folded;
+    const char* shape;
+  };
+  for (const Case& c : std::vector<Case>{{x, "x + 1", '+', "1"},
+                                         {x, "x / ( y + 1 )", '/', "(y + 1)"},
+                                         {x, "2 * x", '*', "2"},
+                                         {x, "2 - x", ' ', "(2 - x)"},
+                                         {x, "y + 1", ' ', "(y + 1)"},
+                                         {s, "'b' + s", ' ', "(b + s)"},
+                                         {s, "s strcat 'b'", '+', "b"}}) {
+    std::unique_ptr<TqsExpression> expression = ExprOf(Script, c.text);
+    auto target = DesignatorOf(Script).Then(c.target).Done();
+    EXPECT_EQ(expression->FoldIntoAssignment(*target), c.folded) << c.text;
+    EXPECT_EQ(ShapeOf(expression->Root()), c.shape) << c.text;
+  }
+  EXPECT_EQ(ExprOf(Script, "x")->SoleOperand(), &x);
+  std::unique_ptr<TqsExpression> constant = ExprOf(Script, "5");
+  EXPECT_EQ(constant->SoleOperand(), constant->Root());
+  EXPECT_EQ(ExprOf(Script, "x + 1")->SoleOperand(), nullptr);
+  // Only a writable designator can be written through its expression.
+  std::unique_ptr<TqsExpression> writable = ExprOf(Script, "x");
+  EXPECT_FALSE(writable->ReadOnly);
+  writable->SetValue(9);
+  EXPECT_EQ(x.GetValue().AsInteger(), 9);
+  EXPECT_TRUE(constant->ReadOnly);
+  constant->SetValue(3);
+  EXPECT_EQ(constant->GetValue().AsInteger(), 5);
+}
+
+}  // namespace

@@ -274,6 +274,8 @@ bool TvdxXMLReader::ReadItem(TvdxXMLItem& item, bool loadAll, int depth) {
     item.AttrText.pop_back();
     empty = true;
   }
+  // No element name holds a "/": one left over could not be written back as it was read.
+  if (item.TagName.find('/') != std::string::npos) throw TvdxInvalidXMLException();
   if (!empty) {
     for (;;) {
       TvdxXMLItem& child = item.Add();

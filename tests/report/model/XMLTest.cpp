@@ -98,6 +98,7 @@ TEST(XMLDocument, ReaderAndAttributeCases) {
       {"< inside a tag", "<?xml version=\"1.0\"?><r <c/>", "Invalid file format"},
       {"data ends inside a tag", "<?xml version=\"1.0\"?><r a=\"", "Invalid file format"},
       {"unclosed comment", "<?xml version=\"1.0\"?><r><!-- x", "Invalid file format"},
+      {"slash in a name", "<?xml version=\"1.0\"?><r><a//></r>", "Invalid file format"},
       {"prolog only", "<?xml version=\"1.0\"?>", "Invalid file format"},
       {"end tag for a root", "<?xml version=\"1.0\"?></r a=\"/\">", "Invalid file format"},
   };

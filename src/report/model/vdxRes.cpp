@@ -168,8 +168,7 @@ void TvdxResources::FillFromStrip(std::string_view name, TImageList& main, TImag
 }
 
 TImageList& TvdxResources::MainButtonImages() {
-  if (FMainButtons.Count() == 0)
-    FillFromStrip("DesgnButtons", FMainButtons, &FDisabledButtons, 16);
+  if (FMainButtons.Count() == 0) FillFromStrip("DesgnButtons", FMainButtons, &FDisabledButtons, 16);
   return FMainButtons;
 }
 

@@ -17,10 +17,10 @@ class TStream;
 
 // The names of the script engine's message texts, which every loaded table refreshes.
 inline constexpr const char* ScriptMessageNames[] = {
-    "SLangNotFound",     "SInvalidLanguage", "SIdRedeclared",    "SUnknownType",
-    "SIncompatibleTypes", "SIdUndeclared",   "SClassRequired",   "SIndexRequired",
-    "SStringError",      "SClassError",      "SArrayRequired",   "SVarRequired",
-    "SNotEnoughParams",  "STooManyParams",   "SLeftCantAssigned", "SForError",
+    "SLangNotFound",      "SInvalidLanguage", "SIdRedeclared",     "SUnknownType",
+    "SIncompatibleTypes", "SIdUndeclared",    "SClassRequired",    "SIndexRequired",
+    "SStringError",       "SClassError",      "SArrayRequired",    "SVarRequired",
+    "SNotEnoughParams",   "STooManyParams",   "SLeftCantAssigned", "SForError",
     "SEventError"};
 
 // Opens the help file at a topic: path is the help file's full name, "::/" and the topic when

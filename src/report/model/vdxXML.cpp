@@ -70,9 +70,9 @@ size_t FindAttribute(std::string_view attrText, std::string_view name) {
 // name elsewhere stays, and a save and load gives back the attributes exactly.
 void RemoveUnloadMarker(std::string& attrText, bool& found) {
   const std::string lowered = AnsiLowerCase(" " + attrText);
-  found = lowered.size() >= UnloadMarker.size() &&
-          lowered.compare(lowered.size() - UnloadMarker.size(), UnloadMarker.size(),
-                          UnloadMarker) == 0;
+  found =
+      lowered.size() >= UnloadMarker.size() &&
+      lowered.compare(lowered.size() - UnloadMarker.size(), UnloadMarker.size(), UnloadMarker) == 0;
   if (found) attrText.resize(attrText.size() - std::min(attrText.size(), UnloadMarker.size()));
 }
 
@@ -246,9 +246,8 @@ bool TvdxXMLReader::ReadProlog() {
   ReadTagText(text);
   if (text.compare(0, 4, "?xml") != 0) throw TvdxInvalidXMLException();
   const size_t at = text.find("version=");
-  const std::string version = at == std::string::npos || at + 9 > text.size()
-                                  ? std::string()
-                                  : text.substr(at + 9, 3);
+  const std::string version =
+      at == std::string::npos || at + 9 > text.size() ? std::string() : text.substr(at + 9, 3);
   return version == "1.0" && text.find("standalone=") == std::string::npos;
 }
 
@@ -328,8 +327,7 @@ void TvdxXMLWriter::WriteItemTree(TvdxXMLItem& item, int depth) {
     if (item.AttrText.empty() || item.AttrText[0] != ' ') line += ' ';
     line += item.AttrText;
     if (item.CanUnload)
-      line += item.AttrText.empty() ? xml_detail::UnloadMarker.substr(1)
-                                    : xml_detail::UnloadMarker;
+      line += item.AttrText.empty() ? xml_detail::UnloadMarker.substr(1) : xml_detail::UnloadMarker;
   }
   line += item.Count() > 0 ? ">" : "/>";
   WriteLine(line);
@@ -394,9 +392,8 @@ void TvdxXMLDocument::SaveToStream(TStream& stream) {
 void TvdxXMLDocument::SwapOutItem(TvdxXMLItem& item) {
   if (!item.CanUnload || !item.IsLoaded()) return;
   if (!FTempStream) {
-    const std::string folder = !TempFolder.empty() && DirectoryExists(TempFolder)
-                                   ? TempFolder
-                                   : GetTempDir();
+    const std::string folder =
+        !TempFolder.empty() && DirectoryExists(TempFolder) ? TempFolder : GetTempDir();
     FTempFileName = CreateTempFile(folder, "vd", ".tmp");
     FTempStream = std::make_unique<TFileStream>(FTempFileName, fmOpenReadWrite | fmShareExclusive);
   }

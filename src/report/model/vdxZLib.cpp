@@ -12,9 +12,15 @@ namespace {
 namespace zlib_detail {
 
 // Texts by 2 minus zlib's result code, for the codes 2 down to -7.
-constexpr const char* ResultTexts[] = {"need dictionary",     "stream end",   "",
-                                       "file error",          "stream error", "data error",
-                                       "insufficient memory", "buffer error", "incompatible version",
+constexpr const char* ResultTexts[] = {"need dictionary",
+                                       "stream end",
+                                       "",
+                                       "file error",
+                                       "stream error",
+                                       "data error",
+                                       "insufficient memory",
+                                       "buffer error",
+                                       "incompatible version",
                                        ""};
 
 const char* ResultText(int code) {
@@ -140,7 +146,8 @@ std::vector<uint8_t> InflateBuffer(const void* data, int64_t size, int64_t estim
   z.avail_out = uInt(out.size());
   zlib_detail::CheckInflate(inflateInit(&z));
   try {
-    for (int result; (result = zlib_detail::CheckInflate(inflate(&z, Z_NO_FLUSH))) != Z_STREAM_END;) {
+    for (int result;
+         (result = zlib_detail::CheckInflate(inflate(&z, Z_NO_FLUSH))) != Z_STREAM_END;) {
       // A stream that asks for a preset dictionary cannot go on: growing would never end.
       if (result == Z_NEED_DICT) throw EZDecompressionError(zlib_detail::ResultText(result));
       out.resize(out.size() + size_t(std::max<int64_t>(step, 256)));
@@ -167,8 +174,7 @@ void ReadGzipResource(TStream& source, TStream& dest, std::string& fileName) {
   const int64_t left = source.Size() - source.Position();
   std::string input(size_t(std::max<int64_t>(left, 0)), '\0');
   source.ReadBuffer(input.data(), int64_t(input.size()));
-  if (input.size() < 3 || uint8_t(input[0]) != 0x1F || uint8_t(input[1]) != 0x8B ||
-      input[2] != 8)
+  if (input.size() < 3 || uint8_t(input[0]) != 0x1F || uint8_t(input[1]) != 0x8B || input[2] != 8)
     throw EZDecompressionError(zlib_detail::ResultText(Z_DATA_ERROR));
 
   // The name field is read into a fixed buffer: a header never makes us allocate.

@@ -12,9 +12,18 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 
-class EZLibError : public Exception { public: using Exception::Exception; };
-class EZCompressionError : public EZLibError { public: using EZLibError::EZLibError; };
-class EZDecompressionError : public EZLibError { public: using EZLibError::EZLibError; };
+class EZLibError : public Exception {
+public:
+  using Exception::Exception;
+};
+class EZCompressionError : public EZLibError {
+public:
+  using EZLibError::EZLibError;
+};
+class EZDecompressionError : public EZLibError {
+public:
+  using EZLibError::EZLibError;
+};
 
 namespace zlibtext {
 inline constexpr const char* InvalidZStreamOperation = "Invalid ZStream operation!";

@@ -214,13 +214,12 @@ TEST(CodePagesTest, NumberedCodePagesReplaceWhatTheyCannotHold) {
       {CP_ACP, "\x80\x81", u"\u20AC\u0081"},
       {CP_OEMCP, "\x87\xC9", u"\u00E7\u2554"},
       {1251, "\xCF\xF0\xE8", u"\u041F\u0440\u0438"},
-      {1253, "\xC1\xAA", u"\u0391\uFFFD"},  // 0xAA is undefined in Greek
+      {1253, "\xC1\xAA", u"\u0391\uFFFD"},     // 0xAA is undefined in Greek
       {932, "\x82\xA0\x82", u"\u3042\uFFFD"},  // a lead byte cut off by the end
       {949, "\xB0\xA1", u"\uAC00"},
       {CP_MACCP, "\x8A", u"\u00E4"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(CodePageToWide(c.CodePage, c.Bytes), c.Wide) << c.CodePage;
+  for (const auto& c : cases) EXPECT_EQ(CodePageToWide(c.CodePage, c.Bytes), c.Wide) << c.CodePage;
   EXPECT_EQ(WideToCodePage(1251, u"\u041F\u00E9\U0001F600x"), "\xCF??x");
   EXPECT_EQ(WideToCodePage(850, u"\u00E7\u20AC"), "\x87?");
   EXPECT_FALSE(IsValidCodePage(1200));

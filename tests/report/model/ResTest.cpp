@@ -35,7 +35,8 @@ std::vector<std::string> TableNames(std::string_view xml) {
   TStringStream stream{std::string(xml)};
   doc.LoadFromStream(stream);
   std::vector<std::string> names;
-  for (int i = 0; i < doc.RootItem().Count(); ++i) names.push_back(doc.RootItem().Items(i).Prop("Name"));
+  for (int i = 0; i < doc.RootItem().Count(); ++i)
+    names.push_back(doc.RootItem().Items(i).Prop("Name"));
   return names;
 }
 
@@ -93,25 +94,31 @@ TEST(Resources, LanguageFileChangesOnlyItsKeys) {
   std::vector<std::string> before;
   for (const std::string& name : names) before.push_back(table.Get(name));
 
-  const std::string file = WriteFile(GetTempDir() + "portugues.vdc",
-                                     Table(" CodePage=\"1252\"",
-                                           "<StrRes Name=\"1\" Text=\"Conclu\xC3\xAD" "do\"/>"));
+  const std::string file =
+      WriteFile(GetTempDir() + "portugues.vdc", Table(" CodePage=\"1252\"",
+                                                      "<StrRes Name=\"1\" Text=\"Conclu\xC3\xAD"
+                                                      "do\"/>"));
   table.LoadFromFile(file);
   DeleteFile(file);
   for (size_t i = 0; i < names.size(); ++i)
-    EXPECT_EQ(table.Get(names[i]), names[i] == "1" ? "Conclu\xED" "do" : before[i]) << names[i];
+    EXPECT_EQ(table.Get(names[i]), names[i] == "1" ? "Conclu\xED"
+                                                     "do"
+                                                   : before[i])
+        << names[i];
   table.LoadFromFile(GetTempDir() + "no-such-language.vdc");
-  EXPECT_EQ(table.Get("1"), "Conclu\xED" "do");
+  EXPECT_EQ(table.Get("1"),
+            "Conclu\xED"
+            "do");
 }
 
 TEST(Resources, TableWithoutCodePageNamesItsFileAndChangesNothing) {
   TvdxResources table;
   table.AddXML(Table(" CodePage=\"1252\"", "<StrRes Name=\"1\" Text=\"OK\"/>"));
   for (const char* codePage : {"", " CodePage=\"x\"", " CodePage=\"2504\""}) {
-    const std::string file =
-        WriteFile(GetTempDir() + "broken.vdc",
-                  Table(codePage, "<StrRes Name=\"1\" Text=\"Sim\"/><StrRes Name=\"new\" "
-                                  "Text=\"Novo\"/>"));
+    const std::string file = WriteFile(
+        GetTempDir() + "broken.vdc", Table(codePage,
+                                           "<StrRes Name=\"1\" Text=\"Sim\"/><StrRes Name=\"new\" "
+                                           "Text=\"Novo\"/>"));
     try {
       table.LoadFromFile(file);
       ADD_FAILURE() << "no error";

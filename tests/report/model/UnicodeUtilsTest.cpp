@@ -109,7 +109,7 @@ TEST(WideStrings, StreamsWithAndWithoutTheMark) {
 TEST(WideStrings, Utf8PropertyRoundTripAndOlderStringsForm) {
   TWideStrings source;
   Fill(source, {u"\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1", u"", u"\u65E5\u672C\u8A9E",
-              u"\U0001F600 ok"});
+                u"\U0001F600 ok"});
   TStringStream stream;
   {
     TWriter writer(stream);
@@ -181,15 +181,12 @@ TEST(CharsetConversion, AgreesWithPythonCodecs) {
     const char* Codec;
     const char* Utf8;
   } cases[] = {
-      {204, "cp1251", "Привет, мир! Ёлка"},
-      {238, "cp1250", "Příliš žluťoučký kůň úpěl ódy"},
-      {161, "cp1253", "Καλημέρα κόσμε, ΆΈΉ"},
-      {128, "cp932", "日本語のテキスト、カタカナ ｶﾀｶﾅ"},
+      {204, "cp1251", "Привет, мир! Ёлка"},   {238, "cp1250", "Příliš žluťoučký kůň úpěl ódy"},
+      {161, "cp1253", "Καλημέρα κόσμε, ΆΈΉ"}, {128, "cp932", "日本語のテキスト、カタカナ ｶﾀｶﾅ"},
       {134, "gbk", "中文文本测试，简体字"},
   };
   std::string script = "import sys\nfor codec, text in [";
-  for (const auto& c : cases)
-    script += std::string("('") + c.Codec + "', '" + c.Utf8 + "'),";
+  for (const auto& c : cases) script += std::string("('") + c.Codec + "', '" + c.Utf8 + "'),";
   script += "]:\n    print(text.encode(codec).hex())\n";
   const std::string scriptFile = GetTempDir() + "charsets.py";
   {
@@ -203,7 +200,8 @@ TEST(CharsetConversion, AgreesWithPythonCodecs) {
   for (const auto& c : cases) {
     std::string hex, bytes;
     std::getline(output, hex);
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+      bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
     const std::u16string wide = Utf8ToWide(c.Utf8);
     EXPECT_EQ(AnsiToWideByCharset(bytes, c.Charset, 0), wide) << c.Codec;
     EXPECT_EQ(WideToAnsiByCharset(wide, c.Charset, 0), bytes) << c.Codec;

@@ -71,7 +71,8 @@ TEST(ReportUtils, CrcAgreesWithPython) {
     }
     int status = 0;
     const std::string crc = RunTool(
-        "/usr/bin/python3 -c \"import zlib,sys; print(zlib.crc32(open(sys.argv[1],'rb').read()))\" " +
+        "/usr/bin/python3 -c \"import zlib,sys; "
+        "print(zlib.crc32(open(sys.argv[1],'rb').read()))\" " +
             file,
         status);
     DeleteFile(file);
@@ -93,7 +94,8 @@ TEST(ReportUtils, PageLists) {
     ExpandPageList(c.Text, list, 10);
     EXPECT_EQ(Listed(list), c.Pages) << c.Text;
   }
-  for (const char* bad : {"1,,2", "-3", "1-x"}) EXPECT_THROW(ExpandPageList(bad, list, 10), EConvertError) << bad;
+  for (const char* bad : {"1,,2", "-3", "1-x"})
+    EXPECT_THROW(ExpandPageList(bad, list, 10), EConvertError) << bad;
 }
 
 TEST(ReportUtils, ExtractBracketed) {
@@ -119,8 +121,8 @@ TEST(ReportUtils, ExtractBracketed) {
     EXPECT_EQ(end, c.End) << c.Text;
     std::u16string wide(c.Text.begin(), c.Text.end());
     int wideStart = c.Start, wideEnd = 0;
-    const std::u16string result = ExtractBracketedW(wide, angle ? u"<%" : u"[", angle ? u"%>" : u"]",
-                                                    wideStart, wideEnd);
+    const std::u16string result =
+        ExtractBracketedW(wide, angle ? u"<%" : u"[", angle ? u"%>" : u"]", wideStart, wideEnd);
     EXPECT_EQ(std::string(result.begin(), result.end()), c.Result);
     EXPECT_EQ(wideEnd, c.End);
   }
@@ -183,8 +185,8 @@ TEST(ReportUtils, StripsAndMaskedDrawing) {
     target.Canvas().Brush().SetColor(clWhite);
     target.Canvas().FillRect(TRect{0, 0, 4, 4});
     draw(target.Canvas());
-    return std::vector<TColor>{target.GetPixel(1, 1), target.GetPixel(2, 1),
-                               target.GetPixel(1, 2), target.GetPixel(2, 2)};
+    return std::vector<TColor>{target.GetPixel(1, 1), target.GetPixel(2, 1), target.GetPixel(1, 2),
+                               target.GetPixel(2, 2)};
   };
   const std::vector<TColor> masked{clRed, clWhite, clWhite, clBlue};
   EXPECT_EQ(drawn([&](TCanvas& c) { DrawBitmapMasked(c, 1, 1, &icon); }), masked);

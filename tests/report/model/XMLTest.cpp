@@ -134,9 +134,14 @@ TEST(XMLDocument, EscapingTable) {
   const struct {
     std::string Text, Plain;
   } unescapes[] = {
-      {"&amp;lt;", "&lt;"},       {"&foo; &", "&foo; &"},     {"&#65;&quot;&gt;", "A\">"},
-      {"&#8364;", "\xE2\x82\xAC"}, {"&#128512;", "\xF0\x9F\x98\x80"},
-      {"a&#12", "a&#12"},         {"&#", "&#"},               {"&#231;", "\xE7"},
+      {"&amp;lt;", "&lt;"},
+      {"&foo; &", "&foo; &"},
+      {"&#65;&quot;&gt;", "A\">"},
+      {"&#8364;", "\xE2\x82\xAC"},
+      {"&#128512;", "\xF0\x9F\x98\x80"},
+      {"a&#12", "a&#12"},
+      {"&#", "&#"},
+      {"&#231;", "\xE7"},
   };
   for (const auto& c : unescapes) EXPECT_EQ(UnescapeXMLText(c.Text), c.Plain) << c.Text;
   for (const char* bad : {"&#x41;", "&#;", "&#1114112;"})

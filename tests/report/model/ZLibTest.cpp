@@ -59,9 +59,7 @@ std::string MessageOf(const std::function<void()>& action) {
 TEST(ZCompressionStream, EmptyStreamIsCompleteZlibStream) {
   TStringStream dest("ab");
   dest.SetPosition(2);
-  {
-    TZCompressionStream z(dest, zcDefault);
-  }
+  { TZCompressionStream z(dest, zcDefault); }
   EXPECT_EQ(dest.DataString(), std::string("ab\x78\x9C\x03\x00\x00\x00\x00\x01", 10));
   EXPECT_EQ(Inflated(dest.DataString().substr(2)), "");
 }

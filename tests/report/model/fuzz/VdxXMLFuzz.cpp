@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the report generator's XML document, plainly and deferred, to the
-// zlib and gzip readers and to the string table. A document that loads must save and load back to the same tree, and a
-// deferred load with every item swapped in (some through the swap file) must give the tree the
-// plain load gave. The system's exceptions for bad input are accepted answers; a crash, a
-// sanitizer report, another exception or a tree that changes is a finding.
+// zlib and gzip readers and to the string table. A document that loads must save and load back to
+// the same tree, and a deferred load with every item swapped in (some through the swap file) must
+// give the tree the plain load gave. The system's exceptions for bad input are accepted answers; a
+// crash, a sanitizer report, another exception or a tree that changes is a finding.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -22,8 +22,7 @@ namespace {
 struct TScratch {
   std::string Dir;
   TScratch() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "fuzz-vdxxml-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-vdxxml-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     Dir = pattern + "/";
   }

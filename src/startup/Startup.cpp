@@ -8,6 +8,7 @@
 
 #include "banded/RLModules.h"
 #include "dbase/DBaseLibrary.h"
+#include "report/model/vdxModelLibrary.h"
 #include "script/qs_tools.h"
 #include "slips/RLBTitulo.h"
 
@@ -19,12 +20,13 @@ struct TLibraryStart {
 };
 
 // Building order: the banded library's filters before the slips, whose outputs write through
-// them; then the dBase tables and the script languages.
+// them; then the dBase tables, the script languages and the report model's string tables.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
     {RegisterDBaseLibrary, UnregisterDBaseLibrary},
     {RegisterScriptLanguages, UnregisterScriptLanguages},
+    {RegisterReportModel, UnregisterReportModel},
 };
 
 void TearDownFirst(std::size_t count) {

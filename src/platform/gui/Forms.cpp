@@ -35,19 +35,6 @@ bool EnvironmentNames(const char* name) {
   return value && *value;
 }
 
-TMsgDlgType MessageType(int flags) {
-  switch (flags & 0xF0) {
-    case MB_ICONSTOP:
-      return mtError;
-    case MB_ICONWARNING:
-      return mtWarning;
-    case MB_ICONINFORMATION:
-      return mtInformation;
-    default:
-      return mtCustom;
-  }
-}
-
 // The window of a form: a form without a system menu has no close button, and closing it by
 // other means (a window manager key) is refused; otherwise closing hides the form.
 class TFormWindow : public QWidget {
@@ -131,8 +118,7 @@ void TApplication::Terminate() {
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 int TApplication::MessageBox(std::string_view text, std::string_view caption, int flags) {
-  UiService().MessageDlg(nullptr, caption, text, guiforms_detail::MessageType(flags), {mbOK});
-  return IDOK;
+  return MessageBoxFlags(text, caption, flags);
 }
 
 void TApplication::ShowException(const Exception& e) {

@@ -13,17 +13,10 @@
 #include "platform/gui/Controls.h"
 #include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
+#include "platform/ui/UiService.h"
 
 class QCoreApplication;
 class QTranslator;
-
-// Message box flags and results of the platform, the ones in use.
-inline constexpr int MB_OK = 0x00;
-inline constexpr int MB_ICONSTOP = 0x10;
-inline constexpr int MB_ICONERROR = MB_ICONSTOP;
-inline constexpr int MB_ICONWARNING = 0x30;
-inline constexpr int MB_ICONINFORMATION = 0x40;
-inline constexpr int IDOK = 1;
 
 class TApplication : public TComponent {
 public:
@@ -53,8 +46,9 @@ public:
   // Handles every message waiting (timers, input, painting), then returns.
   void ProcessMessages();
 
-  // Shows text in a box titled caption, with an OK button and the flags' icon, through the UI
-  // service (UiService.h), and returns IDOK. Headless, the service logs it instead.
+  // Shows text in a box titled caption, with the flags' buttons and icon, through the UI service
+  // (MessageBoxFlags of UiService.h), and returns the ID of the button chosen. Headless, the
+  // service logs it and answers with the cancelling button.
   int MessageBox(std::string_view text, std::string_view caption, int flags);
   // Shows the exception's message in an error box titled with Title; a period is added when the
   // message ends in a character above ".", as the platform did.

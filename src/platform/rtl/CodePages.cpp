@@ -3,9 +3,17 @@
 // table driven and allocate the result once; they never consult the C locale.
 #include "platform/rtl/CodePages.h"
 
+#include <iconv.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 namespace {
 namespace rtlcp {
@@ -376,4 +384,157 @@ size_t InvalidUtf8Offset(std::string_view bytes) {
     i += length;
   }
   return std::string_view::npos;
+}
+
+namespace {
+namespace rtlcp {
+
+struct TCodePageName {
+  unsigned CodePage;
+  const char* IconvName;
+};
+
+constexpr TCodePageName kIconvCodePages[] = {
+    {874, "CP874"},   {932, "CP932"},   {936, "CP936"},   {949, "CP949"},   {950, "CP950"},
+    {1250, "CP1250"}, {1251, "CP1251"}, {1253, "CP1253"}, {1254, "CP1254"}, {1255, "CP1255"},
+    {1256, "CP1256"}, {1257, "CP1257"}, {1258, "CP1258"}, {1361, "JOHAB"},  {10000, "MACINTOSH"}};
+
+constexpr std::pair<int, unsigned> kCharsetCodePages[] = {
+    {0, 1252},   {128, 932},  {129, 949},  {130, 1361}, {134, 936},
+    {136, 950},  {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255},
+    {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},  {238, 1250}};
+
+unsigned ResolveCodePage(unsigned codePage) {
+  switch (codePage) {
+    case CP_ACP:
+      return GetACP();
+    case CP_OEMCP:
+      return GetOEMCP();
+    case CP_MACCP:
+      return 10000;
+    default:
+      return codePage;
+  }
+}
+
+const char* IconvName(unsigned codePage) {
+  for (const TCodePageName& entry : kIconvCodePages)
+    if (entry.CodePage == codePage) return entry.IconvName;
+  return nullptr;
+}
+
+// One conversion through iconv. Undefined input is replaced (U+FFFD going to UTF-16, "?"
+// going to a code page) and skipped by its own unit size, so a damaged text converts whole.
+class TIconv {
+public:
+  TIconv(const char* to, const char* from) : FHandle(iconv_open(to, from)) {
+    if (FHandle == iconv_t(-1)) RaiseLastOSError();
+  }
+  ~TIconv() { iconv_close(FHandle); }
+  TIconv(const TIconv&) = delete;
+  TIconv& operator=(const TIconv&) = delete;
+
+  std::string Convert(std::string_view input, std::string_view replacement, size_t unitSize) {
+    std::string out(input.size() * 2 + 16, '\0');
+    char* in = const_cast<char*>(input.data());
+    size_t inLeft = input.size();
+    size_t used = 0;
+    while (inLeft > 0) {
+      char* outPtr = out.data() + used;
+      size_t outLeft = out.size() - used;
+      const size_t result = iconv(FHandle, &in, &inLeft, &outPtr, &outLeft);
+      used = out.size() - outLeft;
+      if (result != size_t(-1)) break;
+      if (errno == E2BIG) {
+        out.resize(out.size() * 2);
+        continue;
+      }
+      // EILSEQ or EINVAL (a sequence cut off by the end): replace one unit and go on.
+      if (out.size() - used < replacement.size()) out.resize(out.size() * 2);
+      out.replace(used, replacement.size(), replacement);
+      used += replacement.size();
+      size_t skip = std::min(unitSize, inLeft);
+      // A character beyond the code page that UTF-16 writes as a pair is one "?".
+      if (unitSize == 2 && inLeft >= 4 && (uint8_t(in[1]) & 0xFC) == 0xD8 &&
+          (uint8_t(in[3]) & 0xFC) == 0xDC)
+        skip = 4;
+      in += skip;
+      inLeft -= skip;
+      iconv(FHandle, nullptr, nullptr, nullptr, nullptr);
+    }
+    out.resize(used);
+    return out;
+  }
+
+private:
+  iconv_t FHandle;
+};
+
+[[noreturn]] void UnsupportedCodePage(unsigned codePage) {
+  throw EConvertError(Format("Code page %d is not supported", {int(codePage)}));
+}
+
+}  // namespace rtlcp
+}  // namespace
+
+unsigned GetACP() { return 1252; }
+
+unsigned GetOEMCP() { return 850; }
+
+bool IsValidCodePage(unsigned codePage) {
+  codePage = rtlcp::ResolveCodePage(codePage);
+  return codePage == 1252 || codePage == 850 || rtlcp::IconvName(codePage);
+}
+
+std::u16string CodePageToWide(unsigned codePage, std::string_view bytes) {
+  codePage = rtlcp::ResolveCodePage(codePage);
+  if (codePage == 1252) return AnsiToWide(bytes);
+  std::u16string wide;
+  if (codePage == 850) {
+    wide.reserve(bytes.size());
+    for (unsigned char c : bytes) wide += c < 0x80 ? char16_t(c) : rtlcp::kCp850High[c - 0x80];
+    return wide;
+  }
+  const char* name = rtlcp::IconvName(codePage);
+  if (!name) rtlcp::UnsupportedCodePage(codePage);
+  if (bytes.empty()) return wide;
+  rtlcp::TIconv converter("UTF-16LE", name);
+  const std::string units = converter.Convert(bytes, std::string_view("\xFD\xFF", 2), 1);
+  wide.resize(units.size() / 2);
+  for (size_t i = 0; i < wide.size(); ++i)
+    wide[i] = char16_t(uint8_t(units[2 * i]) | uint8_t(units[2 * i + 1]) << 8);
+  return wide;
+}
+
+std::string WideToCodePage(unsigned codePage, std::u16string_view wide) {
+  codePage = rtlcp::ResolveCodePage(codePage);
+  if (codePage == 1252) return WideToAnsi(wide);
+  std::string bytes;
+  if (codePage == 850) {
+    bytes.reserve(wide.size());
+    for (char16_t u : wide) {
+      const int b = rtlcp::WideToCp850(u);
+      bytes += b < 0 ? '?' : char(b);
+    }
+    return bytes;
+  }
+  const char* name = rtlcp::IconvName(codePage);
+  if (!name) rtlcp::UnsupportedCodePage(codePage);
+  if (wide.empty()) return bytes;
+  std::string units(wide.size() * 2, '\0');
+  for (size_t i = 0; i < wide.size(); ++i) {
+    units[2 * i] = char(wide[i] & 0xFF);
+    units[2 * i + 1] = char(wide[i] >> 8);
+  }
+  rtlcp::TIconv converter(name, "UTF-16LE");
+  return converter.Convert(units, "?", 2);
+}
+
+bool CharsetCodePage(int charset, unsigned& codePage) {
+  for (const auto& [set, page] : rtlcp::kCharsetCodePages)
+    if (set == charset) {
+      codePage = page;
+      return true;
+    }
+  return false;
 }

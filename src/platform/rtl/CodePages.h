@@ -31,6 +31,25 @@ size_t InvalidUtf8Offset(std::string_view utf8);
 std::string CharToOem(std::string_view ansi);
 std::string OemToChar(std::string_view oem);
 
+// The system's numbered code pages, as text of a font's character set comes in them. The ANSI
+// code page is 1252 and the OEM one 850, whatever the machine's locale; 874, 932, 936, 949, 950
+// and 1250-1258 and Mac Roman (10000) come from the C library's converters.
+inline constexpr unsigned CP_ACP = 0;    // the ANSI code page
+inline constexpr unsigned CP_OEMCP = 1;  // the OEM code page
+inline constexpr unsigned CP_MACCP = 2;  // the Macintosh code page
+unsigned GetACP();
+unsigned GetOEMCP();
+bool IsValidCodePage(unsigned codePage);
+// Bytes of codePage to UTF-16: a byte or sequence the code page does not define becomes U+FFFD.
+// 1252 converts as AnsiToWide does. Raises EConvertError for a code page IsValidCodePage refuses.
+std::u16string CodePageToWide(unsigned codePage, std::string_view bytes);
+// UTF-16 to bytes of codePage: a character the code page lacks becomes "?".
+std::string WideToCodePage(unsigned codePage, std::u16string_view wide);
+// The ANSI code page of a font character set (0 ANSI, 128 Shift-JIS, 129 Hangul, 130 Johab,
+// 134 GB2312, 136 Big5, 161 Greek, 162 Turkish, 163 Vietnamese, 177 Hebrew, 178 Arabic,
+// 186 Baltic, 204 Russian, 222 Thai, 238 East European); false for any other.
+bool CharsetCodePage(int charset, unsigned& codePage);
+
 // Bytes of a named encoding ("UTF-8", "ISO-8859-1", "windows-1252", "IBM850", "US-ASCII",
 // names compared case-insensitively, with their usual aliases) to ANSI. Returns false for an
 // encoding it does not know.

@@ -4,6 +4,7 @@
 #include "platform/ui/UiService.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
@@ -23,6 +24,59 @@ TUiService* Installed = nullptr;
 // Retry comes last everywhere: without a user, retrying would ask the same question forever.
 constexpr TMsgDlgBtn Proceeding[] = {mbYes, mbOK, mbIgnore, mbNo, mbCancel, mbAbort, mbRetry};
 constexpr TMsgDlgBtn Refusing[] = {mbNo, mbCancel, mbAbort, mbIgnore, mbYes, mbOK, mbRetry};
+constexpr TMsgDlgBtn Cancelling[] = {mbCancel, mbNo, mbAbort, mbIgnore, mbOK, mbYes, mbRetry};
+
+const TMsgDlgBtn* AnswerOrder(TQuestionRisk risk) {
+  switch (risk) {
+    case TQuestionRisk::None:
+      return Proceeding;
+    case TQuestionRisk::Unknown:
+      return Cancelling;
+    default:
+      return Refusing;
+  }
+}
+
+TMsgDlgType FlagsType(int flags) {
+  switch (flags & 0xF0) {
+    case MB_ICONSTOP:
+      return mtError;
+    case MB_ICONQUESTION:
+      return mtConfirmation;
+    case MB_ICONWARNING:
+      return mtWarning;
+    case MB_ICONINFORMATION:
+      return mtInformation;
+    default:
+      return mtCustom;
+  }
+}
+
+TMsgDlgButtons FlagsButtons(int flags) {
+  switch (flags & 0x0F) {
+    case MB_OKCANCEL:
+      return mbOKCancel;
+    case MB_YESNOCANCEL:
+      return mbYesNoCancel;
+    case MB_YESNO:
+      return mbYesNo;
+    default:
+      return {mbOK};
+  }
+}
+
+int ResultId(TModalResult result) {
+  switch (result) {
+    case mrCancel:
+      return IDCANCEL;
+    case mrYes:
+      return IDYES;
+    case mrNo:
+      return IDNO;
+    default:
+      return IDOK;
+  }
+}
 
 // A log line is one line: runs of line breaks become one blank.
 std::string OneLine(std::string_view text) {
@@ -73,9 +127,16 @@ TModalResult ButtonResult(TMsgDlgBtn button) {
 TModalResult HeadlessAnswer(TMsgDlgButtons buttons, TQuestionRisk risk) {
   using namespace uiservice_detail;
   if (buttons.Empty()) return mrOk;
-  for (TMsgDlgBtn button : risk == TQuestionRisk::None ? Proceeding : Refusing)
-    if (buttons.Contains(button)) return ButtonResult(button);
+  const TMsgDlgBtn* order = AnswerOrder(risk);
+  for (size_t i = 0; i < std::size(Proceeding); ++i)
+    if (buttons.Contains(order[i])) return ButtonResult(order[i]);
   return mrOk;
+}
+
+int MessageBoxFlags(std::string_view text, std::string_view caption, int flags) {
+  using namespace uiservice_detail;
+  return ResultId(UiService().MessageDlg(nullptr, caption, text, FlagsType(flags),
+                                         FlagsButtons(flags), TQuestionRisk::Unknown));
 }
 
 const char* ModalResultName(TModalResult result) {

@@ -29,7 +29,8 @@ inline constexpr TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
 enum TModalResult { mrNone, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrYes, mrNo };
 
 // What answering Yes or OK to a question does; it decides the answer of a run without a user.
-enum class TQuestionRisk { None, Deletes, Overwrites, Discards };
+// Unknown: a box that knows its buttons only; the cancelling one (Cancel, else No) is safe.
+enum class TQuestionRisk { None, Deletes, Overwrites, Discards, Unknown };
 
 enum class TFileDialogKind { Open, Save };
 
@@ -140,6 +141,26 @@ TUiService& UiService();
 // Installs service (null: back to the headless one) and returns the one installed before. The
 // caller keeps ownership and uninstalls it before freeing it.
 TUiService* SetUiService(TUiService* service);
+
+// Message box flags and results of the platform, the ones in use: one button set, one icon.
+inline constexpr int MB_OK = 0x00;
+inline constexpr int MB_OKCANCEL = 0x01;
+inline constexpr int MB_YESNOCANCEL = 0x03;
+inline constexpr int MB_YESNO = 0x04;
+inline constexpr int MB_ICONSTOP = 0x10;
+inline constexpr int MB_ICONERROR = MB_ICONSTOP;
+inline constexpr int MB_ICONQUESTION = 0x20;
+inline constexpr int MB_ICONWARNING = 0x30;
+inline constexpr int MB_ICONINFORMATION = 0x40;
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// A box titled caption with text, the flags' buttons and icon, through the service in use;
+// returns the ID of the button chosen. Without a user the service logs it and answers at once with
+// the cancelling button (IDCANCEL, else IDNO, else IDOK), since it cannot know what the others do.
+int MessageBoxFlags(std::string_view text, std::string_view caption, int flags);
 
 // Writes one line to stderr: local time, subject when not empty, and message (ANSI, line breaks
 // made blanks). The program's log.

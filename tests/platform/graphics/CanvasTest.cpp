@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageList.h"
 #include "platform/graphics/QtCanvas.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/Exceptions.h"
@@ -372,6 +374,28 @@ TEST(CanvasTest, DevicesWithoutRasterOperationsPaintPlainly) {
     EXPECT_EQ(canvas.GetPixel(10, 10), clNone);
   }
   EXPECT_TRUE(buffer.data().startsWith("%PDF"));
+}
+
+TEST(CanvasTest, ImageListsDrawEachImageWithoutItsMaskColour) {
+  TBitmap icon;
+  icon.SetSize(2, 1);
+  icon.SetPixel(0, 0, clRed);
+  icon.SetPixel(1, 0, clFuchsia);
+  TImageList list;
+  EXPECT_EQ(list.AddMasked(icon, clFuchsia), 0);
+  EXPECT_EQ(list.AddMasked(icon, clNone), 1);
+  TBitmap target;
+  target.SetSize(3, 2);
+  target.Canvas().Brush().SetColor(clWhite);
+  target.Canvas().FillRect(TRect{0, 0, 3, 2});
+  list.Draw(target.Canvas(), 1, 0, 0);
+  list.Draw(target.Canvas(), 0, 1, 1);
+  EXPECT_EQ(target.GetPixel(1, 0), clRed);
+  EXPECT_EQ(target.GetPixel(2, 0), clWhite);
+  EXPECT_EQ(target.GetPixel(1, 1), clFuchsia);
+  EXPECT_EQ(list.Image(1).Width, 2);
+  EXPECT_EQ(list.MaskColor(0), clFuchsia);
+  EXPECT_THROW(list.Draw(target.Canvas(), 0, 0, 2), EListError);
 }
 
 }  // namespace

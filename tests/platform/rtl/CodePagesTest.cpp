@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace {
 
@@ -200,6 +201,33 @@ TEST(CodePagesTest, CompareTextIgnoresCaseButNotAccents) {
     EXPECT_EQ((d > 0) - (d < 0), sign) << a << " " << b;
     EXPECT_EQ(AnsiSameText(a, b), sign == 0) << a << " " << b;
   }
+}
+
+TEST(CodePagesTest, NumberedCodePagesReplaceWhatTheyCannotHold) {
+  EXPECT_EQ(GetACP(), 1252u);
+  EXPECT_EQ(GetOEMCP(), 850u);
+  const struct {
+    unsigned CodePage;
+    std::string Bytes;
+    std::u16string Wide;
+  } cases[] = {
+      {CP_ACP, "\x80\x81", u"\u20AC\u0081"},
+      {CP_OEMCP, "\x87\xC9", u"\u00E7\u2554"},
+      {1251, "\xCF\xF0\xE8", u"\u041F\u0440\u0438"},
+      {1253, "\xC1\xAA", u"\u0391\uFFFD"},     // 0xAA is undefined in Greek
+      {932, "\x82\xA0\x82", u"\u3042\uFFFD"},  // a lead byte cut off by the end
+      {949, "\xB0\xA1", u"\uAC00"},
+      {CP_MACCP, "\x8A", u"\u00E4"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CodePageToWide(c.CodePage, c.Bytes), c.Wide) << c.CodePage;
+  EXPECT_EQ(WideToCodePage(1251, u"\u041F\u00E9\U0001F600x"), "\xCF??x");
+  EXPECT_EQ(WideToCodePage(850, u"\u00E7\u20AC"), "\x87?");
+  EXPECT_FALSE(IsValidCodePage(1200));
+  EXPECT_THROW(CodePageToWide(1200, "a"), EConvertError);
+  unsigned page = 0;
+  EXPECT_TRUE(CharsetCodePage(222, page));
+  EXPECT_EQ(page, 874u);
+  EXPECT_FALSE(CharsetCodePage(77, page));
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ TEST(HeadlessUiTest, EachBoxTakesTheAnswerThatLosesNothing) {
       {mbAbortRetryIgnore, Discards, mrAbort},
       {{mbRetry, mbCancel}, None, mrCancel},  // retrying would ask again forever
       {{mbRetry}, Deletes, mrRetry},
+      {mbYesNoCancel, Unknown, mrCancel},  // a box that knows its buttons only
+      {mbYesNo, Unknown, mrNo},
+      {{mbOK}, Unknown, mrOk},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(HeadlessAnswer(c.Buttons, c.Risk), c.Answer)
@@ -93,6 +96,22 @@ TEST(HeadlessUiTest, EveryCallIsLoggedWithItsAnswerAndChangesNothing) {
   EXPECT_EQ(print.Copies, 2);
   EXPECT_EQ(mode.Color, DMCOLOR_COLOR);
   EXPECT_EQ(color, 0x123456);
+}
+
+TEST(HeadlessUiTest, FlaggedBoxesAnswerTheirCancellingButton) {
+  SetClock([] { return EncodeDate(2024, 5, 6) + EncodeTime(7, 8, 9, 0); });
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBoxFlags("Salvar?", "T", MB_YESNOCANCEL | MB_ICONQUESTION), IDCANCEL);
+  EXPECT_EQ(MessageBoxFlags("Apagar?", "T", MB_YESNO), IDNO);
+  EXPECT_EQ(MessageBoxFlags("Seguir?", "T", MB_OKCANCEL), IDCANCEL);
+  EXPECT_EQ(MessageBoxFlags("Pronto", "T", MB_OK | MB_ICONINFORMATION), IDOK);
+  const std::string log = testing::internal::GetCapturedStderr();
+  SetClock(nullptr);
+  EXPECT_EQ(log,
+            "2024-05-06 07:08:09 T: Salvar? -> Cancel\n"
+            "2024-05-06 07:08:09 T: Apagar? -> No\n"
+            "2024-05-06 07:08:09 T: Seguir? -> Cancel\n"
+            "2024-05-06 07:08:09 T: Pronto -> OK\n");
 }
 
 TEST(ScriptedUiTest, RecordsEachCallAnswersFromItsQueueAndRaisesWhenItRunsDry) {

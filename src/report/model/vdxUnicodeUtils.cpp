@@ -1,0 +1,230 @@
+// Wide-string lists and charset conversions. A saved list starts with the UTF-16LE mark: the
+// loader reads UTF-16 only after it, and a file that came back as ANSI would lose every
+// character outside the code page.
+#include "report/model/vdxUnicodeUtils.h"
+
+#include <cerrno>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtti/Filer.h"
+#include "platform/rtti/Published.h"
+
+namespace {
+namespace unicode_detail {
+
+constexpr char16_t LineSeparator = 0x2028;
+// The process's locale: Brazilian Portuguese, as its format settings.
+constexpr int ProcessLocale = 1046;
+
+constexpr std::pair<int, int> CharsetLocales[] = {
+    {128, 1041}, {129, 1042}, {130, 2066},  {134, 2052}, {136, 3076}, {161, 1032}, {162, 1055},
+    {163, 1066}, {177, 1037}, {178, 13313}, {186, 1061}, {204, 1049}, {222, 1054}, {238, 1029}};
+
+bool IsLineEnd(char16_t c) { return c == 0 || c == u'\r' || c == u'\n' || c == LineSeparator; }
+
+}  // namespace unicode_detail
+}  // namespace
+
+TClass TWideStrings::StaticClass() {
+  return DefineClass<TWideStrings, TPersistent>("TWideStrings",
+                                                [](TClassBuilder<TWideStrings>&) {});
+}
+
+int TWideStrings::AddObject(std::u16string_view s, intptr_t obj) {
+  FLines.push_back({std::u16string(s), obj});
+  return Count() - 1;
+}
+
+void TWideStrings::Delete(int index) {
+  if (index < 0 || index >= Count()) throw EListError(Format(rtltext::ListIndexError, {index}));
+  FLines.erase(FLines.begin() + index);
+}
+
+void TWideStrings::Insert(int index, std::u16string_view s) {
+  if (index < 0 || index > Count()) throw Exception(unicodetext::OutOfBounds);
+  if (index == Count())
+    Add(s);
+  else
+    FLines[size_t(index)].LineText = s;
+}
+
+int TWideStrings::IndexOf(std::u16string_view s) const {
+  for (int i = 0; i < Count(); ++i)
+    if (FLines[size_t(i)].LineText == s) return i;
+  return -1;
+}
+
+std::u16string TWideStrings::Strings(int index) const {
+  return index >= 0 && index < Count() ? FLines[size_t(index)].LineText : std::u16string();
+}
+
+intptr_t TWideStrings::Objects(int index) const {
+  return index >= 0 && index < Count() ? FLines[size_t(index)].LineObject : 0;
+}
+
+void TWideStrings::SetObjects(int index, intptr_t value) {
+  if (index >= 0 && index < Count()) FLines[size_t(index)].LineObject = value;
+}
+
+std::u16string TWideStrings::Text() const {
+  std::u16string text;
+  for (const TWString& line : FLines) {
+    text += line.LineText;
+    text += u"\r\n";
+  }
+  return text;
+}
+
+void TWideStrings::SetText(std::u16string_view text) {
+  using unicode_detail::IsLineEnd;
+  Clear();
+  size_t i = 0;
+  while (i < text.size() && text[i] != 0) {
+    const size_t start = i;
+    while (i < text.size() && !IsLineEnd(text[i])) ++i;
+    Add(text.substr(start, i - start));
+    if (i < text.size() && text[i] == u'\r') ++i;
+    if (i < text.size() && text[i] == u'\n') ++i;
+    if (i < text.size() && text[i] == unicode_detail::LineSeparator) ++i;
+  }
+}
+
+void TWideStrings::LoadFromStream(TStream& stream) {
+  const int64_t left = stream.Size() - stream.Position();
+  std::string bytes(size_t(std::max<int64_t>(left, 0)), '\0');
+  stream.ReadBuffer(bytes.data(), int64_t(bytes.size()));
+  if (bytes.size() > 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE) {
+    std::u16string text((bytes.size() - 2) / 2, u'\0');
+    for (size_t i = 0; i < text.size(); ++i)
+      text[i] = char16_t(uint8_t(bytes[2 + 2 * i]) | uint8_t(bytes[3 + 2 * i]) << 8);
+    SetText(text);
+  } else {
+    SetText(AnsiToWide(bytes));
+  }
+}
+
+void TWideStrings::LoadFromFile(const std::string& fileName) {
+  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(file);
+}
+
+void TWideStrings::SaveToStream(TStream& stream) const {
+  const std::u16string text = Text();
+  std::string bytes = "\xFF\xFE";
+  bytes.reserve(2 + text.size() * 2);
+  for (char16_t c : text) {
+    bytes += char(c & 0xFF);
+    bytes += char(c >> 8);
+  }
+  stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+}
+
+void TWideStrings::SaveToFile(const std::string& fileName) const {
+  TFileStream file(fileName, fmCreate);
+  SaveToStream(file);
+}
+
+void TWideStrings::AddWideStrings(const TWideStrings& source) {
+  for (const TWString& line : source.FLines) AddObject(line.LineText, line.LineObject);
+}
+
+void TWideStrings::Assign(const TObject* source) {
+  if (auto wide = dynamic_cast<const TWideStrings*>(source)) {
+    if (wide == this) return;
+    Clear();
+    AddWideStrings(*wide);
+  } else if (auto strings = dynamic_cast<const TStrings*>(source)) {
+    Clear();
+    for (int i = 0; i < strings->Count(); ++i)
+      AddObject(AnsiToWide(strings->Get(i)), reinterpret_cast<intptr_t>(strings->Objects(i)));
+  } else {
+    TPersistent::Assign(source);
+  }
+}
+
+void TWideStrings::AssignTo(TObject* dest) const {
+  if (auto wide = dynamic_cast<TWideStrings*>(dest)) {
+    wide->Assign(this);
+  } else if (auto strings = dynamic_cast<TStrings*>(dest)) {
+    strings->BeginUpdate();
+    try {
+      strings->Clear();
+      for (const TWString& line : FLines)
+        strings->AddObject(WideToAnsi(line.LineText), reinterpret_cast<TObject*>(line.LineObject));
+    } catch (...) {
+      strings->EndUpdate();
+      throw;
+    }
+    strings->EndUpdate();
+  } else {
+    TPersistent::AssignTo(dest);
+  }
+}
+
+void TWideStrings::DefineProperties(TFiler& filer) {
+  filer.DefineProperty(
+      "UTF8", [this](TReader& reader) { ReadUtf8(reader); },
+      [this](TWriter& writer) { WriteUtf8(writer); }, Count() > 0);
+  filer.DefineProperty(
+      "Strings", [this](TReader& reader) { ReadStrings(reader); }, nullptr, false);
+}
+
+void TWideStrings::ReadUtf8(TReader& reader) {
+  Clear();
+  reader.ReadListBegin();
+  while (!reader.EndOfList()) Add(Utf8ToWide(reader.ReadString()));
+  reader.ReadListEnd();
+}
+
+void TWideStrings::WriteUtf8(TWriter& writer) const {
+  writer.WriteListBegin();
+  for (const TWString& line : FLines) writer.WriteString(WideToUtf8(line.LineText));
+  writer.WriteListEnd();
+}
+
+void TWideStrings::ReadStrings(TReader& reader) {
+  Clear();
+  reader.ReadListBegin();
+  while (!reader.EndOfList()) {
+    const TValueType type = reader.NextValue();
+    if (type == vaWString || type == vaUTF8String)
+      Add(reader.ReadWideString());
+    else
+      Add(AnsiToWide(reader.ReadString()));
+  }
+  reader.ReadListEnd();
+}
+
+unsigned CharsetToCodePage(int charset) {
+  switch (charset) {
+    case DEFAULT_CHARSET:
+      return GetACP();
+    case MAC_CHARSET:
+      return CP_MACCP;
+    case OEM_CHARSET:
+      return CP_OEMCP;
+    default:
+      unsigned codePage = 0;
+      if (!CharsetCodePage(charset, codePage)) RaiseLastOSError(EINVAL);
+      return codePage;
+  }
+}
+
+std::u16string AnsiToWideByCharset(std::string_view s, int charset, unsigned codePage) {
+  return CodePageToWide(codePage == 0 ? CharsetToCodePage(charset) : codePage, s);
+}
+
+std::string WideToAnsiByCharset(std::u16string_view s, int charset, unsigned codePage) {
+  return WideToCodePage(codePage == 0 ? CharsetToCodePage(charset) : codePage, s);
+}
+
+int CharsetToLocale(int charset) {
+  for (const auto& [set, locale] : unicode_detail::CharsetLocales)
+    if (set == charset) return locale;
+  return unicode_detail::ProcessLocale;
+}
+
+std::string OemStrToAnsi(std::string_view s) { return OemToChar(s); }

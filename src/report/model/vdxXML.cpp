@@ -1,0 +1,494 @@
+// The XML tree of the report files. The reader takes the narrow dialect this system writes and
+// refuses the rest as "Invalid file format"; it never allocates more than the input holds and
+// limits nesting, since templates and string tables come from outside.
+#include "report/model/vdxXML.h"
+
+#include <algorithm>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SysStrings.h"
+#include "platform/rtl/Variant.h"
+
+namespace {
+namespace xml_detail {
+
+constexpr int ReaderBufferSize = 4096;
+constexpr size_t WriterFlushSize = 4096;
+constexpr const char* Prolog = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+// Marks an element that was swapped out; removed again on reading, so attributes come back as
+// they were.
+constexpr std::string_view UnloadMarker = " ld=\"0\"";
+
+std::string Escape(std::string_view text, bool ansi) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '&' && text.substr(i, 6) == "&quot;") {
+      out += "&#34;";
+      i += 5;
+    } else if (c < 32 || c == '"' || c == '&' || c == '<' || c == '>' || (ansi && c > 127)) {
+      out += "&#";
+      out += std::to_string(c);
+      out += ';';
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
+void AppendCodePoint(std::string& out, std::string_view digits) {
+  const int32_t value = StrToInt(digits);
+  if (value < 0 || value > 0x10FFFF)
+    throw EConvertError(Format(rtltext::InvalidInteger, {std::string(digits)}));
+  if (value <= 0xFF) {
+    out += char(value);
+  } else {
+    std::u16string wide;
+    if (value >= 0x10000) {
+      wide += char16_t(0xD800 + ((value - 0x10000) >> 10));
+      wide += char16_t(0xDC00 + ((value - 0x10000) & 0x3FF));
+    } else {
+      wide += char16_t(value);
+    }
+    out += WideToUtf8(wide);
+  }
+}
+
+// Where " NAME=\"" starts in " " + attrText (upper-cased as the locale does), or npos.
+size_t FindAttribute(std::string_view attrText, std::string_view name) {
+  const std::string haystack = AnsiUpperCase(" " + std::string(attrText));
+  return haystack.find(" " + AnsiUpperCase(name) + "=\"");
+}
+
+// The writer puts the marker last, so only a marker at the end is one: an attribute of that
+// name elsewhere stays, and a save and load gives back the attributes exactly.
+void RemoveUnloadMarker(std::string& attrText, bool& found) {
+  const std::string lowered = AnsiLowerCase(" " + attrText);
+  found =
+      lowered.size() >= UnloadMarker.size() &&
+      lowered.compare(lowered.size() - UnloadMarker.size(), UnloadMarker.size(), UnloadMarker) == 0;
+  if (found) attrText.resize(attrText.size() - std::min(attrText.size(), UnloadMarker.size()));
+}
+
+bool EndsWith(std::string_view s, char c) { return !s.empty() && s.back() == c; }
+
+}  // namespace xml_detail
+}  // namespace
+
+// ---- items
+
+TvdxXMLItem::~TvdxXMLItem() {
+  ClearChildren();
+  Detach();
+}
+
+void TvdxXMLItem::Detach() {
+  if (!FParent) return;
+  auto& siblings = FParent->FItems;
+  siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  FParent = nullptr;
+}
+
+TvdxXMLItem& TvdxXMLItem::Items(int index) const {
+  if (index < 0 || index >= Count()) throw EListError(Format(rtltext::ListIndexError, {index}));
+  return *FItems[size_t(index)];
+}
+
+TvdxXMLItem& TvdxXMLItem::Add() {
+  auto item = std::make_unique<TvdxXMLItem>();
+  item->FParent = this;
+  FItems.push_back(item.get());
+  return *item.release();
+}
+
+void TvdxXMLItem::AdoptItem(TvdxXMLItem* item) {
+  TvdxXMLItem* former = item->FParent;
+  FItems.push_back(item);
+  if (former) former->FItems.erase(std::find(former->FItems.begin(), former->FItems.end(), item));
+  item->FParent = this;
+}
+
+void TvdxXMLItem::InsertItemAt(int index, TvdxXMLItem* item) {
+  AdoptItem(item);
+  FItems.pop_back();
+  FItems.insert(FItems.begin() + std::clamp(index, 0, Count()), item);
+}
+
+int TvdxXMLItem::IndexOfName(std::string_view name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (SameText(FItems[size_t(i)]->TagName, name)) return i;
+  return -1;
+}
+
+TvdxXMLItem& TvdxXMLItem::FindItem(std::string_view name) {
+  const int index = IndexOfName(name);
+  if (index >= 0) return *FItems[size_t(index)];
+  TvdxXMLItem& item = Add();
+  item.TagName = name;
+  return item;
+}
+
+int TvdxXMLItem::IndexOfItem(const TvdxXMLItem* item) const {
+  const auto at = std::find(FItems.begin(), FItems.end(), item);
+  return at == FItems.end() ? -1 : int(at - FItems.begin());
+}
+
+void TvdxXMLItem::ClearChildren() {
+  std::vector<TvdxXMLItem*> items;
+  items.swap(FItems);
+  for (TvdxXMLItem* item : items) {
+    item->FParent = nullptr;
+    delete item;
+  }
+  if (CanUnload) FLoaded = false;
+}
+
+std::string TvdxXMLItem::Prop(std::string_view name) const {
+  const size_t at = xml_detail::FindAttribute(AttrText, name);
+  if (at == std::string::npos) return {};
+  const size_t start = at + name.size() + 2;  // in AttrText: past name, "=" and the quote
+  const size_t end = AttrText.find('"', start);
+  if (end == std::string::npos) return {};
+  return UnescapeXMLText(std::string_view(AttrText).substr(start, end - start));
+}
+
+void TvdxXMLItem::SetProp(std::string_view name, std::string_view value) {
+  size_t insertAt = AttrText.size();
+  const size_t at = xml_detail::FindAttribute(AttrText, name);
+  if (at != std::string::npos) {
+    const size_t close = AttrText.find('"', at + name.size() + 2);
+    const size_t end = close == std::string::npos ? AttrText.size() : close + 1;
+    AttrText.erase(at, end - at);
+    insertAt = at;
+  }
+  std::string pair = std::string(name) + "=\"" + EscapeXMLText(value) + "\"";
+  if (insertAt > 0 && AttrText[insertAt - 1] != ' ') pair.insert(0, " ");
+  AttrText.insert(insertAt, pair);
+}
+
+// ---- reader
+
+TvdxXMLReader::TvdxXMLReader(TStream& stream)
+    : FStream(stream),
+      FBuffer(new char[xml_detail::ReaderBufferSize]),
+      FPosition(stream.Position()),
+      FSize(stream.Size()) {}
+
+TvdxXMLReader::~TvdxXMLReader() {
+  try {
+    FStream.SetPosition(FPosition);
+  } catch (const std::exception&) {
+    // Only the caller's position is lost; the text was read.
+  }
+}
+
+void TvdxXMLReader::SeekTo(int64_t position) {
+  FStream.SetPosition(position);
+  FPosition = position;
+  FBufPos = FBufEnd = 0;
+}
+
+bool TvdxXMLReader::NextByte(char& c) {
+  if (FBufPos == FBufEnd) {
+    if (FPosition >= FSize) return false;
+    FBufEnd = int(FStream.Read(FBuffer.get(), xml_detail::ReaderBufferSize));
+    FBufPos = 0;
+    if (FBufEnd <= 0) {
+      FBufEnd = 0;
+      return false;
+    }
+  }
+  c = FBuffer[FBufPos++];
+  ++FPosition;
+  return true;
+}
+
+void TvdxXMLReader::SkipComment() {
+  int dashes = 0;
+  for (char c; NextByte(c);) {
+    if (c == '>' && dashes >= 2) return;
+    dashes = c == '-' ? dashes + 1 : 0;
+  }
+  throw TvdxInvalidXMLException();
+}
+
+void TvdxXMLReader::ReadTagText(std::string& text) {
+  for (bool comment = true; comment;) {
+    text.clear();
+    comment = false;
+    char c = 0;
+    do {
+      if (!NextByte(c)) return;
+    } while (c != '<');
+    for (;;) {
+      if (!NextByte(c)) throw TvdxInvalidXMLException();
+      if (c == '>') break;
+      if (c == '<') throw TvdxInvalidXMLException();
+      text += c;
+      if (text == "!--") {
+        SkipComment();
+        comment = true;
+        break;
+      }
+    }
+  }
+  if (xml_detail::EndsWith(text, ' ')) text.pop_back();
+}
+
+bool TvdxXMLReader::ReadProlog() {
+  std::string text;
+  ReadTagText(text);
+  if (text.compare(0, 4, "?xml") != 0) throw TvdxInvalidXMLException();
+  const size_t at = text.find("version=");
+  const std::string version =
+      at == std::string::npos || at + 9 > text.size() ? std::string() : text.substr(at + 9, 3);
+  return version == "1.0" && text.find("standalone=") == std::string::npos;
+}
+
+bool TvdxXMLReader::ReadItemTree(TvdxXMLItem& item, bool loadAll) {
+  return ReadItem(item, loadAll, 0);
+}
+
+bool TvdxXMLReader::ReadItem(TvdxXMLItem& item, bool loadAll, int depth) {
+  const int64_t start = FPosition;
+  std::string text;
+  ReadTagText(text);
+  const size_t blank = text.find(' ');
+  item.TagName = text.substr(0, blank);
+  item.AttrText = blank == std::string::npos ? "" : text.substr(blank + 1);
+  if (item.TagName.empty() || item.TagName[0] == '/') return false;
+  if (depth > MaxXMLDepth) throw TvdxInvalidXMLException();
+
+  bool empty = false;
+  if (xml_detail::EndsWith(item.TagName, '/')) {
+    item.TagName.pop_back();
+    empty = true;
+  } else if (xml_detail::EndsWith(item.AttrText, '/')) {
+    item.AttrText.pop_back();
+    empty = true;
+  }
+  // No element name holds a "/": one left over could not be written back as it was read.
+  if (item.TagName.find('/') != std::string::npos) throw TvdxInvalidXMLException();
+  if (!empty) {
+    for (;;) {
+      TvdxXMLItem& child = item.Add();
+      if (ReadItem(child, loadAll, depth + 1)) continue;
+      const bool dataEnded = child.TagName.empty();
+      const bool matches = SameText(child.TagName, "/" + item.TagName);
+      delete &child;
+      if (!dataEnded && !matches) throw TvdxInvalidXMLException();
+      break;
+    }
+  }
+  bool marked = false;
+  xml_detail::RemoveUnloadMarker(item.AttrText, marked);
+  if (marked) {
+    item.CanUnload = true;
+    if (!loadAll) {
+      item.ClearChildren();
+      item.FStreamOffset = start;
+      item.FInSwapFile = false;
+    }
+  }
+  return true;
+}
+
+// ---- writer
+
+TvdxXMLWriter::TvdxXMLWriter(TStream& stream, bool indent, TvdxXMLDocument* document)
+    : FStream(stream), FIndent(indent), FDocument(document) {}
+
+void TvdxXMLWriter::WriteLine(std::string_view text) {
+  FBuffer += text;
+  if (FIndent) FBuffer += "\r\n";
+  if (FBuffer.size() > xml_detail::WriterFlushSize) FlushBuffer();
+}
+
+void TvdxXMLWriter::FlushBuffer() {
+  if (FBuffer.empty()) return;
+  FStream.WriteBuffer(FBuffer.data(), int64_t(FBuffer.size()));
+  FBuffer.clear();
+}
+
+void TvdxXMLWriter::WriteProlog() { WriteLine(xml_detail::Prolog); }
+
+void TvdxXMLWriter::WriteItemTree(TvdxXMLItem& item, int depth) {
+  const bool readBack = FDocument && item.CanUnload && !item.IsLoaded();
+  if (readBack) FDocument->SwapInItem(item);
+  const std::string indent = FIndent ? std::string(size_t(depth) * 2, ' ') : std::string();
+  std::string line = indent + "<" + item.TagName;
+  if (!item.AttrText.empty() || item.CanUnload) {
+    if (item.AttrText.empty() || item.AttrText[0] != ' ') line += ' ';
+    line += item.AttrText;
+    if (item.CanUnload)
+      line += item.AttrText.empty() ? xml_detail::UnloadMarker.substr(1) : xml_detail::UnloadMarker;
+  }
+  line += item.Count() > 0 ? ">" : "/>";
+  WriteLine(line);
+  if (item.Count() > 0) {
+    for (int i = 0; i < item.Count(); ++i) WriteItemTree(item.Items(i), depth + 1);
+    WriteLine(indent + "</" + item.TagName + ">");
+  }
+  if (readBack) item.ClearChildren();
+}
+
+// ---- document
+
+TvdxXMLDocument::TvdxXMLDocument() = default;
+
+TvdxXMLDocument::~TvdxXMLDocument() { DropTempFile(); }
+
+void TvdxXMLDocument::DropTempFile() {
+  FSourceStream.reset();
+  if (FTempStream) {
+    FTempStream.reset();
+    DeleteFile(FTempFileName);
+  }
+  FTempFileName.clear();
+}
+
+void TvdxXMLDocument::ClearDocument() {
+  FRoot.ClearChildren();
+  DropTempFile();
+}
+
+void TvdxXMLDocument::LoadFromStream(TStream& stream) {
+  DropTempFile();
+  FRoot.ClearChildren();
+  FRoot.FStreamOffset = 0;
+  TvdxXMLReader reader(stream);
+  LegacyHeader = reader.ReadProlog();
+  ReadRoot(reader, true);
+}
+
+void TvdxXMLDocument::LoadFromStreamDeferred(std::unique_ptr<TStream> stream) {
+  DropTempFile();
+  FRoot.ClearChildren();
+  FRoot.FStreamOffset = 0;
+  FSourceStream = std::move(stream);
+  TvdxXMLReader reader(*FSourceStream);
+  LegacyHeader = reader.ReadProlog();
+  ReadRoot(reader, false);
+}
+
+void TvdxXMLDocument::ReadRoot(TvdxXMLReader& reader, bool loadAll) {
+  // A document without its element (nothing, or an end tag, after the prolog) is no document.
+  if (!reader.ReadItemTree(FRoot, loadAll)) throw TvdxInvalidXMLException();
+}
+
+void TvdxXMLDocument::SaveToStream(TStream& stream) {
+  TvdxXMLWriter writer(stream, IndentOutput, this);
+  writer.WriteProlog();
+  writer.WriteItemTree(FRoot);
+  writer.FlushBuffer();
+}
+
+void TvdxXMLDocument::SwapOutItem(TvdxXMLItem& item) {
+  if (!item.CanUnload || !item.IsLoaded()) return;
+  if (!FTempStream) {
+    const std::string folder =
+        !TempFolder.empty() && DirectoryExists(TempFolder) ? TempFolder : GetTempDir();
+    FTempFileName = CreateTempFile(folder, "vd", ".tmp");
+    FTempStream = std::make_unique<TFileStream>(FTempFileName, fmOpenReadWrite | fmShareExclusive);
+  }
+  const int64_t offset = FTempStream->Seek(0, soEnd);
+  {
+    TvdxXMLWriter writer(*FTempStream, false, this);
+    writer.WriteItemTree(item);
+    writer.FlushBuffer();
+  }
+  item.ClearChildren();
+  item.FStreamOffset = offset;
+  item.FInSwapFile = true;
+}
+
+void TvdxXMLDocument::SwapInItem(TvdxXMLItem& item) {
+  if (!item.CanUnload || item.IsLoaded()) return;
+  TStream* store = item.FInSwapFile ? FTempStream.get() : FSourceStream.get();
+  if (!store) return;
+  const std::string attrText = item.AttrText;
+  {
+    TvdxXMLReader reader(*store);
+    reader.SeekTo(item.FStreamOffset);
+    reader.ReadItemTree(item, true);
+  }
+  item.AttrText = attrText;
+  item.FLoaded = true;
+}
+
+// ---- escaping
+
+std::string EscapeXMLText(std::string_view text) { return xml_detail::Escape(text, true); }
+
+std::string EscapeXMLTextUtf8(std::string_view text) { return xml_detail::Escape(text, false); }
+
+std::string UnescapeXMLText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c != '&' || i + 1 == text.size()) {
+      out += c;
+      ++i;
+      continue;
+    }
+    const std::string_view rest = text.substr(i);
+    if (rest[1] == '#' && rest.size() >= 3) {
+      const size_t semicolon = rest.find(';');
+      if (semicolon != std::string_view::npos) {
+        xml_detail::AppendCodePoint(out, rest.substr(2, semicolon - 2));
+        i += semicolon + 1;
+        continue;
+      }
+    }
+    static constexpr std::pair<std::string_view, char> Named[] = {
+        {"&quot;", '"'}, {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}};
+    bool replaced = false;
+    for (const auto& [entity, character] : Named)
+      if (rest.substr(0, entity.size()) == entity) {
+        out += character;
+        i += entity.size();
+        replaced = true;
+        break;
+      }
+    if (!replaced) {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string VariantToXMLText(const Variant& value) {
+  switch (VarType(value)) {
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+      return value.AsString();
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+      return FloatToStr(value.AsDouble());
+    case varDate:
+      return DateToStr(value.AsDate());
+    case varString:
+    case varOleStr:
+    case varVariant:
+      return EscapeXMLText(value.AsString());
+    case varBoolean:
+      return value.AsBoolean() ? "1" : "0";
+    default:
+      return {};
+  }
+}

@@ -346,8 +346,13 @@ std::string TRLGraphicStorage::PageRecord(TRLGraphicSurface& surface) {
       if (surface.Objects(i).Kind() != gkImage) continue;
       auto& image = static_cast<TRLImageObject&>(surface.Objects(i));
       if (image.Data.size() < rlmeta_detail::StoredPictureMinSize) continue;
+      // A picture that recurs on the page (a slip's logo on each of its parts) is compared with
+      // the one before rather than hashed again.
+      auto same = std::find_if(pictures.begin(), pictures.end(),
+                               [&image](const auto& done) { return done.second == image.Data; });
       if (!FPictures) FPictures = rlmeta_detail::TRLPicturePool::Acquire();
-      std::string reference = FPictures->Reference(image.Data);
+      std::string reference =
+          same != pictures.end() ? same->first->Data : FPictures->Reference(image.Data);
       pictures.emplace_back(&image, std::exchange(image.Data, std::move(reference)));
     }
     surface.WritePage(writer);

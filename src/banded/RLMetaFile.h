@@ -300,6 +300,10 @@ public:
 
   std::string Data;
   bool Parity = false;
+  // Which of the process's stored pictures Data was read from, for consumers that meet the same
+  // picture on many pages (equal numbers, equal pictures); -1 when Data was not read from one.
+  // Never stored.
+  int32_t StoredPicture = -1;
 
 protected:
   TRLGraphicObject& CreateOn(TRLGraphicSurface& target) const override;
@@ -521,8 +525,14 @@ public:
   void Unlock() { FLock.unlock(); }
 
   // Takes a finished page (not null): writes it to the temporary file and caches it. File
-  // errors propagate and the page is then not in the store.
+  // errors propagate and the page is then not in the store. With WriteOnEviction a new page
+  // only joins the cache, and is written when it leaves the cache or a save needs it.
   void AddSurface(std::unique_ptr<TRLGraphicSurface> surface);
+  // For a store whose pages another store takes (AddPagesOf) before it is cleared: each page
+  // reaches a temporary file once, the taker's, and memory still holds at most the cache's
+  // five pages. File errors of a page written late propagate from the call that evicts it
+  // (or saves or copies the store), and the page then stays in the cache.
+  void SetWriteOnEviction(bool value);
   int PageCount() const;
   // Page n, waiting while it does not exist yet and a generation is running (the main thread's
   // queued calls keep running meanwhile); null when there is no such page and nothing is
@@ -532,7 +542,8 @@ public:
   // Page n from the cache or the temporary file without waiting; null as GetPage.
   std::shared_ptr<TRLGraphicSurface> FetchSurface(int n);
   // Appends the pages of source (which may be this store) in their order, as source stores them:
-  // their records are copied byte for byte, without making the pages again. source must not be
+  // their records are copied byte for byte, without making the pages again; a page that source
+  // holds changed or not yet written in its cache is written from memory. source must not be
   // generating. A read or write error propagates, and then no page has been added.
   void AddPagesOf(TRLGraphicStorage& source);
   // Empties the store for a new run: no pages, no cache, no macros.
@@ -584,7 +595,9 @@ private:
 
   void OpenTempFile();
   void FlushSurface(TRLGraphicSurface& surface);
+  std::string PageRecord(TRLGraphicSurface& surface);
   void FlushCache();
+  void MakeRoomInCache();
   void AddToCache(std::shared_ptr<TRLGraphicSurface> surface);
   std::shared_ptr<TRLGraphicSurface> LoadSurface(int n);
   std::string ReadPageRecord(int n);
@@ -608,4 +621,5 @@ private:
   bool FPending = false;
   int FActiveCount = 0;
   bool FStopped = false;
+  bool FWriteOnEviction = false;
 };

@@ -242,6 +242,7 @@ void TRLImageObject::AssignFields(const TRLGraphicObject& source) {
   const auto& image = static_cast<const TRLImageObject&>(source);
   Data = image.Data;
   Parity = image.Parity;
+  StoredPicture = image.StoredPicture;
 }
 
 TRLGraphicObject& TRLSetClipRectObject::CreateOn(TRLGraphicSurface& target) const {

@@ -2,11 +2,15 @@
 // records from another store), five of them cached in memory, the users that keep an ownerless
 // store alive, the generation protocol that lets readers wait for pages a worker is still
 // making, and the saved document. Nothing reads the saved document back.
+#include <zlib.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -28,6 +32,8 @@ constexpr size_t StoredPictureMinSize = 256;
 // picture's index in the pool as an int32.
 constexpr std::string_view StoredPictureTag = "RLP";
 constexpr size_t StoredPictureReferenceSize = 7;
+// The index entry of a page that waits in the cache to be written.
+constexpr int64_t UnwrittenPage = -1;
 constexpr std::string_view DocumentSignature{"RPF4\x1A", 5};
 constexpr double PixelsPerMillimetre = 3.7795275590551181;
 const char* const Int64ListIndexError = "SListIndexError";
@@ -79,7 +85,7 @@ public:
   // The reference a page record carries for the picture, which is written unless the pool has it.
   std::string Reference(const std::string& data) {
     std::lock_guard<std::mutex> guard(FLock);
-    const uint64_t key = uint64_t(TextCRC32(data)) << 32 | uint32_t(data.size());
+    const uint64_t key = std::hash<std::string_view>{}(data);
     size_t index = FPictures.size();
     for (auto [at, end] = FIndex.equal_range(key); at != end && index == FPictures.size(); ++at) {
       TStoredPicture& picture = FPictures[at->second];
@@ -88,10 +94,12 @@ public:
     }
     if (index == FPictures.size()) {
       if (data.size() > size_t(INT32_MAX)) throw EWriteError(rtltext::WriteError);
+      const std::string packed = Deflated(data);
+      if (packed.size() > size_t(INT32_MAX)) throw EWriteError(rtltext::WriteError);
       OpenFile();
       const int64_t position = FFile->Seek(0, soEnd);
-      FFile->WriteBuffer(data.data(), int64_t(data.size()));
-      FPictures.push_back({position, int32_t(data.size()), nullptr});
+      FFile->WriteBuffer(packed.data(), int64_t(packed.size()));
+      FPictures.push_back({position, int32_t(packed.size()), int32_t(data.size()), nullptr});
       FIndex.emplace(key, index);
     }
     std::string reference(StoredPictureTag);
@@ -100,10 +108,14 @@ public:
     return reference;
   }
 
-  // The picture of a reference; a reference to no picture means a damaged record.
+  // The picture's index in the pool, and the picture of a reference; a reference to no picture
+  // means a damaged record.
+  static int32_t Index(std::string_view reference) {
+    return GetInt32LE(reference.data() + StoredPictureTag.size());
+  }
   std::string Bytes(std::string_view reference) {
     std::lock_guard<std::mutex> guard(FLock);
-    const int32_t index = GetInt32LE(reference.data() + StoredPictureTag.size());
+    const int32_t index = Index(reference);
     if (index < 0 || size_t(index) >= FPictures.size()) RaiseFileCorrupted();
     const TStoredPicture& picture = FPictures[size_t(index)];
     return picture.Bytes ? *picture.Bytes : Read(picture);
@@ -119,8 +131,11 @@ private:
     return current;
   }
 
+  // A picture lies deflated in the file: a barcode's bars repeat on every row, and pictures
+  // are most of what a slip leaves in temporary files.
   struct TStoredPicture {
     int64_t Offset = 0;
+    int32_t StoredLength = 0;
     int32_t Length = 0;
     // Kept once the picture recurs, so later pages compare and load it without the file.
     std::shared_ptr<const std::string> Bytes;
@@ -130,18 +145,67 @@ private:
     if (!FFile) FFile = OpenTemporaryFile(FFileName);
   }
 
+  // The compressor and decompressor are made once and reset per picture: fresh ones cost more
+  // than a barcode's bytes.
+  std::string Deflated(const std::string& data) {
+    if (!FPacker) {
+      auto packer = std::make_unique<z_stream_s>();
+      if (deflateInit(packer.get(), Z_BEST_SPEED) != Z_OK) throw EWriteError(rtltext::WriteError);
+      FPacker.reset(packer.release());
+    } else if (deflateReset(FPacker.get()) != Z_OK) {
+      throw EWriteError(rtltext::WriteError);
+    }
+    std::string packed(deflateBound(FPacker.get(), uLong(data.size())), '\0');
+    FPacker->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    FPacker->avail_in = uInt(data.size());
+    FPacker->next_out = reinterpret_cast<Bytef*>(packed.data());
+    FPacker->avail_out = uInt(packed.size());
+    if (deflate(FPacker.get(), Z_FINISH) != Z_STREAM_END) throw EWriteError(rtltext::WriteError);
+    packed.resize(packed.size() - FPacker->avail_out);
+    return packed;
+  }
+
   std::string Read(const TStoredPicture& picture) {
-    std::string bytes(size_t(picture.Length), '\0');
+    std::string packed(size_t(picture.StoredLength), '\0');
     FFile->Seek(picture.Offset, soBeginning);
-    FFile->ReadBuffer(bytes.data(), picture.Length);
+    FFile->ReadBuffer(packed.data(), picture.StoredLength);
+    if (!FUnpacker) {
+      auto unpacker = std::make_unique<z_stream_s>();
+      if (inflateInit(unpacker.get()) != Z_OK) RaiseFileCorrupted();
+      FUnpacker.reset(unpacker.release());
+    } else if (inflateReset(FUnpacker.get()) != Z_OK) {
+      RaiseFileCorrupted();
+    }
+    std::string bytes(size_t(picture.Length), '\0');
+    FUnpacker->next_in = reinterpret_cast<Bytef*>(packed.data());
+    FUnpacker->avail_in = uInt(packed.size());
+    FUnpacker->next_out = reinterpret_cast<Bytef*>(bytes.data());
+    FUnpacker->avail_out = uInt(bytes.size());
+    if (inflate(FUnpacker.get(), Z_FINISH) != Z_STREAM_END || FUnpacker->avail_out != 0)
+      RaiseFileCorrupted();
     return bytes;
   }
 
+  struct TEndDeflate {
+    void operator()(z_stream_s* z) const {
+      deflateEnd(z);
+      delete z;
+    }
+  };
+  struct TEndInflate {
+    void operator()(z_stream_s* z) const {
+      inflateEnd(z);
+      delete z;
+    }
+  };
+
   std::mutex FLock;
+  std::unique_ptr<z_stream_s, TEndDeflate> FPacker;
+  std::unique_ptr<z_stream_s, TEndInflate> FUnpacker;
   std::unique_ptr<TFileStream> FFile;
   std::string FFileName;
   std::vector<TStoredPicture> FPictures;
-  // Pictures by CRC-32 and length; equal keys are told apart by their bytes.
+  // Pictures by a hash of their bytes; equal keys are told apart by the bytes themselves.
   std::unordered_multimap<uint64_t, size_t> FIndex;
 };
 
@@ -223,10 +287,22 @@ void TRLGraphicStorage::AddSurface(std::unique_ptr<TRLGraphicSurface> surface) {
   {
     TLockGuard guard(FLock);
     surface->FStorage = this;
-    FlushSurface(*surface);
+    if (FWriteOnEviction && surface->FPageIndex == -1) {
+      // Room first: a page that cannot be made room for is not in the store.
+      MakeRoomInCache();
+      surface->FPageIndex = FPageOffsets.Add(rlmeta_detail::UnwrittenPage);
+      surface->FModified = true;
+    } else {
+      FlushSurface(*surface);
+    }
     AddToCache(std::shared_ptr<TRLGraphicSurface>(std::move(surface)));
   }
   WakeWaiters();
+}
+
+void TRLGraphicStorage::SetWriteOnEviction(bool value) {
+  TLockGuard guard(FLock);
+  FWriteOnEviction = value;
 }
 
 int TRLGraphicStorage::PageCount() const {
@@ -245,28 +321,7 @@ void TRLGraphicStorage::OpenTempFile() {
 void TRLGraphicStorage::FlushSurface(TRLGraphicSurface& surface) {
   if (surface.FPageIndex != -1) FPageOffsets.Get(surface.FPageIndex);
   OpenTempFile();
-  std::string record;
-  rlmeta_detail::TRLPageWriter writer(record);
-  writer.Int32(0);
-  // The page's large pictures are written as references for the moment of writing its record;
-  // the surface gets its own data back whatever happens.
-  std::vector<std::pair<TRLImageObject*, std::string>> pictures;
-  try {
-    for (int i = 0; i < surface.ObjectCount(); ++i) {
-      if (surface.Objects(i).Kind() != gkImage) continue;
-      auto& image = static_cast<TRLImageObject&>(surface.Objects(i));
-      if (image.Data.size() < rlmeta_detail::StoredPictureMinSize) continue;
-      if (!FPictures) FPictures = rlmeta_detail::TRLPicturePool::Acquire();
-      std::string reference = FPictures->Reference(image.Data);
-      pictures.emplace_back(&image, std::exchange(image.Data, std::move(reference)));
-    }
-    surface.WritePage(writer);
-  } catch (...) {
-    for (auto& [image, data] : pictures) image->Data = std::move(data);
-    throw;
-  }
-  for (auto& [image, data] : pictures) image->Data = std::move(data);
-  writer.PatchLength(0);
+  const std::string record = PageRecord(surface);
   int64_t position = FTempFile->Seek(0, soEnd);
   FTempFile->WriteBuffer(record.data(), int64_t(record.size()));
   FTempFileEnd = std::max(FTempFileEnd, position + int64_t(record.size()));
@@ -277,6 +332,42 @@ void TRLGraphicStorage::FlushSurface(TRLGraphicSurface& surface) {
   surface.FModified = false;
 }
 
+// The int32 length and the page stream of the surface as this store writes it.
+std::string TRLGraphicStorage::PageRecord(TRLGraphicSurface& surface) {
+  std::string record;
+  rlmeta_detail::TRLPageWriter writer(record);
+  writer.Int32(0);
+  // The page's large pictures are written as references for the moment of writing its record;
+  // the surface gets its own data back whatever happens, and learns which stored pictures its
+  // pictures are, as a page read back from the file does.
+  std::vector<std::pair<TRLImageObject*, std::string>> pictures;
+  try {
+    for (int i = 0; i < surface.ObjectCount(); ++i) {
+      if (surface.Objects(i).Kind() != gkImage) continue;
+      auto& image = static_cast<TRLImageObject&>(surface.Objects(i));
+      if (image.Data.size() < rlmeta_detail::StoredPictureMinSize) continue;
+      // A picture that recurs on the page (a slip's logo on each of its parts) is compared with
+      // the one before rather than hashed again.
+      auto same = std::find_if(pictures.begin(), pictures.end(),
+                               [&image](const auto& done) { return done.second == image.Data; });
+      if (!FPictures) FPictures = rlmeta_detail::TRLPicturePool::Acquire();
+      std::string reference =
+          same != pictures.end() ? same->first->Data : FPictures->Reference(image.Data);
+      pictures.emplace_back(&image, std::exchange(image.Data, std::move(reference)));
+    }
+    surface.WritePage(writer);
+  } catch (...) {
+    for (auto& [image, data] : pictures) image->Data = std::move(data);
+    throw;
+  }
+  for (auto& [image, data] : pictures) {
+    image->StoredPicture = rlmeta_detail::TRLPicturePool::Index(image->Data);
+    image->Data = std::move(data);
+  }
+  writer.PatchLength(0);
+  return record;
+}
+
 // A record another store wrote may refer to the pool before this store has taken it.
 void TRLGraphicStorage::ResolvePictures(TRLGraphicSurface& surface) {
   for (int i = 0; i < surface.ObjectCount(); ++i) {
@@ -284,7 +375,9 @@ void TRLGraphicStorage::ResolvePictures(TRLGraphicSurface& surface) {
     auto& image = static_cast<TRLImageObject&>(surface.Objects(i));
     if (!rlmeta_detail::IsPictureReference(image.Data)) continue;
     if (!FPictures) FPictures = rlmeta_detail::TRLPicturePool::Acquire();
+    const int32_t index = rlmeta_detail::TRLPicturePool::Index(image.Data);
     image.Data = FPictures->Bytes(image.Data);
+    image.StoredPicture = index;
   }
 }
 
@@ -307,12 +400,16 @@ void TRLGraphicStorage::FlushCache() {
     if (surface->Modified()) FlushSurface(*surface);
 }
 
-// First in, first out: a page found in the cache keeps its place.
+// First in, first out: a page found in the cache keeps its place. A page that cannot be
+// written stays.
+void TRLGraphicStorage::MakeRoomInCache() {
+  if (FCache.size() < rlmeta_detail::StoreCacheSize) return;
+  if (FCache.front()->Modified()) FlushSurface(*FCache.front());
+  FCache.erase(FCache.begin());
+}
+
 void TRLGraphicStorage::AddToCache(std::shared_ptr<TRLGraphicSurface> surface) {
-  if (FCache.size() >= rlmeta_detail::StoreCacheSize) {
-    if (FCache.front()->Modified()) FlushSurface(*FCache.front());
-    FCache.erase(FCache.begin());
-  }
+  MakeRoomInCache();
   FCache.push_back(std::move(surface));
 }
 
@@ -343,19 +440,30 @@ std::string TRLGraphicStorage::ReadPageRecord(int n) {
 void TRLGraphicStorage::AddPagesOf(TRLGraphicStorage& source) {
   {
     std::scoped_lock guard(FLock, source.FLock);
-    source.FlushCache();
     const int count = source.FPageOffsets.Count();
     if (count == 0) return;
     OpenTempFile();
     int64_t position = FTempFile->Seek(0, soEnd);
     std::vector<int64_t> offsets;
     for (int n = 0; n < count; ++n) {
-      std::string record = source.ReadPageRecord(n);
-      FTempFile->Seek(position, soBeginning);
-      WriteInt32LE(*FTempFile, int32_t(record.size()));
+      auto cached = std::find_if(source.FCache.begin(), source.FCache.end(), [n](const auto& page) {
+        return page->PageIndex() == n && page->Modified();
+      });
+      // The record in full, its length first.
+      std::string record;
+      if (cached != source.FCache.end()) {
+        record = PageRecord(**cached);
+      } else {
+        const std::string stream = source.ReadPageRecord(n);
+        record.resize(4);
+        PutInt32LE(record.data(), int32_t(stream.size()));
+        record += stream;
+      }
+      // Reading this store's own records moves in the file that is written.
+      if (&source == this) FTempFile->Seek(position, soBeginning);
       FTempFile->WriteBuffer(record.data(), int64_t(record.size()));
       offsets.push_back(position);
-      position += 4 + int64_t(record.size());
+      position += int64_t(record.size());
     }
     FTempFileEnd = std::max(FTempFileEnd, position);
     // The records may refer to the source's stored pictures, which must outlive the source.

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "banded/RLPDFFilter.h"
@@ -140,6 +141,7 @@ private:
 
   // Images (RLPDFFilter_Images.cpp).
   void WriteImages(TRLGraphicSurface& page);
+  int WriteImageData(const std::string& data);
   int WriteImage(const TGraphic& picture);
   int WriteImageObject(int width, int height, const TPdfImageForm& form,
                        const std::function<void()>& writeRows);
@@ -158,6 +160,9 @@ private:
   // let two of the thousands of barcodes a batch holds collide and print one slip with
   // another's code.
   std::map<std::tuple<uint32_t, size_t, size_t>, int> FImageByDigest;
+  // Pictures the page store read from its stored pictures are known by their number there,
+  // without hashing their bytes on every page.
+  std::unordered_map<int32_t, int> FImageByStoredPicture;
   std::vector<int> FImageObjects;
   std::vector<TRLPDFMeasureFont> FMeasureFonts;
   int FClipDepth = 0;

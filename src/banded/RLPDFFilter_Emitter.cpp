@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <charconv>
+#include <cmath>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
@@ -16,6 +17,8 @@ namespace rlpdf {
 namespace {
 
 constexpr size_t EmitterFlushSize = size_t(1) << 16;
+// Below 2^40 a double's rounding error is under 2^-12, far from deciding a fourth decimal.
+constexpr double EmitterExactScaled = 1099511627776.0;
 constexpr char EmitterHexDigits[] = "0123456789ABCDEF";
 // Content streams and pictures are written once and read many times; the fastest level already
 // takes most of the size away from text operators and flat pictures.
@@ -33,8 +36,26 @@ void AppendTwoDigits(std::string& out, int value) {
 
 }  // namespace
 
-// A double needs at most 309 integer digits, a sign, a point and four decimals.
+// Coordinates are mostly whole ten-thousandths (pixels times 0.75): a value whose product by
+// 10,000 is a whole number well inside double precision has exactly that number as its four
+// decimals, which integer digits write faster than fixed-point formatting. A double needs at
+// most 309 integer digits, a sign, a point and four decimals.
 void AppendReal(std::string& out, double value) {
+  const double scaled = value * 10000;
+  if (std::abs(scaled) < EmitterExactScaled && scaled == std::trunc(scaled)) {
+    const auto units = static_cast<int64_t>(scaled);
+    if (units < 0) out += '-';
+    const uint64_t magnitude = units < 0 ? uint64_t(-units) : uint64_t(units);
+    AppendInt(out, int64_t(magnitude / 10000));
+    if (uint64_t fraction = magnitude % 10000; fraction != 0) {
+      char digits[5] = {'.'};
+      for (int i = 4; i >= 1; --i, fraction /= 10) digits[i] = char('0' + fraction % 10);
+      int length = 5;
+      while (digits[length - 1] == '0') --length;
+      out.append(digits, size_t(length));
+    }
+    return;
+  }
   char text[328];
   char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4).ptr;
   while (end[-1] == '0') --end;
@@ -100,6 +121,7 @@ void AppendDate(std::string& out, double dateTime) {
 
 TRLPDFEmitter::TRLPDFEmitter(TStream& stream) : FStream(stream) {
   FBuffer.reserve(EmitterFlushSize + 4096);
+  FOutput.reserve(2 * EmitterFlushSize);
 }
 
 TRLPDFEmitter::~TRLPDFEmitter() {
@@ -126,32 +148,43 @@ TRLPDFEmitter& TRLPDFEmitter::Ref(int number) {
 }
 
 void TRLPDFEmitter::MaybeFlush() {
-  if (FBuffer.size() < EmitterFlushSize) return;
-  if (FDeflate)
-    Deflate(Z_NO_FLUSH);
-  else
+  if (FDeflating) {
+    if (FBuffer.size() >= EmitterFlushSize) Deflate(Z_NO_FLUSH);
+  } else if (FOutput.size() + FBuffer.size() >= EmitterFlushSize) {
     Flush();
+  }
 }
 
 void TRLPDFEmitter::Flush() {
-  if (FBuffer.empty()) return;
-  FStream.WriteBuffer(FBuffer.data(), int64_t(FBuffer.size()));
-  FWritten += int64_t(FBuffer.size());
+  FOutput += FBuffer;
   FBuffer.clear();
+  WriteOutput();
+}
+
+void TRLPDFEmitter::WriteOutput() {
+  if (FOutput.empty()) return;
+  FStream.WriteBuffer(FOutput.data(), int64_t(FOutput.size()));
+  FWritten += int64_t(FOutput.size());
+  FOutput.clear();
 }
 
 void TRLPDFEmitter::BeginDeflate() {
-  Flush();
-  auto deflater = std::make_unique<z_stream_s>();
-  if (deflateInit(deflater.get(), EmitterDeflateLevel) != Z_OK)
+  FOutput += FBuffer;
+  FBuffer.clear();
+  if (!FDeflate) {
+    auto deflater = std::make_unique<z_stream_s>();
+    if (deflateInit(deflater.get(), EmitterDeflateLevel) != Z_OK)
+      throw EWriteError(rtltext::WriteError);
+    FDeflate = std::move(deflater);
+  } else if (deflateReset(FDeflate.get()) != Z_OK) {
     throw EWriteError(rtltext::WriteError);
-  FDeflate = std::move(deflater);
+  }
+  FDeflating = true;
 }
 
 void TRLPDFEmitter::EndDeflate() {
+  FDeflating = false;
   Deflate(Z_FINISH);
-  deflateEnd(FDeflate.get());
-  FDeflate.reset();
 }
 
 // The buffer holds plain bytes while deflating; they leave it compressed.
@@ -167,12 +200,12 @@ void TRLPDFEmitter::Deflate(int flush) {
     const size_t produced = FDeflated.size() - z.avail_out;
     if (result == Z_STREAM_ERROR || (result == Z_BUF_ERROR && produced == 0))
       throw EWriteError(rtltext::WriteError);
-    FStream.WriteBuffer(FDeflated.data(), int64_t(produced));
-    FWritten += int64_t(produced);
+    FOutput.append(FDeflated.data(), produced);
     if (result == Z_STREAM_END) break;
     if (flush == Z_NO_FLUSH && z.avail_in == 0 && z.avail_out != 0) break;
   }
   FBuffer.clear();
+  if (FOutput.size() >= EmitterFlushSize) WriteOutput();
 }
 
 }  // namespace rlpdf

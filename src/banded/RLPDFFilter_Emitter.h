@@ -40,7 +40,7 @@ public:
   TRLPDFEmitter(const TRLPDFEmitter&) = delete;
   TRLPDFEmitter& operator=(const TRLPDFEmitter&) = delete;
 
-  int64_t Position() const { return FWritten + int64_t(FBuffer.size()); }
+  int64_t Position() const { return FWritten + int64_t(FOutput.size() + FBuffer.size()); }
 
   TRLPDFEmitter& Text(std::string_view text) {
     FBuffer.append(text);
@@ -82,11 +82,19 @@ public:
 
 private:
   void Deflate(int flush);
+  void WriteOutput();
 
   TStream& FStream;
+  // Plain bytes: output outside a deflated span, the compressor's input inside one.
   std::string FBuffer;
+  // Bytes ready for the stream, compressed or plain, in the order written; they go out in large
+  // writes, not one or more per page.
+  std::string FOutput;
   int64_t FWritten = 0;
+  // The compressor lives as long as the emitter: a document has two or more deflated spans
+  // per page, and a fresh compressor's tables cost more than compressing a page's text.
   std::unique_ptr<z_stream_s> FDeflate;
+  bool FDeflating = false;
   std::string FDeflated;
 };
 

@@ -161,18 +161,31 @@ void TRLPDFDocument::WriteImages(TRLGraphicSurface& page) {
   for (int i = 0; i < page.ObjectCount(); ++i) {
     if (page.Objects(i).Kind() != gkImage) continue;
     auto& image = static_cast<TRLImageObject&>(page.Objects(i));
+    if (image.StoredPicture >= 0) {
+      if (auto found = FImageByStoredPicture.find(image.StoredPicture);
+          found != FImageByStoredPicture.end()) {
+        image.Tag = found->second;
+        continue;
+      }
+      image.Tag = WriteImageData(image.Data);
+      FImageByStoredPicture.emplace(image.StoredPicture, image.Tag);
+      continue;
+    }
     const auto digest = std::make_tuple(TextCRC32(image.Data),
                                         std::hash<std::string_view>{}(image.Data), image.Data.size());
     if (auto found = FImageByDigest.find(digest); found != FImageByDigest.end()) {
       image.Tag = found->second;
       continue;
     }
-    const std::unique_ptr<TGraphic> picture = DataToGraphic(image.Data);
-    image.Tag = 0;
-    if (!picture || picture->Empty()) continue;
-    image.Tag = WriteImage(*picture);
+    image.Tag = WriteImageData(image.Data);
     FImageByDigest.emplace(digest, image.Tag);
   }
+}
+
+// The picture's image number, 0 for data that holds no picture.
+int TRLPDFDocument::WriteImageData(const std::string& data) {
+  const std::unique_ptr<TGraphic> picture = DataToGraphic(data);
+  return picture && !picture->Empty() ? WriteImage(*picture) : 0;
 }
 
 // A 1-bit bitmap (a barcode) goes out row by row as it is stored; any other picture through

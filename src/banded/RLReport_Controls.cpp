@@ -274,14 +274,26 @@ void TRLCustomControl::SetParent(TRLCustomControl* parent) {
   RealignParent();
 }
 
-void TRLCustomControl::AddChild(TRLCustomControl* child) { FControls.push_back(child); }
+void TRLCustomControl::AddChild(TRLCustomControl* child) {
+  FControls.push_back(child);
+  FOrderedOwner = nullptr;
+}
 
 void TRLCustomControl::RemoveChild(TRLCustomControl* child) {
   FControls.erase(std::remove(FControls.begin(), FControls.end(), child), FControls.end());
+  FOrderedOwner = nullptr;
 }
 
-// A component's index is a search of its owner's list: each child's is looked up once.
+// A component's index is a search of its owner's list: each child's is looked up once. Children
+// of one owner (the usual case) keep their order until the owner's list or the children change:
+// every band orders its controls three times per page.
 std::vector<TRLCustomControl*> TRLCustomControl::ChildrenByComponentIndex() const {
+  const TComponent* owner = FControls.empty() ? nullptr : FControls.front()->Owner();
+  const bool oneOwner =
+      owner && std::all_of(FControls.begin(), FControls.end(),
+                           [owner](const TRLCustomControl* child) { return child->Owner() == owner; });
+  if (oneOwner && owner == FOrderedOwner && owner->ComponentsVersion() == FOrderedVersion)
+    return FOrderedChildren;
   std::vector<std::pair<int, TRLCustomControl*>> indexed;
   indexed.reserve(FControls.size());
   for (TRLCustomControl* child : FControls) indexed.emplace_back(child->ComponentIndex(), child);
@@ -290,6 +302,11 @@ std::vector<TRLCustomControl*> TRLCustomControl::ChildrenByComponentIndex() cons
   std::vector<TRLCustomControl*> children;
   children.reserve(indexed.size());
   for (const auto& entry : indexed) children.push_back(entry.second);
+  if (oneOwner) {
+    FOrderedChildren = children;
+    FOrderedOwner = owner;
+    FOrderedVersion = owner->ComponentsVersion();
+  }
   return children;
 }
 

@@ -489,6 +489,11 @@ private:
 
   TRLCustomControl* FParent = nullptr;
   std::vector<TRLCustomControl*> FControls;
+  // FControls in component order, valid while FOrderedOwner (the owner of every child) has
+  // the list version FOrderedVersion; FOrderedOwner is null when nothing is known.
+  mutable std::vector<TRLCustomControl*> FOrderedChildren;
+  mutable const TComponent* FOrderedOwner = nullptr;
+  mutable uint64_t FOrderedVersion = 0;
   int FLeft = 0;
   int FTop = 0;
   int FWidth = 0;

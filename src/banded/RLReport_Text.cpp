@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <vector>
 
 #include "banded/RLMetaFile.h"
@@ -16,11 +17,28 @@
 
 namespace rltext_detail {
 
-// The font at 96 pixels per inch, the resolution of page surfaces.
+// The font at 96 pixels per inch, the resolution of page surfaces. Labels measure the same few
+// fonts over and over: each description (name, style, pitch, height at its resolution) finds
+// its face once per thread.
 TScaledFont ScaledAt96(const TFont& font) {
+  struct TKnownFont {
+    std::string Name;
+    unsigned Style;
+    TFontPitch Pitch;
+    int Height;
+    int PixelsPerInch;
+    TScaledFont Scaled;
+  };
+  thread_local std::vector<TKnownFont> known;
+  for (const TKnownFont& k : known)
+    if (k.Height == font.Height() && k.PixelsPerInch == font.PixelsPerInch() &&
+        k.Style == font.Style().Bits() && k.Pitch == font.Pitch() && k.Name == font.Name())
+      return k.Scaled;
   TFont copy;
   copy.Assign(font);
-  return TScaledFont::FromFont(copy);
+  known.push_back({font.Name(), font.Style().Bits(), font.Pitch(), font.Height(),
+                   font.PixelsPerInch(), TScaledFont::FromFont(copy)});
+  return known.back().Scaled;
 }
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }

@@ -225,9 +225,13 @@ void TRLBTitulo::GerarPDF(const std::string& fileName) {
 
 // ---- batch of slips for one document ------------------------------------------------------
 
+// The slip's page waits in the report's cache until the batch takes it, so that it is written
+// once, into the batch's store.
 TLoteBoletos::TLoteBoletos()
     : FLayout(std::make_unique<TLayoutBoleto>(nullptr)),
-      FPaginas(new TRLGraphicStorage(FLayout.get())) {}
+      FPaginas(new TRLGraphicStorage(FLayout.get())) {
+  FLayout->LayoutBoleto->Pages().SetWriteOnEviction(true);
+}
 
 TLoteBoletos::~TLoteBoletos() = default;
 

@@ -369,6 +369,41 @@ TEST(ControlBase, BasePrintFillsTheBackgroundOfAnOpaqueControl) {
   EXPECT_EQ(surface.Objects(0).BoundsRect, (TRect{1, 2, 4, 6}));
 }
 
+// Children print in their owner's order, also when a child moves in that list or a new child
+// comes after an order was taken.
+TEST(ControlBase, ChildrenPrintInTheOrderOfTheirOwnersList) {
+  TRLGraphicSurface surface;
+  TSizedControl parent(nullptr);
+  parent.Surface = &surface;
+  parent.SetBounds(0, 0, 100, 100);
+  TComponent owner(nullptr);
+  auto addChild = [&](int left) {
+    auto* child = new TSizedControl(&owner);
+    child->Surface = &surface;
+    child->SetParent(&parent);
+    child->SetBounds(left, 0, 5, 5);
+    child->SetColor(clRed);
+    return child;
+  };
+  TSizedControl* first = addChild(10);
+  addChild(20);
+  TSizedControl* third = addChild(30);
+  auto printedLefts = [&] {
+    surface.Clear();
+    parent.PrepareControls();
+    parent.PrintControls();
+    std::vector<int> lefts;
+    for (int i = 0; i < surface.ObjectCount(); ++i) lefts.push_back(surface.Objects(i).BoundsRect.Left);
+    return lefts;
+  };
+  EXPECT_EQ(printedLefts(), (std::vector<int>{10, 20, 30}));
+  third->SetComponentIndex(0);
+  EXPECT_EQ(printedLefts(), (std::vector<int>{30, 10, 20}));
+  addChild(40);
+  first->SetComponentIndex(99);
+  EXPECT_EQ(printedLefts(), (std::vector<int>{30, 20, 40, 10}));
+}
+
 TEST(ControlBase, PrintPositionsCountParentsUpToTheNearestSite) {
   TSizedControl outer(nullptr), inner(nullptr), control(nullptr);
   inner.SetParent(&outer);

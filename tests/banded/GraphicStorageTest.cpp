@@ -231,25 +231,49 @@ TEST(GraphicStorage, ClearEmptiesPagesAndMacros) {
   EXPECT_EQ(SurfaceBytes(*store.GetPage(0)), SurfaceBytes(*MakePage(7)));
 }
 
-// Pictures go into a temporary file once, for every store, and page records refer to them;
-// readers, the saved document and a cleared store still see every page whole.
+// The store's temporary files go to a folder of the test's own while it lives.
+class TTemporaryFolder {
+public:
+  explicit TTemporaryFolder(const std::string& name) : FSaved(TempFolder) {
+    TempFolder = GetTempDir() + name + "_" + std::to_string(getpid()) + "/";
+    EXPECT_TRUE(ForceDirectories(TempFolder));
+  }
+  ~TTemporaryFolder() {
+    RemoveDir(TempFolder);
+    TempFolder = FSaved;
+  }
+  int Files() const {
+    int count = 0;
+    ForEachFile([&](const std::string&) { ++count; });
+    return count;
+  }
+  int64_t Bytes() const {
+    int64_t bytes = 0;
+    ForEachFile([&](const std::string& name) { bytes += FileSizeByName(name); });
+    return bytes;
+  }
+
+private:
+  void ForEachFile(const std::function<void(const std::string&)>& visit) const {
+    TSearchRec rec;
+    for (int r = FindFirst(TempFolder + "~vd*.tmp", faAnyFile, rec); r == 0; r = FindNext(rec))
+      visit(TempFolder + rec.Name);
+    FindClose(rec);
+  }
+
+  std::string FSaved;
+};
+
+// Pictures go into a temporary file once, deflated, for every store, and page records refer to
+// them; readers, the saved document and a cleared store still see every page whole.
 TEST(GraphicStorage, APictureOnEveryPageIsWrittenOnce) {
-  std::string saved = TempFolder;
-  TempFolder = GetTempDir() + "banded_pictures_" + std::to_string(getpid()) + "/";
-  ASSERT_TRUE(ForceDirectories(TempFolder));
+  TTemporaryFolder folder("banded_pictures");
   auto logo = NewBitmap(40, 30);
   for (int x = 0; x < 40; ++x) logo->SetPixel(x, x % 30, clRed);
   const std::string logoData = GraphicToData(logo.get());
-  auto temporaryBytes = [] {
-    int64_t bytes = 0;
-    TSearchRec rec;
-    for (int r = FindFirst(TempFolder + "~vd*.tmp", faAnyFile, rec); r == 0; r = FindNext(rec))
-      bytes += FileSizeByName(TempFolder + rec.Name);
-    FindClose(rec);
-    return bytes;
-  };
   std::vector<std::string> expected;
-  int64_t expectedFileSize = int64_t(logoData.size());
+  int64_t records = 0;
+  int64_t pictures = int64_t(logoData.size());
   {
     TRLGraphicStorage store;
     auto addPages = [&](int count) {
@@ -262,20 +286,23 @@ TEST(GraphicStorage, APictureOnEveryPageIsWrittenOnce) {
         page->AddImage(0, 120, logo.get(), false);
         expected.push_back(SurfaceBytes(*page));
         const size_t ownSize = GraphicToData(own.get()).size();
-        expectedFileSize += int64_t(ownSize) + 4 + int64_t(expected.back().size()) -
-                            2 * int64_t(logoData.size()) - int64_t(ownSize) + 3 * 7;
+        pictures += int64_t(ownSize);
+        records += 4 + int64_t(expected.back().size()) - 2 * int64_t(logoData.size()) -
+                   int64_t(ownSize) + 3 * 7;
         store.AddSurface(std::move(page));
       }
     };
     addPages(12);
-    EXPECT_EQ(temporaryBytes(), expectedFileSize);
+    const int64_t stored = folder.Bytes() - records;
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(stored, pictures) << "each picture once, deflated";
     {
       TRLGraphicStorage other;
       auto page = MakePage(0);
       page->AddImage(0, 0, logo.get(), false);
       const int64_t record = 4 + int64_t(SurfaceBytes(*page).size() - logoData.size()) + 7;
       other.AddSurface(std::move(page));
-      EXPECT_EQ(temporaryBytes(), expectedFileSize + record) << "another store shares the logo";
+      EXPECT_EQ(folder.Bytes(), records + stored + record) << "another store shares the logo";
     }
     for (int n = 0; n < 12; ++n) EXPECT_EQ(SurfaceBytes(*store.GetPage(n)), expected[size_t(n)]);
     TStringStream stream;
@@ -287,31 +314,61 @@ TEST(GraphicStorage, APictureOnEveryPageIsWrittenOnce) {
     addPages(1);
     EXPECT_EQ(SurfaceBytes(*store.GetPage(0)), expected[0]);
   }
-  RemoveDir(TempFolder);
-  TempFolder = saved;
 }
 
 TEST(GraphicStorage, TemporaryFileLivesAsLongAsTheStore) {
-  std::string saved = TempFolder;
-  TempFolder = GetTempDir() + "banded_store_" + std::to_string(getpid()) + "/";
-  ASSERT_TRUE(ForceDirectories(TempFolder));
-  auto countFiles = [] {
-    TSearchRec rec;
-    int count = 0;
-    for (int r = FindFirst(TempFolder + "~vd*.tmp", faAnyFile, rec); r == 0; r = FindNext(rec))
-      ++count;
-    FindClose(rec);
-    return count;
-  };
+  TTemporaryFolder folder("banded_store");
   {
     TRLGraphicStorage store;
-    EXPECT_EQ(countFiles(), 0) << "made on first need";
+    EXPECT_EQ(folder.Files(), 0) << "made on first need";
     store.AddSurface(MakePage(0));
-    EXPECT_EQ(countFiles(), 1);
+    EXPECT_EQ(folder.Files(), 1);
   }
-  EXPECT_EQ(countFiles(), 0);
-  RemoveDir(TempFolder);
-  TempFolder = saved;
+  EXPECT_EQ(folder.Files(), 0);
+}
+
+// A store that writes on eviction holds its newest five pages in memory only: another store
+// that takes them writes them once, into its own file; a sixth page writes the oldest, and the
+// pages read, save and clear as those of any store.
+TEST(GraphicStorage, PagesWrittenOnEvictionReachOneFileOnce) {
+  TTemporaryFolder folder("banded_eviction");
+  auto logo = NewBitmap(40, 30);
+  for (int x = 0; x < 40; ++x) logo->SetPixel(x, x % 30, clBlue);
+  auto source = std::make_unique<TRLGraphicStorage>();
+  source->SetWriteOnEviction(true);
+  std::vector<std::string> expected;
+  auto add = [&](int n) {
+    auto page = MakePage(n);
+    page->AddImage(0, 0, logo.get(), false);
+    expected.push_back(SurfaceBytes(*page));
+    source->AddSurface(std::move(page));
+  };
+  for (int n = 0; n < 5; ++n) add(n);
+  EXPECT_EQ(folder.Files(), 0) << "nothing written yet";
+  ASSERT_EQ(source->PageCount(), 5);
+  EXPECT_EQ(SurfaceBytes(*source->GetPage(3)), expected[3]);
+
+  const int64_t logoSize = int64_t(GraphicToData(logo.get()).size());
+  auto record = [&](int n) { return 4 + int64_t(expected[size_t(n)].size()) - logoSize + 7; };
+  TRLGraphicStorage target;
+  target.AddPagesOf(*source);
+  const int64_t once = folder.Bytes();
+  int64_t records = 0;
+  for (int n = 0; n < 5; ++n) records += record(n);
+  EXPECT_GT(once, records);
+  EXPECT_LT(once, records + logoSize) << "the target's records and the logo, nothing else";
+  add(5);
+  EXPECT_EQ(folder.Bytes(), once + record(0)) << "the first page left the cache";
+  TStringStream saved;
+  source->SaveStoreToStream(saved);
+  EXPECT_EQ(ParseSavedDocument(saved.DataString(), 0).Pages, expected);
+  source->Clear();
+  add(6);
+  EXPECT_EQ(source->PageCount(), 1);
+  source.reset();
+
+  ASSERT_EQ(target.PageCount(), 5);
+  for (int n = 0; n < 5; ++n) EXPECT_EQ(SurfaceBytes(*target.GetPage(n)), expected[size_t(n)]) << n;
 }
 
 TEST(GraphicStorage, AReaderWaitsForThePageAWorkerIsGenerating) {

@@ -7,11 +7,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -233,8 +236,27 @@ TEST(PDFEmitter, WritesNumbersStringsNamesAndDatesIndependentlyOfTheLocale) {
                                                    {595.5, "595.5"},
                                                    {2.0 / 3, "0.6667"},
                                                    {-0.00001, "0"},
-                                                   {1610612735.25, "1610612735.25"}})
+                                                   {1610612735.25, "1610612735.25"},
+                                                   {-0.75, "-0.75"},
+                                                   {-0.0, "0"},
+                                                   {0.1, "0.1"},
+                                                   {0.0001, "0.0001"},
+                                                   {-1234.5678, "-1234.5678"},
+                                                   {1e-300, "0"},
+                                                   {1e15 + 0.5, "1000000000000000.5"}})
     EXPECT_EQ(Real(c.Value), c.Text) << c.Value;
+  // Whole ten-thousandths take a shortcut; it writes what fixed-point formatting writes.
+  for (int pixels = -3000; pixels <= 3000; ++pixels)
+    for (double scale : {0.75, 0.3, 72.0 / 96, 1.0 / 3, 0.0001}) {
+      const double value = pixels * scale;
+      char text[64];
+      char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4).ptr;
+      std::string expected(text, end);
+      expected.erase(expected.find_last_not_of('0') + 1);
+      if (expected.back() == '.') expected.pop_back();
+      if (expected == "-0") expected = "0";
+      ASSERT_EQ(Real(value), expected) << pixels << " x " << scale;
+    }
 
   struct TTextCase {
     std::string Text;
@@ -632,6 +654,46 @@ TEST_F(PDFFilter, TextsReadBackWithTheirAccents) {
       << text;
 }
 
+// A bitmap whose pixel (x, y) is colorOf(x, y).
+std::unique_ptr<TBitmap> PaintedBitmap(int width, int height,
+                                       const std::function<TColor(int, int)>& colorOf) {
+  auto bitmap = NewBitmap(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) bitmap->SetPixel(x, y, colorOf(x, y));
+  return bitmap;
+}
+
+// Large pictures are known by the store's stored picture, on pages read back from its file and
+// on pages still in its cache alike: a logo shared by every page is one image, and every page's
+// own picture is an image of its own.
+TEST_F(PDFFilter, StoredPicturesAreWrittenOncePerPicture) {
+  const auto logo = PaintedBitmap(20, 20, [](int x, int y) { return TColor((x * 12) << 8 | y); });
+  for (int n = 0; n < 12; ++n) {
+    const auto own = PaintedBitmap(20, 20, [n](int x, int y) { return TColor(x + y + 7 * n); });
+    auto page = NewPage();
+    page->AddImage(10, 10, logo.get(), false);
+    page->AddImage(10, 40, own.get(), false);
+    Store->AddSurface(std::move(page));
+  }
+  const TPdfReader pdf = Write();
+  EXPECT_EQ(CountOf(pdf.Bytes, "/Subtype/Image"), 13u);
+  std::set<std::string> logos, owns;
+  const std::regex drawn("/Image[0-9]+ Do");
+  for (int n = 0; n < 12; ++n) {
+    const std::string content = pdf.PageContents(n);
+    std::vector<std::string> names;
+    for (auto at = std::sregex_iterator(content.begin(), content.end(), drawn);
+         at != std::sregex_iterator(); ++at)
+      names.push_back(at->str());
+    ASSERT_EQ(names.size(), 2u) << n;
+    logos.insert(names[0]);
+    owns.insert(names[1]);
+  }
+  EXPECT_EQ(logos.size(), 1u);
+  EXPECT_EQ(owns.size(), 12u);
+  EXPECT_EQ(owns.count(*logos.begin()), 0u);
+}
+
 TEST_F(PDFFilter, WritesALogoOnManyPagesOnce) {
   const auto logo = SolidBitmap(3, 2, clNavy);
   for (int n = 0; n < 100; ++n) {
@@ -647,15 +709,6 @@ TEST_F(PDFFilter, WritesALogoOnManyPagesOnce) {
   for (int n : {0, 57, 99}) EXPECT_NE(pdf.PageContents(n).find("/Image1 Do"), std::string::npos);
   EXPECT_NE(pdf.Object(6).find("/ColorSpace [/Indexed/DeviceRGB 0 <000080>]"), std::string::npos);
   EXPECT_EQ(pdf.Stream(6), std::string(2, '\0'));
-}
-
-// A bitmap whose pixel (x, y) is colorOf(x, y).
-std::unique_ptr<TBitmap> PaintedBitmap(int width, int height,
-                                       const std::function<TColor(int, int)>& colorOf) {
-  auto bitmap = NewBitmap(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) bitmap->SetPixel(x, y, colorOf(x, y));
-  return bitmap;
 }
 
 // A 1-bit bitmap with the given colour table: every third column in the first colour.

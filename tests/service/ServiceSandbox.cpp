@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 TServiceSandbox::TServiceSandbox() : FStartFolder(fs::current_path().string()) {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  // The same test runs once per locale, possibly at the same time: each run has its own folder.
+  if (const char* locale = std::getenv("LC_ALL"); locale && *locale) name += std::string("_") + locale;
   for (char& c : name)
     if (c == '/') c = '_';
   Root = std::string(QUELVIMO_TEST_TMP) + "/" + name + "/";

@@ -113,6 +113,7 @@ void TComponent::SetComponentIndex(int index) {
   if (index == current) return;
   list.erase(list.begin() + current);
   list.insert(list.begin() + index, this);
+  ++FOwner->FComponentsVersion;
 }
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
@@ -198,12 +199,14 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
 
 void TComponent::Insert(TComponent* component) {
   FComponents.push_back(component);
+  ++FComponentsVersion;
   component->FOwner = this;
 }
 
 void TComponent::Remove(TComponent* component) {
   auto it = std::find(FComponents.rbegin(), FComponents.rend(), component);
   if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
+  ++FComponentsVersion;
   component->FOwner = nullptr;
 }
 

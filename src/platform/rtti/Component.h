@@ -113,6 +113,9 @@ public:
   int ComponentIndex() const;
   // Moves this component within its owner's list; the index is clamped to the list.
   void SetComponentIndex(int index);
+  // Changes whenever a component joins, leaves or moves within this one's list, so that an
+  // order derived from the list can be kept until the list changes.
+  uint64_t ComponentsVersion() const { return FComponentsVersion; }
   // The owned component of that name (case-insensitive), null when none or name is empty.
   TComponent* FindComponent(std::string_view name) const;
 
@@ -162,5 +165,6 @@ private:
   int32_t FTag = 0;
   TComponentState FComponentState;
   std::vector<TComponent*> FComponents;
+  uint64_t FComponentsVersion = 0;
   std::vector<TComponent*> FFreeNotifies;
 };

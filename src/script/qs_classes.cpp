@@ -11,12 +11,14 @@
 #include "platform/rtl/SysStrings.h"
 #include "script/qs_procs.h"
 #include "script/qs_script.h"
+#include "script/qs_sysfunctions.h"
 #include "script/qs_types.h"
 
 namespace {
 
+// The built-in module comes first in every script, before anything start-up appends.
 std::vector<TqsRTTIModuleClass>& ModuleList() {
-  static std::vector<TqsRTTIModuleClass> list;
+  static std::vector<TqsRTTIModuleClass> list{&TqsSysFunctions::Create};
   return list;
 }
 

@@ -3,7 +3,7 @@
 // field values through a host function, arithmetic, a string join), once compiled each time by
 // Evaluate and once as a compiled function called by CallFunction. The same programs run in
 // lua5.4 and python3 (peers/script_peer.*) in the same run. Plain program, run by hand; it
-// asserts nothing.
+// asserts nothing; a program's name as the argument runs that program alone, without peers.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +60,9 @@ std::map<std::string, double> RunPeer(const std::string& command) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
+  auto wanted = [&](const char* name) { return only.empty() || only == name; };
   RegisterScriptLanguages();
   TqsScript script;
   script.AddRTTI();
@@ -78,14 +80,20 @@ int main() {
   script.Execute();
 
   std::map<std::string, double> ours;
-  ours["fib25"] = Timed([&] { script.CallFunction("Fib", VarArrayOf({25})); });
-  ours["loop"] = Timed([&] { script.CallFunction("Loop", Null()); });
-  ours["evaluate"] = Timed([&] {
-    for (int i = 0; i < 100000; ++i) script.Evaluate(Expression);
-  });
-  ours["call"] = Timed([&] {
-    for (int i = 0; i < 100000; ++i) script.CallFunction("Report", Null());
-  });
+  if (wanted("fib25")) ours["fib25"] = Timed([&] { script.CallFunction("Fib", VarArrayOf({25})); });
+  if (wanted("loop")) ours["loop"] = Timed([&] { script.CallFunction("Loop", Null()); });
+  if (wanted("evaluate"))
+    ours["evaluate"] = Timed([&] {
+      for (int i = 0; i < 100000; ++i) script.Evaluate(Expression);
+    });
+  if (wanted("call"))
+    ours["call"] = Timed([&] {
+      for (int i = 0; i < 100000; ++i) script.CallFunction("Report", Null());
+    });
+  if (!only.empty()) {
+    std::printf("%s %.3f s\n", only.c_str(), ours[only]);
+    return 0;
+  }
 
   const std::string peers = QUELVIMO_BENCH_PEERS_DIR;
   std::map<std::string, double> lua = RunPeer("lua5.4 '" + peers + "/script_peer.lua'");

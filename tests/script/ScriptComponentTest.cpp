@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "ScriptTestSupport.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
-#include "platform/rtl/Streams.h"
 #include "platform/rtl/Variant.h"
 #include "script/qs_ole.h"
 #include "script/qs_script.h"
 #include "script/qs_sysfunctions.h"
 #include "script/qs_tools.h"
 #include "support/RaisedMessage.h"
-#include "support/TestTools.h"
 
 namespace {
 
@@ -284,11 +283,7 @@ for _ in range(1000):
     r = int(x.quantize(Decimal(1), rounding=ROUND_HALF_EVEN))
     print(n, day.year, day.month, day.day, day.isoweekday() % 7 + 1, int(leap), k, r)
 )";
-  std::string fileName = CreateTempFile(GetTempDir(), "qsdates", ".py");
-  {
-    TFileStream file(fileName, fmCreate);
-    file.WriteBuffer(program.data(), int64_t(program.size()));
-  }
+  std::string fileName = TempFileWith("qsdates", ".py", program);
   int status = 0;
   std::string output = RunTool("python3 '" + fileName + "'", status);
   DeleteFile(fileName);

@@ -186,6 +186,8 @@ TEST_F(ScriptCompile, BuildErrorsWithTheirPositions) {
       {"const c = 1;\nbegin\n  c := 2\nend.", "Left side cannot be assigned to at 3:3"},
       {"var i: Integer;\nbegin\n  i[1] := 2\nend.", "Array type required at 3:5"},
       {"var t: TNoSuchType;\nbegin end.", "Unknown type: 'TNoSuchType' at 1:19"},
+      {"var r: Variant;\nbegin\n  r := Holder1[0]\nend.",
+       "Class TPartHolder does not have a default property at 3:16"},
       {"begin\n  Holder1.Missing := 1\nend.", "Undeclared identifier: 'Missing' at 2:18"},
       {"var i: Integer; s: String;\nbegin\n  i := 1 + s\nend.", "Incompatible types at 3:11"},
       {"const c = 1 div 0;\nbegin end.", "Division by zero at 1:18"},

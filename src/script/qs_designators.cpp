@@ -179,13 +179,18 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
     }
     SavedLocals saved(item.Proc);
     int passed = std::min(item.Count(), entry.Count());
-    std::vector<Variant> arguments;
-    for (int k = 0; k < passed; ++k) {
+    // All arguments are read before any parameter is set: reading one may call this entry.
+    auto argumentValue = [&](int k) {
       TqsExpression& argument = *item.Argument(k);
-      arguments.push_back(entry.TakesSourceText ? Variant(argument.SourceText)
-                                                : argument.GetValue());
+      return entry.TakesSourceText ? Variant(argument.SourceText) : argument.GetValue();
+    };
+    if (passed == 1) {
+      entry.Param(0)->SetValue(argumentValue(0));
+    } else if (passed > 1) {
+      std::vector<Variant> arguments;
+      for (int k = 0; k < passed; ++k) arguments.push_back(argumentValue(k));
+      for (int k = 0; k < passed; ++k) entry.Param(k)->SetValue(arguments[size_t(k)]);
     }
-    for (int k = 0; k < passed; ++k) entry.Param(k)->SetValue(arguments[size_t(k)]);
     if (TqsCustomHelper* member = item.Member) {
       member->ParentEntry = previous;
       member->InstanceValue = running;

@@ -121,7 +121,9 @@ Variant TqsMethodHelper::Call(const std::string& name, const Variant* assigned) 
 }
 
 Variant TqsMethodHelper::GetValue() {
-  return Call(IsIndexProperty ? UpperName + ".GET" : UpperName, nullptr);
+  // The plain name is passed as it is: building a new text on every call costs more than many
+  // a handler.
+  return IsIndexProperty ? Call(UpperName + ".GET", nullptr) : Call(UpperName, nullptr);
 }
 
 void TqsMethodHelper::SetValue(const Variant& value) {

@@ -105,6 +105,7 @@ Variant TqsMethodHelper::Call(const std::string& name, const Variant* assigned) 
   }
   if (OnCallHelper) {
     std::vector<Variant> args;
+    args.reserve(size_t(count) + 1);
     for (int i = 0; i < count; ++i) args.push_back(Param(i)->GetValue());
     args.push_back(assigned ? *assigned : Null());
     Variant result;

@@ -11,12 +11,14 @@
 #include "platform/rtl/SysStrings.h"
 #include "script/qs_procs.h"
 #include "script/qs_script.h"
+#include "script/qs_sysfunctions.h"
 #include "script/qs_types.h"
 
 namespace {
 
+// The built-in module comes first in every script, before anything start-up appends.
 std::vector<TqsRTTIModuleClass>& ModuleList() {
-  static std::vector<TqsRTTIModuleClass> list;
+  static std::vector<TqsRTTIModuleClass> list{&TqsSysFunctions::Create};
   return list;
 }
 
@@ -103,6 +105,7 @@ Variant TqsMethodHelper::Call(const std::string& name, const Variant* assigned) 
   }
   if (OnCallHelper) {
     std::vector<Variant> args;
+    args.reserve(size_t(count) + 1);
     for (int i = 0; i < count; ++i) args.push_back(Param(i)->GetValue());
     args.push_back(assigned ? *assigned : Null());
     Variant result;
@@ -119,7 +122,9 @@ Variant TqsMethodHelper::Call(const std::string& name, const Variant* assigned) 
 }
 
 Variant TqsMethodHelper::GetValue() {
-  return Call(IsIndexProperty ? UpperName + ".GET" : UpperName, nullptr);
+  // The plain name is passed as it is: building a new text on every call costs more than many
+  // a handler.
+  return IsIndexProperty ? Call(UpperName + ".GET", nullptr) : Call(UpperName, nullptr);
 }
 
 void TqsMethodHelper::SetValue(const Variant& value) {

@@ -20,34 +20,32 @@ class SavedLocals {
 public:
   explicit SavedLocals(TqsProcVariable* proc) {
     if (!proc || !proc->InProgress) return;
-    TqsScript& local = *proc->LocalScript;
-    for (int i = 0; i < local.Count(); ++i) {
-      TqsCustomVariable* entry = local.Items(i);
-      if (auto* text = dynamic_cast<TqsStringVariable*>(entry))
-        FSaved.push_back({entry, Variant(text->Text)});
-      else if (dynamic_cast<TqsVariable*>(entry) || dynamic_cast<TqsParamItem*>(entry))
-        FSaved.push_back({entry, entry->StoredValue});
-    }
+    for (const TqsProcVariable::Local& local : proc->Locals())
+      FSaved.push_back({local, local.Text ? Variant(local.Text->Text) : local.Entry->StoredValue});
   }
   SavedLocals(const SavedLocals&) = delete;
   SavedLocals& operator=(const SavedLocals&) = delete;
   ~SavedLocals() {
-    for (const auto& [entry, value] : FSaved) {
-      if (auto* text = dynamic_cast<TqsStringVariable*>(entry))
-        text->Text = value.AsString();
+    for (const auto& [local, value] : FSaved) {
+      if (local.Text)
+        local.Text->Text = value.AsString();
       else
-        entry->StoredValue = value;
+        local.Entry->StoredValue = value;
     }
   }
 
 private:
-  std::vector<std::pair<TqsCustomVariable*, Variant>> FSaved;
+  std::vector<std::pair<TqsProcVariable::Local, Variant>> FSaved;
 };
 
 }  // namespace
 
 TqsDesignatorItem::TqsDesignatorItem(TqsCustomVariable& entry, std::string sourcePosition)
-    : Entry(&entry), SourcePosition(std::move(sourcePosition)) {}
+    : Entry(&entry),
+      SourcePosition(std::move(sourcePosition)),
+      Nested(dynamic_cast<TqsDesignator*>(&entry)),
+      Proc(dynamic_cast<TqsProcVariable*>(&entry)),
+      Member(dynamic_cast<TqsCustomHelper*>(&entry)) {}
 
 TqsExpression* TqsDesignatorItem::Argument(int index) const {
   return static_cast<TqsExpression*>(Item(index));
@@ -171,7 +169,7 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
     const TqsDesignatorItem& item = *Element(i);
     TqsCustomVariable& entry = *item.Entry;
     bool last = i == Count() - 1;
-    if (auto* nested = dynamic_cast<TqsDesignator*>(&entry)) {
+    if (TqsDesignator* nested = item.Nested) {
       previous = nested;
       if (assigned && last)
         nested->SetValue(*assigned);
@@ -179,16 +177,21 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
         running = nested->GetValue();
       continue;
     }
-    SavedLocals saved(dynamic_cast<TqsProcVariable*>(&entry));
+    SavedLocals saved(item.Proc);
     int passed = std::min(item.Count(), entry.Count());
-    std::vector<Variant> arguments;
-    for (int k = 0; k < passed; ++k) {
+    // All arguments are read before any parameter is set: reading one may call this entry.
+    auto argumentValue = [&](int k) {
       TqsExpression& argument = *item.Argument(k);
-      arguments.push_back(entry.TakesSourceText ? Variant(argument.SourceText)
-                                                : argument.GetValue());
+      return entry.TakesSourceText ? Variant(argument.SourceText) : argument.GetValue();
+    };
+    if (passed == 1) {
+      entry.Param(0)->SetValue(argumentValue(0));
+    } else if (passed > 1) {
+      std::vector<Variant> arguments;
+      for (int k = 0; k < passed; ++k) arguments.push_back(argumentValue(k));
+      for (int k = 0; k < passed; ++k) entry.Param(k)->SetValue(arguments[size_t(k)]);
     }
-    for (int k = 0; k < passed; ++k) entry.Param(k)->SetValue(arguments[size_t(k)]);
-    if (auto* member = dynamic_cast<TqsCustomHelper*>(&entry)) {
+    if (TqsCustomHelper* member = item.Member) {
       member->ParentEntry = previous;
       member->InstanceValue = running;
       member->OwningScript = &Script;

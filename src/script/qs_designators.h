@@ -12,6 +12,8 @@
 
 class TqsScript;
 class TqsExpression;
+class TqsProcVariable;
+class TqsCustomHelper;
 
 // One element: the entry it names and, as children, its argument expressions in parameter
 // order (the front end has filled in defaults).
@@ -24,6 +26,10 @@ public:
 
   TqsCustomVariable* Entry;
   std::string SourcePosition;
+  // What the walk needs to know of Entry, worked out once instead of on every run.
+  class TqsDesignator* Nested;
+  TqsProcVariable* Proc;
+  TqsCustomHelper* Member;
 };
 
 // How a finished designator is run: through the walk, or directly on its variable, on the

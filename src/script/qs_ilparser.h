@@ -11,12 +11,20 @@
 #include <vector>
 
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/Variant.h"
+#include "script/qs_entries.h"
 #include "script/qs_parser.h"
 #include "script/qs_xml.h"
 
 class TqsScript;
+class TqsCustomVariable;
+class TqsDesignator;
+class TqsExpression;
+class TqsSetExpression;
+class TqsStatement;
 struct TqsGrammar;
 struct TqsGrammarItem;
+class TqsClassVariable;
 
 // The message recorded when brackets or blocks nest deeper than the translator follows.
 inline constexpr const char* qsNestingTooDeep = "Nesting too deep";
@@ -38,6 +46,19 @@ public:
   // the script either way. Raises "Invalid language definition" when the grammar names a rule
   // it lacks, and the file error of a used unit that cannot be opened.
   bool TranslateSource(std::string_view text);
+
+  // Builds the intermediate program into the script: declarations, routines (declared before
+  // any statement, so calls may come first), statements. A build error (the platform's
+  // Exception) is recorded in the script with the position of the element being built and
+  // its unit; other exceptions pass. True when nothing was recorded.
+  bool BuildScriptItems();
+  // New run-time objects from an expression, set or designator element, built in script
+  // (names resolved there). Mode 0 is a plain designator, 1 a construction with new, 2 a
+  // destruction with delete. They raise the build errors.
+  std::unique_ptr<TqsExpression> BuildExpression(const TqsXMLItem& element, TqsScript& script);
+  std::unique_ptr<TqsSetExpression> BuildSet(const TqsXMLItem& element, TqsScript& script);
+  std::unique_ptr<TqsDesignator> BuildDesignator(const TqsXMLItem& element, TqsScript& script,
+                                                 int mode);
 
   // The intermediate program of the last successful translation: root "program".
   TqsXMLDocument& ILDocument() { return FILDocument; }
@@ -70,7 +91,64 @@ private:
   int StartAfterLanguageLine(std::string_view text);
   void BuildILDocument();
 
+  // The item-building half (qs_ilparser_items.cpp, qs_ilparser_expressions.cpp).
+  struct OpenWith {
+    std::string Name;
+    TqsCustomVariable* Variable;
+  };
+  struct TypeOf {
+    TqsVarType BaseType;
+    std::string TypeName;
+  };
+  void BuildProgram(const TqsXMLItem& element, TqsScript& script);
+  void DeclareRoutines(const TqsXMLItem& element, TqsScript& script);
+  void DeclareRoutine(const TqsXMLItem& element, TqsScript& script, bool isFunction);
+  void BuildStatement(const TqsXMLItem& element, TqsScript& script, TqsStatement& list);
+  void BuildStatementList(const TqsXMLItem& element, TqsScript& script, TqsStatement& list);
+  void BuildAssignment(const TqsXMLItem& element, TqsScript& script, TqsStatement& list);
+  void BuildCall(const TqsXMLItem& element, TqsScript& script, TqsStatement& list, int mode);
+  void BuildIf(const TqsXMLItem& element, TqsScript& script, TqsStatement& list);
+  void BuildCase(const TqsXMLItem& element, TqsScript& script, TqsStatement& list);
+  void BuildFor(const TqsXMLItem& element, TqsScript& script, TqsStatement& list);
+  void BuildVbFor(const TqsXMLItem& element, TqsScript& script, TqsStatement& list);
+  void BuildCppFor(const TqsXMLItem& element, TqsScript& script, TqsStatement& list);
+  void BuildRepeat(const TqsXMLItem& element, TqsScript& script, TqsStatement& list);
+  void BuildTry(const TqsXMLItem& element, TqsScript& script, TqsStatement& list);
+  void BuildReturn(const TqsXMLItem& element, TqsScript& script, TqsStatement& list);
+  void BuildWith(const TqsXMLItem& element, TqsScript& script, TqsStatement& list);
+  void BuildUses(const TqsXMLItem& element, TqsScript& script);
+  void BuildVar(const TqsXMLItem& element, TqsScript& script, TqsStatement& list);
+  void BuildConst(const TqsXMLItem& element, TqsScript& script);
+  void BuildRoutineBody(const TqsXMLItem& element, TqsScript& script, const std::string& name);
+  TqsStatement& Append(std::unique_ptr<TqsStatement> statement, const TqsXMLItem& element,
+                       TqsStatement& list);
+  std::unique_ptr<TqsCustomVariable> MakeVariable(const TqsXMLItem& element, TqsScript& script,
+                                                  bool varParam, bool isParam, TqsStatement* list,
+                                                  const std::string& name);
+  Variant ArrayOfDims(const TqsXMLItem& array, TqsScript& script);
+  TqsCustomVariable& LoopVariable(const TqsXMLItem& element, TqsScript& script);
+  Variant ConstantValue(const TqsXMLItem& element, TqsScript& script, const TqsCustomVariable& to);
+  void CheckRedeclared(const TqsScript& script, const std::string& name) const;
+  TqsCustomVariable& FindOrDeclare(TqsScript& script, const std::string& name);
+  TqsClassVariable& FindClassOrRaise(const std::string& name) const;
+  void CheckTypes(const TqsCustomVariable& target, const TqsCustomVariable& source) const;
+  TypeOf ResolveType(const std::string& typeName, const TqsScript& script) const;
+  void MoveTo(const TqsXMLItem& element);
+  void AddExpressionItems(const TqsXMLItem& element, TqsScript& script, TqsExpression& expression);
+  std::string CutSource(const std::string& from, const std::string& to);
+  bool WithLookup(const TqsXMLItem& element, const std::string& name, TqsScript& script,
+                  TqsDesignator& designator);
+  void MakeLateBound(TqsDesignator& designator, const TqsXMLItem& element,
+                     const std::string& withVariable = {});
+  void CheckArguments(TqsDesignator& designator, TqsScript& script);
+
   TqsScript& FScript;
+  std::string FElementPos;
+  const TqsXMLItem* FScopeElement = nullptr;
+  std::vector<OpenWith> FOpenWiths;
+  // Building a late-bound designator at its first use: a member after a value that is still
+  // no object is an error then.
+  bool FLateBuild = false;
   std::shared_ptr<const TqsGrammar> FGrammar;
   TqsXMLDocument FILDocument;
   TqsParser FLexer;

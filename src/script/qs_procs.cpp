@@ -36,6 +36,21 @@ TqsParamItem* TqsProcVariable::AddParam(std::unique_ptr<TqsParamItem> param) {
   return added;
 }
 
+const std::vector<TqsProcVariable::Local>& TqsProcVariable::Locals() {
+  TqsScript& local = *LocalScript;
+  if (FLocalsCount == local.Count()) return FLocals;
+  FLocals.clear();
+  for (int i = 0; i < local.Count(); ++i) {
+    TqsCustomVariable* entry = local.Items(i);
+    if (auto* text = dynamic_cast<TqsStringVariable*>(entry))
+      FLocals.push_back({entry, text});
+    else if (dynamic_cast<TqsVariable*>(entry) || dynamic_cast<TqsParamItem*>(entry))
+      FLocals.push_back({entry, nullptr});
+  }
+  FLocalsCount = local.Count();
+  return FLocals;
+}
+
 Variant TqsProcVariable::GetValue() {
   if (RunningNesting >= MaxNesting) throw EStackOverflow("Stack overflow");
   TqsScript* mainProgram = LocalScript.get();

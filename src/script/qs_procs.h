@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Variant.h"
 #include "script/qs_entries.h"
@@ -26,7 +27,20 @@ public:
   // Adds a parameter to the routine and to its local script, where the body finds it.
   TqsParamItem* AddParam(std::unique_ptr<TqsParamItem> param);
 
+  // The variables and parameters of the local script, each with its text variable when it is
+  // one: what a nested call of this procedure saves and restores. Worked out on first use and
+  // again whenever the local script's table changed size.
+  struct Local {
+    TqsCustomVariable* Entry;
+    TqsStringVariable* Text;
+  };
+  const std::vector<Local>& Locals();
+
   bool IsFunction;
   std::unique_ptr<TqsScript> LocalScript;
   bool InProgress = false;
+
+private:
+  std::vector<Local> FLocals;
+  int FLocalsCount = -1;
 };

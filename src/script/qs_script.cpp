@@ -6,6 +6,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
+#include "script/qs_ilparser.h"
 #include "script/qs_procs.h"
 #include "script/qs_statements.h"
 #include "script/qs_types.h"
@@ -40,6 +41,62 @@ void TqsScript::Execute() {
   Running = true;
   IsMainProgram = true;
   FMainStatement->Execute();
+}
+
+bool TqsScript::Compile() {
+  ErrorMessage.clear();
+  // Every line, the last one too, ends with its line break: languages that end statements
+  // at a line end need one after the last line.
+  std::string text;
+  for (int i = 0; i < Lines.Count(); ++i) text += Lines.Get(i) + "\r\n";
+  TqsILParser parser(*this);
+  parser.LoadLanguage(SyntaxType);
+  if (parser.TranslateSource(text)) parser.BuildScriptItems();
+  if (ErrorMessage.empty()) ErrorPosition.clear();
+  return ErrorMessage.empty();
+}
+
+namespace {
+
+std::string EvaluateWrapper(const std::string& language, const std::string& expression) {
+  if (SameText(language, "PascalScript"))
+    return "function qsEvaluateFUNC: Variant; begin Result := " + expression + " end; begin end.";
+  if (SameText(language, "C++Script"))
+    return "Variant qsEvaluateFUNC() { return " + expression + "; } {}";
+  if (SameText(language, "BasicScript"))
+    return "function qsEvaluateFUNC\r\nreturn " + expression + "\r\nend function";
+  if (SameText(language, "JScript"))
+    return "function qsEvaluateFUNC() { return (" + expression + "); }";
+  return {};
+}
+
+}  // namespace
+
+Variant TqsScript::Evaluate(const std::string& expression) {
+  EvaluateError = false;
+  TqsScript* context = RunningProgram ? RunningProgram : this;
+  TqsScript evaluation;
+  if (!context->ModulesAdded) evaluation.AddRTTI();
+  evaluation.ParentScript = context;
+  evaluation.OnGetVarValue = context->OnGetVarValue;
+  evaluation.SyntaxType = SyntaxType;
+  struct RestoreRunLine {
+    TqsScript& script;
+    decltype(OnRunLine) saved = std::exchange(script.OnRunLine, nullptr);
+    ~RestoreRunLine() { script.OnRunLine = std::move(saved); }
+  } restore{*this};
+  std::string text = EvaluateWrapper(SyntaxType, expression);
+  if (text.empty()) {
+    EvaluateError = true;
+    return Null();
+  }
+  evaluation.Lines.SetText(text);
+  if (!evaluation.Compile()) {
+    EvaluateError = true;
+    return Variant(evaluation.ErrorMessage);
+  }
+  TqsCustomVariable* function = evaluation.FindLocal("qsEvaluateFUNC");
+  return function ? function->GetValue() : Null();
 }
 
 Variant TqsScript::CallFunctionByRef(std::string_view name, Variant& params) {

@@ -88,6 +88,17 @@ public:
 
   // The main block; empty after creation.
   TqsStatement& MainStatement() const { return *FMainStatement; }
+  // Translates Lines (every line ended by CR LF) in SyntaxType and builds the entries and
+  // statements. Errors are recorded (ErrorMessage, ErrorPosition, ErrorUnitName), not raised;
+  // faults of the configuration raise. True when no error was recorded. Entries of an earlier
+  // compile stay: clear first.
+  bool Compile();
+  // The value of an expression in the script's language, compiled as a function of a
+  // temporary script whose parent is the running procedure's local script (so its parameters
+  // are seen), else this script. A text that does not compile gives the error message and
+  // sets EvaluateError; a language without a wrapper gives Null with the flag set. Run-time
+  // errors raise.
+  Variant Evaluate(const std::string& expression);
   // Runs the main block; the run flags are cleared on the way out, also when it raises.
   void Execute();
   // Runs the procedure of that name in this script with the array's elements as arguments
@@ -138,6 +149,8 @@ public:
   std::function<void(TqsScript& sender, const std::string& unitName, const std::string& sourcePos)>
       OnRunLine;
 
+  // Set by Evaluate when its text did not compile.
+  bool EvaluateError = false;
   // The first recorded syntax error of the last translation and its "line:column"; both empty
   // after a translation without error.
   std::string ErrorMessage;
@@ -151,6 +164,9 @@ public:
   bool WideIdentifiers = false;
   // When assigned, gives the text of a used unit instead of a file.
   std::function<void(TqsScript& script, const std::string& unitName, std::string& text)> OnGetUnit;
+  // When assigned, gives a used unit's intermediate program (XML text) instead of the one
+  // translated from its source.
+  std::function<void(TqsScript& script, const std::string& unitName, std::string& il)> OnGetILUnit;
 
 private:
   void AddValueEntry(const std::string& name, const std::string& typeName, const Variant& value,

@@ -9,13 +9,18 @@
 #include "script/qs_xml.h"
 #include "support/TestTools.h"
 
+// A new temporary file holding text; the caller deletes it.
+inline std::string TempFileWith(const std::string& prefix, const std::string& extension,
+                                const std::string& text) {
+  std::string fileName = CreateTempFile(GetTempDir(), prefix, extension);
+  TFileStream file(fileName, fmCreate);
+  file.WriteBuffer(text.data(), int64_t(text.size()));
+  return fileName;
+}
+
 // xmllint's complaints about document (saved to a temporary file), "" when it accepts it.
 inline std::string XmlLintComplaints(const std::string& document) {
-  std::string fileName = CreateTempFile(GetTempDir(), "qsxml", ".xml");
-  {
-    TFileStream file(fileName, fmCreate);
-    file.WriteBuffer(document.data(), int64_t(document.size()));
-  }
+  std::string fileName = TempFileWith("qsxml", ".xml", document);
   int status = 0;
   std::string output = RunTool("xmllint --noout '" + fileName + "' 2>&1", status);
   DeleteFile(fileName);

@@ -1,0 +1,328 @@
+// Expressions, sets and designators from the intermediate program. A designator's names are
+// resolved here once: at compile time, or at its first use when it names a member of a value
+// the compiler could not know (a Variant holding nothing yet).
+#include <algorithm>
+#include <utility>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysStrings.h"
+#include "platform/rtti/Component.h"
+#include "script/qs_designators.h"
+#include "script/qs_expressions.h"
+#include "script/qs_ilparser.h"
+#include "script/qs_ole.h"
+#include "script/qs_procs.h"
+#include "script/qs_script.h"
+#include "script/qs_types.h"
+
+namespace {
+
+std::string Lower(const TqsXMLItem& element) { return LowerCase(element.Name); }
+
+Exception Undeclared(const std::string& name) {
+  return Exception("Undeclared identifier: '" + name + "'");
+}
+
+// The value a designator step sees. Only variables and parameters are read: reading a
+// function or a member here would run code while compiling.
+Variant CurrentValue(TqsCustomVariable& entry) {
+  if (dynamic_cast<TqsVariable*>(&entry) || dynamic_cast<TqsParamItem*>(&entry))
+    return entry.GetValue();
+  return Null();
+}
+
+// The object a value holds, none for anything else (numbers included).
+TObject* ObjectOf(const Variant& value) {
+  return VarType(value) == varObject ? value.AsObject() : nullptr;
+}
+
+bool PointOf(const std::string& text, int& line, int& column) {
+  size_t colon = text.find(':');
+  return colon != std::string::npos && TryStrToInt(text.substr(0, colon), line) &&
+         TryStrToInt(text.substr(colon + 1), column);
+}
+
+}  // namespace
+
+std::unique_ptr<TqsExpression> TqsILParser::BuildExpression(const TqsXMLItem& element,
+                                                            TqsScript& script) {
+  MoveTo(element);
+  auto expression = std::make_unique<TqsExpression>(script);
+  AddExpressionItems(element, script, *expression);
+  expression->SourceText = CutSource(element.Prop("pos"), element.Prop("pos1"));
+  std::string mismatch = expression->Complete();
+  if (!mismatch.empty()) {
+    FElementPos = mismatch;
+    throw Exception("Incompatible types");
+  }
+  return expression;
+}
+
+void TqsILParser::AddExpressionItems(const TqsXMLItem& element, TqsScript& script,
+                                     TqsExpression& expression) {
+  for (int i = 0; i < element.Count(); ++i) {
+    const TqsXMLItem& child = element.Items(i);
+    MoveTo(child);
+    expression.CurrentPosition = child.Prop("pos");
+    const std::string kind = Lower(child);
+    if (kind == "op") {
+      std::string text = LowerCase(child.Prop("text"));
+      if (text != ")" && i == element.Count() - 1) continue;
+      expression.PushOperator(text);
+    } else if (kind == "number" || kind == "string") {
+      expression.PushConstant(ConstantTextToVariant(child.Prop("text")));
+    } else if (kind == "dsgn") {
+      expression.PushDesignator(BuildDesignator(child, script, 0));
+    } else if (kind == "set") {
+      expression.PushSet(BuildSet(child, script));
+    } else if (kind == "new" && child.Count() > 0) {
+      expression.PushDesignator(BuildDesignator(child.Items(0), script, 1));
+    } else if (kind == "expr") {
+      AddExpressionItems(child, script, expression);
+    }
+  }
+}
+
+// The source between two positions of the text being compiled; units and late builds have no
+// text here, so theirs stays empty.
+std::string TqsILParser::CutSource(const std::string& from, const std::string& to) {
+  int line = 0, column = 0, line1 = 0, column1 = 0;
+  if (!CurrentUnit.empty() || !PointOf(from, line, column) || !PointOf(to, line1, column1))
+    return {};
+  int start = FLexer.PointToPosition(column, line);
+  int end = FLexer.PointToPosition(column1, line1);
+  std::string_view text = FLexer.Text();
+  if (start < 1 || end < start || size_t(end - 1) > text.size()) return {};
+  return std::string(text.substr(size_t(start - 1), size_t(end - start)));
+}
+
+std::unique_ptr<TqsSetExpression> TqsILParser::BuildSet(const TqsXMLItem& element,
+                                                        TqsScript& script) {
+  MoveTo(element);
+  auto set = std::make_unique<TqsSetExpression>();
+  for (int i = 0; i < element.Count(); ++i) {
+    const TqsXMLItem& child = element.Items(i);
+    if (Lower(child) == "expr")
+      set->AddElement(BuildExpression(child, script));
+    else if (Lower(child) == "range")
+      set->AddRangeMarker();
+  }
+  return set;
+}
+
+std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& element,
+                                                            TqsScript& script, int mode) {
+  MoveTo(element);
+  auto designator = std::make_unique<TqsDesignator>(script);
+  bool indexGiven = false;
+  bool automation = false;
+  auto lookUp = [&](const char* name) -> TqsCustomVariable& {
+    TqsCustomVariable* found = script.Find(name);
+    if (!found) throw Undeclared(name);
+    return *found;
+  };
+  for (int i = 0; i < element.Count(); ++i) {
+    const TqsXMLItem& child = element.Items(i);
+    MoveTo(child);
+    const std::string kind = Lower(child);
+    const std::string position = child.Prop("pos");
+    if (kind == "expr") {
+      if (designator->Count() == 0) continue;
+      TqsDesignatorItem& last = *designator->Element(designator->Count() - 1);
+      last.AddArgument(BuildExpression(child, script));
+      if (automation)
+        last.Entry->Add(std::make_unique<TqsParamItem>("", "", fvtVariant, false, false));
+      continue;
+    }
+    if (kind == "addr") {
+      if (element.Count() != 2 || Lower(element.Items(1)) != "node")
+        throw Exception("Variable required");
+      auto name = std::make_unique<TqsStringVariable>("");
+      name->Text = element.Items(1).Prop("text");
+      designator->AddItem(*script.Add(std::move(name)), position);
+      break;
+    }
+    if (kind != "node") continue;
+    const std::string text = child.Prop("text");
+    if (automation) {
+      if (text != "[")
+        designator->AddItem(*script.Add(std::make_unique<TqsOLEHelper>(text, 0)), position);
+      continue;
+    }
+    if (designator->Count() == 0) {
+      if (WithLookup(element, text, script, *designator)) {
+        if (designator->LateBuilder) return designator;
+        continue;
+      }
+      TqsCustomVariable& entry = FindOrDeclare(script, text);
+      designator->AddItem(entry, position);
+      if (mode == 1) {
+        auto* registered = dynamic_cast<TqsClassVariable*>(&entry);
+        if (!registered) throw Exception("Class type required");
+        TqsCustomVariable* create = registered->FindMember("Create");
+        if (!create) throw Undeclared("Create");
+        designator->AddItem(*create, position);
+      }
+      continue;
+    }
+    TqsCustomVariable& previous = *designator->Element(designator->Count() - 1)->Entry;
+    auto* method = dynamic_cast<TqsMethodHelper*>(&previous);
+    if (method && method->IsIndexProperty && !indexGiven) {
+      indexGiven = true;
+      if (text != "[") throw Exception("Index required");
+      continue;
+    }
+    indexGiven = false;
+    TqsVarType type = previous.BaseType;
+    std::string typeName = previous.TypeText;
+    if (type == fvtConstructor) {
+      type = fvtClass;
+      int count = designator->Count();
+      typeName = count > 1 ? designator->Element(count - 2)->Entry->TypeText : std::string();
+    }
+    if (type == fvtVariant) {
+      Variant value = CurrentValue(previous);
+      TObject* object = ObjectOf(value);
+      if (VarType(value) == varString) {
+        type = fvtString;
+      } else if (VarIsArray(value)) {
+        if (text != "[") throw Exception("Index required");
+        designator->AddItem(lookUp("__ArrayHelper"), position);
+        continue;
+      } else if (dynamic_cast<TqsDispatch*>(object)) {
+        automation = true;
+        if (text != "[")
+          designator->AddItem(*script.Add(std::make_unique<TqsOLEHelper>(text, 0)), position);
+        continue;
+      } else if (auto* persistent = dynamic_cast<TPersistent*>(object)) {
+        type = fvtClass;
+        typeName = persistent->ClassName();
+      } else {
+        // Null, nothing, a number or a wide string: no object to find the member in yet.
+        if (FLateBuild) throw Undeclared(text);
+        MakeLateBound(*designator, element);
+        return designator;
+      }
+    }
+    if (type == fvtString) {
+      if (text != "[") throw Exception("Strings doesn't have properties or methods");
+      designator->AddItem(lookUp("__StringHelper"), position);
+    } else if (type == fvtClass) {
+      TqsClassVariable& registered = FindClassOrRaise(typeName);
+      if (text == "[") {
+        if (!registered.DefaultMember)
+          throw Exception(
+              Format("Class %s does not have a default property", {registered.EntryName}));
+        designator->AddItem(*registered.DefaultMember, position);
+        indexGiven = true;
+      } else if (TqsCustomVariable* member = registered.FindMember(text)) {
+        designator->AddItem(*member, position);
+      } else {
+        Variant value = CurrentValue(previous);
+        bool none =
+            VarIsNull(value) || VarIsEmpty(value) || (VarIsNumeric(value) && value.AsDouble() == 0);
+        if (!none) {
+          auto* owner = dynamic_cast<TComponent*>(ObjectOf(value));
+          TComponent* owned = owner ? owner->FindComponent(text) : nullptr;
+          if (!owned) throw Undeclared(text);
+          auto holder = std::make_unique<TqsVariable>("", owned->ClassName(), fvtClass);
+          holder->StoredValue = Variant(static_cast<const TObject*>(owned));
+          designator->AddItem(*script.Add(std::move(holder)), position);
+        } else if (!FLateBuild && !script.Running && script.LateClassBinding) {
+          while (designator->Count() > 1)
+            designator->Remove(designator->Item(designator->Count() - 1));
+          MakeLateBound(*designator, element);
+          return designator;
+        } else {
+          throw Undeclared(text);
+        }
+      }
+    } else if (type == fvtArray && text == "[" && previous.LinkedEntry) {
+      designator->AddItem(*previous.LinkedEntry, position);
+    } else {
+      throw Exception("Array type required");
+    }
+  }
+  if (mode == 2 && designator->Count() > 0) {
+    TqsCustomVariable& last = *designator->Element(designator->Count() - 1)->Entry;
+    if (last.BaseType != fvtClass && last.BaseType != fvtVariant)
+      throw Exception("Class type required");
+    TqsCustomVariable* free = FindClassOrRaise("TObject").FindMember("Free");
+    if (!free) throw Undeclared("Free");
+    designator->AddItem(*free, element.Prop("pos"));
+  }
+  designator->Finish();
+  CheckArguments(*designator, script);
+  return designator;
+}
+
+bool TqsILParser::WithLookup(const TqsXMLItem& element, const std::string& name, TqsScript& script,
+                             TqsDesignator& designator) {
+  const std::string position = element.Prop("pos");
+  for (auto open = FOpenWiths.rbegin(); open != FOpenWiths.rend(); ++open) {
+    TqsCustomVariable* variable = open->Variable;
+    if (script.FindLocal(open->Name) != variable) continue;
+    if (variable->BaseType == fvtVariant) {
+      if (script.Find(name)) return false;
+      designator.AddItem(*variable, position);
+      MakeLateBound(designator, element, open->Name);
+      return true;
+    }
+    TqsClassVariable* registered = script.FindClass(variable->TypeText);
+    TqsCustomVariable* member = registered ? registered->FindMember(name) : nullptr;
+    if (member) {
+      designator.AddItem(*variable, position);
+      designator.AddItem(*member, position);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TqsILParser::MakeLateBound(TqsDesignator& designator, const TqsXMLItem& element,
+                                const std::string& withVariable) {
+  designator.Finish();
+  // No fast path: every use must pass through the designator so that it gets resolved.
+  designator.Kind = TqsDesignatorKind::Walk;
+  designator.Variable = nullptr;
+  designator.BaseType = fvtVariant;
+  designator.TypeText.clear();
+  designator.ReadOnly = false;
+  auto copy = std::make_shared<TqsXMLItem>();
+  copy->Assign(element);
+  if (!withVariable.empty()) {
+    TqsXMLItem& node = copy->Add();
+    node.Name = "node";
+    node.SetProp("text", withVariable);
+    node.SetProp("pos", element.Prop("pos"));
+    copy->InsertItem(0, node);
+  }
+  const bool declarationsRequired = FDeclarationsRequired;
+  const std::string unit = CurrentUnit;
+  designator.LateBuilder = [copy, declarationsRequired, unit](TqsScript& script) {
+    TqsILParser parser(script);
+    parser.FDeclarationsRequired = declarationsRequired;
+    parser.FLateBuild = true;
+    parser.CurrentUnit = unit;
+    return parser.BuildDesignator(*copy, script, 0);
+  };
+}
+
+void TqsILParser::CheckArguments(TqsDesignator& designator, TqsScript& script) {
+  for (int i = 0; i < designator.Count(); ++i) {
+    TqsDesignatorItem& item = *designator.Element(i);
+    TqsCustomVariable& entry = *item.Entry;
+    if (dynamic_cast<TqsDesignator*>(&entry)) continue;
+    if (!item.SourcePosition.empty()) FElementPos = item.SourcePosition;
+    if (item.Count() < entry.RequiredParamCount()) throw Exception("Not enough actual parameters");
+    if (item.Count() > entry.Count()) throw Exception(qstext::TooManyParams);
+    for (int k = item.Count(); k < entry.Count(); ++k) {
+      auto filled = std::make_unique<TqsExpression>(script);
+      filled->PushConstant(entry.Param(k)->DefaultValue);
+      filled->Complete();
+      item.AddArgument(std::move(filled));
+    }
+    for (int k = 0; k < entry.Count(); ++k) CheckTypes(*entry.Param(k), *item.Argument(k));
+  }
+}

@@ -1,0 +1,593 @@
+// The second half of the translator: the intermediate program becomes entries and statements.
+// All names are resolved and all types checked here, once; a failure raises with the position
+// of the element being built, which BuildScriptItems records in the script.
+#include <algorithm>
+#include <utility>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysStrings.h"
+#include "script/qs_designators.h"
+#include "script/qs_expressions.h"
+#include "script/qs_ilparser.h"
+#include "script/qs_procs.h"
+#include "script/qs_script.h"
+#include "script/qs_statements.h"
+#include "script/qs_types.h"
+
+namespace {
+
+std::string Lower(const TqsXMLItem& element) { return LowerCase(element.Name); }
+
+const TqsXMLItem* ChildNamed(const TqsXMLItem& element, std::string_view name) {
+  int index = element.Find(name);
+  return index < 0 ? nullptr : &element.Items(index);
+}
+
+}  // namespace
+
+bool TqsILParser::BuildScriptItems() {
+  FOpenWiths.clear();
+  FScript.ErrorUnitName.clear();
+  CurrentUnit.clear();
+  try {
+    BuildProgram(FILDocument.Root(), FScript);
+    FScript.ErrorPosition.clear();
+    return true;
+  } catch (const Exception& error) {
+    FScript.ErrorMessage = error.Message();
+    FScript.ErrorPosition = FElementPos;
+    FScript.ErrorUnitName = CurrentUnit;
+    return false;
+  }
+}
+
+void TqsILParser::MoveTo(const TqsXMLItem& element) {
+  std::string position = element.Prop("pos");
+  if (!position.empty()) FElementPos = std::move(position);
+}
+
+void TqsILParser::BuildProgram(const TqsXMLItem& element, TqsScript& script) {
+  const TqsXMLItem* scope = FScopeElement;
+  FScopeElement = &element;
+  DeclareRoutines(element, script);
+  for (int i = 0; i < element.Count(); ++i)
+    BuildStatement(element.Items(i), script, script.MainStatement());
+  FScopeElement = scope;
+}
+
+void TqsILParser::DeclareRoutines(const TqsXMLItem& element, TqsScript& script) {
+  for (int i = 0; i < element.Count(); ++i) {
+    const TqsXMLItem& child = element.Items(i);
+    std::string name = Lower(child);
+    if (name == "procedure" || name == "function")
+      DeclareRoutine(child, script, name == "function");
+    else if (name == "compoundstmt")
+      DeclareRoutines(child, script);
+  }
+}
+
+void TqsILParser::DeclareRoutine(const TqsXMLItem& element, TqsScript& script, bool isFunction) {
+  MoveTo(element);
+  std::string name;
+  TypeOf result{fvtVariant, "Variant"};
+  if (isFunction) {
+    if (const TqsXMLItem* type = ChildNamed(element, "type")) {
+      MoveTo(*type);
+      result = ResolveType(type->Prop("text"), script);
+    }
+    if (const TqsXMLItem* named = ChildNamed(element, "name")) name = named->Prop("text");
+    if (SameText(result.TypeName, "void")) isFunction = false;
+  } else if (element.Count() > 0) {
+    name = element.Items(0).Prop("text");
+  }
+  CheckRedeclared(script, name);
+  auto routine =
+      std::make_unique<TqsProcVariable>(name, result.TypeName, result.BaseType, isFunction, script);
+  routine->SourcePosition = element.Prop("pos");
+  routine->SourceUnit = CurrentUnit;
+  TqsProcVariable& proc = *routine;
+  script.Add(std::move(routine));
+  for (int i = 0; i < element.Count(); ++i) {
+    const TqsXMLItem& parameters = element.Items(i);
+    if (Lower(parameters) != "parameters") continue;
+    bool byReference = false;
+    for (int k = 0; k < parameters.Count(); ++k) {
+      const TqsXMLItem& group = parameters.Items(k);
+      if (Lower(group) == "varparams") {
+        byReference = true;
+        continue;
+      }
+      if (Lower(group) != "var") continue;
+      bool nextByReference = byReference;
+      for (int n = 0; n < group.Count(); ++n) {
+        const TqsXMLItem& ident = group.Items(n);
+        if (Lower(ident) == "varparam") nextByReference = true;
+        if (Lower(ident) != "ident") continue;
+        MoveTo(ident);
+        std::string paramName = ident.Prop("text");
+        CheckRedeclared(*proc.LocalScript, paramName);
+        std::unique_ptr<TqsCustomVariable> made =
+            MakeVariable(group, *proc.LocalScript, nextByReference, true, nullptr, paramName);
+        auto* param = static_cast<TqsParamItem*>(made.release());
+        param->DefaultValue = param->StoredValue;
+        proc.AddParam(std::unique_ptr<TqsParamItem>(param));
+        nextByReference = byReference;
+      }
+      byReference = false;
+    }
+  }
+}
+
+TqsStatement& TqsILParser::Append(std::unique_ptr<TqsStatement> statement,
+                                  const TqsXMLItem& element, TqsStatement& list) {
+  statement->SourcePosition = element.Prop("pos");
+  statement->UnitName = CurrentUnit;
+  TqsStatement& added = *statement;
+  list.Add(std::move(statement));
+  FScript.AddCodeLine(CurrentUnit, added.SourcePosition);
+  return added;
+}
+
+void TqsILParser::BuildStatementList(const TqsXMLItem& element, TqsScript& script,
+                                     TqsStatement& list) {
+  for (int i = 0; i < element.Count(); ++i) BuildStatement(element.Items(i), script, list);
+}
+
+void TqsILParser::BuildStatement(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
+  MoveTo(element);
+  const std::string name = Lower(element);
+  if (name == "assignstmt") {
+    BuildAssignment(element, script, list);
+  } else if (name == "callstmt") {
+    BuildCall(element, script, list, 0);
+  } else if (name == "delete") {
+    BuildCall(element, script, list, 2);
+  } else if (name == "ifstmt") {
+    BuildIf(element, script, list);
+  } else if (name == "casestmt") {
+    BuildCase(element, script, list);
+  } else if (name == "forstmt") {
+    BuildFor(element, script, list);
+  } else if (name == "vbforstmt") {
+    BuildVbFor(element, script, list);
+  } else if (name == "cppforstmt") {
+    BuildCppFor(element, script, list);
+  } else if (name == "whilestmt") {
+    auto statement = std::make_unique<TqsWhileStmt>(
+        script, element.Count() > 0 ? BuildExpression(element.Items(0), script) : nullptr);
+    TqsStatement& added = Append(std::move(statement), element, list);
+    if (element.Count() > 1) BuildStatement(element.Items(1), script, added);
+  } else if (name == "repeatstmt") {
+    BuildRepeat(element, script, list);
+  } else if (name == "trystmt") {
+    BuildTry(element, script, list);
+  } else if (name == "break") {
+    Append(std::make_unique<TqsBreakStmt>(script), element, list);
+  } else if (name == "continue") {
+    Append(std::make_unique<TqsContinueStmt>(script), element, list);
+  } else if (name == "exit") {
+    Append(std::make_unique<TqsExitStmt>(script), element, list);
+  } else if (name == "return") {
+    BuildReturn(element, script, list);
+  } else if (name == "with") {
+    BuildWith(element, script, list);
+  } else if (name == "compoundstmt") {
+    BuildStatementList(element, script, list);
+  } else if (name == "uses") {
+    BuildUses(element, script);
+  } else if (name == "var") {
+    BuildVar(element, script, list);
+  } else if (name == "const") {
+    BuildConst(element, script);
+  } else if (name == "procedure") {
+    BuildRoutineBody(element, script, element.Count() > 0 ? element.Items(0).Prop("text") : "");
+  } else if (name == "function") {
+    const TqsXMLItem* named = ChildNamed(element, "name");
+    BuildRoutineBody(element, script, named ? named->Prop("text") : "");
+  }
+}
+
+void TqsILParser::BuildAssignment(const TqsXMLItem& element, TqsScript& script,
+                                  TqsStatement& list) {
+  if (element.Count() < 2) return;
+  std::unique_ptr<TqsDesignator> target = BuildDesignator(element.Items(0), script, 0);
+  char op = ' ';
+  int at = 1;
+  if (Lower(element.Items(1)) == "modificator") {
+    std::string text = element.Items(1).Prop("text");
+    op = text.empty() ? ' ' : text[0];
+    at = 2;
+  }
+  if (at >= element.Count()) return;
+  std::unique_ptr<TqsExpression> expression = BuildExpression(element.Items(at), script);
+  MoveTo(element);
+  if (target->ReadOnly) throw Exception("Left side cannot be assigned to");
+  CheckTypes(*target, *expression);
+  if (op == ' ') op = expression->FoldIntoAssignment(*target);
+  std::unique_ptr<TqsAssignmentStmt> statement;
+  if (op == '+' || op == '-' || op == '*' || op == '/')
+    statement = std::make_unique<TqsCompoundAssignmentStmt>(script, op, std::move(target),
+                                                            std::move(expression));
+  else
+    statement =
+        std::make_unique<TqsAssignmentStmt>(script, std::move(target), std::move(expression));
+  statement->Shortcut();
+  Append(std::move(statement), element, list);
+}
+
+void TqsILParser::BuildCall(const TqsXMLItem& element, TqsScript& script, TqsStatement& list,
+                            int mode) {
+  if (element.Count() == 0) return;
+  std::unique_ptr<TqsDesignator> designator = BuildDesignator(element.Items(0), script, mode);
+  std::string modifier = element.Count() > 1 ? element.Items(1).Prop("text") : std::string();
+  MoveTo(element);
+  if (!modifier.empty() && designator->ReadOnly) throw Exception("Left side cannot be assigned to");
+  Append(std::make_unique<TqsCallStmt>(script, std::move(designator), modifier), element, list);
+}
+
+void TqsILParser::BuildIf(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
+  if (element.Count() == 0) return;
+  auto& statement = static_cast<TqsIfStmt&>(
+      Append(std::make_unique<TqsIfStmt>(script, BuildExpression(element.Items(0), script)),
+             element, list));
+  for (int i = 1; i < element.Count(); ++i) {
+    const TqsXMLItem& part = element.Items(i);
+    if (Lower(part) == "thenstmt")
+      BuildStatementList(part, script, statement);
+    else if (Lower(part) == "elsestmt")
+      BuildStatementList(part, script, statement.ElseList);
+  }
+}
+
+void TqsILParser::BuildCase(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
+  if (element.Count() == 0) return;
+  auto& statement = static_cast<TqsCaseStmt&>(
+      Append(std::make_unique<TqsCaseStmt>(script, BuildExpression(element.Items(0), script)),
+             element, list));
+  for (int i = 1; i < element.Count(); ++i) {
+    const TqsXMLItem& part = element.Items(i);
+    if (Lower(part) == "caseselector") {
+      if (part.Count() != 2) continue;
+      MoveTo(part);
+      auto selector = std::make_unique<TqsCaseSelector>(script, BuildSet(part.Items(0), script));
+      TqsCaseSelector& added = *selector;
+      statement.Add(std::move(selector));
+      BuildStatement(part.Items(1), script, added);
+    } else if (i == element.Count() - 1) {
+      BuildStatement(part, script, statement.ElseList);
+    }
+  }
+}
+
+TqsCustomVariable& TqsILParser::LoopVariable(const TqsXMLItem& element, TqsScript& script) {
+  MoveTo(element);
+  TqsCustomVariable& variable = FindOrDeclare(script, element.Prop("text"));
+  bool numeric = variable.BaseType == fvtInt || variable.BaseType == fvtFloat ||
+                 variable.BaseType == fvtVariant || variable.BaseType == fvtInt64;
+  bool plain = dynamic_cast<TqsVariable*>(&variable) || dynamic_cast<TqsParamItem*>(&variable);
+  if (!numeric || !plain || dynamic_cast<TqsStringVariable*>(&variable))
+    throw Exception("For loop variable must be numeric variable");
+  return variable;
+}
+
+void TqsILParser::BuildFor(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
+  if (element.Count() < 3) return;
+  TqsCustomVariable& variable = LoopVariable(element.Items(0), script);
+  std::unique_ptr<TqsExpression> first = BuildExpression(element.Items(1), script);
+  CheckTypes(variable, *first);
+  int at = 2;
+  bool down = Lower(element.Items(2)) == "downto";
+  if (down) ++at;
+  if (at >= element.Count()) return;
+  std::unique_ptr<TqsExpression> last = BuildExpression(element.Items(at), script);
+  CheckTypes(variable, *last);
+  TqsStatement& statement = Append(
+      std::make_unique<TqsForStmt>(script, variable, std::move(first), std::move(last), down),
+      element, list);
+  if (at + 1 < element.Count()) BuildStatement(element.Items(at + 1), script, statement);
+}
+
+void TqsILParser::BuildVbFor(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
+  if (element.Count() < 3) return;
+  TqsCustomVariable& variable = LoopVariable(element.Items(0), script);
+  std::unique_ptr<TqsExpression> first = BuildExpression(element.Items(1), script);
+  CheckTypes(variable, *first);
+  std::unique_ptr<TqsExpression> last = BuildExpression(element.Items(2), script);
+  CheckTypes(variable, *last);
+  std::unique_ptr<TqsExpression> step;
+  int at = 3;
+  if (at < element.Count() && Lower(element.Items(at)) == "expr") {
+    step = BuildExpression(element.Items(at++), script);
+    CheckTypes(variable, *step);
+  }
+  TqsStatement& statement =
+      Append(std::make_unique<TqsVbForStmt>(script, variable, std::move(first), std::move(last),
+                                            std::move(step)),
+             element, list);
+  if (at < element.Count()) BuildStatement(element.Items(at), script, statement);
+}
+
+void TqsILParser::BuildCppFor(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
+  if (element.Count() < 4) return;
+  auto made = std::make_unique<TqsCppForStmt>(script, nullptr);
+  BuildStatement(element.Items(0), script, made->InitList);
+  made->Condition = BuildExpression(element.Items(1), script);
+  BuildStatement(element.Items(2), script, made->IncrementList);
+  TqsStatement& statement = Append(std::move(made), element, list);
+  BuildStatement(element.Items(3), script, statement);
+}
+
+void TqsILParser::BuildRepeat(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
+  if (element.Count() == 0) return;
+  int condition = element.Count() - 1;
+  bool inverse = Lower(element.Items(condition)) == "inverse";
+  if (inverse && --condition < 0) return;
+  TqsStatement& statement =
+      Append(std::make_unique<TqsRepeatStmt>(
+                 script, BuildExpression(element.Items(condition), script), inverse),
+             element, list);
+  for (int i = 0; i < condition; ++i) BuildStatement(element.Items(i), script, statement);
+}
+
+void TqsILParser::BuildTry(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
+  bool catches = element.Find("exceptstmt") >= 0;
+  auto& statement = static_cast<TqsTryStmt&>(
+      Append(std::make_unique<TqsTryStmt>(script, catches), element, list));
+  for (int i = 0; i < element.Count(); ++i) {
+    const TqsXMLItem& part = element.Items(i);
+    std::string name = Lower(part);
+    if (name == "exceptstmt" || name == "finallystmt")
+      BuildStatementList(part, script, statement.HandlerList);
+    else
+      BuildStatement(part, script, statement);
+  }
+}
+
+void TqsILParser::BuildReturn(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
+  if (element.Count() == 1) {
+    TqsXMLItem assignment;
+    assignment.Name = "assignstmt";
+    assignment.Text = element.Text;
+    TqsXMLItem& target = assignment.Add();
+    target.Name = "dsgn";
+    target.SetProp("pos", element.Items(0).Prop("pos"));
+    TqsXMLItem& node = target.Add();
+    node.Name = "node";
+    node.SetProp("text", "Result");
+    node.SetProp("pos", element.Items(0).Prop("pos"));
+    assignment.Add().Assign(element.Items(0));
+    BuildAssignment(assignment, script, list);
+  }
+  Append(std::make_unique<TqsExitStmt>(script), element, list);
+}
+
+void TqsILParser::BuildWith(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
+  if (element.Count() == 0) return;
+  size_t opened = FOpenWiths.size();
+  for (int i = 0; i + 1 < element.Count(); ++i) {
+    std::unique_ptr<TqsDesignator> designator = BuildDesignator(element.Items(i), script, 0);
+    if (designator->BaseType != fvtClass && designator->BaseType != fvtVariant)
+      throw Exception("Class type required");
+    std::string name;
+    for (int n = 0;; ++n) {
+      name = "_WithList_" + std::to_string(n);
+      bool used = script.FindLocal(name) != nullptr ||
+                  std::any_of(FOpenWiths.begin(), FOpenWiths.end(),
+                              [&](const OpenWith& open) { return SameText(open.Name, name); });
+      if (!used) break;
+    }
+    TqsCustomVariable* variable =
+        script.Add(std::make_unique<TqsVariable>(name, designator->TypeText, designator->BaseType));
+    auto statement = std::make_unique<TqsWithStmt>(script, std::move(designator), *variable);
+    Append(std::move(statement), element, list);
+    FOpenWiths.push_back({name, variable});
+  }
+  BuildStatement(element.Items(element.Count() - 1), script, list);
+  FOpenWiths.resize(opened);
+}
+
+void TqsILParser::BuildUses(const TqsXMLItem& element, TqsScript& script) {
+  std::string outer = std::exchange(CurrentUnit, element.Prop("unit"));
+  std::string il;
+  if (FScript.OnGetILUnit) FScript.OnGetILUnit(FScript, CurrentUnit, il);
+  if (!il.empty()) {
+    TqsXMLDocument unit;
+    unit.LoadFromString(il);
+    BuildProgram(unit.Root(), script);
+  } else {
+    for (int i = 0; i < element.Count(); ++i) BuildProgram(element.Items(i), script);
+  }
+  CurrentUnit = std::move(outer);
+}
+
+void TqsILParser::BuildVar(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
+  for (int i = 0; i < element.Count(); ++i) {
+    const TqsXMLItem& ident = element.Items(i);
+    if (Lower(ident) != "ident") continue;
+    MoveTo(ident);
+    std::string name = ident.Prop("text");
+    CheckRedeclared(script, name);
+    script.Add(MakeVariable(element, script, false, false, &list, name));
+  }
+}
+
+void TqsILParser::BuildConst(const TqsXMLItem& element, TqsScript& script) {
+  if (element.Count() < 2) return;
+  MoveTo(element.Items(0));
+  std::string name = element.Items(0).Prop("text");
+  CheckRedeclared(script, name);
+  std::unique_ptr<TqsExpression> expression = BuildExpression(element.Items(1), script);
+  auto constant = std::make_unique<TqsVariable>(name, expression->TypeText, expression->BaseType);
+  constant->SetValue(expression->GetValue());
+  constant->ReadOnly = true;
+  constant->SourcePosition = element.Prop("pos");
+  constant->SourceUnit = CurrentUnit;
+  script.Add(std::move(constant));
+}
+
+void TqsILParser::BuildRoutineBody(const TqsXMLItem& element, TqsScript& script,
+                                   const std::string& name) {
+  auto* routine = dynamic_cast<TqsProcVariable*>(&FindOrDeclare(script, name));
+  if (!routine) throw Exception("Undeclared identifier: '" + name + "'");
+  BuildProgram(element, *routine->LocalScript);
+}
+
+std::unique_ptr<TqsCustomVariable> TqsILParser::MakeVariable(const TqsXMLItem& element,
+                                                             TqsScript& script, bool varParam,
+                                                             bool isParam, TqsStatement* list,
+                                                             const std::string& name) {
+  std::string typeName = "Variant";
+  int typeIndex = element.Find("type");
+  if (typeIndex >= 0) {
+    MoveTo(element.Items(typeIndex));
+    typeName = element.Items(typeIndex).Prop("text");
+  }
+  // Types first (C++Script): each name owns the array and init up to the next name; names
+  // first: all names share what follows the last of them.
+  const bool typeFirst = typeIndex == 0;
+  int own = 0;
+  while (own < element.Count() &&
+         !(Lower(element.Items(own)) == "ident" && element.Items(own).Prop("text") == name))
+    ++own;
+  TypeOf type = ResolveType(typeName, script);
+  Variant value;
+  switch (type.BaseType) {
+    case fvtBool:
+      value = Variant(false);
+      break;
+    case fvtChar:
+    case fvtString:
+      value = Variant("");
+      break;
+    case fvtInt:
+    case fvtFloat:
+    case fvtClass:
+    case fvtInt64:
+      value = Variant(0);
+      break;
+    default:
+      value = Null();
+      break;
+  }
+  const TqsXMLItem* array = nullptr;
+  const TqsXMLItem* init = nullptr;
+  for (int i = own + 1; i < element.Count(); ++i) {
+    const TqsXMLItem& child = element.Items(i);
+    std::string kind = Lower(child);
+    if (typeFirst && kind == "ident") break;
+    if (kind == "array") array = &child;
+    if (kind == "init") init = &child;
+  }
+  std::unique_ptr<TqsCustomVariable> made;
+  if (isParam)
+    made = std::make_unique<TqsParamItem>(name, type.TypeName, type.BaseType, varParam,
+                                          init != nullptr);
+  else if (type.BaseType == fvtChar || type.BaseType == fvtString)
+    made = std::make_unique<TqsStringVariable>(name);
+  else
+    made = std::make_unique<TqsVariable>(name, type.TypeName, type.BaseType);
+  made->TypeText = type.TypeName;
+  made->BaseType = type.BaseType;
+  if (array) {
+    value = ArrayOfDims(*array, script);
+    auto helper =
+        std::make_unique<TqsArrayHelper>("", type.TypeName, type.BaseType, VarArrayDimCount(value));
+    made->LinkedEntry = script.Add(std::move(helper));
+    made->BaseType = fvtArray;
+  }
+  made->StoredValue = value;
+  if (auto* text = dynamic_cast<TqsStringVariable*>(made.get())) text->Text = value.AsString();
+  made->SourcePosition = element.Prop("pos");
+  made->SourceUnit = CurrentUnit;
+  made->ReadHandler = script.OnGetVarValue;
+  if (init && init->Count() > 0) {
+    if (!list) {
+      made->StoredValue = ConstantValue(init->Items(0), script, *made);
+    } else {
+      std::unique_ptr<TqsExpression> expression = BuildExpression(init->Items(0), script);
+      CheckTypes(*made, *expression);
+      auto target = std::make_unique<TqsDesignator>(script);
+      target->AddItem(*made, element.Prop("pos"));
+      target->Finish();
+      auto statement =
+          std::make_unique<TqsAssignmentStmt>(script, std::move(target), std::move(expression));
+      statement->Shortcut();
+      Append(std::move(statement), element, *list);
+    }
+  }
+  return made;
+}
+
+Variant TqsILParser::ConstantValue(const TqsXMLItem& element, TqsScript& script,
+                                   const TqsCustomVariable& to) {
+  std::unique_ptr<TqsExpression> expression = BuildExpression(element, script);
+  Variant value = expression->GetValue();
+  TqsVariable probe("", to.TypeText, to.BaseType == fvtArray ? fvtVariant : to.BaseType);
+  CheckTypes(probe, *expression);
+  probe.SetValue(value);
+  return probe.StoredValue;
+}
+
+Variant TqsILParser::ArrayOfDims(const TqsXMLItem& array, TqsScript& script) {
+  std::vector<int> bounds;
+  TqsVariable integer("", "Integer", fvtInt);
+  for (int i = 0; i < array.Count(); ++i) {
+    const TqsXMLItem& dim = array.Items(i);
+    if (Lower(dim) != "dim" || dim.Count() == 0) continue;
+    MoveTo(dim);
+    int first = ConstantValue(dim.Items(0), script, integer).AsInteger();
+    if (dim.Count() > 1) {
+      bounds.push_back(first);
+      bounds.push_back(ConstantValue(dim.Items(1), script, integer).AsInteger());
+    } else {
+      bounds.push_back(0);
+      bounds.push_back(first - 1);
+    }
+  }
+  if (bounds.empty()) bounds = {0, 0};
+  return VarArrayCreate(bounds, varVariant);
+}
+
+void TqsILParser::CheckRedeclared(const TqsScript& script, const std::string& name) const {
+  if (script.FindLocal(name)) throw Exception("Identifier redeclared: '" + name + "'");
+}
+
+TqsCustomVariable& TqsILParser::FindOrDeclare(TqsScript& script, const std::string& name) {
+  if (TqsCustomVariable* found = script.Find(name)) return *found;
+  if (FDeclarationsRequired) throw Exception("Undeclared identifier: '" + name + "'");
+  return *FScript.Add(std::make_unique<TqsVariable>(name, "", fvtVariant));
+}
+
+TqsClassVariable& TqsILParser::FindClassOrRaise(const std::string& name) const {
+  TqsClassVariable* found = FScript.FindClass(name);
+  if (!found) throw Exception("Unknown type: '" + name + "'");
+  return *found;
+}
+
+void TqsILParser::CheckTypes(const TqsCustomVariable& target,
+                             const TqsCustomVariable& source) const {
+  if (!IsAssignable(target, source, FScript))
+    throw Exception("Incompatible types: '" + target.TypeNameText() + "', '" +
+                    source.TypeNameText() + "'");
+}
+
+TqsILParser::TypeOf TqsILParser::ResolveType(const std::string& typeName,
+                                             const TqsScript& script) const {
+  std::string name = typeName;
+  auto mapped = [&](const TqsXMLItem* types) {
+    if (!types) return false;
+    for (int i = 0; i < types->Count(); ++i)
+      if (SameText(types->Items(i).Name, name)) {
+        name = types->Items(i).Prop("type");
+        return true;
+      }
+    return false;
+  };
+  if (!(FScopeElement && mapped(ChildNamed(*FScopeElement, "types"))) && FGrammar)
+    mapped(ChildNamed(GrammarTop(), "types"));
+  const TqsCustomVariable* found = script.Find(name);
+  TqsVarType type = found ? found->BaseType : fvtClass;
+  if (type == fvtClass) return {fvtClass, FindClassOrRaise(name).EntryName};
+  return {type, found ? found->TypeText.empty() ? found->EntryName : found->TypeText : name};
+}

@@ -1,0 +1,283 @@
+// PascalScript sources compiled into entries and statements and run: declarations, routines,
+// the statement kinds, the build errors with their positions, folding into compound
+// assignments, with statements, late binding and members of owned components.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Variant.h"
+#include "platform/rtti/Component.h"
+#include "platform/rtti/Published.h"
+#include "script/qs_procs.h"
+#include "script/qs_script.h"
+#include "script/qs_statements.h"
+#include "script/qs_tools.h"
+#include "support/RaisedMessage.h"
+
+namespace {
+
+class TCaptionedPart : public TComponent {
+public:
+  using TComponent::TComponent;
+  static TClass StaticClass() {
+    return DefineClass<TCaptionedPart, TComponent>(
+        "TCaptionedPart",
+        [](TClassBuilder<TCaptionedPart>& c) { c.Prop("Caption", &TCaptionedPart::Caption); });
+  }
+  TClass ClassType() const override { return StaticClass(); }
+  std::string Caption;
+};
+
+class TPartHolder : public TComponent {
+public:
+  using TComponent::TComponent;
+  static TClass StaticClass() {
+    return DefineClass<TPartHolder, TComponent>(
+        "TPartHolder", [](TClassBuilder<TPartHolder>& c) { c.Prop("Title", &TPartHolder::Title); });
+  }
+  TClass ClassType() const override { return StaticClass(); }
+  std::string Title;
+};
+
+class ScriptCompile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterScriptLanguages();
+    Script.AddRTTI();
+    Holder.SetName("Holder1");
+    Holder.Title = "holder";
+    Part.SetName("Part1");
+    Part.Caption = "part";
+  }
+  void TearDown() override { UnregisterScriptLanguages(); }
+
+  // The message and position of a failed compile, or "" after a successful one.
+  std::string Compile(const std::string& source) {
+    Script.Clear();
+    Script.AddClass(TCaptionedPart::StaticClass(), "");
+    Script.AddClass(TPartHolder::StaticClass(), "");
+    Script.AddObject("Holder1", &Holder);
+    Script.Lines.SetText(source);
+    if (Script.Compile()) return {};
+    return Script.ErrorMessage + " at " + Script.ErrorPosition;
+  }
+  // Compiles and runs the source; the text of its variable r, or the compile error.
+  std::string Run(const std::string& source) {
+    std::string error = Compile(source);
+    if (!error.empty()) return "error: " + error;
+    try {
+      Script.Execute();
+      return Script.Find("r")->GetValue().AsString();
+    } catch (const Exception& error) {
+      return "raised: " + error.Message();
+    }
+  }
+
+  TqsScript Script;
+  TPartHolder Holder{nullptr};
+  TCaptionedPart Part{&Holder};
+};
+
+TEST_F(ScriptCompile, ProgramsRun) {
+  struct Case {
+    const char* name;
+    const char* source;
+    const char* r;
+  };
+  const Case cases[] = {
+      {"two names share one initial value",
+       "var a, b: Integer = 5; r: Integer;\n"
+       "begin r := a + b end.",
+       "10"},
+      {"recursion",
+       "var r: Integer;\n"
+       "function Fib(n: Integer): Integer;\n"
+       "begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2) end;\n"
+       "begin r := Fib(15) end.",
+       "610"},
+      {"routine called before its body",
+       "var r: String;\n"
+       "procedure A; begin r := r + 'a'; B end;\n"
+       "procedure B; begin r := r + 'b' end;\n"
+       "begin A end.",
+       "ab"},
+      {"var parameter and filled optional",
+       "var r: String;\n"
+       "procedure P(x: Integer; var y: String; z: Integer = 7);\n"
+       "begin y := IntToStr(x + z) end;\n"
+       "begin P(1, r) end.",
+       "8"},
+      {"array 1..5 and Length",
+       "var a: array[1..5] of Integer; i: Integer; r: Integer;\n"
+       "begin for i := 1 to 5 do a[i] := i * i; r := a[5] + Length(a) end.",
+       "30"},
+      {"two-dimensional array",
+       "var m: array[0..2, 0..1] of Integer; r: Integer;\n"
+       "begin m[2, 1] := 7; r := m[2, 1] end.",
+       "7"},
+      {"string characters",
+       "var s, r: String;\n"
+       "begin s := 'abc'; s[2] := 'x'; r := s + s[3] end.",
+       "axcc"},
+      {"constant evaluated once", "const c = 10 div 4; var r: Integer; begin r := c end.", "2"},
+      {"downto, while, repeat",
+       "var i, r: Integer;\n"
+       "begin for i := 3 downto 1 do r := r * 10 + i;\n"
+       "while r > 300 do r := r - 100; repeat r := r + 1 until r mod 5 = 0 end.",
+       "225"},
+      {"case with ranges and else",
+       "var i: Integer; r: String;\n"
+       "begin for i := 0 to 4 do case i of 1, 2..3: r := r + 'x'; else r := r + '-' end end.",
+       "-xxx-"},
+      {"try except",
+       "var r: String;\n"
+       "begin try RaiseException('boom') except r := ExceptionMessage end end.",
+       "boom"},
+      {"try finally with exit",
+       "var r: String;\n"
+       "procedure P; begin try exit finally r := 'done' end end;\n"
+       "begin P end.",
+       "done"},
+      {"set membership", "var r: Boolean; begin r := (3 in [1, 2..4]) and not (5 in [1]) end.",
+       "True"},
+      {"published property of a registered object", "var r: String; begin r := Holder1.Title end.",
+       "holder"},
+      {"owned component through the holder",
+       "var r: String; begin Holder1.Part1.Caption := 'set'; r := Holder1.Part1.Caption end.",
+       "set"},
+      {"with on a class", "var r: String; begin with Holder1 do r := Title end.", "holder"},
+      {"late-bound member of a Variant",
+       "var v: Variant; r: String; begin v := Holder1; r := v.Title end.", "holder"},
+      {"with on a Variant",
+       "var v: Variant; r: String;\n"
+       "begin v := Holder1; with v do r := Title end.",
+       "holder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run(c.source), c.r);
+  }
+}
+
+TEST_F(ScriptCompile, BuildErrorsWithTheirPositions) {
+  struct Case {
+    const char* source;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"var i: Integer;\nbegin\n  i := 1.5\nend.",
+       "Incompatible types: 'Integer', 'Extended' at 3:3"},
+      {"procedure P(x, y: Integer; z: Integer = 1); begin end;\nbegin\n  P(1)\nend.",
+       "Not enough actual parameters at 3:4"},
+      {"procedure P(x: Integer); begin end;\nbegin\n  P(1, 2)\nend.",
+       "Too many actual parameters at 3:4"},
+      {"var s: String;\nbegin\n  for s := 1 to 2 do\nend.",
+       "For loop variable must be numeric variable at 3:8"},
+      {"begin\n  for Holder1 := 1 to 2 do\nend.",
+       "For loop variable must be numeric variable at 2:14"},
+      {"begin\n  Holder1.Title := 1\nend.", "Incompatible types: 'String', 'Integer' at 2:3"},
+      {"begin\n  x := 1\nend.", "Undeclared identifier: 'x' at 2:4"},
+      {"var a: Integer;\nvar a: String;\nbegin end.", "Identifier redeclared: 'a' at 2:6"},
+      {"var i: Integer;\nbegin\n  with i do i := 1\nend.", "Class type required at 3:9"},
+      {"var s: String;\nbegin\n  s.Caption := 'x'\nend.",
+       "Strings doesn't have properties or methods at 3:12"},
+      {"const c = 1;\nbegin\n  c := 2\nend.", "Left side cannot be assigned to at 3:3"},
+      {"var i: Integer;\nbegin\n  i[1] := 2\nend.", "Array type required at 3:5"},
+      {"var t: TNoSuchType;\nbegin end.", "Unknown type: 'TNoSuchType' at 1:19"},
+      {"var r: Variant;\nbegin\n  r := Holder1[0]\nend.",
+       "Class TPartHolder does not have a default property at 3:16"},
+      {"begin\n  Holder1.Missing := 1\nend.", "Undeclared identifier: 'Missing' at 2:18"},
+      {"var i: Integer; s: String;\nbegin\n  i := 1 + s\nend.", "Incompatible types at 3:11"},
+      {"const c = 1 div 0;\nbegin end.", "Division by zero at 1:18"},
+      {"var a: array[0..2000000000] of Integer;\nbegin end.",
+       "Error creating variant or safe array at 1:27"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Compile(c.source), c.error) << c.source;
+}
+
+TEST_F(ScriptCompile, AdditionFoldsIntoPlusAssignmentOnlyWhereOrderDoesNotMatter) {
+  ASSERT_EQ(Compile("var x: Integer; s, t: String;\n"
+                    "begin x := x + 1; s := t + s; x := 2 + x; x := x - 3 end."),
+            "");
+  TqsStatement& main = Script.MainStatement();
+  ASSERT_EQ(main.Count(), 4);
+  auto compound = [&](int i) {
+    auto* statement = dynamic_cast<TqsCompoundAssignmentStmt*>(main.Child(i));
+    return statement ? statement->Operator : ' ';
+  };
+  EXPECT_EQ(compound(0), '+');
+  EXPECT_EQ(compound(1), ' ');
+  EXPECT_EQ(compound(2), '+');
+  EXPECT_EQ(compound(3), '-');
+}
+
+TEST_F(ScriptCompile, NestedWithStatementsNumberTheirVariables) {
+  ASSERT_EQ(Compile("var r: String;\n"
+                    "begin with Holder1 do with Holder1.Part1 do r := Title + Caption end."),
+            "");
+  EXPECT_NE(Script.FindLocal("_WithList_0"), nullptr);
+  EXPECT_NE(Script.FindLocal("_WithList_1"), nullptr);
+  EXPECT_EQ(Script.FindLocal("_WithList_2"), nullptr);
+  Script.Execute();
+  EXPECT_EQ(Script.Find("r")->GetValue().AsString(), "holderpart");
+}
+
+TEST_F(ScriptCompile, LateBindingResolvesOnceAndNeedsAnObject) {
+  ASSERT_EQ(Compile("var v: Variant; r: String;\n"
+                    "procedure Show; begin r := r + v.Title end;\n"
+                    "begin v := Holder1; Show; Holder1.Title := '!'; Show end."),
+            "");
+  Script.Execute();
+  EXPECT_EQ(Script.Find("r")->GetValue().AsString(), "holder!");
+
+  for (const char* value : {"5", "Null", "'text'"}) {
+    ASSERT_EQ(Compile(std::string("var v: Variant; r: String;\n"
+                                  "begin v := ") +
+                      value + "; r := v.Title end."),
+              "")
+        << value;
+    if (std::string(value) == "'text'")
+      EXPECT_EQ(MessageOf<Exception>([&] { Script.Execute(); }),
+                "Strings doesn't have properties or methods");
+    else
+      EXPECT_EQ(MessageOf<Exception>([&] { Script.Execute(); }), "Undeclared identifier: 'Title'");
+  }
+}
+
+TEST_F(ScriptCompile, ExpressionsKeepTheirSourceText) {
+  ASSERT_EQ(Compile("var x: Integer;\nbegin\n  x := 1 +  2 * x;\nend."), "");
+  auto& assignment = dynamic_cast<TqsAssignmentStmt&>(*Script.MainStatement().Child(0));
+  EXPECT_EQ(assignment.Expression->SourceText, "1 +  2 * x");
+  EXPECT_TRUE(Script.IsExecutableLine(3, ""));
+  EXPECT_FALSE(Script.IsExecutableLine(2, ""));
+}
+
+TEST_F(ScriptCompile, UnitsBuildFromTheirIntermediateProgramWhenTheHostGivesOne) {
+  Script.OnGetUnit = [](TqsScript&, const std::string&, std::string& text) {
+    text = "var fromUnit: Integer = 1; begin end.";
+  };
+  std::string compiled;
+  ASSERT_EQ(Compile("uses 'u.pas';\nvar r: Integer; begin r := fromUnit end."), "");
+  Script.Execute();
+  EXPECT_EQ(Script.Find("r")->GetValue().AsInteger(), 1);
+
+  Script.OnGetILUnit = [](TqsScript&, const std::string& name, std::string& il) {
+    EXPECT_EQ(name, "u.pas");
+    il = "<?xml version=\"1.0\"?><program><var pos=\"1:1\"><ident text=\"fromUnit\" "
+         "pos=\"1:2\"/><type text=\"String\" pos=\"1:3\"/></var></program>";
+  };
+  ASSERT_EQ(Compile("uses 'u.pas';\nvar r: String; begin r := fromUnit + 'x' end."), "");
+  Script.Execute();
+  EXPECT_EQ(Script.Find("r")->GetValue().AsString(), "x");
+
+  Script.OnGetILUnit = nullptr;
+  Script.OnGetUnit = [](TqsScript&, const std::string&, std::string& text) {
+    text = "begin\n  undeclared := 1\nend.";
+  };
+  EXPECT_EQ(Compile("uses 'u.pas';\nbegin end."), "Undeclared identifier: 'undeclared' at 2:13");
+  EXPECT_EQ(Script.ErrorUnitName, "u.pas");
+}
+
+}  // namespace

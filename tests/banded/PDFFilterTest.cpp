@@ -13,7 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -678,13 +677,15 @@ TEST_F(PDFFilter, StoredPicturesAreWrittenOncePerPicture) {
   const TPdfReader pdf = Write();
   EXPECT_EQ(CountOf(pdf.Bytes, "/Subtype/Image"), 13u);
   std::set<std::string> logos, owns;
-  const std::regex drawn("/Image[0-9]+ Do");
   for (int n = 0; n < 12; ++n) {
     const std::string content = pdf.PageContents(n);
     std::vector<std::string> names;
-    for (auto at = std::sregex_iterator(content.begin(), content.end(), drawn);
-         at != std::sregex_iterator(); ++at)
-      names.push_back(at->str());
+    for (size_t at = content.find("/Image"); at != std::string::npos;
+         at = content.find("/Image", at + 1)) {
+      const size_t end = content.find_first_not_of("0123456789", at + 6);
+      if (end != std::string::npos && end > at + 6 && content.compare(end, 3, " Do") == 0)
+        names.push_back(content.substr(at, end + 3 - at));
+    }
     ASSERT_EQ(names.size(), 2u) << n;
     logos.insert(names[0]);
     owns.insert(names[1]);

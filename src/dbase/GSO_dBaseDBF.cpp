@@ -23,6 +23,7 @@ constexpr int kDbfHeaderBytes = 32;
 // Version 0x30 keeps a 263-byte backlink area behind the descriptors' terminator.
 constexpr int kDbfFoxHeaderExtra = 296;
 constexpr int kDbfPlainHeaderExtra = 33;
+constexpr uint8_t kDbfDescriptorEnd = 0x0D;
 constexpr const char* kDbfInvalidPassword = "Password for encrypted file %s is invalid";
 
 bool DbfKnownVersion(uint8_t version) {
@@ -111,7 +112,10 @@ void GSO_dBaseDBF::ReadDescriptors() {
   if (ReadAt(kDbfHeaderBytes, bytes.data(), bytes.size()) < area)
     throw ETirvaneError(gsmErrorRead, {FileName()});
   if (FEncrypted) Cipher(FReadKey, bytes.data(), bytes.data(), bytes.size(), false);
-  FFields.resize(size_t(area / 32));
+  // Other writers may pad the header after the terminator: the descriptors end at 0x0D.
+  size_t count = 0;
+  while (count < size_t(area / 32) && bytes[count * 32] != kDbfDescriptorEnd) ++count;
+  FFields.resize(count);
   int offset = 1;
   for (size_t i = 0; i < FFields.size(); ++i) {
     GSO_FieldDescriptor& field = FFields[i];

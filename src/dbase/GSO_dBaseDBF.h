@@ -95,6 +95,10 @@ public:
   bool IsBOF() const { return FBOF; }
   bool IsEOF() const { return FEOF; }
   bool IsEncrypted() const { return FEncrypted; }
+  // The key that deciphers what is read and the one that enciphers what is written (equal but
+  // while a password change re-keys the files).
+  const std::string& ReadKey() const { return FReadKey; }
+  const std::string& WriteKey() const { return FWriteKey; }
   bool HasMemo() const { return FMemoPresent; }
   bool IsTableLocked() const { return FTableLocked; }
   const uint8_t* Header() const { return FHeader; }
@@ -107,6 +111,14 @@ public:
   bool IsDeleted() const { return !FRecord.empty() && FRecord[0] != ' '; }
   bool RecordChanged() const { return FRecordChanged; }
   void SetRecordChanged() { FRecordChanged = true; }
+  TgsLokProtocol LockProtocol() const { return FProtocol; }
+
+protected:
+  // For moves that end before or behind the records without reading one.
+  void SetEnds(bool bof, bool eof) {
+    FBOF = bof;
+    FEOF = eof;
+  }
 
 private:
   void ReadDescriptors();

@@ -1,0 +1,437 @@
+// Moves in the selected order that pass over records the user should not see, seeks, the filter
+// set and the upkeep of keys and filter bits after each write. Index files are locked around
+// every write so that another process never reads a tree half changed.
+#include "dbase/GSO_dBHandler.h"
+
+#include <map>
+
+#include "dbase/gs6_glbl.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SysStrings.h"
+
+namespace {
+
+constexpr const char* kDefaultIndexExtension = ".ndx";
+constexpr const char* kTooManyIndexFiles =
+    "Index file %s cannot be opened: a table keeps at most %d index files";
+
+std::map<std::string, TgsIndexFactory>& IndexFormats() {
+  static std::map<std::string, TgsIndexFactory> formats;
+  return formats;
+}
+
+// The list's items: "," and ";" outside double quotes separate, quotes are dropped.
+std::vector<std::string> SplitIndexList(std::string_view list) {
+  std::vector<std::string> items;
+  std::string item;
+  bool quoted = false;
+  for (char c : list) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && (c == ',' || c == ';')) {
+      items.push_back(Trim(item));
+      item.clear();
+    } else {
+      item += c;
+    }
+  }
+  items.push_back(Trim(item));
+  return items;
+}
+
+}  // namespace
+
+void RegisterIndexFormat(std::string_view extension, TgsIndexFactory factory) {
+  const std::string key = UpperCase(extension);
+  if (factory)
+    IndexFormats()[key] = std::move(factory);
+  else
+    IndexFormats().erase(key);
+}
+
+GSO_dBHandler::GSO_dBHandler(std::string_view fileName, bool shared, bool readWrite,
+                             std::string_view key)
+    : GSO_dBaseFld(fileName, shared, readWrite, key) {}
+
+GSO_dBHandler::~GSO_dBHandler() {
+  FTag = nullptr;
+  for (auto& file : FIndexes) file.reset();
+}
+
+int GSO_dBHandler::OpenIndexFile(std::string_view name) {
+  std::string full = DefaultExtension(Trim(name), kDefaultIndexExtension);
+  if (ExtractFilePath(full).empty()) full = ExtractFilePath(FileName()) + full;
+  if (IndexFileNumber(full) > 0) return -1;
+  const auto format = IndexFormats().find(UpperCase(ExtractFileExt(full)));
+  std::unique_ptr<GSobjIndexFile> file;
+  if (format != IndexFormats().end()) file.reset(format->second(this, full));
+  if (!file || !file->IsOpened()) {
+    if (file && file->IsCorrupted())
+      throw ETirvaneError(gsmIndexCorrupted, {ExtractFileName(full)});
+    throw ETirvaneError(gsmFileNotFound, {full});
+  }
+  for (auto& slot : FIndexes) {
+    if (slot) continue;
+    file->SetLockProtocol(LockProtocol());
+    slot = std::move(file);
+    return 0;
+  }
+  throw ETirvaneError(Format(kTooManyIndexFiles, {full, gsMaxIndexFiles}));
+}
+
+int GSO_dBHandler::OpenIndexList(std::string_view list, std::string_view tagName) {
+  CloseIndexFiles();
+  std::string text = TrimRight(list);
+  while (!text.empty() && (text.back() == ',' || text.back() == ';' || text.back() == ' '))
+    text.pop_back();
+  if (text.empty()) return 1;
+  int result = 0;
+  for (const std::string& item : SplitIndexList(text)) {
+    result = OpenIndexFile(item);
+    if (result != 0) return result;
+  }
+  SelectTag(tagName, true);
+  return result;
+}
+
+void GSO_dBHandler::CloseIndexFiles() {
+  FTag = nullptr;
+  for (auto& file : FIndexes) {
+    if (!file) continue;
+    std::unique_ptr<GSobjIndexFile> closing = std::move(file);
+    closing->Close();
+  }
+}
+
+int GSO_dBHandler::IndexFileNumber(std::string_view name) const {
+  int found = 0;
+  for (int i = 0; i < gsMaxIndexFiles; ++i)
+    if (FIndexes[i] && FIndexes[i]->NameMatches(name)) found = i + 1;
+  return found;
+}
+
+GSobjIndexFile* GSO_dBHandler::IndexFile(int slot) const {
+  return slot >= 1 && slot <= gsMaxIndexFiles ? FIndexes[slot - 1].get() : nullptr;
+}
+
+void GSO_dBHandler::SelectTag(std::string_view name, bool keepPosition) {
+  const std::string wanted = UpperCase(Trim(name));
+  GSobjIndexTag* tag = nullptr;
+  if (!wanted.empty()) {
+    for (auto& file : FIndexes)
+      if (file && !tag) tag = file->FindTag(wanted);
+    if (!tag) throw ETirvaneError(gsmCannotFindTag, {std::string(name)});
+  }
+  if (FTag) FTag->SetRange(nullptr, true, nullptr, true, false);
+  FTag = tag;
+  const int was = RecordNumber();
+  if (!keepPosition || was < 1 || was > RecordCount()) {
+    GoToRecord(gsFirstRecord);
+    return;
+  }
+  if (FTag) {
+    FTag->Reset(1);
+    GoToRecord(gsCurrentRecord);
+    if (RecordNumber() != was || IsEOF()) GoToRecord(gsFirstRecord);
+  }
+}
+
+void GSO_dBHandler::LockIndexes() {
+  int locked = 0;
+  try {
+    for (auto& file : FIndexes) {
+      if (!file) continue;
+      file->LockIndex();
+      ++locked;
+    }
+  } catch (const ETirvaneError&) {
+    for (auto& file : FIndexes)
+      if (file && locked-- > 0) file->Unlock();
+    throw ETirvaneError(gsmCannotLockIndexes, {FileName()});
+  }
+}
+
+void GSO_dBHandler::UnlockIndexes() {
+  for (auto& file : FIndexes)
+    if (file && file->Disk() && file->Disk()->IsShared()) file->Unlock();
+}
+
+void GSO_dBHandler::AppendRecord() {
+  LockIndexes();
+  try {
+    GSO_dBaseFld::AppendRecord();
+  } catch (...) {
+    UnlockIndexes();
+    throw;
+  }
+  UnlockIndexes();
+}
+
+void GSO_dBHandler::PutRecord(int number) {
+  LockIndexes();
+  try {
+    GSO_dBaseFld::PutRecord(number);
+  } catch (...) {
+    UnlockIndexes();
+    throw;
+  }
+  UnlockIndexes();
+}
+
+void GSO_dBHandler::NotifyStatus(int code, int value) {
+  if (code == gsStatusRecordWritten) {
+    if (FFilter) {
+      Variant result;
+      FFilter->Evaluate(result);
+      const bool passes = FFilter->ResultType() == etBoolean && result.AsBoolean();
+      FFilterSet.Change(RecordNumber(), passes ? TgsHugeSet::Set : TgsHugeSet::Clear);
+    }
+    for (auto& file : FIndexes)
+      if (file) file->UpdateRecordKeys(RecordNumber(), value == 0);
+    FOutOfView = (FTag && FTag->CurrentRecord() != RecordNumber()) ||
+                 (FilterActive() && !FFilterSet.Contains(RecordNumber()));
+  } else if (code == gsStatusFlushed) {
+    for (auto& file : FIndexes) {
+      if (!file) continue;
+      for (int i = 0; i < file->TagCount(); ++i) file->TagAt(i)->ReleaseNodes();
+      if (file->Disk()) file->Disk()->Flush();
+    }
+  }
+  GSO_dBaseFld::NotifyStatus(code, value);
+}
+
+void GSO_dBHandler::SetLockProtocol(TgsLokProtocol protocol) {
+  GSO_dBaseFld::SetLockProtocol(protocol);
+  for (auto& file : FIndexes)
+    if (file) file->SetLockProtocol(protocol);
+}
+
+bool GSO_dBHandler::RecordVisible() {
+  if (RecordFilter && !RecordFilter()) return false;
+  return !FilterActive() || FFilterSet.Contains(RecordNumber());
+}
+
+bool GSO_dBHandler::Acceptable() { return (FUseDeleted || !IsDeleted()) && RecordVisible(); }
+
+int GSO_dBHandler::TagMove(int code) {
+  const bool walking = code == gsNextRecord || code == gsPriorRecord || code == gsCurrentRecord;
+  // A write or another tag's seek may have left the path elsewhere: find the record again.
+  if (walking && RecordNumber() >= 1 &&
+      (!FTag->Root() ||
+       (!IsBOF() && !IsEOF() && FTag->CurrentRecord() != RecordNumber())))
+    FTag->SyncToRecord(RecordNumber());
+  const int direction = code == gsLastRecord || code == gsPriorRecord ? gsPriorRecord : gsNextRecord;
+  int record = FTag->Move(code);
+  while (record != 0 && FilterActive() && !FFilterSet.Contains(record))
+    record = FTag->Move(direction);
+  SetEnds(FTag->IsBOF(), FTag->IsEOF());
+  return record;
+}
+
+int GSO_dBHandler::FilterMove(int code) {
+  const int64_t highest = FFilterSet.Highest();
+  int64_t from = 0, step = 1;
+  switch (code) {
+    case gsCurrentRecord:
+      return RecordNumber();
+    case gsLastRecord:
+      from = highest, step = -1;
+      break;
+    case gsFirstRecord:
+      from = 1;
+      break;
+    case gsPriorRecord:
+      from = RecordNumber() - 1, step = -1;
+      break;
+    default:
+      from = RecordNumber() + 1;
+  }
+  for (int64_t n = from; n >= 1 && n <= highest; n += step)
+    if (FFilterSet.Contains(n)) return int(n);
+  if (highest < 1)
+    SetEnds(true, true);
+  else
+    SetEnds(step < 0, step > 0);
+  return 0;
+}
+
+void GSO_dBHandler::GoToRecord(int position) {
+  FOutOfView = FPositioned = false;
+  int code = position;
+  const int direction = position == gsLastRecord || position == gsPriorRecord ? gsPriorRecord
+                                                                               : gsNextRecord;
+  for (;;) {
+    int target = code;
+    SetEnds(false, false);
+    if (FTag && code < 0)
+      target = TagMove(code);
+    else if (FilterActive() && code < 0)
+      target = FilterMove(code);
+    if (IsBOF() || IsEOF()) break;
+    GSO_dBaseFld::GoToRecord(target);
+    if (code >= 0 || IsBOF() || IsEOF() || Acceptable()) break;
+    code = direction;
+  }
+  FPositioned = !IsBOF() && !IsEOF();
+  if (FPositioned)
+    FOutOfView = (FTag && FTag->CurrentRecord() != RecordNumber()) ||
+                 (FilterActive() && !FFilterSet.Contains(RecordNumber()));
+}
+
+void GSO_dBHandler::Skip(int count) {
+  if (count == 0) {
+    GSO_dBaseFld::GoToRecord(RecordNumber());
+    return;
+  }
+  const int code = count > 0 ? gsNextRecord : gsPriorRecord;
+  const int steps = count > 0 ? count : -count;
+  if (FFilterOn || !FUseDeleted || FTag) {
+    for (int i = 0; i < steps && !IsBOF() && !IsEOF(); ++i) GoToRecord(code);
+    return;
+  }
+  const int target = RecordNumber() + count;
+  const int reached = target < 1 ? 1 : target > RecordCount() ? RecordCount() : target;
+  GSO_dBaseFld::GoToRecord(reached);
+  SetEnds(target < 1, target > RecordCount());
+}
+
+void GSO_dBHandler::GoToLastAtEOF() {
+  GoToRecord(gsLastRecord);
+  SetEnds(false, true);
+  FPositioned = false;
+}
+
+bool GSO_dBHandler::FindKey(std::string_view key) {
+  FFound = false;
+  if (RecordCount() == 0) {
+    SetEnds(true, true);
+    return false;
+  }
+  const bool clip = LockProtocol() == TgsLokProtocol::ClipLock;
+  if (clip) LockIndexes();
+  struct TUnlock {
+    GSO_dBHandler* Table;
+    bool Locked;
+    ~TUnlock() {
+      if (Locked) Table->UnlockIndexes();
+    }
+  } unlock{this, clip};
+  if (!FTag) {
+    GoToLastAtEOF();
+    return false;
+  }
+  TgsVariant wanted;
+  wanted.SetString(key);
+  const int32_t record = FTag->Seek(wanted);
+  if (record == 0) {
+    if (FTag->IsEOF() || !FNear) {
+      GoToLastAtEOF();
+    } else {
+      const int32_t next = FTag->Move(gsCurrentRecord);
+      if (next != 0) GSO_dBaseFld::GoToRecord(next);
+    }
+    return false;
+  }
+  GSO_dBaseFld::GoToRecord(record);
+  while (!Acceptable() && !IsEOF()) GoToRecord(gsNextRecord);
+  if (!IsEOF()) {
+    TgsVariant searched;
+    searched.SetString(key);
+    FTag->NormalizeKey(searched, true);
+    int position = 0;
+    const int r = searched.Compare(&FTag->CurrentKey(), position, nullptr, -1);
+    FFound = r == 0 || (!FExact && position == int(searched.Length()));
+  }
+  if (!FFound && !FNear) GoToLastAtEOF();
+  return FFound;
+}
+
+int GSO_dBHandler::FindKeyInTag(std::string_view tagName, std::string_view key) {
+  GSobjIndexTag* tag = nullptr;
+  for (auto& file : FIndexes)
+    if (file && !tag) tag = file->FindTag(UpperCase(Trim(tagName)));
+  if (!tag) return -1;
+  const bool clip = LockProtocol() == TgsLokProtocol::ClipLock;
+  if (clip) LockIndexes();
+  const bool exact = FExact;
+  FExact = true;
+  int32_t record = 0;
+  try {
+    TgsVariant wanted;
+    wanted.SetString(key);
+    record = tag->SeekInTag(wanted);
+  } catch (...) {
+    FExact = exact;
+    if (clip) UnlockIndexes();
+    throw;
+  }
+  FExact = exact;
+  if (clip) UnlockIndexes();
+  return record;
+}
+
+void GSO_dBHandler::SetFilter(std::string_view text, bool caseInsensitive, bool wildcards) {
+  const std::string wanted = Trim(text);
+  if (wanted.empty()) {
+    FFilter.reset();
+    FFilterText.clear();
+    FFilterSet.ClearAll();
+    return;
+  }
+  if (FFilter && wanted == FFilterText && FFilter->CaseInsensitive == caseInsensitive &&
+      FFilter->Wildcards == wildcards)
+    return;
+  auto filter = std::make_unique<TgsExpHandler>(&Link(), "");
+  filter->CaseInsensitive = caseInsensitive;
+  filter->Wildcards = wildcards;
+  filter->SetExpression(wanted);
+  Variant probe;
+  filter->Evaluate(probe);
+  if (filter->ResultType() != etBoolean) throw ETirvaneError(65063, {});
+  FFilter = std::move(filter);
+  FFilterText = wanted;
+  BuildFilter();
+}
+
+void GSO_dBHandler::SetFilterActive(bool on) { FFilterOn = on; }
+
+void GSO_dBHandler::BuildFilter() {
+  FFilterSet.ClearAll();
+  const int was = RecordNumber();
+  GSobjIndexTag* tag = FTag && FTag->HasRange() ? FTag : nullptr;
+  std::swap(tag, FTag);
+  const bool on = FFilterOn;
+  FFilterOn = false;
+  try {
+    for (GoToRecord(gsFirstRecord); !IsEOF(); GoToRecord(gsNextRecord)) {
+      Variant result;
+      FFilter->Evaluate(result);
+      if (FFilter->ResultType() == etBoolean && result.AsBoolean())
+        FFilterSet.Change(RecordNumber(), TgsHugeSet::Set);
+    }
+  } catch (...) {
+    FTag = tag;
+    FFilterOn = on;
+    throw;
+  }
+  FTag = tag;
+  FFilterOn = on;
+  if (was >= 1 && was <= RecordCount()) GSO_dBaseFld::GoToRecord(was);
+}
+
+bool GSO_dBHandler::SetRange(std::string_view low, std::string_view high, bool lowerInclusive,
+                             bool upperInclusive, bool partialUpper) {
+  if (!FTag) return false;
+  TgsVariant lower, upper;
+  lower.SetString(low);
+  upper.SetString(high);
+  const bool changed = FTag->SetRange(low.empty() ? nullptr : &lower, lowerInclusive,
+                                      high.empty() ? nullptr : &upper, upperInclusive,
+                                      partialUpper);
+  if (changed) {
+    GoToRecord(gsFirstRecord);
+    if (IsBOF()) BlankRecord();
+  }
+  return changed;
+}

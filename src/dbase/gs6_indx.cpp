@@ -323,9 +323,12 @@ bool GSobjIndexTag::SetRange(const TgsVariant* lower, bool lowerInclusive,
   normalize(lower, newLower);
   normalize(upper, newUpper);
   const int upperPrefix = partialUpper ? 0 : -1;
-  int position = 0;
-  if (newLower.Compare(&FLower, position, nullptr, -1) == 0 &&
-      newUpper.Compare(&FUpper, position, nullptr, -1) == 0 && upperPrefix == FUpperPrefix &&
+  auto same = [](const TgsVariant& a, const TgsVariant& b) {
+    if (a.Kind() == gsvNone || b.Kind() == gsvNone) return a.Kind() == b.Kind();
+    int position = 0;
+    return a.Compare(&b, position, nullptr, -1) == 0;
+  };
+  if (same(newLower, FLower) && same(newUpper, FUpper) && upperPrefix == FUpperPrefix &&
       lowerInclusive == FLowerInclusive && upperInclusive == FUpperInclusive)
     return false;
   FLower.Clear();

@@ -166,7 +166,9 @@ TEST(DBaseIndex, RandomWritesAgainstModel) {
       ASSERT_EQ(content.Problems, std::vector<std::string>());
       ASSERT_EQ(content.HeaderRoot, 1);
       // Enough keys for trees of many levels, so that splits reach the root again and again.
-      if (step == kSteps) ASSERT_GE(content.Depth, variants[t].Unique ? 3 : 6);
+      if (step == kSteps) {
+        ASSERT_GE(content.Depth, variants[t].Unique ? 3 : 6);
+      }
     }
   };
   auto seeks = [&](const std::string& key) {
@@ -243,6 +245,175 @@ TEST(DBaseIndex, RandomWritesAgainstModel) {
     if (HasFailure()) return;
     if (step % 10 == 0) seeks(RandomName(random));
     if (HasFailure()) return;
+  }
+}
+
+// A table of the given rows with one test index per definition, opened and filled by rewriting
+// every record once (the test format has no builder).
+struct TIndexedTable {
+  TTestIndexFormat Format;
+  TDBaseTestFolder Folder;
+  std::unique_ptr<GSO_dBHandler> Table;
+
+  TIndexedTable(const std::vector<std::pair<std::string, int>>& rows,
+                const std::vector<TTestIndexDefinition>& definitions, bool shared = false) {
+    const std::string name = Folder / "T.DBF";
+    if (!WriteDbfFixture(name, Items(rows))) return;
+    Table = std::make_unique<GSO_dBHandler>(name, shared, true, "");
+    for (size_t i = 0; i < definitions.size(); ++i) {
+      const std::string index = Folder / ("I" + std::to_string(i) + ".TIX");
+      if (!CreateTestIndex(index, definitions[i])) return;
+      Table->OpenIndexFile(index);
+    }
+    for (int r = 1; r <= Table->RecordCount(); ++r) {
+      Table->GSO_dBaseFld::GoToRecord(r);
+      Table->SetRecordChanged();
+      Table->PutRecord(r);
+    }
+  }
+  GSobjIndexTag& Tag(int slot = 1) { return *Table->IndexFile(slot)->TagAt(0); }
+  std::vector<std::string> Keys(int slot = 1) {
+    std::vector<std::string> keys;
+    for (const auto& [key, record] : CheckTestIndex(Tag(slot)).Leaves)
+      keys.push_back(key + "#" + std::to_string(record));
+    return keys;
+  }
+};
+
+GSobjIndexKeyData KeyOf(const std::string& text, int record) {
+  GSobjIndexKeyData key;
+  key.SetString(text);
+  key.Link = key.RecordNo = record;
+  return key;
+}
+
+TEST(DBaseIndex, InsertionOrderAndUniqueRefusal) {
+  TIndexedTable t({{"K", 1}}, {{"NAME", "", 6, true},
+                               {"NAME", "", 6, false, false, true},
+                               {"NAME", "", 6}});
+  // A unique tag refuses a second equal key and leaves the tree as it was.
+  EXPECT_FALSE(t.Tag(1).AddKey(KeyOf("K", 9)));
+  EXPECT_EQ(t.Keys(1), std::vector<std::string>({"K#1"}));
+  // Ordered by record number: 7 and 3 stored as 3, 7. Otherwise after the equal keys present.
+  for (int slot : {2, 3}) {
+    EXPECT_TRUE(t.Tag(slot).AddKey(KeyOf("K", 7)));
+    EXPECT_TRUE(t.Tag(slot).AddKey(KeyOf("K", 3)));
+  }
+  EXPECT_EQ(t.Keys(2), std::vector<std::string>({"K#1", "K#3", "K#7"}));
+  EXPECT_EQ(t.Keys(3), std::vector<std::string>({"K#1", "K#7", "K#3"}));
+}
+
+TEST(DBaseIndex, RangesAndSeeks) {
+  TIndexedTable t({{"AZ", 1}, {"B", 2}, {"BA", 3}, {"BZ", 4}, {"C", 5}, {"ABC", 6}},
+                  {{"NAME", "", 6}});
+  GSobjIndexTag& tag = t.Tag();
+  tag.Reset(0);
+  TgsVariant b = Key("B"), z = Key("Z");
+
+  // A lower bound above every key: both ends at once and no record.
+  ASSERT_TRUE(tag.SetRange(&z, true, nullptr, true, false));
+  EXPECT_EQ(tag.Move(gsFirstRecord), 0);
+  EXPECT_TRUE(tag.IsBOF());
+  EXPECT_TRUE(tag.IsEOF());
+
+  // "B" to "B" as partial holds BA and BZ but not C; as not partial only B itself.
+  ASSERT_TRUE(tag.SetRange(&b, true, &b, true, true));
+  EXPECT_EQ(Walk(tag, true), std::vector<int>({2, 3, 4}));
+  EXPECT_FALSE(tag.SetRange(&b, true, &b, true, true));
+  ASSERT_TRUE(tag.SetRange(&b, true, &b, true, false));
+  EXPECT_EQ(Walk(tag, true), std::vector<int>({2}));
+  EXPECT_EQ(Walk(tag, false), std::vector<int>({2}));
+  ASSERT_TRUE(tag.SetRange(nullptr, true, nullptr, true, false));
+
+  // "AB" finds ABC with exact off; with exact on it fails and stands on ABC.
+  t.Table->SetExact(false);
+  EXPECT_EQ(tag.Seek(Key("AB")), 6);
+  t.Table->SetExact(true);
+  EXPECT_EQ(tag.Seek(Key("AB")), 0);
+  EXPECT_FALSE(tag.IsEOF());
+  EXPECT_EQ(tag.Move(gsCurrentRecord), 6);
+  // Another tag's seek leaves the path and current key where they were.
+  EXPECT_EQ(tag.SeekInTag(Key("C")), 5);
+  EXPECT_EQ(tag.CurrentRecord(), 6);
+  EXPECT_EQ(tag.Move(gsNextRecord), 1);
+}
+
+TEST(DBaseIndex, KeyUpkeepOnRewrites) {
+  TIndexedTable t({{"A", 150}, {"B", 150}},
+                  {{"NAME", "", 6}, {"NAME", "AMOUNT > 100", 6}, {"NAME+NAME", "", 8}});
+  GSO_dBHandler& table = *t.Table;
+  auto rewrite = [&](int record, const std::string& name, int amount) {
+    table.GSO_dBaseFld::GoToRecord(record);
+    table.PutTextByName("NAME", name);
+    table.PutNumberByName("AMOUNT", amount);
+    table.PutRecord(record);
+  };
+  // The key unchanged: the plain tag is left alone.
+  rewrite(1, "A", 120);
+  EXPECT_FALSE(t.Tag(1).KeyChanged());
+  // Failing the FOR condition removes the key, passing again adds it.
+  rewrite(1, "A", 50);
+  EXPECT_TRUE(t.Tag(2).KeyChanged());
+  EXPECT_EQ(t.Keys(2), std::vector<std::string>({"B#2"}));
+  rewrite(1, "A", 150);
+  EXPECT_EQ(t.Keys(2), std::vector<std::string>({"A#1", "B#2"}));
+  // Keys longer than the tag's are cut, so each record keeps exactly one key through changes.
+  EXPECT_EQ(t.Keys(3), std::vector<std::string>({"A     A#1", "B     B#2"}));
+  rewrite(2, "CC", 150);
+  EXPECT_EQ(t.Keys(3), std::vector<std::string>({"A     A#1", "CC    CC#2"}));
+}
+
+TEST(DBaseIndex, IndexLockOfClipLockIsOneByteAtOneBillion) {
+  TIndexedTable t({{"A", 1}}, {{"NAME", "", 6}}, true);
+  t.Table->SetLockProtocol(TgsLokProtocol::ClipLock);
+  GSobjIndexFile& file = *t.Table->IndexFile(1);
+  file.LockIndex();
+  TOtherDescriptor other(t.Folder / "I0.TIX");
+  EXPECT_EQ(other.HeldLock(), "1000000000+1");
+  file.Unlock();
+  EXPECT_EQ(other.HeldLock(), "none");
+}
+
+TEST(DBaseIndex, DamagedPagesAreReported) {
+  std::vector<std::pair<std::string, int>> rows;
+  for (int i = 0; i < 40; ++i) rows.push_back({std::string(1, char('A' + i % 26)) + char('A' + i / 26), i});
+  struct TDamage {
+    const char* What;
+    std::function<void(std::string&)> Apply;
+  };
+  const std::vector<TDamage> damages = {
+      {"short page", [](std::string& b) { b.resize(b.size() - 100); }},
+      {"count beyond the page", [](std::string& b) { b[gsTestIndexPageSize + 1] = char(200); }},
+      {"child outside the file", [](std::string& b) { b[gsTestIndexPageSize + 4] = char(0x7F); }},
+      {"looping child", [](std::string& b) {
+         b[gsTestIndexPageSize + 4] = 1;
+         b[gsTestIndexPageSize + 5] = b[gsTestIndexPageSize + 6] = b[gsTestIndexPageSize + 7] = 0;
+       }},
+      {"header", [](std::string& b) { b[0] = 'X'; }},
+  };
+  for (const TDamage& damage : damages) {
+    SCOPED_TRACE(damage.What);
+    std::string indexName;
+    std::string tableName;
+    {
+      TIndexedTable t(rows, {{"NAME", "", 6}});
+      indexName = t.Folder / "I0.TIX";
+      tableName = t.Folder / "T.DBF";
+      ASSERT_EQ(CheckTestIndex(t.Tag()).Depth, 3);
+      t.Table->CloseIndexFiles();
+      std::string bytes = ReadFileBytes(indexName);
+      ASSERT_EQ(bytes[gsTestIndexPageSize], char(gsNodeInterior));
+      damage.Apply(bytes);
+      SaveBytes(indexName, bytes);
+      const std::string message = MessageOf<ETirvaneError>([&] {
+        t.Table->OpenIndexFile(indexName);
+        GSobjIndexTag& tag = t.Tag();
+        tag.Reset(0);
+        Walk(tag, true);
+        Walk(tag, false);
+      });
+      EXPECT_EQ(message, "Index file I0.TIX is corrupted");
+    }
   }
 }
 

@@ -216,11 +216,13 @@ bool GSO_dBHandler::Acceptable() { return (FUseDeleted || !IsDeleted()) && Recor
 
 int GSO_dBHandler::TagMove(int code) {
   const bool walking = code == gsNextRecord || code == gsPriorRecord || code == gsCurrentRecord;
-  // A write or another tag's seek may have left the path elsewhere: find the record again.
+  // Writes release the path they made, and may leave the current one elsewhere: find the
+  // record again.
   if (walking && RecordNumber() >= 1 &&
-      (!FTag->Root() ||
-       (!IsBOF() && !IsEOF() && FTag->CurrentRecord() != RecordNumber())))
+      (!FTag->Root() || (!IsBOF() && !IsEOF() && FTag->CurrentRecord() != RecordNumber())))
     FTag->SyncToRecord(RecordNumber());
+  else if (!FTag->Root())
+    FTag->Reset(2);
   const int direction = code == gsLastRecord || code == gsPriorRecord ? gsPriorRecord : gsNextRecord;
   int record = FTag->Move(code);
   while (record != 0 && FilterActive() && !FFilterSet.Contains(record))

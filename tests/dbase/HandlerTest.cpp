@@ -1,0 +1,214 @@
+// The table handler over fixture tables and test-format indexes: moves that hide deleted and
+// filtered records, skips, key seeks, opening index files, filters and index locks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DBaseTestFiles.h"
+#include "TestIndexFormat.h"
+#include "dbase/GSO_dBHandler.h"
+#include "dbase/gs6_glbl.h"
+#include "support/DbfWriter.h"
+#include "support/RaisedMessage.h"
+#include "support/TestTools.h"
+
+namespace {
+
+// Five records, the second and fourth deleted, with a test index on NAME.
+struct THandlerFixture {
+  TTestIndexFormat Format;
+  TDBaseTestFolder Folder;
+  std::string TableName = Folder / "ITEMS.DBF";
+  std::string IndexName = Folder / "NAMES.TIX";
+  std::unique_ptr<GSO_dBHandler> Table;
+
+  explicit THandlerFixture(bool shared = false) {
+    TDbfFixture f;
+    f.Fields = {{"NAME", 'C', 6}, {"AMOUNT", 'N', 5}};
+    f.Rows = {{"ECHO", "120"}, {"BRAVO", "150"}, {"ALPHA", "50"}, {"DELTA", "20"}, {"ALPINE", "300"}};
+    f.Deleted = {false, true, false, true, false};
+    if (!WriteDbfFixture(TableName, f) || !CreateTestIndex(IndexName, {"NAME", "", 6})) return;
+    Table = std::make_unique<GSO_dBHandler>(TableName, shared, true, "");
+    Table->OpenIndexFile(IndexName);
+    for (int r = 1; r <= Table->RecordCount(); ++r) {
+      Table->GSO_dBaseFld::GoToRecord(r);
+      Table->SetRecordChanged();
+      Table->PutRecord(r);
+    }
+  }
+
+  // The records the handler visits from first to last, or from last to first.
+  std::vector<int> Walk(bool forward) {
+    std::vector<int> records;
+    for (Table->GoToRecord(forward ? gsFirstRecord : gsLastRecord);
+         !Table->IsEOF() && !Table->IsBOF();
+         Table->GoToRecord(forward ? gsNextRecord : gsPriorRecord))
+      records.push_back(Table->RecordNumber());
+    return records;
+  }
+};
+
+TEST(DBaseHandler, DeletedRecordsAreSkippedInBothOrders) {
+  THandlerFixture t;
+  GSO_dBHandler& table = *t.Table;
+  EXPECT_EQ(t.Walk(true), std::vector<int>({1, 2, 3, 4, 5}));
+  table.SetUseDeleted(false);
+  EXPECT_EQ(t.Walk(true), std::vector<int>({1, 3, 5}));
+  EXPECT_EQ(t.Walk(false), std::vector<int>({5, 3, 1}));
+  table.SelectTag("NAMES", false);
+  EXPECT_EQ(t.Walk(true), std::vector<int>({3, 5, 1}));
+  EXPECT_EQ(t.Walk(false), std::vector<int>({1, 5, 3}));
+  table.SetUseDeleted(true);
+  EXPECT_EQ(t.Walk(true), std::vector<int>({3, 5, 2, 4, 1}));
+  // Back to natural order, keeping the record.
+  table.GoToRecord(4);
+  table.SelectTag("", true);
+  EXPECT_EQ(table.RecordNumber(), 4);
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { table.SelectTag("NONE", false); }),
+            "Cannot find index tag NONE");
+}
+
+TEST(DBaseHandler, SkipRunsOffTheEnd) {
+  THandlerFixture t;
+  GSO_dBHandler& table = *t.Table;
+  table.GoToRecord(3);
+  table.Skip(5);
+  EXPECT_TRUE(table.IsEOF());
+  EXPECT_EQ(table.RecordNumber(), 5);
+  table.GoToRecord(3);
+  table.Skip(-5);
+  EXPECT_TRUE(table.IsBOF());
+  EXPECT_EQ(table.RecordNumber(), 1);
+  // In tag order one entry at a time: ALPHA(3) ALPINE(5) BRAVO(2) DELTA(4) ECHO(1).
+  table.SelectTag("NAMES", false);
+  table.Skip(2);
+  EXPECT_EQ(table.RecordNumber(), 2);
+  table.Skip(5);
+  EXPECT_TRUE(table.IsEOF());
+}
+
+TEST(DBaseHandler, FindKey) {
+  THandlerFixture t;
+  GSO_dBHandler& table = *t.Table;
+  table.SelectTag("NAMES", false);
+  struct TCase {
+    const char* Key;
+    bool Exact, Near, Found;
+    int Record;
+    bool Eof;
+  };
+  const TCase cases[] = {
+      {"ALPI", false, false, true, 5, false},  {"ALPI", true, false, false, 1, true},
+      {"ALPHA", true, false, true, 3, false},  {"B", false, false, true, 2, false},
+      {"BX", false, false, false, 1, true},    {"BX", false, true, false, 4, false},
+      {"ZULU", false, true, false, 1, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Key + std::string(c.Exact ? " exact" : "") + (c.Near ? " near" : ""));
+    table.SetExact(c.Exact);
+    table.SetNear(c.Near);
+    EXPECT_EQ(table.FindKey(c.Key), c.Found);
+    EXPECT_EQ(table.RecordNumber(), c.Record);
+    EXPECT_EQ(table.IsEOF(), c.Eof);
+  }
+  EXPECT_EQ(table.FindKeyInTag("NAMES", "DELTA"), 4);
+  EXPECT_EQ(table.FindKeyInTag("NAMES", "DELT"), 0);
+  EXPECT_EQ(table.FindKeyInTag("OTHER", "DELTA"), -1);
+}
+
+TEST(DBaseHandler, OpeningIndexFiles) {
+  THandlerFixture t;
+  GSO_dBHandler& table = *t.Table;
+  EXPECT_EQ(table.OpenIndexFile(t.IndexName), -1);
+  EXPECT_EQ(table.OpenIndexFile("NAMES.TIX"), -1);
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { table.OpenIndexFile("x.idx"); }),
+            "File " + (t.Folder / "x.idx") + " could not be found");
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { table.OpenIndexFile("names"); }),
+            "File " + (t.Folder / "names.ndx") + " could not be found");
+
+  // 63 files at most; the 64th is refused by name instead of being left unmaintained.
+  for (int i = 2; i <= gsMaxIndexFiles + 1; ++i)
+    ASSERT_TRUE(CreateTestIndex(t.Folder / ("N" + std::to_string(i) + ".TIX"), {"NAME", "", 6}));
+  for (int i = 2; i <= gsMaxIndexFiles; ++i)
+    ASSERT_EQ(table.OpenIndexFile("N" + std::to_string(i) + ".TIX"), 0);
+  const std::string last = t.Folder / ("N" + std::to_string(gsMaxIndexFiles + 1) + ".TIX");
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { table.OpenIndexFile(last); }),
+            "Index file " + last + " cannot be opened: a table keeps at most 63 index files");
+
+  EXPECT_EQ(table.OpenIndexList(" \"NAMES.TIX\" ; N2.TIX, ;", "n2"), 0);
+  EXPECT_EQ(table.IndexFileNumber("N2.TIX"), 2);
+  EXPECT_EQ(table.SelectedTag()->TagName(), "N2");
+  EXPECT_EQ(table.IndexFile(3), nullptr);
+}
+
+TEST(DBaseHandler, Filters) {
+  THandlerFixture t;
+  GSO_dBHandler& table = *t.Table;
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { table.SetFilter("NAME", false, false); }),
+            "Filter expression must return boolean result");
+
+  table.SetFilter("AMOUNT > 1000", false, false);
+  table.SetFilterActive(true);
+  table.GoToRecord(gsFirstRecord);
+  EXPECT_TRUE(table.IsEOF());
+  table.GoToRecord(gsLastRecord);
+  EXPECT_TRUE(table.IsBOF());
+
+  table.SetFilter("AMOUNT > 100", false, false);
+  EXPECT_EQ(t.Walk(true), std::vector<int>({1, 2, 5}));
+  EXPECT_EQ(t.Walk(false), std::vector<int>({5, 2, 1}));
+  table.SelectTag("NAMES", false);
+  EXPECT_EQ(t.Walk(true), std::vector<int>({5, 2, 1}));
+
+  // A record written afterwards joins or leaves the set.
+  table.BlankRecord();
+  table.PutTextByName("NAME", "ZED");
+  table.PutNumberByName("AMOUNT", 500);
+  table.AppendRecord();
+  table.GoToRecord(1);
+  table.PutNumberByName("AMOUNT", 10);
+  table.PutRecord(1);
+  EXPECT_EQ(t.Walk(true), std::vector<int>({5, 2, 6}));
+  table.SelectTag("", false);
+  EXPECT_EQ(t.Walk(false), std::vector<int>({6, 5, 2}));
+  table.SetFilterActive(false);
+  EXPECT_EQ(t.Walk(true), std::vector<int>({1, 2, 3, 4, 5, 6}));
+}
+
+TEST(DBaseHandler, RangeOfTheSelectedTag) {
+  THandlerFixture t;
+  GSO_dBHandler& table = *t.Table;
+  EXPECT_FALSE(table.SetRange("A", "A", true, true, true));
+  table.SelectTag("NAMES", false);
+  EXPECT_TRUE(table.SetRange("ALP", "ALP", true, true, true));
+  EXPECT_EQ(t.Walk(true), std::vector<int>({3, 5}));
+  EXPECT_TRUE(table.SetRange("X", "", true, true, false));
+  EXPECT_TRUE(table.IsBOF());
+  EXPECT_EQ(table.TextByName("NAME"), "");
+}
+
+TEST(DBaseHandler, LockIndexesGivesUpAndLeavesNoneLocked) {
+  THandlerFixture t(true);
+  GSO_dBHandler& table = *t.Table;
+  const std::string second = t.Folder / "SECOND.TIX";
+  ASSERT_TRUE(CreateTestIndex(second, {"AMOUNT", "", 5}));
+  ASSERT_EQ(table.OpenIndexFile(second), 0);
+  TOtherDescriptor first(t.IndexName);
+  TOtherDescriptor other(second);
+  const TgsLockSpan span = FileLockSpanOf(TgsLokProtocol::Default);
+  ASSERT_TRUE(other.Lock(span.Offset, span.Length));
+  TCountingSleeper sleeper;
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { table.LockIndexes(); }),
+            "Could not lock indexes for Table " + t.TableName);
+  EXPECT_EQ(sleeper.Waits, 100);
+  EXPECT_EQ(first.HeldLock(), "none");
+  // A write needs the locks too, and fails without changing a key.
+  table.GoToRecord(1);
+  table.PutTextByName("NAME", "AAA");
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { table.PutRecord(1); }),
+            "Could not lock indexes for Table " + t.TableName);
+  EXPECT_EQ(first.HeldLock(), "none");
+}
+
+}  // namespace

@@ -373,6 +373,109 @@ int GSO_dBHandler::FindKeyInTag(std::string_view tagName, std::string_view key) 
   return record;
 }
 
+GSobjIndexTag* GSO_dBHandler::TagForFields(const std::string& fields) {
+  auto matches = [&](GSobjIndexTag* tag) {
+    if (!tag->KeyHandler()) return false;
+    std::string names = UpperCase(tag->KeyHandler()->NamesOfOwner(gsOwnerTableField));
+    for (char& c : names)
+      if (c == '+' || c == '-') c = ';';
+    return names.substr(0, fields.size()) == fields;
+  };
+  if (FTag && matches(FTag)) return FTag;
+  for (auto& file : FIndexes)
+    for (int i = 0; file && i < file->TagCount(); ++i)
+      if (!file->TagAt(i)->HasFor() && matches(file->TagAt(i))) return file->TagAt(i);
+  return nullptr;
+}
+
+bool GSO_dBHandler::ScanForFields(const std::vector<std::string>& names,
+                                  const std::vector<std::string>& texts, int start, bool partial,
+                                  bool caseInsensitive) {
+  if (start > 0) {
+    GoToRecord(start);
+    GoToRecord(gsNextRecord);
+  } else {
+    GoToRecord(gsFirstRecord);
+  }
+  for (; !IsEOF(); GoToRecord(gsNextRecord)) {
+    bool all = true;
+    for (size_t i = 0; all && i < names.size(); ++i) {
+      std::string text = TextByName(names[i]);
+      if (caseInsensitive) text = AnsiUpperCase(text);
+      if (partial && i + 1 == names.size()) text = text.substr(0, texts[i].size());
+      all = text == texts[i];
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
+bool GSO_dBHandler::FindRecord(std::string_view fields, const Variant& values, int start,
+                               bool partial, bool caseInsensitive) {
+  GoToRecord(gsFirstRecord);
+  if (IsEOF()) return false;
+  std::vector<std::string> names;
+  std::string wanted;
+  for (size_t from = 0; from <= fields.size();) {
+    const size_t end = std::min(fields.find(';', from), fields.size());
+    const std::string name = Trim(fields.substr(from, end - from));
+    from = end + 1;
+    if (name.empty()) continue;
+    names.push_back(name);
+    wanted += UpperCase(name) + ";";
+  }
+  // The searched values as the fields show them, and a seek key, from a record of their own.
+  const size_t length = size_t(RecordLength());
+  const std::string current(RecordBuffer(), length);
+  std::string search(length, ' ');
+  SetFieldsFromValues(search.data(), fields, values);
+  GSobjIndexTag* const selected = FTag;
+  GSobjIndexTag* tag = FTag && FTag->HasRange() ? nullptr : TagForFields(wanted);
+  std::vector<std::string> texts;
+  TgsVariant key;
+  search.copy(RecordBuffer(), length);
+  try {
+    for (const std::string& name : names)
+      texts.push_back(caseInsensitive ? AnsiUpperCase(TextByName(name)) : TextByName(name));
+    bool ok = false;
+    if (tag && start <= 0) tag->EvaluateKey(key, ok);
+  } catch (...) {
+    current.copy(RecordBuffer(), length);
+    throw;
+  }
+  current.copy(RecordBuffer(), length);
+
+  bool found;
+  if (!tag || start > 0) {
+    if (!(FTag && FTag->HasRange())) FTag = nullptr;
+    try {
+      found = ScanForFields(names, texts, start, partial, caseInsensitive);
+    } catch (...) {
+      FTag = selected;
+      throw;
+    }
+  } else {
+    const bool exact = FExact, nearOn = FNear;
+    FExact = !partial;
+    FNear = false;
+    FTag = tag;
+    try {
+      found = FindKey(key.AsString());
+    } catch (...) {
+      FTag = selected;
+      FExact = exact;
+      FNear = nearOn;
+      throw;
+    }
+    FExact = exact;
+    FNear = nearOn;
+  }
+  FTag = selected;
+  if (found) GoToRecord(RecordNumber());
+  if (found && FTag) FTag->SyncToRecord(RecordNumber());
+  return found;
+}
+
 void GSO_dBHandler::SetFilter(std::string_view text, bool caseInsensitive, bool wildcards) {
   const std::string wanted = Trim(text);
   if (wanted.empty()) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dbase/GSO_dBaseFld.h"
 #include "dbase/gs6_indx.h"
@@ -63,6 +64,13 @@ public:
   // The record of key in the named tag (exact), -1 when the tag does not exist.
   virtual int FindKeyInTag(std::string_view tagName, std::string_view key);
 
+  // Finds the first record (after start, when given) whose fields (names ";" apart) hold
+  // values (an array for several fields); partial matches a prefix of the last field. Seeks
+  // through a tag whose key is made of exactly these fields when there is one, else scans.
+  // Leaves the table on the record found.
+  bool FindRecord(std::string_view fields, const Variant& values, int start, bool partial,
+                  bool caseInsensitive);
+
   // A logical expression over the fields; its matching records are kept as a set. Raises
   // "Filter expression must return boolean result". An empty text removes the filter.
   void SetFilter(std::string_view text, bool caseInsensitive, bool wildcards);
@@ -84,6 +92,9 @@ public:
 
 private:
   bool Acceptable();
+  GSobjIndexTag* TagForFields(const std::string& fields);
+  bool ScanForFields(const std::vector<std::string>& names, const std::vector<std::string>& texts,
+                     int start, bool partial, bool caseInsensitive);
   int TagMove(int code);
   int FilterMove(int code);
   void GoToLastAtEOF();

@@ -117,6 +117,43 @@ TEST(DBaseHandler, FindKey) {
   EXPECT_EQ(table.FindKeyInTag("OTHER", "DELTA"), -1);
 }
 
+TEST(DBaseHandler, FindRecord) {
+  THandlerFixture t;
+  GSO_dBHandler& table = *t.Table;
+  auto pair = [](int amount, const char* name) {
+    Variant values = VarArrayCreate(0, 1, varVariant);
+    values.PutElement(0, amount);
+    values.PutElement(1, name);
+    return values;
+  };
+  struct TCase {
+    const char* Fields;
+    Variant Values;
+    int Start;
+    bool Partial, CaseInsensitive;
+    int Record;  // 0: not found
+  };
+  const TCase cases[] = {
+      {"AMOUNT", Variant(150), 0, false, false, 2},           // no tag on AMOUNT: a scan
+      {"NAME", Variant("ALPI"), 0, true, false, 5},           // through the NAME tag
+      {"NAME", Variant("ALPI"), 0, false, false, 0},          // the whole field must match
+      {"NAME", Variant("alp"), 3, true, true, 5},             // a start record scans
+      {"AMOUNT; NAME", pair(300, "ALP"), 0, true, false, 5},  // partial: the last field only
+      {"AMOUNT;NAME", pair(30, "ALPINE"), 0, true, false, 0},
+  };
+  table.SelectTag("NAMES", false);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Fields + std::string(" from ") + std::to_string(c.Start));
+    EXPECT_EQ(table.FindRecord(c.Fields, c.Values, c.Start, c.Partial, c.CaseInsensitive),
+              c.Record != 0);
+    if (c.Record != 0) {
+      EXPECT_EQ(table.RecordNumber(), c.Record);
+    }
+    // The order the table had stays selected.
+    EXPECT_EQ(table.SelectedTag(), table.IndexFile(1)->TagAt(0));
+  }
+}
+
 TEST(DBaseHandler, OpeningIndexFiles) {
   THandlerFixture t;
   GSO_dBHandler& table = *t.Table;

@@ -3,6 +3,8 @@
 // every write so that another process never reads a tree half changed.
 #include "dbase/GSO_dBHandler.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "dbase/gs6_glbl.h"
@@ -13,6 +15,7 @@
 namespace {
 
 constexpr const char* kDefaultIndexExtension = ".ndx";
+constexpr size_t kCacheBytes = 32768;
 constexpr const char* kTooManyIndexFiles =
     "Index file %s cannot be opened: a table keeps at most %d index files";
 
@@ -40,6 +43,21 @@ std::vector<std::string> SplitIndexList(std::string_view list) {
   return items;
 }
 
+// Full scans read through the cache whatever the order was.
+class TScanCache {
+public:
+  explicit TScanCache(GSO_dBHandler& table) : FTable(table), FWasOn(table.CacheOn()) {
+    if (!FWasOn) FTable.SetCache(true);
+  }
+  ~TScanCache() {
+    if (!FWasOn) FTable.SetCache(false);
+  }
+
+private:
+  GSO_dBHandler& FTable;
+  bool FWasOn;
+};
+
 }  // namespace
 
 void RegisterIndexFormat(std::string_view extension, TgsIndexFactory factory) {
@@ -52,7 +70,9 @@ void RegisterIndexFormat(std::string_view extension, TgsIndexFactory factory) {
 
 GSO_dBHandler::GSO_dBHandler(std::string_view fileName, bool shared, bool readWrite,
                              std::string_view key)
-    : GSO_dBaseFld(fileName, shared, readWrite, key) {}
+    : GSO_dBaseFld(fileName, shared, readWrite, key) {
+  SetCache(true);
+}
 
 GSO_dBHandler::~GSO_dBHandler() {
   FTag = nullptr;
@@ -97,6 +117,7 @@ int GSO_dBHandler::OpenIndexList(std::string_view list, std::string_view tagName
 
 void GSO_dBHandler::CloseIndexFiles() {
   FTag = nullptr;
+  SetCache(true);
   for (auto& file : FIndexes) {
     if (!file) continue;
     std::unique_ptr<GSobjIndexFile> closing = std::move(file);
@@ -125,6 +146,7 @@ void GSO_dBHandler::SelectTag(std::string_view name, bool keepPosition) {
   }
   if (FTag) FTag->SetRange(nullptr, true, nullptr, true, false);
   FTag = tag;
+  SetCache(!tag);
   const int was = RecordNumber();
   if (!keepPosition || was < 1 || was > RecordCount()) {
     GoToRecord(gsFirstRecord);
@@ -201,6 +223,44 @@ void GSO_dBHandler::NotifyStatus(int code, int value) {
   GSO_dBaseFld::NotifyStatus(code, value);
 }
 
+void GSO_dBHandler::SetCache(bool on) {
+  FCacheOn = on;
+  FCacheStart = FCacheEnd = 0;
+  if (!on) {
+    std::vector<char>().swap(FCache);
+    return;
+  }
+  const size_t record = size_t(RecordLength());
+  FCache.resize(std::max(record, kCacheBytes / record * record));
+}
+
+int64_t GSO_dBHandler::ReadAt(int64_t offset, void* buffer, size_t count) {
+  if (!FCacheOn || offset < HeaderLength() || count != size_t(RecordLength()))
+    return GSO_dBaseFld::ReadAt(offset, buffer, count);
+  if (offset < FCacheStart || offset + int64_t(count) > FCacheEnd) {
+    FCacheStart = offset;
+    FCacheEnd = offset + GSO_dBaseFld::ReadAt(offset, FCache.data(), FCache.size());
+  }
+  const int64_t available = std::min<int64_t>(int64_t(count), FCacheEnd - offset);
+  if (available <= 0) return 0;
+  std::memcpy(buffer, FCache.data() + (offset - FCacheStart), size_t(available));
+  return available;
+}
+
+void GSO_dBHandler::WriteAt(int64_t offset, const void* buffer, size_t count) {
+  GSO_dBaseFld::WriteAt(offset, buffer, count);
+  const int64_t from = std::max(offset, FCacheStart);
+  const int64_t to = std::min(offset + int64_t(count), FCacheEnd);
+  if (FCacheOn && from < to)
+    std::memcpy(FCache.data() + (from - FCacheStart),
+                static_cast<const char*>(buffer) + (from - offset), size_t(to - from));
+}
+
+bool GSO_dBHandler::LockRecord() {
+  FCacheStart = FCacheEnd = 0;
+  return GSO_dBaseFld::LockRecord();
+}
+
 void GSO_dBHandler::SetLockProtocol(TgsLokProtocol protocol) {
   GSO_dBaseFld::SetLockProtocol(protocol);
   for (auto& file : FIndexes)
@@ -259,6 +319,7 @@ int GSO_dBHandler::FilterMove(int code) {
 }
 
 void GSO_dBHandler::GoToRecord(int position) {
+  if (position == gsCurrentRecord || position == RecordNumber()) FCacheStart = FCacheEnd = 0;
   FOutOfView = FPositioned = false;
   int code = position;
   const int direction = position == gsLastRecord || position == gsPriorRecord ? gsPriorRecord
@@ -448,6 +509,7 @@ bool GSO_dBHandler::FindRecord(std::string_view fields, const Variant& values, i
   bool found;
   if (!tag || start > 0) {
     if (!(FTag && FTag->HasRange())) FTag = nullptr;
+    TScanCache cache(*this);
     try {
       found = ScanForFields(names, texts, start, partial, caseInsensitive);
     } catch (...) {
@@ -506,6 +568,7 @@ void GSO_dBHandler::BuildFilter() {
   const int was = RecordNumber();
   GSobjIndexTag* tag = FTag && FTag->HasRange() ? FTag : nullptr;
   std::swap(tag, FTag);
+  TScanCache cache(*this);
   const bool on = FFilterOn;
   FFilterOn = false;
   try {

@@ -52,6 +52,12 @@ public:
   void PutRecord(int number) override;
   void NotifyStatus(int code, int value) override;
   void SetLockProtocol(TgsLokProtocol protocol) override;
+  // Record reads go through the read-ahead cache while it is on: one read fills 32768 bytes of
+  // whole records. Writes go to the file and to the cached copy.
+  int64_t ReadAt(int64_t offset, void* buffer, size_t count) override;
+  void WriteAt(int64_t offset, const void* buffer, size_t count) override;
+  // A record about to be edited is read again from the file.
+  bool LockRecord() override;
   bool HasIndexFiles() const override { return FIndexes[0] != nullptr; }
   // Moves through the selected tag (or natural order) to the next acceptable record: not
   // deleted (unless UseDeleted) and visible.
@@ -79,6 +85,10 @@ public:
   // Bounds of the selected tag (empty text: none); whether the range changed.
   bool SetRange(std::string_view low, std::string_view high, bool lowerInclusive,
                 bool upperInclusive, bool partialUpper);
+
+  // On in natural order and during full scans, off while a tag is selected.
+  void SetCache(bool on);
+  bool CacheOn() const { return FCacheOn; }
 
   bool Exact() const { return FExact; }
   void SetExact(bool value) { FExact = value; }
@@ -109,4 +119,7 @@ private:
   std::string FFilterText;
   bool FFilterOn = false;
   TgsHugeSet FFilterSet;
+  bool FCacheOn = false;
+  std::vector<char> FCache;
+  int64_t FCacheStart = 0, FCacheEnd = 0;
 };

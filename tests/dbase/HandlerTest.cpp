@@ -225,6 +225,38 @@ TEST(DBaseHandler, RangeOfTheSelectedTag) {
   EXPECT_EQ(table.TextByName("NAME"), "");
 }
 
+TEST(DBaseHandler, NaturalOrderReadsAhead) {
+  THandlerFixture t;
+  GSO_dBHandler& table = *t.Table;
+  // Another writer changes record 2 behind the table's back.
+  auto overwrite = [&](int record, const std::string& name) {
+    std::string bytes = ReadFileBytes(t.TableName);
+    bytes.replace(size_t(table.HeaderLength() + (record - 1) * table.RecordLength() + 1),
+                  name.size(), name);
+    SaveBytes(t.TableName, bytes);
+  };
+  table.GoToRecord(gsFirstRecord);
+  overwrite(2, "OSCAR");
+  // The move reads from the block read with record 1; a re-read goes to the file.
+  table.GoToRecord(gsNextRecord);
+  EXPECT_EQ(table.TextByName("NAME"), "BRAVO");
+  table.GoToRecord(gsCurrentRecord);
+  EXPECT_EQ(table.TextByName("NAME"), "OSCAR");
+  // Own writes reach the cached copy.
+  table.GoToRecord(3);
+  table.PutTextByName("NAME", "GOLF");
+  table.PutRecord(3);
+  table.GoToRecord(1);
+  table.Skip(2);
+  EXPECT_EQ(table.TextByName("NAME"), "GOLF");
+  // With a tag selected every record comes from the file.
+  table.SelectTag("NAMES", false);
+  EXPECT_FALSE(table.CacheOn());
+  overwrite(5, "ALPS  ");
+  table.FindKey("ALPINE");
+  EXPECT_EQ(table.TextByName("NAME"), "ALPS");
+}
+
 TEST(DBaseHandler, LockIndexesGivesUpAndLeavesNoneLocked) {
   THandlerFixture t(true);
   GSO_dBHandler& table = *t.Table;

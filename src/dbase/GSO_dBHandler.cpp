@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "dbase/gs6_glbl.h"
@@ -16,6 +17,11 @@ namespace {
 
 constexpr const char* kDefaultIndexExtension = ".ndx";
 constexpr size_t kCacheBytes = 32768;
+// The name of a file's re-keyed copy: beside it, so that renaming it over the file stays on
+// one file system, and with the table's copy and its memo copy named alike.
+std::string RekeyedName(const std::string& name) {
+  return ChangeFileExt(name, "") + "~pw" + ExtractFileExt(name);
+}
 constexpr const char* kTooManyIndexFiles =
     "Index file %s cannot be opened: a table keeps at most %d index files";
 
@@ -536,6 +542,55 @@ bool GSO_dBHandler::FindRecord(std::string_view fields, const Variant& values, i
   if (found) GoToRecord(RecordNumber());
   if (found && FTag) FTag->SyncToRecord(RecordNumber());
   return found;
+}
+
+void GSO_dBHandler::SetPassword(std::string_view newKey) {
+  if (IsShared()) throw ETirvaneError(gsmRequiresFullAccess, {"SetPassword", FileName()});
+  if (IsEncrypted() ? ReadKey() == newKey : newKey.empty()) return;
+  const std::string oldKey = ReadKey();
+  for (auto& file : FIndexes)
+    for (int i = 0; file && i < file->TagCount(); ++i) file->TagAt(i)->ReleaseNodes();
+  Flush();
+  std::vector<std::string> files = {FileName()};
+  if (HasMemo()) files.push_back(GSobjMemo::MemoFileName(FileName(), Version()));
+  std::vector<std::string> indexes;
+  for (auto& file : FIndexes)
+    if (file && file->Disk()) indexes.push_back(file->Disk()->FileName());
+  files.insert(files.end(), indexes.begin(), indexes.end());
+  std::vector<std::string> copies;
+  try {
+    for (const std::string& name : files) {
+      copies.push_back(RekeyedName(name));
+      if (!CopyFile(name, copies.back(), false)) throw ETirvaneError(gsmErrorWriting, {copies.back()});
+    }
+    {
+      GSO_dBaseFld table(copies[0], false, true, oldKey);
+      table.ReKey(newKey);
+    }
+    for (size_t i = files.size() - indexes.size(); i < copies.size(); ++i) {
+      GSO_DiskFile index(copies[i], false, true);
+      index.Open();
+      ReEncryptIndexBlocks(index, oldKey, newKey);
+    }
+  } catch (...) {
+    for (const std::string& copy : copies) DeleteFile(copy);
+    throw;
+  }
+  // Every copy is complete: only now do they replace the originals.
+  const std::string tagName = FTag ? FTag->TagName() : std::string();
+  const int record = RecordNumber();
+  CloseIndexFiles();
+  for (size_t i = 0; i < files.size(); ++i) {
+    // rename(2) replaces the original in one step: it is the old file or the new one, never
+    // a part of either.
+    std::error_code failed;
+    std::filesystem::rename(copies[i], files[i], failed);
+    if (failed) throw ETirvaneError(gsmErrorRename, {copies[i]});
+  }
+  ReopenWithKey(newKey);
+  for (const std::string& index : indexes) OpenIndexFile(index);
+  SelectTag(tagName, false);
+  if (record >= 1 && record <= RecordCount()) GoToRecord(record);
 }
 
 void GSO_dBHandler::SetFilter(std::string_view text, bool caseInsensitive, bool wildcards) {

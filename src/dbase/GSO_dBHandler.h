@@ -77,6 +77,12 @@ public:
   bool FindRecord(std::string_view fields, const Variant& values, int start, bool partial,
                   bool caseInsensitive);
 
+  // Changes the table's key (empty: plain) for the table, its memo file and its index files.
+  // The files are re-keyed as copies that replace the originals only when all succeeded, so a
+  // failure leaves the table with its old key. Raises "SetPassword requires full access to
+  // file %s" for a shared table.
+  virtual void SetPassword(std::string_view newKey);
+
   // A logical expression over the fields; its matching records are kept as a set. Raises
   // "Filter expression must return boolean result". An empty text removes the filter.
   void SetFilter(std::string_view text, bool caseInsensitive, bool wildcards);

@@ -79,6 +79,9 @@ public:
 
   // The memo file, opened on first use; null for a version without one.
   GSobjMemo* OpenMemo();
+  // Opens the file again after it was replaced by a copy enciphered with key (empty: plain),
+  // re-reading the header; the memo file is opened again on next use.
+  void ReopenWithKey(std::string_view key);
   // Re-reads the header of a shared table and the record count from the file size.
   void ReadHeader();
   // Writes the header when it changed, the file is writable and no table lock is held.
@@ -114,6 +117,11 @@ public:
   TgsLokProtocol LockProtocol() const { return FProtocol; }
 
 protected:
+  // Records and memo contents are read with readKey and written with writeKey.
+  void SetKeys(std::string_view readKey, std::string_view writeKey);
+  // Rewrites the descriptor area from the read key to the write key, and the header's
+  // encryption flag after it.
+  void RewriteDescriptors();
   // For moves that end before or behind the records without reading one.
   void SetEnds(bool bof, bool eof) {
     FBOF = bof;

@@ -658,7 +658,7 @@ bool GSobjIndexFile::NameMatches(std::string_view path) const {
 bool GSobjIndexFile::ReadPage(int64_t address, void* buffer, size_t length) {
   if (!FDisk) return false;
   const bool whole = FDisk->ReadAt(address, buffer, length) == int64_t(length);
-  if (FTable && FTable->IsEncrypted()) {
+  if (FTable && !FTable->ReadKey().empty()) {
     auto* bytes = static_cast<uint8_t*>(buffer);
     CipherPieces(FTable->ReadKey(), bytes, bytes, length, false);
   }
@@ -667,7 +667,7 @@ bool GSobjIndexFile::ReadPage(int64_t address, void* buffer, size_t length) {
 
 void GSobjIndexFile::WritePage(int64_t address, const void* buffer, size_t length) {
   if (!FDisk) return;
-  if (FTable && FTable->IsEncrypted() && !FTable->WriteKey().empty()) {
+  if (FTable && !FTable->WriteKey().empty()) {
     std::vector<uint8_t> copy(length);
     CipherPieces(FTable->WriteKey(), static_cast<const uint8_t*>(buffer), copy.data(), length,
                  true);
@@ -677,17 +677,16 @@ void GSobjIndexFile::WritePage(int64_t address, const void* buffer, size_t lengt
   FDisk->WriteAt(address, buffer, length);
 }
 
-void GSobjIndexFile::ReEncrypt() {
-  if (!FDisk || !FTable) return;
+void ReEncryptIndexBlocks(GSO_DiskFile& file, std::string_view readKey,
+                          std::string_view writeKey) {
   std::vector<uint8_t> block(kCipherPiece);
-  const int64_t size = FDisk->FileSize();
+  const int64_t size = file.FileSize();
   for (int64_t at = 0; at + int64_t(kCipherPiece) <= size; at += int64_t(kCipherPiece)) {
-    if (FDisk->ReadAt(at, block.data(), kCipherPiece) < int64_t(kCipherPiece)) RaiseCorrupted();
-    if (!FTable->ReadKey().empty())
-      Cipher(FTable->ReadKey(), block.data(), block.data(), kCipherPiece, false);
-    if (!FTable->WriteKey().empty())
-      Cipher(FTable->WriteKey(), block.data(), block.data(), kCipherPiece, true);
-    FDisk->WriteAt(at, block.data(), kCipherPiece);
+    if (file.ReadAt(at, block.data(), kCipherPiece) < int64_t(kCipherPiece))
+      throw ETirvaneError(gsmErrorRead, {file.FileName()});
+    if (!readKey.empty()) Cipher(readKey, block.data(), block.data(), kCipherPiece, false);
+    if (!writeKey.empty()) Cipher(writeKey, block.data(), block.data(), kCipherPiece, true);
+    file.WriteAt(at, block.data(), kCipherPiece);
   }
 }
 

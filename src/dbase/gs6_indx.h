@@ -197,6 +197,10 @@ private:
   std::unique_ptr<TgsExpHandler> FKeyHandler, FForHandler;
 };
 
+// Deciphers every whole 512-byte block of an index file with readKey and enciphers it with
+// writeKey (empty keys: plain), as index pages are enciphered.
+void ReEncryptIndexBlocks(GSO_DiskFile& file, std::string_view readKey, std::string_view writeKey);
+
 // An index file: its disk file and its tags. Formats derive from it and open their file in
 // their constructor through OpenDiskFile.
 class GSobjIndexFile : public TObject {
@@ -216,9 +220,6 @@ public:
   // Every tag keeps the record's key; whether any tag changed.
   virtual bool UpdateRecordKeys(int32_t record, bool append);
   virtual void SetLockProtocol(TgsLokProtocol protocol) { FProtocol = protocol; }
-  // Deciphers every whole 512-byte block with the table's read key and enciphers it with its
-  // write key.
-  virtual void ReEncrypt();
   // The protocol's index lock, waited for as a memo lock is; "Can not Lock file %s" after the
   // last refusal. Nothing for a file that is not shared.
   void LockIndex();

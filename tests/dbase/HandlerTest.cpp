@@ -257,6 +257,96 @@ TEST(DBaseHandler, NaturalOrderReadsAhead) {
   EXPECT_EQ(table.TextByName("NAME"), "ALPS");
 }
 
+struct TPasswordCase {
+  uint8_t Version;
+  const char* OldKey;
+  const char* NewKey;
+};
+
+TEST(DBaseHandler, SetPasswordRekeysTableMemoAndIndex) {
+  const TPasswordCase cases[] = {
+      {0x83, "old", "newer"}, {0x83, "", "fresh"}, {0x8B, "old", ""}, {0xF5, "old", "other"}};
+  for (const TPasswordCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Version) + " " + c.OldKey + " -> " + c.NewKey);
+    TTestIndexFormat format;
+    TDBaseTestFolder folder;
+    const std::string name = folder / "NOTES.DBF";
+    TDbfFixture f;
+    f.Version = c.Version;
+    f.Key = c.OldKey;
+    f.Fields = {{"NAME", 'C', 6}, {"NOTE", 'M', 10}};
+    f.Rows = {{"KILO", "first memo"}, {"ALPHA", ""}, {"MIKE", std::string(700, 'x')}};
+    ASSERT_TRUE(WriteDbfFixture(name, f));
+    ASSERT_TRUE(CreateTestIndex(folder / "N.TIX", {"NAME", "", 6}));
+    {
+      // An enciphered table's index pages are enciphered too.
+      GSO_DiskFile index(folder / "N.TIX", false, true);
+      index.Open();
+      ReEncryptIndexBlocks(index, "", c.OldKey);
+    }
+    {
+      GSO_dBHandler table(name, false, true, c.OldKey);
+      table.OpenIndexFile("N.TIX");
+      for (int r = 1; r <= 3; ++r) {
+        table.GoToRecord(r);
+        table.SetRecordChanged();
+        table.PutRecord(r);
+      }
+      table.SelectTag("N", false);
+      table.SetPassword(c.NewKey);
+      EXPECT_EQ(table.IsEncrypted(), std::string(c.NewKey) != "");
+      EXPECT_TRUE(table.FindKey("MIKE"));
+      EXPECT_EQ(table.TextByName("NOTE"), std::string(700, 'x'));
+    }
+    {
+      GSO_dBHandler table(name, false, true, c.NewKey);
+      table.OpenIndexFile("N.TIX");
+      table.SelectTag("N", false);
+      std::vector<std::string> seen;
+      for (table.GoToRecord(gsFirstRecord); !table.IsEOF(); table.GoToRecord(gsNextRecord))
+        seen.push_back(table.TextByName("NAME") + ":" + table.TextByName("NOTE").substr(0, 10));
+      EXPECT_EQ(seen, std::vector<std::string>({"ALPHA:", "KILO:first memo", "MIKE:xxxxxxxxxx"}));
+    }
+    if (std::string(c.OldKey) != "") {
+      EXPECT_FALSE(MessageOf<ETirvaneEncryption>([&] { GSO_dBHandler(name, false, true, c.OldKey); })
+                       .empty());
+    }
+  }
+}
+
+TEST(DBaseHandler, SetPasswordFailureKeepsTheOldKey) {
+  TDBaseTestFolder folder;
+  const std::string name = folder / "NOTES.DBF";
+  TDbfFixture f;
+  f.Version = 0x83;
+  f.Key = "old";
+  f.Fields = {{"NAME", 'C', 6}, {"NOTE", 'M', 10}};
+  f.Rows = {{"KILO", "first memo"}, {"LIMA", "second"}, {"MIKE", "third"}};
+  ASSERT_TRUE(WriteDbfFixture(name, f));
+  {
+    GSO_dBHandler shared(name, true, true, "old");
+    EXPECT_EQ(MessageOf<ETirvaneError>([&] { shared.SetPassword("new"); }),
+              "SetPassword requires full access to file " + name);
+  }
+  // Record 3's memo block lies past the end of the memo file: the re-keying fails half way.
+  {
+    GSO_dBHandler table(name, false, true, "old");
+    table.GoToRecord(3);
+    table.PutRawTextByName("NOTE", "999");
+    table.PutRecord(3);
+    EXPECT_FALSE(MessageOf<ETirvaneError>([&] { table.SetPassword("new"); }).empty());
+  }
+  {
+    GSO_dBHandler table(name, false, true, "old");
+    table.GoToRecord(2);
+    EXPECT_EQ(table.TextByName("NOTE"), "second");
+  }
+  EXPECT_FALSE(MessageOf<ETirvaneEncryption>([&] { GSO_dBHandler(name, false, true, "new"); })
+                   .empty());
+  EXPECT_FALSE(FileExists(folder / "NOTES~pw.DBF"));
+  EXPECT_FALSE(FileExists(folder / "NOTES~pw.dbt"));
+}
+
 TEST(DBaseHandler, LockIndexesGivesUpAndLeavesNoneLocked) {
   THandlerFixture t(true);
   GSO_dBHandler& table = *t.Table;

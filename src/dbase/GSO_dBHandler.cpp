@@ -289,7 +289,8 @@ int GSO_dBHandler::TagMove(int code) {
     FTag->SyncToRecord(RecordNumber());
   else if (!FTag->Root())
     FTag->Reset(2);
-  const int direction = code == gsLastRecord || code == gsPriorRecord ? gsPriorRecord : gsNextRecord;
+  const int direction =
+      code == gsLastRecord || code == gsPriorRecord ? gsPriorRecord : gsNextRecord;
   int record = FTag->Move(code);
   while (record != 0 && FilterActive() && !FFilterSet.Contains(record))
     record = FTag->Move(direction);
@@ -320,7 +321,7 @@ int GSO_dBHandler::FilterMove(int code) {
   if (highest < 1)
     SetEnds(true, true);
   else
-    SetEnds(step < 0, step > 0);
+    SetEnds(step<0, step> 0);
   return 0;
 }
 
@@ -328,8 +329,8 @@ void GSO_dBHandler::GoToRecord(int position) {
   if (position == gsCurrentRecord || position == RecordNumber()) FCacheStart = FCacheEnd = 0;
   FOutOfView = FPositioned = false;
   int code = position;
-  const int direction = position == gsLastRecord || position == gsPriorRecord ? gsPriorRecord
-                                                                               : gsNextRecord;
+  const int direction =
+      position == gsLastRecord || position == gsPriorRecord ? gsPriorRecord : gsNextRecord;
   for (;;) {
     int target = code;
     SetEnds(false, false);
@@ -362,7 +363,7 @@ void GSO_dBHandler::Skip(int count) {
   const int target = RecordNumber() + count;
   const int reached = target < 1 ? 1 : target > RecordCount() ? RecordCount() : target;
   GSO_dBaseFld::GoToRecord(reached);
-  SetEnds(target < 1, target > RecordCount());
+  SetEnds(target<1, target> RecordCount());
 }
 
 void GSO_dBHandler::GoToLastAtEOF() {
@@ -561,7 +562,8 @@ void GSO_dBHandler::SetPassword(std::string_view newKey) {
   try {
     for (const std::string& name : files) {
       copies.push_back(RekeyedName(name));
-      if (!CopyFile(name, copies.back(), false)) throw ETirvaneError(gsmErrorWriting, {copies.back()});
+      if (!CopyFile(name, copies.back(), false))
+        throw ETirvaneError(gsmErrorWriting, {copies.back()});
     }
     {
       GSO_dBaseFld table(copies[0], false, true, oldKey);
@@ -649,9 +651,9 @@ bool GSO_dBHandler::SetRange(std::string_view low, std::string_view high, bool l
   TgsVariant lower, upper;
   lower.SetString(low);
   upper.SetString(high);
-  const bool changed = FTag->SetRange(low.empty() ? nullptr : &lower, lowerInclusive,
-                                      high.empty() ? nullptr : &upper, upperInclusive,
-                                      partialUpper);
+  const bool changed =
+      FTag->SetRange(low.empty() ? nullptr : &lower, lowerInclusive,
+                     high.empty() ? nullptr : &upper, upperInclusive, partialUpper);
   if (changed) {
     GoToRecord(gsFirstRecord);
     if (IsBOF()) BlankRecord();

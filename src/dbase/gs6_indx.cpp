@@ -309,8 +309,8 @@ void GSobjIndexTag::MarkRangeEnds() {
   if (FLower.Kind() != gsvNone && CompareKeys(FLower, FCurrentKey, 0) == 1) FBOF = true;
 }
 
-bool GSobjIndexTag::SetRange(const TgsVariant* lower, bool lowerInclusive,
-                             const TgsVariant* upper, bool upperInclusive, bool partialUpper) {
+bool GSobjIndexTag::SetRange(const TgsVariant* lower, bool lowerInclusive, const TgsVariant* upper,
+                             bool upperInclusive, bool partialUpper) {
   TgsVariant newLower, newUpper;
   auto normalize = [this](const TgsVariant* bound, TgsVariant& into) {
     if (!bound || bound->Kind() == gsvNone) return;
@@ -433,8 +433,8 @@ bool GSobjIndexTag::AddKey(const GSobjIndexKeyData& key) {
   NormalizeKey(added, true);
   FBOF = FEOF = false;
   int32_t tieBreak = FFile->OrdersByRecord() ? added.Link
-                     : FDescendingStored    ? 0
-                                            : gsAfterEqualKeys;
+                     : FDescendingStored     ? 0
+                                             : gsAfterEqualKeys;
   if (FUnique) {
     if (Search(*FRoot, gsNoRecord, added, -1) == 0) return false;
     tieBreak = added.Link;
@@ -636,9 +636,7 @@ void GSobjIndexFile::OpenDiskFile(std::string_view name, std::string_view defaul
   FDisk = std::move(disk);
 }
 
-void GSobjIndexFile::RaiseCorrupted() const {
-  throw ETirvaneError(gsmIndexCorrupted, {FFileName});
-}
+void GSobjIndexFile::RaiseCorrupted() const { throw ETirvaneError(gsmIndexCorrupted, {FFileName}); }
 
 GSobjIndexTag* GSobjIndexFile::TagAt(int index) const {
   if (index < 0 || index >= TagCount()) return nullptr;
@@ -677,8 +675,7 @@ void GSobjIndexFile::WritePage(int64_t address, const void* buffer, size_t lengt
   FDisk->WriteAt(address, buffer, length);
 }
 
-void ReEncryptIndexBlocks(GSO_DiskFile& file, std::string_view readKey,
-                          std::string_view writeKey) {
+void ReEncryptIndexBlocks(GSO_DiskFile& file, std::string_view readKey, std::string_view writeKey) {
   std::vector<uint8_t> block(kCipherPiece);
   const int64_t size = file.FileSize();
   for (int64_t at = 0; at + int64_t(kCipherPiece) <= size; at += int64_t(kCipherPiece)) {

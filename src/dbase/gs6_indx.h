@@ -28,7 +28,9 @@ inline constexpr int gsMaxIndexDepth = 32;
 class GSobjIndexKeyData : public TObject, public TgsVariant {
 public:
   GSobjIndexKeyData() = default;
-  GSobjIndexKeyData(const GSobjIndexKeyData& source) : TObject(), TgsVariant() { AssignKey(source); }
+  GSobjIndexKeyData(const GSobjIndexKeyData& source) : TObject(), TgsVariant() {
+    AssignKey(source);
+  }
   GSobjIndexKeyData& operator=(const GSobjIndexKeyData& source) {
     AssignKey(source);
     return *this;
@@ -53,7 +55,9 @@ public:
   ~GSobjIndexKey() override;
 
   int Count() const { return int(TgsCollection::Count()); }
-  GSobjIndexKeyData* Key(int index) const { return static_cast<GSobjIndexKeyData*>(Items(size_t(index))); }
+  GSobjIndexKeyData* Key(int index) const {
+    return static_cast<GSobjIndexKeyData*>(Items(size_t(index)));
+  }
   GSobjIndexKeyData* LastKey() const { return Key(Count() - 1); }
   // Stores a copy of key before the entry at index.
   void InsertKey(int index, const GSobjIndexKeyData& key);

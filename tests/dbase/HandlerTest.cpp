@@ -26,7 +26,8 @@ struct THandlerFixture {
   explicit THandlerFixture(bool shared = false) {
     TDbfFixture f;
     f.Fields = {{"NAME", 'C', 6}, {"AMOUNT", 'N', 5}};
-    f.Rows = {{"ECHO", "120"}, {"BRAVO", "150"}, {"ALPHA", "50"}, {"DELTA", "20"}, {"ALPINE", "300"}};
+    f.Rows = {
+        {"ECHO", "120"}, {"BRAVO", "150"}, {"ALPHA", "50"}, {"DELTA", "20"}, {"ALPINE", "300"}};
     f.Deleted = {false, true, false, true, false};
     if (!WriteDbfFixture(TableName, f) || !CreateTestIndex(IndexName, {"NAME", "", 6})) return;
     Table = std::make_unique<GSO_dBHandler>(TableName, shared, true, "");
@@ -99,9 +100,9 @@ TEST(DBaseHandler, FindKey) {
     bool Eof;
   };
   const TCase cases[] = {
-      {"ALPI", false, false, true, 5, false},  {"ALPI", true, false, false, 1, true},
-      {"ALPHA", true, false, true, 3, false},  {"B", false, false, true, 2, false},
-      {"BX", false, false, false, 1, true},    {"BX", false, true, false, 4, false},
+      {"ALPI", false, false, true, 5, false}, {"ALPI", true, false, false, 1, true},
+      {"ALPHA", true, false, true, 3, false}, {"B", false, false, true, 2, false},
+      {"BX", false, false, false, 1, true},   {"BX", false, true, false, 4, false},
       {"ZULU", false, true, false, 1, true},
   };
   for (const TCase& c : cases) {
@@ -308,8 +309,9 @@ TEST(DBaseHandler, SetPasswordRekeysTableMemoAndIndex) {
       EXPECT_EQ(seen, std::vector<std::string>({"ALPHA:", "KILO:first memo", "MIKE:xxxxxxxxxx"}));
     }
     if (std::string(c.OldKey) != "") {
-      EXPECT_FALSE(MessageOf<ETirvaneEncryption>([&] { GSO_dBHandler(name, false, true, c.OldKey); })
-                       .empty());
+      EXPECT_FALSE(MessageOf<ETirvaneEncryption>([&] {
+                     GSO_dBHandler(name, false, true, c.OldKey);
+                   }).empty());
     }
   }
 }
@@ -341,8 +343,8 @@ TEST(DBaseHandler, SetPasswordFailureKeepsTheOldKey) {
     table.GoToRecord(2);
     EXPECT_EQ(table.TextByName("NOTE"), "second");
   }
-  EXPECT_FALSE(MessageOf<ETirvaneEncryption>([&] { GSO_dBHandler(name, false, true, "new"); })
-                   .empty());
+  EXPECT_FALSE(
+      MessageOf<ETirvaneEncryption>([&] { GSO_dBHandler(name, false, true, "new"); }).empty());
   EXPECT_FALSE(FileExists(folder / "NOTES~pw.DBF"));
   EXPECT_FALSE(FileExists(folder / "NOTES~pw.dbt"));
 }

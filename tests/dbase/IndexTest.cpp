@@ -46,8 +46,8 @@ std::vector<int> Walk(GSobjIndexTag& tag, bool forward) {
 // record number; unique tags keep the first record of a key only.
 struct TModel {
   bool Unique = false, Descending = false, ByRecord = false, HasFor = false;
-  std::multimap<std::string, int, std::function<bool(const std::string&, const std::string&)>>
-      Keys{[this](const std::string& a, const std::string& b) { return Descending ? b < a : a < b; }};
+  std::multimap<std::string, int, std::function<bool(const std::string&, const std::string&)>> Keys{
+      [this](const std::string& a, const std::string& b) { return Descending ? b < a : a < b; }};
 
   TModel(bool unique, bool descending, bool byRecord, bool hasFor)
       : Unique(unique), Descending(descending), ByRecord(byRecord), HasFor(hasFor) {}
@@ -134,8 +134,8 @@ TEST(DBaseIndex, RandomWritesAgainstModel) {
   };
   std::vector<std::unique_ptr<TModel>> models;
   for (const TVariant& v : variants) {
-    ASSERT_TRUE(CreateTestIndex(folder / v.File,
-                                {"NAME", v.For, 6, v.Unique, v.Descending, v.ByRecord}));
+    ASSERT_TRUE(
+        CreateTestIndex(folder / v.File, {"NAME", v.For, 6, v.Unique, v.Descending, v.ByRecord}));
     models.push_back(std::make_unique<TModel>(v.Unique, v.Descending, v.ByRecord, !v.For.empty()));
   }
   GSO_dBHandler handler(table, false, true, "");
@@ -288,9 +288,8 @@ GSobjIndexKeyData KeyOf(const std::string& text, int record) {
 }
 
 TEST(DBaseIndex, InsertionOrderAndUniqueRefusal) {
-  TIndexedTable t({{"K", 1}}, {{"NAME", "", 6, true},
-                               {"NAME", "", 6, false, false, true},
-                               {"NAME", "", 6}});
+  TIndexedTable t({{"K", 1}},
+                  {{"NAME", "", 6, true}, {"NAME", "", 6, false, false, true}, {"NAME", "", 6}});
   // A unique tag refuses a second equal key and leaves the tree as it was.
   EXPECT_FALSE(t.Tag(1).AddKey(KeyOf("K", 9)));
   EXPECT_EQ(t.Keys(1), std::vector<std::string>({"K#1"}));
@@ -376,7 +375,8 @@ TEST(DBaseIndex, IndexLockOfClipLockIsOneByteAtOneBillion) {
 
 TEST(DBaseIndex, DamagedPagesAreReported) {
   std::vector<std::pair<std::string, int>> rows;
-  for (int i = 0; i < 40; ++i) rows.push_back({std::string(1, char('A' + i % 26)) + char('A' + i / 26), i});
+  for (int i = 0; i < 40; ++i)
+    rows.push_back({std::string(1, char('A' + i % 26)) + char('A' + i / 26), i});
   struct TDamage {
     const char* What;
     std::function<void(std::string&)> Apply;
@@ -385,7 +385,8 @@ TEST(DBaseIndex, DamagedPagesAreReported) {
       {"short page", [](std::string& b) { b.resize(b.size() - 100); }},
       {"count beyond the page", [](std::string& b) { b[gsTestIndexPageSize + 1] = char(200); }},
       {"child outside the file", [](std::string& b) { b[gsTestIndexPageSize + 4] = char(0x7F); }},
-      {"looping child", [](std::string& b) {
+      {"looping child",
+       [](std::string& b) {
          b[gsTestIndexPageSize + 4] = 1;
          b[gsTestIndexPageSize + 5] = b[gsTestIndexPageSize + 6] = b[gsTestIndexPageSize + 7] = 0;
        }},

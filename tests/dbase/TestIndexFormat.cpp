@@ -1,7 +1,7 @@
 // Header page 0: "QTIX", root page, key length, flags (1 unique, 2 descending, 4 ordered by
 // record), then the key and FOR texts. Node pages: kind, count, then entries of link,
-// record number, key length and key bytes (character keys only). Any page that cannot be right raises the
-// framework's corruption error rather than being read past its end.
+// record number, key length and key bytes (character keys only). Any page that cannot be right
+// raises the framework's corruption error rather than being read past its end.
 #include "TestIndexFormat.h"
 
 #include <cstring>
@@ -24,8 +24,7 @@ public:
 
   bool Load() {
     uint8_t page[gsTestIndexPageSize];
-    if (!File()->ReadPage(0, page, sizeof page) || std::memcmp(page, kMagic, 4) != 0)
-      return false;
+    if (!File()->ReadPage(0, page, sizeof page) || std::memcmp(page, kMagic, 4) != 0) return false;
     FRootPage = GetInt32LE(page + 4);
     FKeyLength = GetUInt16LE(page + 8);
     FUnique = page[10] & 1;
@@ -159,8 +158,8 @@ struct TWalk {
       TgsVariant previous;
       previous.SetString(Out.Leaves.back().first);
       const int order = Tag.CompareKeys(previous, key, -1);
-      const bool equalOk = !Tag.IsUnique() && (!Tag.File()->OrdersByRecord() ||
-                                               Out.Leaves.back().second < key.Link);
+      const bool equalOk =
+          !Tag.IsUnique() && (!Tag.File()->OrdersByRecord() || Out.Leaves.back().second < key.Link);
       if (order > 0 || (order == 0 && !equalOk))
         Out.Problems.push_back("key " + key.AsString() + " out of order");
     }

@@ -35,7 +35,7 @@ public:
 
 // What the tree on disk holds, after the tag released its path.
 struct TTestIndexContent {
-  std::vector<std::string> Problems;               // empty when every invariant holds
+  std::vector<std::string> Problems;                // empty when every invariant holds
   std::vector<std::pair<std::string, int>> Leaves;  // keys in tree order with their records
   int32_t HeaderRoot = 0;
   int Depth = 0;

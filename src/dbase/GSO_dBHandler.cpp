@@ -267,6 +267,14 @@ bool GSO_dBHandler::LockRecord() {
   return GSO_dBaseFld::LockRecord();
 }
 
+void GSO_dBHandler::Rename(std::string_view newName) {
+  const std::string oldBase = BaseName(FileName());
+  GSO_dBaseFld::Rename(newName);
+  for (auto& file : FIndexes)
+    if (file && file->Disk() && SameText(BaseName(file->Disk()->FileName()), oldBase))
+      file->RenameFile(ChangeFileExt(FileName(), ""));
+}
+
 void GSO_dBHandler::SetLockProtocol(TgsLokProtocol protocol) {
   GSO_dBaseFld::SetLockProtocol(protocol);
   for (auto& file : FIndexes)

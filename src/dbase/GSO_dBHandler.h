@@ -52,6 +52,8 @@ public:
   void PutRecord(int number) override;
   void NotifyStatus(int code, int value) override;
   void SetLockProtocol(TgsLokProtocol protocol) override;
+  // Renames the table, its memo file and the open index files named after the table.
+  void Rename(std::string_view newName) override;
   // Record reads go through the read-ahead cache while it is on: one read fills 32768 bytes of
   // whole records. Writes go to the file and to the cached copy.
   int64_t ReadAt(int64_t offset, void* buffer, size_t count) override;

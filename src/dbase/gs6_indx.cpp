@@ -636,6 +636,13 @@ void GSobjIndexFile::OpenDiskFile(std::string_view name, std::string_view defaul
   FDisk = std::move(disk);
 }
 
+void GSobjIndexFile::RenameFile(std::string_view newName) {
+  if (!FDisk) return;
+  for (int i = 0; i < TagCount(); ++i) TagAt(i)->ReleaseNodes();
+  FDisk->Rename(ChangeFileExt(newName, ExtractFileExt(FDisk->FileName())));
+  FFileName = ExtractFileName(FDisk->FileName());
+}
+
 void GSobjIndexFile::RaiseCorrupted() const { throw ETirvaneError(gsmIndexCorrupted, {FFileName}); }
 
 GSobjIndexTag* GSobjIndexFile::TagAt(int index) const {

@@ -224,6 +224,8 @@ public:
   // Every tag keeps the record's key; whether any tag changed.
   virtual bool UpdateRecordKeys(int32_t record, bool append);
   virtual void SetLockProtocol(TgsLokProtocol protocol) { FProtocol = protocol; }
+  // Renames the file to newName (folder and base name) with its own extension.
+  virtual void RenameFile(std::string_view newName);
   // The protocol's index lock, waited for as a memo lock is; "Can not Lock file %s" after the
   // last refusal. Nothing for a file that is not shared.
   void LockIndex();

@@ -180,6 +180,25 @@ TEST(DBaseHandler, OpeningIndexFiles) {
   EXPECT_EQ(table.IndexFile(3), nullptr);
 }
 
+TEST(DBaseHandler, RenameTakesTheTablesIndexFilesAlong) {
+  THandlerFixture t;
+  GSO_dBHandler& table = *t.Table;
+  const std::string own = t.Folder / "ITEMS.TIX";
+  ASSERT_TRUE(CreateTestIndex(own, {"AMOUNT", "", 5}));
+  ASSERT_EQ(table.OpenIndexFile(own), 0);
+  table.Rename(t.Folder / "GOODS.DBF");
+  EXPECT_TRUE(FileExists(t.Folder / "GOODS.TIX"));
+  EXPECT_FALSE(FileExists(own));
+  EXPECT_TRUE(FileExists(t.IndexName));
+  EXPECT_EQ(table.IndexFileNumber("GOODS.TIX"), 2);
+  // The renamed index is still kept up to date.
+  table.GoToRecord(4);
+  table.SetRecordChanged();
+  table.PutRecord(4);
+  GSobjIndexTag& tag = *table.IndexFile(2)->TagAt(0);
+  EXPECT_EQ(CheckTestIndex(tag).Leaves.size(), 1u);
+}
+
 TEST(DBaseHandler, Filters) {
   THandlerFixture t;
   GSO_dBHandler& table = *t.Table;

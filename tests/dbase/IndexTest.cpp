@@ -162,6 +162,17 @@ TEST(DBaseIndex, RandomWritesAgainstModel) {
       std::vector<int> backward = Walk(tag, false);
       std::reverse(backward.begin(), backward.end());
       ASSERT_EQ(backward, order);
+      // A partial range of one first letter holds exactly the model's keys with that letter.
+      if (!(models[t]->ByRecord && models[t]->Descending)) {
+        const std::string letter(1, "ABCD"[step / 500 % 4]);
+        const TgsVariant bound = Key(letter);
+        std::vector<int> inRange;
+        for (const auto& [k, r] : models[t]->Keys)
+          if (k[0] == letter[0]) inRange.push_back(r);
+        ASSERT_TRUE(tag.SetRange(&bound, true, &bound, true, true));
+        ASSERT_EQ(Walk(tag, true), inRange);
+        ASSERT_TRUE(tag.SetRange(nullptr, true, nullptr, true, false));
+      }
       const TTestIndexContent content = CheckTestIndex(tag);
       ASSERT_EQ(content.Problems, std::vector<std::string>());
       ASSERT_EQ(content.HeaderRoot, 1);

@@ -166,16 +166,16 @@ void GSO_dBHandler::SelectTag(std::string_view name, bool keepPosition) {
 }
 
 void GSO_dBHandler::LockIndexes() {
-  int locked = 0;
+  std::vector<GSobjIndexFile*> locked;
   try {
     for (auto& file : FIndexes) {
       if (!file) continue;
       file->LockIndex();
-      ++locked;
+      locked.push_back(file.get());
     }
   } catch (const ETirvaneError&) {
-    for (auto& file : FIndexes)
-      if (file && locked-- > 0) file->Unlock();
+    for (GSobjIndexFile* file : locked)
+      if (file->Disk() && file->Disk()->IsShared()) file->Unlock();
     throw ETirvaneError(gsmCannotLockIndexes, {FileName()});
   }
 }

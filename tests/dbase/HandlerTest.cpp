@@ -229,6 +229,10 @@ TEST(DBaseHandler, Filters) {
   EXPECT_EQ(t.Walk(true), std::vector<int>({5, 2, 6}));
   table.SelectTag("", false);
   EXPECT_EQ(t.Walk(false), std::vector<int>({6, 5, 2}));
+  // The dataset's own record filter hides records too.
+  table.RecordFilter = [&] { return table.RecordNumber() != 5; };
+  EXPECT_EQ(t.Walk(true), std::vector<int>({2, 6}));
+  table.RecordFilter = nullptr;
   table.SetFilterActive(false);
   EXPECT_EQ(t.Walk(true), std::vector<int>({1, 2, 3, 4, 5, 6}));
 }

@@ -23,6 +23,7 @@ constexpr int kDbfHeaderBytes = 32;
 // Version 0x30 keeps a 263-byte backlink area behind the descriptors' terminator.
 constexpr int kDbfFoxHeaderExtra = 296;
 constexpr int kDbfPlainHeaderExtra = 33;
+constexpr uint8_t kDbfDescriptorEnd = 0x0D;
 constexpr const char* kDbfInvalidPassword = "Password for encrypted file %s is invalid";
 
 bool DbfKnownVersion(uint8_t version) {
@@ -111,7 +112,10 @@ void GSO_dBaseDBF::ReadDescriptors() {
   if (ReadAt(kDbfHeaderBytes, bytes.data(), bytes.size()) < area)
     throw ETirvaneError(gsmErrorRead, {FileName()});
   if (FEncrypted) Cipher(FReadKey, bytes.data(), bytes.data(), bytes.size(), false);
-  FFields.resize(size_t(area / 32));
+  // Other writers may pad the header after the terminator: the descriptors end at 0x0D.
+  size_t count = 0;
+  while (count < size_t(area / 32) && bytes[count * 32] != kDbfDescriptorEnd) ++count;
+  FFields.resize(count);
   int offset = 1;
   for (size_t i = 0; i < FFields.size(); ++i) {
     GSO_FieldDescriptor& field = FFields[i];
@@ -164,7 +168,8 @@ void GSO_dBaseDBF::ReadRecordAt(int number) {
   const int64_t at = FHeaderLength + int64_t(number - 1) * FRecordLength;
   if (ReadAt(at, FRecord.data(), size_t(FRecordLength)) < FRecordLength)
     throw ETirvaneError(gsmErrorRead, {FileName()});
-  if (FEncrypted) Cipher(FReadKey, FRecord.data(), FRecord.data(), size_t(FRecordLength), false);
+  if (!FReadKey.empty())
+    Cipher(FReadKey, FRecord.data(), FRecord.data(), size_t(FRecordLength), false);
   FRecordNumber = number;
   NotifyStatus(gsStatusRecordRead, number);
   FSaved = FRecord;
@@ -216,7 +221,7 @@ void GSO_dBaseDBF::GoToRecord(int position) {
 
 void GSO_dBaseDBF::WriteRecordAt(int number, bool withEndMark) {
   const char* source = FRecord.data();
-  if (FEncrypted) {
+  if (!FWriteKey.empty()) {
     Cipher(FWriteKey, FRecord.data(), FScratch.data(), size_t(FRecordLength), true);
     FScratch.back() = gsEndOfFile;
     source = FScratch.data();
@@ -316,6 +321,36 @@ void GSO_dBaseDBF::SetLockProtocol(TgsLokProtocol protocol) {
   FProtocol = protocol;
   FLocks = LockValuesOf(protocol);
   if (FMemo) FMemo->SetLockProtocol(protocol);
+}
+
+void GSO_dBaseDBF::SetKeys(std::string_view readKey, std::string_view writeKey) {
+  FReadKey = readKey;
+  FWriteKey = writeKey;
+  if (FMemo) FMemo->SetKeys(readKey, writeKey);
+}
+
+void GSO_dBaseDBF::RewriteDescriptors() {
+  const int area = FHeaderLength - (FVersion == 0x30 ? kDbfFoxHeaderExtra : kDbfPlainHeaderExtra);
+  std::vector<uint8_t> bytes(static_cast<size_t>(area));
+  if (ReadAt(kDbfHeaderBytes, bytes.data(), bytes.size()) < area)
+    throw ETirvaneError(gsmErrorRead, {FileName()});
+  if (!FReadKey.empty()) Cipher(FReadKey, bytes.data(), bytes.data(), bytes.size(), false);
+  if (!FWriteKey.empty()) Cipher(FWriteKey, bytes.data(), bytes.data(), bytes.size(), true);
+  WriteAt(kDbfHeaderBytes, bytes.data(), bytes.size());
+  FEncrypted = !FWriteKey.empty();
+  FHeaderChanged = true;
+  WriteHeader();
+}
+
+void GSO_dBaseDBF::ReopenWithKey(std::string_view key) {
+  FMemo.reset();
+  GSO_DiskFile::Close();
+  Open();
+  if (ReadAt(0, FHeader, kDbfHeaderBytes) < kDbfHeaderBytes)
+    throw ETirvaneError(gsmErrorRead, {FileName()});
+  CountRecords();
+  FReadKey = FWriteKey = key;
+  FEncrypted = !key.empty();
 }
 
 GSobjMemo* GSO_dBaseDBF::OpenMemo() {

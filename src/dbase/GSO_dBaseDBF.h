@@ -79,6 +79,9 @@ public:
 
   // The memo file, opened on first use; null for a version without one.
   GSobjMemo* OpenMemo();
+  // Opens the file again after it was replaced by a copy enciphered with key (empty: plain),
+  // re-reading the header; the memo file is opened again on next use.
+  void ReopenWithKey(std::string_view key);
   // Re-reads the header of a shared table and the record count from the file size.
   void ReadHeader();
   // Writes the header when it changed, the file is writable and no table lock is held.
@@ -95,6 +98,10 @@ public:
   bool IsBOF() const { return FBOF; }
   bool IsEOF() const { return FEOF; }
   bool IsEncrypted() const { return FEncrypted; }
+  // The key that deciphers what is read and the one that enciphers what is written (equal but
+  // while a password change re-keys the files).
+  const std::string& ReadKey() const { return FReadKey; }
+  const std::string& WriteKey() const { return FWriteKey; }
   bool HasMemo() const { return FMemoPresent; }
   bool IsTableLocked() const { return FTableLocked; }
   const uint8_t* Header() const { return FHeader; }
@@ -107,6 +114,19 @@ public:
   bool IsDeleted() const { return !FRecord.empty() && FRecord[0] != ' '; }
   bool RecordChanged() const { return FRecordChanged; }
   void SetRecordChanged() { FRecordChanged = true; }
+  TgsLokProtocol LockProtocol() const { return FProtocol; }
+
+protected:
+  // Records and memo contents are read with readKey and written with writeKey.
+  void SetKeys(std::string_view readKey, std::string_view writeKey);
+  // Rewrites the descriptor area from the read key to the write key, and the header's
+  // encryption flag after it.
+  void RewriteDescriptors();
+  // For moves that end before or behind the records without reading one.
+  void SetEnds(bool bof, bool eof) {
+    FBOF = bof;
+    FEOF = eof;
+  }
 
 private:
   void ReadDescriptors();

@@ -630,3 +630,23 @@ void GSO_dBaseFld::SetFieldsFromValues(char* buffer, std::string_view names,
     ++i;
   }
 }
+
+void GSO_dBaseFld::ReKey(std::string_view newKey) {
+  const std::string oldKey = ReadKey();
+  OpenMemo();
+  SetKeys(oldKey, newKey);
+  for (int record = 1; record <= RecordCount(); ++record) {
+    GSO_dBaseDBF::GoToRecord(record);
+    for (int number = 1; number <= FieldCount(); ++number) {
+      const char type = FieldType(number);
+      // FoxPro's own tables keep doubles in B fields.
+      const bool memo = type == 'M' || type == 'G' || (type == 'B' && Version() != 0x30);
+      if (!memo || MemoBlock(Field(number - 1)) == 0) continue;
+      const std::string content = MemoText(number);
+      WriteMemo(number, content.data(), content.size());
+    }
+    PutRecord(record);
+  }
+  RewriteDescriptors();
+  SetKeys(newKey, newKey);
+}

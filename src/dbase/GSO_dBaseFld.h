@@ -97,6 +97,11 @@ public:
   // name only; null writes "". The table's own record is untouched.
   void SetFieldsFromValues(char* buffer, std::string_view names, const Variant& values);
 
+  // Re-keys this table, opened exclusively, and its memo file in place: every record and memo
+  // content is read with the current key and written with newKey (empty: plain), then the
+  // descriptors and the header. SetPassword runs it on copies of the files.
+  void ReKey(std::string_view newKey);
+
   // Whether the field was written since the record was read.
   bool FieldChanged(int number) const;
   // The table's functions (RECNO, DELETED, BOF, EOF, TYPE, LEN, FIELDNO) and one value per

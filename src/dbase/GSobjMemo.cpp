@@ -42,8 +42,6 @@ GSobjMemo::GSobjMemo(uint8_t version, bool shared, bool readWrite, std::string_v
     : GSO_DiskFile(MemoFileName(tableFileName, version), shared, readWrite), FVersion(version) {
   if (!Exists()) throw ETirvaneError(gsmFileNotFound, {FileName()});
   Open();
-  FEncrypted = !key.empty();
-  FLengthPrefix = FEncrypted;
   SetKeys(key, key);
   SetLockProtocol(TgsLokProtocol::Default);
 }
@@ -51,6 +49,9 @@ GSobjMemo::GSobjMemo(uint8_t version, bool shared, bool readWrite, std::string_v
 void GSobjMemo::SetKeys(std::string_view readKey, std::string_view writeKey) {
   FReadKey = readKey;
   FWriteKey = writeKey;
+  FEncrypted = !readKey.empty();
+  FLengthPrefix = FPrefixKind && !readKey.empty();
+  FWriteLengthPrefix = FPrefixKind && !writeKey.empty();
 }
 
 void GSobjMemo::SetLockProtocol(TgsLokProtocol protocol) {
@@ -117,12 +118,12 @@ uint32_t GSobjMemo::WriteMemo(const void* data, uint32_t& block, size_t length) 
       FBlockCount = uint32_t((old + FBlockSize - 1) / FBlockSize);
     }
     target = AllocateBlocks(length);
-    const size_t start = ContentStart();
+    const size_t start = size_t(FDataOffset) + (FWriteLengthPrefix ? 4 : 0);
     size_t total = start + length + TerminatorLength();
     total = (total + FBlockSize - 1) / FBlockSize * FBlockSize;
     std::vector<uint8_t> buffer(total, 0);
     std::memcpy(buffer.data(), FBlockHeader, size_t(FDataOffset));
-    if (FLengthPrefix) PutUInt32LE(buffer.data(), uint32_t(length));
+    if (FWriteLengthPrefix) PutUInt32LE(buffer.data(), uint32_t(length));
     Cipher(FWriteKey, data, buffer.data() + start, length, true);
     if (TerminatorLength() == 2) buffer[start + length] = buffer[start + length + 1] = gsEndOfFile;
     WriteAt(BlockOffset(target), buffer.data(), buffer.size());
@@ -150,7 +151,7 @@ uint32_t GSobjMemo::AllocateAtNextFree(uint32_t needed, bool bigEndian) {
 }
 
 uint32_t GSobjMemo::AllocateBlocks(size_t length) {
-  return AllocateAtNextFree(uint32_t((length + (FLengthPrefix ? 4 : 0) + 513) / 512), false);
+  return AllocateAtNextFree(uint32_t((length + (FWriteLengthPrefix ? 4 : 0) + 513) / 512), false);
 }
 
 void GSobjMemo::ReleaseBlocks(uint32_t) {}
@@ -172,7 +173,7 @@ GSobjMemo4::GSobjMemo4(uint8_t version, bool shared, bool readWrite, std::string
                        std::string_view tableFileName)
     : GSobjMemo(version, shared, readWrite, key, tableFileName) {
   FDataOffset = 8;
-  FLengthPrefix = false;
+  FPrefixKind = FLengthPrefix = FWriteLengthPrefix = false;
   uint8_t header[kMemoHeaderBytes] = {};
   ReadAt(0, header, sizeof header);
   FBlockSize = GetUInt32LE(header + 20);
@@ -252,7 +253,7 @@ GSobjFXMemo20::GSobjFXMemo20(uint8_t version, bool shared, bool readWrite, std::
                              std::string_view tableFileName)
     : GSobjMemo(version, shared, readWrite, key, tableFileName) {
   FDataOffset = 8;
-  FLengthPrefix = false;
+  FPrefixKind = FLengthPrefix = FWriteLengthPrefix = false;
   uint8_t header[8] = {};
   ReadAt(0, header, sizeof header);
   FBlockSize = uint32_t(header[6]) << 8 | header[7];

@@ -78,8 +78,11 @@ protected:
   uint32_t FBlockCount = 0;
   uint8_t FBlockHeader[8] = {};
   bool FEncrypted = false;
-  // An enciphered dBase III content starts with its length in plain.
+  // An enciphered dBase III content starts with its length in plain: contents are read with
+  // the read key's layout and written with the write key's (they differ while re-keying).
+  bool FPrefixKind = true;
   bool FLengthPrefix = false;
+  bool FWriteLengthPrefix = false;
   std::string FReadKey, FWriteKey;
   TgsLokProtocol FProtocol = TgsLokProtocol::Default;
   TgsLockSpan FLockSpan;

@@ -31,6 +31,12 @@ void TgsCollection::Remove(TObject* item) {
   ReleaseItem(item);
 }
 
+void TgsCollection::Delete(size_t index) {
+  TObject* item = FItems[index];
+  FItems.erase(FItems.begin() + ptrdiff_t(index));
+  ReleaseItem(item);
+}
+
 void TgsCollection::Clear() {
   std::vector<TObject*> items;
   items.swap(FItems);

@@ -28,6 +28,12 @@ public:
   ~TgsCollection() override;
 
   void Add(TObject* item) { FItems.push_back(item); }
+  // Puts item before the one at index (at the end when index is Count()).
+  void Insert(size_t index, TObject* item) {
+    FItems.insert(FItems.begin() + ptrdiff_t(index), item);
+  }
+  // Takes the item at index out of the list and releases it.
+  void Delete(size_t index);
   // Takes item out of the list and releases it; nothing when the list does not hold it.
   void Remove(TObject* item);
   void Clear();

@@ -100,6 +100,26 @@ TEST(DBaseTable, CountComesFromTheFileSize) {
   EXPECT_FALSE(table.IsEOF());
 }
 
+TEST(DBaseTable, DescriptorsEndAtTheTerminator) {
+  // Another writer's header with 64 bytes of padding behind the descriptors: the fields end at
+  // 0x0D, not at the header length.
+  TDBaseTestFolder folder;
+  const std::string name = folder / "PADDED.DBF";
+  ASSERT_TRUE(WriteDbfFixture(name, People(0x03, 2)));
+  std::string bytes = ReadFileBytes(name);
+  const int headerLength = (bytes[8] & 0xFF) | (bytes[9] & 0xFF) << 8;
+  bytes.insert(size_t(headerLength), std::string(64, '\0'));
+  bytes[8] = char((headerLength + 64) & 0xFF);
+  bytes[9] = char((headerLength + 64) >> 8);
+  SaveBytes(name, bytes);
+  GSO_dBaseDBF table(name, true, false, "");
+  EXPECT_EQ(table.FieldCount(), 3);
+  table.GoToRecord(2);
+  EXPECT_EQ(Record(table),
+            " person2      222005013"
+            "2");
+}
+
 TEST(DBaseTable, AppendAndRewriteBytes) {
   TDBaseTestFolder folder;
   const std::string name = folder / "WRITE.DBF";

@@ -1,0 +1,711 @@
+// The index algorithms on nodes as lists of keys. Only one node per level is held: moving to
+// another subtree frees (and writes, when changed) the previous child first. A node may hold one
+// key more than its page takes; the format splits it when it is written, which is always before
+// the next insertion reaches it, since insertions start from a fresh path. The root page of a
+// tag never moves: a splitting root hands its keys to a new page and its page to a new root.
+#include "dbase/gs6_indx.h"
+
+#include <cstring>
+#include <utility>
+
+#include "dbase/GSO_dBHandler.h"
+#include "dbase/gs6_encrxm.h"
+#include "dbase/gs6_glbl.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SysStrings.h"
+
+namespace {
+
+constexpr size_t kCipherPiece = 512;
+
+void CipherPieces(const std::string& key, const uint8_t* source, uint8_t* dest, size_t length,
+                  bool encipher) {
+  for (size_t at = 0; at < length; at += kCipherPiece)
+    Cipher(key, source + at, dest + at, std::min(kCipherPiece, length - at), encipher);
+}
+
+}  // namespace
+
+// ---- GSobjIndexKey ----
+
+GSobjIndexKey::GSobjIndexKey(GSobjIndexTag* tag, int32_t page, GSobjIndexKey* parent)
+    : Tag(tag), Page(page), Parent(parent) {
+  if (parent) Depth = parent->Depth + 1;
+}
+
+GSobjIndexKey::~GSobjIndexKey() {
+  Child.reset();
+  if (OwnsParent) delete Parent;
+}
+
+void GSobjIndexKey::InsertKey(int index, const GSobjIndexKeyData& key) {
+  Insert(size_t(index), new GSobjIndexKeyData(key));
+}
+
+int GSobjIndexKey::FindLink(int32_t link) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Key(i)->Link == link) return i;
+  return -1;
+}
+
+// ---- GSobjIndexTag ----
+
+GSobjIndexTag::GSobjIndexTag(GSobjIndexFile* file, std::string_view name)
+    : FTagName(name), FFile(file) {}
+
+GSobjIndexTag::~GSobjIndexTag() = default;
+
+GSO_dBHandler* GSobjIndexTag::Table() const { return FFile->Table(); }
+
+std::string GSobjIndexTag::KeyExpressionText() const {
+  return FKeyHandler ? FKeyHandler->ExpressionText() : FKeyText;
+}
+
+void GSobjIndexTag::NormalizeKey(TgsVariant& key, bool trim) {
+  if (trim && key.Kind() == gsvCharacter) key.TrimRight();
+}
+
+void GSobjIndexTag::CompileKey() {
+  FKeyHandler.reset();
+  if (!Table()) return;
+  Table()->Link().DefaultWidth = FStrDefaultWidth;
+  FKeyHandler = std::make_unique<TgsExpHandler>(&Table()->Link(), FKeyText);
+}
+
+void GSobjIndexTag::CompileFor() {
+  FForHandler.reset();
+  if (!Table()) return;
+  Table()->Link().DefaultWidth = FStrDefaultWidth;
+  FForHandler = std::make_unique<TgsExpHandler>(&Table()->Link(), FForText);
+}
+
+bool GSobjIndexTag::EvaluateKey(TgsVariant& key, bool& ok) {
+  ok = FKeyHandler != nullptr;
+  if (!ok) return false;
+  FKeyHandler->EvaluateTo(key);
+  if (key.Kind() == gsvCharacter && FKeyLength > 0 && key.Length() > size_t(FKeyLength))
+    key.SetString(key.Bytes().substr(0, size_t(FKeyLength)));
+  return true;
+}
+
+bool GSobjIndexTag::EvaluateFor() {
+  if (!FForHandler) return false;
+  Variant value;
+  FForHandler->Evaluate(value);
+  return FForHandler->ResultType() == etBoolean && value.AsBoolean();
+}
+
+int GSobjIndexTag::CompareKeys(const TgsVariant& a, const TgsVariant& b, int prefixResult) const {
+  int position = 0;
+  const int result = a.Compare(&b, position, nullptr, prefixResult);
+  return FDescendingStored ? -result : result;
+}
+
+int GSobjIndexTag::Search(GSobjIndexKey& node, int32_t record, const TgsVariant& key,
+                          int prefixResult) {
+  node.Position = 0;
+  int answer = 1;
+  while (answer > 0 && node.Position < node.Count()) {
+    const GSobjIndexKeyData& entry = *node.Key(node.Position);
+    answer = CompareKeys(key, entry, prefixResult);
+    if (answer == 0 && record == gsAfterEqualKeys)
+      answer = 1;
+    else if (answer == 0 && record != gsNoRecord && FFile->OrdersByRecord())
+      answer = record > entry.RecordNo ? 1 : record < entry.RecordNo ? -1 : 0;
+    if (answer <= 0 || node.Position == node.Count() - 1) {
+      if (!node.IsLeaf()) {
+        answer = Search(LoadChild(node, entry.Link), record, key, prefixResult);
+      } else if (answer == 0 && record != gsNoRecord) {
+        if (FFile->OrdersByRecord())
+          answer = record > entry.Link ? 1 : record < entry.Link ? -1 : 0;
+        else if (record != entry.Link)
+          answer = 1;
+      }
+    }
+    if (answer > 0) ++node.Position;
+  }
+  return answer;
+}
+
+GSobjIndexKey& GSobjIndexTag::LoadChild(GSobjIndexKey& node, int32_t page) {
+  if (node.Child && node.Child->Page == page) return *node.Child;
+  FreeNode(std::move(node.Child));
+  if (node.Depth + 1 >= gsMaxIndexDepth) FFile->RaiseCorrupted();
+  auto child = std::make_unique<GSobjIndexKey>(this, page, &node);
+  ReadNode(page, *child);
+  node.Child = std::move(child);
+  return *node.Child;
+}
+
+void GSobjIndexTag::FreeNode(std::unique_ptr<GSobjIndexKey> node) {
+  if (!node) return;
+  FreeNode(std::move(node->Child));
+  if (node->Changed) {
+    WriteNode(*node);
+    node->Changed = false;
+  }
+  if (node->OwnsParent) {
+    node->OwnsParent = false;
+    FreeNode(std::unique_ptr<GSobjIndexKey>(node->Parent));
+  }
+}
+
+void GSobjIndexTag::CopyCurrent(const GSobjIndexKey& leaf) {
+  FCurrentKey.AssignKey(*leaf.Key(leaf.Position));
+}
+
+bool GSobjIndexTag::GoFirst(GSobjIndexKey& node) {
+  node.Position = 0;
+  if (node.Count() == 0) return false;
+  if (node.IsLeaf()) {
+    CopyCurrent(node);
+    return true;
+  }
+  return GoFirst(LoadChild(node, node.Key(0)->Link));
+}
+
+bool GSobjIndexTag::GoLast(GSobjIndexKey& node) {
+  node.Position = node.Count() - 1;
+  if (node.Count() == 0) return false;
+  if (node.IsLeaf()) {
+    CopyCurrent(node);
+    return true;
+  }
+  return GoLast(LoadChild(node, node.LastKey()->Link));
+}
+
+bool GSobjIndexTag::GoCurrent(GSobjIndexKey& node) {
+  if (node.Position < 0 || node.Position >= node.Count()) return false;
+  if (node.IsLeaf()) {
+    CopyCurrent(node);
+    return true;
+  }
+  return GoCurrent(LoadChild(node, node.Key(node.Position)->Link));
+}
+
+bool GSobjIndexTag::GoNext(GSobjIndexKey& node) {
+  if (node.IsLeaf()) {
+    if (++node.Position >= node.Count()) {
+      node.Position = node.Count();
+      return false;
+    }
+    CopyCurrent(node);
+    return true;
+  }
+  if (node.Position < 0) node.Position = 0;
+  while (node.Position < node.Count()) {
+    GSobjIndexKey& child = LoadChild(node, node.Key(node.Position)->Link);
+    if (!child.IsLeaf() && child.Position < 0) child.Position = 0;
+    if (GoNext(child)) return true;
+    ++node.Position;
+  }
+  node.Position = node.Count() - 1;
+  return false;
+}
+
+bool GSobjIndexTag::GoPrior(GSobjIndexKey& node) {
+  if (node.IsLeaf()) {
+    if (--node.Position < 0 || node.Count() == 0) {
+      node.Position = -1;
+      return false;
+    }
+    if (node.Position >= node.Count()) node.Position = node.Count() - 1;
+    CopyCurrent(node);
+    return true;
+  }
+  if (node.Position >= node.Count()) node.Position = node.Count() - 1;
+  while (node.Position >= 0) {
+    GSobjIndexKey& child = LoadChild(node, node.Key(node.Position)->Link);
+    if (child.Position < 0) child.Position = child.IsLeaf() ? child.Count() : child.Count() - 1;
+    if (GoPrior(child)) return true;
+    --node.Position;
+  }
+  node.Position = 0;
+  return false;
+}
+
+int GSobjIndexTag::CurrentWithEnds() {
+  bool atFirst = true, atLast = true;
+  for (GSobjIndexKey* node = FRoot.get(); node;) {
+    if (node->Position < 0 || node->Position >= node->Count()) return 0;
+    atFirst = atFirst && node->Position == 0;
+    atLast = atLast && node->Position == node->Count() - 1;
+    if (node->IsLeaf()) {
+      CopyCurrent(*node);
+      return (atFirst ? 1 : 0) | (atLast ? 2 : 0);
+    }
+    node = &LoadChild(*node, node->Key(node->Position)->Link);
+  }
+  return 0;
+}
+
+int32_t GSobjIndexTag::Move(int code) {
+  FCurrentKey.Link = 0;
+  if (!FRoot) return 0;
+  if (FReversedView) {
+    if (code == gsFirstRecord || code == gsLastRecord)
+      code = code == gsFirstRecord ? gsLastRecord : gsFirstRecord;
+    else if (code == gsNextRecord || code == gsPriorRecord)
+      code = code == gsNextRecord ? gsPriorRecord : gsNextRecord;
+  }
+  FBOF = FEOF = false;
+  switch (code) {
+    case gsCurrentRecord:
+      FEOF = FBOF = !GoCurrent(*FRoot);
+      MarkRangeEnds();
+      break;
+    case gsFirstRecord:
+      Reset(2);
+      if (FLower.Kind() != gsvNone && !FUpdating) {
+        if (Search(*FRoot, gsNoRecord, FLower, 0) == 1)
+          FEOF = true;
+        else
+          CurrentWithEnds();
+      } else {
+        FBOF = !GoFirst(*FRoot);
+      }
+      MarkRangeEnds();
+      if (FEOF) FBOF = true;
+      FEOF = FBOF;
+      break;
+    case gsLastRecord:
+      Reset(2);
+      if (FUpper.Kind() != gsvNone && !FUpdating) {
+        if (Search(*FRoot, gsAfterEqualKeys, FUpper, FUpperPrefix) == -1)
+          FBOF = !GoPrior(*FRoot);
+        else
+          FEOF = !GoLast(*FRoot);
+      } else {
+        FEOF = !GoLast(*FRoot);
+      }
+      MarkRangeEnds();
+      if (FBOF) FEOF = true;
+      FBOF = FEOF;
+      break;
+    case gsPriorRecord:
+      FBOF = !GoPrior(*FRoot);
+      MarkRangeEnds();
+      break;
+    case gsNextRecord:
+      FEOF = !GoNext(*FRoot);
+      MarkRangeEnds();
+      break;
+    default:
+      return 0;
+  }
+  if (FBOF || FEOF) {
+    FCurrentKey.Link = 0;
+    if (FReversedView) std::swap(FBOF, FEOF);
+  }
+  return FCurrentKey.Link;
+}
+
+void GSobjIndexTag::MarkRangeEnds() {
+  if (!HasRange() || FBOF || FEOF || FUpdating) return;
+  if (FUpper.Kind() != gsvNone && CompareKeys(FUpper, FCurrentKey, FUpperPrefix) == -1) {
+    FEOF = true;
+    return;
+  }
+  if (FLower.Kind() != gsvNone && CompareKeys(FLower, FCurrentKey, 0) == 1) FBOF = true;
+}
+
+bool GSobjIndexTag::SetRange(const TgsVariant* lower, bool lowerInclusive, const TgsVariant* upper,
+                             bool upperInclusive, bool partialUpper) {
+  TgsVariant newLower, newUpper;
+  auto normalize = [this](const TgsVariant* bound, TgsVariant& into) {
+    if (!bound || bound->Kind() == gsvNone) return;
+    into.Assign(*bound);
+    TgsVariant trimmed;
+    trimmed.Assign(*bound);
+    if (trimmed.Kind() == gsvCharacter) trimmed.TrimRight();
+    NormalizeKey(into, trimmed.Kind() != gsvCharacter || trimmed.Length() > 0);
+  };
+  normalize(lower, newLower);
+  normalize(upper, newUpper);
+  const int upperPrefix = partialUpper ? 0 : -1;
+  auto same = [](const TgsVariant& a, const TgsVariant& b) {
+    if (a.Kind() == gsvNone || b.Kind() == gsvNone) return a.Kind() == b.Kind();
+    int position = 0;
+    return a.Compare(&b, position, nullptr, -1) == 0;
+  };
+  if (same(newLower, FLower) && same(newUpper, FUpper) && upperPrefix == FUpperPrefix &&
+      lowerInclusive == FLowerInclusive && upperInclusive == FUpperInclusive)
+    return false;
+  FLower.Clear();
+  FUpper.Clear();
+  FUpperPrefix = upperPrefix;
+  FLowerInclusive = lowerInclusive;
+  FUpperInclusive = upperInclusive;
+  if (newLower.Length() > 0 || newLower.Kind() != gsvCharacter) FLower.Assign(newLower);
+  if (newUpper.Length() > 0 || newUpper.Kind() != gsvCharacter) FUpper.Assign(newUpper);
+  Move(gsFirstRecord);
+  return true;
+}
+
+int GSobjIndexTag::CheckRange() {
+  if (!HasRange() || FUpdating) return 0;
+  if (FBOF) return -1;
+  if (FEOF) return 1;
+  int r = FUpper.Kind() != gsvNone ? CompareKeys(FUpper, FCurrentKey, FUpperPrefix) : 0;
+  if (FUpperInclusive && r == 0) r = 1;
+  if (r <= 0) return r;
+  int c = FLower.Kind() != gsvNone ? CompareKeys(FLower, FCurrentKey, 0) : -1;
+  if (FLowerInclusive && c == 0) c = -1;
+  return c + 1;
+}
+
+int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
+  if (Table()) FFile->SetExactMatch(Table()->Exact());
+  FCurrentKey.Link = 0;
+  Reset(0);
+  if (!FRoot) return 0;
+  GSobjIndexKeyData wanted;
+  wanted.Assign(key);
+  NormalizeKey(wanted, true);
+  FBOF = FEOF = false;
+  const int prefix = FFile->ExactMatch() || FUpdating ? -1 : 0;
+  const int r = Search(*FRoot, record, wanted, prefix);
+  if (r == 1) {
+    FEOF = true;
+    return 0;
+  }
+  CurrentWithEnds();
+  if (r == 0 && CheckRange() == 0) return FCurrentKey.Link;
+  if (r == 0 || CheckRange() == -1) FEOF = true;
+  FCurrentKey.Link = 0;
+  return 0;
+}
+
+int32_t GSobjIndexTag::SeekInTag(const TgsVariant& key) {
+  std::unique_ptr<GSobjIndexKey> savedRoot = std::move(FRoot);
+  GSobjIndexKeyData savedKey(FCurrentKey);
+  int32_t found = 0;
+  try {
+    found = Seek(key);
+    ReleaseNodes();
+  } catch (...) {
+    FRoot = std::move(savedRoot);
+    FCurrentKey = savedKey;
+    throw;
+  }
+  FRoot = std::move(savedRoot);
+  FCurrentKey = savedKey;
+  return found;
+}
+
+void GSobjIndexTag::Reset(int mode) {
+  ReleaseNodes();
+  auto root = std::make_unique<GSobjIndexKey>(this, ReadRootPage(), nullptr);
+  ReadNode(root->Page, *root);
+  FRoot = std::move(root);
+  if (mode == 2) return;
+  GSO_dBHandler* table = Table();
+  if (mode == 1 && FKeyHandler && table && table->RecordNumber() >= 1 &&
+      table->RecordNumber() <= table->RecordCount() && FRoot->Count() > 0) {
+    GSobjIndexKeyData key;
+    bool ok = false;
+    EvaluateKey(key, ok);
+    NormalizeKey(key, true);
+    if (Search(*FRoot, table->RecordNumber(), key, -1) == 0) {
+      CurrentWithEnds();
+      if (Move(gsCurrentRecord) == 0) Move(gsFirstRecord);
+      return;
+    }
+  }
+  Move(gsFirstRecord);
+}
+
+int32_t GSobjIndexTag::SyncToRecord(int32_t record) {
+  if (FCurrentKey.Link != record) Reset(1);
+  return FCurrentKey.Link;
+}
+
+void GSobjIndexTag::ReleaseNodes() {
+  FreeNode(std::move(FRoot));
+  if (FHeaderChanged) WriteTagHeader();
+  FCurrentKey.Link = 0;
+}
+
+bool GSobjIndexTag::AddKey(const GSobjIndexKeyData& key) {
+  if (!FUpdating) Reset(0);
+  if (!FRoot) return false;
+  GSobjIndexKeyData added(key);
+  NormalizeKey(added, true);
+  FBOF = FEOF = false;
+  int32_t tieBreak = FFile->OrdersByRecord() ? added.Link
+                     : FDescendingStored     ? 0
+                                             : gsAfterEqualKeys;
+  if (FUnique) {
+    if (Search(*FRoot, gsNoRecord, added, -1) == 0) return false;
+    tieBreak = added.Link;
+  }
+  if (Search(*FRoot, tieBreak, added, -1) <= 0) {
+    InsertAt(*FRoot, added, false);
+    if (!FUpdating) Reset(0);
+    Search(*FRoot, tieBreak, added, -1);
+    if (tieBreak == gsAfterEqualKeys) GoPrior(*FRoot);
+    const int ends = CurrentWithEnds();
+    FBOF = ends & 1;
+    FEOF = ends & 2;
+  } else {
+    // Above every key: insert behind the physically last one, whatever the range says.
+    GoLast(*FRoot);
+    InsertAt(*FRoot, added, true);
+    if (!FUpdating) Reset(0);
+    GoLast(*FRoot);
+    FEOF = true;
+  }
+  if (FReversedView) std::swap(FBOF, FEOF);
+  return true;
+}
+
+void GSobjIndexTag::InsertAt(GSobjIndexKey& node, const GSobjIndexKeyData& key, bool after) {
+  if (node.Child) {
+    InsertAt(*node.Child, key, after);
+    return;
+  }
+  if (after) ++node.Position;
+  if (node.Position < 0) node.Position = 0;
+  if (node.Position > node.Count()) node.Position = node.Count();
+  if (node.Parent && node.Position == node.Count()) {
+    GSobjIndexKeyData separator(key);
+    separator.Link = node.Page;
+    ReplaceInParent(node, separator);
+  }
+  node.InsertKey(node.Position, key);
+  node.Changed = true;
+}
+
+void GSobjIndexTag::ReplaceInParent(GSobjIndexKey& node, const GSobjIndexKeyData& separator) {
+  GSobjIndexKey& parent = *node.Parent;
+  int at = parent.FindLink(node.Page);
+  if (at < 0) {
+    at = parent.Count();
+    parent.InsertKey(at, separator);
+  } else {
+    parent.Key(at)->AssignKey(separator);
+  }
+  parent.Changed = true;
+  // The parent's own separator follows when the replaced entry is its last.
+  if (parent.Parent && at == parent.Count() - 1) {
+    GSobjIndexKeyData upper(separator);
+    upper.Link = parent.Page;
+    ReplaceInParent(parent, upper);
+  }
+}
+
+void GSobjIndexTag::DeleteCurrent(GSobjIndexKey& node) {
+  GSobjIndexKey* leaf = &node;
+  for (; leaf->Child; leaf = leaf->Child.get()) leaf->Changed = true;
+  RemoveEntry(*leaf);
+}
+
+void GSobjIndexTag::RemoveEntry(GSobjIndexKey& node) {
+  node.Changed = true;
+  const int at = node.Position;
+  if (at < 0 || at >= node.Count()) return;
+  const bool wasLast = at == node.Count() - 1;
+  node.DeleteKey(at);
+  node.Position = std::min(at, node.Count());
+  if (wasLast && node.Parent) {
+    if (node.Count() == 0) {
+      GSobjIndexKey& parent = *node.Parent;
+      parent.Position = parent.FindLink(node.Page);
+      RemoveEntry(parent);
+    } else {
+      GSobjIndexKeyData separator(*node.LastKey());
+      separator.Link = node.Page;
+      ReplaceInParent(node, separator);
+    }
+  }
+  // A root that lost its last child starts again as an empty leaf, so that the next key goes
+  // into a leaf and not into an interior node without children.
+  if (!node.Parent && node.Count() == 0) {
+    node.Kind = gsNodeLeaf;
+    node.Child.reset();
+  }
+}
+
+void GSobjIndexTag::InsertSplitSeparator(GSobjIndexKey& node, const GSobjIndexKeyData& separator) {
+  if (!node.Parent) NewRoot(node);
+  GSobjIndexKey& parent = *node.Parent;
+  const int at = parent.FindLink(node.Page);
+  if (at < 0) FFile->RaiseCorrupted();
+  parent.InsertKey(at, separator);
+  if (parent.Position >= at) ++parent.Position;
+  parent.Changed = true;
+}
+
+void GSobjIndexTag::NewRoot(GSobjIndexKey& node) {
+  auto* root = new GSobjIndexKey(this, node.Page, nullptr);
+  root->Kind = gsNodeNewRoot;
+  node.Page = FFile->AllocatePage();
+  GSobjIndexKeyData entry;
+  if (node.Count() > 0) entry.AssignKey(*node.LastKey());
+  entry.Link = node.Page;
+  root->InsertKey(0, entry);
+  root->Position = 0;
+  root->Changed = true;
+  node.Parent = root;
+  node.OwnsParent = true;
+  MarkHeaderChanged();
+}
+
+bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
+  FKeyChanged = false;
+  GSO_dBHandler* table = Table();
+  if (!table || !(FHasFor || table->RecordChanged())) return false;
+  struct TUpdating {
+    bool& Flag;
+    ~TUpdating() { Flag = false; }
+  } updating{FUpdating};
+  FUpdating = true;
+  const bool forPasses = FHasFor ? EvaluateFor() : true;
+  GSobjIndexKeyData newKey;
+  bool ok = false;
+  EvaluateKey(newKey, ok);
+  newKey.Link = newKey.RecordNo = record;
+  const bool hadPath = FRoot != nullptr;
+  bool add = false;
+  if (append) {
+    if (forPasses) {
+      Reset(2);
+      add = true;
+    }
+  } else {
+    GSobjIndexKeyData oldKey;
+    {
+      const size_t length = size_t(table->RecordLength());
+      std::string current(table->RecordBuffer(), length);
+      std::memcpy(table->RecordBuffer(), table->SavedRecord(), length);
+      try {
+        EvaluateKey(oldKey, ok);
+      } catch (...) {
+        std::memcpy(table->RecordBuffer(), current.data(), length);
+        throw;
+      }
+      std::memcpy(table->RecordBuffer(), current.data(), length);
+    }
+    oldKey.Link = oldKey.RecordNo = record;
+    const bool found = Seek(oldKey, record) != 0;
+    GSobjIndexKeyData normalOld(oldKey), normalNew(newKey);
+    NormalizeKey(normalOld, true);
+    NormalizeKey(normalNew, true);
+    int position = 0;
+    if (normalNew.Compare(&normalOld, position, nullptr, -1) != 0 || (FHasFor && !forPasses)) {
+      if (found) DeleteCurrent(*FRoot);
+      FKeyChanged = true;
+      add = forPasses;
+    } else {
+      add = forPasses && !found;
+    }
+  }
+  if (add) {
+    AddKey(newKey);
+    FKeyChanged = true;
+  }
+  if (!hadPath) ReleaseNodes();
+  return FKeyChanged;
+}
+
+// ---- GSobjIndexFile ----
+
+GSobjIndexFile::~GSobjIndexFile() {
+  try {
+    Close();
+  } catch (const Exception&) {
+    // Closing from a destructor: what could not be written stays as the file had it.
+  }
+}
+
+void GSobjIndexFile::Close() {
+  for (int i = 0; i < TagCount(); ++i) TagAt(i)->ReleaseNodes();
+  FTags.Clear();
+  FDisk.reset();
+}
+
+void GSobjIndexFile::OpenDiskFile(std::string_view name, std::string_view defaultExtension) {
+  std::string full = DefaultExtension(Trim(std::string(name)), defaultExtension);
+  if (ExtractFilePath(full).empty() && FTable) full = ExtractFilePath(FTable->FileName()) + full;
+  FFileName = ExtractFileName(full);
+  const bool shared = FTable ? FTable->IsShared() : false;
+  const bool readWrite = FTable ? FTable->IsReadWrite() : true;
+  auto disk = std::make_unique<GSO_DiskFile>(full, shared, readWrite);
+  if (!disk->Exists()) return;
+  disk->Open();
+  FDisk = std::move(disk);
+}
+
+void GSobjIndexFile::RenameFile(std::string_view newName) {
+  if (!FDisk) return;
+  for (int i = 0; i < TagCount(); ++i) TagAt(i)->ReleaseNodes();
+  FDisk->Rename(ChangeFileExt(newName, ExtractFileExt(FDisk->FileName())));
+  FFileName = ExtractFileName(FDisk->FileName());
+}
+
+void GSobjIndexFile::RaiseCorrupted() const { throw ETirvaneError(gsmIndexCorrupted, {FFileName}); }
+
+GSobjIndexTag* GSobjIndexFile::TagAt(int index) const {
+  if (index < 0 || index >= TagCount()) return nullptr;
+  return static_cast<GSobjIndexTag*>(FTags.Items(size_t(index)));
+}
+
+GSobjIndexTag* GSobjIndexFile::FindTag(std::string_view name) const {
+  for (int i = 0; i < TagCount(); ++i)
+    if (SameText(TagAt(i)->TagName(), name)) return TagAt(i);
+  return nullptr;
+}
+
+bool GSobjIndexFile::NameMatches(std::string_view path) const {
+  return SameText(ExtractFileName(std::string(path)), FFileName);
+}
+
+bool GSobjIndexFile::ReadPage(int64_t address, void* buffer, size_t length) {
+  if (!FDisk) return false;
+  const bool whole = FDisk->ReadAt(address, buffer, length) == int64_t(length);
+  if (FTable && !FTable->ReadKey().empty()) {
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    CipherPieces(FTable->ReadKey(), bytes, bytes, length, false);
+  }
+  return whole;
+}
+
+void GSobjIndexFile::WritePage(int64_t address, const void* buffer, size_t length) {
+  if (!FDisk) return;
+  if (FTable && !FTable->WriteKey().empty()) {
+    std::vector<uint8_t> copy(length);
+    CipherPieces(FTable->WriteKey(), static_cast<const uint8_t*>(buffer), copy.data(), length,
+                 true);
+    FDisk->WriteAt(address, copy.data(), length);
+    return;
+  }
+  FDisk->WriteAt(address, buffer, length);
+}
+
+void ReEncryptIndexBlocks(GSO_DiskFile& file, std::string_view readKey, std::string_view writeKey) {
+  std::vector<uint8_t> block(kCipherPiece);
+  const int64_t size = file.FileSize();
+  for (int64_t at = 0; at + int64_t(kCipherPiece) <= size; at += int64_t(kCipherPiece)) {
+    if (file.ReadAt(at, block.data(), kCipherPiece) < int64_t(kCipherPiece))
+      throw ETirvaneError(gsmErrorRead, {file.FileName()});
+    if (!readKey.empty()) Cipher(readKey, block.data(), block.data(), kCipherPiece, false);
+    if (!writeKey.empty()) Cipher(writeKey, block.data(), block.data(), kCipherPiece, true);
+    file.WriteAt(at, block.data(), kCipherPiece);
+  }
+}
+
+bool GSobjIndexFile::UpdateRecordKeys(int32_t record, bool append) {
+  bool changed = false;
+  for (int i = 0; i < TagCount(); ++i)
+    if (TagAt(i)->UpdateForRecord(record, append)) changed = true;
+  return changed;
+}
+
+void GSobjIndexFile::LockIndex() {
+  if (!FDisk || !FDisk->IsShared()) return;
+  FDisk->WaitForLock(FileLockSpanOf(FProtocol));
+}
+
+void GSobjIndexFile::Unlock() {
+  if (FDisk) FDisk->Unlock();
+}

@@ -1,0 +1,265 @@
+// What the index formats have in common: an index file with its tags, the B-tree nodes of a tag
+// cached along one path from the root, and every algorithm that works on nodes as lists of keys
+// (search, walks, ranges, insertion, deletion, splits upward, key upkeep on record writes). A
+// format only turns pages into nodes and back, and reads and writes its tag headers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "dbase/GSO_DiskFile.h"
+#include "dbase/gs6_sql.h"
+#include "dbase/gs6_tool.h"
+
+class GSO_dBHandler;
+class GSobjIndexFile;
+class GSobjIndexTag;
+
+// Search's record tie-break: none, and after every equal key.
+inline constexpr int32_t gsNoRecord = -1;
+inline constexpr int32_t gsAfterEqualKeys = 0x7FFFFFFF;
+// A path deeper than this comes from a damaged or looping file.
+inline constexpr int gsMaxIndexDepth = 32;
+
+// One key: its value, the record number that interior entries of some formats carry, and the
+// link (the record number in a leaf, the child page in an interior node).
+class GSobjIndexKeyData : public TObject, public TgsVariant {
+public:
+  GSobjIndexKeyData() = default;
+  GSobjIndexKeyData(const GSobjIndexKeyData& source) : TObject(), TgsVariant() {
+    AssignKey(source);
+  }
+  GSobjIndexKeyData& operator=(const GSobjIndexKeyData& source) {
+    AssignKey(source);
+    return *this;
+  }
+  void AssignKey(const GSobjIndexKeyData& source) {
+    Assign(source);
+    RecordNo = source.RecordNo;
+    Link = source.Link;
+  }
+
+  int32_t RecordNo = 0;
+  int32_t Link = 0;
+};
+
+enum : uint8_t { gsNodeNewRoot = 1, gsNodeInterior = 2, gsNodeLeaf = 3 };
+
+// One node of the cached path; owns its keys and its current child. A node that made a new root
+// above itself owns that root too.
+class GSobjIndexKey : public TgsCollection {
+public:
+  GSobjIndexKey(GSobjIndexTag* tag, int32_t page, GSobjIndexKey* parent);
+  ~GSobjIndexKey() override;
+
+  int Count() const { return int(TgsCollection::Count()); }
+  GSobjIndexKeyData* Key(int index) const {
+    return static_cast<GSobjIndexKeyData*>(Items(size_t(index)));
+  }
+  GSobjIndexKeyData* LastKey() const { return Key(Count() - 1); }
+  // Stores a copy of key before the entry at index.
+  void InsertKey(int index, const GSobjIndexKeyData& key);
+  void DeleteKey(int index) { Delete(size_t(index)); }
+  // The entry whose link is link, -1 when none.
+  int FindLink(int32_t link) const;
+  bool IsLeaf() const { return Kind == gsNodeLeaf; }
+
+  GSobjIndexTag* Tag;
+  int32_t Page;
+  int32_t Left = -1, Right = -1;
+  GSobjIndexKey* Parent;
+  std::unique_ptr<GSobjIndexKey> Child;
+  uint8_t Kind = gsNodeLeaf;
+  int Position = -1;
+  int Depth = 0;
+  bool Changed = false;
+  bool OwnsParent = false;
+};
+
+// One index order: a key expression, an optional FOR condition, the range and the cached path.
+class GSobjIndexTag : public TObject {
+public:
+  GSobjIndexTag(GSobjIndexFile* file, std::string_view name);
+  ~GSobjIndexTag() override;
+
+  // Character keys become text (trailing blanks dropped when trim is set); the format turns
+  // numbers and dates into its comparable form.
+  virtual void NormalizeKey(TgsVariant& key, bool trim);
+  // Adds key (its link the record) at its place; false when a unique tag already holds it.
+  virtual bool AddKey(const GSobjIndexKeyData& key);
+  virtual int32_t ReadRootPage() { return FRootPage; }
+  // Fill node from its page; damage raises "Index file %s is corrupted".
+  virtual void ReadNode(int32_t page, GSobjIndexKey& node) = 0;
+  // Writes node to its page, splitting it (InsertSplitSeparator) when its keys do not fit.
+  virtual void WriteNode(GSobjIndexKey& node) = 0;
+  virtual void ReadTagHeader() { FHeaderChanged = false; }
+  virtual void WriteTagHeader() { FHeaderChanged = false; }
+  virtual void CompileKey();
+  virtual void CompileFor();
+  // The key of the table's record buffer, character keys cut to the key length so that one
+  // record always gets one key.
+  virtual bool EvaluateKey(TgsVariant& key, bool& ok);
+  virtual bool EvaluateFor();
+
+  // Moves by a navigation code (first, last, next, prior, current); the record number reached,
+  // 0 at an end (BOF or EOF set).
+  int32_t Move(int code);
+  // The record of the first key matching key (a prefix matches unless the table's exact
+  // setting is on) inside the range; 0 when none, the path then on the next greater key.
+  int32_t Seek(const TgsVariant& key, int32_t record = gsNoRecord);
+  // Seek without disturbing the path and current key of the tag.
+  int32_t SeekInTag(const TgsVariant& key);
+  // Mode 0 and 2: a fresh path (2 stops there, 0 goes first); mode 1 returns to the table's
+  // current record.
+  void Reset(int mode);
+  int32_t SyncToRecord(int32_t record);
+  // Bounds may be null; partialUpper lets the upper bound match as a prefix. False when the
+  // range did not change.
+  bool SetRange(const TgsVariant* lower, bool lowerInclusive, const TgsVariant* upper,
+                bool upperInclusive, bool partialUpper);
+  bool HasRange() const { return FLower.Kind() != gsvNone || FUpper.Kind() != gsvNone; }
+  // 0 inside the range, -1 above it, positive below it.
+  int CheckRange();
+  // Writes changed nodes and the changed header, and frees the path.
+  void ReleaseNodes();
+  // Keeps the record's key (appended, or rewritten from the table's saved record) in the tag;
+  // whether the tag changed.
+  bool UpdateForRecord(int32_t record, bool append);
+  // Removes the key the path stands on.
+  void DeleteCurrent(GSobjIndexKey& node);
+  // Called by WriteNode: enters the separator of the part split off node into its parent,
+  // making a new root (on the old root's page) when node is the root.
+  void InsertSplitSeparator(GSobjIndexKey& node, const GSobjIndexKeyData& separator);
+  // Three-way compare of key values as the tag orders them.
+  int CompareKeys(const TgsVariant& a, const TgsVariant& b, int prefixResult) const;
+
+  GSobjIndexFile* File() const { return FFile; }
+  GSO_dBHandler* Table() const;
+  GSobjIndexKey* Root() const { return FRoot.get(); }
+  const std::string& TagName() const { return FTagName; }
+  std::string KeyExpressionText() const;
+  const std::string& ForText() const { return FForText; }
+  TgsExpHandler* KeyHandler() const { return FKeyHandler.get(); }
+  int32_t RootPage() const { return FRootPage; }
+  int KeyLength() const { return FKeyLength; }
+  char KeyType() const { return FKeyType; }
+  bool IsUnique() const { return FUnique; }
+  bool IsAscending() const { return FAscending; }
+  bool IsDescendingStored() const { return FDescendingStored; }
+  bool IsReversedView() const { return FReversedView; }
+  bool HasFor() const { return FHasFor; }
+  bool IsBOF() const { return FBOF; }
+  bool IsEOF() const { return FEOF; }
+  bool KeyChanged() const { return FKeyChanged; }
+  int32_t CurrentRecord() const { return FCurrentKey.Link; }
+  const GSobjIndexKeyData& CurrentKey() const { return FCurrentKey; }
+
+protected:
+  void MarkHeaderChanged() { FHeaderChanged = true; }
+
+  std::string FTagName;
+  std::string FKeyText;
+  std::string FForText;
+  int FKeyLength = 0;
+  int FStrDefaultWidth = 10;
+  int FMaxKeys = 0;
+  int32_t FRootPage = 0;
+  bool FAscending = true;
+  bool FUnique = false;
+  bool FHasFor = false;
+  char FKeyType = 'C';
+  bool FDescendingStored = false;
+  bool FReversedView = false;
+
+private:
+  int Search(GSobjIndexKey& node, int32_t record, const TgsVariant& key, int prefixResult);
+  GSobjIndexKey& LoadChild(GSobjIndexKey& node, int32_t page);
+  void FreeNode(std::unique_ptr<GSobjIndexKey> node);
+  bool GoFirst(GSobjIndexKey& node);
+  bool GoLast(GSobjIndexKey& node);
+  bool GoCurrent(GSobjIndexKey& node);
+  bool GoNext(GSobjIndexKey& node);
+  bool GoPrior(GSobjIndexKey& node);
+  int CurrentWithEnds();
+  void CopyCurrent(const GSobjIndexKey& leaf);
+  void MarkRangeEnds();
+  void InsertAt(GSobjIndexKey& node, const GSobjIndexKeyData& key, bool after);
+  void ReplaceInParent(GSobjIndexKey& node, const GSobjIndexKeyData& separator);
+  void RemoveEntry(GSobjIndexKey& node);
+  void NewRoot(GSobjIndexKey& node);
+
+  GSobjIndexFile* FFile;
+  std::unique_ptr<GSobjIndexKey> FRoot;
+  GSobjIndexKeyData FCurrentKey;
+  TgsVariant FLower, FUpper;
+  int FUpperPrefix = -1;
+  bool FLowerInclusive = true, FUpperInclusive = true;
+  bool FHeaderChanged = false;
+  bool FBOF = false, FEOF = false, FKeyChanged = false, FUpdating = false;
+  std::unique_ptr<TgsExpHandler> FKeyHandler, FForHandler;
+};
+
+// Deciphers every whole 512-byte block of an index file with readKey and enciphers it with
+// writeKey (empty keys: plain), as index pages are enciphered.
+void ReEncryptIndexBlocks(GSO_DiskFile& file, std::string_view readKey, std::string_view writeKey);
+
+// An index file: its disk file and its tags. Formats derive from it and open their file in
+// their constructor through OpenDiskFile.
+class GSobjIndexFile : public TObject {
+public:
+  GSobjIndexFile(GSO_dBHandler* table) : FTable(table) {}
+  ~GSobjIndexFile() override;
+
+  // Writes what the tags still hold (raising on failure) and closes the file.
+  void Close();
+  // A new page (in the format's unit) at the end of the file.
+  virtual int32_t AllocatePage() = 0;
+  // Reads length bytes at the byte address, deciphered in 512-byte pieces for an enciphered
+  // table; false when the read came short.
+  virtual bool ReadPage(int64_t address, void* buffer, size_t length);
+  // Writes length bytes at the byte address, enciphered as ReadPage deciphers.
+  virtual void WritePage(int64_t address, const void* buffer, size_t length);
+  // Every tag keeps the record's key; whether any tag changed.
+  virtual bool UpdateRecordKeys(int32_t record, bool append);
+  virtual void SetLockProtocol(TgsLokProtocol protocol) { FProtocol = protocol; }
+  // Renames the file to newName (folder and base name) with its own extension.
+  virtual void RenameFile(std::string_view newName);
+  // The protocol's index lock, waited for as a memo lock is; "Can not Lock file %s" after the
+  // last refusal. Nothing for a file that is not shared.
+  void LockIndex();
+  void Unlock();
+  // Raises "Index file %s is corrupted" naming the file.
+  [[noreturn]] void RaiseCorrupted() const;
+
+  int TagCount() const { return int(FTags.Count()); }
+  GSobjIndexTag* TagAt(int index) const;
+  GSobjIndexTag* FindTag(std::string_view name) const;
+  bool NameMatches(std::string_view path) const;
+  bool IsOpened() const { return FDisk && !FCorrupted; }
+  bool IsCorrupted() const { return FCorrupted; }
+  bool OrdersByRecord() const { return FOrdersByRecord; }
+  bool ExactMatch() const { return FExactMatch; }
+  void SetExactMatch(bool value) { FExactMatch = value; }
+  const std::string& FileName() const { return FFileName; }
+  GSO_DiskFile* Disk() const { return FDisk.get(); }
+  GSO_dBHandler* Table() const { return FTable; }
+
+protected:
+  // Opens the named file (defaultExtension added when it has none, the table's folder when it
+  // has no folder) as the table is opened; a missing file leaves the index unopened.
+  void OpenDiskFile(std::string_view name, std::string_view defaultExtension);
+  void AddTag(GSobjIndexTag* tag) { FTags.Add(tag); }
+
+  bool FOrdersByRecord = false;
+  bool FCorrupted = false;
+
+private:
+  GSO_dBHandler* FTable;
+  std::string FFileName;
+  std::unique_ptr<GSO_DiskFile> FDisk;
+  TgsCollection FTags;
+  TgsLokProtocol FProtocol = TgsLokProtocol::Default;
+  bool FExactMatch = false;
+};

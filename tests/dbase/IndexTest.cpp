@@ -1,0 +1,432 @@
+// The index framework on the test format of four keys per page: a long random run of appends,
+// rewrites and deletes against a multimap model, the framework's edge cases, locks, and pages
+// that cannot be right.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "DBaseTestFiles.h"
+#include "TestIndexFormat.h"
+#include "dbase/GSO_dBHandler.h"
+#include "dbase/gs6_glbl.h"
+#include "support/DbfWriter.h"
+#include "support/RaisedMessage.h"
+#include "support/TestTools.h"
+
+namespace {
+
+TDbfFixture Items(const std::vector<std::pair<std::string, int>>& rows) {
+  TDbfFixture f;
+  f.Fields = {{"NAME", 'C', 6}, {"AMOUNT", 'N', 5}};
+  for (const auto& [name, amount] : rows) f.Rows.push_back({name, std::to_string(amount)});
+  return f;
+}
+
+TgsVariant Key(const std::string& text) {
+  TgsVariant key;
+  key.SetString(text);
+  return key;
+}
+
+// The records of a tag in its order (a fresh path first: writes release the one they made).
+std::vector<int> Walk(GSobjIndexTag& tag, bool forward) {
+  std::vector<int> records;
+  tag.Reset(2);
+  for (int r = tag.Move(forward ? gsFirstRecord : gsLastRecord); r != 0;
+       r = tag.Move(forward ? gsNextRecord : gsPriorRecord))
+    records.push_back(r);
+  return records;
+}
+
+// How the tree is expected to order and keep keys: equal keys after the ones present, or by
+// record number; unique tags keep the first record of a key only.
+struct TModel {
+  bool Unique = false, Descending = false, ByRecord = false, HasFor = false;
+  std::multimap<std::string, int, std::function<bool(const std::string&, const std::string&)>> Keys{
+      [this](const std::string& a, const std::string& b) { return Descending ? b < a : a < b; }};
+
+  TModel(bool unique, bool descending, bool byRecord, bool hasFor)
+      : Unique(unique), Descending(descending), ByRecord(byRecord), HasFor(hasFor) {}
+  TModel(const TModel&) = delete;
+
+  auto Find(const std::string& key, int record) {
+    auto [from, to] = Keys.equal_range(key);
+    for (auto it = from; it != to; ++it)
+      if (it->second == record) return it;
+    return Keys.end();
+  }
+  void Add(const std::string& key, int record) {
+    auto [from, to] = Keys.equal_range(key);
+    if (Unique && from != to) return;
+    auto at = to;
+    if (ByRecord)
+      for (at = from; at != to && at->second < record; ++at) {
+      }
+    Keys.insert(at, {key, record});
+  }
+  void Update(const std::string& oldKey, const std::string& newKey, int record, bool append,
+              bool passes) {
+    if (append) {
+      if (passes) Add(newKey, record);
+      return;
+    }
+    auto found = Find(oldKey, record);
+    bool add;
+    if (oldKey != newKey || (HasFor && !passes)) {
+      if (found != Keys.end()) Keys.erase(found);
+      add = passes;
+    } else {
+      add = passes && found == Keys.end();
+    }
+    if (add) Add(newKey, record);
+  }
+  // Records in the order a walk from the first key gives them (a mirrored view walks a
+  // record-ordered descending tag from its highest record among equal keys).
+  std::vector<int> Order() const {
+    std::vector<int> records;
+    if (Descending && ByRecord) {
+      std::multimap<std::string, int> ascending;
+      for (const auto& [k, r] : Keys) ascending.emplace(k, r);
+      std::vector<std::pair<std::string, int>> all(ascending.begin(), ascending.end());
+      std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+        return a.first < b.first || (a.first == b.first && a.second < b.second);
+      });
+      for (auto it = all.rbegin(); it != all.rend(); ++it) records.push_back(it->second);
+      return records;
+    }
+    for (const auto& [k, r] : Keys) records.push_back(r);
+    return records;
+  }
+};
+
+struct TRecordState {
+  std::string Name;
+  int Amount = 0;
+  bool Deleted = false;
+};
+
+std::string RandomName(std::mt19937& random) {
+  static const char letters[] = "ABCD";
+  std::string name(1 + random() % 3, 'A');
+  for (char& c : name) c = letters[random() % 4];
+  return name;
+}
+
+TEST(DBaseIndex, RandomWritesAgainstModel) {
+  TTestIndexFormat format;
+  TDBaseTestFolder folder;
+  const std::string table = folder / "MODEL.DBF";
+  ASSERT_TRUE(WriteDbfFixture(table, Items({})));
+  const std::string forText = "AMOUNT > 100 .AND. .NOT. DELETED()";
+  struct TVariant {
+    const char* File;
+    bool Unique, Descending, ByRecord;
+    std::string For;
+  };
+  const std::vector<TVariant> variants = {
+      {"ASC.TIX", false, false, false, forText},  {"UNI.TIX", true, false, false, ""},
+      {"DESC.TIX", false, true, false, forText},  {"DUNI.TIX", true, true, false, ""},
+      {"BYREC.TIX", false, false, true, forText}, {"MIRROR.TIX", false, true, true, forText},
+  };
+  std::vector<std::unique_ptr<TModel>> models;
+  for (const TVariant& v : variants) {
+    ASSERT_TRUE(
+        CreateTestIndex(folder / v.File, {"NAME", v.For, 6, v.Unique, v.Descending, v.ByRecord}));
+    models.push_back(std::make_unique<TModel>(v.Unique, v.Descending, v.ByRecord, !v.For.empty()));
+  }
+  GSO_dBHandler handler(table, false, true, "");
+  for (const TVariant& v : variants) ASSERT_EQ(handler.OpenIndexFile(folder / v.File), 0);
+  std::vector<GSobjIndexTag*> tags;
+  for (int slot = 1; slot <= int(variants.size()); ++slot)
+    tags.push_back(handler.IndexFile(slot)->TagAt(0));
+
+  constexpr int kSteps = 10000;
+  std::mt19937 random(20261212);
+  std::vector<TRecordState> records;
+  auto check = [&](int step, bool full) {
+    for (size_t t = 0; t < tags.size(); ++t) {
+      SCOPED_TRACE(std::string(variants[t].File) + " step " + std::to_string(step));
+      GSobjIndexTag& tag = *tags[t];
+      const std::vector<int> order = models[t]->Order();
+      tag.Reset(2);
+      const int first = tag.Move(gsFirstRecord);
+      const int last = tag.Move(gsLastRecord);
+      ASSERT_EQ(first, order.empty() ? 0 : order.front());
+      ASSERT_EQ(last, order.empty() ? 0 : order.back());
+      if (!full) continue;
+      ASSERT_EQ(Walk(tag, true), order);
+      std::vector<int> backward = Walk(tag, false);
+      std::reverse(backward.begin(), backward.end());
+      ASSERT_EQ(backward, order);
+      // A partial range of one first letter holds exactly the model's keys with that letter.
+      if (!(models[t]->ByRecord && models[t]->Descending)) {
+        const std::string letter(1, "ABCD"[step / 500 % 4]);
+        const TgsVariant bound = Key(letter);
+        std::vector<int> inRange;
+        for (const auto& [k, r] : models[t]->Keys)
+          if (k[0] == letter[0]) inRange.push_back(r);
+        ASSERT_TRUE(tag.SetRange(&bound, true, &bound, true, true));
+        ASSERT_EQ(Walk(tag, true), inRange);
+        ASSERT_TRUE(tag.SetRange(nullptr, true, nullptr, true, false));
+      }
+      const TTestIndexContent content = CheckTestIndex(tag);
+      ASSERT_EQ(content.Problems, std::vector<std::string>());
+      ASSERT_EQ(content.HeaderRoot, 1);
+      // Enough keys for trees of many levels, so that splits reach the root again and again.
+      if (step == kSteps) {
+        ASSERT_GE(content.Depth, variants[t].Unique ? 3 : 6);
+      }
+    }
+  };
+  auto seeks = [&](const std::string& key) {
+    for (size_t t = 0; t < tags.size(); ++t) {
+      if (models[t]->ByRecord && models[t]->Descending) continue;
+      SCOPED_TRACE(std::string(variants[t].File) + " seek " + key);
+      const auto& keys = models[t]->Keys;
+      handler.SetExact(true);
+      auto exact = keys.find(key);
+      auto range = keys.equal_range(key);
+      ASSERT_EQ(tags[t]->Seek(Key(key)), exact == keys.end() ? 0 : range.first->second);
+      // Near: the next key in order stands on the path when the key is missing.
+      if (exact == keys.end()) {
+        auto next = keys.upper_bound(key);
+        ASSERT_EQ(tags[t]->Move(gsCurrentRecord), next == keys.end() ? 0 : next->second);
+      }
+      // A prefix matches with exact off.
+      handler.SetExact(false);
+      int expected = 0;
+      for (const auto& [k, r] : keys)
+        if (k.compare(0, 1, key, 0, 1) == 0) {
+          expected = r;
+          break;
+        }
+      ASSERT_EQ(tags[t]->Seek(Key(key.substr(0, 1))), expected);
+    }
+  };
+
+  for (int step = 1; step <= kSteps; ++step) {
+    const int action = records.size() < 50 ? 0 : int(random() % 10);
+    TRecordState next;
+    int record;
+    bool append = false;
+    if (action < 4) {
+      next = {RandomName(random), int(random() % 200), false};
+      record = int(records.size()) + 1;
+      append = true;
+    } else {
+      record = 1 + int(random() % records.size());
+      next = records[size_t(record - 1)];
+      if (action < 6)
+        next.Name = RandomName(random);
+      else if (action < 8)
+        next.Amount = int(random() % 200);
+      else
+        next.Deleted = !next.Deleted;
+    }
+    const TRecordState before = append ? TRecordState{} : records[size_t(record - 1)];
+    if (append) {
+      handler.BlankRecord();
+      handler.PutTextByName("NAME", next.Name);
+      handler.PutNumberByName("AMOUNT", next.Amount);
+      handler.AppendRecord();
+      records.push_back(next);
+    } else {
+      handler.GSO_dBaseFld::GoToRecord(record);
+      if (next.Deleted != before.Deleted) {
+        if (next.Deleted)
+          handler.DeleteRecord();
+        else
+          handler.RecallRecord();
+      } else {
+        handler.PutTextByName("NAME", next.Name);
+        handler.PutNumberByName("AMOUNT", next.Amount);
+        handler.PutRecord(record);
+      }
+      records[size_t(record - 1)] = next;
+    }
+    for (auto& model : models) {
+      const bool passes = !model->HasFor || (next.Amount > 100 && !next.Deleted);
+      model->Update(before.Name, next.Name, record, append, passes);
+    }
+    check(step, step % 500 == 0);
+    if (HasFailure()) return;
+    if (step % 10 == 0) seeks(RandomName(random));
+    if (HasFailure()) return;
+  }
+}
+
+// A table of the given rows with one test index per definition, opened and filled by rewriting
+// every record once (the test format has no builder).
+struct TIndexedTable {
+  TTestIndexFormat Format;
+  TDBaseTestFolder Folder;
+  std::unique_ptr<GSO_dBHandler> Table;
+
+  TIndexedTable(const std::vector<std::pair<std::string, int>>& rows,
+                const std::vector<TTestIndexDefinition>& definitions, bool shared = false) {
+    const std::string name = Folder / "T.DBF";
+    if (!WriteDbfFixture(name, Items(rows))) return;
+    Table = std::make_unique<GSO_dBHandler>(name, shared, true, "");
+    for (size_t i = 0; i < definitions.size(); ++i) {
+      const std::string index = Folder / ("I" + std::to_string(i) + ".TIX");
+      if (!CreateTestIndex(index, definitions[i])) return;
+      Table->OpenIndexFile(index);
+    }
+    for (int r = 1; r <= Table->RecordCount(); ++r) {
+      Table->GSO_dBaseFld::GoToRecord(r);
+      Table->SetRecordChanged();
+      Table->PutRecord(r);
+    }
+  }
+  GSobjIndexTag& Tag(int slot = 1) { return *Table->IndexFile(slot)->TagAt(0); }
+  std::vector<std::string> Keys(int slot = 1) {
+    std::vector<std::string> keys;
+    for (const auto& [key, record] : CheckTestIndex(Tag(slot)).Leaves)
+      keys.push_back(key + "#" + std::to_string(record));
+    return keys;
+  }
+};
+
+GSobjIndexKeyData KeyOf(const std::string& text, int record) {
+  GSobjIndexKeyData key;
+  key.SetString(text);
+  key.Link = key.RecordNo = record;
+  return key;
+}
+
+TEST(DBaseIndex, InsertionOrderAndUniqueRefusal) {
+  TIndexedTable t({{"K", 1}},
+                  {{"NAME", "", 6, true}, {"NAME", "", 6, false, false, true}, {"NAME", "", 6}});
+  // A unique tag refuses a second equal key and leaves the tree as it was.
+  EXPECT_FALSE(t.Tag(1).AddKey(KeyOf("K", 9)));
+  EXPECT_EQ(t.Keys(1), std::vector<std::string>({"K#1"}));
+  // Ordered by record number: 7 and 3 stored as 3, 7. Otherwise after the equal keys present.
+  for (int slot : {2, 3}) {
+    EXPECT_TRUE(t.Tag(slot).AddKey(KeyOf("K", 7)));
+    EXPECT_TRUE(t.Tag(slot).AddKey(KeyOf("K", 3)));
+  }
+  EXPECT_EQ(t.Keys(2), std::vector<std::string>({"K#1", "K#3", "K#7"}));
+  EXPECT_EQ(t.Keys(3), std::vector<std::string>({"K#1", "K#7", "K#3"}));
+}
+
+TEST(DBaseIndex, RangesAndSeeks) {
+  TIndexedTable t({{"AZ", 1}, {"B", 2}, {"BA", 3}, {"BZ", 4}, {"C", 5}, {"ABC", 6}},
+                  {{"NAME", "", 6}});
+  GSobjIndexTag& tag = t.Tag();
+  tag.Reset(0);
+  TgsVariant b = Key("B"), z = Key("Z");
+
+  // A lower bound above every key: both ends at once and no record.
+  ASSERT_TRUE(tag.SetRange(&z, true, nullptr, true, false));
+  EXPECT_EQ(tag.Move(gsFirstRecord), 0);
+  EXPECT_TRUE(tag.IsBOF());
+  EXPECT_TRUE(tag.IsEOF());
+
+  // "B" to "B" as partial holds BA and BZ but not C; as not partial only B itself.
+  ASSERT_TRUE(tag.SetRange(&b, true, &b, true, true));
+  EXPECT_EQ(Walk(tag, true), std::vector<int>({2, 3, 4}));
+  EXPECT_FALSE(tag.SetRange(&b, true, &b, true, true));
+  ASSERT_TRUE(tag.SetRange(&b, true, &b, true, false));
+  EXPECT_EQ(Walk(tag, true), std::vector<int>({2}));
+  EXPECT_EQ(Walk(tag, false), std::vector<int>({2}));
+  ASSERT_TRUE(tag.SetRange(nullptr, true, nullptr, true, false));
+
+  // "AB" finds ABC with exact off; with exact on it fails and stands on ABC.
+  t.Table->SetExact(false);
+  EXPECT_EQ(tag.Seek(Key("AB")), 6);
+  t.Table->SetExact(true);
+  EXPECT_EQ(tag.Seek(Key("AB")), 0);
+  EXPECT_FALSE(tag.IsEOF());
+  EXPECT_EQ(tag.Move(gsCurrentRecord), 6);
+  // Another tag's seek leaves the path and current key where they were.
+  EXPECT_EQ(tag.SeekInTag(Key("C")), 5);
+  EXPECT_EQ(tag.CurrentRecord(), 6);
+  EXPECT_EQ(tag.Move(gsNextRecord), 1);
+}
+
+TEST(DBaseIndex, KeyUpkeepOnRewrites) {
+  TIndexedTable t({{"A", 150}, {"B", 150}},
+                  {{"NAME", "", 6}, {"NAME", "AMOUNT > 100", 6}, {"NAME+NAME", "", 8}});
+  GSO_dBHandler& table = *t.Table;
+  auto rewrite = [&](int record, const std::string& name, int amount) {
+    table.GSO_dBaseFld::GoToRecord(record);
+    table.PutTextByName("NAME", name);
+    table.PutNumberByName("AMOUNT", amount);
+    table.PutRecord(record);
+  };
+  // The key unchanged: the plain tag is left alone.
+  rewrite(1, "A", 120);
+  EXPECT_FALSE(t.Tag(1).KeyChanged());
+  // Failing the FOR condition removes the key, passing again adds it.
+  rewrite(1, "A", 50);
+  EXPECT_TRUE(t.Tag(2).KeyChanged());
+  EXPECT_EQ(t.Keys(2), std::vector<std::string>({"B#2"}));
+  rewrite(1, "A", 150);
+  EXPECT_EQ(t.Keys(2), std::vector<std::string>({"A#1", "B#2"}));
+  // Keys longer than the tag's are cut, so each record keeps exactly one key through changes.
+  EXPECT_EQ(t.Keys(3), std::vector<std::string>({"A     A#1", "B     B#2"}));
+  rewrite(2, "CC", 150);
+  EXPECT_EQ(t.Keys(3), std::vector<std::string>({"A     A#1", "CC    CC#2"}));
+}
+
+TEST(DBaseIndex, IndexLockOfClipLockIsOneByteAtOneBillion) {
+  TIndexedTable t({{"A", 1}}, {{"NAME", "", 6}}, true);
+  t.Table->SetLockProtocol(TgsLokProtocol::ClipLock);
+  GSobjIndexFile& file = *t.Table->IndexFile(1);
+  file.LockIndex();
+  TOtherDescriptor other(t.Folder / "I0.TIX");
+  EXPECT_EQ(other.HeldLock(), "1000000000+1");
+  file.Unlock();
+  EXPECT_EQ(other.HeldLock(), "none");
+}
+
+TEST(DBaseIndex, DamagedPagesAreReported) {
+  std::vector<std::pair<std::string, int>> rows;
+  for (int i = 0; i < 40; ++i)
+    rows.push_back({std::string(1, char('A' + i % 26)) + char('A' + i / 26), i});
+  struct TDamage {
+    const char* What;
+    std::function<void(std::string&)> Apply;
+  };
+  const std::vector<TDamage> damages = {
+      {"short page", [](std::string& b) { b.resize(b.size() - 100); }},
+      {"count beyond the page", [](std::string& b) { b[gsTestIndexPageSize + 1] = char(200); }},
+      {"child outside the file", [](std::string& b) { b[gsTestIndexPageSize + 4] = char(0x7F); }},
+      {"looping child",
+       [](std::string& b) {
+         b[gsTestIndexPageSize + 4] = 1;
+         b[gsTestIndexPageSize + 5] = b[gsTestIndexPageSize + 6] = b[gsTestIndexPageSize + 7] = 0;
+       }},
+      {"header", [](std::string& b) { b[0] = 'X'; }},
+  };
+  for (const TDamage& damage : damages) {
+    SCOPED_TRACE(damage.What);
+    std::string indexName;
+    std::string tableName;
+    {
+      TIndexedTable t(rows, {{"NAME", "", 6}});
+      indexName = t.Folder / "I0.TIX";
+      tableName = t.Folder / "T.DBF";
+      ASSERT_EQ(CheckTestIndex(t.Tag()).Depth, 3);
+      t.Table->CloseIndexFiles();
+      std::string bytes = ReadFileBytes(indexName);
+      ASSERT_EQ(bytes[gsTestIndexPageSize], char(gsNodeInterior));
+      damage.Apply(bytes);
+      SaveBytes(indexName, bytes);
+      const std::string message = MessageOf<ETirvaneError>([&] {
+        t.Table->OpenIndexFile(indexName);
+        GSobjIndexTag& tag = t.Tag();
+        tag.Reset(0);
+        Walk(tag, true);
+        Walk(tag, false);
+      });
+      EXPECT_EQ(message, "Index file I0.TIX is corrupted");
+    }
+  }
+}
+
+}  // namespace

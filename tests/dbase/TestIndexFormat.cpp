@@ -1,0 +1,212 @@
+// Header page 0: "QTIX", root page, key length, flags (1 unique, 2 descending, 4 ordered by
+// record), then the key and FOR texts. Node pages: kind, count, then entries of link,
+// record number, key length and key bytes (character keys only). Any page that cannot be right
+// raises the framework's corruption error rather than being read past its end.
+#include "TestIndexFormat.h"
+
+#include <cstring>
+#include <memory>
+
+#include "dbase/gs6_glbl.h"
+#include "platform/rtl/Streams.h"
+
+namespace {
+
+constexpr char kMagic[] = "QTIX";
+constexpr int kKeyTextAt = 16, kForTextAt = 220, kTextRoom = 200;
+constexpr int kEntriesAt = 4, kEntryHead = 9;
+
+class TTestIndexTag : public GSobjIndexTag {
+public:
+  TTestIndexTag(GSobjIndexFile* file, std::string_view name) : GSobjIndexTag(file, name) {
+    FMaxKeys = gsTestIndexMaxKeys;
+  }
+
+  bool Load() {
+    uint8_t page[gsTestIndexPageSize];
+    if (!File()->ReadPage(0, page, sizeof page) || std::memcmp(page, kMagic, 4) != 0) return false;
+    FRootPage = GetInt32LE(page + 4);
+    FKeyLength = GetUInt16LE(page + 8);
+    FUnique = page[10] & 1;
+    FAscending = !(page[10] & 2);
+    FDescendingStored = !FAscending && !(page[10] & 4);
+    FReversedView = !FAscending && (page[10] & 4);
+    ByRecord = page[10] & 4;
+    FKeyText.assign(reinterpret_cast<char*>(page + kKeyTextAt + 1), page[kKeyTextAt]);
+    FForText.assign(reinterpret_cast<char*>(page + kForTextAt + 1), page[kForTextAt]);
+    FHasFor = !FForText.empty();
+    if (FRootPage < 1 || FKeyLength < 1 || FKeyLength > gsTestIndexMaxKeyLength) return false;
+    CompileKey();
+    if (FHasFor) CompileFor();
+    return true;
+  }
+
+  bool ByRecord = false;
+
+  void ReadNode(int32_t page, GSobjIndexKey& node) override {
+    uint8_t bytes[gsTestIndexPageSize];
+    if (page < 1 || !File()->ReadPage(int64_t(page) * gsTestIndexPageSize, bytes, sizeof bytes))
+      File()->RaiseCorrupted();
+    const int count = bytes[1];
+    if ((bytes[0] != gsNodeInterior && bytes[0] != gsNodeLeaf) || count > FMaxKeys)
+      File()->RaiseCorrupted();
+    node.Kind = bytes[0];
+    const uint8_t* entry = bytes + kEntriesAt;
+    for (int i = 0; i < count; ++i, entry += kEntryHead + FKeyLength) {
+      if (entry[8] > FKeyLength) File()->RaiseCorrupted();
+      GSobjIndexKeyData key;
+      key.SetString(std::string_view(reinterpret_cast<const char*>(entry + kEntryHead), entry[8]));
+      key.Link = GetInt32LE(entry);
+      key.RecordNo = GetInt32LE(entry + 4);
+      node.InsertKey(i, key);
+    }
+  }
+
+  void WriteNode(GSobjIndexKey& node) override {
+    if (node.Kind == gsNodeNewRoot) node.Kind = gsNodeInterior;
+    while (node.Count() > FMaxKeys) {
+      const int left = node.Count() / 2;
+      const int32_t page = File()->AllocatePage();
+      WriteKeys(page, node, 0, left);
+      GSobjIndexKeyData separator(*node.Key(left - 1));
+      separator.Link = page;
+      for (int i = 0; i < left; ++i) node.DeleteKey(0);
+      node.Position -= left;
+      InsertSplitSeparator(node, separator);
+    }
+    WriteKeys(node.Page, node, 0, node.Count());
+  }
+
+  void WriteTagHeader() override {
+    uint8_t page[gsTestIndexPageSize];
+    if (!File()->ReadPage(0, page, sizeof page)) File()->RaiseCorrupted();
+    PutUInt32LE(page + 4, uint32_t(FRootPage));
+    File()->WritePage(0, page, sizeof page);
+    GSobjIndexTag::WriteTagHeader();
+  }
+
+private:
+  void WriteKeys(int32_t page, const GSobjIndexKey& node, int from, int to) {
+    uint8_t bytes[gsTestIndexPageSize] = {};
+    bytes[0] = node.Kind;
+    bytes[1] = uint8_t(to - from);
+    uint8_t* entry = bytes + kEntriesAt;
+    for (int i = from; i < to; ++i, entry += kEntryHead + FKeyLength) {
+      const GSobjIndexKeyData& key = *node.Key(i);
+      PutUInt32LE(entry, uint32_t(key.Link));
+      PutUInt32LE(entry + 4, uint32_t(key.RecordNo));
+      const size_t length = std::min(key.Length(), size_t(FKeyLength));
+      entry[8] = uint8_t(length);
+      std::memcpy(entry + kEntryHead, key.Data(), length);
+    }
+    File()->WritePage(int64_t(page) * gsTestIndexPageSize, bytes, sizeof bytes);
+  }
+};
+
+class TTestIndexFile : public GSobjIndexFile {
+public:
+  TTestIndexFile(GSO_dBHandler* table, std::string_view name) : GSobjIndexFile(table) {
+    OpenDiskFile(name, ".tix");
+    if (!Disk()) return;
+    auto tag = std::make_unique<TTestIndexTag>(this, BaseName(FileName()));
+    if (tag->Load()) {
+      FOrdersByRecord = tag->ByRecord;
+      AddTag(tag.release());
+    } else {
+      FCorrupted = true;
+    }
+  }
+
+  int32_t AllocatePage() override {
+    if (FPages < 0) FPages = int32_t(Disk()->FileSize() / gsTestIndexPageSize);
+    return FPages++;
+  }
+
+private:
+  int32_t FPages = -1;
+};
+
+struct TWalk {
+  GSobjIndexTag& Tag;
+  TTestIndexContent& Out;
+  int LeafDepth = -1;
+
+  // The node's last key, after checking the subtree below it.
+  void Node(int32_t page, int depth, const GSobjIndexKeyData* separator) {
+    GSobjIndexKey node(&Tag, page, nullptr);
+    Tag.ReadNode(page, node);
+    const std::string where = "page " + std::to_string(page);
+    if (depth > 0 && node.Count() == 0) Out.Problems.push_back(where + " is empty");
+    if (separator && node.Count() > 0) {
+      const GSobjIndexKeyData& last = *node.LastKey();
+      int position = 0;
+      if (last.Compare(separator, position, nullptr, -1) != 0 ||
+          (Tag.File()->OrdersByRecord() && last.RecordNo != separator->RecordNo))
+        Out.Problems.push_back(where + ": separator differs from the last key");
+    }
+    if (node.IsLeaf()) {
+      if (LeafDepth < 0) LeafDepth = depth;
+      if (LeafDepth != depth) Out.Problems.push_back(where + ": leaf at another depth");
+      for (int i = 0; i < node.Count(); ++i) Leaf(*node.Key(i));
+      return;
+    }
+    for (int i = 0; i < node.Count(); ++i) Node(node.Key(i)->Link, depth + 1, node.Key(i));
+  }
+
+  void Leaf(const GSobjIndexKeyData& key) {
+    if (!Out.Leaves.empty()) {
+      TgsVariant previous;
+      previous.SetString(Out.Leaves.back().first);
+      const int order = Tag.CompareKeys(previous, key, -1);
+      const bool equalOk =
+          !Tag.IsUnique() && (!Tag.File()->OrdersByRecord() || Out.Leaves.back().second < key.Link);
+      if (order > 0 || (order == 0 && !equalOk))
+        Out.Problems.push_back("key " + key.AsString() + " out of order");
+    }
+    Out.Leaves.emplace_back(key.AsString(), key.Link);
+  }
+};
+
+}  // namespace
+
+bool CreateTestIndex(const std::string& fileName, const TTestIndexDefinition& definition) {
+  std::string bytes(2 * gsTestIndexPageSize, '\0');
+  std::memcpy(bytes.data(), kMagic, 4);
+  PutUInt32LE(bytes.data() + 4, 1);
+  PutUInt16LE(bytes.data() + 8, uint16_t(definition.KeyLength));
+  bytes[10] = char((definition.Unique ? 1 : 0) | (definition.Descending ? 2 : 0) |
+                   (definition.OrdersByRecord ? 4 : 0));
+  bytes[kKeyTextAt] = char(definition.KeyExpression.size());
+  definition.KeyExpression.copy(bytes.data() + kKeyTextAt + 1, kTextRoom);
+  bytes[kForTextAt] = char(definition.ForExpression.size());
+  definition.ForExpression.copy(bytes.data() + kForTextAt + 1, kTextRoom);
+  bytes[gsTestIndexPageSize] = char(gsNodeLeaf);
+  FILE* f = std::fopen(fileName.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && written;
+}
+
+TTestIndexFormat::TTestIndexFormat() {
+  RegisterIndexFormat(".tix", [](GSO_dBHandler* table, std::string_view name) {
+    return new TTestIndexFile(table, name);
+  });
+}
+
+TTestIndexFormat::~TTestIndexFormat() { RegisterIndexFormat(".tix", {}); }
+
+TTestIndexContent CheckTestIndex(GSobjIndexTag& tag) {
+  tag.ReleaseNodes();
+  TTestIndexContent content;
+  uint8_t header[gsTestIndexPageSize];
+  if (!tag.File()->ReadPage(0, header, sizeof header)) {
+    content.Problems.push_back("no header");
+    return content;
+  }
+  content.HeaderRoot = GetInt32LE(header + 4);
+  if (content.HeaderRoot != tag.RootPage()) content.Problems.push_back("header root moved");
+  TWalk walk{tag, content};
+  walk.Node(tag.RootPage(), 0, nullptr);
+  content.Depth = walk.LeafDepth;
+  return content;
+}

@@ -4,11 +4,24 @@
 // build on it elsewhere.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/rtti/Component.h"
+#include "platform/rtti/Enumerations.h"
+
+class TFont;
+
+PUBLISHED_ENUM(TvdxRestriction, rfDontModify, rfDontSize, rfDontMove, rfDontDelete, rfDontEdit);
+using TvdxRestrictions = TSet<TvdxRestriction>;
+
+// Raised when a report object is given a name another object of its report has.
+class EDuplicateName : public EComponentError {
+public:
+  using EComponentError::EComponentError;
+};
 
 class TvdxComponent : public TComponent {
 public:
@@ -29,14 +42,43 @@ public:
   // The first of AllObjects named name (ignoring case); null when none.
   TvdxComponent* FindObject(std::string_view name) const;
 
+  // Pixels at 96 dpi, relative to the parent. While designing, rfDontMove keeps Left and Top
+  // and rfDontSize keeps Width and Height.
   double Left() const { return FLeft; }
   double Top() const { return FTop; }
   double Width() const { return FWidth; }
   double Height() const { return FHeight; }
-  virtual void SetLeft(double value) { FLeft = value; }
-  virtual void SetTop(double value) { FTop = value; }
-  virtual void SetWidth(double value) { FWidth = value; }
-  virtual void SetHeight(double value) { FHeight = value; }
+  virtual void SetLeft(double value);
+  virtual void SetTop(double value);
+  virtual void SetWidth(double value);
+  virtual void SetHeight(double value);
+  void SetBounds(double left, double top, double width, double height);
+
+  // Arial 10, black; a change of it clears ParentFont and passes the font to the children
+  // that follow their parent's.
+  TFont* Font() const { return FFont.get(); }
+  virtual void SetFont(const TFont* value);
+  bool ParentFont() const { return FParentFont; }
+  virtual void SetParentFont(bool value);
+  bool Visible() const { return FVisible; }
+  virtual void SetVisible(bool value) { FVisible = value; }
+  TvdxRestrictions Restrictions;
+  int32_t GroupIndex = 0;
+  // Set while the object lives in the designer.
+  bool IsDesigning = false;
+
+  // The stem of generated names: the class name without "Tvdx" and "View" (dialog controls
+  // drop "Control" instead).
+  std::string BaseName() const;
+  void SetBaseName(std::string value) { FBaseName = std::move(value); }
+  // Renaming to a name another object of the report has raises EDuplicateName "Duplicate
+  // name"; a change of case only does nothing.
+  void SetName(std::string_view name) override;
+  // The first BaseName followed by 1, 2, ... that no object of the report (or, without one, of
+  // the parent's tree) has.
+  void CreateUniqueName();
+  // The object itself or the nearest object above it that is a report; null when none.
+  TvdxComponent* GetReport() const;
 
   // Set from an ancestor template: such objects are written as "inherited" elements.
   bool IsInherited = false;
@@ -53,8 +95,21 @@ public:
   // Frees every child except inherited ones, which are cleared in turn and kept.
   virtual void Clear();
 
+  // The attribute text the prepared pages keep of an object copied from reference: position,
+  // size and visibility beyond 0.0001 apart, the differing font parts unless ParentFont, then
+  // ParentFont and Tag.
+  virtual std::string DiffAttributes(const TvdxComponent* reference) const;
+  std::string BaseDiffAttributes(const TvdxComponent* reference) const;
+
+protected:
+  void FontChanged();
+
 private:
   TvdxComponent* FParent = nullptr;
+  std::unique_ptr<TFont> FFont;
+  std::string FBaseName;
+  bool FParentFont = true;
+  bool FVisible = true;
   std::vector<TvdxComponent*> FObjects;
   double FLeft = 0;
   double FTop = 0;
@@ -63,6 +118,9 @@ private:
   bool FLoadingState = false;
   bool FWritingState = false;
 };
+
+// The BaseName rule for a class name.
+std::string BaseNameOf(std::string_view className);
 
 // A reference written into a template: ref's name when it has no owner, is owned by self or
 // (self being a report) by self's owner; "Owner.Name" when a top-level component owns it;

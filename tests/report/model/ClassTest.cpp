@@ -5,17 +5,9 @@
 #include "TemplateFixtures.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "report/model/vdxClass.h"
+#include "support/RaisedMessage.h"
 
 namespace {
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "no exception";
-}
 
 TEST(ClassTest, OwnerIsTheReportAndParentTheGivenObject) {
   TTplReport report(nullptr);
@@ -62,7 +54,7 @@ TEST(ClassTest, NamesAreUniqueWithinAReport) {
   second->SetName("Memo2");
   memo->SetName("memo1");
   EXPECT_EQ(memo->Name(), "Memo1");
-  EXPECT_EQ(MessageOf([&] { memo->SetName("MEMO2"); }), "Duplicate name");
+  EXPECT_EQ(MessageOf<EDuplicateName>([&] { memo->SetName("MEMO2"); }), "Duplicate name");
   EXPECT_EQ(memo->Name(), "Memo1");
   auto* elsewhere = new TTplView(&other);
   elsewhere->SetName("Memo2");

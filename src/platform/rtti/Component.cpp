@@ -4,6 +4,7 @@
 #include "platform/rtti/Component.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
@@ -226,4 +227,45 @@ void TComponent::NotifyFreeNotifies() {
     bool toldByOwner = FOwner && partner->FOwner == FOwner;
     if (!toldByOwner) partner->Notification(this, opRemove);
   }
+}
+
+namespace {
+
+struct TGlobalComponents {
+  std::mutex Lock;
+  std::vector<TComponent*> List;
+};
+
+TGlobalComponents& GlobalComponents() {
+  static TGlobalComponents globals;
+  return globals;
+}
+
+}  // namespace
+
+void AddGlobalComponent(TComponent* component) {
+  TGlobalComponents& g = GlobalComponents();
+  std::lock_guard lock(g.Lock);
+  if (component && std::find(g.List.begin(), g.List.end(), component) == g.List.end())
+    g.List.push_back(component);
+}
+
+void RemoveGlobalComponent(TComponent* component) {
+  TGlobalComponents& g = GlobalComponents();
+  std::lock_guard lock(g.Lock);
+  std::erase(g.List, component);
+}
+
+TComponent* FindGlobalComponent(std::string_view name) {
+  TGlobalComponents& g = GlobalComponents();
+  std::lock_guard lock(g.Lock);
+  for (TComponent* c : g.List)
+    if (!name.empty() && SameText(c->Name(), name)) return c;
+  return nullptr;
+}
+
+bool IsGlobalComponent(const TComponent* component) {
+  TGlobalComponents& g = GlobalComponents();
+  std::lock_guard lock(g.Lock);
+  return std::find(g.List.begin(), g.List.end(), component) != g.List.end();
 }

@@ -168,3 +168,12 @@ private:
   uint64_t FComponentsVersion = 0;
   std::vector<TComponent*> FFreeNotifies;
 };
+
+// The process's top-level components (the service's main form, its data modules), which
+// references in stored files reach as "Owner.Name". Adding one twice keeps one entry; a
+// component must leave the list before it is freed.
+void AddGlobalComponent(TComponent* component);
+void RemoveGlobalComponent(TComponent* component);
+// The listed component of that name (case-insensitive), null when none.
+TComponent* FindGlobalComponent(std::string_view name);
+bool IsGlobalComponent(const TComponent* component);

@@ -1,0 +1,249 @@
+// The report object tree. The platform owner frees objects; the parent only orders them, so an
+// object leaves its parent's list itself when it is freed.
+#include "report/model/vdxClass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "platform/graphics/GraphicsObjects.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysStrings.h"
+#include "platform/rtti/Published.h"
+#include "report/model/vdxRes.h"
+#include "report/model/vdxXML.h"
+
+namespace {
+
+TvdxComponent* ReportOf(TvdxComponent* object) {
+  for (TvdxComponent* c = object; c; c = c->Parent())
+    if (c->IsReport()) return c;
+  return nullptr;
+}
+
+TComponent* PlatformOwner(TComponent* owner) {
+  if (auto* parent = dynamic_cast<TvdxComponent*>(owner)) return ReportOf(parent);
+  return owner;
+}
+
+// Positions and sizes nearer than this are the same in prepared pages.
+constexpr double DiffTolerance = 0.0001;
+
+std::string Attr(const char* name, const std::string& value) {
+  return std::string(" ") + name + "=\"" + value + "\"";
+}
+
+struct TLessText {
+  bool operator()(const std::string& a, const std::string& b) const {
+    return CompareText(a, b) < 0;
+  }
+};
+
+}  // namespace
+
+TvdxComponent::TvdxComponent(TComponent* owner)
+    : TComponent(PlatformOwner(owner)), FFont(std::make_unique<TFont>()) {
+  FFont->SetPixelsPerInch(96);
+  FFont->SetName("Arial");
+  FFont->SetSize(10);
+  FFont->SetColor(clBlack);
+  FFont->OnChange = [this](TObject*) { FontChanged(); };
+  if (auto* parent = dynamic_cast<TvdxComponent*>(owner)) SetParent(parent);
+}
+
+TvdxComponent::~TvdxComponent() {
+  SetParent(nullptr);
+  while (!FObjects.empty()) delete FObjects.back();
+}
+
+TClass TvdxComponent::StaticClass() {
+  return DefineClass<TvdxComponent, TComponent>("TvdxComponent",
+                                                [](TClassBuilder<TvdxComponent>&) {});
+}
+
+void TvdxComponent::SetParent(TvdxComponent* value) {
+  if (value == FParent) return;
+  if (FParent) std::erase(FParent->FObjects, this);
+  if (value) value->FObjects.push_back(this);
+  FParent = value;
+  if (value) SetParentFont(FParentFont);
+}
+
+void TvdxComponent::SetLeft(double value) {
+  if (!(IsDesigning && Restrictions.Contains(rfDontMove))) FLeft = value;
+}
+
+void TvdxComponent::SetTop(double value) {
+  if (!(IsDesigning && Restrictions.Contains(rfDontMove))) FTop = value;
+}
+
+void TvdxComponent::SetWidth(double value) {
+  if (!(IsDesigning && Restrictions.Contains(rfDontSize))) FWidth = value;
+}
+
+void TvdxComponent::SetHeight(double value) {
+  if (!(IsDesigning && Restrictions.Contains(rfDontSize))) FHeight = value;
+}
+
+void TvdxComponent::SetBounds(double left, double top, double width, double height) {
+  SetLeft(left);
+  SetTop(top);
+  SetWidth(width);
+  SetHeight(height);
+}
+
+void TvdxComponent::SetFont(const TFont* value) {
+  FFont->Assign(*value);
+  FParentFont = false;
+}
+
+void TvdxComponent::SetParentFont(bool value) {
+  if (value && FParent) {
+    // The copy raises the font's change event, which would clear ParentFont again.
+    auto onChange = std::move(FFont->OnChange);
+    FFont->OnChange = nullptr;
+    FFont->Assign(*FParent->FFont);
+    FFont->OnChange = std::move(onChange);
+    for (TvdxComponent* child : FObjects)
+      if (child->FParentFont) child->SetParentFont(true);
+  }
+  FParentFont = value;
+}
+
+void TvdxComponent::FontChanged() {
+  FParentFont = false;
+  for (TvdxComponent* child : FObjects)
+    if (child->FParentFont) child->SetParentFont(true);
+}
+
+TvdxComponent* TvdxComponent::GetReport() const {
+  return ReportOf(const_cast<TvdxComponent*>(this));
+}
+
+void TvdxComponent::SetName(std::string_view name) {
+  if (SameText(name, Name())) return;
+  if (TvdxComponent* report = GetReport(); report && !name.empty()) {
+    TvdxComponent* other = report->FindObject(name);
+    if (other && other != this) throw EDuplicateName(GlobalResources().Get("prDupl"));
+    if (IsAncestor()) throw Exception(Format(GlobalResources().Get("clCantRen"), {Name()}));
+  }
+  TComponent::SetName(name);
+}
+
+void TvdxComponent::CreateUniqueName() {
+  const TvdxComponent* scope = GetReport();
+  if (!scope) {
+    scope = FParent;
+    while (scope && scope->FParent) scope = scope->FParent;
+  }
+  std::set<std::string, TLessText> names;
+  if (scope)
+    for (const TvdxComponent* object : scope->AllObjects()) names.insert(object->Name());
+  for (int i = 1;; ++i) {
+    const std::string name = BaseName() + IntToStr(i);
+    if (!names.contains(name)) return SetName(name);
+  }
+}
+
+std::string TvdxComponent::BaseName() const {
+  return FBaseName.empty() ? BaseNameOf(ClassName()) : FBaseName;
+}
+
+std::string TvdxComponent::DiffAttributes(const TvdxComponent* reference) const {
+  return BaseDiffAttributes(reference);
+}
+
+std::string TvdxComponent::BaseDiffAttributes(const TvdxComponent* reference) const {
+  auto differs = [](double a, double b) { return std::fabs(a - b) > DiffTolerance; };
+  std::string out;
+  if (differs(FLeft, reference->FLeft)) out += Attr("l", FloatToStr(FLeft));
+  if (differs(FTop, reference->FTop)) out += Attr("t", FloatToStr(FTop));
+  if (differs(FWidth, reference->FWidth)) out += Attr("w", FloatToStr(FWidth));
+  if (differs(FHeight, reference->FHeight)) out += Attr("h", FloatToStr(FHeight));
+  if (FVisible != reference->FVisible) out += Attr("Visible", VariantToXMLText(FVisible));
+  if (!FParentFont) {
+    const TFont& f = *FFont;
+    const TFont& r = *reference->FFont;
+    if (f.Name() != r.Name()) out += Attr("Font.Name", EscapeXMLText(f.Name()));
+    if (f.Size() != r.Size()) out += Attr("Font.Size", IntToStr(f.Size()));
+    if (f.Color() != r.Color()) out += Attr("Font.Color", IntToStr(int64_t(f.Color())));
+    if (f.Style() != r.Style()) out += Attr("Font.Style", IntToStr(f.Style().Bits()));
+    if (f.Charset() != r.Charset()) out += Attr("Font.Charset", IntToStr(f.Charset()));
+  }
+  if (FParentFont != reference->FParentFont)
+    out += Attr("ParentFont", VariantToXMLText(FParentFont));
+  if (Tag() != reference->Tag()) out += Attr("Tag", IntToStr(Tag()));
+  return out;
+}
+
+std::string BaseNameOf(std::string_view className) {
+  std::string name(className);
+  auto dropFirst = [&name](std::string_view part) {
+    if (const size_t at = name.find(part); at != std::string::npos) name.erase(at, part.size());
+  };
+  dropFirst("Tvdx");
+  dropFirst(name.find("Control") != std::string::npos ? "Control" : "View");
+  return name;
+}
+
+std::vector<TvdxComponent*> TvdxComponent::AllObjects() const {
+  std::vector<TvdxComponent*> result;
+  for (TvdxComponent* child : FObjects) {
+    result.push_back(child);
+    std::vector<TvdxComponent*> below = child->AllObjects();
+    result.insert(result.end(), below.begin(), below.end());
+  }
+  return result;
+}
+
+TvdxComponent* TvdxComponent::FindObject(std::string_view name) const {
+  for (TvdxComponent* object : AllObjects())
+    if (SameText(object->Name(), name)) return object;
+  return nullptr;
+}
+
+bool TvdxComponent::IsAncestor() const {
+  return IsInherited || ComponentState().Contains(csAncestor);
+}
+
+bool TvdxComponent::IsLoading() const {
+  return FLoadingState || ComponentState().Contains(csLoading);
+}
+
+void TvdxComponent::Clear() {
+  std::vector<TvdxComponent*> children = FObjects;
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if ((*it)->IsAncestor())
+      (*it)->Clear();
+    else
+      delete *it;
+  }
+}
+
+std::string GetComponentPath(const TComponent* self, const TComponent* ref) {
+  if (!ref) return "";
+  const TComponent* owner = ref->Owner();
+  const auto* report = dynamic_cast<const TvdxComponent*>(self);
+  if (!owner || owner == self || (report && report->IsReport() && owner == self->Owner()))
+    return ref->Name();
+  if (IsGlobalComponent(owner)) return owner->Name() + "." + ref->Name();
+  return "";
+}
+
+TComponent* FindComponentByPath(TComponent* owner, std::string_view name) {
+  try {
+    const size_t dot = name.find('.');
+    if (dot != std::string_view::npos) {
+      TComponent* top = FindGlobalComponent(name.substr(0, dot));
+      return top ? top->FindComponent(name.substr(dot + 1)) : nullptr;
+    }
+    if (!owner) return nullptr;
+    TComponent* found = owner->FindComponent(name);
+    const auto* report = dynamic_cast<const TvdxComponent*>(owner);
+    if (!found && report && report->IsReport() && owner->Owner())
+      found = owner->Owner()->FindComponent(name);
+    return found;
+  } catch (const Exception&) {
+    throw EClassNotFound("Missing " + std::string(name));
+  }
+}

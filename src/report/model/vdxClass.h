@@ -1,0 +1,132 @@
+// The root of every report object: the object tree (a parent and ordered children, apart from
+// the platform owner, which is the report), geometry in pixels at 96 dpi, and the loading and
+// writing states the template serializer switches. Drawing, datasets and the report itself
+// build on it elsewhere.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtti/Component.h"
+#include "platform/rtti/Enumerations.h"
+
+class TFont;
+
+PUBLISHED_ENUM(TvdxRestriction, rfDontModify, rfDontSize, rfDontMove, rfDontDelete, rfDontEdit);
+using TvdxRestrictions = TSet<TvdxRestriction>;
+
+// Raised when a report object is given a name another object of its report has.
+class EDuplicateName : public EComponentError {
+public:
+  using EComponentError::EComponentError;
+};
+
+class TvdxComponent : public TComponent {
+public:
+  // With a report object as owner, the object joins that object's children and the platform
+  // owner becomes the nearest report above it (none when there is none).
+  explicit TvdxComponent(TComponent* owner);
+  ~TvdxComponent() override;
+
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  TvdxComponent* Parent() const { return FParent; }
+  // Moves the object to the end of value's children (out of any list with null).
+  virtual void SetParent(TvdxComponent* value);
+  const std::vector<TvdxComponent*>& Objects() const { return FObjects; }
+  // Every object below this one, depth first, each before its children; this one excluded.
+  std::vector<TvdxComponent*> AllObjects() const;
+  // The first of AllObjects named name (ignoring case); null when none.
+  TvdxComponent* FindObject(std::string_view name) const;
+
+  // Pixels at 96 dpi, relative to the parent. While designing, rfDontMove keeps Left and Top
+  // and rfDontSize keeps Width and Height.
+  double Left() const { return FLeft; }
+  double Top() const { return FTop; }
+  double Width() const { return FWidth; }
+  double Height() const { return FHeight; }
+  virtual void SetLeft(double value);
+  virtual void SetTop(double value);
+  virtual void SetWidth(double value);
+  virtual void SetHeight(double value);
+  void SetBounds(double left, double top, double width, double height);
+
+  // Arial 10, black; a change of it clears ParentFont and passes the font to the children
+  // that follow their parent's.
+  TFont* Font() const { return FFont.get(); }
+  virtual void SetFont(const TFont* value);
+  bool ParentFont() const { return FParentFont; }
+  virtual void SetParentFont(bool value);
+  bool Visible() const { return FVisible; }
+  virtual void SetVisible(bool value) { FVisible = value; }
+  TvdxRestrictions Restrictions;
+  int32_t GroupIndex = 0;
+  // Set while the object lives in the designer.
+  bool IsDesigning = false;
+
+  // The stem of generated names: the class name without "Tvdx" and "View" (dialog controls
+  // drop "Control" instead).
+  std::string BaseName() const;
+  void SetBaseName(std::string value) { FBaseName = std::move(value); }
+  // Renaming to a name another object of the report has raises EDuplicateName "Duplicate
+  // name"; a change of case only does nothing.
+  void SetName(std::string_view name) override;
+  // The first BaseName followed by 1, 2, ... that no object of the report (or, without one, of
+  // the parent's tree) has.
+  void CreateUniqueName();
+  // The object itself or the nearest object above it that is a report; null when none.
+  TvdxComponent* GetReport() const;
+
+  // Set from an ancestor template: such objects are written as "inherited" elements.
+  bool IsInherited = false;
+  bool IsAncestor() const;
+  // On while the template reader applies this object's attributes.
+  bool IsLoading() const;
+  void SetLoadingState(bool value) { FLoadingState = value; }
+  // On while the serializer writes this object or uses it as an ancestor.
+  bool IsWriting() const { return FWritingState; }
+  void SetWritingState(bool value) { FWritingState = value; }
+  // The report the serializer treats specially (Name kept, no Loaded call); none here.
+  virtual bool IsReport() const { return false; }
+
+  // Frees every child except inherited ones, which are cleared in turn and kept.
+  virtual void Clear();
+
+  // The attribute text the prepared pages keep of an object copied from reference: position,
+  // size and visibility beyond 0.0001 apart, the differing font parts unless ParentFont, then
+  // ParentFont and Tag.
+  virtual std::string DiffAttributes(const TvdxComponent* reference) const;
+  std::string BaseDiffAttributes(const TvdxComponent* reference) const;
+
+protected:
+  void FontChanged();
+
+private:
+  TvdxComponent* FParent = nullptr;
+  std::unique_ptr<TFont> FFont;
+  std::string FBaseName;
+  bool FParentFont = true;
+  bool FVisible = true;
+  std::vector<TvdxComponent*> FObjects;
+  double FLeft = 0;
+  double FTop = 0;
+  double FWidth = 0;
+  double FHeight = 0;
+  bool FLoadingState = false;
+  bool FWritingState = false;
+};
+
+// The BaseName rule for a class name.
+std::string BaseNameOf(std::string_view className);
+
+// A reference written into a template: ref's name when it has no owner, is owned by self or
+// (self being a report) by self's owner; "Owner.Name" when a top-level component owns it;
+// empty otherwise, and for no ref.
+std::string GetComponentPath(const TComponent* self, const TComponent* ref);
+// The component a reference names: "Owner.Name" among the top-level components, else a plain
+// name owned by owner (or, owner being a report, by the report's owner). Null when nothing
+// matches; a failing lookup raises EClassNotFound "Missing " + name.
+TComponent* FindComponentByPath(TComponent* owner, std::string_view name);

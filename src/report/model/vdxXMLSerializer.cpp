@@ -1,0 +1,544 @@
+// Template XML over the platform's published properties. Values are ANSI and escaped, except
+// memo text, which is UTF-8. PropData is the platform's own property stream in hex, so that
+// what objects stream for themselves (lists, collections) needs no second encoding here.
+#include "report/model/vdxXMLSerializer.h"
+
+#include <cmath>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SysStrings.h"
+#include "platform/rtti/ClassInfo.h"
+#include "platform/rtti/Collection.h"
+#include "platform/rtti/Filer.h"
+#include "report/model/vdxClass.h"
+#include "report/model/vdxRes.h"
+#include "report/model/vdxUnicodeUtils.h"
+#include "report/model/vdxUtils.h"
+#include "report/model/vdxXML.h"
+
+namespace {
+
+// Values closer than this to the ancestor's are taken as inherited.
+constexpr double AncestorTolerance = 0.000001;
+
+std::string Pair(const std::string& name, const std::string& value) {
+  return " " + name + "=\"" + value + "\"";
+}
+
+// One trailing line break of a list's or memo's text is not stored.
+template <typename S>
+S WithoutTrailingBreak(S text) {
+  if (text.size() >= 2 && text[text.size() - 2] == '\r' && text.back() == '\n')
+    text.resize(text.size() - 2);
+  return text;
+}
+
+bool IsReference(const TPropInfo* prop) {
+  TClass cls = prop->PropClass();
+  return cls && cls->InheritsFrom(TComponent::StaticClass());
+}
+
+std::string NameOf(const TObject* obj) {
+  const auto* component = dynamic_cast<const TComponent*>(obj);
+  if (component && !component->Name().empty()) return component->Name();
+  return ClassNameOf(obj);
+}
+
+// Switches the writing state of a report object (and of its ancestor) on for one write and
+// off again whatever happens.
+class TWritingState {
+public:
+  TWritingState(TPersistent* obj, TPersistent* ancestor)
+      : FObj(dynamic_cast<TvdxComponent*>(obj)), FAncestor(dynamic_cast<TvdxComponent*>(ancestor)) {
+    Set(true);
+  }
+  ~TWritingState() { Set(false); }
+  TWritingState(const TWritingState&) = delete;
+  TWritingState& operator=(const TWritingState&) = delete;
+
+private:
+  void Set(bool value) {
+    if (FObj) FObj->SetWritingState(value);
+    if (FAncestor) FAncestor->SetWritingState(value);
+  }
+  TvdxComponent* FObj;
+  TvdxComponent* FAncestor;
+};
+
+// The properties an object streams for itself, as the platform writes them.
+void WriteDefinedProperties(TPersistent* obj, TComponent* root, TMemoryStream& stream) {
+  TWriter writer(stream);
+  writer.SetRoot(root);
+  obj->DefineProperties(writer);
+}
+
+bool IsHexText(std::string_view text) {
+  if (text.size() % 2 != 0) return false;
+  for (char c : text)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// Strings a collection was streamed with by older writers carry a byte above 127 as a byte 1
+// followed by the byte less 128.
+std::string UnescapeHighBytes(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\x01' && i + 1 < s.size())
+      out += char(static_cast<unsigned char>(s[++i]) + 128);
+    else
+      out += s[i];
+  }
+  return out;
+}
+
+void UnescapeItemStrings(TCollectionItem* item) {
+  for (const TPropInfo* prop : GetPropList(item, tkAny, false)) {
+    if (!prop->Writable()) continue;
+    const TTypeKind kind = prop->Kind();
+    if (kind == tkString || kind == tkLString) {
+      SetStrProp(item, prop, UnescapeHighBytes(GetStrProp(item, prop)));
+    } else if (kind == tkVariant) {
+      const Variant value = GetVariantProp(item, prop);
+      if (VarIsStr(value)) SetVariantProp(item, prop, Variant(UnescapeHighBytes(VarToStr(value))));
+    }
+  }
+}
+
+}  // namespace
+
+TvdxXMLSerializer::TvdxXMLSerializer(TStream* stream)
+    : FStream(stream),
+      FPropStream(std::make_unique<TMemoryStream>()),
+      FPropReader(std::make_unique<TReader>(*FPropStream)) {
+  LoadErrors.SetSorted(true);
+  LoadErrors.Duplicates = dupIgnore;
+}
+
+TvdxXMLSerializer::~TvdxXMLSerializer() = default;
+
+void TvdxXMLSerializer::AddError(const std::string& text) { LoadErrors.Add(text); }
+
+// ---- writing
+
+std::string TvdxXMLSerializer::ObjectToAttributes(TPersistent* obj, const std::string& prefix,
+                                                  TPersistent* ancestor) {
+  if (!obj) return "";
+  auto* component = dynamic_cast<TvdxComponent*>(obj);
+  if (component && !ancestor && AncestorLookup) AncestorLookup(component->Name(), ancestor);
+  TWritingState writing(obj, ancestor);
+  std::string out;
+  WriteProperties(out, obj, prefix, ancestor);
+  if (auto* memo = dynamic_cast<TvdxMemoText*>(obj)) {
+    const std::u16string text = WithoutTrailingBreak(memo->MemoText());
+    auto* ancestorMemo = dynamic_cast<TvdxMemoText*>(ancestor);
+    if (!ancestorMemo || WithoutTrailingBreak(ancestorMemo->MemoText()) != text)
+      out += Pair(prefix + "Text", EscapeXMLTextUtf8(WideToUtf8(text)));
+  }
+  WritePropData(out, obj, prefix, ancestor);
+  return out;
+}
+
+void TvdxXMLSerializer::WriteProperties(std::string& out, TPersistent* obj,
+                                        const std::string& prefix, TPersistent* ancestor) {
+  for (const TPropInfo* prop : GetPropList(obj, tkAny, false))
+    if (IsStoredProp(obj, prop)) WriteProperty(out, obj, prop, prefix, ancestor);
+}
+
+void TvdxXMLSerializer::WriteProperty(std::string& out, TPersistent* obj, const TPropInfo* prop,
+                                      const std::string& prefix, TPersistent* ancestor) {
+  const std::string name = prefix + prop->Name();
+  const bool keepAll = SaveDefaultValues;
+  switch (prop->Kind()) {
+    case tkInteger:
+    case tkChar:
+    case tkWChar:
+    case tkSet: {
+      const int64_t value = GetOrdProp(obj, prop);
+      const bool omit = ancestor ? value == GetOrdProp(ancestor, prop)
+                                 : prop->HasDefault() && value == prop->Default();
+      if (keepAll || !omit) out += Pair(name, IntToStr(value));
+      return;
+    }
+    case tkEnumeration: {
+      const int64_t value = GetOrdProp(obj, prop);
+      const bool omit = ancestor ? value == GetOrdProp(ancestor, prop)
+                                 : prop->HasDefault() && value == prop->Default();
+      if (keepAll || !omit) out += Pair(name, GetEnumProp(obj, prop));
+      return;
+    }
+    case tkFloat: {
+      const double value = GetFloatProp(obj, prop);
+      const bool omit =
+          ancestor && std::fabs(value - GetFloatProp(ancestor, prop)) < AncestorTolerance;
+      if (keepAll || !omit) out += Pair(name, FloatToStr(value));
+      return;
+    }
+    case tkString:
+    case tkLString:
+    case tkWString: {
+      const std::string value = GetStrProp(obj, prop);
+      const bool omit = ancestor ? value == GetStrProp(ancestor, prop) : value.empty();
+      if (keepAll || !omit) out += Pair(name, EscapeXMLText(value));
+      return;
+    }
+    case tkVariant: {
+      const std::string value = VarToStr(GetVariantProp(obj, prop));
+      const bool omit = ancestor && value == VarToStr(GetVariantProp(ancestor, prop));
+      if (keepAll || !omit) out += Pair(name, EscapeXMLText(value));
+      return;
+    }
+    case tkClass:
+      break;
+    default:
+      return;
+  }
+  TObject* value = GetObjectProp(obj, prop);
+  TObject* ancestorValue = ancestor ? GetObjectProp(ancestor, prop) : nullptr;
+  if (IsReference(prop)) {
+    const std::string path = GetComponentPath(LookupRoot, dynamic_cast<TComponent*>(value));
+    const auto* ancestorRef = dynamic_cast<TComponent*>(ancestorValue);
+    if (ancestor) {
+      const std::string ancestorName = ancestorRef ? ancestorRef->Name() : std::string();
+      if ((!value && !ancestorRef) || (value && ancestorRef && SameText(path, ancestorName)))
+        return;
+      out += Pair(name, value ? path : std::string("nil"));
+    } else if (value && !path.empty()) {
+      out += Pair(name, path);
+    }
+    return;
+  }
+  if (auto* list = dynamic_cast<TStrings*>(value)) {
+    const std::string text = WithoutTrailingBreak(list->Text());
+    auto* ancestorList = dynamic_cast<TStrings*>(ancestorValue);
+    if (!ancestorList || WithoutTrailingBreak(ancestorList->Text()) != text)
+      out += Pair(name + ".Text", EscapeXMLText(text));
+    return;
+  }
+  if (dynamic_cast<TWideStrings*>(value)) return;
+  if (auto* sub = dynamic_cast<TPersistent*>(value))
+    out += ObjectToAttributes(sub, name + ".", dynamic_cast<TPersistent*>(ancestorValue));
+}
+
+void TvdxXMLSerializer::WritePropData(std::string& out, TPersistent* obj, const std::string& prefix,
+                                      TPersistent* ancestor) {
+  TMemoryStream data;
+  WriteDefinedProperties(obj, LookupRoot, data);
+  if (data.Size() == 0) return;
+  if (ancestor) {
+    TMemoryStream ancestorData;
+    WriteDefinedProperties(ancestor, LookupRoot, ancestorData);
+    if (CalcStreamCRC32(data) == CalcStreamCRC32(ancestorData)) return;
+  }
+  out += Pair(prefix + "PropData", StreamToHex(data));
+}
+
+std::string TvdxXMLSerializer::WriteComponentText(TPersistent* component) {
+  if (!LookupRoot) LookupRoot = dynamic_cast<TComponent*>(component);
+  return component->ClassName() + ObjectToAttributes(component, "", nullptr);
+}
+
+void TvdxXMLSerializer::WriteComponentElement(TPersistent* component) {
+  const std::string text = "<" + WriteComponentText(component) + "/>";
+  FStream->WriteBuffer(text.data(), int64_t(text.size()));
+}
+
+void TvdxXMLSerializer::WriteComponentTree(TComponent* component, bool saveChildren,
+                                           TvdxXMLItem* item, bool useRealClassNames) {
+  if (!LookupRoot) LookupRoot = component;
+  if (item) return WriteItem(component, saveChildren, *item, useRealClassNames, true);
+  TvdxXMLDocument document;
+  document.IndentOutput = true;
+  WriteItem(component, saveChildren, document.RootItem(), useRealClassNames, true);
+  document.SaveToStream(*FStream);
+}
+
+void TvdxXMLSerializer::WriteItem(TComponent* component, bool saveChildren, TvdxXMLItem& item,
+                                  bool useRealClassNames, bool isRoot) {
+  auto* object = dynamic_cast<TvdxComponent*>(component);
+  item.TagName = object && object->IsAncestor() && !useRealClassNames ? std::string("inherited")
+                                                                      : component->ClassName();
+  std::string attributes = ObjectToAttributes(component, "", nullptr);
+  if (isRoot)
+    item.AttrText = attributes.empty() ? attributes : attributes.substr(1);
+  else
+    item.AttrText = "Name=\"" + component->Name() + "\"" + attributes;
+  if (!saveChildren || !object) return;
+  for (TvdxComponent* child : object->Objects())
+    WriteItem(child, true, item.Add(), useRealClassNames, false);
+}
+
+void TvdxXMLSerializer::WriteCollectionAsXML(const TCollection& collection, TWriter& writer,
+                                             TvdxComponent* report) {
+  if (!report || !report->IsWriting()) return writer.WriteCollection(&collection);
+  TvdxXMLSerializer serializer(nullptr);
+  serializer.LookupRoot = report;
+  writer.WriteListBegin();
+  for (int i = 0; i < collection.Count(); ++i) {
+    writer.WriteListBegin();
+    writer.WriteString(serializer.ObjectToAttributes(collection.Items(i), "", nullptr));
+    writer.WriteListEnd();
+  }
+  writer.WriteListEnd();
+}
+
+// ---- reading
+
+void TvdxXMLSerializer::AttributesToObject(std::string_view text, TPersistent* obj) {
+  FCurrentName = NameOf(obj);
+  // The scans stop before the last character, so a closing quote may end the text.
+  const size_t last = text.empty() ? 0 : text.size() - 1;
+  size_t i = 0;
+  for (;;) {
+    while (i < last && text[i] == ' ') ++i;
+    const size_t nameStart = i;
+    while (i < last && text[i] != '=') ++i;
+    if (i >= last) return;
+    std::string_view name = text.substr(nameStart, i - nameStart);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (name.empty()) return;
+    while (i < last && text[i] != '"') ++i;
+    const size_t valueStart = i + 1;
+    ++i;
+    while (i < last && text[i] != '"') ++i;
+    const std::string_view value =
+        valueStart <= i ? text.substr(valueStart, i - valueStart) : std::string_view();
+    ++i;
+    try {
+      ApplyPair(obj, name, value);
+    } catch (const Exception& e) {
+      AddError(e.Message());
+    }
+  }
+}
+
+void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::string_view value) {
+  TObject* target = obj;
+  for (size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.')) {
+    const TPropInfo* prop = ClassOf(target)->FindProperty(name.substr(0, dot));
+    TObject* sub = prop && prop->Kind() == tkClass && !IsReference(prop)
+                       ? prop->Access().GetObject(target)
+                       : nullptr;
+    if (!sub) break;
+    target = sub;
+    name.remove_prefix(dot + 1);
+  }
+  auto* object = dynamic_cast<TvdxComponent*>(target);
+  auto* memo = dynamic_cast<TvdxMemoText*>(target);
+  if (name.size() == 1) {
+    const char key = name[0];
+    if (object && (key == 'l' || key == 't' || key == 'w' || key == 'h')) {
+      const double v = StrToFloatLoose(value);
+      if (key == 'l') object->SetLeft(v);
+      if (key == 't') object->SetTop(v);
+      if (key == 'w') object->SetWidth(v);
+      if (key == 'h') object->SetHeight(v);
+      return;
+    }
+    if (memo && key == 'u') return memo->SetMemoText(Utf8ToWide(UnescapeXMLText(value)));
+    if (memo && key == 'x') return memo->SetMemoText(AnsiToWide(UnescapeXMLText(value)));
+  }
+  if (name == "Text") {
+    if (auto* list = dynamic_cast<TStrings*>(target)) {
+      const std::string text = UnescapeXMLText(value);
+      return list->SetText(LegacyHeader ? text : Utf8ToAnsi(text));
+    }
+    if (auto* wide = dynamic_cast<TWideStrings*>(target))
+      return wide->SetText(AnsiToWide(UnescapeXMLText(value)));
+    if (memo) return memo->SetMemoText(Utf8ToWide(UnescapeXMLText(value)));
+  }
+  if (name == "PropData") {
+    if (auto* persistent = dynamic_cast<TPersistent*>(target)) ApplyPropData(persistent, value);
+    return;
+  }
+  if (object && name == "Name") return;
+  const TPropInfo* prop = ClassOf(target)->FindProperty(name);
+  if (prop && prop->Writable()) ApplyProperty(target, prop, value);
+}
+
+void TvdxXMLSerializer::ApplyProperty(TObject* obj, const TPropInfo* prop, std::string_view value) {
+  switch (prop->Kind()) {
+    case tkInteger:
+    case tkChar:
+    case tkWChar:
+    case tkSet:
+      return SetOrdProp(obj, prop, StrToInt64(value));
+    case tkEnumeration: {
+      int64_t number = 0;
+      if (TryStrToInt64(value, number)) return SetOrdProp(obj, prop, number);
+      return SetEnumProp(obj, prop, value);
+    }
+    case tkFloat:
+      return SetFloatProp(obj, prop, StrToFloatLoose(value));
+    case tkString:
+    case tkLString:
+    case tkWString:
+      return SetStrProp(obj, prop, UnescapeXMLText(value));
+    case tkVariant:
+      return SetVariantProp(obj, prop, Variant(UnescapeXMLText(value)));
+    case tkClass:
+      if (IsReference(prop)) FFixups.push_back({obj, prop, std::string(value)});
+      return;
+    default:
+      return;
+  }
+}
+
+void TvdxXMLSerializer::ApplyPropData(TPersistent* obj, std::string_view hex) {
+  if (!IsHexText(hex)) {
+    AddError(FCurrentName + ".PropData: " + rttitext::InvalidStreamFormat);
+    return;
+  }
+  FPropStream->SetSize(0);
+  HexToStream(hex, *FPropStream);
+  const int64_t end = FPropStream->Size();
+  FPropStream->SetPosition(0);
+  FPropReader->SetRoot(LookupRoot);
+  std::string propName = "PropData";
+  try {
+    while (FPropStream->Position() < end) {
+      const int64_t start = FPropStream->Position();
+      propName = FPropReader->ReadStr();
+      FPropStream->SetPosition(start);
+      FPropReader->ReadProperty(obj);
+    }
+  } catch (const Exception& e) {
+    AddError(FCurrentName + "." + propName + ": " + e.Message());
+  }
+}
+
+void TvdxXMLSerializer::ResolveFixups() {
+  auto* root = dynamic_cast<TvdxComponent*>(LookupRoot);
+  for (const TvdxFixupItem& fixup : FFixups) {
+    TComponent* found = root ? root->FindObject(fixup.RefName) : nullptr;
+    if (!found) found = FindComponentByPath(LookupRoot, fixup.RefName);
+    if (found) SetObjectProp(fixup.Target, fixup.TargetProp, found);
+  }
+  FFixups.clear();
+  FPropReader->FixupReferences();
+}
+
+void TvdxXMLSerializer::CopyFixupsTo(std::vector<TvdxFixupItem>* list) const {
+  if (list) list->insert(list->end(), FFixups.begin(), FFixups.end());
+}
+
+void TvdxXMLSerializer::ReadComponentTree(TComponent* root, TvdxXMLItem* item) {
+  if (!LookupRoot) LookupRoot = root;
+  std::unique_ptr<TvdxXMLDocument> document;
+  if (!item) {
+    document = std::make_unique<TvdxXMLDocument>();
+    document->LoadFromStream(*FStream);
+    LegacyHeader = document->LegacyHeader;
+    item = &document->RootItem();
+  }
+  FPropReader->SetRoot(LookupRoot);
+  std::vector<TComponent*> read;
+  ReadItem(*item, root, nullptr, read);
+  ResolveFixups();
+  for (TComponent* component : read) {
+    auto* object = dynamic_cast<TvdxComponent*>(component);
+    if (object) object->SetLoadingState(false);
+    if (!object || !object->IsReport()) component->Loaded();
+  }
+}
+
+void TvdxXMLSerializer::ReadItem(TvdxXMLItem& item, TComponent* root, TComponent* parent,
+                                 std::vector<TComponent*>& read) {
+  const bool inherited = SameText(item.TagName, "inherited");
+  TClass cls = inherited ? nullptr : GetClass(item.TagName);
+  if (!inherited && (!cls || !cls->InheritsFrom(TComponent::StaticClass()))) {
+    AddError(GlobalResources().Get("xrCantFindClass") + " " + item.TagName);
+    return;
+  }
+  TComponent* component = root;
+  if (parent) {
+    const std::string name = item.Prop("Name");
+    component = LookupRoot->FindComponent(name);
+    if (!component && inherited) return;
+    if (!component) {
+      try {
+        component = static_cast<TComponent*>(cls->Create(parent));
+        component->SetName(name);
+      } catch (const Exception& e) {
+        AddError(item.TagName + " " + name + ": " + e.Message());
+        if (!component) return;
+      }
+    }
+  }
+  auto* object = dynamic_cast<TvdxComponent*>(component);
+  if (object) object->SetLoadingState(true);
+  AttributesToObject(item.AttrText, component);
+  read.push_back(component);
+  for (int i = 0; i < item.Count(); ++i) ReadItem(item.Items(i), root, component, read);
+}
+
+TComponent* TvdxXMLSerializer::ReadComponentText(TComponent* owner, std::string_view text,
+                                                 bool dropReferences) {
+  LookupRoot = owner;
+  const size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return nullptr;
+  text.remove_prefix(begin);
+  const size_t blank = text.find(' ');
+  const std::string className(text.substr(0, blank));
+  TClass cls = FindClass(className);
+  if (!cls->InheritsFrom(TComponent::StaticClass()))
+    throw EClassNotFound(Format(rttitext::ClassNotFound, {className}));
+  auto* component = static_cast<TComponent*>(cls->Create(owner));
+  FPropReader->SetRoot(owner);
+  auto* object = dynamic_cast<TvdxComponent*>(component);
+  if (object) object->SetLoadingState(true);
+  auto finish = [&] {
+    if (dropReferences)
+      FFixups.clear();
+    else
+      ResolveFixups();
+    if (object) object->SetLoadingState(false);
+    if (!object || !object->IsReport()) component->Loaded();
+  };
+  try {
+    if (blank != std::string_view::npos) AttributesToObject(text.substr(blank + 1), component);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  return component;
+}
+
+void TvdxXMLSerializer::ReadPersistentText(TComponent* root, TPersistent* obj,
+                                           std::string_view text) {
+  if (!LookupRoot) LookupRoot = root;
+  FPropReader->SetRoot(root);
+  AttributesToObject(text, obj);
+  ResolveFixups();
+}
+
+void TvdxXMLSerializer::ReadCollectionFromXML(TCollection& collection, TReader& reader,
+                                              TvdxComponent* report, TvdxXMLSerializer* current) {
+  if (reader.NextValue() == vaCollection) {
+    reader.ReadValue();
+    reader.ReadCollection(&collection);
+    for (int i = 0; i < collection.Count(); ++i) UnescapeItemStrings(collection.Items(i));
+    return;
+  }
+  TvdxXMLSerializer own(nullptr);
+  own.LookupRoot = report;
+  reader.ReadListBegin();
+  collection.Clear();
+  while (!reader.EndOfList()) {
+    reader.ReadListBegin();
+    TCollectionItem* item = collection.Add();
+    while (!reader.EndOfList()) {
+      const std::string text = reader.ReadString();
+      if (current)
+        current->AttributesToObject(text, item);
+      else
+        own.ReadPersistentText(report, item, text);
+    }
+    reader.ReadListEnd();
+  }
+  reader.ReadListEnd();
+}

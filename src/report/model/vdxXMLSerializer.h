@@ -1,0 +1,120 @@
+// Report objects to template XML and back: every stored published property becomes an
+// attribute (sub-objects as dotted names, string lists as ".Text"), the properties an object
+// streams itself travel as hex PropData, and references are resolved once the tree is read.
+// It knows no report class: memo text reaches it through TvdxMemoText, ancestors through
+// AncestorLookup.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/StringList.h"
+
+class TCollection;
+class TComponent;
+class TMemoryStream;
+class TObject;
+class TPersistent;
+class TPropInfo;
+class TReader;
+class TStream;
+class TWriter;
+class TvdxComponent;
+class TvdxXMLItem;
+
+// What a memo object offers the serializer: its whole text, written as the UTF-8 "Text"
+// attribute and set from "Text", "u" and "x".
+class TvdxMemoText {
+public:
+  virtual ~TvdxMemoText() = default;
+  virtual std::u16string MemoText() const = 0;
+  virtual void SetMemoText(const std::u16string& text) = 0;
+};
+
+// A reference read before its target exists.
+struct TvdxFixupItem {
+  TObject* Target = nullptr;
+  const TPropInfo* TargetProp = nullptr;
+  std::string RefName;
+};
+
+class TvdxXMLSerializer {
+public:
+  // stream may be null for the text-only operations.
+  explicit TvdxXMLSerializer(TStream* stream);
+  ~TvdxXMLSerializer();
+  TvdxXMLSerializer(const TvdxXMLSerializer&) = delete;
+  TvdxXMLSerializer& operator=(const TvdxXMLSerializer&) = delete;
+
+  // Names are looked up here; the first component read or written becomes it when unset.
+  TComponent* LookupRoot = nullptr;
+  // What could not be applied, one line each, sorted, duplicates dropped.
+  TStringList LoadErrors;
+  // Writes every stored value, defaults and empty strings included.
+  bool SaveDefaultValues = false;
+  // Off when the document declares itself UTF-8 with a standalone mark: list texts are then
+  // decoded from UTF-8.
+  bool LegacyHeader = true;
+  // Supplies the ancestor of a report object written without one (inherited templates).
+  std::function<void(const std::string& name, TPersistent*& ancestor)> AncestorLookup;
+
+  // Writes component (with saveChildren, its tree) into item; with no item, as a whole
+  // indented document to the stream.
+  void WriteComponentTree(TComponent* component, bool saveChildren, TvdxXMLItem* item,
+                          bool useRealClassNames);
+  // Reads the element tree into root; with no item, loads the document from the stream first.
+  // Malformed XML raises TvdxInvalidXMLException.
+  void ReadComponentTree(TComponent* root, TvdxXMLItem* item);
+  // The class name followed by the attribute string.
+  std::string WriteComponentText(TPersistent* component);
+  // The same line as an empty element, written to the stream.
+  void WriteComponentElement(TPersistent* component);
+  // A new object of the text's class owned by owner, or null for a blank text. The caller owns
+  // it through owner.
+  TComponent* ReadComponentText(TComponent* owner, std::string_view text, bool dropReferences);
+  // Applies text to obj and resolves its references from root.
+  void ReadPersistentText(TComponent* root, TPersistent* obj, std::string_view text);
+
+  std::string ObjectToAttributes(TPersistent* obj, const std::string& prefix,
+                                 TPersistent* ancestor);
+  void AttributesToObject(std::string_view text, TPersistent* obj);
+
+  void ResolveFixups();
+  void CopyFixupsTo(std::vector<TvdxFixupItem>* list) const;
+
+  // A collection inside a report's streamed property: the list form while report writes
+  // itself as XML, the platform's collection form otherwise. Reading takes both.
+  // Reading the list form applies the items through current (the serializer of the template
+  // load in progress, whose fixups then resolve with the rest); without one, through a
+  // serializer of the report's own that resolves each item at once.
+  static void WriteCollectionAsXML(const TCollection& collection, TWriter& writer,
+                                   TvdxComponent* report);
+  static void ReadCollectionFromXML(TCollection& collection, TReader& reader, TvdxComponent* report,
+                                    TvdxXMLSerializer* current);
+
+private:
+  void WriteProperties(std::string& out, TPersistent* obj, const std::string& prefix,
+                       TPersistent* ancestor);
+  void WriteProperty(std::string& out, TPersistent* obj, const TPropInfo* prop,
+                     const std::string& prefix, TPersistent* ancestor);
+  void WritePropData(std::string& out, TPersistent* obj, const std::string& prefix,
+                     TPersistent* ancestor);
+  void ApplyPair(TPersistent* obj, std::string_view name, std::string_view value);
+  void ApplyProperty(TObject* obj, const TPropInfo* prop, std::string_view value);
+  void ApplyPropData(TPersistent* obj, std::string_view hex);
+  void WriteItem(TComponent* component, bool saveChildren, TvdxXMLItem& item,
+                 bool useRealClassNames, bool isRoot);
+  void ReadItem(TvdxXMLItem& item, TComponent* root, TComponent* parent,
+                std::vector<TComponent*>& read);
+  void AddError(const std::string& text);
+
+  // The object whose attributes are being applied, for error lines.
+  std::string FCurrentName;
+  TStream* FStream;
+  std::vector<TvdxFixupItem> FFixups;
+  std::unique_ptr<TMemoryStream> FPropStream;
+  std::unique_ptr<TReader> FPropReader;
+};

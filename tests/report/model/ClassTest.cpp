@@ -1,0 +1,151 @@
+// The report object tree: owners and parents, names, restrictions while designing, inherited
+// children surviving Clear, prepared-page differences, fonts and reference paths.
+#include <gtest/gtest.h>
+
+#include "TemplateFixtures.h"
+#include "platform/graphics/GraphicsObjects.h"
+#include "report/model/vdxClass.h"
+#include "support/RaisedMessage.h"
+
+namespace {
+
+TEST(ClassTest, OwnerIsTheReportAndParentTheGivenObject) {
+  TTplReport report(nullptr);
+  auto* outer = new TTplView(&report);
+  auto* inner = new TTplView(outer);
+  EXPECT_EQ(outer->Owner(), &report);
+  EXPECT_EQ(inner->Owner(), &report);
+  EXPECT_EQ(inner->Parent(), outer);
+  EXPECT_EQ(outer->Objects(), std::vector<TvdxComponent*>{inner});
+  EXPECT_EQ(report.AllObjects(), (std::vector<TvdxComponent*>{outer, inner}));
+  EXPECT_EQ(inner->GetReport(), &report);
+
+  TTplView free(nullptr);
+  auto* child = new TTplView(&free);
+  EXPECT_EQ(child->Owner(), nullptr);
+  EXPECT_EQ(child->Parent(), &free);
+  delete child;
+  EXPECT_TRUE(free.Objects().empty());
+  delete inner;
+  EXPECT_TRUE(outer->Objects().empty());
+}
+
+TEST(ClassTest, RestrictionsHoldOnlyWhileDesigning) {
+  TTplView view(nullptr);
+  view.Restrictions = TvdxRestrictions{rfDontMove, rfDontSize};
+  view.SetBounds(1, 2, 3, 4);
+  EXPECT_EQ(view.Left(), 1);
+  EXPECT_EQ(view.Height(), 4);
+  view.IsDesigning = true;
+  view.SetBounds(5, 6, 7, 8);
+  EXPECT_EQ(view.Left(), 1);
+  EXPECT_EQ(view.Top(), 2);
+  EXPECT_EQ(view.Width(), 3);
+  view.Restrictions = TvdxRestrictions{rfDontSize};
+  view.SetLeft(9);
+  EXPECT_EQ(view.Left(), 9);
+}
+
+TEST(ClassTest, NamesAreUniqueWithinAReport) {
+  TTplReport report(nullptr), other(nullptr);
+  auto* memo = new TTplView(&report);
+  memo->SetName("Memo1");
+  auto* second = new TTplView(new TTplView(&report));
+  second->SetName("Memo2");
+  memo->SetName("memo1");
+  EXPECT_EQ(memo->Name(), "Memo1");
+  EXPECT_EQ(MessageOf<EDuplicateName>([&] { memo->SetName("MEMO2"); }), "Duplicate name");
+  EXPECT_EQ(memo->Name(), "Memo1");
+  auto* elsewhere = new TTplView(&other);
+  elsewhere->SetName("Memo2");
+  EXPECT_EQ(elsewhere->Name(), "Memo2");
+
+  auto* third = new TTplView(&report);
+  third->SetName("Memo3");
+  auto* fresh = new TTplView(&report);
+  fresh->SetBaseName("Memo");
+  second->SetName("");
+  fresh->CreateUniqueName();
+  EXPECT_EQ(fresh->Name(), "Memo2");
+  auto* first = new TTplView(&other);
+  first->SetBaseName("Page");
+  first->CreateUniqueName();
+  EXPECT_EQ(first->Name(), "Page1");
+}
+
+TEST(ClassTest, BaseNameDropsThePrefixAndTheKindWord) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"TvdxMemoView", "Memo"},    {"TvdxLineView", "Line"},
+      {"TvdxEditControl", "Edit"}, {"TvdxBand", "Band"},
+      {"TvdxViewView", "View"},    {"TvdxReportPage", "ReportPage"},
+      {"TTplView", "TTpl"},        {"TvdxDialogControlView", "DialogView"},
+  };
+  for (const auto& [cls, base] : cases) EXPECT_EQ(BaseNameOf(cls), base) << cls;
+  EXPECT_EQ(TTplView(nullptr).BaseName(), "TTpl");
+}
+
+TEST(ClassTest, ClearKeepsInheritedChildren) {
+  TTplReport report(nullptr);
+  auto* kept = new TTplView(&report);
+  kept->IsInherited = true;
+  auto* keptChild = new TTplView(kept);
+  keptChild->IsInherited = true;
+  new TTplView(kept);
+  new TTplView(&report);
+  report.Clear();
+  EXPECT_EQ(report.Objects(), std::vector<TvdxComponent*>{kept});
+  EXPECT_EQ(kept->Objects(), std::vector<TvdxComponent*>{keptChild});
+}
+
+TEST(ClassTest, DiffAttributesIgnoreChangesBelowATenThousandth) {
+  TTplView reference(nullptr), copy(nullptr);
+  reference.SetBounds(10, 20, 30, 40);
+  copy.SetBounds(10.00005, 20.0002, 30, 41);
+  EXPECT_EQ(copy.DiffAttributes(&reference), R"( t="20,0002" h="41")");
+  copy.SetVisible(false);
+  copy.SetTag(3);
+  TFont font;
+  font.SetName("Courier New");
+  font.SetSize(12);
+  copy.SetFont(&font);
+  EXPECT_EQ(copy.DiffAttributes(&reference),
+            R"( t="20,0002" h="41" Visible="0" Font.Name="Courier New" Font.Size="12")"
+            R"( Font.Color="-16777208" ParentFont="0" Tag="3")");
+}
+
+TEST(ClassTest, ChildrenFollowTheParentFont) {
+  TTplView parentView(nullptr);
+  TvdxComponent& parent = parentView;
+  TvdxComponent* child = new TTplView(&parentView);
+  parent.Font()->SetSize(14);
+  EXPECT_FALSE(parent.ParentFont());
+  EXPECT_TRUE(child->ParentFont());
+  EXPECT_EQ(child->Font()->Size(), 14);
+  child->Font()->SetSize(8);
+  EXPECT_FALSE(child->ParentFont());
+  parent.Font()->SetSize(16);
+  EXPECT_EQ(child->Font()->Size(), 8);
+}
+
+TEST(ClassTest, ReferencePathsReachTopLevelComponents) {
+  TComponent module(nullptr);
+  module.SetName("DM");
+  auto* orders = new TComponent(&module);
+  orders->SetName("Orders");
+  TTplReport report(nullptr);
+  auto* view = new TTplView(&report);
+  view->SetName("V");
+  EXPECT_EQ(GetComponentPath(&report, orders), "");
+  AddGlobalComponent(&module);
+  EXPECT_EQ(GetComponentPath(&report, orders), "DM.Orders");
+  EXPECT_EQ(GetComponentPath(&report, view), "V");
+  EXPECT_EQ(GetComponentPath(&report, nullptr), "");
+  EXPECT_EQ(FindComponentByPath(&report, "dm.orders"), orders);
+  EXPECT_EQ(FindComponentByPath(&report, "v"), view);
+  EXPECT_EQ(FindComponentByPath(&report, "DM.None"), nullptr);
+  EXPECT_EQ(FindComponentByPath(&report, "None.Orders"), nullptr);
+  RemoveGlobalComponent(&module);
+  EXPECT_EQ(FindComponentByPath(&report, "DM.Orders"), nullptr);
+}
+
+}  // namespace

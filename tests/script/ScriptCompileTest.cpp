@@ -10,6 +10,7 @@
 #include "platform/rtl/Variant.h"
 #include "platform/rtti/Component.h"
 #include "platform/rtti/Published.h"
+#include "script/qs_expressions.h"
 #include "script/qs_procs.h"
 #include "script/qs_script.h"
 #include "script/qs_statements.h"

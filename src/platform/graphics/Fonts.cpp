@@ -139,10 +139,10 @@ void MapWholeFile(const std::string& fileName, TMappedFontFile& mapping) {
   if (file < 0) throw EFOpenError(Format(rtltext::FOpenError, {fileName, std::strerror(errno)}));
   struct stat status {};
   void* address = nullptr;
-  const bool failed = fstat(file, &status) != 0 ||
-                      (status.st_size > 0 &&
-                       (address = mmap(nullptr, size_t(status.st_size), PROT_READ, MAP_PRIVATE,
-                                       file, 0)) == MAP_FAILED);
+  const bool failed =
+      fstat(file, &status) != 0 ||
+      (status.st_size > 0 && (address = mmap(nullptr, size_t(status.st_size), PROT_READ,
+                                             MAP_PRIVATE, file, 0)) == MAP_FAILED);
   close(file);
   if (failed) throw EReadError(rtltext::ReadError);
   mapping.Address = address;

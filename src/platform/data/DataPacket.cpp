@@ -163,6 +163,9 @@ class TPacketReader {
 public:
   TPacketReader(std::string_view bytes, std::string_view sourceName)
       : FBytes(bytes), FSource(sourceName) {}
+  // A reader that owns the packet's bytes and may parse them where they lie.
+  TPacketReader(std::string&& bytes, std::string_view sourceName)
+      : FOwned(std::move(bytes)), FBytes(FOwned), FSource(sourceName) {}
 
   TDataPacket Read();
 
@@ -179,6 +182,7 @@ private:
   [[noreturn]] void BadValue(const TDataPacketField& field, std::string_view text,
                              size_t row) const;
 
+  std::string FOwned;
   std::string_view FBytes;
   std::string FSource;
   std::string FUtf8;
@@ -225,8 +229,14 @@ void TPacketReader::Parse() {
     FUtf8 = AnsiToUtf8(ansi);
     bytes = FUtf8;
   }
+  // UTF-8 text of the reader's own is parsed where it lies: a copy would double a large packet's
+  // text while its tree is built, the moment a slip run's memory peaks. Converted text is
+  // copied, since an error's offset is counted back in it.
+  const bool inPlace = FUtf8.empty() && !FOwned.empty();
   pugi::xml_parse_result result =
-      FDocument.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, encoding);
+      inPlace ? FDocument.load_buffer_inplace(FOwned.data(), FOwned.size(), pugi::parse_default,
+                                              encoding)
+              : FDocument.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, encoding);
   if (!result) {
     // The parser counts in the text it was given; an error is told at the packet's own byte.
     const size_t offset =
@@ -358,5 +368,5 @@ TDataPacket ReadDataPacketFile(const std::string& fileName) {
   TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
   std::string bytes(size_t(stream.Size()), '\0');
   stream.ReadBuffer(bytes.data(), int64_t(bytes.size()));
-  return ReadDataPacket(bytes, fileName);
+  return packet_detail::TPacketReader(std::move(bytes), fileName).Read();
 }

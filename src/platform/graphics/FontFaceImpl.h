@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,13 +60,27 @@ struct TDesignMetrics {
   bool Symbolic = false;
 };
 
+// A font file mapped read-only: only the tables FreeType and HarfBuzz read become resident, and
+// those pages are the page cache's, shared with every other process using the font, where a
+// copy on the heap would hold the whole file (several of them make most of a small run's
+// memory).
+struct TMappedFontFile {
+  TMappedFontFile() = default;
+  TMappedFontFile(const TMappedFontFile&) = delete;
+  TMappedFontFile& operator=(const TMappedFontFile&) = delete;
+  ~TMappedFontFile();
+  void* Address = nullptr;
+  size_t Length = 0;
+};
+
 }  // namespace fonts_detail
 
 struct TFontFace::TImpl {
   ~TImpl();
 
   std::shared_ptr<fonts_detail::TFreeTypeLibrary> Library;
-  std::vector<std::uint8_t> FileData;  // FreeType and HarfBuzz read the face from here
+  fonts_detail::TMappedFontFile Mapping;
+  std::span<const std::uint8_t> FileData;  // FreeType and HarfBuzz read the face from here
   FT_Face Face = nullptr;
   mutable std::mutex FaceMutex;  // guards every FreeType call on Face after loading
   std::string FileName;

@@ -2,7 +2,11 @@
 // font file once into memory for both FreeType and HarfBuzz, the character map and advances
 // kept as plain arrays so that measuring needs no lock, and raw tables and font files for the
 // PDF writers. Metrics and measuring live in FontMetrics.cpp, shaping in FontShaping.cpp.
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/graphics/FontFaceImpl.h"
 #include "platform/rtl/CodePages.h"
@@ -125,18 +129,24 @@ std::mutex& FontconfigMutex() {
   return mutex;
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName) {
-  std::FILE* file = std::fopen(fileName.c_str(), "rb");
-  if (!file) throw EFOpenError(Format(rtltext::FOpenError, {fileName, std::strerror(errno)}));
-  std::vector<std::uint8_t> data;
-  std::uint8_t buffer[65536];
-  size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    data.insert(data.end(), buffer, buffer + count);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
+TMappedFontFile::~TMappedFontFile() {
+  if (Address) munmap(Address, Length);
+}
+
+// An empty file maps to nothing; FreeType then refuses it as it refuses any damaged face.
+void MapWholeFile(const std::string& fileName, TMappedFontFile& mapping) {
+  const int file = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) throw EFOpenError(Format(rtltext::FOpenError, {fileName, std::strerror(errno)}));
+  struct stat status {};
+  void* address = nullptr;
+  const bool failed =
+      fstat(file, &status) != 0 ||
+      (status.st_size > 0 && (address = mmap(nullptr, size_t(status.st_size), PROT_READ,
+                                             MAP_PRIVATE, file, 0)) == MAP_FAILED);
+  close(file);
   if (failed) throw EReadError(rtltext::ReadError);
-  return data;
+  mapping.Address = address;
+  mapping.Length = size_t(status.st_size);
 }
 
 void StoreGlyph(TFontFace::TImpl& impl, FT_ULong code, FT_UInt glyph) {
@@ -182,7 +192,8 @@ std::unique_ptr<TFontFace::TImpl> OpenFace(TRegistry& registry, const std::strin
   impl->Library = registry.Library;
   impl->FileName = fileName;
   impl->FaceIndex = faceIndex;
-  impl->FileData = ReadWholeFile(fileName);
+  MapWholeFile(fileName, impl->Mapping);
+  impl->FileData = {static_cast<const std::uint8_t*>(impl->Mapping.Address), impl->Mapping.Length};
   FT_Error error = faceIndex < 0 || faceIndex > 0xFFFF ? FT_Err_Invalid_Argument : 0;
   if (error == 0)
     error = FT_New_Memory_Face(registry.Library->Library, impl->FileData.data(),
@@ -242,7 +253,7 @@ int OutlineCubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to
   return 0;
 }
 
-std::uint32_t ReadU32(const std::vector<std::uint8_t>& data, size_t at) {
+std::uint32_t ReadU32(std::span<const std::uint8_t> data, size_t at) {
   return std::uint32_t(data[at]) << 24 | std::uint32_t(data[at + 1]) << 16 |
          std::uint32_t(data[at + 2]) << 8 | data[at + 3];
 }
@@ -257,7 +268,7 @@ void WriteU32(std::vector<std::uint8_t>& data, size_t at, std::uint32_t value) {
 // The face's table directory, copied out of a collection with the tables behind it; table
 // offsets are rewritten, the tables themselves (and so their checksums) stay as they are.
 std::vector<std::uint8_t> ExtractCollectionFace(const TFontFace::TImpl& impl) {
-  const std::vector<std::uint8_t>& data = impl.FileData;
+  const std::span<const std::uint8_t> data = impl.FileData;
   auto damaged = [&] { return Exception(Format(DamagedCollectionText, {impl.FileName})); };
   size_t entry = 12 + 4 * size_t(impl.FaceIndex);
   if (data.size() < entry + 4) throw damaged();
@@ -354,14 +365,16 @@ std::vector<std::uint8_t> TFontFace::FontTable(std::uint32_t tag) const {
   return table;
 }
 
-std::vector<std::uint8_t> TFontFace::FontFileData() const { return F->FileData; }
+std::vector<std::uint8_t> TFontFace::FontFileData() const {
+  return {F->FileData.begin(), F->FileData.end()};
+}
 
 bool TFontFace::IsCollection() const {
   return F->FileData.size() >= 4 && std::memcmp(F->FileData.data(), "ttcf", 4) == 0;
 }
 
 std::vector<std::uint8_t> TFontFace::FaceData() const {
-  return IsCollection() ? fonts_detail::ExtractCollectionFace(*F) : F->FileData;
+  return IsCollection() ? fonts_detail::ExtractCollectionFace(*F) : FontFileData();
 }
 
 std::string MapFontFamily(std::string_view family) {

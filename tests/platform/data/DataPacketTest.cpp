@@ -5,6 +5,8 @@
 #include "TestDataSet.h"
 #include "platform/data/DataPacket.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Streams.h"
 
 namespace {
 
@@ -204,6 +206,44 @@ TEST(DataPacketTest, DeclaredEncodingsAndEntitiesBecomeAnsi) {
     utf16 += char(c >> 8);
   }
   EXPECT_EQ(Read(utf16).Value(0, 0).AsString(), "a\xE7\xE3o");
+}
+
+// A file's packet is parsed in its own buffer; values, entities, encodings and the byte an
+// error names come out as from the same bytes in memory.
+TEST(DataPacketTest, FilePacketsReadAsTheirBytes) {
+  const char* field = R"(<FIELD attrname="S" fieldtype="string" WIDTH="20"/>)";
+  const std::string cases[] = {
+      Packet(field, "<ROW S=\"a&amp;b&#231;\xC3\xA7\"/><ROW S=\"x\"/>"),
+      Packet(field, "<ROW S=\"Jo\xE3o\"/>", R"(<?xml version="1.0" encoding="ISO-8859-1"?>)"),
+      Packet(field, "<ROW S=\"\xC3\xA7\xC3\xA7\" <"),
+      Packet(field, "<ROW S=\"\xE7\xE7\" <", R"(<?xml version="1.0" encoding="ISO-8859-1"?>)"),
+  };
+  const std::string name = CreateTempFile(GetTempDir(), "pkt", ".xml");
+  for (const std::string& bytes : cases) {
+    {
+      TFileStream stream(name, fmCreate);
+      stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+    }
+    std::string fromMemory, fromFile;
+    auto describe = [](const TDataPacket& packet) {
+      std::string text = std::to_string(packet.RowCount) + ":";
+      for (size_t row = 0; row < packet.RowCount; ++row)
+        text += packet.Value(row, 0).AsString() + ";";
+      return text;
+    };
+    try {
+      fromMemory = describe(ReadDataPacket(bytes, name));
+    } catch (const EDatabaseError& e) {
+      fromMemory = e.Message();
+    }
+    try {
+      fromFile = describe(ReadDataPacketFile(name));
+    } catch (const EDatabaseError& e) {
+      fromFile = e.Message();
+    }
+    EXPECT_EQ(fromFile, fromMemory);
+  }
+  DeleteFile(name);
 }
 
 TEST(DataPacketTest, FieldNameMayDifferFromTheRowAttribute) {

@@ -210,6 +210,49 @@ void RelancarNaLinha(int numero) {
   }
 }
 
+// ---- CNAB 400 ----
+
+const char* Inscricao400(TTipoInscricao tipo) {
+  return tipo == tiPessoaFisica ? "01" : tipo == tiPessoaJuridica ? "02" : "03";
+}
+
+std::string Trailer400(const TBanco& banco, int titulos) {
+  TRegistro r(banco.Codigo, laCNAB400, "trailer");
+  r.Fixo(1, "9").Brancos(2, 393).Contador(395, 6, titulos + 2, "registro");
+  return r.Linha();
+}
+
+void LerRetorno400(TRLBRemessaRetorno& arquivo, TStrings& linhas, const TBanco& banco,
+                   const TRetorno400& leitura) {
+  arquivo.Titulos.clear();
+  if (linhas.Count() < leitura.MinimoLinhas) throw Exception(cnabtext::RetornoVazio);
+  ConferirTamanhos(arquivo, linhas, 400);
+  TLinhaRetorno header(linhas.Get(0));
+  if (header.Texto(1, 19) != "02RETORNO01COBRANCA")
+    throw Exception(arquivo.NomeArquivo + cnabtext::NaoRetorno400);
+  if (header.Texto(77, 3) != banco.Codigo)
+    throw Exception(Format(cnabtext::RetornoOutroBanco, {banco.Codigo, banco.Nome}));
+  TrlCedente cedente;
+  cedente.ContaBancaria()->Banco()->SetCodigo(banco.Codigo);
+  try {
+    cedente.Nome = header.Aparado(47, 30);
+    arquivo.DataArquivo = header.Data(95, 6);
+    arquivo.NumeroArquivo = leitura.NumeroArquivo(header);
+  } catch (...) {
+    RelancarNaLinha(1);
+  }
+  // The trailer closes the file; lines of other kinds are passed over.
+  for (int i = 1; i < linhas.Count() - 1; ++i) {
+    TLinhaRetorno linha(linhas.Get(i));
+    if (linha.Texto(1, 1) != leitura.MarcaDetalhe) continue;
+    try {
+      LerDetalhe(arquivo, cedente, [&](TRLBTitulo& t) { leitura.Detalhe(linha, t); });
+    } catch (...) {
+      RelancarNaLinha(i + 1);
+    }
+  }
+}
+
 // ---- code texts ----
 
 std::string TextoDoCodigo(std::span<const TTextoCodigo> tabela, std::string_view codigo) {
@@ -286,11 +329,13 @@ void PublicarBanco(const TOperacoesBanco& o, bool forcar240) {
   const std::pair<const char*, TTexto> textos[] = {
       {"VerificaOcorrenciaOriginal", o.VerificaOcorrenciaOriginal},
       {"VerificaMotivoRejeicaoComando", o.VerificaMotivoRejeicaoComando}};
-  for (const auto& [nome, funcao] : textos)
-    if (funcao)
-      PublishMethod(cls, nome, [funcao](TObject*, std::span<Variant> args) {
-        return Variant(funcao(args.empty() ? std::string() : args[0].AsString()));
-      });
+  for (const auto& texto : textos) {
+    TTexto funcao = texto.second;
+    if (!funcao) continue;
+    PublishMethod(cls, texto.first, [funcao](TObject*, std::span<Variant> args) {
+      return Variant(funcao(args.empty() ? std::string() : args[0].AsString()));
+    });
+  }
 }
 
 }  // namespace cnab

@@ -159,6 +159,25 @@ using TLeitorSegmento = void (*)(const TLinhaRetorno& linha, TRLBTitulo& titulo)
 void LerSegmentosTU(TRLBRemessaRetorno& arquivo, TStrings& linhas, const TrlCedente& cedente,
                     TLeitorSegmento lerT, TLeitorSegmento lerU);
 
+// ---- CNAB 400 ----
+
+// Inscription kinds "01" a person, "02" a company, "03" other.
+const char* Inscricao400(TTipoInscricao tipo);
+// The trailer: "9", blanks, and the record count (titles plus header and trailer).
+std::string Trailer400(const TBanco& banco, int titulos);
+// What a bank's CNAB 400 reader reads beyond the shared skeleton.
+struct TRetorno400 {
+  int MinimoLinhas;          // fewer lines are an empty return
+  const char* MarcaDetalhe;  // the first character of the detail lines read
+  int (*NumeroArquivo)(const TLinhaRetorno& header);
+  TLeitorSegmento Detalhe;
+};
+// The skeleton: the line count, the lengths, the return marker (1-19) and bank code (77-79) of
+// the header, the payee's name (47-76) and the file's date (95-100) and number, and a fresh title
+// for every detail line between the header and the last line.
+void LerRetorno400(TRLBRemessaRetorno& arquivo, TStrings& linhas, const TBanco& banco,
+                   const TRetorno400& leitura);
+
 // ---- code texts ----
 
 struct TTextoCodigo {

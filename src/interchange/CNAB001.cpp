@@ -270,10 +270,6 @@ void LerRetornoCNAB240(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
 
 // ---- CNAB 400 ----
 
-const char* Inscricao400(TTipoInscricao tipo) {
-  return tipo == tiPessoaFisica ? "01" : tipo == tiPessoaJuridica ? "02" : "03";
-}
-
 // Orders without a code of their own are refused: a blank code would be read as another order.
 const char* Movimento400(const TRLBTitulo& t) {
   switch (t.TipoOcorrencia) {
@@ -389,12 +385,6 @@ std::string Detalhe400(const TRLBTitulo& t, int n) {
   return r.Linha();
 }
 
-std::string Trailer400(int titulos) {
-  TRegistro r(Banco001.Codigo, laCNAB400, "trailer");
-  r.Fixo(1, "9").Brancos(2, 393).Contador(395, 6, titulos + 2, "registro");
-  return r.Linha();
-}
-
 void GerarRemessaCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
   linhas.Clear();
   ConferirTitulos(arquivo);
@@ -404,7 +394,7 @@ void GerarRemessaCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
     ConferirTitulo(*titulo, arquivo, Banco001, false);
     linhas.Add(Detalhe400(*titulo, n++));
   }
-  linhas.Add(Trailer400(n));
+  linhas.Add(Trailer400(Banco001, n));
 }
 
 TTipoOcorrencia Ocorrencia400(int codigo) {
@@ -496,33 +486,10 @@ void Detalhe400Lido(const TLinhaRetorno& l, TRLBTitulo& t) {
   t.Sacado()->Nome = l.Texto(347, 30);
 }
 
+int NumeroArquivo400(const TLinhaRetorno& header) { return StrToInt(header.Aparado(101, 7)); }
+
 void LerRetornoCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
-  arquivo.Titulos.clear();
-  if (linhas.Count() == 0) throw Exception(cnabtext::RetornoVazio);
-  ConferirTamanhos(arquivo, linhas, 400);
-  TLinhaRetorno header(linhas.Get(0));
-  if (header.Texto(1, 19) != "02RETORNO01COBRANCA")
-    throw Exception(arquivo.NomeArquivo + cnabtext::NaoRetorno400);
-  if (header.Texto(77, 3) != Banco001.Codigo)
-    throw Exception(Format(cnabtext::RetornoOutroBanco, {Banco001.Codigo, Banco001.Nome}));
-  TrlCedente cedente;
-  cedente.ContaBancaria()->Banco()->SetCodigo(Banco001.Codigo);
-  try {
-    cedente.Nome = header.Aparado(47, 30);
-    arquivo.DataArquivo = header.Data(95, 6);
-    arquivo.NumeroArquivo = StrToInt(header.Aparado(101, 7));
-  } catch (...) {
-    RelancarNaLinha(1);
-  }
-  for (int i = 1; i < linhas.Count() - 1; ++i) {
-    TLinhaRetorno linha(linhas.Get(i));
-    if (linha.Texto(1, 1) != "7") continue;
-    try {
-      LerDetalhe(arquivo, cedente, [&](TRLBTitulo& t) { Detalhe400Lido(linha, t); });
-    } catch (...) {
-      RelancarNaLinha(i + 1);
-    }
-  }
+  LerRetorno400(arquivo, linhas, Banco001, {1, "7", NumeroArquivo400, Detalhe400Lido});
 }
 
 }  // namespace banco001

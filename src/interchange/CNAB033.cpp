@@ -449,10 +449,6 @@ const char* Especie400(TEspecieDocumento especie) {
   return especie == edDuplicataMercantil ? "01" : "07";
 }
 
-const char* Inscricao400(TTipoInscricao tipo) {
-  return tipo == tiPessoaFisica ? "01" : tipo == tiPessoaJuridica ? "02" : "03";
-}
-
 // The bank's field sequence as it stands: it adds up to 446 characters, and the record's own
 // length check refuses it rather than guessing which fields the bank would drop.
 std::string Detalhe400(const TRLBTitulo& t, int n) {
@@ -480,12 +476,6 @@ std::string Detalhe400(const TRLBTitulo& t, int n) {
   return r.Linha();
 }
 
-std::string Trailer400(int titulos) {
-  TRegistro r(Banco033.Codigo, laCNAB400, "trailer");
-  r.Fixo(1, "9").Brancos(2, 393).Contador(395, 6, titulos + 2, "registro");
-  return r.Linha();
-}
-
 // Every record is made before the first is added, so that a refused detail leaves no header
 // looking like a file begun.
 void GerarRemessaCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
@@ -497,7 +487,7 @@ void GerarRemessaCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
     ConferirTitulo(*titulo, arquivo, Banco033, false);
     registros.push_back(Detalhe400(*titulo, n++));
   }
-  registros.push_back(Trailer400(n));
+  registros.push_back(Trailer400(Banco033, n));
   for (const std::string& registro : registros) linhas.Add(registro);
 }
 

@@ -311,10 +311,6 @@ std::string Header400(const TRLBRemessaRetorno& arquivo) {
   return r.Linha();
 }
 
-const char* Inscricao400(TTipoInscricao tipo) {
-  return tipo == tiPessoaFisica ? "01" : tipo == tiPessoaJuridica ? "02" : "03";
-}
-
 std::string Detalhe400(TRLBTitulo& t, int n) {
   const TrlCedente& c = *t.Cedente();
   const TRLContaBancaria& conta = *c.ContaBancaria();
@@ -337,12 +333,6 @@ std::string Detalhe400(TRLBTitulo& t, int n) {
   return r.Linha();
 }
 
-std::string Trailer400(int titulos) {
-  TRegistro r(Banco104.Codigo, laCNAB400, "trailer");
-  r.Fixo(1, "9").Brancos(2, 393).Contador(395, 6, titulos + 2, "registro");
-  return r.Linha();
-}
-
 // The detail carries the registration code whatever the order: any other order would go to the
 // bank as a new registration.
 void GerarRemessaCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
@@ -355,7 +345,7 @@ void GerarRemessaCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
     if (titulo->TipoOcorrencia != toRemessaRegistrar) OcorrenciaInvalida(*titulo);
     linhas.Add(Detalhe400(*titulo, n++));
   }
-  linhas.Add(Trailer400(n));
+  linhas.Add(Trailer400(Banco104, n));
 }
 
 TTipoOcorrencia Ocorrencia400(int codigo) {
@@ -440,33 +430,10 @@ void Detalhe400Lido(const TLinhaRetorno& l, TRLBTitulo& t) {
   t.DataCredito = l.Data(294, 6);
 }
 
+int NumeroArquivo400(const TLinhaRetorno& header) { return NumeroAparado(header, 390, 5); }
+
 void LerRetornoCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
-  arquivo.Titulos.clear();
-  if (linhas.Count() < 3) throw Exception(cnabtext::RetornoVazio);
-  ConferirTamanhos(arquivo, linhas, 400);
-  TLinhaRetorno header(linhas.Get(0));
-  if (header.Texto(1, 19) != "02RETORNO01COBRANCA")
-    throw Exception(arquivo.NomeArquivo + cnabtext::NaoRetorno400);
-  if (header.Texto(77, 3) != Banco104.Codigo)
-    throw Exception(Format(cnabtext::RetornoOutroBanco, {Banco104.Codigo, Banco104.Nome}));
-  TrlCedente cedente;
-  cedente.ContaBancaria()->Banco()->SetCodigo(Banco104.Codigo);
-  try {
-    cedente.Nome = header.Aparado(47, 30);
-    arquivo.DataArquivo = header.Data(95, 6);
-    arquivo.NumeroArquivo = NumeroAparado(header, 390, 5);
-  } catch (...) {
-    RelancarNaLinha(1);
-  }
-  for (int i = 1; i < linhas.Count() - 1; ++i) {
-    TLinhaRetorno linha(linhas.Get(i));
-    if (linha.Texto(1, 1) != "1") continue;
-    try {
-      LerDetalhe(arquivo, cedente, [&](TRLBTitulo& t) { Detalhe400Lido(linha, t); });
-    } catch (...) {
-      RelancarNaLinha(i + 1);
-    }
-  }
+  LerRetorno400(arquivo, linhas, Banco104, {3, "1", NumeroArquivo400, Detalhe400Lido});
 }
 
 }  // namespace banco104

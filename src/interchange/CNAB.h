@@ -150,9 +150,10 @@ std::string TrailerLote240(const TBanco& banco, int linhas);
 std::string Trailer240(const TBanco& banco, int linhas);
 // The return occurrence of a segment T's code.
 TTipoOcorrencia Ocorrencia240(int codigo);
-// The return's file marker, bank, header record and batch marker, with their messages.
-void ConferirHeaderRetorno240(const TRLBRemessaRetorno& arquivo, TStrings& linhas,
-                              const TBanco& banco);
+// Clears the titles; then the return's line count (fewer than minimoLinhas is an empty return),
+// lengths, file marker, bank, header record and batch marker, with their messages.
+void ConferirRetorno240(TRLBRemessaRetorno& arquivo, TStrings& linhas, const TBanco& banco,
+                        int minimoLinhas);
 // From the third line to the batch trailer: a title per segment T and the segment U after it
 // (either may be missing), each a fresh title carrying cedente; other segments are passed over.
 using TLeitorSegmento = void (*)(const TLinhaRetorno& linha, TRLBTitulo& titulo);

@@ -252,10 +252,7 @@ void CedenteLido240(const TLinhaRetorno& l, TrlCedente& c) {
 }
 
 void LerRetornoCNAB240(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
-  arquivo.Titulos.clear();
-  if (linhas.Count() == 0) throw Exception(cnabtext::RetornoVazio);
-  ConferirTamanhos(arquivo, linhas, 240);
-  ConferirHeaderRetorno240(arquivo, linhas, Banco001);
+  ConferirRetorno240(arquivo, linhas, Banco001, 1);
   TrlCedente cedente;
   CedenteLido240(TLinhaRetorno(linhas.Get(0)), cedente);
   try {

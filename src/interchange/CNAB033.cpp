@@ -397,10 +397,7 @@ void CedenteLido240(const TLinhaRetorno& l, TrlCedente& c) {
 }
 
 void LerRetornoCNAB240(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
-  arquivo.Titulos.clear();
-  if (linhas.Count() == 0) throw Exception(cnabtext::RetornoVazio);
-  ConferirTamanhos(arquivo, linhas, 240);
-  ConferirHeaderRetorno240(arquivo, linhas, Banco033);
+  ConferirRetorno240(arquivo, linhas, Banco033, 1);
   TrlCedente cedente;
   TLinhaRetorno header(linhas.Get(0));
   CedenteLido240(header, cedente);

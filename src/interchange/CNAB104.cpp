@@ -281,10 +281,7 @@ int NumeroAparado(const TLinhaRetorno& l, int pos, int len) {
 }
 
 void LerRetornoCNAB240(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
-  arquivo.Titulos.clear();
-  if (linhas.Count() < 4) throw Exception(cnabtext::RetornoVazio);
-  ConferirTamanhos(arquivo, linhas, 240);
-  ConferirHeaderRetorno240(arquivo, linhas, Banco104);
+  ConferirRetorno240(arquivo, linhas, Banco104, 4);
   TrlCedente cedente;
   CedenteLido240(TLinhaRetorno(linhas.Get(0)), cedente);
   try {

@@ -223,8 +223,11 @@ TTipoOcorrencia Ocorrencia240(int codigo) {
   }
 }
 
-void ConferirHeaderRetorno240(const TRLBRemessaRetorno& arquivo, TStrings& linhas,
-                              const TBanco& banco) {
+void ConferirRetorno240(TRLBRemessaRetorno& arquivo, TStrings& linhas, const TBanco& banco,
+                        int minimoLinhas) {
+  arquivo.Titulos.clear();
+  if (linhas.Count() < minimoLinhas) throw Exception(cnabtext::RetornoVazio);
+  ConferirTamanhos(arquivo, linhas, 240);
   TLinhaRetorno header(linhas.Get(0));
   if (header.Texto(143, 1) != "2") throw Exception(arquivo.NomeArquivo + cnabtext::NaoRetorno240);
   if (header.Texto(1, 3) != banco.Codigo)

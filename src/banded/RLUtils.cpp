@@ -156,7 +156,9 @@ void RunOnMainThread(const std::function<void()>& method) {
 
 // --- temporary files -------------------------------------------------------------------------
 
-constinit std::string TempFolder = ".";
+// Not constinit: clang cannot build the library's string at compile time, and only functions
+// that run after start-up read or change the folder.
+std::string TempFolder = ".";
 
 namespace rlutils_detail {
 struct TTempFolderSetup {

@@ -201,12 +201,6 @@ private:
   void PreencheRegistro(const std::string& nome, TSaidasBoleto& saidas);
   void SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas);
   void ConcluiVisualizacao(const std::string& nome, TSaidasBoleto& saidas);
-  void PreencheTitulo();
-  void PreencheCedente();
-  void PreencheSacado();
-  void PreencheDocumento();
-  std::string NossoNumeroDoRegistro() const;
-  Currency ValorDoRegistro() const;
   std::string NomePDF(const std::string& nome) const;
   void TimerTarvoletTimer(TObject* sender);
   void ConcluiImpressao(TImpressao& impressao);

@@ -192,6 +192,19 @@ TRLBTitulo::TRLBTitulo(TComponent* owner)
 
 TRLBTitulo::~TRLBTitulo() = default;
 
+TRLBTitulo& ObterTitulo(const TListaTitulos& lista, int indice) {
+  if (indice < 0 || size_t(indice) >= lista.size())
+    throw EListError(Format(rtltext::ListIndexError, {indice}));
+  return *lista[size_t(indice)];
+}
+
+TRLBTitulo& AdicionarTitulo(TListaTitulos& lista, const TRLBTitulo& titulo) {
+  auto novo = std::make_unique<TRLBTitulo>(nullptr);
+  novo->Copiar(titulo);
+  lista.push_back(std::move(novo));
+  return *lista.back();
+}
+
 TClass TRLBTitulo::StaticClass() {
   using T = TRLBTitulo;
   return DefineClass<T, TComponent>("TRLBTitulo", [](TClassBuilder<T>& c) {

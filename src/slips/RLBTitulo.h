@@ -336,6 +336,16 @@ private:
   std::vector<std::unique_ptr<TLayoutBoleto>> FVisualizacao;
 };
 
+// ---- title lists ---------------------------------------------------------------------------
+
+// The titles of one remittance or return, in list order; the list owns them.
+using TListaTitulos = std::vector<std::unique_ptr<TRLBTitulo>>;
+// The title at indice. An index outside the list raises EListError "List index out of bounds
+// (%d)".
+TRLBTitulo& ObterTitulo(const TListaTitulos& lista, int indice);
+// Appends a new title without owner, filled from titulo by Copiar; returns it.
+TRLBTitulo& AdicionarTitulo(TListaTitulos& lista, const TRLBTitulo& titulo);
+
 // ---- barcode -------------------------------------------------------------------------------
 
 // One payment code: the 44 digits of a barcode, and what is drawn and typed from them.

@@ -8,6 +8,7 @@
 
 #include "banded/RLModules.h"
 #include "dbase/DBaseLibrary.h"
+#include "interchange/RLBRemessaRetorno.h"
 #include "report/model/vdxModelLibrary.h"
 #include "script/qs_tools.h"
 #include "slips/RLBTitulo.h"
@@ -20,10 +21,12 @@ struct TLibraryStart {
 };
 
 // Building order: the banded library's filters before the slips, whose outputs write through
-// them; then the dBase tables, the script languages and the report model's string tables.
+// them; the interchange files, which publish their operations on the slips' bank classes; then
+// the dBase tables, the script languages and the report model's string tables.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
+    {RegisterInterchange, UnregisterInterchange},
     {RegisterDBaseLibrary, UnregisterDBaseLibrary},
     {RegisterScriptLanguages, UnregisterScriptLanguages},
     {RegisterReportModel, UnregisterReportModel},

@@ -206,6 +206,17 @@ void TMetaClass::AddMethod(std::string name, TMethodCode code) {
   FMethods.emplace_back(std::move(name), std::move(code));
 }
 
+void PublishMethod(TClass cls, std::string name, TMethodCode code) {
+  // Class records are created once and never shared as constants beyond their registry.
+  auto* record = const_cast<TMetaClass*>(cls);
+  for (TMethodInfo& method : record->FMethods)
+    if (method.Name() == name) {
+      method = TMethodInfo(std::move(name), std::move(code));
+      return;
+    }
+  record->AddMethod(std::move(name), std::move(code));
+}
+
 // ---- runtime classes ----------------------------------------------------------------------
 
 template <>

@@ -273,6 +273,7 @@ public:
 private:
   template <typename T>
   friend class TClassBuilder;
+  friend void PublishMethod(TClass cls, std::string name, TMethodCode code);
 
   void AddProperty(std::unique_ptr<TPropInfo> prop);
   void AddMethod(std::string name, TMethodCode code);
@@ -326,6 +327,10 @@ void RegisterClasses(std::initializer_list<TClass> classes);
 // The start-up's teardown: removes the name of cls when it names cls. Its ancestors stay, since
 // other registered classes may share them; null or an unregistered class is ignored.
 void UnRegisterClass(TClass cls);
+// A start-up call of a library that adds operations to a class another library defined (the
+// interchange files join the bank rule classes this way): publishes code under name on cls,
+// replacing a method of that name cls itself already has, so that starting up again is harmless.
+void PublishMethod(TClass cls, std::string name, TMethodCode code);
 // Raises EClassNotFound "Class %s not found".
 TClass FindClass(std::string_view name);
 // Null when no class of that name is registered.

@@ -139,3 +139,16 @@ TEST(PublishedMethods, InstanceOfAnotherClassIsRefused) {
   Variant args[5];
   EXPECT_THROW(name->Invoke(&view, args), EInvalidCast);
 }
+
+// A library that starts later adds operations to a class defined below it; starting up again
+// replaces the operation instead of adding a second one that lookups would never reach.
+TEST(PublishedMethods, StartUpCallAddsAndReplacesAnOperationOfARegisteredClass) {
+  RegisterTestClasses();
+  TClass cls = TTestBanco001::StaticClass();
+  PublishMethod(cls, "GerarArquivo", [](TObject*, std::span<Variant>) { return Variant(1); });
+  PublishMethod(cls, "GerarArquivo", [](TObject*, std::span<Variant>) { return Variant(2); });
+  EXPECT_EQ(cls->MethodAddress("GerarArquivo")->Invoke(nullptr, {}).AsInteger(), 2);
+  EXPECT_EQ(TTestBanco237::StaticClass()->MethodAddress("GerarArquivo"),
+            cls->MethodAddress("GerarArquivo"));
+  EXPECT_EQ(cls->MethodAddress("GetNomeBanco")->Invoke(nullptr, {}).AsString(), "Banco Um");
+}

@@ -1,0 +1,61 @@
+// The remittance tool end to end: a slip packet of three titles becomes a CNAB 400 remittance,
+// and a return made from it is printed one line per title.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "InterchangeTestSupport.h"
+#include "support/TestTools.h"
+
+using namespace cnabtest;
+
+TEST(CnabApp, GerarWritesThePacketsTitlesAndLerPrintsOneLinePerTitle) {
+  const std::string remessa = testing::TempDir() + "cnab_app.rem";
+  const std::string pacote = std::string(QUELVIMO_TEST_DATA) + "/packets/slip-cnab001.xml";
+  int status = -1;
+  std::string saida = RunTool(std::string(QUELVIMO_CNAB_APP) + " gerar 001 400 " + pacote + " " +
+                                  remessa + " --numero 42 2>&1",
+                              status);
+  ASSERT_EQ(status, 0) << saida;
+  TRLBRemessaRetorno arquivo(nullptr);
+  arquivo.CarregarArquivo(remessa);
+  ASSERT_EQ(arquivo.Linhas.Count(), 5);
+  EXPECT_EQ(ConferirArquivo(arquivo, 400), "");
+  EXPECT_EQ(arquivo.Linhas.Get(0).substr(100, 7), "0000042");
+  // The payee's number from cnpj_cedente: 14 digits, a company.
+  EXPECT_EQ(arquivo.Linhas.Get(1).substr(1, 16), "0211222333000181");
+  EXPECT_EQ(arquivo.Linhas.Get(3).substr(70, 10), "0000000103");
+
+  // The bank's answer: the same details, liquidated on 2027-01-15.
+  std::string header = arquivo.Linhas.Get(0);
+  header.replace(0, 19, "02RETORNO01COBRANCA");
+  arquivo.Linhas.Put(0, header);
+  for (int i = 1; i <= 3; ++i) {
+    std::string detalhe = arquivo.Linhas.Get(i);
+    detalhe.replace(108, 18, "06150127" + detalhe.substr(110, 10));
+    detalhe.replace(152, 140, std::string(140, '0'));  // the return's amounts
+    arquivo.Linhas.Put(i, detalhe);
+  }
+  const std::string retorno = testing::TempDir() + "cnab_app.ret";
+  arquivo.SalvarArquivo(retorno);
+  saida = RunTool(std::string(QUELVIMO_CNAB_APP) + " ler 001 " + retorno + " 2>&1", status);
+  ASSERT_EQ(status, 0) << saida;
+  std::vector<std::string> linhas;
+  for (size_t inicio = 0; inicio < saida.size();) {
+    size_t fim = saida.find('\n', inicio);
+    linhas.push_back(saida.substr(inicio, fim - inicio));
+    inicio = fim == std::string::npos ? saida.size() : fim + 1;
+  }
+  ASSERT_EQ(linhas.size(), 4u) << saida;
+  EXPECT_EQ(linhas[0].substr(0, 22), "NossoNumero\tSeuNumero\t");
+  const std::string esperado =
+      "0000000103\t2003\ttoRetornoLiquidado\t06\t06-Liquida\xC3\xA7\xC3\xA3o Normal\t00\t";
+  EXPECT_EQ(linhas[3].substr(0, esperado.size()), esperado);
+
+  EXPECT_EQ(
+      RunTool(std::string(QUELVIMO_CNAB_APP) + " gerar 001 300 x y 2>&1", status).substr(0, 4),
+      "Uso:");
+  EXPECT_EQ(status, 2);
+  std::remove(remessa.c_str());
+  std::remove(retorno.c_str());
+}

@@ -1,0 +1,212 @@
+// The frame every bank shares: the record builder's fields, the dispatch of GerarRemessa and
+// LerRetorno by layout and by the first line's length, and the file of lines.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "InterchangeTestSupport.h"
+#include "interchange/CNAB.h"
+#include "support/RaisedMessage.h"
+#include "support/TitulosCNAB.h"
+
+using namespace cnabtest;
+
+namespace {
+
+std::string Campo(const std::function<void(cnab::TRegistro&)>& escrever) {
+  cnab::TRegistro r("001", laCNAB400, "teste");
+  escrever(r);
+  return r.Linha().substr(0, r.Linha().find_last_not_of(' ') + 1);
+}
+
+// Completes a record of a few fields to 400 characters.
+std::function<void(cnab::TRegistro&)> Com(const std::function<int(cnab::TRegistro&)>& campos) {
+  return [campos](cnab::TRegistro& r) {
+    int proxima = campos(r);
+    r.Brancos(proxima, 401 - proxima);
+  };
+}
+
+}  // namespace
+
+TEST(CnabRegistro, FieldsAreLaidByTheirTablesShorthands) {
+  struct Caso {
+    const char* nome;
+    std::function<int(cnab::TRegistro&)> campos;
+    std::string esperado;
+  };
+  const Caso casos[] = {
+      {"alfa folds accents and pads",
+       [](auto& r) {
+         r.Alfa(1, 10, "S\xE3o Jo\xE3o");
+         return 11;
+       },
+       "SAO JOAO"},
+      {"num keeps the last digits",
+       [](auto& r) {
+         r.Num(1, 3, "12345");
+         return 4;
+       },
+       "345"},
+      {"amount in whole cents",
+       [](auto& r) {
+         r.Valor(1, 13, Currency::FromRaw(123400), "v");
+         return 14;
+       },
+       "0000000001234"},
+      {"half a cent rounds up",
+       [](auto& r) {
+         r.Valor(1, 5, Currency::FromRaw(50), "v");
+         return 6;
+       },
+       "00001"},
+      {"short date",
+       [](auto& r) {
+         r.Data(1, 6, EncodeDate(2026, 12, 31));
+         return 7;
+       },
+       "311226"},
+      {"long date",
+       [](auto& r) {
+         r.Data(1, 8, EncodeDate(2026, 12, 31) + 0.7);
+         return 9;
+       },
+       "31122026"},
+      {"no date is zeros, not 1899",
+       [](auto& r) {
+         r.Data(1, 6, 0);
+         return 7;
+       },
+       "000000"},
+      {"time",
+       [](auto& r) {
+         r.Hora(1, MomentoFixo());
+         return 7;
+       },
+       "103000"},
+      {"counter",
+       [](auto& r) {
+         r.Contador(1, 6, 42, "n");
+         return 7;
+       },
+       "000042"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(Campo(Com(c.campos)), c.esperado);
+  }
+}
+
+TEST(CnabRegistro, WhatDoesNotFitRaisesInsteadOfBeingCut) {
+  struct Caso {
+    std::function<void(cnab::TRegistro&)> escrever;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {[](auto& r) { r.Valor(1, 5, Currency::FromRaw(1000000000), "ValorDocumento"); },
+       "O campo ValorDocumento n\xE3o cabe em 5 d\xEDgitos: 10000000"},
+      {[](auto& r) { r.Valor(1, 5, Currency::FromRaw(-10000), "ValorDesconto"); },
+       "O campo ValorDesconto n\xE3o cabe em 5 d\xEDgitos: -100"},
+      {[](auto& r) { r.Contador(1, 2, 120, "DataProtesto"); },
+       "O campo DataProtesto n\xE3o cabe em 2 d\xEDgitos: 120"},
+      {[](auto& r) { r.Brancos(1, 10).Num(12, 2, "1"); },
+       "Registro teste do banco 001: campo na posi\xE7\xE3o 12, esperada 11"},
+      {[](auto& r) { r.Brancos(1, 446); },
+       "O registro teste do banco 001 no layout CNAB400 teria 446 caracteres em vez de 400"},
+      {[](auto& r) { r.Brancos(1, 399); },
+       "O registro teste do banco 001 no layout CNAB400 teria 399 caracteres em vez de 400"},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(MessageOf<Exception>([&] { Campo(c.escrever); }), c.mensagem);
+}
+
+TEST(CnabLinhaRetorno, ReadsDigitsDatesAndRefusesTheRest) {
+  std::string texto = "0001234311226000000311299x1a2291302";
+  cnab::TLinhaRetorno l(texto);
+  EXPECT_EQ(l.Valor(1, 7).Raw(), 123400);
+  EXPECT_EQ(l.Data(8, 6), EncodeDate(2026, 12, 31));
+  EXPECT_EQ(l.Data(14, 6), 0);  // zeros: no date
+  EXPECT_EQ(l.Data(20, 6), EncodeDate(1999, 12, 31));
+  EXPECT_EQ(MessageOf<EConvertError>([&] { l.Inteiro(26, 3); }),
+            "'x1a' is not a valid integer value");
+  EXPECT_EQ(MessageOf<EConvertError>([&] { l.Valor(26, 3); }),
+            "'x1a' is not a valid integer value");
+  EXPECT_EQ(MessageOf<EConvertError>([&] { l.Data(29, 6); }), "Invalid argument to date encode");
+}
+
+// The frame's own cases, one row each: what a call leaves and what it raises.
+TEST(CnabFrame, DispatchByLayoutAndByFirstLineLength) {
+  TRelogioCNAB relogio;
+  {
+    SCOPED_TRACE("an empty return");
+    TRLBRemessaRetorno arquivo(nullptr);
+    EXPECT_EQ(MessageOf<Exception>([&] { arquivo.LerRetorno("001"); }), cnabtext::RetornoVazio);
+  }
+  {
+    SCOPED_TRACE("a first line of 399 characters");
+    TRLBRemessaRetorno arquivo(nullptr);
+    arquivo.Linhas.Add(std::string(399, '0'));
+    EXPECT_EQ(MessageOf<Exception>([&] { arquivo.LerRetorno("001"); }),
+              "Tamanho de registro inv\xE1lido: 399");
+    EXPECT_EQ(arquivo.Layout, laInvalido);
+  }
+  {
+    SCOPED_TRACE("an empty list writes nothing in any layout");
+    for (TLayoutArquivo layout : {laCNAB240, laCNAB400}) {
+      auto arquivo = RemessaFixa("001", layout, 0);
+      arquivo->Linhas.Add("antes");
+      EXPECT_EQ(MessageOf<Exception>([&] { arquivo->GerarRemessa("001"); }), cnabtext::SemTitulos);
+      EXPECT_EQ(arquivo->Linhas.Count(), 0);
+    }
+  }
+  {
+    SCOPED_TRACE("a layout the bank cannot write");
+    auto arquivo = RemessaFixa("001", laInvalido);
+    EXPECT_EQ(MessageOf<Exception>([&] { arquivo->GerarRemessa("001"); }),
+              "A gera\xE7\xE3o de arquivo de remessa para o banco 001 n\xE3o est\xE1 "
+              "dispon\xEDvel para o layout laInvalido");
+  }
+  {
+    SCOPED_TRACE("the operations are published on the bank class by name");
+    TClass banco = FindClass("TRLBanco001");
+    for (const char* nome :
+         {"GerarRemessa", "LerRetorno", "GerarRemessaCNAB400", "LerRetornoCNAB400",
+          "VerificaOcorrenciaOriginal", "VerificaMotivoRejeicaoComando"})
+      EXPECT_NE(banco->MethodAddress(nome), nullptr) << nome;
+    Variant semArquivo[] = {Variant(1), Variant(2)};
+    EXPECT_EQ(MessageOf<Exception>(
+                  [&] { banco->MethodAddress("LerRetorno")->Invoke(nullptr, semArquivo); }),
+              "A opera\xE7\xE3o LerRetorno do banco 001 n\xE3o recebeu o arquivo e as linhas");
+  }
+}
+
+TEST(CnabFrame, FileKeepsWindows1252AndCrLfAndReadsLfWithoutFinalBreak) {
+  std::string nome = testing::TempDir() + "cnab_frame.rem";
+  TRLBRemessaRetorno arquivo(nullptr);
+  arquivo.Linhas.Add("S\xC3O");
+  arquivo.Linhas.Add("2");
+  arquivo.SalvarArquivo(nome);
+  std::ifstream salvo(nome, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(salvo)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, "S\xC3O\r\n2\r\n");
+  {
+    std::ofstream lf(nome, std::ios::binary);
+    lf << "um\ndois";
+  }
+  TRLBRemessaRetorno lido(nullptr);
+  lido.CarregarArquivo(nome);
+  EXPECT_EQ(Linhas(lido), (std::vector<std::string>{"um", "dois"}));
+  EXPECT_EQ(lido.NomeArquivo, nome);
+  std::remove(nome.c_str());
+}
+
+TEST(CnabTitulos, ObterTituloAndAdicionarTituloCopy) {
+  TListaTitulos lista;
+  auto titulo = TituloFixo("001");
+  TRLBTitulo& copia = AdicionarTitulo(lista, *titulo);
+  EXPECT_NE(&copia, titulo.get());
+  EXPECT_EQ(&ObterTitulo(lista, 0), &copia);
+  EXPECT_EQ(copia.Sacado()->Nome, "MARIA DA SILVA");
+  EXPECT_EQ(MessageOf<EListError>([&] { ObterTitulo(lista, 1); }), "List index out of bounds (1)");
+}

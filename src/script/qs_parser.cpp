@@ -88,7 +88,9 @@ bool TqsParser::IsBlank(char c) const {
 }
 
 bool TqsParser::StartsWith(int p, std::string_view s) const {
-  return !s.empty() && std::string_view(FText).substr(size_t(p - 1)).starts_with(s);
+  // The first byte decides almost every time, without a comparison call.
+  const std::string_view rest = std::string_view(FText).substr(size_t(p - 1));
+  return !s.empty() && !rest.empty() && rest[0] == s[0] && rest.starts_with(s);
 }
 
 // One comment at the position, skipped; false when none starts there. A comment opener on the

@@ -75,7 +75,7 @@ bool TqsXMLReader::ReadTagText(std::string& tag) {
       if (c == '>') break;
       if (c == '<') RaiseInvalidFormat();
       tag += c;
-      if (tag == "!--") comment = true;
+      if (tag.size() == 3 && tag == "!--") comment = true;
     }
     if (!comment) return true;
   }

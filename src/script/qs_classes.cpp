@@ -4,6 +4,7 @@
 #include "script/qs_classes.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/rtl/Exceptions.h"
@@ -24,9 +25,33 @@ std::vector<TqsRTTIModuleClass>& ModuleList() {
 
 // Restores the running call's arguments when a nested call of the same member ends.
 struct CallArgsScope {
-  std::vector<Variant>*& current;
-  std::vector<Variant>* outer;
+  Variant*& current;
+  Variant* outer;
   ~CallArgsScope() { current = outer; }
+};
+
+// The arguments of one host call, its own even when the handler calls the same member again:
+// the usual few in place on the stack, more on the heap.
+class CallArguments {
+public:
+  explicit CallArguments(size_t size)
+      : FData(size <= InlineCount ? reinterpret_cast<Variant*>(FInline)
+                                  : static_cast<Variant*>(::operator new(size * sizeof(Variant)))) {}
+  CallArguments(const CallArguments&) = delete;
+  CallArguments& operator=(const CallArguments&) = delete;
+  ~CallArguments() {
+    std::destroy_n(FData, FCount);
+    if (FData != reinterpret_cast<Variant*>(FInline)) ::operator delete(FData);
+  }
+
+  void Add(Variant value) { std::construct_at(FData + FCount++, std::move(value)); }
+  Variant* Data() { return FData; }
+
+private:
+  static constexpr size_t InlineCount = 6;
+  alignas(Variant) unsigned char FInline[InlineCount * sizeof(Variant)];
+  Variant* FData;
+  size_t FCount = 0;
 };
 
 int CharIndex(const std::string& text, const Variant& index) {
@@ -104,18 +129,17 @@ Variant TqsMethodHelper::Call(const std::string& name, const Variant* assigned) 
     return result;
   }
   if (OnCallHelper) {
-    std::vector<Variant> args;
-    args.reserve(size_t(count) + 1);
-    for (int i = 0; i < count; ++i) args.push_back(Param(i)->GetValue());
-    args.push_back(assigned ? *assigned : Null());
+    CallArguments args(size_t(count) + 1);
+    for (int i = 0; i < count; ++i) args.Add(Param(i)->GetValue());
+    args.Add(assigned ? *assigned : Null());
     Variant result;
     {
       CallArgsScope scope{FCallArgs, FCallArgs};
-      FCallArgs = &args;
+      FCallArgs = args.Data();
       result = OnCallHelper(instance, HostClass, name, *this);
     }
     for (int k = 0; k < count; ++k)
-      if (Param(k)->ByReference) Param(k)->SetValue(args[size_t(k)]);
+      if (Param(k)->ByReference) Param(k)->SetValue(args.Data()[k]);
     return result;
   }
   return Variant(0);
@@ -134,14 +158,14 @@ void TqsMethodHelper::SetValue(const Variant& value) {
 
 Variant TqsMethodHelper::GetParam(int index) const {
   if (index < 0 || index > Count()) throw EListError(Format(rtltext::ListIndexError, {index}));
-  if (FCallArgs) return (*FCallArgs)[size_t(index)];
+  if (FCallArgs) return FCallArgs[index];
   return index < Count() ? Param(index)->GetValue() : Null();
 }
 
 void TqsMethodHelper::SetParam(int index, const Variant& value) {
   if (index < 0 || index >= Count()) throw EListError(Format(rtltext::ListIndexError, {index}));
   if (FCallArgs)
-    (*FCallArgs)[size_t(index)] = value;
+    FCallArgs[index] = value;
   else
     Param(index)->SetValue(value);
 }

@@ -99,8 +99,8 @@ public:
 private:
   Variant Call(const std::string& name, const Variant* assigned);
 
-  // The arguments of the innermost running entry-style call.
-  std::vector<Variant>* FCallArgs = nullptr;
+  // The arguments of the innermost running entry-style call (Count() + 1 of them).
+  Variant* FCallArgs = nullptr;
 };
 
 // A component the class owns, reached by its name. Reads as the component (none once freed).

@@ -15,28 +15,35 @@
 namespace {
 
 // The values of a running procedure's variables and parameters, put back when the inner call
-// is done, also when it raises. Stored values are restored as they were, unconverted.
+// is done, also when it raises. Stored values are restored as they were, unconverted. The
+// values of all nested calls share one stack per thread, so a recursive call allocates nothing
+// once the stack has grown to the recursion's depth.
 class SavedLocals {
 public:
-  explicit SavedLocals(TqsProcVariable* proc) {
+  explicit SavedLocals(TqsProcVariable* proc) : FStart(Stack.size()) {
     if (!proc || !proc->InProgress) return;
     for (const TqsProcVariable::Local& local : proc->Locals())
-      FSaved.push_back({local, local.Text ? Variant(local.Text->Text) : local.Entry->StoredValue});
+      Stack.push_back({local, local.Text ? Variant(local.Text->Text) : local.Entry->StoredValue});
   }
   SavedLocals(const SavedLocals&) = delete;
   SavedLocals& operator=(const SavedLocals&) = delete;
   ~SavedLocals() {
-    for (const auto& [local, value] : FSaved) {
+    for (size_t i = FStart; i < Stack.size(); ++i) {
+      auto& [local, value] = Stack[i];
       if (local.Text)
         local.Text->Text = value.AsString();
       else
-        local.Entry->StoredValue = value;
+        local.Entry->StoredValue = std::move(value);
     }
+    Stack.erase(Stack.begin() + std::ptrdiff_t(FStart), Stack.end());
   }
 
 private:
-  std::vector<std::pair<TqsProcVariable::Local, Variant>> FSaved;
+  static thread_local std::vector<std::pair<TqsProcVariable::Local, Variant>> Stack;
+  size_t FStart;
 };
+
+thread_local std::vector<std::pair<TqsProcVariable::Local, Variant>> SavedLocals::Stack;
 
 }  // namespace
 
@@ -78,7 +85,9 @@ void TqsDesignator::Finish() {
   TqsCustomVariable* first = Element(0)->Entry;
   Kind = TqsDesignatorKind::Walk;
   Variable = nullptr;
-  if (Count() == 1 && dynamic_cast<TqsVariable*>(first)) {
+  // A parameter named alone is read and written as it stands, as a variable is.
+  if (Count() == 1 && (dynamic_cast<TqsVariable*>(first) ||
+                       (dynamic_cast<TqsParamItem*>(first) && Element(0)->Count() == 0))) {
     Kind = TqsDesignatorKind::Variable;
   } else if (Count() == 2 && dynamic_cast<TqsStringVariable*>(first) && Element(1)->Count() == 1) {
     Kind = TqsDesignatorKind::StringChar;

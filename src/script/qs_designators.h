@@ -32,8 +32,9 @@ public:
   TqsCustomHelper* Member;
 };
 
-// How a finished designator is run: through the walk, or directly on its variable, on the
-// character of a string variable, or through an array variable's element accessor.
+// How a finished designator is run: through the walk, or directly on its variable (or on a
+// parameter named alone), on the character of a string variable, or through an array
+// variable's element accessor.
 enum class TqsDesignatorKind { Walk, Variable, StringChar, ArrayElement };
 
 class TqsDesignator : public TqsCustomVariable {

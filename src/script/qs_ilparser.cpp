@@ -48,7 +48,6 @@ TqsILParser::TqsILParser(TqsScript& script) : FScript(script) {}
 TqsILParser::~TqsILParser() = default;
 
 void TqsILParser::LoadLanguage(std::string_view name) {
-  FLexer.ResetSettings();
   FLanguageName = name;
   FGrammar = GetParsedLanguageGrammar(name);
   FLexer.ApplySettings(FGrammar->Lexer);

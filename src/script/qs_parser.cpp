@@ -88,7 +88,10 @@ bool TqsParser::IsBlank(char c) const {
 }
 
 bool TqsParser::StartsWith(int p, std::string_view s) const {
-  return !s.empty() && std::string_view(FText).substr(size_t(p - 1)).starts_with(s);
+  // The first byte decides almost every time, without a comparison call.
+  const size_t from = size_t(p - 1);
+  return !s.empty() && from < FText.size() && FText[from] == s[0] &&
+         FText.compare(from, s.size(), s) == 0;
 }
 
 // One comment at the position, skipped; false when none starts there. A comment opener on the

@@ -75,7 +75,7 @@ bool TqsXMLReader::ReadTagText(std::string& tag) {
       if (c == '>') break;
       if (c == '<') RaiseInvalidFormat();
       tag += c;
-      if (tag == "!--") comment = true;
+      if (tag.size() == 3 && tag == "!--") comment = true;
     }
     if (!comment) return true;
   }
@@ -183,9 +183,15 @@ void TqsXMLWriter::WriteItem(const TqsXMLItem& item, int level) {
 // Where " name=\"" stands in the attribute text (as if the text began with a blank), case
 // ignored: the index of the name in text, or npos.
 size_t FindAttribute(const std::string& text, std::string_view name) {
-  std::string key = " " + AnsiLowerCase(name) + "=\"";
-  std::string hay = " " + AnsiLowerCase(text);
-  return hay.find(key);
+  // Compared in place: the translator reads attributes of every element it builds.
+  const size_t length = name.size();
+  for (size_t at = 0; at + length + 2 <= text.size(); ++at) {
+    if (at > 0 && text[at - 1] != ' ') continue;
+    if (text[at + length] == '=' && text[at + length + 1] == '"' &&
+        AnsiSameText(std::string_view(text).substr(at, length), name))
+      return at;
+  }
+  return std::string::npos;
 }
 
 }  // namespace

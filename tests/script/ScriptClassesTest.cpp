@@ -230,6 +230,21 @@ TEST_F(ScriptClasses, HostFunctionsGetTheirOwnArgumentsAndWriteVarParametersBack
   add->Param(0)->SetValue(3);
   add->GetValue();
   EXPECT_EQ(seen, std::vector<std::string>{"3 inner"});
+
+  // More arguments than a call keeps in place: read, and the var parameter written back.
+  TqsMethodHelper* sum = Script.AddMethod(
+      "function Sum7(a: Integer; b: Integer; c: Integer; d: Integer; e: Integer; f: Integer; "
+      "var g: Integer): Integer",
+      [](TObject*, TClass, const std::string&, TqsMethodHelper& caller) {
+        int total = 0;
+        for (int i = 0; i < 7; ++i) total += caller.GetParam(i).AsInteger();
+        caller.SetParam(6, total);
+        return Variant(total);
+      });
+  for (int i = 0; i < 7; ++i) sum->Param(i)->SetValue(i + 1);
+  EXPECT_EQ(sum->GetValue().AsInteger(), 28);
+  EXPECT_EQ(sum->Param(6)->GetValue().AsInteger(), 28);
+  EXPECT_EQ(sum->Param(5)->GetValue().AsInteger(), 6);
 }
 
 TEST_F(ScriptClasses, PropertiesReadThroughTypeInformationOrTheirHandlers) {

@@ -313,7 +313,12 @@ Variant VarDetail::ToSingle(const Variant& v) {
   return Variant(float(value));
 }
 
-int32_t Variant::AsInteger() const { return int32_t(VarDetail::Int(VarAsType(*this, varInteger))); }
+int32_t Variant::AsInteger() const {
+  // Scripts read Integer values far more often than anything else: no converted copy then.
+  if (FType == varInteger) return int32_t(VarDetail::Int(*this));
+  if (FType == varEmpty) return 0;
+  return int32_t(VarDetail::Int(VarAsType(*this, varInteger)));
+}
 int64_t Variant::AsInt64() const { return VarDetail::ToInt64(*this, varInt64); }
 double Variant::AsDouble() const { return VarDetail::ToDouble(*this, varDouble); }
 Currency Variant::AsCurrency() const { return VarDetail::ToCurrency(*this, varCurrency); }
@@ -604,6 +609,10 @@ Variant VarConcat(const Variant& a, const Variant& b) {
 }  // namespace
 
 Variant VarBinaryOp(const Variant& left, const Variant& right, TVarOp op) {
+  // Two Integers, the common case of script arithmetic, skip the general rules (same result).
+  if (left.Type() == varInteger && right.Type() == varInteger && op >= opAdd && op <= opModulus &&
+      op != opDivide)
+    return VarIntResult(VarIntOp(VarDetail::Int(left), VarDetail::Int(right), op), true);
   bool logic = op == opAnd || op == opOr || op == opXor;
   if ((op < opAdd || op > opModulus) && !logic) VarRaiseInvalidOp();
   if (VarIsArray(left) || VarIsArray(right)) VarRaiseInvalidOp();
@@ -681,6 +690,8 @@ VarNum VarStringAsNum(const Variant& text, const Variant& other) {
 }  // namespace
 
 TVariantRelationship VarCompareValue(const Variant& a, const Variant& b) {
+  if (a.Type() == varInteger && b.Type() == varInteger)
+    return VarRelation(VarDetail::Int(a), VarDetail::Int(b));
   bool aNull = VarIsNull(a), bNull = VarIsNull(b);
   if (aNull || bNull) return aNull && bNull ? vrEqual : aNull ? vrLessThan : vrGreaterThan;
   if (VarIsArray(a) || VarIsArray(b)) VarRaiseInvalidOp();

@@ -1,6 +1,5 @@
 // Each writer's record of the fixed remittance against the line a second person typed from the
-// bank's tables into tests/data/interchange (see its README). A missing file skips its row, so
-// a bank's writer can land before its golden lines do.
+// bank's tables into tests/data/interchange (see its README).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -93,5 +92,5 @@ TEST(CnabGolden, EachRecordEqualsItsGoldenLine) {
     const std::string& escrito = arquivo->Linhas.Get(g.linha);
     EXPECT_EQ(escrito, golden) << Diferencas(escrito, golden);
   }
-  if (!faltam.empty()) GTEST_SKIP() << "golden lines missing:" << faltam;
+  EXPECT_EQ(faltam, "") << "golden lines missing";
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "dbase/GSO_DiskFile.h"
+#include "dbase/TirvaneDataSet.h"
 #include "dbase/gs6_date.h"
 #include "dbase/gs6_fctn.h"
 #include "dbase/gs6_sql.h"
@@ -28,9 +29,11 @@ void RegisterDBaseLibrary() {
   StartFileColl();
   StartExpressions();
   if (GlobalFunctions().Count() == 0) RegisterExpressionFunctions();
+  StartAliases();
 }
 
 void UnregisterDBaseLibrary() {
+  EndAliases();
   EndExpressions();
   EndFileColl();
   SharedDBFDate().reset();

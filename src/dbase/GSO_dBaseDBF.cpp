@@ -24,6 +24,8 @@ constexpr int kDbfHeaderBytes = 32;
 constexpr int kDbfFoxHeaderExtra = 296;
 constexpr int kDbfPlainHeaderExtra = 33;
 constexpr uint8_t kDbfDescriptorEnd = 0x0D;
+// Appends under the table lock are written in blocks of about this size.
+constexpr size_t kAppendBufferBytes = 1 << 20;
 constexpr const char* kDbfInvalidPassword = "Password for encrypted file %s is invalid";
 
 bool DbfKnownVersion(uint8_t version) {
@@ -85,6 +87,7 @@ GSO_dBaseDBF::GSO_dBaseDBF(std::string_view fileName, bool shared, bool readWrit
 
 GSO_dBaseDBF::~GSO_dBaseDBF() {
   try {
+    if (!IsClosed()) FlushAppends();
     if (FHeaderChanged && !IsClosed()) {
       ReadHeader();
       WriteHeader();
@@ -139,6 +142,7 @@ void GSO_dBaseDBF::NotifyStatus(int code, int) {
 }
 
 void GSO_dBaseDBF::ReadHeader() {
+  FlushAppends();
   if (!IsShared()) return;
   if (ReadAt(0, FHeader, kDbfHeaderBytes) < kDbfHeaderBytes)
     throw ETirvaneError(gsmErrorRead, {FileName()});
@@ -164,6 +168,7 @@ void GSO_dBaseDBF::WriteHeader() {
 }
 
 void GSO_dBaseDBF::ReadRecordAt(int number) {
+  FlushAppends();
   NotifyStatus(gsStatusReading, number);
   const int64_t at = FHeaderLength + int64_t(number - 1) * FRecordLength;
   if (ReadAt(at, FRecord.data(), size_t(FRecordLength)) < FRecordLength)
@@ -220,6 +225,7 @@ void GSO_dBaseDBF::GoToRecord(int position) {
 }
 
 void GSO_dBaseDBF::WriteRecordAt(int number, bool withEndMark) {
+  FlushAppends();
   const char* source = FRecord.data();
   if (!FWriteKey.empty()) {
     Cipher(FWriteKey, FRecord.data(), FScratch.data(), size_t(FRecordLength), true);
@@ -230,7 +236,41 @@ void GSO_dBaseDBF::WriteRecordAt(int number, bool withEndMark) {
   WriteAt(at, source, size_t(FRecordLength) + (withEndMark ? 1 : 0));
 }
 
+// Records appended under the table lock (or to an exclusive table) no one else can be reading:
+// they are collected and written in large blocks, and the header once at the end.
+void GSO_dBaseDBF::BufferAppend() {
+  NotifyStatus(gsStatusWriting, 0);
+  FRecordChanged = true;
+  FHeaderChanged = true;
+  FRecord[0] = ' ';
+  FRecordNumber = ++FRecordCount;
+  if (FPending.empty()) FPendingFirst = FRecordNumber;
+  const size_t at = FPending.size();
+  FPending.insert(FPending.end(), FRecord.begin(), FRecord.begin() + FRecordLength);
+  if (!FWriteKey.empty())
+    Cipher(FWriteKey, FPending.data() + at, FPending.data() + at, size_t(FRecordLength), true);
+  if (FPending.size() >= kAppendBufferBytes) FlushAppends();
+  FEOF = FBOF = false;
+  NotifyStatus(gsStatusRecordWritten, 0);
+  if (FAutoFlush) Flush();
+  FSaved = FRecord;
+}
+
+void GSO_dBaseDBF::FlushAppends() {
+  if (FPending.empty()) return;
+  FPending.push_back(gsEndOfFile);
+  try {
+    WriteAt(FHeaderLength + int64_t(FPendingFirst - 1) * FRecordLength, FPending.data(),
+            FPending.size());
+  } catch (...) {
+    FPending.pop_back();
+    throw;
+  }
+  FPending.clear();
+}
+
 void GSO_dBaseDBF::AppendRecord() {
+  if (FTableLocked || !IsShared()) return BufferAppend();
   WaitFor([this] { return LockAppend(); });
   try {
     NotifyStatus(gsStatusWriting, 0);
@@ -309,6 +349,7 @@ bool GSO_dBaseDBF::LockRecord() {
 }
 
 bool GSO_dBaseDBF::UnlockTable() {
+  if (FTableLocked && LockCount() == 1) FlushAppends();
   Unlock();
   if (FTableLocked && LockCount() == 0) {
     FTableLocked = false;
@@ -378,12 +419,15 @@ GSobjMemo* GSO_dBaseDBF::OpenMemo() {
 }
 
 void GSO_dBaseDBF::Flush() {
+  FlushAppends();
+  WriteHeader();
   GSO_DiskFile::Flush();
   if (FMemo) FMemo->Flush();
   NotifyStatus(gsStatusFlushed, FRecordNumber);
 }
 
 void GSO_dBaseDBF::Rename(std::string_view newName) {
+  FlushAppends();
   GSobjMemo* memo = FMemoPresent ? OpenMemo() : nullptr;
   GSO_DiskFile::Rename(newName);
   if (memo) memo->RenameMemo(FileName());

@@ -61,8 +61,12 @@ public:
   void Rename(std::string_view newName) override;
 
   // Writes the record buffer as a new record at the end (with the end-of-file mark), under
-  // the append lock; waits for that lock as for a memo lock when another holds it.
+  // the append lock; waits for that lock as for a memo lock when another holds it. While the
+  // table lock is held, or on an exclusive table, records collect in a write buffer instead
+  // and the header waits for the end of the lock, a flush or the close.
   virtual void AppendRecord();
+  // Writes the records still in the append buffer (reads, rewrites, flushes and unlocks do).
+  void FlushAppends();
   virtual void NotifyStatus(int code, int value);
   // A record number or a navigation code; 0 does nothing.
   virtual void GoToRecord(int position);
@@ -133,6 +137,7 @@ private:
   void CountRecords();
   void ReadRecordAt(int number);
   void WriteRecordAt(int number, bool withEndMark);
+  void BufferAppend();
   bool LockLevel(uint32_t offset, uint32_t length);
   [[noreturn]] void RaiseInvalidHeader() const;
 
@@ -150,6 +155,9 @@ private:
   bool FBOF = true;
   bool FEOF = false;
   std::vector<char> FRecord, FSaved, FScratch;
+  // Appended records not yet written, the first of them numbered FPendingFirst.
+  std::vector<char> FPending;
+  int FPendingFirst = 0;
   bool FHeaderChanged = false;
   bool FRecordChanged = false;
   bool FTableLocked = false;

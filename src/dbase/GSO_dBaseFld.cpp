@@ -597,13 +597,9 @@ void GSO_dBaseFld::WriteMemo(int number, const void* data, size_t length) {
 }
 
 std::string GSO_dBaseFld::MemoText(int number) {
-  const int64_t length = MemoLength(number);
-  if (length <= 0) return std::string();
-  std::string text(size_t(length), '\0');
-  size_t read = text.size();
-  ReadMemo(number, text.data(), read);
-  text.resize(read);
-  return text;
+  const GSO_FieldDescriptor* field = Descriptor(number);
+  GSobjMemo* memo = field && FldIn(field->Type(), "BGM") ? OpenMemo() : nullptr;
+  return memo ? memo->ReadContent(MemoBlock(*field)) : std::string();
 }
 
 void GSO_dBaseFld::SetFieldsFromValues(char* buffer, std::string_view names,

@@ -105,6 +105,17 @@ void GSobjMemo::ReadMemo(void* buffer, uint32_t block, size_t& length) {
   length = n;
 }
 
+std::string GSobjMemo::ReadContent(uint32_t block) {
+  const int64_t length = block == 0 ? 0 : MemoLength(block);
+  if (length <= 0) return std::string();
+  std::string content(size_t(length), '\0');
+  const int64_t n = ReadAt(BlockOffset(block) + int64_t(ContentStart()), content.data(),
+                           content.size());
+  content.resize(size_t(std::max<int64_t>(n, 0)));
+  if (FEncrypted) Cipher(FReadKey, content.data(), content.data(), content.size(), false);
+  return content;
+}
+
 uint32_t GSobjMemo::WriteMemo(const void* data, uint32_t& block, size_t length) {
   if (length == 0 && block == 0) return 0;
   if (length > MaxContentLength()) throw ETirvaneError(gsmErrorWriting, {FileName()});

@@ -36,6 +36,8 @@ public:
   // Reads up to length bytes of the content at block into buffer; length becomes the bytes
   // read. Block 0 gives length 0 and a zero byte in buffer.
   void ReadMemo(void* buffer, uint32_t block, size_t& length);
+  // The whole content of block ("" for block 0), its length found once.
+  std::string ReadContent(uint32_t block);
   // Writes length bytes as the content that replaced the one at block (0: none) and returns
   // the block it now starts at, also stored in block. Nothing happens for an empty content at
   // block 0. A shared file waits for its memo lock first.

@@ -58,11 +58,18 @@ enum : int {
   gsmValueRequired = 65053,
   gsmValueRequiredFor = 65054,
   gsmSameTypeArguments = 65055,
+  gsmRecordBeyondRange = 65056,
+  gsmCannotDelete = 65057,
+  gsmCannotRecall = 65058,
+  gsmBookmarkInvalid = 65059,
+  gsmRecordLocked = 65060,
   gsmErrorFileSize = 65067,
   gsmErrorFlush = 65068,
   gsmCannotLock = 65069,
   gsmFileNotFound = 65070,
   gsmErrorRead = 65071,
+  gsmTableNameMissing = 65084,
+  gsmCannotFindFile = 65085,
 };
 
 // The text of message number, empty for a number the table does not hold.

@@ -11,6 +11,7 @@
 #include "dbase/gs6_encrxm.h"
 #include "dbase/gs6_glbl.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/SysStrings.h"
 #include "support/DbfWriter.h"
 #include "support/RaisedMessage.h"
 #include "support/TestTools.h"
@@ -170,6 +171,54 @@ TEST(DBaseTable, AppendAndRewriteBytes) {
   table.PutRecord(9);
   EXPECT_EQ(table.RecordCount(), 3);
   EXPECT_EQ(table.RecordNumber(), 3);
+}
+
+// Appends under the table lock, and to an exclusive table, reach the file as one block and the
+// header once: at the end of the lock, at a flush, or at the close. A read of an appended
+// record sees it before that.
+TEST(DBaseTable, AppendsUnderTheLockAreWrittenTogether) {
+  TDBaseTestFolder folder;
+  for (const std::string key : {"", "k"}) {
+    for (bool shared : {true, false}) {
+      SCOPED_TRACE(key + (shared ? " shared" : " exclusive"));
+      const std::string name = folder / "BUFFER.DBF";
+      ASSERT_TRUE(WriteDbfFixture(name, People(0x03, 1, key)));
+      const size_t size = ReadFileBytes(name).size();
+      const auto countOnDisk = [&] { return uint8_t(ReadFileBytes(name)[4]); };
+      {
+        GSO_dBaseDBF table(name, shared, true, key);
+        if (shared) {
+          ASSERT_TRUE(table.LockTable());
+        }
+        table.GoToRecord(1);
+        for (const char* who : {"second", "third", "fourth"}) {
+          SetField(table, 0, who);
+          table.AppendRecord();
+        }
+        EXPECT_EQ(table.RecordCount(), 4);
+        EXPECT_EQ(ReadFileBytes(name).size(), size) << "nothing written while appending";
+        table.GoToRecord(3);
+        EXPECT_EQ(Record(table).substr(0, 13), " third       ");
+        EXPECT_EQ(countOnDisk(), 1) << "header waits";
+        if (shared) {
+          table.UnlockTable();
+        } else {
+          table.Flush();
+        }
+        EXPECT_EQ(countOnDisk(), 4);
+        SetField(table, 0, "fifth");
+        table.AppendRecord();
+        EXPECT_EQ(countOnDisk(), shared ? 5 : 4);
+      }
+      EXPECT_EQ(countOnDisk(), 5);
+      GSO_dBaseDBF check(name, true, false, key);
+      std::string names;
+      for (check.GoToRecord(gsFirstRecord); !check.IsEOF(); check.GoToRecord(gsNextRecord))
+        names += TrimRight(Record(check).substr(1, 12)) + " ";
+      EXPECT_EQ(names, "person1 second third fourth fifth ");
+      EXPECT_EQ(ReadFileBytes(name).back(), '\x1A');
+    }
+  }
 }
 
 TEST(DBaseTable, EncipheredTables) {

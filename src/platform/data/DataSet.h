@@ -223,6 +223,9 @@ protected:
   void DoAfterScroll();
   // Sends the notice to the data sources unless controls are disabled.
   void DataEvent(TDataEvent event, TField* field = nullptr);
+  // Writes a field of the active row as a field's setter does: checks that it is writable,
+  // marks the row modified and sends the field-change notice. For descendants' blob streams.
+  void WriteFieldValue(TField* field, const Variant& value);
   // Closes without events and without raising: for descendants' destructors.
   void CloseOnDestroy() noexcept;
 
@@ -243,7 +246,6 @@ private:
   void CheckCanModify();
   void RunEvent(const TDataSetNotifyEvent& event);
   bool ReadFieldValue(const TField* field, Variant& value);
-  void WriteFieldValue(TField* field, const Variant& value);
   void CheckFieldWritable(const TField* field) const;
   void AddDataSource(TDataSource* source);
   void RemoveDataSource(TDataSource* source);

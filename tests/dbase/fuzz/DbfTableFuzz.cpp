@@ -1,7 +1,8 @@
 // Opens the fuzz input as a table with a memo file beside it and reads every field of every
 // record through each typed getter and its display text, memo contents included. The first two
 // bytes (little-endian) give the table's length; the rest after the table is the memo file,
-// laid beside the table under both memo extensions.
+// laid beside the table under both memo extensions. The same bytes are then opened through the
+// dataset, which reads every field of every row as text.
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 
 #include "dbase/DBaseLibrary.h"
 #include "dbase/GSO_dBaseFld.h"
+#include "dbase/TirvaneDataSet.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -62,6 +64,18 @@ void FuzzReadTable(const std::string& name, const std::string& key) {
   }
 }
 
+void FuzzReadDataSet(const std::string& name, const std::string& key) {
+  TTirvaneDataSet dataSet(nullptr);
+  dataSet.SetTableName(name);
+  dataSet.SetEncryptionKey(key);
+  dataSet.SetReadOnly(true);
+  dataSet.Open();
+  for (int row = 0; row < 2000 && !dataSet.Eof(); ++row, dataSet.Next()) {
+    for (int i = 0; i < dataSet.Fields().Count(); ++i)
+      FuzzTry([&] { dataSet.Fields()[i]->AsString(); });
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -80,6 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string key = tableSize > 15 && data[2 + 15] != 0 ? "k" : "";
   try {
     FuzzReadTable(folder + "F.DBF", key);
+  } catch (const Exception&) {
+  }
+  try {
+    FuzzReadDataSet(folder + "F.DBF", key);
   } catch (const Exception&) {
   }
   return 0;

@@ -1,0 +1,260 @@
+// The dBase dataset's throughput: a full read of a 1,000,000-record cp850 table through the
+// handler and through the dataset (five fields decoded), 100,000 appends under one table lock,
+// and memo reads over 100,000 records, each beside python3-dbf and python3-dbfread
+// (peers/dbase_peer.py, child processes that time themselves) and beside a plain C loop that
+// reads the file in 1 MiB blocks touching one byte per record. Peak memory of the reads is
+// taken in a child process per table size. Plain program, run by hand; it asserts nothing.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dbase/DBaseLibrary.h"
+#include "dbase/TirvaneDataSet.h"
+#include "support/DbfWriter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+void Put(std::string& record, size_t at, const std::string& text, size_t width, bool right) {
+  std::string field = text.substr(0, width);
+  field = right ? std::string(width - field.size(), ' ') + field
+                : field + std::string(width - field.size(), ' ');
+  record.replace(at, width, field);
+}
+
+// Streams a dBase III table of records rows (CODIGO N(10), NOME C(40), VALOR N(12,2), DATA D,
+// ATIVO L) with cp850 accents, without holding the rows in memory.
+bool WriteBigTable(const std::string& name, int records) {
+  const struct {
+    const char* Name;
+    char Type;
+    int Length, Decimals;
+  } fields[] = {{"CODIGO", 'N', 10, 0}, {"NOME", 'C', 40, 0}, {"VALOR", 'N', 12, 2},
+                {"DATA", 'D', 8, 0},    {"ATIVO", 'L', 1, 0}};
+  const int recordLength = 1 + 10 + 40 + 12 + 8 + 1;
+  const int headerLength = 32 + 32 * 5 + 1;
+  std::string header(size_t(headerLength), '\0');
+  header[0] = 0x03;
+  header[1] = 124;
+  header[2] = 1;
+  header[3] = 1;
+  std::memcpy(&header[4], &records, 4);
+  header[8] = char(headerLength & 0xFF);
+  header[9] = char(headerLength >> 8);
+  header[10] = char(recordLength);
+  header[29] = 0x02;  // code page 850
+  for (int i = 0; i < 5; ++i) {
+    char* d = &header[size_t(32 + i * 32)];
+    std::strncpy(d, fields[i].Name, 10);
+    d[11] = fields[i].Type;
+    d[16] = char(fields[i].Length);
+    d[17] = char(fields[i].Decimals);
+  }
+  header[size_t(headerLength - 1)] = 0x0D;
+  FILE* f = std::fopen(name.c_str(), "wb");
+  if (!f) return false;
+  std::fwrite(header.data(), 1, header.size(), f);
+  const char* names[] = {"Jo\x84o da Concei\x87\xC6o", "Ant\xA2nio Ara\xA3jo", "Luc\x82lia Ven\x83ncio"};
+  std::string record(size_t(recordLength), ' ');
+  for (int i = 0; i < records; ++i) {
+    Put(record, 1, std::to_string(i + 1), 10, true);
+    Put(record, 11, std::string(names[i % 3]) + " " + std::to_string(i), 40, false);
+    Put(record, 51, std::to_string(i % 100000) + "." + std::to_string(10 + i % 90), 12, true);
+    Put(record, 63, "2024" + std::string(i % 2 ? "02" : "11") + std::to_string(10 + i % 18), 8,
+        false);
+    record[71] = i % 2 ? 'T' : 'F';
+    std::fwrite(record.data(), 1, record.size(), f);
+  }
+  std::fputc(0x1A, f);
+  return std::fclose(f) == 0;
+}
+
+struct Peer {
+  int Records = 0;
+  double Seconds = 0;
+  double Rate() const { return Seconds > 0 ? Records / Seconds : 0; }
+};
+
+Peer RunPeer(const std::string& mode, const std::string& file, int count) {
+  const std::string command = "/usr/bin/python3 " QUELVIMO_BENCH_PEERS_DIR "/dbase_peer.py " +
+                              mode + " '" + file + "' " + std::to_string(count);
+  Peer peer;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return peer;
+  char line[256] = {};
+  if (std::fgets(line, sizeof line, pipe)) {
+    char name[64];
+    std::sscanf(line, "%63s %d %lf", name, &peer.Records, &peer.Seconds);
+  }
+  pclose(pipe);
+  return peer;
+}
+
+// Records per second of the plain loop: 1 MiB preads, one byte touched per record.
+double PlainLoop(const std::string& name, int headerLength, int recordLength, long& sum) {
+  const auto start = Clock::now();
+  int fd = ::open(name.c_str(), O_RDONLY);
+  std::vector<char> block(1 << 20);
+  off_t at = headerLength;
+  long records = 0;
+  size_t skip = 0;
+  for (;;) {
+    ssize_t n = pread(fd, block.data(), block.size(), at);
+    if (n <= 0) break;
+    for (size_t i = skip; i < size_t(n); i += size_t(recordLength), ++records) sum += block[i];
+    skip = (skip + size_t(recordLength) - size_t(n) % size_t(recordLength)) % size_t(recordLength);
+    at += n;
+  }
+  ::close(fd);
+  return records / Seconds(start);
+}
+
+double HandlerRead(const std::string& name, long& sum) {
+  const auto start = Clock::now();
+  GSO_dBHandler table(name, true, false, "");
+  table.SetUseDeleted(false);
+  int records = 0;
+  for (table.GoToRecord(gsFirstRecord); !table.IsEOF(); table.GoToRecord(gsNextRecord)) {
+    sum += table.RecordBuffer()[0];
+    ++records;
+  }
+  return records / Seconds(start);
+}
+
+double DataSetRead(const std::string& name, long& sum) {
+  const auto start = Clock::now();
+  TTirvaneDataSet dataSet(nullptr);
+  dataSet.SetTableName(name);
+  dataSet.SetReadOnly(true);
+  dataSet.Open();
+  TField& codigo = dataSet.FieldByName("CODIGO");
+  TField& nome = dataSet.FieldByName("NOME");
+  TField& valor = dataSet.FieldByName("VALOR");
+  TField& data = dataSet.FieldByName("DATA");
+  TField& ativo = dataSet.FieldByName("ATIVO");
+  int records = 0;
+  for (; !dataSet.Eof(); dataSet.Next(), ++records) {
+    sum += codigo.AsInteger() + long(nome.AsString().size()) + long(valor.AsFloat()) +
+           long(data.AsDateTime()) + ativo.AsBoolean();
+  }
+  return records / Seconds(start);
+}
+
+double LockedAppends(const std::string& name, int count) {
+  const auto start = Clock::now();
+  GSO_dBHandler table(name, true, true, "");
+  table.LockTable();
+  for (int i = 0; i < count; ++i) {
+    table.BlankRecord();
+    table.PutNumberByNumber(1, i);
+    table.PutTextByNumber(2, "Concei\x87\xC6o da Silva");
+    table.PutNumberByNumber(3, i * 1.5);
+    table.PutRawTextByNumber(4, "20240229");
+    table.PutLogicalByNumber(5, true);
+    table.AppendRecord();
+  }
+  table.UnlockTable();
+  return count / Seconds(start);
+}
+
+double MemoRead(const std::string& name, long& bytes) {
+  const auto start = Clock::now();
+  TTirvaneDataSet dataSet(nullptr);
+  dataSet.SetTableName(name);
+  dataSet.SetReadOnly(true);
+  dataSet.Open();
+  TField& memo = dataSet.FieldByName("OBS");
+  int records = 0;
+  for (; !dataSet.Eof(); dataSet.Next(), ++records) bytes += long(memo.AsString().size());
+  return records / Seconds(start);
+}
+
+// Peak resident kilobytes of a child that reads the table through the handler and the dataset.
+long ReadPeakKb(const std::string& name) {
+  pid_t child = fork();
+  if (child == 0) {
+    long sum = 0;
+    HandlerRead(name, sum);
+    DataSetRead(name, sum);
+    _exit(sum == 42 ? 1 : 0);
+  }
+  int status = 0;
+  struct rusage usage = {};
+  wait4(child, &status, 0, &usage);
+  return usage.ru_maxrss;
+}
+
+TDbfFixture MemoTable(int records) {
+  TDbfFixture f;
+  f.Version = 0x83;
+  f.Fields = {{"CODIGO", 'N', 10}, {"OBS", 'M', 10}};
+  for (int i = 0; i < records; ++i)
+    f.Rows.push_back({std::to_string(i + 1), "Observa\x87\xC6o do registro " + std::to_string(i) +
+                                                 std::string(size_t(i % 200), '.')});
+  return f;
+}
+
+}  // namespace
+
+int main() {
+  RegisterDBaseLibrary();
+  std::string pattern = std::filesystem::temp_directory_path().string() + "/bench-dbase-XXXXXX";
+  const std::string folder = std::string(mkdtemp(pattern.data())) + "/";
+  const std::string big = folder + "BIG.DBF", small = folder + "SMALL.DBF";
+  const std::string memo = folder + "memo.dbf", appends = folder + "APPEND.DBF";
+  const int bigCount = 1000000, smallCount = 100000, peerCap = 100000;
+  if (!WriteBigTable(big, bigCount) || !WriteBigTable(small, smallCount) ||
+      !WriteBigTable(appends, 1) || !WriteDbfFixture(memo, MemoTable(smallCount))) {
+    std::fprintf(stderr, "cannot write the tables in %s\n", folder.c_str());
+    return 1;
+  }
+  long sum = 0, memoBytes = 0;
+  const double plain = PlainLoop(big, 32 + 32 * 5 + 1, 72, sum);
+  const double handler = HandlerRead(big, sum);
+  const double dataSet = DataSetRead(big, sum);
+  const double append = LockedAppends(appends, smallCount);
+  const double memoRate = MemoRead(memo, memoBytes);
+  const Peer dbfRead = RunPeer("dbf-read", big, peerCap);
+  const Peer dbfreadRead = RunPeer("dbfread-read", big, peerCap);
+  const Peer dbfAppend = RunPeer("dbf-append", appends, 10000);
+  const Peer dbfMemo = RunPeer("dbf-memo", memo, peerCap);
+  const Peer dbfreadMemo = RunPeer("dbfread-memo", memo, peerCap);
+  const long peakSmall = ReadPeakKb(small), peakBig = ReadPeakKb(big);
+
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+  std::printf("records/s over %d records (peers over their first %d)\n", bigCount, peerCap);
+  std::printf("plain C loop (1 MiB pread, 1 byte/record) %12.0f\n", plain);
+  std::printf("handler full read                         %12.0f  %6.1fx dbf, %6.1fx dbfread, "
+              "C loop %.1fx faster\n",
+              handler, ratio(handler, dbfRead.Rate()), ratio(handler, dbfreadRead.Rate()),
+              ratio(plain, handler));
+  std::printf("dataset read, five fields decoded         %12.0f  %6.1fx dbf, %6.1fx dbfread\n",
+              dataSet, ratio(dataSet, dbfRead.Rate()), ratio(dataSet, dbfreadRead.Rate()));
+  std::printf("python3-dbf / python3-dbfread read        %12.0f  %12.0f\n", dbfRead.Rate(),
+              dbfreadRead.Rate());
+  std::printf("appends under one table lock (%d)     %12.0f  %6.1fx dbf (%.0f/s)\n", smallCount,
+              append, ratio(append, dbfAppend.Rate()), dbfAppend.Rate());
+  std::printf("memo reads (%d records, %ld bytes)  %12.0f  %6.1fx dbf (%.0f/s), %6.1fx dbfread "
+              "(%.0f/s)\n",
+              smallCount, memoBytes, memoRate, ratio(memoRate, dbfMemo.Rate()), dbfMemo.Rate(),
+              ratio(memoRate, dbfreadMemo.Rate()), dbfreadMemo.Rate());
+  std::printf("peak memory of the reads: %ld KiB at %d records, %ld KiB at %d\n", peakSmall,
+              smallCount, peakBig, bigCount);
+  std::filesystem::remove_all(folder);
+  UnregisterDBaseLibrary();
+  return sum == 42 ? 1 : 0;
+}

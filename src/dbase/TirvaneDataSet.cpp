@@ -1,0 +1,657 @@
+// The dataset keeps each row as the table's record image plus its record number; field reads
+// and writes load that image into the table's buffer and work through the typed field layer,
+// so text, number and memo rules live in one place. Moves are the handler's, which hides
+// deleted records; the dataset's own filter event is asked by the platform base.
+#include "dbase/TirvaneDataSet.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "dbase/gs6_glbl.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysStrings.h"
+#include "platform/rtti/Published.h"
+
+namespace tvds_detail {
+
+constexpr const char* kDefaultDirectory = "Default Directory";
+// Platform days of 0001-01-01 minus one: the T fields count milliseconds from day 1.
+constexpr double kTimeStampDelta = 693594.0;
+constexpr double kMSecsPerDay = 86400000.0;
+
+struct TTvRecord : TRecordBuffer {
+  std::string Image;
+  int RecNo = 0;
+};
+
+TTvRecord& RowOf(TRecordBuffer& buffer) { return static_cast<TTvRecord&>(buffer); }
+const TTvRecord& RowOf(const TRecordBuffer& buffer) {
+  return static_cast<const TTvRecord&>(buffer);
+}
+
+std::unique_ptr<TStringList>& AliasList() {
+  static std::unique_ptr<TStringList> list;
+  return list;
+}
+
+// The record number a bookmark names, 0 for bytes that are none.
+int BookmarkNumber(const TBookmark& bookmark) {
+  std::string text = Trim(std::string_view(bookmark.data(), strnlen(bookmark.data(), bookmark.size())));
+  if (text.empty()) return 0;
+  for (char c : text)
+    if (c < '0' || c > '9') return 0;
+  return text.size() > 9 ? 0 : StrToIntDef(text, 0);
+}
+
+bool IsAbsent(const Variant& value) { return VarIsNull(value) || VarIsEmpty(value); }
+
+// The platform day of a stored "yyyymmdd", false for blanks, zeros and days that do not exist.
+bool StoredDate(const std::string& raw, TDateTime& day) {
+  std::string text = TrimRight(raw);
+  if (text.size() != 8 || text == "00000000") return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return TryEncodeDate(StrToIntDef(text.substr(0, 4), 0), StrToIntDef(text.substr(4, 2), 0),
+                       StrToIntDef(text.substr(6, 2), 0), day);
+}
+
+TFieldType FieldKind(char type, int length, int decimals, TgsIntFields largeAs) {
+  switch (type) {
+    case 'C':
+      return ftString;
+    case 'D':
+      return ftDate;
+    case 'N':
+    case 'F':
+      if (decimals > 0) return ftFloat;
+      if (length <= 4) return ftSmallint;
+      if (length <= 9) return ftInteger;
+      return largeAs == asLargeInt ? ftLargeint : largeAs == asFloat ? ftFloat : ftInteger;
+    case 'I':
+      return ftInteger;
+    case 'L':
+      return ftBoolean;
+    case 'M':
+      return ftMemo;
+    case 'B':
+    case 'G':
+      return ftBlob;
+    case 'T':
+      return ftDateTime;
+    case 'Y':
+      return ftCurrency;
+    default:
+      return ftUnknown;
+  }
+}
+
+}  // namespace tvds_detail
+
+using namespace tvds_detail;
+
+TStringList& TirvaneAliases() {
+  if (!AliasList()) throw Exception("The dBase library has not been started");
+  return *AliasList();
+}
+
+void StartAliases() {
+  AliasList() = std::make_unique<TStringList>();
+  AliasList()->Add(kDefaultDirectory);
+  TStringList values;
+  TIniFile(GetWindowsDir() + "tirvane.cfg").ReadSectionValues("Alias", values);
+  AliasList()->AddStrings(values);
+}
+
+void EndAliases() { AliasList().reset(); }
+
+// ---- DBFObject ----
+
+DBFObject::DBFObject(TTirvaneDataSet* owner, std::string_view fileName, bool shared,
+                     bool readWrite, std::string_view key)
+    : GSO_dBHandler(fileName, shared, readWrite, key), FOwner(owner) {}
+
+void DBFObject::StatusReport(int stat1, int stat2, int stat3) {
+  if (FOwner->OnStatus) FOwner->OnStatus(FOwner, stat1, stat2, stat3);
+}
+
+// ---- TTirvaneDataSet: properties ----
+
+TClass TTirvaneDataSet::StaticClass() {
+  using D = TTirvaneDataSet;
+  return DefineClass<D, TDataSet>("TTirvaneDataSet", [](TClassBuilder<D>& c) {
+    c.Prop("About", &D::About, &D::SetAbout);
+    c.Prop("AutoFlush", &D::AutoFlush, &D::SetAutoFlush).Default(false);
+    c.Prop("DatabaseName", &D::DatabaseName, &D::SetDatabaseName);
+    c.Prop("EncryptionKey", &D::EncryptionKey, &D::SetEncryptionKey);
+    c.Prop("ExactCount", &D::ExactCount, &D::SetExactCount).Default(false);
+    c.Prop("Exclusive", &D::Exclusive, &D::SetExclusive).Default(false);
+    c.Prop("IndexFiles", &D::IndexFiles, &D::SetIndexFiles);
+    c.Prop("IndexName", &D::IndexName, &D::SetIndexName);
+    c.Prop("LargeIntegerAs", &D::LargeIntegerAs, &D::SetLargeIntegerAs).Default(asInteger);
+    c.Prop("LockProtocol", &D::LockProtocol, &D::SetLockProtocol)
+        .Default(TgsLokProtocol::Default);
+    c.Prop("MasterFields", &D::MasterFields, &D::SetMasterFields);
+    c.Prop("ReadOnly", &D::ReadOnly, &D::SetReadOnly).Default(false);
+    c.Prop("TableName", &D::TableName, &D::SetTableName);
+    c.Prop("TranslateASCII", &D::TranslateASCII, &D::SetTranslateASCII).Default(true);
+    c.Prop("UseDeleted", &D::UseDeleted, &D::SetUseDeleted).Default(false);
+    c.Prop("UserID", &D::UserID, &D::SetUserID).Default(0);
+    c.Prop("OnStatus", &D::OnStatus);
+  });
+}
+
+TTirvaneDataSet::TTirvaneDataSet(TComponent* owner) : TDataSet(owner) {}
+
+TTirvaneDataSet::~TTirvaneDataSet() { CloseOnDestroy(); }
+
+std::string TTirvaneDataSet::About() const { return "Quelvimo dBase dataset 4"; }
+
+void TTirvaneDataSet::SetDatabaseName(std::string_view value) {
+  if (value == FDatabaseName) return;
+  std::string name(value);
+  if (!SameText(name, kDefaultDirectory)) {
+    if (name.size() > 1 && name.back() == PathDelim) name.pop_back();
+    if (!name.empty() && TirvaneAliases().IndexOfName(name) < 0)
+      TirvaneAliases().Add(name + "=" + name);
+  }
+  CheckInactive();
+  FDatabaseName = name;
+}
+
+void TTirvaneDataSet::SetTableName(std::string_view value) {
+  CheckInactive();
+  if (value != FTableName && !(ComponentState().Contains(csLoading) ||
+                               ComponentState().Contains(csDesigning)))
+    FIndexFiles.clear();
+  FTableName = value;
+}
+
+void TTirvaneDataSet::SetEncryptionKey(std::string_view value) {
+  CheckInactive();
+  FEncryptionKey = value;
+}
+
+void TTirvaneDataSet::SetAutoFlush(bool value) {
+  FAutoFlush = value;
+  if (FTable) FTable->SetAutoFlush(value);
+}
+
+void TTirvaneDataSet::SetExclusive(bool value) {
+  CheckInactive();
+  FExclusive = value;
+}
+
+void TTirvaneDataSet::SetLargeIntegerAs(TgsIntFields value) {
+  CheckInactive();
+  FLargeIntegerAs = value;
+}
+
+void TTirvaneDataSet::SetLockProtocol(TgsLokProtocol value) {
+  FLockProtocol = value;
+  if (FTable) FTable->SetLockProtocol(value);
+}
+
+void TTirvaneDataSet::SetReadOnly(bool value) {
+  FReadOnly = value || (FTable && !FTable->IsReadWrite());
+}
+
+void TTirvaneDataSet::SetUseDeleted(bool value) {
+  FUseDeleted = value;
+  if (FTable) FTable->SetUseDeleted(value);
+}
+
+void TTirvaneDataSet::SetUserID(int value) {
+  FUserID = value;
+  if (FTable) FTable->SetUserNumber(value);
+}
+
+std::string TTirvaneDataSet::TableFolder() const {
+  std::string folder;
+  if (SameText(FDatabaseName, kDefaultDirectory)) {
+    folder = ExtractFilePath(ApplicationExeName());
+  } else if (!FDatabaseName.empty()) {
+    int line = TirvaneAliases().IndexOfName(FDatabaseName);
+    folder = line >= 0 ? TirvaneAliases().ValueFromIndex(line) : FDatabaseName;
+  }
+  if (!folder.empty() && folder.back() != PathDelim) folder += PathDelim;
+  return folder;
+}
+
+std::string TTirvaneDataSet::TablePath() const {
+  std::string name = FTableName;
+  if (ExtractFileExt(name).empty()) name += ".DBF";
+  return TableFolder() + name;
+}
+
+std::string TTirvaneDataSet::Translate(std::string_view text, bool toOem) const {
+  if (!FTranslateASCII) return std::string(text);
+  return toOem ? CharToOem(text) : OemToChar(text);
+}
+
+// ---- opening and closing ----
+
+void TTirvaneDataSet::InternalOpen() {
+  if (FTableName.empty()) throw EDatabaseError(TirvaneMessage(gsmTableNameMissing));
+  const std::string path = TablePath();
+  if (!FileExists(path) && !FileExists(FindFileIgnoringCase(path)))
+    throw EDatabaseError(Format(TirvaneMessage(gsmCannotFindFile), {path}));
+  FTable = std::make_unique<DBFObject>(this, path, !FExclusive, !FReadOnly, FEncryptionKey);
+  FTable->SetAutoFlush(FAutoFlush);
+  FTable->SetUseDeleted(FUseDeleted);
+  FTable->SetLockProtocol(FLockProtocol);
+  FTable->SetUserNumber(FUserID);
+  FBeforeFirst = true;
+  FAfterLast = FEditing = false;
+}
+
+void TTirvaneDataSet::InternalClose() {
+  FTable.reset();
+  FDescriptors.clear();
+  FEditing = false;
+}
+
+void TTirvaneDataSet::AddFieldDefs(GSO_dBaseFld& table) {
+  FDescriptors.clear();
+  for (int n = 1; n <= table.FieldCount(); ++n) {
+    const int length = table.FieldLength(n);
+    const TFieldType kind =
+        FieldKind(table.FieldType(n), length, table.FieldDecimals(n), FLargeIntegerAs);
+    if (kind == ftUnknown) continue;
+    FieldDefs().Add(table.FieldName(n), kind, kind == ftString ? length : 0);
+    FDescriptors.push_back(n);
+  }
+}
+
+void TTirvaneDataSet::InternalInitFieldDefs() { AddFieldDefs(*FTable); }
+
+void TTirvaneDataSet::InitFieldDefs() {
+  if (Active()) return TDataSet::InitFieldDefs();
+  FieldDefs().Clear();
+  if (FTableName.empty()) return;
+  GSO_dBaseFld table(TablePath(), true, false, FEncryptionKey);
+  AddFieldDefs(table);
+}
+
+int TTirvaneDataSet::DescriptorOf(const TField* field) const {
+  const int number = field->FieldNo();
+  return number >= 1 && size_t(number) <= FDescriptors.size() ? FDescriptors[size_t(number - 1)]
+                                                             : 0;
+}
+
+// ---- rows ----
+
+std::unique_ptr<TRecordBuffer> TTirvaneDataSet::AllocRecordBuffer() {
+  auto row = std::make_unique<TTvRecord>();
+  if (FTable) row->Image.assign(size_t(FTable->RecordLength()), ' ');
+  return row;
+}
+
+void TTirvaneDataSet::Load(const TRecordBuffer& row) {
+  const std::string& image = RowOf(row).Image;
+  std::memcpy(FTable->RecordBuffer(), image.data(),
+              std::min(image.size(), size_t(FTable->RecordLength())));
+}
+
+void TTirvaneDataSet::Store(TRecordBuffer& row) {
+  RowOf(row).Image.assign(FTable->RecordBuffer(), size_t(FTable->RecordLength()));
+}
+
+void TTirvaneDataSet::InternalFirst() {
+  FBeforeFirst = true;
+  FAfterLast = false;
+}
+
+void TTirvaneDataSet::InternalLast() {
+  FTable->GoToRecord(gsLastRecord);
+  FBeforeFirst = false;
+  FAfterLast = true;
+}
+
+TGetResult TTirvaneDataSet::GetRecord(TRecordBuffer& buffer, TGetMode mode) {
+  switch (mode) {
+    case gmNext:
+      if (FAfterLast) return grEOF;
+      FTable->GoToRecord(FBeforeFirst ? gsFirstRecord : gsNextRecord);
+      break;
+    case gmPrior:
+      if (FBeforeFirst) return grBOF;
+      FTable->GoToRecord(FAfterLast ? gsLastRecord : gsPriorRecord);
+      break;
+    case gmCurrent:
+      if (FBeforeFirst) return grBOF;
+      if (FAfterLast) return grEOF;
+      FTable->GoToRecord(gsCurrentRecord);
+      break;
+  }
+  FBeforeFirst = FAfterLast = false;
+  // An empty table is at both ends: a forward move ends after it, a backward one before it.
+  if (FTable->IsEOF() && (mode != gmPrior || !FTable->IsBOF())) {
+    FAfterLast = true;
+    return grEOF;
+  }
+  if (FTable->IsBOF()) {
+    FBeforeFirst = true;
+    return grBOF;
+  }
+  Store(buffer);
+  RowOf(buffer).RecNo = FTable->RecordNumber();
+  return grOK;
+}
+
+TBookmark TTirvaneDataSet::GetBookmarkData(const TRecordBuffer& buffer) {
+  const int number = RowOf(buffer).RecNo;
+  if (number <= 0) return TBookmark();
+  TBookmark bookmark = Format("%10d", {number});
+  bookmark.push_back('\0');
+  return bookmark;
+}
+
+bool TTirvaneDataSet::BookmarkValid(const TBookmark& bookmark) {
+  const int number = BookmarkNumber(bookmark);
+  return FTable && number >= 1 && number <= FTable->RecordCount();
+}
+
+void TTirvaneDataSet::InternalGotoBookmark(const TBookmark& bookmark) {
+  if (!BookmarkValid(bookmark))
+    throw EDatabaseError(TirvaneMessage(gsmBookmarkInvalid) + FTableName);
+  FTable->GoToRecord(BookmarkNumber(bookmark));
+  FBeforeFirst = FAfterLast = false;
+}
+
+int TTirvaneDataSet::ActiveRecordNumber() const {
+  TRecordBuffer* row = GetActiveRecBuf();
+  return row && !IsEmpty() ? RowOf(*row).RecNo : 0;
+}
+
+int TTirvaneDataSet::RecNo() {
+  CheckActive();
+  return ActiveRecordNumber();
+}
+
+void TTirvaneDataSet::SetRecNo(int value) {
+  CheckBrowseMode();
+  DoBeforeScroll();
+  FTable->GoToRecord(value);
+  FBeforeFirst = FAfterLast = false;
+  CursorPosChanged();
+  Resync();
+  DoAfterScroll();
+}
+
+int TTirvaneDataSet::RecordCount() {
+  CheckActive();
+  FTable->ReadHeader();
+  if (!FExactCount) return FTable->RecordCount();
+  const int current = FTable->RecordNumber();
+  TTvRecord candidate;
+  int count = 0;
+  for (FTable->GoToRecord(gsFirstRecord); !FTable->IsEOF() && !FTable->IsBOF();
+       FTable->GoToRecord(gsNextRecord)) {
+    if (Filtered()) {
+      Store(candidate);
+      candidate.RecNo = FTable->RecordNumber();
+      if (!RecordFilterAccepts(candidate)) continue;
+    }
+    ++count;
+  }
+  if (current > 0 && current <= FTable->RecordCount()) FTable->GoToRecord(current);
+  return count;
+}
+
+bool TTirvaneDataSet::IsSequenced() const {
+  return !(FTable && FTable->SelectedTag()) && !Filtered();
+}
+
+void TTirvaneDataSet::Refresh() {
+  CheckBrowseMode();
+  const int number = ActiveRecordNumber();
+  if (number > 0) FTable->GoToRecord(number);
+  CursorPosChanged();
+  Resync();
+}
+
+// ---- field values ----
+
+bool TTirvaneDataSet::GetFieldData(TField* field, Variant& value) {
+  TRecordBuffer* row = GetActiveRecBuf();
+  const int n = DescriptorOf(field);
+  if (!row || n == 0 || (State() == dsBrowse && IsEmpty())) return false;
+  Load(*row);
+  switch (field->DataType()) {
+    case ftString: {
+      std::string text = FTable->TextByNumber(n);
+      if (text.empty()) return false;
+      value = Translate(text, false);
+      return true;
+    }
+    case ftSmallint:
+      value = short(std::lround(FTable->NumberByNumber(n)));
+      return true;
+    case ftInteger:
+      value = int(std::llround(FTable->NumberByNumber(n)));
+      return true;
+    case ftLargeint:
+      value = int64_t(std::llround(FTable->NumberByNumber(n)));
+      return true;
+    case ftBoolean:
+      value = FTable->LogicalByNumber(n);
+      return true;
+    case ftFloat:
+    case ftCurrency:
+      value = FTable->NumberByNumber(n);
+      return true;
+    case ftDate: {
+      TDateTime day;
+      if (!StoredDate(FTable->RawTextByNumber(n), day)) return false;
+      value = VarFromDateTime(day);
+      return true;
+    }
+    case ftDateTime: {
+      const double msecs = FTable->NumberByNumber(n);
+      if (msecs == 0) return false;
+      value = VarFromDateTime(msecs / kMSecsPerDay - kTimeStampDelta);
+      return true;
+    }
+    case ftMemo:
+    case ftBlob:
+      return std::lround(FTable->NumberByNumber(n)) != 0;
+    default:
+      return false;
+  }
+}
+
+void TTirvaneDataSet::SetFieldData(TField* field, const Variant& value) {
+  if (State() != dsEdit && State() != dsInsert && State() != dsFilter)
+    throw EDatabaseError(datatext::NotEditing);
+  TRecordBuffer* row = GetActiveRecBuf();
+  const int n = DescriptorOf(field);
+  if (!row || n == 0) return;
+  Load(*row);
+  const bool absent = IsAbsent(value);
+  switch (field->DataType()) {
+    case ftString:
+      FTable->PutTextByNumber(n, Translate(absent ? std::string() : value.AsString(), true));
+      break;
+    case ftBoolean:
+      FTable->PutLogicalByNumber(n, !absent && value.AsBoolean());
+      break;
+    case ftDate: {
+      std::string text(8, ' ');
+      try {
+        if (!absent) text = FormatDateTime("yyyymmdd", value.AsDate());
+      } catch (const Exception&) {
+        text.assign(8, ' ');
+      }
+      FTable->PutRawTextByNumber(n, text);
+      break;
+    }
+    case ftDateTime:
+      FTable->PutNumberByNumber(
+          n, absent ? 0.0 : std::round((value.AsDate() + kTimeStampDelta) * kMSecsPerDay));
+      break;
+    case ftMemo:
+    case ftBlob: {
+      std::string content = absent ? std::string() : value.AsString();
+      if (field->DataType() == ftMemo) content = Translate(content, true);
+      FTable->WriteMemo(n, content.data(), content.size());
+      break;
+    }
+    default:
+      FTable->PutNumberByNumber(n, absent ? 0.0 : value.AsDouble());
+      break;
+  }
+  Store(*row);
+}
+
+// ---- editing ----
+
+void TTirvaneDataSet::InternalInitRecord(TRecordBuffer& buffer) {
+  FTable->BlankRecord();
+  Store(buffer);
+  RowOf(buffer).RecNo = 0;
+}
+
+// Goes to the active row's record and locks it; the lock re-reads the record.
+void TTirvaneDataSet::LockCurrentRecord() {
+  FTable->GoToRecord(ActiveRecordNumber());
+  if (!FTable->LockRecord()) throw EDatabaseError(TirvaneMessage(gsmRecordLocked));
+}
+
+void TTirvaneDataSet::InternalEdit() {
+  LockCurrentRecord();
+  FEditing = true;
+  Store(*GetActiveRecBuf());
+}
+
+void TTirvaneDataSet::InternalPost() {
+  TRecordBuffer& row = *GetActiveRecBuf();
+  Load(row);
+  if (State() == dsEdit) {
+    FTable->PutRecord(RowOf(row).RecNo);
+    FTable->Unlock();
+    FEditing = false;
+  } else {
+    FTable->AppendRecord();
+  }
+  Store(row);
+  RowOf(row).RecNo = FTable->RecordNumber();
+  FBeforeFirst = FAfterLast = false;
+}
+
+void TTirvaneDataSet::InternalCancel() {
+  if (!FEditing) return;
+  FEditing = false;
+  FTable->Unlock();
+}
+
+// Marks or clears the deletion flag of the active row's record under its record lock, so that
+// another user's pending edit of the record is never overwritten.
+void TTirvaneDataSet::MarkRecord(bool deleted) {
+  const bool editing = FEditing;
+  FTable->SetUseDeleted(true);
+  try {
+    if (!editing) LockCurrentRecord();
+    try {
+      if (deleted)
+        FTable->DeleteRecord();
+      else
+        FTable->RecallRecord();
+    } catch (const Exception& e) {
+      FTable->Unlock();
+      throw EDatabaseError(TirvaneMessage(deleted ? gsmCannotDelete : gsmCannotRecall) + ": " +
+                           e.Message());
+    }
+    FTable->Unlock();
+  } catch (...) {
+    FTable->SetUseDeleted(FUseDeleted);
+    throw;
+  }
+  FEditing = false;
+  FTable->SetUseDeleted(FUseDeleted);
+}
+
+void TTirvaneDataSet::InternalDelete() {
+  MarkRecord(true);
+  FTable->GoToRecord(gsCurrentRecord);
+  FBeforeFirst = false;
+  FAfterLast = FTable->IsEOF();
+}
+
+void TTirvaneDataSet::RecallRecord() {
+  CheckActive();
+  if (IsEmpty()) throw EDatabaseError(datatext::DataSetEmpty);
+  CheckBrowseMode();
+  MarkRecord(false);
+  FBeforeFirst = FAfterLast = false;
+  CursorPosChanged();
+  Resync();
+}
+
+std::unique_ptr<TStream> TTirvaneDataSet::CreateBlobStream(TField* field, TBlobStreamMode mode) {
+  return std::make_unique<TTvBlobStream>(*this, *field, mode);
+}
+
+// ---- TTvBlobStream ----
+
+TTvBlobStream::TTvBlobStream(TTirvaneDataSet& dataSet, TField& field, TBlobStreamMode mode)
+    : FDataSet(dataSet), FField(field) {
+  if (mode != bmRead) {
+    if (field.ReadOnly())
+      throw EDatabaseError(Format(datatext::FieldReadOnly, {field.FieldName()}));
+    if (dataSet.State() != dsEdit && dataSet.State() != dsInsert)
+      throw EDatabaseError(datatext::NotEditing);
+  }
+  if (mode == bmWrite) {
+    Store();
+    return;
+  }
+  TRecordBuffer* row = dataSet.GetActiveRecBuf();
+  const int n = dataSet.DescriptorOf(&field);
+  if (!row || n == 0 || (dataSet.State() == dsBrowse && dataSet.IsEmpty())) return;
+  dataSet.Load(*row);
+  FContent = dataSet.FTable->MemoText(n);
+  if (field.DataType() == ftMemo) FContent = dataSet.Translate(FContent, false);
+}
+
+void TTvBlobStream::Store() {
+  FDataSet.WriteFieldValue(&FField, FContent.empty() ? Null() : Variant(FContent));
+}
+
+int64_t TTvBlobStream::Read(void* buffer, int64_t count) {
+  const int64_t available = int64_t(FContent.size()) - FPosition;
+  if (count <= 0 || available <= 0) return 0;
+  const int64_t n = std::min(count, available);
+  std::memcpy(buffer, FContent.data() + FPosition, size_t(n));
+  FPosition += n;
+  return n;
+}
+
+int64_t TTvBlobStream::Write(const void* buffer, int64_t count) {
+  if (count <= 0) return 0;
+  FContent.resize(size_t(FPosition));
+  FContent.append(static_cast<const char*>(buffer), size_t(count));
+  FPosition += count;
+  Store();
+  return count;
+}
+
+int64_t TTvBlobStream::Seek(int64_t offset, TSeekOrigin origin) {
+  int64_t target = offset;
+  if (origin == soCurrent) target += FPosition;
+  if (origin == soEnd) target += int64_t(FContent.size());
+  if (target < 0) throw EStreamError("Stream seek error");
+  FPosition = target;
+  return FPosition;
+}
+
+void TTvBlobStream::SetSize(int64_t newSize) {
+  FContent.resize(size_t(std::max<int64_t>(newSize, 0)), '\0');
+  FPosition = std::min(FPosition, int64_t(FContent.size()));
+  Store();
+}

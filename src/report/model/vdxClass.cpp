@@ -176,6 +176,24 @@ std::string TvdxComponent::BaseDiffAttributes(const TvdxComponent* reference) co
   return out;
 }
 
+TClass TvdxReportComponent::StaticClass() {
+  return DefineClass<TvdxReportComponent, TvdxComponent>(
+      "TvdxReportComponent", [](TClassBuilder<TvdxReportComponent>& c) {
+        c.Prop("Description", &TvdxReportComponent::Description);
+      });
+}
+
+void TvdxReportComponent::BeforePrint() {
+  FSavedLeft = Left();
+  FSavedTop = Top();
+  FSavedWidth = Width();
+  FSavedHeight = Height();
+}
+
+void TvdxReportComponent::AfterPrint() {
+  SetBounds(FSavedLeft, FSavedTop, FSavedWidth, FSavedHeight);
+}
+
 std::string BaseNameOf(std::string_view className) {
   std::string name(className);
   auto dropFirst = [&name](std::string_view part) {

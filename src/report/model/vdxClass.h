@@ -53,6 +53,9 @@ public:
   virtual void SetWidth(double value);
   virtual void SetHeight(double value);
   void SetBounds(double left, double top, double width, double height);
+  // Left plus the parent's AbsLeft, up the tree; likewise AbsTop.
+  double AbsLeft() const { return FLeft + (FParent ? FParent->AbsLeft() : 0); }
+  double AbsTop() const { return FTop + (FParent ? FParent->AbsTop() : 0); }
 
   // Arial 10, black; a change of it clears ParentFont and passes the font to the children
   // that follow their parent's.
@@ -82,6 +85,10 @@ public:
 
   // Set from an ancestor template: such objects are written as "inherited" elements.
   bool IsInherited = false;
+  // Read by the prepared-page store: a visible object without KeptInPreparedPages is never
+  // copied there; a StoredWhole object is written with all its attributes in the final pass.
+  bool KeptInPreparedPages = true;
+  bool StoredWhole = false;
   bool IsAncestor() const;
   // On while the template reader applies this object's attributes.
   bool IsLoading() const;
@@ -117,6 +124,39 @@ private:
   double FHeight = 0;
   bool FLoadingState = false;
   bool FWritingState = false;
+};
+
+// What the report engine and the prepared-page store call on everything placed on a page.
+class TvdxReportComponent : public TvdxComponent {
+public:
+  using TvdxComponent::TvdxComponent;
+
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  // Saves the bounds that the engine may change while printing; AfterPrint restores them.
+  virtual void BeforePrint();
+  // Computes the printed content from data and expressions.
+  virtual void EvaluateData() {}
+  virtual void AfterPrint();
+  // The object's text for text-based exports.
+  virtual std::u16string ExportText() { return u""; }
+
+  std::string Description;
+  // Names of the script procedures run around printing and on preview clicks.
+  std::string OnBeforePrint;
+  std::string OnAfterPrint;
+  std::string OnAfterData;
+  std::string OnPreviewClick;
+  std::string OnPreviewDblClick;
+  // The objects that move when this one grows; filled and used by the engine.
+  std::vector<TvdxReportComponent*> MoveChildren;
+
+private:
+  double FSavedLeft = 0;
+  double FSavedTop = 0;
+  double FSavedWidth = 0;
+  double FSavedHeight = 0;
 };
 
 // The BaseName rule for a class name.

@@ -5,6 +5,7 @@
 #include "TemplateFixtures.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "report/model/vdxClass.h"
+#include "report/model/vdxDataSets.h"
 #include "support/RaisedMessage.h"
 
 namespace {
@@ -146,6 +147,29 @@ TEST(ClassTest, ReferencePathsReachTopLevelComponents) {
   EXPECT_EQ(FindComponentByPath(&report, "None.Orders"), nullptr);
   RemoveGlobalComponent(&module);
   EXPECT_EQ(FindComponentByPath(&report, "DM.Orders"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClassTest, PrintingRestoresBoundsAndPositionsAddUp) {
+  TTplReport report(nullptr);
+  auto* outer = new TTplView(&report);
+  outer->SetBounds(10, 20, 100, 50);
+  auto* dialog = new TvdxDialogComponent(outer);
+  EXPECT_FALSE(dialog->KeptInPreparedPages);
+  EXPECT_TRUE(outer->KeptInPreparedPages);
+  EXPECT_EQ(dialog->Width(), 28);
+  dialog->SetLeft(5);
+  dialog->SetTop(7);
+  EXPECT_EQ(dialog->AbsLeft(), 15);
+  EXPECT_EQ(dialog->AbsTop(), 27);
+  dialog->BeforePrint();
+  dialog->SetBounds(1, 2, 300, 400);
+  dialog->AfterPrint();
+  EXPECT_EQ(dialog->Left(), 5);
+  EXPECT_EQ(dialog->Height(), 28);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/rtti/Enumerations.h"
 
 class TFont;
+class TvdxPage;
 
 PUBLISHED_ENUM(TvdxRestriction, rfDontModify, rfDontSize, rfDontMove, rfDontDelete, rfDontEdit);
 using TvdxRestrictions = TSet<TvdxRestriction>;
@@ -82,6 +84,8 @@ public:
   void CreateUniqueName();
   // The object itself or the nearest object above it that is a report; null when none.
   TvdxComponent* GetReport() const;
+  // The object itself or the nearest object above it that is a page; null when none.
+  TvdxPage* Page() const;
 
   // Set from an ancestor template: such objects are written as "inherited" elements.
   bool IsInherited = false;
@@ -157,6 +161,45 @@ private:
   double FSavedTop = 0;
   double FSavedWidth = 0;
   double FSavedHeight = 0;
+};
+
+// A page of a report; the kinds of page add their own settings.
+class TvdxPage : public TvdxComponent {
+public:
+  using TvdxComponent::TvdxComponent;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+};
+
+struct TvdxFloatRect {
+  double Left = 0;
+  double Top = 0;
+  double Right = 0;
+  double Bottom = 0;
+};
+struct TvdxFloatPoint {
+  double X = 0;
+  double Y = 0;
+};
+TvdxFloatRect MakeFloatRect(double left, double top, double right, double bottom);
+TvdxFloatPoint MakeFloatPoint(double x, double y);
+
+// An area in pixels (left X, top Y, right X1, bottom Y1) for overlap tests; areas that merely
+// touch, or overlap by less than a ten-thousandth, do not intercept.
+class TvdxRectArea {
+public:
+  // The component's absolute place.
+  explicit TvdxRectArea(const TvdxComponent& component);
+  TvdxRectArea(double x, double y, double x1, double y1) : X(x), Y(y), X1(x1), Y1(y1) {}
+  bool InterceptsX(const TvdxRectArea& other) const;
+  bool InterceptsY(const TvdxRectArea& other) const;
+  // The common horizontal stretch (Y and Y1 zero); none when the areas do not intercept.
+  std::optional<TvdxRectArea> InterceptX(const TvdxRectArea& other) const;
+
+  double X;
+  double Y;
+  double X1;
+  double Y1;
 };
 
 // The BaseName rule for a class name.

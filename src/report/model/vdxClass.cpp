@@ -26,7 +26,7 @@ TComponent* PlatformOwner(TComponent* owner) {
   return owner;
 }
 
-// Positions and sizes nearer than this are the same in prepared pages.
+// Positions and sizes nearer than this are the same, in prepared pages and overlap tests.
 constexpr double DiffTolerance = 0.0001;
 
 std::string Attr(const char* name, const std::string& value) {
@@ -116,6 +116,12 @@ void TvdxComponent::FontChanged() {
     if (child->FParentFont) child->SetParentFont(true);
 }
 
+TvdxPage* TvdxComponent::Page() const {
+  for (const TvdxComponent* c = this; c; c = c->FParent)
+    if (auto* page = dynamic_cast<const TvdxPage*>(c)) return const_cast<TvdxPage*>(page);
+  return nullptr;
+}
+
 TvdxComponent* TvdxComponent::GetReport() const {
   return ReportOf(const_cast<TvdxComponent*>(this));
 }
@@ -174,6 +180,55 @@ std::string TvdxComponent::BaseDiffAttributes(const TvdxComponent* reference) co
     out += Attr("ParentFont", VariantToXMLText(FParentFont));
   if (Tag() != reference->Tag()) out += Attr("Tag", IntToStr(Tag()));
   return out;
+}
+
+TClass TvdxReportComponent::StaticClass() {
+  return DefineClass<TvdxReportComponent, TvdxComponent>(
+      "TvdxReportComponent", [](TClassBuilder<TvdxReportComponent>& c) {
+        c.Prop("Description", &TvdxReportComponent::Description);
+      });
+}
+
+void TvdxReportComponent::BeforePrint() {
+  FSavedLeft = Left();
+  FSavedTop = Top();
+  FSavedWidth = Width();
+  FSavedHeight = Height();
+}
+
+void TvdxReportComponent::AfterPrint() {
+  SetBounds(FSavedLeft, FSavedTop, FSavedWidth, FSavedHeight);
+}
+
+TClass TvdxPage::StaticClass() {
+  return DefineClass<TvdxPage, TvdxComponent>("TvdxPage", [](TClassBuilder<TvdxPage>& c) {
+    c.Prop("Visible", &TvdxPage::Visible, &TvdxPage::SetVisible).Default(true);
+  });
+}
+
+TvdxFloatRect MakeFloatRect(double left, double top, double right, double bottom) {
+  return {left, top, right, bottom};
+}
+
+TvdxFloatPoint MakeFloatPoint(double x, double y) { return {x, y}; }
+
+TvdxRectArea::TvdxRectArea(const TvdxComponent& component)
+    : X(component.AbsLeft()),
+      Y(component.AbsTop()),
+      X1(component.AbsLeft() + component.Width()),
+      Y1(component.AbsTop() + component.Height()) {}
+
+bool TvdxRectArea::InterceptsX(const TvdxRectArea& other) const {
+  return other.X < X1 - DiffTolerance && other.X1 > X + DiffTolerance;
+}
+
+bool TvdxRectArea::InterceptsY(const TvdxRectArea& other) const {
+  return other.Y < Y1 - DiffTolerance && other.Y1 > Y + DiffTolerance;
+}
+
+std::optional<TvdxRectArea> TvdxRectArea::InterceptX(const TvdxRectArea& other) const {
+  if (!InterceptsX(other)) return std::nullopt;
+  return TvdxRectArea(std::max(X, other.X), 0, std::min(X1, other.X1), 0);
 }
 
 std::string BaseNameOf(std::string_view className) {

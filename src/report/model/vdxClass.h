@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/rtti/Enumerations.h"
 
 class TFont;
+class TvdxPage;
 
 PUBLISHED_ENUM(TvdxRestriction, rfDontModify, rfDontSize, rfDontMove, rfDontDelete, rfDontEdit);
 using TvdxRestrictions = TSet<TvdxRestriction>;
@@ -53,6 +55,9 @@ public:
   virtual void SetWidth(double value);
   virtual void SetHeight(double value);
   void SetBounds(double left, double top, double width, double height);
+  // Left plus the parent's AbsLeft, up the tree; likewise AbsTop.
+  double AbsLeft() const { return FLeft + (FParent ? FParent->AbsLeft() : 0); }
+  double AbsTop() const { return FTop + (FParent ? FParent->AbsTop() : 0); }
 
   // Arial 10, black; a change of it clears ParentFont and passes the font to the children
   // that follow their parent's.
@@ -79,9 +84,15 @@ public:
   void CreateUniqueName();
   // The object itself or the nearest object above it that is a report; null when none.
   TvdxComponent* GetReport() const;
+  // The object itself or the nearest object above it that is a page; null when none.
+  TvdxPage* Page() const;
 
   // Set from an ancestor template: such objects are written as "inherited" elements.
   bool IsInherited = false;
+  // Read by the prepared-page store: a visible object without KeptInPreparedPages is never
+  // copied there; a StoredWhole object is written with all its attributes in the final pass.
+  bool KeptInPreparedPages = true;
+  bool StoredWhole = false;
   bool IsAncestor() const;
   // On while the template reader applies this object's attributes.
   bool IsLoading() const;
@@ -117,6 +128,78 @@ private:
   double FHeight = 0;
   bool FLoadingState = false;
   bool FWritingState = false;
+};
+
+// What the report engine and the prepared-page store call on everything placed on a page.
+class TvdxReportComponent : public TvdxComponent {
+public:
+  using TvdxComponent::TvdxComponent;
+
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  // Saves the bounds that the engine may change while printing; AfterPrint restores them.
+  virtual void BeforePrint();
+  // Computes the printed content from data and expressions.
+  virtual void EvaluateData() {}
+  virtual void AfterPrint();
+  // The object's text for text-based exports.
+  virtual std::u16string ExportText() { return u""; }
+
+  std::string Description;
+  // Names of the script procedures run around printing and on preview clicks.
+  std::string OnBeforePrint;
+  std::string OnAfterPrint;
+  std::string OnAfterData;
+  std::string OnPreviewClick;
+  std::string OnPreviewDblClick;
+  // The objects that move when this one grows; filled and used by the engine.
+  std::vector<TvdxReportComponent*> MoveChildren;
+
+private:
+  double FSavedLeft = 0;
+  double FSavedTop = 0;
+  double FSavedWidth = 0;
+  double FSavedHeight = 0;
+};
+
+// A page of a report; the kinds of page add their own settings.
+class TvdxPage : public TvdxComponent {
+public:
+  using TvdxComponent::TvdxComponent;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+};
+
+struct TvdxFloatRect {
+  double Left = 0;
+  double Top = 0;
+  double Right = 0;
+  double Bottom = 0;
+};
+struct TvdxFloatPoint {
+  double X = 0;
+  double Y = 0;
+};
+TvdxFloatRect MakeFloatRect(double left, double top, double right, double bottom);
+TvdxFloatPoint MakeFloatPoint(double x, double y);
+
+// An area in pixels (left X, top Y, right X1, bottom Y1) for overlap tests; areas that merely
+// touch, or overlap by less than a ten-thousandth, do not intercept.
+class TvdxRectArea {
+public:
+  // The component's absolute place.
+  explicit TvdxRectArea(const TvdxComponent& component);
+  TvdxRectArea(double x, double y, double x1, double y1) : X(x), Y(y), X1(x1), Y1(y1) {}
+  bool InterceptsX(const TvdxRectArea& other) const;
+  bool InterceptsY(const TvdxRectArea& other) const;
+  // The common horizontal stretch (Y and Y1 zero); none when the areas do not intercept.
+  std::optional<TvdxRectArea> InterceptX(const TvdxRectArea& other) const;
+
+  double X;
+  double Y;
+  double X1;
+  double Y1;
 };
 
 // The BaseName rule for a class name.

@@ -1,13 +1,28 @@
 // Start-up and teardown of the report model.
 #include "report/model/vdxModelLibrary.h"
 
+#include "platform/rtti/ClassInfo.h"
+#include "report/model/vdxDataSets.h"
+#include "report/model/vdxOptions.h"
+#include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxResData.h"
+
+void RegisterVdxClass() {
+  RegisterClasses({TvdxComponent::StaticClass(), TvdxReportComponent::StaticClass(),
+                   TvdxPage::StaticClass(), TvdxReport::StaticClass(),
+                   TvdxDialogComponent::StaticClass(), TvdxDataSet::StaticClass(),
+                   TvdxUserDataSet::StaticClass(), TvdxCustomDBDataSet::StaticClass(),
+                   TvdxCustomDatabase::StaticClass(), TvdxEngineOptions::StaticClass(),
+                   TvdxPreviewOptions::StaticClass(), TvdxPrintOptions::StaticClass(),
+                   TvdxReportOptions::StaticClass()});
+}
 
 void RegisterReportModel() {
   TvdxResources& resources = GlobalResources();
   resources.AddXML(ClassStringTable());
   resources.AddXML(DesignerStringTable());
+  RegisterVdxClass();
 }
 
 void UnregisterReportModel() { FreeGlobalResources(); }

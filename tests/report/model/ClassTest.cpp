@@ -5,6 +5,8 @@
 #include "TemplateFixtures.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "report/model/vdxClass.h"
+#include "report/model/vdxDataSets.h"
+#include "report/model/vdxModelLibrary.h"
 #include "support/RaisedMessage.h"
 
 namespace {
@@ -146,6 +148,87 @@ TEST(ClassTest, ReferencePathsReachTopLevelComponents) {
   EXPECT_EQ(FindComponentByPath(&report, "None.Orders"), nullptr);
   RemoveGlobalComponent(&module);
   EXPECT_EQ(FindComponentByPath(&report, "DM.Orders"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClassTest, PrintingRestoresBoundsAndPositionsAddUp) {
+  TTplReport report(nullptr);
+  auto* outer = new TTplView(&report);
+  outer->SetBounds(10, 20, 100, 50);
+  auto* dialog = new TvdxDialogComponent(outer);
+  EXPECT_FALSE(dialog->KeptInPreparedPages);
+  EXPECT_TRUE(outer->KeptInPreparedPages);
+  EXPECT_EQ(dialog->Width(), 28);
+  dialog->SetLeft(5);
+  dialog->SetTop(7);
+  EXPECT_EQ(dialog->AbsLeft(), 15);
+  EXPECT_EQ(dialog->AbsTop(), 27);
+  dialog->BeforePrint();
+  dialog->SetBounds(1, 2, 300, 400);
+  dialog->AfterPrint();
+  EXPECT_EQ(dialog->Left(), 5);
+  EXPECT_EQ(dialog->Height(), 28);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClassTest, PageIsTheNearestPageAbove) {
+  TTplReport report(nullptr);
+  auto* page = new TvdxPage(&report);
+  auto* view = new TTplView(new TTplView(page));
+  EXPECT_EQ(view->Page(), page);
+  EXPECT_EQ(page->Page(), page);
+  EXPECT_EQ(report.Page(), nullptr);
+  EXPECT_EQ(page->BaseName(), "Page");
+}
+
+TEST(ClassTest, AreasInterceptBeyondATenThousandth) {
+  const TvdxRectArea area(10, 10, 20, 20);
+  struct TCase {
+    double X, X1;
+    bool Intercepts;
+  } cases[] = {
+      {20, 30, false},      {19.9999, 30, false}, {19.9998, 30, true},
+      {0, 10.00005, false}, {0, 10.0002, true},   {12, 14, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.X << ".." << c.X1);
+    const TvdxRectArea other(c.X, 0, c.X1, 0);
+    EXPECT_EQ(area.InterceptsX(other), c.Intercepts);
+    EXPECT_EQ(area.InterceptX(other).has_value(), c.Intercepts);
+  }
+  const std::optional<TvdxRectArea> common = area.InterceptX(TvdxRectArea(15, 5, 25, 8));
+  ASSERT_TRUE(common);
+  EXPECT_EQ(common->X, 15);
+  EXPECT_EQ(common->X1, 20);
+  EXPECT_EQ(common->Y1, 0);
+  EXPECT_TRUE(area.InterceptsY(TvdxRectArea(0, 19, 0, 40)));
+
+  TTplReport report(nullptr);
+  auto* band = new TTplView(&report);
+  band->SetBounds(5, 100, 50, 20);
+  auto* view = new TTplView(band);
+  view->SetBounds(3, 4, 10, 2);
+  const TvdxRectArea placed(*view);
+  EXPECT_EQ(placed.X, 8);
+  EXPECT_EQ(placed.Y1, 106);
+  const TvdxFloatRect rect = MakeFloatRect(1, 2, 3, 4);
+  EXPECT_EQ(rect.Bottom, 4);
+  EXPECT_EQ(MakeFloatPoint(5, 6).Y, 6);
+}
+
+TEST(ClassTest, ModelClassesAreCreatedByName) {
+  RegisterVdxClass();
+  for (const char* name : {"TvdxUserDataSet", "TvdxReport", "TvdxPage", "TvdxReportOptions"}) {
+    SCOPED_TRACE(name);
+    TClass cls = FindClass(name);
+    EXPECT_EQ(cls->ClassName(), name);
+  }
 }
 
 }  // namespace

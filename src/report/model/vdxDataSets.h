@@ -1,0 +1,152 @@
+// Every source of records a template reads is a report dataset: a small navigation and
+// field-access interface. Templates name datasets by their user name, which is resolved through
+// one process-wide list of every dataset alive.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Variant.h"
+#include "platform/rtti/Enumerations.h"
+#include "report/model/vdxClass.h"
+
+PUBLISHED_ENUM(TvdxRangeBegin, rbFirst, rbCurrent);
+PUBLISHED_ENUM(TvdxRangeEnd, reLast, reCurrent, reCount);
+enum TvdxFieldType { fftNumeric, fftString, fftBoolean };
+
+// A non-printable object of dialog and data pages, shown in the designer as a 28 x 28 icon.
+class TvdxDialogComponent : public TvdxReportComponent {
+public:
+  explicit TvdxDialogComponent(TComponent* owner);
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+};
+
+class TvdxDataSet;
+using TvdxCheckEOFEvent = std::function<void(TObject* sender, bool& eof)>;
+using TvdxDataSetEvent = std::function<void(TObject* sender)>;
+
+class TvdxDataSet : public TvdxDialogComponent {
+public:
+  // Joins the global dataset list; leaves it when destroyed.
+  explicit TvdxDataSet(TComponent* owner);
+  ~TvdxDataSet() override;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  virtual std::u16string DisplayText(std::string_view) { return u""; }
+  virtual int32_t DisplayWidth(std::string_view) { return 10; }
+  virtual TvdxFieldType FieldType(std::string_view) { return fftNumeric; }
+  virtual Variant Value(std::string_view) { return Null(); }
+  const std::string& UserName() const { return FUserName; }
+  // A blank name raises "Invalid property value" and keeps the old one; others are kept
+  // untrimmed.
+  virtual void SetUserName(std::string_view value);
+  // Prepare the dataset before a run and undo that after it.
+  virtual void Initialize() {}
+  virtual void Finalize() {}
+  virtual void Open();
+  virtual void Close();
+  virtual void First();
+  // Past the last of reCount rows RecNo stays on the last row and Eof turns on.
+  virtual void Next();
+  virtual void Prior();
+  // Ends by itself only with reCount; OnCheckEOF may change the answer.
+  virtual bool Eof();
+  virtual int32_t FieldsCount() { return 0; }
+  virtual bool IsBlobField(std::string_view) { return false; }
+  // RangeEndCount for rbFirst with reCount, otherwise unknown (0).
+  virtual int32_t RecordCount();
+  virtual void GetFieldList(TStrings& list) { list.Clear(); }
+  bool HasField(std::string_view fieldName);
+
+  // A dataset whose user name followed its name keeps following it.
+  void SetName(std::string_view name) override;
+
+  bool Enabled = true;
+  TvdxRangeBegin RangeBegin = rbFirst;
+  TvdxRangeEnd RangeEnd = reLast;
+  int32_t RangeEndCount = 0;
+  int32_t RecNo = 0;
+  bool OpenDataSource = true;
+  bool CloseDataSource = false;
+  TvdxCheckEOFEvent OnCheckEOF;
+  TvdxDataSetEvent OnFirst;
+  TvdxDataSetEvent OnNext;
+  TvdxDataSetEvent OnPrior;
+  TvdxDataSetEvent OnOpen;
+  TvdxDataSetEvent OnClose;
+
+private:
+  std::string FUserName;
+  bool FEof = false;
+};
+
+using TvdxGetValueEvent = std::function<void(const std::string& varName, Variant& value)>;
+using TvdxNewGetValueEvent =
+    std::function<void(TObject* sender, const std::string& varName, Variant& value)>;
+
+// A dataset a host program drives through events, without any database.
+class TvdxUserDataSet : public TvdxDataSet {
+public:
+  explicit TvdxUserDataSet(TComponent* owner);
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  std::u16string DisplayText(std::string_view fieldName) override;
+  Variant Value(std::string_view fieldName) override;
+  int32_t FieldsCount() override { return FFields->Count(); }
+  void GetFieldList(TStrings& list) override { list.Assign(*FFields); }
+
+  TStringList* Fields() const { return FFields.get(); }
+  void SetFields(TStringList* value) { FFields->Assign(*value); }
+  TvdxGetValueEvent OnGetValue;
+  TvdxNewGetValueEvent OnNewGetValue;
+
+private:
+  std::unique_ptr<TStringList> FFields = std::make_unique<TStringList>();
+};
+
+// The base of datasets over database tables and queries.
+class TvdxCustomDBDataSet : public TvdxDataSet {
+public:
+  explicit TvdxCustomDBDataSet(TComponent* owner);
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  int32_t FieldsCount() override;
+  // The field behind an alias: the name of the first "field=alias" line whose alias is name
+  // (ignoring case); name itself when none is.
+  std::string ConvertAlias(std::string_view name) const;
+
+  TStringList* FieldAliases() const { return FFieldAliases.get(); }
+  void SetFieldAliases(TStringList* value) { FFieldAliases->Assign(*value); }
+
+protected:
+  // Sorted, duplicates ignored; filled by subclasses.
+  TStringList* FieldNames() const { return FFieldNames.get(); }
+
+private:
+  std::unique_ptr<TStringList> FFieldAliases = std::make_unique<TStringList>();
+  std::unique_ptr<TStringList> FFieldNames = std::make_unique<TStringList>();
+};
+
+// The base of database-connection objects.
+class TvdxCustomDatabase : public TvdxDialogComponent {
+public:
+  using TvdxDialogComponent::TvdxDialogComponent;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+};
+
+// The dataset whose user name is name (ignoring case), searched in construction order among
+// those not owned by a report other than report. Null for an empty name; fallback without a
+// report or when nothing matches.
+TvdxDataSet* FindDataSetByUserName(TvdxDataSet* fallback, std::string_view name,
+                                   const TvdxComponent* report);
+// Clears list and adds the user name of every enabled dataset that has one, the dataset
+// attached.
+void ListGlobalDataSets(TStrings& list);

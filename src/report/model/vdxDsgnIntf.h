@@ -1,0 +1,58 @@
+// The designer's program-wide registries the model relies on: the palette's object classes
+// (their image indexes and kinds) and the component editors by component class. Each lives
+// until the program ends and is made empty on first use.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rtti/ClassInfo.h"
+
+class TBitmap;
+
+// The palette kinds of object entries.
+inline constexpr int ObjectKindDataSet = 1;
+inline constexpr int ObjectKindReport = 2;
+inline constexpr int ObjectKindDialog = 4;
+inline constexpr int ObjectKindDotMatrix = 8;
+
+struct TvdxObjectItem {
+  TClass ClassRef = nullptr;  // null for a category entry
+  TBitmap* ButtonBmp = nullptr;
+  int ImageIndex = -1;
+  std::string CategoryName;
+  std::string ButtonHint;
+  int Flags = 0;
+  int Kind = 0;
+};
+
+class TvdxObjectCollection {
+public:
+  // Nothing when the same class with the same flags is registered; otherwise the class also
+  // joins the platform's class registry, and a kind of 0 given with a class becomes the kind
+  // of its family: datasets and databases 1, dialog objects 4, report objects 2.
+  void RegisterObject(TClass classRef, TBitmap* buttonBmp, int kind, int imageIndex, int flags,
+                      std::string categoryName, std::string buttonHint);
+  // Removes every entry of the class; the others keep their order.
+  void Unregister(TClass classRef);
+  int Count() const { return int(FItems.size()); }
+  const TvdxObjectItem& GetItems(int index) const { return FItems.at(size_t(index)); }
+
+private:
+  std::vector<TvdxObjectItem> FItems;
+};
+
+class TvdxComponentEditorCollection {
+public:
+  // Appends the pair; no duplicate check.
+  void Register(TClass componentClass, TClass editorClass);
+  // The editor of the class itself, else of its last registered ancestor; null when none.
+  TClass FindEditor(TClass componentClass) const;
+
+private:
+  std::vector<std::pair<TClass, TClass>> FItems;
+};
+
+TvdxObjectCollection& ObjectRegistry();
+TvdxComponentEditorCollection& ComponentEditorRegistry();

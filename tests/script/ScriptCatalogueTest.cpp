@@ -56,11 +56,10 @@ protected:
   }
   void TearDown() override { UnregisterScriptLanguages(); }
 
-  // The texts of the items under root's child group, joined by "|".
-  static std::string Texts(TqsXMLItem& root, const std::string& group) {
-    TqsXMLItem& parent = root.FindItem(group);
+  // The texts of parent's children, each followed by "|".
+  static std::string Texts(const TqsXMLItem& parent) {
     std::string texts;
-    for (int i = 0; i < parent.Count(); ++i) texts += (i ? "|" : "") + parent.Items(i).Prop("text");
+    for (int i = 0; i < parent.Count(); ++i) texts += parent.Items(i).Prop("text") + "|";
     return texts;
   }
 
@@ -95,19 +94,18 @@ TEST_F(ScriptCatalogue, EveryGroupDescribedAsWellFormedXML) {
   document.Root().Name = "catalogue";
   DescribeScriptItemsAsXML(Script, document.Root(), false);
   TqsXMLItem& root = document.Root();
-  EXPECT_EQ(Texts(root, "Types"),
-            "TPenStyle: (psSolid,psDash,psDot,psDashDot,psDashDotDot,psClear,psInsideFrame)");
-  EXPECT_NE(Texts(root, "Constants").find("Quoted: String = say \"hi\" <&>"), std::string::npos);
-  EXPECT_NE(Texts(root, "Variables").find("Counter: Integer"), std::string::npos);
-  EXPECT_NE(Texts(root.FindItem("Functions"), "ctOther").find("|procedure Plain"),
+  EXPECT_EQ(Texts(root.FindItem("Types")),
+            "TPenStyle: (psSolid,psDash,psDot,psDashDot,psDashDotDot,psClear,psInsideFrame)|");
+  EXPECT_NE(Texts(root.FindItem("Constants")).find("Quoted: String = say \"hi\" <&>|"),
+            std::string::npos);
+  EXPECT_NE(Texts(root.FindItem("Variables")).find("Counter: Integer|"), std::string::npos);
+  EXPECT_NE(Texts(root.FindItem("Functions").FindItem("ctOther")).find("|procedure Plain|"),
             std::string::npos);
 
   TqsXMLItem& classes = root.FindItem("Classes");
   const TqsXMLItem* gauge = ItemWithText(classes, "TGauge = class(TComponent)");
   ASSERT_NE(gauge, nullptr);
-  std::string members;
-  for (int i = 0; i < gauge->Count(); ++i) members += gauge->Items(i).Prop("text") + "|";
-  EXPECT_EQ(members,
+  EXPECT_EQ(Texts(*gauge),
             "property Level: Integer|property Name: String|property Tag: Integer|"
             "procedure Reset(To: Integer)|index property Marks(p0: Integer): String|"
             "event OnChange|");
@@ -119,8 +117,7 @@ TEST_F(ScriptCatalogue, ClassMembersIncludeTheAncestors) {
   TqsXMLItem parent;
   parent.Name = "members";
   DescribeClassMembersAsXML(Script, TBigGauge::StaticClass(), parent);
-  std::string members;
-  for (int i = 0; i < parent.Count(); ++i) members += parent.Items(i).Prop("text") + "|";
+  const std::string members = Texts(parent);
   EXPECT_EQ(members.substr(members.find("property Level")),
             "property Level: Integer|property Name: String|property Tag: Integer|"
             "procedure Reset(To: Integer)|index property Marks(p0: Integer): String|"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variant.h"
@@ -128,6 +129,17 @@ TEST_F(ScriptLanguageRun, JScriptForms) {
   };
   for (const LanguageCase& c : cases)
     EXPECT_EQ(Run(c.language, c.source), c.expected) << c.language << ": " << c.source;
+}
+
+TEST_F(ScriptLanguageRun, DeepNestingIsACompileError) {
+  const std::string deep = std::string(3000, '(') + "1" + std::string(3000, ')');
+  const std::pair<const char*, std::string> cases[] = {{"C++Script", "{ Print(" + deep + "); }"},
+                                                       {"BasicScript", "Print(" + deep + ")"},
+                                                       {"JScript", "Print(" + deep + ");"}};
+  for (const auto& [language, source] : cases) {
+    const std::string result = Run(language, source);
+    EXPECT_TRUE(result.starts_with("error: Nesting too deep at 1:")) << language << ": " << result;
+  }
 }
 
 // Languages whose program ends with a token of its own ignore what follows it.

@@ -124,6 +124,22 @@ private:
   const TqsXMLItem* FErrors = nullptr;
 };
 
+// Follows the last item of rule through the rules it refers to, to the item the rule ends with.
+bool EndsInLoop(const TqsGrammarItem& rule) {
+  const TqsGrammarItem* item = &rule;
+  for (int depth = 0; depth < 100 && item; ++depth) {
+    if (item->Kind == TqsGrammarItem::gkLoop || item->Kind == TqsGrammarItem::gkOptionalLoop)
+      return true;
+    if (item->Kind == TqsGrammarItem::gkReference)
+      item = item->Rule;
+    else if (item->Kind == TqsGrammarItem::gkRule || item->Kind == TqsGrammarItem::gkSequence)
+      item = item->Items.empty() ? nullptr : &item->Items.back();
+    else
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ParseGrammar(std::string_view text, TqsGrammar& grammar) {
@@ -138,4 +154,5 @@ void ParseGrammar(std::string_view text, TqsGrammar& grammar) {
   static const TqsGrammarItem emptyRule;
   int program = root.Find("program");
   grammar.Program = program < 0 ? &emptyRule : &grammar.Rules[size_t(program)];
+  grammar.ProgramEndsInLoop = EndsInLoop(*grammar.Program);
 }

@@ -66,6 +66,9 @@ struct TqsGrammar {
   std::vector<TqsGrammarItem> Rules;
   // The start rule (an empty rule when the grammar has none).
   const TqsGrammarItem* Program = nullptr;
+  // The start rule ends in a loop, so the program has no closing token of its own: text left
+  // after it is a line the grammar could not read, not trailing text after an explicit end.
+  bool ProgramEndsInLoop = false;
 };
 
 // Reads a grammar text. Raises "Invalid file format" when it is not a script XML document.

@@ -75,6 +75,13 @@ bool TqsILParser::TranslateSource(std::string_view text) {
   if (!matched && FErrorMessage.empty()) {
     FErrorMessage = StatementExpected;
     FErrorPosition = PositionAfterBlanks(FFurthest);
+  } else if (matched && FErrorMessage.empty() && FGrammar->ProgramEndsInLoop) {
+    // A statement the loop could not read ends it quietly; what follows must not be dropped.
+    FLexer.SkipSpaces();
+    if (FLexer.Position() <= FLexer.Size()) {
+      FErrorMessage = StatementExpected;
+      FErrorPosition = PositionAfterBlanks(FLexer.Position());
+    }
   }
   bool success = matched && FErrorMessage.empty();
   if (success) BuildILDocument();

@@ -94,12 +94,26 @@ bool TqsParser::StartsWith(int p, std::string_view s) const {
          FText.compare(from, s.size(), s) == 0;
 }
 
+// A line comment opener that is a word ("rem") opens a comment only as a whole word, compared
+// by the language's case rule: otherwise every line starting with "remaining" or "remove"
+// would vanish as a comment.
+bool TqsParser::StartsLineComment(int p, std::string_view opener) const {
+  if (opener.empty() || !FSettings.IdentChars.test(static_cast<unsigned char>(opener[0])))
+    return StartsWith(p, opener);
+  const size_t from = size_t(p - 1);
+  const size_t after = from + opener.size();
+  if (after > size_t(FSize)) return false;
+  const std::string_view word(FText.data() + from, opener.size());
+  const bool same = FSettings.CaseSensitive ? word == opener : AnsiSameText(word, opener);
+  return same && !FSettings.IdentChars.test(static_cast<unsigned char>(FText[after]));
+}
+
 // One comment at the position, skipped; false when none starts there. A comment opener on the
 // very last character is not one.
 bool TqsParser::SkipComment() {
   if (FPosition >= FSize) return false;
-  if (StartsWith(FPosition, FSettings.CommentLine1) ||
-      StartsWith(FPosition, FSettings.CommentLine2)) {
+  if (StartsLineComment(FPosition, FSettings.CommentLine1) ||
+      StartsLineComment(FPosition, FSettings.CommentLine2)) {
     // Where line ends are tokens, a comment after code leaves its line end for the grammar,
     // while a comment that starts a line vanishes together with it.
     bool endsAtReturn = !FSettings.SkipEol && FPosition > 1 && At(FPosition - 1) != '\n';

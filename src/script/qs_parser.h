@@ -107,6 +107,7 @@ private:
   char At(int p) const { return FText[size_t(p - 1)]; }
   bool IsBlank(char c) const;
   bool StartsWith(int p, std::string_view s) const;
+  bool StartsLineComment(int p, std::string_view opener) const;
   bool SkipComment();
   bool ReadNumberBody(int& p) const;
   bool ReadQuotedPart(std::string& value);

@@ -75,7 +75,12 @@ void GetLanguageList(TStrings& list) {
     if (!language.Name.starts_with('@')) list.Add(language.Name);
 }
 
-void RegisterScriptLanguages() { RegisterLanguageGrammar("PascalScript", PascalScriptGrammar()); }
+void RegisterScriptLanguages() {
+  RegisterLanguageGrammar("PascalScript", PascalScriptGrammar());
+  RegisterLanguageGrammar("C++Script", CppScriptGrammar());
+  RegisterLanguageGrammar("BasicScript", BasicScriptGrammar());
+  RegisterLanguageGrammar("JScript", JScriptGrammar());
+}
 
 void UnregisterScriptLanguages() {
   std::lock_guard guard(RegistryLock());

@@ -23,7 +23,8 @@ std::shared_ptr<const TqsGrammar> GetParsedLanguageGrammar(std::string_view name
 // that begin with "@" (languages for the engine's own use).
 void GetLanguageList(TStrings& list);
 
-// Registers the grammars the program carries ("PascalScript"); part of the start-up list.
+// Registers the grammars the program carries ("PascalScript", "C++Script", "BasicScript",
+// "JScript", in that order); part of the start-up list.
 void RegisterScriptLanguages();
 // Empties the registry; part of the shutdown list.
 void UnregisterScriptLanguages();

@@ -1,4 +1,4 @@
-// The language registry and the PascalScript grammar the program carries.
+// The language registry and the four grammars the program carries.
 #include <gtest/gtest.h>
 
 #include "ScriptTestSupport.h"
@@ -40,6 +40,58 @@ TEST_F(ScriptLanguages, PascalScriptGrammarDocument) {
   EXPECT_EQ(grammar->Lexer.CommentBlock2Close, "*)");
 }
 
+TEST_F(ScriptLanguages, OtherGrammarDocuments) {
+  const struct {
+    const char* name;
+    const char* document;
+    int keywords, errors, rules, types;
+    bool declarationsRequired, caseSensitive, skipEol;
+  } cases[] = {
+      {"C++Script", CppScriptGrammar(), 19, 18, 46, 5, true, true, true},
+      {"BasicScript", BasicScriptGrammar(), 40, 28, 46, 1, false, false, false},
+      {"JScript", JScriptGrammar(), 22, 17, 41, 0, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(XmlLintComplaints(c.document), "");
+    auto grammar = GetParsedLanguageGrammar(c.name);
+    const TqsXMLItem& root = grammar->Document.Root();
+    EXPECT_EQ(root.Prop("text"), c.name);
+    TqsXMLItem parser;
+    parser.Assign(root.Items(root.Find("parser")));
+    EXPECT_EQ(parser.FindItem("keywords").Count(), c.keywords);
+    EXPECT_EQ(parser.FindItem("errors").Count(), c.errors);
+    int rules = 0;
+    for (int i = 0; i < root.Count(); ++i) {
+      const std::string& name = root.Items(i).Name;
+      if (name != "parser" && name != "types" && name != "empty") ++rules;
+    }
+    EXPECT_EQ(rules, c.rules);
+    EXPECT_EQ(root.Items(root.Find("types")).Count(), c.types);
+    EXPECT_EQ(grammar->DeclarationsRequired, c.declarationsRequired);
+    EXPECT_EQ(grammar->Lexer.CaseSensitive, c.caseSensitive);
+    EXPECT_EQ(grammar->Lexer.SkipEol, c.skipEol);
+    EXPECT_EQ(grammar->Lexer.HexSequence, "0x");
+    EXPECT_EQ(grammar->Lexer.StringQuotes, "\"");
+  }
+  // The rules all four languages share are the very same text.
+  for (const char* rule :
+       {"initvalue", "expression", "simpleexpression", "term", "setconstructor"}) {
+    auto pascal = GetParsedLanguageGrammar("PascalScript");
+    std::string expected;
+    const TqsXMLItem& top = pascal->Document.Root();
+    TqsXMLDocument copy;
+    copy.Root().Assign(top.Items(top.Find(rule)));
+    expected = copy.SaveToString();
+    for (const auto& c : cases) {
+      const TqsXMLItem& other = GetParsedLanguageGrammar(c.name)->Document.Root();
+      TqsXMLDocument otherCopy;
+      otherCopy.Root().Assign(other.Items(other.Find(rule)));
+      EXPECT_EQ(otherCopy.SaveToString(), expected) << c.name << " " << rule;
+    }
+  }
+}
+
 TEST_F(ScriptLanguages, RegistryByNameIgnoringCase) {
   auto first = GetParsedLanguageGrammar("pascalscript");
   EXPECT_EQ(GetParsedLanguageGrammar("PASCALSCRIPT"), first);  // parsed once
@@ -54,7 +106,7 @@ TEST_F(ScriptLanguages, RegistryByNameIgnoringCase) {
   TStringList list;
   list.Add("stale");
   GetLanguageList(list);
-  EXPECT_EQ(list.CommaText(), "PascalScript");
+  EXPECT_EQ(list.CommaText(), "PascalScript,C++Script,BasicScript,JScript");
 
   EXPECT_EQ(MessageOf<Exception>([] { GetLanguageGrammar("Nope"); }), "Language 'Nope' not found");
   RegisterLanguageGrammar("@bad", "<language>");

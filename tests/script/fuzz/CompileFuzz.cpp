@@ -1,4 +1,5 @@
-// Compiles arbitrary bytes as PascalScript with the built-in module. Nothing is run on purpose,
+// Compiles arbitrary bytes with the built-in module, in the language the first byte picks
+// (PascalScript, C++Script, BasicScript or JScript) from the rest. Nothing is run on purpose,
 // but constants and array bounds are evaluated while compiling and may call script routines,
 // so statements have a budget after which the script is stopped. A compile either succeeds or
 // records an error with its position; only the configuration faults (a language named by the
@@ -18,11 +19,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered =
       (RegisterScriptLanguages(), SetShowMessageHook([](const std::string&) {}), true);
   (void)registered;
-  const std::string source(reinterpret_cast<const char*>(data), size);
+  if (size == 0) return 0;
+  struct TLanguage {
+    const char* name;
+    const char* emptyUnit;
+  };
+  static const TLanguage languages[] = {
+      {"PascalScript", "begin end."}, {"C++Script", "{}"}, {"BasicScript", ""}, {"JScript", ""}};
+  const TLanguage& language = languages[data[0] % 4];
+  const std::string source(reinterpret_cast<const char*>(data) + 1, size - 1);
   TqsScript script;
   script.AddRTTI();
-  script.OnGetUnit = [&source](TqsScript&, const std::string& name, std::string& text) {
-    text = name.size() % 2 ? source : "begin end.";
+  script.SyntaxType = language.name;
+  script.OnGetUnit = [&source, &language](TqsScript&, const std::string& name, std::string& text) {
+    text = name.size() % 2 ? source : language.emptyUnit;
   };
   int budget = 10000;
   script.OnRunLine = [&budget](TqsScript& sender, const std::string&, const std::string&) {

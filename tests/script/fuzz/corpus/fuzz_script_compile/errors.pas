@@ -1,3 +1,3 @@
-const c = 1 div 0;
+0const c = 1 div 0;
 var a: array[0..2000000000] of Integer;
 begin end.

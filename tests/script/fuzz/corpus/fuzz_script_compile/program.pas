@@ -1,4 +1,4 @@
-uses 'u.pas';
+0uses 'u.pas';
 const c = 10 div 4; n = 'text';
 var a, b: Integer = 5; s: String; arr: array[1..5] of Integer; v: Variant;
 procedure P(x: Integer; var y: String; z: Integer = 7);

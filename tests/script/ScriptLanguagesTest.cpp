@@ -1,0 +1,236 @@
+// The C++Script, BasicScript and JScript grammars compiled and run: each language's own forms,
+// the errors they give, and one corpus written in all four languages printing the same lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Variant.h"
+#include "platform/rtti/Component.h"
+#include "platform/rtti/Published.h"
+#include "script/qs_script.h"
+#include "script/qs_tools.h"
+
+namespace {
+
+// The object the corpus's with statements address.
+class TLabelBox : public TComponent {
+public:
+  using TComponent::TComponent;
+  static TClass StaticClass() {
+    return DefineClass<TLabelBox, TComponent>(
+        "TLabelBox", [](TClassBuilder<TLabelBox>& c) { c.Prop("Caption", &TLabelBox::Caption); });
+  }
+  TClass ClassType() const override { return StaticClass(); }
+  std::string Caption;
+};
+
+class ScriptLanguageRun : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterScriptLanguages();
+    Script.AddRTTI();
+    Script.OnGetUnit = [this](TqsScript&, const std::string& name, std::string& text) {
+      text = name == "unit1" ? UnitText : std::string();
+    };
+  }
+  void TearDown() override { UnregisterScriptLanguages(); }
+
+  // Compiles the source in language and runs it: the lines it printed joined by "|", or the
+  // compile error with its position.
+  std::string Run(const std::string& language, const std::string& source) {
+    Script.Clear();
+    Printed.clear();
+    Script.AddMethod("procedure Print(s: Variant)", [this](TObject*, TClass, const std::string&,
+                                                           TqsMethodHelper& caller) {
+      const Variant value = caller.GetParam(0);
+      Printed += (Printed.empty() ? "" : "|") +
+                 (VarIsNull(value) || VarIsEmpty(value) ? std::string("null") : value.AsString());
+      return Variant();
+    });
+    Script.AddClass(TLabelBox::StaticClass(), "");
+    Script.AddObject("Box", &Box);
+    Script.SyntaxType = language;
+    Script.Lines.SetText(source);
+    if (!Script.Compile()) return "error: " + Script.ErrorMessage + " at " + Script.ErrorPosition;
+    try {
+      Script.Execute();
+    } catch (const Exception& error) {
+      return Printed + " raised: " + error.Message();
+    }
+    return Printed;
+  }
+
+  TqsScript Script;
+  TLabelBox Box{nullptr};
+  std::string Printed;
+  std::string UnitText;
+};
+
+struct LanguageCase {
+  const char* language;
+  const char* source;
+  const char* expected;
+};
+
+TEST_F(ScriptLanguageRun, CppScriptForms) {
+  UnitText = "#define Seven 7\r\n{}";
+  const LanguageCase cases[] = {
+      {"C++Script", "{ Print(1 + 2); }", "3"},
+      {"C++Script", "{ If (1 == 1) Print(1); }", "error: ';' expected at 1:15"},
+      {"C++Script", "#include \"unit1\"\n{ Print(Seven); }", "7"},
+      {"C++Script", "int a[3], b = 2;\n{ Print(Length(a)); Print(a[0]); Print(b); }", "3|null|2"},
+      {"C++Script",
+       "int x = 2;\n{ if (x == 1) ; else Print(\"else\"); if (x == 2) ; else Print(1); }", "else"},
+      {"C++Script",
+       "void p() { Print(\"a\"); return; Print(\"b\"); }\nint f() { return 4; }\n"
+       "{ p(); Print(f()); }",
+       "a|4"},
+      {"C++Script", "{ int i = 0x1F; i += 1; i++; Print(i % 5); Print((i << 1 != 66) || !false); }",
+       "3|True"},
+  };
+  for (const LanguageCase& c : cases)
+    EXPECT_EQ(Run(c.language, c.source), c.expected) << c.language << ": " << c.source;
+}
+
+TEST_F(ScriptLanguageRun, BasicScriptForms) {
+  const LanguageCase cases[] = {
+      {"BasicScript", "x = 1 ' the line end stays\nPrint(x)", "1"},
+      {"BasicScript", "' a whole line\n' and another\nPrint(2)", "2"},
+      {"BasicScript",
+       "rem x\nREM x\nRem\nremark = 1\nremaining = 2 rem tail\nPrint(remark + remaining)", "3"},
+      {"BasicScript", "Dim x As Integer = 5, y\nPrint(x)\nPrint(y)", "5|null"},
+      {"BasicScript", "y = \"a\"\ny = y & \"b\"\nPrint(y)", "ab"},
+      {"BasicScript", "Sub SetIt\n  g = 7\nEnd Sub\nSub ShowIt\n  Print(g)\nEnd Sub\nSetIt\nShowIt",
+       "7"},
+      {"BasicScript",
+       "x = 2\nIf x = 1 Then\nElse\n  Print(\"else\")\nEnd If\nIf x = 2 Then Print(3)", "else|3"},
+      {"BasicScript", "Sub P\n  Print(\"a\")\n  Return\n  Print(\"b\")\nEnd Sub\nP", "a"},
+      {"BasicScript", "x = 0x10 : Print(x \\ 3) : Print(x Mod 3 <> 1)", "5|False"},
+      {"BasicScript", "Print(1)\n)\nPrint(2)", "error: Statement expected at 2:1"},
+      {"BasicScript", "Print(1) Print(2)", "error: End of line expected at 1:10"},
+      {"BasicScript", "If 1 = 1 Then\n  Print(1)\n", "error: 'END' expected at 3:1"},
+  };
+  for (const LanguageCase& c : cases)
+    EXPECT_EQ(Run(c.language, c.source), c.expected) << c.language << ": " << c.source;
+}
+
+TEST_F(ScriptLanguageRun, JScriptForms) {
+  const LanguageCase cases[] = {
+      {"JScript", "var a = 1, b; b = a + 1; Print(a); Print(b);", "1|2"},
+      {"JScript",
+       "function bump(&v, w) { v = v + 1; w = 0; }\nvar n = 1, m = 1; bump(n, m); "
+       "Print(n); Print(m);",
+       "2|1"},
+      {"JScript", "Print(1); ) Print(2);", "error: Statement expected at 1:11"},
+      {"JScript", "IF (1 == 1) Print(\"any case\")", "any case"},
+      {"JScript", "if (1) { Print(1);", "error: '}' expected at 2:1"},
+  };
+  for (const LanguageCase& c : cases)
+    EXPECT_EQ(Run(c.language, c.source), c.expected) << c.language << ": " << c.source;
+}
+
+TEST_F(ScriptLanguageRun, DeepNestingIsACompileError) {
+  const std::string deep = std::string(3000, '(') + "1" + std::string(3000, ')');
+  const std::pair<const char*, std::string> cases[] = {{"C++Script", "{ Print(" + deep + "); }"},
+                                                       {"BasicScript", "Print(" + deep + ")"},
+                                                       {"JScript", "Print(" + deep + ");"}};
+  for (const auto& [language, source] : cases) {
+    const std::string result = Run(language, source);
+    EXPECT_TRUE(result.starts_with("error: Nesting too deep at 1:")) << language << ": " << result;
+  }
+}
+
+// Languages whose program ends with a token of its own ignore what follows it.
+TEST_F(ScriptLanguageRun, TextAfterAnExplicitEndIsIgnored) {
+  EXPECT_EQ(Run("C++Script", "{ Print(1); } ) whatever"), "1");
+  EXPECT_EQ(Run("PascalScript", "begin Print(1) end. ) whatever"), "1");
+}
+
+// One program in four languages: every kind of loop, the case statement, both try handlers,
+// routines with var parameters, arrays, strings and with (C++Script has no with statement).
+TEST_F(ScriptLanguageRun, OneCorpusInFourLanguages) {
+  const struct {
+    const char* language;
+    const char* source;
+  } cases[] = {
+      {"PascalScript",
+       "var i, s: Integer; a: array[0..2] of Integer; t: String;\n"
+       "procedure AddTo(var total: Integer; n: Integer);\nbegin\n  total := total + n;\nend;\n"
+       "function Twice(n: Integer): Integer;\nbegin\n  Result := n * 2;\nend;\n"
+       "begin\n"
+       "  s := 0;\n"
+       "  for i := 0 to 2 do begin a[i] := i * 10; AddTo(s, a[i]); end;\n"
+       "  Print(s);\n"
+       "  i := 0; while i < 3 do i := i + 1; Print(i);\n"
+       "  repeat i := i - 1 until i = 0; Print(i);\n"
+       "  case Twice(2) of 1: Print('one'); 4: Print('four') else Print('other') end;\n"
+       "  try i := 1 div i except Print('caught') end;\n"
+       "  try Print('body') finally Print('finally') end;\n"
+       "  t := 'ab'; t := t + 'c'; Print(Length(t)); Print(Copy(t, 2, 2));\n"
+       "  with Box do Caption := 'w';\n"
+       "  Print(Box.Caption);\n"
+       "end."},
+      {"C++Script",
+       "int i, s, a[3];\nstring t;\n"
+       "void AddTo(int &total, int n) { total = total + n; }\n"
+       "int Twice(int n) { return n * 2; }\n"
+       "{\n"
+       "  s = 0;\n"
+       "  for (i = 0; i < 3; i++) { a[i] = i * 10; AddTo(s, a[i]); }\n"
+       "  Print(s);\n"
+       "  i = 0; while (i < 3) i++; Print(i);\n"
+       "  do i--; while (i > 0); Print(i);\n"
+       "  switch (Twice(2)) { case 1: Print(\"one\"); case 4: Print(\"four\"); "
+       "default: Print(\"other\"); }\n"
+       "  try { i = 1 div i; } except { Print(\"caught\"); }\n"
+       "  try { Print(\"body\"); } finally { Print(\"finally\"); }\n"
+       "  t = \"ab\"; t += \"c\"; Print(Length(t)); Print(Copy(t, 2, 2));\n"
+       "  Box.Caption = \"w\";\n"
+       "  Print(Box.Caption);\n"
+       "}"},
+      {"BasicScript",
+       "Dim i, s, a[3], t\n"
+       "Sub AddTo(ByRef total, n)\n  total = total + n\nEnd Sub\n"
+       "Function Twice(n)\n  Return n * 2\nEnd Function\n"
+       "s = 0\n"
+       "For i = 0 To 2\n  a[i] = i * 10\n  AddTo(s, a[i])\nNext\n"
+       "Print(s)\n"
+       "i = 0\nWhile i < 3\n  i = i + 1\nWend\nPrint(i)\n"
+       "Do\n  i = i - 1\nLoop Until i = 0\nPrint(i)\n"
+       "Select Case Twice(2)\nCase 1: Print(\"one\")\nCase 4: Print(\"four\")\n"
+       "Case Else: Print(\"other\")\nEnd Select\n"
+       "Try\n  i = 1 \\ i\nCatch\n  Print(\"caught\")\nEnd Try\n"
+       "Try\n  Print(\"body\")\nFinally\n  Print(\"finally\")\nEnd Try\n"
+       "t = \"ab\"\nt = t & \"c\"\nPrint(Length(t))\nPrint(Copy(t, 2, 2))\n"
+       "With Box\n  Caption = \"w\"\nEnd With\n"
+       "Print(Box.Caption)\n"},
+      {"JScript",
+       "var i, s, a[3], t;\n"
+       "function AddTo(&total, n) { total = total + n; }\n"
+       "function Twice(n) { return n * 2; }\n"
+       "s = 0;\n"
+       "for (i = 0; i < 3; i++) { a[i] = i * 10; AddTo(s, a[i]); }\n"
+       "Print(s);\n"
+       "i = 0; while (i < 3) i++; Print(i);\n"
+       "do i--; while (i > 0); Print(i);\n"
+       "switch (Twice(2)) { case 1: Print(\"one\"); case 4: Print(\"four\"); "
+       "default: Print(\"other\"); }\n"
+       "try { i = 1 div i; } except { Print(\"caught\"); }\n"
+       "try { Print(\"body\"); } finally { Print(\"finally\"); }\n"
+       "t = \"ab\"; t += \"c\"; Print(Length(t)); Print(Copy(t, 2, 2));\n"
+       "with (Box) { Caption = \"w\"; }\n"
+       "Print(Box.Caption);\n"},
+  };
+  for (const auto& c : cases) {
+    Box.Caption.clear();
+    EXPECT_EQ(Run(c.language, c.source), "30|3|0|four|caught|body|finally|3|bc|w") << c.language;
+    Script.Clear();
+    Script.Lines.SetText("");
+    EXPECT_EQ(Script.Evaluate("1 + 2").AsString(), "3") << c.language;
+    EXPECT_FALSE(Script.EvaluateError) << c.language;
+  }
+}
+
+}  // namespace

@@ -5,8 +5,8 @@
 #include "dbase/GSO_dBaseFld.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -50,11 +50,13 @@ bool FldTypeFits(char type, char expected) {
 
 // The value right-aligned in no fixed width with decimals after ".", as N and F fields keep it.
 std::string FldFixed(double value, int decimals) {
-  const int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-  std::string text(size_t(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
-  text.resize(size_t(length));
-  return text;
+  // Every numeric write of a record formats here: to_chars rounds as printf does, without its
+  // locale and format parsing. The buffer holds the largest double with the most decimals a
+  // field header can give (255).
+  char text[320 + 256];
+  const auto written =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  return std::string(text, written.ptr);
 }
 
 bool FldTextToNumber(std::string_view text, double& value) {

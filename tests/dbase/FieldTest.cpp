@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DBaseTestFiles.h"
@@ -139,6 +140,13 @@ TEST(DBaseField, TypedValuesAndDisplayTexts) {
   EXPECT_EQ(table.RawTextByName("AMOUNT"), "        0.00");
   table.PutRawTextByName("QTY", "5");
   EXPECT_EQ(table.RawTextByName("QTY"), "   5") << "right-aligned";
+  // Numbers round from the binary value at the field's decimals, an exact half to even.
+  for (const auto& [value, stored] : std::vector<std::pair<double, std::string>>{
+           {2.675, "        2.67"}, {0.125, "        0.12"}, {0.375, "        0.38"},
+           {-98765.4321, "   -98765.43"}, {999999999.99, "999999999.99"}}) {
+    table.PutNumberByName("AMOUNT", value);
+    EXPECT_EQ(table.RawTextByName("AMOUNT"), stored) << value;
+  }
   table.PutRecord(4);
   table.GoToRecord(4);
   EXPECT_FALSE(table.FieldChanged(1)) << "a move clears the changed fields";

@@ -30,7 +30,7 @@ assemble() {
 
 check() { node "$here/check.js" "$@"; }
 
-for pair in 001_240 104_240 033_240 001_400 104_400 341_400 000_400 399_400 237_400 756_400 748_400 409_400 356_400 275_400; do
+for pair in 001_240 104_240 033_240 001_400 104_400 341_400 000_400 399_400 237_400 756_400 748_400 409_400 356_400 275_400 756_240; do
   bank=${pair%_*} layout=${pair#*_}
   assemble "$bank" "$layout" "$work/$pair.rem"
   if check "$bank" "$layout" "$work/$pair.rem" "$here/expected/$pair.json"; then pass; else fail "$pair golden file"; fi

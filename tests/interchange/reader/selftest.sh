@@ -30,7 +30,7 @@ assemble() {
 
 check() { node "$here/check.js" "$@"; }
 
-for pair in 001_240 104_240 033_240 001_400 104_400; do
+for pair in 001_240 104_240 033_240 001_400 104_400 341_400 000_400 399_400 237_400 756_400 748_400 409_400 356_400 275_400 756_240; do
   bank=${pair%_*} layout=${pair#*_}
   assemble "$bank" "$layout" "$work/$pair.rem"
   if check "$bank" "$layout" "$work/$pair.rem" "$here/expected/$pair.json"; then pass; else fail "$pair golden file"; fi
@@ -60,6 +60,16 @@ replace() {
     fs.writeFileSync(file, lines.join("\r\n"), "latin1");' "$@"
 }
 
+# Bank 237 through nodenab's own shipped layout: its fields slice the golden file as ours do, a
+# changed nosso número is caught, and its writer still writes the return our reader is given.
+assemble 237 400 "$work/237.rem"
+if node "$here/nodenab237.js" compare "$work/237.rem"; then pass; else fail "237 golden file through nodenab's layout"; fi
+replace "$work/237.rem" 2 71 00000000124
+out="$(node "$here/nodenab237.js" compare "$work/237.rem")"
+if [ $? -ne 0 ] && grep -qF 'line 2 field nosso_numero: expected "123" got "124"' <<<"$out"; then pass; else fail "237 nosso numero through nodenab: $out"; fi
+node "$here/nodenab237.js" write-return "$work/237.ret"
+if cmp -s "$work/237.ret" "$golden/237_400_retorno_nodenab.ret"; then pass; else fail "nodenab's 237 return differs from 237_400_retorno_nodenab.ret"; fi
+
 assemble 001 240 "$work/f.rem"
 replace "$work/f.rem" 3 86 000000000123457
 expect_fault "changed amount" 'line 3 field valor_titulo: expected "000000000123456" got "000000000123457"' 001 240 "$work/f.rem"
@@ -87,6 +97,18 @@ expect_fault "lower-case name" 'line 2 field nome_sacado' 104 400 "$work/f.rem"
 assemble 104 400 "$work/f.rem"
 replace "$work/f.rem" 2 400 "0 "
 expect_fault "line of 401 characters" 'line 2 length: expected 400 got 401' 104 400 "$work/f.rem"
+
+assemble 399 400 "$work/f.rem"
+replace "$work/f.rem" 2 206 0000000000000
+expect_fault "zero rebate written as zeros" 'line 2 field valor_abatimento: expected "             " got "0000000000000"' 399 400 "$work/f.rem"
+
+assemble 409 400 "$work/f.rem"
+replace "$work/f.rem" 2 74 "NAO RECEBER APOS 30 DIAS  COBR"
+expect_fault "instructions cut from the left" 'line 2 field mensagem' 409 400 "$work/f.rem"
+
+assemble 356 400 "$work/f.rem"
+replace "$work/f.rem" 3 8 0000000123457
+expect_fault "trailer sum of amounts" 'line 3 field valor_total: expected "0000000123456" got "0000000123457"' 356 400 "$work/f.rem"
 
 assemble 001 240 "$work/f.rem"
 node -e 'const fs=require("fs");const f=process.argv[1];const l=fs.readFileSync(f,"latin1").split("\r\n");l.splice(3,1);fs.writeFileSync(f,l.join("\r\n"),"latin1")' "$work/f.rem"

@@ -213,5 +213,11 @@ void PublicarBanco(const TOperacoesBanco& operacoes, bool forcar240 = false);
 void RegisterCNAB001();
 void RegisterCNAB104();
 void RegisterCNAB033();
+void RegisterCNAB341();
+
+// The texts of banks 341 and 000, which bank 399 shares.
+std::string VerificaOcorrencia341(std::string_view codigo);
+std::string VerificaMotivoRejeicao341(std::string_view codigo);
+TTipoOcorrencia Ocorrencia341(int codigo);
 
 }  // namespace cnab

@@ -48,6 +48,7 @@ void RegisterInterchange() {
   cnab::RegisterCNAB001();
   cnab::RegisterCNAB104();
   cnab::RegisterCNAB033();
+  cnab::RegisterCNAB341();
 }
 
 void UnregisterInterchange() { UnRegisterClass(TRLBRemessaRetorno::StaticClass()); }

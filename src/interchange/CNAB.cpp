@@ -311,7 +311,7 @@ void LerRetorno(const TOperacoesBanco& o, TRLBRemessaRetorno& arquivo, TStrings&
 
 }  // namespace
 
-void PublicarBanco(const TOperacoesBanco& o, bool forcar240) {
+void PublicarBanco(const TOperacoesBanco& o, TLayoutArquivo forcar) {
   TClass cls = FindClass(std::string("TRLBanco") + o.Banco.Codigo);
   const std::pair<const char*, TOperacao> porLayout[] = {
       {"GerarRemessaCNAB240", o.GerarRemessaCNAB240},
@@ -320,8 +320,8 @@ void PublicarBanco(const TOperacoesBanco& o, bool forcar240) {
       {"LerRetornoCNAB400", o.LerRetornoCNAB400}};
   for (const auto& [nome, operacao] : porLayout)
     if (operacao) Publicar(cls, nome, o.Banco, operacao);
-  Publicar(cls, "GerarRemessa", o.Banco, [o, forcar240](TRLBRemessaRetorno& a, TStrings& l) {
-    if (forcar240) a.Layout = laCNAB240;
+  Publicar(cls, "GerarRemessa", o.Banco, [o, forcar](TRLBRemessaRetorno& a, TStrings& l) {
+    if (forcar != laInvalido) a.Layout = forcar;
     GerarRemessa(o, a, l);
   });
   Publicar(cls, "LerRetorno", o.Banco,

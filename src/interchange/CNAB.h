@@ -206,18 +206,22 @@ struct TOperacoesBanco {
 };
 
 // Publishes GerarRemessa and LerRetorno (dispatching by Layout and by the first line's length),
-// and the per-layout operations and code texts, on the class "TRLBanco" + code. forcar240:
-// GerarRemessa sets Layout to laCNAB240 and writes that whatever Layout was.
-void PublicarBanco(const TOperacoesBanco& operacoes, bool forcar240 = false);
+// and the per-layout operations and code texts, on the class "TRLBanco" + code. forcar, when
+// not laInvalido: GerarRemessa sets Layout to it and writes that whatever Layout was, so the
+// caller sees the layout it got.
+void PublicarBanco(const TOperacoesBanco& operacoes, TLayoutArquivo forcar = laInvalido);
 
 void RegisterCNAB001();
 void RegisterCNAB104();
 void RegisterCNAB033();
 void RegisterCNAB341();
+void RegisterCNAB399();
 
 // The texts of banks 341 and 000, which bank 399 shares.
 std::string VerificaOcorrencia341(std::string_view codigo);
 std::string VerificaMotivoRejeicao341(std::string_view codigo);
 TTipoOcorrencia Ocorrencia341(int codigo);
+// The kind codes banks 341, 000 and 399 read back: other codes and blanks are edOutros.
+TEspecieDocumento EspecieLida341(const std::string& codigo);
 
 }  // namespace cnab

@@ -279,13 +279,17 @@ std::string Especie(TEspecieDocumento especie) {
   return "99";
 }
 
-TEspecieDocumento EspecieLida(const std::string& codigo) {
+}  // namespace banco341
+
+TEspecieDocumento EspecieLida341(const std::string& codigo) {
   int32_t numero = 0;
   if (!TryStrToInt(codigo, numero)) return edOutros;
-  for (const auto& [kind, c] : Especies)
+  for (const auto& [kind, c] : banco341::Especies)
     if (c == numero) return kind;
   return edOutros;
 }
+
+namespace banco341 {
 
 std::string Header400(const TRLBRemessaRetorno& arquivo, const TBanco& banco) {
   const TrlCedente& c = *arquivo.Titulos.front()->Cedente();
@@ -359,7 +363,7 @@ void DetalheLido(const TLinhaRetorno& l, TRLBTitulo& t, bool recebido) {
   t.DescricaoMotivoRejeicaoComando = VerificaMotivoRejeicao341(t.MotivoRejeicaoComando);
   t.DataOcorrencia = l.Data(111, 6);
   t.ValorDocumento = l.Valor(153, 13);
-  t.EspecieDocumento = EspecieLida(l.Texto(174, 2));
+  t.EspecieDocumento = EspecieLida341(l.Texto(174, 2));
   t.ValorDespesaCobranca = l.Valor(176, 13);
   t.ValorIOF = l.Valor(215, 13);
   t.ValorAbatimento = l.Valor(228, 13);

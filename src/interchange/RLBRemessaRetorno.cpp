@@ -49,6 +49,7 @@ void RegisterInterchange() {
   cnab::RegisterCNAB104();
   cnab::RegisterCNAB033();
   cnab::RegisterCNAB341();
+  cnab::RegisterCNAB399();
 }
 
 void UnregisterInterchange() { UnRegisterClass(TRLBRemessaRetorno::StaticClass()); }

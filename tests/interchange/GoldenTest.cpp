@@ -52,6 +52,9 @@ const TGolden Goldens[] = {
     {"000_400_header.txt", "000", laCNAB400, 0, true},
     {"000_400_detail.txt", "000", laCNAB400, 1, true},
     {"000_400_trailer.txt", "000", laCNAB400, 2, true},
+    {"399_400_header.txt", "399", laCNAB400, 0, true},
+    {"399_400_detail.txt", "399", laCNAB400, 1, true},
+    {"399_400_trailer.txt", "399", laCNAB400, 2, true},
 };
 
 // The first line of the file, which is the record; the lines after it are comments.

@@ -21,10 +21,10 @@ TEST(CnabReader, IndependentReaderAgreesWithEveryFile) {
     // Layouts still being typed: a missing layout or expectation skips instead of failing.
     bool pendente = false;
   };
-  const TCaso casos[] = {{"001", laCNAB240, "240"},      {"001", laCNAB400, "400"},
-                         {"104", laCNAB240, "240"},      {"104", laCNAB400, "400"},
-                         {"033", laCNAB240, "240"},      {"341", laCNAB400, "400", true},
-                         {"000", laCNAB400, "400", true}};
+  const TCaso casos[] = {{"001", laCNAB240, "240"},       {"001", laCNAB400, "400"},
+                         {"104", laCNAB240, "240"},       {"104", laCNAB400, "400"},
+                         {"033", laCNAB240, "240"},       {"341", laCNAB400, "400", true},
+                         {"000", laCNAB400, "400", true}, {"399", laCNAB400, "400", true}};
   const std::string leitor = QUELVIMO_CNAB_READER;
   TRelogioCNAB relogio;
   std::string pendentes;

@@ -288,6 +288,10 @@ void GerarRemessa(const TOperacoesBanco& o, TRLBRemessaRetorno& arquivo, TString
   TOperacao escritor = arquivo.Layout == laCNAB240   ? o.GerarRemessaCNAB240
                        : arquivo.Layout == laCNAB400 ? o.GerarRemessaCNAB400
                                                      : nullptr;
+  if (!escritor && arquivo.Layout == laCNAB240 && o.SemRemessa240)
+    throw Exception(Format(o.SemRemessa240, {o.Banco.Nome}));
+  if (!escritor && arquivo.Layout != laCNAB240 && o.SemRemessaOutroLayout)
+    throw Exception(o.SemRemessaOutroLayout);
   // Writing nothing would look like an empty remittance written.
   if (!escritor)
     throw Exception(Format(cnabtext::LayoutIndisponivel,
@@ -304,6 +308,7 @@ void LerRetorno(const TOperacoesBanco& o, TRLBRemessaRetorno& arquivo, TStrings&
                                       : nullptr;
   if (!leitor) {
     arquivo.Layout = laInvalido;
+    if (tamanho == 240 && o.SemRetorno240) throw Exception(Format(o.SemRetorno240, {o.Banco.Nome}));
     throw Exception(Format(cnabtext::TamanhoInvalido, {int(tamanho)}));
   }
   leitor(arquivo, linhas);

@@ -203,6 +203,12 @@ struct TOperacoesBanco {
   TBanco Banco;
   TOperacao GerarRemessaCNAB240, GerarRemessaCNAB400, LerRetornoCNAB240, LerRetornoCNAB400;
   TTexto VerificaOcorrenciaOriginal, VerificaMotivoRejeicaoComando;
+  // A bank's own messages (a format taking the bank's name) for the layouts it cannot handle;
+  // null where the shared message serves: a remittance in CNAB 240, a remittance in a layout
+  // that is neither, a return of 240-character lines.
+  const char* SemRemessa240 = nullptr;
+  const char* SemRemessaOutroLayout = nullptr;
+  const char* SemRetorno240 = nullptr;
 };
 
 // Publishes GerarRemessa and LerRetorno (dispatching by Layout and by the first line's length),
@@ -216,6 +222,7 @@ void RegisterCNAB104();
 void RegisterCNAB033();
 void RegisterCNAB341();
 void RegisterCNAB399();
+void RegisterCNAB237();
 
 // The texts of banks 341 and 000, which bank 399 shares.
 std::string VerificaOcorrencia341(std::string_view codigo);

@@ -50,6 +50,7 @@ void RegisterInterchange() {
   cnab::RegisterCNAB033();
   cnab::RegisterCNAB341();
   cnab::RegisterCNAB399();
+  cnab::RegisterCNAB237();
 }
 
 void UnregisterInterchange() { UnRegisterClass(TRLBRemessaRetorno::StaticClass()); }

@@ -55,6 +55,9 @@ const TGolden Goldens[] = {
     {"399_400_header.txt", "399", laCNAB400, 0, true},
     {"399_400_detail.txt", "399", laCNAB400, 1, true},
     {"399_400_trailer.txt", "399", laCNAB400, 2, true},
+    {"237_400_header.txt", "237", laCNAB400, 0, true},
+    {"237_400_detail.txt", "237", laCNAB400, 1, true},
+    {"237_400_trailer.txt", "237", laCNAB400, 2, true},
 };
 
 // The first line of the file, which is the record; the lines after it are comments.

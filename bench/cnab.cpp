@@ -39,7 +39,20 @@ int Ler(TRLBRemessaRetorno& arquivo, const char* banco) {
   return arquivo.Linhas.Count();
 }
 
-// A return of n titles of bank 001 or 104 in CNAB 400.
+// A detail of banks 341, 000, 399 and 237: the fields they read as numbers or dates in one
+// layout of zeros, a settlement with its occurrence and credit dates.
+std::string Detalhe400Zeros() {
+  std::string linha = "1" + std::string(399, '0');
+  for (const auto& [pos, texto] : {std::pair<int, std::string>{109, "06"},
+                                   {111, "150127"},
+                                   {153, "0000000123456"},
+                                   {296, "160127"},
+                                   {378, "        "}})
+    linha.replace(size_t(pos) - 1, texto.size(), texto);
+  return linha;
+}
+
+// A return of n titles of one of the CNAB 400 banks.
 void Retorno400(TRLBRemessaRetorno& arquivo, const std::string& banco, int n) {
   arquivo.Linhas.Clear();
   arquivo.Linhas.Add(Linha(400, {{1, "02RETORNO01COBRANCA"},
@@ -47,27 +60,29 @@ void Retorno400(TRLBRemessaRetorno& arquivo, const std::string& banco, int n) {
                                  {77, banco},
                                  {95, "121226"},
                                  {101, "0000001"},
+                                 {109, "00001"},
                                  {390, "00001"}}));
-  std::string detalhe = banco == "001" ? Linha(400, {{1, "702123456780001951234500123456"},
-                                                     {64, "1234567"},
-                                                     {71, "0000000123"},
-                                                     {81, "00"},
-                                                     {107, "17"},
-                                                     {109, "06"},
-                                                     {111, "150127"},
-                                                     {153, "0000000123456"},
-                                                     {182, "0000250"},
-                                                     {215, std::string(78, '0')},
-                                                     {347, "MARIA DA SILVA"}})
-                                       : Linha(400, {{1, "102123456780001951234000000123456"},
-                                                     {63, "0000000123"},
-                                                     {107, "17"},
-                                                     {109, "21"},
-                                                     {111, "150127"},
-                                                     {147, "311226"},
-                                                     {153, "0000000123456"},
-                                                     {176, std::string(117, '0')},
-                                                     {294, "160127"}});
+  std::string detalhe = banco != "001" && banco != "104" ? Detalhe400Zeros()
+                        : banco == "001" ? Linha(400, {{1, "702123456780001951234500123456"},
+                                                       {64, "1234567"},
+                                                       {71, "0000000123"},
+                                                       {81, "00"},
+                                                       {107, "17"},
+                                                       {109, "06"},
+                                                       {111, "150127"},
+                                                       {153, "0000000123456"},
+                                                       {182, "0000250"},
+                                                       {215, std::string(78, '0')},
+                                                       {347, "MARIA DA SILVA"}})
+                                         : Linha(400, {{1, "102123456780001951234000000123456"},
+                                                       {63, "0000000123"},
+                                                       {107, "17"},
+                                                       {109, "21"},
+                                                       {111, "150127"},
+                                                       {147, "311226"},
+                                                       {153, "0000000123456"},
+                                                       {176, std::string(117, '0')},
+                                                       {294, "160127"}});
   for (int i = 0; i < n; ++i) arquivo.Linhas.Add(detalhe);
   arquivo.Linhas.Add(Linha(400, {{1, "9"}}));
 }
@@ -107,7 +122,7 @@ int main() {
   StartUp();
   {
     TRelogioCNAB relogio;
-    for (const char* banco : {"001", "104"}) {
+    for (const char* banco : {"001", "104", "341", "000", "399", "237"}) {
       auto arquivo = RemessaFixa(banco, laCNAB400, Titulos);
       Medir((std::string("remessa 400 ") + banco).c_str(), 1,
             [&] { return Gerar(*arquivo, banco); });

@@ -288,6 +288,10 @@ void GerarRemessa(const TOperacoesBanco& o, TRLBRemessaRetorno& arquivo, TString
   TOperacao escritor = arquivo.Layout == laCNAB240   ? o.GerarRemessaCNAB240
                        : arquivo.Layout == laCNAB400 ? o.GerarRemessaCNAB400
                                                      : nullptr;
+  if (!escritor && arquivo.Layout == laCNAB240 && o.SemRemessa240)
+    throw Exception(Format(o.SemRemessa240, {o.Banco.Nome}));
+  if (!escritor && arquivo.Layout != laCNAB240 && o.SemRemessaOutroLayout)
+    throw Exception(o.SemRemessaOutroLayout);
   // Writing nothing would look like an empty remittance written.
   if (!escritor)
     throw Exception(Format(cnabtext::LayoutIndisponivel,
@@ -304,6 +308,7 @@ void LerRetorno(const TOperacoesBanco& o, TRLBRemessaRetorno& arquivo, TStrings&
                                       : nullptr;
   if (!leitor) {
     arquivo.Layout = laInvalido;
+    if (tamanho == 240 && o.SemRetorno240) throw Exception(Format(o.SemRetorno240, {o.Banco.Nome}));
     throw Exception(Format(cnabtext::TamanhoInvalido, {int(tamanho)}));
   }
   leitor(arquivo, linhas);
@@ -311,7 +316,7 @@ void LerRetorno(const TOperacoesBanco& o, TRLBRemessaRetorno& arquivo, TStrings&
 
 }  // namespace
 
-void PublicarBanco(const TOperacoesBanco& o, bool forcar240) {
+void PublicarBanco(const TOperacoesBanco& o, TLayoutArquivo forcar) {
   TClass cls = FindClass(std::string("TRLBanco") + o.Banco.Codigo);
   const std::pair<const char*, TOperacao> porLayout[] = {
       {"GerarRemessaCNAB240", o.GerarRemessaCNAB240},
@@ -320,8 +325,8 @@ void PublicarBanco(const TOperacoesBanco& o, bool forcar240) {
       {"LerRetornoCNAB400", o.LerRetornoCNAB400}};
   for (const auto& [nome, operacao] : porLayout)
     if (operacao) Publicar(cls, nome, o.Banco, operacao);
-  Publicar(cls, "GerarRemessa", o.Banco, [o, forcar240](TRLBRemessaRetorno& a, TStrings& l) {
-    if (forcar240) a.Layout = laCNAB240;
+  Publicar(cls, "GerarRemessa", o.Banco, [o, forcar](TRLBRemessaRetorno& a, TStrings& l) {
+    if (forcar != laInvalido) a.Layout = forcar;
     GerarRemessa(o, a, l);
   });
   Publicar(cls, "LerRetorno", o.Banco,

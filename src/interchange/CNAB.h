@@ -203,15 +203,32 @@ struct TOperacoesBanco {
   TBanco Banco;
   TOperacao GerarRemessaCNAB240, GerarRemessaCNAB400, LerRetornoCNAB240, LerRetornoCNAB400;
   TTexto VerificaOcorrenciaOriginal, VerificaMotivoRejeicaoComando;
+  // A bank's own messages (a format taking the bank's name) for the layouts it cannot handle;
+  // null where the shared message serves: a remittance in CNAB 240, a remittance in a layout
+  // that is neither, a return of 240-character lines.
+  const char* SemRemessa240 = nullptr;
+  const char* SemRemessaOutroLayout = nullptr;
+  const char* SemRetorno240 = nullptr;
 };
 
 // Publishes GerarRemessa and LerRetorno (dispatching by Layout and by the first line's length),
-// and the per-layout operations and code texts, on the class "TRLBanco" + code. forcar240:
-// GerarRemessa sets Layout to laCNAB240 and writes that whatever Layout was.
-void PublicarBanco(const TOperacoesBanco& operacoes, bool forcar240 = false);
+// and the per-layout operations and code texts, on the class "TRLBanco" + code. forcar, when
+// not laInvalido: GerarRemessa sets Layout to it and writes that whatever Layout was, so the
+// caller sees the layout it got.
+void PublicarBanco(const TOperacoesBanco& operacoes, TLayoutArquivo forcar = laInvalido);
 
 void RegisterCNAB001();
 void RegisterCNAB104();
 void RegisterCNAB033();
+void RegisterCNAB341();
+void RegisterCNAB399();
+void RegisterCNAB237();
+
+// The texts of banks 341 and 000, which bank 399 shares.
+std::string VerificaOcorrencia341(std::string_view codigo);
+std::string VerificaMotivoRejeicao341(std::string_view codigo);
+TTipoOcorrencia Ocorrencia341(int codigo);
+// The kind codes banks 341, 000 and 399 read back: other codes and blanks are edOutros.
+TEspecieDocumento EspecieLida341(const std::string& codigo);
 
 }  // namespace cnab

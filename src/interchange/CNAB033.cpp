@@ -498,7 +498,7 @@ void RegisterCNAB033() {
   using namespace banco033;
   PublicarBanco({Banco033, &GerarRemessaCNAB240, &GerarRemessaCNAB400, &LerRetornoCNAB240, nullptr,
                  nullptr, nullptr},
-                true);
+                laCNAB240);
   TClass cls = FindClass("TRLBanco033");
   PublishMethod(cls, "VerificaOcorrenciaOriginal", [](TObject*, std::span<Variant> args) {
     return Variant(VerificaOcorrenciaOriginal(args.empty() ? "" : args[0].AsString(),

@@ -48,6 +48,9 @@ void RegisterInterchange() {
   cnab::RegisterCNAB001();
   cnab::RegisterCNAB104();
   cnab::RegisterCNAB033();
+  cnab::RegisterCNAB341();
+  cnab::RegisterCNAB399();
+  cnab::RegisterCNAB237();
 }
 
 void UnregisterInterchange() { UnRegisterClass(TRLBRemessaRetorno::StaticClass()); }

@@ -1,5 +1,6 @@
 #include "InterchangeTestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace cnabtest {
@@ -27,6 +28,25 @@ std::string ConferirArquivo(const TRLBRemessaRetorno& arquivo, int tamanho) {
       return "line " + std::to_string(i + 1) + " is numbered " + linhas[i].substr(394);
   }
   return std::string();
+}
+
+std::string ConferirCampos(const std::string& linha, std::initializer_list<TCampo> campos) {
+  std::string erros;
+  int proxima = 1;
+  for (const TCampo& c : campos) {
+    std::string onde = "\n  pos " + std::to_string(c.Pos) + " len " + std::to_string(c.Len);
+    if (c.Pos != proxima) erros += onde + ": expected at " + std::to_string(proxima);
+    if (c.Valor.size() != size_t(c.Len))
+      erros += onde + ": value of " + std::to_string(c.Valor.size());
+    std::string escrito = linha.substr(std::min(linha.size(), size_t(c.Pos) - 1), size_t(c.Len));
+    if (escrito != c.Valor)
+      erros += onde + ": wrote \"" + escrito + "\", expected \"" + c.Valor + "\"";
+    proxima = c.Pos + c.Len;
+  }
+  if (proxima != int(linha.size()) + 1)
+    erros +=
+        "\n  fields end at " + std::to_string(proxima - 1) + " of " + std::to_string(linha.size());
+  return erros;
 }
 
 }  // namespace cnabtest

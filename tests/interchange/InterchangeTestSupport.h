@@ -24,4 +24,16 @@ std::vector<std::string> Linhas(const TRLBRemessaRetorno& arquivo);
 // records 1, 2, 3 ... without a gap; otherwise what is wrong.
 std::string ConferirArquivo(const TRLBRemessaRetorno& arquivo, int tamanho);
 
+// One field of a record's table: position, length and the value written there.
+struct TCampo {
+  int Pos, Len;
+  std::string Valor;
+};
+// Empty when the fields follow each other from position 1 to the end of the line and each holds
+// its value; otherwise what is wrong. A field left out of the table fails as surely as a wrong one.
+std::string ConferirCampos(const std::string& linha, std::initializer_list<TCampo> campos);
+// n blanks and n zeros, for the tables.
+inline std::string Brancos(int n) { return std::string(size_t(n), ' '); }
+inline std::string Zeros(int n) { return std::string(size_t(n), '0'); }
+
 }  // namespace cnabtest

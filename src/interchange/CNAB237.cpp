@@ -159,13 +159,6 @@ std::string EnderecoCompleto(const TrlEndereco& e) {
   return texto;
 }
 
-std::string Instrucoes(const TRLBTitulo& t) {
-  std::string texto;
-  const TStrings& linhas = *t.Instrucoes();
-  for (int i = 0; i < linhas.Count(); ++i) texto += (i ? " " : "") + linhas.Get(i);
-  return texto;
-}
-
 std::string Header400(const TRLBRemessaRetorno& arquivo) {
   const TrlCedente& c = *arquivo.Titulos.front()->Cedente();
   TRegistro r(Banco237.Codigo, laCNAB400, "header");
@@ -197,7 +190,7 @@ std::string Detalhe400(TRLBTitulo& t, int n) {
   r.Valor(161, 13, t.ValorMoraJuros, "ValorMoraJuros").Zeros(174, 6).Zeros(180, 39);
   r.Fixo(219, Inscricao400(s.TipoInscricao)).Num(221, 14, s.NumeroCPFCGC).Alfa(235, 40, s.Nome);
   r.Alfa(275, 40, EnderecoCompleto(e)).Brancos(315, 12).Campo(327, 8, e.CEP(), true, '0');
-  r.Alfa(335, 60, Instrucoes(t)).Contador(395, 6, n + 2, "registro");
+  r.Alfa(335, 60, t.Instrucoes()->Text()).Contador(395, 6, n + 2, "registro");
   return r.Linha();
 }
 

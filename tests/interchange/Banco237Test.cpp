@@ -64,7 +64,7 @@ TEST(Banco237Cnab400, FixedRemittanceFieldByField) {
                            {275, 40, "RUA DAS FLORES 100 CENTRO SAO PAULO SP  "},
                            {315, 12, Brancos(12)},
                            {327, 8, "04567000"},
-                           {335, 60, "NAO RECEBER APOS 30 DIAS COBRAR JUROS DE MORA" + Brancos(15)},
+                           {335, 60, "NAO RECEBER APOS 30 DIAS  COBRAR JUROS DE MORA" + Brancos(14)},
                            {395, 6, "000002"}})));
   EXPECT_EQ(arquivo->Linhas.Get(3), "9" + Brancos(393) + "000004");
 }

@@ -16,8 +16,6 @@ struct TGolden {
   const char* banco;
   TLayoutArquivo layout;
   int linha;  // of the fixed remittance of one title
-  // Lines still being typed: a missing file skips instead of failing.
-  bool pendente = false;
 };
 
 const TGolden Goldens[] = {
@@ -46,18 +44,18 @@ const TGolden Goldens[] = {
     {"033_240_Q.txt", "033", laCNAB240, 3},
     {"033_240_trailer_lote.txt", "033", laCNAB240, 4},
     {"033_240_trailer.txt", "033", laCNAB240, 5},
-    {"341_400_header.txt", "341", laCNAB400, 0, true},
-    {"341_400_detail.txt", "341", laCNAB400, 1, true},
-    {"341_400_trailer.txt", "341", laCNAB400, 2, true},
-    {"000_400_header.txt", "000", laCNAB400, 0, true},
-    {"000_400_detail.txt", "000", laCNAB400, 1, true},
-    {"000_400_trailer.txt", "000", laCNAB400, 2, true},
-    {"399_400_header.txt", "399", laCNAB400, 0, true},
-    {"399_400_detail.txt", "399", laCNAB400, 1, true},
-    {"399_400_trailer.txt", "399", laCNAB400, 2, true},
-    {"237_400_header.txt", "237", laCNAB400, 0, true},
-    {"237_400_detail.txt", "237", laCNAB400, 1, true},
-    {"237_400_trailer.txt", "237", laCNAB400, 2, true},
+    {"341_400_header.txt", "341", laCNAB400, 0},
+    {"341_400_detail.txt", "341", laCNAB400, 1},
+    {"341_400_trailer.txt", "341", laCNAB400, 2},
+    {"000_400_header.txt", "000", laCNAB400, 0},
+    {"000_400_detail.txt", "000", laCNAB400, 1},
+    {"000_400_trailer.txt", "000", laCNAB400, 2},
+    {"399_400_header.txt", "399", laCNAB400, 0},
+    {"399_400_detail.txt", "399", laCNAB400, 1},
+    {"399_400_trailer.txt", "399", laCNAB400, 2},
+    {"237_400_header.txt", "237", laCNAB400, 0},
+    {"237_400_detail.txt", "237", laCNAB400, 1},
+    {"237_400_trailer.txt", "237", laCNAB400, 2},
 };
 
 // The first line of the file, which is the record; the lines after it are comments.
@@ -92,12 +90,12 @@ std::string Diferencas(const std::string& escrito, const std::string& golden) {
 
 TEST(CnabGolden, EachRecordEqualsItsGoldenLine) {
   TRelogioCNAB relogio;
-  std::string faltam, pendentes;
+  std::string faltam;
   for (const TGolden& g : Goldens) {
     SCOPED_TRACE(g.arquivo);
     std::string golden;
     if (!LerGolden(std::string(QUELVIMO_TEST_DATA) + "/interchange/" + g.arquivo, golden)) {
-      (g.pendente ? pendentes : faltam) += std::string(" ") + g.arquivo;
+      faltam += std::string(" ") + g.arquivo;
       continue;
     }
     auto arquivo = RemessaFixa(g.banco, g.layout);
@@ -107,5 +105,4 @@ TEST(CnabGolden, EachRecordEqualsItsGoldenLine) {
     EXPECT_EQ(escrito, golden) << Diferencas(escrito, golden);
   }
   EXPECT_EQ(faltam, "") << "golden lines missing";
-  if (!pendentes.empty()) GTEST_SKIP() << "golden lines not typed yet:" << pendentes;
 }

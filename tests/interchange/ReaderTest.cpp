@@ -18,29 +18,16 @@ TEST(CnabReader, IndependentReaderAgreesWithEveryFile) {
     const char* banco;
     TLayoutArquivo layout;
     const char* largura;
-    // Layouts still being typed: a missing layout or expectation skips instead of failing.
-    bool pendente = false;
   };
-  const TCaso casos[] = {{"001", laCNAB240, "240"},       {"001", laCNAB400, "400"},
-                         {"104", laCNAB240, "240"},       {"104", laCNAB400, "400"},
-                         {"033", laCNAB240, "240"},       {"341", laCNAB400, "400", true},
-                         {"000", laCNAB400, "400", true}, {"399", laCNAB400, "400", true}};
+  const TCaso casos[] = {
+      {"001", laCNAB240, "240"}, {"001", laCNAB400, "400"}, {"104", laCNAB240, "240"},
+      {"104", laCNAB400, "400"}, {"033", laCNAB240, "240"}, {"341", laCNAB400, "400"},
+      {"000", laCNAB400, "400"}, {"399", laCNAB400, "400"}, {"237", laCNAB400, "400"}};
   const std::string leitor = QUELVIMO_CNAB_READER;
   TRelogioCNAB relogio;
-  std::string pendentes;
   for (const TCaso& caso : casos) {
     const std::string nome = std::string(caso.banco) + "_" + caso.largura;
     SCOPED_TRACE(nome);
-    if (caso.pendente) {
-      std::string faltam;
-      for (const std::string& f :
-           {leitor + "/layouts/" + nome + ".json", leitor + "/expected/" + nome + ".json"})
-        if (!std::filesystem::exists(f)) faltam += " " + f;
-      if (!faltam.empty()) {
-        pendentes += faltam;
-        continue;
-      }
-    }
     auto arquivo = RemessaFixa(caso.banco, caso.layout);
     arquivo->GerarRemessa(caso.banco);
     const std::string arquivoRemessa =
@@ -56,5 +43,4 @@ TEST(CnabReader, IndependentReaderAgreesWithEveryFile) {
     EXPECT_EQ(status, 0) << saida;
     std::filesystem::remove(arquivoRemessa);
   }
-  if (!pendentes.empty()) GTEST_SKIP() << "reader files not typed yet:" << pendentes;
 }

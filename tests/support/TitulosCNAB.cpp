@@ -39,7 +39,6 @@ std::unique_ptr<TRLBTitulo> TituloFixo(const std::string& banco) {
   t->EspecieDocumento = edDuplicataMercantil;
   t->AceiteDocumento = adNao;
   t->DataDocumento = EncodeDate(2026, 12, 1);
-  t->DataProcessamento = EncodeDate(2026, 12, 12);
   t->DataVencimento = EncodeDate(2026, 12, 31);
   t->ValorDocumento = Currency::FromRaw(12345600);
   t->ValorMoraJuros = Currency::FromRaw(4100);

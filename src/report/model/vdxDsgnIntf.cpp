@@ -44,6 +44,27 @@ TClass TvdxComponentEditorCollection::FindEditor(TClass componentClass) const {
   return nullptr;
 }
 
+void TvdxExportFilterCollection::Register(TvdxCustomExportFilter* filter) {
+  if (!filter) return;
+  std::lock_guard lock(FLock);
+  if (std::find(FItems.begin(), FItems.end(), filter) == FItems.end()) FItems.push_back(filter);
+}
+
+void TvdxExportFilterCollection::Unregister(TvdxCustomExportFilter* filter) {
+  std::lock_guard lock(FLock);
+  std::erase(FItems, filter);
+}
+
+int TvdxExportFilterCollection::Count() const {
+  std::lock_guard lock(FLock);
+  return int(FItems.size());
+}
+
+TvdxCustomExportFilter* TvdxExportFilterCollection::GetItems(int index) const {
+  std::lock_guard lock(FLock);
+  return FItems.at(size_t(index));
+}
+
 TvdxObjectCollection& ObjectRegistry() {
   static TvdxObjectCollection registry;
   return registry;
@@ -51,5 +72,10 @@ TvdxObjectCollection& ObjectRegistry() {
 
 TvdxComponentEditorCollection& ComponentEditorRegistry() {
   static TvdxComponentEditorCollection registry;
+  return registry;
+}
+
+TvdxExportFilterCollection& ExportFilterRegistry() {
+  static TvdxExportFilterCollection registry;
   return registry;
 }

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/rtti/ClassInfo.h"
 
 class TBitmap;
+class TvdxCustomExportFilter;
 
 // The palette kinds of object entries.
 inline constexpr int ObjectKindDataSet = 1;
@@ -54,5 +56,23 @@ private:
   std::vector<std::pair<TClass, TClass>> FItems;
 };
 
+// The export filters alive in the program, in the order they were made. Filters are made and
+// freed by whichever thread runs an export, so the list is behind a mutex.
+class TvdxExportFilterCollection {
+public:
+  // Appends the filter unless it is already listed; null is ignored.
+  void Register(TvdxCustomExportFilter* filter);
+  // Removes every entry of the filter; the others keep their order.
+  void Unregister(TvdxCustomExportFilter* filter);
+  int Count() const;
+  // The filter at index; raises std::out_of_range past the end.
+  TvdxCustomExportFilter* GetItems(int index) const;
+
+private:
+  mutable std::mutex FLock;
+  std::vector<TvdxCustomExportFilter*> FItems;
+};
+
 TvdxObjectCollection& ObjectRegistry();
 TvdxComponentEditorCollection& ComponentEditorRegistry();
+TvdxExportFilterCollection& ExportFilterRegistry();

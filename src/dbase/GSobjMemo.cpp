@@ -77,15 +77,23 @@ int64_t GSobjMemo::StoredLength(const uint8_t* header, size_t headerBytes, uint3
     if (BlockOffset(block) + 4 + length > FileSize()) RaiseBadMemo();
     return length;
   }
-  std::vector<char> chunk(FBlockSize);
-  int64_t counted = 0;
-  while (counted < kMemo3ReadLimit) {
-    const int64_t n = ReadAt(BlockOffset(block) + counted, chunk.data(), chunk.size());
-    const auto end = std::find(chunk.begin(), chunk.begin() + n, gsEndOfFile);
-    counted += end - chunk.begin();
-    if (end != chunk.begin() + n || n < int64_t(chunk.size())) break;
+  return int64_t(ScanToEndMark(block).size());
+}
+
+std::string GSobjMemo::ScanToEndMark(uint32_t block) {
+  std::string content;
+  while (int64_t(content.size()) < kMemo3ReadLimit) {
+    const size_t at = content.size();
+    content.resize(at + FBlockSize);
+    const int64_t n = std::max<int64_t>(
+        ReadAt(BlockOffset(block) + int64_t(at), content.data() + at, FBlockSize), 0);
+    const auto read = content.begin() + int64_t(at) + n;
+    const auto end = std::find(content.begin() + int64_t(at), read, gsEndOfFile);
+    content.erase(end, content.end());
+    if (end != read || n < int64_t(FBlockSize)) break;
   }
-  return std::min<int64_t>(counted, kMemo3ReadLimit - 1);
+  if (int64_t(content.size()) >= kMemo3ReadLimit) content.resize(size_t(kMemo3ReadLimit - 1));
+  return content;
 }
 
 int64_t GSobjMemo::MemoLength(uint32_t block) { return ContentLength(block) - FDataOffset; }
@@ -106,6 +114,8 @@ void GSobjMemo::ReadMemo(void* buffer, uint32_t block, size_t& length) {
 }
 
 std::string GSobjMemo::ReadContent(uint32_t block) {
+  // A plain dBase III content ends at its mark: the blocks read to find it are the content.
+  if (block != 0 && FPrefixKind && !FLengthPrefix) return ScanToEndMark(block);
   const int64_t length = block == 0 ? 0 : MemoLength(block);
   if (length <= 0) return std::string();
   std::string content(size_t(length), '\0');

@@ -64,6 +64,9 @@ protected:
   // Length including the data offset; raises "Memo record is bad in %s" for a header or
   // length the file cannot hold.
   int64_t ContentLength(uint32_t block);
+  // The bytes of a plain dBase III content from block up to its end mark, at most one short
+  // of the kind's read limit.
+  std::string ScanToEndMark(uint32_t block);
   int64_t BlockOffset(uint32_t block) const { return int64_t(block) * FBlockSize; }
   [[noreturn]] void RaiseBadMemo() const;
   // Bytes between the block start and the content: the block header, and the plain length

@@ -60,6 +60,7 @@ TEST(DBaseMemo, DBase3BlocksAndReuse) {
   EXPECT_EQ(c, first) << "a longer content that still fits keeps its block";
   EXPECT_EQ(ReadBack(memo, c), std::string(200, 'C'));
   EXPECT_EQ(ReadBack(memo, a), std::string(510, 'a'));
+  EXPECT_EQ(memo.ReadContent(b), std::string(511, 'b')) << "a content over two blocks";
 
   char small[8];
   size_t length = sizeof small;
@@ -85,6 +86,7 @@ TEST(DBaseMemo, DBase3BlocksAndReuse) {
   uint32_t fits = 0;
   memo.WriteMemo(huge.data(), fits, 65519);
   EXPECT_EQ(memo.MemoLength(fits), 65519);
+  EXPECT_EQ(memo.ReadContent(fits), huge.substr(0, 65519));
 }
 
 TEST(DBaseMemo, DBase3ContentWithoutEndMark) {
@@ -96,6 +98,7 @@ TEST(DBaseMemo, DBase3ContentWithoutEndMark) {
   SaveBytes(folder / "NOTES.dbt", bytes);
   GSO_dBaseDBF table(name, true, false, "");
   EXPECT_EQ(table.OpenMemo()->MemoLength(1), 65519);
+  EXPECT_EQ(table.OpenMemo()->ReadContent(1), std::string(65519, 'x'));
 }
 
 TEST(DBaseMemo, EncipheredDBase3ContentsKeepTheirNeighbours) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* Unit = "vdxCrypto";
+constexpr const char* CryptoUnit = "vdxCrypto";
 
 uint32_t LoadBE32(const uint8_t* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
@@ -27,7 +27,7 @@ void StoreBE32(uint8_t* p, uint32_t v) {
 }
 
 void CheckDigestSize(int size, int digestSize) {
-  vdxAssert(size == digestSize, Unit, "The output size differs from the digest size");
+  vdxAssert(size == digestSize, CryptoUnit, "The output size differs from the digest size");
 }
 
 // ---- MD5 ----

@@ -12,36 +12,18 @@
 #include "platform/rtl/Files.h"
 #include "report/export/vdxAssert.h"
 #include "report/export/vdxBIFF.h"
+#include "BiffRecords.h"
 #include "support/RaisedMessage.h"
 
 namespace {
 
-std::string Bytes(TBiffStream& stream) {
-  TStringStream out;
-  stream.SaveTo(out);
-  return out.DataString();
-}
-
-std::string Hex(std::string_view bytes) {
-  std::string hex;
-  for (unsigned char b : bytes) {
-    hex += "0123456789abcdef"[b >> 4];
-    hex += "0123456789abcdef"[b & 15];
-  }
-  return hex;
-}
-
 // Each record as "id/size/first three data bytes", ids in hex without leading zeros.
 std::string Layout(TBiffStream& stream) {
-  const std::string bytes = Bytes(stream);
   std::string layout;
-  for (size_t at = 0; at + 4 <= bytes.size();) {
-    const uint16_t id = GetUInt16LE(bytes.data() + at), size = GetUInt16LE(bytes.data() + at + 2);
+  for (const TParsedRecord& r : ParseRecords(stream)) {
     char head[32];
-    std::snprintf(head, sizeof head, "%X/%u/", id, size);
-    layout += (layout.empty() ? "" : " ") + std::string(head) +
-              Hex(std::string_view(bytes).substr(at + 4, std::min<size_t>(size, 3)));
-    at += 4 + size;
+    std::snprintf(head, sizeof head, "%X/%zu/", r.Id, r.Data.size());
+    layout += (layout.empty() ? "" : " ") + std::string(head) + HexBytes(r.Data.substr(0, 3));
   }
   return layout;
 }

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/rtl/Files.h"
+#include "report/export/vdxBIFF.h"
 #include "report/export/vdxCBFF.h"
 #include "report/export/vdxCrypto.h"
 #include "report/export/vdxOLEPS.h"
@@ -179,6 +180,21 @@ TEST(CompoundFile, LayoutCases) {
   EXPECT_EQ(Int32At(bytes, DirEntryAt(bytes, 1) + 68), 3);
   EXPECT_NE(OleFileListing(bytes).find("A storage/" + std::string(31, 'x') + " 100 "),
             std::string::npos);
+}
+
+TEST(CompoundFile, EntryFromTheRecordStreamFile) {
+  // The workbook's records stay in their temporary file; the compound file reads them from
+  // there while it is written.
+  TBiffStream records(true);
+  records.AddBOF(0x0005);
+  records.AddRecord(0x00FC).WriteZeros(30000);
+  records.AddEOF();
+  TStringStream expected;
+  records.SaveTo(expected);
+  TCbffDocument doc;
+  doc.Root().AddChild(u"Workbook")->SetDataSource(&records.Data());
+  EXPECT_EQ(OleFileListing(Saved(doc)), "Workbook " + std::to_string(records.DataSize()) + " " +
+                                            Md5Hex(expected.DataString()) + "\n");
 }
 
 TEST(CompoundFile, StreamNeedingADifatSector) {

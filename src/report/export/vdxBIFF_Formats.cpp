@@ -42,18 +42,37 @@ std::string XFFieldBytes(const TBiffXF& x) {
   PutUInt16LE(p + 2, x.Format);
   p[4] = char(x.Flags);
   PutUInt16LE(p + 6, x.Parent);
-  const uint8_t small[] = {x.HorzAlign,  x.Wrap,       x.VertAlign,   x.JustifyLast, x.Rotation,
-                           x.Indent,     x.ShrinkToFit, x.ReadOrder,  x.UsedAttributes,
-                           x.LeftStyle,  x.LeftColor,  x.TopStyle,    x.TopColor,    x.RightStyle,
-                           x.RightColor, x.BottomStyle, x.BottomColor, x.DiagStyle,  x.DiagColor,
-                           x.DiagDown,   x.DiagUp,     x.Pattern};
+  const uint8_t small[] = {
+      x.HorzAlign,   x.Wrap,       x.VertAlign,      x.JustifyLast, x.Rotation,    x.Indent,
+      x.ShrinkToFit, x.ReadOrder,  x.UsedAttributes, x.LeftStyle,   x.LeftColor,   x.TopStyle,
+      x.TopColor,    x.RightStyle, x.RightColor,     x.BottomStyle, x.BottomColor, x.DiagStyle,
+      x.DiagColor,   x.DiagDown,   x.DiagUp,         x.Pattern};
   std::memcpy(p + 8, small, sizeof small);
   PutUInt16LE(p + 30, x.PatternColor);
   PutUInt16LE(p + 32, x.PatternBgColor);
   return bytes;
 }
 
-uint32_t Bits(uint32_t value, int width, int shift) { return (value & ((1u << width) - 1)) << shift; }
+// The hash of an object's field bytes, computed once into cache.
+template <typename T>
+uint32_t CachedHash(uint32_t& cache, const T& object, std::string (*fieldBytes)(const T&)) {
+  if (cache == 0) {
+    const std::string bytes = fieldBytes(object);
+    cache = JenkinsHash(bytes.data(), bytes.size());
+  }
+  return cache;
+}
+
+// Equal hashes first (cheap), then the same field bytes: a hash collision never merges two.
+template <typename T>
+bool SameFields(T& object, TBiffObject& other, std::string (*fieldBytes)(const T&)) {
+  auto* o = dynamic_cast<T*>(&other);
+  return o && object.GetHashCode() == o->GetHashCode() && fieldBytes(object) == fieldBytes(*o);
+}
+
+uint32_t Bits(uint32_t value, int width, int shift) {
+  return (value & ((1u << width) - 1)) << shift;
+}
 
 }  // namespace
 
@@ -75,18 +94,9 @@ void TBiffFont::Flush(TBiffStream& stream) {
   name.Flush(stream);
 }
 
-uint32_t TBiffFont::GetHashCode() {
-  if (FHash == 0) {
-    const std::string bytes = FontFieldBytes(*this);
-    FHash = JenkinsHash(bytes.data(), bytes.size());
-  }
-  return FHash;
-}
+uint32_t TBiffFont::GetHashCode() { return CachedHash(FHash, *this, FontFieldBytes); }
 
-bool TBiffFont::Equals(TBiffObject& other) {
-  auto* o = dynamic_cast<TBiffFont*>(&other);
-  return o && GetHashCode() == o->GetHashCode() && FontFieldBytes(*this) == FontFieldBytes(*o);
-}
+bool TBiffFont::Equals(TBiffObject& other) { return SameFields(*this, other, FontFieldBytes); }
 
 int TBiffFont::GetTextWidth(std::u16string_view text) const {
   if (text.empty()) return 0;
@@ -110,16 +120,16 @@ void TBiffXF::Flush(TBiffStream& stream) {
   record.WriteInt(Font, 2);
   record.WriteInt(Format, 2);
   record.WriteInt(Bits(Flags, 3, 0) | Bits(Parent, 12, 4), 2);
-  record.WriteInt(Bits(HorzAlign, 3, 0) | Bits(Wrap, 1, 3) | Bits(VertAlign, 3, 4) |
-                      Bits(JustifyLast, 1, 7),
-                  1);
+  record.WriteInt(
+      Bits(HorzAlign, 3, 0) | Bits(Wrap, 1, 3) | Bits(VertAlign, 3, 4) | Bits(JustifyLast, 1, 7),
+      1);
   record.WriteInt(Rotation, 1);
   record.WriteInt(Bits(Indent, 4, 0) | Bits(ShrinkToFit, 1, 4) | Bits(ReadOrder, 2, 6), 1);
   const uint8_t used = uint8_t(Bits(UsedAttributes, 6, 2));
   record.WriteInt(Flags & 0x04 ? uint8_t(~used) : used, 1);
   record.WriteInt(Bits(LeftStyle, 4, 0) | Bits(RightStyle, 4, 4) | Bits(TopStyle, 4, 8) |
-                      Bits(BottomStyle, 4, 12) | Bits(LeftColor, 7, 16) |
-                      Bits(RightColor, 7, 23) | Bits(DiagDown, 1, 30) | Bits(DiagUp, 1, 31),
+                      Bits(BottomStyle, 4, 12) | Bits(LeftColor, 7, 16) | Bits(RightColor, 7, 23) |
+                      Bits(DiagDown, 1, 30) | Bits(DiagUp, 1, 31),
                   4);
   record.WriteInt(Bits(TopColor, 7, 0) | Bits(BottomColor, 7, 7) | Bits(DiagColor, 7, 14) |
                       Bits(DiagStyle, 4, 21) | Bits(Pattern, 6, 26),
@@ -127,18 +137,9 @@ void TBiffXF::Flush(TBiffStream& stream) {
   record.WriteInt(Bits(PatternColor, 7, 0) | Bits(PatternBgColor, 7, 7), 2);
 }
 
-uint32_t TBiffXF::GetHashCode() {
-  if (FHash == 0) {
-    const std::string bytes = XFFieldBytes(*this);
-    FHash = JenkinsHash(bytes.data(), bytes.size());
-  }
-  return FHash;
-}
+uint32_t TBiffXF::GetHashCode() { return CachedHash(FHash, *this, XFFieldBytes); }
 
-bool TBiffXF::Equals(TBiffObject& other) {
-  auto* o = dynamic_cast<TBiffXF*>(&other);
-  return o && GetHashCode() == o->GetHashCode() && XFFieldBytes(*this) == XFFieldBytes(*o);
-}
+bool TBiffXF::Equals(TBiffObject& other) { return SameFields(*this, other, XFFieldBytes); }
 
 // ---- TBiffStyle ----
 

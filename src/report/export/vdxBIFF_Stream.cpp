@@ -29,7 +29,9 @@ std::unique_ptr<TObject> ReadHandle(TStream& stream) {
   return std::make_unique<TRecordHandle>(ReadInt64LE(stream));
 }
 
-void CheckWidth(int bytes) { vdxAssert(bytes >= 1 && bytes <= 4, BiffUnit, "Integer width outside 1..4"); }
+void CheckWidth(int bytes) {
+  vdxAssert(bytes >= 1 && bytes <= 4, BiffUnit, "Integer width outside 1..4");
+}
 
 }  // namespace
 
@@ -52,7 +54,8 @@ TBiffStream::TBiffStream(bool useFileCache) {
     DeleteFile(objects);
     throw;
   }
-  FRecords = std::make_unique<TListCache>(objects, RecordQueueLength, index, WriteHandle, ReadHandle);
+  FRecords =
+      std::make_unique<TListCache>(objects, RecordQueueLength, index, WriteHandle, ReadHandle);
 }
 
 TBiffStream::~TBiffStream() = default;
@@ -261,15 +264,15 @@ void TBiffUCS::Flush(TBiffStream& stream) {
   const size_t limit = LongLength ? 65535 : 255;
   if (length > limit)
     AssertionFailure(BiffUnit, Format("A string of %d characters does not fit its %d-bit count",
-                                  {int64_t(length), LongLength ? 16 : 8}));
+                                      {int64_t(length), LongLength ? 16 : 8}));
   const bool compressed = IsCompressible();
   const int charSize = compressed ? 1 : 2;
   const bool runs = length > 0 && FRuns.Size() >= 4;
   const int headerSize = (LongLength ? 2 : 1) + 1 + (runs ? 2 : 0) + (length ? charSize : 0);
-  TBiffRecord record = stream.RecordCount() > 0 &&
-                               stream.TailRecord().Size() + headerSize <= BiffMaxRecordData
-                           ? stream.TailRecord()
-                           : stream.AddRecord(BiffContinue);
+  TBiffRecord record =
+      stream.RecordCount() > 0 && stream.TailRecord().Size() + headerSize <= BiffMaxRecordData
+          ? stream.TailRecord()
+          : stream.AddRecord(BiffContinue);
   record.WriteInt(uint32_t(length), LongLength ? 2 : 1);
   record.WriteInt((compressed ? 0 : 0x01) | (runs ? 0x08 : 0), 1);
   if (runs) record.WriteInt(uint32_t(FRuns.Size() / 4), 2);
@@ -287,7 +290,8 @@ void TBiffUCS::Flush(TBiffStream& stream) {
   const size_t fit = size_t(BiffMaxRecordData - stream.TailRecord().Size()) / size_t(charSize);
   if (fit > 0) {
     const size_t take = std::min(fit, length - done);
-    if (take) stream.TailRecord().Write(chars.data() + done * size_t(charSize), int64_t(take) * charSize);
+    if (take)
+      stream.TailRecord().Write(chars.data() + done * size_t(charSize), int64_t(take) * charSize);
     done += take;
   }
   while (done < length) {

@@ -123,10 +123,10 @@ void AllocateFat(TLayout& layout) {
   for (;;) {
     const int64_t bytes = 4 * (used + fat + difat);
     const int64_t nextFat = (bytes + SectorSize - 1) / SectorSize;
-    const int64_t nextDifat = nextFat > HeaderDifatEntries
-                                  ? (nextFat - HeaderDifatEntries + DifatEntriesPerSector - 1) /
-                                        DifatEntriesPerSector
-                                  : 0;
+    const int64_t nextDifat =
+        nextFat > HeaderDifatEntries
+            ? (nextFat - HeaderDifatEntries + DifatEntriesPerSector - 1) / DifatEntriesPerSector
+            : 0;
     if (nextFat == fat && nextDifat == difat) break;
     fat = nextFat;
     difat = nextDifat;
@@ -192,13 +192,12 @@ void WriteDirectory(TStream& out, const TLayout& layout) {
     TCbffDir* dir = layout.Entries[i];
     const int64_t size = layout.Sizes[i];
     WriteDirEntry(directory, dir->Name(), EntryType(dir, size), dir->Color, dir->LeftSibling,
-                  dir->RightSibling, dir->ChildNumber, i == 0 || size ? dir->StartSector : 0,
-                  size);
+                  dir->RightSibling, dir->ChildNumber, i == 0 || size ? dir->StartSector : 0, size);
   }
   for (int stub = layout.Stubs - 1; stub >= 0; --stub) {
     const std::string name = "Stub" + std::to_string(stub);
-    WriteDirEntry(directory, std::u16string(name.begin(), name.end()), 0, 1, -1, -1, -1,
-                  EndOfChain, 0);
+    WriteDirEntry(directory, std::u16string(name.begin(), name.end()), 0, 1, -1, -1, -1, EndOfChain,
+                  0);
   }
   out.WriteBuffer(directory.Memory(), directory.Size());
 }

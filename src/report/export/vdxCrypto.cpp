@@ -63,8 +63,8 @@ public:
 
 protected:
   void Transform(const uint8_t* block) override {
-    static constexpr int Shifts[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23},
-                                         {6, 10, 15, 21}};
+    static constexpr int Shifts[4][4] = {
+        {7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
     const uint32_t* sine = MD5Tables().Sine;
     uint32_t x[16];
     for (int i = 0; i < 16; ++i) x[i] = GetUInt32LE(block + 4 * i);
@@ -73,10 +73,22 @@ protected:
       uint32_t f;
       int g;
       switch (i / 16) {
-        case 0: f = (b & c) | (~b & d); g = i; break;
-        case 1: f = (d & b) | (~d & c); g = (5 * i + 1) % 16; break;
-        case 2: f = b ^ c ^ d; g = (3 * i + 5) % 16; break;
-        default: f = c ^ (b | ~d); g = (7 * i) % 16; break;
+        case 0:
+          f = (b & c) | (~b & d);
+          g = i;
+          break;
+        case 1:
+          f = (d & b) | (~d & c);
+          g = (5 * i + 1) % 16;
+          break;
+        case 2:
+          f = b ^ c ^ d;
+          g = (3 * i + 5) % 16;
+          break;
+        default:
+          f = c ^ (b | ~d);
+          g = (7 * i) % 16;
+          break;
       }
       const uint32_t sum = a + f + sine[i] + x[g];
       a = d;
@@ -120,10 +132,19 @@ protected:
     uint32_t a = FState[0], b = FState[1], c = FState[2], d = FState[3], e = FState[4];
     for (int i = 0; i < 80; ++i) {
       uint32_t f, k;
-      if (i < 20) { f = (b & c) | (~b & d); k = 0x5A827999; }
-      else if (i < 40) { f = b ^ c ^ d; k = 0x6ED9EBA1; }
-      else if (i < 60) { f = (b & c) | (b & d) | (c & d); k = 0x8F1BBCDC; }
-      else { f = b ^ c ^ d; k = 0xCA62C1D6; }
+      if (i < 20) {
+        f = (b & c) | (~b & d);
+        k = 0x5A827999;
+      } else if (i < 40) {
+        f = b ^ c ^ d;
+        k = 0x6ED9EBA1;
+      } else if (i < 60) {
+        f = (b & c) | (b & d) | (c & d);
+        k = 0x8F1BBCDC;
+      } else {
+        f = b ^ c ^ d;
+        k = 0xCA62C1D6;
+      }
       const uint32_t t = std::rotl(a, 5) + f + e + k + w[i];
       e = d;
       d = c;
@@ -394,8 +415,7 @@ std::unique_ptr<TCryptoHash> CreateHash(std::string_view name) {
 
 void HashBuffer(std::string_view name, const void* buffer, size_t count, void* output, int size) {
   std::unique_ptr<TCryptoHash> hash = CreateHash(name);
-  if (!hash)
-    throw ECryptoHashUnknown(Format("Hash function %s is unknown", {std::string(name)}));
+  if (!hash) throw ECryptoHashUnknown(Format("Hash function %s is unknown", {std::string(name)}));
   hash->Update(buffer, count);
   hash->Final(output, size);
 }

@@ -10,13 +10,20 @@ constexpr uint8_t ContainerVersion = 15;
 
 uint16_t BlipInstance(uint8_t blipType) {
   switch (blipType) {
-    case 2: return 0x3D4;
-    case 3: return 0x216;
-    case 5: return 0x46A;
-    case 6: return 0x6E0;
-    case 7: return 0x7A8;
-    case 8: return 0x6E4;
-    default: return 0;
+    case 2:
+      return 0x3D4;
+    case 3:
+      return 0x216;
+    case 5:
+      return 0x46A;
+    case 6:
+      return 0x6E0;
+    case 7:
+      return 0x7A8;
+    case 8:
+      return 0x6E4;
+    default:
+      return 0;
   }
 }
 
@@ -51,8 +58,8 @@ void AddShapeRecords(TEscherStream& parent, const TEscherShape& shape) {
   props.WriteTo(*container->Add(3, uint16_t(props.Count()), 0xF00B));
   TEscherRec* anchor = container->Add(0, 0, 0xF010);
   const TEscherShapePos& a = shape.Anchor;
-  for (uint16_t v : {uint16_t(0), a.LeftColumn, a.LeftOffset, a.TopRow, a.TopOffset,
-                     a.RightColumn, a.RightOffset, a.BottomRow, a.BottomOffset})
+  for (uint16_t v : {uint16_t(0), a.LeftColumn, a.LeftOffset, a.TopRow, a.TopOffset, a.RightColumn,
+                     a.RightOffset, a.BottomRow, a.BottomOffset})
     WriteUInt16LE(*anchor, v);
 }
 
@@ -99,8 +106,8 @@ void TEscherPropList::Add(const TEscherProp& prop) {
 
 void TEscherPropList::WriteTo(TStream& stream) const {
   for (const TEscherProp& p : FProps) {
-    WriteUInt16LE(stream, uint16_t((p.Id & 0x3FFF) | (p.IsBlipId ? 0x4000 : 0) |
-                                   (p.IsComplex ? 0x8000 : 0)));
+    WriteUInt16LE(
+        stream, uint16_t((p.Id & 0x3FFF) | (p.IsBlipId ? 0x4000 : 0) | (p.IsComplex ? 0x8000 : 0)));
     WriteUInt32LE(stream, p.Value);
   }
 }
@@ -136,7 +143,8 @@ void TEscherStorage::WriteDrawingGroup(TStream& stream) const {
   TEscherRec* group = root.Add(ContainerVersion, 0, 0xF000);
   const uint32_t drawings = uint32_t(FDrawings.Count());
   uint32_t savedShapes = 0;
-  for (int i = 0; i < FDrawings.Count(); ++i) savedShapes += uint32_t(FDrawings[i]->ShapeCount()) + 1;
+  for (int i = 0; i < FDrawings.Count(); ++i)
+    savedShapes += uint32_t(FDrawings[i]->ShapeCount()) + 1;
   TEscherRec* dgg = group->Add(0, 0, 0xF006);
   WriteInts(*dgg, {drawings * 1024 + 1025, drawings + 1, savedShapes, drawings});
   for (int i = 0; i < FDrawings.Count(); ++i)

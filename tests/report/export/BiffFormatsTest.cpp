@@ -2,7 +2,7 @@
 // measurement, and the sheet's SETUP and WINDOW2 records.
 #include <gtest/gtest.h>
 
-#include "BiffRecords.h"
+#include "ExportTestTools.h"
 #include "report/export/vdxBIFF.h"
 
 namespace {
@@ -21,7 +21,10 @@ TEST(BiffFormats, FontRecords) {
   TBiffFont arial;
   uint16_t id = 0;
   // Height 240, no options, colour 0, weight 400, no escapement; the name in 16-bit characters.
-  EXPECT_EQ(RecordHex(arial, &id), "f000000000009001000000000000" "0501" "41007200690061006c00");
+  EXPECT_EQ(RecordHex(arial, &id),
+            "f000000000009001000000000000"
+            "0501"
+            "41007200690061006c00");
   EXPECT_EQ(id, 0x0031);
   const struct {
     int32_t Height;
@@ -40,7 +43,11 @@ TEST(BiffFormats, FontRecords) {
   styled.Family = 2;
   styled.Charset = 0xEE;
   styled.Name = u"Tahoma";
-  EXPECT_EQ(RecordHex(styled), "f0000a000000bc02010021" "02ee00" "0601" "5400610068006f006d006100");
+  EXPECT_EQ(RecordHex(styled),
+            "f0000a000000bc02010021"
+            "02ee00"
+            "0601"
+            "5400610068006f006d006100");
 }
 
 // The workbook's sixteen default XFs, as its constructor makes them.
@@ -139,7 +146,10 @@ TEST(BiffFormats, StyleRecords) {
   TBiffStyle user;
   user.XF = 17;
   user.Name = u"Total";
-  EXPECT_EQ(RecordHex(user), "1100" "050000" "546f74616c");
+  EXPECT_EQ(RecordHex(user),
+            "1100"
+            "050000"
+            "546f74616c");
 }
 
 TEST(BiffFormats, TextWidth) {
@@ -158,8 +168,17 @@ TEST(BiffFormats, PageSetupAndWindow) {
   TBiffPageSetup portrait;
   uint16_t id = 0;
   EXPECT_EQ(RecordHex(portrait, &id),
-            "0900" "6400" "0000" "0100" "0100" "8204" "2c01" "2c01" "0000000000000000"
-            "0000000000000000" "0100");
+            "0900"
+            "6400"
+            "0000"
+            "0100"
+            "0100"
+            "8204"
+            "2c01"
+            "2c01"
+            "0000000000000000"
+            "0000000000000000"
+            "0100");
   EXPECT_EQ(id, 0x00A1);
   TBiffPageSetup landscape;
   landscape.Orientation = 0;
@@ -178,7 +197,15 @@ TEST(BiffFormats, PageSetupAndWindow) {
   EXPECT_EQ(hex.substr(64), "0300");
 
   TBiffWindow2 window;
-  EXPECT_EQ(RecordHex(window, &id), "b606" "0000" "0000" "4000" "0000" "0000" "0000" "00000000");
+  EXPECT_EQ(RecordHex(window, &id),
+            "b606"
+            "0000"
+            "0000"
+            "4000"
+            "0000"
+            "0000"
+            "0000"
+            "00000000");
   EXPECT_EQ(id, 0x023E);
   window.Options &= ~0x0002;
   EXPECT_EQ(RecordHex(window).substr(0, 4), "b406");

@@ -1,18 +1,17 @@
 // The BIFF8 record stream: records continued at 8224 bytes, strings split the way readers
 // expect, misuse caught as assertions, and the file mode's bounded memory and temporary files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 
-#include <unistd.h>
-
+#include "ExportTestTools.h"
 #include "platform/rtl/Files.h"
 #include "report/export/vdxAssert.h"
 #include "report/export/vdxBIFF.h"
-#include "BiffRecords.h"
 #include "support/RaisedMessage.h"
 
 namespace {
@@ -29,7 +28,8 @@ std::string Layout(TBiffStream& stream) {
 }
 
 // A record of id 0xFC already holding fill bytes, the string written after them.
-void WriteString(TBiffStream& stream, int fill, const std::u16string& text, bool longLength = true) {
+void WriteString(TBiffStream& stream, int fill, const std::u16string& text,
+                 bool longLength = true) {
   TBiffRecord sst = stream.AddRecord(0x00FC);
   if (fill) sst.WriteZeros(fill);
   TBiffUCS(text, longLength).Flush(stream);
@@ -49,7 +49,11 @@ TEST(BiffStream, RecordsAndStringsTable) {
       {"header and first character do not fit: a new CONTINUE without option byte",
        [](TBiffStream& s) { WriteString(s, 8222, u"abc"); }, "FC/8222/000000 3C/6/030000"},
       {"one byte of room left for a 16-bit string: the next CONTINUE starts with 01",
-       [](TBiffStream& s) { WriteString(s, 8218, u"\x100" u"BC"); },
+       [](TBiffStream& s) {
+         WriteString(s, 8218,
+                     u"\x100"
+                     u"BC");
+       },
        "FC/8223/000000 3C/5/014200"},
       {"compressed continuations start with 00 and hold 8223 characters",
        [](TBiffStream& s) { WriteString(s, 0, std::u16string(20000, u'x')); },
@@ -144,7 +148,12 @@ TEST(BiffStream, MisuseIsAnAssertion) {
        "A string of 256 characters does not fit its 8-bit count (vdxBIFF)"},
       {[&] { TBiffUCS(std::u16string(65536, u'a'), true).Flush(stream); },
        "A string of 65536 characters does not fit its 16-bit count (vdxBIFF)"},
-      {[] { TBiffStream empty(false); TBiffUCS(u"a", true).Flush(empty); TBiffStream other(false); other.TailRecord(); },
+      {[] {
+         TBiffStream empty(false);
+         TBiffUCS(u"a", true).Flush(empty);
+         TBiffStream other(false);
+         other.TailRecord();
+       },
        "The stream holds no record (vdxBIFF)"},
   };
   for (const auto& c : cases) EXPECT_EQ(MessageOf<EAssertionFailed>(c.Action), c.Message);

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "ExportTestTools.h"
 #include "platform/rtl/Files.h"
 #include "report/export/vdxBIFF.h"
 #include "report/export/vdxCBFF.h"
@@ -15,7 +16,9 @@
 namespace {
 
 const std::u16string SummaryName = u"\x05SummaryInformation";
-const std::u16string DocSummaryName = u"\x05" u"DocumentSummaryInformation";
+const std::u16string DocSummaryName =
+    u"\x05"
+    u"DocumentSummaryInformation";
 
 std::string RandomBytes(size_t size, unsigned seed) {
   std::mt19937 random(seed);
@@ -27,12 +30,7 @@ std::string RandomBytes(size_t size, unsigned seed) {
 std::string Md5Hex(const std::string& data) {
   uint8_t digest[16];
   HashBuffer("MD5", data.data(), data.size(), digest, 16);
-  std::string hex;
-  for (uint8_t b : digest) {
-    hex += "0123456789abcdef"[b >> 4];
-    hex += "0123456789abcdef"[b & 15];
-  }
-  return hex;
+  return HexBytes({reinterpret_cast<const char*>(digest), sizeof digest});
 }
 
 std::string Saved(TCbffDocument& doc) {
@@ -65,7 +63,9 @@ std::string OleFileListing(const std::string& bytes) {
   return listing;
 }
 
-int32_t Int32At(const std::string& bytes, size_t offset) { return GetInt32LE(bytes.data() + offset); }
+int32_t Int32At(const std::string& bytes, size_t offset) {
+  return GetInt32LE(bytes.data() + offset);
+}
 
 // The byte offset of directory entry n, the directory starting at sector dirStart.
 size_t DirEntryAt(const std::string& bytes, int n) {
@@ -159,7 +159,8 @@ TEST(CompoundFile, LayoutCases) {
     // Two entries: two unused padding entries fill the directory sector.
     for (int stub = 2; stub < 4; ++stub) {
       const size_t at = DirEntryAt(bytes, stub);
-      EXPECT_EQ(bytes.substr(at, 10), std::string(stub == 2 ? "S\0t\0u\0b\0001\0" : "S\0t\0u\0b\0000\0", 10));
+      EXPECT_EQ(bytes.substr(at, 10),
+                std::string(stub == 2 ? "S\0t\0u\0b\0001\0" : "S\0t\0u\0b\0000\0", 10));
       EXPECT_EQ(uint8_t(bytes[at + 66]), 0);
       EXPECT_EQ(Int32At(bytes, at + 76), -1);
     }
@@ -170,9 +171,9 @@ TEST(CompoundFile, LayoutCases) {
   storage->AddChild(std::u16string(40, u'x'))->Data().WriteFill('d', 100);
   doc.Root().AddChild(u"empty");
   const std::string bytes = Saved(doc);
-  EXPECT_EQ(uint8_t(bytes[DirEntryAt(bytes, 1) + 66]), 1);  // a storage
-  EXPECT_EQ(uint8_t(bytes[DirEntryAt(bytes, 2) + 66]), 2);  // a stream
-  EXPECT_EQ(uint8_t(bytes[DirEntryAt(bytes, 3) + 66]), 0);  // nothing in it
+  EXPECT_EQ(uint8_t(bytes[DirEntryAt(bytes, 1) + 66]), 1);               // a storage
+  EXPECT_EQ(uint8_t(bytes[DirEntryAt(bytes, 2) + 66]), 2);               // a stream
+  EXPECT_EQ(uint8_t(bytes[DirEntryAt(bytes, 3) + 66]), 0);               // nothing in it
   EXPECT_EQ(GetUInt16LE(bytes.data() + DirEntryAt(bytes, 2) + 64), 64);  // cut to 31 + the 0
   EXPECT_EQ(Int32At(bytes, DirEntryAt(bytes, 1) + 76), 2);
   // "empty" is shorter than "A storage", so it hangs left of it under the root.
@@ -226,7 +227,8 @@ TEST(CompoundFile, StreamNeedingADifatSector) {
   EXPECT_EQ(fatEntry(difat), -4);
   EXPECT_EQ(fatEntry(13899), -2);
   EXPECT_EQ(bytes.size(), 512 + size_t(difat + 1) * 512);
-  EXPECT_EQ(OleFileListing(bytes), "Workbook " + std::to_string(data.size()) + " " + Md5Hex(data) + "\n");
+  EXPECT_EQ(OleFileListing(bytes),
+            "Workbook " + std::to_string(data.size()) + " " + Md5Hex(data) + "\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "ExportTestTools.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 #include "report/export/vdxAssert.h"
@@ -14,20 +15,10 @@
 
 namespace {
 
-std::string Hex(const std::vector<uint8_t>& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string text;
-  for (uint8_t b : bytes) {
-    text += digits[b >> 4];
-    text += digits[b & 15];
-  }
-  return text;
-}
-
 std::string Digest(const char* name, std::string_view data) {
   std::vector<uint8_t> out(size_t(CreateHash(name)->DigestSize()));
   HashBuffer(name, data.data(), data.size(), out.data(), int(out.size()));
-  return Hex(out);
+  return HexBytes({reinterpret_cast<const char*>(out.data()), out.size()});
 }
 
 TEST(Crypto, PublishedVectors) {
@@ -43,33 +34,36 @@ TEST(Crypto, PublishedVectors) {
       {"MD5", "abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
       {"MD5", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
        "d174ab98d277d9f5a5611c2c9f419d9f"},
-      {"MD5",
-       "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+      {"MD5", "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
        "57edf4a22be3c955ac49da2e2107b67a"},
       {"SHA1", "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
       {"SHA1", "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
        "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
       {"Whirlpool", "",
-       "19fa61d75522a4669b44e39c1d2e1726c530232130d407f89afee0964997f7a73e83be698b288febcf88e3e03c4f"
+       "19fa61d75522a4669b44e39c1d2e1726c530232130d407f89afee0964997f7a73e83be698b288febcf88e3e03c4"
+       "f"
        "0757ea8964e59b63d93708b138cc42a66eb3"},
       {"Whirlpool", "abc",
-       "4e2448a4c6f486bb16b6562c73b4020bf3043e3a731bce721ae1b303d97e6d4c7181eebdb6c57e277d0e34957114"
+       "4e2448a4c6f486bb16b6562c73b4020bf3043e3a731bce721ae1b303d97e6d4c7181eebdb6c57e277d0e3495711"
+       "4"
        "cbd6c797fc9d95d8b582d225292076d4eef5"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Digest(c.Name, c.Data), c.Digest) << c.Name << " " << c.Data;
+  for (const auto& c : cases)
+    EXPECT_EQ(Digest(c.Name, c.Data), c.Digest) << c.Name << " " << c.Data;
 }
 
 TEST(Crypto, NamesAreExact) {
   EXPECT_EQ(CreateHash("md5"), nullptr);
   EXPECT_EQ(CreateHash("sha1"), nullptr);
-  for (const char* name : {"MD5", "SHA1", "Whirlpool", "Jenkins"}) EXPECT_NE(CreateHash(name), nullptr);
+  for (const char* name : {"MD5", "SHA1", "Whirlpool", "Jenkins"})
+    EXPECT_NE(CreateHash(name), nullptr);
   uint8_t out[4];
   EXPECT_EQ(MessageOf<ECryptoHashUnknown>([&] { HashBuffer("CRC32", "abc", 3, out, 4); }),
             "Hash function CRC32 is unknown");
   // A digest buffer of the wrong size is the caller's error.
-  EXPECT_NE(MessageOf<EAssertionFailed>([&] { HashBuffer("MD5", "abc", 3, out, 4); })
-                .find("(vdxCrypto)"),
-            std::string::npos);
+  EXPECT_NE(
+      MessageOf<EAssertionFailed>([&] { HashBuffer("MD5", "abc", 3, out, 4); }).find("(vdxCrypto)"),
+      std::string::npos);
 }
 
 TEST(Crypto, JenkinsHashesItsPadding) {
@@ -83,7 +77,8 @@ TEST(Crypto, JenkinsHashesItsPadding) {
   hash->Update(long_text.data() + 70, 80);
   std::vector<uint8_t> out(4);
   hash->Final(out.data(), 4);
-  EXPECT_EQ(Hex(out), Digest("Jenkins", long_text));
+  EXPECT_EQ(HexBytes({reinterpret_cast<const char*>(out.data()), out.size()}),
+            Digest("Jenkins", long_text));
 }
 
 TEST(Crypto, Rc4SkippingEqualsOneCall) {
@@ -103,7 +98,7 @@ TEST(Crypto, Rc4SkippingEqualsOneCall) {
   TCryptoRC4 vector;
   vector.SetKey(key.data(), 3);
   vector.Crypt(plain.data(), int(plain.size()));
-  EXPECT_EQ(Hex({plain.begin(), plain.end()}), "bbf316e8d940af0ad3");
+  EXPECT_EQ(HexBytes(plain), "bbf316e8d940af0ad3");
 }
 
 TEST(Crypto, GeneratorSteps) {

@@ -3,7 +3,7 @@
 // and the drawing records of a sheet. A stand-in gives the sheet the workbook's drawing store.
 #include <gtest/gtest.h>
 
-#include "BiffRecords.h"
+#include "ExportTestTools.h"
 #include "report/export/vdxAssert.h"
 #include "report/export/vdxBIFF.h"
 #include "support/RaisedMessage.h"
@@ -68,11 +68,11 @@ TEST(Sheet, RowBlocksAndCells) {
   AddCell<TBiffTextCell>(sheet, 0, 1);
   AddCell<TBiffNumberCell>(sheet, 0, 3);
   AddCell<TBiffTextCell>(sheet, 40, 0);
-  sheet.SetRowHeight(7, 400);   // a missing row gets a BLANK in column 0
+  sheet.SetRowHeight(7, 400);    // a missing row gets a BLANK in column 0
   sheet.SetRowHeight(65535, 1);  // ignored
   sheet.SetColWidth(255, 1000);  // ignored
   sheet.SetColWidth(3, 2560);
-  sheet.SetColWidth(3, 3000);   // twice: two records
+  sheet.SetColWidth(3, 3000);  // twice: two records
   sheet.AddPageBreak(40);
   EXPECT_EQ(sheet.StringCells, 2);
   ASSERT_EQ(sheet.RowCount(), 4);
@@ -84,14 +84,33 @@ TEST(Sheet, RowBlocksAndCells) {
   EXPECT_EQ(Ids(records),
             "809 D C F 11 10 5F 2A 2B 82 80 225 81 1B 14 15 83 84 26 28 27 29 A1 55 7D 7D 200 "
             "208 208 208 FD 203 201 201 D7 208 FD D7 23E A");
-  EXPECT_EQ(HexBytes(OfId(records, 0x001B)[0]->Data), "01002800" "0000fe00");
+  EXPECT_EQ(HexBytes(OfId(records, 0x001B)[0]->Data),
+            "01002800"
+            "0000fe00");
   EXPECT_EQ(HexBytes(OfId(records, 0x007D)[1]->Data), "03000300b80b0f0000000000");
-  EXPECT_EQ(HexBytes(OfId(records, 0x0200)[0]->Data), "00000000" "29000000" "0000" "0400" "0000");
+  EXPECT_EQ(HexBytes(OfId(records, 0x0200)[0]->Data),
+            "00000000"
+            "29000000"
+            "0000"
+            "0400"
+            "0000");
 
   // Rows 0, 5 and 7 form the first block, row 40 the second.
   const auto rows = OfId(records, 0x0208);
-  EXPECT_EQ(HexBytes(rows[0]->Data), "0000" "0100" "0400" "0080" "00000000" "00010f00");
-  EXPECT_EQ(HexBytes(rows[2]->Data), "0700" "0000" "0100" "9001" "00000000" "40010f00");
+  EXPECT_EQ(HexBytes(rows[0]->Data),
+            "0000"
+            "0100"
+            "0400"
+            "0080"
+            "00000000"
+            "00010f00");
+  EXPECT_EQ(HexBytes(rows[2]->Data),
+            "0700"
+            "0000"
+            "0100"
+            "9001"
+            "00000000"
+            "40010f00");
   const auto dbcells = OfId(records, 0x00D7);
   ASSERT_EQ(dbcells.size(), 2u);
   // Each row's entry is (its first cell) - (its ROW record) - 20; the first word is the way back
@@ -102,9 +121,17 @@ TEST(Sheet, RowBlocksAndCells) {
   EXPECT_EQ(U16(dbcells[0]->Data, 4), cells(0x00FD)[0]->Offset - rows[0]->Offset - 20);
   EXPECT_EQ(U16(dbcells[0]->Data, 6), cells(0x0201)[0]->Offset - rows[1]->Offset - 20);
   EXPECT_EQ(U16(dbcells[0]->Data, 8), cells(0x0201)[1]->Offset - rows[2]->Offset - 20);
-  EXPECT_EQ(HexBytes(dbcells[0]->Data), "70000000" "2800" "3400" "2a00");
-  EXPECT_EQ(HexBytes(dbcells[1]->Data), "22000000" "0000");
-  EXPECT_EQ(HexBytes(cells(0x0203)[0]->Data), "000003000000" "0000000000000000");
+  EXPECT_EQ(HexBytes(dbcells[0]->Data),
+            "70000000"
+            "2800"
+            "3400"
+            "2a00");
+  EXPECT_EQ(HexBytes(dbcells[1]->Data),
+            "22000000"
+            "0000");
+  EXPECT_EQ(HexBytes(cells(0x0203)[0]->Data),
+            "000003000000"
+            "0000000000000000");
 }
 
 TEST(Sheet, FormulaCellAndMergedRanges) {
@@ -118,11 +145,18 @@ TEST(Sheet, FormulaCellAndMergedRanges) {
   sheet.AddCell(std::move(formula));
   for (int i = 0; i < 2000; ++i) sheet.MergeCells({0, 2 * i, 1, 2 * i + 1});
   sheet.MergeCells({3, 3, 3, 3});  // one cell: ignored
-  EXPECT_EQ(MessageOf<EAssertionFailed>([&] { sheet.MergeCells({2, 0, 1, 0}); }),
+  EXPECT_EQ(MessageOf<EAssertionFailed>([&] {
+              sheet.MergeCells({2, 0, 1, 0});
+            }),
             "A merged range ends before it starts (vdxBIFF)");
   const std::vector<TParsedRecord> records = Written(sheet);
   EXPECT_EQ(HexBytes(OfId(records, 0x0006)[0]->Data),
-            "010001000000" "0000000000000000" "0000" "00000000" "0300" "1e0700");
+            "010001000000"
+            "0000000000000000"
+            "0000"
+            "00000000"
+            "0300"
+            "1e0700");
   const auto merged = OfId(records, 0x00E5);
   ASSERT_EQ(merged.size(), 2u);
   EXPECT_EQ(U16(merged[0]->Data, 0), 1026);
@@ -164,12 +198,20 @@ TEST(Sheet, PicturesAndDrawings) {
   EXPECT_NE(ids.find("200 EC 5D 5D 5D 23E A"), std::string::npos) << ids;
   EXPECT_EQ(ids.find("EC", ids.find("EC") + 1), std::string::npos);
   EXPECT_EQ(HexBytes(OfId(records, 0x005D)[0]->Data),
-            "15001200" "0800" "00000000000000000000000000000000" "07000200ffff" "080002000000");
+            "15001200"
+            "0800"
+            "00000000000000000000000000000000"
+            "07000200ffff"
+            "080002000000");
   const std::string& drawing = OfId(records, 0x00EC)[0]->Data;
   EXPECT_EQ(HexBytes(drawing.substr(0, 4)), "0f0002f0");
   EXPECT_EQ(U32(drawing, 4), drawing.size() - 8);
   // Three shapes and the group's own: 4; the last shape id 1027.
-  EXPECT_EQ(HexBytes(drawing.substr(8, 16)), "100008f0" "08000000" "04000000" "03040000");
+  EXPECT_EQ(HexBytes(drawing.substr(8, 16)),
+            "100008f0"
+            "08000000"
+            "04000000"
+            "03040000");
   // Each picture frame refers to its BLIP by index + 1 through property 0x4104.
   const std::string blipProperty("\x13\x00\x0b\xf0\x06\x00\x00\x00\x04\x41", 10);
   std::vector<uint32_t> blips;
@@ -178,7 +220,10 @@ TEST(Sheet, PicturesAndDrawings) {
     blips.push_back(U32(drawing, at + 10));
   EXPECT_EQ(blips, (std::vector<uint32_t>{1, 2, 1}));
   const size_t anchor = drawing.find(std::string("\x00\x00\x10\xf0\x12\x00\x00\x00", 8));
-  EXPECT_EQ(HexBytes(drawing.substr(anchor + 8, 18)), "0000" "0100020003000400050006000700" "0800");
+  EXPECT_EQ(HexBytes(drawing.substr(anchor + 8, 18)),
+            "0000"
+            "0100020003000400050006000700"
+            "0800");
 
   // The drawing group: 3 drawings, 5 shapes, 2 pictures.
   TMemoryStream group;
@@ -186,23 +231,39 @@ TEST(Sheet, PicturesAndDrawings) {
   const std::string g(reinterpret_cast<const char*>(group.Memory()), size_t(group.Size()));
   EXPECT_EQ(HexBytes(g.substr(0, 4)), "0f0000f0");
   EXPECT_EQ(U32(g, 4), g.size() - 8);
-  EXPECT_EQ(HexBytes(g.substr(8, 8)), "000006f0" "28000000");
+  EXPECT_EQ(HexBytes(g.substr(8, 8)),
+            "000006f0"
+            "28000000");
   EXPECT_EQ(HexBytes(g.substr(16, 40)),
-            "01100000" "04000000" "08000000" "03000000" "01000000" "04000000" "02000000"
-            "02000000" "03000000" "02000000");
+            "01100000"
+            "04000000"
+            "08000000"
+            "03000000"
+            "01000000"
+            "04000000"
+            "02000000"
+            "02000000"
+            "03000000"
+            "02000000");
   EXPECT_EQ(HexBytes(g.substr(56, 4)), "2f0001f0");  // the store, instance 2
   const size_t entry = 64;
-  EXPECT_EQ(HexBytes(g.substr(entry, 8)), "620007f0" "49000000");
+  EXPECT_EQ(HexBytes(g.substr(entry, 8)),
+            "620007f0"
+            "49000000");
   EXPECT_EQ(HexBytes(g.substr(entry + 8, 2)), "0606");
-  EXPECT_EQ(U32(g, entry + 28), 12u + 25u);  // the BLIP record after it
-  EXPECT_EQ(U32(g, entry + 32), 3u);         // shown three times
+  EXPECT_EQ(U32(g, entry + 28), 12u + 25u);                  // the BLIP record after it
+  EXPECT_EQ(U32(g, entry + 32), 3u);                         // shown three times
   EXPECT_EQ(HexBytes(g.substr(entry + 44, 4)), "006e1ef0");  // PNG BLIP, instance 0x6E0
   EXPECT_EQ(g.substr(entry + 52 + 16, 13), "\xffsame picture");
   const size_t props = g.find(std::string("\x33\x00\x0b\xf0\x12\x00\x00\x00", 8));
   ASSERT_NE(props, std::string::npos);
-  EXPECT_EQ(HexBytes(g.substr(props + 8, 18)), "bf0008000800" "810141000008" "c00140000008");
+  EXPECT_EQ(HexBytes(g.substr(props + 8, 18)),
+            "bf0008000800"
+            "810141000008"
+            "c00140000008");
   EXPECT_EQ(HexBytes(g.substr(g.size() - 24)),
-            "40001ef110000000" "0d0000080c00000817000008f7000010");
+            "40001ef110000000"
+            "0d0000080c00000817000008f7000010");
 }
 
 TEST(Sheet, DrawingGroupFirstValue) {

@@ -49,7 +49,7 @@ TEST(Storage, ContainersTable) {
   TText one("one"), two("two"), three("three");
   EXPECT_EQ(table.Add(1, &one), nullptr);
   EXPECT_EQ(table.Add(65537, &two), nullptr);  // the same bucket as 1
-  EXPECT_EQ(table.Add(1, &three), &one);        // present: the first value stays
+  EXPECT_EQ(table.Add(1, &three), &one);       // present: the first value stays
   EXPECT_EQ(table.Get(1), &one);
   EXPECT_EQ(table.Get(65537), &two);
   EXPECT_EQ(table.Get(131073), nullptr);
@@ -71,7 +71,8 @@ TEST(Storage, ContainersTable) {
 
   TCacheFiles files;
   auto cache = files.Make();
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(cache->Add(std::make_unique<TText>("object " + std::to_string(i))), i);
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(cache->Add(std::make_unique<TText>("object " + std::to_string(i))), i);
   EXPECT_EQ(cache->Count(), 10);
   EXPECT_GT(FileSizeByName(files.Objects), 0);  // objects 0..5 left the queue into the file
   EXPECT_EQ(TextAt(*cache, 0), "object 0");
@@ -120,7 +121,8 @@ TEST(Storage, Errors) {
 
   const std::string index = NewTempFileNameIn("");
   EXPECT_NE(MessageOf<Exception>([&] {
-              TListCache bad(GetTempFolder() + "no-such-folder/objects", 4, index, WriteText, ReadText);
+              TListCache bad(GetTempFolder() + "no-such-folder/objects", 4, index, WriteText,
+                             ReadText);
             }),
             "(no exception)");
   EXPECT_FALSE(FileExists(index));

@@ -1,4 +1,4 @@
-// Reading back what a record stream holds, for the tests of the BIFF writers.
+// What the export library's tests share: reading back the records of a stream, and bytes as hex.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+
 namespace {
 
 constexpr int32_t FreeSector = -1;
@@ -17,6 +21,7 @@ constexpr int DirEntrySize = 128;
 constexpr int HeaderDifatEntries = 109;
 constexpr int DifatEntriesPerSector = 127;
 constexpr size_t MaxNameLength = 31;
+constexpr int64_t MaxStreamSize = 0x7FFFFFFF;
 
 std::u16string WrittenName(const std::u16string& name) { return name.substr(0, MaxNameLength); }
 
@@ -149,6 +154,10 @@ void Plan(TCbffDir& root, TLayout& layout) {
   for (size_t i = 1; i < count; ++i) {
     TCbffDir* dir = layout.Entries[i];
     const int64_t size = dir->Contents().Size();
+    // The directory holds 32-bit sizes and readers of version 3 files take them as signed.
+    if (size > MaxStreamSize)
+      throw Exception(Format("The stream \"%s\" of %d bytes is larger than a compound file can hold",
+                             {WideToAnsi(dir->Name()), size}));
     layout.Sizes[i] = size;
     dir->StartSector = 0;
     if (size > 0)

@@ -123,6 +123,7 @@ TEscherStorage::TEscherStorage() {
 }
 
 TEscherGroup* TEscherStorage::AddDrawing() {
+  std::lock_guard lock(FDrawingsLock);
   return FDrawings.Add(std::make_unique<TEscherGroup>(uint32_t(FDrawings.Count() + 1)));
 }
 

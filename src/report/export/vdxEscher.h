@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/rtl/Streams.h"
@@ -111,7 +112,8 @@ private:
 class TEscherStorage {
 public:
   TEscherStorage();
-  // A new drawing numbered after the existing ones.
+  // A new drawing numbered after the existing ones. Sheets built on several threads at once may
+  // call it together.
   TEscherGroup* AddDrawing();
   // Stores bitmap unless a picture with the same MD5 is stored (then bitmap is freed and the
   // stored one returned); counts the reference either way.
@@ -126,6 +128,7 @@ public:
   void WriteDrawing(const TEscherGroup& drawing, TStream& stream) const;
 
 private:
+  std::mutex FDrawingsLock;
   TObjList<TEscherGroup> FDrawings;
   TObjList<TEscherBlip> FBlips;
   TEscherPropList FProps;

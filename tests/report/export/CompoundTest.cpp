@@ -11,6 +11,7 @@
 #include "report/export/vdxCrypto.h"
 #include "report/export/vdxOLEPS.h"
 #include "report/model/vdxUtils.h"
+#include "support/RaisedMessage.h"
 #include "support/TestTools.h"
 
 namespace {
@@ -196,6 +197,19 @@ TEST(CompoundFile, EntryFromTheRecordStreamFile) {
   doc.Root().AddChild(u"Workbook")->SetDataSource(&records.Data());
   EXPECT_EQ(OleFileListing(Saved(doc)), "Workbook " + std::to_string(records.DataSize()) + " " +
                                             Md5Hex(expected.DataString()) + "\n");
+}
+
+TEST(CompoundFile, StreamTooLargeForTheFormat) {
+  // A stream that claims 3 GB; nothing of it is read before the size is refused.
+  struct THugeStream : TMemoryStream {
+    int64_t Size() override { return int64_t(3) << 30; }
+  } huge;
+  TCbffDocument doc;
+  doc.Root().AddChild(u"Workbook")->SetDataSource(&huge);
+  TStringStream out;
+  EXPECT_EQ(MessageOf<Exception>([&] { doc.SaveToStream(out); }),
+            "The stream \"Workbook\" of 3221225472 bytes is larger than a compound file can hold");
+  EXPECT_EQ(out.Size(), 0);
 }
 
 TEST(CompoundFile, StreamNeedingADifatSector) {

@@ -3,6 +3,9 @@
 // and the drawing records of a sheet. A stand-in gives the sheet the workbook's drawing store.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+
 #include "ExportTestTools.h"
 #include "report/export/vdxAssert.h"
 #include "report/export/vdxBIFF.h"
@@ -273,6 +276,23 @@ TEST(Sheet, DrawingGroupFirstValue) {
   store.WriteDrawingGroup(group);
   EXPECT_EQ(GetUInt32LE(group.Memory() + 16), 2049u);
   EXPECT_EQ(GetUInt16LE(group.Memory() + 40 + 2), 0xF001);  // the store, written with no BLIPs
+}
+
+TEST(Sheet, DrawingsMadeOnSeveralThreads) {
+  TWorkbookStandIn workbook;
+  std::vector<std::unique_ptr<TBiffSheet>> sheets;
+  for (int i = 0; i < 64; ++i) sheets.push_back(std::make_unique<TBiffSheet>(workbook));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = t; i < 64; i += 4) sheets[size_t(i)]->AddShape();
+    });
+  for (std::thread& thread : threads) thread.join();
+  std::set<uint32_t> ids;
+  for (const auto& sheet : sheets) ids.insert(sheet->Drawing()->DrawingId());
+  EXPECT_EQ(workbook.Store.DrawingCount(), 64);
+  EXPECT_EQ(ids.size(), 64u);
+  EXPECT_EQ(*ids.rbegin(), 64u);
 }
 
 }  // namespace

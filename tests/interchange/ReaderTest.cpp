@@ -22,7 +22,9 @@ TEST(CnabReader, IndependentReaderAgreesWithEveryFile) {
   const TCaso casos[] = {
       {"001", laCNAB240, "240"}, {"001", laCNAB400, "400"}, {"104", laCNAB240, "240"},
       {"104", laCNAB400, "400"}, {"033", laCNAB240, "240"}, {"341", laCNAB400, "400"},
-      {"000", laCNAB400, "400"}, {"399", laCNAB400, "400"}, {"237", laCNAB400, "400"}};
+      {"000", laCNAB400, "400"}, {"399", laCNAB400, "400"}, {"237", laCNAB400, "400"},
+      {"756", laCNAB240, "240"}, {"756", laCNAB400, "400"}, {"748", laCNAB400, "400"},
+      {"409", laCNAB400, "400"}, {"356", laCNAB400, "400"}, {"275", laCNAB400, "400"}};
   const std::string leitor = QUELVIMO_CNAB_READER;
   TRelogioCNAB relogio;
   for (const TCaso& caso : casos) {

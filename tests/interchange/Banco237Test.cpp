@@ -27,45 +27,45 @@ TEST(Banco237Cnab400, FixedRemittanceFieldByField) {
                                                          {111, 7, "0000001"},
                                                          {118, 277, Brancos(277)},
                                                          {395, 6, "000001"}})));
-  EXPECT_EQ(
-      "", (ConferirCampos(arquivo->Linhas.Get(1),
-                          {{1, 1, "1"},
-                           {2, 19, Zeros(19)},
-                           {21, 1, "0"},
-                           {22, 3, "017"},
-                           {25, 5, "01234"},
-                           {30, 7, "0012345"},
-                           {37, 1, "6"},
-                           {38, 25, "NF123" + Brancos(20)},
-                           {63, 3, "000"},
-                           {66, 5, "00000"},
-                           {71, 11, "00000000123"},
-                           {82, 1, "P"},
-                           {83, 10, Zeros(10)},
-                           {93, 2, "2N"},
-                           {95, 11, Brancos(11)},
-                           {106, 1, "0"},
-                           {107, 2, Brancos(2)},
-                           {109, 2, "01"},
-                           {111, 10, "NF123     "},
-                           {121, 6, "311226"},
-                           {127, 13, "0000000123456"},
-                           {140, 8, Zeros(8)},
-                           {148, 2, "01"},
-                           {150, 1, "N"},
-                           {151, 6, "011226"},
-                           {157, 4, "0000"},
-                           {161, 13, "0000000000041"},
-                           {174, 6, Zeros(6)},
-                           {180, 39, Zeros(39)},
-                           {219, 2, "01"},
-                           {221, 14, "00012345678909"},
-                           {235, 40, "MARIA DA SILVA" + Brancos(26)},
-                           {275, 40, "RUA DAS FLORES 100 CENTRO SAO PAULO SP  "},
-                           {315, 12, Brancos(12)},
-                           {327, 8, "04567000"},
-                           {335, 60, "NAO RECEBER APOS 30 DIAS  COBRAR JUROS DE MORA" + Brancos(14)},
-                           {395, 6, "000002"}})));
+  EXPECT_EQ("", (ConferirCampos(
+                    arquivo->Linhas.Get(1),
+                    {{1, 1, "1"},
+                     {2, 19, Zeros(19)},
+                     {21, 1, "0"},
+                     {22, 3, "017"},
+                     {25, 5, "01234"},
+                     {30, 7, "0012345"},
+                     {37, 1, "6"},
+                     {38, 25, "NF123" + Brancos(20)},
+                     {63, 3, "000"},
+                     {66, 5, "00000"},
+                     {71, 11, "00000000123"},
+                     {82, 1, "P"},
+                     {83, 10, Zeros(10)},
+                     {93, 2, "2N"},
+                     {95, 11, Brancos(11)},
+                     {106, 1, "0"},
+                     {107, 2, Brancos(2)},
+                     {109, 2, "01"},
+                     {111, 10, "NF123     "},
+                     {121, 6, "311226"},
+                     {127, 13, "0000000123456"},
+                     {140, 8, Zeros(8)},
+                     {148, 2, "01"},
+                     {150, 1, "N"},
+                     {151, 6, "011226"},
+                     {157, 4, "0000"},
+                     {161, 13, "0000000000041"},
+                     {174, 6, Zeros(6)},
+                     {180, 39, Zeros(39)},
+                     {219, 2, "01"},
+                     {221, 14, "00012345678909"},
+                     {235, 40, "MARIA DA SILVA" + Brancos(26)},
+                     {275, 40, "RUA DAS FLORES 100 CENTRO SAO PAULO SP  "},
+                     {315, 12, Brancos(12)},
+                     {327, 8, "04567000"},
+                     {335, 60, "NAO RECEBER APOS 30 DIAS  COBRAR JUROS DE MORA" + Brancos(14)},
+                     {395, 6, "000002"}})));
   EXPECT_EQ(arquivo->Linhas.Get(3), "9" + Brancos(393) + "000004");
 }
 
@@ -203,4 +203,39 @@ TEST(Banco237Cnab400, ReturnReadsTitlesWithTheirRejectionTexts) {
   EXPECT_EQ(MessageOf<Exception>([&] { cnab240.LerRetorno("237"); }),
             "A leitura de arquivo de retorno para o BRADESCO n\xE3o est\xE1 est\xE1 "
             "dispon\xEDvel para o layout laCNAB240");
+}
+
+// A return that nodenab's writer made from the return section of the 237 layout it ships (see
+// tests/data/interchange/README.md): a settled title of the fixed data.
+TEST(Banco237Cnab400, ReadsTheReturnNodenabWrote) {
+  TRLBRemessaRetorno arquivo(nullptr);
+  arquivo.CarregarArquivo(std::string(QUELVIMO_TEST_DATA) +
+                          "/interchange/237_400_retorno_nodenab.ret");
+  arquivo.LerRetorno("237");
+  EXPECT_EQ(arquivo.Layout, laCNAB400);
+  EXPECT_EQ(arquivo.NumeroArquivo, 1);
+  EXPECT_EQ(arquivo.DataArquivo, EncodeDate(2027, 1, 4));
+  ASSERT_EQ(arquivo.Titulos.size(), 1u);
+  const TRLBTitulo& t = *arquivo.Titulos[0];
+  EXPECT_EQ(t.Cedente()->Nome, "QUELVIMO COMERCIO DE PAPEIS LT");
+  EXPECT_EQ(t.Cedente()->TipoInscricao, tiPessoaJuridica);
+  EXPECT_EQ(t.Cedente()->NumeroCPFCGC, "12345678000195");
+  EXPECT_EQ(t.Carteira, "017");
+  EXPECT_EQ(t.Cedente()->ContaBancaria()->CodigoAgencia, "01234");
+  EXPECT_EQ(t.Cedente()->ContaBancaria()->NumeroConta, "0012345");
+  EXPECT_EQ(t.Cedente()->ContaBancaria()->DigitoConta, "6");
+  EXPECT_EQ(t.SeuNumero, "NF123" + Brancos(20));
+  EXPECT_EQ(t.NumeroDocumento, "NF123     ");
+  EXPECT_EQ(t.NossoNumero, "00000000123");
+  EXPECT_EQ(t.OcorrenciaOriginal, "06");
+  EXPECT_EQ(t.TipoOcorrencia, toRetornoLiquidado);
+  EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "06-Liquida\xE7\xE3o normal");
+  EXPECT_EQ(t.DataOcorrencia, EncodeDate(2026, 12, 31));
+  EXPECT_EQ(t.DataVencimento, EncodeDate(2026, 12, 31));
+  EXPECT_EQ(t.ValorDocumento.Raw(), 12345600);
+  EXPECT_EQ(t.ValorDespesaCobranca.Raw(), 25000);
+  EXPECT_EQ(t.ValorRecebido.Raw(), 12345600);
+  EXPECT_EQ(t.DataCredito, EncodeDate(2027, 1, 4));
+  EXPECT_EQ(t.MotivoRejeicaoComando, "");
+  EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, "");
 }

@@ -46,3 +46,21 @@ TEST(CnabReader, IndependentReaderAgreesWithEveryFile) {
     std::filesystem::remove(arquivoRemessa);
   }
 }
+
+// Bank 237 through the one bank layout nodenab ships, which nobody here transcribed: its
+// positions cut our remittance into the fields of the golden lines.
+TEST(CnabReader, ShippedLayoutOfBank237SlicesOurRemittance) {
+  TRelogioCNAB relogio;
+  auto arquivo = RemessaFixa("237", laCNAB400);
+  arquivo->GerarRemessa("237");
+  const std::string arquivoRemessa = (std::filesystem::temp_directory_path() /
+                                      ("quelvimo_nodenab_237_" + std::to_string(getpid()) + ".rem"))
+                                         .string();
+  arquivo->SalvarArquivo(arquivoRemessa);
+  int status = 0;
+  const std::string saida = RunTool(std::string("node '") + QUELVIMO_CNAB_READER +
+                                        "/nodenab237.js' compare '" + arquivoRemessa + "'",
+                                    status);
+  EXPECT_EQ(status, 0) << saida;
+  std::filesystem::remove(arquivoRemessa);
+}

@@ -168,6 +168,22 @@ void LerSegmentosTU(TRLBRemessaRetorno& arquivo, TStrings& linhas, const TrlCede
 const char* Inscricao400(TTipoInscricao tipo);
 // The trailer: "9", blanks, and the record count (titles plus header and trailer).
 std::string Trailer400(const TBanco& banco, int titulos);
+// The CNAB 400 writer skeleton: clears the lines, refuses an empty list, then adds the header,
+// a detail per title (after checking it is banco's; detalhe takes the title and its index from
+// 0) and the trailer (trailer takes the number of titles).
+template <typename FHeader, typename FDetalhe, typename FTrailer>
+void GerarRemessa400(const TBanco& banco, TRLBRemessaRetorno& arquivo, TStrings& linhas,
+                     FHeader header, FDetalhe detalhe, FTrailer trailer) {
+  linhas.Clear();
+  ConferirTitulos(arquivo);
+  linhas.Add(header());
+  int n = 0;
+  for (const auto& titulo : arquivo.Titulos) {
+    ConferirTitulo(*titulo, arquivo, banco, false);
+    linhas.Add(detalhe(*titulo, n++));
+  }
+  linhas.Add(trailer(n));
+}
 // What a bank's CNAB 400 reader reads beyond the shared skeleton.
 struct TRetorno400 {
   int MinimoLinhas;          // fewer lines are an empty return

@@ -1,6 +1,6 @@
 // Bank 001's remittance and return files: CNAB 240 with segments P and Q (read back from
-// segments T and U) and CNAB 400, with the bank's occurrence and rejection texts. Each writer
-// is one function per record laid out as the bank's table.
+// segments T and U), which bank 756 writes too, and CNAB 400, with the bank's occurrence and
+// rejection texts. Each writer is one function per record laid out as the bank's table.
 #include <algorithm>
 
 #include "interchange/CNAB.h"
@@ -417,15 +417,9 @@ std::string Detalhe400(const TRLBTitulo& t, int n) {
 }
 
 void GerarRemessaCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
-  linhas.Clear();
-  ConferirTitulos(arquivo);
-  linhas.Add(Header400(arquivo));
-  int n = 0;
-  for (const auto& titulo : arquivo.Titulos) {
-    ConferirTitulo(*titulo, arquivo, Banco001, false);
-    linhas.Add(Detalhe400(*titulo, n++));
-  }
-  linhas.Add(Trailer400(Banco001, n));
+  GerarRemessa400(
+      Banco001, arquivo, linhas, [&] { return Header400(arquivo); }, Detalhe400,
+      [](int n) { return Trailer400(Banco001, n); });
 }
 
 TTipoOcorrencia Ocorrencia400(int codigo) {

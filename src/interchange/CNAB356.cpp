@@ -140,16 +140,14 @@ void GerarRemessa(const TBanco& banco, TRLBRemessaRetorno& arquivo, TStrings& li
   linhas.Clear();
   if (arquivo.Layout != laCNAB400)
     throw Exception(Format(UnicoLayout400, {banco.Codigo, banco.Nome}));
-  ConferirTitulos(arquivo);
-  linhas.Add(Header400(banco, arquivo));
-  int n = 0;
   Currency total;
-  for (const auto& titulo : arquivo.Titulos) {
-    ConferirTitulo(*titulo, arquivo, banco, false);
-    linhas.Add(Detalhe400(banco, *titulo, n++));
-    total = total + titulo->ValorDocumento;
-  }
-  linhas.Add(Trailer400(banco, n, total));
+  GerarRemessa400(
+      banco, arquivo, linhas, [&] { return Header400(banco, arquivo); },
+      [&](const TRLBTitulo& titulo, int n) {
+        total = total + titulo.ValorDocumento;
+        return Detalhe400(banco, titulo, n);
+      },
+      [&](int n) { return Trailer400(banco, n, total); });
 }
 
 // The bank reports no occurrence code in this layout; a title read back is still no order.

@@ -162,15 +162,9 @@ std::string Trailer400(const TRLBRemessaRetorno& arquivo, int titulos) {
 }
 
 void GerarRemessaCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
-  linhas.Clear();
-  ConferirTitulos(arquivo);
-  linhas.Add(Header400(arquivo));
-  int n = 0;
-  for (const auto& titulo : arquivo.Titulos) {
-    ConferirTitulo(*titulo, arquivo, Banco409, false);
-    linhas.Add(Detalhe400(*titulo, n++));
-  }
-  linhas.Add(Trailer400(arquivo, n));
+  GerarRemessa400(
+      Banco409, arquivo, linhas, [&] { return Header400(arquivo); }, Detalhe400,
+      [&](int n) { return Trailer400(arquivo, n); });
 }
 
 void DetalheLido(const TLinhaRetorno& l, TRLBTitulo& t) {

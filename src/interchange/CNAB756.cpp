@@ -107,15 +107,10 @@ std::string Detalhe400(const TBanco& banco, const TRLBTitulo& t, int n) {
 }
 
 void GerarRemessaCNAB400(const TBanco& banco, TRLBRemessaRetorno& arquivo, TStrings& linhas) {
-  linhas.Clear();
-  ConferirTitulos(arquivo);
-  linhas.Add(Header400(banco, arquivo));
-  int n = 0;
-  for (const auto& titulo : arquivo.Titulos) {
-    ConferirTitulo(*titulo, arquivo, banco, false);
-    linhas.Add(Detalhe400(banco, *titulo, n++));
-  }
-  linhas.Add(Trailer400(banco, n));
+  GerarRemessa400(
+      banco, arquivo, linhas, [&] { return Header400(banco, arquivo); },
+      [&](const TRLBTitulo& titulo, int n) { return Detalhe400(banco, titulo, n); },
+      [&](int n) { return Trailer400(banco, n); });
 }
 
 // Bank 748 leaves amounts it has not to report blank: a field that is no number is no amount.

@@ -10,6 +10,80 @@
 
 using namespace cnabtest;
 
+TEST(Banco356Cnab400, FixedRemittanceFieldByField) {
+  for (const char* banco : {"356", "275"}) {
+    SCOPED_TRACE(banco);
+    const bool real356 = std::string(banco) == "356";
+    auto arquivo = RemessaFixa(banco, laCNAB400);
+    arquivo->GerarRemessa(banco);
+    ASSERT_EQ(arquivo->Linhas.Count(), 3);
+    EXPECT_EQ(ConferirArquivo(*arquivo, 400), "");
+    // The bank's display name from the slip rules, cut to the field.
+    EXPECT_EQ("", (ConferirCampos(arquivo->Linhas.Get(0),
+                                  {{1, 1, "0"},
+                                   {2, 25, "1REMESSA01COBRANCA" + Brancos(7)},
+                                   {27, 1, "0"},
+                                   {28, 4, "1234"},
+                                   {32, 1, "0"},
+                                   {33, 7, "0012345"},
+                                   {40, 7, Brancos(7)},
+                                   {47, 30, "QUELVIMO COMERCIO DE PAPEIS LT"},
+                                   {77, 3, banco},
+                                   {80, 15, real356 ? "BANCO REAL ABN " : "BANCO REAL S.A."},
+                                   {95, 6, "121226"},
+                                   {101, 8, "01600BPI"},
+                                   {109, 286, Brancos(286)},
+                                   {395, 6, "000001"}})));
+    EXPECT_EQ("", (ConferirCampos(arquivo->Linhas.Get(1),
+                                  {{1, 1, "1"},
+                                   {2, 2, "02"},
+                                   {4, 14, "12345678000195"},
+                                   {18, 1, "0"},
+                                   {19, 4, "1234"},
+                                   {23, 1, "0"},
+                                   {24, 7, "0012345"},
+                                   {31, 7, Brancos(7)},
+                                   {38, 25, "NF123" + Brancos(20)},
+                                   {63, 2, "00"},
+                                   {65, 7, "0000123"},
+                                   {72, 4, "0000"},
+                                   {76, 13, Zeros(13)},
+                                   {89, 7, Brancos(7)},
+                                   {96, 9, Zeros(9)},
+                                   {105, 3, Brancos(3)},
+                                   {108, 1, "7"},
+                                   {109, 2, "01"},
+                                   {111, 10, real356 ? "00000NF123" : "NF123     "},
+                                   {121, 6, "311226"},
+                                   {127, 13, "0000000123456"},
+                                   {140, 3, banco},
+                                   {143, 5, Zeros(5)},
+                                   {148, 2, "01"},
+                                   {150, 1, "N"},
+                                   {151, 6, "011226"},
+                                   {157, 2, "00"},
+                                   {159, 2, Brancos(2)},
+                                   {161, 1, "0"},
+                                   {162, 12, "000000000041"},
+                                   {174, 6, "999999"},
+                                   {180, 13, Zeros(13)},
+                                   {193, 13, Zeros(13)},
+                                   {206, 13, Zeros(13)},
+                                   {219, 2, "01"},
+                                   {221, 14, "12345678900009"},
+                                   {235, 40, "MARIA DA SILVA" + Brancos(26)},
+                                   {275, 40, "RUA DAS FLORES 100" + Brancos(22)},
+                                   {315, 12, "CENTRO" + Brancos(6)},
+                                   {327, 8, "04567000"},
+                                   {335, 15, "SAO PAULO" + Brancos(6)},
+                                   {350, 2, "SP"},
+                                   {352, 40, Brancos(40)},
+                                   {392, 1, "0"},
+                                   {393, 2, "07"},
+                                   {395, 6, "000002"}})));
+  }
+}
+
 TEST(Banco356Cnab400, DetailFieldsByTable) {
   struct Caso {
     const char* nome;

@@ -9,6 +9,75 @@
 
 using namespace cnabtest;
 
+TEST(Banco409Cnab400, FixedRemittanceFieldByField) {
+  auto arquivo = RemessaFixa("409", laCNAB400);
+  arquivo->GerarRemessa("409");
+  ASSERT_EQ(arquivo->Linhas.Count(), 3);
+  EXPECT_EQ(ConferirArquivo(*arquivo, 400), "");
+  EXPECT_EQ("", (ConferirCampos(arquivo->Linhas.Get(0), {{1, 11, "01REMESSA01"},
+                                                         {12, 8, "COBRANCA"},
+                                                         {20, 7, Brancos(7)},
+                                                         {27, 3, "234"},
+                                                         {30, 1, "5"},
+                                                         {31, 6, "012345"},
+                                                         {37, 1, "6"},
+                                                         {38, 9, Zeros(9)},
+                                                         {47, 30, "QUELVIMO COMERCIO DE PAPEIS LT"},
+                                                         {77, 3, "409"},
+                                                         {80, 8, "UNIBANCO"},
+                                                         {88, 7, Brancos(7)},
+                                                         {95, 6, "000000"},
+                                                         {101, 5, "01600"},
+                                                         {106, 3, "BPI"},
+                                                         {109, 286, Zeros(286)},
+                                                         {395, 6, "000001"}})));
+  EXPECT_EQ("",
+            (ConferirCampos(arquivo->Linhas.Get(1), {{1, 1, "1"},
+                                                     {2, 2, "02"},
+                                                     {4, 14, "12345678000195"},
+                                                     {18, 3, "234"},
+                                                     {21, 1, "5"},
+                                                     {22, 6, "123450"},
+                                                     {28, 1, "6"},
+                                                     {29, 9, Zeros(9)},
+                                                     {38, 25, "NF123" + Brancos(20)},
+                                                     {63, 11, "12300000000"},
+                                                     {74, 30, " 30 DIAS  COBRAR JUROS DE MORA"},
+                                                     {104, 4, "R$14"},
+                                                     {108, 1, "1"},
+                                                     {109, 2, "01"},
+                                                     {111, 10, "NF123     "},
+                                                     {121, 6, "311226"},
+                                                     {127, 13, "0000000123456"},
+                                                     {140, 3, "409"},
+                                                     {143, 5, "00000"},
+                                                     {148, 2, "01"},
+                                                     {150, 1, "N"},
+                                                     {151, 6, "011226"},
+                                                     {157, 2, "01"},
+                                                     {159, 2, "00"},
+                                                     {161, 13, "0000000000041"},
+                                                     {174, 6, "000000"},
+                                                     {180, 13, Zeros(13)},
+                                                     {193, 13, Zeros(13)},
+                                                     {206, 13, Zeros(13)},
+                                                     {219, 2, "01"},
+                                                     {221, 14, "00012345678909"},
+                                                     {235, 30, "MARIA DA SILVA" + Brancos(16)},
+                                                     {265, 10, Zeros(10)},
+                                                     {275, 40, "RUA DAS FLORES 100" + Brancos(22)},
+                                                     {315, 12, "CENTRO" + Brancos(6)},
+                                                     {327, 8, "04567000"},
+                                                     {335, 15, "SAO PAULO" + Brancos(6)},
+                                                     {350, 2, "SP"},
+                                                     {352, 30, Brancos(30)},
+                                                     {382, 10, Zeros(10)},
+                                                     {392, 2, "00"},
+                                                     {394, 1, "0"},
+                                                     {395, 6, "000002"}})));
+  EXPECT_EQ(arquivo->Linhas.Get(2), "9" + Zeros(390) + "001000003");
+}
+
 TEST(Banco409Cnab400, InstructionsKeepTheirEndAndTheTrailerTheFileNumbersLastDigits) {
   struct Caso {
     const char* nome;

@@ -90,6 +90,10 @@ TEST(Banco756Cnab240, FileOfTwoTitlesAndWhatItRefuses) {
   ASSERT_EQ(arquivo->Linhas.Count(), 8);
   EXPECT_EQ(ConferirArquivo(*arquivo, 240), "");
   for (int i = 0; i < 8; ++i) EXPECT_EQ(arquivo->Linhas.Get(i).substr(0, 3), "756") << i;
+  // Its fields of its own: the payee code in 20 digits in both headers, SeuNumero in 15.
+  EXPECT_EQ(arquivo->Linhas.Get(0).substr(32, 20), "00000000000001234567");
+  EXPECT_EQ(arquivo->Linhas.Get(0).substr(102, 30), "BANCO DO BRASIL" + Brancos(15));
+  EXPECT_EQ(arquivo->Linhas.Get(1).substr(33, 20), "00000000000001234567");
   EXPECT_EQ(arquivo->Linhas.Get(4).substr(62, 15), "0000000000NF123");
   EXPECT_EQ(arquivo->Linhas.Get(7).substr(23, 6), "000008");
 
@@ -154,6 +158,61 @@ TEST(Banco756Cnab400, BothBanksWriteOneLayoutUnderTheirNames) {
     EXPECT_EQ(arquivo->Linhas.Get(2).substr(62, 16), "1240000000000000");
     EXPECT_EQ(arquivo->Linhas.Get(2).substr(139, 3), banco);
     EXPECT_EQ(arquivo->Linhas.Get(3), "9" + Brancos(393) + "000004");
+  }
+}
+
+TEST(Banco756Cnab400, FixedDetailFieldByField) {
+  for (const char* banco : {"756", "748"}) {
+    SCOPED_TRACE(banco);
+    auto arquivo = RemessaFixa(banco, laCNAB400);
+    arquivo->GerarRemessa(banco);
+    ASSERT_EQ(arquivo->Linhas.Count(), 3);
+    EXPECT_EQ(
+        "", (ConferirCampos(arquivo->Linhas.Get(1), {{1, 1, "1"},
+                                                     {2, 2, "02"},
+                                                     {4, 14, "12345678000195"},
+                                                     {18, 4, "1234"},
+                                                     {22, 1, "5"},
+                                                     {23, 15, "1234567" + Brancos(8)},
+                                                     {38, 25, Brancos(25)},
+                                                     {63, 16, "1230000000000000"},
+                                                     {79, 4, Brancos(4)},
+                                                     {83, 3, "AI "},
+                                                     {86, 3, "019"},
+                                                     {89, 1, "0"},
+                                                     {90, 5, "00000"},
+                                                     {95, 1, "0"},
+                                                     {96, 6, "000000"},
+                                                     {102, 5, Brancos(5)},
+                                                     {107, 2, "17"},
+                                                     {109, 2, "01"},
+                                                     {111, 10, "NF123     "},
+                                                     {121, 6, "311226"},
+                                                     {127, 13, "0000000123456"},
+                                                     {140, 3, banco},
+                                                     {143, 4, "0000"},
+                                                     {147, 1, "0"},
+                                                     {148, 2, "01"},
+                                                     {150, 1, "N"},
+                                                     {151, 6, "011226"},
+                                                     {157, 4, "0000"},
+                                                     {161, 13, "0000000000041"},
+                                                     {174, 6, "000000"},
+                                                     {180, 13, Zeros(13)},
+                                                     {193, 13, Zeros(13)},
+                                                     {206, 13, Zeros(13)},
+                                                     {219, 2, "01"},
+                                                     {221, 14, "00012345678909"},
+                                                     {235, 37, "MARIA DA SILVA" + Brancos(23)},
+                                                     {272, 3, Brancos(3)},
+                                                     {275, 37, "RUA DAS FLORES 100" + Brancos(19)},
+                                                     {312, 15, Brancos(15)},
+                                                     {327, 8, "04567000"},
+                                                     {335, 15, "SAO PAULO" + Brancos(6)},
+                                                     {350, 2, "SP"},
+                                                     {352, 43, Brancos(43)},
+                                                     {395, 6, "000002"}})));
+    EXPECT_EQ(arquivo->Linhas.Get(2), "9" + Brancos(393) + "000003");
   }
 }
 

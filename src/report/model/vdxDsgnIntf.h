@@ -11,7 +11,9 @@
 #include "platform/rtti/ClassInfo.h"
 
 class TBitmap;
+class TvdxCustomDesigner;
 class TvdxCustomExportFilter;
+class TvdxReport;
 
 // The palette kinds of object entries.
 inline constexpr int ObjectKindDataSet = 1;
@@ -72,6 +74,14 @@ private:
   mutable std::mutex FLock;
   std::vector<TvdxCustomExportFilter*> FItems;
 };
+
+// Makes the designer window for report (owner null, editsPreviewPage true when the window edits
+// one prepared page); the caller owns the window unless it frees itself on closing.
+using TvdxDesignerClass = TvdxCustomDesigner* (*)(TComponent* owner, TvdxReport* report,
+                                                  bool editsPreviewPage);
+// The designer window's maker; null until the designer library sets it at start-up, and while it
+// is null the report's design entry points do nothing.
+inline TvdxDesignerClass DesignerClass = nullptr;
 
 TvdxObjectCollection& ObjectRegistry();
 TvdxComponentEditorCollection& ComponentEditorRegistry();

@@ -34,6 +34,8 @@ public:
   void ShowErrors();
 
   TvdxXMLSerializer* CurrentSerializer = nullptr;
+  // Set when the template was changed in the designer.
+  bool Modified = false;
 
 private:
   std::unique_ptr<TvdxEngineOptions> FEngineOptions = std::make_unique<TvdxEngineOptions>();

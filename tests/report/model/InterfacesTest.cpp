@@ -1,5 +1,6 @@
 // The abstract bases the report calls: the export filters' defaults and their place in the
-// program-wide list for exactly their lifetime, and the engine's published position.
+// program-wide list for exactly their lifetime, the engine's published position, the designer's
+// modified flag and the wizard's designer.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -76,8 +77,8 @@ TEST(InterfacesTest, FilterDefaultsAreStoredAsDefaults) {
   const struct {
     const char* Name;
     bool Value;
-  } cases[] = {{"ShowDialog", true},       {"ExportNotPrintable", false}, {"UseFileCache", true},
-               {"ShowProgress", true},     {"OverwritePrompt", false},    {"DataOnly", false}};
+  } cases[] = {{"ShowDialog", true},   {"ExportNotPrintable", false}, {"UseFileCache", true},
+               {"ShowProgress", true}, {"OverwritePrompt", false},    {"DataOnly", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const TPropInfo* prop = cls->FindProperty(c.Name);
@@ -106,6 +107,51 @@ TEST(InterfacesTest, EngineDoublePassFollowsTheReportAtEveryRead) {
   SetFloatProp(&engine, "PageHeight", 500.5);
   EXPECT_NEAR(engine.GetPageHeight(), 500.5, 0.0001);
   engine.BreakAllKeep();
+}
+
+}  // namespace
+
+namespace {
+
+// A designer window as the designer library makes one: a component that is also the designer.
+class TTestDesigner : public TComponent, public TvdxCustomDesigner {
+public:
+  TTestDesigner(TComponent* owner, TvdxReport* report, bool editsPreviewPage)
+      : TComponent(owner), TvdxCustomDesigner(report, editsPreviewPage) {}
+  TStrings* GetScriptLines() override { return nullptr; }
+  std::string EditExpression(const std::string& expr) override { return expr; }
+  void LockSelection() override {}
+  void ReloadPages(int) override {}
+  void ReloadReport() override {}
+  void UpdateDataTree() override {}
+  void RepaintWorkspace() override {}
+};
+
+class TTestWizard : public TvdxCustomWizard {
+public:
+  using TvdxCustomWizard::TvdxCustomWizard;
+  bool Execute() override { return false; }
+};
+
+TEST(InterfacesTest, DesignerMarksItsReportAndWizardsWorkOnIt) {
+  EXPECT_EQ(DesignerClass, nullptr);
+  TvdxReport report(nullptr);
+  auto designer = std::make_unique<TTestDesigner>(nullptr, &report, true);
+  EXPECT_TRUE(designer->EditsPreviewPage);
+  designer->SetModified(false);
+  EXPECT_FALSE(report.Modified);
+  designer->SetModified(true);
+  EXPECT_TRUE(designer->Modified);
+  EXPECT_TRUE(report.Modified);
+  designer->SetModified(false);
+  EXPECT_TRUE(report.Modified);
+
+  TTestWizard wizard(designer.get());
+  EXPECT_EQ(wizard.Designer, designer.get());
+  EXPECT_EQ(wizard.Report, &report);
+  EXPECT_EQ(wizard.GetDescription(), "");
+  TTestWizard loose(nullptr);
+  EXPECT_EQ(loose.Report, nullptr);
 }
 
 }  // namespace

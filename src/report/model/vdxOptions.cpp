@@ -1,11 +1,11 @@
-// Defaults, Clear and Assign of the option objects, and the template password check. The
-// service runs without anyone to answer a prompt, so the check goes through the UI service,
-// whose headless answer is an immediate Cancel.
+// Defaults, Clear and Assign of the option objects, the connection lookup and the template
+// password check. The service runs without anyone to answer a prompt, so the password form
+// without a display is the UI service's question, whose headless answer is an immediate Cancel.
 #include "report/model/vdxOptions.h"
 
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtti/Published.h"
-#include "platform/ui/UiService.h"
+#include "report/model/vdxForms.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
@@ -215,9 +215,7 @@ void TvdxReportOptions::SetConnectionName(std::string value) {
 bool TvdxReportOptions::CheckPassword() {
   if (Password.empty() || PresetPassword == Password) return true;
   std::string typed;
-  if (UiService().InputQuery(Report, GetResourceText(5000), GetResourceText(5001), typed) &&
-      typed == Password)
-    return true;
+  if (VdxForms().AskPassword(Report, typed) && typed == Password) return true;
   if (Report) {
     Report->Errors()->Add(GlobalResources().Get("Invalid password"));
     Report->ShowErrors();

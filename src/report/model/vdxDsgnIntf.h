@@ -11,6 +11,9 @@
 #include "platform/rtti/ClassInfo.h"
 
 class TBitmap;
+class TPopupMenu;
+class TvdxComponent;
+class TvdxComponentEditor;
 class TvdxCustomDesigner;
 class TvdxCustomExportFilter;
 class TvdxReport;
@@ -47,15 +50,21 @@ private:
   std::vector<TvdxObjectItem> FItems;
 };
 
+// Makes the editor of component for the designer window and its context menu (the editor base
+// is in report/model/gui/vdxDsgnIntf.h); the caller owns the editor.
+using TvdxComponentEditorClass = TvdxComponentEditor* (*)(TvdxComponent* component,
+                                                          TvdxCustomDesigner* designer,
+                                                          TPopupMenu* menu);
+
 class TvdxComponentEditorCollection {
 public:
   // Appends the pair; no duplicate check.
-  void Register(TClass componentClass, TClass editorClass);
+  void Register(TClass componentClass, TvdxComponentEditorClass editorClass);
   // The editor of the class itself, else of its last registered ancestor; null when none.
-  TClass FindEditor(TClass componentClass) const;
+  TvdxComponentEditorClass FindEditor(TClass componentClass) const;
 
 private:
-  std::vector<std::pair<TClass, TClass>> FItems;
+  std::vector<std::pair<TClass, TvdxComponentEditorClass>> FItems;
 };
 
 // The export filters alive in the program, in the order they were made. Filters are made and

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "DesignerDouble.h"
 #include "platform/rtti/ClassInfo.h"
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxInterfaces.h"
@@ -112,20 +113,6 @@ TEST(InterfacesTest, EngineDoublePassFollowsTheReportAtEveryRead) {
 }  // namespace
 
 namespace {
-
-// A designer window as the designer library makes one: a component that is also the designer.
-class TTestDesigner : public TComponent, public TvdxCustomDesigner {
-public:
-  TTestDesigner(TComponent* owner, TvdxReport* report, bool editsPreviewPage)
-      : TComponent(owner), TvdxCustomDesigner(report, editsPreviewPage) {}
-  TStrings* GetScriptLines() override { return nullptr; }
-  std::string EditExpression(const std::string& expr) override { return expr; }
-  void LockSelection() override {}
-  void ReloadPages(int) override {}
-  void ReloadReport() override {}
-  void UpdateDataTree() override {}
-  void RepaintWorkspace() override {}
-};
 
 class TTestWizard : public TvdxCustomWizard {
 public:

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "DesignerDouble.h"
 #include "platform/gui/Menus.h"
 #include "report/model/gui/vdxDsgnIntf.h"
 #include "report/model/vdxDataSets.h"
@@ -13,18 +14,6 @@
 #include "report/model/vdxReport.h"
 
 namespace {
-
-class TTestDesigner : public TvdxCustomDesigner {
-public:
-  using TvdxCustomDesigner::TvdxCustomDesigner;
-  TStrings* GetScriptLines() override { return nullptr; }
-  std::string EditExpression(const std::string& expr) override { return expr; }
-  void LockSelection() override {}
-  void ReloadPages(int) override {}
-  void ReloadReport() override {}
-  void UpdateDataTree() override {}
-  void RepaintWorkspace() override {}
-};
 
 // Offers two items; only the second changes the report.
 class TTestEditor : public TvdxComponentEditor {
@@ -43,7 +32,7 @@ public:
 
 TEST(ComponentEditorTest, ChosenItemsReachExecuteWithTheirTagAndNewMark) {
   TvdxReport report(nullptr);
-  TTestDesigner designer(&report, false);
+  TTestDesigner designer(nullptr, &report, false);
   TPopupMenu menu(nullptr);
   auto* view = new TvdxDialogComponent(&report);
   ComponentEditorRegistry().Register(TvdxDialogComponent::StaticClass(),

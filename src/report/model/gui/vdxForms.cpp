@@ -260,3 +260,12 @@ TvdxInheritChoice TvdxInheritErrorForm::Choice() const {
   return FDeleteRB->isChecked() ? TvdxInheritChoice::DeleteDuplicates
                                 : TvdxInheritChoice::RenameDuplicates;
 }
+
+TvdxDialogForm::TvdxDialogForm(TComponent* owner)
+    : TForm(owner), FThreadSafe(owner && owner->Tag() == 318) {
+  SetCaption(" ");
+}
+
+void TvdxDialogForm::BoundsChanged() {
+  if (OnBoundsChanged) OnBoundsChanged(this);
+}

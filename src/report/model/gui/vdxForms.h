@@ -1,12 +1,15 @@
 // The report model's forms as Qt windows, at the sizes of the system's own: the progress window
-// (borderless, 271 x 101), the password form (252 x 92) and the inherit-error question
-// (256 x 152). Their texts come from the string table, so they follow the loaded language. Qt
-// classes are only named here; the windows are built in code in the .cpp.
+// (borderless, 271 x 101), the password form (252 x 92), the inherit-error question
+// (256 x 152), and the platform form that carries a report's dialog page. Their texts come from the
+// string table, so they follow the loaded language. Qt classes are only named here; the windows are
+// built in code in the .cpp.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/gui/Forms.h"
 #include "report/model/vdxForms.h"
 
 class QDialog;
@@ -97,4 +100,23 @@ private:
   QRadioButton* FRenameRB = nullptr;
   QPushButton* FOkB = nullptr;
   QPushButton* FCancelB = nullptr;
+};
+
+// The window of a report's dialog page: a plain form captioned with one blank. Made for a
+// component whose Tag is 318 (the dialog page sets it while the report asks for thread safety),
+// it is thread-safe and takes nothing stored with forms; forms here store no layout, so only the
+// flag tells. Its own close query refuses: the dialog page installs its own handling before it
+// runs the form.
+class TvdxDialogForm : public TForm {
+public:
+  explicit TvdxDialogForm(TComponent* owner);
+
+  bool ThreadSafe() const { return FThreadSafe; }
+  bool CloseQuery() override { return false; }
+  void BoundsChanged() override;
+  // Raised after the user moved or resized the form.
+  std::function<void(TObject* sender)> OnBoundsChanged;
+
+private:
+  const bool FThreadSafe;
 };

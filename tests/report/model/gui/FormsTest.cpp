@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 
 #include "GuiTestSupport.h"
@@ -218,6 +219,39 @@ TEST(FormsTest, InheritErrorAnswersTheCheckedChoiceOrCancel) {
     });
     EXPECT_EQ(VdxForms().AskInheritError(nullptr), c.Choice);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormsTest, DialogFormRefusesToCloseAndTellsOfTheUsersMoves) {
+  TComponent page(nullptr);
+  page.SetTag(318);
+  TvdxDialogForm safe(&page);
+  EXPECT_TRUE(safe.ThreadSafe());
+  page.SetTag(0);
+  TvdxDialogForm form(&page);
+  EXPECT_FALSE(form.ThreadSafe());
+  EXPECT_EQ(form.Caption(), " ");
+
+  int told = 0;
+  form.OnBoundsChanged = [&](TObject* sender) {
+    EXPECT_EQ(sender, &form);
+    ++told;
+  };
+  form.SetBounds(10, 10, 200, 120);
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  const int toldAtShow = told;
+  EXPECT_FALSE(form.Widget()->close());
+  EXPECT_TRUE(form.Widget()->isVisible());
+
+  form.Widget()->windowHandle()->setGeometry(QRect(40, 50, 220, 130));
+  EXPECT_TRUE(PumpUntil([&] { return told > toldAtShow; }));
+  EXPECT_EQ(form.Left(), 40);
+  EXPECT_EQ(form.Width(), 220);
+  form.Hide();
 }
 
 }  // namespace

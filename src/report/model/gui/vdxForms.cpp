@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <initializer_list>
 
 #include "platform/gui/QtBridge.h"
 #include "platform/gui/QtUiService.h"
@@ -85,8 +86,15 @@ private:
   QPixmap FPixmap;
 };
 
-// The OK and Cancel row of a question, right-aligned; OK is the default button.
-QHBoxLayout* ButtonRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel) {
+// A question's layout: the icon beside a column of fields, above the OK and Cancel row,
+// right-aligned, OK being the default button.
+void LayOutQuestion(QDialog* dialog, QWidget* icon, std::initializer_list<QWidget*> fields,
+                    QPushButton*& ok, QPushButton*& cancel) {
+  auto* column = new QVBoxLayout;
+  for (QWidget* field : fields) column->addWidget(field);
+  auto* top = new QHBoxLayout;
+  top->addWidget(icon, 0, Qt::AlignTop);
+  top->addLayout(column, 1);
   ok = new QPushButton(AnsiToQString(GetResourceText(1)), dialog);
   ok->setObjectName("OkB");
   ok->setDefault(true);
@@ -94,11 +102,13 @@ QHBoxLayout* ButtonRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel) 
   cancel->setObjectName("CancelB");
   QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  row->addWidget(ok);
-  row->addWidget(cancel);
-  return row;
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(dialog);
+  layout->addLayout(top);
+  layout->addLayout(buttons);
 }
 
 QDialog* NewQuestion(QWidget* parent, int captionId, int minWidth, int minHeight) {
@@ -210,15 +220,8 @@ TvdxPasswordForm::TvdxPasswordForm(QWidget* parent) : FWindow(NewQuestion(parent
   FPasswordE->setObjectName("PasswordE");
   FPasswordE->setEchoMode(QLineEdit::Password);
   FPasswordL->setBuddy(FPasswordE);
-  auto* fields = new QVBoxLayout;
-  fields->addWidget(FPasswordL);
-  fields->addWidget(FPasswordE);
-  auto* top = new QHBoxLayout;
-  top->addWidget(new TIconBox(QStyle::SP_MessageBoxInformation, "Image1", dialog), 0, Qt::AlignTop);
-  top->addLayout(fields, 1);
-  auto* layout = new QVBoxLayout(dialog);
-  layout->addLayout(top);
-  layout->addLayout(ButtonRow(dialog, FOkB, FCancelB));
+  LayOutQuestion(dialog, new TIconBox(QStyle::SP_MessageBoxInformation, "Image1", dialog),
+                 {FPasswordL, FPasswordE}, FOkB, FCancelB);
 }
 
 TvdxPasswordForm::~TvdxPasswordForm() = default;
@@ -238,16 +241,8 @@ TvdxInheritErrorForm::TvdxInheritErrorForm(QWidget* parent)
   FDeleteRB->setChecked(true);
   FRenameRB = new QRadioButton(AnsiToQString(GetResourceText(6003)), dialog);
   FRenameRB->setObjectName("RenameRB");
-  auto* choices = new QVBoxLayout;
-  choices->addWidget(FMessageL);
-  choices->addWidget(FDeleteRB);
-  choices->addWidget(FRenameRB);
-  auto* top = new QHBoxLayout;
-  top->addWidget(new TIconBox(QStyle::SP_MessageBoxQuestion, "PaintBox1", dialog), 0, Qt::AlignTop);
-  top->addLayout(choices, 1);
-  auto* layout = new QVBoxLayout(dialog);
-  layout->addLayout(top);
-  layout->addLayout(ButtonRow(dialog, FOkB, FCancelB));
+  LayOutQuestion(dialog, new TIconBox(QStyle::SP_MessageBoxQuestion, "PaintBox1", dialog),
+                 {FMessageL, FDeleteRB, FRenameRB}, FOkB, FCancelB);
 }
 
 TvdxInheritErrorForm::~TvdxInheritErrorForm() = default;

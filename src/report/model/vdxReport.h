@@ -2,7 +2,9 @@
 // a load or a run collects, and the serializer reading or writing it at the moment.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/rtl/StringList.h"
@@ -34,6 +36,10 @@ public:
   void ShowErrors();
 
   TvdxXMLSerializer* CurrentSerializer = nullptr;
+  // Set when the template was changed in the designer.
+  bool Modified = false;
+  // Given the connection string of the connection the template names (ReportOptions).
+  std::function<void(const std::string& connectionString)> OnSetConnection;
 
 private:
   std::unique_ptr<TvdxEngineOptions> FEngineOptions = std::make_unique<TvdxEngineOptions>();

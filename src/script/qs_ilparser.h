@@ -157,7 +157,8 @@ private:
   bool FDeclarationsRequired = true;
 
   // The state of one translation.
-  std::vector<std::string> FOutput;  // XML lines of the intermediate program
+  // The elements of the intermediate program written so far, outermost first.
+  std::vector<std::unique_ptr<TqsXMLItem>> FOutput;
   std::string FErrorMessage;
   std::string FErrorPosition;
   bool FTermFlag = false;

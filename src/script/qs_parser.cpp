@@ -61,12 +61,19 @@ void TqsParserSettings::SetIdentChars(std::string_view chars) {
 
 TqsParser::TqsParser() { SetText({}); }
 
-void TqsParser::ResetSettings() { FSettings = TqsParserSettings(); }
+void TqsParser::ResetSettings() {
+  FSettings = TqsParserSettings();
+  ForgetSkip();
+}
 
-void TqsParser::ApplySettings(const TqsParserSettings& settings) { FSettings = settings; }
+void TqsParser::ApplySettings(const TqsParserSettings& settings) {
+  FSettings = settings;
+  ForgetSkip();
+}
 
 void TqsParser::AddWideIdentChars() {
   for (int c = 128; c < 256; ++c) FSettings.IdentChars.set(size_t(c));
+  ForgetSkip();
 }
 
 void TqsParser::SetText(std::string_view text) {
@@ -74,6 +81,7 @@ void TqsParser::SetText(std::string_view text) {
   FText += '\0';
   FSize = int(text.size());
   FPosition = FTokenStart = 1;
+  ForgetSkip();
   FLineStarts.assign(1, 0);
   if (!FTrackLines) return;
   for (int i = 0; i < FSize; ++i)
@@ -136,6 +144,13 @@ bool TqsParser::SkipComment() {
 }
 
 void TqsParser::SkipSpaces() {
+  // The translator tries one alternative after the other from the same place, so the same
+  // blanks are asked for again and again.
+  if (FPosition == FSkippedFrom) {
+    FPosition = FTokenStart = FSkippedTo;
+    return;
+  }
+  const int from = FPosition;
   // Each continuation character waits for the line end that follows the blanks after it;
   // counted here instead of recursing, so a long run of them cannot exhaust the stack.
   int pendingLineEnds = 0;
@@ -156,6 +171,8 @@ void TqsParser::SkipSpaces() {
     break;
   }
   FTokenStart = FPosition;
+  FSkippedFrom = from;
+  FSkippedTo = FPosition;
 }
 
 bool TqsParser::SkipLineEnd() {

@@ -56,9 +56,18 @@ public:
   const TqsParserSettings& Settings() const { return FSettings; }
   // Adds the characters 128 to 255 to the identifier set.
   void AddWideIdentChars();
-  void SetCommentBlock1(std::string_view text) { FSettings.SetCommentBlock1(text); }
-  void SetCommentBlock2(std::string_view text) { FSettings.SetCommentBlock2(text); }
-  void SetIdentChars(std::string_view chars) { FSettings.SetIdentChars(chars); }
+  void SetCommentBlock1(std::string_view text) {
+    FSettings.SetCommentBlock1(text);
+    ForgetSkip();
+  }
+  void SetCommentBlock2(std::string_view text) {
+    FSettings.SetCommentBlock2(text);
+    ForgetSkip();
+  }
+  void SetIdentChars(std::string_view chars) {
+    FSettings.SetIdentChars(chars);
+    ForgetSkip();
+  }
   // Whether the word, string and number readers skip blanks and comments first. A reader that
   // does not skip starts its token at the current position.
   void SetAutoSkipBlanks(bool value) { FAutoSkipBlanks = value; }
@@ -113,6 +122,7 @@ private:
   bool ReadQuotedPart(std::string& value);
   bool ReadCharCode(std::string& value);
   void BeginToken();
+  void ForgetSkip() { FSkippedFrom = 0; }
 
   TqsParserSettings FSettings;
   std::string FText;  // the source followed by one #0
@@ -121,6 +131,10 @@ private:
   int FTokenStart = 1;
   bool FAutoSkipBlanks = true;
   bool FTrackLines = true;
+  // The last SkipSpaces: where it started and where it ended (0: none since the text or the
+  // settings changed).
+  int FSkippedFrom = 0;
+  int FSkippedTo = 0;
   // 0, then the 1-based position of every line feed.
   std::vector<int> FLineStarts;
 };

@@ -140,6 +140,42 @@ bool EndsInLoop(const TqsGrammarItem& rule) {
   return false;
 }
 
+bool IsToken(const TqsGrammarItem& item) {
+  using K = TqsGrammarItem;
+  return item.Kind == K::gkChar || item.Kind == K::gkKeyword || item.Kind == K::gkIdent ||
+         item.Kind == K::gkNumber || item.Kind == K::gkString;
+}
+
+// Follows first children and references down to the token an item must start with. Sequences
+// write their node and added element before their children, so they lead nowhere when they
+// have one; rules and references write only after a match.
+void FindLead(TqsGrammarItem& item) {
+  using K = TqsGrammarItem;
+  const TqsGrammarItem* at = &item;
+  int depth = 1;
+  bool quiet = true;
+  for (; depth < 100 && at && !IsToken(*at); ++depth) {
+    if (at->Kind == K::gkReference) {
+      quiet = quiet && at->ErrorMessage.empty();
+      at = at->Rule;
+    } else if ((at->Kind == K::gkRule || at->Kind == K::gkSequence) && at->Add.empty() &&
+               (at->Kind == K::gkRule || at->Node.empty()) && !at->Items.empty()) {
+      at = &at->Items.front();
+    } else {
+      return;
+    }
+  }
+  if (!at || !IsToken(*at) || at == &item) return;
+  item.Lead = at;
+  item.LeadDepth = depth;
+  item.LeadQuiet = quiet && at->ErrorMessage.empty();
+}
+
+void FindLeads(TqsGrammarItem& item) {
+  FindLead(item);
+  for (TqsGrammarItem& child : item.Items) FindLeads(child);
+}
+
 }  // namespace
 
 void ParseGrammar(std::string_view text, TqsGrammar& grammar) {
@@ -151,6 +187,7 @@ void ParseGrammar(std::string_view text, TqsGrammar& grammar) {
   for (int i = 0; i < root.Count(); ++i)
     compiler.Compile(root.Items(i), grammar.Rules[size_t(i)], true);
   for (TqsGrammarItem& rule : grammar.Rules) compiler.Resolve(rule, grammar.Rules);
+  for (TqsGrammarItem& rule : grammar.Rules) FindLeads(rule);
   static const TqsGrammarItem emptyRule;
   int program = root.Find("program");
   grammar.Program = program < 0 ? &emptyRule : &grammar.Rules[size_t(program)];

@@ -50,6 +50,13 @@ struct TqsGrammarItem {
   std::vector<TqsGrammarItem> Items;
   // References: the rule named, or null when the grammar has none of that name.
   const TqsGrammarItem* Rule = nullptr;
+  // Rules, sequences and references that write nothing before their first token: that token
+  // item, the items matched one inside the other down to it (both ends counted), and whether
+  // failing there records no error. The interpreter reads the token first and drops an
+  // alternative that cannot start here without walking into it.
+  const TqsGrammarItem* Lead = nullptr;
+  int LeadDepth = 0;
+  bool LeadQuiet = false;
 };
 
 struct TqsGrammar {

@@ -138,6 +138,14 @@ bool TqsILParser::Match(const TqsGrammarItem& item) {
     FErrorPosition = PositionAfterBlanks(startPos);
     return false;
   }
+  // An item that must start with a token that is not here fails as its walk would, when that
+  // walk records nothing and stays within the nesting limit.
+  if (item.Lead && FDepth + item.LeadDepth <= MaxMatchDepth &&
+      (item.LeadQuiet || !FErrorMessage.empty())) {
+    const bool starts = TokenMatches(*item.Lead, ReadToken(*item.Lead));
+    FLexer.SetPosition(startPos);
+    if (!starts) return false;
+  }
   ++FDepth;
   bool result;
   try {

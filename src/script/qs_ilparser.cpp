@@ -58,7 +58,7 @@ TqsILParser::~TqsILParser() = default;
 void TqsILParser::LoadLanguage(std::string_view name) {
   FLanguageName = name;
   FGrammar = GetParsedLanguageGrammar(name);
-  FLexer.ApplySettings(FGrammar->Lexer);
+  FLexer.ShareSettings(std::shared_ptr<const TqsParserSettings>(FGrammar, &FGrammar->Lexer));
   if (FScript.WideIdentifiers) FLexer.AddWideIdentChars();
   FDeclarationsRequired = FGrammar->DeclarationsRequired;
 }

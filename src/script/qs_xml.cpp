@@ -197,6 +197,7 @@ size_t FindAttribute(const std::string& text, std::string_view name) {
 }  // namespace
 
 std::string EscapeScriptXMLText(std::string_view s) {
+  if (s.find_first_of("\n\r\"&<>") == std::string_view::npos) return std::string(s);
   std::string result;
   result.reserve(s.size());
   for (char c : s) {
@@ -227,6 +228,7 @@ std::string EscapeScriptXMLText(std::string_view s) {
 }
 
 std::string UnescapeScriptXMLText(std::string_view s) {
+  if (s.find('&') == std::string_view::npos) return std::string(s);
   std::string result;
   result.reserve(s.size());
   size_t i = 0;

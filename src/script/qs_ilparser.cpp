@@ -4,6 +4,7 @@
 #include "script/qs_ilparser.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
@@ -32,7 +33,10 @@ void AddAttribute(std::string& text, std::string_view name, std::string_view val
   if (!text.empty()) text += ' ';
   text.append(name);
   text += "=\"";
-  text += EscapeScriptXMLText(value);
+  if (value.find_first_of("\n\r\"&<>") == std::string_view::npos)
+    text += value;
+  else
+    text += EscapeScriptXMLText(value);
   text += '"';
 }
 
@@ -77,6 +81,7 @@ bool TqsILParser::TranslateSource(std::string_view text) {
   FTooDeep = false;
   FLexer.SetText(text);
   const int start = StartAfterLanguageLine(text);
+  for (ReadTokenMemo& memo : FTokenMemos) memo.Start = 0;
   FLexer.SetPosition(start);
   FFurthest = start;
   bool matched = Match(*FGrammar->Program);
@@ -213,6 +218,27 @@ bool TqsILParser::MatchChildren(const TqsGrammarItem& item) {
 }
 
 std::string TqsILParser::ReadToken(const TqsGrammarItem& item) {
+  using K = TqsGrammarItem;
+  // Alternatives tried one after the other ask for the same token at the same place; the
+  // scanner's state after a read is its position alone.
+  static_assert(K::gkString < std::extent_v<decltype(FTokenMemos)>);
+  if (item.Kind >= K::gkChar && item.Kind <= K::gkString) {
+    const int start = FLexer.Position();
+    const size_t slot = item.Kind == K::gkChar && !item.SkipBlanks ? 0 : size_t(item.Kind);
+    ReadTokenMemo& memo = FTokenMemos[slot];
+    if (memo.Start != start) {
+      memo.Token = ReadTokenAt(item);
+      memo.Start = start;
+      memo.End = FLexer.Position();
+    } else {
+      FLexer.SetPosition(memo.End);
+    }
+    return memo.Token;
+  }
+  return ReadTokenAt(item);
+}
+
+std::string TqsILParser::ReadTokenAt(const TqsGrammarItem& item) {
   using K = TqsGrammarItem;
   switch (item.Kind) {
     case K::gkChar:

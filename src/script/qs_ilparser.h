@@ -79,6 +79,7 @@ private:
   bool MatchSwitch(const TqsGrammarItem& item, int startPos);
   bool MatchLoop(const TqsGrammarItem& item, int startPos);
   std::string ReadToken(const TqsGrammarItem& item);
+  std::string ReadTokenAt(const TqsGrammarItem& item);
   bool TokenMatches(const TqsGrammarItem& item, const std::string& token) const;
   void WriteBracketedCall(const std::string& text);
   void WriteAddElement(const TqsGrammarItem& item, const std::string& token);
@@ -165,4 +166,12 @@ private:
   int FDepth = 0;  // grammar items being matched, units included
   bool FTooDeep = false;
   int FFurthest = 1;  // the position after the last token matched
+  // The last token read of each token kind, by the kind's number (chars read without
+  // skipping blanks under 0): where it started (0 for none), where it ended, its text.
+  struct ReadTokenMemo {
+    int Start = 0;
+    int End = 0;
+    std::string Token;
+  };
+  ReadTokenMemo FTokenMemos[6];
 };

@@ -3,6 +3,7 @@
 // so that the interpreter never searches the document.
 #include "script/qs_grammar.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/rtl/CodePages.h"
@@ -146,29 +147,53 @@ bool IsToken(const TqsGrammarItem& item) {
          item.Kind == K::gkNumber || item.Kind == K::gkString;
 }
 
-// Follows first children and references down to the token an item must start with. Sequences
-// write their node and added element before their children, so they lead nowhere when they
-// have one; rules and references write only after a match.
-void FindLead(TqsGrammarItem& item) {
+// The tokens an item must start with, found through first children, references and every
+// alternative of a switch. Sequences write their node and added element before their
+// children, so they lead nowhere when they have one; rules and references write only after a
+// match, and a switch writes nothing itself. False when the item may start otherwise.
+struct TqsLeads {
+  std::vector<const TqsGrammarItem*> Tokens;
+  int Depth = 0;
+  bool Quiet = true;
+};
+
+bool FindTokens(const TqsGrammarItem& item, int level, TqsLeads& leads) {
   using K = TqsGrammarItem;
-  const TqsGrammarItem* at = &item;
-  int depth = 1;
-  bool quiet = true;
-  for (; depth < 100 && at && !IsToken(*at); ++depth) {
-    if (at->Kind == K::gkReference) {
-      quiet = quiet && at->ErrorMessage.empty();
-      at = at->Rule;
-    } else if ((at->Kind == K::gkRule || at->Kind == K::gkSequence) && at->Add.empty() &&
-               (at->Kind == K::gkRule || at->Node.empty()) && !at->Items.empty()) {
-      at = &at->Items.front();
-    } else {
-      return;
-    }
+  if (level > 100) return false;
+  leads.Depth = std::max(leads.Depth, level);
+  if (IsToken(item)) {
+    leads.Tokens.push_back(&item);
+    leads.Quiet = leads.Quiet && item.ErrorMessage.empty();
+    return true;
   }
-  if (!at || !IsToken(*at) || at == &item) return;
-  item.Lead = at;
-  item.LeadDepth = depth;
-  item.LeadQuiet = quiet && at->ErrorMessage.empty();
+  switch (item.Kind) {
+    case K::gkReference:
+      leads.Quiet = leads.Quiet && item.ErrorMessage.empty();
+      return item.Rule && FindTokens(*item.Rule, level + 1, leads);
+    case K::gkRule:
+    case K::gkSequence:
+      if (!item.Add.empty() || (item.Kind == K::gkSequence && !item.Node.empty()) ||
+          item.Items.empty())
+        return false;
+      return FindTokens(item.Items.front(), level + 1, leads);
+    case K::gkSwitch:
+      if (item.Items.empty()) return false;
+      leads.Quiet = leads.Quiet && item.ErrorMessage.empty();
+      for (const TqsGrammarItem& alternative : item.Items)
+        if (!FindTokens(alternative, level + 1, leads)) return false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void FindLead(TqsGrammarItem& item) {
+  if (IsToken(item)) return;
+  TqsLeads leads;
+  if (!FindTokens(item, 1, leads)) return;
+  item.Leads = std::move(leads.Tokens);
+  item.LeadDepth = leads.Depth;
+  item.LeadQuiet = leads.Quiet;
 }
 
 void FindLeads(TqsGrammarItem& item) {

@@ -43,6 +43,8 @@ void AddAttribute(std::string& text, std::string_view name, std::string_view val
 std::unique_ptr<TqsXMLItem> NewElement(std::string_view name) {
   auto element = std::make_unique<TqsXMLItem>();
   element->Name = name;
+  // Room for a text and a position or two, so that adding them allocates once.
+  element->Text.reserve(48);
   return element;
 }
 
@@ -143,12 +145,16 @@ bool TqsILParser::Match(const TqsGrammarItem& item) {
     FErrorPosition = PositionAfterBlanks(startPos);
     return false;
   }
-  // An item that must start with a token that is not here fails as its walk would, when that
-  // walk records nothing and stays within the nesting limit.
-  if (item.Lead && FDepth + item.LeadDepth <= MaxMatchDepth &&
+  // An item that must start with one of some tokens, none of which is here, fails as its walk
+  // would, when that walk records nothing and stays within the nesting limit.
+  if (!item.Leads.empty() && FDepth + item.LeadDepth <= MaxMatchDepth &&
       (item.LeadQuiet || !FErrorMessage.empty())) {
-    const bool starts = TokenMatches(*item.Lead, ReadToken(*item.Lead));
-    FLexer.SetPosition(startPos);
+    bool starts = false;
+    for (const TqsGrammarItem* lead : item.Leads) {
+      starts = TokenMatches(*lead, ReadToken(*lead));
+      FLexer.SetPosition(startPos);
+      if (starts) break;
+    }
     if (!starts) return false;
   }
   ++FDepth;

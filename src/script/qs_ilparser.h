@@ -134,7 +134,8 @@ private:
   TqsClassVariable& FindClassOrRaise(const std::string& name) const;
   void CheckTypes(const TqsCustomVariable& target, const TqsCustomVariable& source) const;
   TypeOf ResolveType(const std::string& typeName, const TqsScript& script) const;
-  void MoveTo(const TqsXMLItem& element);
+  // Makes the element's position (given back, empty when it has none) the one errors name.
+  std::string MoveTo(const TqsXMLItem& element);
   void AddExpressionItems(const TqsXMLItem& element, TqsScript& script, TqsExpression& expression);
   std::string CutSource(const std::string& from, const std::string& to);
   bool WithLookup(const TqsXMLItem& element, const std::string& name, TqsScript& script,

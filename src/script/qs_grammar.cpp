@@ -162,7 +162,12 @@ bool FindTokens(const TqsGrammarItem& item, int level, TqsLeads& leads) {
   if (level > 100) return false;
   leads.Depth = std::max(leads.Depth, level);
   if (IsToken(item)) {
-    leads.Tokens.push_back(&item);
+    auto same = [&item](const TqsGrammarItem* token) {
+      return token->Kind == item.Kind && token->Text == item.Text &&
+             token->SkipBlanks == item.SkipBlanks;
+    };
+    if (std::none_of(leads.Tokens.begin(), leads.Tokens.end(), same))
+      leads.Tokens.push_back(&item);
     leads.Quiet = leads.Quiet && item.ErrorMessage.empty();
     return true;
   }

@@ -172,7 +172,8 @@ bool TqsILParser::Match(const TqsGrammarItem& item) {
 bool TqsILParser::MatchItem(const TqsGrammarItem& item, int startPos, int startCount) {
   using K = TqsGrammarItem;
   bool matched = true;
-  std::string token;
+  static const std::string noToken;
+  const std::string* token = &noToken;
   switch (item.Kind) {
     case K::gkSwitch:
     case K::gkOptionalSwitch:
@@ -199,8 +200,8 @@ bool TqsILParser::MatchItem(const TqsGrammarItem& item, int startPos, int startC
       matched = Match(*item.Rule);
       break;
     default:
-      token = ReadToken(item);
-      matched = TokenMatches(item, token);
+      token = &ReadToken(item);
+      matched = TokenMatches(item, *token);
       if (matched) FFurthest = std::max(FFurthest, FLexer.Position());
       break;
   }
@@ -209,7 +210,7 @@ bool TqsILParser::MatchItem(const TqsGrammarItem& item, int startPos, int startC
     RecordSyntaxError(item, startPos);
   } else {
     if (item.Kind != K::gkRule) WriteNodeElement(item, startPos, startCount, true);
-    if (!item.Add.empty()) WriteAddElement(item, token);
+    if (!item.Add.empty()) WriteAddElement(item, *token);
     result = MatchChildren(item);
   }
   if (!result) FLexer.SetPosition(startPos);
@@ -223,7 +224,7 @@ bool TqsILParser::MatchChildren(const TqsGrammarItem& item) {
   return true;
 }
 
-std::string TqsILParser::ReadToken(const TqsGrammarItem& item) {
+const std::string& TqsILParser::ReadToken(const TqsGrammarItem& item) {
   using K = TqsGrammarItem;
   // Alternatives tried one after the other ask for the same token at the same place; the
   // scanner's state after a read is its position alone.
@@ -241,7 +242,8 @@ std::string TqsILParser::ReadToken(const TqsGrammarItem& item) {
     }
     return memo.Token;
   }
-  return ReadTokenAt(item);
+  FBracketedText = ReadTokenAt(item);
+  return FBracketedText;
 }
 
 std::string TqsILParser::ReadTokenAt(const TqsGrammarItem& item) {

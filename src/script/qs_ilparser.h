@@ -78,7 +78,8 @@ private:
   bool MatchChildren(const TqsGrammarItem& item);
   bool MatchSwitch(const TqsGrammarItem& item, int startPos);
   bool MatchLoop(const TqsGrammarItem& item, int startPos);
-  std::string ReadToken(const TqsGrammarItem& item);
+  // The token the item reads here; the text stays until the next read of its kind.
+  const std::string& ReadToken(const TqsGrammarItem& item);
   std::string ReadTokenAt(const TqsGrammarItem& item);
   bool TokenMatches(const TqsGrammarItem& item, const std::string& token) const;
   void WriteBracketedCall(const std::string& text);
@@ -175,4 +176,5 @@ private:
     std::string Token;
   };
   ReadTokenMemo FTokenMemos[6];
+  std::string FBracketedText;
 };

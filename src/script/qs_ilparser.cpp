@@ -33,10 +33,7 @@ void AddAttribute(std::string& text, std::string_view name, std::string_view val
   if (!text.empty()) text += ' ';
   text.append(name);
   text += "=\"";
-  if (value.find_first_of("\n\r\"&<>") == std::string_view::npos)
-    text += value;
-  else
-    text += EscapeScriptXMLText(value);
+  text += EscapeScriptXMLText(value);
   text += '"';
 }
 

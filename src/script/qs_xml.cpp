@@ -197,7 +197,10 @@ size_t FindAttribute(const std::string& text, std::string_view name) {
 }  // namespace
 
 std::string EscapeScriptXMLText(std::string_view s) {
-  if (s.find_first_of("\n\r\"&<>") == std::string_view::npos) return std::string(s);
+  auto special = [](char c) {
+    return c == '\n' || c == '\r' || c == '"' || c == '&' || c == '<' || c == '>';
+  };
+  if (std::none_of(s.begin(), s.end(), special)) return std::string(s);
   std::string result;
   result.reserve(s.size());
   for (char c : s) {

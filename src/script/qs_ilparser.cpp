@@ -206,12 +206,14 @@ bool TqsILParser::MatchItem(const TqsGrammarItem& item, int startPos, int startC
   if (!matched) {
     RecordSyntaxError(item, startPos);
   } else {
-    if (item.Kind != K::gkRule) WriteNodeElement(item, startPos, startCount, true);
+    if (item.Kind != K::gkRule && !item.Node.empty())
+      WriteNodeElement(item, startPos, startCount, true);
     if (!item.Add.empty()) WriteAddElement(item, *token);
     result = MatchChildren(item);
   }
   if (!result) FLexer.SetPosition(startPos);
-  if (item.Kind == K::gkRule) WriteNodeElement(item, startPos, startCount, result);
+  if (item.Kind == K::gkRule && !item.Node.empty())
+    WriteNodeElement(item, startPos, startCount, result);
   return result;
 }
 
@@ -344,7 +346,6 @@ bool TqsILParser::MatchLoop(const TqsGrammarItem& item, int startPos) {
 
 void TqsILParser::WriteNodeElement(const TqsGrammarItem& item, int startPos, int startCount,
                                    bool success) {
-  if (item.Node.empty()) return;
   if (item.Node == "uses") {
     IncludeUsedUnits(startCount);
     return;

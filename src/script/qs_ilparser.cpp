@@ -40,8 +40,6 @@ void AddAttribute(std::string& text, std::string_view name, std::string_view val
 std::unique_ptr<TqsXMLItem> NewElement(std::string_view name) {
   auto element = std::make_unique<TqsXMLItem>();
   element->Name = name;
-  // Room for a text and a position or two, so that adding them allocates once.
-  element->Text.reserve(48);
   return element;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/rtti/ClassInfo.h"
 #include "report/model/vdxDataSets.h"
+#include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
@@ -23,6 +24,10 @@ void RegisterReportModel() {
   resources.AddXML(ClassStringTable());
   resources.AddXML(DesignerStringTable());
   RegisterVdxClass();
+  CreateSharedDrawText();
 }
 
-void UnregisterReportModel() { FreeGlobalResources(); }
+void UnregisterReportModel() {
+  FreeSharedDrawText();
+  FreeGlobalResources();
+}

@@ -105,6 +105,10 @@ public:
 
   // Frees every child except inherited ones, which are cleared in turn and kept.
   virtual void Clear();
+  // Places the child views by their Align: baLeft and baWidth against the nearest view to
+  // their left that overlaps them vertically, baRight against the nearest to their right,
+  // then baCenter, baBottom and baClient within this object.
+  virtual void AlignChildren();
 
   // The attribute text the prepared pages keep of an object copied from reference: position,
   // size and visibility beyond 0.0001 apart, the differing font parts unless ParentFont, then

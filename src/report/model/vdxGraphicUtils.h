@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/graphics/Canvas.h"
+#include "platform/rtti/Enumerations.h"
 
 class TWideStrings;
 
@@ -97,8 +98,8 @@ bool HasVowel(std::u16string_view text);
 // and ends at a hyphenation position; empty when there is none.
 std::u16string WordBreakPart(std::u16string_view text, int wordStart, int overflowPos);
 
-enum TvdxHAlign { haLeft, haRight, haCenter, haBlock };
-enum TvdxVAlign { vaTop, vaBottom, vaCenter };
+PUBLISHED_ENUM(TvdxHAlign, haLeft, haRight, haCenter, haBlock);
+PUBLISHED_ENUM(TvdxVAlign, vaTop, vaBottom, vaCenter);
 
 // Lays out and draws memo text. Call order for one memo: Acquire, UseFont, SetLayoutOptions,
 // SetScaleAndRects, SetSpacings, LayoutText, then any of the queries, Render, CutOverflow ...,

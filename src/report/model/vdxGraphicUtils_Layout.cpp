@@ -8,16 +8,17 @@
 #include <numbers>
 
 #include "platform/rtl/Exceptions.h"
+#include "report/model/vdxClass_Diff.h"
 #include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxUnicodeUtils.h"
+
+using vdxdiff::Rnd;
 
 namespace {
 
 constexpr double LayoutPPI = 600;
 // Layout units per pixel at 96 dpi.
 constexpr double UnitsPerPixel = LayoutPPI / 96;
-
-int Rnd(double value) { return int(std::lrint(value)); }
 
 // Measures through the font module at 600 pixels per inch and paints nothing: the layout is
 // the same headless, on screen and on paper.

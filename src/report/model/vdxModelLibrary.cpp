@@ -2,6 +2,7 @@
 #include "report/model/vdxModelLibrary.h"
 
 #include "platform/rtti/ClassInfo.h"
+#include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxOptions.h"
@@ -17,6 +18,9 @@ void RegisterVdxClass() {
                    TvdxCustomDatabase::StaticClass(), TvdxEngineOptions::StaticClass(),
                    TvdxPreviewOptions::StaticClass(), TvdxPrintOptions::StaticClass(),
                    TvdxReportOptions::StaticClass()});
+  RegisterClasses({TvdxView::StaticClass(), TvdxStretcheable::StaticClass(),
+                   TvdxCustomMemoView::StaticClass(), TvdxMemoView::StaticClass(),
+                   TvdxSysMemoView::StaticClass()});
 }
 
 void RegisterReportModel() {

@@ -2,10 +2,13 @@
 // a load or a run collects, and the serializer reading or writing it at the moment.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/Variant.h"
 #include "report/model/vdxClass.h"
 #include "report/model/vdxOptions.h"
 
@@ -34,6 +37,11 @@ public:
   void ShowErrors();
 
   TvdxXMLSerializer* CurrentSerializer = nullptr;
+
+  // The value of a report expression (ANSI text), from Evaluator; Null while none is set.
+  Variant Calc(const std::string& expression);
+  // Evaluates the expressions of Calc until the report evaluates through its script.
+  std::function<Variant(const std::string& expression)> Evaluator;
 
 private:
   std::unique_ptr<TvdxEngineOptions> FEngineOptions = std::make_unique<TvdxEngineOptions>();

@@ -401,10 +401,22 @@ void TvdxView::DrawSide(TvdxFrameType side, const TvdxFrameLine& line) {
     canvas.MoveTo(x1, y1);
     canvas.LineTo(x2, y2);
   };
+  // A solid line of width w with square ends covers w / 2 beyond both end points; filled as
+  // that area, it ends on the corner pixel exactly on every device.
+  auto bar = [&](TColor color, int x1, int y1, int x2, int y2) {
+    const int t = std::max(1, w);
+    const int a1 = (vertical ? y1 : x1) - w / 2;
+    const int a2 = (vertical ? y2 : x2) - w / 2 + t;
+    const int c1 = (vertical ? x1 : y1) - w / 2;
+    canvas.Save();
+    canvas.Brush().SetColor(color);
+    canvas.Brush().SetStyle(bsSolid);
+    canvas.FillRect(vertical ? TRect{c1, a1, c1 + t, a2} : TRect{a1, c1, a2, c1 + t});
+    canvas.Restore();
+  };
   switch (line.Style) {
     case fsSolid:
-      pen.SetEndCap(pecSquare);
-      line2(xa, ya, xb, yb);
+      bar(line.Color, xa, ya, xb, yb);
       break;
     case fsDouble: {
       const bool outerFirst = side == ftLeft || side == ftTop;
@@ -415,12 +427,8 @@ void TvdxView::DrawSide(TvdxFrameType side, const TvdxFrameLine& line) {
         const int grow = (sign < 0) == outerFirst ? w : -w;
         if (nearDrawn) along(x1, y1, -grow);
         if (farDrawn) along(x2, y2, grow);
-        pen.SetColor(line.Color);
-        line2(x1, y1, x2, y2);
-        if (sign < 0 && Color != clTransparent) {
-          pen.SetColor(Color);
-          line2(xa, ya, xb, yb);
-        }
+        bar(line.Color, x1, y1, x2, y2);
+        if (sign < 0 && Color != clTransparent) bar(Color, xa, ya, xb, yb);
       }
       break;
     }

@@ -102,11 +102,13 @@ Qt::PenCapStyle CapStyle(TPenEndCap cap, int width) {
 }
 
 // Qt counts dashes in pen widths, the platform's user patterns in device pixels. An odd
-// count repeats the pattern once, as a pattern alternates dash and gap.
+// count repeats the pattern once, as a pattern alternates dash and gap. Qt leaves out dashes
+// of no length, which the platform draws as their end caps alone (dots with round caps).
 QList<qreal> UserDashes(const std::vector<int>& pattern, int width) {
+  constexpr qreal Shortest = 1.0 / 64;
   QList<qreal> dashes;
   for (int pass = 0; pass < (pattern.size() % 2 ? 2 : 1); ++pass)
-    for (int length : pattern) dashes.append(std::max(0, length) / qreal(width));
+    for (int length : pattern) dashes.append(std::max(Shortest, length / qreal(width)));
   return dashes;
 }
 

@@ -472,6 +472,8 @@ void TvdxDrawText::Render(TCanvas& canvas, TvdxHAlign hAlign, TvdxVAlign vAlign)
   }
   std::vector<int> gaps(size_t(std::max(0, n - 1)), lineGap + deviceHeight);
   Spread(gaps, 0, n - 2, extra);
+  // Text goes over whatever the view painted: no cell background.
+  canvas.Brush().SetStyle(bsClear);
 
   int x = p.X;
   int y = p.Y;

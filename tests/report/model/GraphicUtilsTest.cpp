@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/graphics/RecordingCanvas.h"
 #include "report/model/vdxGraphicUtils.h"
@@ -202,6 +203,106 @@ TEST(LayoutTest, CutInsideAParagraphReportsTheBreak) {
   EXPECT_TRUE(paraBreak);
   EXPECT_EQ(rest, u"<font color=\"#000000\"><b><b>abcdef</b>\r\n");
   EXPECT_EQ(l.text.GetFittingText(), u"abcdef ");
+}
+
+// Keeps the text runs a layout draws.
+class TRunCanvas : public TCanvas {
+public:
+  struct TRun {
+    int X, Y;
+    std::u16string Text;
+    int Width;
+  };
+  explicit TRunCanvas(int ppi) : TCanvas(ppi, ppi) {}
+  std::vector<TRun> Runs;
+
+protected:
+  void DoLine(TPoint, TPoint) override {}
+  void DoRectangle(const TRect&) override {}
+  void DoRoundRect(const TRect&, int, int) override {}
+  void DoEllipse(const TRect&) override {}
+  void DoArc(const TRect&, TPoint, TPoint, bool) override {}
+  void DoPolygon(std::span<const TPoint>) override {}
+  void DoPolyline(std::span<const TPoint>) override {}
+  void DoFillRect(const TRect&) override {}
+  void DoFrameRect(const TRect&) override {}
+  void DoText(const TTextRun& run) override {
+    Runs.push_back({run.X, run.Y, std::u16string(run.Text), run.Width});
+  }
+  void DoDrawImage(const TRect&, const TImageData&, TColor) override {}
+  TColor DoGetPixel(int, int) override { return clNone; }
+  void DoSetPixel(int, int, TColor) override {}
+  void ClipChanged() override {}
+};
+
+std::vector<TRunCanvas::TRun> Rendered(std::u16string_view text, int ppi, double scale,
+                                       const TRect& device, int rotation, TvdxHAlign align,
+                                       int layoutWidth = 200) {
+  TvdxDrawText layout;
+  layout.UseFont(*ArialFont());
+  layout.SetLayoutOptions(true, false, false, false, false, true, rotation);
+  layout.SetScaleAndRects(scale, scale, 1, TRect{0, 0, layoutWidth, 100}, device);
+  layout.SetSpacings(0, 0, 2);
+  layout.LayoutText(*Lines({text}));
+  TRunCanvas canvas(ppi);
+  layout.Render(canvas, align, vaTop);
+  return canvas.Runs;
+}
+
+TEST(RenderTest, OriginAndLineLengthByRotation) {
+  const TRect r{100, 100, 300, 200};
+  TvdxDrawText probe;
+  probe.UseFont(*ArialFont());
+  const int h = int(std::lrint((2 * 6.25 + probe.LayoutCanvas().TextMetrics().Height) / 6.25));
+  const int oblique = int(std::lrint((200 - std::sqrt(0.5) * h) / std::sqrt(0.5)));
+  struct TCase {
+    int Rotation;
+    TvdxHAlign Align;
+    // The expected origin from the drawn run's width t.
+    std::function<TPoint(int t)> Origin;
+  };
+  const TCase cases[] = {
+      {0, haLeft, [](int) { return TPoint{100, 100}; }},
+      {45, haLeft, [&](int) { return TPoint{100, 100 + int(std::lrint(std::sqrt(0.5) * oblique))}; }},
+      {90, haLeft, [](int) { return TPoint{100, 200}; }},
+      {180, haLeft, [](int) { return TPoint{300, 200}; }},
+      {270, haLeft, [](int) { return TPoint{300, 100}; }},
+      // Right alignment shows the line length: 200 across, 100 up or down.
+      {0, haRight, [](int t) { return TPoint{100 + 200 - t, 100}; }},
+      {90, haRight, [](int t) { return TPoint{99, 200 - (100 - t + 1)}; }},
+      {180, haRight, [](int t) { return TPoint{300 - (200 - t + 1) - 1, 200}; }},
+      {270, haRight, [](int t) { return TPoint{299, 100 + (100 - t + 1)}; }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Rotation);
+    SCOPED_TRACE(int(c.Align));
+    const auto runs = Rendered(u"Ab", 96, 1, r, c.Rotation, c.Align);
+    ASSERT_EQ(runs.size(), 1u);
+    const TPoint expected = c.Origin(runs[0].Width);
+    EXPECT_EQ(runs[0].X, expected.X);
+    EXPECT_EQ(runs[0].Y, expected.Y);
+  }
+}
+
+TEST(RenderTest, WysiwygLineCoversTheSameFractionAtAnyResolution) {
+  const std::u16string_view text = u"The quick brown fox jumps over";
+  const auto low = Rendered(text, 96, 1, TRect{0, 0, 200, 50}, 0, haLeft);
+  const double scale = 300 / 96.0;
+  const auto high = Rendered(text, 300, scale, TRect{0, 0, 625, 156}, 0, haLeft);
+  ASSERT_EQ(low.size(), 1u);
+  ASSERT_EQ(high.size(), 1u);
+  EXPECT_NEAR(low[0].Width / 200.0, high[0].Width / 625.0, 0.006);
+}
+
+TEST(RenderTest, BlockAlignmentFillsAllButTheLastLine) {
+  TLayout probe(1000);
+  probe.Layout({u"aaa bbb"});
+  const int width = int(probe.text.GetTextWidth()) + 3;
+  const auto runs = Rendered(u"aaa bbb ccc ddd", 96, 1, TRect{0, 0, width, 100}, 0, haBlock, width);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].Width, width);
+  EXPECT_EQ(runs[1].X, 0);
+  EXPECT_LT(runs[1].Width, width);
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ struct TvdxHTMLTag {
   // 1-based position of the character in the layout's PlainText (removed tags counted), so a
   // cut can be mapped back to the source text.
   int CharPos = 0;
-  int FontSize = 0;
-  int SubScript = 0;
-  TFontStyles FontStyle;
   TColor FontColor = clBlack;
+  int16_t FontSize = 0;
+  int8_t SubScript = 0;
+  TFontStyles FontStyle;
   // Off where a run of equal formatting starts; drawing and measuring set it as they consume
   // the run start.
   bool SameAsPrev = true;
@@ -50,7 +50,7 @@ public:
   ~TvdxHTMLTagsList();
 
   void ClearLines();
-  int GetCount() const { return int(FLines.size()); }
+  int GetCount() const { return FCount; }
   TvdxHTMLTags& GetItems(int index) { return *FLines[size_t(index)]; }
   // Defaults and current state from the memo font; CurCharPos 1; no lines.
   void ResetToDefaults(TColor color, int size, TFontStyles style);
@@ -86,8 +86,21 @@ private:
   // starts no recognised tag.
   int ApplyTag(std::u16string_view text, size_t i);
 
+  struct TWidthTable;
+  // Appends an empty line list, reusing one a previous layout left.
+  TvdxHTMLTags& AppendLine();
+  // The widths of the canvas's current font.
+  TWidthTable& WidthTable(TCanvas& canvas);
+
+  // The first FCount line lists are in use; the rest keep their memory for the next layout.
   std::vector<std::unique_ptr<TvdxHTMLTags>> FLines;
-  std::vector<int> FExtents;
+  int FCount = 0;
+  // The last record added, which the next one compares its formatting with.
+  TvdxHTMLTag FPrev;
+  bool FHasPrev = false;
+  // A tag changed the current state since the last record.
+  bool FStateChanged = false;
+  std::vector<std::unique_ptr<TWidthTable>> FWidthTables;
 };
 
 // Break positions (after letter p, 1-based) of a Cyrillic word of more than three letters.

@@ -2,6 +2,7 @@
 // style, plus the hyphenation rule of Cyrillic words. Laying lines out and drawing them live in
 // vdxGraphicUtils_Layout.cpp.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/graphics/Colors.h"
@@ -103,11 +104,8 @@ TvdxHTMLTag CopyTag(const TvdxHTMLTag& tag) {
 
 void SelectStyle(TCanvas& canvas, TFontStyles style) { canvas.Font().SetStyle(style); }
 
-// Per-character advances of text from the canvas's cumulative extents.
-void MeasureExtents(TCanvas& canvas, std::u16string_view text, std::vector<int>& extents) {
-  extents.resize(text.size());
-  if (!text.empty()) canvas.TextExtents(text, extents);
-}
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 constexpr std::u16string_view Vowels = u"\u0410\u0415\u0401\u0418\u041E\u0423\u042B\u042D\u042E\u042F";
 constexpr std::u16string_view Consonants =
@@ -130,10 +128,49 @@ char16_t UpperCyrillic(char16_t c) {
 
 }  // namespace
 
+// The advances of one font for the first 256 characters, measured once each: a canvas measures
+// a text as the sum of its characters' advances, so the sums here are the canvas's own.
+struct TvdxHTMLTagsList::TWidthTable {
+  std::string Name;
+  int Height = 0;
+  unsigned Style = 0;
+  TFontPitch Pitch = fpDefault;
+  std::array<int, 256> Widths;
+};
+
 TvdxHTMLTagsList::TvdxHTMLTagsList() = default;
 TvdxHTMLTagsList::~TvdxHTMLTagsList() = default;
 
-void TvdxHTMLTagsList::ClearLines() { FLines.clear(); }
+void TvdxHTMLTagsList::ClearLines() {
+  FCount = 0;
+  FHasPrev = false;
+}
+
+TvdxHTMLTags& TvdxHTMLTagsList::AppendLine() {
+  if (size_t(FCount) == FLines.size()) FLines.push_back(std::make_unique<TvdxHTMLTags>());
+  TvdxHTMLTags& line = *FLines[size_t(FCount++)];
+  line.Items().clear();
+  return line;
+}
+
+TvdxHTMLTagsList::TWidthTable& TvdxHTMLTagsList::WidthTable(TCanvas& canvas) {
+  const TFont& f = canvas.Font();
+  for (auto& table : FWidthTables)
+    if (table->Height == f.Height() && table->Style == f.Style().Bits() &&
+        table->Pitch == f.Pitch() && table->Name == f.Name())
+      return *table;
+  // A memo uses a handful of fonts; a long-lived list must not collect every size it met.
+  constexpr size_t MostTables = 16;
+  if (FWidthTables.size() == MostTables) FWidthTables.erase(FWidthTables.begin());
+  auto table = std::make_unique<TWidthTable>();
+  table->Name = f.Name();
+  table->Height = f.Height();
+  table->Style = f.Style().Bits();
+  table->Pitch = f.Pitch();
+  table->Widths.fill(-1);
+  FWidthTables.push_back(std::move(table));
+  return *FWidthTables.back();
+}
 
 void TvdxHTMLTagsList::ResetToDefaults(TColor color, int size, TFontStyles style) {
   DefaultColor = CurColor = color;
@@ -146,33 +183,45 @@ void TvdxHTMLTagsList::ResetToDefaults(TColor color, int size, TFontStyles style
 }
 
 void TvdxHTMLTagsList::NewLine() {
-  if (!FLines.empty()) FLines.push_back(std::make_unique<TvdxHTMLTags>());
+  if (FCount > 0) AppendLine();
 }
 
 void TvdxHTMLTagsList::AddCurrentTag() {
-  if (FLines.empty()) FLines.push_back(std::make_unique<TvdxHTMLTags>());
+  if (FCount == 0) AppendLine();
+  std::vector<TvdxHTMLTag>& items = FLines[size_t(FCount - 1)]->Items();
+  // Between tags the formatting stays that of the last record.
+  if (FHasPrev && !FStateChanged) {
+    items.push_back(FPrev);
+    items.back().CharPos = CurCharPos;
+    items.back().SameAsPrev = true;
+    return;
+  }
   TvdxHTMLTag tag;
   tag.CharPos = CurCharPos;
-  tag.FontSize = CurSize;
+  tag.FontSize = int16_t(CurSize);
   tag.FontStyle = CurStyle;
   tag.FontColor = CurColor;
-  tag.SubScript = CurSubScript;
+  tag.SubScript = int8_t(CurSubScript);
   tag.NoWrap = CurNoWrap;
   tag.Reduced = CurSize != DefaultSize;
-  if (!TagsAllowed) {
+  if (!TagsAllowed)
     tag.SameAsPrev = true;
-  } else {
-    const TvdxHTMLTag* prev = nullptr;
-    for (auto line = FLines.rbegin(); line != FLines.rend() && !prev; ++line)
-      if (!(*line)->Items().empty()) prev = &(*line)->Items().back();
-    tag.SameAsPrev = prev ? SameFormat(tag, *prev)
-                          : tag.FontStyle == DefaultStyle && tag.FontColor == DefaultColor &&
-                                tag.FontSize == DefaultSize;
-  }
-  FLines.back()->Items().push_back(tag);
+  else if (FHasPrev)
+    tag.SameAsPrev = SameFormat(tag, FPrev);
+  else
+    tag.SameAsPrev = tag.FontStyle == DefaultStyle && tag.FontColor == DefaultColor &&
+                     tag.FontSize == DefaultSize;
+  FPrev = tag;
+  FHasPrev = true;
+  FStateChanged = false;
+  items.push_back(tag);
 }
 
 int TvdxHTMLTagsList::ApplyTag(std::u16string_view text, size_t i) {
+  // Every tag's second character is one of these.
+  if (i + 1 >= text.size() ||
+      std::u16string_view(u"/bBiIuUsSnNfF").find(text[i + 1]) == std::u16string_view::npos)
+    return 0;
   for (const TSimpleTag& tag : SimpleTags)
     if (StartsWithText(text, i, tag.Text)) {
       tag.Apply(*this);
@@ -194,20 +243,23 @@ int TvdxHTMLTagsList::ApplyTag(std::u16string_view text, size_t i) {
 
 void TvdxHTMLTagsList::ParseLine(std::u16string& text) {
   if (text.empty()) return;
+  if (FCount > 0) FLines[size_t(FCount - 1)]->Items().reserve(text.size());
   std::u16string out;
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
     const int removed = TagsAllowed && text[i] == u'<' ? ApplyTag(text, i) : 0;
     if (removed > 0) {
+      FStateChanged = true;
       CurCharPos += removed;
       i += size_t(removed);
       continue;
     }
-    AddCurrentTag();
-    out += text[i];
-    ++CurCharPos;
-    ++i;
+    // Plain characters up to the next possible tag.
+    size_t end = TagsAllowed ? text.find(u'<', i + 1) : std::u16string::npos;
+    if (end == std::u16string::npos) end = text.size();
+    out.append(text, i, end - i);
+    for (; i < end; ++i, ++CurCharPos) AddCurrentTag();
   }
   if (out.empty()) {
     AddCurrentTag();
@@ -217,17 +269,15 @@ void TvdxHTMLTagsList::ParseLine(std::u16string& text) {
 }
 
 void TvdxHTMLTagsList::SplitLine(int keepCount, bool addHyphen) {
-  if (FLines.empty()) return;
-  std::vector<TvdxHTMLTag>& old = FLines.back()->Items();
-  if (int(old.size()) <= keepCount) return;
-  auto line = std::make_unique<TvdxHTMLTags>();
-  line->Items().assign(old.begin() + keepCount, old.end());
+  if (FCount == 0 || int(FLines[size_t(FCount - 1)]->Items().size()) <= keepCount) return;
+  std::vector<TvdxHTMLTag>& moved = AppendLine().Items();
+  std::vector<TvdxHTMLTag>& old = FLines[size_t(FCount - 2)]->Items();
+  moved.assign(old.begin() + keepCount, old.end());
   old.resize(size_t(keepCount));
   if (addHyphen && !old.empty()) old.push_back(CopyTag(old.back()));
   // Every line is drawn from the base style, so the new line starts a run in the formatting
   // in force; inserting a record there would shift every record off its character.
-  line->Items().front().SameAsPrev = false;
-  FLines.push_back(std::move(line));
+  moved.front().SameAsPrev = false;
 }
 
 int TvdxHTMLTagsList::GetCharWidths(std::vector<int>& widths, std::u16string_view text,
@@ -241,22 +291,31 @@ int TvdxHTMLTagsList::GetCharWidths(std::vector<int>& widths, std::u16string_vie
   };
   if (const TvdxHTMLTag* first = tagAt(0); first && !first->SameAsPrev)
     SelectStyle(canvas, first->FontStyle);
-  MeasureExtents(canvas, text, FExtents);
-  // Extents after a run start are measured from that character on, in the run's style.
-  size_t base = 0;
+  TWidthTable* table = &WidthTable(canvas);
   int total = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const TvdxHTMLTag* tag = tagAt(i);
     if (i > 0 && tag && !tag->SameAsPrev) {
       SelectStyle(canvas, tag->FontStyle);
-      MeasureExtents(canvas, text.substr(i), FExtents);
-      base = i;
+      table = &WidthTable(canvas);
     }
-    const size_t k = i - base;
-    int width = FExtents[k] - (k > 0 ? FExtents[k - 1] : 0) + addSpacing;
+    const char16_t c = text[i];
+    // A character of two units has its advance on the first unit and none on the second.
+    const size_t units =
+        IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
+    int advance;
+    if (c < 256) {
+      int& known = table->Widths[c];
+      if (known < 0) known = canvas.TextWidth(text.substr(i, 1));
+      advance = known;
+    } else {
+      advance = canvas.TextWidth(text.substr(i, units));
+    }
+    int width = advance + addSpacing;
     if (tag && tag->Reduced) width = int(std::lrint(width / 1.5));
     widths[i] = width;
     total += width;
+    if (units == 2) widths[++i] = 0;
   }
   if (cumulative)
     for (size_t i = 1; i < widths.size(); ++i) widths[i] += widths[i - 1];

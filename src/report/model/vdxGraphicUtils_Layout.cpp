@@ -20,29 +20,6 @@ constexpr double LayoutPPI = 600;
 // Layout units per pixel at 96 dpi.
 constexpr double UnitsPerPixel = LayoutPPI / 96;
 
-// Measures through the font module at 600 pixels per inch and paints nothing: the layout is
-// the same headless, on screen and on paper.
-class TLayoutCanvas : public TCanvas {
-public:
-  TLayoutCanvas() : TCanvas(int(LayoutPPI), int(LayoutPPI)) {}
-
-protected:
-  void DoLine(TPoint, TPoint) override {}
-  void DoRectangle(const TRect&) override {}
-  void DoRoundRect(const TRect&, int, int) override {}
-  void DoEllipse(const TRect&) override {}
-  void DoArc(const TRect&, TPoint, TPoint, bool) override {}
-  void DoPolygon(std::span<const TPoint>) override {}
-  void DoPolyline(std::span<const TPoint>) override {}
-  void DoFillRect(const TRect&) override {}
-  void DoFrameRect(const TRect&) override {}
-  void DoText(const TTextRun&) override {}
-  void DoDrawImage(const TRect&, const TImageData&, TColor) override {}
-  TColor DoGetPixel(int, int) override { return clNone; }
-  void DoSetPixel(int, int, TColor) override {}
-  void ClipChanged() override {}
-};
-
 class TCanvasLock {
 public:
   explicit TCanvasLock(TCanvas& canvas) : FCanvas(canvas) { canvas.Lock(); }
@@ -153,7 +130,9 @@ void DistributeUnits(std::vector<int>& values, int first, int last, int unit, in
   DistributeUnits(values, first + half, last, unit, count - count / 2);
 }
 
-TvdxDrawText::TvdxDrawText() : FCanvas(std::make_unique<TLayoutCanvas>()) {}
+TvdxMeasureCanvas::TvdxMeasureCanvas(int pixelsPerInch) : TCanvas(pixelsPerInch, pixelsPerInch) {}
+
+TvdxDrawText::TvdxDrawText() : FCanvas(std::make_unique<TvdxMeasureCanvas>(int(LayoutPPI))) {}
 TvdxDrawText::~TvdxDrawText() = default;
 
 void TvdxDrawText::Acquire() { LayoutMutex().lock(); }

@@ -206,33 +206,20 @@ TEST(LayoutTest, CutInsideAParagraphReportsTheBreak) {
 }
 
 // Keeps the text runs a layout draws.
-class TRunCanvas : public TCanvas {
+class TRunCanvas : public TvdxMeasureCanvas {
 public:
   struct TRun {
     int X, Y;
     std::u16string Text;
     int Width;
   };
-  explicit TRunCanvas(int ppi) : TCanvas(ppi, ppi) {}
+  explicit TRunCanvas(int ppi) : TvdxMeasureCanvas(ppi) {}
   std::vector<TRun> Runs;
 
 protected:
-  void DoLine(TPoint, TPoint) override {}
-  void DoRectangle(const TRect&) override {}
-  void DoRoundRect(const TRect&, int, int) override {}
-  void DoEllipse(const TRect&) override {}
-  void DoArc(const TRect&, TPoint, TPoint, bool) override {}
-  void DoPolygon(std::span<const TPoint>) override {}
-  void DoPolyline(std::span<const TPoint>) override {}
-  void DoFillRect(const TRect&) override {}
-  void DoFrameRect(const TRect&) override {}
   void DoText(const TTextRun& run) override {
     Runs.push_back({run.X, run.Y, std::u16string(run.Text), run.Width});
   }
-  void DoDrawImage(const TRect&, const TImageData&, TColor) override {}
-  TColor DoGetPixel(int, int) override { return clNone; }
-  void DoSetPixel(int, int, TColor) override {}
-  void ClipChanged() override {}
 };
 
 std::vector<TRunCanvas::TRun> Rendered(std::u16string_view text, int ppi, double scale,

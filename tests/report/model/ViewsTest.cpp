@@ -2,6 +2,7 @@
 // a table of expressions, the placement of aligned children and the memo's template text.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>

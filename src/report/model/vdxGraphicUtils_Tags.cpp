@@ -222,8 +222,9 @@ int TvdxHTMLTagsList::ApplyTag(std::u16string_view text, size_t i) {
   if (i + 1 >= text.size() ||
       std::u16string_view(u"/bBiIuUsSnNfF").find(text[i + 1]) == std::u16string_view::npos)
     return 0;
+  const char16_t second = LowerAscii(text[i + 1]);
   for (const TSimpleTag& tag : SimpleTags)
-    if (StartsWithText(text, i, tag.Text)) {
+    if (tag.Text[1] == second && StartsWithText(text, i, tag.Text)) {
       tag.Apply(*this);
       return int(tag.Text.size());
     }
@@ -259,7 +260,19 @@ void TvdxHTMLTagsList::ParseLine(std::u16string& text) {
     size_t end = TagsAllowed ? text.find(u'<', i + 1) : std::u16string::npos;
     if (end == std::u16string::npos) end = text.size();
     out.append(text, i, end - i);
-    for (; i < end; ++i, ++CurCharPos) AddCurrentTag();
+    AddCurrentTag();
+    ++CurCharPos;
+    // The rest of the run repeats the record just added, one position further each.
+    if (++i < end) {
+      std::vector<TvdxHTMLTag>& items = FLines[size_t(FCount - 1)]->Items();
+      TvdxHTMLTag next = FPrev;
+      next.SameAsPrev = true;
+      items.reserve(items.size() + (end - i));
+      for (; i < end; ++i, ++CurCharPos) {
+        next.CharPos = CurCharPos;
+        items.push_back(next);
+      }
+    }
   }
   if (out.empty()) {
     AddCurrentTag();

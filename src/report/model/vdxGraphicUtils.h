@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/Canvas.h"
@@ -62,6 +64,8 @@ public:
   // Moves the last line's records from keepCount on into a new last line; addHyphen copies
   // the last kept record for the hyphen added at the break.
   void SplitLine(int keepCount, bool addHyphen);
+  // SplitLine for each break in turn (record count, hyphen) in one pass over the records.
+  void SplitLines(std::span<const std::pair<int, bool>> breaks);
   // Width of every character of text (line lineIndex's records) on canvas, in the canvas's
   // units, each in its record's style, plus addSpacing; reduced characters count 1/1.5. Returns
   // the sum; with cumulative, widths[i] holds the sum up to character i. widths is resized to
@@ -95,6 +99,7 @@ private:
   // The first FCount line lists are in use; the rest keep their memory for the next layout.
   std::vector<std::unique_ptr<TvdxHTMLTags>> FLines;
   int FCount = 0;
+  std::vector<TvdxHTMLTag> FSplitSource;
   // The last record added, which the next one compares its formatting with.
   TvdxHTMLTag FPrev;
   bool FHasPrev = false;
@@ -206,6 +211,7 @@ private:
   std::vector<int> FMarks;
   std::vector<int> FWidths;
   std::vector<int> FDeviceWidths;
+  std::vector<std::pair<int, bool>> FBreaks;
   int FFontSize = 10;
   bool FWordWrap = true;
   bool FHTMLTags = false;

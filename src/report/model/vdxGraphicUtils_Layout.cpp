@@ -233,13 +233,13 @@ void TvdxDrawText::WrapLine(std::u16string s, int maxWidth, int firstWidth, int 
   int lastBreak = 0;
   int startWidth = 0;
   int limit = firstWidth;
-  int recordStart = 0;  // the character the current last tag line begins with
+  int recordStart = 0;  // the character the current wrapped line begins with
+  // The records are split once the breaks are known, so record i is character i's.
+  TvdxHTMLTags& records = FTags.GetItems(tagLine);
   auto noWrap = [&](int i) {
-    if (!FHTMLTags) return false;
-    TvdxHTMLTags& tags = FTags.GetItems(FTags.GetCount() - 1);
-    const int k = i - recordStart;
-    return k >= 0 && k < tags.GetCount() && tags.GetItems(k).NoWrap;
+    return FHTMLTags && i < records.GetCount() && records.GetItems(i).NoWrap;
   };
+  FBreaks.clear();
   for (int i = start; i < n; ++i) {
     if (s[size_t(i)] == u' ' && !noWrap(i)) lastBreak = i;
     if (FWidths[size_t(i)] - startWidth <= limit) continue;
@@ -271,7 +271,7 @@ void TvdxDrawText::WrapLine(std::u16string s, int maxWidth, int firstWidth, int 
         next = i;
       }
     }
-    FTags.SplitLine(next - recordStart, hyphen);
+    FBreaks.push_back({next - recordStart, hyphen});
     recordStart = next;
     AddLine(std::move(line));
     startWidth = FWidths[size_t(next - 1)];
@@ -280,6 +280,7 @@ void TvdxDrawText::WrapLine(std::u16string s, int maxWidth, int firstWidth, int 
     i = next - 1;
   }
   if (start < n) AddLine(s.substr(size_t(start)));
+  FTags.SplitLines(FBreaks);
 }
 
 double TvdxDrawText::GetLineHeight() {

@@ -282,15 +282,36 @@ void TvdxHTMLTagsList::ParseLine(std::u16string& text) {
 }
 
 void TvdxHTMLTagsList::SplitLine(int keepCount, bool addHyphen) {
-  if (FCount == 0 || int(FLines[size_t(FCount - 1)]->Items().size()) <= keepCount) return;
-  std::vector<TvdxHTMLTag>& moved = AppendLine().Items();
-  std::vector<TvdxHTMLTag>& old = FLines[size_t(FCount - 2)]->Items();
-  moved.assign(old.begin() + keepCount, old.end());
-  old.resize(size_t(keepCount));
-  if (addHyphen && !old.empty()) old.push_back(CopyTag(old.back()));
-  // Every line is drawn from the base style, so the new line starts a run in the formatting
-  // in force; inserting a record there would shift every record off its character.
-  moved.front().SameAsPrev = false;
+  const std::pair<int, bool> split{keepCount, addHyphen};
+  SplitLines({&split, 1});
+}
+
+void TvdxHTMLTagsList::SplitLines(std::span<const std::pair<int, bool>> breaks) {
+  if (FCount == 0 || breaks.empty()) return;
+  std::vector<TvdxHTMLTag>& source = FLines[size_t(FCount - 1)]->Items();
+  if (source.size() <= size_t(std::max(0, breaks.front().first))) return;
+  FSplitSource.swap(source);
+  source.clear();
+  std::vector<TvdxHTMLTag>* piece = &source;
+  // Every line is drawn from the base style, so a new line starts a run in the formatting in
+  // force; inserting a record there would shift every record off its character.
+  auto startRun = [&] {
+    if (piece != &source && !piece->empty()) piece->front().SameAsPrev = false;
+  };
+  size_t pos = 0;
+  for (const auto& [count, hyphen] : breaks) {
+    const size_t keep = size_t(std::max(0, count));
+    // What is left is no more than the line keeps: the line is not split.
+    if (FSplitSource.size() - pos <= keep) break;
+    piece->insert(piece->end(), FSplitSource.begin() + std::ptrdiff_t(pos),
+                  FSplitSource.begin() + std::ptrdiff_t(pos + keep));
+    if (hyphen && !piece->empty()) piece->push_back(CopyTag(piece->back()));
+    startRun();
+    pos += keep;
+    piece = &AppendLine().Items();
+  }
+  piece->insert(piece->end(), FSplitSource.begin() + std::ptrdiff_t(pos), FSplitSource.end());
+  startRun();
 }
 
 int TvdxHTMLTagsList::GetCharWidths(std::vector<int>& widths, std::u16string_view text,

@@ -13,6 +13,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Streams.h"
 #include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxXMLSerializer.h"
@@ -162,6 +163,57 @@ TEST_F(ViewsTest, TagStrIsExpandedUntilAfterPrint) {
   EXPECT_EQ(view->URL, "x[1+1]y");
 }
 
+TEST_F(ViewsTest, DiffAttributesWriteWhatDiffersFromTheTemplate) {
+  TvdxView* reference = NewView(0, 0, 10, 10);
+  struct TCase {
+    void (*Change)(TvdxView& v);
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {[](TvdxView&) {}, ""},
+      {[](TvdxView& v) { v.Frame()->SetColor(clRed); }, " Frame.Color=\"255\""},
+      {[](TvdxView& v) {
+         v.Frame()->SetColor(clRed);
+         v.Frame()->LeftLine()->Color = clBlue;
+       },
+       " Frame.Color=\"255\" Frame.LeftLine.Color=\"16711680\""},
+      {[](TvdxView& v) {
+         v.Frame()->TopLine()->Width = 2;
+         v.Frame()->Typ = {ftTop, ftBottom};
+       },
+       " Frame.Typ=\"12\" Frame.TopLine.Width=\"2\""},
+      {[](TvdxView& v) {
+         v.Color = clYellow;
+         v.Printable = false;
+         v.TagStr = "a<b";
+       },
+       " Color=\"65535\" Printable=\"0\" TagStr=\"a&#60;b\""},
+  };
+  for (const TCase& c : cases) {
+    TvdxView* view = NewView(0, 0, 10, 10);
+    c.Change(*view);
+    EXPECT_EQ(view->DiffAttributes(reference), c.Expected);
+    delete view;
+  }
+}
+
+TEST_F(ViewsTest, DataSetNameFollowsTheDataSet) {
+  auto* data = new TvdxUserDataSet(nullptr);
+  data->SetUserName("Clientes");
+  TvdxView* view = NewView(0, 0, 10, 10);
+  view->SetDataSetName("clientes");
+  EXPECT_EQ(view->DataSet(), data);
+  EXPECT_EQ(view->DataSetName(), "Clientes");
+  view->DataField = "NOME";
+  EXPECT_TRUE(view->IsDataField());
+  delete data;
+  EXPECT_EQ(view->DataSet(), nullptr);
+  EXPECT_EQ(view->DataSetName(), "clientes");
+  view->SetDataSetName("Outros");
+  EXPECT_EQ(view->DataSet(), nullptr);
+  EXPECT_EQ(view->DataSetName(), "Outros");
+}
+
 TEST(FormatValueTest, KindsAndSeparators) {
   struct TCase {
     TvdxFormatKind Kind;
@@ -305,6 +357,40 @@ TEST_F(MemoTest, SplitPartsCarryTheirParagraphFlags) {
   attrs = memo->DiffAttributes(reference);
   EXPECT_NE(attrs.find(" FirstParaBreak=\"1\""), std::string::npos) << attrs;
   EXPECT_EQ(memo->GetText().find(u"one"), std::u16string::npos);
+}
+
+TEST_F(MemoTest, HighlightAndDataFieldAndFlow) {
+  t.Values["x > 1"] = Variant(true);
+  TvdxMemoView* memo = NewMemo(u"x");
+  memo->Highlight()->Condition = "x > 1";
+  memo->EvaluateData();
+  EXPECT_TRUE(memo->Highlight()->Active);
+  TvdxMemoView* plain = NewMemo(u"x");
+  EXPECT_NE(memo->DiffAttributes(plain).find(" Highlight.Active=\"1\""), std::string::npos);
+
+  auto* data = new TvdxUserDataSet(nullptr);
+  data->SetUserName("Itens");
+  data->OnGetValue = [](const std::string&, Variant& value) { value = Variant(0); };
+  TvdxMemoView* field = NewMemo(u"");
+  field->SetDataSetName("Itens");
+  field->DataField = "QTD";
+  field->HideZeros = true;
+  EXPECT_EQ(Evaluated(*field), u"");
+  field->HideZeros = false;
+  EXPECT_EQ(Evaluated(*field), u"0\r\n");
+  delete data;
+
+  TvdxMemoView* first = NewMemo(u"one two three four five six seven eight nine ten");
+  TvdxMemoView* next = NewMemo(u"");
+  first->SetWidth(60);
+  first->SetHeight(20);
+  first->SetFlowTo(next);
+  first->EvaluateData();
+  EXPECT_FALSE(next->AllowExpressions);
+  EXPECT_NE(next->GetText().find(u"ten"), std::u16string::npos);
+  EXPECT_EQ(first->GetText().find(u"ten"), std::u16string::npos);
+  delete next;
+  EXPECT_EQ(first->FlowTo(), nullptr);
 }
 
 TEST_F(MemoTest, RotationAndTextAttribute) {

@@ -508,6 +508,31 @@ std::string TvdxView::DiffAttributes(const TvdxComponent* reference) const {
   return out;
 }
 
+bool ViewMenuItemChecked(const TvdxView& view, int tag) {
+  switch (tag) {
+    case 50: return view.ShiftMode == smAlways;
+    case 51: return view.ShiftMode == smWhenOverlapped;
+    case 52: return view.Visible();
+    case 53: return view.Printable;
+    default: return false;
+  }
+}
+
+bool ApplyViewMenuItem(std::span<TvdxComponent* const> selection, int tag, bool checked) {
+  if (tag < ViewMenuFirstTag || tag > ViewMenuLastTag) return false;
+  bool changed = false;
+  for (TvdxComponent* object : selection) {
+    auto* view = dynamic_cast<TvdxView*>(object);
+    if (!view || view->Restrictions.Contains(rfDontModify)) continue;
+    if (tag == 50) view->ShiftMode = checked ? smAlways : smDontShift;
+    if (tag == 51) view->ShiftMode = checked ? smWhenOverlapped : smDontShift;
+    if (tag == 52) view->SetVisible(checked);
+    if (tag == 53) view->Printable = checked;
+    changed = true;
+  }
+  return changed;
+}
+
 TvdxHighlight::TvdxHighlight() : FFont(std::make_unique<TFont>()) {
   FFont->SetPixelsPerInch(96);
   FFont->SetName("Arial");

@@ -214,6 +214,28 @@ TEST_F(ViewsTest, DataSetNameFollowsTheDataSet) {
   EXPECT_EQ(view->DataSetName(), "Outros");
 }
 
+TEST_F(ViewsTest, ViewMenuItemsSkipViewsThatMayNotBeModified) {
+  TvdxView* free = NewView(0, 0, 10, 10);
+  TvdxView* locked = NewView(0, 0, 10, 10);
+  locked->Restrictions.Include(rfDontModify);
+  TvdxComponent* selection[] = {free, locked, &report};
+  EXPECT_TRUE(ViewMenuItemChecked(*free, 50));
+  EXPECT_TRUE(ApplyViewMenuItem(selection, 51, true));
+  EXPECT_EQ(free->ShiftMode, smWhenOverlapped);
+  EXPECT_EQ(locked->ShiftMode, smAlways);
+  EXPECT_TRUE(ViewMenuItemChecked(*free, 51));
+  EXPECT_TRUE(ApplyViewMenuItem(selection, 50, false));
+  EXPECT_EQ(free->ShiftMode, smDontShift);
+  EXPECT_TRUE(ApplyViewMenuItem(selection, 52, false));
+  EXPECT_FALSE(free->Visible());
+  EXPECT_TRUE(locked->Visible());
+  EXPECT_TRUE(ApplyViewMenuItem(selection, 53, false));
+  EXPECT_FALSE(free->Printable);
+  EXPECT_FALSE(ApplyViewMenuItem(selection, 7, true));
+  TvdxComponent* onlyLocked[] = {locked};
+  EXPECT_FALSE(ApplyViewMenuItem(onlyLocked, 52, false));
+}
+
 TEST(FormatValueTest, KindsAndSeparators) {
   struct TCase {
     TvdxFormatKind Kind;

@@ -318,17 +318,15 @@ int TvdxHTMLTagsList::GetCharWidths(std::vector<int>& widths, std::u16string_vie
                                     bool cumulative, int addSpacing, int lineIndex,
                                     TCanvas& canvas) {
   widths.resize(text.size());
-  std::vector<TvdxHTMLTag>* tags =
+  const std::vector<TvdxHTMLTag>* tags =
       lineIndex >= 0 && lineIndex < GetCount() ? &FLines[size_t(lineIndex)]->Items() : nullptr;
-  auto tagAt = [&](size_t i) -> const TvdxHTMLTag* {
-    return tags && i < tags->size() ? &(*tags)[i] : nullptr;
-  };
-  if (const TvdxHTMLTag* first = tagAt(0); first && !first->SameAsPrev)
-    SelectStyle(canvas, first->FontStyle);
+  const TvdxHTMLTag* records = tags ? tags->data() : nullptr;
+  const size_t recordCount = tags ? tags->size() : 0;
+  if (recordCount > 0 && !records[0].SameAsPrev) SelectStyle(canvas, records[0].FontStyle);
   TWidthTable* table = &WidthTable(canvas);
   int total = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    const TvdxHTMLTag* tag = tagAt(i);
+    const TvdxHTMLTag* tag = i < recordCount ? &records[i] : nullptr;
     if (i > 0 && tag && !tag->SameAsPrev) {
       SelectStyle(canvas, tag->FontStyle);
       table = &WidthTable(canvas);

@@ -1,8 +1,8 @@
 // Memo text layout: memo layouts per second (font, options, LayoutText and GetTextHeight) for
-// 1,000 and 10,000 memos (a pool of 1,000 texts taken in turn) of mixed tags and wrapping at two widths, beside the banded library's
-// MeasureWrappedText on the same texts without tags, in the same run; and the peak resident
-// memory after each count, which must stay flat as the count grows. Run by hand
-// (bench_text_layout); it asserts nothing.
+// 1,000 and 10,000 memos (a pool of 1,000 texts taken in turn) of mixed tags and wrapping at two
+// widths, beside the banded library's MeasureWrappedText on the same texts without tags, in the
+// same run; and the peak resident memory after each count, which must stay flat as the count grows.
+// Run by hand (bench_text_layout); it asserts nothing.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -23,8 +23,8 @@ struct TMemo {
   int Width;
 };
 
-const char* const Words[] = {"Cliente", "valor", "total", "pedido", "entrega", "nota",
-                             "fiscal", "pagamento", "vencimento", "desconto", "juros", "multa"};
+const char* const Words[] = {"Cliente", "valor",     "total",      "pedido",   "entrega", "nota",
+                             "fiscal",  "pagamento", "vencimento", "desconto", "juros",   "multa"};
 
 // Memo i: three to forty words, some in bold, italic or red, wrapped at 120 or 320 pixels.
 TMemo MakeMemo(int i) {
@@ -40,10 +40,18 @@ TMemo MakeMemo(int i) {
     memo.Plain += word;
     const std::u16string wide = AnsiToWide(word);
     switch ((i + w) % 9) {
-      case 0: memo.Tagged += u"<b>" + wide + u"</b>"; break;
-      case 3: memo.Tagged += u"<i>" + wide + u"</i>"; break;
-      case 6: memo.Tagged += u"<font color=\"#FF0000\">" + wide + u"</font>"; break;
-      default: memo.Tagged += wide; break;
+      case 0:
+        memo.Tagged += u"<b>" + wide + u"</b>";
+        break;
+      case 3:
+        memo.Tagged += u"<i>" + wide + u"</i>";
+        break;
+      case 6:
+        memo.Tagged += u"<font color=\"#FF0000\">" + wide + u"</font>";
+        break;
+      default:
+        memo.Tagged += wide;
+        break;
     }
   }
   return memo;

@@ -102,8 +102,7 @@ public:
 
   // BeginDraw, DrawBackground, DrawFrame. Scales map pixels at 96 dpi to device units;
   // offsets are device units.
-  virtual void Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
-                    double offsetY);
+  virtual void Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY);
   // Computes the device rectangle X, Y, X1, Y1 (less the shadow).
   // canvas may be null where only the rectangles are wanted.
   virtual void BeginDraw(TCanvas* canvas, double scaleX, double scaleY, double offsetX,

@@ -160,8 +160,8 @@ public:
   // Copies font onto the layout canvas at 600 units per inch and remembers its size.
   void UseFont(const TFont& font);
   // rotation: degrees, reduced modulo 360.
-  void SetLayoutOptions(bool wordWrap, bool htmlTags, bool rtlReading, bool wordBreak,
-                        bool clipped, bool wysiwyg, int rotation);
+  void SetLayoutOptions(bool wordWrap, bool htmlTags, bool rtlReading, bool wordBreak, bool clipped,
+                        bool wysiwyg, int rotation);
   // Rectangles in pixels: the layout one at 96 dpi, the device one in device units.
   void SetScaleAndRects(double scaleX, double scaleY, double printScale, const TRect& layoutRect,
                         const TRect& deviceRect);

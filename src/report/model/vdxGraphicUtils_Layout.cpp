@@ -75,8 +75,12 @@ TPlacement PlaceBlock(int rotation, const TRect& r, int h) {
   } else if (rotation == 90) {
     p = {r.Left, r.Bottom, r.Bottom - r.Top, r.Right - r.Left, 0, 1};
   } else if (rotation < 180) {
-    p = {r.Left + Rnd(ac * oblique), r.Bottom, oblique,
-         h + r.Bottom - r.Top - Rnd(ac * h + as * oblique), -1, 0};
+    p = {r.Left + Rnd(ac * oblique),
+         r.Bottom,
+         oblique,
+         h + r.Bottom - r.Top - Rnd(ac * h + as * oblique),
+         -1,
+         0};
   } else if (rotation == 180) {
     p = {r.Right, r.Bottom, r.Right - r.Left, r.Bottom - r.Top, -1, 0};
   } else if (rotation < 270) {
@@ -85,8 +89,12 @@ TPlacement PlaceBlock(int rotation, const TRect& r, int h) {
   } else if (rotation == 270) {
     p = {r.Right, r.Top, r.Bottom - r.Top, r.Right - r.Left, 0, -1};
   } else {
-    p = {r.Left + Rnd(as * h), r.Top, oblique,
-         h + r.Bottom - r.Top - Rnd(as * oblique + ac * h), 1, 0};
+    p = {r.Left + Rnd(as * h),
+         r.Top,
+         oblique,
+         h + r.Bottom - r.Top - Rnd(as * oblique + ac * h),
+         1,
+         0};
   }
   return p;
 }
@@ -152,8 +160,8 @@ void TvdxDrawText::UseFont(const TFont& font) {
   if (f.Color() != font.Color()) f.SetColor(font.Color());
 }
 
-void TvdxDrawText::SetLayoutOptions(bool wordWrap, bool htmlTags, bool rtlReading,
-                                    bool wordBreak, bool clipped, bool wysiwyg, int rotation) {
+void TvdxDrawText::SetLayoutOptions(bool wordWrap, bool htmlTags, bool rtlReading, bool wordBreak,
+                                    bool clipped, bool wysiwyg, int rotation) {
   FWordWrap = wordWrap;
   FHTMLTags = htmlTags;
   FRTLReading = rtlReading;
@@ -196,7 +204,8 @@ void TvdxDrawText::LayoutText(const TWideStrings& lines) {
   FTags.TagsAllowed = FHTMLTags;
   FTags.ResetToDefaults(font.Color(), FFontSize, style);
   const bool sideways = (FRotation >= 90 && FRotation < 180) || FRotation >= 270;
-  const int w = sideways ? FLayoutRect.Bottom - FLayoutRect.Top : FLayoutRect.Right - FLayoutRect.Left;
+  const int w =
+      sideways ? FLayoutRect.Bottom - FLayoutRect.Top : FLayoutRect.Right - FLayoutRect.Left;
   for (int i = 0; i < lines.Count(); ++i) {
     std::u16string line = lines.Strings(i);
     if (line.empty()) line = u" ";
@@ -261,7 +270,8 @@ void TvdxDrawText::WrapLine(std::u16string s, int maxWidth, int firstWidth, int 
       line = s.substr(size_t(start), 1);
       next = start + 1;
     } else {
-      const std::u16string part = FWordBreak ? WordBreakPart(s, start + 1, i + 1) : std::u16string();
+      const std::u16string part =
+          FWordBreak ? WordBreakPart(s, start + 1, i + 1) : std::u16string();
       if (!part.empty()) {
         line = part + u"-";
         next = start + int(part.size());
@@ -507,8 +517,8 @@ void TvdxDrawText::DrawLine(TCanvas& canvas, TDevice& dev, int k, TvdxHAlign ali
     y -= Rnd(free / 2.0 * dev.SinR);
     x += Rnd(free / 2.0 * dev.CosR);
   } else if (align == haBlock) {
-    blanks = int(std::count_if(text.begin(), text.end(),
-                               [](char16_t c) { return c == u' ' || c == 0xA0; }));
+    blanks = int(
+        std::count_if(text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == 0xA0; }));
     if (blanks > 0) adjust = std::abs(length) + deviceSpacing - td;
   }
 

@@ -107,7 +107,8 @@ void SelectStyle(TCanvas& canvas, TFontStyles style) { canvas.Font().SetStyle(st
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-constexpr std::u16string_view Vowels = u"\u0410\u0415\u0401\u0418\u041E\u0423\u042B\u042D\u042E\u042F";
+constexpr std::u16string_view Vowels =
+    u"\u0410\u0415\u0401\u0418\u041E\u0423\u042B\u042D\u042E\u042F";
 constexpr std::u16string_view Consonants =
     u"\u0411\u0412\u0413\u0414\u0416\u0417\u0419\u041A\u041B\u041C\u041D\u041F\u0420\u0421\u0422"
     u"\u0424\u0425\u0426\u0427\u0428\u0429\u042C\u042A";
@@ -231,8 +232,7 @@ int TvdxHTMLTagsList::ApplyTag(std::u16string_view text, size_t i) {
   if (!StartsWithText(text, i, u"<font color")) return 0;
   const size_t close = text.find(u'>', i);
   size_t at = text.find(u'=', i);
-  if (close == std::u16string_view::npos || at == std::u16string_view::npos || at > close)
-    return 0;
+  if (close == std::u16string_view::npos || at == std::u16string_view::npos || at > close) return 0;
   ++at;
   while (at < close && text[at] == u' ') ++at;
   const std::u16string_view value = text.substr(at, close - at);
@@ -371,8 +371,8 @@ std::vector<int> HyphenPositions(std::u16string_view word) {
     if (IsConsonant(at(p))) {
       candidate = p == n || (!IsVowel(at(p + 1)) && !IsSign(at(p + 1)));
     } else if (IsVowel(at(p))) {
-      const bool doubled = p + 3 <= n && at(p + 1) == at(p + 2) && IsConsonant(at(p + 1)) &&
-                           IsVowel(at(p + 3));
+      const bool doubled =
+          p + 3 <= n && at(p + 1) == at(p + 2) && IsConsonant(at(p + 1)) && IsVowel(at(p + 3));
       candidate = (p == n || at(p + 1) != ShortI) && !doubled;
     }
     if (candidate && HasVowel(std::u16string_view(w).substr(0, size_t(p))) &&

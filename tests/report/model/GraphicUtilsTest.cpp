@@ -120,7 +120,8 @@ TEST(HyphenationTest, CyrillicWordsBreakAfterVowels) {
   EXPECT_TRUE(HasVowel(u"\u041A\u041E"));
   EXPECT_FALSE(HasVowel(u"\u041E"));
   // "ко|ро|ва": five letters of room fit "коро".
-  EXPECT_EQ(WordBreakPart(u"x \u043A\u043E\u0440\u043E\u0432\u0430", 3, 8), u"\u043A\u043E\u0440\u043E");
+  EXPECT_EQ(WordBreakPart(u"x \u043A\u043E\u0440\u043E\u0432\u0430", 3, 8),
+            u"\u043A\u043E\u0440\u043E");
   EXPECT_EQ(WordBreakPart(u"x \u043A\u043E\u0440\u043E\u0432\u0430", 3, 4), u"");
 }
 
@@ -186,8 +187,9 @@ TEST(LayoutTest, CutOverflowReopensFormattingAndKeepsTheFittingText) {
   bool paraBreak = true;
   const std::u16string rest = l.text.CutOverflow(paraBreak);
   EXPECT_FALSE(paraBreak);
-  EXPECT_EQ(rest, u"<font color=\"#FF0000\"><b><font color=\"#FF0000\"><b>red bold</b></font> "
-                  u"tail\r\n");
+  EXPECT_EQ(rest,
+            u"<font color=\"#FF0000\"><b><font color=\"#FF0000\"><b>red bold</b></font> "
+            u"tail\r\n");
   EXPECT_EQ(l.text.GetFittingText(), u"plain\r\n");
   EXPECT_EQ(l.text.WrappedLineCount(), 1);
 }
@@ -249,16 +251,43 @@ TEST(RenderTest, OriginAndLineLengthByRotation) {
     std::function<TPoint(int t)> Origin;
   };
   const TCase cases[] = {
-      {0, haLeft, [](int) { return TPoint{100, 100}; }},
-      {45, haLeft, [&](int) { return TPoint{100, 100 + int(std::lrint(std::sqrt(0.5) * oblique))}; }},
-      {90, haLeft, [](int) { return TPoint{100, 200}; }},
-      {180, haLeft, [](int) { return TPoint{300, 200}; }},
-      {270, haLeft, [](int) { return TPoint{300, 100}; }},
+      {0, haLeft,
+       [](int) {
+         return TPoint{100, 100};
+       }},
+      {45, haLeft,
+       [&](int) {
+         return TPoint{100, 100 + int(std::lrint(std::sqrt(0.5) * oblique))};
+       }},
+      {90, haLeft,
+       [](int) {
+         return TPoint{100, 200};
+       }},
+      {180, haLeft,
+       [](int) {
+         return TPoint{300, 200};
+       }},
+      {270, haLeft,
+       [](int) {
+         return TPoint{300, 100};
+       }},
       // Right alignment shows the line length: 200 across, 100 up or down.
-      {0, haRight, [](int t) { return TPoint{100 + 200 - t, 100}; }},
-      {90, haRight, [](int t) { return TPoint{99, 200 - (100 - t + 1)}; }},
-      {180, haRight, [](int t) { return TPoint{300 - (200 - t + 1) - 1, 200}; }},
-      {270, haRight, [](int t) { return TPoint{299, 100 + (100 - t + 1)}; }},
+      {0, haRight,
+       [](int t) {
+         return TPoint{100 + 200 - t, 100};
+       }},
+      {90, haRight,
+       [](int t) {
+         return TPoint{99, 200 - (100 - t + 1)};
+       }},
+      {180, haRight,
+       [](int t) {
+         return TPoint{300 - (200 - t + 1) - 1, 200};
+       }},
+      {270, haRight,
+       [](int t) {
+         return TPoint{299, 100 + (100 - t + 1)};
+       }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Rotation);

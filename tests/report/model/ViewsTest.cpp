@@ -78,8 +78,12 @@ TEST_F(ViewsTest, BackgroundShadowAndFrameSidesAsPixels) {
          v.Frame()->ShadowColor = clBlue;
        },
        // X1 and Y1 shrink by the shadow: the shadow covers x 46..49 and y 36..39.
-       {{{47, 25}, clBlue}, {{30, 37}, clBlue}, {{47, 12}, clWhite}, {{12, 37}, clWhite},
-        {{10, 20}, clWhite}, {{30, 10}, clWhite}}},
+       {{{47, 25}, clBlue},
+        {{30, 37}, clBlue},
+        {{47, 12}, clWhite},
+        {{12, 37}, clWhite},
+        {{10, 20}, clWhite},
+        {{30, 10}, clWhite}}},
       {"no sides at width 0",
        [](TvdxView& v) {
          v.Frame()->Typ = {ftLeft, ftRight, ftTop, ftBottom};
@@ -87,8 +91,13 @@ TEST_F(ViewsTest, BackgroundShadowAndFrameSidesAsPixels) {
        },
        {{{10, 20}, clWhite}, {{30, 10}, clWhite}, {{50, 20}, clWhite}, {{30, 40}, clWhite}}},
       {"one-pixel box",
-       [](TvdxView& v) { v.Frame()->Typ = {ftLeft, ftRight, ftTop, ftBottom}; },
-       {{{10, 20}, clBlack}, {{30, 10}, clBlack}, {{50, 20}, clBlack}, {{30, 40}, clBlack},
+       [](TvdxView& v) {
+         v.Frame()->Typ = {ftLeft, ftRight, ftTop, ftBottom};
+       },
+       {{{10, 20}, clBlack},
+        {{30, 10}, clBlack},
+        {{50, 20}, clBlack},
+        {{30, 40}, clBlack},
         {{11, 20}, clWhite}}},
       {"width 2 left side ends at the corners",
        [](TvdxView& v) {

@@ -100,6 +100,7 @@ private:
   std::vector<std::unique_ptr<TvdxHTMLTags>> FLines;
   int FCount = 0;
   std::vector<TvdxHTMLTag> FSplitSource;
+  std::u16string FParseBuffer;
   // The last record added, which the next one compares its formatting with.
   TvdxHTMLTag FPrev;
   bool FHasPrev = false;

@@ -245,8 +245,10 @@ int TvdxHTMLTagsList::ApplyTag(std::u16string_view text, size_t i) {
 void TvdxHTMLTagsList::ParseLine(std::u16string& text) {
   if (text.empty()) return;
   if (FCount > 0) FLines[size_t(FCount - 1)]->Items().reserve(text.size());
-  std::u16string out;
-  out.reserve(text.size());
+  // The text without its tags is built in a buffer that the swap below hands the old text's
+  // memory to, for the next line.
+  std::u16string& out = FParseBuffer;
+  out.clear();
   size_t i = 0;
   while (i < text.size()) {
     const int removed = TagsAllowed && text[i] == u'<' ? ApplyTag(text, i) : 0;
@@ -278,7 +280,7 @@ void TvdxHTMLTagsList::ParseLine(std::u16string& text) {
     AddCurrentTag();
     out = u" ";
   }
-  text = std::move(out);
+  text.swap(out);
 }
 
 void TvdxHTMLTagsList::SplitLine(int keepCount, bool addHyphen) {

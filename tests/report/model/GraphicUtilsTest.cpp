@@ -159,6 +159,50 @@ TEST(LayoutTest, WrapsLinesByTheRules) {
   }
 }
 
+TEST(LayoutTest, WordBreakHyphenatesAtTheLastFittingPosition) {
+  const std::u16string word = u"\u043a\u043e\u0440\u043e\u0432\u0430";
+  TLayout probe(1000, 1000, true);
+  probe.Layout({word + u" <b>" + word.substr(0, 3) + u"</b>"});
+  const int width = int(std::ceil(probe.text.GetTextWidth())) + 1;
+  TLayout l(width, 1000, true, true);
+  const auto lines = l.Layout({word + u" <b>" + word + u"</b>"});
+  EXPECT_EQ(lines,
+            (std::vector<std::u16string>{word + u" " + word.substr(0, 2) + u"-", word.substr(2)}));
+  // The hyphen has a record of its own, in the hyphenated part's formatting.
+  TvdxHTMLTags& first = l.text.Tags().GetItems(0);
+  ASSERT_EQ(first.GetCount(), int(lines[0].size()));
+  EXPECT_TRUE(first.GetItems(first.GetCount() - 1).FontStyle.Contains(fsBold));
+  EXPECT_FALSE(l.text.Tags().GetItems(1).GetItems(0).SameAsPrev);
+  // Cut after the hyphenated line: the kept text ends in the hyphen, the rest goes on bold.
+  TLayout cut(width, int(l.text.GetLineHeight() * 1.5), true, true);
+  cut.Layout({word + u" <b>" + word + u"</b>"});
+  bool paraBreak = false;
+  EXPECT_EQ(cut.text.CutOverflow(paraBreak),
+            u"<font color=\"#000000\"><b>" + word.substr(2) + u"</b>\r\n");
+  EXPECT_TRUE(paraBreak);
+  EXPECT_EQ(cut.text.GetFittingText(), word + u" <b>" + word.substr(0, 2) + u"-");
+  TLayout off(width, 1000, true, false);
+  EXPECT_EQ(off.Layout({word + u" <b>" + word + u"</b>"}),
+            (std::vector<std::u16string>{word, word}));
+}
+
+TEST(LayoutTest, ManyLinesKeepTheirRecords) {
+  std::u16string text;
+  for (int i = 0; i < 400; ++i) text += i % 7 ? u"word " : u"<i>word</i> ";
+  TLayout l(60, 100000, true);
+  const auto lines = l.Layout({text});
+  ASSERT_GT(lines.size(), 100u);
+  int records = 0;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    TvdxHTMLTags& tags = l.text.Tags().GetItems(int(k));
+    // A wrapped line keeps the record of the blank it was broken at.
+    EXPECT_GE(tags.GetCount(), int(lines[k].size()));
+    EXPECT_LE(tags.GetCount(), int(lines[k].size()) + 1);
+    records += tags.GetCount();
+  }
+  EXPECT_EQ(records, 400 * 5);
+}
+
 TEST(LayoutTest, HeightsAndSpareHeight) {
   TLayout l(200, 1000, false, false, -2);
   l.Layout({u"a", u"b", u"c"});

@@ -68,8 +68,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }
 
 // count memos taken in turn from the pool, so that the texts' own memory stays the same.
-double OurRate(const std::vector<TMemo>& pool, int count, const TFont& font, double& heights) {
-  TvdxDrawText layout;
+double OurRate(TvdxDrawText& layout, const std::vector<TMemo>& pool, int count, const TFont& font,
+               double& heights) {
   TWideStrings lines;
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < count; ++i) {
@@ -108,10 +108,16 @@ int main() {
   std::printf("%-8s %14s %14s %7s %12s\n", "memos", "ours/s", "peer/s", "ratio", "peak_rss_kb");
   std::vector<TMemo> pool;
   for (int i = 0; i < 1000; ++i) pool.push_back(MakeMemo(i));
+  // One untimed pass each loads the fonts and fills both sides' width caches.
+  double warm = 0;
+  // The layout object lives on as the shared one does.
+  TvdxDrawText layout;
+  OurRate(layout, pool, int(pool.size()), font, warm);
+  PeerRate(pool, int(pool.size()), font, warm);
   for (int count : {1000, 10000}) {
     double ourHeights = 0;
     double peerHeights = 0;
-    const double ours = OurRate(pool, count, font, ourHeights);
+    const double ours = OurRate(layout, pool, count, font, ourHeights);
     const double peer = PeerRate(pool, count, font, peerHeights);
     std::printf("%-8d %14.0f %14.0f %7.2f %12ld\n", count, ours, peer, ours / peer,
                 PeakResidentKilobytes());

@@ -71,6 +71,11 @@ public:
   int PixelsPerInchX() const { return FPixelsPerInchX; }
   int PixelsPerInchY() const { return FPixelsPerInchY; }
 
+  // Set by the printer layer on its canvases: layout code scales fonts by the device's
+  // resolution on a printer and by the zoom on a screen.
+  bool IsPrinter() const { return FIsPrinter; }
+  void SetIsPrinter(bool value) { FIsPrinter = value; }
+
   // The platform's canvas lock, for callers that share one canvas between threads.
   void Lock() { FLock.lock(); }
   void Unlock() { FLock.unlock(); }
@@ -192,6 +197,7 @@ private:
   std::u16string_view ShownText(std::u16string_view text);
 
   std::recursive_mutex FLock;
+  bool FIsPrinter = false;
   int FPixelsPerInchX;
   int FPixelsPerInchY;
   TPen FPen;

@@ -53,6 +53,8 @@ void TPen::Assign(const TPen& source) {
   FWidth = source.FWidth;
   FStyle = source.FStyle;
   FMode = source.FMode;
+  FEndCap = source.FEndCap;
+  FDashPattern = source.FDashPattern;
   Changed();
 }
 
@@ -71,6 +73,18 @@ void TPen::SetWidth(int value) {
 void TPen::SetStyle(TPenStyle value) {
   if (FStyle == value) return;
   FStyle = value;
+  Changed();
+}
+
+void TPen::SetEndCap(TPenEndCap value) {
+  if (FEndCap == value) return;
+  FEndCap = value;
+  Changed();
+}
+
+void TPen::SetDashPattern(std::vector<int> value) {
+  if (FDashPattern == value) return;
+  FDashPattern = std::move(value);
   Changed();
 }
 

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics/Colors.h"
 #include "platform/rtl/Object.h"
@@ -20,6 +21,10 @@ PUBLISHED_ENUM(TPenStyle, psSolid, psDash, psDot, psDashDot, psDashDotDot, psCle
 PUBLISHED_ENUM(TPenMode, pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot,
                pmMaskPenNot, pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask,
                pmXor, pmNotXor);
+
+// How a pen wider than one pixel ends a line: pecDefault keeps the canvas's own choice (round
+// for wide pens, flat for thin ones); the others are the geometric pen's end caps.
+enum TPenEndCap { pecDefault, pecRound, pecSquare, pecFlat };
 
 PUBLISHED_ENUM(TBrushStyle, bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal,
                bsCross, bsDiagCross);
@@ -97,7 +102,7 @@ class TPen : public TGraphicsObject {
 public:
   // Black, width 1, solid, copy mode.
   TPen() = default;
-  // Copies colour, width, style and mode.
+  // Copies colour, width, style, mode, end cap and dash pattern.
   void Assign(const TPen& source);
 
   TColor Color() const { return FColor; }
@@ -109,12 +114,21 @@ public:
   void SetStyle(TPenStyle value);
   TPenMode Mode() const { return FMode; }
   void SetMode(TPenMode value);
+  TPenEndCap EndCap() const { return FEndCap; }
+  void SetEndCap(TPenEndCap value);
+  // A user dash pattern: lengths in device pixels of dash, gap, dash, gap ... (a dash of 0
+  // with round caps gives dots). Empty: the style's own pattern. A pattern replaces the style
+  // of a solid pen.
+  const std::vector<int>& DashPattern() const { return FDashPattern; }
+  void SetDashPattern(std::vector<int> value);
 
 private:
   TColor FColor = clBlack;
   int FWidth = 1;
   TPenStyle FStyle = psSolid;
   TPenMode FMode = pmCopy;
+  TPenEndCap FEndCap = pecDefault;
+  std::vector<int> FDashPattern;
 };
 
 class TBrush : public TGraphicsObject {

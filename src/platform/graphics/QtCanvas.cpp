@@ -91,6 +91,27 @@ Qt::BrushStyle QtBrushStyle(TBrushStyle style) {
 }
 
 // The platform's cosmetic dash lengths in pixels (in pen widths for wider pens).
+Qt::PenCapStyle CapStyle(TPenEndCap cap, int width) {
+  switch (cap) {
+    case pecRound: return Qt::RoundCap;
+    case pecSquare: return Qt::SquareCap;
+    case pecFlat: return Qt::FlatCap;
+    case pecDefault: break;
+  }
+  return width > 1 ? Qt::RoundCap : Qt::FlatCap;
+}
+
+// Qt counts dashes in pen widths, the platform's user patterns in device pixels. An odd
+// count repeats the pattern once, as a pattern alternates dash and gap. Qt leaves out dashes
+// of no length, which the platform draws as their end caps alone (dots with round caps).
+QList<qreal> UserDashes(const std::vector<int>& pattern, int width) {
+  constexpr qreal Shortest = 1.0 / 64;
+  QList<qreal> dashes;
+  for (int pass = 0; pass < (pattern.size() % 2 ? 2 : 1); ++pass)
+    for (int length : pattern) dashes.append(std::max(Shortest, length / qreal(width)));
+  return dashes;
+}
+
 QList<qreal> DashPattern(TPenStyle style) {
   switch (style) {
     case psDash:
@@ -251,9 +272,10 @@ QPen TQtCanvas::MakePen() {
   QPen result(ModeColor(pen.Mode(), pen.Color()));
   int width = std::clamp(pen.Width(), 1, MaxPenWidth);
   result.setWidth(width);
-  result.setCapStyle(width > 1 ? Qt::RoundCap : Qt::FlatCap);
+  result.setCapStyle(CapStyle(pen.EndCap(), width));
   result.setJoinStyle(width > 1 ? Qt::RoundJoin : Qt::MiterJoin);
-  QList<qreal> dashes = DashPattern(pen.Style());
+  QList<qreal> dashes =
+      pen.DashPattern().empty() ? DashPattern(pen.Style()) : UserDashes(pen.DashPattern(), width);
   if (!dashes.isEmpty()) result.setDashPattern(dashes);
   return result;
 }

@@ -79,6 +79,15 @@ void TRecordingCanvas::WritePen() {
   std::string line = "Pen " + ColorToString(Pen().Color()) + ' ';
   Append(line, Pen().Width());
   line += std::string(" ") + PenStyleNames[Pen().Style()] + ' ' + PenModeNames[Pen().Mode()];
+  static constexpr const char* CapNames[] = {"", " cap round", " cap square", " cap flat"};
+  line += CapNames[Pen().EndCap()];
+  if (!Pen().DashPattern().empty()) {
+    line += " dash";
+    for (int length : Pen().DashPattern()) {
+      line += ' ';
+      Append(line, length);
+    }
+  }
   if (line == FLastPen) return;
   FLastPen = line;
   Write(std::move(line));

@@ -107,6 +107,10 @@ public:
 
   // Frees every child except inherited ones, which are cleared in turn and kept.
   virtual void Clear();
+  // Places the child views by their Align: baLeft and baWidth against the nearest view to
+  // their left that overlaps them vertically, baRight against the nearest to their right,
+  // then baCenter, baBottom and baClient within this object.
+  virtual void AlignChildren();
 
   // Copies a report object's stored values (every one, defaults included) by writing it as a
   // template and reading that back; this object's own children go, inherited ones excepted.

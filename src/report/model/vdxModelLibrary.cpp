@@ -2,7 +2,9 @@
 #include "report/model/vdxModelLibrary.h"
 
 #include "platform/rtti/ClassInfo.h"
+#include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxDataSets.h"
+#include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
@@ -16,6 +18,9 @@ void RegisterVdxClass() {
                    TvdxCustomDatabase::StaticClass(), TvdxEngineOptions::StaticClass(),
                    TvdxPreviewOptions::StaticClass(), TvdxPrintOptions::StaticClass(),
                    TvdxReportOptions::StaticClass()});
+  RegisterClasses({TvdxView::StaticClass(), TvdxStretcheable::StaticClass(),
+                   TvdxCustomMemoView::StaticClass(), TvdxMemoView::StaticClass(),
+                   TvdxSysMemoView::StaticClass()});
 }
 
 void RegisterReportModel() {
@@ -23,6 +28,10 @@ void RegisterReportModel() {
   resources.AddXML(ClassStringTable());
   resources.AddXML(DesignerStringTable());
   RegisterVdxClass();
+  CreateSharedDrawText();
 }
 
-void UnregisterReportModel() { FreeGlobalResources(); }
+void UnregisterReportModel() {
+  FreeSharedDrawText();
+  FreeGlobalResources();
+}

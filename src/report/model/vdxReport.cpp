@@ -36,3 +36,7 @@ void ShowReportError(const TvdxReport* report, std::string_view text) {
       throw Exception(std::string(text));
   }
 }
+
+Variant TvdxReport::Calc(const std::string& expression) {
+  return Evaluator ? Evaluator(expression) : Variant(Null());
+}

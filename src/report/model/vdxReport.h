@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/Variant.h"
 #include "report/model/vdxClass.h"
 #include "report/model/vdxOptions.h"
 
@@ -40,6 +41,11 @@ public:
   bool Modified = false;
   // Given the connection string of the connection the template names (ReportOptions).
   std::function<void(const std::string& connectionString)> OnSetConnection;
+
+  // The value of a report expression (ANSI text), from Evaluator; Null while none is set.
+  Variant Calc(const std::string& expression);
+  // Evaluates the expressions of Calc until the report evaluates through its script.
+  std::function<Variant(const std::string& expression)> Evaluator;
 
 private:
   std::unique_ptr<TvdxEngineOptions> FEngineOptions = std::make_unique<TvdxEngineOptions>();

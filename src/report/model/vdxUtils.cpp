@@ -60,7 +60,8 @@ S Bracketed(S s, S open, S close, int& startPos, int& endPos) {
     if (s[i] == '\'' && outsideDouble) outsideSingle = !outsideSingle;
     if (depth == 0) break;
   }
-  if (!opened) return S();
+  // An open that is never closed is no expression: the text stays as it is.
+  if (!opened || depth != 0) return S();
   endPos = std::min(int(last + close.size()), int(s.size()));
   // Both delimiters are left out, also when the closing one is longer than one character.
   const int length = endPos - startPos - int(open.size()) - int(close.size() - 1);

@@ -38,7 +38,7 @@ std::string FloatToFixedStr(double value, int digits, char decimalSeparator);
 
 // The expression between open at startPos (1-based) and the close that balances it, quoted text
 // skipped; startPos moves to the outermost open found and endPos to the last character of that
-// close (endPos = startPos when s does not begin with open there).
+// close (endPos = startPos when s does not begin with open there or the open is never closed).
 std::string ExtractBracketed(std::string_view s, std::string_view open, std::string_view close,
                              int& startPos, int& endPos);
 std::u16string ExtractBracketedW(std::u16string_view s, std::u16string_view open,

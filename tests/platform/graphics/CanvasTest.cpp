@@ -399,3 +399,34 @@ TEST(CanvasTest, ImageListsDrawEachImageWithoutItsMaskColour) {
 }
 
 }  // namespace
+
+TEST(CanvasTest, PenEndCapsAndUserDashes) {
+  TRecordingCanvas recording;
+  recording.Pen().SetWidth(3);
+  recording.Pen().SetEndCap(pecRound);
+  recording.Pen().SetDashPattern({0, 6});
+  recording.MoveTo(0, 0);
+  recording.LineTo(30, 0);
+  EXPECT_EQ(recording.Text(),
+            "Pen clBlack 3 psSolid pmCopy cap round dash 0 6\nBrush clWhite bsSolid\n"
+            "Line 0,0,30,0\n");
+
+  // Dashes of 4 pixels with gaps of 4 along a row (wide lines lie on pixel centres, so the
+  // first dash begins half a pixel in), and round dots of a dash of no length.
+  TImageCanvas page(60, 30);
+  page.Pen().SetWidth(4);
+  page.Pen().SetEndCap(pecFlat);
+  page.Pen().SetDashPattern({4, 4});
+  page.MoveTo(0, 10);
+  page.LineTo(40, 10);
+  std::string row;
+  for (int x = 0; x < 16; ++x) row += page.GetPixel(x, 10) == clBlack ? '#' : '.';
+  EXPECT_EQ(row, ".####....####...");
+  page.Pen().SetEndCap(pecRound);
+  page.Pen().SetDashPattern({0, 8});
+  page.MoveTo(10, 22);
+  page.LineTo(40, 22);
+  EXPECT_EQ(page.GetPixel(10, 22), clBlack);
+  EXPECT_EQ(page.GetPixel(14, 22), clWhite);
+  EXPECT_EQ(page.GetPixel(18, 22), clBlack);
+}

@@ -1,0 +1,527 @@
+// Memo views: what text a memo shows at each step of a run and how it is handed to the text
+// layout. Every use of the layout object is bracketed by Acquire and Release, so memos of
+// reports prepared on different threads share the one layout object safely.
+#include "report/model/vdxClass_Memo.h"
+
+#include <cmath>
+
+#include "platform/graphics/GraphicsClasses.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysStrings.h"
+#include "platform/rtti/Published.h"
+#include "report/model/vdxClass_Diff.h"
+#include "report/model/vdxDataSets.h"
+#include "report/model/vdxReport.h"
+#include "report/model/vdxUnicodeUtils.h"
+#include "report/model/vdxUtils.h"
+#include "report/model/vdxXML.h"
+
+using vdxdiff::Attr;
+using vdxdiff::Bool;
+using vdxdiff::Differs;
+using vdxdiff::Rnd;
+
+namespace {
+
+// The rectangle a memo's text is laid out in when its width follows the text.
+constexpr TRect UnboundedRect{0, 0, 10000, 10000};
+
+// Holds the layout lock for one use of the layout object, also when it raises.
+class TLayoutUse {
+public:
+  TLayoutUse() { TvdxDrawText::Acquire(); }
+  ~TLayoutUse() { TvdxDrawText::Release(); }
+  TLayoutUse(const TLayoutUse&) = delete;
+  TLayoutUse& operator=(const TLayoutUse&) = delete;
+  TvdxDrawText& Text() { return SharedDrawText(); }
+};
+
+// Restores the memo's colour that a highlight may change while drawing or splitting.
+class TColorKeeper {
+public:
+  explicit TColorKeeper(TColor& color) : FColor(color), FSaved(color) {}
+  ~TColorKeeper() { FColor = FSaved; }
+
+private:
+  TColor& FColor;
+  TColor FSaved;
+};
+
+bool IsZero(const Variant& value) {
+  const TVarType t = value.Type();
+  if (t == varString || t == varOleStr || t == varNull || t == varEmpty) return false;
+  try {
+    return value.AsDouble() == 0;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+// Replaces every occurrence of macro (compared ignoring ASCII case) in text.
+bool ReplaceMacro(std::u16string& text, std::u16string_view macro, std::u16string_view value,
+                  bool firstOnly) {
+  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+  bool replaced = false;
+  for (size_t i = 0; i + macro.size() <= text.size();) {
+    bool match = true;
+    for (size_t k = 0; k < macro.size() && match; ++k)
+      match = lower(text[i + k]) == lower(macro[k]);
+    if (!match) {
+      ++i;
+      continue;
+    }
+    text.replace(i, macro.size(), value);
+    i += value.size();
+    replaced = true;
+    if (firstOnly) break;
+  }
+  return replaced;
+}
+
+// What a memo adds around its text along one direction: both gaps, the inner halves of the
+// frame sides drawn there, and the shadow.
+double FrameExtra(const TvdxFrame& f, double gap, TvdxFrameType nearSide, TvdxFrameType farSide) {
+  double extra = 2 * gap;
+  if (f.Typ.Contains(nearSide)) extra += (f.Width() - 1) / 2;
+  if (f.Typ.Contains(farSide)) extra += f.Width() / 2;
+  if (f.DropShadow) extra += f.ShadowWidth;
+  return extra;
+}
+
+std::u16string WithoutFinalBreak(std::u16string text) {
+  if (text.size() >= 2 && text.ends_with(u"\r\n")) text.resize(text.size() - 2);
+  return text;
+}
+
+// The temporary display format of an expression's " #" code; none when the code is no format.
+std::unique_ptr<TvdxFormat> FormatOfCode(std::u16string_view code) {
+  if (code.empty() || code.find(u')') != std::u16string_view::npos) return nullptr;
+  auto format = std::make_unique<TvdxFormat>();
+  std::string text = WideToAnsi(code.substr(0, 256));
+  switch (text[0]) {
+    case 'B':
+    case 'b':
+      format->Kind = fkBoolean;
+      break;
+    case 'D':
+    case 'd':
+    case 'T':
+    case 't':
+      format->Kind = fkDateTime;
+      break;
+    case 'N':
+    case 'n':
+      format->Kind = fkNumeric;
+      for (char& c : text)
+        if (c == ',' || c == '-' || c == '.') {
+          format->DecimalSeparator = std::string(1, c);
+          c = '.';
+        }
+      break;
+    default:
+      break;
+  }
+  format->FormatStr = text.substr(1, 255);
+  return format;
+}
+
+}  // namespace
+
+TvdxCustomMemoView::TvdxCustomMemoView(TComponent* owner)
+    : TvdxStretcheable(owner),
+      FMemo(std::make_unique<TWideStrings>()),
+      FDisplayFormat(std::make_unique<TvdxFormat>()),
+      FHighlight(std::make_unique<TvdxHighlight>()),
+      FLastValue(Null()) {
+  StoredWhole = false;
+  SetParentFont(true);
+}
+
+TvdxCustomMemoView::~TvdxCustomMemoView() { SetFlowTo(nullptr); }
+
+TClass TvdxCustomMemoView::StaticClass() {
+  return DefineClass<TvdxCustomMemoView, TvdxStretcheable>(
+      "TvdxCustomMemoView", [](TClassBuilder<TvdxCustomMemoView>& c) {
+        using M = TvdxCustomMemoView;
+        c.Prop("FirstParaBreak", &M::FirstParaBreak).Default(false);
+        c.Prop("LastParaBreak", &M::LastParaBreak).Default(false);
+        c.Prop("Cursor", &M::Cursor).Default(0);
+        c.Prop("TagStr", &M::TagStr);
+        c.Prop("URL", &M::URL);
+      });
+}
+
+// The properties both memo classes publish beyond the custom memo's.
+template <typename M>
+void PublishSharedMemoProperties(TClassBuilder<M>& c) {
+  c.Prop("AutoWidth", &M::AutoWidth).Default(false);
+  c.Prop("BrushStyle", &M::BrushStyle).Default(bsSolid);
+  c.Prop("CharSpacing", &M::CharSpacing).Stored(&M::IsCharSpacingStored);
+  c.Prop("Color", &M::Color).TypeName("TColor").Default(clTransparent);
+  c.Prop("DisplayFormat", &M::DisplayFormat, &M::SetDisplayFormat);
+  c.Prop("Font", &M::Font, &M::SetFont).Stored(&M::IsFontStored);
+  c.Prop("Frame", &M::Frame, &M::SetFrame);
+  c.Prop("GapX", &M::GapX).Stored(&M::IsGapXStored);
+  c.Prop("GapY", &M::GapY).Stored(&M::IsGapYStored);
+  c.Prop("HAlign", &M::HAlign).Default(haLeft);
+  c.Prop("HideZeros", &M::HideZeros).Default(false);
+  c.Prop("Highlight", &M::Highlight, &M::SetHighlight).Stored(&M::IsHighlightStored);
+  c.Prop("ParentFont", &M::ParentFont, &M::SetParentFont).Default(true);
+  c.Prop("Rotation", &M::Rotation, &M::SetRotation).Default(0);
+  c.Prop("RTLReading", &M::RTLReading).Default(false);
+  c.Prop("Style", &M::Style, &M::SetStyle);
+  c.Prop("SuppressRepeated", &M::SuppressRepeated).Default(false);
+  c.Prop("VAlign", &M::VAlign).Default(vaTop);
+  c.Prop("WordWrap", &M::WordWrap).Default(true);
+}
+
+TClass TvdxMemoView::StaticClass() {
+  return DefineClass<TvdxMemoView, TvdxCustomMemoView>(
+      "TvdxMemoView", [](TClassBuilder<TvdxMemoView>& c) {
+        using M = TvdxMemoView;
+        PublishSharedMemoProperties(c);
+        c.Prop("AllowExpressions", &M::AllowExpressions).Default(true);
+        c.Prop("AllowHTMLTags", &M::AllowHTMLTags).Default(false);
+        c.Prop("Clipped", &M::Clipped).Default(true);
+        c.Prop("DataField", &M::DataField);
+        c.Prop("DataSetName", &M::DataSetName, &M::SetDataSetName);
+        c.Prop("ExpressionDelimiters", &M::ExpressionDelimiters)
+            .Stored(&M::IsExpressionDelimitersStored);
+        c.Prop("FlowTo", &M::FlowTo, &M::SetFlowTo);
+        c.Prop("LineSpacing", &M::LineSpacing).Stored(&M::IsLineSpacingStored);
+        c.Prop("ParagraphGap", &M::ParagraphGap).Stored(&M::IsParagraphGapStored);
+        c.Prop("Underlines", &M::Underlines).Default(false);
+        c.Prop("UseDefaultCharset", &M::UseDefaultCharset).Default(false);
+        c.Prop("WordBreak", &M::WordBreak).Default(false);
+        c.Prop("Wysiwyg", &M::Wysiwyg).Default(true);
+      });
+}
+
+TClass TvdxSysMemoView::StaticClass() {
+  return DefineClass<TvdxSysMemoView, TvdxCustomMemoView>(
+      "TvdxSysMemoView", [](TClassBuilder<TvdxSysMemoView>& c) { PublishSharedMemoProperties(c); });
+}
+
+std::u16string TvdxCustomMemoView::MemoText() const { return FMemo->Text(); }
+std::u16string TvdxCustomMemoView::GetText() const { return FMemo->Text(); }
+void TvdxCustomMemoView::SetText(std::u16string_view text) { FMemo->SetText(text); }
+void TvdxCustomMemoView::SetMemo(const TWideStrings* value) { FMemo->Assign(value); }
+
+bool TvdxCustomMemoView::IsHighlightStored() const { return !Trim(FHighlight->Condition).empty(); }
+
+void TvdxCustomMemoView::SetFlowTo(TvdxCustomMemoView* value) {
+  if (FFlowTo) FFlowTo->RemoveFreeNotification(this);
+  FFlowTo = value;
+  if (FFlowTo) FFlowTo->FreeNotification(this);
+}
+
+void TvdxCustomMemoView::Notification(TComponent* component, TOperation operation) {
+  TvdxStretcheable::Notification(component, operation);
+  if (operation == opRemove && component == FFlowTo) FFlowTo = nullptr;
+}
+
+bool TvdxCustomMemoView::ConvertCharset() const {
+  return Font()->Charset() != DEFAULT_CHARSET && !UseDefaultCharset;
+}
+
+double TvdxCustomMemoView::ExtraHeight() const {
+  return FrameExtra(*Frame(), GapY, ftTop, ftBottom);
+}
+
+double TvdxCustomMemoView::ExtraWidth() const {
+  return FrameExtra(*Frame(), GapX, ftLeft, ftRight);
+}
+
+void TvdxCustomMemoView::BeginDraw(TCanvas* canvas, double scaleX, double scaleY, double offsetX,
+                                   double offsetY) {
+  TvdxStretcheable::BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
+  const TvdxFrame& f = *Frame();
+  const double e = scaleX * f.Width();
+  const double h = scaleY * f.Width();
+  const int left = f.Typ.Contains(ftLeft) ? FX + Rnd((e - 1) / 2) : FX;
+  const int right = f.Typ.Contains(ftRight) ? FX1 - Rnd(e / 2) : FX1;
+  const int top = f.Typ.Contains(ftTop) ? FY + Rnd((h - 1) / 2) : FY;
+  const int bottom = f.Typ.Contains(ftBottom) ? FY1 - Rnd(h / 2) : FY1;
+  const int gx = Rnd(scaleX * GapX);
+  const int gy = Rnd(scaleY * GapY);
+  TextRect = TRect{left + gx, top + gy, right - gx + 1, bottom - gy + 1};
+}
+
+void TvdxCustomMemoView::UseLayoutFont(bool forDrawing) {
+  TvdxDrawText& text = SharedDrawText();
+  if (FHighlight->Active) {
+    text.UseFont(*FHighlight->Font());
+    if (forDrawing) Color = FHighlight->Color;
+  } else {
+    text.UseFont(*Font());
+  }
+  text.SetLayoutOptions(WordWrap, AllowHTMLTags, RTLReading, WordBreak, Clipped, Wysiwyg,
+                        FRotation);
+  text.SetSpacings(ParagraphGap, CharSpacing, LineSpacing);
+}
+
+void TvdxCustomMemoView::PrepareLayout(TCanvas* canvas, double scaleX, double scaleY,
+                                       double offsetX, double offsetY) {
+  TvdxDrawText& text = SharedDrawText();
+  UseLayoutFont(true);
+  if (AutoWidth && !IsDesigning) {
+    text.SetScaleAndRects(1, 1, 1, UnboundedRect, UnboundedRect);
+    text.LayoutText(*FMemo);
+    const double oldWidth = Width();
+    SetWidth(ExtraWidth() + text.GetTextWidth());
+    if (HAlign == haRight) SetLeft(Left() + (oldWidth - Width()));
+    if (HAlign == haCenter) SetLeft(Left() + (oldWidth - Width()) / 2);
+    if (Parent()) Parent()->AlignChildren();
+  }
+  BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
+  const TRect deviceRect = TextRect;
+  BeginDraw(canvas, 1, 1, 0, 0);
+  const double printScale = canvas && canvas->IsPrinter() ? PrintScale : 1;
+  text.SetScaleAndRects(scaleX, scaleY, printScale, TextRect, deviceRect);
+  text.LayoutText(*FMemo);
+  text.ClearParagraphMarks(FirstParaBreak, LastParaBreak);
+}
+
+void TvdxCustomMemoView::Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
+                              double offsetY) {
+  std::u16string designText;
+  if (!IsDesigning) {
+    ExpandPrintMacros();
+  } else if (IsDataField()) {
+    designText = GetText();
+    SetText(u"[" + AnsiToWide(DataSet()->UserName()) + u".\"" + AnsiToWide(DataField) + u"\"]");
+  }
+  {
+    TColorKeeper keep(Color);
+    TLayoutUse use;
+    PrepareLayout(&canvas, scaleX, scaleY, offsetX, offsetY);
+    TvdxView::Draw(canvas, scaleX, scaleY, offsetX, offsetY);
+    if (Underlines && FRotation == 0) DrawUnderlines(canvas);
+    use.Text().Render(canvas, HAlign, VAlign);
+  }
+  if (!designText.empty()) SetText(designText);
+}
+
+void TvdxCustomMemoView::DrawUnderlines(TCanvas& canvas) {
+  TPen& pen = canvas.Pen();
+  pen.SetColor(Frame()->Color());
+  pen.SetWidth(FFrameWidth);
+  pen.SetStyle(psSolid);
+  pen.SetMode(pmCopy);
+  const double step = SharedDrawText().GetLineHeight() * FScaleY;
+  if (step <= 0) return;
+  for (double c = FY + step + (GapY - LineSpacing + 1) * FScaleY; c < FY1; c += step) {
+    canvas.MoveTo(FX, Rnd(c));
+    canvas.LineTo(FX1, Rnd(c));
+  }
+}
+
+double TvdxCustomMemoView::CalcHeight() {
+  TLayoutUse use;
+  TvdxDrawText& text = use.Text();
+  UseLayoutFont(false);
+  if (AutoWidth) {
+    text.SetScaleAndRects(1, 1, 1, UnboundedRect, UnboundedRect);
+  } else {
+    BeginDraw(nullptr, 1, 1, 0, 0);
+    text.SetScaleAndRects(1, 1, 1, TextRect, TextRect);
+  }
+  text.LayoutText(*FMemo);
+  return Rnd(ExtraHeight() + text.GetTextHeight());
+}
+
+double TvdxCustomMemoView::CalcWidth() {
+  TLayoutUse use;
+  TvdxDrawText& text = use.Text();
+  UseLayoutFont(false);
+  text.SetScaleAndRects(1, 1, 1, UnboundedRect, UnboundedRect);
+  text.LayoutText(*FMemo);
+  return Rnd(ExtraWidth() + text.GetTextWidth());
+}
+
+void TvdxCustomMemoView::StartSplit() {
+  FPartToPrint = GetText();
+  FirstParaBreak = false;
+  LastParaBreak = false;
+}
+
+double TvdxCustomMemoView::SplitPart() {
+  TColorKeeper keep(Color);
+  TLayoutUse use;
+  TvdxDrawText& text = use.Text();
+  SetText(FPartToPrint);
+  PrepareLayout(nullptr, 1, 1, 0, 0);
+  bool paraBreak = false;
+  FPartToPrint = text.CutOverflow(paraBreak);
+  SetText(text.GetFittingText());
+  LastParaBreak = paraBreak;
+  const double spare = text.GetSpareHeight();
+  return spare == 0 ? Height() : spare;
+}
+
+std::u16string TvdxCustomMemoView::FormatValue(const Variant& value,
+                                               const TvdxFormat* format) const {
+  return ::FormatValue(value, format ? *format : *FDisplayFormat, ConvertCharset(),
+                       Font()->Charset());
+}
+
+std::u16string TvdxCustomMemoView::CalcExpression(std::u16string_view expression) {
+  std::u16string_view expr = expression;
+  std::unique_ptr<TvdxFormat> format;
+  if (const size_t at = expression.find(u" #"); at != std::u16string_view::npos) {
+    format = FormatOfCode(expression.substr(at + 2));
+    if (format) expr = expression.substr(0, at);
+  }
+  const std::string ansi =
+      ConvertCharset() ? WideToAnsiByCharset(expr, Font()->Charset(), 0) : WideToAnsi(expr);
+  if (SameText(ansi, "TOTALPAGES#")) {
+    Value = Variant("[TotalPages#]");
+  } else if (SameText(ansi, "COPYNAME#")) {
+    Value = Variant("[CopyName#]");
+  } else {
+    auto* report = dynamic_cast<TvdxReport*>(GetReport());
+    Value = report ? report->Calc(ansi) : Variant(Null());
+  }
+  if (HideZeros && IsZero(Value)) return u"";
+  return FormatValue(Value, format ? format.get() : nullptr);
+}
+
+void TvdxCustomMemoView::ExpandExpressions() {
+  const size_t comma = ExpressionDelimiters.find(',');
+  const std::u16string open = AnsiToWide(ExpressionDelimiters.substr(0, comma));
+  const std::u16string close =
+      comma == std::string::npos ? u"" : AnsiToWide(ExpressionDelimiters.substr(comma + 1, 255));
+  std::u16string text = WithoutFinalBreak(GetText());
+  if (open.empty() || text.find(open) == std::u16string::npos) return;
+  size_t from = 0;
+  while (true) {
+    const size_t at = text.find(open, from);
+    if (at == std::u16string::npos) break;
+    int start = int(at) + 1;
+    int end = start;
+    const std::u16string expression = ExtractBracketedW(text, open, close, start, end);
+    if (end <= start) break;
+    const std::u16string value = CalcExpression(expression);
+    text.replace(size_t(start - 1), size_t(end - start + 1), value);
+    from = size_t(start - 1) + value.size();
+  }
+  SetText(text);
+}
+
+void TvdxCustomMemoView::EvaluateData() {
+  TvdxView::EvaluateData();
+  if (IsDataField()) {
+    Value = DataSet()->Value(DataField);
+    std::u16string text;
+    if (DisplayFormat()->Kind != fkText) {
+      text = FormatValue(Value);
+    } else {
+      text = DataSet()->DisplayText(DataField);
+      if (ConvertCharset()) text = AnsiToWideByCharset(WideToAnsi(text), Font()->Charset(), 0);
+    }
+    if (HideZeros && IsZero(Value)) text.clear();
+    SetText(text);
+  } else if (AllowExpressions) {
+    ExpandExpressions();
+  }
+  FHighlight->Active = false;
+  if (!Trim(FHighlight->Condition).empty()) {
+    auto* report = dynamic_cast<TvdxReport*>(GetReport());
+    const Variant condition = report ? report->Calc(FHighlight->Condition) : Variant(Null());
+    FHighlight->Active = !VarIsNull(condition) && condition.AsBoolean();
+  }
+  if (SuppressRepeated) {
+    const Variant text(GetText());
+    if (FLastValue.Type() == varOleStr && FLastValue.AsWideString() == text.AsWideString())
+      SetText(u"");
+    else
+      FLastValue = text;
+  }
+  if (FFlowTo) {
+    StartSplit();
+    SplitPart();
+    FFlowTo->SetText(FPartToPrint);
+    FFlowTo->AllowExpressions = false;
+  }
+}
+
+void TvdxCustomMemoView::ResetSuppress() { FLastValue = Variant(u""); }
+
+void TvdxCustomMemoView::ExpandPrintMacros() {
+  if (!AllowExpressions) return;
+  std::u16string text = GetText();
+  bool changed = ReplaceMacro(text, u"[TOTALPAGES#]", AnsiToWide(IntToStr(TotalPages)), false);
+  changed = ReplaceMacro(text, u"[COPYNAME#]", u"", false) || changed;
+  if (changed) SetText(text);
+}
+
+std::u16string TvdxCustomMemoView::ExportText() {
+  std::u16string text = GetText();
+  if (AllowExpressions) ReplaceMacro(text, u"[TOTALPAGES]", AnsiToWide(IntToStr(TotalPages)), true);
+  return text;
+}
+
+void TvdxCustomMemoView::BeforePrint() {
+  TvdxStretcheable::BeforePrint();
+  if (!IsDataField()) FSavedText = GetText();
+}
+
+void TvdxCustomMemoView::AfterPrint() {
+  if (!IsDataField()) SetText(FSavedText);
+  TvdxStretcheable::AfterPrint();
+}
+
+std::u16string TvdxCustomMemoView::GetWrappedText(bool wrapped) {
+  TLayoutUse use;
+  TvdxDrawText& text = use.Text();
+  PrepareLayout(nullptr, 1, 1, 0, 0);
+  if (wrapped) return text.GetWrappedText();
+  std::u16string result;
+  for (int i = 0; i < FMemo->Count(); ++i) {
+    if (i > 0) result += u"\r\n";
+    result += AllowHTMLTags ? text.StripTags(FMemo->Strings(i)) : FMemo->Strings(i);
+  }
+  return result;
+}
+
+std::string TvdxCustomMemoView::DiffAttributes(const TvdxComponent* reference) const {
+  std::string out = TvdxStretcheable::DiffAttributes(reference);
+  const auto* r = dynamic_cast<const TvdxCustomMemoView*>(reference);
+  if (r) {
+    if (AutoWidth != r->AutoWidth) out += Attr("AutoWidth", Bool(AutoWidth));
+    if (Differs(CharSpacing, r->CharSpacing)) out += Attr("CharSpacing", FloatToStr(CharSpacing));
+    if (Differs(GapX, r->GapX)) out += Attr("GapX", FloatToStr(GapX));
+    if (Differs(GapY, r->GapY)) out += Attr("GapY", FloatToStr(GapY));
+    if (HAlign != r->HAlign) out += Attr("HAlign", IntToStr(int(HAlign)));
+    if (FHighlight->Active != r->FHighlight->Active)
+      out += Attr("Highlight.Active", Bool(FHighlight->Active));
+    if (Differs(LineSpacing, r->LineSpacing)) out += Attr("LineSpacing", FloatToStr(LineSpacing));
+    if (UseDefaultCharset != r->UseDefaultCharset)
+      out += Attr("UseDefaultCharset", Bool(UseDefaultCharset));
+  }
+  out += Attr("u", EscapeXMLTextUtf8(WideToUtf8(WithoutFinalBreak(GetText()))));
+  if (r) {
+    if (Differs(ParagraphGap, r->ParagraphGap))
+      out += Attr("ParagraphGap", FloatToStr(ParagraphGap));
+    if (FRotation != r->FRotation) out += Attr("Rotation", IntToStr(FRotation));
+    if (RTLReading != r->RTLReading) out += Attr("RTLReading", Bool(RTLReading));
+    if (Underlines != r->Underlines) out += Attr("Underlines", Bool(Underlines));
+    if (VAlign != r->VAlign) out += Attr("VAlign", IntToStr(int(VAlign)));
+    if (WordWrap != r->WordWrap) out += Attr("WordWrap", Bool(WordWrap));
+    const TvdxFormat& f = *FDisplayFormat;
+    const TvdxFormat& rf = *r->FDisplayFormat;
+    if (f.Kind != rf.Kind) out += Attr("DisplayFormat.Kind", IntToStr(int(f.Kind)));
+    if (f.DecimalSeparator != rf.DecimalSeparator)
+      out += Attr("DisplayFormat.DecimalSeparator", EscapeXMLText(f.DecimalSeparator));
+    if (f.ThousandSeparator != rf.ThousandSeparator)
+      out += Attr("DisplayFormat.ThousandSeparator", EscapeXMLText(f.ThousandSeparator));
+    if (f.FormatStr != rf.FormatStr)
+      out += Attr("DisplayFormat.FormatStr", EscapeXMLText(f.FormatStr));
+  }
+  if (FirstParaBreak) out += Attr("FirstParaBreak", "1");
+  if (LastParaBreak) out += Attr("LastParaBreak", "1");
+  FirstParaBreak = LastParaBreak;
+  LastParaBreak = false;
+  return out;
+}

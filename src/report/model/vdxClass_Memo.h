@@ -1,0 +1,151 @@
+// Memo views: the text objects of a report. They decide what text is laid out (expressions
+// expanded, data formatted, repeated values suppressed, zeros hidden), with which settings and
+// in which rectangle; TvdxDrawText lays it out and draws it. Memos stretch with their text,
+// give up the lines that do not fit when split across pages, and hand overflow to FlowTo.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "report/model/vdxClass_Views.h"
+#include "report/model/vdxGraphicUtils.h"
+#include "report/model/vdxXMLSerializer.h"
+
+class TWideStrings;
+class TvdxDrawText;
+
+class TvdxCustomMemoView : public TvdxStretcheable, public TvdxMemoText {
+public:
+  explicit TvdxCustomMemoView(TComponent* owner);
+  ~TvdxCustomMemoView() override;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  std::u16string MemoText() const override;
+  void SetMemoText(const std::u16string& text) override { SetText(text); }
+  // All lines, each followed by CR LF.
+  std::u16string GetText() const;
+  // Replaces all lines.
+  void SetText(std::u16string_view text);
+  TWideStrings* Memo() const { return FMemo.get(); }
+  void SetMemo(const TWideStrings* value);
+  TvdxFormat* DisplayFormat() const { return FDisplayFormat.get(); }
+  void SetDisplayFormat(const TvdxFormat* value) { FDisplayFormat->Assign(value); }
+  TvdxHighlight* Highlight() const { return FHighlight.get(); }
+  void SetHighlight(const TvdxHighlight* value) { FHighlight->Assign(value); }
+  bool IsHighlightStored() const;
+  TvdxCustomMemoView* FlowTo() const { return FFlowTo; }
+  void SetFlowTo(TvdxCustomMemoView* value);
+  int32_t Rotation() const { return FRotation; }
+  // Degrees, kept as the remainder of 360 with the value's sign.
+  void SetRotation(int32_t value) { FRotation = value % 360; }
+  // The name of a report style; only stored until the report has styles.
+  const std::string& Style() const { return FStyle; }
+  void SetStyle(const std::string& value) { FStyle = value; }
+  bool IsFontStored() const { return !ParentFont(); }
+  bool IsCharSpacingStored() const { return CharSpacing != 0; }
+  bool IsGapXStored() const { return GapX != 2; }
+  bool IsGapYStored() const { return GapY != 1; }
+  bool IsLineSpacingStored() const { return LineSpacing != 2; }
+  bool IsParagraphGapStored() const { return ParagraphGap != 0; }
+  bool IsExpressionDelimitersStored() const { return ExpressionDelimiters != "[,]"; }
+
+  // The text rectangle inside the frame and the gaps.
+  void BeginDraw(TCanvas* canvas, double scaleX, double scaleY, double offsetX,
+                 double offsetY) override;
+  void Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
+  void BeforePrint() override;
+  void EvaluateData() override;
+  void AfterPrint() override;
+  // The text with the first "[TOTALPAGES]" replaced by the page count.
+  std::u16string ExportText() override;
+  // Always carries the text as u=; moves LastParaBreak into FirstParaBreak afterwards.
+  std::string DiffAttributes(const TvdxComponent* reference) const override;
+  double CalcHeight() override;
+  double SplitPart() override;
+  void StartSplit() override;
+  virtual double CalcWidth();
+
+  // Pixels at 96 dpi: the gaps, the frame's inner halves and the shadow.
+  double ExtraHeight() const;
+  double ExtraWidth() const;
+  // Sets the layout object up for drawing on canvas (null: layout only) and lays the text out.
+  void PrepareLayout(TCanvas* canvas, double scaleX, double scaleY, double offsetX, double offsetY);
+  // The display text of one bracketed expression, with an optional " #" format code.
+  std::u16string CalcExpression(std::u16string_view expression);
+  std::u16string FormatValue(const Variant& value, const TvdxFormat* format = nullptr) const;
+  // Replaces "[TOTALPAGES#]" and "[COPYNAME#]" in the text.
+  void ExpandPrintMacros();
+  // The wrapped lines joined with CR LF, or the text with its tags removed.
+  std::u16string GetWrappedText(bool wrapped);
+  // The next value prints even when it repeats the last one.
+  void ResetSuppress();
+
+  bool AllowExpressions = true;
+  std::string ExpressionDelimiters = "[,]";
+  bool AllowHTMLTags = false;
+  bool AutoWidth = false;
+  double CharSpacing = 0;
+  bool Clipped = true;
+  double GapX = 2;
+  double GapY = 1;
+  TvdxHAlign HAlign = haLeft;
+  TvdxVAlign VAlign = vaTop;
+  bool HideZeros = false;
+  double LineSpacing = 2;
+  double ParagraphGap = 0;
+  bool RTLReading = false;
+  bool SuppressRepeated = false;
+  bool Underlines = false;
+  bool UseDefaultCharset = false;
+  bool WordBreak = false;
+  bool WordWrap = true;
+  bool Wysiwyg = true;
+  // The text part starts / ends inside a paragraph (split parts).
+  mutable bool FirstParaBreak = false;
+  mutable bool LastParaBreak = false;
+
+  // The field's or the last expression's value.
+  Variant Value;
+  // Set by the prepared-page store before it draws or exports the memo.
+  int TotalPages = 0;
+  int CopyNo = 0;
+  double PrintScale = 1;
+  // The device rectangle of the text, from the last BeginDraw.
+  TRect TextRect;
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+private:
+  bool ConvertCharset() const;
+  void ExpandExpressions();
+  void DrawUnderlines(TCanvas& canvas);
+  void UseLayoutFont(bool forDrawing);
+
+  std::unique_ptr<TWideStrings> FMemo;
+  std::unique_ptr<TvdxFormat> FDisplayFormat;
+  std::unique_ptr<TvdxHighlight> FHighlight;
+  TvdxCustomMemoView* FFlowTo = nullptr;
+  int32_t FRotation = 0;
+  std::string FStyle;
+  Variant FLastValue;
+  std::u16string FPartToPrint;
+  std::u16string FSavedText;
+};
+
+// The memo of templates: every property published.
+class TvdxMemoView : public TvdxCustomMemoView {
+public:
+  using TvdxCustomMemoView::TvdxCustomMemoView;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+};
+
+// The system-text memo: no data link, expressions always on.
+class TvdxSysMemoView : public TvdxCustomMemoView {
+public:
+  using TvdxCustomMemoView::TvdxCustomMemoView;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+};

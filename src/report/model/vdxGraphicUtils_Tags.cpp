@@ -1,0 +1,398 @@
+// The tag markup of memo text and the per-character widths measured in each character's
+// style, plus the hyphenation rule of Cyrillic words. Laying lines out and drawing them live in
+// vdxGraphicUtils_Layout.cpp.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/graphics/Colors.h"
+#include "report/model/vdxGraphicUtils.h"
+
+namespace {
+
+struct TSimpleTag {
+  std::u16string_view Text;
+  void (*Apply)(TvdxHTMLTagsList& list);
+};
+
+const TSimpleTag SimpleTags[] = {
+    {u"<b>", [](TvdxHTMLTagsList& l) { l.CurStyle.Include(fsBold); }},
+    {u"<i>", [](TvdxHTMLTagsList& l) { l.CurStyle.Include(fsItalic); }},
+    {u"<u>", [](TvdxHTMLTagsList& l) { l.CurStyle.Include(fsUnderline); }},
+    {u"</b>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsBold); }},
+    {u"</i>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsItalic); }},
+    {u"</u>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsUnderline); }},
+    {u"<strike>", [](TvdxHTMLTagsList& l) { l.CurStyle.Include(fsStrikeOut); }},
+    {u"</strike>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsStrikeOut); }},
+    {u"<sub>",
+     [](TvdxHTMLTagsList& l) {
+       l.CurSize = int(std::lrint(l.DefaultSize / 1.5));
+       l.CurSubScript = 1;
+     }},
+    {u"<sup>",
+     [](TvdxHTMLTagsList& l) {
+       l.CurSize = int(std::lrint(l.DefaultSize / 1.5));
+       l.CurSubScript = 0;
+     }},
+    {u"</sub>",
+     [](TvdxHTMLTagsList& l) {
+       l.CurSize = l.DefaultSize;
+       l.CurSubScript = 0;
+     }},
+    {u"</sup>",
+     [](TvdxHTMLTagsList& l) {
+       l.CurSize = l.DefaultSize;
+       l.CurSubScript = 0;
+     }},
+    {u"<nowrap>", [](TvdxHTMLTagsList& l) { l.CurNoWrap = true; }},
+    {u"</nowrap>", [](TvdxHTMLTagsList& l) { l.CurNoWrap = false; }},
+    {u"</font>", [](TvdxHTMLTagsList& l) { l.CurColor = l.DefaultColor; }},
+};
+
+char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+bool StartsWithText(std::u16string_view text, size_t at, std::u16string_view tag) {
+  if (text.size() - at < tag.size()) return false;
+  for (size_t k = 0; k < tag.size(); ++k)
+    if (LowerAscii(text[at + k]) != tag[k]) return false;
+  return true;
+}
+
+int HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  c = LowerAscii(c);
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return -1;
+}
+
+// "#RRGGBB" in quotes as a colour; a value that is not hexadecimal is no colour, so the tag
+// stays text rather than ending the whole memo with a conversion error.
+bool QuotedHexColor(std::u16string_view v, TColor& color) {
+  if (v.size() < 4 || v[0] != u'"' || v[1] != u'#' || v.back() != u'"') return false;
+  const std::u16string_view digits = v.substr(2, v.size() - 3);
+  if (digits.empty() || digits.size() > 8) return false;
+  uint32_t rgb = 0;
+  for (char16_t c : digits) {
+    const int d = HexDigit(c);
+    if (d < 0) return false;
+    rgb = rgb << 4 | uint32_t(d);
+  }
+  color = TColor((rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF));
+  return true;
+}
+
+bool NamedColor(std::u16string_view v, TColor& color) {
+  std::string ident = "cl";
+  for (char16_t c : v) {
+    if (c > 0x7E || c < 0x20) return false;
+    ident += char(c);
+  }
+  return IdentToColor(ident, color);
+}
+
+bool SameFormat(const TvdxHTMLTag& a, const TvdxHTMLTag& b) {
+  return a.FontStyle == b.FontStyle && a.FontColor == b.FontColor && a.FontSize == b.FontSize &&
+         a.SubScript == b.SubScript && a.NoWrap == b.NoWrap;
+}
+
+// A copy for a split line carries everything but NoWrap.
+TvdxHTMLTag CopyTag(const TvdxHTMLTag& tag) {
+  TvdxHTMLTag copy = tag;
+  copy.NoWrap = false;
+  return copy;
+}
+
+void SelectStyle(TCanvas& canvas, TFontStyles style) { canvas.Font().SetStyle(style); }
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+constexpr std::u16string_view Vowels =
+    u"\u0410\u0415\u0401\u0418\u041E\u0423\u042B\u042D\u042E\u042F";
+constexpr std::u16string_view Consonants =
+    u"\u0411\u0412\u0413\u0414\u0416\u0417\u0419\u041A\u041B\u041C\u041D\u041F\u0420\u0421\u0422"
+    u"\u0424\u0425\u0426\u0427\u0428\u0429\u042C\u042A";
+constexpr std::u16string_view Signs = u"\u042C\u042A";
+constexpr char16_t ShortI = u'\u0419';
+
+bool IsVowel(char16_t c) { return Vowels.find(c) != std::u16string_view::npos; }
+bool IsConsonant(char16_t c) { return Consonants.find(c) != std::u16string_view::npos; }
+bool IsSign(char16_t c) { return Signs.find(c) != std::u16string_view::npos; }
+
+// Upper case as the Cyrillic code page maps it (and ASCII).
+char16_t UpperCyrillic(char16_t c) {
+  if (c >= u'a' && c <= u'z') return char16_t(c - 32);
+  if (c >= 0x0430 && c <= 0x044F) return char16_t(c - 0x20);
+  if (c >= 0x0450 && c <= 0x045F) return char16_t(c - 0x50);
+  return c;
+}
+
+}  // namespace
+
+// The advances of one font for the first 256 characters, measured once each: a canvas measures
+// a text as the sum of its characters' advances, so the sums here are the canvas's own.
+struct TvdxHTMLTagsList::TWidthTable {
+  std::string Name;
+  int Height = 0;
+  unsigned Style = 0;
+  TFontPitch Pitch = fpDefault;
+  std::array<int, 256> Widths;
+};
+
+TvdxHTMLTagsList::TvdxHTMLTagsList() = default;
+TvdxHTMLTagsList::~TvdxHTMLTagsList() = default;
+
+void TvdxHTMLTagsList::ClearLines() {
+  FCount = 0;
+  FHasPrev = false;
+}
+
+TvdxHTMLTags& TvdxHTMLTagsList::AppendLine() {
+  if (size_t(FCount) == FLines.size()) FLines.push_back(std::make_unique<TvdxHTMLTags>());
+  TvdxHTMLTags& line = *FLines[size_t(FCount++)];
+  line.Items().clear();
+  return line;
+}
+
+TvdxHTMLTagsList::TWidthTable& TvdxHTMLTagsList::WidthTable(TCanvas& canvas) {
+  const TFont& f = canvas.Font();
+  for (auto& table : FWidthTables)
+    if (table->Height == f.Height() && table->Style == f.Style().Bits() &&
+        table->Pitch == f.Pitch() && table->Name == f.Name())
+      return *table;
+  // A memo uses a handful of fonts; a long-lived list must not collect every size it met.
+  constexpr size_t MostTables = 16;
+  if (FWidthTables.size() == MostTables) FWidthTables.erase(FWidthTables.begin());
+  auto table = std::make_unique<TWidthTable>();
+  table->Name = f.Name();
+  table->Height = f.Height();
+  table->Style = f.Style().Bits();
+  table->Pitch = f.Pitch();
+  table->Widths.fill(-1);
+  FWidthTables.push_back(std::move(table));
+  return *FWidthTables.back();
+}
+
+void TvdxHTMLTagsList::ResetToDefaults(TColor color, int size, TFontStyles style) {
+  DefaultColor = CurColor = color;
+  DefaultSize = CurSize = size;
+  DefaultStyle = CurStyle = style;
+  CurSubScript = 0;
+  CurNoWrap = false;
+  CurCharPos = 1;
+  ClearLines();
+}
+
+void TvdxHTMLTagsList::NewLine() {
+  if (FCount > 0) AppendLine();
+}
+
+void TvdxHTMLTagsList::AddCurrentTag() {
+  if (FCount == 0) AppendLine();
+  std::vector<TvdxHTMLTag>& items = FLines[size_t(FCount - 1)]->Items();
+  // Between tags the formatting stays that of the last record.
+  if (FHasPrev && !FStateChanged) {
+    items.push_back(FPrev);
+    items.back().CharPos = CurCharPos;
+    items.back().SameAsPrev = true;
+    return;
+  }
+  TvdxHTMLTag tag;
+  tag.CharPos = CurCharPos;
+  tag.FontSize = int16_t(CurSize);
+  tag.FontStyle = CurStyle;
+  tag.FontColor = CurColor;
+  tag.SubScript = int8_t(CurSubScript);
+  tag.NoWrap = CurNoWrap;
+  tag.Reduced = CurSize != DefaultSize;
+  if (!TagsAllowed)
+    tag.SameAsPrev = true;
+  else if (FHasPrev)
+    tag.SameAsPrev = SameFormat(tag, FPrev);
+  else
+    tag.SameAsPrev = tag.FontStyle == DefaultStyle && tag.FontColor == DefaultColor &&
+                     tag.FontSize == DefaultSize;
+  FPrev = tag;
+  FHasPrev = true;
+  FStateChanged = false;
+  items.push_back(tag);
+}
+
+int TvdxHTMLTagsList::ApplyTag(std::u16string_view text, size_t i) {
+  // Every tag's second character is one of these.
+  if (i + 1 >= text.size() ||
+      std::u16string_view(u"/bBiIuUsSnNfF").find(text[i + 1]) == std::u16string_view::npos)
+    return 0;
+  const char16_t second = LowerAscii(text[i + 1]);
+  for (const TSimpleTag& tag : SimpleTags)
+    if (tag.Text[1] == second && StartsWithText(text, i, tag.Text)) {
+      tag.Apply(*this);
+      return int(tag.Text.size());
+    }
+  if (!StartsWithText(text, i, u"<font color")) return 0;
+  const size_t close = text.find(u'>', i);
+  size_t at = text.find(u'=', i);
+  if (close == std::u16string_view::npos || at == std::u16string_view::npos || at > close) return 0;
+  ++at;
+  while (at < close && text[at] == u' ') ++at;
+  const std::u16string_view value = text.substr(at, close - at);
+  TColor color;
+  if (value.empty() || !(QuotedHexColor(value, color) || NamedColor(value, color))) return 0;
+  CurColor = color;
+  return int(close - i + 1);
+}
+
+void TvdxHTMLTagsList::ParseLine(std::u16string& text) {
+  if (text.empty()) return;
+  if (FCount > 0) FLines[size_t(FCount - 1)]->Items().reserve(text.size());
+  // The text without its tags is built in a buffer that the swap below hands the old text's
+  // memory to, for the next line.
+  std::u16string& out = FParseBuffer;
+  out.clear();
+  size_t i = 0;
+  while (i < text.size()) {
+    const int removed = TagsAllowed && text[i] == u'<' ? ApplyTag(text, i) : 0;
+    if (removed > 0) {
+      FStateChanged = true;
+      CurCharPos += removed;
+      i += size_t(removed);
+      continue;
+    }
+    // Plain characters up to the next possible tag.
+    size_t end = TagsAllowed ? text.find(u'<', i + 1) : std::u16string::npos;
+    if (end == std::u16string::npos) end = text.size();
+    out.append(text, i, end - i);
+    AddCurrentTag();
+    ++CurCharPos;
+    // The rest of the run repeats the record just added, one position further each.
+    if (++i < end) {
+      std::vector<TvdxHTMLTag>& items = FLines[size_t(FCount - 1)]->Items();
+      TvdxHTMLTag next = FPrev;
+      next.SameAsPrev = true;
+      items.reserve(items.size() + (end - i));
+      for (; i < end; ++i, ++CurCharPos) {
+        next.CharPos = CurCharPos;
+        items.push_back(next);
+      }
+    }
+  }
+  if (out.empty()) {
+    AddCurrentTag();
+    out = u" ";
+  }
+  text.swap(out);
+}
+
+void TvdxHTMLTagsList::SplitLine(int keepCount, bool addHyphen) {
+  const std::pair<int, bool> split{keepCount, addHyphen};
+  SplitLines({&split, 1});
+}
+
+void TvdxHTMLTagsList::SplitLines(std::span<const std::pair<int, bool>> breaks) {
+  if (FCount == 0 || breaks.empty()) return;
+  std::vector<TvdxHTMLTag>& source = FLines[size_t(FCount - 1)]->Items();
+  if (source.size() <= size_t(std::max(0, breaks.front().first))) return;
+  FSplitSource.swap(source);
+  source.clear();
+  std::vector<TvdxHTMLTag>* piece = &source;
+  // Every line is drawn from the base style, so a new line starts a run in the formatting in
+  // force; inserting a record there would shift every record off its character.
+  auto startRun = [&] {
+    if (piece != &source && !piece->empty()) piece->front().SameAsPrev = false;
+  };
+  size_t pos = 0;
+  for (const auto& [count, hyphen] : breaks) {
+    const size_t keep = size_t(std::max(0, count));
+    // What is left is no more than the line keeps: the line is not split.
+    if (FSplitSource.size() - pos <= keep) break;
+    piece->insert(piece->end(), FSplitSource.begin() + std::ptrdiff_t(pos),
+                  FSplitSource.begin() + std::ptrdiff_t(pos + keep));
+    if (hyphen && !piece->empty()) piece->push_back(CopyTag(piece->back()));
+    startRun();
+    pos += keep;
+    piece = &AppendLine().Items();
+  }
+  piece->insert(piece->end(), FSplitSource.begin() + std::ptrdiff_t(pos), FSplitSource.end());
+  startRun();
+}
+
+int TvdxHTMLTagsList::GetCharWidths(std::vector<int>& widths, std::u16string_view text,
+                                    bool cumulative, int addSpacing, int lineIndex,
+                                    TCanvas& canvas) {
+  widths.resize(text.size());
+  const std::vector<TvdxHTMLTag>* tags =
+      lineIndex >= 0 && lineIndex < GetCount() ? &FLines[size_t(lineIndex)]->Items() : nullptr;
+  const TvdxHTMLTag* records = tags ? tags->data() : nullptr;
+  const size_t recordCount = tags ? tags->size() : 0;
+  if (recordCount > 0 && !records[0].SameAsPrev) SelectStyle(canvas, records[0].FontStyle);
+  TWidthTable* table = &WidthTable(canvas);
+  int total = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const TvdxHTMLTag* tag = i < recordCount ? &records[i] : nullptr;
+    if (i > 0 && tag && !tag->SameAsPrev) {
+      SelectStyle(canvas, tag->FontStyle);
+      table = &WidthTable(canvas);
+    }
+    const char16_t c = text[i];
+    // A character of two units has its advance on the first unit and none on the second.
+    const size_t units =
+        IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
+    int advance;
+    if (c < 256) {
+      int& known = table->Widths[c];
+      if (known < 0) known = canvas.TextWidth(text.substr(i, 1));
+      advance = known;
+    } else {
+      advance = canvas.TextWidth(text.substr(i, units));
+    }
+    int width = advance + addSpacing;
+    if (tag && tag->Reduced) width = int(std::lrint(width / 1.5));
+    widths[i] = width;
+    total += width;
+    if (units == 2) widths[++i] = 0;
+  }
+  if (cumulative)
+    for (size_t i = 1; i < widths.size(); ++i) widths[i] += widths[i - 1];
+  return total;
+}
+
+bool HasVowel(std::u16string_view text) {
+  if (text.size() < 2) return false;
+  return std::any_of(text.begin(), text.end(), [](char16_t c) { return IsVowel(c); });
+}
+
+std::vector<int> HyphenPositions(std::u16string_view word) {
+  std::vector<int> result;
+  const int n = int(word.size());
+  if (n <= 3) return result;
+  std::u16string w(word);
+  for (char16_t& c : w) c = UpperCyrillic(c);
+  auto at = [&](int p) { return w[size_t(p - 1)]; };
+  for (int p = 1; p <= n; ++p) {
+    bool candidate = false;
+    if (IsConsonant(at(p))) {
+      candidate = p == n || (!IsVowel(at(p + 1)) && !IsSign(at(p + 1)));
+    } else if (IsVowel(at(p))) {
+      const bool doubled =
+          p + 3 <= n && at(p + 1) == at(p + 2) && IsConsonant(at(p + 1)) && IsVowel(at(p + 3));
+      candidate = (p == n || at(p + 1) != ShortI) && !doubled;
+    }
+    if (candidate && HasVowel(std::u16string_view(w).substr(0, size_t(p))) &&
+        HasVowel(std::u16string_view(w).substr(size_t(p))))
+      result.push_back(p);
+  }
+  return result;
+}
+
+std::u16string WordBreakPart(std::u16string_view text, int wordStart, int overflowPos) {
+  if (wordStart < 1 || overflowPos < wordStart || size_t(wordStart) > text.size()) return u"";
+  size_t end = text.find_first_of(u" .,-;", size_t(overflowPos - 1));
+  if (end == std::u16string_view::npos) end = text.size();
+  const std::u16string_view word = text.substr(size_t(wordStart - 1), end - size_t(wordStart - 1));
+  const int room = overflowPos - wordStart;
+  int chosen = 0;
+  for (int p : HyphenPositions(word))
+    if (p < room) chosen = p;
+  if (chosen == 0) return u"";
+  return std::u16string(word.substr(0, size_t(chosen)));
+}

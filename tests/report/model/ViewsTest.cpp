@@ -1,0 +1,514 @@
+// Views drawn on an offscreen page and probed pixel by pixel, display formats, memo views over
+// a table of expressions, the placement of aligned children and the memo's template text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Streams.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxDataSets.h"
+#include "report/model/vdxReport.h"
+#include "report/model/vdxUtils.h"
+#include "report/model/vdxXMLSerializer.h"
+#include "support/TestTools.h"
+
+namespace {
+
+// Number formatting with a point for decimals and a comma for thousands while a test runs.
+class TPointDecimals {
+public:
+  TPointDecimals() : FSaved(FormatSettings) {
+    FormatSettings.DecimalSeparator = '.';
+    FormatSettings.ThousandSeparator = ',';
+  }
+  ~TPointDecimals() { FormatSettings = FSaved; }
+
+private:
+  TFormatSettings FSaved;
+};
+
+// A report whose expressions are looked up in a table.
+class TTableReport {
+public:
+  TTableReport() {
+    Report.Evaluator = [this](const std::string& e) {
+      auto it = Values.find(e);
+      return it == Values.end() ? Variant(Null()) : it->second;
+    };
+  }
+  TvdxReport Report{nullptr};
+  std::map<std::string, Variant> Values;
+};
+
+class ViewsTest : public ::testing::Test {
+protected:
+  TvdxReport report{nullptr};
+
+  TvdxView* NewView(double left, double top, double width, double height) {
+    auto* view = new TvdxView(&report);
+    view->SetBounds(left, top, width, height);
+    return view;
+  }
+};
+
+TEST_F(ViewsTest, BackgroundShadowAndFrameSidesAsPixels) {
+  struct TCase {
+    const char* Name;
+    void (*Setup)(TvdxView& v);
+    std::vector<std::pair<TPoint, TColor>> Probes;
+  };
+  // Each view lies at (10, 10) with size 40 x 30: X = 10, Y = 10, X1 = 50, Y1 = 40.
+  const TCase cases[] = {
+      {"transparent fill paints nothing",
+       [](TvdxView& v) { v.BrushStyle = bsSolid; },
+       {{{30, 25}, clWhite}, {{10, 10}, clWhite}}},
+      {"fill colour",
+       [](TvdxView& v) { v.Color = clYellow; },
+       {{{30, 25}, clYellow}, {{49, 39}, clYellow}, {{50, 25}, clWhite}}},
+      {"shadow alone",
+       [](TvdxView& v) {
+         v.Frame()->DropShadow = true;
+         v.Frame()->ShadowColor = clBlue;
+       },
+       // X1 and Y1 shrink by the shadow: the shadow covers x 46..49 and y 36..39.
+       {{{47, 25}, clBlue},
+        {{30, 37}, clBlue},
+        {{47, 12}, clWhite},
+        {{12, 37}, clWhite},
+        {{10, 20}, clWhite},
+        {{30, 10}, clWhite}}},
+      {"no sides at width 0",
+       [](TvdxView& v) {
+         v.Frame()->Typ = {ftLeft, ftRight, ftTop, ftBottom};
+         v.Frame()->SetWidth(0);
+       },
+       {{{10, 20}, clWhite}, {{30, 10}, clWhite}, {{50, 20}, clWhite}, {{30, 40}, clWhite}}},
+      {"one-pixel box",
+       [](TvdxView& v) {
+         v.Frame()->Typ = {ftLeft, ftRight, ftTop, ftBottom};
+       },
+       {{{10, 20}, clBlack},
+        {{30, 10}, clBlack},
+        {{50, 20}, clBlack},
+        {{30, 40}, clBlack},
+        {{11, 20}, clWhite}}},
+      {"width 2 left side ends at the corners",
+       [](TvdxView& v) {
+         v.Frame()->Typ = {ftLeft};
+         v.Frame()->SetWidth(2);
+       },
+       {{{10, 10}, clBlack}, {{10, 39}, clBlack}, {{10, 9}, clWhite}, {{10, 40}, clWhite}}},
+      {"frame colour overwrites a side's colour",
+       [](TvdxView& v) {
+         v.Frame()->Typ = {ftTop};
+         v.Frame()->TopLine()->Color = clRed;
+         v.Frame()->SetColor(clBlue);
+       },
+       {{{30, 10}, clBlue}}},
+      {"a side's own colour",
+       [](TvdxView& v) {
+         v.Frame()->Typ = {ftTop};
+         v.Frame()->TopLine()->Color = clRed;
+       },
+       {{{30, 10}, clRed}}},
+      {"double line with the fill in its gap",
+       [](TvdxView& v) {
+         v.Color = clYellow;
+         v.Frame()->Typ = {ftTop};
+         v.Frame()->SetStyle(fsDouble);
+       },
+       {{{30, 9}, clBlack}, {{30, 10}, clYellow}, {{30, 11}, clBlack}, {{30, 12}, clYellow}}},
+      {"dashed side",
+       [](TvdxView& v) {
+         v.Frame()->Typ = {ftTop};
+         v.Frame()->SetStyle(fsDash);
+       },
+       {{{10, 10}, clBlack}, {{30, 11}, clWhite}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TImageCanvas page(80, 60);
+    TvdxView* view = NewView(10, 10, 40, 30);
+    c.Setup(*view);
+    view->Draw(page, 1, 1, 0, 0);
+    for (const auto& [at, color] : c.Probes)
+      EXPECT_EQ(page.GetPixel(at.X, at.Y), color) << at.X << "," << at.Y;
+    delete view;
+  }
+}
+
+TEST_F(ViewsTest, HatchIsDrawnInTheFrameColour) {
+  TImageCanvas page(80, 60);
+  TvdxView* view = NewView(10, 10, 40, 30);
+  view->BrushStyle = bsCross;
+  view->Frame()->SetColor(clRed);
+  view->Draw(page, 1, 1, 0, 0);
+  int red = 0;
+  for (int y = 12; y < 38; ++y)
+    for (int x = 12; x < 48; ++x) red += page.GetPixel(x, y) == clRed;
+  EXPECT_GT(red, 50);
+  EXPECT_LT(red, 26 * 36);
+}
+
+TEST_F(ViewsTest, TagStrIsExpandedUntilAfterPrint) {
+  TTableReport t;
+  t.Values["1+1"] = Variant(2);
+  auto* view = new TvdxView(&t.Report);
+  view->TagStr = "[1+1]";
+  view->URL = "x[1+1]y";
+  view->BeforePrint();
+  view->EvaluateData();
+  EXPECT_EQ(view->TagStr, "2");
+  EXPECT_EQ(view->URL, "x2y");
+  view->AfterPrint();
+  EXPECT_EQ(view->TagStr, "[1+1]");
+  EXPECT_EQ(view->URL, "x[1+1]y");
+}
+
+TEST_F(ViewsTest, DiffAttributesWriteWhatDiffersFromTheTemplate) {
+  TvdxView* reference = NewView(0, 0, 10, 10);
+  struct TCase {
+    void (*Change)(TvdxView& v);
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {[](TvdxView&) {}, ""},
+      {[](TvdxView& v) { v.Frame()->SetColor(clRed); }, " Frame.Color=\"255\""},
+      {[](TvdxView& v) {
+         v.Frame()->SetColor(clRed);
+         v.Frame()->LeftLine()->Color = clBlue;
+       },
+       " Frame.Color=\"255\" Frame.LeftLine.Color=\"16711680\""},
+      {[](TvdxView& v) {
+         v.Frame()->TopLine()->Width = 2;
+         v.Frame()->Typ = {ftTop, ftBottom};
+       },
+       " Frame.Typ=\"12\" Frame.TopLine.Width=\"2\""},
+      {[](TvdxView& v) {
+         v.Color = clYellow;
+         v.Printable = false;
+         v.TagStr = "a<b";
+       },
+       " Color=\"65535\" Printable=\"0\" TagStr=\"a&#60;b\""},
+  };
+  for (const TCase& c : cases) {
+    TvdxView* view = NewView(0, 0, 10, 10);
+    c.Change(*view);
+    EXPECT_EQ(view->DiffAttributes(reference), c.Expected);
+    delete view;
+  }
+}
+
+TEST_F(ViewsTest, DataSetNameFollowsTheDataSet) {
+  auto* data = new TvdxUserDataSet(nullptr);
+  data->SetUserName("Clientes");
+  TvdxView* view = NewView(0, 0, 10, 10);
+  view->SetDataSetName("clientes");
+  EXPECT_EQ(view->DataSet(), data);
+  EXPECT_EQ(view->DataSetName(), "Clientes");
+  view->DataField = "NOME";
+  EXPECT_TRUE(view->IsDataField());
+  delete data;
+  EXPECT_EQ(view->DataSet(), nullptr);
+  EXPECT_EQ(view->DataSetName(), "clientes");
+  view->SetDataSetName("Outros");
+  EXPECT_EQ(view->DataSet(), nullptr);
+  EXPECT_EQ(view->DataSetName(), "Outros");
+}
+
+TEST_F(ViewsTest, ViewMenuItemsSkipViewsThatMayNotBeModified) {
+  TvdxView* free = NewView(0, 0, 10, 10);
+  TvdxView* locked = NewView(0, 0, 10, 10);
+  locked->Restrictions.Include(rfDontModify);
+  TvdxComponent* selection[] = {free, locked, &report};
+  EXPECT_TRUE(ViewMenuItemChecked(*free, 50));
+  EXPECT_TRUE(ApplyViewMenuItem(selection, 51, true));
+  EXPECT_EQ(free->ShiftMode, smWhenOverlapped);
+  EXPECT_EQ(locked->ShiftMode, smAlways);
+  EXPECT_TRUE(ViewMenuItemChecked(*free, 51));
+  EXPECT_TRUE(ApplyViewMenuItem(selection, 50, false));
+  EXPECT_EQ(free->ShiftMode, smDontShift);
+  EXPECT_TRUE(ApplyViewMenuItem(selection, 52, false));
+  EXPECT_FALSE(free->Visible());
+  EXPECT_TRUE(locked->Visible());
+  EXPECT_TRUE(ApplyViewMenuItem(selection, 53, false));
+  EXPECT_FALSE(free->Printable);
+  EXPECT_FALSE(ApplyViewMenuItem(selection, 7, true));
+  TvdxComponent* onlyLocked[] = {locked};
+  EXPECT_FALSE(ApplyViewMenuItem(onlyLocked, 52, false));
+}
+
+TEST(FormatValueTest, KindsAndSeparators) {
+  struct TCase {
+    TvdxFormatKind Kind;
+    const char* FormatStr;
+    const char* Decimal;
+    const char* Thousand;
+    Variant Value;
+    std::u16string Expected;
+  };
+  TPointDecimals point;
+  const TCase cases[] = {
+      {fkNumeric, "%2.2f", ",", "", Variant(3.14159), u"3,14"},
+      {fkNumeric, "#,##0.00", ",", ".", Variant(1234.5), u"1.234,50"},
+      {fkNumeric, "%d", "", "", Variant(42), u"42"},
+      {fkBoolean, "No,Yes", "", "", Variant(true), u"Yes"},
+      {fkBoolean, "No,Yes", "", "", Variant(false), u"No"},
+      {fkBoolean, "No,Yes", "", "", Variant(0), u"No"},
+      {fkDateTime, "dd/mm/yyyy", "", "", Variant("not a date"), u"not a date"},
+      {fkDateTime, "dd/mm/yyyy", "", "", Variant(EncodeDate(2026, 12, 25)), u"25/12/2026"},
+      {fkText, "", "", "", Variant("plain"), u"plain"},
+      {fkNumeric, "%2.2f", "", "", Null(), u""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.FormatStr);
+    TvdxFormat format;
+    format.Kind = c.Kind;
+    format.FormatStr = c.FormatStr;
+    format.DecimalSeparator = c.Decimal;
+    format.ThousandSeparator = c.Thousand;
+    EXPECT_EQ(FormatValue(c.Value, format, false, DEFAULT_CHARSET), c.Expected);
+  }
+}
+
+class MemoTest : public ::testing::Test {
+protected:
+  TPointDecimals point;
+  TTableReport t;
+
+  TvdxMemoView* NewMemo(std::u16string_view text) {
+    auto* memo = new TvdxMemoView(&t.Report);
+    memo->SetBounds(0, 0, 200, 40);
+    memo->SetText(text);
+    return memo;
+  }
+  std::u16string Evaluated(TvdxMemoView& memo) {
+    memo.EvaluateData();
+    return memo.GetText();
+  }
+};
+
+TEST_F(MemoTest, ExpressionsAndFormats) {
+  t.Values["SUM(x)"] = Variant(12.5);
+  t.Values["Price"] = Variant(3.14159);
+  t.Values["d"] = Variant(EncodeDate(2026, 12, 25));
+  t.Values["Fn(a #b)"] = Variant("called");
+  t.Values["x"] = Variant(7);
+  t.Values["zero"] = Variant(0);
+  t.Values["zeroText"] = Variant("0");
+  struct TCase {
+    std::u16string_view Text;
+    std::u16string_view Expected;
+    void (*Setup)(TvdxMemoView& m);
+  };
+  const TCase cases[] = {
+      {u"Total: [SUM(x)]", u"Total: 12.50\r\n",
+       [](TvdxMemoView& m) {
+         m.DisplayFormat()->Kind = fkNumeric;
+         m.DisplayFormat()->FormatStr = "%2.2f";
+       }},
+      {u"[Price #n%2,2f]", u"3,14\r\n", nullptr},
+      {u"[d #dd/mm/yyyy]", u"25/12/2026\r\n", nullptr},
+      {u"[Fn(a #b)]", u"called\r\n", nullptr},
+      {u"[x] <%x%>", u"[x] 7\r\n", [](TvdxMemoView& m) { m.ExpressionDelimiters = "<%,%>"; }},
+      {u"[zero]", u"", [](TvdxMemoView& m) { m.HideZeros = true; }},
+      {u"[zeroText]", u"0\r\n", [](TvdxMemoView& m) { m.HideZeros = true; }},
+      {u"[x] and [x", u"7 and [x\r\n", nullptr},
+      {u"[x] and [[x]", u"7 and [[x]\r\n", nullptr},
+      {u"no [expressions", u"no [expressions\r\n", nullptr},
+      {u"[x]", u"[x]\r\n", [](TvdxMemoView& m) { m.AllowExpressions = false; }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Text.begin(), c.Text.end()));
+    TvdxMemoView* memo = NewMemo(c.Text);
+    if (c.Setup) c.Setup(*memo);
+    EXPECT_EQ(Evaluated(*memo), c.Expected);
+    delete memo;
+  }
+}
+
+TEST_F(MemoTest, SuppressRepeatedPrintsChangesOnly) {
+  TvdxMemoView* memo = NewMemo(u"");
+  memo->SuppressRepeated = true;
+  std::vector<std::u16string> shown;
+  for (const char* value : {"A", "A", "B", "*reset", "B"}) {
+    if (std::string(value) == "*reset") {
+      memo->ResetSuppress();
+      continue;
+    }
+    t.Values["v"] = Variant(value);
+    memo->SetText(u"[v]");
+    shown.push_back(Evaluated(*memo));
+  }
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"A\r\n", u"", u"B\r\n", u"B\r\n"}));
+}
+
+TEST_F(MemoTest, TotalPagesMacroIsDrawnButKeptForExport) {
+  TvdxMemoView* memo = NewMemo(u"[TOTALPAGES#]");
+  memo->EvaluateData();
+  EXPECT_EQ(memo->GetText(), u"[TotalPages#]\r\n");
+  memo->TotalPages = 5;
+  EXPECT_EQ(memo->ExportText(), u"[TotalPages#]\r\n");
+  TRecordingCanvas canvas(96);
+  memo->Draw(canvas, 1, 1, 0, 0);
+  EXPECT_EQ(memo->GetText(), u"5\r\n");
+  TvdxMemoView* exported = NewMemo(u"of [TOTALPAGES]");
+  exported->TotalPages = 5;
+  EXPECT_EQ(exported->ExportText(), u"of 5\r\n");
+}
+
+TEST_F(MemoTest, SplitPartsCarryTheirParagraphFlags) {
+  TvdxMemoView* memo = NewMemo(u"one two three four five six seven eight nine ten");
+  TvdxMemoView* reference = NewMemo(u"");
+  memo->SetWidth(60);
+  const double lineHeight = [&] {
+    TvdxMemoView* probe = NewMemo(u"x");
+    const double h = probe->CalcHeight();
+    delete probe;
+    return h;
+  }();
+  memo->SetHeight(lineHeight);
+  memo->StartSplit();
+  const double spare = memo->SplitPart();
+  EXPECT_GT(spare, 0);
+  EXPECT_LT(spare, lineHeight);
+  const std::u16string first = memo->GetText();
+  EXPECT_LT(first.size(), 20u);
+  std::string attrs = memo->DiffAttributes(reference);
+  EXPECT_NE(attrs.find(" LastParaBreak=\"1\""), std::string::npos) << attrs;
+  EXPECT_EQ(attrs.find("FirstParaBreak"), std::string::npos) << attrs;
+  memo->SplitPart();
+  attrs = memo->DiffAttributes(reference);
+  EXPECT_NE(attrs.find(" FirstParaBreak=\"1\""), std::string::npos) << attrs;
+  EXPECT_EQ(memo->GetText().find(u"one"), std::u16string::npos);
+}
+
+TEST_F(MemoTest, HighlightAndDataFieldAndFlow) {
+  t.Values["x > 1"] = Variant(true);
+  TvdxMemoView* memo = NewMemo(u"x");
+  memo->Highlight()->Condition = "x > 1";
+  memo->EvaluateData();
+  EXPECT_TRUE(memo->Highlight()->Active);
+  TvdxMemoView* plain = NewMemo(u"x");
+  EXPECT_NE(memo->DiffAttributes(plain).find(" Highlight.Active=\"1\""), std::string::npos);
+
+  auto* data = new TvdxUserDataSet(nullptr);
+  data->SetUserName("Itens");
+  data->OnGetValue = [](const std::string&, Variant& value) { value = Variant(0); };
+  TvdxMemoView* field = NewMemo(u"");
+  field->SetDataSetName("Itens");
+  field->DataField = "QTD";
+  field->HideZeros = true;
+  EXPECT_EQ(Evaluated(*field), u"");
+  field->HideZeros = false;
+  EXPECT_EQ(Evaluated(*field), u"0\r\n");
+  delete data;
+
+  TvdxMemoView* first = NewMemo(u"one two three four five six seven eight nine ten");
+  TvdxMemoView* next = NewMemo(u"");
+  first->SetWidth(60);
+  first->SetHeight(20);
+  first->SetFlowTo(next);
+  first->EvaluateData();
+  EXPECT_FALSE(next->AllowExpressions);
+  EXPECT_NE(next->GetText().find(u"ten"), std::u16string::npos);
+  EXPECT_EQ(first->GetText().find(u"ten"), std::u16string::npos);
+  delete next;
+  EXPECT_EQ(first->FlowTo(), nullptr);
+}
+
+TEST_F(MemoTest, RotationAndTextAttribute) {
+  TvdxMemoView* memo = NewMemo(u"a\r\nb");
+  memo->SetRotation(450);
+  EXPECT_EQ(memo->Rotation(), 90);
+  memo->SetRotation(-90);
+  EXPECT_EQ(memo->Rotation(), -90);
+  TvdxMemoView* same = NewMemo(u"a\r\nb");
+  same->SetRotation(-90);
+  EXPECT_EQ(memo->DiffAttributes(same), " u=\"a&#13;&#10;b\"");
+  memo->SetText(u"");
+  EXPECT_EQ(memo->DiffAttributes(same), " u=\"\"");
+}
+
+TEST_F(MemoTest, CalcHeightFollowsTheLines) {
+  TvdxMemoView* one = NewMemo(u"x");
+  TvdxMemoView* three = NewMemo(u"x\r\ny\r\nz");
+  const double pitch = (three->CalcHeight() - one->CalcHeight()) / 2;
+  EXPECT_GT(pitch, 10);
+  EXPECT_LT(pitch, 20);
+  EXPECT_NEAR(one->CalcHeight(), std::lrint(pitch + 2 * one->GapY), 1);
+  three->AutoWidth = true;
+  EXPECT_GT(three->CalcWidth(), 2 * three->GapX);
+}
+
+TEST(AlignChildrenTest, ViewsPlacedByTheirAlign) {
+  TvdxReport report(nullptr);
+  report.SetBounds(0, 0, 500, 300);
+  auto view = [&](double l, double t, double w, double h, TvdxAlign align) {
+    auto* v = new TvdxView(&report);
+    v->SetBounds(l, t, w, h);
+    v->Align = align;
+    return v;
+  };
+  TvdxView* first = view(30, 0, 50, 20, baLeft);
+  TvdxView* second = view(100, 5, 40, 20, baLeft);
+  TvdxView* alone = view(200, 100, 40, 20, baLeft);
+  TvdxView* right = view(300, 0, 40, 20, baRight);
+  TvdxView* client = view(10, 200, 10, 10, baNone);
+  TvdxView* bottom = view(10, 250, 10, 20, baBottom);
+  report.AlignChildren();
+  EXPECT_EQ(first->Left(), 0);
+  EXPECT_EQ(second->Left(), 50);
+  EXPECT_EQ(alone->Left(), 0);
+  EXPECT_EQ(right->Left(), 460);
+  EXPECT_EQ(client->Left(), 10);
+  EXPECT_EQ(bottom->Top(), 280);
+}
+
+TEST(MemoTemplateTest, TwoLineTextRoundTripsThroughATemplate) {
+  TvdxReport report(nullptr);
+  report.SetName("Report1");
+  auto* memo = new TvdxMemoView(&report);
+  memo->SetName("Memo1");
+  memo->SetBounds(10, 20, 100, 30);
+  memo->SetText(u"linha 1\r\nção");
+  memo->HAlign = haCenter;
+  memo->Frame()->Typ = {ftLeft, ftTop};
+  TStringStream out("");
+  {
+    TvdxXMLSerializer serializer(&out);
+    serializer.WriteComponentTree(&report, true, nullptr, false);
+  }
+  const std::string text = out.DataString();
+  EXPECT_NE(text.find("&#13;&#10;"), std::string::npos) << text;
+  EXPECT_NE(text.find("\xC3\xA7\xC3\xA3o"), std::string::npos) << text;
+
+  const std::string file = NewTempFileNameIn("");
+  std::ofstream(file, std::ios::binary) << text;
+  int status = -1;
+  EXPECT_EQ(RunTool("xmllint --noout " + file, status), "");
+  EXPECT_EQ(status, 0);
+  std::remove(file.c_str());
+
+  TvdxReport loaded(nullptr);
+  TStringStream in(text);
+  TvdxXMLSerializer reader(&in);
+  reader.LookupRoot = &loaded;
+  reader.ReadComponentTree(&loaded, nullptr);
+  EXPECT_EQ(reader.LoadErrors.Text(), "");
+  auto* back = dynamic_cast<TvdxMemoView*>(loaded.FindObject("Memo1"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetText(), memo->GetText());
+  EXPECT_EQ(back->HAlign, haCenter);
+  EXPECT_EQ(back->Frame()->Typ, (TvdxFrameTypes{ftLeft, ftTop}));
+  EXPECT_EQ(back->Left(), 10);
+}
+
+}  // namespace

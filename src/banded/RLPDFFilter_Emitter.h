@@ -10,6 +10,7 @@
 
 class TStream;
 struct z_stream_s;
+struct libdeflate_compressor;
 
 namespace rlpdf {
 
@@ -75,13 +76,20 @@ public:
   // Writes out everything buffered.
   void Flush();
   // Starts a deflated span. A failure of the compressor raises EWriteError, like a failed
-  // write.
+  // write. A span that stays within the flush size (a page's operators) is compressed in one
+  // piece, about twice as fast; a longer one (a large picture) streams out in pieces of that
+  // size, so memory stays bounded whatever the span's length.
   void BeginDeflate();
   // Ends the span: the rest is compressed and written out.
   void EndDeflate();
 
 private:
+  struct TFreeCompressor {
+    void operator()(libdeflate_compressor* compressor) const;
+  };
+
   void Deflate(int flush);
+  void DeflateWhole();
   void WriteOutput();
 
   TStream& FStream;
@@ -91,10 +99,13 @@ private:
   // writes, not one or more per page.
   std::string FOutput;
   int64_t FWritten = 0;
-  // The compressor lives as long as the emitter: a document has two or more deflated spans
+  // The compressors live as long as the emitter: a document has two or more deflated spans
   // per page, and a fresh compressor's tables cost more than compressing a page's text.
+  std::unique_ptr<libdeflate_compressor, TFreeCompressor> FWhole;
   std::unique_ptr<z_stream_s> FDeflate;
   bool FDeflating = false;
+  // The span being deflated has outgrown one piece and streams through FDeflate.
+  bool FStreaming = false;
   std::string FDeflated;
 };
 

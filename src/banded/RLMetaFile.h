@@ -449,6 +449,8 @@ private:
   friend class TRLGraphicStorage;
 
   void AddObject(std::unique_ptr<TRLGraphicObject> object);
+  // An image object of picture data as GraphicToData gives it.
+  void AddImageData(const TRect& rect, std::string data, bool parity);
   void WritePage(rlmeta_detail::TRLPageWriter& writer) const;
   void ReadPage(rlmeta_detail::TRLPageReader& reader);
   void ReadObject(rlmeta_detail::TRLPageReader& reader);

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -455,9 +456,15 @@ void TRLPDFDocument::WritePen(const TRLMetaPen& pen) {
   FOut->Line(" RG");
 }
 
+// Every text and line sets its colours: each of the 256 component values is formatted once.
 void TRLPDFDocument::WriteColor(const TRLMetaColor& color) {
-  FOut->Real(color.Red / 255.0).Text(" ").Real(color.Green / 255.0).Text(" ");
-  FOut->Real(color.Blue / 255.0);
+  static const std::array<std::string, 256> components = [] {
+    std::array<std::string, 256> texts;
+    for (size_t i = 0; i < texts.size(); ++i) rlpdf::AppendReal(texts[i], double(i) / 255.0);
+    return texts;
+  }();
+  FOut->Text(components[color.Red]).Text(" ").Text(components[color.Green]).Text(" ");
+  FOut->Text(components[color.Blue]);
 }
 
 void TRLPDFDocument::WritePoint(double x, double y) {

@@ -17,7 +17,6 @@ namespace rlpdf {
 
 namespace {
 
-constexpr size_t EmitterFlushSize = size_t(1) << 16;
 // Below 2^40 a double's rounding error is under 2^-12, far from deciding a fourth decimal.
 constexpr double EmitterExactScaled = 1099511627776.0;
 constexpr char EmitterHexDigits[] = "0123456789ABCDEF";
@@ -121,19 +120,12 @@ void AppendDate(std::string& out, double dateTime) {
 }
 
 TRLPDFEmitter::TRLPDFEmitter(TStream& stream) : FStream(stream) {
-  FBuffer.reserve(EmitterFlushSize + 4096);
-  FOutput.reserve(2 * EmitterFlushSize);
+  FBuffer.reserve(FlushSize + 4096);
+  FOutput.reserve(2 * FlushSize);
 }
 
 TRLPDFEmitter::~TRLPDFEmitter() {
   if (FDeflate) deflateEnd(FDeflate.get());
-}
-
-TRLPDFEmitter& TRLPDFEmitter::Line(std::string_view text) {
-  FBuffer.append(text);
-  FBuffer.append("\r\n");
-  MaybeFlush();
-  return *this;
 }
 
 TRLPDFEmitter& TRLPDFEmitter::Hex(uint8_t value) {
@@ -150,7 +142,7 @@ TRLPDFEmitter& TRLPDFEmitter::Ref(int number) {
 
 void TRLPDFEmitter::MaybeFlush() {
   if (FDeflating) {
-    if (FBuffer.size() < EmitterFlushSize) return;
+    if (FBuffer.size() < FlushSize) return;
     if (!FStreaming) {
       if (!FDeflate) {
         auto deflater = std::make_unique<z_stream_s>();
@@ -163,7 +155,7 @@ void TRLPDFEmitter::MaybeFlush() {
       FStreaming = true;
     }
     Deflate(Z_NO_FLUSH);
-  } else if (FOutput.size() + FBuffer.size() >= EmitterFlushSize) {
+  } else if (FOutput.size() + FBuffer.size() >= FlushSize) {
     Flush();
   }
 }
@@ -212,7 +204,7 @@ void TRLPDFEmitter::DeflateWhole() {
   if (produced == 0) throw EWriteError(rtltext::WriteError);
   FOutput.append(FDeflated.data(), produced);
   FBuffer.clear();
-  if (FOutput.size() >= EmitterFlushSize) WriteOutput();
+  if (FOutput.size() >= FlushSize) WriteOutput();
 }
 
 // The buffer holds plain bytes while deflating; they leave it compressed.
@@ -233,7 +225,7 @@ void TRLPDFEmitter::Deflate(int flush) {
     if (flush == Z_NO_FLUSH && z.avail_in == 0 && z.avail_out != 0) break;
   }
   FBuffer.clear();
-  if (FOutput.size() >= EmitterFlushSize) WriteOutput();
+  if (FOutput.size() >= FlushSize) WriteOutput();
 }
 
 }  // namespace rlpdf

@@ -3,6 +3,7 @@
 // pass through the C locale. It knows nothing of objects, pages or fonts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,10 @@ void AppendDate(std::string& out, double dateTime);
 // meaningful outside that span.
 class TRLPDFEmitter {
 public:
+  // What the buffers gather before they are written out or, inside a deflated span, the most
+  // that is compressed in one piece.
+  static constexpr size_t FlushSize = size_t(1) << 16;
+
   explicit TRLPDFEmitter(TStream& stream);
   ~TRLPDFEmitter();
   TRLPDFEmitter(const TRLPDFEmitter&) = delete;
@@ -48,7 +53,11 @@ public:
     return *this;
   }
   // text followed by CR LF.
-  TRLPDFEmitter& Line(std::string_view text = {});
+  TRLPDFEmitter& Line(std::string_view text = {}) {
+    FBuffer.append(text).append("\r\n");
+    if (FBuffer.size() + FOutput.size() >= FlushSize) MaybeFlush();
+    return *this;
+  }
   TRLPDFEmitter& Int(int64_t value) {
     AppendInt(FBuffer, value);
     return *this;

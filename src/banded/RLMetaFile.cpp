@@ -5,6 +5,10 @@
 #include "banded/RLMetaFile.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "banded/RLMetaFile_Stream.h"
 #include "banded/RLUtils.h"
@@ -39,6 +43,87 @@ std::unique_ptr<TBitmap> CroppedBitmap(const TBitmap& bitmap, int left, int top,
                 size_t(width) * bytesPerPixel, part->ScanLine(y));
   return part;
 }
+
+// The image data of parts of bitmaps, for reports that cut the same picture on every page (a
+// logo wider than its frame): the last parts made are kept with the pixels they were cut from
+// and given again for the same pixels, exactly compared, without cutting and encoding them
+// again. Parts larger than a logo are made every time, so what is kept stays small.
+class TCroppedPictures {
+public:
+  static TCroppedPictures& Process() {
+    static TCroppedPictures pictures;
+    return pictures;
+  }
+
+  // Empty for the formats CroppedBitmap does not cut.
+  std::string Data(const TBitmap& bitmap, int left, int top, int width, int height) {
+    const TPixelFormat format = bitmap.PixelFormat();
+    if (bitmap.BitsPerPixel() < 8 || format == pfCustom) return std::string();
+    const TPart part{bitmap, left, top, width, height};
+    if (part.RowBytes * size_t(height) > MaxKeptPixelBytes) return part.Cut();
+    std::vector<TColor> palette;
+    if (bitmap.BitsPerPixel() == 8) palette = bitmap.Palette();
+    std::lock_guard<std::mutex> guard(FLock);
+    for (const TKept& kept : FKept)
+      if (kept.Format == format && kept.Width == width && kept.Height == height &&
+          kept.Palette == palette && part.SamePixels(kept.Pixels))
+        return kept.Data;
+    TKept kept{format, width, height, std::move(palette), part.Pixels(), part.Cut()};
+    std::string data = kept.Data;
+    if (FKept.size() < MaxKept)
+      FKept.push_back(std::move(kept));
+    else
+      FKept[FNext] = std::move(kept);
+    FNext = (FNext + 1) % MaxKept;
+    return data;
+  }
+
+private:
+  // Enough for the logos of a dozen banks in turn.
+  static constexpr size_t MaxKept = 16;
+  static constexpr size_t MaxKeptPixelBytes = size_t(64) * 1024;
+
+  // The rows of the part, read in place.
+  struct TPart {
+    TPart(const TBitmap& bitmap, int left, int top, int width, int height)
+        : Bitmap(bitmap), Left(left), Top(top), Width(width), Height(height),
+          LeftBytes(size_t(left) * size_t(bitmap.BitsPerPixel() / 8)),
+          RowBytes(size_t(width) * size_t(bitmap.BitsPerPixel() / 8)) {}
+    const uint8_t* Row(int y) const { return Bitmap.ScanLine(Top + y) + LeftBytes; }
+    bool SamePixels(const std::vector<uint8_t>& pixels) const {
+      if (pixels.size() != RowBytes * size_t(Height)) return false;
+      for (int y = 0; y < Height; ++y)
+        if (!std::equal(Row(y), Row(y) + RowBytes, pixels.begin() + ptrdiff_t(RowBytes * y)))
+          return false;
+      return true;
+    }
+    std::vector<uint8_t> Pixels() const {
+      std::vector<uint8_t> pixels;
+      pixels.reserve(RowBytes * size_t(Height));
+      for (int y = 0; y < Height; ++y) pixels.insert(pixels.end(), Row(y), Row(y) + RowBytes);
+      return pixels;
+    }
+    std::string Cut() const {
+      return GraphicToData(CroppedBitmap(Bitmap, Left, Top, Width, Height).get());
+    }
+
+    const TBitmap& Bitmap;
+    int Left, Top, Width, Height;
+    size_t LeftBytes, RowBytes;
+  };
+
+  struct TKept {
+    TPixelFormat Format;
+    int Width, Height;
+    std::vector<TColor> Palette;
+    std::vector<uint8_t> Pixels;
+    std::string Data;
+  };
+
+  std::mutex FLock;
+  std::vector<TKept> FKept;
+  size_t FNext = 0;
+};
 }  // namespace
 
 std::string FormatMillimetres(double value) {
@@ -224,7 +309,10 @@ void TRLGraphicSurface::AddImage(int x, int y, const TGraphic* picture, bool par
 }
 
 void TRLGraphicSurface::AddStretchedImage(const TRect& rect, const TGraphic* picture, bool parity) {
-  std::string data = GraphicToData(picture);
+  AddImageData(rect, GraphicToData(picture), parity);
+}
+
+void TRLGraphicSurface::AddImageData(const TRect& rect, std::string data, bool parity) {
   BeginDrawing();
   auto& object = NewObject<TRLImageObject>();
   object.BoundsRect = rect;
@@ -254,10 +342,10 @@ void TRLGraphicSurface::AddCroppedImage(const TRect& rect, const TGraphic* pictu
   if (bitmap && !bitmap->Transparent() && visible == placed)
     return AddStretchedImage(visible, picture, false);
   if (bitmap && !bitmap->Transparent()) {
-    if (std::unique_ptr<TBitmap> part = rlmeta_detail::CroppedBitmap(
-            *bitmap, visible.Left - placed.Left, visible.Top - placed.Top, visible.Width(),
-            visible.Height()))
-      return AddStretchedImage(visible, part.get(), false);
+    std::string part = rlmeta_detail::TCroppedPictures::Process().Data(
+        *bitmap, visible.Left - placed.Left, visible.Top - placed.Top, visible.Width(),
+        visible.Height());
+    if (!part.empty()) return AddImageData(visible, std::move(part), false);
   }
   std::unique_ptr<TBitmap> part = NewBitmap(visible.Width(), visible.Height());
   part->Canvas().StretchDraw(

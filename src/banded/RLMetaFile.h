@@ -449,6 +449,8 @@ private:
   friend class TRLGraphicStorage;
 
   void AddObject(std::unique_ptr<TRLGraphicObject> object);
+  // An image object of picture data as GraphicToData gives it.
+  void AddImageData(const TRect& rect, std::string data, bool parity);
   void WritePage(rlmeta_detail::TRLPageWriter& writer) const;
   void ReadPage(rlmeta_detail::TRLPageReader& reader);
   void ReadObject(rlmeta_detail::TRLPageReader& reader);
@@ -528,10 +530,10 @@ public:
   // errors propagate and the page is then not in the store. With WriteOnEviction a new page
   // only joins the cache, and is written when it leaves the cache or a save needs it.
   void AddSurface(std::unique_ptr<TRLGraphicSurface> surface);
-  // For a store whose pages another store takes (AddPagesOf) before it is cleared: each page
-  // reaches a temporary file once, the taker's, and memory still holds at most the cache's
-  // five pages. File errors of a page written late propagate from the call that evicts it
-  // (or saves or copies the store), and the page then stays in the cache.
+  // For a store whose pages are taken from its cache before it is cleared (a slip's page that
+  // goes straight into a document): they never reach the temporary file, and memory still holds
+  // at most the cache's five pages. File errors of a page written late propagate from the call
+  // that evicts it (or saves the store), and the page then stays in the cache.
   void SetWriteOnEviction(bool value);
   int PageCount() const;
   // Page n, waiting while it does not exist yet and a generation is running (the main thread's
@@ -541,11 +543,6 @@ public:
   std::shared_ptr<TRLGraphicSurface> GetPage(int n);
   // Page n from the cache or the temporary file without waiting; null as GetPage.
   std::shared_ptr<TRLGraphicSurface> FetchSurface(int n);
-  // Appends the pages of source (which may be this store) in their order, as source stores them:
-  // their records are copied byte for byte, without making the pages again; a page that source
-  // holds changed or not yet written in its cache is written from memory. source must not be
-  // generating. A read or write error propagates, and then no page has been added.
-  void AddPagesOf(TRLGraphicStorage& source);
   // Empties the store for a new run: no pages, no cache, no macros.
   void Clear();
 

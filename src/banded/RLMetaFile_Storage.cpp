@@ -1,5 +1,5 @@
-// The page store: a report's pages appended to a temporary file as page records (or copied as
-// records from another store), five of them cached in memory, the users that keep an ownerless
+// The page store: a report's pages appended to a temporary file as page records, five of them
+// cached in memory, the users that keep an ownerless
 // store alive, the generation protocol that lets readers wait for pages a worker is still
 // making, and the saved document. Nothing reads the saved document back.
 #include <zlib.h>
@@ -58,8 +58,8 @@ std::unique_ptr<TFileStream> OpenTemporaryFile(std::string& name) {
 
 // The pictures of the process's pages, each written once into a temporary file of its own. Every
 // store holds the pool while it has pages that refer to it, so a page record means the same in
-// any store (a slip's logo goes to the file once for the report and the batch that takes its
-// pages); the pool and its file go with the last store.
+// any store (a logo that many reports show goes to the file once); the pool and its file go
+// with the last store.
 class TRLPicturePool {
 public:
   // The pool of the process, made when no store holds one.
@@ -433,44 +433,6 @@ std::string TRLGraphicStorage::ReadPageRecord(int n) {
   std::string record(size_t(length), '\0');
   FTempFile->ReadBuffer(record.data(), length);
   return record;
-}
-
-// Offsets join the index only once every record is written, so a failure leaves dead space at
-// the end of the file rather than part of the pages.
-void TRLGraphicStorage::AddPagesOf(TRLGraphicStorage& source) {
-  {
-    std::scoped_lock guard(FLock, source.FLock);
-    const int count = source.FPageOffsets.Count();
-    if (count == 0) return;
-    OpenTempFile();
-    int64_t position = FTempFile->Seek(0, soEnd);
-    std::vector<int64_t> offsets;
-    for (int n = 0; n < count; ++n) {
-      auto cached = std::find_if(source.FCache.begin(), source.FCache.end(), [n](const auto& page) {
-        return page->PageIndex() == n && page->Modified();
-      });
-      // The record in full, its length first.
-      std::string record;
-      if (cached != source.FCache.end()) {
-        record = PageRecord(**cached);
-      } else {
-        const std::string stream = source.ReadPageRecord(n);
-        record.resize(4);
-        PutInt32LE(record.data(), int32_t(stream.size()));
-        record += stream;
-      }
-      // Reading this store's own records moves in the file that is written.
-      if (&source == this) FTempFile->Seek(position, soBeginning);
-      FTempFile->WriteBuffer(record.data(), int64_t(record.size()));
-      offsets.push_back(position);
-      position += int64_t(record.size());
-    }
-    FTempFileEnd = std::max(FTempFileEnd, position);
-    // The records may refer to the source's stored pictures, which must outlive the source.
-    if (!FPictures) FPictures = source.FPictures;
-    for (int64_t offset : offsets) FPageOffsets.Add(offset);
-  }
-  WakeWaiters();
 }
 
 std::shared_ptr<TRLGraphicSurface> TRLGraphicStorage::LoadSurface(int n) {

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -93,17 +94,16 @@ const char* PdfFillPaint(const TRLMetaBrush& brush) {
 // The document is written under a temporary name in the target folder, so that renaming it at
 // the end replaces an older file in one step and never leaves a partial file behind. The name
 // carries the writer's process id, so that the file of a killed writer can be told apart.
-TRLPDFDocument::TRLPDFDocument(std::string fileName, int width, int height)
-    : FFileName(std::move(fileName)), FWidth(width), FHeight(height) {
-  if (FFileName.empty() || FFileName.back() == PathDelim ||
-      FFileName.find('\0') != std::string::npos)
-    RaisePdfCreateError(FFileName, FFileName.empty() ? ENOENT : EINVAL);
-  if (DirectoryExists(FFileName)) RaisePdfCreateError(FFileName, EISDIR);
+TRLPDFDocument::TRLPDFDocument(const std::string& fileName, int width, int height)
+    : FWidth(width), FHeight(height) {
+  if (fileName.empty() || fileName.back() == PathDelim || fileName.find('\0') != std::string::npos)
+    RaisePdfCreateError(fileName, fileName.empty() ? ENOENT : EINVAL);
+  if (DirectoryExists(fileName)) RaisePdfCreateError(fileName, EISDIR);
   try {
-    FTempName = CreateTempFile(ExtractFilePath(FFileName),
+    FTempName = CreateTempFile(ExtractFilePath(fileName),
                                ".~pdf" + std::to_string(::getpid()) + "_", ".tmp");
   } catch (const EOSError& error) {
-    RaisePdfCreateError(FFileName, error.ErrorCode);
+    RaisePdfCreateError(fileName, error.ErrorCode);
   }
   try {
     FStream = std::make_unique<TFileStream>(FTempName, fmCreate);
@@ -121,12 +121,17 @@ TRLPDFDocument::~TRLPDFDocument() {
   DeleteFile(FTempName);
 }
 
-void TRLPDFDocument::Commit() {
+// A name in another file system cannot be renamed to: the file is copied there, which also
+// replaces an older file in one step.
+void TRLPDFDocument::Commit(const std::string& fileName) {
   FOut->Flush();
   FOut.reset();
   FStream.reset();
-  if (::rename(AnsiToUtf8(FTempName).c_str(), AnsiToUtf8(FFileName).c_str()) != 0)
-    RaisePdfCreateError(FFileName, errno);
+  if (::rename(AnsiToUtf8(FTempName).c_str(), AnsiToUtf8(fileName).c_str()) != 0) {
+    if (errno != EXDEV || !CopyFile(FTempName, fileName, false))
+      RaisePdfCreateError(fileName, errno);
+    DeleteFile(FTempName);
+  }
   FCommitted = true;
 }
 
@@ -242,14 +247,15 @@ void TRLPDFDocument::WriteContents(TRLGraphicSurface& page, int contents) {
   WriteLength(length, EndStream() - start);
 }
 
-void TRLPDFDocument::Finish(TRLPDFFilterFontEncoding encoding, bool forceASCII) {
+void TRLPDFDocument::Finish(const std::string& fileName, TRLPDFFilterFontEncoding encoding,
+                            bool forceASCII) {
   WriteFonts(encoding, forceASCII);
   WriteResources();
   WritePages();
   const int64_t xrefStart = FOut->Position();
   WriteXrefTable();
   WriteTrailer(xrefStart);
-  Commit();
+  Commit(fileName);
 }
 
 void TRLPDFDocument::WriteResources() {
@@ -450,9 +456,15 @@ void TRLPDFDocument::WritePen(const TRLMetaPen& pen) {
   FOut->Line(" RG");
 }
 
+// Every text and line sets its colours: each of the 256 component values is formatted once.
 void TRLPDFDocument::WriteColor(const TRLMetaColor& color) {
-  FOut->Real(color.Red / 255.0).Text(" ").Real(color.Green / 255.0).Text(" ");
-  FOut->Real(color.Blue / 255.0);
+  static const std::array<std::string, 256> components = [] {
+    std::array<std::string, 256> texts;
+    for (size_t i = 0; i < texts.size(); ++i) rlpdf::AppendReal(texts[i], double(i) / 255.0);
+    return texts;
+  }();
+  FOut->Text(components[color.Red]).Text(" ").Text(components[color.Green]).Text(" ");
+  FOut->Text(components[color.Blue]);
 }
 
 void TRLPDFDocument::WritePoint(double x, double y) {
@@ -487,6 +499,34 @@ const TScaledFont& TRLPDFDocument::MeasureFont(std::string_view name, int size) 
 }
 
 }  // namespace rlpdf_detail
+
+// ---------------------------------------------------------------------------------------------
+// The page writer
+
+TRLPDFPageWriter::TRLPDFPageWriter(const std::string& fileName, int width, int height,
+                                   const TRLPDFFilterDocumentInfo& info)
+    : FDocument(std::make_unique<rlpdf_detail::TRLPDFDocument>(fileName, width, height)) {
+  FDocument->Begin(info);
+}
+
+TRLPDFPageWriter::~TRLPDFPageWriter() = default;
+
+void TRLPDFPageWriter::DrawPage(TRLGraphicSurface& page) {
+  try {
+    FDocument->DrawPage(page);
+  } catch (...) {
+    FDocument->Broken = true;
+    throw;
+  }
+}
+
+bool TRLPDFPageWriter::Broken() const { return FDocument->Broken; }
+
+void TRLPDFPageWriter::Finish(const std::string& fileName, TRLPDFFilterFontEncoding encoding,
+                              bool forceASCII) {
+  if (FDocument->Broken) throw EWriteError(rtltext::WriteError);
+  FDocument->Finish(fileName, encoding, forceASCII);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The filter
@@ -556,28 +596,21 @@ void TRLPDFFilter::ResetDocumentSettings() {
 
 // A document left open by an earlier run is dropped first; a failure here leaves none open.
 void TRLPDFFilter::BeginDoc() {
-  FDocument.reset();
+  FWriter.reset();
   const TRLGraphicStorage* store = Pages();
-  auto document = std::make_unique<rlpdf_detail::TRLPDFDocument>(
+  auto writer = std::make_unique<TRLPDFPageWriter>(
       FileName(), store ? store->OrientedWidthPixels() : 0,
-      store ? store->OrientedHeightPixels() : 0);
+      store ? store->OrientedHeightPixels() : 0, *FDocumentInfo);
   ResetDocumentSettings();
-  document->Begin(*FDocumentInfo);
-  FDocument = std::move(document);
+  FWriter = std::move(writer);
 }
 
 void TRLPDFFilter::DrawPage(TRLGraphicSurface& page) {
-  if (!FDocument) return;
-  try {
-    FDocument->DrawPage(page);
-  } catch (...) {
-    FDocument->Broken = true;
-    throw;
-  }
+  if (FWriter) FWriter->DrawPage(page);
 }
 
 // The document is gone afterwards whatever happens, so a failure cannot leave a file open.
 void TRLPDFFilter::EndDoc() {
-  std::unique_ptr<rlpdf_detail::TRLPDFDocument> document = std::move(FDocument);
-  if (document && !document->Broken) document->Finish(FFontEncoding, FForceASCII);
+  std::unique_ptr<TRLPDFPageWriter> writer = std::move(FWriter);
+  if (writer && !writer->Broken()) writer->Finish(FileName(), FFontEncoding, FForceASCII);
 }

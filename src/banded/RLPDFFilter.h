@@ -1,7 +1,8 @@
-// The save filter that writes a page store as a PDF 1.2 file in one sequential pass: content
-// operators for the page objects, standard Type 1 or TrueType fonts described by their metrics
-// (never embedded), images as uncompressed RGB XObjects written once per document. No
-// compression, outlines, links, security or viewer preferences.
+// The save filter that writes a page store as a PDF 1.2 file in one sequential pass, and the
+// page writer under it, which also takes pages one at a time: content operators for the page
+// objects, standard Type 1 or TrueType fonts described by their metrics (never embedded),
+// images as XObjects written once per document; content streams and images deflated. No
+// outlines, links, security or viewer preferences.
 #pragma once
 
 #include <array>
@@ -73,6 +74,38 @@ struct TRLMetaFontMetrics {
 // table's font-metrics text when no font can be found at all.
 TRLMetaFontMetrics GetFontMetrics(std::string_view name, uint8_t style);
 
+// One PDF document written a page at a time by its caller, without a page store between the
+// pages and the file: for pages made one by one (a batch of slips), and for the PDF filter's
+// runs, so both write the same file for the same pages. The file is written under a temporary
+// name in the folder of the name it is made with and takes its name only when Finish completes,
+// so a failed or broken document leaves no partial file and keeps an older file of that name.
+class TRLPDFPageWriter {
+public:
+  // Creates the temporary file and writes the header, the Info dictionary and the catalog;
+  // width and height are the document's size in pixels (a store's oriented size). Raises
+  // EFCreateError when the file cannot be created; nothing is left behind then.
+  TRLPDFPageWriter(const std::string& fileName, int width, int height,
+                   const TRLPDFFilterDocumentInfo& info);
+  // Deletes the temporary file unless Finish named it.
+  ~TRLPDFPageWriter();
+  TRLPDFPageWriter(const TRLPDFPageWriter&) = delete;
+  TRLPDFPageWriter& operator=(const TRLPDFPageWriter&) = delete;
+
+  // Writes the page's new images, its page object and content stream. A failure marks the
+  // document broken and propagates.
+  void DrawPage(TRLGraphicSurface& page);
+  // Set when a page failed half-written: the file can no longer be completed.
+  bool Broken() const;
+  // Writes the fonts, resources, page tree, cross-reference table and trailer and gives the
+  // file the name fileName (in any folder), replacing a file of that name. A broken document
+  // raises EWriteError.
+  void Finish(const std::string& fileName, TRLPDFFilterFontEncoding encoding = feWinAnsiEncoding,
+              bool forceASCII = false);
+
+private:
+  std::unique_ptr<rlpdf_detail::TRLPDFDocument> FDocument;
+};
+
 // The PDF save filter; DefaultExt ".pdf", DisplayName the message table's PDF-document text.
 // The file is written under a temporary name in the target folder and takes FileName (replacing
 // a file of that name) only when EndDoc completes, so a failed or broken run leaves no partial
@@ -124,7 +157,7 @@ private:
   void ResetDocumentSettings();
 
   std::unique_ptr<TRLPDFFilterDocumentInfo> FDocumentInfo;
-  std::unique_ptr<rlpdf_detail::TRLPDFDocument> FDocument;
+  std::unique_ptr<TRLPDFPageWriter> FWriter;
   TRLPDFFilterViewerOptions FViewerOptions{voRegular};
   TRLPDFFilterPageMode FPageMode = pmRegular;
   TRLPDFFilterPageMode FFullPageMode = pmRegular;

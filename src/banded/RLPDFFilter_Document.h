@@ -66,7 +66,7 @@ class TRLPDFDocument {
 public:
   // Creates the temporary file in fileName's folder; width and height are the document's size
   // in pixels, which flips every y. Raises EFCreateError when the file cannot be made.
-  TRLPDFDocument(std::string fileName, int width, int height);
+  TRLPDFDocument(const std::string& fileName, int width, int height);
   // Deletes the temporary file unless Finish gave it its name.
   ~TRLPDFDocument();
   TRLPDFDocument(const TRLPDFDocument&) = delete;
@@ -77,8 +77,8 @@ public:
   // The page's new images, its page object and its content stream.
   void DrawPage(TRLGraphicSurface& page);
   // Fonts, resources, page tree, cross-reference table and trailer; then the file is closed
-  // and renamed to its name.
-  void Finish(TRLPDFFilterFontEncoding encoding, bool forceASCII);
+  // and takes the name fileName.
+  void Finish(const std::string& fileName, TRLPDFFilterFontEncoding encoding, bool forceASCII);
 
   // Set when a page failed half-written: the file can no longer be completed.
   bool Broken = false;
@@ -103,7 +103,7 @@ private:
   void WritePages();
   void WriteXrefTable();
   void WriteTrailer(int64_t xrefStart);
-  void Commit();
+  void Commit(const std::string& fileName);
 
   // Page content, one writer per object kind (RLPDFFilter.cpp).
   void WriteObject(const TRLGraphicObject& object);
@@ -146,7 +146,6 @@ private:
   int WriteImageObject(int width, int height, const TPdfImageForm& form,
                        const std::function<void()>& writeRows);
 
-  std::string FFileName;
   std::string FTempName;
   std::unique_ptr<TFileStream> FStream;
   std::unique_ptr<rlpdf::TRLPDFEmitter> FOut;

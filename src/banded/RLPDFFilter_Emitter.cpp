@@ -3,6 +3,7 @@
 // printf; nothing here allocates per character.
 #include "banded/RLPDFFilter_Emitter.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <charconv>
@@ -16,13 +17,12 @@ namespace rlpdf {
 
 namespace {
 
-constexpr size_t EmitterFlushSize = size_t(1) << 16;
 // Below 2^40 a double's rounding error is under 2^-12, far from deciding a fourth decimal.
 constexpr double EmitterExactScaled = 1099511627776.0;
 constexpr char EmitterHexDigits[] = "0123456789ABCDEF";
 // Content streams and pictures are written once and read many times; the fastest level already
-// takes most of the size away from text operators and flat pictures.
-constexpr int EmitterDeflateLevel = Z_BEST_SPEED;
+// takes most of the size away from text operators and flat pictures. Both compressors take it.
+constexpr int EmitterDeflateLevel = 1;
 
 // The delimiters of PDF syntax, and "#", which starts an escape inside a name.
 bool IsNameDelimiter(unsigned char c) {
@@ -120,19 +120,12 @@ void AppendDate(std::string& out, double dateTime) {
 }
 
 TRLPDFEmitter::TRLPDFEmitter(TStream& stream) : FStream(stream) {
-  FBuffer.reserve(EmitterFlushSize + 4096);
-  FOutput.reserve(2 * EmitterFlushSize);
+  FBuffer.reserve(FlushSize + 4096);
+  FOutput.reserve(2 * FlushSize);
 }
 
 TRLPDFEmitter::~TRLPDFEmitter() {
   if (FDeflate) deflateEnd(FDeflate.get());
-}
-
-TRLPDFEmitter& TRLPDFEmitter::Line(std::string_view text) {
-  FBuffer.append(text);
-  FBuffer.append("\r\n");
-  MaybeFlush();
-  return *this;
 }
 
 TRLPDFEmitter& TRLPDFEmitter::Hex(uint8_t value) {
@@ -149,8 +142,20 @@ TRLPDFEmitter& TRLPDFEmitter::Ref(int number) {
 
 void TRLPDFEmitter::MaybeFlush() {
   if (FDeflating) {
-    if (FBuffer.size() >= EmitterFlushSize) Deflate(Z_NO_FLUSH);
-  } else if (FOutput.size() + FBuffer.size() >= EmitterFlushSize) {
+    if (FBuffer.size() < FlushSize) return;
+    if (!FStreaming) {
+      if (!FDeflate) {
+        auto deflater = std::make_unique<z_stream_s>();
+        if (deflateInit(deflater.get(), EmitterDeflateLevel) != Z_OK)
+          throw EWriteError(rtltext::WriteError);
+        FDeflate = std::move(deflater);
+      } else if (deflateReset(FDeflate.get()) != Z_OK) {
+        throw EWriteError(rtltext::WriteError);
+      }
+      FStreaming = true;
+    }
+    Deflate(Z_NO_FLUSH);
+  } else if (FOutput.size() + FBuffer.size() >= FlushSize) {
     Flush();
   }
 }
@@ -171,20 +176,35 @@ void TRLPDFEmitter::WriteOutput() {
 void TRLPDFEmitter::BeginDeflate() {
   FOutput += FBuffer;
   FBuffer.clear();
-  if (!FDeflate) {
-    auto deflater = std::make_unique<z_stream_s>();
-    if (deflateInit(deflater.get(), EmitterDeflateLevel) != Z_OK)
-      throw EWriteError(rtltext::WriteError);
-    FDeflate = std::move(deflater);
-  } else if (deflateReset(FDeflate.get()) != Z_OK) {
-    throw EWriteError(rtltext::WriteError);
+  if (!FWhole) {
+    FWhole.reset(libdeflate_alloc_compressor(EmitterDeflateLevel));
+    if (!FWhole) throw EWriteError(rtltext::WriteError);
   }
   FDeflating = true;
+  FStreaming = false;
 }
 
 void TRLPDFEmitter::EndDeflate() {
   FDeflating = false;
-  Deflate(Z_FINISH);
+  if (FStreaming)
+    Deflate(Z_FINISH);
+  else
+    DeflateWhole();
+}
+
+void TRLPDFEmitter::TFreeCompressor::operator()(libdeflate_compressor* compressor) const {
+  libdeflate_free_compressor(compressor);
+}
+
+// The whole span is in the buffer.
+void TRLPDFEmitter::DeflateWhole() {
+  FDeflated.resize(libdeflate_zlib_compress_bound(FWhole.get(), FBuffer.size()));
+  const size_t produced = libdeflate_zlib_compress(FWhole.get(), FBuffer.data(), FBuffer.size(),
+                                                   FDeflated.data(), FDeflated.size());
+  if (produced == 0) throw EWriteError(rtltext::WriteError);
+  FOutput.append(FDeflated.data(), produced);
+  FBuffer.clear();
+  if (FOutput.size() >= FlushSize) WriteOutput();
 }
 
 // The buffer holds plain bytes while deflating; they leave it compressed.
@@ -205,7 +225,7 @@ void TRLPDFEmitter::Deflate(int flush) {
     if (flush == Z_NO_FLUSH && z.avail_in == 0 && z.avail_out != 0) break;
   }
   FBuffer.clear();
-  if (FOutput.size() >= EmitterFlushSize) WriteOutput();
+  if (FOutput.size() >= FlushSize) WriteOutput();
 }
 
 }  // namespace rlpdf

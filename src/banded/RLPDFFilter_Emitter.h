@@ -3,6 +3,7 @@
 // pass through the C locale. It knows nothing of objects, pages or fonts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 class TStream;
 struct z_stream_s;
+struct libdeflate_compressor;
 
 namespace rlpdf {
 
@@ -35,6 +37,10 @@ void AppendDate(std::string& out, double dateTime);
 // meaningful outside that span.
 class TRLPDFEmitter {
 public:
+  // What the buffers gather before they are written out or, inside a deflated span, the most
+  // that is compressed in one piece.
+  static constexpr size_t FlushSize = size_t(1) << 16;
+
   explicit TRLPDFEmitter(TStream& stream);
   ~TRLPDFEmitter();
   TRLPDFEmitter(const TRLPDFEmitter&) = delete;
@@ -47,7 +53,11 @@ public:
     return *this;
   }
   // text followed by CR LF.
-  TRLPDFEmitter& Line(std::string_view text = {});
+  TRLPDFEmitter& Line(std::string_view text = {}) {
+    FBuffer.append(text).append("\r\n");
+    if (FBuffer.size() + FOutput.size() >= FlushSize) MaybeFlush();
+    return *this;
+  }
   TRLPDFEmitter& Int(int64_t value) {
     AppendInt(FBuffer, value);
     return *this;
@@ -75,13 +85,20 @@ public:
   // Writes out everything buffered.
   void Flush();
   // Starts a deflated span. A failure of the compressor raises EWriteError, like a failed
-  // write.
+  // write. A span that stays within the flush size (a page's operators) is compressed in one
+  // piece, about twice as fast; a longer one (a large picture) streams out in pieces of that
+  // size, so memory stays bounded whatever the span's length.
   void BeginDeflate();
   // Ends the span: the rest is compressed and written out.
   void EndDeflate();
 
 private:
+  struct TFreeCompressor {
+    void operator()(libdeflate_compressor* compressor) const;
+  };
+
   void Deflate(int flush);
+  void DeflateWhole();
   void WriteOutput();
 
   TStream& FStream;
@@ -91,10 +108,13 @@ private:
   // writes, not one or more per page.
   std::string FOutput;
   int64_t FWritten = 0;
-  // The compressor lives as long as the emitter: a document has two or more deflated spans
+  // The compressors live as long as the emitter: a document has two or more deflated spans
   // per page, and a fresh compressor's tables cost more than compressing a page's text.
+  std::unique_ptr<libdeflate_compressor, TFreeCompressor> FWhole;
   std::unique_ptr<z_stream_s> FDeflate;
   bool FDeflating = false;
+  // The span being deflated has outgrown one piece and streams through FDeflate.
+  bool FStreaming = false;
   std::string FDeflated;
 };
 

@@ -5,7 +5,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -221,9 +221,10 @@ std::string NewComponentName(const TComponent& component) {
   return base + IntToStr(largest + 1);
 }
 
-// zlib's checksum takes and returns the complemented register.
+// The library's checksum takes and returns the complemented register; it folds many bytes per
+// step with the processor's carry-less multiplication, several times faster than a table.
 uint32_t UpdateCRC32(uint32_t crc, const void* data, size_t size) {
-  return ~uint32_t(crc32_z(~crc & 0xFFFFFFFFu, static_cast<const Bytef*>(data), size));
+  return ~libdeflate_crc32(~crc, data, size);
 }
 
 uint32_t CRC32(const void* data, size_t size) { return ~UpdateCRC32(0xFFFFFFFFu, data, size); }

@@ -11,14 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
-#include "banded/RLFilters.h"
 #include "banded/RLUtils.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
@@ -37,7 +35,6 @@ constexpr const char* PastaOcupada =
 constexpr const char* TrancaImpossivel = "n\xE3o foi poss\xEDvel trancar a pasta %s: %s";
 
 volatile std::sig_atomic_t Termino = 0;
-std::atomic<TRLCustomFilter*> FiltroCancelavel{nullptr};
 
 std::string Os(const std::string& ansi) { return AnsiToUtf8(ansi); }
 
@@ -103,11 +100,8 @@ void RemovePastasMortas(const std::string& sistema) {
   }
 }
 
-// Only lock-free atomic stores: nothing else may run in a signal handler.
-void PedeTermino(int) {
-  Termino = 1;
-  if (TRLCustomFilter* filtro = FiltroCancelavel.load()) filtro->SetCancelled(true);
-}
+// Only a flag: nothing else may run in a signal handler.
+void PedeTermino(int) { Termino = 1; }
 
 }  // namespace fila_detail
 }  // namespace
@@ -287,14 +281,6 @@ void InstalaSinaisDeTermino() {
   ::sigaction(SIGTERM, &acao, nullptr);
   ::sigaction(SIGINT, &acao, nullptr);
 }
-
-// An end asked before the run starts would be cleared by the run: it stops the job here.
-TCancelaNoTermino::TCancelaNoTermino(TRLCustomFilter* filtro) {
-  VerificaTermino();
-  fila_detail::FiltroCancelavel.store(filtro);
-}
-
-TCancelaNoTermino::~TCancelaNoTermino() { fila_detail::FiltroCancelavel.store(nullptr); }
 
 bool TerminoPedido() { return fila_detail::Termino != 0; }
 

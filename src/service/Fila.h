@@ -15,7 +15,6 @@
 
 #include "platform/rtl/Exceptions.h"
 
-class TRLCustomFilter;
 
 // How long a job file's size and modification time must stay the same before it is taken: its
 // writer may pause between blocks, but not for this long.
@@ -123,14 +122,5 @@ void RemoveTemporariosOrfaos(const std::string& pasta);
 // SIGTERM and SIGINT from now on only ask for the end: TerminoPedido tells it, and
 // VerificaTermino raises EInterrupcao once it was asked for.
 void InstalaSinaisDeTermino();
-// While it lives, the end also stops the run of filtro (when not null) after its current page:
-// writing the PDF of a big packet takes long.
-class TCancelaNoTermino {
-public:
-  explicit TCancelaNoTermino(TRLCustomFilter* filtro);
-  ~TCancelaNoTermino();
-  TCancelaNoTermino(const TCancelaNoTermino&) = delete;
-  TCancelaNoTermino& operator=(const TCancelaNoTermino&) = delete;
-};
 bool TerminoPedido();
 void VerificaTermino();

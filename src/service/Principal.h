@@ -202,6 +202,7 @@ private:
   void SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas);
   void ConcluiVisualizacao(const std::string& nome, TSaidasBoleto& saidas);
   std::string NomePDF(const std::string& nome) const;
+  std::string NomeVisualizacao(const std::string& nome) const;
   void TimerTarvoletTimer(TObject* sender);
   void ConcluiImpressao(TImpressao& impressao);
   // Only inside a catch block: keeps the claimed input under a free "_err_" name, logs that

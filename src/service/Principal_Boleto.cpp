@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <memory>
 
-#include "banded/RLFilters.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -44,18 +43,6 @@ public:
 private:
   TDataSet& FDataSet;
 };
-
-// An end asked while the file is written stops the writer, which still completes the file
-// with the pages it has: such a file is not the packet's, and goes.
-void GravaLote(TLoteBoletos& lote, const std::string& arquivo) {
-  const TCancelaNoTermino cancela(SaveFilterByExtension(arquivo));
-  try {
-    lote.Gravar(arquivo);
-  } catch (const EAbort&) {
-    DeleteFile(arquivo);
-    throw;
-  }
-}
 
 }  // namespace principalboleto_detail
 
@@ -100,7 +87,7 @@ void TFPrincipal::GeraBoletoArquivo(const std::string& nome, const std::string& 
     throw;
   }
   if (saidas.Pdf) {
-    principalboleto_detail::GravaLote(*saidas.Pdf, saidas.NomePdf);
+    saidas.Pdf->Gravar(saidas.NomePdf);
     Registra(nome, Format(PdfGravado, {saidas.NomePdf, saidas.Pdf->Quantidade()}));
   }
   DS->Close();
@@ -142,7 +129,8 @@ void TFPrincipal::SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas
   if (Visualizar && saidas.Registros == 0)
     saidas.MostraVisualizacao = UiService().MayShowPreview(nome);
   if (Visualizar && !saidas.MostraVisualizacao) {
-    if (!saidas.Visualizacao) saidas.Visualizacao = std::make_unique<TLoteBoletos>();
+    if (!saidas.Visualizacao)
+      saidas.Visualizacao = std::make_unique<TLoteBoletos>(NomeVisualizacao(nome));
     saidas.Visualizacao->Adicionar(*RLBTitulo);
   } else if (Visualizar) {
     RLBTitulo->AdicionarVisualizacao();
@@ -152,20 +140,24 @@ void TFPrincipal::SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas
   }
   ++saidas.Registros;
   if (geraPdf != "S") return;
-  if (!saidas.Pdf) saidas.Pdf = std::make_unique<TLoteBoletos>();
+  if (!saidas.Pdf) saidas.Pdf = std::make_unique<TLoteBoletos>(arquivoPdf);
   saidas.Pdf->Adicionar(*RLBTitulo);
   saidas.NomePdf = arquivoPdf;
 }
 
 void TFPrincipal::ConcluiVisualizacao(const std::string& nome, TSaidasBoleto& saidas) {
   if (saidas.Visualizacao) {
-    const std::string arquivo = PastaPDF + nome.substr(0, nome.size() - 4) + "_visualizacao.pdf";
-    principalboleto_detail::GravaLote(*saidas.Visualizacao, arquivo);
+    const std::string arquivo = NomeVisualizacao(nome);
+    saidas.Visualizacao->Gravar(arquivo);
     Registra(nome, Format(principalboleto_detail::VisualizacaoGravada,
                           {arquivo, saidas.Visualizacao->Quantidade()}));
   } else if (RLBTitulo->QuantidadeVisualizacao() > 0) {
     RLBTitulo->MostrarVisualizacao();
   }
+}
+
+std::string TFPrincipal::NomeVisualizacao(const std::string& nome) const {
+  return PastaPDF + nome.substr(0, nome.size() - 4) + "_visualizacao.pdf";
 }
 
 std::string TFPrincipal::NomePDF(const std::string& nome) const {

@@ -12,10 +12,10 @@
 class TBitmap;
 class TRLBand;
 class TRLBTitulo;
-class TRLGraphicStorage;
 class TRLImage;
 class TRLLabel;
 class TRLMemo;
+class TRLPDFPageWriter;
 class TRLReport;
 
 // The form that holds one slip's report: never shown, made for one use and freed afterwards.
@@ -125,29 +125,33 @@ private:
 const TBitmap& ImageListBoleto(int indice);
 int ImageListBoletoCount();
 
-// Slips gathered into one document: each slip is laid out on the batch's single layout and its
-// stored page copied, as stored, into the batch's page store, which keeps its pages in a
-// temporary file; so a batch of any length holds one layout and a few pages in memory. Part 1
-// always prints. Main thread.
+// Slips gathered into one PDF document: each slip is laid out on the batch's single layout and
+// its page goes straight from the layout's report into the document, which is written as the
+// slips come; so a batch of any length holds one layout and one page in memory and keeps no
+// page store. Part 1 always prints. Main thread.
 class TLoteBoletos {
 public:
-  TLoteBoletos();
+  // The document is written under a temporary name in fileName's folder from the first slip
+  // on; it takes a name only in Gravar, and a batch destroyed before deletes it.
+  explicit TLoteBoletos(std::string fileName);
   ~TLoteBoletos();
   TLoteBoletos(const TLoteBoletos&) = delete;
   TLoteBoletos& operator=(const TLoteBoletos&) = delete;
 
-  // Fills the layout from titulo (PreencherLayout) and appends the slip's page. Raises what
-  // filling, laying out or copying the page raises; the batch then stays as it was.
+  // Fills the layout from titulo (PreencherLayout) and writes the slip's page. Raises what
+  // filling, laying out or writing the page raises; a slip that fails before its page is
+  // written leaves the batch as it was, one whose page failed half-written cannot be saved.
   void Adicionar(TRLBTitulo& titulo);
   // Slips added so far.
   int Quantidade() const { return FQuantidade; }
-  // Writes every slip in the order added, as SaveReportToFile writes a report (SavePagesToFile):
-  // through the save filter listed for the file's extension (the start-up's PDF filter for
-  // ".pdf"), else as the page store's own document. All pages, one copy.
+  // Completes the document with every slip in the order added, the file SaveReportToFile
+  // writes for the same pages as ".pdf", and names it fileName (in any folder), replacing a
+  // file of that name.
   void Gravar(const std::string& fileName);
 
 private:
   std::unique_ptr<TLayoutBoleto> FLayout;
-  TRLGraphicStorage* FPaginas;  // owned by FLayout, so that filters may attach and leave it
+  std::string FArquivo;
+  std::unique_ptr<TRLPDFPageWriter> FDocumento;
   int FQuantidade = 0;
 };

@@ -2,8 +2,8 @@
 // one slip printed or written to a file, and the batch that gathers slips into one document.
 // The bank rules decide the texts (FormatarBoleto, the check digits); this file only places
 // them. Windows and printers are the banded library's business.
-#include "banded/RLFilters.h"
 #include "banded/RLMetaFile.h"
+#include "banded/RLPDFFilter.h"
 #include "banded/RLReport.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/CodePages.h"
@@ -225,32 +225,35 @@ void TRLBTitulo::GerarPDF(const std::string& fileName) {
 
 // ---- batch of slips for one document ------------------------------------------------------
 
-// The slip's page waits in the report's cache until the batch takes it, so that it is written
-// once, into the batch's store.
-TLoteBoletos::TLoteBoletos()
-    : FLayout(std::make_unique<TLayoutBoleto>(nullptr)),
-      FPaginas(new TRLGraphicStorage(FLayout.get())) {
+// The slip's page waits in the report's cache, never written to a page store, until the
+// document takes it.
+TLoteBoletos::TLoteBoletos(std::string fileName)
+    : FLayout(std::make_unique<TLayoutBoleto>(nullptr)), FArquivo(std::move(fileName)) {
   FLayout->LayoutBoleto->Pages().SetWriteOnEviction(true);
 }
 
 TLoteBoletos::~TLoteBoletos() = default;
 
+// The document takes the paper of the slips' report.
 void TLoteBoletos::Adicionar(TRLBTitulo& titulo) {
   titulo.PreencherLayout(*FLayout);
   TRLReport& relatorio = *FLayout->LayoutBoleto;
   relatorio.PrepareReport();
   TRLGraphicStorage& paginas = relatorio.Pages();
-  FPaginas->AddPagesOf(paginas);
-  // The document takes the paper and the title of the slips' report.
-  if (FQuantidade == 0) {
-    FPaginas->SetTitle(paginas.Title());
-    FPaginas->SetOrientation(paginas.Orientation());
-    FPaginas->SetPaperWidth(paginas.PaperWidth());
-    FPaginas->SetPaperHeight(paginas.PaperHeight());
-    FPaginas->SetFirstPageNumber(1);
-  }
-  FPaginas->SetLastPageNumber(FPaginas->PageCount());
+  if (!FDocumento)
+    FDocumento = std::make_unique<TRLPDFPageWriter>(FArquivo, paginas.OrientedWidthPixels(),
+                                                    paginas.OrientedHeightPixels(),
+                                                    TRLPDFFilterDocumentInfo());
+  for (int i = 0; i < paginas.PageCount(); ++i)
+    if (const std::shared_ptr<TRLGraphicSurface> pagina = paginas.FetchSurface(i))
+      FDocumento->DrawPage(*pagina);
   ++FQuantidade;
 }
 
-void TLoteBoletos::Gravar(const std::string& fileName) { SavePagesToFile(*FPaginas, fileName); }
+// A batch without slips is a document without pages or paper.
+void TLoteBoletos::Gravar(const std::string& fileName) {
+  if (!FDocumento)
+    FDocumento =
+        std::make_unique<TRLPDFPageWriter>(FArquivo, 0, 0, TRLPDFFilterDocumentInfo());
+  FDocumento->Finish(fileName);
+}

@@ -85,41 +85,6 @@ TEST(GraphicStorage, AModifiedPageIsWrittenWhenItLeavesTheCache) {
   EXPECT_EQ(store.PageCount(), 10);
 }
 
-// The copy takes the pages as stored, a page changed in the source's cache included, after the
-// pages the target has, and keeps the stored pictures its records refer to once the source is
-// gone; an empty source adds nothing and a store copied into itself doubles.
-TEST(GraphicStorage, AddPagesOfAppendsTheSourcesStoredPages) {
-  auto source = std::make_unique<TRLGraphicStorage>();
-  for (int n = 0; n < 3; ++n) source->AddSurface(MakePage(n));
-  source->GetPage(1)->AddFillRect(TRect{5, 5, 6, 6});
-  source->GetPage(2)->AddImage(0, 40, NewBitmap(40, 30).get(), false);
-  std::vector<std::string> expected;
-  for (int n = 0; n < 3; ++n) expected.push_back(SurfaceBytes(*source->GetPage(n)));
-  TRLGraphicStorage target;
-  target.AddSurface(MakePage(9));
-  const std::string own = SurfaceBytes(*target.GetPage(0));
-
-  target.AddPagesOf(*source);
-  ASSERT_EQ(target.PageCount(), 4);
-  EXPECT_EQ(source->PageCount(), 3);
-  source.reset();
-  EXPECT_EQ(SurfaceBytes(*target.GetPage(0)), own);
-  for (int n = 0; n < 3; ++n) {
-    std::shared_ptr<TRLGraphicSurface> copy = target.GetPage(n + 1);
-    ASSERT_TRUE(copy) << n;
-    EXPECT_EQ(SurfaceBytes(*copy), expected[size_t(n)]) << n;
-    EXPECT_EQ(copy->Storage(), &target);
-    EXPECT_EQ(copy->PageIndex(), n + 1);
-  }
-  TRLGraphicStorage empty;
-  target.AddPagesOf(empty);
-  EXPECT_EQ(target.PageCount(), 4);
-  target.AddPagesOf(target);
-  ASSERT_EQ(target.PageCount(), 8);
-  EXPECT_EQ(SurfaceBytes(*target.GetPage(4)), own);
-  EXPECT_EQ(SurfaceBytes(*target.GetPage(7)), expected[2]);
-}
-
 TEST(GraphicStorage, PageTextsSeeTheStoreMacros) {
   TRLGraphicStorage store;
   store.SetLastPageNumber(12);
@@ -327,10 +292,10 @@ TEST(GraphicStorage, TemporaryFileLivesAsLongAsTheStore) {
   EXPECT_EQ(folder.Files(), 0);
 }
 
-// A store that writes on eviction holds its newest five pages in memory only: another store
-// that takes them writes them once, into its own file; a sixth page writes the oldest, and the
-// pages read, save and clear as those of any store.
-TEST(GraphicStorage, PagesWrittenOnEvictionReachOneFileOnce) {
+// A store that writes on eviction holds its newest five pages in memory only, where they are
+// taken; a sixth page writes the oldest, and the pages read, save and clear as those of any
+// store.
+TEST(GraphicStorage, PagesWrittenOnEvictionReachTheFileOnlyWhenTheyLeaveTheCache) {
   TTemporaryFolder folder("banded_eviction");
   auto logo = NewBitmap(40, 30);
   for (int x = 0; x < 40; ++x) logo->SetPixel(x, x % 30, clBlue);
@@ -346,29 +311,25 @@ TEST(GraphicStorage, PagesWrittenOnEvictionReachOneFileOnce) {
   for (int n = 0; n < 5; ++n) add(n);
   EXPECT_EQ(folder.Files(), 0) << "nothing written yet";
   ASSERT_EQ(source->PageCount(), 5);
-  EXPECT_EQ(SurfaceBytes(*source->GetPage(3)), expected[3]);
+  for (int n = 0; n < 5; ++n) EXPECT_EQ(SurfaceBytes(*source->FetchSurface(n)), expected[size_t(n)]);
+  EXPECT_EQ(folder.Files(), 0) << "taking pages from the cache writes nothing";
 
   const int64_t logoSize = int64_t(GraphicToData(logo.get()).size());
   auto record = [&](int n) { return 4 + int64_t(expected[size_t(n)].size()) - logoSize + 7; };
-  TRLGraphicStorage target;
-  target.AddPagesOf(*source);
-  const int64_t once = folder.Bytes();
-  int64_t records = 0;
-  for (int n = 0; n < 5; ++n) records += record(n);
-  EXPECT_GT(once, records);
-  EXPECT_LT(once, records + logoSize) << "the target's records and the logo, nothing else";
   add(5);
-  EXPECT_EQ(folder.Bytes(), once + record(0)) << "the first page left the cache";
+  const int64_t once = folder.Bytes();
+  EXPECT_GT(once, record(0));
+  EXPECT_LT(once, record(0) + logoSize) << "the first page's record and the logo, nothing else";
+  add(6);
+  EXPECT_EQ(folder.Bytes(), once + record(1)) << "the second page left the cache";
   TStringStream saved;
   source->SaveStoreToStream(saved);
   EXPECT_EQ(ParseSavedDocument(saved.DataString(), 0).Pages, expected);
+  for (int n = 0; n < 7; ++n) EXPECT_EQ(SurfaceBytes(*source->GetPage(n)), expected[size_t(n)]);
   source->Clear();
-  add(6);
-  EXPECT_EQ(source->PageCount(), 1);
+  EXPECT_EQ(source->PageCount(), 0);
   source.reset();
-
-  ASSERT_EQ(target.PageCount(), 5);
-  for (int n = 0; n < 5; ++n) EXPECT_EQ(SurfaceBytes(*target.GetPage(n)), expected[size_t(n)]) << n;
+  EXPECT_EQ(folder.Files(), 0);
 }
 
 TEST(GraphicStorage, AReaderWaitsForThePageAWorkerIsGenerating) {

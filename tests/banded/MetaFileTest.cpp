@@ -341,6 +341,51 @@ TEST(PageSurface, CroppedPicturesKeepTheirPixels) {
   }
 }
 
+// Parts of pictures cut on every page are kept, but follow the pixels and the colour table they
+// are cut from: a change inside the part shows in the next cut, one outside it does not, and
+// more pictures than are kept, cut in turn, each give their own part.
+TEST(PageSurface, ACroppedPictureCutAgainShowsItsCurrentPixels) {
+  TRLGraphicSurface surface;
+  const auto cut = [&surface](const TBitmap& picture) {
+    surface.AddCroppedImage(TRect{0, 0, 6, 4}, &picture, false);
+    return static_cast<TRLImageObject&>(surface.Objects(surface.ObjectCount() - 1)).Data;
+  };
+  const auto black = [](const std::string& data, int x, int y) {
+    return (DataToGraphic(data)->ToImage().Row(y)[x] & 0xFFFFFF) == 0;
+  };
+  for (TPixelFormat format : {pf32bit, pf24bit, pf8bit}) {
+    SCOPED_TRACE(int(format));
+    auto picture = std::make_unique<TBitmap>();
+    picture->SetPixelFormat(format);
+    picture->SetSize(8, 4);
+    const std::string white = cut(*picture);
+    EXPECT_EQ(cut(*picture), white);
+    picture->SetPixel(2, 1, clBlack);
+    const std::string dotted = cut(*picture);
+    EXPECT_TRUE(black(dotted, 2, 1));
+    EXPECT_FALSE(black(white, 2, 1));
+    picture->SetPixel(7, 1, clBlack);
+    EXPECT_EQ(cut(*picture), dotted);
+    if (format != pf8bit) continue;
+    std::vector<TColor> palette = picture->Palette();
+    for (TColor& color : palette) color = clRed;
+    picture->SetPalette(palette);
+    EXPECT_FALSE(black(cut(*picture), 2, 1));
+  }
+  std::vector<std::unique_ptr<TBitmap>> pictures;
+  for (int i = 0; i < 24; ++i) {
+    pictures.push_back(NewBitmap(8, 4));
+    pictures.back()->SetPixel(i % 6, i / 6, clBlack);
+  }
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 24; ++i) {
+      SCOPED_TRACE(i);
+      const std::string data = cut(*pictures[size_t(i)]);
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(black(data, x, y), x == i % 6 && y == i / 6);
+    }
+}
+
 TEST(PageSurface, PictureData) {
   std::unique_ptr<TBitmap> picture = NewBitmap(3, 2);
   std::string data = GraphicToData(picture.get());

@@ -3,6 +3,7 @@
 // each drawing object, fonts, images, the Info dictionary and the file handling. Every file
 // written is checked by qpdf; pdftotext, pdffonts and pdfinfo read texts, fonts and titles back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -1073,6 +1074,61 @@ TEST_F(PDFFilter, AFailedExportKeepsTheOlderFileAndLeavesNothingElse) {
   Filter->BeginDoc();
   Filter.reset();
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"out.pdf"});
+}
+
+// Pages handed over one at a time give the filter's file for the same pages. The file has no
+// name until Finish gives it one, in another folder or file system too; a writer dropped
+// unfinished, or whose page failed, leaves nothing behind.
+TEST_F(PDFFilter, APageWriterWritesTheFiltersFileAndNamesItOnlyAtTheEnd) {
+  auto page = NewPage();
+  SetText(*page, "Helvetica", 10);
+  page->AddText(TRect{10, 10, 200, 30}, 10, 10, "one page", MetaTextAlignmentLeft,
+                MetaTextLayoutTop, MetaTextFlagAutoSize);
+  Store->AddSurface(std::move(page));
+  Write();
+  const std::string filtered = ReadFileBytes(Path("out.pdf"));
+  const int width = Store->OrientedWidthPixels(), height = Store->OrientedHeightPixels();
+  std::filesystem::create_directory(Path("other"));
+  {
+    TRLPDFPageWriter writer(Path("begun.pdf"), width, height, TRLPDFFilterDocumentInfo());
+    writer.DrawPage(*Store->GetPage(0));
+    EXPECT_FALSE(std::filesystem::exists(Path("begun.pdf")));
+    writer.Finish(Path("other/named.pdf"));
+  }
+  EXPECT_EQ(ReadFileBytes(Path("other/named.pdf")), filtered);
+  {
+    TRLPDFPageWriter unfinished(Path("unfinished.pdf"), width, height, TRLPDFFilterDocumentInfo());
+    unfinished.DrawPage(*Store->GetPage(0));
+  }
+  {
+    TRLPDFPageWriter broken(Path("broken.pdf"), width, height, TRLPDFFilterDocumentInfo());
+    auto damaged = NewPage();
+    damaged->NewObject<TRLImageObject>().Data = "BMPnot a bitmap";
+    EXPECT_THROW(broken.DrawPage(*damaged), EInvalidGraphic);
+    EXPECT_TRUE(broken.Broken());
+    EXPECT_THROW(broken.Finish(Path("broken.pdf")), EWriteError);
+  }
+  std::vector<std::string> entries = FolderEntries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"other", "out.pdf"}));
+  // Shared memory is a file system of its own on most machines.
+  const std::filesystem::path shm = "/dev/shm";
+  struct stat here {}, there {};
+  if (::stat(Folder.c_str(), &here) != 0 || ::stat(shm.c_str(), &there) != 0 ||
+      here.st_dev == there.st_dev)
+    GTEST_SKIP() << "no second file system to move the file to";
+  const std::string moved =
+      (shm / ("pdffilter-moved-" + std::to_string(::getpid()) + ".pdf")).string();
+  {
+    TRLPDFPageWriter writer(Path("begun.pdf"), width, height, TRLPDFFilterDocumentInfo());
+    writer.DrawPage(*Store->GetPage(0));
+    writer.Finish(moved);
+  }
+  EXPECT_EQ(ReadFileBytes(moved), filtered);
+  std::filesystem::remove(moved);
+  entries = FolderEntries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"other", "out.pdf"}));
 }
 
 }  // namespace pdffilter_test

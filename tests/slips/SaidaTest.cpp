@@ -124,25 +124,36 @@ TEST_F(SaidaArquivo, GerarPDFWritesOneSlipThatOutsideReadersAccept) {
     EXPECT_TRUE(Inclui(texto, AnsiToUtf8(esperado))) << AnsiToUtf8(esperado);
 }
 
-// The batch's pages are copies of what the slip's own report stores, so one slip gives the
-// very file GerarPDF gives; a slip that fails to fill leaves the batch as it was.
+// The batch's pages are the slip's own report's pages, so one slip gives the very file
+// GerarPDF gives; a slip that fails to fill leaves the batch as it was. The document has no
+// name until it is saved, and a batch dropped before leaves nothing.
 TEST_F(SaidaArquivo, ABatchOfOneSlipWritesTheFileGerarPDFWrites) {
   std::unique_ptr<TRLBTitulo> titulo = TituloCompleto("001");
   titulo->GerarPDF(Caminho("um.pdf"));
-  TLoteBoletos lote;
+  TLoteBoletos lote(Caminho("lote.pdf"));
   lote.Adicionar(*titulo);
   std::unique_ptr<TRLBTitulo> semBanco = TituloCompleto("341");
   semBanco->Cedente()->ContaBancaria()->Banco()->SetCodigo("999");
   EXPECT_THROW(lote.Adicionar(*semBanco), Exception);
   EXPECT_EQ(lote.Quantidade(), 1);
+  EXPECT_FALSE(std::filesystem::exists(Caminho("lote.pdf")));
   lote.Gravar(Caminho("lote.pdf"));
   const std::string um = ReadFileBytes(Caminho("um.pdf"));
   EXPECT_GT(um.size(), 1000u);
   EXPECT_EQ(ReadFileBytes(Caminho("lote.pdf")), um);
+  {
+    TLoteBoletos largado(Caminho("largado.pdf"));
+    largado.Adicionar(*titulo);
+  }
+  std::vector<std::string> arquivos;
+  for (const auto& entrada : std::filesystem::directory_iterator(Caminho("")))
+    arquivos.push_back(entrada.path().filename().string());
+  std::sort(arquivos.begin(), arquivos.end());
+  EXPECT_EQ(arquivos, (std::vector<std::string>{"lote.pdf", "um.pdf"}));
 }
 
 TEST_F(SaidaArquivo, ABatchOfTheTwelveBanksGivesEachBarcodeBackFromTheRenderedPages) {
-  TLoteBoletos lote;
+  TLoteBoletos lote(Caminho("bancos.pdf"));
   std::vector<std::string> codigos, linhas;
   for (const char* banco : slipstest::kBancos) {
     std::unique_ptr<TRLBTitulo> titulo = TituloCompleto(banco);
@@ -247,7 +258,7 @@ bool SoVirgulaOuCedilhaDesce(const std::string& texto) {
 // payer's name is the comma's or the cedilla's tail (with the baseline on the box's edge it was
 // the whole text's, cut); the cut lines have gaps; the scissors are a pictograph, not a quote.
 TEST_F(SaidaArquivo, ThePacketRenderedShowsCommasCedillasCutLinesAndScissors) {
-  TLoteBoletos lote;
+  TLoteBoletos lote(Caminho("pacote.pdf"));
   std::vector<std::unique_ptr<TLayoutBoleto>> layouts;
   for (const char* banco : slipstest::kBancos) {
     std::unique_ptr<TRLBTitulo> titulo = TituloCompleto(banco);

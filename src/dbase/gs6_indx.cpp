@@ -65,6 +65,18 @@ void GSobjIndexTag::NormalizeKey(TgsVariant& key, bool trim) {
   if (trim && key.Kind() == gsvCharacter) key.TrimRight();
 }
 
+bool GSobjIndexTag::DefineTag(std::string_view keyText, std::string_view forText, bool ascending,
+                              bool unique) {
+  FKeyText = Trim(keyText);
+  FForText = Trim(forText);
+  FHasFor = !FForText.empty();
+  FAscending = ascending;
+  FUnique = unique;
+  CompileKey();
+  if (FHasFor) CompileFor();
+  return true;
+}
+
 void GSobjIndexTag::CompileKey() {
   FKeyHandler.reset();
   if (!Table()) return;
@@ -624,15 +636,20 @@ void GSobjIndexFile::Close() {
   FDisk.reset();
 }
 
-void GSobjIndexFile::OpenDiskFile(std::string_view name, std::string_view defaultExtension) {
+void GSobjIndexFile::OpenDiskFile(std::string_view name, std::string_view defaultExtension,
+                                  bool create) {
   std::string full = DefaultExtension(Trim(std::string(name)), defaultExtension);
   if (ExtractFilePath(full).empty() && FTable) full = ExtractFilePath(FTable->FileName()) + full;
   FFileName = ExtractFileName(full);
   const bool shared = FTable ? FTable->IsShared() : false;
   const bool readWrite = FTable ? FTable->IsReadWrite() : true;
   auto disk = std::make_unique<GSO_DiskFile>(full, shared, readWrite);
-  if (!disk->Exists()) return;
-  disk->Open();
+  if (create) {
+    disk->CreateFile();
+  } else {
+    if (!disk->Exists()) return;
+    disk->Open();
+  }
   FDisk = std::move(disk);
 }
 

@@ -87,6 +87,10 @@ public:
   // Character keys become text (trailing blanks dropped when trim is set); the format turns
   // numbers and dates into its comparable form.
   virtual void NormalizeKey(TgsVariant& key, bool trim);
+  // Gives the tag its key expression, FOR condition and flags and compiles them; the format
+  // then writes its header and builds the tree from the table. False when it cannot.
+  virtual bool DefineTag(std::string_view keyText, std::string_view forText, bool ascending,
+                         bool unique);
   // Adds key (its link the record) at its place; false when a unique tag already holds it.
   virtual bool AddKey(const GSobjIndexKeyData& key);
   virtual int32_t ReadRootPage() { return FRootPage; }
@@ -158,6 +162,7 @@ public:
 
 protected:
   void MarkHeaderChanged() { FHeaderChanged = true; }
+  bool HeaderChanged() const { return FHeaderChanged; }
 
   std::string FTagName;
   std::string FKeyText;
@@ -214,6 +219,13 @@ public:
 
   // Writes what the tags still hold (raising on failure) and closes the file.
   void Close();
+  // Adds a tag built from the table's records; false where the format cannot.
+  virtual bool AddTag(std::string_view /*name*/, std::string_view /*keyText*/,
+                      std::string_view /*forText*/, bool /*ascending*/, bool /*unique*/) {
+    return false;
+  }
+  // Builds every tag again from the table's records.
+  virtual void Reindex() {}
   // A new page (in the format's unit) at the end of the file.
   virtual int32_t AllocatePage() = 0;
   // Reads length bytes at the byte address, deciphered in 512-byte pieces for an enciphered
@@ -248,8 +260,9 @@ public:
 
 protected:
   // Opens the named file (defaultExtension added when it has none, the table's folder when it
-  // has no folder) as the table is opened; a missing file leaves the index unopened.
-  void OpenDiskFile(std::string_view name, std::string_view defaultExtension);
+  // has no folder) as the table is opened; a missing file leaves the index unopened. create
+  // makes the file anew, empty.
+  void OpenDiskFile(std::string_view name, std::string_view defaultExtension, bool create = false);
   void AddTag(GSobjIndexTag* tag) { FTags.Add(tag); }
 
   bool FOrdersByRecord = false;

@@ -12,10 +12,6 @@
 
 namespace {
 
-constexpr int kMsgCannotSort = 65033;
-constexpr int kMsgSortKeyLength = 65034;
-constexpr int kMsgSortAfterRetrieval = 65035;
-
 constexpr size_t kNodeBytes = 10;
 constexpr uint32_t kNodesPerBlock = TgsSort::BlockBytes / kNodeBytes;
 constexpr size_t kRunPageBytes = 16384;
@@ -121,7 +117,7 @@ private:
 TgsSort::TgsSort(int maxKeyLength, bool ascending, bool unique)
     : FMaxKeyLength(maxKeyLength), FAscending(ascending), FUnique(unique) {
   if (maxKeyLength < 1 || maxKeyLength > gsMaxSortKeyLength)
-    throw ETirvaneError(kMsgSortKeyLength, {gsMaxSortKeyLength, maxKeyLength});
+    throw ETirvaneError(gsmSortKeyLength, {gsMaxSortKeyLength, maxKeyLength});
   FScratch.reserve(size_t(maxKeyLength) + 4);
 }
 
@@ -160,9 +156,9 @@ void TgsSort::ClearTree() {
 }
 
 void TgsSort::AddKey(const TgsVariant& key, int32_t record) {
-  if (FRetrieving) throw ETirvaneError(kMsgSortAfterRetrieval, {});
+  if (FRetrieving) throw ETirvaneError(gsmSortAfterRetrieval, {});
   if (key.Length() > size_t(FMaxKeyLength))
-    throw ETirvaneError(kMsgSortKeyLength, {FMaxKeyLength, int(key.Length())});
+    throw ETirvaneError(gsmSortKeyLength, {FMaxKeyLength, int(key.Length())});
   uint8_t marker = 0;
   FScratch.clear();
   switch (key.Kind()) {
@@ -196,7 +192,7 @@ void TgsSort::AddKey(const TgsVariant& key, int32_t record) {
       FScratch.assign(key.Data(), key.Data() + key.Length());
       break;
     default:
-      throw ETirvaneError(kMsgCannotSort, {});
+      throw ETirvaneError(gsmCannotSort, {});
   }
   const size_t length = FScratch.size();
   FScratch.resize(length + 4);

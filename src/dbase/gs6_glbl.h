@@ -66,6 +66,8 @@ enum : int {
   gsmCannotRecall = 65058,
   gsmBookmarkInvalid = 65059,
   gsmRecordLocked = 65060,
+  gsmMasterNoIndex = 65065,
+  gsmMasterFieldMismatch = 65066,
   gsmErrorFileSize = 65067,
   gsmErrorFlush = 65068,
   gsmCannotLock = 65069,
@@ -73,6 +75,7 @@ enum : int {
   gsmErrorRead = 65071,
   gsmTableNameMissing = 65084,
   gsmCannotFindFile = 65085,
+  gsmIndexAlreadyOpen = 65087,
 };
 
 // The text of message number, empty for a number the table does not hold.

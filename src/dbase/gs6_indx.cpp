@@ -369,7 +369,8 @@ int GSobjIndexTag::CheckRange() {
 int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   if (Table()) FFile->SetExactMatch(Table()->Exact());
   FCurrentKey.Link = 0;
-  Reset(0);
+  // A fresh root only: the search below places the whole path itself.
+  Reset(2);
   if (!FRoot) return 0;
   GSobjIndexKeyData wanted;
   wanted.Assign(key);

@@ -188,22 +188,22 @@ void GSobjNDXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
   const bool numeric = IsNumericType(FKeyType);
   const uint8_t* entry = bytes + kEntriesAt;
   for (int i = 0; i < entries; ++i, entry += FEntrySize) {
-    GSobjIndexKeyData key;
+    // Made in place: a page's keys are read on every seek.
+    auto key = std::make_unique<GSobjIndexKeyData>();
     if (interior && i == entries - 1) {
       if (numeric)
-        key.SetFloat(kNumericSentinel);
+        key->SetFloat(kNumericSentinel);
       else
-        key.SetString("\xFF");
+        key->SetString("\xFF");
     } else if (numeric) {
-      key.SetFloat(GetDoubleLE(entry + kEntryHead));
+      key->SetFloat(GetDoubleLE(entry + kEntryHead));
     } else {
-      key.SetString(
+      key->SetString(
           std::string_view(reinterpret_cast<const char*>(entry + kEntryHead), size_t(FKeyLength)));
-      key.TrimRight();
+      key->TrimRight();
     }
-    key.Link = GetInt32LE(entry + (interior ? 0 : 4));
-    key.RecordNo = 0;
-    node.InsertKey(i, key);
+    key->Link = GetInt32LE(entry + (interior ? 0 : 4));
+    node.Add(key.release());
   }
 }
 

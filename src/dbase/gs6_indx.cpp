@@ -17,6 +17,8 @@
 namespace {
 
 constexpr size_t kCipherPiece = 512;
+// No format has pages smaller than this.
+constexpr int64_t kSmallestPage = 512;
 
 void CipherPieces(const std::string& key, const uint8_t* source, uint8_t* dest, size_t length,
                   bool encipher) {
@@ -295,10 +297,12 @@ int32_t GSobjIndexTag::Move(int code) {
       FBOF = FEOF;
       break;
     case gsPriorRecord:
+      CountStep(-1);
       FBOF = !GoPrior(*FRoot);
       MarkRangeEnds();
       break;
     case gsNextRecord:
+      CountStep(1);
       FEOF = !GoNext(*FRoot);
       MarkRangeEnds();
       break;
@@ -406,7 +410,18 @@ int32_t GSobjIndexTag::SeekInTag(const TgsVariant& key) {
   return found;
 }
 
+void GSobjIndexTag::CountStep(int direction) {
+  FWalkSteps += direction;
+  if (FWalkSteps <= FWalkLimit && -FWalkSteps <= FWalkLimit) return;
+  // No tree in a file of this size holds more keys than this; a walk that passes more without
+  // a new start revisits pages that several parents share, which could go on almost forever.
+  const int64_t pages = FFile->Disk() ? FFile->Disk()->FileSize() / kSmallestPage + 1 : 1;
+  FWalkLimit = pages * std::max(FMaxKeys, 1);
+  if (FWalkSteps > FWalkLimit || -FWalkSteps > FWalkLimit) FFile->RaiseCorrupted();
+}
+
 void GSobjIndexTag::Reset(int mode) {
+  FWalkSteps = 0;
   ReleaseNodes();
   auto root = std::make_unique<GSobjIndexKey>(this, ReadRootPage(), nullptr);
   ReadNode(root->Page, *root);

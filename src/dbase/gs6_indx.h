@@ -169,6 +169,7 @@ protected:
   std::string FForText;
   int FKeyLength = 0;
   int FStrDefaultWidth = 10;
+  // The most keys one node of the format holds (a walk is bounded by it).
   int FMaxKeys = 0;
   int32_t FRootPage = 0;
   bool FAscending = true;
@@ -194,6 +195,9 @@ private:
   void ReplaceInParent(GSobjIndexKey& node, const GSobjIndexKeyData& separator);
   void RemoveEntry(GSobjIndexKey& node);
   void NewRoot(GSobjIndexKey& node);
+  // Counts a step of a walk; raises "Index file %s is corrupted" for a walk longer than the
+  // file could hold keys.
+  void CountStep(int direction);
 
   GSobjIndexFile* FFile;
   std::unique_ptr<GSobjIndexKey> FRoot;
@@ -203,6 +207,7 @@ private:
   bool FLowerInclusive = true, FUpperInclusive = true;
   bool FHeaderChanged = false;
   bool FBOF = false, FEOF = false, FKeyChanged = false, FUpdating = false;
+  int64_t FWalkSteps = 0, FWalkLimit = 0;
   std::unique_ptr<TgsExpHandler> FKeyHandler, FForHandler;
 };
 

@@ -369,4 +369,26 @@ TEST(DBaseNdx, DamagedFilesAreReported) {
   }
 }
 
+// Parents that share their children make a walk revisit pages: it ends as corrupted instead of
+// going on for the product of the fan-outs.
+TEST(DBaseNdx, SharedChildrenEndTheWalk) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 650; ++i) names.push_back("K" + std::to_string(1000 + i));
+  TDBaseTestFolder folder;
+  const std::string index = BuildIndexed(folder, Names(names), "NAME");
+  std::string bytes = ReadFileBytes(index);
+  // Leaves 1-25, the first interior page 26, leaf 27, interior 28, the root 29.
+  ASSERT_EQ(bytes.size(), size_t(30 * kPage));
+  ASSERT_EQ(GetInt32LE(bytes.data()), 29);
+  for (int entry = 0; entry < 2; ++entry) PutInt32LE(bytes.data() + 29 * kPage + 4 + entry * 20, 26);
+  for (int entry = 0; entry < 25; ++entry)
+    PutInt32LE(bytes.data() + 26 * kPage + 4 + entry * 20, 1);
+  SaveBytes(index, bytes);
+  GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+  ASSERT_EQ(handler.OpenIndexFile("T"), 0);
+  GSobjIndexTag& tag = *handler.IndexFile(1)->TagAt(0);
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { Walk(tag, true); }), "Index file T.ndx is corrupted");
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { Walk(tag, false); }), "Index file T.ndx is corrupted");
+}
+
 }  // namespace

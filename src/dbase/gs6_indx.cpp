@@ -296,15 +296,19 @@ int32_t GSobjIndexTag::Move(int code) {
       if (FBOF) FEOF = true;
       FBOF = FEOF;
       break;
+    // A step that crosses the bound behind it met keys out of order: the file is damaged, and
+    // a walker resuming from the record would meet them again and again.
     case gsPriorRecord:
       CountStep(-1);
       FBOF = !GoPrior(*FRoot);
       MarkRangeEnds();
+      if (FEOF) FFile->RaiseCorrupted();
       break;
     case gsNextRecord:
       CountStep(1);
       FEOF = !GoNext(*FRoot);
       MarkRangeEnds();
+      if (FBOF) FFile->RaiseCorrupted();
       break;
     default:
       return 0;

@@ -203,6 +203,8 @@ void GSobjNDXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
       key->TrimRight();
     }
     key->Link = GetInt32LE(entry + (interior ? 0 : 4));
+    // Neither a record nor a child page can be 0 or below; the walks rely on it.
+    if (key->Link < 1) File()->RaiseCorrupted();
     node.Add(key.release());
   }
 }

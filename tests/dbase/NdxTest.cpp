@@ -346,6 +346,7 @@ TEST(DBaseNdx, DamagedFilesAreReported) {
       {"short page", [](std::string& b) { b.resize(b.size() - 100); }},
       {"count beyond the page", put32(5 * kPage, 30)},
       {"negative count", put32(5 * kPage, -2)},
+      {"record 0 in a leaf", put32(kPage + 4 + 20 * 3 + 4, 0)},
       {"child outside the file", put32(5 * kPage + 4, 77)},
       {"child on the header", put32(5 * kPage + 24, 0)},
       {"looping child", put32(5 * kPage + 4, 5)},
@@ -367,6 +368,25 @@ TEST(DBaseNdx, DamagedFilesAreReported) {
     });
     EXPECT_EQ(message, "Index file T.ndx is corrupted");
   }
+}
+
+// A key out of order inside a range: walking on from it would return to it forever.
+TEST(DBaseNdx, KeysOutOfOrderEndARangedWalk) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 80; ++i) names.push_back("K" + std::to_string(100 + i));
+  TDBaseTestFolder folder;
+  const std::string index = BuildIndexed(folder, Names(names), "NAME");
+  std::string bytes = ReadFileBytes(index);
+  std::string("K000").copy(bytes.data() + 2 * kPage + 4 + 2 * 20 + 8, 4);
+  SaveBytes(index, bytes);
+  GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+  ASSERT_EQ(handler.OpenIndexFile("T"), 0);
+  handler.SelectTag("T", false);
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] {
+              handler.SetRange("K126", "K14", true, true, true);
+              for (int i = 0; i < 100 && !handler.IsEOF(); ++i) handler.GoToRecord(gsNextRecord);
+            }),
+            "Index file T.ndx is corrupted");
 }
 
 // Parents that share their children make a walk revisit pages: it ends as corrupted instead of

@@ -568,6 +568,18 @@ void GSobjIndexTag::InsertSplitSeparator(GSobjIndexKey& node, const GSobjIndexKe
   parent.Changed = true;
 }
 
+void GSobjIndexTag::SplitOffLeft(
+    GSobjIndexKey& node, int left,
+    const std::function<void(int32_t, const GSobjIndexKey&, int, int)>& write) {
+  const int32_t page = FFile->AllocatePage();
+  write(page, node, 0, left);
+  GSobjIndexKeyData separator(*node.Key(left - 1));
+  separator.Link = page;
+  for (int i = 0; i < left; ++i) node.DeleteKey(0);
+  node.Position -= left;
+  InsertSplitSeparator(node, separator);
+}
+
 void GSobjIndexTag::NewRoot(GSobjIndexKey& node) {
   auto* root = new GSobjIndexKey(this, node.Page, nullptr);
   root->Kind = gsNodeNewRoot;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -136,6 +137,11 @@ public:
   // Called by WriteNode: enters the separator of the part split off node into its parent,
   // making a new root (on the old root's page) when node is the root.
   void InsertSplitSeparator(GSobjIndexKey& node, const GSobjIndexKeyData& separator);
+  // Called by WriteNode while node holds more keys than its page: writes node's first left
+  // keys to a new page through write (page, node, from, to), takes them out of node and enters
+  // their separator in the parent.
+  void SplitOffLeft(GSobjIndexKey& node, int left,
+                    const std::function<void(int32_t, const GSobjIndexKey&, int, int)>& write);
   // Three-way compare of key values as the tag orders them.
   int CompareKeys(const TgsVariant& a, const TgsVariant& b, int prefixResult) const;
 

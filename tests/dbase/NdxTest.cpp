@@ -156,12 +156,6 @@ TEST(DBaseNdx, InteriorPageKeepsItsRightmostChildAsASentinel) {
   EXPECT_EQ(tag.TagName(), "T");
 }
 
-struct TRow {
-  std::string Name;
-  int Amount = 0;
-  bool Deleted = false;
-};
-
 std::string RandomNdxName(std::mt19937& random) {
   std::string name(1 + random() % 4, 'A');
   for (char& c : name) c = "ABCDE"[random() % 5];
@@ -185,7 +179,7 @@ int32_t HeaderRoot(const std::string& index) {
 TEST(DBaseNdx, BuildAndEditsMatchTheModel) {
   std::mt19937 random(4134);
   TDBaseTestFolder folder;
-  std::vector<TRow> rows;
+  std::vector<TRecordState> rows;
   TDbfFixture fixture = Names({});
   fixture.Fields = {{"NAME", 'C', 6}, {"AMOUNT", 'N', 5}};
   for (int i = 0; i < 10000; ++i) {
@@ -255,38 +249,10 @@ TEST(DBaseNdx, BuildAndEditsMatchTheModel) {
   if (HasFailure()) return;
 
   for (int step = 0; step < 1000; ++step) {
-    const int action = int(random() % 10);
-    const bool append = action < 3;
-    const int record = append ? int(rows.size()) + 1 : 1 + int(random() % rows.size());
-    TRow before = append ? TRow{} : rows[size_t(record - 1)];
-    TRow next = before;
-    if (append || action < 6) next.Name = RandomNdxName(random);
-    if (append || action < 8) next.Amount = int(random() % 10000);
-    if (action >= 8) next.Deleted = !next.Deleted;
-    if (append) {
-      handler.BlankRecord();
-      handler.PutTextByName("NAME", next.Name);
-      handler.PutNumberByName("AMOUNT", next.Amount);
-      handler.AppendRecord();
-      rows.push_back(next);
-    } else {
-      handler.GSO_dBaseFld::GoToRecord(record);
-      if (next.Deleted != before.Deleted) {
-        next.Name = before.Name;
-        next.Amount = before.Amount;
-        if (next.Deleted)
-          handler.DeleteRecord();
-        else
-          handler.RecallRecord();
-      } else {
-        handler.PutTextByName("NAME", next.Name);
-        handler.PutNumberByName("AMOUNT", next.Amount);
-        handler.PutRecord(record);
-      }
-    }
-    if (!append) rows[size_t(record - 1)] = next;
-    names.Update(before.Name, next.Name, record, append, true);
-    amounts.Update(AmountKey(before.Amount), AmountKey(next.Amount), record, append, true);
+    const TEdit edit = ApplyEdit(handler, rows, int(random() % 10), random, RandomNdxName, 10000);
+    names.Update(edit.Before.Name, edit.After.Name, edit.Record, edit.Append, true);
+    amounts.Update(AmountKey(edit.Before.Amount), AmountKey(edit.After.Amount), edit.Record,
+                   edit.Append, true);
   }
   handler.CloseIndexFiles();
   ASSERT_EQ(handler.OpenIndexFile("NAME"), 0);

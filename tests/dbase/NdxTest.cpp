@@ -277,6 +277,12 @@ TEST(DBaseNdx, ClearFileAndReindex) {
   file.ClearFile();
   EXPECT_EQ(Walk(tag, true), std::vector<int>());
   EXPECT_EQ(file.Disk()->FileSize(), 2 * kPage);
+  // The selected tag is rebuilt from the records, not from its own (now empty) order, whatever
+  // the table hides.
+  handler.SelectTag("T", false);
+  handler.SetUseDeleted(false);
+  handler.GSO_dBaseFld::GoToRecord(3);
+  handler.DeleteRecord();
   file.Reindex();
   EXPECT_EQ(Walk(tag, true), order);
   tag.ReleaseNodes();

@@ -296,19 +296,20 @@ int32_t GSobjIndexTag::Move(int code) {
       if (FBOF) FEOF = true;
       FBOF = FEOF;
       break;
-    // A step that crosses the bound behind it met keys out of order: the file is damaged, and
-    // a walker resuming from the record would meet them again and again.
+    // A step that crosses the bound behind it met keys out of order (a damaged file) or a range
+    // upside down: the walk ends in its own direction, since a walker resuming from the record
+    // would otherwise meet the same keys again and again.
     case gsPriorRecord:
       CountStep(-1);
       FBOF = !GoPrior(*FRoot);
       MarkRangeEnds();
-      if (FEOF) FFile->RaiseCorrupted();
+      if (FEOF) std::swap(FBOF, FEOF);
       break;
     case gsNextRecord:
       CountStep(1);
       FEOF = !GoNext(*FRoot);
       MarkRangeEnds();
-      if (FBOF) FFile->RaiseCorrupted();
+      if (FBOF) std::swap(FBOF, FEOF);
       break;
     default:
       return 0;

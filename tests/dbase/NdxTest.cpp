@@ -342,7 +342,8 @@ TEST(DBaseNdx, DamagedFilesAreReported) {
   }
 }
 
-// A key out of order inside a range: walking on from it would return to it forever.
+// A key out of order inside a range ends a walk through it: resuming from the record before it
+// would otherwise return to it forever.
 TEST(DBaseNdx, KeysOutOfOrderEndARangedWalk) {
   std::vector<std::string> names;
   for (int i = 0; i < 80; ++i) names.push_back("K" + std::to_string(100 + i));
@@ -354,11 +355,16 @@ TEST(DBaseNdx, KeysOutOfOrderEndARangedWalk) {
   GSO_dBHandler handler(folder / "T.DBF", false, true, "");
   ASSERT_EQ(handler.OpenIndexFile("T"), 0);
   handler.SelectTag("T", false);
-  EXPECT_EQ(MessageOf<ETirvaneError>([&] {
-              handler.SetRange("K126", "K14", true, true, true);
-              for (int i = 0; i < 100 && !handler.IsEOF(); ++i) handler.GoToRecord(gsNextRecord);
-            }),
-            "Index file T.ndx is corrupted");
+  handler.SetRange("K126", "K14", true, true, true);
+  std::vector<int> records;
+  for (int i = 0; i < 100 && !handler.IsEOF(); handler.GoToRecord(gsNextRecord), ++i)
+    records.push_back(handler.RecordNumber());
+  EXPECT_EQ(records, std::vector<int>({27}));
+  // An upside-down range holds no record, whichever way it is walked.
+  handler.SetRange("K15", "K13", true, true, true);
+  EXPECT_TRUE(handler.IsEOF());
+  handler.GoToRecord(gsPriorRecord);
+  EXPECT_TRUE(handler.IsBOF() || handler.IsEOF());
 }
 
 // Parents that share their children make a walk revisit pages: it ends as corrupted instead of

@@ -1,6 +1,8 @@
 // The dBase dataset's throughput: a full read of a 1,000,000-record cp850 table through the
 // handler and through the dataset (five fields decoded), 100,000 appends under one table lock,
-// and memo reads over 100,000 records, each beside python3-dbf and python3-dbfread
+// memo reads over 100,000 records, an NDX built on CODIGO over the 1,000,000 records and
+// 100,000 random FindKey seeks in it, each beside python3-dbf (create_index and search for the
+// index figures) and python3-dbfread
 // (peers/dbase_peer.py, child processes that time themselves) and beside a plain C loop that
 // reads the file in 1 MiB blocks touching one byte per record. Peak memory of the reads is
 // taken in a child process per table size. Plain program, run by hand; it asserts nothing.
@@ -14,11 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "dbase/DBaseLibrary.h"
 #include "dbase/TirvaneDataSet.h"
+#include "dbase/gs6_ndx.h"
 #include "support/DbfWriter.h"
 
 namespace {
@@ -183,6 +187,32 @@ double MemoRead(const std::string& name, long& bytes) {
   return records / Seconds(start);
 }
 
+// Seconds to build an NDX on CODIGO over every record of the table.
+double BuildIndex(const std::string& table, const std::string& index) {
+  const auto start = Clock::now();
+  GSO_dBHandler handler(table, false, true, "");
+  GSobjNDXFile file(&handler, index, true);
+  file.AddTag("CODIGO", "CODIGO", "", true, false);
+  file.Close();
+  return Seconds(start);
+}
+
+// Seconds for count FindKey seeks of random codes (1 to records) through the handler of a
+// shared table; found counts the hits.
+double RandomSeeks(const std::string& table, const std::string& index, int count, int records,
+                   int& found) {
+  GSO_dBHandler handler(table, true, false, "");
+  handler.OpenIndexFile(index);
+  handler.SelectTag(BaseName(index), false);
+  std::mt19937 random(4134);
+  std::vector<std::string> codes;
+  for (int i = 0; i < count; ++i) codes.push_back(std::to_string(1 + random() % records));
+  const auto start = Clock::now();
+  for (const std::string& code : codes)
+    if (handler.FindKey(code)) ++found;
+  return Seconds(start);
+}
+
 // Peak resident kilobytes of a child that reads the table through the handler and the dataset.
 long ReadPeakKb(const std::string& name) {
   pid_t child = fork();
@@ -228,11 +258,17 @@ int main() {
   const double dataSet = DataSetRead(big, sum);
   const double append = LockedAppends(appends, smallCount);
   const double memoRate = MemoRead(memo, memoBytes);
+  const std::string index = folder + "CODIGO.NDX";
+  const double build = BuildIndex(big, index);
+  int found = 0;
+  const double seeks = RandomSeeks(big, index, smallCount, bigCount, found);
   const Peer dbfRead = RunPeer("dbf-read", big, peerCap);
   const Peer dbfreadRead = RunPeer("dbfread-read", big, peerCap);
   const Peer dbfAppend = RunPeer("dbf-append", appends, 10000);
   const Peer dbfMemo = RunPeer("dbf-memo", memo, peerCap);
   const Peer dbfreadMemo = RunPeer("dbfread-memo", memo, peerCap);
+  const Peer dbfIndex = RunPeer("dbf-index", big, 0);
+  const Peer dbfSearch = RunPeer("dbf-search", big, smallCount);
   const long peakSmall = ReadPeakKb(small), peakBig = ReadPeakKb(big);
 
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
@@ -252,6 +288,11 @@ int main() {
               "(%.0f/s)\n",
               smallCount, memoBytes, memoRate, ratio(memoRate, dbfMemo.Rate()), dbfMemo.Rate(),
               ratio(memoRate, dbfreadMemo.Rate()), dbfreadMemo.Rate());
+  std::printf("NDX build on CODIGO (%d records)    %8.2f s  %6.1fx dbf create_index (%.2f s)\n",
+              bigCount, build, ratio(dbfIndex.Seconds, build), dbfIndex.Seconds);
+  std::printf("random FindKey seeks (%d, %d found) %10.0f/s  %6.1fx dbf search (%.0f/s)\n",
+              smallCount, found, smallCount / seeks, ratio(smallCount / seeks, dbfSearch.Rate()),
+              dbfSearch.Rate());
   std::printf("peak memory of the reads: %ld KiB at %d records, %ld KiB at %d\n", peakSmall,
               smallCount, peakBig, bigCount);
   std::filesystem::remove_all(folder);

@@ -7,6 +7,7 @@
 #include "dbase/TirvaneDataSet.h"
 #include "dbase/gs6_date.h"
 #include "dbase/gs6_fctn.h"
+#include "dbase/gs6_ndx.h"
 #include "dbase/gs6_sql.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -30,9 +31,11 @@ void RegisterDBaseLibrary() {
   StartExpressions();
   if (GlobalFunctions().Count() == 0) RegisterExpressionFunctions();
   StartAliases();
+  RegisterNDXFormat();
 }
 
 void UnregisterDBaseLibrary() {
+  UnregisterNDXFormat();
   EndAliases();
   EndExpressions();
   EndFileColl();

@@ -506,7 +506,9 @@ bool GSO_dBHandler::FindRecord(std::string_view fields, const Variant& values, i
   std::string search(length, ' ');
   SetFieldsFromValues(search.data(), fields, values);
   GSobjIndexTag* const selected = FTag;
-  GSobjIndexTag* tag = FTag && FTag->HasRange() ? nullptr : TagForFields(wanted);
+  // A tag orders keys by their bytes, so it cannot find a value whatever its case.
+  GSobjIndexTag* tag =
+      (FTag && FTag->HasRange()) || caseInsensitive ? nullptr : TagForFields(wanted);
   std::vector<std::string> texts;
   TgsVariant key;
   search.copy(RecordBuffer(), length);

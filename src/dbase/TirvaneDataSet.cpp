@@ -131,12 +131,15 @@ TClass TTirvaneDataSet::StaticClass() {
     c.Prop("EncryptionKey", &D::EncryptionKey, &D::SetEncryptionKey);
     c.Prop("ExactCount", &D::ExactCount, &D::SetExactCount).Default(false);
     c.Prop("Exclusive", &D::Exclusive, &D::SetExclusive).Default(false);
+    c.Prop("Filter", &D::Filter, &D::SetFilter);
+    c.Prop("FilterOptions", &D::FilterOptions, &D::SetFilterOptions);
     c.Prop("IndexFiles", &D::IndexFiles, &D::SetIndexFiles);
     c.Prop("IndexName", &D::IndexName, &D::SetIndexName);
     c.Prop("LargeIntegerAs", &D::LargeIntegerAs, &D::SetLargeIntegerAs).Default(asInteger);
     c.Prop("LockProtocol", &D::LockProtocol, &D::SetLockProtocol)
         .Default(TgsLokProtocol::Default);
     c.Prop("MasterFields", &D::MasterFields, &D::SetMasterFields);
+    c.Prop("MasterSource", &D::MasterSource, &D::SetMasterSource);
     c.Prop("ReadOnly", &D::ReadOnly, &D::SetReadOnly).Default(false);
     c.Prop("TableName", &D::TableName, &D::SetTableName);
     c.Prop("TranslateASCII", &D::TranslateASCII, &D::SetTranslateASCII).Default(true);
@@ -146,7 +149,12 @@ TClass TTirvaneDataSet::StaticClass() {
   });
 }
 
-TTirvaneDataSet::TTirvaneDataSet(TComponent* owner) : TDataSet(owner) {}
+TTirvaneDataSet::TTirvaneDataSet(TComponent* owner) : TDataSet(owner) {
+  FMasterLink.OnMasterChange = [this] { MasterChanged(); };
+  FMasterLink.OnMasterDisable = [this] {
+    if (Active()) SetRange("", "");
+  };
+}
 
 TTirvaneDataSet::~TTirvaneDataSet() { CloseOnDestroy(); }
 
@@ -246,12 +254,27 @@ void TTirvaneDataSet::InternalOpen() {
   FTable->SetUseDeleted(FUseDeleted);
   FTable->SetLockProtocol(FLockProtocol);
   FTable->SetUserNumber(FUserID);
+  FTable->RecordFilter = [this] {
+    if (!Filtered() || !OnFilterRecord) return true;
+    TTvRecord candidate;
+    Store(candidate);
+    candidate.RecNo = FTable->RecordNumber();
+    return RecordFilterAccepts(candidate);
+  };
+  OpenIndexFiles();
+  if (!FIndexName.empty()) FTable->SelectTag(FIndexName, false);
+  if (Filtered()) ApplyFilter();
+  if (FTable->SelectedTag() && MasterHasRows()) {
+    const std::string key = MasterKey();
+    if (key != "\x01") FTable->SetRange(key, key, true, true, true);
+  }
   FBeforeFirst = true;
   FAfterLast = FEditing = false;
 }
 
 void TTirvaneDataSet::InternalClose() {
   FTable.reset();
+  FIndexDefs.Clear();
   FDescriptors.clear();
   FEditing = false;
 }
@@ -420,9 +443,14 @@ void TTirvaneDataSet::Refresh() {
 
 bool TTirvaneDataSet::GetFieldData(TField* field, Variant& value) {
   TRecordBuffer* row = GetActiveRecBuf();
+  if (!row || (State() == dsBrowse && IsEmpty())) return false;
+  return ReadField(*row, field, value);
+}
+
+bool TTirvaneDataSet::ReadField(const TRecordBuffer& row, TField* field, Variant& value) {
   const int n = DescriptorOf(field);
-  if (!row || n == 0 || (State() == dsBrowse && IsEmpty())) return false;
-  Load(*row);
+  if (n == 0) return false;
+  Load(row);
   switch (field->DataType()) {
     case ftString: {
       std::string text = FTable->TextByNumber(n);
@@ -595,6 +623,249 @@ void TTirvaneDataSet::RecallRecord() {
 
 std::unique_ptr<TStream> TTirvaneDataSet::CreateBlobStream(TField* field, TBlobStreamMode mode) {
   return std::make_unique<TTvBlobStream>(*this, *field, mode);
+}
+
+// ---- indexes, search, filters, ranges and master/detail ----
+
+std::string TTirvaneDataSet::IndexPath(const std::string& entry) const {
+  std::string path = DefaultExtension(Trim(entry), ".ndx");
+  if (ExtractFilePath(path).empty()) path = TableFolder() + path;
+  return path;
+}
+
+void TTirvaneDataSet::OpenIndexFiles() {
+  FTable->CloseIndexFiles();
+  std::string list = FIndexFiles;
+  for (char& c : list)
+    if (c == '\r' || c == '\n' || c == ',') c = ';';
+  for (size_t from = 0; from <= list.size();) {
+    const size_t end = std::min(list.find(';', from), list.size());
+    const std::string entry = Trim(std::string_view(list).substr(from, end - from));
+    from = end + 1;
+    if (entry.empty()) continue;
+    const std::string path = IndexPath(entry);
+    if (!FileExists(path) && !FileExists(FindFileIgnoringCase(path)))
+      throw EDatabaseError(Format(TirvaneMessage(gsmCannotFindFile), {path}));
+    FTable->OpenIndexFile(path);
+  }
+  RebuildIndexDefs();
+}
+
+void TTirvaneDataSet::RebuildIndexDefs() {
+  FIndexDefs.Clear();
+  for (int slot = 1; slot <= gsMaxIndexFiles; ++slot) {
+    GSobjIndexFile* file = FTable->IndexFile(slot);
+    for (int i = 0; file && i < file->TagCount(); ++i) {
+      GSobjIndexTag& tag = *file->TagAt(i);
+      std::string key = tag.KeyExpressionText();
+      if (key.find('(') != std::string::npos) {
+        FIndexDefs.Add(tag.TagName(), key, {ixExpression});
+        continue;
+      }
+      std::string fields;
+      for (char c : key)
+        if (c != ' ') fields += c == '+' || c == '-' ? ';' : c;
+      FIndexDefs.Add(tag.TagName(), fields, {});
+    }
+  }
+}
+
+void TTirvaneDataSet::SetIndexFiles(std::string_view value) {
+  FIndexDefs.Clear();
+  FIndexFiles = value;
+  if (!Active()) return;
+  CheckBrowseMode();
+  OpenIndexFiles();
+  FTable->SelectTag(FIndexName, false);
+  First();
+}
+
+void TTirvaneDataSet::SetIndexName(std::string_view value) {
+  FIndexName = value;
+  if (!Active()) return;
+  CheckBrowseMode();
+  const int active = ActiveRecordNumber();
+  if (active > 0) FTable->GoToRecord(active);
+  FTable->SelectTag(value, true);
+  if (FTable->SelectedTag() && MasterHasRows()) {
+    const std::string key = MasterKey();
+    if (key != "\x01") FTable->SetRange(key, key, true, true, true);
+  }
+  if (active == 0 || FTable->OutOfView() || FTable->IsEOF() || FTable->IsBOF() ||
+      FTable->RecordNumber() != active) {
+    First();
+    return;
+  }
+  FBeforeFirst = FAfterLast = false;
+  CursorPosChanged();
+  Resync();
+  DoAfterScroll();
+}
+
+void TTirvaneDataSet::ApplyFilter() {
+  FTable->SetFilterActive(true);
+  FTable->SetFilter(FFilter, FFilterOptions.Contains(foCaseInsensitive),
+                    !FFilterOptions.Contains(foNoPartialCompare));
+}
+
+void TTirvaneDataSet::FilterChanged() {
+  if (!Active() || !Filtered()) return;
+  CheckBrowseMode();
+  ApplyFilter();
+  First();
+}
+
+void TTirvaneDataSet::SetFilter(std::string_view value) {
+  FFilter = value;
+  FilterChanged();
+}
+
+void TTirvaneDataSet::SetFilterOptions(TFilterOptions value) {
+  FFilterOptions = value;
+  FilterChanged();
+}
+
+void TTirvaneDataSet::SetFiltered(bool value) {
+  if (!Active() || value == Filtered()) {
+    TDataSet::SetFiltered(value);
+    return;
+  }
+  CheckBrowseMode();
+  if (value)
+    ApplyFilter();
+  else
+    FTable->SetFilterActive(false);
+  TDataSet::SetFiltered(value);
+}
+
+bool TTirvaneDataSet::ApplyRange(const std::string& low, const std::string& high,
+                                 bool lowerInclusive, bool upperInclusive, bool partialUpper) {
+  CheckBrowseMode();
+  return FTable->SetRange(low, high, lowerInclusive, upperInclusive, partialUpper);
+}
+
+void TTirvaneDataSet::SetRange(std::string_view low, std::string_view high) {
+  if (ApplyRange(Translate(low, true), Translate(high, true), true, true, false)) First();
+}
+
+void TTirvaneDataSet::SetRangeFlags(std::string_view low, std::string_view high,
+                                    bool lowerInclusive, bool upperInclusive, bool partialUpper) {
+  ApplyRange(Translate(low, true), Translate(high, true), lowerInclusive, upperInclusive,
+             partialUpper);
+  First();
+}
+
+bool TTirvaneDataSet::MasterHasRows() const {
+  const TDataSet* master = FMasterLink.DataSet();
+  return master && FMasterLink.Active() && !master->IsEmpty();
+}
+
+std::string TTirvaneDataSet::MasterKey() {
+  GSobjIndexTag* tag = FTable->SelectedTag();
+  if (!tag || !tag->KeyHandler())
+    throw EDatabaseError(Format(TirvaneMessage(gsmMasterNoIndex), {FTableName}));
+  if (FMasterLink.DataSet()->State() == dsInsert) return "\x01";
+  const std::vector<TField*>& fields = FMasterLink.Fields();
+  std::vector<std::string> keyFields;
+  const std::string names = tag->KeyHandler()->NamesOfOwner(gsOwnerTableField);
+  for (size_t from = 0; from < names.size();) {
+    const size_t end = std::min(names.find_first_of("+-;", from), names.size());
+    const std::string name = Trim(std::string_view(names).substr(from, end - from));
+    if (!name.empty()) keyFields.push_back(name);
+    from = end + 1;
+  }
+  if (keyFields.size() < fields.size())
+    throw EDatabaseError(Format(TirvaneMessage(gsmMasterFieldMismatch), {FTableName}));
+  std::string targets;
+  Variant values = VarArrayCreate(0, int(fields.size()) - 1, varVariant);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    targets += (i ? ";" : "") + keyFields[i];
+    values.PutElement(int(i), Translate(fields[i]->AsString(), true));
+  }
+  // The key is the tag's own expression evaluated over a record holding the master's values.
+  const size_t length = size_t(FTable->RecordLength());
+  const std::string current(FTable->RecordBuffer(), length);
+  std::string scratch(length, ' ');
+  FTable->SetFieldsFromValues(scratch.data(), targets, values);
+  scratch.copy(FTable->RecordBuffer(), length);
+  TgsVariant key;
+  bool ok = false;
+  try {
+    tag->EvaluateKey(key, ok);
+  } catch (...) {
+    current.copy(FTable->RecordBuffer(), length);
+    throw;
+  }
+  current.copy(FTable->RecordBuffer(), length);
+  return key.AsString();
+}
+
+void TTirvaneDataSet::MasterChanged() {
+  if (!Active() || !MasterHasRows()) return;
+  CheckBrowseMode();
+  const std::string key = MasterKey();
+  if (key == "\x01") return;
+  ApplyRange(key, key, true, true, true);
+  First();
+}
+
+Variant TTirvaneDataSet::TranslateValues(const Variant& values) const {
+  if (!VarIsArray(values)) return VarIsStr(values) ? Variant(Translate(values.AsString(), true)) : values;
+  Variant out = values;
+  for (int i = VarArrayLowBound(values); i <= VarArrayHighBound(values); ++i) {
+    const Variant element = values.GetElement(i);
+    if (VarIsStr(element)) out.PutElement(i, Translate(element.AsString(), true));
+  }
+  return out;
+}
+
+bool TTirvaneDataSet::Locate(std::string_view keyFields, const Variant& keyValues,
+                             TLocateOptions options) {
+  CheckBrowseMode();
+  const int was = FTable->RecordNumber();
+  const bool found =
+      FTable->FindRecord(keyFields, TranslateValues(keyValues), 0,
+                         options.Contains(loPartialKey), options.Contains(loCaseInsensitive));
+  if (!found) {
+    if (was >= 1 && was <= FTable->RecordCount()) FTable->GoToRecord(was);
+    return false;
+  }
+  DoBeforeScroll();
+  FBeforeFirst = FAfterLast = false;
+  CursorPosChanged();
+  Resync();
+  DoAfterScroll();
+  return true;
+}
+
+Variant TTirvaneDataSet::Lookup(std::string_view keyFields, const Variant& keyValues,
+                                std::string_view resultFields) {
+  CheckBrowseMode();
+  const int was = FTable->RecordNumber();
+  Variant result = Null();
+  if (FTable->FindRecord(keyFields, TranslateValues(keyValues), 0, false, false)) {
+    TTvRecord found;
+    Store(found);
+    found.RecNo = FTable->RecordNumber();
+    std::vector<Variant> values;
+    for (std::string_view rest = resultFields; !rest.empty();) {
+      const size_t end = rest.find(';');
+      const std::string name = Trim(rest.substr(0, end));
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+      if (name.empty()) continue;
+      Variant value = Null();
+      ReadField(found, &FieldByName(name), value);
+      values.push_back(value);
+    }
+    if (values.size() == 1) {
+      result = values[0];
+    } else if (!values.empty()) {
+      result = VarArrayCreate(0, int(values.size()) - 1, varVariant);
+      for (size_t i = 0; i < values.size(); ++i) result.PutElement(int(i), values[i]);
+    }
+  }
+  if (was >= 1 && was <= FTable->RecordCount()) FTable->GoToRecord(was);
+  return result;
 }
 
 // ---- TTvBlobStream ----

@@ -1,8 +1,7 @@
 // The dBase table as a platform dataset: the service and the report generator open a table by
 // folder (or alias) and name, walk it and read fields by name, edit, append and delete through
-// the dataset interface, and read memo contents through blob streams. Index selection, search,
-// filter expressions, ranges and master/detail links are not here yet: their properties are
-// only stored.
+// the dataset interface, read memo contents through blob streams, and order, search, filter and
+// range rows through the table's index files, following a master dataset when linked to one.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +13,8 @@
 
 #include "dbase/GSO_dBHandler.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/IndexDefs.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtti/Enumerations.h"
 
@@ -89,13 +90,48 @@ public:
   void SetUseDeleted(bool value);
   int UserID() const { return FUserID; }
   void SetUserID(int value);
-  // Stored for the index and master/detail support to come; they do nothing yet.
-  const std::string& IndexName() const { return FIndexName; }
-  void SetIndexName(std::string_view value) { FIndexName = value; }
+  // Index files, one entry a line (or "," / ";" apart): ".ndx" is added to an entry without
+  // extension and the dataset's folder to one without folder. On an open dataset the files are
+  // reopened ("Cannot find file %s" for a missing one, "Index file %s already open" for one
+  // listed twice), IndexDefs rebuilt and IndexName selected again.
   const std::string& IndexFiles() const { return FIndexFiles; }
-  void SetIndexFiles(std::string_view value) { FIndexFiles = value; }
-  const std::string& MasterFields() const { return FMasterFields; }
-  void SetMasterFields(std::string_view value) { FMasterFields = value; }
+  void SetIndexFiles(std::string_view value);
+  // The tag that orders the rows; empty for natural order. On an open dataset the active row
+  // stays active when the new order shows it. Raises "Cannot find index tag %s".
+  const std::string& IndexName() const { return FIndexName; }
+  void SetIndexName(std::string_view value);
+  // One definition per tag of the open index files: the key's fields ";" apart, or the whole
+  // key expression marked ixExpression when it calls a function.
+  const TIndexDefs& IndexDefs() const { return FIndexDefs; }
+  void SetIndexDefs(const TIndexDefs& value) { FIndexDefs = value; }
+  // A logical xBase expression over the fields that hides the rows it refuses while Filtered
+  // is on ("Filter expression must return boolean result"); an empty text hides nothing.
+  const std::string& Filter() const { return FFilter; }
+  void SetFilter(std::string_view value);
+  TFilterOptions FilterOptions() const { return FFilterOptions; }
+  void SetFilterOptions(TFilterOptions value);
+  void SetFiltered(bool value) override;
+  // The master this dataset follows: its rows are those whose key in the selected tag equals
+  // the master's MasterFields (";" apart). Raises "Circular datalinks are not allowed".
+  TDataSource* MasterSource() const { return FMasterLink.DataSource(); }
+  void SetMasterSource(TDataSource* value) { FMasterLink.SetDataSource(value); }
+  const std::string& MasterFields() const { return FMasterLink.FieldNames(); }
+  void SetMasterFields(std::string_view value) { FMasterLink.SetFieldNames(value); }
+  TDataSource* DataSource() const override { return MasterSource(); }
+  // Limits the rows to the keys of the selected tag from low to high, both included (texts as
+  // the application sees them); two empty texts remove the range. Goes to the first row when
+  // the range changed.
+  void SetRange(std::string_view low, std::string_view high);
+  // The same with the bounds' switches (partialUpper lets the upper bound match as a prefix);
+  // always goes to the first row.
+  void SetRangeFlags(std::string_view low, std::string_view high, bool lowerInclusive,
+                     bool upperInclusive, bool partialUpper);
+  // Through the table's FindRecord: a tag whose key is made of these fields seeks, anything
+  // else scans.
+  bool Locate(std::string_view keyFields, const Variant& keyValues,
+              TLocateOptions options) override;
+  Variant Lookup(std::string_view keyFields, const Variant& keyValues,
+                 std::string_view resultFields) override;
   std::string About() const;
   void SetAbout(std::string_view) {}
   TgsStatusEvent OnStatus;
@@ -151,11 +187,30 @@ private:
   int ActiveRecordNumber() const;
   void MarkRecord(bool deleted);
   void LockCurrentRecord();
+  bool ReadField(const TRecordBuffer& row, TField* field, Variant& value);
+  std::string IndexPath(const std::string& entry) const;
+  void OpenIndexFiles();
+  void RebuildIndexDefs();
+  void ApplyFilter();
+  // A new text or options applied to an open filtered dataset, which goes to its first row.
+  void FilterChanged();
+  bool ApplyRange(const std::string& low, const std::string& high, bool lowerInclusive,
+                  bool upperInclusive, bool partialUpper);
+  // The master's key for the selected tag, built from its field texts converted ANSI -> OEM
+  // once; "\x01" while the master inserts (the range then stays).
+  std::string MasterKey();
+  bool MasterHasRows() const;
+  void MasterChanged();
+  // The values' texts (an array's elements too) converted ANSI -> OEM, as the table holds them.
+  Variant TranslateValues(const Variant& values) const;
 
   std::unique_ptr<DBFObject> FTable;
   std::vector<int> FDescriptors;
   std::string FDatabaseName, FTableName, FEncryptionKey;
-  std::string FIndexName, FIndexFiles, FMasterFields;
+  std::string FIndexName, FIndexFiles, FFilter;
+  TFilterOptions FFilterOptions;
+  TIndexDefs FIndexDefs;
+  TMasterDataLink FMasterLink{this};
   TgsIntFields FLargeIntegerAs = asInteger;
   TgsLokProtocol FLockProtocol = TgsLokProtocol::Default;
   int FUserID = 0;

@@ -17,6 +17,8 @@
 namespace {
 
 constexpr size_t kCipherPiece = 512;
+// No format has pages smaller than this.
+constexpr int64_t kSmallestPage = 512;
 
 void CipherPieces(const std::string& key, const uint8_t* source, uint8_t* dest, size_t length,
                   bool encipher) {
@@ -63,6 +65,18 @@ std::string GSobjIndexTag::KeyExpressionText() const {
 
 void GSobjIndexTag::NormalizeKey(TgsVariant& key, bool trim) {
   if (trim && key.Kind() == gsvCharacter) key.TrimRight();
+}
+
+bool GSobjIndexTag::DefineTag(std::string_view keyText, std::string_view forText, bool ascending,
+                              bool unique) {
+  FKeyText = Trim(keyText);
+  FForText = Trim(forText);
+  FHasFor = !FForText.empty();
+  FAscending = ascending;
+  FUnique = unique;
+  CompileKey();
+  if (FHasFor) CompileFor();
+  return true;
 }
 
 void GSobjIndexTag::CompileKey() {
@@ -282,13 +296,20 @@ int32_t GSobjIndexTag::Move(int code) {
       if (FBOF) FEOF = true;
       FBOF = FEOF;
       break;
+    // A step that crosses the bound behind it met keys out of order (a damaged file) or a range
+    // upside down: the walk ends in its own direction, since a walker resuming from the record
+    // would otherwise meet the same keys again and again.
     case gsPriorRecord:
+      CountStep(-1);
       FBOF = !GoPrior(*FRoot);
       MarkRangeEnds();
+      if (FEOF) std::swap(FBOF, FEOF);
       break;
     case gsNextRecord:
+      CountStep(1);
       FEOF = !GoNext(*FRoot);
       MarkRangeEnds();
+      if (FBOF) std::swap(FBOF, FEOF);
       break;
     default:
       return 0;
@@ -357,7 +378,8 @@ int GSobjIndexTag::CheckRange() {
 int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   if (Table()) FFile->SetExactMatch(Table()->Exact());
   FCurrentKey.Link = 0;
-  Reset(0);
+  // A fresh root only: the search below places the whole path itself.
+  Reset(2);
   if (!FRoot) return 0;
   GSobjIndexKeyData wanted;
   wanted.Assign(key);
@@ -393,7 +415,18 @@ int32_t GSobjIndexTag::SeekInTag(const TgsVariant& key) {
   return found;
 }
 
+void GSobjIndexTag::CountStep(int direction) {
+  FWalkSteps += direction;
+  if (FWalkSteps <= FWalkLimit && -FWalkSteps <= FWalkLimit) return;
+  // No tree in a file of this size holds more keys than this; a walk that passes more without
+  // a new start revisits pages that several parents share, which could go on almost forever.
+  const int64_t pages = FFile->Disk() ? FFile->Disk()->FileSize() / kSmallestPage + 1 : 1;
+  FWalkLimit = pages * std::max(FMaxKeys, 1);
+  if (FWalkSteps > FWalkLimit || -FWalkSteps > FWalkLimit) FFile->RaiseCorrupted();
+}
+
 void GSobjIndexTag::Reset(int mode) {
+  FWalkSteps = 0;
   ReleaseNodes();
   auto root = std::make_unique<GSobjIndexKey>(this, ReadRootPage(), nullptr);
   ReadNode(root->Page, *root);
@@ -536,6 +569,18 @@ void GSobjIndexTag::InsertSplitSeparator(GSobjIndexKey& node, const GSobjIndexKe
   parent.Changed = true;
 }
 
+void GSobjIndexTag::SplitOffLeft(
+    GSobjIndexKey& node, int left,
+    const std::function<void(int32_t, const GSobjIndexKey&, int, int)>& write) {
+  const int32_t page = FFile->AllocatePage();
+  write(page, node, 0, left);
+  GSobjIndexKeyData separator(*node.Key(left - 1));
+  separator.Link = page;
+  for (int i = 0; i < left; ++i) node.DeleteKey(0);
+  node.Position -= left;
+  InsertSplitSeparator(node, separator);
+}
+
 void GSobjIndexTag::NewRoot(GSobjIndexKey& node) {
   auto* root = new GSobjIndexKey(this, node.Page, nullptr);
   root->Kind = gsNodeNewRoot;
@@ -624,15 +669,20 @@ void GSobjIndexFile::Close() {
   FDisk.reset();
 }
 
-void GSobjIndexFile::OpenDiskFile(std::string_view name, std::string_view defaultExtension) {
+void GSobjIndexFile::OpenDiskFile(std::string_view name, std::string_view defaultExtension,
+                                  bool create) {
   std::string full = DefaultExtension(Trim(std::string(name)), defaultExtension);
   if (ExtractFilePath(full).empty() && FTable) full = ExtractFilePath(FTable->FileName()) + full;
   FFileName = ExtractFileName(full);
   const bool shared = FTable ? FTable->IsShared() : false;
   const bool readWrite = FTable ? FTable->IsReadWrite() : true;
   auto disk = std::make_unique<GSO_DiskFile>(full, shared, readWrite);
-  if (!disk->Exists()) return;
-  disk->Open();
+  if (create) {
+    disk->CreateFile();
+  } else {
+    if (!disk->Exists()) return;
+    disk->Open();
+  }
   FDisk = std::move(disk);
 }
 

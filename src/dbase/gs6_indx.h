@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,6 +88,10 @@ public:
   // Character keys become text (trailing blanks dropped when trim is set); the format turns
   // numbers and dates into its comparable form.
   virtual void NormalizeKey(TgsVariant& key, bool trim);
+  // Gives the tag its key expression, FOR condition and flags and compiles them; the format
+  // then writes its header and builds the tree from the table. False when it cannot.
+  virtual bool DefineTag(std::string_view keyText, std::string_view forText, bool ascending,
+                         bool unique);
   // Adds key (its link the record) at its place; false when a unique tag already holds it.
   virtual bool AddKey(const GSobjIndexKeyData& key);
   virtual int32_t ReadRootPage() { return FRootPage; }
@@ -132,6 +137,11 @@ public:
   // Called by WriteNode: enters the separator of the part split off node into its parent,
   // making a new root (on the old root's page) when node is the root.
   void InsertSplitSeparator(GSobjIndexKey& node, const GSobjIndexKeyData& separator);
+  // Called by WriteNode while node holds more keys than its page: writes node's first left
+  // keys to a new page through write (page, node, from, to), takes them out of node and enters
+  // their separator in the parent.
+  void SplitOffLeft(GSobjIndexKey& node, int left,
+                    const std::function<void(int32_t, const GSobjIndexKey&, int, int)>& write);
   // Three-way compare of key values as the tag orders them.
   int CompareKeys(const TgsVariant& a, const TgsVariant& b, int prefixResult) const;
 
@@ -158,12 +168,14 @@ public:
 
 protected:
   void MarkHeaderChanged() { FHeaderChanged = true; }
+  bool HeaderChanged() const { return FHeaderChanged; }
 
   std::string FTagName;
   std::string FKeyText;
   std::string FForText;
   int FKeyLength = 0;
   int FStrDefaultWidth = 10;
+  // The most keys one node of the format holds (a walk is bounded by it).
   int FMaxKeys = 0;
   int32_t FRootPage = 0;
   bool FAscending = true;
@@ -189,6 +201,9 @@ private:
   void ReplaceInParent(GSobjIndexKey& node, const GSobjIndexKeyData& separator);
   void RemoveEntry(GSobjIndexKey& node);
   void NewRoot(GSobjIndexKey& node);
+  // Counts a step of a walk; raises "Index file %s is corrupted" for a walk longer than the
+  // file could hold keys.
+  void CountStep(int direction);
 
   GSobjIndexFile* FFile;
   std::unique_ptr<GSobjIndexKey> FRoot;
@@ -198,6 +213,7 @@ private:
   bool FLowerInclusive = true, FUpperInclusive = true;
   bool FHeaderChanged = false;
   bool FBOF = false, FEOF = false, FKeyChanged = false, FUpdating = false;
+  int64_t FWalkSteps = 0, FWalkLimit = 0;
   std::unique_ptr<TgsExpHandler> FKeyHandler, FForHandler;
 };
 
@@ -214,6 +230,13 @@ public:
 
   // Writes what the tags still hold (raising on failure) and closes the file.
   void Close();
+  // Adds a tag built from the table's records; false where the format cannot.
+  virtual bool AddTag(std::string_view /*name*/, std::string_view /*keyText*/,
+                      std::string_view /*forText*/, bool /*ascending*/, bool /*unique*/) {
+    return false;
+  }
+  // Builds every tag again from the table's records.
+  virtual void Reindex() {}
   // A new page (in the format's unit) at the end of the file.
   virtual int32_t AllocatePage() = 0;
   // Reads length bytes at the byte address, deciphered in 512-byte pieces for an enciphered
@@ -248,8 +271,9 @@ public:
 
 protected:
   // Opens the named file (defaultExtension added when it has none, the table's folder when it
-  // has no folder) as the table is opened; a missing file leaves the index unopened.
-  void OpenDiskFile(std::string_view name, std::string_view defaultExtension);
+  // has no folder) as the table is opened; a missing file leaves the index unopened. create
+  // makes the file anew, empty.
+  void OpenDiskFile(std::string_view name, std::string_view defaultExtension, bool create = false);
   void AddTag(GSobjIndexTag* tag) { FTags.Add(tag); }
 
   bool FOrdersByRecord = false;

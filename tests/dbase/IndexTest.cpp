@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DBaseTestFiles.h"
+#include "IndexModel.h"
 #include "TestIndexFormat.h"
 #include "dbase/GSO_dBHandler.h"
 #include "dbase/gs6_glbl.h"
@@ -31,83 +32,6 @@ TgsVariant Key(const std::string& text) {
   key.SetString(text);
   return key;
 }
-
-// The records of a tag in its order (a fresh path first: writes release the one they made).
-std::vector<int> Walk(GSobjIndexTag& tag, bool forward) {
-  std::vector<int> records;
-  tag.Reset(2);
-  for (int r = tag.Move(forward ? gsFirstRecord : gsLastRecord); r != 0;
-       r = tag.Move(forward ? gsNextRecord : gsPriorRecord))
-    records.push_back(r);
-  return records;
-}
-
-// How the tree is expected to order and keep keys: equal keys after the ones present, or by
-// record number; unique tags keep the first record of a key only.
-struct TModel {
-  bool Unique = false, Descending = false, ByRecord = false, HasFor = false;
-  std::multimap<std::string, int, std::function<bool(const std::string&, const std::string&)>> Keys{
-      [this](const std::string& a, const std::string& b) { return Descending ? b < a : a < b; }};
-
-  TModel(bool unique, bool descending, bool byRecord, bool hasFor)
-      : Unique(unique), Descending(descending), ByRecord(byRecord), HasFor(hasFor) {}
-  TModel(const TModel&) = delete;
-
-  auto Find(const std::string& key, int record) {
-    auto [from, to] = Keys.equal_range(key);
-    for (auto it = from; it != to; ++it)
-      if (it->second == record) return it;
-    return Keys.end();
-  }
-  void Add(const std::string& key, int record) {
-    auto [from, to] = Keys.equal_range(key);
-    if (Unique && from != to) return;
-    auto at = to;
-    if (ByRecord)
-      for (at = from; at != to && at->second < record; ++at) {
-      }
-    Keys.insert(at, {key, record});
-  }
-  void Update(const std::string& oldKey, const std::string& newKey, int record, bool append,
-              bool passes) {
-    if (append) {
-      if (passes) Add(newKey, record);
-      return;
-    }
-    auto found = Find(oldKey, record);
-    bool add;
-    if (oldKey != newKey || (HasFor && !passes)) {
-      if (found != Keys.end()) Keys.erase(found);
-      add = passes;
-    } else {
-      add = passes && found == Keys.end();
-    }
-    if (add) Add(newKey, record);
-  }
-  // Records in the order a walk from the first key gives them (a mirrored view walks a
-  // record-ordered descending tag from its highest record among equal keys).
-  std::vector<int> Order() const {
-    std::vector<int> records;
-    if (Descending && ByRecord) {
-      std::multimap<std::string, int> ascending;
-      for (const auto& [k, r] : Keys) ascending.emplace(k, r);
-      std::vector<std::pair<std::string, int>> all(ascending.begin(), ascending.end());
-      std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
-        return a.first < b.first || (a.first == b.first && a.second < b.second);
-      });
-      for (auto it = all.rbegin(); it != all.rend(); ++it) records.push_back(it->second);
-      return records;
-    }
-    for (const auto& [k, r] : Keys) records.push_back(r);
-    return records;
-  }
-};
-
-struct TRecordState {
-  std::string Name;
-  int Amount = 0;
-  bool Deleted = false;
-};
 
 std::string RandomName(std::mt19937& random) {
   static const char letters[] = "ABCD";
@@ -210,47 +134,10 @@ TEST(DBaseIndex, RandomWritesAgainstModel) {
 
   for (int step = 1; step <= kSteps; ++step) {
     const int action = records.size() < 50 ? 0 : int(random() % 10);
-    TRecordState next;
-    int record;
-    bool append = false;
-    if (action < 4) {
-      next = {RandomName(random), int(random() % 200), false};
-      record = int(records.size()) + 1;
-      append = true;
-    } else {
-      record = 1 + int(random() % records.size());
-      next = records[size_t(record - 1)];
-      if (action < 6)
-        next.Name = RandomName(random);
-      else if (action < 8)
-        next.Amount = int(random() % 200);
-      else
-        next.Deleted = !next.Deleted;
-    }
-    const TRecordState before = append ? TRecordState{} : records[size_t(record - 1)];
-    if (append) {
-      handler.BlankRecord();
-      handler.PutTextByName("NAME", next.Name);
-      handler.PutNumberByName("AMOUNT", next.Amount);
-      handler.AppendRecord();
-      records.push_back(next);
-    } else {
-      handler.GSO_dBaseFld::GoToRecord(record);
-      if (next.Deleted != before.Deleted) {
-        if (next.Deleted)
-          handler.DeleteRecord();
-        else
-          handler.RecallRecord();
-      } else {
-        handler.PutTextByName("NAME", next.Name);
-        handler.PutNumberByName("AMOUNT", next.Amount);
-        handler.PutRecord(record);
-      }
-      records[size_t(record - 1)] = next;
-    }
+    const TEdit edit = ApplyEdit(handler, records, action, random, RandomName, 200);
     for (auto& model : models) {
-      const bool passes = !model->HasFor || (next.Amount > 100 && !next.Deleted);
-      model->Update(before.Name, next.Name, record, append, passes);
+      const bool passes = !model->HasFor || (edit.After.Amount > 100 && !edit.After.Deleted);
+      model->Update(edit.Before.Name, edit.After.Name, edit.Record, edit.Append, passes);
     }
     check(step, step % 500 == 0);
     if (HasFailure()) return;

@@ -64,16 +64,11 @@ public:
 
   void WriteNode(GSobjIndexKey& node) override {
     if (node.Kind == gsNodeNewRoot) node.Kind = gsNodeInterior;
-    while (node.Count() > FMaxKeys) {
-      const int left = node.Count() / 2;
-      const int32_t page = File()->AllocatePage();
-      WriteKeys(page, node, 0, left);
-      GSobjIndexKeyData separator(*node.Key(left - 1));
-      separator.Link = page;
-      for (int i = 0; i < left; ++i) node.DeleteKey(0);
-      node.Position -= left;
-      InsertSplitSeparator(node, separator);
-    }
+    while (node.Count() > FMaxKeys)
+      SplitOffLeft(node, node.Count() / 2,
+                   [this](int32_t page, const GSobjIndexKey& part, int from, int to) {
+                     WriteKeys(page, part, from, to);
+                   });
     WriteKeys(node.Page, node, 0, node.Count());
   }
 
@@ -129,40 +124,45 @@ private:
 struct TWalk {
   GSobjIndexTag& Tag;
   TTestIndexContent& Out;
+  bool RightmostSentinel;
   int LeafDepth = -1;
+  GSobjIndexKeyData Previous;
+  bool HasPrevious = false;
 
-  // The node's last key, after checking the subtree below it.
+  // Checks the subtree at page; separator, when given, must equal its last leaf key.
   void Node(int32_t page, int depth, const GSobjIndexKeyData* separator) {
     GSobjIndexKey node(&Tag, page, nullptr);
     Tag.ReadNode(page, node);
     const std::string where = "page " + std::to_string(page);
     if (depth > 0 && node.Count() == 0) Out.Problems.push_back(where + " is empty");
-    if (separator && node.Count() > 0) {
-      const GSobjIndexKeyData& last = *node.LastKey();
-      int position = 0;
-      if (last.Compare(separator, position, nullptr, -1) != 0 ||
-          (Tag.File()->OrdersByRecord() && last.RecordNo != separator->RecordNo))
-        Out.Problems.push_back(where + ": separator differs from the last key");
-    }
     if (node.IsLeaf()) {
       if (LeafDepth < 0) LeafDepth = depth;
       if (LeafDepth != depth) Out.Problems.push_back(where + ": leaf at another depth");
       for (int i = 0; i < node.Count(); ++i) Leaf(*node.Key(i));
-      return;
+    } else {
+      for (int i = 0; i < node.Count(); ++i) {
+        const bool sentinel = RightmostSentinel && i == node.Count() - 1;
+        Node(node.Key(i)->Link, depth + 1, sentinel ? nullptr : node.Key(i));
+      }
     }
-    for (int i = 0; i < node.Count(); ++i) Node(node.Key(i)->Link, depth + 1, node.Key(i));
+    if (separator && node.Count() > 0) {
+      int position = 0;
+      if (Previous.Compare(separator, position, nullptr, -1) != 0 ||
+          (Tag.File()->OrdersByRecord() && Previous.RecordNo != separator->RecordNo))
+        Out.Problems.push_back(where + ": separator differs from the last key");
+    }
   }
 
   void Leaf(const GSobjIndexKeyData& key) {
-    if (!Out.Leaves.empty()) {
-      TgsVariant previous;
-      previous.SetString(Out.Leaves.back().first);
-      const int order = Tag.CompareKeys(previous, key, -1);
+    if (HasPrevious) {
+      const int order = Tag.CompareKeys(Previous, key, -1);
       const bool equalOk =
           !Tag.IsUnique() && (!Tag.File()->OrdersByRecord() || Out.Leaves.back().second < key.Link);
       if (order > 0 || (order == 0 && !equalOk))
         Out.Problems.push_back("key " + key.AsString() + " out of order");
     }
+    Previous.AssignKey(key);
+    HasPrevious = true;
     Out.Leaves.emplace_back(key.AsString(), key.Link);
   }
 };
@@ -195,18 +195,24 @@ TTestIndexFormat::TTestIndexFormat() {
 
 TTestIndexFormat::~TTestIndexFormat() { RegisterIndexFormat(".tix", {}); }
 
-TTestIndexContent CheckTestIndex(GSobjIndexTag& tag) {
+TTestIndexContent CheckIndexTree(GSobjIndexTag& tag, int32_t headerRoot, bool rightmostSentinel) {
   tag.ReleaseNodes();
   TTestIndexContent content;
-  uint8_t header[gsTestIndexPageSize];
-  if (!tag.File()->ReadPage(0, header, sizeof header)) {
-    content.Problems.push_back("no header");
-    return content;
-  }
-  content.HeaderRoot = GetInt32LE(header + 4);
+  content.HeaderRoot = headerRoot;
   if (content.HeaderRoot != tag.RootPage()) content.Problems.push_back("header root moved");
-  TWalk walk{tag, content};
+  TWalk walk{tag, content, rightmostSentinel, -1, GSobjIndexKeyData(), false};
   walk.Node(tag.RootPage(), 0, nullptr);
   content.Depth = walk.LeafDepth;
   return content;
+}
+
+TTestIndexContent CheckTestIndex(GSobjIndexTag& tag) {
+  tag.ReleaseNodes();
+  uint8_t header[gsTestIndexPageSize];
+  if (!tag.File()->ReadPage(0, header, sizeof header)) {
+    TTestIndexContent content;
+    content.Problems.push_back("no header");
+    return content;
+  }
+  return CheckIndexTree(tag, GetInt32LE(header + 4), false);
 }

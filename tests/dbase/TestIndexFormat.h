@@ -40,7 +40,11 @@ struct TTestIndexContent {
   int32_t HeaderRoot = 0;
   int Depth = 0;
 };
-// Key order (strict for unique tags, by record for equal keys where the file says so), every
-// separator equal to its child's last key, counts within the page, leaves at one depth, and the
-// header's root address equal to the tag's.
+// The invariants of any format's tree, read through the tag's ReadNode: key order (strict for
+// unique tags, by record for equal keys where the file says so), every separator equal to its
+// child's last key (but the last entry of interior nodes where the format keeps only a link
+// there), no empty node below the root, leaves at one depth, and headerRoot (the root address
+// the file's header holds) equal to the tag's.
+TTestIndexContent CheckIndexTree(GSobjIndexTag& tag, int32_t headerRoot, bool rightmostSentinel);
+// The same for the test format, whose header holds the root at offset 4.
 TTestIndexContent CheckTestIndex(GSobjIndexTag& tag);

@@ -8,9 +8,11 @@
 #include <utility>
 
 #include "platform/data/DataSource.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
 
 namespace dataset_detail {
@@ -63,6 +65,43 @@ private:
 // Guards the walk along master sources against a loop that a descendant's DataSource override
 // might build.
 constexpr int MaxLinkDepth = 1000;
+
+// The fields a ";" list names, raising "Field '%s' not found" for a missing one.
+std::vector<TField*> FieldsNamed(const TDataSet& dataSet, std::string_view names) {
+  std::vector<TField*> fields;
+  while (!names.empty()) {
+    const size_t end = names.find(';');
+    const std::string name = Trim(names.substr(0, end));
+    names = end == std::string_view::npos ? std::string_view() : names.substr(end + 1);
+    if (!name.empty()) fields.push_back(&dataSet.FieldByName(name));
+  }
+  return fields;
+}
+
+// One value per field: the elements of an array, else the value itself.
+std::vector<Variant> ValuesOf(const Variant& values, size_t count) {
+  std::vector<Variant> out;
+  if (!VarIsArray(values)) {
+    out.push_back(values);
+  } else {
+    const int low = VarArrayLowBound(values);
+    for (size_t i = 0; i < count && low + int(i) <= VarArrayHighBound(values); ++i)
+      out.push_back(values.GetElement(low + int(i)));
+  }
+  out.resize(count);
+  return out;
+}
+
+bool ValueMatches(const TField& field, const Variant& value, TLocateOptions options) {
+  std::string text = field.AsString();
+  std::string wanted = VarToStr(value);
+  if (options.Contains(loCaseInsensitive)) {
+    text = AnsiUpperCase(text);
+    wanted = AnsiUpperCase(wanted);
+  }
+  if (options.Contains(loPartialKey)) return text.compare(0, wanted.size(), wanted) == 0;
+  return text == wanted;
+}
 
 }  // namespace dataset_detail
 
@@ -544,6 +583,67 @@ std::unique_ptr<TStream> TDataSet::CreateBlobStream(TField* field, TBlobStreamMo
     content = value.AsString();
   }
   return std::make_unique<dataset_detail::TFieldBlobStream>(std::move(content), std::move(store));
+}
+
+// ---- search ----
+
+bool TDataSet::ScanForValues(const std::vector<TField*>& fields, const std::vector<Variant>& values,
+                             TLocateOptions options) {
+  for (; !Eof(); Next()) {
+    bool all = true;
+    for (size_t i = 0; all && i < fields.size(); ++i)
+      all = dataset_detail::ValueMatches(*fields[i], values[i], options);
+    if (all) return true;
+  }
+  return false;
+}
+
+bool TDataSet::Locate(std::string_view keyFields, const Variant& keyValues,
+                      TLocateOptions options) {
+  CheckBrowseMode();
+  const std::vector<TField*> fields = dataset_detail::FieldsNamed(*this, keyFields);
+  const std::vector<Variant> values = dataset_detail::ValuesOf(keyValues, fields.size());
+  const TBookmark start = GetBookmark();
+  DisableControls();
+  bool found = false;
+  try {
+    First();
+    found = ScanForValues(fields, values, options);
+    if (!found && !start.empty()) GotoBookmark(start);
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+  return found;
+}
+
+Variant TDataSet::Lookup(std::string_view keyFields, const Variant& keyValues,
+                         std::string_view resultFields) {
+  CheckBrowseMode();
+  const std::vector<TField*> fields = dataset_detail::FieldsNamed(*this, keyFields);
+  const std::vector<Variant> values = dataset_detail::ValuesOf(keyValues, fields.size());
+  const std::vector<TField*> results = dataset_detail::FieldsNamed(*this, resultFields);
+  const TBookmark start = GetBookmark();
+  DisableControls();
+  Variant result = Null();
+  try {
+    First();
+    if (ScanForValues(fields, values, {}) && !results.empty()) {
+      if (results.size() == 1) {
+        result = results[0]->AsVariant();
+      } else {
+        result = VarArrayCreate(0, int(results.size()) - 1, varVariant);
+        for (size_t i = 0; i < results.size(); ++i) result.PutElement(int(i), results[i]->AsVariant());
+      }
+    }
+    if (!start.empty()) GotoBookmark(start);
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+  return result;
 }
 
 // ---- filters, controls, data sources ----

@@ -15,6 +15,8 @@
 #include "platform/data/Fields.h"
 #include "platform/rtl/Variant.h"
 #include "platform/rtti/Component.h"
+#include "platform/rtti/Enumerations.h"
+#include "platform/rtti/Sets.h"
 
 class TDataSource;
 class TStream;
@@ -33,6 +35,10 @@ enum TDataEvent {
 enum TGetMode { gmCurrent, gmNext, gmPrior };
 enum TGetResult { grOK, grBOF, grEOF, grError };
 enum TBlobStreamMode { bmRead, bmWrite, bmReadWrite };
+enum TLocateOption { loCaseInsensitive, loPartialKey };
+using TLocateOptions = TSet<TLocateOption>;
+PUBLISHED_ENUM(TFilterOption, foCaseInsensitive, foNoPartialCompare);
+using TFilterOptions = TSet<TFilterOption>;
 
 // Opaque bytes that find a row again; empty means none. Descendants decide the bytes.
 using TBookmark = std::string;
@@ -134,6 +140,17 @@ public:
   // into the field through SetFieldData on every Write; descendants with their own storage
   // override it.
   virtual std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode);
+
+  // Search by field values: keyFields names the fields (";" apart), keyValues holds one value
+  // per field (a value array for several). Texts compare as the fields show them; loPartialKey
+  // lets a value match the start of its field. Locate makes the first matching row active (and
+  // stays on the active row when none matches); Lookup leaves the position alone and returns
+  // the resultFields of the first exact match (a value array for several), Null when none. The
+  // base scans the rows in order; descendants with indexes override both.
+  virtual bool Locate(std::string_view keyFields, const Variant& keyValues,
+                      TLocateOptions options);
+  virtual Variant Lookup(std::string_view keyFields, const Variant& keyValues,
+                         std::string_view resultFields);
 
   // With Filtered on, rows that OnFilterRecord refuses are skipped by every move. The handler
   // reads the candidate row through the fields (the state is dsFilter meanwhile). Switching
@@ -249,6 +266,9 @@ private:
   void CheckFieldWritable(const TField* field) const;
   void AddDataSource(TDataSource* source);
   void RemoveDataSource(TDataSource* source);
+  // The first row from the active one on whose fields the values match; false at the end.
+  bool ScanForValues(const std::vector<TField*>& fields, const std::vector<Variant>& values,
+                     TLocateOptions options);
 
   TFields FFields;
   TFieldDefs FFieldDefs{this};

@@ -292,4 +292,26 @@ TEST_F(DataSetTest, DataSourcesHearOfChangesUnlessControlsAreDisabled) {
   EXPECT_EQ(source.State(), dsInactive);
 }
 
+// The base's Locate and Lookup scan the rows: partial and case-blind matches, several fields,
+// and the position kept when nothing matches (Lookup never moves).
+TEST_F(DataSetTest, LocateAndLookupScanTheRows) {
+  ds.Open();
+  ds.Last();
+  EXPECT_FALSE(ds.Locate("Name", Variant("Bi"), {}));
+  EXPECT_EQ(Name(), "Caio");
+  EXPECT_TRUE(ds.Locate("Name", Variant("bi"), {loPartialKey, loCaseInsensitive}));
+  EXPECT_EQ(Name(), "Bia");
+  EXPECT_TRUE(ds.Locate("Id;Name", VarArrayOf({Variant(1), Variant("Ana")}), {}));
+  EXPECT_EQ(Name(), "Ana");
+  ds.Last();
+  EXPECT_EQ(ds.Lookup("Id", Variant(2), "Name").AsString(), "Bia");
+  const Variant both = ds.Lookup("Name", Variant("Ana"), "Id;Name");
+  EXPECT_EQ(both.GetElement(0).AsInteger(), 1);
+  EXPECT_EQ(both.GetElement(1).AsString(), "Ana");
+  EXPECT_TRUE(VarIsNull(ds.Lookup("Name", Variant("Zeca"), "Id")));
+  EXPECT_EQ(Name(), "Caio");
+  ExpectRaises<EDatabaseError>([&] { ds.Locate("Nome", Variant("Ana"), {}); },
+                               "Field 'Nome' not found");
+}
+
 }  // namespace

@@ -1,0 +1,366 @@
+// The digital tree keeps one 10-byte node per key byte that no earlier key shared; a node that
+// starts a new branch holds up to four of the following bytes inline, and gives them up one at
+// a time (peeling) when another key reaches it. A key can end at a node that has children (a
+// character key that is a prefix of a longer one, record number included): such a node carries
+// an end mark and is written before its children ascending, after them descending.
+#include "dbase/gs6_sort.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dbase/gs6_glbl.h"
+
+namespace {
+
+constexpr size_t kNodeBytes = 10;
+constexpr uint32_t kNodesPerBlock = TgsSort::BlockBytes / kNodeBytes;
+constexpr size_t kRunPageBytes = 16384;
+constexpr uint8_t kInlineMask = 0x07;
+constexpr uint8_t kEndMark = 0x08;
+constexpr uint8_t kMarkerMask = 0xF0;
+
+enum : uint8_t { kMarkerBinary = 16, kMarkerCharacter = 32, kMarkerFloat = 48, kMarkerDate = 64 };
+
+void PutBigEndian(uint8_t* to, uint64_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i, value >>= 8) to[i] = uint8_t(value);
+}
+
+uint64_t GetBigEndian(const uint8_t* from, int bytes) {
+  uint64_t value = 0;
+  for (int i = 0; i < bytes; ++i) value = value << 8 | from[i];
+  return value;
+}
+
+// Plain byte order, a proper prefix first.
+int CompareBytes(const std::string& a, const std::string& b) {
+  const int r = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+  if (r != 0) return r;
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+}  // namespace
+
+#pragma pack(push, 1)
+struct TgsSort::TNode {
+  uint32_t Child;
+  uint8_t Next[4];  // the next sibling's id, or the inline bytes of a node without siblings
+  uint8_t Info;     // bits 0-2 inline count, bit 3 a key ends here, bits 4-7 its kind marker
+  uint8_t Byte;
+
+  uint32_t Sibling() const {
+    uint32_t id;
+    std::memcpy(&id, Next, 4);
+    return id;
+  }
+  void SetSibling(uint32_t id) { std::memcpy(Next, &id, 4); }
+  int InlineCount() const { return Info & kInlineMask; }
+};
+#pragma pack(pop)
+
+// One sorted run: records of kind marker, total length, count of new bytes and the new bytes
+// (the rest is the previous key's head), in pages that a zero byte ends.
+class TgsPageCollection {
+public:
+  void Add(uint8_t marker, const std::string& key) {
+    size_t shared = 0;
+    const size_t limit = std::min(key.size(), FKey.size());
+    while (shared < limit && key[shared] == FKey[shared]) ++shared;
+    if (FPages.empty() || key.size() + FPosition + 3 > kRunPageBytes - 1) {
+      FPages.push_back(std::make_unique<uint8_t[]>(kRunPageBytes));
+      FPosition = 0;
+      shared = 0;
+    }
+    uint8_t* at = FPages.back().get() + FPosition;
+    at[0] = marker;
+    at[1] = uint8_t(key.size());
+    at[2] = uint8_t(key.size() - shared);
+    std::memcpy(at + 3, key.data() + shared, key.size() - shared);
+    FPosition += 3 + key.size() - shared;
+    FKey = key;
+  }
+
+  void Rewind() {
+    FPage = 0;
+    FPosition = 0;
+    FKey.clear();
+    Advance();
+  }
+
+  // Reads the next record into Key and Marker; Exhausted afterwards when there was none.
+  void Advance() {
+    while (FPage < FPages.size()) {
+      const uint8_t* page = FPages[FPage].get();
+      if (FPosition + 3 <= kRunPageBytes && page[FPosition] != 0) {
+        const uint8_t* at = page + FPosition;
+        Marker = at[0];
+        FKey.resize(at[1]);
+        std::memcpy(FKey.data() + (at[1] - at[2]), at + 3, at[2]);
+        FPosition += 3 + at[2];
+        return;
+      }
+      ++FPage;
+      FPosition = 0;
+    }
+    Exhausted = true;
+  }
+
+  const std::string& Key() const { return FKey; }
+  uint8_t Marker = 0;
+  bool Exhausted = false;
+
+private:
+  std::vector<std::unique_ptr<uint8_t[]>> FPages;
+  size_t FPage = 0, FPosition = 0;
+  std::string FKey;
+};
+
+TgsSort::TgsSort(int maxKeyLength, bool ascending, bool unique)
+    : FMaxKeyLength(maxKeyLength), FAscending(ascending), FUnique(unique) {
+  if (maxKeyLength < 1 || maxKeyLength > gsMaxSortKeyLength)
+    throw ETirvaneError(gsmSortKeyLength, {gsMaxSortKeyLength, maxKeyLength});
+  FScratch.reserve(size_t(maxKeyLength) + 4);
+  FHints.resize(size_t(maxKeyLength) + 4);
+}
+
+TgsSort::~TgsSort() = default;
+
+TgsSort::TNode& TgsSort::Node(uint32_t id) {
+  static_assert(sizeof(TNode) == kNodeBytes);
+  const uint32_t index = id - 1;
+  return *reinterpret_cast<TNode*>(FBlocks[index / kNodesPerBlock].get() +
+                                   (index % kNodesPerBlock) * kNodeBytes);
+}
+
+uint32_t TgsSort::NewNode() {
+  if (FBlockUsed + kNodeBytes > size_t(BlockBytes)) {
+    ++FBlock;
+    FBlockUsed = 0;
+  }
+  if (FBlock == FBlocks.size()) FBlocks.push_back(std::make_unique<uint8_t[]>(BlockBytes));
+  const uint32_t id = uint32_t(FBlock * kNodesPerBlock + FBlockUsed / kNodeBytes + 1);
+  FBlockUsed += kNodeBytes;
+  std::memset(&Node(id), 0, kNodeBytes);
+  return id;
+}
+
+void TgsSort::Reserve(size_t nodes) {
+  const size_t free = (MaxBlocks - 1 - FBlock) * kNodesPerBlock +
+                      (size_t(BlockBytes) - FBlockUsed) / kNodeBytes;
+  if (free >= nodes) return;
+  WriteRun();
+  ClearTree();
+}
+
+void TgsSort::ClearTree() {
+  FRootChild = 0;
+  FBlock = FBlockUsed = 0;
+  FHints.assign(FHints.size(), THint());
+}
+
+void TgsSort::AddKey(const TgsVariant& key, int32_t record) {
+  if (FRetrieving) throw ETirvaneError(gsmSortAfterRetrieval, {});
+  if (key.Length() > size_t(FMaxKeyLength))
+    throw ETirvaneError(gsmSortKeyLength, {FMaxKeyLength, int(key.Length())});
+  uint8_t marker = 0;
+  FScratch.clear();
+  switch (key.Kind()) {
+    case gsvCharacter: {
+      marker = kMarkerCharacter;
+      size_t length = key.Length();
+      while (length > 0 && key.Data()[length - 1] == ' ') --length;
+      FScratch.assign(key.Data(), key.Data() + length);
+      break;
+    }
+    case gsvFloat: {
+      marker = kMarkerFloat;
+      // A fixed 8-byte form in which byte order is number order: the sign bit set for positive
+      // values, every bit inverted for negative ones; -0.0 is 0.0.
+      double value = key.AsFloat();
+      if (value == 0) value = 0;
+      uint64_t bits;
+      std::memcpy(&bits, &value, 8);
+      bits = bits >> 63 ? ~bits : bits | uint64_t(1) << 63;
+      FScratch.resize(8);
+      PutBigEndian(FScratch.data(), bits, 8);
+      break;
+    }
+    case gsvDate:
+      marker = kMarkerDate;
+      FScratch.resize(4);
+      PutBigEndian(FScratch.data(), uint32_t(key.AsDate()), 4);
+      break;
+    case gsvBinary:
+      marker = kMarkerBinary;
+      FScratch.assign(key.Data(), key.Data() + key.Length());
+      break;
+    default:
+      throw ETirvaneError(gsmCannotSort, {});
+  }
+  const size_t length = FScratch.size();
+  FScratch.resize(length + 4);
+  PutBigEndian(FScratch.data() + length, uint32_t(record), 4);
+  // One new node per byte at most, and one more for every inline byte peeled on the way.
+  Reserve(2 * FScratch.size());
+  Insert(FScratch.data(), FScratch.size(), marker);
+  ++FKeyCount;
+}
+
+void TgsSort::PeelInline(uint32_t id) {
+  const uint32_t peeled = NewNode();
+  TNode& node = Node(id);
+  TNode& next = Node(peeled);
+  const int count = node.InlineCount();
+  next.Byte = node.Next[0];
+  std::memcpy(next.Next, node.Next + 1, size_t(count - 1));
+  next.Info = uint8_t((node.Info & (kMarkerMask | kEndMark)) | (count - 1));
+  next.Child = node.Child;
+  node.Child = peeled;
+  node.Info = 0;
+  node.SetSibling(0);
+}
+
+void TgsSort::Insert(const uint8_t* bytes, size_t length, uint8_t marker) {
+  uint32_t current = 0;
+  for (size_t i = 0; i < length; ++i) {
+    auto head = [&] { return current ? Node(current).Child : FRootChild; };
+    auto setHead = [&](uint32_t id) {
+      if (current)
+        Node(current).Child = id;
+      else
+        FRootChild = id;
+    };
+    if (head() && Node(head()).InlineCount() > 0) PeelInline(head());
+    uint32_t previous = 0, at = head();
+    // Keys mostly come in order: the previous key's node under the same parent is a good place
+    // to start the walk along the siblings, which stand in order and never leave their list.
+    THint& hint = FHints[i];
+    if (hint.Parent == current && hint.Node && !Before(bytes[i], Node(hint.Node).Byte)) {
+      at = hint.Node;
+      if (Node(at).Byte != bytes[i]) {
+        previous = at;
+        at = Node(at).Sibling();
+      }
+    }
+    while (at && Before(Node(at).Byte, bytes[i])) {
+      previous = at;
+      at = Node(at).Sibling();
+    }
+    if (at && Node(at).Byte == bytes[i]) {
+      hint = {current, at};
+      current = at;
+      continue;
+    }
+    const uint32_t made = NewNode();
+    TNode& node = Node(made);
+    node.Byte = bytes[i];
+    hint = {current, made};
+    if (previous) {
+      node.SetSibling(at);
+      Node(previous).SetSibling(made);
+    } else if (at) {
+      node.SetSibling(at);
+      setHead(made);
+    } else {
+      setHead(made);
+      const size_t held = std::min<size_t>(4, length - i - 1);
+      std::memcpy(node.Next, bytes + i + 1, held);
+      node.Info = uint8_t(held);
+      i += held;
+    }
+    current = made;
+  }
+  Node(current).Info |= uint8_t(kEndMark | marker);
+}
+
+void TgsSort::WriteRun() {
+  if (!FRootChild) return;
+  auto run = std::make_unique<TgsPageCollection>();
+  std::string path;
+  struct TFrame {
+    uint32_t Id;
+    size_t Depth;
+    bool ChildrenDone;
+  };
+  std::vector<TFrame> stack;
+  stack.push_back({FRootChild, 0, false});
+  while (!stack.empty()) {
+    TFrame& frame = stack.back();
+    const TNode& node = Node(frame.Id);
+    const bool ends = node.Info & kEndMark;
+    if (!frame.ChildrenDone) {
+      path.resize(frame.Depth);
+      path += char(node.Byte);
+      path.append(reinterpret_cast<const char*>(node.Next), size_t(node.InlineCount()));
+      if (ends && FAscending) run->Add(node.Info & kMarkerMask, path);
+      frame.ChildrenDone = true;
+      if (node.Child) {
+        stack.push_back({node.Child, path.size(), false});
+        continue;
+      }
+    }
+    if (ends && !FAscending) {
+      path.resize(frame.Depth + 1 + size_t(node.InlineCount()));
+      run->Add(node.Info & kMarkerMask, path);
+    }
+    const uint32_t sibling = node.InlineCount() > 0 ? 0 : node.Sibling();
+    if (sibling) {
+      frame = {sibling, frame.Depth, false};
+    } else {
+      stack.pop_back();
+    }
+  }
+  run->Rewind();
+  FRuns.push_back(std::move(run));
+}
+
+bool TgsSort::NextKey(TgsVariant& key, int32_t& record) {
+  if (!FRetrieving) {
+    WriteRun();
+    ClearTree();
+    std::vector<std::unique_ptr<uint8_t[]>>().swap(FBlocks);
+    FRetrieving = true;
+  }
+  for (;;) {
+    TgsPageCollection* best = nullptr;
+    for (auto& run : FRuns) {
+      if (run->Exhausted) continue;
+      if (!best) {
+        best = run.get();
+        continue;
+      }
+      const int order = CompareBytes(run->Key(), best->Key());
+      if (FAscending ? order < 0 : order > 0) best = run.get();
+    }
+    if (!best) return false;
+    const std::string& bytes = best->Key();
+    const size_t length = bytes.size() - 4;
+    record = int32_t(GetBigEndian(reinterpret_cast<const uint8_t*>(bytes.data()) + length, 4));
+    const bool repeated = FUnique && FHasLast && FLastKey.compare(0, std::string::npos,
+                                                                  bytes, 0, length) == 0;
+    if (!repeated) {
+      FLastKey.assign(bytes, 0, length);
+      FHasLast = true;
+      const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+      switch (best->Marker) {
+        case kMarkerCharacter:
+          key.SetString(std::string_view(bytes.data(), length));
+          break;
+        case kMarkerFloat: {
+          uint64_t bits = GetBigEndian(data, 8);
+          bits = bits >> 63 ? bits & ~(uint64_t(1) << 63) : ~bits;
+          double value;
+          std::memcpy(&value, &bits, 8);
+          key.SetFloat(value);
+          break;
+        }
+        case kMarkerDate:
+          key.SetDate(int32_t(GetBigEndian(data, 4)));
+          break;
+        default:
+          key.SetBinary(data, length);
+      }
+    }
+    best->Advance();
+    if (!repeated) return true;
+  }
+}

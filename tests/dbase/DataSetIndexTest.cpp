@@ -1,0 +1,187 @@
+// The dataset's indexes, search, filters and master/detail over NDX files: index files found
+// by name in the dataset's folder, index definitions, tag selection, Locate and Lookup, the
+// filter switches, and a detail table that follows its master, accented keys included.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DBaseTestFiles.h"
+#include "dbase/TirvaneDataSet.h"
+#include "dbase/gs6_glbl.h"
+#include "dbase/gs6_ndx.h"
+#include "platform/data/DataSource.h"
+#include "support/DbfWriter.h"
+#include "support/RaisedMessage.h"
+
+namespace {
+
+// Writes table (fields and rows) into folder with one NDX per (file, key).
+void WriteIndexed(const TDBaseTestFolder& folder, const std::string& table,
+                  const TDbfFixture& fixture,
+                  const std::vector<std::pair<std::string, std::string>>& indexes) {
+  ASSERT_TRUE(WriteDbfFixture(folder / table, fixture));
+  GSO_dBHandler handler(folder / table, false, true, "");
+  for (const auto& [file, key] : indexes) {
+    GSobjNDXFile index(&handler, folder / file, true);
+    ASSERT_TRUE(index.AddTag("", key, "", true, false));
+  }
+}
+
+TDbfFixture Customers() {
+  TDbfFixture f;
+  f.Fields = {{"NAME", 'C', 10}, {"CITY", 'C', 10}};
+  f.Rows = {{"SMITHSON", "RIO"}, {"JONES", "SANTOS"}, {"ADAMS", "rio"}, {"BAKER", "RIO"}};
+  return f;
+}
+
+std::unique_ptr<TTirvaneDataSet> DataSet(const TDBaseTestFolder& folder, const std::string& table) {
+  auto dataSet = std::make_unique<TTirvaneDataSet>(nullptr);
+  dataSet->SetDatabaseName(folder / "");
+  dataSet->SetTableName(table);
+  return dataSet;
+}
+
+std::vector<std::string> Column(TTirvaneDataSet& dataSet, const std::string& field) {
+  std::vector<std::string> values;
+  for (dataSet.First(); !dataSet.Eof(); dataSet.Next())
+    values.push_back(dataSet.FieldByName(field).AsString());
+  return values;
+}
+
+TEST(DBaseDataSetIndex, IndexFilesDefinitionsTagsAndRanges) {
+  TDBaseTestFolder folder;
+  WriteIndexed(folder, "CUST.DBF", Customers(),
+               {{"cust.NDX", "NAME"}, {"UNAME.NDX", "UPPER(NAME)"}, {"CITYNAME.NDX", "CITY+NAME"}});
+  auto dataSet = DataSet(folder, "CUST");
+  dataSet->SetIndexFiles("CUST\nUNAME;CITYNAME");
+  dataSet->SetIndexName("CUST");
+  dataSet->Open();
+  const TIndexDefs& defs = dataSet->IndexDefs();
+  ASSERT_EQ(defs.Count(), 3);
+  EXPECT_EQ(defs[0].Name, "CUST");
+  EXPECT_EQ(defs[0].Fields, "NAME");
+  EXPECT_EQ(defs[1].Fields, "UPPER(NAME)");
+  EXPECT_TRUE(defs[1].Options.Contains(ixExpression));
+  EXPECT_EQ(defs[2].Fields, "CITY;NAME");
+  EXPECT_FALSE(defs[2].Options.Contains(ixExpression));
+  EXPECT_EQ(Column(*dataSet, "NAME"),
+            std::vector<std::string>({"ADAMS", "BAKER", "JONES", "SMITHSON"}));
+
+  // A new order keeps the active row.
+  dataSet->First();
+  dataSet->Next();
+  dataSet->SetIndexName("CITYNAME");
+  EXPECT_EQ(dataSet->FieldByName("NAME").AsString(), "BAKER");
+  EXPECT_EQ(Column(*dataSet, "NAME"),
+            std::vector<std::string>({"BAKER", "SMITHSON", "JONES", "ADAMS"}));
+  dataSet->SetIndexName("CUST");
+  dataSet->SetRange("B", "JONES");
+  EXPECT_EQ(Column(*dataSet, "NAME"), std::vector<std::string>({"BAKER", "JONES"}));
+  dataSet->SetRangeFlags("B", "J", true, true, true);
+  EXPECT_EQ(Column(*dataSet, "NAME"), std::vector<std::string>({"BAKER", "JONES"}));
+  dataSet->SetRange("", "");
+  EXPECT_EQ(Column(*dataSet, "NAME").size(), 4u);
+  dataSet->SetIndexName("");
+  EXPECT_EQ(Column(*dataSet, "NAME"),
+            std::vector<std::string>({"SMITHSON", "JONES", "ADAMS", "BAKER"}));
+
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { dataSet->SetIndexName("NOPE"); }),
+            "Cannot find index tag NOPE");
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { dataSet->SetIndexFiles("MISSING"); }),
+            "Cannot find file " + folder / "MISSING.ndx");
+}
+
+TEST(DBaseDataSetIndex, LocateAndLookup) {
+  TDBaseTestFolder folder;
+  WriteIndexed(folder, "CUST.DBF", Customers(), {{"CUST.NDX", "NAME"}});
+  for (const char* tag : {"", "CUST"}) {
+    SCOPED_TRACE(std::string("tag ") + tag);
+    auto dataSet = DataSet(folder, "CUST");
+    dataSet->SetIndexFiles("CUST");
+    dataSet->SetIndexName(tag);
+    dataSet->Open();
+    ASSERT_TRUE(dataSet->Locate("NAME", Variant("JONES"), {}));
+    EXPECT_EQ(dataSet->FieldByName("CITY").AsString(), "SANTOS");
+    // SMITH is a part of SMITHSON only: found when partial, not found (and staying) when whole.
+    EXPECT_FALSE(dataSet->Locate("NAME", Variant("SMITH"), {}));
+    EXPECT_EQ(dataSet->FieldByName("NAME").AsString(), "JONES");
+    EXPECT_TRUE(dataSet->Locate("NAME", Variant("SMITH"), {loPartialKey}));
+    EXPECT_EQ(dataSet->FieldByName("NAME").AsString(), "SMITHSON");
+    EXPECT_TRUE(dataSet->Locate("NAME", Variant("baker"), {loCaseInsensitive}));
+    EXPECT_EQ(dataSet->FieldByName("NAME").AsString(), "BAKER");
+
+    EXPECT_EQ(dataSet->Lookup("NAME", Variant("ADAMS"), "CITY").AsString(), "rio");
+    EXPECT_TRUE(VarIsNull(dataSet->Lookup("NAME", Variant("ADAM"), "CITY")));
+    EXPECT_EQ(dataSet->FieldByName("NAME").AsString(), "BAKER");
+  }
+}
+
+TEST(DBaseDataSetIndex, FilterSwitchesAndOptions) {
+  TDBaseTestFolder folder;
+  ASSERT_TRUE(WriteDbfFixture(folder / "CUST.DBF", Customers()));
+  auto dataSet = DataSet(folder, "CUST");
+  dataSet->SetFiltered(true);
+  dataSet->Open();
+  EXPECT_EQ(Column(*dataSet, "NAME").size(), 4u);
+  dataSet->SetFilter("CITY = 'RIO'");
+  EXPECT_EQ(Column(*dataSet, "NAME"), std::vector<std::string>({"SMITHSON", "BAKER"}));
+  dataSet->SetFilterOptions({foCaseInsensitive});
+  EXPECT_EQ(Column(*dataSet, "NAME"), std::vector<std::string>({"SMITHSON", "ADAMS", "BAKER"}));
+  dataSet->SetFiltered(false);
+  EXPECT_EQ(Column(*dataSet, "NAME").size(), 4u);
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] {
+              dataSet->SetFiltered(true);
+              dataSet->SetFilter("CITY");
+            }),
+            "Filter expression must return boolean result");
+}
+
+// Orders of customers whose codes carry accents: the master's texts come in ANSI, the detail's
+// keys are OEM, as the tables hold them.
+TEST(DBaseDataSetIndex, DetailFollowsItsMaster) {
+  TDBaseTestFolder folder;
+  TDbfFixture customers;
+  customers.Fields = {{"CODE", 'C', 8}, {"NAME", 'C', 10}};
+  customers.Rows = {{"JO\xC7O", "first"}, {"ANA", "second"}, {"NOBODY", "third"}};
+  ASSERT_TRUE(WriteDbfFixture(folder / "CLIENTS.DBF", customers));
+  TDbfFixture orders;
+  orders.Fields = {{"CLIENT", 'C', 8}, {"ITEM", 'C', 4}};
+  orders.Rows = {{"JO\xC7O", "A1"}, {"ANA", "B1"}, {"JO\xC7O", "A2"}, {"JOAO", "X"}};
+  WriteIndexed(folder, "ORDERS.DBF", orders, {{"ORDERS.NDX", "CLIENT"}});
+
+  auto master = DataSet(folder, "CLIENTS");
+  master->Open();
+  TDataSource source(nullptr);
+  source.SetDataSet(master.get());
+  auto detail = DataSet(folder, "ORDERS");
+  detail->SetIndexFiles("ORDERS");
+  detail->SetIndexName("ORDERS");
+  detail->SetMasterSource(&source);
+  detail->SetMasterFields("CODE");
+  detail->Open();
+  EXPECT_EQ(master->FieldByName("CODE").AsString(), "JO\xC3O");
+  EXPECT_EQ(Column(*detail, "ITEM"), std::vector<std::string>({"A1", "A2"}));
+  master->Next();
+  EXPECT_EQ(Column(*detail, "ITEM"), std::vector<std::string>({"B1"}));
+  master->Next();
+  EXPECT_EQ(Column(*detail, "ITEM"), std::vector<std::string>());
+  master->First();
+  EXPECT_EQ(Column(*detail, "ITEM"), std::vector<std::string>({"A1", "A2"}));
+
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { detail->SetMasterFields("CODE;NAME"); }),
+            "Master/Detail relation failed, field missmatch for ORDERS");
+  detail->Close();
+  detail->SetIndexName("");
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] {
+              detail->SetMasterFields("CODE");
+              detail->Open();
+              master->Next();
+            }),
+            "Master/Detail relation failed, no index open for ORDERS");
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { source.SetDataSet(detail.get()); }),
+            "Circular datalinks are not allowed");
+}
+
+}  // namespace

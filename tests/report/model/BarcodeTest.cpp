@@ -1,0 +1,279 @@
+// The barcode encoder: module strings and error texts of the symbologies, check digits, the
+// wide-bar ratio, and drawing onto an offscreen page that a real reader (zbarimg) decodes at 0
+// and 90 degrees.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/graphics/QtCanvas.h"
+#include "report/model/vdxBarcode.h"
+#include "support/RaisedMessage.h"
+
+namespace {
+
+// Element widths 1-4, bar first, written as module codes.
+std::string Bars(std::string_view widths) {
+  std::string result;
+  for (size_t i = 0; i < widths.size(); ++i)
+    result += char((i % 2 == 0 ? '5' : '0') + (widths[i] - '1'));
+  return result;
+}
+
+// One module per bit, 1 a bar.
+std::string Modules(std::string_view bits) {
+  std::string result;
+  for (char b : bits) result += b == '1' ? '5' : '0';
+  return result;
+}
+
+struct TEncodeCase {
+  TvdxBarcodeType Type;
+  std::string Text;
+  bool Checksum;
+  std::string Expected;      // the module string, or the error text
+  std::string TextAfter;     // Text after encoding (empty: unchanged)
+};
+
+std::string Encode(TvdxBarcode& code) {
+  try {
+    return code.EncodeModules();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+}
+
+TEST(BarcodeEncoder, ModuleStringsAndErrorTexts) {
+  const TEncodeCase cases[] = {
+      {bcCodeEAN13, "12345678901234", false, "Invalid Text len (EAN13)", ""},
+      {bcCodeEAN13, "12A", false, "Barcode must be numeric", ""},
+      // Lower-case letters have no Code 39 pattern: refused, not left out of the symbol.
+      {bcCode39, "abc", false, "TvdxBarcode:Code39 bad character <a>", ""},
+      {bcCode39, "A\tB", false, "TvdxBarcode:Code39 bad character <#9>", ""},
+      {bcCode39Extended, "a\xE9", false, "TvdxBarcode:Code39 Extended bad character <\xE9>", ""},
+      {bcCode93Extended, "\x80", false, "TvdxBarcode:Code93 Extended bad character <\x80>", ""},
+      {bcCode128C, "123", false,
+       Bars("211232" "222122" "312131" "211331" "2331112"), "0123"},
+      {bcCode128C, "12x4", false, "TvdxBarcode:Code128C bad character <x>", ""},
+      {bcCode128A, "ab", false, "TvdxBarcode:Code128A bad character <a>", ""},
+      {bcCode128B, "ab", false, Bars("211214" "121124" "121421" "114113" "2331112"), ""},
+      {bcCodeEAN128C, "&FNC1;1234", false,
+       Bars("211232" "411131" "411131" "112232" "131123" "141221" "2331112"), ""},
+      // An odd digit count after a leading FNC1 is padded in front of the digits.
+      {bcCodeEAN128C, "&FNC1;123", false,
+       Bars("211232" "411131" "411131" "222122" "312131" "131141" "2331112"), "&FNC1;0123"},
+      {bcCodeUPC_Supp2, "34", false,
+       Modules("1011" "0100001" "01" "0100011"), ""},
+      {bcCodeUPC_Supp2, "33", true, Modules("1011" "0111101" "01" "0100001"), ""},
+      {bcCode93, "a", false, "TvdxBarcode:Code93 bad Data <a>", ""},
+      {bcCodeCodabar, "12x", false, "TvdxBarcode:Codebar bad character <x>", ""},
+      // A lone last digit cannot be interleaved; with Checksum the check digit pairs it.
+      {bcCode_2_5_interleaved, "123", false, "Invalid Text len (2_5_interleaved)", ""},
+      {bcCodeUPC_A, "1234567890123", false, "Invalid Text len (UPC_A)", ""},
+      {bcCodeEAN8, "123456789", true, "Invalid Text len (EAN8)", ""},
+  };
+  for (const TEncodeCase& c : cases) {
+    TvdxBarcode code(nullptr);
+    code.Typ = c.Type;
+    code.Text = c.Text;
+    code.Checksum = c.Checksum;
+    EXPECT_EQ(Encode(code), c.Expected) << BarcodeTypeData(c.Type).Name << " " << c.Text;
+    EXPECT_EQ(code.Text, c.TextAfter.empty() ? c.Text : c.TextAfter) << c.Text;
+  }
+}
+
+TEST(BarcodeEncoder, CheckDigitsStoredInText) {
+  struct TCheckCase {
+    TvdxBarcodeType Type;
+    std::string Text;
+    std::string TextAfter;
+  };
+  const TCheckCase cases[] = {
+      {bcCodeEAN13, "123456789012", "1234567890128"},
+      {bcCodeUPC_A, "03600029145", "036000291452"},
+      // Of twelve digits the last is computed again.
+      {bcCodeUPC_A, "036000291459", "036000291452"},
+      // The UPC-E check digit is the one of the expanded UPC-A number 0 12345 00006.
+      {bcCodeUPC_E0, "123456", "1234565"},
+      // Number system 1: 1 12345 00006.
+      {bcCodeUPC_E1, "123456", "1234562"},
+      {bcCode_2_5_interleaved, "123", "1236"},
+      {bcCodeUPC_Supp5, "52495", "524951"},
+  };
+  for (const TCheckCase& c : cases) {
+    TvdxBarcode code(nullptr);
+    code.Typ = c.Type;
+    code.Text = c.Text;
+    code.Checksum = true;
+    const std::string first = code.EncodeModules();
+    EXPECT_EQ(code.Text, c.TextAfter) << BarcodeTypeData(c.Type).Name;
+    // Encoding the stored text again gives the same symbol.
+    EXPECT_EQ(code.EncodeModules(), first) << BarcodeTypeData(c.Type).Name;
+    EXPECT_EQ(code.Text, c.TextAfter) << BarcodeTypeData(c.Type).Name;
+  }
+}
+
+TEST(BarcodeEncoder, SymbolStructure) {
+  TvdxBarcode code(nullptr);
+  code.Typ = bcCodeEAN13;
+  code.Text = "4006381333931";
+  std::string ean = code.EncodeModules();
+  EXPECT_EQ(ean.size(), 95u);
+  // First digit 4: digits 2-7 in parity L G L L G G; 0 in L code is 0001101.
+  EXPECT_EQ(ean.substr(3, 7), Modules("0001101"));
+  EXPECT_EQ(ean.substr(45, 5), "05050");
+
+  // Code 39 Extended writes each lower-case letter as "+" and the capital.
+  TvdxBarcode extended(nullptr);
+  extended.Typ = bcCode39Extended;
+  extended.Text = "abc";
+  TvdxBarcode plain(nullptr);
+  plain.Typ = bcCode39;
+  plain.Text = "+A+B+C";
+  EXPECT_EQ(extended.EncodeModules(), plain.EncodeModules());
+  EXPECT_EQ(extended.Text, "abc");
+
+  // Code 93 always ends with its two check characters: "TEST93" gets "+" and "6".
+  code.Typ = bcCode93;
+  code.Text = "TEST93";
+  EXPECT_TRUE(code.EncodeModules().ends_with(Bars("113121" "121311" "1111411")));
+
+  // MSI doubles from the rightmost digit: "1234567" gets 4 (0100), not 9.
+  code.Typ = bcCodeMSI;
+  code.Text = "1234567";
+  EXPECT_TRUE(code.EncodeModules().ends_with("51605151" "515"));
+}
+
+TEST(BarcodeEncoder, RatioAndModuleWidths) {
+  TvdxBarcode code(nullptr);
+  code.Text = "12";
+  code.Typ = bcCode_2_5_interleaved;
+  code.Ratio = 3.0;
+  const int atThree = code.Width();
+  code.Ratio = 5;
+  EXPECT_EQ(code.Width(), atThree);
+  EXPECT_EQ(atThree, 4 + 2 * (2 * 3 + 3) + 5);
+
+  // Code 128 takes the ratio as it is: widths 1, 5, 7 and 10.
+  code.Typ = bcCode128B;
+  code.Width();
+  int width = 0;
+  TBarLineType kind;
+  std::string widths;
+  for (char c : {'5', '6', '7', '8'}) {
+    code.ModuleWidth(c, width, kind);
+    widths += std::to_string(width) + " ";
+  }
+  EXPECT_EQ(widths, "1 5 7 10 ");
+  code.ModuleWidth('C', width, kind);
+  EXPECT_EQ(kind, black_half);
+  EXPECT_EQ(MessageOf<Exception>([&] { code.ModuleWidth('4', width, kind); }),
+            "TvdxBarcode: internal Error");
+
+  code.Typ = TvdxBarcodeType(23);
+  EXPECT_EQ(MessageOf<Exception>([&] { code.EncodeModules(); }),
+            "TvdxBarcode: wrong BarcodeType");
+}
+
+// Bars on the offscreen page: black where a bar is, the spaces painted white, rotation turning
+// the bars across.
+TEST(BarcodeDrawing, BarsThroughTheModuleTransform) {
+  TvdxBarcode code(nullptr);
+  code.Typ = bcCode39;
+  code.Text = "1";
+  const int w = code.Width();
+  TImageCanvas canvas(w * 2 + 20, 200);
+  canvas.Brush().SetColor(clRed);
+  canvas.FillRect(TRect{0, 0, canvas.Image().width(), 200});
+  code.DrawBarcode(canvas, TRect{10, 10, 10 + 2 * w, 110}, false);
+  EXPECT_EQ(canvas.GetPixel(10, 10), clBlack);
+  EXPECT_EQ(canvas.GetPixel(11, 109), clBlack);
+  EXPECT_EQ(canvas.GetPixel(12, 50), clWhite);  // "*" starts bar, wide space
+  EXPECT_EQ(canvas.GetPixel(9, 50), clRed);
+  EXPECT_EQ(canvas.GetPixel(10 + 2 * w, 50), clRed);
+  EXPECT_EQ(code.Height, 50);
+
+  TImageCanvas turned(200, w * 2 + 20);
+  code.Angle = 90;
+  code.DrawBarcode(turned, TRect{10, 10, 110, 10 + 2 * w}, false);
+  // Read from the bottom up: the start bar lies along the bottom edge.
+  EXPECT_EQ(turned.GetPixel(50, 9 + 2 * w), clBlack);
+  EXPECT_EQ(turned.GetPixel(50, 7 + 2 * w), clWhite);
+
+  // Nothing to draw at a module width of 0.
+  code.Modul = 0;
+  code.DrawBarcode(turned, TRect{10, 10, 110, 10 + 2 * w}, true);
+}
+
+// What zbarimg prints for an image, one "TYPE:data" line per symbol.
+std::string RunZbar(const std::string& file, const std::string& switches) {
+  std::string result;
+  FILE* pipe = popen(("zbarimg -q " + switches + " '" + file + "' 2>/dev/null").c_str(), "r");
+  if (!pipe) return result;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe)) result += buffer;
+  pclose(pipe);
+  while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) result.pop_back();
+  return result;
+}
+
+struct TZbarCase {
+  TvdxBarcodeType Type;
+  std::string Text;
+  bool Checksum;
+  std::string Decoded;
+};
+
+// Each symbology drawn with its text at 300 dpi, 0 and 90 degrees, saved as PNG through the
+// offscreen page's Qt image writer, decodes to the text with the check digits.
+TEST(BarcodeDrawing, ZbarDecodesEachSymbology) {
+  if (std::system("command -v zbarimg >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "zbarimg is missing (Debian zbar-tools): the pictures are not decoded";
+  // zbar reports UPC-A as EAN-13 and leaves Codabar and Code 93 off unless asked.
+  const std::string switches = "-Supca.enable -Supce.enable -Scodabar.enable -Scode93.enable";
+  const TZbarCase cases[] = {
+      {bcCodeEAN13, "123456789012", true, "EAN-13:1234567890128"},
+      {bcCodeEAN8, "1234567", true, "EAN-8:12345670"},
+      {bcCodeUPC_A, "03600029145", true, "UPC-A:036000291452"},
+      {bcCodeUPC_E0, "123456", true, "UPC-E:01234565"},
+      {bcCode39, "CODE 39", false, "CODE-39:CODE 39"},
+      {bcCode93, "TEST93", false, "CODE-93:TEST93"},
+      {bcCode128A, "CODE 128", false, "CODE-128:CODE 128"},
+      {bcCode128B, "Code 128", false, "CODE-128:Code 128"},
+      {bcCode128C, "12345678", false, "CODE-128:12345678"},
+      {bcCode_2_5_interleaved, "1234567", true, "I2/5:12345670"},
+      {bcCodeCodabar, "123456", false, "Codabar:A123456B"},
+  };
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("report_barcode_" + std::to_string(getpid()) + ".png"))
+                               .string();
+  for (const TZbarCase& c : cases) {
+    for (int angle : {0, 90}) {
+      TvdxBarcode code(nullptr);
+      code.Typ = c.Type;
+      code.Text = c.Text;
+      code.Checksum = c.Checksum;
+      code.Angle = angle;
+      // Three pixels a module, bars 120 pixels long and a quiet zone of 40 all round.
+      const int length = code.Width() * 3;
+      const int across = 160;
+      const int margin = 40;
+      const bool side = angle == 90;
+      TImageCanvas page(2 * margin + (side ? across : length),
+                        2 * margin + (side ? length : across), 300);
+      code.DrawBarcode(page,
+                       TRect{margin, margin, margin + (side ? across : length),
+                             margin + (side ? length : across)},
+                       true);
+      ASSERT_TRUE(page.Image().save(QString::fromStdString(file), "PNG"));
+      EXPECT_EQ(RunZbar(file, switches), c.Decoded)
+          << BarcodeTypeData(c.Type).Name << " at " << angle;
+    }
+  }
+  std::filesystem::remove(file);
+}
+
+}  // namespace

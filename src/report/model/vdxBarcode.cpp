@@ -23,15 +23,29 @@ namespace {
 constexpr const char* kClassName = "TvdxBarcode";
 constexpr std::string_view kFnc1 = "&FNC1;";
 
-constexpr TBCdata kTypes[BarcodeTypeCount] = {
-    {"2_5_interleaved", true}, {"2_5_industrial", true}, {"2_5_matrix", true},
-    {"Code39", false},         {"Code39 Extended", false}, {"Code128A", false},
-    {"Code128B", false},       {"Code128C", false},       {"Code93", false},
-    {"Code93 Extended", false}, {"MSI", true},            {"PostNet", true},
-    {"Codebar", false},        {"EAN8", true},            {"EAN13", true},
-    {"UPC_A", true},           {"UPC_E0", true},          {"UPC_E1", true},
-    {"UPC Supp2", true},       {"UPC Supp5", true},       {"EAN128A", false},
-    {"EAN128B", false},        {"EAN128C", true}};
+constexpr TBCdata kTypes[BarcodeTypeCount] = {{"2_5_interleaved", true},
+                                              {"2_5_industrial", true},
+                                              {"2_5_matrix", true},
+                                              {"Code39", false},
+                                              {"Code39 Extended", false},
+                                              {"Code128A", false},
+                                              {"Code128B", false},
+                                              {"Code128C", false},
+                                              {"Code93", false},
+                                              {"Code93 Extended", false},
+                                              {"MSI", true},
+                                              {"PostNet", true},
+                                              {"Codebar", false},
+                                              {"EAN8", true},
+                                              {"EAN13", true},
+                                              {"UPC_A", true},
+                                              {"UPC_E0", true},
+                                              {"UPC_E1", true},
+                                              {"UPC Supp2", true},
+                                              {"UPC Supp5", true},
+                                              {"EAN128A", false},
+                                              {"EAN128B", false},
+                                              {"EAN128C", true}};
 
 // EAN/UPC left-hand odd-parity (L) codes, one bit per module; the R codes are their
 // complements and the G codes the R codes reversed.
@@ -65,12 +79,12 @@ constexpr const char* kCode39Star = "010010100";
 // "{", "}", and their six element widths (bar first).
 constexpr std::string_view kCode93Chars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%[]{}";
 constexpr const char* kCode93[47] = {
-    "131112", "111213", "111312", "111411", "121113", "121212", "121311", "111114", "131211",
-    "141111", "211113", "211212", "211311", "221112", "221211", "231111", "112113", "112212",
-    "112311", "122112", "132111", "111123", "111222", "111321", "121122", "131121", "212112",
-    "212211", "211122", "211221", "221121", "222111", "112122", "112221", "122121", "123111",
-    "121131", "311112", "311211", "321111", "112131", "113121", "211131", "121221", "312111",
-    "311121", "122211"};
+    "131112", "111213", "111312", "111411", "121113", "121212", "121311", "111114",
+    "131211", "141111", "211113", "211212", "211311", "221112", "221211", "231111",
+    "112113", "112212", "112311", "122112", "132111", "111123", "111222", "111321",
+    "121122", "131121", "212112", "212211", "211122", "211221", "221121", "222111",
+    "112122", "112221", "122121", "123111", "121131", "311112", "311211", "321111",
+    "112131", "113121", "211131", "121221", "312111", "311121", "122211"};
 
 // Code 128: the six element widths of values 0-105 (103-105 the start symbols).
 constexpr const char* kCode128[106] = {
@@ -180,11 +194,16 @@ std::string FullAscii(unsigned char c) {
 
 char Code93Shift(char c) {
   switch (c) {
-    case '$': return '[';
-    case '%': return ']';
-    case '/': return '{';
-    case '+': return '}';
-    default: return c;
+    case '$':
+      return '[';
+    case '%':
+      return ']';
+    case '/':
+      return '{';
+    case '+':
+      return '}';
+    default:
+      return c;
   }
 }
 
@@ -500,12 +519,19 @@ std::string TvdxBarcode::Code128() {
   int start;
   switch (Typ) {
     case bcCode128A:
-    case bcCodeEAN128A: start = 103; break;
+    case bcCodeEAN128A:
+      start = 103;
+      break;
     case bcCode128B:
-    case bcCodeEAN128B: start = 104; break;
+    case bcCodeEAN128B:
+      start = 104;
+      break;
     case bcCode128C:
-    case bcCodeEAN128C: start = 105; break;
-    default: throw Exception(std::string(kClassName) + ": wrong BarcodeType in Code_128");
+    case bcCodeEAN128C:
+      start = 105;
+      break;
+    default:
+      throw Exception(std::string(kClassName) + ": wrong BarcodeType in Code_128");
   }
   const bool ean = Typ >= bcCodeEAN128A;
   const bool setC = start == 105;
@@ -559,8 +585,8 @@ std::string TvdxBarcode::EncodeEAN8() {
   // With a check digit the first seven digits are kept and the eighth is computed; Text itself
   // stays as it was.
   if (Text.size() > 8) BadLength();
-  std::string code = AddsCheckDigit() ? CheckDigitMod10(LeftPad(Text.substr(0, 7), 7))
-                                      : PadZeros(8);
+  std::string code =
+      AddsCheckDigit() ? CheckDigitMod10(LeftPad(Text.substr(0, 7), 7)) : PadZeros(8);
   FShownText = code;
   std::string r = "505";
   for (int i = 0; i < 4; ++i) r += EanCode(DigitOf(code[i]), 'L');
@@ -655,7 +681,9 @@ namespace {
 class TModuleTransform {
 public:
   TModuleTransform(double angle, double width, double height, const TRect& rect)
-      : FCos(std::cos(angle * std::numbers::pi / 180)), FSin(std::sin(angle * std::numbers::pi / 180)), FRect(rect) {
+      : FCos(std::cos(angle * std::numbers::pi / 180)),
+        FSin(std::sin(angle * std::numbers::pi / 180)),
+        FRect(rect) {
     const double xs[4] = {0, width, 0, width};
     const double ys[4] = {0, 0, height, height};
     double maxX = -HUGE_VAL;

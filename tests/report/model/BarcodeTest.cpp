@@ -15,28 +15,21 @@
 
 namespace {
 
-// Element widths 1-4, bar first, written as module codes.
+// Element widths 1-4, bar first, written as module codes; blanks separate the symbols.
 std::string Bars(std::string_view widths) {
   std::string result;
-  for (size_t i = 0; i < widths.size(); ++i)
-    result += char((i % 2 == 0 ? '5' : '0') + (widths[i] - '1'));
+  for (char w : widths)
+    if (w != ' ') result += char((result.size() % 2 == 0 ? '5' : '0') + (w - '1'));
   return result;
 }
 
-// One module per bit, 1 a bar.
+// One module per bit, 1 a bar; blanks separate the characters.
 std::string Modules(std::string_view bits) {
   std::string result;
-  for (char b : bits) result += b == '1' ? '5' : '0';
+  for (char b : bits)
+    if (b != ' ') result += b == '1' ? '5' : '0';
   return result;
 }
-
-struct TEncodeCase {
-  TvdxBarcodeType Type;
-  std::string Text;
-  bool Checksum;
-  std::string Expected;      // the module string, or the error text
-  std::string TextAfter;     // Text after encoding (empty: unchanged)
-};
 
 std::string Encode(TvdxBarcode& code) {
   try {
@@ -46,42 +39,82 @@ std::string Encode(TvdxBarcode& code) {
   }
 }
 
+// The module string another text gives in another symbology.
+std::string EncodedAs(TvdxBarcodeType type, const std::string& text) {
+  TvdxBarcode code(nullptr);
+  code.Typ = type;
+  code.Text = text;
+  return code.EncodeModules();
+}
+
+struct TEncodeCase {
+  TvdxBarcodeType Type;
+  std::string Text;
+  bool Checksum;
+  double Ratio;
+  std::string Expected;   // the module string, or the error text
+  std::string TextAfter;  // Text after encoding (empty: unchanged)
+  int Width;              // the symbol's width in modules (0: not checked)
+};
+
 TEST(BarcodeEncoder, ModuleStringsAndErrorTexts) {
   const TEncodeCase cases[] = {
-      {bcCodeEAN13, "12345678901234", false, "Invalid Text len (EAN13)", ""},
-      {bcCodeEAN13, "12A", false, "Barcode must be numeric", ""},
+      // Twelve digits get their check digit, stored in Text.
+      {bcCodeEAN13, "123456789012", true, 2,
+       Modules("101 0010011 0111101 0011101 0110001 0000101 0010001 01010 "
+               "1001000 1110100 1110010 1100110 1101100 1001000 101"),
+       "1234567890128", 95},
+      {bcCodeEAN13, "12345678901234", false, 2, "Invalid Text len (EAN13)", "", 0},
+      {bcCodeEAN13, "12A", false, 2, "Barcode must be numeric", "", 0},
       // Lower-case letters have no Code 39 pattern: refused, not left out of the symbol.
-      {bcCode39, "abc", false, "TvdxBarcode:Code39 bad character <a>", ""},
-      {bcCode39, "A\tB", false, "TvdxBarcode:Code39 bad character <#9>", ""},
-      {bcCode39Extended, "a\xE9", false, "TvdxBarcode:Code39 Extended bad character <\xE9>", ""},
-      {bcCode93Extended, "\x80", false, "TvdxBarcode:Code93 Extended bad character <\x80>", ""},
-      {bcCode128C, "123", false,
-       Bars("211232" "222122" "312131" "211331" "2331112"), "0123"},
-      {bcCode128C, "12x4", false, "TvdxBarcode:Code128C bad character <x>", ""},
-      {bcCode128A, "ab", false, "TvdxBarcode:Code128A bad character <a>", ""},
-      {bcCode128B, "ab", false, Bars("211214" "121124" "121421" "114113" "2331112"), ""},
-      {bcCodeEAN128C, "&FNC1;1234", false,
-       Bars("211232" "411131" "411131" "112232" "131123" "141221" "2331112"), ""},
+      {bcCode39, "abc", false, 2, "TvdxBarcode:Code39 bad character <a>", "", 0},
+      {bcCode39, "A\tB", false, 2, "TvdxBarcode:Code39 bad character <#9>", "", 0},
+      {bcCode39Extended, "abc", false, 2, EncodedAs(bcCode39, "+A+B+C"), "", 0},
+      {bcCode39Extended, "a\xE9", false, 2, "TvdxBarcode:Code39 Extended bad character <\xE9>", "",
+       0},
+      {bcCode93Extended, "\x80", false, 2, "TvdxBarcode:Code93 Extended bad character <\x80>", "",
+       0},
+      {bcCode128C, "123", false, 2, Bars("211232 222122 312131 211331 2331112"), "0123", 0},
+      {bcCode128C, "12x4", false, 2, "TvdxBarcode:Code128C bad character <x>", "", 0},
+      {bcCode128A, "ab", false, 2, "TvdxBarcode:Code128A bad character <a>", "", 0},
+      // The values 65 and 66; at ratio 5 the widths are 1, 5, 7 and 10 modules.
+      {bcCode128B, "ab", false, 5, Bars("211214 121124 121421 114113 2331112"), "", 117},
+      {bcCodeEAN128C, "&FNC1;1234", false, 2,
+       Bars("211232 411131 411131 112232 131123 141221 2331112"), "", 0},
       // An odd digit count after a leading FNC1 is padded in front of the digits.
-      {bcCodeEAN128C, "&FNC1;123", false,
-       Bars("211232" "411131" "411131" "222122" "312131" "131141" "2331112"), "&FNC1;0123"},
-      {bcCodeUPC_Supp2, "34", false,
-       Modules("1011" "0100001" "01" "0100011"), ""},
-      {bcCodeUPC_Supp2, "33", true, Modules("1011" "0111101" "01" "0100001"), ""},
-      {bcCode93, "a", false, "TvdxBarcode:Code93 bad Data <a>", ""},
-      {bcCodeCodabar, "12x", false, "TvdxBarcode:Codebar bad character <x>", ""},
+      {bcCodeEAN128C, "&FNC1;123", false, 2,
+       Bars("211232 411131 411131 222122 312131 131141 2331112"), "&FNC1;0123", 0},
+      // 34 mod 4 = 2: parity G L; 33: L G. Checksum adds nothing.
+      {bcCodeUPC_Supp2, "34", true, 2, Modules("1011 0100001 01 0100011"), "", 0},
+      {bcCodeUPC_Supp2, "33", true, 2, Modules("1011 0111101 01 0100001"), "", 0},
+      // The two check characters "+" and "6" always follow the data.
+      {bcCode93, "TEST93", false, 2,
+       Bars("111141 211221 221211 211122 211221 141111 111411 113121 121311 1111411"), "", 0},
+      {bcCode93, "a", false, 2, "TvdxBarcode:Code93 bad Data <a>", "", 0},
+      // Ratio 5 is taken as 3: narrow 1, wide 3.
+      {bcCode_2_5_interleaved, "12", false, 5, "50506051505061605", "", 27},
       // A lone last digit cannot be interleaved; with Checksum the check digit pairs it.
-      {bcCode_2_5_interleaved, "123", false, "Invalid Text len (2_5_interleaved)", ""},
-      {bcCodeUPC_A, "1234567890123", false, "Invalid Text len (UPC_A)", ""},
-      {bcCodeEAN8, "123456789", true, "Invalid Text len (EAN8)", ""},
+      {bcCode_2_5_interleaved, "123", false, 2, "Invalid Text len (2_5_interleaved)", "", 0},
+      // MSI doubles from the rightmost digit: "1234567" gets 4, not 9.
+      {bcCodeMSI, "1234567", false, 2,
+       "605151516051516051515160605160515151605160"
+       "516060515160606051605151515",
+       "", 0},
+      {bcCodeCodabar, "12x", false, 2, "TvdxBarcode:Codebar bad character <x>", "", 0},
+      {bcCodeUPC_A, "1234567890123", false, 2, "Invalid Text len (UPC_A)", "", 0},
+      {bcCodeEAN8, "123456789", true, 2, "Invalid Text len (EAN8)", "", 0},
   };
   for (const TEncodeCase& c : cases) {
     TvdxBarcode code(nullptr);
     code.Typ = c.Type;
     code.Text = c.Text;
     code.Checksum = c.Checksum;
+    code.Ratio = c.Ratio;
     EXPECT_EQ(Encode(code), c.Expected) << BarcodeTypeData(c.Type).Name << " " << c.Text;
     EXPECT_EQ(code.Text, c.TextAfter.empty() ? c.Text : c.TextAfter) << c.Text;
+    if (c.Width != 0) {
+      EXPECT_EQ(code.Width(), c.Width) << c.Text;
+    }
   }
 }
 
@@ -116,47 +149,9 @@ TEST(BarcodeEncoder, CheckDigitsStoredInText) {
   }
 }
 
-TEST(BarcodeEncoder, SymbolStructure) {
+TEST(BarcodeEncoder, ModuleWidthsAndInternalErrors) {
   TvdxBarcode code(nullptr);
-  code.Typ = bcCodeEAN13;
-  code.Text = "4006381333931";
-  std::string ean = code.EncodeModules();
-  EXPECT_EQ(ean.size(), 95u);
-  // First digit 4: digits 2-7 in parity L G L L G G; 0 in L code is 0001101.
-  EXPECT_EQ(ean.substr(3, 7), Modules("0001101"));
-  EXPECT_EQ(ean.substr(45, 5), "05050");
-
-  // Code 39 Extended writes each lower-case letter as "+" and the capital.
-  TvdxBarcode extended(nullptr);
-  extended.Typ = bcCode39Extended;
-  extended.Text = "abc";
-  TvdxBarcode plain(nullptr);
-  plain.Typ = bcCode39;
-  plain.Text = "+A+B+C";
-  EXPECT_EQ(extended.EncodeModules(), plain.EncodeModules());
-  EXPECT_EQ(extended.Text, "abc");
-
-  // Code 93 always ends with its two check characters: "TEST93" gets "+" and "6".
-  code.Typ = bcCode93;
-  code.Text = "TEST93";
-  EXPECT_TRUE(code.EncodeModules().ends_with(Bars("113121" "121311" "1111411")));
-
-  // MSI doubles from the rightmost digit: "1234567" gets 4 (0100), not 9.
-  code.Typ = bcCodeMSI;
-  code.Text = "1234567";
-  EXPECT_TRUE(code.EncodeModules().ends_with("51605151" "515"));
-}
-
-TEST(BarcodeEncoder, RatioAndModuleWidths) {
-  TvdxBarcode code(nullptr);
-  code.Text = "12";
-  code.Typ = bcCode_2_5_interleaved;
-  code.Ratio = 3.0;
-  const int atThree = code.Width();
   code.Ratio = 5;
-  EXPECT_EQ(code.Width(), atThree);
-  EXPECT_EQ(atThree, 4 + 2 * (2 * 3 + 3) + 5);
-
   // Code 128 takes the ratio as it is: widths 1, 5, 7 and 10.
   code.Typ = bcCode128B;
   code.Width();
@@ -174,8 +169,7 @@ TEST(BarcodeEncoder, RatioAndModuleWidths) {
             "TvdxBarcode: internal Error");
 
   code.Typ = TvdxBarcodeType(23);
-  EXPECT_EQ(MessageOf<Exception>([&] { code.EncodeModules(); }),
-            "TvdxBarcode: wrong BarcodeType");
+  EXPECT_EQ(MessageOf<Exception>([&] { code.EncodeModules(); }), "TvdxBarcode: wrong BarcodeType");
 }
 
 // Bars on the offscreen page: black where a bar is, the spaces painted white, rotation turning

@@ -370,10 +370,12 @@ std::string TvdxBarcode::EncodeModules() {
   return Encode();
 }
 
-int TvdxBarcode::Width() {
+int TvdxBarcode::Width() { return ModulesWidth(EncodeModules()); }
+
+int TvdxBarcode::ModulesWidth(std::string_view modules) const {
   int width = 0;
   TBarLineType kind;
-  for (char code : EncodeModules()) {
+  for (char code : modules) {
     int w = 0;
     ModuleWidth(code, w, kind);
     width += w;
@@ -771,13 +773,7 @@ std::vector<TvdxBarcode::TTextPiece> TvdxBarcode::TextPieces(TCanvas& canvas, do
 
 void TvdxBarcode::DrawBarcode(TCanvas& canvas, const TRect& rect, bool showText) {
   const std::string modules = EncodeModules();
-  int w = 0;
-  for (char code : modules) {
-    int width = 0;
-    TBarLineType kind;
-    ModuleWidth(code, width, kind);
-    w += width;
-  }
+  const int w = ModulesWidth(modules);
   if (w <= 0 || rect.Width() <= 0 || rect.Height() <= 0) return;
   const bool side = Angle != 0 && Angle != 180;
   const double scale = (side ? rect.Height() : rect.Width()) / double(w);

@@ -87,6 +87,7 @@ public:
 
 private:
   void ComputeModuleWidths();
+  int ModulesWidth(std::string_view modules) const;
   std::string Encode();
   bool AddsCheckDigit() const { return Checksum && CheckSumMethod == csmModulo10; }
   [[noreturn]] void BadCharacter(char c) const;

@@ -6,12 +6,15 @@
 
 #include <QImage>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/RecordingCanvas.h"
 #include "report/model/vdxBarcode.h"
 #include "support/RaisedMessage.h"
+#include "support/TestTools.h"
 
 namespace {
 
@@ -202,14 +205,45 @@ TEST(BarcodeDrawing, BarsThroughTheModuleTransform) {
   code.DrawBarcode(turned, TRect{10, 10, 110, 10 + 2 * w}, true);
 }
 
+// The human-readable line lies on the side the bottom of the symbol turns to, in a font scaled
+// with the symbol and turned with it.
+TEST(BarcodeDrawing, TextBandFollowsTheRotation) {
+  struct TTurnCase {
+    int Angle;
+    std::string Side;
+  };
+  const TTurnCase cases[] = {{0, "bottom"}, {90, "right"}, {180, "top"}, {270, "left"}};
+  for (const TTurnCase& c : cases) {
+    TvdxBarcode code(nullptr);
+    code.Typ = bcCode39;
+    code.Text = "1";
+    code.Angle = c.Angle;
+    const int length = 2 * code.Width();
+    const bool side = c.Angle == 90 || c.Angle == 270;
+    const TRect rect{0, 0, side ? 100 : length, side ? length : 100};
+    TRecordingCanvas canvas;
+    code.DrawBarcode(canvas, rect, true);
+    std::string font;
+    TPoint at{-1, -1};
+    for (const std::string& line : canvas.Lines()) {
+      if (line.starts_with("Font ")) font = line;
+      if (line.starts_with("TextOut ")) std::sscanf(line.c_str(), "TextOut %d,%d", &at.X, &at.Y);
+    }
+    EXPECT_TRUE(font.starts_with("Font \"Arial\" -24 ")) << font;
+    EXPECT_TRUE(font.ends_with(" " + std::to_string(c.Angle * 10))) << font;
+    const std::string found = at.Y > 60            ? "bottom"
+                              : at.X > 60          ? "right"
+                              : at.Y < 40 && !side ? "top"
+                              : at.X < 40          ? "left"
+                                                   : "middle";
+    EXPECT_EQ(found, c.Side) << c.Angle << ": " << at.X << "," << at.Y;
+  }
+}
+
 // What zbarimg prints for an image, one "TYPE:data" line per symbol.
 std::string RunZbar(const std::string& file, const std::string& switches) {
-  std::string result;
-  FILE* pipe = popen(("zbarimg -q " + switches + " '" + file + "' 2>/dev/null").c_str(), "r");
-  if (!pipe) return result;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) result += buffer;
-  pclose(pipe);
+  // zbarimg's own complaints (a missing session bus) stay out of the answer.
+  std::string result = RunTool("(zbarimg -q " + switches + " '" + file + "' 2>/dev/null)");
   while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) result.pop_back();
   return result;
 }

@@ -151,6 +151,15 @@ std::string NarrowWide(std::string_view bits) {
   return result;
 }
 
+// Each digit's five elements of table, every 1 written as one and every 0 as zero.
+std::string DigitElements(std::string_view digits, const char* const (&table)[10], const char* one,
+                          const char* zero) {
+  std::string result;
+  for (char c : digits)
+    for (int k = 0; k < 5; ++k) result += table[DigitOf(c)][k] == '1' ? one : zero;
+  return result;
+}
+
 // Element widths 1-4, bar first, as module codes: bars "5".."8", spaces "0".."3".
 std::string WidthsToModules(std::string_view widths) {
   std::string result;
@@ -403,10 +412,7 @@ std::string TvdxBarcode::Encode() {
       }
       return r + "605";
     case bcCode_2_5_industrial:
-      r = "55055050";
-      for (char c : Text)
-        for (int k = 0; k < 5; ++k) r += kTwoOfFive[DigitOf(c)][k] == '1' ? "60" : "50";
-      return r + "55050550";
+      return "55055050" + DigitElements(Text, kTwoOfFive, "60", "50") + "55050550";
     case bcCode_2_5_matrix:
       r = "705050";
       for (char c : Text) r += NarrowWide(kTwoOfFive[DigitOf(c)]) + "0";
@@ -448,10 +454,7 @@ std::string TvdxBarcode::Encode() {
       return r + "515";
     }
     case bcCodePostNet:
-      r = "51";
-      for (char c : Text)
-        for (int k = 0; k < 5; ++k) r += kPostNet[DigitOf(c)][k] == '1' ? "51" : "A1";
-      return r + "5";
+      return "51" + DigitElements(Text, kPostNet, "51", "A1") + "5";
     case bcCodeCodabar: {
       auto pattern = [](size_t i) { return NarrowWide(kCodabar[i]); };
       r = pattern(kCodabarChars.find('A')) + "0";

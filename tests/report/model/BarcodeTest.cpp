@@ -103,7 +103,40 @@ TEST(BarcodeEncoder, ModuleStringsAndErrorTexts) {
        "605151516051516051515160605160515151605160"
        "516060515160606051605151515",
        "", 0},
+      {bcCodeCodabar, "1", false, 2,
+       "5061515"
+       "0"
+       "5050615"
+       "0"
+       "5151506",
+       "", 0},
       {bcCodeCodabar, "12x", false, 2, "TvdxBarcode:Codebar bad character <x>", "", 0},
+      // Start, "1", the check character of value 1, stop.
+      {bcCode39, "1", true, 2,
+       "515060605"
+       "0"
+       "605150506"
+       "0"
+       "605150506"
+       "0"
+       "515060605",
+       "", 0},
+      {bcCode_2_5_industrial, "1", false, 2,
+       "55055050"
+       "6050505060"
+       "55050550",
+       "", 0},
+      {bcCode_2_5_matrix, "1", false, 2,
+       "705050"
+       "60506"
+       "0"
+       "70505",
+       "", 0},
+      {bcCodePostNet, "1", true, 2,
+       "51"
+       "A1A1A15151"
+       "5",
+       "", 0},
       {bcCodeUPC_A, "1234567890123", false, 2, "Invalid Text len (UPC_A)", "", 0},
       {bcCodeEAN8, "123456789", true, 2, "Invalid Text len (EAN8)", "", 0},
   };

@@ -353,13 +353,13 @@ void TvdxBarcode::ComputeModuleWidths() {
 void TvdxBarcode::ModuleWidth(char code, int& width, TBarLineType& lineType) const {
   if (code >= '0' && code <= '3') {
     width = FModules[code - '0'];
-    lineType = white;
+    lineType = blSpace;
   } else if (code >= '5' && code <= '8') {
     width = FModules[code - '5'];
-    lineType = black;
+    lineType = blBar;
   } else if (code >= 'A' && code <= 'D') {
     width = FModules[code - 'A'];
-    lineType = black_half;
+    lineType = blShortBar;
   } else {
     throw Exception(std::string(kClassName) + ": internal Error");
   }
@@ -778,7 +778,8 @@ void TvdxBarcode::DrawBarcode(TCanvas& canvas, const TRect& rect, bool showText)
   const std::string modules = EncodeModules();
   const int w = ModulesWidth(modules);
   if (w <= 0 || rect.Width() <= 0 || rect.Height() <= 0) return;
-  const bool side = Angle != 0 && Angle != 180;
+  const double angle = std::isfinite(Angle) ? Angle : 0;
+  const bool side = angle != 0 && angle != 180;
   const double scale = (side ? rect.Height() : rect.Width()) / double(w);
   const int pictureHeight = int(std::nearbyint((side ? rect.Width() : rect.Height()) / scale));
   if (pictureHeight <= 0) return;
@@ -786,7 +787,7 @@ void TvdxBarcode::DrawBarcode(TCanvas& canvas, const TRect& rect, bool showText)
   const int t = std::abs(FFont.Height()) + 2;
   const bool digitsBeside = Typ >= bcCodeEAN8 && Typ <= bcCodeUPC_E1;
   if (showText) Height -= digitsBeside ? t / 2 : t + 2;
-  const TModuleTransform transform(Angle, w, pictureHeight, rect);
+  const TModuleTransform transform(angle, w, pictureHeight, rect);
 
   canvas.Save();
   canvas.Pen().SetStyle(psClear);
@@ -795,9 +796,9 @@ void TvdxBarcode::DrawBarcode(TCanvas& canvas, const TRect& rect, bool showText)
     int width = 0;
     TBarLineType kind;
     ModuleWidth(code, width, kind);
-    TColor color = kind == white ? Color : ColorBar;
+    TColor color = kind == blSpace ? Color : ColorBar;
     if (width > 0 && Height > 0 && Paints(color)) {
-      int top = kind == black_half ? Height - 2 * Height / 5 : 0;
+      int top = kind == blShortBar ? Height - 2 * Height / 5 : 0;
       canvas.Brush().SetColor(color);
       FillBox(canvas, transform.Box(x, top, x + width, Height));
     }
@@ -807,7 +808,7 @@ void TvdxBarcode::DrawBarcode(TCanvas& canvas, const TRect& rect, bool showText)
     TFont& font = canvas.Font();
     font.Assign(FFont);
     font.SetHeight(int(std::nearbyint(FFont.Height() * scale)));
-    font.SetOrientation(int(std::nearbyint(Angle * 10)));
+    font.SetOrientation(int(std::nearbyint(std::fmod(angle, 360) * 10)));
     const double bandTop = pictureHeight - t - 2;
     if (font.Height() != 0) {
       for (const TTextPiece& piece : TextPieces(canvas, w, scale)) {

@@ -34,7 +34,7 @@ struct TBCdata {
 const TBCdata& BarcodeTypeData(TvdxBarcodeType type);
 
 // The kinds of a module code's element.
-enum TBarLineType { white, black, black_half };
+enum TBarLineType { blSpace, blBar, blShortBar };
 
 class TvdxBarcode : public TComponent {
 public:

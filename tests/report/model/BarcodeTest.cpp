@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -200,7 +201,7 @@ TEST(BarcodeEncoder, ModuleWidthsAndInternalErrors) {
   }
   EXPECT_EQ(widths, "1 5 7 10 ");
   code.ModuleWidth('C', width, kind);
-  EXPECT_EQ(kind, black_half);
+  EXPECT_EQ(kind, blShortBar);
   EXPECT_EQ(MessageOf<Exception>([&] { code.ModuleWidth('4', width, kind); }),
             "TvdxBarcode: internal Error");
 
@@ -233,9 +234,15 @@ TEST(BarcodeDrawing, BarsThroughTheModuleTransform) {
   EXPECT_EQ(turned.GetPixel(50, 9 + 2 * w), clBlack);
   EXPECT_EQ(turned.GetPixel(50, 7 + 2 * w), clWhite);
 
-  // Nothing to draw at a module width of 0.
+  // An angle that is no number draws upright; nothing is drawn into an empty rectangle or at a
+  // module width of 0.
+  TImageCanvas odd(w * 2 + 20, 200);
+  code.Angle = std::nan("");
+  code.DrawBarcode(odd, TRect{10, 10, 10 + 2 * w, 110}, true);
+  EXPECT_EQ(odd.GetPixel(10, 10), clBlack);
+  code.DrawBarcode(odd, TRect{10, 10, 10, 110}, true);
   code.Modul = 0;
-  code.DrawBarcode(turned, TRect{10, 10, 110, 10 + 2 * w}, true);
+  code.DrawBarcode(odd, TRect{10, 10, 10 + 2 * w, 110}, true);
 }
 
 // The human-readable line lies on the side the bottom of the symbol turns to, in a font scaled

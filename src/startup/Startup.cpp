@@ -10,6 +10,7 @@
 #include "dbase/DBaseLibrary.h"
 #include "interchange/RLBRemessaRetorno.h"
 #include "report/model/vdxModelLibrary.h"
+#include "report/model/vdxpngimage.h"
 #include "script/qs_tools.h"
 #include "slips/RLBTitulo.h"
 
@@ -22,7 +23,7 @@ struct TLibraryStart {
 
 // Building order: the banded library's filters before the slips, whose outputs write through
 // them; the interchange files, which publish their operations on the slips' bank classes; then
-// the dBase tables, the script languages and the report model's string tables.
+// the dBase tables, the script languages, the report model's string tables and its PNG pictures.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
@@ -30,6 +31,7 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterDBaseLibrary, UnregisterDBaseLibrary},
     {RegisterScriptLanguages, UnregisterScriptLanguages},
     {RegisterReportModel, UnregisterReportModel},
+    {RegisterPngImage, UnregisterPngImage},
 };
 
 void TearDownFirst(std::size_t count) {

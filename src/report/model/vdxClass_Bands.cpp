@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/graphics/GraphicsClasses.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
 #include "report/model/vdxClass_Diff.h"

@@ -6,14 +6,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/GraphicsClasses.h"
 #include "platform/graphics/Icon.h"
 #include "platform/graphics/Jpeg.h"
-#include "platform/graphics/Bitmap.h"
-#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/rtti/Published.h"
 #include "report/model/vdxClass_Diff.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"

@@ -292,7 +292,9 @@ TEncoder::TEncoder(TPNGObject& owner, TStream& stream)
     if (t == pfNone || (FOwner.RowFilters & (1 << t))) FOutputs[t].assign(rowBytes + 1, 0);
     if (!FOutputs[t].empty()) FOutputs[t][0] = std::uint8_t(t);
   }
-  deflateInit(&FZ, std::clamp<int>(FOwner.DeflateLevel, 0, 9));
+  // The largest hash memory zlib offers: a few hundred KiB buy a faster search.
+  deflateInit2(&FZ, std::clamp<int>(FOwner.DeflateLevel, 0, 9), Z_DEFLATED, 15, 9,
+               Z_DEFAULT_STRATEGY);
   FChunk.resize(FOwner.MaxDataChunkSize());
   FZ.next_out = FChunk.data();
   FZ.avail_out = uInt(FChunk.size());

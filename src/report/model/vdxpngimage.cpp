@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
@@ -658,9 +659,12 @@ std::unique_ptr<TChunk> TChunkIEND::CreateSame(TPNGObject* owner) const {
 
 // TPNGObject: chunks and file
 
+// RGB pictures are painted in place. Palette and grey pictures are painted on a 32-bit copy whose
+// colours snap to the nearest palette entry whenever the picture's pixels are read.
 struct TPNGObject::TCanvasHost {
   std::unique_ptr<QImage> Image;
   std::unique_ptr<TQtCanvas> Canvas;
+  bool Shadow = false;
   ~TCanvasHost() {
     Canvas.reset();
     Image.reset();
@@ -742,6 +746,7 @@ void TPNGObject::LoadFromStream(TStream& stream) {
 
 void TPNGObject::SaveToStream(TStream& stream) const {
   if (FChunks.empty()) return;
+  SyncCanvas();
   stream.WriteBuffer(Signature, 8);
   for (const auto& chunk : FChunks) chunk->WriteChunk(stream);
 }
@@ -804,6 +809,7 @@ std::unique_ptr<TPNGObject> TPNGObject::CreateBlank(int colorType, int bitDepth,
 
 void TPNGObject::CopyFrom(const TPNGObject& source) {
   if (&source == this) return;
+  source.SyncCanvas();
   Interlacing = source.Interlacing;
   SetMaxDataChunkSize(source.MaxDataChunkSize());
   DeflateLevel = source.DeflateLevel;
@@ -828,6 +834,7 @@ void TPNGObject::Assign(const TGraphic& source) {
 // TPNGObject: pixels, palette and transparency
 
 TColor TPNGObject::GetPixel(int x, int y) const {
+  SyncCanvas();
   const TChunkIHDR& h = HeaderChunk();
   if (x < 0 || y < 0 || x >= int(h.Width) || y >= int(h.Height)) return 0;
   const std::uint8_t* row = h.Bits.data() + std::size_t(y) * std::size_t(h.Stride);
@@ -852,8 +859,11 @@ TColor TPNGObject::GetPixel(int x, int y) const {
 }
 
 void TPNGObject::SetPixel(int x, int y, TColor color) {
+  SyncCanvas();
   TChunkIHDR& h = HeaderChunk();
   if (x < 0 || y < 0 || x >= int(h.Width) || y >= int(h.Height)) return;
+  if (FCanvasHost && FCanvasHost->Shadow)
+    FCanvasHost->Image->setPixel(x, y, 0xFF000000u | ColorToTableEntry(color));
   std::uint8_t* row = h.Bits.data() + std::size_t(y) * std::size_t(h.Stride);
   const TColor rgb = ColorToRGB(color);
   switch (h.ColorType) {
@@ -948,6 +958,7 @@ void TPNGObject::SetTransparentColor(TColor color) {
 void TPNGObject::ResizeImage(int width, int height) {
   if (width < 1 || height < 1) throw EPNGInvalidNewSize();
   TChunkIHDR& h = HeaderChunk();
+  SyncCanvas();
   const int stride = int(((std::int64_t(h.BitsPerPixel) * width + 31) / 32) * 4);
   const bool withAlpha = !h.Alpha.empty();
   if (std::int64_t(stride) * height + (withAlpha ? std::int64_t(width) * height : 0) >
@@ -979,6 +990,7 @@ void TPNGObject::ResizeImage(int width, int height) {
 
 TPixelImage TPNGObject::ToImage() const {
   if (!HasHeader()) return {};
+  SyncCanvas();
   const TChunkIHDR& h = HeaderChunk();
   TPixelImage image(int(h.Width), int(h.Height));
   const TChunktRNS* trns = FindChunk<TChunktRNS>();
@@ -1024,16 +1036,41 @@ void TPNGObject::Draw(TCanvas& canvas, const TRect& rect) const {
 
 TCanvas& TPNGObject::Canvas() {
   TChunkIHDR& h = HeaderChunk();
-  if (h.HasPalette)
-    throw EInvalidGraphicOperation(gfxtext::InvalidPixelFormat);
   if (!FCanvasHost) {
     auto host = std::make_unique<TCanvasHost>();
-    host->Image = std::make_unique<QImage>(h.Bits.data(), int(h.Width), int(h.Height), h.Stride,
-                                           QImage::Format_BGR888);
+    if (h.HasPalette) {
+      host->Shadow = true;
+      host->Image = std::make_unique<QImage>(int(h.Width), int(h.Height), QImage::Format_RGB32);
+      for (int y = 0; y < int(h.Height); ++y) {
+        const std::uint8_t* row = h.Bits.data() + std::size_t(y) * std::size_t(h.Stride);
+        auto* out = reinterpret_cast<std::uint32_t*>(host->Image->scanLine(y));
+        for (int x = 0; x < int(h.Width); ++x)
+          out[x] = 0xFF000000u | h.ColorTable[std::size_t(SampleAt(row, std::size_t(x), h.BitsPerPixel))];
+      }
+    } else {
+      host->Image = std::make_unique<QImage>(h.Bits.data(), int(h.Width), int(h.Height), h.Stride,
+                                             QImage::Format_BGR888);
+    }
     host->Canvas = std::make_unique<TQtCanvas>(host->Image.get());
     FCanvasHost = std::move(host);
   }
   return *FCanvasHost->Canvas;
+}
+
+void TPNGObject::SyncCanvas() const {
+  if (!FCanvasHost || !FCanvasHost->Shadow) return;
+  TChunkIHDR& h = HeaderChunk();
+  std::unordered_map<std::uint32_t, int> nearest;
+  for (int y = 0; y < int(h.Height); ++y) {
+    std::uint8_t* row = h.Bits.data() + std::size_t(y) * std::size_t(h.Stride);
+    const auto* in = reinterpret_cast<const std::uint32_t*>(FCanvasHost->Image->constScanLine(y));
+    for (int x = 0; x < int(h.Width); ++x) {
+      const std::uint32_t rgb = in[x] & 0xFFFFFF;
+      auto found = nearest.find(rgb);
+      if (found == nearest.end()) found = nearest.emplace(rgb, NearestEntry(h, TableEntryToColor(rgb))).first;
+      SetSampleAt(row, std::size_t(x), h.BitsPerPixel, found->second);
+    }
+  }
 }
 
 void TPNGObject::AssignTo(TBitmap& target) const {
@@ -1041,6 +1078,7 @@ void TPNGObject::AssignTo(TBitmap& target) const {
     target.Assign(*this);
     return;
   }
+  SyncCanvas();
   const TChunkIHDR& h = HeaderChunk();
   const TPNGTransparencyMode mode = TransparencyMode();
   const int depth = h.BitDepth;

@@ -274,9 +274,10 @@ public:
   // Opaque, without the transparent colour, or blended by alpha; nothing when empty.
   void Draw(TCanvas& canvas, const TRect& rect) const override;
 
-  // A canvas drawing into the pixels of an RGB or RGBA picture (valid until the picture is
-  // rebuilt: a load, an assignment, a resize); raises EPNGHeaderNotPresent without a header and
-  // EInvalidGraphicOperation for palette and grey pictures.
+  // A canvas drawing into the picture's pixels, valid until the picture is rebuilt (a load, an
+  // assignment, a resize); raises EPNGHeaderNotPresent without a header. On palette and grey
+  // pictures each colour drawn becomes the nearest palette entry once the pixels are read
+  // through the picture (GetPixel, ToImage, Draw, SaveToStream, a copy).
   TCanvas& Canvas();
 
   // Chunks.
@@ -328,6 +329,7 @@ private:
   void AssignFromBitmap(const TBitmap& bitmap);
   void ResetGamma();
   void DropCanvas();
+  void SyncCanvas() const;
 
   std::vector<std::unique_ptr<TChunk>> FChunks;
   std::uint32_t FMaxDataChunkSize = 65535;

@@ -475,8 +475,22 @@ TEST(PngPixelTest, CanvasDrawsIntoThePicture) {
   EXPECT_EQ(png->GetPixel(15, 5), clBlack);
   auto back = Load(Save(*png));
   EXPECT_EQ(back->GetPixel(5, 5), clRed);
-  auto grey = TPNGObject::CreateBlank(0, 8, 2, 2);
-  EXPECT_THROW(grey->Canvas(), EInvalidGraphicOperation);
+
+  // A 1-bit grey picture: light colours become white, dark ones black.
+  auto grey = TPNGObject::CreateBlank(0, 1, 20, 10);
+  grey->SetPixel(19, 9, clWhite);
+  TCanvas& ink = grey->Canvas();
+  ink.Brush().SetColor(RGB(200, 220, 210));
+  ink.FillRect(TRect{0, 0, 10, 5});
+  EXPECT_EQ(grey->GetPixel(3, 3), clWhite);
+  EXPECT_EQ(grey->GetPixel(15, 3), clBlack);
+  EXPECT_EQ(grey->GetPixel(19, 9), clWhite);
+  grey->SetPixel(0, 0, clBlack);
+  EXPECT_EQ(grey->GetPixel(0, 0), clBlack);
+  EXPECT_EQ(grey->GetPixel(1, 0), clWhite);
+  auto back2 = Load(Save(*grey));
+  EXPECT_EQ(back2->GetPixel(5, 4), clWhite);
+  EXPECT_EQ(back2->GetPixel(5, 5), clBlack);
 }
 
 TEST(PngPixelTest, BitmapsBothWays) {

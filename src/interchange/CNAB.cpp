@@ -74,6 +74,17 @@ TRegistro& TRegistro::Valor(int pos, int len, Currency valor, const char* campo)
   return Contador(pos, len, centavos, campo);
 }
 
+TRegistro& TRegistro::ValorAoPar(int pos, int len, Currency valor, const char* campo) {
+  long long dezmil = valor.Raw();
+  long long centavos = dezmil / 100, resto = dezmil % 100;
+  if (resto < 0) {
+    resto += 100;
+    --centavos;
+  }
+  if (resto > 50 || (resto == 50 && centavos % 2 != 0)) ++centavos;
+  return Contador(pos, len, centavos, campo);
+}
+
 TRegistro& TRegistro::Data(int pos, int len, TDateTime valor) {
   // A bank reads the zero date's "301299" as a date; zeros say there is none.
   if (std::floor(valor) == 0) return Zeros(pos, len);
@@ -229,14 +240,14 @@ void LerRetorno400(TRLBRemessaRetorno& arquivo, TStrings& linhas, const TBanco& 
   ConferirTamanhos(arquivo, linhas, 400);
   TLinhaRetorno header(linhas.Get(0));
   if (header.Texto(1, 19) != "02RETORNO01COBRANCA")
-    throw Exception(arquivo.NomeArquivo + cnabtext::NaoRetorno400);
+    throw Exception(arquivo.NomeArquivo + leitura.NaoRetorno);
   if (header.Texto(77, 3) != banco.Codigo)
     throw Exception(Format(cnabtext::RetornoOutroBanco, {banco.Codigo, banco.Nome}));
   TrlCedente cedente;
   cedente.ContaBancaria()->Banco()->SetCodigo(banco.Codigo);
   try {
     cedente.Nome = header.Aparado(47, 30);
-    arquivo.DataArquivo = header.Data(95, 6);
+    arquivo.DataArquivo = leitura.DataArquivo ? leitura.DataArquivo(header) : header.Data(95, 6);
     arquivo.NumeroArquivo = leitura.NumeroArquivo(header);
   } catch (...) {
     RelancarNaLinha(1);
@@ -318,6 +329,11 @@ void LerRetorno(const TOperacoesBanco& o, TRLBRemessaRetorno& arquivo, TStrings&
 
 void PublicarBanco(const TOperacoesBanco& o, TLayoutArquivo forcar) {
   TClass cls = FindClass(std::string("TRLBanco") + o.Banco.Codigo);
+  if (o.SemDespacho) {
+    Publicar(cls, "GerarRemessa", o.Banco, o.GerarRemessaCNAB400);
+    Publicar(cls, "LerRetorno", o.Banco, o.LerRetornoCNAB400);
+    return;
+  }
   const std::pair<const char*, TOperacao> porLayout[] = {
       {"GerarRemessaCNAB240", o.GerarRemessaCNAB240},
       {"GerarRemessaCNAB400", o.GerarRemessaCNAB400},

@@ -36,6 +36,8 @@ public:
   TRegistro& Contador(int pos, int len, long long valor, const char* campo);
   // Whole cents, rounded, zero-filled; an amount that does not fit (or is negative) raises.
   TRegistro& Valor(int pos, int len, Currency valor, const char* campo);
+  // The same with half a cent rounded to the even cent, as the banks that ask for it count.
+  TRegistro& ValorAoPar(int pos, int len, Currency valor, const char* campo);
   // "ddmmyy" (len 6) or "ddmmyyyy" (len 8); no date (0) is written as zeros.
   TRegistro& Data(int pos, int len, TDateTime valor);
   // "hhmmss".
@@ -166,16 +168,36 @@ void LerSegmentosTU(TRLBRemessaRetorno& arquivo, TStrings& linhas, const TrlCede
 const char* Inscricao400(TTipoInscricao tipo);
 // The trailer: "9", blanks, and the record count (titles plus header and trailer).
 std::string Trailer400(const TBanco& banco, int titulos);
+// The CNAB 400 writer skeleton: clears the lines, refuses an empty list, then adds the header,
+// a detail per title (after checking it is banco's; detalhe takes the title and its index from
+// 0) and the trailer (trailer takes the number of titles).
+template <typename FHeader, typename FDetalhe, typename FTrailer>
+void GerarRemessa400(const TBanco& banco, TRLBRemessaRetorno& arquivo, TStrings& linhas,
+                     FHeader header, FDetalhe detalhe, FTrailer trailer) {
+  linhas.Clear();
+  ConferirTitulos(arquivo);
+  linhas.Add(header());
+  int n = 0;
+  for (const auto& titulo : arquivo.Titulos) {
+    ConferirTitulo(*titulo, arquivo, banco, false);
+    linhas.Add(detalhe(*titulo, n++));
+  }
+  linhas.Add(trailer(n));
+}
 // What a bank's CNAB 400 reader reads beyond the shared skeleton.
 struct TRetorno400 {
   int MinimoLinhas;          // fewer lines are an empty return
   const char* MarcaDetalhe;  // the first character of the detail lines read
   int (*NumeroArquivo)(const TLinhaRetorno& header);
   TLeitorSegmento Detalhe;
+  // The file's date where it is not "ddmmyy" at 95-100.
+  TDateTime (*DataArquivo)(const TLinhaRetorno& header) = nullptr;
+  // Appended to NomeArquivo when the return marker is missing.
+  const char* NaoRetorno = cnabtext::NaoRetorno400;
 };
 // The skeleton: the line count, the lengths, the return marker (1-19) and bank code (77-79) of
-// the header, the payee's name (47-76) and the file's date (95-100) and number, and a fresh title
-// for every detail line between the header and the last line.
+// the header, the payee's name (47-76) and the file's date and number, and a fresh title for
+// every detail line between the header and the last line.
 void LerRetorno400(TRLBRemessaRetorno& arquivo, TStrings& linhas, const TBanco& banco,
                    const TRetorno400& leitura);
 
@@ -189,9 +211,18 @@ struct TTextoCodigo {
 // that is no number raises the platform's EConvertError.
 std::string TextoDoCodigo(std::span<const TTextoCodigo> tabela, std::string_view codigo);
 
-// Bank 001's occurrence and rejection texts, which bank 033 uses for its CNAB 400 codes.
+// Bank 001's occurrence and rejection texts, which banks 033, 756 and 748 use.
 std::string VerificaOcorrencia001(std::string_view codigo);
 std::string VerificaMotivoRejeicao001(std::string_view codigo);
+// Bank 001's CNAB 400 codes of orders (those without one refused) and kinds (those without one
+// as other kinds), which banks 756 and 748 write.
+const char* Movimento400001(const TRLBTitulo& titulo);
+const char* Especie400001(TEspecieDocumento especie);
+// Bank 001's CNAB 240 remittance written for banco: bank 756 writes it with its own code, its
+// payee code in 20 digits in both headers, SeuNumero in 15 digits and the down-payment order.
+void GerarRemessaCNAB240Como001(const TBanco& banco, TRLBRemessaRetorno& arquivo, TStrings& linhas);
+// The return occurrences of banks 756, 748 and 409.
+TTipoOcorrencia Ocorrencia756(int codigo);
 
 // ---- publishing ----
 
@@ -201,14 +232,18 @@ using TTexto = std::string (*)(std::string_view codigo);
 // A bank's file operations; null where the bank has none.
 struct TOperacoesBanco {
   TBanco Banco;
-  TOperacao GerarRemessaCNAB240, GerarRemessaCNAB400, LerRetornoCNAB240, LerRetornoCNAB400;
-  TTexto VerificaOcorrenciaOriginal, VerificaMotivoRejeicaoComando;
+  TOperacao GerarRemessaCNAB240 = nullptr, GerarRemessaCNAB400 = nullptr,
+            LerRetornoCNAB240 = nullptr, LerRetornoCNAB400 = nullptr;
+  TTexto VerificaOcorrenciaOriginal = nullptr, VerificaMotivoRejeicaoComando = nullptr;
   // A bank's own messages (a format taking the bank's name) for the layouts it cannot handle;
   // null where the shared message serves: a remittance in CNAB 240, a remittance in a layout
   // that is neither, a return of 240-character lines.
   const char* SemRemessa240 = nullptr;
   const char* SemRemessaOutroLayout = nullptr;
   const char* SemRetorno240 = nullptr;
+  // GerarRemessa and LerRetorno are the CNAB 400 writer and reader themselves, with their own
+  // checks of the layout and the lines; the per-layout names are not published.
+  bool SemDespacho = false;
 };
 
 // Publishes GerarRemessa and LerRetorno (dispatching by Layout and by the first line's length),
@@ -223,6 +258,9 @@ void RegisterCNAB033();
 void RegisterCNAB341();
 void RegisterCNAB399();
 void RegisterCNAB237();
+void RegisterCNAB756();
+void RegisterCNAB409();
+void RegisterCNAB356();
 
 // The texts of banks 341 and 000, which bank 399 shares.
 std::string VerificaOcorrencia341(std::string_view codigo);

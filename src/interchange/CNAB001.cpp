@@ -1,6 +1,6 @@
 // Bank 001's remittance and return files: CNAB 240 with segments P and Q (read back from
-// segments T and U) and CNAB 400, with the bank's occurrence and rejection texts. Each writer
-// is one function per record laid out as the bank's table.
+// segments T and U), which bank 756 writes too, and CNAB 400, with the bank's occurrence and
+// rejection texts. Each writer is one function per record laid out as the bank's table.
 #include <algorithm>
 
 #include "interchange/CNAB.h"
@@ -152,13 +152,21 @@ namespace banco001 {
 
 // ---- CNAB 240 ----
 
-std::string Header240(const TRLBRemessaRetorno& arquivo) {
+// Bank 756 writes this file with its own code and these differences: the payee code takes 20
+// digits in both headers, SeuNumero 15 digits of segment P, and P carries the down-payment order.
+bool Bancoob(const TBanco& banco) { return std::string_view(banco.Codigo) == "756"; }
+
+std::string Header240(const TBanco& banco, const TRLBRemessaRetorno& arquivo) {
   const TrlCedente& c = *arquivo.Titulos.front()->Cedente();
   const TRLContaBancaria& conta = *c.ContaBancaria();
-  TRegistro r(Banco001.Codigo, laCNAB240, "header");
-  r.Fixo(1, "001").Fixo(4, "0000").Fixo(8, "0").Brancos(9, 9);
+  TRegistro r(banco.Codigo, laCNAB240, "header");
+  r.Fixo(1, banco.Codigo).Fixo(4, "0000").Fixo(8, "0").Brancos(9, 9);
   r.Fixo(18, Inscricao240(c.TipoInscricao, "3")).Num(19, 14, c.NumeroCPFCGC);
-  r.Num(33, 18, c.CodigoCedente).Brancos(51, 2).Num(53, 5, conta.CodigoAgencia);
+  if (Bancoob(banco))
+    r.Num(33, 20, c.CodigoCedente);
+  else
+    r.Num(33, 18, c.CodigoCedente).Brancos(51, 2);
+  r.Num(53, 5, conta.CodigoAgencia);
   r.Num(58, 1, conta.DigitoAgencia).Num(59, 12, conta.NumeroConta).Num(71, 1, conta.DigitoConta);
   r.Brancos(72, 1).Alfa(73, 30, c.Nome).Alfa(103, 30, "BANCO DO BRASIL").Brancos(133, 10);
   r.Fixo(143, "1").Data(144, 8, arquivo.DataArquivo).Hora(152, arquivo.DataArquivo);
@@ -167,13 +175,17 @@ std::string Header240(const TRLBRemessaRetorno& arquivo) {
   return r.Linha();
 }
 
-std::string HeaderLote240(const TRLBRemessaRetorno& arquivo) {
+std::string HeaderLote240(const TBanco& banco, const TRLBRemessaRetorno& arquivo) {
   const TrlCedente& c = *arquivo.Titulos.front()->Cedente();
   const TRLContaBancaria& conta = *c.ContaBancaria();
-  TRegistro r(Banco001.Codigo, laCNAB240, "header do lote");
-  r.Fixo(1, "001").Fixo(4, "0001").Fixo(8, "1").Fixo(9, "R").Fixo(10, "01").Fixo(12, "00");
-  r.Fixo(14, "020").Brancos(17, 1).Fixo(18, Inscricao240(c.TipoInscricao, "3"));
-  r.Num(19, 15, c.NumeroCPFCGC).Num(34, 18, c.CodigoCedente).Brancos(52, 2);
+  TRegistro r(banco.Codigo, laCNAB240, "header do lote");
+  r.Fixo(1, banco.Codigo).Fixo(4, "0001").Fixo(8, "1").Fixo(9, "R").Fixo(10, "01");
+  r.Fixo(12, "00").Fixo(14, "020").Brancos(17, 1).Fixo(18, Inscricao240(c.TipoInscricao, "3"));
+  r.Num(19, 15, c.NumeroCPFCGC);
+  if (Bancoob(banco))
+    r.Num(34, 20, c.CodigoCedente);
+  else
+    r.Num(34, 18, c.CodigoCedente).Brancos(52, 2);
   r.Num(54, 5, conta.CodigoAgencia).Num(59, 1, conta.DigitoAgencia);
   r.Num(60, 12, conta.NumeroConta).Num(72, 1, conta.DigitoConta).Brancos(73, 1);
   r.Alfa(74, 30, c.Nome).Brancos(104, 80).Num(184, 8, IntToStr(arquivo.NumeroArquivo));
@@ -181,37 +193,55 @@ std::string HeaderLote240(const TRLBRemessaRetorno& arquivo) {
   return r.Linha();
 }
 
-std::string SegmentoP(const TRLBTitulo& t, const char* movimento, int n) {
+std::string SegmentoP(const TBanco& banco, const TRLBTitulo& t, const char* movimento, int n) {
   const TRLContaBancaria& conta = *t.Cedente()->ContaBancaria();
-  TRegistro r(Banco001.Codigo, laCNAB240, "segmento P");
-  r.Fixo(1, "001").Fixo(4, "0001").Fixo(8, "3").Contador(9, 5, 2 * n + 1, "registro");
+  TRegistro r(banco.Codigo, laCNAB240, "segmento P");
+  r.Fixo(1, banco.Codigo).Fixo(4, "0001").Fixo(8, "3").Contador(9, 5, 2 * n + 1, "registro");
   r.Fixo(14, "P").Brancos(15, 1).Fixo(16, movimento).Num(18, 5, conta.CodigoAgencia);
   r.Num(23, 1, conta.DigitoAgencia).Num(24, 12, conta.NumeroConta).Num(36, 1, conta.DigitoConta);
   r.Brancos(37, 1).Campo(38, 20, t.NossoNumero, true, '0').Fixo(58, "111");
-  r.Fixo(61, Emissao240(t)).Num(63, 10, t.SeuNumero).Zeros(73, 5);
+  r.Fixo(61, Emissao240(t));
+  if (Bancoob(banco))
+    r.Num(63, 15, t.SeuNumero);
+  else
+    r.Num(63, 10, t.SeuNumero).Zeros(73, 5);
   SegmentoPDoVencimento(r, t, Especie240(t.EspecieDocumento), "0");
   ProtestoP240(r, t, "3");
-  r.Brancos(224, 1).Brancos(225, 3).Fixo(228, "09").Brancos(230, 11);
+  if (Bancoob(banco))
+    BaixaP240(r, t);
+  else
+    r.Brancos(224, 1).Brancos(225, 3);
+  r.Fixo(228, "09").Brancos(230, 11);
   return r.Linha();
 }
 
-void GerarRemessaCNAB240(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
+}  // namespace banco001
+
+void GerarRemessaCNAB240Como001(const TBanco& banco, TRLBRemessaRetorno& arquivo,
+                                TStrings& linhas) {
+  using namespace banco001;
   linhas.Clear();
   ConferirTitulos(arquivo);
-  ConferirLayout240(arquivo, Banco001);
-  ConferirTitulo(*arquivo.Titulos.front(), arquivo, Banco001, true);
-  linhas.Add(Header240(arquivo));
-  linhas.Add(HeaderLote240(arquivo));
+  ConferirLayout240(arquivo, banco);
+  ConferirTitulo(*arquivo.Titulos.front(), arquivo, banco, true);
+  linhas.Add(Header240(banco, arquivo));
+  linhas.Add(HeaderLote240(banco, arquivo));
   int n = 0;
   for (const auto& titulo : arquivo.Titulos) {
-    ConferirTitulo(*titulo, arquivo, Banco001, true);
+    ConferirTitulo(*titulo, arquivo, banco, true);
     const char* movimento = Movimento240(*titulo);
-    linhas.Add(SegmentoP(*titulo, movimento, n));
-    linhas.Add(SegmentoQ240(Banco001, *titulo, movimento, 2 * n + 2));
+    linhas.Add(SegmentoP(banco, *titulo, movimento, n));
+    linhas.Add(SegmentoQ240(banco, *titulo, movimento, 2 * n + 2));
     ++n;
   }
-  linhas.Add(TrailerLote240(Banco001, linhas.Count()));
-  linhas.Add(Trailer240(Banco001, linhas.Count() + 1));
+  linhas.Add(TrailerLote240(banco, linhas.Count()));
+  linhas.Add(Trailer240(banco, linhas.Count() + 1));
+}
+
+namespace banco001 {
+
+void GerarRemessaCNAB240(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
+  GerarRemessaCNAB240Como001(Banco001, arquivo, linhas);
 }
 
 void SegmentoTLido(const TLinhaRetorno& l, TRLBTitulo& t) {
@@ -267,8 +297,10 @@ void LerRetornoCNAB240(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
 
 // ---- CNAB 400 ----
 
+}  // namespace banco001
+
 // Orders without a code of their own are refused: a blank code would be read as another order.
-const char* Movimento400(const TRLBTitulo& t) {
+const char* Movimento400001(const TRLBTitulo& t) {
   switch (t.TipoOcorrencia) {
     case toRemessaRegistrar:
       return "01";
@@ -298,7 +330,7 @@ const char* Movimento400(const TRLBTitulo& t) {
 }
 
 // Kinds without a code of their own go as the bank's "other kinds".
-const char* Especie400(TEspecieDocumento especie) {
+const char* Especie400001(TEspecieDocumento especie) {
   switch (especie) {
     case edDuplicataMercantil:
       return "01";
@@ -330,6 +362,8 @@ const char* Especie400(TEspecieDocumento especie) {
       return "99";
   }
 }
+
+namespace banco001 {
 
 const char* Variacao400(const std::string& carteira) {
   int32_t numero = 0;
@@ -364,9 +398,9 @@ std::string Detalhe400(const TRLBTitulo& t, int n) {
   r.Alfa(39, 25, t.NumeroDocumento).Num(64, 7, conta.Convenio).Num(71, 10, t.NossoNumero);
   r.Fixo(81, "00").Fixo(83, "00").Brancos(85, 4).Fixo(89, Variacao400(t.Carteira));
   r.Fixo(92, "019").Fixo(95, "0").Zeros(96, 6).Brancos(102, 5).Alfa(107, 2, t.Carteira);
-  r.Fixo(109, Movimento400(t)).Alfa(111, 10, t.NumeroDocumento).Data(121, 6, t.DataVencimento);
+  r.Fixo(109, Movimento400001(t)).Alfa(111, 10, t.NumeroDocumento).Data(121, 6, t.DataVencimento);
   r.Valor(127, 13, t.ValorDocumento, "ValorDocumento").Num(140, 3, conta.Banco()->Codigo());
-  r.Zeros(143, 4).Fixo(147, "0").Fixo(148, Especie400(t.EspecieDocumento));
+  r.Zeros(143, 4).Fixo(147, "0").Fixo(148, Especie400001(t.EspecieDocumento));
   r.Fixo(150, t.AceiteDocumento == adSim ? "A" : "N").Data(151, 6, t.DataDocumento);
   if (protesto)
     r.Contador(157, 2, DiasEntre(t.DataVencimento, t.DataProtesto), "DataProtesto").Fixo(159, "01");
@@ -383,15 +417,9 @@ std::string Detalhe400(const TRLBTitulo& t, int n) {
 }
 
 void GerarRemessaCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
-  linhas.Clear();
-  ConferirTitulos(arquivo);
-  linhas.Add(Header400(arquivo));
-  int n = 0;
-  for (const auto& titulo : arquivo.Titulos) {
-    ConferirTitulo(*titulo, arquivo, Banco001, false);
-    linhas.Add(Detalhe400(*titulo, n++));
-  }
-  linhas.Add(Trailer400(Banco001, n));
+  GerarRemessa400(
+      Banco001, arquivo, linhas, [&] { return Header400(arquivo); }, Detalhe400,
+      [](int n) { return Trailer400(Banco001, n); });
 }
 
 TTipoOcorrencia Ocorrencia400(int codigo) {

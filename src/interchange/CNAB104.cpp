@@ -333,16 +333,13 @@ std::string Detalhe400(TRLBTitulo& t, int n) {
 // The detail carries the registration code whatever the order: any other order would go to the
 // bank as a new registration.
 void GerarRemessaCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
-  linhas.Clear();
-  ConferirTitulos(arquivo);
-  linhas.Add(Header400(arquivo));
-  int n = 0;
-  for (const auto& titulo : arquivo.Titulos) {
-    ConferirTitulo(*titulo, arquivo, Banco104, false);
-    if (titulo->TipoOcorrencia != toRemessaRegistrar) OcorrenciaInvalida(*titulo);
-    linhas.Add(Detalhe400(*titulo, n++));
-  }
-  linhas.Add(Trailer400(Banco104, n));
+  GerarRemessa400(
+      Banco104, arquivo, linhas, [&] { return Header400(arquivo); },
+      [](TRLBTitulo& titulo, int n) {
+        if (titulo.TipoOcorrencia != toRemessaRegistrar) OcorrenciaInvalida(titulo);
+        return Detalhe400(titulo, n);
+      },
+      [](int n) { return Trailer400(Banco104, n); });
 }
 
 TTipoOcorrencia Ocorrencia400(int codigo) {

@@ -328,15 +328,10 @@ std::string Detalhe400(const TRLBTitulo& t, const TBanco& banco, int n) {
 }
 
 void GerarRemessaCNAB400(const TBanco& banco, TRLBRemessaRetorno& arquivo, TStrings& linhas) {
-  linhas.Clear();
-  ConferirTitulos(arquivo);
-  linhas.Add(Header400(arquivo, banco));
-  int n = 0;
-  for (const auto& titulo : arquivo.Titulos) {
-    ConferirTitulo(*titulo, arquivo, banco, false);
-    linhas.Add(Detalhe400(*titulo, banco, n++));
-  }
-  linhas.Add(Trailer400(banco, n));
+  GerarRemessa400(
+      banco, arquivo, linhas, [&] { return Header400(arquivo, banco); },
+      [&](const TRLBTitulo& titulo, int n) { return Detalhe400(titulo, banco, n); },
+      [&](int n) { return Trailer400(banco, n); });
 }
 
 // The credit date when the bank leaves it blank: the occurrence date, always in the 2000s.

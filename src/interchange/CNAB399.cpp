@@ -98,15 +98,9 @@ std::string Detalhe400(TRLBTitulo& t, int n) {
 }
 
 void GerarRemessaCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
-  linhas.Clear();
-  ConferirTitulos(arquivo);
-  linhas.Add(Header400(arquivo));
-  int n = 0;
-  for (const auto& titulo : arquivo.Titulos) {
-    ConferirTitulo(*titulo, arquivo, Banco399, false);
-    linhas.Add(Detalhe400(*titulo, n++));
-  }
-  linhas.Add(Trailer400(Banco399, n));
+  GerarRemessa400(
+      Banco399, arquivo, linhas, [&] { return Header400(arquivo); }, Detalhe400,
+      [](int n) { return Trailer400(Banco399, n); });
 }
 
 void DetalheLido(const TLinhaRetorno& l, TRLBTitulo& t) {

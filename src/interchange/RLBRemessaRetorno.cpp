@@ -51,6 +51,9 @@ void RegisterInterchange() {
   cnab::RegisterCNAB341();
   cnab::RegisterCNAB399();
   cnab::RegisterCNAB237();
+  cnab::RegisterCNAB756();
+  cnab::RegisterCNAB409();
+  cnab::RegisterCNAB356();
 }
 
 void UnregisterInterchange() { UnRegisterClass(TRLBRemessaRetorno::StaticClass()); }

@@ -3,6 +3,7 @@
 // so that the interpreter never searches the document.
 #include "script/qs_grammar.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/rtl/CodePages.h"
@@ -140,6 +141,71 @@ bool EndsInLoop(const TqsGrammarItem& rule) {
   return false;
 }
 
+bool IsToken(const TqsGrammarItem& item) {
+  using K = TqsGrammarItem;
+  return item.Kind == K::gkChar || item.Kind == K::gkKeyword || item.Kind == K::gkIdent ||
+         item.Kind == K::gkNumber || item.Kind == K::gkString;
+}
+
+// The tokens an item must start with, found through first children, references and every
+// alternative of a switch. Sequences write their node and added element before their
+// children, so they lead nowhere when they have one; rules and references write only after a
+// match, and a switch writes nothing itself. False when the item may start otherwise.
+struct TqsLeads {
+  std::vector<const TqsGrammarItem*> Tokens;
+  int Depth = 0;
+  bool Quiet = true;
+};
+
+bool FindTokens(const TqsGrammarItem& item, int level, TqsLeads& leads) {
+  using K = TqsGrammarItem;
+  if (level > 100) return false;
+  leads.Depth = std::max(leads.Depth, level);
+  if (IsToken(item)) {
+    auto same = [&item](const TqsGrammarItem* token) {
+      return token->Kind == item.Kind && token->Text == item.Text &&
+             token->SkipBlanks == item.SkipBlanks;
+    };
+    if (std::none_of(leads.Tokens.begin(), leads.Tokens.end(), same))
+      leads.Tokens.push_back(&item);
+    leads.Quiet = leads.Quiet && item.ErrorMessage.empty();
+    return true;
+  }
+  switch (item.Kind) {
+    case K::gkReference:
+      leads.Quiet = leads.Quiet && item.ErrorMessage.empty();
+      return item.Rule && FindTokens(*item.Rule, level + 1, leads);
+    case K::gkRule:
+    case K::gkSequence:
+      if (!item.Add.empty() || (item.Kind == K::gkSequence && !item.Node.empty()) ||
+          item.Items.empty())
+        return false;
+      return FindTokens(item.Items.front(), level + 1, leads);
+    case K::gkSwitch:
+      if (item.Items.empty()) return false;
+      leads.Quiet = leads.Quiet && item.ErrorMessage.empty();
+      for (const TqsGrammarItem& alternative : item.Items)
+        if (!FindTokens(alternative, level + 1, leads)) return false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void FindLead(TqsGrammarItem& item) {
+  if (IsToken(item)) return;
+  TqsLeads leads;
+  if (!FindTokens(item, 1, leads)) return;
+  item.Leads = std::move(leads.Tokens);
+  item.LeadDepth = leads.Depth;
+  item.LeadQuiet = leads.Quiet;
+}
+
+void FindLeads(TqsGrammarItem& item) {
+  FindLead(item);
+  for (TqsGrammarItem& child : item.Items) FindLeads(child);
+}
+
 }  // namespace
 
 void ParseGrammar(std::string_view text, TqsGrammar& grammar) {
@@ -151,6 +217,7 @@ void ParseGrammar(std::string_view text, TqsGrammar& grammar) {
   for (int i = 0; i < root.Count(); ++i)
     compiler.Compile(root.Items(i), grammar.Rules[size_t(i)], true);
   for (TqsGrammarItem& rule : grammar.Rules) compiler.Resolve(rule, grammar.Rules);
+  for (TqsGrammarItem& rule : grammar.Rules) FindLeads(rule);
   static const TqsGrammarItem emptyRule;
   int program = root.Find("program");
   grammar.Program = program < 0 ? &emptyRule : &grammar.Rules[size_t(program)];

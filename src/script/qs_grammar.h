@@ -50,6 +50,14 @@ struct TqsGrammarItem {
   std::vector<TqsGrammarItem> Items;
   // References: the rule named, or null when the grammar has none of that name.
   const TqsGrammarItem* Rule = nullptr;
+  // Rules, sequences, switches and references that write nothing before their first token:
+  // the token items one of which must match first, the most items matched one inside the other
+  // down to one of them (both ends counted), and whether failing there records no error. The
+  // interpreter reads those tokens first and drops an item that cannot start here without
+  // walking into it.
+  std::vector<const TqsGrammarItem*> Leads;
+  int LeadDepth = 0;
+  bool LeadQuiet = false;
 };
 
 struct TqsGrammar {

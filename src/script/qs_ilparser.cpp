@@ -1,9 +1,10 @@
 // The grammar interpreter. It backtracks by resetting the scanner position and keeps no memo
-// of earlier attempts; output lines are kept in one list, wrapped and cut back by index, and
-// parsed into the intermediate program once at the end.
+// of earlier attempts; the elements written are kept in one list, wrapped into their node and
+// cut back by index, and become the intermediate program's children at the end.
 #include "script/qs_ilparser.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
@@ -26,18 +27,26 @@ constexpr const char* InvalidLanguageDefinition = "Invalid language definition";
 // Reported when the program rule fails and no item recorded why.
 constexpr const char* StatementExpected = "Statement expected";
 
-std::string Attribute(std::string_view name, std::string_view value) {
-  return " " + std::string(name) + "=\"" + EscapeScriptXMLText(value) + "\"";
+// Appends name="value" to an element's attribute text, blank-separated as a read document
+// holds it.
+void AddAttribute(std::string& text, std::string_view name, std::string_view value) {
+  if (!text.empty()) text += ' ';
+  text.append(name);
+  text += "=\"";
+  text += EscapeScriptXMLText(value);
+  text += '"';
 }
 
-// The unit name in a line the uses clause wrote: its text attribute without the string
+std::unique_ptr<TqsXMLItem> NewElement(std::string_view name) {
+  auto element = std::make_unique<TqsXMLItem>();
+  element->Name = name;
+  return element;
+}
+
+// The unit name of an element the uses clause wrote: its text attribute without the string
 // token's quotes.
-std::string UnitNameOf(const std::string& line) {
-  size_t start = line.find(" text=\"");
-  if (start == std::string::npos) return {};
-  start += 7;
-  size_t end = line.find('"', start);
-  std::string value = UnescapeScriptXMLText(std::string_view(line).substr(start, end - start));
+std::string UnitNameOf(const TqsXMLItem& element) {
+  std::string value = element.Prop("text");
   return value.size() < 2 ? std::string() : value.substr(1, value.size() - 2);
 }
 
@@ -50,7 +59,7 @@ TqsILParser::~TqsILParser() = default;
 void TqsILParser::LoadLanguage(std::string_view name) {
   FLanguageName = name;
   FGrammar = GetParsedLanguageGrammar(name);
-  FLexer.ApplySettings(FGrammar->Lexer);
+  FLexer.ShareSettings(std::shared_ptr<const TqsParserSettings>(FGrammar, &FGrammar->Lexer));
   if (FScript.WideIdentifiers) FLexer.AddWideIdentChars();
   FDeclarationsRequired = FGrammar->DeclarationsRequired;
 }
@@ -69,6 +78,7 @@ bool TqsILParser::TranslateSource(std::string_view text) {
   FTooDeep = false;
   FLexer.SetText(text);
   const int start = StartAfterLanguageLine(text);
+  for (ReadTokenMemo& memo : FTokenMemos) memo.Start = 0;
   FLexer.SetPosition(start);
   FFurthest = start;
   bool matched = Match(*FGrammar->Program);
@@ -104,11 +114,13 @@ int TqsILParser::StartAfterLanguageLine(std::string_view text) {
 }
 
 void TqsILParser::BuildILDocument() {
-  std::string xml = "<?xml version=\"1.0\"?><program>";
-  for (const std::string& line : FOutput) xml += line;
-  xml += "</program>";
-  FILDocument.LoadFromString(xml);
-  TqsXMLItem& types = FILDocument.Root().Add();
+  TqsXMLItem& root = FILDocument.Root();
+  root.Clear();
+  root.Name = "program";
+  root.Text.clear();
+  for (std::unique_ptr<TqsXMLItem>& element : FOutput) root.AddItem(*element.release());
+  FOutput.clear();
+  TqsXMLItem& types = root.Add();
   const TqsXMLItem& top = FGrammar->Document.Root();
   int index = top.Find("types");
   if (index >= 0)
@@ -128,6 +140,18 @@ bool TqsILParser::Match(const TqsGrammarItem& item) {
     FErrorPosition = PositionAfterBlanks(startPos);
     return false;
   }
+  // An item that must start with one of some tokens, none of which is here, fails as its walk
+  // would, when that walk records nothing and stays within the nesting limit.
+  if (!item.Leads.empty() && FDepth + item.LeadDepth <= MaxMatchDepth &&
+      (item.LeadQuiet || !FErrorMessage.empty())) {
+    bool starts = false;
+    for (const TqsGrammarItem* lead : item.Leads) {
+      starts = TokenMatches(*lead, ReadToken(*lead));
+      FLexer.SetPosition(startPos);
+      if (starts) break;
+    }
+    if (!starts) return false;
+  }
   ++FDepth;
   bool result;
   try {
@@ -143,7 +167,8 @@ bool TqsILParser::Match(const TqsGrammarItem& item) {
 bool TqsILParser::MatchItem(const TqsGrammarItem& item, int startPos, int startCount) {
   using K = TqsGrammarItem;
   bool matched = true;
-  std::string token;
+  static const std::string noToken;
+  const std::string* token = &noToken;
   switch (item.Kind) {
     case K::gkSwitch:
     case K::gkOptionalSwitch:
@@ -170,8 +195,8 @@ bool TqsILParser::MatchItem(const TqsGrammarItem& item, int startPos, int startC
       matched = Match(*item.Rule);
       break;
     default:
-      token = ReadToken(item);
-      matched = TokenMatches(item, token);
+      token = &ReadToken(item);
+      matched = TokenMatches(item, *token);
       if (matched) FFurthest = std::max(FFurthest, FLexer.Position());
       break;
   }
@@ -179,12 +204,14 @@ bool TqsILParser::MatchItem(const TqsGrammarItem& item, int startPos, int startC
   if (!matched) {
     RecordSyntaxError(item, startPos);
   } else {
-    if (item.Kind != K::gkRule) WriteNodeElement(item, startPos, startCount, true);
-    if (!item.Add.empty()) WriteAddElement(item, token);
+    if (item.Kind != K::gkRule && !item.Node.empty())
+      WriteNodeElement(item, startPos, startCount, true);
+    if (!item.Add.empty()) WriteAddElement(item, *token);
     result = MatchChildren(item);
   }
   if (!result) FLexer.SetPosition(startPos);
-  if (item.Kind == K::gkRule) WriteNodeElement(item, startPos, startCount, result);
+  if (item.Kind == K::gkRule && !item.Node.empty())
+    WriteNodeElement(item, startPos, startCount, result);
   return result;
 }
 
@@ -194,7 +221,29 @@ bool TqsILParser::MatchChildren(const TqsGrammarItem& item) {
   return true;
 }
 
-std::string TqsILParser::ReadToken(const TqsGrammarItem& item) {
+const std::string& TqsILParser::ReadToken(const TqsGrammarItem& item) {
+  using K = TqsGrammarItem;
+  // Alternatives tried one after the other ask for the same token at the same place; the
+  // scanner's state after a read is its position alone.
+  static_assert(K::gkString < std::extent_v<decltype(FTokenMemos)>);
+  if (item.Kind >= K::gkChar && item.Kind <= K::gkString) {
+    const int start = FLexer.Position();
+    const size_t slot = item.Kind == K::gkChar && !item.SkipBlanks ? 0 : size_t(item.Kind);
+    ReadTokenMemo& memo = FTokenMemos[slot];
+    if (memo.Start != start) {
+      memo.Token = ReadTokenAt(item);
+      memo.Start = start;
+      memo.End = FLexer.Position();
+    } else {
+      FLexer.SetPosition(memo.End);
+    }
+    return memo.Token;
+  }
+  FBracketedText = ReadTokenAt(item);
+  return FBracketedText;
+}
+
+std::string TqsILParser::ReadTokenAt(const TqsGrammarItem& item) {
   using K = TqsGrammarItem;
   switch (item.Kind) {
     case K::gkChar:
@@ -225,19 +274,30 @@ bool TqsILParser::TokenMatches(const TqsGrammarItem& item, const std::string& to
 
 // A bracketed expression becomes a call of the function Get with its text as the argument.
 void TqsILParser::WriteBracketedCall(const std::string& text) {
-  const std::string pos = Attribute("pos", FLexer.PositionText());
-  FOutput.push_back("<dsgn" + pos + ">");
-  FOutput.push_back("<node" + Attribute("text", "Get") + pos + "/>");
-  FOutput.push_back("<expr" + pos + ">");
-  FOutput.push_back("<string" + Attribute("text", "'" + text + "'") + pos + "/>");
-  FOutput.push_back("</expr>");
-  FOutput.push_back("</dsgn>");
+  std::string pos;
+  AddAttribute(pos, "pos", FLexer.PositionText());
+  auto leaf = [&pos](std::string_view name, std::string_view value) {
+    std::unique_ptr<TqsXMLItem> element = NewElement(name);
+    AddAttribute(element->Text, "text", value);
+    element->Text += ' ';
+    element->Text += pos;
+    return element;
+  };
+  std::unique_ptr<TqsXMLItem> designator = NewElement("dsgn");
+  designator->Text = pos;
+  designator->AddItem(*leaf("node", "Get").release());
+  TqsXMLItem& expression = designator->Add();
+  expression.Name = "expr";
+  expression.Text = pos;
+  expression.AddItem(*leaf("string", "'" + text + "'").release());
+  FOutput.push_back(std::move(designator));
 }
 
 void TqsILParser::WriteAddElement(const TqsGrammarItem& item, const std::string& token) {
-  const std::string& text = item.AddText.empty() ? token : item.AddText;
-  FOutput.push_back("<" + item.Add + Attribute("text", text) +
-                    Attribute("pos", FLexer.PositionText()) + "/>");
+  std::unique_ptr<TqsXMLItem> element = NewElement(item.Add);
+  AddAttribute(element->Text, "text", item.AddText.empty() ? token : item.AddText);
+  AddAttribute(element->Text, "pos", FLexer.PositionText());
+  FOutput.push_back(std::move(element));
 }
 
 bool TqsILParser::MatchSwitch(const TqsGrammarItem& item, int startPos) {
@@ -284,7 +344,6 @@ bool TqsILParser::MatchLoop(const TqsGrammarItem& item, int startPos) {
 
 void TqsILParser::WriteNodeElement(const TqsGrammarItem& item, int startPos, int startCount,
                                    bool success) {
-  if (item.Node.empty()) return;
   if (item.Node == "uses") {
     IncludeUsedUnits(startCount);
     return;
@@ -294,21 +353,24 @@ void TqsILParser::WriteNodeElement(const TqsGrammarItem& item, int startPos, int
     return;
   }
   const int end = FLexer.Position();
-  std::string tag = "<" + item.Node + Attribute("pos", PositionAfterBlanks(startPos));
+  std::unique_ptr<TqsXMLItem> node = NewElement(item.Node);
+  AddAttribute(node->Text, "pos", PositionAfterBlanks(startPos));
   FLexer.SetPosition(end);
-  if (item.Node == "expr") tag += Attribute("pos1", FLexer.PositionText());
-  FOutput.insert(FOutput.begin() + startCount, tag + ">");
-  FOutput.push_back("</" + item.Node + ">");
+  if (item.Node == "expr") AddAttribute(node->Text, "pos1", FLexer.PositionText());
+  for (auto child = FOutput.begin() + startCount; child != FOutput.end(); ++child)
+    node->AddItem(*child->release());
+  FOutput.resize(size_t(startCount));
+  FOutput.push_back(std::move(node));
 }
 
-// The uses clause wrote one line per unit name; each is replaced by the unit's program, the
-// last named first, so the units stand in reverse order of naming.
+// The uses clause wrote one element per unit name; each is replaced by the unit's program,
+// the last named first, so the units stand in reverse order of naming.
 void TqsILParser::IncludeUsedUnits(int startCount) {
   int insertAt = startCount;
   while (int(FOutput.size()) > insertAt) {
-    std::string line = std::move(FOutput.back());
+    std::unique_ptr<TqsXMLItem> named = std::move(FOutput.back());
     FOutput.pop_back();
-    IncludeUnit(UnitNameOf(line), insertAt);
+    IncludeUnit(UnitNameOf(*named), insertAt);
   }
 }
 
@@ -320,7 +382,8 @@ void TqsILParser::IncludeUnit(const std::string& unitName, int& insertAt) {
     FScript.OnGetUnit(FScript, unitName, text);
   else
     text = ReadUnitText(unitName);
-  std::string program;
+  std::unique_ptr<TqsXMLItem> uses = NewElement("uses");
+  AddAttribute(uses->Text, "unit", unitName);
   if (!text.empty()) {
     TqsILParser unit(FScript);
     unit.CurrentUnit = unitName;
@@ -329,8 +392,7 @@ void TqsILParser::IncludeUnit(const std::string& unitName, int& insertAt) {
     unit.FDepth = FDepth;
     if (unit.TranslateSource(text)) {
       FIncludedUnits.Assign(unit.FIncludedUnits);
-      program = unit.FILDocument.SaveToString();
-      program.erase(0, program.find("?>") + 2);
+      uses->Add().Assign(unit.FILDocument.Root());
     } else {
       FErrorMessage = FScript.ErrorMessage;
       FErrorPosition = FScript.ErrorPosition;
@@ -338,9 +400,8 @@ void TqsILParser::IncludeUnit(const std::string& unitName, int& insertAt) {
       if (FScript.ErrorUnitName.empty()) FScript.ErrorUnitName = unitName;
     }
   }
-  const std::string lines[] = {"<uses" + Attribute("unit", unitName) + ">", program, "</uses>"};
-  FOutput.insert(FOutput.begin() + insertAt, std::begin(lines), std::end(lines));
-  insertAt += 3;
+  FOutput.insert(FOutput.begin() + insertAt, std::move(uses));
+  ++insertAt;
 }
 
 // The unit's file from the first include folder that has it (its name as a script written on

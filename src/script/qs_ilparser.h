@@ -78,7 +78,9 @@ private:
   bool MatchChildren(const TqsGrammarItem& item);
   bool MatchSwitch(const TqsGrammarItem& item, int startPos);
   bool MatchLoop(const TqsGrammarItem& item, int startPos);
-  std::string ReadToken(const TqsGrammarItem& item);
+  // The token the item reads here; the text stays until the next read of its kind.
+  const std::string& ReadToken(const TqsGrammarItem& item);
+  std::string ReadTokenAt(const TqsGrammarItem& item);
   bool TokenMatches(const TqsGrammarItem& item, const std::string& token) const;
   void WriteBracketedCall(const std::string& text);
   void WriteAddElement(const TqsGrammarItem& item, const std::string& token);
@@ -133,7 +135,8 @@ private:
   TqsClassVariable& FindClassOrRaise(const std::string& name) const;
   void CheckTypes(const TqsCustomVariable& target, const TqsCustomVariable& source) const;
   TypeOf ResolveType(const std::string& typeName, const TqsScript& script) const;
-  void MoveTo(const TqsXMLItem& element);
+  // Makes the element's position (given back, empty when it has none) the one errors name.
+  std::string MoveTo(const TqsXMLItem& element);
   void AddExpressionItems(const TqsXMLItem& element, TqsScript& script, TqsExpression& expression);
   std::string CutSource(const std::string& from, const std::string& to);
   bool WithLookup(const TqsXMLItem& element, const std::string& name, TqsScript& script,
@@ -157,11 +160,21 @@ private:
   bool FDeclarationsRequired = true;
 
   // The state of one translation.
-  std::vector<std::string> FOutput;  // XML lines of the intermediate program
+  // The elements of the intermediate program written so far, outermost first.
+  std::vector<std::unique_ptr<TqsXMLItem>> FOutput;
   std::string FErrorMessage;
   std::string FErrorPosition;
   bool FTermFlag = false;
   int FDepth = 0;  // grammar items being matched, units included
   bool FTooDeep = false;
   int FFurthest = 1;  // the position after the last token matched
+  // The last token read of each token kind, by the kind's number (chars read without
+  // skipping blanks under 0): where it started (0 for none), where it ended, its text.
+  struct ReadTokenMemo {
+    int Start = 0;
+    int End = 0;
+    std::string Token;
+  };
+  ReadTokenMemo FTokenMemos[6];
+  std::string FBracketedText;
 };

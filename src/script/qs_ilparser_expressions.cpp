@@ -63,8 +63,7 @@ void TqsILParser::AddExpressionItems(const TqsXMLItem& element, TqsScript& scrip
                                      TqsExpression& expression) {
   for (int i = 0; i < element.Count(); ++i) {
     const TqsXMLItem& child = element.Items(i);
-    MoveTo(child);
-    expression.CurrentPosition = child.Prop("pos");
+    expression.CurrentPosition = MoveTo(child);
     const std::string kind = Lower(child);
     if (kind == "op") {
       std::string text = LowerCase(child.Prop("text"));
@@ -124,9 +123,8 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
   };
   for (int i = 0; i < element.Count(); ++i) {
     const TqsXMLItem& child = element.Items(i);
-    MoveTo(child);
+    const std::string position = MoveTo(child);
     const std::string kind = Lower(child);
-    const std::string position = child.Prop("pos");
     if (kind == "expr") {
       if (designator->Count() == 0) continue;
       TqsDesignatorItem& last = *designator->Element(designator->Count() - 1);

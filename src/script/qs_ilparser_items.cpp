@@ -42,9 +42,10 @@ bool TqsILParser::BuildScriptItems() {
   }
 }
 
-void TqsILParser::MoveTo(const TqsXMLItem& element) {
+std::string TqsILParser::MoveTo(const TqsXMLItem& element) {
   std::string position = element.Prop("pos");
-  if (!position.empty()) FElementPos = std::move(position);
+  if (!position.empty()) FElementPos = position;
+  return position;
 }
 
 void TqsILParser::BuildProgram(const TqsXMLItem& element, TqsScript& script) {

@@ -4,6 +4,7 @@
 #include "script/qs_parser.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/StringList.h"
@@ -59,14 +60,39 @@ void TqsParserSettings::SetIdentChars(std::string_view chars) {
   for (char c : chars) IdentChars.set(static_cast<unsigned char>(c));
 }
 
-TqsParser::TqsParser() { SetText({}); }
+TqsParser::TqsParser() {
+  ResetSettings();
+  SetText({});
+}
 
-void TqsParser::ResetSettings() { FSettings = TqsParserSettings(); }
+void TqsParser::ResetSettings() {
+  static const auto defaults = std::make_shared<const TqsParserSettings>();
+  ShareSettings(defaults);
+}
 
-void TqsParser::ApplySettings(const TqsParserSettings& settings) { FSettings = settings; }
+void TqsParser::ApplySettings(const TqsParserSettings& settings) {
+  auto own = std::make_shared<TqsParserSettings>(settings);
+  FOwnSettings = own.get();
+  FSettings = std::move(own);
+  ForgetSkip();
+}
+
+void TqsParser::ShareSettings(std::shared_ptr<const TqsParserSettings> settings) {
+  FSettings = std::move(settings);
+  FOwnSettings = nullptr;
+  ForgetSkip();
+}
+
+TqsParserSettings& TqsParser::Writable() {
+  // A copy of this scanner shares the settings too.
+  if (!FOwnSettings || FSettings.use_count() > 1) ApplySettings(*FSettings);
+  ForgetSkip();
+  return *FOwnSettings;
+}
 
 void TqsParser::AddWideIdentChars() {
-  for (int c = 128; c < 256; ++c) FSettings.IdentChars.set(size_t(c));
+  TqsParserSettings& settings = Writable();
+  for (int c = 128; c < 256; ++c) settings.IdentChars.set(size_t(c));
 }
 
 void TqsParser::SetText(std::string_view text) {
@@ -74,6 +100,7 @@ void TqsParser::SetText(std::string_view text) {
   FText += '\0';
   FSize = int(text.size());
   FPosition = FTokenStart = 1;
+  ForgetSkip();
   FLineStarts.assign(1, 0);
   if (!FTrackLines) return;
   for (int i = 0; i < FSize; ++i)
@@ -84,7 +111,7 @@ void TqsParser::SetPosition(int p) { FPosition = FTokenStart = std::clamp(p, 1, 
 
 bool TqsParser::IsBlank(char c) const {
   auto u = static_cast<unsigned char>(c);
-  return u <= 32 && (FSettings.SkipEol || u != 13);
+  return u <= 32 && (FSettings->SkipEol || u != 13);
 }
 
 bool TqsParser::StartsWith(int p, std::string_view s) const {
@@ -98,34 +125,34 @@ bool TqsParser::StartsWith(int p, std::string_view s) const {
 // by the language's case rule: otherwise every line starting with "remaining" or "remove"
 // would vanish as a comment.
 bool TqsParser::StartsLineComment(int p, std::string_view opener) const {
-  if (opener.empty() || !FSettings.IdentChars.test(static_cast<unsigned char>(opener[0])))
+  if (opener.empty() || !FSettings->IdentChars.test(static_cast<unsigned char>(opener[0])))
     return StartsWith(p, opener);
   const size_t from = size_t(p - 1);
   const size_t after = from + opener.size();
   if (after > size_t(FSize)) return false;
   const std::string_view word(FText.data() + from, opener.size());
-  const bool same = FSettings.CaseSensitive ? word == opener : AnsiSameText(word, opener);
-  return same && !FSettings.IdentChars.test(static_cast<unsigned char>(FText[after]));
+  const bool same = FSettings->CaseSensitive ? word == opener : AnsiSameText(word, opener);
+  return same && !FSettings->IdentChars.test(static_cast<unsigned char>(FText[after]));
 }
 
 // One comment at the position, skipped; false when none starts there. A comment opener on the
 // very last character is not one.
 bool TqsParser::SkipComment() {
   if (FPosition >= FSize) return false;
-  if (StartsLineComment(FPosition, FSettings.CommentLine1) ||
-      StartsLineComment(FPosition, FSettings.CommentLine2)) {
+  if (StartsLineComment(FPosition, FSettings->CommentLine1) ||
+      StartsLineComment(FPosition, FSettings->CommentLine2)) {
     // Where line ends are tokens, a comment after code leaves its line end for the grammar,
     // while a comment that starts a line vanishes together with it.
-    bool endsAtReturn = !FSettings.SkipEol && FPosition > 1 && At(FPosition - 1) != '\n';
+    bool endsAtReturn = !FSettings->SkipEol && FPosition > 1 && At(FPosition - 1) != '\n';
     while (FPosition <= FSize && At(FPosition) != '\n' && !(endsAtReturn && At(FPosition) == '\r'))
       ++FPosition;
     return true;
   }
-  const std::string* opener = &FSettings.CommentBlock1Open;
-  const std::string* closer = &FSettings.CommentBlock1Close;
+  const std::string* opener = &FSettings->CommentBlock1Open;
+  const std::string* closer = &FSettings->CommentBlock1Close;
   if (!StartsWith(FPosition, *opener)) {
-    opener = &FSettings.CommentBlock2Open;
-    closer = &FSettings.CommentBlock2Close;
+    opener = &FSettings->CommentBlock2Open;
+    closer = &FSettings->CommentBlock2Close;
     if (!StartsWith(FPosition, *opener)) return false;
   }
   FPosition += int(opener->size());
@@ -136,13 +163,20 @@ bool TqsParser::SkipComment() {
 }
 
 void TqsParser::SkipSpaces() {
+  // The translator tries one alternative after the other from the same place, so the same
+  // blanks are asked for again and again.
+  if (FPosition == FSkippedFrom) {
+    FPosition = FTokenStart = FSkippedTo;
+    return;
+  }
+  const int from = FPosition;
   // Each continuation character waits for the line end that follows the blanks after it;
   // counted here instead of recursing, so a long run of them cannot exhaust the stack.
   int pendingLineEnds = 0;
   for (;;) {
     while (FPosition <= FSize && IsBlank(At(FPosition))) ++FPosition;
-    if (FPosition <= FSize && !FSettings.SkipChar.empty() &&
-        At(FPosition) == FSettings.SkipChar[0]) {
+    if (FPosition <= FSize && !FSettings->SkipChar.empty() &&
+        At(FPosition) == FSettings->SkipChar[0]) {
       ++FPosition;
       ++pendingLineEnds;
       continue;
@@ -156,6 +190,8 @@ void TqsParser::SkipSpaces() {
     break;
   }
   FTokenStart = FPosition;
+  FSkippedFrom = from;
+  FSkippedTo = FPosition;
 }
 
 bool TqsParser::SkipLineEnd() {
@@ -175,7 +211,7 @@ void TqsParser::BeginToken() {
 std::string TqsParser::ReadWord() {
   BeginToken();
   auto identChar = [this](char c) {
-    return FSettings.IdentChars.test(static_cast<unsigned char>(c));
+    return FSettings->IdentChars.test(static_cast<unsigned char>(c));
   };
   if (FPosition > FSize || IsDigit(At(FPosition)) || !identChar(At(FPosition))) return {};
   while (FPosition <= FSize && identChar(At(FPosition))) ++FPosition;
@@ -189,10 +225,10 @@ std::string TqsParser::ReadIdentifier() {
 
 bool TqsParser::IsKeyword(std::string_view word) const {
   if (word.empty()) return false;
-  if (FSettings.CaseSensitive)
-    return std::find(FSettings.Keywords.begin(), FSettings.Keywords.end(), word) !=
-           FSettings.Keywords.end();
-  return std::binary_search(FSettings.LowerKeywords.begin(), FSettings.LowerKeywords.end(),
+  if (FSettings->CaseSensitive)
+    return std::find(FSettings->Keywords.begin(), FSettings->Keywords.end(), word) !=
+           FSettings->Keywords.end();
+  return std::binary_search(FSettings->LowerKeywords.begin(), FSettings->LowerKeywords.end(),
                             AnsiLowerCase(word));
 }
 
@@ -204,14 +240,14 @@ std::string TqsParser::ReadPunctuation() {
 // A quoted part appended to value; on a part not closed on its line the position goes back to
 // its start and nothing is appended.
 bool TqsParser::ReadQuotedPart(std::string& value) {
-  if (FSettings.StringQuotes.empty()) return false;
-  const char quote = FSettings.StringQuotes[0];
+  if (FSettings->StringQuotes.empty()) return false;
+  const char quote = FSettings->StringQuotes[0];
   if (FPosition > FSize || At(FPosition) != quote) return false;
   const int start = FPosition++;
   std::string part;
   for (;; ++FPosition) {
     char c = At(FPosition);
-    if (FSettings.SpecStrChar && c == '\\') {
+    if (FSettings->SpecStrChar && c == '\\') {
       c = At(++FPosition);
       switch (AnsiLowerChar(c)) {
         case 'n':
@@ -232,7 +268,7 @@ bool TqsParser::ReadQuotedPart(std::string& value) {
           part += c;
       }
     } else if (c == quote) {
-      if (FSettings.SpecStrChar || At(FPosition + 1) != quote) break;
+      if (FSettings->SpecStrChar || At(FPosition + 1) != quote) break;
       part += quote;
       ++FPosition;
     } else {
@@ -250,7 +286,7 @@ bool TqsParser::ReadQuotedPart(std::string& value) {
 }
 
 bool TqsParser::ReadNumberBody(int& p) const {
-  const std::string& hex = FSettings.HexSequence;
+  const std::string& hex = FSettings->HexSequence;
   if (StartsWith(p, hex)) {
     int q = p + int(hex.size());
     if (!IsHexDigit(At(q))) return false;
@@ -268,7 +304,7 @@ bool TqsParser::ReadCharCode(std::string& value) {
   int p = FPosition + 1;
   if (!ReadNumberBody(p)) return false;
   std::string_view body(FText.data() + FPosition, size_t(p - FPosition - 1));
-  const std::string& hex = FSettings.HexSequence;
+  const std::string& hex = FSettings->HexSequence;
   unsigned code = 0;
   if (!hex.empty() && body.starts_with(hex)) {
     for (char c : body.substr(hex.size())) code = (code * 16 + unsigned(HexValue(c))) % 256;
@@ -306,8 +342,8 @@ std::string TqsParser::GetNumber() {
   }
   FPosition = p;
   std::string number = FText.substr(size_t(FTokenStart - 1), size_t(FPosition - FTokenStart));
-  if (!FSettings.HexSequence.empty() && FSettings.HexSequence != "$")
-    number = StringReplace(number, FSettings.HexSequence, "$", rfReplaceAll);
+  if (!FSettings->HexSequence.empty() && FSettings->HexSequence != "$")
+    number = StringReplace(number, FSettings->HexSequence, "$", rfReplaceAll);
   return number;
 }
 
@@ -332,7 +368,12 @@ std::string TqsParser::PositionText(int position) const {
   auto after = std::lower_bound(FLineStarts.begin(), FLineStarts.end(), position);
   int line = int(after - FLineStarts.begin());
   int column = position - FLineStarts[size_t(std::max(line - 1, 0))];
-  return IntToStr(std::max(line, 1)) + ":" + IntToStr(column);
+  // Written in place: the translator stamps a position on every element it writes.
+  char text[24];
+  char* end = std::to_chars(text, text + 11, std::max(line, 1)).ptr;
+  *end++ = ':';
+  end = std::to_chars(end, text + sizeof text, column).ptr;
+  return std::string(text, end);
 }
 
 int TqsParser::PointToPosition(int column, int line) const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <bitset>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,12 +54,15 @@ public:
   void ResetSettings();
   // Replaces all settings at once (the way a grammar's settings are applied).
   void ApplySettings(const TqsParserSettings& settings);
-  const TqsParserSettings& Settings() const { return FSettings; }
+  // The same with settings shared with their owner (a grammar every compile uses) instead of
+  // copied; a later change to one setting here copies them first.
+  void ShareSettings(std::shared_ptr<const TqsParserSettings> settings);
+  const TqsParserSettings& Settings() const { return *FSettings; }
   // Adds the characters 128 to 255 to the identifier set.
   void AddWideIdentChars();
-  void SetCommentBlock1(std::string_view text) { FSettings.SetCommentBlock1(text); }
-  void SetCommentBlock2(std::string_view text) { FSettings.SetCommentBlock2(text); }
-  void SetIdentChars(std::string_view chars) { FSettings.SetIdentChars(chars); }
+  void SetCommentBlock1(std::string_view text) { Writable().SetCommentBlock1(text); }
+  void SetCommentBlock2(std::string_view text) { Writable().SetCommentBlock2(text); }
+  void SetIdentChars(std::string_view chars) { Writable().SetIdentChars(chars); }
   // Whether the word, string and number readers skip blanks and comments first. A reader that
   // does not skip starts its token at the current position.
   void SetAutoSkipBlanks(bool value) { FAutoSkipBlanks = value; }
@@ -113,14 +117,23 @@ private:
   bool ReadQuotedPart(std::string& value);
   bool ReadCharCode(std::string& value);
   void BeginToken();
+  void ForgetSkip() { FSkippedFrom = 0; }
+  // The settings made this scanner's own, for a change; the remembered skip is forgotten.
+  TqsParserSettings& Writable();
 
-  TqsParserSettings FSettings;
+  std::shared_ptr<const TqsParserSettings> FSettings;
+  // FSettings when they are this scanner's own copy, else null.
+  TqsParserSettings* FOwnSettings = nullptr;
   std::string FText;  // the source followed by one #0
   int FSize = 0;
   int FPosition = 1;
   int FTokenStart = 1;
   bool FAutoSkipBlanks = true;
   bool FTrackLines = true;
+  // The last SkipSpaces: where it started and where it ended (0: none since the text or the
+  // settings changed).
+  int FSkippedFrom = 0;
+  int FSkippedTo = 0;
   // 0, then the 1-based position of every line feed.
   std::vector<int> FLineStarts;
 };

@@ -197,6 +197,10 @@ size_t FindAttribute(const std::string& text, std::string_view name) {
 }  // namespace
 
 std::string EscapeScriptXMLText(std::string_view s) {
+  auto special = [](char c) {
+    return c == '\n' || c == '\r' || c == '"' || c == '&' || c == '<' || c == '>';
+  };
+  if (std::none_of(s.begin(), s.end(), special)) return std::string(s);
   std::string result;
   result.reserve(s.size());
   for (char c : s) {
@@ -227,6 +231,7 @@ std::string EscapeScriptXMLText(std::string_view s) {
 }
 
 std::string UnescapeScriptXMLText(std::string_view s) {
+  if (s.find('&') == std::string_view::npos) return std::string(s);
   std::string result;
   result.reserve(s.size());
   size_t i = 0;

@@ -204,3 +204,38 @@ TEST(Banco237Cnab400, ReturnReadsTitlesWithTheirRejectionTexts) {
             "A leitura de arquivo de retorno para o BRADESCO n\xE3o est\xE1 est\xE1 "
             "dispon\xEDvel para o layout laCNAB240");
 }
+
+// A return that nodenab's writer made from the return section of the 237 layout it ships (see
+// tests/data/interchange/README.md): a settled title of the fixed data.
+TEST(Banco237Cnab400, ReadsTheReturnNodenabWrote) {
+  TRLBRemessaRetorno arquivo(nullptr);
+  arquivo.CarregarArquivo(std::string(QUELVIMO_TEST_DATA) +
+                          "/interchange/237_400_retorno_nodenab.ret");
+  arquivo.LerRetorno("237");
+  EXPECT_EQ(arquivo.Layout, laCNAB400);
+  EXPECT_EQ(arquivo.NumeroArquivo, 1);
+  EXPECT_EQ(arquivo.DataArquivo, EncodeDate(2027, 1, 4));
+  ASSERT_EQ(arquivo.Titulos.size(), 1u);
+  const TRLBTitulo& t = *arquivo.Titulos[0];
+  EXPECT_EQ(t.Cedente()->Nome, "QUELVIMO COMERCIO DE PAPEIS LT");
+  EXPECT_EQ(t.Cedente()->TipoInscricao, tiPessoaJuridica);
+  EXPECT_EQ(t.Cedente()->NumeroCPFCGC, "12345678000195");
+  EXPECT_EQ(t.Carteira, "017");
+  EXPECT_EQ(t.Cedente()->ContaBancaria()->CodigoAgencia, "01234");
+  EXPECT_EQ(t.Cedente()->ContaBancaria()->NumeroConta, "0012345");
+  EXPECT_EQ(t.Cedente()->ContaBancaria()->DigitoConta, "6");
+  EXPECT_EQ(t.SeuNumero, "NF123" + Brancos(20));
+  EXPECT_EQ(t.NumeroDocumento, "NF123     ");
+  EXPECT_EQ(t.NossoNumero, "00000000123");
+  EXPECT_EQ(t.OcorrenciaOriginal, "06");
+  EXPECT_EQ(t.TipoOcorrencia, toRetornoLiquidado);
+  EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "06-Liquida\xE7\xE3o normal");
+  EXPECT_EQ(t.DataOcorrencia, EncodeDate(2026, 12, 31));
+  EXPECT_EQ(t.DataVencimento, EncodeDate(2026, 12, 31));
+  EXPECT_EQ(t.ValorDocumento.Raw(), 12345600);
+  EXPECT_EQ(t.ValorDespesaCobranca.Raw(), 25000);
+  EXPECT_EQ(t.ValorRecebido.Raw(), 12345600);
+  EXPECT_EQ(t.DataCredito, EncodeDate(2027, 1, 4));
+  EXPECT_EQ(t.MotivoRejeicaoComando, "");
+  EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, "");
+}

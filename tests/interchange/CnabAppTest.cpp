@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "InterchangeTestSupport.h"
 #include "support/TestTools.h"
@@ -58,4 +61,74 @@ TEST(CnabApp, GerarWritesThePacketsTitlesAndLerPrintsOneLinePerTitle) {
   EXPECT_EQ(status, 2);
   std::remove(remessa.c_str());
   std::remove(retorno.c_str());
+}
+
+// Every bank code through both commands: the packet's slips, made titles of the bank, become a
+// remittance in each layout the bank writes, and a return of three settled titles of the bank
+// prints a line per title.
+TEST(CnabApp, EveryBankCodeWritesAndReads) {
+  struct Caso {
+    const char* banco;
+    // The layouts the bank writes, each with the lines of the packet's three slips.
+    std::vector<std::pair<int, int>> remessas;
+    int retorno;  // the width of the returns it reads
+  };
+  const Caso casos[] = {{"001", {{240, 10}, {400, 5}}, 400},
+                        {"104", {{240, 13}, {400, 5}}, 400},
+                        {"033", {{240, 10}}, 240},
+                        {"341", {{400, 5}}, 400},
+                        {"000", {{400, 5}}, 400},
+                        {"399", {{400, 5}}, 400},
+                        {"237", {{400, 5}}, 400},
+                        {"756", {{240, 10}, {400, 5}}, 400},
+                        {"748", {{400, 5}}, 400},
+                        {"409", {{400, 5}}, 400},
+                        {"356", {{400, 5}}, 400},
+                        {"275", {{400, 5}}, 400}};
+  std::string modelo;
+  {
+    std::ifstream in(std::string(QUELVIMO_TEST_DATA) + "/packets/slip-cnab001.xml",
+                     std::ios::binary);
+    modelo.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string pacote = testing::TempDir() + "cnab_app_bancos.xml";
+  const std::string arquivoLinhas = testing::TempDir() + "cnab_app_bancos.txt";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.banco);
+    std::string texto = modelo;
+    for (size_t i = 0; (i = texto.find("Codigo_Banco=\"001\"", i)) != std::string::npos; ++i)
+      texto.replace(i, 18, std::string("Codigo_Banco=\"") + c.banco + "\"");
+    std::ofstream(pacote, std::ios::binary) << texto;
+    for (const auto& [largura, quantas] : c.remessas) {
+      int status = -1;
+      std::string saida =
+          RunTool(std::string(QUELVIMO_CNAB_APP) + " gerar " + c.banco + " " +
+                      std::to_string(largura) + " " + pacote + " " + arquivoLinhas + " 2>&1",
+                  status);
+      ASSERT_EQ(status, 0) << largura << ": " << saida;
+      TRLBRemessaRetorno arquivo(nullptr);
+      arquivo.CarregarArquivo(arquivoLinhas);
+      EXPECT_EQ(arquivo.Linhas.Count(), quantas);
+      EXPECT_EQ(ConferirArquivo(arquivo, largura), "");
+    }
+    TRLBRemessaRetorno retorno(nullptr);
+    if (c.retorno == 240)
+      RetornoExemplo240(retorno, c.banco, 3);
+    else
+      RetornoExemplo400(retorno, c.banco, 3);
+    retorno.SalvarArquivo(arquivoLinhas);
+    int status = -1;
+    std::string saida = RunTool(
+        std::string(QUELVIMO_CNAB_APP) + " ler " + c.banco + " " + arquivoLinhas + " 2>&1", status);
+    ASSERT_EQ(status, 0) << saida;
+    int linhas = 0;
+    for (char ch : saida) linhas += ch == '\n';
+    EXPECT_EQ(linhas, 4) << saida;
+    // The amount column of the last title.
+    if (c.retorno == 400) {
+      EXPECT_NE(saida.find("\t1234.56\t"), std::string::npos) << saida;
+    }
+  }
+  std::remove(pacote.c_str());
+  std::remove(arquivoLinhas.c_str());
 }

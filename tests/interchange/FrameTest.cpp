@@ -7,6 +7,7 @@
 
 #include "InterchangeTestSupport.h"
 #include "interchange/CNAB.h"
+#include "platform/rtl/Format.h"
 #include "support/RaisedMessage.h"
 #include "support/TitulosCNAB.h"
 
@@ -209,4 +210,83 @@ TEST(CnabTitulos, ObterTituloAndAdicionarTituloCopy) {
   EXPECT_EQ(&ObterTitulo(lista, 0), &copia);
   EXPECT_EQ(copia.Sacado()->Nome, "MARIA DA SILVA");
   EXPECT_EQ(MessageOf<EListError>([&] { ObterTitulo(lista, 1); }), "List index out of bounds (1)");
+}
+
+// What GerarRemessa does with each layout, bank by bank: the layout written (and left in Layout)
+// or the message raised.
+TEST(CnabFrame, DispatchRowsOfEveryBank) {
+  TRelogioCNAB relogio;
+  auto indisponivel = [](const char* banco, const char* layout) {
+    return Format(cnabtext::LayoutIndisponivel, {banco, layout});
+  };
+  const std::string bradesco240 =
+      "A gera\xE7\xE3o de arquivo de remessa para o BRADESCO n\xE3o est\xE1 est\xE1 "
+      "dispon\xEDvel para o layout laCNAB240";
+  const std::string real356 =
+      "CNAB400 \xE9 o \xFAnico layout de cobran\xE7"
+      "a dispon\xEDvel para o banco 356 - Banco Real ABN AMRO";
+  const std::string real275 =
+      "CNAB400 \xE9 o \xFAnico layout de cobran\xE7"
+      "a dispon\xEDvel para o banco 275 - Banco Real S.A.";
+  struct Caso {
+    const char* banco;
+    // Per asked layout (laCNAB240, laCNAB400, laInvalido): "240" or "400" for the layout written,
+    // else the message.
+    std::string resultado[3];
+  };
+  const Caso casos[] = {
+      {"001", {"240", "400", indisponivel("001", "laInvalido")}},
+      {"104", {"240", "400", indisponivel("104", "laInvalido")}},
+      {"756", {"240", "400", indisponivel("756", "laInvalido")}},
+      {"748", {indisponivel("748", "laCNAB240"), "400", indisponivel("748", "laInvalido")}},
+      {"409", {indisponivel("409", "laCNAB240"), "400", indisponivel("409", "laInvalido")}},
+      {"341", {indisponivel("341", "laCNAB240"), "400", indisponivel("341", "laInvalido")}},
+      {"000", {indisponivel("000", "laCNAB240"), "400", indisponivel("000", "laInvalido")}},
+      {"237", {bradesco240, "400", "Layout de arquivo inv\xE1lido. Diferente de laCNAB400"}},
+      {"033", {"240", "240", "240"}},
+      {"399", {"400", "400", "400"}},
+      {"356", {real356, "400", real356}},
+      {"275", {real275, "400", real275}},
+  };
+  for (const Caso& c : casos)
+    for (TLayoutArquivo layout : {laCNAB240, laCNAB400, laInvalido}) {
+      const std::string& esperado = c.resultado[layout];
+      SCOPED_TRACE(std::string(c.banco) + " " + EnumTypeInfo(layout).Names()[layout]);
+      auto arquivo = RemessaFixa(c.banco, layout);
+      if (esperado == "240" || esperado == "400") {
+        arquivo->GerarRemessa(c.banco);
+        EXPECT_EQ(arquivo->Layout, esperado == "240" ? laCNAB240 : laCNAB400);
+        EXPECT_EQ(ConferirArquivo(*arquivo, esperado == "240" ? 240 : 400), "");
+      } else {
+        EXPECT_EQ(MessageOf<Exception>([&] { arquivo->GerarRemessa(c.banco); }), esperado);
+      }
+    }
+}
+
+// What LerRetorno does with a first line of 240 characters, bank by bank, before any field is
+// read: a bank without a CNAB 240 reader refuses it, leaving Layout at laInvalido.
+TEST(CnabFrame, ReturnOf240CharactersToBanksWithoutItsReader) {
+  const std::string invalido = "Tamanho de registro inv\xE1lido: 240";
+  const std::pair<const char*, std::string> casos[] = {
+      {"756", invalido},
+      {"748", invalido},
+      {"409", invalido},
+      {"341", invalido},
+      {"000", invalido},
+      {"399", invalido},
+      {"237",
+       "A leitura de arquivo de retorno para o BRADESCO n\xE3o est\xE1 est\xE1 dispon\xEDvel "
+       "para o layout laCNAB240"},
+      {"356", "Tamanho de registro diferente de 400 bytes. Tamanho = 240 bytes"},
+      {"275", "Tamanho de registro diferente de 400 bytes. Tamanho = 240 bytes"},
+  };
+  for (const auto& [banco, mensagem] : casos) {
+    SCOPED_TRACE(banco);
+    TRLBRemessaRetorno arquivo(nullptr);
+    arquivo.Titulos.push_back(TituloFixo(banco));
+    arquivo.Linhas.Add(std::string(240, ' '));
+    EXPECT_EQ(MessageOf<Exception>([&] { arquivo.LerRetorno(banco); }), mensagem);
+    EXPECT_EQ(arquivo.Layout, laInvalido);
+    EXPECT_TRUE(arquivo.Titulos.empty());
+  }
 }

@@ -32,6 +32,12 @@ struct TCampo {
 // Empty when the fields follow each other from position 1 to the end of the line and each holds
 // its value; otherwise what is wrong. A field left out of the table fails as surely as a wrong one.
 std::string ConferirCampos(const std::string& linha, std::initializer_list<TCampo> campos);
+// A return of n settled titles of bank in CNAB 400 (every bank but 033) or CNAB 240 (001, 104
+// and 033), each field its reader takes as a number or a date holding one: what the benchmark
+// reads and the tool's test prints.
+void RetornoExemplo400(TRLBRemessaRetorno& arquivo, const std::string& banco, int n);
+void RetornoExemplo240(TRLBRemessaRetorno& arquivo, const std::string& banco, int n);
+
 // n blanks and n zeros, for the tables.
 inline std::string Brancos(int n) { return std::string(size_t(n), ' '); }
 inline std::string Zeros(int n) { return std::string(size_t(n), '0'); }

@@ -22,7 +22,9 @@ TEST(CnabReader, IndependentReaderAgreesWithEveryFile) {
   const TCaso casos[] = {
       {"001", laCNAB240, "240"}, {"001", laCNAB400, "400"}, {"104", laCNAB240, "240"},
       {"104", laCNAB400, "400"}, {"033", laCNAB240, "240"}, {"341", laCNAB400, "400"},
-      {"000", laCNAB400, "400"}, {"399", laCNAB400, "400"}, {"237", laCNAB400, "400"}};
+      {"000", laCNAB400, "400"}, {"399", laCNAB400, "400"}, {"237", laCNAB400, "400"},
+      {"756", laCNAB240, "240"}, {"756", laCNAB400, "400"}, {"748", laCNAB400, "400"},
+      {"409", laCNAB400, "400"}, {"356", laCNAB400, "400"}, {"275", laCNAB400, "400"}};
   const std::string leitor = QUELVIMO_CNAB_READER;
   TRelogioCNAB relogio;
   for (const TCaso& caso : casos) {
@@ -43,4 +45,22 @@ TEST(CnabReader, IndependentReaderAgreesWithEveryFile) {
     EXPECT_EQ(status, 0) << saida;
     std::filesystem::remove(arquivoRemessa);
   }
+}
+
+// Bank 237 through the one bank layout nodenab ships, which nobody here transcribed: its
+// positions cut our remittance into the fields of the golden lines.
+TEST(CnabReader, ShippedLayoutOfBank237SlicesOurRemittance) {
+  TRelogioCNAB relogio;
+  auto arquivo = RemessaFixa("237", laCNAB400);
+  arquivo->GerarRemessa("237");
+  const std::string arquivoRemessa = (std::filesystem::temp_directory_path() /
+                                      ("quelvimo_nodenab_237_" + std::to_string(getpid()) + ".rem"))
+                                         .string();
+  arquivo->SalvarArquivo(arquivoRemessa);
+  int status = 0;
+  const std::string saida = RunTool(std::string("node '") + QUELVIMO_CNAB_READER +
+                                        "/nodenab237.js' compare '" + arquivoRemessa + "'",
+                                    status);
+  EXPECT_EQ(status, 0) << saida;
+  std::filesystem::remove(arquivoRemessa);
 }

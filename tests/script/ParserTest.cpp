@@ -2,6 +2,7 @@
 // says what it returns and where the position stands after it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,39 @@ TEST(ScriptParser, ResetAndEditorSetters) {
   EXPECT_EQ(parser.TokenStart(), 7);
   EXPECT_EQ(parser.PointToPosition(3, 1), 3);
   EXPECT_EQ(parser.PointToPosition(1, 2), -1);
+}
+
+// Scanners share a grammar's settings until one changes a setting: then it changes its own
+// copy, and the grammar, the scanners still sharing it and a copy of the scanner keep theirs.
+// A change also drops the remembered blank skip, so the same place reads by the new rules.
+TEST(ScriptParser, SharedSettingsChangeOnlyTheirScanner) {
+  auto grammar = std::make_shared<const TqsParserSettings>(PascalSettings());
+  TqsParser changed, sharing;
+  changed.ShareSettings(grammar);
+  sharing.ShareSettings(grammar);
+  changed.SetText("<<c>> x");
+  sharing.SetText("<<c>> x");
+
+  changed.SkipSpaces();
+  EXPECT_EQ(changed.Position(), 1);
+  changed.SetCommentBlock1("<<,>>");
+  changed.SetPosition(1);
+  changed.SkipSpaces();
+  EXPECT_EQ(changed.Position(), 7);
+
+  TqsParser copy = changed;
+  copy.SetCommentBlock1("(*,*)");
+  changed.SetPosition(1);
+  changed.SkipSpaces();
+  EXPECT_EQ(changed.Position(), 7);
+  copy.SetPosition(1);
+  copy.SkipSpaces();
+  EXPECT_EQ(copy.Position(), 1);
+
+  sharing.SkipSpaces();
+  EXPECT_EQ(sharing.Position(), 1);
+  EXPECT_EQ(grammar->CommentBlock1, "{,}");
+  UnregisterScriptLanguages();
 }
 
 }  // namespace

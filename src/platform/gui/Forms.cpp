@@ -9,18 +9,20 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTranslator>
 #include <QWidget>
 #include <cstdlib>
 
 #include "platform/gui/QtBridge.h"
-#include "platform/rtl/Threads.h"
-#include "platform/ui/UiService.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/rtl/Threads.h"
+#include "platform/ui/UiService.h"
 
 TApplication* Application = nullptr;
 
@@ -36,21 +38,41 @@ bool EnvironmentNames(const char* name) {
 }
 
 // The window of a form: a form without a system menu has no close button, and closing it by
-// other means (a window manager key) is refused; otherwise closing hides the form.
+// other means (a window manager key) is refused, as is a close the form's CloseQuery refuses;
+// otherwise closing hides the form. Moves and resizes the window system reports (the user's)
+// are copied into the form's bounds.
 class TFormWindow : public QWidget {
 public:
   explicit TFormWindow(TForm* form) : Form(form) {}
 
 protected:
   void closeEvent(QCloseEvent* event) override {
-    if (!Form->BorderIcons().Contains(biSystemMenu)) {
+    bool mayClose = Form->BorderIcons().Contains(biSystemMenu);
+    if (mayClose) RunEventHandler([&] { mayClose = Form->CloseQuery(); });
+    if (!mayClose) {
       event->ignore();
       return;
     }
     RunEventHandler([this] { Form->Hide(); });
   }
+  void moveEvent(QMoveEvent* event) override {
+    QWidget::moveEvent(event);
+    if (event->spontaneous()) UserChangedBounds();
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    if (event->spontaneous()) UserChangedBounds();
+  }
 
 private:
+  void UserChangedBounds() {
+    RunEventHandler([this] {
+      const QRect bounds = geometry();
+      Form->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+      Form->BoundsChanged();
+    });
+  }
+
   TForm* Form;
 };
 

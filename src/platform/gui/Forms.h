@@ -100,6 +100,13 @@ public:
   void Hide();
   std::function<void(TObject* sender)> OnShow;
 
+  // Asked before the window closes (when the system menu allows closing at all); false keeps it
+  // open. The default lets it close.
+  virtual bool CloseQuery() { return true; }
+  // Called after the user moved or resized the window, with the new bounds already in Left, Top,
+  // Width and Height. The default does nothing.
+  virtual void BoundsChanged() {}
+
 protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void ApplyCaption() override;

@@ -49,6 +49,8 @@ void TPopupMenu::Popup(int x, int y) {
       continue;
     }
     QAction* action = FMenu->addAction(AnsiToQString(item->Caption()));
+    action->setCheckable(item->Checked());
+    action->setChecked(item->Checked());
     QObject::connect(action, &QAction::triggered,
                      [item] { RunEventHandler([item] { item->Click(); }); });
   }

@@ -21,6 +21,9 @@ public:
   const std::string& Caption() const { return FCaption; }
   void SetCaption(std::string_view caption) { FCaption = caption; }
   bool IsLine() const { return FCaption == "-"; }
+  // A check mark before the caption.
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool value) { FChecked = value; }
 
   // Fires OnClick; choosing the item in a shown menu comes through here.
   void Click();
@@ -28,6 +31,7 @@ public:
 
 private:
   std::string FCaption;
+  bool FChecked = false;
 };
 
 class TPopupMenu : public TComponent {

@@ -507,3 +507,13 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
   EditIniFile(FPath, FFileName,
               [&](const TIniDocument& doc) { return DeleteIniKeyEdits(doc, section, key); });
 }
+
+std::string MachineRegistryFile() { return GetWindowsDir() + "registry.ini"; }
+
+std::string UserRegistryFile() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  std::string folder =
+      config && *config ? Utf8ToAnsi(config) : Utf8ToAnsi(home ? home : "") + "/.config";
+  return IncludeTrailingPathDelimiter(folder) + "quelvimo/registry.ini";
+}

@@ -86,3 +86,10 @@ private:
   std::string FFileName;
   std::string FPath;
 };
+
+// The stand-ins for the registry's two roots: INI files whose sections are the key paths without
+// their first "\" ("Software\Vendarolixco\Connections") and whose keys are the value names. The
+// machine's is "registry.ini" in the Windows folder stand-in (GetWindowsDir); the user's is
+// "quelvimo/registry.ini" under $XDG_CONFIG_HOME, or under ~/.config without it.
+std::string MachineRegistryFile();
+std::string UserRegistryFile();

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 #include "platform/rtl/Currency.h"
@@ -85,6 +86,24 @@ public:
   // A lone char would silently become an integer; say which string or number is meant.
   Variant(char) = delete;
 
+  // Copies and moves as the members' own, except that the scalar kinds (integers, booleans,
+  // floats, dates, currency, Null and Unassigned), which scripts and expressions copy all the
+  // time, are taken over without dispatching on the storage's alternatives.
+  Variant(const Variant& other) : FType(other.FType), FData(CopyOf(other.FData)) {}
+  Variant(Variant&& other) noexcept(std::is_nothrow_move_constructible_v<Storage>)
+      : FType(other.FType), FData(MoveOf(other.FData)) {}
+  Variant& operator=(const Variant& other) {
+    FType = other.FType;
+    if (!AssignScalar(other.FData)) FData = other.FData;
+    return *this;
+  }
+  Variant& operator=(Variant&& other) noexcept(std::is_nothrow_move_assignable_v<Storage>) {
+    FType = other.FType;
+    if (!AssignScalar(other.FData)) FData = std::move(other.FData);
+    return *this;
+  }
+  ~Variant() = default;
+
   // The type code (varArray | element type for arrays).
   TVarType Type() const { return FType; }
 
@@ -126,6 +145,36 @@ private:
   // Date the double.
   using Storage = std::variant<int64_t, double, std::string, std::u16string,
                                std::shared_ptr<TVarArrayData>, TObjectRef>;
+
+  static Storage CopyOf(const Storage& data) {
+    if (const int64_t* value = std::get_if<int64_t>(&data))
+      return Storage(std::in_place_index<0>, *value);
+    if (const double* value = std::get_if<double>(&data))
+      return Storage(std::in_place_index<1>, *value);
+    return data;
+  }
+  static Storage MoveOf(Storage& data) {
+    if (const int64_t* value = std::get_if<int64_t>(&data))
+      return Storage(std::in_place_index<0>, *value);
+    if (const double* value = std::get_if<double>(&data))
+      return Storage(std::in_place_index<1>, *value);
+    return std::move(data);
+  }
+  // Assigns a scalar over a scalar of the same alternative in place; false for anything else.
+  bool AssignScalar(const Storage& data) {
+    if (int64_t* target = std::get_if<int64_t>(&FData)) {
+      if (const int64_t* value = std::get_if<int64_t>(&data)) {
+        *target = *value;
+        return true;
+      }
+    } else if (double* target = std::get_if<double>(&FData)) {
+      if (const double* value = std::get_if<double>(&data)) {
+        *target = *value;
+        return true;
+      }
+    }
+    return false;
+  }
 
   TVarType FType = varEmpty;
   Storage FData{int64_t(0)};

@@ -186,6 +186,13 @@ void TComponent::SetLoading(bool value) {
     FComponentState.Exclude(csLoading);
 }
 
+void TComponent::SetInline(bool value) {
+  if (value)
+    FComponentState.Include(csInline);
+  else
+    FComponentState.Exclude(csInline);
+}
+
 void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
 
 void TComponent::Notification(TComponent* component, TOperation operation) {

@@ -141,6 +141,10 @@ public:
   // Switches csLoading on while a reader applies stored values (setters then defer work that
   // needs the whole tree); Loaded switches it off again.
   void SetLoading(bool value);
+  // Marks a frame: a component placed in a form that owns controls of its own, so that stored
+  // references reach those as "Form.Frame.Name" (csInline).
+  void SetInline(bool value);
+  bool IsFrame() const { return FComponentState.Contains(csInline); }
   // Called once loading has set all properties and resolved references; clears csLoading.
   virtual void Loaded();
 

@@ -8,10 +8,13 @@
 
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
+#include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxXML.h"
+#include "report/model/vdxXMLSerializer.h"
 
 namespace {
 
@@ -32,6 +35,23 @@ constexpr double DiffTolerance = 0.0001;
 std::string Attr(const char* name, const std::string& value) {
   return std::string(" ") + name + "=\"" + value + "\"";
 }
+
+// The report remembers the serializer reading into it for as long as the read lasts, also when
+// the read fails.
+class TCurrentSerializer {
+public:
+  TCurrentSerializer(TvdxReport* report, TvdxXMLSerializer* serializer) : FReport(report) {
+    if (FReport) FReport->CurrentSerializer = serializer;
+  }
+  ~TCurrentSerializer() {
+    if (FReport) FReport->CurrentSerializer = nullptr;
+  }
+  TCurrentSerializer(const TCurrentSerializer&) = delete;
+  TCurrentSerializer& operator=(const TCurrentSerializer&) = delete;
+
+private:
+  TvdxReport* FReport;
+};
 
 struct TLessText {
   bool operator()(const std::string& a, const std::string& b) const {
@@ -275,6 +295,59 @@ void TvdxComponent::Clear() {
   }
 }
 
+std::recursive_mutex& TemplateReadLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+void TvdxComponent::Assign(const TObject* source) {
+  const auto* from = dynamic_cast<const TvdxComponent*>(source);
+  if (!from) return;
+  TMemoryStream stream;
+  const_cast<TvdxComponent*>(from)->SaveToStream(stream, false, true, false);
+  stream.SetPosition(0);
+  LoadFromStream(stream);
+}
+
+void TvdxComponent::AssignAll(const TvdxComponent* source, bool useRealClassNames) {
+  TMemoryStream stream;
+  const_cast<TvdxComponent*>(source)->SaveToStream(stream, true, true, useRealClassNames);
+  stream.SetPosition(0);
+  LoadFromStream(stream);
+}
+
+void TvdxComponent::LoadFromStream(TStream& stream) {
+  Clear();
+  auto* report = dynamic_cast<TvdxReport*>(GetReport());
+  TvdxXMLSerializer serializer(&stream);
+  if (report) serializer.LookupRoot = report;
+  {
+    const TCurrentSerializer current(report, &serializer);
+    std::unique_lock<std::recursive_mutex> lock(TemplateReadLock(), std::defer_lock);
+    if (report && report->EngineOptions()->ThreadSafe) lock.lock();
+    serializer.ReadComponentTree(this, nullptr);
+  }
+  if (report) report->Errors()->AddStrings(serializer.LoadErrors);
+}
+
+void TvdxComponent::SaveToStream(TStream& stream, bool saveChildren, bool saveDefaultValues,
+                                 bool useRealClassNames) {
+  TvdxXMLSerializer serializer(&stream);
+  if (TvdxComponent* report = GetReport()) serializer.LookupRoot = report;
+  serializer.SaveDefaultValues = saveDefaultValues;
+  serializer.WriteComponentTree(this, saveChildren, nullptr, useRealClassNames);
+}
+
+std::string TvdxComponent::FullDiffAttributes(const TvdxComponent* reference) const {
+  TvdxXMLSerializer serializer(nullptr);
+  if (TvdxComponent* report = GetReport()) serializer.LookupRoot = report;
+  const std::string text = serializer.WriteComponentText(const_cast<TvdxComponent*>(this));
+  const size_t blank = text.find(' ');
+  std::string out = blank == std::string::npos ? std::string() : text.substr(blank + 1);
+  if (reference) out += " " + BaseDiffAttributes(reference);
+  return out;
+}
+
 std::string GetComponentPath(const TComponent* self, const TComponent* ref) {
   if (!ref) return "";
   const TComponent* owner = ref->Owner();
@@ -282,6 +355,10 @@ std::string GetComponentPath(const TComponent* self, const TComponent* ref) {
   if (!owner || owner == self || (report && report->IsReport() && owner == self->Owner()))
     return ref->Name();
   if (IsGlobalComponent(owner)) return owner->Name() + "." + ref->Name();
+  if (owner->IsFrame()) {
+    const std::string inFrame = owner->Name() + "." + ref->Name();
+    return owner->Owner() ? owner->Owner()->Name() + "." + inFrame : inFrame;
+  }
   return "";
 }
 
@@ -290,7 +367,12 @@ TComponent* FindComponentByPath(TComponent* owner, std::string_view name) {
     const size_t dot = name.find('.');
     if (dot != std::string_view::npos) {
       TComponent* top = FindGlobalComponent(name.substr(0, dot));
-      return top ? top->FindComponent(name.substr(dot + 1)) : nullptr;
+      if (!top) return nullptr;
+      const std::string_view rest = name.substr(dot + 1);
+      const size_t frameDot = rest.find('.');
+      if (frameDot == std::string_view::npos) return top->FindComponent(rest);
+      TComponent* frame = top->FindComponent(rest.substr(0, frameDot));
+      return frame ? frame->FindComponent(rest.substr(frameDot + 1)) : nullptr;
     }
     if (!owner) return nullptr;
     TComponent* found = owner->FindComponent(name);

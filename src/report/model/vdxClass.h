@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "platform/rtti/Enumerations.h"
 
 class TFont;
+class TStream;
 class TvdxPage;
 
 PUBLISHED_ENUM(TvdxRestriction, rfDontModify, rfDontSize, rfDontMove, rfDontDelete, rfDontEdit);
@@ -110,11 +112,48 @@ public:
   // then baCenter, baBottom and baClient within this object.
   virtual void AlignChildren();
 
+  // Copies a report object's stored values (every one, defaults included) by writing it as a
+  // template and reading that back; this object's own children go, inherited ones excepted.
+  // Other sources are ignored. AssignAll copies the source's children as well.
+  void Assign(const TObject* source) override;
+  void AssignAll(const TvdxComponent* source, bool useRealClassNames = false);
+  // Clears the object, then reads it and its children from template XML. What could not be
+  // applied goes to the report's Errors; the report's serializer is the reader's until it ends.
+  // With the report's ThreadSafe option the read holds the report model's one process lock.
+  virtual void LoadFromStream(TStream& stream);
+  // Writes the object (and with saveChildren its tree) as template XML; saveDefaultValues
+  // writes values equal to their defaults too.
+  virtual void SaveToStream(TStream& stream, bool saveChildren = true,
+                            bool saveDefaultValues = false, bool useRealClassNames = false);
+
+  // Hooks for later kinds of object; the defaults do nothing or answer no.
+  // The children as the designer shows them.
+  virtual const std::vector<TvdxComponent*>& ChildObjects() const { return FObjects; }
+  // The localized name of the object's kind; the class name unless a kind has its own.
+  virtual std::string GetObjectCaption() const { return ClassName(); }
+  // Called by the prepared-page store for an object it leaves off a source page.
+  virtual void SkippedOnSourcePage() {}
+  // Called on every object before the report script is compiled.
+  virtual void BeforeRun() {}
+  // Called by the engine, for objects that asked for it, when band is shown.
+  virtual void NotifyBandShown(TvdxComponent* /*band*/) {}
+  // Called by the designer on a pasted object.
+  virtual void AfterPaste() {}
+  // Whether a container takes obj dropped on it in the designer.
+  virtual bool AcceptChild(TvdxComponent* /*obj*/) { return false; }
+  // Designer mouse events of container objects; true from DesignMouseDown when it was handled.
+  virtual bool DesignMouseDown(TObject* /*sender*/, int /*x*/, int /*y*/) { return false; }
+  virtual void DesignMouseMove(TObject* /*sender*/, int /*x*/, int /*y*/) {}
+  virtual void DesignMouseUp(TObject* /*sender*/, int /*x*/, int /*y*/) {}
+
   // The attribute text the prepared pages keep of an object copied from reference: position,
   // size and visibility beyond 0.0001 apart, the differing font parts unless ParentFont, then
   // ParentFont and Tag.
   virtual std::string DiffAttributes(const TvdxComponent* reference) const;
   std::string BaseDiffAttributes(const TvdxComponent* reference) const;
+  // Every stored attribute of the object as the one-line template form writes it, followed,
+  // with a reference, by a blank and BaseDiffAttributes.
+  std::string FullDiffAttributes(const TvdxComponent* reference) const;
 
 protected:
   void FontChanged();
@@ -206,14 +245,20 @@ public:
   double Y1;
 };
 
+// The report model's one process lock, held around template reads of reports whose
+// ThreadSafe option is on. Recursive: a read may load another template on the same thread.
+std::recursive_mutex& TemplateReadLock();
+
 // The BaseName rule for a class name.
 std::string BaseNameOf(std::string_view className);
 
 // A reference written into a template: ref's name when it has no owner, is owned by self or
 // (self being a report) by self's owner; "Owner.Name" when a top-level component owns it;
-// empty otherwise, and for no ref.
+// "Form.Frame.Name" (or "Frame.Name" for a frame without owner) when a frame owns it; empty
+// otherwise, and for no ref.
 std::string GetComponentPath(const TComponent* self, const TComponent* ref);
-// The component a reference names: "Owner.Name" among the top-level components, else a plain
+// The component a reference names: "Owner.Name" or "Owner.Frame.Name" among the top-level
+// components, else a plain
 // name owned by owner (or, owner being a report, by the report's owner). Null when nothing
 // matches; a failing lookup raises EClassNotFound "Missing " + name.
 TComponent* FindComponentByPath(TComponent* owner, std::string_view name);

@@ -10,8 +10,8 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
-#include "report/model/vdxDataSets.h"
 #include "report/model/vdxClass_Diff.h"
+#include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxUnicodeUtils.h"
 #include "report/model/vdxUtils.h"
@@ -79,6 +79,16 @@ bool ReplaceMacro(std::u16string& text, std::u16string_view macro, std::u16strin
   return replaced;
 }
 
+// What a memo adds around its text along one direction: both gaps, the inner halves of the
+// frame sides drawn there, and the shadow.
+double FrameExtra(const TvdxFrame& f, double gap, TvdxFrameType nearSide, TvdxFrameType farSide) {
+  double extra = 2 * gap;
+  if (f.Typ.Contains(nearSide)) extra += (f.Width() - 1) / 2;
+  if (f.Typ.Contains(farSide)) extra += f.Width() / 2;
+  if (f.DropShadow) extra += f.ShadowWidth;
+  return extra;
+}
+
 std::u16string WithoutFinalBreak(std::u16string text) {
   if (text.size() >= 2 && text.ends_with(u"\r\n")) text.resize(text.size() - 2);
   return text;
@@ -90,9 +100,18 @@ std::unique_ptr<TvdxFormat> FormatOfCode(std::u16string_view code) {
   auto format = std::make_unique<TvdxFormat>();
   std::string text = WideToAnsi(code.substr(0, 256));
   switch (text[0]) {
-    case 'B': case 'b': format->Kind = fkBoolean; break;
-    case 'D': case 'd': case 'T': case 't': format->Kind = fkDateTime; break;
-    case 'N': case 'n':
+    case 'B':
+    case 'b':
+      format->Kind = fkBoolean;
+      break;
+    case 'D':
+    case 'd':
+    case 'T':
+    case 't':
+      format->Kind = fkDateTime;
+      break;
+    case 'N':
+    case 'n':
       format->Kind = fkNumeric;
       for (char& c : text)
         if (c == ',' || c == '-' || c == '.') {
@@ -100,7 +119,8 @@ std::unique_ptr<TvdxFormat> FormatOfCode(std::u16string_view code) {
           c = '.';
         }
       break;
-    default: break;
+    default:
+      break;
   }
   format->FormatStr = text.substr(1, 255);
   return format;
@@ -180,8 +200,7 @@ TClass TvdxMemoView::StaticClass() {
 
 TClass TvdxSysMemoView::StaticClass() {
   return DefineClass<TvdxSysMemoView, TvdxCustomMemoView>(
-      "TvdxSysMemoView",
-      [](TClassBuilder<TvdxSysMemoView>& c) { PublishSharedMemoProperties(c); });
+      "TvdxSysMemoView", [](TClassBuilder<TvdxSysMemoView>& c) { PublishSharedMemoProperties(c); });
 }
 
 std::u16string TvdxCustomMemoView::MemoText() const { return FMemo->Text(); }
@@ -189,9 +208,7 @@ std::u16string TvdxCustomMemoView::GetText() const { return FMemo->Text(); }
 void TvdxCustomMemoView::SetText(std::u16string_view text) { FMemo->SetText(text); }
 void TvdxCustomMemoView::SetMemo(const TWideStrings* value) { FMemo->Assign(value); }
 
-bool TvdxCustomMemoView::IsHighlightStored() const {
-  return !Trim(FHighlight->Condition).empty();
-}
+bool TvdxCustomMemoView::IsHighlightStored() const { return !Trim(FHighlight->Condition).empty(); }
 
 void TvdxCustomMemoView::SetFlowTo(TvdxCustomMemoView* value) {
   if (FFlowTo) FFlowTo->RemoveFreeNotification(this);
@@ -209,25 +226,15 @@ bool TvdxCustomMemoView::ConvertCharset() const {
 }
 
 double TvdxCustomMemoView::ExtraHeight() const {
-  const TvdxFrame& f = *Frame();
-  double extra = 2 * GapY;
-  if (f.Typ.Contains(ftTop)) extra += (f.Width() - 1) / 2;
-  if (f.Typ.Contains(ftBottom)) extra += f.Width() / 2;
-  if (f.DropShadow) extra += f.ShadowWidth;
-  return extra;
+  return FrameExtra(*Frame(), GapY, ftTop, ftBottom);
 }
 
 double TvdxCustomMemoView::ExtraWidth() const {
-  const TvdxFrame& f = *Frame();
-  double extra = 2 * GapX;
-  if (f.Typ.Contains(ftLeft)) extra += (f.Width() - 1) / 2;
-  if (f.Typ.Contains(ftRight)) extra += f.Width() / 2;
-  if (f.DropShadow) extra += f.ShadowWidth;
-  return extra;
+  return FrameExtra(*Frame(), GapX, ftLeft, ftRight);
 }
 
-void TvdxCustomMemoView::BeginDraw(TCanvas* canvas, double scaleX, double scaleY,
-                                   double offsetX, double offsetY) {
+void TvdxCustomMemoView::BeginDraw(TCanvas* canvas, double scaleX, double scaleY, double offsetX,
+                                   double offsetY) {
   TvdxStretcheable::BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
   const TvdxFrame& f = *Frame();
   const double e = scaleX * f.Width();
@@ -366,9 +373,8 @@ std::u16string TvdxCustomMemoView::CalcExpression(std::u16string_view expression
     format = FormatOfCode(expression.substr(at + 2));
     if (format) expr = expression.substr(0, at);
   }
-  const std::string ansi = ConvertCharset()
-                               ? WideToAnsiByCharset(expr, Font()->Charset(), 0)
-                               : WideToAnsi(expr);
+  const std::string ansi =
+      ConvertCharset() ? WideToAnsiByCharset(expr, Font()->Charset(), 0) : WideToAnsi(expr);
   if (SameText(ansi, "TOTALPAGES#")) {
     Value = Variant("[TotalPages#]");
   } else if (SameText(ansi, "COPYNAME#")) {

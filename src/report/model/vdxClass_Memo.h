@@ -53,8 +53,7 @@ public:
   // The text rectangle inside the frame and the gaps.
   void BeginDraw(TCanvas* canvas, double scaleX, double scaleY, double offsetX,
                  double offsetY) override;
-  void Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
-            double offsetY) override;
+  void Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
   void BeforePrint() override;
   void EvaluateData() override;
   void AfterPrint() override;
@@ -71,8 +70,7 @@ public:
   double ExtraHeight() const;
   double ExtraWidth() const;
   // Sets the layout object up for drawing on canvas (null: layout only) and lays the text out.
-  void PrepareLayout(TCanvas* canvas, double scaleX, double scaleY, double offsetX,
-                     double offsetY);
+  void PrepareLayout(TCanvas* canvas, double scaleX, double scaleY, double offsetX, double offsetY);
   // The display text of one bracketed expression, with an optional " #" format code.
   std::u16string CalcExpression(std::u16string_view expression);
   std::u16string FormatValue(const Variant& value, const TvdxFormat* format = nullptr) const;

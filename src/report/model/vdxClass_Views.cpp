@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/GraphicsClasses.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
-#include "platform/graphics/GraphicsClasses.h"
 #include "platform/rtti/Published.h"
-#include "report/model/vdxDataSets.h"
 #include "report/model/vdxClass_Diff.h"
+#include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxUnicodeUtils.h"
 #include "report/model/vdxUtils.h"
@@ -124,7 +124,8 @@ TvdxView* Neighbour(const std::vector<TSortedView>& sorted, size_t at, bool forw
     TvdxView* other = sorted[k].View;
     const double otherTop = other->AbsTop();
     const double otherBottom = otherTop + other->Height();
-    const bool apart = otherTop >= bottom - vdxdiff::Tolerance || top >= otherBottom - vdxdiff::Tolerance;
+    const bool apart =
+        otherTop >= bottom - vdxdiff::Tolerance || top >= otherBottom - vdxdiff::Tolerance;
     if (!apart && !skip(other)) return other;
   }
   return nullptr;
@@ -133,12 +134,13 @@ TvdxView* Neighbour(const std::vector<TSortedView>& sorted, size_t at, bool forw
 }  // namespace
 
 TClass TvdxFrameLine::StaticClass() {
-  return DefineClass<TvdxFrameLine, TPersistent>("TvdxFrameLine", [](TClassBuilder<TvdxFrameLine>& c) {
-    using L = TvdxFrameLine;
-    c.Prop("Color", &L::Color).TypeName("TColor").Stored(&L::IsColorStored);
-    c.Prop("Style", &L::Style).Stored(&L::IsStyleStored);
-    c.Prop("Width", &L::Width).Stored(&L::IsWidthStored);
-  });
+  return DefineClass<TvdxFrameLine, TPersistent>(
+      "TvdxFrameLine", [](TClassBuilder<TvdxFrameLine>& c) {
+        using L = TvdxFrameLine;
+        c.Prop("Color", &L::Color).TypeName("TColor").Stored(&L::IsColorStored);
+        c.Prop("Style", &L::Style).Stored(&L::IsStyleStored);
+        c.Prop("Width", &L::Width).Stored(&L::IsWidthStored);
+      });
 }
 
 void TvdxFrameLine::Assign(const TObject* source) {
@@ -254,7 +256,9 @@ TClass TvdxView::StaticClass() {
     c.Prop("Width", &V::Width, &V::SetWidth);
     c.Prop("Height", &V::Height, &V::SetHeight);
     c.Prop("GroupIndex", &V::GroupIndex).Default(0);
-    c.Prop("Restrictions", &V::Restrictions).Default(TvdxRestrictions{}).TypeName("TvdxRestrictions");
+    c.Prop("Restrictions", &V::Restrictions)
+        .Default(TvdxRestrictions{})
+        .TypeName("TvdxRestrictions");
     c.Prop("Visible", &V::Visible, &V::SetVisible).Default(true);
     c.Prop("OnAfterData", &V::OnAfterData);
     c.Prop("OnAfterPrint", &V::OnAfterPrint);
@@ -292,8 +296,7 @@ void TvdxView::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component == FDataSet) FDataSet = nullptr;
 }
 
-void TvdxView::Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
-                    double offsetY) {
+void TvdxView::Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) {
   BeginDraw(&canvas, scaleX, scaleY, offsetX, offsetY);
   DrawBackground();
   DrawFrame();
@@ -509,6 +512,36 @@ std::string TvdxView::DiffAttributes(const TvdxComponent* reference) const {
   return out;
 }
 
+bool ViewMenuItemChecked(const TvdxView& view, int tag) {
+  switch (tag) {
+    case 50:
+      return view.ShiftMode == smAlways;
+    case 51:
+      return view.ShiftMode == smWhenOverlapped;
+    case 52:
+      return view.Visible();
+    case 53:
+      return view.Printable;
+    default:
+      return false;
+  }
+}
+
+bool ApplyViewMenuItem(std::span<TvdxComponent* const> selection, int tag, bool checked) {
+  if (tag < ViewMenuFirstTag || tag > ViewMenuLastTag) return false;
+  bool changed = false;
+  for (TvdxComponent* object : selection) {
+    auto* view = dynamic_cast<TvdxView*>(object);
+    if (!view || view->Restrictions.Contains(rfDontModify)) continue;
+    if (tag == 50) view->ShiftMode = checked ? smAlways : smDontShift;
+    if (tag == 51) view->ShiftMode = checked ? smWhenOverlapped : smDontShift;
+    if (tag == 52) view->SetVisible(checked);
+    if (tag == 53) view->Printable = checked;
+    changed = true;
+  }
+  return changed;
+}
+
 TvdxHighlight::TvdxHighlight() : FFont(std::make_unique<TFont>()) {
   FFont->SetPixelsPerInch(96);
   FFont->SetName("Arial");
@@ -520,12 +553,13 @@ TvdxHighlight::TvdxHighlight() : FFont(std::make_unique<TFont>()) {
 TvdxHighlight::~TvdxHighlight() = default;
 
 TClass TvdxHighlight::StaticClass() {
-  return DefineClass<TvdxHighlight, TPersistent>("TvdxHighlight", [](TClassBuilder<TvdxHighlight>& c) {
-    using H = TvdxHighlight;
-    c.Prop("Font", &H::Font, &H::SetFont);
-    c.Prop("Color", &H::Color).TypeName("TColor").Default(clTransparent);
-    c.Prop("Condition", &H::Condition);
-  });
+  return DefineClass<TvdxHighlight, TPersistent>(
+      "TvdxHighlight", [](TClassBuilder<TvdxHighlight>& c) {
+        using H = TvdxHighlight;
+        c.Prop("Font", &H::Font, &H::SetFont);
+        c.Prop("Color", &H::Color).TypeName("TColor").Default(clTransparent);
+        c.Prop("Condition", &H::Condition);
+      });
 }
 
 void TvdxHighlight::Assign(const TObject* source) {

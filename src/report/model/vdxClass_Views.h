@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/graphics/Canvas.h"
@@ -103,8 +104,7 @@ public:
 
   // BeginDraw, DrawBackground, DrawFrame. Scales map pixels at 96 dpi to device units;
   // offsets are device units.
-  virtual void Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
-                    double offsetY);
+  virtual void Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY);
   // Computes the device rectangle X, Y, X1, Y1 (less the shadow).
   // canvas may be null where only the rectangles are wanted.
   virtual void BeginDraw(TCanvas* canvas, double scaleX, double scaleY, double offsetX,
@@ -171,6 +171,16 @@ private:
   std::string FSavedTagStr;
   std::string FSavedURL;
 };
+
+// The view items of the designer's context menu, which the view editor shows and applies:
+// tag 50 "Shift", 51 "Shift When Overlapped", 52 "Visible", 53 "Printable".
+inline constexpr int ViewMenuFirstTag = 50;
+inline constexpr int ViewMenuLastTag = 53;
+// The check mark of item tag for view.
+bool ViewMenuItemChecked(const TvdxView& view, int tag);
+// Applies item tag with its new check state to every selected view whose Restrictions lack
+// rfDontModify; other objects and tags are skipped. True when any view changed.
+bool ApplyViewMenuItem(std::span<TvdxComponent* const> selection, int tag, bool checked);
 
 // A conditional font and colour of a memo; Active is set by the memo while it prints.
 class TvdxHighlight : public TPersistent {

@@ -32,11 +32,12 @@ void TvdxObjectCollection::Unregister(TClass classRef) {
                 [classRef](const TvdxObjectItem& item) { return item.ClassRef == classRef; });
 }
 
-void TvdxComponentEditorCollection::Register(TClass componentClass, TClass editorClass) {
+void TvdxComponentEditorCollection::Register(TClass componentClass,
+                                             TvdxComponentEditorClass editorClass) {
   FItems.emplace_back(componentClass, editorClass);
 }
 
-TClass TvdxComponentEditorCollection::FindEditor(TClass componentClass) const {
+TvdxComponentEditorClass TvdxComponentEditorCollection::FindEditor(TClass componentClass) const {
   for (const auto& [component, editor] : FItems)
     if (component == componentClass) return editor;
   for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)

@@ -11,7 +11,12 @@
 #include "platform/rtti/ClassInfo.h"
 
 class TBitmap;
+class TPopupMenu;
+class TvdxComponent;
+class TvdxComponentEditor;
+class TvdxCustomDesigner;
 class TvdxCustomExportFilter;
+class TvdxReport;
 
 // The palette kinds of object entries.
 inline constexpr int ObjectKindDataSet = 1;
@@ -45,15 +50,21 @@ private:
   std::vector<TvdxObjectItem> FItems;
 };
 
+// Makes the editor of component for the designer window and its context menu (the editor base
+// is in report/model/gui/vdxDsgnIntf.h); the caller owns the editor.
+using TvdxComponentEditorClass = TvdxComponentEditor* (*)(TvdxComponent* component,
+                                                          TvdxCustomDesigner* designer,
+                                                          TPopupMenu* menu);
+
 class TvdxComponentEditorCollection {
 public:
   // Appends the pair; no duplicate check.
-  void Register(TClass componentClass, TClass editorClass);
+  void Register(TClass componentClass, TvdxComponentEditorClass editorClass);
   // The editor of the class itself, else of its last registered ancestor; null when none.
-  TClass FindEditor(TClass componentClass) const;
+  TvdxComponentEditorClass FindEditor(TClass componentClass) const;
 
 private:
-  std::vector<std::pair<TClass, TClass>> FItems;
+  std::vector<std::pair<TClass, TvdxComponentEditorClass>> FItems;
 };
 
 // The export filters alive in the program, in the order they were made. Filters are made and
@@ -72,6 +83,14 @@ private:
   mutable std::mutex FLock;
   std::vector<TvdxCustomExportFilter*> FItems;
 };
+
+// Makes the designer window for report (owner null, editsPreviewPage true when the window edits
+// one prepared page); the caller owns the window unless it frees itself on closing.
+using TvdxDesignerClass = TvdxCustomDesigner* (*)(TComponent* owner, TvdxReport* report,
+                                                  bool editsPreviewPage);
+// The designer window's maker; null until the designer library sets it at start-up, and while it
+// is null the report's design entry points do nothing.
+inline TvdxDesignerClass DesignerClass = nullptr;
 
 TvdxObjectCollection& ObjectRegistry();
 TvdxComponentEditorCollection& ComponentEditorRegistry();

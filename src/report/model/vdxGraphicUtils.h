@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/Canvas.h"
@@ -20,10 +22,10 @@ struct TvdxHTMLTag {
   // 1-based position of the character in the layout's PlainText (removed tags counted), so a
   // cut can be mapped back to the source text.
   int CharPos = 0;
-  int FontSize = 0;
-  int SubScript = 0;
-  TFontStyles FontStyle;
   TColor FontColor = clBlack;
+  int16_t FontSize = 0;
+  int8_t SubScript = 0;
+  TFontStyles FontStyle;
   // Off where a run of equal formatting starts; drawing and measuring set it as they consume
   // the run start.
   bool SameAsPrev = true;
@@ -50,7 +52,7 @@ public:
   ~TvdxHTMLTagsList();
 
   void ClearLines();
-  int GetCount() const { return int(FLines.size()); }
+  int GetCount() const { return FCount; }
   TvdxHTMLTags& GetItems(int index) { return *FLines[size_t(index)]; }
   // Defaults and current state from the memo font; CurCharPos 1; no lines.
   void ResetToDefaults(TColor color, int size, TFontStyles style);
@@ -62,6 +64,8 @@ public:
   // Moves the last line's records from keepCount on into a new last line; addHyphen copies
   // the last kept record for the hyphen added at the break.
   void SplitLine(int keepCount, bool addHyphen);
+  // SplitLine for each break in turn (record count, hyphen) in one pass over the records.
+  void SplitLines(std::span<const std::pair<int, bool>> breaks);
   // Width of every character of text (line lineIndex's records) on canvas, in the canvas's
   // units, each in its record's style, plus addSpacing; reduced characters count 1/1.5. Returns
   // the sum; with cumulative, widths[i] holds the sum up to character i. widths is resized to
@@ -86,8 +90,23 @@ private:
   // starts no recognised tag.
   int ApplyTag(std::u16string_view text, size_t i);
 
+  struct TWidthTable;
+  // Appends an empty line list, reusing one a previous layout left.
+  TvdxHTMLTags& AppendLine();
+  // The widths of the canvas's current font.
+  TWidthTable& WidthTable(TCanvas& canvas);
+
+  // The first FCount line lists are in use; the rest keep their memory for the next layout.
   std::vector<std::unique_ptr<TvdxHTMLTags>> FLines;
-  std::vector<int> FExtents;
+  int FCount = 0;
+  std::vector<TvdxHTMLTag> FSplitSource;
+  std::u16string FParseBuffer;
+  // The last record added, which the next one compares its formatting with.
+  TvdxHTMLTag FPrev;
+  bool FHasPrev = false;
+  // A tag changed the current state since the last record.
+  bool FStateChanged = false;
+  std::vector<std::unique_ptr<TWidthTable>> FWidthTables;
 };
 
 // Break positions (after letter p, 1-based) of a Cyrillic word of more than three letters.
@@ -97,6 +116,29 @@ bool HasVowel(std::u16string_view text);
 // The leading part of the word starting at wordStart (1-based) that fits before overflowPos
 // and ends at a hyphenation position; empty when there is none.
 std::u16string WordBreakPart(std::u16string_view text, int wordStart, int overflowPos);
+
+// A canvas that measures through the font module and paints nothing: the layout is the same
+// headless, on screen and on paper.
+class TvdxMeasureCanvas : public TCanvas {
+public:
+  explicit TvdxMeasureCanvas(int pixelsPerInch);
+
+protected:
+  void DoLine(TPoint, TPoint) override {}
+  void DoRectangle(const TRect&) override {}
+  void DoRoundRect(const TRect&, int, int) override {}
+  void DoEllipse(const TRect&) override {}
+  void DoArc(const TRect&, TPoint, TPoint, bool) override {}
+  void DoPolygon(std::span<const TPoint>) override {}
+  void DoPolyline(std::span<const TPoint>) override {}
+  void DoFillRect(const TRect&) override {}
+  void DoFrameRect(const TRect&) override {}
+  void DoText(const TTextRun&) override {}
+  void DoDrawImage(const TRect&, const TImageData&, TColor) override {}
+  TColor DoGetPixel(int, int) override { return clNone; }
+  void DoSetPixel(int, int, TColor) override {}
+  void ClipChanged() override {}
+};
 
 PUBLISHED_ENUM(TvdxHAlign, haLeft, haRight, haCenter, haBlock);
 PUBLISHED_ENUM(TvdxVAlign, vaTop, vaBottom, vaCenter);
@@ -119,8 +161,8 @@ public:
   // Copies font onto the layout canvas at 600 units per inch and remembers its size.
   void UseFont(const TFont& font);
   // rotation: degrees, reduced modulo 360.
-  void SetLayoutOptions(bool wordWrap, bool htmlTags, bool rtlReading, bool wordBreak,
-                        bool clipped, bool wysiwyg, int rotation);
+  void SetLayoutOptions(bool wordWrap, bool htmlTags, bool rtlReading, bool wordBreak, bool clipped,
+                        bool wysiwyg, int rotation);
   // Rectangles in pixels: the layout one at 96 dpi, the device one in device units.
   void SetScaleAndRects(double scaleX, double scaleY, double printScale, const TRect& layoutRect,
                         const TRect& deviceRect);
@@ -170,6 +212,7 @@ private:
   std::vector<int> FMarks;
   std::vector<int> FWidths;
   std::vector<int> FDeviceWidths;
+  std::vector<std::pair<int, bool>> FBreaks;
   int FFontSize = 10;
   bool FWordWrap = true;
   bool FHTMLTags = false;

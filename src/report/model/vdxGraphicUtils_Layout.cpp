@@ -20,29 +20,6 @@ constexpr double LayoutPPI = 600;
 // Layout units per pixel at 96 dpi.
 constexpr double UnitsPerPixel = LayoutPPI / 96;
 
-// Measures through the font module at 600 pixels per inch and paints nothing: the layout is
-// the same headless, on screen and on paper.
-class TLayoutCanvas : public TCanvas {
-public:
-  TLayoutCanvas() : TCanvas(int(LayoutPPI), int(LayoutPPI)) {}
-
-protected:
-  void DoLine(TPoint, TPoint) override {}
-  void DoRectangle(const TRect&) override {}
-  void DoRoundRect(const TRect&, int, int) override {}
-  void DoEllipse(const TRect&) override {}
-  void DoArc(const TRect&, TPoint, TPoint, bool) override {}
-  void DoPolygon(std::span<const TPoint>) override {}
-  void DoPolyline(std::span<const TPoint>) override {}
-  void DoFillRect(const TRect&) override {}
-  void DoFrameRect(const TRect&) override {}
-  void DoText(const TTextRun&) override {}
-  void DoDrawImage(const TRect&, const TImageData&, TColor) override {}
-  TColor DoGetPixel(int, int) override { return clNone; }
-  void DoSetPixel(int, int, TColor) override {}
-  void ClipChanged() override {}
-};
-
 class TCanvasLock {
 public:
   explicit TCanvasLock(TCanvas& canvas) : FCanvas(canvas) { canvas.Lock(); }
@@ -98,8 +75,12 @@ TPlacement PlaceBlock(int rotation, const TRect& r, int h) {
   } else if (rotation == 90) {
     p = {r.Left, r.Bottom, r.Bottom - r.Top, r.Right - r.Left, 0, 1};
   } else if (rotation < 180) {
-    p = {r.Left + Rnd(ac * oblique), r.Bottom, oblique,
-         h + r.Bottom - r.Top - Rnd(ac * h + as * oblique), -1, 0};
+    p = {r.Left + Rnd(ac * oblique),
+         r.Bottom,
+         oblique,
+         h + r.Bottom - r.Top - Rnd(ac * h + as * oblique),
+         -1,
+         0};
   } else if (rotation == 180) {
     p = {r.Right, r.Bottom, r.Right - r.Left, r.Bottom - r.Top, -1, 0};
   } else if (rotation < 270) {
@@ -108,8 +89,12 @@ TPlacement PlaceBlock(int rotation, const TRect& r, int h) {
   } else if (rotation == 270) {
     p = {r.Right, r.Top, r.Bottom - r.Top, r.Right - r.Left, 0, -1};
   } else {
-    p = {r.Left + Rnd(as * h), r.Top, oblique,
-         h + r.Bottom - r.Top - Rnd(as * oblique + ac * h), 1, 0};
+    p = {r.Left + Rnd(as * h),
+         r.Top,
+         oblique,
+         h + r.Bottom - r.Top - Rnd(as * oblique + ac * h),
+         1,
+         0};
   }
   return p;
 }
@@ -153,7 +138,9 @@ void DistributeUnits(std::vector<int>& values, int first, int last, int unit, in
   DistributeUnits(values, first + half, last, unit, count - count / 2);
 }
 
-TvdxDrawText::TvdxDrawText() : FCanvas(std::make_unique<TLayoutCanvas>()) {}
+TvdxMeasureCanvas::TvdxMeasureCanvas(int pixelsPerInch) : TCanvas(pixelsPerInch, pixelsPerInch) {}
+
+TvdxDrawText::TvdxDrawText() : FCanvas(std::make_unique<TvdxMeasureCanvas>(int(LayoutPPI))) {}
 TvdxDrawText::~TvdxDrawText() = default;
 
 void TvdxDrawText::Acquire() { LayoutMutex().lock(); }
@@ -173,8 +160,8 @@ void TvdxDrawText::UseFont(const TFont& font) {
   if (f.Color() != font.Color()) f.SetColor(font.Color());
 }
 
-void TvdxDrawText::SetLayoutOptions(bool wordWrap, bool htmlTags, bool rtlReading,
-                                    bool wordBreak, bool clipped, bool wysiwyg, int rotation) {
+void TvdxDrawText::SetLayoutOptions(bool wordWrap, bool htmlTags, bool rtlReading, bool wordBreak,
+                                    bool clipped, bool wysiwyg, int rotation) {
   FWordWrap = wordWrap;
   FHTMLTags = htmlTags;
   FRTLReading = rtlReading;
@@ -217,7 +204,8 @@ void TvdxDrawText::LayoutText(const TWideStrings& lines) {
   FTags.TagsAllowed = FHTMLTags;
   FTags.ResetToDefaults(font.Color(), FFontSize, style);
   const bool sideways = (FRotation >= 90 && FRotation < 180) || FRotation >= 270;
-  const int w = sideways ? FLayoutRect.Bottom - FLayoutRect.Top : FLayoutRect.Right - FLayoutRect.Left;
+  const int w =
+      sideways ? FLayoutRect.Bottom - FLayoutRect.Top : FLayoutRect.Right - FLayoutRect.Left;
   for (int i = 0; i < lines.Count(); ++i) {
     std::u16string line = lines.Strings(i);
     if (line.empty()) line = u" ";
@@ -254,13 +242,13 @@ void TvdxDrawText::WrapLine(std::u16string s, int maxWidth, int firstWidth, int 
   int lastBreak = 0;
   int startWidth = 0;
   int limit = firstWidth;
-  int recordStart = 0;  // the character the current last tag line begins with
+  int recordStart = 0;  // the character the current wrapped line begins with
+  // The records are split once the breaks are known, so record i is character i's.
+  TvdxHTMLTags& records = FTags.GetItems(tagLine);
   auto noWrap = [&](int i) {
-    if (!FHTMLTags) return false;
-    TvdxHTMLTags& tags = FTags.GetItems(FTags.GetCount() - 1);
-    const int k = i - recordStart;
-    return k >= 0 && k < tags.GetCount() && tags.GetItems(k).NoWrap;
+    return FHTMLTags && i < records.GetCount() && records.GetItems(i).NoWrap;
   };
+  FBreaks.clear();
   for (int i = start; i < n; ++i) {
     if (s[size_t(i)] == u' ' && !noWrap(i)) lastBreak = i;
     if (FWidths[size_t(i)] - startWidth <= limit) continue;
@@ -282,7 +270,8 @@ void TvdxDrawText::WrapLine(std::u16string s, int maxWidth, int firstWidth, int 
       line = s.substr(size_t(start), 1);
       next = start + 1;
     } else {
-      const std::u16string part = FWordBreak ? WordBreakPart(s, start + 1, i + 1) : std::u16string();
+      const std::u16string part =
+          FWordBreak ? WordBreakPart(s, start + 1, i + 1) : std::u16string();
       if (!part.empty()) {
         line = part + u"-";
         next = start + int(part.size());
@@ -292,7 +281,7 @@ void TvdxDrawText::WrapLine(std::u16string s, int maxWidth, int firstWidth, int 
         next = i;
       }
     }
-    FTags.SplitLine(next - recordStart, hyphen);
+    FBreaks.push_back({next - recordStart, hyphen});
     recordStart = next;
     AddLine(std::move(line));
     startWidth = FWidths[size_t(next - 1)];
@@ -301,6 +290,7 @@ void TvdxDrawText::WrapLine(std::u16string s, int maxWidth, int firstWidth, int 
     i = next - 1;
   }
   if (start < n) AddLine(s.substr(size_t(start)));
+  FTags.SplitLines(FBreaks);
 }
 
 double TvdxDrawText::GetLineHeight() {
@@ -527,8 +517,8 @@ void TvdxDrawText::DrawLine(TCanvas& canvas, TDevice& dev, int k, TvdxHAlign ali
     y -= Rnd(free / 2.0 * dev.SinR);
     x += Rnd(free / 2.0 * dev.CosR);
   } else if (align == haBlock) {
-    blanks = int(std::count_if(text.begin(), text.end(),
-                               [](char16_t c) { return c == u' ' || c == 0xA0; }));
+    blanks = int(
+        std::count_if(text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == 0xA0; }));
     if (blanks > 0) adjust = std::abs(length) + deviceSpacing - td;
   }
 

@@ -2,6 +2,7 @@
 // style, plus the hyphenation rule of Cyrillic words. Laying lines out and drawing them live in
 // vdxGraphicUtils_Layout.cpp.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/graphics/Colors.h"
@@ -103,13 +104,11 @@ TvdxHTMLTag CopyTag(const TvdxHTMLTag& tag) {
 
 void SelectStyle(TCanvas& canvas, TFontStyles style) { canvas.Font().SetStyle(style); }
 
-// Per-character advances of text from the canvas's cumulative extents.
-void MeasureExtents(TCanvas& canvas, std::u16string_view text, std::vector<int>& extents) {
-  extents.resize(text.size());
-  if (!text.empty()) canvas.TextExtents(text, extents);
-}
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-constexpr std::u16string_view Vowels = u"\u0410\u0415\u0401\u0418\u041E\u0423\u042B\u042D\u042E\u042F";
+constexpr std::u16string_view Vowels =
+    u"\u0410\u0415\u0401\u0418\u041E\u0423\u042B\u042D\u042E\u042F";
 constexpr std::u16string_view Consonants =
     u"\u0411\u0412\u0413\u0414\u0416\u0417\u0419\u041A\u041B\u041C\u041D\u041F\u0420\u0421\u0422"
     u"\u0424\u0425\u0426\u0427\u0428\u0429\u042C\u042A";
@@ -130,10 +129,49 @@ char16_t UpperCyrillic(char16_t c) {
 
 }  // namespace
 
+// The advances of one font for the first 256 characters, measured once each: a canvas measures
+// a text as the sum of its characters' advances, so the sums here are the canvas's own.
+struct TvdxHTMLTagsList::TWidthTable {
+  std::string Name;
+  int Height = 0;
+  unsigned Style = 0;
+  TFontPitch Pitch = fpDefault;
+  std::array<int, 256> Widths;
+};
+
 TvdxHTMLTagsList::TvdxHTMLTagsList() = default;
 TvdxHTMLTagsList::~TvdxHTMLTagsList() = default;
 
-void TvdxHTMLTagsList::ClearLines() { FLines.clear(); }
+void TvdxHTMLTagsList::ClearLines() {
+  FCount = 0;
+  FHasPrev = false;
+}
+
+TvdxHTMLTags& TvdxHTMLTagsList::AppendLine() {
+  if (size_t(FCount) == FLines.size()) FLines.push_back(std::make_unique<TvdxHTMLTags>());
+  TvdxHTMLTags& line = *FLines[size_t(FCount++)];
+  line.Items().clear();
+  return line;
+}
+
+TvdxHTMLTagsList::TWidthTable& TvdxHTMLTagsList::WidthTable(TCanvas& canvas) {
+  const TFont& f = canvas.Font();
+  for (auto& table : FWidthTables)
+    if (table->Height == f.Height() && table->Style == f.Style().Bits() &&
+        table->Pitch == f.Pitch() && table->Name == f.Name())
+      return *table;
+  // A memo uses a handful of fonts; a long-lived list must not collect every size it met.
+  constexpr size_t MostTables = 16;
+  if (FWidthTables.size() == MostTables) FWidthTables.erase(FWidthTables.begin());
+  auto table = std::make_unique<TWidthTable>();
+  table->Name = f.Name();
+  table->Height = f.Height();
+  table->Style = f.Style().Bits();
+  table->Pitch = f.Pitch();
+  table->Widths.fill(-1);
+  FWidthTables.push_back(std::move(table));
+  return *FWidthTables.back();
+}
 
 void TvdxHTMLTagsList::ResetToDefaults(TColor color, int size, TFontStyles style) {
   DefaultColor = CurColor = color;
@@ -146,43 +184,55 @@ void TvdxHTMLTagsList::ResetToDefaults(TColor color, int size, TFontStyles style
 }
 
 void TvdxHTMLTagsList::NewLine() {
-  if (!FLines.empty()) FLines.push_back(std::make_unique<TvdxHTMLTags>());
+  if (FCount > 0) AppendLine();
 }
 
 void TvdxHTMLTagsList::AddCurrentTag() {
-  if (FLines.empty()) FLines.push_back(std::make_unique<TvdxHTMLTags>());
+  if (FCount == 0) AppendLine();
+  std::vector<TvdxHTMLTag>& items = FLines[size_t(FCount - 1)]->Items();
+  // Between tags the formatting stays that of the last record.
+  if (FHasPrev && !FStateChanged) {
+    items.push_back(FPrev);
+    items.back().CharPos = CurCharPos;
+    items.back().SameAsPrev = true;
+    return;
+  }
   TvdxHTMLTag tag;
   tag.CharPos = CurCharPos;
-  tag.FontSize = CurSize;
+  tag.FontSize = int16_t(CurSize);
   tag.FontStyle = CurStyle;
   tag.FontColor = CurColor;
-  tag.SubScript = CurSubScript;
+  tag.SubScript = int8_t(CurSubScript);
   tag.NoWrap = CurNoWrap;
   tag.Reduced = CurSize != DefaultSize;
-  if (!TagsAllowed) {
+  if (!TagsAllowed)
     tag.SameAsPrev = true;
-  } else {
-    const TvdxHTMLTag* prev = nullptr;
-    for (auto line = FLines.rbegin(); line != FLines.rend() && !prev; ++line)
-      if (!(*line)->Items().empty()) prev = &(*line)->Items().back();
-    tag.SameAsPrev = prev ? SameFormat(tag, *prev)
-                          : tag.FontStyle == DefaultStyle && tag.FontColor == DefaultColor &&
-                                tag.FontSize == DefaultSize;
-  }
-  FLines.back()->Items().push_back(tag);
+  else if (FHasPrev)
+    tag.SameAsPrev = SameFormat(tag, FPrev);
+  else
+    tag.SameAsPrev = tag.FontStyle == DefaultStyle && tag.FontColor == DefaultColor &&
+                     tag.FontSize == DefaultSize;
+  FPrev = tag;
+  FHasPrev = true;
+  FStateChanged = false;
+  items.push_back(tag);
 }
 
 int TvdxHTMLTagsList::ApplyTag(std::u16string_view text, size_t i) {
+  // Every tag's second character is one of these.
+  if (i + 1 >= text.size() ||
+      std::u16string_view(u"/bBiIuUsSnNfF").find(text[i + 1]) == std::u16string_view::npos)
+    return 0;
+  const char16_t second = LowerAscii(text[i + 1]);
   for (const TSimpleTag& tag : SimpleTags)
-    if (StartsWithText(text, i, tag.Text)) {
+    if (tag.Text[1] == second && StartsWithText(text, i, tag.Text)) {
       tag.Apply(*this);
       return int(tag.Text.size());
     }
   if (!StartsWithText(text, i, u"<font color")) return 0;
   const size_t close = text.find(u'>', i);
   size_t at = text.find(u'=', i);
-  if (close == std::u16string_view::npos || at == std::u16string_view::npos || at > close)
-    return 0;
+  if (close == std::u16string_view::npos || at == std::u16string_view::npos || at > close) return 0;
   ++at;
   while (at < close && text[at] == u' ') ++at;
   const std::u16string_view value = text.substr(at, close - at);
@@ -194,69 +244,112 @@ int TvdxHTMLTagsList::ApplyTag(std::u16string_view text, size_t i) {
 
 void TvdxHTMLTagsList::ParseLine(std::u16string& text) {
   if (text.empty()) return;
-  std::u16string out;
-  out.reserve(text.size());
+  if (FCount > 0) FLines[size_t(FCount - 1)]->Items().reserve(text.size());
+  // The text without its tags is built in a buffer that the swap below hands the old text's
+  // memory to, for the next line.
+  std::u16string& out = FParseBuffer;
+  out.clear();
   size_t i = 0;
   while (i < text.size()) {
     const int removed = TagsAllowed && text[i] == u'<' ? ApplyTag(text, i) : 0;
     if (removed > 0) {
+      FStateChanged = true;
       CurCharPos += removed;
       i += size_t(removed);
       continue;
     }
+    // Plain characters up to the next possible tag.
+    size_t end = TagsAllowed ? text.find(u'<', i + 1) : std::u16string::npos;
+    if (end == std::u16string::npos) end = text.size();
+    out.append(text, i, end - i);
     AddCurrentTag();
-    out += text[i];
     ++CurCharPos;
-    ++i;
+    // The rest of the run repeats the record just added, one position further each.
+    if (++i < end) {
+      std::vector<TvdxHTMLTag>& items = FLines[size_t(FCount - 1)]->Items();
+      TvdxHTMLTag next = FPrev;
+      next.SameAsPrev = true;
+      items.reserve(items.size() + (end - i));
+      for (; i < end; ++i, ++CurCharPos) {
+        next.CharPos = CurCharPos;
+        items.push_back(next);
+      }
+    }
   }
   if (out.empty()) {
     AddCurrentTag();
     out = u" ";
   }
-  text = std::move(out);
+  text.swap(out);
 }
 
 void TvdxHTMLTagsList::SplitLine(int keepCount, bool addHyphen) {
-  if (FLines.empty()) return;
-  std::vector<TvdxHTMLTag>& old = FLines.back()->Items();
-  if (int(old.size()) <= keepCount) return;
-  auto line = std::make_unique<TvdxHTMLTags>();
-  line->Items().assign(old.begin() + keepCount, old.end());
-  old.resize(size_t(keepCount));
-  if (addHyphen && !old.empty()) old.push_back(CopyTag(old.back()));
-  // Every line is drawn from the base style, so the new line starts a run in the formatting
-  // in force; inserting a record there would shift every record off its character.
-  line->Items().front().SameAsPrev = false;
-  FLines.push_back(std::move(line));
+  const std::pair<int, bool> split{keepCount, addHyphen};
+  SplitLines({&split, 1});
+}
+
+void TvdxHTMLTagsList::SplitLines(std::span<const std::pair<int, bool>> breaks) {
+  if (FCount == 0 || breaks.empty()) return;
+  std::vector<TvdxHTMLTag>& source = FLines[size_t(FCount - 1)]->Items();
+  if (source.size() <= size_t(std::max(0, breaks.front().first))) return;
+  FSplitSource.swap(source);
+  source.clear();
+  std::vector<TvdxHTMLTag>* piece = &source;
+  // Every line is drawn from the base style, so a new line starts a run in the formatting in
+  // force; inserting a record there would shift every record off its character.
+  auto startRun = [&] {
+    if (piece != &source && !piece->empty()) piece->front().SameAsPrev = false;
+  };
+  size_t pos = 0;
+  for (const auto& [count, hyphen] : breaks) {
+    const size_t keep = size_t(std::max(0, count));
+    // What is left is no more than the line keeps: the line is not split.
+    if (FSplitSource.size() - pos <= keep) break;
+    piece->insert(piece->end(), FSplitSource.begin() + std::ptrdiff_t(pos),
+                  FSplitSource.begin() + std::ptrdiff_t(pos + keep));
+    if (hyphen && !piece->empty()) piece->push_back(CopyTag(piece->back()));
+    startRun();
+    pos += keep;
+    piece = &AppendLine().Items();
+  }
+  piece->insert(piece->end(), FSplitSource.begin() + std::ptrdiff_t(pos), FSplitSource.end());
+  startRun();
 }
 
 int TvdxHTMLTagsList::GetCharWidths(std::vector<int>& widths, std::u16string_view text,
                                     bool cumulative, int addSpacing, int lineIndex,
                                     TCanvas& canvas) {
   widths.resize(text.size());
-  std::vector<TvdxHTMLTag>* tags =
+  const std::vector<TvdxHTMLTag>* tags =
       lineIndex >= 0 && lineIndex < GetCount() ? &FLines[size_t(lineIndex)]->Items() : nullptr;
-  auto tagAt = [&](size_t i) -> const TvdxHTMLTag* {
-    return tags && i < tags->size() ? &(*tags)[i] : nullptr;
-  };
-  if (const TvdxHTMLTag* first = tagAt(0); first && !first->SameAsPrev)
-    SelectStyle(canvas, first->FontStyle);
-  MeasureExtents(canvas, text, FExtents);
-  // Extents after a run start are measured from that character on, in the run's style.
-  size_t base = 0;
+  const TvdxHTMLTag* records = tags ? tags->data() : nullptr;
+  const size_t recordCount = tags ? tags->size() : 0;
+  if (recordCount > 0 && !records[0].SameAsPrev) SelectStyle(canvas, records[0].FontStyle);
+  TWidthTable* table = &WidthTable(canvas);
   int total = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    const TvdxHTMLTag* tag = tagAt(i);
+    const TvdxHTMLTag* tag = i < recordCount ? &records[i] : nullptr;
     if (i > 0 && tag && !tag->SameAsPrev) {
       SelectStyle(canvas, tag->FontStyle);
-      MeasureExtents(canvas, text.substr(i), FExtents);
-      base = i;
+      table = &WidthTable(canvas);
     }
-    const size_t k = i - base;
-    int width = FExtents[k] - (k > 0 ? FExtents[k - 1] : 0) + addSpacing;
+    const char16_t c = text[i];
+    // A character of two units has its advance on the first unit and none on the second.
+    const size_t units =
+        IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
+    int advance;
+    if (c < 256) {
+      int& known = table->Widths[c];
+      if (known < 0) known = canvas.TextWidth(text.substr(i, 1));
+      advance = known;
+    } else {
+      advance = canvas.TextWidth(text.substr(i, units));
+    }
+    int width = advance + addSpacing;
     if (tag && tag->Reduced) width = int(std::lrint(width / 1.5));
     widths[i] = width;
     total += width;
+    if (units == 2) widths[++i] = 0;
   }
   if (cumulative)
     for (size_t i = 1; i < widths.size(); ++i) widths[i] += widths[i - 1];
@@ -280,8 +373,8 @@ std::vector<int> HyphenPositions(std::u16string_view word) {
     if (IsConsonant(at(p))) {
       candidate = p == n || (!IsVowel(at(p + 1)) && !IsSign(at(p + 1)));
     } else if (IsVowel(at(p))) {
-      const bool doubled = p + 3 <= n && at(p + 1) == at(p + 2) && IsConsonant(at(p + 1)) &&
-                           IsVowel(at(p + 3));
+      const bool doubled =
+          p + 3 <= n && at(p + 1) == at(p + 2) && IsConsonant(at(p + 1)) && IsVowel(at(p + 3));
       candidate = (p == n || at(p + 1) != ShortI) && !doubled;
     }
     if (candidate && HasVowel(std::u16string_view(w).substr(0, size_t(p))) &&

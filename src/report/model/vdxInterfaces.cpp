@@ -1,5 +1,5 @@
 // The bases' own parts: the engine's published position, the filters' settings and their place
-// in the program-wide filter list.
+// in the program-wide filter list, the designer's modified flag and the wizard's designer.
 #include "report/model/vdxInterfaces.h"
 
 #include "platform/rtti/Published.h"
@@ -60,4 +60,19 @@ TClass TvdxCustomExportFilter::StaticClass() {
         c.Prop("DataOnly", &T::DataOnly).Default(false);
         c.Prop("OnBeginExport", &T::OnBeginExport);
       });
+}
+
+void TvdxCustomDesigner::SetModified(bool value) {
+  Modified = value;
+  if (value && Report) Report->Modified = true;
+}
+
+TvdxCustomWizard::TvdxCustomWizard(TComponent* owner)
+    : TComponent(owner),
+      Designer(dynamic_cast<TvdxCustomDesigner*>(owner)),
+      Report(Designer ? Designer->Report : nullptr) {}
+
+TClass TvdxCustomWizard::StaticClass() {
+  return DefineClass<TvdxCustomWizard, TComponent>("TvdxCustomWizard",
+                                                   [](TClassBuilder<TvdxCustomWizard>&) {});
 }

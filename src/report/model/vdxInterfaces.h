@@ -1,7 +1,8 @@
-// What the report knows of the engine, the prepared pages, their outline, the export filters and
-// the wizards: abstract classes whose concrete kinds live with the engine, the exports and the
-// designer, so the model does not depend on them. The designer window and the preview control
-// are widgets; their bases are in the forms library.
+// What the report knows of the engine, the prepared pages, their outline, the export filters, the
+// designer window, its wizards and the preview control: abstract classes whose concrete kinds
+// live with the engine, the exports and the designer, so the model does not depend on them. The
+// designer window and the preview control are widgets: their concrete classes derive from a
+// platform form or control and from the interface here, so the model links no widgets.
 #pragma once
 
 #include <functional>
@@ -14,8 +15,10 @@
 #include "platform/rtl/Variant.h"
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Component.h"
+#include "platform/rtti/Enumerations.h"
 
 class TStream;
+class TStrings;
 class TvdxComponent;
 class TvdxCustomOutline;
 class TvdxCustomPreviewPages;
@@ -115,6 +118,83 @@ public:
   bool AddMode = false;
   bool RunFirstPage = false;
   int PreviewPageNo = 0;
+};
+
+// The designer window as the report and the component editors see it. The window itself is a
+// platform form of the designer that also derives from this.
+class TvdxCustomDesigner {
+public:
+  TvdxCustomDesigner(TvdxReport* report, bool editsPreviewPage)
+      : Report(report), EditsPreviewPage(editsPreviewPage) {}
+  virtual ~TvdxCustomDesigner() = default;
+  TvdxCustomDesigner(const TvdxCustomDesigner&) = delete;
+  TvdxCustomDesigner& operator=(const TvdxCustomDesigner&) = delete;
+
+  // Stores the flag; true also marks the report modified.
+  virtual void SetModified(bool value);
+  virtual void SetPage(TvdxPage* page) { Page = page; }
+  // The script text being edited.
+  virtual TStrings* GetScriptLines() = 0;
+  // The expression editor over expr: the edited text, or empty when the user cancels.
+  virtual std::string EditExpression(const std::string& expr) = 0;
+  // Empties Objects and SelectionList and refreshes the inspector.
+  virtual void LockSelection() = 0;
+  virtual void ReloadPages(int index) = 0;
+  // Reads the whole report into the window again after it was loaded or replaced.
+  virtual void ReloadReport() = 0;
+  // Rebuilds the data tree; the report calls it when one of its datasets goes.
+  virtual void UpdateDataTree() = 0;
+  virtual void RepaintWorkspace() = 0;
+
+  TvdxReport* const Report;
+  // The window edits one prepared page of the preview.
+  const bool EditsPreviewPage;
+  TvdxPage* Page = nullptr;
+  std::vector<TvdxComponent*> Objects;
+  std::vector<TvdxComponent*> SelectionList;
+  bool Modified = false;
+  std::string MemoFontName;
+  int32_t MemoFontSize = 0;
+  bool UseObjectFont = false;
+};
+
+// A wizard of the designer's new-item list; lives for one Execute.
+class TvdxCustomWizard : public TComponent {
+public:
+  // owner is the designer window; its report is the one the wizard works on.
+  explicit TvdxCustomWizard(TComponent* owner);
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  // The caption in the designer's new-item list.
+  virtual std::string GetDescription() const { return {}; }
+  // Runs the wizard; true when it completed and changed the report.
+  virtual bool Execute() = 0;
+
+  TvdxCustomDesigner* const Designer;
+  TvdxReport* const Report;
+};
+
+PUBLISHED_ENUM(TvdxProgressType, ptRunning, ptExporting, ptPrinting);
+
+// The preview control as the report sees it; the control itself is a platform control of the
+// preview that also derives from this.
+class TvdxCustomPreview {
+public:
+  virtual ~TvdxCustomPreview() = default;
+  // Takes over the report's preview options and pages once Report and PreviewPages are set.
+  virtual void AttachReport() = 0;
+  virtual void LockView() = 0;
+  virtual void UnlockView() = 0;
+  // Prepares the report again, keeping the view where it is.
+  virtual void RebuildReport() = 0;
+  // The report reports ptRunning only; StepProgress gets the page number minus one.
+  virtual void BeginProgress(TObject* sender, TvdxProgressType progressType, int progress) = 0;
+  virtual void StepProgress(TObject* sender, TvdxProgressType progressType, int progress) = 0;
+  virtual void EndProgress(TObject* sender, TvdxProgressType progressType, int progress) = 0;
+
+  TvdxReport* Report = nullptr;
+  TvdxCustomPreviewPages* PreviewPages = nullptr;
 };
 
 using TvdxBeginExportEvent = std::function<void(TObject* sender)>;

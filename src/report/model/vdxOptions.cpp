@@ -1,10 +1,11 @@
-// Defaults, Clear and Assign of the option objects, and the template password check. The
-// service runs without anyone to answer a prompt, so the check goes through the UI service,
-// whose headless answer is an immediate Cancel.
+// Defaults, Clear and Assign of the option objects, the connection lookup and the template
+// password check. The service runs without anyone to answer a prompt, so the password form
+// without a display is the UI service's question, whose headless answer is an immediate Cancel.
 #include "report/model/vdxOptions.h"
 
+#include "platform/rtl/IniFiles.h"
 #include "platform/rtti/Published.h"
-#include "platform/ui/UiService.h"
+#include "report/model/vdxForms.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
@@ -150,7 +151,7 @@ TClass TvdxReportOptions::StaticClass() {
         using T = TvdxReportOptions;
         c.Prop("Author", &T::Author);
         c.Prop("Compressed", &T::Compressed).Default(false);
-        c.Prop("ConnectionName", &T::ConnectionName);
+        c.Prop("ConnectionName", &T::ConnectionName, &T::SetConnectionName);
         c.Prop("CreateDate", &T::CreateDate).DateTime();
         c.Prop("Description", &T::Description, &T::SetDescription);
         c.Prop("InitString", &T::InitString);
@@ -169,7 +170,7 @@ void TvdxReportOptions::Assign(const TObject* source) {
   if (!s) return;
   Author = s->Author;
   Compressed = s->Compressed;
-  ConnectionName = s->ConnectionName;
+  SetConnectionName(s->FConnectionName);
   CreateDate = s->CreateDate;
   FDescription->Assign(*s->FDescription);
   InitString = s->InitString;
@@ -186,7 +187,7 @@ void TvdxReportOptions::Assign(const TObject* source) {
 void TvdxReportOptions::Clear() {
   Author.clear();
   Compressed = false;
-  ConnectionName.clear();
+  FConnectionName.clear();
   CreateDate = Now();
   FDescription->Clear();
   InitString.clear();
@@ -200,12 +201,21 @@ void TvdxReportOptions::Clear() {
   VersionRelease.clear();
 }
 
+void TvdxReportOptions::SetConnectionName(std::string value) {
+  FConnectionName = std::move(value);
+  if (FConnectionName.empty() || !Report || !Report->OnSetConnection) return;
+  constexpr std::string_view Section = "Software\\Vendarolixco\\Connections";
+  for (const std::string& file : {MachineRegistryFile(), UserRegistryFile()}) {
+    const TIniFile store(file);
+    if (store.ValueExists(Section, FConnectionName))
+      return Report->OnSetConnection(store.ReadString(Section, FConnectionName, ""));
+  }
+}
+
 bool TvdxReportOptions::CheckPassword() {
   if (Password.empty() || PresetPassword == Password) return true;
   std::string typed;
-  if (UiService().InputQuery(Report, GetResourceText(5000), GetResourceText(5001), typed) &&
-      typed == Password)
-    return true;
+  if (VdxForms().AskPassword(Report, typed) && typed == Password) return true;
   if (Report) {
     Report->Errors()->Add(GlobalResources().Get("Invalid password"));
     Report->ShowErrors();

@@ -123,9 +123,15 @@ public:
   TPicture* Picture() const { return FPicture.get(); }
   void SetPicture(TPicture* value) { FPicture->Assign(*value); }
 
+  const std::string& ConnectionName() const { return FConnectionName; }
+  // Stores the name of a database connection. When it is not empty and the report's
+  // OnSetConnection is assigned, the connection string stored under that name is handed to the
+  // event: from the machine's registry file, else the user's (section
+  // "Software\Vendarolixco\Connections"); a name found in neither is not handed on.
+  void SetConnectionName(std::string value);
+
   std::string Author;
   bool Compressed = false;
-  std::string ConnectionName;
   TDateTime CreateDate = 0;
   std::string InitString;
   std::string Name;
@@ -140,6 +146,7 @@ public:
   TvdxReport* Report = nullptr;
 
 private:
+  std::string FConnectionName;
   std::unique_ptr<TStringList> FDescription = std::make_unique<TStringList>();
   std::unique_ptr<TPicture> FPicture = std::make_unique<TPicture>();
 };

@@ -37,6 +37,10 @@ public:
   void ShowErrors();
 
   TvdxXMLSerializer* CurrentSerializer = nullptr;
+  // Set when the template was changed in the designer.
+  bool Modified = false;
+  // Given the connection string of the connection the template names (ReportOptions).
+  std::function<void(const std::string& connectionString)> OnSetConnection;
 
   // The value of a report expression (ANSI text), from Evaluator; Null while none is set.
   Variant Calc(const std::string& expression);

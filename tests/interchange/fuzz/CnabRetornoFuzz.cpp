@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  static const char* const bancos[] = {"001", "104", "033", "341", "000", "399", "237"};
+  static const char* const bancos[] = {"001", "104", "033", "341", "000", "399",
+                                       "237", "756", "748", "409", "356", "275"};
   const char* banco = bancos[data[0] % std::size(bancos)];
   TRLBRemessaRetorno arquivo(nullptr);
   arquivo.NomeArquivo = "fuzz.ret";

@@ -1,12 +1,21 @@
 // The report object tree: owners and parents, names, restrictions while designing, inherited
-// children surviving Clear, prepared-page differences, fonts and reference paths.
+// children surviving Clear, prepared-page differences, fonts, reference paths, copies through
+// templates and template reads under the process lock.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "TemplateFixtures.h"
 #include "platform/graphics/GraphicsObjects.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtti/Published.h"
 #include "report/model/vdxClass.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxModelLibrary.h"
+#include "report/model/vdxReport.h"
+#include "report/model/vdxXML.h"
 #include "support/RaisedMessage.h"
 
 namespace {
@@ -229,6 +238,169 @@ TEST(ClassTest, ModelClassesAreCreatedByName) {
     TClass cls = FindClass(name);
     EXPECT_EQ(cls->ClassName(), name);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClassTest, ReferencePathsReachComponentsOfFrames) {
+  TComponent form(nullptr);
+  form.SetName("MainForm");
+  auto* frame = new TComponent(&form);
+  frame->SetName("Totals");
+  frame->SetInline(true);
+  auto* source = new TComponent(frame);
+  source->SetName("Orders");
+  TComponent looseFrame(nullptr);
+  looseFrame.SetName("Loose");
+  looseFrame.SetInline(true);
+  auto* loose = new TComponent(&looseFrame);
+  loose->SetName("Lines");
+  TTplReport report(nullptr);
+
+  EXPECT_EQ(GetComponentPath(&report, source), "MainForm.Totals.Orders");
+  EXPECT_EQ(GetComponentPath(&report, loose), "Loose.Lines");
+  frame->SetInline(false);
+  EXPECT_EQ(GetComponentPath(&report, source), "");
+  frame->SetInline(true);
+  AddGlobalComponent(&form);
+  EXPECT_EQ(FindComponentByPath(&report, "mainform.totals.orders"), source);
+  EXPECT_EQ(FindComponentByPath(&report, "MainForm.Totals"), frame);
+  EXPECT_EQ(FindComponentByPath(&report, "MainForm.Other.Orders"), nullptr);
+  RemoveGlobalComponent(&form);
+}
+
+class ClassStreamTest : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    RegisterVdxClass();
+    RegisterTemplateFixtures();
+  }
+
+  static TTplView* NewView(TvdxComponent* parent, const std::string& name) {
+    auto* view = new TTplView(parent);
+    view->SetName(name);
+    return view;
+  }
+};
+
+TEST_F(ClassStreamTest, AssignCopiesStoredValuesAndAssignAllTheChildrenToo) {
+  TTplReport report(nullptr);
+  TTplView* source = NewView(&report, "Source");
+  source->SetLeft(12.5);
+  source->Caption = "Total";
+  source->Font()->Size = 14;
+  source->SetTag(7);
+  NewView(source, "Inner")->Count = 4;
+  TTplView* target = NewView(&report, "Target");
+  target->Count = 9;
+  NewView(target, "Old");
+  TTplView* kept = NewView(target, "Kept");
+  kept->IsInherited = true;
+
+  target->Assign(source);
+  EXPECT_EQ(target->Name(), "Target");
+  EXPECT_EQ(target->Left(), 12.5);
+  EXPECT_EQ(target->Caption, "Total");
+  EXPECT_EQ(target->Font()->Size, 14);
+  EXPECT_EQ(target->Tag(), 7);
+  // Defaults travel too: the copy is not merged over the old values.
+  EXPECT_EQ(target->Count, 0);
+  EXPECT_EQ(target->Objects(), std::vector<TvdxComponent*>{kept});
+  EXPECT_EQ(source->Objects().size(), 1u);
+
+  target->Assign(&report.Items);
+  EXPECT_EQ(target->Caption, "Total");
+
+  TTplReport other(nullptr);
+  TTplView* copy = NewView(&other, "Copy");
+  copy->AssignAll(source);
+  ASSERT_EQ(copy->Objects().size(), 1u);
+  EXPECT_EQ(copy->Objects()[0]->Name(), "Inner");
+  EXPECT_EQ(static_cast<TTplView*>(copy->Objects()[0])->Count, 4);
+  EXPECT_EQ(copy->Caption, "Total");
+}
+
+// A view that notes whether its report had a serializer while it was read.
+class TProbeView : public TvdxComponent {
+public:
+  using TvdxComponent::TvdxComponent;
+  static TClass StaticClass() {
+    return DefineClass<TProbeView, TvdxComponent>("TProbeView", [](TClassBuilder<TProbeView>&) {});
+  }
+  TClass ClassType() const override { return StaticClass(); }
+  void Loaded() override {
+    TvdxComponent::Loaded();
+    SawSerializer = static_cast<TvdxReport*>(GetReport())->CurrentSerializer != nullptr;
+  }
+  bool SawSerializer = false;
+};
+
+const char* const ProbeTemplate =
+    R"(<?xml version="1.0" encoding="utf-8"?>)"
+    R"(<TvdxReport><TProbeView Name="Probe"/><TNoSuchView Name="Gone"/></TvdxReport>)";
+
+TEST_F(ClassStreamTest, LoadReplacesTheTreeAndHandsReadErrorsToTheReport) {
+  RegisterClass(TProbeView::StaticClass());
+  TvdxReport report(nullptr);
+  new TTplView(&report);
+  TStringStream stream(ProbeTemplate);
+  report.LoadFromStream(stream);
+  ASSERT_EQ(report.Objects().size(), 1u);
+  auto* probe = dynamic_cast<TProbeView*>(report.Objects()[0]);
+  ASSERT_NE(probe, nullptr);
+  EXPECT_TRUE(probe->SawSerializer);
+  EXPECT_EQ(report.CurrentSerializer, nullptr);
+  EXPECT_EQ(report.Errors()->Text(), "Cannot find class TNoSuchView\r\n");
+
+  TStringStream saved("");
+  report.SaveToStream(saved);
+  EXPECT_NE(saved.DataString().find(R"(<TProbeView Name="Probe"/>)"), std::string::npos)
+      << saved.DataString();
+
+  TStringStream broken("<TvdxReport><TProbeView");
+  EXPECT_THROW(report.LoadFromStream(broken), TvdxInvalidXMLException);
+  EXPECT_EQ(report.CurrentSerializer, nullptr);
+}
+
+TEST_F(ClassStreamTest, ThreadSafeReadsWaitForTheProcessLock) {
+  RegisterClass(TProbeView::StaticClass());
+  for (const bool threadSafe : {true, false}) {
+    SCOPED_TRACE(threadSafe ? "thread-safe" : "plain");
+    TvdxReport report(nullptr);
+    report.EngineOptions()->ThreadSafe = threadSafe;
+    std::atomic<bool> done = false;
+    std::unique_lock lock(TemplateReadLock());
+    std::thread reader([&] {
+      TStringStream stream(ProbeTemplate);
+      report.LoadFromStream(stream);
+      done = true;
+    });
+    const auto waitUntil = std::chrono::steady_clock::now() +
+                           (threadSafe ? std::chrono::milliseconds(200) : std::chrono::seconds(10));
+    while (!done && std::chrono::steady_clock::now() < waitUntil)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(done.load(), !threadSafe);
+    lock.unlock();
+    reader.join();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(report.Objects().size(), 1u);
+  }
+}
+
+TEST_F(ClassStreamTest, FullDiffAttributesAreTheOneLineFormAndTheDifferences) {
+  TTplReport report(nullptr);
+  TTplView* view = NewView(&report, "Memo1");
+  view->SetLeft(10);
+  view->Caption = "Sum";
+  TvdxXMLSerializer serializer(nullptr);
+  const std::string line = serializer.WriteComponentText(view);
+  ASSERT_EQ(line.rfind("TTplView ", 0), 0u) << line;
+  EXPECT_EQ(view->FullDiffAttributes(nullptr), line.substr(9));
+  TTplView reference(nullptr);
+  reference.SetLeft(10.0002);
+  EXPECT_EQ(view->FullDiffAttributes(&reference), line.substr(9) + R"(  l="10")");
 }
 
 }  // namespace

@@ -51,11 +51,16 @@ TEST(DsgnIntfTest, RepeatsAreIgnoredAndRemovalKeepsOrder) {
   EXPECT_EQ(registry.Count(), 2);
 }
 
+// Three editor makers told apart by their addresses; none is called.
+TvdxComponentEditor* General(TvdxComponent*, TvdxCustomDesigner*, TPopupMenu*) { return nullptr; }
+TvdxComponentEditor* ForData(TvdxComponent*, TvdxCustomDesigner*, TPopupMenu*) { return nullptr; }
+TvdxComponentEditor* ForUser(TvdxComponent*, TvdxCustomDesigner*, TPopupMenu*) { return nullptr; }
+
 TEST(DsgnIntfTest, EditorOfTheClassElseOfTheLastRegisteredAncestor) {
   TvdxComponentEditorCollection editors;
-  const TClass general = TvdxComponent::StaticClass();
-  const TClass forData = TvdxDataSet::StaticClass();
-  const TClass forUser = TvdxUserDataSet::StaticClass();
+  const TvdxComponentEditorClass general = General;
+  const TvdxComponentEditorClass forData = ForData;
+  const TvdxComponentEditorClass forUser = ForUser;
   editors.Register(TvdxComponent::StaticClass(), general);
   editors.Register(TvdxDialogComponent::StaticClass(), forData);
   editors.Register(TvdxUserDataSet::StaticClass(), forUser);

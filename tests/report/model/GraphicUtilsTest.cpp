@@ -120,7 +120,8 @@ TEST(HyphenationTest, CyrillicWordsBreakAfterVowels) {
   EXPECT_TRUE(HasVowel(u"\u041A\u041E"));
   EXPECT_FALSE(HasVowel(u"\u041E"));
   // "ко|ро|ва": five letters of room fit "коро".
-  EXPECT_EQ(WordBreakPart(u"x \u043A\u043E\u0440\u043E\u0432\u0430", 3, 8), u"\u043A\u043E\u0440\u043E");
+  EXPECT_EQ(WordBreakPart(u"x \u043A\u043E\u0440\u043E\u0432\u0430", 3, 8),
+            u"\u043A\u043E\u0440\u043E");
   EXPECT_EQ(WordBreakPart(u"x \u043A\u043E\u0440\u043E\u0432\u0430", 3, 4), u"");
 }
 
@@ -158,6 +159,50 @@ TEST(LayoutTest, WrapsLinesByTheRules) {
   }
 }
 
+TEST(LayoutTest, WordBreakHyphenatesAtTheLastFittingPosition) {
+  const std::u16string word = u"\u043a\u043e\u0440\u043e\u0432\u0430";
+  TLayout probe(1000, 1000, true);
+  probe.Layout({word + u" <b>" + word.substr(0, 3) + u"</b>"});
+  const int width = int(std::ceil(probe.text.GetTextWidth())) + 1;
+  TLayout l(width, 1000, true, true);
+  const auto lines = l.Layout({word + u" <b>" + word + u"</b>"});
+  EXPECT_EQ(lines,
+            (std::vector<std::u16string>{word + u" " + word.substr(0, 2) + u"-", word.substr(2)}));
+  // The hyphen has a record of its own, in the hyphenated part's formatting.
+  TvdxHTMLTags& first = l.text.Tags().GetItems(0);
+  ASSERT_EQ(first.GetCount(), int(lines[0].size()));
+  EXPECT_TRUE(first.GetItems(first.GetCount() - 1).FontStyle.Contains(fsBold));
+  EXPECT_FALSE(l.text.Tags().GetItems(1).GetItems(0).SameAsPrev);
+  // Cut after the hyphenated line: the kept text ends in the hyphen, the rest goes on bold.
+  TLayout cut(width, int(l.text.GetLineHeight() * 1.5), true, true);
+  cut.Layout({word + u" <b>" + word + u"</b>"});
+  bool paraBreak = false;
+  EXPECT_EQ(cut.text.CutOverflow(paraBreak),
+            u"<font color=\"#000000\"><b>" + word.substr(2) + u"</b>\r\n");
+  EXPECT_TRUE(paraBreak);
+  EXPECT_EQ(cut.text.GetFittingText(), word + u" <b>" + word.substr(0, 2) + u"-");
+  TLayout off(width, 1000, true, false);
+  EXPECT_EQ(off.Layout({word + u" <b>" + word + u"</b>"}),
+            (std::vector<std::u16string>{word, word}));
+}
+
+TEST(LayoutTest, ManyLinesKeepTheirRecords) {
+  std::u16string text;
+  for (int i = 0; i < 400; ++i) text += i % 7 ? u"word " : u"<i>word</i> ";
+  TLayout l(60, 100000, true);
+  const auto lines = l.Layout({text});
+  ASSERT_GT(lines.size(), 100u);
+  int records = 0;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    TvdxHTMLTags& tags = l.text.Tags().GetItems(int(k));
+    // A wrapped line keeps the record of the blank it was broken at.
+    EXPECT_GE(tags.GetCount(), int(lines[k].size()));
+    EXPECT_LE(tags.GetCount(), int(lines[k].size()) + 1);
+    records += tags.GetCount();
+  }
+  EXPECT_EQ(records, 400 * 5);
+}
+
 TEST(LayoutTest, HeightsAndSpareHeight) {
   TLayout l(200, 1000, false, false, -2);
   l.Layout({u"a", u"b", u"c"});
@@ -186,8 +231,9 @@ TEST(LayoutTest, CutOverflowReopensFormattingAndKeepsTheFittingText) {
   bool paraBreak = true;
   const std::u16string rest = l.text.CutOverflow(paraBreak);
   EXPECT_FALSE(paraBreak);
-  EXPECT_EQ(rest, u"<font color=\"#FF0000\"><b><font color=\"#FF0000\"><b>red bold</b></font> "
-                  u"tail\r\n");
+  EXPECT_EQ(rest,
+            u"<font color=\"#FF0000\"><b><font color=\"#FF0000\"><b>red bold</b></font> "
+            u"tail\r\n");
   EXPECT_EQ(l.text.GetFittingText(), u"plain\r\n");
   EXPECT_EQ(l.text.WrappedLineCount(), 1);
 }
@@ -206,33 +252,20 @@ TEST(LayoutTest, CutInsideAParagraphReportsTheBreak) {
 }
 
 // Keeps the text runs a layout draws.
-class TRunCanvas : public TCanvas {
+class TRunCanvas : public TvdxMeasureCanvas {
 public:
   struct TRun {
     int X, Y;
     std::u16string Text;
     int Width;
   };
-  explicit TRunCanvas(int ppi) : TCanvas(ppi, ppi) {}
+  explicit TRunCanvas(int ppi) : TvdxMeasureCanvas(ppi) {}
   std::vector<TRun> Runs;
 
 protected:
-  void DoLine(TPoint, TPoint) override {}
-  void DoRectangle(const TRect&) override {}
-  void DoRoundRect(const TRect&, int, int) override {}
-  void DoEllipse(const TRect&) override {}
-  void DoArc(const TRect&, TPoint, TPoint, bool) override {}
-  void DoPolygon(std::span<const TPoint>) override {}
-  void DoPolyline(std::span<const TPoint>) override {}
-  void DoFillRect(const TRect&) override {}
-  void DoFrameRect(const TRect&) override {}
   void DoText(const TTextRun& run) override {
     Runs.push_back({run.X, run.Y, std::u16string(run.Text), run.Width});
   }
-  void DoDrawImage(const TRect&, const TImageData&, TColor) override {}
-  TColor DoGetPixel(int, int) override { return clNone; }
-  void DoSetPixel(int, int, TColor) override {}
-  void ClipChanged() override {}
 };
 
 std::vector<TRunCanvas::TRun> Rendered(std::u16string_view text, int ppi, double scale,
@@ -262,16 +295,43 @@ TEST(RenderTest, OriginAndLineLengthByRotation) {
     std::function<TPoint(int t)> Origin;
   };
   const TCase cases[] = {
-      {0, haLeft, [](int) { return TPoint{100, 100}; }},
-      {45, haLeft, [&](int) { return TPoint{100, 100 + int(std::lrint(std::sqrt(0.5) * oblique))}; }},
-      {90, haLeft, [](int) { return TPoint{100, 200}; }},
-      {180, haLeft, [](int) { return TPoint{300, 200}; }},
-      {270, haLeft, [](int) { return TPoint{300, 100}; }},
+      {0, haLeft,
+       [](int) {
+         return TPoint{100, 100};
+       }},
+      {45, haLeft,
+       [&](int) {
+         return TPoint{100, 100 + int(std::lrint(std::sqrt(0.5) * oblique))};
+       }},
+      {90, haLeft,
+       [](int) {
+         return TPoint{100, 200};
+       }},
+      {180, haLeft,
+       [](int) {
+         return TPoint{300, 200};
+       }},
+      {270, haLeft,
+       [](int) {
+         return TPoint{300, 100};
+       }},
       // Right alignment shows the line length: 200 across, 100 up or down.
-      {0, haRight, [](int t) { return TPoint{100 + 200 - t, 100}; }},
-      {90, haRight, [](int t) { return TPoint{99, 200 - (100 - t + 1)}; }},
-      {180, haRight, [](int t) { return TPoint{300 - (200 - t + 1) - 1, 200}; }},
-      {270, haRight, [](int t) { return TPoint{299, 100 + (100 - t + 1)}; }},
+      {0, haRight,
+       [](int t) {
+         return TPoint{100 + 200 - t, 100};
+       }},
+      {90, haRight,
+       [](int t) {
+         return TPoint{99, 200 - (100 - t + 1)};
+       }},
+      {180, haRight,
+       [](int t) {
+         return TPoint{300 - (200 - t + 1) - 1, 200};
+       }},
+      {270, haRight,
+       [](int t) {
+         return TPoint{299, 100 + (100 - t + 1)};
+       }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Rotation);

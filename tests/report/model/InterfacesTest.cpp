@@ -1,9 +1,11 @@
 // The abstract bases the report calls: the export filters' defaults and their place in the
-// program-wide list for exactly their lifetime, and the engine's published position.
+// program-wide list for exactly their lifetime, the engine's published position, the designer's
+// modified flag and the wizard's designer.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "DesignerDouble.h"
 #include "platform/rtti/ClassInfo.h"
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxInterfaces.h"
@@ -76,8 +78,8 @@ TEST(InterfacesTest, FilterDefaultsAreStoredAsDefaults) {
   const struct {
     const char* Name;
     bool Value;
-  } cases[] = {{"ShowDialog", true},       {"ExportNotPrintable", false}, {"UseFileCache", true},
-               {"ShowProgress", true},     {"OverwritePrompt", false},    {"DataOnly", false}};
+  } cases[] = {{"ShowDialog", true},   {"ExportNotPrintable", false}, {"UseFileCache", true},
+               {"ShowProgress", true}, {"OverwritePrompt", false},    {"DataOnly", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const TPropInfo* prop = cls->FindProperty(c.Name);
@@ -106,6 +108,37 @@ TEST(InterfacesTest, EngineDoublePassFollowsTheReportAtEveryRead) {
   SetFloatProp(&engine, "PageHeight", 500.5);
   EXPECT_NEAR(engine.GetPageHeight(), 500.5, 0.0001);
   engine.BreakAllKeep();
+}
+
+}  // namespace
+
+namespace {
+
+class TTestWizard : public TvdxCustomWizard {
+public:
+  using TvdxCustomWizard::TvdxCustomWizard;
+  bool Execute() override { return false; }
+};
+
+TEST(InterfacesTest, DesignerMarksItsReportAndWizardsWorkOnIt) {
+  EXPECT_EQ(DesignerClass, nullptr);
+  TvdxReport report(nullptr);
+  auto designer = std::make_unique<TTestDesigner>(nullptr, &report, true);
+  EXPECT_TRUE(designer->EditsPreviewPage);
+  designer->SetModified(false);
+  EXPECT_FALSE(report.Modified);
+  designer->SetModified(true);
+  EXPECT_TRUE(designer->Modified);
+  EXPECT_TRUE(report.Modified);
+  designer->SetModified(false);
+  EXPECT_TRUE(report.Modified);
+
+  TTestWizard wizard(designer.get());
+  EXPECT_EQ(wizard.Designer, designer.get());
+  EXPECT_EQ(wizard.Report, &report);
+  EXPECT_EQ(wizard.GetDescription(), "");
+  TTestWizard loose(nullptr);
+  EXPECT_EQ(loose.Report, nullptr);
 }
 
 }  // namespace

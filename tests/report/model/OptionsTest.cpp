@@ -1,7 +1,14 @@
 // Option objects: silent mode as a Boolean, what Clear resets and keeps, Assign between
-// options, and the template password, which never waits for an answer without a user.
+// options, the template password, which never waits for an answer without a user, and the
+// connection names looked up in the registry's files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/rtl/Files.h"
+#include "platform/rtl/IniFiles.h"
 #include "report/model/vdxReport.h"
 #include "support/RaisedMessage.h"
 #include "support/UiDouble.h"
@@ -125,6 +132,69 @@ TEST(OptionsTest, ReportedErrorsFollowTheSilentMode) {
   report.ShowErrors();
   ASSERT_EQ(ui.Calls.size(), 1u);
   EXPECT_EQ(ui.Calls[0].Caption, "Error");
+}
+
+}  // namespace
+
+namespace {
+
+// Points the Windows folder and the user's configuration folder at fresh folders for one test.
+class TRegistryFolders {
+public:
+  TRegistryFolders()
+      : FBase(std::filesystem::path(GetTempDir()) / ("vdx-registry-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(FBase / "etc");
+    std::filesystem::create_directories(FBase / "config" / "quelvimo");
+    Set("QUELVIMO_WINDOWS_DIR", FBase / "etc", FSavedWindows);
+    Set("XDG_CONFIG_HOME", FBase / "config", FSavedConfig);
+  }
+  ~TRegistryFolders() {
+    Restore("QUELVIMO_WINDOWS_DIR", FSavedWindows);
+    Restore("XDG_CONFIG_HOME", FSavedConfig);
+    std::filesystem::remove_all(FBase);
+  }
+
+private:
+  static void Set(const char* name, const std::filesystem::path& value, std::string& saved) {
+    const char* old = std::getenv(name);
+    saved = old ? old : "";
+    setenv(name, value.c_str(), 1);
+  }
+  static void Restore(const char* name, const std::string& saved) {
+    if (saved.empty())
+      unsetenv(name);
+    else
+      setenv(name, saved.c_str(), 1);
+  }
+  std::filesystem::path FBase;
+  std::string FSavedWindows;
+  std::string FSavedConfig;
+};
+
+TEST(OptionsTest, ConnectionNamesAreLookedUpOnTheMachineThenForTheUser) {
+  const TRegistryFolders folders;
+  const char* const section = "Software\\Vendarolixco\\Connections";
+  TIniFile machine(MachineRegistryFile());
+  machine.WriteString(section, "Sales", "DSN=sales;UID=ana");
+  machine.WriteString(section, "Both", "machine");
+  TIniFile user(UserRegistryFile());
+  user.WriteString(section, "Both", "user");
+  user.WriteString(section, "Mine", "DSN=mine");
+
+  TvdxReport report(nullptr);
+  TvdxReportOptions& options = *report.ReportOptions();
+  options.SetConnectionName("Sales");
+  EXPECT_EQ(options.ConnectionName(), "Sales");
+  std::vector<std::string> handed;
+  report.OnSetConnection = [&](const std::string& text) { handed.push_back(text); };
+  for (const char* name : {"sales", "Both", "Mine", "Nobody", ""}) {
+    options.SetConnectionName(name);
+    EXPECT_EQ(options.ConnectionName(), name);
+  }
+  EXPECT_EQ(handed, (std::vector<std::string>{"DSN=sales;UID=ana", "machine", "DSN=mine"}));
+  options.Clear();
+  EXPECT_EQ(options.ConnectionName(), "");
+  EXPECT_EQ(handed.size(), 3u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // a table of expressions, the placement of aligned children and the memo's template text.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -12,6 +13,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Streams.h"
 #include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxXMLSerializer.h"
@@ -76,8 +78,12 @@ TEST_F(ViewsTest, BackgroundShadowAndFrameSidesAsPixels) {
          v.Frame()->ShadowColor = clBlue;
        },
        // X1 and Y1 shrink by the shadow: the shadow covers x 46..49 and y 36..39.
-       {{{47, 25}, clBlue}, {{30, 37}, clBlue}, {{47, 12}, clWhite}, {{12, 37}, clWhite},
-        {{10, 20}, clWhite}, {{30, 10}, clWhite}}},
+       {{{47, 25}, clBlue},
+        {{30, 37}, clBlue},
+        {{47, 12}, clWhite},
+        {{12, 37}, clWhite},
+        {{10, 20}, clWhite},
+        {{30, 10}, clWhite}}},
       {"no sides at width 0",
        [](TvdxView& v) {
          v.Frame()->Typ = {ftLeft, ftRight, ftTop, ftBottom};
@@ -85,8 +91,13 @@ TEST_F(ViewsTest, BackgroundShadowAndFrameSidesAsPixels) {
        },
        {{{10, 20}, clWhite}, {{30, 10}, clWhite}, {{50, 20}, clWhite}, {{30, 40}, clWhite}}},
       {"one-pixel box",
-       [](TvdxView& v) { v.Frame()->Typ = {ftLeft, ftRight, ftTop, ftBottom}; },
-       {{{10, 20}, clBlack}, {{30, 10}, clBlack}, {{50, 20}, clBlack}, {{30, 40}, clBlack},
+       [](TvdxView& v) {
+         v.Frame()->Typ = {ftLeft, ftRight, ftTop, ftBottom};
+       },
+       {{{10, 20}, clBlack},
+        {{30, 10}, clBlack},
+        {{50, 20}, clBlack},
+        {{30, 40}, clBlack},
         {{11, 20}, clWhite}}},
       {"width 2 left side ends at the corners",
        [](TvdxView& v) {
@@ -159,6 +170,79 @@ TEST_F(ViewsTest, TagStrIsExpandedUntilAfterPrint) {
   view->AfterPrint();
   EXPECT_EQ(view->TagStr, "[1+1]");
   EXPECT_EQ(view->URL, "x[1+1]y");
+}
+
+TEST_F(ViewsTest, DiffAttributesWriteWhatDiffersFromTheTemplate) {
+  TvdxView* reference = NewView(0, 0, 10, 10);
+  struct TCase {
+    void (*Change)(TvdxView& v);
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {[](TvdxView&) {}, ""},
+      {[](TvdxView& v) { v.Frame()->SetColor(clRed); }, " Frame.Color=\"255\""},
+      {[](TvdxView& v) {
+         v.Frame()->SetColor(clRed);
+         v.Frame()->LeftLine()->Color = clBlue;
+       },
+       " Frame.Color=\"255\" Frame.LeftLine.Color=\"16711680\""},
+      {[](TvdxView& v) {
+         v.Frame()->TopLine()->Width = 2;
+         v.Frame()->Typ = {ftTop, ftBottom};
+       },
+       " Frame.Typ=\"12\" Frame.TopLine.Width=\"2\""},
+      {[](TvdxView& v) {
+         v.Color = clYellow;
+         v.Printable = false;
+         v.TagStr = "a<b";
+       },
+       " Color=\"65535\" Printable=\"0\" TagStr=\"a&#60;b\""},
+  };
+  for (const TCase& c : cases) {
+    TvdxView* view = NewView(0, 0, 10, 10);
+    c.Change(*view);
+    EXPECT_EQ(view->DiffAttributes(reference), c.Expected);
+    delete view;
+  }
+}
+
+TEST_F(ViewsTest, DataSetNameFollowsTheDataSet) {
+  auto* data = new TvdxUserDataSet(nullptr);
+  data->SetUserName("Clientes");
+  TvdxView* view = NewView(0, 0, 10, 10);
+  view->SetDataSetName("clientes");
+  EXPECT_EQ(view->DataSet(), data);
+  EXPECT_EQ(view->DataSetName(), "Clientes");
+  view->DataField = "NOME";
+  EXPECT_TRUE(view->IsDataField());
+  delete data;
+  EXPECT_EQ(view->DataSet(), nullptr);
+  EXPECT_EQ(view->DataSetName(), "clientes");
+  view->SetDataSetName("Outros");
+  EXPECT_EQ(view->DataSet(), nullptr);
+  EXPECT_EQ(view->DataSetName(), "Outros");
+}
+
+TEST_F(ViewsTest, ViewMenuItemsSkipViewsThatMayNotBeModified) {
+  TvdxView* free = NewView(0, 0, 10, 10);
+  TvdxView* locked = NewView(0, 0, 10, 10);
+  locked->Restrictions.Include(rfDontModify);
+  TvdxComponent* selection[] = {free, locked, &report};
+  EXPECT_TRUE(ViewMenuItemChecked(*free, 50));
+  EXPECT_TRUE(ApplyViewMenuItem(selection, 51, true));
+  EXPECT_EQ(free->ShiftMode, smWhenOverlapped);
+  EXPECT_EQ(locked->ShiftMode, smAlways);
+  EXPECT_TRUE(ViewMenuItemChecked(*free, 51));
+  EXPECT_TRUE(ApplyViewMenuItem(selection, 50, false));
+  EXPECT_EQ(free->ShiftMode, smDontShift);
+  EXPECT_TRUE(ApplyViewMenuItem(selection, 52, false));
+  EXPECT_FALSE(free->Visible());
+  EXPECT_TRUE(locked->Visible());
+  EXPECT_TRUE(ApplyViewMenuItem(selection, 53, false));
+  EXPECT_FALSE(free->Printable);
+  EXPECT_FALSE(ApplyViewMenuItem(selection, 7, true));
+  TvdxComponent* onlyLocked[] = {locked};
+  EXPECT_FALSE(ApplyViewMenuItem(onlyLocked, 52, false));
 }
 
 TEST(FormatValueTest, KindsAndSeparators) {
@@ -304,6 +388,40 @@ TEST_F(MemoTest, SplitPartsCarryTheirParagraphFlags) {
   attrs = memo->DiffAttributes(reference);
   EXPECT_NE(attrs.find(" FirstParaBreak=\"1\""), std::string::npos) << attrs;
   EXPECT_EQ(memo->GetText().find(u"one"), std::u16string::npos);
+}
+
+TEST_F(MemoTest, HighlightAndDataFieldAndFlow) {
+  t.Values["x > 1"] = Variant(true);
+  TvdxMemoView* memo = NewMemo(u"x");
+  memo->Highlight()->Condition = "x > 1";
+  memo->EvaluateData();
+  EXPECT_TRUE(memo->Highlight()->Active);
+  TvdxMemoView* plain = NewMemo(u"x");
+  EXPECT_NE(memo->DiffAttributes(plain).find(" Highlight.Active=\"1\""), std::string::npos);
+
+  auto* data = new TvdxUserDataSet(nullptr);
+  data->SetUserName("Itens");
+  data->OnGetValue = [](const std::string&, Variant& value) { value = Variant(0); };
+  TvdxMemoView* field = NewMemo(u"");
+  field->SetDataSetName("Itens");
+  field->DataField = "QTD";
+  field->HideZeros = true;
+  EXPECT_EQ(Evaluated(*field), u"");
+  field->HideZeros = false;
+  EXPECT_EQ(Evaluated(*field), u"0\r\n");
+  delete data;
+
+  TvdxMemoView* first = NewMemo(u"one two three four five six seven eight nine ten");
+  TvdxMemoView* next = NewMemo(u"");
+  first->SetWidth(60);
+  first->SetHeight(20);
+  first->SetFlowTo(next);
+  first->EvaluateData();
+  EXPECT_FALSE(next->AllowExpressions);
+  EXPECT_NE(next->GetText().find(u"ten"), std::u16string::npos);
+  EXPECT_EQ(first->GetText().find(u"ten"), std::u16string::npos);
+  delete next;
+  EXPECT_EQ(first->FlowTo(), nullptr);
 }
 
 TEST_F(MemoTest, RotationAndTextAttribute) {

@@ -1,0 +1,6 @@
+// The one place that formats an assertion failure of the workbook library.
+#include "report/export/vdxAssert.h"
+
+void AssertionFailure(const char* unit, const std::string& message) {
+  throw EAssertionFailed(message + " (" + unit + ")");
+}

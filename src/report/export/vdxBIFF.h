@@ -1,0 +1,383 @@
+// The BIFF8 side of the workbook library: the record stream that continues long records, the
+// Unicode strings, the FONT, XF and STYLE records with the hashes the workbook de-duplicates
+// them by, page setup and window options, and the worksheet with its rows, cells and pictures.
+// The workbook itself (globals, shared strings, encryption) builds on this and is not here.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/Streams.h"
+#include "report/export/vdxEscher.h"
+#include "report/export/vdxStorage.h"
+
+// The module named by its assertion failures.
+inline constexpr const char* BiffUnit = "vdxBIFF";
+inline constexpr int BiffMaxRecordData = 8224;
+inline constexpr uint16_t BiffContinue = 0x003C;
+
+class TBiffStream;
+
+// Base of the workbook's record objects.
+class TBiffObject : public TObject {
+public:
+  // Writes the object's record(s) at the end of stream.
+  virtual void Flush(TBiffStream& stream) = 0;
+  // A hash of the contents, cached once computed; 0 for objects that are not de-duplicated.
+  virtual uint32_t GetHashCode() { return 0; }
+  // Equal hashes and equal contents.
+  virtual bool Equals(TBiffObject& other) { return this == &other; }
+};
+
+// A handle of one record of a stream: the stream and the offset of the record's header. Cheap
+// to copy; valid as long as the stream.
+class TBiffRecord {
+public:
+  TBiffRecord(TBiffStream* stream, int64_t offset) : FStream(stream), FOffset(offset) {}
+
+  int64_t Offset() const { return FOffset; }
+  uint16_t Id() const;
+  int Size() const;
+  // Sets the size field (at most 8224).
+  void SetSize(int size);
+  // Appends count (> 0) bytes: into this record when it is the stream's last record, else
+  // through CONTINUE records of at most 8224 bytes each. Only the stream's last record and the
+  // last record that is not a CONTINUE may be written to.
+  void Write(const void* buffer, int64_t count);
+  // Appends the low bytes (1..4) of value.
+  void WriteInt(uint32_t value, int bytes);
+  // Appends count (> 0) zero bytes.
+  void WriteZeros(int64_t count);
+  // Appends the whole of source, read from its start.
+  void WriteStream(TStream& source);
+  // Overwrites bytes (1..4) bytes at offset inside this record's data.
+  void Patch(int offset, uint32_t value, int bytes);
+  // Replaces the data with data (of the same size), and copies the data into target.
+  void ReplaceData(TMemoryStream& data);
+  void CopyData(TStream& target);
+
+private:
+  TBiffStream* FStream;
+  int64_t FOffset;
+};
+
+// The records of a workbook stream, in memory or, with useFileCache, in three temporary files
+// (the data, and the record list's objects and index), so that memory use does not grow with
+// the workbook. The files are deleted with the stream, and when the constructor fails.
+class TBiffStream {
+public:
+  explicit TBiffStream(bool useFileCache);
+  ~TBiffStream();
+  TBiffStream(const TBiffStream&) = delete;
+  TBiffStream& operator=(const TBiffStream&) = delete;
+
+  // Appends a record header with size 0; it becomes the last record that is not a CONTINUE
+  // unless id is 0x003C.
+  TBiffRecord AddRecord(uint16_t id);
+  // The BOF record of a substream of type (0x0005 globals, 0x0010 worksheet), and EOF.
+  void AddBOF(uint16_t type);
+  void AddEOF();
+
+  int RecordCount();
+  TBiffRecord Record(int index);
+  // The stream's very last record, and the last that is not a CONTINUE (RecordCount() > 0).
+  TBiffRecord TailRecord();
+  TBiffRecord LastRecord();
+  int64_t DataSize() const { return FDataSize; }
+  // An integer of bytes (1..4) bytes at offset, which must lie inside the data.
+  uint32_t ReadInt(int64_t offset, int bytes);
+  // Appends raw bytes or an integer of 1..4 bytes at the end of the data (no record sizes are
+  // changed; TBiffRecord writes through these).
+  void WriteBytes(const void* buffer, int64_t count);
+  void WriteInt(uint32_t value, int bytes);
+  // Copies all data into target at its position.
+  void SaveTo(TStream& target);
+  // The data as a stream of DataSize() bytes, e.g. the contents of a compound-file entry. Valid
+  // until the next write.
+  TStream& Data();
+
+  bool FileMode() const { return bool(FFile); }
+
+private:
+  friend class TBiffRecord;
+  void FlushTailSize();
+  void ReadAt(int64_t offset, void* buffer, int64_t count);
+  void WriteAt(int64_t offset, const void* buffer, int64_t count);
+
+  std::unique_ptr<TMemoryStream> FMemory;
+  std::unique_ptr<TTempFileStream> FFile;
+  TStream* FData = nullptr;
+  std::unique_ptr<TListCache> FRecords;
+  int64_t FDataSize = 0;
+  int64_t FLastRecord = -1;
+  int64_t FTail = -1;
+  int FTailSize = 0;
+  bool FTailSizeDirty = false;
+};
+
+// A BIFF8 Unicode string (shared strings, number formats, style, font and sheet names).
+class TBiffUCS : public TBiffObject {
+public:
+  TBiffUCS() = default;
+  TBiffUCS(std::u16string text, bool longLength) : LongLength(longLength), FText(std::move(text)) {}
+
+  const std::u16string& Text() const { return FText; }
+  void SetText(std::u16string text);
+  // Appends a formatting run from character position on; positions increase.
+  void AddRun(uint16_t position, uint16_t fontIndex);
+  int RunCount() { return int(FRuns.Size() / 4); }
+  // Characters may be written as single bytes.
+  bool IsCompressible() const;
+
+  // Writes count, options, run count and characters, continuing into CONTINUE records as BIFF8
+  // requires (the header and first character never split; each continuation starts with its
+  // option byte), then the runs. A text longer than its count can hold (255 or 65535
+  // characters) is an assertion failure naming the length.
+  void Flush(TBiffStream& stream) override;
+  // The Jenkins hash of the text's UTF-16 bytes; 0 for an empty text.
+  uint32_t GetHashCode() override;
+  // Equal texts with equal runs: a rich text never merges with a plain one.
+  bool Equals(TBiffObject& other) override;
+
+  int Index = 0;
+  bool AllowCompression = true;
+  // The character count takes 2 bytes (else 1).
+  bool LongLength = false;
+
+private:
+  std::u16string FText;
+  TMemoryStream FRuns;
+  uint32_t FHash = 0;
+};
+
+// Removes every carriage return from text.
+void RemoveCR(std::u16string& text);
+
+class TBiffFont : public TBiffObject {
+public:
+  int32_t Height = 240;  // twips
+  uint16_t Options = 0;  // bit 1 italic, bit 3 strikeout
+  uint16_t Color = 0;
+  uint16_t Weight = 400;
+  uint8_t Escapement = 0;
+  uint8_t Underline = 0;
+  uint8_t Family = 0;
+  uint8_t Charset = 0;
+  std::u16string Name = u"Arial";
+  int Index = 0;
+
+  // The FONT record.
+  void Flush(TBiffStream& stream) override;
+  uint32_t GetHashCode() override;
+  bool Equals(TBiffObject& other) override;
+  // The width in pixels of text in this font on a 96-dpi display (cell height Height / 10
+  // pixels, as the display font of that height); 0 for an empty text.
+  int GetTextWidth(std::u16string_view text) const;
+
+private:
+  uint32_t FHash = 0;
+};
+
+class TBiffXF : public TBiffObject {
+public:
+  int Index = 0;
+  uint16_t Font = 0;
+  uint16_t Format = 0;
+  uint8_t Flags = 1;  // bit 0 locked, bit 1 hidden, bit 2 style XF
+  uint16_t Parent = 4095;
+  uint8_t HorzAlign = 1;
+  uint8_t Wrap = 1;
+  uint8_t VertAlign = 0;
+  uint8_t JustifyLast = 0;
+  uint8_t Rotation = 0;
+  uint8_t Indent = 0;
+  uint8_t ShrinkToFit = 0;
+  uint8_t ReadOrder = 0;
+  uint8_t UsedAttributes = 0;
+  uint8_t LeftStyle = 0, LeftColor = 0;
+  uint8_t TopStyle = 0, TopColor = 0;
+  uint8_t RightStyle = 0, RightColor = 0;
+  uint8_t BottomStyle = 0, BottomColor = 0;
+  uint8_t DiagStyle = 0, DiagColor = 0;
+  uint8_t DiagDown = 0, DiagUp = 0;
+  uint8_t Pattern = 0;
+  uint16_t PatternColor = 0;
+  uint16_t PatternBgColor = 0;
+
+  // The XF record.
+  void Flush(TBiffStream& stream) override;
+  uint32_t GetHashCode() override;
+  bool Equals(TBiffObject& other) override;
+
+private:
+  uint32_t FHash = 0;
+};
+
+class TBiffStyle : public TBiffObject {
+public:
+  uint16_t XF = 0;
+  uint8_t BuiltInId = 0;  // 0 Normal
+  uint8_t OutlineLevel = 255;
+  std::u16string Name;  // empty for a built-in style
+
+  // The STYLE record.
+  void Flush(TBiffStream& stream) override;
+};
+
+class TBiffPageSetup : public TBiffObject {
+public:
+  uint16_t PaperSize = 9;
+  uint8_t Orientation = 1;  // 1 portrait, 0 landscape
+  uint16_t Copies = 1;
+  uint8_t Color = 1;
+  uint16_t HorzResolution = 300;
+  uint16_t VertResolution = 300;
+  uint8_t LeftToRight = 0;
+  uint8_t DraftQuality = 0;
+  uint8_t Notes = 0;
+  uint8_t EndNotes = 0;
+
+  // The SETUP record.
+  void Flush(TBiffStream& stream) override;
+};
+
+class TBiffWindow2 : public TBiffObject {
+public:
+  uint16_t Options = 0x06B6;
+  uint16_t TopRow = 0;
+  uint16_t LeftCol = 0;
+  uint16_t GridColor = 64;
+  uint16_t PageBreakZoom = 0;
+  uint16_t NormalZoom = 0;
+
+  // The WINDOW2 record.
+  void Flush(TBiffStream& stream) override;
+};
+
+// ---- the worksheet ----
+
+// An empty, formatted cell (BLANK). Row, Col and XF are set by the caller before adding it.
+class TBiffCell : public TBiffObject {
+public:
+  int32_t Row = 0;
+  int32_t Col = 0;
+  int32_t XF = 15;
+  void Flush(TBiffStream& stream) override;
+
+protected:
+  // The record with row, column and XF written.
+  TBiffRecord WriteHead(TBiffStream& stream, uint16_t id);
+};
+
+class TBiffTextCell : public TBiffCell {
+public:
+  uint32_t SSTIndex = 0;
+  void Flush(TBiffStream& stream) override;
+};
+
+class TBiffNumberCell : public TBiffCell {
+public:
+  TBiffNumberCell() { XF = 0; }
+  double Value = 0;
+  void Flush(TBiffStream& stream) override;
+};
+
+class TBiffFormulaCell : public TBiffCell {
+public:
+  TBiffFormulaCell() { XF = 0; }
+  // The compiled formula tokens.
+  TMemoryStream Tokens;
+  void Flush(TBiffStream& stream) override;
+};
+
+class TBiffRow : public TBiffObject {
+public:
+  int32_t Row = 0;
+  TObjList<TBiffCell> Cells;
+  int32_t FirstCol = 0;
+  int32_t LastCol = 0;
+  int32_t Height = 0;  // twips; 0 or less: the default height
+  uint8_t OutlineLevel = 0;
+  int32_t XF = 15;
+  uint8_t Hidden = 0;
+  int64_t RowRecordPos = 0;
+  int64_t FirstCellPos = 0;
+  // The ROW record.
+  void Flush(TBiffStream& stream) override;
+};
+
+class TBiffColInfo : public TBiffObject {
+public:
+  uint16_t Column = 0;
+  uint16_t Width = 0;  // 1/256 of the width of "0" of the default font
+  uint16_t XF = 15;
+  // The COLINFO record.
+  void Flush(TBiffStream& stream) override;
+};
+
+// What a sheet asks of its workbook.
+class TBiffSheetOwner {
+public:
+  virtual ~TBiffSheetOwner() = default;
+  // The workbook's drawing store, where a sheet's drawing is made on its first picture.
+  virtual TEscherStorage& DrawingStore() = 0;
+};
+
+struct TBiffRange {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+class TBiffSheet : public TBiffObject {
+public:
+  explicit TBiffSheet(TBiffSheetOwner& workbook);
+
+  // Takes cell into its row (rows stay sorted by number) and widens the used range.
+  void AddCell(std::unique_ptr<TBiffCell> cell);
+  // Column widths for columns 0..254, others ignored; the same column twice writes two records.
+  void SetColWidth(int column, int width);
+  // The height of a row 0..65534 (a BLANK cell in column 0 makes a missing row), others ignored.
+  void SetRowHeight(int row, int height);
+  // A merged range; a single cell is ignored, right < left or bottom < top is an assertion
+  // failure.
+  void MergeCells(const TBiffRange& range);
+  // A horizontal page break before row.
+  void AddPageBreak(int row);
+  // A new picture shape in the sheet's drawing, made in the workbook's store on first use.
+  TEscherShape* AddShape();
+  // The row numbered row, or null; consecutive searches in increasing order cost one step.
+  TBiffRow* FindRow(int row);
+
+  // The worksheet substream, BOF to EOF.
+  void Flush(TBiffStream& stream) override;
+
+  int RowCount() const { return FRows.Count(); }
+  TBiffRow* Row(int index) const { return FRows[index]; }
+  TEscherGroup* Drawing() const { return FDrawing; }
+
+  uint8_t SheetType = 0;
+  uint8_t Visibility = 0;
+  int32_t StringCells = 0;
+  std::u16string Name = u"Sheet";
+  double Margins[4] = {0, 0, 0, 0};  // left, top, right, bottom, inches
+  TBiffPageSetup PageSetup;
+  TBiffWindow2 Window;
+  int32_t FirstRow = -1, LastRow = -1, FirstCol = -1, LastCol = -1;
+  int32_t SheetRecord = 0;
+
+private:
+  void WriteSettings(TBiffStream& stream);
+  void WriteRowBlocks(TBiffStream& stream);
+  void WriteDrawing(TBiffStream& stream);
+  void WriteMergedCells(TBiffStream& stream);
+
+  TBiffSheetOwner& FWorkbook;
+  TObjList<TBiffRow> FRows;
+  TObjList<TBiffColInfo> FColInfos;
+  std::vector<TBiffRange> FMerged;
+  std::vector<int32_t> FPageBreaks;
+  TEscherGroup* FDrawing = nullptr;
+  int FRowCursor = 0;
+};

@@ -1,0 +1,239 @@
+// The worksheet and its substream. Rows stay sorted by inserting after the last row with a
+// number not above the new one, searched from the end, so rows added in order cost one step;
+// row blocks of up to 32 rows end in a DBCELL that points back at their ROW records.
+#include <algorithm>
+
+#include "report/export/vdxAssert.h"
+#include "report/export/vdxBIFF.h"
+
+namespace {
+
+constexpr int MaxMergedPerRecord = 1026;
+constexpr int RowsPerBlock = 32;
+
+void WriteWordRecord(TBiffStream& stream, uint16_t id, uint16_t value) {
+  stream.AddRecord(id).WriteInt(value, 2);
+}
+
+void WriteDoubleRecord(TBiffStream& stream, uint16_t id, double value) {
+  uint8_t bytes[8];
+  PutDoubleLE(bytes, value);
+  stream.AddRecord(id).Write(bytes, 8);
+}
+
+}  // namespace
+
+// ---- cells and rows ----
+
+TBiffRecord TBiffCell::WriteHead(TBiffStream& stream, uint16_t id) {
+  TBiffRecord record = stream.AddRecord(id);
+  record.WriteInt(uint32_t(Row), 2);
+  record.WriteInt(uint32_t(Col), 2);
+  record.WriteInt(uint32_t(XF), 2);
+  return record;
+}
+
+void TBiffCell::Flush(TBiffStream& stream) { WriteHead(stream, 0x0201); }
+
+void TBiffTextCell::Flush(TBiffStream& stream) { WriteHead(stream, 0x00FD).WriteInt(SSTIndex, 4); }
+
+void TBiffNumberCell::Flush(TBiffStream& stream) {
+  uint8_t bytes[8];
+  PutDoubleLE(bytes, Value);
+  WriteHead(stream, 0x0203).Write(bytes, 8);
+}
+
+void TBiffFormulaCell::Flush(TBiffStream& stream) {
+  TBiffRecord record = WriteHead(stream, 0x0006);
+  record.WriteZeros(14);
+  record.WriteInt(uint32_t(Tokens.Size()), 2);
+  if (Tokens.Size()) record.WriteStream(Tokens);
+}
+
+void TBiffRow::Flush(TBiffStream& stream) {
+  TBiffRecord record = stream.AddRecord(0x0208);
+  record.WriteInt(uint32_t(Row), 2);
+  record.WriteInt(uint32_t(FirstCol), 2);
+  record.WriteInt(uint32_t(LastCol + 1), 2);
+  record.WriteInt(Height > 0 ? uint32_t(Height & 0x7FFF) : 0x8000u, 2);
+  record.WriteInt(0, 4);
+  const uint32_t flags = (OutlineLevel & 7u) | (Hidden ? 0x20u : 0) | (Height > 0 ? 0x40u : 0) |
+                         0x100u | (uint32_t(XF) & 0xFFF) << 16;
+  record.WriteInt(flags, 4);
+}
+
+void TBiffColInfo::Flush(TBiffStream& stream) {
+  TBiffRecord record = stream.AddRecord(0x007D);
+  for (uint32_t v : {uint32_t(Column), uint32_t(Column), uint32_t(Width), uint32_t(XF), 0u, 0u})
+    record.WriteInt(v, 2);
+}
+
+// ---- TBiffSheet ----
+
+TBiffSheet::TBiffSheet(TBiffSheetOwner& workbook) : FWorkbook(workbook) {}
+
+void TBiffSheet::AddCell(std::unique_ptr<TBiffCell> cell) {
+  const int32_t row = cell->Row, col = cell->Col;
+  if (dynamic_cast<TBiffTextCell*>(cell.get())) ++StringCells;
+  int at = FRows.Count() - 1;
+  while (at >= 0 && FRows[at]->Row > row) --at;
+  if (at >= 0 && FRows[at]->Row == row) {
+    TBiffRow* existing = FRows[at];
+    existing->FirstCol = std::min(existing->FirstCol, col);
+    existing->LastCol = std::max(existing->LastCol, col);
+    existing->Cells.Add(std::move(cell));
+  } else {
+    auto made = std::make_unique<TBiffRow>();
+    made->Row = row;
+    made->FirstCol = made->LastCol = col;
+    made->Cells.Add(std::move(cell));
+    FRows.Insert(at + 1, std::move(made));
+  }
+  FirstRow = FirstRow < 0 ? row : std::min(FirstRow, row);
+  LastRow = std::max(LastRow, row);
+  FirstCol = FirstCol < 0 ? col : std::min(FirstCol, col);
+  LastCol = std::max(LastCol, col);
+}
+
+void TBiffSheet::SetColWidth(int column, int width) {
+  if (column < 0 || column > 254) return;
+  auto info = std::make_unique<TBiffColInfo>();
+  info->Column = uint16_t(column);
+  info->Width = uint16_t(width);
+  FColInfos.Add(std::move(info));
+}
+
+void TBiffSheet::SetRowHeight(int row, int height) {
+  if (row < 0 || row > 65534) return;
+  TBiffRow* found = FindRow(row);
+  if (!found) {
+    auto blank = std::make_unique<TBiffCell>();
+    blank->Row = row;
+    AddCell(std::move(blank));
+    found = FindRow(row);
+  }
+  found->Height = height;
+}
+
+void TBiffSheet::MergeCells(const TBiffRange& range) {
+  vdxAssert(range.Right >= range.Left && range.Bottom >= range.Top, BiffUnit,
+            "A merged range ends before it starts");
+  if (range.Right == range.Left && range.Bottom == range.Top) return;
+  FMerged.push_back(range);
+}
+
+void TBiffSheet::AddPageBreak(int row) { FPageBreaks.push_back(row); }
+
+TEscherShape* TBiffSheet::AddShape() {
+  if (!FDrawing) FDrawing = FWorkbook.DrawingStore().AddDrawing();
+  return FDrawing->AddShape();
+}
+
+TBiffRow* TBiffSheet::FindRow(int row) {
+  const int count = FRows.Count();
+  for (int n = 0; n < count; ++n) {
+    const int at = (FRowCursor + n) % count;
+    if (FRows[at]->Row == row) {
+      FRowCursor = (at + 1) % count;
+      return FRows[at];
+    }
+  }
+  return nullptr;
+}
+
+void TBiffSheet::Flush(TBiffStream& stream) {
+  stream.AddBOF(0x0010);
+  WriteSettings(stream);
+  WriteRowBlocks(stream);
+  WriteDrawing(stream);
+  Window.Flush(stream);
+  WriteMergedCells(stream);
+  stream.AddEOF();
+}
+
+void TBiffSheet::WriteSettings(TBiffStream& stream) {
+  WriteWordRecord(stream, 0x000D, 1);
+  WriteWordRecord(stream, 0x000C, 100);
+  WriteWordRecord(stream, 0x000F, 1);
+  WriteWordRecord(stream, 0x0011, 0);
+  WriteDoubleRecord(stream, 0x0010, 0.001);
+  WriteWordRecord(stream, 0x005F, 1);
+  WriteWordRecord(stream, 0x002A, 0);
+  WriteWordRecord(stream, 0x002B, 0);
+  WriteWordRecord(stream, 0x0082, 1);
+  stream.AddRecord(0x0080).WriteZeros(8);
+  TBiffRecord rowHeight = stream.AddRecord(0x0225);
+  rowHeight.WriteInt(0, 2);
+  rowHeight.WriteInt(300, 2);
+  WriteWordRecord(stream, 0x0081, 0x00C1);
+  if (!FPageBreaks.empty()) {
+    TBiffRecord breaks = stream.AddRecord(0x001B);
+    breaks.WriteInt(uint32_t(FPageBreaks.size()), 2);
+    for (int32_t row : FPageBreaks)
+      for (uint32_t v : {uint32_t(row), 0u, 254u}) breaks.WriteInt(v, 2);
+  }
+  stream.AddRecord(0x0014);
+  stream.AddRecord(0x0015);
+  WriteWordRecord(stream, 0x0083, 0);
+  WriteWordRecord(stream, 0x0084, 0);
+  const uint16_t marginIds[4] = {0x0026, 0x0028, 0x0027, 0x0029};
+  for (int i = 0; i < 4; ++i) WriteDoubleRecord(stream, marginIds[i], Margins[i]);
+  PageSetup.Flush(stream);
+  WriteWordRecord(stream, 0x0055, 8);
+  for (int i = 0; i < FColInfos.Count(); ++i) FColInfos[i]->Flush(stream);
+  if (FirstRow < 0) FirstRow = 0;
+  if (FirstCol < 0) FirstCol = 0;
+  TBiffRecord dimensions = stream.AddRecord(0x0200);
+  dimensions.WriteInt(uint32_t(FirstRow), 4);
+  dimensions.WriteInt(uint32_t(LastRow + 1), 4);
+  dimensions.WriteInt(uint32_t(FirstCol), 2);
+  dimensions.WriteInt(uint32_t(LastCol + 1), 2);
+  dimensions.WriteInt(0, 2);
+}
+
+void TBiffSheet::WriteRowBlocks(TBiffStream& stream) {
+  for (int first = 0; first < FRows.Count();) {
+    int end = first;
+    while (end < FRows.Count() && FRows[end]->Row <= FRows[first]->Row + RowsPerBlock - 1) ++end;
+    for (int i = first; i < end; ++i) {
+      FRows[i]->RowRecordPos = stream.DataSize();
+      FRows[i]->Flush(stream);
+    }
+    for (int i = first; i < end; ++i) {
+      TBiffRow* row = FRows[i];
+      row->FirstCellPos = stream.DataSize();
+      for (int c = 0; c < row->Cells.Count(); ++c) row->Cells[c]->Flush(stream);
+    }
+    const int64_t dbcellPos = stream.DataSize();
+    TBiffRecord dbcell = stream.AddRecord(0x00D7);
+    dbcell.WriteInt(uint32_t(dbcellPos - FRows[first]->RowRecordPos), 4);
+    for (int i = first; i < end; ++i)
+      dbcell.WriteInt(uint32_t(FRows[i]->FirstCellPos - FRows[i]->RowRecordPos - 20), 2);
+    first = end;
+  }
+}
+
+void TBiffSheet::WriteDrawing(TBiffStream& stream) {
+  if (!FDrawing) return;
+  TMemoryStream data;
+  FWorkbook.DrawingStore().WriteDrawing(*FDrawing, data);
+  stream.AddRecord(0x00EC).WriteStream(data);
+  for (int i = 0; i < FDrawing->ShapeCount(); ++i) {
+    TBiffRecord obj = stream.AddRecord(0x005D);
+    for (uint32_t v : {0x0015u, 18u, 8u}) obj.WriteInt(v, 2);
+    obj.WriteZeros(16);
+    for (uint32_t v : {0x0007u, 2u, 0xFFFFu, 0x0008u, 2u, 0u}) obj.WriteInt(v, 2);
+  }
+}
+
+void TBiffSheet::WriteMergedCells(TBiffStream& stream) {
+  for (size_t first = 0; first < FMerged.size(); first += MaxMergedPerRecord) {
+    const size_t count = std::min(FMerged.size() - first, size_t(MaxMergedPerRecord));
+    TBiffRecord record = stream.AddRecord(0x00E5);
+    record.WriteInt(uint32_t(count), 2);
+    for (size_t i = first; i < first + count; ++i) {
+      const TBiffRange& r = FMerged[i];
+      for (int32_t v : {r.Top, r.Bottom, r.Left, r.Right}) record.WriteInt(uint32_t(v), 2);
+    }
+  }
+}

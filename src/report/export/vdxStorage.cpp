@@ -1,0 +1,183 @@
+// The file-mode cache writes an object again each time it leaves the queue, so an index entry
+// always points at the object's latest copy; a copy that reads back with another size than it
+// was written with means the file was damaged, which is an error, never a silent wrong object.
+#include "report/export/vdxStorage.h"
+
+#include <cstdlib>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+
+namespace {
+
+constexpr const char* OutOfBounds = "%d is out of bounds [%d, %d]";
+constexpr int IndexEntrySize = 16;
+constexpr size_t NodesPerChunk = 4096;
+
+void CheckBounds(int64_t value, int64_t low, int64_t high) {
+  if (value < low || value > high) throw Exception(Format(OutOfBounds, {value, low, high}));
+}
+
+}  // namespace
+
+// ---- TBlockStream ----
+
+TBlockStream::TBlockStream(int blockShift) : FBlockShift(blockShift) {
+  CheckBounds(blockShift, 1, 12);
+}
+
+void TBlockStream::PadToBlock(uint8_t fill) {
+  const int64_t rest = Size() & (BlockSize() - 1);
+  if (rest) WriteFill(fill, BlockSize() - rest);
+}
+
+void TBlockStream::WriteFill(uint8_t value, int64_t count) {
+  CheckBounds(count, 1, 2147483647);
+  const int64_t at = Size();
+  SetSize(at + count);
+  std::memset(Memory() + at, value, size_t(count));
+  SetPosition(at + count);
+}
+
+void TBlockStream::WriteInt(uint32_t value, int bytes) {
+  CheckBounds(bytes, 1, 4);
+  uint8_t buffer[4];
+  PutUInt32LE(buffer, value);
+  Seek(0, soEnd);
+  WriteBuffer(buffer, bytes);
+}
+
+// ---- TListHashTable ----
+
+TListHashTable::TListHashTable() {
+  FBuckets = static_cast<TNode**>(std::calloc(65536, sizeof(TNode*)));
+  if (!FBuckets) throw Exception("Failed to allocate memory");
+}
+
+TListHashTable::~TListHashTable() { std::free(FBuckets); }
+
+TObject* TListHashTable::Get(uint32_t key) const {
+  for (const TNode* node = FBuckets[key & 0xFFFF]; node; node = node->Next)
+    if (node->Key == key) return node->Value;
+  return nullptr;
+}
+
+TObject* TListHashTable::Add(uint32_t key, TObject* value) {
+  TNode** link = &FBuckets[key & 0xFFFF];
+  for (; *link; link = &(*link)->Next)
+    if ((*link)->Key == key) return (*link)->Value;
+  TNode* node = NewNode();
+  *node = {nullptr, key, value};
+  *link = node;
+  return nullptr;
+}
+
+TListHashTable::TNode* TListHashTable::NewNode() {
+  if (FChunks.empty() || FChunkUsed == NodesPerChunk) {
+    FChunks.push_back(std::make_unique<TNode[]>(NodesPerChunk));
+    FChunkUsed = 0;
+  }
+  return &FChunks.back()[FChunkUsed++];
+}
+
+// ---- TTempFileStream ----
+
+TTempFileStream::TTempFileStream(const std::string& fileName) try
+    : TFileStream(fileName, fmCreate) {
+} catch (...) {
+  DeleteFile(fileName);
+}
+
+TTempFileStream::~TTempFileStream() {
+  // The base class closes the handle after this body; unlinking an open file is fine here.
+  DeleteFile(FileName());
+}
+
+// ---- TListCache ----
+
+TListCache::TListCache() = default;
+
+TListCache::TListCache(const std::string& objectsFile, int queueLength,
+                       const std::string& indexFile, TWriteObject write, TReadObject read)
+    : FWrite(std::move(write)), FRead(std::move(read)) {
+  if (objectsFile == indexFile) {
+    DeleteFile(objectsFile);
+    throw Exception("Caching stream and objects stream must be different streams");
+  }
+  try {
+    FObjects = std::make_unique<TTempFileStream>(objectsFile);
+  } catch (...) {
+    DeleteFile(indexFile);
+    throw;
+  }
+  FIndex = std::make_unique<TTempFileStream>(indexFile);
+  FQueue.resize(size_t(std::max(queueLength, 1)));
+}
+
+TListCache::~TListCache() = default;
+
+int TListCache::Count() {
+  return FileMode() ? int(FIndex->Size() / IndexEntrySize) : FList.Count();
+}
+
+TObject* TListCache::Get(int position) {
+  if (position < 0 || position >= Count()) return nullptr;
+  if (!FileMode()) return FList[position];
+  for (TQueued& slot : FQueue)
+    if (slot.Object && slot.Position == position) return slot.Object.get();
+  FIndex->SetPosition(int64_t(position) * IndexEntrySize);
+  const int64_t offset = ReadInt64LE(*FIndex);
+  const int64_t size = ReadInt64LE(*FIndex);
+  if (offset == 0 && size == 0) return nullptr;
+  FObjects->SetPosition(offset);
+  std::unique_ptr<TObject> object = FRead(*FObjects);
+  if (!object || FObjects->Position() != offset + size)
+    throw Exception("The read object does not match the written object");
+  TObject* result = object.get();
+  Enqueue(std::move(object), position);
+  return result;
+}
+
+void TListCache::Put(int position, std::unique_ptr<TObject> object) {
+  if (position < 0) throw Exception("Cannot store an object an a negative index");
+  if (!FileMode()) {
+    FList.Put(position, std::move(object));
+    return;
+  }
+  const int count = Count();
+  if (position >= count) {
+    FIndex->Seek(0, soEnd);
+    const std::string empty(size_t(position - count + 1) * IndexEntrySize, '\0');
+    FIndex->WriteBuffer(empty.data(), int64_t(empty.size()));
+  }
+  Enqueue(std::move(object), position);
+}
+
+int TListCache::Add(std::unique_ptr<TObject> object) {
+  const int position = Count();
+  Put(position, std::move(object));
+  return position;
+}
+
+void TListCache::Enqueue(std::unique_ptr<TObject> object, int position) {
+  // A position already queued is replaced in place, so the queue never holds two versions.
+  for (TQueued& slot : FQueue)
+    if (slot.Object && slot.Position == position) {
+      slot.Object = std::move(object);
+      return;
+    }
+  if (FQueue.back().Object) Evict(FQueue.back());
+  for (size_t i = FQueue.size() - 1; i > 0; --i) FQueue[i] = std::move(FQueue[i - 1]);
+  FQueue[0] = {std::move(object), position};
+}
+
+void TListCache::Evict(TQueued& slot) {
+  const int64_t offset = FObjects->Seek(0, soEnd);
+  FWrite(*slot.Object, *FObjects);
+  const int64_t size = FObjects->Position() - offset;
+  FIndex->SetPosition(int64_t(slot.Position) * IndexEntrySize);
+  WriteInt64LE(*FIndex, offset);
+  WriteInt64LE(*FIndex, size);
+  slot = {};
+}

@@ -1,0 +1,37 @@
+// What the export library's tests share: reading back the records of a stream, and bytes as hex.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "report/export/vdxBIFF.h"
+
+struct TParsedRecord {
+  int64_t Offset = 0;
+  uint16_t Id = 0;
+  std::string Data;
+};
+
+// Every record of the stream in order.
+inline std::vector<TParsedRecord> ParseRecords(TBiffStream& stream) {
+  TStringStream out;
+  stream.SaveTo(out);
+  const std::string& bytes = out.DataString();
+  std::vector<TParsedRecord> records;
+  for (size_t at = 0; at + 4 <= bytes.size();) {
+    const uint16_t size = GetUInt16LE(bytes.data() + at + 2);
+    records.push_back({int64_t(at), GetUInt16LE(bytes.data() + at), bytes.substr(at + 4, size)});
+    at += 4 + size;
+  }
+  return records;
+}
+
+inline std::string HexBytes(std::string_view bytes) {
+  std::string hex;
+  for (unsigned char b : bytes) {
+    hex += "0123456789abcdef"[b >> 4];
+    hex += "0123456789abcdef"[b & 15];
+  }
+  return hex;
+}

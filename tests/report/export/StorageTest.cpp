@@ -1,0 +1,148 @@
+// The storage containers: the block stream's padding and bounds, the hash table's buckets, and
+// the object cache in memory and in its files, including a damaged cache file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "report/export/vdxStorage.h"
+#include "report/model/vdxUtils.h"
+#include "support/RaisedMessage.h"
+
+namespace {
+
+struct TText : TObject {
+  explicit TText(std::string text) : Text(std::move(text)) {}
+  std::string Text;
+};
+
+void WriteText(TObject& object, TStream& stream) {
+  const std::string& text = static_cast<TText&>(object).Text;
+  WriteUInt32LE(stream, uint32_t(text.size()));
+  stream.WriteBuffer(text.data(), int64_t(text.size()));
+}
+
+std::unique_ptr<TObject> ReadText(TStream& stream) {
+  std::string text(ReadUInt32LE(stream), '\0');
+  stream.ReadBuffer(text.data(), int64_t(text.size()));
+  return std::make_unique<TText>(text);
+}
+
+std::string TextAt(TListCache& cache, int position) {
+  TObject* object = cache.Get(position);
+  return object ? static_cast<TText*>(object)->Text : "(nil)";
+}
+
+// Two fresh temporary files for a file-mode cache.
+struct TCacheFiles {
+  std::string Objects = NewTempFileNameIn("");
+  std::string Index = NewTempFileNameIn("");
+  std::unique_ptr<TListCache> Make() {
+    return std::make_unique<TListCache>(Objects, 4, Index, WriteText, ReadText);
+  }
+};
+
+TEST(Storage, ContainersTable) {
+  TListHashTable table;
+  TText one("one"), two("two"), three("three");
+  EXPECT_EQ(table.Add(1, &one), nullptr);
+  EXPECT_EQ(table.Add(65537, &two), nullptr);  // the same bucket as 1
+  EXPECT_EQ(table.Add(1, &three), &one);       // present: the first value stays
+  EXPECT_EQ(table.Get(1), &one);
+  EXPECT_EQ(table.Get(65537), &two);
+  EXPECT_EQ(table.Get(131073), nullptr);
+
+  const struct {
+    int Size;
+    int64_t Padded;
+  } pads[] = {{512, 512}, {513, 1024}, {0, 0}, {1, 512}};
+  for (const auto& p : pads) {
+    TBlockStream stream(9);
+    if (p.Size) stream.WriteFill(0, p.Size);
+    stream.PadToBlock(0xFF);
+    EXPECT_EQ(stream.Size(), p.Padded) << p.Size;
+    EXPECT_EQ(stream.BlockCount(), p.Padded / 512);
+    if (p.Padded > p.Size) {
+      EXPECT_EQ(stream.Memory()[p.Padded - 1], 0xFF);
+    }
+  }
+
+  TCacheFiles files;
+  auto cache = files.Make();
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(cache->Add(std::make_unique<TText>("object " + std::to_string(i))), i);
+  EXPECT_EQ(cache->Count(), 10);
+  EXPECT_GT(FileSizeByName(files.Objects), 0);  // objects 0..5 left the queue into the file
+  EXPECT_EQ(TextAt(*cache, 0), "object 0");
+  EXPECT_EQ(TextAt(*cache, 9), "object 9");
+  EXPECT_EQ(TextAt(*cache, 10), "(nil)");
+  EXPECT_EQ(TextAt(*cache, -1), "(nil)");
+  cache->Put(14, std::make_unique<TText>("far"));
+  EXPECT_EQ(cache->Count(), 15);
+  EXPECT_EQ(TextAt(*cache, 12), "(nil)");
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(TextAt(*cache, i), "object " + std::to_string(i));
+  EXPECT_EQ(TextAt(*cache, 14), "far");
+  cache.reset();
+  EXPECT_FALSE(FileExists(files.Objects));
+  EXPECT_FALSE(FileExists(files.Index));
+
+  TListCache memory;
+  memory.Put(3, std::make_unique<TText>("three"));
+  EXPECT_EQ(memory.Count(), 4);
+  EXPECT_EQ(TextAt(memory, 3), "three");
+  EXPECT_EQ(TextAt(memory, 0), "(nil)");
+}
+
+TEST(Storage, Errors) {
+  TListCache memory;
+  TCacheFiles files;
+  auto cache = files.Make();
+  const struct {
+    std::function<void()> Action;
+    std::string Message;
+  } cases[] = {
+      {[] { TBlockStream s(0); }, "0 is out of bounds [1, 12]"},
+      {[] { TBlockStream s(13); }, "13 is out of bounds [1, 12]"},
+      {[] { TBlockStream(9).WriteFill(1, 0); }, "0 is out of bounds [1, 2147483647]"},
+      {[] { TBlockStream(9).WriteInt(1, 5); }, "5 is out of bounds [1, 4]"},
+      {[&] { memory.Put(-1, std::make_unique<TText>("x")); },
+       "Cannot store an object an a negative index"},
+      {[&] { cache->Put(-1, std::make_unique<TText>("x")); },
+       "Cannot store an object an a negative index"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MessageOf<Exception>(c.Action), c.Message);
+
+  const std::string same = NewTempFileNameIn("");
+  EXPECT_EQ(MessageOf<Exception>([&] { TListCache bad(same, 4, same, WriteText, ReadText); }),
+            "Caching stream and objects stream must be different streams");
+  EXPECT_FALSE(FileExists(same));
+
+  const std::string index = NewTempFileNameIn("");
+  EXPECT_NE(MessageOf<Exception>([&] {
+              TListCache bad(GetTempFolder() + "no-such-folder/objects", 4, index, WriteText,
+                             ReadText);
+            }),
+            "(no exception)");
+  EXPECT_FALSE(FileExists(index));
+}
+
+TEST(Storage, DamagedCacheFile) {
+  TCacheFiles files;
+  auto cache = files.Make();
+  for (int i = 0; i < 10; ++i) cache->Add(std::make_unique<TText>("object " + std::to_string(i)));
+  {
+    // Object 0 is the first copy in the objects file: make its length claim one byte less.
+    // (The cache holds the file exclusively among this process's streams; the damage comes
+    // from outside them.)
+    std::fstream damage(files.Objects, std::ios::in | std::ios::out | std::ios::binary);
+    damage.write("\x07\0\0\0", 4);
+  }
+  EXPECT_EQ(MessageOf<Exception>([&] { cache->Get(0); }),
+            "The read object does not match the written object");
+  cache.reset();
+  EXPECT_FALSE(FileExists(files.Objects));
+}
+
+}  // namespace

@@ -104,6 +104,8 @@ std::string TvdxBand::GetBandTitle() const {
   return title;
 }
 
+std::string TvdxBand::GetObjectCaption() const { return GlobalResources().Get("obBand"); }
+
 std::string TvdxBand::DiffAttributes(const TvdxComponent* reference) const {
   std::string out = TvdxReportComponent::DiffAttributes(reference);
   if (out.find(" t=\"") == std::string::npos) {
@@ -256,6 +258,10 @@ VDX_DATA_LEVEL(TvdxDataBand4)
 VDX_DATA_LEVEL(TvdxDataBand5)
 VDX_DATA_LEVEL(TvdxDataBand6)
 #undef VDX_DATA_LEVEL
+
+std::string TvdxDataBand::GetObjectCaption() const {
+  return GlobalResources().Get("obDataBand");
+}
 
 void TvdxDataBand::SetDataSet(TvdxDataSet* value) {
   if (FDataSet) FDataSet->RemoveFreeNotification(this);

@@ -26,6 +26,8 @@ public:
   int BandKindIndex() const;
   // The class name without its first "Tvdx" and first "Band": "MasterData", "Band4".
   std::string GetBandTitle() const;
+  // The designer's name of the kind, from the resources ("obBand").
+  std::string GetObjectCaption() const override;
   // The base attributes, always with " t=" (the engine places bands by it).
   std::string DiffAttributes(const TvdxComponent* reference) const override;
 
@@ -108,6 +110,8 @@ public:
   ~TvdxDataBand() override;
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
+  // "obDataBand" from the resources.
+  std::string GetObjectCaption() const override;
 
   TvdxDataSet* DataSet() const { return FDataSet; }
   // Stores the dataset and copies its user name (empty for none).

@@ -19,6 +19,7 @@
 #include "report/model/vdxClass_Diff.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxpngimage.h"
 
@@ -112,6 +113,8 @@ TClass TvdxLineView::StaticClass() {
         c.Prop("Frame", &L::Frame, &L::SetFrame);
       });
 }
+
+std::string TvdxLineView::GetObjectCaption() const { return GlobalResources().Get("obLine"); }
 
 void TvdxCustomLineView::Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
                               double offsetY) {
@@ -214,6 +217,8 @@ TClass TvdxPictureView::StaticClass() {
         c.Prop("URL", &P::URL);
       });
 }
+
+std::string TvdxPictureView::GetObjectCaption() const { return GlobalResources().Get("obPicture"); }
 
 void TvdxPictureView::SetPicture(const TPicture* value) {
   if (value) FPicture->Assign(*value);
@@ -353,6 +358,8 @@ TClass TvdxShapeView::StaticClass() {
       });
 }
 
+std::string TvdxShapeView::GetObjectCaption() const { return GlobalResources().Get("obShape"); }
+
 void TvdxShapeView::Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
                          double offsetY) {
   TvdxFrame& frame = *Frame();
@@ -455,6 +462,8 @@ TClass TvdxSubreport::StaticClass() {
         c.Prop("PrintOnParent", &S::PrintOnParent).Default(false);
       });
 }
+
+std::string TvdxSubreport::GetObjectCaption() const { return GlobalResources().Get("obSubRep"); }
 
 void TvdxSubreport::SetPage(TvdxPage* value) {
   if (FPage) FPage->RemoveFreeNotification(this);

@@ -49,6 +49,8 @@ public:
   using TvdxCustomLineView::TvdxCustomLineView;
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
+  // The designer's name of the kind, from the resources ("obLine").
+  std::string GetObjectCaption() const override;
 };
 
 class TvdxPictureView : public TvdxView {
@@ -58,6 +60,8 @@ public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
 
+  // The designer's name of the kind, from the resources ("obPicture").
+  std::string GetObjectCaption() const override;
   void Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
             double offsetY) override;
   // Loads FileLink (its bracketed expressions expanded) or, for a blob field, the field's bytes.
@@ -105,6 +109,8 @@ public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
 
+  // The designer's name of the kind, from the resources ("obShape").
+  std::string GetObjectCaption() const override;
   // A frame of fsDouble draws the figure twice: at its bounds and inset by the frame width.
   void Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
             double offsetY) override;
@@ -128,6 +134,8 @@ public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
 
+  // The designer's name of the kind, from the resources ("obSubRep").
+  std::string GetObjectCaption() const override;
   // The view, then its name in its font at (X + 2, Y + 2).
   void Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
             double offsetY) override;

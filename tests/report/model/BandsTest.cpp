@@ -68,6 +68,11 @@ TEST(BandsTest, ColumnsAndRowCount) {
   EXPECT_EQ(printed, 5);
 }
 
+TEST(BandsTest, Captions) {
+  EXPECT_EQ(TvdxChild(nullptr).GetObjectCaption(), "Band object");
+  EXPECT_EQ(TvdxDetailData(nullptr).GetObjectCaption(), "Data band");
+}
+
 TEST(BandsTest, DefaultsOfPageBands) {
   TvdxPageHeader header(nullptr);
   TvdxPageFooter footer(nullptr);

@@ -48,6 +48,13 @@ std::string BlobHeader(std::size_t length) {
          std::string{char(length), char(length >> 8), char(length >> 16), char(length >> 24)};
 }
 
+TEST(LineViewTest, CaptionsOfTheKinds) {
+  EXPECT_EQ(TvdxLineView(nullptr).GetObjectCaption(), "Line object");
+  EXPECT_EQ(TvdxPictureView(nullptr).GetObjectCaption(), "Picture object");
+  EXPECT_EQ(TvdxShapeView(nullptr).GetObjectCaption(), "Shape object");
+  EXPECT_EQ(TvdxSubreport(nullptr).GetObjectCaption(), "Subreport object");
+}
+
 TEST(LineViewTest, StraightLinesTakeTheirShapeFromTheBox) {
   struct TCase {
     double Width, Height;

@@ -1,6 +1,10 @@
 // Lines, pictures, shapes and subreports: what they draw (recorded calls and pixels of an
 // offscreen page), the picture view's loading by content and its prepared-page attributes.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Icon.h"
@@ -10,6 +14,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "report/model/vdxClass_Pictures.h"
+#include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxpngimage.h"
 
@@ -165,6 +170,39 @@ TEST_F(PictureViewTest, ShortStreamsReachTheirDecoders) {
   EXPECT_THROW(Load(std::string("\xff\xd8\xff\xe0\x00", 5)), EJPEG);
   // Six bytes of an icon header with no image.
   EXPECT_THROW(Load(std::string("\x00\x00\x01\x00\x01\x00", 6)), EInvalidGraphic);
+}
+
+// A dataset with one blob field holding the given bytes.
+class TBlobDataSet : public TvdxUserDataSet {
+public:
+  TBlobDataSet(TComponent* owner, std::string bytes) : TvdxUserDataSet(owner), FBytes(std::move(bytes)) {}
+  bool IsBlobField(std::string_view field) override { return field == "FOTO"; }
+  Variant Value(std::string_view field) override { return field == "FOTO" ? Variant(FBytes) : Variant(Null()); }
+
+private:
+  std::string FBytes;
+};
+
+TEST_F(PictureViewTest, FileLinksAndBlobFields) {
+  const std::string dir = std::filesystem::temp_directory_path() / ("picture-view-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/logo_7.bmp", std::ios::binary) << SmallBmp();
+  report.Evaluator = [](const std::string& e) { return e == "Code" ? Variant(7) : Variant(Null()); };
+  view->FileLink = dir + "/LOGO_[Code].bmp";
+  view->EvaluateData();
+  EXPECT_EQ(Kind(), "TBitmap");
+  EXPECT_EQ(view->Picture()->Width(), 4);
+  view->FileLink = dir + "/missing.bmp";
+  view->EvaluateData();
+  EXPECT_EQ(Kind(), "none");
+  std::filesystem::remove_all(dir);
+
+  view->FileLink.clear();
+  auto* blobs = new TBlobDataSet(&report, BlobHeader(SmallJpeg().size()) + SmallJpeg());
+  view->SetDataSet(blobs);
+  view->DataField = "FOTO";
+  view->EvaluateData();
+  EXPECT_EQ(Kind(), "TJPEGImage");
 }
 
 TEST_F(PictureViewTest, TransparentSwitchesTheColour) {

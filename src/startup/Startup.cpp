@@ -11,6 +11,7 @@
 #include "interchange/RLBRemessaRetorno.h"
 #include "report/model/gui/vdxForms.h"
 #include "report/model/vdxModelLibrary.h"
+#include "report/model/vdxpngimage.h"
 #include "script/qs_tools.h"
 #include "slips/RLBTitulo.h"
 
@@ -23,7 +24,8 @@ struct TLibraryStart {
 
 // Building order: the banded library's filters before the slips, whose outputs write through
 // them; the interchange files, which publish their operations on the slips' bank classes; then
-// the dBase tables, the script languages, the report model's string tables and its forms.
+// the dBase tables, the script languages, the report model's string tables, its PNG pictures and
+// its forms.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
@@ -31,6 +33,7 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterDBaseLibrary, UnregisterDBaseLibrary},
     {RegisterScriptLanguages, UnregisterScriptLanguages},
     {RegisterReportModel, UnregisterReportModel},
+    {RegisterPngImage, UnregisterPngImage},
     {RegisterReportModelForms, UnregisterReportModelForms},
 };
 

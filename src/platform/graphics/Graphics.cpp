@@ -115,6 +115,14 @@ void TPicture::RegisterFileFormat(std::string_view extension, std::string_view d
   AddPictureFormat(registry.Formats, extension, description, factory);
 }
 
+void TPicture::UnregisterFileFormat(std::string_view extension) {
+  if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
+  TPictureRegistry& registry = PictureRegistry();
+  std::lock_guard guard(registry.Lock);
+  std::erase_if(registry.Formats,
+                [&](const TPictureFileFormat& f) { return AnsiSameText(f.Extension, extension); });
+}
+
 std::vector<TPictureFileFormat> TPicture::FileFormats() {
   TPictureRegistry& registry = PictureRegistry();
   std::lock_guard guard(registry.Lock);

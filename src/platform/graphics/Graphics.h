@@ -175,6 +175,8 @@ public:
   // registration of the same extension replaces the earlier one. Thread-safe.
   static void RegisterFileFormat(std::string_view extension, std::string_view description,
                                  TGraphicFactory factory);
+  // Removes the registration of an extension (with or without its dot); nothing when none.
+  static void UnregisterFileFormat(std::string_view extension);
   // The registered formats, the built-in ones (bmp, ico, jpg, jpeg) first.
   static std::vector<TPictureFileFormat> FileFormats();
   // The factory for an extension or a class name (both compared without regard to case);

@@ -34,20 +34,6 @@ Variant CalcIn(TvdxComponent* object, const std::string& expression) {
   return report ? report->Calc(expression) : Variant(Null());
 }
 
-TPenStyle DashedPen(TvdxFrameStyle style) {
-  switch (style) {
-    case fsDash:
-      return psDash;
-    case fsDot:
-      return psDot;
-    case fsDashDot:
-      return psDashDot;
-    case fsDashDotDot:
-      return psDashDotDot;
-    default:
-      return psSolid;
-  }
-}
 
 std::string FrameLineDiff(const std::string& prefix, const TvdxFrameLine& line,
                           const TvdxFrameLine& ref, const TvdxFrame& frame,
@@ -226,6 +212,16 @@ void TvdxFrame::SetWidth(double value) {
   FWidth = value;
   for (TvdxFrameLine* line : {LeftLine(), TopLine(), RightLine(), BottomLine()})
     line->Width = value;
+}
+
+TPenStyle DashedPen(TvdxFrameStyle style) {
+  switch (style) {
+    case fsDash: return psDash;
+    case fsDot: return psDot;
+    case fsDashDot: return psDashDot;
+    case fsDashDotDot: return psDashDotDot;
+    default: return psSolid;
+  }
 }
 
 void DrawThickLine(TCanvas& canvas, int xa, int ya, int xb, int yb, int t) {

@@ -92,6 +92,8 @@ private:
 // A line of thickness t (0 counts as 1) as t one-pixel lines in the canvas's pen, stacked
 // across the line's main direction; frames, shapes, lines and check boxes share it.
 void DrawThickLine(TCanvas& canvas, int xa, int ya, int xb, int yb, int t);
+// The pen style of the dashed frame styles (fsDash to fsDashDotDot); solid for the others.
+TPenStyle DashedPen(TvdxFrameStyle style);
 
 class TvdxView : public TvdxReportComponent {
 public:

@@ -2,7 +2,9 @@
 #include "report/model/vdxModelLibrary.h"
 
 #include "platform/rtti/ClassInfo.h"
+#include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxOptions.h"
@@ -21,6 +23,12 @@ void RegisterVdxClass() {
   RegisterClasses({TvdxView::StaticClass(), TvdxStretcheable::StaticClass(),
                    TvdxCustomMemoView::StaticClass(), TvdxMemoView::StaticClass(),
                    TvdxSysMemoView::StaticClass()});
+  RegisterClasses({TvdxCustomLineView::StaticClass(), TvdxLineView::StaticClass(),
+                   TvdxPictureView::StaticClass(), TvdxShapeView::StaticClass(),
+                   TvdxSubreport::StaticClass()});
+  RegisterClasses({TvdxBand::StaticClass(), TvdxDataBand::StaticClass(),
+                   TvdxNullBand::StaticClass()});
+  for (TClass band : BandKindClasses()) RegisterClass(band);
 }
 
 void RegisterReportModel() {

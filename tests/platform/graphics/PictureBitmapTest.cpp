@@ -481,7 +481,7 @@ TEST(PictureContainer, RegistersFormatsOnceByExtension) {
   EXPECT_EQ(formats.back().ClassName, "TBitmap");
   EXPECT_NE(TPicture::FindByExtension("Dib"), nullptr);
   EXPECT_NE(TPicture::FindByClassName("tjpegimage"), nullptr);
-  EXPECT_EQ(TPicture::FindByClassName("TPNGObject"), nullptr);
+  EXPECT_EQ(TPicture::FindByClassName("TMetafile"), nullptr);
 }
 
 }  // namespace picture_bitmap_test

@@ -5,6 +5,7 @@
 
 #include "dbase/GSO_DiskFile.h"
 #include "dbase/TirvaneDataSet.h"
+#include "dbase/gs6_cdx.h"
 #include "dbase/gs6_date.h"
 #include "dbase/gs6_fctn.h"
 #include "dbase/gs6_ndx.h"
@@ -32,9 +33,11 @@ void RegisterDBaseLibrary() {
   if (GlobalFunctions().Count() == 0) RegisterExpressionFunctions();
   StartAliases();
   RegisterNDXFormat();
+  RegisterCDXFormat();
 }
 
 void UnregisterDBaseLibrary() {
+  UnregisterCDXFormat();
   UnregisterNDXFormat();
   EndAliases();
   EndExpressions();

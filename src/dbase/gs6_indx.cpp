@@ -11,6 +11,7 @@
 #include "dbase/GSO_dBHandler.h"
 #include "dbase/gs6_encrxm.h"
 #include "dbase/gs6_glbl.h"
+#include "dbase/gs6_sort.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysStrings.h"
 
@@ -561,6 +562,29 @@ void GSobjIndexTag::NewRoot(GSobjIndexKey& node) {
   node.Parent = root;
   node.OwnsParent = true;
   MarkHeaderChanged();
+}
+
+void GSobjIndexTag::AddTableKeys(TgsSort& sort, bool trim) {
+  GSO_dBHandler& table = *Table();
+  const int count = table.RecordCount();
+  const int was = table.RecordNumber();
+  const bool cached = table.CacheOn();
+  table.SetCache(true);
+  table.StatusReport(-1, 1, count);
+  TgsVariant key;
+  bool ok = false;
+  for (int record = 1; record <= count; ++record) {
+    table.GSO_dBaseFld::GoToRecord(record);
+    if (!FHasFor || EvaluateFor()) {
+      EvaluateKey(key, ok);
+      NormalizeKey(key, trim);
+      sort.AddKey(key, record);
+    }
+    table.StatusReport(1, record, 0);
+  }
+  table.SetCache(cached);
+  table.StatusReport(0, 0, 0);
+  if (was >= 1 && was <= count) table.GSO_dBaseFld::GoToRecord(was);
 }
 
 bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {

@@ -16,6 +16,7 @@
 class GSO_dBHandler;
 class GSobjIndexFile;
 class GSobjIndexTag;
+class TgsSort;
 
 // Search's record tie-break: none, and after every equal key.
 inline constexpr int32_t gsNoRecord = -1;
@@ -161,6 +162,10 @@ public:
   const GSobjIndexKeyData& CurrentKey() const { return FCurrentKey; }
 
 protected:
+  // Adds to sort the key of every record 1 to count (deleted ones included, whatever the
+  // table's filter or range) that passes the FOR condition, normalized with trim, reporting
+  // the build's progress.
+  void AddTableKeys(TgsSort& sort, bool trim);
   void MarkHeaderChanged() { FHeaderChanged = true; }
   bool HeaderChanged() const { return FHeaderChanged; }
 
@@ -226,6 +231,8 @@ public:
   }
   // Builds every tag again from the table's records.
   virtual void Reindex() {}
+  // Whether another process changed the file since this one last read or wrote its counter.
+  virtual bool ChangedByOthers() { return false; }
   // A new page (in the format's unit) at the end of the file.
   virtual int32_t AllocatePage() = 0;
   // Reads length bytes at the byte address, deciphered in 512-byte pieces for an enciphered
@@ -264,6 +271,9 @@ protected:
   // makes the file anew, empty.
   void OpenDiskFile(std::string_view name, std::string_view defaultExtension, bool create = false);
   void AddTag(GSobjIndexTag* tag) { FTags.Add(tag); }
+  // Takes tag out of the list and frees it.
+  void RemoveTag(GSobjIndexTag* tag) { FTags.Remove(tag); }
+  void ClearTags() { FTags.Clear(); }
 
   bool FOrdersByRecord = false;
   bool FCorrupted = false;

@@ -9,6 +9,7 @@
 #include "dbase/gs6_date.h"
 #include "dbase/gs6_fctn.h"
 #include "dbase/gs6_ndx.h"
+#include "dbase/gs6_ntx.h"
 #include "dbase/gs6_sql.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -34,9 +35,11 @@ void RegisterDBaseLibrary() {
   StartAliases();
   RegisterNDXFormat();
   RegisterCDXFormat();
+  RegisterNTXFormat();
 }
 
 void UnregisterDBaseLibrary() {
+  UnregisterNTXFormat();
   UnregisterCDXFormat();
   UnregisterNDXFormat();
   EndAliases();

@@ -8,6 +8,7 @@
 #include "dbase/gs6_cdx.h"
 #include "dbase/gs6_date.h"
 #include "dbase/gs6_fctn.h"
+#include "dbase/gs6_mdx.h"
 #include "dbase/gs6_ndx.h"
 #include "dbase/gs6_ntx.h"
 #include "dbase/gs6_sql.h"
@@ -36,9 +37,11 @@ void RegisterDBaseLibrary() {
   RegisterNDXFormat();
   RegisterCDXFormat();
   RegisterNTXFormat();
+  RegisterMDXFormat();
 }
 
 void UnregisterDBaseLibrary() {
+  UnregisterMDXFormat();
   UnregisterNTXFormat();
   UnregisterCDXFormat();
   UnregisterNDXFormat();

@@ -14,7 +14,6 @@
 #include "dbase/GSO_dBHandler.h"
 #include "dbase/gs6_glbl.h"
 #include "dbase/gs6_sort.h"
-#include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
 
@@ -782,10 +781,7 @@ GSobjCDXFile::GSobjCDXFile(GSO_dBHandler* table, std::string_view name, bool cre
   } else {
     CreateDirectory();
   }
-  if (FCorrupted || !table || table->HasProductionIndex()) return;
-  if (SameText(ChangeFileExt(Disk()->FileName(), ExtractFileExt(table->FileName())),
-               table->FileName()))
-    table->SetProductionIndex();
+  MarkProductionIndex();
 }
 
 GSobjCDXFile::~GSobjCDXFile() {

@@ -567,6 +567,7 @@ void GSobjIndexTag::NewRoot(GSobjIndexKey& node) {
 void GSobjIndexTag::AddTableKeys(TgsSort& sort, bool trim) {
   GSO_dBHandler& table = *Table();
   const int count = table.RecordCount();
+  FInvertRecords = FDescendingStored && count <= 0xFFFFFF;
   const int was = table.RecordNumber();
   const bool cached = table.CacheOn();
   table.SetCache(true);
@@ -578,7 +579,7 @@ void GSobjIndexTag::AddTableKeys(TgsSort& sort, bool trim) {
     if (!FHasFor || EvaluateFor()) {
       EvaluateKey(key, ok);
       NormalizeKey(key, trim);
-      sort.AddKey(key, record);
+      sort.AddKey(key, TableRecord(record));
     }
     table.StatusReport(1, record, 0);
   }
@@ -682,6 +683,13 @@ void GSobjIndexFile::RenameFile(std::string_view newName) {
   for (int i = 0; i < TagCount(); ++i) TagAt(i)->ReleaseNodes();
   FDisk->Rename(ChangeFileExt(newName, ExtractFileExt(FDisk->FileName())));
   FFileName = ExtractFileName(FDisk->FileName());
+}
+
+void GSobjIndexFile::MarkProductionIndex() {
+  if (!FDisk || FCorrupted || !FTable || FTable->HasProductionIndex()) return;
+  if (SameText(ChangeFileExt(FDisk->FileName(), ExtractFileExt(FTable->FileName())),
+               FTable->FileName()))
+    FTable->SetProductionIndex();
 }
 
 void GSobjIndexFile::RaiseCorrupted() const { throw ETirvaneError(gsmIndexCorrupted, {FFileName}); }

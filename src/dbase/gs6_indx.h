@@ -164,8 +164,14 @@ public:
 protected:
   // Adds to sort the key of every record 1 to count (deleted ones included, whatever the
   // table's filter or range) that passes the FOR condition, normalized with trim, reporting
-  // the build's progress.
+  // the build's progress. A tag stored descending adds 0xFFFFFF - record instead of the
+  // record (tables of up to 0xFFFFFF records; the sort needs the record's first byte 0), so
+  // that a descending sort keeps equal keys in record order, as insertions do; TableRecord
+  // gives the record back.
   void AddTableKeys(TgsSort& sort, bool trim);
+  int32_t TableRecord(int32_t sorted) const {
+    return FInvertRecords ? 0xFFFFFF - sorted : sorted;
+  }
   void MarkHeaderChanged() { FHeaderChanged = true; }
   bool HeaderChanged() const { return FHeaderChanged; }
 
@@ -182,6 +188,7 @@ protected:
   char FKeyType = 'C';
   bool FDescendingStored = false;
   bool FReversedView = false;
+  bool FInvertRecords = false;
 
 private:
   int Search(GSobjIndexKey& node, int32_t record, const TgsVariant& key, int prefixResult);
@@ -271,8 +278,12 @@ protected:
   // makes the file anew, empty.
   void OpenDiskFile(std::string_view name, std::string_view defaultExtension, bool create = false);
   void AddTag(GSobjIndexTag* tag) { FTags.Add(tag); }
+  void InsertTag(int index, GSobjIndexTag* tag) { FTags.Insert(size_t(index), tag); }
   // Takes tag out of the list and frees it.
   void RemoveTag(GSobjIndexTag* tag) { FTags.Remove(tag); }
+  // For the table's own index file (its name with the table's extension names the table):
+  // sets the table's production-index flag when it is clear.
+  void MarkProductionIndex();
   void ClearTags() { FTags.Clear(); }
 
   bool FOrdersByRecord = false;

@@ -376,7 +376,7 @@ void GSobjNTXTag::Build() {
     table.StatusReport(2, ++written, 0);
     std::string text(key.Bytes().substr(0, size_t(FKeyLength)));
     text.resize(size_t(FKeyLength), ' ');
-    sort.Add(0, text, record, 0);
+    sort.Add(0, text, TableRecord(record), 0);
   }
   FRootPage = sort.Finish();
   table.StatusReport(0, 0, 0);

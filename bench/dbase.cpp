@@ -3,7 +3,9 @@
 // and memo reads over 100,000 records, each beside python3-dbf and python3-dbfread
 // (peers/dbase_peer.py, child processes that time themselves) and beside a plain C loop that
 // reads the file in 1 MiB blocks touching one byte per record. Peak memory of the reads is
-// taken in a child process per table size. Plain program, run by hand; it asserts nothing.
+// taken in a child process per table size. Then a CDX, an NTX and an MDX tag on CODIGO built
+// over the million records and 100,000 random seeks in each, beside python3-dbf's index. Plain
+// program, run by hand; it asserts nothing.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -14,11 +16,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "dbase/DBaseLibrary.h"
 #include "dbase/TirvaneDataSet.h"
+#include "dbase/gs6_cdx.h"
+#include "dbase/gs6_mdx.h"
+#include "dbase/gs6_ntx.h"
 #include "support/DbfWriter.h"
 
 namespace {
@@ -198,6 +204,55 @@ long ReadPeakKb(const std::string& name) {
   return usage.ru_maxrss;
 }
 
+// An index format's tag on CODIGO built over the table, then seeks of random codes: keys and
+// seeks per second.
+struct IndexFigures {
+  double Build = 0, Seeks = 0;
+  int Found = 0;
+};
+
+template <typename TIndexFile>
+IndexFigures IndexRun(const std::string& table, const std::string& index, int records,
+                      int seeks) {
+  IndexFigures figures;
+  GSO_dBHandler handler(table, false, true, "");
+  auto start = Clock::now();
+  TIndexFile file(&handler, index, true);
+  file.AddTag("CODIGO", "CODIGO", "", true, false);
+  figures.Build = records / Seconds(start);
+  GSobjIndexTag& tag = *file.TagAt(0);
+  std::mt19937 random(31);
+  TgsVariant key;
+  start = Clock::now();
+  for (int i = 0; i < seeks; ++i) {
+    key.SetFloat(double(1 + random() % uint32_t(records)));
+    if (tag.Seek(key) != 0) ++figures.Found;
+  }
+  figures.Seeks = seeks / Seconds(start);
+  return figures;
+}
+
+// python3-dbf's index on CODIGO over the whole table and its seeks, timed by the peer.
+IndexFigures IndexPeer(const std::string& file, int seeks) {
+  const std::string command = "/usr/bin/python3 " QUELVIMO_BENCH_PEERS_DIR
+                              "/dbase_peer.py dbf-index '" + file + "' " + std::to_string(seeks);
+  IndexFigures figures;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return figures;
+  char line[256] = {};
+  char name[64];
+  int keys = 0, done = 0;
+  double built = 0, sought = 0;
+  if (std::fgets(line, sizeof line, pipe) &&
+      std::sscanf(line, "%63s %d %lf %d %lf", name, &keys, &built, &done, &sought) == 5) {
+    figures.Build = built > 0 ? keys / built : 0;
+    figures.Seeks = sought > 0 ? done / sought : 0;
+    figures.Found = done;
+  }
+  pclose(pipe);
+  return figures;
+}
+
 TDbfFixture MemoTable(int records) {
   TDbfFixture f;
   f.Version = 0x83;
@@ -234,6 +289,11 @@ int main() {
   const Peer dbfMemo = RunPeer("dbf-memo", memo, peerCap);
   const Peer dbfreadMemo = RunPeer("dbfread-memo", memo, peerCap);
   const long peakSmall = ReadPeakKb(small), peakBig = ReadPeakKb(big);
+  const int seeks = 100000;
+  const IndexFigures cdx = IndexRun<GSobjCDXFile>(big, folder + "CODIGO.CDX", bigCount, seeks);
+  const IndexFigures ntx = IndexRun<GSobjNTXFile>(big, folder + "CODIGO.NTX", bigCount, seeks);
+  const IndexFigures mdx = IndexRun<GSobjMDXFile>(big, folder + "CODIGO.MDX", bigCount, seeks);
+  const IndexFigures dbfIndex = IndexPeer(small, seeks);
 
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
   std::printf("records/s over %d records (peers over their first %d)\n", bigCount, peerCap);
@@ -254,6 +314,19 @@ int main() {
               ratio(memoRate, dbfreadMemo.Rate()), dbfreadMemo.Rate());
   std::printf("peak memory of the reads: %ld KiB at %d records, %ld KiB at %d\n", peakSmall,
               smallCount, peakBig, bigCount);
+  std::printf("index on CODIGO: keys/s built over %d records, seeks/s of %d random codes "
+              "(python3-dbf over %d records)\n",
+              bigCount, seeks, smallCount);
+  const struct {
+    const char* Name;
+    const IndexFigures& Figures;
+  } indexes[] = {{"CDX", cdx}, {"NTX", ntx}, {"MDX", mdx}};
+  for (const auto& [name, f] : indexes)
+    std::printf("%s build %12.0f  %6.1fx dbf   seeks %10.0f  %6.1fx dbf  (%d found)\n", name,
+                f.Build, ratio(f.Build, dbfIndex.Build), f.Seeks, ratio(f.Seeks, dbfIndex.Seeks),
+                f.Found);
+  std::printf("python3-dbf build %12.0f           seeks %10.0f\n", dbfIndex.Build,
+              dbfIndex.Seeks);
   std::filesystem::remove_all(folder);
   UnregisterDBaseLibrary();
   return sum == 42 ? 1 : 0;

@@ -38,6 +38,25 @@ elif mode == 'dbf-append':
             table.append((i, 'Conceição da Silva', i * 1.5, datetime.date(2024, 2, 29), True))
             done += 1
     table.close()
+elif mode == 'dbf-index':
+    # An index on CODIGO built over the whole table, then COUNT seeks of random codes; prints
+    # "dbf-index keys build-seconds seeks seek-seconds".
+    import random
+    import dbf
+    table = dbf.Table(name, codepage='cp850')
+    table.open(dbf.READ_ONLY)
+    index = table.create_index(lambda record: record.codigo)
+    built = time.perf_counter() - start
+    keys = len(table)
+    chance = random.Random(31)
+    start = time.perf_counter()
+    found = 0
+    for _ in range(count):
+        if index.search(match=(chance.randint(1, keys),)):
+            found += 1
+    print(mode, keys, built, count, time.perf_counter() - start)
+    table.close()
+    sys.exit(0 if found else 1)
 else:
     sys.exit('unknown mode ' + mode)
 print(mode, done, time.perf_counter() - start)

@@ -1,11 +1,12 @@
 // The dBase dataset's throughput: a full read of a 1,000,000-record cp850 table through the
 // handler and through the dataset (five fields decoded), 100,000 appends under one table lock,
-// and memo reads over 100,000 records, each beside python3-dbf and python3-dbfread
+// memo reads over 100,000 records, an NDX built on CODIGO over the 1,000,000 records and
+// 100,000 random FindKey seeks in it, each beside python3-dbf (create_index and search for the
+// index figures) and python3-dbfread
 // (peers/dbase_peer.py, child processes that time themselves) and beside a plain C loop that
 // reads the file in 1 MiB blocks touching one byte per record. Peak memory of the reads is
-// taken in a child process per table size. Then a CDX, an NTX and an MDX tag on CODIGO built
-// over the million records and 100,000 random seeks in each, beside python3-dbf's index. Plain
-// program, run by hand; it asserts nothing.
+// taken in a child process per table size. A CDX, an NTX and an MDX tag on CODIGO are built and
+// sought the same way as the NDX. Plain program, run by hand; it asserts nothing.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -24,6 +25,7 @@
 #include "dbase/TirvaneDataSet.h"
 #include "dbase/gs6_cdx.h"
 #include "dbase/gs6_mdx.h"
+#include "dbase/gs6_ndx.h"
 #include "dbase/gs6_ntx.h"
 #include "support/DbfWriter.h"
 
@@ -189,6 +191,33 @@ double MemoRead(const std::string& name, long& bytes) {
   return records / Seconds(start);
 }
 
+// Seconds to build a tag on CODIGO over every record of the table, in a file of the format.
+template <typename TIndexFile>
+double BuildIndex(const std::string& table, const std::string& index) {
+  const auto start = Clock::now();
+  GSO_dBHandler handler(table, false, true, "");
+  TIndexFile file(&handler, index, true);
+  file.AddTag("CODIGO", "CODIGO", "", true, false);
+  file.Close();
+  return Seconds(start);
+}
+
+// Seconds for count FindKey seeks of random codes (1 to records) through the handler of a
+// shared table; found counts the hits.
+double RandomSeeks(const std::string& table, const std::string& index, int count, int records,
+                   int& found) {
+  GSO_dBHandler handler(table, true, false, "");
+  handler.OpenIndexFile(index);
+  handler.SelectTag(BaseName(index), false);
+  std::mt19937 random(4134);
+  std::vector<std::string> codes;
+  for (int i = 0; i < count; ++i) codes.push_back(std::to_string(1 + random() % records));
+  const auto start = Clock::now();
+  for (const std::string& code : codes)
+    if (handler.FindKey(code)) ++found;
+  return Seconds(start);
+}
+
 // Peak resident kilobytes of a child that reads the table through the handler and the dataset.
 long ReadPeakKb(const std::string& name) {
   pid_t child = fork();
@@ -202,55 +231,6 @@ long ReadPeakKb(const std::string& name) {
   struct rusage usage = {};
   wait4(child, &status, 0, &usage);
   return usage.ru_maxrss;
-}
-
-// An index format's tag on CODIGO built over the table, then seeks of random codes: keys and
-// seeks per second.
-struct IndexFigures {
-  double Build = 0, Seeks = 0;
-  int Found = 0;
-};
-
-template <typename TIndexFile>
-IndexFigures IndexRun(const std::string& table, const std::string& index, int records,
-                      int seeks) {
-  IndexFigures figures;
-  GSO_dBHandler handler(table, false, true, "");
-  auto start = Clock::now();
-  TIndexFile file(&handler, index, true);
-  file.AddTag("CODIGO", "CODIGO", "", true, false);
-  figures.Build = records / Seconds(start);
-  GSobjIndexTag& tag = *file.TagAt(0);
-  std::mt19937 random(31);
-  TgsVariant key;
-  start = Clock::now();
-  for (int i = 0; i < seeks; ++i) {
-    key.SetFloat(double(1 + random() % uint32_t(records)));
-    if (tag.Seek(key) != 0) ++figures.Found;
-  }
-  figures.Seeks = seeks / Seconds(start);
-  return figures;
-}
-
-// python3-dbf's index on CODIGO over the whole table and its seeks, timed by the peer.
-IndexFigures IndexPeer(const std::string& file, int seeks) {
-  const std::string command = "/usr/bin/python3 " QUELVIMO_BENCH_PEERS_DIR
-                              "/dbase_peer.py dbf-index '" + file + "' " + std::to_string(seeks);
-  IndexFigures figures;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return figures;
-  char line[256] = {};
-  char name[64];
-  int keys = 0, done = 0;
-  double built = 0, sought = 0;
-  if (std::fgets(line, sizeof line, pipe) &&
-      std::sscanf(line, "%63s %d %lf %d %lf", name, &keys, &built, &done, &sought) == 5) {
-    figures.Build = built > 0 ? keys / built : 0;
-    figures.Seeks = sought > 0 ? done / sought : 0;
-    figures.Found = done;
-  }
-  pclose(pipe);
-  return figures;
 }
 
 TDbfFixture MemoTable(int records) {
@@ -283,17 +263,33 @@ int main() {
   const double dataSet = DataSetRead(big, sum);
   const double append = LockedAppends(appends, smallCount);
   const double memoRate = MemoRead(memo, memoBytes);
+  const std::string index = folder + "CODIGO.NDX";
+  const double build = BuildIndex<GSobjNDXFile>(big, index);
+  int found = 0;
+  const double seeks = RandomSeeks(big, index, smallCount, bigCount, found);
+  struct TFormat {
+    const char* Name;
+    double Build = 0, Seeks = 0;
+    int Found = 0;
+  } formats[] = {{"CDX"}, {"NTX"}, {"MDX"}};
+  for (TFormat& format : formats) {
+    const std::string file = folder + "CODIGO." + format.Name;
+    if (format.Name[0] == 'C')
+      format.Build = BuildIndex<GSobjCDXFile>(big, file);
+    else if (format.Name[0] == 'N')
+      format.Build = BuildIndex<GSobjNTXFile>(big, file);
+    else
+      format.Build = BuildIndex<GSobjMDXFile>(big, file);
+    format.Seeks = RandomSeeks(big, file, smallCount, bigCount, format.Found);
+  }
   const Peer dbfRead = RunPeer("dbf-read", big, peerCap);
   const Peer dbfreadRead = RunPeer("dbfread-read", big, peerCap);
   const Peer dbfAppend = RunPeer("dbf-append", appends, 10000);
   const Peer dbfMemo = RunPeer("dbf-memo", memo, peerCap);
   const Peer dbfreadMemo = RunPeer("dbfread-memo", memo, peerCap);
+  const Peer dbfIndex = RunPeer("dbf-index", big, 0);
+  const Peer dbfSearch = RunPeer("dbf-search", big, smallCount);
   const long peakSmall = ReadPeakKb(small), peakBig = ReadPeakKb(big);
-  const int seeks = 100000;
-  const IndexFigures cdx = IndexRun<GSobjCDXFile>(big, folder + "CODIGO.CDX", bigCount, seeks);
-  const IndexFigures ntx = IndexRun<GSobjNTXFile>(big, folder + "CODIGO.NTX", bigCount, seeks);
-  const IndexFigures mdx = IndexRun<GSobjMDXFile>(big, folder + "CODIGO.MDX", bigCount, seeks);
-  const IndexFigures dbfIndex = IndexPeer(small, seeks);
 
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
   std::printf("records/s over %d records (peers over their first %d)\n", bigCount, peerCap);
@@ -312,21 +308,20 @@ int main() {
               "(%.0f/s)\n",
               smallCount, memoBytes, memoRate, ratio(memoRate, dbfMemo.Rate()), dbfMemo.Rate(),
               ratio(memoRate, dbfreadMemo.Rate()), dbfreadMemo.Rate());
+  std::printf("NDX build on CODIGO (%d records)    %8.2f s  %6.1fx dbf create_index (%.2f s)\n",
+              bigCount, build, ratio(dbfIndex.Seconds, build), dbfIndex.Seconds);
+  std::printf("random FindKey seeks (%d, %d found) %10.0f/s  %6.1fx dbf search (%.0f/s)\n",
+              smallCount, found, smallCount / seeks, ratio(smallCount / seeks, dbfSearch.Rate()),
+              dbfSearch.Rate());
+  for (const TFormat& f : formats) {
+    std::printf("%s build on CODIGO (%d records)    %8.2f s  %6.1fx dbf create_index (%.2f s)\n",
+                f.Name, bigCount, f.Build, ratio(dbfIndex.Seconds, f.Build), dbfIndex.Seconds);
+    std::printf("  random FindKey seeks (%d, %d found) %10.0f/s  %6.1fx dbf search (%.0f/s)\n",
+                smallCount, f.Found, smallCount / f.Seeks,
+                ratio(smallCount / f.Seeks, dbfSearch.Rate()), dbfSearch.Rate());
+  }
   std::printf("peak memory of the reads: %ld KiB at %d records, %ld KiB at %d\n", peakSmall,
               smallCount, peakBig, bigCount);
-  std::printf("index on CODIGO: keys/s built over %d records, seeks/s of %d random codes "
-              "(python3-dbf over %d records)\n",
-              bigCount, seeks, smallCount);
-  const struct {
-    const char* Name;
-    const IndexFigures& Figures;
-  } indexes[] = {{"CDX", cdx}, {"NTX", ntx}, {"MDX", mdx}};
-  for (const auto& [name, f] : indexes)
-    std::printf("%s build %12.0f  %6.1fx dbf   seeks %10.0f  %6.1fx dbf  (%d found)\n", name,
-                f.Build, ratio(f.Build, dbfIndex.Build), f.Seeks, ratio(f.Seeks, dbfIndex.Seeks),
-                f.Found);
-  std::printf("python3-dbf build %12.0f           seeks %10.0f\n", dbfIndex.Build,
-              dbfIndex.Seeks);
   std::filesystem::remove_all(folder);
   UnregisterDBaseLibrary();
   return sum == 42 ? 1 : 0;

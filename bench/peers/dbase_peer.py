@@ -1,7 +1,9 @@
 # The dBase benchmark's peers: python3-dbf and python3-dbfread doing the work bench_dbase
 # measures, on the same files, each timing itself. Usage: dbase_peer.py MODE FILE [COUNT];
 # prints "MODE records seconds". COUNT caps the records read (the pure-Python readers would
-# take minutes over a million) or gives the number of appends.
+# take minutes over a million) or gives the number of appends. dbf-index times create_index on
+# CODIGO over the whole table; dbf-search builds that index untimed and times COUNT searches of
+# random codes (seeded, as the C++ side draws them).
 import sys
 import time
 
@@ -38,25 +40,23 @@ elif mode == 'dbf-append':
             table.append((i, 'Conceição da Silva', i * 1.5, datetime.date(2024, 2, 29), True))
             done += 1
     table.close()
-elif mode == 'dbf-index':
-    # An index on CODIGO built over the whole table, then COUNT seeks of random codes; prints
-    # "dbf-index keys build-seconds seeks seek-seconds".
+elif mode == 'dbf-index' or mode == 'dbf-search':
     import random
     import dbf
     table = dbf.Table(name, codepage='cp850')
     table.open(dbf.READ_ONLY)
     index = table.create_index(lambda record: record.codigo)
-    built = time.perf_counter() - start
-    keys = len(table)
-    chance = random.Random(31)
-    start = time.perf_counter()
-    found = 0
-    for _ in range(count):
-        if index.search(match=(chance.randint(1, keys),)):
-            found += 1
-    print(mode, keys, built, count, time.perf_counter() - start)
+    done = len(index)
+    if mode == 'dbf-search':
+        total = len(table)
+        draw = random.Random(4134)
+        codes = [draw.randint(1, total) for _ in range(count)]
+        start = time.perf_counter()
+        found = 0
+        for code in codes:
+            found += len(index.search(match=(code,)))
+        done = count if found == count else -found
     table.close()
-    sys.exit(0 if found else 1)
 else:
     sys.exit('unknown mode ' + mode)
 print(mode, done, time.perf_counter() - start)

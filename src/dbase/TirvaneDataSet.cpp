@@ -708,20 +708,21 @@ void TTirvaneDataSet::ApplyFilter() {
                     !FFilterOptions.Contains(foNoPartialCompare));
 }
 
-void TTirvaneDataSet::SetFilter(std::string_view value) {
-  FFilter = value;
+void TTirvaneDataSet::FilterChanged() {
   if (!Active() || !Filtered()) return;
   CheckBrowseMode();
   ApplyFilter();
   First();
 }
 
+void TTirvaneDataSet::SetFilter(std::string_view value) {
+  FFilter = value;
+  FilterChanged();
+}
+
 void TTirvaneDataSet::SetFilterOptions(TFilterOptions value) {
   FFilterOptions = value;
-  if (!Active() || !Filtered()) return;
-  CheckBrowseMode();
-  ApplyFilter();
-  First();
+  FilterChanged();
 }
 
 void TTirvaneDataSet::SetFiltered(bool value) {

@@ -192,6 +192,8 @@ private:
   void OpenIndexFiles();
   void RebuildIndexDefs();
   void ApplyFilter();
+  // A new text or options applied to an open filtered dataset, which goes to its first row.
+  void FilterChanged();
   bool ApplyRange(const std::string& low, const std::string& high, bool lowerInclusive,
                   bool upperInclusive, bool partialUpper);
   // The master's key for the selected tag, built from its field texts converted ANSI -> OEM

@@ -368,7 +368,9 @@ GSobjCDXTag::GSobjCDXTag(GSobjIndexFile* file, int32_t headerAddress, std::strin
 
 void GSobjCDXTag::SetSizes(int keyLength) {
   FKeyLength = keyLength;
-  FMaxKeys = kCdxInteriorRoom / (keyLength + 8);
+  FInteriorKeys = kCdxInteriorRoom / (keyLength + 8);
+  // A leaf holds the most: entries of two bytes whose keys repeat the previous one.
+  FMaxKeys = kCdxLeafRoom / 2;
 }
 
 void GSobjCDXTag::NormalizeKey(TgsVariant& key, bool trim) {
@@ -494,7 +496,7 @@ void GSobjCDXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
   if (attribute < kCdxLeaf) {
     node.Kind = gsNodeInterior;
     const int entrySize = FKeyLength + 8;
-    if (count > FMaxKeys) File()->RaiseCorrupted();
+    if (count > FInteriorKeys) File()->RaiseCorrupted();
     for (int i = 0; i < count; ++i) {
       const uint8_t* entry = bytes + kCdxPageHead + i * entrySize;
       GSobjIndexKeyData key;
@@ -607,7 +609,7 @@ void GSobjCDXTag::WriteNode(GSobjIndexKey& node) {
       }
       if (total <= kCdxLeafRoom) break;
     } else {
-      if (node.Count() <= FMaxKeys) break;
+      if (node.Count() <= FInteriorKeys) break;
       split = node.Count() - node.Count() / 2;
     }
     const int32_t page = File()->AllocatePage();

@@ -77,6 +77,7 @@ private:
   void LinkLeftSibling(int32_t left, int32_t page);
 
   int32_t FHeaderAddress;
+  int FInteriorKeys = 0;
   uint8_t FCollation = gsCollationNone;
   uint8_t FOptions = 0x60;
   uint32_t FChangeCounter = 0;

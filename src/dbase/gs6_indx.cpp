@@ -18,6 +18,8 @@
 namespace {
 
 constexpr size_t kCipherPiece = 512;
+// No format has pages smaller than this.
+constexpr int64_t kSmallestPage = 512;
 
 void CipherPieces(const std::string& key, const uint8_t* source, uint8_t* dest, size_t length,
                   bool encipher) {
@@ -295,13 +297,19 @@ int32_t GSobjIndexTag::Move(int code) {
       if (FBOF) FEOF = true;
       FBOF = FEOF;
       break;
+    // A step that crosses the bound behind it met keys out of order: the file is damaged, and
+    // a walker resuming from the record would meet them again and again.
     case gsPriorRecord:
+      CountStep(-1);
       FBOF = !GoPrior(*FRoot);
       MarkRangeEnds();
+      if (FEOF) FFile->RaiseCorrupted();
       break;
     case gsNextRecord:
+      CountStep(1);
       FEOF = !GoNext(*FRoot);
       MarkRangeEnds();
+      if (FBOF) FFile->RaiseCorrupted();
       break;
     default:
       return 0;
@@ -370,7 +378,8 @@ int GSobjIndexTag::CheckRange() {
 int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   if (Table()) FFile->SetExactMatch(Table()->Exact());
   FCurrentKey.Link = 0;
-  Reset(0);
+  // A fresh root only: the search below places the whole path itself.
+  Reset(2);
   if (!FRoot) return 0;
   GSobjIndexKeyData wanted;
   wanted.Assign(key);
@@ -406,7 +415,18 @@ int32_t GSobjIndexTag::SeekInTag(const TgsVariant& key) {
   return found;
 }
 
+void GSobjIndexTag::CountStep(int direction) {
+  FWalkSteps += direction;
+  if (FWalkSteps <= FWalkLimit && -FWalkSteps <= FWalkLimit) return;
+  // No tree in a file of this size holds more keys than this; a walk that passes more without
+  // a new start revisits pages that several parents share, which could go on almost forever.
+  const int64_t pages = FFile->Disk() ? FFile->Disk()->FileSize() / kSmallestPage + 1 : 1;
+  FWalkLimit = pages * std::max(FMaxKeys, 1);
+  if (FWalkSteps > FWalkLimit || -FWalkSteps > FWalkLimit) FFile->RaiseCorrupted();
+}
+
 void GSobjIndexTag::Reset(int mode) {
+  FWalkSteps = 0;
   ReleaseNodes();
   auto root = std::make_unique<GSobjIndexKey>(this, ReadRootPage(), nullptr);
   ReadNode(root->Page, *root);
@@ -547,6 +567,18 @@ void GSobjIndexTag::InsertSplitSeparator(GSobjIndexKey& node, const GSobjIndexKe
   parent.InsertKey(at, separator);
   if (parent.Position >= at) ++parent.Position;
   parent.Changed = true;
+}
+
+void GSobjIndexTag::SplitOffLeft(
+    GSobjIndexKey& node, int left,
+    const std::function<void(int32_t, const GSobjIndexKey&, int, int)>& write) {
+  const int32_t page = FFile->AllocatePage();
+  write(page, node, 0, left);
+  GSobjIndexKeyData separator(*node.Key(left - 1));
+  separator.Link = page;
+  for (int i = 0; i < left; ++i) node.DeleteKey(0);
+  node.Position -= left;
+  InsertSplitSeparator(node, separator);
 }
 
 void GSobjIndexTag::NewRoot(GSobjIndexKey& node) {

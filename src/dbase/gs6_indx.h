@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -137,6 +138,11 @@ public:
   // Called by WriteNode: enters the separator of the part split off node into its parent,
   // making a new root (on the old root's page) when node is the root.
   void InsertSplitSeparator(GSobjIndexKey& node, const GSobjIndexKeyData& separator);
+  // Called by WriteNode while node holds more keys than its page: writes node's first left
+  // keys to a new page through write (page, node, from, to), takes them out of node and enters
+  // their separator in the parent.
+  void SplitOffLeft(GSobjIndexKey& node, int left,
+                    const std::function<void(int32_t, const GSobjIndexKey&, int, int)>& write);
   // Three-way compare of key values as the tag orders them.
   int CompareKeys(const TgsVariant& a, const TgsVariant& b, int prefixResult) const;
 
@@ -180,6 +186,7 @@ protected:
   std::string FForText;
   int FKeyLength = 0;
   int FStrDefaultWidth = 10;
+  // The most keys one node of the format holds (a walk is bounded by it).
   int FMaxKeys = 0;
   int32_t FRootPage = 0;
   bool FAscending = true;
@@ -206,6 +213,9 @@ private:
   void ReplaceInParent(GSobjIndexKey& node, const GSobjIndexKeyData& separator);
   void RemoveEntry(GSobjIndexKey& node);
   void NewRoot(GSobjIndexKey& node);
+  // Counts a step of a walk; raises "Index file %s is corrupted" for a walk longer than the
+  // file could hold keys.
+  void CountStep(int direction);
 
   GSobjIndexFile* FFile;
   std::unique_ptr<GSobjIndexKey> FRoot;
@@ -215,6 +225,7 @@ private:
   bool FLowerInclusive = true, FUpperInclusive = true;
   bool FHeaderChanged = false;
   bool FBOF = false, FEOF = false, FKeyChanged = false, FUpdating = false;
+  int64_t FWalkSteps = 0, FWalkLimit = 0;
   std::unique_ptr<TgsExpHandler> FKeyHandler, FForHandler;
 };
 

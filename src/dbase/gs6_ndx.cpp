@@ -188,22 +188,24 @@ void GSobjNDXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
   const bool numeric = IsNumericType(FKeyType);
   const uint8_t* entry = bytes + kEntriesAt;
   for (int i = 0; i < entries; ++i, entry += FEntrySize) {
-    GSobjIndexKeyData key;
+    // Made in place: a page's keys are read on every seek.
+    auto key = std::make_unique<GSobjIndexKeyData>();
     if (interior && i == entries - 1) {
       if (numeric)
-        key.SetFloat(kNumericSentinel);
+        key->SetFloat(kNumericSentinel);
       else
-        key.SetString("\xFF");
+        key->SetString("\xFF");
     } else if (numeric) {
-      key.SetFloat(GetDoubleLE(entry + kEntryHead));
+      key->SetFloat(GetDoubleLE(entry + kEntryHead));
     } else {
-      key.SetString(
+      key->SetString(
           std::string_view(reinterpret_cast<const char*>(entry + kEntryHead), size_t(FKeyLength)));
-      key.TrimRight();
+      key->TrimRight();
     }
-    key.Link = GetInt32LE(entry + (interior ? 0 : 4));
-    key.RecordNo = 0;
-    node.InsertKey(i, key);
+    key->Link = GetInt32LE(entry + (interior ? 0 : 4));
+    // Neither a record nor a child page can be 0 or below; the walks rely on it.
+    if (key->Link < 1) File()->RaiseCorrupted();
+    node.Add(key.release());
   }
 }
 
@@ -232,16 +234,11 @@ void GSobjNDXTag::WriteEntries(int32_t page, const GSobjIndexKey& node, int from
 
 void GSobjNDXTag::WriteNode(GSobjIndexKey& node) {
   if (node.Kind == gsNodeNewRoot) node.Kind = gsNodeInterior;
-  while (node.Count() > FMaxKeys) {
-    const int left = node.Count() - node.Count() / 2;
-    const int32_t page = File()->AllocatePage();
-    WriteEntries(page, node, 0, left);
-    GSobjIndexKeyData separator(*node.Key(left - 1));
-    separator.Link = page;
-    for (int i = 0; i < left; ++i) node.DeleteKey(0);
-    node.Position -= left;
-    InsertSplitSeparator(node, separator);
-  }
+  while (node.Count() > FMaxKeys)
+    SplitOffLeft(node, node.Count() - node.Count() / 2,
+                 [this](int32_t page, const GSobjIndexKey& part, int from, int to) {
+                   WriteEntries(page, part, from, to);
+                 });
   WriteEntries(node.Page, node, 0, node.Count());
 }
 

@@ -278,16 +278,12 @@ void GSobjNTXTag::WriteItems(int32_t page, const GSobjIndexKey& node, int from, 
 
 void GSobjNTXTag::WriteNode(GSobjIndexKey& node) {
   if (node.Kind == gsNodeNewRoot) node.Kind = gsNodeInterior;
-  while (node.Count() > FMaxKeys) {
-    const int left = node.Count() - node.Count() / 2;
-    const int32_t page = File()->AllocatePage();
-    WriteItems(page, node, 0, left, left - 1);
-    GSobjIndexKeyData separator(*node.Key(left - 1));
-    separator.Link = page;
-    for (int i = 0; i < left; ++i) node.DeleteKey(0);
-    node.Position -= left;
-    InsertSplitSeparator(node, separator);
-  }
+  // The part split off counts one item fewer: its last key is the separator its parent keeps.
+  while (node.Count() > FMaxKeys)
+    SplitOffLeft(node, node.Count() - node.Count() / 2,
+                 [this](int32_t page, const GSobjIndexKey& part, int from, int to) {
+                   WriteItems(page, part, from, to, to - from - 1);
+                 });
   const bool allCounted = node.IsLeaf() && OnRightmostPath(node);
   WriteItems(node.Page, node, 0, node.Count(), allCounted ? node.Count() : node.Count() - 1);
 }

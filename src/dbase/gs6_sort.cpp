@@ -119,6 +119,7 @@ TgsSort::TgsSort(int maxKeyLength, bool ascending, bool unique)
   if (maxKeyLength < 1 || maxKeyLength > gsMaxSortKeyLength)
     throw ETirvaneError(gsmSortKeyLength, {gsMaxSortKeyLength, maxKeyLength});
   FScratch.reserve(size_t(maxKeyLength) + 4);
+  FHints.resize(size_t(maxKeyLength) + 4);
 }
 
 TgsSort::~TgsSort() = default;
@@ -153,6 +154,7 @@ void TgsSort::Reserve(size_t nodes) {
 void TgsSort::ClearTree() {
   FRootChild = 0;
   FBlock = FBlockUsed = 0;
+  FHints.assign(FHints.size(), THint());
 }
 
 void TgsSort::AddKey(const TgsVariant& key, int32_t record) {
@@ -229,17 +231,29 @@ void TgsSort::Insert(const uint8_t* bytes, size_t length, uint8_t marker) {
     };
     if (head() && Node(head()).InlineCount() > 0) PeelInline(head());
     uint32_t previous = 0, at = head();
+    // Keys mostly come in order: the previous key's node under the same parent is a good place
+    // to start the walk along the siblings, which stand in order and never leave their list.
+    THint& hint = FHints[i];
+    if (hint.Parent == current && hint.Node && !Before(bytes[i], Node(hint.Node).Byte)) {
+      at = hint.Node;
+      if (Node(at).Byte != bytes[i]) {
+        previous = at;
+        at = Node(at).Sibling();
+      }
+    }
     while (at && Before(Node(at).Byte, bytes[i])) {
       previous = at;
       at = Node(at).Sibling();
     }
     if (at && Node(at).Byte == bytes[i]) {
+      hint = {current, at};
       current = at;
       continue;
     }
     const uint32_t made = NewNode();
     TNode& node = Node(made);
     node.Byte = bytes[i];
+    hint = {current, made};
     if (previous) {
       node.SetSibling(at);
       Node(previous).SetSibling(made);

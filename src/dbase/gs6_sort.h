@@ -43,6 +43,10 @@ public:
 
 private:
   struct TNode;
+  // The node each byte of the last key reached and the parent it was looked for under.
+  struct THint {
+    uint32_t Parent = ~0u, Node = 0;
+  };
   TNode& Node(uint32_t id);
   uint32_t NewNode();
   void Reserve(size_t bytes);
@@ -61,6 +65,7 @@ private:
   uint32_t FRootChild = 0;
   std::vector<std::unique_ptr<TgsPageCollection>> FRuns;
   std::vector<uint8_t> FScratch;
+  std::vector<THint> FHints;
   std::string FLastKey;
   bool FHasLast = false;
 };

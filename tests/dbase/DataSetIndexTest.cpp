@@ -50,7 +50,7 @@ std::vector<std::string> Column(TTirvaneDataSet& dataSet, const std::string& fie
   return values;
 }
 
-TEST(DBaseDataSetIndex, IndexFilesDefinitionsAndTags) {
+TEST(DBaseDataSetIndex, IndexFilesDefinitionsTagsAndRanges) {
   TDBaseTestFolder folder;
   WriteIndexed(folder, "CUST.DBF", Customers(),
                {{"cust.NDX", "NAME"}, {"UNAME.NDX", "UPPER(NAME)"}, {"CITYNAME.NDX", "CITY+NAME"}});
@@ -76,6 +76,13 @@ TEST(DBaseDataSetIndex, IndexFilesDefinitionsAndTags) {
   EXPECT_EQ(dataSet->FieldByName("NAME").AsString(), "BAKER");
   EXPECT_EQ(Column(*dataSet, "NAME"),
             std::vector<std::string>({"BAKER", "SMITHSON", "JONES", "ADAMS"}));
+  dataSet->SetIndexName("CUST");
+  dataSet->SetRange("B", "JONES");
+  EXPECT_EQ(Column(*dataSet, "NAME"), std::vector<std::string>({"BAKER", "JONES"}));
+  dataSet->SetRangeFlags("B", "J", true, true, true);
+  EXPECT_EQ(Column(*dataSet, "NAME"), std::vector<std::string>({"BAKER", "JONES"}));
+  dataSet->SetRange("", "");
+  EXPECT_EQ(Column(*dataSet, "NAME").size(), 4u);
   dataSet->SetIndexName("");
   EXPECT_EQ(Column(*dataSet, "NAME"),
             std::vector<std::string>({"SMITHSON", "JONES", "ADAMS", "BAKER"}));

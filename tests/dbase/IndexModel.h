@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -81,3 +82,60 @@ struct TModel {
   }
 };
 
+
+// A record of the tests' tables (NAME, AMOUNT) as the tests keep it.
+struct TRecordState {
+  std::string Name;
+  int Amount = 0;
+  bool Deleted = false;
+};
+
+struct TEdit {
+  int Record = 0;
+  bool Append = false;
+  TRecordState Before, After;
+};
+
+// One edit through the handler, kept in records: action 0-3 appends a record of a new name and
+// an amount below amounts; 4-5 gives a random record a new name, 6-7 a new amount, 8-9 flips its
+// deletion mark.
+inline TEdit ApplyEdit(GSO_dBHandler& handler, std::vector<TRecordState>& records, int action,
+                       std::mt19937& random, std::string (*newName)(std::mt19937&), int amounts) {
+  TEdit edit;
+  edit.Append = action < 4;
+  if (edit.Append) {
+    edit.After = {newName(random), int(random() % unsigned(amounts)), false};
+    edit.Record = int(records.size()) + 1;
+  } else {
+    edit.Record = 1 + int(random() % records.size());
+    edit.Before = edit.After = records[size_t(edit.Record - 1)];
+    if (action < 6)
+      edit.After.Name = newName(random);
+    else if (action < 8)
+      edit.After.Amount = int(random() % unsigned(amounts));
+    else
+      edit.After.Deleted = !edit.After.Deleted;
+  }
+  const TRecordState& next = edit.After;
+  if (edit.Append) {
+    handler.BlankRecord();
+    handler.PutTextByName("NAME", next.Name);
+    handler.PutNumberByName("AMOUNT", next.Amount);
+    handler.AppendRecord();
+    records.push_back(next);
+    return edit;
+  }
+  handler.GSO_dBaseFld::GoToRecord(edit.Record);
+  if (next.Deleted != edit.Before.Deleted) {
+    if (next.Deleted)
+      handler.DeleteRecord();
+    else
+      handler.RecallRecord();
+  } else {
+    handler.PutTextByName("NAME", next.Name);
+    handler.PutNumberByName("AMOUNT", next.Amount);
+    handler.PutRecord(edit.Record);
+  }
+  records[size_t(edit.Record - 1)] = next;
+  return edit;
+}

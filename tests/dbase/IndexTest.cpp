@@ -33,12 +33,6 @@ TgsVariant Key(const std::string& text) {
   return key;
 }
 
-struct TRecordState {
-  std::string Name;
-  int Amount = 0;
-  bool Deleted = false;
-};
-
 std::string RandomName(std::mt19937& random) {
   static const char letters[] = "ABCD";
   std::string name(1 + random() % 3, 'A');
@@ -140,47 +134,10 @@ TEST(DBaseIndex, RandomWritesAgainstModel) {
 
   for (int step = 1; step <= kSteps; ++step) {
     const int action = records.size() < 50 ? 0 : int(random() % 10);
-    TRecordState next;
-    int record;
-    bool append = false;
-    if (action < 4) {
-      next = {RandomName(random), int(random() % 200), false};
-      record = int(records.size()) + 1;
-      append = true;
-    } else {
-      record = 1 + int(random() % records.size());
-      next = records[size_t(record - 1)];
-      if (action < 6)
-        next.Name = RandomName(random);
-      else if (action < 8)
-        next.Amount = int(random() % 200);
-      else
-        next.Deleted = !next.Deleted;
-    }
-    const TRecordState before = append ? TRecordState{} : records[size_t(record - 1)];
-    if (append) {
-      handler.BlankRecord();
-      handler.PutTextByName("NAME", next.Name);
-      handler.PutNumberByName("AMOUNT", next.Amount);
-      handler.AppendRecord();
-      records.push_back(next);
-    } else {
-      handler.GSO_dBaseFld::GoToRecord(record);
-      if (next.Deleted != before.Deleted) {
-        if (next.Deleted)
-          handler.DeleteRecord();
-        else
-          handler.RecallRecord();
-      } else {
-        handler.PutTextByName("NAME", next.Name);
-        handler.PutNumberByName("AMOUNT", next.Amount);
-        handler.PutRecord(record);
-      }
-      records[size_t(record - 1)] = next;
-    }
+    const TEdit edit = ApplyEdit(handler, records, action, random, RandomName, 200);
     for (auto& model : models) {
-      const bool passes = !model->HasFor || (next.Amount > 100 && !next.Deleted);
-      model->Update(before.Name, next.Name, record, append, passes);
+      const bool passes = !model->HasFor || (edit.After.Amount > 100 && !edit.After.Deleted);
+      model->Update(edit.Before.Name, edit.After.Name, edit.Record, edit.Append, passes);
     }
     check(step, step % 500 == 0);
     if (HasFailure()) return;

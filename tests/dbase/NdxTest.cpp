@@ -156,12 +156,6 @@ TEST(DBaseNdx, InteriorPageKeepsItsRightmostChildAsASentinel) {
   EXPECT_EQ(tag.TagName(), "T");
 }
 
-struct TRow {
-  std::string Name;
-  int Amount = 0;
-  bool Deleted = false;
-};
-
 std::string RandomNdxName(std::mt19937& random) {
   std::string name(1 + random() % 4, 'A');
   for (char& c : name) c = "ABCDE"[random() % 5];
@@ -185,7 +179,7 @@ int32_t HeaderRoot(const std::string& index) {
 TEST(DBaseNdx, BuildAndEditsMatchTheModel) {
   std::mt19937 random(4134);
   TDBaseTestFolder folder;
-  std::vector<TRow> rows;
+  std::vector<TRecordState> rows;
   TDbfFixture fixture = Names({});
   fixture.Fields = {{"NAME", 'C', 6}, {"AMOUNT", 'N', 5}};
   for (int i = 0; i < 10000; ++i) {
@@ -255,38 +249,10 @@ TEST(DBaseNdx, BuildAndEditsMatchTheModel) {
   if (HasFailure()) return;
 
   for (int step = 0; step < 1000; ++step) {
-    const int action = int(random() % 10);
-    const bool append = action < 3;
-    const int record = append ? int(rows.size()) + 1 : 1 + int(random() % rows.size());
-    TRow before = append ? TRow{} : rows[size_t(record - 1)];
-    TRow next = before;
-    if (append || action < 6) next.Name = RandomNdxName(random);
-    if (append || action < 8) next.Amount = int(random() % 10000);
-    if (action >= 8) next.Deleted = !next.Deleted;
-    if (append) {
-      handler.BlankRecord();
-      handler.PutTextByName("NAME", next.Name);
-      handler.PutNumberByName("AMOUNT", next.Amount);
-      handler.AppendRecord();
-      rows.push_back(next);
-    } else {
-      handler.GSO_dBaseFld::GoToRecord(record);
-      if (next.Deleted != before.Deleted) {
-        next.Name = before.Name;
-        next.Amount = before.Amount;
-        if (next.Deleted)
-          handler.DeleteRecord();
-        else
-          handler.RecallRecord();
-      } else {
-        handler.PutTextByName("NAME", next.Name);
-        handler.PutNumberByName("AMOUNT", next.Amount);
-        handler.PutRecord(record);
-      }
-    }
-    if (!append) rows[size_t(record - 1)] = next;
-    names.Update(before.Name, next.Name, record, append, true);
-    amounts.Update(AmountKey(before.Amount), AmountKey(next.Amount), record, append, true);
+    const TEdit edit = ApplyEdit(handler, rows, int(random() % 10), random, RandomNdxName, 10000);
+    names.Update(edit.Before.Name, edit.After.Name, edit.Record, edit.Append, true);
+    amounts.Update(AmountKey(edit.Before.Amount), AmountKey(edit.After.Amount), edit.Record,
+                   edit.Append, true);
   }
   handler.CloseIndexFiles();
   ASSERT_EQ(handler.OpenIndexFile("NAME"), 0);
@@ -311,6 +277,12 @@ TEST(DBaseNdx, ClearFileAndReindex) {
   file.ClearFile();
   EXPECT_EQ(Walk(tag, true), std::vector<int>());
   EXPECT_EQ(file.Disk()->FileSize(), 2 * kPage);
+  // The selected tag is rebuilt from the records, not from its own (now empty) order, whatever
+  // the table hides.
+  handler.SelectTag("T", false);
+  handler.SetUseDeleted(false);
+  handler.GSO_dBaseFld::GoToRecord(3);
+  handler.DeleteRecord();
   file.Reindex();
   EXPECT_EQ(Walk(tag, true), order);
   tag.ReleaseNodes();
@@ -346,6 +318,7 @@ TEST(DBaseNdx, DamagedFilesAreReported) {
       {"short page", [](std::string& b) { b.resize(b.size() - 100); }},
       {"count beyond the page", put32(5 * kPage, 30)},
       {"negative count", put32(5 * kPage, -2)},
+      {"record 0 in a leaf", put32(kPage + 4 + 20 * 3 + 4, 0)},
       {"child outside the file", put32(5 * kPage + 4, 77)},
       {"child on the header", put32(5 * kPage + 24, 0)},
       {"looping child", put32(5 * kPage + 4, 5)},
@@ -367,6 +340,47 @@ TEST(DBaseNdx, DamagedFilesAreReported) {
     });
     EXPECT_EQ(message, "Index file T.ndx is corrupted");
   }
+}
+
+// A key out of order inside a range: walking on from it would return to it forever.
+TEST(DBaseNdx, KeysOutOfOrderEndARangedWalk) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 80; ++i) names.push_back("K" + std::to_string(100 + i));
+  TDBaseTestFolder folder;
+  const std::string index = BuildIndexed(folder, Names(names), "NAME");
+  std::string bytes = ReadFileBytes(index);
+  std::string("K000").copy(bytes.data() + 2 * kPage + 4 + 2 * 20 + 8, 4);
+  SaveBytes(index, bytes);
+  GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+  ASSERT_EQ(handler.OpenIndexFile("T"), 0);
+  handler.SelectTag("T", false);
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] {
+              handler.SetRange("K126", "K14", true, true, true);
+              for (int i = 0; i < 100 && !handler.IsEOF(); ++i) handler.GoToRecord(gsNextRecord);
+            }),
+            "Index file T.ndx is corrupted");
+}
+
+// Parents that share their children make a walk revisit pages: it ends as corrupted instead of
+// going on for the product of the fan-outs.
+TEST(DBaseNdx, SharedChildrenEndTheWalk) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 650; ++i) names.push_back("K" + std::to_string(1000 + i));
+  TDBaseTestFolder folder;
+  const std::string index = BuildIndexed(folder, Names(names), "NAME");
+  std::string bytes = ReadFileBytes(index);
+  // Leaves 1-25, the first interior page 26, leaf 27, interior 28, the root 29.
+  ASSERT_EQ(bytes.size(), size_t(30 * kPage));
+  ASSERT_EQ(GetInt32LE(bytes.data()), 29);
+  for (int entry = 0; entry < 2; ++entry) PutInt32LE(bytes.data() + 29 * kPage + 4 + entry * 20, 26);
+  for (int entry = 0; entry < 25; ++entry)
+    PutInt32LE(bytes.data() + 26 * kPage + 4 + entry * 20, 1);
+  SaveBytes(index, bytes);
+  GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+  ASSERT_EQ(handler.OpenIndexFile("T"), 0);
+  GSobjIndexTag& tag = *handler.IndexFile(1)->TagAt(0);
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { Walk(tag, true); }), "Index file T.ndx is corrupted");
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { Walk(tag, false); }), "Index file T.ndx is corrupted");
 }
 
 }  // namespace

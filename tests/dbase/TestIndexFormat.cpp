@@ -64,16 +64,11 @@ public:
 
   void WriteNode(GSobjIndexKey& node) override {
     if (node.Kind == gsNodeNewRoot) node.Kind = gsNodeInterior;
-    while (node.Count() > FMaxKeys) {
-      const int left = node.Count() / 2;
-      const int32_t page = File()->AllocatePage();
-      WriteKeys(page, node, 0, left);
-      GSobjIndexKeyData separator(*node.Key(left - 1));
-      separator.Link = page;
-      for (int i = 0; i < left; ++i) node.DeleteKey(0);
-      node.Position -= left;
-      InsertSplitSeparator(node, separator);
-    }
+    while (node.Count() > FMaxKeys)
+      SplitOffLeft(node, node.Count() / 2,
+                   [this](int32_t page, const GSobjIndexKey& part, int from, int to) {
+                     WriteKeys(page, part, from, to);
+                   });
     WriteKeys(node.Page, node, 0, node.Count());
   }
 

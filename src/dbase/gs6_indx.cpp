@@ -440,12 +440,21 @@ void GSobjIndexTag::Reset(int mode) {
     EvaluateKey(key, ok);
     NormalizeKey(key, true);
     if (Search(*FRoot, table->RecordNumber(), key, -1) == 0) {
+      FSyncMisses = 0;
       CurrentWithEnds();
       if (Move(gsCurrentRecord) == 0) Move(gsFirstRecord);
       return;
     }
+    // A record the tag should hold but does not find: a damaged file whose keys differ from
+    // the table's. A walk by the tag would restart from the first key for ever.
+    if (!FHasFor || EvaluateFor()) CountSyncMiss();
   }
   Move(gsFirstRecord);
+}
+
+void GSobjIndexTag::CountSyncMiss() {
+  const int64_t pages = FFile->Disk() ? FFile->Disk()->FileSize() / kSmallestPage + 1 : 1;
+  if (++FSyncMisses > pages * std::max(FMaxKeys, 1)) FFile->RaiseCorrupted();
 }
 
 int32_t GSobjIndexTag::SyncToRecord(int32_t record) {

@@ -216,6 +216,9 @@ private:
   // Counts a step of a walk; raises "Index file %s is corrupted" for a walk longer than the
   // file could hold keys.
   void CountStep(int direction);
+  // Counts a return to the table's record that found no key for it; raises "Index file %s is
+  // corrupted" after more misses in a row than the file could hold keys.
+  void CountSyncMiss();
 
   GSobjIndexFile* FFile;
   std::unique_ptr<GSobjIndexKey> FRoot;
@@ -225,7 +228,7 @@ private:
   bool FLowerInclusive = true, FUpperInclusive = true;
   bool FHeaderChanged = false;
   bool FBOF = false, FEOF = false, FKeyChanged = false, FUpdating = false;
-  int64_t FWalkSteps = 0, FWalkLimit = 0;
+  int64_t FWalkSteps = 0, FWalkLimit = 0, FSyncMisses = 0;
   std::unique_ptr<TgsExpHandler> FKeyHandler, FForHandler;
 };
 

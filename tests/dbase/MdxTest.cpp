@@ -286,3 +286,35 @@ TEST(DBaseMdx, DamagedFilesAreReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tag whose keys are not the table's: walking the table in its order finds no record again
+// and would restart from the first key for ever; it ends as corrupted.
+TEST(DBaseMdx, TagNotMatchingItsTableEndsAsCorrupted) {
+  std::vector<std::vector<std::string>> rows, renamed;
+  for (int i = 0; i < 40; ++i) {
+    rows.push_back({"K" + std::to_string(1000 + i), "0", ""});
+    renamed.push_back({"Z" + std::to_string(1000 + i), "0", ""});
+  }
+  TDBaseTestFolder folder;
+  ASSERT_TRUE(WriteDbfFixture(folder / "T.DBF", MdxRows(rows)));
+  {
+    GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+    GSobjMDXFile file(&handler, folder / "T.MDX", true);
+    ASSERT_TRUE(file.AddTag("NAME", "NAME", "", true, false));
+  }
+  ASSERT_TRUE(WriteDbfFixture(folder / "T.DBF", MdxRows(renamed)));
+  GSO_dBHandler handler(folder / "T.DBF", true, false, "");
+  ASSERT_EQ(handler.OpenIndexFile("T.MDX"), 0);
+  handler.SelectTag("NAME", false);
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] {
+              for (handler.GoToRecord(gsFirstRecord); !handler.IsEOF();) {
+                handler.IndexFile(1)->TagAt(0)->ReleaseNodes();
+                handler.GoToRecord(gsNextRecord);
+              }
+            }),
+            "Index file T.MDX is corrupted");
+}
+
+}  // namespace

@@ -233,22 +233,17 @@ std::string CdxAmountKey(int amount) {
   return std::string(5 - text.size(), '0') + text;
 }
 
-struct TCdxRow {
-  std::string Name;
-  int Amount = 0;
-};
-
 // A name tag, an amount tag with negative values and a descending name tag with a FOR
 // condition match the model after the build and after 1,000 random edits and a reopen, and
 // every tree passes the checker.
 TEST(DBaseCdx, ThreeTagsSurviveRandomEditsAndAReopen) {
   std::mt19937 random(4132);
   TDBaseTestFolder folder;
-  std::vector<TCdxRow> rows;
+  std::vector<TRecordState> rows;
   TDbfFixture fixture = CdxRows({});
   fixture.Fields = {{"NAME", 'C', 6}, {"AMOUNT", 'N', 6}};
   for (int i = 0; i < 6000; ++i) {
-    rows.push_back({RandomCdxName(random), int(random() % 10001) - 5000});
+    rows.push_back({RandomCdxName(random), int(random() % 10001) - 5000, false});
     fixture.Rows.push_back({rows.back().Name, std::to_string(rows.back().Amount)});
   }
   ASSERT_TRUE(WriteDbfFixture(folder / "T.DBF", fixture));
@@ -302,30 +297,13 @@ TEST(DBaseCdx, ThreeTagsSurviveRandomEditsAndAReopen) {
   };
   check("built");
   if (HasFailure()) return;
+  // Deleted records keep their keys; edits give amounts 0 to 4999, so negative keys go too.
   for (int step = 0; step < 1000; ++step) {
-    const int action = int(random() % 10);
-    const bool append = action < 3;
-    const int record = append ? int(rows.size()) + 1 : 1 + int(random() % rows.size());
-    const TCdxRow before = append ? TCdxRow{} : rows[size_t(record - 1)];
-    TCdxRow next = before;
-    if (append || action < 6) next.Name = RandomCdxName(random);
-    if (append || action >= 5) next.Amount = int(random() % 10001) - 5000;
-    if (append) {
-      handler.BlankRecord();
-      handler.PutTextByName("NAME", next.Name);
-      handler.PutNumberByName("AMOUNT", next.Amount);
-      handler.AppendRecord();
-      rows.push_back(next);
-    } else {
-      handler.GSO_dBaseFld::GoToRecord(record);
-      handler.PutTextByName("NAME", next.Name);
-      handler.PutNumberByName("AMOUNT", next.Amount);
-      handler.PutRecord(record);
-      rows[size_t(record - 1)] = next;
-    }
-    names.Update(before.Name, next.Name, record, append, true);
-    amounts.Update(CdxAmountKey(before.Amount), CdxAmountKey(next.Amount), record, append, true);
-    positive.Update(before.Name, next.Name, record, append, next.Amount > 0);
+    const TEdit e = ApplyEdit(handler, rows, int(random() % 10), random, RandomCdxName, 5000);
+    names.Update(e.Before.Name, e.After.Name, e.Record, e.Append, true);
+    amounts.Update(CdxAmountKey(e.Before.Amount), CdxAmountKey(e.After.Amount), e.Record,
+                   e.Append, true);
+    positive.Update(e.Before.Name, e.After.Name, e.Record, e.Append, e.After.Amount > 0);
   }
   handler.CloseIndexFiles();
   check("edited");

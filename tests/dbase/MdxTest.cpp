@@ -161,14 +161,10 @@ std::string RandomMdxName(std::mt19937& random) {
 TEST(DBaseMdx, TagsSurviveRandomEditsAndAReopen) {
   std::mt19937 random(4133);
   TDBaseTestFolder folder;
-  struct TRowValues {
-    std::string Name;
-    int Amount;
-  };
-  std::vector<TRowValues> rows;
+  std::vector<TRecordState> rows;
   TDbfFixture fixture = MdxRows({});
   for (int i = 0; i < 5000; ++i) {
-    rows.push_back({RandomMdxName(random), int(random() % 2001) - 1000});
+    rows.push_back({RandomMdxName(random), int(random() % 2001) - 1000, false});
     fixture.Rows.push_back({rows.back().Name, std::to_string(rows.back().Amount), ""});
   }
   ASSERT_TRUE(WriteDbfFixture(folder / "T.DBF", fixture));
@@ -209,25 +205,10 @@ TEST(DBaseMdx, TagsSurviveRandomEditsAndAReopen) {
   check("built");
   if (HasFailure()) return;
   for (int step = 0; step < 1000; ++step) {
-    const bool append = random() % 10 < 3;
-    const int record = append ? int(rows.size()) + 1 : 1 + int(random() % rows.size());
-    const TRowValues before = append ? TRowValues{} : rows[size_t(record - 1)];
-    const TRowValues next{RandomMdxName(random), int(random() % 2001) - 1000};
-    if (append) {
-      handler.BlankRecord();
-      handler.PutTextByName("NAME", next.Name);
-      handler.PutNumberByName("AMOUNT", next.Amount);
-      handler.AppendRecord();
-      rows.push_back(next);
-    } else {
-      handler.GSO_dBaseFld::GoToRecord(record);
-      handler.PutTextByName("NAME", next.Name);
-      handler.PutNumberByName("AMOUNT", next.Amount);
-      handler.PutRecord(record);
-      rows[size_t(record - 1)] = next;
-    }
-    names.Update(before.Name, next.Name, record, append, true);
-    amounts.Update(amountKey(before.Amount), amountKey(next.Amount), record, append, true);
+    const TEdit e = ApplyEdit(handler, rows, int(random() % 10), random, RandomMdxName, 1000);
+    names.Update(e.Before.Name, e.After.Name, e.Record, e.Append, true);
+    amounts.Update(amountKey(e.Before.Amount), amountKey(e.After.Amount), e.Record, e.Append,
+                   true);
   }
   handler.CloseIndexFiles();
   check("edited and reopened");

@@ -207,23 +207,11 @@ TEST(DBaseNtx, ThreeLevelTreeSurvivesRandomEditsAndAReopen) {
     const std::string bytes = ReadFileBytes(folder / "T.NTX");
     EXPECT_EQ(GetUInt16LE(bytes.data() + leaf.Page), leaf.Count() - 1);
   }
+  std::vector<TRecordState> records;
+  for (const std::string& name : names) records.push_back({name, 0, false});
   for (int step = 0; step < 1000; ++step) {
-    const bool append = random() % 10 < 3;
-    const int record = append ? int(names.size()) + 1 : 1 + int(random() % names.size());
-    const std::string before = append ? std::string() : names[size_t(record - 1)];
-    const std::string next = RandomNtxName(random);
-    handler.BlankRecord();
-    if (append) {
-      handler.PutTextByName("NAME", next);
-      handler.AppendRecord();
-      names.push_back(next);
-    } else {
-      handler.GSO_dBaseFld::GoToRecord(record);
-      handler.PutTextByName("NAME", next);
-      handler.PutRecord(record);
-      names[size_t(record - 1)] = next;
-    }
-    model.Update(before, next, record, append, true);
+    const TEdit e = ApplyEdit(handler, records, int(random() % 10), random, RandomNtxName, 1000);
+    model.Update(e.Before.Name, e.After.Name, e.Record, e.Append, true);
   }
   handler.CloseIndexFiles();
   check("edited and reopened");

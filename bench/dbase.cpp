@@ -5,7 +5,8 @@
 // index figures) and python3-dbfread
 // (peers/dbase_peer.py, child processes that time themselves) and beside a plain C loop that
 // reads the file in 1 MiB blocks touching one byte per record. Peak memory of the reads is
-// taken in a child process per table size. Plain program, run by hand; it asserts nothing.
+// taken in a child process per table size. A CDX, an NTX and an MDX tag on CODIGO are built and
+// sought the same way as the NDX. Plain program, run by hand; it asserts nothing.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,7 +23,10 @@
 
 #include "dbase/DBaseLibrary.h"
 #include "dbase/TirvaneDataSet.h"
+#include "dbase/gs6_cdx.h"
+#include "dbase/gs6_mdx.h"
 #include "dbase/gs6_ndx.h"
+#include "dbase/gs6_ntx.h"
 #include "support/DbfWriter.h"
 
 namespace {
@@ -187,11 +191,12 @@ double MemoRead(const std::string& name, long& bytes) {
   return records / Seconds(start);
 }
 
-// Seconds to build an NDX on CODIGO over every record of the table.
+// Seconds to build a tag on CODIGO over every record of the table, in a file of the format.
+template <typename TIndexFile>
 double BuildIndex(const std::string& table, const std::string& index) {
   const auto start = Clock::now();
   GSO_dBHandler handler(table, false, true, "");
-  GSobjNDXFile file(&handler, index, true);
+  TIndexFile file(&handler, index, true);
   file.AddTag("CODIGO", "CODIGO", "", true, false);
   file.Close();
   return Seconds(start);
@@ -259,9 +264,24 @@ int main() {
   const double append = LockedAppends(appends, smallCount);
   const double memoRate = MemoRead(memo, memoBytes);
   const std::string index = folder + "CODIGO.NDX";
-  const double build = BuildIndex(big, index);
+  const double build = BuildIndex<GSobjNDXFile>(big, index);
   int found = 0;
   const double seeks = RandomSeeks(big, index, smallCount, bigCount, found);
+  struct TFormat {
+    const char* Name;
+    double Build = 0, Seeks = 0;
+    int Found = 0;
+  } formats[] = {{"CDX"}, {"NTX"}, {"MDX"}};
+  for (TFormat& format : formats) {
+    const std::string file = folder + "CODIGO." + format.Name;
+    if (format.Name[0] == 'C')
+      format.Build = BuildIndex<GSobjCDXFile>(big, file);
+    else if (format.Name[0] == 'N')
+      format.Build = BuildIndex<GSobjNTXFile>(big, file);
+    else
+      format.Build = BuildIndex<GSobjMDXFile>(big, file);
+    format.Seeks = RandomSeeks(big, file, smallCount, bigCount, format.Found);
+  }
   const Peer dbfRead = RunPeer("dbf-read", big, peerCap);
   const Peer dbfreadRead = RunPeer("dbfread-read", big, peerCap);
   const Peer dbfAppend = RunPeer("dbf-append", appends, 10000);
@@ -293,6 +313,13 @@ int main() {
   std::printf("random FindKey seeks (%d, %d found) %10.0f/s  %6.1fx dbf search (%.0f/s)\n",
               smallCount, found, smallCount / seeks, ratio(smallCount / seeks, dbfSearch.Rate()),
               dbfSearch.Rate());
+  for (const TFormat& f : formats) {
+    std::printf("%s build on CODIGO (%d records)    %8.2f s  %6.1fx dbf create_index (%.2f s)\n",
+                f.Name, bigCount, f.Build, ratio(dbfIndex.Seconds, f.Build), dbfIndex.Seconds);
+    std::printf("  random FindKey seeks (%d, %d found) %10.0f/s  %6.1fx dbf search (%.0f/s)\n",
+                smallCount, f.Found, smallCount / f.Seeks,
+                ratio(smallCount / f.Seeks, dbfSearch.Rate()), dbfSearch.Rate());
+  }
   std::printf("peak memory of the reads: %ld KiB at %d records, %ld KiB at %d\n", peakSmall,
               smallCount, peakBig, bigCount);
   std::filesystem::remove_all(folder);

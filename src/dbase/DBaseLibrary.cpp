@@ -5,9 +5,12 @@
 
 #include "dbase/GSO_DiskFile.h"
 #include "dbase/TirvaneDataSet.h"
+#include "dbase/gs6_cdx.h"
 #include "dbase/gs6_date.h"
 #include "dbase/gs6_fctn.h"
+#include "dbase/gs6_mdx.h"
 #include "dbase/gs6_ndx.h"
+#include "dbase/gs6_ntx.h"
 #include "dbase/gs6_sql.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -32,9 +35,15 @@ void RegisterDBaseLibrary() {
   if (GlobalFunctions().Count() == 0) RegisterExpressionFunctions();
   StartAliases();
   RegisterNDXFormat();
+  RegisterCDXFormat();
+  RegisterNTXFormat();
+  RegisterMDXFormat();
 }
 
 void UnregisterDBaseLibrary() {
+  UnregisterMDXFormat();
+  UnregisterNTXFormat();
+  UnregisterCDXFormat();
   UnregisterNDXFormat();
   EndAliases();
   EndExpressions();

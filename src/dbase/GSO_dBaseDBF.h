@@ -91,6 +91,13 @@ public:
   // Writes the header when it changed, the file is writable and no table lock is held.
   void WriteHeader();
   void SetUserNumber(int32_t value) { FUserNumber = value; }
+  // Flag bit 0 of the header: a production index file (same name as the table) goes with it.
+  bool HasProductionIndex() const { return (FFlags & 0x01) != 0; }
+  void SetProductionIndex() {
+    FFlags |= 0x01;
+    FHeaderChanged = true;
+    WriteHeader();
+  }
   void SetAutoFlush(bool value) { FAutoFlush = value; }
 
   uint8_t Version() const { return FVersion; }

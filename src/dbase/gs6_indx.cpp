@@ -11,6 +11,7 @@
 #include "dbase/GSO_dBHandler.h"
 #include "dbase/gs6_encrxm.h"
 #include "dbase/gs6_glbl.h"
+#include "dbase/gs6_sort.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysStrings.h"
 
@@ -440,12 +441,21 @@ void GSobjIndexTag::Reset(int mode) {
     EvaluateKey(key, ok);
     NormalizeKey(key, true);
     if (Search(*FRoot, table->RecordNumber(), key, -1) == 0) {
+      FSyncMisses = 0;
       CurrentWithEnds();
       if (Move(gsCurrentRecord) == 0) Move(gsFirstRecord);
       return;
     }
+    // A record the tag should hold but does not find: a damaged file whose keys differ from
+    // the table's. A walk by the tag would restart from the first key for ever.
+    if (!FHasFor || EvaluateFor()) CountSyncMiss();
   }
   Move(gsFirstRecord);
+}
+
+void GSobjIndexTag::CountSyncMiss() {
+  const int64_t pages = FFile->Disk() ? FFile->Disk()->FileSize() / kSmallestPage + 1 : 1;
+  if (++FSyncMisses > pages * std::max(FMaxKeys, 1)) FFile->RaiseCorrupted();
 }
 
 int32_t GSobjIndexTag::SyncToRecord(int32_t record) {
@@ -596,6 +606,30 @@ void GSobjIndexTag::NewRoot(GSobjIndexKey& node) {
   MarkHeaderChanged();
 }
 
+void GSobjIndexTag::AddTableKeys(TgsSort& sort, bool trim) {
+  GSO_dBHandler& table = *Table();
+  const int count = table.RecordCount();
+  FInvertRecords = FDescendingStored && count <= 0xFFFFFF;
+  const int was = table.RecordNumber();
+  const bool cached = table.CacheOn();
+  table.SetCache(true);
+  table.StatusReport(-1, 1, count);
+  TgsVariant key;
+  bool ok = false;
+  for (int record = 1; record <= count; ++record) {
+    table.GSO_dBaseFld::GoToRecord(record);
+    if (!FHasFor || EvaluateFor()) {
+      EvaluateKey(key, ok);
+      NormalizeKey(key, trim);
+      sort.AddKey(key, TableRecord(record));
+    }
+    table.StatusReport(1, record, 0);
+  }
+  table.SetCache(cached);
+  table.StatusReport(0, 0, 0);
+  if (was >= 1 && was <= count) table.GSO_dBaseFld::GoToRecord(was);
+}
+
 bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
   FKeyChanged = false;
   GSO_dBHandler* table = Table();
@@ -691,6 +725,13 @@ void GSobjIndexFile::RenameFile(std::string_view newName) {
   for (int i = 0; i < TagCount(); ++i) TagAt(i)->ReleaseNodes();
   FDisk->Rename(ChangeFileExt(newName, ExtractFileExt(FDisk->FileName())));
   FFileName = ExtractFileName(FDisk->FileName());
+}
+
+void GSobjIndexFile::MarkProductionIndex() {
+  if (!FDisk || FCorrupted || !FTable || FTable->HasProductionIndex()) return;
+  if (SameText(ChangeFileExt(FDisk->FileName(), ExtractFileExt(FTable->FileName())),
+               FTable->FileName()))
+    FTable->SetProductionIndex();
 }
 
 void GSobjIndexFile::RaiseCorrupted() const { throw ETirvaneError(gsmIndexCorrupted, {FFileName}); }

@@ -17,6 +17,7 @@
 class GSO_dBHandler;
 class GSobjIndexFile;
 class GSobjIndexTag;
+class TgsSort;
 
 // Search's record tie-break: none, and after every equal key.
 inline constexpr int32_t gsNoRecord = -1;
@@ -167,6 +168,16 @@ public:
   const GSobjIndexKeyData& CurrentKey() const { return FCurrentKey; }
 
 protected:
+  // Adds to sort the key of every record 1 to count (deleted ones included, whatever the
+  // table's filter or range) that passes the FOR condition, normalized with trim, reporting
+  // the build's progress. A tag stored descending adds 0xFFFFFF - record instead of the
+  // record (tables of up to 0xFFFFFF records; the sort needs the record's first byte 0), so
+  // that a descending sort keeps equal keys in record order, as insertions do; TableRecord
+  // gives the record back.
+  void AddTableKeys(TgsSort& sort, bool trim);
+  int32_t TableRecord(int32_t sorted) const {
+    return FInvertRecords ? 0xFFFFFF - sorted : sorted;
+  }
   void MarkHeaderChanged() { FHeaderChanged = true; }
   bool HeaderChanged() const { return FHeaderChanged; }
 
@@ -184,6 +195,7 @@ protected:
   char FKeyType = 'C';
   bool FDescendingStored = false;
   bool FReversedView = false;
+  bool FInvertRecords = false;
 
 private:
   int Search(GSobjIndexKey& node, int32_t record, const TgsVariant& key, int prefixResult);
@@ -204,6 +216,9 @@ private:
   // Counts a step of a walk; raises "Index file %s is corrupted" for a walk longer than the
   // file could hold keys.
   void CountStep(int direction);
+  // Counts a return to the table's record that found no key for it; raises "Index file %s is
+  // corrupted" after more misses in a row than the file could hold keys.
+  void CountSyncMiss();
 
   GSobjIndexFile* FFile;
   std::unique_ptr<GSobjIndexKey> FRoot;
@@ -213,7 +228,7 @@ private:
   bool FLowerInclusive = true, FUpperInclusive = true;
   bool FHeaderChanged = false;
   bool FBOF = false, FEOF = false, FKeyChanged = false, FUpdating = false;
-  int64_t FWalkSteps = 0, FWalkLimit = 0;
+  int64_t FWalkSteps = 0, FWalkLimit = 0, FSyncMisses = 0;
   std::unique_ptr<TgsExpHandler> FKeyHandler, FForHandler;
 };
 
@@ -237,6 +252,8 @@ public:
   }
   // Builds every tag again from the table's records.
   virtual void Reindex() {}
+  // Whether another process changed the file since this one last read or wrote its counter.
+  virtual bool ChangedByOthers() { return false; }
   // A new page (in the format's unit) at the end of the file.
   virtual int32_t AllocatePage() = 0;
   // Reads length bytes at the byte address, deciphered in 512-byte pieces for an enciphered
@@ -275,6 +292,13 @@ protected:
   // makes the file anew, empty.
   void OpenDiskFile(std::string_view name, std::string_view defaultExtension, bool create = false);
   void AddTag(GSobjIndexTag* tag) { FTags.Add(tag); }
+  void InsertTag(int index, GSobjIndexTag* tag) { FTags.Insert(size_t(index), tag); }
+  // Takes tag out of the list and frees it.
+  void RemoveTag(GSobjIndexTag* tag) { FTags.Remove(tag); }
+  // For the table's own index file (its name with the table's extension names the table):
+  // sets the table's production-index flag when it is clear.
+  void MarkProductionIndex();
+  void ClearTags() { FTags.Clear(); }
 
   bool FOrdersByRecord = false;
   bool FCorrupted = false;

@@ -129,9 +129,10 @@ struct TWalk {
   GSobjIndexKeyData Previous;
   bool HasPrevious = false;
 
-  // Checks the subtree at page; separator, when given, must equal its last leaf key.
-  void Node(int32_t page, int depth, const GSobjIndexKeyData* separator) {
-    GSobjIndexKey node(&Tag, page, nullptr);
+  // Checks the subtree at page; separator, when given, must equal its last leaf key. The node
+  // is read below its parent, standing on the entry that leads to it, as a path reads it.
+  void Node(int32_t page, int depth, const GSobjIndexKeyData* separator, GSobjIndexKey* parent) {
+    GSobjIndexKey node(&Tag, page, parent);
     Tag.ReadNode(page, node);
     const std::string where = "page " + std::to_string(page);
     if (depth > 0 && node.Count() == 0) Out.Problems.push_back(where + " is empty");
@@ -142,7 +143,8 @@ struct TWalk {
     } else {
       for (int i = 0; i < node.Count(); ++i) {
         const bool sentinel = RightmostSentinel && i == node.Count() - 1;
-        Node(node.Key(i)->Link, depth + 1, sentinel ? nullptr : node.Key(i));
+        node.Position = i;
+        Node(node.Key(i)->Link, depth + 1, sentinel ? nullptr : node.Key(i), &node);
       }
     }
     if (separator && node.Count() > 0) {
@@ -201,7 +203,7 @@ TTestIndexContent CheckIndexTree(GSobjIndexTag& tag, int32_t headerRoot, bool ri
   content.HeaderRoot = headerRoot;
   if (content.HeaderRoot != tag.RootPage()) content.Problems.push_back("header root moved");
   TWalk walk{tag, content, rightmostSentinel, -1, GSobjIndexKeyData(), false};
-  walk.Node(tag.RootPage(), 0, nullptr);
+  walk.Node(tag.RootPage(), 0, nullptr, nullptr);
   content.Depth = walk.LeafDepth;
   return content;
 }

@@ -17,7 +17,7 @@
 namespace {
 
 // The index formats by extension; each new format adds its own.
-const char* const kExtensions[] = {".ndx"};
+const char* const kExtensions[] = {".ndx", ".cdx", ".ntx", ".mdx"};
 
 // The folder of T.DBF, the table the index files belong to.
 std::string FuzzFolder() {

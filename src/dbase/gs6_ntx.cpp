@@ -1,0 +1,484 @@
+// NTX pages: a count k, a table of item offsets (one slot more than the maximum), then items of
+// left child, record number and key. An interior page with k keys has k + 1 children, the last
+// item carrying only the rightmost one. Reading lends every node the separator that leads to it
+// from its parent: an interior node as the entry of its rightmost child, a leaf that is not on
+// the rightmost path as its last key (the root's rightmost child gets a key above every other).
+// Writing drops the lent entry from the count again, so the separator stays in the parent on
+// disk. The builder treats every level alike: a full page keeps its last item uncounted and
+// sends its key up, so that no page is left without keys.
+#include "dbase/gs6_ntx.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "dbase/GSO_dBHandler.h"
+#include "dbase/gs6_date.h"
+#include "dbase/gs6_glbl.h"
+#include "dbase/gs6_sort.h"
+#include "platform/rtl/Streams.h"
+
+namespace {
+
+constexpr int kNtxItemHead = 8;
+constexpr int kNtxExpressionAt = 22;
+constexpr int kNtxExpressionRoom = 256;
+constexpr int kNtxForAt = 282;
+constexpr uint16_t kNtxLastCounter = 0x7FFF;
+
+}  // namespace
+
+// Writes the sorted keys bottom-up, one page buffer per level, every page filled to the same
+// limit so that the leaves come out evenly.
+class GSobjSortNTX : public TgsSort {
+public:
+  GSobjSortNTX(GSobjNTXTag& tag)
+      : TgsSort(tag.KeyLength() + 1, !tag.IsDescendingStored(), tag.IsUnique()), FTag(tag) {}
+
+  // n keys over n / maximum + 1 leaves.
+  void SetFill(int64_t keys) {
+    const int64_t pages = keys / FTag.MaxItems() + 1;
+    FLimit = int(std::max<int64_t>(1, (keys + pages - 1) / pages));
+  }
+
+  void Add(size_t at, const std::string& key, int32_t record, int32_t child) {
+    if (FLevels.size() <= at) FLevels.emplace_back(FTag.EmptyPage());
+    if (Count(at) == FLimit) {
+      const TItem last = LastItem(at);
+      const int32_t address = WriteLevel(at, true);
+      Add(at + 1, last.Key, last.Record, address);
+    }
+    std::vector<uint8_t>& page = FLevels[at];
+    const int count = Count(at);
+    FTag.PutItem(page.data(), count, child, record, key);
+    PutUInt16LE(page.data(), uint16_t(count + 1));
+  }
+
+  // Writes what every level still holds; the highest becomes the root. 0 when no key came.
+  int32_t Finish() {
+    int32_t root = 0;
+    for (size_t at = 0; at < FLevels.size(); ++at) {
+      const TItem last = LastItem(at);
+      const int32_t address = WriteLevel(at, at > 0);
+      if (at + 1 == FLevels.size())
+        root = address;
+      else
+        Add(at + 1, last.Key, last.Record, address);
+    }
+    return root;
+  }
+
+private:
+  struct TItem {
+    std::string Key;
+    int32_t Record;
+  };
+
+  int Count(size_t at) const { return GetUInt16LE(FLevels[at].data()); }
+  const uint8_t* Item(size_t at, int index) const {
+    const uint8_t* page = FLevels[at].data();
+    return page + GetUInt16LE(page + 2 + 2 * index);
+  }
+  TItem LastItem(size_t at) const {
+    const uint8_t* item = Item(at, Count(at) - 1);
+    return {std::string(reinterpret_cast<const char*>(item + kNtxItemHead),
+                        size_t(FTag.KeyLength())),
+            GetInt32LE(item + 4)};
+  }
+
+  // Writes the level's page at a new page and starts it anew; with uncount the last item
+  // stays on the page as its rightmost child only (its key goes up).
+  int32_t WriteLevel(size_t at, bool uncount) {
+    std::vector<uint8_t>& page = FLevels[at];
+    if (uncount) {
+      const int count = Count(at);
+      PutInt32LE(const_cast<uint8_t*>(Item(at, count - 1)) + 4, 0);
+      PutUInt16LE(page.data(), uint16_t(count - 1));
+    }
+    const int32_t address = FTag.File()->AllocatePage();
+    FTag.File()->WritePage(address, page.data(), page.size());
+    page = FTag.EmptyPage();
+    return address;
+  }
+
+  GSobjNTXTag& FTag;
+  int FLimit = 1;
+  std::vector<std::vector<uint8_t>> FLevels;
+};
+
+// ---- GSobjNTXTag ----
+
+std::vector<uint8_t> GSobjNTXTag::EmptyPage() const {
+  std::vector<uint8_t> page(gsNtxPageSize, 0);
+  const int itemSize = FKeyLength + kNtxItemHead;
+  for (int slot = 0; slot <= FMaxKeys; ++slot)
+    PutUInt16LE(page.data() + 2 + 2 * slot, uint16_t(slot * itemSize + 2 * FMaxKeys + 4));
+  return page;
+}
+
+GSobjNTXTag::GSobjNTXTag(GSobjIndexFile* file, std::string_view name, int32_t headerOffset)
+    : GSobjIndexTag(file, name.substr(0, 16)), FHeaderOffset(headerOffset) {
+  FStrDefaultWidth = -1;
+  if (FHeaderOffset < 0) {
+    FHeaderOffset = file->AllocatePage();
+    MarkHeaderChanged();
+  }
+}
+
+void GSobjNTXTag::SetSizes(int keyLength) {
+  FKeyLength = keyLength;
+  const int f = gsNtxPageSize - 4;
+  FHalf = (f / (keyLength + 10) - 1) / 2;
+  FMaxKeys = 2 * FHalf;
+}
+
+void GSobjNTXTag::NormalizeKey(TgsVariant& key, bool trim) {
+  if (FKeyType == 'D' && key.Kind() != gsvCharacter) {
+    const int day = key.Kind() == gsvFloat ? int(key.AsFloat()) : key.AsDate();
+    key.SetString(day <= 0 ? std::string(8, '0') : DBFDate().DayToText(day));
+    return;
+  }
+  if (FKeyType == 'N') {
+    const double value = key.AsFloat();
+    char digits[400];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, std::fabs(value),
+                                            std::chars_format::fixed, FDecimals);
+    std::string text(digits, error == std::errc() ? end : digits);
+    if (text.size() < size_t(FKeyLength)) text.insert(0, size_t(FKeyLength) - text.size(), '0');
+    // As the builder cuts a text too wide for the key, so that maintenance finds the key.
+    text.resize(size_t(FKeyLength));
+    if (value < 0)
+      for (char& c : text)
+        if (c >= '0' && c <= '9') c = char(0x2C - (c - '0'));
+    key.SetString(text);
+    return;
+  }
+  if (key.Kind() != gsvCharacter) key.SetString(key.AsString());
+  if (trim) key.TrimRight();
+}
+
+bool GSobjNTXTag::DefineTag(std::string_view keyText, std::string_view forText, bool ascending,
+                            bool unique) {
+  GSobjIndexTag::DefineTag(keyText, forText, ascending, unique);
+  FDescendingStored = !ascending;
+  FReversedView = false;
+  TgsVariant key;
+  bool ok = false;
+  FKeyLength = 0;
+  EvaluateKey(key, ok);
+  if (!ok) return true;
+  int keyLength = 8;
+  FDecimals = 0;
+  if (key.Kind() == gsvFloat) {
+    FKeyType = 'N';
+    const std::string name = FKeyText.substr(0, FKeyText.find(' '));
+    const int field = Table()->FieldNumber(name);
+    keyLength = field > 0 ? Table()->FieldLength(field) : 18;
+    FDecimals = field > 0 ? Table()->FieldDecimals(field) : 4;
+  } else if (key.Kind() == gsvDate) {
+    FKeyType = 'D';
+  } else {
+    FKeyType = 'C';
+    keyLength = int(key.AsString().size());
+  }
+  // The sort takes keys of up to 240 bytes, the key and its end byte.
+  if (keyLength < 1 || keyLength + 1 > gsMaxSortKeyLength)
+    throw ETirvaneError(gsmSortKeyLength,
+                        {gsMaxSortKeyLength, keyLength < 1 ? keyLength : keyLength + 1});
+  SetSizes(keyLength);
+  const std::vector<uint8_t> zero(gsNtxPageSize, 0);
+  File()->WritePage(FHeaderOffset, zero.data(), zero.size());
+  Build();
+  return true;
+}
+
+int32_t GSobjNTXTag::ReadRootPage() {
+  if (HeaderChanged()) return FRootPage;
+  uint8_t head[8];
+  if (!File()->ReadPage(FHeaderOffset, head, sizeof head)) File()->RaiseCorrupted();
+  const int32_t root = GetInt32LE(head + 4);
+  if (root < gsNtxPageSize || root % gsNtxPageSize != 0) File()->RaiseCorrupted();
+  FRootPage = root;
+  return FRootPage;
+}
+
+bool GSobjNTXTag::OnRightmostPath(const GSobjIndexKey& node) const {
+  for (const GSobjIndexKey* n = &node; n->Parent; n = n->Parent)
+    if (n->Parent->FindLink(n->Page) != n->Parent->Count() - 1) return false;
+  return true;
+}
+
+void GSobjNTXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
+  uint8_t bytes[gsNtxPageSize];
+  if (page < gsNtxPageSize || page % gsNtxPageSize != 0 ||
+      !File()->ReadPage(page, bytes, sizeof bytes))
+    File()->RaiseCorrupted();
+  const int count = GetUInt16LE(bytes);
+  const int itemSize = FKeyLength + kNtxItemHead;
+  if (count > FMaxKeys) File()->RaiseCorrupted();
+  auto item = [&](int index) {
+    const int offset = GetUInt16LE(bytes + 2 + 2 * index);
+    if (offset < 2 || offset + itemSize > gsNtxPageSize) File()->RaiseCorrupted();
+    return bytes + offset;
+  };
+  const bool interior = GetInt32LE(item(0)) != 0;
+  node.Kind = interior ? gsNodeInterior : gsNodeLeaf;
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* at = item(i);
+    const auto* text = reinterpret_cast<const char*>(at + kNtxItemHead);
+    std::string_view stored(text, text[0] == 0 ? 0 : size_t(FKeyLength));
+    while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
+    GSobjIndexKeyData key;
+    if (FKeyType == 'C')
+      key.SetString(stored);
+    else
+      key.SetBinary(stored.data(), stored.size());
+    key.RecordNo = GetInt32LE(at + 4);
+    key.Link = interior ? GetInt32LE(at) : key.RecordNo;
+    node.InsertKey(i, key);
+  }
+  GSobjIndexKeyData lent;
+  const GSobjIndexKey* parent = node.Parent;
+  if (interior && !parent) {
+    lent.SetString("\xFF");
+  } else if (parent && (interior || !OnRightmostPath(node))) {
+    const int at = parent->FindLink(node.Page);
+    if (at < 0) File()->RaiseCorrupted();
+    lent.AssignKey(*parent->Key(at));
+  } else {
+    return;
+  }
+  lent.Link = interior ? GetInt32LE(item(count)) : lent.RecordNo;
+  node.InsertKey(count, lent);
+}
+
+void GSobjNTXTag::PutItem(uint8_t* page, int slot, int32_t child, int32_t record,
+                          std::string_view key) const {
+  uint8_t* item = page + GetUInt16LE(page + 2 + 2 * slot);
+  PutInt32LE(item, child);
+  PutInt32LE(item + 4, record);
+  std::memset(item + kNtxItemHead, ' ', size_t(FKeyLength));
+  std::memcpy(item + kNtxItemHead, key.data(), std::min(key.size(), size_t(FKeyLength)));
+}
+
+void GSobjNTXTag::WriteItems(int32_t page, const GSobjIndexKey& node, int from, int to,
+                             int count) {
+  std::vector<uint8_t> bytes = EmptyPage();
+  PutUInt16LE(bytes.data(), uint16_t(std::max(0, count)));
+  const bool interior = !node.IsLeaf();
+  for (int i = from; i < to; ++i) {
+    const GSobjIndexKeyData& key = *node.Key(i);
+    PutItem(bytes.data(), i - from, interior ? key.Link : 0, interior ? key.RecordNo : key.Link,
+            key.Bytes());
+  }
+  File()->WritePage(page, bytes.data(), bytes.size());
+}
+
+void GSobjNTXTag::WriteNode(GSobjIndexKey& node) {
+  if (node.Kind == gsNodeNewRoot) node.Kind = gsNodeInterior;
+  // The part split off counts one item fewer: its last key is the separator its parent keeps.
+  while (node.Count() > FMaxKeys)
+    SplitOffLeft(node, node.Count() - node.Count() / 2,
+                 [this](int32_t page, const GSobjIndexKey& part, int from, int to) {
+                   WriteItems(page, part, from, to, to - from - 1);
+                 });
+  const bool allCounted = node.IsLeaf() && OnRightmostPath(node);
+  WriteItems(node.Page, node, 0, node.Count(), allCounted ? node.Count() : node.Count() - 1);
+}
+
+bool GSobjNTXTag::LoadHeader() {
+  uint8_t bytes[gsNtxPageSize];
+  if (!File()->ReadPage(FHeaderOffset, bytes, sizeof bytes)) return false;
+  const int signature = GetUInt16LE(bytes);
+  const int32_t root = GetInt32LE(bytes + 4);
+  const int itemSize = GetUInt16LE(bytes + 12);
+  const int keyLength = GetUInt16LE(bytes + 14);
+  const int decimals = GetUInt16LE(bytes + 16);
+  const int maxItems = GetUInt16LE(bytes + 18);
+  const int half = GetUInt16LE(bytes + 20);
+  const auto* text = reinterpret_cast<const char*>(bytes + kNtxExpressionAt);
+  const size_t textLength = strnlen(text, kNtxExpressionRoom);
+  const int64_t size = File()->Disk() ? File()->Disk()->FileSize() : 0;
+  if ((signature & ~1) != 6 || keyLength < 1 || keyLength > gsNtxMaxKeyLength ||
+      itemSize != keyLength + kNtxItemHead || root < gsNtxPageSize ||
+      root % gsNtxPageSize != 0 || root + gsNtxPageSize > size || textLength == 0 ||
+      textLength == size_t(kNtxExpressionRoom) || decimals >= keyLength)
+    return false;
+  SetSizes(keyLength);
+  if (maxItems != FMaxKeys || half != FHalf || FMaxKeys < 2) return false;
+  const bool hasFor = (signature & 1) != 0;
+  const auto* forText = reinterpret_cast<const char*>(bytes + kNtxForAt);
+  const size_t forLength = strnlen(forText, gsNtxPageSize - kNtxForAt);
+  if (hasFor && forLength == size_t(gsNtxPageSize - kNtxForAt)) return false;
+  FKeyText.assign(text, textLength);
+  FHasFor = hasFor;
+  FForText = hasFor ? std::string(forText, forLength) : std::string();
+  CompileKey();
+  if (FHasFor) CompileFor();
+  TgsVariant key;
+  bool ok = false;
+  FKeyLength = 0;
+  EvaluateKey(key, ok);
+  FKeyType = key.Kind() == gsvFloat ? 'N' : key.Kind() == gsvDate ? 'D' : 'C';
+  FKeyLength = keyLength;
+  FDecimals = decimals;
+  FRootPage = root;
+  FUnique = (bytes[278] & 1) != 0;
+  FAscending = (bytes[279] & 1) == 0;
+  FDescendingStored = !FAscending;
+  static_cast<GSobjNTXFile*>(File())->SetUpdateCounter(GetUInt16LE(bytes + 2));
+  GSobjIndexTag::ReadTagHeader();
+  return true;
+}
+
+void GSobjNTXTag::ReadTagHeader() {
+  if (!LoadHeader()) File()->RaiseCorrupted();
+}
+
+void GSobjNTXTag::WriteTagHeader() {
+  if (!HeaderChanged()) return;
+  uint8_t bytes[gsNtxPageSize] = {};
+  PutUInt16LE(bytes, FHasFor ? 7 : 6);
+  PutUInt16LE(bytes + 2, static_cast<GSobjNTXFile*>(File())->UpdateCounter());
+  PutInt32LE(bytes + 4, FRootPage);
+  PutUInt16LE(bytes + 12, uint16_t(FKeyLength + kNtxItemHead));
+  PutUInt16LE(bytes + 14, uint16_t(FKeyLength));
+  PutUInt16LE(bytes + 16, uint16_t(FDecimals));
+  PutUInt16LE(bytes + 18, uint16_t(FMaxKeys));
+  PutUInt16LE(bytes + 20, uint16_t(FHalf));
+  FKeyText.copy(reinterpret_cast<char*>(bytes + kNtxExpressionAt), kNtxExpressionRoom - 1);
+  bytes[278] = FUnique ? 1 : 0;
+  bytes[279] = FDescendingStored ? 1 : 0;
+  if (FHasFor)
+    FForText.copy(reinterpret_cast<char*>(bytes + kNtxForAt), gsNtxPageSize - kNtxForAt - 1);
+  File()->WritePage(FHeaderOffset, bytes, sizeof bytes);
+  GSobjIndexTag::WriteTagHeader();
+}
+
+void GSobjNTXTag::Build() {
+  ReleaseNodes();
+  GSO_dBHandler& table = *Table();
+  GSobjSortNTX sort(*this);
+  AddTableKeys(sort, true);
+  const int count = table.RecordCount();
+  table.StatusReport(-1, 2, count);
+  sort.SetFill(sort.KeyCount());
+  TgsVariant key;
+  int32_t record = 0;
+  int written = 0;
+  while (sort.NextKey(key, record)) {
+    table.StatusReport(2, ++written, 0);
+    std::string text(key.Bytes().substr(0, size_t(FKeyLength)));
+    text.resize(size_t(FKeyLength), ' ');
+    sort.Add(0, text, TableRecord(record), 0);
+  }
+  FRootPage = sort.Finish();
+  table.StatusReport(0, 0, 0);
+  if (FRootPage == 0) {
+    FRootPage = File()->AllocatePage();
+    const std::vector<uint8_t> empty = EmptyPage();
+    File()->WritePage(FRootPage, empty.data(), empty.size());
+  }
+  MarkHeaderChanged();
+  WriteTagHeader();
+}
+
+// ---- GSobjNTXFile ----
+
+GSobjNTXFile::GSobjNTXFile(GSO_dBHandler* table, std::string_view name, bool create)
+    : GSobjIndexFile(table) {
+  OpenDiskFile(name, ".ntx", create);
+  if (!Disk() || create) {
+    FPageCounter = 0;
+    return;
+  }
+  auto tag = std::make_unique<GSobjNTXTag>(this, BaseName(FileName()), 0);
+  if (!tag->LoadHeader()) {
+    FCorrupted = true;
+    return;
+  }
+  GSobjIndexFile::AddTag(tag.release());
+  ResetPageCounter();
+}
+
+bool GSobjNTXFile::AddTag(std::string_view name, std::string_view keyText,
+                          std::string_view forText, bool ascending, bool unique) {
+  if (TagCount() > 0) return false;
+  FPageCounter = 0;
+  auto* tag = new GSobjNTXTag(this, name.empty() ? BaseName(FileName()) : name, -1);
+  GSobjIndexFile::AddTag(tag);
+  return tag->DefineTag(keyText, forText, ascending, unique);
+}
+
+int32_t GSobjNTXFile::AllocatePage() {
+  if (FPageCounter < 0) ResetPageCounter();
+  const int32_t page = FPageCounter;
+  FPageCounter += gsNtxPageSize;
+  return page;
+}
+
+int32_t GSobjNTXFile::ResetPageCounter() {
+  FPageCounter = Disk() ? int32_t(Disk()->FileSize()) : 0;
+  return FPageCounter;
+}
+
+void GSobjNTXFile::ClearFile() {
+  GSobjNTXTag* tag = Tag();
+  if (!tag) return;
+  Disk()->WaitForLock({0, gsWholeFileLength});
+  try {
+    tag->ReleaseNodes();
+    Disk()->Truncate(2 * gsNtxPageSize);
+    tag->SetRootPage(gsNtxPageSize);
+    FPageCounter = gsNtxPageSize;
+    FUpdateCounter = 1;
+    tag->ForceHeaderWrite();
+    const std::vector<uint8_t> empty = tag->EmptyPage();
+    WritePage(gsNtxPageSize, empty.data(), empty.size());
+  } catch (...) {
+    Unlock();
+    throw;
+  }
+  Unlock();
+}
+
+void GSobjNTXFile::Reindex() {
+  GSobjNTXTag* tag = Tag();
+  if (!tag) return;
+  ClearFile();
+  Disk()->WaitForLock({0, gsWholeFileLength});
+  try {
+    FPageCounter = gsNtxPageSize;
+    tag->DefineTag(tag->KeyExpressionText(), tag->ForText(), !tag->IsDescendingStored(),
+                   tag->IsUnique());
+  } catch (...) {
+    Unlock();
+    throw;
+  }
+  Unlock();
+}
+
+bool GSobjNTXFile::UpdateRecordKeys(int32_t record, bool append) {
+  GSobjNTXTag* tag = Tag();
+  if (!tag) return false;
+  FUpdateCounter = FUpdateCounter >= kNtxLastCounter ? 1 : uint16_t(FUpdateCounter + 1);
+  tag->ForceHeaderWrite();
+  return GSobjIndexFile::UpdateRecordKeys(record, append);
+}
+
+bool GSobjNTXFile::ChangedByOthers() {
+  if (!Disk() || !Disk()->IsShared()) return false;
+  uint8_t header[gsNtxPageSize];
+  if (!ReadPage(0, header, sizeof header)) return false;
+  return GetUInt16LE(header + 2) != FUpdateCounter;
+}
+
+void RegisterNTXFormat() {
+  RegisterIndexFormat(".ntx", [](GSO_dBHandler* table, std::string_view name) {
+    return new GSobjNTXFile(table, name);
+  });
+}
+
+void UnregisterNTXFormat() { RegisterIndexFormat(".ntx", {}); }

@@ -1,0 +1,96 @@
+// Single-order index files of the Clipper kind (".ntx"): one tag per file, 1024-byte pages by
+// byte offset, every key stored as text (numbers as zero-padded digits, dates as "yyyymmdd"),
+// an optional FOR condition, unique and descending flags, and an update counter that other
+// processes watch. On disk interior entries are real keys; in memory every node borrows the
+// separator of its parent so that the framework sees a tree whose leaves hold every key.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "dbase/gs6_indx.h"
+
+inline constexpr int gsNtxPageSize = 1024;
+inline constexpr int gsNtxMaxKeyLength = 240;
+
+class GSobjNTXTag : public GSobjIndexTag {
+public:
+  // The tag of the header at headerOffset (-1: a new tag, which takes the next page).
+  GSobjNTXTag(GSobjIndexFile* file, std::string_view name, int32_t headerOffset);
+
+  // 'C' the text (trimmed when trim is set); 'D' "yyyymmdd", "00000000" for no date; 'N' the
+  // absolute value in the key length with the tag's decimals, blanks as zeros, cut to the key
+  // length, each digit d of a negative value as the character 0x2C - d.
+  void NormalizeKey(TgsVariant& key, bool trim) override;
+  bool DefineTag(std::string_view keyText, std::string_view forText, bool ascending,
+                 bool unique) override;
+  int32_t ReadRootPage() override;
+  // Raises "Index file %s is corrupted" for a page off the page grid or outside the file, a
+  // count above the maximum and item offsets outside the page.
+  void ReadNode(int32_t page, GSobjIndexKey& node) override;
+  void WriteNode(GSobjIndexKey& node) override;
+  // False (nothing taken over) when the header cannot be right: signature other than 6 or 7,
+  // key length outside 1-240, item size, maximum or half page not the key length's, root off
+  // the page grid or outside the file, no key expression.
+  bool LoadHeader();
+  void ReadTagHeader() override;
+  void WriteTagHeader() override;
+  // Builds the tree from the table's records 1 to count and writes the header.
+  void Build();
+
+  int Decimals() const { return FDecimals; }
+  int MaxItems() const { return FMaxKeys; }
+  void SetRootPage(int32_t page) { FRootPage = page; }
+  // Marks the header changed and writes it.
+  void ForceHeaderWrite() {
+    MarkHeaderChanged();
+    WriteTagHeader();
+  }
+  // A page without keys: the count 0 and the table of item offsets.
+  std::vector<uint8_t> EmptyPage() const;
+
+private:
+  friend class GSobjSortNTX;
+  void SetSizes(int keyLength);
+  bool OnRightmostPath(const GSobjIndexKey& node) const;
+  // A page of items from..to of node; count is what the page says it holds.
+  void WriteItems(int32_t page, const GSobjIndexKey& node, int from, int to, int count);
+  void PutItem(uint8_t* page, int slot, int32_t child, int32_t record,
+               std::string_view key) const;
+
+  int32_t FHeaderOffset;
+  int FDecimals = 0;
+  int FHalf = 0;
+};
+
+class GSobjNTXFile : public GSobjIndexFile {
+public:
+  // Opens name (".ntx" when it has no extension, the table's folder when it has no folder)
+  // and reads its header; a damaged header marks the file corrupted. create makes the file
+  // anew, without a tag until AddTag.
+  GSobjNTXFile(GSO_dBHandler* table, std::string_view name, bool create = false);
+
+  bool AddTag(std::string_view name, std::string_view keyText, std::string_view forText,
+              bool ascending, bool unique) override;
+  int32_t AllocatePage() override;
+  int32_t ResetPageCounter();
+  // Empties the tag: header and an empty root at 1024, under the whole-file lock.
+  void ClearFile();
+  void Reindex() override;
+  // Raises the update counter (1 to 0x7FFF) and writes the header before any key changes.
+  bool UpdateRecordKeys(int32_t record, bool append) override;
+  bool ChangedByOthers() override;
+
+  GSobjNTXTag* Tag() const { return static_cast<GSobjNTXTag*>(TagAt(0)); }
+  uint16_t UpdateCounter() const { return FUpdateCounter; }
+  void SetUpdateCounter(uint16_t value) { FUpdateCounter = value; }
+
+private:
+  int32_t FPageCounter = -1;
+  uint16_t FUpdateCounter = 1;
+};
+
+// Makes ".ntx" files open through GSO_dBHandler::OpenIndexFile (the library's start-up does).
+void RegisterNTXFormat();
+void UnregisterNTXFormat();

@@ -1,0 +1,266 @@
+// NTX files: keys as texts (numbers, negative numbers, dates), the update counter, the empty
+// root, the even fill of the builder, the separator a leaf borrows from its parent, a
+// three-level tree through 1,000 random edits and a reopen against the model and the checker,
+// and damaged headers and pages.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "DBaseTestFiles.h"
+#include "IndexModel.h"
+#include "TestIndexFormat.h"
+#include "dbase/GSO_dBHandler.h"
+#include "dbase/gs6_glbl.h"
+#include "dbase/gs6_ntx.h"
+#include "platform/rtl/Streams.h"
+#include "support/DbfWriter.h"
+#include "support/RaisedMessage.h"
+#include "support/TestTools.h"
+
+namespace {
+
+constexpr int kNtxPage = gsNtxPageSize;
+
+TDbfFixture NtxRows(const std::vector<std::vector<std::string>>& rows, int nameWidth = 10) {
+  TDbfFixture f;
+  f.Fields = {{"NAME", 'C', nameWidth}, {"AMOUNT", 'N', 6, 2}, {"DUE", 'D', 8}};
+  f.Rows = rows;
+  return f;
+}
+
+void BuildNtx(const TDBaseTestFolder& folder, const TDbfFixture& fixture, const std::string& key,
+              const std::string& index = "T.NTX") {
+  ASSERT_TRUE(WriteDbfFixture(folder / "T.DBF", fixture));
+  GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+  GSobjNTXFile file(&handler, folder / index, true);
+  ASSERT_TRUE(file.AddTag("T", key, "", true, false));
+}
+
+// The counted keys of the page at offset, read through its item-offset table.
+std::vector<std::string> PageKeys(const std::string& bytes, int32_t offset, int keyLength) {
+  std::vector<std::string> keys;
+  const char* page = bytes.data() + offset;
+  for (int i = 0; i < GetUInt16LE(page); ++i)
+    keys.push_back(std::string(page + GetUInt16LE(page + 2 + 2 * i) + 8, size_t(keyLength)));
+  return keys;
+}
+
+TEST(DBaseNtx, KeysAsTexts) {
+  TDBaseTestFolder folder;
+  BuildNtx(folder, NtxRows({{"A", "1", ""}}), "AMOUNT");
+  GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+  ASSERT_EQ(handler.OpenIndexFile("T.NTX"), 0);
+  auto& tag = static_cast<GSobjNTXTag&>(*handler.IndexFile(1)->TagAt(0));
+  EXPECT_EQ(tag.KeyLength(), 6);
+  EXPECT_EQ(tag.Decimals(), 2);
+  struct TCase {
+    double Value;
+    const char* Text;
+  };
+  for (const TCase& t : std::vector<TCase>{{12.5, "012.50"},
+                                           {-12.5, ",+*.',"},
+                                           {0, "000.00"},
+                                           {-9.99, ",,#.##"},
+                                           {12345.5, "12345."}}) {  // too wide: cut
+    TgsVariant key;
+    key.SetFloat(t.Value);
+    tag.NormalizeKey(key, true);
+    EXPECT_EQ(key.AsString(), t.Text) << t.Value;
+  }
+}
+
+TEST(DBaseNtx, EmptyDatesFirstAndNegativeNumbersBelowPositive) {
+  TDBaseTestFolder folder;
+  const TDbfFixture rows = NtxRows({{"A", "-1.5", "20240229"},
+                                    {"B", "2", ""},
+                                    {"C", "-12.5", "19991231"},
+                                    {"D", "0", "20240101"}});
+  BuildNtx(folder, rows, "AMOUNT", "A.NTX");
+  BuildNtx(folder, rows, "DUE");
+  GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+  ASSERT_EQ(handler.OpenIndexFile("T.NTX"), 0);
+  EXPECT_EQ(Walk(*handler.IndexFile(1)->TagAt(0), true), (std::vector<int>{2, 3, 4, 1}));
+  const std::string bytes = ReadFileBytes(folder / "T.NTX");
+  EXPECT_EQ(PageKeys(bytes, kNtxPage, 8)[0], "00000000");
+  ASSERT_EQ(handler.OpenIndexFile("A.NTX"), 0);
+  EXPECT_EQ(Walk(*handler.IndexFile(2)->TagAt(0), true), (std::vector<int>{3, 1, 4, 2}));
+}
+
+TEST(DBaseNtx, HeaderOfAnEmptyTableAndTheUpdateCounter) {
+  TDBaseTestFolder folder;
+  BuildNtx(folder, NtxRows({}), "NAME");
+  std::string bytes = ReadFileBytes(folder / "T.NTX");
+  ASSERT_EQ(bytes.size(), size_t(2 * kNtxPage));
+  EXPECT_EQ(GetUInt16LE(bytes.data()), 6);
+  EXPECT_EQ(GetUInt16LE(bytes.data() + 2), 1);
+  EXPECT_EQ(GetInt32LE(bytes.data() + 4), kNtxPage);
+  EXPECT_EQ(GetUInt16LE(bytes.data() + 12), 18);
+  EXPECT_EQ(GetUInt16LE(bytes.data() + 14), 10);
+  EXPECT_EQ(GetUInt16LE(bytes.data() + 18), 50);  // f = 1020 / 20 - 1 = 50
+  EXPECT_EQ(GetUInt16LE(bytes.data() + 20), 25);
+  EXPECT_EQ(bytes.substr(22, 5), std::string("NAME\0", 5));
+  EXPECT_EQ(GetUInt16LE(bytes.data() + kNtxPage), 0);
+  EXPECT_EQ(GetUInt16LE(bytes.data() + kNtxPage + 2), 2 * 50 + 4);
+  EXPECT_EQ(GetUInt16LE(bytes.data() + kNtxPage + 4), 2 * 50 + 4 + 18);
+
+  PutUInt16LE(bytes.data() + 2, 0x7FFE);
+  SaveBytes(folder / "T.NTX", bytes);
+  GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+  ASSERT_EQ(handler.OpenIndexFile("T.NTX"), 0);
+  const std::vector<int> expected = {0x7FFF, 1, 2};
+  for (const int counter : expected) {
+    handler.BlankRecord();
+    handler.PutTextByName("NAME", "X");
+    handler.AppendRecord();
+    handler.FlushAppends();
+    EXPECT_EQ(GetUInt16LE(ReadFileBytes(folder / "T.NTX").data() + 2), counter);
+  }
+  EXPECT_EQ(Walk(*handler.IndexFile(1)->TagAt(0), true), (std::vector<int>{1, 2, 3}));
+}
+
+// 100 keys, at most 50 a page: three leaves of at most 34 keys (one fewer counted where the
+// last key went up to the root).
+TEST(DBaseNtx, BuilderFillsLeavesEvenly) {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 100; ++i) rows.push_back({"K" + std::to_string(100 + i), "0", ""});
+  TDBaseTestFolder folder;
+  BuildNtx(folder, NtxRows(rows), "NAME");
+  const std::string bytes = ReadFileBytes(folder / "T.NTX");
+  const int32_t root = GetInt32LE(bytes.data() + 4);
+  const char* page = bytes.data() + root;
+  const int count = GetUInt16LE(page);
+  ASSERT_EQ(count, 2);
+  int keys = count;
+  for (int i = 0; i <= count; ++i) {
+    const int32_t child = GetInt32LE(page + GetUInt16LE(page + 2 + 2 * i));
+    const int leafCount = GetUInt16LE(bytes.data() + child);
+    EXPECT_LE(leafCount, 34);
+    EXPECT_GE(leafCount, 30);
+    keys += leafCount;
+  }
+  EXPECT_EQ(keys, 100);
+}
+
+std::string RandomNtxName(std::mt19937& random) {
+  std::string name(1 + random() % 4, 'A');
+  for (char& c : name) c = "ABCDEF"[random() % 6];
+  return name;
+}
+
+// Keys of 40 bytes give 18 items a page, so 2,000 records build three levels.
+TEST(DBaseNtx, ThreeLevelTreeSurvivesRandomEditsAndAReopen) {
+  std::mt19937 random(4135);
+  TDBaseTestFolder folder;
+  std::vector<std::string> names;
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 2000; ++i) {
+    names.push_back(RandomNtxName(random));
+    rows.push_back({names.back(), "0", ""});
+  }
+  BuildNtx(folder, NtxRows(rows, 40), "NAME");
+  TModel model(false, false, false, false);
+  for (size_t i = 0; i < names.size(); ++i) model.Add(names[i], int(i) + 1);
+  GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(handler.OpenIndexFile("T.NTX"), 0);
+    GSobjIndexTag& tag = *handler.IndexFile(1)->TagAt(0);
+    ASSERT_EQ(Walk(tag, true), model.Order());
+    std::vector<int> backward = Walk(tag, false);
+    std::reverse(backward.begin(), backward.end());
+    ASSERT_EQ(backward, model.Order());
+    tag.ReleaseNodes();
+    const std::string bytes = ReadFileBytes(folder / "T.NTX");
+    const TTestIndexContent content = CheckIndexTree(tag, GetInt32LE(bytes.data() + 4), true);
+    ASSERT_EQ(content.Problems, std::vector<std::string>());
+    EXPECT_GE(content.Depth, 2);
+    handler.SetExact(true);
+    for (int i = 0; i < 100; ++i) {
+      const std::string name = RandomNtxName(random);
+      TgsVariant key;
+      key.SetString(name);
+      const auto [from, to] = model.Keys.equal_range(name);
+      ASSERT_EQ(tag.Seek(key), from == to ? 0 : from->second) << name;
+    }
+  };
+  check("built");
+  if (HasFailure()) return;
+  {
+    // A leaf that is the last child of a parent that is not the root's last child borrows
+    // that parent's separator from the root, one key more than its page counts.
+    GSobjIndexTag& tag = *handler.IndexFile(1)->TagAt(0);
+    GSobjIndexKey root(&tag, tag.ReadRootPage(), nullptr);
+    tag.ReadNode(root.Page, root);
+    ASSERT_FALSE(root.IsLeaf());
+    root.Position = 0;
+    GSobjIndexKey middle(&tag, root.Key(0)->Link, &root);
+    tag.ReadNode(middle.Page, middle);
+    ASSERT_FALSE(middle.IsLeaf());
+    middle.Position = middle.Count() - 1;
+    GSobjIndexKey leaf(&tag, middle.LastKey()->Link, &middle);
+    tag.ReadNode(leaf.Page, leaf);
+    ASSERT_TRUE(leaf.IsLeaf());
+    EXPECT_EQ(leaf.LastKey()->AsString(), root.Key(0)->AsString());
+    const std::string bytes = ReadFileBytes(folder / "T.NTX");
+    EXPECT_EQ(GetUInt16LE(bytes.data() + leaf.Page), leaf.Count() - 1);
+  }
+  std::vector<TRecordState> records;
+  for (const std::string& name : names) records.push_back({name, 0, false});
+  for (int step = 0; step < 1000; ++step) {
+    const TEdit e = ApplyEdit(handler, records, int(random() % 10), random, RandomNtxName, 1000);
+    model.Update(e.Before.Name, e.After.Name, e.Record, e.Append, true);
+  }
+  handler.CloseIndexFiles();
+  check("edited and reopened");
+}
+
+TEST(DBaseNtx, DamagedFilesAreReported) {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 200; ++i) rows.push_back({"K" + std::to_string(1000 + i), "0", ""});
+  struct TDamage {
+    const char* What;
+    std::function<void(std::string&)> Apply;
+  };
+  auto put16 = [](size_t at, int value) {
+    return [at, value](std::string& b) { PutUInt16LE(b.data() + at, uint16_t(value)); };
+  };
+  auto put32 = [](size_t at, int32_t value) {
+    return [at, value](std::string& b) { PutInt32LE(b.data() + at, value); };
+  };
+  const std::vector<TDamage> damages = {
+      {"signature 9", put16(0, 9)},
+      {"key length 0", put16(14, 0)},
+      {"key length 241", put16(14, 241)},
+      {"item size not the key length's", put16(12, 20)},
+      {"maximum not the key length's", put16(18, 60)},
+      {"half page not the maximum's", put16(20, 3)},
+      {"root 0", put32(4, 0)},
+      {"root off the page grid", put32(4, kNtxPage + 12)},
+      {"root outside the file", put32(4, 64 * kNtxPage)},
+      {"no key expression", [](std::string& b) { b[22] = 0; }},
+      {"header only", [](std::string& b) { b.resize(kNtxPage); }},
+      {"count above the maximum", put16(kNtxPage, 51)},
+      {"item offset outside the page", put16(kNtxPage + 2, 1020)},
+  };
+  for (const TDamage& damage : damages) {
+    SCOPED_TRACE(damage.What);
+    TDBaseTestFolder folder;
+    BuildNtx(folder, NtxRows(rows), "NAME");
+    std::string bytes = ReadFileBytes(folder / "T.NTX");
+    damage.Apply(bytes);
+    SaveBytes(folder / "T.NTX", bytes);
+    GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+    const std::string message = MessageOf<ETirvaneError>([&] {
+      handler.OpenIndexFile("T.NTX");
+      GSobjIndexTag& tag = *handler.IndexFile(1)->TagAt(0);
+      Walk(tag, true);
+      Walk(tag, false);
+    });
+    EXPECT_EQ(message, "Index file T.NTX is corrupted");
+  }
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "banded/RLModules.h"
 #include "dbase/DBaseLibrary.h"
 #include "interchange/RLBRemessaRetorno.h"
+#include "report/model/gui/vdxDsgnIntf.h"
 #include "report/model/gui/vdxForms.h"
 #include "report/model/vdxModelLibrary.h"
 #include "script/qs_tools.h"
@@ -23,7 +24,8 @@ struct TLibraryStart {
 
 // Building order: the banded library's filters before the slips, whose outputs write through
 // them; the interchange files, which publish their operations on the slips' bank classes; then
-// the dBase tables, the script languages, the report model's string tables and its forms.
+// the dBase tables, the script languages, the report model's string tables, its forms and its
+// component editors.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
@@ -32,6 +34,7 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterScriptLanguages, UnregisterScriptLanguages},
     {RegisterReportModel, UnregisterReportModel},
     {RegisterReportModelForms, UnregisterReportModelForms},
+    {RegisterComponentEditors, UnregisterComponentEditors},
 };
 
 void TearDownFirst(std::size_t count) {

@@ -93,8 +93,9 @@ private:
   struct TWidthTable;
   // Appends an empty line list, reusing one a previous layout left.
   TvdxHTMLTags& AppendLine();
-  // The widths of the canvas's current font.
-  TWidthTable& WidthTable(TCanvas& canvas);
+  // The widths of font in style; made tells that the table is new, which may have pushed out
+  // the oldest one.
+  TWidthTable& WidthTable(const TFont& font, TFontStyles style, bool& made);
 
   // The first FCount line lists are in use; the rest keep their memory for the next layout.
   std::vector<std::unique_ptr<TvdxHTMLTags>> FLines;

@@ -154,11 +154,12 @@ TvdxHTMLTags& TvdxHTMLTagsList::AppendLine() {
   return line;
 }
 
-TvdxHTMLTagsList::TWidthTable& TvdxHTMLTagsList::WidthTable(TCanvas& canvas) {
-  const TFont& f = canvas.Font();
+TvdxHTMLTagsList::TWidthTable& TvdxHTMLTagsList::WidthTable(const TFont& f, TFontStyles style,
+                                                              bool& made) {
+  made = false;
   for (auto& table : FWidthTables)
-    if (table->Height == f.Height() && table->Style == f.Style().Bits() &&
-        table->Pitch == f.Pitch() && table->Name == f.Name())
+    if (table->Height == f.Height() && table->Style == style.Bits() && table->Pitch == f.Pitch() &&
+        table->Name == f.Name())
       return *table;
   // A memo uses a handful of fonts; a long-lived list must not collect every size it met.
   constexpr size_t MostTables = 16;
@@ -166,10 +167,11 @@ TvdxHTMLTagsList::TWidthTable& TvdxHTMLTagsList::WidthTable(TCanvas& canvas) {
   auto table = std::make_unique<TWidthTable>();
   table->Name = f.Name();
   table->Height = f.Height();
-  table->Style = f.Style().Bits();
+  table->Style = style.Bits();
   table->Pitch = f.Pitch();
   table->Widths.fill(-1);
   FWidthTables.push_back(std::move(table));
+  made = true;
   return *FWidthTables.back();
 }
 
@@ -219,17 +221,19 @@ void TvdxHTMLTagsList::AddCurrentTag() {
 }
 
 int TvdxHTMLTagsList::ApplyTag(std::u16string_view text, size_t i) {
-  // Every tag's second character is one of these.
-  if (i + 1 >= text.size() ||
-      std::u16string_view(u"/bBiIuUsSnNfF").find(text[i + 1]) == std::u16string_view::npos)
-    return 0;
-  const char16_t second = LowerAscii(text[i + 1]);
+  // The shortest tag has three characters; a tag is told by its second character, or by its
+  // third after "</", so only the tags sharing that character are compared in full.
+  if (i + 2 >= text.size()) return 0;
+  const bool closing = text[i + 1] == u'/';
+  const size_t keyAt = closing ? 2 : 1;
+  const char16_t key = LowerAscii(text[i + keyAt]);
   for (const TSimpleTag& tag : SimpleTags)
-    if (tag.Text[1] == second && StartsWithText(text, i, tag.Text)) {
+    if (tag.Text[keyAt] == key && (tag.Text[1] == u'/') == closing &&
+        StartsWithText(text, i, tag.Text)) {
       tag.Apply(*this);
       return int(tag.Text.size());
     }
-  if (!StartsWithText(text, i, u"<font color")) return 0;
+  if (closing || key != u'f' || !StartsWithText(text, i, u"<font color")) return 0;
   const size_t close = text.find(u'>', i);
   size_t at = text.find(u'=', i);
   if (close == std::u16string_view::npos || at == std::u16string_view::npos || at > close) return 0;
@@ -269,11 +273,12 @@ void TvdxHTMLTagsList::ParseLine(std::u16string& text) {
       std::vector<TvdxHTMLTag>& items = FLines[size_t(FCount - 1)]->Items();
       TvdxHTMLTag next = FPrev;
       next.SameAsPrev = true;
-      items.reserve(items.size() + (end - i));
-      for (; i < end; ++i, ++CurCharPos) {
-        next.CharPos = CurCharPos;
-        items.push_back(next);
-      }
+      const size_t from = items.size();
+      items.resize(from + (end - i), next);
+      TvdxHTMLTag* run = items.data() + from;
+      for (size_t k = 0; k < end - i; ++k) run[k].CharPos = CurCharPos + int(k);
+      CurCharPos += int(end - i);
+      i = end;
     }
   }
   if (out.empty()) {
@@ -319,40 +324,83 @@ void TvdxHTMLTagsList::SplitLines(std::span<const std::pair<int, bool>> breaks) 
 int TvdxHTMLTagsList::GetCharWidths(std::vector<int>& widths, std::u16string_view text,
                                     bool cumulative, int addSpacing, int lineIndex,
                                     TCanvas& canvas) {
-  widths.resize(text.size());
+  const size_t n = text.size();
+  widths.resize(n);
   const std::vector<TvdxHTMLTag>* tags =
       lineIndex >= 0 && lineIndex < GetCount() ? &FLines[size_t(lineIndex)]->Items() : nullptr;
   const TvdxHTMLTag* records = tags ? tags->data() : nullptr;
   const size_t recordCount = tags ? tags->size() : 0;
   if (recordCount > 0 && !records[0].SameAsPrev) SelectStyle(canvas, records[0].FontStyle);
-  TWidthTable* table = &WidthTable(canvas);
+  // The runs' styles are looked up once per call; the canvas font takes a run's style only to
+  // measure a character no table knows yet, and the last run's style at the end.
+  const TFont& font = canvas.Font();
+  const TFontStyles canvasStyle = font.Style();
+  TFontStyles runStyle = canvasStyle;
+  std::array<TWidthTable*, 16> byStyle{};
+  auto tableFor = [&](TFontStyles style) -> TWidthTable& {
+    TWidthTable*& known = byStyle[style.Bits() & 15];
+    if (known && known->Style == style.Bits()) return *known;
+    bool made;
+    TWidthTable& table = WidthTable(font, style, made);
+    // A new table may have pushed out one remembered here.
+    if (made) byStyle.fill(nullptr);
+    known = &table;
+    return table;
+  };
+  auto measure = [&](size_t at, size_t units) {
+    if (font.Style() != runStyle) SelectStyle(canvas, runStyle);
+    return canvas.TextWidth(text.substr(at, units));
+  };
+  TWidthTable* table = &tableFor(runStyle);
+  int* out = widths.data();
+  // Characters past the last record have none and continue the run in force.
+  const size_t recorded = std::min(n, recordCount);
   int total = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const TvdxHTMLTag* tag = i < recordCount ? &records[i] : nullptr;
-    if (i > 0 && tag && !tag->SameAsPrev) {
-      SelectStyle(canvas, tag->FontStyle);
-      table = &WidthTable(canvas);
+  size_t i = 0;
+  while (i < n) {
+    if (i > 0 && i < recordCount && !records[i].SameAsPrev) {
+      runStyle = records[i].FontStyle;
+      table = &tableFor(runStyle);
     }
-    const char16_t c = text[i];
-    // A character of two units has its advance on the first unit and none on the second.
-    const size_t units =
-        IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
-    int advance;
-    if (c < 256) {
-      int& known = table->Widths[c];
-      if (known < 0) known = canvas.TextWidth(text.substr(i, 1));
-      advance = known;
-    } else {
-      advance = canvas.TextWidth(text.substr(i, units));
+    // The run goes on to the next record that starts one.
+    bool reduced = i < recorded && records[i].Reduced;
+    size_t end = i + 1;
+    for (; end < recorded && records[end].SameAsPrev; ++end) reduced |= records[end].Reduced;
+    if (end == recorded) end = n;
+    const int* known = table->Widths.data();
+    for (; i < end; ++i) {
+      // Full-size characters whose widths are known, the bulk of any text, in a tight loop.
+      if (!reduced) {
+        for (int a; i < end && text[i] < 256 && (a = known[text[i]]) >= 0; ++i) {
+          total += a + addSpacing;
+          out[i] = cumulative ? total : a + addSpacing;
+        }
+        if (i == end) break;
+      }
+      const char16_t c = text[i];
+      int advance;
+      // A character of two units has its advance on the first unit and none on the second.
+      bool pair = false;
+      if (c < 256 && table->Widths[c] >= 0) {
+        advance = table->Widths[c];
+      } else if (c < 256) {
+        advance = measure(i, 1);
+        table->Widths[c] = advance;
+      } else {
+        pair = IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(text[i + 1]);
+        advance = measure(i, pair ? 2 : 1);
+      }
+      int width = advance + addSpacing;
+      if (reduced && i < recordCount && records[i].Reduced) width = int(std::lrint(width / 1.5));
+      total += width;
+      out[i] = cumulative ? total : width;
+      if (pair) {
+        ++i;
+        out[i] = cumulative ? total : 0;
+      }
     }
-    int width = advance + addSpacing;
-    if (tag && tag->Reduced) width = int(std::lrint(width / 1.5));
-    widths[i] = width;
-    total += width;
-    if (units == 2) widths[++i] = 0;
   }
-  if (cumulative)
-    for (size_t i = 1; i < widths.size(); ++i) widths[i] += widths[i - 1];
+  if (font.Style() != runStyle) SelectStyle(canvas, runStyle);
   return total;
 }
 

@@ -200,7 +200,7 @@ public:
 private:
   struct TDevice;
   void WrapLine(std::u16string line, int maxWidth, int firstWidth, int spacing);
-  void AddLine(std::u16string text);
+  void AddLine(std::u16string_view text);
   int LayoutFontHeight();
   void DrawLine(TCanvas& canvas, TDevice& dev, int lineIndex, TvdxHAlign align, int x, int y,
                 int length);
@@ -210,6 +210,8 @@ private:
   TvdxHTMLTagsList FTags;
   std::u16string FPlainText;
   std::vector<std::u16string> FLines;
+  // Strings of earlier layouts' lines, reused for new ones.
+  std::vector<std::u16string> FSpareLines;
   std::vector<int> FMarks;
   std::vector<int> FWidths;
   std::vector<int> FDeviceWidths;

@@ -248,7 +248,9 @@ int TvdxHTMLTagsList::ApplyTag(std::u16string_view text, size_t i) {
 
 void TvdxHTMLTagsList::ParseLine(std::u16string& text) {
   if (text.empty()) return;
-  if (FCount > 0) FLines[size_t(FCount - 1)]->Items().reserve(text.size());
+  // Every text gets at least one record, so its line list is made at once, with room for all.
+  if (FCount == 0) AppendLine();
+  FLines[size_t(FCount - 1)]->Items().reserve(text.size());
   // The text without its tags is built in a buffer that the swap below hands the old text's
   // memory to, for the next line.
   std::u16string& out = FParseBuffer;
@@ -263,8 +265,8 @@ void TvdxHTMLTagsList::ParseLine(std::u16string& text) {
       continue;
     }
     // Plain characters up to the next possible tag.
-    size_t end = TagsAllowed ? text.find(u'<', i + 1) : std::u16string::npos;
-    if (end == std::u16string::npos) end = text.size();
+    size_t end = TagsAllowed ? i + 1 : text.size();
+    while (end < text.size() && text[end] != u'<') ++end;
     out.append(text, i, end - i);
     AddCurrentTag();
     ++CurCharPos;

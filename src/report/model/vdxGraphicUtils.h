@@ -100,7 +100,6 @@ private:
   // The first FCount line lists are in use; the rest keep their memory for the next layout.
   std::vector<std::unique_ptr<TvdxHTMLTags>> FLines;
   int FCount = 0;
-  std::vector<TvdxHTMLTag> FSplitSource;
   std::u16string FParseBuffer;
   // The last record added, which the next one compares its formatting with.
   TvdxHTMLTag FPrev;

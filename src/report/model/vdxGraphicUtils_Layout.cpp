@@ -261,11 +261,14 @@ void TvdxDrawText::WrapLine(std::u16string s, int maxWidth, int firstWidth, int 
   FBreaks.clear();
   const int* widths = FWidths.data();
   for (int i = start; i < n; ++i) {
-    // The characters that still fit, noting the last blank a line may break at.
-    for (; i < n && widths[i] - startWidth <= limit; ++i)
-      if (s[size_t(i)] == u' ' && !noWrap(i)) lastBreak = i;
+    // The first character that overflows, then the last blank up to it a line may break at.
+    while (i < n && widths[i] - startWidth <= limit) ++i;
     if (i == n) break;
-    if (s[size_t(i)] == u' ' && !noWrap(i)) lastBreak = i;
+    for (int j = i; j > start; --j)
+      if (s[size_t(j)] == u' ' && !noWrap(j)) {
+        lastBreak = j;
+        break;
+      }
     int next;
     std::u16string_view line;
     // A line ending in a hyphenated part is built here; the others are ranges of s.

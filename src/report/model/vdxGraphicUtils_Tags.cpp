@@ -15,15 +15,13 @@ struct TSimpleTag {
   void (*Apply)(TvdxHTMLTagsList& list);
 };
 
+// Grouped by their key (the second character, or the third after "</"): the opening tags, then
+// the closing ones in the same order, so that Candidates finds a key's tags by position.
 const TSimpleTag SimpleTags[] = {
     {u"<b>", [](TvdxHTMLTagsList& l) { l.CurStyle.Include(fsBold); }},
     {u"<i>", [](TvdxHTMLTagsList& l) { l.CurStyle.Include(fsItalic); }},
     {u"<u>", [](TvdxHTMLTagsList& l) { l.CurStyle.Include(fsUnderline); }},
-    {u"</b>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsBold); }},
-    {u"</i>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsItalic); }},
-    {u"</u>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsUnderline); }},
     {u"<strike>", [](TvdxHTMLTagsList& l) { l.CurStyle.Include(fsStrikeOut); }},
-    {u"</strike>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsStrikeOut); }},
     {u"<sub>",
      [](TvdxHTMLTagsList& l) {
        l.CurSize = int(std::lrint(l.DefaultSize / 1.5));
@@ -34,6 +32,11 @@ const TSimpleTag SimpleTags[] = {
        l.CurSize = int(std::lrint(l.DefaultSize / 1.5));
        l.CurSubScript = 0;
      }},
+    {u"<nowrap>", [](TvdxHTMLTagsList& l) { l.CurNoWrap = true; }},
+    {u"</b>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsBold); }},
+    {u"</i>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsItalic); }},
+    {u"</u>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsUnderline); }},
+    {u"</strike>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsStrikeOut); }},
     {u"</sub>",
      [](TvdxHTMLTagsList& l) {
        l.CurSize = l.DefaultSize;
@@ -44,10 +47,30 @@ const TSimpleTag SimpleTags[] = {
        l.CurSize = l.DefaultSize;
        l.CurSubScript = 0;
      }},
-    {u"<nowrap>", [](TvdxHTMLTagsList& l) { l.CurNoWrap = true; }},
     {u"</nowrap>", [](TvdxHTMLTagsList& l) { l.CurNoWrap = false; }},
     {u"</font>", [](TvdxHTMLTagsList& l) { l.CurColor = l.DefaultColor; }},
 };
+
+// The simple tags with the key (lower case) among the opening or the closing ones.
+std::span<const TSimpleTag> Candidates(bool closing, char16_t key) {
+  const std::span<const TSimpleTag> group = std::span(SimpleTags).subspan(closing ? 7 : 0);
+  switch (key) {
+    case u'b':
+      return group.subspan(0, 1);
+    case u'i':
+      return group.subspan(1, 1);
+    case u'u':
+      return group.subspan(2, 1);
+    case u's':
+      return group.subspan(3, 3);
+    case u'n':
+      return group.subspan(6, 1);
+    case u'f':
+      return closing ? group.subspan(7, 1) : std::span<const TSimpleTag>();
+    default:
+      return {};
+  }
+}
 
 char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
 
@@ -221,15 +244,12 @@ void TvdxHTMLTagsList::AddCurrentTag() {
 }
 
 int TvdxHTMLTagsList::ApplyTag(std::u16string_view text, size_t i) {
-  // The shortest tag has three characters; a tag is told by its second character, or by its
-  // third after "</", so only the tags sharing that character are compared in full.
+  // The shortest tag has three characters; only the tags sharing the key are compared in full.
   if (i + 2 >= text.size()) return 0;
   const bool closing = text[i + 1] == u'/';
-  const size_t keyAt = closing ? 2 : 1;
-  const char16_t key = LowerAscii(text[i + keyAt]);
-  for (const TSimpleTag& tag : SimpleTags)
-    if (tag.Text[keyAt] == key && (tag.Text[1] == u'/') == closing &&
-        StartsWithText(text, i, tag.Text)) {
+  const char16_t key = LowerAscii(text[i + (closing ? 2 : 1)]);
+  for (const TSimpleTag& tag : Candidates(closing, key))
+    if (StartsWithText(text, i, tag.Text)) {
       tag.Apply(*this);
       return int(tag.Text.size());
     }
@@ -299,28 +319,34 @@ void TvdxHTMLTagsList::SplitLines(std::span<const std::pair<int, bool>> breaks) 
   if (FCount == 0 || breaks.empty()) return;
   std::vector<TvdxHTMLTag>& source = FLines[size_t(FCount - 1)]->Items();
   if (source.size() <= size_t(std::max(0, breaks.front().first))) return;
-  FSplitSource.swap(source);
-  source.clear();
-  std::vector<TvdxHTMLTag>* piece = &source;
-  // Every line is drawn from the base style, so a new line starts a run in the formatting in
-  // force; inserting a record there would shift every record off its character.
-  auto startRun = [&] {
-    if (piece != &source && !piece->empty()) piece->front().SameAsPrev = false;
+  // The first piece stays where it is; the others are copied into new lines, each starting a
+  // run in the formatting in force, as every line is drawn from the base style (inserting a
+  // record there would shift every record off its character).
+  std::vector<TvdxHTMLTag>* piece = nullptr;
+  size_t firstEnd = source.size();
+  bool firstHyphen = false;
+  auto fill = [&](size_t from, size_t to, bool hyphen) {
+    if (!piece) {
+      firstEnd = to;
+      firstHyphen = hyphen;
+      return;
+    }
+    piece->assign(source.begin() + std::ptrdiff_t(from), source.begin() + std::ptrdiff_t(to));
+    if (hyphen && !piece->empty()) piece->push_back(CopyTag(piece->back()));
+    if (!piece->empty()) piece->front().SameAsPrev = false;
   };
   size_t pos = 0;
   for (const auto& [count, hyphen] : breaks) {
     const size_t keep = size_t(std::max(0, count));
     // What is left is no more than the line keeps: the line is not split.
-    if (FSplitSource.size() - pos <= keep) break;
-    piece->insert(piece->end(), FSplitSource.begin() + std::ptrdiff_t(pos),
-                  FSplitSource.begin() + std::ptrdiff_t(pos + keep));
-    if (hyphen && !piece->empty()) piece->push_back(CopyTag(piece->back()));
-    startRun();
+    if (source.size() - pos <= keep) break;
+    fill(pos, pos + keep, hyphen);
     pos += keep;
     piece = &AppendLine().Items();
   }
-  piece->insert(piece->end(), FSplitSource.begin() + std::ptrdiff_t(pos), FSplitSource.end());
-  startRun();
+  fill(pos, source.size(), false);
+  source.resize(firstEnd);
+  if (firstHyphen && !source.empty()) source.push_back(CopyTag(source.back()));
 }
 
 int TvdxHTMLTagsList::GetCharWidths(std::vector<int>& widths, std::u16string_view text,

@@ -295,12 +295,10 @@ void TvdxHTMLTagsList::ParseLine(std::u16string& text) {
       std::vector<TvdxHTMLTag>& items = FLines[size_t(FCount - 1)]->Items();
       TvdxHTMLTag next = FPrev;
       next.SameAsPrev = true;
-      const size_t from = items.size();
-      items.resize(from + (end - i), next);
-      TvdxHTMLTag* run = items.data() + from;
-      for (size_t k = 0; k < end - i; ++k) run[k].CharPos = CurCharPos + int(k);
-      CurCharPos += int(end - i);
-      i = end;
+      for (; i < end; ++i, ++CurCharPos) {
+        next.CharPos = CurCharPos;
+        items.push_back(next);
+      }
     }
   }
   if (out.empty()) {
@@ -381,8 +379,13 @@ int TvdxHTMLTagsList::GetCharWidths(std::vector<int>& widths, std::u16string_vie
   };
   TWidthTable* table = &tableFor(runStyle);
   int* out = widths.data();
-  // Characters past the last record have none and continue the run in force.
+  // Characters past the last record have none: they go on in the style in force, full size.
   const size_t recorded = std::min(n, recordCount);
+  // Character k goes on the run, full size, with a known width (set in a).
+  auto plain = [&](size_t k, int& a) {
+    return (k >= recorded || (records[k].SameAsPrev && !records[k].Reduced)) && text[k] < 256 &&
+           (a = table->Widths[text[k]]) >= 0;
+  };
   int total = 0;
   size_t i = 0;
   while (i < n) {
@@ -390,43 +393,33 @@ int TvdxHTMLTagsList::GetCharWidths(std::vector<int>& widths, std::u16string_vie
       runStyle = records[i].FontStyle;
       table = &tableFor(runStyle);
     }
-    // The run goes on to the next record that starts one.
-    bool reduced = i < recorded && records[i].Reduced;
-    size_t end = i + 1;
-    for (; end < recorded && records[end].SameAsPrev; ++end) reduced |= records[end].Reduced;
-    if (end == recorded) end = n;
-    const int* known = table->Widths.data();
-    for (; i < end; ++i) {
-      // Full-size characters whose widths are known, the bulk of any text, in a tight loop.
-      if (!reduced) {
-        for (int a; i < end && text[i] < 256 && (a = known[text[i]]) >= 0; ++i) {
-          total += a + addSpacing;
-          out[i] = cumulative ? total : a + addSpacing;
-        }
-        if (i == end) break;
-      }
-      const char16_t c = text[i];
-      int advance;
-      // A character of two units has its advance on the first unit and none on the second.
-      bool pair = false;
-      if (c < 256 && table->Widths[c] >= 0) {
-        advance = table->Widths[c];
-      } else if (c < 256) {
-        advance = measure(i, 1);
-        table->Widths[c] = advance;
-      } else {
-        pair = IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(text[i + 1]);
-        advance = measure(i, pair ? 2 : 1);
-      }
-      int width = advance + addSpacing;
-      if (reduced && i < recordCount && records[i].Reduced) width = int(std::lrint(width / 1.5));
-      total += width;
-      out[i] = cumulative ? total : width;
-      if (pair) {
-        ++i;
-        out[i] = cumulative ? total : 0;
-      }
+    const char16_t c = text[i];
+    int advance;
+    // A character of two units has its advance on the first unit and none on the second.
+    bool pair = false;
+    if (c < 256 && table->Widths[c] >= 0) {
+      advance = table->Widths[c];
+    } else if (c < 256) {
+      advance = measure(i, 1);
+      table->Widths[c] = advance;
+    } else {
+      pair = IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(text[i + 1]);
+      advance = measure(i, pair ? 2 : 1);
     }
+    int width = advance + addSpacing;
+    if (i < recordCount && records[i].Reduced) width = int(std::lrint(width / 1.5));
+    total += width;
+    out[i] = cumulative ? total : width;
+    if (pair) {
+      ++i;
+      out[i] = cumulative ? total : 0;
+    }
+    // The plain characters that follow, the bulk of any text, in a tight loop.
+    int a;
+    if (cumulative)
+      for (++i; i < n && plain(i, a); ++i) out[i] = total += a + addSpacing;
+    else
+      for (++i; i < n && plain(i, a); ++i) total += out[i] = a + addSpacing;
   }
   if (font.Style() != runStyle) SelectStyle(canvas, runStyle);
   return total;

@@ -77,7 +77,7 @@ char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 3
 bool StartsWithText(std::u16string_view text, size_t at, std::u16string_view tag) {
   if (text.size() - at < tag.size()) return false;
   for (size_t k = 0; k < tag.size(); ++k)
-    if (LowerAscii(text[at + k]) != tag[k]) return false;
+    if (text[at + k] != tag[k] && LowerAscii(text[at + k]) != tag[k]) return false;
   return true;
 }
 
@@ -253,11 +253,15 @@ int TvdxHTMLTagsList::ApplyTag(std::u16string_view text, size_t i) {
       tag.Apply(*this);
       return int(tag.Text.size());
     }
-  if (closing || key != u'f' || !StartsWithText(text, i, u"<font color")) return 0;
-  const size_t close = text.find(u'>', i);
-  size_t at = text.find(u'=', i);
-  if (close == std::u16string_view::npos || at == std::u16string_view::npos || at > close) return 0;
-  ++at;
+  constexpr std::u16string_view FontColor = u"<font color";
+  if (closing || key != u'f' || !StartsWithText(text, i, FontColor)) return 0;
+  // The value runs from the first "=" to the first ">", which must follow it.
+  size_t at = i + FontColor.size();
+  while (at < text.size() && text[at] != u'=' && text[at] != u'>') ++at;
+  if (at == text.size() || text[at] == u'>') return 0;
+  size_t close = ++at;
+  while (close < text.size() && text[close] != u'>') ++close;
+  if (close == text.size()) return 0;
   while (at < close && text[at] == u' ') ++at;
   const std::u16string_view value = text.substr(at, close - at);
   TColor color;

@@ -299,10 +299,12 @@ void TvdxHTMLTagsList::ParseLine(std::u16string& text) {
       std::vector<TvdxHTMLTag>& items = FLines[size_t(FCount - 1)]->Items();
       TvdxHTMLTag next = FPrev;
       next.SameAsPrev = true;
-      for (; i < end; ++i, ++CurCharPos) {
-        next.CharPos = CurCharPos;
+      int pos = CurCharPos;
+      for (; i < end; ++i) {
+        next.CharPos = pos++;
         items.push_back(next);
       }
+      CurCharPos = pos;
     }
   }
   if (out.empty()) {

@@ -366,8 +366,7 @@ int TvdxHTMLTagsList::GetCharWidths(std::vector<int>& widths, std::u16string_vie
   // The runs' styles are looked up once per call; the canvas font takes a run's style only to
   // measure a character no table knows yet, and the last run's style at the end.
   const TFont& font = canvas.Font();
-  const TFontStyles canvasStyle = font.Style();
-  TFontStyles runStyle = canvasStyle;
+  TFontStyles runStyle = font.Style();
   std::array<TWidthTable*, 16> byStyle{};
   auto tableFor = [&](TFontStyles style) -> TWidthTable& {
     TWidthTable*& known = byStyle[style.Bits() & 15];

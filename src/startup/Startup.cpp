@@ -9,6 +9,7 @@
 #include "banded/RLModules.h"
 #include "dbase/DBaseLibrary.h"
 #include "interchange/RLBRemessaRetorno.h"
+#include "report/model/gui/vdxDsgnIntf.h"
 #include "report/model/gui/vdxForms.h"
 #include "report/model/vdxModelLibrary.h"
 #include "report/model/vdxpngimage.h"
@@ -24,8 +25,8 @@ struct TLibraryStart {
 
 // Building order: the banded library's filters before the slips, whose outputs write through
 // them; the interchange files, which publish their operations on the slips' bank classes; then
-// the dBase tables, the script languages, the report model's string tables, its PNG pictures and
-// its forms.
+// the dBase tables, the script languages, the report model's string tables, its PNG pictures,
+// its forms and its component editors.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
@@ -35,6 +36,7 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterReportModel, UnregisterReportModel},
     {RegisterPngImage, UnregisterPngImage},
     {RegisterReportModelForms, UnregisterReportModelForms},
+    {RegisterComponentEditors, UnregisterComponentEditors},
 };
 
 void TearDownFirst(std::size_t count) {

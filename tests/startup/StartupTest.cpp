@@ -15,6 +15,9 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/Published.h"
+#include "report/model/gui/vdxDsgnIntf.h"
+#include "report/model/vdxClass_Views.h"
+#include "report/model/vdxDsgnIntf.h"
 #include "script/qs_tools.h"
 #include "startup/Startup.h"
 
@@ -54,6 +57,9 @@ void EsperaRegistrado(bool registrado) {
   TStringList linguagens;
   GetLanguageList(linguagens);
   EXPECT_EQ(linguagens.IndexOf("PascalScript") >= 0, registrado);
+  EXPECT_EQ(ComponentEditorRegistry().FindEditor(TvdxView::StaticClass()) ==
+                MakeComponentEditor<TvdxViewEditor>,
+            registrado);
   if (!registrado) return;
   EXPECT_TRUE(Listado(DefaultPrintFilter()));
   const auto& list = FilterList();

@@ -37,6 +37,11 @@ void TvdxComponentEditorCollection::Register(TClass componentClass,
   FItems.emplace_back(componentClass, editorClass);
 }
 
+void TvdxComponentEditorCollection::Unregister(TClass componentClass,
+                                               TvdxComponentEditorClass editorClass) {
+  std::erase(FItems, std::pair(componentClass, editorClass));
+}
+
 TvdxComponentEditorClass TvdxComponentEditorCollection::FindEditor(TClass componentClass) const {
   for (const auto& [component, editor] : FItems)
     if (component == componentClass) return editor;

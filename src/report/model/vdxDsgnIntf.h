@@ -60,6 +60,8 @@ class TvdxComponentEditorCollection {
 public:
   // Appends the pair; no duplicate check.
   void Register(TClass componentClass, TvdxComponentEditorClass editorClass);
+  // Removes every item holding the pair; the others keep their order.
+  void Unregister(TClass componentClass, TvdxComponentEditorClass editorClass);
   // The editor of the class itself, else of its last registered ancestor; null when none.
   TvdxComponentEditorClass FindEditor(TClass componentClass) const;
 

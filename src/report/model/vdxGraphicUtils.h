@@ -93,13 +93,13 @@ private:
   struct TWidthTable;
   // Appends an empty line list, reusing one a previous layout left.
   TvdxHTMLTags& AppendLine();
-  // The widths of the canvas's current font.
-  TWidthTable& WidthTable(TCanvas& canvas);
+  // The widths of font in style; made tells that the table is new, which may have pushed out
+  // the oldest one.
+  TWidthTable& WidthTable(const TFont& font, TFontStyles style, bool& made);
 
   // The first FCount line lists are in use; the rest keep their memory for the next layout.
   std::vector<std::unique_ptr<TvdxHTMLTags>> FLines;
   int FCount = 0;
-  std::vector<TvdxHTMLTag> FSplitSource;
   std::u16string FParseBuffer;
   // The last record added, which the next one compares its formatting with.
   TvdxHTMLTag FPrev;
@@ -199,7 +199,7 @@ public:
 private:
   struct TDevice;
   void WrapLine(std::u16string line, int maxWidth, int firstWidth, int spacing);
-  void AddLine(std::u16string text);
+  void AddLine(std::u16string_view text);
   int LayoutFontHeight();
   void DrawLine(TCanvas& canvas, TDevice& dev, int lineIndex, TvdxHAlign align, int x, int y,
                 int length);
@@ -209,6 +209,8 @@ private:
   TvdxHTMLTagsList FTags;
   std::u16string FPlainText;
   std::vector<std::u16string> FLines;
+  // Strings of earlier layouts' lines, reused for new ones.
+  std::vector<std::u16string> FSpareLines;
   std::vector<int> FMarks;
   std::vector<int> FWidths;
   std::vector<int> FDeviceWidths;

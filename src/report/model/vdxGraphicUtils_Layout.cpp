@@ -188,14 +188,24 @@ void TvdxDrawText::SetSpacings(double paragraphGap, double charSpacing, double l
 
 int TvdxDrawText::LayoutFontHeight() { return FCanvas->TextMetrics().Height; }
 
-void TvdxDrawText::AddLine(std::u16string text) {
-  FLines.push_back(std::move(text));
+void TvdxDrawText::AddLine(std::u16string_view text) {
+  if (FSpareLines.empty()) {
+    FLines.emplace_back(text);
+  } else {
+    FLines.push_back(std::move(FSpareLines.back()));
+    FSpareLines.pop_back();
+    FLines.back().assign(text);
+  }
   FMarks.push_back(0);
 }
 
 void TvdxDrawText::LayoutText(const TWideStrings& lines) {
   TCanvasLock lock(*FCanvas);
   FPlainText.clear();
+  // The wrapped lines' memory serves the next layout's lines.
+  constexpr size_t MostSpareLines = 256;
+  for (std::u16string& line : FLines)
+    if (FSpareLines.size() < MostSpareLines) FSpareLines.push_back(std::move(line));
   FLines.clear();
   FMarks.clear();
   if (lines.Count() == 0) return;
@@ -229,12 +239,12 @@ void TvdxDrawText::WrapLine(std::u16string s, int maxWidth, int firstWidth, int 
     if (tagLine >= 0 && FTags.GetItems(tagLine).GetCount() > 0 &&
         !FTags.GetItems(tagLine).GetItems(0).SameAsPrev)
       FCanvas->Font().SetStyle(FTags.GetItems(tagLine).GetItems(0).FontStyle);
-    AddLine(std::move(s));
+    AddLine(s);
     return;
   }
   const int total = FTags.GetCharWidths(FWidths, s, true, spacing, tagLine, *FCanvas);
   if (total < firstWidth) {
-    AddLine(std::move(s));
+    AddLine(s);
     return;
   }
   const int n = int(s.size());
@@ -249,47 +259,58 @@ void TvdxDrawText::WrapLine(std::u16string s, int maxWidth, int firstWidth, int 
     return FHTMLTags && i < records.GetCount() && records.GetItems(i).NoWrap;
   };
   FBreaks.clear();
+  const int* widths = FWidths.data();
   for (int i = start; i < n; ++i) {
-    if (s[size_t(i)] == u' ' && !noWrap(i)) lastBreak = i;
-    if (FWidths[size_t(i)] - startWidth <= limit) continue;
+    // The first character that overflows, then the last blank up to it a line may break at.
+    while (i < n && widths[i] - startWidth <= limit) ++i;
+    if (i == n) break;
+    for (int j = i; j > start; --j)
+      if (s[size_t(j)] == u' ' && !noWrap(j)) {
+        lastBreak = j;
+        break;
+      }
     int next;
-    std::u16string line;
+    std::u16string_view line;
+    // A line ending in a hyphenated part is built here; the others are ranges of s.
+    std::u16string hyphenated;
     bool hyphen = false;
     if (lastBreak > start) {
       const std::u16string part =
           FWordBreak ? WordBreakPart(s, lastBreak + 2, i + 1) : std::u16string();
       if (!part.empty()) {
-        line = s.substr(size_t(start), size_t(lastBreak - start + 1)) + part + u"-";
+        hyphenated = s.substr(size_t(start), size_t(lastBreak - start + 1)) + part + u"-";
+        line = hyphenated;
         next = lastBreak + 1 + int(part.size());
         hyphen = true;
       } else {
-        line = s.substr(size_t(start), size_t(lastBreak - start));
+        line = std::u16string_view(s).substr(size_t(start), size_t(lastBreak - start));
         next = lastBreak + 1;
       }
     } else if (i == start) {
-      line = s.substr(size_t(start), 1);
+      line = std::u16string_view(s).substr(size_t(start), 1);
       next = start + 1;
     } else {
       const std::u16string part =
           FWordBreak ? WordBreakPart(s, start + 1, i + 1) : std::u16string();
       if (!part.empty()) {
-        line = part + u"-";
+        hyphenated = part + u"-";
+        line = hyphenated;
         next = start + int(part.size());
         hyphen = true;
       } else {
-        line = s.substr(size_t(start), size_t(i - start));
+        line = std::u16string_view(s).substr(size_t(start), size_t(i - start));
         next = i;
       }
     }
     FBreaks.push_back({next - recordStart, hyphen});
     recordStart = next;
-    AddLine(std::move(line));
-    startWidth = FWidths[size_t(next - 1)];
+    AddLine(line);
+    startWidth = widths[next - 1];
     limit = maxWidth;
     start = lastBreak = next;
     i = next - 1;
   }
-  if (start < n) AddLine(s.substr(size_t(start)));
+  if (start < n) AddLine(std::u16string_view(s).substr(size_t(start)));
   FTags.SplitLines(FBreaks);
 }
 

@@ -15,15 +15,13 @@ struct TSimpleTag {
   void (*Apply)(TvdxHTMLTagsList& list);
 };
 
+// Grouped by their key (the second character, or the third after "</"): the opening tags, then
+// the closing ones in the same order, so that Candidates finds a key's tags by position.
 const TSimpleTag SimpleTags[] = {
     {u"<b>", [](TvdxHTMLTagsList& l) { l.CurStyle.Include(fsBold); }},
     {u"<i>", [](TvdxHTMLTagsList& l) { l.CurStyle.Include(fsItalic); }},
     {u"<u>", [](TvdxHTMLTagsList& l) { l.CurStyle.Include(fsUnderline); }},
-    {u"</b>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsBold); }},
-    {u"</i>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsItalic); }},
-    {u"</u>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsUnderline); }},
     {u"<strike>", [](TvdxHTMLTagsList& l) { l.CurStyle.Include(fsStrikeOut); }},
-    {u"</strike>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsStrikeOut); }},
     {u"<sub>",
      [](TvdxHTMLTagsList& l) {
        l.CurSize = int(std::lrint(l.DefaultSize / 1.5));
@@ -34,6 +32,11 @@ const TSimpleTag SimpleTags[] = {
        l.CurSize = int(std::lrint(l.DefaultSize / 1.5));
        l.CurSubScript = 0;
      }},
+    {u"<nowrap>", [](TvdxHTMLTagsList& l) { l.CurNoWrap = true; }},
+    {u"</b>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsBold); }},
+    {u"</i>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsItalic); }},
+    {u"</u>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsUnderline); }},
+    {u"</strike>", [](TvdxHTMLTagsList& l) { l.CurStyle.Exclude(fsStrikeOut); }},
     {u"</sub>",
      [](TvdxHTMLTagsList& l) {
        l.CurSize = l.DefaultSize;
@@ -44,17 +47,37 @@ const TSimpleTag SimpleTags[] = {
        l.CurSize = l.DefaultSize;
        l.CurSubScript = 0;
      }},
-    {u"<nowrap>", [](TvdxHTMLTagsList& l) { l.CurNoWrap = true; }},
     {u"</nowrap>", [](TvdxHTMLTagsList& l) { l.CurNoWrap = false; }},
     {u"</font>", [](TvdxHTMLTagsList& l) { l.CurColor = l.DefaultColor; }},
 };
+
+// The simple tags with the key (lower case) among the opening or the closing ones.
+std::span<const TSimpleTag> Candidates(bool closing, char16_t key) {
+  const std::span<const TSimpleTag> group = std::span(SimpleTags).subspan(closing ? 7 : 0);
+  switch (key) {
+    case u'b':
+      return group.subspan(0, 1);
+    case u'i':
+      return group.subspan(1, 1);
+    case u'u':
+      return group.subspan(2, 1);
+    case u's':
+      return group.subspan(3, 3);
+    case u'n':
+      return group.subspan(6, 1);
+    case u'f':
+      return closing ? group.subspan(7, 1) : std::span<const TSimpleTag>();
+    default:
+      return {};
+  }
+}
 
 char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
 
 bool StartsWithText(std::u16string_view text, size_t at, std::u16string_view tag) {
   if (text.size() - at < tag.size()) return false;
   for (size_t k = 0; k < tag.size(); ++k)
-    if (LowerAscii(text[at + k]) != tag[k]) return false;
+    if (text[at + k] != tag[k] && LowerAscii(text[at + k]) != tag[k]) return false;
   return true;
 }
 
@@ -154,11 +177,12 @@ TvdxHTMLTags& TvdxHTMLTagsList::AppendLine() {
   return line;
 }
 
-TvdxHTMLTagsList::TWidthTable& TvdxHTMLTagsList::WidthTable(TCanvas& canvas) {
-  const TFont& f = canvas.Font();
+TvdxHTMLTagsList::TWidthTable& TvdxHTMLTagsList::WidthTable(const TFont& f, TFontStyles style,
+                                                              bool& made) {
+  made = false;
   for (auto& table : FWidthTables)
-    if (table->Height == f.Height() && table->Style == f.Style().Bits() &&
-        table->Pitch == f.Pitch() && table->Name == f.Name())
+    if (table->Height == f.Height() && table->Style == style.Bits() && table->Pitch == f.Pitch() &&
+        table->Name == f.Name())
       return *table;
   // A memo uses a handful of fonts; a long-lived list must not collect every size it met.
   constexpr size_t MostTables = 16;
@@ -166,10 +190,11 @@ TvdxHTMLTagsList::TWidthTable& TvdxHTMLTagsList::WidthTable(TCanvas& canvas) {
   auto table = std::make_unique<TWidthTable>();
   table->Name = f.Name();
   table->Height = f.Height();
-  table->Style = f.Style().Bits();
+  table->Style = style.Bits();
   table->Pitch = f.Pitch();
   table->Widths.fill(-1);
   FWidthTables.push_back(std::move(table));
+  made = true;
   return *FWidthTables.back();
 }
 
@@ -219,21 +244,24 @@ void TvdxHTMLTagsList::AddCurrentTag() {
 }
 
 int TvdxHTMLTagsList::ApplyTag(std::u16string_view text, size_t i) {
-  // Every tag's second character is one of these.
-  if (i + 1 >= text.size() ||
-      std::u16string_view(u"/bBiIuUsSnNfF").find(text[i + 1]) == std::u16string_view::npos)
-    return 0;
-  const char16_t second = LowerAscii(text[i + 1]);
-  for (const TSimpleTag& tag : SimpleTags)
-    if (tag.Text[1] == second && StartsWithText(text, i, tag.Text)) {
+  // The shortest tag has three characters; only the tags sharing the key are compared in full.
+  if (i + 2 >= text.size()) return 0;
+  const bool closing = text[i + 1] == u'/';
+  const char16_t key = LowerAscii(text[i + (closing ? 2 : 1)]);
+  for (const TSimpleTag& tag : Candidates(closing, key))
+    if (StartsWithText(text, i, tag.Text)) {
       tag.Apply(*this);
       return int(tag.Text.size());
     }
-  if (!StartsWithText(text, i, u"<font color")) return 0;
-  const size_t close = text.find(u'>', i);
-  size_t at = text.find(u'=', i);
-  if (close == std::u16string_view::npos || at == std::u16string_view::npos || at > close) return 0;
-  ++at;
+  constexpr std::u16string_view FontColor = u"<font color";
+  if (closing || key != u'f' || !StartsWithText(text, i, FontColor)) return 0;
+  // The value runs from the first "=" to the first ">", which must follow it.
+  size_t at = i + FontColor.size();
+  while (at < text.size() && text[at] != u'=' && text[at] != u'>') ++at;
+  if (at == text.size() || text[at] == u'>') return 0;
+  size_t close = ++at;
+  while (close < text.size() && text[close] != u'>') ++close;
+  if (close == text.size()) return 0;
   while (at < close && text[at] == u' ') ++at;
   const std::u16string_view value = text.substr(at, close - at);
   TColor color;
@@ -244,7 +272,9 @@ int TvdxHTMLTagsList::ApplyTag(std::u16string_view text, size_t i) {
 
 void TvdxHTMLTagsList::ParseLine(std::u16string& text) {
   if (text.empty()) return;
-  if (FCount > 0) FLines[size_t(FCount - 1)]->Items().reserve(text.size());
+  // Every text gets at least one record, so its line list is made at once, with room for all.
+  if (FCount == 0) AppendLine();
+  FLines[size_t(FCount - 1)]->Items().reserve(text.size());
   // The text without its tags is built in a buffer that the swap below hands the old text's
   // memory to, for the next line.
   std::u16string& out = FParseBuffer;
@@ -259,8 +289,8 @@ void TvdxHTMLTagsList::ParseLine(std::u16string& text) {
       continue;
     }
     // Plain characters up to the next possible tag.
-    size_t end = TagsAllowed ? text.find(u'<', i + 1) : std::u16string::npos;
-    if (end == std::u16string::npos) end = text.size();
+    size_t end = TagsAllowed ? i + 1 : text.size();
+    while (end < text.size() && text[end] != u'<') ++end;
     out.append(text, i, end - i);
     AddCurrentTag();
     ++CurCharPos;
@@ -269,11 +299,12 @@ void TvdxHTMLTagsList::ParseLine(std::u16string& text) {
       std::vector<TvdxHTMLTag>& items = FLines[size_t(FCount - 1)]->Items();
       TvdxHTMLTag next = FPrev;
       next.SameAsPrev = true;
-      items.reserve(items.size() + (end - i));
-      for (; i < end; ++i, ++CurCharPos) {
-        next.CharPos = CurCharPos;
+      int pos = CurCharPos;
+      for (; i < end; ++i) {
+        next.CharPos = pos++;
         items.push_back(next);
       }
+      CurCharPos = pos;
     }
   }
   if (out.empty()) {
@@ -292,67 +323,110 @@ void TvdxHTMLTagsList::SplitLines(std::span<const std::pair<int, bool>> breaks) 
   if (FCount == 0 || breaks.empty()) return;
   std::vector<TvdxHTMLTag>& source = FLines[size_t(FCount - 1)]->Items();
   if (source.size() <= size_t(std::max(0, breaks.front().first))) return;
-  FSplitSource.swap(source);
-  source.clear();
-  std::vector<TvdxHTMLTag>* piece = &source;
-  // Every line is drawn from the base style, so a new line starts a run in the formatting in
-  // force; inserting a record there would shift every record off its character.
-  auto startRun = [&] {
-    if (piece != &source && !piece->empty()) piece->front().SameAsPrev = false;
+  // The first piece stays where it is; the others are copied into new lines, each starting a
+  // run in the formatting in force, as every line is drawn from the base style (inserting a
+  // record there would shift every record off its character).
+  std::vector<TvdxHTMLTag>* piece = nullptr;
+  size_t firstEnd = source.size();
+  bool firstHyphen = false;
+  auto fill = [&](size_t from, size_t to, bool hyphen) {
+    if (!piece) {
+      firstEnd = to;
+      firstHyphen = hyphen;
+      return;
+    }
+    piece->assign(source.begin() + std::ptrdiff_t(from), source.begin() + std::ptrdiff_t(to));
+    if (hyphen && !piece->empty()) piece->push_back(CopyTag(piece->back()));
+    if (!piece->empty()) piece->front().SameAsPrev = false;
   };
   size_t pos = 0;
   for (const auto& [count, hyphen] : breaks) {
     const size_t keep = size_t(std::max(0, count));
     // What is left is no more than the line keeps: the line is not split.
-    if (FSplitSource.size() - pos <= keep) break;
-    piece->insert(piece->end(), FSplitSource.begin() + std::ptrdiff_t(pos),
-                  FSplitSource.begin() + std::ptrdiff_t(pos + keep));
-    if (hyphen && !piece->empty()) piece->push_back(CopyTag(piece->back()));
-    startRun();
+    if (source.size() - pos <= keep) break;
+    fill(pos, pos + keep, hyphen);
     pos += keep;
     piece = &AppendLine().Items();
   }
-  piece->insert(piece->end(), FSplitSource.begin() + std::ptrdiff_t(pos), FSplitSource.end());
-  startRun();
+  fill(pos, source.size(), false);
+  source.resize(firstEnd);
+  if (firstHyphen && !source.empty()) source.push_back(CopyTag(source.back()));
 }
 
 int TvdxHTMLTagsList::GetCharWidths(std::vector<int>& widths, std::u16string_view text,
                                     bool cumulative, int addSpacing, int lineIndex,
                                     TCanvas& canvas) {
-  widths.resize(text.size());
+  const size_t n = text.size();
+  widths.resize(n);
   const std::vector<TvdxHTMLTag>* tags =
       lineIndex >= 0 && lineIndex < GetCount() ? &FLines[size_t(lineIndex)]->Items() : nullptr;
   const TvdxHTMLTag* records = tags ? tags->data() : nullptr;
   const size_t recordCount = tags ? tags->size() : 0;
   if (recordCount > 0 && !records[0].SameAsPrev) SelectStyle(canvas, records[0].FontStyle);
-  TWidthTable* table = &WidthTable(canvas);
+  // The runs' styles are looked up once per call; the canvas font takes a run's style only to
+  // measure a character no table knows yet, and the last run's style at the end.
+  const TFont& font = canvas.Font();
+  TFontStyles runStyle = font.Style();
+  std::array<TWidthTable*, 16> byStyle{};
+  auto tableFor = [&](TFontStyles style) -> TWidthTable& {
+    TWidthTable*& known = byStyle[style.Bits() & 15];
+    if (known && known->Style == style.Bits()) return *known;
+    bool made;
+    TWidthTable& table = WidthTable(font, style, made);
+    // A new table may have pushed out one remembered here.
+    if (made) byStyle.fill(nullptr);
+    known = &table;
+    return table;
+  };
+  auto measure = [&](size_t at, size_t units) {
+    if (font.Style() != runStyle) SelectStyle(canvas, runStyle);
+    return canvas.TextWidth(text.substr(at, units));
+  };
+  TWidthTable* table = &tableFor(runStyle);
+  int* out = widths.data();
+  // Characters past the last record have none: they go on in the style in force, full size.
+  const size_t recorded = std::min(n, recordCount);
+  // Character k goes on the run, full size, with a known width (set in a).
+  auto plain = [&](size_t k, int& a) {
+    return (k >= recorded || (records[k].SameAsPrev && !records[k].Reduced)) && text[k] < 256 &&
+           (a = table->Widths[text[k]]) >= 0;
+  };
   int total = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const TvdxHTMLTag* tag = i < recordCount ? &records[i] : nullptr;
-    if (i > 0 && tag && !tag->SameAsPrev) {
-      SelectStyle(canvas, tag->FontStyle);
-      table = &WidthTable(canvas);
+  size_t i = 0;
+  while (i < n) {
+    if (i > 0 && i < recordCount && !records[i].SameAsPrev) {
+      runStyle = records[i].FontStyle;
+      table = &tableFor(runStyle);
     }
     const char16_t c = text[i];
-    // A character of two units has its advance on the first unit and none on the second.
-    const size_t units =
-        IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
     int advance;
-    if (c < 256) {
-      int& known = table->Widths[c];
-      if (known < 0) known = canvas.TextWidth(text.substr(i, 1));
-      advance = known;
+    // A character of two units has its advance on the first unit and none on the second.
+    bool pair = false;
+    if (c < 256 && table->Widths[c] >= 0) {
+      advance = table->Widths[c];
+    } else if (c < 256) {
+      advance = measure(i, 1);
+      table->Widths[c] = advance;
     } else {
-      advance = canvas.TextWidth(text.substr(i, units));
+      pair = IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(text[i + 1]);
+      advance = measure(i, pair ? 2 : 1);
     }
     int width = advance + addSpacing;
-    if (tag && tag->Reduced) width = int(std::lrint(width / 1.5));
-    widths[i] = width;
+    if (i < recordCount && records[i].Reduced) width = int(std::lrint(width / 1.5));
     total += width;
-    if (units == 2) widths[++i] = 0;
+    out[i] = cumulative ? total : width;
+    if (pair) {
+      ++i;
+      out[i] = cumulative ? total : 0;
+    }
+    // The plain characters that follow, the bulk of any text, in a tight loop.
+    int a;
+    if (cumulative)
+      for (++i; i < n && plain(i, a); ++i) out[i] = total += a + addSpacing;
+    else
+      for (++i; i < n && plain(i, a); ++i) total += out[i] = a + addSpacing;
   }
-  if (cumulative)
-    for (size_t i = 1; i < widths.size(); ++i) widths[i] += widths[i - 1];
+  if (font.Style() != runStyle) SelectStyle(canvas, runStyle);
   return total;
 }
 

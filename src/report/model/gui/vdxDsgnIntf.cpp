@@ -1,9 +1,12 @@
-// The editor base over the platform's popup menu. The editor owns the items it adds, as they call
-// back into it; the menu forgets an item when it is freed.
+// The editor base over the platform's popup menu, and the view editor. The editor owns the items
+// it adds, as they call back into it; the menu forgets an item when it is freed.
 #include "report/model/gui/vdxDsgnIntf.h"
 
 #include "platform/gui/Menus.h"
+#include "report/model/vdxClass_Views.h"
+#include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxInterfaces.h"
+#include "report/model/vdxRes.h"
 
 TvdxComponentEditor::TvdxComponentEditor(TvdxComponent* component, TvdxCustomDesigner* designer,
                                          TPopupMenu* menu)
@@ -25,4 +28,25 @@ TMenuItem* TvdxComponentEditor::AddMenuItem(std::string_view caption, int tag, b
   Menu->Add(item);
   FItems.push_back(item);
   return item;
+}
+
+void TvdxViewEditor::GetMenuItems() {
+  static constexpr const char* Captions[] = {"mvShift", "mvShiftOver", "mvVisible", "mvPrintable"};
+  const auto* view = dynamic_cast<const TvdxView*>(Component);
+  for (int tag = ViewMenuFirstTag; tag <= ViewMenuLastTag; ++tag)
+    AddMenuItem(GlobalResources().Get(Captions[tag - ViewMenuFirstTag]), tag,
+                view && ViewMenuItemChecked(*view, tag));
+}
+
+bool TvdxViewEditor::Execute(int tag, bool checked) {
+  return Designer && ApplyViewMenuItem(Designer->SelectionList, tag, checked);
+}
+
+void RegisterComponentEditors() {
+  ComponentEditorRegistry().Register(TvdxView::StaticClass(), MakeComponentEditor<TvdxViewEditor>);
+}
+
+void UnregisterComponentEditors() {
+  ComponentEditorRegistry().Unregister(TvdxView::StaticClass(),
+                                       MakeComponentEditor<TvdxViewEditor>);
 }

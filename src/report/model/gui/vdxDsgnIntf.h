@@ -1,7 +1,7 @@
 // The component editors' base: what the designer asks of the editor of a selected object (open
-// its dialog, add items to the context menu, apply a chosen item). The registry that finds an
-// object's editor is in report/model/vdxDsgnIntf.h; the menu is the platform's popup menu, which
-// makes its Qt menu only when it pops up.
+// its dialog, add items to the context menu, apply a chosen item), and the editor of views. The
+// registry that finds an object's editor is in report/model/vdxDsgnIntf.h; the menu is the
+// platform's popup menu, which makes its Qt menu only when it pops up.
 #pragma once
 
 #include <string_view>
@@ -47,3 +47,19 @@ TvdxComponentEditor* MakeComponentEditor(TvdxComponent* component, TvdxCustomDes
                                          TPopupMenu* menu) {
   return new E(component, designer, menu);
 }
+
+// The editor of every view: the shift, visibility and printing items of the context menu, applied
+// to the whole selection.
+class TvdxViewEditor : public TvdxComponentEditor {
+public:
+  using TvdxComponentEditor::TvdxComponentEditor;
+  // Adds "Shift", "Shift When Overlapped", "Visible" and "Printable" (tags 50 to 53) checked as
+  // the edited view stands.
+  void GetMenuItems() override;
+  // Applies the item to every selected view that may be modified.
+  bool Execute(int tag, bool checked) override;
+};
+
+// The start-up list's pair: the editors above join the component-editor registry.
+void RegisterComponentEditors();
+void UnregisterComponentEditors();

@@ -1,5 +1,6 @@
 // The component editors' base over the platform's popup menu: items with their tags and check
-// marks, a chosen item applied through Execute, and the items going with their editor.
+// marks, a chosen item applied through Execute, and the items going with their editor; and the
+// view editor the start-up registers.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,8 @@
 #include "DesignerDouble.h"
 #include "platform/gui/Menus.h"
 #include "report/model/gui/vdxDsgnIntf.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Views.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxInterfaces.h"
@@ -62,6 +65,59 @@ TEST(ComponentEditorTest, ChosenItemsReachExecuteWithTheirTagAndNewMark) {
 
   made.reset();
   EXPECT_EQ(menu.Count(), 0);
+}
+
+TEST(ViewEditorTest, MenuShowsTheViewAndAppliesToTheSelectionButLockedViews) {
+  TvdxReport report(nullptr);
+  TTestDesigner designer(nullptr, &report, false);
+  TPopupMenu menu(nullptr);
+  auto* view = new TvdxView(&report);
+  auto* locked = new TvdxView(&report);
+  locked->Restrictions.Include(rfDontModify);
+  auto* memo = new TvdxMemoView(&report);
+  view->ShiftMode = smWhenOverlapped;
+  view->Printable = false;
+  designer.SelectionList = {view, locked, &report};
+
+  const TvdxComponentEditorClass make =
+      ComponentEditorRegistry().FindEditor(TvdxMemoView::StaticClass());
+  ASSERT_EQ(make, MakeComponentEditor<TvdxViewEditor>);
+  std::unique_ptr<TvdxComponentEditor> editor(make(view, &designer, &menu));
+  editor->GetMenuItems();
+  const struct {
+    const char* Caption;
+    int Tag;
+    bool Checked;
+  } items[] = {{"Shift", 50, false},
+               {"Shift When Overlapped", 51, true},
+               {"Visible", 52, true},
+               {"Printable", 53, false}};
+  ASSERT_EQ(menu.Count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(items[i].Caption);
+    EXPECT_EQ(menu.Items(i)->Caption(), items[i].Caption);
+    EXPECT_EQ(menu.Items(i)->Tag(), items[i].Tag);
+    EXPECT_EQ(menu.Items(i)->Checked(), items[i].Checked);
+  }
+
+  menu.Items(2)->Click();
+  EXPECT_FALSE(view->Visible());
+  EXPECT_TRUE(locked->Visible());
+  EXPECT_TRUE(memo->Visible());
+  EXPECT_TRUE(report.Modified);
+  menu.Items(0)->Click();
+  EXPECT_EQ(view->ShiftMode, smAlways);
+  EXPECT_EQ(locked->ShiftMode, smAlways);
+
+  report.Modified = false;
+  designer.Modified = false;
+  designer.SelectionList = {locked, memo};
+  memo->Restrictions.Include(rfDontModify);
+  menu.Items(3)->Click();
+  EXPECT_TRUE(locked->Printable);
+  EXPECT_TRUE(memo->Printable);
+  EXPECT_FALSE(report.Modified);
+  EXPECT_FALSE(designer.Modified);
 }
 
 }  // namespace

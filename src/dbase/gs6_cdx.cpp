@@ -901,10 +901,17 @@ bool GSobjCDXFile::UpdateRecordKeys(int32_t record, bool append) {
 }
 
 bool GSobjCDXFile::ChangedByOthers() {
-  if (!Disk() || !Disk()->IsShared() || !FDirectory) return false;
+  if (!Disk() || !Disk()->IsShared()) return false;
+  uint32_t counter = 0;
+  return ReadChangeCounter(counter) && counter != FDirectory->ChangeCounter();
+}
+
+bool GSobjCDXFile::ReadChangeCounter(uint32_t& counter) {
+  if (!FDirectory) return false;
   uint8_t block[gsCdxPageSize];
   if (!ReadPage(0, block, sizeof block)) return false;
-  return GetUInt32LE(block + 8) != FDirectory->ChangeCounter();
+  counter = GetUInt32LE(block + 8);
+  return true;
 }
 
 void RegisterCDXFormat() {

@@ -112,6 +112,10 @@ public:
   // The collation of tags created from now on (MACHINE at first).
   void SetNewTagCollation(uint8_t collation) { FNewCollation = collation; }
 
+
+protected:
+  bool ReadChangeCounter(uint32_t& counter) override;
+
 private:
   void CreateDirectory();
 

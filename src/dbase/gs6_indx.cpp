@@ -146,10 +146,39 @@ GSobjIndexKey& GSobjIndexTag::LoadChild(GSobjIndexKey& node, int32_t page) {
   if (node.Child && node.Child->Page == page) return *node.Child;
   FreeNode(std::move(node.Child));
   if (node.Depth + 1 >= gsMaxIndexDepth) FFile->RaiseCorrupted();
-  auto child = std::make_unique<GSobjIndexKey>(this, page, &node);
-  ReadNode(page, *child);
-  node.Child = std::move(child);
+  node.Child = TakeNode(page, &node);
   return *node.Child;
+}
+
+std::unique_ptr<GSobjIndexKey>& GSobjIndexTag::KeptSlot(int32_t page) {
+  // The high bits of a multiplicative hash: pages of some formats are byte addresses.
+  return FKeptNodes[size_t((uint32_t(page) * 2654435761u) >> (32 - kKeptNodesBits))];
+}
+
+std::unique_ptr<GSobjIndexKey> GSobjIndexTag::TakeNode(int32_t page, GSobjIndexKey* parent) {
+  if (FUseKeptNodes) {
+    auto& slot = KeptSlot(page);
+    if (slot && slot->Page == page && slot->Generation == FFile->NodeGeneration()) {
+      std::unique_ptr<GSobjIndexKey> node = std::move(slot);
+      node->Parent = parent;
+      node->Depth = parent ? parent->Depth + 1 : 0;
+      node->Position = -1;
+      return node;
+    }
+  }
+  auto node = std::make_unique<GSobjIndexKey>(this, page, parent);
+  node->Generation = FFile->NodeGeneration();
+  ReadNode(page, *node);
+  return node;
+}
+
+void GSobjIndexTag::KeepNode(std::unique_ptr<GSobjIndexKey> node) {
+  const uint64_t generation = FFile->NodeGeneration();
+  if (node->Changed || node->OwnsParent || node->Generation != generation) return;
+  auto& slot = KeptSlot(node->Page);
+  if (slot && slot->Generation == generation && slot->Depth < node->Depth) return;
+  node->Parent = nullptr;
+  slot = std::move(node);
 }
 
 void GSobjIndexTag::FreeNode(std::unique_ptr<GSobjIndexKey> node) {
@@ -163,6 +192,7 @@ void GSobjIndexTag::FreeNode(std::unique_ptr<GSobjIndexKey> node) {
     node->OwnsParent = false;
     FreeNode(std::unique_ptr<GSobjIndexKey>(node->Parent));
   }
+  KeepNode(std::move(node));
 }
 
 void GSobjIndexTag::CopyCurrent(const GSobjIndexKey& leaf) {
@@ -379,6 +409,11 @@ int GSobjIndexTag::CheckRange() {
 int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   if (Table()) FFile->SetExactMatch(Table()->Exact());
   FCurrentKey.Link = 0;
+  struct TKeptNodesUse {
+    bool& Flag;
+    ~TKeptNodesUse() { Flag = false; }
+  } keptNodesUse{FUseKeptNodes};
+  FUseKeptNodes = FFile->KeptNodesCurrent();
   // A fresh root only: the search below places the whole path itself.
   Reset(2);
   if (!FRoot) return 0;
@@ -429,9 +464,7 @@ void GSobjIndexTag::CountStep(int direction) {
 void GSobjIndexTag::Reset(int mode) {
   FWalkSteps = 0;
   ReleaseNodes();
-  auto root = std::make_unique<GSobjIndexKey>(this, ReadRootPage(), nullptr);
-  ReadNode(root->Page, *root);
-  FRoot = std::move(root);
+  FRoot = TakeNode(ReadRootPage(), nullptr);
   if (mode == 2) return;
   GSO_dBHandler* table = Table();
   if (mode == 1 && FKeyHandler && table && table->RecordNumber() >= 1 &&
@@ -763,6 +796,7 @@ bool GSobjIndexFile::ReadPage(int64_t address, void* buffer, size_t length) {
 
 void GSobjIndexFile::WritePage(int64_t address, const void* buffer, size_t length) {
   if (!FDisk) return;
+  ++FNodeGeneration;
   if (FTable && !FTable->WriteKey().empty()) {
     std::vector<uint8_t> copy(length);
     CipherPieces(FTable->WriteKey(), static_cast<const uint8_t*>(buffer), copy.data(), length,
@@ -790,6 +824,39 @@ bool GSobjIndexFile::UpdateRecordKeys(int32_t record, bool append) {
   for (int i = 0; i < TagCount(); ++i)
     if (TagAt(i)->UpdateForRecord(record, append)) changed = true;
   return changed;
+}
+
+bool GSobjIndexFile::KeptNodesCurrent() {
+  if (!FDisk) return false;
+  if (!FDisk->IsShared()) return true;
+  // While this handler holds the index or the table locked no other process writes the index;
+  // a new lock may follow the writes of others made between two locks.
+  uint64_t lock = 0;
+  if (FDisk->LockCount() > 0)
+    lock = FDisk->LockSessions() * 2;
+  else if (FTable && FTable->IsTableLocked())
+    lock = FTable->LockSessions() * 2 + 1;
+  if (lock != 0) {
+    if (lock != FCheckedLock) {
+      FCheckedLock = lock;
+      FCounterChecked = false;
+      ++FNodeGeneration;
+    }
+    return true;
+  }
+  FCheckedLock = 0;
+  uint32_t counter = 0;
+  if (!ReadChangeCounter(counter)) {
+    FCounterChecked = false;
+    ++FNodeGeneration;
+    return false;
+  }
+  if (!FCounterChecked || counter != FCheckedCounter) {
+    FCounterChecked = true;
+    FCheckedCounter = counter;
+    ++FNodeGeneration;
+  }
+  return true;
 }
 
 void GSobjIndexFile::LockIndex() {

@@ -4,6 +4,7 @@
 // format only turns pages into nodes and back, and reads and writes its tag headers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,6 +77,8 @@ public:
   uint8_t Kind = gsNodeLeaf;
   int Position = -1;
   int Depth = 0;
+  // The file's node generation when the page was read (see GSobjIndexFile::NodeGeneration).
+  uint64_t Generation = 0;
   bool Changed = false;
   bool OwnsParent = false;
 };
@@ -200,6 +203,11 @@ protected:
 private:
   int Search(GSobjIndexKey& node, int32_t record, const TgsVariant& key, int prefixResult);
   GSobjIndexKey& LoadChild(GSobjIndexKey& node, int32_t page);
+  // The node of page under parent: a kept one while a seek may use them, else read.
+  std::unique_ptr<GSobjIndexKey> TakeNode(int32_t page, GSobjIndexKey* parent);
+  // Keeps a clean node read in the file's current generation, nodes nearer the root first.
+  void KeepNode(std::unique_ptr<GSobjIndexKey> node);
+  std::unique_ptr<GSobjIndexKey>& KeptSlot(int32_t page);
   void FreeNode(std::unique_ptr<GSobjIndexKey> node);
   bool GoFirst(GSobjIndexKey& node);
   bool GoLast(GSobjIndexKey& node);
@@ -230,6 +238,11 @@ private:
   bool FBOF = false, FEOF = false, FKeyChanged = false, FUpdating = false;
   int64_t FWalkSteps = 0, FWalkLimit = 0, FSyncMisses = 0;
   std::unique_ptr<TgsExpHandler> FKeyHandler, FForHandler;
+  // Nodes left by earlier paths, by page: seeks reuse them instead of reading and parsing the
+  // pages again. Only a seek takes them, after asking the file whether they are current.
+  static constexpr int kKeptNodesBits = 5;
+  std::array<std::unique_ptr<GSobjIndexKey>, size_t(1) << kKeptNodesBits> FKeptNodes;
+  bool FUseKeptNodes = false;
 };
 
 // Deciphers every whole 512-byte block of an index file with readKey and enciphers it with
@@ -254,6 +267,13 @@ public:
   virtual void Reindex() {}
   // Whether another process changed the file since this one last read or wrote its counter.
   virtual bool ChangedByOthers() { return false; }
+  // Whether nodes read in the current NodeGeneration still hold what the file's pages hold:
+  // always for a file this process has to itself, within one lock of the index or the table,
+  // and while the format's change counter stays. The generation moves on whenever this is
+  // not known, so that no node read before is used again.
+  bool KeptNodesCurrent();
+  // Moves on with every write to the file and whenever kept nodes may be out of date.
+  uint64_t NodeGeneration() const { return FNodeGeneration; }
   // A new page (in the format's unit) at the end of the file.
   virtual int32_t AllocatePage() = 0;
   // Reads length bytes at the byte address, deciphered in 512-byte pieces for an enciphered
@@ -299,6 +319,9 @@ protected:
   // sets the table's production-index flag when it is clear.
   void MarkProductionIndex();
   void ClearTags() { FTags.Clear(); }
+  // The change counter the file holds now; false for a format without one, or when it cannot
+  // be read.
+  virtual bool ReadChangeCounter(uint32_t& /*counter*/) { return false; }
 
   bool FOrdersByRecord = false;
   bool FCorrupted = false;
@@ -310,4 +333,9 @@ private:
   TgsCollection FTags;
   TgsLokProtocol FProtocol = TgsLokProtocol::Default;
   bool FExactMatch = false;
+  uint64_t FNodeGeneration = 1;
+  // The lock the nodes were checked under (0: none), and the counter they were checked by.
+  uint64_t FCheckedLock = 0;
+  uint32_t FCheckedCounter = 0;
+  bool FCounterChecked = false;
 };

@@ -470,9 +470,15 @@ bool GSobjNTXFile::UpdateRecordKeys(int32_t record, bool append) {
 
 bool GSobjNTXFile::ChangedByOthers() {
   if (!Disk() || !Disk()->IsShared()) return false;
+  uint32_t counter = 0;
+  return ReadChangeCounter(counter) && counter != FUpdateCounter;
+}
+
+bool GSobjNTXFile::ReadChangeCounter(uint32_t& counter) {
   uint8_t header[gsNtxPageSize];
   if (!ReadPage(0, header, sizeof header)) return false;
-  return GetUInt16LE(header + 2) != FUpdateCounter;
+  counter = GetUInt16LE(header + 2);
+  return true;
 }
 
 void RegisterNTXFormat() {

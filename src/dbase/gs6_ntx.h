@@ -86,6 +86,10 @@ public:
   uint16_t UpdateCounter() const { return FUpdateCounter; }
   void SetUpdateCounter(uint16_t value) { FUpdateCounter = value; }
 
+
+protected:
+  bool ReadChangeCounter(uint32_t& counter) override;
+
 private:
   int32_t FPageCounter = -1;
   uint16_t FUpdateCounter = 1;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "dbase/GSO_dBHandler.h"
 #include "dbase/gs6_encrxm.h"
@@ -716,8 +717,28 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
     AddKey(newKey);
     FKeyChanged = true;
   }
-  if (!hadPath) ReleaseNodes();
+  if (!hadPath)
+    ReleaseNodes();
+  else if (FFile->Disk() && FFile->Disk()->IsShared())
+    WriteChangedNodes();
   return FKeyChanged;
+}
+
+void GSobjIndexTag::WriteChangedNodes() {
+  std::vector<GSobjIndexKey*> path;
+  for (GSobjIndexKey* node = FRoot.get(); node; node = node->Child.get()) path.push_back(node);
+  // Deepest first: a split enters its separator into the parent, written after it.
+  for (auto node = path.rbegin(); node != path.rend(); ++node) {
+    if (!(*node)->Changed) continue;
+    WriteNode(**node);
+    (*node)->Changed = false;
+  }
+  // A root that split made a new root above the path's top: only a fresh path has it.
+  if (FRoot && FRoot->OwnsParent) {
+    ReleaseNodes();
+    return;
+  }
+  if (FHeaderChanged) WriteTagHeader();
 }
 
 // ---- GSobjIndexFile ----

@@ -136,6 +136,9 @@ public:
   // Keeps the record's key (appended, or rewritten from the table's saved record) in the tag;
   // whether the tag changed.
   bool UpdateForRecord(int32_t record, bool append);
+  // Writes the changed nodes of the path and the changed header, keeping the path where it
+  // can: what a shared file's update changed is on disk before its index lock ends.
+  void WriteChangedNodes();
   // Removes the key the path stands on.
   void DeleteCurrent(GSobjIndexKey& node);
   // Called by WriteNode: enters the separator of the part split off node into its parent,

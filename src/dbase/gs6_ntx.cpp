@@ -463,9 +463,17 @@ void GSobjNTXFile::Reindex() {
 bool GSobjNTXFile::UpdateRecordKeys(int32_t record, bool append) {
   GSobjNTXTag* tag = Tag();
   if (!tag) return false;
+  RaiseUpdateCounter();
+  if (!GSobjIndexFile::UpdateRecordKeys(record, append)) return false;
+  // Raised again once the changed pages are written: a reader that took the first counter
+  // may have read pages the update had not written yet.
+  if (Disk() && Disk()->IsShared()) RaiseUpdateCounter();
+  return true;
+}
+
+void GSobjNTXFile::RaiseUpdateCounter() {
   FUpdateCounter = FUpdateCounter >= kNtxLastCounter ? 1 : uint16_t(FUpdateCounter + 1);
-  tag->ForceHeaderWrite();
-  return GSobjIndexFile::UpdateRecordKeys(record, append);
+  Tag()->ForceHeaderWrite();
 }
 
 bool GSobjNTXFile::ChangedByOthers() {

@@ -53,8 +53,12 @@ TEST(DBaseKeptNodes, SeeksFindWhatASecondDescriptorWrote) {
         ASSERT_TRUE(format.Build(builder, index));
       }
       GSO_dBHandler seeker(table, true, true, ""), writer(table, true, true, "");
-      for (GSO_dBHandler* handler : {&seeker, &writer}) ASSERT_EQ(handler->OpenIndexFile(index), 0);
-      seeker.SelectTag("NAME", false);
+      // The writer stands on a path of its own too: what it changes must reach the file before
+      // its update ends, not when it next leaves the path.
+      for (GSO_dBHandler* handler : {&seeker, &writer}) {
+        ASSERT_EQ(handler->OpenIndexFile(index), 0);
+        handler->SelectTag("NAME", false);
+      }
       auto seekAll = [&](const std::string& moved) {
         switch (lock) {
           case TSeekerLock::None:

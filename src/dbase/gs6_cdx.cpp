@@ -499,12 +499,11 @@ void GSobjCDXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
     if (count > FInteriorKeys) File()->RaiseCorrupted();
     for (int i = 0; i < count; ++i) {
       const uint8_t* entry = bytes + kCdxPageHead + i * entrySize;
-      GSobjIndexKeyData key;
+      GSobjIndexKeyData& key = node.AddKey();
       TakeStored(std::string(reinterpret_cast<const char*>(entry), size_t(FKeyLength)), key,
                  true);
       key.RecordNo = int32_t(GetUInt32BE(entry + FKeyLength));
       key.Link = int32_t(GetUInt32BE(entry + FKeyLength + 4));
-      node.InsertKey(i, key);
     }
     return;
   }
@@ -534,10 +533,9 @@ void GSobjCDXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
     keyEnd -= stored;
     std::memcpy(previous.data() + duplicate, bytes + keyEnd, size_t(stored));
     std::memset(previous.data() + duplicate + stored, 0, size_t(trailing));
-    GSobjIndexKeyData key;
+    GSobjIndexKeyData& key = node.AddKey();
     TakeStored(previous.substr(0, size_t(FKeyLength - trailing)), key, false);
     key.RecordNo = key.Link = int32_t(uint32_t(value) & recordMask);
-    node.InsertKey(i, key);
   }
 }
 

@@ -40,10 +40,24 @@ GSobjIndexKey::GSobjIndexKey(GSobjIndexTag* tag, int32_t page, GSobjIndexKey* pa
 GSobjIndexKey::~GSobjIndexKey() {
   Child.reset();
   if (OwnsParent) delete Parent;
+  // Here, while ReleaseItem is still this class's.
+  Clear();
 }
 
 void GSobjIndexKey::InsertKey(int index, const GSobjIndexKeyData& key) {
-  Insert(size_t(index), new GSobjIndexKeyData(key));
+  GSobjIndexKeyData* copy = Tag->SpareKey();
+  copy->AssignKey(key);
+  Insert(size_t(index), copy);
+}
+
+GSobjIndexKeyData& GSobjIndexKey::AddKey() {
+  GSobjIndexKeyData* key = Tag->SpareKey();
+  Add(key);
+  return *key;
+}
+
+void GSobjIndexKey::ReleaseItem(TObject* item) {
+  Tag->RecycleKey(static_cast<GSobjIndexKeyData*>(item));
 }
 
 int GSobjIndexKey::FindLink(int32_t link) const {
@@ -58,6 +72,27 @@ GSobjIndexTag::GSobjIndexTag(GSobjIndexFile* file, std::string_view name)
     : FTagName(name), FFile(file) {}
 
 GSobjIndexTag::~GSobjIndexTag() = default;
+
+namespace {
+
+// About two paths of full nodes of the largest pages.
+constexpr size_t kMostSpareKeys = 2048;
+
+}  // namespace
+
+GSobjIndexKeyData* GSobjIndexTag::SpareKey() {
+  if (FSpareKeys.empty()) return new GSobjIndexKeyData;
+  GSobjIndexKeyData* key = FSpareKeys.back().release();
+  FSpareKeys.pop_back();
+  key->Clear();
+  key->RecordNo = key->Link = 0;
+  return key;
+}
+
+void GSobjIndexTag::RecycleKey(GSobjIndexKeyData* key) {
+  std::unique_ptr<GSobjIndexKeyData> owned(key);
+  if (FSpareKeys.size() < kMostSpareKeys) FSpareKeys.push_back(std::move(owned));
+}
 
 GSO_dBHandler* GSobjIndexTag::Table() const { return FFile->Table(); }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dbase/GSO_DiskFile.h"
 #include "dbase/gs6_sql.h"
@@ -64,11 +65,18 @@ public:
   GSobjIndexKeyData* LastKey() const { return Key(Count() - 1); }
   // Stores a copy of key before the entry at index.
   void InsertKey(int index, const GSobjIndexKeyData& key);
+  // A cleared key added at the end, for a format filling the node from its page.
+  GSobjIndexKeyData& AddKey();
   void DeleteKey(int index) { Delete(size_t(index)); }
   // The entry whose link is link, -1 when none.
   int FindLink(int32_t link) const;
   bool IsLeaf() const { return Kind == gsNodeLeaf; }
 
+protected:
+  // Hands the key to the tag for reuse: every seek reads nodes of a hundred keys or so.
+  void ReleaseItem(TObject* item) override;
+
+public:
   GSobjIndexTag* Tag;
   int32_t Page;
   int32_t Left = -1, Right = -1;
@@ -152,6 +160,11 @@ public:
   // Three-way compare of key values as the tag orders them.
   int CompareKeys(const TgsVariant& a, const TgsVariant& b, int prefixResult) const;
 
+  // A cleared key object, reused from the keys of freed nodes when there are some.
+  GSobjIndexKeyData* SpareKey();
+  // Keeps key for SpareKey (up to a bound) or frees it.
+  void RecycleKey(GSobjIndexKeyData* key);
+
   GSobjIndexFile* File() const { return FFile; }
   GSO_dBHandler* Table() const;
   GSobjIndexKey* Root() const { return FRoot.get(); }
@@ -232,6 +245,8 @@ private:
   void CountSyncMiss();
 
   GSobjIndexFile* FFile;
+  // Before every node: freed nodes hand their keys here.
+  std::vector<std::unique_ptr<GSobjIndexKeyData>> FSpareKeys;
   std::unique_ptr<GSobjIndexKey> FRoot;
   GSobjIndexKeyData FCurrentKey;
   TgsVariant FLower, FUpper;

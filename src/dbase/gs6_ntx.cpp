@@ -230,14 +230,13 @@ void GSobjNTXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
     const auto* text = reinterpret_cast<const char*>(at + kNtxItemHead);
     std::string_view stored(text, text[0] == 0 ? 0 : size_t(FKeyLength));
     while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
-    GSobjIndexKeyData key;
+    GSobjIndexKeyData& key = node.AddKey();
     if (FKeyType == 'C')
       key.SetString(stored);
     else
       key.SetBinary(stored.data(), stored.size());
     key.RecordNo = GetInt32LE(at + 4);
     key.Link = interior ? GetInt32LE(at) : key.RecordNo;
-    node.InsertKey(i, key);
   }
   GSobjIndexKeyData lent;
   const GSobjIndexKey* parent = node.Parent;

@@ -713,11 +713,11 @@ void GSobjCDXTag::WriteTagHeader() {
   GSobjIndexTag::WriteTagHeader();
 }
 
-void GSobjCDXTag::RaiseChangeCounter() {
+void GSobjCDXTag::RaiseChangeCounter(uint32_t above) {
   // Whole 512-byte blocks: pages of an enciphered table are enciphered as wholes.
   uint8_t block[gsCdxPageSize];
   if (!File()->ReadPage(FHeaderAddress, block, sizeof block)) File()->RaiseCorrupted();
-  FChangeCounter = GetUInt32LE(block + 8) + 1;
+  FChangeCounter = std::max(GetUInt32LE(block + 8), above) + 1;
   PutUInt32LE(block + 8, FChangeCounter);
   File()->WritePage(FHeaderAddress, block, sizeof block);
 }
@@ -875,6 +875,10 @@ void GSobjCDXFile::Reindex() {
                              tag.IsAscending(), tag.IsUnique(), tag.Collation()});
     }
     if (FDirectory) FDirectory->ReleaseNodes();
+    // In a shared file the change counter goes on from the old one, so that a reader that
+    // checked it before the rebuild does not meet the same value again over different pages.
+    uint32_t counter = 0;
+    const bool counted = Disk()->IsShared() && ReadChangeCounter(counter);
     FDirectory.reset();
     ClearTags();
     Disk()->Truncate(0);
@@ -883,6 +887,7 @@ void GSobjCDXFile::Reindex() {
       FNewCollation = d.Collation;
       AddTag(d.Name, d.Key, d.For, d.Ascending, d.Unique);
     }
+    if (counted && FDirectory) FDirectory->RaiseChangeCounter(counter);
   } catch (...) {
     FNewCollation = newCollation;
     Unlock();

@@ -429,10 +429,14 @@ void GSobjNTXFile::ClearFile() {
   Disk()->WaitForLock({0, gsWholeFileLength});
   try {
     tag->ReleaseNodes();
+    // The counter of a file that had one goes on, so that a reader that checked it before the
+    // rebuild does not meet the same value again over different pages.
+    uint32_t counter = 0;
+    const bool counted = ReadChangeCounter(counter);
     Disk()->Truncate(2 * gsNtxPageSize);
     tag->SetRootPage(gsNtxPageSize);
     FPageCounter = gsNtxPageSize;
-    FUpdateCounter = 1;
+    FUpdateCounter = !counted || counter >= kNtxLastCounter ? 1 : uint16_t(counter + 1);
     tag->ForceHeaderWrite();
     const std::vector<uint8_t> empty = tag->EmptyPage();
     WritePage(gsNtxPageSize, empty.data(), empty.size());

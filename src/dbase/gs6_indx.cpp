@@ -154,7 +154,24 @@ int GSobjIndexTag::CompareKeys(const TgsVariant& a, const TgsVariant& b, int pre
 
 int GSobjIndexTag::Search(GSobjIndexKey& node, int32_t record, const TgsVariant& key,
                           int prefixResult) {
-  node.Position = 0;
+  // The entries below key are passed over without descending into them: a binary search over
+  // the node's sorted entries finds the first one that is not (the last one when none is).
+  auto below = [&](int index) {
+    const GSobjIndexKeyData& entry = *node.Key(index);
+    const int answer = CompareKeys(key, entry, prefixResult);
+    if (answer != 0) return answer > 0;
+    if (record == gsAfterEqualKeys) return true;
+    return record != gsNoRecord && FFile->OrdersByRecord() && record > entry.RecordNo;
+  };
+  int low = 0;
+  for (int high = node.Count() - 1; low < high;) {
+    const int middle = low + (high - low) / 2;
+    if (below(middle))
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  node.Position = low;
   int answer = 1;
   while (answer > 0 && node.Position < node.Count()) {
     const GSobjIndexKeyData& entry = *node.Key(node.Position);

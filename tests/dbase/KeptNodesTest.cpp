@@ -94,4 +94,29 @@ TEST(DBaseKeptNodes, SeeksFindWhatASecondDescriptorWrote) {
   }
 }
 
+// A rebuild that started its counter again could give it a value another descriptor checked
+// its nodes against before, over different pages.
+TEST(DBaseKeptNodes, RebuildsMoveTheChangeCounterOn) {
+  TDbfFixture fixture;
+  fixture.Fields = {{"NAME", 'C', 10}};
+  fixture.Rows = {{"B"}, {"A"}};
+  for (const TFormat& format : {TFormat{".CDX", BuildNameIndex<GSobjCDXFile>},
+                                TFormat{".NTX", BuildNameIndex<GSobjNTXFile>}}) {
+    SCOPED_TRACE(format.Extension);
+    TDBaseTestFolder folder;
+    const std::string table = folder / "T.DBF", index = folder / ("NAME" + std::string(format.Extension));
+    ASSERT_TRUE(WriteDbfFixture(table, fixture));
+    {
+      GSO_dBHandler builder(table, false, true, "");
+      ASSERT_TRUE(format.Build(builder, index));
+    }
+    GSO_dBHandler seeker(table, true, true, ""), rebuilder(table, true, true, "");
+    ASSERT_EQ(seeker.OpenIndexFile(index), 0);
+    ASSERT_EQ(rebuilder.OpenIndexFile(index), 0);
+    ASSERT_FALSE(seeker.IndexFile(1)->ChangedByOthers());
+    rebuilder.IndexFile(1)->Reindex();
+    EXPECT_TRUE(seeker.IndexFile(1)->ChangedByOthers());
+  }
+}
+
 }  // namespace

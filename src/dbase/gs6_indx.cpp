@@ -902,34 +902,30 @@ bool GSobjIndexFile::UpdateRecordKeys(int32_t record, bool append) {
 bool GSobjIndexFile::KeptNodesCurrent() {
   if (!FDisk) return false;
   if (!FDisk->IsShared()) return true;
-  // While this handler holds the index or the table locked no other process writes the index;
-  // a new lock may follow the writes of others made between two locks.
+  // Every writer of a format with a change counter raises it after its pages: an unchanged
+  // counter holds with or without locks, and keeps nodes from one lock to the next.
+  uint32_t counter = 0;
+  if (ReadChangeCounter(counter)) {
+    FCheckedLock = 0;
+    if (!FCounterChecked || counter != FCheckedCounter) {
+      FCounterChecked = true;
+      FCheckedCounter = counter;
+      ++FNodeGeneration;
+    }
+    return true;
+  }
+  FCounterChecked = false;
+  // Without one: no other process writes the index while this handler holds it locked, nor
+  // records (whose keys it holds) while it holds the table locked. What others wrote between
+  // two locks is not known, so a new lock starts a new generation.
   uint64_t lock = 0;
   if (FDisk->LockCount() > 0)
     lock = FDisk->LockSessions() * 2;
   else if (FTable && FTable->IsTableLocked())
     lock = FTable->LockSessions() * 2 + 1;
-  if (lock != 0) {
-    if (lock != FCheckedLock) {
-      FCheckedLock = lock;
-      FCounterChecked = false;
-      ++FNodeGeneration;
-    }
-    return true;
-  }
-  FCheckedLock = 0;
-  uint32_t counter = 0;
-  if (!ReadChangeCounter(counter)) {
-    FCounterChecked = false;
-    ++FNodeGeneration;
-    return false;
-  }
-  if (!FCounterChecked || counter != FCheckedCounter) {
-    FCounterChecked = true;
-    FCheckedCounter = counter;
-    ++FNodeGeneration;
-  }
-  return true;
+  if (lock != FCheckedLock || lock == 0) ++FNodeGeneration;
+  FCheckedLock = lock;
+  return lock != 0;
 }
 
 void GSobjIndexFile::LockIndex() {

@@ -252,9 +252,9 @@ TEST(DBaseNtx, KeyWithoutARecordEndsTheWalkAsCorrupted) {
 }
 
 // A leaf holding the key and record of an earlier entry a second time: a walk that finds the
-// table's record again after stepping onto the copy would land on the first one, behind the
-// step's start, and go round for ever; it ends as corrupted. Keys changed by another writer
-// between the steps move their records without such an error.
+// table's record again after stepping onto the copy, or writes it, would land on the first one,
+// behind the step's start, and go round for ever; it ends as corrupted. Keys changed by another
+// writer between the steps move their records without such an error.
 TEST(DBaseNtx, ReturnBehindTheStepEndsTheWalkAsCorrupted) {
   std::vector<std::vector<std::string>> rows;
   for (int i = 0; i < 10; ++i) rows.push_back({"K" + std::to_string(1000 + i), "0", ""});
@@ -290,12 +290,22 @@ TEST(DBaseNtx, ReturnBehindTheStepEndsTheWalkAsCorrupted) {
   const int32_t root = GetInt32LE(bytes.data() + 4);
   auto item = [&](int index) { return root + GetUInt16LE(bytes.data() + root + 2 + 2 * index); };
   bytes.replace(size_t(item(6) + 4), 14, bytes, size_t(item(2) + 4), 14);
-  SaveBytes(folder / "T.NTX", bytes);
-  GSO_dBHandler handler(folder / "T.DBF", true, false, "");
-  ASSERT_EQ(handler.OpenIndexFile("T.NTX"), 0);
-  handler.SelectTag("T", false);
-  EXPECT_EQ(MessageOf<ETirvaneError>([&] { ReturningWalk(handler, [] {}); }),
-            "Index file T.NTX is corrupted");
+  // A walk that writes every record it meets finds the record again in the write.
+  for (bool writes : {false, true}) {
+    SCOPED_TRACE(writes ? "writing" : "reading");
+    SaveBytes(folder / "T.NTX", bytes);
+    GSO_dBHandler handler(folder / "T.DBF", true, true, "");
+    ASSERT_EQ(handler.OpenIndexFile("T.NTX"), 0);
+    handler.SelectTag("T", false);
+    EXPECT_EQ(MessageOf<ETirvaneError>([&] {
+                ReturningWalk(handler, [&] {
+                  if (!writes) return;
+                  handler.PutTextByName("AMOUNT", "1");
+                  handler.PutRecord(handler.RecordNumber());
+                });
+              }),
+              "Index file T.NTX is corrupted");
+  }
 }
 
 TEST(DBaseNtx, DamagedFilesAreReported) {

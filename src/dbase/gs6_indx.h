@@ -225,11 +225,11 @@ private:
     GSobjIndexKeyData From, To;
     int Direction = 0;
   };
+  // A walk's step leaves the key the path stands on (its record from, none when below 1).
+  void BeginStep(int32_t from, int direction);
   // Whether the path, just placed on the table's record, stands on the key and record the step
   // landed on, so that the walk goes on from there. Raises "Index file %s is corrupted" when
   // that key is not past the step's start in the step's direction.
-  // A walk's step leaves the key the path stands on (its record from, none when below 1).
-  void BeginStep(int32_t from, int direction);
   bool ResumesStep(const TWalkStep& step);
 
   GSobjIndexFile* FFile;

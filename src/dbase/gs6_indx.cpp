@@ -255,7 +255,9 @@ int GSobjIndexTag::CurrentWithEnds() {
 }
 
 int32_t GSobjIndexTag::Move(int code) {
+  const int32_t from = FCurrentKey.Link;
   FCurrentKey.Link = 0;
+  FStep.Direction = 0;
   if (!FRoot) return 0;
   if (FReversedView) {
     if (code == gsFirstRecord || code == gsLastRecord)
@@ -302,12 +304,14 @@ int32_t GSobjIndexTag::Move(int code) {
     // would otherwise meet the same keys again and again.
     case gsPriorRecord:
       CountStep(-1);
+      BeginStep(from, -1);
       FBOF = !GoPrior(*FRoot);
       MarkRangeEnds();
       if (FEOF) std::swap(FBOF, FEOF);
       break;
     case gsNextRecord:
       CountStep(1);
+      BeginStep(from, 1);
       FEOF = !GoNext(*FRoot);
       MarkRangeEnds();
       if (FBOF) std::swap(FBOF, FEOF);
@@ -317,9 +321,38 @@ int32_t GSobjIndexTag::Move(int code) {
   }
   if (FBOF || FEOF) {
     FCurrentKey.Link = 0;
+    FStep.Direction = 0;
     if (FReversedView) std::swap(FBOF, FEOF);
+  } else if (FCurrentKey.Link < 1) {
+    // A key without a record: the table could not follow, and a walker returning to the
+    // record it stayed on would step onto this key again and again.
+    FFile->RaiseCorrupted();
+  } else if (FStep.Direction != 0) {
+    FStep.To.AssignKey(FCurrentKey);
   }
   return FCurrentKey.Link;
+}
+
+void GSobjIndexTag::BeginStep(int32_t from, int direction) {
+  if (from < 1) return;
+  FStep.From.AssignKey(FCurrentKey);
+  FStep.From.Link = from;
+  FStep.Direction = direction;
+}
+
+bool GSobjIndexTag::ResumesStep(const TWalkStep& step) {
+  if (step.Direction == 0 || FCurrentKey.Link != step.To.Link ||
+      CompareKeys(FCurrentKey, step.To, -1) != 0)
+    return false;
+  // Placed where the step landed, the walk must stand past where the step started. Equal keys
+  // of a format that keeps them in insertion order cannot be told apart by their records; the
+  // walk's step count, which goes on, bounds them.
+  int order = CompareKeys(FCurrentKey, step.From, -1);
+  if (order == 0 && FFile->OrdersByRecord())
+    order = FCurrentKey.Link > step.From.Link ? 1 : FCurrentKey.Link < step.From.Link ? -1 : 0;
+  if (order * step.Direction < 0 || (order == 0 && FCurrentKey.Link == step.From.Link))
+    FFile->RaiseCorrupted();
+  return true;
 }
 
 void GSobjIndexTag::MarkRangeEnds() {
@@ -427,7 +460,8 @@ void GSobjIndexTag::CountStep(int direction) {
 }
 
 void GSobjIndexTag::Reset(int mode) {
-  FWalkSteps = 0;
+  const TWalkStep step = std::exchange(FStep, TWalkStep());
+  const int64_t walked = std::exchange(FWalkSteps, 0);
   ReleaseNodes();
   auto root = std::make_unique<GSobjIndexKey>(this, ReadRootPage(), nullptr);
   ReadNode(root->Page, *root);
@@ -443,6 +477,8 @@ void GSobjIndexTag::Reset(int mode) {
     if (Search(*FRoot, table->RecordNumber(), key, -1) == 0) {
       FSyncMisses = 0;
       CurrentWithEnds();
+      // Back on the key the last step landed on: the same walk goes on, still counted.
+      if (ResumesStep(step)) FWalkSteps = walked;
       if (Move(gsCurrentRecord) == 0) Move(gsFirstRecord);
       return;
     }
@@ -666,6 +702,8 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
       std::memcpy(table->RecordBuffer(), current.data(), length);
     }
     oldKey.Link = oldKey.RecordNo = record;
+    const TWalkStep step = FStep;
+    const int64_t walked = FWalkSteps;
     const bool found = Seek(oldKey, record) != 0;
     GSobjIndexKeyData normalOld(oldKey), normalNew(newKey);
     NormalizeKey(normalOld, true);
@@ -677,6 +715,8 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
       add = forPasses;
     } else {
       add = forPasses && !found;
+      // The path stays on the record found, where a walk by this tag goes on.
+      if (found && ResumesStep(step)) FWalkSteps = walked;
     }
   }
   if (add) {

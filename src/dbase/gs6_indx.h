@@ -219,6 +219,18 @@ private:
   // Counts a return to the table's record that found no key for it; raises "Index file %s is
   // corrupted" after more misses in a row than the file could hold keys.
   void CountSyncMiss();
+  // Where the last step of a walk started and the key it landed on (Direction +1 towards the
+  // tree's last key, -1 towards its first, 0 when the last move was no such step).
+  struct TWalkStep {
+    GSobjIndexKeyData From, To;
+    int Direction = 0;
+  };
+  // A walk's step leaves the key the path stands on (its record from, none when below 1).
+  void BeginStep(int32_t from, int direction);
+  // Whether the path, just placed on the table's record, stands on the key and record the step
+  // landed on, so that the walk goes on from there. Raises "Index file %s is corrupted" when
+  // that key is not past the step's start in the step's direction.
+  bool ResumesStep(const TWalkStep& step);
 
   GSobjIndexFile* FFile;
   std::unique_ptr<GSobjIndexKey> FRoot;
@@ -229,6 +241,7 @@ private:
   bool FHeaderChanged = false;
   bool FBOF = false, FEOF = false, FKeyChanged = false, FUpdating = false;
   int64_t FWalkSteps = 0, FWalkLimit = 0, FSyncMisses = 0;
+  TWalkStep FStep;
   std::unique_ptr<TgsExpHandler> FKeyHandler, FForHandler;
 };
 

@@ -462,12 +462,13 @@ bool GSobjMDXFile::ReadFileHeader() {
   const int maxTags = first[25];
   const int entryLength = GetUInt16LE(first + 26);
   const int tags = GetUInt16LE(first + 28);
-  FHeaderLength = FPageUnits * FBlockLength;
-  // The sizes must agree before anything is read by them.
-  if (FPageUnits < 1 || FBlockLength != FPageUnits * gsMdxUnit || FPageUnits > 64 ||
-      maxTags > gsMdxMaxTags || entryLength != kMdxTagEntryLength || tags > maxTags ||
-      FHeaderLength > Disk()->FileSize())
+  // The sizes must agree before anything is read by them (or multiplied: two 16-bit sizes
+  // need not fit an int together).
+  if (FPageUnits < 1 || FPageUnits > 64 || FBlockLength != FPageUnits * gsMdxUnit ||
+      maxTags > gsMdxMaxTags || entryLength != kMdxTagEntryLength || tags > maxTags)
     return false;
+  FHeaderLength = FPageUnits * FBlockLength;
+  if (FHeaderLength > Disk()->FileSize()) return false;
   const int tableLength = kMdxTagEntriesAt + tags * kMdxTagEntryLength;
   std::vector<uint8_t> header(static_cast<size_t>(tableLength), 0);
   if (!ReadPage(0, header.data(), header.size())) return false;

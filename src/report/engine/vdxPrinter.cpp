@@ -215,6 +215,7 @@ void TvdxPrinter::StartJob() {
 
 void TvdxPrinter::StartPage() {
   if (!JobActive) return;
+  if (!DeviceInfoLoaded) throw EPrinter(Format(printtext::PrinterNotFound, {PrinterName}));
   const TDeviceMode mode = JobMode();
   // A file takes one document; the server takes one job per page settings.
   if (FJob && (OutputFile.empty() && !SamePageSettings(mode, FJobMode))) FinishDocument();

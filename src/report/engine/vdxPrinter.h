@@ -67,6 +67,8 @@ public:
   // Drops the running job: nothing of it reaches the printer.
   virtual void AbortJob() = 0;
   virtual void StartJob() = 0;
+  // Raises EPrinter "Printer '%s' not found" for a printer whose device info could not be
+  // loaded; the server's refusal of a job comes as EPrinter naming the printer from EndJob.
   virtual void StartPage() = 0;
   virtual void StartRawJob() = 0;
   // Ends the job once: a second call, or one after AbortJob, does nothing.

@@ -176,10 +176,6 @@ TEST_F(PrintServerTest, TheServersPrintersAreListedWithTheirPapersAndBins) {
   TvdxPrinters withDefault;
   unsetenv("LPDEST");
   EXPECT_EQ(withDefault.ActiveIndex, 1);
-
-  TvdxPrinter gone("removed", "");
-  gone.LoadDeviceInfo();
-  EXPECT_FALSE(gone.DeviceInfoLoaded);
 }
 
 TEST_F(PrintServerTest, DrawnPagesArriveAsOneJobUntilTheSettingsChange) {
@@ -232,6 +228,32 @@ TEST_F(PrintServerTest, AJobEndsOnceAndAnAbortedJobSendsNothing) {
   printer.EndJob();
   EXPECT_EQ(printer.SentJobs.size(), 1u);
   EXPECT_EQ(TestPrintJobs("pdf").size(), before + 1);
+}
+
+TEST_F(PrintServerTest, APrinterGoneFromTheServerIsNamedInTheError) {
+  TvdxPrinter gone("removed", "");
+  gone.LoadDeviceInfo();
+  EXPECT_FALSE(gone.DeviceInfoLoaded);
+  gone.StartJob();
+  try {
+    gone.StartPage();
+    ADD_FAILURE();
+  } catch (const EPrinter& e) {
+    EXPECT_STREQ(e.what(), "Printer 'removed' not found");
+  }
+  gone.AbortJob();
+  EXPECT_FALSE(gone.JobActive);
+}
+
+TEST_F(PrintServerTest, WithoutAUserThePropertiesDialogChangesNothing) {
+  TvdxPrinter printer("pdf", "");
+  printer.LoadDeviceInfo();
+  const TvdxDevMode before = printer.DevMode;
+  printer.ShowPropertiesDialog();
+  EXPECT_EQ(printer.ChosenBin, -1);
+  EXPECT_EQ(printer.ChosenDuplex, -1);
+  EXPECT_EQ(printer.DevMode.DefaultSource, before.DefaultSource);
+  EXPECT_EQ(printer.DevMode.PaperSize, before.PaperSize);
 }
 
 TEST_F(PrintServerTest, ARawJobsBytesArriveUnchanged) {

@@ -98,6 +98,8 @@ TEST_P(PictureCacheTest, PicturesRoundTripByteForByteThroughTheXML) {
   TvdxXMLItem element;
   cache.SaveToXML(element);
   ASSERT_EQ(element.Count(), 3);
+  for (int i = 0; i < 3; i++)  // each entry ends where the next one begins
+    EXPECT_EQ(element.Items(i).Prop("stream").size(), 2 * FileOf(*pictures[size_t(i)]).size());
   EXPECT_EQ(element.Items(0).TagName, "item");
   EXPECT_EQ(element.Items(0).Prop("stream").substr(0, 4), "424D");  // "BM" in upper-case hex
 

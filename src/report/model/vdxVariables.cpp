@@ -147,12 +147,7 @@ void TvdxVariables::LoadFromStream(TStream& stream) {
 void TvdxVariables::LoadFromXMLItem(const TvdxXMLItem& item, bool oldFormat) {
   BeginUpdate();
   Clear();
-  TvdxXMLSerializer serializer(nullptr);
-  serializer.LegacyHeader = oldFormat;
-  for (int i = 0; i < item.Count(); ++i) {
-    const TvdxXMLItem& child = item.Items(i);
-    if (SameText(child.TagName, "item")) serializer.AttributesToObject(child.AttrText, Add());
-  }
+  TvdxXMLSerializer::ReadCollectionItems(*this, item, oldFormat);
   EndUpdate();
 }
 
@@ -169,13 +164,7 @@ void TvdxVariables::SaveToStream(TStream& stream) {
 }
 
 void TvdxVariables::SaveToXMLItem(TvdxXMLItem& item) {
-  TvdxXMLSerializer serializer(nullptr);
-  for (int i = 0; i < Count(); ++i) {
-    TvdxXMLItem& child = item.Add();
-    child.TagName = "item";
-    const std::string attributes = serializer.ObjectToAttributes(Items(i), "", nullptr);
-    child.AttrText = attributes.empty() ? attributes : attributes.substr(1);
-  }
+  TvdxXMLSerializer::WriteCollectionItems(*this, item);
 }
 
 // ---- TvdxArray

@@ -35,18 +35,12 @@ std::string Names(const TvdxVariables& variables) {
   return out;
 }
 
-std::string Joined(const TStrings& list) {
-  std::string out;
-  for (int i = 0; i < list.Count(); ++i) out += (i ? "," : "") + list.Get(i);
-  return out;
-}
-
 TEST(VariablesTest, CategoriesAreHeadersInTheOneList) {
   TvdxVariables variables;
   Fill(variables, {"Lead", " Totals", "Sum1", "Sum2", " Texts", "Title"});
   TStringList list;
   variables.GetCategoriesList(list);
-  EXPECT_EQ(Joined(list), "Totals,Texts");
+  EXPECT_EQ(list.CommaText(), "Totals,Texts");
   variables.GetCategoriesList(list, false);
   EXPECT_EQ(list.Count(), 4);
 
@@ -62,13 +56,13 @@ TEST(VariablesTest, CategoriesAreHeadersInTheOneList) {
     SCOPED_TRACE(c.Category);
     list.Add("stale");
     variables.GetVariablesList(c.Category, list);
-    EXPECT_EQ(Joined(list), c.Names);
+    EXPECT_EQ(list.CommaText(), c.Names);
   }
 
   // An item with an empty name ends a category's listing.
   variables.Insert(3);
   variables.GetVariablesList("Totals", list);
-  EXPECT_EQ(Joined(list), "Sum1");
+  EXPECT_EQ(list.CommaText(), "Sum1");
 }
 
 TEST(VariablesTest, CategoryNamesAreCutAt255Characters) {

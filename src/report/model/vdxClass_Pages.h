@@ -35,6 +35,8 @@ struct TvdxPrinterDefaults {
 void SetPrinterDefaultsFunc(std::function<TvdxPrinterDefaults()> func);
 TvdxPrinterDefaults CurrentPrinterDefaults();
 
+class TvdxSubreport;
+
 class TvdxReportPage : public TvdxPage {
 public:
   explicit TvdxReportPage(TComponent* owner);
@@ -76,6 +78,11 @@ public:
   void ClearGuides();
   bool IsFontStored() const { return !ParentFont(); }
 
+  // The subreport that prints this page; kept by the subreport's SetPage and destructor.
+  TvdxSubreport* SubReport() const { return FSubReport; }
+  void SetSubReport(TvdxSubreport* value) { FSubReport = value; }
+  bool IsSubReport() const { return FSubReport != nullptr; }
+
   // The first direct child of cls or a class below it; null when none.
   TvdxComponent* FindBand(TClass cls) const;
   // Lays the bands out over the printable area (a column's width on pages of several columns,
@@ -110,4 +117,5 @@ private:
   std::unique_ptr<TStringList> FColumnPositions = std::make_unique<TStringList>();
   std::unique_ptr<TStringList> FHGuides = std::make_unique<TStringList>();
   std::unique_ptr<TStringList> FVGuides = std::make_unique<TStringList>();
+  TvdxSubreport* FSubReport = nullptr;
 };

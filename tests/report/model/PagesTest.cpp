@@ -8,6 +8,7 @@
 #include "platform/rtl/Format.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxXMLSerializer.h"
 
 namespace {
@@ -188,6 +189,28 @@ TEST(PagesTest, PaperTravelsInItsAttributes) {
   EXPECT_EQ(custom.PaperSize(), 256);
   EXPECT_EQ(custom.PaperWidth(), 123.5);
   EXPECT_EQ(custom.PaperHeight(), 297);
+}
+
+TEST(PagesTest, SubreportAndPageLinksClearFromEitherSide) {
+  TvdxReportPage parent(nullptr);
+  auto* page = new TvdxReportPage(nullptr);
+  auto* other = new TvdxReportPage(nullptr);
+  auto* subreport = new TvdxSubreport(&parent);
+  subreport->SetPage(page);
+  EXPECT_EQ(page->SubReport(), subreport);
+  EXPECT_TRUE(page->IsSubReport());
+
+  subreport->SetPage(other);
+  EXPECT_FALSE(page->IsSubReport());
+  EXPECT_EQ(other->SubReport(), subreport);
+
+  delete other;
+  EXPECT_EQ(subreport->Page(), nullptr);
+
+  subreport->SetPage(page);
+  delete subreport;
+  EXPECT_FALSE(page->IsSubReport());
+  delete page;
 }
 
 }  // namespace

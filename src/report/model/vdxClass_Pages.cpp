@@ -8,6 +8,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtti/Published.h"
 #include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxRes.h"
 
 namespace {
@@ -48,7 +49,10 @@ TvdxPrinterDefaults CurrentPrinterDefaults() {
 
 // ---- TvdxReportPage
 
-TvdxReportPage::TvdxReportPage(TComponent* owner) : TvdxPage(owner) {
+TvdxReportPage::TvdxReportPage(TComponent* owner)
+    : TvdxPage(owner), FBackground(std::make_unique<TvdxPictureView>(nullptr)) {
+  FBackground->Color = clTransparent;
+  FBackground->KeepAspectRatio = false;
   SetBaseName("Page");
   UpdateDimensions();
 }
@@ -88,6 +92,11 @@ TClass TvdxReportPage::StaticClass() {
         c.Prop("PrintOnPreviousPage", &P::PrintOnPreviousPage).Default(false);
         c.Prop("ResetPageNumbers", &P::ResetPageNumbers).Default(false);
         c.Prop("TitleBeforeHeader", &P::TitleBeforeHeader).Default(true);
+        c.Prop("Color", &P::Color, &P::SetColor).TypeName("TColor").Default(clTransparent);
+        c.Prop("Frame", &P::Frame, &P::SetFrame);
+        c.Prop("BackPicture", &P::BackPicture, &P::SetBackPicture);
+        c.Prop("BackPictureVisible", &P::BackPictureVisible).Default(true);
+        c.Prop("BackPicturePrintable", &P::BackPicturePrintable).Default(true);
         c.Prop("HGuides", &P::HGuides, &P::SetHGuides);
         c.Prop("VGuides", &P::VGuides, &P::SetVGuides);
       });
@@ -95,6 +104,27 @@ TClass TvdxReportPage::StaticClass() {
 
 std::string TvdxReportPage::GetObjectCaption() const {
   return GlobalResources().Get("obRepPage");
+}
+
+TColor TvdxReportPage::Color() const { return FBackground->Color; }
+
+void TvdxReportPage::SetColor(TColor value) { FBackground->Color = value; }
+
+TvdxFrame* TvdxReportPage::Frame() const { return FBackground->Frame(); }
+
+void TvdxReportPage::SetFrame(const TvdxFrame* value) { FBackground->SetFrame(value); }
+
+TPicture* TvdxReportPage::BackPicture() const { return FBackground->Picture(); }
+
+void TvdxReportPage::SetBackPicture(const TPicture* value) { FBackground->SetPicture(value); }
+
+void TvdxReportPage::DrawBackground(TCanvas& canvas, double scaleX, double scaleY,
+                                    double offsetX, double offsetY) {
+  FBackground->SetWidth((FPaperWidth - LeftMargin - RightMargin) * PixelsPerMillimetre);
+  FBackground->SetHeight((FPaperHeight - TopMargin - BottomMargin) * PixelsPerMillimetre);
+  if (!BackPictureVisible || (IsPrinting && !BackPicturePrintable)) return;
+  FBackground->Draw(canvas, scaleX, scaleY, offsetX + scaleX * LeftMargin * PixelsPerMillimetre,
+                    offsetY + scaleY * TopMargin * PixelsPerMillimetre);
 }
 
 void TvdxReportPage::SetPaperSize(int32_t value) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/graphics/Colors.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/Enumerations.h"
 #include "report/model/vdxClass.h"
@@ -35,6 +36,10 @@ struct TvdxPrinterDefaults {
 void SetPrinterDefaultsFunc(std::function<TvdxPrinterDefaults()> func);
 TvdxPrinterDefaults CurrentPrinterDefaults();
 
+class TCanvas;
+class TPicture;
+class TvdxFrame;
+class TvdxPictureView;
 class TvdxSubreport;
 
 class TvdxReportPage : public TvdxPage {
@@ -78,6 +83,21 @@ public:
   void ClearGuides();
   bool IsFontStored() const { return !ParentFont(); }
 
+  // The background: fill colour, picture and frame of the printable area, held by a picture
+  // object outside the object tree.
+  TColor Color() const;
+  void SetColor(TColor value);
+  TvdxFrame* Frame() const;
+  void SetFrame(const TvdxFrame* value);
+  TPicture* BackPicture() const;
+  void SetBackPicture(const TPicture* value);
+  // Draws the background over the printable area; nothing when BackPictureVisible is off, or
+  // while printing when BackPicturePrintable is off.
+  void DrawBackground(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
+                      double offsetY);
+  bool BackPictureVisible = true;
+  bool BackPicturePrintable = true;
+
   // The subreport that prints this page; kept by the subreport's SetPage and destructor.
   TvdxSubreport* SubReport() const { return FSubReport; }
   void SetSubReport(TvdxSubreport* value) { FSubReport = value; }
@@ -118,4 +138,5 @@ private:
   std::unique_ptr<TStringList> FHGuides = std::make_unique<TStringList>();
   std::unique_ptr<TStringList> FVGuides = std::make_unique<TStringList>();
   TvdxSubreport* FSubReport = nullptr;
+  std::unique_ptr<TvdxPictureView> FBackground;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/Format.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Pages.h"
@@ -211,6 +212,32 @@ TEST(PagesTest, SubreportAndPageLinksClearFromEitherSide) {
   delete subreport;
   EXPECT_FALSE(page->IsSubReport());
   delete page;
+}
+
+TEST(PagesTest, BackgroundFillsThePrintableAreaUnlessSwitchedOff) {
+  struct TCase {
+    bool Visible, Printable, Printing, Drawn;
+  };
+  const TCase cases[] = {
+      {true, true, false, true},   {true, false, false, true}, {true, true, true, true},
+      {true, false, true, false},  {false, true, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Visible << c.Printable << c.Printing);
+    TvdxReportPage page(nullptr);
+    page.LeftMargin = 10;
+    page.TopMargin = 20;
+    page.RightMargin = 10;
+    page.BottomMargin = 20;
+    page.SetColor(clYellow);
+    page.BackPictureVisible = c.Visible;
+    page.BackPicturePrintable = c.Printable;
+    page.IsPrinting = c.Printing;
+    TRecordingCanvas canvas(96);
+    page.DrawBackground(canvas, 1, 1, 0, 0);
+    EXPECT_EQ(canvas.Text().find("FillRect 38,76,756,1047") != std::string::npos, c.Drawn)
+        << canvas.Text();
+  }
 }
 
 }  // namespace

@@ -237,3 +237,19 @@ void TvdxReportPage::AlignChildren() {
   }
   UpdateDimensions();
 }
+
+// ---- TvdxDataPage
+
+TvdxDataPage::TvdxDataPage(TComponent* owner) : TvdxPage(owner) { SetBounds(0, 0, 1000, 1000); }
+
+TClass TvdxDataPage::StaticClass() {
+  return DefineClass<TvdxDataPage, TvdxPage>("TvdxDataPage", [](TClassBuilder<TvdxDataPage>& c) {
+    using P = TvdxDataPage;
+    c.Prop("Left", &P::Left, &P::SetLeft);
+    c.Prop("Top", &P::Top, &P::SetTop);
+    c.Prop("Width", &P::Width, &P::SetWidth);
+    c.Prop("Height", &P::Height, &P::SetHeight);
+  });
+}
+
+std::string TvdxDataPage::GetObjectCaption() const { return GlobalResources().Get("obDataPage"); }

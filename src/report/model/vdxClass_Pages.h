@@ -140,3 +140,13 @@ private:
   TvdxSubreport* FSubReport = nullptr;
   std::unique_ptr<TvdxPictureView> FBackground;
 };
+
+// The page that holds a report's non-visual data components.
+class TvdxDataPage : public TvdxPage {
+public:
+  // 1000 x 1000 pixels.
+  explicit TvdxDataPage(TComponent* owner);
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  std::string GetObjectCaption() const override;
+};

@@ -30,7 +30,7 @@ void RegisterVdxClass() {
   RegisterClasses({TvdxBand::StaticClass(), TvdxDataBand::StaticClass(),
                    TvdxNullBand::StaticClass()});
   for (TClass band : BandKindClasses()) RegisterClass(band);
-  RegisterClass(TvdxReportPage::StaticClass());
+  RegisterClasses({TvdxReportPage::StaticClass(), TvdxDataPage::StaticClass()});
 }
 
 void RegisterReportModel() {

@@ -240,4 +240,14 @@ TEST(PagesTest, BackgroundFillsThePrintableAreaUnlessSwitchedOff) {
   }
 }
 
+TEST(PagesTest, DataPageIsAThousandPixelsSquare) {
+  TvdxDataPage page(nullptr);
+  EXPECT_EQ(page.Width(), 1000);
+  EXPECT_EQ(page.Height(), 1000);
+  EXPECT_EQ(page.BaseName(), "DataPage");
+  TvdxXMLSerializer serializer(nullptr);
+  EXPECT_NE(serializer.ObjectToAttributes(&page, "", nullptr).find(" Width=\"1000\""),
+            std::string::npos);
+}
+
 }  // namespace

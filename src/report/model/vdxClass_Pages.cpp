@@ -57,7 +57,7 @@ TvdxReportPage::TvdxReportPage(TComponent* owner)
   UpdateDimensions();
 }
 
-TvdxReportPage::~TvdxReportPage() = default;
+TvdxReportPage::~TvdxReportPage() { SetDataSet(nullptr); }
 
 TClass TvdxReportPage::StaticClass() {
   return DefineClass<TvdxReportPage, TvdxPage>(
@@ -97,9 +97,16 @@ TClass TvdxReportPage::StaticClass() {
         c.Prop("BackPicture", &P::BackPicture, &P::SetBackPicture);
         c.Prop("BackPictureVisible", &P::BackPictureVisible).Default(true);
         c.Prop("BackPicturePrintable", &P::BackPicturePrintable).Default(true);
+        c.Prop("DataSet", &P::DataSet, &P::SetDataSet);
+        c.Prop("DataSetName", &P::DataSetName, &P::SetDataSetName);
         c.Prop("HGuides", &P::HGuides, &P::SetHGuides);
         c.Prop("VGuides", &P::VGuides, &P::SetVGuides);
       });
+}
+
+void TvdxReportPage::Notification(TComponent* component, TOperation operation) {
+  TvdxPage::Notification(component, operation);
+  if (operation == opRemove) FDataSetLink.Forget(component);
 }
 
 std::string TvdxReportPage::GetObjectCaption() const {

@@ -11,6 +11,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/Enumerations.h"
 #include "report/model/vdxClass.h"
+#include "report/model/vdxDataSets.h"
 
 PUBLISHED_ENUM(TPrinterOrientation, poPortrait, poLandscape);
 PUBLISHED_ENUM(TvdxDuplexMode, dmNone, dmVertical, dmHorizontal, dmSimplex);
@@ -98,6 +99,12 @@ public:
   bool BackPictureVisible = true;
   bool BackPicturePrintable = true;
 
+  // The dataset the page runs over, by the rules of views.
+  TvdxDataSet* DataSet() const { return FDataSetLink.DataSet(); }
+  void SetDataSet(TvdxDataSet* value) { FDataSetLink.SetDataSet(value); }
+  std::string DataSetName() const { return FDataSetLink.Name(); }
+  void SetDataSetName(const std::string& value) { FDataSetLink.SetName(value); }
+
   // The subreport that prints this page; kept by the subreport's SetPage and destructor.
   TvdxSubreport* SubReport() const { return FSubReport; }
   void SetSubReport(TvdxSubreport* value) { FSubReport = value; }
@@ -127,6 +134,9 @@ public:
   bool ResetPageNumbers = false;
   bool TitleBeforeHeader = true;
 
+protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
 private:
   int32_t FPaperSize = 9;
   double FPaperWidth = 210;
@@ -139,6 +149,7 @@ private:
   std::unique_ptr<TStringList> FVGuides = std::make_unique<TStringList>();
   TvdxSubreport* FSubReport = nullptr;
   std::unique_ptr<TvdxPictureView> FBackground;
+  TvdxDataSetLink FDataSetLink{*this};
 };
 
 // The page that holds a report's non-visual data components.

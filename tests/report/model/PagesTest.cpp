@@ -8,6 +8,7 @@
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/Format.h"
 #include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxDataSets.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxXMLSerializer.h"
@@ -248,6 +249,19 @@ TEST(PagesTest, DataPageIsAThousandPixelsSquare) {
   TvdxXMLSerializer serializer(nullptr);
   EXPECT_NE(serializer.ObjectToAttributes(&page, "", nullptr).find(" Width=\"1000\""),
             std::string::npos);
+}
+
+TEST(PagesTest, PageDataSetIsForgottenWhenFreed) {
+  TvdxReportPage page(nullptr);
+  auto* data = new TvdxUserDataSet(nullptr);
+  data->SetUserName("Rows");
+  page.SetDataSet(data);
+  EXPECT_EQ(page.DataSetName(), "Rows");
+  delete data;
+  EXPECT_EQ(page.DataSet(), nullptr);
+  EXPECT_EQ(page.DataSetName(), "Rows");
+  page.SetDataSetName("");
+  EXPECT_EQ(page.DataSetName(), "");
 }
 
 }  // namespace

@@ -156,10 +156,12 @@ void TqsMethodHelper::SetValue(const Variant& value) {
   Call(UpperName + ".SET", &value);
 }
 
-Variant TqsMethodHelper::GetParam(int index) const {
+const Variant& TqsMethodHelper::GetParam(int index) const {
+  static const Variant none = Null();
   if (index < 0 || index > Count()) throw EListError(Format(rtltext::ListIndexError, {index}));
   if (FCallArgs) return FCallArgs[index];
-  return index < Count() ? Param(index)->GetValue() : Null();
+  // A parameter stores what it is given and reads it back unchanged.
+  return index < Count() ? Param(index)->StoredValue : none;
 }
 
 void TqsMethodHelper::SetParam(int index, const Variant& value) {

@@ -4,6 +4,7 @@
 #include "script/qs_designators.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -20,30 +21,46 @@ namespace {
 // once the stack has grown to the recursion's depth.
 class SavedLocals {
 public:
-  explicit SavedLocals(TqsProcVariable* proc) : FStart(Stack.size()) {
+  explicit SavedLocals(TqsProcVariable* proc) {
     if (!proc || !proc->InProgress) return;
+    auto& stack = Stack;
+    FStart = stack.size();
+    FSaved = true;
     for (const TqsProcVariable::Local& local : proc->Locals())
-      Stack.push_back({local, local.Text ? Variant(local.Text->Text) : local.Entry->StoredValue});
+      stack.emplace_back(local, local.Text ? Variant(local.Text->Text) : local.Entry->StoredValue);
   }
   SavedLocals(const SavedLocals&) = delete;
   SavedLocals& operator=(const SavedLocals&) = delete;
   ~SavedLocals() {
-    for (size_t i = FStart; i < Stack.size(); ++i) {
-      auto& [local, value] = Stack[i];
+    if (!FSaved) return;
+    auto& stack = Stack;
+    while (stack.size() > FStart) {
+      auto& [local, value] = stack.back();
       if (local.Text)
         local.Text->Text = value.AsString();
       else
         local.Entry->StoredValue = std::move(value);
+      stack.pop_back();
     }
-    Stack.erase(Stack.begin() + std::ptrdiff_t(FStart), Stack.end());
   }
 
 private:
   static thread_local std::vector<std::pair<TqsProcVariable::Local, Variant>> Stack;
-  size_t FStart;
+  size_t FStart = 0;
+  bool FSaved = false;
 };
 
 thread_local std::vector<std::pair<TqsProcVariable::Local, Variant>> SavedLocals::Stack;
+
+// Stores an argument in a parameter. A plain parameter takes the value over instead of
+// copying it; anything else is set as it asks.
+void PassArgument(TqsParamItem& param, Variant&& value) {
+  if (typeid(param) == typeid(TqsParamItem)) {
+    if (!param.ReadOnly) param.StoredValue = std::move(value);
+  } else {
+    param.SetValue(value);
+  }
+}
 
 }  // namespace
 
@@ -194,11 +211,11 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
       return entry.TakesSourceText ? Variant(argument.SourceText) : argument.GetValue();
     };
     if (passed == 1) {
-      entry.Param(0)->SetValue(argumentValue(0));
+      PassArgument(*entry.Param(0), argumentValue(0));
     } else if (passed > 1) {
       std::vector<Variant> arguments;
       for (int k = 0; k < passed; ++k) arguments.push_back(argumentValue(k));
-      for (int k = 0; k < passed; ++k) entry.Param(k)->SetValue(arguments[size_t(k)]);
+      for (int k = 0; k < passed; ++k) PassArgument(*entry.Param(k), std::move(arguments[size_t(k)]));
     }
     if (TqsCustomHelper* member = item.Member) {
       member->ParentEntry = previous;

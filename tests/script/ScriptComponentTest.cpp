@@ -109,6 +109,19 @@ TEST_F(ScriptComponent, CallFunctionByRefReturnsVarParameters) {
   EXPECT_EQ(params.GetElement(1).AsInteger(), 1);
 }
 
+// CallFunction keeps the routine it last found: a recompiled script must never reach the old one.
+TEST_F(ScriptComponent, CallFunctionAfterRecompilingRunsTheNewRoutine) {
+  CompileOrFail("function F(x: Integer): Integer; begin Result := x + 1 end; begin end.");
+  EXPECT_EQ(Script.CallFunction("F", VarArrayOf({1})).AsInteger(), 2);
+  EXPECT_EQ(Script.CallFunction("f", VarArrayOf({1})).AsInteger(), 2);
+  Script.Clear();
+  CompileOrFail("function F(x: Integer): Integer; begin Result := x * 10 end; begin end.");
+  EXPECT_EQ(Script.CallFunction("F", VarArrayOf({1})).AsInteger(), 10);
+  Script.Clear();
+  CompileOrFail("procedure G; begin end; begin end.");
+  EXPECT_TRUE(VarIsNull(Script.CallFunction("F", VarArrayOf({1}))));
+}
+
 TEST_F(ScriptComponent, ClearKeepsTheModulesAndRemoveRTTIDropsThem) {
   const std::string source = "var r: Integer; begin r := Round(2.5) + Length('abc') end.";
   CompileOrFail(source);

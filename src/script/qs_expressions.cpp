@@ -4,6 +4,7 @@
 #include "script/qs_expressions.h"
 
 #include <cstdint>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/rtl/Exceptions.h"
@@ -160,7 +161,42 @@ bool TqsOperatorNode::IsInstance(const Variant& value) const {
   return entry && objectClass && objectClass->InheritsFrom(entry->HostClass);
 }
 
+TqsOperatorNode::TOperandRead TqsOperatorNode::ReadKind(TqsExpressionNode& node) {
+  if (typeid(node) == typeid(TqsOperandNode)) return TOperandRead::Constant;
+  auto* named = dynamic_cast<TqsDesignatorNode*>(&node);
+  if (!named) return TOperandRead::Value;
+  const std::type_info& read = typeid(*named->ItemToRead);
+  return read == typeid(TqsVariable) || read == typeid(TqsParamItem) ? TOperandRead::Stored
+                                                                     : TOperandRead::Value;
+}
+
+const Variant* TqsOperatorNode::InPlace(TqsExpressionNode& node, TOperandRead kind) {
+  switch (kind) {
+    case TOperandRead::Constant:
+      return &static_cast<TqsOperandNode&>(node).Value;
+    case TOperandRead::Stored: {
+      // A variable with a read hook reads what the hook says.
+      TqsCustomVariable& variable = *static_cast<TqsDesignatorNode&>(node).ItemToRead;
+      return variable.ReadHandler ? nullptr : &variable.StoredValue;
+    }
+    default:
+      return nullptr;
+  }
+}
+
 Variant TqsOperatorNode::GetValue() {
+  if (Left && Right && !BooleanOperands && Code != qopIn && Code != qopIs) {
+    if (FLeftRead == TOperandRead::Unknown) {
+      FLeftRead = ReadKind(*Left);
+      FRightRead = ReadKind(*Right);
+    }
+    // The left operand is read in place only beside a right one that runs nothing, which
+    // could change it before it is used.
+    if (const Variant* right = InPlace(*Right, FRightRead)) {
+      if (const Variant* left = InPlace(*Left, FLeftRead)) return Apply(*left, *right);
+      return Apply(Left->GetValue(), *right);
+    }
+  }
   Variant left = Left ? Left->GetValue() : Null();
   switch (Code) {
     case qopNone:
@@ -182,7 +218,10 @@ Variant TqsOperatorNode::GetValue() {
     default:
       break;
   }
-  Variant right = Right->GetValue();
+  return Apply(left, Right->GetValue());
+}
+
+Variant TqsOperatorNode::Apply(const Variant& left, const Variant& right) const {
   switch (Code) {
     case qopGreat:
       return left > right;
@@ -201,6 +240,10 @@ Variant TqsOperatorNode::GetValue() {
       return left + right;
     case qopMinus:
       return left - right;
+    case qopAnd:
+      return VarBinaryOp(left, right, opAnd);
+    case qopOr:
+      return VarBinaryOp(left, right, opOr);
     case qopXor:
       return VarBinaryOp(left, right, opXor);
     case qopMul:

@@ -111,8 +111,10 @@ void TqsDesignator::Finish() {
   } else if (Count() == 2 && dynamic_cast<TqsVariable*>(first) && first->BaseType == fvtArray &&
              first->LinkedEntry) {
     Kind = TqsDesignatorKind::ArrayElement;
+  } else if (Count() == 1 && Element(0)->Proc) {
+    Kind = TqsDesignatorKind::Call;
   }
-  if (Kind != TqsDesignatorKind::Walk) Variable = first;
+  if (Kind != TqsDesignatorKind::Walk && Kind != TqsDesignatorKind::Call) Variable = first;
 }
 
 void TqsDesignator::Adopt(TqsDesignator& other) {
@@ -160,6 +162,8 @@ Variant TqsDesignator::GetValue() {
       PassIndices(accessor);
       return accessor.GetValue();
     }
+    case TqsDesignatorKind::Call:
+      return CallRoutine();
     default:
       return Walk(nullptr);
   }
@@ -233,6 +237,30 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
       if (entry.Param(k)->ByReference) item.Argument(k)->SetValue(entry.Param(k)->GetValue());
   }
   return running;
+}
+
+// The walk of a lone routine call, without the steps a member chain needs.
+Variant TqsDesignator::CallRoutine() {
+  const TqsDesignatorItem& item = *Element(0);
+  TqsProcVariable& proc = *item.Proc;
+  SavedLocals saved(&proc);
+  const int passed = std::min(item.Count(), proc.Count());
+  auto argumentValue = [&](int k) {
+    TqsExpression& argument = *item.Argument(k);
+    return proc.TakesSourceText ? Variant(argument.SourceText) : argument.GetValue();
+  };
+  if (passed == 1) {
+    PassArgument(*proc.Param(0), argumentValue(0));
+  } else if (passed > 1) {
+    std::vector<Variant> arguments;
+    for (int k = 0; k < passed; ++k) arguments.push_back(argumentValue(k));
+    for (int k = 0; k < passed; ++k) PassArgument(*proc.Param(k), std::move(arguments[size_t(k)]));
+  }
+  proc.WantsResult = WantsResult;
+  Variant value = proc.TqsProcVariable::GetValue();
+  for (int k = 0; k < passed; ++k)
+    if (proc.Param(k)->ByReference) item.Argument(k)->SetValue(proc.Param(k)->GetValue());
+  return value;
 }
 
 TqsSetExpression::TqsSetExpression() : TqsCustomVariable("", "", fvtVariant) {}

@@ -222,6 +222,48 @@ Variant TqsOperatorNode::GetValue() {
 }
 
 Variant TqsOperatorNode::Apply(const Variant& left, const Variant& right) const {
+  // Two Integers, the common case of script arithmetic and conditions, give what the Variant
+  // rules give without going through them: 32 bits never overflow 64, and a result beyond 32
+  // bits is an Int64. No result of two 32-bit values is INT64_MIN: it marks "not here".
+  if (left.Type() == varInteger && right.Type() == varInteger) {
+    const int64_t a = left.AsInteger(), b = right.AsInteger();
+    int64_t result;
+    switch (Code) {
+      case qopGreat:
+        return a > b;
+      case qopLess:
+        return a < b;
+      case qopLessEq:
+        return a <= b;
+      case qopGreatEq:
+        return a >= b;
+      case qopNonEq:
+        return a != b;
+      case qopEq:
+        return a == b;
+      case qopPlus:
+        result = a + b;
+        break;
+      case qopMinus:
+        result = a - b;
+        break;
+      case qopMul:
+        result = a * b;
+        break;
+      // A zero divisor is left to the rules, which raise.
+      case qopDivInt:
+        result = b ? a / b : INT64_MIN;
+        break;
+      case qopMod:
+        result = b ? a % b : INT64_MIN;
+        break;
+      default:
+        result = INT64_MIN;
+        break;
+    }
+    if (result >= INT32_MIN && result <= INT32_MAX) return Variant(int32_t(result));
+    if (result != INT64_MIN) return Variant(static_cast<long long>(result));
+  }
   switch (Code) {
     case qopGreat:
       return left > right;

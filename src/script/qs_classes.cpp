@@ -132,12 +132,11 @@ Variant TqsMethodHelper::Call(const std::string& name, const Variant* assigned) 
     CallArguments args(size_t(count) + 1);
     for (int i = 0; i < count; ++i) args.Add(Param(i)->GetValue());
     args.Add(assigned ? *assigned : Null());
-    Variant result;
-    {
+    Variant result = [&] {
       CallArgsScope scope{FCallArgs, FCallArgs};
       FCallArgs = args.Data();
-      result = OnCallHelper(instance, HostClass, name, *this);
-    }
+      return OnCallHelper(instance, HostClass, name, *this);
+    }();
     for (int k = 0; k < count; ++k)
       if (Param(k)->ByReference) Param(k)->SetValue(args.Data()[k]);
     return result;

@@ -87,6 +87,11 @@ std::string TqsCustomVariable::TypeNameText() const {
 
 void TqsVariable::SetValue(const Variant& value) {
   if (ReadOnly) return;
+  // An Integer into an Integer variable, the usual assignment, needs no conversion.
+  if (BaseType == fvtInt && value.Type() == varInteger) {
+    StoredValue = value;
+    return;
+  }
   switch (BaseType) {
     case fvtInt:
       StoredValue = value.AsInteger();

@@ -2,6 +2,7 @@
 // and Variant arrays as Format's argument list.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>

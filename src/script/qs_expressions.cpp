@@ -162,10 +162,10 @@ bool TqsOperatorNode::IsInstance(const Variant& value) const {
 }
 
 TqsOperatorNode::TOperandRead TqsOperatorNode::ReadKind(TqsExpressionNode& node) {
-  if (typeid(node) == typeid(TqsOperandNode)) return TOperandRead::Constant;
-  auto* named = dynamic_cast<TqsDesignatorNode*>(&node);
-  if (!named) return TOperandRead::Value;
-  const std::type_info& read = typeid(*named->ItemToRead);
+  const std::type_info& kind = typeid(node);
+  if (kind == typeid(TqsOperandNode)) return TOperandRead::Constant;
+  if (kind != typeid(TqsDesignatorNode)) return TOperandRead::Value;
+  const std::type_info& read = typeid(*static_cast<TqsDesignatorNode&>(node).ItemToRead);
   return read == typeid(TqsVariable) || read == typeid(TqsParamItem) ? TOperandRead::Stored
                                                                      : TOperandRead::Value;
 }

@@ -3,6 +3,7 @@
 #include "platform/graphics/GraphicsClasses.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"

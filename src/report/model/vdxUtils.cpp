@@ -2,22 +2,14 @@
 // not spool its pages must not go on as if it had.
 #include "report/model/vdxUtils.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageList.h"
-#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
@@ -266,65 +258,7 @@ std::string NewTempFileNameIn(std::string_view folder, std::string_view prefix) 
 
 namespace {
 
-[[noreturn]] void RaiseSaveError(const std::string& fileName, int error) {
-  throw EFCreateError(
-      Format(rtltext::FCreateError, {fileName, Utf8ToAnsi(std::strerror(error))}));
-}
-
-// The file a save replaces: the one a link names, so that the link stays.
-std::string SaveTarget(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (!resolved) return path;
-  std::string target(resolved);
-  std::free(resolved);
-  return target;
-}
-
-// A new file beside target, made exclusively with the mode a new file gets (or the old
-// file's); -1 with errno on failure.
-int CreateSaveTemp(const std::string& target, std::string& tempName) {
-  static std::atomic<unsigned> counter{0};
-  struct stat st;
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempName = target + ".~" + std::to_string(::getpid()) + "." + std::to_string(++counter);
-    const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 && exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
-      const int error = errno;
-      ::close(fd);
-      ::unlink(tempName.c_str());
-      errno = error;
-      return -1;
-    }
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 }  // namespace
-
-void SaveFileSafely(const std::string& fileName, const std::function<void(TStream&)>& write) {
-  const std::string target = SaveTarget(AnsiToUtf8(fileName));
-  std::string tempName;
-  const int fd = CreateSaveTemp(target, tempName);
-  if (fd < 0) RaiseSaveError(fileName, errno);
-  ::close(fd);
-  try {
-    TFileStream stream(Utf8ToAnsi(tempName), fmOpenReadWrite);
-    write(stream);
-    if (::fsync(stream.Handle()) != 0) RaiseSaveError(fileName, errno);
-  } catch (...) {
-    ::unlink(tempName.c_str());
-    throw;
-  }
-  if (::rename(tempName.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(tempName.c_str());
-    RaiseSaveError(fileName, error);
-  }
-}
 
 std::string GetModuleFileNameStr() { return ApplicationExeName(); }
 

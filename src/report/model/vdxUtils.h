@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -77,11 +76,6 @@ std::string GetTempFolder();
 // returns its name. Raises EFCreateError naming the folder when it cannot be made. (The plain
 // NewTempFileName is the banded library's, with its own folder and prefix.)
 std::string NewTempFileNameIn(std::string_view folder, std::string_view prefix = "vd");
-// Writes a user's file through write into a new file beside it, synced, then renamed over the
-// old one (a link is followed), so a save that fails midway leaves the previous file byte for
-// byte. The file keeps its permissions. Raises EFCreateError `Cannot create file "%s". %s`
-// when the file cannot be made or replaced; write's own exceptions pass through.
-void SaveFileSafely(const std::string& fileName, const std::function<void(TStream&)>& write);
 // The program's file name, and its folder ending in "/".
 std::string GetModuleFileNameStr();
 std::string GetModuleFolder();

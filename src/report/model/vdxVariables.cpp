@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"

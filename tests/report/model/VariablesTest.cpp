@@ -8,9 +8,9 @@
 
 #include "ScratchFolder.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
-#include "report/model/vdxUtils.h"
 #include "report/model/vdxVariables.h"
 #include "report/model/vdxXML.h"
 #include "support/RaisedMessage.h"

@@ -155,7 +155,8 @@ int GSobjIndexTag::CompareKeys(const TgsVariant& a, const TgsVariant& b, int pre
 int GSobjIndexTag::Search(GSobjIndexKey& node, int32_t record, const TgsVariant& key,
                           int prefixResult) {
   // The entries below key are passed over without descending into them: a binary search over
-  // the node's sorted entries finds the first one that is not (the last one when none is).
+  // the node's sorted entries finds the first one that is not (the last one when none is). In
+  // a node out of order it could pass over the entry the linear search below stops at.
   auto below = [&](int index) {
     const GSobjIndexKeyData& entry = *node.Key(index);
     const int answer = CompareKeys(key, entry, prefixResult);
@@ -164,7 +165,7 @@ int GSobjIndexTag::Search(GSobjIndexKey& node, int32_t record, const TgsVariant&
     return record != gsNoRecord && FFile->OrdersByRecord() && record > entry.RecordNo;
   };
   int low = 0;
-  for (int high = node.Count() - 1; low < high;) {
+  for (int high = node.Sorted ? node.Count() - 1 : 0; low < high;) {
     const int middle = low + (high - low) / 2;
     if (below(middle))
       low = middle + 1;
@@ -222,7 +223,19 @@ std::unique_ptr<GSobjIndexKey> GSobjIndexTag::TakeNode(int32_t page, GSobjIndexK
   auto node = std::make_unique<GSobjIndexKey>(this, page, parent);
   node->Generation = FFile->NodeGeneration();
   ReadNode(page, *node);
+  node->Sorted = InOrder(*node);
   return node;
+}
+
+bool GSobjIndexTag::InOrder(const GSobjIndexKey& node) const {
+  for (int i = 1; i < node.Count(); ++i) {
+    const GSobjIndexKeyData& before = *node.Key(i - 1);
+    const GSobjIndexKeyData& entry = *node.Key(i);
+    const int answer = CompareKeys(before, entry, -1);
+    if (answer > 0 || (answer == 0 && FFile->OrdersByRecord() && before.RecordNo > entry.RecordNo))
+      return false;
+  }
+  return true;
 }
 
 void GSobjIndexTag::KeepNode(std::unique_ptr<GSobjIndexKey> node) {
@@ -338,7 +351,9 @@ int GSobjIndexTag::CurrentWithEnds() {
 }
 
 int32_t GSobjIndexTag::Move(int code) {
+  const int32_t from = FCurrentKey.Link;
   FCurrentKey.Link = 0;
+  FStep.Direction = 0;
   if (!FRoot) return 0;
   if (FReversedView) {
     if (code == gsFirstRecord || code == gsLastRecord)
@@ -385,12 +400,14 @@ int32_t GSobjIndexTag::Move(int code) {
     // would otherwise meet the same keys again and again.
     case gsPriorRecord:
       CountStep(-1);
+      BeginStep(from, -1);
       FBOF = !GoPrior(*FRoot);
       MarkRangeEnds();
       if (FEOF) std::swap(FBOF, FEOF);
       break;
     case gsNextRecord:
       CountStep(1);
+      BeginStep(from, 1);
       FEOF = !GoNext(*FRoot);
       MarkRangeEnds();
       if (FBOF) std::swap(FBOF, FEOF);
@@ -400,9 +417,38 @@ int32_t GSobjIndexTag::Move(int code) {
   }
   if (FBOF || FEOF) {
     FCurrentKey.Link = 0;
+    FStep.Direction = 0;
     if (FReversedView) std::swap(FBOF, FEOF);
+  } else if (FCurrentKey.Link < 1) {
+    // A key without a record: the table could not follow, and a walker returning to the
+    // record it stayed on would step onto this key again and again.
+    FFile->RaiseCorrupted();
+  } else if (FStep.Direction != 0) {
+    FStep.To.AssignKey(FCurrentKey);
   }
   return FCurrentKey.Link;
+}
+
+void GSobjIndexTag::BeginStep(int32_t from, int direction) {
+  if (from < 1) return;
+  FStep.From.AssignKey(FCurrentKey);
+  FStep.From.Link = from;
+  FStep.Direction = direction;
+}
+
+bool GSobjIndexTag::ResumesStep(const TWalkStep& step) {
+  if (step.Direction == 0 || FCurrentKey.Link != step.To.Link ||
+      CompareKeys(FCurrentKey, step.To, -1) != 0)
+    return false;
+  // Placed where the step landed, the walk must stand past where the step started. Equal keys
+  // of a format that keeps them in insertion order cannot be told apart by their records; the
+  // walk's step count, which goes on, bounds them.
+  int order = CompareKeys(FCurrentKey, step.From, -1);
+  if (order == 0 && FFile->OrdersByRecord())
+    order = FCurrentKey.Link > step.From.Link ? 1 : FCurrentKey.Link < step.From.Link ? -1 : 0;
+  if (order * step.Direction < 0 || (order == 0 && FCurrentKey.Link == step.From.Link))
+    FFile->RaiseCorrupted();
+  return true;
 }
 
 void GSobjIndexTag::MarkRangeEnds() {
@@ -515,7 +561,8 @@ void GSobjIndexTag::CountStep(int direction) {
 }
 
 void GSobjIndexTag::Reset(int mode) {
-  FWalkSteps = 0;
+  const TWalkStep step = std::exchange(FStep, TWalkStep());
+  const int64_t walked = std::exchange(FWalkSteps, 0);
   ReleaseNodes();
   FRoot = TakeNode(ReadRootPage(), nullptr);
   if (mode == 2) return;
@@ -529,6 +576,8 @@ void GSobjIndexTag::Reset(int mode) {
     if (Search(*FRoot, table->RecordNumber(), key, -1) == 0) {
       FSyncMisses = 0;
       CurrentWithEnds();
+      // Back on the key the last step landed on: the same walk goes on, still counted.
+      if (ResumesStep(step)) FWalkSteps = walked;
       if (Move(gsCurrentRecord) == 0) Move(gsFirstRecord);
       return;
     }
@@ -752,6 +801,8 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
       std::memcpy(table->RecordBuffer(), current.data(), length);
     }
     oldKey.Link = oldKey.RecordNo = record;
+    const TWalkStep step = FStep;
+    const int64_t walked = FWalkSteps;
     const bool found = Seek(oldKey, record) != 0;
     GSobjIndexKeyData normalOld(oldKey), normalNew(newKey);
     NormalizeKey(normalOld, true);
@@ -763,6 +814,8 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
       add = forPasses;
     } else {
       add = forPasses && !found;
+      // The path stays on the record found, where a walk by this tag goes on.
+      if (found && ResumesStep(step)) FWalkSteps = walked;
     }
   }
   if (add) {

@@ -87,6 +87,10 @@ public:
   int Depth = 0;
   // The file's node generation when the page was read (see GSobjIndexFile::NodeGeneration).
   uint64_t Generation = 0;
+  // Whether the entries were read in the tag's order, so that a search may halve its way
+  // through them. Entries of a damaged page out of order are looked at one by one, where a
+  // walk meets its record again and so the damage.
+  bool Sorted = false;
   bool Changed = false;
   bool OwnsParent = false;
 };
@@ -223,6 +227,8 @@ private:
   std::unique_ptr<GSobjIndexKey> TakeNode(int32_t page, GSobjIndexKey* parent);
   // Keeps a clean node read in the file's current generation, nodes nearer the root first.
   void KeepNode(std::unique_ptr<GSobjIndexKey> node);
+  // Whether every entry of node is not below the one before it, as Search compares them.
+  bool InOrder(const GSobjIndexKey& node) const;
   std::unique_ptr<GSobjIndexKey>& KeptSlot(int32_t page);
   void FreeNode(std::unique_ptr<GSobjIndexKey> node);
   bool GoFirst(GSobjIndexKey& node);
@@ -243,6 +249,18 @@ private:
   // Counts a return to the table's record that found no key for it; raises "Index file %s is
   // corrupted" after more misses in a row than the file could hold keys.
   void CountSyncMiss();
+  // Where the last step of a walk started and the key it landed on (Direction +1 towards the
+  // tree's last key, -1 towards its first, 0 when the last move was no such step).
+  struct TWalkStep {
+    GSobjIndexKeyData From, To;
+    int Direction = 0;
+  };
+  // A walk's step leaves the key the path stands on (its record from, none when below 1).
+  void BeginStep(int32_t from, int direction);
+  // Whether the path, just placed on the table's record, stands on the key and record the step
+  // landed on, so that the walk goes on from there. Raises "Index file %s is corrupted" when
+  // that key is not past the step's start in the step's direction.
+  bool ResumesStep(const TWalkStep& step);
 
   GSobjIndexFile* FFile;
   // Before every node: freed nodes hand their keys here.
@@ -255,6 +273,7 @@ private:
   bool FHeaderChanged = false;
   bool FBOF = false, FEOF = false, FKeyChanged = false, FUpdating = false;
   int64_t FWalkSteps = 0, FWalkLimit = 0, FSyncMisses = 0;
+  TWalkStep FStep;
   std::unique_ptr<TgsExpHandler> FKeyHandler, FForHandler;
   // Nodes left by earlier paths, by page: seeks reuse them instead of reading and parsing the
   // pages again. Only a seek takes them, after asking the file whether they are current.

@@ -461,7 +461,8 @@ bool GSobjMDXFile::ReadFileHeader() {
   const int maxTags = first[25];
   const int entryLength = GetUInt16LE(first + 26);
   const int tags = GetUInt16LE(first + 28);
-  // The sizes must agree before anything is read or computed by them.
+  // The sizes must agree before anything is read by them (or multiplied: two 16-bit sizes
+  // need not fit an int together).
   if (FPageUnits < 1 || FPageUnits > 64 || FBlockLength != FPageUnits * gsMdxUnit ||
       maxTags > gsMdxMaxTags || entryLength != kMdxTagEntryLength || tags > maxTags)
     return false;

@@ -132,12 +132,11 @@ Variant TqsMethodHelper::Call(const std::string& name, const Variant* assigned) 
     CallArguments args(size_t(count) + 1);
     for (int i = 0; i < count; ++i) args.Add(Param(i)->GetValue());
     args.Add(assigned ? *assigned : Null());
-    Variant result;
-    {
+    Variant result = [&] {
       CallArgsScope scope{FCallArgs, FCallArgs};
       FCallArgs = args.Data();
-      result = OnCallHelper(instance, HostClass, name, *this);
-    }
+      return OnCallHelper(instance, HostClass, name, *this);
+    }();
     for (int k = 0; k < count; ++k)
       if (Param(k)->ByReference) Param(k)->SetValue(args.Data()[k]);
     return result;
@@ -156,10 +155,12 @@ void TqsMethodHelper::SetValue(const Variant& value) {
   Call(UpperName + ".SET", &value);
 }
 
-Variant TqsMethodHelper::GetParam(int index) const {
+const Variant& TqsMethodHelper::GetParam(int index) const {
+  static const Variant none = Null();
   if (index < 0 || index > Count()) throw EListError(Format(rtltext::ListIndexError, {index}));
   if (FCallArgs) return FCallArgs[index];
-  return index < Count() ? Param(index)->GetValue() : Null();
+  // A parameter stores what it is given and reads it back unchanged.
+  return index < Count() ? Param(index)->StoredValue : none;
 }
 
 void TqsMethodHelper::SetParam(int index, const Variant& value) {

@@ -86,7 +86,7 @@ public:
 
   // During an entry-style call: argument index of the running call; index Count() is the
   // value being assigned. Outside a call, the parameter's value.
-  Variant GetParam(int index) const;
+  const Variant& GetParam(int index) const;
   void SetParam(int index, const Variant& value);
 
   std::string DeclarationText;

@@ -4,6 +4,7 @@
 #include "script/qs_designators.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -20,30 +21,46 @@ namespace {
 // once the stack has grown to the recursion's depth.
 class SavedLocals {
 public:
-  explicit SavedLocals(TqsProcVariable* proc) : FStart(Stack.size()) {
+  explicit SavedLocals(TqsProcVariable* proc) {
     if (!proc || !proc->InProgress) return;
+    auto& stack = Stack;
+    FStart = stack.size();
+    FSaved = true;
     for (const TqsProcVariable::Local& local : proc->Locals())
-      Stack.push_back({local, local.Text ? Variant(local.Text->Text) : local.Entry->StoredValue});
+      stack.emplace_back(local, local.Text ? Variant(local.Text->Text) : local.Entry->StoredValue);
   }
   SavedLocals(const SavedLocals&) = delete;
   SavedLocals& operator=(const SavedLocals&) = delete;
   ~SavedLocals() {
-    for (size_t i = FStart; i < Stack.size(); ++i) {
-      auto& [local, value] = Stack[i];
+    if (!FSaved) return;
+    auto& stack = Stack;
+    while (stack.size() > FStart) {
+      auto& [local, value] = stack.back();
       if (local.Text)
         local.Text->Text = value.AsString();
       else
         local.Entry->StoredValue = std::move(value);
+      stack.pop_back();
     }
-    Stack.erase(Stack.begin() + std::ptrdiff_t(FStart), Stack.end());
   }
 
 private:
   static thread_local std::vector<std::pair<TqsProcVariable::Local, Variant>> Stack;
-  size_t FStart;
+  size_t FStart = 0;
+  bool FSaved = false;
 };
 
 thread_local std::vector<std::pair<TqsProcVariable::Local, Variant>> SavedLocals::Stack;
+
+// Stores an argument in a parameter. A plain parameter takes the value over instead of
+// copying it; anything else is set as it asks.
+void PassArgument(TqsParamItem& param, Variant&& value) {
+  if (typeid(param) == typeid(TqsParamItem)) {
+    if (!param.ReadOnly) param.StoredValue = std::move(value);
+  } else {
+    param.SetValue(value);
+  }
+}
 
 }  // namespace
 
@@ -94,8 +111,10 @@ void TqsDesignator::Finish() {
   } else if (Count() == 2 && dynamic_cast<TqsVariable*>(first) && first->BaseType == fvtArray &&
              first->LinkedEntry) {
     Kind = TqsDesignatorKind::ArrayElement;
+  } else if (Count() == 1 && Element(0)->Proc) {
+    Kind = TqsDesignatorKind::Call;
   }
-  if (Kind != TqsDesignatorKind::Walk) Variable = first;
+  if (Kind != TqsDesignatorKind::Walk && Kind != TqsDesignatorKind::Call) Variable = first;
 }
 
 void TqsDesignator::Adopt(TqsDesignator& other) {
@@ -143,6 +162,8 @@ Variant TqsDesignator::GetValue() {
       PassIndices(accessor);
       return accessor.GetValue();
     }
+    case TqsDesignatorKind::Call:
+      return CallRoutine();
     default:
       return Walk(nullptr);
   }
@@ -194,11 +215,11 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
       return entry.TakesSourceText ? Variant(argument.SourceText) : argument.GetValue();
     };
     if (passed == 1) {
-      entry.Param(0)->SetValue(argumentValue(0));
+      PassArgument(*entry.Param(0), argumentValue(0));
     } else if (passed > 1) {
       std::vector<Variant> arguments;
       for (int k = 0; k < passed; ++k) arguments.push_back(argumentValue(k));
-      for (int k = 0; k < passed; ++k) entry.Param(k)->SetValue(arguments[size_t(k)]);
+      for (int k = 0; k < passed; ++k) PassArgument(*entry.Param(k), std::move(arguments[size_t(k)]));
     }
     if (TqsCustomHelper* member = item.Member) {
       member->ParentEntry = previous;
@@ -216,6 +237,30 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
       if (entry.Param(k)->ByReference) item.Argument(k)->SetValue(entry.Param(k)->GetValue());
   }
   return running;
+}
+
+// The walk of a lone routine call, without the steps a member chain needs.
+Variant TqsDesignator::CallRoutine() {
+  const TqsDesignatorItem& item = *Element(0);
+  TqsProcVariable& proc = *item.Proc;
+  SavedLocals saved(&proc);
+  const int passed = std::min(item.Count(), proc.Count());
+  auto argumentValue = [&](int k) {
+    TqsExpression& argument = *item.Argument(k);
+    return proc.TakesSourceText ? Variant(argument.SourceText) : argument.GetValue();
+  };
+  if (passed == 1) {
+    PassArgument(*proc.Param(0), argumentValue(0));
+  } else if (passed > 1) {
+    std::vector<Variant> arguments;
+    for (int k = 0; k < passed; ++k) arguments.push_back(argumentValue(k));
+    for (int k = 0; k < passed; ++k) PassArgument(*proc.Param(k), std::move(arguments[size_t(k)]));
+  }
+  proc.WantsResult = WantsResult;
+  Variant value = proc.TqsProcVariable::GetValue();
+  for (int k = 0; k < passed; ++k)
+    if (proc.Param(k)->ByReference) item.Argument(k)->SetValue(proc.Param(k)->GetValue());
+  return value;
 }
 
 TqsSetExpression::TqsSetExpression() : TqsCustomVariable("", "", fvtVariant) {}

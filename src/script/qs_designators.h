@@ -33,9 +33,9 @@ public:
 };
 
 // How a finished designator is run: through the walk, or directly on its variable (or on a
-// parameter named alone), on the character of a string variable, or through an array
-// variable's element accessor.
-enum class TqsDesignatorKind { Walk, Variable, StringChar, ArrayElement };
+// parameter named alone), on the character of a string variable, through an array variable's
+// element accessor, or, when read, as the call of a script routine named alone.
+enum class TqsDesignatorKind { Walk, Variable, StringChar, ArrayElement, Call };
 
 class TqsDesignator : public TqsCustomVariable {
 public:
@@ -69,6 +69,7 @@ public:
 private:
   void ResolveLate();
   Variant Walk(const Variant* assigned);
+  Variant CallRoutine();
   TqsCustomVariable& ArrayAccessor() const;
   void PassIndices(TqsCustomVariable& accessor) const;
 };

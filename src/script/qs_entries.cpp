@@ -87,6 +87,11 @@ std::string TqsCustomVariable::TypeNameText() const {
 
 void TqsVariable::SetValue(const Variant& value) {
   if (ReadOnly) return;
+  // An Integer into an Integer variable, the usual assignment, needs no conversion.
+  if (BaseType == fvtInt && value.Type() == varInteger) {
+    StoredValue = value;
+    return;
+  }
   switch (BaseType) {
     case fvtInt:
       StoredValue = value.AsInteger();
@@ -106,7 +111,10 @@ void TqsVariable::SetValue(const Variant& value) {
   }
 }
 
-Variant TqsVariable::GetValue() { return ApplyReadHandler(StoredValue); }
+Variant TqsVariable::GetValue() {
+  if (!ReadHandler) return StoredValue;
+  return ApplyReadHandler(StoredValue);
+}
 
 Variant TqsVariable::ApplyReadHandler(const Variant& stored) const {
   if (!ReadHandler) return stored;
@@ -119,7 +127,10 @@ TqsStringVariable::TqsStringVariable(std::string name)
 
 void TqsStringVariable::SetValue(const Variant& value) { Text = value.AsString(); }
 
-Variant TqsStringVariable::GetValue() { return ApplyReadHandler(Variant(Text)); }
+Variant TqsStringVariable::GetValue() {
+  if (!ReadHandler) return Variant(Text);
+  return ApplyReadHandler(Variant(Text));
+}
 
 TqsParamItem::TqsParamItem(std::string name, std::string typeText, TqsVarType baseType,
                            bool byReference, bool optional)

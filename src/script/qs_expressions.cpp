@@ -4,6 +4,7 @@
 #include "script/qs_expressions.h"
 
 #include <cstdint>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/rtl/Exceptions.h"
@@ -160,7 +161,42 @@ bool TqsOperatorNode::IsInstance(const Variant& value) const {
   return entry && objectClass && objectClass->InheritsFrom(entry->HostClass);
 }
 
+TqsOperatorNode::TOperandRead TqsOperatorNode::ReadKind(TqsExpressionNode& node) {
+  const std::type_info& kind = typeid(node);
+  if (kind == typeid(TqsOperandNode)) return TOperandRead::Constant;
+  if (kind != typeid(TqsDesignatorNode)) return TOperandRead::Value;
+  const std::type_info& read = typeid(*static_cast<TqsDesignatorNode&>(node).ItemToRead);
+  return read == typeid(TqsVariable) || read == typeid(TqsParamItem) ? TOperandRead::Stored
+                                                                     : TOperandRead::Value;
+}
+
+const Variant* TqsOperatorNode::InPlace(TqsExpressionNode& node, TOperandRead kind) {
+  switch (kind) {
+    case TOperandRead::Constant:
+      return &static_cast<TqsOperandNode&>(node).Value;
+    case TOperandRead::Stored: {
+      // A variable with a read hook reads what the hook says.
+      TqsCustomVariable& variable = *static_cast<TqsDesignatorNode&>(node).ItemToRead;
+      return variable.ReadHandler ? nullptr : &variable.StoredValue;
+    }
+    default:
+      return nullptr;
+  }
+}
+
 Variant TqsOperatorNode::GetValue() {
+  if (Left && Right && !BooleanOperands && Code != qopIn && Code != qopIs) {
+    if (FLeftRead == TOperandRead::Unknown) {
+      FLeftRead = ReadKind(*Left);
+      FRightRead = ReadKind(*Right);
+    }
+    // The left operand is read in place only beside a right one that runs nothing, which
+    // could change it before it is used.
+    if (const Variant* right = InPlace(*Right, FRightRead)) {
+      if (const Variant* left = InPlace(*Left, FLeftRead)) return Apply(*left, *right);
+      return Apply(Left->GetValue(), *right);
+    }
+  }
   Variant left = Left ? Left->GetValue() : Null();
   switch (Code) {
     case qopNone:
@@ -182,7 +218,52 @@ Variant TqsOperatorNode::GetValue() {
     default:
       break;
   }
-  Variant right = Right->GetValue();
+  return Apply(left, Right->GetValue());
+}
+
+Variant TqsOperatorNode::Apply(const Variant& left, const Variant& right) const {
+  // Two Integers, the common case of script arithmetic and conditions, give what the Variant
+  // rules give without going through them: 32 bits never overflow 64, and a result beyond 32
+  // bits is an Int64. No result of two 32-bit values is INT64_MIN: it marks "not here".
+  if (left.Type() == varInteger && right.Type() == varInteger) {
+    const int64_t a = left.AsInteger(), b = right.AsInteger();
+    int64_t result;
+    switch (Code) {
+      case qopGreat:
+        return a > b;
+      case qopLess:
+        return a < b;
+      case qopLessEq:
+        return a <= b;
+      case qopGreatEq:
+        return a >= b;
+      case qopNonEq:
+        return a != b;
+      case qopEq:
+        return a == b;
+      case qopPlus:
+        result = a + b;
+        break;
+      case qopMinus:
+        result = a - b;
+        break;
+      case qopMul:
+        result = a * b;
+        break;
+      // A zero divisor is left to the rules, which raise.
+      case qopDivInt:
+        result = b ? a / b : INT64_MIN;
+        break;
+      case qopMod:
+        result = b ? a % b : INT64_MIN;
+        break;
+      default:
+        result = INT64_MIN;
+        break;
+    }
+    if (result >= INT32_MIN && result <= INT32_MAX) return Variant(int32_t(result));
+    if (result != INT64_MIN) return Variant(static_cast<long long>(result));
+  }
   switch (Code) {
     case qopGreat:
       return left > right;
@@ -201,6 +282,10 @@ Variant TqsOperatorNode::GetValue() {
       return left + right;
     case qopMinus:
       return left - right;
+    case qopAnd:
+      return VarBinaryOp(left, right, opAnd);
+    case qopOr:
+      return VarBinaryOp(left, right, opOr);
     case qopXor:
       return VarBinaryOp(left, right, opXor);
     case qopMul:

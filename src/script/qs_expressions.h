@@ -98,7 +98,17 @@ public:
   bool BooleanOperands = false;
 
 private:
+  // How an operand is read: by its own GetValue, or in place when it is a constant or a plain
+  // variable or parameter that reads back what it stores. Worked out on the first run; the
+  // children and what they read are fixed by then.
+  enum class TOperandRead : unsigned char { Unknown, Value, Constant, Stored };
+  static TOperandRead ReadKind(TqsExpressionNode& node);
+  static const Variant* InPlace(TqsExpressionNode& node, TOperandRead kind);
+  Variant Apply(const Variant& left, const Variant& right) const;
   Variant Shift(const Variant& left, const Variant& right) const;
+
+  TOperandRead FLeftRead = TOperandRead::Unknown;
+  TOperandRead FRightRead = TOperandRead::Unknown;
   bool InValue(const Variant& value) const;
   bool IsInstance(const Variant& value) const;
 };

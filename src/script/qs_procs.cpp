@@ -51,6 +51,17 @@ const std::vector<TqsProcVariable::Local>& TqsProcVariable::Locals() {
   return FLocals;
 }
 
+void TqsProcVariable::ResetResult() {
+  TqsCustomVariable& result = *LinkedEntry;
+  if (FResultStartType == result.BaseType && !result.ReadOnly) {
+    result.StoredValue = FResultStart;
+    return;
+  }
+  result.SetValue(Unassigned());
+  FResultStart = result.StoredValue;
+  FResultStartType = result.BaseType;
+}
+
 Variant TqsProcVariable::GetValue() {
   if (RunningNesting >= MaxNesting) throw EStackOverflow("Stack overflow");
   TqsScript* mainProgram = LocalScript.get();
@@ -71,7 +82,7 @@ Variant TqsProcVariable::GetValue() {
   ++RunningNesting;
   Restore restore{*this, mainProgram};
   InProgress = true;
-  if (IsFunction) LinkedEntry->SetValue(Unassigned());
+  if (IsFunction) ResetResult();
   if (mainProgram) mainProgram->RunningProgram = LocalScript.get();
   LocalScript->ExitRequested = LocalScript->StopRequested = false;
   LocalScript->Running = true;

@@ -41,6 +41,12 @@ public:
   bool InProgress = false;
 
 private:
+  // Result starts as Unassigned converted to the function's type; that value is kept for the
+  // type it was made for.
+  void ResetResult();
+
   std::vector<Local> FLocals;
+  Variant FResultStart;
+  int FResultStartType = -1;
   int FLocalsCount = -1;
 };

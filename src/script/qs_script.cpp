@@ -100,8 +100,15 @@ Variant TqsScript::Evaluate(const std::string& expression) {
 }
 
 Variant TqsScript::CallFunctionByRef(std::string_view name, Variant& params) {
-  auto* proc = dynamic_cast<TqsProcVariable*>(FindLocal(name));
-  if (!proc) return Null();
+  // A host calls the same routine over and over: the last one found is kept by the name it
+  // was asked with until the entry table loses an entry.
+  TqsProcVariable* proc = FCalledProc && name == FCalledName ? FCalledProc : nullptr;
+  if (!proc) {
+    proc = dynamic_cast<TqsProcVariable*>(FindLocal(name));
+    if (!proc) return Null();
+    FCalledName = name;
+    FCalledProc = proc;
+  }
   int high = VarIsArray(params) ? VarArrayHighBound(params) : -1;
   if (high >= proc->Count()) throw Exception(qstext::TooManyParams);
   for (int i = 0; i <= high; ++i) proc->Param(i)->SetValue(params.GetElement(i));
@@ -130,6 +137,7 @@ std::vector<std::unique_ptr<TqsCustomVariable>>::const_iterator TqsScript::Lower
 
 TqsCustomVariable* TqsScript::Add(std::unique_ptr<TqsCustomVariable> entry) {
   entry->OwnerTag = OwnerTag;
+  FCalledProc = nullptr;
   auto at = LowerBound(entry->UpperName);
   return FEntries.insert(at, std::move(entry))->get();
 }
@@ -138,6 +146,7 @@ std::unique_ptr<TqsCustomVariable> TqsScript::Remove(TqsCustomVariable* entry) {
   auto found = std::find_if(FEntries.begin(), FEntries.end(),
                             [entry](const auto& item) { return item.get() == entry; });
   if (found == FEntries.end()) return nullptr;
+  FCalledProc = nullptr;
   std::unique_ptr<TqsCustomVariable> taken = std::move(*found);
   FEntries.erase(found);
   return taken;
@@ -320,6 +329,7 @@ bool TqsScript::IsExecutableLine(int line, const std::string& unitName) const {
 }
 
 void TqsScript::Clear() {
+  FCalledProc = nullptr;
   FEventAdapters.clear();
   for (size_t i = 0; i < FEntries.size();) {
     if (FEntries[i]->OwnerTag == qsModuleTag) {
@@ -338,6 +348,7 @@ void TqsScript::Clear() {
 }
 
 void TqsScript::ClearItems(TqsOwnerTag owner) {
+  FCalledProc = nullptr;
   for (size_t i = FEntries.size(); i-- > 0;)
     if (FEntries[i]->OwnerTag == owner) {
       std::unique_ptr<TqsCustomVariable> entry = std::move(FEntries[i]);

@@ -17,6 +17,7 @@
 #include "script/qs_classes.h"
 #include "script/qs_entries.h"
 
+class TqsProcVariable;
 class TqsStatement;
 
 class TqsScript : public TComponent {
@@ -186,4 +187,8 @@ private:
   std::unique_ptr<TqsStatement> FMainStatement;
   // Per unit name (empty for the script's own text), the lines that hold statements.
   std::map<std::string, std::set<int>> FCodeLines;
+  // CallFunctionByRef's last routine and the name it was asked by; dropped whenever an entry
+  // is added or removed.
+  std::string FCalledName;
+  TqsProcVariable* FCalledProc = nullptr;
 };

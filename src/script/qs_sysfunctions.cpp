@@ -113,7 +113,7 @@ Variant SetLength(Args& a) {
 }
 
 Variant Length(Args& a) {
-  Variant s = a.GetParam(0);
+  const Variant& s = a.GetParam(0);
   if (VarIsArray(s)) return Variant(VarArrayHighBound(s) - VarArrayLowBound(s) + 1);
   return Variant(int(s.AsString().size()));
 }

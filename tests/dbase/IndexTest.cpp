@@ -271,6 +271,54 @@ TEST(DBaseIndex, IndexLockOfClipLockIsOneByteAtOneBillion) {
   EXPECT_EQ(other.HeldLock(), "none");
 }
 
+// A walk through the table whose path is freed before every step, as writes free it, finds the
+// table's record again each time and goes on from there: it meets the records a walk keeping its
+// path meets, forwards, backwards and back and forth, in every order of the framework, among
+// equal keys, inside a range, through a filter and past deleted records.
+TEST(DBaseIndex, WalksFindingTheirRecordAgainEveryStep) {
+  std::vector<std::pair<std::string, int>> rows;
+  for (int i = 0; i < 40; ++i) rows.push_back({std::string(1, "ABCD"[i * 7 % 4]) + "XY"[i % 2], i});
+  const std::vector<TTestIndexDefinition> orders = {{"NAME", "", 6},
+                                                    {"NAME", "", 6, false, true},
+                                                    {"NAME", "", 6, false, false, true},
+                                                    {"NAME", "", 6, false, true, true}};
+  const std::vector<int> moves = {gsNextRecord, gsNextRecord,  gsPriorRecord, gsNextRecord,
+                                  gsNextRecord, gsPriorRecord, gsPriorRecord, gsNextRecord};
+  for (size_t order = 0; order < orders.size(); ++order) {
+    SCOPED_TRACE("order " + std::to_string(order));
+    TIndexedTable t(rows, {orders[order]});
+    GSO_dBHandler& table = *t.Table;
+    for (int record : {6, 14, 23}) {
+      table.GSO_dBaseFld::GoToRecord(record);
+      table.DeleteRecord();
+    }
+    table.SetUseDeleted(false);
+    table.SetFilter("AMOUNT <> 30", false, false);
+    table.SelectTag(t.Tag().TagName(), false);
+    // Keys stored descending have their bounds the other way round.
+    const bool storedDescending = orders[order].Descending && !orders[order].OrdersByRecord;
+    table.SetRange(storedDescending ? "C" : "B", storedDescending ? "B" : "C", true, true, true);
+    // From one end, each move of the list in turn (mirrored backwards) until the walk ends.
+    auto walk = [&](bool forward, bool release) {
+      std::vector<int> visited;
+      table.GoToRecord(forward ? gsFirstRecord : gsLastRecord);
+      for (size_t step = 0; !table.IsBOF() && !table.IsEOF() && step < 200; ++step) {
+        visited.push_back(table.RecordNumber());
+        if (release) t.Tag().ReleaseNodes();
+        const int move = moves[step % moves.size()];
+        table.GoToRecord(forward ? move : move == gsNextRecord ? gsPriorRecord : gsNextRecord);
+      }
+      return visited;
+    };
+    for (bool forward : {true, false}) {
+      SCOPED_TRACE(forward ? "forwards" : "backwards");
+      const std::vector<int> kept = walk(forward, false);
+      EXPECT_GE(kept.size(), 20u);
+      EXPECT_EQ(walk(forward, true), kept);
+    }
+  }
+}
+
 TEST(DBaseIndex, DamagedPagesAreReported) {
   std::vector<std::pair<std::string, int>> rows;
   for (int i = 0; i < 40; ++i)

@@ -231,10 +231,10 @@ TEST(DBaseMdx, DamagedFilesAreReported) {
   const std::vector<TDamage> damages = {
       {"block length not the page length's", put16(22, 4096)},
       {"page length 0", put16(20, 0)},
-      {"page and block lengths of 65535",
+      {"page and block lengths overflowing their product",
        [&](std::string& b) {
-         put16(20, 65535)(b);
-         put16(22, 65535)(b);
+         put16(20, 65533)(b);
+         put16(22, 64511)(b);
        }},
       {"tag count above 48", put16(28, 49)},
       {"tag entry length 16", put16(26, 16)},

@@ -12,6 +12,7 @@
 #include "DBaseTestFiles.h"
 #include "IndexModel.h"
 #include "TestIndexFormat.h"
+#include "dbase/fuzz/IndexFuzzTable.h"
 #include "dbase/GSO_dBHandler.h"
 #include "dbase/gs6_glbl.h"
 #include "dbase/gs6_ntx.h"
@@ -215,6 +216,96 @@ TEST(DBaseNtx, ThreeLevelTreeSurvivesRandomEditsAndAReopen) {
   }
   handler.CloseIndexFiles();
   check("edited and reopened");
+}
+
+// Walks the selected tag to its end, each step freeing the path as a write does, so that every
+// step first finds the table's record again; the records visited, at most limit of them.
+std::vector<int> ReturningWalk(GSO_dBHandler& handler, const std::function<void()>& betweenSteps,
+                               size_t limit = 100) {
+  std::vector<int> visited;
+  for (handler.GoToRecord(gsFirstRecord); !handler.IsEOF() && visited.size() < limit;) {
+    visited.push_back(handler.RecordNumber());
+    betweenSteps();
+    handler.IndexFile(1)->TagAt(0)->ReleaseNodes();
+    handler.GoToRecord(gsNextRecord);
+  }
+  return visited;
+}
+
+// A file found by fuzzing: a leaf key whose record is 0 between the keys of records 37 and 3.
+// The table could not follow the step onto it, stayed on record 37, found that record again
+// before the key and stepped onto it again, for ever.
+TEST(DBaseNtx, KeyWithoutARecordEndsTheWalkAsCorrupted) {
+  TDBaseTestFolder folder;
+  ASSERT_TRUE(WriteDbfFixture(folder / "T.DBF", IndexFuzzTable()));
+  SaveBytes(folder / "T.NTX", ReadFileBytes(QUELVIMO_TEST_DATA "/dbase/ntx-sync-cycle.ntx"));
+  GSO_dBHandler handler(folder / "T.DBF", true, false, "");
+  ASSERT_EQ(handler.OpenIndexFile("T.NTX"), 0);
+  handler.SelectTag(handler.IndexFile(1)->TagAt(0)->TagName(), false);
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] {
+              handler.SetRange("NAME1", "NAME3", true, true, true);
+              int steps = 0;
+              for (handler.GoToRecord(gsFirstRecord); !handler.IsEOF() && steps < 1000; ++steps)
+                handler.GoToRecord(gsNextRecord);
+            }),
+            "Index file T.NTX is corrupted");
+}
+
+// A leaf holding the key and record of an earlier entry a second time: a walk that finds the
+// table's record again after stepping onto the copy, or writes it, would land on the first one,
+// behind the step's start, and go round for ever; it ends as corrupted. Keys changed by another
+// writer between the steps move their records without such an error.
+TEST(DBaseNtx, ReturnBehindTheStepEndsTheWalkAsCorrupted) {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 10; ++i) rows.push_back({"K" + std::to_string(1000 + i), "0", ""});
+  TDBaseTestFolder folder;
+  BuildNtx(folder, NtxRows(rows), "NAME");
+  const std::string sound = ReadFileBytes(folder / "T.NTX");
+  {
+    GSO_dBHandler handler(folder / "T.DBF", true, true, "");
+    ASSERT_EQ(handler.OpenIndexFile("T.NTX"), 0);
+    handler.SelectTag("T", false);
+    GSO_dBHandler other(folder / "T.DBF", true, true, "");
+    ASSERT_EQ(other.OpenIndexFile("T.NTX"), 0);
+    auto rename = [&](int record, const char* name) {
+      other.GoToRecord(record);
+      other.PutTextByName("NAME", name);
+      other.PutRecord(record);
+    };
+    // Record 2, behind the walk, moves ahead of it, so that the walk's place moves back one
+    // key; record 6, where the walk stands, moves to the end.
+    EXPECT_EQ(ReturningWalk(handler,
+                            [&] {
+                              const int at = handler.RecordNumber();
+                              if (at == 4 && handler.TextByName("NAME") == "K1003")
+                                rename(2, "K1004A");
+                              if (at != 6) return;
+                              rename(6, "Z");
+                              handler.GoToRecord(6);
+                            }),
+              std::vector<int>({1, 2, 3, 4, 5, 2, 6}));
+  }
+  ASSERT_TRUE(WriteDbfFixture(folder / "T.DBF", NtxRows(rows)));
+  std::string bytes = sound;
+  const int32_t root = GetInt32LE(bytes.data() + 4);
+  auto item = [&](int index) { return root + GetUInt16LE(bytes.data() + root + 2 + 2 * index); };
+  bytes.replace(size_t(item(6) + 4), 14, bytes, size_t(item(2) + 4), 14);
+  // A walk that writes every record it meets finds the record again in the write.
+  for (bool writes : {false, true}) {
+    SCOPED_TRACE(writes ? "writing" : "reading");
+    SaveBytes(folder / "T.NTX", bytes);
+    GSO_dBHandler handler(folder / "T.DBF", true, true, "");
+    ASSERT_EQ(handler.OpenIndexFile("T.NTX"), 0);
+    handler.SelectTag("T", false);
+    EXPECT_EQ(MessageOf<ETirvaneError>([&] {
+                ReturningWalk(handler, [&] {
+                  if (!writes) return;
+                  handler.PutTextByName("AMOUNT", "1");
+                  handler.PutRecord(handler.RecordNumber());
+                });
+              }),
+              "Index file T.NTX is corrupted");
+  }
 }
 
 TEST(DBaseNtx, DamagedFilesAreReported) {

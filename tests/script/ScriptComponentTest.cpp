@@ -109,6 +109,41 @@ TEST_F(ScriptComponent, CallFunctionByRefReturnsVarParameters) {
   EXPECT_EQ(params.GetElement(1).AsInteger(), 1);
 }
 
+// Operators read plain variables in place: the left operand must still be read before a right
+// one that changes it, and a host's read hook must still decide what a variable reads.
+TEST_F(ScriptComponent, OperatorsReadOperandsInOrderAndThroughReadHooks) {
+  CompileOrFail(
+      "var g: Integer;\n"
+      "function Bump: Integer; begin g := 10; Result := 1 end;\n"
+      "function Sum: Integer; begin g := 1; Result := g + Bump end;\n"
+      "function Diff: Integer; begin g := 1; Result := Bump - g end;\n"
+      "function Less: Boolean; begin g := 5; Result := g < g + 1 end;\n"
+      "begin end.");
+  EXPECT_EQ(Script.CallFunction("Sum", Null()).AsInteger(), 2);
+  EXPECT_EQ(Script.CallFunction("Diff", Null()).AsInteger(), -9);
+  EXPECT_TRUE(Script.CallFunction("Less", Null()).AsBoolean());
+
+  Variant hooked = Null();
+  Script.OnGetVarValue = [&](const std::string&, TqsVarType, const Variant&) { return hooked; };
+  Script.AddVariable("Hooked", "Integer", 5);
+  EXPECT_EQ(Script.Evaluate("Hooked * 2").AsInteger(), 10);
+  hooked = 8;
+  EXPECT_EQ(Script.Evaluate("Hooked * 2").AsInteger(), 16);
+}
+
+// CallFunction keeps the routine it last found: a recompiled script must never reach the old one.
+TEST_F(ScriptComponent, CallFunctionAfterRecompilingRunsTheNewRoutine) {
+  CompileOrFail("function F(x: Integer): Integer; begin Result := x + 1 end; begin end.");
+  EXPECT_EQ(Script.CallFunction("F", VarArrayOf({1})).AsInteger(), 2);
+  EXPECT_EQ(Script.CallFunction("f", VarArrayOf({1})).AsInteger(), 2);
+  Script.Clear();
+  CompileOrFail("function F(x: Integer): Integer; begin Result := x * 10 end; begin end.");
+  EXPECT_EQ(Script.CallFunction("F", VarArrayOf({1})).AsInteger(), 10);
+  Script.Clear();
+  CompileOrFail("procedure G; begin end; begin end.");
+  EXPECT_TRUE(VarIsNull(Script.CallFunction("F", VarArrayOf({1}))));
+}
+
 TEST_F(ScriptComponent, ClearKeepsTheModulesAndRemoveRTTIDropsThem) {
   const std::string source = "var r: Integer; begin r := Round(2.5) + Length('abc') end.";
   CompileOrFail(source);

@@ -2,6 +2,7 @@
 // and Variant arrays as Format's argument list.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +131,43 @@ TEST_F(ScriptExpressions, OperatorsClimbByPriorityAndBracketsStayWhole) {
   EXPECT_EQ(ExprOf(Script, "a + 0.5")->BaseType, fvtFloat);
   EXPECT_EQ(ExprOf(Script, "a < b")->BaseType, fvtBool);
   EXPECT_EQ(MessageOf<Exception>([&] { ExprOf(Script, "a ! b"); }), "Unknown operator '!'");
+}
+
+// Two Integers take a shorter way than the Variant rules; value, type and errors must be theirs,
+// at the edges of 32 bits too.
+TEST_F(ScriptExpressions, IntegerOperatorsGiveWhatTheVariantRulesGive) {
+  TqsCustomVariable& x = Var("x", "Integer", 0);
+  TqsCustomVariable& y = Var("y", "Integer", 0);
+  const int pairs[][2] = {{INT32_MAX, 1}, {INT32_MIN, -1}, {INT32_MIN, INT32_MIN},
+                          {-7, 2},        {7, -2},         {5, 0},
+                          {INT32_MAX, INT32_MAX}};
+  struct Op {
+    const char* text;
+    TVarOp op;
+  };
+  const Op arithmetic[] = {{"+", opAdd}, {"-", opSubtract}, {"*", opMultiply},
+                           {"div", opIntDivide}, {"mod", opModulus}};
+  auto outcome = [](auto&& compute) -> std::string {
+    try {
+      Variant value = compute();
+      return VarTypeAsText(value.Type()) + " " + value.AsString();
+    } catch (const Exception& error) {
+      return error.Message();
+    }
+  };
+  for (const auto& [a, b] : pairs) {
+    x.SetValue(a);
+    y.SetValue(b);
+    for (const Op& op : arithmetic) {
+      std::unique_ptr<TqsExpression> expression = ExprOf(Script, std::string("x ") + op.text + " y");
+      EXPECT_EQ(outcome([&] { return expression->GetValue(); }),
+                outcome([&] { return VarBinaryOp(Variant(a), Variant(b), op.op); }))
+          << a << " " << op.text << " " << b;
+    }
+    EXPECT_EQ(ExprOf(Script, "x < y")->GetValue(), Variant(a < b));
+    EXPECT_EQ(ExprOf(Script, "x >= y")->GetValue(), Variant(a >= b));
+    EXPECT_EQ(ExprOf(Script, "x <> y")->GetValue(), Variant(a != b));
+  }
 }
 
 TEST_F(ScriptExpressions, IncompatibleOperandsAreReportedAtTheirOperator) {

@@ -328,6 +328,15 @@ int UltimoTrabalho() {
   return jobs.empty() ? 0 : jobs.back().Id;
 }
 
+// The PDF queue's jobs newer than job. Job numbers are the server's, shared by every queue, so
+// the next job of this queue need not be job + 1.
+std::vector<int> TrabalhosApos(int job) {
+  std::vector<int> ids;
+  for (const TTestPrintJob& j : TestPrintJobs("pdf"))
+    if (j.Id > job) ids.push_back(j.Id);
+  return ids;
+}
+
 class SlipsPrinting : public Saida {
 protected:
   void SetUp() override {
@@ -348,8 +357,9 @@ TEST_F(SlipsPrinting, ImprimirSendsOneJobOfOneSlipWithoutADialog) {
   titulo->PrintDialog = false;
   const int antes = UltimoTrabalho();
   titulo->Imprimir();
-  const int trabalho = UltimoTrabalho();
-  ASSERT_EQ(trabalho, antes + 1);
+  const std::vector<int> novos = TrabalhosApos(antes);
+  ASSERT_EQ(novos.size(), 1u);
+  const int trabalho = novos[0];
   char documento[32];
   std::snprintf(documento, sizeof documento, "/spool/d%05d-001", trabalho);
   const std::string info = RunTool("pdfinfo '" + Servidor + documento + "'");

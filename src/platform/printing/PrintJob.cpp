@@ -147,6 +147,13 @@ struct TPrintJob::TImpl {
     if (!FileName.empty()) DeleteFile(FileName);
   }
 
+  // Ends the painting, which completes the PDF file, and reads the file into document.
+  void Finish(TMemoryStream& document) {
+    if (!Canvas) throw EPrinter(printtext::NotPrinting);
+    Canvas.reset();
+    document.LoadFromFile(FileName);
+  }
+
   TPrinterCapabilities Printer;
   TDeviceMode Mode;
   std::string Title;
@@ -195,14 +202,18 @@ void TPrintJob::NewPage() {
 
 int TPrintJob::EndDoc() {
   TImpl& job = *FImpl;
-  if (!job.Canvas) throw EPrinter(printtext::NotPrinting);
-  job.Canvas.reset();  // ends the painting, which completes the PDF file
   TMemoryStream document;
-  document.LoadFromFile(job.FileName);
+  job.Finish(document);
   TCupsOptions options;
   AddPageJobOptions(job.Printer, job.Mode, options);
   return SendPrintJob(job.Printer.PrinterName, job.Title, CUPS_FORMAT_PDF,
                       std::string_view(reinterpret_cast<const char*>(document.Memory()),
                                        std::size_t(document.Size())),
                       options);
+}
+
+void TPrintJob::EndDocToFile(const std::string& fileName) {
+  TMemoryStream document;
+  FImpl->Finish(document);
+  document.SaveToFile(fileName);
 }

@@ -277,6 +277,12 @@ bool LookupPaperSize(int paperCode, int& width, int& height) {
   return false;
 }
 
+std::vector<int> StandardPaperCodes() {
+  std::vector<int> codes;
+  for (const TWindowsPaper& p : WindowsPapers) codes.push_back(p.Code);
+  return codes;
+}
+
 printing_detail::TResolvedPaper printing_detail::ResolvePaper(const TPrinterCapabilities& printer,
                                                               const TDeviceMode& mode) {
   TResolvedPaper paper;

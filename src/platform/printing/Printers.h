@@ -144,6 +144,8 @@ TPageMetrics GetPageMetrics(const TPrinterCapabilities& printer, const TDeviceMo
 // The Windows size of a paper code in tenths of a millimetre (portrait as Windows defines it;
 // a few codes are wider than high); false for a code without one.
 bool LookupPaperSize(int paperCode, int& width, int& height);
+// The codes of those sizes in the order lookups take them (1 to 68 without 48 and 49).
+std::vector<int> StandardPaperCodes();
 
 // Sends data to the printer as one raw job (no filter touches the bytes) and returns the
 // server's job id. Raises EPrinter with the server's reason when the job cannot be sent.
@@ -179,6 +181,9 @@ public:
   // Ends the document and hands it to the server; returns the server's job id. Raises EPrinter
   // with the server's reason when the job cannot be sent.
   int EndDoc();
+  // Ends the document and writes it as a PDF file instead of sending it. Raises EFCreateError
+  // when the file cannot be written.
+  void EndDocToFile(const std::string& fileName);
 
 private:
   struct TImpl;

@@ -16,10 +16,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
 
 namespace {
 namespace rtlfiles {
@@ -289,6 +292,54 @@ std::string& OwnTempDir() {
   return folder;
 }
 
+
+// The file a save replaces: the one a link names, so that the link stays.
+std::string SaveTarget(const std::string& os) {
+  struct stat st;
+  if (::lstat(os.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return os;
+  char* resolved = ::realpath(os.c_str(), nullptr);
+  if (!resolved) return os;
+  std::string target(resolved);
+  std::free(resolved);
+  return target;
+}
+
+// A new file beside target, made exclusively with the old file's permissions (or those a new
+// file gets); -1 with errno on failure.
+int CreateSaveTemp(const std::string& target, std::string& tempName) {
+  static std::atomic<unsigned> counter{0};
+  struct stat st;
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempName = target + ".~" + std::to_string(::getpid()) + "." + std::to_string(++counter);
+    const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 && exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
+      const int error = errno;
+      ::close(fd);
+      ::unlink(tempName.c_str());
+      errno = error;
+      return -1;
+    }
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// The rename is only durable once the folder's entry is on disk too.
+void SyncFolderOf(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+[[noreturn]] void RaiseSaveError(const std::string& fileName, int error) {
+  throw EFCreateError(
+      Format(rtltext::FCreateError, {fileName, Utf8ToAnsi(std::strerror(error))}));
+}
+
 }  // namespace rtlfiles
 }  // namespace
 
@@ -491,6 +542,30 @@ std::string CreateTempFile(std::string_view folder, std::string_view prefix, std
   if (fd < 0) RaiseLastOSError();
   ::close(fd);
   return name;
+}
+
+void SaveFileSafely(const std::string& fileName, const std::function<void(TStream&)>& write) {
+  std::string os;
+  if (!rtlfiles::ToOsName(fileName, os)) rtlfiles::RaiseSaveError(fileName, errno);
+  const std::string target = rtlfiles::SaveTarget(os);
+  std::string tempName;
+  const int fd = rtlfiles::CreateSaveTemp(target, tempName);
+  if (fd < 0) rtlfiles::RaiseSaveError(fileName, errno);
+  ::close(fd);
+  try {
+    TFileStream stream(Utf8ToAnsi(tempName), fmOpenReadWrite);
+    write(stream);
+    if (::fsync(stream.Handle()) != 0) rtlfiles::RaiseSaveError(fileName, errno);
+  } catch (...) {
+    ::unlink(tempName.c_str());
+    throw;
+  }
+  if (::rename(tempName.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(tempName.c_str());
+    rtlfiles::RaiseSaveError(fileName, error);
+  }
+  rtlfiles::SyncFolderOf(target);
 }
 
 int FindFirst(std::string_view pattern, int attr, TSearchRec& rec) {

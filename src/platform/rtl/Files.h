@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,14 @@ void SetTempDir(std::string_view dir);
 // existing file is never reused, also against other processes), and returns its name.
 // An empty folder is the working folder; a missing final "/" is added. Raises EOSError.
 std::string CreateTempFile(std::string_view folder, std::string_view prefix, std::string_view ext);
+
+class TStream;
+// Replaces the file fileName with what write puts into a new file beside it, which is synced,
+// given the old file's permissions and renamed over the old one (a link is followed, so the
+// link stays); a save that fails midway leaves the old file byte for byte and no new file.
+// Raises EFCreateError `Cannot create file "%s". %s` when the file cannot be made or replaced;
+// write's own exceptions pass through.
+void SaveFileSafely(const std::string& fileName, const std::function<void(TStream&)>& write);
 
 // Attribute bits of a scan entry and of its filter.
 inline constexpr int faReadOnly = 0x01;  // the owner may not write it

@@ -4,10 +4,8 @@
 #include "platform/rtl/IniFiles.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -173,63 +171,15 @@ std::string ApplyIniEdits(const std::string& text, const std::vector<TIniEdit>& 
   return out;
 }
 
-// A link is followed, so the rename replaces the file it names and the link stays.
-std::string IniWriteTarget(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (!resolved) return path;
-  std::string target(resolved);
-  std::free(resolved);
-  return target;
-}
-
-bool WriteIniFd(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(size_t(n));
-  }
-  return ::fsync(fd) == 0;
-}
-
-int CreateIniTemp(const std::string& target, std::string& tempName) {
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempName = target + ".~" + std::to_string(::getpid()) + "." + std::to_string(++counter);
-    const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-void SyncIniFolder(const std::string& target) {
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 // Writes text as the new file: a temporary file beside it, synced, renamed over it.
 bool ReplaceIniFile(const std::string& path, std::string_view text) {
-  const std::string target = IniWriteTarget(path);
-  std::string tempName;
-  const int fd = CreateIniTemp(target, tempName);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = ::stat(target.c_str(), &st) != 0 || ::fchmod(fd, st.st_mode & 07777) == 0;
-  ok = ok && WriteIniFd(fd, text);
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(tempName.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tempName.c_str());
+  try {
+    SaveFileSafely(Utf8ToAnsi(path),
+                   [text](TStream& stream) { stream.WriteBuffer(text.data(), text.size()); });
+    return true;
+  } catch (const Exception&) {
     return false;
   }
-  SyncIniFolder(target);
-  return true;
 }
 
 std::mutex& IniWriteLock() {

@@ -323,7 +323,11 @@ int64_t Variant::AsInt64() const { return VarDetail::ToInt64(*this, varInt64); }
 double Variant::AsDouble() const { return VarDetail::ToDouble(*this, varDouble); }
 Currency Variant::AsCurrency() const { return VarDetail::ToCurrency(*this, varCurrency); }
 TDateTime Variant::AsDate() const { return VarDetail::ToDate(*this, varDate); }
-bool Variant::AsBoolean() const { return VarDetail::ToBoolean(*this, varBoolean); }
+bool Variant::AsBoolean() const {
+  // Conditions read Booleans all the time: no detour through the number rules then.
+  if (FType == varBoolean) return VarDetail::Int(*this) != 0;
+  return VarDetail::ToBoolean(*this, varBoolean);
+}
 std::string Variant::AsString() const { return VarDetail::ToAnsi(*this, varString); }
 
 TObject* Variant::AsObject() const {

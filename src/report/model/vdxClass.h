@@ -73,6 +73,8 @@ public:
   int32_t GroupIndex = 0;
   // Set while the object lives in the designer.
   bool IsDesigning = false;
+  // Set by the prepared-page store while it draws a page on a printer.
+  bool IsPrinting = false;
 
   // The stem of generated names: the class name without "Tvdx" and "View" (dialog controls
   // drop "Control" instead).

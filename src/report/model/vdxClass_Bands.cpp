@@ -263,26 +263,11 @@ std::string TvdxDataBand::GetObjectCaption() const {
   return GlobalResources().Get("obDataBand");
 }
 
-void TvdxDataBand::SetDataSet(TvdxDataSet* value) {
-  if (FDataSet) FDataSet->RemoveFreeNotification(this);
-  FDataSet = value;
-  if (FDataSet) FDataSet->FreeNotification(this);
-  FDataSetName = FDataSet ? FDataSet->UserName() : "";
-}
+void TvdxDataBand::SetDataSet(TvdxDataSet* value) { FDataSetLink.SetDataSet(value); }
 
-std::string TvdxDataBand::DataSetName() const {
-  return FDataSet ? FDataSet->UserName() : FDataSetName;
-}
+std::string TvdxDataBand::DataSetName() const { return FDataSetLink.Name(); }
 
-void TvdxDataBand::SetDataSetName(const std::string& value) {
-  FDataSetName = value;
-  TvdxDataSet* found = FindDataSetByUserName(FDataSet, value, GetReport());
-  if (found != FDataSet) {
-    if (FDataSet) FDataSet->RemoveFreeNotification(this);
-    FDataSet = found;
-    if (FDataSet) FDataSet->FreeNotification(this);
-  }
-}
+void TvdxDataBand::SetDataSetName(const std::string& value) { FDataSetLink.SetName(value); }
 
 void TvdxDataBand::SetRowCount(int32_t value) {
   FRowCount = value;
@@ -298,5 +283,5 @@ void TvdxDataBand::SetCurColumn(int n) {
 
 void TvdxDataBand::Notification(TComponent* component, TOperation operation) {
   TvdxBand::Notification(component, operation);
-  if (operation == opRemove && component == FDataSet) FDataSet = nullptr;
+  if (operation == opRemove) FDataSetLink.Forget(component);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "report/model/vdxClass.h"
+#include "report/model/vdxDataSets.h"
 
 class TvdxChild;
 class TvdxDataSet;
@@ -113,7 +114,7 @@ public:
   // "obDataBand" from the resources.
   std::string GetObjectCaption() const override;
 
-  TvdxDataSet* DataSet() const { return FDataSet; }
+  TvdxDataSet* DataSet() const { return FDataSetLink.DataSet(); }
   // Stores the dataset and copies its user name (empty for none).
   void SetDataSet(TvdxDataSet* value);
   // The assigned dataset's user name, else the stored name.
@@ -147,8 +148,7 @@ protected:
   void Notification(TComponent* component, TOperation operation) override;
 
 private:
-  TvdxDataSet* FDataSet = nullptr;
-  std::string FDataSetName;
+  TvdxDataSetLink FDataSetLink{*this};
   int32_t FRowCount = 0;
   int FCurColumn = 0;
   std::unique_ptr<TvdxUserDataSet> FVirtualDataSet;

@@ -17,6 +17,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
 #include "report/model/vdxClass_Diff.h"
+#include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
@@ -465,10 +466,18 @@ TClass TvdxSubreport::StaticClass() {
 
 std::string TvdxSubreport::GetObjectCaption() const { return GlobalResources().Get("obSubRep"); }
 
+// The page knows the subreport that prints it, so both links are kept here.
 void TvdxSubreport::SetPage(TvdxPage* value) {
-  if (FPage) FPage->RemoveFreeNotification(this);
+  if (FPage) {
+    FPage->RemoveFreeNotification(this);
+    auto* page = dynamic_cast<TvdxReportPage*>(FPage);
+    if (page && page->SubReport() == this) page->SetSubReport(nullptr);
+  }
   FPage = value;
-  if (FPage) FPage->FreeNotification(this);
+  if (FPage) {
+    FPage->FreeNotification(this);
+    if (auto* page = dynamic_cast<TvdxReportPage*>(FPage)) page->SetSubReport(this);
+  }
 }
 
 void TvdxSubreport::Notification(TComponent* component, TOperation operation) {

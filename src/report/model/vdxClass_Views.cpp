@@ -270,30 +270,17 @@ TClass TvdxView::StaticClass() {
   });
 }
 
-void TvdxView::SetDataSet(TvdxDataSet* value) {
-  if (FDataSet) FDataSet->RemoveFreeNotification(this);
-  FDataSet = value;
-  if (FDataSet) FDataSet->FreeNotification(this);
-  FDataSetName = FDataSet ? FDataSet->UserName() : "";
-}
+void TvdxView::SetDataSet(TvdxDataSet* value) { FDataSetLink.SetDataSet(value); }
 
-std::string TvdxView::DataSetName() const { return FDataSet ? FDataSet->UserName() : FDataSetName; }
+std::string TvdxView::DataSetName() const { return FDataSetLink.Name(); }
 
-void TvdxView::SetDataSetName(const std::string& value) {
-  FDataSetName = value;
-  TvdxDataSet* found = FindDataSetByUserName(FDataSet, value, GetReport());
-  if (found != FDataSet) {
-    if (FDataSet) FDataSet->RemoveFreeNotification(this);
-    FDataSet = found;
-    if (FDataSet) FDataSet->FreeNotification(this);
-  }
-}
+void TvdxView::SetDataSetName(const std::string& value) { FDataSetLink.SetName(value); }
 
-bool TvdxView::IsDataField() const { return FDataSet && !DataField.empty(); }
+bool TvdxView::IsDataField() const { return DataSet() && !DataField.empty(); }
 
 void TvdxView::Notification(TComponent* component, TOperation operation) {
   TvdxReportComponent::Notification(component, operation);
-  if (operation == opRemove && component == FDataSet) FDataSet = nullptr;
+  if (operation == opRemove) FDataSetLink.Forget(component);
 }
 
 void TvdxView::Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) {

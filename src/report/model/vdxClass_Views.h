@@ -12,6 +12,7 @@
 #include "platform/rtl/Variant.h"
 #include "platform/rtti/Enumerations.h"
 #include "report/model/vdxClass.h"
+#include "report/model/vdxDataSets.h"
 
 class TvdxDataSet;
 class TvdxFrame;
@@ -122,7 +123,7 @@ public:
   // Replaces every bracketed expression of text by its value through the report's Calc.
   void ExpandBrackets(std::string& text);
 
-  TvdxDataSet* DataSet() const { return FDataSet; }
+  TvdxDataSet* DataSet() const { return FDataSetLink.DataSet(); }
   // Stores the dataset and copies its user name (empty for none).
   void SetDataSet(TvdxDataSet* value);
   // The assigned dataset's user name, else the stored name.
@@ -165,8 +166,7 @@ protected:
 private:
   void DrawSide(TvdxFrameType side, const TvdxFrameLine& line);
 
-  TvdxDataSet* FDataSet = nullptr;
-  std::string FDataSetName;
+  TvdxDataSetLink FDataSetLink{*this};
   std::unique_ptr<TvdxFrame> FFrame;
   std::string FSavedTagStr;
   std::string FSavedURL;

@@ -221,3 +221,24 @@ void ListGlobalDataSets(TStrings& list) {
     if (dataSet->Enabled && !dataSet->UserName().empty())
       list.AddObject(dataSet->UserName(), dataSet);
 }
+
+// ---- TvdxDataSetLink
+
+void TvdxDataSetLink::Watch(TvdxDataSet* value) {
+  if (FDataSet) FDataSet->RemoveFreeNotification(&FHolder);
+  FDataSet = value;
+  if (FDataSet) FDataSet->FreeNotification(&FHolder);
+}
+
+void TvdxDataSetLink::SetDataSet(TvdxDataSet* value) {
+  Watch(value);
+  FName = FDataSet ? FDataSet->UserName() : "";
+}
+
+std::string TvdxDataSetLink::Name() const { return FDataSet ? FDataSet->UserName() : FName; }
+
+void TvdxDataSetLink::SetName(const std::string& value) {
+  FName = value;
+  TvdxDataSet* found = FindDataSetByUserName(FDataSet, value, FHolder.GetReport());
+  if (found != FDataSet) Watch(found);
+}

@@ -147,6 +147,35 @@ public:
 // report or when nothing matches.
 TvdxDataSet* FindDataSetByUserName(TvdxDataSet* fallback, std::string_view name,
                                    const TvdxComponent* report);
+// A report object's dataset, named by user name: the name given is kept while no dataset of
+// that name can be found, and the dataset is forgotten when it is freed (the holder passes its
+// Notification on to Forget).
+class TvdxDataSetLink {
+public:
+  explicit TvdxDataSetLink(TvdxComponent& holder) : FHolder(holder) {}
+  TvdxDataSetLink(const TvdxDataSetLink&) = delete;
+  TvdxDataSetLink& operator=(const TvdxDataSetLink&) = delete;
+
+  TvdxDataSet* DataSet() const { return FDataSet; }
+  // The name follows the dataset's user name (empty for none).
+  void SetDataSet(TvdxDataSet* value);
+  // The dataset's user name when one is set, else the name given.
+  std::string Name() const;
+  // Looks the name up among the datasets the holder's report may use; the current dataset
+  // stays when none matches.
+  void SetName(const std::string& value);
+  void Forget(const TComponent* component) {
+    if (component == FDataSet) FDataSet = nullptr;
+  }
+
+private:
+  void Watch(TvdxDataSet* value);
+
+  TvdxComponent& FHolder;
+  TvdxDataSet* FDataSet = nullptr;
+  std::string FName;
+};
+
 // Clears list and adds the user name of every enabled dataset that has one, the dataset
 // attached.
 void ListGlobalDataSets(TStrings& list);

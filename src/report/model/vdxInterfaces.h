@@ -24,6 +24,7 @@ class TvdxCustomOutline;
 class TvdxCustomPreviewPages;
 class TvdxPage;
 class TvdxReport;
+class TvdxXMLItem;
 
 class TvdxCustomEngine : public TPersistent {
 public:
@@ -85,8 +86,9 @@ public:
   virtual void LevelRoot() = 0;
   virtual void LevelUp() = 0;
   virtual void GetItem(int index, std::string& text, int& page, int& top) = 0;
-  virtual void OffsetItems(int from, int newTop) = 0;
-  virtual std::string CurrentPosition() = 0;
+  // Items are elements of the prepared pages' XML document; null stands for no item.
+  virtual void OffsetItems(TvdxXMLItem* from, int newTop) = 0;
+  virtual TvdxXMLItem* CurrentPosition() = 0;
 
   TvdxCustomEngine* GetEngine() const;
 

@@ -3,6 +3,7 @@
 
 #include "platform/rtti/ClassInfo.h"
 #include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxDataSets.h"
@@ -29,6 +30,7 @@ void RegisterVdxClass() {
   RegisterClasses({TvdxBand::StaticClass(), TvdxDataBand::StaticClass(),
                    TvdxNullBand::StaticClass()});
   for (TClass band : BandKindClasses()) RegisterClass(band);
+  RegisterClasses({TvdxReportPage::StaticClass(), TvdxDataPage::StaticClass()});
 }
 
 void RegisterReportModel() {

@@ -97,13 +97,8 @@ void SplitByChar(std::string_view text, TStrings& list, char separator) {
   }
 }
 
-std::string StreamToHex(TStream& stream) {
+std::string BytesToHex(std::string_view bytes) {
   static constexpr char Digits[] = "0123456789ABCDEF";
-  const int64_t position = stream.Position();
-  stream.SetPosition(0);
-  std::string bytes(size_t(stream.Size()), '\0');
-  stream.ReadBuffer(bytes.data(), int64_t(bytes.size()));
-  stream.SetPosition(position);
   std::string hex;
   hex.reserve(bytes.size() * 2);
   for (unsigned char c : bytes) {
@@ -113,7 +108,7 @@ std::string StreamToHex(TStream& stream) {
   return hex;
 }
 
-void HexToStream(std::string_view text, TStream& stream) {
+std::string HexToBytes(std::string_view text) {
   std::string bytes;
   for (size_t i = 0; i + 1 < text.size(); i += 2) {
     const int high = utils_detail::HexDigit(text[i]);
@@ -121,6 +116,20 @@ void HexToStream(std::string_view text, TStream& stream) {
     if (high < 0 || low < 0) break;
     bytes += char(high << 4 | low);
   }
+  return bytes;
+}
+
+std::string StreamToHex(TStream& stream) {
+  const int64_t position = stream.Position();
+  stream.SetPosition(0);
+  std::string bytes(size_t(stream.Size()), '\0');
+  stream.ReadBuffer(bytes.data(), int64_t(bytes.size()));
+  stream.SetPosition(position);
+  return BytesToHex(bytes);
+}
+
+void HexToStream(std::string_view text, TStream& stream) {
+  const std::string bytes = HexToBytes(text);
   stream.SetPosition(0);
   stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
 }
@@ -238,14 +247,18 @@ void ExpandPageList(std::string_view text, TStrings& list, int lastPage) {
 
 std::string GetTempFolder() { return GetTempDir(); }
 
-std::string NewTempFileNameIn(std::string_view folder) {
+std::string NewTempFileNameIn(std::string_view folder, std::string_view prefix) {
   const std::string dir = folder.empty() ? GetTempDir() : IncludeTrailingPathDelimiter(folder);
   try {
-    return CreateTempFile(dir, "vd", ".tmp");
+    return CreateTempFile(dir, prefix, ".tmp");
   } catch (const EOSError& e) {
     throw EFCreateError(Format("Cannot create a temporary file in \"%s\". %s", {dir, e.Message()}));
   }
 }
+
+namespace {
+
+}  // namespace
 
 std::string GetModuleFileNameStr() { return ApplicationExeName(); }
 

@@ -23,6 +23,10 @@ uint32_t CalcStreamCRC32(TStream& stream);
 // Clears list and adds the pieces between separators: empty pieces stay, none after a final
 // separator, none for an empty text.
 void SplitByChar(std::string_view text, TStrings& list, char separator);
+// Bytes as two upper-case hex digits each, and back; decoding stops at the first pair that is
+// not hex.
+std::string BytesToHex(std::string_view bytes);
+std::string HexToBytes(std::string_view text);
 // The whole stream as two upper-case hex digits a byte.
 std::string StreamToHex(TStream& stream);
 // Writes the bytes of text's hex pairs at position 0 of stream (which is not cut); decoding
@@ -68,10 +72,10 @@ void ExpandPageList(std::string_view text, TStrings& list, int lastPage);
 
 // The temporary folder, ending in "/".
 std::string GetTempFolder();
-// Makes a new empty file named "vd..." in folder (the temporary folder when empty) and returns its
-// name. Raises EFCreateError naming the folder when it cannot be made. (The plain
+// Makes a new empty file named prefix + "...tmp" in folder (the temporary folder when empty) and
+// returns its name. Raises EFCreateError naming the folder when it cannot be made. (The plain
 // NewTempFileName is the banded library's, with its own folder and prefix.)
-std::string NewTempFileNameIn(std::string_view folder);
+std::string NewTempFileNameIn(std::string_view folder, std::string_view prefix = "vd");
 // The program's file name, and its folder ending in "/".
 std::string GetModuleFileNameStr();
 std::string GetModuleFolder();

@@ -329,6 +329,10 @@ void TvdxXMLWriter::WriteItemTree(TvdxXMLItem& item, int depth) {
     if (item.CanUnload)
       line += item.AttrText.empty() ? xml_detail::UnloadMarker.substr(1) : xml_detail::UnloadMarker;
   }
+  // The reader drops one blank before ">" (not before "/>"), so attributes that end with a
+  // blank get one more: without it a trailing unload marker or "/" would show, and change the
+  // tree, when the file is read again.
+  if (item.Count() > 0 && xml_detail::EndsWith(line, ' ')) line += ' ';
   line += item.Count() > 0 ? ">" : "/>";
   WriteLine(line);
   if (item.Count() > 0) {

@@ -142,14 +142,14 @@ std::string TvdxXMLSerializer::ObjectToAttributes(TPersistent* obj, const std::s
   return out;
 }
 
-void TvdxXMLSerializer::WriteProperties(std::string& out, TPersistent* obj,
-                                        const std::string& prefix, TPersistent* ancestor) {
+void TvdxXMLSerializer::WriteProperties(std::string& out, TObject* obj,
+                                        const std::string& prefix, TObject* ancestor) {
   for (const TPropInfo* prop : GetPropList(obj, tkAny, false))
     if (IsStoredProp(obj, prop)) WriteProperty(out, obj, prop, prefix, ancestor);
 }
 
-void TvdxXMLSerializer::WriteProperty(std::string& out, TPersistent* obj, const TPropInfo* prop,
-                                      const std::string& prefix, TPersistent* ancestor) {
+void TvdxXMLSerializer::WriteProperty(std::string& out, TObject* obj, const TPropInfo* prop,
+                                      const std::string& prefix, TObject* ancestor) {
   const std::string name = prefix + prop->Name();
   const bool keepAll = SaveDefaultValues;
   switch (prop->Kind()) {
@@ -221,6 +221,8 @@ void TvdxXMLSerializer::WriteProperty(std::string& out, TPersistent* obj, const 
   if (dynamic_cast<TWideStrings*>(value)) return;
   if (auto* sub = dynamic_cast<TPersistent*>(value))
     out += ObjectToAttributes(sub, name + ".", dynamic_cast<TPersistent*>(ancestorValue));
+  else if (value && ClassOf(value))
+    WriteProperties(out, value, name + ".", ancestorValue);
 }
 
 void TvdxXMLSerializer::WritePropData(std::string& out, TPersistent* obj, const std::string& prefix,
@@ -283,6 +285,16 @@ void TvdxXMLSerializer::WriteCollectionAsXML(const TCollection& collection, TWri
     writer.WriteListEnd();
   }
   writer.WriteListEnd();
+}
+
+void TvdxXMLSerializer::WriteCollectionItems(const TCollection& collection, TvdxXMLItem& parent) {
+  TvdxXMLSerializer serializer(nullptr);
+  for (int i = 0; i < collection.Count(); ++i) {
+    TvdxXMLItem& child = parent.Add();
+    child.TagName = "item";
+    const std::string attributes = serializer.ObjectToAttributes(collection.Items(i), "", nullptr);
+    child.AttrText = attributes.empty() ? attributes : attributes.substr(1);
+  }
 }
 
 // ---- reading
@@ -514,6 +526,17 @@ void TvdxXMLSerializer::ReadPersistentText(TComponent* root, TPersistent* obj,
   FPropReader->SetRoot(root);
   AttributesToObject(text, obj);
   ResolveFixups();
+}
+
+void TvdxXMLSerializer::ReadCollectionItems(TCollection& collection, const TvdxXMLItem& parent,
+                                            bool oldFormat) {
+  TvdxXMLSerializer serializer(nullptr);
+  serializer.LegacyHeader = oldFormat;
+  for (int i = 0; i < parent.Count(); ++i) {
+    const TvdxXMLItem& child = parent.Items(i);
+    if (SameText(child.TagName, "item"))
+      serializer.AttributesToObject(child.AttrText, collection.Add());
+  }
 }
 
 void TvdxXMLSerializer::ReadCollectionFromXML(TCollection& collection, TReader& reader,

@@ -95,11 +95,20 @@ public:
   static void ReadCollectionFromXML(TCollection& collection, TReader& reader, TvdxComponent* report,
                                     TvdxXMLSerializer* current);
 
+  // The file form of variables and styles: one child element "item" under parent per item of
+  // collection, its stored properties as attributes; reading appends one item per child tagged
+  // "item" (ignoring case, other children skipped). oldFormat: the document had the legacy header.
+  static void WriteCollectionItems(const TCollection& collection, TvdxXMLItem& parent);
+  static void ReadCollectionItems(TCollection& collection, const TvdxXMLItem& parent,
+                                  bool oldFormat);
+
 private:
-  void WriteProperties(std::string& out, TPersistent* obj, const std::string& prefix,
-                       TPersistent* ancestor);
-  void WriteProperty(std::string& out, TPersistent* obj, const TPropInfo* prop,
-                     const std::string& prefix, TPersistent* ancestor);
+  // obj and ancestor may be drawing tools (fonts, pens), which publish properties through
+  // their class records without being persistent objects.
+  void WriteProperties(std::string& out, TObject* obj, const std::string& prefix,
+                       TObject* ancestor);
+  void WriteProperty(std::string& out, TObject* obj, const TPropInfo* prop,
+                     const std::string& prefix, TObject* ancestor);
   void WritePropData(std::string& out, TPersistent* obj, const std::string& prefix,
                      TPersistent* ancestor);
   void ApplyPair(TPersistent* obj, std::string_view name, std::string_view value);

@@ -511,4 +511,25 @@ TEST(MemoTemplateTest, TwoLineTextRoundTripsThroughATemplate) {
   EXPECT_EQ(back->Left(), 10);
 }
 
+// A font is a drawing tool, not a persistent object: its properties still travel as "Font.*".
+TEST_F(MemoTest, OwnFontTravelsInItsAttributes) {
+  TvdxMemoView* memo = NewMemo(u"x");
+  TFont font;
+  font.SetName("Courier New");
+  font.SetSize(14);
+  font.SetStyle(TFontStyles{fsBold});
+  memo->SetFont(&font);
+  TvdxXMLSerializer serializer(nullptr);
+  const std::string attributes = serializer.ObjectToAttributes(memo, "", nullptr);
+  EXPECT_NE(attributes.find(" Font.Name=\"Courier New\""), std::string::npos) << attributes;
+
+  TvdxMemoView* copy = NewMemo(u"");
+  serializer.AttributesToObject(attributes, copy);
+  EXPECT_EQ(copy->Font()->Name(), "Courier New");
+  EXPECT_EQ(copy->Font()->Size(), 14);
+  EXPECT_EQ(copy->Font()->Style(), TFontStyles{fsBold});
+  EXPECT_FALSE(copy->ParentFont());
+  EXPECT_EQ(serializer.LoadErrors.Count(), 0);
+}
+
 }  // namespace

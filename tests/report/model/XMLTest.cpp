@@ -85,11 +85,19 @@ TEST(XMLDocument, ReaderAndAttributeCases) {
        "legacy r []\n  c []\n"},
       {"marker removed", "<?xml version=\"1.0\"?><r><p a=\"1\" ld=\"0\"/><q LD=\"0\"/></r>",
        "legacy r []\n  p [a=\"1\"] unload\n  q [] unload\n"},
+      {"marker before a kept blank", "<?xml version=\"1.0\"?><r ld=\"0\"  ><c>",
+       "legacy r [ld=\"0\" ]\n  c []\n"},
+      {"slash before a kept blank", "<?xml version=\"1.0\"?><r a/  ><c/></r>",
+       "legacy r [a/ ]\n  c []\n"},
   };
+  // What the reader accepts is written back as it was read.
   for (const Case& c : cases) {
     TvdxXMLDocument doc;
     Load(doc, c.Input);
     EXPECT_EQ((doc.LegacyHeader ? "legacy " : "") + Dump(doc.RootItem()), c.Expected) << c.Name;
+    TvdxXMLDocument back;
+    Load(back, Saved(doc));
+    EXPECT_EQ(Dump(back.RootItem()), Dump(doc.RootItem())) << c.Name;
   }
 
   const Case errors[] = {

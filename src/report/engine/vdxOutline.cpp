@@ -1,0 +1,121 @@
+// The outline's items carry their page and top as attributes, so that the tree travels inside the
+// prepared report's XML document; the dictionary keeps aliases sorted for lookups while pages
+// are written, and their sources in the order they were listed.
+#include "report/engine/vdxOutline.h"
+
+#include <algorithm>
+
+#include "platform/rtl/SysStrings.h"
+#include "report/model/vdxXML.h"
+
+namespace {
+
+constexpr std::string_view OutlineElement = "outline";
+
+int IntProp(const TvdxXMLItem& item, std::string_view name) {
+  return StrToIntDef(item.Prop(name), 0);
+}
+
+// Every item of the subtree one page on and by offset pixels down.
+void ShiftSubtree(TvdxXMLItem& item, int offset) {
+  item.SetProp("page", std::to_string(IntProp(item, "page") + 1));
+  item.SetProp("top", std::to_string(IntProp(item, "top") + offset));
+  for (int i = 0; i < item.Count(); i++) ShiftSubtree(item.Items(i), offset);
+}
+
+// Orders the taken aliases without regard to case.
+constexpr auto AliasLess = [](const auto& entry, std::string_view key) {
+  return CompareText(entry.Alias, key) < 0;
+};
+
+}  // namespace
+
+TvdxOutline::TvdxOutline(TvdxCustomPreviewPages* previewPages, TvdxXMLItem& root)
+    : TvdxCustomOutline(previewPages), FRoot(root) {}
+
+int TvdxOutline::ItemCount() { return CurrentItem ? CurrentItem->Count() : 0; }
+
+void TvdxOutline::AddItem(const std::string& text, int top) {
+  if (!CurrentItem) LevelRoot();
+  TvdxXMLItem& item = CurrentItem->Add();
+  item.TagName = "item";
+  item.SetProp("text", text);
+  item.SetProp("page", std::to_string(PreviewPages ? PreviewPages->CurrentPageIndex : 0));
+  item.SetProp("top", std::to_string(top));
+  CurrentItem = &item;
+}
+
+void TvdxOutline::EnterItem(int index) { CurrentItem = &CurrentItem->Items(index); }
+
+void TvdxOutline::LevelRoot() { CurrentItem = &FRoot.FindItem(OutlineElement); }
+
+void TvdxOutline::LevelUp() {
+  if (CurrentItem && !SameText(CurrentItem->TagName, OutlineElement) && CurrentItem->ParentItem())
+    CurrentItem = CurrentItem->ParentItem();
+}
+
+void TvdxOutline::GetItem(int index, std::string& text, int& page, int& top) {
+  const TvdxXMLItem& item = CurrentItem->Items(index);
+  text = item.Prop("text");
+  if (const std::string s = item.Prop("page"); !s.empty()) page = StrToIntDef(s, page);
+  if (const std::string s = item.Prop("top"); !s.empty()) top = StrToIntDef(s, top);
+}
+
+void TvdxOutline::OffsetItems(TvdxXMLItem* from, int newTop) {
+  TvdxXMLItem* parent = from ? from->ParentItem() : nullptr;
+  if (!parent) return;
+  const int next = parent->IndexOfItem(from) + 1;
+  if (next >= parent->Count()) return;
+  // A kept block that moves to the next page takes along every item that followed the one that
+  // was last before it began, not only the first of them.
+  const int offset = newTop - IntProp(parent->Items(next), "top");
+  for (int i = next; i < parent->Count(); i++) ShiftSubtree(parent->Items(i), offset);
+}
+
+TvdxXMLItem* TvdxOutline::CurrentPosition() {
+  return CurrentItem && CurrentItem->Count() > 0 ? &CurrentItem->Items(CurrentItem->Count() - 1)
+                                                 : nullptr;
+}
+
+const TvdxDictionary::TAlias* TvdxDictionary::FindAlias(std::string_view alias) const {
+  const auto it = std::lower_bound(FTakenAliases.begin(), FTakenAliases.end(), alias, AliasLess);
+  return it != FTakenAliases.end() && SameText(it->Alias, alias) ? &*it : nullptr;
+}
+
+void TvdxDictionary::AddObject(const std::string& alias, const std::string& sourceName,
+                               TObject* object) {
+  FSourceList.push_back({sourceName, object});
+  const auto it = std::lower_bound(FTakenAliases.begin(), FTakenAliases.end(), alias, AliasLess);
+  if (it == FTakenAliases.end() || !SameText(it->Alias, alias))
+    FTakenAliases.insert(it, {alias, int(FSourceList.size()) - 1});
+}
+
+std::string TvdxDictionary::AddUnique(std::string_view prefix, const std::string& sourceName,
+                                      TObject* object) {
+  std::string alias = UniqueAlias(prefix);
+  AddObject(alias, sourceName, object);
+  return alias;
+}
+
+std::string TvdxDictionary::UniqueAlias(std::string_view prefix) const {
+  const auto aliasOf = [&](int n) { return std::string(prefix) + std::to_string(n); };
+  int n = 10000;
+  while (n > 1 && !FindAlias(aliasOf(n))) n /= 2;
+  while (FindAlias(aliasOf(n))) n++;
+  return aliasOf(n);
+}
+
+TObject* TvdxDictionary::GetObject(std::string_view alias) const {
+  const TAlias* a = FindAlias(alias);
+  return a ? FSourceList[a->Source].Object : nullptr;
+}
+
+std::string TvdxDictionary::GetSourceName(std::string_view alias) const {
+  const TAlias* a = FindAlias(alias);
+  return a ? FSourceList[a->Source].Name : std::string();
+}
+
+void TvdxDictionary::Clear() {
+  FTakenAliases.clear();
+  FSourceList.clear();
+}

@@ -204,6 +204,7 @@ bool GSO_DiskFile::LockRange(uint32_t offset, uint32_t length) {
     FLockLength = length;
     if (FClosed || !TirvLockRange(FHandle, FReadWrite, offset, length)) return false;
     FLockCount = 1;
+    ++FLockSessions;
     return true;
   }
   if (offset != FLockOffset || length != FLockLength) return false;

@@ -78,6 +78,9 @@ public:
   bool Exists() const { return FExists; }
   bool IsClosed() const { return FClosed; }
   int LockCount() const { return FLockCount; }
+  // How many times a shared file was locked from unlocked: what was read under one lock is
+  // known to be current only until that lock ends.
+  uint64_t LockSessions() const { return FLockSessions; }
   bool WrittenSinceFlush() const { return FWritten; }
 
 protected:
@@ -95,6 +98,7 @@ private:
   int FHandle = -1;
   bool FWritten = false;
   int FLockCount = 0;
+  uint64_t FLockSessions = 0;
   uint32_t FLockOffset = 0;
   uint32_t FLockLength = 0;
 };

@@ -499,12 +499,11 @@ void GSobjCDXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
     if (count > FInteriorKeys) File()->RaiseCorrupted();
     for (int i = 0; i < count; ++i) {
       const uint8_t* entry = bytes + kCdxPageHead + i * entrySize;
-      GSobjIndexKeyData key;
+      GSobjIndexKeyData& key = node.AddKey();
       TakeStored(std::string(reinterpret_cast<const char*>(entry), size_t(FKeyLength)), key,
                  true);
       key.RecordNo = int32_t(GetUInt32BE(entry + FKeyLength));
       key.Link = int32_t(GetUInt32BE(entry + FKeyLength + 4));
-      node.InsertKey(i, key);
     }
     return;
   }
@@ -534,10 +533,9 @@ void GSobjCDXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
     keyEnd -= stored;
     std::memcpy(previous.data() + duplicate, bytes + keyEnd, size_t(stored));
     std::memset(previous.data() + duplicate + stored, 0, size_t(trailing));
-    GSobjIndexKeyData key;
+    GSobjIndexKeyData& key = node.AddKey();
     TakeStored(previous.substr(0, size_t(FKeyLength - trailing)), key, false);
     key.RecordNo = key.Link = int32_t(uint32_t(value) & recordMask);
-    node.InsertKey(i, key);
   }
 }
 
@@ -715,11 +713,11 @@ void GSobjCDXTag::WriteTagHeader() {
   GSobjIndexTag::WriteTagHeader();
 }
 
-void GSobjCDXTag::RaiseChangeCounter() {
+void GSobjCDXTag::RaiseChangeCounter(uint32_t above) {
   // Whole 512-byte blocks: pages of an enciphered table are enciphered as wholes.
   uint8_t block[gsCdxPageSize];
   if (!File()->ReadPage(FHeaderAddress, block, sizeof block)) File()->RaiseCorrupted();
-  FChangeCounter = GetUInt32LE(block + 8) + 1;
+  FChangeCounter = std::max(GetUInt32LE(block + 8), above) + 1;
   PutUInt32LE(block + 8, FChangeCounter);
   File()->WritePage(FHeaderAddress, block, sizeof block);
 }
@@ -877,6 +875,10 @@ void GSobjCDXFile::Reindex() {
                              tag.IsAscending(), tag.IsUnique(), tag.Collation()});
     }
     if (FDirectory) FDirectory->ReleaseNodes();
+    // In a shared file the change counter goes on from the old one, so that a reader that
+    // checked it before the rebuild does not meet the same value again over different pages.
+    uint32_t counter = 0;
+    const bool counted = Disk()->IsShared() && ReadChangeCounter(counter);
     FDirectory.reset();
     ClearTags();
     Disk()->Truncate(0);
@@ -885,6 +887,7 @@ void GSobjCDXFile::Reindex() {
       FNewCollation = d.Collation;
       AddTag(d.Name, d.Key, d.For, d.Ascending, d.Unique);
     }
+    if (counted && FDirectory) FDirectory->RaiseChangeCounter(counter);
   } catch (...) {
     FNewCollation = newCollation;
     Unlock();
@@ -901,10 +904,17 @@ bool GSobjCDXFile::UpdateRecordKeys(int32_t record, bool append) {
 }
 
 bool GSobjCDXFile::ChangedByOthers() {
-  if (!Disk() || !Disk()->IsShared() || !FDirectory) return false;
+  if (!Disk() || !Disk()->IsShared()) return false;
+  uint32_t counter = 0;
+  return ReadChangeCounter(counter) && counter != FDirectory->ChangeCounter();
+}
+
+bool GSobjCDXFile::ReadChangeCounter(uint32_t& counter) {
+  if (!FDirectory) return false;
   uint8_t block[gsCdxPageSize];
   if (!ReadPage(0, block, sizeof block)) return false;
-  return GetUInt32LE(block + 8) != FDirectory->ChangeCounter();
+  counter = GetUInt32LE(block + 8);
+  return true;
 }
 
 void RegisterCDXFormat() {

@@ -55,8 +55,8 @@ public:
   uint8_t Collation() const { return FCollation; }
   void SetCollation(uint8_t collation) { FCollation = collation; }
   uint32_t ChangeCounter() const { return FChangeCounter; }
-  // Takes the counter the file holds plus one and writes the header.
-  void RaiseChangeCounter();
+  // Takes the counter the file holds (or above, when larger) plus one and writes the header.
+  void RaiseChangeCounter(uint32_t above = 0);
 
 private:
   friend class GSobjSortCDX;
@@ -111,6 +111,10 @@ public:
   GSobjCDXTag* Tag(int index) const { return static_cast<GSobjCDXTag*>(TagAt(index)); }
   // The collation of tags created from now on (MACHINE at first).
   void SetNewTagCollation(uint8_t collation) { FNewCollation = collation; }
+
+
+protected:
+  bool ReadChangeCounter(uint32_t& counter) override;
 
 private:
   void CreateDirectory();

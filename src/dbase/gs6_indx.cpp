@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "dbase/GSO_dBHandler.h"
 #include "dbase/gs6_encrxm.h"
@@ -39,10 +40,24 @@ GSobjIndexKey::GSobjIndexKey(GSobjIndexTag* tag, int32_t page, GSobjIndexKey* pa
 GSobjIndexKey::~GSobjIndexKey() {
   Child.reset();
   if (OwnsParent) delete Parent;
+  // Here, while ReleaseItem is still this class's.
+  Clear();
 }
 
 void GSobjIndexKey::InsertKey(int index, const GSobjIndexKeyData& key) {
-  Insert(size_t(index), new GSobjIndexKeyData(key));
+  GSobjIndexKeyData* copy = Tag->SpareKey();
+  copy->AssignKey(key);
+  Insert(size_t(index), copy);
+}
+
+GSobjIndexKeyData& GSobjIndexKey::AddKey() {
+  GSobjIndexKeyData* key = Tag->SpareKey();
+  Add(key);
+  return *key;
+}
+
+void GSobjIndexKey::ReleaseItem(TObject* item) {
+  Tag->RecycleKey(static_cast<GSobjIndexKeyData*>(item));
 }
 
 int GSobjIndexKey::FindLink(int32_t link) const {
@@ -57,6 +72,27 @@ GSobjIndexTag::GSobjIndexTag(GSobjIndexFile* file, std::string_view name)
     : FTagName(name), FFile(file) {}
 
 GSobjIndexTag::~GSobjIndexTag() = default;
+
+namespace {
+
+// About two paths of full nodes of the largest pages.
+constexpr size_t kMostSpareKeys = 2048;
+
+}  // namespace
+
+GSobjIndexKeyData* GSobjIndexTag::SpareKey() {
+  if (FSpareKeys.empty()) return new GSobjIndexKeyData;
+  GSobjIndexKeyData* key = FSpareKeys.back().release();
+  FSpareKeys.pop_back();
+  key->Clear();
+  key->RecordNo = key->Link = 0;
+  return key;
+}
+
+void GSobjIndexTag::RecycleKey(GSobjIndexKeyData* key) {
+  std::unique_ptr<GSobjIndexKeyData> owned(key);
+  if (FSpareKeys.size() < kMostSpareKeys) FSpareKeys.push_back(std::move(owned));
+}
 
 GSO_dBHandler* GSobjIndexTag::Table() const { return FFile->Table(); }
 
@@ -118,7 +154,25 @@ int GSobjIndexTag::CompareKeys(const TgsVariant& a, const TgsVariant& b, int pre
 
 int GSobjIndexTag::Search(GSobjIndexKey& node, int32_t record, const TgsVariant& key,
                           int prefixResult) {
-  node.Position = 0;
+  // The entries below key are passed over without descending into them: a binary search over
+  // the node's sorted entries finds the first one that is not (the last one when none is). In
+  // a node out of order it could pass over the entry the linear search below stops at.
+  auto below = [&](int index) {
+    const GSobjIndexKeyData& entry = *node.Key(index);
+    const int answer = CompareKeys(key, entry, prefixResult);
+    if (answer != 0) return answer > 0;
+    if (record == gsAfterEqualKeys) return true;
+    return record != gsNoRecord && FFile->OrdersByRecord() && record > entry.RecordNo;
+  };
+  int low = 0;
+  for (int high = node.Sorted ? node.Count() - 1 : 0; low < high;) {
+    const int middle = low + (high - low) / 2;
+    if (below(middle))
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  node.Position = low;
   int answer = 1;
   while (answer > 0 && node.Position < node.Count()) {
     const GSobjIndexKeyData& entry = *node.Key(node.Position);
@@ -146,10 +200,51 @@ GSobjIndexKey& GSobjIndexTag::LoadChild(GSobjIndexKey& node, int32_t page) {
   if (node.Child && node.Child->Page == page) return *node.Child;
   FreeNode(std::move(node.Child));
   if (node.Depth + 1 >= gsMaxIndexDepth) FFile->RaiseCorrupted();
-  auto child = std::make_unique<GSobjIndexKey>(this, page, &node);
-  ReadNode(page, *child);
-  node.Child = std::move(child);
+  node.Child = TakeNode(page, &node);
   return *node.Child;
+}
+
+std::unique_ptr<GSobjIndexKey>& GSobjIndexTag::KeptSlot(int32_t page) {
+  // The high bits of a multiplicative hash: pages of some formats are byte addresses.
+  return FKeptNodes[size_t((uint32_t(page) * 2654435761u) >> (32 - kKeptNodesBits))];
+}
+
+std::unique_ptr<GSobjIndexKey> GSobjIndexTag::TakeNode(int32_t page, GSobjIndexKey* parent) {
+  if (FUseKeptNodes) {
+    auto& slot = KeptSlot(page);
+    if (slot && slot->Page == page && slot->Generation == FFile->NodeGeneration()) {
+      std::unique_ptr<GSobjIndexKey> node = std::move(slot);
+      node->Parent = parent;
+      node->Depth = parent ? parent->Depth + 1 : 0;
+      node->Position = -1;
+      return node;
+    }
+  }
+  auto node = std::make_unique<GSobjIndexKey>(this, page, parent);
+  node->Generation = FFile->NodeGeneration();
+  ReadNode(page, *node);
+  node->Sorted = InOrder(*node);
+  return node;
+}
+
+bool GSobjIndexTag::InOrder(const GSobjIndexKey& node) const {
+  for (int i = 1; i < node.Count(); ++i) {
+    const GSobjIndexKeyData& before = *node.Key(i - 1);
+    const GSobjIndexKeyData& entry = *node.Key(i);
+    const int answer = CompareKeys(before, entry, -1);
+    if (answer > 0 || (answer == 0 && FFile->OrdersByRecord() && before.RecordNo > entry.RecordNo))
+      return false;
+  }
+  return true;
+}
+
+void GSobjIndexTag::KeepNode(std::unique_ptr<GSobjIndexKey> node) {
+  const uint64_t generation = FFile->NodeGeneration();
+  if (node->Changed || node->OwnsParent || node->Generation != generation) return;
+  auto& slot = KeptSlot(node->Page);
+  if (slot && slot->Generation == generation && slot->Depth < node->Depth) return;
+  node->Parent = nullptr;
+  slot = std::move(node);
 }
 
 void GSobjIndexTag::FreeNode(std::unique_ptr<GSobjIndexKey> node) {
@@ -163,6 +258,7 @@ void GSobjIndexTag::FreeNode(std::unique_ptr<GSobjIndexKey> node) {
     node->OwnsParent = false;
     FreeNode(std::unique_ptr<GSobjIndexKey>(node->Parent));
   }
+  KeepNode(std::move(node));
 }
 
 void GSobjIndexTag::CopyCurrent(const GSobjIndexKey& leaf) {
@@ -412,6 +508,11 @@ int GSobjIndexTag::CheckRange() {
 int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   if (Table()) FFile->SetExactMatch(Table()->Exact());
   FCurrentKey.Link = 0;
+  struct TKeptNodesUse {
+    bool& Flag;
+    ~TKeptNodesUse() { Flag = false; }
+  } keptNodesUse{FUseKeptNodes};
+  FUseKeptNodes = FFile->KeptNodesCurrent();
   // A fresh root only: the search below places the whole path itself.
   Reset(2);
   if (!FRoot) return 0;
@@ -463,9 +564,7 @@ void GSobjIndexTag::Reset(int mode) {
   const TWalkStep step = std::exchange(FStep, TWalkStep());
   const int64_t walked = std::exchange(FWalkSteps, 0);
   ReleaseNodes();
-  auto root = std::make_unique<GSobjIndexKey>(this, ReadRootPage(), nullptr);
-  ReadNode(root->Page, *root);
-  FRoot = std::move(root);
+  FRoot = TakeNode(ReadRootPage(), nullptr);
   if (mode == 2) return;
   GSO_dBHandler* table = Table();
   if (mode == 1 && FKeyHandler && table && table->RecordNumber() >= 1 &&
@@ -723,8 +822,28 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
     AddKey(newKey);
     FKeyChanged = true;
   }
-  if (!hadPath) ReleaseNodes();
+  if (!hadPath)
+    ReleaseNodes();
+  else if (FFile->Disk() && FFile->Disk()->IsShared())
+    WriteChangedNodes();
   return FKeyChanged;
+}
+
+void GSobjIndexTag::WriteChangedNodes() {
+  std::vector<GSobjIndexKey*> path;
+  for (GSobjIndexKey* node = FRoot.get(); node; node = node->Child.get()) path.push_back(node);
+  // Deepest first: a split enters its separator into the parent, written after it.
+  for (auto node = path.rbegin(); node != path.rend(); ++node) {
+    if (!(*node)->Changed) continue;
+    WriteNode(**node);
+    (*node)->Changed = false;
+  }
+  // A root that split made a new root above the path's top: only a fresh path has it.
+  if (FRoot && FRoot->OwnsParent) {
+    ReleaseNodes();
+    return;
+  }
+  if (FHeaderChanged) WriteTagHeader();
 }
 
 // ---- GSobjIndexFile ----
@@ -803,6 +922,7 @@ bool GSobjIndexFile::ReadPage(int64_t address, void* buffer, size_t length) {
 
 void GSobjIndexFile::WritePage(int64_t address, const void* buffer, size_t length) {
   if (!FDisk) return;
+  ++FNodeGeneration;
   if (FTable && !FTable->WriteKey().empty()) {
     std::vector<uint8_t> copy(length);
     CipherPieces(FTable->WriteKey(), static_cast<const uint8_t*>(buffer), copy.data(), length,
@@ -830,6 +950,35 @@ bool GSobjIndexFile::UpdateRecordKeys(int32_t record, bool append) {
   for (int i = 0; i < TagCount(); ++i)
     if (TagAt(i)->UpdateForRecord(record, append)) changed = true;
   return changed;
+}
+
+bool GSobjIndexFile::KeptNodesCurrent() {
+  if (!FDisk) return false;
+  if (!FDisk->IsShared()) return true;
+  // Every writer of a format with a change counter raises it after its pages: an unchanged
+  // counter holds with or without locks, and keeps nodes from one lock to the next.
+  uint32_t counter = 0;
+  if (ReadChangeCounter(counter)) {
+    FCheckedLock = 0;
+    if (!FCounterChecked || counter != FCheckedCounter) {
+      FCounterChecked = true;
+      FCheckedCounter = counter;
+      ++FNodeGeneration;
+    }
+    return true;
+  }
+  FCounterChecked = false;
+  // Without one: no other process writes the index while this handler holds it locked, nor
+  // records (whose keys it holds) while it holds the table locked. What others wrote between
+  // two locks is not known, so a new lock starts a new generation.
+  uint64_t lock = 0;
+  if (FDisk->LockCount() > 0)
+    lock = FDisk->LockSessions() * 2;
+  else if (FTable && FTable->IsTableLocked())
+    lock = FTable->LockSessions() * 2 + 1;
+  if (lock != FCheckedLock || lock == 0) ++FNodeGeneration;
+  FCheckedLock = lock;
+  return lock != 0;
 }
 
 void GSobjIndexFile::LockIndex() {

@@ -4,11 +4,13 @@
 // format only turns pages into nodes and back, and reads and writes its tag headers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dbase/GSO_DiskFile.h"
 #include "dbase/gs6_sql.h"
@@ -63,11 +65,18 @@ public:
   GSobjIndexKeyData* LastKey() const { return Key(Count() - 1); }
   // Stores a copy of key before the entry at index.
   void InsertKey(int index, const GSobjIndexKeyData& key);
+  // A cleared key added at the end, for a format filling the node from its page.
+  GSobjIndexKeyData& AddKey();
   void DeleteKey(int index) { Delete(size_t(index)); }
   // The entry whose link is link, -1 when none.
   int FindLink(int32_t link) const;
   bool IsLeaf() const { return Kind == gsNodeLeaf; }
 
+protected:
+  // Hands the key to the tag for reuse: every seek reads nodes of a hundred keys or so.
+  void ReleaseItem(TObject* item) override;
+
+public:
   GSobjIndexTag* Tag;
   int32_t Page;
   int32_t Left = -1, Right = -1;
@@ -76,6 +85,12 @@ public:
   uint8_t Kind = gsNodeLeaf;
   int Position = -1;
   int Depth = 0;
+  // The file's node generation when the page was read (see GSobjIndexFile::NodeGeneration).
+  uint64_t Generation = 0;
+  // Whether the entries were read in the tag's order, so that a search may halve its way
+  // through them. Entries of a damaged page out of order are looked at one by one, where a
+  // walk meets its record again and so the damage.
+  bool Sorted = false;
   bool Changed = false;
   bool OwnsParent = false;
 };
@@ -133,6 +148,9 @@ public:
   // Keeps the record's key (appended, or rewritten from the table's saved record) in the tag;
   // whether the tag changed.
   bool UpdateForRecord(int32_t record, bool append);
+  // Writes the changed nodes of the path and the changed header, keeping the path where it
+  // can: what a shared file's update changed is on disk before its index lock ends.
+  void WriteChangedNodes();
   // Removes the key the path stands on.
   void DeleteCurrent(GSobjIndexKey& node);
   // Called by WriteNode: enters the separator of the part split off node into its parent,
@@ -145,6 +163,11 @@ public:
                     const std::function<void(int32_t, const GSobjIndexKey&, int, int)>& write);
   // Three-way compare of key values as the tag orders them.
   int CompareKeys(const TgsVariant& a, const TgsVariant& b, int prefixResult) const;
+
+  // A cleared key object, reused from the keys of freed nodes when there are some.
+  GSobjIndexKeyData* SpareKey();
+  // Keeps key for SpareKey (up to a bound) or frees it.
+  void RecycleKey(GSobjIndexKeyData* key);
 
   GSobjIndexFile* File() const { return FFile; }
   GSO_dBHandler* Table() const;
@@ -200,6 +223,13 @@ protected:
 private:
   int Search(GSobjIndexKey& node, int32_t record, const TgsVariant& key, int prefixResult);
   GSobjIndexKey& LoadChild(GSobjIndexKey& node, int32_t page);
+  // The node of page under parent: a kept one while a seek may use them, else read.
+  std::unique_ptr<GSobjIndexKey> TakeNode(int32_t page, GSobjIndexKey* parent);
+  // Keeps a clean node read in the file's current generation, nodes nearer the root first.
+  void KeepNode(std::unique_ptr<GSobjIndexKey> node);
+  // Whether every entry of node is not below the one before it, as Search compares them.
+  bool InOrder(const GSobjIndexKey& node) const;
+  std::unique_ptr<GSobjIndexKey>& KeptSlot(int32_t page);
   void FreeNode(std::unique_ptr<GSobjIndexKey> node);
   bool GoFirst(GSobjIndexKey& node);
   bool GoLast(GSobjIndexKey& node);
@@ -233,6 +263,8 @@ private:
   bool ResumesStep(const TWalkStep& step);
 
   GSobjIndexFile* FFile;
+  // Before every node: freed nodes hand their keys here.
+  std::vector<std::unique_ptr<GSobjIndexKeyData>> FSpareKeys;
   std::unique_ptr<GSobjIndexKey> FRoot;
   GSobjIndexKeyData FCurrentKey;
   TgsVariant FLower, FUpper;
@@ -243,6 +275,11 @@ private:
   int64_t FWalkSteps = 0, FWalkLimit = 0, FSyncMisses = 0;
   TWalkStep FStep;
   std::unique_ptr<TgsExpHandler> FKeyHandler, FForHandler;
+  // Nodes left by earlier paths, by page: seeks reuse them instead of reading and parsing the
+  // pages again. Only a seek takes them, after asking the file whether they are current.
+  static constexpr int kKeptNodesBits = 5;
+  std::array<std::unique_ptr<GSobjIndexKey>, size_t(1) << kKeptNodesBits> FKeptNodes;
+  bool FUseKeptNodes = false;
 };
 
 // Deciphers every whole 512-byte block of an index file with readKey and enciphers it with
@@ -267,6 +304,13 @@ public:
   virtual void Reindex() {}
   // Whether another process changed the file since this one last read or wrote its counter.
   virtual bool ChangedByOthers() { return false; }
+  // Whether nodes read in the current NodeGeneration still hold what the file's pages hold:
+  // always for a file this process has to itself, within one lock of the index or the table,
+  // and while the format's change counter stays. The generation moves on whenever this is
+  // not known, so that no node read before is used again.
+  bool KeptNodesCurrent();
+  // Moves on with every write to the file and whenever kept nodes may be out of date.
+  uint64_t NodeGeneration() const { return FNodeGeneration; }
   // A new page (in the format's unit) at the end of the file.
   virtual int32_t AllocatePage() = 0;
   // Reads length bytes at the byte address, deciphered in 512-byte pieces for an enciphered
@@ -312,6 +356,9 @@ protected:
   // sets the table's production-index flag when it is clear.
   void MarkProductionIndex();
   void ClearTags() { FTags.Clear(); }
+  // The change counter the file holds now; false for a format without one, or when it cannot
+  // be read.
+  virtual bool ReadChangeCounter(uint32_t& /*counter*/) { return false; }
 
   bool FOrdersByRecord = false;
   bool FCorrupted = false;
@@ -323,4 +370,9 @@ private:
   TgsCollection FTags;
   TgsLokProtocol FProtocol = TgsLokProtocol::Default;
   bool FExactMatch = false;
+  uint64_t FNodeGeneration = 1;
+  // The lock the nodes were checked under (0: none), and the counter they were checked by.
+  uint64_t FCheckedLock = 0;
+  uint32_t FCheckedCounter = 0;
+  bool FCounterChecked = false;
 };

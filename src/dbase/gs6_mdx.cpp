@@ -257,7 +257,7 @@ void GSobjMDXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
   const int total = interior ? count + 1 : count;
   for (int i = 0; i < total; ++i) {
     const uint8_t* entry = entries + i * FEntrySize;
-    GSobjIndexKeyData key;
+    GSobjIndexKeyData& key = node.AddKey();
     if (interior && i == count) {
       if (FKeyType == 'C')
         key.SetString(FDescendingStored ? "" : "\xFF");
@@ -275,7 +275,6 @@ void GSobjMDXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
     }
     key.Link = GetInt32LE(entry);
     key.RecordNo = 0;
-    node.InsertKey(i, key);
   }
 }
 

@@ -189,7 +189,7 @@ void GSobjNDXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
   const uint8_t* entry = bytes + kEntriesAt;
   for (int i = 0; i < entries; ++i, entry += FEntrySize) {
     // Made in place: a page's keys are read on every seek.
-    auto key = std::make_unique<GSobjIndexKeyData>();
+    GSobjIndexKeyData* key = &node.AddKey();
     if (interior && i == entries - 1) {
       if (numeric)
         key->SetFloat(kNumericSentinel);
@@ -205,7 +205,6 @@ void GSobjNDXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
     key->Link = GetInt32LE(entry + (interior ? 0 : 4));
     // Neither a record nor a child page can be 0 or below; the walks rely on it.
     if (key->Link < 1) File()->RaiseCorrupted();
-    node.Add(key.release());
   }
 }
 

@@ -230,14 +230,13 @@ void GSobjNTXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
     const auto* text = reinterpret_cast<const char*>(at + kNtxItemHead);
     std::string_view stored(text, text[0] == 0 ? 0 : size_t(FKeyLength));
     while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
-    GSobjIndexKeyData key;
+    GSobjIndexKeyData& key = node.AddKey();
     if (FKeyType == 'C')
       key.SetString(stored);
     else
       key.SetBinary(stored.data(), stored.size());
     key.RecordNo = GetInt32LE(at + 4);
     key.Link = interior ? GetInt32LE(at) : key.RecordNo;
-    node.InsertKey(i, key);
   }
   GSobjIndexKeyData lent;
   const GSobjIndexKey* parent = node.Parent;
@@ -430,10 +429,14 @@ void GSobjNTXFile::ClearFile() {
   Disk()->WaitForLock({0, gsWholeFileLength});
   try {
     tag->ReleaseNodes();
+    // The counter of a file that had one goes on, so that a reader that checked it before the
+    // rebuild does not meet the same value again over different pages.
+    uint32_t counter = 0;
+    const bool counted = ReadChangeCounter(counter);
     Disk()->Truncate(2 * gsNtxPageSize);
     tag->SetRootPage(gsNtxPageSize);
     FPageCounter = gsNtxPageSize;
-    FUpdateCounter = 1;
+    FUpdateCounter = !counted || counter >= kNtxLastCounter ? 1 : uint16_t(counter + 1);
     tag->ForceHeaderWrite();
     const std::vector<uint8_t> empty = tag->EmptyPage();
     WritePage(gsNtxPageSize, empty.data(), empty.size());
@@ -463,16 +466,30 @@ void GSobjNTXFile::Reindex() {
 bool GSobjNTXFile::UpdateRecordKeys(int32_t record, bool append) {
   GSobjNTXTag* tag = Tag();
   if (!tag) return false;
+  RaiseUpdateCounter();
+  if (!GSobjIndexFile::UpdateRecordKeys(record, append)) return false;
+  // Raised again once the changed pages are written: a reader that took the first counter
+  // may have read pages the update had not written yet.
+  if (Disk() && Disk()->IsShared()) RaiseUpdateCounter();
+  return true;
+}
+
+void GSobjNTXFile::RaiseUpdateCounter() {
   FUpdateCounter = FUpdateCounter >= kNtxLastCounter ? 1 : uint16_t(FUpdateCounter + 1);
-  tag->ForceHeaderWrite();
-  return GSobjIndexFile::UpdateRecordKeys(record, append);
+  Tag()->ForceHeaderWrite();
 }
 
 bool GSobjNTXFile::ChangedByOthers() {
   if (!Disk() || !Disk()->IsShared()) return false;
+  uint32_t counter = 0;
+  return ReadChangeCounter(counter) && counter != FUpdateCounter;
+}
+
+bool GSobjNTXFile::ReadChangeCounter(uint32_t& counter) {
   uint8_t header[gsNtxPageSize];
   if (!ReadPage(0, header, sizeof header)) return false;
-  return GetUInt16LE(header + 2) != FUpdateCounter;
+  counter = GetUInt16LE(header + 2);
+  return true;
 }
 
 void RegisterNTXFormat() {

@@ -78,7 +78,8 @@ public:
   // Empties the tag: header and an empty root at 1024, under the whole-file lock.
   void ClearFile();
   void Reindex() override;
-  // Raises the update counter (1 to 0x7FFF) and writes the header before any key changes.
+  // Raises the update counter (1 to 0x7FFF) and writes the header before any key changes, and
+  // in a shared file once more after them.
   bool UpdateRecordKeys(int32_t record, bool append) override;
   bool ChangedByOthers() override;
 
@@ -86,7 +87,13 @@ public:
   uint16_t UpdateCounter() const { return FUpdateCounter; }
   void SetUpdateCounter(uint16_t value) { FUpdateCounter = value; }
 
+
+protected:
+  bool ReadChangeCounter(uint32_t& counter) override;
+
 private:
+  void RaiseUpdateCounter();
+
   int32_t FPageCounter = -1;
   uint16_t FUpdateCounter = 1;
 };

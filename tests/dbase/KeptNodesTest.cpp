@@ -1,0 +1,122 @@
+// Seeks reuse the nodes of earlier paths. In a shared file a key that a second descriptor wrote
+// must still be found: with no lock (the format's change counter, or no reuse at all), under a
+// new lock of the index and under a new lock of the table, for every index format.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DBaseTestFiles.h"
+#include "dbase/GSO_dBHandler.h"
+#include "dbase/gs6_cdx.h"
+#include "dbase/gs6_mdx.h"
+#include "dbase/gs6_ndx.h"
+#include "dbase/gs6_ntx.h"
+#include "support/DbfWriter.h"
+#include "support/TestTools.h"
+
+namespace {
+
+template <typename TIndexFile>
+bool BuildNameIndex(GSO_dBHandler& table, const std::string& name) {
+  TIndexFile file(&table, name, true);
+  const bool built = file.AddTag("NAME", "NAME", "", true, false);
+  file.Close();
+  return built;
+}
+
+struct TFormat {
+  const char* Extension;
+  std::function<bool(GSO_dBHandler&, const std::string&)> Build;
+};
+
+enum class TSeekerLock { None, Index, Table };
+
+TEST(DBaseKeptNodes, SeeksFindWhatASecondDescriptorWrote) {
+  const std::vector<TFormat> formats = {{".NDX", BuildNameIndex<GSobjNDXFile>},
+                                        {".CDX", BuildNameIndex<GSobjCDXFile>},
+                                        {".NTX", BuildNameIndex<GSobjNTXFile>},
+                                        {".MDX", BuildNameIndex<GSobjMDXFile>}};
+  // Enough keys for interior pages in every format, so that a path has several levels.
+  TDbfFixture fixture;
+  fixture.Fields = {{"NAME", 'C', 10}};
+  for (int i = 0; i < 600; ++i) fixture.Rows.push_back({"K" + std::to_string(1000 + i)});
+  for (const TFormat& format : formats) {
+    for (TSeekerLock lock : {TSeekerLock::None, TSeekerLock::Index, TSeekerLock::Table}) {
+      SCOPED_TRACE(std::string(format.Extension) + " lock " + std::to_string(int(lock)));
+      TDBaseTestFolder folder;
+      const std::string table = folder / "T.DBF", index = folder / ("NAME" + std::string(format.Extension));
+      ASSERT_TRUE(WriteDbfFixture(table, fixture));
+      {
+        GSO_dBHandler builder(table, false, true, "");
+        ASSERT_TRUE(format.Build(builder, index));
+      }
+      GSO_dBHandler seeker(table, true, true, ""), writer(table, true, true, "");
+      // The writer stands on a path of its own too: what it changes must reach the file before
+      // its update ends, not when it next leaves the path.
+      for (GSO_dBHandler* handler : {&seeker, &writer}) {
+        ASSERT_EQ(handler->OpenIndexFile(index), 0);
+        handler->SelectTag("NAME", false);
+      }
+      auto seekAll = [&](const std::string& moved) {
+        switch (lock) {
+          case TSeekerLock::None:
+            break;
+          case TSeekerLock::Index:
+            seeker.LockIndexes();
+            break;
+          case TSeekerLock::Table:
+            ASSERT_TRUE(seeker.LockTable());
+            break;
+        }
+        for (const char* key : {"K1000", "K1300", "K1599"}) {
+          EXPECT_EQ(seeker.FindKey(key), key != moved) << key;
+          if (key != moved) {
+            EXPECT_EQ(seeker.RecordNumber(), std::stoi(key + 1) - 999);
+          }
+        }
+        EXPECT_EQ(seeker.FindKey("K0500"), moved == "K1000");
+        if (moved == "K1000") {
+          EXPECT_EQ(seeker.RecordNumber(), 1);
+        }
+        if (lock == TSeekerLock::Index) seeker.UnlockIndexes();
+        if (lock == TSeekerLock::Table) seeker.UnlockTable();
+      };
+      seekAll("");
+      writer.GSO_dBaseFld::GoToRecord(1);
+      ASSERT_TRUE(writer.LockRecord());
+      writer.PutTextByName("NAME", "K0500");
+      writer.PutRecord(1);
+      writer.UnlockTable();
+      seekAll("K1000");
+    }
+  }
+}
+
+// A rebuild that started its counter again could give it a value another descriptor checked
+// its nodes against before, over different pages.
+TEST(DBaseKeptNodes, RebuildsMoveTheChangeCounterOn) {
+  TDbfFixture fixture;
+  fixture.Fields = {{"NAME", 'C', 10}};
+  fixture.Rows = {{"B"}, {"A"}};
+  for (const TFormat& format : {TFormat{".CDX", BuildNameIndex<GSobjCDXFile>},
+                                TFormat{".NTX", BuildNameIndex<GSobjNTXFile>}}) {
+    SCOPED_TRACE(format.Extension);
+    TDBaseTestFolder folder;
+    const std::string table = folder / "T.DBF", index = folder / ("NAME" + std::string(format.Extension));
+    ASSERT_TRUE(WriteDbfFixture(table, fixture));
+    {
+      GSO_dBHandler builder(table, false, true, "");
+      ASSERT_TRUE(format.Build(builder, index));
+    }
+    GSO_dBHandler seeker(table, true, true, ""), rebuilder(table, true, true, "");
+    ASSERT_EQ(seeker.OpenIndexFile(index), 0);
+    ASSERT_EQ(rebuilder.OpenIndexFile(index), 0);
+    ASSERT_FALSE(seeker.IndexFile(1)->ChangedByOthers());
+    rebuilder.IndexFile(1)->Reindex();
+    EXPECT_TRUE(seeker.IndexFile(1)->ChangedByOthers());
+  }
+}
+
+}  // namespace

@@ -107,7 +107,10 @@ bool EndsElement(const std::string& name) { return name.empty() || name[0] == '/
 void TqsXMLReader::ReadItem(TqsXMLItem& item, int depth) {
   ReadTag(item.Name, item.Text);
   if (EndsElement(item.Name)) return;
-  if (item.Name.back() == '/') {
+  // "<a/>" ends an empty element in its name; with attributes the mark ends their text, and a
+  // "/" left in the name is part of it (taking it off there would take one more off every time
+  // the element is saved and read again).
+  if (item.Text.empty() && item.Name.back() == '/') {
     item.Name.pop_back();
     return;
   }

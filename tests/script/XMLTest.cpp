@@ -95,6 +95,9 @@ TEST(ScriptXML, ReaderDropsTextAndRefusesOnlyBrokenStructure) {
       {header + "<!-- <x> -- --><A><!-- c --><b></b></a>", header + "<A><b/></A>"},
       {header + "<a><b>", header + "<a><b/></a>"},  // still open at the end: no error
       {header + "<a x  ><b/></a>", header + "<a x><b/></a>"},
+      // With attributes, only their text ends an empty element: the name keeps its "/".
+      {header + "<a/// n>", header + "<a/// n/>"},
+      {header + "<a/// n/>", header + "<a/// n/>"},
       {header + "no element", header},
       {header + "< x=\"1\"/>", header},
       {header + "<a><b></c></a>", "Invalid file format"},

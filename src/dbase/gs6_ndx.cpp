@@ -215,7 +215,8 @@ void GSobjNDXTag::PutKey(uint8_t* at, const TgsVariant& key) const {
   }
   const size_t length = std::min(key.Length(), size_t(FKeyLength));
   std::memset(at, ' ', size_t(FKeyLength));
-  std::memcpy(at, key.Data(), length);
+  // An empty key may hold no buffer at all.
+  if (length > 0) std::memcpy(at, key.Data(), length);
 }
 
 void GSobjNDXTag::WriteEntries(int32_t page, const GSobjIndexKey& node, int from, int to) {
@@ -301,22 +302,9 @@ void GSobjNDXTag::Build() {
   GSO_dBHandler& table = *Table();
   ReleaseNodes();
   GSobjSortNdx sort(*this);
+  AddTableKeys(sort, true);
   const int count = table.RecordCount();
-  const int was = table.RecordNumber();
-  const bool cached = table.CacheOn();
-  table.SetCache(true);
-  table.StatusReport(-1, 1, count);
   TgsVariant key;
-  bool ok = false;
-  for (int record = 1; record <= count; ++record) {
-    table.GSO_dBaseFld::GoToRecord(record);
-    EvaluateKey(key, ok);
-    NormalizeKey(key, true);
-    sort.AddKey(key, record);
-    table.StatusReport(1, record, 0);
-  }
-  table.SetCache(cached);
-  table.StatusReport(0, 0, 0);
   table.StatusReport(-1, 2, count);
   std::vector<uint8_t> bytes(size_t(sort.KeyBytes()));
   int written = 0;
@@ -334,7 +322,6 @@ void GSobjNDXTag::Build() {
   }
   MarkHeaderChanged();
   WriteTagHeader();
-  if (was >= 1 && was <= count) table.GSO_dBaseFld::GoToRecord(was);
 }
 
 // ---- GSobjNDXFile ----

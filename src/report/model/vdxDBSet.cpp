@@ -239,17 +239,9 @@ Variant TvdxDBDataset::Value(std::string_view fieldName) {
     MissingField(fieldName);
     return Null();
   }
-  if (field->IsNull()) return Null();
-  switch (field->DataType()) {
-    case ftBCD:
-      return BCDToCurrency ? Variant(field->AsCurrency()) : Variant(field->AsFloat());
-    case ftLargeint:
-      return Variant(static_cast<long long>(field->AsLargeInt()));
-    case ftTimeStamp:
-      return VarFromDateTime(field->AsDateTime());
-    default:
-      return field->AsVariant();
-  }
+  // 64-bit integers and time stamps come as such from their fields already.
+  if (field->DataType() != ftBCD || field->IsNull()) return field->AsVariant();
+  return BCDToCurrency ? Variant(field->AsCurrency()) : Variant(field->AsFloat());
 }
 
 std::u16string TvdxDBDataset::DisplayText(std::string_view fieldName) {

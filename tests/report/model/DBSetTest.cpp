@@ -4,10 +4,10 @@
 // datasets and data sources freed while in use.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/rtl/Streams.h"
@@ -15,9 +15,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 #include "report/model/vdxUnicodeUtils.h"
-#include "ScratchFolder.h"
+#include "support/RaisedMessage.h"
 #include "support/RowsDataSet.h"
-#include "support/TestTools.h"
 
 namespace {
 
@@ -97,6 +96,7 @@ TEST_F(DBSetTest, ADatasetOpenBeforeTheRunIsReadAndItsHandlersComeBack) {
   ownOpens = 0;
 
   link->Initialize();
+  link->Initialize();  // twice: the link must not take its own handlers for the dataset's
   link->First();
   EXPECT_EQ(link->Value("NAME").AsString(), "Customer 1");
   EXPECT_EQ(link->FieldsCount(), 3);
@@ -120,10 +120,10 @@ TEST_F(DBSetTest, ADatasetOpenBeforeTheRunIsReadAndItsHandlersComeBack) {
 }
 
 TEST_F(DBSetTest, AliasesRenameAndHideFieldsAndUnknownFieldsAreReported) {
-  link->FieldAliases()->SetText("NAME=Customer\r\n-ID=ID\r\n");
+  link->FieldAliases()->SetText("NAME=Customer\r\n-ID=ID\r\nNOPE=Ghost\r\n");
   TStringList fields;
   link->GetFieldList(fields);
-  EXPECT_EQ(fields.CommaText(), "Customer");
+  EXPECT_EQ(fields.CommaText(), "Customer,Ghost");
 
   link->Initialize();
   link->First();
@@ -133,9 +133,11 @@ TEST_F(DBSetTest, AliasesRenameAndHideFieldsAndUnknownFieldsAreReported) {
   EXPECT_EQ(link->DisplayWidth("Customer"), 30);
   EXPECT_TRUE(VarIsNull(link->Value("NAME")));
   EXPECT_EQ(link->DisplayText("ID"), u"Field not found: vdxDBDataset1.\"ID\"");
+  EXPECT_TRUE(VarIsNull(link->Value("Ghost")));  // an alias of a field the dataset lacks
   link->Finalize();
   EXPECT_GE(report.Errors()->IndexOf(": Field not found: vdxDBDataset1.\"NAME\""), 0);
   EXPECT_GE(report.Errors()->IndexOf(": Field not found: vdxDBDataset1.\"ID\""), 0);
+  EXPECT_GE(report.Errors()->IndexOf(": Field not found: vdxDBDataset1.\"Ghost\""), 0);
 }
 
 TEST_F(DBSetTest, BCDFieldsReadAsCurrencyOrFloat) {
@@ -194,6 +196,17 @@ TEST_F(DBSetTest, TwoReportsEachFindTheirOwnLinkAndGetTheirOwnErrors) {
   list.Finalize();
   EXPECT_EQ(other.Errors()->Count(), 2);
   EXPECT_EQ(report.Errors()->Count(), 0);
+
+  // A report freed after its run is forgotten by the links it ran.
+  auto* gone = new TvdxReport(nullptr);
+  auto* goneList = new TvdxReportDataSets(gone);
+  goneList->Add(&hosted);
+  goneList->Initialize();
+  goneList->Finalize();
+  delete goneList;
+  delete gone;
+  EXPECT_EQ(hosted.Report(), nullptr);
+  EXPECT_TRUE(VarIsNull(hosted.Value("Missing")));
 }
 
 // The kinds that need more than the platform's own value: 64-bit integers, time stamps and
@@ -300,6 +313,34 @@ TEST(DBSetFreedTest, FreedLinksDatasetsAndDataSourcesAreForgotten) {
   rows->Open();
   EXPECT_EQ(ownOpens, 1);
   delete rows;
+}
+
+}  // namespace
+
+namespace {
+
+// The dataset a link inside a report reads belongs to the host, which binds it before every
+// run: the report's template leaves it out and keeps the rest.
+TEST_F(DBSetTest, ATemplateKeepsTheLinksSettingsButNotTheHostsDataset) {
+  RegisterDBDataSetClasses();
+  clients.SetName("Clients");
+  link->BCDToCurrency = true;
+  link->RangeBegin = rbCurrent;
+  link->FieldAliases()->SetText("NAME=Customer\r\n");
+  TStringStream saved("");
+  report.SaveToStream(saved);
+  EXPECT_EQ(saved.DataString().find("DataSet="), std::string::npos) << saved.DataString();
+
+  TvdxReport copy(nullptr);
+  saved.SetPosition(0);
+  copy.LoadFromStream(saved);
+  EXPECT_EQ(copy.Errors()->Text(), "");
+  auto* read = dynamic_cast<TvdxDBDataset*>(copy.FindObject("vdxDBDataset1"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->BCDToCurrency);
+  EXPECT_EQ(read->RangeBegin, rbCurrent);
+  EXPECT_EQ(read->FieldAliases()->Text(), "NAME=Customer\r\n");
+  EXPECT_EQ(read->DataSet(), nullptr);
 }
 
 }  // namespace

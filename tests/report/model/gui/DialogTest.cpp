@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GuiTestSupport.h"
+#include "platform/graphics/Fonts.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Streams.h"
 #include "report/model/gui/vdxClass_Dialog.h"

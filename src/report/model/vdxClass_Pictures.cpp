@@ -117,6 +117,12 @@ TClass TvdxLineView::StaticClass() {
 
 std::string TvdxLineView::GetObjectCaption() const { return GlobalResources().Get("obLine"); }
 
+void TvdxCustomLineView::ApplyDesignerFlags(int flags) {
+  Diagonal = flags != 0;
+  ArrowEnd = flags == 2 || flags == 4;
+  ArrowStart = flags == 3 || flags == 4;
+}
+
 void TvdxCustomLineView::Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
                               double offsetY) {
   if (!Diagonal) {
@@ -360,6 +366,10 @@ TClass TvdxShapeView::StaticClass() {
 }
 
 std::string TvdxShapeView::GetObjectCaption() const { return GlobalResources().Get("obShape"); }
+
+void TvdxShapeView::ApplyDesignerFlags(int flags) {
+  if (flags > skRectangle && flags <= skDiagonal2) Shape = TvdxShapeKind(flags);
+}
 
 void TvdxShapeView::Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
                          double offsetY) {

@@ -40,6 +40,11 @@ public:
   std::int32_t ArrowWidth = 5;
   bool ArrowSolid = false;
 
+protected:
+  // The palette's line kinds: 0 straight, 1 diagonal, 2 diagonal with an arrowhead at the end,
+  // 3 at the start, 4 at both ends.
+  void ApplyDesignerFlags(int flags) override;
+
 private:
   void DrawArrow(double xt, double yt, double xo, double yo);
 };
@@ -120,6 +125,10 @@ public:
   // The rounded rectangle's corner size is Curve x 10 pixels at 96 dpi; 0: a quarter of the
   // shorter side.
   std::int32_t Curve = 0;
+
+protected:
+  // The palette's flags are the figure; a number that is no figure keeps the rectangle.
+  void ApplyDesignerFlags(int flags) override;
 
 private:
   void DrawShape(TCanvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY);

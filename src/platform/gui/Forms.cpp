@@ -37,7 +37,7 @@ constexpr const char* UnknownExceptionText = "Unknown exception";
 constexpr const char* VisibleModalText = "Cannot make a visible window modal";
 
 // The key a typed character stands for, for a key event made anew from a changed character:
-// the control keys by name, other characters as Qt numbers keys, by their upper case.
+// the control keys by name, other characters by their upper case, as Qt numbers its keys.
 int CharacterKey(QChar character) {
   switch (character.unicode()) {
     case '\r':
@@ -287,7 +287,8 @@ int TForm::ShowModal() {
     ~TModalState() {
       form.FModalLoop = nullptr;
       form.Hide();
-      form.Widget()->setWindowModality(Qt::NonModal);
+      // A handler may have freed the window meanwhile.
+      if (form.Widget()) form.Widget()->setWindowModality(Qt::NonModal);
     }
   } state{*this};
   Widget()->setWindowModality(Qt::ApplicationModal);

@@ -253,23 +253,32 @@ TEST(FormTest, ShowModalRunsUntilModalResultIsSetAndAnswersIt) {
   EXPECT_EQ(form.ShowModal(), mrCancel);
 }
 
+// A close query that raises refuses too: the error is shown and the form stays.
 TEST(FormTest, ACloseQueryThatRefusesKeepsTheModalFormOpenUntilItConsents) {
   TForm form(nullptr);
+  form.SetClientSize(200, 100);
   int queries = 0;
   form.OnCloseQuery = [&](TObject* sender, bool& canClose) {
     EXPECT_EQ(sender, &form);
     EXPECT_TRUE(canClose);
-    canClose = ++queries > 1;
+    if (++queries == 2) throw Exception("Falhou");
+    canClose = queries > 2;
   };
-  std::vector<int> seen;  // the modal result and the window's visibility at every tick
+  // Each refusal takes the result back, so the user (the timer) asks again, seeing the form.
+  int asked = 0;
+  bool shown = true;
   TModalDriver driver([&] {
-    seen.push_back(form.ModalResult());
-    seen.push_back(form.Widget()->isVisible());
+    if (form.ModalResult() != mrNone) return;  // a close being decided, or the error box up
+    ++asked;
+    shown = shown && form.Widget()->isVisible();
     form.SetModalResult(mrOk);
   });
+  TMessageBoxCatcher catcher;
   EXPECT_EQ(form.ShowModal(), mrOk);
-  EXPECT_EQ(queries, 2);
-  EXPECT_EQ(seen, (std::vector<int>{mrNone, 1, mrNone, 1}));
+  EXPECT_EQ(queries, 3);
+  EXPECT_EQ(asked, 3);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(catcher.Texts, std::vector<std::string>{"Falhou."});
   EXPECT_FALSE(form.Visible());
 }
 

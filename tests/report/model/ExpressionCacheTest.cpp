@@ -13,9 +13,9 @@
 namespace {
 
 // A report script with a variable Total (10), the host functions Twice, Fail (raises "Falhou"),
-// MainNow (whether the report script takes itself for the running main program) and Inner
-// (evaluates its text through the cache, as the report's macro functions do), and the script
-// function Half declared in its own language.
+// MainNow (whether the report script takes itself for the running main program), Inner
+// (evaluates its text through the cache, as the report's macro functions do) and Again, and the
+// script function Half declared in its own language.
 class ExpressionCacheTest : public ::testing::Test {
 protected:
   void Prepare(const std::string& language, const std::string& source) {
@@ -32,6 +32,14 @@ protected:
       Variant value;
       std::string error;
       Cache.Calc(caller.GetParam(0).AsString(), error, value, nullptr);
+      return value;
+    });
+    // Evaluates its own expression again: recursion without end, whose error it passes on.
+    AddFunction("function Again: Variant", [this](TqsMethodHelper&) {
+      Variant value;
+      std::string error;
+      Cache.Calc("Again + 1", error, value, nullptr);
+      if (!error.empty()) throw Exception(error);
       return value;
     });
     Root.SyntaxType = language;
@@ -164,6 +172,11 @@ TEST_F(ExpressionCacheTest, ExpressionsRunInTheNamedScriptWithoutBeingTheMainPro
   EXPECT_EQ(Eval("Inner('2 + 3') * 2"), "10");
   EXPECT_EQ(Eval("Inner('2 + 3') * 2"), "10");
   EXPECT_EQ(Cache.Expressions().at("2 + 3"), Cache.CacheScript().FindLocal("vd3f4"));
+
+  // An expression that evaluates itself ends in an error, not in an exhausted stack.
+  EXPECT_EQ(Eval("Again + 1"), "error: Stack overflow");
+  EXPECT_TRUE(Root.IsMainProgram);
+  EXPECT_EQ(Eval("Total"), "10");
 }
 
 }  // namespace

@@ -116,9 +116,14 @@ public:
   TvdxCustomEngine* Engine = nullptr;
   // Made by the concrete store, freed with it.
   std::unique_ptr<TvdxCustomOutline> Outline;
-  int CurrentPageIndex = 0;
+  // The page being written; -1 while there is none.
+  int CurrentPageIndex = -1;
+  // On: the next AddPage appends a page; off: it reuses the next page when there is one.
   bool AddMode = false;
-  bool RunFirstPage = false;
+  // The first page of the current run, from which page numbers count when no logical numbers
+  // were kept.
+  int RunFirstPage = 0;
+  // The page the preview shows, from 1.
   int PreviewPageNo = 0;
 };
 

@@ -12,8 +12,6 @@ TPreparedReport::TPreparedReport() {
   Engine.PreviewPages = &Pages;
 }
 
-TPreparedReport::~TPreparedReport() { Pages.Clear(); }
-
 void TPreparedReport::Place(TvdxComponent& object, double left, double top, double width,
                             double height) {
   object.CreateUniqueName();
@@ -34,9 +32,8 @@ TvdxMemoView& TPreparedReport::AddMemo(TvdxBand& band, double left, double top, 
   return *memo;
 }
 
-TvdxPictureView& TPreparedReport::AddPicture(TvdxBand& band, double left, double top,
-                                             double width, double height,
-                                             const TGraphic& graphic) {
+TvdxPictureView& TPreparedReport::AddPicture(TvdxBand& band, double left, double top, double width,
+                                             double height, const TGraphic& graphic) {
   auto* picture = new TvdxPictureView(&band);
   Place(*picture, left, top, width, height);
   picture->Picture()->SetGraphic(&graphic);

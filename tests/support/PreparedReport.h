@@ -11,34 +11,14 @@
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Pictures.h"
-#include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReport.h"
+#include "support/EngineDouble.h"
 
 class TGraphic;
-
-// An engine that only holds the run state the store reads (Running, FinalPass, CurY,
-// TotalPages); its operations do nothing.
-class TTestEngine : public TvdxCustomEngine {
-public:
-  using TvdxCustomEngine::TvdxCustomEngine;
-  void EndPage() override {}
-  void NewColumn() override {}
-  void NewPage() override {}
-  void ShowBand(TvdxComponent*) override {}
-  void ShowBandByClass(TClass) override {}
-  double HeaderHeight() override { return 0; }
-  double FooterHeight() override { return 0; }
-  double FreeSpace() override { return 0; }
-  Variant AggregateValue(const std::string&, const std::string&, TvdxComponent*, int) override {
-    return {};
-  }
-  bool Run() override { return true; }
-};
 
 class TPreparedReport {
 public:
   TPreparedReport();
-  ~TPreparedReport();
   TPreparedReport(const TPreparedReport&) = delete;
   TPreparedReport& operator=(const TPreparedReport&) = delete;
 
@@ -53,8 +33,8 @@ public:
   }
   TvdxMemoView& AddMemo(TvdxBand& band, double left, double top, double width, double height,
                         const std::u16string& text);
-  TvdxPictureView& AddPicture(TvdxBand& band, double left, double top, double width,
-                              double height, const TGraphic& graphic);
+  TvdxPictureView& AddPicture(TvdxBand& band, double left, double top, double width, double height,
+                              const TGraphic& graphic);
   TvdxLineView& AddLine(TvdxBand& band, double left, double top, double width, double height);
   TvdxShapeView& AddShape(TvdxBand& band, double left, double top, double width, double height,
                           TvdxShapeKind shape);

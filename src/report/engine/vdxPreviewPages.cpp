@@ -101,8 +101,8 @@ public:
   ~TTemplateLinks() override { Clear(); }
 
   void Link(TvdxComponent* templateObject, TvdxComponent* source) {
-    if (FLinks.emplace(templateObject, source).second) templateObject->FreeNotification(this);
-    else FLinks[templateObject] = source;
+    const auto [it, added] = FLinks.insert_or_assign(templateObject, source);
+    if (added) templateObject->FreeNotification(this);
   }
   TvdxComponent* SourceOf(const TvdxComponent* templateObject) const {
     const auto it = FLinks.find(templateObject);
@@ -288,10 +288,7 @@ TvdxComponent* TvdxPreviewPages::SourceOfElement(const TvdxXMLItem& element) con
 void TvdxPreviewPages::AddPage(TvdxReportPage* page) {
   TvdxXMLItem& pages = PagesElement();
   CurrentPageIndex++;
-  if (CurrentPageIndex < pages.Count() && !AddMode) {
-    CurrentPageElement();
-    return;
-  }
+  if (CurrentPageIndex < pages.Count() && !AddMode) return;
   TvdxXMLItem& element = pages.Add();
   element.TagName = "page" + IntToStr(SourcePageIndexOf(page));
   // The first two pages stay in memory: the engine goes back to them for totals and keeps.
@@ -390,8 +387,7 @@ std::unique_ptr<TvdxPage> TvdxPreviewPages::BuildPage(TvdxXMLItem& element, int 
   return page;
 }
 
-void TvdxPreviewPages::BuildObjects(const TvdxXMLItem& element, TvdxComponent* parent,
-                                    int index) {
+void TvdxPreviewPages::BuildObjects(const TvdxXMLItem& element, TvdxComponent* parent, int index) {
   TvdxXMLSerializer serializer(nullptr);
   for (int i = 0; i < element.Count(); i++) {
     const TvdxXMLItem& child = element.Items(i);
@@ -408,7 +404,8 @@ void TvdxPreviewPages::BuildObjects(const TvdxXMLItem& element, TvdxComponent* p
     auto* object = dynamic_cast<TvdxComponent*>(made);
     if (!object) RaiseDamagedPage(index);
     if (source) object->SetName(source->Name());
-    if (auto* picture = dynamic_cast<TvdxPictureView*>(object); picture && !picture->Picture()->Graphic())
+    if (auto* picture = dynamic_cast<TvdxPictureView*>(object);
+        picture && !picture->Picture()->Graphic())
       PictureStore.RestorePicture(*picture);
     BuildObjects(child, object, index);
   }
@@ -520,14 +517,15 @@ double TvdxPreviewPages::LowestBandBottomOf(const TvdxXMLItem& page, double x) c
   for (int i = 0; i < page.Count(); i++) {
     const TvdxXMLItem& element = page.Items(i);
     const auto* band = dynamic_cast<const TvdxBand*>(SourceOfElement(element));
-    if (!band || dynamic_cast<const TvdxPageFooter*>(band) || dynamic_cast<const TvdxOverlay*>(band))
+    if (!band || dynamic_cast<const TvdxPageFooter*>(band) ||
+        dynamic_cast<const TvdxOverlay*>(band))
       continue;
     const double left = FloatProp(element, "l", band->Left());
     const bool spansPage =
         dynamic_cast<const TvdxPageHeader*>(band) || dynamic_cast<const TvdxReportTitle*>(band);
     if (x == 0 || std::fabs(x - left) < 0.001 || spansPage)
-      lowest = std::max(lowest, FloatProp(element, "t", band->Top()) +
-                                    FloatProp(element, "h", band->Height()));
+      lowest = std::max(
+          lowest, FloatProp(element, "t", band->Top()) + FloatProp(element, "h", band->Height()));
   }
   return lowest;
 }

@@ -1,5 +1,3 @@
-#include "report/engine/vdxPreviewPages.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +7,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
+#include "report/engine/vdxPreviewPages.h"
 #include "report/engine/vdxPrinter.h"
 #include "report/model/vdxXMLSerializer.h"
 #include "support/PreparedReport.h"
@@ -58,16 +57,22 @@ struct PreviewPagesTest : ::testing::Test {
   TvdxXMLItem& PageElement(int index) {
     return R.Pages.PageDocument.RootItem().FindItem("previewpages").Items(index);
   }
+
+  // A page with one master-data band holding the memo "[Name]", the run begun on its first page.
+  std::pair<TvdxMasterData*, TvdxMemoView*> BeginOneMemoRun() {
+    TvdxReportPage& page = R.AddTemplatePage();
+    auto& data = R.AddBand<TvdxMasterData>(page, 40, 20);
+    TvdxMemoView& memo = R.AddMemo(data, 10, 0, 200, 20, u"[Name]");
+    R.Begin();
+    R.NewPage(page);
+    return {&data, &memo};
+  }
 };
 
 TEST_F(PreviewPagesTest, AChangedMemoIsStoredUnderItsAliasWithOnlyWhatChanged) {
-  TvdxReportPage& page = R.AddTemplatePage();
-  auto& data = R.AddBand<TvdxMasterData>(page, 40, 20);
-  TvdxMemoView& memo = R.AddMemo(data, 10, 0, 200, 20, u"[Name]");
-  R.Begin();
-  R.NewPage(page);
-  memo.SetText(u"Ann & Bob");
-  R.Show(data, 100);
+  const auto [data, memo] = BeginOneMemoRun();
+  memo->SetText(u"Ann & Bob");
+  R.Show(*data, 100);
 
   TvdxXMLItem& element = PageElement(0);
   EXPECT_EQ(element.TagName, "page0");
@@ -78,8 +83,8 @@ TEST_F(PreviewPagesTest, AChangedMemoIsStoredUnderItsAliasWithOnlyWhatChanged) {
   EXPECT_EQ(element.Items(0).Items(0).TagName, "m1");
   EXPECT_EQ(element.Items(0).Items(0).AttrText, "u=\"Ann &#38; Bob\"");
   EXPECT_EQ(R.Pages.NameDictionary.GetSourceName("m1"), "Page0.Memo1");
-  EXPECT_EQ(R.Pages.AliasOf(&memo), "m1");
-  EXPECT_EQ(R.Pages.TemplateOf(R.Pages.SourceOf(&memo)), &memo);
+  EXPECT_EQ(R.Pages.AliasOf(memo), "m1");
+  EXPECT_EQ(R.Pages.TemplateOf(R.Pages.SourceOf(memo)), memo);
 }
 
 TEST_F(PreviewPagesTest, GetPageRebuildsEveryKindOfViewAsItWasAdded) {
@@ -134,18 +139,14 @@ TEST_F(PreviewPagesTest, GetPageRebuildsEveryKindOfViewAsItWasAdded) {
 
 TEST_F(PreviewPagesTest, TheFirstPassOfADoublePassRunKeepsOnlyTheBaseDifferences) {
   R.Report.EngineOptions()->DoublePass = true;
-  TvdxReportPage& page = R.AddTemplatePage();
-  auto& band = R.AddBand<TvdxMasterData>(page, 40, 20);
-  TvdxMemoView& memo = R.AddMemo(band, 10, 0, 200, 20, u"[Name]");
-  R.Begin();
-  R.NewPage(page);
-  memo.SetText(u"first pass");
-  memo.SetWidth(300);
-  R.Show(band, 100);
+  const auto [band, memo] = BeginOneMemoRun();
+  memo->SetText(u"first pass");
+  memo->SetWidth(300);
+  R.Show(*band, 100);
   EXPECT_EQ(PageElement(0).Items(0).Items(0).AttrText, "w=\"300\"");
 
   R.Engine.FinalPass = true;
-  R.Show(band, 120);
+  R.Show(*band, 120);
   EXPECT_EQ(PageElement(0).Items(1).Items(0).AttrText, "w=\"300\" u=\"first pass\"");
 }
 
@@ -172,6 +173,30 @@ TEST_F(PreviewPagesTest, PastMaxMemSizeOnlyTheFirstTwoAndTheLastPageStayInMemory
   EXPECT_EQ(R.Pages.GetPageCount(), 0);
   EXPECT_EQ(R.Pages.GetPage(0), nullptr);
   EXPECT_EQ(R.Pages.CurrentPageIndex, -1);
+}
+
+TEST_F(PreviewPagesTest, AReusedPageThatLeftMemoryIsReadBackBeforeObjectsJoinIt) {
+  R.Report.EngineOptions()->UseFileCache = true;
+  R.Report.EngineOptions()->MaxMemSize = 0;
+  TvdxReportPage& page = R.AddTemplatePage();
+  auto& data = R.AddBand<TvdxMasterData>(page, 40, 20);
+  R.Begin();
+  for (int i = 0; i < 5; i++) {
+    R.NewPage(page);
+    R.Show(data, 40);
+  }
+  ASSERT_FALSE(PageElement(2).IsLoaded());
+  R.Pages.CurrentPageIndex = 1;
+  R.NewPage(page);
+  EXPECT_EQ(R.Pages.CurrentPageIndex, 2);
+  EXPECT_EQ(R.Pages.GetPageCount(), 5);
+  R.Show(data, 80);
+  R.End();
+
+  TvdxPage* reused = R.Pages.GetPage(2);
+  ASSERT_EQ(reused->Objects().size(), 2u);
+  EXPECT_EQ(reused->Objects()[0]->Top(), 40);
+  EXPECT_EQ(reused->Objects()[1]->Top(), 80);
 }
 
 TEST_F(PreviewPagesTest, GetPageIsCachedWhileViewedAndFreshWhileTheEngineRuns) {

@@ -96,11 +96,11 @@ public:
   bool Export(TvdxCustomExportFilter* filter) override;
 
   // Anchors named by the script: the engine's CurY on the current page.
-  void AddAnchor(const std::string& text);
+  void AddAnchor(const std::string& text) override;
   // The last anchor of that text without regard to case; null when none.
   TvdxXMLItem* FindAnchorItem(const std::string& text);
   // The anchor's page from 1; 1 when there is none.
-  int GetAnchorPage(const std::string& text);
+  int GetAnchorPage(const std::string& text) override;
   // Endless pages: the source page made from page takes a custom paper of width x height
   // pixels, and so do all its prepared pages.
   void ResizePreparedPage(TvdxReportPage* page, double width, double height);

@@ -111,6 +111,10 @@ public:
   virtual int LogicalPageTotal() = 0;
   virtual bool Print() = 0;
   virtual bool Export(class TvdxCustomExportFilter* filter) = 0;
+  // The script's Engine.AddAnchor and Engine.GetAnchorPage: an anchor at the engine's CurY on
+  // the current page; the page (from 1) of the last anchor of that text, 1 when there is none.
+  virtual void AddAnchor(const std::string& text) = 0;
+  virtual int GetAnchorPage(const std::string& text) = 0;
 
   TvdxReport* const Report;
   TvdxCustomEngine* Engine = nullptr;

@@ -140,10 +140,7 @@ TvdxPreviewPages::TvdxPreviewPages(TvdxReport* report)
   PageDocument.RootItem().TagName = "preparedreport";
 }
 
-TvdxPreviewPages::~TvdxPreviewPages() {
-  FPageCache.clear();
-  FTemplateLinks.reset();
-}
+TvdxPreviewPages::~TvdxPreviewPages() = default;
 
 TvdxXMLItem& TvdxPreviewPages::PagesElement() { return RootElement(PreviewPagesElement); }
 

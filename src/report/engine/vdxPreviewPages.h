@@ -164,6 +164,8 @@ private:
   double LowestBandBottomOf(const TvdxXMLItem& page, double x) const;
   void AppendOutline(const TvdxXMLItem& from, TvdxXMLItem& to, int pageOffset);
 
+  // In this order: the links go first and clear their template objects' notifications while
+  // the source objects they name still exist.
   std::vector<TSourcePage> FSourcePages;
   std::unordered_map<const TvdxComponent*, TSourceObject> FSourceObjects;
   std::unique_ptr<TTemplateLinks> FTemplateLinks;

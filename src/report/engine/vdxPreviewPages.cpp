@@ -379,13 +379,14 @@ std::unique_ptr<TvdxPage> TvdxPreviewPages::BuildPage(TvdxXMLItem& element, int 
   std::unique_ptr<TvdxPage> page(NewObject<TvdxPage>(source->ClassType(), nullptr));
   page->Assign(source);
   page->SetName(source->Name());
-  BuildObjects(element, page.get(), index);
+  TvdxXMLSerializer serializer(nullptr);
+  BuildObjects(serializer, element, page.get(), index);
   page->AlignChildren();
   return page;
 }
 
-void TvdxPreviewPages::BuildObjects(const TvdxXMLItem& element, TvdxComponent* parent, int index) {
-  TvdxXMLSerializer serializer(nullptr);
+void TvdxPreviewPages::BuildObjects(TvdxXMLSerializer& serializer, const TvdxXMLItem& element,
+                                    TvdxComponent* parent, int index) {
   for (int i = 0; i < element.Count(); i++) {
     const TvdxXMLItem& child = element.Items(i);
     const TvdxComponent* source = SourceOfElement(child);
@@ -404,7 +405,7 @@ void TvdxPreviewPages::BuildObjects(const TvdxXMLItem& element, TvdxComponent* p
     if (auto* picture = dynamic_cast<TvdxPictureView*>(object);
         picture && !picture->Picture()->Graphic())
       PictureStore.RestorePicture(*picture);
-    BuildObjects(child, object, index);
+    BuildObjects(serializer, child, object, index);
   }
 }
 

@@ -22,6 +22,7 @@ class TvdxPage;
 class TvdxPictureView;
 class TvdxReport;
 class TvdxReportPage;
+class TvdxXMLSerializer;
 
 class TvdxPreviewPages : public TvdxCustomPreviewPages {
 public:
@@ -160,7 +161,8 @@ private:
   const TSourceObject* SourceInfo(const TvdxComponent* sourceObject) const;
   TvdxComponent* SourceOfElement(const TvdxXMLItem& element) const;
   std::unique_ptr<TvdxPage> BuildPage(TvdxXMLItem& element, int index);
-  void BuildObjects(const TvdxXMLItem& element, TvdxComponent* parent, int index);
+  void BuildObjects(TvdxXMLSerializer& serializer, const TvdxXMLItem& element,
+                    TvdxComponent* parent, int index);
   double LowestBandBottomOf(const TvdxXMLItem& page, double x) const;
   void AppendOutline(const TvdxXMLItem& from, TvdxXMLItem& to, int pageOffset);
 

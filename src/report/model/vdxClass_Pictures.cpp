@@ -215,8 +215,9 @@ TClass TvdxPictureView::StaticClass() {
         c.Prop("FileLink", &P::FileLink);
         c.Prop("Frame", &P::Frame, &P::SetFrame);
         c.Prop("HightQuality", &P::HightQuality).Default(false);
+        c.Prop("ImageIndex", &P::ImageIndex).Stored(&P::IsImageIndexStored).Default(0);
         c.Prop("KeepAspectRatio", &P::KeepAspectRatio).Default(true);
-        c.Prop("Picture", &P::Picture, &P::SetPicture);
+        c.Prop("Picture", &P::Picture, &P::SetPicture).Stored(&P::IsPictureStored);
         c.Prop("Stretched", &P::Stretched).Default(true);
         c.Prop("TagStr", &P::TagStr);
         c.Prop("Transparent", &P::Transparent, &P::SetTransparent).Default(false);

@@ -95,7 +95,14 @@ public:
   TColor TransparentColor = clWhite;
   bool HightQuality = false;
   std::string FileLink;
+  // The entry of the prepared pages' picture cache that holds the picture.
   std::int32_t ImageIndex = 0;
+  // Whether the template form carries the picture (on) and ImageIndex (off): the prepared-page
+  // store switches both while it copies the view, since its pictures live in the picture cache.
+  bool PictureStored = true;
+  bool ImageIndexStored = false;
+  bool IsPictureStored() const { return PictureStored; }
+  bool IsImageIndexStored() const { return ImageIndexStored; }
   // Set by every change of the picture; the prepared pages' store clears it once it has cached
   // the picture under ImageIndex.
   bool PictureChanged = false;

@@ -65,7 +65,7 @@ void TqsILParser::LoadLanguage(std::string_view name) {
 }
 
 const TqsXMLItem& TqsILParser::GrammarTop() const {
-  if (!FGrammar) throw Exception(Format("Language '%s' not found", {FLanguageName}));
+  if (!FGrammar) throw Exception(Format(qstext::LanguageNotFound, {FLanguageName}));
   return FGrammar->Document.Root();
 }
 

@@ -56,21 +56,20 @@ bool TqsScript::Compile() {
   return ErrorMessage.empty();
 }
 
-namespace {
-
-std::string EvaluateWrapper(const std::string& language, const std::string& expression) {
+std::string ExpressionFunctionText(std::string_view language, std::string_view name,
+                                   std::string_view expression) {
+  const std::string function(name);
+  const std::string value(expression);
   if (SameText(language, "PascalScript"))
-    return "function qsEvaluateFUNC: Variant; begin Result := " + expression + " end; begin end.";
+    return "function " + function + ": Variant; begin Result := " + value + " end; begin end.\r\n";
   if (SameText(language, "C++Script"))
-    return "Variant qsEvaluateFUNC() { return " + expression + "; } {}";
+    return "Variant " + function + "() { return " + value + "; } {}\r\n";
   if (SameText(language, "BasicScript"))
-    return "function qsEvaluateFUNC\r\nreturn " + expression + "\r\nend function";
+    return "function " + function + "\r\nreturn " + value + "\r\nend function\r\n";
   if (SameText(language, "JScript"))
-    return "function qsEvaluateFUNC() { return (" + expression + "); }";
+    return "function " + function + "() { return (" + value + "); }\r\n";
   return {};
 }
-
-}  // namespace
 
 Variant TqsScript::Evaluate(const std::string& expression) {
   EvaluateError = false;
@@ -85,7 +84,7 @@ Variant TqsScript::Evaluate(const std::string& expression) {
     decltype(OnRunLine) saved = std::exchange(script.OnRunLine, nullptr);
     ~RestoreRunLine() { script.OnRunLine = std::move(saved); }
   } restore{*this};
-  std::string text = EvaluateWrapper(SyntaxType, expression);
+  std::string text = ExpressionFunctionText(SyntaxType, "qsEvaluateFUNC", expression);
   if (text.empty()) {
     EvaluateError = true;
     return Null();

@@ -20,6 +20,12 @@
 class TqsProcVariable;
 class TqsStatement;
 
+// The source of a script that holds nothing but the function name answering expression, in
+// language ("PascalScript", "C++Script", "BasicScript" or "JScript", without regard to case),
+// ended by a line end as every script line is; empty for any other language.
+std::string ExpressionFunctionText(std::string_view language, std::string_view name,
+                                   std::string_view expression);
+
 class TqsScript : public TComponent {
 public:
   explicit TqsScript(TComponent* owner = nullptr);

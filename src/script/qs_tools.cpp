@@ -35,7 +35,7 @@ std::vector<TqsLanguage>& Languages() {
 TqsLanguage& FindLanguage(std::string_view name) {
   for (TqsLanguage& language : Languages())
     if (AnsiSameText(language.Name, name)) return language;
-  throw Exception(Format("Language '%s' not found", {std::string(name)}));
+  throw Exception(Format(qstext::LanguageNotFound, {std::string(name)}));
 }
 
 }  // namespace

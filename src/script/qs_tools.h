@@ -11,6 +11,11 @@
 class TStrings;
 struct TqsGrammar;
 
+namespace qstext {
+// The error of a language name no grammar is registered under (the name for %s).
+inline constexpr const char* LanguageNotFound = "Language '%s' not found";
+}  // namespace qstext
+
 // Registers grammar (a script XML document) under name, replacing a language of that name
 // (case ignored) in its place in the list.
 void RegisterLanguageGrammar(std::string_view name, std::string_view grammar);

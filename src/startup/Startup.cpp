@@ -9,6 +9,7 @@
 #include "banded/RLModules.h"
 #include "dbase/DBaseLibrary.h"
 #include "interchange/RLBRemessaRetorno.h"
+#include "report/engine/vdxReportEngine.h"
 #include "report/model/gui/vdxDsgnIntf.h"
 #include "report/model/gui/vdxForms.h"
 #include "report/model/vdxModelLibrary.h"
@@ -26,7 +27,8 @@ struct TLibraryStart {
 // Building order: the banded library's filters before the slips, whose outputs write through
 // them; the interchange files, which publish their operations on the slips' bank classes; then
 // the dBase tables, the script languages, the report model's string tables, its PNG pictures,
-// its forms and its component editors.
+// its forms and its component editors; then the report engine, which gives pages the current
+// printer's defaults.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
@@ -37,6 +39,7 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterPngImage, UnregisterPngImage},
     {RegisterReportModelForms, UnregisterReportModelForms},
     {RegisterComponentEditors, UnregisterComponentEditors},
+    {RegisterReportEngine, UnregisterReportEngine},
 };
 
 void TearDownFirst(std::size_t count) {

@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTranslator>
@@ -31,6 +34,24 @@ namespace guiforms_detail {
 
 constexpr const char* HeadlessWindowText = "A window cannot be shown without a display";
 constexpr const char* UnknownExceptionText = "Unknown exception";
+constexpr const char* VisibleModalText = "Cannot make a visible window modal";
+
+// The key a typed character stands for, for a key event made anew from a changed character:
+// the control keys by name, other characters by their upper case, as Qt numbers its keys.
+int CharacterKey(QChar character) {
+  switch (character.unicode()) {
+    case '\r':
+      return Qt::Key_Return;
+    case '\x1b':
+      return Qt::Key_Escape;
+    case '\b':
+      return Qt::Key_Backspace;
+    case '\t':
+      return Qt::Key_Tab;
+    default:
+      return character.unicode() < ' ' ? int(Qt::Key_unknown) : int(character.toUpper().unicode());
+  }
+}
 
 bool EnvironmentNames(const char* name) {
   const char* value = std::getenv(name);
@@ -38,22 +59,42 @@ bool EnvironmentNames(const char* name) {
 }
 
 // The window of a form: a form without a system menu has no close button, and closing it by
-// other means (a window manager key) is refused, as is a close the form's CloseQuery refuses;
-// otherwise closing hides the form. Moves and resizes the window system reports (the user's)
-// are copied into the form's bounds.
+// other means (a window manager key) is refused; otherwise the form decides (TForm::Close).
+// Moves and resizes the window system reports (the user's) are copied into the form's bounds.
+// Characters typed in the window reach the form's KeyPress first: an application-wide filter
+// sees each key before the control it is aimed at.
 class TFormWindow : public QWidget {
 public:
-  explicit TFormWindow(TForm* form) : Form(form) {}
+  explicit TFormWindow(TForm* form) : Form(form) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
 
 protected:
-  void closeEvent(QCloseEvent* event) override {
-    bool mayClose = Form->BorderIcons().Contains(biSystemMenu);
-    if (mayClose) RunEventHandler([&] { mayClose = Form->CloseQuery(); });
-    if (!mayClose) {
-      event->ignore();
-      return;
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate) RunEventHandler([this] { Form->Activate(); });
+    return QWidget::event(event);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || Forwarding ||
+        !watched->isWidgetType())
+      return false;
+    auto* target = static_cast<QWidget*>(watched);
+    if (target->window() != this) return false;
+    if (type == QEvent::KeyRelease) {
+      Previewed = nullptr;
+      return false;
     }
-    RunEventHandler([this] { Form->Hide(); });
+    // A key a control leaves goes on to its parents, the window last: it was the control's.
+    if (event == Previewed && PreviewedAt && target->isAncestorOf(PreviewedAt)) return false;
+    Previewed = event;
+    PreviewedAt = target;
+    if (target != this && !Form->KeyPreview()) return false;
+    return PreviewKey(target, static_cast<QKeyEvent*>(event));
+  }
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    if (Form->BorderIcons().Contains(biSystemMenu)) RunEventHandler([this] { Form->Close(); });
   }
   void moveEvent(QMoveEvent* event) override {
     QWidget::moveEvent(event);
@@ -65,6 +106,27 @@ protected:
   }
 
 private:
+  // True when the key is swallowed: the form set it to 0, or changed it, in which case the
+  // target gets the changed character instead.
+  bool PreviewKey(QWidget* target, QKeyEvent* event) {
+    const QString text = event->text();
+    if (text.size() != 1) return false;
+    const std::string ansi = QStringToAnsi(text);
+    // A character the ANSI code page lacks cannot be handed over faithfully.
+    if (ansi.size() != 1 || (ansi[0] == '?' && text[0] != QLatin1Char('?'))) return false;
+    char key = ansi[0];
+    RunEventHandler([this, &key] { Form->KeyPress(key); });
+    if (key == ansi[0]) return false;
+    event->accept();
+    if (key == 0) return true;
+    const QString changed = AnsiToQString(std::string_view(&key, 1));
+    QKeyEvent replacement(QEvent::KeyPress, CharacterKey(changed[0]), event->modifiers(), changed,
+                          event->isAutoRepeat());
+    Forwarding = true;
+    QCoreApplication::sendEvent(target, &replacement);
+    Forwarding = false;
+    return true;
+  }
   void UserChangedBounds() {
     RunEventHandler([this] {
       const QRect bounds = geometry();
@@ -74,6 +136,11 @@ private:
   }
 
   TForm* Form;
+  // The key event the form has seen and the widget it was aimed at, until the key is released.
+  const QEvent* Previewed = nullptr;
+  QPointer<QWidget> PreviewedAt;
+  // Set while a changed key is handed to its control, which the form must not see again.
+  bool Forwarding = false;
 };
 
 // Qt's catalog for a locale name such as "pt_BR.UTF-8" from the system's translations folder;
@@ -182,17 +249,20 @@ TForm::~TForm() {
   DestroyWidgets();
 }
 
-void TForm::Show() {
+void TForm::MakeWindow() {
   if (!Application || Application->Headless()) throw Exception(guiforms_detail::HeadlessWindowText);
-  if (!Widget()) {
-    CreateWidgets(nullptr);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect frame = Widget()->frameGeometry();
-      frame.moveCenter(screen->availableGeometry().center());
-      Widget()->move(frame.topLeft());
-    }
-    WindowCreated();
+  if (Widget()) return;
+  CreateWidgets(nullptr);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = Widget()->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    Widget()->move(frame.topLeft());
   }
+  WindowCreated();
+}
+
+void TForm::Show() {
+  MakeWindow();
   if (!Visible()) {
     if (OnShow) OnShow(this);
     SetVisible(true);
@@ -200,6 +270,85 @@ void TForm::Show() {
   Widget()->show();
   Widget()->raise();
   Widget()->activateWindow();
+}
+
+int TForm::ShowModal() {
+  if (!Application || Application->Headless()) {
+    FModalResult = mrOk;
+    WriteAnswerLogLine("Form", Name().empty() ? Caption() : Name(), ModalResultName(mrOk));
+    return FModalResult;
+  }
+  if (Visible()) throw Exception(guiforms_detail::VisibleModalText);
+  MakeWindow();
+  FModalResult = mrNone;
+  QEventLoop loop;
+  struct TModalState {
+    TForm& form;
+    ~TModalState() {
+      form.FModalLoop = nullptr;
+      form.Hide();
+      // A handler may have freed the window meanwhile.
+      if (form.Widget()) form.Widget()->setWindowModality(Qt::NonModal);
+    }
+  } state{*this};
+  Widget()->setWindowModality(Qt::ApplicationModal);
+  FModalLoop = &loop;
+  Show();
+  for (;;) {
+    if (FModalResult == mrNone && !Application->Terminated()) loop.exec();
+    if (Application->Terminated()) {
+      FModalResult = mrCancel;
+      break;
+    }
+    if (FModalResult != mrNone && CloseModal()) break;
+  }
+  return FModalResult;
+}
+
+void TForm::SetModalResult(int value) {
+  FModalResult = value;
+  if (FModalLoop && value != mrNone) FModalLoop->exit();
+}
+
+bool TForm::CloseModal() {
+  TCloseAction action = caNone;
+  // A handler that raises keeps the form open.
+  RunEventHandler([this, &action] {
+    if (!CloseQuery()) return;
+    TCloseAction chosen = caHide;
+    if (OnClose) OnClose(this, chosen);
+    action = chosen;
+  });
+  if (action == caNone) FModalResult = mrNone;
+  return action != caNone;
+}
+
+void TForm::Close() {
+  if (FModalLoop) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = caHide;
+  if (OnClose) OnClose(this, action);
+  if (action == caHide || action == caFree)
+    Hide();
+  else if (action == caMinimize && Widget())
+    Widget()->showMinimized();
+}
+
+bool TForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TForm::Activate() {
+  if (OnActivate) OnActivate(this);
+}
+
+void TForm::KeyPress(char& key) {
+  if (OnKeyPress) OnKeyPress(this, key);
 }
 
 void TForm::SetClientSize(int width, int height) {

@@ -2,7 +2,9 @@
 // the calls other threads hand to the main thread), the title, message boxes and the handler of
 // exceptions no one caught; in headless mode it runs the same loop with no display. Forms are
 // made hidden: their window exists only from the first Show, so a headless program may own
-// forms it never shows. MDI, docking and modal forms are not here: nothing uses them yet.
+// forms it never shows. A form shown modally runs a nested event loop until its ModalResult is
+// set; without a display it is not shown at all and answers OK at once, as the UI service's
+// headless answers do. MDI and docking are not here: nothing uses them.
 #pragma once
 
 #include <functional>
@@ -16,6 +18,7 @@
 #include "platform/ui/UiService.h"
 
 class QCoreApplication;
+class QEventLoop;
 class QTranslator;
 
 class TApplication : public TComponent {
@@ -81,6 +84,10 @@ PUBLISHED_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSize
                poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter);
 PUBLISHED_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize);
 using TBorderIcons = TSet<TBorderIcon>;
+// What closing a form does, as OnClose leaves it: nothing (the form stays open), hide it, the
+// same for a form its owner frees (caFree: freeing it here would leave the owner's pointer
+// dangling), or minimise it (a modal form hides instead).
+PUBLISHED_ENUM(TCloseAction, caNone, caHide, caFree, caMinimize);
 
 // A top-level window of controls. Its Width and Height are those of the client area.
 class TForm : public TWinControl {
@@ -105,9 +112,37 @@ public:
   void Hide();
   std::function<void(TObject* sender)> OnShow;
 
+  // Shows the form as the one window that takes input and runs a nested event loop until
+  // ModalResult is set to anything but mrNone and the form agrees to close (CloseQuery, then
+  // OnClose with caHide; caNone keeps it open and ModalResult becomes mrNone again); hides it and
+  // answers ModalResult. The program's Terminate ends it with mrCancel. Without a graphical
+  // application object nothing is shown or fired: one log line, and mrOk at once. Raises
+  // Exception "Cannot make a visible window modal" when the form is shown already.
+  int ShowModal();
+  // mrNone (0) or the value that ends a modal show (any other integer, TModalResult's values
+  // being the usual ones).
+  int ModalResult() const { return FModalResult; }
+  void SetModalResult(int value);
+  // Closes the form as the user's close button does: a modal form gets mrCancel (and closes as
+  // ShowModal says); any other asks CloseQuery, fires OnClose with caHide and does what it
+  // leaves.
+  void Close();
+
   // Asked before the window closes (when the system menu allows closing at all); false keeps it
-  // open. The default lets it close.
-  virtual bool CloseQuery() { return true; }
+  // open. The default fires OnCloseQuery, which may take back the consent.
+  virtual bool CloseQuery();
+  std::function<void(TObject* sender, bool& canClose)> OnCloseQuery;
+  std::function<void(TObject* sender, TCloseAction& action)> OnClose;
+  // Called when the window becomes the active one; the default fires OnActivate.
+  virtual void Activate();
+  std::function<void(TObject* sender)> OnActivate;
+  // Called with each character typed in the window before the control it is aimed at sees it
+  // (with KeyPreview; without it only those aimed at the window itself). The default fires
+  // OnKeyPress, which may change the character or swallow it by setting it to 0.
+  virtual void KeyPress(char& key);
+  std::function<void(TObject* sender, char& key)> OnKeyPress;
+  bool KeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool value) { FKeyPreview = value; }
   // Called after the user moved or resized the window, with the new bounds already in Left, Top,
   // Width and Height. The default does nothing.
   virtual void BoundsChanged() {}
@@ -117,6 +152,14 @@ protected:
   void ApplyCaption() override;
 
 private:
+  void MakeWindow();
+  // Ends a modal show when the form agrees; otherwise ModalResult goes back to mrNone.
+  bool CloseModal();
+
   TFormBorderStyle FBorderStyle = bsSizeable;
   TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+  int FModalResult = 0;
+  bool FKeyPreview = false;
+  // The nested loop of a modal show, null at other times.
+  QEventLoop* FModalLoop = nullptr;
 };

@@ -92,12 +92,8 @@ std::string OneLine(std::string_view text) {
   return line;
 }
 
-void LogCall(std::string_view subject, std::string_view asked, std::string_view answer) {
-  WriteLogLine(subject, std::string(asked) + " -> " + std::string(answer));
-}
-
 bool LogCancelled(std::string_view dialog, std::string_view title) {
-  LogCall(dialog, title, ModalResultName(mrCancel));
+  WriteAnswerLogLine(dialog, title, ModalResultName(mrCancel));
   return false;
 }
 
@@ -149,7 +145,7 @@ TModalResult THeadlessUiService::MessageDlg(TComponent*, std::string_view captio
                                             std::string_view text, TMsgDlgType,
                                             TMsgDlgButtons buttons, TQuestionRisk risk) {
   const TModalResult answer = HeadlessAnswer(buttons, risk);
-  uiservice_detail::LogCall(caption, text, ModalResultName(answer));
+  WriteAnswerLogLine(caption, text, ModalResultName(answer));
   return answer;
 }
 
@@ -182,17 +178,17 @@ bool THeadlessUiService::FontDialog(TComponent*, TFont&) {
 
 std::unique_ptr<TUiProgress> THeadlessUiService::BeginProgress(TComponent*,
                                                                std::string_view caption, int) {
-  uiservice_detail::LogCall("Progress", caption, "not shown");
+  WriteAnswerLogLine("Progress", caption, "not shown");
   return std::make_unique<TSilentProgress>();
 }
 
 bool THeadlessUiService::OpenUrl(std::string_view url) {
-  uiservice_detail::LogCall("Open", url, "not opened");
+  WriteAnswerLogLine("Open", url, "not opened");
   return false;
 }
 
 bool THeadlessUiService::MayShowPreview(std::string_view caption) {
-  uiservice_detail::LogCall("Preview", caption, "written as PDF");
+  WriteAnswerLogLine("Preview", caption, "written as PDF");
   return false;
 }
 
@@ -205,6 +201,10 @@ TUiService* SetUiService(TUiService* service) {
   TUiService* previous = uiservice_detail::Installed;
   uiservice_detail::Installed = service;
   return previous;
+}
+
+void WriteAnswerLogLine(std::string_view subject, std::string_view asked, std::string_view answer) {
+  WriteLogLine(subject, std::string(asked) + " -> " + std::string(answer));
 }
 
 void WriteLogLine(std::string_view subject, std::string_view message) {

@@ -10,12 +10,10 @@
 #include <vector>
 
 #include "platform/printing/Printers.h"
+#include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxGraphicUtils.h"
 
 class TvdxCustomPrinter;
-
-enum TPrinterOrientation { poPortrait, poLandscape };
-enum TvdxDuplexMode { dmNone, dmVertical, dmHorizontal, dmSimplex };
 
 // Which fields of a device mode a job sets (the platform's flag values).
 inline constexpr unsigned DM_ORIENTATION = 0x1;

@@ -81,6 +81,14 @@ TClass TvdxComponent::StaticClass() {
                                                 [](TClassBuilder<TvdxComponent>&) {});
 }
 
+TvdxComponent* TvdxComponent::CreateInDesigner(TClass classRef, TComponent* owner, int flags) {
+  if (!classRef->InheritsFrom(StaticClass())) throw EAbstractError(rttitext::AbstractError);
+  auto* object = static_cast<TvdxComponent*>(classRef->Create(owner));
+  object->IsDesigning = true;
+  object->ApplyDesignerFlags(flags);
+  return object;
+}
+
 void TvdxComponent::SetParent(TvdxComponent* value) {
   if (value == FParent) return;
   if (FParent) std::erase(FParent->FObjects, this);

@@ -131,6 +131,12 @@ public:
   virtual void SaveToStream(TStream& stream, bool saveChildren = true,
                             bool saveDefaultValues = false, bool useRealClassNames = false);
 
+  // How the designer's object palette makes an object: a new object of classRef (a report
+  // object class; another class raises EAbstractError) for owner, with IsDesigning set, then
+  // given the palette entry's flags, which pick a variant of some kinds (a line's form, a
+  // shape's figure).
+  static TvdxComponent* CreateInDesigner(TClass classRef, TComponent* owner, int flags);
+
   // Hooks for later kinds of object; the defaults do nothing or answer no.
   // The children as the designer shows them.
   virtual const std::vector<TvdxComponent*>& ChildObjects() const { return FObjects; }
@@ -162,6 +168,8 @@ public:
 
 protected:
   void FontChanged();
+  // What a palette entry's flags make of a new designer object; nothing here.
+  virtual void ApplyDesignerFlags(int /*flags*/) {}
 
 private:
   bool AddsParentPosition() const { return FParent && !FParent->IsDialogPage(); }

@@ -117,6 +117,12 @@ TClass TvdxLineView::StaticClass() {
 
 std::string TvdxLineView::GetObjectCaption() const { return GlobalResources().Get("obLine"); }
 
+void TvdxCustomLineView::ApplyDesignerFlags(int flags) {
+  Diagonal = flags != 0;
+  ArrowEnd = flags == 2 || flags == 4;
+  ArrowStart = flags == 3 || flags == 4;
+}
+
 void TvdxCustomLineView::Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
                               double offsetY) {
   if (!Diagonal) {
@@ -209,8 +215,9 @@ TClass TvdxPictureView::StaticClass() {
         c.Prop("FileLink", &P::FileLink);
         c.Prop("Frame", &P::Frame, &P::SetFrame);
         c.Prop("HightQuality", &P::HightQuality).Default(false);
+        c.Prop("ImageIndex", &P::ImageIndex).Stored(&P::IsImageIndexStored).Default(0);
         c.Prop("KeepAspectRatio", &P::KeepAspectRatio).Default(true);
-        c.Prop("Picture", &P::Picture, &P::SetPicture);
+        c.Prop("Picture", &P::Picture, &P::SetPicture).Stored(&P::IsPictureStored);
         c.Prop("Stretched", &P::Stretched).Default(true);
         c.Prop("TagStr", &P::TagStr);
         c.Prop("Transparent", &P::Transparent, &P::SetTransparent).Default(false);
@@ -360,6 +367,10 @@ TClass TvdxShapeView::StaticClass() {
 }
 
 std::string TvdxShapeView::GetObjectCaption() const { return GlobalResources().Get("obShape"); }
+
+void TvdxShapeView::ApplyDesignerFlags(int flags) {
+  if (flags > skRectangle && flags <= skDiagonal2) Shape = TvdxShapeKind(flags);
+}
 
 void TvdxShapeView::Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
                          double offsetY) {

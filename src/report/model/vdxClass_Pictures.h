@@ -40,6 +40,11 @@ public:
   std::int32_t ArrowWidth = 5;
   bool ArrowSolid = false;
 
+protected:
+  // The palette's line kinds: 0 straight, 1 diagonal, 2 diagonal with an arrowhead at the end,
+  // 3 at the start, 4 at both ends.
+  void ApplyDesignerFlags(int flags) override;
+
 private:
   void DrawArrow(double xt, double yt, double xo, double yo);
 };
@@ -90,7 +95,14 @@ public:
   TColor TransparentColor = clWhite;
   bool HightQuality = false;
   std::string FileLink;
+  // The entry of the prepared pages' picture cache that holds the picture.
   std::int32_t ImageIndex = 0;
+  // Whether the template form carries the picture (on) and ImageIndex (off): the prepared-page
+  // store switches both while it copies the view, since its pictures live in the picture cache.
+  bool PictureStored = true;
+  bool ImageIndexStored = false;
+  bool IsPictureStored() const { return PictureStored; }
+  bool IsImageIndexStored() const { return ImageIndexStored; }
   // Set by every change of the picture; the prepared pages' store clears it once it has cached
   // the picture under ImageIndex.
   bool PictureChanged = false;
@@ -120,6 +132,10 @@ public:
   // The rounded rectangle's corner size is Curve x 10 pixels at 96 dpi; 0: a quarter of the
   // shorter side.
   std::int32_t Curve = 0;
+
+protected:
+  // The palette's flags are the figure; a number that is no figure keeps the rectangle.
+  void ApplyDesignerFlags(int flags) override;
 
 private:
   void DrawShape(TCanvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY);

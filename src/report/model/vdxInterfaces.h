@@ -111,14 +111,23 @@ public:
   virtual int LogicalPageTotal() = 0;
   virtual bool Print() = 0;
   virtual bool Export(class TvdxCustomExportFilter* filter) = 0;
+  // The script's Engine.AddAnchor and Engine.GetAnchorPage: an anchor at the engine's CurY on
+  // the current page; the page (from 1) of the last anchor of that text, 1 when there is none.
+  virtual void AddAnchor(const std::string& text) = 0;
+  virtual int GetAnchorPage(const std::string& text) = 0;
 
   TvdxReport* const Report;
   TvdxCustomEngine* Engine = nullptr;
   // Made by the concrete store, freed with it.
   std::unique_ptr<TvdxCustomOutline> Outline;
-  int CurrentPageIndex = 0;
+  // The page being written; -1 while there is none.
+  int CurrentPageIndex = -1;
+  // On: the next AddPage appends a page; off: it reuses the next page when there is one.
   bool AddMode = false;
-  bool RunFirstPage = false;
+  // The first page of the current run, from which page numbers count when no logical numbers
+  // were kept.
+  int RunFirstPage = 0;
+  // The page the preview shows, from 1.
   int PreviewPageNo = 0;
 };
 

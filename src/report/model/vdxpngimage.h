@@ -1,7 +1,8 @@
 // TPNGObject: the report generator's own PNG picture, read and written by its own chunk layer and
-// codec over zlib (the exports build their pictures with it, the picture view loads them). The
-// decoded picture lives in the header chunk as index or blue-green-red rows with a separate alpha
-// plane; 16-bit samples keep their high byte and 2-bit pictures are held with 4 bits per pixel.
+// codec over zlib and libdeflate (the exports build their pictures with it, the picture view
+// loads them). The decoded picture lives in the header chunk as index or blue-green-red rows
+// with a separate alpha plane; 16-bit samples keep their high byte and 2-bit pictures are held
+// with 4 bits per pixel.
 #pragma once
 
 #include <array>

@@ -1,30 +1,33 @@
 // The application object (message boxes, the handler of uncaught exceptions, the log line, the
-// calls other threads hand to the main thread, the loop's end) and forms made hidden, on Qt's
-// offscreen platform.
+// calls other threads hand to the main thread, the loop's end) and forms made hidden, shown
+// modally, activated, closed and typed in, on Qt's offscreen platform.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "GuiTestSupport.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Threads.h"
 #include "support/ThreadTools.h"
-#include "platform/rtl/FormatSettings.h"
 
 namespace {
 
@@ -189,12 +192,195 @@ TEST(FormTest, ClosingIsRefusedWithoutSystemMenuAndHidesWithIt) {
   }
 }
 
-// Runs last of this file: once terminated, the loop does not run again.
-TEST(ApplicationTest, TerminateEndsTheLoopAfterTheCurrentMessage) {
+// A timer that does what a user of a modal form would, every few milliseconds while the form's
+// loop runs.
+class TModalDriver {
+public:
+  explicit TModalDriver(std::function<void()> tick) {
+    FTimer.SetInterval(10);
+    FTimer.OnTimer = [tick = std::move(tick)](TObject*) { tick(); };
+  }
+
+private:
+  TTimer FTimer{nullptr};
+};
+
+TEST(FormTest, ShowModalRunsUntilModalResultIsSetAndAnswersIt) {
+  TForm form(nullptr);
+  form.SetClientSize(200, 100);
+  int activated = 0;
+  form.OnActivate = [&](TObject* sender) {
+    EXPECT_EQ(sender, &form);
+    ++activated;
+  };
+  // Closed once the form was activated, or after a while with another result.
+  bool modal = false;
+  int ticks = 0;
+  {
+    TModalDriver driver([&] {
+      modal = QApplication::activeModalWidget() == form.Widget() && form.Widget()->isVisible();
+      if (activated > 0 || ++ticks > 500) form.SetModalResult(activated > 0 ? mrRetry : mrAbort);
+    });
+    EXPECT_EQ(form.ShowModal(), mrRetry);
+  }
+  EXPECT_EQ(form.ModalResult(), mrRetry);
+  EXPECT_EQ(activated, 1);
+  EXPECT_TRUE(modal);
+  EXPECT_FALSE(form.Visible());
+  EXPECT_FALSE(form.Widget()->isVisible());
+  EXPECT_EQ(form.Widget()->windowModality(), Qt::NonModal);
+
+  // Shown again, it starts without a result; any integer ends the show.
+  std::vector<int> seen;
+  {
+    TModalDriver driver([&] {
+      seen.push_back(form.ModalResult());
+      form.SetModalResult(100);
+    });
+    EXPECT_EQ(form.ShowModal(), 100);
+  }
+  EXPECT_EQ(seen, std::vector<int>{mrNone});
+
+  form.Show();
+  EXPECT_THROW(form.ShowModal(), Exception);
+  form.Hide();
+
+  // The user's close button ends a modal show with Cancel.
+  TModalDriver closer([&] {
+    QCloseEvent close;
+    QCoreApplication::sendEvent(form.Widget(), &close);
+  });
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+}
+
+// A close query that raises refuses too: the error is shown and the form stays.
+TEST(FormTest, ACloseQueryThatRefusesKeepsTheModalFormOpenUntilItConsents) {
+  TForm form(nullptr);
+  form.SetClientSize(200, 100);
+  int queries = 0;
+  form.OnCloseQuery = [&](TObject* sender, bool& canClose) {
+    EXPECT_EQ(sender, &form);
+    EXPECT_TRUE(canClose);
+    if (++queries == 2) throw Exception("Falhou");
+    canClose = queries > 2;
+  };
+  // Each refusal takes the result back, so the user (the timer) asks again, seeing the form.
+  int asked = 0;
+  bool shown = true;
+  TModalDriver driver([&] {
+    if (form.ModalResult() != mrNone) return;  // a close being decided, or the error box up
+    ++asked;
+    shown = shown && form.Widget()->isVisible();
+    form.SetModalResult(mrOk);
+  });
+  TMessageBoxCatcher catcher;
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(queries, 3);
+  EXPECT_EQ(asked, 3);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(catcher.Texts, std::vector<std::string>{"Falhou."});
+  EXPECT_FALSE(form.Visible());
+}
+
+TEST(FormTest, OnCloseDecidesWhatClosingDoes) {
+  // Modal: caNone keeps the form open (and takes back the result); the other actions end the
+  // show and hide the form, which stays alive.
+  for (const TCloseAction last : {caHide, caFree, caMinimize}) {
+    TForm form(nullptr);
+    std::vector<TCloseAction> offered;
+    form.OnClose = [&](TObject*, TCloseAction& action) {
+      offered.push_back(action);
+      action = offered.size() == 1 ? caNone : last;
+    };
+    int ticks = 0;
+    TModalDriver driver([&] {
+      ++ticks;
+      form.SetModalResult(mrYes);
+    });
+    EXPECT_EQ(form.ShowModal(), mrYes);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(offered, (std::vector<TCloseAction>{caHide, caHide}));
+    EXPECT_FALSE(form.Widget()->isVisible());
+  }
+  // Not modal: Close does what the action says.
+  const struct {
+    TCloseAction Action;
+    bool Visible;
+    bool Minimized;
+  } cases[] = {
+      {caNone, true, false},
+      {caHide, false, false},
+      {caFree, false, false},
+      {caMinimize, true, true},
+  };
+  for (const auto& c : cases) {
+    TForm form(nullptr);
+    form.OnClose = [&](TObject*, TCloseAction& action) { action = c.Action; };
+    form.Show();
+    form.Close();
+    EXPECT_EQ(form.Visible(), c.Visible) << c.Action;
+    EXPECT_EQ(form.Widget()->isVisible(), c.Visible) << c.Action;
+    EXPECT_EQ(form.Widget()->isMinimized(), c.Minimized) << c.Action;
+  }
+}
+
+TEST(FormTest, OnKeyPressSeesEachCharacterOnceAndMayChangeOrSwallowIt) {
+  for (const bool preview : {true, false}) {
+    TForm form(nullptr);
+    form.SetClientSize(200, 60);
+    TEdit edit(&form);
+    edit.SetParent(&form);
+    edit.SetBounds(8, 8, 150, 24);
+    form.SetKeyPreview(preview);
+    std::string typed;
+    form.OnKeyPress = [&](TObject* sender, char& key) {
+      EXPECT_EQ(sender, &form);
+      typed += key;
+      if (key == 'a') key = 'B';
+      if (key == 'x') key = 0;
+    };
+    form.Show();
+    QTest::keyClicks(edit.Widget(), "axc");
+    // Return is left by the edit and goes on to the window: still one call.
+    QTest::keyClick(edit.Widget(), Qt::Key_Return);
+    QTest::keyClick(form.Widget(), 'q');
+    EXPECT_EQ(edit.Text(), preview ? "Bc" : "axc") << preview;
+    EXPECT_EQ(typed, preview ? "axc\rq" : "q") << preview;
+  }
+}
+
+// Nothing is shown or fired, and the log says what was answered.
+TEST(FormTest, WithoutADisplayShowModalAnswersOkAtOnce) {
+  TForm form(nullptr);
+  form.SetName("DialogPage1");
+  int fired = 0;
+  form.OnShow = form.OnActivate = [&](TObject*) { ++fired; };
+  form.OnCloseQuery = [&](TObject*, bool&) { ++fired; };
+  form.OnClose = [&](TObject*, TCloseAction&) { ++fired; };
+  SetClock([] { return EncodeDate(2024, 5, 6) + EncodeTime(7, 8, 9, 0); });
+  TApplication* const application = std::exchange(Application, nullptr);
+  testing::internal::CaptureStderr();
+  const int result = form.ShowModal();
+  const std::string log = testing::internal::GetCapturedStderr();
+  Application = application;
+  SetClock(nullptr);
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(form.ModalResult(), mrOk);
+  EXPECT_EQ(form.Widget(), nullptr);
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(log, "2024-05-06 07:08:09 Form: DialogPage1 -> OK\n");
+}
+
+// Runs last of this file (the suites run in the order they first appear): once terminated, the
+// loop does not run again, nor does a modal form's.
+TEST(ApplicationEndTest, TerminateEndsTheLoopAfterTheCurrentMessage) {
   QTimer::singleShot(0, [] { Application->Terminate(); });
   Application->Run();
   EXPECT_TRUE(Application->Terminated());
   Application->Run();  // returns at once
+  TForm form(nullptr);
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  EXPECT_FALSE(form.Visible());
 }
 
 }  // namespace

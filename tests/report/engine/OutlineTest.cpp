@@ -18,6 +18,8 @@ public:
   int LogicalPageTotal() override { return 0; }
   bool Print() override { return false; }
   bool Export(TvdxCustomExportFilter*) override { return false; }
+  void AddAnchor(const std::string&) override {}
+  int GetAnchorPage(const std::string&) override { return 1; }
 };
 
 struct OutlineTest : ::testing::Test {

@@ -14,6 +14,7 @@
 #include "platform/graphics/QtCanvas.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "report/model/vdxBarcode.h"
+#include "report/model/vdxpngimage.h"
 #include "support/RaisedMessage.h"
 #include "support/TestTools.h"
 
@@ -295,8 +296,8 @@ struct TZbarCase {
   std::string Decoded;
 };
 
-// Each symbology drawn with its text at 300 dpi, 0 and 90 degrees, saved as PNG through the
-// offscreen page's Qt image writer, decodes to the text with the check digits.
+// Each symbology drawn with its text at 0 and 90 degrees on a PNG picture, saved by our encoder,
+// decodes to the text with the check digits.
 TEST(BarcodeDrawing, ZbarDecodesEachSymbology) {
   if (std::system("command -v zbarimg >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "zbarimg is missing (Debian zbar-tools): the pictures are not decoded";
@@ -325,18 +326,25 @@ TEST(BarcodeDrawing, ZbarDecodesEachSymbology) {
       code.Text = c.Text;
       code.Checksum = c.Checksum;
       code.Angle = angle;
-      // Three pixels a module, bars 120 pixels long and a quiet zone of 40 all round.
+      // Three pixels a module, bars 120 pixels long and a quiet zone of 40 all round, drawn on
+      // the picture's own canvas as the exports draw, marked as 300 dpi (11,811 per metre).
       const int length = code.Width() * 3;
       const int across = 160;
       const int margin = 40;
       const bool side = angle == 90;
-      TImageCanvas page(2 * margin + (side ? across : length),
-                        2 * margin + (side ? length : across), 300);
-      code.DrawBarcode(page,
+      auto page = TPNGObject::CreateBlank(COLOR_RGB, 8, 2 * margin + (side ? across : length),
+                                          2 * margin + (side ? length : across));
+      auto* phys = page->InsertChunkOfClass<TChunkpHYs>();
+      phys->PPUnitX = phys->PPUnitY = 11811;
+      phys->UnitType = 1;
+      TCanvas& canvas = page->Canvas();
+      canvas.Brush().SetColor(clWhite);
+      canvas.FillRect(TRect{0, 0, page->Width(), page->Height()});
+      code.DrawBarcode(canvas,
                        TRect{margin, margin, margin + (side ? across : length),
                              margin + (side ? length : across)},
                        true);
-      ASSERT_TRUE(page.Image().save(QString::fromStdString(file), "PNG"));
+      page->SaveToFile(file);
       EXPECT_EQ(RunZbar(file, switches), c.Decoded)
           << BarcodeTypeData(c.Type).Name << " at " << angle;
     }

@@ -57,6 +57,24 @@ TEST(ClassTest, RestrictionsHoldOnlyWhileDesigning) {
   EXPECT_EQ(view.Left(), 9);
 }
 
+// The designer's palette makes an object of the entry's class in its place in the tree, marked
+// as designed; the flags mean nothing to kinds without variants, and only report objects are made.
+TEST(ClassTest, DesignerCreationMarksTheNewObject) {
+  TTplReport report(nullptr);
+  auto* parent = new TTplView(&report);
+  TvdxComponent* made = TvdxComponent::CreateInDesigner(TTplView::StaticClass(), parent, 3);
+  EXPECT_EQ(made->ClassType(), TTplView::StaticClass());
+  EXPECT_TRUE(made->IsDesigning);
+  EXPECT_FALSE(parent->IsDesigning);
+  EXPECT_EQ(made->Parent(), parent);
+  EXPECT_EQ(made->Owner(), &report);
+  EXPECT_EQ(MessageOf<EAbstractError>([&] {
+              TvdxComponent::CreateInDesigner(TComponent::StaticClass(), &report, 0);
+            }),
+            "Abstract Error");
+  EXPECT_EQ(report.AllObjects(), (std::vector<TvdxComponent*>{parent, made}));
+}
+
 TEST(ClassTest, NamesAreUniqueWithinAReport) {
   TTplReport report(nullptr), other(nullptr);
   auto* memo = new TTplView(&report);

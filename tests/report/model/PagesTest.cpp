@@ -120,6 +120,8 @@ TEST(PagesTest, PageCountIgnoresValuesBelowOne) {
 }
 
 TEST(PagesTest, PrinterDefaultsGiveTenMillimetreMargins) {
+  // The virtual printer's defaults, not those of whatever printer the start-up list asks.
+  SetPrinterDefaultsFunc(nullptr);
   TvdxReportPage page(nullptr);
   page.SetPaperWidth(100);
   page.LoadPrinterDefaults();

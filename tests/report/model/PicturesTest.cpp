@@ -117,6 +117,39 @@ TEST(LineViewTest, ArrowheadsOnNearVerticalAndHorizontalLines) {
   EXPECT_TRUE(Has(canvas, "Polyline 27,14 40,30 21,22")) << canvas.Text();
 }
 
+// The palette's five line entries, each drawn: a straight line (vertical in a tall box) or a
+// diagonal with its arrowheads.
+TEST(LineViewTest, DesignerKindsFromThePaletteFlags) {
+  struct TCase {
+    int Flags;
+    bool Diagonal, ArrowStart, ArrowEnd;
+    const char* Drawn;
+  };
+  const TCase cases[] = {
+      {0, false, false, false, "FillRect 10,10,11,91\n"},
+      {1, true, false, false, "Line 10,10,50,90\n"},
+      {2, true, false, true, "Line 10,10,50,90\nPolyline 46,70 50,90 37,74\n"},
+      {3, true, true, false, "Line 10,10,50,90\nPolyline 23,26 10,10 14,30\n"},
+      {4, true, true, true,
+       "Line 10,10,50,90\nPolyline 23,26 10,10 14,30\nPolyline 46,70 50,90 37,74\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Flags);
+    std::unique_ptr<TvdxComponent> made(
+        TvdxComponent::CreateInDesigner(TvdxLineView::StaticClass(), nullptr, c.Flags));
+    auto& line = dynamic_cast<TvdxLineView&>(*made);
+    EXPECT_TRUE(line.IsDesigning);
+    EXPECT_EQ(line.Diagonal, c.Diagonal);
+    EXPECT_EQ(line.ArrowStart, c.ArrowStart);
+    EXPECT_EQ(line.ArrowEnd, c.ArrowEnd);
+    EXPECT_EQ(line.ArrowLength, 20);
+    line.SetBounds(10, 10, 40, 80);
+    TRecordingCanvas canvas;
+    line.Draw(canvas, 1, 1, 0, 0);
+    EXPECT_NE(canvas.Text().find(c.Drawn), std::string::npos) << canvas.Text();
+  }
+}
+
 class PictureViewTest : public ::testing::Test {
 protected:
   TvdxReport report{nullptr};
@@ -241,6 +274,35 @@ TEST_F(PictureViewTest, StretchedPictureKeepsItsAspectAndCentres) {
   EXPECT_EQ(page.GetPixel(20, 20), clBlue);
   EXPECT_EQ(page.GetPixel(20, 5), clWhite);
   EXPECT_EQ(page.GetPixel(20, 34), clWhite);
+}
+
+// The palette's flags pick the figure; numbers that are no figure keep the rectangle, which a
+// template could not otherwise read back.
+TEST(ShapeViewTest, DesignerFiguresFromThePaletteFlags) {
+  struct TCase {
+    int Flags;
+    TvdxShapeKind Shape;
+    const char* Drawn;
+  };
+  const TCase cases[] = {
+      {0, skRectangle, "Rectangle 0,0,41,31"},   {1, skRoundRectangle, "RoundRect 0,0,41,31"},
+      {2, skEllipse, "Ellipse 0,0,41,31"},       {3, skTriangle, "Polygon 40,30 0,30 20,0"},
+      {4, skDiamond, "Polygon 20,0 40,15 20,30 0,15"},
+      {5, skDiagonal1, "Line 0,30,40,0"},        {6, skDiagonal2, "Line 0,0,40,30"},
+      {7, skRectangle, "Rectangle 0,0,41,31"},   {-1, skRectangle, "Rectangle 0,0,41,31"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Flags);
+    std::unique_ptr<TvdxComponent> made(
+        TvdxComponent::CreateInDesigner(TvdxShapeView::StaticClass(), nullptr, c.Flags));
+    auto& shape = dynamic_cast<TvdxShapeView&>(*made);
+    EXPECT_TRUE(shape.IsDesigning);
+    EXPECT_EQ(shape.Shape, c.Shape);
+    shape.SetBounds(0, 0, 40, 30);
+    TRecordingCanvas canvas;
+    shape.Draw(canvas, 1, 1, 0, 0);
+    EXPECT_NE(canvas.Text().find(c.Drawn), std::string::npos) << canvas.Text();
+  }
 }
 
 TEST(ShapeViewTest, DoubleFrameAndRoundedCorners) {

@@ -264,6 +264,7 @@ TvdxInheritChoice TvdxInheritErrorForm::Choice() const {
 TvdxDialogForm::TvdxDialogForm(TComponent* owner)
     : TForm(owner), FThreadSafe(owner && owner->Tag() == 318) {
   SetCaption(" ");
+  SetKeyPreview(true);
 }
 
 void TvdxDialogForm::BoundsChanged() {

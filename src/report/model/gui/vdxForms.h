@@ -106,14 +106,14 @@ private:
 // The window of a report's dialog page: a plain form captioned with one blank. Made for a
 // component whose Tag is 318 (the dialog page sets it while the report asks for thread safety),
 // it is thread-safe and takes nothing stored with forms; forms here store no layout, so only the
-// flag tells. Its own close query refuses: the dialog page installs its own handling before it
-// runs the form.
+// flag tells. Key preview is on. It refuses to close until the dialog page installs its own
+// OnCloseQuery before it runs the form; from then on that handler decides.
 class TvdxDialogForm : public TForm {
 public:
   explicit TvdxDialogForm(TComponent* owner);
 
   bool ThreadSafe() const { return FThreadSafe; }
-  bool CloseQuery() override { return false; }
+  bool CloseQuery() override { return OnCloseQuery && TForm::CloseQuery(); }
   void BoundsChanged() override;
   // Raised after the user moved or resized the form.
   std::function<void(TObject* sender)> OnBoundsChanged;

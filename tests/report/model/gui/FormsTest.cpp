@@ -225,7 +225,7 @@ TEST(FormsTest, InheritErrorAnswersTheCheckedChoiceOrCancel) {
 
 namespace {
 
-TEST(FormsTest, DialogFormRefusesToCloseAndTellsOfTheUsersMoves) {
+TEST(FormsTest, DialogFormClosesOnlyAsThePagesHandlerSaysAndTellsOfTheUsersMoves) {
   TComponent page(nullptr);
   page.SetTag(318);
   TvdxDialogForm safe(&page);
@@ -251,7 +251,17 @@ TEST(FormsTest, DialogFormRefusesToCloseAndTellsOfTheUsersMoves) {
   EXPECT_TRUE(PumpUntil([&] { return told > toldAtShow; }));
   EXPECT_EQ(form.Left(), 40);
   EXPECT_EQ(form.Width(), 220);
-  form.Hide();
+
+  // Once the dialog page has installed its handler, that handler decides.
+  EXPECT_TRUE(form.KeyPreview());
+  bool allow = false;
+  form.OnCloseQuery = [&](TObject*, bool& canClose) { canClose = allow; };
+  form.Widget()->close();
+  EXPECT_TRUE(form.Visible());
+  allow = true;
+  form.Widget()->close();
+  EXPECT_FALSE(form.Visible());
+  EXPECT_FALSE(form.Widget()->isVisible());
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ void TvdxDBDataset::Notification(TComponent* component, TOperation operation) {
   if (operation != opRemove) return;
   if (component == FHooked) {
     FHooked = nullptr;
+    FHookToken.reset();
     FBookmark.clear();
     FInitialized = false;
   }
@@ -80,23 +81,47 @@ TDataSet& TvdxDBDataset::Bound() const {
 
 // ---- the run
 
+// A handler the link puts on a dataset in place of the dataset's own, which it keeps and always
+// calls. It reaches the link only while the link's hook lasts: two links may hook one dataset
+// and be unhooked or freed in any order, and a hook left inside another's chain then only
+// passes on.
+struct TvdxDBDataset::THook {
+  std::weak_ptr<TvdxDBDataset*> Link;
+  TDataSetNotifyEvent Saved;
+  bool AfterOpen;
+
+  void operator()(TDataSet* sender) const {
+    const std::shared_ptr<TvdxDBDataset*> link = Link.lock();
+    if (link && AfterOpen) (*link)->DataSetAfterOpen();
+    if (Saved && sender) Saved(sender);
+    if (link && !AfterOpen) (*link)->DataSetBeforeClose();
+  }
+};
+
 void TvdxDBDataset::Hook(TDataSet& dataSet) {
   if (FHooked == &dataSet) return;
   Unhook();
   FHooked = &dataSet;
   FHooked->FreeNotification(this);
-  FSavedAfterOpen = std::move(dataSet.AfterOpen);
-  FSavedBeforeClose = std::move(dataSet.BeforeClose);
-  dataSet.AfterOpen = [this](TDataSet* sender) { DataSetAfterOpen(sender); };
-  dataSet.BeforeClose = [this](TDataSet* sender) { DataSetBeforeClose(sender); };
+  FHookToken = std::make_shared<TvdxDBDataset*>(this);
+  dataSet.AfterOpen = THook{FHookToken, std::move(dataSet.AfterOpen), true};
+  dataSet.BeforeClose = THook{FHookToken, std::move(dataSet.BeforeClose), false};
+}
+
+// Gives handler back its former value when it is still this link's hook; a hook another has
+// wrapped since stays in place and only passes on from now.
+void TvdxDBDataset::Unhook(TDataSetNotifyEvent& handler) const {
+  const THook* hook = handler.target<THook>();
+  if (!hook || hook->Link.lock() != FHookToken) return;
+  TDataSetNotifyEvent saved = hook->Saved;
+  handler = std::move(saved);
 }
 
 void TvdxDBDataset::Unhook() {
   if (!FHooked) return;
-  FHooked->AfterOpen = std::move(FSavedAfterOpen);
-  FHooked->BeforeClose = std::move(FSavedBeforeClose);
-  FSavedAfterOpen = nullptr;
-  FSavedBeforeClose = nullptr;
+  Unhook(FHooked->AfterOpen);
+  Unhook(FHooked->BeforeClose);
+  FHookToken.reset();
   FHooked = nullptr;
 }
 
@@ -107,22 +132,18 @@ void TvdxDBDataset::Initialize() {
 }
 
 void TvdxDBDataset::Finalize() {
-  TDataSet* dataSet = EffectiveDataSet();
-  if (!dataSet) return;
-  if (!FBookmark.empty() && dataSet->Active()) dataSet->GotoBookmark(FBookmark);
-  FBookmark.clear();
-  if (CloseDataSource) Close();
+  if (TDataSet* dataSet = EffectiveDataSet()) {
+    if (!FBookmark.empty() && dataSet->Active()) dataSet->GotoBookmark(FBookmark);
+    FBookmark.clear();
+    if (CloseDataSource) Close();
+  }
   Unhook();
   FInitialized = false;
 }
 
-void TvdxDBDataset::DataSetAfterOpen(TDataSet* sender) {
-  BuildFields();
-  if (FSavedAfterOpen && sender) FSavedAfterOpen(sender);
-}
+void TvdxDBDataset::DataSetAfterOpen() { BuildFields(); }
 
-void TvdxDBDataset::DataSetBeforeClose(TDataSet* sender) {
-  if (FSavedBeforeClose && sender) FSavedBeforeClose(sender);
+void TvdxDBDataset::DataSetBeforeClose() {
   FBookmark.clear();
   FInitialized = false;
 }

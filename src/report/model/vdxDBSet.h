@@ -6,6 +6,7 @@
 // when someone else opens or closes it. The link never changes data.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -75,17 +76,19 @@ private:
   TField* FieldOf(std::string_view fieldName) const;
   // The "Field not found" text for fieldName, also added to the report's Errors.
   std::string MissingField(std::string_view fieldName);
+  struct THook;
   void Hook(TDataSet& dataSet);
   void Unhook();
-  void DataSetAfterOpen(TDataSet* sender);
-  void DataSetBeforeClose(TDataSet* sender);
+  void Unhook(TDataSetNotifyEvent& handler) const;
+  void DataSetAfterOpen();
+  void DataSetBeforeClose();
 
   TDataSet* FDataSet = nullptr;
   TDataSource* FDataSource = nullptr;
-  // The dataset whose handlers the link holds, with the ones it had.
+  // The dataset whose handlers the link replaced; its hooks reach the link while FHookToken
+  // lives.
   TDataSet* FHooked = nullptr;
-  TDataSetNotifyEvent FSavedAfterOpen;
-  TDataSetNotifyEvent FSavedBeforeClose;
+  std::shared_ptr<TvdxDBDataset*> FHookToken;
   TBookmark FBookmark;
   bool FInitialized = false;
   bool FAtRangeEnd = false;

@@ -315,6 +315,45 @@ TEST(DBSetFreedTest, FreedLinksDatasetsAndDataSourcesAreForgotten) {
   delete rows;
 }
 
+// Two links over one dataset, finished in the order a report's list finishes them and then
+// freed: the dataset keeps calling its own handlers and nothing of the links.
+TEST(DBSetFreedTest, TwoLinksOverOneDatasetLeaveItsOwnHandlers) {
+  TRowsDataSet rows(nullptr, {"ID"}, {{Variant("1")}, {Variant("2")}});
+  int ownOpens = 0;
+  int ownCloses = 0;
+  rows.AfterOpen = [&](TDataSet*) { ++ownOpens; };
+  rows.BeforeClose = [&](TDataSet*) { ++ownCloses; };
+  for (const bool firstFreedEarly : {false, true}) {
+    SCOPED_TRACE(firstFreedEarly ? "first freed while the second runs" : "both finished");
+    auto* first = new TvdxDBDataset(nullptr);
+    auto* second = new TvdxDBDataset(nullptr);
+    first->SetDataSet(&rows);
+    second->SetDataSet(&rows);
+    first->Initialize();
+    second->Initialize();
+    first->First();
+    EXPECT_EQ(second->Value("ID").AsString(), "1");
+    if (firstFreedEarly) {
+      delete first;
+      first = nullptr;
+      rows.Close();
+      rows.Open();
+      EXPECT_EQ(second->Value("ID").AsString(), "1");
+    } else {
+      first->Finalize();
+    }
+    second->Finalize();
+    delete first;
+    delete second;
+    ownOpens = 0;
+    ownCloses = 0;
+    rows.Close();
+    rows.Open();
+    EXPECT_EQ(ownCloses, 1);
+    EXPECT_EQ(ownOpens, 1);
+  }
+}
+
 }  // namespace
 
 namespace {

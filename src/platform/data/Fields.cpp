@@ -119,8 +119,8 @@ TClass TTimeField::StaticClass() {
 }
 
 TClass TSQLTimeStampField::StaticClass() {
-  return DefineClass<TSQLTimeStampField, TDateTimeField>(
-      "TSQLTimeStampField", [](TClassBuilder<TSQLTimeStampField>&) {});
+  return DefineClass<TSQLTimeStampField, TDateTimeField>("TSQLTimeStampField",
+                                                         [](TClassBuilder<TSQLTimeStampField>&) {});
 }
 
 TClass TBlobField::StaticClass() {

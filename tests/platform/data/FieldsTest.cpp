@@ -102,9 +102,8 @@ TEST_F(FieldsTest, TypedReadsConvertAndKeepTheirVariantKind) {
   EXPECT_EQ(F("DT").AsDateTime(), Day() + Clock());
   EXPECT_TRUE(F("BO").AsBoolean());
   const std::pair<const char*, TVarType> kinds[] = {
-      {"S", varString},   {"I", varInteger},  {"L", varInt64}, {"F", varDouble},
-      {"B", varCurrency}, {"BO", varBoolean}, {"D", varDate},  {"M", varString},
-      {"TS", varDate}};
+      {"S", varString},   {"I", varInteger}, {"L", varInt64},  {"F", varDouble}, {"B", varCurrency},
+      {"BO", varBoolean}, {"D", varDate},    {"M", varString}, {"TS", varDate}};
   for (auto [name, type] : kinds) EXPECT_EQ(VarType(F(name).AsVariant()), type) << name;
 }
 

@@ -38,7 +38,8 @@ class DBSetTest : public ::testing::Test {
 protected:
   DBSetTest() {
     const std::string packet = Customers();
-    TFileStream(folder.Path + "customers.xml", fmCreate).WriteBuffer(packet.data(), int64_t(packet.size()));
+    TFileStream(folder.Path + "customers.xml", fmCreate)
+        .WriteBuffer(packet.data(), int64_t(packet.size()));
     clients.SetFileName(folder.Path + "customers.xml");
     link->SetName("vdxDBDataset1");
     link->SetDataSet(&clients);
@@ -69,10 +70,8 @@ TEST_F(DBSetTest, RangesOverTheCurrentRecordSeeItAndComeBackToIt) {
     int RecNoAfter;
   };
   const TCase cases[] = {
-      {rbCurrent, reCurrent, 0, {5}, 5},
-      {rbFirst, reCurrent, 0, {1, 2, 3, 4, 5}, 5},
-      {rbCurrent, reLast, 0, {5, 6, 7, 8}, 5},
-      {rbFirst, reLast, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 8},
+      {rbCurrent, reCurrent, 0, {5}, 5},       {rbFirst, reCurrent, 0, {1, 2, 3, 4, 5}, 5},
+      {rbCurrent, reLast, 0, {5, 6, 7, 8}, 5}, {rbFirst, reLast, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 8},
       {rbFirst, reCount, 3, {1, 2, 3}, 4},
   };
   for (const TCase& c : cases) {
@@ -214,8 +213,12 @@ TEST_F(DBSetTest, TwoReportsEachFindTheirOwnLinkAndGetTheirOwnErrors) {
 TEST(DBSetKindsTest, LargeIntegersTimeStampsAndBlobs) {
   const TDateTime stamp = EncodeDate(2026, 12, 12) + EncodeTime(17, 45, 0, 0);
   TRowsDataSet rows(nullptr,
-                    {{"BIG", ftLargeint}, {"STAMP", ftTimeStamp}, {"NOTES", ftMemo},
-                     {"RAW", ftBlob}, {"DAY", ftDateTime}, {"OK", ftBoolean}},
+                    {{"BIG", ftLargeint},
+                     {"STAMP", ftTimeStamp},
+                     {"NOTES", ftMemo},
+                     {"RAW", ftBlob},
+                     {"DAY", ftDateTime},
+                     {"OK", ftBoolean}},
                     2, [&](int row, int column) -> Variant {
                       if (row == 1) return Null();
                       switch (column) {

@@ -62,8 +62,7 @@ TClass TvdxDialogPage::StaticClass() {
         c.Prop("Top", &P::Top, &P::SetTop);
         c.Prop("Width", &P::Width, &P::SetWidth);
         c.Prop("Height", &P::Height, &P::SetHeight);
-        c.Prop("ClientWidth", &P::ClientWidth, &P::SetClientWidth)
-            .Stored(&P::IsClientWidthStored);
+        c.Prop("ClientWidth", &P::ClientWidth, &P::SetClientWidth).Stored(&P::IsClientWidthStored);
         c.Prop("ClientHeight", &P::ClientHeight, &P::SetClientHeight)
             .Stored(&P::IsClientHeightStored);
         c.Prop("OnActivate", &P::OnActivate);

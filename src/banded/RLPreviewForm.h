@@ -44,12 +44,6 @@ namespace rlpreviewformtext {
 inline constexpr const char* OnlyOneInstance = "Only one instance of %s is allowed.";
 }  // namespace rlpreviewformtext
 
-// The platform's window settings that the preview window takes.
-PUBLISHED_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized);
-PUBLISHED_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
-PUBLISHED_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly,
-               poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter);
-
 PUBLISHED_ENUM(TRLPreviewFormButtons, pbPrint, pbSave, pbSend);
 using TRLPreviewFormButtonsSet = TSet<TRLPreviewFormButtons>;
 PUBLISHED_ENUM(TRLPreviewEditOptions, eoCanReposition, eoCanResizeItems, eoCanEditText,

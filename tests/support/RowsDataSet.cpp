@@ -70,7 +70,9 @@ TGetResult TRowsDataSet::GetRecord(TRecordBuffer& buffer, TGetMode mode) {
 bool TRowsDataSet::GetFieldData(TField* field, Variant& value) {
   auto* row = static_cast<TRow*>(GetActiveRecBuf());
   if (!row || row->Index < 0) return false;
-  value = FValueOf(row->Index, field->FieldNo() - 1);
+  Variant held = FValueOf(row->Index, field->FieldNo() - 1);
+  if (VarIsNull(held)) return false;
+  value = std::move(held);
   return true;
 }
 

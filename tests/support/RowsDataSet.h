@@ -20,7 +20,8 @@ public:
   // The value of a row and a column, both from 0.
   using TValueOf = std::function<Variant(int row, int column)>;
 
-  // rowCount rows of the given columns, each value asked of valueOf when a field is read.
+  // rowCount rows of the given columns, each value asked of valueOf when a field is read (Null:
+  // the field is null).
   TRowsDataSet(TComponent* owner, std::vector<TColumn> columns, int rowCount, TValueOf valueOf);
   // The given rows under string columns of 20 characters.
   TRowsDataSet(TComponent* owner, const std::vector<std::string>& columns,

@@ -52,6 +52,8 @@ const char* FieldTypeName(TFieldType type) {
       return "Memo";
     case ftLargeint:
       return "Largeint";
+    case ftTimeStamp:
+      return "TimeStamp";
     case ftUnknown:
       break;
   }
@@ -114,6 +116,11 @@ TClass TDateField::StaticClass() {
 
 TClass TTimeField::StaticClass() {
   return DefineClass<TTimeField, TDateTimeField>("TTimeField", [](TClassBuilder<TTimeField>&) {});
+}
+
+TClass TSQLTimeStampField::StaticClass() {
+  return DefineClass<TSQLTimeStampField, TDateTimeField>("TSQLTimeStampField",
+                                                         [](TClassBuilder<TSQLTimeStampField>&) {});
 }
 
 TClass TBlobField::StaticClass() {
@@ -562,6 +569,8 @@ TField* CreateFieldOfType(TFieldType dataType, TComponent* owner) {
       return new TTimeField(owner);
     case ftDateTime:
       return new TDateTimeField(owner);
+    case ftTimeStamp:
+      return new TSQLTimeStampField(owner);
     case ftBlob:
       return new TBlobField(owner);
     case ftMemo:

@@ -31,12 +31,13 @@ enum TFieldType {
   ftDateTime,
   ftBlob,
   ftMemo,
-  ftLargeint
+  ftLargeint,
+  ftTimeStamp
 };
 
 // The platform's name of a field type as messages show it: "String", "SmallInt", "Integer",
 // "Boolean", "Float", "Currency", "BCD", "Date", "Time", "DateTime", "Blob", "Memo",
-// "Largeint", "Unknown".
+// "Largeint", "TimeStamp", "Unknown".
 const char* FieldTypeName(TFieldType type);
 
 // What a cursor offers under one name. For BCD fields Size is the count of decimals and
@@ -377,6 +378,15 @@ public:
   TClass ClassType() const override { return StaticClass(); }
 
   explicit TTimeField(TComponent* owner) : TDateTimeField(owner, ftTime) {}
+};
+
+// The time stamps of SQL servers: a date and a time of day, read and shown as the date-time kind.
+class TSQLTimeStampField : public TDateTimeField {
+public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  explicit TSQLTimeStampField(TComponent* owner) : TDateTimeField(owner, ftTimeStamp) {}
 };
 
 // Binary contents read and written whole or through the dataset's blob streams. Shown as

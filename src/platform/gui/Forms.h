@@ -76,7 +76,12 @@ private:
 // The application object, null when there is none.
 extern TApplication* Application;
 
-enum TFormBorderStyle { bsSizeable, bsSingle };
+PUBLISHED_ENUM(TFormBorderStyle, bsSizeable, bsSingle);
+// The window settings those who show a form choose from (the form itself applies none of them).
+PUBLISHED_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized);
+PUBLISHED_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
+PUBLISHED_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly,
+               poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter);
 PUBLISHED_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize);
 using TBorderIcons = TSet<TBorderIcon>;
 // What closing a form does, as OnClose leaves it: nothing (the form stays open), hide it, the

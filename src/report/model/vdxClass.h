@@ -57,9 +57,10 @@ public:
   virtual void SetWidth(double value);
   virtual void SetHeight(double value);
   void SetBounds(double left, double top, double width, double height);
-  // Left plus the parent's AbsLeft, up the tree; likewise AbsTop.
-  double AbsLeft() const { return FLeft + (FParent ? FParent->AbsLeft() : 0); }
-  double AbsTop() const { return FTop + (FParent ? FParent->AbsTop() : 0); }
+  // Left plus the parent's AbsLeft, up the tree to a dialog page, whose own position is its
+  // window's place on the screen and so is left out; likewise AbsTop.
+  double AbsLeft() const { return FLeft + (AddsParentPosition() ? FParent->AbsLeft() : 0); }
+  double AbsTop() const { return FTop + (AddsParentPosition() ? FParent->AbsTop() : 0); }
 
   // Arial 10, black; a change of it clears ParentFont and passes the font to the children
   // that follow their parent's.
@@ -106,6 +107,8 @@ public:
   void SetWritingState(bool value) { FWritingState = value; }
   // The report the serializer treats specially (Name kept, no Loaded call); none here.
   virtual bool IsReport() const { return false; }
+  // A page shown as a window before the run.
+  virtual bool IsDialogPage() const { return false; }
 
   // Frees every child except inherited ones, which are cleared in turn and kept.
   virtual void Clear();
@@ -169,6 +172,8 @@ protected:
   virtual void ApplyDesignerFlags(int /*flags*/) {}
 
 private:
+  bool AddsParentPosition() const { return FParent && !FParent->IsDialogPage(); }
+
   TvdxComponent* FParent = nullptr;
   std::unique_ptr<TFont> FFont;
   std::string FBaseName;

@@ -117,6 +117,18 @@ int32_t TvdxDataSet::RecordCount() {
   return RangeBegin == rbFirst && RangeEnd == reCount ? RangeEndCount : 0;
 }
 
+// The former report keeps watching: it may watch this dataset for its own reasons, and one
+// removal would end both watches.
+void TvdxDataSet::SetReport(TvdxComponent* report) {
+  FReport = report;
+  if (FReport) FReport->FreeNotification(this);
+}
+
+void TvdxDataSet::Notification(TComponent* component, TOperation operation) {
+  TvdxDialogComponent::Notification(component, operation);
+  if (operation == opRemove && component == FReport) FReport = nullptr;
+}
+
 bool TvdxDataSet::HasField(std::string_view fieldName) {
   TStringList fields;
   GetFieldList(fields);

@@ -25,6 +25,8 @@ public:
   TClass ClassType() const override { return StaticClass(); }
 };
 
+class TStream;
+class TWideStrings;
 class TvdxDataSet;
 using TvdxCheckEOFEvent = std::function<void(TObject* sender, bool& eof)>;
 using TvdxDataSetEvent = std::function<void(TObject* sender)>;
@@ -60,8 +62,18 @@ public:
   virtual bool IsBlobField(std::string_view) { return false; }
   // RangeEndCount for rbFirst with reCount, otherwise unknown (0).
   virtual int32_t RecordCount();
+  // A blob field's content: written into target and target rewound, or as lines of text.
+  // Other fields copy nothing.
+  virtual void CopyBlobTo(std::string_view, TStream&) {}
+  virtual void CopyBlobTo(std::string_view, TWideStrings&) {}
   virtual void GetFieldList(TStrings& list) { list.Clear(); }
   bool HasField(std::string_view fieldName);
+
+  // The report whose Errors hear of the fields this dataset lacks: the one whose dataset list
+  // last prepared it for a run, else the report that owns it; null when neither exists (a
+  // report that is freed is forgotten).
+  TvdxComponent* Report() const { return FReport ? FReport : GetReport(); }
+  void SetReport(TvdxComponent* report);
 
   // A dataset whose user name followed its name keeps following it.
   void SetName(std::string_view name) override;
@@ -80,9 +92,13 @@ public:
   TvdxDataSetEvent OnOpen;
   TvdxDataSetEvent OnClose;
 
+protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
 private:
   std::string FUserName;
   bool FEof = false;
+  TvdxComponent* FReport = nullptr;
 };
 
 using TvdxGetValueEvent = std::function<void(const std::string& varName, Variant& value)>;

@@ -107,7 +107,10 @@ TvdxDataSetItem* TvdxReportDataSets::Find(std::string_view name) const {
 
 void TvdxReportDataSets::Initialize() {
   for (int i = 0; i < Count(); ++i)
-    if (TvdxDataSet* dataSet = Items(i)->DataSet()) dataSet->Initialize();
+    if (TvdxDataSet* dataSet = Items(i)->DataSet()) {
+      dataSet->SetReport(FReport);
+      dataSet->Initialize();
+    }
 }
 
 void TvdxReportDataSets::Finalize() {

@@ -50,7 +50,8 @@ public:
   TvdxDataSetItem* FindByDataSet(const TvdxDataSet* dataSet) const;
   // The first item whose dataset's user name is name (ASCII letters ignoring case), or null.
   TvdxDataSetItem* Find(std::string_view name) const;
-  // Around a run: every listed dataset's Initialize, then its Finalize.
+  // Around a run: every listed dataset, its errors going to the list's report, is initialized;
+  // afterwards finalized.
   void Initialize();
   void Finalize();
 

@@ -17,7 +17,7 @@ std::vector<TTestColumn> EveryKind() {
   return {{"S", ftString, 10}, {"SI", ftSmallint}, {"I", ftInteger},   {"L", ftLargeint},
           {"F", ftFloat},      {"C", ftCurrency},  {"B", ftBCD, 2},    {"BO", ftBoolean},
           {"D", ftDate},       {"T", ftTime},      {"DT", ftDateTime}, {"M", ftMemo},
-          {"BL", ftBlob}};
+          {"BL", ftBlob},      {"TS", ftTimeStamp}};
 }
 
 std::vector<std::vector<Variant>> TwoRows() {
@@ -33,7 +33,8 @@ std::vector<std::vector<Variant>> TwoRows() {
                                  VarFromDateTime(Clock()),
                                  VarFromDateTime(Day() + Clock()),
                                  Variant("linha 1\r\nlinha 2"),
-                                 Variant(std::string("\x01\x00\x02", 3))};
+                                 Variant(std::string("\x01\x00\x02", 3)),
+                                 VarFromDateTime(Day() + Clock())};
   return {values, std::vector<Variant>(values.size(), Null())};
 }
 
@@ -66,6 +67,7 @@ TEST_F(FieldsTest, TextFormsOfEveryKindAndOfNulls) {
       {"DT", "15/03/2024 14:30:05", "15/03/2024 14:30:05", ""},
       {"M", "linha 1\r\nlinha 2", "(MEMO)", "(Memo)"},
       {"BL", "", "(BLOB)", "(Blob)"},  // bytes checked below
+      {"TS", "15/03/2024 14:30:05", "15/03/2024 14:30:05", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Field);
@@ -100,8 +102,8 @@ TEST_F(FieldsTest, TypedReadsConvertAndKeepTheirVariantKind) {
   EXPECT_EQ(F("DT").AsDateTime(), Day() + Clock());
   EXPECT_TRUE(F("BO").AsBoolean());
   const std::pair<const char*, TVarType> kinds[] = {
-      {"S", varString},   {"I", varInteger},  {"L", varInt64}, {"F", varDouble},
-      {"B", varCurrency}, {"BO", varBoolean}, {"D", varDate},  {"M", varString}};
+      {"S", varString},   {"I", varInteger}, {"L", varInt64},  {"F", varDouble}, {"B", varCurrency},
+      {"BO", varBoolean}, {"D", varDate},    {"M", varString}, {"TS", varDate}};
   for (auto [name, type] : kinds) EXPECT_EQ(VarType(F(name).AsVariant()), type) << name;
 }
 

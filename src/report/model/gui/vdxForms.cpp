@@ -26,6 +26,7 @@
 
 #include "platform/gui/QtBridge.h"
 #include "platform/gui/QtUiService.h"
+#include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/vdxRes.h"
 
 namespace {
@@ -144,9 +145,13 @@ TQtForms& QtForms() {
 
 }  // namespace
 
-void RegisterReportModelForms() { SetVdxForms(&QtForms()); }
+void RegisterReportModelForms() {
+  SetVdxForms(&QtForms());
+  RegisterDialogClasses();
+}
 
 void UnregisterReportModelForms() {
+  UnregisterDialogClasses();
   if (&VdxForms() == &QtForms()) SetVdxForms(nullptr);
 }
 

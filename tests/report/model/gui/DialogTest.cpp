@@ -1,0 +1,152 @@
+// Dialog pages and dialog controls on Qt's offscreen platform: the form's size as templates
+// give it, the thread-safe form, positions measured from the dialog page, and where the
+// wrapped controls live.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWidget>
+#include <string>
+
+#include "GuiTestSupport.h"
+#include "platform/graphics/Fonts.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/rtl/Streams.h"
+#include "report/model/gui/vdxClass_Dialog.h"
+#include "report/model/gui/vdxForms.h"
+#include "report/model/vdxReport.h"
+
+namespace {
+
+std::string Template(const std::string& pageAttributes) {
+  return R"(<?xml version="1.0" encoding="utf-8"?><TvdxReport><TvdxDialogPage Name="Dialog1" )" +
+         pageAttributes + "/></TvdxReport>";
+}
+
+TvdxDialogPage& LoadedPage(TvdxReport& report, const std::string& pageAttributes) {
+  TStringStream stream(Template(pageAttributes));
+  report.LoadFromStream(stream);
+  EXPECT_EQ(report.Errors()->Text(), "");
+  auto* page = dynamic_cast<TvdxDialogPage*>(report.FindObject("Dialog1"));
+  EXPECT_NE(page, nullptr);
+  return *page;
+}
+
+TEST(DialogPageTest, AClientSizeFromATemplateWinsOverTheStoredSize) {
+  for (const char* attributes :
+       {R"(Left="40" Top="30" Width="316" Height="250" ClientWidth="300" ClientHeight="222")",
+        R"(ClientWidth="300" ClientHeight="222" Left="40" Top="30" Width="316" Height="250")"}) {
+    SCOPED_TRACE(attributes);
+    TvdxReport report(nullptr);
+    TvdxDialogPage& page = LoadedPage(report, attributes);
+    EXPECT_EQ(page.ClientWidth(), 300);
+    EXPECT_EQ(page.ClientHeight(), 222);
+    TvdxDialogForm& form = *page.Form();
+    EXPECT_EQ(form.Left(), 40);
+    EXPECT_EQ(form.Top(), 30);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+    EXPECT_EQ(form.Widget()->width(), 300);
+    EXPECT_EQ(form.Widget()->height(), 222);
+    form.Hide();
+
+    TStringStream saved("");
+    report.SaveToStream(saved);
+    EXPECT_NE(saved.DataString().find(R"(ClientWidth="300")"), std::string::npos);
+  }
+}
+
+TEST(DialogPageTest, TheFormFollowsThePageAndIsMadeThreadSafeWhenAsked) {
+  TvdxReport report(nullptr);
+  auto* page = new TvdxDialogPage(&report);
+  EXPECT_FALSE(page->Form()->ThreadSafe());
+  EXPECT_EQ(page->ClientWidth(), 0);
+  EXPECT_EQ(page->Font()->Name(), "Tahoma");
+  EXPECT_EQ(page->Font()->Size(), 8);
+  EXPECT_EQ(page->Color, clBtnFace);
+  page->SetCaption("Filtro");
+  page->SetBounds(10.4, 20.6, 400.5, 300);
+  EXPECT_EQ(page->Form()->Caption(), "Filtro");
+  EXPECT_EQ(page->Form()->Left(), 10);
+  EXPECT_EQ(page->Form()->Top(), 21);
+  EXPECT_EQ(page->Form()->Width(), 401);
+  EXPECT_EQ(page->Form()->Height(), 300);
+  EXPECT_EQ(page->ClientWidth(), 401);
+  EXPECT_EQ(page->GetObjectCaption(), "Dialog form");
+
+  page->SetTag(7);
+  report.EngineOptions()->ThreadSafe = true;
+  auto* safe = new TvdxDialogPage(&report);
+  EXPECT_TRUE(safe->Form()->ThreadSafe());
+  EXPECT_EQ(safe->Tag(), 0);
+  EXPECT_EQ(page->Tag(), 7);
+}
+
+// A button the way a concrete dialog control would wrap one; its caption shows its name.
+class TTestButtonControl : public TvdxDialogControl {
+public:
+  explicit TTestButtonControl(TComponent* owner) : TvdxDialogControl(owner) {
+    CaptionFollowsName = true;
+    SetControl(new TButton(nullptr));
+  }
+};
+
+// A group box, so that controls can sit on controls.
+class TTestGroupControl : public TvdxDialogControl {
+public:
+  explicit TTestGroupControl(TComponent* owner) : TvdxDialogControl(owner) {
+    SetControl(new TGroupBox(nullptr));
+  }
+};
+
+TEST(DialogControlTest, ControlsLiveOnTheirPagesFormAndMeasureFromThePage) {
+  TvdxReport report(nullptr);
+  auto* page = new TvdxDialogPage(&report);
+  page->SetBounds(200, 150, 400, 300);
+  auto* group = new TTestGroupControl(page);
+  group->SetBounds(10, 20, 200, 100);
+  auto* button = new TTestButtonControl(group);
+  button->SetBounds(5.4, 30.5, 75, 25);
+
+  EXPECT_EQ(group->AbsTop(), 20);
+  EXPECT_EQ(group->AbsLeft(), 10);
+  EXPECT_EQ(button->AbsTop(), 50.5);
+  EXPECT_EQ(button->AbsLeft(), 15.4);
+
+  TControl* wrapped = button->Control();
+  EXPECT_EQ(group->Control()->Parent(), page->Form());
+  EXPECT_EQ(wrapped->Parent(), group->Control());
+  EXPECT_EQ(wrapped->Left(), 5);
+  EXPECT_EQ(wrapped->Top(), 31);
+
+  button->SetParent(nullptr);
+  EXPECT_EQ(wrapped->Parent(), &DialogParentForm());
+  button->SetParent(page);
+  EXPECT_EQ(wrapped->Parent(), page->Form());
+
+  button->SetEnabled(false);
+  button->SetHint("Confirma");
+  button->SetVisible(false);
+  EXPECT_FALSE(wrapped->Enabled());
+  EXPECT_EQ(wrapped->Hint(), "Confirma");
+  EXPECT_FALSE(wrapped->Visible());
+  EXPECT_FALSE(button->Enabled());
+
+  button->SetName("Button1");
+  wrapped->SetCaption("Button1");
+  button->SetName("OkButton");
+  EXPECT_EQ(wrapped->Caption(), "OkButton");
+  wrapped->SetCaption("OK");
+  button->SetName("Confirm");
+  EXPECT_EQ(wrapped->Caption(), "OK");
+
+  // The objects on a freed page go before its form.
+  delete page;
+  EXPECT_TRUE(report.Objects().empty());
+}
+
+TEST(DialogControlTest, AControlWithoutAPageLivesOnTheHiddenForm) {
+  TTestButtonControl loose(nullptr);
+  EXPECT_EQ(loose.Control()->Parent(), &DialogParentForm());
+}
+
+}  // namespace

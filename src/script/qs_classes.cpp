@@ -10,6 +10,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
+#include "script/qs_iconst.h"
 #include "script/qs_procs.h"
 #include "script/qs_script.h"
 #include "script/qs_sysfunctions.h"
@@ -191,7 +192,7 @@ void TqsEventHelper::SetValue(const Variant& value) {
   TqsProcVariable* proc = nullptr;
   if (text != "0") {
     proc = OwningScript ? dynamic_cast<TqsProcVariable*>(OwningScript->Find(text)) : nullptr;
-    if (!proc) throw Exception(qstext::EventHandlerNeedsProc);
+    if (!proc) throw Exception(ScriptMessage(TqsMessage::EventError));
   }
   if (!instance) return;
   const TPropInfo* event = GetPropInfo(ClassOf(instance), EntryName);

@@ -108,12 +108,18 @@ struct TScriptPreviewButton {
 };
 constexpr long long ButtonBit(TvdxPreviewButton button) { return 1LL << int(button); }
 constexpr TScriptPreviewButton ScriptPreviewButtons[] = {
-    {"pbPrint", ButtonBit(pbPrint)},         {"pbLoad", ButtonBit(pbLoad)},
-    {"pbSave", ButtonBit(pbSave)},           {"pbExport", ButtonBit(pbExport)},
-    {"pbZoom", ButtonBit(pbZoom)},           {"pbFind", ButtonBit(pbFind)},
-    {"pbTree", ButtonBit(pbOutline)},        {"pbPageSetup", ButtonBit(pbPageSetup)},
-    {"pbRefresh", 0},                        {"pbTools", ButtonBit(pbTools)},
-    {"pbEdit", ButtonBit(pbEdit)},           {"pbNavigator", ButtonBit(pbNavigator)},
+    {"pbPrint", ButtonBit(pbPrint)},
+    {"pbLoad", ButtonBit(pbLoad)},
+    {"pbSave", ButtonBit(pbSave)},
+    {"pbExport", ButtonBit(pbExport)},
+    {"pbZoom", ButtonBit(pbZoom)},
+    {"pbFind", ButtonBit(pbFind)},
+    {"pbTree", ButtonBit(pbOutline)},
+    {"pbPageSetup", ButtonBit(pbPageSetup)},
+    {"pbRefresh", 0},
+    {"pbTools", ButtonBit(pbTools)},
+    {"pbEdit", ButtonBit(pbEdit)},
+    {"pbNavigator", ButtonBit(pbNavigator)},
     {"pbExportQuick", ButtonBit(pbExportQuick)}};
 
 int DatePart(Args& a, const char* format) {
@@ -143,9 +149,9 @@ std::unique_ptr<TqsRTTIModule> TFunctions::Create(TqsScript& script) {
 }
 
 void TFunctions::AddConstants() {
-  const std::pair<const char*, double> measures[] = {
-      {"vd01cm", 3.77953}, {"vd1cm", 37.7953}, {"vd01in", 9.6},
-      {"vd1in", 96},       {"vd1CharX", 9.6},  {"vd1CharY", 17}};
+  const std::pair<const char*, double> measures[] = {{"vd01cm", 3.77953}, {"vd1cm", 37.7953},
+                                                     {"vd01in", 9.6},     {"vd1in", 96},
+                                                     {"vd1CharX", 9.6},   {"vd1CharY", 17}};
   for (const auto& [name, value] : measures) Script.AddConst(name, "Extended", Variant(value));
   const std::pair<const char*, int> integers[] = {
       {"clTransparent", 0x1FFFFFFF}, {"crHand", 150}, {"crZoom", 151}, {"crFormat", 152}};
@@ -180,7 +186,7 @@ void TFunctions::AddWideStrings() {
   using W = TWideStrings;
   TqsClassVariable* wide = Script.AddClass(W::StaticClass(), "TPersistent");
   wide->AddConstructor("constructor Create", [](TObject* instance, TClass, const std::string&,
-                                                 Args&) { return Variant(instance); });
+                                                Args&) { return Variant(instance); });
   wide->AddMethod("function Add(const S: string): Integer",
                   Method<W>([](W& w, Args& a) { return w.Add(a.GetParam(0).AsWideString()); }));
   wide->AddMethod("function AddObject(const S: string; AObject: TObject): Integer",
@@ -195,11 +201,9 @@ void TFunctions::AddWideStrings() {
   wide->AddMethod("procedure Clear", Method<W>([](W& w, Args&) { w.Clear(); }));
   wide->AddMethod("procedure Delete(Index: Integer)",
                   Method<W>([](W& w, Args& a) { w.Delete(a.GetParam(0).AsInteger()); }));
-  wide->AddMethod("function IndexOf(const S: string): Integer", Method<W>([](W& w, Args& a) {
-                    return w.IndexOf(a.GetParam(0).AsWideString());
-                  }));
-  wide->AddMethod("procedure Insert(Index: Integer; const S: string)",
-                  Method<W>([](W& w, Args& a) {
+  wide->AddMethod("function IndexOf(const S: string): Integer",
+                  Method<W>([](W& w, Args& a) { return w.IndexOf(a.GetParam(0).AsWideString()); }));
+  wide->AddMethod("procedure Insert(Index: Integer; const S: string)", Method<W>([](W& w, Args& a) {
                     w.Insert(a.GetParam(0).AsInteger(), a.GetParam(1).AsWideString());
                   }));
   wide->AddMethod("procedure LoadFromFile(const FileName: string)",
@@ -291,17 +295,17 @@ void TFunctions::AddClasses() {
   using C = TvdxComponent;
   TqsClassVariable* component = Script.AddClass(C::StaticClass(), "TComponent");
   component->AddMethod("procedure Clear", Method<C>([](C& c, Args&) { c.Clear(); }));
-  component->AddMethod("function FindObject(s: String): TvdxComponent",
-                       Method<C>([](C& c, Args& a) { return ObjectValue(c.FindObject(Text(a, 0))); }));
+  component->AddMethod(
+      "function FindObject(s: String): TvdxComponent",
+      Method<C>([](C& c, Args& a) { return ObjectValue(c.FindObject(Text(a, 0))); }));
   component->AddMethod("procedure LoadFromStream(Stream: TStream)", Method<C>([](C& c, Args& a) {
                          if (auto* stream = ArgAs<TStream>(a, 0)) c.LoadFromStream(*stream);
                        }));
-  component->AddMethod(
-      "procedure SaveToStream(Stream: TStream; SaveChildren: Boolean = True)",
-      Method<C>([](C& c, Args& a) {
-        if (auto* stream = ArgAs<TStream>(a, 0))
-          c.SaveToStream(*stream, a.GetParam(1).AsBoolean(), false, false);
-      }));
+  component->AddMethod("procedure SaveToStream(Stream: TStream; SaveChildren: Boolean = True)",
+                       Method<C>([](C& c, Args& a) {
+                         if (auto* stream = ArgAs<TStream>(a, 0))
+                           c.SaveToStream(*stream, a.GetParam(1).AsBoolean(), false, false);
+                       }));
   component->AddMethod("procedure SetBounds(ALeft, ATop, AWidth, AHeight: Extended)",
                        Method<C>([](C& c, Args& a) {
                          c.SetBounds(a.GetParam(0).AsDouble(), a.GetParam(1).AsDouble(),
@@ -310,8 +314,7 @@ void TFunctions::AddClasses() {
   component->AddProperty(
       "Parent", "TvdxComponent", Getter<C>([](C& c) { return ObjectValue(c.Parent()); }),
       Setter<C>([](C& c, const Variant& v) { c.SetParent(dynamic_cast<C*>(ObjectArg(v))); }));
-  component->AddProperty("Page", "TvdxPage",
-                         Getter<C>([](C& c) { return ObjectValue(c.Page()); }));
+  component->AddProperty("Page", "TvdxPage", Getter<C>([](C& c) { return ObjectValue(c.Page()); }));
   component->AddProperty("AbsLeft", "Extended", Getter<C>([](C& c) { return c.AbsLeft(); }));
   component->AddProperty("AbsTop", "Extended", Getter<C>([](C& c) { return c.AbsTop(); }));
 
@@ -364,9 +367,8 @@ void TFunctions::AddClasses() {
 
   using VS = TvdxVariables;
   TqsClassVariable* variables = Script.AddClass(VS::StaticClass(), "TCollection");
-  variables->AddConstructor("constructor Create", [](TObject* instance, TClass,
-                                                      const std::string&,
-                                                      Args&) { return Variant(instance); });
+  variables->AddConstructor("constructor Create", [](TObject* instance, TClass, const std::string&,
+                                                     Args&) { return Variant(instance); });
   variables->AddDefaultProperty(
       "Variables", "String", "Variant",
       Indexed<VS>([](VS& v, const Variant& name) { return v.GetVariables(name.AsString()); },
@@ -404,13 +406,12 @@ void TFunctions::AddClasses() {
   using AR = TvdxArray;
   TqsClassVariable* array = Script.AddClass(AR::StaticClass(), "TCollection");
   array->AddConstructor("constructor Create", [](TObject* instance, TClass, const std::string&,
-                                                  Args&) { return Variant(instance); });
+                                                 Args&) { return Variant(instance); });
   array->AddDefaultProperty(
       "Variables", "Variant", "Variant",
-      Indexed<AR>([](AR& v, const Variant& key) { return v.GetVariables(key); },
-                  [](AR& v, const Variant& key, const Variant& value) {
-                    v.SetVariables(key, value);
-                  }),
+      Indexed<AR>(
+          [](AR& v, const Variant& key) { return v.GetVariables(key); },
+          [](AR& v, const Variant& key, const Variant& value) { v.SetVariables(key, value); }),
       false);
 
   using R = TvdxReport;
@@ -458,8 +459,8 @@ void TFunctions::AddClasses() {
   // The band kinds: the data bands of every level descend from the data band.
   Script.AddClass(TvdxDataBand::StaticClass(), "TvdxBand");
   for (TClass band : BandKindClasses())
-    Script.AddClass(band, band->ClassParent() == TvdxDataBand::StaticClass() ? "TvdxDataBand"
-                                                                             : "TvdxBand");
+    Script.AddClass(
+        band, band->ClassParent() == TvdxDataBand::StaticClass() ? "TvdxDataBand" : "TvdxBand");
   Script.AddClass(TvdxPage::StaticClass(), "TvdxComponent");
   Script.AddClass(TvdxReportPage::StaticClass(), "TvdxPage");
   Script.AddClass(TvdxDataPage::StaticClass(), "TvdxPage");

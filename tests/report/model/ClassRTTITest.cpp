@@ -11,6 +11,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Variant.h"
 #include "platform/rtti/ClassInfo.h"
+#include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxDataSets.h"
@@ -21,6 +22,7 @@
 #include "report/model/vdxUnicodeUtils.h"
 #include "report/model/vdxVariables.h"
 #include "script/qs_script.h"
+#include "support/EngineDouble.h"
 
 namespace {
 
@@ -77,18 +79,38 @@ protected:
 TEST_F(ClassRTTITest, ConstantsEnumerationsAndSetsFollowTheModel) {
   Prepare();
   const std::pair<const char*, Variant> cases[] = {
-      {"vd1cm", 37.7953},       {"vd01in", 9.6},         {"vd1CharY", 17},
-      {"clTransparent", 536870911}, {"crFormat", 152},   {"smMaxHeight", 2},
-      {"smWhenOverlapped", 2},  {"dmSimplex", 3},        {"baClient", 6},
-      {"fsDouble", 5},          {"fsAltDot", 6},         {"fsSquare", 7},
-      {"ftBottom", 8},          {"haBlock", 3},          {"vaCenter", 2},
-      {"rfDontDelete", 8},      {"rfDontEdit", 16},      {"skDiagonal2", 6},
-      {"zmManyPages", 3},       {"ppEven", 2},           {"fsx15cpi", 256},
-      {"rbCurrent", 1},         {"reCount", 2},          {"fftBoolean", 2},
+      {"vd1cm", 37.7953},
+      {"vd01in", 9.6},
+      {"vd1CharY", 17},
+      {"clTransparent", 536870911},
+      {"crFormat", 152},
+      {"smMaxHeight", 2},
+      {"smWhenOverlapped", 2},
+      {"dmSimplex", 3},
+      {"baClient", 6},
+      {"fsDouble", 5},
+      {"fsAltDot", 6},
+      {"fsSquare", 7},
+      {"ftBottom", 8},
+      {"haBlock", 3},
+      {"vaCenter", 2},
+      {"rfDontDelete", 8},
+      {"rfDontEdit", 16},
+      {"skDiagonal2", 6},
+      {"zmManyPages", 3},
+      {"ppEven", 2},
+      {"fsx15cpi", 256},
+      {"rbCurrent", 1},
+      {"reCount", 2},
+      {"fftBoolean", 2},
       {"fkBoolean", 3},
       // The preview buttons carry the bits of PreviewOptions.Buttons.
-      {"pbPrint", 1},           {"pbTree", 64},          {"pbPageSetup", 128},
-      {"pbRefresh", 0},         {"pbTools", 256},        {"pbEdit", 512},
+      {"pbPrint", 1},
+      {"pbTree", 64},
+      {"pbPageSetup", 128},
+      {"pbRefresh", 0},
+      {"pbTools", 256},
+      {"pbEdit", 512},
       {"pbExportQuick", 2048},
       {"DayOf(EncodeDate(2024, 3, 5))", 5},
       {"MonthOf(EncodeDate(2024, 3, 5))", 3},
@@ -201,6 +223,79 @@ TEST_F(ClassRTTITest, AnObjectFreedWhileTheScriptHoldsItReadsAsNothing) {
   EXPECT_FALSE(Script.Find("seen")->GetValue().AsBoolean());
   EXPECT_TRUE(VarIsNull(Script.Find("kept")->GetValue()));
   EXPECT_EQ(Script.Find("m")->GetValue().AsObject(), nullptr);
+}
+
+// Prepared pages that keep the anchors and outline items they are given, and an engine that
+// remembers the band it was asked to show.
+class TAnchorPages : public TvdxCustomPreviewPages {
+public:
+  using TvdxCustomPreviewPages::TvdxCustomPreviewPages;
+  int GetPageCount() override { return 1; }
+  TvdxPage* GetPage(int) override { return nullptr; }
+  void GetPageSize(int, int&, int&) override {}
+  void Clear() override {}
+  int LogicalPageNumber() override { return 1; }
+  int LogicalPageTotal() override { return 1; }
+  bool Print() override { return false; }
+  bool Export(TvdxCustomExportFilter*) override { return false; }
+  void AddAnchor(const std::string& text) override { Anchors += text + ";"; }
+  int GetAnchorPage(const std::string& text) override { return text == "end" ? 7 : 1; }
+  std::string Anchors;
+};
+class TItemOutline : public TvdxCustomOutline {
+public:
+  using TvdxCustomOutline::TvdxCustomOutline;
+  int ItemCount() override { return 0; }
+  void AddItem(const std::string& text, int top) override {
+    Items += text + "@" + std::to_string(top) + ";";
+  }
+  void EnterItem(int) override {}
+  void LevelRoot() override { Items += "root;"; }
+  void LevelUp() override { Items += "up;"; }
+  void GetItem(int, std::string&, int&, int&) override {}
+  void OffsetItems(TvdxXMLItem*, int) override {}
+  TvdxXMLItem* CurrentPosition() override { return nullptr; }
+  std::string Items;
+};
+class TBandEngine : public TTestEngine {
+public:
+  using TTestEngine::TTestEngine;
+  void ShowBand(TvdxComponent* band) override { Shown = band; }
+  TvdxComponent* Shown = nullptr;
+};
+
+TEST_F(ClassRTTITest, EngineAndOutlineReachThePreparedPages) {
+  TAnchorPages pages(&Report);
+  TBandEngine engine(&Report);
+  TItemOutline outline(&pages);
+  pages.Engine = &engine;
+  engine.PreviewPages = &pages;
+  auto* band = new TvdxMasterData(Page);
+  band->SetName("MasterData1");
+  Prepare();
+  Script.AddObject("Engine", &engine);
+  Script.AddObject("Outline", &outline);
+  Script.AddObject("MasterData1", band);
+  Run("PascalScript",
+      "procedure Item(Text: String);\n"
+      "begin\n"
+      "  Outline.AddItem(Text);\n"
+      "end;\n"
+      "begin\n"
+      "  Engine.AddAnchor('start');\n"
+      "  Vars['page'] := Engine.GetAnchorPage('end');\n"
+      "  Engine.ShowBand(MasterData1);\n"
+      "  Outline.LevelRoot;\n"
+      "end.");
+  // The outline takes the engine's CurY rounded, halves to even.
+  for (double y : {123.6, 122.5}) {
+    engine.CurY = y;
+    Script.CallFunction("Item", VarArrayOf({"at"}));
+  }
+  EXPECT_EQ(pages.Anchors, "start;");
+  EXPECT_EQ(Vars.GetVariables("page"), Variant(7));
+  EXPECT_EQ(engine.Shown, band);
+  EXPECT_EQ(outline.Items, "root;at@124;at@122;");
 }
 
 TEST(ClassRTTIMessages, ALanguageFileChangesTheCompilersMessages) {

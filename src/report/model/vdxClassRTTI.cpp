@@ -94,6 +94,22 @@ TqsSetPropertyEvent Setter(Set set) {
   };
 }
 
+// The file and stream members that wide-string lists and style sets share; stringType is the
+// spelling their declarations use.
+template <typename T>
+void AddFileMembers(TqsClassVariable& entry, const std::string& stringType) {
+  entry.AddMethod("procedure LoadFromFile(const FileName: " + stringType + ")",
+                  Method<T>([](T& t, Args& a) { t.LoadFromFile(Text(a, 0)); }));
+  entry.AddMethod("procedure LoadFromStream(Stream: TStream)", Method<T>([](T& t, Args& a) {
+                    if (auto* stream = ArgAs<TStream>(a, 0)) t.LoadFromStream(*stream);
+                  }));
+  entry.AddMethod("procedure SaveToFile(const FileName: " + stringType + ")",
+                  Method<T>([](T& t, Args& a) { t.SaveToFile(Text(a, 0)); }));
+  entry.AddMethod("procedure SaveToStream(Stream: TStream)", Method<T>([](T& t, Args& a) {
+                    if (auto* stream = ArgAs<TStream>(a, 0)) t.SaveToStream(*stream);
+                  }));
+}
+
 std::string JoinNames(const TEnumInfo& info) {
   std::string names;
   for (const std::string& name : info.Names()) names += (names.empty() ? "" : ",") + name;
@@ -206,16 +222,7 @@ void TFunctions::AddWideStrings() {
   wide->AddMethod("procedure Insert(Index: Integer; const S: string)", Method<W>([](W& w, Args& a) {
                     w.Insert(a.GetParam(0).AsInteger(), a.GetParam(1).AsWideString());
                   }));
-  wide->AddMethod("procedure LoadFromFile(const FileName: string)",
-                  Method<W>([](W& w, Args& a) { w.LoadFromFile(Text(a, 0)); }));
-  wide->AddMethod("procedure LoadFromStream(Stream: TStream)", Method<W>([](W& w, Args& a) {
-                    if (auto* stream = ArgAs<TStream>(a, 0)) w.LoadFromStream(*stream);
-                  }));
-  wide->AddMethod("procedure SaveToFile(const FileName: string)",
-                  Method<W>([](W& w, Args& a) { w.SaveToFile(Text(a, 0)); }));
-  wide->AddMethod("procedure SaveToStream(Stream: TStream)", Method<W>([](W& w, Args& a) {
-                    if (auto* stream = ArgAs<TStream>(a, 0)) w.SaveToStream(*stream);
-                  }));
+  AddFileMembers<W>(*wide, "string");
   wide->AddProperty("Count", "Integer", Getter<W>([](W& w) { return w.Count(); }));
   wide->AddIndexProperty(
       "Objects", "Integer", "TObject",
@@ -392,16 +399,7 @@ void TFunctions::AddClasses() {
   styles->AddMethod("procedure GetList(List: TStrings)", Method<ST>([](ST& s, Args& a) {
                       if (auto* list = ArgAs<TStrings>(a, 0)) s.GetList(*list);
                     }));
-  styles->AddMethod("procedure LoadFromFile(const FileName: String)",
-                    Method<ST>([](ST& s, Args& a) { s.LoadFromFile(Text(a, 0)); }));
-  styles->AddMethod("procedure LoadFromStream(Stream: TStream)", Method<ST>([](ST& s, Args& a) {
-                      if (auto* stream = ArgAs<TStream>(a, 0)) s.LoadFromStream(*stream);
-                    }));
-  styles->AddMethod("procedure SaveToFile(const FileName: String)",
-                    Method<ST>([](ST& s, Args& a) { s.SaveToFile(Text(a, 0)); }));
-  styles->AddMethod("procedure SaveToStream(Stream: TStream)", Method<ST>([](ST& s, Args& a) {
-                      if (auto* stream = ArgAs<TStream>(a, 0)) s.SaveToStream(*stream);
-                    }));
+  AddFileMembers<ST>(*styles, "String");
 
   using AR = TvdxArray;
   TqsClassVariable* array = Script.AddClass(AR::StaticClass(), "TCollection");

@@ -227,17 +227,9 @@ TEST_F(ClassRTTITest, AnObjectFreedWhileTheScriptHoldsItReadsAsNothing) {
 
 // Prepared pages that keep the anchors and outline items they are given, and an engine that
 // remembers the band it was asked to show.
-class TAnchorPages : public TvdxCustomPreviewPages {
+class TAnchorPages : public TTestPreviewPages {
 public:
-  using TvdxCustomPreviewPages::TvdxCustomPreviewPages;
-  int GetPageCount() override { return 1; }
-  TvdxPage* GetPage(int) override { return nullptr; }
-  void GetPageSize(int, int&, int&) override {}
-  void Clear() override {}
-  int LogicalPageNumber() override { return 1; }
-  int LogicalPageTotal() override { return 1; }
-  bool Print() override { return false; }
-  bool Export(TvdxCustomExportFilter*) override { return false; }
+  using TTestPreviewPages::TTestPreviewPages;
   void AddAnchor(const std::string& text) override { Anchors += text + ";"; }
   int GetAnchorPage(const std::string& text) override { return text == "end" ? 7 : 1; }
   std::string Anchors;

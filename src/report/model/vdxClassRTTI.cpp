@@ -94,6 +94,13 @@ TqsSetPropertyEvent Setter(Set set) {
   };
 }
 
+// "constructor Create" of a class whose new instance, made by the class record, needs nothing
+// more.
+void AddCreate(TqsClassVariable& entry) {
+  entry.AddConstructor("constructor Create", [](TObject* instance, TClass, const std::string&,
+                                                Args&) { return Variant(instance); });
+}
+
 // The file and stream members that wide-string lists and style sets share; stringType is the
 // spelling their declarations use.
 template <typename T>
@@ -201,8 +208,7 @@ void TFunctions::AddConstants() {
 void TFunctions::AddWideStrings() {
   using W = TWideStrings;
   TqsClassVariable* wide = Script.AddClass(W::StaticClass(), "TPersistent");
-  wide->AddConstructor("constructor Create", [](TObject* instance, TClass, const std::string&,
-                                                Args&) { return Variant(instance); });
+  AddCreate(*wide);
   wide->AddMethod("function Add(const S: string): Integer",
                   Method<W>([](W& w, Args& a) { return w.Add(a.GetParam(0).AsWideString()); }));
   wide->AddMethod("function AddObject(const S: string; AObject: TObject): Integer",
@@ -374,8 +380,7 @@ void TFunctions::AddClasses() {
 
   using VS = TvdxVariables;
   TqsClassVariable* variables = Script.AddClass(VS::StaticClass(), "TCollection");
-  variables->AddConstructor("constructor Create", [](TObject* instance, TClass, const std::string&,
-                                                     Args&) { return Variant(instance); });
+  AddCreate(*variables);
   variables->AddDefaultProperty(
       "Variables", "String", "Variant",
       Indexed<VS>([](VS& v, const Variant& name) { return v.GetVariables(name.AsString()); },
@@ -403,8 +408,7 @@ void TFunctions::AddClasses() {
 
   using AR = TvdxArray;
   TqsClassVariable* array = Script.AddClass(AR::StaticClass(), "TCollection");
-  array->AddConstructor("constructor Create", [](TObject* instance, TClass, const std::string&,
-                                                 Args&) { return Variant(instance); });
+  AddCreate(*array);
   array->AddDefaultProperty(
       "Variables", "Variant", "Variant",
       Indexed<AR>(

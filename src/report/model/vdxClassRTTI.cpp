@@ -508,7 +508,7 @@ void CopyScriptMessages(const TvdxResources& resources) {
 }  // namespace
 
 void RegisterReportScripting() {
-  RegisterRTTIModule(&vdxClassRTTI::TFunctions::Create);
+  RegisterRTTIModule(&vdxClassRTTI::TFunctions::Create, qsReportRank);
   TvdxResources& resources = GlobalResources();
   ScriptMessagesListener = resources.AddScriptMessagesListener(CopyScriptMessages);
   CopyScriptMessages(resources);

@@ -160,6 +160,42 @@ TEST_F(ClassRTTITest, APascalScriptWalksADatasetAndChangesObjects) {
   EXPECT_EQ(Report.PreviewOptions()->Buttons, TvdxPreviewButtons{pbTools});
 }
 
+TEST_F(ClassRTTITest, MembersReadAndWriteTheModel) {
+  auto* band = new TvdxMasterData(Page);
+  band->SetName("MasterData1");
+  band->SetTop(100);
+  band->Overflow = true;
+  Rows->Fields()->SetCommaText("Name,Total");
+  Rows->OnGetValue = [this](const std::string& field, Variant& value) {
+    value = field == "Name" ? Variant("row " + std::to_string(Rows->RecNo)) : Variant(2.5);
+  };
+  Report.Evaluator = [](const std::string& expression) { return Variant("= " + expression); };
+  Prepare();
+  Script.AddObject("MasterData1", band);
+  Run("PascalScript",
+      "begin\n"
+      "  Memo1.SetBounds(10, 20, 30, 40);\n"
+      "  Memo1.Parent := MasterData1;\n"
+      "  Vars['abs'] := Memo1.AbsTop;\n"
+      "  Vars['parent'] := Memo1.Parent.Name;\n"
+      "  DataSet1.Next;\n"
+      "  Vars['text'] := DataSet1.DisplayText['Name'];\n"
+      "  Vars['value'] := DataSet1.Value['Total'];\n"
+      "  Vars['fields'] := DataSet1.FieldsCount;\n"
+      "  Vars['has'] := DataSet1.HasField('Total') and not DataSet1.HasField('Other');\n"
+      "  Vars['over'] := MasterData1.Overflow;\n"
+      "  Vars['calc'] := Report.Calc('1 + 1');\n"
+      "  Report.EngineOptions.DestroyForms := False;\n"
+      "end.");
+  const std::pair<const char*, Variant> cases[] = {{"abs", 120.0},    {"parent", "MasterData1"},
+                                                   {"text", "row 1"}, {"value", 2.5},
+                                                   {"fields", 2},     {"has", true},
+                                                   {"over", true},    {"calc", "= 1 + 1"}};
+  for (const auto& [name, expected] : cases) EXPECT_EQ(Vars.GetVariables(name), expected) << name;
+  EXPECT_EQ(Memo(1)->Parent(), band);
+  EXPECT_FALSE(Report.EngineOptions()->DestroyForms);
+}
+
 TEST_F(ClassRTTITest, MemoTextFollowsTheFontCharacterSet) {
   Prepare();
   Run("PascalScript",

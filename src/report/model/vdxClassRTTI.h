@@ -5,6 +5,7 @@
 // report adds them when it prepares its script.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 

@@ -10,6 +10,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
+#include "script/qs_iconst.h"
 #include "script/qs_procs.h"
 #include "script/qs_script.h"
 #include "script/qs_sysfunctions.h"
@@ -17,10 +18,15 @@
 
 namespace {
 
-// The built-in module comes first in every script, before anything start-up appends.
+// The built-in module comes first in every script, before anything start-up appends. The ranks
+// run beside the list.
 std::vector<TqsRTTIModuleClass>& ModuleList() {
   static std::vector<TqsRTTIModuleClass> list{&TqsSysFunctions::Create};
   return list;
+}
+std::vector<int>& ModuleRanks() {
+  static std::vector<int> ranks{qsSysFunctionsRank};
+  return ranks;
 }
 
 // Restores the running call's arguments when a nested call of the same member ends.
@@ -191,7 +197,7 @@ void TqsEventHelper::SetValue(const Variant& value) {
   TqsProcVariable* proc = nullptr;
   if (text != "0") {
     proc = OwningScript ? dynamic_cast<TqsProcVariable*>(OwningScript->Find(text)) : nullptr;
-    if (!proc) throw Exception(qstext::EventHandlerNeedsProc);
+    if (!proc) throw Exception(ScriptMessage(TqsMessage::EventError));
   }
   if (!instance) return;
   const TPropInfo* event = GetPropInfo(ClassOf(instance), EntryName);
@@ -419,14 +425,21 @@ TqsCustomVariable* TqsClassVariable::FindMember(std::string_view name) const {
 
 // ---- Module list ----
 
-void RegisterRTTIModule(TqsRTTIModuleClass moduleClass) {
+void RegisterRTTIModule(TqsRTTIModuleClass moduleClass, int rank) {
   std::vector<TqsRTTIModuleClass>& list = ModuleList();
-  if (std::find(list.begin(), list.end(), moduleClass) == list.end()) list.push_back(moduleClass);
+  std::vector<int>& ranks = ModuleRanks();
+  if (std::find(list.begin(), list.end(), moduleClass) != list.end()) return;
+  auto at = std::upper_bound(ranks.begin(), ranks.end(), rank) - ranks.begin();
+  list.insert(list.begin() + at, moduleClass);
+  ranks.insert(ranks.begin() + at, rank);
 }
 
 void UnregisterRTTIModule(TqsRTTIModuleClass moduleClass) {
   std::vector<TqsRTTIModuleClass>& list = ModuleList();
-  list.erase(std::remove(list.begin(), list.end(), moduleClass), list.end());
+  auto found = std::find(list.begin(), list.end(), moduleClass);
+  if (found == list.end()) return;
+  ModuleRanks().erase(ModuleRanks().begin() + (found - list.begin()));
+  list.erase(found);
 }
 
 const std::vector<TqsRTTIModuleClass>& RTTIModuleList() { return ModuleList(); }

@@ -232,8 +232,23 @@ public:
 
 using TqsRTTIModuleClass = std::unique_ptr<TqsRTTIModule> (*)(TqsScript& script);
 
-// The process-wide list of module classes, in the order AddRTTI makes them. Start-up appends,
-// teardown removes; registering a class twice keeps one entry.
-void RegisterRTTIModule(TqsRTTIModuleClass moduleClass);
+// The ranks of the system's modules, which order the list whatever order the libraries start
+// in: the built-in functions, the service's functions, ini files, the class library, dialogs,
+// graphics, forms, the report model, check boxes, barcodes.
+inline constexpr int qsSysFunctionsRank = 1;
+inline constexpr int qsServiceRank = 2;
+inline constexpr int qsIniFilesRank = 3;
+inline constexpr int qsClassesRank = 4;
+inline constexpr int qsDialogsRank = 5;
+inline constexpr int qsGraphicsRank = 6;
+inline constexpr int qsFormsRank = 7;
+inline constexpr int qsReportRank = 8;
+inline constexpr int qsCheckBoxRank = 9;
+inline constexpr int qsBarcodeRank = 10;
+inline constexpr int qsLastRank = 1000;
+
+// The process-wide list of module classes, in the order AddRTTI makes them: by rank, then in
+// the order registered. Teardown removes; registering a class twice keeps one entry.
+void RegisterRTTIModule(TqsRTTIModuleClass moduleClass, int rank = qsLastRank);
 void UnregisterRTTIModule(TqsRTTIModuleClass moduleClass);
 const std::vector<TqsRTTIModuleClass>& RTTIModuleList();

@@ -13,6 +13,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
 #include "script/qs_grammar.h"
+#include "script/qs_iconst.h"
 #include "script/qs_script.h"
 #include "script/qs_tools.h"
 
@@ -23,7 +24,6 @@ namespace {
 // before the stack would run out.
 constexpr int MaxMatchDepth = 2000;
 
-constexpr const char* InvalidLanguageDefinition = "Invalid language definition";
 // Reported when the program rule fails and no item recorded why.
 constexpr const char* StatementExpected = "Statement expected";
 
@@ -65,7 +65,7 @@ void TqsILParser::LoadLanguage(std::string_view name) {
 }
 
 const TqsXMLItem& TqsILParser::GrammarTop() const {
-  if (!FGrammar) throw Exception(Format(qstext::LanguageNotFound, {FLanguageName}));
+  if (!FGrammar) throw Exception(Format(ScriptMessage(TqsMessage::LangNotFound), {FLanguageName}));
   return FGrammar->Document.Root();
 }
 
@@ -191,7 +191,7 @@ bool TqsILParser::MatchItem(const TqsGrammarItem& item, int startPos, int startC
       matched = FLexer.SkipLineEnd();
       break;
     case K::gkReference:
-      if (!item.Rule) throw Exception(InvalidLanguageDefinition);
+      if (!item.Rule) throw Exception(ScriptMessage(TqsMessage::InvalidLanguage));
       matched = Match(*item.Rule);
       break;
     default:

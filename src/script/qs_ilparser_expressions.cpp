@@ -10,6 +10,7 @@
 #include "platform/rtti/Component.h"
 #include "script/qs_designators.h"
 #include "script/qs_expressions.h"
+#include "script/qs_iconst.h"
 #include "script/qs_ilparser.h"
 #include "script/qs_ole.h"
 #include "script/qs_procs.h"
@@ -21,7 +22,7 @@ namespace {
 std::string Lower(const TqsXMLItem& element) { return LowerCase(element.Name); }
 
 Exception Undeclared(const std::string& name) {
-  return Exception("Undeclared identifier: '" + name + "'");
+  return Exception(ScriptMessage(TqsMessage::IdUndeclared) + "'" + name + "'");
 }
 
 // The value a designator step sees. Only variables and parameters are read: reading a
@@ -54,7 +55,7 @@ std::unique_ptr<TqsExpression> TqsILParser::BuildExpression(const TqsXMLItem& el
   std::string mismatch = expression->Complete();
   if (!mismatch.empty()) {
     FElementPos = mismatch;
-    throw Exception("Incompatible types");
+    throw Exception(ScriptMessage(TqsMessage::IncompatibleTypes));
   }
   return expression;
 }
@@ -135,7 +136,7 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
     }
     if (kind == "addr") {
       if (element.Count() != 2 || Lower(element.Items(1)) != "node")
-        throw Exception("Variable required");
+        throw Exception(ScriptMessage(TqsMessage::VarRequired));
       auto name = std::make_unique<TqsStringVariable>("");
       name->Text = element.Items(1).Prop("text");
       designator->AddItem(*script.Add(std::move(name)), position);
@@ -157,7 +158,7 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
       designator->AddItem(entry, position);
       if (mode == 1) {
         auto* registered = dynamic_cast<TqsClassVariable*>(&entry);
-        if (!registered) throw Exception("Class type required");
+        if (!registered) throw Exception(ScriptMessage(TqsMessage::ClassRequired));
         TqsCustomVariable* create = registered->FindMember("Create");
         if (!create) throw Undeclared("Create");
         designator->AddItem(*create, position);
@@ -168,7 +169,7 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
     auto* method = dynamic_cast<TqsMethodHelper*>(&previous);
     if (method && method->IsIndexProperty && !indexGiven) {
       indexGiven = true;
-      if (text != "[") throw Exception("Index required");
+      if (text != "[") throw Exception(ScriptMessage(TqsMessage::IndexRequired));
       continue;
     }
     indexGiven = false;
@@ -185,7 +186,7 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
       if (VarType(value) == varString) {
         type = fvtString;
       } else if (VarIsArray(value)) {
-        if (text != "[") throw Exception("Index required");
+        if (text != "[") throw Exception(ScriptMessage(TqsMessage::IndexRequired));
         designator->AddItem(lookUp("__ArrayHelper"), position);
         continue;
       } else if (dynamic_cast<TqsDispatch*>(object)) {
@@ -204,14 +205,14 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
       }
     }
     if (type == fvtString) {
-      if (text != "[") throw Exception("Strings doesn't have properties or methods");
+      if (text != "[") throw Exception(ScriptMessage(TqsMessage::StringError));
       designator->AddItem(lookUp("__StringHelper"), position);
     } else if (type == fvtClass) {
       TqsClassVariable& registered = FindClassOrRaise(typeName);
       if (text == "[") {
         if (!registered.DefaultMember)
           throw Exception(
-              Format("Class %s does not have a default property", {registered.EntryName}));
+              Format(ScriptMessage(TqsMessage::ClassError), {registered.EntryName}));
         designator->AddItem(*registered.DefaultMember, position);
         indexGiven = true;
       } else if (TqsCustomVariable* member = registered.FindMember(text)) {
@@ -239,13 +240,13 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
     } else if (type == fvtArray && text == "[" && previous.LinkedEntry) {
       designator->AddItem(*previous.LinkedEntry, position);
     } else {
-      throw Exception("Array type required");
+      throw Exception(ScriptMessage(TqsMessage::ArrayRequired));
     }
   }
   if (mode == 2 && designator->Count() > 0) {
     TqsCustomVariable& last = *designator->Element(designator->Count() - 1)->Entry;
     if (last.BaseType != fvtClass && last.BaseType != fvtVariant)
-      throw Exception("Class type required");
+      throw Exception(ScriptMessage(TqsMessage::ClassRequired));
     TqsCustomVariable* free = FindClassOrRaise("TObject").FindMember("Free");
     if (!free) throw Undeclared("Free");
     designator->AddItem(*free, element.Prop("pos"));
@@ -313,8 +314,8 @@ void TqsILParser::CheckArguments(TqsDesignator& designator, TqsScript& script) {
     TqsCustomVariable& entry = *item.Entry;
     if (dynamic_cast<TqsDesignator*>(&entry)) continue;
     if (!item.SourcePosition.empty()) FElementPos = item.SourcePosition;
-    if (item.Count() < entry.RequiredParamCount()) throw Exception("Not enough actual parameters");
-    if (item.Count() > entry.Count()) throw Exception(qstext::TooManyParams);
+    if (item.Count() < entry.RequiredParamCount()) throw Exception(ScriptMessage(TqsMessage::NotEnoughParams));
+    if (item.Count() > entry.Count()) throw Exception(ScriptMessage(TqsMessage::TooManyParams));
     for (int k = item.Count(); k < entry.Count(); ++k) {
       auto filled = std::make_unique<TqsExpression>(script);
       filled->PushConstant(entry.Param(k)->DefaultValue);

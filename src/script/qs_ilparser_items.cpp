@@ -9,6 +9,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "script/qs_designators.h"
 #include "script/qs_expressions.h"
+#include "script/qs_iconst.h"
 #include "script/qs_ilparser.h"
 #include "script/qs_procs.h"
 #include "script/qs_script.h"
@@ -203,7 +204,7 @@ void TqsILParser::BuildAssignment(const TqsXMLItem& element, TqsScript& script,
   if (at >= element.Count()) return;
   std::unique_ptr<TqsExpression> expression = BuildExpression(element.Items(at), script);
   MoveTo(element);
-  if (target->ReadOnly) throw Exception("Left side cannot be assigned to");
+  if (target->ReadOnly) throw Exception(ScriptMessage(TqsMessage::LeftCantAssigned));
   CheckTypes(*target, *expression);
   if (op == ' ') op = expression->FoldIntoAssignment(*target);
   std::unique_ptr<TqsAssignmentStmt> statement;
@@ -223,7 +224,7 @@ void TqsILParser::BuildCall(const TqsXMLItem& element, TqsScript& script, TqsSta
   std::unique_ptr<TqsDesignator> designator = BuildDesignator(element.Items(0), script, mode);
   std::string modifier = element.Count() > 1 ? element.Items(1).Prop("text") : std::string();
   MoveTo(element);
-  if (!modifier.empty() && designator->ReadOnly) throw Exception("Left side cannot be assigned to");
+  if (!modifier.empty() && designator->ReadOnly) throw Exception(ScriptMessage(TqsMessage::LeftCantAssigned));
   Append(std::make_unique<TqsCallStmt>(script, std::move(designator), modifier), element, list);
 }
 
@@ -268,7 +269,7 @@ TqsCustomVariable& TqsILParser::LoopVariable(const TqsXMLItem& element, TqsScrip
                  variable.BaseType == fvtVariant || variable.BaseType == fvtInt64;
   bool plain = dynamic_cast<TqsVariable*>(&variable) || dynamic_cast<TqsParamItem*>(&variable);
   if (!numeric || !plain || dynamic_cast<TqsStringVariable*>(&variable))
-    throw Exception("For loop variable must be numeric variable");
+    throw Exception(ScriptMessage(TqsMessage::ForError));
   return variable;
 }
 
@@ -369,7 +370,7 @@ void TqsILParser::BuildWith(const TqsXMLItem& element, TqsScript& script, TqsSta
   for (int i = 0; i + 1 < element.Count(); ++i) {
     std::unique_ptr<TqsDesignator> designator = BuildDesignator(element.Items(i), script, 0);
     if (designator->BaseType != fvtClass && designator->BaseType != fvtVariant)
-      throw Exception("Class type required");
+      throw Exception(ScriptMessage(TqsMessage::ClassRequired));
     std::string name;
     for (int n = 0;; ++n) {
       name = "_WithList_" + std::to_string(n);
@@ -430,7 +431,7 @@ void TqsILParser::BuildConst(const TqsXMLItem& element, TqsScript& script) {
 void TqsILParser::BuildRoutineBody(const TqsXMLItem& element, TqsScript& script,
                                    const std::string& name) {
   auto* routine = dynamic_cast<TqsProcVariable*>(&FindOrDeclare(script, name));
-  if (!routine) throw Exception("Undeclared identifier: '" + name + "'");
+  if (!routine) throw Exception(ScriptMessage(TqsMessage::IdUndeclared) + "'" + name + "'");
   BuildProgram(element, *routine->LocalScript);
 }
 
@@ -551,25 +552,25 @@ Variant TqsILParser::ArrayOfDims(const TqsXMLItem& array, TqsScript& script) {
 }
 
 void TqsILParser::CheckRedeclared(const TqsScript& script, const std::string& name) const {
-  if (script.FindLocal(name)) throw Exception("Identifier redeclared: '" + name + "'");
+  if (script.FindLocal(name)) throw Exception(ScriptMessage(TqsMessage::IdRedeclared) + "'" + name + "'");
 }
 
 TqsCustomVariable& TqsILParser::FindOrDeclare(TqsScript& script, const std::string& name) {
   if (TqsCustomVariable* found = script.Find(name)) return *found;
-  if (FDeclarationsRequired) throw Exception("Undeclared identifier: '" + name + "'");
+  if (FDeclarationsRequired) throw Exception(ScriptMessage(TqsMessage::IdUndeclared) + "'" + name + "'");
   return *FScript.Add(std::make_unique<TqsVariable>(name, "", fvtVariant));
 }
 
 TqsClassVariable& TqsILParser::FindClassOrRaise(const std::string& name) const {
   TqsClassVariable* found = FScript.FindClass(name);
-  if (!found) throw Exception("Unknown type: '" + name + "'");
+  if (!found) throw Exception(ScriptMessage(TqsMessage::UnknownType) + "'" + name + "'");
   return *found;
 }
 
 void TqsILParser::CheckTypes(const TqsCustomVariable& target,
                              const TqsCustomVariable& source) const {
   if (!IsAssignable(target, source, FScript))
-    throw Exception("Incompatible types: '" + target.TypeNameText() + "', '" +
+    throw Exception(ScriptMessage(TqsMessage::IncompatibleTypes) + ": '" + target.TypeNameText() + "', '" +
                     source.TypeNameText() + "'");
 }
 

@@ -6,6 +6,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
+#include "script/qs_iconst.h"
 #include "script/qs_ilparser.h"
 #include "script/qs_procs.h"
 #include "script/qs_statements.h"
@@ -109,7 +110,7 @@ Variant TqsScript::CallFunctionByRef(std::string_view name, Variant& params) {
     FCalledProc = proc;
   }
   int high = VarIsArray(params) ? VarArrayHighBound(params) : -1;
-  if (high >= proc->Count()) throw Exception(qstext::TooManyParams);
+  if (high >= proc->Count()) throw Exception(ScriptMessage(TqsMessage::TooManyParams));
   for (int i = 0; i <= high; ++i) proc->Param(i)->SetValue(params.GetElement(i));
   Variant result = proc->GetValue();
   for (int i = 0; i <= high; ++i) params.PutElement(i, proc->Param(i)->GetValue());

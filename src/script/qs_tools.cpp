@@ -12,6 +12,7 @@
 #include "platform/rtl/StringList.h"
 #include "script/qs_grammar.h"
 #include "script/qs_grammars.h"
+#include "script/qs_iconst.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::vector<TqsLanguage>& Languages() {
 TqsLanguage& FindLanguage(std::string_view name) {
   for (TqsLanguage& language : Languages())
     if (AnsiSameText(language.Name, name)) return language;
-  throw Exception(Format(qstext::LanguageNotFound, {std::string(name)}));
+  throw Exception(Format(ScriptMessage(TqsMessage::LangNotFound), {std::string(name)}));
 }
 
 }  // namespace

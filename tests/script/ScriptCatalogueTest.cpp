@@ -94,8 +94,11 @@ TEST_F(ScriptCatalogue, EveryGroupDescribedAsWellFormedXML) {
   document.Root().Name = "catalogue";
   DescribeScriptItemsAsXML(Script, document.Root(), false);
   TqsXMLItem& root = document.Root();
-  EXPECT_EQ(Texts(root.FindItem("Types")),
-            "TPenStyle: (psSolid,psDash,psDot,psDashDot,psDashDotDot,psClear,psInsideFrame)|");
+  // The program's other binding modules add their own types beside it.
+  EXPECT_NE(Texts(root.FindItem("Types"))
+                .find("TPenStyle: (psSolid,psDash,psDot,psDashDot,psDashDotDot,psClear,"
+                      "psInsideFrame)|"),
+            std::string::npos);
   EXPECT_NE(Texts(root.FindItem("Constants")).find("Quoted: String = say \"hi\" <&>|"),
             std::string::npos);
   EXPECT_NE(Texts(root.FindItem("Variables")).find("Counter: Integer|"), std::string::npos);

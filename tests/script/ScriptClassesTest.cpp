@@ -2,6 +2,7 @@
 // forms and functions, binding modules, objects the script owns, and weak object references.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "script/qs_classes.h"
 #include "script/qs_procs.h"
 #include "script/qs_script.h"
+#include "script/qs_sysfunctions.h"
 #include "support/RaisedMessage.h"
 
 namespace {
@@ -419,6 +421,36 @@ TEST_F(ScriptClasses, BindingModulesSurviveClearUntilRemoved) {
   UnregisterRTTIModule(TTestModule::Create);
   Script.AddRTTI();
   EXPECT_EQ(Script.Find("Answer"), nullptr);
+}
+
+// Libraries start in building order, yet modules are made in the order of their ranks; a module
+// without a rank goes last.
+TEST(ScriptModuleList, ModulesKeepTheirRanksWhateverTheOrderTheyStartIn) {
+  TqsRTTIModuleClass late = [](TqsScript& script) -> std::unique_ptr<TqsRTTIModule> {
+    return std::make_unique<TqsRTTIModule>(script);
+  };
+  // A class of its own, so that the two makers can never be folded into one function.
+  struct TEarlyModule : TqsRTTIModule {
+    using TqsRTTIModule::TqsRTTIModule;
+  };
+  TqsRTTIModuleClass early = [](TqsScript& script) -> std::unique_ptr<TqsRTTIModule> {
+    return std::make_unique<TEarlyModule>(script);
+  };
+  TqsRTTIModuleClass unranked = TTestModule::Create;
+  RegisterRTTIModule(unranked);
+  RegisterRTTIModule(late, qsReportRank);
+  RegisterRTTIModule(early, qsServiceRank);
+  RegisterRTTIModule(early, qsLastRank);
+  const std::vector<TqsRTTIModuleClass>& list = RTTIModuleList();
+  auto at = [&](TqsRTTIModuleClass module) {
+    return std::find(list.begin(), list.end(), module) - list.begin();
+  };
+  EXPECT_EQ(at(&TqsSysFunctions::Create), 0);
+  EXPECT_EQ(at(early), 1);
+  EXPECT_LT(at(late), at(unranked));
+  EXPECT_EQ(at(unranked), std::ssize(list) - 1);
+  for (TqsRTTIModuleClass module : {unranked, late, early}) UnregisterRTTIModule(module);
+  EXPECT_EQ(at(early), std::ssize(list));
 }
 
 TEST_F(ScriptClasses, TheScriptIsAComponentWithPublishedSourceAndLanguage) {

@@ -115,11 +115,11 @@ TEST_F(ScriptComponent, OperatorsReadOperandsInOrderAndThroughReadHooks) {
   CompileOrFail(
       "var g: Integer;\n"
       "function Bump: Integer; begin g := 10; Result := 1 end;\n"
-      "function Sum: Integer; begin g := 1; Result := g + Bump end;\n"
+      "function Plus: Integer; begin g := 1; Result := g + Bump end;\n"
       "function Diff: Integer; begin g := 1; Result := Bump - g end;\n"
       "function Less: Boolean; begin g := 5; Result := g < g + 1 end;\n"
       "begin end.");
-  EXPECT_EQ(Script.CallFunction("Sum", Null()).AsInteger(), 2);
+  EXPECT_EQ(Script.CallFunction("Plus", Null()).AsInteger(), 2);
   EXPECT_EQ(Script.CallFunction("Diff", Null()).AsInteger(), -9);
   EXPECT_TRUE(Script.CallFunction("Less", Null()).AsBoolean());
 

@@ -1,6 +1,8 @@
 // An engine for tests of what reads the engine's run state (the report, the prepared-page
 // store): it holds the fields of its base (Running, FinalPass, CurY, TotalPages ...) and its
-// operations do nothing. Header only; it needs the report model alone.
+// operations do nothing; likewise a prepared-page store with no pages for what reads only
+// the store's fields (the outline, the script's Engine object). Header only; it needs the report
+// model alone.
 #pragma once
 
 #include <string>
@@ -22,4 +24,19 @@ public:
     return {};
   }
   bool Run() override { return true; }
+};
+
+class TTestPreviewPages : public TvdxCustomPreviewPages {
+public:
+  explicit TTestPreviewPages(TvdxReport* report = nullptr) : TvdxCustomPreviewPages(report) {}
+  int GetPageCount() override { return 0; }
+  TvdxPage* GetPage(int) override { return nullptr; }
+  void GetPageSize(int, int&, int&) override {}
+  void Clear() override {}
+  int LogicalPageNumber() override { return 0; }
+  int LogicalPageTotal() override { return 0; }
+  bool Print() override { return false; }
+  bool Export(TvdxCustomExportFilter*) override { return false; }
+  void AddAnchor(const std::string&) override {}
+  int GetAnchorPage(const std::string&) override { return 1; }
 };

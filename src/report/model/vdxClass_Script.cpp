@@ -6,7 +6,7 @@
 
 #include "platform/rtl/Format.h"
 #include "report/model/vdxRes.h"
-#include "script/qs_tools.h"
+#include "script/qs_iconst.h"
 
 TvdxExpressionCache::TvdxExpressionCache(TqsScript& rootScript) : FRootScript(rootScript) {
   // Expressions may name fields and variables with accented letters.
@@ -49,7 +49,7 @@ TqsCustomVariable* TvdxExpressionCache::CompileFunction(const std::string& expr,
   const std::string text = ExpressionFunctionText(ScriptLanguage, name, expr);
   std::string reason;
   if (text.empty()) {
-    reason = Format(qstext::LanguageNotFound, {ScriptLanguage});
+    reason = Format(ScriptMessage(TqsMessage::LangNotFound), {ScriptLanguage});
   } else {
     FCacheScript.SyntaxType = ScriptLanguage;
     FCacheScript.Lines.SetText(text);

@@ -2,6 +2,7 @@
 #include "report/model/vdxModelLibrary.h"
 
 #include "platform/rtti/ClassInfo.h"
+#include "report/model/vdxClassRTTI.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Memo.h"
@@ -39,9 +40,11 @@ void RegisterReportModel() {
   resources.AddXML(DesignerStringTable());
   RegisterVdxClass();
   CreateSharedDrawText();
+  RegisterReportScripting();
 }
 
 void UnregisterReportModel() {
+  UnregisterReportScripting();
   FreeSharedDrawText();
   FreeGlobalResources();
 }

@@ -1,6 +1,7 @@
 // The report model's place in the program's start-up list: the class string table and the
 // designer texts go into the global string table and the model's classes into the platform's
-// class registry, so that templates create them by name; at the end the table is freed.
+// class registry, so that templates create them by name, and the model's script bindings join
+// the script engine's module list; at the end the table is freed.
 #pragma once
 
 void RegisterReportModel();

@@ -3,27 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "report/model/vdxXML.h"
+#include "support/EngineDouble.h"
 
 namespace {
 
 // Only the current page index of the store matters to the outline.
-class TPagesDouble : public TvdxCustomPreviewPages {
-public:
-  TPagesDouble() : TvdxCustomPreviewPages(nullptr) {}
-  int GetPageCount() override { return 0; }
-  TvdxPage* GetPage(int) override { return nullptr; }
-  void GetPageSize(int, int&, int&) override {}
-  void Clear() override {}
-  int LogicalPageNumber() override { return 0; }
-  int LogicalPageTotal() override { return 0; }
-  bool Print() override { return false; }
-  bool Export(TvdxCustomExportFilter*) override { return false; }
-  void AddAnchor(const std::string&) override {}
-  int GetAnchorPage(const std::string&) override { return 1; }
-};
-
 struct OutlineTest : ::testing::Test {
-  TPagesDouble Pages;
+  TTestPreviewPages Pages;
   TvdxXMLDocument Document;
   TvdxOutline Outline{&Pages, Document.RootItem()};
 

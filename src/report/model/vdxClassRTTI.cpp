@@ -1,0 +1,522 @@
+// Each member is registered with its own small handler, which casts the instance to the class
+// the member belongs to and calls the model. An instance that is gone (or of no such class)
+// runs nothing: the member answers 0, as the script engine's published properties answer Null
+// for it, so a script never reaches a freed object. Objects cross as weak object Variants.
+#include "report/model/vdxClassRTTI.h"
+
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "platform/graphics/GraphicsObjects.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysStrings.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxClass_Pictures.h"
+#include "report/model/vdxDataSets.h"
+#include "report/model/vdxGraphicUtils.h"
+#include "report/model/vdxInterfaces.h"
+#include "report/model/vdxOptions.h"
+#include "report/model/vdxReport.h"
+#include "report/model/vdxRes.h"
+#include "report/model/vdxStyles.h"
+#include "report/model/vdxUnicodeUtils.h"
+#include "report/model/vdxVariables.h"
+#include "script/qs_iconst.h"
+#include "script/qs_script.h"
+
+namespace vdxClassRTTI {
+namespace {
+
+using Args = TqsMethodHelper;
+
+// The object a script passed; nil (the integer 0) is none as well.
+TObject* ObjectArg(const Variant& value) {
+  if (VarIsNumeric(value) && value.AsDouble() == 0) return nullptr;
+  return InstanceOfValue(value);
+}
+template <typename T>
+T* ArgAs(Args& a, int index) {
+  return dynamic_cast<T*>(ObjectArg(a.GetParam(index)));
+}
+Variant ObjectValue(const TObject* object) { return Variant(object); }
+std::string Text(Args& a, int index) { return a.GetParam(index).AsString(); }
+
+template <typename T, typename Body>
+TqsCallMethodHelperEvent Method(Body body) {
+  return [body](TObject* instance, TClass, const std::string&, Args& a) -> Variant {
+    T* self = dynamic_cast<T*>(instance);
+    if (!self) return Variant(0);
+    if constexpr (std::is_void_v<decltype(body(*self, a))>) {
+      body(*self, a);
+      return Variant(0);
+    } else {
+      return Variant(body(*self, a));
+    }
+  };
+}
+
+// An indexed property: get answers the ".GET" call, set (when there is one) the ".SET" call,
+// whose value follows the index.
+template <typename T, typename Get, typename Set>
+TqsCallMethodHelperEvent Indexed(Get get, Set set) {
+  return [get, set](TObject* instance, TClass, const std::string& name, Args& a) -> Variant {
+    T* self = dynamic_cast<T*>(instance);
+    if (!self) return Variant(0);
+    if (name.ends_with(".SET")) {
+      set(*self, a.GetParam(0), a.GetParam(1));
+      return Variant(0);
+    }
+    return Variant(get(*self, a.GetParam(0)));
+  };
+}
+constexpr auto NoSet = [](auto&, const Variant&, const Variant&) {};
+
+template <typename T, typename Get>
+TqsGetPropertyEvent Getter(Get get) {
+  return [get](TObject* instance, TClass, const std::string&) -> Variant {
+    T* self = dynamic_cast<T*>(instance);
+    return self ? Variant(get(*self)) : Variant(0);
+  };
+}
+template <typename T, typename Set>
+TqsSetPropertyEvent Setter(Set set) {
+  return [set](TObject* instance, TClass, const std::string&, const Variant& value) {
+    if (T* self = dynamic_cast<T*>(instance)) set(*self, value);
+  };
+}
+
+// "constructor Create" of a class whose new instance, made by the class record, needs nothing
+// more.
+void AddCreate(TqsClassVariable& entry) {
+  entry.AddConstructor("constructor Create", [](TObject* instance, TClass, const std::string&,
+                                                Args&) { return Variant(instance); });
+}
+
+// The file and stream members that wide-string lists and style sets share; stringType is the
+// spelling their declarations use.
+template <typename T>
+void AddFileMembers(TqsClassVariable& entry, const std::string& stringType) {
+  entry.AddMethod("procedure LoadFromFile(const FileName: " + stringType + ")",
+                  Method<T>([](T& t, Args& a) { t.LoadFromFile(Text(a, 0)); }));
+  entry.AddMethod("procedure LoadFromStream(Stream: TStream)", Method<T>([](T& t, Args& a) {
+                    if (auto* stream = ArgAs<TStream>(a, 0)) t.LoadFromStream(*stream);
+                  }));
+  entry.AddMethod("procedure SaveToFile(const FileName: " + stringType + ")",
+                  Method<T>([](T& t, Args& a) { t.SaveToFile(Text(a, 0)); }));
+  entry.AddMethod("procedure SaveToStream(Stream: TStream)", Method<T>([](T& t, Args& a) {
+                    if (auto* stream = ArgAs<TStream>(a, 0)) t.SaveToStream(*stream);
+                  }));
+}
+
+std::string JoinNames(const TEnumInfo& info) {
+  std::string names;
+  for (const std::string& name : info.Names()) names += (names.empty() ? "" : ",") + name;
+  return names;
+}
+
+// The script's preview-button names take the bits of the PreviewOptions.Buttons buttons of the
+// same names, so that a script asking for a button gets that button.
+struct TScriptPreviewButton {
+  const char* Name;
+  long long Bits;
+};
+constexpr long long ButtonBit(TvdxPreviewButton button) { return 1LL << int(button); }
+constexpr TScriptPreviewButton ScriptPreviewButtons[] = {
+    {"pbPrint", ButtonBit(pbPrint)},
+    {"pbLoad", ButtonBit(pbLoad)},
+    {"pbSave", ButtonBit(pbSave)},
+    {"pbExport", ButtonBit(pbExport)},
+    {"pbZoom", ButtonBit(pbZoom)},
+    {"pbFind", ButtonBit(pbFind)},
+    {"pbTree", ButtonBit(pbOutline)},
+    {"pbPageSetup", ButtonBit(pbPageSetup)},
+    {"pbRefresh", 0},
+    {"pbTools", ButtonBit(pbTools)},
+    {"pbEdit", ButtonBit(pbEdit)},
+    {"pbNavigator", ButtonBit(pbNavigator)},
+    {"pbExportQuick", ButtonBit(pbExportQuick)}};
+
+int DatePart(Args& a, const char* format) {
+  return StrToInt(FormatDateTime(format, a.GetParam(0).AsDate()));
+}
+
+// A memo's Text from a script: single-byte text in the code page of the font's character set
+// when that is not the default one, any other value by the platform's conversion.
+void SetMemoText(TvdxCustomMemoView& memo, const Variant& value) {
+  const TFontCharset charset = memo.Font()->Charset();
+  if (VarType(value) == varString && charset != DEFAULT_CHARSET)
+    memo.SetText(AnsiToWideByCharset(value.AsString(), charset, 0));
+  else
+    memo.SetText(value.AsWideString());
+}
+
+}  // namespace
+
+TFunctions::TFunctions(TqsScript& script) : TqsRTTIModule(script) {
+  AddConstants();
+  AddClasses();
+  AddFunctions();
+}
+
+std::unique_ptr<TqsRTTIModule> TFunctions::Create(TqsScript& script) {
+  return std::make_unique<TFunctions>(script);
+}
+
+void TFunctions::AddConstants() {
+  const std::pair<const char*, double> measures[] = {{"vd01cm", 3.77953}, {"vd1cm", 37.7953},
+                                                     {"vd01in", 9.6},     {"vd1in", 96},
+                                                     {"vd1CharX", 9.6},   {"vd1CharY", 17}};
+  for (const auto& [name, value] : measures) Script.AddConst(name, "Extended", Variant(value));
+  const std::pair<const char*, int> integers[] = {
+      {"clTransparent", 0x1FFFFFFF}, {"crHand", 150}, {"crZoom", 151}, {"crFormat", 152}};
+  for (const auto& [name, value] : integers) Script.AddConst(name, "Integer", Variant(value));
+
+  // The lists of the model's own types, so that script values are the properties' values.
+  Script.AddEnum("TvdxStretchMode", JoinNames(EnumTypeInfo(TvdxStretchMode{})));
+  Script.AddEnum("TvdxShiftMode", JoinNames(EnumTypeInfo(TvdxShiftMode{})));
+  Script.AddEnum("TvdxDuplexMode", JoinNames(EnumTypeInfo(TvdxDuplexMode{})));
+  Script.AddEnum("TvdxAlign", JoinNames(EnumTypeInfo(TvdxAlign{})));
+  Script.AddEnum("TvdxFrameStyle", JoinNames(EnumTypeInfo(TvdxFrameStyle{})));
+  Script.AddEnumSet("TvdxFrameTypes", JoinNames(EnumTypeInfo(TvdxFrameType{})));
+  Script.AddEnum("TvdxHAlign", JoinNames(EnumTypeInfo(TvdxHAlign{})));
+  Script.AddEnum("TvdxVAlign", JoinNames(EnumTypeInfo(TvdxVAlign{})));
+  Script.AddEnumSet("TvdxRestrictions", JoinNames(EnumTypeInfo(TvdxRestriction{})));
+  Script.AddEnum("TvdxShapeKind", JoinNames(EnumTypeInfo(TvdxShapeKind{})));
+  Script.AddType("TvdxPreviewButtons", fvtEnum);
+  for (const TScriptPreviewButton& button : ScriptPreviewButtons)
+    Script.AddConst(button.Name, "TvdxPreviewButtons", Variant(button.Bits));
+  Script.AddEnum("TvdxZoomMode", JoinNames(EnumTypeInfo(TvdxZoomMode{})));
+  Script.AddEnum("TvdxPrintPages", JoinNames(EnumTypeInfo(TvdxPrintPages{})));
+  Script.AddEnumSet("TvdxDMPFontStyles",
+                    "fsxBold,fsxItalic,fsxUnderline,fsxSuperScript,fsxSubScript,fsxCondensed,"
+                    "fsxWide,fsx12cpi,fsx15cpi");
+  Script.AddEnum("TvdxRangeBegin", JoinNames(EnumTypeInfo(TvdxRangeBegin{})));
+  Script.AddEnum("TvdxRangeEnd", JoinNames(EnumTypeInfo(TvdxRangeEnd{})));
+  Script.AddEnum("TvdxFieldType", "fftNumeric,fftString,fftBoolean");
+  Script.AddEnum("TvdxFormatKind", JoinNames(EnumTypeInfo(TvdxFormatKind{})));
+}
+
+void TFunctions::AddWideStrings() {
+  using W = TWideStrings;
+  TqsClassVariable* wide = Script.AddClass(W::StaticClass(), "TPersistent");
+  AddCreate(*wide);
+  wide->AddMethod("function Add(const S: string): Integer",
+                  Method<W>([](W& w, Args& a) { return w.Add(a.GetParam(0).AsWideString()); }));
+  wide->AddMethod("function AddObject(const S: string; AObject: TObject): Integer",
+                  Method<W>([this](W& w, Args& a) {
+                    int index = w.Add(a.GetParam(0).AsWideString());
+                    TObject* object = ObjectArg(a.GetParam(1));
+                    auto key = reinterpret_cast<intptr_t>(object);
+                    if (object) FListObjects[key] = TObjectRef(object);
+                    w.SetObjects(index, key);
+                    return index;
+                  }));
+  wide->AddMethod("procedure Clear", Method<W>([](W& w, Args&) { w.Clear(); }));
+  wide->AddMethod("procedure Delete(Index: Integer)",
+                  Method<W>([](W& w, Args& a) { w.Delete(a.GetParam(0).AsInteger()); }));
+  wide->AddMethod("function IndexOf(const S: string): Integer",
+                  Method<W>([](W& w, Args& a) { return w.IndexOf(a.GetParam(0).AsWideString()); }));
+  wide->AddMethod("procedure Insert(Index: Integer; const S: string)", Method<W>([](W& w, Args& a) {
+                    w.Insert(a.GetParam(0).AsInteger(), a.GetParam(1).AsWideString());
+                  }));
+  AddFileMembers<W>(*wide, "string");
+  wide->AddProperty("Count", "Integer", Getter<W>([](W& w) { return w.Count(); }));
+  wide->AddIndexProperty(
+      "Objects", "Integer", "TObject",
+      Indexed<W>(
+          [this](W& w, const Variant& index) -> Variant {
+            intptr_t key = w.Objects(index.AsInteger());
+            auto known = FListObjects.find(key);
+            if (known == FListObjects.end()) return Variant(static_cast<long long>(key));
+            TObject* object = known->second.Get();
+            return object ? Variant(object) : Null();
+          },
+          [this](W& w, const Variant& index, const Variant& value) {
+            intptr_t key = 0;
+            if (VarType(value) == varObject || VarIsNull(value) || VarIsEmpty(value)) {
+              TObject* object = InstanceOfValue(value);
+              key = reinterpret_cast<intptr_t>(object);
+              if (object) FListObjects[key] = TObjectRef(object);
+            } else {
+              key = intptr_t(value.AsInt64());
+            }
+            w.SetObjects(index.AsInteger(), key);
+          }),
+      false);
+  wide->AddDefaultProperty(
+      "Strings", "Integer", "string",
+      Indexed<W>([](W& w, const Variant& index) { return w.Strings(index.AsInteger()); },
+                 [](W& w, const Variant& index, const Variant& value) {
+                   w.SetStrings(index.AsInteger(), value.AsWideString());
+                 }),
+      false);
+  wide->AddProperty("Text", "string", Getter<W>([](W& w) { return w.Text(); }),
+                    Setter<W>([](W& w, const Variant& v) { w.SetText(v.AsWideString()); }));
+}
+
+void TFunctions::AddClasses() {
+  // Only a script that knows the class library's persistent objects gets the wide-string list.
+  if (Script.FindClass("TPersistent")) AddWideStrings();
+
+  using DS = TvdxDataSet;
+  TqsClassVariable* dataSet = Script.AddClass(DS::StaticClass(), "TComponent");
+  dataSet->AddMethod("procedure Open", Method<DS>([](DS& d, Args&) { d.Open(); }));
+  dataSet->AddMethod("procedure Close", Method<DS>([](DS& d, Args&) { d.Close(); }));
+  dataSet->AddMethod("procedure First", Method<DS>([](DS& d, Args&) { d.First(); }));
+  dataSet->AddMethod("procedure Next", Method<DS>([](DS& d, Args&) { d.Next(); }));
+  dataSet->AddMethod("procedure Prior", Method<DS>([](DS& d, Args&) { d.Prior(); }));
+  dataSet->AddMethod("function Eof: Boolean", Method<DS>([](DS& d, Args&) { return d.Eof(); }));
+  dataSet->AddMethod("function FieldsCount: Integer",
+                     Method<DS>([](DS& d, Args&) { return d.FieldsCount(); }));
+  dataSet->AddMethod("function HasField(const fName: String): Boolean",
+                     Method<DS>([](DS& d, Args& a) { return d.HasField(Text(a, 0)); }));
+  dataSet->AddMethod("function IsBlobField(const fName: String): Boolean",
+                     Method<DS>([](DS& d, Args& a) { return d.IsBlobField(Text(a, 0)); }));
+  dataSet->AddMethod("function RecordCount: Integer",
+                     Method<DS>([](DS& d, Args&) { return d.RecordCount(); }));
+  dataSet->AddMethod("procedure GetFieldList(List: TStrings)", Method<DS>([](DS& d, Args& a) {
+                       if (auto* list = ArgAs<TStrings>(a, 0)) d.GetFieldList(*list);
+                     }));
+  dataSet->AddProperty("RecNo", "Integer", Getter<DS>([](DS& d) { return d.RecNo; }));
+  dataSet->AddIndexProperty(
+      "DisplayText", "String", "String",
+      Indexed<DS>([](DS& d, const Variant& f) { return d.DisplayText(f.AsString()); }, NoSet),
+      true);
+  dataSet->AddIndexProperty(
+      "DisplayWidth", "String", "Integer",
+      Indexed<DS>([](DS& d, const Variant& f) { return d.DisplayWidth(f.AsString()); }, NoSet),
+      true);
+  dataSet->AddIndexProperty(
+      "FieldType", "String", "TvdxFieldType",
+      Indexed<DS>([](DS& d, const Variant& f) { return int(d.FieldType(f.AsString())); }, NoSet),
+      true);
+  dataSet->AddIndexProperty(
+      "Value", "String", "Variant",
+      Indexed<DS>([](DS& d, const Variant& f) { return d.Value(f.AsString()); }, NoSet), true);
+  Script.AddClass(TvdxUserDataSet::StaticClass(), "TvdxDataSet");
+  Script.AddClass(TvdxCustomDBDataSet::StaticClass(), "TvdxDataSet");
+
+  using C = TvdxComponent;
+  TqsClassVariable* component = Script.AddClass(C::StaticClass(), "TComponent");
+  component->AddMethod("procedure Clear", Method<C>([](C& c, Args&) { c.Clear(); }));
+  component->AddMethod(
+      "function FindObject(s: String): TvdxComponent",
+      Method<C>([](C& c, Args& a) { return ObjectValue(c.FindObject(Text(a, 0))); }));
+  component->AddMethod("procedure LoadFromStream(Stream: TStream)", Method<C>([](C& c, Args& a) {
+                         if (auto* stream = ArgAs<TStream>(a, 0)) c.LoadFromStream(*stream);
+                       }));
+  component->AddMethod("procedure SaveToStream(Stream: TStream; SaveChildren: Boolean = True)",
+                       Method<C>([](C& c, Args& a) {
+                         if (auto* stream = ArgAs<TStream>(a, 0))
+                           c.SaveToStream(*stream, a.GetParam(1).AsBoolean(), false, false);
+                       }));
+  component->AddMethod("procedure SetBounds(ALeft, ATop, AWidth, AHeight: Extended)",
+                       Method<C>([](C& c, Args& a) {
+                         c.SetBounds(a.GetParam(0).AsDouble(), a.GetParam(1).AsDouble(),
+                                     a.GetParam(2).AsDouble(), a.GetParam(3).AsDouble());
+                       }));
+  component->AddProperty(
+      "Parent", "TvdxComponent", Getter<C>([](C& c) { return ObjectValue(c.Parent()); }),
+      Setter<C>([](C& c, const Variant& v) { c.SetParent(dynamic_cast<C*>(ObjectArg(v))); }));
+  component->AddProperty("Page", "TvdxPage", Getter<C>([](C& c) { return ObjectValue(c.Page()); }));
+  component->AddProperty("AbsLeft", "Extended", Getter<C>([](C& c) { return c.AbsLeft(); }));
+  component->AddProperty("AbsTop", "Extended", Getter<C>([](C& c) { return c.AbsTop(); }));
+
+  Script.AddClass(TvdxReportComponent::StaticClass(), "TvdxComponent");
+  Script.AddClass(TvdxDialogComponent::StaticClass(), "TvdxReportComponent");
+
+  using V = TvdxView;
+  Script.AddClass(V::StaticClass(), "TvdxReportComponent")
+      ->AddProperty("TagStr", "String", Getter<V>([](V& v) { return v.TagStr; }),
+                    Setter<V>([](V& v, const Variant& value) { v.TagStr = value.AsString(); }));
+  using S = TvdxStretcheable;
+  Script.AddClass(S::StaticClass(), "TvdxView")
+      ->AddMethod("function CalcHeight: Extended",
+                  Method<S>([](S& s, Args&) { return s.CalcHeight(); }));
+
+  using M = TvdxCustomMemoView;
+  TqsClassVariable* memo = Script.AddClass(M::StaticClass(), "TvdxStretcheable");
+  memo->AddMethod("function CalcWidth: Extended",
+                  Method<M>([](M& m, Args&) { return m.CalcWidth(); }));
+  memo->AddProperty("Text", "String", Getter<M>([](M& m) { return m.GetText(); }),
+                    Setter<M>(SetMemoText));
+  memo->AddProperty("AnsiText", "String", Getter<M>([](M& m) {
+                      return WideToAnsiByCharset(m.GetText(), m.Font()->Charset(), 0);
+                    }),
+                    Setter<M>([](M& m, const Variant& v) {
+                      m.SetText(AnsiToWideByCharset(v.AsString(), m.Font()->Charset(), 0));
+                    }));
+  memo->AddProperty("Lines", "TWideStrings", Getter<M>([](M& m) { return ObjectValue(m.Memo()); }),
+                    Setter<M>([](M& m, const Variant& v) {
+                      if (auto* lines = dynamic_cast<TWideStrings*>(ObjectArg(v))) m.SetMemo(lines);
+                    }));
+  memo->AddProperty("Value", "Variant", Getter<M>([](M& m) { return m.Value; }));
+
+  using P = TvdxPictureView;
+  Script.AddClass(P::StaticClass(), "TvdxView")
+      ->AddMethod("procedure LoadFromFile(filename: String)", Method<P>([](P& p, Args& a) {
+                    TFileStream stream(FindFileIgnoringCase(Text(a, 0)),
+                                       fmOpenRead | fmShareDenyWrite);
+                    p.LoadPictureFromStream(stream, true);
+                  }));
+
+  using B = TvdxBand;
+  Script.AddClass(B::StaticClass(), "TvdxReportComponent")
+      ->AddProperty("Overflow", "Boolean", Getter<B>([](B& b) { return b.Overflow; }));
+
+  using EO = TvdxEngineOptions;
+  Script.AddClass(EO::StaticClass(), "TPersistent")
+      ->AddProperty("DestroyForms", "Boolean", Getter<EO>([](EO& o) { return o.DestroyForms; }),
+                    Setter<EO>([](EO& o, const Variant& v) { o.DestroyForms = v.AsBoolean(); }));
+
+  using VS = TvdxVariables;
+  TqsClassVariable* variables = Script.AddClass(VS::StaticClass(), "TCollection");
+  AddCreate(*variables);
+  variables->AddDefaultProperty(
+      "Variables", "String", "Variant",
+      Indexed<VS>([](VS& v, const Variant& name) { return v.GetVariables(name.AsString()); },
+                  [](VS& v, const Variant& name, const Variant& value) {
+                    v.SetVariables(name.AsString(), value);
+                  }),
+      false);
+
+  using ST = TvdxStyles;
+  TqsClassVariable* styles = Script.AddClass(ST::StaticClass(), "TCollection");
+  styles->AddDefaultProperty(
+      "Items", "Integer", "TvdxStyleItem",
+      Indexed<ST>([](ST& s, const Variant& i) { return ObjectValue(s.Items(i.AsInteger())); },
+                  NoSet),
+      true);
+  styles->AddMethod("function Add: TvdxStyleItem",
+                    Method<ST>([](ST& s, Args&) { return ObjectValue(s.Add()); }));
+  styles->AddMethod("function Find(const Name: String): TvdxStyleItem",
+                    Method<ST>([](ST& s, Args& a) { return ObjectValue(s.Find(Text(a, 0))); }));
+  styles->AddMethod("procedure Apply", Method<ST>([](ST& s, Args&) { s.Apply(); }));
+  styles->AddMethod("procedure GetList(List: TStrings)", Method<ST>([](ST& s, Args& a) {
+                      if (auto* list = ArgAs<TStrings>(a, 0)) s.GetList(*list);
+                    }));
+  AddFileMembers<ST>(*styles, "String");
+
+  using AR = TvdxArray;
+  TqsClassVariable* array = Script.AddClass(AR::StaticClass(), "TCollection");
+  AddCreate(*array);
+  array->AddDefaultProperty(
+      "Variables", "Variant", "Variant",
+      Indexed<AR>(
+          [](AR& v, const Variant& key) { return v.GetVariables(key); },
+          [](AR& v, const Variant& key, const Variant& value) { v.SetVariables(key, value); }),
+      false);
+
+  using R = TvdxReport;
+  Script.AddClass(R::StaticClass(), "TvdxComponent")
+      ->AddMethod("function Calc(const Expr: String): Variant",
+                  Method<R>([](R& r, Args& a) { return r.Calc(Text(a, 0)); }));
+
+  using E = TvdxCustomEngine;
+  TqsClassVariable* engine = Script.AddClass(E::StaticClass(), "TPersistent");
+  engine->AddMethod("procedure AddAnchor(const Text: String)", Method<E>([](E& e, Args& a) {
+                      if (e.PreviewPages) e.PreviewPages->AddAnchor(Text(a, 0));
+                    }));
+  engine->AddMethod("procedure NewPage", Method<E>([](E& e, Args&) { e.NewPage(); }));
+  engine->AddMethod("procedure NewColumn", Method<E>([](E& e, Args&) { e.NewColumn(); }));
+  engine->AddMethod("procedure ShowBand(Band: TvdxBand)", Method<E>([](E& e, Args& a) {
+                      if (auto* band = ArgAs<TvdxBand>(a, 0)) e.ShowBand(band);
+                    }));
+  engine->AddMethod("function FreeSpace: Extended",
+                    Method<E>([](E& e, Args&) { return e.FreeSpace(); }));
+  engine->AddMethod("function GetAnchorPage(const Text: String): Integer",
+                    Method<E>([](E& e, Args& a) {
+                      return e.PreviewPages ? e.PreviewPages->GetAnchorPage(Text(a, 0)) : 0;
+                    }));
+
+  using O = TvdxCustomOutline;
+  TqsClassVariable* outline = Script.AddClass(O::StaticClass(), "TPersistent");
+  outline->AddMethod("procedure AddItem(const Text: String)", Method<O>([](O& o, Args& a) {
+                       TvdxCustomEngine* running = o.PreviewPages ? o.GetEngine() : nullptr;
+                       o.AddItem(Text(a, 0), running ? int(Round(running->CurY)) : 0);
+                     }));
+  outline->AddMethod("procedure LevelRoot", Method<O>([](O& o, Args&) { o.LevelRoot(); }));
+  outline->AddMethod("procedure LevelUp", Method<O>([](O& o, Args&) { o.LevelUp(); }));
+
+  for (TClass persistent :
+       {TvdxFrameLine::StaticClass(), TvdxFrame::StaticClass(), TvdxHighlight::StaticClass(),
+        TvdxFormat::StaticClass(), TvdxPrintOptions::StaticClass(),
+        TvdxPreviewOptions::StaticClass(), TvdxReportOptions::StaticClass()})
+    Script.AddClass(persistent, "TPersistent");
+  Script.AddClass(TvdxShapeView::StaticClass(), "TvdxView");
+  Script.AddClass(TvdxSubreport::StaticClass(), "TvdxView");
+  Script.AddClass(TvdxMemoView::StaticClass(), "TvdxCustomMemoView");
+  Script.AddClass(TvdxSysMemoView::StaticClass(), "TvdxCustomMemoView");
+  Script.AddClass(TvdxCustomLineView::StaticClass(), "TvdxStretcheable");
+  Script.AddClass(TvdxLineView::StaticClass(), "TvdxCustomLineView");
+  // The band kinds: the data bands of every level descend from the data band.
+  Script.AddClass(TvdxDataBand::StaticClass(), "TvdxBand");
+  for (TClass band : BandKindClasses())
+    Script.AddClass(
+        band, band->ClassParent() == TvdxDataBand::StaticClass() ? "TvdxDataBand" : "TvdxBand");
+  Script.AddClass(TvdxPage::StaticClass(), "TvdxComponent");
+  Script.AddClass(TvdxReportPage::StaticClass(), "TvdxPage");
+  Script.AddClass(TvdxDataPage::StaticClass(), "TvdxPage");
+  Script.AddClass(TvdxVariable::StaticClass(), "TCollectionItem");
+  Script.AddClass(TvdxStyleItem::StaticClass(), "TCollectionItem");
+}
+
+void TFunctions::AddFunctions() {
+  auto date = [](const char* format) {
+    return [format](TObject*, TClass, const std::string&, Args& a) {
+      return Variant(DatePart(a, format));
+    };
+  };
+  Script.AddMethod("function DayOf(Date: TDateTime): Integer", date("d"), "ctDate");
+  Script.AddMethod("function MonthOf(Date: TDateTime): Integer", date("m"), "ctDate");
+  Script.AddMethod("function YearOf(Date: TDateTime): Integer", date("yyyy"), "ctDate");
+  // Declared for the tools that list functions; the report's own macro functions, added when
+  // it prepares its script, are the ones that work.
+  Script.AddMethod("function IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant", {},
+                   "ctOther");
+  for (const char* aggregate : {"SUM", "AVG", "MIN", "MAX"})
+    Script.AddMethod(std::string("function ") + aggregate +
+                         "(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
+                     {}, "ctAggregate");
+  Script.AddMethod("function COUNT(Band: Variant = 0; Flags: Integer = 0): Variant", {},
+                   "ctAggregate");
+}
+
+}  // namespace vdxClassRTTI
+
+namespace {
+
+static_assert(std::size(ScriptMessageNames) == qsMessageCount,
+              "the resources name the script engine's messages in its order");
+
+int ScriptMessagesListener = 0;
+
+void CopyScriptMessages(const TvdxResources& resources) {
+  for (int i = 0; i < qsMessageCount; ++i)
+    SetScriptMessage(TqsMessage(i), resources.Get(ScriptMessageNames[i]));
+}
+
+}  // namespace
+
+void RegisterReportScripting() {
+  RegisterRTTIModule(&vdxClassRTTI::TFunctions::Create, qsReportRank);
+  TvdxResources& resources = GlobalResources();
+  ScriptMessagesListener = resources.AddScriptMessagesListener(CopyScriptMessages);
+  CopyScriptMessages(resources);
+}
+
+void UnregisterReportScripting() {
+  GlobalResources().RemoveScriptMessagesListener(ScriptMessagesListener);
+  ScriptMessagesListener = 0;
+  ResetScriptMessages();
+  UnregisterRTTIModule(&vdxClassRTTI::TFunctions::Create);
+}

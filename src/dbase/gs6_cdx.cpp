@@ -911,9 +911,9 @@ bool GSobjCDXFile::ChangedByOthers() {
 
 bool GSobjCDXFile::ReadChangeCounter(uint32_t& counter) {
   if (!FDirectory) return false;
-  uint8_t block[gsCdxPageSize];
-  if (!ReadPage(0, block, sizeof block)) return false;
-  counter = GetUInt32LE(block + 8);
+  uint8_t head[12];
+  if (!ReadPage(0, head, sizeof head)) return false;
+  counter = GetUInt32LE(head + 8);
   return true;
 }
 

@@ -19,6 +19,9 @@
 namespace {
 
 constexpr size_t kCipherPiece = 512;
+// The pages a file keeps in memory for seeks while they are known current: a seek then makes
+// no system call for the index, as the operating system's cache would need one per level.
+constexpr size_t kMostCachedBytes = size_t(32) << 20;
 // No format has pages smaller than this.
 constexpr int64_t kSmallestPage = 512;
 
@@ -210,7 +213,7 @@ std::unique_ptr<GSobjIndexKey>& GSobjIndexTag::KeptSlot(int32_t page) {
 }
 
 std::unique_ptr<GSobjIndexKey> GSobjIndexTag::TakeNode(int32_t page, GSobjIndexKey* parent) {
-  if (FUseKeptNodes) {
+  if (FFile->ReusesNodes()) {
     auto& slot = KeptSlot(page);
     if (slot && slot->Page == page && slot->Generation == FFile->NodeGeneration()) {
       std::unique_ptr<GSobjIndexKey> node = std::move(slot);
@@ -509,10 +512,10 @@ int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   if (Table()) FFile->SetExactMatch(Table()->Exact());
   FCurrentKey.Link = 0;
   struct TKeptNodesUse {
-    bool& Flag;
-    ~TKeptNodesUse() { Flag = false; }
-  } keptNodesUse{FUseKeptNodes};
-  FUseKeptNodes = FFile->KeptNodesCurrent();
+    GSobjIndexFile& File;
+    ~TKeptNodesUse() { File.SetReuseNodes(false); }
+  } keptNodesUse{*FFile};
+  FFile->SetReuseNodes(FFile->KeptNodesCurrent());
   // A fresh root only: the search below places the whole path itself.
   Reset(2);
   if (!FRoot) return 0;
@@ -912,10 +915,28 @@ bool GSobjIndexFile::NameMatches(std::string_view path) const {
 
 bool GSobjIndexFile::ReadPage(int64_t address, void* buffer, size_t length) {
   if (!FDisk) return false;
+  if (FReuseNodes) {
+    if (FCachedGeneration != FNodeGeneration) {
+      FCachedPages.clear();
+      FCachedBytes = 0;
+      FCachedGeneration = FNodeGeneration;
+    }
+    const auto cached = FCachedPages.find(address);
+    if (cached != FCachedPages.end() && cached->second.size() >= length) {
+      std::memcpy(buffer, cached->second.data(), length);
+      return true;
+    }
+  }
   const bool whole = FDisk->ReadAt(address, buffer, length) == int64_t(length);
   if (FTable && !FTable->ReadKey().empty()) {
     auto* bytes = static_cast<uint8_t*>(buffer);
     CipherPieces(FTable->ReadKey(), bytes, bytes, length, false);
+  }
+  if (whole && FReuseNodes && FCachedBytes + length <= kMostCachedBytes) {
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    std::vector<uint8_t>& page = FCachedPages[address];
+    FCachedBytes += length - page.size();
+    page.assign(bytes, bytes + length);
   }
   return whole;
 }
@@ -953,6 +974,8 @@ bool GSobjIndexFile::UpdateRecordKeys(int32_t record, bool append) {
 }
 
 bool GSobjIndexFile::KeptNodesCurrent() {
+  // The counter is read from the file, never from the pages kept.
+  FReuseNodes = false;
   if (!FDisk) return false;
   if (!FDisk->IsShared()) return true;
   // Every writer of a format with a change counter raises it after its pages: an unchanged

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dbase/GSO_DiskFile.h"
@@ -279,7 +280,6 @@ private:
   // pages again. Only a seek takes them, after asking the file whether they are current.
   static constexpr int kKeptNodesBits = 5;
   std::array<std::unique_ptr<GSobjIndexKey>, size_t(1) << kKeptNodesBits> FKeptNodes;
-  bool FUseKeptNodes = false;
 };
 
 // Deciphers every whole 512-byte block of an index file with readKey and enciphers it with
@@ -311,6 +311,10 @@ public:
   bool KeptNodesCurrent();
   // Moves on with every write to the file and whenever kept nodes may be out of date.
   uint64_t NodeGeneration() const { return FNodeGeneration; }
+  // Set for the length of a seek from KeptNodesCurrent: while on, kept nodes are taken again
+  // and ReadPage answers from the pages it read in the current generation.
+  void SetReuseNodes(bool reuse) { FReuseNodes = reuse; }
+  bool ReusesNodes() const { return FReuseNodes; }
   // A new page (in the format's unit) at the end of the file.
   virtual int32_t AllocatePage() = 0;
   // Reads length bytes at the byte address, deciphered in 512-byte pieces for an enciphered
@@ -375,4 +379,9 @@ private:
   uint64_t FCheckedLock = 0;
   uint32_t FCheckedCounter = 0;
   bool FCounterChecked = false;
+  bool FReuseNodes = false;
+  // Pages read while nodes could be reused, deciphered, by address; all of one generation.
+  std::unordered_map<int64_t, std::vector<uint8_t>> FCachedPages;
+  uint64_t FCachedGeneration = 0;
+  size_t FCachedBytes = 0;
 };

@@ -486,9 +486,9 @@ bool GSobjNTXFile::ChangedByOthers() {
 }
 
 bool GSobjNTXFile::ReadChangeCounter(uint32_t& counter) {
-  uint8_t header[gsNtxPageSize];
-  if (!ReadPage(0, header, sizeof header)) return false;
-  counter = GetUInt16LE(header + 2);
+  uint8_t head[4];
+  if (!ReadPage(0, head, sizeof head)) return false;
+  counter = GetUInt16LE(head + 2);
   return true;
 }
 

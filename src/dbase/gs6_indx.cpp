@@ -199,6 +199,60 @@ int GSobjIndexTag::Search(GSobjIndexKey& node, int32_t record, const TgsVariant&
   return answer;
 }
 
+int GSobjIndexTag::SearchPages(int32_t page, const TgsVariant& key, int prefixResult, int depth,
+                               const GSobjIndexKeyData* parent, bool rightmost) {
+  if (depth >= gsMaxIndexDepth) FFile->RaiseCorrupted();
+  if (FRawLevels.size() <= size_t(depth)) FRawLevels.push_back(std::make_unique<TRawLevel>());
+  TRawLevel& level = *FRawLevels[size_t(depth)];
+  TRawNode& node = level.Node;
+  node.Below = depth > 0;
+  node.Parent = parent;
+  node.Rightmost = rightmost;
+  ReadRawNode(page, node);
+  // Search's steps for a search without a record, entry by entry as in a node out of order.
+  int answer = 1;
+  for (int i = 0; answer > 0 && i < node.Count; ++i) {
+    RawEntry(node, i, level.Entry);
+    answer = CompareKeys(key, level.Entry, prefixResult);
+    const bool last = i == node.Count - 1;
+    if (answer > 0 && !last) continue;
+    if (node.Interior)
+      answer = SearchPages(level.Entry.Link, key, prefixResult, depth + 1, &level.Entry,
+                           rightmost && last);
+    else if (answer == 0)
+      FCurrentKey.AssignKey(level.Entry);
+  }
+  return answer;
+}
+
+void GSobjIndexTag::PlacePath() {
+  FPathPending = false;
+  const GSobjIndexKeyData key(FCurrentKey);
+  Reset(2);
+  if (Search(*FRoot, key.Link, key, -1) == 0) {
+    CurrentWithEnds();
+    return;
+  }
+  // Another process changed the file since the search: back to the table's record, as after a
+  // write.
+  Reset(1);
+}
+
+void GSobjIndexTag::ReadNode(int32_t page, GSobjIndexKey& node) {
+  TRawNode raw;
+  raw.Below = node.Parent != nullptr;
+  ReadRawNode(page, raw);
+  FillNode(raw, node);
+}
+
+void GSobjIndexTag::FillNode(TRawNode& raw, GSobjIndexKey& node) {
+  node.Kind = raw.Interior ? gsNodeInterior : gsNodeLeaf;
+  node.Left = raw.Left;
+  node.Right = raw.Right;
+  // Made in place: a page's keys are read on every walk into it.
+  for (int i = 0; i < raw.Count; ++i) RawEntry(raw, i, node.AddKey());
+}
+
 GSobjIndexKey& GSobjIndexTag::LoadChild(GSobjIndexKey& node, int32_t page) {
   if (node.Child && node.Child->Page == page) return *node.Child;
   FreeNode(std::move(node.Child));
@@ -354,6 +408,7 @@ int GSobjIndexTag::CurrentWithEnds() {
 }
 
 int32_t GSobjIndexTag::Move(int code) {
+  if (FPathPending) PlacePath();
   const int32_t from = FCurrentKey.Link;
   FCurrentKey.Link = 0;
   FStep.Direction = 0;
@@ -516,14 +571,26 @@ int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
     ~TKeptNodesUse() { File.SetReuseNodes(false); }
   } keptNodesUse{*FFile};
   FFile->SetReuseNodes(FFile->KeptNodesCurrent());
-  // A fresh root only: the search below places the whole path itself.
-  Reset(2);
-  if (!FRoot) return 0;
   GSobjIndexKeyData wanted;
   wanted.Assign(key);
   NormalizeKey(wanted, true);
   FBOF = FEOF = false;
   const int prefix = FFile->ExactMatch() || FUpdating ? -1 : 0;
+  if (record == gsNoRecord && !HasRange() && !FUpdating) {
+    // A key found needs no path until a walk goes on from it; one not found takes the search
+    // below, which leaves the path where a walk or a near seek expects it.
+    FStep = TWalkStep();
+    FWalkSteps = 0;
+    ReleaseNodes();
+    if (SearchPages(ReadRootPage(), wanted, prefix, 0, nullptr, true) == 0) {
+      FPathPending = true;
+      return FCurrentKey.Link;
+    }
+    FCurrentKey.Link = 0;
+  }
+  // A fresh root only: the search below places the whole path itself.
+  Reset(2);
+  if (!FRoot) return 0;
   const int r = Search(*FRoot, record, wanted, prefix);
   if (r == 1) {
     FEOF = true;
@@ -539,6 +606,7 @@ int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
 int32_t GSobjIndexTag::SeekInTag(const TgsVariant& key) {
   std::unique_ptr<GSobjIndexKey> savedRoot = std::move(FRoot);
   GSobjIndexKeyData savedKey(FCurrentKey);
+  const bool savedPending = std::exchange(FPathPending, false);
   int32_t found = 0;
   try {
     found = Seek(key);
@@ -546,10 +614,12 @@ int32_t GSobjIndexTag::SeekInTag(const TgsVariant& key) {
   } catch (...) {
     FRoot = std::move(savedRoot);
     FCurrentKey = savedKey;
+    FPathPending = savedPending;
     throw;
   }
   FRoot = std::move(savedRoot);
   FCurrentKey = savedKey;
+  FPathPending = savedPending;
   return found;
 }
 
@@ -602,6 +672,7 @@ int32_t GSobjIndexTag::SyncToRecord(int32_t record) {
 }
 
 void GSobjIndexTag::ReleaseNodes() {
+  FPathPending = false;
   FreeNode(std::move(FRoot));
   if (FHeaderChanged) WriteTagHeader();
   FCurrentKey.Link = 0;

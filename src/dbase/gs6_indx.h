@@ -96,6 +96,24 @@ public:
   bool OwnsParent = false;
 };
 
+// A page read for a search in place: the format checks it as it checks a node's page and
+// decodes its entries one at a time into a single key, where a node makes a key object of each.
+struct TRawNode {
+  std::vector<uint8_t> Bytes;
+  // The entries, with one a format lends from the parent.
+  int Count = 0;
+  bool Interior = false;
+  int32_t Left = -1, Right = -1;
+  // Whether the node has a parent, the parent's entry the search came down by (null when not
+  // known) and whether every node above it stands on its last entry.
+  bool Below = false;
+  const GSobjIndexKeyData* Parent = nullptr;
+  bool Rightmost = true;
+  // Where decoding stands, for formats whose entries build on the ones before.
+  std::string Previous;
+  int At = 0;
+};
+
 // One index order: a key expression, an optional FOR condition, the range and the cached path.
 class GSobjIndexTag : public TObject {
 public:
@@ -113,7 +131,11 @@ public:
   virtual bool AddKey(const GSobjIndexKeyData& key);
   virtual int32_t ReadRootPage() { return FRootPage; }
   // Fill node from its page; damage raises "Index file %s is corrupted".
-  virtual void ReadNode(int32_t page, GSobjIndexKey& node) = 0;
+  virtual void ReadNode(int32_t page, GSobjIndexKey& node);
+  // Reads page into node with the checks of ReadNode (Below, Parent and Rightmost set before).
+  virtual void ReadRawNode(int32_t page, TRawNode& node) = 0;
+  // Decodes entry index of node (asked for from 0 upwards) into key as ReadNode makes it.
+  virtual void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) = 0;
   // Writes node to its page, splitting it (InsertSplitSeparator) when its keys do not fit.
   virtual void WriteNode(GSobjIndexKey& node) = 0;
   virtual void ReadTagHeader() { FHeaderChanged = false; }
@@ -162,6 +184,8 @@ public:
   // their separator in the parent.
   void SplitOffLeft(GSobjIndexKey& node, int left,
                     const std::function<void(int32_t, const GSobjIndexKey&, int, int)>& write);
+  // Makes node's keys from raw, read by ReadRawNode.
+  void FillNode(TRawNode& raw, GSobjIndexKey& node);
   // Three-way compare of key values as the tag orders them.
   int CompareKeys(const TgsVariant& a, const TgsVariant& b, int prefixResult) const;
 
@@ -223,6 +247,12 @@ protected:
 
 private:
   int Search(GSobjIndexKey& node, int32_t record, const TgsVariant& key, int prefixResult);
+  // Search without a record, in the pages themselves: no path is made. A key found becomes the
+  // current key, and the path is placed on it when a walk needs it (PlacePath).
+  int SearchPages(int32_t page, const TgsVariant& key, int prefixResult, int depth,
+                  const GSobjIndexKeyData* parent, bool rightmost);
+  // Places the path on the current key a search in the pages found.
+  void PlacePath();
   GSobjIndexKey& LoadChild(GSobjIndexKey& node, int32_t page);
   // The node of page under parent: a kept one while a seek may use them, else read.
   std::unique_ptr<GSobjIndexKey> TakeNode(int32_t page, GSobjIndexKey* parent);
@@ -280,6 +310,14 @@ private:
   // pages again. Only a seek takes them, after asking the file whether they are current.
   static constexpr int kKeptNodesBits = 5;
   std::array<std::unique_ptr<GSobjIndexKey>, size_t(1) << kKeptNodesBits> FKeptNodes;
+  // What SearchPages holds at each depth; an entry stays put while the levels below use it.
+  struct TRawLevel {
+    TRawNode Node;
+    GSobjIndexKeyData Entry;
+  };
+  std::vector<std::unique_ptr<TRawLevel>> FRawLevels;
+  // The current key was found by SearchPages and the path is not placed on it yet.
+  bool FPathPending = false;
 };
 
 // Deciphers every whole 512-byte block of an index file with readKey and enciphers it with

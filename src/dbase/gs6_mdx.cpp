@@ -242,40 +242,38 @@ int32_t GSobjMDXTag::ReadRootPage() {
   return FRootPage;
 }
 
-void GSobjMDXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
+void GSobjMDXTag::ReadRawNode(int32_t page, TRawNode& node) {
   const auto& file = *static_cast<GSobjMDXFile*>(File());
-  std::vector<uint8_t> bytes(static_cast<size_t>(PageBytes()), 0);
+  node.Bytes.resize(size_t(PageBytes()));
   if (page < 1 || Address(page) < file.HeaderLength() ||
-      !File()->ReadPage(Address(page), bytes.data(), bytes.size()))
+      !File()->ReadPage(Address(page), node.Bytes.data(), node.Bytes.size()))
     File()->RaiseCorrupted();
-  const int32_t count = GetInt32LE(bytes.data());
+  const int32_t count = GetInt32LE(node.Bytes.data());
   if (count < 0 || count > FMaxKeys) File()->RaiseCorrupted();
-  const uint8_t* entries = bytes.data() + kMdxEntriesAt;
-  const bool interior = GetInt32LE(entries + count * FEntrySize) != 0;
-  node.Kind = interior ? gsNodeInterior : gsNodeLeaf;
-  node.Left = GetInt32LE(bytes.data() + 4);
-  const int total = interior ? count + 1 : count;
-  for (int i = 0; i < total; ++i) {
-    const uint8_t* entry = entries + i * FEntrySize;
-    GSobjIndexKeyData& key = node.AddKey();
-    if (interior && i == count) {
-      if (FKeyType == 'C')
-        key.SetString(FDescendingStored ? "" : "\xFF");
-      else
-        key.SetFloat(FDescendingStored ? 1.7E-308 : 1.7E+308);
-    } else if (FKeyType == 'N') {
-      key.SetFloat(UnpackDecimal(entry + 4));
-    } else if (FKeyType == 'D') {
-      key.SetFloat(GetDoubleLE(entry + 4));
-    } else {
-      const auto* text = reinterpret_cast<const char*>(entry + 4);
-      std::string_view stored(text, text[0] == 0 ? 0 : size_t(FKeyLength));
-      while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
-      key.SetString(stored);
-    }
-    key.Link = GetInt32LE(entry);
-    key.RecordNo = 0;
+  node.Interior = GetInt32LE(node.Bytes.data() + kMdxEntriesAt + count * FEntrySize) != 0;
+  node.Left = GetInt32LE(node.Bytes.data() + 4);
+  node.Count = node.Interior ? count + 1 : count;
+}
+
+void GSobjMDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
+  const uint8_t* entry = node.Bytes.data() + kMdxEntriesAt + index * FEntrySize;
+  if (node.Interior && index == node.Count - 1) {
+    if (FKeyType == 'C')
+      key.SetString(FDescendingStored ? "" : "\xFF");
+    else
+      key.SetFloat(FDescendingStored ? 1.7E-308 : 1.7E+308);
+  } else if (FKeyType == 'N') {
+    key.SetFloat(UnpackDecimal(entry + 4));
+  } else if (FKeyType == 'D') {
+    key.SetFloat(GetDoubleLE(entry + 4));
+  } else {
+    const auto* text = reinterpret_cast<const char*>(entry + 4);
+    std::string_view stored(text, text[0] == 0 ? 0 : size_t(FKeyLength));
+    while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
+    key.SetString(stored);
   }
+  key.Link = GetInt32LE(entry);
+  key.RecordNo = 0;
 }
 
 void GSobjMDXTag::PutKey(uint8_t* at, const TgsVariant& key) const {

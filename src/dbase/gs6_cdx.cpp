@@ -488,11 +488,9 @@ void GSobjCDXTag::TakeStored(std::string_view bytes, GSobjIndexKeyData& key, boo
 }
 
 void GSobjCDXTag::ReadRawNode(int32_t page, TRawNode& node) {
-  node.Bytes.resize(gsCdxPageSize);
-  const uint8_t* bytes = node.Bytes.data();
-  if (page <= 0 || page % gsCdxPageSize != 0 ||
-      !File()->ReadPage(page, node.Bytes.data(), gsCdxPageSize))
+  if (page <= 0 || page % gsCdxPageSize != 0 || !File()->ReadRawPage(page, gsCdxPageSize, node))
     File()->RaiseCorrupted();
+  const uint8_t* bytes = node.Data;
   const int attribute = GetUInt16LE(bytes);
   const int count = GetUInt16LE(bytes + 2);
   if (attribute > 3) File()->RaiseCorrupted();
@@ -517,12 +515,13 @@ void GSobjCDXTag::ReadRawNode(int32_t page, TRawNode& node) {
     File()->RaiseCorrupted();
   // Each key is stored as the bytes that follow the ones it shares with the key before it,
   // from the end of the page backwards.
+  node.Sequential = true;
   node.Previous.assign(size_t(FKeyLength), '\0');
   node.At = gsCdxPageSize;
 }
 
 void GSobjCDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
-  const uint8_t* bytes = node.Bytes.data();
+  const uint8_t* bytes = node.Data;
   if (node.Interior) {
     const uint8_t* entry = bytes + kCdxPageHead + index * (FKeyLength + 8);
     TakeStored(std::string_view(reinterpret_cast<const char*>(entry), size_t(FKeyLength)), key,

@@ -208,10 +208,28 @@ int GSobjIndexTag::SearchPages(int32_t page, const TgsVariant& key, int prefixRe
   node.Below = depth > 0;
   node.Parent = parent;
   node.Rightmost = rightmost;
+  node.Own = -1;
+  node.Sequential = false;
   ReadRawNode(page, node);
-  // Search's steps for a search without a record, entry by entry as in a node out of order.
+  if (node.Own < 0) node.Own = node.Count;
+  // Search's steps for a search without a record. A kept page found in order once is halved
+  // as Search halves a node; other pages are looked at entry by entry. An entry lent from the
+  // parent is not the page's and is always looked at.
+  int low = 0;
+  if (node.Order && !node.Sequential) {
+    if (*node.Order == 0) *node.Order = RawInOrder(node, level.Before, level.Entry) ? 1 : -1;
+    for (int high = *node.Order < 0 ? 0 : node.Own < node.Count ? node.Own : node.Count - 1;
+         low < high;) {
+      const int middle = low + (high - low) / 2;
+      RawEntry(node, middle, level.Entry);
+      if (CompareKeys(key, level.Entry, prefixResult) > 0)
+        low = middle + 1;
+      else
+        high = middle;
+    }
+  }
   int answer = 1;
-  for (int i = 0; answer > 0 && i < node.Count; ++i) {
+  for (int i = low; answer > 0 && i < node.Count; ++i) {
     RawEntry(node, i, level.Entry);
     answer = CompareKeys(key, level.Entry, prefixResult);
     const bool last = i == node.Count - 1;
@@ -223,6 +241,22 @@ int GSobjIndexTag::SearchPages(int32_t page, const TgsVariant& key, int prefixRe
       FCurrentKey.AssignKey(level.Entry);
   }
   return answer;
+}
+
+bool GSobjIndexTag::RawInOrder(TRawNode& node, GSobjIndexKeyData& before,
+                               GSobjIndexKeyData& entry) {
+  GSobjIndexKeyData* keys[2] = {&before, &entry};
+  for (int i = 0; i < node.Own; ++i) {
+    const GSobjIndexKeyData& previous = *keys[(i + 1) & 1];
+    GSobjIndexKeyData& current = *keys[i & 1];
+    RawEntry(node, i, current);
+    if (i == 0) continue;
+    const int answer = CompareKeys(previous, current, -1);
+    if (answer > 0 ||
+        (answer == 0 && FFile->OrdersByRecord() && previous.RecordNo > current.RecordNo))
+      return false;
+  }
+  return true;
 }
 
 void GSobjIndexTag::PlacePath() {
@@ -571,7 +605,7 @@ int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
     ~TKeptNodesUse() { File.SetReuseNodes(false); }
   } keptNodesUse{*FFile};
   FFile->SetReuseNodes(FFile->KeptNodesCurrent());
-  GSobjIndexKeyData wanted;
+  GSobjIndexKeyData& wanted = FSought;
   wanted.Assign(key);
   NormalizeKey(wanted, true);
   FBOF = FEOF = false;
@@ -986,28 +1020,52 @@ bool GSobjIndexFile::NameMatches(std::string_view path) const {
 
 bool GSobjIndexFile::ReadPage(int64_t address, void* buffer, size_t length) {
   if (!FDisk) return false;
-  if (FReuseNodes) {
-    if (FCachedGeneration != FNodeGeneration) {
-      FCachedPages.clear();
-      FCachedBytes = 0;
-      FCachedGeneration = FNodeGeneration;
-    }
-    const auto cached = FCachedPages.find(address);
-    if (cached != FCachedPages.end() && cached->second.size() >= length) {
-      std::memcpy(buffer, cached->second.data(), length);
+  if (FReuseNodes)
+    if (const TCachedPage* page = CachedPage(address, length)) {
+      std::memcpy(buffer, page->Bytes.data(), length);
       return true;
     }
+  return ReadFromDisk(address, buffer, length);
+}
+
+bool GSobjIndexFile::ReadRawPage(int64_t address, size_t length, TRawNode& node) {
+  node.Order = nullptr;
+  if (FDisk && FReuseNodes)
+    if (TCachedPage* page = CachedPage(address, length)) {
+      node.Data = page->Bytes.data();
+      node.Order = &page->Order;
+      return true;
+    }
+  node.Bytes.resize(length);
+  node.Data = node.Bytes.data();
+  return ReadPage(address, node.Bytes.data(), length);
+}
+
+GSobjIndexFile::TCachedPage* GSobjIndexFile::CachedPage(int64_t address, size_t length) {
+  if (FCachedGeneration != FNodeGeneration) {
+    FCachedPages.clear();
+    FCachedBytes = 0;
+    FCachedGeneration = FNodeGeneration;
   }
+  const auto cached = FCachedPages.find(address);
+  // A kept page is never replaced: a search may still stand on it.
+  if (cached != FCachedPages.end())
+    return cached->second.Bytes.size() >= length ? &cached->second : nullptr;
+  if (FCachedBytes + length > kMostCachedBytes) return nullptr;
+  std::vector<uint8_t> bytes(length);
+  if (!ReadFromDisk(address, bytes.data(), length)) return nullptr;
+  TCachedPage& page = FCachedPages[address];
+  page.Bytes = std::move(bytes);
+  FCachedBytes += length;
+  return &page;
+}
+
+bool GSobjIndexFile::ReadFromDisk(int64_t address, void* buffer, size_t length) {
+  if (!FDisk) return false;
   const bool whole = FDisk->ReadAt(address, buffer, length) == int64_t(length);
   if (FTable && !FTable->ReadKey().empty()) {
     auto* bytes = static_cast<uint8_t*>(buffer);
     CipherPieces(FTable->ReadKey(), bytes, bytes, length, false);
-  }
-  if (whole && FReuseNodes && FCachedBytes + length <= kMostCachedBytes) {
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    std::vector<uint8_t>& page = FCachedPages[address];
-    FCachedBytes += length - page.size();
-    page.assign(bytes, bytes + length);
   }
   return whole;
 }

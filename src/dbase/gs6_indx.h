@@ -99,9 +99,17 @@ public:
 // A page read for a search in place: the format checks it as it checks a node's page and
 // decodes its entries one at a time into a single key, where a node makes a key object of each.
 struct TRawNode {
+  // The page's bytes: in Bytes, or in the pages the file keeps (see GSobjIndexFile::ReadRawPage).
+  const uint8_t* Data = nullptr;
   std::vector<uint8_t> Bytes;
-  // The entries, with one a format lends from the parent.
+  // What is known of the order of a kept page's entries (0 nothing, 1 in order, -1 not); null
+  // for a page read for this search alone.
+  int8_t* Order = nullptr;
+  // The entries, with one a format lends from the parent; the first Own come from the page.
   int Count = 0;
+  int Own = -1;
+  // Entries that can only be decoded from the first one on, never halved.
+  bool Sequential = false;
   bool Interior = false;
   int32_t Left = -1, Right = -1;
   // Whether the node has a parent, the parent's entry the search came down by (null when not
@@ -214,6 +222,8 @@ public:
   bool KeyChanged() const { return FKeyChanged; }
   int32_t CurrentRecord() const { return FCurrentKey.Link; }
   const GSobjIndexKeyData& CurrentKey() const { return FCurrentKey; }
+  // The key the last Seek looked for, normalized.
+  const TgsVariant& SoughtKey() const { return FSought; }
 
 protected:
   // Adds to sort the key of every record 1 to count (deleted ones included, whatever the
@@ -297,7 +307,7 @@ private:
   // Before every node: freed nodes hand their keys here.
   std::vector<std::unique_ptr<GSobjIndexKeyData>> FSpareKeys;
   std::unique_ptr<GSobjIndexKey> FRoot;
-  GSobjIndexKeyData FCurrentKey;
+  GSobjIndexKeyData FCurrentKey, FSought;
   TgsVariant FLower, FUpper;
   int FUpperPrefix = -1;
   bool FLowerInclusive = true, FUpperInclusive = true;
@@ -313,9 +323,11 @@ private:
   // What SearchPages holds at each depth; an entry stays put while the levels below use it.
   struct TRawLevel {
     TRawNode Node;
-    GSobjIndexKeyData Entry;
+    GSobjIndexKeyData Entry, Before;
   };
   std::vector<std::unique_ptr<TRawLevel>> FRawLevels;
+  // Whether the entries of node a page gave are in the tag's order, decoded through level.
+  bool RawInOrder(TRawNode& node, GSobjIndexKeyData& before, GSobjIndexKeyData& entry);
   // The current key was found by SearchPages and the path is not placed on it yet.
   bool FPathPending = false;
 };
@@ -358,6 +370,9 @@ public:
   // Reads length bytes at the byte address, deciphered in 512-byte pieces for an enciphered
   // table; false when the read came short.
   virtual bool ReadPage(int64_t address, void* buffer, size_t length);
+  // ReadPage for a search in the pages: node.Data points to a kept page while nodes may be
+  // reused (node.Order then to what is known of its order), else to node.Bytes read now.
+  bool ReadRawPage(int64_t address, size_t length, TRawNode& node);
   // Writes length bytes at the byte address, enciphered as ReadPage deciphers.
   virtual void WritePage(int64_t address, const void* buffer, size_t length);
   // Every tag keeps the record's key; whether any tag changed.
@@ -418,8 +433,17 @@ private:
   uint32_t FCheckedCounter = 0;
   bool FCounterChecked = false;
   bool FReuseNodes = false;
+  // Reads from the disk, deciphered.
+  bool ReadFromDisk(int64_t address, void* buffer, size_t length);
+  struct TCachedPage {
+    std::vector<uint8_t> Bytes;
+    int8_t Order = 0;
+  };
+  // The kept page of at least length bytes at address, read now when it is not kept yet; null
+  // when it cannot be kept.
+  TCachedPage* CachedPage(int64_t address, size_t length);
   // Pages read while nodes could be reused, deciphered, by address; all of one generation.
-  std::unordered_map<int64_t, std::vector<uint8_t>> FCachedPages;
+  std::unordered_map<int64_t, TCachedPage> FCachedPages;
   uint64_t FCachedGeneration = 0;
   size_t FCachedBytes = 0;
 };

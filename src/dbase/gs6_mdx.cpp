@@ -244,19 +244,18 @@ int32_t GSobjMDXTag::ReadRootPage() {
 
 void GSobjMDXTag::ReadRawNode(int32_t page, TRawNode& node) {
   const auto& file = *static_cast<GSobjMDXFile*>(File());
-  node.Bytes.resize(size_t(PageBytes()));
   if (page < 1 || Address(page) < file.HeaderLength() ||
-      !File()->ReadPage(Address(page), node.Bytes.data(), node.Bytes.size()))
+      !File()->ReadRawPage(Address(page), size_t(PageBytes()), node))
     File()->RaiseCorrupted();
-  const int32_t count = GetInt32LE(node.Bytes.data());
+  const int32_t count = GetInt32LE(node.Data);
   if (count < 0 || count > FMaxKeys) File()->RaiseCorrupted();
-  node.Interior = GetInt32LE(node.Bytes.data() + kMdxEntriesAt + count * FEntrySize) != 0;
-  node.Left = GetInt32LE(node.Bytes.data() + 4);
+  node.Interior = GetInt32LE(node.Data + kMdxEntriesAt + count * FEntrySize) != 0;
+  node.Left = GetInt32LE(node.Data + 4);
   node.Count = node.Interior ? count + 1 : count;
 }
 
 void GSobjMDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
-  const uint8_t* entry = node.Bytes.data() + kMdxEntriesAt + index * FEntrySize;
+  const uint8_t* entry = node.Data + kMdxEntriesAt + index * FEntrySize;
   if (node.Interior && index == node.Count - 1) {
     if (FKeyType == 'C')
       key.SetString(FDescendingStored ? "" : "\xFF");

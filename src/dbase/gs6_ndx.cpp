@@ -177,18 +177,16 @@ int32_t GSobjNDXTag::ReadRootPage() {
 }
 
 void GSobjNDXTag::ReadRawNode(int32_t page, TRawNode& node) {
-  node.Bytes.resize(gsNdxPageSize);
-  if (page < 1 ||
-      !File()->ReadPage(int64_t(page) * gsNdxPageSize, node.Bytes.data(), gsNdxPageSize))
+  if (page < 1 || !File()->ReadRawPage(int64_t(page) * gsNdxPageSize, gsNdxPageSize, node))
     File()->RaiseCorrupted();
-  const int32_t count = GetInt32LE(node.Bytes.data());
-  node.Interior = GetInt32LE(node.Bytes.data() + kEntriesAt) != 0;
+  const int32_t count = GetInt32LE(node.Data);
+  node.Interior = GetInt32LE(node.Data + kEntriesAt) != 0;
   node.Count = node.Interior ? count + 1 : count;
   if (count < 0 || node.Count > FMaxKeys) File()->RaiseCorrupted();
 }
 
 void GSobjNDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
-  const uint8_t* entry = node.Bytes.data() + kEntriesAt + index * FEntrySize;
+  const uint8_t* entry = node.Data + kEntriesAt + index * FEntrySize;
   const bool numeric = IsNumericType(FKeyType);
   if (node.Interior && index == node.Count - 1) {
     if (numeric)

@@ -224,11 +224,10 @@ void GSobjNTXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
 }
 
 void GSobjNTXTag::ReadRawNode(int32_t page, TRawNode& node) {
-  node.Bytes.resize(gsNtxPageSize);
   if (page < gsNtxPageSize || page % gsNtxPageSize != 0 ||
-      !File()->ReadPage(page, node.Bytes.data(), gsNtxPageSize))
+      !File()->ReadRawPage(page, gsNtxPageSize, node))
     File()->RaiseCorrupted();
-  const int count = GetUInt16LE(node.Bytes.data());
+  const int count = GetUInt16LE(node.Data);
   if (count > FMaxKeys) File()->RaiseCorrupted();
   node.Interior = GetInt32LE(Item(node, 0)) != 0;
   // The last entry is borrowed: the parent's separator (a key with its record), or above
@@ -236,13 +235,14 @@ void GSobjNTXTag::ReadRawNode(int32_t page, TRawNode& node) {
   node.At = count;
   const bool lends = node.Interior || (node.Below && !node.Rightmost);
   if (lends && node.Below && !node.Parent) File()->RaiseCorrupted();
+  node.Own = count;
   node.Count = lends ? count + 1 : count;
 }
 
 const uint8_t* GSobjNTXTag::Item(const TRawNode& node, int index) const {
-  const int offset = GetUInt16LE(node.Bytes.data() + 2 + 2 * index);
+  const int offset = GetUInt16LE(node.Data + 2 + 2 * index);
   if (offset < 2 || offset + FKeyLength + kNtxItemHead > gsNtxPageSize) File()->RaiseCorrupted();
-  return node.Bytes.data() + offset;
+  return node.Data + offset;
 }
 
 void GSobjNTXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {

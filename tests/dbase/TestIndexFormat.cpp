@@ -44,11 +44,10 @@ public:
   bool ByRecord = false;
 
   void ReadRawNode(int32_t page, TRawNode& node) override {
-    node.Bytes.resize(gsTestIndexPageSize);
-    if (page < 1 || !File()->ReadPage(int64_t(page) * gsTestIndexPageSize, node.Bytes.data(),
-                                      gsTestIndexPageSize))
+    if (page < 1 ||
+        !File()->ReadRawPage(int64_t(page) * gsTestIndexPageSize, gsTestIndexPageSize, node))
       File()->RaiseCorrupted();
-    const uint8_t* bytes = node.Bytes.data();
+    const uint8_t* bytes = node.Data;
     node.Count = bytes[1];
     if ((bytes[0] != gsNodeInterior && bytes[0] != gsNodeLeaf) || node.Count > FMaxKeys)
       File()->RaiseCorrupted();
@@ -56,7 +55,7 @@ public:
   }
 
   void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) override {
-    const uint8_t* entry = node.Bytes.data() + kEntriesAt + index * (kEntryHead + FKeyLength);
+    const uint8_t* entry = node.Data + kEntriesAt + index * (kEntryHead + FKeyLength);
     if (entry[8] > FKeyLength) File()->RaiseCorrupted();
     key.SetString(std::string_view(reinterpret_cast<const char*>(entry + kEntryHead), entry[8]));
     key.Link = GetInt32LE(entry);

@@ -57,28 +57,39 @@ std::array<uint8_t, 12> PackDecimal(double value) {
   packed[0] = 52;
   packed[1] = 1;
   if (!std::isfinite(value) || value == 0) return packed;
-  // d.dddddddddddddde±x: fifteen significant digits and the exponent.
-  char text[40];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, std::fabs(value),
-                                          std::chars_format::scientific, 14);
-  if (error != std::errc()) return packed;
-  std::string digits;
-  const char* at = text;
-  for (; at < end && *at != 'e'; ++at)
-    if (*at >= '0' && *at <= '9') digits += *at;
-  int exponent = 1;
-  std::from_chars(at + 1 + (at[1] == '+' ? 1 : 0), end, exponent);
-  ++exponent;
-  if (exponent > 15) {
-    exponent = 15;
-    digits.assign(15, '9');
+  // Fifteen significant digits and the decimal exponent (the digits before the point).
+  char digits[40];
+  int count = 0, exponent = 0;
+  const double magnitude = std::fabs(value);
+  if (magnitude < 1E15 && magnitude == std::floor(magnitude)) {
+    // A whole number of fifteen digits at most is its own digits, which the general way below
+    // would print too: codes and counters are the usual numeric keys.
+    count = int(std::to_chars(digits, digits + sizeof digits, uint64_t(magnitude)).ptr - digits);
+    exponent = count;
+  } else {
+    // d.dddddddddddddde±x
+    char text[40];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, magnitude,
+                                            std::chars_format::scientific, 14);
+    if (error != std::errc()) return packed;
+    const char* at = text;
+    for (; at < end && *at != 'e'; ++at)
+      if (*at >= '0' && *at <= '9') digits[count++] = *at;
+    exponent = 1;
+    std::from_chars(at + 1 + (at[1] == '+' ? 1 : 0), end, exponent);
+    ++exponent;
+    if (exponent > 15) {
+      exponent = 15;
+      count = 15;
+      std::fill(digits, digits + count, '9');
+    }
+    if (exponent < -52) return packed;
   }
-  if (exponent < -52) return packed;
-  while (!digits.empty() && digits.back() == '0') digits.pop_back();
-  if (digits.size() % 2) digits += '0';
-  const int bytes = int(digits.size() / 2);
+  while (count > 0 && digits[count - 1] == '0') --count;
+  if (count % 2) digits[count++] = '0';
+  const int bytes = count / 2;
   for (int i = 0; i < bytes; ++i)
-    packed[size_t(2 + i)] = uint8_t((digits[size_t(2 * i)] - '0') << 4 | (digits[size_t(2 * i + 1)] - '0'));
+    packed[size_t(2 + i)] = uint8_t((digits[2 * i] - '0') << 4 | (digits[2 * i + 1] - '0'));
   packed[0] = uint8_t(exponent + 52);
   packed[1] = uint8_t(2 * bytes * 4 + 1 + (value < 0 ? 0x80 : 0));
   return packed;
@@ -188,7 +199,13 @@ int32_t GSobjMDXTag::AllocateTagPage(int32_t& previous) {
 void GSobjMDXTag::NormalizeKey(TgsVariant& key, bool trim) {
   switch (FKeyType) {
     case 'N': {
-      const auto packed = PackDecimal(key.AsFloat());
+      const double value = key.AsFloat();
+      // A whole number of fifteen digits at most reads back from its packed form unchanged.
+      if (value != 0 && std::fabs(value) < 1E15 && value == std::floor(value)) {
+        key.SetFloat(value);
+        break;
+      }
+      const auto packed = PackDecimal(value);
       key.SetFloat(UnpackDecimal(packed.data()));
       break;
     }

@@ -530,6 +530,14 @@ void GSobjCDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
     key.Link = int32_t(GetUInt32BE(entry + FKeyLength + 4));
     return;
   }
+  int32_t record = 0;
+  const size_t length = DecodeLeafEntry(node, index, record);
+  TakeStored(std::string_view(node.Previous).substr(0, length), key, false);
+  key.RecordNo = key.Link = record;
+}
+
+size_t GSobjCDXTag::DecodeLeafEntry(TRawNode& node, int index, int32_t& record) const {
+  const uint8_t* bytes = node.Data;
   const int n = bytes[23], duplicateBits = bytes[21], trailingBits = bytes[22];
   const uint8_t* entry = bytes + kCdxLeafHead + index * n;
   uint64_t value = 0;
@@ -542,8 +550,29 @@ void GSobjCDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
   node.At -= stored;
   std::memcpy(node.Previous.data() + duplicate, bytes + node.At, size_t(stored));
   std::memset(node.Previous.data() + duplicate + stored, 0, size_t(trailing));
-  TakeStored(std::string_view(node.Previous).substr(0, size_t(FKeyLength - trailing)), key, false);
-  key.RecordNo = key.Link = int32_t(uint32_t(value) & GetUInt32LE(bytes + 14));
+  record = int32_t(uint32_t(value) & GetUInt32LE(bytes + 14));
+  return size_t(FKeyLength - trailing);
+}
+
+int GSobjCDXTag::CompareEntry(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
+                              GSobjIndexKeyData& entry) {
+  if (node.Interior || FKeyType == 'C' || FDescendingStored || key.Kind() != gsvBinary ||
+      key.Length() == 0)
+    return GSobjIndexTag::CompareEntry(node, index, key, prefixResult, entry);
+  int32_t record = 0;
+  size_t length = DecodeLeafEntry(node, index, record);
+  // The key TakeStored would make: the bytes without their trailing zeros.
+  const auto* stored = reinterpret_cast<const uint8_t*>(node.Previous.data());
+  while (length > 0 && stored[length - 1] == 0) --length;
+  if (length == 0) return 1;
+  int position = 0;
+  const int answer = TgsVariant::CompareBytes(key.Data(), key.Length(), stored, length, false,
+                                              nullptr, prefixResult, position);
+  if (answer == 0) {
+    entry.SetBinary(stored, length);
+    entry.RecordNo = entry.Link = record;
+  }
+  return answer;
 }
 
 int64_t GSobjCDXTag::LargestRecord(const GSobjIndexKey* node) const {

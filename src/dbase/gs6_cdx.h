@@ -41,6 +41,9 @@ public:
   // impossible packing fields or counts, and keys that do not fit the page.
   void ReadRawNode(int32_t page, TRawNode& node) override;
   void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) override;
+  // A numeric or date leaf's entry is compared as its bytes, without making a key of it.
+  int CompareEntry(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
+                   GSobjIndexKeyData& entry) override;
   void WriteNode(GSobjIndexKey& node) override;
   // False (nothing taken over) when the header cannot be right: root 0, not on a page
   // boundary or outside the file, key length outside 1-240, no key expression for a tag, a
@@ -68,6 +71,9 @@ private:
   std::string StoredBytes(const TgsVariant& key) const;
   // A key read from a page (trailing pad already dropped) as the tag keeps it in memory.
   void TakeStored(std::string_view bytes, GSobjIndexKeyData& key, bool interior) const;
+  // Decodes leaf entry index of node into node.Previous: the key's bytes without the trailing
+  // ones cut (their count back), and the entry's record.
+  size_t DecodeLeafEntry(TRawNode& node, int index, int32_t& record) const;
   int64_t LargestRecord(const GSobjIndexKey* node) const;
   void WriteLeaf(int32_t page, int32_t left, int32_t right, bool root, const GSobjIndexKey& node,
                  int from, int to);

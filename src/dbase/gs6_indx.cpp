@@ -230,8 +230,7 @@ int GSobjIndexTag::SearchPages(int32_t page, const TgsVariant& key, int prefixRe
   }
   int answer = 1;
   for (int i = low; answer > 0 && i < node.Count; ++i) {
-    RawEntry(node, i, level.Entry);
-    answer = CompareKeys(key, level.Entry, prefixResult);
+    answer = CompareEntry(node, i, key, prefixResult, level.Entry);
     const bool last = i == node.Count - 1;
     if (answer > 0 && !last) continue;
     if (node.Interior)
@@ -241,6 +240,12 @@ int GSobjIndexTag::SearchPages(int32_t page, const TgsVariant& key, int prefixRe
       FCurrentKey.AssignKey(level.Entry);
   }
   return answer;
+}
+
+int GSobjIndexTag::CompareEntry(TRawNode& node, int index, const TgsVariant& key,
+                                int prefixResult, GSobjIndexKeyData& entry) {
+  RawEntry(node, index, entry);
+  return CompareKeys(key, entry, prefixResult);
 }
 
 bool GSobjIndexTag::RawInOrder(TRawNode& node, GSobjIndexKeyData& before,

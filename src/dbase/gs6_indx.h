@@ -144,6 +144,11 @@ public:
   virtual void ReadRawNode(int32_t page, TRawNode& node) = 0;
   // Decodes entry index of node (asked for from 0 upwards) into key as ReadNode makes it.
   virtual void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) = 0;
+  // CompareKeys of key with entry index of node, asked for as RawEntry is. entry holds the
+  // entry afterwards in an interior node and when the answer is 0; a format may compare a leaf's
+  // entry in place otherwise.
+  virtual int CompareEntry(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
+                           GSobjIndexKeyData& entry);
   // Writes node to its page, splitting it (InsertSplitSeparator) when its keys do not fit.
   virtual void WriteNode(GSobjIndexKey& node) = 0;
   virtual void ReadTagHeader() { FHeaderChanged = false; }

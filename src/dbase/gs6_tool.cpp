@@ -216,19 +216,9 @@ int TgsVariant::CompareAs(TgsVariantKind kind, const TgsVariant& other, int& pos
   if (FLength == 0 || other.FLength == 0) return FLength > 0 ? 1 : other.FLength > 0 ? -1 : 0;
   switch (kind) {
     case gsvCharacter:
-    case gsvBinary: {
-      const bool character = kind == gsvCharacter;
-      const size_t n = std::min(FLength, other.FLength);
-      for (size_t i = 0; i < n; ++i) {
-        position = int(i) + 1;
-        uint8_t a = FBuffer[i], b = other.FBuffer[i];
-        if (character && collation) a = collation[a], b = collation[b];
-        if (a != b) return a < b ? -1 : 1;
-      }
-      if (FLength == other.FLength) return 0;
-      if (FLength > other.FLength) return 1;
-      return character ? prefixResult : -1;
-    }
+    case gsvBinary:
+      return CompareBytes(Data(), FLength, other.Data(), other.FLength, kind == gsvCharacter,
+                          collation, prefixResult, position);
     case gsvFloat: {
       const double a = FloatAt(), b = other.FloatAt();
       return a < b ? -1 : a > b ? 1 : 0;
@@ -243,6 +233,21 @@ int TgsVariant::CompareAs(TgsVariantKind kind, const TgsVariant& other, int& pos
     default:
       return 0;
   }
+}
+
+int TgsVariant::CompareBytes(const uint8_t* a, size_t aLength, const uint8_t* b, size_t bLength,
+                             bool character, const uint8_t* collation, int prefixResult,
+                             int& position) {
+  const size_t n = std::min(aLength, bLength);
+  for (size_t i = 0; i < n; ++i) {
+    position = int(i) + 1;
+    uint8_t x = a[i], y = b[i];
+    if (character && collation) x = collation[x], y = collation[y];
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (aLength == bLength) return 0;
+  if (aLength > bLength) return 1;
+  return character ? prefixResult : -1;
 }
 
 // ---- TgsHugeSet ----

@@ -22,6 +22,9 @@ constexpr size_t kCipherPiece = 512;
 // The pages a file keeps in memory for seeks while they are known current: a seek then makes
 // no system call for the index, as the operating system's cache would need one per level.
 constexpr size_t kMostCachedBytes = size_t(32) << 20;
+// Kept pages are found by their address in steps of the smallest page.
+constexpr int64_t kCachedStep = 512;
+constexpr size_t kCachedChunk = size_t(1) << 20;
 // No format has pages smaller than this.
 constexpr int64_t kSmallestPage = 512;
 
@@ -973,6 +976,7 @@ void GSobjIndexFile::Close() {
   for (int i = 0; i < TagCount(); ++i) TagAt(i)->ReleaseNodes();
   FTags.Clear();
   FDisk.reset();
+  DropCachedPages();
 }
 
 void GSobjIndexFile::OpenDiskFile(std::string_view name, std::string_view defaultExtension,
@@ -1026,8 +1030,8 @@ bool GSobjIndexFile::NameMatches(std::string_view path) const {
 bool GSobjIndexFile::ReadPage(int64_t address, void* buffer, size_t length) {
   if (!FDisk) return false;
   if (FReuseNodes)
-    if (const TCachedPage* page = CachedPage(address, length)) {
-      std::memcpy(buffer, page->Bytes.data(), length);
+    if (const uint8_t* page = CachedPage(address, length)) {
+      std::memcpy(buffer, page + 1, length);
       return true;
     }
   return ReadFromDisk(address, buffer, length);
@@ -1036,9 +1040,9 @@ bool GSobjIndexFile::ReadPage(int64_t address, void* buffer, size_t length) {
 bool GSobjIndexFile::ReadRawPage(int64_t address, size_t length, TRawNode& node) {
   node.Order = nullptr;
   if (FDisk && FReuseNodes)
-    if (TCachedPage* page = CachedPage(address, length)) {
-      node.Data = page->Bytes.data();
-      node.Order = &page->Order;
+    if (uint8_t* page = CachedPage(address, length)) {
+      node.Data = page + 1;
+      node.Order = reinterpret_cast<int8_t*>(page);
       return true;
     }
   node.Bytes.resize(length);
@@ -1046,23 +1050,52 @@ bool GSobjIndexFile::ReadRawPage(int64_t address, size_t length, TRawNode& node)
   return ReadPage(address, node.Bytes.data(), length);
 }
 
-GSobjIndexFile::TCachedPage* GSobjIndexFile::CachedPage(int64_t address, size_t length) {
+uint8_t* GSobjIndexFile::CachedPage(int64_t address, size_t length) {
   if (FCachedGeneration != FNodeGeneration) {
-    FCachedPages.clear();
-    FCachedBytes = 0;
+    DropCachedPages();
     FCachedGeneration = FNodeGeneration;
   }
-  const auto cached = FCachedPages.find(address);
-  // A kept page is never replaced: a search may still stand on it.
-  if (cached != FCachedPages.end())
-    return cached->second.Bytes.size() >= length ? &cached->second : nullptr;
-  if (FCachedBytes + length > kMostCachedBytes) return nullptr;
-  std::vector<uint8_t> bytes(length);
-  if (!ReadFromDisk(address, bytes.data(), length)) return nullptr;
-  TCachedPage& page = FCachedPages[address];
-  page.Bytes = std::move(bytes);
+  if (address < 0 || address % kCachedStep != 0 || address / kCachedStep > int64_t(UINT32_MAX))
+    return nullptr;
+  const auto step = uint32_t(address / kCachedStep);
+  auto slotOf = [this](uint32_t key) {
+    const size_t mask = FCachedSlots.size() - 1;
+    size_t at = size_t((uint64_t(key) * 0x9E3779B97F4A7C15u) >> 32) & mask;
+    while (FCachedSlots[at].At && FCachedSlots[at].Step != key) at = (at + 1) & mask;
+    return at;
+  };
+  if (!FCachedSlots.empty()) {
+    const TCachedSlot& slot = FCachedSlots[slotOf(step)];
+    // A kept page is never replaced: a search may still stand on it.
+    if (slot.At) return slot.Length >= length ? slot.At : nullptr;
+  }
+  if (FCachedBytes + length > kMostCachedBytes || length + 1 > kCachedChunk) return nullptr;
+  if (FCachedChunks.empty() || FChunkUsed + length + 1 > kCachedChunk) {
+    FCachedChunks.push_back(std::make_unique<uint8_t[]>(kCachedChunk));
+    FChunkUsed = 0;
+  }
+  uint8_t* at = FCachedChunks.back().get() + FChunkUsed;
+  if (!ReadFromDisk(address, at + 1, length)) return nullptr;
+  at[0] = 0;
+  FChunkUsed += length + 1;
   FCachedBytes += length;
-  return &page;
+  if ((FCachedCount + 1) * 2 > FCachedSlots.size()) {
+    std::vector<TCachedSlot> slots = std::move(FCachedSlots);
+    FCachedSlots.assign(std::max<size_t>(1024, slots.size() * 2), TCachedSlot());
+    for (const TCachedSlot& slot : slots)
+      if (slot.At) FCachedSlots[slotOf(slot.Step)] = slot;
+  }
+  FCachedSlots[slotOf(step)] = {step, uint32_t(length), at};
+  ++FCachedCount;
+  return at;
+}
+
+void GSobjIndexFile::DropCachedPages() {
+  FCachedSlots.clear();
+  FCachedCount = 0;
+  FCachedChunks.clear();
+  FChunkUsed = 0;
+  FCachedBytes = 0;
 }
 
 bool GSobjIndexFile::ReadFromDisk(int64_t address, void* buffer, size_t length) {

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "dbase/GSO_DiskFile.h"
@@ -440,15 +439,22 @@ private:
   bool FReuseNodes = false;
   // Reads from the disk, deciphered.
   bool ReadFromDisk(int64_t address, void* buffer, size_t length);
-  struct TCachedPage {
-    std::vector<uint8_t> Bytes;
-    int8_t Order = 0;
+  // The kept page of at least length bytes at address, read now when it is not kept yet: its
+  // order byte (see TRawNode::Order) followed by its bytes. Null when it cannot be kept.
+  uint8_t* CachedPage(int64_t address, size_t length);
+  void DropCachedPages();
+  // Pages read while nodes could be reused, deciphered, all of one generation: found by address
+  // (in 512-byte steps) in a table at most half full; their bytes stay where they are in chunks
+  // while a search stands on them.
+  struct TCachedSlot {
+    uint32_t Step = 0;
+    uint32_t Length = 0;
+    uint8_t* At = nullptr;
   };
-  // The kept page of at least length bytes at address, read now when it is not kept yet; null
-  // when it cannot be kept.
-  TCachedPage* CachedPage(int64_t address, size_t length);
-  // Pages read while nodes could be reused, deciphered, by address; all of one generation.
-  std::unordered_map<int64_t, TCachedPage> FCachedPages;
+  std::vector<TCachedSlot> FCachedSlots;
+  size_t FCachedCount = 0;
+  std::vector<std::unique_ptr<uint8_t[]>> FCachedChunks;
+  size_t FChunkUsed = 0;
   uint64_t FCachedGeneration = 0;
   size_t FCachedBytes = 0;
 };

@@ -1047,7 +1047,7 @@ bool GSobjIndexFile::ReadRawPage(int64_t address, size_t length, TRawNode& node)
     }
   node.Bytes.resize(length);
   node.Data = node.Bytes.data();
-  return ReadPage(address, node.Bytes.data(), length);
+  return ReadFromDisk(address, node.Bytes.data(), length);
 }
 
 uint8_t* GSobjIndexFile::CachedPage(int64_t address, size_t length) {

@@ -267,6 +267,9 @@ private:
                   const GSobjIndexKeyData* parent, bool rightmost);
   // Places the path on the current key a search in the pages found.
   void PlacePath();
+  // Whether the page's own entries of node are in the tag's order, as InOrder asks of a node;
+  // they are decoded into before and entry in turn.
+  bool RawInOrder(TRawNode& node, GSobjIndexKeyData& before, GSobjIndexKeyData& entry);
   GSobjIndexKey& LoadChild(GSobjIndexKey& node, int32_t page);
   // The node of page under parent: a kept one while a seek may use them, else read.
   std::unique_ptr<GSobjIndexKey> TakeNode(int32_t page, GSobjIndexKey* parent);
@@ -330,8 +333,6 @@ private:
     GSobjIndexKeyData Entry, Before;
   };
   std::vector<std::unique_ptr<TRawLevel>> FRawLevels;
-  // Whether the entries of node a page gave are in the tag's order, decoded through level.
-  bool RawInOrder(TRawNode& node, GSobjIndexKeyData& before, GSobjIndexKeyData& entry);
   // The current key was found by SearchPages and the path is not placed on it yet.
   bool FPathPending = false;
 };

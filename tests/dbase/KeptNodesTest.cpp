@@ -31,18 +31,21 @@ struct TFormat {
   std::function<bool(GSO_dBHandler&, const std::string&)> Build;
 };
 
+std::vector<TFormat> AllFormats() {
+  return {{".NDX", BuildNameIndex<GSobjNDXFile>},
+          {".CDX", BuildNameIndex<GSobjCDXFile>},
+          {".NTX", BuildNameIndex<GSobjNTXFile>},
+          {".MDX", BuildNameIndex<GSobjMDXFile>}};
+}
+
 enum class TSeekerLock { None, Index, Table };
 
 TEST(DBaseKeptNodes, SeeksFindWhatASecondDescriptorWrote) {
-  const std::vector<TFormat> formats = {{".NDX", BuildNameIndex<GSobjNDXFile>},
-                                        {".CDX", BuildNameIndex<GSobjCDXFile>},
-                                        {".NTX", BuildNameIndex<GSobjNTXFile>},
-                                        {".MDX", BuildNameIndex<GSobjMDXFile>}};
   // Enough keys for interior pages in every format, so that a path has several levels.
   TDbfFixture fixture;
   fixture.Fields = {{"NAME", 'C', 10}};
   for (int i = 0; i < 600; ++i) fixture.Rows.push_back({"K" + std::to_string(1000 + i)});
-  for (const TFormat& format : formats) {
+  for (const TFormat& format : AllFormats()) {
     for (TSeekerLock lock : {TSeekerLock::None, TSeekerLock::Index, TSeekerLock::Table}) {
       SCOPED_TRACE(std::string(format.Extension) + " lock " + std::to_string(int(lock)));
       TDBaseTestFolder folder;
@@ -123,16 +126,12 @@ TEST(DBaseKeptNodes, RebuildsMoveTheChangeCounterOn) {
 // among equal keys from the first one's record, in files opened alone and shared, and after a
 // record's key changed behind the found one.
 TEST(DBaseKeptNodes, WalksGoOnFromTheKeyASeekFound) {
-  const std::vector<TFormat> formats = {{".NDX", BuildNameIndex<GSobjNDXFile>},
-                                        {".CDX", BuildNameIndex<GSobjCDXFile>},
-                                        {".NTX", BuildNameIndex<GSobjNTXFile>},
-                                        {".MDX", BuildNameIndex<GSobjMDXFile>}};
   // Three records of each key, so that equal keys cross page boundaries somewhere.
   TDbfFixture fixture;
   fixture.Fields = {{"NAME", 'C', 10}};
   for (int i = 0; i < 900; ++i) fixture.Rows.push_back({"K" + std::to_string(1000 + i % 300)});
   auto recordOf = [](int key, int copy) { return key - 999 + 300 * copy; };
-  for (const TFormat& format : formats) {
+  for (const TFormat& format : AllFormats()) {
     for (bool shared : {false, true}) {
       SCOPED_TRACE(std::string(format.Extension) + (shared ? " shared" : " alone"));
       TDBaseTestFolder folder;

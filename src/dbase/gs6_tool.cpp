@@ -4,6 +4,7 @@
 #include "dbase/gs6_tool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -239,12 +240,29 @@ int TgsVariant::CompareBytes(const uint8_t* a, size_t aLength, const uint8_t* b,
                              bool character, const uint8_t* collation, int prefixResult,
                              int& position) {
   const size_t n = std::min(aLength, bLength);
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+  if (!(character && collation)) {
+    // Eight bytes at a time up to the first that differs: keys are compared on every step of a
+    // search.
+    for (uint64_t x = 0, y = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) {
+        const uint64_t differ = x ^ y;
+        i += size_t((std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                                 : std::countl_zero(differ)) /
+                    8);
+        break;
+      }
+    }
+  }
+  for (; i < n; ++i) {
     position = int(i) + 1;
     uint8_t x = a[i], y = b[i];
     if (character && collation) x = collation[x], y = collation[y];
     if (x != y) return x < y ? -1 : 1;
   }
+  position = int(n);
   if (aLength == bLength) return 0;
   if (aLength > bLength) return 1;
   return character ? prefixResult : -1;

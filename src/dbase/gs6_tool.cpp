@@ -257,10 +257,12 @@ int TgsVariant::CompareBytes(const uint8_t* a, size_t aLength, const uint8_t* b,
     }
   }
   for (; i < n; ++i) {
-    position = int(i) + 1;
     uint8_t x = a[i], y = b[i];
     if (character && collation) x = collation[x], y = collation[y];
-    if (x != y) return x < y ? -1 : 1;
+    if (x != y) {
+      position = int(i) + 1;
+      return x < y ? -1 : 1;
+    }
   }
   position = int(n);
   if (aLength == bLength) return 0;

@@ -6,7 +6,8 @@
 // (peers/dbase_peer.py, child processes that time themselves) and beside a plain C loop that
 // reads the file in 1 MiB blocks touching one byte per record. Peak memory of the reads is
 // taken in a child process per table size. A CDX, an NTX and an MDX tag on CODIGO are built and
-// sought the same way as the NDX. Plain program, run by hand; it asserts nothing.
+// sought the same way as the NDX. The seeks run on the table shared, as the peer opens it, and
+// again on the table opened alone. Plain program, run by hand; it asserts nothing.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -203,10 +204,13 @@ double BuildIndex(const std::string& table, const std::string& index) {
 }
 
 // Seconds for count FindKey seeks of random codes (1 to records) through the handler of a
-// shared table; found counts the hits.
+// read-only table, shared (as the peer opens it) or opened alone; found counts the hits. A
+// shared index must be checked for other writers at every seek (the CDX and NTX change counter;
+// every page of an NDX or MDX, which have none); the peer searches a list of its own and
+// checks nothing, as a table opened alone needs nothing checked.
 double RandomSeeks(const std::string& table, const std::string& index, int count, int records,
-                   int& found) {
-  GSO_dBHandler handler(table, true, false, "");
+                   int& found, bool shared = true) {
+  GSO_dBHandler handler(table, shared, false, "");
   handler.OpenIndexFile(index);
   handler.SelectTag(BaseName(index), false);
   std::mt19937 random(4134);
@@ -265,12 +269,13 @@ int main() {
   const double memoRate = MemoRead(memo, memoBytes);
   const std::string index = folder + "CODIGO.NDX";
   const double build = BuildIndex<GSobjNDXFile>(big, index);
-  int found = 0;
+  int found = 0, foundAlone = 0;
   const double seeks = RandomSeeks(big, index, smallCount, bigCount, found);
+  const double seeksAlone = RandomSeeks(big, index, smallCount, bigCount, foundAlone, false);
   struct TFormat {
     const char* Name;
-    double Build = 0, Seeks = 0;
-    int Found = 0;
+    double Build = 0, Seeks = 0, SeeksAlone = 0;
+    int Found = 0, FoundAlone = 0;
   } formats[] = {{"CDX"}, {"NTX"}, {"MDX"}};
   for (TFormat& format : formats) {
     const std::string file = folder + "CODIGO." + format.Name;
@@ -281,6 +286,8 @@ int main() {
     else
       format.Build = BuildIndex<GSobjMDXFile>(big, file);
     format.Seeks = RandomSeeks(big, file, smallCount, bigCount, format.Found);
+    format.SeeksAlone =
+        RandomSeeks(big, file, smallCount, bigCount, format.FoundAlone, false);
   }
   const Peer dbfRead = RunPeer("dbf-read", big, peerCap);
   const Peer dbfreadRead = RunPeer("dbfread-read", big, peerCap);
@@ -313,12 +320,17 @@ int main() {
   std::printf("random FindKey seeks (%d, %d found) %10.0f/s  %6.1fx dbf search (%.0f/s)\n",
               smallCount, found, smallCount / seeks, ratio(smallCount / seeks, dbfSearch.Rate()),
               dbfSearch.Rate());
+  std::printf("  the table opened alone (%d found)      %10.0f/s  %6.1fx dbf search\n", foundAlone,
+              smallCount / seeksAlone, ratio(smallCount / seeksAlone, dbfSearch.Rate()));
   for (const TFormat& f : formats) {
     std::printf("%s build on CODIGO (%d records)    %8.2f s  %6.1fx dbf create_index (%.2f s)\n",
                 f.Name, bigCount, f.Build, ratio(dbfIndex.Seconds, f.Build), dbfIndex.Seconds);
     std::printf("  random FindKey seeks (%d, %d found) %10.0f/s  %6.1fx dbf search (%.0f/s)\n",
                 smallCount, f.Found, smallCount / f.Seeks,
                 ratio(smallCount / f.Seeks, dbfSearch.Rate()), dbfSearch.Rate());
+    std::printf("  the table opened alone (%d found)      %10.0f/s  %6.1fx dbf search\n",
+                f.FoundAlone, smallCount / f.SeeksAlone,
+                ratio(smallCount / f.SeeksAlone, dbfSearch.Rate()));
   }
   std::printf("peak memory of the reads: %ld KiB at %d records, %ld KiB at %d\n", peakSmall,
               smallCount, peakBig, bigCount);

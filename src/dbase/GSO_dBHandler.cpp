@@ -414,9 +414,7 @@ bool GSO_dBHandler::FindKey(std::string_view key) {
   GSO_dBaseFld::GoToRecord(record);
   while (!Acceptable() && !IsEOF()) GoToRecord(gsNextRecord);
   if (!IsEOF()) {
-    TgsVariant searched;
-    searched.SetString(key);
-    FTag->NormalizeKey(searched, true);
+    const TgsVariant& searched = FTag->SoughtKey();
     int position = 0;
     const int r = searched.Compare(&FTag->CurrentKey(), position, nullptr, -1);
     FFound = r == 0 || (!FExact && position == int(searched.Length()));

@@ -462,52 +462,46 @@ std::string GSobjCDXTag::StoredBytes(const TgsVariant& key) const {
   return bytes;
 }
 
-void GSobjCDXTag::TakeStored(std::string bytes, GSobjIndexKeyData& key, bool interior) const {
+void GSobjCDXTag::TakeStored(std::string_view bytes, GSobjIndexKeyData& key, bool interior) const {
   if (FKeyType != 'C') {
-    while (!bytes.empty() && bytes.back() == 0) bytes.pop_back();
+    while (!bytes.empty() && bytes.back() == 0) bytes.remove_suffix(1);
     key.SetBinary(bytes.data(), bytes.size());
     return;
   }
   if (interior || !IsGeneral())
-    while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
+    while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
   if (IsGeneral()) {
     // The accent bytes at the end were stored as their low four bits, a plain letter's as 0:
     // the key keeps its length rather than ending at that zero, or it would read back as
     // another key and seeks of it would miss.
-    for (size_t i = bytes.size(); i > 1 && uint8_t(bytes[i - 1]) <= 0x0F; --i)
-      bytes[i - 1] = char(bytes[i - 1] | 0xF0);
+    char text[gsCdxPageSize];
+    const size_t length = std::min(bytes.size(), sizeof text);
+    std::memcpy(text, bytes.data(), length);
+    for (size_t i = length; i > 1 && uint8_t(text[i - 1]) <= 0x0F; --i)
+      text[i - 1] = char(text[i - 1] | 0xF0);
+    key.SetString(std::string_view(text, length));
   } else {
-    bytes.resize(strnlen(bytes.data(), bytes.size()));
-    while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
+    bytes = bytes.substr(0, strnlen(bytes.data(), bytes.size()));
+    while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
+    key.SetString(bytes);
   }
-  key.SetString(bytes);
 }
 
-void GSobjCDXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
-  uint8_t bytes[gsCdxPageSize];
-  if (page <= 0 || page % gsCdxPageSize != 0 ||
-      !File()->ReadPage(page, bytes, sizeof bytes))
+void GSobjCDXTag::ReadRawNode(int32_t page, TRawNode& node) {
+  if (page <= 0 || page % gsCdxPageSize != 0 || !File()->ReadRawPage(page, gsCdxPageSize, node))
     File()->RaiseCorrupted();
+  const uint8_t* bytes = node.Data;
   const int attribute = GetUInt16LE(bytes);
   const int count = GetUInt16LE(bytes + 2);
   if (attribute > 3) File()->RaiseCorrupted();
   node.Left = GetInt32LE(bytes + 4);
   node.Right = GetInt32LE(bytes + 8);
-  if (attribute < kCdxLeaf) {
-    node.Kind = gsNodeInterior;
-    const int entrySize = FKeyLength + 8;
+  node.Count = count;
+  node.Interior = attribute < kCdxLeaf;
+  if (node.Interior) {
     if (count > FInteriorKeys) File()->RaiseCorrupted();
-    for (int i = 0; i < count; ++i) {
-      const uint8_t* entry = bytes + kCdxPageHead + i * entrySize;
-      GSobjIndexKeyData& key = node.AddKey();
-      TakeStored(std::string(reinterpret_cast<const char*>(entry), size_t(FKeyLength)), key,
-                 true);
-      key.RecordNo = int32_t(GetUInt32BE(entry + FKeyLength));
-      key.Link = int32_t(GetUInt32BE(entry + FKeyLength + 4));
-    }
     return;
   }
-  node.Kind = gsNodeLeaf;
   const int free = GetUInt16LE(bytes + 12);
   const uint32_t recordMask = GetUInt32LE(bytes + 14);
   const int recordBits = bytes[20], duplicateBits = bytes[21], trailingBits = bytes[22];
@@ -519,24 +513,66 @@ void GSobjCDXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
       bytes[18] != TPacking::MaskOf(duplicateBits) || bytes[19] != TPacking::MaskOf(trailingBits) ||
       free > kCdxLeafRoom || count * n > kCdxLeafRoom)
     File()->RaiseCorrupted();
-  std::string previous(size_t(FKeyLength), '\0');
-  int keyEnd = gsCdxPageSize;
-  for (int i = 0; i < count; ++i) {
-    const uint8_t* entry = bytes + kCdxLeafHead + i * n;
-    uint64_t value = 0;
-    for (int b = 0; b < n; ++b) value |= uint64_t(entry[b]) << (8 * b);
-    const int trailing = int(value >> (8 * n - trailingBits)) & int(TPacking::MaskOf(trailingBits));
-    const int duplicate = int(value >> (8 * n - trailingBits - duplicateBits)) &
-                          int(TPacking::MaskOf(duplicateBits));
-    const int stored = FKeyLength - duplicate - trailing;
-    if (stored < 0 || keyEnd - stored < kCdxLeafHead + count * n) File()->RaiseCorrupted();
-    keyEnd -= stored;
-    std::memcpy(previous.data() + duplicate, bytes + keyEnd, size_t(stored));
-    std::memset(previous.data() + duplicate + stored, 0, size_t(trailing));
-    GSobjIndexKeyData& key = node.AddKey();
-    TakeStored(previous.substr(0, size_t(FKeyLength - trailing)), key, false);
-    key.RecordNo = key.Link = int32_t(uint32_t(value) & recordMask);
+  // Each key is stored as the bytes that follow the ones it shares with the key before it,
+  // from the end of the page backwards.
+  node.Sequential = true;
+  node.Previous.assign(size_t(FKeyLength), '\0');
+  node.At = gsCdxPageSize;
+}
+
+void GSobjCDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
+  const uint8_t* bytes = node.Data;
+  if (node.Interior) {
+    const uint8_t* entry = bytes + kCdxPageHead + index * (FKeyLength + 8);
+    TakeStored(std::string_view(reinterpret_cast<const char*>(entry), size_t(FKeyLength)), key,
+               true);
+    key.RecordNo = int32_t(GetUInt32BE(entry + FKeyLength));
+    key.Link = int32_t(GetUInt32BE(entry + FKeyLength + 4));
+    return;
   }
+  int32_t record = 0;
+  const size_t length = DecodeLeafEntry(node, index, record);
+  TakeStored(std::string_view(node.Previous).substr(0, length), key, false);
+  key.RecordNo = key.Link = record;
+}
+
+size_t GSobjCDXTag::DecodeLeafEntry(TRawNode& node, int index, int32_t& record) const {
+  const uint8_t* bytes = node.Data;
+  const int n = bytes[23], duplicateBits = bytes[21], trailingBits = bytes[22];
+  const uint8_t* entry = bytes + kCdxLeafHead + index * n;
+  uint64_t value = 0;
+  for (int b = 0; b < n; ++b) value |= uint64_t(entry[b]) << (8 * b);
+  const int trailing = int(value >> (8 * n - trailingBits)) & int(TPacking::MaskOf(trailingBits));
+  const int duplicate = int(value >> (8 * n - trailingBits - duplicateBits)) &
+                        int(TPacking::MaskOf(duplicateBits));
+  const int stored = FKeyLength - duplicate - trailing;
+  if (stored < 0 || node.At - stored < kCdxLeafHead + node.Count * n) File()->RaiseCorrupted();
+  node.At -= stored;
+  std::memcpy(node.Previous.data() + duplicate, bytes + node.At, size_t(stored));
+  std::memset(node.Previous.data() + duplicate + stored, 0, size_t(trailing));
+  record = int32_t(uint32_t(value) & GetUInt32LE(bytes + 14));
+  return size_t(FKeyLength - trailing);
+}
+
+int GSobjCDXTag::CompareEntry(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
+                              GSobjIndexKeyData& entry) {
+  if (node.Interior || FKeyType == 'C' || FDescendingStored || key.Kind() != gsvBinary ||
+      key.Length() == 0)
+    return GSobjIndexTag::CompareEntry(node, index, key, prefixResult, entry);
+  int32_t record = 0;
+  size_t length = DecodeLeafEntry(node, index, record);
+  // The key TakeStored would make: the bytes without their trailing zeros.
+  const auto* stored = reinterpret_cast<const uint8_t*>(node.Previous.data());
+  while (length > 0 && stored[length - 1] == 0) --length;
+  if (length == 0) return 1;
+  int position = 0;
+  const int answer = TgsVariant::CompareBytes(key.Data(), key.Length(), stored, length, false,
+                                              nullptr, prefixResult, position);
+  if (answer == 0) {
+    entry.SetBinary(stored, length);
+    entry.RecordNo = entry.Link = record;
+  }
+  return answer;
 }
 
 int64_t GSobjCDXTag::LargestRecord(const GSobjIndexKey* node) const {
@@ -911,9 +947,9 @@ bool GSobjCDXFile::ChangedByOthers() {
 
 bool GSobjCDXFile::ReadChangeCounter(uint32_t& counter) {
   if (!FDirectory) return false;
-  uint8_t block[gsCdxPageSize];
-  if (!ReadPage(0, block, sizeof block)) return false;
-  counter = GetUInt32LE(block + 8);
+  uint8_t head[12];
+  if (!ReadPage(0, head, sizeof head)) return false;
+  counter = GetUInt32LE(head + 8);
   return true;
 }
 

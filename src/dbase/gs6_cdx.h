@@ -39,7 +39,11 @@ public:
   int32_t ReadRootPage() override;
   // Raises "Index file %s is corrupted" for a page outside the file, an unknown attribute,
   // impossible packing fields or counts, and keys that do not fit the page.
-  void ReadNode(int32_t page, GSobjIndexKey& node) override;
+  void ReadRawNode(int32_t page, TRawNode& node) override;
+  void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) override;
+  // A numeric or date leaf's entry is compared as its bytes, without making a key of it.
+  int CompareEntry(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
+                   GSobjIndexKeyData& entry) override;
   void WriteNode(GSobjIndexKey& node) override;
   // False (nothing taken over) when the header cannot be right: root 0, not on a page
   // boundary or outside the file, key length outside 1-240, no key expression for a tag, a
@@ -66,7 +70,10 @@ private:
   // accent bytes reduced to their low four bits.
   std::string StoredBytes(const TgsVariant& key) const;
   // A key read from a page (trailing pad already dropped) as the tag keeps it in memory.
-  void TakeStored(std::string bytes, GSobjIndexKeyData& key, bool interior) const;
+  void TakeStored(std::string_view bytes, GSobjIndexKeyData& key, bool interior) const;
+  // Decodes leaf entry index of node into node.Previous: the key's bytes without the trailing
+  // ones cut (their count back), and the entry's record.
+  size_t DecodeLeafEntry(TRawNode& node, int index, int32_t& record) const;
   int64_t LargestRecord(const GSobjIndexKey* node) const;
   void WriteLeaf(int32_t page, int32_t left, int32_t right, bool root, const GSobjIndexKey& node,
                  int from, int to);

@@ -19,6 +19,12 @@
 namespace {
 
 constexpr size_t kCipherPiece = 512;
+// The pages a file keeps in memory for seeks while they are known current: a seek then makes
+// no system call for the index, as the operating system's cache would need one per level.
+constexpr size_t kMostCachedBytes = size_t(32) << 20;
+// Kept pages are found by their address in steps of the smallest page.
+constexpr int64_t kCachedStep = 512;
+constexpr size_t kCachedChunk = size_t(1) << 20;
 // No format has pages smaller than this.
 constexpr int64_t kSmallestPage = 512;
 
@@ -196,6 +202,99 @@ int GSobjIndexTag::Search(GSobjIndexKey& node, int32_t record, const TgsVariant&
   return answer;
 }
 
+int GSobjIndexTag::SearchPages(int32_t page, const TgsVariant& key, int prefixResult, int depth,
+                               const GSobjIndexKeyData* parent, bool rightmost) {
+  if (depth >= gsMaxIndexDepth) FFile->RaiseCorrupted();
+  if (FRawLevels.size() <= size_t(depth)) FRawLevels.push_back(std::make_unique<TRawLevel>());
+  TRawLevel& level = *FRawLevels[size_t(depth)];
+  TRawNode& node = level.Node;
+  node.Below = depth > 0;
+  node.Parent = parent;
+  node.Rightmost = rightmost;
+  node.Own = -1;
+  node.Sequential = false;
+  ReadRawNode(page, node);
+  if (node.Own < 0) node.Own = node.Count;
+  // Search's steps for a search without a record. A kept page found in order once is halved
+  // as Search halves a node; other pages are looked at entry by entry. An entry lent from the
+  // parent is not the page's and is always looked at.
+  int low = 0;
+  if (node.Order && !node.Sequential) {
+    if (*node.Order == 0) *node.Order = RawInOrder(node, level.Before, level.Entry) ? 1 : -1;
+    for (int high = *node.Order < 0 ? 0 : node.Own < node.Count ? node.Own : node.Count - 1;
+         low < high;) {
+      const int middle = low + (high - low) / 2;
+      RawEntry(node, middle, level.Entry);
+      if (CompareKeys(key, level.Entry, prefixResult) > 0)
+        low = middle + 1;
+      else
+        high = middle;
+    }
+  }
+  int answer = 1;
+  for (int i = low; answer > 0 && i < node.Count; ++i) {
+    answer = CompareEntry(node, i, key, prefixResult, level.Entry);
+    const bool last = i == node.Count - 1;
+    if (answer > 0 && !last) continue;
+    if (node.Interior)
+      answer = SearchPages(level.Entry.Link, key, prefixResult, depth + 1, &level.Entry,
+                           rightmost && last);
+    else if (answer == 0)
+      FCurrentKey.AssignKey(level.Entry);
+  }
+  return answer;
+}
+
+int GSobjIndexTag::CompareEntry(TRawNode& node, int index, const TgsVariant& key,
+                                int prefixResult, GSobjIndexKeyData& entry) {
+  RawEntry(node, index, entry);
+  return CompareKeys(key, entry, prefixResult);
+}
+
+bool GSobjIndexTag::RawInOrder(TRawNode& node, GSobjIndexKeyData& before,
+                               GSobjIndexKeyData& entry) {
+  GSobjIndexKeyData* keys[2] = {&before, &entry};
+  for (int i = 0; i < node.Own; ++i) {
+    const GSobjIndexKeyData& previous = *keys[(i + 1) & 1];
+    GSobjIndexKeyData& current = *keys[i & 1];
+    RawEntry(node, i, current);
+    if (i == 0) continue;
+    const int answer = CompareKeys(previous, current, -1);
+    if (answer > 0 ||
+        (answer == 0 && FFile->OrdersByRecord() && previous.RecordNo > current.RecordNo))
+      return false;
+  }
+  return true;
+}
+
+void GSobjIndexTag::PlacePath() {
+  FPathPending = false;
+  const GSobjIndexKeyData key(FCurrentKey);
+  Reset(2);
+  if (Search(*FRoot, key.Link, key, -1) == 0) {
+    CurrentWithEnds();
+    return;
+  }
+  // Another process changed the file since the search: back to the table's record, as after a
+  // write.
+  Reset(1);
+}
+
+void GSobjIndexTag::ReadNode(int32_t page, GSobjIndexKey& node) {
+  TRawNode raw;
+  raw.Below = node.Parent != nullptr;
+  ReadRawNode(page, raw);
+  FillNode(raw, node);
+}
+
+void GSobjIndexTag::FillNode(TRawNode& raw, GSobjIndexKey& node) {
+  node.Kind = raw.Interior ? gsNodeInterior : gsNodeLeaf;
+  node.Left = raw.Left;
+  node.Right = raw.Right;
+  // Made in place: a page's keys are read on every walk into it.
+  for (int i = 0; i < raw.Count; ++i) RawEntry(raw, i, node.AddKey());
+}
+
 GSobjIndexKey& GSobjIndexTag::LoadChild(GSobjIndexKey& node, int32_t page) {
   if (node.Child && node.Child->Page == page) return *node.Child;
   FreeNode(std::move(node.Child));
@@ -210,7 +309,7 @@ std::unique_ptr<GSobjIndexKey>& GSobjIndexTag::KeptSlot(int32_t page) {
 }
 
 std::unique_ptr<GSobjIndexKey> GSobjIndexTag::TakeNode(int32_t page, GSobjIndexKey* parent) {
-  if (FUseKeptNodes) {
+  if (FFile->ReusesNodes()) {
     auto& slot = KeptSlot(page);
     if (slot && slot->Page == page && slot->Generation == FFile->NodeGeneration()) {
       std::unique_ptr<GSobjIndexKey> node = std::move(slot);
@@ -351,6 +450,7 @@ int GSobjIndexTag::CurrentWithEnds() {
 }
 
 int32_t GSobjIndexTag::Move(int code) {
+  if (FPathPending) PlacePath();
   const int32_t from = FCurrentKey.Link;
   FCurrentKey.Link = 0;
   FStep.Direction = 0;
@@ -509,18 +609,30 @@ int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   if (Table()) FFile->SetExactMatch(Table()->Exact());
   FCurrentKey.Link = 0;
   struct TKeptNodesUse {
-    bool& Flag;
-    ~TKeptNodesUse() { Flag = false; }
-  } keptNodesUse{FUseKeptNodes};
-  FUseKeptNodes = FFile->KeptNodesCurrent();
-  // A fresh root only: the search below places the whole path itself.
-  Reset(2);
-  if (!FRoot) return 0;
-  GSobjIndexKeyData wanted;
+    GSobjIndexFile& File;
+    ~TKeptNodesUse() { File.SetReuseNodes(false); }
+  } keptNodesUse{*FFile};
+  FFile->SetReuseNodes(FFile->KeptNodesCurrent());
+  GSobjIndexKeyData& wanted = FSought;
   wanted.Assign(key);
   NormalizeKey(wanted, true);
   FBOF = FEOF = false;
   const int prefix = FFile->ExactMatch() || FUpdating ? -1 : 0;
+  if (record == gsNoRecord && !HasRange() && !FUpdating) {
+    // A key found needs no path until a walk goes on from it; one not found takes the search
+    // below, which leaves the path where a walk or a near seek expects it.
+    FStep = TWalkStep();
+    FWalkSteps = 0;
+    ReleaseNodes();
+    if (SearchPages(ReadRootPage(), wanted, prefix, 0, nullptr, true) == 0) {
+      FPathPending = true;
+      return FCurrentKey.Link;
+    }
+    FCurrentKey.Link = 0;
+  }
+  // A fresh root only: the search below places the whole path itself.
+  Reset(2);
+  if (!FRoot) return 0;
   const int r = Search(*FRoot, record, wanted, prefix);
   if (r == 1) {
     FEOF = true;
@@ -536,6 +648,7 @@ int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
 int32_t GSobjIndexTag::SeekInTag(const TgsVariant& key) {
   std::unique_ptr<GSobjIndexKey> savedRoot = std::move(FRoot);
   GSobjIndexKeyData savedKey(FCurrentKey);
+  const bool savedPending = std::exchange(FPathPending, false);
   int32_t found = 0;
   try {
     found = Seek(key);
@@ -543,10 +656,12 @@ int32_t GSobjIndexTag::SeekInTag(const TgsVariant& key) {
   } catch (...) {
     FRoot = std::move(savedRoot);
     FCurrentKey = savedKey;
+    FPathPending = savedPending;
     throw;
   }
   FRoot = std::move(savedRoot);
   FCurrentKey = savedKey;
+  FPathPending = savedPending;
   return found;
 }
 
@@ -599,6 +714,7 @@ int32_t GSobjIndexTag::SyncToRecord(int32_t record) {
 }
 
 void GSobjIndexTag::ReleaseNodes() {
+  FPathPending = false;
   FreeNode(std::move(FRoot));
   if (FHeaderChanged) WriteTagHeader();
   FCurrentKey.Link = 0;
@@ -860,6 +976,7 @@ void GSobjIndexFile::Close() {
   for (int i = 0; i < TagCount(); ++i) TagAt(i)->ReleaseNodes();
   FTags.Clear();
   FDisk.reset();
+  DropCachedPages();
 }
 
 void GSobjIndexFile::OpenDiskFile(std::string_view name, std::string_view defaultExtension,
@@ -912,6 +1029,77 @@ bool GSobjIndexFile::NameMatches(std::string_view path) const {
 
 bool GSobjIndexFile::ReadPage(int64_t address, void* buffer, size_t length) {
   if (!FDisk) return false;
+  if (FReuseNodes)
+    if (const uint8_t* page = CachedPage(address, length)) {
+      std::memcpy(buffer, page + 1, length);
+      return true;
+    }
+  return ReadFromDisk(address, buffer, length);
+}
+
+bool GSobjIndexFile::ReadRawPage(int64_t address, size_t length, TRawNode& node) {
+  node.Order = nullptr;
+  if (FDisk && FReuseNodes)
+    if (uint8_t* page = CachedPage(address, length)) {
+      node.Data = page + 1;
+      node.Order = reinterpret_cast<int8_t*>(page);
+      return true;
+    }
+  node.Bytes.resize(length);
+  node.Data = node.Bytes.data();
+  return ReadFromDisk(address, node.Bytes.data(), length);
+}
+
+uint8_t* GSobjIndexFile::CachedPage(int64_t address, size_t length) {
+  if (FCachedGeneration != FNodeGeneration) {
+    DropCachedPages();
+    FCachedGeneration = FNodeGeneration;
+  }
+  if (address < 0 || address % kCachedStep != 0 || address / kCachedStep > int64_t(UINT32_MAX))
+    return nullptr;
+  const auto step = uint32_t(address / kCachedStep);
+  auto slotOf = [this](uint32_t key) {
+    const size_t mask = FCachedSlots.size() - 1;
+    size_t at = size_t((uint64_t(key) * 0x9E3779B97F4A7C15u) >> 32) & mask;
+    while (FCachedSlots[at].At && FCachedSlots[at].Step != key) at = (at + 1) & mask;
+    return at;
+  };
+  if (!FCachedSlots.empty()) {
+    const TCachedSlot& slot = FCachedSlots[slotOf(step)];
+    // A kept page is never replaced: a search may still stand on it.
+    if (slot.At) return slot.Length >= length ? slot.At : nullptr;
+  }
+  if (FCachedBytes + length > kMostCachedBytes || length + 1 > kCachedChunk) return nullptr;
+  if (FCachedChunks.empty() || FChunkUsed + length + 1 > kCachedChunk) {
+    FCachedChunks.push_back(std::make_unique<uint8_t[]>(kCachedChunk));
+    FChunkUsed = 0;
+  }
+  uint8_t* at = FCachedChunks.back().get() + FChunkUsed;
+  if (!ReadFromDisk(address, at + 1, length)) return nullptr;
+  at[0] = 0;
+  FChunkUsed += length + 1;
+  FCachedBytes += length;
+  if ((FCachedCount + 1) * 2 > FCachedSlots.size()) {
+    std::vector<TCachedSlot> slots = std::move(FCachedSlots);
+    FCachedSlots.assign(std::max<size_t>(1024, slots.size() * 2), TCachedSlot());
+    for (const TCachedSlot& slot : slots)
+      if (slot.At) FCachedSlots[slotOf(slot.Step)] = slot;
+  }
+  FCachedSlots[slotOf(step)] = {step, uint32_t(length), at};
+  ++FCachedCount;
+  return at;
+}
+
+void GSobjIndexFile::DropCachedPages() {
+  FCachedSlots.clear();
+  FCachedCount = 0;
+  FCachedChunks.clear();
+  FChunkUsed = 0;
+  FCachedBytes = 0;
+}
+
+bool GSobjIndexFile::ReadFromDisk(int64_t address, void* buffer, size_t length) {
+  if (!FDisk) return false;
   const bool whole = FDisk->ReadAt(address, buffer, length) == int64_t(length);
   if (FTable && !FTable->ReadKey().empty()) {
     auto* bytes = static_cast<uint8_t*>(buffer);
@@ -953,6 +1141,8 @@ bool GSobjIndexFile::UpdateRecordKeys(int32_t record, bool append) {
 }
 
 bool GSobjIndexFile::KeptNodesCurrent() {
+  // The counter is read from the file, never from the pages kept.
+  FReuseNodes = false;
   if (!FDisk) return false;
   if (!FDisk->IsShared()) return true;
   // Every writer of a format with a change counter raises it after its pages: an unchanged

@@ -95,6 +95,32 @@ public:
   bool OwnsParent = false;
 };
 
+// A page read for a search in place: the format checks it as it checks a node's page and
+// decodes its entries one at a time into a single key, where a node makes a key object of each.
+struct TRawNode {
+  // The page's bytes: in Bytes, or in the pages the file keeps (see GSobjIndexFile::ReadRawPage).
+  const uint8_t* Data = nullptr;
+  std::vector<uint8_t> Bytes;
+  // What is known of the order of a kept page's entries (0 nothing, 1 in order, -1 not); null
+  // for a page read for this search alone.
+  int8_t* Order = nullptr;
+  // The entries, with one a format lends from the parent; the first Own come from the page.
+  int Count = 0;
+  int Own = -1;
+  // Entries that can only be decoded from the first one on, never halved.
+  bool Sequential = false;
+  bool Interior = false;
+  int32_t Left = -1, Right = -1;
+  // Whether the node has a parent, the parent's entry the search came down by (null when not
+  // known) and whether every node above it stands on its last entry.
+  bool Below = false;
+  const GSobjIndexKeyData* Parent = nullptr;
+  bool Rightmost = true;
+  // Where decoding stands, for formats whose entries build on the ones before.
+  std::string Previous;
+  int At = 0;
+};
+
 // One index order: a key expression, an optional FOR condition, the range and the cached path.
 class GSobjIndexTag : public TObject {
 public:
@@ -112,7 +138,16 @@ public:
   virtual bool AddKey(const GSobjIndexKeyData& key);
   virtual int32_t ReadRootPage() { return FRootPage; }
   // Fill node from its page; damage raises "Index file %s is corrupted".
-  virtual void ReadNode(int32_t page, GSobjIndexKey& node) = 0;
+  virtual void ReadNode(int32_t page, GSobjIndexKey& node);
+  // Reads page into node with the checks of ReadNode (Below, Parent and Rightmost set before).
+  virtual void ReadRawNode(int32_t page, TRawNode& node) = 0;
+  // Decodes entry index of node (asked for from 0 upwards) into key as ReadNode makes it.
+  virtual void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) = 0;
+  // CompareKeys of key with entry index of node, asked for as RawEntry is. entry holds the
+  // entry afterwards in an interior node and when the answer is 0; a format may compare a leaf's
+  // entry in place otherwise.
+  virtual int CompareEntry(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
+                           GSobjIndexKeyData& entry);
   // Writes node to its page, splitting it (InsertSplitSeparator) when its keys do not fit.
   virtual void WriteNode(GSobjIndexKey& node) = 0;
   virtual void ReadTagHeader() { FHeaderChanged = false; }
@@ -161,6 +196,8 @@ public:
   // their separator in the parent.
   void SplitOffLeft(GSobjIndexKey& node, int left,
                     const std::function<void(int32_t, const GSobjIndexKey&, int, int)>& write);
+  // Makes node's keys from raw, read by ReadRawNode.
+  void FillNode(TRawNode& raw, GSobjIndexKey& node);
   // Three-way compare of key values as the tag orders them.
   int CompareKeys(const TgsVariant& a, const TgsVariant& b, int prefixResult) const;
 
@@ -189,6 +226,8 @@ public:
   bool KeyChanged() const { return FKeyChanged; }
   int32_t CurrentRecord() const { return FCurrentKey.Link; }
   const GSobjIndexKeyData& CurrentKey() const { return FCurrentKey; }
+  // The key the last Seek looked for, normalized.
+  const TgsVariant& SoughtKey() const { return FSought; }
 
 protected:
   // Adds to sort the key of every record 1 to count (deleted ones included, whatever the
@@ -222,6 +261,15 @@ protected:
 
 private:
   int Search(GSobjIndexKey& node, int32_t record, const TgsVariant& key, int prefixResult);
+  // Search without a record, in the pages themselves: no path is made. A key found becomes the
+  // current key, and the path is placed on it when a walk needs it (PlacePath).
+  int SearchPages(int32_t page, const TgsVariant& key, int prefixResult, int depth,
+                  const GSobjIndexKeyData* parent, bool rightmost);
+  // Places the path on the current key a search in the pages found.
+  void PlacePath();
+  // Whether the page's own entries of node are in the tag's order, as InOrder asks of a node;
+  // they are decoded into before and entry in turn.
+  bool RawInOrder(TRawNode& node, GSobjIndexKeyData& before, GSobjIndexKeyData& entry);
   GSobjIndexKey& LoadChild(GSobjIndexKey& node, int32_t page);
   // The node of page under parent: a kept one while a seek may use them, else read.
   std::unique_ptr<GSobjIndexKey> TakeNode(int32_t page, GSobjIndexKey* parent);
@@ -266,7 +314,7 @@ private:
   // Before every node: freed nodes hand their keys here.
   std::vector<std::unique_ptr<GSobjIndexKeyData>> FSpareKeys;
   std::unique_ptr<GSobjIndexKey> FRoot;
-  GSobjIndexKeyData FCurrentKey;
+  GSobjIndexKeyData FCurrentKey, FSought;
   TgsVariant FLower, FUpper;
   int FUpperPrefix = -1;
   bool FLowerInclusive = true, FUpperInclusive = true;
@@ -279,7 +327,14 @@ private:
   // pages again. Only a seek takes them, after asking the file whether they are current.
   static constexpr int kKeptNodesBits = 5;
   std::array<std::unique_ptr<GSobjIndexKey>, size_t(1) << kKeptNodesBits> FKeptNodes;
-  bool FUseKeptNodes = false;
+  // What SearchPages holds at each depth; an entry stays put while the levels below use it.
+  struct TRawLevel {
+    TRawNode Node;
+    GSobjIndexKeyData Entry, Before;
+  };
+  std::vector<std::unique_ptr<TRawLevel>> FRawLevels;
+  // The current key was found by SearchPages and the path is not placed on it yet.
+  bool FPathPending = false;
 };
 
 // Deciphers every whole 512-byte block of an index file with readKey and enciphers it with
@@ -311,11 +366,18 @@ public:
   bool KeptNodesCurrent();
   // Moves on with every write to the file and whenever kept nodes may be out of date.
   uint64_t NodeGeneration() const { return FNodeGeneration; }
+  // Set for the length of a seek from KeptNodesCurrent: while on, kept nodes are taken again
+  // and ReadPage answers from the pages it read in the current generation.
+  void SetReuseNodes(bool reuse) { FReuseNodes = reuse; }
+  bool ReusesNodes() const { return FReuseNodes; }
   // A new page (in the format's unit) at the end of the file.
   virtual int32_t AllocatePage() = 0;
   // Reads length bytes at the byte address, deciphered in 512-byte pieces for an enciphered
   // table; false when the read came short.
   virtual bool ReadPage(int64_t address, void* buffer, size_t length);
+  // ReadPage for a search in the pages: node.Data points to a kept page while nodes may be
+  // reused (node.Order then to what is known of its order), else to node.Bytes read now.
+  bool ReadRawPage(int64_t address, size_t length, TRawNode& node);
   // Writes length bytes at the byte address, enciphered as ReadPage deciphers.
   virtual void WritePage(int64_t address, const void* buffer, size_t length);
   // Every tag keeps the record's key; whether any tag changed.
@@ -375,4 +437,25 @@ private:
   uint64_t FCheckedLock = 0;
   uint32_t FCheckedCounter = 0;
   bool FCounterChecked = false;
+  bool FReuseNodes = false;
+  // Reads from the disk, deciphered.
+  bool ReadFromDisk(int64_t address, void* buffer, size_t length);
+  // The kept page of at least length bytes at address, read now when it is not kept yet: its
+  // order byte (see TRawNode::Order) followed by its bytes. Null when it cannot be kept.
+  uint8_t* CachedPage(int64_t address, size_t length);
+  void DropCachedPages();
+  // Pages read while nodes could be reused, deciphered, all of one generation: found by address
+  // (in 512-byte steps) in a table at most half full; their bytes stay where they are in chunks
+  // while a search stands on them.
+  struct TCachedSlot {
+    uint32_t Step = 0;
+    uint32_t Length = 0;
+    uint8_t* At = nullptr;
+  };
+  std::vector<TCachedSlot> FCachedSlots;
+  size_t FCachedCount = 0;
+  std::vector<std::unique_ptr<uint8_t[]>> FCachedChunks;
+  size_t FChunkUsed = 0;
+  uint64_t FCachedGeneration = 0;
+  size_t FCachedBytes = 0;
 };

@@ -57,28 +57,39 @@ std::array<uint8_t, 12> PackDecimal(double value) {
   packed[0] = 52;
   packed[1] = 1;
   if (!std::isfinite(value) || value == 0) return packed;
-  // d.dddddddddddddde±x: fifteen significant digits and the exponent.
-  char text[40];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, std::fabs(value),
-                                          std::chars_format::scientific, 14);
-  if (error != std::errc()) return packed;
-  std::string digits;
-  const char* at = text;
-  for (; at < end && *at != 'e'; ++at)
-    if (*at >= '0' && *at <= '9') digits += *at;
-  int exponent = 1;
-  std::from_chars(at + 1 + (at[1] == '+' ? 1 : 0), end, exponent);
-  ++exponent;
-  if (exponent > 15) {
-    exponent = 15;
-    digits.assign(15, '9');
+  // Fifteen significant digits and the decimal exponent (the digits before the point).
+  char digits[40];
+  int count = 0, exponent = 0;
+  const double magnitude = std::fabs(value);
+  if (magnitude < 1E15 && magnitude == std::floor(magnitude)) {
+    // A whole number of fifteen digits at most is its own digits, which the general way below
+    // would print too: codes and counters are the usual numeric keys.
+    count = int(std::to_chars(digits, digits + sizeof digits, uint64_t(magnitude)).ptr - digits);
+    exponent = count;
+  } else {
+    // d.dddddddddddddde±x
+    char text[40];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, magnitude,
+                                            std::chars_format::scientific, 14);
+    if (error != std::errc()) return packed;
+    const char* at = text;
+    for (; at < end && *at != 'e'; ++at)
+      if (*at >= '0' && *at <= '9') digits[count++] = *at;
+    exponent = 1;
+    std::from_chars(at + 1 + (at[1] == '+' ? 1 : 0), end, exponent);
+    ++exponent;
+    if (exponent > 15) {
+      exponent = 15;
+      count = 15;
+      std::fill(digits, digits + count, '9');
+    }
+    if (exponent < -52) return packed;
   }
-  if (exponent < -52) return packed;
-  while (!digits.empty() && digits.back() == '0') digits.pop_back();
-  if (digits.size() % 2) digits += '0';
-  const int bytes = int(digits.size() / 2);
+  while (count > 0 && digits[count - 1] == '0') --count;
+  if (count % 2) digits[count++] = '0';
+  const int bytes = count / 2;
   for (int i = 0; i < bytes; ++i)
-    packed[size_t(2 + i)] = uint8_t((digits[size_t(2 * i)] - '0') << 4 | (digits[size_t(2 * i + 1)] - '0'));
+    packed[size_t(2 + i)] = uint8_t((digits[2 * i] - '0') << 4 | (digits[2 * i + 1] - '0'));
   packed[0] = uint8_t(exponent + 52);
   packed[1] = uint8_t(2 * bytes * 4 + 1 + (value < 0 ? 0x80 : 0));
   return packed;
@@ -188,7 +199,13 @@ int32_t GSobjMDXTag::AllocateTagPage(int32_t& previous) {
 void GSobjMDXTag::NormalizeKey(TgsVariant& key, bool trim) {
   switch (FKeyType) {
     case 'N': {
-      const auto packed = PackDecimal(key.AsFloat());
+      const double value = key.AsFloat();
+      // A whole number of fifteen digits at most reads back from its packed form unchanged.
+      if (value != 0 && std::fabs(value) < 1E15 && value == std::floor(value)) {
+        key.SetFloat(value);
+        break;
+      }
+      const auto packed = PackDecimal(value);
       key.SetFloat(UnpackDecimal(packed.data()));
       break;
     }
@@ -242,40 +259,37 @@ int32_t GSobjMDXTag::ReadRootPage() {
   return FRootPage;
 }
 
-void GSobjMDXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
+void GSobjMDXTag::ReadRawNode(int32_t page, TRawNode& node) {
   const auto& file = *static_cast<GSobjMDXFile*>(File());
-  std::vector<uint8_t> bytes(static_cast<size_t>(PageBytes()), 0);
   if (page < 1 || Address(page) < file.HeaderLength() ||
-      !File()->ReadPage(Address(page), bytes.data(), bytes.size()))
+      !File()->ReadRawPage(Address(page), size_t(PageBytes()), node))
     File()->RaiseCorrupted();
-  const int32_t count = GetInt32LE(bytes.data());
+  const int32_t count = GetInt32LE(node.Data);
   if (count < 0 || count > FMaxKeys) File()->RaiseCorrupted();
-  const uint8_t* entries = bytes.data() + kMdxEntriesAt;
-  const bool interior = GetInt32LE(entries + count * FEntrySize) != 0;
-  node.Kind = interior ? gsNodeInterior : gsNodeLeaf;
-  node.Left = GetInt32LE(bytes.data() + 4);
-  const int total = interior ? count + 1 : count;
-  for (int i = 0; i < total; ++i) {
-    const uint8_t* entry = entries + i * FEntrySize;
-    GSobjIndexKeyData& key = node.AddKey();
-    if (interior && i == count) {
-      if (FKeyType == 'C')
-        key.SetString(FDescendingStored ? "" : "\xFF");
-      else
-        key.SetFloat(FDescendingStored ? 1.7E-308 : 1.7E+308);
-    } else if (FKeyType == 'N') {
-      key.SetFloat(UnpackDecimal(entry + 4));
-    } else if (FKeyType == 'D') {
-      key.SetFloat(GetDoubleLE(entry + 4));
-    } else {
-      const auto* text = reinterpret_cast<const char*>(entry + 4);
-      std::string_view stored(text, text[0] == 0 ? 0 : size_t(FKeyLength));
-      while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
-      key.SetString(stored);
-    }
-    key.Link = GetInt32LE(entry);
-    key.RecordNo = 0;
+  node.Interior = GetInt32LE(node.Data + kMdxEntriesAt + count * FEntrySize) != 0;
+  node.Left = GetInt32LE(node.Data + 4);
+  node.Count = node.Interior ? count + 1 : count;
+}
+
+void GSobjMDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
+  const uint8_t* entry = node.Data + kMdxEntriesAt + index * FEntrySize;
+  if (node.Interior && index == node.Count - 1) {
+    if (FKeyType == 'C')
+      key.SetString(FDescendingStored ? "" : "\xFF");
+    else
+      key.SetFloat(FDescendingStored ? 1.7E-308 : 1.7E+308);
+  } else if (FKeyType == 'N') {
+    key.SetFloat(UnpackDecimal(entry + 4));
+  } else if (FKeyType == 'D') {
+    key.SetFloat(GetDoubleLE(entry + 4));
+  } else {
+    const auto* text = reinterpret_cast<const char*>(entry + 4);
+    std::string_view stored(text, text[0] == 0 ? 0 : size_t(FKeyLength));
+    while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
+    key.SetString(stored);
   }
+  key.Link = GetInt32LE(entry);
+  key.RecordNo = 0;
 }
 
 void GSobjMDXTag::PutKey(uint8_t* at, const TgsVariant& key) const {

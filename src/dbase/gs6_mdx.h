@@ -33,7 +33,8 @@ public:
   int32_t ReadRootPage() override;
   // Raises "Index file %s is corrupted" for a page inside the file header or outside the file
   // and a count above the maximum.
-  void ReadNode(int32_t page, GSobjIndexKey& node) override;
+  void ReadRawNode(int32_t page, TRawNode& node) override;
+  void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) override;
   void WriteNode(GSobjIndexKey& node) override;
   // False (nothing taken over) when the header cannot be right: key type other than C, N, D,
   // key length not the type's or outside 1-240, entry size or maximum keys not the key

@@ -176,36 +176,34 @@ int32_t GSobjNDXTag::ReadRootPage() {
   return FRootPage;
 }
 
-void GSobjNDXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
-  uint8_t bytes[gsNdxPageSize];
-  if (page < 1 || !File()->ReadPage(int64_t(page) * gsNdxPageSize, bytes, sizeof bytes))
+void GSobjNDXTag::ReadRawNode(int32_t page, TRawNode& node) {
+  if (page < 1 || !File()->ReadRawPage(int64_t(page) * gsNdxPageSize, gsNdxPageSize, node))
     File()->RaiseCorrupted();
-  const int32_t count = GetInt32LE(bytes);
-  const bool interior = GetInt32LE(bytes + kEntriesAt) != 0;
-  const int32_t entries = interior ? count + 1 : count;
-  if (count < 0 || entries > FMaxKeys) File()->RaiseCorrupted();
-  node.Kind = interior ? gsNodeInterior : gsNodeLeaf;
+  const int32_t count = GetInt32LE(node.Data);
+  node.Interior = GetInt32LE(node.Data + kEntriesAt) != 0;
+  node.Count = node.Interior ? count + 1 : count;
+  if (count < 0 || node.Count > FMaxKeys) File()->RaiseCorrupted();
+}
+
+void GSobjNDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
+  const uint8_t* entry = node.Data + kEntriesAt + index * FEntrySize;
   const bool numeric = IsNumericType(FKeyType);
-  const uint8_t* entry = bytes + kEntriesAt;
-  for (int i = 0; i < entries; ++i, entry += FEntrySize) {
-    // Made in place: a page's keys are read on every seek.
-    GSobjIndexKeyData* key = &node.AddKey();
-    if (interior && i == entries - 1) {
-      if (numeric)
-        key->SetFloat(kNumericSentinel);
-      else
-        key->SetString("\xFF");
-    } else if (numeric) {
-      key->SetFloat(GetDoubleLE(entry + kEntryHead));
-    } else {
-      key->SetString(
-          std::string_view(reinterpret_cast<const char*>(entry + kEntryHead), size_t(FKeyLength)));
-      key->TrimRight();
-    }
-    key->Link = GetInt32LE(entry + (interior ? 0 : 4));
-    // Neither a record nor a child page can be 0 or below; the walks rely on it.
-    if (key->Link < 1) File()->RaiseCorrupted();
+  if (node.Interior && index == node.Count - 1) {
+    if (numeric)
+      key.SetFloat(kNumericSentinel);
+    else
+      key.SetString("\xFF");
+  } else if (numeric) {
+    key.SetFloat(GetDoubleLE(entry + kEntryHead));
+  } else {
+    key.SetString(
+        std::string_view(reinterpret_cast<const char*>(entry + kEntryHead), size_t(FKeyLength)));
+    key.TrimRight();
   }
+  key.RecordNo = 0;
+  key.Link = GetInt32LE(entry + (node.Interior ? 0 : 4));
+  // Neither a record nor a child page can be 0 or below; the walks rely on it.
+  if (key.Link < 1) File()->RaiseCorrupted();
 }
 
 void GSobjNDXTag::PutKey(uint8_t* at, const TgsVariant& key) const {

@@ -29,7 +29,8 @@ public:
   int32_t ReadRootPage() override;
   // Raises "Index file %s is corrupted" for a page outside the file, a short page or a count
   // that does not fit the page.
-  void ReadNode(int32_t page, GSobjIndexKey& node) override;
+  void ReadRawNode(int32_t page, TRawNode& node) override;
+  void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) override;
   void WriteNode(GSobjIndexKey& node) override;
   // False (nothing taken over) when the header cannot be right: key length outside 1-240,
   // entry size or keys per page other than the key length gives, root outside the file, no

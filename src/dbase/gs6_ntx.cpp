@@ -211,46 +211,61 @@ bool GSobjNTXTag::OnRightmostPath(const GSobjIndexKey& node) const {
 }
 
 void GSobjNTXTag::ReadNode(int32_t page, GSobjIndexKey& node) {
-  uint8_t bytes[gsNtxPageSize];
-  if (page < gsNtxPageSize || page % gsNtxPageSize != 0 ||
-      !File()->ReadPage(page, bytes, sizeof bytes))
-    File()->RaiseCorrupted();
-  const int count = GetUInt16LE(bytes);
-  const int itemSize = FKeyLength + kNtxItemHead;
-  if (count > FMaxKeys) File()->RaiseCorrupted();
-  auto item = [&](int index) {
-    const int offset = GetUInt16LE(bytes + 2 + 2 * index);
-    if (offset < 2 || offset + itemSize > gsNtxPageSize) File()->RaiseCorrupted();
-    return bytes + offset;
-  };
-  const bool interior = GetInt32LE(item(0)) != 0;
-  node.Kind = interior ? gsNodeInterior : gsNodeLeaf;
-  for (int i = 0; i < count; ++i) {
-    const uint8_t* at = item(i);
-    const auto* text = reinterpret_cast<const char*>(at + kNtxItemHead);
-    std::string_view stored(text, text[0] == 0 ? 0 : size_t(FKeyLength));
-    while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
-    GSobjIndexKeyData& key = node.AddKey();
-    if (FKeyType == 'C')
-      key.SetString(stored);
-    else
-      key.SetBinary(stored.data(), stored.size());
-    key.RecordNo = GetInt32LE(at + 4);
-    key.Link = interior ? GetInt32LE(at) : key.RecordNo;
-  }
-  GSobjIndexKeyData lent;
+  TRawNode raw;
   const GSobjIndexKey* parent = node.Parent;
-  if (interior && !parent) {
-    lent.SetString("\xFF");
-  } else if (parent && (interior || !OnRightmostPath(node))) {
+  raw.Below = parent != nullptr;
+  raw.Rightmost = OnRightmostPath(node);
+  if (parent) {
     const int at = parent->FindLink(node.Page);
-    if (at < 0) File()->RaiseCorrupted();
-    lent.AssignKey(*parent->Key(at));
-  } else {
+    if (at >= 0) raw.Parent = parent->Key(at);
+  }
+  ReadRawNode(page, raw);
+  FillNode(raw, node);
+}
+
+void GSobjNTXTag::ReadRawNode(int32_t page, TRawNode& node) {
+  if (page < gsNtxPageSize || page % gsNtxPageSize != 0 ||
+      !File()->ReadRawPage(page, gsNtxPageSize, node))
+    File()->RaiseCorrupted();
+  const int count = GetUInt16LE(node.Data);
+  if (count > FMaxKeys) File()->RaiseCorrupted();
+  node.Interior = GetInt32LE(Item(node, 0)) != 0;
+  // The last entry is borrowed: the parent's separator (a key with its record), or above
+  // everything in an interior root; a leaf on the rightmost path has none.
+  node.At = count;
+  const bool lends = node.Interior || (node.Below && !node.Rightmost);
+  if (lends && node.Below && !node.Parent) File()->RaiseCorrupted();
+  node.Own = count;
+  node.Count = lends ? count + 1 : count;
+}
+
+const uint8_t* GSobjNTXTag::Item(const TRawNode& node, int index) const {
+  const int offset = GetUInt16LE(node.Data + 2 + 2 * index);
+  if (offset < 2 || offset + FKeyLength + kNtxItemHead > gsNtxPageSize) File()->RaiseCorrupted();
+  return node.Data + offset;
+}
+
+void GSobjNTXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
+  if (index == node.At) {
+    if (node.Parent) {
+      key.AssignKey(*node.Parent);
+    } else {
+      key.SetString("\xFF");
+      key.RecordNo = 0;
+    }
+    key.Link = node.Interior ? GetInt32LE(Item(node, index)) : key.RecordNo;
     return;
   }
-  lent.Link = interior ? GetInt32LE(item(count)) : lent.RecordNo;
-  node.InsertKey(count, lent);
+  const uint8_t* at = Item(node, index);
+  const auto* text = reinterpret_cast<const char*>(at + kNtxItemHead);
+  std::string_view stored(text, text[0] == 0 ? 0 : size_t(FKeyLength));
+  while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
+  if (FKeyType == 'C')
+    key.SetString(stored);
+  else
+    key.SetBinary(stored.data(), stored.size());
+  key.RecordNo = GetInt32LE(at + 4);
+  key.Link = node.Interior ? GetInt32LE(at) : key.RecordNo;
 }
 
 void GSobjNTXTag::PutItem(uint8_t* page, int slot, int32_t child, int32_t record,
@@ -486,9 +501,9 @@ bool GSobjNTXFile::ChangedByOthers() {
 }
 
 bool GSobjNTXFile::ReadChangeCounter(uint32_t& counter) {
-  uint8_t header[gsNtxPageSize];
-  if (!ReadPage(0, header, sizeof header)) return false;
-  counter = GetUInt16LE(header + 2);
+  uint8_t head[4];
+  if (!ReadPage(0, head, sizeof head)) return false;
+  counter = GetUInt16LE(head + 2);
   return true;
 }
 

@@ -29,6 +29,8 @@ public:
   // Raises "Index file %s is corrupted" for a page off the page grid or outside the file, a
   // count above the maximum and item offsets outside the page.
   void ReadNode(int32_t page, GSobjIndexKey& node) override;
+  void ReadRawNode(int32_t page, TRawNode& node) override;
+  void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) override;
   void WriteNode(GSobjIndexKey& node) override;
   // False (nothing taken over) when the header cannot be right: signature other than 6 or 7,
   // key length outside 1-240, item size, maximum or half page not the key length's, root off
@@ -54,6 +56,8 @@ private:
   friend class GSobjSortNTX;
   void SetSizes(int keyLength);
   bool OnRightmostPath(const GSobjIndexKey& node) const;
+  // The item at index of the page's offset table; one outside the page raises "corrupted".
+  const uint8_t* Item(const TRawNode& node, int index) const;
   // A page of items from..to of node; count is what the page says it holds.
   void WriteItems(int32_t page, const GSobjIndexKey& node, int from, int to, int count);
   void PutItem(uint8_t* page, int slot, int32_t child, int32_t record,

@@ -4,6 +4,7 @@
 #include "dbase/gs6_tool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -216,19 +217,9 @@ int TgsVariant::CompareAs(TgsVariantKind kind, const TgsVariant& other, int& pos
   if (FLength == 0 || other.FLength == 0) return FLength > 0 ? 1 : other.FLength > 0 ? -1 : 0;
   switch (kind) {
     case gsvCharacter:
-    case gsvBinary: {
-      const bool character = kind == gsvCharacter;
-      const size_t n = std::min(FLength, other.FLength);
-      for (size_t i = 0; i < n; ++i) {
-        position = int(i) + 1;
-        uint8_t a = FBuffer[i], b = other.FBuffer[i];
-        if (character && collation) a = collation[a], b = collation[b];
-        if (a != b) return a < b ? -1 : 1;
-      }
-      if (FLength == other.FLength) return 0;
-      if (FLength > other.FLength) return 1;
-      return character ? prefixResult : -1;
-    }
+    case gsvBinary:
+      return CompareBytes(Data(), FLength, other.Data(), other.FLength, kind == gsvCharacter,
+                          collation, prefixResult, position);
     case gsvFloat: {
       const double a = FloatAt(), b = other.FloatAt();
       return a < b ? -1 : a > b ? 1 : 0;
@@ -243,6 +234,40 @@ int TgsVariant::CompareAs(TgsVariantKind kind, const TgsVariant& other, int& pos
     default:
       return 0;
   }
+}
+
+int TgsVariant::CompareBytes(const uint8_t* a, size_t aLength, const uint8_t* b, size_t bLength,
+                             bool character, const uint8_t* collation, int prefixResult,
+                             int& position) {
+  const size_t n = std::min(aLength, bLength);
+  size_t i = 0;
+  if (!(character && collation)) {
+    // Eight bytes at a time up to the first that differs: keys are compared on every step of a
+    // search.
+    for (uint64_t x = 0, y = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) {
+        const uint64_t differ = x ^ y;
+        i += size_t((std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                                 : std::countl_zero(differ)) /
+                    8);
+        break;
+      }
+    }
+  }
+  for (; i < n; ++i) {
+    uint8_t x = a[i], y = b[i];
+    if (character && collation) x = collation[x], y = collation[y];
+    if (x != y) {
+      position = int(i) + 1;
+      return x < y ? -1 : 1;
+    }
+  }
+  position = int(n);
+  if (aLength == bLength) return 0;
+  if (aLength > bLength) return 1;
+  return character ? prefixResult : -1;
 }
 
 // ---- TgsHugeSet ----

@@ -99,6 +99,10 @@ public:
               int prefixResult) const;
   // As Compare, with a float compared by its 8 raw bytes.
   int CompareBinary(const TgsVariant* other, int& position) const;
+  // Compare of two character (character set) or binary values given as bytes, neither empty.
+  static int CompareBytes(const uint8_t* a, size_t aLength, const uint8_t* b, size_t bLength,
+                          bool character, const uint8_t* collation, int prefixResult,
+                          int& position);
 
 private:
   int CompareWith(const TgsVariant* other, int& position, const uint8_t* collation,

@@ -14,6 +14,7 @@
 #include "TestIndexFormat.h"
 #include "dbase/GSO_dBHandler.h"
 #include "dbase/gs6_glbl.h"
+#include "platform/rtl/Streams.h"
 #include "support/DbfWriter.h"
 #include "support/RaisedMessage.h"
 #include "support/TestTools.h"
@@ -361,6 +362,36 @@ TEST(DBaseIndex, DamagedPagesAreReported) {
       });
       EXPECT_EQ(message, "Index file I0.TIX is corrupted");
     }
+  }
+}
+
+// A seek halves only pages it found in order. In a leaf stored as C, A, B, D the entry by entry
+// search for B stops at C and finds nothing; halving would land on B. The file is opened alone,
+// so that the second seek takes the page kept by the first.
+TEST(DBaseIndex, SeeksHalveOnlyPagesInOrder) {
+  std::vector<std::pair<std::string, int>> rows;
+  for (int i = 0; i < 40; ++i)
+    rows.push_back({std::string(1, char('A' + i % 26)) + char('A' + i / 26), i});
+  TIndexedTable t(rows, {{"NAME", "", 6}});
+  const std::string indexName = t.Folder / "I0.TIX";
+  t.Table->CloseIndexFiles();
+  std::string bytes = ReadFileBytes(indexName);
+  const size_t entrySize = 9 + 6;
+  size_t leaf = 0;
+  for (size_t at = gsTestIndexPageSize; at < bytes.size() && !leaf; at += gsTestIndexPageSize)
+    if (bytes[at] == char(gsNodeLeaf) && bytes[at + 1] == 4) leaf = at;
+  ASSERT_NE(leaf, 0u);
+  auto entry = [&](int i) { return bytes.substr(leaf + 4 + size_t(i) * entrySize, entrySize); };
+  auto keyOf = [&](const std::string& e) { return e.substr(9, size_t(uint8_t(e[8]))); };
+  const std::string a = entry(0), b = entry(1), c = entry(2), d = entry(3);
+  bytes.replace(leaf + 4, 4 * entrySize, c + a + b + d);
+  SaveBytes(indexName, bytes);
+  t.Table->OpenIndexFile(indexName);
+  GSobjIndexTag& tag = t.Tag();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(tag.Seek(Key(keyOf(b))), 0);
+    EXPECT_EQ(tag.Seek(Key(keyOf(d))), GetInt32LE(reinterpret_cast<const uint8_t*>(d.data())));
   }
 }
 

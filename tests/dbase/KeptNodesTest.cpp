@@ -31,18 +31,21 @@ struct TFormat {
   std::function<bool(GSO_dBHandler&, const std::string&)> Build;
 };
 
+std::vector<TFormat> AllFormats() {
+  return {{".NDX", BuildNameIndex<GSobjNDXFile>},
+          {".CDX", BuildNameIndex<GSobjCDXFile>},
+          {".NTX", BuildNameIndex<GSobjNTXFile>},
+          {".MDX", BuildNameIndex<GSobjMDXFile>}};
+}
+
 enum class TSeekerLock { None, Index, Table };
 
 TEST(DBaseKeptNodes, SeeksFindWhatASecondDescriptorWrote) {
-  const std::vector<TFormat> formats = {{".NDX", BuildNameIndex<GSobjNDXFile>},
-                                        {".CDX", BuildNameIndex<GSobjCDXFile>},
-                                        {".NTX", BuildNameIndex<GSobjNTXFile>},
-                                        {".MDX", BuildNameIndex<GSobjMDXFile>}};
   // Enough keys for interior pages in every format, so that a path has several levels.
   TDbfFixture fixture;
   fixture.Fields = {{"NAME", 'C', 10}};
   for (int i = 0; i < 600; ++i) fixture.Rows.push_back({"K" + std::to_string(1000 + i)});
-  for (const TFormat& format : formats) {
+  for (const TFormat& format : AllFormats()) {
     for (TSeekerLock lock : {TSeekerLock::None, TSeekerLock::Index, TSeekerLock::Table}) {
       SCOPED_TRACE(std::string(format.Extension) + " lock " + std::to_string(int(lock)));
       TDBaseTestFolder folder;
@@ -116,6 +119,68 @@ TEST(DBaseKeptNodes, RebuildsMoveTheChangeCounterOn) {
     ASSERT_FALSE(seeker.IndexFile(1)->ChangedByOthers());
     rebuilder.IndexFile(1)->Reindex();
     EXPECT_TRUE(seeker.IndexFile(1)->ChangedByOthers());
+  }
+}
+
+// A seek that finds its key makes no path; a walk from there must still go on from that key:
+// among equal keys from the first one's record, in files opened alone and shared, and after a
+// record's key changed behind the found one.
+TEST(DBaseKeptNodes, WalksGoOnFromTheKeyASeekFound) {
+  // Three records of each key, so that equal keys cross page boundaries somewhere.
+  TDbfFixture fixture;
+  fixture.Fields = {{"NAME", 'C', 10}};
+  for (int i = 0; i < 900; ++i) fixture.Rows.push_back({"K" + std::to_string(1000 + i % 300)});
+  auto recordOf = [](int key, int copy) { return key - 999 + 300 * copy; };
+  for (const TFormat& format : AllFormats()) {
+    for (bool shared : {false, true}) {
+      SCOPED_TRACE(std::string(format.Extension) + (shared ? " shared" : " alone"));
+      TDBaseTestFolder folder;
+      const std::string table = folder / "T.DBF", index = folder / ("NAME" + std::string(format.Extension));
+      ASSERT_TRUE(WriteDbfFixture(table, fixture));
+      {
+        GSO_dBHandler builder(table, false, true, "");
+        ASSERT_TRUE(format.Build(builder, index));
+      }
+      GSO_dBHandler walker(table, shared, true, "");
+      ASSERT_EQ(walker.OpenIndexFile(index), 0);
+      walker.SelectTag("NAME", false);
+      for (int key : {1000, 1001, 1150, 1298, 1299}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(walker.FindKey("K" + std::to_string(key)));
+        EXPECT_EQ(walker.RecordNumber(), recordOf(key, 0));
+        for (int copy = 1; copy < 3; ++copy) {
+          walker.Skip(1);
+          EXPECT_EQ(walker.RecordNumber(), recordOf(key, copy));
+        }
+        walker.Skip(1);
+        if (key == 1299) {
+          EXPECT_TRUE(walker.IsEOF());
+        } else {
+          EXPECT_EQ(walker.RecordNumber(), recordOf(key + 1, 0));
+        }
+        ASSERT_TRUE(walker.FindKey("K" + std::to_string(key)));
+        walker.Skip(-1);
+        if (key == 1000) {
+          EXPECT_TRUE(walker.IsBOF());
+        } else {
+          EXPECT_EQ(walker.RecordNumber(), recordOf(key - 1, 2));
+        }
+      }
+      // The second record of K1150 moves to the end: a walk from the first goes on to the third.
+      ASSERT_TRUE(walker.FindKey("K1150"));
+      walker.GSO_dBaseFld::GoToRecord(recordOf(1150, 1));
+      ASSERT_TRUE(walker.LockRecord());
+      walker.PutTextByName("NAME", "K9999");
+      walker.PutRecord(recordOf(1150, 1));
+      walker.UnlockTable();
+      ASSERT_TRUE(walker.FindKey("K1150"));
+      walker.Skip(1);
+      EXPECT_EQ(walker.RecordNumber(), recordOf(1150, 2));
+      ASSERT_TRUE(walker.FindKey("K9999"));
+      EXPECT_EQ(walker.RecordNumber(), recordOf(1150, 1));
+      walker.Skip(-1);
+      EXPECT_EQ(walker.RecordNumber(), recordOf(1299, 2));
+    }
   }
 }
 

@@ -43,23 +43,23 @@ public:
 
   bool ByRecord = false;
 
-  void ReadNode(int32_t page, GSobjIndexKey& node) override {
-    uint8_t bytes[gsTestIndexPageSize];
-    if (page < 1 || !File()->ReadPage(int64_t(page) * gsTestIndexPageSize, bytes, sizeof bytes))
+  void ReadRawNode(int32_t page, TRawNode& node) override {
+    if (page < 1 ||
+        !File()->ReadRawPage(int64_t(page) * gsTestIndexPageSize, gsTestIndexPageSize, node))
       File()->RaiseCorrupted();
-    const int count = bytes[1];
-    if ((bytes[0] != gsNodeInterior && bytes[0] != gsNodeLeaf) || count > FMaxKeys)
+    const uint8_t* bytes = node.Data;
+    node.Count = bytes[1];
+    if ((bytes[0] != gsNodeInterior && bytes[0] != gsNodeLeaf) || node.Count > FMaxKeys)
       File()->RaiseCorrupted();
-    node.Kind = bytes[0];
-    const uint8_t* entry = bytes + kEntriesAt;
-    for (int i = 0; i < count; ++i, entry += kEntryHead + FKeyLength) {
-      if (entry[8] > FKeyLength) File()->RaiseCorrupted();
-      GSobjIndexKeyData key;
-      key.SetString(std::string_view(reinterpret_cast<const char*>(entry + kEntryHead), entry[8]));
-      key.Link = GetInt32LE(entry);
-      key.RecordNo = GetInt32LE(entry + 4);
-      node.InsertKey(i, key);
-    }
+    node.Interior = bytes[0] == gsNodeInterior;
+  }
+
+  void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) override {
+    const uint8_t* entry = node.Data + kEntriesAt + index * (kEntryHead + FKeyLength);
+    if (entry[8] > FKeyLength) File()->RaiseCorrupted();
+    key.SetString(std::string_view(reinterpret_cast<const char*>(entry + kEntryHead), entry[8]));
+    key.Link = GetInt32LE(entry);
+    key.RecordNo = GetInt32LE(entry + 4);
   }
 
   void WriteNode(GSobjIndexKey& node) override {

@@ -88,6 +88,33 @@ TEST(DBaseTools, VariantCompare) {
   bin.SetBinary("ABC", 3);
   EXPECT_EQ(bin.Compare(&abcd, position, nullptr, 0), 0);
 
+  // Long values are compared eight bytes at a time: the first differing byte decides and gives
+  // the position, in or past the first eight bytes, with and without a collation.
+  struct TLongCase {
+    const char *A, *B;
+    int Result, Position;
+  };
+  const TLongCase longCases[] = {{"ABCDEFGHIJKL", "ABCDEFGHIJKL", 0, 12},
+                                 {"ABCDEFGHIJKL", "ABCDEFGHIJKM", -1, 12},
+                                 {"ABCDEFGZ", "ABCDEFGHIJ", 1, 8},
+                                 {"ABCDEFGHIJ", "ABCDEFGH", 1, 8},
+                                 {"ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPZ", -1, 17},
+                                 {"\x01" "BCDEFGHI", "\xFF", -1, 1},
+                                 {"ABC\x80" "EFGHIJ", "ABC\x7F" "EFGHIJ", 1, 4}};
+  uint8_t identity[256];
+  for (int i = 0; i < 256; ++i) identity[i] = uint8_t(i);
+  for (const TLongCase& c : longCases) {
+    TgsVariant a, b;
+    a.SetString(c.A);
+    b.SetString(c.B);
+    for (const uint8_t* collation : {static_cast<const uint8_t*>(nullptr),
+                                     static_cast<const uint8_t*>(identity)}) {
+      position = 0;
+      EXPECT_EQ(a.Compare(&b, position, collation, -1), c.Result) << c.A << " " << c.B;
+      EXPECT_EQ(position, c.Position) << c.A << " " << c.B;
+    }
+  }
+
   TgsVariant text;
   text.SetString("ab  ");
   text.TrimRight();

@@ -1,7 +1,8 @@
 // Opens the fuzz input as an index file beside a small table and reads it every way the handler
 // does: walked from first to last and back, seeked, and walked as the table's order with a
-// range. The first byte picks the format by extension; the rest is the file. Any library error
-// is an expected outcome; a crash, a leak or a hang is a finding.
+// range. The first byte picks the format by extension and whether the table is shared or opened
+// alone (where seeks search pages kept in memory); the rest is the file. Any library error is an
+// expected outcome; a crash, a leak or a hang is a finding.
 #include <unistd.h>
 
 #include <cstddef>
@@ -70,14 +71,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const std::string folder = FuzzFolder();
-  const char* extension = kExtensions[data[0] % (sizeof kExtensions / sizeof kExtensions[0])];
+  constexpr size_t kFormats = sizeof kExtensions / sizeof kExtensions[0];
+  const char* extension = kExtensions[data[0] % kFormats];
+  const bool shared = (data[0] / kFormats) % 2 == 0;
   const std::string name = folder + "F" + extension;
   FILE* f = std::fopen(name.c_str(), "wb");
   if (!f) return 0;
   std::fwrite(data + 1, 1, size - 1, f);
   std::fclose(f);
   FuzzTry([&] {
-    GSO_dBHandler table(folder + "T.DBF", true, false, "");
+    GSO_dBHandler table(folder + "T.DBF", shared, false, "");
     table.OpenIndexFile(name);
     GSobjIndexFile& file = *table.IndexFile(1);
     for (int i = 0; i < file.TagCount(); ++i) {

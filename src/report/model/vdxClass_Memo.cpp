@@ -13,6 +13,7 @@
 #include "report/model/vdxClass_Diff.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxStyles.h"
 #include "report/model/vdxUnicodeUtils.h"
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxXML.h"
@@ -139,6 +140,19 @@ TvdxCustomMemoView::TvdxCustomMemoView(TComponent* owner)
 }
 
 TvdxCustomMemoView::~TvdxCustomMemoView() { SetFlowTo(nullptr); }
+
+void TvdxCustomMemoView::SetStyle(const std::string& value) {
+  FStyle = value;
+  if (const auto* report = dynamic_cast<const TvdxReport*>(GetReport()))
+    ApplyStyle(report->Styles()->Find(FStyle));
+}
+
+void TvdxCustomMemoView::ApplyStyle(const TvdxStyleItem* style) {
+  if (!style) return;
+  Color = style->Color;
+  SetFont(style->Font());
+  SetFrame(style->Frame());
+}
 
 TClass TvdxCustomMemoView::StaticClass() {
   return DefineClass<TvdxCustomMemoView, TvdxStretcheable>(

@@ -13,6 +13,7 @@
 
 class TWideStrings;
 class TvdxDrawText;
+class TvdxStyleItem;
 
 class TvdxCustomMemoView : public TvdxStretcheable, public TvdxMemoText {
 public:
@@ -39,9 +40,12 @@ public:
   int32_t Rotation() const { return FRotation; }
   // Degrees, kept as the remainder of 360 with the value's sign.
   void SetRotation(int32_t value) { FRotation = value % 360; }
-  // The name of a report style; only stored until the report has styles.
+  // The name of a report style. Setting it gives the memo the colour, font and frame of the
+  // report's style of that name, when the memo is in a report that has one.
   const std::string& Style() const { return FStyle; }
-  void SetStyle(const std::string& value) { FStyle = value; }
+  void SetStyle(const std::string& value);
+  // Takes the style's colour, font (ParentFont off) and frame; null does nothing.
+  void ApplyStyle(const TvdxStyleItem* style);
   bool IsFontStored() const { return !ParentFont(); }
   bool IsCharSpacingStored() const { return CharSpacing != 0; }
   bool IsGapXStored() const { return GapX != 2; }

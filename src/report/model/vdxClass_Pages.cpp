@@ -20,6 +20,11 @@ std::function<TvdxPrinterDefaults()>& PrinterDefaultsFunc() {
   return func;
 }
 
+std::function<void(const std::string&)>& SelectPrinterFunc() {
+  static std::function<void(const std::string&)> func;
+  return func;
+}
+
 // Bands that span the page whatever its columns.
 bool IsPageWideBand(const TvdxComponent* band) {
   return dynamic_cast<const TvdxNullBand*>(band) || dynamic_cast<const TvdxReportSummary*>(band) ||
@@ -47,6 +52,14 @@ TvdxPrinterDefaults CurrentPrinterDefaults() {
   return func ? func() : TvdxPrinterDefaults{};
 }
 
+void SetSelectPrinterFunc(std::function<void(const std::string& name)> func) {
+  SelectPrinterFunc() = std::move(func);
+}
+
+void SelectCurrentPrinter(const std::string& name) {
+  if (const auto& func = SelectPrinterFunc()) func(name);
+}
+
 // ---- TvdxReportPage
 
 TvdxReportPage::TvdxReportPage(TComponent* owner)
@@ -66,8 +79,8 @@ TClass TvdxReportPage::StaticClass() {
         c.Prop("Font", &P::Font, &P::SetFont).Stored(&P::IsFontStored);
         c.Prop("ParentFont", &P::ParentFont, &P::SetParentFont).Default(true);
         // Read in this order, the setters rebuild the page: the turn first (before the
-        // margins it rotates), the sizes making a custom paper, then the paper number, which
-        // takes its table size again unless it is custom; columns after paper and margins.
+        // margins it rotates), the sizes, then the paper number (absent for A4), which takes
+        // its table size again unless it is custom; columns after paper and margins.
         c.Prop("Orientation", &P::Orientation, &P::SetOrientation).Default(poPortrait);
         c.Prop("PaperWidth", &P::PaperWidth, &P::SetPaperWidth);
         c.Prop("PaperHeight", &P::PaperHeight, &P::SetPaperHeight);
@@ -149,13 +162,13 @@ void TvdxReportPage::SetPaperSize(int32_t value) {
 
 void TvdxReportPage::SetPaperWidth(double value) {
   FPaperWidth = RoundTo8Decimals(value);
-  FPaperSize = CustomPaperSize;
+  if (!IsLoading()) FPaperSize = CustomPaperSize;
   UpdateDimensions();
 }
 
 void TvdxReportPage::SetPaperHeight(double value) {
   FPaperHeight = RoundTo8Decimals(value);
-  FPaperSize = CustomPaperSize;
+  if (!IsLoading()) FPaperSize = CustomPaperSize;
   UpdateDimensions();
 }
 

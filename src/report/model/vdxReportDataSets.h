@@ -3,6 +3,7 @@
 // ones enabled for a run.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,8 @@ public:
   // Around a run: every listed dataset's Initialize, then its Finalize.
   void Initialize();
   void Finalize();
+  // Called after the items of a freed dataset left the list.
+  std::function<void()> OnDataSetFreed;
 
 private:
   friend class TvdxDataSetItem;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
@@ -81,6 +82,17 @@ bool IsHexText(std::string_view text) {
   return true;
 }
 
+// A picture streams itself as the binary property "Data": its class name and its stored form.
+std::string PictureData(const TPicture& picture) {
+  TMemoryStream data;
+  if (picture.Graphic()) {
+    TWriter writer(data);
+    writer.DefineBinaryProperty(
+        "Data", nullptr, [&picture](TStream& stream) { picture.WriteData(stream); }, true);
+  }
+  return StreamToHex(data);
+}
+
 // Strings a collection was streamed with by older writers carry a byte above 127 as a byte 1
 // followed by the byte less 128.
 std::string UnescapeHighBytes(const std::string& s) {
@@ -142,8 +154,8 @@ std::string TvdxXMLSerializer::ObjectToAttributes(TPersistent* obj, const std::s
   return out;
 }
 
-void TvdxXMLSerializer::WriteProperties(std::string& out, TObject* obj,
-                                        const std::string& prefix, TObject* ancestor) {
+void TvdxXMLSerializer::WriteProperties(std::string& out, TObject* obj, const std::string& prefix,
+                                        TObject* ancestor) {
   for (const TPropInfo* prop : GetPropList(obj, tkAny, false))
     if (IsStoredProp(obj, prop)) WriteProperty(out, obj, prop, prefix, ancestor);
 }
@@ -219,6 +231,13 @@ void TvdxXMLSerializer::WriteProperty(std::string& out, TObject* obj, const TPro
     return;
   }
   if (dynamic_cast<TWideStrings*>(value)) return;
+  if (auto* picture = dynamic_cast<TPicture*>(value)) {
+    const std::string data = PictureData(*picture);
+    auto* ancestorPicture = dynamic_cast<TPicture*>(ancestorValue);
+    if (!data.empty() && (!ancestorPicture || PictureData(*ancestorPicture) != data))
+      out += Pair(name + ".PropData", data);
+    return;
+  }
   if (auto* sub = dynamic_cast<TPersistent*>(value))
     out += ObjectToAttributes(sub, name + ".", dynamic_cast<TPersistent*>(ancestorValue));
   else if (value && ClassOf(value))
@@ -364,6 +383,7 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
   }
   if (name == "PropData") {
     if (auto* persistent = dynamic_cast<TPersistent*>(target)) ApplyPropData(persistent, value);
+    if (auto* picture = dynamic_cast<TPicture*>(target)) ApplyPictureData(*picture, value);
     return;
   }
   if (object && name == "Name") return;
@@ -419,6 +439,28 @@ void TvdxXMLSerializer::ApplyPropData(TPersistent* obj, std::string_view hex) {
     }
   } catch (const Exception& e) {
     AddError(FCurrentName + "." + propName + ": " + e.Message());
+  }
+}
+
+void TvdxXMLSerializer::ApplyPictureData(TPicture& picture, std::string_view hex) {
+  const std::string where = FCurrentName + ".Picture: ";
+  if (!IsHexText(hex)) return AddError(where + rttitext::InvalidStreamFormat);
+  TMemoryStream stream;
+  HexToStream(hex, stream);
+  stream.SetPosition(0);
+  try {
+    TReader reader(stream);
+    if (!SameText(reader.ReadStr(), "Data") || reader.ReadValue() != vaBinary)
+      throw EReadError(rttitext::InvalidStreamFormat);
+    const int32_t length = ReadInt32LE(stream);
+    if (length < 0 || length > stream.Size() - stream.Position())
+      throw EReadError(rttitext::InvalidStreamFormat);
+    TMemoryStream data;
+    data.CopyFrom(stream, length);
+    data.SetPosition(0);
+    picture.ReadData(data);
+  } catch (const Exception& e) {
+    AddError(where + e.Message());
   }
 }
 

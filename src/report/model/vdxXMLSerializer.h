@@ -18,6 +18,7 @@ class TComponent;
 class TMemoryStream;
 class TObject;
 class TPersistent;
+class TPicture;
 class TPropInfo;
 class TReader;
 class TStream;
@@ -114,6 +115,9 @@ private:
   void ApplyPair(TPersistent* obj, std::string_view name, std::string_view value);
   void ApplyProperty(TObject* obj, const TPropInfo* prop, std::string_view value);
   void ApplyPropData(TPersistent* obj, std::string_view hex);
+  // A picture's "Data" property, written by PictureData; what cannot be read leaves the
+  // picture as it was and becomes a line of LoadErrors.
+  void ApplyPictureData(TPicture& picture, std::string_view hex);
   void WriteItem(TComponent* component, bool saveChildren, TvdxXMLItem& item,
                  bool useRealClassNames, bool isRoot);
   void ReadItem(TvdxXMLItem& item, TComponent* root, TComponent* parent,

@@ -70,7 +70,13 @@ TvdxReportPage::TvdxReportPage(TComponent* owner)
   UpdateDimensions();
 }
 
-TvdxReportPage::~TvdxReportPage() { SetDataSet(nullptr); }
+// Subreports that print this page may be among the children freed after this body; marked as
+// being destroyed, the page is no longer unlinked by them as a report page. The free
+// notifications clear both links otherwise.
+TvdxReportPage::~TvdxReportPage() {
+  Destroying();
+  SetDataSet(nullptr);
+}
 
 TClass TvdxReportPage::StaticClass() {
   return DefineClass<TvdxReportPage, TvdxPage>(
@@ -119,12 +125,18 @@ TClass TvdxReportPage::StaticClass() {
 
 void TvdxReportPage::Notification(TComponent* component, TOperation operation) {
   TvdxPage::Notification(component, operation);
-  if (operation == opRemove) FDataSetLink.Forget(component);
+  if (operation != opRemove) return;
+  FDataSetLink.Forget(component);
+  if (component == static_cast<TComponent*>(FSubReport)) FSubReport = nullptr;
 }
 
-std::string TvdxReportPage::GetObjectCaption() const {
-  return GlobalResources().Get("obRepPage");
+void TvdxReportPage::SetSubReport(TvdxSubreport* value) {
+  if (FSubReport) FSubReport->RemoveFreeNotification(this);
+  FSubReport = value;
+  if (FSubReport) FSubReport->FreeNotification(this);
 }
+
+std::string TvdxReportPage::GetObjectCaption() const { return GlobalResources().Get("obRepPage"); }
 
 TColor TvdxReportPage::Color() const { return FBackground->Color; }
 
@@ -138,8 +150,8 @@ TPicture* TvdxReportPage::BackPicture() const { return FBackground->Picture(); }
 
 void TvdxReportPage::SetBackPicture(const TPicture* value) { FBackground->SetPicture(value); }
 
-void TvdxReportPage::DrawBackground(TCanvas& canvas, double scaleX, double scaleY,
-                                    double offsetX, double offsetY) {
+void TvdxReportPage::DrawBackground(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
+                                    double offsetY) {
   FBackground->SetWidth((FPaperWidth - LeftMargin - RightMargin) * PixelsPerMillimetre);
   FBackground->SetHeight((FPaperHeight - TopMargin - BottomMargin) * PixelsPerMillimetre);
   if (!BackPictureVisible || (IsPrinting && !BackPicturePrintable)) return;

@@ -112,7 +112,8 @@ public:
 
   // The subreport that prints this page; kept by the subreport's SetPage and destructor.
   TvdxSubreport* SubReport() const { return FSubReport; }
-  void SetSubReport(TvdxSubreport* value) { FSubReport = value; }
+  // The page hears when that subreport is freed.
+  void SetSubReport(TvdxSubreport* value);
   bool IsSubReport() const { return FSubReport != nullptr; }
 
   // The first direct child of cls or a class below it; null when none.

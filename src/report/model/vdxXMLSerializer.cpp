@@ -82,6 +82,17 @@ bool IsHexText(std::string_view text) {
   return true;
 }
 
+// No stored number of a report object (pixels, millimetres, dates, zoom) comes near this; a
+// larger one is damage, and would turn into infinite sizes that no template can hold.
+constexpr double MaxTemplateFloat = 1e9;
+
+double TemplateFloat(std::string_view text) {
+  const double value = StrToFloatLoose(text);
+  if (!(std::fabs(value) <= MaxTemplateFloat))
+    throw EConvertError(Format(rtltext::InvalidFloat, {std::string(text)}));
+  return value;
+}
+
 // A picture streams itself as the binary property "Data": its class name and its stored form.
 std::string PictureData(const TPicture& picture) {
   TMemoryStream data;
@@ -341,7 +352,7 @@ void TvdxXMLSerializer::AttributesToObject(std::string_view text, TPersistent* o
     try {
       ApplyPair(obj, name, value);
     } catch (const Exception& e) {
-      AddError(e.Message());
+      AddError(FCurrentName + "." + std::string(name) + ": " + e.Message());
     }
   }
 }
@@ -362,7 +373,7 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
   if (name.size() == 1) {
     const char key = name[0];
     if (object && (key == 'l' || key == 't' || key == 'w' || key == 'h')) {
-      const double v = StrToFloatLoose(value);
+      const double v = TemplateFloat(value);
       if (key == 'l') object->SetLeft(v);
       if (key == 't') object->SetTop(v);
       if (key == 'w') object->SetWidth(v);
@@ -404,7 +415,7 @@ void TvdxXMLSerializer::ApplyProperty(TObject* obj, const TPropInfo* prop, std::
       return SetEnumProp(obj, prop, value);
     }
     case tkFloat:
-      return SetFloatProp(obj, prop, StrToFloatLoose(value));
+      return SetFloatProp(obj, prop, TemplateFloat(value));
     case tkString:
     case tkLString:
     case tkWString:
@@ -519,6 +530,13 @@ void TvdxXMLSerializer::ReadItem(TvdxXMLItem& item, TComponent* root, TComponent
       } catch (const Exception& e) {
         AddError(item.TagName + " " + name + ": " + e.Message());
         if (!component) return;
+      }
+      // Only the top element may be a report: one inside another would own what is read below
+      // it apart from the report whose names resolve them.
+      if (auto* nested = dynamic_cast<TvdxComponent*>(component); nested && nested->IsReport()) {
+        delete component;
+        AddError(GlobalResources().Get("xrCantFindClass") + " " + item.TagName);
+        return;
       }
     }
   }

@@ -523,6 +523,8 @@ TEST_F(ReportTest, ATemplateOfEveryKindIsWrittenReadAndWrittenAgainTheSame) {
   EXPECT_EQ(std::string(jpeg->Picture()->Graphic()->ClassName()), "TJPEGImage");
   auto* memo = dynamic_cast<TvdxMemoView*>(loaded.FindObject("Memo1"));
   EXPECT_EQ(memo->Font()->Name(), "Courier New");
+  // A4 is the default paper number, which templates omit: it must not come back as custom.
+  EXPECT_EQ(subPage->PaperSize(), 9);
 
   // The three streamed properties, as the template carried them.
   auto checkCollections = [&](const char* form, bool withFont) {
@@ -574,6 +576,60 @@ TEST_F(ReportTest, ATemplateOfEveryKindIsWrittenReadAndWrittenAgainTheSame) {
   EXPECT_TRUE(fromFile.LoadFromFile(folder.Path + "EVERY.VD3"));
   EXPECT_EQ(fromFile.FileName, file);
   EXPECT_EQ(Saved(fromFile), first);
+}
+
+TEST_F(ReportTest, DamagedTemplatesBecomeLinesNamingTheObject) {
+  struct TCase {
+    const char* What;
+    std::string Body;
+    std::string Errors;
+  };
+  const TCase cases[] = {
+      {"a number too large for any size",
+       R"(<TvdxReportPage Name="P" PaperWidth="1e308" LeftMargin="nan"/>)",
+       "P.LeftMargin: 'nan' is not a valid floating point value\r\n"
+       "P.PaperWidth: '1e308' is not a valid floating point value\r\n"},
+      {"picture data that is not a picture",
+       R"(<TvdxReportPage Name="P"><TvdxPictureView Name="Pic" Picture.PropData="0444617461"/>)"
+       R"(<TvdxPictureView Name="Odd" Picture.PropData="0Z"/></TvdxReportPage>)",
+       "Odd.Picture: Invalid stream format\r\nPic.Picture: Stream read error\r\n"},
+      {"a report inside the report",
+       R"(<TvdxReportPage Name="P"><TvdxReport Name="R"><TvdxReportPage Name="Q"/></TvdxReport>)"
+       R"(</TvdxReportPage>)",
+       "Cannot find class TvdxReport\r\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TvdxReport r(nullptr);
+    r.EngineOptions()->NewSilentMode = simSilent;
+    Load(r, Template("", c.Body));
+    EXPECT_EQ(r.Errors()->Text(), c.Errors);
+    auto* page = dynamic_cast<TvdxReportPage*>(r.FindObject("P"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->PaperWidth(), 210);
+    EXPECT_EQ(r.FindObject("Q"), nullptr);
+  }
+}
+
+TEST_F(ReportTest, SubreportsAndTheirPagesFreeInAnyOrder) {
+  // Two subreports print one page, and one of them lies on that page.
+  auto* page = new TvdxReportPage(&report);
+  auto* other = new TvdxReportPage(&report);
+  auto* inside = new TvdxSubreport(page);
+  auto* outside = new TvdxSubreport(other);
+  inside->SetPage(page);
+  outside->SetPage(page);
+  EXPECT_EQ(page->SubReport(), outside);
+  delete outside;
+  EXPECT_EQ(page->SubReport(), nullptr);
+  outside = new TvdxSubreport(other);
+  outside->SetPage(page);
+  delete page;
+  EXPECT_EQ(outside->Page(), nullptr);
+  auto* last = new TvdxReportPage(&report);
+  auto* self = new TvdxSubreport(last);
+  self->SetPage(last);
+  outside->SetPage(last);
 }
 
 // Writes half of its template, then fails as a full disk would.

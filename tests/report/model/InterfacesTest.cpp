@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "DesignerDouble.h"
+#include "EngineDouble.h"
 #include "platform/rtti/ClassInfo.h"
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxInterfaces.h"
@@ -17,23 +18,6 @@ class TTestFilter : public TvdxCustomExportFilter {
 public:
   using TvdxCustomExportFilter::TvdxCustomExportFilter;
   void ExportObject(TvdxComponent*) override {}
-};
-
-class TTestEngine : public TvdxCustomEngine {
-public:
-  using TvdxCustomEngine::TvdxCustomEngine;
-  void EndPage() override {}
-  void NewColumn() override {}
-  void NewPage() override {}
-  void ShowBand(TvdxComponent*) override {}
-  void ShowBandByClass(TClass) override {}
-  double HeaderHeight() override { return 0; }
-  double FooterHeight() override { return 0; }
-  double FreeSpace() override { return 0; }
-  Variant AggregateValue(const std::string&, const std::string&, TvdxComponent*, int) override {
-    return {};
-  }
-  bool Run() override { return true; }
 };
 
 bool Listed(const TvdxCustomExportFilter* filter) {

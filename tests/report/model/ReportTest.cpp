@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "EngineDouble.h"
 #include "ScratchFolder.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
@@ -344,42 +345,11 @@ TEST_F(ReportTest, SelectPrinterAsksThePrinterLayer) {
   EXPECT_EQ(asked, std::vector<std::string>{"Laser"});
 }
 
-// An engine and prepared pages that only say they exist.
-class TStubEngine : public TvdxCustomEngine {
-public:
-  using TvdxCustomEngine::TvdxCustomEngine;
-  void EndPage() override {}
-  void NewColumn() override {}
-  void NewPage() override {}
-  void ShowBand(TvdxComponent*) override {}
-  void ShowBandByClass(TClass) override {}
-  double HeaderHeight() override { return 0; }
-  double FooterHeight() override { return 0; }
-  double FreeSpace() override { return 0; }
-  Variant AggregateValue(const std::string&, const std::string&, TvdxComponent*, int) override {
-    return Null();
-  }
-  bool Run() override { return true; }
-};
-
-class TStubPages : public TvdxCustomPreviewPages {
-public:
-  using TvdxCustomPreviewPages::TvdxCustomPreviewPages;
-  int GetPageCount() override { return 0; }
-  TvdxPage* GetPage(int) override { return nullptr; }
-  void GetPageSize(int, int&, int&) override {}
-  void Clear() override {}
-  int LogicalPageNumber() override { return 0; }
-  int LogicalPageTotal() override { return 0; }
-  bool Print() override { return false; }
-  bool Export(TvdxCustomExportFilter*) override { return false; }
-};
-
 TEST_F(ReportTest, EngineAndPreparedPagesComeFromTheInstalledFactories) {
   EXPECT_EQ(report.Engine(), nullptr);
   EXPECT_EQ(report.PreviewPages(), nullptr);
-  SetEngineFactory([](TvdxReport* r) { return std::make_unique<TStubEngine>(r); });
-  SetPreviewPagesFactory([](TvdxReport* r) { return std::make_unique<TStubPages>(r); });
+  SetEngineFactory([](TvdxReport* r) { return std::make_unique<TTestEngine>(r); });
+  SetPreviewPagesFactory([](TvdxReport* r) { return std::make_unique<TTestPreviewPages>(r); });
   TvdxReport made(nullptr);
   SetEngineFactory(nullptr);
   SetPreviewPagesFactory(nullptr);
@@ -419,6 +389,19 @@ TEST_F(ReportTest, MemosTakeTheReportsStyleByName) {
   EXPECT_EQ(report.Styles()->Count(), 0);
 }
 
+struct TBounds {
+  double Left, Top, Width, Height;
+};
+
+// A new object of class T under parent, named and placed.
+template <typename T>
+T* Place(TvdxComponent* parent, const char* name, TBounds bounds) {
+  auto* object = new T(parent);
+  object->SetName(name);
+  object->SetBounds(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+  return object;
+}
+
 // A template with one object of every kind built so far.
 void BuildEveryKind(TvdxReport& r) {
   r.ReportOptions()->Password = "Segredo9x";
@@ -450,53 +433,31 @@ void BuildEveryKind(TvdxReport& r) {
   page->LeftMargin = 10;
   page->SetColumns(2);
   page->SetDataSet(customers);
-  auto* title = new TvdxReportTitle(page);
-  title->SetName("ReportTitle1");
-  title->SetBounds(0, 20, 718, 40);
-  auto* memo = new TvdxMemoView(title);
-  memo->SetName("Memo1");
-  memo->SetBounds(10, 2, 300, 20);
+  auto* title = Place<TvdxReportTitle>(page, "ReportTitle1", {0, 20, 718, 40});
+  auto* memo = Place<TvdxMemoView>(title, "Memo1", {10, 2, 300, 20});
   memo->SetText(u"Clientes [Date]\r\nlinha \u00e7");
   memo->SetStyle("Header");
-  auto* master = new TvdxMasterData(page);
-  master->SetName("MasterData1");
-  master->SetBounds(0, 80, 718, 30);
+  auto* master = Place<TvdxMasterData>(page, "MasterData1", {0, 80, 718, 30});
   master->SetDataSet(customers);
-  auto* sys = new TvdxSysMemoView(master);
-  sys->SetName("SysMemo1");
-  sys->SetBounds(0, 0, 100, 18);
-  auto* line = new TvdxLineView(master);
-  line->SetName("Line1");
-  line->SetBounds(0, 20, 700, 0);
-  auto* shape = new TvdxShapeView(master);
-  shape->SetName("Shape1");
-  shape->SetBounds(400, 0, 40, 20);
+  Place<TvdxSysMemoView>(master, "SysMemo1", {0, 0, 100, 18});
+  Place<TvdxLineView>(master, "Line1", {0, 20, 700, 0});
+  auto* shape = Place<TvdxShapeView>(master, "Shape1", {400, 0, 40, 20});
   shape->Shape = skEllipse;
-  auto* png = new TvdxPictureView(master);
-  png->SetName("Picture1");
-  png->SetBounds(500, 0, 20, 20);
+  auto* png = Place<TvdxPictureView>(master, "Picture1", {500, 0, 20, 20});
   auto blank = TPNGObject::CreateBlank(2, 8, 3, 2);
   png->Picture()->SetGraphic(blank.get());
-  auto* jpeg = new TvdxPictureView(master);
-  jpeg->SetName("Picture2");
-  jpeg->SetBounds(530, 0, 20, 20);
+  auto* jpeg = Place<TvdxPictureView>(master, "Picture2", {530, 0, 20, 20});
   TBitmap bitmap;
   bitmap.SetSize(8, 8);
   TJPEGImage jpegImage;
   jpegImage.Assign(bitmap);
   jpeg->Picture()->SetGraphic(&jpegImage);
-  auto* footer = new TvdxPageFooter(page);
-  footer->SetName("PageFooter1");
-  footer->SetBounds(0, 600, 718, 20);
-  auto* sub = new TvdxSubreport(footer);
-  sub->SetName("Subreport1");
-  sub->SetBounds(0, 0, 200, 18);
+  auto* footer = Place<TvdxPageFooter>(page, "PageFooter1", {0, 600, 718, 20});
+  auto* sub = Place<TvdxSubreport>(footer, "Subreport1", {0, 0, 200, 18});
   auto* subPage = new TvdxReportPage(&r);
   subPage->SetName("Page2");
   sub->SetPage(subPage);
-  auto* subBand = new TvdxMasterData(subPage);
-  subBand->SetName("MasterData2");
-  subBand->SetBounds(0, 0, 700, 20);
+  Place<TvdxMasterData>(subPage, "MasterData2", {0, 0, 700, 20});
 }
 
 TEST_F(ReportTest, ATemplateOfEveryKindIsWrittenReadAndWrittenAgainTheSame) {

@@ -406,6 +406,9 @@ T* Place(TvdxComponent* parent, const char* name, TBounds bounds) {
 void BuildEveryKind(TvdxReport& r) {
   r.ReportOptions()->Password = "Segredo9x";
   r.ReportOptions()->Author = "Ana";
+  TBitmap logo;
+  logo.SetSize(4, 2);
+  r.ReportOptions()->Picture()->SetGraphic(&logo);
   r.ScriptText()->SetText("begin\r\n  Memo1.Visible := True;\r\nend.");
   TvdxStyleItem* style = r.Styles()->Add();
   style->SetName("Header");
@@ -472,6 +475,7 @@ TEST_F(ReportTest, ATemplateOfEveryKindIsWrittenReadAndWrittenAgainTheSame) {
   EXPECT_EQ(Saved(loaded), first);
 
   EXPECT_EQ(loaded.ReportOptions()->Password, "Segredo9x");
+  EXPECT_EQ(loaded.ReportOptions()->Picture()->Width(), 4);
   auto* sub = dynamic_cast<TvdxSubreport*>(loaded.FindObject("Subreport1"));
   ASSERT_NE(sub, nullptr);
   auto* subPage = dynamic_cast<TvdxReportPage*>(loaded.FindObject("Page2"));

@@ -218,6 +218,10 @@ TClass TvdxSysMemoView::StaticClass() {
 }
 
 std::u16string TvdxCustomMemoView::MemoText() const { return FMemo->Text(); }
+
+void TvdxCustomMemoView::SetMemoText(const std::u16string& text) {
+  SetText(text.empty() ? text : text + u"\r\n");
+}
 std::u16string TvdxCustomMemoView::GetText() const { return FMemo->Text(); }
 void TvdxCustomMemoView::SetText(std::u16string_view text) { FMemo->SetText(text); }
 void TvdxCustomMemoView::SetMemo(const TWideStrings* value) { FMemo->Assign(value); }

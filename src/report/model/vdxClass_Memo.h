@@ -23,7 +23,9 @@ public:
   TClass ClassType() const override { return StaticClass(); }
 
   std::u16string MemoText() const override;
-  void SetMemoText(const std::u16string& text) override { SetText(text); }
+  // Templates leave out the break after the last line, which is put back here, so that empty
+  // lines at the end survive a save and a load.
+  void SetMemoText(const std::u16string& text) override;
   // All lines, each followed by CR LF.
   std::u16string GetText() const;
   // Replaces all lines.

@@ -27,7 +27,7 @@ class TvdxComponent;
 class TvdxXMLItem;
 
 // What a memo object offers the serializer: its whole text, written as the UTF-8 "Text"
-// attribute and set from "Text", "u" and "x".
+// attribute without its last line break, and set from "Text", "u" and "x" in that form.
 class TvdxMemoText {
 public:
   virtual ~TvdxMemoText() = default;

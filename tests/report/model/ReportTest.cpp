@@ -438,7 +438,7 @@ void BuildEveryKind(TvdxReport& r) {
   page->SetDataSet(customers);
   auto* title = Place<TvdxReportTitle>(page, "ReportTitle1", {0, 20, 718, 40});
   auto* memo = Place<TvdxMemoView>(title, "Memo1", {10, 2, 300, 20});
-  memo->SetText(u"Clientes [Date]\r\nlinha \u00e7");
+  memo->SetText(u"Clientes [Date]\r\nlinha \u00e7\r\n\r\n");
   memo->SetStyle("Header");
   auto* master = Place<TvdxMasterData>(page, "MasterData1", {0, 80, 718, 30});
   master->SetDataSet(customers);
@@ -488,6 +488,7 @@ TEST_F(ReportTest, ATemplateOfEveryKindIsWrittenReadAndWrittenAgainTheSame) {
   EXPECT_EQ(std::string(jpeg->Picture()->Graphic()->ClassName()), "TJPEGImage");
   auto* memo = dynamic_cast<TvdxMemoView*>(loaded.FindObject("Memo1"));
   EXPECT_EQ(memo->Font()->Name(), "Courier New");
+  EXPECT_EQ(memo->GetText(), u"Clientes [Date]\r\nlinha \u00e7\r\n\r\n");
   // A4 is the default paper number, which templates omit: it must not come back as custom.
   EXPECT_EQ(subPage->PaperSize(), 9);
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "DesignerDouble.h"
 #include "EngineDouble.h"
 #include "ScratchFolder.h"
 #include "platform/graphics/Bitmap.h"
@@ -329,7 +330,15 @@ TEST_F(ReportTest, DatasetAccessorsAndAFreedDataset) {
   report.GetAvailableDatasets(list);
   EXPECT_EQ(list.CommaText(), "Stranger");
 
+  struct TCountingDesigner : TTestDesigner {
+    using TTestDesigner::TTestDesigner;
+    void UpdateDataTree() override { ++Updates; }
+    int Updates = 0;
+  } designer(nullptr, &report, false);
+  report.Designer = &designer;
   delete items;
+  report.Designer = nullptr;
+  EXPECT_EQ(designer.Updates, 1);
   EXPECT_EQ(report.DataSets()->Count(), 1);
   EXPECT_EQ(report.DataSet(), nullptr);
   EXPECT_EQ(report.GetDataset("Items"), nullptr);

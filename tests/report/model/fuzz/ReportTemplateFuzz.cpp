@@ -12,6 +12,7 @@
 #include "platform/rtl/Streams.h"
 #include "report/model/vdxModelLibrary.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxpngimage.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ std::string LoadAndSave(const std::string& text) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterReportModel();
+  RegisterPngImage();
   return 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
@@ -264,6 +265,12 @@ std::string TvdxReport::GetApplicationFolder() const {
 void TvdxReport::SelectPrinter() { SelectCurrentPrinter(FPrintOptions->Printer); }
 
 TvdxComponent* TvdxReport::FindAncestorObject(std::string_view) const { return nullptr; }
+
+TvdxComponent* TvdxReport::GetPages(int index) const {
+  if (index < 0 || index >= GetPagesCount())
+    throw EListError(Format(rtltext::ListIndexError, {index}));
+  return Objects()[size_t(index)];
+}
 
 TvdxDataSet* TvdxReport::GetDataset(std::string_view name) const {
   const TvdxDataSetItem* item = FDataSets->Find(name);

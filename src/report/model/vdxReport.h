@@ -71,7 +71,8 @@ public:
   TvdxComponent* FindAncestorObject(std::string_view name) const;
 
   int GetPagesCount() const { return int(Objects().size()); }
-  TvdxComponent* GetPages(int index) const { return Objects()[size_t(index)]; }
+  // Raises EListError "List index out of bounds (%d)" outside 0..GetPagesCount()-1.
+  TvdxComponent* GetPages(int index) const;
   // The dataset of the first DataSets item whose dataset's user name is name (ASCII letters
   // ignoring case); null when none.
   TvdxDataSet* GetDataset(std::string_view name) const;

@@ -185,6 +185,7 @@ TEST_F(ReportTest, WhatALoadTakesKeepsAndReports) {
          EXPECT_FALSE(r.DotMatrixReport);
          EXPECT_EQ(r.Variables()->Count(), 0);
          EXPECT_EQ(r.GetPagesCount(), 0);
+         EXPECT_THROW(r.GetPages(0), EListError);
        }},
       {"two identical errors give one line",
        [](TvdxReport& r) {

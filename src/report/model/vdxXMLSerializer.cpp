@@ -486,6 +486,10 @@ void TvdxXMLSerializer::ResolveFixups() {
   FPropReader->FixupReferences();
 }
 
+void TvdxXMLSerializer::ForgetFixups(const TObject* target) {
+  std::erase_if(FFixups, [target](const TvdxFixupItem& fixup) { return fixup.Target == target; });
+}
+
 void TvdxXMLSerializer::CopyFixupsTo(std::vector<TvdxFixupItem>* list) const {
   if (list) list->insert(list->end(), FFixups.begin(), FFixups.end());
 }
@@ -601,6 +605,9 @@ void TvdxXMLSerializer::ReadCollectionItems(TCollection& collection, const TvdxX
 
 void TvdxXMLSerializer::ReadCollectionFromXML(TCollection& collection, TReader& reader,
                                               TvdxComponent* report, TvdxXMLSerializer* current) {
+  // Both forms replace the items: references read for the old ones must not outlive them.
+  if (current)
+    for (int i = 0; i < collection.Count(); ++i) current->ForgetFixups(collection.Items(i));
   if (reader.NextValue() == vaCollection) {
     reader.ReadValue();
     reader.ReadCollection(&collection);

@@ -85,6 +85,8 @@ public:
 
   void ResolveFixups();
   void CopyFixupsTo(std::vector<TvdxFixupItem>* list) const;
+  // Drops the references read for target, which is about to be freed.
+  void ForgetFixups(const TObject* target);
 
   // A collection inside a report's streamed property: the list form while report writes
   // itself as XML, the platform's collection form otherwise. Reading takes both.

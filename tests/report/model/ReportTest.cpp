@@ -28,6 +28,7 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 #include "report/model/vdxStyles.h"
+#include "report/model/vdxUtils.h"
 #include "report/model/vdxVariables.h"
 #include "report/model/vdxpngimage.h"
 #include "support/RaisedMessage.h"
@@ -585,6 +586,20 @@ TEST_F(ReportTest, DamagedTemplatesBecomeLinesNamingTheObject) {
     EXPECT_EQ(page->PaperWidth(), 210);
     EXPECT_EQ(r.FindObject("Q"), nullptr);
   }
+}
+
+TEST_F(ReportTest, ADatasetListReadTwiceKeepsTheSecond) {
+  // The platform's property stream: a name and a list holding one item's attribute text.
+  auto str = [](const std::string& text) { return std::string(1, char(text.size())) + text; };
+  const std::string list =
+      str("Datasets") + "\x01\x01\x06" + str(R"( DataSet="A")") + std::string(2, '\0');
+  TStringStream bytes(list + list);
+  const std::string hex = StreamToHex(bytes);
+  Load(report, Template("PropData=\"" + hex + "\"",
+                        R"(<TvdxDataPage Name="Data"><TvdxUserDataSet Name="A"/></TvdxDataPage>)"));
+  EXPECT_EQ(report.Errors()->Text(), "");
+  ASSERT_EQ(report.DataSets()->Count(), 1);
+  EXPECT_EQ(report.DataSets()->Items(0)->DataSet(), report.FindObject("A"));
 }
 
 TEST_F(ReportTest, SubreportsAndTheirPagesFreeInAnyOrder) {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -298,10 +299,18 @@ TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {
   FPath = AnsiToUtf8(path);
 }
 
+TIniFile::TIniFile(std::string fileName, std::string root) : TIniFile(std::move(fileName)) {
+  FRoot = std::move(root);
+}
+
+std::string TIniFile::Section(std::string_view section) const {
+  return FRoot.empty() ? std::string(section) : FRoot + "\\" + std::string(TrimIni(section));
+}
+
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
                                  std::string_view def) const {
   const TIniDocument doc(ReadIniTextOrEmpty(FPath));
-  const int header = doc.FindSection(section);
+  const int header = doc.FindSection(Section(section));
   const int line = header < 0 ? -1 : doc.FindKey(header, key);
   if (line < 0) return std::string(def);
   return std::string(UnquoteIniValue(doc.Lines()[size_t(line)].Value));
@@ -345,7 +354,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
   if (IniHasLineBreak(section) || IniHasLineBreak(key) || IniHasLineBreak(value))
     throw EIniFileException(Format(rtltext::IniFileLineBreak, {FFileName}));
   EditIniFile(FPath, FFileName, [&](const TIniDocument& doc) {
-    return SetIniValueEdits(doc, TrimIni(section), TrimIni(key), value);
+    return SetIniValueEdits(doc, TrimIni(Section(section)), TrimIni(key), value);
   });
 }
 
@@ -405,7 +414,7 @@ int TIniFile::ReadBinaryStream(std::string_view section, std::string_view key,
 void TIniFile::ReadSection(std::string_view section, TStrings& strings) const {
   const TIniDocument doc(ReadIniTextOrEmpty(FPath));
   std::vector<std::string> keys;
-  const int header = doc.FindSection(section);
+  const int header = doc.FindSection(Section(section));
   if (header >= 0)
     for (int i = header + 1; i < doc.SectionEnd(header); ++i)
       if (doc.Lines()[size_t(i)].Kind == TIniLineKind::Key)
@@ -418,8 +427,20 @@ void TIniFile::ReadSections(TStrings& strings) const {
   std::vector<std::string> names;
   for (size_t i = 0; i < doc.Lines().size(); ++i) {
     const TIniLine& line = doc.Lines()[i];
-    if (line.Kind == TIniLineKind::Section && doc.FindSection(line.Name) == int(i))
+    if (line.Kind != TIniLineKind::Section || doc.FindSection(line.Name) != int(i)) continue;
+    if (FRoot.empty()) {
       names.emplace_back(line.Name);
+      continue;
+    }
+    const std::string prefix = FRoot + "\\";
+    if (line.Name.size() <= prefix.size() ||
+        !AnsiSameText(line.Name.substr(0, prefix.size()), prefix))
+      continue;
+    const std::string_view below = line.Name.substr(prefix.size());
+    const std::string key(below.substr(0, below.find('\\')));
+    if (std::none_of(names.begin(), names.end(),
+                     [&](const std::string& name) { return AnsiSameText(name, key); }))
+      names.push_back(key);
   }
   ReplaceIniList(strings, names);
 }
@@ -427,7 +448,7 @@ void TIniFile::ReadSections(TStrings& strings) const {
 void TIniFile::ReadSectionValues(std::string_view section, TStrings& strings) const {
   const TIniDocument doc(ReadIniTextOrEmpty(FPath));
   std::vector<std::string> pairs;
-  const int header = doc.FindSection(section);
+  const int header = doc.FindSection(Section(section));
   if (header >= 0)
     for (int i = header + 1; i < doc.SectionEnd(header); ++i) {
       const TIniLine& line = doc.Lines()[size_t(i)];
@@ -439,23 +460,24 @@ void TIniFile::ReadSectionValues(std::string_view section, TStrings& strings) co
 
 bool TIniFile::SectionExists(std::string_view section) const {
   const TIniDocument doc(ReadIniTextOrEmpty(FPath));
-  return doc.FindSection(section) >= 0;
+  return doc.FindSection(Section(section)) >= 0;
 }
 
 bool TIniFile::ValueExists(std::string_view section, std::string_view key) const {
   const TIniDocument doc(ReadIniTextOrEmpty(FPath));
-  const int header = doc.FindSection(section);
+  const int header = doc.FindSection(Section(section));
   return header >= 0 && doc.FindKey(header, key) >= 0;
 }
 
 void TIniFile::EraseSection(std::string_view section) {
   EditIniFile(FPath, FFileName,
-              [&](const TIniDocument& doc) { return EraseIniSectionEdits(doc, section); });
+              [&](const TIniDocument& doc) { return EraseIniSectionEdits(doc, Section(section)); });
 }
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
-  EditIniFile(FPath, FFileName,
-              [&](const TIniDocument& doc) { return DeleteIniKeyEdits(doc, section, key); });
+  EditIniFile(FPath, FFileName, [&](const TIniDocument& doc) {
+    return DeleteIniKeyEdits(doc, Section(section), key);
+  });
 }
 
 std::string MachineRegistryFile() { return GetWindowsDir() + "registry.ini"; }

@@ -28,6 +28,10 @@ public:
   // fileName is ANSI. A bare name without a folder lives in the Windows folder stand-in
   // (GetWindowsDir), as the profile functions placed it.
   explicit TIniFile(std::string fileName);
+  // The settings under one registry key kept in fileName (a registry stand-in below): section
+  // S of this object is the file's section root + "\" + S, and ReadSections lists the first
+  // part of the name of each section below root.
+  TIniFile(std::string fileName, std::string root);
 
   const std::string& FileName() const { return FFileName; }
 
@@ -83,8 +87,11 @@ public:
   void UpdateFile() {}
 
 private:
+  std::string Section(std::string_view section) const;
+
   std::string FFileName;
   std::string FPath;
+  std::string FRoot;
 };
 
 // The stand-ins for the registry's two roots: INI files whose sections are the key paths without

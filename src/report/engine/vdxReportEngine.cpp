@@ -2,8 +2,13 @@
 // which never lays out a page never talks to the print server.
 #include "report/engine/vdxReportEngine.h"
 
+#include <memory>
+#include <string>
+
+#include "report/engine/vdxPreviewPages.h"
 #include "report/engine/vdxPrinter.h"
 #include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxReport.h"
 
 namespace {
 
@@ -20,8 +25,23 @@ TvdxPrinterDefaults ActivePrinterDefaults() {
   return defaults;
 }
 
+// A name the printer list does not hold leaves the current printer as it is.
+void SelectListedPrinter(const std::string& name) {
+  TvdxPrinters& printers = GlobalPrinters();
+  if (int index = printers.IndexOfName(name); index >= 0) printers.SetPrinterIndex(index);
+}
+
 }  // namespace
 
-void RegisterReportEngine() { SetPrinterDefaultsFunc(ActivePrinterDefaults); }
+void RegisterReportEngine() {
+  SetPrinterDefaultsFunc(ActivePrinterDefaults);
+  SetSelectPrinterFunc(SelectListedPrinter);
+  SetPreviewPagesFactory(
+      [](TvdxReport* report) { return std::make_unique<TvdxPreviewPages>(report); });
+}
 
-void UnregisterReportEngine() { SetPrinterDefaultsFunc(nullptr); }
+void UnregisterReportEngine() {
+  SetPreviewPagesFactory(nullptr);
+  SetSelectPrinterFunc(nullptr);
+  SetPrinterDefaultsFunc(nullptr);
+}

@@ -1,5 +1,6 @@
 // The report engine's place in the program's start-up list: pages ask the printer layer for the
-// current printer's default paper through the function installed here.
+// current printer's default paper and make their printer current through the functions installed
+// here, and reports make their prepared-page store through its factory.
 #pragma once
 
 void RegisterReportEngine();

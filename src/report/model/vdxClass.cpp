@@ -97,6 +97,14 @@ void TvdxComponent::SetParent(TvdxComponent* value) {
   if (value) SetParentFont(FParentFont);
 }
 
+void TvdxComponent::SetIndex(int value) {
+  if (!FParent) return;
+  std::vector<TvdxComponent*>& list = FParent->FObjects;
+  std::erase(list, this);
+  const auto at = std::clamp(value, 0, int(list.size()));
+  list.insert(list.begin() + at, this);
+}
+
 void TvdxComponent::SetLeft(double value) {
   if (!(IsDesigning && Restrictions.Contains(rfDontMove))) FLeft = value;
 }
@@ -333,7 +341,12 @@ void TvdxComponent::LoadFromStream(TStream& stream) {
     const TCurrentSerializer current(report, &serializer);
     std::unique_lock<std::recursive_mutex> lock(TemplateReadLock(), std::defer_lock);
     if (report && report->EngineOptions()->ThreadSafe) lock.lock();
-    serializer.ReadComponentTree(this, nullptr);
+    try {
+      serializer.ReadComponentTree(this, nullptr);
+    } catch (...) {
+      if (report) report->Errors()->AddStrings(serializer.LoadErrors);
+      throw;
+    }
   }
   if (report) report->Errors()->AddStrings(serializer.LoadErrors);
 }

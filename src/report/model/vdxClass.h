@@ -41,6 +41,8 @@ public:
   // Moves the object to the end of value's children (out of any list with null).
   virtual void SetParent(TvdxComponent* value);
   const std::vector<TvdxComponent*>& Objects() const { return FObjects; }
+  // Moves the object to position value among its parent's children (clamped to the list).
+  void SetIndex(int value);
   // Every object below this one, depth first, each before its children; this one excluded.
   std::vector<TvdxComponent*> AllObjects() const;
   // The first of AllObjects named name (ignoring case); null when none.

@@ -13,6 +13,7 @@
 #include "report/model/vdxClass_Diff.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxStyles.h"
 #include "report/model/vdxUnicodeUtils.h"
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxXML.h"
@@ -140,6 +141,19 @@ TvdxCustomMemoView::TvdxCustomMemoView(TComponent* owner)
 
 TvdxCustomMemoView::~TvdxCustomMemoView() { SetFlowTo(nullptr); }
 
+void TvdxCustomMemoView::SetStyle(const std::string& value) {
+  FStyle = value;
+  if (const auto* report = dynamic_cast<const TvdxReport*>(GetReport()))
+    ApplyStyle(report->Styles()->Find(FStyle));
+}
+
+void TvdxCustomMemoView::ApplyStyle(const TvdxStyleItem* style) {
+  if (!style) return;
+  Color = style->Color;
+  SetFont(style->Font());
+  SetFrame(style->Frame());
+}
+
 TClass TvdxCustomMemoView::StaticClass() {
   return DefineClass<TvdxCustomMemoView, TvdxStretcheable>(
       "TvdxCustomMemoView", [](TClassBuilder<TvdxCustomMemoView>& c) {
@@ -204,6 +218,10 @@ TClass TvdxSysMemoView::StaticClass() {
 }
 
 std::u16string TvdxCustomMemoView::MemoText() const { return FMemo->Text(); }
+
+void TvdxCustomMemoView::SetMemoText(const std::u16string& text) {
+  SetText(text.empty() ? text : text + u"\r\n");
+}
 std::u16string TvdxCustomMemoView::GetText() const { return FMemo->Text(); }
 void TvdxCustomMemoView::SetText(std::u16string_view text) { FMemo->SetText(text); }
 void TvdxCustomMemoView::SetMemo(const TWideStrings* value) { FMemo->Assign(value); }

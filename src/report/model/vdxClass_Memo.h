@@ -13,6 +13,7 @@
 
 class TWideStrings;
 class TvdxDrawText;
+class TvdxStyleItem;
 
 class TvdxCustomMemoView : public TvdxStretcheable, public TvdxMemoText {
 public:
@@ -22,7 +23,9 @@ public:
   TClass ClassType() const override { return StaticClass(); }
 
   std::u16string MemoText() const override;
-  void SetMemoText(const std::u16string& text) override { SetText(text); }
+  // Templates leave out the break after the last line, which is put back here, so that empty
+  // lines at the end survive a save and a load.
+  void SetMemoText(const std::u16string& text) override;
   // All lines, each followed by CR LF.
   std::u16string GetText() const;
   // Replaces all lines.
@@ -39,9 +42,12 @@ public:
   int32_t Rotation() const { return FRotation; }
   // Degrees, kept as the remainder of 360 with the value's sign.
   void SetRotation(int32_t value) { FRotation = value % 360; }
-  // The name of a report style; only stored until the report has styles.
+  // The name of a report style. Setting it gives the memo the colour, font and frame of the
+  // report's style of that name, when the memo is in a report that has one.
   const std::string& Style() const { return FStyle; }
-  void SetStyle(const std::string& value) { FStyle = value; }
+  void SetStyle(const std::string& value);
+  // Takes the style's colour, font (ParentFont off) and frame; null does nothing.
+  void ApplyStyle(const TvdxStyleItem* style);
   bool IsFontStored() const { return !ParentFont(); }
   bool IsCharSpacingStored() const { return CharSpacing != 0; }
   bool IsGapXStored() const { return GapX != 2; }

@@ -20,6 +20,11 @@ std::function<TvdxPrinterDefaults()>& PrinterDefaultsFunc() {
   return func;
 }
 
+std::function<void(const std::string&)>& SelectPrinterFunc() {
+  static std::function<void(const std::string&)> func;
+  return func;
+}
+
 // Bands that span the page whatever its columns.
 bool IsPageWideBand(const TvdxComponent* band) {
   return dynamic_cast<const TvdxNullBand*>(band) || dynamic_cast<const TvdxReportSummary*>(band) ||
@@ -47,6 +52,14 @@ TvdxPrinterDefaults CurrentPrinterDefaults() {
   return func ? func() : TvdxPrinterDefaults{};
 }
 
+void SetSelectPrinterFunc(std::function<void(const std::string& name)> func) {
+  SelectPrinterFunc() = std::move(func);
+}
+
+void SelectCurrentPrinter(const std::string& name) {
+  if (const auto& func = SelectPrinterFunc()) func(name);
+}
+
 // ---- TvdxReportPage
 
 TvdxReportPage::TvdxReportPage(TComponent* owner)
@@ -57,7 +70,13 @@ TvdxReportPage::TvdxReportPage(TComponent* owner)
   UpdateDimensions();
 }
 
-TvdxReportPage::~TvdxReportPage() { SetDataSet(nullptr); }
+// Subreports that print this page may be among the children freed after this body; marked as
+// being destroyed, the page is no longer unlinked by them as a report page. The free
+// notifications clear both links otherwise.
+TvdxReportPage::~TvdxReportPage() {
+  Destroying();
+  SetDataSet(nullptr);
+}
 
 TClass TvdxReportPage::StaticClass() {
   return DefineClass<TvdxReportPage, TvdxPage>(
@@ -66,8 +85,8 @@ TClass TvdxReportPage::StaticClass() {
         c.Prop("Font", &P::Font, &P::SetFont).Stored(&P::IsFontStored);
         c.Prop("ParentFont", &P::ParentFont, &P::SetParentFont).Default(true);
         // Read in this order, the setters rebuild the page: the turn first (before the
-        // margins it rotates), the sizes making a custom paper, then the paper number, which
-        // takes its table size again unless it is custom; columns after paper and margins.
+        // margins it rotates), the sizes, then the paper number (absent for A4), which takes
+        // its table size again unless it is custom; columns after paper and margins.
         c.Prop("Orientation", &P::Orientation, &P::SetOrientation).Default(poPortrait);
         c.Prop("PaperWidth", &P::PaperWidth, &P::SetPaperWidth);
         c.Prop("PaperHeight", &P::PaperHeight, &P::SetPaperHeight);
@@ -106,12 +125,18 @@ TClass TvdxReportPage::StaticClass() {
 
 void TvdxReportPage::Notification(TComponent* component, TOperation operation) {
   TvdxPage::Notification(component, operation);
-  if (operation == opRemove) FDataSetLink.Forget(component);
+  if (operation != opRemove) return;
+  FDataSetLink.Forget(component);
+  if (component == static_cast<TComponent*>(FSubReport)) FSubReport = nullptr;
 }
 
-std::string TvdxReportPage::GetObjectCaption() const {
-  return GlobalResources().Get("obRepPage");
+void TvdxReportPage::SetSubReport(TvdxSubreport* value) {
+  if (FSubReport) FSubReport->RemoveFreeNotification(this);
+  FSubReport = value;
+  if (FSubReport) FSubReport->FreeNotification(this);
 }
+
+std::string TvdxReportPage::GetObjectCaption() const { return GlobalResources().Get("obRepPage"); }
 
 TColor TvdxReportPage::Color() const { return FBackground->Color; }
 
@@ -125,8 +150,8 @@ TPicture* TvdxReportPage::BackPicture() const { return FBackground->Picture(); }
 
 void TvdxReportPage::SetBackPicture(const TPicture* value) { FBackground->SetPicture(value); }
 
-void TvdxReportPage::DrawBackground(TCanvas& canvas, double scaleX, double scaleY,
-                                    double offsetX, double offsetY) {
+void TvdxReportPage::DrawBackground(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
+                                    double offsetY) {
   FBackground->SetWidth((FPaperWidth - LeftMargin - RightMargin) * PixelsPerMillimetre);
   FBackground->SetHeight((FPaperHeight - TopMargin - BottomMargin) * PixelsPerMillimetre);
   if (!BackPictureVisible || (IsPrinting && !BackPicturePrintable)) return;
@@ -149,13 +174,13 @@ void TvdxReportPage::SetPaperSize(int32_t value) {
 
 void TvdxReportPage::SetPaperWidth(double value) {
   FPaperWidth = RoundTo8Decimals(value);
-  FPaperSize = CustomPaperSize;
+  if (!IsLoading()) FPaperSize = CustomPaperSize;
   UpdateDimensions();
 }
 
 void TvdxReportPage::SetPaperHeight(double value) {
   FPaperHeight = RoundTo8Decimals(value);
-  FPaperSize = CustomPaperSize;
+  if (!IsLoading()) FPaperSize = CustomPaperSize;
   UpdateDimensions();
 }
 

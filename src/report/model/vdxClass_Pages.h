@@ -36,6 +36,10 @@ struct TvdxPrinterDefaults {
 // with an empty function, the defaults are those of the virtual printer: A4 portrait.
 void SetPrinterDefaultsFunc(std::function<TvdxPrinterDefaults()> func);
 TvdxPrinterDefaults CurrentPrinterDefaults();
+// Installed by the printer layer the same way: makes the printer of that name the current one
+// when the layer knows it, and changes nothing otherwise. Until then nothing changes.
+void SetSelectPrinterFunc(std::function<void(const std::string& name)> func);
+void SelectCurrentPrinter(const std::string& name);
 
 class TCanvas;
 class TPicture;
@@ -57,7 +61,8 @@ public:
   virtual void SetPaperSize(int32_t value);
   double PaperWidth() const { return FPaperWidth; }
   double PaperHeight() const { return FPaperHeight; }
-  // A size set directly is a custom paper (256).
+  // A size set directly is a custom paper (256); read from a template it is the stored paper
+  // number's, which templates omit for A4 and always write for custom sizes.
   virtual void SetPaperWidth(double value);
   virtual void SetPaperHeight(double value);
   void SetSizeAndDimensions(int32_t size, double width, double height);
@@ -107,7 +112,8 @@ public:
 
   // The subreport that prints this page; kept by the subreport's SetPage and destructor.
   TvdxSubreport* SubReport() const { return FSubReport; }
-  void SetSubReport(TvdxSubreport* value) { FSubReport = value; }
+  // The page hears when that subreport is freed.
+  void SetSubReport(TvdxSubreport* value);
   bool IsSubReport() const { return FSubReport != nullptr; }
 
   // The first direct child of cls or a class below it; null when none.

@@ -56,11 +56,16 @@ TPictureKind SniffPicture(TStream& stream) {
 
 std::unique_ptr<TGraphic> NewGraphic(TPictureKind kind) {
   switch (kind) {
-    case TPictureKind::Bitmap: return std::make_unique<TBitmap>();
-    case TPictureKind::Jpeg: return std::make_unique<TJPEGImage>();
-    case TPictureKind::Png: return std::make_unique<TPNGObject>();
-    case TPictureKind::Icon: return std::make_unique<TIcon>();
-    default: return nullptr;
+    case TPictureKind::Bitmap:
+      return std::make_unique<TBitmap>();
+    case TPictureKind::Jpeg:
+      return std::make_unique<TJPEGImage>();
+    case TPictureKind::Png:
+      return std::make_unique<TPNGObject>();
+    case TPictureKind::Icon:
+      return std::make_unique<TIcon>();
+    default:
+      return nullptr;
   }
 }
 
@@ -352,18 +357,17 @@ std::string TvdxPictureView::DiffAttributes(const TvdxComponent* reference) cons
 TvdxShapeView::TvdxShapeView(TComponent* owner) : TvdxView(owner) { StoredWhole = false; }
 
 TClass TvdxShapeView::StaticClass() {
-  return DefineClass<TvdxShapeView, TvdxView>(
-      "TvdxShapeView", [](TClassBuilder<TvdxShapeView>& c) {
-        using S = TvdxShapeView;
-        c.Prop("BrushStyle", &S::BrushStyle).Default(bsSolid);
-        c.Prop("Color", &S::Color).TypeName("TColor").Default(clTransparent);
-        c.Prop("Cursor", &S::Cursor).Default(0);
-        c.Prop("Curve", &S::Curve).Default(0);
-        c.Prop("Frame", &S::Frame, &S::SetFrame);
-        c.Prop("Shape", &S::Shape).Default(skRectangle);
-        c.Prop("TagStr", &S::TagStr);
-        c.Prop("URL", &S::URL);
-      });
+  return DefineClass<TvdxShapeView, TvdxView>("TvdxShapeView", [](TClassBuilder<TvdxShapeView>& c) {
+    using S = TvdxShapeView;
+    c.Prop("BrushStyle", &S::BrushStyle).Default(bsSolid);
+    c.Prop("Color", &S::Color).TypeName("TColor").Default(clTransparent);
+    c.Prop("Cursor", &S::Cursor).Default(0);
+    c.Prop("Curve", &S::Curve).Default(0);
+    c.Prop("Frame", &S::Frame, &S::SetFrame);
+    c.Prop("Shape", &S::Shape).Default(skRectangle);
+    c.Prop("TagStr", &S::TagStr);
+    c.Prop("URL", &S::URL);
+  });
 }
 
 std::string TvdxShapeView::GetObjectCaption() const { return GlobalResources().Get("obShape"); }
@@ -384,11 +388,18 @@ void TvdxShapeView::Draw(TCanvas& canvas, double scaleX, double scaleY, double o
   const double w = frame.Width();
   DrawShape(canvas, scaleX, scaleY, offsetX, offsetY);
   switch (Shape) {
-    case skTriangle: SetBounds(left + 4 * w, top + 4 * w, width - 8 * w, height - 6 * w); break;
-    case skDiamond: SetBounds(left + 3 * w, top + 3 * w, width - 6 * w, height - 6 * w); break;
+    case skTriangle:
+      SetBounds(left + 4 * w, top + 4 * w, width - 8 * w, height - 6 * w);
+      break;
+    case skDiamond:
+      SetBounds(left + 3 * w, top + 3 * w, width - 6 * w, height - 6 * w);
+      break;
     case skDiagonal1:
-    case skDiagonal2: SetLeft(left + 2 * w); break;
-    default: SetBounds(left + 2 * w, top + 2 * w, width - 4 * w, height - 4 * w);
+    case skDiagonal2:
+      SetLeft(left + 2 * w);
+      break;
+    default:
+      SetBounds(left + 2 * w, top + 2 * w, width - 4 * w, height - 4 * w);
   }
   DrawShape(canvas, scaleX, scaleY, offsetX, offsetY);
   frame.SetStyle(fsDouble);
@@ -421,13 +432,17 @@ void TvdxShapeView::DrawShape(TCanvas& canvas, double scaleX, double scaleY, dou
 void TvdxShapeView::DrawFigure() {
   TCanvas& canvas = *FCanvas;
   switch (Shape) {
-    case skRectangle: canvas.Rectangle(FX, FY, FX1 + 1, FY1 + 1); break;
+    case skRectangle:
+      canvas.Rectangle(FX, FY, FX1 + 1, FY1 + 1);
+      break;
     case skRoundRectangle: {
       const int corner = Curve == 0 ? std::min(FDX, FDY) / 4 : Rnd(Curve * FScaleX * 10);
       canvas.RoundRect(FX, FY, FX1 + 1, FY1 + 1, corner, corner);
       break;
     }
-    case skEllipse: canvas.Ellipse(FX, FY, FX1 + 1, FY1 + 1); break;
+    case skEllipse:
+      canvas.Ellipse(FX, FY, FX1 + 1, FY1 + 1);
+      break;
     case skTriangle: {
       const TPoint points[] = {{FX1, FY1}, {FX, FY1}, {FX + FDX / 2, FY}};
       canvas.Polygon(points);
@@ -439,8 +454,12 @@ void TvdxShapeView::DrawFigure() {
       canvas.Polygon(points);
       break;
     }
-    case skDiagonal1: DrawThickLine(canvas, FX, FY1, FX1, FY, FFrameWidth); break;
-    case skDiagonal2: DrawThickLine(canvas, FX, FY, FX1, FY1, FFrameWidth); break;
+    case skDiagonal1:
+      DrawThickLine(canvas, FX, FY1, FX1, FY, FFrameWidth);
+      break;
+    case skDiagonal2:
+      DrawThickLine(canvas, FX, FY, FX1, FY1, FFrameWidth);
+      break;
   }
 }
 
@@ -467,12 +486,11 @@ TvdxSubreport::TvdxSubreport(TComponent* owner) : TvdxView(owner) {
 TvdxSubreport::~TvdxSubreport() { SetPage(nullptr); }
 
 TClass TvdxSubreport::StaticClass() {
-  return DefineClass<TvdxSubreport, TvdxView>(
-      "TvdxSubreport", [](TClassBuilder<TvdxSubreport>& c) {
-        using S = TvdxSubreport;
-        c.Prop("Page", &S::Page, &S::SetPage);
-        c.Prop("PrintOnParent", &S::PrintOnParent).Default(false);
-      });
+  return DefineClass<TvdxSubreport, TvdxView>("TvdxSubreport", [](TClassBuilder<TvdxSubreport>& c) {
+    using S = TvdxSubreport;
+    c.Prop("Page", &S::Page, &S::SetPage);
+    c.Prop("PrintOnParent", &S::PrintOnParent).Default(false);
+  });
 }
 
 std::string TvdxSubreport::GetObjectCaption() const { return GlobalResources().Get("obSubRep"); }
@@ -481,7 +499,9 @@ std::string TvdxSubreport::GetObjectCaption() const { return GlobalResources().G
 void TvdxSubreport::SetPage(TvdxPage* value) {
   if (FPage) {
     FPage->RemoveFreeNotification(this);
-    auto* page = dynamic_cast<TvdxReportPage*>(FPage);
+    auto* page = FPage->ComponentState().Contains(csDestroying)
+                     ? nullptr
+                     : dynamic_cast<TvdxReportPage*>(FPage);
     if (page && page->SubReport() == this) page->SetSubReport(nullptr);
   }
   FPage = value;

@@ -340,4 +340,3 @@ void TvdxDBDataset::CopyBlobTo(std::string_view fieldName, TWideStrings& target)
   target.Assign(&lines);
 }
 
-void RegisterDBDataSetClasses() { RegisterClass(TvdxDBDataset::StaticClass()); }

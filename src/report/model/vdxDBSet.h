@@ -94,5 +94,3 @@ private:
   bool FAtRangeEnd = false;
 };
 
-// Registers TvdxDBDataset by name, so that templates and forms can hold one.
-void RegisterDBDataSetClasses();

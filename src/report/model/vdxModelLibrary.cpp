@@ -4,34 +4,72 @@
 #include "platform/rtti/ClassInfo.h"
 #include "report/model/vdxClassRTTI.h"
 #include "report/model/vdxClass_Bands.h"
-#include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Pictures.h"
+#include "report/model/vdxDBSet.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxResData.h"
+#include "report/model/vdxStyles.h"
 
+// One line per class, so that each part of the model adds its own. First the classes templates
+// create by name, then the bases and option objects looked up by name.
 void RegisterVdxClass() {
-  RegisterClasses({TvdxComponent::StaticClass(), TvdxReportComponent::StaticClass(),
-                   TvdxPage::StaticClass(), TvdxReport::StaticClass(),
-                   TvdxDialogComponent::StaticClass(), TvdxDataSet::StaticClass(),
-                   TvdxUserDataSet::StaticClass(), TvdxCustomDBDataSet::StaticClass(),
-                   TvdxCustomDatabase::StaticClass(), TvdxEngineOptions::StaticClass(),
-                   TvdxPreviewOptions::StaticClass(), TvdxPrintOptions::StaticClass(),
-                   TvdxReportOptions::StaticClass()});
-  RegisterClasses({TvdxView::StaticClass(), TvdxStretcheable::StaticClass(),
-                   TvdxCustomMemoView::StaticClass(), TvdxMemoView::StaticClass(),
-                   TvdxSysMemoView::StaticClass()});
-  RegisterClasses({TvdxCustomLineView::StaticClass(), TvdxLineView::StaticClass(),
-                   TvdxPictureView::StaticClass(), TvdxShapeView::StaticClass(),
-                   TvdxSubreport::StaticClass()});
-  RegisterClasses({TvdxBand::StaticClass(), TvdxDataBand::StaticClass(),
-                   TvdxNullBand::StaticClass()});
-  for (TClass band : BandKindClasses()) RegisterClass(band);
-  RegisterClasses({TvdxReportPage::StaticClass(), TvdxDataPage::StaticClass()});
+  RegisterClass(TvdxChild::StaticClass());
+  RegisterClass(TvdxColumnFooter::StaticClass());
+  RegisterClass(TvdxColumnHeader::StaticClass());
+  RegisterClass(TvdxCustomMemoView::StaticClass());
+  RegisterClass(TvdxMasterData::StaticClass());
+  RegisterClass(TvdxDetailData::StaticClass());
+  RegisterClass(TvdxSubdetailData::StaticClass());
+  RegisterClass(TvdxDataBand4::StaticClass());
+  RegisterClass(TvdxDataBand5::StaticClass());
+  RegisterClass(TvdxDataBand6::StaticClass());
+  RegisterClass(TvdxFooter::StaticClass());
+  RegisterClass(TvdxFrame::StaticClass());
+  RegisterClass(TvdxGroupFooter::StaticClass());
+  RegisterClass(TvdxGroupHeader::StaticClass());
+  RegisterClass(TvdxHeader::StaticClass());
+  RegisterClass(TvdxHighlight::StaticClass());
+  RegisterClass(TvdxLineView::StaticClass());
+  RegisterClass(TvdxMemoView::StaticClass());
+  RegisterClass(TvdxOverlay::StaticClass());
+  RegisterClass(TvdxPageFooter::StaticClass());
+  RegisterClass(TvdxPageHeader::StaticClass());
+  RegisterClass(TvdxPictureView::StaticClass());
+  RegisterClass(TvdxReport::StaticClass());
+  RegisterClass(TvdxReportPage::StaticClass());
+  RegisterClass(TvdxReportSummary::StaticClass());
+  RegisterClass(TvdxReportTitle::StaticClass());
+  RegisterClass(TvdxShapeView::StaticClass());
+  RegisterClass(TvdxSubreport::StaticClass());
+  RegisterClass(TvdxSysMemoView::StaticClass());
+  RegisterClass(TvdxStyleItem::StaticClass());
+  RegisterClass(TvdxNullBand::StaticClass());
+  RegisterClass(TvdxCustomLineView::StaticClass());
+  RegisterClass(TvdxDataPage::StaticClass());
+  RegisterClass(TvdxDBDataset::StaticClass());
+
+  RegisterClass(TvdxComponent::StaticClass());
+  RegisterClass(TvdxReportComponent::StaticClass());
+  RegisterClass(TvdxPage::StaticClass());
+  RegisterClass(TvdxView::StaticClass());
+  RegisterClass(TvdxStretcheable::StaticClass());
+  RegisterClass(TvdxBand::StaticClass());
+  RegisterClass(TvdxDataBand::StaticClass());
+  RegisterClass(TvdxDialogComponent::StaticClass());
+  RegisterClass(TvdxDataSet::StaticClass());
+  RegisterClass(TvdxUserDataSet::StaticClass());
+  RegisterClass(TvdxCustomDBDataSet::StaticClass());
+  RegisterClass(TvdxCustomDatabase::StaticClass());
+  RegisterClass(TvdxEngineOptions::StaticClass());
+  RegisterClass(TvdxPreviewOptions::StaticClass());
+  RegisterClass(TvdxPrintOptions::StaticClass());
+  RegisterClass(TvdxReportOptions::StaticClass());
 }
 
 void RegisterReportModel() {
@@ -45,6 +83,7 @@ void RegisterReportModel() {
 
 void UnregisterReportModel() {
   UnregisterReportScripting();
+  FreeGlobalVariables();
   FreeSharedDrawText();
   FreeGlobalResources();
 }

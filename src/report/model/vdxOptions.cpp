@@ -3,6 +3,7 @@
 // without a display is the UI service's question, whose headless answer is an immediate Cancel.
 #include "report/model/vdxOptions.h"
 
+#include "platform/graphics/GraphicsClasses.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtti/Published.h"
 #include "report/model/vdxForms.h"
@@ -158,6 +159,7 @@ TClass TvdxReportOptions::StaticClass() {
         c.Prop("Name", &T::Name);
         c.Prop("LastChange", &T::LastChange).DateTime();
         c.Prop("Password", &T::Password);
+        c.Prop("Picture", &T::Picture, &T::SetPicture);
         c.Prop("VersionBuild", &T::VersionBuild);
         c.Prop("VersionMajor", &T::VersionMajor);
         c.Prop("VersionMinor", &T::VersionMinor);

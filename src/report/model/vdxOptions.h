@@ -119,7 +119,7 @@ public:
 
   TStringList* Description() const { return FDescription.get(); }
   void SetDescription(TStringList* value) { FDescription->Assign(*value); }
-  // Not published: the platform's picture container is no persistent object to stream.
+  // The template's picture, stored as "ReportOptions.Picture.PropData".
   TPicture* Picture() const { return FPicture.get(); }
   void SetPicture(TPicture* value) { FPicture->Assign(*value); }
 

@@ -1,5 +1,7 @@
-// The report: the root of a template's object tree with its option objects, the list of errors
-// a load or a run collects, and the serializer reading or writing it at the moment.
+// The report: the root of a template's object tree (its children are its pages) with its
+// datasets, variables, styles and option objects, the list of errors a load or a run collects,
+// reading and writing templates (streams and files, the template password), the settings store,
+// and the engine and prepared pages that the engine library makes for it.
 #pragma once
 
 #include <functional>
@@ -10,17 +12,99 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
 #include "report/model/vdxClass.h"
+#include "report/model/vdxDataSets.h"
 #include "report/model/vdxOptions.h"
 
+class TIniFile;
+class TvdxCustomDesigner;
+class TvdxCustomEngine;
+class TvdxCustomPreviewPages;
+class TvdxReportDataSets;
+class TvdxStyles;
+class TvdxVariables;
 class TvdxXMLSerializer;
 
 class TvdxReport : public TvdxComponent {
 public:
+  // Empty, as Clear leaves it; the engine and prepared pages come from the factories installed.
   explicit TvdxReport(TComponent* owner);
   ~TvdxReport() override;
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   bool IsReport() const override { return true; }
+  std::string GetObjectCaption() const override;
+
+  // Frees the pages and objects and resets what a template sets: datasets, variables, styles,
+  // the options' template parts, the script and its language, the system variables' names and
+  // three of the script events. IniFile, FileName, EnabledDataSets, Errors and OnReportPrint stay.
+  void Clear() override;
+  // Reads a template; what it could not read becomes lines of Errors, reported together at the
+  // end. The running program's own settings survive: of the engine options only ConvertNulls,
+  // IgnoreDevByZero and DoublePass come from the template, of the preview options only the
+  // outline, cache and thumbnail settings; IniFile, OldStyleProgress, ShowProgress and StoreInDFM
+  // stay. A template with a password asks for it (unless ThreadSafe or Reloading); a refused one
+  // leaves the report cleared.
+  void LoadFromStream(TStream& stream) override;
+  // Writes the template with its password shifted; real class names are never written.
+  void SaveToStream(TStream& stream, bool saveChildren = true, bool saveDefaultValues = false,
+                    bool useRealClassNames = false) override;
+  // Clears the report, then reads fileName (found ignoring case) when it exists; without it,
+  // false, unless exceptionIfNotFound, which lets the file's opening error through.
+  bool LoadFromFile(const std::string& fileName, bool exceptionIfNotFound = false);
+  // Replaces fileName only once the whole template is written: a save that fails leaves the old
+  // file as it was. An absolute ParentReport is first made relative to fileName's folder.
+  void SaveToFile(const std::string& fileName);
+  // Adds a data page, first among the pages, to a template that has none, and moves every data
+  // component onto it, 64 pixels apart from Left 60 at Top 20.
+  void CheckDataPage();
+
+  // The settings store the designer, preview and dialogs keep their settings in; a name that
+  // begins with "\Software\" is that key of the user's registry file, any other a file of that
+  // name. The caller frees it.
+  std::unique_ptr<TIniFile> GetIniFile() const;
+  // The current folder while designing, else the program's folder; with a trailing "/".
+  std::string GetApplicationFolder() const;
+  // Makes PrintOptions.Printer the current printer when the printer layer knows it.
+  void SelectPrinter();
+  // The template this one inherits from supplies the values objects are compared with when
+  // written; none until templates inherit.
+  TvdxComponent* FindAncestorObject(std::string_view name) const;
+
+  int GetPagesCount() const { return int(Objects().size()); }
+  // Raises EListError "List index out of bounds (%d)" outside 0..GetPagesCount()-1.
+  TvdxComponent* GetPages(int index) const;
+  // The dataset of the first DataSets item whose dataset's user name is name (ASCII letters
+  // ignoring case); null when none.
+  TvdxDataSet* GetDataset(std::string_view name) const;
+  // Empty for null; the user name for a dataset in DataSets, else "clDSNotIncl".
+  std::string GetAlias(const TvdxDataSet* dataSet) const;
+  // Clears list and adds (user name, dataset) of every DataSets item with a dataset; onlyDB
+  // leaves user datasets out.
+  void GetDatasetList(TStrings& list, bool onlyDB = false) const;
+  // The global dataset list when the engine options use it, else EnabledDataSets.
+  void GetAvailableDatasets(TStrings& list) const;
+
+  std::string Version() const { return FVersion; }
+  // Always keeps the format's version.
+  void SetVersion(const std::string&) {}
+  std::string ParentReport;
+  TvdxDataSet* DataSet() const { return FDataSetLink.DataSet(); }
+  void SetDataSet(TvdxDataSet* value) { FDataSetLink.SetDataSet(value); }
+  std::string DataSetName() const { return FDataSetLink.Name(); }
+  void SetDataSetName(const std::string& value) { FDataSetLink.SetName(value); }
+  bool DotMatrixReport = false;
+  std::string IniFile = "\\Software\\Vendarolixco";
+  bool OldStyleProgress = false;
+  bool ShowProgress = true;
+  bool StoreInDFM = true;
+  std::string ScriptLanguage;
+  TStringList* ScriptText() const { return FScriptLines.get(); }
+  void SetScriptText(TStringList* value) { FScriptLines->Assign(*value); }
+  // Names of script procedures.
+  std::string OnRunDialogs;
+  std::string OnStartReport;
+  std::string OnStopReport;
+  std::string OnReportPrint;
 
   TvdxEngineOptions* EngineOptions() const { return FEngineOptions.get(); }
   void SetEngineOptions(TvdxEngineOptions* value) { FEngineOptions->Assign(value); }
@@ -31,14 +115,37 @@ public:
   TvdxReportOptions* ReportOptions() const { return FReportOptions.get(); }
   void SetReportOptions(TvdxReportOptions* value) { FReportOptions->Assign(value); }
 
-  // One line per problem a load or a run met, reported together.
+  // The datasets the template uses (stored, through the streamed property "Datasets"), and
+  // those a host enables when the global list is not used (neither stored nor cleared).
+  TvdxReportDataSets* DataSets() const { return FDataSets.get(); }
+  TvdxReportDataSets* EnabledDataSets() const { return FEnabledDataSets.get(); }
+  // Stored as "Variables" and "Style".
+  TvdxVariables* Variables() const { return FVariables.get(); }
+  TvdxStyles* Styles() const { return FStyles.get(); }
+  // Copies the set (null empties it) and gives every memo its style again.
+  void SetStyles(const TvdxStyles* value);
+  // "Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line", "Line#", "CopyName#".
+  TStringList* SysVariables() const { return FSysVariables.get(); }
+  // Drill-down groups the user toggled in the preview; neither stored nor cleared.
+  TStringList* DrillState() const { return FDrillState.get(); }
+  // Made by the factories the engine library installs; null before that.
+  TvdxCustomEngine* Engine() const { return FEngine.get(); }
+  TvdxCustomPreviewPages* PreviewPages() const { return FPreviewPages.get(); }
+
+  // One line per problem a load or a run met, sorted, each text once; reported together.
   TStringList* Errors() const { return FErrors.get(); }
   // Reports Errors as one text: the "errors occurred" heading, CR LF, then the lines.
   void ShowErrors();
 
+  // The file LoadFromFile read last.
+  std::string FileName;
   TvdxXMLSerializer* CurrentSerializer = nullptr;
   // Set when the template was changed in the designer.
   bool Modified = false;
+  // On while a run restores its template: the password is not asked for.
+  bool Reloading = false;
+  // The designer window while one is open; told when a dataset of the report goes.
+  TvdxCustomDesigner* Designer = nullptr;
   // Given the connection string of the connection the template names (ReportOptions).
   std::function<void(const std::string& connectionString)> OnSetConnection;
 
@@ -47,13 +154,54 @@ public:
   // Evaluates the expressions of Calc until the report evaluates through its script.
   std::function<Variant(const std::string& expression)> Evaluator;
 
+  // The streamed properties "Datasets", "Variables" and "Style": item attribute lists while
+  // the report writes itself as a template, the platform's collection form otherwise.
+  void DefineProperties(TFiler& filer) override;
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
 private:
-  std::unique_ptr<TvdxEngineOptions> FEngineOptions = std::make_unique<TvdxEngineOptions>();
-  std::unique_ptr<TvdxPreviewOptions> FPreviewOptions = std::make_unique<TvdxPreviewOptions>();
-  std::unique_ptr<TvdxPrintOptions> FPrintOptions = std::make_unique<TvdxPrintOptions>();
-  std::unique_ptr<TvdxReportOptions> FReportOptions = std::make_unique<TvdxReportOptions>();
-  std::unique_ptr<TStringList> FErrors = std::make_unique<TStringList>();
+  void DoClear();
+
+  const std::string FVersion = "4.13.1";
+  std::unique_ptr<TvdxReportDataSets> FDataSets;
+  std::unique_ptr<TvdxVariables> FVariables;
+  std::unique_ptr<TvdxEngineOptions> FEngineOptions;
+  std::unique_ptr<TvdxPreviewOptions> FPreviewOptions;
+  std::unique_ptr<TvdxPrintOptions> FPrintOptions;
+  std::unique_ptr<TvdxReportOptions> FReportOptions;
+  std::unique_ptr<TStringList> FScriptLines;
+  std::unique_ptr<TStringList> FErrors;
+  std::unique_ptr<TvdxStyles> FStyles;
+  std::unique_ptr<TStringList> FSysVariables;
+  std::unique_ptr<TvdxReportDataSets> FEnabledDataSets;
+  std::unique_ptr<TStringList> FDrillState;
+  TvdxDataSetLink FDataSetLink{*this};
+  std::unique_ptr<TvdxCustomEngine> FEngine;
+  std::unique_ptr<TvdxCustomPreviewPages> FPreviewPages;
 };
 
 // By the report's silent mode: an error box, nothing, or an Exception carrying text.
 void ShowReportError(const TvdxReport* report, std::string_view text);
+
+// The template password as stored: each character code less 10, modulo 256; and back.
+std::string ShiftPassword(std::string_view password);
+std::string UnshiftPassword(std::string_view password);
+
+// Installed by the engine library at start-up: the engine and the prepared pages a new report
+// makes for itself. Until then reports have neither. Each setter returns the factory it replaced.
+using TvdxEngineFactory = std::function<std::unique_ptr<TvdxCustomEngine>(TvdxReport*)>;
+using TvdxPreviewPagesFactory = std::function<std::unique_ptr<TvdxCustomPreviewPages>(TvdxReport*)>;
+TvdxEngineFactory SetEngineFactory(TvdxEngineFactory factory);
+TvdxPreviewPagesFactory SetPreviewPagesFactory(TvdxPreviewPagesFactory factory);
+
+// The variables every report shares (the script's "vdxGlobalVariables"), made on first use and
+// freed by the model's teardown.
+TvdxVariables& GlobalVariables();
+void FreeGlobalVariables();
+
+// The screen cursors of the report's preview and designer.
+inline constexpr int crHand = 150;
+inline constexpr int crZoom = 151;
+inline constexpr int crFormat = 152;

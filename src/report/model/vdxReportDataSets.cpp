@@ -129,10 +129,13 @@ void TvdxReportDataSets::Unwatch(TvdxDataSet* dataSet) {
 }
 
 void TvdxReportDataSets::DataSetFreed(const TComponent* dataSet) {
+  bool freed = false;
   for (int i = Count() - 1; i >= 0; --i) {
     TvdxDataSetItem* item = Items(i);
     if (!item->FDataSet || static_cast<TComponent*>(item->FDataSet) != dataSet) continue;
     item->FDataSet = nullptr;
     Delete(i);
+    freed = true;
   }
+  if (freed && OnDataSetFreed) OnDataSetFreed();
 }

@@ -3,6 +3,7 @@
 // ones enabled for a run.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +55,8 @@ public:
   // afterwards finalized.
   void Initialize();
   void Finalize();
+  // Called after the items of a freed dataset left the list.
+  std::function<void()> OnDataSetFreed;
 
 private:
   friend class TvdxDataSetItem;

@@ -106,9 +106,7 @@ void TvdxStyles::Apply() {
       memo->SetStyle("");
       continue;
     }
-    memo->Color = style->Color;
-    memo->SetFont(style->Font());
-    memo->SetFrame(style->Frame());
+    memo->ApplyStyle(style);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
@@ -81,6 +82,28 @@ bool IsHexText(std::string_view text) {
   return true;
 }
 
+// No stored number of a report object (pixels, millimetres, dates, zoom) comes near this; a
+// larger one is damage, and would turn into infinite sizes that no template can hold.
+constexpr double MaxTemplateFloat = 1e9;
+
+double TemplateFloat(std::string_view text) {
+  const double value = StrToFloatLoose(text);
+  if (!(std::fabs(value) <= MaxTemplateFloat))
+    throw EConvertError(Format(rtltext::InvalidFloat, {std::string(text)}));
+  return value;
+}
+
+// A picture streams itself as the binary property "Data": its class name and its stored form.
+std::string PictureData(const TPicture& picture) {
+  TMemoryStream data;
+  if (picture.Graphic()) {
+    TWriter writer(data);
+    writer.DefineBinaryProperty(
+        "Data", nullptr, [&picture](TStream& stream) { picture.WriteData(stream); }, true);
+  }
+  return StreamToHex(data);
+}
+
 // Strings a collection was streamed with by older writers carry a byte above 127 as a byte 1
 // followed by the byte less 128.
 std::string UnescapeHighBytes(const std::string& s) {
@@ -142,8 +165,8 @@ std::string TvdxXMLSerializer::ObjectToAttributes(TPersistent* obj, const std::s
   return out;
 }
 
-void TvdxXMLSerializer::WriteProperties(std::string& out, TObject* obj,
-                                        const std::string& prefix, TObject* ancestor) {
+void TvdxXMLSerializer::WriteProperties(std::string& out, TObject* obj, const std::string& prefix,
+                                        TObject* ancestor) {
   for (const TPropInfo* prop : GetPropList(obj, tkAny, false))
     if (IsStoredProp(obj, prop)) WriteProperty(out, obj, prop, prefix, ancestor);
 }
@@ -219,6 +242,13 @@ void TvdxXMLSerializer::WriteProperty(std::string& out, TObject* obj, const TPro
     return;
   }
   if (dynamic_cast<TWideStrings*>(value)) return;
+  if (auto* picture = dynamic_cast<TPicture*>(value)) {
+    const std::string data = PictureData(*picture);
+    auto* ancestorPicture = dynamic_cast<TPicture*>(ancestorValue);
+    if (!data.empty() && (!ancestorPicture || PictureData(*ancestorPicture) != data))
+      out += Pair(name + ".PropData", data);
+    return;
+  }
   if (auto* sub = dynamic_cast<TPersistent*>(value))
     out += ObjectToAttributes(sub, name + ".", dynamic_cast<TPersistent*>(ancestorValue));
   else if (value && ClassOf(value))
@@ -322,7 +352,7 @@ void TvdxXMLSerializer::AttributesToObject(std::string_view text, TPersistent* o
     try {
       ApplyPair(obj, name, value);
     } catch (const Exception& e) {
-      AddError(e.Message());
+      AddError(FCurrentName + "." + std::string(name) + ": " + e.Message());
     }
   }
 }
@@ -343,7 +373,7 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
   if (name.size() == 1) {
     const char key = name[0];
     if (object && (key == 'l' || key == 't' || key == 'w' || key == 'h')) {
-      const double v = StrToFloatLoose(value);
+      const double v = TemplateFloat(value);
       if (key == 'l') object->SetLeft(v);
       if (key == 't') object->SetTop(v);
       if (key == 'w') object->SetWidth(v);
@@ -364,6 +394,7 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
   }
   if (name == "PropData") {
     if (auto* persistent = dynamic_cast<TPersistent*>(target)) ApplyPropData(persistent, value);
+    if (auto* picture = dynamic_cast<TPicture*>(target)) ApplyPictureData(*picture, value);
     return;
   }
   if (object && name == "Name") return;
@@ -384,7 +415,7 @@ void TvdxXMLSerializer::ApplyProperty(TObject* obj, const TPropInfo* prop, std::
       return SetEnumProp(obj, prop, value);
     }
     case tkFloat:
-      return SetFloatProp(obj, prop, StrToFloatLoose(value));
+      return SetFloatProp(obj, prop, TemplateFloat(value));
     case tkString:
     case tkLString:
     case tkWString:
@@ -422,6 +453,28 @@ void TvdxXMLSerializer::ApplyPropData(TPersistent* obj, std::string_view hex) {
   }
 }
 
+void TvdxXMLSerializer::ApplyPictureData(TPicture& picture, std::string_view hex) {
+  const std::string where = FCurrentName + ".Picture: ";
+  if (!IsHexText(hex)) return AddError(where + rttitext::InvalidStreamFormat);
+  TMemoryStream stream;
+  HexToStream(hex, stream);
+  stream.SetPosition(0);
+  try {
+    TReader reader(stream);
+    if (!SameText(reader.ReadStr(), "Data") || reader.ReadValue() != vaBinary)
+      throw EReadError(rttitext::InvalidStreamFormat);
+    const int32_t length = ReadInt32LE(stream);
+    if (length < 0 || length > stream.Size() - stream.Position())
+      throw EReadError(rttitext::InvalidStreamFormat);
+    TMemoryStream data;
+    data.CopyFrom(stream, length);
+    data.SetPosition(0);
+    picture.ReadData(data);
+  } catch (const Exception& e) {
+    AddError(where + e.Message());
+  }
+}
+
 void TvdxXMLSerializer::ResolveFixups() {
   auto* root = dynamic_cast<TvdxComponent*>(LookupRoot);
   for (const TvdxFixupItem& fixup : FFixups) {
@@ -431,6 +484,10 @@ void TvdxXMLSerializer::ResolveFixups() {
   }
   FFixups.clear();
   FPropReader->FixupReferences();
+}
+
+void TvdxXMLSerializer::ForgetFixups(const TObject* target) {
+  std::erase_if(FFixups, [target](const TvdxFixupItem& fixup) { return fixup.Target == target; });
 }
 
 void TvdxXMLSerializer::CopyFixupsTo(std::vector<TvdxFixupItem>* list) const {
@@ -477,6 +534,13 @@ void TvdxXMLSerializer::ReadItem(TvdxXMLItem& item, TComponent* root, TComponent
       } catch (const Exception& e) {
         AddError(item.TagName + " " + name + ": " + e.Message());
         if (!component) return;
+      }
+      // Only the top element may be a report: one inside another would own what is read below
+      // it apart from the report whose names resolve them.
+      if (auto* nested = dynamic_cast<TvdxComponent*>(component); nested && nested->IsReport()) {
+        delete component;
+        AddError(GlobalResources().Get("xrCantFindClass") + " " + item.TagName);
+        return;
       }
     }
   }
@@ -541,6 +605,9 @@ void TvdxXMLSerializer::ReadCollectionItems(TCollection& collection, const TvdxX
 
 void TvdxXMLSerializer::ReadCollectionFromXML(TCollection& collection, TReader& reader,
                                               TvdxComponent* report, TvdxXMLSerializer* current) {
+  // Both forms replace the items: references read for the old ones must not outlive them.
+  if (current)
+    for (int i = 0; i < collection.Count(); ++i) current->ForgetFixups(collection.Items(i));
   if (reader.NextValue() == vaCollection) {
     reader.ReadValue();
     reader.ReadCollection(&collection);

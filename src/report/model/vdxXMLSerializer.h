@@ -18,6 +18,7 @@ class TComponent;
 class TMemoryStream;
 class TObject;
 class TPersistent;
+class TPicture;
 class TPropInfo;
 class TReader;
 class TStream;
@@ -26,7 +27,7 @@ class TvdxComponent;
 class TvdxXMLItem;
 
 // What a memo object offers the serializer: its whole text, written as the UTF-8 "Text"
-// attribute and set from "Text", "u" and "x".
+// attribute without its last line break, and set from "Text", "u" and "x" in that form.
 class TvdxMemoText {
 public:
   virtual ~TvdxMemoText() = default;
@@ -84,6 +85,8 @@ public:
 
   void ResolveFixups();
   void CopyFixupsTo(std::vector<TvdxFixupItem>* list) const;
+  // Drops the references read for target, which is about to be freed.
+  void ForgetFixups(const TObject* target);
 
   // A collection inside a report's streamed property: the list form while report writes
   // itself as XML, the platform's collection form otherwise. Reading takes both.
@@ -114,6 +117,9 @@ private:
   void ApplyPair(TPersistent* obj, std::string_view name, std::string_view value);
   void ApplyProperty(TObject* obj, const TPropInfo* prop, std::string_view value);
   void ApplyPropData(TPersistent* obj, std::string_view hex);
+  // A picture's "Data" property, written by PictureData; what cannot be read leaves the
+  // picture as it was and becomes a line of LoadErrors.
+  void ApplyPictureData(TPicture& picture, std::string_view hex);
   void WriteItem(TComponent* component, bool saveChildren, TvdxXMLItem& item,
                  bool useRealClassNames, bool isRoot);
   void ReadItem(TvdxXMLItem& item, TComponent* root, TComponent* parent,

@@ -273,3 +273,25 @@ TEST_F(IniFilesTest, BareNamesLiveInTheWindowsFolder) {
   EXPECT_EQ(ini.FileName(), "bare.ini");
   EXPECT_TRUE(std::filesystem::exists(FDir + "bare.ini"));
 }
+
+TEST_F(IniFilesTest, ARootedFileSeesTheSectionsBelowItsKey) {
+  Put("[Software\\Vendarolixco\\Form4.TPreview]\r\nLeft=5\r\n"
+      "[software\\vendarolixco\\Connections\\Old]\r\nA=1\r\n"
+      "[Software\\Vendarolixco\\Connections]\r\nSales=DSN=s\r\n"
+      "[Software\\Other]\r\nLeft=9\r\n");
+  TIniFile rooted(FName, "Software\\Vendarolixco");
+  EXPECT_EQ(rooted.ReadInteger("Form4.TPreview", "Left", 0), 5);
+  EXPECT_EQ(rooted.ReadString("connections", "Sales", ""), "DSN=s");
+  EXPECT_FALSE(rooted.SectionExists("Other"));
+  TStringList sections;
+  rooted.ReadSections(sections);
+  EXPECT_EQ(Lines(sections), (std::vector<std::string>{"Form4.TPreview", "Connections"}));
+  rooted.WriteInteger("Form4.TDesigner", "Top", 7);
+  rooted.EraseSection("Form4.TPreview");
+  rooted.DeleteKey("Connections", "Sales");
+  EXPECT_EQ(Get(),
+            "[software\\vendarolixco\\Connections\\Old]\r\nA=1\r\n"
+            "[Software\\Vendarolixco\\Connections]\r\n"
+            "[Software\\Other]\r\nLeft=9\r\n"
+            "[Software\\Vendarolixco\\Form4.TDesigner]\r\nTop=7\r\n");
+}

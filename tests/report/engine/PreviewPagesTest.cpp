@@ -9,6 +9,7 @@
 #include "platform/rtl/Streams.h"
 #include "report/engine/vdxPreviewPages.h"
 #include "report/engine/vdxPrinter.h"
+#include "report/model/vdxReport.h"
 #include "report/model/vdxXMLSerializer.h"
 #include "support/PreparedReport.h"
 #include "support/RaisedMessage.h"
@@ -543,3 +544,22 @@ TEST(ReportEngineStartUpTest, PagesTakeTheCurrentPrintersDefaults) {
 }
 
 }  // namespace
+
+// The test main's start-up installed the engine library: a report gets this store, and its
+// printer option picks the current printer only when the list holds that name.
+TEST(ReportEngineStartUpTest, ReportsGetTheStoreAndSelectOnlyListedPrinters) {
+  TvdxReport report(nullptr);
+  EXPECT_NE(dynamic_cast<TvdxPreviewPages*>(report.PreviewPages()), nullptr);
+
+  TvdxPrinters& printers = GlobalPrinters();
+  const int before = printers.ActiveIndex;
+  report.PrintOptions()->Printer = "no such printer";
+  report.SelectPrinter();
+  EXPECT_EQ(printers.ActiveIndex, before);
+
+  const int last = static_cast<int>(printers.PrinterObjects.size()) - 1;
+  report.PrintOptions()->Printer = printers.PrinterAt(last)->PrinterName;
+  report.SelectPrinter();
+  EXPECT_EQ(printers.ActiveIndex, last);
+  printers.SetPrinterIndex(before);
+}

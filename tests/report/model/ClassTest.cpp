@@ -362,11 +362,13 @@ const char* const ProbeTemplate =
 TEST_F(ClassStreamTest, LoadReplacesTheTreeAndHandsReadErrorsToTheReport) {
   RegisterClass(TProbeView::StaticClass());
   TvdxReport report(nullptr);
+  report.EngineOptions()->NewSilentMode = simSilent;
   new TTplView(&report);
   TStringStream stream(ProbeTemplate);
   report.LoadFromStream(stream);
-  ASSERT_EQ(report.Objects().size(), 1u);
-  auto* probe = dynamic_cast<TProbeView*>(report.Objects()[0]);
+  // The report puts its data page first.
+  ASSERT_EQ(report.Objects().size(), 2u);
+  auto* probe = dynamic_cast<TProbeView*>(report.Objects()[1]);
   ASSERT_NE(probe, nullptr);
   EXPECT_TRUE(probe->SawSerializer);
   EXPECT_EQ(report.CurrentSerializer, nullptr);
@@ -378,7 +380,8 @@ TEST_F(ClassStreamTest, LoadReplacesTheTreeAndHandsReadErrorsToTheReport) {
       << saved.DataString();
 
   TStringStream broken("<TvdxReport><TProbeView");
-  EXPECT_THROW(report.LoadFromStream(broken), TvdxInvalidXMLException);
+  report.LoadFromStream(broken);
+  EXPECT_EQ(report.Errors()->Text(), "Invalid file format\r\n");
   EXPECT_EQ(report.CurrentSerializer, nullptr);
 }
 
@@ -388,6 +391,7 @@ TEST_F(ClassStreamTest, ThreadSafeReadsWaitForTheProcessLock) {
     SCOPED_TRACE(threadSafe ? "thread-safe" : "plain");
     TvdxReport report(nullptr);
     report.EngineOptions()->ThreadSafe = threadSafe;
+    report.EngineOptions()->NewSilentMode = simSilent;
     std::atomic<bool> done = false;
     std::unique_lock lock(TemplateReadLock());
     std::thread reader([&] {
@@ -403,7 +407,7 @@ TEST_F(ClassStreamTest, ThreadSafeReadsWaitForTheProcessLock) {
     lock.unlock();
     reader.join();
     EXPECT_TRUE(done);
-    EXPECT_EQ(report.Objects().size(), 1u);
+    EXPECT_NE(report.FindObject("Probe"), nullptr);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/rtl/Streams.h"
 #include "report/model/vdxDBSet.h"
+#include "report/model/vdxModelLibrary.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 #include "report/model/vdxUnicodeUtils.h"
@@ -364,7 +365,7 @@ namespace {
 // The dataset a link inside a report reads belongs to the host, which binds it before every
 // run: the report's template leaves it out and keeps the rest.
 TEST_F(DBSetTest, ATemplateKeepsTheLinksSettingsButNotTheHostsDataset) {
-  RegisterDBDataSetClasses();
+  RegisterVdxClass();
   clients.SetName("Clients");
   link->BCDToCurrency = true;
   link->RangeBegin = rbCurrent;

@@ -194,7 +194,8 @@ TEST_F(PictureViewTest, StreamsRecognisedByTheirFirstBytes) {
     EXPECT_EQ(Load(c.Bytes), c.Result);
     EXPECT_EQ(Kind(), c.Kind);
   }
-  ASSERT_EQ(report.Errors()->Count(), 2);
+  // Both metafiles give the same line, which the report lists once.
+  ASSERT_EQ(report.Errors()->Count(), 1);
   EXPECT_NE(report.Errors()->Get(0).find("metafile"), std::string::npos);
 }
 

@@ -162,7 +162,7 @@ TEST_F(XMLSerializerTest, ParsesShortKeysBadValuesAndATrailingWord) {
   EXPECT_EQ(view.Align, taTplRight);
   EXPECT_EQ(view.Caption, "ok");
   EXPECT_TRUE(view.Visible);
-  EXPECT_EQ(serializer.LoadErrors.Text(), "'x' is not a valid integer value\r\n");
+  EXPECT_EQ(serializer.LoadErrors.Text(), "TTplView.Count: 'x' is not a valid integer value\r\n");
   serializer.AttributesToObject(R"(u="&#13;)"
                                 "\xc3\xa7\"",
                                 &view);

@@ -44,7 +44,8 @@ public:
     if (FData != reinterpret_cast<Variant*>(FInline)) ::operator delete(FData);
   }
 
-  void Add(Variant value) { std::construct_at(FData + FCount++, std::move(value)); }
+  void Add(const Variant& value) { std::construct_at(FData + FCount++, value); }
+  void Add(Variant&& value) { std::construct_at(FData + FCount++, std::move(value)); }
   Variant* Data() { return FData; }
 
 private:
@@ -130,8 +131,12 @@ Variant TqsMethodHelper::Call(const std::string& name, const Variant* assigned) 
   }
   if (OnCallHelper) {
     CallArguments args(size_t(count) + 1);
-    for (int i = 0; i < count; ++i) args.Add(Param(i)->GetValue());
-    args.Add(assigned ? *assigned : Null());
+    // A parameter reads back what it stores.
+    for (int i = 0; i < count; ++i) args.Add(Param(i)->StoredValue);
+    if (assigned)
+      args.Add(*assigned);
+    else
+      args.Add(Null());
     Variant result = [&] {
       CallArgsScope scope{FCallArgs, FCallArgs};
       FCallArgs = args.Data();

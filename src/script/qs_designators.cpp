@@ -26,31 +26,42 @@ public:
     auto& stack = Stack;
     FStart = stack.size();
     FSaved = true;
-    for (const TqsProcVariable::Local& local : proc->Locals())
-      stack.emplace_back(local, local.Text ? Variant(local.Text->Text) : local.Entry->StoredValue);
+    for (const TqsProcVariable::Local& local : proc->Locals()) {
+      if (local.Text)
+        stack.emplace_back(local, local.Text->Text);
+      else
+        stack.emplace_back(local, local.Entry->StoredValue);
+    }
   }
   SavedLocals(const SavedLocals&) = delete;
   SavedLocals& operator=(const SavedLocals&) = delete;
   ~SavedLocals() {
     if (!FSaved) return;
     auto& stack = Stack;
-    while (stack.size() > FStart) {
-      auto& [local, value] = stack.back();
-      if (local.Text)
-        local.Text->Text = value.AsString();
+    for (size_t i = stack.size(); i-- > FStart;) {
+      Saved& saved = stack[i];
+      if (saved.Local.Text)
+        saved.Local.Text->Text = saved.Value.AsString();
       else
-        local.Entry->StoredValue = std::move(value);
-      stack.pop_back();
+        saved.Local.Entry->StoredValue = std::move(saved.Value);
     }
+    stack.erase(stack.begin() + std::ptrdiff_t(FStart), stack.end());
   }
 
 private:
-  static thread_local std::vector<std::pair<TqsProcVariable::Local, Variant>> Stack;
+  struct Saved {
+    Saved(const TqsProcVariable::Local& local, const Variant& value) : Local(local), Value(value) {}
+    Saved(const TqsProcVariable::Local& local, const std::string& text)
+        : Local(local), Value(text) {}
+    TqsProcVariable::Local Local;
+    Variant Value;
+  };
+  static thread_local std::vector<Saved> Stack;
   size_t FStart = 0;
   bool FSaved = false;
 };
 
-thread_local std::vector<std::pair<TqsProcVariable::Local, Variant>> SavedLocals::Stack;
+thread_local std::vector<SavedLocals::Saved> SavedLocals::Stack;
 
 // Stores an argument in a parameter. A plain parameter takes the value over instead of
 // copying it; anything else is set as it asks.
@@ -60,6 +71,36 @@ void PassArgument(TqsParamItem& param, Variant&& value) {
   } else {
     param.SetValue(value);
   }
+}
+
+Variant ArgumentValue(const TqsDesignatorItem& item, const TqsCustomVariable& entry, int k) {
+  TqsExpression& argument = *item.Argument(k);
+  return entry.TakesSourceText ? Variant(argument.SourceText) : argument.Root()->GetValue();
+}
+
+// All arguments are read before any parameter is set: reading one may call this entry.
+void PassSeveral(const TqsDesignatorItem& item, TqsCustomVariable& entry, int passed) {
+  std::vector<Variant> arguments;
+  arguments.reserve(size_t(passed));
+  for (int k = 0; k < passed; ++k) arguments.push_back(ArgumentValue(item, entry, k));
+  for (int k = 0; k < passed; ++k) PassArgument(*entry.Param(k), std::move(arguments[size_t(k)]));
+}
+
+// Reads the item's arguments and stores them in the entry's parameters; gives how many were
+// passed.
+inline int PassArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry) {
+  const int passed = std::min(item.Count(), entry.Count());
+  if (passed == 1)
+    PassArgument(*entry.Param(0), ArgumentValue(item, entry, 0));
+  else if (passed > 1)
+    PassSeveral(item, entry, passed);
+  return passed;
+}
+
+// Gives var parameters' values back to their arguments.
+inline void ReturnArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry, int passed) {
+  for (int k = 0; k < passed; ++k)
+    if (entry.Param(k)->ByReference) item.Argument(k)->SetValue(entry.Param(k)->GetValue());
 }
 
 }  // namespace
@@ -113,8 +154,12 @@ void TqsDesignator::Finish() {
     Kind = TqsDesignatorKind::ArrayElement;
   } else if (Count() == 1 && Element(0)->Proc) {
     Kind = TqsDesignatorKind::Call;
+  } else if (Count() == 1 && !Element(0)->Nested) {
+    Kind = TqsDesignatorKind::Entry;
   }
-  if (Kind != TqsDesignatorKind::Walk && Kind != TqsDesignatorKind::Call) Variable = first;
+  if (Kind != TqsDesignatorKind::Walk && Kind != TqsDesignatorKind::Call &&
+      Kind != TqsDesignatorKind::Entry)
+    Variable = first;
 }
 
 void TqsDesignator::Adopt(TqsDesignator& other) {
@@ -164,6 +209,8 @@ Variant TqsDesignator::GetValue() {
     }
     case TqsDesignatorKind::Call:
       return CallRoutine();
+    case TqsDesignatorKind::Entry:
+      return CallEntry();
     default:
       return Walk(nullptr);
   }
@@ -208,19 +255,7 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
       continue;
     }
     SavedLocals saved(item.Proc);
-    int passed = std::min(item.Count(), entry.Count());
-    // All arguments are read before any parameter is set: reading one may call this entry.
-    auto argumentValue = [&](int k) {
-      TqsExpression& argument = *item.Argument(k);
-      return entry.TakesSourceText ? Variant(argument.SourceText) : argument.GetValue();
-    };
-    if (passed == 1) {
-      PassArgument(*entry.Param(0), argumentValue(0));
-    } else if (passed > 1) {
-      std::vector<Variant> arguments;
-      for (int k = 0; k < passed; ++k) arguments.push_back(argumentValue(k));
-      for (int k = 0; k < passed; ++k) PassArgument(*entry.Param(k), std::move(arguments[size_t(k)]));
-    }
+    const int passed = PassArguments(item, entry);
     if (TqsCustomHelper* member = item.Member) {
       member->ParentEntry = previous;
       member->InstanceValue = running;
@@ -233,8 +268,7 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
       entry.WantsResult = !last || WantsResult;
       running = entry.GetValue();
     }
-    for (int k = 0; k < passed; ++k)
-      if (entry.Param(k)->ByReference) item.Argument(k)->SetValue(entry.Param(k)->GetValue());
+    ReturnArguments(item, entry, passed);
   }
   return running;
 }
@@ -244,22 +278,26 @@ Variant TqsDesignator::CallRoutine() {
   const TqsDesignatorItem& item = *Element(0);
   TqsProcVariable& proc = *item.Proc;
   SavedLocals saved(&proc);
-  const int passed = std::min(item.Count(), proc.Count());
-  auto argumentValue = [&](int k) {
-    TqsExpression& argument = *item.Argument(k);
-    return proc.TakesSourceText ? Variant(argument.SourceText) : argument.GetValue();
-  };
-  if (passed == 1) {
-    PassArgument(*proc.Param(0), argumentValue(0));
-  } else if (passed > 1) {
-    std::vector<Variant> arguments;
-    for (int k = 0; k < passed; ++k) arguments.push_back(argumentValue(k));
-    for (int k = 0; k < passed; ++k) PassArgument(*proc.Param(k), std::move(arguments[size_t(k)]));
-  }
+  const int passed = PassArguments(item, proc);
   proc.WantsResult = WantsResult;
   Variant value = proc.TqsProcVariable::GetValue();
-  for (int k = 0; k < passed; ++k)
-    if (proc.Param(k)->ByReference) item.Argument(k)->SetValue(proc.Param(k)->GetValue());
+  ReturnArguments(item, proc, passed);
+  return value;
+}
+
+// The walk of another entry named alone: a member has nothing before it.
+Variant TqsDesignator::CallEntry() {
+  const TqsDesignatorItem& item = *Element(0);
+  TqsCustomVariable& entry = *item.Entry;
+  const int passed = PassArguments(item, entry);
+  if (TqsCustomHelper* member = item.Member) {
+    member->ParentEntry = nullptr;
+    member->InstanceValue = Null();
+    member->OwningScript = &Script;
+  }
+  entry.WantsResult = WantsResult;
+  Variant value = entry.GetValue();
+  ReturnArguments(item, entry, passed);
   return value;
 }
 

@@ -78,7 +78,7 @@ public:
   virtual void SetValue(const Variant& value);
   virtual Variant GetValue();
 
-  TqsParamItem* Param(int index) const;
+  inline TqsParamItem* Param(int index) const;
   // The parameters that must be given in a call.
   int RequiredParamCount() const;
   // The type as a description shows it.
@@ -141,3 +141,7 @@ public:
   bool Optional;
   Variant DefaultValue = Null();
 };
+
+TqsParamItem* TqsCustomVariable::Param(int index) const {
+  return static_cast<TqsParamItem*>(Item(index));
+}

@@ -36,9 +36,8 @@ TqsParamItem* TqsProcVariable::AddParam(std::unique_ptr<TqsParamItem> param) {
   return added;
 }
 
-const std::vector<TqsProcVariable::Local>& TqsProcVariable::Locals() {
+const std::vector<TqsProcVariable::Local>& TqsProcVariable::ListLocals() {
   TqsScript& local = *LocalScript;
-  if (FLocalsCount == local.Count()) return FLocals;
   FLocals.clear();
   for (int i = 0; i < local.Count(); ++i) {
     TqsCustomVariable* entry = local.Items(i);
@@ -51,12 +50,8 @@ const std::vector<TqsProcVariable::Local>& TqsProcVariable::Locals() {
   return FLocals;
 }
 
-void TqsProcVariable::ResetResult() {
+void TqsProcVariable::MakeResultStart() {
   TqsCustomVariable& result = *LinkedEntry;
-  if (FResultStartType == result.BaseType && !result.ReadOnly) {
-    result.StoredValue = FResultStart;
-    return;
-  }
   result.SetValue(Unassigned());
   FResultStart = result.StoredValue;
   FResultStartType = result.BaseType;

@@ -195,7 +195,7 @@ void TqsEventHelper::SetValue(const Variant& value) {
   std::string text = VarToStr(value);
   TqsProcVariable* proc = nullptr;
   if (text != "0") {
-    proc = OwningScript ? dynamic_cast<TqsProcVariable*>(OwningScript->Find(text)) : nullptr;
+    proc = OwningScript ? ExactlyA<TqsProcVariable>(OwningScript->Find(text)) : nullptr;
     if (!proc) throw Exception(qstext::EventHandlerNeedsProc);
   }
   if (!instance) return;

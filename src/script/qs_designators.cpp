@@ -108,9 +108,9 @@ inline void ReturnArguments(const TqsDesignatorItem& item, TqsCustomVariable& en
 TqsDesignatorItem::TqsDesignatorItem(TqsCustomVariable& entry, std::string sourcePosition)
     : Entry(&entry),
       SourcePosition(std::move(sourcePosition)),
-      Nested(dynamic_cast<TqsDesignator*>(&entry)),
-      Proc(dynamic_cast<TqsProcVariable*>(&entry)),
-      Member(dynamic_cast<TqsCustomHelper*>(&entry)) {}
+      Nested(ExactlyA<TqsDesignator>(&entry)),
+      Proc(ExactlyA<TqsProcVariable>(&entry)),
+      Member(Nested || Proc ? nullptr : dynamic_cast<TqsCustomHelper*>(&entry)) {}
 
 TqsExpression* TqsDesignatorItem::Argument(int index) const {
   return static_cast<TqsExpression*>(Item(index));
@@ -145,9 +145,9 @@ void TqsDesignator::Finish() {
   Variable = nullptr;
   // A parameter named alone is read and written as it stands, as a variable is.
   if (Count() == 1 && (dynamic_cast<TqsVariable*>(first) ||
-                       (dynamic_cast<TqsParamItem*>(first) && Element(0)->Count() == 0))) {
+                       (ExactlyA<TqsParamItem>(first) && Element(0)->Count() == 0))) {
     Kind = TqsDesignatorKind::Variable;
-  } else if (Count() == 2 && dynamic_cast<TqsStringVariable*>(first) && Element(1)->Count() == 1) {
+  } else if (Count() == 2 && ExactlyA<TqsStringVariable>(first) && Element(1)->Count() == 1) {
     Kind = TqsDesignatorKind::StringChar;
   } else if (Count() == 2 && dynamic_cast<TqsVariable*>(first) && first->BaseType == fvtArray &&
              first->LinkedEntry) {

@@ -38,7 +38,7 @@ public:
 // entry named alone (a host function, say).
 enum class TqsDesignatorKind { Walk, Variable, StringChar, ArrayElement, Call, Entry };
 
-class TqsDesignator : public TqsCustomVariable {
+class TqsDesignator final : public TqsCustomVariable {
 public:
   explicit TqsDesignator(TqsScript& script);
 

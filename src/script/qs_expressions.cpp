@@ -137,7 +137,7 @@ Variant TqsOperatorNode::Shift(const Variant& left, const Variant& right) const 
 }
 
 bool TqsOperatorNode::InValue(const Variant& value) const {
-  if (auto* set = dynamic_cast<TqsSetNode*>(Right.get())) return set->Set->Contains(value);
+  if (auto* set = ExactlyA<TqsSetNode>(Right.get())) return set->Set->Contains(value);
   Variant elements = Right->GetValue();
   int low = VarArrayLowBound(elements), high = VarArrayHighBound(elements);
   for (int i = low; i <= high; ++i) {
@@ -153,7 +153,7 @@ bool TqsOperatorNode::InValue(const Variant& value) const {
 
 bool TqsOperatorNode::IsInstance(const Variant& value) const {
   TObject* object = InstanceOfValue(value);
-  auto* named = dynamic_cast<TqsDesignatorNode*>(Right.get());
+  auto* named = ExactlyA<TqsDesignatorNode>(Right.get());
   if (!object || !named || named->Designator->Count() == 0) return false;
   TqsDesignator& designator = *named->Designator;
   auto* entry = dynamic_cast<TqsClassVariable*>(designator.Element(designator.Count() - 1)->Entry);
@@ -385,7 +385,7 @@ void TqsExpression::PushOperator(std::string_view text) {
 void TqsExpression::CloseBracket() {
   TqsExpressionNode* bracket = FCurrent;
   while (bracket->Parent && 5 >= bracket->Priority()) bracket = bracket->Parent;
-  auto* op = dynamic_cast<TqsOperatorNode*>(bracket);
+  auto* op = ExactlyA<TqsOperatorNode>(bracket);
   if (!op || op->Code != qopLeftBracket) return;
   TqsExpressionNode* parent = bracket->Parent;
   std::unique_ptr<TqsExpressionNode> inner = std::move(bracket->Left);
@@ -395,7 +395,7 @@ void TqsExpression::CloseBracket() {
 }
 
 void TqsExpression::AddBinary(std::unique_ptr<TqsExpressionNode> node) {
-  auto* current = dynamic_cast<TqsOperatorNode*>(FCurrent);
+  auto* current = ExactlyA<TqsOperatorNode>(FCurrent);
   if (FCurrent == FRoot.get() || (current && current->Code == qopLeftBracket)) {
     AddNode(std::move(node));
     return;
@@ -419,7 +419,7 @@ void TqsExpression::AddBinary(std::unique_ptr<TqsExpressionNode> node) {
 // ---- Typing ----
 
 bool TqsExpression::TypeNode(TqsExpressionNode& node, std::string& errorPosition) {
-  auto* op = dynamic_cast<TqsOperatorNode*>(&node);
+  auto* op = ExactlyA<TqsOperatorNode>(&node);
   if (!op) return true;
   bool fits = true;
   if (op->Left) fits = TypeNode(*op->Left, errorPosition) && fits;
@@ -457,7 +457,7 @@ std::string TqsExpression::Complete() {
   TypeNode(*FRoot, errorPosition);
   BaseType = FRoot->BaseType;
   TypeText = FRoot->TypeText;
-  auto* named = dynamic_cast<TqsDesignatorNode*>(FRoot.get());
+  auto* named = ExactlyA<TqsDesignatorNode>(FRoot.get());
   ReadOnly = !named || named->Designator->ReadOnly;
   return errorPosition;
 }
@@ -468,18 +468,18 @@ Variant TqsExpression::GetValue() { return FRoot->GetValue(); }
 
 void TqsExpression::SetValue(const Variant& value) {
   if (ReadOnly) return;
-  if (auto* named = dynamic_cast<TqsDesignatorNode*>(FRoot.get()))
+  if (auto* named = ExactlyA<TqsDesignatorNode>(FRoot.get()))
     named->ItemToRead->SetValue(value);
 }
 
 TqsCustomVariable* TqsExpression::SoleOperand() const {
-  if (auto* named = dynamic_cast<TqsDesignatorNode*>(FRoot.get())) return named->ItemToRead;
+  if (auto* named = ExactlyA<TqsDesignatorNode>(FRoot.get())) return named->ItemToRead;
   if (dynamic_cast<TqsOperandNode*>(FRoot.get())) return FRoot.get();
   return nullptr;
 }
 
 char TqsExpression::FoldIntoAssignment(const TqsDesignator& target) {
-  auto* op = dynamic_cast<TqsOperatorNode*>(FRoot.get());
+  auto* op = ExactlyA<TqsOperatorNode>(FRoot.get());
   if (target.Kind != TqsDesignatorKind::Variable || !op) return ' ';
   char symbol = op->Code == qopPlus       ? '+'
                 : op->Code == qopMinus    ? '-'
@@ -488,7 +488,7 @@ char TqsExpression::FoldIntoAssignment(const TqsDesignator& target) {
                                           : ' ';
   if (symbol == ' ') return ' ';
   auto isTarget = [&target](const std::unique_ptr<TqsExpressionNode>& node) {
-    auto* named = dynamic_cast<TqsDesignatorNode*>(node.get());
+    auto* named = ExactlyA<TqsDesignatorNode>(node.get());
     return named && named->Designator->Kind == TqsDesignatorKind::Variable &&
            named->Designator->Variable == target.Variable;
   };

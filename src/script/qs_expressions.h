@@ -68,7 +68,7 @@ protected:
 };
 
 // Reads its designator, or the variable of a variable designator directly.
-class TqsDesignatorNode : public TqsOperandNode {
+class TqsDesignatorNode final : public TqsOperandNode {
 public:
   explicit TqsDesignatorNode(std::unique_ptr<TqsDesignator> designator);
   Variant GetValue() override { return ItemToRead->GetValue(); }
@@ -77,7 +77,7 @@ public:
   TqsCustomVariable* ItemToRead;
 };
 
-class TqsSetNode : public TqsOperandNode {
+class TqsSetNode final : public TqsOperandNode {
 public:
   explicit TqsSetNode(std::unique_ptr<TqsSetExpression> set);
   Variant GetValue() override { return Set->GetValue(); }
@@ -85,7 +85,7 @@ public:
   std::unique_ptr<TqsSetExpression> Set;
 };
 
-class TqsOperatorNode : public TqsExpressionNode {
+class TqsOperatorNode final : public TqsExpressionNode {
 public:
   TqsOperatorNode(TqsOperatorCode code, bool concatenates);
   int Priority() const override;

@@ -41,9 +41,9 @@ const std::vector<TqsProcVariable::Local>& TqsProcVariable::ListLocals() {
   FLocals.clear();
   for (int i = 0; i < local.Count(); ++i) {
     TqsCustomVariable* entry = local.Items(i);
-    if (auto* text = dynamic_cast<TqsStringVariable*>(entry))
+    if (auto* text = ExactlyA<TqsStringVariable>(entry))
       FLocals.push_back({entry, text});
-    else if (dynamic_cast<TqsVariable*>(entry) || dynamic_cast<TqsParamItem*>(entry))
+    else if (dynamic_cast<TqsVariable*>(entry) || ExactlyA<TqsParamItem>(entry))
       FLocals.push_back({entry, nullptr});
   }
   FLocalsCount = local.Count();

@@ -10,7 +10,7 @@
 #include "script/qs_entries.h"
 #include "script/qs_script.h"
 
-class TqsProcVariable : public TqsCustomVariable {
+class TqsProcVariable final : public TqsCustomVariable {
 public:
   // Nesting of running procedures beyond which a call raises EStackOverflow "Stack overflow"
   // instead of exhausting the service's stack.

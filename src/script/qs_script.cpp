@@ -311,14 +311,6 @@ void TqsScript::FreeOwnedObjects() {
   }
 }
 
-void TqsScript::NotifyRunLine(const std::string& unitName, const std::string& sourcePos) {
-  for (TqsScript* script = this; script; script = script->ParentScript)
-    if (script->OnRunLine) {
-      script->OnRunLine(*this, unitName, sourcePos);
-      return;
-    }
-}
-
 void TqsScript::AddCodeLine(const std::string& unitName, const std::string& sourcePos) {
   FCodeLines[unitName].insert(StrToIntDef(sourcePos.substr(0, sourcePos.find(':')), 0));
 }

@@ -361,12 +361,11 @@ void TqsExpression::PushSet(std::unique_ptr<TqsSetExpression> set) {
 }
 
 void TqsExpression::PushOperator(std::string_view text) {
-  std::string upper = UpperCase(text);
   const OperatorText* found = nullptr;
   for (const OperatorText& op : kOperators)
-    if (upper == op.Text && op.Code != qopNone) found = &op;
+    if (op.Code != qopNone && SameText(text, op.Text)) found = &op;
   if (!found) throw Exception(Format("Unknown operator '%s'", {std::string(text)}));
-  auto node = std::make_unique<TqsOperatorNode>(found->Code, upper == "STRCAT");
+  auto node = std::make_unique<TqsOperatorNode>(found->Code, SameText(text, "STRCAT"));
   switch (found->Code) {
     case qopLeftBracket:
     case qopNot:

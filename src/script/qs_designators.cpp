@@ -17,51 +17,58 @@ namespace {
 
 // The values of a running procedure's variables and parameters, put back when the inner call
 // is done, also when it raises. Stored values are restored as they were, unconverted. The
-// values of all nested calls share one stack per thread, so a recursive call allocates nothing
-// once the stack has grown to the recursion's depth.
+// values of all nested calls share one stack of slots per thread; a slot is assigned over and
+// its value moved back out, never freed, so a recursive call neither allocates nor frees once
+// the stack has grown to the recursion's depth.
 class SavedLocals {
 public:
   explicit SavedLocals(TqsProcVariable* proc) {
     if (!proc || !proc->InProgress) return;
-    auto& stack = Stack;
-    FStart = stack.size();
+    Slots& stack = Stack;
+    FStart = stack.Used;
     FSaved = true;
     for (const TqsProcVariable::Local& local : proc->Locals()) {
+      if (stack.Used == stack.Values.size()) stack.Values.emplace_back();
+      Saved& saved = stack.Values[stack.Used++];
+      saved.Local = local;
       if (local.Text)
-        stack.emplace_back(local, local.Text->Text);
+        saved.Value = Variant(local.Text->Text);
       else
-        stack.emplace_back(local, local.Entry->StoredValue);
+        saved.Value = local.Entry->StoredValue;
     }
   }
   SavedLocals(const SavedLocals&) = delete;
   SavedLocals& operator=(const SavedLocals&) = delete;
   ~SavedLocals() {
     if (!FSaved) return;
-    auto& stack = Stack;
-    for (size_t i = stack.size(); i-- > FStart;) {
-      Saved& saved = stack[i];
-      if (saved.Local.Text)
+    Slots& stack = Stack;
+    for (size_t i = stack.Used; i-- > FStart;) {
+      Saved& saved = stack.Values[i];
+      if (saved.Local.Text) {
         saved.Local.Text->Text = saved.Value.AsString();
-      else
+        saved.Value = Variant();
+      } else {
         saved.Local.Entry->StoredValue = std::move(saved.Value);
+      }
     }
-    stack.erase(stack.begin() + std::ptrdiff_t(FStart), stack.end());
+    stack.Used = FStart;
   }
 
 private:
   struct Saved {
-    Saved(const TqsProcVariable::Local& local, const Variant& value) : Local(local), Value(value) {}
-    Saved(const TqsProcVariable::Local& local, const std::string& text)
-        : Local(local), Value(text) {}
-    TqsProcVariable::Local Local;
+    TqsProcVariable::Local Local{};
     Variant Value;
   };
-  static thread_local std::vector<Saved> Stack;
+  struct Slots {
+    std::vector<Saved> Values;
+    size_t Used = 0;
+  };
+  static thread_local Slots Stack;
   size_t FStart = 0;
   bool FSaved = false;
 };
 
-thread_local std::vector<SavedLocals::Saved> SavedLocals::Stack;
+thread_local SavedLocals::Slots SavedLocals::Stack;
 
 // Stores an argument in a parameter. A plain parameter takes the value over instead of
 // copying it; anything else is set as it asks.
@@ -173,7 +180,6 @@ void TqsDesignator::Adopt(TqsDesignator& other) {
 }
 
 void TqsDesignator::ResolveLate() {
-  if (!LateBuilder) return;
   auto builder = std::move(LateBuilder);
   LateBuilder = nullptr;
   std::unique_ptr<TqsDesignator> built = builder(Script);
@@ -195,7 +201,7 @@ void TqsDesignator::PassIndices(TqsCustomVariable& accessor) const {
 }
 
 Variant TqsDesignator::GetValue() {
-  ResolveLate();
+  if (LateBuilder) ResolveLate();
   switch (Kind) {
     case TqsDesignatorKind::Variable:
       return Variable->GetValue();
@@ -217,7 +223,7 @@ Variant TqsDesignator::GetValue() {
 }
 
 void TqsDesignator::SetValue(const Variant& value) {
-  ResolveLate();
+  if (LateBuilder) ResolveLate();
   switch (Kind) {
     case TqsDesignatorKind::Variable:
       Variable->SetValue(value);

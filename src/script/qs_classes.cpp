@@ -50,7 +50,8 @@ public:
     if (FData != reinterpret_cast<Variant*>(FInline)) ::operator delete(FData);
   }
 
-  void Add(Variant value) { std::construct_at(FData + FCount++, std::move(value)); }
+  void Add(const Variant& value) { std::construct_at(FData + FCount++, value); }
+  void Add(Variant&& value) { std::construct_at(FData + FCount++, std::move(value)); }
   Variant* Data() { return FData; }
 
 private:
@@ -136,8 +137,12 @@ Variant TqsMethodHelper::Call(const std::string& name, const Variant* assigned) 
   }
   if (OnCallHelper) {
     CallArguments args(size_t(count) + 1);
-    for (int i = 0; i < count; ++i) args.Add(Param(i)->GetValue());
-    args.Add(assigned ? *assigned : Null());
+    // A parameter reads back what it stores.
+    for (int i = 0; i < count; ++i) args.Add(Param(i)->StoredValue);
+    if (assigned)
+      args.Add(*assigned);
+    else
+      args.Add(Null());
     Variant result = [&] {
       CallArgsScope scope{FCallArgs, FCallArgs};
       FCallArgs = args.Data();
@@ -196,7 +201,7 @@ void TqsEventHelper::SetValue(const Variant& value) {
   std::string text = VarToStr(value);
   TqsProcVariable* proc = nullptr;
   if (text != "0") {
-    proc = OwningScript ? dynamic_cast<TqsProcVariable*>(OwningScript->Find(text)) : nullptr;
+    proc = OwningScript ? ExactlyA<TqsProcVariable>(OwningScript->Find(text)) : nullptr;
     if (!proc) throw Exception(ScriptMessage(TqsMessage::EventError));
   }
   if (!instance) return;

@@ -17,40 +17,58 @@ namespace {
 
 // The values of a running procedure's variables and parameters, put back when the inner call
 // is done, also when it raises. Stored values are restored as they were, unconverted. The
-// values of all nested calls share one stack per thread, so a recursive call allocates nothing
-// once the stack has grown to the recursion's depth.
+// values of all nested calls share one stack of slots per thread; a slot is assigned over and
+// its value moved back out, never freed, so a recursive call neither allocates nor frees once
+// the stack has grown to the recursion's depth.
 class SavedLocals {
 public:
   explicit SavedLocals(TqsProcVariable* proc) {
     if (!proc || !proc->InProgress) return;
-    auto& stack = Stack;
-    FStart = stack.size();
+    Slots& stack = Stack;
+    FStart = stack.Used;
     FSaved = true;
-    for (const TqsProcVariable::Local& local : proc->Locals())
-      stack.emplace_back(local, local.Text ? Variant(local.Text->Text) : local.Entry->StoredValue);
+    for (const TqsProcVariable::Local& local : proc->Locals()) {
+      if (stack.Used == stack.Values.size()) stack.Values.emplace_back();
+      Saved& saved = stack.Values[stack.Used++];
+      saved.Local = local;
+      if (local.Text)
+        saved.Value = Variant(local.Text->Text);
+      else
+        saved.Value = local.Entry->StoredValue;
+    }
   }
   SavedLocals(const SavedLocals&) = delete;
   SavedLocals& operator=(const SavedLocals&) = delete;
   ~SavedLocals() {
     if (!FSaved) return;
-    auto& stack = Stack;
-    while (stack.size() > FStart) {
-      auto& [local, value] = stack.back();
-      if (local.Text)
-        local.Text->Text = value.AsString();
-      else
-        local.Entry->StoredValue = std::move(value);
-      stack.pop_back();
+    Slots& stack = Stack;
+    for (size_t i = stack.Used; i-- > FStart;) {
+      Saved& saved = stack.Values[i];
+      if (saved.Local.Text) {
+        saved.Local.Text->Text = saved.Value.AsString();
+        saved.Value = Variant();
+      } else {
+        saved.Local.Entry->StoredValue = std::move(saved.Value);
+      }
     }
+    stack.Used = FStart;
   }
 
 private:
-  static thread_local std::vector<std::pair<TqsProcVariable::Local, Variant>> Stack;
+  struct Saved {
+    TqsProcVariable::Local Local{};
+    Variant Value;
+  };
+  struct Slots {
+    std::vector<Saved> Values;
+    size_t Used = 0;
+  };
+  static thread_local Slots Stack;
   size_t FStart = 0;
   bool FSaved = false;
 };
 
-thread_local std::vector<std::pair<TqsProcVariable::Local, Variant>> SavedLocals::Stack;
+thread_local SavedLocals::Slots SavedLocals::Stack;
 
 // Stores an argument in a parameter. A plain parameter takes the value over instead of
 // copying it; anything else is set as it asks.
@@ -62,14 +80,44 @@ void PassArgument(TqsParamItem& param, Variant&& value) {
   }
 }
 
+Variant ArgumentValue(const TqsDesignatorItem& item, const TqsCustomVariable& entry, int k) {
+  TqsExpression& argument = *item.Argument(k);
+  return entry.TakesSourceText ? Variant(argument.SourceText) : argument.Root()->GetValue();
+}
+
+// All arguments are read before any parameter is set: reading one may call this entry.
+void PassSeveral(const TqsDesignatorItem& item, TqsCustomVariable& entry, int passed) {
+  std::vector<Variant> arguments;
+  arguments.reserve(size_t(passed));
+  for (int k = 0; k < passed; ++k) arguments.push_back(ArgumentValue(item, entry, k));
+  for (int k = 0; k < passed; ++k) PassArgument(*entry.Param(k), std::move(arguments[size_t(k)]));
+}
+
+// Reads the item's arguments and stores them in the entry's parameters; gives how many were
+// passed.
+inline int PassArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry) {
+  const int passed = std::min(item.Count(), entry.Count());
+  if (passed == 1)
+    PassArgument(*entry.Param(0), ArgumentValue(item, entry, 0));
+  else if (passed > 1)
+    PassSeveral(item, entry, passed);
+  return passed;
+}
+
+// Gives var parameters' values back to their arguments.
+inline void ReturnArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry, int passed) {
+  for (int k = 0; k < passed; ++k)
+    if (entry.Param(k)->ByReference) item.Argument(k)->SetValue(entry.Param(k)->GetValue());
+}
+
 }  // namespace
 
 TqsDesignatorItem::TqsDesignatorItem(TqsCustomVariable& entry, std::string sourcePosition)
     : Entry(&entry),
       SourcePosition(std::move(sourcePosition)),
-      Nested(dynamic_cast<TqsDesignator*>(&entry)),
-      Proc(dynamic_cast<TqsProcVariable*>(&entry)),
-      Member(dynamic_cast<TqsCustomHelper*>(&entry)) {}
+      Nested(ExactlyA<TqsDesignator>(&entry)),
+      Proc(ExactlyA<TqsProcVariable>(&entry)),
+      Member(Nested || Proc ? nullptr : dynamic_cast<TqsCustomHelper*>(&entry)) {}
 
 TqsExpression* TqsDesignatorItem::Argument(int index) const {
   return static_cast<TqsExpression*>(Item(index));
@@ -104,17 +152,21 @@ void TqsDesignator::Finish() {
   Variable = nullptr;
   // A parameter named alone is read and written as it stands, as a variable is.
   if (Count() == 1 && (dynamic_cast<TqsVariable*>(first) ||
-                       (dynamic_cast<TqsParamItem*>(first) && Element(0)->Count() == 0))) {
+                       (ExactlyA<TqsParamItem>(first) && Element(0)->Count() == 0))) {
     Kind = TqsDesignatorKind::Variable;
-  } else if (Count() == 2 && dynamic_cast<TqsStringVariable*>(first) && Element(1)->Count() == 1) {
+  } else if (Count() == 2 && ExactlyA<TqsStringVariable>(first) && Element(1)->Count() == 1) {
     Kind = TqsDesignatorKind::StringChar;
   } else if (Count() == 2 && dynamic_cast<TqsVariable*>(first) && first->BaseType == fvtArray &&
              first->LinkedEntry) {
     Kind = TqsDesignatorKind::ArrayElement;
   } else if (Count() == 1 && Element(0)->Proc) {
     Kind = TqsDesignatorKind::Call;
+  } else if (Count() == 1 && !Element(0)->Nested) {
+    Kind = TqsDesignatorKind::Entry;
   }
-  if (Kind != TqsDesignatorKind::Walk && Kind != TqsDesignatorKind::Call) Variable = first;
+  if (Kind != TqsDesignatorKind::Walk && Kind != TqsDesignatorKind::Call &&
+      Kind != TqsDesignatorKind::Entry)
+    Variable = first;
 }
 
 void TqsDesignator::Adopt(TqsDesignator& other) {
@@ -128,7 +180,6 @@ void TqsDesignator::Adopt(TqsDesignator& other) {
 }
 
 void TqsDesignator::ResolveLate() {
-  if (!LateBuilder) return;
   auto builder = std::move(LateBuilder);
   LateBuilder = nullptr;
   std::unique_ptr<TqsDesignator> built = builder(Script);
@@ -150,7 +201,7 @@ void TqsDesignator::PassIndices(TqsCustomVariable& accessor) const {
 }
 
 Variant TqsDesignator::GetValue() {
-  ResolveLate();
+  if (LateBuilder) ResolveLate();
   switch (Kind) {
     case TqsDesignatorKind::Variable:
       return Variable->GetValue();
@@ -164,13 +215,15 @@ Variant TqsDesignator::GetValue() {
     }
     case TqsDesignatorKind::Call:
       return CallRoutine();
+    case TqsDesignatorKind::Entry:
+      return CallEntry();
     default:
       return Walk(nullptr);
   }
 }
 
 void TqsDesignator::SetValue(const Variant& value) {
-  ResolveLate();
+  if (LateBuilder) ResolveLate();
   switch (Kind) {
     case TqsDesignatorKind::Variable:
       Variable->SetValue(value);
@@ -208,19 +261,7 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
       continue;
     }
     SavedLocals saved(item.Proc);
-    int passed = std::min(item.Count(), entry.Count());
-    // All arguments are read before any parameter is set: reading one may call this entry.
-    auto argumentValue = [&](int k) {
-      TqsExpression& argument = *item.Argument(k);
-      return entry.TakesSourceText ? Variant(argument.SourceText) : argument.GetValue();
-    };
-    if (passed == 1) {
-      PassArgument(*entry.Param(0), argumentValue(0));
-    } else if (passed > 1) {
-      std::vector<Variant> arguments;
-      for (int k = 0; k < passed; ++k) arguments.push_back(argumentValue(k));
-      for (int k = 0; k < passed; ++k) PassArgument(*entry.Param(k), std::move(arguments[size_t(k)]));
-    }
+    const int passed = PassArguments(item, entry);
     if (TqsCustomHelper* member = item.Member) {
       member->ParentEntry = previous;
       member->InstanceValue = running;
@@ -233,8 +274,7 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
       entry.WantsResult = !last || WantsResult;
       running = entry.GetValue();
     }
-    for (int k = 0; k < passed; ++k)
-      if (entry.Param(k)->ByReference) item.Argument(k)->SetValue(entry.Param(k)->GetValue());
+    ReturnArguments(item, entry, passed);
   }
   return running;
 }
@@ -244,22 +284,26 @@ Variant TqsDesignator::CallRoutine() {
   const TqsDesignatorItem& item = *Element(0);
   TqsProcVariable& proc = *item.Proc;
   SavedLocals saved(&proc);
-  const int passed = std::min(item.Count(), proc.Count());
-  auto argumentValue = [&](int k) {
-    TqsExpression& argument = *item.Argument(k);
-    return proc.TakesSourceText ? Variant(argument.SourceText) : argument.GetValue();
-  };
-  if (passed == 1) {
-    PassArgument(*proc.Param(0), argumentValue(0));
-  } else if (passed > 1) {
-    std::vector<Variant> arguments;
-    for (int k = 0; k < passed; ++k) arguments.push_back(argumentValue(k));
-    for (int k = 0; k < passed; ++k) PassArgument(*proc.Param(k), std::move(arguments[size_t(k)]));
-  }
+  const int passed = PassArguments(item, proc);
   proc.WantsResult = WantsResult;
   Variant value = proc.TqsProcVariable::GetValue();
-  for (int k = 0; k < passed; ++k)
-    if (proc.Param(k)->ByReference) item.Argument(k)->SetValue(proc.Param(k)->GetValue());
+  ReturnArguments(item, proc, passed);
+  return value;
+}
+
+// The walk of another entry named alone: a member has nothing before it.
+Variant TqsDesignator::CallEntry() {
+  const TqsDesignatorItem& item = *Element(0);
+  TqsCustomVariable& entry = *item.Entry;
+  const int passed = PassArguments(item, entry);
+  if (TqsCustomHelper* member = item.Member) {
+    member->ParentEntry = nullptr;
+    member->InstanceValue = Null();
+    member->OwningScript = &Script;
+  }
+  entry.WantsResult = WantsResult;
+  Variant value = entry.GetValue();
+  ReturnArguments(item, entry, passed);
   return value;
 }
 

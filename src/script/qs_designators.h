@@ -34,10 +34,11 @@ public:
 
 // How a finished designator is run: through the walk, or directly on its variable (or on a
 // parameter named alone), on the character of a string variable, through an array variable's
-// element accessor, or, when read, as the call of a script routine named alone.
-enum class TqsDesignatorKind { Walk, Variable, StringChar, ArrayElement, Call };
+// element accessor, or, when read, as the call of a script routine named alone or of another
+// entry named alone (a host function, say).
+enum class TqsDesignatorKind { Walk, Variable, StringChar, ArrayElement, Call, Entry };
 
-class TqsDesignator : public TqsCustomVariable {
+class TqsDesignator final : public TqsCustomVariable {
 public:
   explicit TqsDesignator(TqsScript& script);
 
@@ -70,6 +71,7 @@ private:
   void ResolveLate();
   Variant Walk(const Variant* assigned);
   Variant CallRoutine();
+  Variant CallEntry();
   TqsCustomVariable& ArrayAccessor() const;
   void PassIndices(TqsCustomVariable& accessor) const;
 };

@@ -50,10 +50,6 @@ void TqsCustomVariable::SetValue(const Variant& value) {
 
 Variant TqsCustomVariable::GetValue() { return StoredValue; }
 
-TqsParamItem* TqsCustomVariable::Param(int index) const {
-  return static_cast<TqsParamItem*>(Item(index));
-}
-
 int TqsCustomVariable::RequiredParamCount() const {
   int required = 0;
   for (int i = 0; i < Count(); ++i)

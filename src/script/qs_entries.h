@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/rtl/Object.h"
@@ -48,6 +50,14 @@ TObject* InstanceOfValue(const Variant& value);
 using TqsGetVariableValueEvent =
     std::function<Variant(const std::string& name, TqsVarType type, const Variant& oldValue)>;
 
+// item as a T when it is one. For the classes nothing derives from, a comparison of types
+// instead of the search through the hierarchy that a dynamic_cast makes.
+template <typename T, typename From>
+T* ExactlyA(From* item) {
+  static_assert(std::is_final_v<T>, "only a class nothing derives from is told by its type alone");
+  return item && typeid(*item) == typeid(T) ? static_cast<T*>(item) : nullptr;
+}
+
 // A list that owns its children and frees them first to last.
 class TqsItemList : public TObject {
 public:
@@ -78,7 +88,7 @@ public:
   virtual void SetValue(const Variant& value);
   virtual Variant GetValue();
 
-  TqsParamItem* Param(int index) const;
+  inline TqsParamItem* Param(int index) const;
   // The parameters that must be given in a call.
   int RequiredParamCount() const;
   // The type as a description shows it.
@@ -116,7 +126,7 @@ protected:
 };
 
 // A string variable that keeps its text directly.
-class TqsStringVariable : public TqsVariable {
+class TqsStringVariable final : public TqsVariable {
 public:
   explicit TqsStringVariable(std::string name);
   void SetValue(const Variant& value) override;
@@ -132,7 +142,7 @@ public:
 };
 
 // A parameter of a routine; stores values unconverted.
-class TqsParamItem : public TqsCustomVariable {
+class TqsParamItem final : public TqsCustomVariable {
 public:
   TqsParamItem(std::string name, std::string typeText, TqsVarType baseType, bool byReference,
                bool optional);
@@ -141,3 +151,7 @@ public:
   bool Optional;
   Variant DefaultValue = Null();
 };
+
+TqsParamItem* TqsCustomVariable::Param(int index) const {
+  return static_cast<TqsParamItem*>(Item(index));
+}

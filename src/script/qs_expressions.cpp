@@ -137,7 +137,7 @@ Variant TqsOperatorNode::Shift(const Variant& left, const Variant& right) const 
 }
 
 bool TqsOperatorNode::InValue(const Variant& value) const {
-  if (auto* set = dynamic_cast<TqsSetNode*>(Right.get())) return set->Set->Contains(value);
+  if (auto* set = ExactlyA<TqsSetNode>(Right.get())) return set->Set->Contains(value);
   Variant elements = Right->GetValue();
   int low = VarArrayLowBound(elements), high = VarArrayHighBound(elements);
   for (int i = low; i <= high; ++i) {
@@ -153,7 +153,7 @@ bool TqsOperatorNode::InValue(const Variant& value) const {
 
 bool TqsOperatorNode::IsInstance(const Variant& value) const {
   TObject* object = InstanceOfValue(value);
-  auto* named = dynamic_cast<TqsDesignatorNode*>(Right.get());
+  auto* named = ExactlyA<TqsDesignatorNode>(Right.get());
   if (!object || !named || named->Designator->Count() == 0) return false;
   TqsDesignator& designator = *named->Designator;
   auto* entry = dynamic_cast<TqsClassVariable*>(designator.Element(designator.Count() - 1)->Entry);
@@ -161,41 +161,73 @@ bool TqsOperatorNode::IsInstance(const Variant& value) const {
   return entry && objectClass && objectClass->InheritsFrom(entry->HostClass);
 }
 
-TqsOperatorNode::TOperandRead TqsOperatorNode::ReadKind(TqsExpressionNode& node) {
+TqsOperatorNode::TInPlace TqsOperatorNode::InPlaceOf(TqsExpressionNode& node) {
   const std::type_info& kind = typeid(node);
-  if (kind == typeid(TqsOperandNode)) return TOperandRead::Constant;
-  if (kind != typeid(TqsDesignatorNode)) return TOperandRead::Value;
-  const std::type_info& read = typeid(*static_cast<TqsDesignatorNode&>(node).ItemToRead);
-  return read == typeid(TqsVariable) || read == typeid(TqsParamItem) ? TOperandRead::Stored
-                                                                     : TOperandRead::Value;
+  if (kind == typeid(TqsOperandNode)) return {&static_cast<TqsOperandNode&>(node).Value, nullptr};
+  if (kind != typeid(TqsDesignatorNode)) return {};
+  TqsCustomVariable* read = static_cast<TqsDesignatorNode&>(node).ItemToRead;
+  const std::type_info& readKind = typeid(*read);
+  if (readKind == typeid(TqsVariable) || readKind == typeid(TqsParamItem)) return {nullptr, read};
+  return {};
 }
 
-const Variant* TqsOperatorNode::InPlace(TqsExpressionNode& node, TOperandRead kind) {
-  switch (kind) {
-    case TOperandRead::Constant:
-      return &static_cast<TqsOperandNode&>(node).Value;
-    case TOperandRead::Stored: {
-      // A variable with a read hook reads what the hook says.
-      TqsCustomVariable& variable = *static_cast<TqsDesignatorNode&>(node).ItemToRead;
-      return variable.ReadHandler ? nullptr : &variable.StoredValue;
-    }
+void TqsOperatorNode::Prepare() {
+  FMode = Left && Right && !BooleanOperands && Code != qopIn && Code != qopIs ? TMode::Binary
+                                                                               : TMode::General;
+  switch (Code) {
+    case qopGreat:
+      FApply = &ApplyCode<qopGreat>;
+      break;
+    case qopLess:
+      FApply = &ApplyCode<qopLess>;
+      break;
+    case qopLessEq:
+      FApply = &ApplyCode<qopLessEq>;
+      break;
+    case qopGreatEq:
+      FApply = &ApplyCode<qopGreatEq>;
+      break;
+    case qopNonEq:
+      FApply = &ApplyCode<qopNonEq>;
+      break;
+    case qopEq:
+      FApply = &ApplyCode<qopEq>;
+      break;
+    case qopPlus:
+      FApply = &ApplyCode<qopPlus>;
+      break;
+    case qopMinus:
+      FApply = &ApplyCode<qopMinus>;
+      break;
+    case qopMul:
+      FApply = &ApplyCode<qopMul>;
+      break;
+    case qopDivInt:
+      FApply = &ApplyCode<qopDivInt>;
+      break;
+    case qopMod:
+      FApply = &ApplyCode<qopMod>;
+      break;
     default:
-      return nullptr;
+      FApply = &ApplyRules;
+      break;
   }
+  if (FMode != TMode::Binary) return;
+  FLeftInPlace = InPlaceOf(*Left);
+  FRightInPlace = InPlaceOf(*Right);
 }
 
 Variant TqsOperatorNode::GetValue() {
-  if (Left && Right && !BooleanOperands && Code != qopIn && Code != qopIs) {
-    if (FLeftRead == TOperandRead::Unknown) {
-      FLeftRead = ReadKind(*Left);
-      FRightRead = ReadKind(*Right);
-    }
+  if (FMode == TMode::Unknown) Prepare();
+  if (FMode == TMode::Binary) {
     // The left operand is read in place only beside a right one that runs nothing, which
     // could change it before it is used.
-    if (const Variant* right = InPlace(*Right, FRightRead)) {
-      if (const Variant* left = InPlace(*Left, FLeftRead)) return Apply(*left, *right);
-      return Apply(Left->GetValue(), *right);
+    if (const Variant* right = FRightInPlace.Value()) {
+      if (const Variant* left = FLeftInPlace.Value()) return FApply(*this, *left, *right);
+      return FApply(*this, Left->GetValue(), *right);
     }
+    Variant left = Left->GetValue();
+    return FApply(*this, left, Right->GetValue());
   }
   Variant left = Left ? Left->GetValue() : Null();
   switch (Code) {
@@ -207,10 +239,10 @@ Variant TqsOperatorNode::GetValue() {
       return VarNegate(left);
     case qopAnd:
       if (BooleanOperands) return left.AsBoolean() ? Right->GetValue() : left;
-      return VarBinaryOp(left, Right->GetValue(), opAnd);
+      break;
     case qopOr:
       if (BooleanOperands) return left.AsBoolean() ? left : Right->GetValue();
-      return VarBinaryOp(left, Right->GetValue(), opOr);
+      break;
     case qopIn:
       return InValue(left);
     case qopIs:
@@ -218,52 +250,51 @@ Variant TqsOperatorNode::GetValue() {
     default:
       break;
   }
-  return Apply(left, Right->GetValue());
+  return FApply(*this, left, Right->GetValue());
+}
+
+namespace {
+
+// What the Variant rules make of an integer result of two Integers: 32 bits never overflow 64,
+// and a result beyond 32 bits is an Int64.
+Variant IntegerResult(int64_t result) {
+  if (result >= INT32_MIN && result <= INT32_MAX) return Variant(int32_t(result));
+  return Variant(static_cast<long long>(result));
+}
+
+}  // namespace
+
+// Two Integers, the common case of script arithmetic and conditions, give what the Variant rules
+// give without going through them.
+template <TqsOperatorCode code>
+Variant TqsOperatorNode::ApplyCode(const TqsOperatorNode& node, const Variant& left,
+                                   const Variant& right) {
+  if (left.Type() == varInteger && right.Type() == varInteger) {
+    const int64_t a = left.AsInteger(), b = right.AsInteger();
+    if constexpr (code == qopGreat) return a > b;
+    if constexpr (code == qopLess) return a < b;
+    if constexpr (code == qopLessEq) return a <= b;
+    if constexpr (code == qopGreatEq) return a >= b;
+    if constexpr (code == qopNonEq) return a != b;
+    if constexpr (code == qopEq) return a == b;
+    if constexpr (code == qopPlus) return IntegerResult(a + b);
+    if constexpr (code == qopMinus) return IntegerResult(a - b);
+    if constexpr (code == qopMul) return IntegerResult(a * b);
+    // A zero divisor is left to the rules, which raise.
+    if constexpr (code == qopDivInt)
+      if (b) return IntegerResult(a / b);
+    if constexpr (code == qopMod)
+      if (b) return IntegerResult(a % b);
+  }
+  return node.Apply(left, right);
+}
+
+Variant TqsOperatorNode::ApplyRules(const TqsOperatorNode& node, const Variant& left,
+                                    const Variant& right) {
+  return node.Apply(left, right);
 }
 
 Variant TqsOperatorNode::Apply(const Variant& left, const Variant& right) const {
-  // Two Integers, the common case of script arithmetic and conditions, give what the Variant
-  // rules give without going through them: 32 bits never overflow 64, and a result beyond 32
-  // bits is an Int64. No result of two 32-bit values is INT64_MIN: it marks "not here".
-  if (left.Type() == varInteger && right.Type() == varInteger) {
-    const int64_t a = left.AsInteger(), b = right.AsInteger();
-    int64_t result;
-    switch (Code) {
-      case qopGreat:
-        return a > b;
-      case qopLess:
-        return a < b;
-      case qopLessEq:
-        return a <= b;
-      case qopGreatEq:
-        return a >= b;
-      case qopNonEq:
-        return a != b;
-      case qopEq:
-        return a == b;
-      case qopPlus:
-        result = a + b;
-        break;
-      case qopMinus:
-        result = a - b;
-        break;
-      case qopMul:
-        result = a * b;
-        break;
-      // A zero divisor is left to the rules, which raise.
-      case qopDivInt:
-        result = b ? a / b : INT64_MIN;
-        break;
-      case qopMod:
-        result = b ? a % b : INT64_MIN;
-        break;
-      default:
-        result = INT64_MIN;
-        break;
-    }
-    if (result >= INT32_MIN && result <= INT32_MAX) return Variant(int32_t(result));
-    if (result != INT64_MIN) return Variant(static_cast<long long>(result));
-  }
   switch (Code) {
     case qopGreat:
       return left > right;
@@ -330,12 +361,11 @@ void TqsExpression::PushSet(std::unique_ptr<TqsSetExpression> set) {
 }
 
 void TqsExpression::PushOperator(std::string_view text) {
-  std::string upper = UpperCase(text);
   const OperatorText* found = nullptr;
   for (const OperatorText& op : kOperators)
-    if (upper == op.Text && op.Code != qopNone) found = &op;
+    if (op.Code != qopNone && SameText(text, op.Text)) found = &op;
   if (!found) throw Exception(Format("Unknown operator '%s'", {std::string(text)}));
-  auto node = std::make_unique<TqsOperatorNode>(found->Code, upper == "STRCAT");
+  auto node = std::make_unique<TqsOperatorNode>(found->Code, SameText(text, "STRCAT"));
   switch (found->Code) {
     case qopLeftBracket:
     case qopNot:
@@ -354,7 +384,7 @@ void TqsExpression::PushOperator(std::string_view text) {
 void TqsExpression::CloseBracket() {
   TqsExpressionNode* bracket = FCurrent;
   while (bracket->Parent && 5 >= bracket->Priority()) bracket = bracket->Parent;
-  auto* op = dynamic_cast<TqsOperatorNode*>(bracket);
+  auto* op = ExactlyA<TqsOperatorNode>(bracket);
   if (!op || op->Code != qopLeftBracket) return;
   TqsExpressionNode* parent = bracket->Parent;
   std::unique_ptr<TqsExpressionNode> inner = std::move(bracket->Left);
@@ -364,7 +394,7 @@ void TqsExpression::CloseBracket() {
 }
 
 void TqsExpression::AddBinary(std::unique_ptr<TqsExpressionNode> node) {
-  auto* current = dynamic_cast<TqsOperatorNode*>(FCurrent);
+  auto* current = ExactlyA<TqsOperatorNode>(FCurrent);
   if (FCurrent == FRoot.get() || (current && current->Code == qopLeftBracket)) {
     AddNode(std::move(node));
     return;
@@ -388,7 +418,7 @@ void TqsExpression::AddBinary(std::unique_ptr<TqsExpressionNode> node) {
 // ---- Typing ----
 
 bool TqsExpression::TypeNode(TqsExpressionNode& node, std::string& errorPosition) {
-  auto* op = dynamic_cast<TqsOperatorNode*>(&node);
+  auto* op = ExactlyA<TqsOperatorNode>(&node);
   if (!op) return true;
   bool fits = true;
   if (op->Left) fits = TypeNode(*op->Left, errorPosition) && fits;
@@ -426,7 +456,7 @@ std::string TqsExpression::Complete() {
   TypeNode(*FRoot, errorPosition);
   BaseType = FRoot->BaseType;
   TypeText = FRoot->TypeText;
-  auto* named = dynamic_cast<TqsDesignatorNode*>(FRoot.get());
+  auto* named = ExactlyA<TqsDesignatorNode>(FRoot.get());
   ReadOnly = !named || named->Designator->ReadOnly;
   return errorPosition;
 }
@@ -437,18 +467,18 @@ Variant TqsExpression::GetValue() { return FRoot->GetValue(); }
 
 void TqsExpression::SetValue(const Variant& value) {
   if (ReadOnly) return;
-  if (auto* named = dynamic_cast<TqsDesignatorNode*>(FRoot.get()))
+  if (auto* named = ExactlyA<TqsDesignatorNode>(FRoot.get()))
     named->ItemToRead->SetValue(value);
 }
 
 TqsCustomVariable* TqsExpression::SoleOperand() const {
-  if (auto* named = dynamic_cast<TqsDesignatorNode*>(FRoot.get())) return named->ItemToRead;
+  if (auto* named = ExactlyA<TqsDesignatorNode>(FRoot.get())) return named->ItemToRead;
   if (dynamic_cast<TqsOperandNode*>(FRoot.get())) return FRoot.get();
   return nullptr;
 }
 
 char TqsExpression::FoldIntoAssignment(const TqsDesignator& target) {
-  auto* op = dynamic_cast<TqsOperatorNode*>(FRoot.get());
+  auto* op = ExactlyA<TqsOperatorNode>(FRoot.get());
   if (target.Kind != TqsDesignatorKind::Variable || !op) return ' ';
   char symbol = op->Code == qopPlus       ? '+'
                 : op->Code == qopMinus    ? '-'
@@ -457,7 +487,7 @@ char TqsExpression::FoldIntoAssignment(const TqsDesignator& target) {
                                           : ' ';
   if (symbol == ' ') return ' ';
   auto isTarget = [&target](const std::unique_ptr<TqsExpressionNode>& node) {
-    auto* named = dynamic_cast<TqsDesignatorNode*>(node.get());
+    auto* named = ExactlyA<TqsDesignatorNode>(node.get());
     return named && named->Designator->Kind == TqsDesignatorKind::Variable &&
            named->Designator->Variable == target.Variable;
   };

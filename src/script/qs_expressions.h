@@ -68,7 +68,7 @@ protected:
 };
 
 // Reads its designator, or the variable of a variable designator directly.
-class TqsDesignatorNode : public TqsOperandNode {
+class TqsDesignatorNode final : public TqsOperandNode {
 public:
   explicit TqsDesignatorNode(std::unique_ptr<TqsDesignator> designator);
   Variant GetValue() override { return ItemToRead->GetValue(); }
@@ -77,7 +77,7 @@ public:
   TqsCustomVariable* ItemToRead;
 };
 
-class TqsSetNode : public TqsOperandNode {
+class TqsSetNode final : public TqsOperandNode {
 public:
   explicit TqsSetNode(std::unique_ptr<TqsSetExpression> set);
   Variant GetValue() override { return Set->GetValue(); }
@@ -85,7 +85,7 @@ public:
   std::unique_ptr<TqsSetExpression> Set;
 };
 
-class TqsOperatorNode : public TqsExpressionNode {
+class TqsOperatorNode final : public TqsExpressionNode {
 public:
   TqsOperatorNode(TqsOperatorCode code, bool concatenates);
   int Priority() const override;
@@ -98,17 +98,35 @@ public:
   bool BooleanOperands = false;
 
 private:
-  // How an operand is read: by its own GetValue, or in place when it is a constant or a plain
-  // variable or parameter that reads back what it stores. Worked out on the first run; the
-  // children and what they read are fixed by then.
-  enum class TOperandRead : unsigned char { Unknown, Value, Constant, Stored };
-  static TOperandRead ReadKind(TqsExpressionNode& node);
-  static const Variant* InPlace(TqsExpressionNode& node, TOperandRead kind);
+  // How an operand is read when its value needs no code run: a constant in place, or a plain
+  // variable or parameter that reads back what it stores (unless it has a read hook).
+  struct TInPlace {
+    const Variant* Constant = nullptr;
+    TqsCustomVariable* Stored = nullptr;
+    const Variant* Value() const {
+      if (Constant) return Constant;
+      return Stored && !Stored->ReadHandler ? &Stored->StoredValue : nullptr;
+    }
+  };
+  // Worked out on the first run; the children and what they read are fixed by then. Binary:
+  // both operands are read and the operator applied, nothing else.
+  enum class TMode : unsigned char { Unknown, Binary, General };
+  void Prepare();
+  static TInPlace InPlaceOf(TqsExpressionNode& node);
+  // The operator by the Variant rules, and the same for this node's code with two Integers
+  // computed directly (chosen once, so a run does not go through the codes).
   Variant Apply(const Variant& left, const Variant& right) const;
+  template <TqsOperatorCode code>
+  static Variant ApplyCode(const TqsOperatorNode& node, const Variant& left, const Variant& right);
+  static Variant ApplyRules(const TqsOperatorNode& node, const Variant& left,
+                            const Variant& right);
   Variant Shift(const Variant& left, const Variant& right) const;
 
-  TOperandRead FLeftRead = TOperandRead::Unknown;
-  TOperandRead FRightRead = TOperandRead::Unknown;
+  TMode FMode = TMode::Unknown;
+  Variant (*FApply)(const TqsOperatorNode& node, const Variant& left, const Variant& right) =
+      &ApplyRules;
+  TInPlace FLeftInPlace;
+  TInPlace FRightInPlace;
   bool InValue(const Variant& value) const;
   bool IsInstance(const Variant& value) const;
 };

@@ -357,6 +357,7 @@ void TqsILParser::WriteNodeElement(const TqsGrammarItem& item, int startPos, int
   AddAttribute(node->Text, "pos", PositionAfterBlanks(startPos));
   FLexer.SetPosition(end);
   if (item.Node == "expr") AddAttribute(node->Text, "pos1", FLexer.PositionText());
+  node->Reserve(int(FOutput.size()) - startCount);
   for (auto child = FOutput.begin() + startCount; child != FOutput.end(); ++child)
     node->AddItem(*child->release());
   FOutput.resize(size_t(startCount));

@@ -28,7 +28,7 @@ Exception Undeclared(const std::string& name) {
 // The value a designator step sees. Only variables and parameters are read: reading a
 // function or a member here would run code while compiling.
 Variant CurrentValue(TqsCustomVariable& entry) {
-  if (dynamic_cast<TqsVariable*>(&entry) || dynamic_cast<TqsParamItem*>(&entry))
+  if (dynamic_cast<TqsVariable*>(&entry) || ExactlyA<TqsParamItem>(&entry))
     return entry.GetValue();
   return Null();
 }
@@ -312,7 +312,7 @@ void TqsILParser::CheckArguments(TqsDesignator& designator, TqsScript& script) {
   for (int i = 0; i < designator.Count(); ++i) {
     TqsDesignatorItem& item = *designator.Element(i);
     TqsCustomVariable& entry = *item.Entry;
-    if (dynamic_cast<TqsDesignator*>(&entry)) continue;
+    if (ExactlyA<TqsDesignator>(&entry)) continue;
     if (!item.SourcePosition.empty()) FElementPos = item.SourcePosition;
     if (item.Count() < entry.RequiredParamCount()) throw Exception(ScriptMessage(TqsMessage::NotEnoughParams));
     if (item.Count() > entry.Count()) throw Exception(ScriptMessage(TqsMessage::TooManyParams));

@@ -267,8 +267,8 @@ TqsCustomVariable& TqsILParser::LoopVariable(const TqsXMLItem& element, TqsScrip
   TqsCustomVariable& variable = FindOrDeclare(script, element.Prop("text"));
   bool numeric = variable.BaseType == fvtInt || variable.BaseType == fvtFloat ||
                  variable.BaseType == fvtVariant || variable.BaseType == fvtInt64;
-  bool plain = dynamic_cast<TqsVariable*>(&variable) || dynamic_cast<TqsParamItem*>(&variable);
-  if (!numeric || !plain || dynamic_cast<TqsStringVariable*>(&variable))
+  bool plain = dynamic_cast<TqsVariable*>(&variable) || ExactlyA<TqsParamItem>(&variable);
+  if (!numeric || !plain || ExactlyA<TqsStringVariable>(&variable))
     throw Exception(ScriptMessage(TqsMessage::ForError));
   return variable;
 }
@@ -430,7 +430,7 @@ void TqsILParser::BuildConst(const TqsXMLItem& element, TqsScript& script) {
 
 void TqsILParser::BuildRoutineBody(const TqsXMLItem& element, TqsScript& script,
                                    const std::string& name) {
-  auto* routine = dynamic_cast<TqsProcVariable*>(&FindOrDeclare(script, name));
+  auto* routine = ExactlyA<TqsProcVariable>(&FindOrDeclare(script, name));
   if (!routine) throw Exception(ScriptMessage(TqsMessage::IdUndeclared) + "'" + name + "'");
   BuildProgram(element, *routine->LocalScript);
 }
@@ -499,7 +499,7 @@ std::unique_ptr<TqsCustomVariable> TqsILParser::MakeVariable(const TqsXMLItem& e
     made->BaseType = fvtArray;
   }
   made->StoredValue = value;
-  if (auto* text = dynamic_cast<TqsStringVariable*>(made.get())) text->Text = value.AsString();
+  if (auto* text = ExactlyA<TqsStringVariable>(made.get())) text->Text = value.AsString();
   made->SourcePosition = element.Prop("pos");
   made->SourceUnit = CurrentUnit;
   made->ReadHandler = script.OnGetVarValue;

@@ -36,27 +36,22 @@ TqsParamItem* TqsProcVariable::AddParam(std::unique_ptr<TqsParamItem> param) {
   return added;
 }
 
-const std::vector<TqsProcVariable::Local>& TqsProcVariable::Locals() {
+const std::vector<TqsProcVariable::Local>& TqsProcVariable::ListLocals() {
   TqsScript& local = *LocalScript;
-  if (FLocalsCount == local.Count()) return FLocals;
   FLocals.clear();
   for (int i = 0; i < local.Count(); ++i) {
     TqsCustomVariable* entry = local.Items(i);
-    if (auto* text = dynamic_cast<TqsStringVariable*>(entry))
+    if (auto* text = ExactlyA<TqsStringVariable>(entry))
       FLocals.push_back({entry, text});
-    else if (dynamic_cast<TqsVariable*>(entry) || dynamic_cast<TqsParamItem*>(entry))
+    else if (dynamic_cast<TqsVariable*>(entry) || ExactlyA<TqsParamItem>(entry))
       FLocals.push_back({entry, nullptr});
   }
   FLocalsCount = local.Count();
   return FLocals;
 }
 
-void TqsProcVariable::ResetResult() {
+void TqsProcVariable::MakeResultStart() {
   TqsCustomVariable& result = *LinkedEntry;
-  if (FResultStartType == result.BaseType && !result.ReadOnly) {
-    result.StoredValue = FResultStart;
-    return;
-  }
   result.SetValue(Unassigned());
   FResultStart = result.StoredValue;
   FResultStartType = result.BaseType;

@@ -10,7 +10,7 @@
 #include "script/qs_entries.h"
 #include "script/qs_script.h"
 
-class TqsProcVariable : public TqsCustomVariable {
+class TqsProcVariable final : public TqsCustomVariable {
 public:
   // Nesting of running procedures beyond which a call raises EStackOverflow "Stack overflow"
   // instead of exhausting the service's stack.
@@ -34,16 +34,26 @@ public:
     TqsCustomVariable* Entry;
     TqsStringVariable* Text;
   };
-  const std::vector<Local>& Locals();
+  const std::vector<Local>& Locals() {
+    return FLocalsCount == LocalScript->Count() ? FLocals : ListLocals();
+  }
 
   bool IsFunction;
   std::unique_ptr<TqsScript> LocalScript;
   bool InProgress = false;
 
 private:
+  const std::vector<Local>& ListLocals();
   // Result starts as Unassigned converted to the function's type; that value is kept for the
   // type it was made for.
-  void ResetResult();
+  void ResetResult() {
+    TqsCustomVariable& result = *LinkedEntry;
+    if (FResultStartType == result.BaseType && !result.ReadOnly)
+      result.StoredValue = FResultStart;
+    else
+      MakeResultStart();
+  }
+  void MakeResultStart();
 
   std::vector<Local> FLocals;
   Variant FResultStart;

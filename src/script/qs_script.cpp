@@ -104,7 +104,7 @@ Variant TqsScript::CallFunctionByRef(std::string_view name, Variant& params) {
   // was asked with until the entry table loses an entry.
   TqsProcVariable* proc = FCalledProc && name == FCalledName ? FCalledProc : nullptr;
   if (!proc) {
-    proc = dynamic_cast<TqsProcVariable*>(FindLocal(name));
+    proc = ExactlyA<TqsProcVariable>(FindLocal(name));
     if (!proc) return Null();
     FCalledName = name;
     FCalledProc = proc;
@@ -125,7 +125,7 @@ Variant TqsScript::CallFunction(std::string_view name, const Variant& params) {
 void TqsScript::Terminate() {
   ExitRequested = StopRequested = true;
   for (const auto& entry : FEntries)
-    if (auto* proc = dynamic_cast<TqsProcVariable*>(entry.get())) proc->LocalScript->Terminate();
+    if (auto* proc = ExactlyA<TqsProcVariable>(entry.get())) proc->LocalScript->Terminate();
 }
 
 std::vector<std::unique_ptr<TqsCustomVariable>>::const_iterator TqsScript::LowerBound(
@@ -309,14 +309,6 @@ void TqsScript::FreeOwnedObjects() {
     if (component && component->Owner()) continue;
     delete object;
   }
-}
-
-void TqsScript::NotifyRunLine(const std::string& unitName, const std::string& sourcePos) {
-  for (TqsScript* script = this; script; script = script->ParentScript)
-    if (script->OnRunLine) {
-      script->OnRunLine(*this, unitName, sourcePos);
-      return;
-    }
 }
 
 void TqsScript::AddCodeLine(const std::string& unitName, const std::string& sourcePos) {

@@ -119,7 +119,13 @@ public:
 
   // Hands the statement's position to the nearest script up the chain with an OnRunLine;
   // nothing at all to do when no script has one.
-  void NotifyRunLine(const std::string& unitName, const std::string& sourcePos);
+  void NotifyRunLine(const std::string& unitName, const std::string& sourcePos) {
+    for (TqsScript* script = this; script; script = script->ParentScript)
+      if (script->OnRunLine) {
+        script->OnRunLine(*this, unitName, sourcePos);
+        return;
+      }
+  }
   // Records that the line of sourcePos ("line:column") holds code.
   void AddCodeLine(const std::string& unitName, const std::string& sourcePos);
   bool IsExecutableLine(int line, const std::string& unitName) const;

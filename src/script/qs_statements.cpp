@@ -50,7 +50,7 @@ TqsAssignmentStmt::~TqsAssignmentStmt() = default;
 void TqsAssignmentStmt::Shortcut() {
   FTarget = Target->Kind == TqsDesignatorKind::Variable ? Target->Variable : Target.get();
   TqsCustomVariable* sole = Expression->SoleOperand();
-  FExpression = sole ? sole : Expression.get();
+  FExpression = sole ? sole : Expression->Root();
 }
 
 void TqsAssignmentStmt::Execute() {
@@ -120,7 +120,7 @@ TqsIfStmt::~TqsIfStmt() = default;
 void TqsIfStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
-  if (Condition->GetValue().AsBoolean())
+  if (Condition->Root()->GetValue().AsBoolean())
     TqsStatement::Execute();
   else
     ElseList.Execute();
@@ -169,7 +169,7 @@ void TqsRepeatStmt::Execute() {
   for (;;) {
     TqsStatement::Execute();
     if (LeaveLoop(Script)) break;
-    if (Condition->GetValue().AsBoolean() != Inverse) break;
+    if (Condition->Root()->GetValue().AsBoolean() != Inverse) break;
   }
   Script.BreakRequested = false;
 }
@@ -184,7 +184,7 @@ TqsWhileStmt::~TqsWhileStmt() = default;
 void TqsWhileStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
-  while (Condition->GetValue().AsBoolean()) {
+  while (Condition->Root()->GetValue().AsBoolean()) {
     TqsStatement::Execute();
     if (LeaveLoop(Script)) break;
   }
@@ -258,7 +258,7 @@ void TqsCppForStmt::Execute() {
   if (Script.StopRequested) return;
   InitList.Execute();
   if (Script.StopRequested) return;
-  while (!Condition || Condition->GetValue().AsBoolean()) {
+  while (!Condition || Condition->Root()->GetValue().AsBoolean()) {
     TqsStatement::Execute();
     if (LeaveLoop(Script)) break;
     IncrementList.Execute();

@@ -186,13 +186,15 @@ void TqsXMLWriter::WriteItem(const TqsXMLItem& item, int level) {
 // Where " name=\"" stands in the attribute text (as if the text began with a blank), case
 // ignored: the index of the name in text, or npos.
 size_t FindAttribute(const std::string& text, std::string_view name) {
-  // Compared in place: the translator reads attributes of every element it builds.
+  // Compared in place: the translator reads attributes of every element it builds. A name
+  // starts the text or follows a blank.
   const size_t length = name.size();
   for (size_t at = 0; at + length + 2 <= text.size(); ++at) {
-    if (at > 0 && text[at - 1] != ' ') continue;
     if (text[at + length] == '=' && text[at + length + 1] == '"' &&
         AnsiSameText(std::string_view(text).substr(at, length), name))
       return at;
+    at = text.find(' ', at);
+    if (at == std::string::npos) break;
   }
   return std::string::npos;
 }

@@ -44,6 +44,8 @@ public:
   TqsXMLItem& Add();
   // Makes item (owned by nobody or by another item) the last child of this one.
   void AddItem(TqsXMLItem& item);
+  // Room for count children, for a caller about to add them.
+  void Reserve(int count) { FItems.reserve(size_t(count)); }
   // AddItem, then moves the item to position index.
   void InsertItem(int index, TqsXMLItem& item);
   // Frees every child.

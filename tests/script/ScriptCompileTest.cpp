@@ -98,6 +98,15 @@ TEST_F(ScriptCompile, ProgramsRun) {
        "begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2) end;\n"
        "begin r := Fib(15) end.",
        "610"},
+      {"recursion keeps each level's text and Variant locals, also when the deepest raises",
+       "var r: String;\n"
+       "function Walk(n: Integer): String; var t: String; v: Variant;\n"
+       "begin t := IntToStr(n); v := t + t;\n"
+       "  if n = 0 then RaiseException('deep');\n"
+       "  try Result := Walk(n - 1) except Result := ExceptionMessage end;\n"
+       "  Result := Result + '/' + t + v end;\n"
+       "begin r := Walk(3) + ' ' + Walk(1) end.",
+       "deep/111/222/333 deep/111"},
       {"routine called before its body",
        "var r: String;\n"
        "procedure A; begin r := r + 'a'; B end;\n"

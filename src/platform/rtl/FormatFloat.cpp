@@ -481,6 +481,32 @@ int64_t CheckedInt64(double integral) {
 
 namespace rtlfloat {
 
+namespace {
+
+// The digits of a value that is an integer of at most 15 digits divided by a small power of
+// ten, the usual amount or quantity, found without the general rounding: when that quotient
+// reads back as the value it is also the value correctly rounded to 15 digits, as normal
+// doubles lie closer together than 15-digit decimals and no other 15-digit decimal can be as
+// near.
+bool ShortDecimal(double magnitude, TDecimal& d) {
+  constexpr double kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  if (!std::isnormal(magnitude) || magnitude >= 1e15) return false;
+  for (int decimals = 0; decimals < int(std::size(kPowers)); ++decimals) {
+    const double power = kPowers[decimals];
+    const double scaled = std::nearbyint(magnitude * power);
+    if (scaled >= 1e15) return false;
+    if (scaled / power != magnitude) continue;
+    const auto end = std::to_chars(d.Digits, d.Digits + sizeof d.Digits, uint64_t(scaled)).ptr;
+    d.Count = int(end - d.Digits);
+    d.Exponent = d.Count - decimals;
+    floattext_detail::StripTrailingZeros(d);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 TDecimal DecimalFromDouble(double value) {
   TDecimal d;
   if (std::isnan(value)) {
@@ -492,6 +518,7 @@ TDecimal DecimalFromDouble(double value) {
     d.Special = TDecimal::TSpecial::Inf;
     return d;
   }
+  if (ShortDecimal(std::fabs(value), d)) return d;
   // "-d.ddddddddddddddde-ddd": 15 significant digits, correctly rounded.
   char buf[32];
   const auto end =

@@ -313,9 +313,7 @@ Variant VarDetail::ToSingle(const Variant& v) {
   return Variant(float(value));
 }
 
-int32_t Variant::AsInteger() const {
-  // Scripts read Integer values far more often than anything else: no converted copy then.
-  if (FType == varInteger) return int32_t(VarDetail::Int(*this));
+int32_t Variant::ConvertedInteger() const {
   if (FType == varEmpty) return 0;
   return int32_t(VarDetail::Int(VarAsType(*this, varInteger)));
 }
@@ -323,9 +321,7 @@ int64_t Variant::AsInt64() const { return VarDetail::ToInt64(*this, varInt64); }
 double Variant::AsDouble() const { return VarDetail::ToDouble(*this, varDouble); }
 Currency Variant::AsCurrency() const { return VarDetail::ToCurrency(*this, varCurrency); }
 TDateTime Variant::AsDate() const { return VarDetail::ToDate(*this, varDate); }
-bool Variant::AsBoolean() const {
-  // Conditions read Booleans all the time: no detour through the number rules then.
-  if (FType == varBoolean) return VarDetail::Int(*this) != 0;
+bool Variant::ConvertedBoolean() const {
   return VarDetail::ToBoolean(*this, varBoolean);
 }
 std::string Variant::AsString() const { return VarDetail::ToAnsi(*this, varString); }
@@ -375,7 +371,6 @@ std::string VarToStr(const Variant& value) {
 
 // ---- Type queries ----
 
-Variant Null() { return VarDetail::Make(varNull, int64_t(0)); }
 Variant Unassigned() { return Variant(); }
 Variant VarFromDateTime(TDateTime value) { return VarDetail::Make(varDate, value); }
 

@@ -110,7 +110,11 @@ public:
   // Conversions by the platform's rules; they raise EVariantTypeCastError "Could not convert
   // variant of type (%s) into type (%s)" when the value has no such form (Null included).
   // Floats, dates and currency become integers rounded half to even; out-of-range values fail.
-  int32_t AsInteger() const;
+  // Scripts read Integer and Boolean values far more often than anything else: those two are
+  // read in place, without a call.
+  int32_t AsInteger() const {
+    return FType == varInteger ? int32_t(*std::get_if<int64_t>(&FData)) : ConvertedInteger();
+  }
   int64_t AsInt64() const;
   // Strings are read by StrToFloat with the default settings; True is -1.
   double AsDouble() const;
@@ -118,7 +122,9 @@ public:
   // Strings are read by StrToDateTime with the default settings.
   TDateTime AsDate() const;
   // Numbers are true when not zero; strings "True"/"False" (any case) or numbers.
-  bool AsBoolean() const;
+  bool AsBoolean() const {
+    return FType == varBoolean ? *std::get_if<int64_t>(&FData) != 0 : ConvertedBoolean();
+  }
   // Integers by IntToStr, floats by FloatToStr, currency by CurrToStr, dates by DateTimeToStr,
   // booleans as "True"/"False", wide strings to ANSI; Unassigned is "".
   std::string AsString() const;
@@ -140,6 +146,10 @@ public:
 
 private:
   friend struct VarDetail;
+  friend Variant Null();
+
+  int32_t ConvertedInteger() const;
+  bool ConvertedBoolean() const;
 
   // Integers, booleans (0/1) and the raw count of Currency use the int64_t; Single, Double and
   // Date the double.
@@ -181,7 +191,11 @@ private:
 };
 
 // The Null value (varNull): no data, as a database field without a value.
-Variant Null();
+inline Variant Null() {
+  Variant value;
+  value.FType = varNull;
+  return value;
+}
 // Unassigned (varEmpty), the value of a fresh Variant.
 Variant Unassigned();
 // A date variant (varDate); TDateTime alone would make a varDouble.

@@ -151,6 +151,12 @@ TEST(FormatFloatTest, FloatToStrTakesFifteenSignificantDigits) {
       {-1.25e-10, "-1,25E-10"},
       {12345678901234.5, "12345678901234,5"},
       {999999999999999.9, "1E15"},
+      // Amounts with few decimals take a shorter way to the same digits than the others.
+      {38.5, "38,5"},
+      {1234567.891, "1234567,891"},
+      {0.000001, "1E-6"},
+      {99999999999999.95, "100000000000000"},
+      {5e-324, "4,94065645841247E-324"},
   };
   for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value, kBrazil), c.expected) << c.value;
 }

@@ -695,8 +695,13 @@ TVariantRelationship VarCompareValue(const Variant& a, const Variant& b) {
   if (aNull || bNull) return aNull && bNull ? vrEqual : aNull ? vrLessThan : vrGreaterThan;
   if (VarIsArray(a) || VarIsArray(b)) VarRaiseInvalidOp();
   if (a.Type() == varObject || b.Type() == varObject) {
-    if (a.Type() != b.Type()) VarRaiseInvalidOp();
-    return a.AsObject() == b.AsObject() ? vrEqual : vrNotEqual;
+    if (a.Type() == b.Type()) return a.AsObject() == b.AsObject() ? vrEqual : vrNotEqual;
+    // Scripts write nil, the number 0, for "no object" (obj <> nil): an object equals it exactly
+    // when it was never set or is gone. Any other number is no object at all.
+    const Variant& object = a.Type() == varObject ? a : b;
+    const Variant& other = a.Type() == varObject ? b : a;
+    if (!VarIsNumeric(other) || other.AsDouble() != 0) VarRaiseInvalidOp();
+    return object.AsObject() ? vrNotEqual : vrEqual;
   }
   if (VarIsStrOrEmpty(a) && VarIsStrOrEmpty(b)) {
     std::string bufferA, bufferB;

@@ -472,8 +472,13 @@ TEST(VariantTest, ObjectReferencesAreWeakAndConvertToNothingElse) {
   EXPECT_THROW(held.AsString(), EVariantTypeCastError);
   EXPECT_THROW(Variant(1).AsObject(), EVariantTypeCastError);
   EXPECT_THROW(VarCompareValue(held, Variant(1)), EVariantError);
+  EXPECT_THROW(VarCompareValue(held, Variant("0")), EVariantError);
+  EXPECT_TRUE(held != Variant(0));
+  EXPECT_FALSE(Variant(0) == held);
 
   object.reset();
   EXPECT_EQ(held.AsObject(), nullptr);
   EXPECT_EQ(copy.AsObject(), nullptr);
+  EXPECT_TRUE(held == Variant(0));
+  EXPECT_TRUE(Variant(0) == copy);
 }

@@ -239,10 +239,11 @@ TEST_F(ClassRTTITest, WideStringsNeedPersistentObjects) {
 TEST_F(ClassRTTITest, AnObjectFreedWhileTheScriptHoldsItReadsAsNothing) {
   Prepare();
   Run("PascalScript",
-      "var m: TvdxMemoView; L: TWideStrings; seen, listed: Boolean; kept: Variant;\n"
+      "var m: TvdxMemoView; L: TWideStrings; seen, listed, gone, held: Boolean; kept: Variant;\n"
       "procedure Check;\n"
       "begin\n"
       "  seen := m is TvdxMemoView;\n"
+      "  gone := m = nil;\n"
       "  kept := L.Objects[0];\n"
       "  m.Text := 'late';\n"
       "  m.SetBounds(1, 1, 1, 1);\n"
@@ -252,11 +253,14 @@ TEST_F(ClassRTTITest, AnObjectFreedWhileTheScriptHoldsItReadsAsNothing) {
       "  L := TWideStrings.Create;\n"
       "  L.AddObject('memo', Memo1);\n"
       "  listed := L.Objects[0] is TvdxMemoView;\n"
+      "  held := m <> nil;\n"
       "end.");
   EXPECT_TRUE(Script.Find("listed")->GetValue().AsBoolean());
+  EXPECT_TRUE(Script.Find("held")->GetValue().AsBoolean());
   delete Memo(1);
   Script.CallFunction("Check", Null());
   EXPECT_FALSE(Script.Find("seen")->GetValue().AsBoolean());
+  EXPECT_TRUE(Script.Find("gone")->GetValue().AsBoolean());
   EXPECT_TRUE(VarIsNull(Script.Find("kept")->GetValue()));
   EXPECT_EQ(Script.Find("m")->GetValue().AsObject(), nullptr);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/rtl/Variant.h"
+#include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Script.h"

@@ -26,6 +26,7 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 #include "report/model/vdxVariables.h"
+#include "script/qs_tools.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ bool IsStatementText(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  RegisterScriptLanguages();
   RegisterReportModel();
   return 0;
 }

@@ -291,6 +291,7 @@ TEST_F(ReportScriptTest, BindingsReachTheReport) {
           "  Report.Variables['Local'] := 5;\r\n"
           "  vdxGlobalVariables['Shared'] := 6;\r\n"
           "  Report.Styles.Add.Name := 'Title';\r\n"
+          "  Set('dataset', Report.GetDataset('ROWS').UserName);\r\n"
           "  Engine.StopReport;\r\n"
           "  Set('after', 1);\r\n"
           "end.");
@@ -298,6 +299,7 @@ TEST_F(ReportScriptTest, BindingsReachTheReport) {
   EXPECT_EQ(Var("Local"), Variant(5));
   EXPECT_EQ(GlobalVariables().GetVariables("Shared"), Variant(6));
   EXPECT_NE(Report->Styles()->Find("Title"), nullptr);
+  EXPECT_EQ(Var("dataset"), Variant("Rows"));
   EXPECT_TRUE(Report->Terminated());
   EXPECT_TRUE(VarIsNull(Var("after")));
   GlobalVariables().DeleteVariable("Shared");

@@ -417,15 +417,30 @@ void TFunctions::AddClasses() {
       false);
 
   using R = TvdxReport;
-  Script.AddClass(R::StaticClass(), "TvdxComponent")
-      ->AddMethod("function Calc(const Expr: String): Variant",
-                  Method<R>([](R& r, Args& a) { return r.Calc(Text(a, 0)); }));
+  TqsClassVariable* report = Script.AddClass(R::StaticClass(), "TvdxComponent");
+  report->AddMethod("function Calc(const Expr: String): Variant",
+                    Method<R>([](R& r, Args& a) { return r.Calc(Text(a, 0), nullptr, true); }));
+  report->AddMethod(
+      "function GetDataset(const Name: String): TvdxDataSet",
+      Method<R>([](R& r, Args& a) { return ObjectValue(r.GetDataset(Text(a, 0))); }));
+  report->AddMethod("function LoadFromFile(const FileName: String): Boolean",
+                    Method<R>([](R& r, Args& a) { return r.LoadFromFile(Text(a, 0)); }));
+  report->AddMethod("procedure SaveToFile(const FileName: String)",
+                    Method<R>([](R& r, Args& a) { r.SaveToFile(Text(a, 0)); }));
+  report->AddProperty("Terminated", "Boolean", Getter<R>([](R& r) { return r.Terminated(); }),
+                      Setter<R>([](R& r, const Variant& v) { r.SetTerminated(v.AsBoolean()); }));
+  report->AddProperty("Variables", "TvdxVariables",
+                      Getter<R>([](R& r) { return ObjectValue(r.Variables()); }));
+  report->AddProperty("Styles", "TvdxStyles",
+                      Getter<R>([](R& r) { return ObjectValue(r.Styles()); }));
+  Script.AddObject("vdxGlobalVariables", &GlobalVariables());
 
   using E = TvdxCustomEngine;
   TqsClassVariable* engine = Script.AddClass(E::StaticClass(), "TPersistent");
   engine->AddMethod("procedure AddAnchor(const Text: String)", Method<E>([](E& e, Args& a) {
                       if (e.PreviewPages) e.PreviewPages->AddAnchor(Text(a, 0));
                     }));
+  engine->AddMethod("procedure StopReport", Method<E>([](E& e, Args&) { e.StopReport(); }));
   engine->AddMethod("procedure NewPage", Method<E>([](E& e, Args&) { e.NewPage(); }));
   engine->AddMethod("procedure NewColumn", Method<E>([](E& e, Args&) { e.NewColumn(); }));
   engine->AddMethod("procedure ShowBand(Band: TvdxBand)", Method<E>([](E& e, Args& a) {

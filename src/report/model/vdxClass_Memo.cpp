@@ -443,9 +443,11 @@ void TvdxCustomMemoView::EvaluateData() {
   } else if (AllowExpressions) {
     ExpandExpressions();
   }
+  auto* report = dynamic_cast<TvdxReport*>(GetReport());
+  // The highlight's condition may test the value.
+  if (report) report->SetScriptValue(Value);
   FHighlight->Active = false;
   if (!Trim(FHighlight->Condition).empty()) {
-    auto* report = dynamic_cast<TvdxReport*>(GetReport());
     const Variant condition = report ? report->Calc(FHighlight->Condition) : Variant(Null());
     FHighlight->Active = !VarIsNull(condition) && condition.AsBoolean();
   }

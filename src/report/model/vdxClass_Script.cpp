@@ -21,6 +21,13 @@ void TvdxExpressionCache::Clear() {
 void TvdxExpressionCache::Calc(const std::string& expr, std::string& errorText, Variant& result,
                                TqsScript* script) {
   errorText.clear();
+  // An expression may evaluate others (IIF, Get) in another context: the outer one gets its
+  // own back.
+  struct TParentScript {
+    TqsScript& cache;
+    TqsScript* const was;
+    ~TParentScript() { cache.ParentScript = was; }
+  } parent{FCacheScript, FCacheScript.ParentScript};
   FCacheScript.ParentScript = script ? script : &FRootScript;
   const auto cached = FExpressions.find(expr);
   TqsCustomVariable* function =
@@ -38,6 +45,8 @@ void TvdxExpressionCache::Calc(const std::string& expr, std::string& errorText, 
   } notMain{FRootScript};
   try {
     result = function->GetValue();
+  } catch (const EvdxExpressionError&) {
+    throw;
   } catch (const std::exception& error) {
     errorText = error.what();
   }

@@ -9,9 +9,17 @@
 #include <map>
 #include <string>
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variant.h"
 #include "platform/rtti/Component.h"
 #include "script/qs_script.h"
+
+// An expression error the report has already dealt with (collected or worded for a script):
+// it passes through the expressions and scripts it was raised inside unchanged.
+class EvdxExpressionError : public Exception {
+public:
+  using Exception::Exception;
+};
 
 class TvdxExpressionCache : public TObject {
 public:
@@ -27,7 +35,8 @@ public:
   // When it does not compile (a language outside the four included), errorText becomes "Error
   // in expression '<expr>': " and the reason, result Null, and the text is compiled again the
   // next time it comes. An error while the function runs gives errorText its message and leaves
-  // result as it was. errorText is empty when all went well.
+  // result as it was; an EvdxExpressionError raised inside goes on to the caller. errorText is
+  // empty when all went well.
   void Calc(const std::string& expr, std::string& errorText, Variant& result, TqsScript* script);
 
   // The compiled expressions by their exact text, each with its function in CacheScript.

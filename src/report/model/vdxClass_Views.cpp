@@ -454,6 +454,7 @@ void TvdxView::BeforePrint() {
   TvdxReportComponent::BeforePrint();
   FSavedTagStr = TagStr;
   FSavedURL = URL;
+  if (auto* report = dynamic_cast<TvdxReport*>(GetReport())) report->SetScriptSelf(this);
 }
 
 void TvdxView::EvaluateData() {

@@ -16,14 +16,6 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUnicodeUtils.h"
 
-namespace {
-
-// The name of the object whose expressions the report evaluates at the moment; the engine
-// names it once reports run, until then no object is.
-std::string CurrentObjectOf(const TvdxReport&) { return std::string(); }
-
-}  // namespace
-
 TvdxDBDataset::TvdxDBDataset(TComponent* owner) : TvdxCustomDBDataSet(owner) {}
 
 TvdxDBDataset::~TvdxDBDataset() { Unhook(); }
@@ -249,7 +241,7 @@ std::string TvdxDBDataset::MissingField(std::string_view fieldName) {
   const std::string message = GlobalResources().Get("dbFldNotFound") + " " + UserName() + ".\"" +
                               std::string(fieldName) + "\"";
   if (auto* report = dynamic_cast<TvdxReport*>(Report()))
-    report->Errors()->Add(CurrentObjectOf(*report) + ": " + message);
+    report->Errors()->Add(report->CurObject + ": " + message);
   return message;
 }
 

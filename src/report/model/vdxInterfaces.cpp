@@ -27,6 +27,8 @@ TClass TvdxCustomEngine::StaticClass() {
 
 bool TvdxCustomEngine::GetDoublePass() const { return Report->EngineOptions()->DoublePass; }
 
+void TvdxCustomEngine::StopReport() { Report->SetTerminated(true); }
+
 TClass TvdxCustomOutline::StaticClass() {
   return DefineClass<TvdxCustomOutline, TPersistent>("TvdxCustomOutline",
                                                      [](TClassBuilder<TvdxCustomOutline>&) {});

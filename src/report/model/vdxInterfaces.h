@@ -52,6 +52,8 @@ public:
 
   // Follows the report's engine option at every read.
   bool GetDoublePass() const;
+  // The script's Engine.StopReport: the report is terminated and its script stops.
+  void StopReport();
 
   TvdxReport* const Report;
   // Told of each band shown; emptied before every run.

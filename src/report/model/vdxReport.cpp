@@ -18,6 +18,7 @@
 #include "platform/rtti/Filer.h"
 #include "platform/rtti/Published.h"
 #include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxClass_Script.h"
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReportDataSets.h"
 #include "report/model/vdxRes.h"
@@ -25,6 +26,7 @@
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxVariables.h"
 #include "report/model/vdxXMLSerializer.h"
+#include "script/qs_script.h"
 
 namespace {
 
@@ -74,6 +76,9 @@ TvdxReport::TvdxReport(TComponent* owner)
   };
   if (EngineFactory()) FEngine = EngineFactory()(this);
   if (PreviewPagesFactory()) FPreviewPages = PreviewPagesFactory()(this);
+  FScript = std::make_unique<TqsScript>();
+  FScript->AddRTTI();
+  FExpressionCache = std::make_unique<TvdxExpressionCache>(*FScript);
   if (FEngine && FPreviewPages) {
     FEngine->PreviewPages = FPreviewPages.get();
     FPreviewPages->Engine = FEngine.get();
@@ -350,10 +355,6 @@ void ShowReportError(const TvdxReport* report, std::string_view text) {
     case simReThrow:
       throw Exception(std::string(text));
   }
-}
-
-Variant TvdxReport::Calc(const std::string& expression) {
-  return Evaluator ? Evaluator(expression) : Variant(Null());
 }
 
 std::string ShiftPassword(std::string_view password) {

@@ -16,12 +16,16 @@
 #include "report/model/vdxOptions.h"
 
 class TIniFile;
+class TqsCustomVariable;
+class TqsScript;
 class TvdxCustomDesigner;
 class TvdxCustomEngine;
 class TvdxCustomPreviewPages;
+class TvdxExpressionCache;
 class TvdxReportDataSets;
 class TvdxStyles;
 class TvdxVariables;
+class TvdxView;
 class TvdxXMLSerializer;
 
 class TvdxReport : public TvdxComponent {
@@ -149,10 +153,48 @@ public:
   // Given the connection string of the connection the template names (ReportOptions).
   std::function<void(const std::string& connectionString)> OnSetConnection;
 
-  // The value of a report expression (ANSI text), from Evaluator; Null while none is set.
-  Variant Calc(const std::string& expression);
-  // Evaluates the expressions of Calc until the report evaluates through its script.
-  std::function<Variant(const std::string& expression)> Evaluator;
+  // The report's script: every registered binding module, then, once PrepareScript ran, the
+  // report's objects, "Report", "Engine", "Outline", "Value", "Self" and the report functions.
+  TqsScript* Script() const { return FScript.get(); }
+  TvdxExpressionCache* ExpressionCache() const { return FExpressionCache.get(); }
+  // Registers the report with its script and compiles ScriptText in ScriptLanguage; a compile
+  // that fails adds "Script error at <position>: <message>" to Errors and answers false.
+  bool PrepareScript();
+  // The value of a name or expression (ANSI text), evaluated in script (null: the report's).
+  // An expression that fails raises EvdxExpressionError: from printing (fromScript off) its
+  // text is prefixed with CurObject and added to Errors once; from a script or a tool it begins
+  // with "clErrorInExp" and Errors is left alone. A division by zero is no error with
+  // IgnoreDevByZero.
+  Variant Calc(const std::string& expression, TqsScript* script = nullptr, bool fromScript = false);
+  // Looks name up without compiling anything: a dataset field, a system variable, the host's
+  // OnGetValue/OnNewGetValue, a report variable (a one-line text is an expression), a global
+  // variable, a variable of the script. False when none knows it; result is then Null.
+  bool DoGetValue(const std::string& name, Variant& result);
+  // Splits <dataset user name>."<field>" at the first point followed by a quote; a name
+  // without that pair gives null and an empty field.
+  void GetDatasetAndField(const std::string& name, TvdxDataSet*& dataSet,
+                          std::string& field) const;
+  // The script variables "Value" (a memo's data value) and "Self" (the view being printed).
+  void SetScriptValue(const Variant& value);
+  void SetScriptSelf(TvdxView* view);
+  // The object being printed, named in the errors its expressions raise.
+  std::string CurObject;
+  // The host's answers for names the report does not know, asked before the variables.
+  TvdxGetValueEvent OnGetValue;
+  TvdxNewGetValueEvent OnNewGetValue;
+
+  // Script events. A notify event runs procName with obj, a parameter event with params (var
+  // parameters written back into it); either only when forced or while the engine runs.
+  void DoNotifyEvent(TObject* obj, const std::string& procName, bool force = false);
+  void DoParamEvent(const std::string& procName, Variant& params, bool force = false);
+  // The host's OnBeforePrint (OnAfterPrint), then obj's script procedure of that name.
+  void DoBeforePrint(TvdxReportComponent* obj);
+  void DoAfterPrint(TvdxReportComponent* obj);
+  std::function<void(TvdxReportComponent* sender)> OnBeforePrint;
+  std::function<void(TvdxReportComponent* sender)> OnAfterPrint;
+  // Set while a run is to stop; setting it also stops the running script.
+  bool Terminated() const { return FTerminated; }
+  void SetTerminated(bool value);
 
   // The streamed properties "Datasets", "Variables" and "Style": item attribute lists while
   // the report writes itself as a template, the platform's collection form otherwise.
@@ -180,6 +222,18 @@ private:
   TvdxDataSetLink FDataSetLink{*this};
   std::unique_ptr<TvdxCustomEngine> FEngine;
   std::unique_ptr<TvdxCustomPreviewPages> FPreviewPages;
+  std::unique_ptr<TqsScript> FScript;
+  std::unique_ptr<TvdxExpressionCache> FExpressionCache;
+  TqsCustomVariable* FValueVariable = nullptr;
+  TqsCustomVariable* FSelfVariable = nullptr;
+  bool FTerminated = false;
+  // How deep report variables are being evaluated inside one another, and who asked.
+  int FVariableDepth = 0;
+  bool FCalcFromScript = false;
+
+  Variant SystemVariable(const std::string& name) const;
+  Variant MacroFunction(const std::string& name, Variant& params);
+  [[noreturn]] void RaiseExpressionError(std::string text, bool fromScript);
 };
 
 // By the report's silent mode: an error box, nothing, or an Exception carrying text.

@@ -169,7 +169,6 @@ TEST_F(ClassRTTITest, MembersReadAndWriteTheModel) {
   Rows->OnGetValue = [this](const std::string& field, Variant& value) {
     value = field == "Name" ? Variant("row " + std::to_string(Rows->RecNo)) : Variant(2.5);
   };
-  Report.Evaluator = [](const std::string& expression) { return Variant("= " + expression); };
   Prepare();
   Script.AddObject("MasterData1", band);
   Run("PascalScript",
@@ -190,7 +189,7 @@ TEST_F(ClassRTTITest, MembersReadAndWriteTheModel) {
   const std::pair<const char*, Variant> cases[] = {{"abs", 120.0},    {"parent", "MasterData1"},
                                                    {"text", "row 1"}, {"value", 2.5},
                                                    {"fields", 2},     {"has", true},
-                                                   {"over", true},    {"calc", "= 1 + 1"}};
+                                                   {"over", true},    {"calc", 2}};
   for (const auto& [name, expected] : cases) EXPECT_EQ(Vars.GetVariables(name), expected) << name;
   EXPECT_EQ(Memo(1)->Parent(), band);
   EXPECT_FALSE(Report.EngineOptions()->DestroyForms);

@@ -16,6 +16,7 @@
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxVariables.h"
 #include "report/model/vdxpngimage.h"
 
 namespace {
@@ -221,7 +222,7 @@ TEST_F(PictureViewTest, FileLinksAndBlobFields) {
   const std::string dir = std::filesystem::temp_directory_path() / ("picture-view-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir + "/logo_7.bmp", std::ios::binary) << SmallBmp();
-  report.Evaluator = [](const std::string& e) { return e == "Code" ? Variant(7) : Variant(Null()); };
+  report.Variables()->SetVariables("Code", Variant(7));
   view->FileLink = dir + "/LOGO_[Code].bmp";
   view->EvaluateData();
   EXPECT_EQ(Kind(), "TBitmap");

@@ -38,9 +38,9 @@ private:
 class TTableReport {
 public:
   TTableReport() {
-    Report.Evaluator = [this](const std::string& e) {
+    Report.OnGetValue = [this](const std::string& e, Variant& value) {
       auto it = Values.find(e);
-      return it == Values.end() ? Variant(Null()) : it->second;
+      if (it != Values.end()) value = it->second;
     };
   }
   TvdxReport Report{nullptr};

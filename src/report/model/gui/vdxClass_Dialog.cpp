@@ -11,6 +11,7 @@
 #include "platform/graphics/GraphicsClasses.h"
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Published.h"
+#include "platform/ui/UiService.h"
 #include "report/model/gui/vdxForms.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
@@ -122,6 +123,58 @@ void TvdxDialogPage::SetClientHeight(double value) {
   FClientHeight = value;
   TvdxPage::SetHeight(FForm->Height());
 }
+
+void TvdxDialogPage::TakeFormBounds() {
+  TvdxPage::SetLeft(FForm->Left());
+  TvdxPage::SetTop(FForm->Top());
+  TvdxPage::SetWidth(FForm->Width());
+  TvdxPage::SetHeight(FForm->Height());
+}
+
+int TvdxDialogPage::ShowModal() {
+  if (!Application || Application->Headless()) {
+    WriteAnswerLogLine("Form", Name(), ModalResultName(mrOk));
+    return mrOk;
+  }
+  auto* report = dynamic_cast<TvdxReport*>(GetReport());
+  TvdxDialogForm& form = *FForm;
+  form.Hide();
+  // The procedure names are read when the event comes, so a script may change them.
+  auto notify = [this, report](std::string TvdxDialogPage::*procName) {
+    return [this, report, procName](TObject* sender) {
+      if (report) report->DoNotifyEvent(sender, this->*procName, true);
+    };
+  };
+  auto runParams = [report](const std::string& procName, Variant& params) {
+    if (report) report->DoParamEvent(procName, params, true);
+  };
+  form.OnActivate = [this, report](TObject* sender) {
+    TakeFormBounds();
+    if (report) report->DoNotifyEvent(sender, OnActivate, true);
+    for (TvdxComponent* object : AllObjects())
+      if (auto* control = dynamic_cast<TvdxDialogControl*>(object); control && control->ActivateHook)
+        control->ActivateHook(control);
+  };
+  form.OnClick = notify(&TvdxDialogPage::OnClick);
+  form.OnShow = notify(&TvdxDialogPage::OnShow);
+  form.OnCloseQuery = [this, runParams](TObject* sender, bool& canClose) {
+    Variant params = VarArrayOf({Variant(static_cast<const TObject*>(sender)), Variant(canClose)});
+    runParams(OnCloseQuery, params);
+    canClose = params.GetElement(1).AsBoolean();
+  };
+  form.OnKeyPress = [this, runParams](TObject* sender, char& key) {
+    Variant params =
+        VarArrayOf({Variant(static_cast<const TObject*>(sender)), Variant(std::string(1, key))});
+    runParams(OnKeyPress, params);
+    const std::string typed = VarToStr(params.GetElement(1));
+    key = typed.empty() ? '\0' : typed[0];
+  };
+  form.SetBorderStyle(BorderStyle);
+  form.OnBoundsChanged = [this](TObject*) { TakeFormBounds(); };
+  return form.ShowModal();
+}
+
+int TvdxDialogPage::ModalResult() const { return FForm->ModalResult(); }
 
 // ---- TvdxDialogControl
 

@@ -43,6 +43,12 @@ public:
   double ClientHeight() const;
   void SetClientHeight(double value);
 
+  // Shows the form modally with its events running the page's script procedures through the
+  // report (outside a run as well) and answers its modal result. Without a display nothing is
+  // shown or run: a log line names the page and the answer is mrOk, the controls as designed.
+  int ShowModal();
+  int ModalResult() const;
+
   // Taken by the form when the page is shown.
   TFormBorderStyle BorderStyle = bsSizeable;
   TColor Color = clBtnFace;
@@ -61,6 +67,8 @@ public:
   std::string OnKeyPress;
 
 private:
+  // The page takes the form's bounds without moving the form again.
+  void TakeFormBounds();
   bool IsFontStored() const { return !ParentFont(); }
   bool IsClientWidthStored() const { return ClientWidth() != 0; }
   bool IsClientHeightStored() const { return ClientHeight() != 0; }

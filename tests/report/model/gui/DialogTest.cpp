@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWidget>
 #include <string>
+#include <utility>
 
 #include "GuiTestSupport.h"
 #include "platform/graphics/Fonts.h"
@@ -14,6 +15,8 @@
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/gui/vdxForms.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxVariables.h"
+#include "platform/gui/ExtCtrls.h"
 
 namespace {
 
@@ -147,6 +150,85 @@ TEST(DialogControlTest, ControlsLiveOnTheirPagesFormAndMeasureFromThePage) {
 TEST(DialogControlTest, AControlWithoutAPageLivesOnTheHiddenForm) {
   TTestButtonControl loose(nullptr);
   EXPECT_EQ(loose.Control()->Parent(), &DialogParentForm());
+}
+
+
+// A script's dialog: OnActivate runs once the form is up, OnKeyPress changes the character
+// typed, OnCloseQuery refuses the first close and agrees to the second; a timer plays the user.
+class DialogShowTest : public ::testing::Test {
+protected:
+  DialogShowTest() {
+    page = new TvdxDialogPage(&report);
+    page->SetName("Dialog1");
+    page->SetClientWidth(200);
+    page->SetClientHeight(100);
+    page->OnActivate = "DlgActivate";
+    page->OnCloseQuery = "DlgCloseQuery";
+    page->OnKeyPress = "DlgKeyPress";
+    report.Variables()->SetVariables("queries", Variant(0));
+    report.ScriptText()->SetText(
+        "procedure DlgActivate(Sender: Variant);\r\n"
+        "begin\r\n"
+        "  Set('activated', 'yes');\r\n"
+        "end;\r\n"
+        "procedure DlgCloseQuery(Sender: Variant; var CanClose: Boolean);\r\n"
+        "begin\r\n"
+        "  Set('queries', Get('queries') + 1);\r\n"
+        "  CanClose := Get('queries') > 1;\r\n"
+        "end;\r\n"
+        "procedure DlgKeyPress(Sender: Variant; var Key: String);\r\n"
+        "begin\r\n"
+        "  Set('key', Key);\r\n"
+        "  Key := 'z';\r\n"
+        "end;\r\n"
+        "begin\r\n"
+        "end.");
+    EXPECT_TRUE(report.PrepareScript()) << report.Errors()->Text();
+  }
+  Variant Var(const std::string& name) { return report.Variables()->GetVariables(name); }
+
+  TvdxReport report{nullptr};
+  TvdxDialogPage* page;
+};
+
+TEST_F(DialogShowTest, TheFormsEventsRunThePagesProcedures) {
+  char typed = 0;
+  int ticks = 0;
+  TTimer user(nullptr);
+  user.SetInterval(10);
+  user.OnTimer = [&](TObject*) {
+    if (page->Form()->ModalResult() != mrNone) return;
+    if (++ticks > 500) {
+      page->Form()->SetModalResult(mrAbort);
+      return;
+    }
+    if (VarIsNull(Var("activated"))) return;
+    if (typed == 0) {
+      typed = 'a';
+      page->Form()->KeyPress(typed);
+    }
+    page->Form()->SetModalResult(mrOk);
+  };
+  EXPECT_EQ(page->ShowModal(), mrOk);
+  EXPECT_EQ(page->ModalResult(), mrOk);
+  EXPECT_EQ(Var("activated"), Variant("yes"));
+  EXPECT_EQ(Var("key"), Variant("a"));
+  EXPECT_EQ(typed, 'z');
+  EXPECT_EQ(Var("queries"), Variant(2));
+  EXPECT_FALSE(page->Form()->Visible());
+  EXPECT_EQ(page->Width(), page->Form()->Width());
+}
+
+TEST_F(DialogShowTest, WithoutADisplayTheAnswerIsOkAtOnce) {
+  TApplication* const application = std::exchange(Application, nullptr);
+  testing::internal::CaptureStderr();
+  const int result = page->ShowModal();
+  const std::string log = testing::internal::GetCapturedStderr();
+  Application = application;
+  EXPECT_EQ(result, mrOk);
+  EXPECT_NE(log.find("Form: Dialog1 -> "), std::string::npos) << log;
+  EXPECT_TRUE(VarIsNull(Var("activated")));
+  EXPECT_EQ(page->Form()->Widget(), nullptr);
 }
 
 }  // namespace

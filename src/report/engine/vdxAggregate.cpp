@@ -11,6 +11,10 @@
 
 namespace {
 
+// Brackets nested deeper than this are not looked into: no expression compiles that deep, and
+// the scan of a hostile text must not exhaust the stack.
+constexpr int MaxBracketNesting = 200;
+
 bool InSet(char c, std::string_view set) {
   return (c >= 1 && c <= 32) || set.find(c) != std::string_view::npos;
 }
@@ -193,7 +197,7 @@ void TvdxAggregateList::RegisterMemo(TvdxCustomMemoView* memo, TvdxDataBand* def
     int end = start;
     const std::string expression = ExtractBracketed(text, open, close, start, end);
     if (end <= start) break;
-    Scan(expression, 0);
+    Scan(expression, 0, 0);
     from = size_t(end);
   }
 }
@@ -205,11 +209,11 @@ void TvdxAggregateList::ScanName(std::string_view name, int depth) {
       Report->RaiseVariableCycle(std::string(name));
     }
     const Variant& value = Report->Variables()->Items(index)->Value;
-    Scan(VarIsNull(value) ? std::string() : VarToStr(value), depth + 1);
+    Scan(VarIsNull(value) ? std::string() : VarToStr(value), depth + 1, 0);
   }
 }
 
-void TvdxAggregateList::Scan(std::string_view expression, int depth) {
+void TvdxAggregateList::Scan(std::string_view expression, int depth, int nesting) {
   if (Report->Variables()->IndexOf(expression) >= 0) {
     ScanName(expression, depth);
     return;
@@ -233,7 +237,7 @@ void TvdxAggregateList::Scan(std::string_view expression, int depth) {
       const std::string inner =
           ExtractBracketed(expression, c == '(' ? "(" : "<", c == '(' ? ")" : ">", start, end);
       if (end <= start) return;
-      Scan(inner, depth);
+      if (nesting < MaxBracketNesting) Scan(inner, depth, nesting + 1);
       i = size_t(end);
     } else {
       size_t stop = i;

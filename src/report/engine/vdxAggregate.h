@@ -104,8 +104,9 @@ private:
   // Registers the memos of the band and of its chain of child bands.
   void RegisterBand(TvdxBand* band, TvdxDataBand* defaultBand);
   void RegisterDataBand(TvdxDataBand* band);
-  // Finds the calls of an expression; depth counts the report variables it went through.
-  void Scan(std::string_view expression, int depth);
+  // Finds the calls of an expression; depth counts the report variables it went through,
+  // nesting the brackets it is inside.
+  void Scan(std::string_view expression, int depth, int nesting);
   void ScanName(std::string_view name, int depth);
   void AddCall(std::string_view callText, const std::vector<std::string>& arguments);
 

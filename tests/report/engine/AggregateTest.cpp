@@ -284,6 +284,16 @@ TEST_F(AggregateTest, VariableCyclesRaiseTheReportsExpressionError) {
             "Memo2: Error in expression 'Loop': Stack overflow");
 }
 
+TEST_F(AggregateTest, DeeplyNestedBracketsAreNotLookedInto) {
+  auto nested = [](int depth) {
+    return std::u16string(size_t(depth), u'(') + u"SUM(1)" + std::u16string(size_t(depth), u')');
+  };
+  AddMemo(Footer, u"[" + nested(150) + u"] [" + nested(100000) + u"] [(<" + nested(3) + u">)]");
+  Register();
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"SUM(1) in Footer1 of MasterData1",
+                                               "SUM(1) in Footer1 of MasterData1"}));
+}
+
 TEST_F(AggregateTest, ErrorsOfTheExpressionNameTheMemo) {
   AddMemo(Footer, u"[SUM(1 div 0 + <Sales.\"Amount\">)]");
   Register();

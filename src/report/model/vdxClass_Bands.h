@@ -13,6 +13,7 @@
 
 class TvdxChild;
 class TvdxDataSet;
+class TvdxGroupHeader;
 class TvdxUserDataSet;
 
 class TvdxBand : public TvdxReportComponent {
@@ -143,6 +144,11 @@ public:
   std::string OnMasterDetail;
   // The engine's: the lowest bottom reached in the current row of columns.
   double MaxY = 0;
+  // The engine's links of a run: the header directly above, the footer directly below and the
+  // outermost of the group headers whose data rows this band gives.
+  TvdxBand* HeaderBand = nullptr;
+  TvdxBand* FooterBand = nullptr;
+  TvdxGroupHeader* GroupBand = nullptr;
 
 protected:
   void Notification(TComponent* component, TOperation operation) override;
@@ -187,6 +193,10 @@ public:
   bool ShowFooterIfDrillDown = false;
   bool ShowChildIfDrillDown = false;
   std::string DrillName;
+  // The engine's links of a run: for the outermost header, itself and the group headers that
+  // follow it, outer to inner; the group footer that closes this group.
+  std::vector<TvdxGroupHeader*> NestedGroups;
+  TvdxBand* FooterBand = nullptr;
 };
 
 class TvdxGroupFooter : public TvdxBand {

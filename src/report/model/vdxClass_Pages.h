@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Colors.h"
 #include "platform/rtl/StringList.h"
@@ -43,6 +44,7 @@ void SelectCurrentPrinter(const std::string& name);
 
 class TCanvas;
 class TPicture;
+class TvdxDataBand;
 class TvdxFrame;
 class TvdxPictureView;
 class TvdxSubreport;
@@ -139,6 +141,9 @@ public:
   bool PrintOnPreviousPage = false;
   bool ResetPageNumbers = false;
   bool TitleBeforeHeader = true;
+  // The engine's links of a run: the page's top-level data bands, horizontal and vertical.
+  std::vector<TvdxDataBand*> DataBands;
+  std::vector<TvdxDataBand*> VerticalDataBands;
 
 protected:
   void Notification(TComponent* component, TOperation operation) override;

@@ -179,6 +179,12 @@ public:
   void SetScriptSelf(TvdxView* view);
   // The object being printed, named in the errors its expressions raise.
   std::string CurObject;
+  // Report variables are evaluated (and scanned for aggregates) this deep inside one another;
+  // deeper is a cycle, which must end in an error naming the variable, not in an exhausted
+  // stack.
+  static constexpr int MaxVariableDepth = 64;
+  // Raises the expression error of a variable that names itself, directly or through others.
+  [[noreturn]] void RaiseVariableCycle(const std::string& name);
   // The host's answers for names the report does not know, asked before the variables.
   TvdxGetValueEvent OnGetValue;
   TvdxNewGetValueEvent OnNewGetValue;

@@ -20,9 +20,6 @@
 
 namespace {
 
-// Report variables evaluated inside one another this deep refer to themselves: a template's
-// cycle must end in an error naming the variable, not in an exhausted stack.
-constexpr int MaxVariableDepth = 64;
 // What the script engine says when its own calls nest too deep.
 constexpr const char* StackOverflowText = "Stack overflow";
 
@@ -209,10 +206,7 @@ bool TvdxReport::DoGetValue(const std::string& name, Variant& result) {
       result = value;
       return true;
     }
-    if (FVariableDepth >= MaxVariableDepth)
-      RaiseExpressionError(GlobalResources().Get("clExprError") + " '" + name +
-                               "': " + StackOverflowText,
-                           FCalcFromScript);
+    if (FVariableDepth >= MaxVariableDepth) RaiseVariableCycle(name);
     TRestore<int> depth{FVariableDepth, FVariableDepth};
     ++FVariableDepth;
     result = Calc(value.AsString(), nullptr, FCalcFromScript);
@@ -240,6 +234,11 @@ Variant TvdxReport::Calc(const std::string& expression, TqsScript* script, bool 
   if (errorText.empty() || (errorText == rtltext::DivByZero && FEngineOptions->IgnoreDevByZero))
     return result;
   RaiseExpressionError(std::move(errorText), fromScript);
+}
+
+void TvdxReport::RaiseVariableCycle(const std::string& name) {
+  RaiseExpressionError(GlobalResources().Get("clExprError") + " '" + name + "': " + StackOverflowText,
+                       FCalcFromScript);
 }
 
 void TvdxReport::RaiseExpressionError(std::string text, bool fromScript) {

@@ -2,6 +2,7 @@
 #include "report/model/vdxModelLibrary.h"
 
 #include "platform/rtti/ClassInfo.h"
+#include "report/model/vdxBarcodeRTTI.h"
 #include "report/model/vdxBarcodeView.h"
 #include "report/model/vdxClassRTTI.h"
 #include "report/model/vdxClass_Bands.h"
@@ -83,9 +84,11 @@ void RegisterReportModel() {
   ObjectRegistry().RegisterObject(TvdxBarCodeView::StaticClass(), nullptr, 0, 23, 0, "", "");
   CreateSharedDrawText();
   RegisterReportScripting();
+  RegisterBarcodeScripting();
 }
 
 void UnregisterReportModel() {
+  UnregisterBarcodeScripting();
   UnregisterReportScripting();
   ObjectRegistry().Unregister(TvdxBarCodeView::StaticClass());
   FreeGlobalVariables();

@@ -17,7 +17,9 @@
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxUtils.h"
+#include "report/model/vdxVariables.h"
 #include "report/model/vdxXMLSerializer.h"
+#include "script/qs_script.h"
 #include "support/EngineDouble.h"
 #include "support/TestTools.h"
 
@@ -277,6 +279,35 @@ TEST_F(BarcodeViewTest, RegisteredForTheDesignersPaletteWithImage23) {
   }
   EXPECT_EQ(found, 1);
   EXPECT_EQ(GetClass("TvdxBarCodeView"), TvdxBarCodeView::StaticClass());
+}
+
+TEST_F(BarcodeViewTest, ScriptsSeeTheSymbologiesAndTheViewsProperties) {
+  TvdxBarCodeView* view = NewView();
+  TvdxVariables vars;
+  TqsScript script;
+  script.AddClass(ClassRecord<TObject>(), "");
+  script.AddClass(TPersistent::StaticClass(), "TObject");
+  script.AddRTTI();
+  script.AddObject("BarCode1", view);
+  script.AddObject("Vars", &vars);
+  script.SyntaxType = "PascalScript";
+  script.Lines.SetText(
+      "begin\n"
+      "  Vars['was'] := BarCode1.BarType = bcCode39;\n"
+      "  BarCode1.BarType := bcCodeEAN128C;\n"
+      "  BarCode1.Zoom := BarCode1.Zoom * 2;\n"
+      "  BarCode1.Text := BarCode1.Text + '90';\n"
+      "  BarCode1.ShowText := False;\n"
+      "  Vars['last'] := bcCodeEAN128C;\n"
+      "end.");
+  ASSERT_TRUE(script.Compile()) << script.ErrorMessage << " at " << script.ErrorPosition;
+  script.Execute();
+  EXPECT_EQ(vars.GetVariables("was"), Variant(true));
+  EXPECT_EQ(vars.GetVariables("last"), Variant(22));
+  EXPECT_EQ(view->BarType, bcCodeEAN128C);
+  EXPECT_EQ(view->Zoom, 2);
+  EXPECT_EQ(view->Text, "1234567890");
+  EXPECT_FALSE(view->ShowText);
 }
 
 std::string WriteTemplate(TvdxReport& report) {

@@ -4,11 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/Format.h"
 #include "platform/rtti/Published.h"
 #include "report/model/vdxClass_Diff.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
+#include "report/model/vdxUtils.h"
 
 using vdxdiff::Rnd;
 
@@ -38,6 +40,10 @@ std::vector<std::string> WrapWords(TCanvas& canvas, std::string_view text, int w
 }
 
 bool IsUpright(std::int32_t rotation) { return rotation == 0 || rotation == 180; }
+
+int EditorRotation(int rotation) {
+  return rotation == 90 || rotation == 180 || rotation == 270 ? rotation : 0;
+}
 
 }  // namespace
 
@@ -188,4 +194,42 @@ TvdxFloatRect TvdxBarCodeView::GetAbsRect() {
       break;
   }
   return rect;
+}
+
+bool ApplyBarcodeMenuItem(std::span<TvdxComponent* const> selection, int tag, bool checked) {
+  if (tag != BarcodeMenuCalcCheckSum && tag != BarcodeMenuShowText) return false;
+  bool changed = false;
+  for (TvdxComponent* object : selection) {
+    auto* view = dynamic_cast<TvdxBarCodeView*>(object);
+    if (!view || view->Restrictions.Contains(rfDontModify)) continue;
+    if (tag == BarcodeMenuCalcCheckSum)
+      view->CalcCheckSum = checked;
+    else
+      view->ShowText = checked;
+    changed = true;
+  }
+  return changed;
+}
+
+std::vector<std::string> BarcodeTypeNames() {
+  std::vector<std::string> names;
+  for (int i = 0; i < BarcodeTypeCount; ++i)
+    names.push_back(GlobalResources().Get(BarcodeTypeData(TvdxBarcodeType(i)).Name));
+  return names;
+}
+
+TvdxBarcodeEditorFields FillBarcodeEditor(const TvdxBarCodeView& view) {
+  return {view.Expression, int(view.BarType), view.CalcCheckSum, view.ShowText,
+          FloatToStr(view.Zoom), EditorRotation(view.Rotation)};
+}
+
+void ApplyBarcodeEditor(TvdxBarCodeView& view, const TvdxBarcodeEditorFields& fields) {
+  const double zoom = StrToFloatLoose(fields.Zoom);
+  view.Expression = fields.Code;
+  if (fields.TypeIndex >= 0 && fields.TypeIndex < BarcodeTypeCount)
+    view.BarType = TvdxBarcodeType(fields.TypeIndex);
+  view.CalcCheckSum = fields.CalcCheckSum;
+  view.ShowText = fields.ShowText;
+  view.Zoom = zoom;
+  view.Rotation = EditorRotation(fields.Rotation);
 }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "report/model/vdxBarcode.h"
 #include "report/model/vdxClass_Views.h"
@@ -56,3 +58,30 @@ private:
   std::unique_ptr<TvdxBarcode> FBarcode;
   std::string FErrorText;
 };
+
+// The barcode items of the designer's context menu, which the barcode editor shows and applies:
+// tag 1 "Calc Checksum", 2 "Show Text".
+inline constexpr int BarcodeMenuCalcCheckSum = 1;
+inline constexpr int BarcodeMenuShowText = 2;
+// Applies item tag with its new check state to every selected barcode view whose Restrictions
+// lack rfDontModify; other objects and tags are skipped. True when any view changed.
+bool ApplyBarcodeMenuItem(std::span<TvdxComponent* const> selection, int tag, bool checked);
+
+// What the barcode editor's form shows of a view and takes back: the expression, the index of
+// the symbology in the type list, the two options, the zoom as text and the rotation (0, 90,
+// 180 or 270).
+struct TvdxBarcodeEditorFields {
+  std::string Code;
+  int TypeIndex = 0;
+  bool CalcCheckSum = false;
+  bool ShowText = true;
+  std::string Zoom;
+  int Rotation = 0;
+};
+// The form's type list: each symbology's name from the string table, in type order.
+std::vector<std::string> BarcodeTypeNames();
+// The fields of view; a rotation other than 90, 180 and 270 shows as 0.
+TvdxBarcodeEditorFields FillBarcodeEditor(const TvdxBarCodeView& view);
+// Sets view from the fields. A zoom that is no number raises EConvertError before anything
+// changes; a type index outside the list keeps the symbology.
+void ApplyBarcodeEditor(TvdxBarCodeView& view, const TvdxBarcodeEditorFields& fields);

@@ -8,8 +8,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/QtCanvas.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Streams.h"
 #include "report/model/vdxBarcodeView.h"
 #include "report/model/vdxClass_Pages.h"
@@ -24,6 +26,16 @@
 #include "support/TestTools.h"
 
 namespace {
+
+// Number text with a point for decimals while a test runs.
+class TPointDecimals {
+public:
+  TPointDecimals() : FSaved(FormatSettings) { FormatSettings.DecimalSeparator = '.'; }
+  ~TPointDecimals() { FormatSettings = FSaved; }
+
+private:
+  TFormatSettings FSaved;
+};
 
 int SymbolWidth(TvdxBarcodeType type, const std::string& text) {
   TvdxBarcode code(nullptr);
@@ -308,6 +320,42 @@ TEST_F(BarcodeViewTest, ScriptsSeeTheSymbologiesAndTheViewsProperties) {
   EXPECT_EQ(view->Zoom, 2);
   EXPECT_EQ(view->Text, "1234567890");
   EXPECT_FALSE(view->ShowText);
+}
+
+TEST_F(BarcodeViewTest, EditorFormFieldsShowAndSetTheView) {
+  const std::vector<std::string> names = BarcodeTypeNames();
+  ASSERT_EQ(names.size(), size_t(BarcodeTypeCount));
+  EXPECT_EQ(names[bcCode39], "Code39");
+
+  TvdxBarCodeView* view = NewView();
+  view->Expression = "[Code]";
+  view->Zoom = 1.5;
+  view->Rotation = 45;
+  TPointDecimals point;
+  TvdxBarcodeEditorFields fields = FillBarcodeEditor(*view);
+  EXPECT_EQ(fields.Code, "[Code]");
+  EXPECT_EQ(fields.TypeIndex, int(bcCode39));
+  EXPECT_FALSE(fields.CalcCheckSum);
+  EXPECT_TRUE(fields.ShowText);
+  EXPECT_EQ(fields.Zoom, "1.5");
+  EXPECT_EQ(fields.Rotation, 0);
+
+  fields = {"[Other]", int(bcCodeUPC_A), true, false, "2,25", 180};
+  ApplyBarcodeEditor(*view, fields);
+  EXPECT_EQ(view->Expression, "[Other]");
+  EXPECT_EQ(view->BarType, bcCodeUPC_A);
+  EXPECT_TRUE(view->CalcCheckSum);
+  EXPECT_FALSE(view->ShowText);
+  EXPECT_EQ(view->Zoom, 2.25);
+  EXPECT_EQ(view->Rotation, 180);
+
+  // A zoom that is no number changes nothing; a type outside the list keeps the symbology.
+  EXPECT_THROW(ApplyBarcodeEditor(*view, {"[Third]", 0, false, true, "abc", 90}), EConvertError);
+  EXPECT_EQ(view->Expression, "[Other]");
+  ApplyBarcodeEditor(*view, {"[Third]", -1, false, true, "3", 77});
+  EXPECT_EQ(view->BarType, bcCodeUPC_A);
+  EXPECT_EQ(view->Zoom, 3);
+  EXPECT_EQ(view->Rotation, 0);
 }
 
 std::string WriteTemplate(TvdxReport& report) {

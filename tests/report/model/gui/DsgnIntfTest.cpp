@@ -8,7 +8,9 @@
 
 #include "DesignerDouble.h"
 #include "platform/gui/Menus.h"
+#include "report/model/gui/vdxBarcodeEditor.h"
 #include "report/model/gui/vdxDsgnIntf.h"
+#include "report/model/vdxBarcodeView.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxDataSets.h"
@@ -116,6 +118,52 @@ TEST(ViewEditorTest, MenuShowsTheViewAndAppliesToTheSelectionButLockedViews) {
   menu.Items(3)->Click();
   EXPECT_TRUE(locked->Printable);
   EXPECT_TRUE(memo->Printable);
+  EXPECT_FALSE(report.Modified);
+  EXPECT_FALSE(designer.Modified);
+}
+
+TEST(BarcodeEditorTest, ShowTextChangesTheSelectedBarcodesThatMayBeModified) {
+  TvdxReport report(nullptr);
+  TTestDesigner designer(nullptr, &report, false);
+  TPopupMenu menu(nullptr);
+  TvdxBarCodeView* views[3];
+  for (TvdxBarCodeView*& view : views) view = new TvdxBarCodeView(&report);
+  views[1]->Restrictions.Include(rfDontModify);
+  views[0]->CalcCheckSum = true;
+  auto* memo = new TvdxMemoView(&report);
+  designer.SelectionList = {views[0], views[1], views[2], memo};
+
+  const TvdxComponentEditorClass make =
+      ComponentEditorRegistry().FindEditor(TvdxBarCodeView::StaticClass());
+  ASSERT_EQ(make, MakeComponentEditor<TvdxBarcodeEditor>);
+  std::unique_ptr<TvdxComponentEditor> editor(make(views[0], &designer, &menu));
+  editor->GetMenuItems();
+  ASSERT_EQ(menu.Count(), 6);
+  EXPECT_EQ(menu.Items(0)->Caption(), "Calc Checksum");
+  EXPECT_EQ(menu.Items(0)->Tag(), 1);
+  EXPECT_TRUE(menu.Items(0)->Checked());
+  EXPECT_EQ(menu.Items(1)->Caption(), "Show Text");
+  EXPECT_EQ(menu.Items(1)->Tag(), 2);
+  EXPECT_TRUE(menu.Items(1)->Checked());
+  EXPECT_EQ(menu.Items(2)->Caption(), "Shift");
+
+  menu.Items(1)->Click();
+  EXPECT_FALSE(views[0]->ShowText);
+  EXPECT_TRUE(views[1]->ShowText);
+  EXPECT_FALSE(views[2]->ShowText);
+  EXPECT_TRUE(report.Modified);
+
+  // The view items still reach the barcodes; none of them changes a locked one.
+  menu.Items(5)->Click();
+  EXPECT_FALSE(views[0]->Printable);
+  EXPECT_TRUE(views[1]->Printable);
+  EXPECT_FALSE(memo->Printable);
+
+  report.Modified = false;
+  designer.Modified = false;
+  designer.SelectionList = {views[1], memo};
+  menu.Items(0)->Click();
+  EXPECT_FALSE(views[1]->CalcCheckSum);
   EXPECT_FALSE(report.Modified);
   EXPECT_FALSE(designer.Modified);
 }

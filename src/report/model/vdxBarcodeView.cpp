@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/graphics/GraphicsClasses.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtti/Published.h"
 #include "report/model/vdxClass_Diff.h"

@@ -3,6 +3,13 @@
 // view editor the start-up registers.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QImage>
+#include <QPixmap>
+#include <QRadioButton>
 #include <memory>
 #include <vector>
 
@@ -166,6 +173,50 @@ TEST(BarcodeEditorTest, ShowTextChangesTheSelectedBarcodesThatMayBeModified) {
   EXPECT_FALSE(views[1]->CalcCheckSum);
   EXPECT_FALSE(report.Modified);
   EXPECT_FALSE(designer.Modified);
+}
+
+TEST(BarcodeEditorTest, FormShowsTheViewAndOkSetsIt) {
+  TvdxReport report(nullptr);
+  auto* view = new TvdxBarCodeView(&report);
+  view->Expression = "[Code]";
+  view->BarType = bcCodeEAN8;
+  view->Rotation = 270;
+  view->Zoom = 2;
+  TvdxBarcodeEditorForm form(nullptr, *view);
+  EXPECT_EQ(form.Window()->windowTitle(), "Barcode Editor");
+  EXPECT_EQ(form.CodeE()->text(), "[Code]");
+  EXPECT_EQ(form.TypeCB()->count(), BarcodeTypeCount);
+  EXPECT_EQ(form.TypeCB()->currentIndex(), int(bcCodeEAN8));
+  EXPECT_FALSE(form.CalcCheckSumCB()->isChecked());
+  EXPECT_TRUE(form.ViewTextCB()->isChecked());
+  EXPECT_EQ(form.ZoomE()->text(), "2");
+  EXPECT_TRUE(form.RotationRB(3)->isChecked());
+  EXPECT_FALSE(form.RotationRB(0)->isChecked());
+  EXPECT_EQ(form.ExamplePB()->size(), QSize(253, 233));
+  // The sample paints bars of its own; the view changes only through Apply.
+  const QImage sample = form.ExamplePB()->grab().toImage();
+  int dark = 0;
+  for (int x = 0; x < sample.width(); ++x) dark += qGray(sample.pixel(x, 100)) < 64;
+  EXPECT_GT(dark, 20);
+
+  form.CodeE()->setText("[Other]");
+  form.TypeCB()->setCurrentIndex(int(bcCode128B));
+  form.CalcCheckSumCB()->setChecked(true);
+  form.ViewTextCB()->setChecked(false);
+  form.ZoomE()->setText("1,5");
+  form.RotationRB(1)->setChecked(true);
+  EXPECT_EQ(view->Expression, "[Code]");
+  form.Apply();
+  EXPECT_EQ(view->Expression, "[Other]");
+  EXPECT_EQ(view->BarType, bcCode128B);
+  EXPECT_TRUE(view->CalcCheckSum);
+  EXPECT_FALSE(view->ShowText);
+  EXPECT_EQ(view->Zoom, 1.5);
+  EXPECT_EQ(view->Rotation, 90);
+
+  TTestDesigner designer(nullptr, &report, false);
+  TPopupMenu menu(nullptr);
+  EXPECT_TRUE(TvdxBarcodeEditor(view, &designer, &menu).HasEditor());
 }
 
 }  // namespace

@@ -11,17 +11,22 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "platform/graphics/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/gui/QtUiService.h"
+#include "platform/rtl/Exceptions.h"
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxRes.h"
+#include "report/model/vdxUtils.h"
 
 void TvdxBarcodeEditor::GetMenuItems() {
   const auto* view = dynamic_cast<const TvdxBarCodeView*>(Component);
@@ -70,6 +75,17 @@ private:
 
 constexpr int Rotations[4] = {0, 90, 180, 270};
 
+// The zoom's up-down: each arrow steps the edit's value by one whole unit, never below 0; a
+// text that is no number steps from 1.
+void StepZoom(QLineEdit* edit, int step) {
+  int position = 1;
+  try {
+    position = int(std::lrint(StrToFloatLoose(QStringToAnsi(edit->text()))));
+  } catch (const EConvertError&) {
+  }
+  edit->setText(QString::number(std::max(0, position + step)));
+}
+
 }  // namespace
 
 bool TvdxBarcodeEditor::Edit() {
@@ -101,10 +117,21 @@ TvdxBarcodeEditorForm::TvdxBarcodeEditorForm(QWidget* parent, TvdxBarCodeView& v
   FViewTextCB->setObjectName("ViewTextCB");
   FZoomE = new QLineEdit(options);
   FZoomE->setObjectName("ZoomE");
+  auto* zoom = new QHBoxLayout;
+  zoom->addWidget(FZoomE);
+  for (const auto& [arrow, name, step] : {std::tuple{Qt::UpArrow, "UpDownUp", 1},
+                                          std::tuple{Qt::DownArrow, "UpDownDown", -1}}) {
+    auto* button = new QToolButton(options);
+    button->setObjectName(name);
+    button->setArrowType(arrow);
+    QObject::connect(button, &QToolButton::clicked, FZoomE,
+                     [edit = FZoomE, step] { StepZoom(edit, step); });
+    zoom->addWidget(button);
+  }
   auto* optionsLayout = new QFormLayout(options);
   optionsLayout->addRow(FCalcCheckSumCB);
   optionsLayout->addRow(FViewTextCB);
-  optionsLayout->addRow(text(3503), FZoomE);
+  optionsLayout->addRow(text(3503), zoom);
   auto* rotation = new QGroupBox(text(3505), dialog);
   rotation->setObjectName("RotationLbl");
   auto* rotationLayout = new QVBoxLayout(rotation);

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QToolButton>
 #include <memory>
 #include <vector>
 
@@ -203,6 +204,14 @@ TEST(BarcodeEditorTest, FormShowsTheViewAndOkSetsIt) {
   form.TypeCB()->setCurrentIndex(int(bcCode128B));
   form.CalcCheckSumCB()->setChecked(true);
   form.ViewTextCB()->setChecked(false);
+  // The up-down steps the zoom by whole units, never below 0.
+  auto* up = form.Window()->findChild<QToolButton*>("UpDownUp");
+  auto* down = form.Window()->findChild<QToolButton*>("UpDownDown");
+  ASSERT_TRUE(up && down);
+  up->click();
+  EXPECT_EQ(form.ZoomE()->text(), "3");
+  for (int i = 0; i < 5; ++i) down->click();
+  EXPECT_EQ(form.ZoomE()->text(), "0");
   form.ZoomE()->setText("1,5");
   form.RotationRB(1)->setChecked(true);
   EXPECT_EQ(view->Expression, "[Code]");

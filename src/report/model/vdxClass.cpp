@@ -236,6 +236,10 @@ void TvdxReportComponent::AfterPrint() {
   SetBounds(FSavedLeft, FSavedTop, FSavedWidth, FSavedHeight);
 }
 
+TvdxFloatRect TvdxReportComponent::GetAbsRect() {
+  return {AbsLeft(), AbsTop(), AbsLeft() + Width(), AbsTop() + Height()};
+}
+
 TClass TvdxPage::StaticClass() {
   return DefineClass<TvdxPage, TvdxComponent>("TvdxPage", [](TClassBuilder<TvdxPage>& c) {
     c.Prop("Visible", &TvdxPage::Visible, &TvdxPage::SetVisible).Default(true);

@@ -27,6 +27,17 @@ public:
   using EComponentError::EComponentError;
 };
 
+struct TvdxFloatRect {
+  double Left = 0;
+  double Top = 0;
+  double Right = 0;
+  double Bottom = 0;
+};
+struct TvdxFloatPoint {
+  double X = 0;
+  double Y = 0;
+};
+
 class TvdxComponent : public TComponent {
 public:
   // With a report object as owner, the object joins that object's children and the platform
@@ -205,6 +216,9 @@ public:
   virtual void AfterPrint();
   // The object's text for text-based exports.
   virtual std::u16string ExportText() { return u""; }
+  // The rectangle the object covers on its page (pixels at 96 dpi); objects that print
+  // beyond their bounds widen it.
+  virtual TvdxFloatRect GetAbsRect();
 
   std::string Description;
   // Names of the script procedures run around printing and on preview clicks.
@@ -231,16 +245,6 @@ public:
   TClass ClassType() const override { return StaticClass(); }
 };
 
-struct TvdxFloatRect {
-  double Left = 0;
-  double Top = 0;
-  double Right = 0;
-  double Bottom = 0;
-};
-struct TvdxFloatPoint {
-  double X = 0;
-  double Y = 0;
-};
 TvdxFloatRect MakeFloatRect(double left, double top, double right, double bottom);
 TvdxFloatPoint MakeFloatPoint(double x, double y);
 

@@ -117,12 +117,6 @@ void AddFileMembers(TqsClassVariable& entry, const std::string& stringType) {
                   }));
 }
 
-std::string JoinNames(const TEnumInfo& info) {
-  std::string names;
-  for (const std::string& name : info.Names()) names += (names.empty() ? "" : ",") + name;
-  return names;
-}
-
 // The script's preview-button names take the bits of the PreviewOptions.Buttons buttons of the
 // same names, so that a script asking for a button gets that button.
 struct TScriptPreviewButton {
@@ -160,6 +154,12 @@ void SetMemoText(TvdxCustomMemoView& memo, const Variant& value) {
 }
 
 }  // namespace
+
+std::string JoinNames(const TEnumInfo& info) {
+  std::string names;
+  for (const std::string& name : info.Names()) names += (names.empty() ? "" : ",") + name;
+  return names;
+}
 
 TFunctions::TFunctions(TqsScript& script) : TqsRTTIModule(script) {
   AddConstants();

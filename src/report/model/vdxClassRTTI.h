@@ -8,11 +8,16 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "platform/rtl/Object.h"
+#include "platform/rtti/Enumerations.h"
 #include "script/qs_classes.h"
 
 namespace vdxClassRTTI {
+
+// The names of an enumeration in order, joined by commas, as the script's AddEnum takes them.
+std::string JoinNames(const TEnumInfo& info);
 
 class TFunctions : public TqsRTTIModule {
 public:

@@ -2,6 +2,8 @@
 #include "report/model/vdxModelLibrary.h"
 
 #include "platform/rtti/ClassInfo.h"
+#include "report/model/vdxBarcodeRTTI.h"
+#include "report/model/vdxBarcodeView.h"
 #include "report/model/vdxClassRTTI.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
@@ -9,6 +11,7 @@
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxDBSet.h"
 #include "report/model/vdxDataSets.h"
+#include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
@@ -53,6 +56,7 @@ void RegisterVdxClass() {
   RegisterClass(TvdxCustomLineView::StaticClass());
   RegisterClass(TvdxDataPage::StaticClass());
   RegisterClass(TvdxDBDataset::StaticClass());
+  RegisterClass(TvdxBarCodeView::StaticClass());
 
   RegisterClass(TvdxComponent::StaticClass());
   RegisterClass(TvdxReportComponent::StaticClass());
@@ -77,12 +81,16 @@ void RegisterReportModel() {
   resources.AddXML(ClassStringTable());
   resources.AddXML(DesignerStringTable());
   RegisterVdxClass();
+  ObjectRegistry().RegisterObject(TvdxBarCodeView::StaticClass(), nullptr, 0, 23, 0, "", "");
   CreateSharedDrawText();
   RegisterReportScripting();
+  RegisterBarcodeScripting();
 }
 
 void UnregisterReportModel() {
+  UnregisterBarcodeScripting();
   UnregisterReportScripting();
+  ObjectRegistry().Unregister(TvdxBarCodeView::StaticClass());
   FreeGlobalVariables();
   FreeSharedDrawText();
   FreeGlobalResources();

@@ -3,6 +3,8 @@
 #include "report/model/gui/vdxDsgnIntf.h"
 
 #include "platform/gui/Menus.h"
+#include "report/model/gui/vdxBarcodeEditor.h"
+#include "report/model/vdxBarcodeView.h"
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxInterfaces.h"
@@ -44,9 +46,13 @@ bool TvdxViewEditor::Execute(int tag, bool checked) {
 
 void RegisterComponentEditors() {
   ComponentEditorRegistry().Register(TvdxView::StaticClass(), MakeComponentEditor<TvdxViewEditor>);
+  ComponentEditorRegistry().Register(TvdxBarCodeView::StaticClass(),
+                                     MakeComponentEditor<TvdxBarcodeEditor>);
 }
 
 void UnregisterComponentEditors() {
+  ComponentEditorRegistry().Unregister(TvdxBarCodeView::StaticClass(),
+                                       MakeComponentEditor<TvdxBarcodeEditor>);
   ComponentEditorRegistry().Unregister(TvdxView::StaticClass(),
                                        MakeComponentEditor<TvdxViewEditor>);
 }

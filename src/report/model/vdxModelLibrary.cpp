@@ -2,6 +2,7 @@
 #include "report/model/vdxModelLibrary.h"
 
 #include "platform/rtti/ClassInfo.h"
+#include "report/model/vdxChBox.h"
 #include "report/model/vdxClassRTTI.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
@@ -9,6 +10,7 @@
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxDBSet.h"
 #include "report/model/vdxDataSets.h"
+#include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
@@ -53,6 +55,7 @@ void RegisterVdxClass() {
   RegisterClass(TvdxCustomLineView::StaticClass());
   RegisterClass(TvdxDataPage::StaticClass());
   RegisterClass(TvdxDBDataset::StaticClass());
+  ObjectRegistry().RegisterObject(TvdxCheckBoxView::StaticClass(), nullptr, 0, 24, 0, "", "");
 
   RegisterClass(TvdxComponent::StaticClass());
   RegisterClass(TvdxReportComponent::StaticClass());
@@ -82,6 +85,7 @@ void RegisterReportModel() {
 }
 
 void UnregisterReportModel() {
+  ObjectRegistry().Unregister(TvdxCheckBoxView::StaticClass());
   UnregisterReportScripting();
   FreeGlobalVariables();
   FreeSharedDrawText();

@@ -22,6 +22,7 @@
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Pictures.h"
+#include "report/model/vdxDMPClass.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxInterfaces.h"
@@ -199,9 +200,7 @@ void TFunctions::AddConstants() {
     Script.AddConst(button.Name, "TvdxPreviewButtons", Variant(button.Bits));
   Script.AddEnum("TvdxZoomMode", JoinNames(EnumTypeInfo(TvdxZoomMode{})));
   Script.AddEnum("TvdxPrintPages", JoinNames(EnumTypeInfo(TvdxPrintPages{})));
-  Script.AddEnumSet("TvdxDMPFontStyles",
-                    "fsxBold,fsxItalic,fsxUnderline,fsxSuperScript,fsxSubScript,fsxCondensed,"
-                    "fsxWide,fsx12cpi,fsx15cpi");
+  Script.AddEnumSet("TvdxDMPFontStyles", JoinNames(EnumTypeInfo(TvdxDMPFontStyle{})));
   Script.AddEnum("TvdxRangeBegin", JoinNames(EnumTypeInfo(TvdxRangeBegin{})));
   Script.AddEnum("TvdxRangeEnd", JoinNames(EnumTypeInfo(TvdxRangeEnd{})));
   Script.AddEnum("TvdxFieldType", "fftNumeric,fftString,fftBoolean");
@@ -477,6 +476,9 @@ void TFunctions::AddClasses() {
   Script.AddClass(TvdxSysMemoView::StaticClass(), "TvdxCustomMemoView");
   Script.AddClass(TvdxCustomLineView::StaticClass(), "TvdxStretcheable");
   Script.AddClass(TvdxLineView::StaticClass(), "TvdxCustomLineView");
+  Script.AddClass(TvdxDMPCommand::StaticClass(), "TvdxView");
+  Script.AddClass(TvdxDMPMemoView::StaticClass(), "TvdxCustomMemoView");
+  Script.AddClass(TvdxDMPLineView::StaticClass(), "TvdxCustomLineView");
   // The band kinds: the data bands of every level descend from the data band.
   Script.AddClass(TvdxDataBand::StaticClass(), "TvdxBand");
   for (TClass band : BandKindClasses())
@@ -484,6 +486,7 @@ void TFunctions::AddClasses() {
         band, band->ClassParent() == TvdxDataBand::StaticClass() ? "TvdxDataBand" : "TvdxBand");
   Script.AddClass(TvdxPage::StaticClass(), "TvdxComponent");
   Script.AddClass(TvdxReportPage::StaticClass(), "TvdxPage");
+  Script.AddClass(TvdxDMPPage::StaticClass(), "TvdxReportPage");
   Script.AddClass(TvdxDataPage::StaticClass(), "TvdxPage");
   Script.AddClass(TvdxVariable::StaticClass(), "TCollectionItem");
   Script.AddClass(TvdxStyleItem::StaticClass(), "TCollectionItem");

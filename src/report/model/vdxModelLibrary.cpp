@@ -8,6 +8,7 @@
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Pictures.h"
+#include "report/model/vdxDMPClass.h"
 #include "report/model/vdxDBSet.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxDsgnIntf.h"
@@ -55,6 +56,7 @@ void RegisterVdxClass() {
   RegisterClass(TvdxCustomLineView::StaticClass());
   RegisterClass(TvdxDataPage::StaticClass());
   RegisterClass(TvdxDBDataset::StaticClass());
+  RegisterDMPClasses();
   ObjectRegistry().RegisterObject(TvdxCheckBoxView::StaticClass(), nullptr, 0, 24, 0, "", "");
 
   RegisterClass(TvdxComponent::StaticClass());
@@ -86,6 +88,7 @@ void RegisterReportModel() {
 
 void UnregisterReportModel() {
   ObjectRegistry().Unregister(TvdxCheckBoxView::StaticClass());
+  UnregisterDMPClasses();
   UnregisterReportScripting();
   FreeGlobalVariables();
   FreeSharedDrawText();

@@ -57,40 +57,38 @@ void TvdxCheckBoxView::Draw(TCanvas& canvas, double scaleX, double scaleY, doubl
                             double offsetY) {
   BeginDraw(&canvas, scaleX, scaleY, offsetX, offsetY);
   DrawBackground();
+  enum class TMark { None, Cross, Check, LineCross, Plus, Minus };
+  static constexpr TMark CheckedMarks[] = {TMark::Cross, TMark::Check, TMark::LineCross,
+                                           TMark::Plus};
+  static constexpr TMark UncheckedMarks[] = {TMark::None, TMark::Cross, TMark::LineCross,
+                                             TMark::Minus};
+  // A script may store any number in a style; one that names no style draws no mark.
+  const int style = Checked ? int(CheckStyle) : int(UncheckStyle);
+  const TMark mark = style < 0 || style > 3 ? TMark::None
+                     : Checked              ? CheckedMarks[style]
+                                            : UncheckedMarks[style];
   const int midX = FX + (FX1 - FX) / 2;
   const int midY = FY + (FY1 - FY) / 2;
-  if (Checked) {
-    switch (CheckStyle) {
-      case csCross:
-        DrawGlyph(WingdingsCross);
-        break;
-      case csCheck:
-        DrawGlyph(WingdingsCheck);
-        break;
-      case csLineCross:
-        DrawLine(FX, FY, FX1, FY1);
-        DrawLine(FX, FY1, FX1, FY);
-        break;
-      case csPlus:
-        DrawLine(FX + 3, midY, FX1 - 2, midY);
-        DrawLine(midX, FY + 3, midX, FY1 - 2);
-        break;
-    }
-  } else {
-    switch (UncheckStyle) {
-      case usEmpty:
-        break;
-      case usCross:
-        DrawGlyph(WingdingsCross);
-        break;
-      case usLineCross:
-        DrawLine(FX, FY, FX1, FY1);
-        DrawLine(FX, FY1, FX1, FY);
-        break;
-      case usMinus:
-        DrawLine(FX + 3, midY, FX1 - 2, midY);
-        break;
-    }
+  switch (mark) {
+    case TMark::None:
+      break;
+    case TMark::Cross:
+      DrawGlyph(WingdingsCross);
+      break;
+    case TMark::Check:
+      DrawGlyph(WingdingsCheck);
+      break;
+    case TMark::LineCross:
+      DrawLine(FX, FY, FX1, FY1);
+      DrawLine(FX, FY1, FX1, FY);
+      break;
+    case TMark::Plus:
+      DrawLine(FX + 3, midY, FX1 - 2, midY);
+      DrawLine(midX, FY + 3, midX, FY1 - 2);
+      break;
+    case TMark::Minus:
+      DrawLine(FX + 3, midY, FX1 - 2, midY);
+      break;
   }
   DrawFrame();
 }

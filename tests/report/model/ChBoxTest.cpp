@@ -2,21 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <vector>
 
+#include "TemplateRoundTrip.h"
 #include "platform/graphics/QtCanvas.h"
 #include "platform/graphics/RecordingCanvas.h"
-#include "platform/rtl/Streams.h"
 #include "platform/rtti/ClassInfo.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxModelLibrary.h"
 #include "report/model/vdxReport.h"
-#include "report/model/vdxUtils.h"
-#include "report/model/vdxXMLSerializer.h"
-#include "support/TestTools.h"
 
 namespace {
 
@@ -29,13 +24,6 @@ int InkPixels(TImageCanvas& page, int x0, int y0, int x1, int y1) {
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) count += IsInk(page.GetPixel(x, y));
   return count;
-}
-
-std::string CheckBoxTemplate(TvdxReport& report) {
-  TStringStream out("");
-  TvdxXMLSerializer serializer(&out);
-  serializer.WriteComponentTree(&report, true, nullptr, false);
-  return out.DataString();
 }
 
 TEST(CheckBoxViewTest, RegisteredWithTheDesignerAndByName) {
@@ -140,6 +128,14 @@ TEST(CheckBoxViewTest, LineMarksTakeTheFrameWidth) {
       if (line.starts_with("Line ") || line.starts_with("TextOut ")) lines.push_back(line);
     EXPECT_EQ(lines, c.Lines) << text;
   }
+  // A number a script stored that names no style draws no mark.
+  TvdxCheckBoxView stray(nullptr);
+  stray.CheckStyle = TvdxCheckStyle(7);
+  TRecordingCanvas strayCanvas;
+  stray.Draw(strayCanvas, 1, 1, 0, 0);
+  EXPECT_EQ(strayCanvas.Text().find("TextOut"), std::string::npos) << strayCanvas.Text();
+  EXPECT_EQ(strayCanvas.Text().find("Line "), std::string::npos) << strayCanvas.Text();
+
   // The pixels of a two-pixel minus in CheckColor.
   TvdxCheckBoxView box(nullptr);
   box.SetBounds(10, 10, 40, 40);
@@ -198,28 +194,19 @@ TEST(CheckBoxViewTest, TemplateRoundTripsByteForByte) {
   styled->UncheckStyle = usMinus;
   styled->CheckColor = clRed;
   styled->Expression = "<Pago> = 'S'";
-  const std::string text = CheckBoxTemplate(report);
+  const std::string text = ReportTemplateText(report);
   EXPECT_NE(text.find("CheckStyle=\"csCross\""), std::string::npos) << text;
   EXPECT_NE(text.find("UncheckStyle=\"usMinus\""), std::string::npos) << text;
   EXPECT_NE(text.find("Checked=\"False\""), std::string::npos) << text;
 
-  const std::string file = NewTempFileNameIn("");
-  std::ofstream(file, std::ios::binary) << text;
-  int status = -1;
-  EXPECT_EQ(RunTool("xmllint --noout " + file, status), "");
-  EXPECT_EQ(status, 0);
-  std::remove(file.c_str());
+  ExpectWellFormedXML(text);
 
   TvdxReport loaded(nullptr);
-  TStringStream in(text);
-  TvdxXMLSerializer reader(&in);
-  reader.LookupRoot = &loaded;
-  reader.ReadComponentTree(&loaded, nullptr);
-  EXPECT_EQ(reader.LoadErrors.Text(), "");
+  EXPECT_EQ(ReadReportTemplate(loaded, text), "");
   auto* back = dynamic_cast<TvdxCheckBoxView*>(loaded.FindObject("CheckBox2"));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->UncheckStyle, usMinus);
-  EXPECT_EQ(CheckBoxTemplate(loaded), text);
+  EXPECT_EQ(ReportTemplateText(loaded), text);
 }
 
 }  // namespace

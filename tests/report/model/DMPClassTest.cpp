@@ -2,18 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
+#include <cmath>
 
-#include "platform/rtl/Streams.h"
+#include "TemplateRoundTrip.h"
+#include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtti/ClassInfo.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxModelLibrary.h"
 #include "report/model/vdxReport.h"
-#include "report/model/vdxUtils.h"
-#include "report/model/vdxXMLSerializer.h"
-#include "support/TestTools.h"
 
 namespace {
 
@@ -39,13 +36,6 @@ protected:
     command = new TvdxDMPCommand(&report);
     command->SetName("DMPCommand1");
     command->SetParent(band);
-  }
-
-  std::string WriteTemplate(TvdxReport& from) {
-    TStringStream out("");
-    TvdxXMLSerializer serializer(&out);
-    serializer.WriteComponentTree(&from, true, nullptr, false);
-    return out.DataString();
   }
 
   TvdxReport report{nullptr};
@@ -178,6 +168,26 @@ TEST_F(DMPClassTest, FontStylesOfThePageAndItsObjects) {
   EXPECT_EQ(command->DiffAttributes(&reference).find(" Command="), std::string::npos);
 }
 
+TEST_F(DMPClassTest, MemoFrameHalfACellOutsideAndWholeRows) {
+  band->SetBounds(0, 0, 700, 170);
+  memo->SetBounds(9.6, 17, 96, 34);
+  memo->Frame()->Typ = {ftLeft, ftTop, ftRight, ftBottom};
+  TRecordingCanvas canvas;
+  memo->Draw(canvas, 1, 1, 0, 0);
+  // Box 9.6..105.6 x 17..51 widened by 4.8 and 8.5: 4.8 -> 5, 8.5 -> 8, 110.4 -> 110, 59.5 -> 60.
+  for (const char* side : {"FillRect 5,8,6,61", "FillRect 110,8,111,61", "FillRect 5,8,111,9",
+                           "FillRect 5,60,111,61"})
+    EXPECT_NE(canvas.Text().find(side), std::string::npos) << side << "\n" << canvas.Text();
+
+  memo->SetText(u"one\r\ntwo\r\nthree\r\n");
+  const double height = memo->CalcHeight();
+  EXPECT_GT(height, 0);
+  EXPECT_NEAR(std::remainder(height, vd1CharY), 0, 1e-9) << height;
+  const double width = memo->CalcWidth();
+  EXPECT_GT(width, 0);
+  EXPECT_NEAR(std::remainder(width, vd1CharX), 0, 1e-9) << width;
+}
+
 TEST_F(DMPClassTest, TemplatesRoundTripByteForByte) {
   page->SetFontStyle(TvdxDMPFontStyles{fsxBold, fsx15cpi});
   memo->SetBounds(10, 20, 100, 40);
@@ -185,7 +195,7 @@ TEST_F(DMPClassTest, TemplatesRoundTripByteForByte) {
   line->SetBounds(0, 9, 100, 0);
   line->SetFontStyle(TvdxDMPFontStyles{fsxCondensed});
   command->Command = "(s10H<&>";
-  std::string text = WriteTemplate(report);
+  std::string text = ReportTemplateText(report);
   EXPECT_NE(text.find("<TvdxDMPPage"), std::string::npos) << text;
   EXPECT_NE(text.find("FontStyle=\"257\""), std::string::npos) << text;
   EXPECT_NE(text.find("FontStyle=\"32\""), std::string::npos) << text;
@@ -196,37 +206,25 @@ TEST_F(DMPClassTest, TemplatesRoundTripByteForByte) {
             std::string::npos)
       << text;
 
-  const std::string file = NewTempFileNameIn("");
-  std::ofstream(file, std::ios::binary) << text;
-  int status = -1;
-  EXPECT_EQ(RunTool("xmllint --noout " + file, status), "");
-  EXPECT_EQ(status, 0);
-  std::remove(file.c_str());
+  ExpectWellFormedXML(text);
 
   TvdxReport loaded(nullptr);
-  TStringStream in(text);
-  TvdxXMLSerializer reader(&in);
-  reader.LookupRoot = &loaded;
-  reader.ReadComponentTree(&loaded, nullptr);
-  EXPECT_EQ(reader.LoadErrors.Text(), "");
+  EXPECT_EQ(ReadReportTemplate(loaded, text), "");
   auto* back = dynamic_cast<TvdxDMPCommand*>(loaded.FindObject("DMPCommand1"));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->Command, command->Command);
-  EXPECT_EQ(WriteTemplate(loaded), text);
+  EXPECT_EQ(ReportTemplateText(loaded), text);
 
   // Printer commands begin with control characters, which travel as character references.
   command->Command = "\x1b" "E\x0f";
-  text = WriteTemplate(report);
+  text = ReportTemplateText(report);
   EXPECT_NE(text.find("Command=\"&#27;E&#15;\""), std::string::npos) << text;
   TvdxReport again(nullptr);
-  TStringStream escaped(text);
-  TvdxXMLSerializer second(&escaped);
-  second.LookupRoot = &again;
-  second.ReadComponentTree(&again, nullptr);
+  EXPECT_EQ(ReadReportTemplate(again, text), "");
   back = dynamic_cast<TvdxDMPCommand*>(again.FindObject("DMPCommand1"));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->Command, command->Command);
-  EXPECT_EQ(WriteTemplate(again), text);
+  EXPECT_EQ(ReportTemplateText(again), text);
 }
 
 TEST(DMPRegistrationTest, DotMatrixObjectsInTheDesignerUntilShutdown) {

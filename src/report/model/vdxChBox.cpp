@@ -62,11 +62,7 @@ void TvdxCheckBoxView::Draw(TCanvas& canvas, double scaleX, double scaleY, doubl
                                            TMark::Plus};
   static constexpr TMark UncheckedMarks[] = {TMark::None, TMark::Cross, TMark::LineCross,
                                              TMark::Minus};
-  // A script may store any number in a style; one that names no style draws no mark.
-  const int style = Checked ? int(CheckStyle) : int(UncheckStyle);
-  const TMark mark = style < 0 || style > 3 ? TMark::None
-                     : Checked              ? CheckedMarks[style]
-                                            : UncheckedMarks[style];
+  const TMark mark = Checked ? CheckedMarks[CheckStyle] : UncheckedMarks[UncheckStyle];
   const int midX = FX + (FX1 - FX) / 2;
   const int midY = FY + (FY1 - FY) / 2;
   switch (mark) {

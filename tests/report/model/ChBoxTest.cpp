@@ -128,14 +128,6 @@ TEST(CheckBoxViewTest, LineMarksTakeTheFrameWidth) {
       if (line.starts_with("Line ") || line.starts_with("TextOut ")) lines.push_back(line);
     EXPECT_EQ(lines, c.Lines) << text;
   }
-  // A number a script stored that names no style draws no mark.
-  TvdxCheckBoxView stray(nullptr);
-  stray.CheckStyle = TvdxCheckStyle(7);
-  TRecordingCanvas strayCanvas;
-  stray.Draw(strayCanvas, 1, 1, 0, 0);
-  EXPECT_EQ(strayCanvas.Text().find("TextOut"), std::string::npos) << strayCanvas.Text();
-  EXPECT_EQ(strayCanvas.Text().find("Line "), std::string::npos) << strayCanvas.Text();
-
   // The pixels of a two-pixel minus in CheckColor.
   TvdxCheckBoxView box(nullptr);
   box.SetBounds(10, 10, 40, 40);

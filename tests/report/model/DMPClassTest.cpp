@@ -148,6 +148,8 @@ TEST_F(DMPClassTest, FontStylesOfThePageAndItsObjects) {
   page->SetFontStyle(TvdxDMPFontStyles{fsxBold, fsx15cpi});
   EXPECT_EQ(memo->FontStyle(), (TvdxDMPFontStyles{fsxBold, fsx15cpi}));
   EXPECT_EQ(memo->Font()->Style(), TFontStyles{fsBold});
+  EXPECT_EQ(memo->Font()->Name(), "Courier New");
+  EXPECT_EQ(memo->Font()->Size(), 12);
   EXPECT_EQ(line->FontStyle(), (TvdxDMPFontStyles{fsxBold, fsx15cpi}));
   EXPECT_EQ(own->FontStyle(), TvdxDMPFontStyles{fsxItalic});
   EXPECT_EQ(own->Font()->Style(), TFontStyles{fsItalic});

@@ -17,10 +17,12 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"
+#include "report/model/vdxChBox.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Pictures.h"
+#include "report/model/vdxDMPClass.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxInterfaces.h"
@@ -191,14 +193,14 @@ void TFunctions::AddConstants() {
   Script.AddEnum("TvdxVAlign", JoinNames(EnumTypeInfo(TvdxVAlign{})));
   Script.AddEnumSet("TvdxRestrictions", JoinNames(EnumTypeInfo(TvdxRestriction{})));
   Script.AddEnum("TvdxShapeKind", JoinNames(EnumTypeInfo(TvdxShapeKind{})));
+  Script.AddEnum("TvdxCheckStyle", JoinNames(EnumTypeInfo(TvdxCheckStyle{})));
+  Script.AddEnum("TvdxUncheckStyle", JoinNames(EnumTypeInfo(TvdxUncheckStyle{})));
   Script.AddType("TvdxPreviewButtons", fvtEnum);
   for (const TScriptPreviewButton& button : ScriptPreviewButtons)
     Script.AddConst(button.Name, "TvdxPreviewButtons", Variant(button.Bits));
   Script.AddEnum("TvdxZoomMode", JoinNames(EnumTypeInfo(TvdxZoomMode{})));
   Script.AddEnum("TvdxPrintPages", JoinNames(EnumTypeInfo(TvdxPrintPages{})));
-  Script.AddEnumSet("TvdxDMPFontStyles",
-                    "fsxBold,fsxItalic,fsxUnderline,fsxSuperScript,fsxSubScript,fsxCondensed,"
-                    "fsxWide,fsx12cpi,fsx15cpi");
+  Script.AddEnumSet("TvdxDMPFontStyles", JoinNames(EnumTypeInfo(TvdxDMPFontStyle{})));
   Script.AddEnum("TvdxRangeBegin", JoinNames(EnumTypeInfo(TvdxRangeBegin{})));
   Script.AddEnum("TvdxRangeEnd", JoinNames(EnumTypeInfo(TvdxRangeEnd{})));
   Script.AddEnum("TvdxFieldType", "fftNumeric,fftString,fftBoolean");
@@ -469,10 +471,14 @@ void TFunctions::AddClasses() {
     Script.AddClass(persistent, "TPersistent");
   Script.AddClass(TvdxShapeView::StaticClass(), "TvdxView");
   Script.AddClass(TvdxSubreport::StaticClass(), "TvdxView");
+  Script.AddClass(TvdxCheckBoxView::StaticClass(), "TvdxView");
   Script.AddClass(TvdxMemoView::StaticClass(), "TvdxCustomMemoView");
   Script.AddClass(TvdxSysMemoView::StaticClass(), "TvdxCustomMemoView");
   Script.AddClass(TvdxCustomLineView::StaticClass(), "TvdxStretcheable");
   Script.AddClass(TvdxLineView::StaticClass(), "TvdxCustomLineView");
+  Script.AddClass(TvdxDMPCommand::StaticClass(), "TvdxView");
+  Script.AddClass(TvdxDMPMemoView::StaticClass(), "TvdxCustomMemoView");
+  Script.AddClass(TvdxDMPLineView::StaticClass(), "TvdxCustomLineView");
   // The band kinds: the data bands of every level descend from the data band.
   Script.AddClass(TvdxDataBand::StaticClass(), "TvdxBand");
   for (TClass band : BandKindClasses())
@@ -480,6 +486,7 @@ void TFunctions::AddClasses() {
         band, band->ClassParent() == TvdxDataBand::StaticClass() ? "TvdxDataBand" : "TvdxBand");
   Script.AddClass(TvdxPage::StaticClass(), "TvdxComponent");
   Script.AddClass(TvdxReportPage::StaticClass(), "TvdxPage");
+  Script.AddClass(TvdxDMPPage::StaticClass(), "TvdxReportPage");
   Script.AddClass(TvdxDataPage::StaticClass(), "TvdxPage");
   Script.AddClass(TvdxVariable::StaticClass(), "TCollectionItem");
   Script.AddClass(TvdxStyleItem::StaticClass(), "TCollectionItem");

@@ -2,6 +2,7 @@
 // band's columns and its own row-count dataset.
 #include "report/model/vdxClass_Bands.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "platform/graphics/GraphicsClasses.h"
@@ -9,6 +10,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
 #include "report/model/vdxClass_Diff.h"
+#include "report/model/vdxDMPClass.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxXML.h"
@@ -115,6 +117,27 @@ std::string TvdxBand::DiffAttributes(const TvdxComponent* reference) const {
     out.insert(at, Attr("t", FloatToStr(Top())));
   }
   return out;
+}
+
+namespace {
+
+double SnapOnDMPPage(const TvdxBand& band, double value, double cell) {
+  if (!dynamic_cast<const TvdxDMPPage*>(band.Parent())) return value;
+  return std::nearbyint(value / cell) * cell;
+}
+
+}  // namespace
+
+void TvdxBand::SetLeft(double value) {
+  TvdxReportComponent::SetLeft(SnapOnDMPPage(*this, value, vd1CharX));
+}
+
+void TvdxBand::SetTop(double value) {
+  TvdxReportComponent::SetTop(SnapOnDMPPage(*this, value, vd1CharY));
+}
+
+void TvdxBand::SetHeight(double value) {
+  TvdxReportComponent::SetHeight(SnapOnDMPPage(*this, value, vd1CharY));
 }
 
 void TvdxBand::SetChild(TvdxChild* value) {

@@ -32,6 +32,10 @@ public:
   std::string GetObjectCaption() const override;
   // The base attributes, always with " t=" (the engine places bands by it).
   std::string DiffAttributes(const TvdxComponent* reference) const override;
+  // On a dot-matrix page Left, Top and Height snap to whole character cells; Width never does.
+  void SetLeft(double value) override;
+  void SetTop(double value) override;
+  void SetHeight(double value) override;
 
   TvdxChild* Child() const { return FChild; }
   // Refuses the band itself, or a band whose Child chain leads back here, with the text of

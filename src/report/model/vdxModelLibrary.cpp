@@ -4,11 +4,13 @@
 #include "platform/rtti/ClassInfo.h"
 #include "report/model/vdxBarcodeRTTI.h"
 #include "report/model/vdxBarcodeView.h"
+#include "report/model/vdxChBox.h"
 #include "report/model/vdxClassRTTI.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Pictures.h"
+#include "report/model/vdxDMPClass.h"
 #include "report/model/vdxDBSet.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxDsgnIntf.h"
@@ -57,6 +59,8 @@ void RegisterVdxClass() {
   RegisterClass(TvdxDataPage::StaticClass());
   RegisterClass(TvdxDBDataset::StaticClass());
   RegisterClass(TvdxBarCodeView::StaticClass());
+  RegisterClass(TvdxCheckBoxView::StaticClass());
+  RegisterDMPClasses();
 
   RegisterClass(TvdxComponent::StaticClass());
   RegisterClass(TvdxReportComponent::StaticClass());
@@ -82,6 +86,7 @@ void RegisterReportModel() {
   resources.AddXML(DesignerStringTable());
   RegisterVdxClass();
   ObjectRegistry().RegisterObject(TvdxBarCodeView::StaticClass(), nullptr, 0, 23, 0, "", "");
+  ObjectRegistry().RegisterObject(TvdxCheckBoxView::StaticClass(), nullptr, 0, 24, 0, "", "");
   CreateSharedDrawText();
   RegisterReportScripting();
   RegisterBarcodeScripting();
@@ -91,6 +96,8 @@ void UnregisterReportModel() {
   UnregisterBarcodeScripting();
   UnregisterReportScripting();
   ObjectRegistry().Unregister(TvdxBarCodeView::StaticClass());
+  ObjectRegistry().Unregister(TvdxCheckBoxView::StaticClass());
+  UnregisterDMPClasses();
   FreeGlobalVariables();
   FreeSharedDrawText();
   FreeGlobalResources();

@@ -97,6 +97,8 @@ TEST_F(ClassRTTITest, ConstantsEnumerationsAndSetsFollowTheModel) {
       {"rfDontDelete", 8},
       {"rfDontEdit", 16},
       {"skDiagonal2", 6},
+      {"csPlus", 3},
+      {"usMinus", 3},
       {"zmManyPages", 3},
       {"ppEven", 2},
       {"fsx15cpi", 256},

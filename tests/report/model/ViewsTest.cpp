@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <map>
 
+#include "TemplateRoundTrip.h"
 #include "platform/graphics/QtCanvas.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/DateTime.h"
@@ -17,7 +16,6 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxXMLSerializer.h"
-#include "support/TestTools.h"
 
 namespace {
 
@@ -490,19 +488,10 @@ TEST(MemoTemplateTest, TwoLineTextRoundTripsThroughATemplate) {
   EXPECT_NE(text.find("&#13;&#10;"), std::string::npos) << text;
   EXPECT_NE(text.find("\xC3\xA7\xC3\xA3o"), std::string::npos) << text;
 
-  const std::string file = NewTempFileNameIn("");
-  std::ofstream(file, std::ios::binary) << text;
-  int status = -1;
-  EXPECT_EQ(RunTool("xmllint --noout " + file, status), "");
-  EXPECT_EQ(status, 0);
-  std::remove(file.c_str());
+  ExpectWellFormedXML(text);
 
   TvdxReport loaded(nullptr);
-  TStringStream in(text);
-  TvdxXMLSerializer reader(&in);
-  reader.LookupRoot = &loaded;
-  reader.ReadComponentTree(&loaded, nullptr);
-  EXPECT_EQ(reader.LoadErrors.Text(), "");
+  EXPECT_EQ(ReadReportTemplate(loaded, text), "");
   auto* back = dynamic_cast<TvdxMemoView*>(loaded.FindObject("Memo1"));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->GetText(), memo->GetText());

@@ -63,6 +63,11 @@ TvdxBarCodeView::TvdxBarCodeView(TComponent* owner)
 
 TvdxBarCodeView::~TvdxBarCodeView() = default;
 
+TClass TvdxBarCodeObject::StaticClass() {
+  return DefineClass<TvdxBarCodeObject, TComponent>("TvdxBarCodeObject",
+                                                    [](TClassBuilder<TvdxBarCodeObject>&) {});
+}
+
 TClass TvdxBarCodeView::StaticClass() {
   return DefineClass<TvdxBarCodeView, TvdxView>(
       "TvdxBarCodeView", [](TClassBuilder<TvdxBarCodeView>& c) {

@@ -12,6 +12,15 @@
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxGraphicUtils.h"
 
+// The component a form holds so that the barcode view is linked into a program and its templates
+// load; it has nothing of its own.
+class TvdxBarCodeObject : public TComponent {
+public:
+  using TComponent::TComponent;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+};
+
 class TvdxBarCodeView : public TvdxView {
 public:
   // Code 39 of "12345678" with its text, ratio 2, zoom 1, the font "Arial" 9.

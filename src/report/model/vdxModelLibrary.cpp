@@ -59,6 +59,7 @@ void RegisterVdxClass() {
   RegisterClass(TvdxDataPage::StaticClass());
   RegisterClass(TvdxDBDataset::StaticClass());
   RegisterClass(TvdxBarCodeView::StaticClass());
+  RegisterClass(TvdxBarCodeObject::StaticClass());
   RegisterClass(TvdxCheckBoxView::StaticClass());
   RegisterDMPClasses();
 

@@ -291,6 +291,7 @@ TEST_F(BarcodeViewTest, RegisteredForTheDesignersPaletteWithImage23) {
   }
   EXPECT_EQ(found, 1);
   EXPECT_EQ(GetClass("TvdxBarCodeView"), TvdxBarCodeView::StaticClass());
+  EXPECT_EQ(GetClass("TvdxBarCodeObject"), TvdxBarCodeObject::StaticClass());
 }
 
 TEST_F(BarcodeViewTest, ScriptsSeeTheSymbologiesAndTheViewsProperties) {

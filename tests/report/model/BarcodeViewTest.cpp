@@ -4,26 +4,21 @@
 // template form.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "TemplateRoundTrip.h"
 #include "platform/graphics/QtCanvas.h"
 #include "platform/rtl/FormatSettings.h"
-#include "platform/rtl/Streams.h"
 #include "report/model/vdxBarcodeView.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Script.h"
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxReport.h"
-#include "report/model/vdxUtils.h"
 #include "report/model/vdxVariables.h"
-#include "report/model/vdxXMLSerializer.h"
 #include "script/qs_script.h"
 #include "support/EngineDouble.h"
-#include "support/TestTools.h"
 
 namespace {
 
@@ -359,15 +354,6 @@ TEST_F(BarcodeViewTest, EditorFormFieldsShowAndSetTheView) {
   EXPECT_EQ(view->Rotation, 0);
 }
 
-std::string WriteTemplate(TvdxReport& report) {
-  TStringStream out("");
-  {
-    TvdxXMLSerializer serializer(&out);
-    serializer.WriteComponentTree(&report, true, nullptr, false);
-  }
-  return out.DataString();
-}
-
 TEST_F(BarcodeViewTest, TemplateWithBarcodesRoundTripsByteForByte) {
   Report.SetName("Report1");
   NewView();
@@ -385,30 +371,21 @@ TEST_F(BarcodeViewTest, TemplateWithBarcodesRoundTripsByteForByte) {
   custom->Frame()->Typ = {ftLeft, ftBottom};
   custom->TagStr = "tag";
   custom->Font()->SetSize(8);
-  const std::string text = WriteTemplate(Report);
+  const std::string text = ReportTemplateText(Report);
   for (const char* attribute : {"BarType=\"bcCode39\"", "Text=\"12345678\"", "Zoom=\"1\"",
                                 "WideBarRatio=\"2", "Rotation=\"270\"", "ShowText=\"False\""})
     EXPECT_NE(text.find(attribute), std::string::npos) << attribute << "\n" << text;
 
-  const std::string file = NewTempFileNameIn("");
-  std::ofstream(file, std::ios::binary) << text;
-  int status = -1;
-  EXPECT_EQ(RunTool("xmllint --noout " + file, status), "");
-  EXPECT_EQ(status, 0);
-  std::remove(file.c_str());
+  ExpectWellFormedXML(text);
 
   TvdxReport loaded(nullptr);
-  TStringStream in(text);
-  TvdxXMLSerializer reader(&in);
-  reader.LookupRoot = &loaded;
-  reader.ReadComponentTree(&loaded, nullptr);
-  EXPECT_EQ(reader.LoadErrors.Text(), "");
+  EXPECT_EQ(ReadReportTemplate(loaded, text), "");
   auto* back = dynamic_cast<TvdxBarCodeView*>(loaded.FindObject("BarCode2"));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->Expression, custom->Expression);
   EXPECT_EQ(back->BarType, bcCodeEAN128C);
   EXPECT_EQ(back->Font()->Size(), 8);
-  EXPECT_EQ(WriteTemplate(loaded), text);
+  EXPECT_EQ(ReportTemplateText(loaded), text);
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ void TvdxCheckBoxView::DrawGlyph(char16_t code) {
   font.SetHeight(-(FY1 - FY));
   canvas.Brush().SetStyle(bsClear);
   const std::u16string text(1, code);
-  const TRect box(FX, FY, FX1, FY1);
+  const TRect box{FX, FY, FX1, FY1};
   canvas.TextRect(box, FX + (FX1 - FX - canvas.TextWidth(text)) / 2, FY, text);
 }
 

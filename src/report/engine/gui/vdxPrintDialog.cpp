@@ -227,8 +227,10 @@ void TvdxPrintDialog::CreatePagesGroup() {
   DescrL->setObjectName("DescrL");
   DescrL->setWordWrap(true);
   DescrL->setMinimumWidth(DescrL->sizeHint().width());
-  QObject::connect(PageNumbersE, &QLineEdit::textEdited, PageNumbersRB,
-                   [this] { PageNumbersRB->setChecked(true); });
+  QObject::connect(qApp, &QApplication::focusChanged, PageNumbersRB,
+                   [this](QWidget*, QWidget* now) {
+                     if (now == PageNumbersE) PageNumbersRB->setChecked(true);
+                   });
   QObject::connect(PageNumbersRB, &QRadioButton::clicked, PageNumbersE, [this] {
     if (FWindow->isVisible()) PageNumbersE->setFocus();
   });

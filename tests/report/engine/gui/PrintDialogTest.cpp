@@ -296,10 +296,12 @@ TEST(PrintDialogTest, PrintToFileTakesAPrnNameAndACancelRestoresThePrinter) {
 TEST(PrintDialogTest, TheEnginesFormsShowTheDialogAndWithoutAUserAnswerOk) {
   TTestPrinters printers;
   TvdxReport report(nullptr);
-  report.PrintOptions()->PageNumbers = "1-2";
   TvdxDuplexMode duplex = dmSimplex;
   WhenModalAppears([](QWidget* modal) {
     ExpectCaptionsWhole(modal);
+    // Entering the page numbers chooses them.
+    modal->findChild<QLineEdit*>("PageNumbersE")->setFocus();
+    EXPECT_TRUE(modal->findChild<QRadioButton*>("PageNumbersRB")->isChecked());
     modal->findChild<QComboBox*>("DuplexCB")->setCurrentIndex(int(dmHorizontal));
     modal->findChild<QRadioButton*>("AllRB")->setChecked(true);
     modal->findChild<QPushButton*>("OkB")->click();

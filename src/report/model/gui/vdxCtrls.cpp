@@ -21,6 +21,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/ui/UiService.h"
 
 TColor Blend(TColor c1, TColor c2, int a) {
   c1 = ColorToRGB(c1);
@@ -225,6 +226,17 @@ TRegistryKey OpenUserKey(std::string_view key) {
 std::string MRUName(int n) { return "Font" + IntToStr(n); }
 std::string MRUType(int n) { return "FontType" + IntToStr(n); }
 
+// Clears a recent-font value that names no font. The list is whole without it, so a registry
+// file that cannot be written costs a line of the log, not the list.
+void ClearMRUValue(TRegistryKey& key, int n) {
+  try {
+    key.File.WriteString(key.Section, MRUName(n), "");
+    key.File.WriteInteger(key.Section, MRUType(n), 0);
+  } catch (const EIniFileException& error) {
+    WriteLogLine("Recent fonts", error.Message());
+  }
+}
+
 // Draws a font item: its picture, its name on one line, and the lines that set the recent
 // fonts apart from the full list.
 class TFontItemDelegate : public QStyledItemDelegate {
@@ -285,7 +297,8 @@ TvdxFontComboBox::TvdxFontComboBox(QWidget* parent)
     FFontPreview->setFont(font);
     FFontPreview->setText(itemText(index));
   });
-  QObject::connect(this, &QComboBox::activated, this, [this](int index) { ChooseItem(index); });
+  QObject::connect(this, &QComboBox::activated, this,
+                   [this](int index) { RunEventHandler([this, index] { ChooseItem(index); }); });
   PopulateList();
 }
 
@@ -318,8 +331,7 @@ void TvdxFontComboBox::PopulateList() {
                              ? -1
                              : findText(AnsiToQString(names[n]), Qt::MatchFixedString);
       if (listed < 0) {
-        key.File.WriteString(key.Section, MRUName(n), "");
-        key.File.WriteInteger(key.Section, MRUType(n), 0);
+        ClearMRUValue(key, n);
         continue;
       }
       const int type = key.File.ReadInteger(key.Section, MRUType(n), FontType(listed));
@@ -452,10 +464,12 @@ TvdxScrollWin::TvdxScrollWin(QWidget* parent) : QAbstractScrollArea(parent) {
         });
     QObject::connect(bar, &QAbstractSlider::valueChanged, this, [this, horizontal](int value) {
       if (FApplying) return;
-      if (horizontal)
-        SetHScrollPos(value);
-      else
-        SetVScrollPos(value);
+      RunEventHandler([this, horizontal, value] {
+        if (horizontal)
+          SetHScrollPos(value);
+        else
+          SetVScrollPos(value);
+      });
     });
   }
   ApplyBar(horizontalScrollBar(), 0, 0, 0);

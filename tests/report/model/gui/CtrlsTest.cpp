@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,17 @@ TEST(FontComboBoxTest, RegistryValuesThatNameNoFontAreClearedAndBadTypesTakeTheF
   EXPECT_EQ(plain.MRUCount(), -1);
   EXPECT_EQ(plain.currentText(), "Liberation Sans");
   EXPECT_EQ(plain.currentIndex(), 5);
+}
+
+TEST(FontComboBoxTest, ARegistryThatCannotBeWrittenStillGivesTheList) {
+  TUserRegistry registry;
+  TScratchFolder scratch;
+  const std::string blocked = scratch.Path + "blocked";
+  std::ofstream(blocked) << "a file where the settings folder should be";
+  setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
+  TvdxFontComboBox combo;
+  EXPECT_EQ(Items(combo), AllFamilies);
+  EXPECT_EQ(combo.MRUCount(), -1);
 }
 
 // Counts the position changes it is told of.

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -191,19 +192,20 @@ namespace {
 constexpr int FontTypeRole = Qt::UserRole;
 constexpr int MaxRecentFonts = 5;
 
-// The outline-font picture left of a name: two overlapping letters T, drawn once.
-const QPixmap& OutlineFontPicture() {
-  static const QPixmap picture = [] {
-    QPixmap pixmap(14, 12);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+// The outline-font picture left of a name: two overlapping letters T, drawn once (an image,
+// which may outlive the application object).
+const QImage& OutlineFontPicture() {
+  static const QImage picture = [] {
+    QImage image(14, 12, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     auto letter = [&painter](int x, int y, const QColor& color) {
       painter.fillRect(x, y, 8, 2, color);
       painter.fillRect(x + 3, y, 2, 9, color);
     };
     letter(0, 0, QColor(128, 128, 128));
     letter(5, 3, QColor(0, 0, 0));
-    return pixmap;
+    return image;
   }();
   return picture;
 }
@@ -250,9 +252,9 @@ public:
     const QRect r = option.rect;
     painter->fillRect(r, colors.color(selected ? QPalette::Highlight : QPalette::Base));
     const bool outline = index.data(FontTypeRole).toInt() & TRUETYPE_FONTTYPE;
-    const QPixmap& picture = OutlineFontPicture();
+    const QImage& picture = OutlineFontPicture();
     if (outline)
-      painter->drawPixmap(r.left() + 1, r.top() + (r.height() - picture.height()) / 2, picture);
+      painter->drawImage(r.left() + 1, r.top() + (r.height() - picture.height()) / 2, picture);
     painter->setPen(colors.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(r.adjusted(picture.width() + 2, 0, 0, 0),
                       Qt::AlignVCenter | Qt::TextSingleLine, index.data().toString());
@@ -400,8 +402,8 @@ void TvdxFontComboBox::DrawPictureArea(QPainter& painter, const QRect& area) {
   TvdxCustomComboBox::DrawPictureArea(painter, area);
   const int shown = findText(currentText(), Qt::MatchFixedString);
   if (shown < 0 || !(FontType(shown) & TRUETYPE_FONTTYPE)) return;
-  const QPixmap& picture = OutlineFontPicture();
-  painter.drawPixmap(area.left() + 1, area.top() + (area.height() - picture.height()) / 2, picture);
+  const QImage& picture = OutlineFontPicture();
+  painter.drawImage(area.left() + 1, area.top() + (area.height() - picture.height()) / 2, picture);
 }
 
 bool TvdxFontComboBox::event(QEvent* event) {

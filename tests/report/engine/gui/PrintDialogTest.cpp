@@ -24,6 +24,8 @@
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxRes.h"
+#include "report/model/vdxResData.h"
 #include "support/UiDouble.h"
 
 namespace {
@@ -134,6 +136,36 @@ TEST(PrintDialogTest, CaptionsListsAndThePrinterComeFromTheStringTableAndThePrin
   EXPECT_TRUE(dialog.AllRB->isChecked());
   EXPECT_TRUE(dialog.CollateCB->isChecked());
   EXPECT_EQ(dialog.CopiesE->value(), 1);
+}
+
+TEST(PrintDialogTest, LongerTranslatedCaptionsStayWhole) {
+  TTestPrinters printers;
+  GlobalResources().AddXML(
+      R"x(<?xml version="1.1" encoding="utf-8"?><Resources CodePage="1252">)x"
+      R"x(<StrRes Name="200" Text="Imprimir"/><StrRes Name="201" Text="Impressora"/>)x"
+      R"x(<StrRes Name="203" Text="Número de cópias"/><StrRes Name="204" Text="Intercalar"/>)x"
+      R"x(<StrRes Name="209" Text="Propriedades..."/><StrRes Name="210" Text="Imprimir em arquivo"/>)x"
+      R"x(<StrRes Name="213" Text="Modo de impressão"/><StrRes Name="214" Text="Imprimir na folha"/>)x"
+      R"x(<StrRes Name="216" Text="Frente e verso"/><StrRes Name="ppAll" Text="Todas as páginas"/>)x"
+      R"x(<StrRes Name="pmSplit" Text="Dividir páginas grandes"/><StrRes Name="2" Text="Cancelar"/>)x"
+      R"x(<StrRes Name="poReverse" Text="!Inversa (9-1)"/><StrRes Name="4" Text="Página atual"/>)x"
+      R"x(<StrRes Name="9" Text="Informe os números e/ou intervalos de páginas, separados por )x"
+      R"x(vírgulas. Por exemplo, 1,3,5-12"/></Resources>)x");
+  {
+    TvdxReport report(nullptr);
+    report.PrintOptions()->PrintMode = pmSplit;
+    TvdxPrintDialog dialog;
+    dialog.TargetReport = &report;
+    dialog.FormShow();
+    dialog.Window()->show();
+    EXPECT_EQ(Ansi(dialog.Window()->windowTitle()), "Imprimir");
+    EXPECT_EQ(Ansi(dialog.FileCB->text()), "Imprimir em arquivo");
+    EXPECT_EQ(Ansi(dialog.OrderCB->itemText(1)), "Inversa (9-1)");
+    ExpectCaptionsWhole(dialog.Window());
+  }
+  FreeGlobalResources();
+  GlobalResources().AddXML(ClassStringTable());
+  GlobalResources().AddXML(DesignerStringTable());
 }
 
 TEST(PrintDialogTest, ShowsThePrintOptionsAndOkWritesThemBack) {

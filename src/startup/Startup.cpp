@@ -9,6 +9,7 @@
 #include "banded/RLModules.h"
 #include "dbase/DBaseLibrary.h"
 #include "interchange/RLBRemessaRetorno.h"
+#include "report/engine/gui/vdxPrintDialog.h"
 #include "report/engine/vdxReportEngine.h"
 #include "report/model/gui/vdxDsgnIntf.h"
 #include "report/model/gui/vdxForms.h"
@@ -28,7 +29,7 @@ struct TLibraryStart {
 // them; the interchange files, which publish their operations on the slips' bank classes; then
 // the dBase tables, the script languages, the report model's string tables, its PNG pictures,
 // its forms and its component editors; then the report engine, which gives pages the current
-// printer's defaults.
+// printer's defaults, and its forms.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
@@ -40,6 +41,7 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterReportModelForms, UnregisterReportModelForms},
     {RegisterComponentEditors, UnregisterComponentEditors},
     {RegisterReportEngine, UnregisterReportEngine},
+    {RegisterReportEngineForms, UnregisterReportEngineForms},
 };
 
 void TearDownFirst(std::size_t count) {

@@ -417,6 +417,39 @@ TFontFileLocation FindFontFile(std::string_view family, TFontStyles style, TFont
   return location;
 }
 
+std::vector<TFontFamily> ListFontFamilies() {
+  std::vector<TFontFamily> families;
+  {
+    std::lock_guard<std::mutex> lock(fonts_detail::FontconfigMutex());
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_OUTLINE, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    for (int i = 0; set && i < set->nfont; ++i) {
+      FcChar8* family = nullptr;
+      FcBool outline = FcFalse;
+      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch) continue;
+      FcPatternGetBool(set->fonts[i], FC_OUTLINE, 0, &outline);
+      const std::string utf8 = reinterpret_cast<const char*>(family);
+      const std::string name = Utf8ToAnsi(utf8);
+      if (name.empty() || AnsiToUtf8(name) != utf8) continue;
+      families.push_back({name, outline ? TRUETYPE_FONTTYPE : 0});
+    }
+    if (set) FcFontSetDestroy(set);
+  }
+  std::sort(families.begin(), families.end(), [](const TFontFamily& a, const TFontFamily& b) {
+    const int order = AnsiCompareText(a.Name, b.Name);
+    return order != 0 ? order < 0 : a.FontType > b.FontType;
+  });
+  families.erase(std::unique(families.begin(), families.end(),
+                             [](const TFontFamily& a, const TFontFamily& b) {
+                               return AnsiCompareText(a.Name, b.Name) == 0;
+                             }),
+                 families.end());
+  return families;
+}
+
 TFontFacePtr LoadFontFace(const std::string& fileName, int faceIndex) {
   fonts_detail::TRegistry& registry = fonts_detail::Registry();
   std::lock_guard<std::mutex> lock(registry.Mutex);

@@ -31,6 +31,20 @@ bool IsSymbolFamily(std::string_view family);
 // through this one mapping.
 std::u16string MapSymbolText(std::string_view family, std::u16string_view text);
 
+// The platform's font-type bits of a listed family: an outline font, and a font the printer
+// holds itself (none here: printers take the fonts of the document).
+inline constexpr int TRUETYPE_FONTTYPE = 4;
+inline constexpr int DEVICE_FONTTYPE = 2;
+
+struct TFontFamily {
+  std::string Name;  // ANSI
+  int FontType = 0;  // TRUETYPE_FONTTYPE for outline fonts, else 0
+};
+
+// Every family fontconfig knows, sorted without regard to case, each once (an outline face
+// makes the family an outline one); families whose names Windows-1252 cannot write are left out.
+std::vector<TFontFamily> ListFontFamilies();
+
 struct TFontFileLocation {
   std::string FileName;
   int FaceIndex = 0;

@@ -24,6 +24,7 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/gui/QtUiService.h"
 #include "platform/rtl/Exceptions.h"
+#include "report/model/gui/vdxCtrls.h"
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
@@ -91,21 +92,23 @@ void StepZoom(QLineEdit* edit, int step) {
 bool TvdxBarcodeEditor::Edit() {
   auto* view = dynamic_cast<TvdxBarCodeView*>(Component);
   if (!view) return false;
-  TvdxBarcodeEditorForm form(TQtUiService::OwnerWindow(dynamic_cast<TComponent*>(Designer)),
-                             *view);
+  TvdxBarcodeEditorForm form(TQtUiService::OwnerWindow(dynamic_cast<TComponent*>(Designer)), *view,
+                             Designer);
   return form.ShowModal();
 }
 
-TvdxBarcodeEditorForm::TvdxBarcodeEditorForm(QWidget* parent, TvdxBarCodeView& view)
-    : FView(view), FWindow(std::make_unique<QDialog>(DialogOwner(parent))) {
+TvdxBarcodeEditorForm::TvdxBarcodeEditorForm(QWidget* parent, TvdxBarCodeView& view,
+                                             TvdxCustomDesigner* designer)
+    : FView(view), FDesigner(designer), FWindow(std::make_unique<QDialog>(DialogOwner(parent))) {
   QDialog* dialog = FWindow.get();
   dialog->setObjectName("vdxBarcodeEditorForm");
   dialog->setWindowTitle(AnsiToQString(GetResourceText(3500)));
   dialog->resize(539, 255);
   auto text = [](int id) { return AnsiToQString(GetResourceText(id)); };
 
-  FCodeE = new QLineEdit(dialog);
+  FCodeE = new TvdxComboEdit(dialog);
   FCodeE->setObjectName("CodeE");
+  FCodeE->OnButtonClick = [this] { EditCodeExpression(); };
   FTypeCB = new QComboBox(dialog);
   FTypeCB->setObjectName("TypeCB");
   for (const std::string& name : BarcodeTypeNames()) FTypeCB->addItem(AnsiToQString(name));
@@ -119,8 +122,8 @@ TvdxBarcodeEditorForm::TvdxBarcodeEditorForm(QWidget* parent, TvdxBarCodeView& v
   FZoomE->setObjectName("ZoomE");
   auto* zoom = new QHBoxLayout;
   zoom->addWidget(FZoomE);
-  for (const auto& [arrow, name, step] : {std::tuple{Qt::UpArrow, "UpDownUp", 1},
-                                          std::tuple{Qt::DownArrow, "UpDownDown", -1}}) {
+  for (const auto& [arrow, name, step] :
+       {std::tuple{Qt::UpArrow, "UpDownUp", 1}, std::tuple{Qt::DownArrow, "UpDownDown", -1}}) {
     auto* button = new QToolButton(options);
     button->setObjectName(name);
     button->setArrowType(arrow);
@@ -203,15 +206,18 @@ bool TvdxBarcodeEditorForm::ShowModal() {
 }
 
 TvdxBarcodeEditorFields TvdxBarcodeEditorForm::Fields() const {
-  TvdxBarcodeEditorFields fields{QStringToAnsi(FCodeE->text()),
-                                 FTypeCB->currentIndex(),
-                                 FCalcCheckSumCB->isChecked(),
-                                 FViewTextCB->isChecked(),
-                                 QStringToAnsi(FZoomE->text()),
-                                 0};
+  TvdxBarcodeEditorFields fields{QStringToAnsi(FCodeE->text()), FTypeCB->currentIndex(),
+                                 FCalcCheckSumCB->isChecked(),  FViewTextCB->isChecked(),
+                                 QStringToAnsi(FZoomE->text()), 0};
   for (int i = 0; i < 4; ++i)
     if (FRotationRB[i]->isChecked()) fields.Rotation = Rotations[i];
   return fields;
 }
 
 void TvdxBarcodeEditorForm::Apply() { ApplyBarcodeEditor(FView, Fields()); }
+
+void TvdxBarcodeEditorForm::EditCodeExpression() {
+  if (!FDesigner) return;
+  const std::string edited = FDesigner->EditExpression(QStringToAnsi(FCodeE->text()));
+  if (!edited.empty()) FCodeE->setText(AnsiToQString(edited));
+}

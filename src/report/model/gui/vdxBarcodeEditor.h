@@ -25,16 +25,20 @@ class QCheckBox;
 class QComboBox;
 class QDialog;
 class QLineEdit;
+class TvdxComboEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
 
-// The modal "Barcode Editor" of one view (client 539 x 255): the code (a plain edit until the
-// expression combo edit exists), the type list, the two options, the zoom with its step buttons,
-// the rotation and a live sample of "12345678". Shows the view's values at once; Apply sets them.
+// The modal "Barcode Editor" of one view (client 539 x 255): the code (an edit whose button opens
+// the designer's expression editor), the type list, the two options, the zoom with its step
+// buttons, the rotation and a live sample of "12345678". Shows the view's values at once; Apply
+// sets them.
 class TvdxBarcodeEditorForm {
 public:
-  TvdxBarcodeEditorForm(QWidget* parent, TvdxBarCodeView& view);
+  // designer (may be null: the code's button does nothing) gives the expression editor.
+  TvdxBarcodeEditorForm(QWidget* parent, TvdxBarCodeView& view,
+                        TvdxCustomDesigner* designer = nullptr);
   ~TvdxBarcodeEditorForm();
   // Shows the form modally; with OK the view takes the form's values. True when it did.
   bool ShowModal();
@@ -44,7 +48,7 @@ public:
   void Apply();
 
   QDialog* Window() const { return FWindow.get(); }
-  QLineEdit* CodeE() const { return FCodeE; }
+  TvdxComboEdit* CodeE() const { return FCodeE; }
   QComboBox* TypeCB() const { return FTypeCB; }
   QCheckBox* CalcCheckSumCB() const { return FCalcCheckSumCB; }
   QCheckBox* ViewTextCB() const { return FViewTextCB; }
@@ -56,9 +60,14 @@ public:
   QPushButton* CancelB() const { return FCancelB; }
 
 private:
+  // The code's button: the designer's expression editor over the code; a non-empty result
+  // replaces it.
+  void EditCodeExpression();
+
   TvdxBarCodeView& FView;
+  TvdxCustomDesigner* FDesigner;
   std::unique_ptr<QDialog> FWindow;
-  QLineEdit* FCodeE = nullptr;
+  TvdxComboEdit* FCodeE = nullptr;
   QComboBox* FTypeCB = nullptr;
   QCheckBox* FCalcCheckSumCB = nullptr;
   QCheckBox* FViewTextCB = nullptr;

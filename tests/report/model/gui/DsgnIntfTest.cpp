@@ -6,8 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QLineEdit>
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QToolButton>
@@ -17,6 +17,7 @@
 #include "DesignerDouble.h"
 #include "platform/gui/Menus.h"
 #include "report/model/gui/vdxBarcodeEditor.h"
+#include "report/model/gui/vdxCtrls.h"
 #include "report/model/gui/vdxDsgnIntf.h"
 #include "report/model/vdxBarcodeView.h"
 #include "report/model/vdxClass_Memo.h"
@@ -226,6 +227,41 @@ TEST(BarcodeEditorTest, FormShowsTheViewAndOkSetsIt) {
   TTestDesigner designer(nullptr, &report, false);
   TPopupMenu menu(nullptr);
   EXPECT_TRUE(TvdxBarcodeEditor(view, &designer, &menu).HasEditor());
+}
+
+// A designer whose expression editor answers from a list, recording what it was given.
+class TExpressionDesigner : public TTestDesigner {
+public:
+  using TTestDesigner::TTestDesigner;
+  std::string EditExpression(const std::string& expr) override {
+    Given.push_back(expr);
+    std::string answer = Answers.front();
+    Answers.erase(Answers.begin());
+    return answer;
+  }
+  std::vector<std::string> Answers;
+  std::vector<std::string> Given;
+};
+
+TEST(BarcodeEditorTest, CodeButtonEditsTheCodeInTheDesignersExpressionEditor) {
+  TvdxReport report(nullptr);
+  auto* view = new TvdxBarCodeView(&report);
+  view->Expression = "[Code]";
+  TExpressionDesigner designer(nullptr, &report, false);
+  designer.Answers = {"[Table.\"Number\"]", ""};
+  TvdxBarcodeEditorForm form(nullptr, *view, &designer);
+  form.CodeE()->Button()->click();
+  EXPECT_EQ(form.CodeE()->text(), "[Table.\"Number\"]");
+  // A cancelled editor leaves the code.
+  form.CodeE()->Button()->click();
+  EXPECT_EQ(form.CodeE()->text(), "[Table.\"Number\"]");
+  EXPECT_EQ(designer.Given, (std::vector<std::string>{"[Code]", "[Table.\"Number\"]"}));
+  form.Apply();
+  EXPECT_EQ(view->Expression, "[Table.\"Number\"]");
+  // Without a designer the button does nothing.
+  TvdxBarcodeEditorForm alone(nullptr, *view);
+  alone.CodeE()->Button()->click();
+  EXPECT_EQ(alone.CodeE()->text(), "[Table.\"Number\"]");
 }
 
 }  // namespace

@@ -417,3 +417,24 @@ TEST_F(PageMouseTest, ALeftClickOnADrillDownHeaderTogglesItsGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExportTest, TheCurrentPageIsThePreviewsOrElseTheFirst) {
+  Filter.CurrentPageOnly = true;
+  R.Pages.PreviewPageNo = 3;
+  EXPECT_TRUE(R.Pages.Export(&Filter));
+  EXPECT_EQ(Filter.Calls[1], "StartPage 0") << "no preview";
+
+  TPreviewDouble preview;
+  R.Report.Preview = &preview;
+  TRecordingFilter current;
+  current.CurrentPageOnly = true;
+  EXPECT_TRUE(R.Pages.Export(&current));
+  R.Report.Preview = nullptr;
+  EXPECT_EQ(current.Calls[1], "StartPage 2");
+  EXPECT_EQ(current.Count("FinishPage 2") + current.Count("StartPage 0"), 1);
+  EXPECT_EQ(preview.Calls, (std::vector<std::string>{"LockView"}));
+}
+
+}  // namespace

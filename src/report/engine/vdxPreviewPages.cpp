@@ -10,7 +10,6 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/DateTime.h"
@@ -27,6 +26,7 @@
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxClass_Views.h"
+#include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxXMLSerializer.h"
@@ -971,7 +971,7 @@ struct TvdxPreviewPages::TExportWalk {
   // Page numbers from 1; empty for every page.
   TStringList PageList;
   // Memos that size themselves to their text are measured here before the filter sees them.
-  TBitmap Measure;
+  TvdxMeasureCanvas Measure{96};
 };
 
 bool TvdxPreviewPages::Export(TvdxCustomExportFilter* filter) {
@@ -985,7 +985,6 @@ bool TvdxPreviewPages::Export(TvdxCustomExportFilter* filter) {
   if (Report) Report->SetTerminated(false);
   TExportWalk walk(*filter);
   ExpandPageList(filter->PageNumbers, walk.PageList, GetPageCount());
-  walk.Measure.SetSize(1, 1);
   try {
     return ExportPages(walk);
   } catch (const EExportTerminated&) {
@@ -1084,7 +1083,7 @@ void TvdxPreviewPages::ExportView(TExportWalk& walk, TvdxComponent* obj) {
     memo->TotalPages = GetPageCount();
     memo->CopyNo = 1;
     memo->ExpandPrintMacros();
-    if (memo->AutoWidth) memo->Draw(walk.Measure.Canvas(), 1, 1, 0, 0);
+    if (memo->AutoWidth) memo->Draw(walk.Measure, 1, 1, 0, 0);
   }
   walk.Filter.ExportObject(obj);
   if (Report && Report->Terminated()) throw EExportTerminated();

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "platform/graphics/Bitmap.h"
@@ -14,6 +12,7 @@
 #include "report/model/vdxpngimage.h"
 #include "support/PreparedReport.h"
 #include "support/RaisedMessage.h"
+#include "support/ScratchFolder.h"
 #include "support/TestTools.h"
 
 namespace {
@@ -57,18 +56,6 @@ std::vector<std::string> RootChildren(TvdxPreviewPages& pages) {
   for (int i = 0; i < root.Count(); i++) names.push_back(root.Items(i).TagName);
   return names;
 }
-
-struct TScratchFolder {
-  std::string Path;
-  TScratchFolder() {
-    std::string pattern = GetTempDir() + "vp3-test-XXXXXX";
-    Path = std::string(mkdtemp(pattern.data())) + "/";
-  }
-  ~TScratchFolder() { std::filesystem::remove_all(Path); }
-  int FileCount() const {
-    return int(std::distance(std::filesystem::directory_iterator(Path), {}));
-  }
-};
 
 void WriteFile(const std::string& name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary) << bytes;

@@ -9,6 +9,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "report/engine/vdxPreviewPages.h"
 #include "report/model/vdxClass_Pictures.h"
+#include "report/model/vdxGraphicUtils.h"
 #include "support/PreparedReport.h"
 #include "support/UiDouble.h"
 
@@ -16,26 +17,13 @@ namespace {
 
 // A screen as the store sees it: no printer, no recording; it keeps the left edges of the
 // rectangles it is asked to paint.
-class TScreenDouble : public TCanvas {
+class TScreenDouble : public TvdxMeasureCanvas {
 public:
-  TScreenDouble() : TCanvas(96, 96) {}
+  TScreenDouble() : TvdxMeasureCanvas(96) {}
   std::set<int> RectangleLefts;
 
 protected:
-  void DoLine(TPoint, TPoint) override {}
   void DoRectangle(const TRect& r) override { RectangleLefts.insert(r.Left); }
-  void DoRoundRect(const TRect&, int, int) override {}
-  void DoEllipse(const TRect&) override {}
-  void DoArc(const TRect&, TPoint, TPoint, bool) override {}
-  void DoPolygon(std::span<const TPoint>) override {}
-  void DoPolyline(std::span<const TPoint>) override {}
-  void DoFillRect(const TRect&) override {}
-  void DoFrameRect(const TRect&) override {}
-  void DoText(const TTextRun&) override {}
-  void DoDrawImage(const TRect&, const TImageData&, TColor) override {}
-  TColor DoGetPixel(int, int) override { return clNone; }
-  void DoSetPixel(int, int, TColor) override {}
-  void ClipChanged() override {}
 };
 
 bool Draws(const TRecordingCanvas& canvas, int left) {

@@ -218,11 +218,16 @@ TEST_F(PreparedFileTest, DamagedFilesAreRefusedNamingTheFile) {
       {"a template", "<?xml version=\"1.0\"?><TvdxReport/>", "Invalid file format"},
       {"deep nesting", deep, "Invalid file format"},
   };
+  // Pictures go to temporary files in the folder, so that one left behind would show.
   TScratchFolder folder;
+  L.Report.PreviewOptions()->PictureCacheInFile = true;
+  L.Report.EngineOptions()->TempDir = folder.Path;
+  L.Pages.Initialize();
   for (const auto& c : cases) {
     const std::string file = folder.Path + "damaged.vp3";
     WriteFile(file, c.Bytes);
     Load(L.Pages, saved);
+    ASSERT_GT(folder.FileCount(), 1) << "the pictures are in files";
     EXPECT_EQ(MessageOf<Exception>([&] { L.Pages.LoadFromFile(file); }), c.Message + ": " + file)
         << c.Name;
     EXPECT_EQ(L.Pages.GetPageCount(), 0) << c.Name;

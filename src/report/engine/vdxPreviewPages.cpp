@@ -28,6 +28,7 @@
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxXMLSerializer.h"
 
@@ -897,8 +898,12 @@ void TvdxPreviewPages::LoadSourcePages(TvdxXMLItem& element) {
     TvdxXMLSerializer serializer(nullptr);
     serializer.LegacyHeader = PageDocument.LegacyHeader;
     serializer.ReadComponentTree(page.get(), &item);
-    // An object the file names but no class makes, would leave its aliases without a source.
-    if (serializer.LoadErrors.Count() > 0) throw Exception(serializer.LoadErrors.Get(0));
+    // An object the file names but no class makes would leave its aliases without a source;
+    // a value that could not be applied only leaves the object's own.
+    const std::string classError = GlobalResources().Get("xrCantFindClass");
+    for (int e = 0; e < serializer.LoadErrors.Count(); e++)
+      if (serializer.LoadErrors.Get(e).rfind(classError, 0) == 0)
+        throw Exception(serializer.LoadErrors.Get(e));
     for (TvdxComponent* object : page->AllObjects())
       FSourceObjects[object] = TSourceObject{{}, OneLineOf(object), nullptr};
     FSourcePages.push_back({std::move(page), nullptr});

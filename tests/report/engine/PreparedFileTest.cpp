@@ -169,11 +169,14 @@ TEST_F(PreparedFileTest, AMissingFileLeavesTheStoreUnlessForced) {
   EXPECT_EQ(R.Pages.GetPageCount(), 3);
 }
 
-TEST_F(PreparedFileTest, TheDictionaryReadsItsNameAsAnAttribute) {
+// The dictionary reads name= as an attribute wherever it stands; an attribute no class knows
+// leaves its object as the rest of the file makes it.
+TEST_F(PreparedFileTest, AttributesNeedNoFixedPlaceAndUnknownOnesAreLeftOut) {
   std::string saved = Saved(R.Pages);
   const size_t at = saved.find("name=\"Page0.");
   ASSERT_NE(at, std::string::npos);
   saved.insert(at, "note=\"x\"  ");
+  saved.insert(saved.find("<TvdxMemoView ") + 14, "Sparkle=\"1\" ");
   Load(L.Pages, saved);
   EXPECT_EQ(Recording(L.Pages, 1), Recording(R.Pages, 1));
 }

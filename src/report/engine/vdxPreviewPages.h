@@ -19,14 +19,12 @@
 
 class TCanvas;
 class TStream;
-class TStringList;
 class TvdxBand;
 class TvdxComponent;
 class TvdxPage;
 class TvdxPictureView;
 class TvdxReport;
 class TvdxReportPage;
-class TvdxView;
 class TvdxXMLSerializer;
 
 // Raised to stop an export the user cancelled. It is no Exception: nothing shows it, and the

@@ -16,6 +16,7 @@
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/gui/Controls.h"
 #include "platform/rtti/Enumerations.h"
+#include "platform/ui/Mouse.h"
 
 class TCanvas;
 class TPopupMenu;
@@ -29,7 +30,6 @@ PUBLISHED_ENUM_CLASS(TAlignment, taLeftJustify, taRightJustify, taCenter);
 PUBLISHED_ENUM(TButtonLayout, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom);
 PUBLISHED_ENUM(TButtonStyle, bsAutoDetect, bsWin31, bsNew);
 PUBLISHED_ENUM(TKvDropDownMenuPos, dmpBottom, dmpRight);
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
 // The images of one size, in slots that glyphs take and give back.
 class TGlyphList {

@@ -61,6 +61,8 @@ void TPreparedReport::Begin() {
   for (TvdxComponent* object : Report.Objects())
     if (auto* page = dynamic_cast<TvdxPage*>(object)) Pages.AddTemplatePage(page);
   Pages.StartPass();
+  // As the engine does when a report page starts.
+  Pages.Outline->LevelRoot();
 }
 
 void TPreparedReport::NewPage(TvdxReportPage& page) {

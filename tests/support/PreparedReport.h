@@ -39,8 +39,9 @@ public:
   TvdxShapeView& AddShape(TvdxBand& band, double left, double top, double width, double height,
                           TvdxShapeKind shape);
 
-  // The run, in the engine's order: Begin copies the template pages into the store and starts
-  // the pass; NewPage, Show, OutlineItem and Anchor write the pages; End finishes the store.
+  // The run, in the engine's order: Begin copies the template pages into the store, starts
+  // the pass and puts the outline at its root; NewPage, Show, OutlineItem and Anchor write the
+  // pages; End finishes the store.
   void Begin();
   void NewPage(TvdxReportPage& page);
   // The band at top of the current page, with its views as they are now.

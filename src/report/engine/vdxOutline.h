@@ -54,6 +54,9 @@ public:
   // Null, or empty, for an alias that is not listed.
   TObject* GetObject(std::string_view alias) const;
   std::string GetSourceName(std::string_view alias) const;
+  // The aliases in sorted order (without regard to case): index from 0 to Count - 1.
+  int Count() const { return int(FTakenAliases.size()); }
+  const std::string& AliasAt(int index) const { return FTakenAliases.at(size_t(index)).Alias; }
   void Clear();
 
 private:

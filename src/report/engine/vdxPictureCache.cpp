@@ -112,7 +112,12 @@ void TvdxPictureCache::SaveToXML(TvdxXMLItem& element) {
 void TvdxPictureCache::LoadFromXML(const TvdxXMLItem& element) {
   Clear();
   for (int i = 0; i < element.Count(); i++) {
-    const std::string bytes = HexToBytes(element.Items(i).Prop("stream"));
+    const std::string hex = element.Items(i).Prop("stream");
+    // A damaged digit would silently cut the picture short, and every later entry's bytes
+    // with it.
+    if (hex.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
+      throw TvdxInvalidXMLException();
+    const std::string bytes = HexToBytes(hex);
     BeginEntry().WriteBuffer(bytes.data(), int64_t(bytes.size()));
   }
 }

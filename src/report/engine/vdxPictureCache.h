@@ -4,8 +4,8 @@
 // prepared report file carries them as hexadecimal text.
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -85,7 +85,8 @@ public:
   void RestorePicture(TvdxPictureView& view);
   // element gets one child "item" an entry with its bytes in hexadecimal (stream=).
   void SaveToXML(TvdxXMLItem& element);
-  // Replaces the cache by the entries of element's children.
+  // Replaces the cache by the entries of element's children; a stream= value holding anything
+  // but hexadecimal digits raises "Invalid file format".
   void LoadFromXML(const TvdxXMLItem& element);
 
   int Count() const { return FEntries.Count(); }

@@ -2,26 +2,39 @@
 // objects that the store owns: the template changes while the report runs, and the copies are
 // what a page is rebuilt from long after the run. Template objects are linked to their copies
 // only while a run lasts, and a template object freed during the run drops its link at once.
+// A prepared-report file is the store's document with the source pages, the dictionary and the
+// pictures added; a file that does not hold together is refused whole when it is loaded.
 #include "report/engine/vdxPreviewPages.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/ClassInfo.h"
+#include "platform/ui/UiService.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Pictures.h"
+#include "report/model/vdxClass_Views.h"
+#include "report/model/vdxGraphicUtils.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxXMLSerializer.h"
 
 namespace {
 
+constexpr std::string_view PreparedReportRoot = "preparedreport";
 constexpr std::string_view PreviewPagesElement = "previewpages";
 constexpr std::string_view AnchorsElement = "anchors";
 constexpr std::string_view LogicalPagesElement = "logicalpagenumbers";
@@ -83,6 +96,13 @@ void AssignWithoutPicture(TvdxComponent& copy, TvdxComponent& source) {
   copy.Assign(&source);
 }
 
+// Objects stored whole carry all their attributes in every prepared element.
+std::string OneLineOf(TvdxComponent* source) {
+  if (source->StoredWhole) return source->ClassName();
+  TvdxXMLSerializer serializer(nullptr);
+  return serializer.WriteComponentText(source);
+}
+
 template <class T>
 T* NewObject(TClass cls, TComponent* owner) {
   std::unique_ptr<TPersistent> made(cls->Create(owner));
@@ -137,7 +157,9 @@ TvdxPreviewPages::TvdxPreviewPages(TvdxReport* report)
       OutlineTree(new TvdxOutline(this, PageDocument.RootItem())),
       FTemplateLinks(std::make_unique<TTemplateLinks>(*this)) {
   Outline.reset(OutlineTree);
-  PageDocument.RootItem().TagName = "preparedreport";
+  PageDocument.RootItem().TagName = PreparedReportRoot;
+  // The pages come first among the root's children, which keep the order of their first use.
+  PagesElement();
 }
 
 TvdxPreviewPages::~TvdxPreviewPages() = default;
@@ -171,6 +193,8 @@ void TvdxPreviewPages::Clear() {
   FSourcePages.clear();
   OutlineTree->CurrentItem = nullptr;
   PageDocument.ClearDocument();
+  PageDocument.RootItem().TagName = PreparedReportRoot;
+  PagesElement();
   NameDictionary.Clear();
   PictureStore.Clear();
   CurrentPageIndex = -1;
@@ -250,12 +274,7 @@ void TvdxPreviewPages::RegisterSource(TvdxComponent* obj, TvdxComponent* copy, i
     memo->SetDataSet(nullptr);
     memo->DataField.clear();
   }
-  if (copy->StoredWhole) {
-    info.OneLine = copy->ClassName();
-  } else {
-    TvdxXMLSerializer serializer(nullptr);
-    info.OneLine = serializer.WriteComponentText(copy);
-  }
+  info.OneLine = OneLineOf(copy);
   info.Template = obj;
   FSourceObjects[copy] = std::move(info);
   FTemplateLinks->Link(obj, copy);
@@ -676,4 +695,521 @@ void TvdxPreviewPages::AppendOutline(const TvdxXMLItem& from, TvdxXMLItem& to, i
 
 bool TvdxPreviewPages::Print() { return false; }
 
-bool TvdxPreviewPages::Export(TvdxCustomExportFilter*) { return false; }
+// ---- drawing
+
+namespace {
+
+// Device coordinates far outside any page stay integers: views may lie anywhere.
+int Rnd(double value) { return int(std::lrint(std::clamp(value, -1e9, 1e9))); }
+
+bool MirrorsMargins(const TvdxReportPage* page, int index) {
+  return page && page->MirrorMargins && index % 2 == 1;
+}
+
+// Exchanges the left and right margins of a mirrored page for as long as it lives.
+class TMirroredMargins {
+public:
+  TMirroredMargins(TvdxReportPage* page, int index)
+      : FPage(MirrorsMargins(page, index) ? page : nullptr) {
+    if (FPage) std::swap(FPage->LeftMargin, FPage->RightMargin);
+  }
+  ~TMirroredMargins() {
+    if (FPage) std::swap(FPage->LeftMargin, FPage->RightMargin);
+  }
+  TMirroredMargins(const TMirroredMargins&) = delete;
+  TMirroredMargins& operator=(const TMirroredMargins&) = delete;
+
+private:
+  TvdxReportPage* FPage;
+};
+
+// Narrows the canvas's clip to r for as long as it lives.
+class TNarrowedClip {
+public:
+  TNarrowedClip(TCanvas& canvas, const TRect& r) : FCanvas(canvas) {
+    canvas.Save();
+    if (!canvas.ClipRegion()) {
+      canvas.SetClipRect(r);
+      return;
+    }
+    std::vector<TRect> narrowed;
+    for (const TRect& part : *canvas.ClipRegion())
+      if (TRect common; IntersectRect(common, part, r)) narrowed.push_back(common);
+    canvas.SetClipRegion(narrowed);
+  }
+  ~TNarrowedClip() { FCanvas.Restore(); }
+  TNarrowedClip(const TNarrowedClip&) = delete;
+  TNarrowedClip& operator=(const TNarrowedClip&) = delete;
+
+private:
+  TCanvas& FCanvas;
+};
+
+bool VisibleInClip(const TCanvas& canvas, const TRect& r) {
+  if (!canvas.ClipRegion()) return true;
+  TRect common;
+  for (const TRect& part : *canvas.ClipRegion())
+    if (IntersectRect(common, part, r)) return true;
+  return false;
+}
+
+}  // namespace
+
+void TvdxPreviewPages::DrawPage(int index, TCanvas& canvas, double scaleX, double scaleY,
+                                double offsetX, double offsetY) {
+  TvdxPage* page = GetPage(index);
+  if (!page) return;
+  auto* reportPage = dynamic_cast<TvdxReportPage*>(page);
+  const TMirroredMargins mirrored(reportPage, index);
+  std::optional<TNarrowedClip> clip;
+  if (!canvas.IsPrinter() && reportPage)
+    clip.emplace(
+        canvas, TRect{Rnd(offsetX), Rnd(offsetY),
+                      Rnd(reportPage->PaperWidth() * PixelsPerMillimetre * scaleX + offsetX - 1),
+                      Rnd(reportPage->PaperHeight() * PixelsPerMillimetre * scaleY + offsetY - 1)});
+  page->IsPrinting = canvas.IsPrinter();
+  if (reportPage) {
+    reportPage->DrawBackground(canvas, scaleX, scaleY, offsetX, offsetY);
+    offsetX += reportPage->LeftMargin * PixelsPerMillimetre * scaleX;
+    offsetY += reportPage->TopMargin * PixelsPerMillimetre * scaleY;
+  }
+  DrawViews(*page, canvas, scaleX, scaleY, offsetX, offsetY);
+}
+
+void TvdxPreviewPages::DrawViews(TvdxPage& page, TCanvas& canvas, double scaleX, double scaleY,
+                                 double offsetX, double offsetY) {
+  // A recording keeps every view: whoever plays it back clips it.
+  const bool recording = dynamic_cast<const TRecordingCanvas*>(&canvas);
+  const bool printing = canvas.IsPrinter();
+  for (TvdxComponent* object : page.AllObjects()) {
+    auto* view = dynamic_cast<TvdxView*>(object);
+    if (!view || (printing && !view->Printable)) continue;
+    const TRect bounds{Rnd(view->AbsLeft() * scaleX - 20 + offsetX),
+                       Rnd(view->AbsTop() * scaleY - 20 + offsetY),
+                       Rnd((view->AbsLeft() + view->Width()) * scaleX + 20 + offsetX),
+                       Rnd((view->AbsTop() + view->Height()) * scaleY + 20 + offsetY)};
+    if (!recording && !VisibleInClip(canvas, bounds)) continue;
+    view->IsPrinting = printing;
+    if (auto* memo = dynamic_cast<TvdxCustomMemoView*>(view)) {
+      memo->TotalPages = GetPageCount();
+      memo->CopyNo = CurrentCopy;
+      memo->PrintScale = DrawScale;
+    }
+    view->Draw(canvas, scaleX, scaleY, offsetX, offsetY);
+  }
+}
+
+// ---- prepared-report files
+
+namespace {
+
+constexpr std::string_view ReportElement = "report";
+constexpr std::string_view SourcePagesElement = "sourcepages";
+constexpr std::string_view DictionaryElement = "dictionary";
+constexpr std::string_view PictureCacheElement = "picturecache";
+constexpr std::string_view ReportValueNames[] = {"DotMatrixReport", "PreviewOptions.OutlineVisible",
+                                                 "PreviewOptions.OutlineWidth",
+                                                 "ReportOptions.Name"};
+
+[[noreturn]] void RaiseInvalidFile() { throw TvdxInvalidXMLException(); }
+
+}  // namespace
+
+void TvdxPreviewPages::SaveToStream(TStream& stream) {
+  SaveToXML();
+  PageDocument.SaveToStream(stream);
+  // The copies written for the file would only double what the store holds.
+  RootElement(SourcePagesElement).ClearChildren();
+  RootElement(PictureCacheElement).ClearChildren();
+}
+
+void TvdxPreviewPages::SaveToXML() {
+  PagesElement();
+  TvdxXMLItem& report = RootElement(ReportElement);
+  report.ClearChildren();
+  if (Report) {
+    TvdxXMLItem& values = report.Add();
+    values.TagName = Report->ClassName();
+    values.SetProp(ReportValueNames[0], Report->DotMatrixReport ? "1" : "0");
+    values.SetProp(ReportValueNames[1], Report->PreviewOptions()->OutlineVisible ? "1" : "0");
+    values.SetProp(ReportValueNames[2], IntToStr(Report->PreviewOptions()->OutlineWidth));
+    values.SetProp(ReportValueNames[3], Report->ReportOptions()->Name);
+  }
+  TvdxXMLItem& sourcePages = RootElement(SourcePagesElement);
+  sourcePages.ClearChildren();
+  for (const TSourcePage& page : FSourcePages) {
+    TvdxXMLSerializer serializer(nullptr);
+    serializer.WriteComponentTree(page.Page.get(), true, &sourcePages.Add(), false);
+  }
+  TvdxXMLItem& dictionary = RootElement(DictionaryElement);
+  dictionary.ClearChildren();
+  for (int i = 0; i < NameDictionary.Count(); i++) {
+    TvdxXMLItem& entry = dictionary.Add();
+    entry.TagName = NameDictionary.AliasAt(i);
+    // Source names are page numbers and object names, which need no escaping.
+    entry.AttrText = "name=\"" + NameDictionary.GetSourceName(entry.TagName) + "\"";
+  }
+  PictureStore.SaveToXML(RootElement(PictureCacheElement));
+}
+
+void TvdxPreviewPages::LoadFromStream(TStream& stream) {
+  Clear();
+  try {
+    PageDocument.LoadFromStream(stream);
+    if (!SameText(PageDocument.RootItem().TagName, PreparedReportRoot)) RaiseInvalidFile();
+    LoadFromXML();
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
+void TvdxPreviewPages::LoadFromXML() {
+  TvdxXMLItem& root = PageDocument.RootItem();
+  if (const int at = root.IndexOfName(ReportElement); at >= 0 && Report) {
+    const TvdxXMLItem& report = root.Items(at);
+    if (report.Count() > 0) {
+      // Only the report's own four values: a prepared report is data, and must not bring the
+      // report a script or options it did not have.
+      std::string values;
+      for (std::string_view name : ReportValueNames)
+        if (const std::string value = report.Items(0).Prop(name);
+            !value.empty() || name == ReportValueNames[3])
+          values += std::string(values.empty() ? "" : " ") + std::string(name) + "=\"" +
+                    EscapeXMLText(value) + "\"";
+      TvdxXMLSerializer serializer(nullptr);
+      serializer.LegacyHeader = PageDocument.LegacyHeader;
+      serializer.ReadPersistentText(Report, Report, values);
+    }
+  }
+  if (const int at = root.IndexOfName(SourcePagesElement); at >= 0) LoadSourcePages(root.Items(at));
+  if (const int at = root.IndexOfName(DictionaryElement); at >= 0) LoadDictionary(root.Items(at));
+  if (const int at = root.IndexOfName(PictureCacheElement); at >= 0)
+    PictureStore.LoadFromXML(root.Items(at));
+  CheckPages();
+}
+
+void TvdxPreviewPages::LoadSourcePages(TvdxXMLItem& element) {
+  for (int i = 0; i < element.Count(); i++) {
+    TvdxXMLItem& item = element.Items(i);
+    TClass cls =
+        FindClass(SameText(item.TagName, "TvdxDMPPage") ? "TvdxDMPPage" : "TvdxReportPage");
+    std::unique_ptr<TvdxPage> page(NewObject<TvdxPage>(cls, nullptr));
+    TvdxXMLSerializer serializer(nullptr);
+    serializer.LegacyHeader = PageDocument.LegacyHeader;
+    serializer.ReadComponentTree(page.get(), &item);
+    // An object the file names but no class makes would leave its aliases without a source;
+    // a value that could not be applied only leaves the object's own.
+    const std::string classError = GlobalResources().Get("xrCantFindClass");
+    for (int e = 0; e < serializer.LoadErrors.Count(); e++)
+      if (serializer.LoadErrors.Get(e).rfind(classError, 0) == 0)
+        throw Exception(serializer.LoadErrors.Get(e));
+    for (TvdxComponent* object : page->AllObjects())
+      FSourceObjects[object] = TSourceObject{{}, OneLineOf(object), nullptr};
+    FSourcePages.push_back({std::move(page), nullptr});
+  }
+  element.ClearChildren();
+}
+
+void TvdxPreviewPages::LoadDictionary(const TvdxXMLItem& element) {
+  for (int i = 0; i < element.Count(); i++) {
+    const TvdxXMLItem& entry = element.Items(i);
+    const std::string sourceName = entry.Prop("name");
+    const size_t point = sourceName.find('.');
+    if (point == std::string::npos || !SameText(sourceName.substr(0, 4), "Page"))
+      RaiseInvalidFile();
+    const int pageIndex = StrToIntDef(sourceName.substr(4, point - 4), -1);
+    if (pageIndex < 0 || pageIndex >= SourcePageCount()) RaiseInvalidFile();
+    TvdxComponent* object = SourcePage(pageIndex)->FindObject(sourceName.substr(point + 1));
+    if (!object) RaiseInvalidFile();
+    NameDictionary.AddObject(entry.TagName, sourceName, object);
+    FSourceObjects[object].Alias = entry.TagName;
+  }
+}
+
+// Every page must name a source page there is, and every object an alias or a report class,
+// so that a damaged file is refused whole instead of failing page by page in the preview.
+void TvdxPreviewPages::CheckPages() {
+  TvdxXMLItem& pages = PagesElement();
+  for (int i = 0; i < pages.Count(); i++) {
+    TvdxXMLItem& page = pages.Items(i);
+    if (IsWholePageTag(page.TagName)) continue;
+    const int source = SourceIndexOfTag(page.TagName);
+    if (source < 0 || source >= SourcePageCount()) RaiseDamagedPage(i);
+    CheckObjects(page, i);
+  }
+}
+
+void TvdxPreviewPages::CheckObjects(const TvdxXMLItem& element, int index) const {
+  for (int i = 0; i < element.Count(); i++) {
+    const TvdxXMLItem& child = element.Items(i);
+    if (!SourceOfElement(child)) {
+      TClass cls = GetClass(child.TagName);
+      if (!cls || !cls->InheritsFrom(TvdxComponent::StaticClass())) RaiseDamagedPage(index);
+    }
+    CheckObjects(child, index);
+  }
+}
+
+bool TvdxPreviewPages::LoadFromFile(const std::string& fileName, bool force) {
+  const std::string found = FindFileIgnoringCase(fileName);
+  const bool exists = FileExists(found);
+  if (!exists && !force) return false;
+  TFileStream stream(found, fmOpenRead | fmShareDenyWrite);
+  try {
+    LoadFromStream(stream);
+  } catch (const Exception& e) {
+    throw Exception(e.Message() + ": " + found);
+  }
+  return exists;
+}
+
+void TvdxPreviewPages::SaveToFile(const std::string& fileName) {
+  SaveFileSafely(fileName, [this](TStream& stream) { SaveToStream(stream); });
+}
+
+// ---- export walk
+
+struct TvdxPreviewPages::TExportWalk {
+  explicit TExportWalk(TvdxCustomExportFilter& filter) : Filter(filter) {}
+  TvdxCustomExportFilter& Filter;
+  // Page numbers from 1; empty for every page.
+  TStringList PageList;
+  // Memos that size themselves to their text are measured here before the filter sees them.
+  TvdxMeasureCanvas Measure{96};
+};
+
+bool TvdxPreviewPages::Export(TvdxCustomExportFilter* filter) {
+  CurrentCopy = 0;
+  if (!filter) return false;
+  filter->CreationTime = Now();
+  filter->Report = Report;
+  if (filter->ShowDialog && filter->ShowModal() != 1) return false;
+  if (filter->CurrentPageOnly)
+    filter->PageNumbers = Report && Report->Preview ? IntToStr(PreviewPageNo) : "1";
+  if (Report) Report->SetTerminated(false);
+  TExportWalk walk(*filter);
+  ExpandPageList(filter->PageNumbers, walk.PageList, GetPageCount());
+  try {
+    return ExportPages(walk);
+  } catch (const EExportTerminated&) {
+    return true;
+  } catch (const Exception& e) {
+    if (Report) {
+      Report->Errors()->Add(e.Message());
+      Report->ShowErrors();
+    }
+    return false;
+  }
+}
+
+bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
+  TvdxCustomExportFilter& filter = walk.Filter;
+  if (filter.OnBeginExport) filter.OnBeginExport(&filter);
+  // A filter that declines has written nothing: the export did not take place.
+  if (!filter.Start()) return false;
+  TvdxCustomPreview* preview = Report ? Report->Preview : nullptr;
+  // Finish closes the output also after a stop or an error.
+  const auto finish = [&] {
+    if (preview) preview->HideWaitMessage();
+    filter.Finish();
+  };
+  try {
+    if (preview) preview->LockView();
+    for (int i = 0; i < GetPageCount(); i++) ExportPage(walk, i);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  return true;
+}
+
+void TvdxPreviewPages::ExportPage(TExportWalk& walk, int index) {
+  if (walk.PageList.Count() > 0 && walk.PageList.IndexOf(IntToStr(index + 1)) < 0) return;
+  TvdxPage* page = GetPage(index);
+  if (!page) return;
+  TvdxCustomExportFilter& filter = walk.Filter;
+  auto* reportPage = dynamic_cast<TvdxReportPage*>(page);
+  filter.StartPage(page, index);
+  try {
+    if (reportPage) {
+      // The page's margins become its position, so that its objects' absolute positions hold them.
+      page->SetLeft(
+          (MirrorsMargins(reportPage, index) ? reportPage->RightMargin : reportPage->LeftMargin) *
+          PixelsPerMillimetre);
+      page->SetTop(reportPage->TopMargin * PixelsPerMillimetre);
+      TvdxPictureView background(nullptr);
+      background.SetName("_pagebackground");
+      background.Color = reportPage->Color();
+      background.SetFrame(reportPage->Frame());
+      background.SetPicture(reportPage->BackPicture());
+      background.Stretched = true;
+      background.KeepAspectRatio = false;
+      background.SetBounds(
+          page->Left(), page->Top(),
+          page->Width() - (reportPage->LeftMargin + reportPage->RightMargin) * PixelsPerMillimetre,
+          page->Height() -
+              (reportPage->TopMargin + reportPage->BottomMargin) * PixelsPerMillimetre);
+      ExportView(walk, &background);
+    }
+    const bool lastPage = index == GetPageCount() - 1;
+    for (TvdxComponent* object : std::vector<TvdxComponent*>(page->Objects())) {
+      if (filter.SuppressPageHeadersFooters &&
+          ((dynamic_cast<TvdxPageHeader*>(object) && index != 0) ||
+           (dynamic_cast<TvdxPageFooter*>(object) && !lastPage)))
+        continue;
+      ExportView(walk, object);
+      for (TvdxComponent* child : std::vector<TvdxComponent*>(object->Objects()))
+        ExportView(walk, child);
+    }
+  } catch (...) {
+    EndExportedPage(filter, page, index);
+    throw;
+  }
+  EndExportedPage(filter, page, index);
+}
+
+// A page the preview shows stays in the cache where the preview expects it.
+void TvdxPreviewPages::EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage* page, int index) {
+  filter.FinishPage(page, index);
+  if (Report && Report->Preview) {
+    page->SetLeft(0);
+    page->SetTop(0);
+  } else {
+    ClearPageCache();
+  }
+}
+
+void TvdxPreviewPages::ExportView(TExportWalk& walk, TvdxComponent* obj) {
+  if (walk.Filter.DataOnly && !dynamic_cast<TvdxDataBand*>(obj->Parent())) return;
+  if (auto* memo = dynamic_cast<TvdxCustomMemoView*>(obj)) {
+    if (memo->Highlight()->Active) memo->SetFont(memo->Highlight()->Font());
+    memo->TotalPages = GetPageCount();
+    memo->CopyNo = 1;
+    memo->ExpandPrintMacros();
+    if (memo->AutoWidth) memo->Draw(walk.Measure, 1, 1, 0, 0);
+  }
+  walk.Filter.ExportObject(obj);
+  if (Report && Report->Terminated()) throw EExportTerminated();
+}
+
+// ---- the preview's mouse
+
+namespace {
+
+constexpr int crHandPoint = -21;
+
+// Hints are "short|long"; without a bar both parts are the whole text.
+std::string ShortHint(const std::string& hint) { return hint.substr(0, hint.find('|')); }
+std::string LongHint(const std::string& hint) {
+  const size_t bar = hint.find('|');
+  return bar == std::string::npos ? hint : hint.substr(bar + 1);
+}
+
+// Links of report objects come from data: only web pages and mail reach the desktop, never a
+// file, a program or a script.
+bool MayOpenURL(std::string_view url) {
+  for (std::string_view scheme : {"http:", "https:", "mailto:"})
+    if (url.size() > scheme.size() && SameText(url.substr(0, scheme.size()), scheme)) return true;
+  return false;
+}
+
+}  // namespace
+
+void TvdxPreviewPages::HandlePageMouse(int index, int x, int y, TMouseButton button,
+                                       TShiftState shift, double scale, double offsetX,
+                                       double offsetY, bool click, int& cursor, bool doubleClick) {
+  if (index < 0 || index >= GetPageCount() || EngineRunning()) return;
+  TvdxPage* page = GetPage(index);
+  if (!page) return;
+  if (auto* reportPage = dynamic_cast<TvdxReportPage*>(page)) {
+    offsetX +=
+        (MirrorsMargins(reportPage, index) ? reportPage->RightMargin : reportPage->LeftMargin) *
+        PixelsPerMillimetre * scale;
+    offsetY += reportPage->TopMargin * PixelsPerMillimetre * scale;
+  }
+  TvdxCustomPreview* preview = Report ? Report->Preview : nullptr;
+  if (Report) {
+    Report->SetProgressMessage("", false);
+    Report->SetProgressMessage("", true);
+  }
+  const bool hints = preview && preview->UseReportHints;
+  bool drillDown = false;
+  std::string drillName;
+  const std::vector<TvdxComponent*> objects = page->AllObjects();
+  // From the last to the first: the topmost object wins.
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+    TvdxComponent* object = *it;
+    const bool under = x >= Rnd(object->AbsLeft() * scale + offsetX) &&
+                       x < Rnd((object->AbsLeft() + object->Width()) * scale + offsetX) &&
+                       y >= Rnd(object->AbsTop() * scale + offsetY) &&
+                       y < Rnd((object->AbsTop() + object->Height()) * scale + offsetY);
+    if (auto* header = dynamic_cast<TvdxGroupHeader*>(object); header && header->DrillDown) {
+      if (under) {
+        drillDown = true;
+        drillName = header->DrillName;
+      }
+      continue;
+    }
+    auto* view = dynamic_cast<TvdxView*>(object);
+    if (!view) continue;
+    if (!under) {
+      if (view->ShowHint && hints) preview->HideReportHint();
+      continue;
+    }
+    if (auto* header = dynamic_cast<TvdxGroupHeader*>(view->Parent());
+        header && header->DrillDown) {
+      drillDown = true;
+      drillName = header->DrillName;
+    }
+    if (view->Cursor != 0) cursor = view->Cursor;
+    if (!view->URL.empty()) {
+      if (Report) Report->SetProgressMessage(view->URL);
+      if (view->Cursor == 0) cursor = crHandPoint;
+    }
+    if (!view->Hint.empty() && view->ShowHint && hints) {
+      Report->SetProgressMessage(LongHint(view->Hint), true);
+      preview->ShowReportHint(ShortHint(view->Hint));
+    }
+    if (!click || drillDown) {
+      if (Report && Report->OnMouseOverObject) Report->OnMouseOverObject(view);
+    } else {
+      // The click goes to the view before the preview moves: a move may drop the page, and the
+      // view with it, from the cache.
+      const std::string url = view->URL;
+      bool modified = false;
+      if (Report) Report->DoPreviewClick(view, button, shift, modified, doubleClick);
+      if (modified) {
+        ReplacePage(index, page);
+        if (preview) preview->InvalidatePage();
+      }
+      FollowURL(url);
+    }
+    break;
+  }
+  if (!drillDown) return;
+  cursor = crHandPoint;
+  if (!click || button != mbLeft || !Report) return;
+  TStringList& toggled = *Report->DrillState();
+  if (const int at = toggled.IndexOf(drillName); at >= 0)
+    toggled.Delete(at);
+  else
+    toggled.Add(drillName);
+  if (preview) preview->RebuildReport();
+}
+
+void TvdxPreviewPages::FollowURL(const std::string& url) {
+  TvdxCustomPreview* preview = Report ? Report->Preview : nullptr;
+  if (url.empty()) return;
+  if (url[0] == '@') {
+    int32_t pageNo = 0;
+    if (preview && url.size() > 1 && TryStrToInt(url.substr(1), pageNo)) preview->GoToPage(pageNo);
+  } else if (url[0] == '#') {
+    const TvdxXMLItem* anchor = FindAnchorItem(url.substr(1));
+    if (preview && anchor)
+      preview->ShowPosition(IntAttr(*anchor, "page") + 1, IntAttr(*anchor, "top"));
+  } else if (MayOpenURL(url)) {
+    UiService().OpenUrl(url);
+  }
+}

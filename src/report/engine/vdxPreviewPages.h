@@ -1,8 +1,8 @@
 // The prepared-page store: one XML document rooted at "preparedreport" that holds every prepared
 // page as elements named by the aliases of source objects (copies of the template's objects)
 // with only the attributes that differ from them, plus the source pages the pages are rebuilt
-// from. Drawing, mouse clicks, prepared-report files, printing and exporting come with the
-// preview, the print loop and the export walk.
+// from. It draws pages, answers the preview's mouse, saves and loads prepared reports (".vp3")
+// and walks the pages into an export filter; the print loop is not here yet.
 #pragma once
 
 #include <memory>
@@ -11,11 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/Mouse.h"
 #include "report/engine/vdxOutline.h"
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxXML.h"
 
+class TCanvas;
+class TStream;
 class TvdxBand;
 class TvdxComponent;
 class TvdxPage;
@@ -23,6 +26,14 @@ class TvdxPictureView;
 class TvdxReport;
 class TvdxReportPage;
 class TvdxXMLSerializer;
+
+// Raised to stop an export the user cancelled. It is no Exception: nothing shows it, and the
+// export walk that raised it ends quietly.
+class EExportTerminated : public TObject {
+public:
+  EExportTerminated() = default;
+  EExportTerminated(const EExportTerminated&) : TObject() {}
+};
 
 class TvdxPreviewPages : public TvdxCustomPreviewPages {
 public:
@@ -91,9 +102,41 @@ public:
   // Appends every page of other written whole, with its anchors and outline on the pages they
   // now have.
   void AppendReport(TvdxPreviewPages& other);
-  // The print loop and the export walk are not part of the store yet: nothing is printed or
-  // exported.
+  // Draws page index: scales are device pixels per report pixel, offsets the paper's top-left
+  // corner in device pixels. Margins are mirrored on the even pages (odd indexes) of a page with
+  // MirrorMargins; a screen canvas is clipped to the paper and views more than 20 device pixels
+  // outside its clip are skipped, a recording canvas gets every view, a printer canvas only
+  // the Printable ones.
+  void DrawPage(int index, TCanvas& canvas, double scaleX, double scaleY, double offsetX,
+                double offsetY);
+  // The preview's mouse over page index at (x, y), with the page drawn at scale from (offsetX,
+  // offsetY), all in preview pixels. Sets cursor and the status texts for the topmost object
+  // under the mouse; a click follows its URL ("@n" a page, "#name" an anchor, http, https and
+  // mailto through the UI service, anything else only shown) and reports the click to the report;
+  // a left click on a drill-down group header toggles the group and rebuilds the report.
+  void HandlePageMouse(int index, int x, int y, TMouseButton button, TShiftState shift,
+                       double scale, double offsetX, double offsetY, bool click, int& cursor,
+                       bool doubleClick);
+
+  // Prepared-report files (".vp3"): the document with the report's settings, the source pages,
+  // the dictionary and the pictures added. Loading replaces the store; input that is no prepared
+  // report raises "Invalid file format" (or the class error of an unknown object) and leaves the
+  // store cleared. Pages that left memory are written whole.
+  void SaveToStream(TStream& stream);
+  void LoadFromStream(TStream& stream);
+  // False when the file does not exist, the store left as it was, unless force, which lets the
+  // opening error through. A load error names the file.
+  bool LoadFromFile(const std::string& fileName, bool force = false);
+  // The file is replaced only once the whole report is written.
+  void SaveToFile(const std::string& fileName);
+
+  // The print loop is not part of the store yet: nothing is printed.
   bool Print() override;
+  // Walks the selected pages through filter: StartPage, the page's background as the picture
+  // "_pagebackground", every band and its objects, FinishPage; Finish whenever Start agreed.
+  // False when the filter is null, its dialog is cancelled, its Start declines (nothing was
+  // written) or it fails (its message is added to the report's errors, which are shown); a
+  // stop by the report's Terminated still answers true.
   bool Export(TvdxCustomExportFilter* filter) override;
 
   // Anchors named by the script: the engine's CurY on the current page.
@@ -126,8 +169,12 @@ public:
   // Bytes of page elements written since pages last left memory.
   int64_t UnsavedSize = 0;
   double AppendedLastY = 0;
+  // The copy being printed (0 otherwise) and the scale memos are drawn at, handed to memos.
+  int CurrentCopy = 0;
+  double DrawScale = 1;
 
 private:
+  struct TExportWalk;
   class TTemplateLinks;
   struct TSourcePage {
     std::unique_ptr<TvdxPage> Page;
@@ -165,6 +212,19 @@ private:
                     TvdxComponent* parent, int index);
   double LowestBandBottomOf(const TvdxXMLItem& page, double x) const;
   void AppendOutline(const TvdxXMLItem& from, TvdxXMLItem& to, int pageOffset);
+  void DrawViews(TvdxPage& page, TCanvas& canvas, double scaleX, double scaleY, double offsetX,
+                 double offsetY);
+  void FollowURL(const std::string& url);
+  void SaveToXML();
+  void LoadFromXML();
+  void LoadSourcePages(TvdxXMLItem& element);
+  void LoadDictionary(const TvdxXMLItem& element);
+  void CheckPages();
+  void CheckObjects(const TvdxXMLItem& element, int index) const;
+  bool ExportPages(TExportWalk& walk);
+  void ExportPage(TExportWalk& walk, int index);
+  void ExportView(TExportWalk& walk, TvdxComponent* obj);
+  void EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage* page, int index);
 
   // In this order: the links go first and clear their template objects' notifications while
   // the source objects they name still exist.

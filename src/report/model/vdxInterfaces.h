@@ -206,8 +206,25 @@ public:
   virtual void StepProgress(TObject* sender, TvdxProgressType progressType, int progress) = 0;
   virtual void EndProgress(TObject* sender, TvdxProgressType progressType, int progress) = 0;
 
+  // What the prepared pages ask of the preview when the user points at or clicks a page, and
+  // around an export; the control's window shows the status texts in its status bar.
+  // Shows page pageNo (from 1), or that page scrolled to top (pixels from its printable area).
+  virtual void GoToPage(int /*pageNo*/) {}
+  virtual void ShowPosition(int /*pageNo*/, int /*top*/) {}
+  // The short part of an object's hint as the control's hint, shown; HideReportHint hides it.
+  // Asked only while UseReportHints is on.
+  virtual void ShowReportHint(const std::string& /*hint*/) {}
+  virtual void HideReportHint() {}
+  // The shown page changed (a click wrote it back); repaint it.
+  virtual void InvalidatePage() {}
+  // Text in the window's status bar: the second panel, or the third with altPanel.
+  virtual void ShowStatusText(const std::string& /*text*/, bool /*altPanel*/) {}
+  virtual void HideWaitMessage() {}
+
   TvdxReport* Report = nullptr;
   TvdxCustomPreviewPages* PreviewPages = nullptr;
+  // Objects' hints show in the control.
+  bool UseReportHints = true;
 };
 
 using TvdxBeginExportEvent = std::function<void(TObject* sender)>;

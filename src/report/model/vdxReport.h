@@ -11,6 +11,7 @@
 
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
+#include "platform/ui/Mouse.h"
 #include "report/model/vdxClass.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxOptions.h"
@@ -20,6 +21,7 @@ class TqsCustomVariable;
 class TqsScript;
 class TvdxCustomDesigner;
 class TvdxCustomEngine;
+class TvdxCustomPreview;
 class TvdxCustomPreviewPages;
 class TvdxExpressionCache;
 class TvdxReportDataSets;
@@ -172,8 +174,7 @@ public:
   bool DoGetValue(const std::string& name, Variant& result);
   // Splits <dataset user name>."<field>" at the first point followed by a quote; a name
   // without that pair gives null and an empty field.
-  void GetDatasetAndField(const std::string& name, TvdxDataSet*& dataSet,
-                          std::string& field) const;
+  void GetDatasetAndField(const std::string& name, TvdxDataSet*& dataSet, std::string& field) const;
   // The script variables "Value" (a memo's data value) and "Self" (the view being printed).
   void SetScriptValue(const Variant& value);
   void SetScriptSelf(TvdxView* view);
@@ -198,6 +199,22 @@ public:
   void DoAfterPrint(TvdxReportComponent* obj);
   std::function<void(TvdxReportComponent* sender)> OnBeforePrint;
   std::function<void(TvdxReportComponent* sender)> OnAfterPrint;
+  // The preview control showing the pages; null while none does.
+  TvdxCustomPreview* Preview = nullptr;
+  // A status text of the preview (nothing without one, or when ThreadSafe): the second status
+  // panel, or the third with altPanel.
+  void SetProgressMessage(const std::string& text, bool altPanel = false);
+  // The user clicked obj on a prepared page: obj's OnPreviewClick (OnPreviewDblClick with
+  // dblClick) script procedure gets (obj, button, shift as its bit mask, modified) and may set
+  // modified, then the host's OnClickObject (OnDblClickObject). Modified true: the page changed.
+  void DoPreviewClick(TvdxView* obj, TMouseButton button, TShiftState shift, bool& modified,
+                      bool dblClick);
+  using TvdxClickObjectEvent =
+      std::function<void(TvdxView* obj, TMouseButton button, TShiftState shift, bool& modified)>;
+  TvdxClickObjectEvent OnClickObject;
+  TvdxClickObjectEvent OnDblClickObject;
+  // The mouse is over obj on a prepared page.
+  std::function<void(TvdxView* obj)> OnMouseOverObject;
   // Set while a run is to stop; setting it also stops the running script.
   bool Terminated() const { return FTerminated; }
   void SetTerminated(bool value);

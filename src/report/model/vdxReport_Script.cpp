@@ -65,7 +65,8 @@ bool TvdxReport::PrepareScript() {
   }
   script.AddObject("Report", this);
   if (FEngine) script.AddObject("Engine", FEngine.get());
-  if (FPreviewPages && FPreviewPages->Outline) script.AddObject("Outline", FPreviewPages->Outline.get());
+  if (FPreviewPages && FPreviewPages->Outline)
+    script.AddObject("Outline", FPreviewPages->Outline.get());
   script.AddVariable("Value", "Variant", Null());
   script.AddVariable("Self", "TvdxView", Null());
 
@@ -85,21 +86,22 @@ bool TvdxReport::PrepareScript() {
         FErrors->Add(GlobalResources().Get("clUnknownVar") + " " + name);
         return Variant();
       });
-  script.AddMethodVariantParams(
-      "procedure Set(Name: String; Value: Variant)",
-      [this](TObject*, TClass, const std::string&, Variant& params) {
-        FVariables->SetVariables(VarToStr(params.GetElement(0)), params.GetElement(1));
-        return Variant();
-      });
+  script.AddMethodVariantParams("procedure Set(Name: String; Value: Variant)",
+                                [this](TObject*, TClass, const std::string&, Variant& params) {
+                                  FVariables->SetVariables(VarToStr(params.GetElement(0)),
+                                                           params.GetElement(1));
+                                  return Variant();
+                                });
   auto macro = [this](TObject*, TClass, const std::string& name, Variant& params) {
     return MacroFunction(name, params);
   };
   script.AddMethodVariantParams(
       "macrofunction IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant", macro);
   for (const char* aggregate : {"SUM", "AVG", "MIN", "MAX"})
-    script.AddMethodVariantParams(std::string("macrofunction ") + aggregate +
-                                      "(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
-                                  macro);
+    script.AddMethodVariantParams(
+        std::string("macrofunction ") + aggregate +
+            "(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
+        macro);
   script.AddMethodVariantParams(
       "macrofunction COUNT(Band: Variant = 0; Flags: Integer = 0): Variant", macro);
   FValueVariable = script.FindLocal("Value");
@@ -109,8 +111,8 @@ bool TvdxReport::PrepareScript() {
   script.SyntaxType = ScriptLanguage;
   const bool compiled = script.Compile();
   if (!compiled)
-    FErrors->Add(Format(GlobalResources().Get("clScrError"),
-                        {script.ErrorPosition, script.ErrorMessage}));
+    FErrors->Add(
+        Format(GlobalResources().Get("clScrError"), {script.ErrorPosition, script.ErrorMessage}));
   return compiled;
 }
 
@@ -135,7 +137,8 @@ Variant TvdxReport::MacroFunction(const std::string& name, Variant& params) {
   };
   const Variant band = number(count ? 0 : 1);
   const Variant flags = number(count ? 1 : 2);
-  auto* bandObject = VarIsNumeric(band) ? nullptr : dynamic_cast<TvdxComponent*>(InstanceOfValue(band));
+  auto* bandObject =
+      VarIsNumeric(band) ? nullptr : dynamic_cast<TvdxComponent*>(InstanceOfValue(band));
   if (!FEngine) return Null();
   return FEngine->AggregateValue(name, count ? std::string() : text(0), bandObject,
                                  flags.AsInteger());
@@ -237,8 +240,9 @@ Variant TvdxReport::Calc(const std::string& expression, TqsScript* script, bool 
 }
 
 void TvdxReport::RaiseVariableCycle(const std::string& name) {
-  RaiseExpressionError(GlobalResources().Get("clExprError") + " '" + name + "': " + StackOverflowText,
-                       FCalcFromScript);
+  RaiseExpressionError(
+      GlobalResources().Get("clExprError") + " '" + name + "': " + StackOverflowText,
+      FCalcFromScript);
 }
 
 void TvdxReport::RaiseExpressionError(std::string text, bool fromScript) {
@@ -267,6 +271,21 @@ void TvdxReport::DoNotifyEvent(TObject* obj, const std::string& procName, bool f
 void TvdxReport::DoParamEvent(const std::string& procName, Variant& params, bool force) {
   if ((force || (FEngine && FEngine->Running)) && !procName.empty())
     FScript->CallFunctionByRef(procName, params);
+}
+
+void TvdxReport::DoPreviewClick(TvdxView* obj, TMouseButton button, TShiftState shift,
+                                bool& modified, bool dblClick) {
+  Variant params = VarArrayOf({Variant(static_cast<const TObject*>(obj)), Variant(int(button)),
+                               Variant(int(shift.Mask())), Variant(modified)});
+  DoParamEvent(dblClick ? obj->OnPreviewDblClick : obj->OnPreviewClick, params, true);
+  modified = params.GetElement(3).AsBoolean();
+  const TvdxClickObjectEvent& event = dblClick ? OnDblClickObject : OnClickObject;
+  if (event) event(obj, button, shift, modified);
+}
+
+void TvdxReport::SetProgressMessage(const std::string& text, bool altPanel) {
+  if (FEngineOptions->ThreadSafe) return;
+  if (Preview) Preview->ShowStatusText(text, altPanel);
 }
 
 void TvdxReport::DoBeforePrint(TvdxReportComponent* obj) {

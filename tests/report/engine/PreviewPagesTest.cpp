@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphics.h"
@@ -13,6 +10,7 @@
 #include "report/model/vdxXMLSerializer.h"
 #include "support/PreparedReport.h"
 #include "support/RaisedMessage.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -42,15 +40,6 @@ TColor PixelOf(TvdxComponent* object) {
   auto* bitmap = view ? dynamic_cast<TBitmap*>(view->Picture()->Graphic()) : nullptr;
   return bitmap ? bitmap->GetPixel(1, 1) : clNone;
 }
-
-struct TTempFolder {
-  std::string Path;
-  TTempFolder() {
-    std::string pattern = GetTempDir() + "vdpages-test-XXXXXX";
-    Path = std::string(mkdtemp(pattern.data())) + "/";
-  }
-  ~TTempFolder() { std::filesystem::remove_all(Path); }
-};
 
 struct PreviewPagesTest : ::testing::Test {
   TPreparedReport R;
@@ -152,7 +141,7 @@ TEST_F(PreviewPagesTest, TheFirstPassOfADoublePassRunKeepsOnlyTheBaseDifferences
 }
 
 TEST_F(PreviewPagesTest, PastMaxMemSizeOnlyTheFirstTwoAndTheLastPageStayInMemory) {
-  TTempFolder folder;
+  TScratchFolder folder;
   R.Report.EngineOptions()->UseFileCache = true;
   R.Report.EngineOptions()->MaxMemSize = 0;
   R.Report.EngineOptions()->TempDir = folder.Path;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "ScratchFolder.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/rtl/Streams.h"
@@ -18,6 +17,7 @@
 #include "report/model/vdxUnicodeUtils.h"
 #include "support/RaisedMessage.h"
 #include "support/RowsDataSet.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 

@@ -285,6 +285,37 @@ TEST_F(ReportScriptTest, ScriptEvents) {
   EXPECT_EQ(params.GetElement(2), Variant("x"));
 }
 
+TEST_F(ReportScriptTest, APreviewClickRunsTheObjectsProcedureThenTheHostsEvent) {
+  Prepare("PascalScript",
+          "procedure Clicked(Sender: TvdxComponent; Button, Shift: Integer;\r\n"
+          "  var Modified: Boolean);\r\n"
+          "begin\r\n"
+          "  Set('click', Sender.Name + ' ' + IntToStr(Button) + ' ' + IntToStr(Shift));\r\n"
+          "  Modified := True;\r\n"
+          "end;\r\n"
+          "begin\r\n"
+          "end.");
+  Memo->OnPreviewClick = "Clicked";
+  std::string host;
+  const auto event = [&host](const char* kind) {
+    return [&host, kind](TvdxView* view, TMouseButton, TShiftState, bool& modified) {
+      host = std::string(kind) + " " + view->Name() + (modified ? " modified" : "");
+    };
+  };
+  Report->OnClickObject = event("click");
+  Report->OnDblClickObject = event("double");
+  bool modified = false;
+  Report->DoPreviewClick(Memo, mbRight, TShiftState{ssShift, ssCtrl}, modified, false);
+  EXPECT_TRUE(modified);
+  EXPECT_EQ(Var("click"), Variant("Memo1 1 5"));
+  EXPECT_EQ(host, "click Memo1 modified");
+
+  modified = false;
+  Report->DoPreviewClick(Memo, mbLeft, {}, modified, true);
+  EXPECT_FALSE(modified) << "no OnPreviewDblClick procedure";
+  EXPECT_EQ(host, "double Memo1");
+}
+
 TEST_F(ReportScriptTest, BindingsReachTheReport) {
   Prepare("PascalScript",
           "begin\r\n"

@@ -12,7 +12,6 @@
 
 #include "DesignerDouble.h"
 #include "support/EngineDouble.h"
-#include "ScratchFolder.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/rtl/Files.h"
@@ -32,6 +31,7 @@
 #include "report/model/vdxVariables.h"
 #include "report/model/vdxpngimage.h"
 #include "support/RaisedMessage.h"
+#include "support/ScratchFolder.h"
 #include "support/TestTools.h"
 #include "support/UiDouble.h"
 

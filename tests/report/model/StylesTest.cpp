@@ -5,7 +5,6 @@
 #include <fstream>
 #include <string>
 
-#include "ScratchFolder.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
@@ -15,6 +14,7 @@
 #include "report/model/vdxStyles.h"
 #include "report/model/vdxXML.h"
 #include "support/RaisedMessage.h"
+#include "support/ScratchFolder.h"
 #include "support/TestTools.h"
 
 namespace {

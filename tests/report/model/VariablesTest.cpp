@@ -6,7 +6,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "ScratchFolder.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
@@ -14,6 +13,7 @@
 #include "report/model/vdxVariables.h"
 #include "report/model/vdxXML.h"
 #include "support/RaisedMessage.h"
+#include "support/ScratchFolder.h"
 #include "support/TestTools.h"
 
 namespace {

@@ -16,7 +16,7 @@ public:
   TScratchFolder(const TScratchFolder&) = delete;
   TScratchFolder& operator=(const TScratchFolder&) = delete;
 
-  // The names of the files in the folder now.
+  // The number of files in the folder now.
   int FileCount() const {
     int count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Path)) ++count;

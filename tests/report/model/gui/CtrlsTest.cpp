@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "ScratchFolder.h"
 #include "platform/graphics/Fonts.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/IniFiles.h"
 #include "report/model/gui/vdxCtrls.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 

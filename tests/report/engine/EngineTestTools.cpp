@@ -8,6 +8,7 @@
 #include "report/engine/vdxPreviewPages.h"
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReportDataSets.h"
+#include "report/model/vdxXML.h"
 
 TEngineReport::TEngineReport(double heightPx) : Report(std::make_unique<TvdxReport>(nullptr)) {
   Page = &AddPage(heightPx);
@@ -57,6 +58,26 @@ TvdxMemoView* TEngineReport::AddMemo(TvdxBand* band, const std::u16string& text,
 }
 
 bool TEngineReport::Run() { return Report->PrepareScript() && Report->Engine()->Run(); }
+
+namespace {
+
+void TraceOutline(const TvdxXMLItem& item, const std::string& indent, std::string& trace) {
+  for (int i = 0; i < item.Count(); ++i) {
+    const TvdxXMLItem& child = item.Items(i);
+    trace +=
+        indent + child.Prop("text") + " " + child.Prop("page") + " " + child.Prop("top") + "\n";
+    TraceOutline(child, indent + "  ", trace);
+  }
+}
+
+}  // namespace
+
+std::string TEngineReport::OutlineTrace() {
+  auto& pages = dynamic_cast<TvdxPreviewPages&>(*Report->PreviewPages());
+  std::string trace;
+  TraceOutline(pages.PageDocument.RootItem().FindItem("outline"), "", trace);
+  return trace;
+}
 
 std::string TEngineReport::Trace() {
   std::string trace;

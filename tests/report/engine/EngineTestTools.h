@@ -15,6 +15,14 @@
 #include "report/model/vdxReport.h"
 #include "support/RowsDataSet.h"
 
+// A memo whose text needs height pixels, whatever the fonts.
+class TGrowingMemo : public TvdxMemoView {
+public:
+  using TvdxMemoView::TvdxMemoView;
+  double CalcHeight() override { return Grown; }
+  double Grown = 0;
+};
+
 class TEngineReport {
 public:
   // A page heightPx pixels high and 200 mm wide, without margins.
@@ -40,6 +48,9 @@ public:
   bool Run();
   // One line per band of each prepared page: "page name x,y | texts of its memos".
   std::string Trace();
+  // One line per outline item, nested items indented: "text page top" (page from 0).
+  std::string OutlineTrace();
+  int PageCount() { return Report->PreviewPages()->GetPageCount(); }
 
   std::unique_ptr<TvdxReport> Report;
   TvdxReportPage* Page;

@@ -1,12 +1,18 @@
 // The engine run traced band by band (page, name, place, memo texts) over reports of fixed
 // band heights: data bands, groups and their totals, page footers and breaks.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "EngineTestTools.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "report/engine/vdxEngine.h"
+#include "report/model/vdxDataSets.h"
+#include "support/RaisedMessage.h"
 
 namespace {
 
@@ -222,6 +228,118 @@ TEST(EngineRunTest, PrintOnPreviousPageContinuesBelowTheLowestBand) {
   EXPECT_EQ(r.Trace(),
             "1 First 0,0\n1 First 0,10\n1 First 0,20\n"
             "1 Second 0,30\n1 Second 0,40\n");
+}
+
+// Twenty rows of 10 on pages of 50: four pages, which leave memory for the swap file.
+struct TFailingReport : TEngineReport {
+  TFailingReport() : TEngineReport(50) {
+    Report->EngineOptions()->UseFileCache = true;
+    Report->EngineOptions()->MaxMemSize = 0;
+    Report->EngineOptions()->TempDir = Folder.Path;
+    Report->ScriptLanguage = "PascalScript";
+    Report->ScriptText()->SetText(
+        "var Stopped: Integer;\r\n"
+        "procedure StopIt(Sender: Variant);\r\n"
+        "begin\r\n"
+        "  Stopped := Stopped + 1;\r\n"
+        "end;\r\n"
+        "begin\r\n"
+        "end.\r\n");
+    Report->OnStopReport = "StopIt";
+    Rows = AddBand<TvdxMasterData>("Row", 0, 10);
+    Rows->SetRowCount(20);
+    AddMemo(Rows, u"[Line]");
+  }
+  Variant Stopped() {
+    Variant value;
+    Report->DoGetValue("Stopped", value);
+    return value;
+  }
+  TTempFolder Folder;
+  TvdxMasterData* Rows;
+};
+
+TEST(EngineRunTest, AnExceptionEndsTheRunCleanly) {
+  TFailingReport r;
+  r.Report->OnBeforePrint = [&](TvdxReportComponent* sender) {
+    if (sender == r.Rows && r.Report->Engine()->RowNumber == 18) throw Exception("Row 18 failed");
+  };
+  EXPECT_EQ(MessageOf<Exception>([&] { r.Run(); }), "Row 18 failed");
+  EXPECT_FALSE(r.Report->Engine()->Running);
+  EXPECT_EQ(r.Stopped().AsInteger(), 1);
+  EXPECT_EQ(r.PageCount(), 0);
+  EXPECT_TRUE(r.Folder.Empty());
+}
+
+TEST(EngineRunTest, TerminatedStopsAtTheNextRowAndTheRunSucceeds) {
+  TFailingReport r;
+  r.Report->OnBeforePrint = [&](TvdxReportComponent* sender) {
+    if (sender == r.Rows && r.Report->Engine()->RowNumber == 2) r.Report->SetTerminated(true);
+  };
+  EXPECT_TRUE(r.Run()) << r.Report->Errors()->Text();
+  EXPECT_FALSE(r.Report->Engine()->Running);
+  EXPECT_EQ(r.Trace(), "1 Row 0,0 |1\n1 Row 0,10 |2\n");
+}
+
+// Bad input ends the run with the error naming what failed; the store keeps no pages or files.
+TEST(EngineRunTest, FailingConditionsAndDatasetsNameTheirSource) {
+  {
+    TFailingReport r;
+    auto* group = r.AddBand<TvdxGroupHeader>("ByTen", -10, 10);
+    group->Condition = "1 div 0";
+    EXPECT_EQ(MessageOf<Exception>([&] { r.Run(); }).rfind("ByTen: ", 0), 0u);
+    EXPECT_EQ(r.PageCount(), 0);
+    EXPECT_TRUE(r.Folder.Empty());
+    EXPECT_EQ(r.Stopped().AsInteger(), 1);
+  }
+  {
+    TFailingReport r;
+    auto* rows = new TvdxUserDataSet(r.Report.get());
+    rows->SetName("Broken");
+    rows->RangeEnd = reCount;
+    rows->RangeEndCount = 20;
+    rows->OnNext = [rows](TObject*) {
+      if (rows->RecNo == 12) throw Exception("Next failed at 12");
+    };
+    r.Rows->SetRowCount(0);
+    r.Rows->SetDataSet(rows);
+    EXPECT_EQ(MessageOf<Exception>([&] { r.Run(); }), "Next failed at 12");
+    EXPECT_FALSE(r.Report->Engine()->Running);
+    EXPECT_EQ(r.PageCount(), 0);
+    EXPECT_TRUE(r.Folder.Empty());
+  }
+}
+
+// A dialog page the test shows itself: its answer, and how often it was asked.
+class TAnsweringDialogPage : public TvdxPage {
+public:
+  using TvdxPage::TvdxPage;
+  bool IsDialogPage() const override { return true; }
+  int ShowModal() override {
+    ++Shown;
+    return Answer;
+  }
+  int Answer = 1;
+  int Shown = 0;
+};
+
+TEST(EngineRunTest, DialogPagesRunBeforeThePagesAndCancelStopsTheRun) {
+  for (const int answer : {1, 2}) {
+    SCOPED_TRACE(answer);
+    TEngineReport r;
+    auto* dialog = new TAnsweringDialogPage(r.Report.get());
+    dialog->SetName("AskPage");
+    new TvdxMemoView(dialog);
+    auto* empty = new TAnsweringDialogPage(r.Report.get());
+    empty->SetName("EmptyPage");
+    dialog->Answer = answer;
+    r.AddBand<TvdxMasterData>("Row", 0, 10)->SetRowCount(1);
+    EXPECT_EQ(r.Run(), answer == 1);
+    EXPECT_EQ(dialog->Shown, 1);
+    EXPECT_EQ(empty->Shown, 0);
+    EXPECT_EQ(r.PageCount(), answer == 1 ? 1 : 0);
+    EXPECT_FALSE(r.Report->Engine()->Running);
+  }
 }
 
 }  // namespace

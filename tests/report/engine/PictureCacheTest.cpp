@@ -1,5 +1,3 @@
-#include "report/engine/vdxPictureCache.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -7,6 +5,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Files.h"
+#include "report/engine/vdxPictureCache.h"
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxXML.h"
 #include "report/model/vdxpngimage.h"

@@ -1,6 +1,7 @@
+#include "report/engine/vdxOutline.h"
+
 #include <gtest/gtest.h>
 
-#include "report/engine/vdxOutline.h"
 #include "report/model/vdxXML.h"
 #include "support/EngineDouble.h"
 

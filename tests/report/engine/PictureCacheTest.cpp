@@ -1,3 +1,5 @@
+#include "report/engine/vdxPictureCache.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -5,7 +7,6 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Files.h"
-#include "report/engine/vdxPictureCache.h"
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxXML.h"
 #include "report/model/vdxpngimage.h"

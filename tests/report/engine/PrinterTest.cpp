@@ -1,6 +1,8 @@
 // The printer layer: the virtual printer of a system without printers, the device-mode record a
 // job's settings go into, and jobs on the private print server of the CTest fixture (see
 // tests/platform/printing/cups-test-server.sh).
+#include "report/engine/vdxPrinter.h"
+
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,7 +12,6 @@
 
 #include "platform/graphics/Canvas.h"
 #include "platform/rtl/Files.h"
-#include "report/engine/vdxPrinter.h"
 #include "support/TestTools.h"
 
 namespace {
@@ -84,8 +85,8 @@ TEST(VirtualPrinterTest, PageGeometryComesFromThePaperTableTurnedByTheOrientatio
     EXPECT_EQ(printer.PaperWidthMm, c.paperWidth) << c.paper;
     EXPECT_EQ(printer.PaperHeightMm, c.paperHeight) << c.paper;
     EXPECT_EQ(printer.PageOrientation, c.orientation) << c.paper;
-    for (double margin :
-         {printer.LeftMarginMm, printer.TopMarginMm, printer.RightMarginMm, printer.BottomMarginMm})
+    for (double margin : {printer.LeftMarginMm, printer.TopMarginMm, printer.RightMarginMm,
+                          printer.BottomMarginMm})
       EXPECT_EQ(margin, 5) << c.paper;
   }
   printer.ApplyPrintSettings(9, 0, 0, poPortrait, 3, dmVertical, 2);

@@ -61,13 +61,12 @@ TvdxDBDataset* TEngineReport::AddTable(const std::string& userName,
   return link;
 }
 
-TvdxMemoView* TEngineReport::AddMemo(TvdxBand* band, const std::u16string& text, double top,
-                                     double height, double left, double width) {
-  auto* memo = new TvdxMemoView(band);
+void TEngineReport::Place(TvdxMemoView* memo, const std::u16string& text, double top, double height,
+                          double left, double width) {
   memo->SetName("Memo" + std::to_string(++FMemos));
-  memo->SetBounds(left, top, width, height > 0 ? height : band->Height() - top);
+  memo->SetBounds(left, top, width,
+                  height > 0 ? height : static_cast<TvdxBand*>(memo->Parent())->Height() - top);
   memo->SetText(text);
-  return memo;
 }
 
 bool TEngineReport::Run() { return Report->PrepareScript() && Report->Engine()->Run(); }

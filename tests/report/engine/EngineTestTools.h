@@ -50,8 +50,14 @@ public:
     band->SetBounds(0, top, 200, height);
     return band;
   }
-  TvdxMemoView* AddMemo(TvdxBand* band, const std::u16string& text, double top = 0,
-                        double height = 0, double left = 0, double width = 100);
+  // A memo (of class Memo) named "Memo" and a number; height 0 reaches the band's bottom.
+  template <class Memo = TvdxMemoView>
+  Memo* AddMemo(TvdxBand* band, const std::u16string& text, double top = 0, double height = 0,
+                double left = 0, double width = 100) {
+    auto* memo = new Memo(band);
+    Place(memo, text, top, height, left, width);
+    return memo;
+  }
   // Prepares the script and runs the engine; false when either failed (Errors says why).
   bool Run();
   // One line per band of each prepared page: "page name x,y | texts of its memos".
@@ -64,6 +70,9 @@ public:
   TvdxReportPage* Page;
 
 private:
+  void Place(TvdxMemoView* memo, const std::u16string& text, double top, double height, double left,
+             double width);
+
   std::vector<std::unique_ptr<TRowsDataSet>> FTables;
   int FMemos = 0;
 };

@@ -33,7 +33,9 @@ TvdxReportPage& TEngineReport::AddPage(double heightPx) {
   auto* page = new TvdxReportPage(Report.get());
   page->CreateUniqueName();
   page->SetPaperWidth(200);
-  page->SetPaperHeight(heightPx / PixelsPerMillimetre);
+  // Papers are kept to the hundred-millionth of a millimetre: rounded up, the page holds its
+  // whole height in pixels.
+  page->SetPaperHeight(std::ceil(heightPx / PixelsPerMillimetre * 1e8) / 1e8);
   return *page;
 }
 

@@ -12,6 +12,7 @@
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxDBSet.h"
+#include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReport.h"
 #include "support/RowsDataSet.h"
 

@@ -155,6 +155,23 @@ TEST(EngineBandsTest, CollapsedDrillDownGroupShowsItsHeaderOnly) {
   }
 }
 
+// The inner header of an open outer group is collapsed (its rows and the footer below, which
+// closes it, are hidden); its child still prints because the inner header's own
+// ShowChildIfDrillDown says so.
+TEST(EngineBandsTest, NestedDrillDownChildFollowsItsOwnHeader) {
+  TTotalsReport r;
+  r.Group->DrillDown = true;
+  r.Group->ExpandDrillDown = true;
+  auto* inner = r.AddBand<TvdxGroupHeader>("Inner", 10, 10);
+  inner->Condition = "Sales.\"Amount\"";
+  inner->DrillDown = true;
+  inner->ShowChildIfDrillDown = true;
+  inner->SetChild(r.AddBand<TvdxChild>("InnerChild", 100, 10));
+  r.Master->SetRowCount(1);
+  ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+  EXPECT_EQ(r.Trace(), "1 Group 0,0 |A\n1 Inner 0,10\n1 InnerChild 0,20\n");
+}
+
 TEST(EngineBandsTest, FooterAfterEachFollowsEveryRowOnce) {
   TEngineReport r;
   auto* rows = r.AddBand<TvdxMasterData>("Row", 0, 10);

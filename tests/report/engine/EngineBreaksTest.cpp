@@ -109,6 +109,23 @@ TEST(EngineBreaksTest, KeptHeaderMovesWithTheFirstRow) {
   }
 }
 
+// On the page's first band KeepHeader keeps nothing (header and row start the page and fit it
+// together), unless a report title printed first and pushed them past the page's end.
+TEST(EngineBreaksTest, KeepHeaderOnThePagesFirstBandOnlyAfterATitle) {
+  for (const bool title : {false, true}) {
+    SCOPED_TRACE(title);
+    TEngineReport r(35);
+    if (title) r.AddBand<TvdxReportTitle>("Title", 0, 5);
+    r.AddBand<TvdxHeader>("Header", 10, 10);
+    auto* rows = r.AddBand<TvdxMasterData>("Row", 20, 25);
+    rows->SetRowCount(1);
+    rows->KeepHeader = true;
+    ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+    EXPECT_EQ(r.Trace(),
+              title ? "1 Title 0,0\n2 Header 0,0\n2 Row 0,10\n" : "1 Header 0,0\n1 Row 0,10\n");
+  }
+}
+
 // Groups of region, amount kept together on pages of 70 with a page footer of 10.
 struct TKeptGroupsReport : TEngineReport {
   TKeptGroupsReport(std::vector<std::vector<Variant>> rows) : TEngineReport(70) {

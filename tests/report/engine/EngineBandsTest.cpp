@@ -96,9 +96,7 @@ std::vector<std::vector<Variant>> GroupRows() {
 struct TTotalsReport : TEngineReport {
   explicit TTotalsReport(double height = 400) : TEngineReport(height) {
     Sales = AddTable("Sales", {"Grp", "Amount"}, GroupRows());
-    Group = AddBand<TvdxGroupHeader>("Group", 0, 10);
-    Group->Condition = "Sales.\"Grp\"";
-    AddMemo(Group, u"[Sales.\"Grp\"]");
+    Group = AddGroup("Group", 0, "Sales.\"Grp\"");
     Master = AddBand<TvdxMasterData>("Master", 20, 10);
     Master->SetDataSet(Sales);
     AddMemo(Master, u"[Sales.\"Amount\"]");

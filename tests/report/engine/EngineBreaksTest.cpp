@@ -130,11 +130,9 @@ TEST(EngineBreaksTest, KeepHeaderOnThePagesFirstBandOnlyAfterATitle) {
 struct TKeptGroupsReport : TEngineReport {
   TKeptGroupsReport(std::vector<std::vector<Variant>> rows) : TEngineReport(70) {
     AddTable("Sales", {"Grp", "Amount"}, std::move(rows));
-    Group = AddBand<TvdxGroupHeader>("Group", 0, 10);
-    Group->Condition = "Sales.\"Grp\"";
+    Group = AddGroup("Group", 0, "Sales.\"Grp\"");
     Group->KeepTogether = true;
     Group->OutlineText = "Sales.\"Grp\"";
-    AddMemo(Group, u"[Sales.\"Grp\"]");
     auto* master = AddBand<TvdxMasterData>("Master", 20, 10);
     master->SetDataSet(Report->GetDataset("Sales"));
     AddMemo(master, u"[Sales.\"Amount\"]");

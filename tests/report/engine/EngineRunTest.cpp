@@ -34,12 +34,8 @@ struct TGroupedReport : TEngineReport {
   explicit TGroupedReport(double height = 400) : TEngineReport(height) {
     Sales = AddTable("Sales", {"Region", "City", "Amount"}, RegionRows());
     Lines = AddTable("Lines", {"Text"}, {{Variant("x")}, {Variant("y")}});
-    Region = AddBand<TvdxGroupHeader>("Region", 10, 10);
-    Region->Condition = "Sales.\"Region\"";
-    AddMemo(Region, u"[Sales.\"Region\"]");
-    City = AddBand<TvdxGroupHeader>("City", 20, 10);
-    City->Condition = "Sales.\"City\"";
-    AddMemo(City, u"[Sales.\"City\"]");
+    Region = AddGroup("Region", 10, "Sales.\"Region\"");
+    City = AddGroup("City", 20, "Sales.\"City\"");
     Master = AddBand<TvdxMasterData>("Master", 30, 10);
     Master->SetDataSet(Sales);
     AddMemo(Master, u"[Sales.\"Amount\"]");

@@ -71,6 +71,14 @@ void TEngineReport::Place(TvdxMemoView* memo, const std::u16string& text, double
   memo->SetText(text);
 }
 
+TvdxGroupHeader* TEngineReport::AddGroup(const std::string& name, double top,
+                                         const std::string& field) {
+  auto* group = AddBand<TvdxGroupHeader>(name, top, 10);
+  group->Condition = field;
+  AddMemo(group, u"[" + std::u16string(field.begin(), field.end()) + u"]");
+  return group;
+}
+
 bool TEngineReport::Run() { return Report->PrepareScript() && Report->Engine()->Run(); }
 
 namespace {

@@ -59,6 +59,8 @@ public:
     Place(memo, text, top, height, left, width);
     return memo;
   }
+  // A group header 10 high breaking on field (such as Sales."Grp", ASCII), which its memo shows.
+  TvdxGroupHeader* AddGroup(const std::string& name, double top, const std::string& field);
   // Prepares the script and runs the engine; false when either failed (Errors says why).
   bool Run();
   // One line per band of each prepared page: "page name x,y | texts of its memos".

@@ -373,7 +373,8 @@ void TvdxEngine::ReprintHeaders() {
       band->Overflow = ReprintingHeaders = ReprintingPageHeader = false;
       throw;
     }
-    if (ReprintingPageHeader) ColumnsTopY = RunOf(item->ReprintBand).StretchedHeight;
+    // Columns begin below the page header and its child bands, which printed with it.
+    if (ReprintingPageHeader) ColumnsTopY = CurY;
     if (Is<TvdxReportTitle>(band) && AtFirstBand) TitleShownFirst = true;
     band->Overflow = ReprintingHeaders = ReprintingPageHeader = false;
     RowNumber = row;

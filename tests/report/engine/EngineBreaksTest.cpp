@@ -212,4 +212,23 @@ TEST(EngineBreaksTest, PageColumnsFillThenStartAPage) {
   EXPECT_EQ(r.Trace(), expected + "2 ColumnHeader 0,0\n2 Row 0,10\n");
 }
 
+// On every page the second column starts below the page header's child, not over it.
+TEST(EngineBreaksTest, ColumnsStartBelowThePageHeadersChild) {
+  TEngineReport r(50);
+  r.Page->SetColumns(2);
+  auto* header = r.AddBand<TvdxPageHeader>("PageHeader", 0, 10);
+  header->SetChild(r.AddBand<TvdxChild>("HeaderChild", 20, 10));
+  r.AddBand<TvdxMasterData>("Row", 40, 10)->SetRowCount(10);
+  ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+  std::string expected;
+  for (const char* page : {"1 ", "2 "}) {
+    expected += std::string(page) + "PageHeader 0,0\n" + page + "HeaderChild 0,10\n";
+    for (const char* x : {"0,", "378,"})
+      for (const char* y : {"20", "30", "40"})
+        if (page[0] == '1' || x[0] == '0' || y[0] == '2')
+          expected += std::string(page) + "Row " + x + y + "\n";
+  }
+  EXPECT_EQ(r.Trace(), expected);
+}
+
 }  // namespace

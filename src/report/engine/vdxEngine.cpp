@@ -508,7 +508,8 @@ void TvdxEngine::MoveKeptBlock(double x, int pageStep) {
   AggregateList.EndKeeping();
   store.PasteObjects(x, CurY);
   const int top = int(std::lrint(CurY));
-  store.OutlineTree->OffsetItems(KeepOutlineItem, top, pageStep);
+  if (KeepOutlineParent)
+    store.OutlineTree->OffsetItemsFrom(*KeepOutlineParent, KeepOutlineFirst, top, pageStep);
   store.OffsetAnchors(KeepAnchorIndex, top, pageStep);
 }
 

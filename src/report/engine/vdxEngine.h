@@ -86,7 +86,10 @@ public:
   TvdxBand* KeptBand = nullptr;
   double KeepStartY = 0;
   int KeepObjectIndex = 0;
-  TvdxXMLItem* KeepOutlineItem = nullptr;
+  // The outline item under which the block's items go, and how many it held when the block
+  // began: a block may open the item's first sub-item.
+  TvdxXMLItem* KeepOutlineParent = nullptr;
+  int KeepOutlineFirst = 0;
   int KeepAnchorIndex = 0;
   bool HeaderKept = false;
   bool FooterKept = false;

@@ -462,7 +462,8 @@ void TvdxEngine::StartKeep(TvdxBand* band, int objectIndex) {
   KeepActive = true;
   KeptBand = band;
   KeepObjectIndex = objectIndex != 0 ? objectIndex : store.CurrentPosition();
-  KeepOutlineItem = store.OutlineTree->CurrentPosition();
+  KeepOutlineParent = store.OutlineTree->CurrentItem;
+  KeepOutlineFirst = KeepOutlineParent ? KeepOutlineParent->Count() : 0;
   KeepAnchorIndex = store.LastAnchorIndex();
   AggregateList.StartKeeping();
 }

@@ -63,13 +63,15 @@ void TvdxOutline::GetItem(int index, std::string& text, int& page, int& top) {
 
 void TvdxOutline::OffsetItems(TvdxXMLItem* from, int newTop, int pageStep) {
   TvdxXMLItem* parent = from ? from->ParentItem() : nullptr;
-  if (!parent) return;
-  const int next = parent->IndexOfItem(from) + 1;
-  if (next >= parent->Count()) return;
+  if (parent) OffsetItemsFrom(*parent, parent->IndexOfItem(from) + 1, newTop, pageStep);
+}
+
+void TvdxOutline::OffsetItemsFrom(TvdxXMLItem& parent, int first, int newTop, int pageStep) {
+  if (first < 0 || first >= parent.Count()) return;
   // A kept block that moves to the next page takes along every item that followed the one that
   // was last before it began, not only the first of them.
-  const int offset = newTop - IntProp(parent->Items(next), "top");
-  for (int i = next; i < parent->Count(); i++) ShiftSubtree(parent->Items(i), offset, pageStep);
+  const int offset = newTop - IntProp(parent.Items(first), "top");
+  for (int i = first; i < parent.Count(); i++) ShiftSubtree(parent.Items(i), offset, pageStep);
 }
 
 TvdxXMLItem* TvdxOutline::CurrentPosition() {

@@ -35,6 +35,8 @@ public:
   // The same, the items going pageStep pages on: 0 for a block that stays on its page in
   // another column.
   void OffsetItems(TvdxXMLItem* from, int newTop, int pageStep);
+  // The same for the sub-items of parent from index first on, which need no item before them.
+  void OffsetItemsFrom(TvdxXMLItem& parent, int first, int newTop, int pageStep);
   // The last sub-item of the current item; null when it has none.
   TvdxXMLItem* CurrentPosition() override;
 

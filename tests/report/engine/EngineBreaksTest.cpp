@@ -167,6 +167,24 @@ TEST(EngineBreaksTest, KeptGroupMovesWholeWithItsOutlineAnchorsAndTotals) {
 
 // The block moves while what it holds would fit an empty page; there it is no longer kept and
 // breaks as it must.
+// A kept group that opens its master row's outline item moves with its own item.
+TEST(EngineBreaksTest, KeptBlockMovesTheFirstItemUnderItsRow) {
+  TEngineReport r(70);
+  r.AddTable("Masters", {"Name"}, {{Variant("M1")}, {Variant("M2")}});
+  r.AddTable("Items", {"Grp"}, {{Variant("A")}, {Variant("A")}});
+  auto* master = r.AddBand<TvdxMasterData>("Master", 0, 10);
+  master->SetDataSet(r.Report->GetDataset("Masters"));
+  master->OutlineText = "Masters.\"Name\"";
+  TvdxGroupHeader* group = r.AddGroup("Group", 10, "Items.\"Grp\"");
+  group->KeepTogether = true;
+  group->OutlineText = "Items.\"Grp\"";
+  r.AddBand<TvdxDetailData>("Detail", 20, 10)->SetDataSet(r.Report->GetDataset("Items"));
+  r.AddBand<TvdxGroupFooter>("GroupFooter", 30, 10);
+  ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+  EXPECT_NE(r.Trace().find("2 Group 0,0 |A\n"), std::string::npos) << r.Trace();
+  EXPECT_EQ(r.OutlineTrace(), "M1 0 0\n  A 0 10\nM2 0 50\n  A 1 0\n");
+}
+
 // Moved to the next column of its page, the block's outline item and anchor keep their page.
 TEST(EngineBreaksTest, KeptGroupMovedToTheNextColumnStaysOnItsPage) {
   TKeptGroupsReport r({{Variant("A"), Variant(1)},

@@ -1,18 +1,16 @@
 // The engine run traced band by band (page, name, place, memo texts) over reports of fixed
 // band heights: data bands, groups and their totals, page footers and breaks.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "EngineTestTools.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Files.h"
 #include "report/engine/vdxEngine.h"
 #include "report/model/vdxDataSets.h"
 #include "support/RaisedMessage.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -251,7 +249,7 @@ struct TFailingReport : TEngineReport {
     Report->DoGetValue("Stopped", value);
     return value;
   }
-  TTempFolder Folder;
+  TScratchFolder Folder;
   TvdxMasterData* Rows;
 };
 
@@ -264,7 +262,7 @@ TEST(EngineRunTest, AnExceptionEndsTheRunCleanly) {
   EXPECT_FALSE(r.Report->Engine()->Running);
   EXPECT_EQ(r.Stopped().AsInteger(), 1);
   EXPECT_EQ(r.PageCount(), 0);
-  EXPECT_TRUE(r.Folder.Empty());
+  EXPECT_TRUE(r.Folder.FileCount() == 0);
 }
 
 TEST(EngineRunTest, TerminatedStopsAtTheNextRowAndTheRunSucceeds) {
@@ -285,7 +283,7 @@ TEST(EngineRunTest, FailingConditionsAndDatasetsNameTheirSource) {
     group->Condition = "1 div 0";
     EXPECT_EQ(MessageOf<Exception>([&] { r.Run(); }).rfind("ByTen: ", 0), 0u);
     EXPECT_EQ(r.PageCount(), 0);
-    EXPECT_TRUE(r.Folder.Empty());
+    EXPECT_TRUE(r.Folder.FileCount() == 0);
     EXPECT_EQ(r.Stopped().AsInteger(), 1);
   }
   {
@@ -302,7 +300,7 @@ TEST(EngineRunTest, FailingConditionsAndDatasetsNameTheirSource) {
     EXPECT_EQ(MessageOf<Exception>([&] { r.Run(); }), "Next failed at 12");
     EXPECT_FALSE(r.Report->Engine()->Running);
     EXPECT_EQ(r.PageCount(), 0);
-    EXPECT_TRUE(r.Folder.Empty());
+    EXPECT_TRUE(r.Folder.FileCount() == 0);
   }
 }
 

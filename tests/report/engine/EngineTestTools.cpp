@@ -1,27 +1,14 @@
 #include "EngineTestTools.h"
 
-#include <stdlib.h>
-
 #include <cmath>
-#include <filesystem>
 #include <utility>
 
 #include "platform/rtl/CodePages.h"
-#include "platform/rtl/Files.h"
 #include "platform/rtl/SysStrings.h"
 #include "report/engine/vdxPreviewPages.h"
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReportDataSets.h"
 #include "report/model/vdxXML.h"
-
-TTempFolder::TTempFolder() {
-  std::string pattern = GetTempDir() + "vdengine-test-XXXXXX";
-  Path = std::string(mkdtemp(pattern.data())) + "/";
-}
-
-TTempFolder::~TTempFolder() { std::filesystem::remove_all(Path); }
-
-bool TTempFolder::Empty() const { return std::filesystem::is_empty(Path); }
 
 TEngineReport::TEngineReport(double heightPx) : Report(std::make_unique<TvdxReport>(nullptr)) {
   Page = &AddPage(heightPx);

@@ -16,14 +16,6 @@
 #include "report/model/vdxReport.h"
 #include "support/RowsDataSet.h"
 
-// A folder of its own in the temporary folder, removed with what it holds.
-struct TTempFolder {
-  TTempFolder();
-  ~TTempFolder();
-  bool Empty() const;
-  std::string Path;
-};
-
 // A memo whose text needs height pixels, whatever the fonts.
 class TGrowingMemo : public TvdxMemoView {
 public:

@@ -11,6 +11,7 @@
 #include "report/model/vdxDataSets.h"
 #include "support/RaisedMessage.h"
 #include "support/ScratchFolder.h"
+#include "support/UiDouble.h"
 
 namespace {
 
@@ -168,6 +169,30 @@ TEST(EngineRunTest, RowCountAndPageCountRepeatBandsAndPages) {
             "1 TwoOfFive 0,30 |1 1\n1 TwoOfFive 0,40 |2 2\n"
             "2 Three 0,0\n2 Three 0,10\n2 Three 0,20\n"
             "2 TwoOfFive 0,30 |1 1\n2 TwoOfFive 0,40 |2 2\n");
+}
+
+// Every record of the report's dataset runs the pages again.
+TEST(EngineRunTest, ReportDatasetRunsThePagesPerRecord) {
+  TEngineReport r;
+  r.Report->SetDataSet(r.AddTable("Customers", {"Name"}, {{Variant("Ann")}, {Variant("Bob")}}));
+  auto* rows = r.AddBand<TvdxMasterData>("Row", 0, 10);
+  rows->SetRowCount(1);
+  r.AddMemo(rows, u"[Customers.\"Name\"]");
+  ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+  EXPECT_EQ(r.Trace(), "1 Row 0,0 |Ann\n2 Row 0,0 |Bob\n");
+}
+
+// Of two data bands at one position the second prints nothing and is named in a warning.
+TEST(EngineRunTest, SecondBandAtOnePositionIsLeftOutWithAWarning) {
+  TScriptedUiService ui;
+  ui.Answers.push_back({});
+  TEngineReport r;
+  r.AddBand<TvdxMasterData>("First", 10.001, 10)->SetRowCount(1);
+  r.AddBand<TvdxMasterData>("Second", 10.004, 10)->SetRowCount(1);
+  ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+  EXPECT_EQ(r.Trace(), "1 First 0,0\n");
+  ASSERT_EQ(ui.Calls.size(), 1u);
+  EXPECT_EQ(ui.Calls[0].Text, "Incorrect band position: Second");
 }
 
 // Rows of 10 pixels on a page of 100 with a page footer of 20: eight rows a page.

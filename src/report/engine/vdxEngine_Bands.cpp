@@ -91,13 +91,12 @@ void TvdxEngine::OutputBand(TvdxBand* band) {
   const bool multiColumn = data && data->Columns > 1;
   const bool placed = Is<TvdxOverlay>(band) || Is<TvdxNullBand>(band);
   // Splitting is not done yet: a band that does not fit, even one taller than a page, moves
-  // whole to the next column or page.
-  if (!multiColumn && !placed && band->Height() > FreeSpace()) {
+  // whole to the next column or page. Headers reprinted at the top of a new page stay: the next
+  // page would begin with them again, without end.
+  if (!multiColumn && !placed && !ReprintingHeaders && band->Height() > FreeSpace()) {
     if (!KeepActive) RecalcForNewPage(band);
-    if (!(Is<TvdxChild>(band) && ReprintingPageHeader)) {
-      ActiveBand = band;
-      NewColumn();
-    }
+    ActiveBand = band;
+    NewColumn();
   }
   if (Is<TvdxNullBand>(band)) return;
   band->SetLeft(multiColumn ? band->Left() + CurX : CurX);

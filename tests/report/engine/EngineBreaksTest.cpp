@@ -230,6 +230,17 @@ TEST(EngineBreaksTest, PageColumnsFillThenStartAPage) {
   EXPECT_EQ(r.Trace(), expected + "2 ColumnHeader 0,0\n2 Row 0,10\n");
 }
 
+// A page header taller than the page prints where it is; each row then moves to a page of its
+// own below it, once.
+TEST(EngineBreaksTest, PageHeaderTallerThanThePageEndsTheRun) {
+  TEngineReport r(50);
+  r.AddBand<TvdxPageHeader>("PageHeader", 0, 60);
+  r.AddBand<TvdxMasterData>("Row", 70, 10)->SetRowCount(2);
+  ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+  EXPECT_EQ(r.Trace(),
+            "1 PageHeader 0,0\n2 PageHeader 0,0\n2 Row 0,60\n3 PageHeader 0,0\n3 Row 0,60\n");
+}
+
 // On every page the second column starts below the page header's child, not over it.
 TEST(EngineBreaksTest, ColumnsStartBelowThePageHeadersChild) {
   TEngineReport r(50);

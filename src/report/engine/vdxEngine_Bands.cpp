@@ -8,6 +8,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variant.h"
+#include "platform/ui/UiService.h"
 #include "report/engine/vdxBandOrder.h"
 #include "report/engine/vdxEngine.h"
 #include "report/engine/vdxPreviewPages.h"
@@ -229,6 +230,9 @@ bool TvdxEngine::HasDetailRows(const std::vector<TvdxDataBand*>& bands, bool ofP
 }
 
 void TvdxEngine::RunBandList(const std::vector<TvdxDataBand*>& bands) {
+  // A progress window's cancel reaches the run between band runs; a thread-safe run leaves the
+  // windows alone.
+  if (!Report->EngineOptions()->ThreadSafe) UiService().ProcessMessages();
   if (Report->Terminated()) return;
   for (TvdxDataBand* band : bands) {
     if (DataSetOf(band)) RunDataBand(band);

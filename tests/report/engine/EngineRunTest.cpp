@@ -343,6 +343,17 @@ TEST(EngineRunTest, FailingConditionsAndDatasetsNameTheirSource) {
   }
 }
 
+// A total whose brackets do not close gets no accumulator; printing it fails naming its memo.
+TEST(EngineRunTest, UnbalancedTotalNamesItsMemo) {
+  TFailingReport r;
+  TvdxMemoView* memo =
+      r.AddMemo(r.AddBand<TvdxFooter>("Footer", 10, 10), u"[SUM(Row.\"Amount\", Row]");
+  EXPECT_EQ(MessageOf<Exception>([&] { r.Run(); }).rfind(memo->Name() + ": ", 0), 0u);
+  EXPECT_EQ(dynamic_cast<TvdxEngine*>(r.Report->Engine())->AggregateList.Count(), 0);
+  EXPECT_EQ(r.PageCount(), 0);
+  EXPECT_TRUE(r.Folder.FileCount() == 0);
+}
+
 // A dialog page the test shows itself: its answer, and how often it was asked.
 class TAnsweringDialogPage : public TvdxPage {
 public:

@@ -90,11 +90,11 @@ void TvdxEngine::ShowBandInternal(TvdxBand* band) {
 void TvdxEngine::OutputBand(TvdxBand* band) {
   auto* data = dynamic_cast<TvdxDataBand*>(band);
   const bool multiColumn = data && data->Columns > 1;
-  const bool placed = Is<TvdxOverlay>(band) || Is<TvdxNullBand>(band);
+  const bool neverMoves = Is<TvdxOverlay>(band) || Is<TvdxNullBand>(band);
   // Splitting is not done yet: a band that does not fit, even one taller than a page, moves
   // whole to the next column or page. Headers reprinted at the top of a new page stay: the next
   // page would begin with them again, without end.
-  if (!multiColumn && !placed && !ReprintingHeaders && band->Height() > FreeSpace()) {
+  if (!multiColumn && !neverMoves && !ReprintingHeaders && band->Height() > FreeSpace()) {
     if (!KeepActive) RecalcForNewPage(band);
     ActiveBand = band;
     NewColumn();

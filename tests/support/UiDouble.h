@@ -52,6 +52,9 @@ public:
                                              int max) override;
   bool OpenUrl(std::string_view url) override;
   bool MayShowPreview(std::string_view caption) override;
+  // Counted in MessagePumps, not recorded as a call.
+  void ProcessMessages() override { ++MessagePumps; }
+  int MessagePumps = 0;
 
 private:
   TUiAnswer Next(std::string_view kind, std::string_view caption, std::string_view text);

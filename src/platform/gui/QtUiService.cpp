@@ -209,3 +209,5 @@ bool TQtUiService::OpenUrl(std::string_view url) {
 }
 
 bool TQtUiService::MayShowPreview(std::string_view) { return true; }
+
+void TQtUiService::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

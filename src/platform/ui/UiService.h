@@ -105,6 +105,9 @@ public:
   // Whether the caller may show its preview titled caption; when not, it writes the pages as a
   // PDF instead.
   virtual bool MayShowPreview(std::string_view caption) = 0;
+  // Handles the window messages waiting (input, timers, painting), so that a progress window
+  // can cancel long work between its steps; nothing without windows.
+  virtual void ProcessMessages() {}
 };
 
 // The answers of a run without a user: information and error boxes OK; a question the answer

@@ -163,23 +163,40 @@ private:
     return memo;
   }
 
-  TvdxMemoView& AddMoney(TvdxBand& band, double left, double width, const std::u16string& text) {
-    TvdxMemoView& memo = AddMemo(band, left, width, text);
-    memo.HAlign = haRight;
-    memo.DisplayFormat()->Kind = fkNumeric;
-    memo.DisplayFormat()->FormatStr = "%2.2f";
-    return memo;
-  }
-
   // Columns of the items (pixels at 96 dpi): the peer's table has the same widths in points.
   static constexpr double ItemLeft = 0, DescriptionLeft = 60, QuantityLeft = 390, PriceLeft = 440,
                           AmountLeft = 520;
 
+  // The bands in the order of their Tops: page header and its captions, region and city
+  // headers, orders, items, the items' footer, city and region footers, page footer, summary.
   void Build(TvdxDBDataset& orders, TvdxDBDataset& items) {
     FPage = new TvdxReportPage(&Report);
     FPage->CreateUniqueName();
     FPage->LeftMargin = FPage->RightMargin = FPage->TopMargin = FPage->BottomMargin = 10;
     FPage->UpdateDimensions();
+    AddPageHeader();
+    AddGroupHeader(100, u"REGION");
+    AddGroupHeader(130, u"CITY");
+    auto& order = AddBand<TvdxMasterData>(160, 18);
+    order.SetDataSet(&orders);
+    AddMemo(order, 0, 400, u"Order [Orders.\"ORDERNO\"]  [Orders.\"CUSTOMER\"]", true);
+    auto& item = AddItems(items);
+    const std::u16string itemBand = Utf8ToWide(item.Name());
+    const std::u16string itemSum = u"[SUM(<Items.\"AMOUNT\">," + itemBand + u") #n%2.2f]";
+    const std::u16string counts =
+        u": [COUNT(" + Utf8ToWide(order.Name()) + u")] orders, [COUNT(" + itemBand + u")] items";
+    AddMemo(AddBand<TvdxFooter>(220, 20), 0, 400,
+            u"Items: [COUNT()]  Order total: [SUM(<Items.\"AMOUNT\">) #n%2.2f]", true);
+    AddMemo(AddBand<TvdxGroupFooter>(250, 20), 0, 600,
+            u"[Orders.\"CITY\"]" + counts + u", total " + itemSum, true);
+    AddMemo(AddBand<TvdxGroupFooter>(280, 20), 0, 600,
+            u"[Orders.\"REGION\"]" + counts + u", total " + itemSum, true);
+    AddMemo(AddBand<TvdxPageFooter>(320, 20), 0, 200, u"Page [Page#]");
+    AddMemo(AddBand<TvdxReportSummary>(350, 20), 0, 600,
+            u"Grand total: [COUNT(" + itemBand + u")] items, " + itemSum, true);
+  }
+
+  void AddPageHeader() {
     auto& header = AddBand<TvdxPageHeader>(0, 40);
     AddMemo(header, 0, 400, u"Orders by region and city", true);
     auto& captions = AddBand<TvdxChild>(44, 18);
@@ -189,42 +206,26 @@ private:
     AddMemo(captions, QuantityLeft, 50, u"Qty", true);
     AddMemo(captions, PriceLeft, 80, u"Price", true);
     AddMemo(captions, AmountLeft, 90, u"Amount", true);
+  }
 
-    auto& region = AddBand<TvdxGroupHeader>(100, 22);
-    region.Condition = "Orders.\"REGION\"";
-    AddMemo(region, 0, 300, u"[Orders.\"REGION\"]", true);
-    auto& city = AddBand<TvdxGroupHeader>(130, 20);
-    city.Condition = "Orders.\"CITY\"";
-    AddMemo(city, 0, 300, u"[Orders.\"CITY\"]", true);
-    auto& order = AddBand<TvdxMasterData>(160, 18);
-    order.SetDataSet(&orders);
-    AddMemo(order, 0, 400, u"Order [Orders.\"ORDERNO\"]  [Orders.\"CUSTOMER\"]", true);
+  void AddGroupHeader(double top, const std::u16string& field) {
+    auto& header = AddBand<TvdxGroupHeader>(top, 22);
+    const std::u16string value = u"Orders.\"" + field + u"\"";
+    header.Condition = WideToUtf8(value);
+    AddMemo(header, 0, 300, u"[" + value + u"]", true);
+  }
+
+  // The description wraps in its memo, which stretches the band.
+  TvdxDetailData& AddItems(TvdxDBDataset& items) {
     auto& item = AddBand<TvdxDetailData>(190, 18);
     item.SetDataSet(&items);
     item.Stretched = true;
     AddField(item, ItemLeft, 60, items, "ITEM");
     AddField(item, DescriptionLeft, 330, items, "DESCRIPTION").StretchMode = smActualHeight;
     AddField(item, QuantityLeft, 50, items, "QTY").HAlign = haRight;
-    AddMoney(item, PriceLeft, 80, u"[Items.\"PRICE\"]");
-    AddMoney(item, AmountLeft, 90, u"[Items.\"AMOUNT\"]");
-    auto& orderTotal = AddBand<TvdxFooter>(220, 20);
-    AddMemo(orderTotal, 0, 400, u"Items: [COUNT()]  Order total: [SUM(<Items.\"AMOUNT\">)]", true)
-        .DisplayFormat()
-        ->FormatStr = "%2.2f";
-    const std::u16string totals =
-        u": [COUNT(" + Utf8ToWide(order.Name()) + u")] orders, [COUNT(" + Utf8ToWide(item.Name()) +
-        u")] items, total [SUM(<Items.\"AMOUNT\">," + Utf8ToWide(item.Name()) + u")]";
-    auto& cityTotal = AddBand<TvdxGroupFooter>(250, 20);
-    AddMemo(cityTotal, 0, 600, u"[Orders.\"CITY\"]" + totals, true);
-    auto& regionTotal = AddBand<TvdxGroupFooter>(280, 20);
-    AddMemo(regionTotal, 0, 600, u"[Orders.\"REGION\"]" + totals, true);
-    auto& pageFooter = AddBand<TvdxPageFooter>(320, 20);
-    AddMemo(pageFooter, 0, 200, u"Page [Page#]");
-    auto& summary = AddBand<TvdxReportSummary>(350, 20);
-    AddMemo(summary, 0, 600,
-            u"Grand total: [COUNT(" + Utf8ToWide(item.Name()) +
-                u")] items, [SUM(<Items.\"AMOUNT\">," + Utf8ToWide(item.Name()) + u")]",
-            true);
+    AddMemo(item, PriceLeft, 80, u"[Items.\"PRICE\" #n%2.2f]").HAlign = haRight;
+    AddMemo(item, AmountLeft, 90, u"[Items.\"AMOUNT\" #n%2.2f]").HAlign = haRight;
+    return item;
   }
 };
 

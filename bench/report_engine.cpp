@@ -243,28 +243,33 @@ std::string LastPageText(TvdxCustomPreviewPages& pages, const std::u16string& pr
 // One run of the given number of item rows; prints its figures as one line of key=value pairs.
 int RunRows(int rows) {
   TOrdersReport orders(rows);
-  TvdxCustomEngine* engine = orders.Report.Engine();
-  if (!engine) {
+  TvdxReport& report = orders.Report;
+  if (!report.PrepareScript()) {
+    std::fprintf(stderr, "%s\n", report.Errors()->Text().c_str());
+    return 1;
+  }
+  if (!report.Engine()) {
     std::fprintf(stderr, "no report engine is installed\n");
     return 1;
   }
-  if (!orders.Report.PrepareScript()) {
-    std::fprintf(stderr, "%s\n", orders.Report.Errors()->Text().c_str());
-    return 1;
-  }
   const auto start = std::chrono::steady_clock::now();
-  const bool prepared = engine->Run();
+  bool prepared = false;
+  try {
+    prepared = report.Engine()->Run();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "the run raised: %s\n", error.what());
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  TvdxCustomPreviewPages& pages = *orders.Report.PreviewPages();
-  if (!prepared || !orders.Report.Errors()->Text().empty()) {
-    std::fprintf(stderr, "the run failed: %s\n", orders.Report.Errors()->Text().c_str());
+  if (!prepared || !report.Errors()->Text().empty()) {
+    std::fprintf(stderr, "the run failed: %s\n", report.Errors()->Text().c_str());
     return 1;
   }
   // The grand total, read back from the last page, shows that the rows and their sums are the
   // peer's.
+  TvdxCustomPreviewPages& pages = *report.PreviewPages();
   const std::string total = LastPageText(pages, u"Grand total: ");
   std::printf("rows=%d seconds=%.3f pages=%d peak_kib=%ld total=%s\n", rows, seconds,
               pages.GetPageCount(), usage.ru_maxrss, total.substr(total.rfind(' ') + 1).c_str());

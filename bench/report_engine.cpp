@@ -17,9 +17,9 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 
+#include "ChildFigures.h"
 #include "platform/rtl/CodePages.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
@@ -277,38 +277,12 @@ int RunRows(int rows) {
   return 0;
 }
 
-struct TFigures {
-  std::map<std::string, double> Numbers;
-  std::string Total;
-};
-
-// The figures of a run in a process of its own: the last key=value line it printed.
-std::optional<TFigures> Figures(const std::string& command) {
-  FILE* output = popen(command.c_str(), "r");
-  if (!output) return std::nullopt;
-  std::string last;
-  char line[512];
-  while (std::fgets(line, sizeof line, output))
-    if (std::string(line).rfind("rows=", 0) == 0) last = line;
-  if (pclose(output) != 0 || last.empty()) return std::nullopt;
-  TFigures figures;
-  std::istringstream fields(last);
-  for (std::string field; fields >> field;)
-    if (const size_t equals = field.find('='); equals != std::string::npos) {
-      if (field.compare(0, equals, "total") == 0)
-        figures.Total = field.substr(equals + 1);
-      else
-        figures.Numbers[field.substr(0, equals)] = std::atof(field.c_str() + equals + 1);
-    }
-  return figures;
-}
-
-double Rate(const TFigures& f) { return f.Numbers.at("rows") / f.Numbers.at("seconds"); }
-double PeakMiB(const TFigures& f) { return f.Numbers.at("peak_kib") / 1024; }
+double Rate(const TFigures& f) { return f.at("rows") / f.at("seconds"); }
+double PeakMiB(const TFigures& f) { return f.at("peak_kib") / 1024; }
 
 void Print(const char* who, const TFigures& f) {
-  std::printf("%-5s %7.0f %10.0f %7.0f %9.1f %14s\n", who, f.Numbers.at("rows"), Rate(f),
-              f.Numbers.at("pages"), PeakMiB(f), f.Total.c_str());
+  std::printf("%-5s %7.0f %10.0f %7.0f %9.1f %14.2f\n", who, f.at("rows"), Rate(f), f.at("pages"),
+              PeakMiB(f), f.at("total"));
 }
 
 int Compare(const char* program) {
@@ -320,14 +294,15 @@ int Compare(const char* program) {
               "grand total");
   for (int rows : {10000, 100000}) {
     const std::optional<TFigures> ours =
-        Figures("'" + std::string(program) + "' " + std::to_string(rows));
+        ChildFigures("'" + std::string(program) + "' " + std::to_string(rows), "rows");
     if (ours)
       Print("ours", *ours), ourRuns[rows] = *ours;
     else
       status = 1, std::printf("ours  %7d failed\n", rows);
     const std::optional<TFigures> peer =
-        Figures("/usr/bin/python3 " QUELVIMO_BENCH_PEERS_DIR "/report_engine.py " +
-                std::to_string(rows) + " '" + (folder / "peer.pdf").string() + "'");
+        ChildFigures("/usr/bin/python3 " QUELVIMO_BENCH_PEERS_DIR "/report_engine.py " +
+                         std::to_string(rows) + " '" + (folder / "peer.pdf").string() + "'",
+                     "rows");
     if (peer)
       Print("peer", *peer);
     else

@@ -16,11 +16,11 @@ int IntProp(const TvdxXMLItem& item, std::string_view name) {
   return StrToIntDef(item.Prop(name), 0);
 }
 
-// Every item of the subtree one page on and by offset pixels down.
-void ShiftSubtree(TvdxXMLItem& item, int offset) {
-  item.SetProp("page", std::to_string(IntProp(item, "page") + 1));
+// Every item of the subtree pageStep pages on and by offset pixels down.
+void ShiftSubtree(TvdxXMLItem& item, int offset, int pageStep) {
+  item.SetProp("page", std::to_string(IntProp(item, "page") + pageStep));
   item.SetProp("top", std::to_string(IntProp(item, "top") + offset));
-  for (int i = 0; i < item.Count(); i++) ShiftSubtree(item.Items(i), offset);
+  for (int i = 0; i < item.Count(); i++) ShiftSubtree(item.Items(i), offset, pageStep);
 }
 
 // Orders the taken aliases without regard to case.
@@ -61,7 +61,7 @@ void TvdxOutline::GetItem(int index, std::string& text, int& page, int& top) {
   if (const std::string s = item.Prop("top"); !s.empty()) top = StrToIntDef(s, top);
 }
 
-void TvdxOutline::OffsetItems(TvdxXMLItem* from, int newTop) {
+void TvdxOutline::OffsetItems(TvdxXMLItem* from, int newTop, int pageStep) {
   TvdxXMLItem* parent = from ? from->ParentItem() : nullptr;
   if (!parent) return;
   const int next = parent->IndexOfItem(from) + 1;
@@ -69,7 +69,7 @@ void TvdxOutline::OffsetItems(TvdxXMLItem* from, int newTop) {
   // A kept block that moves to the next page takes along every item that followed the one that
   // was last before it began, not only the first of them.
   const int offset = newTop - IntProp(parent->Items(next), "top");
-  for (int i = next; i < parent->Count(); i++) ShiftSubtree(parent->Items(i), offset);
+  for (int i = next; i < parent->Count(); i++) ShiftSubtree(parent->Items(i), offset, pageStep);
 }
 
 TvdxXMLItem* TvdxOutline::CurrentPosition() {

@@ -31,7 +31,10 @@ public:
   void GetItem(int index, std::string& text, int& page, int& top) override;
   // Moves every item after from (its following siblings with their sub-items) one page on and
   // by the distance that puts the first of them at newTop. Nothing happens for a null item.
-  void OffsetItems(TvdxXMLItem* from, int newTop) override;
+  void OffsetItems(TvdxXMLItem* from, int newTop) override { OffsetItems(from, newTop, 1); }
+  // The same, the items going pageStep pages on: 0 for a block that stays on its page in
+  // another column.
+  void OffsetItems(TvdxXMLItem* from, int newTop, int pageStep);
   // The last sub-item of the current item; null when it has none.
   TvdxXMLItem* CurrentPosition() override;
 

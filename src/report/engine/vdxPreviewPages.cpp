@@ -587,14 +587,14 @@ int TvdxPreviewPages::GetAnchorPage(const std::string& text) {
 
 int TvdxPreviewPages::LastAnchorIndex() { return RootElement(AnchorsElement).Count() - 1; }
 
-void TvdxPreviewPages::OffsetAnchors(int index, int newTop) {
+void TvdxPreviewPages::OffsetAnchors(int index, int newTop, int pageStep) {
   TvdxXMLItem& anchors = RootElement(AnchorsElement);
   const int first = std::max(index + 1, 0);
   if (first >= anchors.Count()) return;
   const int offset = newTop - IntAttr(anchors.Items(first), "top");
   for (int i = first; i < anchors.Count(); i++) {
     TvdxXMLItem& item = anchors.Items(i);
-    item.SetProp("page", IntToStr(IntAttr(item, "page") + 1));
+    item.SetProp("page", IntToStr(IntAttr(item, "page") + pageStep));
     item.SetProp("top", IntToStr(IntAttr(item, "top") + offset));
   }
 }

@@ -67,9 +67,9 @@ public:
   // Puts the cut elements back on the current page, moved so that the first one's left and top
   // become x and y (pixels).
   void PasteObjects(double x, double y);
-  // The anchors after index go one page on and down by the distance that brings the first of
-  // them to newTop.
-  void OffsetAnchors(int index, int newTop);
+  // The anchors after index go pageStep pages on (0: a block that stays on its page in another
+  // column) and down by the distance that brings the first of them to newTop.
+  void OffsetAnchors(int index, int newTop, int pageStep = 1);
   // Stores the view's picture in the picture cache under a new ImageIndex.
   void CachePicture(TvdxPictureView& view);
   // Whether the current page already holds the template band (or any page footer, or column

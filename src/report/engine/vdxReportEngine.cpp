@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "report/engine/vdxEngine.h"
 #include "report/engine/vdxPreviewPages.h"
 #include "report/engine/vdxPrinter.h"
 #include "report/model/vdxClass_Pages.h"
@@ -38,9 +39,11 @@ void RegisterReportEngine() {
   SetSelectPrinterFunc(SelectListedPrinter);
   SetPreviewPagesFactory(
       [](TvdxReport* report) { return std::make_unique<TvdxPreviewPages>(report); });
+  SetEngineFactory([](TvdxReport* report) { return std::make_unique<TvdxEngine>(report); });
 }
 
 void UnregisterReportEngine() {
+  SetEngineFactory(nullptr);
   SetPreviewPagesFactory(nullptr);
   SetSelectPrinterFunc(nullptr);
   SetPrinterDefaultsFunc(nullptr);

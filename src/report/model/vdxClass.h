@@ -243,6 +243,9 @@ public:
   using TvdxComponent::TvdxComponent;
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
+  // A dialog page's display before the run, answering its modal result; a page that is no
+  // window shows nothing and answers OK (1).
+  virtual int ShowModal() { return 1; }
 };
 
 TvdxFloatRect MakeFloatRect(double left, double top, double right, double bottom);

@@ -46,7 +46,7 @@ public:
   // Shows the form modally with its events running the page's script procedures through the
   // report (outside a run as well) and answers its modal result. Without a display nothing is
   // shown or run: a log line names the page and the answer is mrOk, the controls as designed.
-  int ShowModal();
+  int ShowModal() override;
   int ModalResult() const;
 
   // Taken by the form when the page is shown.

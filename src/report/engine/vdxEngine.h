@@ -1,0 +1,170 @@
+// The engine run: turns a report's template pages into prepared pages by walking its report
+// pages, datasets and data bands and showing bands one after another at an output position.
+// Bands that would split, subreports and vertical bands are not run here yet: a band that does
+// not fit moves whole to the next column or page.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "report/engine/vdxAggregate.h"
+#include "report/engine/vdxHeaderList.h"
+#include "report/model/vdxInterfaces.h"
+
+class TvdxBand;
+class TvdxDataBand;
+class TvdxDataSet;
+class TvdxGroupHeader;
+class TvdxPreviewPages;
+class TvdxReportComponent;
+class TvdxReportPage;
+class TvdxXMLItem;
+
+class TvdxEngine : public TvdxCustomEngine {
+public:
+  explicit TvdxEngine(TvdxReport* report);
+  ~TvdxEngine() override;
+
+  // Pixels of the printable area; on a page of endless height the footers plus CurY.
+  double GetPageHeight() const override;
+  // Finishes the current prepared page: column footer, the summary on the last page, the page
+  // footer at the bottom and an overlay printed on top.
+  void EndPage() override;
+  void BreakAllKeep() override;
+  // The next column of the page; after the last one a new page.
+  void NewColumn() override;
+  // Ends the page and starts the next one, taking an open keep-together block along.
+  void NewPage() override;
+  // Prepares, places and stores a band (and its child chain); null is ignored.
+  void ShowBand(TvdxComponent* band) override;
+  void ShowBandByClass(TClass bandClass) override;
+  double HeaderHeight() override;
+  double FooterHeight() override;
+  // Pixels left above the footers at CurY.
+  double FreeSpace() override;
+  Variant AggregateValue(const std::string& name, const std::string& expression,
+                         TvdxComponent* band, int flags) override;
+  // Checks and links the bands, runs the dialog pages, then one or two passes over the report
+  // pages into the report's prepared pages. False when the checks found errors (in the report's
+  // Errors) or a dialog page was cancelled. An exception ends the run with OnStopReport fired,
+  // the datasets finalised and the store finished; it reaches the caller.
+  bool Run() override;
+
+  // Links the page's bands of one direction into data runs (headers, footers, groups, details,
+  // the page's top-level data bands); what cannot be linked becomes a line of the report's
+  // Errors naming the band.
+  void LinkPageBands(TvdxReportPage* page, bool vertical);
+
+  // Shows a dialog page instead of its own modal display; answers the modal result.
+  std::function<int(TvdxPage* page)> OnRunDialog;
+
+  TvdxAggregateList AggregateList;
+  TvdxHeaderList ReprintList;
+  // (band name, running line number) of the rows being shown, outermost first.
+  std::vector<std::pair<std::string, int>> RowPath;
+  TvdxReportPage* ActivePage = nullptr;
+  TvdxBand* ActiveBand = nullptr;
+  TvdxBand* BreakingBand = nullptr;
+  TvdxBand* PageBreakBand = nullptr;
+  bool ReprintingHeaders = false;
+  bool ReprintingPageHeader = false;
+  bool PrintingSummary = false;
+  bool SuppressHeaderReprint = false;
+  bool OnFirstTemplatePage = false;
+  bool AtFirstBand = false;
+  bool AtFirstPage = false;
+  bool AtLastPage = false;
+  bool TitleShownFirst = false;
+  double ColumnsTopY = 0;
+  double PageOriginX = 0;
+  double LastPageFooterHeight = 0;
+  // The keep-together block in progress.
+  bool KeepActive = false;
+  TvdxBand* KeptBand = nullptr;
+  double KeepStartY = 0;
+  int KeepObjectIndex = 0;
+  TvdxXMLItem* KeepOutlineItem = nullptr;
+  int KeepAnchorIndex = 0;
+  bool HeaderKept = false;
+  bool FooterKept = false;
+
+private:
+  // What a run keeps of each band besides the template's own fields.
+  struct TBandRun {
+    int Line = 0;
+    int LineThrough = 0;
+    double StretchedHeight = 0;
+    // A group header's last Condition value.
+    Variant LastValue;
+  };
+
+  // vdxEngine.cpp: the run, its checks and page loops, page and column breaks.
+  TvdxPreviewPages& Store() const;
+  bool InitializeRun();
+  void CheckDataSets();
+  void FinishRun();
+  bool RunDialogPages();
+  void RunPasses();
+  void RunReportLoop();
+  void RunAllPages();
+  void RunReportPage(TvdxReportPage* page);
+  void RunPageInstance();
+  void BeginPageRun();
+  void StartPreparedPage();
+  void ReprintHeaders();
+  void StartNextColumn();
+  void PrintColumnFooter();
+  void PrintBottomBand(TvdxBand* band);
+  void PrintSummary();
+  void MoveKeptBlock(double x, int pageStep);
+  void ResizeEndlessPage(double height);
+  double FooterHeightOf() const;
+  void LinkGroups(std::vector<TvdxBand*>& list);
+  void LinkHeadersAndFooters(std::vector<TvdxBand*>& list);
+  void LinkDetails(TvdxDataBand* master, std::vector<TvdxBand*>& list, size_t& at);
+  void AddError(const std::string& resource, const TvdxBand* band);
+
+  // vdxEngine_Bands.cpp: band output and data runs.
+  void ShowBandInternal(TvdxBand* band);
+  void OutputBand(TvdxBand* band);
+  void PrepareBand(TvdxBand* band);
+  void UnprepareBand(TvdxBand* band);
+  void ShiftObjects(TvdxReportComponent* parent, double amount);
+  void RecalcForNewPage(TvdxBand* band);
+  void RunBandList(const std::vector<TvdxDataBand*>& bands);
+  void RunDataBand(TvdxDataBand* band);
+  void ShowDataRow(TvdxDataBand* band, bool firstRow, double& rowY, int& columnStart,
+                   int& footerKeepPosition);
+  void ShowDataFooter(TvdxDataBand* band, int footerKeepPosition);
+  bool HasDetailRows(const std::vector<TvdxDataBand*>& bands, bool ofPage, bool printAnyway);
+  void ShowGroupHeaders(TvdxDataBand* band, TvdxGroupHeader* group, size_t from, bool firstTime);
+  void CheckGroups(TvdxDataBand* band, TvdxGroupHeader* group, double rowY, int columnStart);
+  void ShowGroupFooters(TvdxGroupHeader* group, size_t from, TvdxDataBand* band);
+  void ApplyDrillDown(TvdxDataBand* band, TvdxGroupHeader* group);
+  void ColumnStep(TvdxDataBand* band, int columnStart, double rowY);
+  void StartKeep(TvdxBand* band, int objectIndex);
+  void EndKeep(TvdxBand* band);
+  void AddReprint(TvdxBand* band);
+  void RemoveReprint(TvdxBand* band);
+  void AddRowOutline(TvdxBand* band);
+  void RowOutlineUp(TvdxBand* band);
+  void AddPageOutline();
+  TBandRun& RunOf(const TvdxBand* band) { return FBandRuns[band]; }
+  template <class T>
+  static bool Is(const TvdxComponent* object) {
+    return dynamic_cast<const T*>(object) != nullptr;
+  }
+
+  std::unordered_map<const TvdxBand*, TBandRun> FBandRuns;
+  // How much each object grew in the band being prepared.
+  std::unordered_map<const TvdxReportComponent*, double> FShiftAmounts;
+};
+
+// The dataset a data band runs over: its own, else with a RowCount its virtual one; null when it
+// has neither.
+TvdxDataSet* DataSetOf(const TvdxDataBand* band);
+// A data band's detail bands.
+std::vector<TvdxDataBand*> DetailsOf(const TvdxBand* band);

@@ -1,0 +1,510 @@
+// The engine's band output and data runs: preparing a band (events, data, stretching and the
+// shift of objects below a grown one), placing it or moving it on when it does not fit, and the
+// walk of data bands over their datasets with headers, footers, groups, drill-down, columns,
+// keep-together blocks, reprinted headers and outline rows.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Variant.h"
+#include "report/engine/vdxBandOrder.h"
+#include "report/engine/vdxEngine.h"
+#include "report/engine/vdxPreviewPages.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxClass_Views.h"
+#include "report/model/vdxDMPClass.h"
+#include "report/model/vdxReport.h"
+
+namespace {
+
+// A dot-matrix memo's bottom frame line takes a character row of its own.
+constexpr double CharRowHeight = 17;
+
+bool HasBottomFrameRow(const TvdxComponent* object) {
+  auto* memo = dynamic_cast<const TvdxDMPMemoView*>(object);
+  return memo && memo->Frame()->Typ.Contains(ftBottom);
+}
+
+void ResetSuppressOf(const TvdxBand* band) {
+  for (TvdxComponent* object : band->Objects())
+    if (auto* memo = dynamic_cast<TvdxCustomMemoView*>(object)) memo->ResetSuppress();
+}
+
+bool SameValue(const Variant& a, const Variant& b) {
+  try {
+    return VarCompareValue(a, b) == vrEqual;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+// ---- band output
+
+void TvdxEngine::ShowBand(TvdxComponent* object) {
+  auto* band = dynamic_cast<TvdxBand*>(object);
+  if (!band) return;
+  if (band->KeepChild) StartKeep(band, 0);
+  ShowBandInternal(band);
+  auto* data = dynamic_cast<TvdxDataBand*>(band);
+  if (band->Child() && (band->Visible() || band->PrintChildIfInvisible) &&
+      !(data && data->CurColumn() > 1))
+    ShowBand(band->Child());
+  if (band->KeepChild) EndKeep(band);
+  if (data) AggregateList.AddValue(data, 0);
+}
+
+void TvdxEngine::ShowBandByClass(TClass bandClass) {
+  if (ActivePage) ShowBand(ActivePage->FindBand(bandClass));
+}
+
+void TvdxEngine::ShowBandInternal(TvdxBand* band) {
+  const bool dataOrGroup = Is<TvdxDataBand>(band) || Is<TvdxGroupHeader>(band);
+  if (!ReprintingHeaders && band->Visible() && band->StartNewPage &&
+      (!dataOrGroup || RunOf(band).Line != 1)) {
+    PageBreakBand = band;
+    if (auto* group = dynamic_cast<TvdxGroupHeader*>(band); group && group->ResetPageNumbers)
+      Store().CloseLogicalPageGroup();
+    NewPage();
+    PageBreakBand = nullptr;
+  }
+  PrepareBand(band);
+  RunOf(band).StretchedHeight = band->Height();
+  if (band->Visible()) {
+    try {
+      OutputBand(band);
+    } catch (...) {
+      UnprepareBand(band);
+      throw;
+    }
+    UnprepareBand(band);
+  }
+  AggregateList.ResetPrinted(band);
+}
+
+void TvdxEngine::OutputBand(TvdxBand* band) {
+  auto* data = dynamic_cast<TvdxDataBand*>(band);
+  const bool multiColumn = data && data->Columns > 1;
+  const bool placed = Is<TvdxOverlay>(band) || Is<TvdxNullBand>(band);
+  // Splitting is not done yet: a band that does not fit, even one taller than a page, moves
+  // whole to the next column or page.
+  if (!multiColumn && !placed && band->Height() > FreeSpace()) {
+    if (!KeepActive) RecalcForNewPage(band);
+    if (!(Is<TvdxChild>(band) && ReprintingPageHeader)) {
+      ActiveBand = band;
+      NewColumn();
+    }
+  }
+  if (Is<TvdxNullBand>(band)) return;
+  band->SetLeft(multiColumn ? band->Left() + CurX : CurX);
+  band->SetTop(CurY);
+  if (!ReprintingHeaders || !Store().PageHasBand(band)) Store().AddObject(band);
+  CurY += band->Height();
+}
+
+void TvdxEngine::PrepareBand(TvdxBand* band) {
+  ActiveBand = band;
+  BuildShiftLists(*band);
+  Report->CurObject = band->Name();
+  band->BeforePrint();
+  Report->DoBeforePrint(band);
+  FShiftAmounts.clear();
+  bool grew = false;
+  const std::vector<TvdxComponent*> objects = band->Objects();
+  for (TvdxComponent* object : objects) {
+    auto* view = dynamic_cast<TvdxReportComponent*>(object);
+    if (!view) continue;
+    Report->CurObject = view->Name();
+    view->BeforePrint();
+    if (!band->Visible()) continue;
+    Report->DoBeforePrint(view);
+    if (!view->Visible()) continue;
+    view->EvaluateData();
+    Report->DoNotifyEvent(view, view->OnAfterData);
+    auto* stretching = dynamic_cast<TvdxStretcheable*>(view);
+    if (!stretching || stretching->StretchMode == smDontStretch) continue;
+    const double height = stretching->CalcHeight();
+    if (height > view->Height()) {
+      FShiftAmounts[view] = height - view->Height();
+      view->SetHeight(height);
+      grew = true;
+    }
+  }
+  if (!band->Visible()) return;
+  if (grew) ShiftObjects(band, 0);
+
+  double lowest = 0;
+  const TvdxComponent* lowestObject = nullptr;
+  for (const TvdxComponent* object : band->Objects())
+    if (object->Top() + object->Height() > lowest) {
+      lowest = object->Top() + object->Height();
+      lowestObject = object;
+    }
+  if (HasBottomFrameRow(lowestObject)) lowest += CharRowHeight;
+  if (band->Stretched) band->SetHeight(lowest);
+  Report->DoNotifyEvent(band, band->OnAfterCalcHeight);
+  for (TvdxComponent* object : band->Objects())
+    if (auto* stretching = dynamic_cast<TvdxStretcheable*>(object);
+        stretching && stretching->StretchMode == smMaxHeight)
+      stretching->SetHeight(lowest - stretching->Top() -
+                            (HasBottomFrameRow(stretching) ? CharRowHeight : 0));
+}
+
+void TvdxEngine::ShiftObjects(TvdxReportComponent* parent, double amount) {
+  const bool parentIsBand = Is<TvdxBand>(parent);
+  for (TvdxReportComponent* child : parent->MoveChildren) {
+    const double own = FShiftAmounts.count(child) ? FShiftAmounts[child] : 0;
+    auto* view = dynamic_cast<TvdxView*>(child);
+    const TvdxShiftMode mode = view ? view->ShiftMode : smDontShift;
+    double passed = amount + own;
+    if (mode == smAlways) {
+      child->SetTop(child->Top() + amount);
+    } else if (mode == smWhenOverlapped) {
+      passed = own;
+      const double bottom = parent->Top() + parent->Height();
+      if (!parentIsBand && child->Top() < bottom) {
+        passed = bottom - child->Top() + own;
+        child->SetTop(bottom);
+      }
+    }
+    ShiftObjects(child, passed);
+    FShiftAmounts[child] = 0;
+  }
+}
+
+void TvdxEngine::UnprepareBand(TvdxBand* band) {
+  const std::vector<TvdxComponent*> objects = band->Objects();
+  if (band->Visible())
+    for (TvdxComponent* object : objects)
+      if (auto* view = dynamic_cast<TvdxReportComponent*>(object)) Report->DoAfterPrint(view);
+  for (TvdxComponent* object : objects)
+    if (auto* view = dynamic_cast<TvdxReportComponent*>(object)) view->AfterPrint();
+  Report->DoAfterPrint(band);
+  band->AfterPrint();
+  if (band->ObjectCount != -1) {
+    while (int(band->Objects().size()) > band->ObjectCount) delete band->Objects().back();
+    band->ObjectCount = -1;
+  }
+}
+
+void TvdxEngine::RecalcForNewPage(TvdxBand* band) {
+  bool suppressing = false;
+  for (TvdxComponent* object : band->Objects())
+    if (auto* memo = dynamic_cast<TvdxCustomMemoView*>(object); memo && memo->SuppressRepeated) {
+      memo->ResetSuppress();
+      suppressing = true;
+    }
+  if (!suppressing) return;
+  UnprepareBand(band);
+  RowNumber = RunOf(band).Line;
+  RowNumberThrough = RunOf(band).LineThrough;
+  SecondScriptCall = true;
+  try {
+    PrepareBand(band);
+  } catch (...) {
+    SecondScriptCall = false;
+    throw;
+  }
+  SecondScriptCall = false;
+}
+
+// ---- data runs
+
+bool TvdxEngine::HasDetailRows(const std::vector<TvdxDataBand*>& bands, bool ofPage,
+                               bool printAnyway) {
+  if (printAnyway) return true;
+  if (bands.empty()) return !ofPage;
+  for (TvdxDataBand* band : bands) {
+    TvdxDataSet* dataSet = DataSetOf(band);
+    if (!dataSet) continue;
+    Report->DoNotifyEvent(band, band->OnMasterDetail);
+    dataSet->First();
+    for (; !dataSet->Eof(); dataSet->Next())
+      if (HasDetailRows(DetailsOf(band), false, band->PrintIfDetailEmpty)) return true;
+  }
+  return false;
+}
+
+void TvdxEngine::RunBandList(const std::vector<TvdxDataBand*>& bands) {
+  if (Report->Terminated()) return;
+  for (TvdxDataBand* band : bands) {
+    if (DataSetOf(band)) RunDataBand(band);
+    if (Report->Terminated()) return;
+    AtFirstBand = false;
+  }
+}
+
+void TvdxEngine::RunDataBand(TvdxDataBand* band) {
+  TvdxDataSet* dataSet = DataSetOf(band);
+  TBandRun& run = RunOf(band);
+  dataSet->First();
+  run.Line = run.LineThrough = 1;
+  if (band->Columns > 1) band->SetCurColumn(1);
+  ResetSuppressOf(band);
+  bool firstRow = true;
+  bool shown = false;
+  double rowY = CurY;
+  int columnStart = 0;
+  int footerKeepPosition = 0;
+  while (!dataSet->Eof()) {
+    if (HasDetailRows(DetailsOf(band), false, band->PrintIfDetailEmpty)) {
+      ShowDataRow(band, firstRow, rowY, columnStart, footerKeepPosition);
+      shown = true;
+      firstRow = false;
+    }
+    if (!band->GroupBand && band->KeepTogether) EndKeep(band);
+    dataSet->Next();
+    if ((band->RowCount() != 0 && run.Line > band->RowCount()) || Report->Terminated()) break;
+  }
+  if (band->Columns > 1) {
+    band->SetCurColumn(band->Columns);
+    ColumnStep(band, columnStart, rowY);
+  }
+  if (shown) ShowDataFooter(band, footerKeepPosition);
+}
+
+void TvdxEngine::ShowDataRow(TvdxDataBand* band, bool firstRow, double& rowY, int& columnStart,
+                             int& footerKeepPosition) {
+  TvdxGroupHeader* group = band->GroupBand;
+  const bool keepsHeader = band->KeepHeader && band->HeaderBand;
+  if (firstRow) {
+    if (keepsHeader) {
+      if (AtFirstBand) AtFirstBand = !TitleShownFirst;
+      HeaderKept = !AtFirstBand;
+      StartKeep(band, 0);
+    }
+    AddReprint(band->HeaderBand);
+    ShowBand(band->HeaderBand);
+    if (band->KeepTogether) StartKeep(band, 0);
+  } else if (!group && band->KeepTogether) {
+    StartKeep(band, 0);
+  }
+  if (group) {
+    if (firstRow)
+      ShowGroupHeaders(band, group, 0, true);
+    else
+      CheckGroups(band, group, rowY, columnStart);
+  }
+  if (band->KeepFooter) footerKeepPosition = Store().CurrentPosition();
+  if (band->Columns > 1 && band->CurColumn() == 1) columnStart = Store().CurrentPosition();
+
+  TBandRun& run = RunOf(band);
+  rowY = CurY;
+  RowNumber = run.Line;
+  RowNumberThrough = run.LineThrough;
+  ShowBand(band);
+  HeaderKept = false;
+  for (TObject* listener : BandShownListeners)
+    if (auto* component = dynamic_cast<TvdxComponent*>(listener)) component->NotifyBandShown(band);
+  if (firstRow && keepsHeader) EndKeep(band);
+  RowPath.emplace_back(band->Name(), run.LineThrough);
+  ++run.Line;
+  ++run.LineThrough;
+  ColumnStep(band, columnStart, rowY);
+  AddRowOutline(band);
+  RunBandList(DetailsOf(band));
+  RowPath.pop_back();
+  RowOutlineUp(band);
+  AtFirstBand = false;
+  if (band->FooterAfterEach) ShowBand(band->FooterBand);
+}
+
+void TvdxEngine::ShowDataFooter(TvdxDataBand* band, int footerKeepPosition) {
+  if (band->GroupBand) ShowGroupFooters(band->GroupBand, 0, band);
+  if (KeepActive) RemoveReprint(band->HeaderBand);
+  if (!band->FooterAfterEach) {
+    if (band->KeepFooter) StartKeep(band, footerKeepPosition);
+    FooterKept = true;
+    try {
+      ShowBand(band->FooterBand);
+    } catch (...) {
+      FooterKept = false;
+      throw;
+    }
+    if (band->KeepFooter) EndKeep(band);
+    FooterKept = false;
+  }
+  RemoveReprint(band->HeaderBand);
+  if (band->GroupBand && band->KeepTogether) EndKeep(band);
+}
+
+void TvdxEngine::ShowGroupHeaders(TvdxDataBand* band, TvdxGroupHeader* group, size_t from,
+                                  bool firstTime) {
+  const std::vector<TvdxGroupHeader*>& nested = group->NestedGroups;
+  for (size_t i = from; i < nested.size(); ++i) {
+    TBandRun& run = RunOf(nested[i]);
+    if (firstTime) {
+      run.Line = run.LineThrough = 1;
+      ResetSuppressOf(nested[i]);
+    } else {
+      ++run.Line;
+      ++run.LineThrough;
+      if (i + 1 < nested.size()) RunOf(nested[i + 1]).Line = 0;
+    }
+  }
+  ApplyDrillDown(band, group);
+  for (size_t i = from; i < nested.size(); ++i) {
+    TvdxGroupHeader* header = nested[i];
+    TBandRun& run = RunOf(header);
+    RowNumber = run.Line;
+    RowNumberThrough = run.LineThrough;
+    Report->CurObject = header->Name();
+    run.LastValue = Report->Calc(header->Condition);
+    if (header->KeepTogether) StartKeep(header, 0);
+    ShowBand(header);
+    AddRowOutline(header);
+    AddReprint(header);
+  }
+}
+
+void TvdxEngine::CheckGroups(TvdxDataBand* band, TvdxGroupHeader* group, double rowY,
+                             int columnStart) {
+  ApplyDrillDown(band, group);
+  const std::vector<TvdxGroupHeader*>& nested = group->NestedGroups;
+  for (size_t i = 0; i < nested.size(); ++i) {
+    Report->CurObject = nested[i]->Name();
+    if (SameValue(Report->Calc(nested[i]->Condition), RunOf(nested[i]).LastValue)) continue;
+    if (band->Columns > 1) {
+      band->SetCurColumn(band->Columns);
+      ColumnStep(band, columnStart, rowY);
+    }
+    // The footers show the group's last row; a dataset that cannot step back shows the current
+    // one instead.
+    TvdxDataSet* dataSet = DataSetOf(band);
+    bool steppedBack = true;
+    try {
+      dataSet->Prior();
+    } catch (const Exception&) {
+      steppedBack = false;
+    }
+    ShowGroupFooters(group, i, band);
+    if (steppedBack) dataSet->Next();
+    ShowGroupHeaders(band, group, i, false);
+    RunOf(band).Line = 1;
+    ResetSuppressOf(band);
+    return;
+  }
+}
+
+void TvdxEngine::ShowGroupFooters(TvdxGroupHeader* group, size_t from, TvdxDataBand* band) {
+  const std::vector<TvdxGroupHeader*>& nested = group->NestedGroups;
+  for (size_t i = nested.size(); i-- > from;) {
+    TvdxGroupHeader* header = nested[i];
+    if (TvdxBand* footer = header->FooterBand) {
+      auto* groupFooter = dynamic_cast<TvdxGroupFooter*>(footer);
+      if (groupFooter && groupFooter->HideIfSingleDataRecord && RunOf(band).Line < 3)
+        AggregateList.ResetPrinted(footer);
+      else
+        ShowBand(footer);
+    }
+    RowOutlineUp(header);
+    RemoveReprint(header);
+    if (header->KeepTogether) EndKeep(header);
+  }
+}
+
+void TvdxEngine::ApplyDrillDown(TvdxDataBand* band, TvdxGroupHeader* group) {
+  const std::vector<TvdxGroupHeader*>& nested = group->NestedGroups;
+  for (size_t i = 0; i < nested.size(); ++i) {
+    TvdxGroupHeader* header = nested[i];
+    if (!header->DrillDown) continue;
+    std::string name;
+    for (const auto& [bandName, line] : RowPath)
+      name += bandName + "." + std::to_string(line) + ".";
+    name += header->Name() + "." + std::to_string(RunOf(header).LineThrough);
+    header->DrillName = name;
+    bool expanded = Report->DrillState()->IndexOf(name) >= 0;
+    if (header->ExpandDrillDown) expanded = !expanded;
+    // Each header's own flag decides for its child, nested headers included.
+    if (header->Child() && !header->ShowChildIfDrillDown) header->Child()->SetVisible(expanded);
+    for (size_t j = i + 1; j < nested.size(); ++j) {
+      nested[j]->SetVisible(expanded);
+      if (nested[j]->FooterBand) nested[j]->FooterBand->SetVisible(expanded);
+    }
+    band->SetVisible(expanded);
+    if (header->FooterBand && !header->ShowFooterIfDrillDown)
+      header->FooterBand->SetVisible(expanded);
+    if (!expanded) return;
+  }
+}
+
+void TvdxEngine::ColumnStep(TvdxDataBand* band, int columnStart, double rowY) {
+  if (band->Columns <= 1 || !band->Visible()) return;
+  band->MaxY = std::max(band->MaxY, CurY);
+  if (band->CurColumn() < band->Columns) {
+    CurY = rowY;
+  } else if (GetPageHeight() - FooterHeightOf() - band->MaxY > 0.0001 ||
+             ActivePage->EndlessHeight) {
+    CurY = band->MaxY;
+  } else if (KeepActive) {
+    NewColumn();
+  } else {
+    // The row that reached the bottom goes whole to the next column or page.
+    const double rowHeight = band->MaxY - rowY;
+    Store().CutObjects(columnStart);
+    NewColumn();
+    Store().PasteObjects(CurX, CurY);
+    CurY += rowHeight;
+  }
+  band->SetCurColumn(band->CurColumn() + 1);
+}
+
+// ---- keep-together, reprints and outline
+
+void TvdxEngine::StartKeep(TvdxBand* band, int objectIndex) {
+  if (KeepActive || AtFirstBand) return;
+  TvdxPreviewPages& store = Store();
+  KeepStartY = CurY;
+  KeepActive = true;
+  KeptBand = band;
+  KeepObjectIndex = objectIndex != 0 ? objectIndex : store.CurrentPosition();
+  KeepOutlineItem = store.OutlineTree->CurrentPosition();
+  KeepAnchorIndex = store.LastAnchorIndex();
+  AggregateList.StartKeeping();
+}
+
+void TvdxEngine::EndKeep(TvdxBand* band) {
+  if (band == KeptBand) BreakAllKeep();
+}
+
+void TvdxEngine::BreakAllKeep() {
+  KeepStartY = 0;
+  KeepActive = false;
+  KeptBand = nullptr;
+  AggregateList.EndKeeping();
+  HeaderKept = false;
+}
+
+void TvdxEngine::AddReprint(TvdxBand* band) {
+  auto* header = dynamic_cast<TvdxHeader*>(band);
+  auto* group = dynamic_cast<TvdxGroupHeader*>(band);
+  if ((header && header->ReprintOnNewPage) || (group && group->ReprintOnNewPage))
+    ReprintList.Add(band, KeepActive && !header, PageOriginX);
+}
+
+void TvdxEngine::RemoveReprint(TvdxBand* band) {
+  if (band) ReprintList.Remove(band);
+}
+
+void TvdxEngine::AddRowOutline(TvdxBand* band) {
+  if (band->OutlineText.empty() || !band->Visible()) return;
+  Report->CurObject = band->Name();
+  const std::string text = VarToStr(Report->Calc(band->OutlineText));
+  const double height = band->Stretched ? RunOf(band).StretchedHeight : band->Height();
+  Store().OutlineTree->AddItem(text, int(std::lrint(CurY - height)));
+}
+
+void TvdxEngine::RowOutlineUp(TvdxBand* band) {
+  if (!band->OutlineText.empty()) Store().OutlineTree->LevelUp();
+}
+
+void TvdxEngine::AddPageOutline() {
+  if (ActivePage->OutlineText.empty()) return;
+  Store().OutlineTree->LevelRoot();
+  Report->CurObject = ActivePage->Name();
+  Store().OutlineTree->AddItem(VarToStr(Report->Calc(ActivePage->OutlineText)), 0);
+}

@@ -1,0 +1,50 @@
+// A small report for the engine's run tests: one page of fixed size without margins, bands of
+// fixed heights (no text measurement decides a break), datasets of given rows, and the trace of
+// what the run wrote: every band of every prepared page with its place and its memos' texts.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Variant.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxDBSet.h"
+#include "report/model/vdxReport.h"
+#include "support/RowsDataSet.h"
+
+class TEngineReport {
+public:
+  // A page heightPx pixels high and 200 mm wide, without margins.
+  explicit TEngineReport(double heightPx = 400);
+  ~TEngineReport();
+
+  TvdxReportPage& AddPage(double heightPx);
+  // A dataset of the given rows under the user name, in the report's dataset list.
+  // A column's type is taken from its value in the first row (strings of 20 characters).
+  TvdxDBDataset* AddTable(const std::string& userName, const std::vector<std::string>& columns,
+                          std::vector<std::vector<Variant>> rows);
+  template <class Band>
+  Band* AddBand(const std::string& name, double top, double height,
+                TvdxReportPage* page = nullptr) {
+    auto* band = new Band(page ? page : Page);
+    band->SetName(name);
+    band->SetBounds(0, top, 200, height);
+    return band;
+  }
+  TvdxMemoView* AddMemo(TvdxBand* band, const std::u16string& text, double top = 0,
+                        double height = 0, double left = 0, double width = 100);
+  // Prepares the script and runs the engine; false when either failed (Errors says why).
+  bool Run();
+  // One line per band of each prepared page: "page name x,y | texts of its memos".
+  std::string Trace();
+
+  std::unique_ptr<TvdxReport> Report;
+  TvdxReportPage* Page;
+
+private:
+  std::vector<std::unique_ptr<TRowsDataSet>> FTables;
+  int FMemos = 0;
+};

@@ -422,46 +422,37 @@ void TvdxEngine::PrintSummary() {
   PrintingSummary = false;
 }
 
-void TvdxEngine::PrintBottomBand(TvdxBand* band) {
-  if (!band) return;
+void TvdxEngine::PrintPreparedBand(TvdxBand* band, double left,
+                                   const std::function<bool()>& wanted) {
   PrepareBand(band);
-  bool leftOut = false;
-  if (band->Visible()) {
-    try {
-      band->SetLeft(0);
+  try {
+    if (band->Visible() && wanted()) {
+      band->SetLeft(left);
       band->SetTop(CurY);
-      if (auto* footer = dynamic_cast<TvdxPageFooter*>(band))
-        leftOut = (AtFirstPage && !footer->PrintOnFirstPage) ||
-                  (AtLastPage && !footer->PrintOnLastPage && !PrintingSummary);
-      if (!leftOut && !Store().PageHasBand(band)) {
-        Store().AddObject(band);
-        CurY += band->Height();
-      }
-    } catch (...) {
-      UnprepareBand(band);
-      throw;
+      Store().AddObject(band);
+      CurY += band->Height();
     }
+  } catch (...) {
+    UnprepareBand(band);
+    throw;
   }
   UnprepareBand(band);
+}
+
+void TvdxEngine::PrintBottomBand(TvdxBand* band) {
+  if (!band) return;
+  auto* footer = dynamic_cast<TvdxPageFooter*>(band);
+  // Left out, a page footer keeps its totals for the page that prints it.
+  const bool leftOut = footer && ((AtFirstPage && !footer->PrintOnFirstPage) ||
+                                  (AtLastPage && !footer->PrintOnLastPage && !PrintingSummary));
+  PrintPreparedBand(band, 0, [&] { return !leftOut && !Store().PageHasBand(band); });
   if (!leftOut) AggregateList.ResetPrinted(band);
 }
 
 void TvdxEngine::PrintColumnFooter() {
   TvdxBand* band = FindBandOf(ActivePage, TvdxColumnFooter::StaticClass());
   if (!band) return;
-  PrepareBand(band);
-  if (band->Visible()) {
-    try {
-      band->SetLeft(CurX - PageOriginX);
-      band->SetTop(CurY);
-      Store().AddObject(band);
-      CurY += band->Height();
-    } catch (...) {
-      UnprepareBand(band);
-      throw;
-    }
-  }
-  UnprepareBand(band);
+  PrintPreparedBand(band, CurX - PageOriginX, [] { return true; });
   AggregateList.ResetPrinted(band);
 }
 
@@ -562,20 +553,12 @@ void TvdxEngine::StartNextColumn() {
       continue;
     for (TvdxBand* b = band; b;) {
       b->Overflow = true;
-      PrepareBand(b);
       try {
-        if (b->Visible()) {
-          b->SetLeft(CurX);
-          b->SetTop(CurY);
-          Store().AddObject(b);
-          CurY += b->Height();
-        }
+        PrintPreparedBand(b, CurX, [] { return true; });
       } catch (...) {
-        UnprepareBand(b);
         b->Overflow = false;
         throw;
       }
-      UnprepareBand(b);
       b->Overflow = false;
       b = b->Visible() || b->PrintChildIfInvisible ? b->Child() : nullptr;
     }

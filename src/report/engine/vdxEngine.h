@@ -117,6 +117,9 @@ private:
   void ReprintHeaders();
   void StartNextColumn();
   void PrintColumnFooter();
+  // Prepares the band and, when it is visible and wanted, stores it at left and CurY and moves
+  // CurY below it; unprepared whatever happens.
+  void PrintPreparedBand(TvdxBand* band, double left, const std::function<bool()>& wanted);
   void PrintBottomBand(TvdxBand* band);
   void PrintSummary();
   void MoveKeptBlock(double x, int pageStep);

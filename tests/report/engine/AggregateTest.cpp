@@ -24,10 +24,8 @@ namespace {
 
 // Sales rows: group, amount (Null in row 3), paid flag.
 const std::vector<std::vector<Variant>> SalesRows = {
-    {Variant("A"), Variant(10), Variant(true)},
-    {Variant("A"), Variant(20), Variant(false)},
-    {Variant("A"), Null(), Variant(true)},
-    {Variant("B"), Variant(5), Variant(true)},
+    {Variant("A"), Variant(10), Variant(true)},  {Variant("A"), Variant(20), Variant(false)},
+    {Variant("A"), Null(), Variant(true)},       {Variant("B"), Variant(5), Variant(true)},
     {Variant("B"), Variant(-7), Variant(false)},
 };
 
@@ -36,7 +34,8 @@ const std::vector<std::vector<Variant>> SalesRows = {
 class AggregateTest : public ::testing::Test {
 protected:
   AggregateTest()
-      : FOldEngine(SetEngineFactory([](TvdxReport* r) { return std::make_unique<TTestEngine>(r); })),
+      : FOldEngine(
+            SetEngineFactory([](TvdxReport* r) { return std::make_unique<TTestEngine>(r); })),
         FOldPages(SetPreviewPagesFactory(
             [](TvdxReport* r) { return std::make_unique<TTestPreviewPages>(r); })),
         Report(std::make_unique<TvdxReport>(nullptr)),
@@ -106,8 +105,8 @@ protected:
       Aggregates->AddValue(Master, 0);
       Sales->Next();
       if (Sales->Eof() || Sales->Value("Grp") != group) {
-        values.push_back(VarToStr(Aggregates->GetValue(GroupFooter, 0, flags, nullptr,
-                                                        expression, name)));
+        values.push_back(
+            VarToStr(Aggregates->GetValue(GroupFooter, 0, flags, nullptr, expression, name)));
         Aggregates->ResetPrinted(GroupFooter);
       }
     }
@@ -226,11 +225,14 @@ TEST_F(AggregateTest, ColumnsOfAnyNumberKeepTheirOwnTotals) {
     int column;
     Variant sum;
     Variant count;
-  } cases[] = {{1, Variant(10), Variant(2)}, {2, Variant(20), Variant(1)},
-               {1000, Variant(5), Variant(1)}, {5000, Variant(-7), Variant(1)},
+  } cases[] = {{1, Variant(10), Variant(2)},
+               {2, Variant(20), Variant(1)},
+               {1000, Variant(5), Variant(1)},
+               {5000, Variant(-7), Variant(1)},
                {7, Variant(0), Variant(0)}};
   for (const Case& c : cases) {
-    EXPECT_EQ(Aggregates->GetValue(Footer, c.column, 0, nullptr, "<Sales.\"Amount\">", "SUM"), c.sum)
+    EXPECT_EQ(Aggregates->GetValue(Footer, c.column, 0, nullptr, "<Sales.\"Amount\">", "SUM"),
+              c.sum)
         << c.column;
     EXPECT_EQ(Aggregates->GetValue(Footer, c.column, 0, nullptr, "", "COUNT"), c.count) << c.column;
   }
@@ -298,7 +300,8 @@ TEST_F(AggregateTest, ErrorsOfTheExpressionNameTheMemo) {
   AddMemo(Footer, u"[SUM(1 div 0 + <Sales.\"Amount\">)]");
   Register();
   Sales->First();
-  const std::string message = MessageOf<EvdxExpressionError>([&] { Aggregates->AddValue(Master, 0); });
+  const std::string message =
+      MessageOf<EvdxExpressionError>([&] { Aggregates->AddValue(Master, 0); });
   EXPECT_EQ(message.rfind("Memo1: ", 0), 0u) << message;
 }
 

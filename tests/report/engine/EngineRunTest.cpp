@@ -1,14 +1,24 @@
 // The engine run traced band by band (page, name, place, memo texts) over reports of fixed
 // band heights: data bands, groups and their totals, page footers and breaks.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "EngineTestTools.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "report/engine/vdxEngine.h"
+#include "report/model/vdxDataSets.h"
+#include "support/RaisedMessage.h"
 
 namespace {
+
+void AddMemoTo(TEngineReport& r, TvdxBand* band, const std::u16string& text) {
+  r.AddMemo(band, text);
+}
 
 // Sales rows: region, city, amount.
 std::vector<std::vector<Variant>> RegionRows() {
@@ -24,12 +34,8 @@ struct TGroupedReport : TEngineReport {
   explicit TGroupedReport(double height = 400) : TEngineReport(height) {
     Sales = AddTable("Sales", {"Region", "City", "Amount"}, RegionRows());
     Lines = AddTable("Lines", {"Text"}, {{Variant("x")}, {Variant("y")}});
-    Region = AddBand<TvdxGroupHeader>("Region", 10, 10);
-    Region->Condition = "Sales.\"Region\"";
-    AddMemo(Region, u"[Sales.\"Region\"]");
-    City = AddBand<TvdxGroupHeader>("City", 20, 10);
-    City->Condition = "Sales.\"City\"";
-    AddMemo(City, u"[Sales.\"City\"]");
+    Region = AddGroup("Region", 10, "Sales.\"Region\"");
+    City = AddGroup("City", 20, "Sales.\"City\"");
     Master = AddBand<TvdxMasterData>("Master", 30, 10);
     Master->SetDataSet(Sales);
     AddMemo(Master, u"[Sales.\"Amount\"]");
@@ -87,6 +93,249 @@ TEST(EngineRunTest, GroupsPrintHeadersFootersAndTotalsInOrder) {
             "1 RegionFooter 0,210 |7 1\n"
             "1 Footer 0,220 |42\n"
             "1 PageFooter 0,390 |42\n");
+}
+
+// Each template fault is one message naming the band, and no page is prepared.
+TEST(EngineRunTest, LinkFaultsNameTheBandAndStopTheRun) {
+  struct TCase {
+    const char* Name;
+    void (*Build)(TEngineReport&);
+    const char* Error;
+  };
+  const TCase cases[] = {
+      {"detail above its master",
+       [](TEngineReport& r) {
+         r.AddBand<TvdxDetailData>("Detail1", 0, 10)->SetRowCount(1);
+         r.AddBand<TvdxMasterData>("Master1", 20, 10)->SetRowCount(1);
+       },
+       "Incorrect band position: Detail1"},
+      {"group without a data band below",
+       [](TEngineReport& r) {
+         r.AddBand<TvdxMasterData>("Master1", 0, 10)->SetRowCount(1);
+         r.AddBand<TvdxGroupHeader>("Group1", 20, 10);
+       },
+       "No data band for the group Group1"},
+      {"group footer without its header",
+       [](TEngineReport& r) {
+         r.AddBand<TvdxMasterData>("Master1", 0, 10)->SetRowCount(1);
+         r.AddBand<TvdxGroupFooter>("GroupFooter1", 20, 10);
+       },
+       "No group header for GroupFooter1"},
+      {"footer without a data band above",
+       [](TEngineReport& r) {
+         r.AddBand<TvdxFooter>("Footer1", 0, 10);
+         r.AddBand<TvdxMasterData>("Master1", 20, 10)->SetRowCount(1);
+       },
+       "Unconnected header/footer Footer1"},
+      {"report and page over one dataset",
+       [](TEngineReport& r) {
+         TvdxDBDataset* rows = r.AddTable("Rows", {"N"}, {{Variant(1)}});
+         r.Report->SetDataSet(rows);
+         r.Page->SetDataSet(rows);
+         r.AddPage(100).SetDataSet(rows);
+         r.AddBand<TvdxMasterData>("Master1", 0, 10)->SetRowCount(1);
+       },
+       "Cannot use the same dataset for Report.DataSet and Page.DataSet"},
+      {"page and band over one dataset",
+       [](TEngineReport& r) {
+         TvdxDBDataset* rows = r.AddTable("Rows", {"N"}, {{Variant(1)}});
+         r.Page->SetDataSet(rows);
+         r.AddBand<TvdxMasterData>("Master1", 0, 10)->SetDataSet(rows);
+       },
+       "Cannot use the same dataset for Page.DataSet and Band.DataSet"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEngineReport r;
+    c.Build(r);
+    EXPECT_FALSE(r.Run());
+    EXPECT_EQ(r.Report->Errors()->Text(), std::string(c.Error) + "\r\n");
+    EXPECT_EQ(r.PageCount(), 0);
+    EXPECT_FALSE(r.Report->Engine()->Running);
+  }
+}
+
+TEST(EngineRunTest, RowCountAndPageCountRepeatBandsAndPages) {
+  TEngineReport r;
+  r.AddBand<TvdxMasterData>("Three", 0, 10)->SetRowCount(3);
+  auto* limited = r.AddBand<TvdxMasterData>("TwoOfFive", 20, 10);
+  limited->SetDataSet(r.AddTable(
+      "Five", {"N"}, {{Variant(1)}, {Variant(2)}, {Variant(3)}, {Variant(4)}, {Variant(5)}}));
+  limited->SetRowCount(2);
+  AddMemoTo(r, limited, u"[Five.\"N\"] [Line]");
+  r.Page->SetPageCount(2);
+  ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+  EXPECT_EQ(r.Trace(),
+            "1 Three 0,0\n1 Three 0,10\n1 Three 0,20\n"
+            "1 TwoOfFive 0,30 |1 1\n1 TwoOfFive 0,40 |2 2\n"
+            "2 Three 0,0\n2 Three 0,10\n2 Three 0,20\n"
+            "2 TwoOfFive 0,30 |1 1\n2 TwoOfFive 0,40 |2 2\n");
+}
+
+// Rows of 10 pixels on a page of 100 with a page footer of 20: eight rows a page.
+TEST(EngineRunTest, DoublePassKnowsTotalPagesAndKeepsOnlyTheFinalPass) {
+  TEngineReport r(100);
+  r.Report->EngineOptions()->DoublePass = true;
+  auto* rows = r.AddBand<TvdxMasterData>("Row", 0, 10);
+  rows->SetRowCount(10);
+  r.AddMemo(r.AddBand<TvdxPageFooter>("PageFooter", 50, 20), u"[Page#]");
+  std::string footers;
+  r.Report->OnBeforePrint = [&](TvdxReportComponent* sender) {
+    const TvdxCustomEngine& engine = *r.Report->Engine();
+    if (sender->Name() == "PageFooter")
+      footers += std::string(engine.FinalPass ? "final" : "first") + " of " +
+                 std::to_string(engine.TotalPages) + "; ";
+  };
+  ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+  EXPECT_EQ(footers, "first of 0; first of 0; final of 2; final of 2; ");
+  EXPECT_EQ(r.PageCount(), 2);
+  const std::string trace = r.Trace();
+  EXPECT_NE(trace.find("1 PageFooter 0,80 |1\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("2 PageFooter 0,80 |2\n"), std::string::npos) << trace;
+}
+
+TEST(EngineRunTest, EndlessPageIsAsHighAsItsContentFootersAndMargins) {
+  TEngineReport r(100);
+  r.Page->EndlessHeight = true;
+  r.Page->TopMargin = 10;
+  r.Page->BottomMargin = 5;
+  r.AddBand<TvdxMasterData>("Row", 0, 10)->SetRowCount(30);
+  r.AddBand<TvdxPageFooter>("PageFooter", 50, 15);
+  ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+  ASSERT_EQ(r.PageCount(), 1);
+  int width = 0;
+  int height = 0;
+  r.Report->PreviewPages()->GetPageSize(0, width, height);
+  EXPECT_EQ(height, 372);  // 300 of rows, 15 of footer, 15 mm of margins
+  auto* page = dynamic_cast<TvdxReportPage*>(r.Report->PreviewPages()->GetPage(0));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->PaperSize(), CustomPaperSize);
+  EXPECT_NE(r.Trace().find("1 PageFooter 0,300\n"), std::string::npos) << r.Trace();
+}
+
+TEST(EngineRunTest, PrintOnPreviousPageContinuesBelowTheLowestBand) {
+  TEngineReport r;
+  r.AddBand<TvdxMasterData>("First", 0, 10)->SetRowCount(3);
+  TvdxReportPage& second = r.AddPage(400);
+  second.PrintOnPreviousPage = true;
+  r.AddBand<TvdxPageHeader>("SecondHeader", 0, 30, &second);
+  r.AddBand<TvdxMasterData>("Second", 40, 10, &second)->SetRowCount(2);
+  ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+  EXPECT_EQ(r.Trace(),
+            "1 First 0,0\n1 First 0,10\n1 First 0,20\n"
+            "1 Second 0,30\n1 Second 0,40\n");
+}
+
+// Twenty rows of 10 on pages of 50: four pages, which leave memory for the swap file.
+struct TFailingReport : TEngineReport {
+  TFailingReport() : TEngineReport(50) {
+    Report->EngineOptions()->UseFileCache = true;
+    Report->EngineOptions()->MaxMemSize = 0;
+    Report->EngineOptions()->TempDir = Folder.Path;
+    Report->ScriptLanguage = "PascalScript";
+    Report->ScriptText()->SetText(
+        "var Stopped: Integer;\r\n"
+        "procedure StopIt(Sender: Variant);\r\n"
+        "begin\r\n"
+        "  Stopped := Stopped + 1;\r\n"
+        "end;\r\n"
+        "begin\r\n"
+        "end.\r\n");
+    Report->OnStopReport = "StopIt";
+    Rows = AddBand<TvdxMasterData>("Row", 0, 10);
+    Rows->SetRowCount(20);
+    AddMemo(Rows, u"[Line]");
+  }
+  Variant Stopped() {
+    Variant value;
+    Report->DoGetValue("Stopped", value);
+    return value;
+  }
+  TTempFolder Folder;
+  TvdxMasterData* Rows;
+};
+
+TEST(EngineRunTest, AnExceptionEndsTheRunCleanly) {
+  TFailingReport r;
+  r.Report->OnBeforePrint = [&](TvdxReportComponent* sender) {
+    if (sender == r.Rows && r.Report->Engine()->RowNumber == 18) throw Exception("Row 18 failed");
+  };
+  EXPECT_EQ(MessageOf<Exception>([&] { r.Run(); }), "Row 18 failed");
+  EXPECT_FALSE(r.Report->Engine()->Running);
+  EXPECT_EQ(r.Stopped().AsInteger(), 1);
+  EXPECT_EQ(r.PageCount(), 0);
+  EXPECT_TRUE(r.Folder.Empty());
+}
+
+TEST(EngineRunTest, TerminatedStopsAtTheNextRowAndTheRunSucceeds) {
+  TFailingReport r;
+  r.Report->OnBeforePrint = [&](TvdxReportComponent* sender) {
+    if (sender == r.Rows && r.Report->Engine()->RowNumber == 2) r.Report->SetTerminated(true);
+  };
+  EXPECT_TRUE(r.Run()) << r.Report->Errors()->Text();
+  EXPECT_FALSE(r.Report->Engine()->Running);
+  EXPECT_EQ(r.Trace(), "1 Row 0,0 |1\n1 Row 0,10 |2\n");
+}
+
+// Bad input ends the run with the error naming what failed; the store keeps no pages or files.
+TEST(EngineRunTest, FailingConditionsAndDatasetsNameTheirSource) {
+  {
+    TFailingReport r;
+    auto* group = r.AddBand<TvdxGroupHeader>("ByTen", -10, 10);
+    group->Condition = "1 div 0";
+    EXPECT_EQ(MessageOf<Exception>([&] { r.Run(); }).rfind("ByTen: ", 0), 0u);
+    EXPECT_EQ(r.PageCount(), 0);
+    EXPECT_TRUE(r.Folder.Empty());
+    EXPECT_EQ(r.Stopped().AsInteger(), 1);
+  }
+  {
+    TFailingReport r;
+    auto* rows = new TvdxUserDataSet(r.Report.get());
+    rows->SetName("Broken");
+    rows->RangeEnd = reCount;
+    rows->RangeEndCount = 20;
+    rows->OnNext = [rows](TObject*) {
+      if (rows->RecNo == 12) throw Exception("Next failed at 12");
+    };
+    r.Rows->SetRowCount(0);
+    r.Rows->SetDataSet(rows);
+    EXPECT_EQ(MessageOf<Exception>([&] { r.Run(); }), "Next failed at 12");
+    EXPECT_FALSE(r.Report->Engine()->Running);
+    EXPECT_EQ(r.PageCount(), 0);
+    EXPECT_TRUE(r.Folder.Empty());
+  }
+}
+
+// A dialog page the test shows itself: its answer, and how often it was asked.
+class TAnsweringDialogPage : public TvdxPage {
+public:
+  using TvdxPage::TvdxPage;
+  bool IsDialogPage() const override { return true; }
+  int ShowModal() override {
+    ++Shown;
+    return Answer;
+  }
+  int Answer = 1;
+  int Shown = 0;
+};
+
+TEST(EngineRunTest, DialogPagesRunBeforeThePagesAndCancelStopsTheRun) {
+  for (const int answer : {1, 2}) {
+    SCOPED_TRACE(answer);
+    TEngineReport r;
+    auto* dialog = new TAnsweringDialogPage(r.Report.get());
+    dialog->SetName("AskPage");
+    new TvdxMemoView(dialog);
+    auto* empty = new TAnsweringDialogPage(r.Report.get());
+    empty->SetName("EmptyPage");
+    dialog->Answer = answer;
+    r.AddBand<TvdxMasterData>("Row", 0, 10)->SetRowCount(1);
+    EXPECT_EQ(r.Run(), answer == 1);
+    EXPECT_EQ(dialog->Shown, 1);
+    EXPECT_EQ(empty->Shown, 0);
+    EXPECT_EQ(r.PageCount(), answer == 1 ? 1 : 0);
+    EXPECT_FALSE(r.Report->Engine()->Running);
+  }
 }
 
 }  // namespace

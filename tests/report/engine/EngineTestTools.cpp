@@ -1,13 +1,27 @@
 #include "EngineTestTools.h"
 
+#include <stdlib.h>
+
 #include <cmath>
+#include <filesystem>
 #include <utility>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/SysStrings.h"
 #include "report/engine/vdxPreviewPages.h"
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReportDataSets.h"
+#include "report/model/vdxXML.h"
+
+TTempFolder::TTempFolder() {
+  std::string pattern = GetTempDir() + "vdengine-test-XXXXXX";
+  Path = std::string(mkdtemp(pattern.data())) + "/";
+}
+
+TTempFolder::~TTempFolder() { std::filesystem::remove_all(Path); }
+
+bool TTempFolder::Empty() const { return std::filesystem::is_empty(Path); }
 
 TEngineReport::TEngineReport(double heightPx) : Report(std::make_unique<TvdxReport>(nullptr)) {
   Page = &AddPage(heightPx);
@@ -19,7 +33,9 @@ TvdxReportPage& TEngineReport::AddPage(double heightPx) {
   auto* page = new TvdxReportPage(Report.get());
   page->CreateUniqueName();
   page->SetPaperWidth(200);
-  page->SetPaperHeight(heightPx / PixelsPerMillimetre);
+  // Papers are kept to the hundred-millionth of a millimetre: rounded up, the page holds its
+  // whole height in pixels.
+  page->SetPaperHeight(std::ceil(heightPx / PixelsPerMillimetre * 1e8) / 1e8);
   return *page;
 }
 
@@ -47,16 +63,43 @@ TvdxDBDataset* TEngineReport::AddTable(const std::string& userName,
   return link;
 }
 
-TvdxMemoView* TEngineReport::AddMemo(TvdxBand* band, const std::u16string& text, double top,
-                                     double height, double left, double width) {
-  auto* memo = new TvdxMemoView(band);
+void TEngineReport::Place(TvdxMemoView* memo, const std::u16string& text, double top, double height,
+                          double left, double width) {
   memo->SetName("Memo" + std::to_string(++FMemos));
-  memo->SetBounds(left, top, width, height > 0 ? height : band->Height() - top);
+  memo->SetBounds(left, top, width,
+                  height > 0 ? height : static_cast<TvdxBand*>(memo->Parent())->Height() - top);
   memo->SetText(text);
-  return memo;
+}
+
+TvdxGroupHeader* TEngineReport::AddGroup(const std::string& name, double top,
+                                         const std::string& field) {
+  auto* group = AddBand<TvdxGroupHeader>(name, top, 10);
+  group->Condition = field;
+  AddMemo(group, u"[" + std::u16string(field.begin(), field.end()) + u"]");
+  return group;
 }
 
 bool TEngineReport::Run() { return Report->PrepareScript() && Report->Engine()->Run(); }
+
+namespace {
+
+void TraceOutline(const TvdxXMLItem& item, const std::string& indent, std::string& trace) {
+  for (int i = 0; i < item.Count(); ++i) {
+    const TvdxXMLItem& child = item.Items(i);
+    trace +=
+        indent + child.Prop("text") + " " + child.Prop("page") + " " + child.Prop("top") + "\n";
+    TraceOutline(child, indent + "  ", trace);
+  }
+}
+
+}  // namespace
+
+std::string TEngineReport::OutlineTrace() {
+  auto& pages = dynamic_cast<TvdxPreviewPages&>(*Report->PreviewPages());
+  std::string trace;
+  TraceOutline(pages.PageDocument.RootItem().FindItem("outline"), "", trace);
+  return trace;
+}
 
 std::string TEngineReport::Trace() {
   std::string trace;

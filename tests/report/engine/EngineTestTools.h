@@ -12,8 +12,25 @@
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxDBSet.h"
+#include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReport.h"
 #include "support/RowsDataSet.h"
+
+// A folder of its own in the temporary folder, removed with what it holds.
+struct TTempFolder {
+  TTempFolder();
+  ~TTempFolder();
+  bool Empty() const;
+  std::string Path;
+};
+
+// A memo whose text needs height pixels, whatever the fonts.
+class TGrowingMemo : public TvdxMemoView {
+public:
+  using TvdxMemoView::TvdxMemoView;
+  double CalcHeight() override { return Grown; }
+  double Grown = 0;
+};
 
 class TEngineReport {
 public:
@@ -34,17 +51,31 @@ public:
     band->SetBounds(0, top, 200, height);
     return band;
   }
-  TvdxMemoView* AddMemo(TvdxBand* band, const std::u16string& text, double top = 0,
-                        double height = 0, double left = 0, double width = 100);
+  // A memo (of class Memo) named "Memo" and a number; height 0 reaches the band's bottom.
+  template <class Memo = TvdxMemoView>
+  Memo* AddMemo(TvdxBand* band, const std::u16string& text, double top = 0, double height = 0,
+                double left = 0, double width = 100) {
+    auto* memo = new Memo(band);
+    Place(memo, text, top, height, left, width);
+    return memo;
+  }
+  // A group header 10 high breaking on field (such as Sales."Grp", ASCII), which its memo shows.
+  TvdxGroupHeader* AddGroup(const std::string& name, double top, const std::string& field);
   // Prepares the script and runs the engine; false when either failed (Errors says why).
   bool Run();
   // One line per band of each prepared page: "page name x,y | texts of its memos".
   std::string Trace();
+  // One line per outline item, nested items indented: "text page top" (page from 0).
+  std::string OutlineTrace();
+  int PageCount() { return Report->PreviewPages()->GetPageCount(); }
 
   std::unique_ptr<TvdxReport> Report;
   TvdxReportPage* Page;
 
 private:
+  void Place(TvdxMemoView* memo, const std::u16string& text, double top, double height, double left,
+             double width);
+
   std::vector<std::unique_ptr<TRowsDataSet>> FTables;
   int FMemos = 0;
 };

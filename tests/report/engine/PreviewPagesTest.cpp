@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "EngineTestTools.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Files.h"
@@ -42,15 +43,6 @@ TColor PixelOf(TvdxComponent* object) {
   auto* bitmap = view ? dynamic_cast<TBitmap*>(view->Picture()->Graphic()) : nullptr;
   return bitmap ? bitmap->GetPixel(1, 1) : clNone;
 }
-
-struct TTempFolder {
-  std::string Path;
-  TTempFolder() {
-    std::string pattern = GetTempDir() + "vdpages-test-XXXXXX";
-    Path = std::string(mkdtemp(pattern.data())) + "/";
-  }
-  ~TTempFolder() { std::filesystem::remove_all(Path); }
-};
 
 struct PreviewPagesTest : ::testing::Test {
   TPreparedReport R;

@@ -14,13 +14,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ChildFigures.h"
 #include "SlipTestSupport.h"
 #include "platform/gui/Forms.h"
 #include "service/Principal.h"
@@ -175,26 +174,7 @@ int RunSlips(int quantidade, char* programa) {
   return falhas == 0 && bytes > 0 ? 0 : 1;
 }
 
-using TFiguras = std::map<std::string, double>;
-
-// The figures of a run in a process of its own: the last key=value line it printed.
-std::optional<TFiguras> Figuras(const std::string& comando) {
-  FILE* saida = popen(comando.c_str(), "r");
-  if (!saida) return std::nullopt;
-  std::string ultima;
-  char linha[512];
-  while (std::fgets(linha, sizeof linha, saida))
-    if (std::string(linha).rfind("slips=", 0) == 0) ultima = linha;
-  if (pclose(saida) != 0 || ultima.empty()) return std::nullopt;
-  TFiguras figuras;
-  std::istringstream campos(ultima);
-  for (std::string campo; campos >> campo;)
-    if (const size_t igual = campo.find('='); igual != std::string::npos)
-      figuras[campo.substr(0, igual)] = std::atof(campo.c_str() + igual + 1);
-  return figuras;
-}
-
-void Imprime(const char* quem, const TFiguras& f) {
+void Imprime(const char* quem, const TFigures& f) {
   const double n = f.at("slips");
   std::printf("%-6s %7.0f %10.1f %10.2f %10.1f %14.2f\n", quem, n, n / f.at("seconds"),
               f.at("pdf") / 1024 / n, f.at("peak_kib") / 1024, f.at("temp") / 1024 / n);
@@ -219,24 +199,25 @@ int Compara(const char* programa) {
   std::printf("%-6s %7s %10s %10s %10s %14s\n", "who", "slips", "slips/s", "KiB/slip", "peak MiB",
               "temp KiB/slip");
   for (int quantidade : {1000, 10000}) {
-    const std::optional<TFiguras> nossos =
-        Figuras("'" + std::string(programa) + "' " + std::to_string(quantidade));
+    const std::optional<TFigures> nossos =
+        ChildFigures("'" + std::string(programa) + "' " + std::to_string(quantidade), "slips");
     if (nossos)
       Imprime("ours", *nossos);
     else
       resultado = 1, std::printf("ours   %7d failed\n", quantidade);
     if (!peer) continue;
-    const std::optional<TFiguras> deles =
-        Figuras("node '" + (peers / "slip_job.js").string() + "' " + std::to_string(quantidade) +
-                " '" + (pasta / "peer.pdf").string() + "'");
+    const std::optional<TFigures> deles =
+        ChildFigures("node '" + (peers / "slip_job.js").string() + "' " +
+                         std::to_string(quantidade) + " '" + (pasta / "peer.pdf").string() + "'",
+                     "slips");
     if (!deles) {
       std::printf("peer   %7d failed\n", quantidade);
       continue;
     }
     Imprime("peer", *deles);
     if (!nossos) continue;
-    const TFiguras& a = *nossos;
-    const TFiguras& b = *deles;
+    const TFigures& a = *nossos;
+    const TFigures& b = *deles;
     std::printf("ours/peer: speed %.2f x, bytes per slip %.2f x, peak memory %.2f x\n",
                 (b.at("seconds") / b.at("slips")) / (a.at("seconds") / a.at("slips")),
                 (a.at("pdf") / a.at("slips")) / (b.at("pdf") / b.at("slips")),

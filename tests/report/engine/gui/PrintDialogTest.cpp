@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <string>
 #include <vector>
 
@@ -331,7 +332,10 @@ TEST(PrintDialogTest, TheEnginesFormsShowTheDialogAndWithoutAUserAnswerOk) {
   TvdxDuplexMode duplex = dmSimplex;
   WhenModalAppears([](QWidget* modal) {
     ExpectCaptionsWhole(modal);
-    // Entering the page numbers chooses them.
+    // Entering the page numbers chooses them. Focus moves only inside the active window, which a
+    // loaded machine may make active a little after the dialog shows.
+    modal->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
     modal->findChild<QLineEdit*>("PageNumbersE")->setFocus();
     EXPECT_TRUE(modal->findChild<QRadioButton*>("PageNumbersRB")->isChecked());
     modal->findChild<QComboBox*>("DuplexCB")->setCurrentIndex(int(dmHorizontal));

@@ -1,0 +1,294 @@
+// Template inheritance: where a parent is found, a child written as what differs from it, the
+// merge of a report into a template with its duplicates dropped or renamed and its script kept
+// active, and parents that are missing, unreadable or lead back into their own chain.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SysStrings.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxReport.h"
+#include "support/ScratchFolder.h"
+#include "support/UiDouble.h"
+
+namespace {
+
+void WriteTextFile(const std::string& name, const std::string& text) {
+  std::ofstream(name, std::ios::binary) << text;
+}
+
+std::string SavedTemplate(TvdxReport& report) {
+  TStringStream stream("");
+  report.SaveToStream(stream);
+  return stream.DataString();
+}
+
+// A page "Page1" with a data band "MasterData1" holding a memo of the given name and text.
+void BuildReport(TvdxReport& report, const char* memoName, const char16_t* text) {
+  auto* page = new TvdxReportPage(&report);
+  page->SetName("Page1");
+  auto* band = new TvdxMasterData(page);
+  band->SetName("MasterData1");
+  band->SetBounds(0, 80, 718, 30);
+  auto* memo = new TvdxMemoView(band);
+  memo->SetName(memoName);
+  memo->SetBounds(10, 2, 300, 20);
+  memo->SetText(text);
+}
+
+void SaveTemplate(const std::string& fileName, const char* memoName, const char16_t* text,
+                  const std::string& script = "begin\r\nend.") {
+  TvdxReport report(nullptr);
+  BuildReport(report, memoName, text);
+  report.ScriptText()->SetText(script);
+  report.SaveToFile(fileName);
+}
+
+std::u16string MemoTextOf(const TvdxReport& report, const char* name) {
+  auto* memo = dynamic_cast<TvdxCustomMemoView*>(report.FindObject(name));
+  return memo ? memo->MemoText() : u"<none>";
+}
+
+bool XmlLintAccepts(const std::string& fileName) {
+  return std::system(("xmllint --noout '" + fileName + "' 2>/dev/null").c_str()) == 0;
+}
+
+class InheritTest : public testing::Test {
+protected:
+  TScratchFolder folder;
+  TvdxReport report{nullptr};
+  void SetUp() override { report.EngineOptions()->NewSilentMode = simSilent; }
+
+  // A child of "base.vd3" in the folder "child/", adding Memo2 to the inherited band.
+  std::string SaveChild() {
+    TvdxReport child(nullptr);
+    child.EngineOptions()->NewSilentMode = simSilent;
+    child.FileName = folder.Path + "child/child.vd3";
+    child.SetParentReport("base.vd3");
+    auto* memo = new TvdxMemoView(child.FindObject("MasterData1"));
+    memo->SetName("Memo2");
+    memo->SetText(u"Own");
+    child.SaveToFile(child.FileName);
+    return child.FileName;
+  }
+};
+
+TEST_F(InheritTest, TheParentIsFoundBesideTheChildElseInTheApplicationFolder) {
+  std::filesystem::create_directories(folder.Path + "child");
+  SaveTemplate(folder.Path + "child/base.vd3", "Memo1", u"Beside");
+  const std::string child = SaveChild();
+  std::filesystem::create_directories(folder.Path + "app");
+  SaveTemplate(folder.Path + "app/base.vd3", "Memo1", u"Application");
+
+  // While designing, the application folder is the current one.
+  const std::string current = std::filesystem::current_path().string();
+  ASSERT_EQ(chdir((folder.Path + "app").c_str()), 0);
+  report.SetDesigning(true);
+  for (const char16_t* expected : {u"Beside\r\n", u"Application\r\n"}) {
+    ASSERT_TRUE(report.LoadFromFile(child));
+    EXPECT_EQ(report.Errors()->Text(), "");
+    EXPECT_EQ(MemoTextOf(report, "Memo1"), expected);
+    EXPECT_EQ(MemoTextOf(report, "Memo2"), u"Own\r\n");
+    EXPECT_EQ(report.FileName, child);
+    EXPECT_EQ(report.ParentReport(), "base.vd3");
+    EXPECT_TRUE(report.FindObject("Memo1")->IsAncestor());
+    EXPECT_FALSE(report.FindObject("Memo2")->IsAncestor());
+    std::filesystem::remove(folder.Path + "child/base.vd3");
+  }
+  ASSERT_EQ(chdir(current.c_str()), 0);
+}
+
+TEST_F(InheritTest, AnUnchangedChildIsSavedWithOnlyWhatDiffersFromItsParent) {
+  std::filesystem::create_directories(folder.Path + "child");
+  SaveTemplate(folder.Path + "child/base.vd3", "Memo1", u"Parent");
+  const std::string child = SaveChild();
+  ASSERT_TRUE(report.LoadFromFile(child));
+  const std::string saved = SavedTemplate(report);
+  EXPECT_NE(saved.find(R"(<inherited ParentReport="base.vd3">)"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(R"(<inherited Name="MasterData1">)"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(R"(<inherited Name="Memo1"/>)"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Text=\"Parent\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find(R"(<TvdxMemoView Name="Memo2")"), std::string::npos) << saved;
+
+  // What differs is written: a moved inherited memo carries its new place only.
+  report.FindObject("Memo1")->SetLeft(44);
+  EXPECT_NE(SavedTemplate(report).find(R"(<inherited Name="Memo1" Left="44"/>)"),
+            std::string::npos);
+  report.SaveToFile(child);
+  EXPECT_TRUE(XmlLintAccepts(child));
+  TvdxReport again(nullptr);
+  ASSERT_TRUE(again.LoadFromFile(child));
+  EXPECT_EQ(again.FindObject("Memo1")->Left(), 44);
+  EXPECT_EQ(SavedTemplate(again), SavedTemplate(report));
+
+  EXPECT_EQ(report.FindAncestorObject(report.Name()), report.ParentTemplate());
+  EXPECT_EQ(report.FindAncestorObject("Memo1"), report.ParentTemplate()->FindObject("Memo1"));
+  EXPECT_EQ(report.FindAncestorObject("Memo2"), nullptr);
+  report.SetParentReport("");
+  EXPECT_EQ(report.FindAncestorObject("Memo1"), nullptr);
+  EXPECT_FALSE(report.FindObject("Memo1")->IsAncestor());
+}
+
+TEST_F(InheritTest, InheritingDropsOrRenamesTheReportsDuplicates) {
+  SaveTemplate(folder.Path + "base.vd3", "Memo1", u"Template",
+               "procedure Shared;\r\nbegin\r\nend;\r\n\r\nbegin\r\nend.");
+  struct TCase {
+    int Mode;
+    const char* OwnBand;  // where the report's own band ends up; empty: dropped
+  } cases[] = {{1, ""}, {2, "MasterData2"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    report.Clear();
+    report.FileName = folder.Path + "own.vd3";
+    BuildReport(report, "MemoOwn", u"Own");
+    report.ScriptText()->SetText("begin\r\n  ShowMessage('own');\r\nend.");
+
+    ASSERT_TRUE(report.InheritFromTemplate(folder.Path + "base.vd3", c.Mode));
+    EXPECT_EQ(report.ParentReport(), "base.vd3");
+    EXPECT_EQ(report.Errors()->Text(), "");
+    EXPECT_EQ(MemoTextOf(report, "Memo1"), u"Template\r\n");
+    TvdxComponent* template1 = report.FindObject("MasterData1");
+    EXPECT_TRUE(template1->IsAncestor());
+    TvdxComponent* memo = report.FindObject("MemoOwn");
+    if (*c.OwnBand == 0) {
+      EXPECT_EQ(memo, nullptr);
+      EXPECT_EQ(report.FindObject("MasterData2"), nullptr);
+    } else {
+      ASSERT_NE(memo, nullptr);
+      EXPECT_EQ(memo->Parent()->Name(), c.OwnBand);
+      EXPECT_EQ(memo->Parent()->Parent(), template1->Parent());
+      EXPECT_FALSE(memo->Parent()->IsAncestor());
+      EXPECT_EQ(memo->Parent()->Top(), 80);
+    }
+    EXPECT_EQ(report.GetPagesCount(), 2);  // the template's Data and Page1, shared
+    EXPECT_EQ(report.ScriptText()->Text(),
+              "begin\r\n  ShowMessage('own');\r\nend.\r\n{\r\n"
+              "**********Script from parent report**********\r\n"
+              "procedure Shared;\r\nbegin\r\nend;\r\n\r\nbegin\r\nend.\r\n}\r\n");
+
+    const std::string file = folder.Path + "own.vd3";
+    report.SaveToFile(file);
+    EXPECT_TRUE(XmlLintAccepts(file));
+    TvdxReport loaded(nullptr);
+    ASSERT_TRUE(loaded.LoadFromFile(file));
+    EXPECT_EQ(loaded.Errors()->Text(), "");
+    EXPECT_EQ(SavedTemplate(loaded), SavedTemplate(report));
+  }
+}
+
+TEST_F(InheritTest, AParentScriptThatWouldEndTheCommentIsCommentedLineByLine) {
+  struct TCase {
+    const char* Language;
+    const char* ParentScript;
+    const char* Expected;
+  } cases[] = {
+      {"PascalScript", "begin\r\n  { note }\r\nend.",
+       "//**********Script from parent report**********\r\n//begin\r\n//  { note }\r\n//end.\r\n"},
+      {"C++Script", "{\r\n  /* note */\r\n}",
+       "//**********Script from parent report**********\r\n//{\r\n//  /* note */\r\n//}\r\n"},
+      {"BasicScript", "x = 1 /\\ 2",
+       "'**********Script from parent report**********\r\n'x = 1 /\\ 2\r\n"},
+      {"JScript", "var x = 1;",
+       "/*\r\n**********Script from parent report**********\r\n"
+       "var x = 1;\r\n*/\r\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    SaveTemplate(folder.Path + "base.vd3", "Memo1", u"Template", c.ParentScript);
+    report.Clear();
+    report.FileName = folder.Path + "own.vd3";
+    report.ScriptLanguage = c.Language;
+    report.ScriptText()->SetText("");
+    ASSERT_TRUE(report.InheritFromTemplate(folder.Path + "base.vd3", 2));
+    EXPECT_EQ(report.ScriptText()->Text(), c.Expected);
+  }
+}
+
+TEST_F(InheritTest, ACancelledQuestionOrTheReportsOwnFileLeavesTheReportAsItWas) {
+  SaveTemplate(folder.Path + "base.vd3", "Memo1", u"Template");
+  report.FileName = folder.Path + "own.vd3";
+  BuildReport(report, "MemoOwn", u"Own");
+  report.CheckDataPage();
+  const std::string before = SavedTemplate(report);
+
+  EXPECT_FALSE(report.InheritFromTemplate(folder.Path + "own.vd3"));
+  EXPECT_EQ(SavedTemplate(report), before);
+
+  TScriptedUiService ui;
+  ui.Answers.push_back({mrCancel, ""});
+  EXPECT_FALSE(report.InheritFromTemplate(folder.Path + "base.vd3"));
+  ASSERT_EQ(ui.Calls.size(), 1u);
+  EXPECT_EQ(ui.Calls[0].Caption, "Inherit error");
+  EXPECT_EQ(SavedTemplate(report), before);
+  EXPECT_EQ(report.ParentReport(), "");
+  EXPECT_EQ(report.FindObject("Memo1"), nullptr);
+
+  ui.Answers.push_back({mrOk, ""});
+  EXPECT_TRUE(report.InheritFromTemplate(folder.Path + "base.vd3"));
+  EXPECT_EQ(report.FindObject("MemoOwn"), nullptr) << "OK deletes the duplicates";
+}
+
+TEST_F(InheritTest, AParentThatCannotBeReadOrLoopsIsALineOfErrorsAndTheChildKeepsItsOwn) {
+  const std::string a = folder.Path + "a.vd3";
+  const std::string b = folder.Path + "b.vd3";
+  auto child = [](const std::string& parent, const std::string& own) {
+    return R"(<?xml version="1.0" encoding="utf-8"?><inherited ParentReport=")" + parent +
+           R"("><TvdxReportPage Name=")" + own + R"(Page"><TvdxMemoView Name=")" + own +
+           R"(Memo"/></TvdxReportPage></inherited>)";
+  };
+  struct TCase {
+    const char* Name;
+    std::string Parent;  // the parent file's text; empty: no file
+    std::string Error;
+  } cases[] = {
+      {"missing", "",
+       "Cannot open file \"" + report.GetApplicationFolder() +
+           "b.vd3\". No such file or directory"},
+      {"malformed", "<TvdxReport", b + ": Invalid file format"},
+      {"loop", child("a.vd3", "B"),
+       "Circular reference is not allowed: " + a + " -> " + b + " -> " + a},
+      {"itself", child("b.vd3", "B"),
+       "Circular reference is not allowed: " + a + " -> " + b + " -> " + b},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteTextFile(a, child("b.vd3", "Own"));
+    std::filesystem::remove(b);
+    if (!c.Parent.empty()) WriteTextFile(b, c.Parent);
+    ASSERT_TRUE(report.LoadFromFile(a));
+    EXPECT_NE(report.Errors()->Text().find(c.Error), std::string::npos) << report.Errors()->Text();
+    ASSERT_NE(report.FindObject("OwnMemo"), nullptr);
+    EXPECT_EQ(report.FindObject("BMemo") != nullptr, c.Parent.starts_with("<?xml"));
+    EXPECT_EQ(report.FindObject("OwnMemo")->Parent()->Name(), "OwnPage");
+    EXPECT_EQ(report.ParentReport(), "b.vd3");
+  }
+
+  // Set from outside a load, the parent's problem is raised.
+  report.EngineOptions()->NewSilentMode = simReThrow;
+  EXPECT_THROW(report.SetParentReport("none.vd3"), EFOpenError);
+}
+
+TEST_F(InheritTest, TheHostMayLoadTheParentItself) {
+  std::string asked;
+  report.OnLoadTemplate = [&asked](TvdxReport* r, const std::string& name) {
+    asked += name + ";";
+    TvdxReport parent(nullptr);
+    BuildReport(parent, "Memo1", u"Host");
+    TStringStream stream(SavedTemplate(parent));
+    r->LoadFromStream(stream);
+  };
+  report.SetParentReport("any name");
+  EXPECT_EQ(asked, "any name;");
+  EXPECT_EQ(MemoTextOf(report, "Memo1"), u"Host\r\n");
+  EXPECT_EQ(report.ParentReport(), "any name");
+}
+
+}  // namespace

@@ -15,6 +15,8 @@
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxClass_Pictures.h"
+#include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
 #include "support/ScratchFolder.h"
 #include "support/UiDouble.h"
@@ -184,6 +186,61 @@ TEST_F(InheritTest, InheritingDropsOrRenamesTheReportsDuplicates) {
   }
 }
 
+TEST_F(InheritTest, ARenamedDatasetAndANewSubreportBringTheirOwnLinks) {
+  {
+    TvdxReport base(nullptr);
+    BuildReport(base, "Memo1", u"Template");
+    base.CheckDataPage();
+    auto* customers = new TvdxUserDataSet(base.FindObject("Data"));
+    customers->SetName("Customers");
+    base.DataSets()->Add(customers);
+    base.SaveToFile(folder.Path + "base.vd3");
+  }
+  report.FileName = folder.Path + "own.vd3";
+  BuildReport(report, "MemoOwn", u"Own");
+  report.CheckDataPage();
+  auto* customers = new TvdxUserDataSet(report.FindObject("Data"));
+  customers->SetName("Customers");
+  report.DataSets()->Add(customers);
+  auto* band = dynamic_cast<TvdxMasterData*>(report.FindObject("MasterData1"));
+  band->SetDataSet(customers);
+  auto* subreport = new TvdxSubreport(band);
+  subreport->SetName("Subreport1");
+  auto* subPage = new TvdxReportPage(&report);
+  subPage->SetName("Page2");
+  subreport->SetPage(subPage);
+  auto* detail = new TvdxMasterData(subPage);
+  detail->SetName("Detail");
+
+  ASSERT_TRUE(report.InheritFromTemplate(folder.Path + "base.vd3", 2));
+  auto* ownCustomers = dynamic_cast<TvdxUserDataSet*>(report.FindObject("UserDataSet1"));
+  ASSERT_NE(ownCustomers, nullptr);
+  EXPECT_EQ(ownCustomers->UserName(), "UserDataSet1");
+  EXPECT_EQ(report.GetDataset("UserDataSet1"), ownCustomers);
+  EXPECT_EQ(report.GetDataset("Customers"), report.FindObject("Customers"));
+  auto* ownBand = dynamic_cast<TvdxMasterData*>(report.FindObject("MasterData2"));
+  ASSERT_NE(ownBand, nullptr);
+  EXPECT_EQ(ownBand->DataSet(), ownCustomers) << "references follow the renamed object";
+
+  auto* newSubreport = dynamic_cast<TvdxSubreport*>(report.FindObject("Subreport1"));
+  ASSERT_NE(newSubreport, nullptr);
+  ASSERT_NE(newSubreport->Page(), nullptr);
+  EXPECT_EQ(newSubreport->Page()->Name(), "Page3") << "a name neither report had";
+  EXPECT_EQ(report.FindObject("Detail")->Parent(), newSubreport->Page());
+  EXPECT_EQ(report.GetPagesCount(), 3);
+}
+
+TEST_F(InheritTest, ATemplateThatCannotBeReadLeavesTheReportAsItWas) {
+  report.FileName = folder.Path + "own.vd3";
+  BuildReport(report, "MemoOwn", u"Own");
+  report.CheckDataPage();
+  const std::string before = SavedTemplate(report);
+  WriteTextFile(folder.Path + "base.vd3", "not a template");
+  EXPECT_FALSE(report.InheritFromTemplate(folder.Path + "base.vd3", 2));
+  EXPECT_EQ(SavedTemplate(report), before);
+  EXPECT_EQ(report.Errors()->Text(), folder.Path + "base.vd3: Invalid file format\r\n");
+}
+
 TEST_F(InheritTest, AParentScriptThatWouldEndTheCommentIsCommentedLineByLine) {
   struct TCase {
     const char* Language;
@@ -222,15 +279,17 @@ TEST_F(InheritTest, ACancelledQuestionOrTheReportsOwnFileLeavesTheReportAsItWas)
   EXPECT_FALSE(report.InheritFromTemplate(folder.Path + "own.vd3"));
   EXPECT_EQ(SavedTemplate(report), before);
 
-  TScriptedUiService ui;
-  ui.Answers.push_back({mrCancel, ""});
+  // Without a user the question is answered Cancel, which the log shows.
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(report.InheritFromTemplate(folder.Path + "base.vd3"));
-  ASSERT_EQ(ui.Calls.size(), 1u);
-  EXPECT_EQ(ui.Calls[0].Caption, "Inherit error");
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Inherit error"), std::string::npos) << log;
+  EXPECT_NE(log.find("Cancel"), std::string::npos) << log;
   EXPECT_EQ(SavedTemplate(report), before);
   EXPECT_EQ(report.ParentReport(), "");
   EXPECT_EQ(report.FindObject("Memo1"), nullptr);
 
+  TScriptedUiService ui;
   ui.Answers.push_back({mrOk, ""});
   EXPECT_TRUE(report.InheritFromTemplate(folder.Path + "base.vd3"));
   EXPECT_EQ(report.FindObject("MemoOwn"), nullptr) << "OK deletes the duplicates";

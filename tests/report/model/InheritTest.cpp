@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +18,7 @@
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
 #include "support/ScratchFolder.h"
+#include "support/TestTools.h"
 #include "support/UiDouble.h"
 
 namespace {
@@ -59,8 +59,11 @@ std::u16string MemoTextOf(const TvdxReport& report, const char* name) {
   return memo ? memo->MemoText() : u"<none>";
 }
 
-bool XmlLintAccepts(const std::string& fileName) {
-  return std::system(("xmllint --noout '" + fileName + "' 2>/dev/null").c_str()) == 0;
+// xmllint's complaints about the file, with its exit status when it has none.
+std::string XmlLint(const std::string& fileName) {
+  int status = -1;
+  const std::string complaints = RunTool("xmllint --noout '" + fileName + "'", status);
+  return complaints.empty() ? "status " + std::to_string(status) : complaints;
 }
 
 class InheritTest : public testing::Test {
@@ -125,7 +128,7 @@ TEST_F(InheritTest, AnUnchangedChildIsSavedWithOnlyWhatDiffersFromItsParent) {
   EXPECT_NE(SavedTemplate(report).find(R"(<inherited Name="Memo1" Left="44"/>)"),
             std::string::npos);
   report.SaveToFile(child);
-  EXPECT_TRUE(XmlLintAccepts(child));
+  EXPECT_EQ(XmlLint(child), "status 0");
   TvdxReport again(nullptr);
   ASSERT_TRUE(again.LoadFromFile(child));
   EXPECT_EQ(again.FindObject("Memo1")->Left(), 44);
@@ -178,7 +181,7 @@ TEST_F(InheritTest, InheritingDropsOrRenamesTheReportsDuplicates) {
 
     const std::string file = folder.Path + "own.vd3";
     report.SaveToFile(file);
-    EXPECT_TRUE(XmlLintAccepts(file));
+    EXPECT_EQ(XmlLint(file), "status 0");
     TvdxReport loaded(nullptr);
     ASSERT_TRUE(loaded.LoadFromFile(file));
     EXPECT_EQ(loaded.Errors()->Text(), "");
@@ -266,6 +269,8 @@ TEST_F(InheritTest, AParentScriptThatWouldEndTheCommentIsCommentedLineByLine) {
     report.ScriptText()->SetText("");
     ASSERT_TRUE(report.InheritFromTemplate(folder.Path + "base.vd3", 2));
     EXPECT_EQ(report.ScriptText()->Text(), c.Expected);
+    report.SaveToFile(report.FileName);
+    EXPECT_EQ(XmlLint(report.FileName), "status 0");
   }
 }
 

@@ -3,7 +3,6 @@
 // accessors.
 #include "report/model/vdxReport.h"
 
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -98,7 +97,7 @@ TClass TvdxReport::StaticClass() {
   return DefineClass<TvdxReport, TvdxComponent>("TvdxReport", [](TClassBuilder<TvdxReport>& c) {
     using R = TvdxReport;
     c.Prop("Version", &R::Version, &R::SetVersion);
-    c.Prop("ParentReport", &R::ParentReport);
+    c.Prop("ParentReport", &R::ParentReport, &R::SetParentReport);
     c.Prop("DataSet", &R::DataSet, &R::SetDataSet);
     c.Prop("DataSetName", &R::DataSetName, &R::SetDataSetName);
     c.Prop("DotMatrixReport", &R::DotMatrixReport).Default(false);
@@ -124,6 +123,10 @@ std::string TvdxReport::GetObjectCaption() const { return GlobalResources().Get(
 void TvdxReport::Clear() { DoClear(); }
 
 void TvdxReport::DoClear() {
+  // Without a parent nothing is inherited, and everything goes.
+  FParentReport.clear();
+  FParentTemplate.reset();
+  MarkInherited(false);
   TvdxComponent::Clear();
   FDataSets->Clear();
   FVariables->Clear();
@@ -135,7 +138,6 @@ void TvdxReport::DoClear() {
   SetDataSet(nullptr);
   SetDataSetName("");
   DotMatrixReport = false;
-  ParentReport.clear();
   ScriptLanguage = "PascalScript";
   FScriptLines->SetText("begin\r\n\r\nend.");
   FSysVariables->SetText(
@@ -146,7 +148,9 @@ void TvdxReport::DoClear() {
 }
 
 void TvdxReport::LoadFromStream(TStream& stream) {
-  FErrors->Clear();
+  // A parent template's load is part of its child's: the child's reader reports its problems.
+  const bool parentLoad = !FParentChain.empty();
+  if (!parentLoad) FErrors->Clear();
   TvdxEngineOptions engineOptions;
   engineOptions.Assign(FEngineOptions.get());
   TvdxPreviewOptions previewOptions;
@@ -159,6 +163,7 @@ void TvdxReport::LoadFromStream(TStream& stream) {
   try {
     TvdxComponent::LoadFromStream(stream);
   } catch (const Exception& e) {
+    if (parentLoad) throw;
     FErrors->Add(e.Message());
   }
   CheckDataPage();
@@ -191,10 +196,11 @@ void TvdxReport::LoadFromStream(TStream& stream) {
     }
     if (!accepted) return Clear();
   }
-  if (FErrors->Count() > 0) ShowErrors();
+  if (!parentLoad && FErrors->Count() > 0) ShowErrors();
 }
 
-void TvdxReport::SaveToStream(TStream& stream, bool saveChildren, bool saveDefaultValues, bool) {
+void TvdxReport::SaveToStream(TStream& stream, bool saveChildren, bool saveDefaultValues,
+                              bool useRealClassNames) {
   const std::string password = FReportOptions->Password;
   FReportOptions->Password = ShiftPassword(password);
   try {
@@ -204,7 +210,7 @@ void TvdxReport::SaveToStream(TStream& stream, bool saveChildren, bool saveDefau
     serializer.AncestorLookup = [this](const std::string& name, TPersistent*& ancestor) {
       ancestor = FindAncestorObject(name);
     };
-    serializer.WriteComponentTree(this, saveChildren, nullptr, false);
+    serializer.WriteComponentTree(this, saveChildren, nullptr, useRealClassNames);
   } catch (...) {
     FReportOptions->Password = password;
     throw;
@@ -226,10 +232,7 @@ bool TvdxReport::LoadFromFile(const std::string& fileName, bool exceptionIfNotFo
 }
 
 void TvdxReport::SaveToFile(const std::string& fileName) {
-  if (ParentReport.size() > 1 && ParentReport[0] == '/') {
-    const std::filesystem::path folder = ExtractFilePath(ExpandFileName(fileName));
-    ParentReport = std::filesystem::path(ParentReport).lexically_relative(folder).string();
-  }
+  FParentReport = RelativeParentName(FParentReport, fileName);
   SaveFileSafely(fileName, [this](TStream& stream) { SaveToStream(stream, true, false, false); });
 }
 
@@ -268,8 +271,6 @@ std::string TvdxReport::GetApplicationFolder() const {
 }
 
 void TvdxReport::SelectPrinter() { SelectCurrentPrinter(FPrintOptions->Printer); }
-
-TvdxComponent* TvdxReport::FindAncestorObject(std::string_view) const { return nullptr; }
 
 TvdxComponent* TvdxReport::GetPages(int index) const {
   if (index < 0 || index >= GetPagesCount())

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
@@ -51,7 +52,8 @@ public:
   // stay. A template with a password asks for it (unless ThreadSafe or Reloading); a refused one
   // leaves the report cleared.
   void LoadFromStream(TStream& stream) override;
-  // Writes the template with its password shifted; real class names are never written.
+  // Writes the template with its password shifted; inherited objects as "inherited" elements
+  // unless useRealClassNames.
   void SaveToStream(TStream& stream, bool saveChildren = true, bool saveDefaultValues = false,
                     bool useRealClassNames = false) override;
   // Clears the report, then reads fileName (found ignoring case) when it exists; without it,
@@ -72,9 +74,29 @@ public:
   std::string GetApplicationFolder() const;
   // Makes PrintOptions.Printer the current printer when the printer layer knows it.
   void SelectPrinter();
-  // The template this one inherits from supplies the values objects are compared with when
-  // written; none until templates inherit.
+  // The object a written object of this report is compared with: none without ParentTemplate,
+  // ParentTemplate itself for the report's own name, else ParentTemplate's object of that name.
   TvdxComponent* FindAncestorObject(std::string_view name) const;
+
+  // The template this one inherits from (a file name, relative to the folder of FileName, else
+  // of GetApplicationFolder, unless it begins with "/"). Setting it loads that template into the
+  // report (OnLoadTemplate does the loading when assigned), marks everything inherited and keeps
+  // a copy of it as ParentTemplate; an empty name clears the inherited marks. A parent that
+  // cannot be read, or that leads back to a file of the chain, raises an Exception naming it; the
+  // report is then left empty and keeps the name.
+  const std::string& ParentReport() const { return FParentReport; }
+  void SetParentReport(const std::string& value);
+  // The parent as loaded (pages with custom paper), for comparison when writing; null without
+  // a ParentReport.
+  TvdxReport* ParentTemplate() const { return FParentTemplate.get(); }
+  // Loads templateName as the parent and merges the report's own objects and script into it.
+  // Objects whose names the template has: inheritMode 0 asks (VdxForms().AskInheritError), 1
+  // drops them, 2 gives them new names. The report's script stays active with the template's
+  // commented out below it. False, with the report as it was, for the report's own file, a
+  // cancelled question or a template that cannot be read (a line of Errors).
+  bool InheritFromTemplate(const std::string& templateName, int inheritMode = 0);
+  // The host's loader of parent templates: given the report and the ParentReport value.
+  std::function<void(TvdxReport* report, const std::string& templateName)> OnLoadTemplate;
 
   int GetPagesCount() const { return int(Objects().size()); }
   // Raises EListError "List index out of bounds (%d)" outside 0..GetPagesCount()-1.
@@ -93,7 +115,6 @@ public:
   std::string Version() const { return FVersion; }
   // Always keeps the format's version.
   void SetVersion(const std::string&) {}
-  std::string ParentReport;
   TvdxDataSet* DataSet() const { return FDataSetLink.DataSet(); }
   void SetDataSet(TvdxDataSet* value) { FDataSetLink.SetDataSet(value); }
   std::string DataSetName() const { return FDataSetLink.Name(); }
@@ -228,6 +249,18 @@ protected:
 
 private:
   void DoClear();
+  // Inheritance (vdxClass_Inherit.cpp).
+  void LoadParent(const std::string& value);
+  std::string ResolveParentPath(const std::string& value) const;
+  void MakeParentTemplate(const std::string& path);
+  void MarkInherited(bool value);
+  // A copy of everything this report holds, as objects of its own (no parent), made with the
+  // same settings; the password is not asked for.
+  std::unique_ptr<TvdxReport> NewCopy(const std::string& fileName);
+  // Back to a template this report wrote (with its parent, reloaded).
+  void RestoreFrom(TStream& snapshot);
+  // name made relative to the folder of fileName when it begins with "/"; otherwise name.
+  static std::string RelativeParentName(const std::string& name, const std::string& fileName);
 
   const std::string FVersion = "4.13.1";
   std::unique_ptr<TvdxReportDataSets> FDataSets;
@@ -253,6 +286,11 @@ private:
   // How deep report variables are being evaluated inside one another, and who asked.
   int FVariableDepth = 0;
   bool FCalcFromScript = false;
+  std::string FParentReport;
+  std::unique_ptr<TvdxReport> FParentTemplate;
+  // The templates whose parents are being loaded, outermost first: a parent among them is a
+  // loop. While it is not empty, loads leave Errors to the outermost one.
+  std::vector<std::string> FParentChain;
 
   Variant SystemVariable(const std::string& name) const;
   Variant MacroFunction(const std::string& name, Variant& params);

@@ -151,7 +151,12 @@ std::string TvdxXMLSerializer::ObjectToAttributes(TPersistent* obj, const std::s
                                                   TPersistent* ancestor) {
   if (!obj) return "";
   auto* component = dynamic_cast<TvdxComponent*>(obj);
-  if (component && !ancestor && AncestorLookup) AncestorLookup(component->Name(), ancestor);
+  if (component && !ancestor && AncestorLookup) {
+    AncestorLookup(component->Name(), ancestor);
+    // A name may come back as an object of another kind (an unnamed object meets the report),
+    // whose properties are not this object's.
+    if (ancestor && ClassOf(ancestor) != ClassOf(obj)) ancestor = nullptr;
+  }
   TWritingState writing(obj, ancestor);
   std::string out;
   WriteProperties(out, obj, prefix, ancestor);
@@ -488,6 +493,11 @@ void TvdxXMLSerializer::ResolveFixups() {
 
 void TvdxXMLSerializer::ForgetFixups(const TObject* target) {
   std::erase_if(FFixups, [target](const TvdxFixupItem& fixup) { return fixup.Target == target; });
+}
+
+void TvdxXMLSerializer::RenameFixups(std::string_view oldName, const std::string& newName) {
+  for (TvdxFixupItem& fixup : FFixups)
+    if (SameText(fixup.RefName, oldName)) fixup.RefName = newName;
 }
 
 void TvdxXMLSerializer::CopyFixupsTo(std::vector<TvdxFixupItem>* list) const {

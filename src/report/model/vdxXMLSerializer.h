@@ -87,6 +87,8 @@ public:
   void CopyFixupsTo(std::vector<TvdxFixupItem>* list) const;
   // Drops the references read for target, which is about to be freed.
   void ForgetFixups(const TObject* target);
+  // Points the references read to oldName at newName (an object renamed since).
+  void RenameFixups(std::string_view oldName, const std::string& newName);
 
   // A collection inside a report's streamed property: the list form while report writes
   // itself as XML, the platform's collection form otherwise. Reading takes both.

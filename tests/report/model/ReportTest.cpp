@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "DesignerDouble.h"
-#include "support/EngineDouble.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/rtl/Files.h"
@@ -30,6 +29,7 @@
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxVariables.h"
 #include "report/model/vdxpngimage.h"
+#include "support/EngineDouble.h"
 #include "support/RaisedMessage.h"
 #include "support/ScratchFolder.h"
 #include "support/TestTools.h"
@@ -655,9 +655,12 @@ TEST_F(ReportTest, FilesAreReplacedOnlyByACompleteTemplate) {
 
   // A parent template by absolute path is stored relative to the template's folder.
   std::filesystem::create_directory(folder.Path + "base");
-  report.ParentReport = folder.Path + "base/parent.vd3";
+  TvdxReport parent(nullptr);
+  new TvdxReportPage(&parent);
+  parent.SaveToFile(folder.Path + "base/parent.vd3");
+  report.SetParentReport(folder.Path + "base/parent.vd3");
   report.SaveToFile(file);
-  EXPECT_EQ(report.ParentReport, "base/parent.vd3");
+  EXPECT_EQ(report.ParentReport(), "base/parent.vd3");
 
   TvdxReport missing(nullptr);
   new TvdxReportPage(&missing);

@@ -232,13 +232,12 @@ private:
   void ExportView(TExportWalk& walk, TvdxComponent* obj);
   void EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage* page, int index);
   void PrintJob(TPrintRun& run);
-  void PrintDefault(TPrintRun& run);
+  void PrintPageByPage(TPrintRun& run);
   bool PrintPageDefault(TPrintRun& run, int n);
-  void PrintSplit(TPrintRun& run);
   bool PrintPageSplit(TPrintRun& run, int n);
   void PrintJoin(TPrintRun& run);
   int PageFromList(const TPrintRun& run, int n);
-  TvdxReportPage* TakePrintedPage(TPrintRun& run, int n, int& index, bool& stop);
+  TvdxReportPage* TakePrintedPage(TPrintRun& run, int n, bool& stop);
 
   // In this order: the links go first and clear their template objects' notifications while
   // the source objects they name still exist.

@@ -90,6 +90,10 @@ struct TvdxPreviewPages::TPrintRun {
   int PagesToPrint = 0;
   bool JobStarted = false;
   int CopyIndex = 1;
+  // Of the page taken last.
+  int PageIndex = 0;
+  int PageBin = 0;
+  int DeviceCopies = 1;
   // The next page printed goes on the back of the sheet.
   bool OddSide = false;
   double SheetWidth = 0;
@@ -130,6 +134,7 @@ bool TvdxPreviewPages::Print() {
   // The printer's output file and the options go back also when the print fails.
   const auto restore = [&] {
     CurrentCopy = 0;
+    DrawScale = 1;
     options.Assign(&saved);
     if (printer) printer->OutputFile = outputFile;
   };
@@ -140,6 +145,12 @@ bool TvdxPreviewPages::Print() {
                  (printer ? ": " + printer->PrinterName : std::string()));
     return false;
   }
+  // A host told that printing began is told that it ended, also after an error.
+  bool announced = false;
+  const auto finish = [&] {
+    if (announced && Report->OnAfterPrintReport) Report->OnAfterPrintReport(Report);
+    restore();
+  };
   try {
     TPrintRun run(*printer, options, duplex);
     ExpandPageList(options.PageNumbers, run.PageList, GetPageCount());
@@ -151,17 +162,17 @@ bool TvdxPreviewPages::Print() {
       run.SheetWidth = printer->PaperWidthMm;
       run.SheetHeight = printer->PaperHeightMm;
     }
+    announced = true;
     if (Report->OnPrintReport) Report->OnPrintReport(Report);
     Report->DoNotifyEvent(Report, Report->OnReportPrint, !Report->EngineOptions()->DestroyForms);
     if (Report->Preview) Report->Preview->LockView();
     ClearPageCache();
     PrintJob(run);
-    if (Report->OnAfterPrintReport) Report->OnAfterPrintReport(Report);
   } catch (...) {
-    restore();
+    finish();
     throw;
   }
-  restore();
+  finish();
   return true;
 }
 
@@ -173,16 +184,10 @@ void TvdxPreviewPages::PrintJob(TPrintRun& run) {
   if (options.Copies < 1) options.Copies = 1;
   run.PagesToPrint = run.AllPages ? GetPageCount() : run.PageList.Count();
   const auto printCopy = [&] {
-    switch (options.PrintMode) {
-      case pmSplit:
-        PrintSplit(run);
-        break;
-      case pmJoin:
-        PrintJoin(run);
-        break;
-      default:
-        PrintDefault(run);
-    }
+    if (options.PrintMode == pmJoin)
+      PrintJoin(run);
+    else
+      PrintPageByPage(run);
   };
   try {
     if (options.Collate) {
@@ -215,31 +220,21 @@ int TvdxPreviewPages::PageFromList(const TPrintRun& run, int n) {
   return index >= 0 && index < GetPageCount() ? index : -1;
 }
 
-void TvdxPreviewPages::PrintDefault(TPrintRun& run) {
-  if (run.Options.Reverse) {
-    for (int n = run.PagesToPrint - 1; n >= 0; n--)
-      if (!PrintPageDefault(run, n)) return;
-  } else {
-    for (int n = 0; n < run.PagesToPrint; n++)
-      if (!PrintPageDefault(run, n)) return;
+// The default, scale and split modes: page by page in the order asked, until the print stops.
+void TvdxPreviewPages::PrintPageByPage(TPrintRun& run) {
+  const bool split = run.Options.PrintMode == pmSplit;
+  for (int i = 0; i < run.PagesToPrint; i++) {
+    const int n = run.Options.Reverse ? run.PagesToPrint - 1 - i : i;
+    if (!(split ? PrintPageSplit(run, n) : PrintPageDefault(run, n))) return;
   }
 }
 
-void TvdxPreviewPages::PrintSplit(TPrintRun& run) {
-  if (run.Options.Reverse) {
-    for (int n = run.PagesToPrint - 1; n >= 0; n--)
-      if (!PrintPageSplit(run, n)) return;
-  } else {
-    for (int n = 0; n < run.PagesToPrint; n++)
-      if (!PrintPageSplit(run, n)) return;
-  }
-}
-
-// The page the run's n-th entry names, told to the host; null for an entry that prints nothing,
-// and with stop set when the report was terminated (the job then aborted).
-TvdxReportPage* TvdxPreviewPages::TakePrintedPage(TPrintRun& run, int n, int& index, bool& stop) {
+// The page the run's n-th entry names, told to the host, with its index, bin and the copies
+// the device makes in the run; null for an entry that prints nothing, and with stop set when the
+// report was terminated (the job then aborted).
+TvdxReportPage* TvdxPreviewPages::TakePrintedPage(TPrintRun& run, int n, bool& stop) {
   stop = false;
-  index = PageFromList(run, n);
+  const int index = PageFromList(run, n);
   if (index < 0) return nullptr;
   const bool even = (index + 1) % 2 == 0;
   if ((run.Options.PrintPages == ppOdd && even) || (run.Options.PrintPages == ppEven && !even))
@@ -251,20 +246,21 @@ TvdxReportPage* TvdxPreviewPages::TakePrintedPage(TPrintRun& run, int n, int& in
   }
   auto* page = dynamic_cast<TvdxReportPage*>(GetPage(index));
   if (!page) return nullptr;
+  run.PageIndex = index;
+  run.PageBin = index == 0 ? page->Bin : page->BinOtherPages;
+  run.DeviceCopies = run.Options.Collate ? 1 : run.Options.Copies;
   CurrentCopy = run.Options.Collate ? run.CopyIndex : 1;
   if (Report->OnPrintPage) Report->OnPrintPage(page, CurrentCopy);
   return page;
 }
 
 bool TvdxPreviewPages::PrintPageDefault(TPrintRun& run, int n) {
-  int index = 0;
   bool stop = false;
-  TvdxReportPage* page = TakePrintedPage(run, n, index, stop);
+  TvdxReportPage* page = TakePrintedPage(run, n, stop);
   if (!page) return !stop;
   TvdxCustomPrinter& printer = run.Printer;
   const TvdxPrintOptions& options = run.Options;
-  const int copies = options.Collate ? 1 : options.Copies;
-  const int bin = index == 0 ? page->Bin : page->BinOtherPages;
+  const int index = run.PageIndex, bin = run.PageBin, copies = run.DeviceCopies;
   const TvdxDuplexMode duplex = run.DuplexOf(*page);
   if (IsDuplex(duplex)) run.OddSide = !run.OddSide;
   const bool scale = options.PrintMode == pmScale;
@@ -306,14 +302,12 @@ bool TvdxPreviewPages::PrintPageDefault(TPrintRun& run, int n) {
 }
 
 bool TvdxPreviewPages::PrintPageSplit(TPrintRun& run, int n) {
-  int index = 0;
   bool stop = false;
-  TvdxReportPage* page = TakePrintedPage(run, n, index, stop);
+  TvdxReportPage* page = TakePrintedPage(run, n, stop);
   if (!page) return !stop;
   TvdxCustomPrinter& printer = run.Printer;
   const TvdxPrintOptions& options = run.Options;
-  const int copies = options.Collate ? 1 : options.Copies;
-  const int bin = index == 0 ? page->Bin : page->BinOtherPages;
+  const int index = run.PageIndex, bin = run.PageBin, copies = run.DeviceCopies;
   const double pageWidth = page->PaperWidth();
   const double pageHeight = page->PaperHeight();
   // Sheets after the first repeat the overlap and lose the margins.

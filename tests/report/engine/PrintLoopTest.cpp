@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -64,7 +63,7 @@ public:
   void EndJob() override {
     if (!JobActive) return;
     JobActive = false;
-    Calls.push_back("EndJob");
+    Calls.push_back(OutputFile.empty() ? "EndJob" : "EndJob into " + OutputFile);
     if (!RefuseJob.empty()) throw EPrinter(RefuseJob);
   }
   void EndPage() override { Calls.push_back("EndPage"); }
@@ -201,11 +200,13 @@ void BuildPages(TPreparedReport& report, const std::vector<TPageSpec>& specs) {
 
 // The "Page n" texts drawn on a sheet, as "n n".
 std::string PagesOn(const TRecordingCanvas& sheet) {
-  static const std::regex text(R"(^TextOut .*"Page (\d+)\")");
   std::string pages;
-  std::smatch m;
-  for (const std::string& line : sheet.Lines())
-    if (std::regex_search(line, m, text)) pages += (pages.empty() ? "" : " ") + m[1].str();
+  for (const std::string& line : sheet.Lines()) {
+    const size_t at = line.find("\"Page ");
+    if (line.rfind("TextOut ", 0) != 0 || at == std::string::npos) continue;
+    const size_t end = line.find('"', at + 6);
+    pages += (pages.empty() ? "" : " ") + line.substr(at + 6, end - at - 6);
+  }
   return pages;
 }
 
@@ -463,6 +464,9 @@ TEST_F(PrintLoopTest,
 
 TEST_F(PrintLoopTest, BadPageListsPrintNothingAndAPrinterErrorAbortsTheJob) {
   BuildPages(Report, std::vector<TPageSpec>(5));
+  std::string events;
+  Report.Report.OnPrintReport = [&](TvdxReport*) { events += "print "; };
+  Report.Report.OnAfterPrintReport = [&](TvdxReport*) { events += "after "; };
   for (const char* bad : {"a", "1,b", "-", ",", "2-x"}) {
     Options().PageNumbers = bad;
     EXPECT_THROW(Report.Pages.Print(), EConvertError) << bad;
@@ -473,7 +477,9 @@ TEST_F(PrintLoopTest, BadPageListsPrintNothingAndAPrinterErrorAbortsTheJob) {
     EXPECT_TRUE(Report.Pages.Print()) << none;
   }
   EXPECT_TRUE(Printer->Calls.empty());
+  EXPECT_EQ(events, "print after print after print after ");  // not for the lists refused
 
+  events.clear();
   Options().PageNumbers = "";
   Options().PrintToFileName = "sheets.prn";
   Printer->RefuseJob = "The print job could not be sent to printer 'Recorder': refused";
@@ -484,6 +490,9 @@ TEST_F(PrintLoopTest, BadPageListsPrintNothingAndAPrinterErrorAbortsTheJob) {
     EXPECT_STREQ(e.what(), "The print job could not be sent to printer 'Recorder': refused");
   }
   EXPECT_FALSE(Printer->JobActive);
+  EXPECT_EQ(events, "print after ");
+  ASSERT_GE(Printer->Calls.size(), 2u);
+  EXPECT_EQ(Printer->Calls[Printer->Calls.size() - 2], "EndJob into sheets.prn");
   EXPECT_EQ(Printer->OutputFile, "");  // the file was for this print only
   EXPECT_EQ(Report.Pages.CurrentCopy, 0);
 }

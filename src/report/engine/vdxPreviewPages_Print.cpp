@@ -8,6 +8,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SysStrings.h"
 #include "report/engine/vdxEngineForms.h"
 #include "report/engine/vdxPreviewPages.h"
 #include "report/engine/vdxPrinter.h"
@@ -108,8 +109,8 @@ struct TvdxPreviewPages::TPrintRun {
 };
 
 bool TvdxPreviewPages::Print() {
-  TvdxPrinters& printers = GlobalPrinters();
   if (!Report) return false;
+  TvdxPrinters& printers = GlobalPrinters();
   if (!printers.PhysicalPrintersFound) {
     ShowErrorBox(GlobalResources().Get("clNoPrinters"));
     return false;

@@ -395,19 +395,23 @@ void TvdxPreviewPages::PrintJoin(TPrintRun& run) {
   const double cellY = printer.DpiY / MmPerInch * pageHeight;
   const int copies = options.Collate ? 1 : options.Copies;
   int next = 0, index = -1, copy = 1;
-  bool pagesLeft = true;
-  while (pagesLeft && (next < run.PagesToPrint || copy != 1)) {
+  // An entry past the last page ends the print like the end of the list, before a sheet it
+  // would leave empty.
+  const auto pageAhead = [&] { return next < run.PagesToPrint ? PageFromList(run, next) : -1; };
+  while (copy != 1 || pageAhead() >= 0) {
     double y = run.OffsetY();
+    bool pagesLeft = true;
     printer.StartPage();
     for (int row = 0; row < fit.Rows && pagesLeft; row++, y += cellY) {
       double x = run.OffsetX();
       for (int column = 0; column < fit.Columns; column++, x += cellX) {
         if (copy == 1) {
-          index = next < run.PagesToPrint ? PageFromList(run, next++) : -1;
+          index = pageAhead();
           if (index < 0) {
             pagesLeft = false;
             break;
           }
+          next++;
         } else {
           ClearPageCache();
         }

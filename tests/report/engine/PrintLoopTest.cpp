@@ -395,6 +395,12 @@ TEST_F(PrintLoopTest, JoinModePutsUncollatedCopiesInConsecutiveCellsAndCollatedO
   Options().Collate = true;
   ASSERT_TRUE(Report.Pages.Print());
   EXPECT_EQ(Sheets(), "1 2 3|1 2 3");
+  // The list's order; a page past the last ends the print without an empty sheet.
+  Printer->Sheets.clear();
+  Options().Copies = 1;
+  Options().PageNumbers = "3,1,2,3,9,1";
+  ASSERT_TRUE(Report.Pages.Print());
+  EXPECT_EQ(Sheets(), "3 1 2 3");
 }
 
 TEST_F(PrintLoopTest, SplitModeSpreadsALargePageOverSheets) {

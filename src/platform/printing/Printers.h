@@ -21,6 +21,7 @@ inline constexpr const char* PrinterNotFound = "Printer '%s' not found";
 inline constexpr const char* JobNotSent = "The print job could not be sent to printer '%s': %s";
 inline constexpr const char* NotPrinting = "Printer is not currently printing";
 inline constexpr const char* PrintFileError = "Cannot create the print file \"%s\"";
+inline constexpr const char* InvalidPrinter = "Printer selected is not valid";
 }  // namespace printtext
 
 class EPrinter : public Exception {

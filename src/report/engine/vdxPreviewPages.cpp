@@ -693,8 +693,6 @@ void TvdxPreviewPages::AppendOutline(const TvdxXMLItem& from, TvdxXMLItem& to, i
   }
 }
 
-bool TvdxPreviewPages::Print() { return false; }
-
 // ---- drawing
 
 namespace {

@@ -1,8 +1,8 @@
 // The prepared-page store: one XML document rooted at "preparedreport" that holds every prepared
 // page as elements named by the aliases of source objects (copies of the template's objects)
 // with only the attributes that differ from them, plus the source pages the pages are rebuilt
-// from. It draws pages, answers the preview's mouse, saves and loads prepared reports (".vp3")
-// and walks the pages into an export filter; the print loop is not here yet.
+// from. It draws pages, answers the preview's mouse, saves and loads prepared reports (".vp3"),
+// prints the pages through the printer layer and walks them into an export filter.
 #pragma once
 
 #include <memory>
@@ -130,7 +130,12 @@ public:
   // The file is replaced only once the whole report is written.
   void SaveToFile(const std::string& fileName);
 
-  // The print loop is not part of the store yet: nothing is printed.
+  // Prints the pages PrintOptions select on the current printer, through the print dialog when
+  // ShowDialog is on, in the print mode chosen; the options are as they were afterwards. False
+  // when nothing could be printed: no printer (an error box "No printers installed on your
+  // system"), a current printer that is not valid (an error box naming it) or a cancelled dialog.
+  // A page list that is no list raises EConvertError before anything is printed; an error of the
+  // printer aborts the job and is let through. A stop by the report's Terminated answers true.
   bool Print() override;
   // Walks the selected pages through filter: StartPage, the page's background as the picture
   // "_pagebackground", every band and its objects, FinishPage; Finish whenever Start agreed.
@@ -175,6 +180,7 @@ public:
 
 private:
   struct TExportWalk;
+  struct TPrintRun;
   class TTemplateLinks;
   struct TSourcePage {
     std::unique_ptr<TvdxPage> Page;
@@ -225,6 +231,13 @@ private:
   void ExportPage(TExportWalk& walk, int index);
   void ExportView(TExportWalk& walk, TvdxComponent* obj);
   void EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage* page, int index);
+  void PrintJob(TPrintRun& run);
+  void PrintPageByPage(TPrintRun& run);
+  bool PrintPageDefault(TPrintRun& run, int n);
+  bool PrintPageSplit(TPrintRun& run, int n);
+  void PrintJoin(TPrintRun& run);
+  int PageFromList(const TPrintRun& run, int n);
+  TvdxReportPage* TakePrintedPage(TPrintRun& run, int n, bool& stop);
 
   // In this order: the links go first and clear their template objects' notifications while
   // the source objects they name still exist.

@@ -220,6 +220,12 @@ public:
   void DoAfterPrint(TvdxReportComponent* obj);
   std::function<void(TvdxReportComponent* sender)> OnBeforePrint;
   std::function<void(TvdxReportComponent* sender)> OnAfterPrint;
+  // Host events of printing: before the pages go to the printer, for each page printed in the
+  // default, scale and split modes (with the copy it is, 1 when the device makes the copies),
+  // and after the pages went.
+  std::function<void(TvdxReport* sender)> OnPrintReport;
+  std::function<void(TvdxPage* page, int copyNo)> OnPrintPage;
+  std::function<void(TvdxReport* sender)> OnAfterPrintReport;
   // The preview control showing the pages; null while none does.
   TvdxCustomPreview* Preview = nullptr;
   // A status text of the preview (nothing without one, or when ThreadSafe): the second status

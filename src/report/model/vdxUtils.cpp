@@ -236,7 +236,9 @@ void ExpandPageList(std::string_view text, TStrings& list, int lastPage) {
       number.clear();
     } else if (c == ',') {
       const int page = StrToInt(number);
-      for (int p = inRange ? rangeStart : page; p <= page; ++p) list.Add(IntToStr(p));
+      // Pages past the last one print nothing: a range ends there, whatever number it names.
+      const int last = inRange ? std::min(page, lastPage) : page;
+      for (int p = inRange ? rangeStart : page; p <= last; ++p) list.Add(IntToStr(p));
       inRange = false;
       number.clear();
     } else {

@@ -66,8 +66,8 @@ void StretchDrawGraphic(TCanvas& canvas, const TRect& rect, TGraphic* graphic, b
                         bool highQuality, bool transparent, TColor transparentColor);
 
 // Expands "1,3-5,8-" into one entry per page ("8-" runs to lastPage), in the order written; a
-// range that runs backwards adds nothing; blanks are ignored. A missing number raises
-// EConvertError.
+// range ends at lastPage, and one that runs backwards adds nothing; a single number is kept as
+// written; blanks are ignored. A missing number raises EConvertError.
 void ExpandPageList(std::string_view text, TStrings& list, int lastPage);
 
 // The temporary folder, ending in "/".

@@ -88,13 +88,14 @@ TEST(ReportUtils, PageLists) {
     std::string Pages;
   } cases[] = {
       {"1,3-5,8-", "1|3|4|5|8|9|10"}, {"5-3", ""}, {" 2 , 4 ", "2|4"}, {"", ""}, {"7,2", "7|2"},
+      {"9-2000000000", "9|10"}, {"1-2147483647", "1|2|3|4|5|6|7|8|9|10"}, {"12-15,12", "12"},
   };
   TStringList list;
   for (const auto& c : cases) {
     ExpandPageList(c.Text, list, 10);
     EXPECT_EQ(Listed(list), c.Pages) << c.Text;
   }
-  for (const char* bad : {"1,,2", "-3", "1-x"})
+  for (const char* bad : {"1,,2", "-3", "1-x", "-", ",", "a", "99999999999"})
     EXPECT_THROW(ExpandPageList(bad, list, 10), EConvertError) << bad;
 }
 

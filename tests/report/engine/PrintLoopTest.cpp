@@ -1,0 +1,615 @@
+// The print loop of the prepared-page store: on a recording printer (what sheets it was asked
+// for, with which settings, and what was drawn on each), and on the private print server of the
+// CTest fixture, whose jobs are read back with pdfinfo and pdftotext.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/RecordingCanvas.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SysStrings.h"
+#include "report/engine/vdxEngineForms.h"
+#include "report/engine/vdxPrinter.h"
+#include "support/PreparedReport.h"
+#include "support/TestTools.h"
+#include "support/UiDouble.h"
+
+namespace {
+
+const std::string ServerDir = QUELVIMO_CUPS_TEST_DIR;
+
+std::string OrientationName(TPrinterOrientation orientation) {
+  return orientation == poLandscape ? "landscape" : "portrait";
+}
+
+// A printer that records what the print loop asks of it; each sheet is a recording canvas at
+// 600 dpi. Margins 4 mm left, 6 mm top.
+class TRecordingPrinter : public TvdxCustomPrinter {
+public:
+  TRecordingPrinter() : TvdxCustomPrinter("Recorder", "") {
+    DpiX = DpiY = 600;
+    MatchCanvasToDevice();
+    LeftMarginMm = 4;
+    TopMarginMm = 6;
+    RightMarginMm = BottomMarginMm = 5;
+    SetPageGeometry(DMPAPER_A4, 0, 0, poPortrait);
+    Calls.clear();
+    DeviceInfoLoaded = true;
+  }
+
+  void LoadDeviceInfo() override {}
+  void AbortJob() override {
+    Calls.push_back("AbortJob");
+    JobActive = false;
+  }
+  void StartJob() override {
+    if (JobActive) return;
+    Calls.push_back("StartJob");
+    JobActive = true;
+  }
+  void StartPage() override {
+    if (!JobActive) return;
+    Calls.push_back("StartPage");
+    Sheets.push_back(std::make_unique<TRecordingCanvas>(600));
+    Sheets.back()->SetIsPrinter(true);
+  }
+  void EndJob() override {
+    if (!JobActive) return;
+    JobActive = false;
+    Calls.push_back(OutputFile.empty() ? "EndJob" : "EndJob into " + OutputFile);
+    if (!RefuseJob.empty()) throw EPrinter(RefuseJob);
+  }
+  void EndPage() override { Calls.push_back("EndPage"); }
+  void StartRawJob() override {}
+  void EndRawJob() override {}
+  void WriteRaw(std::string_view) override {}
+  void SetPageGeometry(int paperNumber, double widthMm, double heightMm,
+                       TPrinterOrientation orientation) override {
+    double width = widthMm, height = heightMm;
+    if (paperNumber != CustomPaperSize) LookupPaperSize(paperNumber, width, height);
+    const bool turn = orientation == poLandscape && width < height;
+    PaperWidthMm = turn ? height : width;
+    PaperHeightMm = turn ? width : height;
+    PaperNumber = paperNumber;
+    PageOrientation = orientation;
+    Calls.push_back("Geometry " + IntToStr(paperNumber) + " " + OrientationName(orientation));
+  }
+  void ApplyPrintSettings(int paperNumber, double widthMm, double heightMm,
+                          TPrinterOrientation orientation, int bin, TvdxDuplexMode duplex,
+                          int copies) override {
+    SetPageGeometry(paperNumber, widthMm, heightMm, orientation);
+    Calls.back() = "Settings " + IntToStr(paperNumber) + " " + OrientationName(orientation) +
+                   " bin " + IntToStr(bin) + " duplex " + IntToStr(duplex) + " copies " +
+                   IntToStr(copies);
+  }
+  void ShowPropertiesDialog() override {}
+  TCanvas& Canvas() override {
+    return JobActive && !Sheets.empty() ? *Sheets.back() : TvdxCustomPrinter::Canvas();
+  }
+
+  std::vector<std::string> Calls;
+  std::vector<std::unique_ptr<TRecordingCanvas>> Sheets;
+  // When set, EndJob fails with this text, as the server refusing the job.
+  std::string RefuseJob;
+};
+
+// Puts printers in the place of the program's printer list, the first current, for as long as
+// it lives.
+class TInstalledPrinters {
+public:
+  TInstalledPrinters(std::vector<std::unique_ptr<TvdxCustomPrinter>> printers, bool physical) {
+    TvdxPrinters& list = GlobalPrinters();
+    FSaved.PrinterObjects = std::move(printers);
+    for (const auto& printer : FSaved.PrinterObjects)
+      FSaved.PrinterNames.push_back(printer->PrinterName);
+    FSaved.PhysicalPrintersFound = physical;
+    FSaved.ActiveIndex = 0;
+    Swap(list);
+  }
+  ~TInstalledPrinters() { Swap(GlobalPrinters()); }
+  TInstalledPrinters(const TInstalledPrinters&) = delete;
+  TInstalledPrinters& operator=(const TInstalledPrinters&) = delete;
+
+private:
+  void Swap(TvdxPrinters& list) {
+    std::swap(list.PrinterObjects, FSaved.PrinterObjects);
+    std::swap(list.PrinterNames, FSaved.PrinterNames);
+    std::swap(list.PhysicalPrintersFound, FSaved.PhysicalPrintersFound);
+    std::swap(list.ActiveIndex, FSaved.ActiveIndex);
+  }
+  struct {
+    std::vector<std::unique_ptr<TvdxCustomPrinter>> PrinterObjects;
+    std::vector<std::string> PrinterNames;
+    bool PhysicalPrintersFound = false;
+    int ActiveIndex = -1;
+  } FSaved;
+};
+
+// Forms whose print dialog answers as a test says.
+class TAnsweringForms : public TvdxEngineForms {
+public:
+  TAnsweringForms(bool ok, TvdxDuplexMode duplex) : FOk(ok), FDuplex(duplex) {
+    FPrevious = SetVdxEngineForms(this);
+  }
+  ~TAnsweringForms() override { SetVdxEngineForms(FPrevious); }
+  bool ExecutePrintDialog(TvdxReport&, TvdxDuplexMode& duplex) override {
+    duplex = FDuplex;
+    return FOk;
+  }
+
+private:
+  bool FOk;
+  TvdxDuplexMode FDuplex;
+  TvdxEngineForms* FPrevious;
+};
+
+struct TPageSpec {
+  int Paper = DMPAPER_A4;
+  double Width = 0, Height = 0;  // for a custom paper
+  TvdxDuplexMode Duplex = dmNone;
+};
+
+// One prepared page per spec, without margins: a rectangle over the whole paper and the memo
+// "Page n" (10 points) at its top left. Pages of one spec share a template page.
+void BuildPages(TPreparedReport& report, const std::vector<TPageSpec>& specs) {
+  struct TTemplate {
+    TPageSpec Spec;
+    TvdxReportPage* Page;
+    TvdxMasterData* Band;
+    TvdxMemoView* Memo;
+  };
+  std::vector<TTemplate> templates;
+  const auto templateOf = [&](const TPageSpec& spec) -> TTemplate& {
+    for (TTemplate& t : templates)
+      if (t.Spec.Paper == spec.Paper && t.Spec.Width == spec.Width &&
+          t.Spec.Height == spec.Height && t.Spec.Duplex == spec.Duplex)
+        return t;
+    TvdxReportPage& page = report.AddTemplatePage();
+    if (spec.Paper == CustomPaperSize) {
+      page.SetPaperWidth(spec.Width);
+      page.SetPaperHeight(spec.Height);
+    } else {
+      page.SetPaperSize(spec.Paper);
+    }
+    page.LeftMargin = page.TopMargin = page.RightMargin = page.BottomMargin = 0;
+    page.Duplex = spec.Duplex;
+    auto& band = report.AddBand<TvdxMasterData>(page, 0, page.PaperHeight() * PixelsPerMillimetre);
+    report.AddShape(band, 0, 0, page.PaperWidth() * PixelsPerMillimetre,
+                    page.PaperHeight() * PixelsPerMillimetre, skRectangle);
+    TvdxMemoView& memo = report.AddMemo(band, 0, 0, 200, 20, u"");
+    templates.push_back({spec, &page, &band, &memo});
+    return templates.back();
+  };
+  for (const TPageSpec& spec : specs) templateOf(spec);
+  report.Begin();
+  for (size_t i = 0; i < specs.size(); i++) {
+    TTemplate& t = templateOf(specs[i]);
+    report.NewPage(*t.Page);
+    t.Memo->SetText(u"Page " + std::u16string(1, char16_t('1' + i)));
+    report.Show(*t.Band, 0);
+  }
+  report.End();
+}
+
+// The "Page n" texts drawn on a sheet, as "n n".
+std::string PagesOn(const TRecordingCanvas& sheet) {
+  std::string pages;
+  for (const std::string& line : sheet.Lines()) {
+    const size_t at = line.find("\"Page ");
+    if (line.rfind("TextOut ", 0) != 0 || at == std::string::npos) continue;
+    const size_t end = line.find('"', at + 6);
+    pages += (pages.empty() ? "" : " ") + line.substr(at + 6, end - at - 6);
+  }
+  return pages;
+}
+
+// The rectangles drawn on a sheet, "left,top,right,bottom" each.
+std::vector<std::string> RectanglesOn(const TRecordingCanvas& sheet) {
+  std::vector<std::string> rects;
+  for (const std::string& line : sheet.Lines())
+    if (line.rfind("Rectangle ", 0) == 0) rects.push_back(line.substr(10));
+  return rects;
+}
+
+class PrintLoopTest : public ::testing::Test {
+protected:
+  PrintLoopTest() {
+    std::vector<std::unique_ptr<TvdxCustomPrinter>> printers;
+    printers.push_back(std::make_unique<TRecordingPrinter>());
+    Printer = static_cast<TRecordingPrinter*>(printers.back().get());
+    Installed = std::make_unique<TInstalledPrinters>(std::move(printers), true);
+    Options().ShowDialog = false;
+  }
+
+  TvdxPrintOptions& Options() { return *Report.Report.PrintOptions(); }
+  // The pages on each sheet, "|" between sheets.
+  std::string Sheets() const {
+    std::string sheets;
+    for (size_t i = 0; i < Printer->Sheets.size(); i++)
+      sheets += (i ? "|" : "") + PagesOn(*Printer->Sheets[i]);
+    return sheets;
+  }
+  std::string SettingsCalls() const {
+    std::string calls;
+    for (const std::string& call : Printer->Calls)
+      if (call.rfind("Settings", 0) == 0) calls += (calls.empty() ? "" : "; ") + call;
+    return calls;
+  }
+
+  TPreparedReport Report;
+  TRecordingPrinter* Printer = nullptr;
+  std::unique_ptr<TInstalledPrinters> Installed;
+};
+
+TEST_F(PrintLoopTest, ThePageListOddOrEvenAndReverseChooseThePagesInTheirOrder) {
+  BuildPages(Report, std::vector<TPageSpec>(5));
+  const struct {
+    std::string PageNumbers;
+    TvdxPrintPages PrintPages;
+    bool Reverse;
+    std::string Sheets;
+  } cases[] = {
+      {"2,4-", ppAll, false, "2|4|5"}, {"2,4-", ppAll, true, "5|4|2"},
+      {"", ppEven, false, "2|4"},      {"", ppOdd, true, "5|3|1"},
+      {"", ppAll, false, "1|2|3|4|5"}, {"1-2000000000", ppAll, false, "1|2|3|4|5"},
+      {"3,9,1", ppAll, false, "3|1"},
+  };
+  for (const auto& c : cases) {
+    Printer->Sheets.clear();
+    Options().PageNumbers = c.PageNumbers;
+    Options().PrintPages = c.PrintPages;
+    Options().Reverse = c.Reverse;
+    EXPECT_TRUE(Report.Pages.Print()) << c.PageNumbers;
+    EXPECT_EQ(Sheets(), c.Sheets) << c.PageNumbers << " " << c.PrintPages << " " << c.Reverse;
+    EXPECT_EQ(Printer->Calls.back(), "EndJob") << c.PageNumbers;
+    EXPECT_EQ(Options().PageNumbers, c.PageNumbers);  // the options as they were
+  }
+}
+
+TEST_F(PrintLoopTest, CollatedDuplexCopiesEachEndOnASheetOfTheirOwn) {
+  BuildPages(Report, std::vector<TPageSpec>(3, TPageSpec{DMPAPER_A4, 0, 0, dmVertical}));
+  std::vector<int> copies;
+  Report.Report.OnPrintPage = [&](TvdxPage*, int copyNo) { copies.push_back(copyNo); };
+  Options().Copies = 2;
+  Options().Collate = true;
+  ASSERT_TRUE(Report.Pages.Print());
+  EXPECT_EQ(Sheets(), "1|2|3||1|2|3|");
+  EXPECT_EQ(copies, (std::vector<int>{1, 1, 1, 2, 2, 2}));
+  EXPECT_EQ(SettingsCalls(), "Settings 9 portrait bin 7 duplex 1 copies 1");
+  EXPECT_EQ(Report.Pages.CurrentCopy, 0);
+
+  const struct {
+    int Copies;
+    std::string Settings;
+  } uncollated[] = {{2, "Settings 9 portrait bin 7 duplex 1 copies 2"},
+                    {0, "Settings 9 portrait bin 7 duplex 1 copies 1"}};
+  for (const auto& c : uncollated) {
+    Printer->Sheets.clear();
+    Printer->Calls.clear();
+    copies.clear();
+    Options().Copies = c.Copies;
+    Options().Collate = false;
+    ASSERT_TRUE(Report.Pages.Print());
+    EXPECT_EQ(Sheets(), "1|2|3") << c.Copies;
+    EXPECT_EQ(copies, (std::vector<int>{1, 1, 1})) << c.Copies;
+    EXPECT_EQ(SettingsCalls(), c.Settings) << c.Copies;
+    EXPECT_EQ(Options().Copies, c.Copies);
+  }
+}
+
+TEST_F(PrintLoopTest, DefaultModeDrawsAtThePrintersResolutionFromItsMarginsAndFollowsThePaper) {
+  BuildPages(Report, {TPageSpec{}, TPageSpec{}, TPageSpec{DMPAPER_A5}});
+  ASSERT_TRUE(Report.Pages.Print());
+  EXPECT_EQ(Sheets(), "1|2|3");
+  // A new setting only where the paper changes.
+  EXPECT_EQ(SettingsCalls(),
+            "Settings 9 portrait bin 7 duplex 0 copies 1; Settings 11 portrait bin 7 duplex 0 "
+            "copies 1");
+  // -4 mm and -6 mm at 600 dpi; A4 is 210 x 297 mm.
+  EXPECT_EQ(RectanglesOn(*Printer->Sheets[0]), (std::vector<std::string>{"-94,-142,4867,6875"}));
+  EXPECT_EQ(Report.Pages.DrawScale, 1);
+}
+
+TEST_F(PrintLoopTest, ScaleModeStretchesEachAxisToTheSheetAndMemosTakeTheSmallerFactor) {
+  BuildPages(Report, {TPageSpec{DMPAPER_A5}, TPageSpec{CustomPaperSize, 0, 100}});
+  Options().PrintMode = pmScale;
+  Options().PrintOnSheet = DMPAPER_A4;
+  ASSERT_TRUE(Report.Pages.Print());
+  EXPECT_EQ(Printer->Calls[0], "Geometry 9 portrait");
+  EXPECT_EQ(SettingsCalls(), "Settings 9 portrait bin 7 duplex 0 copies 1");
+  ASSERT_EQ(Sheets(), "1|2");
+  // A5 is 148 x 210 mm: 210/148 across, 297/210 down, onto the A4 sheet.
+  EXPECT_EQ(RectanglesOn(*Printer->Sheets[0]), (std::vector<std::string>{"-94,-142,4867,6875"}));
+  const auto fontHeight = [](const TRecordingCanvas& sheet) {
+    for (const std::string& line : sheet.Lines())
+      if (line.rfind("Font ", 0) == 0) return line;
+    return std::string();
+  };
+  // 10 points at 600 dpi: 83 dots unscaled, times 297/210 (the smaller factor) 118.
+  EXPECT_NE(fontHeight(*Printer->Sheets[0]).find(" -118 "), std::string::npos)
+      << fontHeight(*Printer->Sheets[0]);
+  // A page without a width prints as it is.
+  EXPECT_NE(fontHeight(*Printer->Sheets[1]).find(" -83 "), std::string::npos)
+      << fontHeight(*Printer->Sheets[1]);
+  EXPECT_EQ(Report.Pages.DrawScale, 1);
+}
+
+TEST_F(PrintLoopTest, JoinModePutsAsManyWholePagesOnASheetAsFitRowByRow) {
+  const struct {
+    TPageSpec Page;
+    int Pages;
+    std::string Sheets;
+    std::string Settings;
+    std::vector<std::string> FirstSheet;
+  } cases[] = {
+      // A6, 105 x 148 mm: 2 x 2 on A4 portrait.
+      {{CustomPaperSize, 105, 148},
+       5,
+       "1 2 3 4|5",
+       "Settings 9 portrait bin 7 duplex 0 copies 1",
+       {"-94,-142,2387,3355", "2386,-142,4867,3355", "-94,3354,2387,6851", "2386,3354,4867,6851"}},
+      // 120 x 148 mm: one across, two down; a second column would leave the sheet.
+      {{CustomPaperSize, 120, 148},
+       3,
+       "1 2|3",
+       "Settings 9 portrait bin 7 duplex 0 copies 1",
+       {"-94,-142,2741,3355", "-94,3354,2741,6851"}},
+      // 140 x 100 mm: three fit down the sheet, four on the sheet turned.
+      {{CustomPaperSize, 140, 100},
+       4,
+       "1 2 3 4",
+       "Settings 9 landscape bin 7 duplex 0 copies 1",
+       {"-94,-142,3214,2221", "3213,-142,6521,2221", "-94,2220,3214,4584", "3213,2220,6521,4584"}},
+  };
+  for (const auto& c : cases) {
+    TPreparedReport report;
+    BuildPages(report, std::vector<TPageSpec>(size_t(c.Pages), c.Page));
+    report.Report.PrintOptions()->ShowDialog = false;
+    report.Report.PrintOptions()->PrintMode = pmJoin;
+    report.Report.PrintOptions()->PrintOnSheet = DMPAPER_A4;
+    Printer->Sheets.clear();
+    Printer->Calls.clear();
+    ASSERT_TRUE(report.Pages.Print());
+    EXPECT_EQ(Sheets(), c.Sheets) << c.Page.Paper;
+    EXPECT_EQ(SettingsCalls(), c.Settings) << c.Page.Paper;
+    EXPECT_EQ(RectanglesOn(*Printer->Sheets[0]), c.FirstSheet) << c.Page.Paper;
+  }
+}
+
+TEST_F(PrintLoopTest, JoinModePutsUncollatedCopiesInConsecutiveCellsAndCollatedOnesInRuns) {
+  BuildPages(Report, std::vector<TPageSpec>(3, TPageSpec{CustomPaperSize, 105, 148}));
+  Options().PrintMode = pmJoin;
+  Options().PrintOnSheet = DMPAPER_A4;
+  Options().Copies = 2;
+  Options().Collate = false;
+  ASSERT_TRUE(Report.Pages.Print());
+  EXPECT_EQ(Sheets(), "1 1 2 2|3 3");
+  Printer->Sheets.clear();
+  Options().Collate = true;
+  ASSERT_TRUE(Report.Pages.Print());
+  EXPECT_EQ(Sheets(), "1 2 3|1 2 3");
+  // The list's order; a page past the last ends the print without an empty sheet.
+  Printer->Sheets.clear();
+  Options().Copies = 1;
+  Options().PageNumbers = "3,1,2,3,9,1";
+  ASSERT_TRUE(Report.Pages.Print());
+  EXPECT_EQ(Sheets(), "3 1 2 3");
+}
+
+TEST_F(PrintLoopTest, SplitModeSpreadsALargePageOverSheets) {
+  BuildPages(Report, {TPageSpec{DMPAPER_A3}});
+  Options().PrintMode = pmSplit;
+  Options().PrintOnSheet = DMPAPER_A4;
+  ASSERT_TRUE(Report.Pages.Print());
+  // A3, 297 x 420 mm, across the sheet turned and down three sheets: each after the first goes
+  // on where the one before ended, less the margins, and repeats the overlap of 3 mm.
+  EXPECT_EQ(SettingsCalls(), "Settings 9 landscape bin 7 duplex 0 copies 1");
+  ASSERT_EQ(Printer->Sheets.size(), 3u);
+  const char* expected[] = {"-94,-142,6922,9781", "-94,-4630,6922,5292", "-94,-9260,6922,662"};
+  for (size_t i = 0; i < 3; i++) {
+    EXPECT_EQ(PagesOn(*Printer->Sheets[i]), "1") << i;
+    EXPECT_EQ(RectanglesOn(*Printer->Sheets[i]), std::vector<std::string>{expected[i]}) << i;
+  }
+}
+
+TEST_F(PrintLoopTest,
+       WithoutAPrinterOrAValidOneOrWhenCancelledNothingIsPrintedAndPrintAnswersFalse) {
+  BuildPages(Report, std::vector<TPageSpec>(2));
+  TScriptedUiService ui;
+  {
+    std::vector<std::unique_ptr<TvdxCustomPrinter>> virtualOnly;
+    virtualOnly.push_back(std::make_unique<TvdxVirtualPrinter>("Virtual", ""));
+    TInstalledPrinters none(std::move(virtualOnly), false);
+    ui.Answers.push_back({});
+    EXPECT_FALSE(Report.Pages.Print());
+  }
+  ASSERT_EQ(ui.Calls.size(), 1u);
+  EXPECT_EQ(ui.Calls[0].Text, "No printers installed on your system");
+
+  Printer->DeviceInfoLoaded = false;
+  Options().Copies = 3;
+  ui.Answers.push_back({});
+  EXPECT_FALSE(Report.Pages.Print());
+  ASSERT_EQ(ui.Calls.size(), 2u);
+  EXPECT_EQ(ui.Calls[1].Text, "Printer selected is not valid: Recorder");
+  Printer->DeviceInfoLoaded = true;
+
+  // A printer listed that the server no longer has.
+  {
+    std::vector<std::unique_ptr<TvdxCustomPrinter>> gone;
+    gone.push_back(std::make_unique<TvdxPrinter>("removed", ""));
+    TInstalledPrinters list(std::move(gone), true);
+    Options().Printer = "removed";
+    ui.Answers.push_back({});
+    EXPECT_FALSE(Report.Pages.Print());
+  }
+  ASSERT_EQ(ui.Calls.size(), 3u);
+  EXPECT_EQ(ui.Calls[2].Text, "Printer selected is not valid: removed");
+
+  Options().ShowDialog = true;
+  {
+    TAnsweringForms cancel(false, dmNone);
+    EXPECT_FALSE(Report.Pages.Print());
+  }
+  EXPECT_TRUE(Printer->Calls.empty());
+  EXPECT_EQ(Options().Copies, 3);
+  {
+    TAnsweringForms ok(true, dmHorizontal);
+    EXPECT_TRUE(Report.Pages.Print());
+  }
+  EXPECT_EQ(Sheets(), "1|2|1|2|1|2");
+  EXPECT_EQ(SettingsCalls(), "Settings 9 portrait bin 7 duplex 2 copies 1");
+}
+
+TEST_F(PrintLoopTest, BadPageListsPrintNothingAndAPrinterErrorAbortsTheJob) {
+  BuildPages(Report, std::vector<TPageSpec>(5));
+  std::string events;
+  Report.Report.OnPrintReport = [&](TvdxReport*) { events += "print "; };
+  Report.Report.OnAfterPrintReport = [&](TvdxReport*) { events += "after "; };
+  for (const char* bad : {"a", "1,b", "-", ",", "2-x"}) {
+    Options().PageNumbers = bad;
+    EXPECT_THROW(Report.Pages.Print(), EConvertError) << bad;
+    EXPECT_EQ(Options().PageNumbers, bad);
+  }
+  for (const char* none : {"5-2", "7-9", "0"}) {
+    Options().PageNumbers = none;
+    EXPECT_TRUE(Report.Pages.Print()) << none;
+  }
+  EXPECT_TRUE(Printer->Calls.empty());
+  EXPECT_EQ(events, "print after print after print after ");  // not for the lists refused
+
+  events.clear();
+  Options().PageNumbers = "";
+  Options().PrintToFileName = "sheets.prn";
+  Printer->RefuseJob = "The print job could not be sent to printer 'Recorder': refused";
+  try {
+    Report.Pages.Print();
+    ADD_FAILURE();
+  } catch (const EPrinter& e) {
+    EXPECT_STREQ(e.what(), "The print job could not be sent to printer 'Recorder': refused");
+  }
+  EXPECT_FALSE(Printer->JobActive);
+  EXPECT_EQ(events, "print after ");
+  ASSERT_GE(Printer->Calls.size(), 2u);
+  EXPECT_EQ(Printer->Calls[Printer->Calls.size() - 2], "EndJob into sheets.prn");
+  EXPECT_EQ(Printer->OutputFile, "");  // the file was for this print only
+  EXPECT_EQ(Report.Pages.CurrentCopy, 0);
+}
+
+TEST_F(PrintLoopTest, AStopEndsThePrintAndAbortsTheJob) {
+  BuildPages(Report, std::vector<TPageSpec>(4));
+  Report.Report.OnPrintPage = [&](TvdxPage*, int) {
+    if (Printer->Sheets.size() == 1) Report.Report.SetTerminated(true);
+  };
+  EXPECT_TRUE(Report.Pages.Print());
+  EXPECT_EQ(Sheets(), "1|2");
+  EXPECT_EQ(Printer->Calls.back(), "AbortJob");
+}
+
+// On the test print server.
+
+class PrintServerLoopTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { UseTestPrintServer(ServerDir); }
+  void SetUp() override {
+    if (!getenv("CUPS_SERVER"))
+      GTEST_SKIP() << "no test print server: run through ctest, which starts it";
+    Installed.emplace(Listed(), true);
+  }
+
+  // The server's printers as a new list has them.
+  static std::vector<std::unique_ptr<TvdxCustomPrinter>> Listed() {
+    TvdxPrinters printers;
+    return std::move(printers.PrinterObjects);
+  }
+  TvdxPrinter& Pdf() { return dynamic_cast<TvdxPrinter&>(*GlobalPrinters().PrinterAt(0)); }
+
+  std::optional<TInstalledPrinters> Installed;
+};
+
+// The length in pixels of the first run of dark pixels on row y of page of a PDF rendered in
+// grey at 10 dpi; -1 when it cannot be rendered.
+int DarkRunOnRow(const std::string& pdf, int page, int y) {
+  const std::string image = GetTempDir() + "vdx-print-" + std::to_string(getpid());
+  RunTool("pdftoppm -r 10 -gray -singlefile -f " + std::to_string(page) + " -l " +
+          std::to_string(page) + " '" + pdf + "' '" + image + "'");
+  const std::string pgm = ReadFileBytes(image + ".pgm");
+  DeleteFile(image + ".pgm");
+  int width = 0, height = 0, maxValue = 0, consumed = 0;
+  if (sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &maxValue, &consumed) != 3 ||
+      y >= height || pgm.size() < size_t(consumed + 1 + width * height))
+    return -1;
+  const unsigned char* row =
+      reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1 + size_t(y) * size_t(width);
+  int run = 0;
+  for (int x = 0; x < width; x++)
+    if (row[x] < 128)
+      run++;
+    else if (run > 0)
+      break;
+  return run;
+}
+
+TEST_F(PrintServerLoopTest, AThreePageReportArrivesAsOneJobWithItsPagesInOrder) {
+  // Page n holds the memo "Page n" and, 150 pixels down, a black bar n inches long that tells
+  // the pages apart: memo glyphs reach the PDF as outlines, which no text extractor reads.
+  TPreparedReport report;
+  TvdxReportPage& page = report.AddTemplatePage();
+  page.LeftMargin = page.TopMargin = page.RightMargin = page.BottomMargin = 0;
+  auto& band = report.AddBand<TvdxMasterData>(page, 0, 300);
+  TvdxMemoView& memo = report.AddMemo(band, 0, 0, 200, 20, u"");
+  TvdxShapeView& bar = report.AddShape(band, 0, 150, 96, 48, skRectangle);
+  bar.Color = clBlack;
+  report.Begin();
+  for (int n = 1; n <= 3; n++) {
+    report.NewPage(page);
+    memo.SetText(u"Page " + std::u16string(1, char16_t('0' + n)));
+    bar.SetWidth(96 * n);
+    report.Show(band, 0);
+  }
+  report.End();
+  report.Report.PrintOptions()->ShowDialog = false;
+  report.Report.ReportOptions()->Name = "Three pages";
+  ASSERT_EQ(Pdf().PrinterName, "pdf");
+  ASSERT_TRUE(report.Pages.Print());
+  ASSERT_EQ(Pdf().SentJobs.size(), 1u);
+  ASSERT_EQ(WaitForTestPrintJob("pdf", Pdf().SentJobs[0]), "");
+  const std::string out = ServerDir + "/out/pdf.out";
+  const std::string info = RunTool("pdfinfo -f 1 -l 9 '" + out + "'");
+  EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+  for (const char* size : {"Page    1 size:  595 x 842 pts", "Page    2 size:  595 x 842 pts",
+                           "Page    3 size:  595 x 842 pts"})
+    EXPECT_NE(info.find(size), std::string::npos) << info;
+  EXPECT_NE(info.find("Title:           Three pages"), std::string::npos) << info;
+  for (int n = 1; n <= 3; n++) EXPECT_NEAR(DarkRunOnRow(out, n, 18), 10 * n, 1) << n;
+}
+
+TEST_F(PrintServerLoopTest, PagesOfTwoSizesArriveAsTwoJobsWithTheirSizes) {
+  TPreparedReport report;
+  BuildPages(report, {TPageSpec{}, TPageSpec{DMPAPER_A5}, TPageSpec{DMPAPER_A5}});
+  report.Report.PrintOptions()->ShowDialog = false;
+  // Each job is read back as soon as it is done, before the next one overwrites the output.
+  const std::string out = ServerDir + "/out/pdf.out";
+  std::vector<std::string> sizes;
+  report.Report.OnPrintPage = [&](TvdxPage*, int) {
+    if (Pdf().SentJobs.size() != 1 || !sizes.empty()) return;
+    ASSERT_EQ(WaitForTestPrintJob("pdf", Pdf().SentJobs[0]), "");
+    sizes.push_back(RunTool("pdfinfo '" + out + "'"));
+  };
+  ASSERT_TRUE(report.Pages.Print());
+  ASSERT_EQ(Pdf().SentJobs.size(), 2u);
+  ASSERT_EQ(WaitForTestPrintJob("pdf", Pdf().SentJobs[1]), "");
+  sizes.push_back(RunTool("pdfinfo '" + out + "'"));
+  ASSERT_EQ(sizes.size(), 2u);
+  EXPECT_NE(sizes[0].find("Page size:       595 x 842 pts"), std::string::npos) << sizes[0];
+  EXPECT_NE(sizes[1].find("Page size:       420 x 595 pts"), std::string::npos) << sizes[1];
+}
+
+}  // namespace

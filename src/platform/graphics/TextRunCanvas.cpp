@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-TTextRunCanvas::TTextRunCanvas(int pixelsPerInch) : TCanvas(pixelsPerInch, pixelsPerInch) {}
+TTextRunCanvas::TTextRunCanvas(int pixelsPerInch) : TMeasureCanvas(pixelsPerInch) {}
 
 void TTextRunCanvas::DoText(const TTextRun& run) {
   const int height = ScaledFont().TextMetrics().Height;

@@ -8,7 +8,7 @@
 
 #include "platform/graphics/Canvas.h"
 
-class TTextRunCanvas : public TCanvas {
+class TTextRunCanvas : public TMeasureCanvas {
 public:
   // One text output: the characters shown and the device pixels they cover (the text cell,
   // turned by the font's orientation, cut to the clipping rectangle the call gave).
@@ -23,20 +23,7 @@ public:
   const std::vector<TTextRecord>& Runs() const { return FRuns; }
 
 protected:
-  void DoLine(TPoint, TPoint) override {}
-  void DoRectangle(const TRect&) override {}
-  void DoRoundRect(const TRect&, int, int) override {}
-  void DoEllipse(const TRect&) override {}
-  void DoArc(const TRect&, TPoint, TPoint, bool) override {}
-  void DoPolygon(std::span<const TPoint>) override {}
-  void DoPolyline(std::span<const TPoint>) override {}
-  void DoFillRect(const TRect&) override {}
-  void DoFrameRect(const TRect&) override {}
   void DoText(const TTextRun& run) override;
-  void DoDrawImage(const TRect&, const TImageData&, TColor) override {}
-  TColor DoGetPixel(int, int) override { return clNone; }
-  void DoSetPixel(int, int, TColor) override {}
-  void ClipChanged() override {}
 
 private:
   std::vector<TTextRecord> FRuns;

@@ -269,12 +269,7 @@ void TvdxPreviewWorkspace::PaintPages(TCanvas& canvas) {
   const int first = std::max(top - 40, 0);
   const int last = std::min(top + 40, PageLayout.Count() - 1);
   auto visible = [&](const TRect& r) {
-    if (r.Top > client.Bottom || r.Bottom < 0) return false;
-    if (!canvas.ClipRegion()) return true;
-    TRect common;
-    for (const TRect& part : *canvas.ClipRegion())
-      if (IntersectRect(common, part, r)) return true;
-    return false;
+    return r.Top <= client.Bottom && r.Bottom >= 0 && canvas.RectVisible(r);
   };
   // The background is painted around the sheets only, so that they do not flicker.
   canvas.Save();

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QStyleHints>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -97,13 +98,15 @@ struct PreviewWorkspaceTest : ::testing::Test {
   std::vector<std::string> Clicks;
 
   // Pages without margins, each a band of three memos 300 x 20 one under the other with the
-  // texts given (empty ones left out).
-  void Build(const std::vector<std::vector<std::u16string>>& pages) {
+  // texts given (empty ones left out), the first one linking to firstURL.
+  void Build(const std::vector<std::vector<std::u16string>>& pages,
+             const std::string& firstURL = "") {
     TvdxReportPage& page = R.AddTemplatePage();
     page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 0;
     auto& band = R.AddBand<TvdxMasterData>(page, 0, 100);
     std::vector<TvdxMemoView*> memos;
     for (int i = 0; i < 3; ++i) memos.push_back(&R.AddMemo(band, 0, 20.0 * i, 300, 20, u""));
+    memos[0]->URL = firstURL;
     R.Begin();
     for (const auto& texts : pages) {
       R.NewPage(page);
@@ -274,21 +277,29 @@ TEST_F(PreviewWorkspaceTest, AMatchBelowTheViewIsScrolledInAndInverted) {
 TEST_F(PreviewWorkspaceTest, ClicksReachThePageUnderTheMouseMirroredRightToLeft) {
   Build({{u"one"}, {u"two"}, {u"three"}});
   Show(0.1, 400, 200, 374);
+  W.OnMouseDown = [this](TvdxPreviewWorkspace&, TMouseButton, TShiftState, int x, int y) {
+    Clicks.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+  };
+  W.OnClick = [this] { Clicks.push_back("area click"); };
   const struct {
     bool RightToLeft;
+    bool Thumbnail;
     Qt::MouseButton Button;
     QPoint At;
     std::vector<int> Pages;
     std::vector<std::string> Clicks;
   } cases[] = {
-      {false, Qt::LeftButton, {80, 11}, {1}, {"click Memo1"}},
-      {true, Qt::LeftButton, {80, 11}, {3}, {"click Memo1"}},
-      {true, Qt::LeftButton, {260, 11}, {1}, {"click Memo1"}},
-      {true, Qt::RightButton, {180, 11}, {2}, {}},
-      {true, Qt::LeftButton, {80, 60}, {3}, {}},  // on the sheet, beside its memos
+      {false, false, Qt::LeftButton, {80, 11}, {1}, {"down 80,11", "area click", "click Memo1"}},
+      {true, false, Qt::LeftButton, {80, 11}, {3}, {"down 80,11", "area click", "click Memo1"}},
+      {true, false, Qt::LeftButton, {260, 11}, {1}, {"down 260,11", "area click", "click Memo1"}},
+      {true, false, Qt::RightButton, {180, 11}, {2}, {"down 180,11", "area click"}},
+      // On the sheet beside its memos, and in the thumbnail strip, which only moves the page.
+      {true, false, Qt::LeftButton, {80, 60}, {3}, {"down 80,60", "area click"}},
+      {true, true, Qt::LeftButton, {80, 11}, {3}, {"down 80,11"}},
   };
   for (const auto& c : cases) {
     W.RightToLeft = c.RightToLeft;
+    W.ThumbnailMode = c.Thumbnail;
     W.LastClickTime = 0;
     Preview.Pages.clear();
     Clicks.clear();
@@ -296,6 +307,19 @@ TEST_F(PreviewWorkspaceTest, ClicksReachThePageUnderTheMouseMirroredRightToLeft)
     EXPECT_EQ(Preview.Pages, c.Pages) << c.At.x() << (c.RightToLeft ? " mirrored" : "");
     EXPECT_EQ(Clicks, c.Clicks) << c.At.x() << (c.RightToLeft ? " mirrored" : "");
   }
+}
+
+// The sheet is at 157, 10; its first memo, a link, covers 30 x 2 pixels at its corner.
+TEST_F(PreviewWorkspaceTest, HoveringShowsTheCursorTheStoreChooses) {
+  Build({{u"link", u"text"}}, "https://example.com");
+  Show(0.1, 400, 200, 374);
+  QTest::mouseMove(W.viewport(), QPoint(170, 11));
+  EXPECT_EQ(W.viewport()->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseMove(W.viewport(), QPoint(170, 60));
+  EXPECT_EQ(W.viewport()->cursor().shape(), Qt::BitmapCursor);  // the report's hand
+  W.ThumbnailMode = true;
+  QTest::mouseMove(W.viewport(), QPoint(170, 11));
+  EXPECT_EQ(W.viewport()->cursor().shape(), Qt::BitmapCursor);
 }
 
 TEST_F(PreviewWorkspaceTest, ASecondClickWithinTheDoubleClickTimeIsADoubleClick) {
@@ -310,6 +334,15 @@ TEST_F(PreviewWorkspaceTest, ASecondClickWithinTheDoubleClickTimeIsADoubleClick)
   QTest::mouseClick(W.viewport(), Qt::LeftButton, {}, QPoint(170, 11));
   EXPECT_EQ(Clicks.back(), "click Memo1");
   QGuiApplication::styleHints()->setMouseDoubleClickInterval(interval);
+
+  // The desktop's own double click reaches the preview from the main area only.
+  W.OnDblClick = [this] { Clicks.push_back("area double"); };
+  for (bool thumbnail : {false, true}) {
+    W.ThumbnailMode = thumbnail;
+    Clicks.clear();
+    QTest::mouseDClick(W.viewport(), Qt::LeftButton, {}, QPoint(170, 11));
+    EXPECT_EQ(std::count(Clicks.begin(), Clicks.end(), "area double"), thumbnail ? 0 : 1);
+  }
 }
 
 TEST_F(PreviewWorkspaceTest, TheHandDragsTheViewUnlessInputIsLocked) {

@@ -239,6 +239,14 @@ void TCanvas::ResetClip() {
   ClipChanged();
 }
 
+bool TCanvas::RectVisible(const TRect& r) const {
+  if (!FClip) return true;
+  TRect common;
+  for (const TRect& part : *FClip)
+    if (IntersectRect(common, part, r)) return true;
+  return false;
+}
+
 void TCanvas::Save() {
   TSavedState state;
   state.Pen->Assign(FPen);

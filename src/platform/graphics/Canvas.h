@@ -156,6 +156,8 @@ public:
   void ResetClip();
   // The clip region's rectangles; no value when drawing is not clipped.
   const std::optional<std::vector<TRect>>& ClipRegion() const { return FClip; }
+  // Whether some of r lies inside the clip region (always when drawing is not clipped).
+  bool RectVisible(const TRect& r) const;
   // Save pushes the tools, the pen position and the clip region; Restore pops the last saved
   // state (nothing when none is saved).
   void Save();
@@ -210,4 +212,27 @@ private:
   TFontKey FScaledFontKey;
   std::vector<int> FAdvances;
   std::u16string FShownText;
+};
+
+// A canvas that measures through the font module and paints nothing: the base of canvases that
+// only lay out, or keep part of what is drawn.
+class TMeasureCanvas : public TCanvas {
+public:
+  explicit TMeasureCanvas(int pixelsPerInch) : TCanvas(pixelsPerInch, pixelsPerInch) {}
+
+protected:
+  void DoLine(TPoint, TPoint) override {}
+  void DoRectangle(const TRect&) override {}
+  void DoRoundRect(const TRect&, int, int) override {}
+  void DoEllipse(const TRect&) override {}
+  void DoArc(const TRect&, TPoint, TPoint, bool) override {}
+  void DoPolygon(std::span<const TPoint>) override {}
+  void DoPolyline(std::span<const TPoint>) override {}
+  void DoFillRect(const TRect&) override {}
+  void DoFrameRect(const TRect&) override {}
+  void DoText(const TTextRun&) override {}
+  void DoDrawImage(const TRect&, const TImageData&, TColor) override {}
+  TColor DoGetPixel(int, int) override { return clNone; }
+  void DoSetPixel(int, int, TColor) override {}
+  void ClipChanged() override {}
 };

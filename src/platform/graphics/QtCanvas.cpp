@@ -137,6 +137,12 @@ QPoint ToQPoint(TPoint p) { return QPoint(Bounded(p.X), Bounded(p.Y)); }
 
 QPointF PixelCentre(TPoint p) { return QPointF(Bounded(p.X) + 0.5, Bounded(p.Y) + 0.5); }
 
+// Where a line of a wide pen runs: an odd width is centred on the pixel; an even one covers as
+// many pixels before the point as from it on, as the platform's pens do.
+QPointF WideLinePoint(TPoint p, int width) {
+  return width % 2 ? PixelCentre(p) : QPointF(Bounded(p.X), Bounded(p.Y));
+}
+
 QRect ToQRect(const TRect& r) {
   int left = Bounded(r.Left);
   int top = Bounded(r.Top);
@@ -291,13 +297,13 @@ void TQtCanvas::UsePlainPaint() {
 }
 
 // One-pixel lines go between whole coordinates, where Qt's flat cap leaves out the end
-// pixel as the platform does; wider lines are centred on the pixels.
+// pixel as the platform does; wider lines are centred as the platform centres them.
 void TQtCanvas::DoLine(TPoint from, TPoint to) {
   if (!UseTools(true, false)) return;
   if (Pen().Width() <= 1)
     FPainter->drawLine(ToQPoint(from), ToQPoint(to));
   else
-    FPainter->drawLine(PixelCentre(from), PixelCentre(to));
+    FPainter->drawLine(WideLinePoint(from, Pen().Width()), WideLinePoint(to, Pen().Width()));
 }
 
 // The fill stops where the outline begins, so that under a raster operation such as xor no
@@ -354,7 +360,8 @@ void TQtCanvas::DoPolyline(std::span<const TPoint> points) {
   bool thin = Pen().Width() <= 1;
   QPolygonF polyline;
   polyline.reserve(qsizetype(points.size()));
-  for (TPoint p : points) polyline.append(thin ? QPointF(ToQPoint(p)) : PixelCentre(p));
+  for (TPoint p : points)
+    polyline.append(thin ? QPointF(ToQPoint(p)) : WideLinePoint(p, Pen().Width()));
   FPainter->drawPolyline(polyline);
 }
 

@@ -743,14 +743,6 @@ private:
   TCanvas& FCanvas;
 };
 
-bool VisibleInClip(const TCanvas& canvas, const TRect& r) {
-  if (!canvas.ClipRegion()) return true;
-  TRect common;
-  for (const TRect& part : *canvas.ClipRegion())
-    if (IntersectRect(common, part, r)) return true;
-  return false;
-}
-
 }  // namespace
 
 void TvdxPreviewPages::DrawPage(int index, TCanvas& canvas, double scaleX, double scaleY,
@@ -786,7 +778,7 @@ void TvdxPreviewPages::DrawViews(TvdxPage& page, TCanvas& canvas, double scaleX,
                        Rnd(view->AbsTop() * scaleY - 20 + offsetY),
                        Rnd((view->AbsLeft() + view->Width()) * scaleX + 20 + offsetX),
                        Rnd((view->AbsTop() + view->Height()) * scaleY + 20 + offsetY)};
-    if (!recording && !VisibleInClip(canvas, bounds)) continue;
+    if (!recording && !canvas.RectVisible(bounds)) continue;
     view->IsPrinting = printing;
     if (auto* memo = dynamic_cast<TvdxCustomMemoView*>(view)) {
       memo->TotalPages = GetPageCount();

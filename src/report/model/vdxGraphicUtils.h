@@ -117,27 +117,10 @@ bool HasVowel(std::u16string_view text);
 // and ends at a hyphenation position; empty when there is none.
 std::u16string WordBreakPart(std::u16string_view text, int wordStart, int overflowPos);
 
-// A canvas that measures through the font module and paints nothing: the layout is the same
-// headless, on screen and on paper.
-class TvdxMeasureCanvas : public TCanvas {
+// The measuring canvas of text layout: the layout is the same headless, on screen and on paper.
+class TvdxMeasureCanvas : public TMeasureCanvas {
 public:
-  explicit TvdxMeasureCanvas(int pixelsPerInch);
-
-protected:
-  void DoLine(TPoint, TPoint) override {}
-  void DoRectangle(const TRect&) override {}
-  void DoRoundRect(const TRect&, int, int) override {}
-  void DoEllipse(const TRect&) override {}
-  void DoArc(const TRect&, TPoint, TPoint, bool) override {}
-  void DoPolygon(std::span<const TPoint>) override {}
-  void DoPolyline(std::span<const TPoint>) override {}
-  void DoFillRect(const TRect&) override {}
-  void DoFrameRect(const TRect&) override {}
-  void DoText(const TTextRun&) override {}
-  void DoDrawImage(const TRect&, const TImageData&, TColor) override {}
-  TColor DoGetPixel(int, int) override { return clNone; }
-  void DoSetPixel(int, int, TColor) override {}
-  void ClipChanged() override {}
+  using TMeasureCanvas::TMeasureCanvas;
 };
 
 PUBLISHED_ENUM(TvdxHAlign, haLeft, haRight, haCenter, haBlock);

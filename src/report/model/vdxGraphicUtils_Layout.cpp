@@ -138,8 +138,6 @@ void DistributeUnits(std::vector<int>& values, int first, int last, int unit, in
   DistributeUnits(values, first + half, last, unit, count - count / 2);
 }
 
-TvdxMeasureCanvas::TvdxMeasureCanvas(int pixelsPerInch) : TCanvas(pixelsPerInch, pixelsPerInch) {}
-
 TvdxDrawText::TvdxDrawText() : FCanvas(std::make_unique<TvdxMeasureCanvas>(int(LayoutPPI))) {}
 TvdxDrawText::~TvdxDrawText() = default;
 

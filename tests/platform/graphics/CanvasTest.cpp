@@ -16,6 +16,7 @@
 #include "platform/graphics/ImageList.h"
 #include "platform/graphics/QtCanvas.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/graphics/TextRunCanvas.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -136,6 +137,26 @@ TEST(CanvasTest, TextCallsPlaceAndClipTheirText) {
   }
   std::vector<int> extents(1);
   EXPECT_THROW(canvas.TextExtents(u"ab", extents), Exception);
+}
+
+TEST(CanvasTest, TextRunsKeepTheirTextAndTheCellTheyCover) {
+  TTextRunCanvas canvas;
+  canvas.Font().SetName("Liberation Sans");
+  canvas.Font().SetSize(10);
+  const TSize extent = canvas.TextExtent(u"Bo");
+  canvas.Rectangle(0, 0, 50, 50);
+  canvas.TextOut(10, 20, u"Bo");
+  const TRect narrow{12, 0, 14, 100};
+  canvas.ExtTextOut(10, 20, ETO_CLIPPED, &narrow, u"Bo");
+  const TRect elsewhere{200, 200, 300, 300};
+  canvas.ExtTextOut(10, 20, ETO_CLIPPED, &elsewhere, u"gone");
+  canvas.Font().SetOrientation(900);
+  canvas.TextOut(10, 100, u"Bo");
+  ASSERT_EQ(canvas.Runs().size(), 3u);
+  EXPECT_EQ(canvas.Runs()[0].Text, u"Bo");
+  EXPECT_EQ(canvas.Runs()[0].Bounds, (TRect{10, 20, 10 + extent.cx, 20 + extent.cy}));
+  EXPECT_EQ(canvas.Runs()[1].Bounds, (TRect{12, 20, 14, 20 + extent.cy}));
+  EXPECT_EQ(canvas.Runs()[2].Bounds, (TRect{10, 100 - extent.cx, 10 + extent.cy, 100}));
 }
 
 TEST(CanvasTest, ImagePageShowsRectangleRotatedTextAndClip) {
@@ -411,8 +432,9 @@ TEST(CanvasTest, PenEndCapsAndUserDashes) {
             "Pen clBlack 3 psSolid pmCopy cap round dash 0 6\nBrush clWhite bsSolid\n"
             "Line 0,0,30,0\n");
 
-  // Dashes of 4 pixels with gaps of 4 along a row (wide lines lie on pixel centres, so the
-  // first dash begins half a pixel in), and round dots of a dash of no length.
+  // Dashes of 4 pixels with gaps of 4 along a row (a line of an even width runs between pixels,
+  // covering as many rows above its coordinate as from it down), and round dots of a dash of no
+  // length.
   TImageCanvas page(60, 30);
   page.Pen().SetWidth(4);
   page.Pen().SetEndCap(pecFlat);
@@ -421,7 +443,11 @@ TEST(CanvasTest, PenEndCapsAndUserDashes) {
   page.LineTo(40, 10);
   std::string row;
   for (int x = 0; x < 16; ++x) row += page.GetPixel(x, 10) == clBlack ? '#' : '.';
-  EXPECT_EQ(row, ".####....####...");
+  EXPECT_EQ(row, "####....####....");
+  EXPECT_EQ(page.GetPixel(2, 7), clWhite);
+  EXPECT_EQ(page.GetPixel(2, 8), clBlack);
+  EXPECT_EQ(page.GetPixel(2, 11), clBlack);
+  EXPECT_EQ(page.GetPixel(2, 12), clWhite);
   page.Pen().SetEndCap(pecRound);
   page.Pen().SetDashPattern({0, 8});
   page.MoveTo(10, 22);

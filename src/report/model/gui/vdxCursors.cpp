@@ -78,6 +78,15 @@ QCursor FormatCursor() {
 QCursor ReportCursor(int id) {
   static const std::map<int, QCursor> cursors = {
       {crHand, HandCursor()}, {crZoom, ZoomCursor()}, {crFormat, FormatCursor()}};
-  const auto found = cursors.find(id);
-  return found != cursors.end() ? found->second : QCursor(Qt::ArrowCursor);
+  if (const auto found = cursors.find(id); found != cursors.end()) return found->second;
+  // The platform's standard cursor numbers, which objects of a template may name.
+  static const std::map<int, Qt::CursorShape> shapes = {
+      {-3, Qt::CrossCursor},    {-4, Qt::IBeamCursor},      {-6, Qt::SizeBDiagCursor},
+      {-7, Qt::SizeVerCursor},  {-8, Qt::SizeFDiagCursor},  {-9, Qt::SizeHorCursor},
+      {-10, Qt::UpArrowCursor}, {-11, Qt::WaitCursor},      {-13, Qt::ForbiddenCursor},
+      {-14, Qt::SplitHCursor},  {-15, Qt::SplitVCursor},    {-18, Qt::ForbiddenCursor},
+      {-19, Qt::BusyCursor},    {-20, Qt::WhatsThisCursor}, {-21, Qt::PointingHandCursor},
+      {-22, Qt::SizeAllCursor}};
+  const auto shape = shapes.find(id);
+  return QCursor(shape != shapes.end() ? shape->second : Qt::ArrowCursor);
 }

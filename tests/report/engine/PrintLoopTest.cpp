@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "PrintServerDir.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -22,8 +23,6 @@
 #include "support/UiDouble.h"
 
 namespace {
-
-const std::string ServerDir = QUELVIMO_CUPS_TEST_DIR;
 
 std::string OrientationName(TPrinterOrientation orientation) {
   return orientation == poLandscape ? "landscape" : "portrait";
@@ -517,7 +516,7 @@ TEST_F(PrintLoopTest, AStopEndsThePrintAndAbortsTheJob) {
 
 class PrintServerLoopTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { UseTestPrintServer(ServerDir); }
+  static void SetUpTestSuite() { UseTestPrintServer(PrintServerDir); }
   void SetUp() override {
     if (!getenv("CUPS_SERVER"))
       GTEST_SKIP() << "no test print server: run through ctest, which starts it";
@@ -581,7 +580,7 @@ TEST_F(PrintServerLoopTest, AThreePageReportArrivesAsOneJobWithItsPagesInOrder) 
   ASSERT_TRUE(report.Pages.Print());
   ASSERT_EQ(Pdf().SentJobs.size(), 1u);
   ASSERT_EQ(WaitForTestPrintJob("pdf", Pdf().SentJobs[0]), "");
-  const std::string out = ServerDir + "/out/pdf.out";
+  const std::string out = PrintServerDir + "/out/pdf.out";
   const std::string info = RunTool("pdfinfo -f 1 -l 9 '" + out + "'");
   EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
   for (const char* size : {"Page    1 size:  595 x 842 pts", "Page    2 size:  595 x 842 pts",
@@ -596,7 +595,7 @@ TEST_F(PrintServerLoopTest, PagesOfTwoSizesArriveAsTwoJobsWithTheirSizes) {
   BuildPages(report, {TPageSpec{}, TPageSpec{DMPAPER_A5}, TPageSpec{DMPAPER_A5}});
   report.Report.PrintOptions()->ShowDialog = false;
   // Each job is read back as soon as it is done, before the next one overwrites the output.
-  const std::string out = ServerDir + "/out/pdf.out";
+  const std::string out = PrintServerDir + "/out/pdf.out";
   std::vector<std::string> sizes;
   report.Report.OnPrintPage = [&](TvdxPage*, int) {
     if (Pdf().SentJobs.size() != 1 || !sizes.empty()) return;

@@ -1,8 +1,6 @@
 // The printer layer: the virtual printer of a system without printers, the device-mode record a
 // job's settings go into, and jobs on the private print server of the CTest fixture (see
 // tests/platform/printing/cups-test-server.sh).
-#include "report/engine/vdxPrinter.h"
-
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,13 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "PrintServerDir.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/rtl/Files.h"
+#include "report/engine/vdxPrinter.h"
 #include "support/TestTools.h"
 
 namespace {
-
-const std::string ServerDir = QUELVIMO_CUPS_TEST_DIR;
 
 struct TUnreachableServer {
   TUnreachableServer() { cupsSetServer("127.0.0.1:1"); }
@@ -85,8 +83,8 @@ TEST(VirtualPrinterTest, PageGeometryComesFromThePaperTableTurnedByTheOrientatio
     EXPECT_EQ(printer.PaperWidthMm, c.paperWidth) << c.paper;
     EXPECT_EQ(printer.PaperHeightMm, c.paperHeight) << c.paper;
     EXPECT_EQ(printer.PageOrientation, c.orientation) << c.paper;
-    for (double margin : {printer.LeftMarginMm, printer.TopMarginMm, printer.RightMarginMm,
-                          printer.BottomMarginMm})
+    for (double margin :
+         {printer.LeftMarginMm, printer.TopMarginMm, printer.RightMarginMm, printer.BottomMarginMm})
       EXPECT_EQ(margin, 5) << c.paper;
   }
   printer.ApplyPrintSettings(9, 0, 0, poPortrait, 3, dmVertical, 2);
@@ -134,7 +132,7 @@ TEST(DeviceModeTest, PrintSettingsGoIntoTheDeviceModeWithTheirFieldFlags) {
 
 class PrintServerTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { UseTestPrintServer(ServerDir); }
+  static void SetUpTestSuite() { UseTestPrintServer(PrintServerDir); }
   void SetUp() override {
     if (!getenv("CUPS_SERVER"))
       GTEST_SKIP() << "no test print server: run through ctest, which starts it";
@@ -189,7 +187,7 @@ TEST_F(PrintServerTest, DrawnPagesArriveAsOneJobUntilTheSettingsChange) {
   printer.EndJob();
   ASSERT_EQ(printer.SentJobs.size(), 1u);
   ASSERT_EQ(WaitForTestPrintJob("pdf", printer.SentJobs[0]), "");
-  const std::string info = PdfInfo(ServerDir + "/out/pdf.out");
+  const std::string info = PdfInfo(PrintServerDir + "/out/pdf.out");
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
   for (const char* page : {"Page    1 size:  595 x 842 pts", "Page    2 size:  595 x 842 pts"})
     EXPECT_NE(info.find(page), std::string::npos) << info;
@@ -266,7 +264,7 @@ TEST_F(PrintServerTest, ARawJobsBytesArriveUnchanged) {
   printer.EndRawJob();
   ASSERT_EQ(printer.SentJobs.size(), 1u);
   ASSERT_EQ(WaitForTestPrintJob("raw", printer.SentJobs[0]), "");
-  EXPECT_EQ(ReadFileBytes(ServerDir + "/out/raw.out"), data);
+  EXPECT_EQ(ReadFileBytes(PrintServerDir + "/out/raw.out"), data);
 }
 
 TEST_F(PrintServerTest, AnOutputFileTakesTheJobsPdfAndTheServerNothing) {

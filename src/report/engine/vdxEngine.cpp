@@ -150,6 +150,8 @@ bool TvdxEngine::InitializeRun() {
   KeepActive = false;
   KeptBand = nullptr;
   CurVColumn = 0;
+  CrossBand = nullptr;
+  ParentOutputBand = nullptr;
   AggregateList.Clear();
   FBandRuns.clear();
   RowPath.clear();
@@ -184,6 +186,7 @@ void TvdxEngine::CheckDataSets() {
 
 void TvdxEngine::FinishRun() {
   Running = false;
+  RestoreCrossBandObjects();
   try {
     Report->DataSets()->Finalize();
   } catch (...) {
@@ -215,6 +218,7 @@ void TvdxEngine::RunPasses() {
     store.AddTemplatePage(page);
     AggregateList.RegisterPage(page);
   }
+  SetCellPrintingBands();
   FinalPass = !GetDoublePass();
   TotalPages = 0;
   store.StartPass();
@@ -253,6 +257,11 @@ void TvdxEngine::RunAllPages() {
 }
 
 void TvdxEngine::RunReportPage(TvdxReportPage* page) {
+  // A subreport's page runs inside its band, on the pages of the page that holds it.
+  if (page->IsSubReport()) {
+    RunBandList(page->DataBands);
+    return;
+  }
   AtFirstBand = true;
   if (TvdxDataSet* dataSet = page->DataSet()) {
     dataSet->First();
@@ -592,6 +601,7 @@ void TvdxEngine::LinkPageBands(TvdxReportPage* page, bool vertical) {
       group->FooterBand = nullptr;
     }
   }
+  if (!vertical) MoveIntoVerticalBands(page);
   std::vector<TvdxBand*> list = SortBandsByPosition(*page, vertical);
   LinkGroups(list);
   LinkHeadersAndFooters(list);

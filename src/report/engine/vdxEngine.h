@@ -153,6 +153,8 @@ private:
   void OutputBand(TvdxBand* band, const std::vector<int>* crossStarts);
   void PrepareBand(TvdxBand* band);
   void UnprepareBand(TvdxBand* band);
+  // Frees the objects added to the band during its output.
+  void DropAddedObjects(TvdxBand* band);
   void ShiftObjects(TvdxReportComponent* parent, double amount);
   void RecalcForNewPage(TvdxBand* band);
 

@@ -96,6 +96,9 @@ void TvdxEngine::ShowBandInternal(TvdxBand* band) {
       throw;
     }
     UnprepareBand(band);
+  } else if (cross) {
+    // A hidden cross band is never unprepared; its cells must not stay for the next row.
+    DropAddedObjects(band);
   }
   if (cross) CrossBand = nullptr;
   AggregateList.ResetPrinted(band);
@@ -231,10 +234,13 @@ void TvdxEngine::UnprepareBand(TvdxBand* band) {
     if (auto* view = dynamic_cast<TvdxReportComponent*>(objects[i])) view->AfterPrint();
   Report->DoAfterPrint(band);
   band->AfterPrint();
-  if (band->ObjectCount != -1) {
-    while (int(band->Objects().size()) > band->ObjectCount) delete band->Objects().back();
-    band->ObjectCount = -1;
-  }
+  DropAddedObjects(band);
+}
+
+void TvdxEngine::DropAddedObjects(TvdxBand* band) {
+  if (band->ObjectCount == -1) return;
+  while (int(band->Objects().size()) > band->ObjectCount) delete band->Objects().back();
+  band->ObjectCount = -1;
 }
 
 void TvdxEngine::RecalcForNewPage(TvdxBand* band) {

@@ -100,6 +100,17 @@ TEST(EngineVerticalTest, ObjectOutsideEveryVerticalBandPrintsOnTheFirstPageOnly)
   EXPECT_EQ(Cells(r), "1 Row: out@90 1@0 2@100\n2 Row: 3@0\n");
 }
 
+// A row hidden by its event leaves no cells behind for the next row.
+TEST(EngineVerticalTest, HiddenRowLeavesNoCellsBehind) {
+  TCrossReport r(2, 3);
+  r.Report->OnBeforePrint = [&](TvdxReportComponent* sender) {
+    if (sender == r.Row) r.Row->SetVisible(r.Report->Engine()->RowNumber != 2);
+  };
+  ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+  EXPECT_EQ(Cells(r), "1 Row: 1@0 2@100\n1 Row: 1@0 2@100\n");
+  EXPECT_EQ(r.Row->Objects().size(), 1u);
+}
+
 // Amounts 1 and 2 in rows under columns 1 and 2, each cell the amount times its column; a footer
 // cell totals its own column.
 TEST(EngineVerticalTest, FooterCellsTotalTheirColumn) {

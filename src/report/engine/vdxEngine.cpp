@@ -548,12 +548,16 @@ void TvdxEngine::NewColumn() {
   HeaderKept = false;
 }
 
+double TvdxEngine::ColumnX(int column) const {
+  const TStringList& positions = *ActivePage->ColumnPositions();
+  return column - 1 < positions.Count()
+             ? StrToFloatLoose(positions.Get(column - 1)) * PixelsPerMillimetre
+             : 0;
+}
+
 void TvdxEngine::StartNextColumn() {
   ++CurColumn;
-  const TStringList& positions = *ActivePage->ColumnPositions();
-  const double x = CurColumn - 1 < positions.Count()
-                       ? StrToFloatLoose(positions.Get(CurColumn - 1)) * PixelsPerMillimetre
-                       : 0;
+  const double x = ColumnX(CurColumn);
   CurY = ColumnsTopY;
   for (int i = 0; i < ReprintList.Count(); ++i) {
     const TvdxHeaderListItem* item = ReprintList.Items(i);

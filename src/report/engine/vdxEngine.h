@@ -130,6 +130,8 @@ private:
   void StartPreparedPage();
   void ReprintHeaders();
   void StartNextColumn();
+  // Pixels from the page's left to column (from 1), by the page's ColumnPositions; 0 past them.
+  double ColumnX(int column) const;
   void PrintColumnFooter();
   // Prepares the band and, when it is visible and wanted, stores it at left and CurY and moves
   // CurY below it; unprepared whatever happens.
@@ -168,6 +170,8 @@ private:
   void MoveBelow(TvdxComponent* object, double amount, const std::vector<TvdxComponent*>& pending,
                  std::unordered_set<TvdxComponent*>& moved);
   void RunParentSubreports(TvdxBand* band);
+  // A new object of source's class under parent with source's stored values.
+  static TvdxComponent* CopyOf(TvdxComponent* source, TvdxComponent* parent);
   void CollectParentOutput(TvdxBand* band);
   void RunSeparateSubreports(TvdxBand* band);
 

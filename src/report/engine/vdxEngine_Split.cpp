@@ -7,7 +7,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/rtl/SysStrings.h"
 #include "platform/ui/UiService.h"
 #include "report/engine/vdxEngine.h"
 #include "report/engine/vdxPreviewPages.h"
@@ -16,7 +15,6 @@
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxReport.h"
-#include "report/model/vdxUtils.h"
 
 namespace {
 
@@ -54,13 +52,6 @@ std::vector<TvdxSubreport*> SubreportsOf(const TvdxBand* band, bool onParent) {
         dynamic_cast<TvdxReportPage*>(subreport->Page()))
       subreports.push_back(subreport);
   return subreports;
-}
-
-// A new object of source's class under parent with source's stored values.
-TvdxComponent* CopyOf(TvdxComponent* source, TvdxComponent* parent) {
-  auto* copy = dynamic_cast<TvdxComponent*>(source->ClassType()->Create(parent));
-  copy->Assign(source);
-  return copy;
 }
 
 }  // namespace
@@ -245,6 +236,12 @@ void TvdxEngine::RunParentSubreports(TvdxBand* band) {
   }
 }
 
+TvdxComponent* TvdxEngine::CopyOf(TvdxComponent* source, TvdxComponent* parent) {
+  auto* copy = dynamic_cast<TvdxComponent*>(source->ClassType()->Create(parent));
+  copy->Assign(source);
+  return copy;
+}
+
 void TvdxEngine::CollectParentOutput(TvdxBand* band) {
   TvdxComponent* copy = CopyOf(band, ParentOutputBand);
   for (TvdxComponent* object : band->Objects())
@@ -283,10 +280,7 @@ void TvdxEngine::RunSeparateSubreports(TvdxBand* band) {
   }
   store.CurrentPageIndex = furthestPage;
   CurColumn = furthestColumn;
-  CurX = origin0;
-  const TStringList& positions = *ActivePage->ColumnPositions();
-  if (CurColumn > 1 && CurColumn - 1 < positions.Count())
-    CurX += StrToFloatLoose(positions.Get(CurColumn - 1)) * PixelsPerMillimetre;
+  CurX = origin0 + (CurColumn > 1 ? ColumnX(CurColumn) : 0);
   CurY = furthestY;
   PageOriginX = origin0;
 }

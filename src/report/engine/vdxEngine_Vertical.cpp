@@ -180,8 +180,7 @@ void TvdxEngine::ShowVerticalBand(TvdxBand* band) {
       Report->DoBeforePrint(cell);
       cell->EvaluateData();
       Report->DoNotifyEvent(cell, cell->OnAfterData);
-      auto* copy = dynamic_cast<TvdxComponent*>(cell->ClassType()->Create(CrossBand));
-      copy->Assign(cell);
+      TvdxComponent* copy = CopyOf(cell, CrossBand);
       copy->SetLeft(copy->Left() + CurX);
       cell->AfterPrint();
     }

@@ -79,13 +79,16 @@ void TvdxEngine::SplitBand(TvdxBand* band) {
   double free = FreeSpace();
   // Every step after the first begins a new column or page. An object that still does not fit
   // at the top of one never will (higher than the space under the reprinted headers): it goes
-  // into the part, a stretchable one cut at the free space, another whole, so the split ends.
+  // into the part, a stretchable one cut at the free space, another whole. Nor does such a step
+  // that did nothing keep its objects where they were, as a first step does to move the band on
+  // as it is: the next page would be the same. So the split ends.
   bool fresh = false;
   std::unordered_set<TvdxComponent*> moved;
   while (!pending.empty()) {
     moved.clear();
     if (!Report->EngineOptions()->ThreadSafe) UiService().ProcessMessages();
     if (Report->Terminated()) break;
+    const bool stepFresh = fresh;
     std::vector<TvdxComponent*> part;
     bool cut = false;
     bool left = false;
@@ -172,7 +175,7 @@ void TvdxEngine::SplitBand(TvdxBand* band) {
       object->SetTop(object->Top() - free);
       if (!Is<TvdxStretcheable>(object)) continue;
       const TSplitObject& state = split[object];
-      if (!cut && !left) object->SetTop(state.StepTop);
+      if (!cut && !left && !stepFresh) object->SetTop(state.StepTop);
       if (object->Top() < 0) object->SetTop(0);
       object->SetHeight(state.Remaining);
     }

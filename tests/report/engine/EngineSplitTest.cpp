@@ -38,6 +38,16 @@ std::u16string Lines(int count) {
   return text;
 }
 
+// Runs the report, ending the test program when the run does not end.
+bool RunWithin(TEngineReport& r, std::chrono::seconds limit) {
+  std::future<bool> run = std::async(std::launch::async, [&] { return r.Run(); });
+  if (run.wait_for(limit) != std::future_status::ready) {
+    std::fprintf(stderr, "The split did not end\n");
+    std::_Exit(1);
+  }
+  return run.get();
+}
+
 TEST(EngineSplitTest, MemoTwiceTheFreeSpaceGivesTwoPartsHoldingItsText) {
   TEngineReport r(200);
   auto* body = r.AddBand<TvdxMasterData>("Body", 0, 20);
@@ -126,16 +136,24 @@ TEST(EngineSplitTest, ObjectThatNeverFitsEndsTheSplit) {
     } else {
       (new TvdxShapeView(body))->SetBounds(0, 0, 190, 100);
     }
-    std::future<bool> run = std::async(std::launch::async, [&] { return r.Run(); });
-    if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-      std::fprintf(stderr, "The split did not end\n");
-      std::_Exit(1);
-    }
-    ASSERT_TRUE(run.get()) << r.Report->Errors()->Text();
+    ASSERT_TRUE(RunWithin(r, std::chrono::seconds(60))) << r.Report->Errors()->Text();
     EXPECT_EQ(r.Trace(), std::string("1 Header 0,0\n1 Body 0,120\n2 Header 0,0\n2 Body 0,120") +
                              (stretching ? " |big\n" : "\n"));
     EXPECT_EQ(MemoPlaces(r), stretching ? "2 0,0+80\n" : "2 0,0+100\n");
   }
+}
+
+// A memo below the free space of every page, alone in its band: the first part moves the band
+// on as it is, the next ones bring the memo up until it fits.
+TEST(EngineSplitTest, ObjectBelowEveryPagesFreeSpaceComesUp) {
+  TEngineReport r(100);
+  auto* body = r.AddBand<TvdxMasterData>("Body", 0, 170);
+  body->SetRowCount(1);
+  body->AllowSplit = true;
+  r.AddMemo(body, u"late", 150, 20);
+  ASSERT_TRUE(RunWithin(r, std::chrono::seconds(60))) << r.Report->Errors()->Text();
+  EXPECT_EQ(r.Trace(), "1 Body 0,0\n2 Body 0,0\n3 Body 0,0 |late\n");
+  EXPECT_EQ(MemoPlaces(r), "3 0,50+20\n");
 }
 
 struct TSubreportReport : TEngineReport {

@@ -164,7 +164,9 @@ void TvdxEngine::ShowVerticalBand(TvdxBand* band) {
   band->BeforePrint();
   Report->DoBeforePrint(band);
   if (band->Visible() && CrossBand) {
-    if (PageWidth < CurX + band->Width()) {
+    // A band wider than the page stays on the page it begins: on a new one it would begin
+    // another without end, one header shown again wider than the page showing the next.
+    if (PageWidth < CurX + band->Width() && CurX > EdgeTolerance) {
       if (ActivePage->EndlessWidth)
         PageWidth += band->Width();
       else

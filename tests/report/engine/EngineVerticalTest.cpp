@@ -123,6 +123,18 @@ TEST(EngineVerticalTest, FooterCellsTotalTheirColumn) {
   EXPECT_EQ(Cells(r), "1 Row: 1@0 2@100\n1 Row: 2@0 4@100\n1 Total: 3@0 6@100\n");
 }
 
+// A header shown again on every page beside, wider than the page, does not start one page after
+// another: each page takes it and one column.
+TEST(EngineVerticalTest, HeaderWiderThanThePageEnds) {
+  TCrossReport r(2);
+  r.Col->SetLeft(300);
+  r.Row->Objects().front()->SetLeft(300);
+  r.AddVertical<TvdxHeader>("ColHead", 0, 300)->ReprintOnNewPage = true;
+  r.AddMemo(r.Row, u"head", 0, 20, 0, 300);
+  ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+  EXPECT_EQ(Cells(r), "1 Row: head@0\n2 Row: head@0 1@300\n3 Row: head@0 2@300\n");
+}
+
 TEST(EngineVerticalTest, BadVerticalBandsAreNamed) {
   TCrossReport r(2);
   r.AddVertical<TvdxSubdetailData>("Orphan", 150, 50)->SetRowCount(1);

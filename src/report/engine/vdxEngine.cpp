@@ -152,6 +152,7 @@ bool TvdxEngine::InitializeRun() {
   CurVColumn = 0;
   CrossBand = nullptr;
   ParentOutputBand = nullptr;
+  FRunningSubreportPages.clear();
   AggregateList.Clear();
   FBandRuns.clear();
   RowPath.clear();

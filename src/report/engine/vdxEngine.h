@@ -24,6 +24,7 @@ class TvdxNullBand;
 class TvdxPreviewPages;
 class TvdxReportComponent;
 class TvdxReportPage;
+class TvdxSubreport;
 class TvdxXMLItem;
 
 class TvdxEngine : public TvdxCustomEngine {
@@ -169,6 +170,7 @@ private:
   void SplitBand(TvdxBand* band);
   void MoveBelow(TvdxComponent* object, double amount, const std::vector<TvdxComponent*>& pending,
                  std::unordered_set<TvdxComponent*>& moved);
+  void RunSubreport(TvdxSubreport* subreport);
   void RunParentSubreports(TvdxBand* band);
   // A new object of source's class under parent with source's stored values.
   static TvdxComponent* CopyOf(TvdxComponent* source, TvdxComponent* parent);
@@ -222,6 +224,7 @@ private:
   std::vector<TMovedObject> FMovedObjects;
   std::unordered_map<const TvdxComponent*, TvdxBand*> FCameFrom;
   std::unordered_set<const TvdxBand*> FCrossBands;
+  std::unordered_set<const TvdxPage*> FRunningSubreportPages;
   // How much each object grew in the band being prepared.
   std::unordered_map<const TvdxReportComponent*, double> FShiftAmounts;
 };

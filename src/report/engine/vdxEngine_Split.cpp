@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/ui/UiService.h"
 #include "report/engine/vdxEngine.h"
 #include "report/engine/vdxPreviewPages.h"
@@ -15,6 +16,7 @@
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxRes.h"
 
 namespace {
 
@@ -198,6 +200,20 @@ void TvdxEngine::MoveBelow(TvdxComponent* object, double amount,
 
 // ---- subreports
 
+// A subreport whose page is already running, through itself or others, would run without end.
+void TvdxEngine::RunSubreport(TvdxSubreport* subreport) {
+  auto* page = static_cast<TvdxReportPage*>(subreport->Page());
+  if (!FRunningSubreportPages.insert(page).second)
+    throw Exception(GlobalResources().Get("clCirRefNotAllow") + ": " + subreport->Name());
+  try {
+    RunReportPage(page);
+  } catch (...) {
+    FRunningSubreportPages.erase(page);
+    throw;
+  }
+  FRunningSubreportPages.erase(page);
+}
+
 void TvdxEngine::RunParentSubreports(TvdxBand* band) {
   if (ParentOutputBand) return;
   if (band->ObjectCount == -1) band->ObjectCount = int(band->Objects().size());
@@ -211,7 +227,7 @@ void TvdxEngine::RunParentSubreports(TvdxBand* band) {
       PageOriginX = savedOrigin + subreport->Left();
       CurX = subreport->Left();
       CurY = subreport->Top();
-      RunReportPage(static_cast<TvdxReportPage*>(subreport->Page()));
+      RunSubreport(subreport);
     }
   } catch (...) {
     ParentOutputBand = nullptr;
@@ -270,7 +286,7 @@ void TvdxEngine::RunSeparateSubreports(TvdxBand* band) {
     PageOriginX = origin0 + subreport->Left();
     CurX = x0 + subreport->Left();
     CurY = bandTop + subreport->Top();
-    RunReportPage(static_cast<TvdxReportPage*>(subreport->Page()));
+    RunSubreport(subreport);
     const bool later =
         store.CurrentPageIndex > furthestPage ||
         (store.CurrentPageIndex == furthestPage &&

@@ -12,6 +12,7 @@
 
 #include "EngineTestTools.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
 #include "report/model/vdxClass_Pictures.h"
 
 namespace {
@@ -202,6 +203,30 @@ TEST(EngineSplitTest, SubreportOnItsParentLandsAtAbsolutePositions) {
   EXPECT_EQ(std::lround(band->Height()), 50);
   // The template band is as it was.
   EXPECT_EQ(r.Body->Objects().size(), 2u);
+}
+
+// A subreport page holding a subreport of itself, reached from a subreport after its band or on
+// it: the run fails naming the inner one and leaves no pages. (One on its parent inside another
+// is not run.)
+TEST(EngineSplitTest, SubreportRunningItsOwnPageFails) {
+  for (const bool onParent : {false, true}) {
+    SCOPED_TRACE(onParent);
+    TSubreportReport r;
+    TvdxSubreport* outer = r.AddSubreport("S", 0, 10, 1);
+    outer->PrintOnParent = onParent;
+    auto* page = static_cast<TvdxReportPage*>(outer->Page());
+    auto* inner = new TvdxSubreport(static_cast<TvdxBand*>(page->FindObject("S")));
+    inner->SetName("Again");
+    inner->SetBounds(0, 0, 50, 10);
+    inner->SetPage(page);
+    try {
+      r.Run();
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "Circular reference is not allowed: Again");
+    }
+    EXPECT_EQ(r.PageCount(), 0);
+  }
 }
 
 }  // namespace

@@ -120,7 +120,6 @@ void TvdxEngine::RunVerticalDataBand(TvdxDataBand* band) {
   TBandRun& run = RunOf(band);
   dataSet->First();
   run.Line = run.LineThrough = 1;
-  band->SetCurColumn(1);
   RowNumber = RowNumberThrough = 1;
   for (TvdxComponent* object : band->Objects())
     if (auto* memo = dynamic_cast<TvdxCustomMemoView*>(object)) memo->ResetSuppress();

@@ -80,6 +80,8 @@ TEST(EngineVerticalTest, VerticalHeaderShownAgainOnThePageBeside) {
   EXPECT_EQ(Cells(r),
             "1 Title: page@200\n1 Row: head@0 1@50 2@150\n1 Row: head@0 1@50 2@150\n"
             "2 Title: page@200\n2 Row: head@0 3@50\n2 Row: head@0 3@50\n");
+  // The vertical bands keep their places for the next run.
+  EXPECT_EQ(std::lround(r.Col->Left()), 50);
 }
 
 TEST(EngineVerticalTest, EndlessWidthGrowsThePageInsteadOfAddingOne) {

@@ -30,6 +30,15 @@ std::string MemoPlaces(TEngineReport& r) {
   return places;
 }
 
+// "Body": one row, AllowSplit on.
+TvdxMasterData* SplitBody(TEngineReport& r, double top, double height, bool stretched) {
+  auto* body = r.AddBand<TvdxMasterData>("Body", top, height);
+  body->SetRowCount(1);
+  body->AllowSplit = true;
+  body->Stretched = stretched;
+  return body;
+}
+
 std::u16string Lines(int count) {
   std::u16string text;
   for (int i = 1; i <= count; ++i) {
@@ -51,10 +60,7 @@ bool RunWithin(TEngineReport& r, std::chrono::seconds limit) {
 
 TEST(EngineSplitTest, MemoTwiceTheFreeSpaceGivesTwoPartsHoldingItsText) {
   TEngineReport r(200);
-  auto* body = r.AddBand<TvdxMasterData>("Body", 0, 20);
-  body->SetRowCount(1);
-  body->AllowSplit = true;
-  body->Stretched = true;
+  TvdxMasterData* body = SplitBody(r, 0, 20, true);
   auto* memo = r.AddMemo(body, Lines(1), 0, 20);
   memo->StretchMode = smActualHeight;
   // As many lines as make the memo about twice the page.
@@ -86,9 +92,7 @@ TEST(EngineSplitTest, MemoTwiceTheFreeSpaceGivesTwoPartsHoldingItsText) {
 
 TEST(EngineSplitTest, FixedObjectMovesWholeWithWhatLiesBelowIt) {
   TEngineReport r(200);
-  auto* body = r.AddBand<TvdxMasterData>("Body", 0, 300);
-  body->SetRowCount(1);
-  body->AllowSplit = true;
+  TvdxMasterData* body = SplitBody(r, 0, 300, false);
   const auto shape = [&](const std::string& name, double left, double top, double height) {
     auto* view = new TvdxShapeView(body);
     view->SetName(name);
@@ -107,10 +111,7 @@ TEST(EngineSplitTest, FixedObjectMovesWholeWithWhatLiesBelowIt) {
 TEST(EngineSplitTest, MemoOfWhichNoLineFitsMovesWhole) {
   TEngineReport r(200);
   r.AddBand<TvdxReportTitle>("Title", 0, 195);
-  auto* body = r.AddBand<TvdxMasterData>("Body", 200, 20);
-  body->SetRowCount(1);
-  body->AllowSplit = true;
-  body->Stretched = true;
+  TvdxMasterData* body = SplitBody(r, 200, 20, true);
   r.AddMemo(body, u"first\r\nsecond", 0, 20)->StretchMode = smActualHeight;
   ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
   EXPECT_EQ(r.Trace(), "1 Title 0,0\n1 Body 0,195\n2 Body 0,0 |first\r\nsecond\n");
@@ -124,10 +125,7 @@ TEST(EngineSplitTest, ObjectThatNeverFitsEndsTheSplit) {
     SCOPED_TRACE(stretching);
     TEngineReport r(200);
     r.AddBand<TvdxPageHeader>("Header", 0, 120);
-    auto* body = r.AddBand<TvdxMasterData>("Body", 130, 20);
-    body->SetRowCount(1);
-    body->AllowSplit = true;
-    body->Stretched = true;
+    TvdxMasterData* body = SplitBody(r, 130, 20, true);
     if (stretching) {
       TvdxMemoView* memo = r.AddMemo(body, u"big", 0, 20, 0, 190);
       memo->Font()->SetSize(60);
@@ -148,9 +146,7 @@ TEST(EngineSplitTest, ObjectThatNeverFitsEndsTheSplit) {
 // on as it is, the next ones bring the memo up until it fits.
 TEST(EngineSplitTest, ObjectBelowEveryPagesFreeSpaceComesUp) {
   TEngineReport r(100);
-  auto* body = r.AddBand<TvdxMasterData>("Body", 0, 170);
-  body->SetRowCount(1);
-  body->AllowSplit = true;
+  TvdxMasterData* body = SplitBody(r, 0, 170, false);
   r.AddMemo(body, u"late", 150, 20);
   ASSERT_TRUE(RunWithin(r, std::chrono::seconds(60))) << r.Report->Errors()->Text();
   EXPECT_EQ(r.Trace(), "1 Body 0,0\n2 Body 0,0\n3 Body 0,0 |late\n");

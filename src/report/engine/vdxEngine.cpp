@@ -150,6 +150,9 @@ bool TvdxEngine::InitializeRun() {
   KeepActive = false;
   KeptBand = nullptr;
   CurVColumn = 0;
+  CrossBand = nullptr;
+  ParentOutputBand = nullptr;
+  FRunningSubreportPages.clear();
   AggregateList.Clear();
   FBandRuns.clear();
   RowPath.clear();
@@ -184,6 +187,7 @@ void TvdxEngine::CheckDataSets() {
 
 void TvdxEngine::FinishRun() {
   Running = false;
+  RestoreCrossBandObjects();
   try {
     Report->DataSets()->Finalize();
   } catch (...) {
@@ -215,6 +219,7 @@ void TvdxEngine::RunPasses() {
     store.AddTemplatePage(page);
     AggregateList.RegisterPage(page);
   }
+  SetCellPrintingBands();
   FinalPass = !GetDoublePass();
   TotalPages = 0;
   store.StartPass();
@@ -253,6 +258,11 @@ void TvdxEngine::RunAllPages() {
 }
 
 void TvdxEngine::RunReportPage(TvdxReportPage* page) {
+  // A subreport's page runs inside its band, on the pages of the page that holds it.
+  if (page->IsSubReport()) {
+    RunBandList(page->DataBands);
+    return;
+  }
   AtFirstBand = true;
   if (TvdxDataSet* dataSet = page->DataSet()) {
     dataSet->First();
@@ -539,12 +549,16 @@ void TvdxEngine::NewColumn() {
   HeaderKept = false;
 }
 
+double TvdxEngine::ColumnX(int column) const {
+  const TStringList& positions = *ActivePage->ColumnPositions();
+  return column - 1 < positions.Count()
+             ? StrToFloatLoose(positions.Get(column - 1)) * PixelsPerMillimetre
+             : 0;
+}
+
 void TvdxEngine::StartNextColumn() {
   ++CurColumn;
-  const TStringList& positions = *ActivePage->ColumnPositions();
-  const double x = CurColumn - 1 < positions.Count()
-                       ? StrToFloatLoose(positions.Get(CurColumn - 1)) * PixelsPerMillimetre
-                       : 0;
+  const double x = ColumnX(CurColumn);
   CurY = ColumnsTopY;
   for (int i = 0; i < ReprintList.Count(); ++i) {
     const TvdxHeaderListItem* item = ReprintList.Items(i);
@@ -592,6 +606,7 @@ void TvdxEngine::LinkPageBands(TvdxReportPage* page, bool vertical) {
       group->FooterBand = nullptr;
     }
   }
+  if (!vertical) MoveIntoVerticalBands(page);
   std::vector<TvdxBand*> list = SortBandsByPosition(*page, vertical);
   LinkGroups(list);
   LinkHeadersAndFooters(list);

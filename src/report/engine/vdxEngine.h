@@ -1,12 +1,14 @@
 // The engine run: turns a report's template pages into prepared pages by walking its report
 // pages, datasets and data bands and showing bands one after another at an output position.
-// Bands that would split, subreports and vertical bands are not run here yet: a band that does
-// not fit moves whole to the next column or page.
+// A band that does not fit moves whole to the next column or page, or is split into parts;
+// subreports run as nested reports inside their band; vertical bands fill the horizontal bands
+// they cross, over as many pages side by side as their columns need.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -18,9 +20,11 @@ class TvdxBand;
 class TvdxDataBand;
 class TvdxDataSet;
 class TvdxGroupHeader;
+class TvdxNullBand;
 class TvdxPreviewPages;
 class TvdxReportComponent;
 class TvdxReportPage;
+class TvdxSubreport;
 class TvdxXMLItem;
 
 class TvdxEngine : public TvdxCustomEngine {
@@ -93,6 +97,14 @@ public:
   int KeepAnchorIndex = 0;
   bool HeaderKept = false;
   bool FooterKept = false;
+  // Vertical bands: the horizontal band being filled, the object index of it at which each
+  // page side by side begins (then its object count), the vertical headers shown again at the
+  // left of each such page and the vertical data row being shown (the aggregates' column).
+  TvdxBand* CrossBand = nullptr;
+  std::vector<int> CrossPageStarts;
+  std::vector<TvdxBand*> VReprintList;
+  // Collects the bands of subreports printed on their parent band.
+  TvdxNullBand* ParentOutputBand = nullptr;
 
 private:
   // What a run keeps of each band besides the template's own fields.
@@ -119,6 +131,8 @@ private:
   void StartPreparedPage();
   void ReprintHeaders();
   void StartNextColumn();
+  // Pixels from the page's left to column (from 1), by the page's ColumnPositions; 0 past them.
+  double ColumnX(int column) const;
   void PrintColumnFooter();
   // Prepares the band and, when it is visible and wanted, stores it at left and CurY and moves
   // CurY below it; unprepared whatever happens.
@@ -132,14 +146,48 @@ private:
   void LinkHeadersAndFooters(std::vector<TvdxBand*>& list);
   void LinkDetails(TvdxDataBand* master, std::vector<TvdxBand*>& list, size_t& at);
   void AddError(const std::string& resource, const TvdxBand* band);
+  void MoveIntoVerticalBands(TvdxReportPage* page);
+  void RestoreCrossBandObjects();
+  void SetCellPrintingBands();
 
   // vdxEngine_Bands.cpp: band output and data runs.
   void ShowBandInternal(TvdxBand* band);
-  void OutputBand(TvdxBand* band);
+  // crossStarts: the pages side by side of a band that vertical bands filled.
+  void OutputBand(TvdxBand* band, const std::vector<int>* crossStarts);
   void PrepareBand(TvdxBand* band);
   void UnprepareBand(TvdxBand* band);
+  // Frees the objects added to the band during its output.
+  void DropAddedObjects(TvdxBand* band);
   void ShiftObjects(TvdxReportComponent* parent, double amount);
   void RecalcForNewPage(TvdxBand* band);
+
+  // vdxEngine_Split.cpp: bands output in parts, and subreports.
+  struct TSplitObject {
+    double Remaining = 0;
+    double StepTop = 0;
+  };
+  bool SplitsInstead(TvdxBand* band);
+  void SplitBand(TvdxBand* band);
+  void MoveBelow(TvdxComponent* object, double amount, const std::vector<TvdxComponent*>& pending,
+                 std::unordered_set<TvdxComponent*>& moved);
+  void RunSubreport(TvdxSubreport* subreport);
+  void RunParentSubreports(TvdxBand* band);
+  // A new object of source's class under parent with source's stored values.
+  static TvdxComponent* CopyOf(TvdxComponent* source, TvdxComponent* parent);
+  void CollectParentOutput(TvdxBand* band);
+  void RunSeparateSubreports(TvdxBand* band);
+
+  // vdxEngine_Vertical.cpp: vertical bands across a horizontal one.
+  bool IsCrossBand(const TvdxBand* band) const { return FCrossBands.count(band) != 0; }
+  void ShowCrossBand(TvdxBand* band);
+  void RunCrossBand(TvdxBand* band);
+  void RunVerticalBandList(const std::vector<TvdxDataBand*>& bands);
+  void RunVerticalDataBand(TvdxDataBand* band);
+  void ShowVerticalBand(TvdxBand* band);
+  void NextVerticalPage();
+  void OutputCrossBand();
+  void AddVReprint(TvdxBand* band);
+  void RemoveVReprint(TvdxBand* band);
   void RunBandList(const std::vector<TvdxDataBand*>& bands);
   void RunDataBand(TvdxDataBand* band);
   void ShowDataRow(TvdxDataBand* band, bool firstRow, double& rowY, int& columnStart,
@@ -165,6 +213,18 @@ private:
   }
 
   std::unordered_map<const TvdxBand*, TBandRun> FBandRuns;
+  // The objects of horizontal bands moved into the vertical bands they lie in for a run, with
+  // the band they came from, their place there and their Left in it; put back after the run.
+  struct TMovedObject {
+    TvdxComponent* Object;
+    TvdxBand* From;
+    int Index;
+    double Left;
+  };
+  std::vector<TMovedObject> FMovedObjects;
+  std::unordered_map<const TvdxComponent*, TvdxBand*> FCameFrom;
+  std::unordered_set<const TvdxBand*> FCrossBands;
+  std::unordered_set<const TvdxPage*> FRunningSubreportPages;
   // How much each object grew in the band being prepared.
   std::unordered_map<const TvdxReportComponent*, double> FShiftAmounts;
 };

@@ -15,6 +15,7 @@
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxDMPClass.h"
 #include "report/model/vdxReport.h"
@@ -64,8 +65,18 @@ void TvdxEngine::ShowBandByClass(TClass bandClass) {
 }
 
 void TvdxEngine::ShowBandInternal(TvdxBand* band) {
+  if (band->Vertical) {
+    ShowVerticalBand(band);
+    return;
+  }
+  const bool cross = IsCrossBand(band) && !Is<TvdxPageHeader>(band);
+  std::vector<int> crossStarts;
+  if (cross) {
+    ShowCrossBand(band);
+    crossStarts = CrossPageStarts;
+  }
   const bool dataOrGroup = Is<TvdxDataBand>(band) || Is<TvdxGroupHeader>(band);
-  if (!ReprintingHeaders && band->Visible() && band->StartNewPage &&
+  if (!ReprintingHeaders && band->Visible() && band->StartNewPage && !ParentOutputBand &&
       (!dataOrGroup || RunOf(band).Line != 1)) {
     PageBreakBand = band;
     if (auto* group = dynamic_cast<TvdxGroupHeader*>(band); group && group->ResetPageNumbers)
@@ -73,28 +84,44 @@ void TvdxEngine::ShowBandInternal(TvdxBand* band) {
     NewPage();
     PageBreakBand = nullptr;
   }
+  if (cross) CrossBand = band;
   PrepareBand(band);
   RunOf(band).StretchedHeight = band->Height();
   if (band->Visible()) {
     try {
-      OutputBand(band);
+      OutputBand(band, cross ? &crossStarts : nullptr);
     } catch (...) {
+      if (cross) CrossBand = nullptr;
       UnprepareBand(band);
       throw;
     }
     UnprepareBand(band);
+  } else if (cross) {
+    // A hidden cross band is never unprepared; its cells must not stay for the next row.
+    DropAddedObjects(band);
   }
+  if (cross) CrossBand = nullptr;
   AggregateList.ResetPrinted(band);
+  if (band->Visible()) RunSeparateSubreports(band);
 }
 
-void TvdxEngine::OutputBand(TvdxBand* band) {
+void TvdxEngine::OutputBand(TvdxBand* band, const std::vector<int>* crossStarts) {
   auto* data = dynamic_cast<TvdxDataBand*>(band);
   const bool multiColumn = data && data->Columns > 1;
   const bool neverMoves = Is<TvdxOverlay>(band) || Is<TvdxNullBand>(band);
-  // Splitting is not done yet: a band that does not fit, even one taller than a page, moves
-  // whole to the next column or page. Headers reprinted at the top of a new page stay: the next
-  // page would begin with them again, without end.
-  if (!multiColumn && !neverMoves && !ReprintingHeaders && band->Height() > FreeSpace()) {
+  // Headers reprinted at the top of a new page stay: the next page would begin with them
+  // again, without end.
+  if (!multiColumn && !neverMoves && !ReprintingHeaders && !ParentOutputBand &&
+      band->Height() > FreeSpace()) {
+    if (SplitsInstead(band)) {
+      if (!band->AllowSplit && RunOf(band).Line > 1 && !band->StartNewPage) {
+        ActiveBand = band;
+        NewColumn();
+      }
+      if (KeepActive) EndKeep(band);
+      SplitBand(band);
+      return;
+    }
     if (!KeepActive) RecalcForNewPage(band);
     ActiveBand = band;
     NewColumn();
@@ -102,29 +129,49 @@ void TvdxEngine::OutputBand(TvdxBand* band) {
   if (Is<TvdxNullBand>(band)) return;
   band->SetLeft(multiColumn ? band->Left() + CurX : CurX);
   band->SetTop(CurY);
-  if (!ReprintingHeaders || !Store().PageHasBand(band)) Store().AddObject(band);
+  if (ParentOutputBand) {
+    CollectParentOutput(band);
+  } else if (crossStarts) {
+    CrossBand = band;
+    CrossPageStarts = *crossStarts;
+    band->SetLeft(0);
+    OutputCrossBand();
+  } else if (!ReprintingHeaders || !Store().PageHasBand(band)) {
+    Store().AddObject(band);
+  }
   CurY += band->Height();
 }
 
 void TvdxEngine::PrepareBand(TvdxBand* band) {
   ActiveBand = band;
   BuildShiftLists(*band);
-  Report->CurObject = band->Name();
-  band->BeforePrint();
-  Report->DoBeforePrint(band);
+  // The cross band had its events before its vertical bands ran; their cells copied into it
+  // hold their data already.
+  const bool cross = band == CrossBand;
+  if (!cross) {
+    Report->CurObject = band->Name();
+    band->BeforePrint();
+    Report->DoBeforePrint(band);
+  }
   FShiftAmounts.clear();
   bool grew = false;
+  bool parentSubreports = false;
   const std::vector<TvdxComponent*> objects = band->Objects();
-  for (TvdxComponent* object : objects) {
-    auto* view = dynamic_cast<TvdxReportComponent*>(object);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    auto* view = dynamic_cast<TvdxReportComponent*>(objects[i]);
     if (!view) continue;
-    Report->CurObject = view->Name();
-    view->BeforePrint();
-    if (!band->Visible()) continue;
-    Report->DoBeforePrint(view);
-    if (!view->Visible()) continue;
-    view->EvaluateData();
-    Report->DoNotifyEvent(view, view->OnAfterData);
+    if (auto* subreport = dynamic_cast<TvdxSubreport*>(view); subreport && subreport->PrintOnParent)
+      parentSubreports = true;
+    if (!cross || int(i) < band->ObjectCount) {
+      Report->CurObject = view->Name();
+      view->BeforePrint();
+      if (!band->Visible()) continue;
+      Report->DoBeforePrint(view);
+      if (!view->Visible()) continue;
+      view->EvaluateData();
+      Report->DoNotifyEvent(view, view->OnAfterData);
+    }
+    if (!band->Visible() || !view->Visible()) continue;
     auto* stretching = dynamic_cast<TvdxStretcheable*>(view);
     if (!stretching || stretching->StretchMode == smDontStretch) continue;
     const double height = stretching->CalcHeight();
@@ -136,6 +183,7 @@ void TvdxEngine::PrepareBand(TvdxBand* band) {
   }
   if (!band->Visible()) return;
   if (grew) ShiftObjects(band, 0);
+  if (parentSubreports) RunParentSubreports(band);
 
   double lowest = 0;
   const TvdxComponent* lowestObject = nullptr;
@@ -181,14 +229,18 @@ void TvdxEngine::UnprepareBand(TvdxBand* band) {
   if (band->Visible())
     for (TvdxComponent* object : objects)
       if (auto* view = dynamic_cast<TvdxReportComponent*>(object)) Report->DoAfterPrint(view);
-  for (TvdxComponent* object : objects)
-    if (auto* view = dynamic_cast<TvdxReportComponent*>(object)) view->AfterPrint();
+  const size_t own = band == CrossBand ? size_t(band->ObjectCount) : objects.size();
+  for (size_t i = 0; i < std::min(own, objects.size()); ++i)
+    if (auto* view = dynamic_cast<TvdxReportComponent*>(objects[i])) view->AfterPrint();
   Report->DoAfterPrint(band);
   band->AfterPrint();
-  if (band->ObjectCount != -1) {
-    while (int(band->Objects().size()) > band->ObjectCount) delete band->Objects().back();
-    band->ObjectCount = -1;
-  }
+  DropAddedObjects(band);
+}
+
+void TvdxEngine::DropAddedObjects(TvdxBand* band) {
+  if (band->ObjectCount == -1) return;
+  while (int(band->Objects().size()) > band->ObjectCount) delete band->Objects().back();
+  band->ObjectCount = -1;
 }
 
 void TvdxEngine::RecalcForNewPage(TvdxBand* band) {
@@ -198,7 +250,7 @@ void TvdxEngine::RecalcForNewPage(TvdxBand* band) {
       memo->ResetSuppress();
       suppressing = true;
     }
-  if (!suppressing) return;
+  if (!suppressing || IsCrossBand(band)) return;
   UnprepareBand(band);
   RowNumber = RunOf(band).Line;
   RowNumberThrough = RunOf(band).LineThrough;
@@ -484,6 +536,10 @@ void TvdxEngine::BreakAllKeep() {
 }
 
 void TvdxEngine::AddReprint(TvdxBand* band) {
+  if (band && band->Vertical) {
+    AddVReprint(band);
+    return;
+  }
   auto* header = dynamic_cast<TvdxHeader*>(band);
   auto* group = dynamic_cast<TvdxGroupHeader*>(band);
   if ((header && header->ReprintOnNewPage) || (group && group->ReprintOnNewPage))
@@ -491,7 +547,10 @@ void TvdxEngine::AddReprint(TvdxBand* band) {
 }
 
 void TvdxEngine::RemoveReprint(TvdxBand* band) {
-  if (band) ReprintList.Remove(band);
+  if (band && band->Vertical)
+    RemoveVReprint(band);
+  else if (band)
+    ReprintList.Remove(band);
 }
 
 void TvdxEngine::AddRowOutline(TvdxBand* band) {

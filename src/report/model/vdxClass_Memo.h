@@ -70,6 +70,8 @@ public:
   double CalcHeight() override;
   double SplitPart() override;
   void StartSplit() override;
+  // Text is left over for the next part.
+  bool HasMoreParts() override { return !FPartToPrint.empty(); }
   virtual double CalcWidth();
 
   // Pixels at 96 dpi: the gaps, the frame's inner halves and the shadow.

@@ -1,0 +1,265 @@
+// Vertical bands: columns from datasets of their own across the horizontal bands they cross.
+// The objects of a horizontal band that lie within a vertical band move into it for the run;
+// showing the horizontal band (the cross band) walks the vertical bands and copies their cells
+// into it at the current X, and the filled band goes out over pages side by side.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "report/engine/vdxEngine.h"
+#include "report/engine/vdxPreviewPages.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxReport.h"
+
+namespace {
+
+constexpr double EdgeTolerance = 0.0001;
+
+bool LiesWithin(const TvdxComponent* object, const TvdxBand* band) {
+  return object->Left() >= band->Left() - EdgeTolerance &&
+         object->Left() + object->Width() <= band->Left() + band->Width() + EdgeTolerance;
+}
+
+bool IsFooter(const TvdxBand* band) {
+  return dynamic_cast<const TvdxFooter*>(band) || dynamic_cast<const TvdxGroupFooter*>(band);
+}
+
+}  // namespace
+
+// ---- linking
+
+void TvdxEngine::MoveIntoVerticalBands(TvdxReportPage* page) {
+  std::vector<TvdxBand*> verticals;
+  for (TvdxComponent* object : page->Objects())
+    if (auto* band = dynamic_cast<TvdxBand*>(object); band && band->Vertical)
+      verticals.push_back(band);
+  if (verticals.empty()) return;
+  for (TvdxComponent* object : page->Objects()) {
+    auto* band = dynamic_cast<TvdxBand*>(object);
+    if (!band || band->Vertical || Is<TvdxOverlay>(band)) continue;
+    for (TvdxBand* vertical : verticals) {
+      const std::vector<TvdxComponent*> objects = band->Objects();
+      for (size_t i = 0; i < objects.size(); ++i) {
+        TvdxComponent* cell = objects[i];
+        if (!LiesWithin(cell, vertical)) continue;
+        const int index = int(std::find(band->Objects().begin(), band->Objects().end(), cell) -
+                              band->Objects().begin());
+        FMovedObjects.push_back({cell, band, index, cell->Left()});
+        FCameFrom[cell] = band;
+        cell->SetParent(vertical);
+        cell->SetLeft(cell->Left() - vertical->Left());
+        FCrossBands.insert(band);
+      }
+    }
+  }
+}
+
+void TvdxEngine::RestoreCrossBandObjects() {
+  for (auto moved = FMovedObjects.rbegin(); moved != FMovedObjects.rend(); ++moved) {
+    moved->Object->SetParent(moved->From);
+    moved->Object->SetIndex(moved->Index);
+    moved->Object->SetLeft(moved->Left);
+  }
+  FMovedObjects.clear();
+  FCameFrom.clear();
+  FCrossBands.clear();
+}
+
+// A cell of a vertical data band is printed by the horizontal band it fills; one of a vertical
+// footer by that footer.
+void TvdxEngine::SetCellPrintingBands() {
+  for (int i = 0; i < AggregateList.Count(); ++i) {
+    TvdxAggregateItem* item = AggregateList.Items(i);
+    for (const TMovedObject& moved : FMovedObjects)
+      if (moved.Object->Name() == item->SourceMemoName && !IsFooter(item->PrintingBand))
+        item->PrintingBand = moved.From;
+  }
+}
+
+// ---- the run across a horizontal band
+
+void TvdxEngine::ShowCrossBand(TvdxBand* band) {
+  const double savedX = CurX;
+  Report->CurObject = band->Name();
+  band->BeforePrint();
+  Report->DoBeforePrint(band);
+  CurX = 0;
+  RunCrossBand(band);
+  CurX = savedX;
+  RowNumber = RunOf(band).Line;
+  RowNumberThrough = RunOf(band).LineThrough;
+  Store().AddMode = true;
+}
+
+void TvdxEngine::RunCrossBand(TvdxBand* band) {
+  TvdxPreviewPages& store = Store();
+  CrossBand = band;
+  band->ObjectCount = int(band->Objects().size());
+  band->AllowSplit = false;
+  const int page = store.CurrentPageIndex;
+  VReprintList.clear();
+  CrossPageStarts = {0};
+  CurVColumn = 0;
+  RunVerticalBandList(ActivePage->VerticalDataBands);
+  CrossPageStarts.push_back(int(band->Objects().size()));
+  store.CurrentPageIndex = page;
+}
+
+void TvdxEngine::RunVerticalBandList(const std::vector<TvdxDataBand*>& bands) {
+  if (Report->Terminated()) return;
+  for (TvdxDataBand* band : bands) {
+    if (DataSetOf(band)) RunVerticalDataBand(band);
+    if (Report->Terminated()) return;
+  }
+}
+
+void TvdxEngine::RunVerticalDataBand(TvdxDataBand* band) {
+  TvdxDataSet* dataSet = DataSetOf(band);
+  TBandRun& run = RunOf(band);
+  dataSet->First();
+  run.Line = run.LineThrough = 1;
+  RowNumber = RowNumberThrough = 1;
+  for (TvdxComponent* object : band->Objects())
+    if (auto* memo = dynamic_cast<TvdxCustomMemoView*>(object)) memo->ResetSuppress();
+  bool firstRow = true;
+  while (!dataSet->Eof()) {
+    if (firstRow) {
+      ShowBand(band->HeaderBand);
+      AddVReprint(band->HeaderBand);
+    }
+    if (TvdxGroupHeader* group = band->GroupBand) {
+      if (firstRow)
+        ShowGroupHeaders(band, group, 0, true);
+      else
+        CheckGroups(band, group, 0, 0);
+    }
+    RowNumber = run.Line;
+    RowNumberThrough = run.LineThrough;
+    ShowBand(band);
+    for (TObject* listener : BandShownListeners)
+      if (auto* component = dynamic_cast<TvdxComponent*>(listener))
+        component->NotifyBandShown(band);
+    ++run.Line;
+    ++run.LineThrough;
+    firstRow = false;
+    RunVerticalBandList(DetailsOf(band));
+    if (band->FooterAfterEach) ShowBand(band->FooterBand);
+    dataSet->Next();
+    if ((band->RowCount() != 0 && run.Line > band->RowCount()) || Report->Terminated()) break;
+  }
+  if (band->GroupBand) ShowGroupFooters(band->GroupBand, 0, band);
+  if (firstRow) return;
+  RemoveVReprint(band->HeaderBand);
+  if (!band->FooterAfterEach) ShowBand(band->FooterBand);
+}
+
+void TvdxEngine::ShowVerticalBand(TvdxBand* band) {
+  auto* data = dynamic_cast<TvdxDataBand*>(band);
+  if (data) ++CurVColumn;
+  ActiveBand = IsFooter(band) ? band : CrossBand;
+  Report->CurObject = band->Name();
+  band->BeforePrint();
+  Report->DoBeforePrint(band);
+  if (band->Visible() && CrossBand) {
+    // A band wider than the page stays on the page it begins: on a new one it would begin
+    // another without end, one header shown again wider than the page showing the next.
+    if (PageWidth < CurX + band->Width() && CurX > EdgeTolerance) {
+      if (ActivePage->EndlessWidth)
+        PageWidth += band->Width();
+      else
+        NextVerticalPage();
+    }
+    const std::vector<TvdxComponent*> cells = band->Objects();
+    for (TvdxComponent* object : cells) {
+      const auto from = FCameFrom.find(object);
+      auto* cell = dynamic_cast<TvdxReportComponent*>(object);
+      if (!cell || from == FCameFrom.end() || from->second != CrossBand) continue;
+      Report->CurObject = cell->Name();
+      cell->BeforePrint();
+      Report->DoBeforePrint(cell);
+      cell->EvaluateData();
+      Report->DoNotifyEvent(cell, cell->OnAfterData);
+      TvdxComponent* copy = CopyOf(cell, CrossBand);
+      copy->SetLeft(copy->Left() + CurX);
+      cell->AfterPrint();
+    }
+    CurX += band->Width();
+  }
+  Report->CurObject = band->Name();
+  Report->DoAfterPrint(band);
+  band->AfterPrint();
+  if (data) {
+    if (auto* crossData = dynamic_cast<TvdxDataBand*>(CrossBand))
+      AggregateList.AddValue(crossData, CurVColumn);
+  } else if (IsFooter(band)) {
+    AggregateList.ResetPrinted(band);
+  }
+}
+
+// The next page side by side: the one after the current page when there is one, else a new
+// one; the vertical headers begin it again.
+void TvdxEngine::NextVerticalPage() {
+  TvdxPreviewPages& store = Store();
+  if (store.CurrentPageIndex + 1 < store.GetPageCount()) {
+    ++store.CurrentPageIndex;
+  } else {
+    store.AddMode = true;
+    store.AddPage(ActivePage);
+  }
+  CurX = 0;
+  CrossPageStarts.push_back(int(CrossBand->Objects().size()));
+  for (TvdxBand* header : std::vector<TvdxBand*>(VReprintList)) ShowBand(header);
+}
+
+void TvdxEngine::OutputCrossBand() {
+  TvdxPreviewPages& store = Store();
+  const int page = store.CurrentPageIndex;
+  const double savedX = CurX;
+  const double savedY = CurY;
+  store.AddMode = false;
+  TvdxBand* band = CrossBand;
+  const std::vector<TvdxComponent*> all = band->Objects();
+  const std::vector<int> starts = CrossPageStarts;
+  const auto restore = [&] {
+    for (TvdxComponent* object : band->Objects()) object->SetParent(nullptr);
+    for (TvdxComponent* object : all) object->SetParent(band);
+  };
+  try {
+    for (size_t k = 0; k + 1 < starts.size(); ++k) {
+      for (TvdxComponent* object : std::vector<TvdxComponent*>(band->Objects()))
+        object->SetParent(nullptr);
+      for (int i = starts[k]; i < starts[k + 1]; ++i) all[size_t(i)]->SetParent(band);
+      store.AddObject(band);
+      // A single page goes on with the rows below; the last of several gets its footers now.
+      if (k + 2 == starts.size()) {
+        if (k > 0) EndPage();
+      } else {
+        SuppressHeaderReprint = true;
+        NewPage();
+        SuppressHeaderReprint = false;
+      }
+    }
+  } catch (...) {
+    SuppressHeaderReprint = false;
+    restore();
+    throw;
+  }
+  restore();
+  store.CurrentPageIndex = page;
+  CurY = savedY;
+  CurX = savedX;
+  store.AddMode = true;
+}
+
+void TvdxEngine::AddVReprint(TvdxBand* band) {
+  auto* header = dynamic_cast<TvdxHeader*>(band);
+  auto* group = dynamic_cast<TvdxGroupHeader*>(band);
+  if ((header && header->ReprintOnNewPage) || (group && group->ReprintOnNewPage))
+    VReprintList.push_back(band);
+}
+
+void TvdxEngine::RemoveVReprint(TvdxBand* band) {
+  if (band) std::erase(VReprintList, band);
+}

@@ -963,8 +963,9 @@ void TvdxPreviewPages::SaveToFile(const std::string& fileName) {
 struct TvdxPreviewPages::TExportWalk {
   explicit TExportWalk(TvdxCustomExportFilter& filter) : Filter(filter) {}
   TvdxCustomExportFilter& Filter;
-  // Page numbers from 1; empty for every page.
+  // Page numbers from 1; empty with AllPages for every page.
   TStringList PageList;
+  bool AllPages = true;
   // Memos that size themselves to their text are measured here before the filter sees them.
   TvdxMeasureCanvas Measure{96};
 };
@@ -980,6 +981,8 @@ bool TvdxPreviewPages::Export(TvdxCustomExportFilter* filter) {
   if (Report) Report->SetTerminated(false);
   TExportWalk walk(*filter);
   ExpandPageList(filter->PageNumbers, walk.PageList, GetPageCount());
+  // A list naming no page that exists ("5-2", or "9" of five pages) exports none, not all.
+  walk.AllPages = filter->PageNumbers.find_first_not_of(' ') == std::string::npos;
   try {
     return ExportPages(walk);
   } catch (const EExportTerminated&) {
@@ -1016,7 +1019,7 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
 }
 
 void TvdxPreviewPages::ExportPage(TExportWalk& walk, int index) {
-  if (walk.PageList.Count() > 0 && walk.PageList.IndexOf(IntToStr(index + 1)) < 0) return;
+  if (!walk.AllPages && walk.PageList.IndexOf(IntToStr(index + 1)) < 0) return;
   TvdxPage* page = GetPage(index);
   if (!page) return;
   TvdxCustomExportFilter& filter = walk.Filter;

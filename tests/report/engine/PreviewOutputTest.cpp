@@ -181,6 +181,22 @@ TEST_F(ExportTest, APageListExportsOnlyItsPagesWithTheirMarginsAsPosition) {
   EXPECT_EQ(R.Pages.GetPage(1)->Left(), 0) << "the page is left as it was";
 }
 
+TEST_F(ExportTest, APageListNamingNoPageThatExistsExportsNone) {
+  // The report has three pages; an empty list means all of them.
+  const std::vector<std::pair<std::string, int>> cases = {{"", 3},  {"  ", 3},  {"5-2", 0},
+                                                          {"9", 0}, {"7-9", 0}, {"3-", 1}};
+  for (const auto& [numbers, pages] : cases) {
+    SCOPED_TRACE(numbers);
+    TRecordingFilter filter;
+    filter.PageNumbers = numbers;
+    EXPECT_TRUE(R.Pages.Export(&filter));
+    EXPECT_EQ(filter.Count("Start") + filter.Count("Finish"), 2);
+    int started = 0;
+    for (const std::string& call : filter.Calls) started += call.rfind("StartPage ", 0) == 0;
+    EXPECT_EQ(started, pages);
+  }
+}
+
 TEST_F(ExportTest, SuppressedHeadersAndFootersAndDataOnly) {
   Filter.SuppressPageHeadersFooters = true;
   EXPECT_TRUE(R.Pages.Export(&Filter));

@@ -357,6 +357,8 @@ int AnsiCompareStr(std::string_view a, std::string_view b) {
 }
 
 int AnsiCompareText(std::string_view a, std::string_view b) {
+  // Lookups in sorted lists mostly end on the very name they look for.
+  if (a == b) return 0;
   if (int d = rtlcp::CompareByKey(a, b, rtlcp::kPrimary)) return d;
   return rtlcp::CompareByKey(a, b, rtlcp::kSecondary);
 }

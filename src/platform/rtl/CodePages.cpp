@@ -252,6 +252,10 @@ bool IsEncodingName(std::string_view name, std::initializer_list<std::string_vie
   return false;
 }
 
+bool IsAscii(std::u16string_view wide) {
+  return std::all_of(wide.begin(), wide.end(), [](char16_t c) { return c < 0x80; });
+}
+
 }  // namespace rtlcp
 }  // namespace
 
@@ -264,6 +268,8 @@ std::u16string AnsiToWide(std::string_view ansi) {
 }
 
 std::string WideToAnsi(std::u16string_view wide) {
+  // ASCII, most text, is the same in the code page.
+  if (rtlcp::IsAscii(wide)) return std::string(wide.begin(), wide.end());
   std::string out;
   out.reserve(wide.size());
   for (size_t i = 0; i < wide.size();) out += rtlcp::CodePointToAnsi(rtlcp::DecodeUtf16(wide, i));
@@ -286,6 +292,8 @@ std::u16string Utf8ToWide(std::string_view utf8) {
 }
 
 std::string WideToUtf8(std::u16string_view wide) {
+  // ASCII, most text, is its own UTF-8.
+  if (rtlcp::IsAscii(wide)) return std::string(wide.begin(), wide.end());
   size_t length = 0;
   for (size_t i = 0; i < wide.size();) length += rtlcp::Utf8Length(rtlcp::DecodeUtf16(wide, i));
   std::string out;
@@ -349,6 +357,8 @@ int AnsiCompareStr(std::string_view a, std::string_view b) {
 }
 
 int AnsiCompareText(std::string_view a, std::string_view b) {
+  // Lookups in sorted lists mostly end on the very name they look for.
+  if (a == b) return 0;
   if (int d = rtlcp::CompareByKey(a, b, rtlcp::kPrimary)) return d;
   return rtlcp::CompareByKey(a, b, rtlcp::kSecondary);
 }

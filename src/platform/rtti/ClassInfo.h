@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -307,6 +308,19 @@ template <>
 TClass ClassRecord<TStringStream>();
 template <>
 TClass ClassRecord<TFileStream>();
+
+// object as a T when its class record is T's or descends from it, else null (null for null).
+// T declares a record of its own, as every class with a StaticClass does, together with its
+// ClassType. A walk up the records' parents: the hot paths of the engine use it where a
+// dynamic_cast would compare type names at every step up a deep hierarchy.
+template <typename T, typename From>
+auto ClassCast(From* object) {
+  static_assert(std::is_base_of_v<std::remove_const_t<From>, T>);
+  using Result = std::conditional_t<std::is_const_v<From>, const T*, T*>;
+  if (object && object->ClassType()->InheritsFrom(T::StaticClass()))
+    return static_cast<Result>(object);
+  return Result(nullptr);
+}
 
 // The class record of object: its ClassType for persistent objects, the nearest runtime class
 // record otherwise (a registered resolver's answer first); null for null.

@@ -1,5 +1,7 @@
 #include "report/engine/vdxAggregate.h"
 
+#include <algorithm>
+
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/SysStrings.h"
 #include "report/model/vdxClass_Bands.h"
@@ -90,17 +92,34 @@ bool SplitArguments(std::string_view text, size_t open, std::vector<std::string>
   return false;
 }
 
+// The "ds."field"" of an expression that is nothing but "<ds."field">" naming a field of a
+// dataset of the report; else empty. Such a value is read directly: the script would only hand
+// the name back to the report.
+std::string FieldNamedBy(const TvdxReport& report, std::string_view expression) {
+  if (expression.size() < 3 || expression.front() != '<' || expression.back() != '>') return {};
+  const std::string name(expression.substr(1, expression.size() - 2));
+  const size_t split = name.find(".\"");
+  if (name.find_first_of("<>") != std::string::npos || split == std::string::npos ||
+      name.find('"', split + 2) != name.size() - 1)
+    return {};
+  TvdxDataSet* dataSet = nullptr;
+  std::string field;
+  report.GetDatasetAndField(name, dataSet, field);
+  return dataSet && !field.empty() ? name : std::string();
+}
+
 }  // namespace
 
-void TvdxAggregateItem::AddValue(int column) {
-  if (!DataBand->Visible() && !CountInvisible) return;
+bool TvdxAggregateItem::TakesRow() const { return DataBand->Visible() || CountInvisible; }
+
+Variant TvdxAggregateItem::RowValue() const {
+  Variant value = Report->Calc(RowExpression);
+  if (VarType(value) == varBoolean && value.AsBoolean()) value = Variant(1);
+  return value;
+}
+
+void TvdxAggregateItem::AddValue(int column, const Variant& value) {
   Column = column;
-  Report->CurObject = SourceMemoName;
-  Variant value = Null();
-  if (Kind != akCount) {
-    value = Report->Calc(Expression);
-    if (VarType(value) == varBoolean && value.AsBoolean()) value = Variant(1);
-  }
   const int counts = Kind != akAvg || !VarIsNull(value) ? 1 : 0;
   if (column >= 1) {
     TColumnTotal& total = ColumnTotals[column];
@@ -148,7 +167,7 @@ Variant TvdxAggregateItem::Result(int column) const {
   }
   Variant result = Kind == akCount ? Variant(counted)
                    : Kind == akAvg ? (VarIsNull(value) || counted == 0 ? Variant(Null())
-                                                                        : value / Variant(counted))
+                                                                       : value / Variant(counted))
                                    : value;
   return VarIsNull(result) ? Variant(0) : result;
 }
@@ -259,14 +278,18 @@ void TvdxAggregateList::Scan(std::string_view expression, int depth, int nesting
   }
 }
 
-void TvdxAggregateList::AddCall(std::string_view callText, const std::vector<std::string>& arguments) {
+void TvdxAggregateList::AddCall(std::string_view callText,
+                                const std::vector<std::string>& arguments) {
   auto item = std::make_unique<TvdxAggregateItem>();
   item->Kind = KindOf(UpperCase(Trim(callText.substr(0, callText.find('(')))));
   const bool count = item->Kind == akCount;
-  if (!count) item->Expression = arguments[0];
+  if (!count) item->Expression = item->RowExpression = arguments[0];
+  if (const std::string field = FieldNamedBy(*Report, item->Expression); !field.empty())
+    item->RowExpression = field;
   const std::string& bandName = arguments[count ? 0 : 1];
   const int flags = StrToIntDef(arguments[count ? 1 : 2], 0);
-  item->DataBand = bandName.empty() ? nullptr : dynamic_cast<TvdxDataBand*>(Report->FindObject(bandName));
+  item->DataBand =
+      bandName.empty() ? nullptr : dynamic_cast<TvdxDataBand*>(Report->FindObject(bandName));
   if (!item->DataBand) item->DataBand = FDefaultBand;
   item->CountInvisible = (flags & 1) != 0;
   item->RunningTotal = (flags & 2) != 0;
@@ -280,8 +303,26 @@ void TvdxAggregateList::AddCall(std::string_view callText, const std::vector<std
 }
 
 void TvdxAggregateList::AddValue(TvdxDataBand* band, int column) {
-  for (auto& item : FItems)
-    if (item->DataBand == band) item->AddValue(column);
+  // Each expression is evaluated once a row, however many totals take it (an order's, a
+  // city's, a region's and the grand total of one amount).
+  std::vector<std::pair<const std::string*, Variant>> values;
+  for (auto& item : FItems) {
+    if (item->DataBand != band || !item->TakesRow()) continue;
+    Report->CurObject = item->SourceMemoName;
+    if (item->Kind == akCount) {
+      item->AddValue(column, Null());
+      continue;
+    }
+    const auto known = std::find_if(values.begin(), values.end(), [&item](const auto& value) {
+      return *value.first == item->RowExpression;
+    });
+    if (known != values.end()) {
+      item->AddValue(column, known->second);
+    } else {
+      values.emplace_back(&item->RowExpression, item->RowValue());
+      item->AddValue(column, values.back().second);
+    }
+  }
 }
 
 void TvdxAggregateList::UndoLast(TvdxDataBand* band) {

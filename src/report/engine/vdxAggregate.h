@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/rtl/Variant.h"
 #include "platform/rtl/Object.h"
+#include "platform/rtl/Variant.h"
 
 class TvdxBand;
 class TvdxCustomMemoView;
@@ -38,6 +38,9 @@ public:
   bool RunningTotal = false;
   // The first argument, trimmed; empty for COUNT.
   std::string Expression;
+  // What a row evaluates: Expression, or the field a "<ds."field">" names, read directly rather
+  // than through the script.
+  std::string RowExpression;
   bool PrintedOnPageFooter = false;
   // By column number (from 1), made by the first row given a column: a column of any number
   // has its own totals.
@@ -57,8 +60,12 @@ public:
   TvdxReport* Report = nullptr;
   int Column = 0;
 
-  // Takes the current row of DataBand into column (0: no column).
-  void AddValue(int column);
+  // Whether the current row of DataBand counts: a hidden band's only with CountInvisible.
+  bool TakesRow() const;
+  // The current row's value of RowExpression (true counts as 1).
+  Variant RowValue() const;
+  // Takes the current row's value into column (0: no column).
+  void AddValue(int column, const Variant& value);
   // Starts afresh; a running total only before it has counted anything, unless
   // ignoreRunningTotal.
   void Reset(bool ignoreRunningTotal = false);

@@ -296,7 +296,8 @@ int TvdxPreviewPages::SourcePageIndexOf(const TvdxPage* templatePage) const {
 }
 
 TvdxComponent* TvdxPreviewPages::SourceOfElement(const TvdxXMLItem& element) const {
-  return dynamic_cast<TvdxComponent*>(NameDictionary.GetObject(element.TagName));
+  // The dictionary holds the source copies only.
+  return static_cast<TvdxComponent*>(NameDictionary.GetObject(element.TagName));
 }
 
 // ---- writing pages
@@ -347,7 +348,7 @@ void TvdxPreviewPages::AddObjectTo(TvdxXMLItem& parent, TvdxComponent* obj, bool
       element.AttrText = WithoutLeadingBlank(obj->FullDiffAttributes(source));
     } else {
       // A picture is cached once per change; prepared objects keep its number.
-      if (auto* picture = dynamic_cast<TvdxPictureView*>(obj); picture && picture->PictureChanged) {
+      if (auto* picture = ClassCast<TvdxPictureView>(obj); picture && picture->PictureChanged) {
         CachePicture(*picture);
         picture->PictureChanged = false;
       }
@@ -511,15 +512,15 @@ int TvdxPreviewPages::CurrentPosition() { return CurrentPageElement().Count(); }
 // ---- bands of the current page
 
 bool TvdxPreviewPages::PageHasBand(const TvdxBand* band) {
-  const bool pageFooter = dynamic_cast<const TvdxPageFooter*>(band);
-  const bool columnFooter = dynamic_cast<const TvdxColumnFooter*>(band);
+  const bool pageFooter = ClassCast<TvdxPageFooter>(band);
+  const bool columnFooter = ClassCast<TvdxColumnFooter>(band);
   const TvdxXMLItem& page = CurrentPageElement();
   for (int i = 0; i < page.Count(); i++) {
     const TvdxComponent* source = SourceOfElement(page.Items(i));
     if (!source) continue;
     if (TemplateOf(source) == band) return true;
-    if (pageFooter && dynamic_cast<const TvdxPageFooter*>(source)) return true;
-    if (columnFooter && dynamic_cast<const TvdxColumnFooter*>(source)) return true;
+    if (pageFooter && ClassCast<TvdxPageFooter>(source)) return true;
+    if (columnFooter && ClassCast<TvdxColumnFooter>(source)) return true;
   }
   return false;
 }
@@ -533,13 +534,10 @@ double TvdxPreviewPages::LowestBandBottomOf(const TvdxXMLItem& page, double x) c
   double lowest = 0;
   for (int i = 0; i < page.Count(); i++) {
     const TvdxXMLItem& element = page.Items(i);
-    const auto* band = dynamic_cast<const TvdxBand*>(SourceOfElement(element));
-    if (!band || dynamic_cast<const TvdxPageFooter*>(band) ||
-        dynamic_cast<const TvdxOverlay*>(band))
-      continue;
+    const auto* band = ClassCast<TvdxBand>(SourceOfElement(element));
+    if (!band || ClassCast<TvdxPageFooter>(band) || ClassCast<TvdxOverlay>(band)) continue;
     const double left = FloatProp(element, "l", band->Left());
-    const bool spansPage =
-        dynamic_cast<const TvdxPageHeader*>(band) || dynamic_cast<const TvdxReportTitle*>(band);
+    const bool spansPage = ClassCast<TvdxPageHeader>(band) || ClassCast<TvdxReportTitle>(band);
     if (x == 0 || std::fabs(x - left) < 0.001 || spansPage)
       lowest = std::max(
           lowest, FloatProp(element, "t", band->Top()) + FloatProp(element, "h", band->Height()));

@@ -11,10 +11,13 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
+#include "report/model/vdxClass_Diff.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxXML.h"
 #include "report/model/vdxXMLSerializer.h"
+
+using vdxdiff::Attr;
 
 namespace {
 
@@ -31,10 +34,6 @@ TComponent* PlatformOwner(TComponent* owner) {
 
 // Positions and sizes nearer than this are the same, in prepared pages and overlap tests.
 constexpr double DiffTolerance = 0.0001;
-
-std::string Attr(const char* name, const std::string& value) {
-  return std::string(" ") + name + "=\"" + value + "\"";
-}
 
 // The report remembers the serializer reading into it for as long as the read lasts, also when
 // the read fails.

@@ -28,8 +28,8 @@ enum TBandFlag : unsigned {
   bfStretched = 32,
   bfOutlineText = 64
 };
-constexpr unsigned AllFlags = bfAllowSplit | bfChild | bfKeepChild | bfPrintChildIfInvisible |
-                              bfStartNewPage | bfStretched;
+constexpr unsigned AllFlags =
+    bfAllowSplit | bfChild | bfKeepChild | bfPrintChildIfInvisible | bfStartNewPage | bfStretched;
 
 // The properties every band holds that a kind publishes.
 template <typename B>
@@ -46,8 +46,7 @@ void PublishFlags(TClassBuilder<B>& c, unsigned flags) {
 
 template <typename B>
 TClass DefineBand(const char* name, unsigned flags) {
-  return DefineClass<B, TvdxBand>(name,
-                                  [flags](TClassBuilder<B>& c) { PublishFlags(c, flags); });
+  return DefineClass<B, TvdxBand>(name, [flags](TClassBuilder<B>& c) { PublishFlags(c, flags); });
 }
 
 }  // namespace
@@ -122,7 +121,7 @@ std::string TvdxBand::DiffAttributes(const TvdxComponent* reference) const {
 namespace {
 
 double SnapOnDMPPage(const TvdxBand& band, double value, double cell) {
-  if (!dynamic_cast<const TvdxDMPPage*>(band.Parent())) return value;
+  if (!ClassCast<TvdxDMPPage>(band.Parent())) return value;
   return std::nearbyint(value / cell) * cell;
 }
 
@@ -217,10 +216,9 @@ std::string TvdxGroupHeader::DiffAttributes(const TvdxComponent* reference) cons
 TClass TvdxGroupFooter::StaticClass() {
   return DefineClass<TvdxGroupFooter, TvdxBand>(
       "TvdxGroupFooter", [](TClassBuilder<TvdxGroupFooter>& c) {
-        PublishFlags(c, bfAllowSplit | bfChild | bfKeepChild | bfPrintChildIfInvisible |
-                            bfStretched);
-        c.Prop("HideIfSingleDataRecord", &TvdxGroupFooter::HideIfSingleDataRecord)
-            .Default(false);
+        PublishFlags(c,
+                     bfAllowSplit | bfChild | bfKeepChild | bfPrintChildIfInvisible | bfStretched);
+        c.Prop("HideIfSingleDataRecord", &TvdxGroupFooter::HideIfSingleDataRecord).Default(false);
       });
 }
 
@@ -282,9 +280,7 @@ VDX_DATA_LEVEL(TvdxDataBand5)
 VDX_DATA_LEVEL(TvdxDataBand6)
 #undef VDX_DATA_LEVEL
 
-std::string TvdxDataBand::GetObjectCaption() const {
-  return GlobalResources().Get("obDataBand");
-}
+std::string TvdxDataBand::GetObjectCaption() const { return GlobalResources().Get("obDataBand"); }
 
 void TvdxDataBand::SetDataSet(TvdxDataSet* value) { FDataSetLink.SetDataSet(value); }
 

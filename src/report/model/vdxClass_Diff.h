@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace vdxdiff {
 
@@ -13,8 +14,15 @@ inline constexpr double Tolerance = 0.0001;
 inline bool Differs(double a, double b) { return std::fabs(a - b) > Tolerance; }
 
 // A blank, the name, "=" and the value in double quotes.
-inline std::string Attr(const std::string& name, const std::string& value) {
-  return " " + name + "=\"" + value + "\"";
+inline std::string Attr(std::string_view name, std::string_view value) {
+  std::string out;
+  out.reserve(name.size() + value.size() + 4);
+  out += ' ';
+  out += name;
+  out += "=\"";
+  out += value;
+  out += '"';
+  return out;
 }
 
 inline std::string Bool(bool value) { return value ? "1" : "0"; }

@@ -398,7 +398,7 @@ std::u16string TvdxCustomMemoView::CalcExpression(std::u16string_view expression
   } else if (SameText(ansi, "COPYNAME#")) {
     Value = Variant("[CopyName#]");
   } else {
-    auto* report = dynamic_cast<TvdxReport*>(GetReport());
+    auto* report = ClassCast<TvdxReport>(GetReport());
     Value = report ? report->Calc(ansi) : Variant(Null());
   }
   if (HideZeros && IsZero(Value)) return u"";
@@ -443,7 +443,7 @@ void TvdxCustomMemoView::EvaluateData() {
   } else if (AllowExpressions) {
     ExpandExpressions();
   }
-  auto* report = dynamic_cast<TvdxReport*>(GetReport());
+  auto* report = ClassCast<TvdxReport>(GetReport());
   // The highlight's condition may test the value.
   if (report) report->SetScriptValue(Value);
   FHighlight->Active = false;
@@ -507,7 +507,7 @@ std::u16string TvdxCustomMemoView::GetWrappedText(bool wrapped) {
 
 std::string TvdxCustomMemoView::DiffAttributes(const TvdxComponent* reference) const {
   std::string out = TvdxStretcheable::DiffAttributes(reference);
-  const auto* r = dynamic_cast<const TvdxCustomMemoView*>(reference);
+  const auto* r = ClassCast<TvdxCustomMemoView>(reference);
   if (r) {
     if (AutoWidth != r->AutoWidth) out += Attr("AutoWidth", Bool(AutoWidth));
     if (Differs(CharSpacing, r->CharSpacing)) out += Attr("CharSpacing", FloatToStr(CharSpacing));

@@ -30,24 +30,23 @@ bool IsHatch(TBrushStyle style) { return style >= bsHorizontal && style <= bsDia
 
 // The report's evaluation of one expression; nothing to evaluate with outside a report.
 Variant CalcIn(TvdxComponent* object, const std::string& expression) {
-  auto* report = dynamic_cast<TvdxReport*>(object->GetReport());
+  auto* report = ClassCast<TvdxReport>(object->GetReport());
   return report ? report->Calc(expression) : Variant(Null());
 }
 
-
-std::string FrameLineDiff(const std::string& prefix, const TvdxFrameLine& line,
+std::string FrameLineDiff(std::string_view prefix, const TvdxFrameLine& line,
                           const TvdxFrameLine& ref, const TvdxFrame& frame,
                           const TvdxFrame& refFrame) {
   std::string out;
   const bool colorChanged = frame.Color() != refFrame.Color();
   if (colorChanged ? line.Color != frame.Color() : line.Color != ref.Color)
-    out += Attr(prefix + ".Color", IntToStr(int64_t(line.Color)));
+    out += Attr(std::string(prefix) + ".Color", IntToStr(int64_t(line.Color)));
   const bool styleChanged = frame.Style() != refFrame.Style();
   if (styleChanged ? line.Style != frame.Style() : line.Style != ref.Style)
-    out += Attr(prefix + ".Style", IntToStr(int(line.Style)));
+    out += Attr(std::string(prefix) + ".Style", IntToStr(int(line.Style)));
   const bool widthChanged = Differs(frame.Width(), refFrame.Width());
   if (widthChanged ? Differs(line.Width, frame.Width()) : Differs(line.Width, ref.Width))
-    out += Attr(prefix + ".Width", FloatToStr(line.Width));
+    out += Attr(std::string(prefix) + ".Width", FloatToStr(line.Width));
   return out;
 }
 
@@ -216,11 +215,16 @@ void TvdxFrame::SetWidth(double value) {
 
 TPenStyle DashedPen(TvdxFrameStyle style) {
   switch (style) {
-    case fsDash: return psDash;
-    case fsDot: return psDot;
-    case fsDashDot: return psDashDot;
-    case fsDashDotDot: return psDashDotDot;
-    default: return psSolid;
+    case fsDash:
+      return psDash;
+    case fsDot:
+      return psDot;
+    case fsDashDot:
+      return psDashDot;
+    case fsDashDotDot:
+      return psDashDotDot;
+    default:
+      return psSolid;
   }
 }
 
@@ -454,7 +458,7 @@ void TvdxView::BeforePrint() {
   TvdxReportComponent::BeforePrint();
   FSavedTagStr = TagStr;
   FSavedURL = URL;
-  if (auto* report = dynamic_cast<TvdxReport*>(GetReport())) report->SetScriptSelf(this);
+  if (auto* report = ClassCast<TvdxReport>(GetReport())) report->SetScriptSelf(this);
 }
 
 void TvdxView::EvaluateData() {
@@ -487,7 +491,7 @@ void TvdxView::ExpandBrackets(std::string& text) {
 
 std::string TvdxView::DiffAttributes(const TvdxComponent* reference) const {
   std::string out = BaseDiffAttributes(reference);
-  const auto* ref = dynamic_cast<const TvdxView*>(reference);
+  const auto* ref = ClassCast<TvdxView>(reference);
   if (!ref) return out;
   if (BrushStyle != ref->BrushStyle) out += Attr("BrushStyle", IntToStr(int(BrushStyle)));
   if (Align != ref->Align) out += Attr("Align", IntToStr(int(Align)));

@@ -31,7 +31,8 @@ int HexDigit(char c) {
 
 template <typename S>
 bool StartsAt(const S& s, size_t at, const S& part) {
-  return !part.empty() && s.substr(at, part.size()) == part;
+  // The first unit decides almost every time, without making a substring.
+  return !part.empty() && at < s.size() && s[at] == part[0] && s.substr(at, part.size()) == part;
 }
 
 // The scanner of ExtractBracketed and its wide twin: the ANSI code page (1252) has no lead
@@ -257,10 +258,6 @@ std::string NewTempFileNameIn(std::string_view folder, std::string_view prefix) 
     throw EFCreateError(Format("Cannot create a temporary file in \"%s\". %s", {dir, e.Message()}));
   }
 }
-
-namespace {
-
-}  // namespace
 
 std::string GetModuleFileNameStr() { return ApplicationExeName(); }
 

@@ -23,20 +23,31 @@ constexpr const char* Prolog = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
 // they were.
 constexpr std::string_view UnloadMarker = " ld=\"0\"";
 
+bool NeedsEscape(unsigned char c, bool ansi) {
+  return c < 32 || c == '"' || c == '&' || c == '<' || c == '>' || (ansi && c > 127);
+}
+
 std::string Escape(std::string_view text, bool ansi) {
   std::string out;
   out.reserve(text.size() + 16);
-  for (size_t i = 0; i < text.size(); ++i) {
+  size_t i = 0;
+  while (i < text.size()) {
+    // The run of characters that stand as they are goes in at once.
+    size_t plain = i;
+    while (plain < text.size() && !NeedsEscape(static_cast<unsigned char>(text[plain]), ansi))
+      ++plain;
+    out.append(text, i, plain - i);
+    if (plain == text.size()) break;
+    i = plain;
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c == '&' && text.substr(i, 6) == "&quot;") {
       out += "&#34;";
-      i += 5;
-    } else if (c < 32 || c == '"' || c == '&' || c == '<' || c == '>' || (ansi && c > 127)) {
+      i += 6;
+    } else {
       out += "&#";
       out += std::to_string(c);
       out += ';';
-    } else {
-      out += char(c);
+      ++i;
     }
   }
   return out;

@@ -203,6 +203,39 @@ TEST_F(AggregateTest, ValuesPerGroup) {
   EXPECT_TRUE(VarIsNull(Aggregates->GetValue(Footer, 0, 0, nullptr, "", "COUNT")));
 }
 
+TEST_F(AggregateTest, EachExpressionIsEvaluatedOnceARowForAllItsTotals) {
+  int evaluations = 0;
+  Report->OnGetValue = [&evaluations](const std::string& name, Variant& value) {
+    if (name != "Rate") return;
+    ++evaluations;
+    value = Variant(3);
+  };
+  AddMemo(GroupFooter, u"[SUM(<Rate>)] [MAX(<Rate>)]");
+  AddMemo(Footer, u"[SUM(<Rate>)] [SUM(<Sales.\"Amount\"> + <Sales.\"Amount\">)]");
+  AddMemo(Summary, u"[SUM(<Rate>)] [SUM(<Sales.\"Amount\">)] [COUNT()]");
+  Register();
+  for (Sales->First(); !Sales->Eof(); Sales->Next()) Aggregates->AddValue(Master, 0);
+  EXPECT_EQ(evaluations, 5);
+  struct Case {
+    TvdxBand* band;
+    const char* name;
+    const char* expression;
+    Variant expected;
+  } cases[] = {
+      {GroupFooter, "SUM", "<Rate>", Variant(15)},
+      {GroupFooter, "MAX", "<Rate>", Variant(3)},
+      {Footer, "SUM", "<Rate>", Variant(15)},
+      // Two fields in one expression are the expression's, not a field read.
+      {Footer, "SUM", "<Sales.\"Amount\"> + <Sales.\"Amount\">", Variant(56)},
+      {Summary, "SUM", "<Rate>", Variant(15)},
+      {Summary, "SUM", "<Sales.\"Amount\">", Variant(28)},
+      {Summary, "COUNT", "", Variant(5)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Aggregates->GetValue(c.band, 0, 0, nullptr, c.expression, c.name), c.expected)
+        << c.band->Name() << " " << c.expression;
+}
+
 TEST_F(AggregateTest, InvisibleBandsCountOnlyWithFlagOne) {
   AddMemo(Footer, u"[COUNT(MasterData1)] [COUNT(MasterData1, 1)]");
   Register();

@@ -212,8 +212,9 @@ public:
   // UseFileCache), the script compiled and its main block run, then the engine; the template is
   // restored from what was kept, whatever happened. True when the engine completed the run and
   // no error was collected; otherwise the errors are reported after "clErrors" by the silent mode
-  // (simReThrow raises them once the template is back). Called again from inside its own run (a
-  // script's Report.ShowReport), it answers false and touches nothing.
+  // (simReThrow raises them once the template is back). Called while the report's run or its
+  // script is under way (a script's Report.ShowReport, in the main block or a preview click's
+  // procedure), it answers false and touches nothing.
   bool PrepareReport(bool clearLastReport = true);
   // The deferred prepare ShowReport queues: PrepareReport without clearing the pages.
   void PrepareTimerTick();
@@ -280,6 +281,7 @@ protected:
 
 private:
   void DoClear();
+  bool Busy() const;
   void CheckDataSets();
   bool RunCollectingErrors();
   bool RunRestoringTemplate();

@@ -83,8 +83,11 @@ bool ShowsProgressWindow(const TvdxReport& report, TvdxProgressType progressType
 
 }  // namespace
 
+// Preparing compiles the script anew, which frees the statements a running procedure is in.
+bool TvdxReport::Busy() const { return FPreparing || FScript->Running || FScript->RunningProgram; }
+
 bool TvdxReport::PrepareReport(bool clearLastReport) {
-  if (FPreparing) return false;
+  if (Busy()) return false;
   const TFlagOn preparing(FPreparing);
   if (clearLastReport && FPreviewPages) FPreviewPages->Clear();
   FErrors->Clear();
@@ -178,7 +181,7 @@ void TvdxReport::PrepareTimerTick() {
 }
 
 void TvdxReport::ShowReport(bool clearLastReport) {
-  if (FPreparing) return;
+  if (Busy()) return;
   if (clearLastReport && FPreviewPages) FPreviewPages->Clear();
   if (OldStyleProgress || !FPreview) {
     if (PrepareReport(false)) ShowPreparedReport();

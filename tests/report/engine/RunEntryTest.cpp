@@ -260,6 +260,7 @@ TEST(RunEntryTest, AFailedOrStoppedRunLeavesTheTemplateAsItWas) {
   };
   const TCase cases[] = {
       {"begin x := ; end.", false, 0, "Script error at "},
+      {"begin Memo1.Left := 50; Memo1.Left := 1 div 0; end.", false, 0, "Division by zero"},
       {"begin Report.Terminated := True; end.", false, 0, ""},
       {"procedure Stop(Sender: Variant);\r\nbegin\r\n  Engine.StopReport;\r\nend;\r\n"
        "begin DetailData1.OnBeforePrint := 'Stop'; end.",
@@ -443,8 +444,9 @@ TEST(RunEntryTest, TheDesignerOpensOnceWithItsStartUpQueued) {
   EXPECT_EQ(r.Report->Designer, nullptr);
 }
 
-// Scripts reach the engine's anchors and the report's ShowReport; a ShowReport from inside the
-// report's own run does not run it again.
+// Scripts reach the engine's anchors and the report's ShowReport, headless with no window. While
+// the report's script runs (its main block, a preview click's procedure) ShowReport does nothing:
+// compiling the script anew would free the statements being run.
 TEST(RunEntryTest, ScriptsUseAnchorsAndShowReport) {
   TServiceReport r;
   r.SetScript(
@@ -453,15 +455,30 @@ TEST(RunEntryTest, ScriptsUseAnchorsAndShowReport) {
       "procedure DetailBefore(Sender: Variant);\r\nbegin\r\n"
       "  vdxGlobalVariables['AnchorPage'] := vdxGlobalVariables['AnchorPage'] + "
       "IntToStr(Engine.GetAnchorPage('Master'));\r\nend;\r\n"
+      "procedure Click(Sender: Variant; Button: Integer; Shift: Integer; var Modified: "
+      "Boolean);\r\n"
+      "begin\r\n  Report.ShowReport;\r\n  Modified := True;\r\nend;\r\n"
       "begin\r\n  MasterData1.OnBeforePrint := 'MasterBefore';\r\n"
-      "  DetailData1.OnBeforePrint := 'DetailBefore';\r\n  Report.ShowReport;\r\nend.");
+      "  DetailData1.OnBeforePrint := 'DetailBefore';\r\n  Report.ShowReport;\r\n  Memo1.Left := "
+      "5;\r\nend.");
   const TScriptedUiService ui;
   GlobalVariables().SetVariables("AnchorPage", "");
   static_cast<TvdxDataBand*>(r.Find("MasterData1"))->StartNewPage = true;
+  int runs = 0;
+  r.Report->OnBeginDoc = [&](TvdxReport*) { ++runs; };
   r.Report->ShowReport();
+  EXPECT_EQ(runs, 1);
   EXPECT_EQ(r.Report->Errors()->Text(), "");
   EXPECT_EQ(r.PageCount(), 2);
   EXPECT_EQ(GlobalVariables().GetVariables("AnchorPage").AsString(), "1122");
   EXPECT_TRUE(ui.Calls.empty());
   GlobalVariables().Clear();
+
+  auto* memo = static_cast<TvdxView*>(r.Find("Memo1"));
+  memo->OnPreviewClick = "Click";
+  bool modified = false;
+  r.Report->DoPreviewClick(memo, mbLeft, {}, modified, false);
+  EXPECT_TRUE(modified);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(r.PageCount(), 2);
 }

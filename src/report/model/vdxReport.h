@@ -282,6 +282,7 @@ protected:
 private:
   void DoClear();
   bool Busy() const;
+  void ShowDesignerModal(std::unique_ptr<TvdxCustomDesigner> designer);
   void CheckDataSets();
   bool RunCollectingErrors();
   bool RunRestoringTemplate();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -32,6 +33,8 @@ std::string CurrentExceptionMessage() {
     return e.Message();
   } catch (const std::exception& e) {
     return e.what();
+  } catch (...) {
+    return "Unknown exception";
   }
 }
 
@@ -237,21 +240,27 @@ void TvdxReport::DesignReport(bool modal, bool mdiChild) {
     if (self && self->Designer == designer) designer->StartUp();
   });
   if (!modal) return designer->Show();
-  std::unique_ptr<TvdxCustomDesigner> owned(designer);
-  owned->ShowModal();
-  owned.reset();
-  Designer = nullptr;
+  ShowDesignerModal(std::unique_ptr<TvdxCustomDesigner>(designer));
   UiService().ProcessMessages();
+}
+
+// The window is freed and forgotten however its modal loop ends.
+void TvdxReport::ShowDesignerModal(std::unique_ptr<TvdxCustomDesigner> designer) {
+  try {
+    designer->ShowModal();
+  } catch (...) {
+    Designer = nullptr;
+    throw;
+  }
+  Designer = nullptr;
 }
 
 bool TvdxReport::DesignPreviewPage() {
   if (Designer || !DesignerClass) return false;
-  const std::unique_ptr<TvdxCustomDesigner> designer(DesignerClass(nullptr, this, true));
+  std::unique_ptr<TvdxCustomDesigner> designer(DesignerClass(nullptr, this, true));
   Designer = designer.get();
-  designer->ShowModal();
-  // The window's close hands its modified flag to the report and clears Designer; a window
-  // that did not close that way is forgotten here all the same, since it is freed now.
-  Designer = nullptr;
+  // The window's close hands its modified flag to the report.
+  ShowDesignerModal(std::move(designer));
   return Modified;
 }
 

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -20,6 +21,8 @@ namespace threads_detail {
 // One call handed from a thread to the main thread; it lives on the thread's stack until Done.
 struct TSyncCall {
   const std::function<void()>* Method = nullptr;
+  // The call itself when it was posted rather than handed over by a waiting thread.
+  std::function<void()> Posted;
   std::exception_ptr Error;
   bool Done = false;
 };
@@ -33,6 +36,18 @@ public:
     FChanged.notify_all();
     if (FWakeLoop) FWakeLoop();
     FChanged.wait(lock, [&call] { return call.Done; });
+  }
+
+  // A posted call is owned by the queue; nobody waits for it.
+  void Post(std::function<void()> method) {
+    auto call = std::make_unique<TSyncCall>();
+    call->Posted = std::move(method);
+    call->Method = &call->Posted;
+    std::lock_guard lock(FMutex);
+    FCalls.push_back(call.release());
+    ++FWakeCount;
+    FChanged.notify_all();
+    if (FWakeLoop) FWakeLoop();
   }
 
   bool RunQueued() {
@@ -75,6 +90,17 @@ private:
       TSyncCall* call = FCalls.front();
       FCalls.pop_front();
       lock.unlock();
+      if (call->Posted) {
+        // Nobody waits to hear of a posted call's failure; the queue goes on.
+        const std::unique_ptr<TSyncCall> posted(call);
+        try {
+          (*call->Method)();
+        } catch (...) {
+        }
+        lock.lock();
+        ran = true;
+        continue;
+      }
       try {
         (*call->Method)();
       } catch (...) {
@@ -141,6 +167,10 @@ void TThread::Synchronize(const std::function<void()>& method) {
 TThread* TThread::CurrentThread() { return threads_detail::Current; }
 
 bool IsMainThread() { return std::this_thread::get_id() == threads_detail::MainThreadId; }
+
+void QueueOnMainThread(std::function<void()> call) {
+  threads_detail::MainQueue().Post(std::move(call));
+}
 
 bool CheckSynchronize() { return IsMainThread() && threads_detail::MainQueue().RunQueued(); }
 

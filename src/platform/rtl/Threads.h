@@ -50,6 +50,13 @@ bool IsMainThread();
 // thread that synchronises.
 bool CheckSynchronize();
 
+// Hands call to the main thread's queue and returns at once, from any thread: it runs after the
+// calls queued before it, the next time the main thread runs its queue (its event loop, or
+// CheckSynchronize). What a window would post to itself to be done once the current work is over.
+// The call handles its own errors: nobody is left to hear of one, so an exception it lets out is
+// dropped and the queue goes on.
+void QueueOnMainThread(std::function<void()> call);
+
 // Installs what wakes the main thread's event loop when a call is queued: wake runs on the
 // queuing thread with the queue locked, so it must only schedule CheckSynchronize on the main
 // thread and call nothing of this header. Empty removes it. When calls are already waiting, the

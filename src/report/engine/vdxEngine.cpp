@@ -108,6 +108,7 @@ Variant TvdxEngine::AggregateValue(const std::string& name, const std::string& e
 bool TvdxEngine::Run() {
   bool prepared = false;
   try {
+    Report->StartProgress(ptRunning);
     if (InitializeRun()) {
       try {
         Report->DataSets()->Initialize();
@@ -192,9 +193,11 @@ void TvdxEngine::FinishRun() {
     Report->DataSets()->Finalize();
   } catch (...) {
     Store().Finish();
+    Report->StopProgress(ptRunning);
     throw;
   }
   Store().Finish();
+  Report->StopProgress(ptRunning);
 }
 
 bool TvdxEngine::RunDialogPages() {
@@ -341,6 +344,7 @@ void TvdxEngine::BeginPageRun() {
 void TvdxEngine::StartPreparedPage() {
   LastPageFooterHeight = 0;
   Store().AddPage(ActivePage);
+  Report->UpdateProgress(ptRunning, Store().CurrentPageIndex + 1);
   CurY = 0;
   if (auto* overlay =
           dynamic_cast<TvdxOverlay*>(FindBandOf(ActivePage, TvdxOverlay::StaticClass()));

@@ -975,7 +975,7 @@ bool TvdxPreviewPages::Export(TvdxCustomExportFilter* filter) {
   filter->Report = Report;
   if (filter->ShowDialog && filter->ShowModal() != 1) return false;
   if (filter->CurrentPageOnly)
-    filter->PageNumbers = Report && Report->Preview ? IntToStr(PreviewPageNo) : "1";
+    filter->PageNumbers = Report && Report->Preview() ? IntToStr(PreviewPageNo) : "1";
   if (Report) Report->SetTerminated(false);
   TExportWalk walk(*filter);
   ExpandPageList(filter->PageNumbers, walk.PageList, GetPageCount());
@@ -999,7 +999,7 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
   if (filter.OnBeginExport) filter.OnBeginExport(&filter);
   // A filter that declines has written nothing: the export did not take place.
   if (!filter.Start()) return false;
-  TvdxCustomPreview* preview = Report ? Report->Preview : nullptr;
+  TvdxCustomPreview* preview = Report ? Report->Preview() : nullptr;
   // Finish closes the output also after a stop or an error.
   const auto finish = [&] {
     if (preview) preview->HideWaitMessage();
@@ -1064,7 +1064,7 @@ void TvdxPreviewPages::ExportPage(TExportWalk& walk, int index) {
 // A page the preview shows stays in the cache where the preview expects it.
 void TvdxPreviewPages::EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage* page, int index) {
   filter.FinishPage(page, index);
-  if (Report && Report->Preview) {
+  if (Report && Report->Preview()) {
     page->SetLeft(0);
     page->SetTop(0);
   } else {
@@ -1120,7 +1120,7 @@ void TvdxPreviewPages::HandlePageMouse(int index, int x, int y, TMouseButton but
         PixelsPerMillimetre * scale;
     offsetY += reportPage->TopMargin * PixelsPerMillimetre * scale;
   }
-  TvdxCustomPreview* preview = Report ? Report->Preview : nullptr;
+  TvdxCustomPreview* preview = Report ? Report->Preview() : nullptr;
   if (Report) {
     Report->SetProgressMessage("", false);
     Report->SetProgressMessage("", true);
@@ -1191,7 +1191,7 @@ void TvdxPreviewPages::HandlePageMouse(int index, int x, int y, TMouseButton but
 }
 
 void TvdxPreviewPages::FollowURL(const std::string& url) {
-  TvdxCustomPreview* preview = Report ? Report->Preview : nullptr;
+  TvdxCustomPreview* preview = Report ? Report->Preview() : nullptr;
   if (url.empty()) return;
   if (url[0] == '@') {
     int32_t pageNo = 0;

@@ -422,13 +422,13 @@ void TFunctions::AddClasses() {
   TqsClassVariable* report = Script.AddClass(R::StaticClass(), "TvdxComponent");
   report->AddMethod("function Calc(const Expr: String): Variant",
                     Method<R>([](R& r, Args& a) { return r.Calc(Text(a, 0), nullptr, true); }));
-  report->AddMethod(
-      "function GetDataset(const Name: String): TvdxDataSet",
-      Method<R>([](R& r, Args& a) { return ObjectValue(r.GetDataset(Text(a, 0))); }));
+  report->AddMethod("function GetDataset(const Name: String): TvdxDataSet",
+                    Method<R>([](R& r, Args& a) { return ObjectValue(r.GetDataset(Text(a, 0))); }));
   report->AddMethod("function LoadFromFile(const FileName: String): Boolean",
                     Method<R>([](R& r, Args& a) { return r.LoadFromFile(Text(a, 0)); }));
   report->AddMethod("procedure SaveToFile(const FileName: String)",
                     Method<R>([](R& r, Args& a) { r.SaveToFile(Text(a, 0)); }));
+  report->AddMethod("procedure ShowReport", Method<R>([](R& r, Args&) { r.ShowReport(); }));
   report->AddProperty("Terminated", "Boolean", Getter<R>([](R& r) { return r.Terminated(); }),
                       Setter<R>([](R& r, const Variant& v) { r.SetTerminated(v.AsBoolean()); }));
   report->AddProperty("Variables", "TvdxVariables",

@@ -158,6 +158,14 @@ public:
   // Rebuilds the data tree; the report calls it when one of its datasets goes.
   virtual void UpdateDataTree() = 0;
   virtual void RepaintWorkspace() = 0;
+  // The window as DesignReport opens it: an MDI child of the main window; shown modally (returns
+  // once it closed); shown modelessly with its own taskbar button, freeing itself when closed.
+  virtual void SetMDIChild() = 0;
+  virtual void ShowModal() = 0;
+  virtual void Show() = 0;
+  // Queued by DesignReport before the window shows: the host's designer start hook, for a window
+  // that edits a whole report.
+  virtual void StartUp() = 0;
 
   TvdxReport* const Report;
   // The window edits one prepared page of the preview.

@@ -18,6 +18,7 @@
 #include "platform/rtti/Published.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Script.h"
+#include "report/model/vdxForms.h"
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReportDataSets.h"
 #include "report/model/vdxRes.h"

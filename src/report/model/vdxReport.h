@@ -15,15 +15,13 @@
 #include "platform/ui/Mouse.h"
 #include "report/model/vdxClass.h"
 #include "report/model/vdxDataSets.h"
+#include "report/model/vdxInterfaces.h"
 #include "report/model/vdxOptions.h"
 
 class TIniFile;
+class TvdxProgress;
 class TqsCustomVariable;
 class TqsScript;
-class TvdxCustomDesigner;
-class TvdxCustomEngine;
-class TvdxCustomPreview;
-class TvdxCustomPreviewPages;
 class TvdxExpressionCache;
 class TvdxReportDataSets;
 class TvdxStyles;
@@ -227,10 +225,65 @@ public:
   std::function<void(TvdxPage* page, int copyNo)> OnPrintPage;
   std::function<void(TvdxReport* sender)> OnAfterPrintReport;
   // The preview control showing the pages; null while none does.
-  TvdxCustomPreview* Preview = nullptr;
-  // A status text of the preview (nothing without one, or when ThreadSafe): the second status
-  // panel, or the third with altPanel.
+  TvdxCustomPreview* Preview() const { return FPreview; }
+  // Detaches the control shown so far when value is null; a new control is pointed at the report
+  // and its pages and told to attach. The caller keeps ownership.
+  void SetPreview(TvdxCustomPreview* value);
+  // A progress text: the progress window's message while an old-style run shows one, and the
+  // preview's status bar (the second panel, or the third with altPanel); then pending window
+  // messages run. Nothing when ThreadSafe.
   void SetProgressMessage(const std::string& text, bool altPanel = false);
+
+  // Runs the report into its prepared pages (emptied first with clearLastReport): the datasets
+  // are checked, the template kept aside (with DestroyForms; in a "vd" file of TempDir with
+  // UseFileCache), the script compiled and its main block run, then the engine; the template is
+  // restored from what was kept, whatever happened. True when the engine completed the run and
+  // no error was collected; otherwise the errors are reported after "clErrors" by the silent mode
+  // (simReThrow raises them once the template is back). Called while the report's run or its
+  // script is under way (a script's Report.ShowReport, in the main block or a preview click's
+  // procedure), it answers false and touches nothing.
+  bool PrepareReport(bool clearLastReport = true);
+  // The deferred prepare ShowReport queues: PrepareReport without clearing the pages.
+  void PrepareTimerTick();
+  // Prepares the report and shows its pages. With a preview control and without
+  // OldStyleProgress the preview is attached first and the run is queued on the main thread, so
+  // that the pages appear as the engine writes them; otherwise the report is prepared at once and
+  // shown only when that succeeded.
+  void ShowReport(bool clearLastReport = true);
+  // Points the preview control at the report and its pages. With none there is no window to
+  // show: the pages stay in the store (a run without a user writes them out itself).
+  void ShowPreparedReport();
+  // The store's print loop and export walk over the prepared pages; false when a dialog was
+  // cancelled or the work failed.
+  bool Print();
+  bool Export(TvdxCustomExportFilter* filter);
+  // Opens the designer window over the report (nothing while one is open or no designer is
+  // registered); modal: returns once it closed and was freed; otherwise it frees itself.
+  void DesignReport(bool modal = true, bool mdiChild = false);
+  // The designer over one prepared page, modal; true when it left the report modified. False at
+  // once while a designer is open or none is registered.
+  bool DesignPreviewPage();
+
+  // Long work (preparing, exporting, printing) tells the host through the events, a progress
+  // window (old-style or not ptRunning, when ShowProgress) and, while preparing, the preview;
+  // each lets pending window messages run. Nothing when ThreadSafe. A progress window's cancel
+  // terminates the report.
+  virtual void StartProgress(TvdxProgressType progressType);
+  // progress is a page number.
+  virtual void UpdateProgress(TvdxProgressType progressType, int progress);
+  virtual void StopProgress(TvdxProgressType progressType);
+  // The progress window while one is shown.
+  TvdxProgress* ProgressForm() const { return FProgressForm.get(); }
+
+  using TvdxProgressEvent =
+      std::function<void(TvdxReport* sender, TvdxProgressType progressType, int progress)>;
+  TvdxProgressEvent OnProgressStart;
+  TvdxProgressEvent OnProgress;
+  TvdxProgressEvent OnProgressStop;
+  // Around a run: before the script is prepared, after it compiled, after the engine completed.
+  std::function<void(TvdxReport* sender)> OnBeginDoc;
+  std::function<void(TvdxReport* sender)> OnAfterScriptCompile;
+  std::function<void(TvdxReport* sender)> OnEndDoc;
   // The user clicked obj on a prepared page: obj's OnPreviewClick (OnPreviewDblClick with
   // dblClick) script procedure gets (obj, button, shift as its bit mask, modified) and may set
   // modified, then the host's OnClickObject (OnDblClickObject). Modified true: the page changed.
@@ -267,6 +320,13 @@ private:
   void RestoreFrom(TStream& snapshot);
   // name made relative to the folder of fileName when it begins with "/"; otherwise name.
   static std::string RelativeParentName(const std::string& name, const std::string& fileName);
+  bool Busy() const;
+  void ShowDesignerModal(std::unique_ptr<TvdxCustomDesigner> designer);
+  void CheckDataSets();
+  bool RunCollectingErrors();
+  bool RunRestoringTemplate();
+  bool RunPrepared();
+  void RestoreTemplate(TStream& snapshot, const std::string& password, int32_t splitOverlap);
 
   const std::string FVersion = "4.13.1";
   std::unique_ptr<TvdxReportDataSets> FDataSets;
@@ -289,6 +349,12 @@ private:
   TqsCustomVariable* FValueVariable = nullptr;
   TqsCustomVariable* FSelfVariable = nullptr;
   bool FTerminated = false;
+  TvdxCustomPreview* FPreview = nullptr;
+  std::unique_ptr<TvdxProgress> FProgressForm;
+  // A prepare is queued on the main thread and has not run yet.
+  bool FPrepareQueued = false;
+  // A run is under way: its script and engine must not be prepared again from inside it.
+  bool FPreparing = false;
   // How deep report variables are being evaluated inside one another, and who asked.
   int FVariableDepth = 0;
   bool FCalcFromScript = false;

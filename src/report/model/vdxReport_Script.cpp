@@ -283,11 +283,6 @@ void TvdxReport::DoPreviewClick(TvdxView* obj, TMouseButton button, TShiftState 
   if (event) event(obj, button, shift, modified);
 }
 
-void TvdxReport::SetProgressMessage(const std::string& text, bool altPanel) {
-  if (FEngineOptions->ThreadSafe) return;
-  if (Preview) Preview->ShowStatusText(text, altPanel);
-}
-
 void TvdxReport::DoBeforePrint(TvdxReportComponent* obj) {
   if (OnBeforePrint) OnBeforePrint(obj);
   DoNotifyEvent(obj, obj->OnBeforePrint);

@@ -110,6 +110,29 @@ TEST(ThreadTest, AQueuedCallWakesTheEventLoopWhichServesIt) {
   EXPECT_TRUE(PumpMainThreadUntil([&] { return later.load(); }));
 }
 
+// A posted call returns at once, wakes the loop, and runs in its turn when the main thread runs
+// its queue; one that raises is dropped and the queue goes on.
+TEST(ThreadTest, APostedCallRunsInItsTurnAndItsErrorIsDropped) {
+  int wakes = 0;
+  SetMainThreadWake([&] { ++wakes; });
+  std::string order;
+  QueueOnMainThread([&] { order += "a"; });
+  QueueOnMainThread([&] {
+    order += "b";
+    throw Exception("dropped");
+  });
+  QueueOnMainThread([&] {
+    order += "c";
+    QueueOnMainThread([&] { order += "d"; });
+  });
+  SetMainThreadWake(nullptr);
+  EXPECT_EQ(wakes, 3);
+  EXPECT_EQ(order, "");
+  EXPECT_TRUE(CheckSynchronize());
+  EXPECT_EQ(order, "abcd");
+  EXPECT_FALSE(CheckSynchronize());
+}
+
 TEST(ThreadTest, WaitingNeverMissesAWakeAndEndsAtItsTimeout) {
   uint64_t seen = MainThreadWakeCount();
   std::thread([] { WakeWaiters(); }).join();

@@ -182,8 +182,9 @@ TEST(EngineRunTest, ReportDatasetRunsThePagesPerRecord) {
   EXPECT_EQ(r.Trace(), "1 Row 0,0 |Ann\n2 Row 0,0 |Bob\n");
 }
 
-// Window messages are handled before each band run (the page's, then each row's details), so
-// that a progress window can stop the run; not in a thread-safe run.
+// Window messages are handled before each band run (the page's, then each row's details) and by
+// the run's progress (start, each page, stop), so that a progress window can stop the run; not in
+// a thread-safe run.
 TEST(EngineRunTest, WindowMessagesAreHandledBetweenBandRuns) {
   for (const bool threadSafe : {false, true}) {
     SCOPED_TRACE(threadSafe);
@@ -192,7 +193,7 @@ TEST(EngineRunTest, WindowMessagesAreHandledBetweenBandRuns) {
     r.Report->EngineOptions()->ThreadSafe = threadSafe;
     r.AddBand<TvdxMasterData>("Row", 0, 10)->SetRowCount(3);
     ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
-    EXPECT_EQ(ui.MessagePumps, threadSafe ? 0 : 4);
+    EXPECT_EQ(ui.MessagePumps, threadSafe ? 0 : 4 + 3);
   }
 }
 

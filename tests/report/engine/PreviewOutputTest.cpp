@@ -300,9 +300,9 @@ struct PageMouseTest : ::testing::Test {
       if (p > 0) R.Anchor(p == 1 ? "totals" : "Totals", p == 1 ? 120 : 50);
     }
     R.End();
-    R.Report.Preview = &Preview;
+    R.Report.SetPreview(&Preview);
   }
-  void TearDown() override { R.Report.Preview = nullptr; }
+  void TearDown() override { R.Report.SetPreview(nullptr); }
 
   // A view of the first page as the preview has it (the page stays in the store's cache).
   TvdxView& PageView(const std::string& name) {
@@ -431,11 +431,11 @@ TEST_F(ExportTest, TheCurrentPageIsThePreviewsOrElseTheFirst) {
   EXPECT_EQ(Filter.Calls[1], "StartPage 0") << "no preview";
 
   TPreviewDouble preview;
-  R.Report.Preview = &preview;
+  R.Report.SetPreview(&preview);
   TRecordingFilter current;
   current.CurrentPageOnly = true;
   EXPECT_TRUE(R.Pages.Export(&current));
-  R.Report.Preview = nullptr;
+  R.Report.SetPreview(nullptr);
   EXPECT_EQ(current.Calls[1], "StartPage 2");
   EXPECT_EQ(current.Count("FinishPage 2") + current.Count("StartPage 0"), 1);
   EXPECT_EQ(preview.Calls, (std::vector<std::string>{"LockView"}));

@@ -18,4 +18,8 @@ public:
   void ReloadReport() override {}
   void UpdateDataTree() override {}
   void RepaintWorkspace() override {}
+  void SetMDIChild() override {}
+  void ShowModal() override {}
+  void Show() override {}
+  void StartUp() override {}
 };

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "InterchangeTestSupport.h"
+#include "support/ScratchFolder.h"
 #include "support/TestTools.h"
 
 using namespace cnabtest;
 
 TEST(CnabApp, GerarWritesThePacketsTitlesAndLerPrintsOneLinePerTitle) {
-  const std::string remessa = testing::TempDir() + "cnab_app.rem";
+  // A folder of the test's own: another run of the suite may be writing beside it.
+  const TScratchFolder pasta;
+  const std::string remessa = pasta.Path + "cnab_app.rem";
   const std::string pacote = std::string(QUELVIMO_TEST_DATA) + "/packets/slip-cnab001.xml";
   int status = -1;
   std::string saida = RunTool(std::string(QUELVIMO_CNAB_APP) + " gerar 001 400 " + pacote + " " +
@@ -39,7 +42,7 @@ TEST(CnabApp, GerarWritesThePacketsTitlesAndLerPrintsOneLinePerTitle) {
     detalhe.replace(152, 140, std::string(140, '0'));  // the return's amounts
     arquivo.Linhas.Put(i, detalhe);
   }
-  const std::string retorno = testing::TempDir() + "cnab_app.ret";
+  const std::string retorno = pasta.Path + "cnab_app.ret";
   arquivo.SalvarArquivo(retorno);
   saida = RunTool(std::string(QUELVIMO_CNAB_APP) + " ler 001 " + retorno + " 2>&1", status);
   ASSERT_EQ(status, 0) << saida;
@@ -91,8 +94,9 @@ TEST(CnabApp, EveryBankCodeWritesAndReads) {
                      std::ios::binary);
     modelo.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  const std::string pacote = testing::TempDir() + "cnab_app_bancos.xml";
-  const std::string arquivoLinhas = testing::TempDir() + "cnab_app_bancos.txt";
+  const TScratchFolder pasta;
+  const std::string pacote = pasta.Path + "cnab_app_bancos.xml";
+  const std::string arquivoLinhas = pasta.Path + "cnab_app_bancos.txt";
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.banco);
     std::string texto = modelo;

@@ -9,6 +9,7 @@
 #include "interchange/CNAB.h"
 #include "platform/rtl/Format.h"
 #include "support/RaisedMessage.h"
+#include "support/ScratchFolder.h"
 #include "support/TitulosCNAB.h"
 
 using namespace cnabtest;
@@ -183,7 +184,8 @@ TEST(CnabFrame, DispatchByLayoutAndByFirstLineLength) {
 }
 
 TEST(CnabFrame, FileKeepsWindows1252AndCrLfAndReadsLfWithoutFinalBreak) {
-  std::string nome = testing::TempDir() + "cnab_frame.rem";
+  const TScratchFolder pasta;
+  std::string nome = pasta.Path + "cnab_frame.rem";
   TRLBRemessaRetorno arquivo(nullptr);
   arquivo.Linhas.Add("S\xC3O");
   arquivo.Linhas.Add("2");

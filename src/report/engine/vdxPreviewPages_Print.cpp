@@ -166,7 +166,7 @@ bool TvdxPreviewPages::Print() {
     announced = true;
     if (Report->OnPrintReport) Report->OnPrintReport(Report);
     Report->DoNotifyEvent(Report, Report->OnReportPrint, !Report->EngineOptions()->DestroyForms);
-    if (Report->Preview) Report->Preview->LockView();
+    if (Report->Preview()) Report->Preview()->LockView();
     ClearPageCache();
     PrintJob(run);
   } catch (...) {

@@ -27,12 +27,12 @@ constexpr int DialogCancelled = 2;
 std::vector<TvdxReportPage*> ReportPages(const TvdxReport& report) {
   std::vector<TvdxReportPage*> pages;
   for (TvdxComponent* object : report.Objects())
-    if (auto* page = dynamic_cast<TvdxReportPage*>(object)) pages.push_back(page);
+    if (auto* page = ClassCast<TvdxReportPage>(object)) pages.push_back(page);
   return pages;
 }
 
 TvdxBand* FindBandOf(const TvdxReportPage* page, TClass cls) {
-  return page ? dynamic_cast<TvdxBand*>(page->FindBand(cls)) : nullptr;
+  return page ? ClassCast<TvdxBand>(page->FindBand(cls)) : nullptr;
 }
 
 double ChainHeight(const TvdxBand* band) {
@@ -51,7 +51,7 @@ TvdxDataSet* DataSetOf(const TvdxDataBand* band) {
 std::vector<TvdxDataBand*> DetailsOf(const TvdxBand* band) {
   std::vector<TvdxDataBand*> details;
   for (TvdxBand* sub : band->SubBands)
-    if (auto* data = dynamic_cast<TvdxDataBand*>(sub)) details.push_back(data);
+    if (auto* data = ClassCast<TvdxDataBand>(sub)) details.push_back(data);
   return details;
 }
 
@@ -73,7 +73,7 @@ double TvdxEngine::FooterHeightOf() const {
     height += footer->Height();
   // The summary on the last page does not make room for a page footer that will not print there.
   if (auto* footer =
-          dynamic_cast<TvdxPageFooter*>(FindBandOf(ActivePage, TvdxPageFooter::StaticClass()));
+          ClassCast<TvdxPageFooter>(FindBandOf(ActivePage, TvdxPageFooter::StaticClass()));
       footer && !(PrintingSummary && AtLastPage && !footer->PrintOnLastPage))
     height += footer->Height();
   return height;
@@ -99,7 +99,7 @@ double TvdxEngine::FreeSpace() {
 
 Variant TvdxEngine::AggregateValue(const std::string& name, const std::string& expression,
                                    TvdxComponent* band, int flags) {
-  return AggregateList.GetValue(ActiveBand, CurVColumn, flags, dynamic_cast<TvdxDataBand*>(band),
+  return AggregateList.GetValue(ActiveBand, CurVColumn, flags, ClassCast<TvdxDataBand>(band),
                                 expression, name);
 }
 
@@ -207,7 +207,7 @@ bool TvdxEngine::RunDialogPages() {
     return params.GetElement(0).AsBoolean();
   }
   for (TvdxComponent* object : Report->Objects()) {
-    auto* page = dynamic_cast<TvdxPage*>(object);
+    auto* page = ClassCast<TvdxPage>(object);
     if (!page || !page->IsDialogPage() || !page->Visible() || page->Objects().empty()) continue;
     const int result = OnRunDialog ? OnRunDialog(page) : page->ShowModal();
     if (result == DialogCancelled) return false;
@@ -346,8 +346,7 @@ void TvdxEngine::StartPreparedPage() {
   Store().AddPage(ActivePage);
   Report->UpdateProgress(ptRunning, Store().CurrentPageIndex + 1);
   CurY = 0;
-  if (auto* overlay =
-          dynamic_cast<TvdxOverlay*>(FindBandOf(ActivePage, TvdxOverlay::StaticClass()));
+  if (auto* overlay = ClassCast<TvdxOverlay>(FindBandOf(ActivePage, TvdxOverlay::StaticClass()));
       overlay && !overlay->PrintOnTop) {
     ShowBand(overlay);
     CurY = 0;
@@ -364,7 +363,7 @@ void TvdxEngine::ReprintHeaders() {
     TvdxBand* band = item->ReprintBand;
     CurX = item->ReprintX;
     if (!band || band == PageBreakBand) continue;
-    if (auto* header = dynamic_cast<TvdxPageHeader*>(band);
+    if (auto* header = ClassCast<TvdxPageHeader>(band);
         header && AtFirstPage && !header->PrintOnFirstPage) {
       if (!header->PrintChildIfInvisible || !header->Child()) continue;
       band = header->Child();
@@ -404,14 +403,13 @@ void TvdxEngine::EndPage() {
   }
   if (AtLastPage && !PrintingSummary) PrintSummary();
   if (auto* footer =
-          dynamic_cast<TvdxPageFooter*>(FindBandOf(ActivePage, TvdxPageFooter::StaticClass()))) {
+          ClassCast<TvdxPageFooter>(FindBandOf(ActivePage, TvdxPageFooter::StaticClass()))) {
     CurY = GetPageHeight() - footer->Height();
     LastPageFooterHeight =
         AtLastPage && footer->PrintOnLastPage && !PrintingSummary ? footer->Height() : 0;
     PrintBottomBand(footer);
   }
-  if (auto* overlay =
-          dynamic_cast<TvdxOverlay*>(FindBandOf(ActivePage, TvdxOverlay::StaticClass()));
+  if (auto* overlay = ClassCast<TvdxOverlay>(FindBandOf(ActivePage, TvdxOverlay::StaticClass()));
       overlay && overlay->PrintOnTop) {
     CurY = 0;
     PrintBottomBand(overlay);
@@ -456,7 +454,7 @@ void TvdxEngine::PrintPreparedBand(TvdxBand* band, double left,
 
 void TvdxEngine::PrintBottomBand(TvdxBand* band) {
   if (!band) return;
-  auto* footer = dynamic_cast<TvdxPageFooter*>(band);
+  auto* footer = ClassCast<TvdxPageFooter>(band);
   // Left out, a page footer keeps its totals for the page that prints it.
   const bool leftOut = footer && ((AtFirstPage && !footer->PrintOnFirstPage) ||
                                   (AtLastPage && !footer->PrintOnLastPage && !PrintingSummary));
@@ -480,9 +478,9 @@ void TvdxEngine::NewPage() {
   TvdxBand* travellingHeader = nullptr;
   if (KeepActive) {
     if (FooterKept)
-      if (auto* data = dynamic_cast<TvdxDataBand*>(KeptBand)) AggregateList.UndoLast(data);
+      if (auto* data = ClassCast<TvdxDataBand>(KeptBand)) AggregateList.UndoLast(data);
     store.CutObjects(KeepObjectIndex);
-    auto* data = dynamic_cast<TvdxDataBand*>(ActiveBand);
+    auto* data = ClassCast<TvdxDataBand>(ActiveBand);
     if (std::abs(store.LowestBandBottom(0) - CurY) >= 0.0001 && data) {
       travellingHeader = data->HeaderBand;
       RemoveReprint(travellingHeader);
@@ -491,7 +489,7 @@ void TvdxEngine::NewPage() {
   BreakingBand = ActiveBand;
   EndPage();
   if (ActivePage->EndlessHeight) {
-    if (auto* last = dynamic_cast<TvdxReportPage*>(store.GetPage(store.GetPageCount() - 1))) {
+    if (auto* last = ClassCast<TvdxReportPage>(store.GetPage(store.GetPageCount() - 1))) {
       last->SetSizeAndDimensions(
           CustomPaperSize,
           PageWidth / PixelsPerMillimetre + ActivePage->LeftMargin + ActivePage->RightMargin,
@@ -506,7 +504,7 @@ void TvdxEngine::NewPage() {
     MoveKeptBlock(0, 1);
     CurY = store.LowestBandBottom(0);
     if (FooterKept)
-      if (auto* data = dynamic_cast<TvdxDataBand*>(KeptBand)) AggregateList.AddValue(data, 0);
+      if (auto* data = ClassCast<TvdxDataBand>(KeptBand)) AggregateList.AddValue(data, 0);
     AddReprint(travellingHeader);
   }
   KeepActive = false;
@@ -535,7 +533,7 @@ void TvdxEngine::NewColumn() {
   TvdxPreviewPages& store = Store();
   if (KeepActive) {
     if (FooterKept)
-      if (auto* data = dynamic_cast<TvdxDataBand*>(KeptBand)) AggregateList.UndoLast(data);
+      if (auto* data = ClassCast<TvdxDataBand>(KeptBand)) AggregateList.UndoLast(data);
     store.CutObjects(KeepObjectIndex);
     CurY = store.LowestBandBottom(0);
   }
@@ -547,7 +545,7 @@ void TvdxEngine::NewColumn() {
     MoveKeptBlock(CurX, 0);
     CurY = store.LowestBandBottom(CurX);
     if (FooterKept)
-      if (auto* data = dynamic_cast<TvdxDataBand*>(KeptBand)) AggregateList.AddValue(data, 0);
+      if (auto* data = ClassCast<TvdxDataBand>(KeptBand)) AggregateList.AddValue(data, 0);
   }
   KeepActive = false;
   HeaderKept = false;
@@ -597,15 +595,15 @@ void TvdxEngine::LinkPageBands(TvdxReportPage* page, bool vertical) {
   std::vector<TvdxDataBand*>& topLevel = vertical ? page->VerticalDataBands : page->DataBands;
   topLevel.clear();
   for (TvdxComponent* object : page->Objects()) {
-    auto* band = dynamic_cast<TvdxBand*>(object);
+    auto* band = ClassCast<TvdxBand>(object);
     if (!band || band->Vertical != vertical) continue;
     BuildShiftLists(*band);
     band->SubBands.clear();
-    if (auto* data = dynamic_cast<TvdxDataBand*>(band)) {
+    if (auto* data = ClassCast<TvdxDataBand>(band)) {
       data->HeaderBand = data->FooterBand = nullptr;
       data->GroupBand = nullptr;
       if (!data->DataSet() && data->RowCount() > 0) data->VirtualDataSet()->Initialize();
-    } else if (auto* group = dynamic_cast<TvdxGroupHeader*>(band)) {
+    } else if (auto* group = ClassCast<TvdxGroupHeader>(band)) {
       group->NestedGroups.clear();
       group->FooterBand = nullptr;
     }
@@ -615,7 +613,7 @@ void TvdxEngine::LinkPageBands(TvdxReportPage* page, bool vertical) {
   LinkGroups(list);
   LinkHeadersAndFooters(list);
   for (size_t at = 0; at < list.size();) {
-    auto* master = dynamic_cast<TvdxMasterData*>(list[at]);
+    auto* master = ClassCast<TvdxMasterData>(list[at]);
     if (!master) {
       ++at;
       continue;
@@ -629,7 +627,7 @@ void TvdxEngine::LinkPageBands(TvdxReportPage* page, bool vertical) {
 
 void TvdxEngine::LinkGroups(std::vector<TvdxBand*>& list) {
   for (size_t i = 0; i < list.size();) {
-    auto* first = dynamic_cast<TvdxGroupHeader*>(list[i]);
+    auto* first = ClassCast<TvdxGroupHeader>(list[i]);
     if (!first) {
       ++i;
       continue;
@@ -637,7 +635,7 @@ void TvdxEngine::LinkGroups(std::vector<TvdxBand*>& list) {
     size_t next = i;
     for (; next < list.size() && Is<TvdxGroupHeader>(list[next]); ++next)
       first->NestedGroups.push_back(static_cast<TvdxGroupHeader*>(list[next]));
-    if (auto* data = next < list.size() ? dynamic_cast<TvdxDataBand*>(list[next]) : nullptr)
+    if (auto* data = next < list.size() ? ClassCast<TvdxDataBand>(list[next]) : nullptr)
       data->GroupBand = first;
     else
       AddError("enUnconnGroup", first);
@@ -646,7 +644,7 @@ void TvdxEngine::LinkGroups(std::vector<TvdxBand*>& list) {
   for (size_t i = 0; i < list.size(); ++i) {
     if (!Is<TvdxGroupFooter>(list[i])) continue;
     for (size_t k = i; k-- > 0;)
-      if (auto* header = dynamic_cast<TvdxGroupHeader*>(list[k])) {
+      if (auto* header = ClassCast<TvdxGroupHeader>(list[k])) {
         header->FooterBand = list[i];
         list[k] = list[i] = nullptr;
         break;
@@ -665,7 +663,7 @@ void TvdxEngine::LinkGroups(std::vector<TvdxBand*>& list) {
 
 void TvdxEngine::LinkHeadersAndFooters(std::vector<TvdxBand*>& list) {
   for (size_t i = 0; i < list.size(); ++i) {
-    auto* data = dynamic_cast<TvdxDataBand*>(list[i]);
+    auto* data = ClassCast<TvdxDataBand>(list[i]);
     if (!data) continue;
     if (i > 0 && Is<TvdxHeader>(list[i - 1])) {
       data->HeaderBand = list[i - 1];

@@ -209,7 +209,7 @@ private:
   TBandRun& RunOf(const TvdxBand* band) { return FBandRuns[band]; }
   template <class T>
   static bool Is(const TvdxComponent* object) {
-    return dynamic_cast<const T*>(object) != nullptr;
+    return ClassCast<T>(object) != nullptr;
   }
 
   std::unordered_map<const TvdxBand*, TBandRun> FBandRuns;

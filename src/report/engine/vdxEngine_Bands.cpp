@@ -26,13 +26,13 @@ namespace {
 constexpr double CharRowHeight = 17;
 
 bool HasBottomFrameRow(const TvdxComponent* object) {
-  auto* memo = dynamic_cast<const TvdxDMPMemoView*>(object);
+  auto* memo = ClassCast<TvdxDMPMemoView>(object);
   return memo && memo->Frame()->Typ.Contains(ftBottom);
 }
 
 void ResetSuppressOf(const TvdxBand* band) {
   for (TvdxComponent* object : band->Objects())
-    if (auto* memo = dynamic_cast<TvdxCustomMemoView*>(object)) memo->ResetSuppress();
+    if (auto* memo = ClassCast<TvdxCustomMemoView>(object)) memo->ResetSuppress();
 }
 
 bool SameValue(const Variant& a, const Variant& b) {
@@ -48,11 +48,11 @@ bool SameValue(const Variant& a, const Variant& b) {
 // ---- band output
 
 void TvdxEngine::ShowBand(TvdxComponent* object) {
-  auto* band = dynamic_cast<TvdxBand*>(object);
+  auto* band = ClassCast<TvdxBand>(object);
   if (!band) return;
   if (band->KeepChild) StartKeep(band, 0);
   ShowBandInternal(band);
-  auto* data = dynamic_cast<TvdxDataBand*>(band);
+  auto* data = ClassCast<TvdxDataBand>(band);
   if (band->Child() && (band->Visible() || band->PrintChildIfInvisible) &&
       !(data && data->CurColumn() > 1))
     ShowBand(band->Child());
@@ -79,7 +79,7 @@ void TvdxEngine::ShowBandInternal(TvdxBand* band) {
   if (!ReprintingHeaders && band->Visible() && band->StartNewPage && !ParentOutputBand &&
       (!dataOrGroup || RunOf(band).Line != 1)) {
     PageBreakBand = band;
-    if (auto* group = dynamic_cast<TvdxGroupHeader*>(band); group && group->ResetPageNumbers)
+    if (auto* group = ClassCast<TvdxGroupHeader>(band); group && group->ResetPageNumbers)
       Store().CloseLogicalPageGroup();
     NewPage();
     PageBreakBand = nullptr;
@@ -106,7 +106,7 @@ void TvdxEngine::ShowBandInternal(TvdxBand* band) {
 }
 
 void TvdxEngine::OutputBand(TvdxBand* band, const std::vector<int>* crossStarts) {
-  auto* data = dynamic_cast<TvdxDataBand*>(band);
+  auto* data = ClassCast<TvdxDataBand>(band);
   const bool multiColumn = data && data->Columns > 1;
   const bool neverMoves = Is<TvdxOverlay>(band) || Is<TvdxNullBand>(band);
   // Headers reprinted at the top of a new page stay: the next page would begin with them
@@ -158,9 +158,9 @@ void TvdxEngine::PrepareBand(TvdxBand* band) {
   bool parentSubreports = false;
   const std::vector<TvdxComponent*> objects = band->Objects();
   for (size_t i = 0; i < objects.size(); ++i) {
-    auto* view = dynamic_cast<TvdxReportComponent*>(objects[i]);
+    auto* view = ClassCast<TvdxReportComponent>(objects[i]);
     if (!view) continue;
-    if (auto* subreport = dynamic_cast<TvdxSubreport*>(view); subreport && subreport->PrintOnParent)
+    if (auto* subreport = ClassCast<TvdxSubreport>(view); subreport && subreport->PrintOnParent)
       parentSubreports = true;
     if (!cross || int(i) < band->ObjectCount) {
       Report->CurObject = view->Name();
@@ -172,7 +172,7 @@ void TvdxEngine::PrepareBand(TvdxBand* band) {
       Report->DoNotifyEvent(view, view->OnAfterData);
     }
     if (!band->Visible() || !view->Visible()) continue;
-    auto* stretching = dynamic_cast<TvdxStretcheable*>(view);
+    auto* stretching = ClassCast<TvdxStretcheable>(view);
     if (!stretching || stretching->StretchMode == smDontStretch) continue;
     const double height = stretching->CalcHeight();
     if (height > view->Height()) {
@@ -196,7 +196,7 @@ void TvdxEngine::PrepareBand(TvdxBand* band) {
   if (band->Stretched) band->SetHeight(lowest);
   Report->DoNotifyEvent(band, band->OnAfterCalcHeight);
   for (TvdxComponent* object : band->Objects())
-    if (auto* stretching = dynamic_cast<TvdxStretcheable*>(object);
+    if (auto* stretching = ClassCast<TvdxStretcheable>(object);
         stretching && stretching->StretchMode == smMaxHeight)
       stretching->SetHeight(lowest - stretching->Top() -
                             (HasBottomFrameRow(stretching) ? CharRowHeight : 0));
@@ -206,7 +206,7 @@ void TvdxEngine::ShiftObjects(TvdxReportComponent* parent, double amount) {
   const bool parentIsBand = Is<TvdxBand>(parent);
   for (TvdxReportComponent* child : parent->MoveChildren) {
     const double own = FShiftAmounts.count(child) ? FShiftAmounts[child] : 0;
-    auto* view = dynamic_cast<TvdxView*>(child);
+    auto* view = ClassCast<TvdxView>(child);
     const TvdxShiftMode mode = view ? view->ShiftMode : smDontShift;
     double passed = amount + own;
     if (mode == smAlways) {
@@ -228,10 +228,10 @@ void TvdxEngine::UnprepareBand(TvdxBand* band) {
   const std::vector<TvdxComponent*> objects = band->Objects();
   if (band->Visible())
     for (TvdxComponent* object : objects)
-      if (auto* view = dynamic_cast<TvdxReportComponent*>(object)) Report->DoAfterPrint(view);
+      if (auto* view = ClassCast<TvdxReportComponent>(object)) Report->DoAfterPrint(view);
   const size_t own = band == CrossBand ? size_t(band->ObjectCount) : objects.size();
   for (size_t i = 0; i < std::min(own, objects.size()); ++i)
-    if (auto* view = dynamic_cast<TvdxReportComponent*>(objects[i])) view->AfterPrint();
+    if (auto* view = ClassCast<TvdxReportComponent>(objects[i])) view->AfterPrint();
   Report->DoAfterPrint(band);
   band->AfterPrint();
   DropAddedObjects(band);
@@ -246,7 +246,7 @@ void TvdxEngine::DropAddedObjects(TvdxBand* band) {
 void TvdxEngine::RecalcForNewPage(TvdxBand* band) {
   bool suppressing = false;
   for (TvdxComponent* object : band->Objects())
-    if (auto* memo = dynamic_cast<TvdxCustomMemoView*>(object); memo && memo->SuppressRepeated) {
+    if (auto* memo = ClassCast<TvdxCustomMemoView>(object); memo && memo->SuppressRepeated) {
       memo->ResetSuppress();
       suppressing = true;
     }
@@ -450,7 +450,7 @@ void TvdxEngine::ShowGroupFooters(TvdxGroupHeader* group, size_t from, TvdxDataB
   for (size_t i = nested.size(); i-- > from;) {
     TvdxGroupHeader* header = nested[i];
     if (TvdxBand* footer = header->FooterBand) {
-      auto* groupFooter = dynamic_cast<TvdxGroupFooter*>(footer);
+      auto* groupFooter = ClassCast<TvdxGroupFooter>(footer);
       if (groupFooter && groupFooter->HideIfSingleDataRecord && RunOf(band).Line < 3)
         AggregateList.ResetPrinted(footer);
       else
@@ -540,8 +540,8 @@ void TvdxEngine::AddReprint(TvdxBand* band) {
     AddVReprint(band);
     return;
   }
-  auto* header = dynamic_cast<TvdxHeader*>(band);
-  auto* group = dynamic_cast<TvdxGroupHeader*>(band);
+  auto* header = ClassCast<TvdxHeader>(band);
+  auto* group = ClassCast<TvdxGroupHeader>(band);
   if ((header && header->ReprintOnNewPage) || (group && group->ReprintOnNewPage))
     ReprintList.Add(band, KeepActive && !header, PageOriginX);
 }

@@ -49,9 +49,9 @@ bool OverlapsHorizontally(const TvdxComponent* a, const TvdxComponent* b) {
 std::vector<TvdxSubreport*> SubreportsOf(const TvdxBand* band, bool onParent) {
   std::vector<TvdxSubreport*> subreports;
   for (TvdxComponent* object : band->Objects())
-    if (auto* subreport = dynamic_cast<TvdxSubreport*>(object);
+    if (auto* subreport = ClassCast<TvdxSubreport>(object);
         subreport && subreport->Visible() && subreport->PrintOnParent == onParent &&
-        dynamic_cast<TvdxReportPage*>(subreport->Page()))
+        ClassCast<TvdxReportPage>(subreport->Page()))
       subreports.push_back(subreport);
   return subreports;
 }
@@ -72,7 +72,7 @@ void TvdxEngine::SplitBand(TvdxBand* band) {
   for (TvdxComponent* object : keeper.All()) {
     if (Is<TvdxSubreport>(object)) continue;
     pending.push_back(object);
-    if (auto* stretching = dynamic_cast<TvdxStretcheable*>(object)) {
+    if (auto* stretching = ClassCast<TvdxStretcheable>(object)) {
       stretching->StartSplit();
       split[object].Remaining = object->Height();
     }
@@ -101,7 +101,7 @@ void TvdxEngine::SplitBand(TvdxBand* band) {
     }
     for (size_t i = 0; i < pending.size();) {
       TvdxComponent* object = pending[i];
-      auto* stretching = dynamic_cast<TvdxStretcheable*>(object);
+      auto* stretching = ClassCast<TvdxStretcheable>(object);
       const bool stuck = fresh && object->Top() < SplitTolerance;
       double spare = 0;
       double height = object->Height();
@@ -158,9 +158,9 @@ void TvdxEngine::SplitBand(TvdxBand* band) {
       band->SetHeight(std::max(band->Height(), object->Top() + object->Height()));
     if (pending.empty())
       for (TvdxComponent* object : part) {
-        if (auto* view = dynamic_cast<TvdxView*>(object); view && view->Align == baBottom)
+        if (auto* view = ClassCast<TvdxView>(object); view && view->Align == baBottom)
           view->SetTop(band->Height() - view->Height());
-        if (auto* stretching = dynamic_cast<TvdxStretcheable*>(object);
+        if (auto* stretching = ClassCast<TvdxStretcheable>(object);
             stretching && stretching->StretchMode == smMaxHeight)
           stretching->SetHeight(band->Height() - stretching->Top());
       }
@@ -250,13 +250,13 @@ void TvdxEngine::RunParentSubreports(TvdxBand* band) {
     if (Is<TvdxBand>(object) || Is<TvdxSubreport>(object)) continue;
     object->SetParentFont(false);
     object->SetParent(band);
-    if (auto* stretching = dynamic_cast<TvdxStretcheable*>(object))
+    if (auto* stretching = ClassCast<TvdxStretcheable>(object))
       stretching->StretchMode = smDontStretch;
   }
 }
 
 TvdxComponent* TvdxEngine::CopyOf(TvdxComponent* source, TvdxComponent* parent) {
-  auto* copy = dynamic_cast<TvdxComponent*>(source->ClassType()->Create(parent));
+  auto* copy = ClassCast<TvdxComponent>(source->ClassType()->Create(parent));
   copy->Assign(source);
   return copy;
 }

@@ -23,7 +23,7 @@ bool LiesWithin(const TvdxComponent* object, const TvdxBand* band) {
 }
 
 bool IsFooter(const TvdxBand* band) {
-  return dynamic_cast<const TvdxFooter*>(band) || dynamic_cast<const TvdxGroupFooter*>(band);
+  return ClassCast<TvdxFooter>(band) || ClassCast<TvdxGroupFooter>(band);
 }
 
 }  // namespace
@@ -33,11 +33,10 @@ bool IsFooter(const TvdxBand* band) {
 void TvdxEngine::MoveIntoVerticalBands(TvdxReportPage* page) {
   std::vector<TvdxBand*> verticals;
   for (TvdxComponent* object : page->Objects())
-    if (auto* band = dynamic_cast<TvdxBand*>(object); band && band->Vertical)
-      verticals.push_back(band);
+    if (auto* band = ClassCast<TvdxBand>(object); band && band->Vertical) verticals.push_back(band);
   if (verticals.empty()) return;
   for (TvdxComponent* object : page->Objects()) {
-    auto* band = dynamic_cast<TvdxBand*>(object);
+    auto* band = ClassCast<TvdxBand>(object);
     if (!band || band->Vertical || Is<TvdxOverlay>(band)) continue;
     for (TvdxBand* vertical : verticals) {
       const std::vector<TvdxComponent*> objects = band->Objects();
@@ -122,7 +121,7 @@ void TvdxEngine::RunVerticalDataBand(TvdxDataBand* band) {
   run.Line = run.LineThrough = 1;
   RowNumber = RowNumberThrough = 1;
   for (TvdxComponent* object : band->Objects())
-    if (auto* memo = dynamic_cast<TvdxCustomMemoView*>(object)) memo->ResetSuppress();
+    if (auto* memo = ClassCast<TvdxCustomMemoView>(object)) memo->ResetSuppress();
   bool firstRow = true;
   while (!dataSet->Eof()) {
     if (firstRow) {
@@ -156,7 +155,7 @@ void TvdxEngine::RunVerticalDataBand(TvdxDataBand* band) {
 }
 
 void TvdxEngine::ShowVerticalBand(TvdxBand* band) {
-  auto* data = dynamic_cast<TvdxDataBand*>(band);
+  auto* data = ClassCast<TvdxDataBand>(band);
   if (data) ++CurVColumn;
   ActiveBand = IsFooter(band) ? band : CrossBand;
   Report->CurObject = band->Name();
@@ -174,7 +173,7 @@ void TvdxEngine::ShowVerticalBand(TvdxBand* band) {
     const std::vector<TvdxComponent*> cells = band->Objects();
     for (TvdxComponent* object : cells) {
       const auto from = FCameFrom.find(object);
-      auto* cell = dynamic_cast<TvdxReportComponent*>(object);
+      auto* cell = ClassCast<TvdxReportComponent>(object);
       if (!cell || from == FCameFrom.end() || from->second != CrossBand) continue;
       Report->CurObject = cell->Name();
       cell->BeforePrint();
@@ -191,7 +190,7 @@ void TvdxEngine::ShowVerticalBand(TvdxBand* band) {
   Report->DoAfterPrint(band);
   band->AfterPrint();
   if (data) {
-    if (auto* crossData = dynamic_cast<TvdxDataBand*>(CrossBand))
+    if (auto* crossData = ClassCast<TvdxDataBand>(CrossBand))
       AggregateList.AddValue(crossData, CurVColumn);
   } else if (IsFooter(band)) {
     AggregateList.ResetPrinted(band);
@@ -254,8 +253,8 @@ void TvdxEngine::OutputCrossBand() {
 }
 
 void TvdxEngine::AddVReprint(TvdxBand* band) {
-  auto* header = dynamic_cast<TvdxHeader*>(band);
-  auto* group = dynamic_cast<TvdxGroupHeader*>(band);
+  auto* header = ClassCast<TvdxHeader>(band);
+  auto* group = ClassCast<TvdxGroupHeader>(band);
   if ((header && header->ReprintOnNewPage) || (group && group->ReprintOnNewPage))
     VReprintList.push_back(band);
 }

@@ -259,12 +259,25 @@ void FillGlyphs(QPainter& painter, const TScaledFont& font, const TTextRun& run,
   painter.setTransform(cell);
 }
 
+// The families of a font file as Qt's font database lists them. Each file is added to the
+// database once: every addition empties Qt's font caches.
+QStringList DatabaseFamilies(const std::string& fileName) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string, QStringList> added;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto found = added.find(fileName);
+  if (found == added.end()) {
+    int id = QFontDatabase::addApplicationFont(QString::fromStdString(fileName));
+    found = added.emplace(fileName, QFontDatabase::applicationFontFamilies(id)).first;
+  }
+  return found->second;
+}
+
 // A face as a font of Qt's font database, found by its file so that the PDF writer can embed
 // it; invalid when the database gives another face (its 'head' table differs: checksum and
 // dates tell faces apart) or none.
 QRawFont DatabaseFont(const TFontFace& face, int pixelsPerEm) {
-  int id = QFontDatabase::addApplicationFont(QString::fromStdString(face.FileName()));
-  QStringList families = QFontDatabase::applicationFontFamilies(id);
+  QStringList families = DatabaseFamilies(face.FileName());
   QString family = QString::fromStdString(face.FamilyName());
   if (!families.contains(family)) return QRawFont();
   QFont font(family);

@@ -4,12 +4,17 @@
 // (printers). Glyphs are filled at the given advances: drawn width equals measured width.
 #include "platform/graphics/QtCanvas.h"
 
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QRegion>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <numbers>
@@ -93,10 +98,14 @@ Qt::BrushStyle QtBrushStyle(TBrushStyle style) {
 // The platform's cosmetic dash lengths in pixels (in pen widths for wider pens).
 Qt::PenCapStyle CapStyle(TPenEndCap cap, int width) {
   switch (cap) {
-    case pecRound: return Qt::RoundCap;
-    case pecSquare: return Qt::SquareCap;
-    case pecFlat: return Qt::FlatCap;
-    case pecDefault: break;
+    case pecRound:
+      return Qt::RoundCap;
+    case pecSquare:
+      return Qt::SquareCap;
+    case pecFlat:
+      return Qt::FlatCap;
+    case pecDefault:
+      break;
   }
   return width > 1 ? Qt::RoundCap : Qt::FlatCap;
 }
@@ -217,6 +226,23 @@ TGlyphPathCache& GlyphPaths() {
   return cache;
 }
 
+struct TPlacedGlyph {
+  std::uint16_t Glyph;
+  double X;  // the glyph's origin on the baseline, from the cell's left edge
+};
+
+// The run's glyphs at the given advances: the one placing both ways of drawing text use.
+std::vector<TPlacedGlyph> PlaceGlyphs(const TScaledFont& font, const TTextRun& run) {
+  std::vector<TPlacedGlyph> glyphs;
+  double x = 0;
+  for (size_t i = 0; i < run.Text.size(); ++i) {
+    size_t first = i;
+    glyphs.push_back({font.Face()->GlyphIndex(DecodeUtf16(run.Text, i)), x});
+    for (size_t k = first; k <= i; ++k) x += run.Advances[k];
+  }
+  return glyphs;
+}
+
 // Fills the run's glyphs one by one, each under its own transform from font units to the
 // cell whose top-left corner is the painter's origin. One path per glyph keeps Qt's
 // rasterizer on small paths, which is many times faster than one path for the whole run.
@@ -224,18 +250,90 @@ void FillGlyphs(QPainter& painter, const TScaledFont& font, const TTextRun& run,
                 const QColor& color) {
   QTransform cell = painter.transform();
   double scale = double(font.PixelsPerEm()) / font.Face()->UnitsPerEm();
-  double x = 0;
-  for (size_t i = 0; i < run.Text.size(); ++i) {
-    size_t first = i;
-    std::uint16_t glyph = font.Face()->GlyphIndex(DecodeUtf16(run.Text, i));
-    QPainterPath outline = GlyphPaths().Path(font.Face(), glyph);
-    if (!outline.isEmpty()) {
-      painter.setTransform(QTransform(scale, 0, 0, -scale, x, ascent) * cell);
-      painter.fillPath(outline, color);
-    }
-    for (size_t k = first; k <= i; ++k) x += run.Advances[k];
+  for (const TPlacedGlyph& placed : PlaceGlyphs(font, run)) {
+    QPainterPath outline = GlyphPaths().Path(font.Face(), placed.Glyph);
+    if (outline.isEmpty()) continue;
+    painter.setTransform(QTransform(scale, 0, 0, -scale, placed.X, ascent) * cell);
+    painter.fillPath(outline, color);
   }
   painter.setTransform(cell);
+}
+
+// The families of a font file as Qt's font database lists them. Each file is added to the
+// database once: every addition empties Qt's font caches.
+QStringList DatabaseFamilies(const std::string& fileName) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string, QStringList> added;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto found = added.find(fileName);
+  if (found == added.end()) {
+    int id = QFontDatabase::addApplicationFont(QString::fromStdString(fileName));
+    found = added.emplace(fileName, QFontDatabase::applicationFontFamilies(id)).first;
+  }
+  return found->second;
+}
+
+// A face as a font of Qt's font database, found by its file so that the PDF writer can embed
+// it; invalid when the database gives another face (its 'head' table differs: checksum and
+// dates tell faces apart) or none.
+QRawFont DatabaseFont(const TFontFace& face, int pixelsPerEm) {
+  QStringList families = DatabaseFamilies(face.FileName());
+  QString family = QString::fromStdString(face.FamilyName());
+  if (!families.contains(family)) return QRawFont();
+  QFont font(family);
+  font.setStyleName(QString::fromStdString(face.StyleName()));
+  font.setStyleStrategy(QFont::NoFontMerging);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setPixelSize(pixelsPerEm);
+  QRawFont raw = QRawFont::fromFont(font);
+  std::vector<std::uint8_t> head = face.FontTable(0x68656164);
+  QByteArray rawHead = raw.fontTable("head");
+  if (head.empty() || rawHead.size() != qsizetype(head.size()) ||
+      !std::equal(head.begin(), head.end(), rawHead.begin(),
+                  [](std::uint8_t a, char b) { return a == std::uint8_t(b); }))
+    return QRawFont();
+  return raw;
+}
+
+// The faces a PDF device has been given as fonts, looked up once per face for the canvas's
+// whole document.
+class TTextFonts {
+public:
+  QRawFont Font(const TScaledFont& font) {
+    auto found = FFaces.find(font.Face().get());
+    if (found == FFaces.end())
+      found = FFaces
+                  .emplace(font.Face().get(),
+                           TLoaded{font.Face(), DatabaseFont(*font.Face(), font.PixelsPerEm())})
+                  .first;
+    QRawFont sized = found->second.Font;
+    if (sized.isValid()) sized.setPixelSize(font.PixelsPerEm());
+    return sized;
+  }
+
+private:
+  struct TLoaded {
+    TFontFacePtr Face;
+    QRawFont Font;
+  };
+  std::unordered_map<const TFontFace*, TLoaded> FFaces;
+};
+
+// Writes the run's glyphs as text, so that the PDF keeps the characters a reader can find.
+void WriteGlyphs(QPainter& painter, const QRawFont& rawFont, const TScaledFont& font,
+                 const TTextRun& run, int ascent, const QColor& color) {
+  QList<quint32> indexes;
+  QList<QPointF> positions;
+  for (const TPlacedGlyph& placed : PlaceGlyphs(font, run)) {
+    indexes.append(placed.Glyph);
+    positions.append(QPointF(placed.X, ascent));
+  }
+  QGlyphRun glyphs;
+  glyphs.setRawFont(rawFont);
+  glyphs.setGlyphIndexes(indexes);
+  glyphs.setPositions(positions);
+  painter.setPen(color);
+  painter.drawGlyphRun(QPointF(0, 0), glyphs);
 }
 
 }  // namespace qtcanvas_detail
@@ -250,6 +348,11 @@ TQtCanvas::TQtCanvas(QPaintDevice* device)
   FPainter = std::make_unique<QPainter>();
   if (!FPainter->begin(device)) throw Exception(NoDeviceText);
   FPainter->setRenderHint(QPainter::Antialiasing, false);
+  // Qt loads fonts only through the platform plugin of a GUI application: headless runs keep
+  // drawing outlines.
+  if (FPainter->paintEngine()->type() == QPaintEngine::Pdf &&
+      qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    FTextFonts = std::make_unique<TTextFonts>();
 }
 
 TQtCanvas::~TQtCanvas() { FPainter->end(); }
@@ -393,8 +496,12 @@ void TQtCanvas::DoText(const TTextRun& run) {
   if (Brush().Style() == bsSolid)
     FPainter->fillRect(QRectF(0, 0, run.Width, metrics.Height), ToQColor(Brush().Color()));
   QColor color = ToQColor(Font().Color());
+  QRawFont rawFont = FTextFonts ? FTextFonts->Font(font) : QRawFont();
   FPainter->setRenderHint(QPainter::Antialiasing, true);
-  FillGlyphs(*FPainter, font, run, metrics.Ascent, color);
+  if (rawFont.isValid())
+    WriteGlyphs(*FPainter, rawFont, font, run, metrics.Ascent, color);
+  else
+    FillGlyphs(*FPainter, font, run, metrics.Ascent, color);
   FPainter->setRenderHint(QPainter::Antialiasing, false);
   DrawTextLines(font, run.Width, metrics.Ascent, color);
   FPainter->restore();

@@ -1,7 +1,9 @@
 // The canvas backend over QPainter, one implementation for every Qt paint device (an image in
 // memory, a widget in its paint event, a printer). Text is painted from the font module's
-// glyph outlines at its advances, never through Qt's text machinery. Only GUI code and the
-// printer layer include this header.
+// glyph outlines at its advances, never through Qt's text machinery; on a PDF device (a
+// printer) in a GUI application the same glyphs at the same places are written as text of the
+// same font file, so that the document keeps its characters. Only GUI code and the printer
+// layer include this header.
 #pragma once
 
 #include <memory>
@@ -14,6 +16,10 @@ class QImage;
 class QPaintDevice;
 class QPainter;
 class QPen;
+
+namespace qtcanvas_detail {
+class TTextFonts;
+}
 
 class TQtCanvas : public TCanvas {
 public:
@@ -53,6 +59,8 @@ private:
 
   std::unique_ptr<QPainter> FPainter;
   QImage* FImage;  // the device when it is an image, for reading pixels back
+  // The fonts text is written in on a PDF device in a GUI application; null otherwise.
+  std::unique_ptr<qtcanvas_detail::TTextFonts> FTextFonts;
 };
 
 namespace qtcanvas_detail {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -557,8 +558,13 @@ int DarkRunOnRow(const std::string& pdf, int page, int y) {
 }
 
 TEST_F(PrintServerLoopTest, AThreePageReportArrivesAsOneJobWithItsPagesInOrder) {
-  // Page n holds the memo "Page n" and, 150 pixels down, a black bar n inches long that tells
-  // the pages apart: memo glyphs reach the PDF as outlines, which no text extractor reads.
+  // Page n holds the memo "Page n" and, 150 pixels down, a black bar n inches long: the
+  // texts show the pages' order to a text extractor, the bars that the drawing follows them.
+  // Printed text stays text only where Qt can load fonts, in a GUI application.
+  int argc = 1;
+  char name[] = "tests";
+  char* argv[] = {name, nullptr};
+  QGuiApplication application(argc, argv);
   TPreparedReport report;
   TvdxReportPage& page = report.AddTemplatePage();
   page.LeftMargin = page.TopMargin = page.RightMargin = page.BottomMargin = 0;
@@ -588,6 +594,7 @@ TEST_F(PrintServerLoopTest, AThreePageReportArrivesAsOneJobWithItsPagesInOrder) 
     EXPECT_NE(info.find(size), std::string::npos) << info;
   EXPECT_NE(info.find("Title:           Three pages"), std::string::npos) << info;
   for (int n = 1; n <= 3; n++) EXPECT_NEAR(DarkRunOnRow(out, n, 18), 10 * n, 1) << n;
+  EXPECT_EQ(RunTool("pdftotext '" + out + "' -"), "Page 1\n\n\fPage 2\n\n\fPage 3\n\n\f");
 }
 
 TEST_F(PrintServerLoopTest, PagesOfTwoSizesArriveAsTwoJobsWithTheirSizes) {

@@ -17,6 +17,7 @@
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxReportDataSets.h"
 #include "support/ScratchFolder.h"
 #include "support/TestTools.h"
 #include "support/UiDouble.h"

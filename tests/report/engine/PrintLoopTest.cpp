@@ -156,8 +156,9 @@ struct TPageSpec {
   TvdxDuplexMode Duplex = dmNone;
 };
 
-// One prepared page per spec, without margins: a rectangle over the whole paper and the memo
-// "Page n" (10 points) at its top left. Pages of one spec share a template page.
+// One prepared page for each page description, without margins: a rectangle over the whole
+// paper and the memo "Page n" (10 points) at its top left. Pages of one description share a
+// template page.
 void BuildPages(TPreparedReport& report, const std::vector<TPageSpec>& specs) {
   struct TTemplate {
     TPageSpec Spec;

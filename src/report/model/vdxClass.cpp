@@ -339,7 +339,12 @@ void TvdxComponent::LoadFromStream(TStream& stream) {
   Clear();
   auto* report = dynamic_cast<TvdxReport*>(GetReport());
   TvdxXMLSerializer serializer(&stream);
-  if (report) serializer.LookupRoot = report;
+  if (report) {
+    serializer.LookupRoot = report;
+    serializer.OnUnplacedItem = [report](const TvdxXMLItem& item, const std::string& parentName) {
+      report->KeepUnplacedItem(item, parentName);
+    };
+  }
   {
     const TCurrentSerializer current(report, &serializer);
     std::unique_lock<std::recursive_mutex> lock(TemplateReadLock(), std::defer_lock);

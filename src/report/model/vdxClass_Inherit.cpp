@@ -19,6 +19,7 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 #include "report/model/vdxRes.h"
+#include "report/model/vdxXML.h"
 #include "report/model/vdxXMLSerializer.h"
 #include "script/qs_grammar.h"
 #include "script/qs_tools.h"
@@ -257,6 +258,23 @@ void TvdxReport::MakeParentTemplate(const std::string& path) {
   for (TvdxComponent* page : FParentTemplate->Objects())
     if (auto* reportPage = dynamic_cast<TvdxReportPage*>(page))
       reportPage->SetPaperSize(CustomPaperSize);
+}
+
+void TvdxReport::KeepUnplacedItem(const TvdxXMLItem& item, const std::string& parentName) {
+  if (!FParentChain.empty() || FParentReport.empty() || FParentTemplate) return;
+  auto kept = std::make_unique<TvdxXMLItem>();
+  kept->Assign(item);
+  FUnplacedItems.emplace_back(parentName, std::move(kept));
+}
+
+void TvdxReport::WriteUnplacedItems(TComponent* component, TvdxXMLItem& item) const {
+  if (FParentReport.empty() || FParentTemplate) return;
+  for (const auto& [parentName, kept] : FUnplacedItems) {
+    // An element whose object has gone since goes back under the report.
+    const bool home = component == this ? parentName.empty() || !FindObject(parentName)
+                                        : SameText(component->Name(), parentName);
+    if (home) item.Add().Assign(*kept);
+  }
 }
 
 void TvdxReport::MarkInherited(bool value) {

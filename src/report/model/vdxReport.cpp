@@ -25,6 +25,7 @@
 #include "report/model/vdxStyles.h"
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxVariables.h"
+#include "report/model/vdxXML.h"
 #include "report/model/vdxXMLSerializer.h"
 #include "script/qs_script.h"
 
@@ -127,6 +128,7 @@ void TvdxReport::DoClear() {
   // Without a parent nothing is inherited, and everything goes.
   FParentReport.clear();
   FParentTemplate.reset();
+  FUnplacedItems.clear();
   MarkInherited(false);
   TvdxComponent::Clear();
   FDataSets->Clear();
@@ -210,6 +212,9 @@ void TvdxReport::SaveToStream(TStream& stream, bool saveChildren, bool saveDefau
     serializer.SaveDefaultValues = saveDefaultValues;
     serializer.AncestorLookup = [this](const std::string& name, TPersistent*& ancestor) {
       ancestor = FindAncestorObject(name);
+    };
+    serializer.OnItemWritten = [this](TComponent* component, TvdxXMLItem& item) {
+      WriteUnplacedItems(component, item);
     };
     serializer.WriteComponentTree(this, saveChildren, nullptr, useRealClassNames);
   } catch (...) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/StringList.h"
@@ -27,6 +28,7 @@ class TvdxReportDataSets;
 class TvdxStyles;
 class TvdxVariables;
 class TvdxView;
+class TvdxXMLItem;
 class TvdxXMLSerializer;
 
 class TvdxReport : public TvdxComponent {
@@ -93,6 +95,10 @@ public:
   // commented out below it. False, with the report as it was, for the report's own file, a
   // cancelled question or a template that cannot be read (a line of Errors).
   bool InheritFromTemplate(const std::string& templateName, int inheritMode = 0);
+  // Keeps a loaded element of an inherited object the report lacks because its parent could not
+  // be read: the report's own objects inside it have nothing to load into, and are written back
+  // in place (parentName: the object it stood in) while the parent stays unread.
+  void KeepUnplacedItem(const TvdxXMLItem& item, const std::string& parentName);
   // The host's loader of parent templates: given the report and the ParentReport value.
   std::function<void(TvdxReport* report, const std::string& templateName)> OnLoadTemplate;
 
@@ -313,6 +319,7 @@ private:
   std::string ResolveParentPath(const std::string& value) const;
   void MakeParentTemplate(const std::string& path);
   void MarkInherited(bool value);
+  void WriteUnplacedItems(TComponent* component, TvdxXMLItem& item) const;
   // A copy of everything this report holds, as objects of its own (no parent), made with the
   // same settings; the password is not asked for.
   std::unique_ptr<TvdxReport> NewCopy(const std::string& fileName);
@@ -363,6 +370,7 @@ private:
   // The templates whose parents are being loaded, outermost first: a parent among them is a
   // loop. While it is not empty, loads leave Errors to the outermost one.
   std::vector<std::string> FParentChain;
+  std::vector<std::pair<std::string, std::unique_ptr<TvdxXMLItem>>> FUnplacedItems;
 
   Variant SystemVariable(const std::string& name) const;
   Variant MacroFunction(const std::string& name, Variant& params);

@@ -118,6 +118,13 @@ TvdxXMLItem& TvdxXMLItem::Add() {
   return *item.release();
 }
 
+void TvdxXMLItem::Assign(const TvdxXMLItem& source) {
+  ClearChildren();
+  TagName = source.TagName;
+  AttrText = source.AttrText;
+  for (const TvdxXMLItem* child : source.FItems) Add().Assign(*child);
+}
+
 void TvdxXMLItem::AdoptItem(TvdxXMLItem* item) {
   TvdxXMLItem* former = item->FParent;
   FItems.push_back(item);

@@ -65,6 +65,8 @@ public:
   int IndexOfItem(const TvdxXMLItem* item) const;
   // Frees the children; an item that CanUnload is then no longer loaded.
   void ClearChildren();
+  // Takes source's tag, attributes and a deep copy of its children in place of its own.
+  void Assign(const TvdxXMLItem& source);
 
   // The unescaped value of attribute name (whole names, ignoring case, the first one); empty
   // when missing.

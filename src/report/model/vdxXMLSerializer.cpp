@@ -306,6 +306,7 @@ void TvdxXMLSerializer::WriteItem(TComponent* component, bool saveChildren, Tvdx
   if (!saveChildren || !object) return;
   for (TvdxComponent* child : object->Objects())
     WriteItem(child, true, item.Add(), useRealClassNames, false);
+  if (OnItemWritten) OnItemWritten(component, item);
 }
 
 void TvdxXMLSerializer::WriteCollectionAsXML(const TCollection& collection, TWriter& writer,
@@ -536,7 +537,10 @@ void TvdxXMLSerializer::ReadItem(TvdxXMLItem& item, TComponent* root, TComponent
   if (parent) {
     const std::string name = item.Prop("Name");
     component = LookupRoot->FindComponent(name);
-    if (!component && inherited) return;
+    if (!component && inherited) {
+      if (OnUnplacedItem) OnUnplacedItem(item, parent == root ? std::string() : parent->Name());
+      return;
+    }
     if (!component) {
       try {
         component = static_cast<TComponent*>(cls->Create(parent));

@@ -61,6 +61,11 @@ public:
   bool LegacyHeader = true;
   // Supplies the ancestor of a report object written without one (inherited templates).
   std::function<void(const std::string& name, TPersistent*& ancestor)> AncestorLookup;
+  // Given an element of an inherited object the report lacks, with the name of the object it
+  // stood in (empty for the top element); the element is skipped with what it holds.
+  std::function<void(const TvdxXMLItem& item, const std::string& parentName)> OnUnplacedItem;
+  // Given each element written, with its children, to add what was kept aside for it.
+  std::function<void(TComponent* component, TvdxXMLItem& item)> OnItemWritten;
 
   // Writes component (with saveChildren, its tree) into item; with no item, as a whole
   // indented document to the stream.

@@ -341,6 +341,42 @@ TEST_F(InheritTest, AParentThatCannotBeReadOrLoopsIsALineOfErrorsAndTheChildKeep
   EXPECT_THROW(report.SetParentReport("none.vd3"), EFOpenError);
 }
 
+TEST_F(InheritTest, TheChildsOwnObjectsInsideInheritedOnesOutliveAMissingParent) {
+  std::filesystem::create_directories(folder.Path + "child");
+  const std::string base = folder.Path + "child/base.vd3";
+  SaveTemplate(base, "Memo1", u"Parent");
+  const std::string child = SaveChild();
+  std::filesystem::remove(base);
+
+  // Saved while the parent is missing, and again, the band's own memo waits in the file.
+  for (int save = 0; save < 2; ++save) {
+    ASSERT_TRUE(report.LoadFromFile(child));
+    EXPECT_NE(report.Errors()->Text().find("base.vd3"), std::string::npos);
+    EXPECT_EQ(report.FindObject("Memo2"), nullptr);
+    report.SaveToFile(child);
+  }
+  EXPECT_EQ(XmlLint(child), "status 0");
+  // Objects added meanwhile are saved beside them.
+  auto* ownPage = new TvdxReportPage(&report);
+  ownPage->SetName("OwnPage");
+  report.SaveToFile(child);
+
+  SaveTemplate(base, "Memo1", u"Parent");
+  ASSERT_TRUE(report.LoadFromFile(child));
+  EXPECT_EQ(report.Errors()->Text(), "");
+  EXPECT_EQ(MemoTextOf(report, "Memo2"), u"Own\r\n");
+  EXPECT_EQ(report.FindObject("Memo2")->Parent(), report.FindObject("MasterData1"));
+  EXPECT_EQ(MemoTextOf(report, "Memo1"), u"Parent\r\n");
+  EXPECT_NE(report.FindObject("OwnPage"), nullptr);
+
+  // A parent that is read again owns the elements: a load without it keeps nothing twice.
+  report.SaveToFile(child);
+  std::filesystem::remove(base);
+  ASSERT_TRUE(report.LoadFromFile(child));
+  const std::string saved = SavedTemplate(report);
+  EXPECT_EQ(saved.find("Memo2"), saved.rfind("Memo2")) << saved;
+}
+
 TEST_F(InheritTest, TheHostMayLoadTheParentItself) {
   std::string asked;
   report.OnLoadTemplate = [&asked](TvdxReport* r, const std::string& name) {

@@ -500,6 +500,23 @@ TEST_F(ServicePrinting, RecordsNSSPrintTheFirstAndPutTheOtherTwoIntoThePdf) {
   EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "a4_nss.xml"));
 }
 
+// Headless the service still draws its print jobs with fonts loaded: the printed slip carries
+// its text, where a bare event loop would leave only glyph outlines.
+TEST_F(ServicePrinting, HeadlessPrintedSlipsCarryTheirText) {
+  Box.PlaceExecutable();
+  Deposita("a4_n.xml", Pacote({{{"Cont_Nnumero", "311"}, {"Gera_PDF", "N"}}}));
+  const int antes = TrabalhosNaFila();
+  std::string log;
+  EXPECT_EQ(Box.RunService("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PRINTER=pdf",
+                           "--headless --once", log),
+            0)
+      << log;
+  EXPECT_EQ(TrabalhosNaFila(), antes + 1) << log;
+  const std::string saida = std::string(std::getenv("QUELVIMO_CUPS_TEST_DIR")) + "/out/pdf.out";
+  EXPECT_TRUE(PumpUntil([&] { return Contains(TextoDoPdf(saida), LinhaDigitavel("311")); }))
+      << TextoDoPdf(saida);
+}
+
 // The printing program: a DOS text (code page 850) at the width asked for on the default
 // printer, and a status that tells the service to keep the file when the job is refused.
 TEST_F(ServicePrinting, TarvoletPrintsTheTextAtItsWidthAndFailsWhenRefused) {

@@ -205,8 +205,9 @@ TEST_F(SpoolTest, AKilledOrStoppedServiceLeavesNothingAndTheNextStartDoesTheJob)
       Occurrences(log, "a4_grande.xml: boletos: " + std::to_string(Count) + "; arquivo apagado"), 1)
       << log;
   EXPECT_EQ(Pages(Box.Inbox + "a4_grande.pdf"), Count);
-  const auto rest = fs::directory_iterator(Box.Root + "tmp/");
-  EXPECT_EQ(fs::begin(rest), fs::end(rest));
+  // Qt keeps its per-user runtime folder there when the session names none: not the service's.
+  for (const auto& entry : fs::directory_iterator(Box.Root + "tmp/"))
+    EXPECT_EQ(entry.path().filename().string().rfind("runtime-", 0), 0u) << entry.path();
   for (const auto& entry : fs::directory_iterator(Box.Inbox))
     EXPECT_NE(entry.path().filename().string().rfind(".~pdf", 0), 0u) << entry.path();
 }

@@ -1,4 +1,5 @@
-// The application object and forms over QApplication (or QCoreApplication when headless). The
+// The application object and forms over QApplication (or QGuiApplication off screen when
+// headless). The
 // program keeps running with every window hidden: only Terminate ends the loop. Nothing here
 // waits on a display that may not exist; headless code paths never touch QWidget.
 #include "platform/gui/Forms.h"
@@ -160,7 +161,12 @@ std::unique_ptr<QTranslator> LoadQtTranslations(const std::string& locale) {
 TApplication::TApplication(int& argc, char** argv, bool headless)
     : TComponent(nullptr), FHeadless(headless) {
   if (headless) {
-    FQtApplication = std::make_unique<QCoreApplication>(argc, argv);
+    static char platformOption[] = "-platform";
+    static char offscreen[] = "offscreen";
+    FArgv.assign(argv, argv + argc);
+    FArgv.insert(FArgv.end(), {platformOption, offscreen, nullptr});
+    FArgc = argc + 2;
+    FQtApplication = std::make_unique<QGuiApplication>(FArgc, FArgv.data());
   } else {
     FQtApplication = std::make_unique<QApplication>(argc, argv);
     // Hiding the last window (the settings form) must not end a program that lives in the

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gui/Controls.h"
 #include "platform/rtti/Enumerations.h"
@@ -23,11 +24,12 @@ class QTranslator;
 
 class TApplication : public TComponent {
 public:
-  // Makes the Qt application object: a graphical one, or with headless a bare event loop that
-  // can make no window. One per process; argc and argv must outlive it. Sets Application. From
-  // then on the event loop runs the calls other threads hand to the main thread. The graphical
-  // one loads Qt's own translations for MessagesLocale(), so that standard dialogs speak the
-  // language of the message tables (English where Qt has no translation).
+  // Makes the Qt application object: a graphical one, or with headless one on Qt's off-screen
+  // platform, which makes no window and needs no display but loads fonts, so that PDF print
+  // jobs carry text rather than glyph outlines. One per process; argc and argv must outlive it.
+  // Sets Application. From then on the event loop runs the calls other threads hand to the main
+  // thread. The graphical one loads Qt's own translations for MessagesLocale(), so that standard
+  // dialogs speak the language of the message tables (English where Qt has no translation).
   TApplication(int& argc, char** argv, bool headless);
   // Frees the forms and other owned components, last created first, then the Qt object.
   ~TApplication() override;
@@ -69,6 +71,10 @@ private:
   bool FHeadless;
   bool FTerminated = false;
   std::string FTitle;
+  // Headless: the program's arguments with the off-screen platform added, for as long as Qt
+  // reads them.
+  int FArgc = 0;
+  std::vector<char*> FArgv;
   std::unique_ptr<QCoreApplication> FQtApplication;
   std::unique_ptr<QTranslator> FQtTranslator;
 };

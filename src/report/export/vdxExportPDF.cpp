@@ -64,16 +64,11 @@ public:
 
 std::string NewRandomGuidText() {
   std::random_device device;
-  uint8_t bytes[16];
-  for (uint8_t& byte : bytes) byte = uint8_t(device());
-  static constexpr char Digits[] = "0123456789ABCDEF";
-  std::string text = "{";
-  for (int i = 0; i < 16; i++) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    text += Digits[bytes[i] >> 4];
-    text += Digits[bytes[i] & 15];
-  }
-  return text + "}";
+  std::string bytes(16, '\0');
+  for (char& byte : bytes) byte = char(device());
+  const std::string hex = BytesToHex(bytes);
+  return "{" + hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
+         hex.substr(16, 4) + "-" + hex.substr(20) + "}";
 }
 
 TvdxPDFExport::TvdxPDFExport(TComponent* owner, bool noRegistration)

@@ -1,7 +1,11 @@
 // Init starts over by resetting the toolkit's hash, so one object serves any number of digests.
 #include "report/export/vdxmd5.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "report/export/vdxCrypto.h"
+#include "report/model/vdxUtils.h"
 
 TvdxMD5::TvdxMD5() : FHash(CreateHash("MD5")) {}
 
@@ -24,11 +28,8 @@ std::array<uint8_t, 16> MD5Buffer(const void* buffer, size_t length) {
 }
 
 std::string MD5String(std::string_view text) {
-  static constexpr char Digits[] = "0123456789abcdef";
-  std::string hex;
-  for (const uint8_t byte : MD5Buffer(text.data(), text.size())) {
-    hex += Digits[byte >> 4];
-    hex += Digits[byte & 15];
-  }
+  const std::array<uint8_t, 16> digest = MD5Buffer(text.data(), text.size());
+  std::string hex = BytesToHex(std::string_view(reinterpret_cast<const char*>(digest.data()), 16));
+  std::transform(hex.begin(), hex.end(), hex.begin(), [](char c) { return char(std::tolower(c)); });
   return hex;
 }

@@ -12,6 +12,7 @@
 #include "report/export/vdxmd5.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
+#include "support/UiDouble.h"
 
 namespace {
 
@@ -159,6 +160,7 @@ TEST_F(PdfTest, AFileNameWithoutFolderGoesToTheDefaultPath) {
 
 TEST_F(PdfTest, AnOutputStreamTakesTheDocumentAndStaysOpen) {
   OneShapePage(R);
+  TScriptedUiService ui;
   TStringStream out;
   Filter.OutputStream = &out;
   Filter.FileName = "report.pdf";
@@ -166,9 +168,20 @@ TEST_F(PdfTest, AnOutputStreamTakesTheDocumentAndStaysOpen) {
   Filter.OpenAfterExport = true;
   EXPECT_TRUE(R.Pages.Export(&Filter));
   EXPECT_EQ(Folder.FileCount(), 0);
+  EXPECT_TRUE(ui.Calls.empty());
   out.WriteBuffer("%", 1);
   EXPECT_EQ(out.DataString().substr(0, 8), "%PDF-1.5");
   EXPECT_EQ(out.DataString().substr(out.DataString().size() - 8), "%%EOF\r\n%");
+}
+
+TEST_F(PdfTest, OpenAfterExportOpensTheFileThroughTheUiService) {
+  OneShapePage(R);
+  TScriptedUiService ui;
+  ui.Answers.push_back({});
+  Filter.OpenAfterExport = true;
+  const std::string file = ExportToFile();
+  EXPECT_EQ(ui.Calls, (std::vector<TUiCall>{{"OpenUrl", "", file}}));
+  EXPECT_EQ(QpdfCheck(file), "");
 }
 
 TEST_F(PdfTest, NothingToWriteToExportsNothing) {

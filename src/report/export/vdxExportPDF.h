@@ -76,6 +76,7 @@ public:
   std::u16string Author = u"Vendarolix";
   std::u16string Subject = u"Vendarolix PDF export";
   std::u16string Keywords;
+  // The application object's component name, which the program leaves empty.
   std::u16string Creator;
   std::u16string Producer;
   // Windows-1252 bytes; either one not empty encrypts the document.

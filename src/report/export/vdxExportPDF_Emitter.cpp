@@ -3,10 +3,13 @@
 #include "report/export/vdxExportPDF_Emitter.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace vdxpdf {
 
 void AppendNumber(std::string& out, double value) {
+  // "nan" or "inf" would break the content's syntax for every reader; such a value has no place.
+  if (!std::isfinite(value)) value = 0;
   char text[340];
   const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr;
   std::string_view written(text, size_t(end - text));

@@ -11,7 +11,8 @@ namespace vdxpdf {
 // Pixels at 96 per inch to points.
 inline constexpr double PdfPointsPerPixel = 0.75;
 
-// printf's "%.2f" with a point whatever the locale; a value that rounds to zero has no sign.
+// printf's "%.2f" with a point whatever the locale; a value that rounds to zero has no sign, and
+// one that is not finite is written as zero.
 void AppendNumber(std::string& out, double value);
 std::string Number(double value);
 void AppendInt(std::string& out, int64_t value);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <filesystem>
 
 #include "PdfTestTools.h"
@@ -43,15 +44,16 @@ std::string ObjectText(const std::string& pdf, int n) {
 }
 
 TEST(PdfEmitter, NumbersHaveTwoDecimalsAPointAndNoNegativeZero) {
-  // A locale with a decimal comma must change nothing.
+  // A locale with a decimal comma, where the machine has one, changes nothing.
   const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
   std::setlocale(LC_NUMERIC, "pt_BR.UTF-8");
   const struct {
     double Value;
     const char* Text;
-  } cases[] = {{0, "0.00"},        {-0.004, "0.00"},    {-0.0, "0.00"},     {0.75, "0.75"},
-               {1.005, "1.00"},    {2.675, "2.67"},     {-3.5, "-3.50"},    {-0.006, "-0.01"},
-               {841.89, "841.89"}, {1e6, "1000000.00"}, {5 / 255.0, "0.02"}};
+  } cases[] = {{0, "0.00"},        {-0.004, "0.00"},    {-0.0, "0.00"},         {0.75, "0.75"},
+               {1.005, "1.00"},    {2.675, "2.67"},     {-3.5, "-3.50"},        {-0.006, "-0.01"},
+               {841.89, "841.89"}, {1e6, "1000000.00"}, {std::nan(""), "0.00"}, {-HUGE_VAL, "0.00"},
+               {5 / 255.0, "0.02"}};
   for (const auto& c : cases) EXPECT_EQ(vdxpdf::Number(c.Value), c.Text) << c.Value;
   std::setlocale(LC_NUMERIC, previous.c_str());
 }

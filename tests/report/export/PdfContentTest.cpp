@@ -120,6 +120,36 @@ TEST_F(PdfContentTest, OperatorsOfViewsAndPages) {
   EXPECT_EQ(QdfPageContent(file, 2), "");
 }
 
+// The base of an arrowhead lies on the line at the arrow's length from the tip; its corners stand
+// half the arrow's width off the line.
+TEST_F(PdfContentTest, ArrowheadsOfVerticalAndSlantedLines) {
+  auto& band = NewPageBand();
+  R.AddLine(band, 10, 10, 0, 100).ArrowEnd = true;
+  TvdxLineView& slanted = R.AddLine(band, 50, 10, 40, 30);
+  slanted.Diagonal = slanted.ArrowStart = true;
+  const std::string file = Export();
+  const std::vector<std::string> lines = PdfLines(QdfPageContent(file, 1));
+  EXPECT_TRUE(HasRun(lines, {"7.50 834.75 m", "7.50 759.75 l", "S", "[] 0 d", "3.75 774.75 m",
+                             "7.50 759.75 l", "11.25 774.75 l", "S"}))
+      << JoinLines(lines);
+  EXPECT_TRUE(HasRun(lines, {"37.50 834.75 m", "67.50 812.25 l", "S", "[] 0 d", "47.25 822.75 m",
+                             "37.50 834.75 l", "51.75 828.75 l", "S"}))
+      << JoinLines(lines);
+}
+
+TEST_F(PdfContentTest, ACheckedBoxDrawsItsMarkAndItsBox) {
+  auto* box = new TvdxCheckBoxView(&NewPageBand());
+  box->CreateUniqueName();
+  box->SetBounds(10, 10, 20, 20);
+  box->Frame()->Typ = AllSides();
+  Filter.Compressed = false;
+  EXPECT_EQ(QdfPageContent(Export(), 1),
+            "[] 0 d\r\n0 0 0 RG\r\n1.50 w\r\n1.00 1.00 1.00 rg\r\n"
+            "9.38 827.25 m 12.50 823.50 l 18.75 832.61 l\r\n"
+            "7.50 834.75 m 22.50 834.75 l 22.50 822.00 l 7.50 822.00 l 7.50 834.75 l\r\n"
+            "S\r\n");
+}
+
 TEST_F(PdfContentTest, CurvedShapesAsGoldenText) {
   auto& band = NewPageBand();
   R.AddShape(band, 10, 10, 40, 20, skEllipse).Color = clYellow;

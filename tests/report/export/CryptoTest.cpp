@@ -44,7 +44,8 @@ TEST(Crypto, PublishedVectors) {
        "f"
        "0757ea8964e59b63d93708b138cc42a66eb3"},
       {"Whirlpool", "The quick brown fox jumps over the lazy dog",
-       "b97de512e91e3828b40d2b0fdce9ceb3c4a71f9bea8d88e75c4fa854df36725fd2b52eb6544edcacd6f8beddfea4"
+       "b97de512e91e3828b40d2b0fdce9ceb3c4a71f9bea8d88e75c4fa854df36725fd2b52eb6544edcacd6f8beddfea"
+       "4"
        "03cb55ae31f03ad62a5ef54e42ee82c3fb35"},
       {"Whirlpool", "abc",
        "4e2448a4c6f486bb16b6562c73b4020bf3043e3a731bce721ae1b303d97e6d4c7181eebdb6c57e277d0e3495711"

@@ -1,0 +1,427 @@
+// The document skeleton of the PDF export: the output, the object numbering with its
+// reserve-then-overwrite offsets, page objects, page tree, information dictionary, catalog,
+// cross-reference table and trailer. What a page shows is in vdxExportPDF_Content.cpp, the
+// standard security handler in vdxExportPDF_Security.cpp.
+#include "report/export/vdxExportPDF.h"
+
+#include <cstdio>
+#include <random>
+
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtti/Published.h"
+#include "platform/ui/UiService.h"
+#include "report/export/vdxExportPDF_Emitter.h"
+#include "report/export/vdxmd5.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxReport.h"
+#include "report/model/vdxRes.h"
+#include "report/model/vdxUtils.h"
+#include "report/model/vdxZLib.h"
+
+using vdxpdf::AppendInt;
+using vdxpdf::AppendNumber;
+using vdxpdf::PdfPointsPerPixel;
+
+namespace {
+
+// Pending output goes to the stream in pieces of this size, not line by line.
+constexpr size_t PdfFlushSize = size_t(1) << 16;
+// The page's margin offsets: millimetres times this, not the millimetre-to-point factor. Files
+// made before depend on the small shift it gives every coordinate.
+constexpr double PdfMarginFactor = 0.05;
+constexpr double PdfPointsPerMillimetre = 2.8346456692913384;
+
+std::string PdfRef(int number) {
+  std::string text;
+  AppendInt(text, number);
+  return text + " 0 R";
+}
+
+std::string PdfObjectHeader(int number) {
+  std::string text;
+  AppendInt(text, number);
+  return text + " 0 obj";
+}
+
+// The page-colour rectangle writes its channels its own way: 0, 1, or "0." and (c x 100) div 256
+// in two digits.
+std::string PdfPageChannel(int c) {
+  if (c == 0) return "0";
+  if (c == 255) return "1";
+  const int hundredths = c * 100 / 256;
+  return {'0', '.', char('0' + hundredths / 10), char('0' + hundredths % 10)};
+}
+
+// A memory stream over bytes already gathered, for the whole-stream deflate.
+class TPdfBytesStream : public TMemoryStream {
+public:
+  explicit TPdfBytesStream(std::string data) : TMemoryStream(std::move(data)) {}
+};
+
+}  // namespace
+
+std::string NewRandomGuidText() {
+  std::random_device device;
+  std::string bytes(16, '\0');
+  for (char& byte : bytes) byte = char(device());
+  const std::string hex = BytesToHex(bytes);
+  return "{" + hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
+         hex.substr(16, 4) + "-" + hex.substr(20) + "}";
+}
+
+TvdxPDFExport::TvdxPDFExport(TComponent* owner, bool noRegistration)
+    : TvdxCustomExportFilter(owner, noRegistration), NewGuidText(NewRandomGuidText) {
+  FilterDesc = GetResourceText(8707);
+  DefaultExt = GetResourceText(8708);
+}
+
+TvdxPDFExport::~TvdxPDFExport() = default;
+
+TClass TvdxPDFExport::StaticClass() {
+  return DefineClass<TvdxPDFExport, TvdxCustomExportFilter>(
+      "TvdxPDFExport", [](TClassBuilder<TvdxPDFExport>& c) {
+        using T = TvdxPDFExport;
+        c.Prop("Compressed", &T::Compressed).Default(true);
+        c.Prop("EmbeddedFonts", &T::EmbeddedFonts).Default(false);
+        c.Prop("EmbedFontsIfProtected", &T::EmbedFontsIfProtected).Default(true);
+        c.Prop("OpenAfterExport", &T::OpenAfterExport).Default(false);
+        c.Prop("PrintOptimized", &T::PrintOptimized).Default(false);
+        c.Prop("Outline", &T::Outline).Default(false);
+        c.Prop("Background", &T::Background).Default(false);
+        c.Prop("HTMLTags", &T::HTMLTags).Default(true);
+        c.Prop("Quality", &T::Quality).Default(95);
+        c.Prop("Title", &T::Title);
+        c.Prop("Author", &T::Author);
+        c.Prop("Subject", &T::Subject);
+        c.Prop("Keywords", &T::Keywords);
+        c.Prop("Creator", &T::Creator);
+        c.Prop("Producer", &T::Producer);
+        c.Prop("UserPassword", &T::UserPassword);
+        c.Prop("OwnerPassword", &T::OwnerPassword);
+        c.Prop("ProtectionFlags", &T::ProtectionFlags, &T::SetProtectionFlags);
+        c.Prop("HideToolbar", &T::HideToolbar).Default(false);
+        c.Prop("HideMenubar", &T::HideMenubar).Default(false);
+        c.Prop("HideWindowUI", &T::HideWindowUI).Default(false);
+        c.Prop("FitWindow", &T::FitWindow).Default(false);
+        c.Prop("CenterWindow", &T::CenterWindow).Default(false);
+        c.Prop("PrintScaling", &T::PrintScaling).Default(false);
+      });
+}
+
+std::string TvdxPDFExport::GetExportCaption() const { return GlobalResources().Get("PDFexport"); }
+
+void TvdxPDFExport::SetProtectionFlags(TvdxPDFEncBits value) {
+  FProtectionFlags = value;
+  FPermission = PermissionValue(value);
+}
+
+int32_t TvdxPDFExport::PermissionValue(TvdxPDFEncBits flags) {
+  return int32_t(flags.Mask() & 15) * 4 - 64;
+}
+
+// ---- output
+
+void TvdxPDFExport::WriteText(std::string_view text) {
+  FPending.append(text);
+  if (FPending.size() >= PdfFlushSize) Flush();
+}
+
+void TvdxPDFExport::WriteLine(std::string_view text) {
+  FPending.append(text).append("\r\n");
+  if (FPending.size() >= PdfFlushSize) Flush();
+}
+
+void TvdxPDFExport::WriteBytes(const void* data, size_t count) {
+  WriteText(std::string_view(static_cast<const char*>(data), count));
+}
+
+void TvdxPDFExport::Flush() {
+  if (FPending.empty()) return;
+  FOut->WriteBuffer(FPending.data(), int64_t(FPending.size()));
+  FFlushedTo += int64_t(FPending.size());
+  FPending.clear();
+}
+
+int64_t TvdxPDFExport::Position() const { return FFlushedTo + int64_t(FPending.size()); }
+
+int TvdxPDFExport::NewObject() {
+  FXrefOffsets.push_back(Position());
+  return int(FXrefOffsets.size());
+}
+
+void TvdxPDFExport::SetObjectOffset(int number) {
+  FXrefOffsets.at(size_t(number - 1)) = Position();
+}
+
+void TvdxPDFExport::ClearWorkingState() {
+  FPending.clear();
+  FXrefOffsets.clear();
+  FPageObjects.clear();
+  FContent.clear();
+  FPageFailed = false;
+  FLastColorText.clear();
+}
+
+// ---- the walk
+
+// The name ExportToTemp writes, and a file name without folder joined to DefaultPath.
+std::string TvdxPDFExport::TargetFileName() {
+  std::string name = FileName;
+  if (ExportToTemp) {
+    if (Report && !Report->FileName.empty()) {
+      name = GetTempFolder() + ChangeFileExt(ExtractFileName(Report->FileName), ".pdf");
+    } else {
+      // The empty file made to claim a unique name would be left behind beside the PDF.
+      const std::string claimed = NewTempFileNameIn("");
+      DeleteFile(claimed);
+      name = ChangeFileExt(claimed, ".pdf");
+    }
+  }
+  if (!name.empty() && ExtractFilePath(name).empty() && !DefaultPath.empty())
+    name = IncludeTrailingPathDelimiter(DefaultPath) + name;
+  return name;
+}
+
+bool TvdxPDFExport::Start() {
+  FileName = TargetFileName();
+  if (FileName.empty() && !OutputStream) return false;
+  ClearWorkingState();
+  FEncrypted = false;
+  if (OutputStream) {
+    FOut = OutputStream;
+  } else {
+    FFile = std::make_unique<TFileStream>(FileName, fmCreate);
+    FOut = FFile.get();
+  }
+  FFlushedTo = FOut->Position();
+  FFileID = MD5String(NewGuidText());
+  if (!OwnerPassword.empty() || !UserPassword.empty()) PrepareKeys();
+  WriteLine("%PDF-1.5");
+  NewObject();
+  return true;
+}
+
+void TvdxPDFExport::StartPage(TvdxPage* page, int /*index*/) {
+  auto* reportPage = ClassCast<TvdxReportPage>(page);
+  FPageWidth = page->Width() * PdfPointsPerPixel;
+  FPageHeight = page->Height() * PdfPointsPerPixel;
+  FMarginLeft = reportPage ? reportPage->LeftMargin * PdfMarginFactor : 0;
+  FMarginTop = reportPage ? reportPage->TopMargin * PdfMarginFactor : 0;
+  FContent.clear();
+  FPageFailed = false;
+  if (reportPage && reportPage->Color() != clTransparent)
+    WritePageColor(reportPage->Color(), reportPage->LeftMargin * PdfPointsPerMillimetre,
+                   reportPage->BottomMargin * PdfPointsPerMillimetre,
+                   FPageWidth - reportPage->RightMargin * PdfPointsPerMillimetre,
+                   FPageHeight - reportPage->TopMargin * PdfPointsPerMillimetre);
+}
+
+void TvdxPDFExport::WritePageColor(TColor color, double left, double bottom, double right,
+                                   double top) {
+  const TColor rgb = ColorToRGB(color);
+  const std::string text = PdfPageChannel(rgb & 0xFF) + " " + PdfPageChannel((rgb >> 8) & 0xFF) +
+                           " " + PdfPageChannel((rgb >> 16) & 0xFF);
+  Op("0.00 w");
+  Op(text + " RG");
+  Op(text + " rg");
+  const auto corner = [&](double x, double y, const char* op) {
+    std::string line;
+    AppendNumber(line, x);
+    line += ' ';
+    AppendNumber(line, y);
+    Op(line + op);
+  };
+  corner(left, bottom, " m");
+  corner(right, bottom, " l");
+  corner(right, top, " l");
+  corner(left, top, " l");
+  Op("B");
+}
+
+void TvdxPDFExport::ExportObject(TvdxComponent* obj) {
+  auto* view = ClassCast<TvdxView>(obj);
+  if (!view || !(ExportNotPrintable || view->Printable)) return;
+  try {
+    ExportView(*view);
+  } catch (...) {
+    // The walk still finishes the page; a page drawn only in part is left out of the document.
+    FPageFailed = true;
+    throw;
+  }
+}
+
+void TvdxPDFExport::FinishPage(TvdxPage* /*page*/, int /*index*/) {
+  if (FPageFailed) {
+    FContent.clear();
+    return;
+  }
+  const int contents = NewObject();
+  WriteContentStream(contents);
+  WritePageObject(contents);
+}
+
+void TvdxPDFExport::WriteContentStream(int number) {
+  WriteLine(PdfObjectHeader(number));
+  std::string data;
+  std::string dictionary = "<< ";
+  if (Compressed) {
+    const int64_t plainSize = int64_t(FContent.size());
+    TPdfBytesStream source(std::move(FContent));
+    TMemoryStream deflated;
+    DeflateStream(source, deflated, zcFastest);
+    data.assign(reinterpret_cast<const char*>(deflated.Memory()), size_t(deflated.Size()));
+    dictionary += "/Filter /FlateDecode /Length ";
+    AppendInt(dictionary, int64_t(data.size()));
+    dictionary += " /Length1 ";
+    AppendInt(dictionary, plainSize);
+  } else {
+    data = std::move(FContent);
+    dictionary += "/Length ";
+    AppendInt(dictionary, int64_t(data.size()));
+  }
+  FContent.clear();
+  WriteLine(dictionary + " >>");
+  WriteLine("stream");
+  if (FEncrypted) CryptBytes(data, number);
+  WriteText(data);
+  // The plain buffer already ends with its last operator's line end.
+  if (Compressed) WriteLine("");
+  WriteLine("endstream");
+  WriteLine("endobj");
+}
+
+void TvdxPDFExport::WritePageObject(int contents) {
+  const int page = NewObject();
+  FPageObjects.push_back(page);
+  WriteLine(PdfObjectHeader(page));
+  WriteLine("<<");
+  WriteLine("/Type /Page");
+  WriteLine("/Parent 1 0 R");
+  std::string box = "/MediaBox [0 0 ";
+  AppendNumber(box, FPageWidth);
+  box += ' ';
+  AppendNumber(box, FPageHeight);
+  WriteLine(box + " ]");
+  WriteLine("/Resources <<");
+  WriteText("/Font << ");
+  WriteLine(">>");
+  WriteLine("/XObject <<");
+  WriteLine(">>");
+  WriteLine("/ProcSet [/PDF /Text /ImageC ]");
+  WriteLine(">>");
+  WriteLine("/Contents " + PdfRef(contents));
+  WriteLine(">>");
+  WriteLine("endobj");
+}
+
+void TvdxPDFExport::Finish() {
+  if (!FOut) return;
+  WritePageTree();
+  const int info = WriteInfo();
+  const int catalog = WriteCatalog();
+  WriteXrefAndTrailer(catalog, info);
+  Flush();
+  ClearWorkingState();
+  FEncrypted = false;
+  FOut = nullptr;
+  const bool ownFile = FFile != nullptr;
+  FFile.reset();
+  if (ownFile && OpenAfterExport && !ExportToTemp) UiService().OpenUrl(FileName);
+}
+
+void TvdxPDFExport::WritePageTree() {
+  SetObjectOffset(1);
+  WriteLine(PdfObjectHeader(1));
+  WriteLine("<<");
+  WriteLine("/Type /Pages");
+  std::string kids = "/Kids [";
+  for (const int page : FPageObjects) kids += PdfRef(page) + " ";
+  WriteLine(kids);
+  WriteLine("]");
+  std::string count = "/Count ";
+  AppendInt(count, int64_t(FPageObjects.size()));
+  WriteLine(count);
+  WriteLine(">>");
+  WriteLine("endobj");
+}
+
+int TvdxPDFExport::WriteInfo() {
+  const int info = NewObject();
+  WriteLine(PdfObjectHeader(info));
+  WriteLine("<<");
+  WriteLine("/Title " + TextString(Title, info));
+  WriteLine("/Author " + TextString(Author, info));
+  WriteLine("/Subject " + TextString(Subject, info));
+  WriteLine("/Keywords " + TextString(Keywords, info));
+  WriteLine("/Creator " + TextString(Creator, info));
+  WriteLine("/Producer " + TextString(Producer, info));
+  const std::string date = "D:" + FormatDateTime("yyyymmddhhnnss", Now());
+  if (FEncrypted) {
+    const std::u16string wide(date.begin(), date.end());
+    WriteLine("/CreationDate " + TextString(wide, info));
+    WriteLine("/ModDate " + TextString(wide, info));
+  } else {
+    WriteLine("/CreationDate (" + date + ")");
+    WriteLine("/ModDate (" + date + ")");
+  }
+  WriteLine(">>");
+  WriteLine("endobj");
+  return info;
+}
+
+std::string TvdxPDFExport::TextString(std::u16string_view text, int object) {
+  if (!FEncrypted) return vdxpdf::HexTextString(text);
+  std::string bytes = vdxpdf::Utf16BEText(text);
+  CryptBytes(bytes, object);
+  return vdxpdf::LiteralString(bytes);
+}
+
+int TvdxPDFExport::WriteCatalog() {
+  const int catalog = NewObject();
+  WriteLine(PdfObjectHeader(catalog));
+  WriteLine("<<");
+  WriteLine("/Type /Catalog");
+  WriteLine("/Pages " + PdfRef(1));
+  WriteLine(std::string("/PageMode ") + (Outline ? "/UseOutlines" : "/UseNone"));
+  WriteLine("/ViewerPreferences <<");
+  if (!Title.empty()) WriteLine("/DisplayDocTitle true");
+  if (HideToolbar) WriteLine("/HideToolbar true");
+  if (HideMenubar) WriteLine("/HideMenubar true");
+  if (HideWindowUI) WriteLine("/HideWindowUI true");
+  if (FitWindow) WriteLine("/FitWindow true");
+  if (CenterWindow) WriteLine("/CenterWindow true");
+  if (!PrintScaling) WriteLine("/PrintScaling /None");
+  WriteLine(">>");
+  WriteLine(">>");
+  WriteLine("endobj");
+  return catalog;
+}
+
+void TvdxPDFExport::WriteXrefAndTrailer(int catalog, int info) {
+  const int64_t xref = Position();
+  WriteLine("xref");
+  std::string count;
+  AppendInt(count, int64_t(FXrefOffsets.size()) + 1);
+  WriteLine("0 " + count);
+  WriteLine("0000000000 65535 f");
+  char entry[32];
+  for (const int64_t offset : FXrefOffsets) {
+    std::snprintf(entry, sizeof entry, "%010lld 00000 n", static_cast<long long>(offset));
+    WriteLine(entry);
+  }
+  WriteLine("trailer");
+  WriteLine("<<");
+  WriteLine("/Size " + count);
+  WriteLine("/Root " + PdfRef(catalog));
+  WriteLine("/Info " + PdfRef(info));
+  WriteLine("/ID [<" + FFileID + "><" + FFileID + ">]");
+  if (FEncrypted) WriteEncryptDictionary();
+  WriteLine(">>");
+  WriteLine("startxref");
+  std::string position;
+  AppendInt(position, xref);
+  WriteLine(position);
+  WriteLine("%%EOF");
+}

@@ -1,0 +1,178 @@
+// The PDF export filter: writes the prepared pages the page walk hands it as a PDF 1.5 file,
+// page by page as they come. Lines, shapes and check boxes become paths; every other view
+// (memos included, until the memo path exists) is drawn onto a bitmap written as an inline JPEG.
+// Fonts, outlines and links are not written yet.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics/Colors.h"
+#include "platform/rtti/Enumerations.h"
+#include "platform/rtti/Sets.h"
+#include "report/model/vdxClass_Views.h"
+#include "report/model/vdxInterfaces.h"
+
+class TStream;
+class TvdxCheckBoxView;
+class TvdxCustomLineView;
+class TvdxShapeView;
+
+PUBLISHED_ENUM(TvdxPDFEncBit, ePrint, eModify, eCopy, eAnnot);
+using TvdxPDFEncBits = TSet<TvdxPDFEncBit>;
+
+// A view's corners in PDF points, as the frame routine takes them.
+struct TvdxPDFCorners {
+  double Left = 0;
+  double Top = 0;
+  double Right = 0;
+  double Bottom = 0;
+};
+
+class TvdxPDFExport : public TvdxCustomExportFilter {
+public:
+  // Registers the filter unless noRegistration; FilterDesc and DefaultExt take the texts 8707 and
+  // 8708.
+  explicit TvdxPDFExport(TComponent* owner, bool noRegistration = false);
+  ~TvdxPDFExport() override;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  // The text "PDFexport".
+  std::string GetExportCaption() const override;
+  // Opens the output: OutputStream, or the file FileName names (made in the temporary folder
+  // with ExportToTemp, joined to DefaultPath when it has no folder). False, with nothing
+  // written, when there is neither. A file that cannot be made raises.
+  bool Start() override;
+  void StartPage(TvdxPage* page, int index) override;
+  // Draws printable views (every view with ExportNotPrintable) into the page. A view whose
+  // picture would take more than 256 MiB raises an error naming it; its page is then left out.
+  void ExportObject(TvdxComponent* obj) override;
+  void FinishPage(TvdxPage* page, int index) override;
+  // Completes the document with the pages written so far, closes the file (never OutputStream)
+  // and, with OpenAfterExport, opens it through the UI service.
+  void Finish() override;
+
+  TvdxPDFEncBits ProtectionFlags() const { return FProtectionFlags; }
+  // Also sets the permission value of encrypted documents.
+  void SetProtectionFlags(TvdxPDFEncBits value);
+
+  bool Compressed = true;
+  bool EmbeddedFonts = false;
+  bool EmbedFontsIfProtected = true;
+  bool OpenAfterExport = false;
+  bool PrintOptimized = false;
+  bool Outline = false;
+  bool Background = false;
+  bool HTMLTags = true;
+  // JPEG quality of pictures, brought into 1..100 when used.
+  int32_t Quality = 95;
+  std::u16string Title;
+  std::u16string Author = u"Vendarolix";
+  std::u16string Subject = u"Vendarolix PDF export";
+  std::u16string Keywords;
+  // The application object's component name, which the program leaves empty.
+  std::u16string Creator;
+  std::u16string Producer;
+  // Windows-1252 bytes; either one not empty encrypts the document.
+  std::string UserPassword;
+  std::string OwnerPassword;
+  bool HideToolbar = false;
+  bool HideMenubar = false;
+  bool HideWindowUI = false;
+  bool FitWindow = false;
+  bool CenterWindow = false;
+  bool PrintScaling = false;
+
+  // The text of a new GUID in braced upper-case form, of which the file identifier is made;
+  // tests put a fixed one here so that two exports compare equal. The date comes from the
+  // platform's clock (SetClock).
+  std::function<std::string()> NewGuidText;
+
+  // The permission value P of an encrypted document for flags.
+  static int32_t PermissionValue(TvdxPDFEncBits flags);
+  // "0 0 0", "1 1 1", or each channel of the RGB value divided by 255 with two decimals.
+  std::string ColorText(TColor color);
+  // The dash operator of a frame style for a line width in pixels, such as "[6.00 ] 0 d".
+  static std::string DashPattern(TvdxFrameStyle style, double width);
+
+private:
+  // Output of the skeleton, counting the bytes for the cross-reference table.
+  void WriteText(std::string_view text);
+  void WriteLine(std::string_view text);
+  void WriteBytes(const void* data, size_t count);
+  void Flush();
+  int64_t Position() const;
+  int NewObject();
+  void SetObjectOffset(int number);
+  void ClearWorkingState();
+  std::string TargetFileName();
+
+  void WritePageColor(TColor color, double left, double top, double right, double bottom);
+  void WriteContentStream(int number);
+  void WritePageObject(int contents);
+  void WritePageTree();
+  int WriteInfo();
+  int WriteCatalog();
+  void WriteXrefAndTrailer(int catalog, int info);
+  // A text string of the document information, encrypted with object's key when encrypting.
+  std::string TextString(std::u16string_view text, int object);
+
+  // Page content (vdxExportPDF_Content.cpp).
+  void ExportView(TvdxView& view);
+  void DrawLine(TvdxCustomLineView& line);
+  void DrawArrow(TvdxCustomLineView& line, double tipX, double tipY, double otherX, double otherY);
+  void DrawShape(TvdxShapeView& shape, const TvdxPDFCorners& corners);
+  void DrawCheckBox(TvdxCheckBoxView& box);
+  void DrawPicture(TvdxView& view, const TvdxPDFCorners& corners);
+  void DrawFrame(TvdxView& view, const TvdxPDFCorners& corners);
+  double X(double x) const;
+  double Y(double y) const;
+  // A point of the page in pixels as PDF points: "x y".
+  std::string Pt(double x, double y) const;
+  void Op(std::string_view text);
+
+  // Security (vdxExportPDF_Security.cpp).
+  void PrepareKeys();
+  std::array<uint8_t, 16> ObjectKey(int number) const;
+  void CryptBytes(std::string& data, int number) const;
+  void WriteEncryptDictionary();
+
+  TvdxPDFEncBits FProtectionFlags{ePrint, eModify, eCopy, eAnnot};
+  int32_t FPermission = -4;
+
+  TStream* FOut = nullptr;
+  std::unique_ptr<TStream> FFile;
+  // Bytes waiting for FOut, and where FOut stood when they began.
+  std::string FPending;
+  int64_t FFlushedTo = 0;
+  // Offset of each object, numbers from 1.
+  std::vector<int64_t> FXrefOffsets;
+  std::vector<int> FPageObjects;
+  // 32 lower-case hexadecimal digits.
+  std::string FFileID;
+  // The security handler's values while an encrypted export runs.
+  bool FEncrypted = false;
+  std::array<uint8_t, 32> FOwnerValue{};
+  std::array<uint8_t, 32> FUserValue{};
+  std::array<uint8_t, 16> FFileKey{};
+
+  // The current page: size in points, margin offsets, content, and whether a view failed on it.
+  double FPageWidth = 0;
+  double FPageHeight = 0;
+  double FMarginLeft = 0;
+  double FMarginTop = 0;
+  std::string FContent;
+  bool FPageFailed = false;
+
+  TColor FLastColor = clTransparent;
+  std::string FLastColorText;
+};
+
+// The GUID text of 16 bytes of std::random_device: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+std::string NewRandomGuidText();

@@ -1,0 +1,237 @@
+// The PDF export's document skeleton: numbering, cross-reference table, catalog and information,
+// the output's file name and stream, repeatable output, and what an error leaves behind.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <filesystem>
+
+#include "PdfTestTools.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/rtl/Files.h"
+#include "report/export/vdxExportPDF_Emitter.h"
+#include "report/export/vdxmd5.h"
+#include "report/model/vdxRes.h"
+#include "report/model/vdxUtils.h"
+#include "support/UiDouble.h"
+
+namespace {
+
+// One page holding one rectangle.
+void OneShapePage(TPreparedReport& r, int pages = 1) {
+  TvdxReportPage& page = PdfPage(r);
+  auto& band = r.AddBand<TvdxMasterData>(page, 0, 40);
+  r.AddShape(band, 10, 10, 20, 20, skRectangle);
+  r.Begin();
+  for (int i = 0; i < pages; i++) {
+    r.NewPage(page);
+    r.Show(band, 0);
+  }
+  r.End();
+}
+
+// The offset at which "n 0 obj" begins.
+size_t ObjectOffset(const std::string& pdf, int n) {
+  const std::string header = std::to_string(n) + " 0 obj\r\n";
+  for (size_t at = pdf.find(header); at != std::string::npos; at = pdf.find(header, at + 1))
+    if (at == 0 || pdf[at - 1] == '\n') return at;
+  return std::string::npos;
+}
+
+std::string ObjectText(const std::string& pdf, int n) {
+  const size_t at = ObjectOffset(pdf, n);
+  return at == std::string::npos ? "" : pdf.substr(at, pdf.find("endobj", at) - at);
+}
+
+TEST(PdfEmitter, NumbersHaveTwoDecimalsAPointAndNoNegativeZero) {
+  // A locale with a decimal comma, where the machine has one, changes nothing.
+  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+  std::setlocale(LC_NUMERIC, "pt_BR.UTF-8");
+  const struct {
+    double Value;
+    const char* Text;
+  } cases[] = {{0, "0.00"},        {-0.004, "0.00"},    {-0.0, "0.00"},         {0.75, "0.75"},
+               {1.005, "1.00"},    {2.675, "2.67"},     {-3.5, "-3.50"},        {-0.006, "-0.01"},
+               {841.89, "841.89"}, {1e6, "1000000.00"}, {std::nan(""), "0.00"}, {-HUGE_VAL, "0.00"},
+               {5 / 255.0, "0.02"}};
+  for (const auto& c : cases) EXPECT_EQ(vdxpdf::Number(c.Value), c.Text) << c.Value;
+  std::setlocale(LC_NUMERIC, previous.c_str());
+}
+
+TEST(PdfEmitter, TextStrings) {
+  EXPECT_EQ(vdxpdf::HexTextString(u""), "<FEFF>");
+  EXPECT_EQ(vdxpdf::HexTextString(u"A\u00E9\u20AC"), "<FEFF004100E920AC>");
+  EXPECT_EQ(vdxpdf::Utf16BEText(u"A\u20AC"), std::string("\xFE\xFF\x00\x41\x20\xAC", 6));
+  EXPECT_EQ(vdxpdf::LiteralString(std::string("a(b)c\\\r\n\x00\xFF", 10)),
+            std::string("(a\\(b\\)c\\\\\\r\\n\x00\xFF)", 17));
+}
+
+TEST_F(PdfTest, TheConstructorsDefaultsAndTexts) {
+  GlobalResources().AddXML(
+      "<?xml version=\"1.1\" encoding=\"utf-8\"?>\n<Resources CodePage=\"1252\"><StrRes "
+      "Name=\"8707\" Text=\"Adobe PDF file (*.pdf)|*.pdf\"/>"
+      "<StrRes Name=\"8708\" Text=\".pdf\"/><StrRes Name=\"PDFexport\" Text=\"PDF file\"/>"
+      "</Resources>");
+  TvdxPDFExport filter(nullptr);
+  EXPECT_EQ(filter.FilterDesc, "Adobe PDF file (*.pdf)|*.pdf");
+  EXPECT_EQ(filter.DefaultExt, ".pdf");
+  EXPECT_EQ(filter.GetExportCaption(), "PDF file");
+  EXPECT_EQ(filter.Author, u"Vendarolix");
+  EXPECT_EQ(filter.Subject, u"Vendarolix PDF export");
+  EXPECT_EQ(filter.Quality, 95);
+  EXPECT_EQ(filter.ProtectionFlags(), (TvdxPDFEncBits{ePrint, eModify, eCopy, eAnnot}));
+  EXPECT_TRUE(filter.Compressed);
+  EXPECT_TRUE(filter.HTMLTags);
+  EXPECT_FALSE(filter.PrintScaling);
+}
+
+TEST_F(PdfTest, AnExportOfNoPageIsACompleteDocument) {
+  OneShapePage(R);
+  Filter.PageNumbers = "9";
+  const std::string file = ExportToFile();
+  EXPECT_EQ(QpdfCheck(file), "");
+  const std::string pdf = ReadFileBytes(file);
+  EXPECT_NE(ObjectText(pdf, 1).find("/Kids [\r\n]\r\n/Count 0\r\n"), std::string::npos);
+  EXPECT_NE(pdf.find("/Title <FEFF>\r\n"), std::string::npos);
+  EXPECT_EQ(pdf.find("/DisplayDocTitle"), std::string::npos);
+  EXPECT_NE(pdf.find("/PageMode /UseNone\r\n/ViewerPreferences <<\r\n/PrintScaling /None\r\n>>\r\n"
+                     ">>\r\nendobj"),
+            std::string::npos);
+}
+
+TEST_F(PdfTest, OnePageNumbersItsObjectsInWritingOrder) {
+  OneShapePage(R);
+  Filter.Title = u"Sales";
+  const std::string pdf = ExportToString();
+  EXPECT_EQ(pdf.substr(0, 10), "%PDF-1.5\r\n");
+  EXPECT_NE(ObjectText(pdf, 1).find("/Type /Pages\r\n/Kids [3 0 R \r\n]\r\n/Count 1"),
+            std::string::npos);
+  EXPECT_NE(ObjectText(pdf, 2).find("<< /Filter /FlateDecode /Length "), std::string::npos);
+  const std::string page = ObjectText(pdf, 3);
+  EXPECT_EQ(page,
+            "3 0 obj\r\n<<\r\n/Type /Page\r\n/Parent 1 0 R\r\n/MediaBox [0 0 595.50 842.25 ]\r\n"
+            "/Resources <<\r\n/Font << >>\r\n/XObject <<\r\n>>\r\n/ProcSet [/PDF /Text /ImageC ]"
+            "\r\n>>\r\n/Contents 2 0 R\r\n>>\r\n");
+  EXPECT_NE(ObjectText(pdf, 4).find("/Title <FEFF00530061006C00650073>\r\n"), std::string::npos);
+  EXPECT_NE(ObjectText(pdf, 4).find("/CreationDate (D:20240305140709)\r\n"
+                                    "/ModDate (D:20240305140709)\r\n"),
+            std::string::npos);
+  EXPECT_NE(ObjectText(pdf, 5).find("/Type /Catalog\r\n/Pages 1 0 R\r\n"), std::string::npos);
+  EXPECT_NE(ObjectText(pdf, 5).find("/DisplayDocTitle true"), std::string::npos);
+
+  const size_t xref = pdf.find("\r\nxref\r\n") + 2;
+  const std::vector<std::string> lines = PdfLines(pdf.substr(xref));
+  ASSERT_GE(lines.size(), 15u);
+  EXPECT_EQ(lines[1], "0 6");
+  EXPECT_EQ(lines[2], "0000000000 65535 f");
+  for (int n = 1; n <= 5; n++) {
+    EXPECT_EQ(lines[size_t(n) + 2].size() + 2, 20u);
+    EXPECT_EQ(std::stoul(lines[size_t(n) + 2].substr(0, 10)), ObjectOffset(pdf, n)) << n;
+  }
+  EXPECT_EQ(lines[8], "trailer");
+  EXPECT_EQ(lines[10], "/Size 6");
+  EXPECT_EQ(lines[11], "/Root 5 0 R");
+  EXPECT_EQ(lines[12], "/Info 4 0 R");
+  const std::string id = MD5String(PdfFixedGuid);
+  EXPECT_EQ(lines[13], "/ID [<" + id + "><" + id + ">]");
+  EXPECT_EQ(lines[16], std::to_string(xref));
+  EXPECT_EQ(lines[17], "%%EOF");
+}
+
+TEST_F(PdfTest, AFixedIdentifierAndClockMakeTheSameBytes) {
+  OneShapePage(R, 2);
+  const std::string first = ExportToString();
+  EXPECT_EQ(ExportToString(), first);
+  Filter.NewGuidText = NewRandomGuidText;
+  const std::string random = ExportToString();
+  EXPECT_NE(random, first);
+  EXPECT_EQ(random.size(), first.size());
+  const std::string guid = NewRandomGuidText();
+  EXPECT_EQ(guid.size(), 38u);
+  EXPECT_EQ(guid.find_first_not_of("{}-0123456789ABCDEF"), std::string::npos);
+}
+
+TEST_F(PdfTest, AFileNameWithoutFolderGoesToTheDefaultPath) {
+  OneShapePage(R);
+  Filter.FileName = "report.pdf";
+  Filter.DefaultPath = Folder.Path.substr(0, Folder.Path.size() - 1);
+  EXPECT_TRUE(R.Pages.Export(&Filter));
+  EXPECT_EQ(Filter.FileName, Folder.Path + "report.pdf");
+  EXPECT_EQ(QpdfCheck(Folder.Path + "report.pdf"), "");
+}
+
+TEST_F(PdfTest, AnOutputStreamTakesTheDocumentAndStaysOpen) {
+  OneShapePage(R);
+  TScriptedUiService ui;
+  TStringStream out;
+  Filter.OutputStream = &out;
+  Filter.FileName = "report.pdf";
+  Filter.DefaultPath = Folder.Path;
+  Filter.OpenAfterExport = true;
+  EXPECT_TRUE(R.Pages.Export(&Filter));
+  EXPECT_EQ(Folder.FileCount(), 0);
+  EXPECT_TRUE(ui.Calls.empty());
+  out.WriteBuffer("%", 1);
+  EXPECT_EQ(out.DataString().substr(0, 8), "%PDF-1.5");
+  EXPECT_EQ(out.DataString().substr(out.DataString().size() - 8), "%%EOF\r\n%");
+}
+
+TEST_F(PdfTest, OpenAfterExportOpensTheFileThroughTheUiService) {
+  OneShapePage(R);
+  TScriptedUiService ui;
+  ui.Answers.push_back({});
+  Filter.OpenAfterExport = true;
+  const std::string file = ExportToFile();
+  EXPECT_EQ(ui.Calls, (std::vector<TUiCall>{{"OpenUrl", "", file}}));
+  EXPECT_EQ(QpdfCheck(file), "");
+}
+
+TEST_F(PdfTest, NothingToWriteToExportsNothing) {
+  OneShapePage(R);
+  EXPECT_FALSE(R.Pages.Export(&Filter));
+  EXPECT_EQ(Folder.FileCount(), 0);
+}
+
+TEST_F(PdfTest, ExportToTempLeavesOnlyThePdf) {
+  OneShapePage(R);
+  Filter.ExportToTemp = true;
+  EXPECT_TRUE(R.Pages.Export(&Filter));
+  const std::string pdf = Filter.FileName;
+  EXPECT_EQ(ExtractFileExt(pdf), ".pdf");
+  EXPECT_EQ(QpdfCheck(pdf), "");
+  EXPECT_FALSE(FileExists(ChangeFileExt(pdf, ".tmp")));
+  std::filesystem::remove(pdf);
+
+  R.Report.FileName = "/somewhere/sales.vd3";
+  EXPECT_TRUE(R.Pages.Export(&Filter));
+  EXPECT_EQ(Filter.FileName, GetTempFolder() + "sales.pdf");
+  std::filesystem::remove(Filter.FileName);
+}
+
+// A view whose picture would not fit in memory fails the export on page 3 of 5: pages 1 and 2
+// are there, the file is whole, and the error names the view.
+TEST_F(PdfTest, AnErrorOnAPageLeavesTheEarlierPagesInACompleteFile) {
+  TvdxReportPage& page = PdfPage(R);
+  auto& band = R.AddBand<TvdxMasterData>(page, 0, 40);
+  R.AddShape(band, 10, 10, 20, 20, skRectangle);
+  TBitmap bitmap;
+  bitmap.SetSize(4, 4);
+  TvdxPictureView& picture = R.AddPicture(band, 0, 0, 20, 20, bitmap);
+  picture.SetName("Huge");
+  R.Begin();
+  for (int i = 1; i <= 5; i++) {
+    picture.SetWidth(i == 3 ? 12000 : 20);
+    picture.SetHeight(i == 3 ? 12000 : 20);
+    R.NewPage(page);
+    R.Show(band, 0);
+  }
+  R.End();
+  const std::string file = ExportToFile();
+  EXPECT_EQ(QpdfCheck(file), "");
+  const std::string info = RunTool("pdfinfo '" + file + "' 2>&1");
+  EXPECT_EQ(PdfInfoField(info, "Pages"), "2") << info;
+  ASSERT_EQ(R.Report.Errors()->Count(), 1);
+  EXPECT_NE(R.Report.Errors()->Get(0).find("\"Huge\""), std::string::npos);
+}
+
+}  // namespace

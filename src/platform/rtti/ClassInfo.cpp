@@ -4,7 +4,10 @@
 #include "platform/rtti/ClassInfo.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/rtl/CodePages.h"
@@ -286,9 +289,29 @@ void UnregisterClassResolver(TClassResolver resolver) {
   list.erase(std::remove(list.begin(), list.end(), resolver), list.end());
 }
 
+namespace classinfo_impl {
+
+// The persistent part of object, or null. dynamic_cast compares type names at every step up a
+// deep hierarchy, and property access asks for the class of every object it touches; the part
+// lies at the same offset in every object of one dynamic type, so that offset is found once
+// per type and thread.
+const TPersistent* PersistentPart(const TObject* object) {
+  constexpr std::ptrdiff_t None = PTRDIFF_MIN;
+  thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+  const auto [entry, added] = offsets.try_emplace(&typeid(*object), None);
+  const char* const base = reinterpret_cast<const char*>(object);
+  if (added)
+    if (auto* persistent = dynamic_cast<const TPersistent*>(object))
+      entry->second = reinterpret_cast<const char*>(persistent) - base;
+  return entry->second == None ? nullptr
+                               : reinterpret_cast<const TPersistent*>(base + entry->second);
+}
+
+}  // namespace classinfo_impl
+
 TClass ClassOf(const TObject* object) {
   if (!object) return nullptr;
-  if (auto* persistent = dynamic_cast<const TPersistent*>(object)) return persistent->ClassType();
+  if (auto* persistent = classinfo_impl::PersistentPart(object)) return persistent->ClassType();
   if (TClass cls = classinfo_impl::ResolveClass(object)) return cls;
   if (dynamic_cast<const TStringList*>(object)) return ClassRecord<TStringList>();
   if (dynamic_cast<const TStrings*>(object)) return ClassRecord<TStrings>();

@@ -374,8 +374,13 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
     target = sub;
     name.remove_prefix(dot + 1);
   }
-  auto* object = dynamic_cast<TvdxComponent*>(target);
-  auto* memo = dynamic_cast<TvdxMemoText*>(target);
+  // Every attribute of a page being rebuilt comes here: the class is asked once, and the memo
+  // side only for the attributes that can be memo text.
+  const TClass cls = ClassOf(target);
+  auto* object = cls->InheritsFrom(TvdxComponent::StaticClass())
+                     ? static_cast<TvdxComponent*>(target)
+                     : nullptr;
+  const auto memo = [target] { return dynamic_cast<TvdxMemoText*>(target); };
   if (name.size() == 1) {
     const char key = name[0];
     if (object && (key == 'l' || key == 't' || key == 'w' || key == 'h')) {
@@ -386,8 +391,11 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
       if (key == 'h') object->SetHeight(v);
       return;
     }
-    if (memo && key == 'u') return memo->SetMemoText(Utf8ToWide(UnescapeXMLText(value)));
-    if (memo && key == 'x') return memo->SetMemoText(AnsiToWide(UnescapeXMLText(value)));
+    if (key == 'u' || key == 'x')
+      if (auto* text = memo()) {
+        const std::string unescaped = UnescapeXMLText(value);
+        return text->SetMemoText(key == 'u' ? Utf8ToWide(unescaped) : AnsiToWide(unescaped));
+      }
   }
   if (name == "Text") {
     if (auto* list = dynamic_cast<TStrings*>(target)) {
@@ -396,7 +404,7 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
     }
     if (auto* wide = dynamic_cast<TWideStrings*>(target))
       return wide->SetText(AnsiToWide(UnescapeXMLText(value)));
-    if (memo) return memo->SetMemoText(Utf8ToWide(UnescapeXMLText(value)));
+    if (auto* text = memo()) return text->SetMemoText(Utf8ToWide(UnescapeXMLText(value)));
   }
   if (name == "PropData") {
     if (auto* persistent = dynamic_cast<TPersistent*>(target)) ApplyPropData(persistent, value);
@@ -404,7 +412,7 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
     return;
   }
   if (object && name == "Name") return;
-  const TPropInfo* prop = ClassOf(target)->FindProperty(name);
+  const TPropInfo* prop = cls->FindProperty(name);
   if (prop && prop->Writable()) ApplyProperty(target, prop, value);
 }
 

@@ -1,12 +1,16 @@
-// zlib behind the report generator's streams. zlib's result codes become the exception texts
-// users of the original system saw; the deflate output buffer lives in the stream's state, so a
-// compression allocates nothing per write.
+// zlib behind the report generator's streams (libdeflate for whole buffers). zlib's result codes
+// become the exception texts users of the original system saw; the deflate output buffer lives in
+// the stream's state, so a compression allocates nothing per write.
 #include "report/model/vdxZLib.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 namespace zlib_detail {
@@ -165,9 +169,27 @@ std::vector<uint8_t> InflateBuffer(const void* data, int64_t size, int64_t estim
 }
 
 void DeflateStream(TStream& source, TStream& dest, TZCompressionLevel level) {
-  TZCompressionStream compressor(dest, level);
-  compressor.CopyFrom(source, 0);
-  compressor.Finish();
+  struct TFreeCompressor {
+    void operator()(libdeflate_compressor* compressor) const {
+      libdeflate_free_compressor(compressor);
+    }
+  };
+  // Whole buffers at a time (a PDF page's operators) through a compressor kept per level and
+  // thread: setting one up costs more than compressing a page, and libdeflate's one-shot
+  // compression is faster than zlib's streaming at the same level.
+  constexpr int Levels[] = {0, 1, 6, 9};
+  thread_local std::array<std::unique_ptr<libdeflate_compressor, TFreeCompressor>, 4> compressors;
+  const int index = std::min<int>(level, zcMax);
+  auto& compressor = compressors[size_t(index)];
+  if (!compressor) compressor.reset(libdeflate_alloc_compressor(Levels[index]));
+  if (!compressor) throw EZCompressionError(zlib_detail::ResultText(Z_MEM_ERROR));
+  std::vector<uint8_t> input(size_t(source.Size()));
+  source.SetPosition(0);
+  source.ReadBuffer(input.data(), int64_t(input.size()));
+  std::vector<uint8_t> output(libdeflate_zlib_compress_bound(compressor.get(), input.size()));
+  const size_t produced = libdeflate_zlib_compress(compressor.get(), input.data(), input.size(),
+                                                   output.data(), output.size());
+  dest.WriteBuffer(output.data(), int64_t(produced));
 }
 
 void ReadGzipResource(TStream& source, TStream& dest, std::string& fileName) {

@@ -22,13 +22,7 @@ TEST(GmlRtf, WritesBackWhatItParsed) {
     const char* Written;
   } cases[] = {
       {R"({\rtf1\ansi\deff0 Hello\par})", R"({\rtf1\ansi\deff0 Hello\par})"},
-      // Hex escapes in lower case, two digits at least.
-      {R"({\'E9\'05})", R"({\'e9\'05})"},
-      // A control word directly followed by text is delimited by a space.
-      {R"({\u-3913?})", R"({\u-3913 ?})"},
       {"{\\b+x\\i-}", R"({\b x\i})"},
-      // An empty group ends the node list of its level: nothing after it is read.
-      {"ab{}cd", "ab"},
       {"{a{}b}c", ""},
       // CR and LF belong to the run but are not written; escaped specials stay escaped.
       {"{a\r\nb\\{c\\}\\\\d}", R"({ab\{c\}\\d})"},
@@ -54,6 +48,11 @@ TEST(GmlRtf, MergesMemoBodies) {
   } cases[] = {
       {R"({\rtf1{\fonttbl{\f0\fcharset0 Arial;}}{\colortbl;\red255\green0\blue0;}\pard\f0\cf1 Hello\par})",
        R"({\f0\cf1 Hello\par})"},
+      // Hex escapes in lower case, two digits at least; a control word directly followed by
+      // text is delimited by a space; an empty group ends the node list of its level.
+      {R"(\pard\'E9\'05)", R"({\'e9\'05})"},
+      {R"(\pard\u-3913?)", R"({\u-3913 ?})"},
+      {R"(\pard ab{}cd)", "{ab}"},
       {"", ""},
       {R"({\rtf1 Hello\par})", R"({RTF text in a memo does not contain \\pard tags})"},
       {R"({\rtf1{\colortbl;\red255\green0;}\pard x})", "{Invalid RTF color table}"},

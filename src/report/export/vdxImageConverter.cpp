@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
@@ -152,8 +153,10 @@ std::string DibMetafile(const TBitmap& bitmap) {
   return wmf.Text();
 }
 
-void SaveGraphicAs(const TGraphic& graphic, TStream& stream, int pictureType) {
+void SaveGraphicAs(const TGraphic& graphic, TStream& target, int pictureType) {
   if (graphic.Empty()) return;
+  // Built whole in memory first, so that a picture that cannot be drawn leaves nothing behind.
+  TStringStream stream;
   switch (pictureType) {
     case gpPNG:
       SavePng(graphic, stream);
@@ -174,6 +177,7 @@ void SaveGraphicAs(const TGraphic& graphic, TStream& stream, int pictureType) {
       WriteGIF(stream, *DrawnBitmap(graphic, pfDevice, clWhite));
       break;
     default:
-      break;
+      return;
   }
+  target.WriteBuffer(stream.DataString().data(), int64_t(stream.DataString().size()));
 }

@@ -17,7 +17,8 @@ enum TvdxPictureType { gpPNG, gpBMP, gpEMF, gpWMF, gpJPG, gpGIF };
 inline constexpr unsigned vdxPictureKeyColor = 0x123456;
 
 // Writes graphic, drawn at its own width and height, into stream as pictureType. An empty
-// graphic, or a type value outside TvdxPictureType, writes nothing.
+// graphic, or a type value outside TvdxPictureType, writes nothing. A graphic that cannot be
+// drawn or converted (too large, a damaged picture) raises its error and writes nothing.
 void SaveGraphicAs(const TGraphic& graphic, TStream& stream, int pictureType);
 
 // A 16-bit Windows metafile (without the placeable header) showing the bitmap's BMP image at

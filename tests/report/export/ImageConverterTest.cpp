@@ -202,7 +202,7 @@ TEST(ImageConverter, MetafilesCarryThePixelsInOneRecord) {
   EXPECT_EQ(Check("info " + folder.Path + "p.emf", status), "WMF 39 29\n");
 }
 
-TEST(ImageConverter, JpegAndTypesThatWriteNothing) {
+TEST(ImageConverter, JpegAndWhatWritesNothing) {
   const std::unique_ptr<TRecordedPicture> picture = PartlyCovered();
   TStringStream jpeg(Converted(*picture, gpJPG));
   TJPEGImage image;
@@ -213,6 +213,17 @@ TEST(ImageConverter, JpegAndTypesThatWriteNothing) {
 
   for (int type : {-1, 6, 99}) EXPECT_EQ(Converted(*picture, type), "") << type;
   EXPECT_EQ(Converted(TRecordedPicture(), gpPNG), "");
+
+  // A picture too large to draw raises and leaves the stream as it was.
+  TRecordedPicture huge;
+  huge.SetWidth(100000);
+  huge.SetHeight(100000);
+  for (int type : {gpPNG, gpBMP, gpEMF, gpWMF, gpJPG, gpGIF}) {
+    TStringStream stream("kept");
+    stream.Seek(0, soEnd);
+    EXPECT_ANY_THROW(SaveGraphicAs(huge, stream, type)) << type;
+    EXPECT_EQ(stream.DataString(), "kept") << type;
+  }
 }
 
 }  // namespace

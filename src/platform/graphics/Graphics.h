@@ -1,7 +1,8 @@
 // The picture classes' common ground: TGraphic, the base of every picture kind (bitmap, icon,
 // JPEG here; PNG registers itself later), and TPicture, the container that report objects hold,
-// with the registry that finds a picture class by file extension or by class name. Metafiles
-// are not supported: no class is registered for them.
+// with the registry that finds a picture class by file extension or by class name. Metafile
+// files are not supported: no class is registered for them (TRecordedPicture stands in for
+// metafiles drawn in memory).
 #pragma once
 
 #include <cstdint>

@@ -14,7 +14,9 @@
 #include "report/export/vdxExportMatrix.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pictures.h"
+#include "report/model/vdxRes.h"
 #include "support/PreparedReport.h"
+#include "support/UiDouble.h"
 
 namespace {
 
@@ -421,11 +423,13 @@ TEST(ExportMatrixTest, ATwoPageReportDumpsAsExpected) {
   report.End();
 
   TGridFilter filter;
-  filter.Grid.ShowProgress = false;
   filter.Grid.BackgroundCell = true;
   filter.Grid.CropBackgroundCell = true;
   ASSERT_TRUE(report.Pages.Export(&filter));
+  TScriptedUiService ui;
   filter.Grid.Prepare();
+  EXPECT_EQ(ui.Calls,
+            (std::vector<TUiCall>{{"BeginProgress", GlobalResources().Get("ProgressWait"), ""}}));
   // The white background cell, cropped to the objects, is cut around them into fragments 5 to
   // 10; the transparent memos take its fill; page 2 starts at 60 with its mirrored margins.
   EXPECT_EQ(filter.Grid.DumpText(), R"(columns 0 37.8 75.59 137.8 175.59 237.8 275.59

@@ -366,6 +366,44 @@ TEST(ExportMatrixTest, ShadowsAndPicturesBecomeCells) {
          EXPECT_EQ(object.Picture->GetPixel(0, 0), clRed) << "no frame drawn";
          EXPECT_EQ(Sides(&object), "LTRB");
        }},
+      {"hatched memos, and rotated ones when asked, are drawn",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.RotatedAsPicture = true;
+         TvdxMemoView& hatched = v.Memo(0, 0, 20, 10, u"hatched");
+         hatched.BrushStyle = bsCross;
+         TvdxMemoView& rotated = v.Memo(0, 20, 20, 10, u"rotated");
+         rotated.SetRotation(90);
+         for (TvdxMemoView* memo : {&hatched, &rotated, &v.Memo(0, 40, 20, 10, u"plain")})
+           grid.AddObject(memo);
+       },
+       [](const TvdxIEMatrix& grid) {
+         EXPECT_TRUE(grid.GetObject(0)->Picture);
+         EXPECT_TRUE(grid.GetObject(1)->Picture);
+         EXPECT_FALSE(grid.GetObject(2)->Picture);
+         EXPECT_EQ(Text(grid.GetObject(2)), "plain\r\n");
+       }},
+      {"the page background is left out unless kept or not printable while those are left out",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         TvdxPictureView& dropped = v.Picture(0, 0, 20, 10);
+         dropped.SetName("_pagebackground");
+         grid.AddObject(&dropped);
+         grid.IncludeNonPrintable = false;
+         TvdxPictureView& hidden = v.Picture(0, 20, 20, 10);
+         hidden.SetName("_pagebackground");
+         hidden.Printable = false;
+         grid.AddObject(&hidden);
+         grid.KeepPageBackground = true;
+         grid.DrawBackPicture = true;
+         TvdxPictureView& kept = v.Picture(0, 40, 20, 10);
+         kept.SetName("_pagebackground");
+         grid.AddObject(&kept);
+       },
+       [](const TvdxIEMatrix& grid) {
+         ASSERT_EQ(grid.ObjectCount(), 2);
+         EXPECT_DOUBLE_EQ(grid.GetObject(0)->Top, 20);
+         EXPECT_FALSE(grid.GetObject(0)->Picture) << "drawn only with DrawBackPicture";
+         EXPECT_TRUE(grid.GetObject(1)->Picture);
+       }},
       {"without picture objects a picture is an empty cell",
        [](TvdxIEMatrix& grid, TViews& v) {
          grid.PictureObjects = false;

@@ -58,6 +58,8 @@ struct TDesignMetrics {
   bool Italic = false;
   bool Bold = false;
   bool Symbolic = false;
+  bool HasOs2 = false;
+  std::uint32_t CodePageRange1 = 0;  // the OS/2 table's first code-page range (version 1 on)
 };
 
 // A font file mapped read-only: only the tables FreeType and HarfBuzz read become resident, and

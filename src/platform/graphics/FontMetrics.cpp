@@ -36,6 +36,8 @@ bool IsSerif(const TT_OS2& os2) {
 }
 
 void ReadOs2(const TT_OS2& os2, fonts_detail::TDesignMetrics& m) {
+  m.HasOs2 = true;
+  if (os2.version >= 1) m.CodePageRange1 = std::uint32_t(os2.ulCodePageRange1);
   m.WinAscent = os2.usWinAscent;
   m.WinDescent = os2.usWinDescent;
   m.TypoAscender = os2.sTypoAscender;
@@ -71,6 +73,30 @@ void ReadWithoutOs2(FT_Face face, fonts_detail::TDesignMetrics& m) {
 }
 
 }  // namespace fontmetrics_detail
+
+TFontCharset CharsetOfCodePages(std::uint32_t codePageRange1) {
+  // Bit order of the OS/2 code-page range; the platform reports the first set it supports,
+  // the ANSI code page's before all others.
+  static constexpr struct {
+    int Bit;
+    TFontCharset Charset;
+  } kCodePages[] = {{0, ANSI_CHARSET},     {1, EASTEUROPE_CHARSET},   {2, RUSSIAN_CHARSET},
+                    {3, GREEK_CHARSET},    {4, TURKISH_CHARSET},      {5, HEBREW_CHARSET},
+                    {6, ARABIC_CHARSET},   {7, BALTIC_CHARSET},       {8, VIETNAMESE_CHARSET},
+                    {16, THAI_CHARSET},    {17, SHIFTJIS_CHARSET},    {18, GB2312_CHARSET},
+                    {19, HANGEUL_CHARSET}, {20, CHINESEBIG5_CHARSET}, {21, JOHAB_CHARSET},
+                    {29, MAC_CHARSET},     {31, SYMBOL_CHARSET}};
+  for (const auto& page : kCodePages)
+    if (codePageRange1 & (std::uint32_t(1) << page.Bit)) return page.Charset;
+  return ANSI_CHARSET;
+}
+
+std::optional<TFontCharset> TFontFace::WindowsCharset() const {
+  const fonts_detail::TDesignMetrics& m = F->Metrics;
+  if (!m.HasOs2) return std::nullopt;
+  if (m.CodePageRange1 == 0) return m.Symbolic ? SYMBOL_CHARSET : ANSI_CHARSET;
+  return CharsetOfCodePages(m.CodePageRange1);
+}
 
 char32_t DecodeUtf16(std::u16string_view text, size_t& i) {
   char32_t ch = text[i];

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,11 @@ public:
   // The font file as stored: for a face of a collection, the whole collection.
   std::vector<std::uint8_t> FontFileData() const;
   bool IsCollection() const;
+  // The character set the platform reports for the face chosen with DEFAULT_CHARSET, from the
+  // code pages its OS/2 table declares (CharsetOfCodePages; a table declaring none gives
+  // SYMBOL_CHARSET for a symbol font, else ANSI_CHARSET). None for a face without an OS/2
+  // table: such a face has no outline metrics to ask.
+  std::optional<TFontCharset> WindowsCharset() const;
   // A font file holding this face alone: the file itself for a single font, the face's
   // tables copied into a file of their own for a face of a collection. Raises Exception when
   // the collection's directory is damaged.
@@ -113,6 +119,12 @@ TFontFacePtr GetFontFace(std::string_view family, TFontStyles style, TFontPitch 
 // The face of a given file; cached. Raises Exception when the file cannot be read or is not a
 // font FreeType understands.
 TFontFacePtr LoadFontFace(const std::string& fileName, int faceIndex = 0);
+
+// The Windows character set of a face declaring the code pages of codePageRange1 (the OS/2
+// table's first range): ANSI_CHARSET when Windows-1252, the program's ANSI code page, is among
+// them; else the set of the lowest code-page bit declared (bit 1 Central European 238, bit 2
+// Cyrillic 204, bit 3 Greek 161 ... bit 31 symbol 2); ANSI_CHARSET when none is known.
+TFontCharset CharsetOfCodePages(std::uint32_t codePageRange1);
 
 // What the platform's text metrics gave, in device pixels at a size (see TScaledFont).
 struct TTextMetric {

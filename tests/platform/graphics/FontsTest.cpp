@@ -21,6 +21,7 @@
 #include "platform/graphics/QtCanvas.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/Exceptions.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -307,6 +308,32 @@ TEST(FontsTest, TablesFilesAndCollectionFaces) {
             TScaledFont(serif, 13).TextExtent(u"Boleto"));
   EXPECT_THROW(LoadFontFace(file, 2), Exception);
   std::remove(file.c_str());
+}
+
+TEST(FontsTest, TheWindowsCharsetFollowsTheDeclaredCodePages) {
+  struct {
+    std::uint32_t CodePages;
+    TFontCharset Charset;
+  } cases[] = {
+      {0x00000001, ANSI_CHARSET},       {0x00000005, ANSI_CHARSET},   {0x00000004, RUSSIAN_CHARSET},
+      {0x00000006, EASTEUROPE_CHARSET}, {0x00000008, GREEK_CHARSET},  {0x00010000, THAI_CHARSET},
+      {0x00020000, SHIFTJIS_CHARSET},   {0x80000000, SYMBOL_CHARSET}, {0x00000000, ANSI_CHARSET},
+      {0x40000000, ANSI_CHARSET},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CharsetOfCodePages(c.CodePages), c.Charset) << std::hex << c.CodePages;
+
+  TFontFacePtr sans = GetFontFace("Liberation Sans", {});
+  EXPECT_EQ(sans->WindowsCharset(), ANSI_CHARSET);
+  // The same face declaring Cyrillic alone (ulCodePageRange1 at offset 78 of its OS/2 table).
+  TTableReader tables(ReadFile(sans->FileName()));
+  Bytes cyrillic = tables.AllBytes();
+  const size_t range = tables.Tables().at("OS/2").first + 78;
+  cyrillic[range] = cyrillic[range + 1] = cyrillic[range + 2] = 0;
+  cyrillic[range + 3] = 4;
+  TScratchFolder folder;
+  WriteFile(folder.Path + "cyrillic.ttf", cyrillic);
+  EXPECT_EQ(LoadFontFace(folder.Path + "cyrillic.ttf")->WindowsCharset(), RUSSIAN_CHARSET);
 }
 
 TEST(FontsTest, UnreadableFontFilesRaiseClearErrors) {

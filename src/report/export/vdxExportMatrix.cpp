@@ -1,0 +1,461 @@
+// Feeding the export grid: each view of a prepared page becomes grid objects with a cell style
+// (text, a one-pixel line, a drawn picture, or for rectangles their sides or a filled cell),
+// styles are kept once per appearance, and pages stack downwards. Building the table from the
+// edges is in vdxExportMatrix_Prepare.cpp.
+#include "report/export/vdxExportMatrix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Fonts.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysStrings.h"
+#include "platform/rtti/ClassInfo.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pictures.h"
+
+namespace {
+
+// The duplicate test of a new edge looks back this far; sorting and merging remove the rest.
+constexpr size_t kEdgeLookBack = 100;
+
+constexpr TvdxFrameTypes kAllSides{ftLeft, ftRight, ftTop, ftBottom};
+
+// A copy of a view's frame, put back when the scope ends however it ends.
+class TFrameRestore {
+public:
+  explicit TFrameRestore(TvdxFrame& frame) : FFrame(frame) { FSaved.Assign(&frame); }
+  ~TFrameRestore() { FFrame.Assign(&FSaved); }
+  TFrameRestore(const TFrameRestore&) = delete;
+  TFrameRestore& operator=(const TFrameRestore&) = delete;
+
+private:
+  TvdxFrame& FFrame;
+  TvdxFrame FSaved;
+};
+
+std::u16string OemLineToAnsi(const std::u16string& line) {
+  const std::string oem = WideToAnsiByCharset(line, OEM_CHARSET, 0);
+  return AnsiToWideByCharset(OemStrToAnsi(oem), DEFAULT_CHARSET, 0);
+}
+
+}  // namespace
+
+void TvdxIEMStyle::Assign(const TvdxIEMStyle& source) {
+  Font.Assign(source.Font);
+  DisplayFormat.Assign(&source.DisplayFormat);
+  LineSpacing = source.LineSpacing;
+  GapX = source.GapX;
+  GapY = source.GapY;
+  ParagraphGap = source.ParagraphGap;
+  CharSpacing = source.CharSpacing;
+  Charset = source.Charset;
+  WordBreak = source.WordBreak;
+  HAlign = source.HAlign;
+  VAlign = source.VAlign;
+  FrameSides = source.FrameSides;
+  FrameLineWidth = source.FrameLineWidth;
+  FrameColor = source.FrameColor;
+  FrameLineStyle = source.FrameLineStyle;
+  Color = source.Color;
+  Rotation = source.Rotation;
+  BrushStyle = source.BrushStyle;
+  WordWrap = source.WordWrap;
+}
+
+TvdxIEMatrix::TvdxIEMatrix() = default;
+TvdxIEMatrix::~TvdxIEMatrix() = default;
+
+void TvdxIEMatrix::Clear() {
+  FObjects.clear();
+  FStyles.clear();
+  FColumnEdges.clear();
+  FRowEdges.clear();
+  FPages.clear();
+  FontCharsets.Clear();
+  FCells.clear();
+  FColumnCount = 0;
+  FRowCount = 0;
+  PageOffsetY = 0;
+}
+
+// ---- adding objects
+
+TvdxIEMatrix::TKind TvdxIEMatrix::KindOf(TvdxView* view) const {
+  if (auto* memo = ClassCast<TvdxCustomMemoView>(view)) {
+    const bool hatched = HatchAsPicture && view->BrushStyle > bsClear;
+    const bool rotated = RotatedAsPicture && memo->Rotation() != 0;
+    return hatched || rotated ? TKind::Other : TKind::Memo;
+  }
+  if (ClassCast<TvdxCustomLineView>(view) && (view->Width() == 0 || view->Height() == 0))
+    return TKind::Line;
+  if (auto* shape = ClassCast<TvdxShapeView>(view); shape && shape->Shape == skRectangle)
+    return TKind::Rectangle;
+  return TKind::Other;
+}
+
+void TvdxIEMatrix::AddObject(TvdxView* view) {
+  if (view->Name() == "_pagebackground" && !KeepPageBackground &&
+      (IncludeNonPrintable || view->Printable))
+    return;
+  if (auto* memo = ClassCast<TvdxCustomMemoView>(view); memo && memo->Frame()->DropShadow) {
+    AddShadowedMemo(*memo);
+    return;
+  }
+  const TKind kind = KindOf(view);
+  if (kind == TKind::Rectangle) {
+    AddRectangle(*view);
+    return;
+  }
+  auto object = std::make_unique<TvdxIEMObject>();
+  SetObjectStyle(*object, StyleFromView(view));
+  object->Left = std::max(view->AbsLeft(), 0.0);
+  object->Top = view->AbsTop() < 0 ? PageOffsetY : view->AbsTop() + PageOffsetY;
+  object->Width = view->Width();
+  object->Height = view->Height();
+  if (kind == TKind::Memo) {
+    SetMemoContents(static_cast<TvdxCustomMemoView&>(*view), *object);
+  } else if (kind == TKind::Line) {
+    SetLineBounds(*view, *object);
+  } else if (PictureObjects && (view->Name() != "_pagebackground" || DrawBackPicture)) {
+    DrawPicture(*view, *object);
+  }
+  AddGridObject(view, std::move(object));
+}
+
+// The memo shrunk by the shadow, then the shadow as two filled strips right and below.
+void TvdxIEMatrix::AddShadowedMemo(TvdxCustomMemoView& memo) {
+  TvdxFrame& frame = *memo.Frame();
+  const double shadow = frame.ShadowWidth;
+  const double width = memo.Width();
+  const double height = memo.Height();
+  memo.SetWidth(width - shadow);
+  memo.SetHeight(height - shadow);
+  frame.DropShadow = false;
+  const auto restore = [&] {
+    memo.SetWidth(width);
+    memo.SetHeight(height);
+    frame.DropShadow = true;
+  };
+  try {
+    AddObject(&memo);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  const double left = memo.AbsLeft();
+  const double top = memo.AbsTop();
+  const TvdxFloatRect strips[] = {{left + width - shadow, top + shadow, shadow, height - shadow},
+                                  {left + shadow, top + height - shadow, width - shadow, shadow}};
+  for (const TvdxFloatRect& strip : strips) {
+    TvdxMemoView part(nullptr);
+    part.SetName("Shadow");
+    part.Font()->SetSize(1);
+    part.Color = frame.ShadowColor;
+    part.SetBounds(strip.Left, strip.Top, strip.Right, strip.Bottom);
+    AddObject(&part);
+  }
+}
+
+// A rectangle becomes what the table can show: its four sides as lines when it is not filled,
+// else one filled cell framed on all sides.
+void TvdxIEMatrix::AddRectangle(TvdxView& view) {
+  const double left = view.AbsLeft();
+  const double top = view.AbsTop();
+  const double width = view.Width();
+  const double height = view.Height();
+  if (view.Color == clTransparent) {
+    const TvdxFloatRect sides[] = {{left, top, width, 0},
+                                   {left, top, 0, height},
+                                   {left, top + height, width, 0},
+                                   {left + width, top, 0, height}};
+    for (const TvdxFloatRect& side : sides) {
+      TvdxLineView line(nullptr);
+      line.SetName("Line");
+      line.SetFrame(view.Frame());
+      line.SetBounds(side.Left, side.Top, side.Right, side.Bottom);
+      AddObject(&line);
+    }
+    return;
+  }
+  TvdxMemoView rect(nullptr);
+  rect.SetName("Rect");
+  rect.SetBounds(left, top, width, height);
+  rect.SetFrame(view.Frame());
+  rect.Frame()->Typ = kAllSides;
+  rect.Color = view.Color;
+  rect.Font()->SetSize(1);
+  AddObject(&rect);
+}
+
+void TvdxIEMatrix::SetMemoContents(TvdxCustomMemoView& memo, TvdxIEMObject& object) {
+  if (WrapLines || (StripHTMLTags && memo.AllowHTMLTags))
+    object.Lines.SetText(memo.GetWrappedText(true));
+  else
+    object.Lines.Assign(memo.Memo());
+  object.HTMLTags = memo.AllowHTMLTags && !StripHTMLTags;
+  if (memo.Font()->Charset() == OEM_CHARSET)
+    for (int i = 0; i < object.Lines.Count(); ++i)
+      object.Lines.SetStrings(i, OemLineToAnsi(object.Lines.Strings(i)));
+  object.HoldsText = true;
+  object.HoldsRTF = false;
+  object.RightToLeft = memo.RTLReading;
+}
+
+// A straight line covers at least one pixel across, whichever way it was drawn.
+void TvdxIEMatrix::SetLineBounds(TvdxView& view, TvdxIEMObject& object) {
+  object.HoldsText = true;
+  if (object.Width < 0) {
+    object.Left += object.Width;
+    object.Width = -object.Width;
+  }
+  if (object.Height < 0) {
+    object.Top += object.Height;
+    object.Height = -object.Height;
+  }
+  if (view.Width() == 0) object.Width = 1;
+  if (view.Height() == 0) object.Height = 1;
+}
+
+void TvdxIEMatrix::DrawPicture(TvdxView& view, TvdxIEMObject& object) {
+  object.HoldsText = false;
+  object.HoldsRTF = false;
+  // The cell draws the frame; the picture leaves it out (a line's frame is the line itself).
+  TFrameRestore frameBack(*view.Frame());
+  if (!view.Frame()->Typ.Empty() && view.Frame()->Width() > 0 &&
+      !ClassCast<TvdxCustomLineView>(&view))
+    view.Frame()->SetWidth(0);
+  const TvdxFloatRect drawn = view.GetAbsRect();
+  double width = drawn.Right - drawn.Left;
+  double height = drawn.Bottom - drawn.Top;
+  // An object that draws beyond its bounds on one side only moves by the whole overhang.
+  if (width != view.Width() && drawn.Left != view.AbsLeft())
+    object.Left -= drawn.Right != view.AbsLeft() + view.Width() ? (width - view.Width()) / 2
+                                                                : width - view.Width();
+  if (height != view.Height() && drawn.Top != view.AbsTop())
+    object.Top -= drawn.Bottom != view.AbsTop() + view.Height() ? (height - view.Height()) / 2
+                                                                : height - view.Height();
+  if (std::lround(width) == 0) width = 1;
+  if (std::lround(height) == 0) height = 1;
+  if (width < 0) {
+    object.Left += width;
+    width = -width;
+  }
+  if (height < 0) {
+    object.Top += height;
+    height = -height;
+  }
+  object.Width = width;
+  object.Height = height;
+  auto picture = std::make_unique<TBitmap>();
+  picture->SetPixelFormat(pf24bit);
+  picture->SetSize(int(std::lround(width)) + 1, int(std::lround(height)) + 1);
+  view.Draw(picture->Canvas(), 1, 1, -drawn.Left, -drawn.Top);
+  object.Picture = std::move(picture);
+}
+
+void TvdxIEMatrix::AddGridObject(TvdxView* view, std::unique_ptr<TvdxIEMObject> object) {
+  if (view->Parent()) {
+    if (FPageHeaderBand) object->InPageHeader = view->Parent() == FPageHeaderBand;
+    if (FPageFooterBand) object->InPageFooter = view->Parent() == FPageFooterBand;
+  }
+  const double right = object->Left + object->Width;
+  const double bottom = object->Top + object->Height;
+  MaxRight = std::max(MaxRight, right);
+  MaxBottom = std::max(MaxBottom, bottom);
+  LeftmostEdge = std::min(LeftmostEdge, object->Left);
+  TopmostEdge = std::min(TopmostEdge, object->Top);
+  AddEdge(FColumnEdges, object->Left);
+  AddEdge(FColumnEdges, right);
+  AddEdge(FRowEdges, object->Top);
+  AddEdge(FRowEdges, bottom);
+  FObjects.push_back({std::move(object)});
+}
+
+bool TvdxIEMatrix::AddEdge(std::vector<TvdxIEMPos>& edges, double value) {
+  const size_t from = edges.size() > kEdgeLookBack ? edges.size() - kEdgeLookBack : 0;
+  if (std::find(edges.begin() + std::ptrdiff_t(from), edges.end(), value) != edges.end())
+    return false;
+  edges.push_back(value);
+  return true;
+}
+
+void TvdxIEMatrix::AddPage(int orientation, bool mirrorMargins, double width, double height,
+                           double leftMargin, double topMargin, double rightMargin,
+                           double bottomMargin, int pageIndex) {
+  PageOffsetY = MaxBottom;
+  TvdxIEMPage page{MaxBottom,   orientation, width,        height, leftMargin,
+                   rightMargin, topMargin,   bottomMargin, false};
+  if (mirrorMargins && (pageIndex + 1) % 2 == 0) {
+    std::swap(page.LeftMargin, page.RightMargin);
+    page.MarginsSwapped = true;
+  }
+  FPages.push_back(page);
+}
+
+// ---- styles
+
+int TvdxIEMatrix::StyleFromView(TvdxView* view) {
+  const TKind kind = KindOf(view);
+  if (kind == TKind::Rectangle) return -1;
+  auto style = std::make_unique<TvdxIEMStyle>();
+  if (kind == TKind::Memo) {
+    FillMemoStyle(static_cast<TvdxCustomMemoView&>(*view), *style);
+  } else if (kind == TKind::Line) {
+    style->Color = view->Color;
+    if (view->Width() == 0)
+      style->FrameSides = {ftLeft};
+    else if (view->Height() == 0)
+      style->FrameSides = {ftTop};
+    FillFrame(*view, *style);
+    style->Font.SetName("Arial");
+    style->Font.SetSize(1);
+  } else {
+    style->Font.Assign(*view->Font());
+    if (DotMatrixFonts) style->Font.SetSize(9);
+    style->Color = view->Color;
+    FillFrame(*view, *style);
+    // A diagonal line is drawn whole into its picture.
+    if (!ClassCast<TvdxCustomLineView>(view)) style->FrameSides = view->Frame()->Typ;
+  }
+  return AddStyle(std::move(style));
+}
+
+void TvdxIEMatrix::FillMemoStyle(TvdxCustomMemoView& memo, TvdxIEMStyle& style) {
+  const TvdxHighlight& highlight = *memo.Highlight();
+  style.Font.Assign(highlight.Active ? *highlight.Font() : *memo.Font());
+  style.Color = highlight.Active ? highlight.Color : memo.Color;
+  if (DotMatrixFonts) style.Font.SetSize(9);
+  style.SetDisplayFormat(*memo.DisplayFormat());
+  style.HAlign = memo.HAlign;
+  style.VAlign = memo.VAlign;
+  style.LineSpacing = memo.LineSpacing;
+  style.GapX = memo.GapX;
+  style.GapY = memo.GapY;
+  style.Charset =
+      style.Font.Charset() == DEFAULT_CHARSET ? FontCharset(style.Font) : style.Font.Charset();
+  style.CharSpacing = memo.CharSpacing;
+  style.ParagraphGap = memo.ParagraphGap;
+  style.WordBreak = memo.WordBreak;
+  style.FrameSides = memo.Frame()->Typ;
+  FillFrame(memo, style);
+  style.Rotation = memo.Rotation();
+  style.BrushStyle = memo.BrushStyle;
+  style.WordWrap = memo.WordWrap;
+}
+
+void TvdxIEMatrix::FillFrame(const TvdxView& view, TvdxIEMStyle& style) {
+  style.FrameLineWidth = float(view.Frame()->Width());
+  style.FrameColor = view.Frame()->Color();
+  style.FrameLineStyle = view.Frame()->Style();
+}
+
+namespace {
+
+bool SameStyle(const TvdxIEMStyle& a, const TvdxIEMStyle& b) {
+  return a.Font.Size() == b.Font.Size() && a.HAlign == b.HAlign && a.VAlign == b.VAlign &&
+         a.Font.Color() == b.Font.Color() && a.Font.Name() == b.Font.Name() &&
+         a.Font.Style() == b.Font.Style() && a.FrameSides == b.FrameSides &&
+         a.FrameLineWidth == b.FrameLineWidth && a.FrameColor == b.FrameColor &&
+         a.FrameLineStyle == b.FrameLineStyle && a.Color == b.Color &&
+         a.DisplayFormat.Kind == b.DisplayFormat.Kind &&
+         a.DisplayFormat.DecimalSeparator == b.DisplayFormat.DecimalSeparator &&
+         a.DisplayFormat.FormatStr == b.DisplayFormat.FormatStr && a.LineSpacing == b.LineSpacing &&
+         a.GapX == b.GapX && a.GapY == b.GapY && a.ParagraphGap == b.ParagraphGap &&
+         a.CharSpacing == b.CharSpacing && a.Charset == b.Charset && a.WordBreak == b.WordBreak &&
+         a.Rotation == b.Rotation && a.WordWrap == b.WordWrap && a.BrushStyle == b.BrushStyle;
+}
+
+}  // namespace
+
+int TvdxIEMatrix::AddStyle(std::unique_ptr<TvdxIEMStyle> style) {
+  for (size_t i = 0; i < FStyles.size(); ++i)
+    if (SameStyle(*FStyles[i], *style)) return int(i);
+  FStyles.push_back(std::move(style));
+  return int(FStyles.size()) - 1;
+}
+
+int TvdxIEMatrix::StyleWithColor(const TvdxIEMStyle& source, TColor color) {
+  auto style = std::make_unique<TvdxIEMStyle>();
+  style->Assign(source);
+  style->Color = color;
+  return AddStyle(std::move(style));
+}
+
+int TvdxIEMatrix::StyleWithSides(const TvdxIEMStyle& source, TvdxFrameTypes sides) {
+  auto style = std::make_unique<TvdxIEMStyle>();
+  style->Assign(source);
+  style->FrameSides = sides;
+  return AddStyle(std::move(style));
+}
+
+void TvdxIEMatrix::SetObjectStyle(TvdxIEMObject& object, int styleNo) {
+  object.StyleNo = styleNo;
+  object.StyleRef = styleNo >= 0 ? FStyles[size_t(styleNo)].get() : nullptr;
+}
+
+int TvdxIEMatrix::FontCharset(const TFont& font) {
+  const int cached = FontCharsets.IndexOfName(font.Name());
+  if (cached >= 0) return StrToIntDef(FontCharsets.ValueFromIndex(cached), 0);
+  std::optional<TFontCharset> charset;
+  try {
+    charset = GetFontFace(font.Name(), font.Style(), font.Pitch())->WindowsCharset();
+    if (!charset) charset = GetFontFace("Arial", font.Style())->WindowsCharset();
+  } catch (const Exception&) {
+    return 0;
+  }
+  if (!charset) return 0;
+  FontCharsets.SetValues(font.Name(), IntToStr(*charset));
+  return *charset;
+}
+
+// ---- reading
+
+int TvdxIEMatrix::GetCell(int column, int row) const {
+  if (column < 0 || column >= FColumnCount || row < 0 || row >= FRowCount) return -1;
+  return FCells[size_t(column) + size_t(row) * size_t(FColumnCount)];
+}
+
+void TvdxIEMatrix::SetCell(int column, int row, int index) {
+  if (column < 0 || column >= FColumnCount || row < 0 || row >= FRowCount) return;
+  FCells[size_t(column) + size_t(row) * size_t(FColumnCount)] = index;
+}
+
+TvdxIEMObject* TvdxIEMatrix::GetObject(int index) const {
+  if (index < 0 || index >= ObjectCount()) return nullptr;
+  return FObjects[size_t(index)].Obj.get();
+}
+
+TvdxIEMObject* TvdxIEMatrix::GetObjectAt(int column, int row) const {
+  return GetObject(GetCell(column, row));
+}
+
+TvdxFloatRect TvdxIEMatrix::GetObjectRect(const TvdxIEMObject& object) const {
+  return {object.Left, object.Top, object.Left + object.Width, object.Top + object.Height};
+}
+
+double TvdxIEMatrix::PageField(int index, double TvdxIEMPage::*field) const {
+  return index >= 0 && size_t(index) < FPages.size() ? FPages[size_t(index)].*field : 0;
+}
+
+double TvdxIEMatrix::PageEnd(int index) const { return PageField(index, &TvdxIEMPage::EndY); }
+double TvdxIEMatrix::PageWidth(int index) const { return PageField(index, &TvdxIEMPage::Width); }
+double TvdxIEMatrix::PageHeight(int index) const { return PageField(index, &TvdxIEMPage::Height); }
+double TvdxIEMatrix::PageLeftMargin(int index) const {
+  return PageField(index, &TvdxIEMPage::LeftMargin);
+}
+double TvdxIEMatrix::PageTopMargin(int index) const {
+  return PageField(index, &TvdxIEMPage::TopMargin);
+}
+double TvdxIEMatrix::PageRightMargin(int index) const {
+  return PageField(index, &TvdxIEMPage::RightMargin);
+}
+double TvdxIEMatrix::PageBottomMargin(int index) const {
+  return PageField(index, &TvdxIEMPage::BottomMargin);
+}
+int TvdxIEMatrix::PageOrientation(int index) const {
+  return index >= 0 && size_t(index) < FPages.size() ? FPages[size_t(index)].Orientation : 0;
+}

@@ -1,0 +1,240 @@
+// The export grid: the freely placed objects of prepared pages turned into a table whose
+// column and row boundaries are the objects' edges, each object covering a rectangle of cells,
+// with the cell styles the table exports (RTF, Excel) render them with. Pages are stacked
+// downwards into one grid. It writes no file format itself.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/GraphicsObjects.h"
+#include "platform/rtl/StringList.h"
+#include "report/model/vdxClass_Views.h"
+#include "report/model/vdxGraphicUtils.h"
+#include "report/model/vdxUnicodeUtils.h"
+
+class TBitmap;
+class TvdxCustomMemoView;
+class TvdxComponent;
+
+// How one grid cell looks: font, fill, frame sides, alignment, spacing, rotation and display
+// format. Lengths are pixels at 96 dpi.
+class TvdxIEMStyle {
+public:
+  // Copies every field.
+  void Assign(const TvdxIEMStyle& source);
+  void SetDisplayFormat(const TvdxFormat& format) { DisplayFormat.Assign(&format); }
+
+  TFont Font;
+  TColor Color = clTransparent;
+  TvdxHAlign HAlign = haLeft;
+  TvdxVAlign VAlign = vaTop;
+  TvdxFrameTypes FrameSides;
+  float FrameLineWidth = 0;
+  TColor FrameColor = clBlack;
+  TvdxFrameStyle FrameLineStyle = fsSolid;
+  double LineSpacing = 0;
+  double GapX = 0;
+  double GapY = 0;
+  double ParagraphGap = 0;
+  double CharSpacing = 0;
+  bool WordBreak = false;
+  bool WordWrap = false;
+  std::int32_t Rotation = 0;
+  TBrushStyle BrushStyle = bsSolid;
+  // The font's effective character set (DEFAULT_CHARSET resolved through the font).
+  std::int32_t Charset = 0;
+  TvdxFormat DisplayFormat;
+};
+
+// One object of the grid: a text (plain, or a picture's empty cell) or a picture, with its
+// rectangle in grid coordinates.
+struct TvdxIEMObject {
+  TWideStrings Lines;
+  // -1 and null: no style.
+  std::int32_t StyleNo = -1;
+  TvdxIEMStyle* StyleRef = nullptr;
+  bool HoldsText = true;
+  bool HoldsRTF = false;
+  double Left = 0;
+  double Top = 0;
+  double Width = 0;
+  double Height = 0;
+  // A 24-bit drawing of the object; null for text.
+  std::unique_ptr<TBitmap> Picture;
+  bool RightToLeft = false;
+  // The lines carry the memo's HTML-like tags.
+  bool HTMLTags = false;
+  bool InPageHeader = false;
+  bool InPageFooter = false;
+};
+
+// Where an object lies in the cells: top-left cell and the cells it spans.
+struct TvdxIEMObjectList {
+  std::unique_ptr<TvdxIEMObject> Obj;
+  std::int32_t Column = 0;
+  std::int32_t Row = 0;
+  std::int32_t ColumnSpan = 1;
+  std::int32_t RowSpan = 1;
+  // The placement's cells form its whole rectangle (set by Prepare).
+  bool Done = false;
+};
+
+// A column or row boundary.
+using TvdxIEMPos = double;
+
+// A finished page: where it ends in the grid, its size in pixels and its margins in
+// millimetres (left and right exchanged on mirrored even pages).
+struct TvdxIEMPage {
+  double EndY = 0;
+  int Orientation = 0;  // portrait 0, landscape 1
+  double Width = 0;
+  double Height = 0;
+  double LeftMargin = 0;
+  double RightMargin = 0;
+  double TopMargin = 0;
+  double BottomMargin = 0;
+  bool MarginsSwapped = false;
+};
+
+class TvdxIEMatrix {
+public:
+  TvdxIEMatrix();
+  ~TvdxIEMatrix();
+  TvdxIEMatrix(const TvdxIEMatrix&) = delete;
+  TvdxIEMatrix& operator=(const TvdxIEMatrix&) = delete;
+
+  // Feeding, per page: SetPageHeader/SetPageFooter and AddObject for each exported view in the
+  // page walk's order, then AddPage; Prepare once after the last page.
+  // Adds one view of a prepared page: none, one or several grid objects (a drop shadow adds
+  // its strips, a rectangle its four sides or one filled cell). The view may be changed while
+  // it is added and is restored afterwards.
+  void AddObject(TvdxView* view);
+  // The page header and footer band of the page being fed (not owned; null for none): objects
+  // whose parent is that band are flagged InPageHeader/InPageFooter.
+  void SetPageHeader(TvdxComponent* band) { FPageHeaderBand = band; }
+  void SetPageFooter(TvdxComponent* band) { FPageFooterBand = band; }
+  // Closes a page: the next page's objects start below the lowest edge reached so far. Sizes
+  // in pixels, margins in millimetres; pageIndex counts from 0.
+  void AddPage(int orientation, bool mirrorMargins, double width, double height, double leftMargin,
+               double topMargin, double rightMargin, double bottomMargin, int pageIndex);
+  // Builds edges, placements and cells; runs once.
+  void Prepare();
+  // Frees objects, styles, edges, pages and the charset cache; the extents stay.
+  void Clear();
+
+  // Reading after Prepare. The last column and row are never covered: a span ends at an edge.
+  int ColumnCount() const { return FColumnCount; }
+  int RowCount() const { return FRowCount; }
+  int ObjectCount() const { return int(FObjects.size()); }
+  int StyleCount() const { return int(FStyles.size()); }
+  int PageCount() const { return int(FPages.size()); }
+  // The placement index in the cell; -1 when empty or outside the grid.
+  int GetCell(int column, int row) const;
+  // Ignores positions outside the grid.
+  void SetCell(int column, int row, int index);
+  // Null when index is not below ObjectCount.
+  TvdxIEMObject* GetObject(int index) const;
+  TvdxIEMObject* GetObjectAt(int column, int row) const;
+  const TvdxIEMObjectList& GetPlacement(int index) const { return FObjects.at(size_t(index)); }
+  TvdxIEMStyle* GetStyle(int index) const { return FStyles.at(size_t(index)).get(); }
+  double ColumnEdge(int i) const { return FColumnEdges.at(size_t(i)); }
+  double RowEdge(int i) const { return FRowEdges.at(size_t(i)); }
+  TvdxFloatRect GetObjectRect(const TvdxIEMObject& object) const;
+  // By page index; 0 when the index is not below PageCount (or negative).
+  double PageEnd(int index) const;
+  double PageWidth(int index) const;
+  double PageHeight(int index) const;
+  double PageLeftMargin(int index) const;
+  double PageTopMargin(int index) const;
+  double PageRightMargin(int index) const;
+  double PageBottomMargin(int index) const;
+  int PageOrientation(int index) const;
+
+  // A new style for view (-1 for a rectangle shape, which becomes other objects), added through
+  // AddStyle.
+  int StyleFromView(TvdxView* view);
+  // The number of the first equal style (the one passed is dropped), else of style appended.
+  int AddStyle(std::unique_ptr<TvdxIEMStyle> style);
+  // The character set the font stands for when it asks for DEFAULT_CHARSET, cached by font
+  // name in FontCharsets; 0, not cached, when no font can be had.
+  int FontCharset(const TFont& font);
+
+  // The prepared grid as text: edges, cell rows, placements with their objects, styles and
+  // pages; for tests and diagnosis.
+  std::string DumpText() const;
+
+  // Options, set before feeding.
+  // Edges closer than this merge (pixels).
+  double Inaccuracy = 0;
+  // Columns wider and rows higher than this are subdivided; 0: no limit.
+  double CellWidthLimit = 0;
+  double CellHeightLimit = 0;
+  bool ShowProgress = true;
+  bool IncludeNonPrintable = true;
+  bool PictureObjects = true;
+  bool KeepEmptyRows = true;
+  bool HatchAsPicture = true;
+  bool RotatedAsPicture = false;
+  bool BackgroundCell = false;
+  bool CropBackgroundCell = false;
+  bool MergeFrames = false;
+  bool StripHTMLTags = false;
+  bool WrapLines = false;
+  bool KeepPageBackground = false;
+  bool DrawBackPicture = false;
+  bool DotMatrixFonts = false;
+
+  // Extents of what was added so far.
+  double MaxRight = 0;
+  double MaxBottom = 0;
+  double LeftmostEdge = 99999;
+  double TopmostEdge = 99999;
+  // Added to the objects' tops on the page being fed.
+  double PageOffsetY = 0;
+  // Font name = charset.
+  TStringList FontCharsets;
+
+private:
+  enum class TKind { Memo, Line, Rectangle, Other };
+  TKind KindOf(TvdxView* view) const;
+  void AddShadowedMemo(TvdxCustomMemoView& memo);
+  void AddRectangle(TvdxView& view);
+  void AddGridObject(TvdxView* view, std::unique_ptr<TvdxIEMObject> object);
+  // Appends value unless one of the last entries equals it; true when appended.
+  static bool AddEdge(std::vector<TvdxIEMPos>& edges, double value);
+  void SetMemoContents(TvdxCustomMemoView& memo, TvdxIEMObject& object);
+  void SetLineBounds(TvdxView& view, TvdxIEMObject& object);
+  void DrawPicture(TvdxView& view, TvdxIEMObject& object);
+  void FillMemoStyle(TvdxCustomMemoView& memo, TvdxIEMStyle& style);
+  void FillFrame(const TvdxView& view, TvdxIEMStyle& style);
+  void SetObjectStyle(TvdxIEMObject& object, int styleNo);
+  int StyleWithColor(const TvdxIEMStyle& source, TColor color);
+  int StyleWithSides(const TvdxIEMStyle& source, TvdxFrameTypes sides);
+
+  void AddBackgroundCell();
+  void PrepareEdges(std::vector<TvdxIEMPos>& edges, double limit,
+                    const std::function<void()>& step);
+  void PlaceObjects();
+  void FillCells();
+  void DeleteEmptyRows();
+  void DeleteRow(int row);
+  void CheckRectangles();
+  void SplitPlacement(int index, int column, int row, int width, int height);
+  void MergeFrameSides();
+  double PageField(int index, double TvdxIEMPage::*field) const;
+
+  std::vector<TvdxIEMObjectList> FObjects;
+  std::vector<std::unique_ptr<TvdxIEMStyle>> FStyles;
+  std::vector<TvdxIEMPos> FColumnEdges;
+  std::vector<TvdxIEMPos> FRowEdges;
+  std::vector<TvdxIEMPage> FPages;
+  std::vector<std::int32_t> FCells;
+  int FColumnCount = 0;
+  int FRowCount = 0;
+  TvdxComponent* FPageHeaderBand = nullptr;
+  TvdxComponent* FPageFooterBand = nullptr;
+};

@@ -1,0 +1,329 @@
+// Building the export grid's table once every page is fed: edges sorted, merged and
+// subdivided, objects placed by bisection, cells filled, empty rows dropped, partly covered
+// objects cut into rectangular fragments and shared borders merged; and the grid's text dump.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/ui/UiService.h"
+#include "report/export/vdxExportMatrix.h"
+#include "report/model/vdxRes.h"
+
+void TvdxIEMatrix::Prepare() {
+  std::unique_ptr<TUiProgress> progress;
+  if (ShowProgress)
+    progress = UiService().BeginProgress(nullptr, GlobalResources().Get("ProgressWait"), 11);
+  int position = 0;
+  const std::function<void()> step = [&] {
+    if (progress) progress->SetPosition(++position);
+  };
+  if (BackgroundCell) AddBackgroundCell();
+  PrepareEdges(FColumnEdges, CellWidthLimit, step);
+  PrepareEdges(FRowEdges, CellHeightLimit, step);
+  PlaceObjects();
+  step();
+  FColumnCount = int(FColumnEdges.size());
+  FRowCount = int(FRowEdges.size());
+  FCells.assign(size_t(FColumnCount) * size_t(FRowCount), -1);
+  FillCells();
+  step();
+  if (!KeepEmptyRows) DeleteEmptyRows();
+  CheckRectangles();
+  step();
+  if (MergeFrames) MergeFrameSides();
+}
+
+// A white cell under everything, so that the table has no holes a reader fills otherwise.
+void TvdxIEMatrix::AddBackgroundCell() {
+  auto style = std::make_unique<TvdxIEMStyle>();
+  style->Color = clWhite;
+  auto object = std::make_unique<TvdxIEMObject>();
+  SetObjectStyle(*object, AddStyle(std::move(style)));
+  object->Left = CropBackgroundCell ? LeftmostEdge : 0;
+  object->Top = CropBackgroundCell ? TopmostEdge : 0;
+  object->Width = MaxRight;
+  object->Height = MaxBottom;
+  FObjects.insert(FObjects.begin(), TvdxIEMObjectList{std::move(object)});
+  AddEdge(FColumnEdges, 0);
+  AddEdge(FRowEdges, 0);
+}
+
+void TvdxIEMatrix::PrepareEdges(std::vector<TvdxIEMPos>& edges, double limit,
+                                const std::function<void()>& step) {
+  std::sort(edges.begin(), edges.end());
+  step();
+  // Of two edges closer than Inaccuracy the lower goes; equal edges always merge, also with
+  // Inaccuracy 0, or they would leave columns and rows of no size.
+  size_t kept = 0;
+  for (size_t i = 0; i < edges.size(); ++i) {
+    const bool last = i + 1 == edges.size();
+    if (last || !(edges[i + 1] - edges[i] < Inaccuracy || edges[i + 1] == edges[i]))
+      edges[kept++] = edges[i];
+  }
+  edges.resize(kept);
+  step();
+  bool added = false;
+  if (limit > 0) {
+    const size_t count = edges.size();
+    for (size_t i = 0; i + 1 < count; ++i) {
+      const double lower = edges[i];
+      const double distance = edges[i + 1] - lower;
+      if (distance <= limit) continue;
+      const auto parts = static_cast<long long>(std::trunc(distance / limit));
+      for (long long k = 1; k <= parts; ++k)
+        added = AddEdge(edges, lower + double(k) * limit) || added;
+    }
+  }
+  step();
+  if (added) {
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  }
+  step();
+}
+
+namespace {
+
+// The first edge not below start (an edge merged away is replaced by the next one up), and the
+// edges stepped over from there until one is not below start + size or the last is reached.
+void PlaceAlong(const std::vector<TvdxIEMPos>& edges, double start, double size,
+                std::int32_t& index, std::int32_t& span) {
+  if (edges.empty()) return;
+  const size_t last = edges.size() - 1;
+  size_t first = size_t(std::lower_bound(edges.begin(), edges.end(), start) - edges.begin());
+  first = std::min(first, last);
+  size_t end = first;
+  while (end < last && edges[end] < start + size) ++end;
+  index = std::int32_t(first);
+  span = std::int32_t(end - first);
+}
+
+}  // namespace
+
+void TvdxIEMatrix::PlaceObjects() {
+  for (TvdxIEMObjectList& place : FObjects) {
+    const TvdxIEMObject& object = *place.Obj;
+    PlaceAlong(FColumnEdges, object.Left, object.Width, place.Column, place.ColumnSpan);
+    PlaceAlong(FRowEdges, object.Top, object.Height, place.Row, place.RowSpan);
+  }
+}
+
+// Later objects cover earlier ones. A transparent object takes the fill of what lies under its
+// top-left corner, unless that fill would hide its text.
+void TvdxIEMatrix::FillCells() {
+  for (size_t i = 0; i < FObjects.size(); ++i) {
+    const TvdxIEMObjectList& place = FObjects[i];
+    TvdxIEMObject& object = *place.Obj;
+    if (object.StyleRef && object.StyleRef->Color == clTransparent) {
+      const TvdxIEMObject* under = GetObjectAt(place.Column, place.Row);
+      if (under && under->StyleRef && under->StyleRef->Color != object.StyleRef->Color &&
+          under->StyleRef->Color != object.StyleRef->Font.Color())
+        SetObjectStyle(object, StyleWithColor(*object.StyleRef, under->StyleRef->Color));
+    }
+    for (int row = place.Row; row < place.Row + place.RowSpan; ++row)
+      for (int column = place.Column; column < place.Column + place.ColumnSpan; ++column)
+        SetCell(column, row, int(i));
+  }
+}
+
+void TvdxIEMatrix::DeleteEmptyRows() {
+  for (int row = 0; row < FRowCount - 1;) {
+    const auto first = FCells.begin() + std::ptrdiff_t(row) * FColumnCount;
+    if (std::all_of(first, first + FColumnCount, [](std::int32_t cell) { return cell == -1; }))
+      DeleteRow(row);
+    else
+      ++row;
+  }
+}
+
+// Everything below moves up by the row's height.
+void TvdxIEMatrix::DeleteRow(int row) {
+  const double height = FRowEdges[size_t(row) + 1] - FRowEdges[size_t(row)];
+  for (size_t i = size_t(row) + 1; i < FRowEdges.size(); ++i) FRowEdges[i] -= height;
+  FRowEdges.erase(FRowEdges.begin() + row);
+  const auto first = FCells.begin() + std::ptrdiff_t(row) * FColumnCount;
+  FCells.erase(first, first + FColumnCount);
+  --FRowCount;
+}
+
+// Every placement must cover one whole rectangle of cells; an object that later objects cover
+// in part is cut into rectangles of what is left of it.
+void TvdxIEMatrix::CheckRectangles() {
+  for (int row = 0; row < FRowCount; ++row) {
+    for (int column = 0; column < FColumnCount; ++column) {
+      const int index = GetCell(column, row);
+      if (index < 0 || FObjects[size_t(index)].Done) continue;
+      const auto runFrom = [&](int y) {
+        int x = column;
+        while (GetCell(x, y) == index) ++x;
+        return x - column;
+      };
+      const int width = runFrom(row);
+      int height = 1;
+      while (GetCell(column, row + height) == index && runFrom(row + height) >= width) ++height;
+      TvdxIEMObjectList& place = FObjects[size_t(index)];
+      if (width == place.ColumnSpan && height == place.RowSpan) {
+        place.Column = column;
+        place.Row = row;
+        place.Done = true;
+      } else {
+        SplitPlacement(index, column, row, width, height);
+      }
+    }
+  }
+}
+
+void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int height) {
+  TvdxIEMObject& object = *FObjects[size_t(index)].Obj;
+  auto fragment = std::make_unique<TvdxIEMObject>();
+  SetObjectStyle(*fragment, object.StyleNo);
+  fragment->Left = ColumnEdge(column);
+  fragment->Top = RowEdge(row);
+  fragment->Width = ColumnEdge(column + width) - fragment->Left;
+  fragment->Height = RowEdge(row + height) - fragment->Top;
+  fragment->HoldsText = object.HoldsText;
+  fragment->HoldsRTF = object.HoldsRTF;
+  fragment->HTMLTags = object.HTMLTags;
+  // The content goes to the first fragment that starts within the object's upper and left
+  // two-thirds, so that it shows once, near where it was.
+  if (object.Top + object.Height - fragment->Top > object.Height / 3 &&
+      object.Left + object.Width - fragment->Left > object.Width / 3) {
+    fragment->Picture = std::move(object.Picture);
+    fragment->Lines.Assign(&object.Lines);
+    object.Lines.Clear();
+    object.HoldsText = true;
+  }
+  if (object.StyleRef && fragment->StyleRef) {
+    TvdxFrameTypes sides;
+    const TvdxFrameTypes own = object.StyleRef->FrameSides;
+    const TvdxFloatRect outer = GetObjectRect(object);
+    const TvdxFloatRect inner = GetObjectRect(*fragment);
+    if (own.Contains(ftTop) && inner.Top == outer.Top) sides.Include(ftTop);
+    if (own.Contains(ftLeft) && inner.Left == outer.Left) sides.Include(ftLeft);
+    if (own.Contains(ftBottom) && inner.Bottom == outer.Bottom) sides.Include(ftBottom);
+    if (own.Contains(ftRight) && inner.Right == outer.Right) sides.Include(ftRight);
+    if (sides != fragment->StyleRef->FrameSides)
+      SetObjectStyle(*fragment, StyleWithSides(*object.StyleRef, sides));
+  }
+  const int fragmentIndex = int(FObjects.size());
+  FObjects.push_back({std::move(fragment), column, row, width, height, true});
+  for (int y = row; y < row + height; ++y)
+    for (int x = column; x < column + width; ++x)
+      if (GetCell(x, y) == index) SetCell(x, y, fragmentIndex);
+}
+
+// A border two objects share is drawn once: by the upper and the left object.
+void TvdxIEMatrix::MergeFrameSides() {
+  const auto sharesSide = [&](int other, int index, TvdxFrameType side, const TvdxIEMStyle& own) {
+    if (other < 0 || other == index) return false;
+    const TvdxIEMStyle* style = FObjects[size_t(other)].Obj->StyleRef;
+    return style && style->FrameSides.Contains(side) &&
+           style->FrameLineWidth == own.FrameLineWidth && style->FrameColor == own.FrameColor;
+  };
+  for (int row = 0; row < FRowCount; ++row) {
+    for (int column = 0; column < FColumnCount; ++column) {
+      const int index = GetCell(column, row);
+      if (index < 0) continue;
+      TvdxIEMObject& object = *FObjects[size_t(index)].Obj;
+      if (!object.StyleRef) continue;
+      const TvdxIEMStyle& style = *object.StyleRef;
+      TvdxFrameTypes sides = style.FrameSides;
+      if (sides.Contains(ftTop) && sharesSide(GetCell(column, row - 1), index, ftBottom, style))
+        sides.Exclude(ftTop);
+      if (sides.Contains(ftLeft) && sharesSide(GetCell(column - 1, row), index, ftRight, style))
+        sides.Exclude(ftLeft);
+      if (sides != style.FrameSides) SetObjectStyle(object, StyleWithSides(style, sides));
+    }
+  }
+}
+
+// ---- the text dump
+
+namespace {
+
+// Two decimals at most, "." as separator whatever the locale.
+std::string Num(double value) {
+  const long long hundredths = std::llround(value * 100);
+  const unsigned long long magnitude =
+      hundredths < 0 ? 0ULL - static_cast<unsigned long long>(hundredths) : hundredths;
+  std::string text = (hundredths < 0 ? "-" : "") + std::to_string(magnitude / 100);
+  if (const unsigned long long cents = magnitude % 100; cents != 0) {
+    text += '.';
+    text += char('0' + cents / 10);
+    if (cents % 10 != 0) text += char('0' + cents % 10);
+  }
+  return text;
+}
+
+std::string ColorText(TColor color) {
+  if (color == clTransparent) return "none";
+  static const char digits[] = "0123456789ABCDEF";
+  std::string text = "#";
+  for (int shift = 28; shift >= 0; shift -= 4) text += digits[(color >> shift) & 15];
+  return text;
+}
+
+std::string SidesText(TvdxFrameTypes sides) {
+  std::string text;
+  if (sides.Contains(ftLeft)) text += 'L';
+  if (sides.Contains(ftTop)) text += 'T';
+  if (sides.Contains(ftRight)) text += 'R';
+  if (sides.Contains(ftBottom)) text += 'B';
+  return text.empty() ? "-" : text;
+}
+
+std::string ContentText(const TvdxIEMObject& object) {
+  if (object.Picture)
+    return "picture " + std::to_string(object.Picture->Width()) + "x" +
+           std::to_string(object.Picture->Height());
+  std::string text;
+  for (int i = 0; i < object.Lines.Count(); ++i)
+    text += (i ? "|" : "") + WideToUtf8(object.Lines.Strings(i));
+  return (object.HoldsText ? "text \"" : "empty \"") + text + "\"";
+}
+
+}  // namespace
+
+std::string TvdxIEMatrix::DumpText() const {
+  std::string out = "columns";
+  for (TvdxIEMPos edge : FColumnEdges) out += " " + Num(edge);
+  out += "\nrows";
+  for (TvdxIEMPos edge : FRowEdges) out += " " + Num(edge);
+  out += "\ncells\n";
+  for (int row = 0; row < FRowCount; ++row) {
+    for (int column = 0; column < FColumnCount; ++column)
+      out += (column ? " " : "") + std::to_string(GetCell(column, row));
+    out += "\n";
+  }
+  out += "objects\n";
+  for (size_t i = 0; i < FObjects.size(); ++i) {
+    const TvdxIEMObjectList& place = FObjects[i];
+    out += std::to_string(i) + " cell " + std::to_string(place.Column) + "," +
+           std::to_string(place.Row) + " span " + std::to_string(place.ColumnSpan) + "x" +
+           std::to_string(place.RowSpan) + (place.Done ? "" : " cut") + " style " +
+           std::to_string(place.Obj->StyleNo) + " " + ContentText(*place.Obj) +
+           (place.Obj->InPageHeader ? " header" : "") + (place.Obj->InPageFooter ? " footer" : "") +
+           "\n";
+  }
+  out += "styles\n";
+  for (size_t i = 0; i < FStyles.size(); ++i) {
+    const TvdxIEMStyle& style = *FStyles[i];
+    out += std::to_string(i) + " " + style.Font.Name() + " " + std::to_string(style.Font.Size()) +
+           " " + ColorText(style.Font.Color()) + " fill " + ColorText(style.Color) + " sides " +
+           SidesText(style.FrameSides) + " " + Num(style.FrameLineWidth) + " " +
+           ColorText(style.FrameColor) + " charset " + std::to_string(style.Charset) + "\n";
+  }
+  out += "pages\n";
+  for (size_t i = 0; i < FPages.size(); ++i) {
+    const TvdxIEMPage& page = FPages[i];
+    out += std::to_string(i) + " end " + Num(page.EndY) + " size " + Num(page.Width) + "x" +
+           Num(page.Height) + (page.Orientation ? " landscape" : " portrait") + " margins " +
+           Num(page.LeftMargin) + " " + Num(page.TopMargin) + " " + Num(page.RightMargin) + " " +
+           Num(page.BottomMargin) + (page.MarginsSwapped ? " swapped" : "") + "\n";
+  }
+  return out;
+}

@@ -1,0 +1,507 @@
+// The export grid: edges, placement, fragments, fills and empty rows on small fixtures of
+// views; styles and their de-duplication; and a two-page prepared report walked into a grid
+// whose dump is compared with a short golden text.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtti/ClassInfo.h"
+#include "report/export/vdxExportMatrix.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pictures.h"
+#include "report/model/vdxRes.h"
+#include "support/PreparedReport.h"
+#include "support/UiDouble.h"
+
+namespace {
+
+// Views without a parent, so that their positions are page positions.
+class TViews {
+public:
+  TvdxMemoView& Memo(double left, double top, double width, double height,
+                     const std::u16string& text = u"") {
+    auto& memo = Make<TvdxMemoView>(left, top, width, height);
+    memo.SetText(text);
+    return memo;
+  }
+  TvdxLineView& Line(double left, double top, double width, double height) {
+    return Make<TvdxLineView>(left, top, width, height);
+  }
+  TvdxShapeView& Rectangle(double left, double top, double width, double height) {
+    return Make<TvdxShapeView>(left, top, width, height);
+  }
+  TvdxPictureView& Picture(double left, double top, double width, double height) {
+    return Make<TvdxPictureView>(left, top, width, height);
+  }
+
+private:
+  template <class View>
+  View& Make(double left, double top, double width, double height) {
+    auto view = std::make_unique<View>(nullptr);
+    view->SetBounds(left, top, width, height);
+    View& result = *view;
+    FViews.push_back(std::move(view));
+    return result;
+  }
+  std::vector<std::unique_ptr<TvdxView>> FViews;
+};
+
+void FrameAllSides(TvdxView& view) { view.Frame()->Typ = {ftLeft, ftRight, ftTop, ftBottom}; }
+
+std::string Text(const TvdxIEMObject* object) {
+  return object ? WideToUtf8(object->Lines.Text()) : "(none)";
+}
+
+std::string Sides(const TvdxIEMObject* object) {
+  std::string text;
+  const TvdxFrameTypes sides = object->StyleRef->FrameSides;
+  if (sides.Contains(ftLeft)) text += 'L';
+  if (sides.Contains(ftTop)) text += 'T';
+  if (sides.Contains(ftRight)) text += 'R';
+  if (sides.Contains(ftBottom)) text += 'B';
+  return text;
+}
+
+struct TGridCase {
+  const char* Name;
+  std::function<void(TvdxIEMatrix&, TViews&)> Feed;
+  std::function<void(const TvdxIEMatrix&)> Check;
+};
+
+void RunCases(const std::vector<TGridCase>& cases) {
+  for (const TGridCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TViews views;
+    TvdxIEMatrix grid;
+    grid.ShowProgress = false;
+    c.Feed(grid, views);
+    grid.Prepare();
+    c.Check(grid);
+  }
+}
+
+TEST(ExportMatrixTest, EdgesPlacementFragmentsFillsAndPages) {
+  RunCases({
+      {"edges 0.3 apart merge into the higher at 0.5",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.Inaccuracy = 0.5;
+         grid.AddObject(&v.Memo(10, 0, 50, 10, u"a"));
+         grid.AddObject(&v.Memo(10.3, 20, 50, 10, u"b"));
+       },
+       [](const TvdxIEMatrix& grid) {
+         ASSERT_EQ(grid.ColumnCount(), 2);
+         EXPECT_DOUBLE_EQ(grid.ColumnEdge(0), 10.3);
+         EXPECT_EQ(Text(grid.GetObjectAt(0, 0)), "a\r\n");
+         EXPECT_EQ(Text(grid.GetObjectAt(0, 2)), "b\r\n");
+       }},
+      {"edges 0.6 apart stay two at 0.5",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.Inaccuracy = 0.5;
+         grid.AddObject(&v.Memo(10, 0, 50, 10));
+         grid.AddObject(&v.Memo(10.6, 20, 50, 10));
+       },
+       [](const TvdxIEMatrix& grid) { EXPECT_EQ(grid.ColumnCount(), 4); }},
+      {"equal edges merge with inaccuracy 0 however far apart they were added",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.AddObject(&v.Memo(0, 0, 10, 10));
+         for (int i = 0; i < 150; ++i) grid.AddObject(&v.Memo(20 + 3 * i, 0, 2, 10));
+         grid.AddObject(&v.Memo(0, 20, 10, 10));
+       },
+       [](const TvdxIEMatrix& grid) {
+         ASSERT_EQ(grid.ColumnCount(), 302);
+         for (int i = 0; i + 1 < grid.ColumnCount(); ++i)
+           ASSERT_LT(grid.ColumnEdge(i), grid.ColumnEdge(i + 1)) << i;
+         EXPECT_EQ(grid.GetPlacement(151).Column, 0);
+         EXPECT_EQ(grid.GetPlacement(151).ColumnSpan, 1);
+       }},
+      {"an object fully covered leaves no cells",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.AddObject(&v.Memo(0, 0, 100, 20, u"under"));
+         grid.AddObject(&v.Memo(0, 0, 100, 20, u"over"));
+       },
+       [](const TvdxIEMatrix& grid) {
+         EXPECT_EQ(grid.GetCell(0, 0), 1);
+         EXPECT_FALSE(grid.GetPlacement(0).Done);
+         EXPECT_EQ(grid.ObjectCount(), 2);
+       }},
+      {"an object covered at its lower right is cut; the first fragment has the text",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         TvdxMemoView& a = v.Memo(0, 0, 100, 100, u"A");
+         FrameAllSides(a);
+         grid.AddObject(&a);
+         grid.AddObject(&v.Memo(50, 50, 50, 50, u"B"));
+       },
+       [](const TvdxIEMatrix& grid) {
+         ASSERT_EQ(grid.ObjectCount(), 4);
+         const TvdxIEMObjectList& top = grid.GetPlacement(2);
+         EXPECT_EQ(top.Column, 0);
+         EXPECT_EQ(top.Row, 0);
+         EXPECT_EQ(top.ColumnSpan, 2);
+         EXPECT_EQ(top.RowSpan, 1);
+         EXPECT_EQ(Text(top.Obj.get()), "A\r\n");
+         EXPECT_EQ(Sides(top.Obj.get()), "LTR");
+         EXPECT_EQ(grid.GetCell(0, 1), 3);
+         EXPECT_EQ(Text(grid.GetObject(3)), "");
+         EXPECT_EQ(Sides(grid.GetObject(3)), "LB");
+         EXPECT_EQ(Text(grid.GetObject(0)), "");
+         EXPECT_EQ(Text(grid.GetObjectAt(1, 1)), "B\r\n");
+       }},
+      {"lines of width or height 0 take one pixel and one side",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.AddObject(&v.Line(100, 0, 0, 50));
+         grid.AddObject(&v.Line(0, 200, 80, 0));
+       },
+       [](const TvdxIEMatrix& grid) {
+         const TvdxIEMObjectList& vertical = grid.GetPlacement(0);
+         EXPECT_EQ(vertical.ColumnSpan, 1);
+         EXPECT_DOUBLE_EQ(grid.ColumnEdge(vertical.Column + 1) - grid.ColumnEdge(vertical.Column),
+                          1);
+         EXPECT_EQ(Sides(vertical.Obj.get()), "L");
+         const TvdxIEMObjectList& horizontal = grid.GetPlacement(1);
+         EXPECT_DOUBLE_EQ(grid.RowEdge(horizontal.Row + 1) - grid.RowEdge(horizontal.Row), 1);
+         EXPECT_EQ(Sides(horizontal.Obj.get()), "T");
+       }},
+      {"a transparent memo takes the fill beneath unless it is its font colour",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         TvdxShapeView& filled = v.Rectangle(0, 0, 200, 50);
+         filled.Color = clYellow;
+         grid.AddObject(&filled);
+         grid.AddObject(&v.Memo(10, 10, 50, 20, u"black"));
+         TvdxMemoView& yellow = v.Memo(100, 10, 50, 20, u"yellow");
+         yellow.Font()->SetColor(clYellow);
+         grid.AddObject(&yellow);
+       },
+       [](const TvdxIEMatrix& grid) {
+         EXPECT_EQ(grid.GetObject(0)->StyleRef->Color, clYellow);
+         EXPECT_EQ(Sides(grid.GetObject(0)), "LTRB");
+         EXPECT_EQ(grid.GetObject(1)->StyleRef->Color, clYellow);
+         EXPECT_EQ(grid.GetObject(2)->StyleRef->Color, clTransparent);
+       }},
+      {"a transparent rectangle becomes its four sides",
+       [](TvdxIEMatrix& grid, TViews& v) { grid.AddObject(&v.Rectangle(10, 10, 100, 40)); },
+       [](const TvdxIEMatrix& grid) {
+         // The left side covers the top side's first pixel: the rest of the top is a fragment.
+         ASSERT_EQ(grid.ObjectCount(), 5);
+         EXPECT_DOUBLE_EQ(grid.GetObject(4)->Left, 11);
+         EXPECT_EQ(Sides(grid.GetObject(4)), "T");
+         const std::string sides[] = {"T", "L", "T", "L"};
+         for (int i = 0; i < 4; ++i) EXPECT_EQ(Sides(grid.GetObject(i)), sides[i]) << i;
+         EXPECT_DOUBLE_EQ(grid.GetObject(2)->Top, 50);
+         EXPECT_DOUBLE_EQ(grid.GetObject(3)->Left, 110);
+       }},
+      {"without empty rows the gap goes and what is below moves up",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.KeepEmptyRows = false;
+         grid.AddObject(&v.Memo(0, 0, 100, 20, u"a"));
+         grid.AddObject(&v.Memo(0, 50, 100, 20, u"b"));
+       },
+       [](const TvdxIEMatrix& grid) {
+         ASSERT_EQ(grid.RowCount(), 3);
+         EXPECT_DOUBLE_EQ(grid.RowEdge(1), 20);
+         EXPECT_DOUBLE_EQ(grid.RowEdge(2), 40);
+         EXPECT_EQ(grid.GetPlacement(1).Row, 1);
+         EXPECT_EQ(grid.GetCell(0, 2), -1) << "the last row stays";
+       }},
+      {"a cell height limit of 546 cuts 1200 px into three rows",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.CellHeightLimit = 546;
+         grid.AddObject(&v.Memo(0, 0, 100, 1200));
+       },
+       [](const TvdxIEMatrix& grid) {
+         EXPECT_EQ(grid.GetPlacement(0).RowSpan, 3);
+         EXPECT_DOUBLE_EQ(grid.RowEdge(1), 546);
+         EXPECT_DOUBLE_EQ(grid.RowEdge(2), 1092);
+       }},
+      {"the second page starts at the lowest edge of the first; negative places clamp",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.AddObject(&v.Memo(0, 0, 100, 100));
+         grid.AddPage(0, false, 794, 1123, 10, 10, 10, 10, 0);
+         grid.AddObject(&v.Memo(20, 10, 50, 20));
+         grid.AddObject(&v.Memo(-5, -7, 10, 10));
+         grid.AddPage(0, false, 794, 1123, 10, 10, 10, 10, 1);
+       },
+       [](const TvdxIEMatrix& grid) {
+         EXPECT_DOUBLE_EQ(grid.GetObject(1)->Top, 110);
+         EXPECT_DOUBLE_EQ(grid.GetObject(2)->Left, 0);
+         EXPECT_DOUBLE_EQ(grid.GetObject(2)->Top, 100);
+         EXPECT_DOUBLE_EQ(grid.PageEnd(0), 100);
+         EXPECT_DOUBLE_EQ(grid.PageEnd(1), 130);
+         EXPECT_EQ(grid.PageEnd(2), 0);
+         EXPECT_EQ(grid.PageLeftMargin(-1), 0);
+       }},
+  });
+}
+
+TEST(ExportMatrixTest, StylesAreKeptOncePerAppearance) {
+  RunCases({
+      {"the thousand separator is not compared",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         TvdxMemoView& a = v.Memo(0, 0, 50, 10);
+         a.DisplayFormat()->ThousandSeparator = ".";
+         TvdxMemoView& b = v.Memo(0, 20, 50, 10);
+         b.DisplayFormat()->ThousandSeparator = ",";
+         grid.AddObject(&a);
+         grid.AddObject(&b);
+       },
+       [](const TvdxIEMatrix& grid) { EXPECT_EQ(grid.StyleCount(), 1); }},
+      {"font names compare with their case",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         TvdxMemoView& a = v.Memo(0, 0, 50, 10);
+         a.Font()->SetName("Arial");
+         TvdxMemoView& b = v.Memo(0, 20, 50, 10);
+         b.Font()->SetName("arial");
+         grid.AddObject(&a);
+         grid.AddObject(&b);
+       },
+       [](const TvdxIEMatrix& grid) {
+         EXPECT_EQ(grid.StyleCount(), 2);
+         EXPECT_EQ(grid.FontCharsets.Count(), 1) << "the cache is keyed ignoring case";
+       }},
+      {"an active highlight gives its font and colour",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         TvdxMemoView& memo = v.Memo(0, 0, 50, 10);
+         memo.Highlight()->Font()->SetColor(clRed);
+         memo.Highlight()->Font()->SetStyle({fsBold});
+         memo.Highlight()->Color = clAqua;
+         memo.Highlight()->Active = true;
+         grid.AddObject(&memo);
+       },
+       [](const TvdxIEMatrix& grid) {
+         const TvdxIEMStyle& style = *grid.GetStyle(0);
+         EXPECT_EQ(style.Font.Color(), clRed);
+         EXPECT_TRUE(style.Font.Style().Contains(fsBold));
+         EXPECT_EQ(style.Color, clAqua);
+       }},
+      {"the default charset comes from the font, asked once per name",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.FontCharsets.SetValues("Cyrillic Face", "204");
+         TvdxMemoView& cyrillic = v.Memo(0, 0, 50, 10);
+         cyrillic.Font()->SetName("Cyrillic Face");
+         TvdxMemoView& latin = v.Memo(0, 20, 50, 10);
+         latin.Font()->SetName("Liberation Sans");
+         TvdxMemoView& eastern = v.Memo(0, 40, 50, 10);
+         eastern.Font()->SetCharset(EASTEUROPE_CHARSET);
+         for (TvdxMemoView* memo : {&cyrillic, &latin, &eastern}) grid.AddObject(memo);
+       },
+       [](const TvdxIEMatrix& grid) {
+         EXPECT_EQ(grid.GetObject(0)->StyleRef->Charset, 204);
+         EXPECT_EQ(grid.GetObject(1)->StyleRef->Charset, 0);
+         EXPECT_EQ(grid.GetObject(2)->StyleRef->Charset, 238);
+         EXPECT_EQ(grid.FontCharsets.Values("Liberation Sans"), "0");
+         EXPECT_EQ(grid.FontCharsets.Count(), 2);
+       }},
+      {"a fragment from the middle left keeps only the left side",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         TvdxMemoView& framed = v.Memo(0, 0, 100, 90, u"framed");
+         FrameAllSides(framed);
+         grid.AddObject(&framed);
+         grid.AddObject(&v.Memo(0, 0, 100, 30));
+         grid.AddObject(&v.Memo(0, 60, 100, 30));
+         grid.AddObject(&v.Memo(50, 30, 50, 30));
+       },
+       [](const TvdxIEMatrix& grid) {
+         const TvdxIEMObject* fragment = grid.GetObjectAt(0, 1);
+         EXPECT_EQ(Sides(fragment), "L");
+         EXPECT_EQ(Text(fragment), "framed\r\n");
+       }},
+      {"merged frames draw a shared border once",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.MergeFrames = true;
+         TvdxMemoView& upper = v.Memo(0, 0, 100, 20);
+         TvdxMemoView& lower = v.Memo(0, 20, 100, 20);
+         FrameAllSides(upper);
+         FrameAllSides(lower);
+         grid.AddObject(&upper);
+         grid.AddObject(&lower);
+       },
+       [](const TvdxIEMatrix& grid) {
+         EXPECT_EQ(Sides(grid.GetObject(0)), "LTRB");
+         EXPECT_EQ(Sides(grid.GetObject(1)), "LRB");
+       }},
+  });
+}
+
+TEST(ExportMatrixTest, ShadowsAndPicturesBecomeCells) {
+  RunCases({
+      {"a drop shadow adds two filled strips",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         TvdxMemoView& memo = v.Memo(10, 10, 100, 40, u"shade");
+         memo.Frame()->DropShadow = true;
+         memo.Frame()->ShadowColor = clGray;
+         grid.AddObject(&memo);
+         EXPECT_TRUE(memo.Frame()->DropShadow);
+         EXPECT_DOUBLE_EQ(memo.Width(), 100);
+       },
+       [](const TvdxIEMatrix& grid) {
+         // The bottom strip covers the right strip's lowest pixels, which leaves a fragment.
+         ASSERT_EQ(grid.ObjectCount(), 4);
+         EXPECT_DOUBLE_EQ(grid.GetObject(0)->Width, 96);
+         const TvdxFloatRect right = grid.GetObjectRect(*grid.GetObject(1));
+         EXPECT_DOUBLE_EQ(right.Left, 106);
+         EXPECT_DOUBLE_EQ(right.Top, 14);
+         EXPECT_DOUBLE_EQ(right.Bottom, 50);
+         EXPECT_EQ(grid.GetObject(2)->StyleRef->Color, clGray);
+         EXPECT_EQ(grid.GetObject(2)->StyleRef->Font.Size(), 1);
+       }},
+      {"a picture is drawn without its frame, one pixel larger",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         TvdxPictureView& picture = v.Picture(5, 5, 16, 8);
+         picture.Color = clRed;
+         FrameAllSides(picture);
+         picture.Frame()->SetWidth(2);
+         grid.AddObject(&picture);
+         EXPECT_DOUBLE_EQ(picture.Frame()->Width(), 2);
+       },
+       [](const TvdxIEMatrix& grid) {
+         const TvdxIEMObject& object = *grid.GetObject(0);
+         ASSERT_TRUE(object.Picture);
+         EXPECT_FALSE(object.HoldsText);
+         EXPECT_EQ(object.Picture->Width(), 17);
+         EXPECT_EQ(object.Picture->Height(), 9);
+         EXPECT_EQ(object.Picture->GetPixel(0, 0), clRed) << "no frame drawn";
+         EXPECT_EQ(Sides(&object), "LTRB");
+       }},
+      {"hatched memos, and rotated ones when asked, are drawn",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.RotatedAsPicture = true;
+         TvdxMemoView& hatched = v.Memo(0, 0, 20, 10, u"hatched");
+         hatched.BrushStyle = bsCross;
+         TvdxMemoView& rotated = v.Memo(0, 20, 20, 10, u"rotated");
+         rotated.SetRotation(90);
+         for (TvdxMemoView* memo : {&hatched, &rotated, &v.Memo(0, 40, 20, 10, u"plain")})
+           grid.AddObject(memo);
+       },
+       [](const TvdxIEMatrix& grid) {
+         EXPECT_TRUE(grid.GetObject(0)->Picture);
+         EXPECT_TRUE(grid.GetObject(1)->Picture);
+         EXPECT_FALSE(grid.GetObject(2)->Picture);
+         EXPECT_EQ(Text(grid.GetObject(2)), "plain\r\n");
+       }},
+      {"the page background is left out unless kept or not printable while those are left out",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         TvdxPictureView& dropped = v.Picture(0, 0, 20, 10);
+         dropped.SetName("_pagebackground");
+         grid.AddObject(&dropped);
+         grid.IncludeNonPrintable = false;
+         TvdxPictureView& hidden = v.Picture(0, 20, 20, 10);
+         hidden.SetName("_pagebackground");
+         hidden.Printable = false;
+         grid.AddObject(&hidden);
+         grid.KeepPageBackground = true;
+         grid.DrawBackPicture = true;
+         TvdxPictureView& kept = v.Picture(0, 40, 20, 10);
+         kept.SetName("_pagebackground");
+         grid.AddObject(&kept);
+       },
+       [](const TvdxIEMatrix& grid) {
+         ASSERT_EQ(grid.ObjectCount(), 2);
+         EXPECT_DOUBLE_EQ(grid.GetObject(0)->Top, 20);
+         EXPECT_FALSE(grid.GetObject(0)->Picture) << "drawn only with DrawBackPicture";
+         EXPECT_TRUE(grid.GetObject(1)->Picture);
+       }},
+      {"without picture objects a picture is an empty cell",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.PictureObjects = false;
+         grid.AddObject(&v.Picture(5, 5, 16, 8));
+       },
+       [](const TvdxIEMatrix& grid) {
+         EXPECT_FALSE(grid.GetObject(0)->Picture);
+         EXPECT_TRUE(grid.GetObject(0)->HoldsText);
+       }},
+  });
+}
+
+// Feeds a grid from the prepared-page store's export walk, as the table exports do.
+class TGridFilter : public TvdxCustomExportFilter {
+public:
+  TGridFilter() : TvdxCustomExportFilter(nullptr, true) { ShowDialog = false; }
+
+  void StartPage(TvdxPage* page, int) override {
+    for (TvdxComponent* object : page->Objects()) {
+      if (ClassCast<TvdxPageHeader>(object)) Grid.SetPageHeader(object);
+      if (ClassCast<TvdxPageFooter>(object)) Grid.SetPageFooter(object);
+    }
+  }
+  void ExportObject(TvdxComponent* obj) override {
+    if (auto* view = dynamic_cast<TvdxView*>(obj)) Grid.AddObject(view);
+  }
+  void FinishPage(TvdxPage* page, int index) override {
+    auto& reportPage = static_cast<TvdxReportPage&>(*page);
+    Grid.AddPage(int(reportPage.Orientation()), reportPage.MirrorMargins, reportPage.Width(),
+                 reportPage.Height(), reportPage.LeftMargin, reportPage.TopMargin,
+                 reportPage.RightMargin, reportPage.BottomMargin, index);
+  }
+
+  TvdxIEMatrix Grid;
+};
+
+TEST(ExportMatrixTest, ATwoPageReportDumpsAsExpected) {
+  TPreparedReport report;
+  TvdxReportPage& page = report.AddTemplatePage();
+  page.LeftMargin = 10;
+  page.RightMargin = 20;
+  page.MirrorMargins = true;
+  auto& header = report.AddBand<TvdxPageHeader>(page, 0, 30);
+  report.AddMemo(header, 0, 0, 200, 20, u"Title");
+  auto& data = report.AddBand<TvdxDataBand>(page, 40, 20);
+  TvdxMemoView& row = report.AddMemo(data, 0, 0, 100, 20, u"");
+  FrameAllSides(row);
+  report.Begin();
+  for (int i = 1; i <= 2; ++i) {
+    report.NewPage(page);
+    report.Show(header, 0);
+    row.SetText(u"Row " + std::u16string(1, char16_t('0' + i)));
+    report.Show(data, 40);
+  }
+  report.End();
+
+  TGridFilter filter;
+  filter.Grid.BackgroundCell = true;
+  filter.Grid.CropBackgroundCell = true;
+  ASSERT_TRUE(report.Pages.Export(&filter));
+  TScriptedUiService ui;
+  filter.Grid.Prepare();
+  EXPECT_EQ(ui.Calls,
+            (std::vector<TUiCall>{{"BeginProgress", GlobalResources().Get("ProgressWait"), ""}}));
+  // The white background cell, cropped to the objects, is cut around them into fragments 5 to
+  // 10; the transparent memos take its fill; page 2 starts at 60 with its mirrored margins.
+  EXPECT_EQ(filter.Grid.DumpText(), R"(columns 0 37.8 75.59 137.8 175.59 237.8 275.59
+rows 0 20 40 60 80 100 120
+cells
+-1 1 1 1 1 5 -1
+-1 6 6 6 6 5 -1
+-1 2 2 7 7 5 -1
+-1 8 3 3 3 3 -1
+-1 8 9 9 9 9 -1
+-1 8 4 4 10 10 -1
+-1 -1 -1 -1 -1 -1 -1
+objects
+0 cell 1,0 span 5x6 cut style 2 text ""
+1 cell 1,0 span 4x1 style 3 text "Title" header
+2 cell 1,2 span 2x1 style 4 text "Row 1"
+3 cell 2,3 span 4x1 style 3 text "Title" header
+4 cell 2,5 span 2x1 style 4 text "Row 2"
+5 cell 5,0 span 1x3 style 2 text ""
+6 cell 1,1 span 4x1 style 2 text ""
+7 cell 3,2 span 2x1 style 2 text ""
+8 cell 1,3 span 1x3 style 2 text ""
+9 cell 2,4 span 4x1 style 2 text ""
+10 cell 4,5 span 2x1 style 2 text ""
+styles
+0 Arial 10 #00000000 fill none sides - 1 #00000000 charset 0
+1 Arial 10 #00000000 fill none sides LTRB 1 #00000000 charset 0
+2 MS Sans Serif 8 #FF000008 fill #00FFFFFF sides - 0 #00000000 charset 0
+3 Arial 10 #00000000 fill #00FFFFFF sides - 1 #00000000 charset 0
+4 Arial 10 #00000000 fill #00FFFFFF sides LTRB 1 #00000000 charset 0
+pages
+0 end 60 size 794x1123 portrait margins 10 0 20 0
+1 end 120 size 794x1123 portrait margins 20 0 10 0 swapped
+)");
+}
+
+}  // namespace

@@ -10,10 +10,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -22,7 +22,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/graphics/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/gui/QtUiService.h"
 #include "platform/rtl/Files.h"
@@ -45,18 +44,6 @@ constexpr int PrinterPicture = 2;
 
 QString Text(int id) { return AnsiToQString(GetResourceText(id)); }
 QString Text(const char* name) { return AnsiToQString(GlobalResources().Get(name)); }
-
-QPixmap ImageListPixmap(const TImageList& list, int index) {
-  if (index >= list.Count()) return {};
-  const TPixelImage& image = list.Image(index);
-  QImage pixels(image.Width, image.Height, QImage::Format_ARGB32_Premultiplied);
-  pixels.fill(Qt::transparent);
-  {
-    TQtCanvas canvas(&pixels);
-    list.Draw(canvas, 0, 0, index);
-  }
-  return QPixmap::fromImage(pixels);
-}
 
 // A sheet at r: its page number in the top-left corner, or lines of text without one.
 void DrawSheet(QPainter& painter, const QRect& r, const QString& number) {

@@ -45,6 +45,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
+#include "report/model/vdxXML.h"
+#include "report/model/vdxXMLSerializer.h"
 
 namespace {
 
@@ -789,7 +791,10 @@ void TvdxPreview::EndProgress(TObject*, TvdxProgressType, int) {
   }
 }
 
+// Revealing the page scrolls the main area, which makes the page at its top current; the page
+// asked for stays current even where the view cannot scroll it to the top (the last pages).
 void TvdxPreview::GoToPage(int pageNo) {
+  if (FRevealing) return;
   const int count = PageCount();
   pageNo = count == 0 ? 0 : std::clamp(pageNo, 1, count);
   const bool changed = pageNo != CurrentPageNo;
@@ -797,8 +802,10 @@ void TvdxPreview::GoToPage(int pageNo) {
   Workspace->CurrentPage = pageNo;
   ThumbnailWorkspace->CurrentPage = pageNo;
   if (changed) RepaintAreas();
+  FRevealing = true;
   Workspace->RevealPage(pageNo);
   ThumbnailWorkspace->RevealPage(pageNo);
+  FRevealing = false;
   FirePageChanged();
 }
 
@@ -962,15 +969,19 @@ void TvdxPreview::EditPage() {
   if (!page) return;
   TvdxReport report(nullptr);
   try {
-    TvdxPage* copy = dynamic_cast<TvdxDMPPage*>(page)
-                         ? static_cast<TvdxPage*>(new TvdxDMPPage(nullptr))
-                         : new TvdxReportPage(nullptr);
+    std::unique_ptr<TvdxPage> copy(dynamic_cast<TvdxDMPPage*>(page)
+                                       ? static_cast<TvdxPage*>(new TvdxDMPPage(nullptr))
+                                       : new TvdxReportPage(nullptr));
+    // Written and read as the store writes a whole page, since a prepared page repeats names.
+    TvdxXMLItem element;
+    TvdxXMLSerializer(nullptr).WriteComponentTree(page, true, &element, false);
+    TvdxXMLSerializer(nullptr).ReadComponentTree(copy.get(), &element);
     copy->SetParent(&report);
-    copy->AssignAll(page);
-    FlattenForEditing(*copy);
+    TvdxPage* edited = copy.release();
+    FlattenForEditing(*edited);
     if (report.DesignPreviewPage()) {
       const TViewLock unlock(*this);
-      store->ReplacePage(CurrentPageNo - 1, copy);
+      store->ReplacePage(CurrentPageNo - 1, edited);
     }
   } catch (...) {
   }

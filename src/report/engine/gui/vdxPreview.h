@@ -369,6 +369,8 @@ private:
   bool FBorderStyle = true;
   TColor FOutlineColor = clWindow;
   int FOutlineWidth = 120;
+  // GoToPage is scrolling the areas to its page.
+  bool FRevealing = false;
   // The run's second page has set ProgressInterval to a number of pages.
   bool FIntervalKnown = false;
   std::unique_ptr<TReportWatch> FReportWatch;

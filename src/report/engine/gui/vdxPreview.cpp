@@ -879,7 +879,6 @@ void TvdxPreview::SaveWithDialog() {
 void TvdxPreview::SaveToFile(const std::string& fileName) {
   TvdxPreviewPages* store = Store();
   if (ReportRunning || !store) return;
-  LockView();
   const TViewLock unlock(*this);
   ShowWaitMessage(GlobalResources().Get("clSaving"));
   store->SaveToFile(fileName);

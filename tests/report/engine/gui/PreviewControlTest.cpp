@@ -34,6 +34,8 @@
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxRes.h"
+#include "report/model/vdxResData.h"
 #include "support/PreparedReport.h"
 #include "support/RaisedMessage.h"
 #include "support/ScratchFolder.h"
@@ -385,16 +387,33 @@ TEST_F(PreviewControlTest, AClickOnAnOutlineNodeShowsItsPlace) {
   EXPECT_EQ(P.OutlineMenu->actions()[0]->text(), "Collapse all");
 }
 
+// The panel over the page while a file is saved, in English and in Portuguese.
 TEST_F(PreviewControlTest, TheWaitMessageShowsInTheMiddle) {
   Show(1, 600, 400);
-  P.ShowWaitMessage("Saving file...");
-  EXPECT_EQ(P.MessagePanel->geometry(), QRect(170, 108, 260, 75));
-  EXPECT_EQ(P.MessageLabel->text(), "Saving file...");
-  const QImage image = P.grab().toImage();
-  EXPECT_NE(image.pixel(300, 170), qRgb(255, 255, 255));
-  EXPECT_EQ(image.pixel(300, 300), qRgb(255, 255, 255));
-  P.HideWaitMessage();
-  EXPECT_FALSE(P.MessagePanel->isVisible());
+  const struct {
+    const char* Table;
+    const char* Text;
+  } languages[] = {
+      {nullptr, "Saving file..."},
+      {R"(<?xml version="1.1" encoding="utf-8"?><Resources CodePage="1252">)"
+       R"(<StrRes Name="clSaving" Text="Salvando o arquivo..."/></Resources>)",
+       "Salvando o arquivo..."},
+  };
+  for (const auto& language : languages) {
+    if (language.Table) GlobalResources().AddXML(language.Table);
+    P.ShowWaitMessage(GlobalResources().Get("clSaving"));
+    EXPECT_EQ(P.MessagePanel->geometry(), QRect(170, 108, 260, 75));
+    EXPECT_EQ(P.MessageLabel->text(), language.Text);
+    ExpectCaptionsWhole(&P);
+    const QImage image = P.grab().toImage();
+    EXPECT_NE(image.pixel(300, 170), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(300, 300), qRgb(255, 255, 255));
+    P.HideWaitMessage();
+    EXPECT_FALSE(P.MessagePanel->isVisible());
+  }
+  FreeGlobalResources();
+  GlobalResources().AddXML(ClassStringTable());
+  GlobalResources().AddXML(DesignerStringTable());
 }
 
 // The designer's window as the preview opens it: it notes the page it was given, as

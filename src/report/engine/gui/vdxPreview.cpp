@@ -531,16 +531,22 @@ constexpr int ExpandImage = 14;
 constexpr int ItemPageRole = Qt::UserRole;
 constexpr int ItemTopRole = Qt::UserRole + 1;
 
-// Runs the view's unlock however the store's work ends.
-class TViewLock {
+// Unlocks the view however the store's work ends, so that an error never leaves it locked.
+class TViewUnlock {
 public:
-  explicit TViewLock(TvdxPreview& preview) : FPreview(preview) { FPreview.LockView(); }
-  ~TViewLock() { FPreview.UnlockView(); }
-  TViewLock(const TViewLock&) = delete;
-  TViewLock& operator=(const TViewLock&) = delete;
+  explicit TViewUnlock(TvdxPreview& preview) : FPreview(preview) {}
+  ~TViewUnlock() { FPreview.UnlockView(); }
+  TViewUnlock(const TViewUnlock&) = delete;
+  TViewUnlock& operator=(const TViewUnlock&) = delete;
 
 private:
   TvdxPreview& FPreview;
+};
+
+// Locks the view for the store's work and unlocks it afterwards.
+class TViewLock : public TViewUnlock {
+public:
+  explicit TViewLock(TvdxPreview& preview) : TViewUnlock(preview) { preview.LockView(); }
 };
 
 int Sign(int value) { return (value > 0) - (value < 0); }
@@ -854,7 +860,7 @@ int TvdxPreview::PageCount() const { return PreviewPages ? PreviewPages->GetPage
 void TvdxPreview::PrintReport() {
   if (ReportRunning || !PreviewPages) return;
   PreviewPages->PreviewPageNo = CurrentPageNo;
-  const TViewLock unlock(*this);
+  const TViewUnlock unlock(*this);
   PreviewPages->Print();
 }
 
@@ -917,7 +923,7 @@ void TvdxPreview::LoadFromFile(const std::string& fileName) {
 void TvdxPreview::Export(TvdxCustomExportFilter* filter) {
   if (ReportRunning || !PreviewPages) return;
   PreviewPages->PreviewPageNo = CurrentPageNo;
-  const TViewLock unlock(*this);
+  const TViewUnlock unlock(*this);
   PreviewPages->Export(filter);
 }
 

@@ -95,7 +95,8 @@ struct PreviewControlTest : ::testing::Test {
       EXPECT_EQ(sender, &P);
       Changes.push_back(pageNo);
     };
-    P.Report = &R.Report;
+    // The report's preview, over the pages made here rather than the report's own store.
+    R.Report.SetPreview(&P);
     P.PreviewPages = &R.Pages;
     P.AttachReport();
     Changes.clear();
@@ -369,6 +370,31 @@ TEST_F(PreviewControlTest, AFileThatFailsToLoadKeepsThePagesShown) {
   // A missing file changes nothing.
   P.LoadFromFile(folder.Path + "missing.vp3");
   EXPECT_EQ(P.PageCount(), 3);
+}
+
+// The pages a filter is given, by index.
+class TPageFilter : public TvdxCustomExportFilter {
+public:
+  TPageFilter() : TvdxCustomExportFilter(nullptr, true) { ShowDialog = false; }
+  void StartPage(TvdxPage*, int index) override { Pages.push_back(index); }
+  void ExportObject(TvdxComponent*) override {}
+  std::vector<int> Pages;
+};
+
+// The export knows the page shown, for a filter that exports it alone.
+TEST_F(PreviewControlTest, ExportingStartsFromThePageShown) {
+  Show(3);
+  TPageFilter filter;
+  filter.CurrentPageOnly = true;
+  P.GoToPage(2);
+  P.Export(&filter);
+  EXPECT_EQ(filter.Pages, std::vector<int>{1});
+  filter.CurrentPageOnly = false;
+  filter.PageNumbers.clear();
+  filter.Pages.clear();
+  P.Export(&filter);
+  EXPECT_EQ(filter.Pages, (std::vector<int>{0, 1, 2}));
+  EXPECT_FALSE(P.UpdatesLocked);
 }
 
 TEST_F(PreviewControlTest, AClickOnAnOutlineNodeShowsItsPlace) {

@@ -150,6 +150,22 @@ TEST_F(PreviewControlTest, AttachingTakesThePreviewOptionsAndStandsOnPageOne) {
   EXPECT_FALSE(P.ThumbnailVisible());
   P.SetOutlineVisible(false);
   EXPECT_EQ(P.Workspace->width(), 900);
+
+  // The window hears of the panels and of the zoom each layout gives.
+  TFormDouble form;
+  P.PreviewForm = &form;
+  P.SetThumbnailVisible(true);
+  P.SetThumbnailVisible(true);
+  EXPECT_EQ(form.Calls, (std::vector<std::string>{"panels 01", "zoom", "panels 01"}));
+
+  // Outside a window, right to left mirrors the areas and puts the panel at the right edge.
+  P.PreviewForm = nullptr;
+  P.setLayoutDirection(Qt::RightToLeft);
+  P.AttachReport();
+  EXPECT_TRUE(P.Workspace->RightToLeft);
+  EXPECT_TRUE(P.ThumbnailWorkspace->RightToLeft);
+  P.SetThumbnailVisible(true);
+  EXPECT_GT(P.ThumbnailWorkspace->x(), P.Workspace->x() + P.Workspace->width() - 1);
 }
 
 TEST_F(PreviewControlTest, ZoomHasALowerLimitAndTheWheelStepsByATenth) {

@@ -6,11 +6,13 @@
 #include "report/engine/gui/vdxPreview.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -34,6 +36,9 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtti/Published.h"
 #include "platform/ui/UiService.h"
+#include "report/engine/gui/vdxPreviewPageSettings.h"
+#include "report/engine/gui/vdxResText.h"
+#include "report/engine/gui/vdxSearchDialog.h"
 #include "report/engine/vdxPreviewPages.h"
 #include "report/model/gui/vdxCursors.h"
 #include "report/model/vdxClass_Bands.h"
@@ -586,22 +591,20 @@ TvdxPreview::TvdxPreview(QWidget* parent)
 
   OutlineMenu = new QMenu(this);
   const TImageList& images = GlobalResources().PreviewButtonImages();
-  OutlineMenu->addAction(ImageListPixmap(images, CollapseImage),
-                         AnsiToQString(GetResourceText(601)), [this] {
-                           RunEventHandler([this] {
-                             OutlineTree->collapseAll();
-                             Workspace->setFocus();
-                           });
-                         });
-  OutlineMenu->addAction(ImageListPixmap(images, ExpandImage), AnsiToQString(GetResourceText(600)),
-                         [this] {
-                           RunEventHandler([this] {
-                             OutlineTree->expandAll();
-                             if (OutlineTree->topLevelItemCount() > 0)
-                               OutlineTree->scrollToItem(OutlineTree->topLevelItem(0));
-                             Workspace->setFocus();
-                           });
-                         });
+  OutlineMenu->addAction(ImageListPixmap(images, CollapseImage), ResText(601), [this] {
+    RunEventHandler([this] {
+      OutlineTree->collapseAll();
+      Workspace->setFocus();
+    });
+  });
+  OutlineMenu->addAction(ImageListPixmap(images, ExpandImage), ResText(600), [this] {
+    RunEventHandler([this] {
+      OutlineTree->expandAll();
+      if (OutlineTree->topLevelItemCount() > 0)
+        OutlineTree->scrollToItem(OutlineTree->topLevelItem(0));
+      Workspace->setFocus();
+    });
+  });
 
   Splitter = new QSplitter(Qt::Horizontal, this);
   Splitter->setHandleWidth(4);
@@ -642,7 +645,7 @@ TvdxPreview::TvdxPreview(QWidget* parent)
   MessageLabel = new QLabel(MessagePanel);
   MessageLabel->setAlignment(Qt::AlignCenter);
   MessageLabel->setGeometry(4, 20, 255, 20);
-  CancelButton = new QPushButton(AnsiToQString(GlobalResources().Get("clCancel")), MessagePanel);
+  CancelButton = new QPushButton(ResText("clCancel"), MessagePanel);
   CancelButton->setGeometry(92, 44, 75, 25);
   CancelButton->hide();
   connect(CancelButton, &QPushButton::clicked, this,
@@ -927,11 +930,56 @@ void TvdxPreview::Export(TvdxCustomExportFilter* filter) {
   PreviewPages->Export(filter);
 }
 
-void TvdxPreview::PageSettings() {
-  if (ReportRunning || !Store()) return;
+namespace {
+
+// Paper, orientation and margins of page onto every report page of the report's template.
+void CopyPageSettings(const TvdxReportPage& page, TvdxReport& report) {
+  for (int i = 0; i < report.GetPagesCount(); ++i) {
+    auto* target = dynamic_cast<TvdxReportPage*>(report.GetPages(i));
+    if (!target) continue;
+    target->SetOrientation(page.Orientation());
+    target->SetSizeAndDimensions(page.PaperSize(), page.PaperWidth(), page.PaperHeight());
+    target->LeftMargin = page.LeftMargin;
+    target->RightMargin = page.RightMargin;
+    target->TopMargin = page.TopMargin;
+    target->BottomMargin = page.BottomMargin;
+  }
 }
 
-void TvdxPreview::FindWithDialog() {}
+}  // namespace
+
+void TvdxPreview::PageSettings() {
+  TvdxPreviewPages* store = Store();
+  if (ReportRunning || !store || !Report || CurrentPageNo < 1) return;
+  auto* page = dynamic_cast<TvdxReportPage*>(store->GetPage(CurrentPageNo - 1));
+  if (!page) return;
+  TvdxPageSettingsForm form(this);
+  form.EditedPage = page;
+  form.OwnerReport = Report;
+  if (!form.Execute()) return;
+  if (form.ApplyToAll()) {
+    CopyPageSettings(*page, *Report);
+    Report->PrepareReport(true);
+    return;
+  }
+  const TViewLock unlock(*this);
+  store->ReplacePage(CurrentPageNo - 1, page);
+}
+
+void TvdxPreview::FindWithDialog() {
+  {
+    TvdxSearchDialog dialog(this);
+    if (dialog.Execute()) {
+      TvdxPreviewSearch& search = PreviewSearch();
+      search.SearchText = dialog.TextE->text().toStdU16String();
+      search.SearchCaseSensitive = dialog.CaseCB->isChecked();
+      Workspace->SearchPage = dialog.TopCB->isChecked() ? 0 : std::max(CurrentPageNo - 1, 0);
+      search.LastMatchRecord = -1;
+      Workspace->SearchNext();
+    }
+  }
+  FindActive = true;
+}
 
 void TvdxPreview::FindAgain() {
   if (FindActive) Workspace->SearchNext();

@@ -5,16 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProxyStyle>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
+#include "TestPrinters.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Threads.h"
 #include "report/engine/gui/vdxPreview.h"
@@ -388,6 +392,45 @@ TEST_F(PreviewControlTest, AFileThatFailsToLoadKeepsThePagesShown) {
   EXPECT_EQ(P.PageCount(), 3);
 }
 
+// F3 searches again only once the search dialog was used, even cancelled, and then for the text
+// searched before. "0" is in the amounts 10 to 90, three a page.
+TEST_F(PreviewControlTest, FindAgainFollowsTheSearchDialog) {
+  Show(3);
+  TvdxPreviewSearch& search = PreviewSearch();
+  search.SearchText = u"0";
+  search.TextFound = false;
+  P.setFocus();
+  QTest::keyClick(&P, Qt::Key_F3);
+  EXPECT_FALSE(search.TextFound);
+  EXPECT_FALSE(P.FindActive);
+
+  const auto answer = [](const char* text, bool fromTop, const char* button) {
+    WhenModalAppears([=](QWidget* modal) {
+      modal->findChild<QLineEdit*>("TextE")->setText(text);
+      modal->findChild<QCheckBox*>("TopCB")->setChecked(fromTop);
+      modal->findChild<QPushButton*>(button)->click();
+    });
+  };
+  P.GoToPage(3);
+  answer("0", false, "OkB");
+  P.FindWithDialog();
+  EXPECT_TRUE(search.TextFound);
+  EXPECT_EQ(P.Workspace->SearchPage, 2);  // from the page shown
+  answer("0", true, "OkB");
+  P.FindWithDialog();
+  EXPECT_EQ(P.Workspace->SearchPage, 0);
+  const int first = search.LastMatchRecord;
+  EXPECT_TRUE(P.FindActive);
+
+  answer("nothing", true, "CancelB");
+  P.FindWithDialog();
+  EXPECT_EQ(search.SearchText, u"0");
+  QTest::keyClick(&P, Qt::Key_F3);
+  EXPECT_TRUE(search.TextFound);
+  EXPECT_EQ(P.Workspace->SearchPage, 0);
+  EXPECT_GT(search.LastMatchRecord, first);
+}
+
 // The pages a filter is given, by index.
 class TPageFilter : public TvdxCustomExportFilter {
 public:
@@ -516,17 +559,14 @@ TEST_F(PreviewControlTest, EditingAPageHandsTheDesignerAFlatCopy) {
   DesignerClass = previous;
 }
 
-// A report over the engine: pages of 200 x 100 pixels, one row of a master band with RowCount
-// rows on each.
+// A report over the engine: A4 pages, one row of a master band with RowCount rows on each.
 struct TRowsReport {
   explicit TRowsReport(int rows) {
     auto* page = new TvdxReportPage(Report.get());
     page->SetName("Page1");
-    page->SetPaperWidth(200);
-    page->SetPaperHeight(std::ceil(100 / PixelsPerMillimetre * 1e8) / 1e8);
     auto* data = new TvdxMasterData(page);
     data->SetName("MasterData1");
-    data->SetBounds(0, 0, 200, 60);
+    data->SetBounds(0, 0, 200, 600);
     data->SetRowCount(rows);
     Report->EngineOptions()->NewSilentMode = simSilent;
     Report->CheckDataPage();
@@ -576,6 +616,60 @@ TEST(PreviewRunTest, ShowReportRunsIntoTheControlAndARebuildKeepsThePageWhileThe
     other.Report->SetPreview(&gone);
   }
   EXPECT_EQ(other.Report->Preview(), nullptr);
+}
+
+// The page settings form over the page shown: applied to that page, or to every template page
+// and the report prepared again.
+TEST(PreviewRunTest, PageSettingsChangeThePageShownOrTheWholeReport) {
+  TTestPrinters printers;
+  TScratchFolder folder;
+  TRowsReport r(3);
+  r.Report->IniFile = folder.Path + "settings.ini";
+  TvdxPreview preview;
+  preview.resize(600, 400);
+  preview.show();
+  r.Report->SetPreview(&preview);
+  r.Report->ShowReport();
+  CheckSynchronize();
+  ASSERT_EQ(preview.PageCount(), 3);
+  const auto sizes = [&] {
+    std::vector<std::string> result;
+    for (int i = 0; i < preview.PageCount(); ++i) {
+      int w = 0, h = 0;
+      r.Report->PreviewPages()->GetPageSize(i, w, h);
+      result.push_back(std::to_string(w) + "x" + std::to_string(h));
+    }
+    return result;
+  };
+  const std::vector<std::string> before = sizes();
+  const auto answer = [](bool all, const char* button) {
+    WhenModalAppears([=](QWidget* modal) {
+      modal->findChild<QRadioButton*>("LandscapeRB")->click();
+      modal->findChild<QRadioButton*>(all ? "ApplyToAllRB" : "ApplyToCurRB")->setChecked(true);
+      modal->findChild<QPushButton*>(button)->click();
+    });
+  };
+  preview.GoToPage(2);
+  answer(false, "CancelB");
+  preview.PageSettings();
+  EXPECT_EQ(sizes(), before);
+
+  answer(false, "OKB");
+  preview.PageSettings();
+  const std::vector<std::string> one = sizes();
+  EXPECT_EQ(one[0], before[0]);
+  EXPECT_EQ(before[1], "794x1123");
+  EXPECT_EQ(one[1], "1123x794");
+  EXPECT_GT(preview.Workspace->PageLayout.Items(1)->Width,
+            preview.Workspace->PageLayout.Items(1)->Height);
+
+  answer(true, "OKB");
+  preview.PageSettings();
+  auto& page = dynamic_cast<TvdxReportPage&>(*r.Report->FindObject("Page1"));
+  EXPECT_EQ(page.Orientation(), poLandscape);
+  const std::vector<std::string> all = sizes();
+  EXPECT_EQ(all.size(), 3u);
+  for (const std::string& size : all) EXPECT_EQ(size, one[1]);
 }
 
 }  // namespace

@@ -582,8 +582,16 @@ TEST(PreviewRunTest, ShowReportRunsIntoTheControlAndARebuildKeepsThePageWhileThe
   preview.resize(600, 400);
   preview.show();
   r.Report->SetPreview(&preview);
+  // While the run goes on the main area gets the sheets as they come, the thumbnails none.
+  std::vector<std::string> during;
+  preview.OnPageChanged = [&](TvdxPreview*, int) {
+    if (preview.ReportRunning)
+      during.push_back(std::to_string(preview.Workspace->PageLayout.Count()) + "/" +
+                       std::to_string(preview.ThumbnailWorkspace->PageLayout.Count()));
+  };
   r.Report->ShowReport();
   CheckSynchronize();
+  EXPECT_EQ(during, (std::vector<std::string>{"1/0", "2/0"}));
   EXPECT_EQ(preview.PageCount(), 3);
   EXPECT_FALSE(preview.ReportRunning);
   EXPECT_EQ(preview.Workspace->PageLayout.Count(), 3);

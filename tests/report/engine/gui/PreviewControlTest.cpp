@@ -513,6 +513,11 @@ public:
   using TTestDesigner::TTestDesigner;
   void ShowModal() override {
     auto* page = dynamic_cast<TvdxPage*>(Report->GetPages(0));
+    if (!EditsPreviewPage) {
+      TEditSession::Objects.push_back("template of " + std::to_string(Report->GetPagesCount()) +
+                                      " with " + std::to_string(page->Objects().size()));
+      return;
+    }
     for (TvdxComponent* object : page->Objects()) {
       std::string line = object->ClassType()->ClassName() + " " +
                          std::to_string(int(object->Left())) + "," +
@@ -556,6 +561,13 @@ TEST_F(PreviewControlTest, EditingAPageHandsTheDesignerAFlatCopy) {
   EXPECT_EQ(Footer(0).substr(0, 6), u"Page 1");
   EXPECT_EQ(P.PageCount(), 2);
   EXPECT_FALSE(P.UpdatesLocked);
+
+  // The template: the store's own source page (header, data band, footer), given back after.
+  TEditSession::Objects.clear();
+  P.ShowTemplate();
+  EXPECT_EQ(TEditSession::Objects, std::vector<std::string>{"template of 1 with 3"});
+  EXPECT_EQ(R.Pages.SourcePage(0)->Parent(), nullptr);
+  EXPECT_EQ(Footer(0).substr(0, 6), u"Page 1");
   DesignerClass = previous;
 }
 

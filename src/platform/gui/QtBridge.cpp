@@ -3,10 +3,14 @@
 #include "platform/gui/QtBridge.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <cstdio>
 #include <exception>
 
+#include "platform/graphics/ImageList.h"
+#include "platform/graphics/QtCanvas.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/CodePages.h"
 
@@ -18,6 +22,18 @@ QString AnsiToQString(std::string_view ansi) {
 std::string QStringToAnsi(const QString& text) {
   return WideToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                         std::size_t(text.size())));
+}
+
+QPixmap ImageListPixmap(const TImageList& list, int index) {
+  if (index >= list.Count()) return {};
+  const TPixelImage& image = list.Image(index);
+  QImage pixels(image.Width, image.Height, QImage::Format_ARGB32_Premultiplied);
+  pixels.fill(Qt::transparent);
+  {
+    TQtCanvas canvas(&pixels);
+    list.Draw(canvas, 0, 0, index);
+  }
+  return QPixmap::fromImage(pixels);
 }
 
 void HandleCurrentException() {

@@ -11,7 +11,13 @@
 QString AnsiToQString(std::string_view ansi);
 std::string QStringToAnsi(const QString& text);
 
+class QPixmap;
 class QWidget;
+class TImageList;
+
+// Picture index of list with its transparent pixels, for buttons and menu items; an empty
+// picture for an index the list lacks.
+QPixmap ImageListPixmap(const TImageList& list, int index);
 
 // The window a dialog belongs to: the top-level window of owner; without one, the modal window
 // in front or else the active window (null when there is neither). A dialog without an owner

@@ -14,9 +14,27 @@
 #include "GuiTestSupport.h"
 #include "platform/rtl/IniFiles.h"
 #include "report/engine/gui/vdxDock.h"
+#include "report/model/vdxInterfaces.h"
 #include "support/ScratchFolder.h"
 
 namespace {
+
+// The designer window as the layout store meets it: a window that is also the report's designer.
+class TDesignerWindow : public QWidget, public TvdxCustomDesigner {
+public:
+  TDesignerWindow() : TvdxCustomDesigner(nullptr, false) { setObjectName("vdxDesignerForm"); }
+  TStrings* GetScriptLines() override { return nullptr; }
+  std::string EditExpression(const std::string& expr) override { return expr; }
+  void LockSelection() override {}
+  void ReloadPages(int) override {}
+  void ReloadReport() override {}
+  void UpdateDataTree() override {}
+  void RepaintWorkspace() override {}
+  void SetMDIChild() override {}
+  void ShowModal() override {}
+  void Show() override {}
+  void StartUp() override {}
+};
 
 TEST(TBPanelTest, KeepsItsSizeInAToolBarAndPaintsTheButtonFace) {
   QMainWindow window;
@@ -246,6 +264,14 @@ TEST_F(DockTest, FormsKeepTheirBoundsAndTheSiteThatHostsThem) {
   Ini.WriteString("Form4.TvdxReportTree", "Dock4", "vdxDesignerForm.LeftSite");
   RestoreFormState(Ini, Tree);
   EXPECT_EQ(Site->DockClientCount(), 2);
+
+  // The designer window's bounds come back, its visibility is its own.
+  TDesignerWindow designer;
+  Ini.WriteString("Form4.TvdxDesignerForm", "Left", "60");
+  Ini.WriteBool("Form4.TvdxDesignerForm", "Visible", true);
+  RestoreFormState(Ini, &designer);
+  EXPECT_EQ(designer.x(), 60);
+  EXPECT_FALSE(designer.isVisible());
 }
 
 }  // namespace

@@ -171,16 +171,16 @@ bool TvdxDockSite::DockOver(QWidget* control) {
   return true;
 }
 
-void TvdxDockSite::Dock(QWidget* control) {
+void TvdxDockSite::Dock(QWidget* control, int index) {
   if (TvdxDockSite* previous = HostingSite(control); previous && previous != this)
     previous->DoUnDock(control, this);
-  FClients->addWidget(control);
+  FClients->insertWidget(index, control);
   control->show();
 }
 
 bool TvdxDockSite::DockDrop(QWidget* control) {
   if (!SameOwner(control)) return false;
-  Dock(control);
+  Dock(control, -1);
   if (SizeAcross() < DropSize) {
     if (Vertical())
       control->resize(DropSize, control->height());
@@ -228,12 +228,13 @@ void TvdxDockSite::LoadLayout(std::string_view bytes) {
   for (const TLayoutEntry& entry : entries) {
     QWidget* control = ReloadDockedControl(entry.Name);
     if (!control || control == this || control->isAncestorOf(this)) continue;
-    Dock(control);
+    Dock(control, int(sizes.size()));
     sizes.append(entry.Size);
   }
   if (sizes.isEmpty()) return;
-  // Controls docked before and not in the layout keep their place after the listed ones.
-  while (sizes.size() < DockClientCount()) sizes.append(sizes.back());
+  // Controls docked before and not in the layout follow the listed ones at their sizes.
+  const QList<int> current = FClients->sizes();
+  sizes.append(current.mid(sizes.size()));
   FClients->setSizes(sizes);
   SiteSplitter->show();
   PlaceSplitter();

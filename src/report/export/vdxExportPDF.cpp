@@ -22,7 +22,9 @@
 
 using vdxpdf::AppendInt;
 using vdxpdf::AppendNumber;
+using vdxpdf::PdfObjectHeader;
 using vdxpdf::PdfPointsPerPixel;
+using vdxpdf::PdfRef;
 
 namespace {
 
@@ -32,18 +34,6 @@ constexpr size_t PdfFlushSize = size_t(1) << 16;
 // made before depend on the small shift it gives every coordinate.
 constexpr double PdfMarginFactor = 0.05;
 constexpr double PdfPointsPerMillimetre = 2.8346456692913384;
-
-std::string PdfRef(int number) {
-  std::string text;
-  AppendInt(text, number);
-  return text + " 0 R";
-}
-
-std::string PdfObjectHeader(int number) {
-  std::string text;
-  AppendInt(text, number);
-  return text + " 0 obj";
-}
 
 // The page-colour rectangle writes its channels its own way: 0, 1, or "0." and (c x 100) div 256
 // in two digits.
@@ -162,6 +152,9 @@ void TvdxPDFExport::ClearWorkingState() {
   FContent.clear();
   FPageFailed = false;
   FLastColorText.clear();
+  FWrittenPages.clear();
+  FAnnots.clear();
+  FAnnotRefs.clear();
 }
 
 // ---- the walk
@@ -187,6 +180,7 @@ std::string TvdxPDFExport::TargetFileName() {
 bool TvdxPDFExport::Start() {
   FileName = TargetFileName();
   if (FileName.empty() && !OutputStream) return false;
+  ExpandPageSelection();
   ClearWorkingState();
   FEncrypted = false;
   if (OutputStream) {
@@ -203,8 +197,9 @@ bool TvdxPDFExport::Start() {
   return true;
 }
 
-void TvdxPDFExport::StartPage(TvdxPage* page, int /*index*/) {
+void TvdxPDFExport::StartPage(TvdxPage* page, int index) {
   auto* reportPage = ClassCast<TvdxReportPage>(page);
+  FPageIndex = index;
   FPageWidth = page->Width() * PdfPointsPerPixel;
   FPageHeight = page->Height() * PdfPointsPerPixel;
   FMarginLeft = reportPage ? reportPage->LeftMargin * PdfMarginFactor : 0;
@@ -252,14 +247,16 @@ void TvdxPDFExport::ExportObject(TvdxComponent* obj) {
   }
 }
 
-void TvdxPDFExport::FinishPage(TvdxPage* /*page*/, int /*index*/) {
+void TvdxPDFExport::FinishPage(TvdxPage* /*page*/, int index) {
   if (FPageFailed) {
     FContent.clear();
+    FAnnotRefs.clear();
     return;
   }
   const int contents = NewObject();
   WriteContentStream(contents);
   WritePageObject(contents);
+  FWrittenPages[index] = {FPageObjects.back(), FPageHeight};
 }
 
 void TvdxPDFExport::WriteContentStream(int number) {
@@ -304,6 +301,7 @@ void TvdxPDFExport::WritePageObject(int contents) {
   box += ' ';
   AppendNumber(box, FPageHeight);
   WriteLine(box + " ]");
+  WritePageAnnots();
   WriteLine("/Resources <<");
   WriteText("/Font << ");
   WriteLine(">>");
@@ -320,7 +318,9 @@ void TvdxPDFExport::Finish() {
   if (!FOut) return;
   WritePageTree();
   const int info = WriteInfo();
-  const int catalog = WriteCatalog();
+  const int outlineRoot = Outline ? WriteOutline() : 0;
+  WriteAnnotations();
+  const int catalog = WriteCatalog(outlineRoot);
   WriteXrefAndTrailer(catalog, info);
   Flush();
   ClearWorkingState();
@@ -378,13 +378,14 @@ std::string TvdxPDFExport::TextString(std::u16string_view text, int object) {
   return vdxpdf::LiteralString(bytes);
 }
 
-int TvdxPDFExport::WriteCatalog() {
+int TvdxPDFExport::WriteCatalog(int outlineRoot) {
   const int catalog = NewObject();
   WriteLine(PdfObjectHeader(catalog));
   WriteLine("<<");
   WriteLine("/Type /Catalog");
   WriteLine("/Pages " + PdfRef(1));
   WriteLine(std::string("/PageMode ") + (Outline ? "/UseOutlines" : "/UseNone"));
+  if (outlineRoot) WriteLine("/Outlines " + PdfRef(outlineRoot));
   WriteLine("/ViewerPreferences <<");
   if (!Title.empty()) WriteLine("/DisplayDocTitle true");
   if (HideToolbar) WriteLine("/HideToolbar true");

@@ -7,14 +7,17 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtti/Published.h"
 #include "platform/ui/UiService.h"
+#include "report/export/vdxExportForms.h"
 #include "report/export/vdxExportPDF_Emitter.h"
 #include "report/export/vdxmd5.h"
 #include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
@@ -101,6 +104,13 @@ TClass TvdxPDFExport::StaticClass() {
 }
 
 std::string TvdxPDFExport::GetExportCaption() const { return GlobalResources().Get("PDFexport"); }
+
+int TvdxPDFExport::ShowModal() {
+  if (Title.empty() && Report) Title = AnsiToWide(Report->ReportOptions()->Name);
+  if (OutputStream) return mrOk;
+  Outline = !Report || Report->PreviewOptions()->OutlineVisible;
+  return VdxExportForms().ExecutePDFExportDialog(*this);
+}
 
 void TvdxPDFExport::SetProtectionFlags(TvdxPDFEncBits value) {
   FProtectionFlags = value;

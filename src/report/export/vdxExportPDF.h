@@ -63,6 +63,11 @@ public:
 
   // The text "PDFexport".
   std::string GetExportCaption() const override;
+  // Takes the report's name as Title when that is empty; answers OK at once with OutputStream
+  // set; else Outline follows the report's OutlineVisible and the settings dialog
+  // (VdxExportForms) edits the filter and asks for the file. 1 for OK, 2 for Cancel. A Quality
+  // that is no integer raises EConvertError and changes nothing.
+  int ShowModal() override;
   // Opens the output: OutputStream, or the file FileName names (made in the temporary folder
   // with ExportToTemp, joined to DefaultPath when it has no folder). False, with nothing
   // written, when there is neither. A file that cannot be made raises.

@@ -107,6 +107,13 @@ TEST_F(PdfOutlineTest, TheOutlineOfAllPagesAndOfASelection) {
   EXPECT_EQ(QpdfCheck(some), "");
   EXPECT_EQ(OutlineText(QpdfJson(some)["outlines"].toArray()),
             "Page 2@1[Row 3@1 Row 4@1] Page 3@2[Row 5@2 Row 6@2]");
+
+  // Encrypted titles read back through the password.
+  Filter.UserPassword = "user";
+  const std::string encrypted = ExportToFile("encrypted.pdf");
+  EXPECT_EQ(QpdfCheck(encrypted, "--password=user"), "");
+  EXPECT_EQ(OutlineText(QpdfJson(encrypted, "--password=user")["outlines"].toArray()),
+            "Page 2@1[Row 3@1 Row 4@1] Page 3@2[Row 5@2 Row 6@2]");
 }
 
 TEST_F(PdfOutlineTest, OutlineObjectsInPreOrderWithTopsInPoints) {
@@ -150,6 +157,7 @@ TEST_F(PdfOutlineTest, LinksByUrl) {
       {"https://example.com/a(b", "uri https://example.com/a(b"},
       {"file://c:\\temp\\a b.txt", "uri file://c:\\temp\\a b.txt"},
       {"https://example.com/\xE7\xE3o", "uri https://example.com/%C3%A7%C3%A3o"},
+      {"https://example.com/a\tb\x01", "uri https://example.com/a%09b%01"},
       {"@x", nullptr},
       {"@", nullptr},
       {"@0", nullptr},

@@ -11,6 +11,8 @@
 #include "interchange/RLBRemessaRetorno.h"
 #include "report/engine/gui/vdxPrintDialog.h"
 #include "report/engine/vdxReportEngine.h"
+#include "report/export/gui/vdxExportPDFDialog.h"
+#include "report/export/vdxrcExports.h"
 #include "report/model/gui/vdxDsgnIntf.h"
 #include "report/model/gui/vdxForms.h"
 #include "report/model/vdxModelLibrary.h"
@@ -29,7 +31,7 @@ struct TLibraryStart {
 // them; the interchange files, which publish their operations on the slips' bank classes; then
 // the dBase tables, the script languages, the report model's string tables, its PNG pictures,
 // its forms and its component editors; then the report engine, which gives pages the current
-// printer's defaults, and its forms.
+// printer's defaults, and its forms; then the exports' string table and their forms.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
@@ -42,6 +44,8 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterComponentEditors, UnregisterComponentEditors},
     {RegisterReportEngine, UnregisterReportEngine},
     {RegisterReportEngineForms, UnregisterReportEngineForms},
+    {RegisterReportExports, UnregisterReportExports},
+    {RegisterReportExportForms, UnregisterReportExportForms},
 };
 
 void TearDownFirst(std::size_t count) {

@@ -973,6 +973,7 @@ bool TvdxPreviewPages::Export(TvdxCustomExportFilter* filter) {
   if (!filter) return false;
   filter->CreationTime = Now();
   filter->Report = Report;
+  filter->PreviewPages = this;
   if (filter->ShowDialog && filter->ShowModal() != 1) return false;
   if (filter->CurrentPageOnly)
     filter->PageNumbers = Report && Report->Preview() ? IntToStr(PreviewPageNo) : "1";

@@ -7,14 +7,17 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtti/Published.h"
 #include "platform/ui/UiService.h"
+#include "report/export/vdxExportForms.h"
 #include "report/export/vdxExportPDF_Emitter.h"
 #include "report/export/vdxmd5.h"
 #include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
@@ -22,7 +25,9 @@
 
 using vdxpdf::AppendInt;
 using vdxpdf::AppendNumber;
+using vdxpdf::PdfObjectHeader;
 using vdxpdf::PdfPointsPerPixel;
+using vdxpdf::PdfRef;
 
 namespace {
 
@@ -32,18 +37,6 @@ constexpr size_t PdfFlushSize = size_t(1) << 16;
 // made before depend on the small shift it gives every coordinate.
 constexpr double PdfMarginFactor = 0.05;
 constexpr double PdfPointsPerMillimetre = 2.8346456692913384;
-
-std::string PdfRef(int number) {
-  std::string text;
-  AppendInt(text, number);
-  return text + " 0 R";
-}
-
-std::string PdfObjectHeader(int number) {
-  std::string text;
-  AppendInt(text, number);
-  return text + " 0 obj";
-}
 
 // The page-colour rectangle writes its channels its own way: 0, 1, or "0." and (c x 100) div 256
 // in two digits.
@@ -112,6 +105,13 @@ TClass TvdxPDFExport::StaticClass() {
 
 std::string TvdxPDFExport::GetExportCaption() const { return GlobalResources().Get("PDFexport"); }
 
+int TvdxPDFExport::ShowModal() {
+  if (Title.empty() && Report) Title = AnsiToWide(Report->ReportOptions()->Name);
+  if (OutputStream) return mrOk;
+  Outline = !Report || Report->PreviewOptions()->OutlineVisible;
+  return VdxExportForms().ExecutePDFExportDialog(*this);
+}
+
 void TvdxPDFExport::SetProtectionFlags(TvdxPDFEncBits value) {
   FProtectionFlags = value;
   FPermission = PermissionValue(value);
@@ -162,6 +162,9 @@ void TvdxPDFExport::ClearWorkingState() {
   FContent.clear();
   FPageFailed = false;
   FLastColorText.clear();
+  FWrittenPages.clear();
+  FAnnots.clear();
+  FAnnotRefs.clear();
 }
 
 // ---- the walk
@@ -187,6 +190,7 @@ std::string TvdxPDFExport::TargetFileName() {
 bool TvdxPDFExport::Start() {
   FileName = TargetFileName();
   if (FileName.empty() && !OutputStream) return false;
+  ExpandPageSelection();
   ClearWorkingState();
   FEncrypted = false;
   if (OutputStream) {
@@ -203,8 +207,9 @@ bool TvdxPDFExport::Start() {
   return true;
 }
 
-void TvdxPDFExport::StartPage(TvdxPage* page, int /*index*/) {
+void TvdxPDFExport::StartPage(TvdxPage* page, int index) {
   auto* reportPage = ClassCast<TvdxReportPage>(page);
+  FPageIndex = index;
   FPageWidth = page->Width() * PdfPointsPerPixel;
   FPageHeight = page->Height() * PdfPointsPerPixel;
   FMarginLeft = reportPage ? reportPage->LeftMargin * PdfMarginFactor : 0;
@@ -252,14 +257,16 @@ void TvdxPDFExport::ExportObject(TvdxComponent* obj) {
   }
 }
 
-void TvdxPDFExport::FinishPage(TvdxPage* /*page*/, int /*index*/) {
+void TvdxPDFExport::FinishPage(TvdxPage* /*page*/, int index) {
   if (FPageFailed) {
     FContent.clear();
+    FAnnotRefs.clear();
     return;
   }
   const int contents = NewObject();
   WriteContentStream(contents);
   WritePageObject(contents);
+  FWrittenPages[index] = {FPageObjects.back(), FPageHeight};
 }
 
 void TvdxPDFExport::WriteContentStream(int number) {
@@ -304,6 +311,7 @@ void TvdxPDFExport::WritePageObject(int contents) {
   box += ' ';
   AppendNumber(box, FPageHeight);
   WriteLine(box + " ]");
+  WritePageAnnots();
   WriteLine("/Resources <<");
   WriteText("/Font << ");
   WriteLine(">>");
@@ -320,7 +328,9 @@ void TvdxPDFExport::Finish() {
   if (!FOut) return;
   WritePageTree();
   const int info = WriteInfo();
-  const int catalog = WriteCatalog();
+  const int outlineRoot = Outline ? WriteOutline() : 0;
+  WriteAnnotations();
+  const int catalog = WriteCatalog(outlineRoot);
   WriteXrefAndTrailer(catalog, info);
   Flush();
   ClearWorkingState();
@@ -378,13 +388,14 @@ std::string TvdxPDFExport::TextString(std::u16string_view text, int object) {
   return vdxpdf::LiteralString(bytes);
 }
 
-int TvdxPDFExport::WriteCatalog() {
+int TvdxPDFExport::WriteCatalog(int outlineRoot) {
   const int catalog = NewObject();
   WriteLine(PdfObjectHeader(catalog));
   WriteLine("<<");
   WriteLine("/Type /Catalog");
   WriteLine("/Pages " + PdfRef(1));
   WriteLine(std::string("/PageMode ") + (Outline ? "/UseOutlines" : "/UseNone"));
+  if (outlineRoot) WriteLine("/Outlines " + PdfRef(outlineRoot));
   WriteLine("/ViewerPreferences <<");
   if (!Title.empty()) WriteLine("/DisplayDocTitle true");
   if (HideToolbar) WriteLine("/HideToolbar true");

@@ -1,12 +1,14 @@
 // The PDF export filter: writes the prepared pages the page walk hands it as a PDF 1.5 file,
 // page by page as they come. Lines, shapes and check boxes become paths; every other view
 // (memos included, until the memo path exists) is drawn onto a bitmap written as an inline JPEG.
-// Fonts, outlines and links are not written yet.
+// Views with a URL become link annotations and, with Outline, the report's outline becomes the
+// document outline (vdxExportPDF_Outline.cpp). Fonts are not written yet.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +24,7 @@ class TStream;
 class TvdxCheckBoxView;
 class TvdxCustomLineView;
 class TvdxShapeView;
+struct TvdxPDFOutlineNode;
 
 PUBLISHED_ENUM(TvdxPDFEncBit, ePrint, eModify, eCopy, eAnnot);
 using TvdxPDFEncBits = TSet<TvdxPDFEncBit>;
@@ -32,6 +35,21 @@ struct TvdxPDFCorners {
   double Top = 0;
   double Right = 0;
   double Bottom = 0;
+};
+
+// A link annotation, made while its page is exported and written by Finish.
+struct TvdxPDFAnnot {
+  int Number = 0;
+  // x_left y_bottom x_right y_top in points.
+  std::string Rect;
+  // The URI string as written; empty for a jump.
+  std::string UriText;
+  // The prepared page (index from 0) of the jump's target, resolved to its page object when the
+  // annotations are written, and the target's top in points.
+  int TargetPage = -1;
+  int TargetTop = 0;
+  // The prepared page the link lies on.
+  int Page = 0;
 };
 
 class TvdxPDFExport : public TvdxCustomExportFilter {
@@ -45,6 +63,11 @@ public:
 
   // The text "PDFexport".
   std::string GetExportCaption() const override;
+  // Takes the report's name as Title when that is empty; answers OK at once with OutputStream
+  // set; else Outline follows the report's OutlineVisible and the settings dialog
+  // (VdxExportForms) edits the filter and asks for the file. 1 for OK, 2 for Cancel. A Quality
+  // that is no integer raises EConvertError and changes nothing.
+  int ShowModal() override;
   // Opens the output: OutputStream, or the file FileName names (made in the temporary folder
   // with ExportToTemp, joined to DefaultPath when it has no folder). False, with nothing
   // written, when there is neither. A file that cannot be made raises.
@@ -118,7 +141,8 @@ private:
   void WritePageObject(int contents);
   void WritePageTree();
   int WriteInfo();
-  int WriteCatalog();
+  // outlineRoot: the outline's root object, 0 when none was written.
+  int WriteCatalog(int outlineRoot);
   void WriteXrefAndTrailer(int catalog, int info);
   // A text string of the document information, encrypted with object's key when encrypting.
   std::string TextString(std::u16string_view text, int object);
@@ -136,6 +160,21 @@ private:
   // A point of the page in pixels as PDF points: "x y".
   std::string Pt(double x, double y) const;
   void Op(std::string_view text);
+
+  // Outline and links (vdxExportPDF_Outline.cpp).
+  // The page selection of the walk, expanded against the report's page count.
+  void ExpandPageSelection();
+  bool PageExported(int index) const;
+  // A link over corners for a view's URL; a URL that names no page of the export makes none.
+  void AddLink(const std::string& url, const TvdxPDFCorners& corners);
+  // The "/Annots [" array of the page being finished, emptying its reference buffer.
+  void WritePageAnnots();
+  void WriteAnnotations();
+  void WriteAnnotation(const TvdxPDFAnnot& annot);
+  // The outline root's number, 0 when no item is on a written page.
+  int WriteOutline();
+  void BuildOutlineTree(TvdxCustomOutline& source, TvdxPDFOutlineNode& parent, int& number);
+  void WriteOutlineItem(const TvdxPDFOutlineNode& node, int parent, int prev, int next);
 
   // Security (vdxExportPDF_Security.cpp).
   void PrepareKeys();
@@ -169,6 +208,20 @@ private:
   double FMarginTop = 0;
   std::string FContent;
   bool FPageFailed = false;
+  int FPageIndex = 0;
+
+  // The page selection: every page, or the indexes (from 0) of the pages listed.
+  bool FAllPages = true;
+  std::vector<bool> FSelectedPages;
+  // The page object and height in points of each written page, by its prepared page's index.
+  struct TWrittenPage {
+    int Object = 0;
+    double Height = 0;
+  };
+  std::map<int, TWrittenPage> FWrittenPages;
+  std::vector<std::unique_ptr<TvdxPDFAnnot>> FAnnots;
+  // One reference line per link of the page being exported.
+  std::string FAnnotRefs;
 
   TColor FLastColor = clTransparent;
   std::string FLastColorText;

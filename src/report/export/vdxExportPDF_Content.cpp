@@ -116,6 +116,7 @@ void TvdxPDFExport::ExportView(TvdxView& view) {
   const double left = view.AbsLeft();
   const double top = view.AbsTop();
   const TvdxPDFCorners corners{X(left), Y(top), X(left + view.Width()), Y(top + view.Height())};
+  if (!view.URL.empty()) AddLink(view.URL, corners);
   if (auto* line = ClassCast<TvdxCustomLineView>(&view)) {
     DrawLine(*line);
   } else if (auto* shape = ClassCast<TvdxShapeView>(&view)) {

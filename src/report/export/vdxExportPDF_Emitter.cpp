@@ -28,6 +28,18 @@ void AppendInt(std::string& out, int64_t value) {
   out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
+std::string PdfRef(int number) {
+  std::string text;
+  AppendInt(text, number);
+  return text + " 0 R";
+}
+
+std::string PdfObjectHeader(int number) {
+  std::string text;
+  AppendInt(text, number);
+  return text + " 0 obj";
+}
+
 std::string HexTextString(std::u16string_view text) {
   static constexpr char Digits[] = "0123456789ABCDEF";
   std::string out = "<FEFF";

@@ -272,6 +272,8 @@ public:
   TvdxBeginExportEvent OnBeginExport;
 
   TvdxReport* Report = nullptr;
+  // The store whose pages the walk hands over (its outline and anchors); set by the walk.
+  TvdxCustomPreviewPages* PreviewPages = nullptr;
   // When set the filter writes here instead of a file.
   TStream* OutputStream = nullptr;
   // A file in the temporary folder, no dialog and nothing opened afterwards.

@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +14,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <QVariant>
 #include <string>
@@ -23,6 +21,7 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
+#include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 #include "report/engine/vdxPrinter.h"
 #include "report/model/vdxClass_Pages.h"
@@ -90,12 +89,8 @@ TvdxPageSettingsForm::TvdxPageSettingsForm(QWidget* owner)
   CancelB->setObjectName("CancelB");
   QObject::connect(OKB, &QPushButton::clicked, FWindow.get(), [this] { OKBClick(); });
   QObject::connect(CancelB, &QPushButton::clicked, FWindow.get(), &QDialog::reject);
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), FWindow.get());
-  QObject::connect(help, &QShortcut::activated, FWindow.get(),
-                   [] { RunEventHandler([] { GlobalResources().Help("TvdxPageSettingsForm"); }); });
   LayOut();
-  if (QGuiApplication::layoutDirection() == Qt::RightToLeft)
-    FWindow->setLayoutDirection(Qt::RightToLeft);
+  AddHelpAndDirection(FWindow.get(), "TvdxPageSettingsForm");
 }
 
 TvdxPageSettingsForm::~TvdxPageSettingsForm() = default;

@@ -16,7 +16,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <initializer_list>
@@ -27,6 +26,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/ui/UiService.h"
+#include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 #include "report/engine/vdxEngineForms.h"
 #include "report/engine/vdxPrinter.h"
@@ -42,7 +42,6 @@ namespace {
 constexpr int PrintToFileTitle = 210;
 constexpr const char* PrintToFileFilter = "Printer file (*.prn)|*.prn";
 constexpr int PrinterPicture = 2;
-
 
 // A sheet at r: its page number in the top-left corner, or lines of text without one.
 void DrawSheet(QPainter& painter, const QRect& r, const QString& number) {
@@ -138,16 +137,7 @@ TvdxPrintDialog::TvdxPrintDialog(QWidget* owner)
   CreateCopiesGroup();
   CreateModeGroup();
   CreateOtherGroup();
-  OkB = new QPushButton(ResText(1), FWindow.get());
-  OkB->setObjectName("OkB");
-  OkB->setDefault(true);
-  CancelB = new QPushButton(ResText(2), FWindow.get());
-  CancelB->setObjectName("CancelB");
-  QObject::connect(OkB, &QPushButton::clicked, FWindow.get(), &QDialog::accept);
-  QObject::connect(CancelB, &QPushButton::clicked, FWindow.get(), &QDialog::reject);
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), FWindow.get());
-  QObject::connect(help, &QShortcut::activated, FWindow.get(),
-                   [] { RunEventHandler([] { GlobalResources().Help("TvdxPrintDialog"); }); });
+  NewOkCancel(FWindow.get(), FWindow.get(), OkB, CancelB);
   LayOut();
 
   TvdxPrinters& printers = GlobalPrinters();
@@ -161,8 +151,7 @@ TvdxPrintDialog::TvdxPrintDialog(QWidget* owner)
                    [this] { RunEventHandler([this] { PrintersCBClick(); }); });
   QObject::connect(PrintModeCB, &QComboBox::currentIndexChanged, FWindow.get(),
                    [this] { RunEventHandler([this] { PrintModeCBClick(); }); });
-  if (QGuiApplication::layoutDirection() == Qt::RightToLeft)
-    FWindow->setLayoutDirection(Qt::RightToLeft);
+  AddHelpAndDirection(FWindow.get(), "TvdxPrintDialog");
 }
 
 TvdxPrintDialog::~TvdxPrintDialog() = default;

@@ -6,15 +6,14 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "platform/gui/QtBridge.h"
+#include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 #include "report/model/vdxRes.h"
 
@@ -83,13 +82,7 @@ TvdxSearchDialog::TvdxSearchDialog(QWidget* owner)
   auto* options = new QVBoxLayout(SearchL);
   options->addWidget(CaseCB);
   options->addWidget(TopCB);
-  OkB = new QPushButton(ResText(1), Panel3);
-  OkB->setObjectName("OkB");
-  OkB->setDefault(true);
-  CancelB = new QPushButton(ResText(2), Panel3);
-  CancelB->setObjectName("CancelB");
-  QObject::connect(OkB, &QPushButton::clicked, FWindow.get(), &QDialog::accept);
-  QObject::connect(CancelB, &QPushButton::clicked, FWindow.get(), &QDialog::reject);
+  NewOkCancel(FWindow.get(), Panel3, OkB, CancelB);
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(OkB);
   buttons->addWidget(CancelB);
@@ -105,12 +98,8 @@ TvdxSearchDialog::TvdxSearchDialog(QWidget* owner)
   layout->addWidget(Panel3);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), FWindow.get());
-  QObject::connect(help, &QShortcut::activated, FWindow.get(),
-                   [] { RunEventHandler([] { GlobalResources().Help("TvdxSearchDialog"); }); });
   FWindow->installEventFilter(new TShowWatcher(FWindow.get(), this));
-  if (QGuiApplication::layoutDirection() == Qt::RightToLeft)
-    FWindow->setLayoutDirection(Qt::RightToLeft);
+  AddHelpAndDirection(FWindow.get(), "TvdxSearchDialog");
 }
 
 TvdxSearchDialog::~TvdxSearchDialog() = default;

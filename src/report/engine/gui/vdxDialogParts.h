@@ -1,0 +1,34 @@
+// What every dialog built in code has alike: the OK and Cancel buttons under the system's
+// component names, the F1 key opening the help topic of the form's class, and the mirrored
+// layout of right-to-left languages.
+#pragma once
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "platform/gui/QtBridge.h"
+#include "report/engine/gui/vdxResText.h"
+#include "report/model/vdxRes.h"
+
+// "OkB" (the default button, accepting dialog) and "CancelB" (rejecting it), made on parent.
+inline void NewOkCancel(QDialog* dialog, QWidget* parent, QPushButton*& ok, QPushButton*& cancel) {
+  ok = new QPushButton(ResText(1), parent);
+  ok->setObjectName("OkB");
+  ok->setDefault(true);
+  cancel = new QPushButton(ResText(2), parent);
+  cancel->setObjectName("CancelB");
+  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+// F1 opens the help topic of formClass; a right-to-left language mirrors the dialog.
+inline void AddHelpAndDirection(QDialog* dialog, const char* formClass) {
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+  QObject::connect(help, &QShortcut::activated, dialog, [formClass] {
+    RunEventHandler([formClass] { GlobalResources().Help(formClass); });
+  });
+  if (QGuiApplication::layoutDirection() == Qt::RightToLeft)
+    dialog->setLayoutDirection(Qt::RightToLeft);
+}

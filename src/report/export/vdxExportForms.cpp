@@ -1,0 +1,30 @@
+// The exports' default forms: no window, the answer a run without a user gives.
+#include "report/export/vdxExportForms.h"
+
+#include <utility>
+
+#include "platform/ui/UiService.h"
+#include "report/export/vdxExportPDF.h"
+
+namespace {
+
+TvdxExportForms*& InstalledForms() {
+  static TvdxExportForms* forms = nullptr;
+  return forms;
+}
+
+}  // namespace
+
+int TvdxExportForms::ExecutePDFExportDialog(TvdxPDFExport& filter) {
+  WriteAnswerLogLine("Export to PDF", filter.FileName, "OK");
+  return mrOk;
+}
+
+TvdxExportForms& VdxExportForms() {
+  static TvdxExportForms defaults;
+  return InstalledForms() ? *InstalledForms() : defaults;
+}
+
+TvdxExportForms* SetVdxExportForms(TvdxExportForms* forms) {
+  return std::exchange(InstalledForms(), forms);
+}

@@ -1,7 +1,8 @@
 // The document skeleton of the PDF export: the output, the object numbering with its
 // reserve-then-overwrite offsets, page objects, page tree, information dictionary, catalog,
-// cross-reference table and trailer. What a page shows is in vdxExportPDF_Content.cpp, the
-// standard security handler in vdxExportPDF_Security.cpp.
+// cross-reference table and trailer. What a page shows is in vdxExportPDF_Content.cpp and
+// vdxExportPDF_Memo.cpp, the fonts in vdxExportPDF_Fonts.cpp, the standard security handler in
+// vdxExportPDF_Security.cpp.
 #include "report/export/vdxExportPDF.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "platform/rtti/Published.h"
 #include "platform/ui/UiService.h"
 #include "report/export/vdxExportPDF_Emitter.h"
+#include "report/export/vdxExportPDF_Fonts.h"
 #include "report/export/vdxmd5.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxReport.h"
@@ -22,7 +24,9 @@
 
 using vdxpdf::AppendInt;
 using vdxpdf::AppendNumber;
+using vdxpdf::PdfObjectHeader;
 using vdxpdf::PdfPointsPerPixel;
+using vdxpdf::PdfRef;
 
 namespace {
 
@@ -32,18 +36,6 @@ constexpr size_t PdfFlushSize = size_t(1) << 16;
 // made before depend on the small shift it gives every coordinate.
 constexpr double PdfMarginFactor = 0.05;
 constexpr double PdfPointsPerMillimetre = 2.8346456692913384;
-
-std::string PdfRef(int number) {
-  std::string text;
-  AppendInt(text, number);
-  return text + " 0 R";
-}
-
-std::string PdfObjectHeader(int number) {
-  std::string text;
-  AppendInt(text, number);
-  return text + " 0 obj";
-}
 
 // The page-colour rectangle writes its channels its own way: 0, 1, or "0." and (c x 100) div 256
 // in two digits.
@@ -162,6 +154,7 @@ void TvdxPDFExport::ClearWorkingState() {
   FContent.clear();
   FPageFailed = false;
   FLastColorText.clear();
+  FFonts.clear();
 }
 
 // ---- the walk
@@ -198,6 +191,7 @@ bool TvdxPDFExport::Start() {
   FFlushedTo = FOut->Position();
   FFileID = MD5String(NewGuidText());
   if (!OwnerPassword.empty() || !UserPassword.empty()) PrepareKeys();
+  FEmbedWholeFonts = FEncrypted ? EmbedFontsIfProtected : EmbeddedFonts;
   WriteLine("%PDF-1.5");
   NewObject();
   return true;
@@ -258,17 +252,21 @@ void TvdxPDFExport::FinishPage(TvdxPage* /*page*/, int /*index*/) {
     return;
   }
   const int contents = NewObject();
-  WriteContentStream(contents);
+  WriteStream(contents, std::move(FContent));
+  FContent.clear();
+  ReserveFontNumbers();
   WritePageObject(contents);
 }
 
-void TvdxPDFExport::WriteContentStream(int number) {
+void TvdxPDFExport::WriteStream(int number, std::string plain, bool fontProgram) {
   WriteLine(PdfObjectHeader(number));
   std::string data;
   std::string dictionary = "<< ";
+  // A line end of its own keeps "endstream" off data that does not end with one.
+  const bool lineEnd = Compressed || (!plain.empty() && plain.back() != '\n');
   if (Compressed) {
-    const int64_t plainSize = int64_t(FContent.size());
-    TPdfBytesStream source(std::move(FContent));
+    const int64_t plainSize = int64_t(plain.size());
+    TPdfBytesStream source(std::move(plain));
     TMemoryStream deflated;
     DeflateStream(source, deflated, zcFastest);
     data.assign(reinterpret_cast<const char*>(deflated.Memory()), size_t(deflated.Size()));
@@ -277,17 +275,19 @@ void TvdxPDFExport::WriteContentStream(int number) {
     dictionary += " /Length1 ";
     AppendInt(dictionary, plainSize);
   } else {
-    data = std::move(FContent);
+    data = std::move(plain);
     dictionary += "/Length ";
     AppendInt(dictionary, int64_t(data.size()));
+    if (fontProgram) {
+      dictionary += " /Length1 ";
+      AppendInt(dictionary, int64_t(data.size()));
+    }
   }
-  FContent.clear();
   WriteLine(dictionary + " >>");
   WriteLine("stream");
   if (FEncrypted) CryptBytes(data, number);
   WriteText(data);
-  // The plain buffer already ends with its last operator's line end.
-  if (Compressed) WriteLine("");
+  if (lineEnd) WriteLine("");
   WriteLine("endstream");
   WriteLine("endobj");
 }
@@ -305,7 +305,7 @@ void TvdxPDFExport::WritePageObject(int contents) {
   AppendNumber(box, FPageHeight);
   WriteLine(box + " ]");
   WriteLine("/Resources <<");
-  WriteText("/Font << ");
+  WriteText("/Font << " + FontResources());
   WriteLine(">>");
   WriteLine("/XObject <<");
   WriteLine(">>");
@@ -318,6 +318,7 @@ void TvdxPDFExport::WritePageObject(int contents) {
 
 void TvdxPDFExport::Finish() {
   if (!FOut) return;
+  WriteFonts();
   WritePageTree();
   const int info = WriteInfo();
   const int catalog = WriteCatalog();

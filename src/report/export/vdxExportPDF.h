@@ -1,7 +1,6 @@
 // The PDF export filter: writes the prepared pages the page walk hands it as a PDF 1.5 file,
-// page by page as they come. Lines, shapes and check boxes become paths; every other view
-// (memos included, until the memo path exists) is drawn onto a bitmap written as an inline JPEG.
-// Fonts, outlines and links are not written yet.
+// page by page as they come. Lines, shapes and check boxes become paths; memos become text in
+// embedded fonts; every other view is drawn onto a bitmap written as an inline JPEG.
 #pragma once
 
 #include <array>
@@ -18,8 +17,11 @@
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxInterfaces.h"
 
+class TFont;
 class TStream;
 class TvdxCheckBoxView;
+class TvdxCustomMemoView;
+class TvdxPDFFont;
 class TvdxCustomLineView;
 class TvdxShapeView;
 
@@ -114,7 +116,9 @@ private:
   std::string TargetFileName();
 
   void WritePageColor(TColor color, double left, double top, double right, double bottom);
-  void WriteContentStream(int number);
+  // A stream object: deflated with Compressed, encrypted when encrypting; a font program
+  // carries its plain size as Length1 also when not deflated.
+  void WriteStream(int number, std::string data, bool fontProgram = false);
   void WritePageObject(int contents);
   void WritePageTree();
   int WriteInfo();
@@ -136,6 +140,18 @@ private:
   // A point of the page in pixels as PDF points: "x y".
   std::string Pt(double x, double y) const;
   void Op(std::string_view text);
+
+  // Fonts (vdxExportPDF_Fonts.cpp).
+  // The resource font list's index of font, found or made.
+  size_t FindFont(const TFont& font);
+  // Type0 numbers for the fonts the page used first, and the page's "/Font" entries.
+  void ReserveFontNumbers();
+  std::string FontResources() const;
+  void WriteFonts();
+  void WriteFont(TvdxPDFFont& font);
+
+  // Memo text (vdxExportPDF_Memo.cpp).
+  void DrawMemo(TvdxCustomMemoView& memo);
 
   // Security (vdxExportPDF_Security.cpp).
   void PrepareKeys();
@@ -169,6 +185,11 @@ private:
   double FMarginTop = 0;
   std::string FContent;
   bool FPageFailed = false;
+
+  // The document's fonts in order of first use; every page names them all.
+  std::vector<std::unique_ptr<TvdxPDFFont>> FFonts;
+  // Whole faces rather than subsets: EmbeddedFonts, or EmbedFontsIfProtected when encrypting.
+  bool FEmbedWholeFonts = false;
 
   TColor FLastColor = clTransparent;
   std::string FLastColorText;

@@ -16,6 +16,9 @@ inline constexpr double PdfPointsPerPixel = 0.75;
 void AppendNumber(std::string& out, double value);
 std::string Number(double value);
 void AppendInt(std::string& out, int64_t value);
+// "N 0 R" and "N 0 obj".
+std::string PdfRef(int number);
+std::string PdfObjectHeader(int number);
 // "<FEFF" and four upper-case hexadecimal digits per UTF-16 code unit, then ">".
 std::string HexTextString(std::u16string_view text);
 // The bytes FE FF and the code units high byte first: what an encrypted text string encrypts.

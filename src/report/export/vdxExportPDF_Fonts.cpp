@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <memory>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"

@@ -204,6 +204,10 @@ TEST_F(PdfTextTest, MemoLinesArePlacedAsThePreviewPlacesThem) {
   TvdxMemoView& right = Memo(500, 20, 100, 20, u"R", "Arial");
   right.HAlign = haRight;
   right.CharSpacing = 2;
+  // Centred within W - 4 although the shadow is off.
+  Memo(500, 100, 100, 20, u"C", "Arial").HAlign = haCenter;
+  // An empty line writes no text object but takes its pitch.
+  Memo(100, 300, 200, 60, u"A\r\n\r\nB");
 
   TvdxDrawText::Acquire();
   TvdxDrawText& layout = SharedDrawText();
@@ -236,13 +240,18 @@ TEST_F(PdfTextTest, MemoLinesArePlacedAsThePreviewPlacesThem) {
   const double underY = Y(200 + 1 - 1 + lh);
   EXPECT_TRUE(has({"0.80 w", num(X(303.1)) + " " + num(underY - 1.2) + " m"}));
   // "R": width from its glyph, the right edge at 500 + 3.1 + (100 - 4 - 4), plus 1.5 points.
-  const double rWidth = (TScaledFont(GetFontFace("Arial", {}), 1000)
-                                 .GlyphWidth(GetFontFace("Arial", {})->GlyphIndex(U'R')) *
-                             10.0 / 1000 +
-                         1.5) /
-                        0.75;
+  const TScaledFont arial(GetFontFace("Arial", {}), 1000);
+  const auto width = [&](char32_t ch) {
+    return arial.GlyphWidth(arial.Face()->GlyphIndex(ch)) * 10.0 / 1000 / 0.75;
+  };
+  const double rWidth = width(U'R') + 1.5 / 0.75;
   EXPECT_TRUE(has({"1.50 Tc"}));
   EXPECT_TRUE(has({"BT", num(X(503.1 + 92 - rWidth) + 1.5) + " " + num(Y(20 + lh)) + " Td"}));
+
+  EXPECT_TRUE(has({"BT", num(X(503.1 + (92 - width(U'C')) / 2)) + " " + num(Y(100 + lh)) + " Td"}));
+  EXPECT_TRUE(has({"BT", num(X(103.1)) + " " + num(Y(300 + lh)) + " Td"}));
+  EXPECT_TRUE(has({"BT", num(X(103.1)) + " " + num(Y(300 + 3 * lh)) + " Td"}));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "BT"), 8);
 
   // pdftotext puts the first word's left edge at X(L + 3.1).
   const std::string bbox = RunTool("pdftotext -bbox '" + file + "' -");

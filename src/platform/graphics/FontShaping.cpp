@@ -31,10 +31,26 @@ hb_font_t* ShaperFont(const TFontFace::TImpl& impl) {
   return impl.Shaper;
 }
 
+// One buffer per thread, emptied for each run: shaping many short lines would otherwise spend a
+// good part of its time making and freeing buffers.
 struct TBufferOwner {
   hb_buffer_t* Buffer = hb_buffer_create();
   ~TBufferOwner() { hb_buffer_destroy(Buffer); }
 };
+
+hb_buffer_t* ThreadBuffer() {
+  thread_local TBufferOwner owner;
+  hb_buffer_clear_contents(owner.Buffer);
+  return owner.Buffer;
+}
+
+// Every character below the Hebrew block is left-to-right or neutral, so such a line in a
+// left-to-right paragraph is one left-to-right run.
+bool SingleLeftToRightRun(std::u16string_view text) {
+  for (const char16_t ch : text)
+    if (ch >= 0x0590) return false;
+  return true;
+}
 
 }  // namespace fontshaping_detail
 
@@ -42,8 +58,7 @@ std::vector<TShapedGlyph> TScaledFont::Shape(std::u16string_view text, bool righ
   std::vector<TShapedGlyph> glyphs;
   if (text.empty()) return glyphs;
   if (text.size() > size_t(INT_MAX / 4)) throw EOutOfResources(rtltext::OutOfResources);
-  fontshaping_detail::TBufferOwner owner;
-  hb_buffer_t* buffer = owner.Buffer;
+  hb_buffer_t* buffer = fontshaping_detail::ThreadBuffer();
   hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(text.data()), int(text.size()),
                       0, int(text.size()));
   hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
@@ -75,6 +90,7 @@ struct TBidiOwner {
 
 std::vector<TShapedGlyph> TScaledFont::ShapeText(std::u16string_view text, bool rightToLeft) const {
   if (text.size() > size_t(INT_MAX / 4)) throw EOutOfResources(rtltext::OutOfResources);
+  if (!rightToLeft && fontshaping_detail::SingleLeftToRightRun(text)) return Shape(text);
   fontshaping_detail::TBidiOwner owner;
   UErrorCode status = U_ZERO_ERROR;
   owner.Bidi = ubidi_openSized(int32_t(text.size()), 0, &status);

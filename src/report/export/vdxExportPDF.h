@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/Colors.h"
@@ -148,10 +149,25 @@ private:
   void ReserveFontNumbers();
   std::string FontResources() const;
   void WriteFonts();
+  // A font's objects in writing order: program, descriptor, ToUnicode map, CID system info,
+  // CID font, then its reserved Type0 font. Each returns its object number.
   void WriteFont(TvdxPDFFont& font);
+  int WriteFontProgram(const TvdxPDFFont& font, std::string& name);
+  int WriteFontDescriptor(const TvdxPDFFont& font, const std::string& name, int fontFile);
+  int WriteCIDSystemInfo();
+  int WriteCIDFont(const TvdxPDFFont& font, const std::string& name, int systemInfo,
+                   int descriptor);
 
   // Memo text (vdxExportPDF_Memo.cpp).
   void DrawMemo(TvdxCustomMemoView& memo);
+  void DrawMemoClipAndShadow(const TvdxCustomMemoView& memo);
+  void DrawMemoRotation(const TvdxCustomMemoView& memo);
+  // The ruled lines of Underlines, one per line pitch lh.
+  void DrawMemoRules(const TvdxCustomMemoView& memo, const TvdxPDFCorners& corners, double lh);
+  // The wrapped lines of the layout engine, in font.
+  void DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& font, double lh);
+  std::pair<double, double> MemoLineOrigin(const TvdxCustomMemoView& memo, int i, int n, double tw,
+                                           double lh, int size) const;
 
   // Security (vdxExportPDF_Security.cpp).
   void PrepareKeys();

@@ -218,11 +218,31 @@ void TvdxPDFExport::WriteFonts() {
 // goes in: a subset of the glyphs used under their own ids, or, asked for, the whole face (a
 // face of a collection alone, as "/FontFile2" holds one font).
 void TvdxPDFExport::WriteFont(TvdxPDFFont& font) {
-  const TFontFace& face = *font.Scaled().Face();
   std::string name = font.GetPDFName();
+  const int fontFile = WriteFontProgram(font, name);
+  const int descriptor = WriteFontDescriptor(font, name, fontFile);
+  const int toUnicode = NewObject();
+  WriteStream(toUnicode, font.ToUnicodeMap());
+  const int systemInfo = WriteCIDSystemInfo();
+  const int cidFont = WriteCIDFont(font, name, systemInfo, descriptor);
+  SetObjectOffset(font.Type0Number);
+  WriteLine(PdfObjectHeader(font.Type0Number));
+  WriteLine("<<");
+  WriteLine("/Type /Font");
+  WriteLine("/Subtype /Type0");
+  WriteLine("/BaseFont /" + name);
+  WriteLine("/Encoding /Identity-H");
+  WriteLine("/DescendantFonts [" + PdfRef(cidFont) + "]");
+  WriteLine("/ToUnicode " + PdfRef(toUnicode));
+  WriteLine(">>");
+  WriteLine("endobj");
+}
+
+// A subset's name gets its tag. 0 when the face's data cannot be read at all.
+int TvdxPDFExport::WriteFontProgram(const TvdxPDFFont& font, std::string& name) {
+  const TFontFace& face = *font.Scaled().Face();
   std::vector<std::uint8_t> program;
   bool subset = !FEmbedWholeFonts;
-  bool readable = true;
   try {
     program = subset ? face.Subset(font.UsedGlyphs()) : face.FaceData();
   } catch (const Exception&) {
@@ -232,25 +252,25 @@ void TvdxPDFExport::WriteFont(TvdxPDFFont& font) {
     try {
       program = face.FaceData();
     } catch (const Exception&) {
-      readable = false;
+      return 0;
     }
   }
   if (subset) name = font.SubsetTag() + "+" + name;
+  const int number = NewObject();
+  WriteStream(number, std::string(program.begin(), program.end()), true);
+  return number;
+}
 
-  int fontFile = 0;
-  if (readable) {
-    fontFile = NewObject();
-    WriteStream(fontFile, std::string(program.begin(), program.end()), true);
-  }
-
+int TvdxPDFExport::WriteFontDescriptor(const TvdxPDFFont& font, const std::string& name,
+                                       int fontFile) {
   const TOutlineTextMetric otm = font.Scaled().OutlineTextMetrics();
   const TTextMetric tm = font.Scaled().TextMetrics();
-  const auto line = [this](std::string text, int64_t value) {
+  const auto entry = [this](std::string text, int64_t value) {
     AppendInt(text, value);
     WriteLine(text);
   };
-  const int descriptor = NewObject();
-  WriteLine(PdfObjectHeader(descriptor));
+  const int number = NewObject();
+  WriteLine(PdfObjectHeader(number));
   WriteLine("<<");
   WriteLine("/Type /FontDescriptor");
   WriteLine("/FontName /" + name);
@@ -263,30 +283,30 @@ void TvdxPDFExport::WriteFont(TvdxPDFFont& font) {
     box += ' ';
   }
   WriteLine(box + "]");
-  line("/ItalicAngle ", std::lround(otm.ItalicAngle));
-  line("/Ascent ", otm.Ascent);
-  line("/Descent ", otm.Descent);
-  line("/Leading ", tm.InternalLeading);
-  line("/CapHeight ", tm.Height);
-  line("/StemV ", otm.StemV);
-  line("/AvgWidth ", tm.AveCharWidth);
-  line("/MaxWidth ", tm.MaxCharWidth);
-  line("/MissingWidth ", tm.AveCharWidth);
+  entry("/ItalicAngle ", std::lround(otm.ItalicAngle));
+  entry("/Ascent ", otm.Ascent);
+  entry("/Descent ", otm.Descent);
+  entry("/Leading ", tm.InternalLeading);
+  entry("/CapHeight ", tm.Height);
+  entry("/StemV ", otm.StemV);
+  entry("/AvgWidth ", tm.AveCharWidth);
+  entry("/MaxWidth ", tm.MaxCharWidth);
+  entry("/MissingWidth ", tm.AveCharWidth);
   if (fontFile != 0) WriteLine("/FontFile2 " + PdfRef(fontFile));
   WriteLine(">>");
   WriteLine("endobj");
+  return number;
+}
 
-  const int toUnicode = NewObject();
-  WriteStream(toUnicode, font.ToUnicodeMap());
-
-  const int systemInfo = NewObject();
-  WriteLine(PdfObjectHeader(systemInfo));
+int TvdxPDFExport::WriteCIDSystemInfo() {
+  const int number = NewObject();
+  WriteLine(PdfObjectHeader(number));
   WriteLine("<<");
   if (FEncrypted) {
     std::string registry = "Adobe";
     std::string ordering = "Identity";
-    CryptBytes(registry, systemInfo);
-    CryptBytes(ordering, systemInfo);
+    CryptBytes(registry, number);
+    CryptBytes(ordering, number);
     WriteLine("/Registry " + vdxpdf::LiteralString(registry) + " /Ordering " +
               vdxpdf::LiteralString(ordering) + " /Supplement 0");
   } else {
@@ -294,9 +314,13 @@ void TvdxPDFExport::WriteFont(TvdxPDFFont& font) {
   }
   WriteLine(">>");
   WriteLine("endobj");
+  return number;
+}
 
-  const int cidFont = NewObject();
-  WriteLine(PdfObjectHeader(cidFont));
+int TvdxPDFExport::WriteCIDFont(const TvdxPDFFont& font, const std::string& name, int systemInfo,
+                                int descriptor) {
+  const int number = NewObject();
+  WriteLine(PdfObjectHeader(number));
   WriteLine("<<");
   WriteLine("/Type /Font");
   WriteLine("/Subtype /CIDFontType2");
@@ -307,16 +331,5 @@ void TvdxPDFExport::WriteFont(TvdxPDFFont& font) {
   WriteLine("]");
   WriteLine(">>");
   WriteLine("endobj");
-
-  SetObjectOffset(font.Type0Number);
-  WriteLine(PdfObjectHeader(font.Type0Number));
-  WriteLine("<<");
-  WriteLine("/Type /Font");
-  WriteLine("/Subtype /Type0");
-  WriteLine("/BaseFont /" + name);
-  WriteLine("/Encoding /Identity-H");
-  WriteLine("/DescendantFonts [" + PdfRef(cidFont) + "]");
-  WriteLine("/ToUnicode " + PdfRef(toUnicode));
-  WriteLine(">>");
-  WriteLine("endobj");
+  return number;
 }

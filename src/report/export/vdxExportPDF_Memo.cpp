@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <mutex>
 #include <numbers>
+#include <utility>
 
 #include "platform/graphics/Fonts.h"
 #include "report/export/vdxExportPDF.h"
@@ -108,133 +109,153 @@ double RotatedLineTop(TvdxVAlign align, int i, int n, double lh, double half) {
 void TvdxPDFExport::DrawMemo(TvdxCustomMemoView& memo) {
   memo.ExpandPrintMacros();
   const TvdxFrame& frame = *memo.Frame();
+  // A drop shadow takes its width off the box's right and bottom.
+  const double shadow = frame.DropShadow ? frame.ShadowWidth : 0;
+  const double l = memo.AbsLeft();
+  const double t = memo.AbsTop();
+  const double w = memo.Width() - shadow;
+  const double h = memo.Height() - shadow;
+  const TvdxPDFCorners corners{X(l), Y(t), X(l + w), Y(t + h)};
+  Op("q");
+  DrawMemoClipAndShadow(memo);
+  {
+    TPdfMemoLocks locks;
+    // The memo lays itself out as for the preview; an active highlight's colour stays in it.
+    memo.PrepareLayout(nullptr, 1, 1, 0, 0);
+    const TFont& font = memo.Highlight()->Active ? *memo.Highlight()->Font() : *memo.Font();
+    const double lh = SharedDrawText().GetLineHeight();
+    if (memo.Color != clTransparent) {
+      Op(ColorText(memo.Color) + " rg");
+      Op(PdfNumbers({corners.Left, corners.Bottom, w * PdfPointsPerPixel, h * PdfPointsPerPixel}) +
+         " re");
+      Op("f");
+    }
+    DrawFrame(memo, corners);
+    if (memo.Rotation() > 0) DrawMemoRotation(memo);
+    if (memo.Underlines && lh > 0) DrawMemoRules(memo, corners, lh);
+    DrawMemoLines(memo, font, lh);
+  }
+  Op("Q");
+}
+
+// The clip is the view's rectangle grown by the frame's width; the shadow lies inside the view,
+// along its right and bottom edges.
+void TvdxPDFExport::DrawMemoClipAndShadow(const TvdxCustomMemoView& memo) {
+  const TvdxFrame& frame = *memo.Frame();
   const double l = memo.AbsLeft();
   const double t = memo.AbsTop();
   const double w = memo.Width();
   const double h = memo.Height();
   const double fw = frame.Width();
-  const double sw = frame.ShadowWidth;
-  const double wi = w - sw;
-  const double hi = h - sw;
-  TvdxPDFCorners corners{X(l), Y(t), X(l + w), Y(t + h)};
-  double boxWidth = w * PdfPointsPerPixel;
-  double boxHeight = h * PdfPointsPerPixel;
-
-  Op("q");
   Op(PdfNumbers({X(l - fw), Y(t + h + fw), (2 * fw + w) * PdfPointsPerPixel,
                  (2 * fw + h) * PdfPointsPerPixel}) +
      " re");
   Op("W");
   Op("n");
-  if (frame.DropShadow) {
-    corners.Right = X(l + wi);
-    corners.Bottom = Y(t + hi);
-    boxWidth = wi * PdfPointsPerPixel;
-    boxHeight = hi * PdfPointsPerPixel;
-    const std::string shadow = ColorText(frame.ShadowColor);
-    Op(shadow + " rg");
-    Op(shadow + " RG");
-    Op(PdfNumbers({X(l + wi), Y(t + h), sw * PdfPointsPerPixel, hi * PdfPointsPerPixel}) + " re");
-    Op("B");
-    Op(PdfNumbers({X(l + sw), Y(t + h), wi * PdfPointsPerPixel, sw * PdfPointsPerPixel}) + " re");
-    Op("B");
+  if (!frame.DropShadow) return;
+  const double sw = frame.ShadowWidth;
+  const std::string color = ColorText(frame.ShadowColor);
+  Op(color + " rg");
+  Op(color + " RG");
+  Op(PdfNumbers({X(l + w - sw), Y(t + h), sw * PdfPointsPerPixel, (h - sw) * PdfPointsPerPixel}) +
+     " re");
+  Op("B");
+  Op(PdfNumbers({X(l + sw), Y(t + h), (w - sw) * PdfPointsPerPixel, sw * PdfPointsPerPixel}) +
+     " re");
+  Op("B");
+}
+
+// Quarter turns rotate about the view's centre; other angles about the centre of the box the
+// turned text needs.
+void TvdxPDFExport::DrawMemoRotation(const TvdxCustomMemoView& memo) {
+  const int rotation = memo.Rotation();
+  const double l = memo.AbsLeft();
+  const double t = memo.AbsTop();
+  const double w = memo.Width();
+  const double h = memo.Height();
+  const double a = rotation * std::numbers::pi / 180;
+  double cx = X(l + w / 2);
+  double cy = Y(t + h / 2);
+  if (rotation % 90 != 0) {
+    const bool across = PdfAcrossRotation(rotation);
+    const double p = across ? h : w;
+    const double q = across ? w : h;
+    cx = X(l + (p * std::cos(a) + q * std::sin(a)) / 2);
+    cy = Y(t + (p * std::sin(a) + q * std::cos(a)) / 2);
   }
+  Op(PdfNumbers({std::cos(a), std::sin(a), -std::sin(a), std::cos(a), cx, cy}) + " cm");
+}
 
-  {
-    TPdfMemoLocks locks;
-    // The memo lays itself out as for the preview; an active highlight's colour stays in it.
-    memo.PrepareLayout(nullptr, 1, 1, 0, 0);
-    TvdxDrawText& text = SharedDrawText();
-    const TFont& font = memo.Highlight()->Active ? *memo.Highlight()->Font() : *memo.Font();
-    const double lh = text.GetLineHeight();
-
-    if (memo.Color != clTransparent) {
-      Op(ColorText(memo.Color) + " rg");
-      Op(PdfNumbers({corners.Left, corners.Bottom, boxWidth, boxHeight}) + " re");
-      Op("f");
-    }
-    DrawFrame(memo, corners);
-
-    const int rotation = memo.Rotation();
-    if (rotation > 0) {
-      const double a = rotation * std::numbers::pi / 180;
-      double cx = X(l + w / 2);
-      double cy = Y(t + h / 2);
-      if (rotation % 90 != 0) {
-        const bool across = PdfAcrossRotation(rotation);
-        const double p = across ? h : w;
-        const double q = across ? w : h;
-        cx = X(l + (p * std::cos(a) + q * std::sin(a)) / 2);
-        cy = Y(t + (p * std::sin(a) + q * std::cos(a)) / 2);
-      }
-      Op(PdfNumbers({std::cos(a), std::sin(a), -std::sin(a), std::cos(a), cx, cy}) + " cm");
-    }
-
-    if (memo.Underlines && lh > 0) {
-      const int rules = int(h / lh);
-      for (int k = 1; k <= rules; ++k) {
-        const double y = Y(t + memo.GapY + 1 + k * lh);
-        Op(ColorText(frame.Color()) + " RG");
-        Op(vdxpdf::Number(fw * PdfPointsPerPixel) + " w");
-        Op(PdfNumbers({corners.Left, y}) + " m");
-        Op(PdfNumbers({corners.Right, y}) + " l");
-        Op("S");
-      }
-    }
-
-    const int n = text.WrappedLineCount();
-    if (n > 0) {
-      TvdxPDFFont& pdfFont = *FFonts[FindFont(font)];
-      const int size = font.Size();
-      std::string fontLine = pdfFont.ResourceName() + " ";
-      vdxpdf::AppendInt(fontLine, size);
-      Op(fontLine + " Tf");
-      const std::string fontColor =
-          ColorText(font.Color() == clTransparent ? clBlack : font.Color());
-      Op(fontColor + " rg");
-      const double cs = memo.CharSpacing * PdfPointsPerPixel;
-      if (cs != 0) Op(vdxpdf::Number(cs) + " Tc");
-      const double uo = size * 0.12;
-      const double so = size * 0.28;
-      const bool across = PdfAcrossRotation(rotation);
-      for (int i = 0; i < n; ++i) {
-        const std::u16string& line = text.WrappedLine(i);
-        if (line.empty()) continue;
-        const TvdxPDFGlyphRun run =
-            pdfFont.MapText(MapSymbolText(font.Name(), line), memo.RTLReading);
-        // The width the reader gives the glyphs, with the character spacing after each.
-        const double tw =
-            (double(run.Width) * size / 1000 + cs * double(run.Glyphs.size())) / PdfPointsPerPixel;
-        double x = 0;
-        double y = 0;
-        if (rotation > 0) {
-          const double p = across ? hi : wi;
-          const double q = across ? wi : hi;
-          x = RotatedLineLeft(memo.HAlign, tw, p / 2) * PdfPointsPerPixel;
-          y = -(RotatedLineTop(memo.VAlign, i, n, lh, q / 2) * PdfPointsPerPixel) + size * 0.4;
-        } else {
-          const double pg = i == 0 ? memo.ParagraphGap : 0;
-          const double left = l + memo.GapX + memo.GapX / 2 + size * 0.01 + pg;
-          x = X(LineLeft(memo.HAlign, tw, wi - 2 * memo.GapX - pg, left));
-          const double top = t + memo.GapY - size * 0.1;
-          y = Y(LineTop(memo.VAlign, i, n, lh, hi - 2 * memo.GapY, top));
-        }
-        if (memo.HAlign == haRight) x += cs;
-        Op("BT");
-        Op(PdfNumbers({x, y}) + " Td");
-        Op("<" + GlyphHex(run.Glyphs) + "> Tj");
-        Op("ET");
-        const auto decoration = [&](double offset) {
-          Op(fontColor + " RG");
-          Op(vdxpdf::Number(size * 0.08) + " w");
-          Op(PdfNumbers({x, y + offset}) + " m");
-          Op(PdfNumbers({x + tw * PdfPointsPerPixel, y + offset}) + " l");
-          Op("S");
-        };
-        if (font.Style().Contains(fsUnderline)) decoration(-uo);
-        if (font.Style().Contains(fsStrikeOut)) decoration(so);
-      }
-    }
+void TvdxPDFExport::DrawMemoRules(const TvdxCustomMemoView& memo, const TvdxPDFCorners& corners,
+                                  double lh) {
+  const TvdxFrame& frame = *memo.Frame();
+  const int rules = int(memo.Height() / lh);
+  for (int k = 1; k <= rules; ++k) {
+    const double y = Y(memo.AbsTop() + memo.GapY + 1 + k * lh);
+    Op(ColorText(frame.Color()) + " RG");
+    Op(vdxpdf::Number(frame.Width() * PdfPointsPerPixel) + " w");
+    Op(PdfNumbers({corners.Left, y}) + " m");
+    Op(PdfNumbers({corners.Right, y}) + " l");
+    Op("S");
   }
-  Op("Q");
+}
+
+void TvdxPDFExport::DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& font, double lh) {
+  const TvdxDrawText& text = SharedDrawText();
+  const int n = text.WrappedLineCount();
+  if (n == 0) return;
+  TvdxPDFFont& pdfFont = *FFonts[FindFont(font)];
+  const int size = font.Size();
+  std::string fontLine = pdfFont.ResourceName() + " ";
+  vdxpdf::AppendInt(fontLine, size);
+  Op(fontLine + " Tf");
+  const std::string color = ColorText(font.Color() == clTransparent ? clBlack : font.Color());
+  Op(color + " rg");
+  const double cs = memo.CharSpacing * PdfPointsPerPixel;
+  if (cs != 0) Op(vdxpdf::Number(cs) + " Tc");
+  for (int i = 0; i < n; ++i) {
+    const std::u16string& line = text.WrappedLine(i);
+    if (line.empty()) continue;
+    const TvdxPDFGlyphRun run = pdfFont.MapText(MapSymbolText(font.Name(), line), memo.RTLReading);
+    // The width the reader gives the glyphs, with the character spacing after each.
+    const double tw =
+        (double(run.Width) * size / 1000 + cs * double(run.Glyphs.size())) / PdfPointsPerPixel;
+    const auto [x, y] = MemoLineOrigin(memo, i, n, tw, lh, size);
+    Op("BT");
+    Op(PdfNumbers({x, y}) + " Td");
+    Op("<" + GlyphHex(run.Glyphs) + "> Tj");
+    Op("ET");
+    const auto decoration = [&](double offset) {
+      Op(color + " RG");
+      Op(vdxpdf::Number(size * 0.08) + " w");
+      Op(PdfNumbers({x, y + offset}) + " m");
+      Op(PdfNumbers({x + tw * PdfPointsPerPixel, y + offset}) + " l");
+      Op("S");
+    };
+    if (font.Style().Contains(fsUnderline)) decoration(-size * 0.12);
+    if (font.Style().Contains(fsStrikeOut)) decoration(size * 0.28);
+  }
+}
+
+// Where line i of n, tw pixels wide, starts on its baseline: page coordinates, or points about
+// the rotation's centre for a rotated memo. The inner size leaves out the shadow's width
+// whether or not the shadow is drawn.
+std::pair<double, double> TvdxPDFExport::MemoLineOrigin(const TvdxCustomMemoView& memo, int i,
+                                                        int n, double tw, double lh,
+                                                        int size) const {
+  const double wi = memo.Width() - memo.Frame()->ShadowWidth;
+  const double hi = memo.Height() - memo.Frame()->ShadowWidth;
+  const double cs = memo.HAlign == haRight ? memo.CharSpacing * PdfPointsPerPixel : 0;
+  if (memo.Rotation() > 0) {
+    const bool across = PdfAcrossRotation(memo.Rotation());
+    const double p = across ? hi : wi;
+    const double q = across ? wi : hi;
+    return {RotatedLineLeft(memo.HAlign, tw, p / 2) * PdfPointsPerPixel + cs,
+            -(RotatedLineTop(memo.VAlign, i, n, lh, q / 2) * PdfPointsPerPixel) + size * 0.4};
+  }
+  const double pg = i == 0 ? memo.ParagraphGap : 0;
+  const double left = memo.AbsLeft() + memo.GapX + memo.GapX / 2 + size * 0.01 + pg;
+  const double top = memo.AbsTop() + memo.GapY - size * 0.1;
+  return {X(LineLeft(memo.HAlign, tw, wi - 2 * memo.GapX - pg, left)) + cs,
+          Y(LineTop(memo.VAlign, i, n, lh, hi - 2 * memo.GapY, top))};
 }

@@ -206,6 +206,10 @@ TEST_F(PdfTextTest, MemoLinesArePlacedAsThePreviewPlacesThem) {
   right.CharSpacing = 2;
   // Centred within W - 4 although the shadow is off.
   Memo(500, 100, 100, 20, u"C", "Arial").HAlign = haCenter;
+  // A drop shadow inside the view along its right and bottom edges; the fill leaves it out.
+  TvdxMemoView& shadowed = Memo(300, 300, 100, 50, u"");
+  shadowed.Frame()->DropShadow = true;
+  shadowed.Color = clWhite;
   // An empty line writes no text object but takes its pitch.
   Memo(100, 300, 200, 60, u"A\r\n\r\nB");
 
@@ -252,6 +256,9 @@ TEST_F(PdfTextTest, MemoLinesArePlacedAsThePreviewPlacesThem) {
   EXPECT_TRUE(has({"BT", num(X(103.1)) + " " + num(Y(300 + lh)) + " Td"}));
   EXPECT_TRUE(has({"BT", num(X(103.1)) + " " + num(Y(300 + 3 * lh)) + " Td"}));
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "BT"), 8);
+  EXPECT_TRUE(has({num(X(396)) + " " + num(Y(350)) + " 3.00 34.50 re", "B",
+                   num(X(304)) + " " + num(Y(350)) + " 72.00 3.00 re", "B", "1 1 1 rg",
+                   num(X(300)) + " " + num(Y(346)) + " 72.00 34.50 re", "f"}));
 
   // pdftotext puts the first word's left edge at X(L + 3.1).
   const std::string bbox = RunTool("pdftotext -bbox '" + file + "' -");

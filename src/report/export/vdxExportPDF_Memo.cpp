@@ -220,7 +220,9 @@ void TvdxPDFExport::DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& f
     // The width the reader gives the glyphs, with the character spacing after each.
     const double tw =
         (double(run.Width) * size / 1000 + cs * double(run.Glyphs.size())) / PdfPointsPerPixel;
-    const auto [x, y] = MemoLineOrigin(memo, i, n, tw, lh, size);
+    const std::pair<double, double> origin = MemoLineOrigin(memo, i, n, tw, lh, size);
+    const double x = origin.first;
+    const double y = origin.second;
     Op("BT");
     Op(PdfNumbers({x, y}) + " Td");
     Op("<" + GlyphHex(run.Glyphs) + "> Tj");

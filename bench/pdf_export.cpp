@@ -1,20 +1,25 @@
-// PDF export benchmark: 1,000 prepared A4 pages, each of 40 ruled lines, 10 dashed frames and 10
-// filled rectangles, exported by the PDF export filter into a file. Without an argument it runs
+// PDF export benchmark: 1,000 prepared A4 pages, each of 40 ruled lines, 10 dashed frames, 10
+// filled rectangles and 250 memos of short texts with accents in five columns (Arial 10, which is
+// Liberation Sans), exported by the PDF export filter into a file. Without an argument it runs
 // ours and python3-reportlab drawing the same pages (peers/pdf_export.py), each in a process of
 // its own, and prints pages per second and bytes per page of both and the ratios. With a page
 // count it runs ours alone and prints one line of figures. Only the export is timed: the pages
-// are prepared before. The targets apply once the memo text is exported; run by hand.
+// are prepared before. Targets: five times the peer's pages per second, at most 1.5 times its
+// bytes per page; run by hand.
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include "ChildFigures.h"
+#include "platform/rtl/CodePages.h"
 #include "report/export/vdxExportPDF.h"
+#include "report/model/vdxClass_Memo.h"
 #include "startup/Startup.h"
 #include "support/PreparedReport.h"
 
@@ -27,6 +32,22 @@ namespace fs = std::filesystem;
 constexpr int RuledLines = 40;
 constexpr int Frames = 10;
 constexpr int Rectangles = 10;
+// Memos in five columns of 140 pixels, a row every 19 pixels; the peer draws the same texts.
+constexpr int MemoColumns = 5;
+constexpr int MemoRows = 50;
+constexpr const char16_t* MemoTexts[] = {u"Concei\u00E7\u00E3o",
+                                         u"S\u00E3o Paulo",
+                                         u"Relat\u00F3rio n\u00BA",
+                                         u"A\u00E7\u00E3o fiscal",
+                                         u"Pre\u00E7o unit\u00E1rio",
+                                         u"Jos\u00E9 Ara\u00FAjo",
+                                         u"Cr\u00E9dito",
+                                         u"D\u00E9bito",
+                                         u"Bel\u00E9m",
+                                         u"Vit\u00F3ria",
+                                         u"Goi\u00E2nia",
+                                         u"Macei\u00F3",
+                                         u"Florian\u00F3polis"};
 
 void BuildPage(TPreparedReport& report, TvdxMasterData& band) {
   for (int i = 0; i < RuledLines; i++) report.AddLine(band, 0, i * 24, 700, 0);
@@ -36,6 +57,16 @@ void BuildPage(TPreparedReport& report, TvdxMasterData& band) {
   }
   for (int i = 0; i < Rectangles; i++)
     report.AddShape(band, i * 70, 1030, 60, 40, skRectangle).Color = clRed;
+  constexpr int TextCount = int(std::size(MemoTexts));
+  for (int row = 0; row < MemoRows; row++)
+    for (int column = 0; column < MemoColumns; column++) {
+      const int n = row * MemoColumns + column;
+      TvdxMemoView& memo = report.AddMemo(
+          band, column * 140, row * 19, 135, 18,
+          std::u16string(MemoTexts[n % TextCount]) + u" " + Utf8ToWide(std::to_string(n)));
+      memo.Font()->SetName("Arial");
+      memo.Font()->SetSize(10);
+    }
 }
 
 int RunPages(int pageCount, const std::string& fileName) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +104,10 @@ public:
   // tables copied into a file of their own for a face of a collection. Raises Exception when
   // the collection's directory is damaged.
   std::vector<std::uint8_t> FaceData() const;
+  // A font file holding this face with only the given glyphs (glyph 0 always) and every glyph
+  // they are composed of, each under its own id, so that glyph ids written against the whole
+  // face stay valid. Raises Exception when the face cannot be subset.
+  std::vector<std::uint8_t> Subset(std::span<const std::uint16_t> glyphs) const;
 
   // Internal state, for the font module's own files.
   const TImpl& Impl() const { return *F; }
@@ -220,6 +225,10 @@ public:
   // Shapes the text as one run in one direction (the script guessed from the text), giving
   // the glyphs in visual order, left to right.
   std::vector<TShapedGlyph> Shape(std::u16string_view text, bool rightToLeft = false) const;
+  // Shapes a line of mixed directions: the bidirectional algorithm splits it into runs (the
+  // paragraph's base direction right to left when rightToLeft), each run is shaped in its own
+  // direction and the glyphs come in visual order, left to right; clusters index the whole text.
+  std::vector<TShapedGlyph> ShapeText(std::u16string_view text, bool rightToLeft = false) const;
 
 private:
   int CellHeight() const;

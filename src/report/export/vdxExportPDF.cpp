@@ -1,7 +1,8 @@
 // The document skeleton of the PDF export: the output, the object numbering with its
 // reserve-then-overwrite offsets, page objects, page tree, information dictionary, catalog,
-// cross-reference table and trailer. What a page shows is in vdxExportPDF_Content.cpp, the
-// standard security handler in vdxExportPDF_Security.cpp.
+// cross-reference table and trailer. What a page shows is in vdxExportPDF_Content.cpp and
+// vdxExportPDF_Memo.cpp, the fonts in vdxExportPDF_Fonts.cpp, the standard security handler in
+// vdxExportPDF_Security.cpp.
 #include "report/export/vdxExportPDF.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "platform/ui/UiService.h"
 #include "report/export/vdxExportForms.h"
 #include "report/export/vdxExportPDF_Emitter.h"
+#include "report/export/vdxExportPDF_Fonts.h"
 #include "report/export/vdxmd5.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxOptions.h"
@@ -165,6 +167,7 @@ void TvdxPDFExport::ClearWorkingState() {
   FWrittenPages.clear();
   FAnnots.clear();
   FAnnotRefs.clear();
+  FFonts.clear();
 }
 
 // ---- the walk
@@ -202,6 +205,7 @@ bool TvdxPDFExport::Start() {
   FFlushedTo = FOut->Position();
   FFileID = MD5String(NewGuidText());
   if (!OwnerPassword.empty() || !UserPassword.empty()) PrepareKeys();
+  FEmbedWholeFonts = FEncrypted ? EmbedFontsIfProtected : EmbeddedFonts;
   WriteLine("%PDF-1.5");
   NewObject();
   return true;
@@ -264,18 +268,22 @@ void TvdxPDFExport::FinishPage(TvdxPage* /*page*/, int index) {
     return;
   }
   const int contents = NewObject();
-  WriteContentStream(contents);
+  WriteStream(contents, std::move(FContent));
+  FContent.clear();
+  ReserveFontNumbers();
   WritePageObject(contents);
   FWrittenPages[index] = {FPageObjects.back(), FPageHeight};
 }
 
-void TvdxPDFExport::WriteContentStream(int number) {
+void TvdxPDFExport::WriteStream(int number, std::string plain, bool fontProgram) {
   WriteLine(PdfObjectHeader(number));
   std::string data;
   std::string dictionary = "<< ";
+  // A line end of its own keeps "endstream" off data that does not end with one.
+  const bool lineEnd = Compressed || (!plain.empty() && plain.back() != '\n');
   if (Compressed) {
-    const int64_t plainSize = int64_t(FContent.size());
-    TPdfBytesStream source(std::move(FContent));
+    const int64_t plainSize = int64_t(plain.size());
+    TPdfBytesStream source(std::move(plain));
     TMemoryStream deflated;
     DeflateStream(source, deflated, zcFastest);
     data.assign(reinterpret_cast<const char*>(deflated.Memory()), size_t(deflated.Size()));
@@ -284,17 +292,19 @@ void TvdxPDFExport::WriteContentStream(int number) {
     dictionary += " /Length1 ";
     AppendInt(dictionary, plainSize);
   } else {
-    data = std::move(FContent);
+    data = std::move(plain);
     dictionary += "/Length ";
     AppendInt(dictionary, int64_t(data.size()));
+    if (fontProgram) {
+      dictionary += " /Length1 ";
+      AppendInt(dictionary, int64_t(data.size()));
+    }
   }
-  FContent.clear();
   WriteLine(dictionary + " >>");
   WriteLine("stream");
   if (FEncrypted) CryptBytes(data, number);
   WriteText(data);
-  // The plain buffer already ends with its last operator's line end.
-  if (Compressed) WriteLine("");
+  if (lineEnd) WriteLine("");
   WriteLine("endstream");
   WriteLine("endobj");
 }
@@ -313,7 +323,7 @@ void TvdxPDFExport::WritePageObject(int contents) {
   WriteLine(box + " ]");
   WritePageAnnots();
   WriteLine("/Resources <<");
-  WriteText("/Font << ");
+  WriteText("/Font << " + FontResources());
   WriteLine(">>");
   WriteLine("/XObject <<");
   WriteLine(">>");
@@ -326,6 +336,7 @@ void TvdxPDFExport::WritePageObject(int contents) {
 
 void TvdxPDFExport::Finish() {
   if (!FOut) return;
+  WriteFonts();
   WritePageTree();
   const int info = WriteInfo();
   const int outlineRoot = Outline ? WriteOutline() : 0;

@@ -1,8 +1,8 @@
 // The PDF export filter: writes the prepared pages the page walk hands it as a PDF 1.5 file,
-// page by page as they come. Lines, shapes and check boxes become paths; every other view
-// (memos included, until the memo path exists) is drawn onto a bitmap written as an inline JPEG.
-// Views with a URL become link annotations and, with Outline, the report's outline becomes the
-// document outline (vdxExportPDF_Outline.cpp). Fonts are not written yet.
+// page by page as they come. Lines, shapes and check boxes become paths; memos become text in
+// embedded fonts; every other view is drawn onto a bitmap written as an inline JPEG. Views with
+// a URL become link annotations and, with Outline, the report's outline becomes the document
+// outline (vdxExportPDF_Outline.cpp).
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/Colors.h"
@@ -20,8 +21,11 @@
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxInterfaces.h"
 
+class TFont;
 class TStream;
 class TvdxCheckBoxView;
+class TvdxCustomMemoView;
+class TvdxPDFFont;
 class TvdxCustomLineView;
 class TvdxShapeView;
 struct TvdxPDFOutlineNode;
@@ -137,7 +141,9 @@ private:
   std::string TargetFileName();
 
   void WritePageColor(TColor color, double left, double top, double right, double bottom);
-  void WriteContentStream(int number);
+  // A stream object: deflated with Compressed, encrypted when encrypting; a font program
+  // carries its plain size as Length1 also when not deflated.
+  void WriteStream(int number, std::string data, bool fontProgram = false);
   void WritePageObject(int contents);
   void WritePageTree();
   int WriteInfo();
@@ -175,6 +181,33 @@ private:
   int WriteOutline();
   void BuildOutlineTree(TvdxCustomOutline& source, TvdxPDFOutlineNode& parent, int& number);
   void WriteOutlineItem(const TvdxPDFOutlineNode& node, int parent, int prev, int next);
+
+  // Fonts (vdxExportPDF_Fonts.cpp).
+  // The resource font list's index of font, found or made.
+  size_t FindFont(const TFont& font);
+  // Type0 numbers for the fonts the page used first, and the page's "/Font" entries.
+  void ReserveFontNumbers();
+  std::string FontResources() const;
+  void WriteFonts();
+  // A font's objects in writing order: program, descriptor, ToUnicode map, CID system info,
+  // CID font, then its reserved Type0 font. Each returns its object number.
+  void WriteFont(TvdxPDFFont& font);
+  int WriteFontProgram(const TvdxPDFFont& font, std::string& name);
+  int WriteFontDescriptor(const TvdxPDFFont& font, const std::string& name, int fontFile);
+  int WriteCIDSystemInfo();
+  int WriteCIDFont(const TvdxPDFFont& font, const std::string& name, int systemInfo,
+                   int descriptor);
+
+  // Memo text (vdxExportPDF_Memo.cpp).
+  void DrawMemo(TvdxCustomMemoView& memo);
+  void DrawMemoClipAndShadow(const TvdxCustomMemoView& memo);
+  void DrawMemoRotation(const TvdxCustomMemoView& memo);
+  // The ruled lines of Underlines, one per line pitch lh.
+  void DrawMemoRules(const TvdxCustomMemoView& memo, const TvdxPDFCorners& corners, double lh);
+  // The wrapped lines of the layout engine, in font.
+  void DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& font, double lh);
+  std::pair<double, double> MemoLineOrigin(const TvdxCustomMemoView& memo, int i, int n, double tw,
+                                           double lh, int size) const;
 
   // Security (vdxExportPDF_Security.cpp).
   void PrepareKeys();
@@ -222,6 +255,11 @@ private:
   std::vector<std::unique_ptr<TvdxPDFAnnot>> FAnnots;
   // One reference line per link of the page being exported.
   std::string FAnnotRefs;
+
+  // The document's fonts in order of first use; every page names them all.
+  std::vector<std::unique_ptr<TvdxPDFFont>> FFonts;
+  // Whole faces rather than subsets: EmbeddedFonts, or EmbedFontsIfProtected when encrypting.
+  bool FEmbedWholeFonts = false;
 
   TColor FLastColor = clTransparent;
   std::string FLastColorText;

@@ -1,5 +1,6 @@
-// What a page of the PDF export shows: lines with arrows, shapes and check boxes as paths, and
-// every other view drawn by itself onto a bitmap that goes into the content as an inline JPEG.
+// What a page of the PDF export shows: lines with arrows, shapes and check boxes as paths, memos
+// as text (vdxExportPDF_Memo.cpp), and every other view drawn by itself onto a bitmap that goes
+// into the content as an inline JPEG.
 // Coordinates come from pixels at 96 dpi measured from the paper's corner; PDF's y axis runs up.
 #include <algorithm>
 #include <cmath>
@@ -117,7 +118,12 @@ void TvdxPDFExport::ExportView(TvdxView& view) {
   const double top = view.AbsTop();
   const TvdxPDFCorners corners{X(left), Y(top), X(left + view.Width()), Y(top + view.Height())};
   if (!view.URL.empty()) AddLink(view.URL, corners);
-  if (auto* line = ClassCast<TvdxCustomLineView>(&view)) {
+  auto* memo = ClassCast<TvdxCustomMemoView>(&view);
+  const bool solidOrClear = view.BrushStyle == bsSolid || view.BrushStyle == bsClear;
+  if (memo && solidOrClear &&
+      !(memo->AllowHTMLTags && HTMLTags && memo->GetText().find(u'<') != std::u16string::npos)) {
+    DrawMemo(*memo);
+  } else if (auto* line = ClassCast<TvdxCustomLineView>(&view)) {
     DrawLine(*line);
   } else if (auto* shape = ClassCast<TvdxShapeView>(&view)) {
     DrawShape(*shape, corners);

@@ -376,4 +376,51 @@ TEST(FontsTest, ShapingGivesOneGlyphPerLatinCharacterWithClusters) {
   EXPECT_TRUE(scaled.Shape(u"").empty());
 }
 
+TEST(FontsTest, ShapeTextSplitsDirectionsIntoVisualRuns) {
+  TFontFacePtr face = GetFontFace("Liberation Sans", {});
+  TScaledFont scaled(face, 1000);
+  // Latin, then Hebrew alef bet gimel: the Hebrew run is shown reversed after the Latin one.
+  const std::u16string text = u"ab \u05D0\u05D1\u05D2";
+  const std::vector<TShapedGlyph> ltr = scaled.ShapeText(text);
+  ASSERT_EQ(ltr.size(), text.size());
+  const int clusters[] = {0, 1, 2, 5, 4, 3};
+  for (size_t i = 0; i < ltr.size(); ++i) {
+    EXPECT_EQ(ltr[i].Cluster, clusters[i]) << i;
+    EXPECT_EQ(ltr[i].Glyph, face->GlyphIndex(text[size_t(clusters[i])])) << i;
+  }
+  // With a right-to-left paragraph the Latin run stands at the right end, still left to right.
+  const std::vector<TShapedGlyph> rtl = scaled.ShapeText(text, true);
+  ASSERT_EQ(rtl.size(), text.size());
+  EXPECT_EQ(rtl[0].Cluster, 5);
+  EXPECT_EQ(rtl[4].Cluster, 0);
+  EXPECT_EQ(rtl[5].Cluster, 1);
+  EXPECT_TRUE(scaled.ShapeText(u"").empty());
+  // A lone surrogate is shaped as the missing glyph rather than refused.
+  const std::vector<TShapedGlyph> lone = scaled.ShapeText(
+      u"a\xD800"
+      u"b");
+  ASSERT_EQ(lone.size(), 3u);
+  EXPECT_EQ(lone[1].Glyph, 0);
+}
+
+TEST(FontsTest, ASubsetKeepsTheGlyphIdsOfTheGlyphsAsked) {
+  TFontFacePtr face = GetFontFace("Liberation Serif", {});
+  const std::uint16_t a = face->GlyphIndex(U'a');
+  const std::uint16_t ccedilla = face->GlyphIndex(U'\u00E7');
+  const std::uint16_t b = face->GlyphIndex(U'b');
+  const std::vector<std::uint16_t> keep{ccedilla, a};
+  const std::vector<std::uint8_t> subset = face->Subset(keep);
+  EXPECT_LT(subset.size(), face->FaceData().size() / 4);
+  TScratchFolder folder;
+  const std::string file = folder.Path + "subset.ttf";
+  WriteFile(file, Bytes(subset.begin(), subset.end()));
+  TFontFacePtr loaded = LoadFontFace(file);
+  for (const std::uint16_t glyph : keep) {
+    EXPECT_FALSE(loaded->GlyphOutline(glyph).empty()) << glyph;
+    EXPECT_EQ(loaded->GlyphOutline(glyph).size(), face->GlyphOutline(glyph).size()) << glyph;
+    EXPECT_EQ(loaded->GlyphAdvance(glyph), face->GlyphAdvance(glyph)) << glyph;
+  }
+  EXPECT_TRUE(loaded->GlyphOutline(b).empty());
+}
+
 }  // namespace

@@ -1,0 +1,60 @@
+// A font of the PDF export: the face a memo's font names, measured at an em of 1,000 pixels so
+// that advances are thousandths of an em, PDF's glyph space; the glyphs used so far with their
+// widths and the characters they stand for, from which the export writes the font's objects.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics/Fonts.h"
+#include "platform/graphics/GraphicsObjects.h"
+
+// Glyphs in the order they are shown, left to right, and their width in thousandths of an em.
+struct TvdxPDFGlyphRun {
+  std::vector<std::uint16_t> Glyphs;
+  int64_t Width = 0;
+};
+
+class TvdxPDFFont {
+public:
+  // The font of index in the document's font list (its resource name "/F" + index).
+  TvdxPDFFont(const TFont& font, int index);
+
+  // The same name (without regard to case) and the same bold, italic, underline and strike-out.
+  bool SameFont(const TFont& font) const;
+  // Shapes a line once and records the glyphs not used before.
+  TvdxPDFGlyphRun MapText(std::u16string_view text, bool rightToLeft);
+  // The font's name in the PDF: the face name with the bytes a name cannot hold as "#" and two
+  // hexadecimal digits, and ",Bold", ",Italic" or ",BoldItalic".
+  std::string GetPDFName() const;
+  // Six capital letters made from the glyphs used, for the name of a subset.
+  std::string SubsetTag() const;
+  // The ToUnicode map's text: each used glyph to the characters of its shaping cluster.
+  std::string ToUnicodeMap() const;
+  // The "/W" array's entries.
+  std::string WidthArray() const;
+
+  const TScaledFont& Scaled() const { return FScaled; }
+  const std::string& ResourceName() const { return FResourceName; }
+  const std::vector<std::uint16_t>& UsedGlyphs() const { return FGlyphs; }
+  // The Type0 object's number, 0 until the first page using the font is finished.
+  int Type0Number = 0;
+
+private:
+  std::string FName;
+  TFontStyles FStyle;
+  TScaledFont FScaled;
+  std::string FResourceName;
+  std::vector<std::uint16_t> FGlyphs;
+  std::vector<int> FWidths;
+  // The characters each used glyph stands for; empty for glyph 0 and for the later glyphs of a
+  // character drawn with several.
+  std::vector<std::u16string> FUnicodes;
+  // Position of each glyph id in FGlyphs, -1 when not used yet.
+  std::vector<int32_t> FSlots;
+};
+
+// Four upper-case hexadecimal digits per glyph.
+std::string GlyphHex(const std::vector<std::uint16_t>& glyphs);

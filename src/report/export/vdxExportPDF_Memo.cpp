@@ -1,0 +1,263 @@
+// Memo text in the PDF: the memo's box as paths and each line its text-layout engine wraps as
+// one text object in the memo's font, so that lines break in the PDF where they break in the
+// preview. Each line is shaped once: the same glyphs give its width for the placement and the
+// glyph string shown.
+#include <cmath>
+#include <initializer_list>
+#include <mutex>
+#include <numbers>
+#include <utility>
+
+#include "platform/graphics/Fonts.h"
+#include "report/export/vdxExportPDF.h"
+#include "report/export/vdxExportPDF_Emitter.h"
+#include "report/export/vdxExportPDF_Fonts.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxGraphicUtils.h"
+
+using vdxpdf::AppendNumber;
+using vdxpdf::PdfPointsPerPixel;
+
+namespace {
+
+// The export's own lock, always taken after the shared text-layout lock and released before
+// it, so that a thread laying out memos meanwhile waits instead of deadlocking.
+std::mutex& PdfModuleLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// Holds both locks for one memo, also when the path raises.
+class TPdfMemoLocks {
+public:
+  TPdfMemoLocks() {
+    TvdxDrawText::Acquire();
+    PdfModuleLock().lock();
+  }
+  ~TPdfMemoLocks() {
+    PdfModuleLock().unlock();
+    TvdxDrawText::Release();
+  }
+  TPdfMemoLocks(const TPdfMemoLocks&) = delete;
+  TPdfMemoLocks& operator=(const TPdfMemoLocks&) = delete;
+};
+
+// Numbers separated by blanks.
+std::string PdfNumbers(std::initializer_list<double> values) {
+  std::string text;
+  for (const double value : values) {
+    if (!text.empty()) text += ' ';
+    AppendNumber(text, value);
+  }
+  return text;
+}
+
+bool PdfAcrossRotation(int rotation) {
+  return (rotation >= 45 && rotation <= 135) || (rotation >= 225 && rotation <= 315);
+}
+
+// The start of a line of width tw in a space of width available from left.
+double LineLeft(TvdxHAlign align, double tw, double available, double left) {
+  switch (align) {
+    case haRight:
+      return left + available - tw;
+    case haCenter:
+      return left + (available - tw) / 2;
+    default:
+      // Block justification is not reproduced: such lines start at the left.
+      return left;
+  }
+}
+
+// The baseline of line i of n of pitch lh in a space of height available from top.
+double LineTop(TvdxVAlign align, int i, int n, double lh, double available, double top) {
+  switch (align) {
+    case vaBottom:
+      return top + available - (n - i - 1) * lh;
+    case vaCenter:
+      return top + (available - n * lh) / 2 + (i + 1) * lh;
+    default:
+      return top + (i + 1) * lh;
+  }
+}
+
+// The same about the rotation's centre, half the extent to either side.
+double RotatedLineLeft(TvdxHAlign align, double tw, double half) {
+  switch (align) {
+    case haRight:
+      return half - tw;
+    case haCenter:
+      return -tw / 2;
+    default:
+      return -half;
+  }
+}
+
+double RotatedLineTop(TvdxVAlign align, int i, int n, double lh, double half) {
+  switch (align) {
+    case vaBottom:
+      return half - (n - i - 1) * lh;
+    case vaCenter:
+      return -lh * n / 2 + (i + 1) * lh;
+    default:
+      return (i + 1) * lh - half;
+  }
+}
+
+}  // namespace
+
+void TvdxPDFExport::DrawMemo(TvdxCustomMemoView& memo) {
+  memo.ExpandPrintMacros();
+  const TvdxFrame& frame = *memo.Frame();
+  // A drop shadow takes its width off the box's right and bottom.
+  const double shadow = frame.DropShadow ? frame.ShadowWidth : 0;
+  const double l = memo.AbsLeft();
+  const double t = memo.AbsTop();
+  const double w = memo.Width() - shadow;
+  const double h = memo.Height() - shadow;
+  const TvdxPDFCorners corners{X(l), Y(t), X(l + w), Y(t + h)};
+  Op("q");
+  DrawMemoClipAndShadow(memo);
+  {
+    TPdfMemoLocks locks;
+    // The memo lays itself out as for the preview; an active highlight's colour stays in it.
+    memo.PrepareLayout(nullptr, 1, 1, 0, 0);
+    const TFont& font = memo.Highlight()->Active ? *memo.Highlight()->Font() : *memo.Font();
+    const double lh = SharedDrawText().GetLineHeight();
+    if (memo.Color != clTransparent) {
+      Op(ColorText(memo.Color) + " rg");
+      Op(PdfNumbers({corners.Left, corners.Bottom, w * PdfPointsPerPixel, h * PdfPointsPerPixel}) +
+         " re");
+      Op("f");
+    }
+    DrawFrame(memo, corners);
+    if (memo.Rotation() > 0) DrawMemoRotation(memo);
+    if (memo.Underlines && lh > 0) DrawMemoRules(memo, corners, lh);
+    DrawMemoLines(memo, font, lh);
+  }
+  Op("Q");
+}
+
+// The clip is the view's rectangle grown by the frame's width; the shadow lies inside the view,
+// along its right and bottom edges.
+void TvdxPDFExport::DrawMemoClipAndShadow(const TvdxCustomMemoView& memo) {
+  const TvdxFrame& frame = *memo.Frame();
+  const double l = memo.AbsLeft();
+  const double t = memo.AbsTop();
+  const double w = memo.Width();
+  const double h = memo.Height();
+  const double fw = frame.Width();
+  Op(PdfNumbers({X(l - fw), Y(t + h + fw), (2 * fw + w) * PdfPointsPerPixel,
+                 (2 * fw + h) * PdfPointsPerPixel}) +
+     " re");
+  Op("W");
+  Op("n");
+  if (!frame.DropShadow) return;
+  const double sw = frame.ShadowWidth;
+  const std::string color = ColorText(frame.ShadowColor);
+  Op(color + " rg");
+  Op(color + " RG");
+  Op(PdfNumbers({X(l + w - sw), Y(t + h), sw * PdfPointsPerPixel, (h - sw) * PdfPointsPerPixel}) +
+     " re");
+  Op("B");
+  Op(PdfNumbers({X(l + sw), Y(t + h), (w - sw) * PdfPointsPerPixel, sw * PdfPointsPerPixel}) +
+     " re");
+  Op("B");
+}
+
+// Quarter turns rotate about the view's centre; other angles about the centre of the box the
+// turned text needs.
+void TvdxPDFExport::DrawMemoRotation(const TvdxCustomMemoView& memo) {
+  const int rotation = memo.Rotation();
+  const double l = memo.AbsLeft();
+  const double t = memo.AbsTop();
+  const double w = memo.Width();
+  const double h = memo.Height();
+  const double a = rotation * std::numbers::pi / 180;
+  double cx = X(l + w / 2);
+  double cy = Y(t + h / 2);
+  if (rotation % 90 != 0) {
+    const bool across = PdfAcrossRotation(rotation);
+    const double p = across ? h : w;
+    const double q = across ? w : h;
+    cx = X(l + (p * std::cos(a) + q * std::sin(a)) / 2);
+    cy = Y(t + (p * std::sin(a) + q * std::cos(a)) / 2);
+  }
+  Op(PdfNumbers({std::cos(a), std::sin(a), -std::sin(a), std::cos(a), cx, cy}) + " cm");
+}
+
+void TvdxPDFExport::DrawMemoRules(const TvdxCustomMemoView& memo, const TvdxPDFCorners& corners,
+                                  double lh) {
+  const TvdxFrame& frame = *memo.Frame();
+  const int rules = int(memo.Height() / lh);
+  for (int k = 1; k <= rules; ++k) {
+    const double y = Y(memo.AbsTop() + memo.GapY + 1 + k * lh);
+    Op(ColorText(frame.Color()) + " RG");
+    Op(vdxpdf::Number(frame.Width() * PdfPointsPerPixel) + " w");
+    Op(PdfNumbers({corners.Left, y}) + " m");
+    Op(PdfNumbers({corners.Right, y}) + " l");
+    Op("S");
+  }
+}
+
+void TvdxPDFExport::DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& font, double lh) {
+  const TvdxDrawText& text = SharedDrawText();
+  const int n = text.WrappedLineCount();
+  if (n == 0) return;
+  TvdxPDFFont& pdfFont = *FFonts[FindFont(font)];
+  const int size = font.Size();
+  std::string fontLine = pdfFont.ResourceName() + " ";
+  vdxpdf::AppendInt(fontLine, size);
+  Op(fontLine + " Tf");
+  const std::string color = ColorText(font.Color() == clTransparent ? clBlack : font.Color());
+  Op(color + " rg");
+  const double cs = memo.CharSpacing * PdfPointsPerPixel;
+  if (cs != 0) Op(vdxpdf::Number(cs) + " Tc");
+  for (int i = 0; i < n; ++i) {
+    const std::u16string& line = text.WrappedLine(i);
+    if (line.empty()) continue;
+    const TvdxPDFGlyphRun run = pdfFont.MapText(MapSymbolText(font.Name(), line), memo.RTLReading);
+    // The width the reader gives the glyphs, with the character spacing after each.
+    const double tw =
+        (double(run.Width) * size / 1000 + cs * double(run.Glyphs.size())) / PdfPointsPerPixel;
+    const std::pair<double, double> origin = MemoLineOrigin(memo, i, n, tw, lh, size);
+    const double x = origin.first;
+    const double y = origin.second;
+    Op("BT");
+    Op(PdfNumbers({x, y}) + " Td");
+    Op("<" + GlyphHex(run.Glyphs) + "> Tj");
+    Op("ET");
+    const auto decoration = [&](double offset) {
+      Op(color + " RG");
+      Op(vdxpdf::Number(size * 0.08) + " w");
+      Op(PdfNumbers({x, y + offset}) + " m");
+      Op(PdfNumbers({x + tw * PdfPointsPerPixel, y + offset}) + " l");
+      Op("S");
+    };
+    if (font.Style().Contains(fsUnderline)) decoration(-size * 0.12);
+    if (font.Style().Contains(fsStrikeOut)) decoration(size * 0.28);
+  }
+}
+
+// Where line i of n, tw pixels wide, starts on its baseline: page coordinates, or points about
+// the rotation's centre for a rotated memo. The inner size leaves out the shadow's width
+// whether or not the shadow is drawn.
+std::pair<double, double> TvdxPDFExport::MemoLineOrigin(const TvdxCustomMemoView& memo, int i,
+                                                        int n, double tw, double lh,
+                                                        int size) const {
+  const double wi = memo.Width() - memo.Frame()->ShadowWidth;
+  const double hi = memo.Height() - memo.Frame()->ShadowWidth;
+  const double cs = memo.HAlign == haRight ? memo.CharSpacing * PdfPointsPerPixel : 0;
+  if (memo.Rotation() > 0) {
+    const bool across = PdfAcrossRotation(memo.Rotation());
+    const double p = across ? hi : wi;
+    const double q = across ? wi : hi;
+    return {RotatedLineLeft(memo.HAlign, tw, p / 2) * PdfPointsPerPixel + cs,
+            -(RotatedLineTop(memo.VAlign, i, n, lh, q / 2) * PdfPointsPerPixel) + size * 0.4};
+  }
+  const double pg = i == 0 ? memo.ParagraphGap : 0;
+  const double left = memo.AbsLeft() + memo.GapX + memo.GapX / 2 + size * 0.01 + pg;
+  const double top = memo.AbsTop() + memo.GapY - size * 0.1;
+  return {X(LineLeft(memo.HAlign, tw, wi - 2 * memo.GapX - pg, left)) + cs,
+          Y(LineTop(memo.VAlign, i, n, lh, hi - 2 * memo.GapY, top))};
+}

@@ -1,0 +1,289 @@
+// Memo text in the PDF export: the fonts as pdffonts lists them, the text pdftotext reads back,
+// the operators that place each line, and the lock order against a thread laying out memos.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <set>
+#include <sstream>
+
+#include "PdfTestTools.h"
+#include "platform/graphics/Fonts.h"
+#include "platform/rtl/CodePages.h"
+#include "report/export/vdxExportPDF_Emitter.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxGraphicUtils.h"
+
+namespace {
+
+const std::u16string Hebrew = u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD";
+
+struct PdfTextTest : PdfTest {
+  PdfTextTest() {
+    TvdxReportPage& page = PdfPage(R);
+    Page = &page;
+    Band = &R.AddBand<TvdxMasterData>(page, 0, 400);
+  }
+  TvdxMemoView& Memo(double left, double top, double width, double height,
+                     const std::u16string& text, const std::string& font = "Arial",
+                     TFontStyles style = {}, int size = 10) {
+    TvdxMemoView& memo = R.AddMemo(*Band, left, top, width, height, text);
+    memo.Font()->SetName(font);
+    memo.Font()->SetStyle(style);
+    memo.Font()->SetSize(size);
+    return memo;
+  }
+  // The band shown on as many pages as asked.
+  void Prepare(int pages = 1) {
+    R.Begin();
+    for (int i = 0; i < pages; ++i) {
+      R.NewPage(*Page);
+      R.Show(*Band, 0);
+    }
+    R.End();
+  }
+  std::string Export(int pages = 1) {
+    Prepare(pages);
+    return ExportToFile();
+  }
+  // The memo fonts of the issue: Times New Roman bold italic, Arial, underlined Arial, Tahoma
+  // (DejaVu Sans, which forms "fi" and "fl") and a Hebrew line read right to left.
+  void FontMemos() {
+    Memo(10, 10, 300, 20, u"Relat\u00F3rio de Concei\u00E7\u00E3o", "Times New Roman",
+         {fsBold, fsItalic});
+    Memo(10, 40, 300, 20, u"financeiro fluxo", "Arial");
+    Memo(10, 70, 300, 20, u"Relat\u00F3rio sublinhado", "Arial", {fsUnderline});
+    Memo(10, 100, 300, 20, u"financeiro fluxo", "Tahoma");
+    Memo(10, 130, 300, 20, Hebrew, "Arial").RTLReading = true;
+  }
+
+  TvdxReportPage* Page = nullptr;
+  TvdxMasterData* Band = nullptr;
+};
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// pdffonts' rows: name, then the columns type, encoding, emb, sub, uni.
+std::vector<std::vector<std::string>> FontRows(const std::string& file,
+                                               const std::string& options = "") {
+  const std::vector<std::string> lines =
+      SplitLines(RunTool("pdffonts " + options + " '" + file + "'"));
+  std::vector<std::vector<std::string>> rows;
+  for (size_t i = 2; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    std::vector<std::string> row{lines[i].substr(0, 37)};
+    row[0].erase(row[0].find_last_not_of(' ') + 1);
+    std::istringstream rest(lines[i].substr(37));
+    for (std::string word; rest >> word;) row.push_back(word);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string Utf8(const std::u16string& text) { return WideToUtf8(text); }
+
+TEST_F(PdfTextTest, EveryFontIsAnEmbeddedSubsetWithAMapBackToTheText) {
+  FontMemos();
+  Filter.Compressed = false;
+  const std::string file = Export(2);
+  EXPECT_EQ(QpdfCheck(file), "");
+
+  const auto rows = FontRows(file);
+  const std::vector<std::string> names{"Times#20New#20Roman,BoldItalic", "Arial", "Arial",
+                                       "Tahoma"};
+  ASSERT_EQ(rows.size(), names.size()) << RunTool("pdffonts '" + file + "'");
+  std::set<std::string> tags;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i][0]);
+    ASSERT_GE(rows[i].size(), 7u);
+    // pdffonts shows the name's "#20" as a blank.
+    std::string shown = names[i];
+    for (size_t at; (at = shown.find("#20")) != std::string::npos;) shown.replace(at, 3, " ");
+    const std::string tag = rows[i][0].substr(0, 6);
+    EXPECT_TRUE(std::all_of(tag.begin(), tag.end(), [](char c) { return c >= 'A' && c <= 'Z'; }));
+    EXPECT_EQ(rows[i][0].substr(6), "+" + shown);
+    tags.insert(tag);
+    EXPECT_EQ(rows[i][1] + " " + rows[i][2], "CID TrueType");
+    EXPECT_EQ(rows[i][3], "Identity-H");
+    EXPECT_EQ(rows[i][4] + rows[i][5] + rows[i][6], "yesyesyes");
+  }
+  // Arial and underlined Arial are two subsets of one face, told apart by their tags.
+  EXPECT_EQ(tags.size(), 4u);
+
+  // poppler brackets a right-to-left line in embedding marks (U+202B, U+202C).
+  std::string text = RunTool("pdftotext -f 1 -l 1 '" + file + "' -");
+  for (const char* mark : {"\u202B", "\u202C"})
+    for (size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, 3);
+  for (const std::u16string& line :
+       {std::u16string(u"Relat\u00F3rio de Concei\u00E7\u00E3o"),
+        std::u16string(u"financeiro fluxo"), std::u16string(u"Relat\u00F3rio sublinhado"), Hebrew})
+    EXPECT_NE(text.find(Utf8(line) + "\n"), std::string::npos) << Utf8(line) << "\n" << text;
+  // "financeiro fluxo" twice: once in Arial, once in Tahoma with its ligatures.
+  size_t count = 0;
+  for (size_t at = 0; (at = text.find("financeiro fluxo\n", at)) != std::string::npos; ++at)
+    ++count;
+  EXPECT_EQ(count, 2u) << text;
+
+  // Every glyph is listed once in its width array, although both pages use them all.
+  const std::string pdf = ReadFileBytes(file);
+  for (size_t at = 0; (at = pdf.find("/W [ ", at)) != std::string::npos;) {
+    const size_t end = pdf.find("\r\n]", at);
+    std::istringstream entries(pdf.substr(at + 5, end - at - 5));
+    std::set<int> ids;
+    int id = 0;
+    std::string width;
+    while (entries >> id >> width) EXPECT_TRUE(ids.insert(id).second) << id;
+    EXPECT_FALSE(ids.empty());
+    at = end;
+  }
+}
+
+TEST_F(PdfTextTest, EmbeddedFontsPutTheWholeFaceInAlsoEncrypted) {
+  Memo(10, 10, 300, 20, u"Relat\u00F3rio", "Arial");
+  Prepare();
+  for (const bool encrypted : {false, true}) {
+    SCOPED_TRACE(encrypted);
+    Filter.EmbeddedFonts = !encrypted;
+    Filter.EmbedFontsIfProtected = encrypted;
+    Filter.UserPassword = encrypted ? "secret" : "";
+    const std::string file = ExportToFile(encrypted ? "encrypted.pdf" : "plain.pdf");
+    const std::string password = encrypted ? "--password=secret" : "";
+    EXPECT_EQ(QpdfCheck(file, password), "");
+    const auto rows = FontRows(file, "-upw secret");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "Arial");
+    EXPECT_EQ(rows[0][4] + rows[0][5] + rows[0][6], "yesnoyes");
+    const std::string text = RunTool("pdftotext -upw secret '" + file + "' -");
+    EXPECT_NE(text.find(Utf8(u"Relat\u00F3rio")), std::string::npos) << text;
+    const TFontFacePtr face = GetFontFace("Arial", {});
+    const std::string pdf = ReadFileBytes(file);
+    EXPECT_GT(pdf.size(), face->FaceData().size() / 3);
+    // 1 page tree, 2 content, 3 Type0 (reserved), 4 page; then 5 font program, 6 descriptor,
+    // 7 ToUnicode, 8 CID system info, 9 CID font, 10 information, 11 catalog.
+    EXPECT_NE(pdf.find("3 0 obj\r\n<<\r\n/Type /Font\r\n/Subtype /Type0"), std::string::npos);
+    EXPECT_NE(pdf.find("/FontFile2 5 0 R"), std::string::npos);
+    EXPECT_NE(pdf.find("/Size 12\r\n/Root 11 0 R\r\n/Info 10 0 R"), std::string::npos);
+  }
+}
+
+TEST_F(PdfTextTest, OddTextStaysReadableAndTheFileValid) {
+  std::u16string longLine(10000, u'x');
+  Memo(10, 10, 300, 100, u"tab\tbell\a lone\xD800 end \U0001F600 \u4E2D", "Arial");
+  Memo(10, 120, 300, 20, longLine, "Arial").WordWrap = false;
+  Memo(10, 150, 300, 20, u"odd name", "A (b) <c> [d] {e} /f% #g \xE7");
+  const std::string file = Export();
+  EXPECT_EQ(QpdfCheck(file), "");
+  const std::string text = RunTool("pdftotext '" + file + "' -");
+  EXPECT_NE(text.find("lone"), std::string::npos) << text;
+  EXPECT_NE(text.find("odd name"), std::string::npos) << text;
+  const auto rows = FontRows(file);
+  ASSERT_EQ(rows.size(), 2u);
+}
+
+// The placement of memo lines: one run of content lines per case.
+TEST_F(PdfTextTest, MemoLinesArePlacedAsThePreviewPlacesThem) {
+  Filter.Compressed = false;
+  // A single left-aligned line starts at X(L + 3.1) with its baseline at Y(T + LH).
+  TvdxMemoView& plain = Memo(100, 20, 200, 40, u"Plain");
+  // Rotated by 90 degrees about the memo's centre.
+  TvdxMemoView& rotated = Memo(100, 80, 40, 200, u"Up");
+  rotated.SetRotation(90);
+  // Ruled lines: three in a memo 3.5 line pitches high.
+  TvdxMemoView& ruled = Memo(300, 20, 100, 1, u"");
+  ruled.Underlines = true;
+  // An underlined font: 1.2 points below the baseline, 0.8 points wide.
+  Memo(300, 200, 100, 20, u"Under", "Arial", {fsUnderline});
+  // Right-aligned with CharSpacing 2 and a shadow width that shrinks the space.
+  TvdxMemoView& right = Memo(500, 20, 100, 20, u"R", "Arial");
+  right.HAlign = haRight;
+  right.CharSpacing = 2;
+  // Centred within W - 4 although the shadow is off.
+  Memo(500, 100, 100, 20, u"C", "Arial").HAlign = haCenter;
+  // A drop shadow inside the view along its right and bottom edges; the fill leaves it out.
+  TvdxMemoView& shadowed = Memo(300, 300, 100, 50, u"");
+  shadowed.Frame()->DropShadow = true;
+  shadowed.Color = clWhite;
+  // An empty line writes no text object but takes its pitch.
+  Memo(100, 300, 200, 60, u"A\r\n\r\nB");
+
+  TvdxDrawText::Acquire();
+  TvdxDrawText& layout = SharedDrawText();
+  layout.UseFont(*plain.Font());
+  layout.SetSpacings(0, 0, plain.LineSpacing);
+  const double lh = layout.GetLineHeight();
+  TvdxDrawText::Release();
+  ruled.SetHeight(3.5 * lh);
+
+  const std::string file = Export();
+  const std::vector<std::string> lines = PdfLines(QdfPageContent(file, 1));
+  const auto has = [&](const std::vector<std::string>& run) {
+    return std::search(lines.begin(), lines.end(), run.begin(), run.end()) != lines.end();
+  };
+  const auto num = [](double value) { return vdxpdf::Number(value); };
+  const double pageHeight = Page->Height() * 0.75;
+  const auto X = [](double x) { return x * 0.75; };
+  const auto Y = [&](double y) { return pageHeight - y * 0.75; };
+
+  EXPECT_TRUE(has({"/F0 10 Tf", "0 0 0 rg", "BT", num(X(103.1)) + " " + num(Y(20 + lh)) + " Td"}))
+      << ::testing::PrintToString(lines);
+  EXPECT_TRUE(has({"0.00 1.00 -1.00 0.00 " + num(X(120)) + " " + num(Y(180)) + " cm"}));
+  int rules = 0;
+  for (const std::string& line : lines)
+    if (line.size() > 4 && line.compare(line.size() - 2, 2, " m") == 0 &&
+        line.rfind(num(X(300)) + " ", 0) == 0)
+      ++rules;
+  EXPECT_EQ(rules, 3);
+  // The underline of "Under": its baseline y, 1.2 below.
+  const double underY = Y(200 + 1 - 1 + lh);
+  EXPECT_TRUE(has({"0.80 w", num(X(303.1)) + " " + num(underY - 1.2) + " m"}));
+  // "R": width from its glyph, the right edge at 500 + 3.1 + (100 - 4 - 4), plus 1.5 points.
+  const TScaledFont arial(GetFontFace("Arial", {}), 1000);
+  const auto width = [&](char32_t ch) {
+    return arial.GlyphWidth(arial.Face()->GlyphIndex(ch)) * 10.0 / 1000 / 0.75;
+  };
+  const double rWidth = width(U'R') + 1.5 / 0.75;
+  EXPECT_TRUE(has({"1.50 Tc"}));
+  EXPECT_TRUE(has({"BT", num(X(503.1 + 92 - rWidth) + 1.5) + " " + num(Y(20 + lh)) + " Td"}));
+
+  EXPECT_TRUE(has({"BT", num(X(503.1 + (92 - width(U'C')) / 2)) + " " + num(Y(100 + lh)) + " Td"}));
+  EXPECT_TRUE(has({"BT", num(X(103.1)) + " " + num(Y(300 + lh)) + " Td"}));
+  EXPECT_TRUE(has({"BT", num(X(103.1)) + " " + num(Y(300 + 3 * lh)) + " Td"}));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "BT"), 8);
+  EXPECT_TRUE(has({num(X(396)) + " " + num(Y(350)) + " 3.00 34.50 re", "B",
+                   num(X(304)) + " " + num(Y(350)) + " 72.00 3.00 re", "B", "1 1 1 rg",
+                   num(X(300)) + " " + num(Y(346)) + " 72.00 34.50 re", "f"}));
+
+  // pdftotext puts the first word's left edge at X(L + 3.1).
+  const std::string bbox = RunTool("pdftotext -bbox '" + file + "' -");
+  const size_t word = bbox.find(">Plain<");
+  ASSERT_NE(word, std::string::npos) << bbox;
+  const size_t xMin = bbox.rfind("xMin=\"", word);
+  EXPECT_NEAR(std::stod(bbox.substr(xMin + 6)), X(103.1), 0.05);
+}
+
+// The export takes the layout lock before its own: a thread laying memos out meanwhile ends.
+TEST_F(PdfTextTest, AThreadLayingOutMemosDuringAnExportEnds) {
+  for (int i = 0; i < 50; ++i)
+    Memo(10, 5 + 7 * i, 300, 7, u"linha " + Utf8ToWide(std::to_string(i)));
+  TvdxMemoView& other = Memo(10, 380, 100, 20, u"texto que quebra em v\u00E1rias linhas");
+  Prepare();
+  std::atomic<bool> stop = false;
+  auto layout = std::async(std::launch::async, [&] {
+    int rounds = 0;
+    for (; !stop; ++rounds) other.CalcHeight();
+    return rounds;
+  });
+  for (int i = 0; i < 5; ++i) ExportToFile("run" + std::to_string(i) + ".pdf");
+  stop = true;
+  ASSERT_EQ(layout.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_GT(layout.get(), 0);
+}
+
+}  // namespace

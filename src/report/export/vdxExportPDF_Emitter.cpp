@@ -86,16 +86,4 @@ std::string LiteralString(std::string_view bytes) {
   return out;
 }
 
-std::string PdfRef(int number) {
-  std::string text;
-  AppendInt(text, number);
-  return text + " 0 R";
-}
-
-std::string PdfObjectHeader(int number) {
-  std::string text;
-  AppendInt(text, number);
-  return text + " 0 obj";
-}
-
 }  // namespace vdxpdf

@@ -121,19 +121,20 @@ TEST_F(PdfOutlineTest, OutlineObjectsInPreOrderWithTopsInPoints) {
   Filter.Outline = true;
   Filter.Compressed = false;
   const std::string pdf = ExportToString();
-  // 1 page tree, 2 the title's link, 3 content, 4 page, 5 information, 6 the root, 7 "Page 1",
-  // 8 and 9 its rows, the link written as 2, 10 the catalog. A4 is 842.25 points high.
+  // 1 page tree, 2 the title's link, 3 content, 4 the memo's font, 5 page, 6 to 10 the font's
+  // program, descriptor, maps and CID font, 11 information, 12 the root, 13 "Page 1", 14 and 15
+  // its rows, the link written as 2, 16 the catalog. A4 is 842.25 points high.
   for (const char* expected :
-       {"6 0 obj\r\n<<\r\n/Type /Outlines\r\n/Count 1\r\n/First 7 0 R\r\n/Last 7 0 R\r\n>>",
-        "7 0 obj\r\n<<\r\n/Title <FEFF005000610067006500200031>\r\n/Parent 6 0 R\r\n/First 8 0 "
-        "R\r\n/Last 9 0 R\r\n/Count 2\r\n/Dest [4 0 R /XYZ 0 842 0]\r\n>>",
-        "8 0 obj\r\n<<\r\n/Title <FEFF0052006F007700200031>\r\n/Parent 7 0 R\r\n/Next 9 0 "
-        "R\r\n/Dest [4 0 R /XYZ 0 797 0]",
-        "9 0 obj\r\n<<\r\n/Title <FEFF0052006F007700200032>\r\n/Parent 7 0 R\r\n/Prev 8 0 "
-        "R\r\n/Dest [4 0 R /XYZ 0 782 0]",
-        "/PageMode /UseOutlines\r\n/Outlines 6 0 R\r\n"})
+       {"12 0 obj\r\n<<\r\n/Type /Outlines\r\n/Count 1\r\n/First 13 0 R\r\n/Last 13 0 R\r\n>>",
+        "13 0 obj\r\n<<\r\n/Title <FEFF005000610067006500200031>\r\n/Parent 12 0 R\r\n/First 14 "
+        "0 R\r\n/Last 15 0 R\r\n/Count 2\r\n/Dest [5 0 R /XYZ 0 842 0]\r\n>>",
+        "14 0 obj\r\n<<\r\n/Title <FEFF0052006F007700200031>\r\n/Parent 13 0 R\r\n/Next 15 0 "
+        "R\r\n/Dest [5 0 R /XYZ 0 797 0]",
+        "15 0 obj\r\n<<\r\n/Title <FEFF0052006F007700200032>\r\n/Parent 13 0 R\r\n/Prev 14 0 "
+        "R\r\n/Dest [5 0 R /XYZ 0 782 0]",
+        "/PageMode /UseOutlines\r\n/Outlines 12 0 R\r\n"})
     EXPECT_NE(pdf.find(expected), std::string::npos) << expected;
-  EXPECT_NE(pdf.find("/Size 11\r\n"), std::string::npos);
+  EXPECT_NE(pdf.find("/Size 17\r\n"), std::string::npos);
 }
 
 TEST_F(PdfOutlineTest, NoOutlineItemOnAWrittenPageWritesNoOutline) {

@@ -9,6 +9,7 @@
 #include "banded/RLModules.h"
 #include "dbase/DBaseLibrary.h"
 #include "interchange/RLBRemessaRetorno.h"
+#include "report/engine/gui/vdxPreview_Form.h"
 #include "report/engine/gui/vdxPrintDialog.h"
 #include "report/engine/vdxReportEngine.h"
 #include "report/model/gui/vdxDsgnIntf.h"
@@ -29,7 +30,7 @@ struct TLibraryStart {
 // them; the interchange files, which publish their operations on the slips' bank classes; then
 // the dBase tables, the script languages, the report model's string tables, its PNG pictures,
 // its forms and its component editors; then the report engine, which gives pages the current
-// printer's defaults, and its forms.
+// printer's defaults, and its forms and the preview window reports open.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
@@ -42,6 +43,7 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterComponentEditors, UnregisterComponentEditors},
     {RegisterReportEngine, UnregisterReportEngine},
     {RegisterReportEngineForms, UnregisterReportEngineForms},
+    {RegisterPreviewForm, UnregisterPreviewForm},
 };
 
 void TearDownFirst(std::size_t count) {

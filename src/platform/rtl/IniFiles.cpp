@@ -293,9 +293,101 @@ std::vector<TIniEdit> EraseIniSectionEdits(const TIniDocument& doc, std::string_
 
 }  // namespace
 
-TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {
+int32_t TCustomIniFile::ReadInteger(std::string_view section, std::string_view key,
+                                    int32_t def) const {
+  return StrToIntDef(ReadString(section, key, ""), def);
+}
+
+bool TCustomIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+double TCustomIniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {
+  double value;
+  return TryStrToFloat(ReadString(section, key, ""), value) ? value : def;
+}
+
+TDateTime TCustomIniFile::ReadDate(std::string_view section, std::string_view key,
+                                   TDateTime def) const {
+  TDateTime value;
+  return TryStrToDate(ReadString(section, key, ""), value) ? value : def;
+}
+
+TDateTime TCustomIniFile::ReadDateTime(std::string_view section, std::string_view key,
+                                       TDateTime def) const {
+  TDateTime value;
+  return TryStrToDateTime(ReadString(section, key, ""), value) ? value : def;
+}
+
+TDateTime TCustomIniFile::ReadTime(std::string_view section, std::string_view key,
+                                   TDateTime def) const {
+  const std::string text = ReadString(section, key, "");
+  if (text.empty()) return def;
+  try {
+    return StrToTime(text);
+  } catch (const EConvertError&) {
+    return def;
+  }
+}
+
+void TCustomIniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
+  WriteString(section, key, IntToStr(value));
+}
+
+void TCustomIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+void TCustomIniFile::WriteFloat(std::string_view section, std::string_view key, double value) {
+  WriteString(section, key, FloatToStr(value));
+}
+
+void TCustomIniFile::WriteDate(std::string_view section, std::string_view key, TDateTime value) {
+  WriteString(section, key, DateToStr(value));
+}
+
+void TCustomIniFile::WriteDateTime(std::string_view section, std::string_view key,
+                                   TDateTime value) {
+  WriteString(section, key, DateTimeToStr(value));
+}
+
+void TCustomIniFile::WriteTime(std::string_view section, std::string_view key, TDateTime value) {
+  WriteString(section, key, TimeToStr(value));
+}
+
+void TCustomIniFile::WriteBinaryStream(std::string_view section, std::string_view key,
+                                       TStream& value) {
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  const int64_t count = value.Size() - value.Position();
+  std::string bytes(size_t(count > 0 ? count : 0), '\0');
+  value.ReadBuffer(bytes.data(), int64_t(bytes.size()));
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (unsigned char b : bytes) {
+    hex += Digits[b >> 4];
+    hex += Digits[b & 15];
+  }
+  WriteString(section, key, hex);
+}
+
+int TCustomIniFile::ReadBinaryStream(std::string_view section, std::string_view key,
+                                     TStream& value) const {
+  const std::string hex = ReadString(section, key, "");
+  std::string bytes;
+  bytes.reserve(hex.size() / 2);
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    const int high = IniHexDigit(hex[i]);
+    const int low = IniHexDigit(hex[i + 1]);
+    if (high < 0 || low < 0) break;
+    bytes += char(high * 16 + low);
+  }
+  value.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+  return int(bytes.size());
+}
+
+TIniFile::TIniFile(std::string fileName) : TCustomIniFile(std::move(fileName)) {
   const std::string path =
-      FFileName.find('/') == std::string::npos ? GetWindowsDir() + FFileName : FFileName;
+      FileName().find('/') == std::string::npos ? GetWindowsDir() + FileName() : FileName();
   FPath = AnsiToUtf8(path);
 }
 
@@ -316,99 +408,12 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
   return std::string(UnquoteIniValue(doc.Lines()[size_t(line)].Value));
 }
 
-int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const {
-  return StrToIntDef(ReadString(section, key, ""), def);
-}
-
-bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
-  return ReadInteger(section, key, def ? 1 : 0) != 0;
-}
-
-double TIniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {
-  double value;
-  return TryStrToFloat(ReadString(section, key, ""), value) ? value : def;
-}
-
-TDateTime TIniFile::ReadDate(std::string_view section, std::string_view key, TDateTime def) const {
-  TDateTime value;
-  return TryStrToDate(ReadString(section, key, ""), value) ? value : def;
-}
-
-TDateTime TIniFile::ReadDateTime(std::string_view section, std::string_view key,
-                                 TDateTime def) const {
-  TDateTime value;
-  return TryStrToDateTime(ReadString(section, key, ""), value) ? value : def;
-}
-
-TDateTime TIniFile::ReadTime(std::string_view section, std::string_view key, TDateTime def) const {
-  const std::string text = ReadString(section, key, "");
-  if (text.empty()) return def;
-  try {
-    return StrToTime(text);
-  } catch (const EConvertError&) {
-    return def;
-  }
-}
-
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   if (IniHasLineBreak(section) || IniHasLineBreak(key) || IniHasLineBreak(value))
-    throw EIniFileException(Format(rtltext::IniFileLineBreak, {FFileName}));
-  EditIniFile(FPath, FFileName, [&](const TIniDocument& doc) {
+    throw EIniFileException(Format(rtltext::IniFileLineBreak, {FileName()}));
+  EditIniFile(FPath, FileName(), [&](const TIniDocument& doc) {
     return SetIniValueEdits(doc, TrimIni(Section(section)), TrimIni(key), value);
   });
-}
-
-void TIniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
-  WriteString(section, key, IntToStr(value));
-}
-
-void TIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
-  WriteString(section, key, value ? "1" : "0");
-}
-
-void TIniFile::WriteFloat(std::string_view section, std::string_view key, double value) {
-  WriteString(section, key, FloatToStr(value));
-}
-
-void TIniFile::WriteDate(std::string_view section, std::string_view key, TDateTime value) {
-  WriteString(section, key, DateToStr(value));
-}
-
-void TIniFile::WriteDateTime(std::string_view section, std::string_view key, TDateTime value) {
-  WriteString(section, key, DateTimeToStr(value));
-}
-
-void TIniFile::WriteTime(std::string_view section, std::string_view key, TDateTime value) {
-  WriteString(section, key, TimeToStr(value));
-}
-
-void TIniFile::WriteBinaryStream(std::string_view section, std::string_view key, TStream& value) {
-  static constexpr char Digits[] = "0123456789ABCDEF";
-  const int64_t count = value.Size() - value.Position();
-  std::string bytes(size_t(count > 0 ? count : 0), '\0');
-  value.ReadBuffer(bytes.data(), int64_t(bytes.size()));
-  std::string hex;
-  hex.reserve(bytes.size() * 2);
-  for (unsigned char b : bytes) {
-    hex += Digits[b >> 4];
-    hex += Digits[b & 15];
-  }
-  WriteString(section, key, hex);
-}
-
-int TIniFile::ReadBinaryStream(std::string_view section, std::string_view key,
-                               TStream& value) const {
-  const std::string hex = ReadString(section, key, "");
-  std::string bytes;
-  bytes.reserve(hex.size() / 2);
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-    const int high = IniHexDigit(hex[i]);
-    const int low = IniHexDigit(hex[i + 1]);
-    if (high < 0 || low < 0) break;
-    bytes += char(high * 16 + low);
-  }
-  value.WriteBuffer(bytes.data(), int64_t(bytes.size()));
-  return int(bytes.size());
 }
 
 void TIniFile::ReadSection(std::string_view section, TStrings& strings) const {
@@ -470,12 +475,12 @@ bool TIniFile::ValueExists(std::string_view section, std::string_view key) const
 }
 
 void TIniFile::EraseSection(std::string_view section) {
-  EditIniFile(FPath, FFileName,
+  EditIniFile(FPath, FileName(),
               [&](const TIniDocument& doc) { return EraseIniSectionEdits(doc, Section(section)); });
 }
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
-  EditIniFile(FPath, FFileName, [&](const TIniDocument& doc) {
+  EditIniFile(FPath, FileName(), [&](const TIniDocument& doc) {
     return DeleteIniKeyEdits(doc, Section(section), key);
   });
 }

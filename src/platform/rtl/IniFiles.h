@@ -18,43 +18,31 @@ public:
   using Exception::Exception;
 };
 
-// An INI file of ANSI lines. A missing file reads as empty and is created by the first write.
-// Changes are written to a temporary file in the same folder, synced and renamed over the old
-// one, so the file is always either the old or the new version; a failure raises
-// EIniFileException "Unable to write to %s". Sections, keys and values holding a line break are
-// refused with EIniFileException, as they would break the file's lines.
-class TIniFile : public TObject {
+// A settings store of sections holding "key=value" pairs, whatever keeps them: the typed readers
+// and writers go through ReadString and WriteString, so every kind stores text alike.
+class TCustomIniFile : public TObject {
 public:
-  // fileName is ANSI. A bare name without a folder lives in the Windows folder stand-in
-  // (GetWindowsDir), as the profile functions placed it.
-  explicit TIniFile(std::string fileName);
-  // The settings under one registry key kept in fileName (a registry stand-in below): section
-  // S of this object is the file's section root + "\" + S, and ReadSections lists the first
-  // part of the name of each section below root.
-  TIniFile(std::string fileName, std::string root);
+  explicit TCustomIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
 
   const std::string& FileName() const { return FFileName; }
 
-  // The value of key in section, trimmed, and unquoted when wrapped in matching double or
-  // single quotes; def when the key is absent.
-  std::string ReadString(std::string_view section, std::string_view key,
-                         std::string_view def) const;
+  // The value of key in section; def when the key is absent.
+  virtual std::string ReadString(std::string_view section, std::string_view key,
+                                 std::string_view def) const = 0;
   // Decimal, or hexadecimal after "0x"; def when absent or malformed.
   int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
   // An integer other than 0 is true.
   bool ReadBool(std::string_view section, std::string_view key, bool def) const;
   // Floats, dates and times are read and written with the process default format settings
-  // (FormatSettings), as the original system did: a file written under other settings reads
+  // (FormatSettings), as the original system did: a value written under other settings reads
   // as def.
   double ReadFloat(std::string_view section, std::string_view key, double def) const;
   TDateTime ReadDate(std::string_view section, std::string_view key, TDateTime def) const;
   TDateTime ReadDateTime(std::string_view section, std::string_view key, TDateTime def) const;
   TDateTime ReadTime(std::string_view section, std::string_view key, TDateTime def) const;
 
-  // Sets "key=value" in place when the key exists (keeping the file's spelling of the key),
-  // otherwise adds it at the end of the section, adding the section at the end of the file
-  // when needed. The value is written as given: blanks at its ends do not survive a read.
-  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  virtual void WriteString(std::string_view section, std::string_view key,
+                           std::string_view value) = 0;
   void WriteInteger(std::string_view section, std::string_view key, int32_t value);
   // Writes "1" or "0".
   void WriteBool(std::string_view section, std::string_view key, bool value);
@@ -69,27 +57,65 @@ public:
   void WriteBinaryStream(std::string_view section, std::string_view key, TStream& value);
   int ReadBinaryStream(std::string_view section, std::string_view key, TStream& value) const;
 
-  // Replaces strings with the keys of section, in file order (comment lines are not keys).
-  void ReadSection(std::string_view section, TStrings& strings) const;
-  // Replaces strings with the names of all sections, in file order.
-  void ReadSections(TStrings& strings) const;
+  // Replaces strings with the keys of section, in stored order.
+  virtual void ReadSection(std::string_view section, TStrings& strings) const = 0;
+  // Replaces strings with the names of all sections, in stored order.
+  virtual void ReadSections(TStrings& strings) const = 0;
   // Replaces strings with "key=value" lines of section, values read as ReadString reads them.
-  void ReadSectionValues(std::string_view section, TStrings& strings) const;
+  virtual void ReadSectionValues(std::string_view section, TStrings& strings) const = 0;
+  virtual bool SectionExists(std::string_view section) const = 0;
+  virtual bool ValueExists(std::string_view section, std::string_view key) const = 0;
+
+  virtual void EraseSection(std::string_view section) = 0;
+  virtual void DeleteKey(std::string_view section, std::string_view key) = 0;
+  // Writes changes the store still holds back.
+  virtual void UpdateFile() = 0;
+
+private:
+  std::string FFileName;
+};
+
+// An INI file of ANSI lines. A missing file reads as empty and is created by the first write.
+// Changes are written to a temporary file in the same folder, synced and renamed over the old
+// one, so the file is always either the old or the new version; a failure raises
+// EIniFileException "Unable to write to %s". Sections, keys and values holding a line break are
+// refused with EIniFileException, as they would break the file's lines.
+class TIniFile : public TCustomIniFile {
+public:
+  // fileName is ANSI. A bare name without a folder lives in the Windows folder stand-in
+  // (GetWindowsDir), as the profile functions placed it.
+  explicit TIniFile(std::string fileName);
+  // The settings under one registry key kept in fileName (a registry stand-in below): section
+  // S of this object is the file's section root + "\" + S, and ReadSections lists the first
+  // part of the name of each section below root.
+  TIniFile(std::string fileName, std::string root);
+
+  // Trimmed, and unquoted when wrapped in matching double or single quotes.
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view def) const override;
+  // Sets "key=value" in place when the key exists (keeping the file's spelling of the key),
+  // otherwise adds it at the end of the section, adding the section at the end of the file
+  // when needed. The value is written as given: blanks at its ends do not survive a read.
+  void WriteString(std::string_view section, std::string_view key, std::string_view value) override;
+
+  // Comment lines are not keys.
+  void ReadSection(std::string_view section, TStrings& strings) const override;
+  void ReadSections(TStrings& strings) const override;
+  void ReadSectionValues(std::string_view section, TStrings& strings) const override;
   // True when the file has the section's header, even with no keys under it.
-  bool SectionExists(std::string_view section) const;
-  bool ValueExists(std::string_view section, std::string_view key) const;
+  bool SectionExists(std::string_view section) const override;
+  bool ValueExists(std::string_view section, std::string_view key) const override;
 
   // Removes every header of section with all lines up to the next section.
-  void EraseSection(std::string_view section);
+  void EraseSection(std::string_view section) override;
   // Removes every line of key in section.
-  void DeleteKey(std::string_view section, std::string_view key);
-  // Writes pending changes; every change is on disk already, so there is nothing to do.
-  void UpdateFile() {}
+  void DeleteKey(std::string_view section, std::string_view key) override;
+  // Every change is on disk already, so there is nothing to do.
+  void UpdateFile() override {}
 
 private:
   std::string Section(std::string_view section) const;
 
-  std::string FFileName;
   std::string FPath;
   std::string FRoot;
 };

@@ -83,6 +83,7 @@ void ExpectCaptionsWhole(QWidget* window) {
     bool iconOnly = false;
     if (auto* label = qobject_cast<QLabel*>(widget)) {
       text = label->text();
+      iconOnly = text.isEmpty() && !label->pixmap().isNull();
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
       text = button->text();
       iconOnly = text.isEmpty() && !button->icon().isNull();

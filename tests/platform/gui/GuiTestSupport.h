@@ -31,8 +31,8 @@ private:
 void WhenModalAppears(std::function<void(QWidget*)> action);
 
 // Checks every visible label, button and box title of a shown window: none is blank (a button
-// may show only its icon), each is given at least the size its text asks for in its font, and
-// none overlaps another control of its parent.
+// may show only its icon, a label only its picture), each is given at least the size its text asks
+// for in its font, and none overlaps another control of its parent.
 void ExpectCaptionsWhole(QWidget* window);
 
 // Processes messages until done() holds or timeout passes; returns done().

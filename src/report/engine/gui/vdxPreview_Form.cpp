@@ -21,7 +21,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -30,6 +29,8 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/ui/UiService.h"
+#include "report/engine/gui/vdxDock.h"
+#include "report/engine/gui/vdxResText.h"
 #include "report/model/gui/vdxCtrls.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxDsgnIntf.h"
@@ -48,9 +49,6 @@ constexpr int FirstPanelWidth = 200;
 constexpr int PageWidthItem = 6;
 constexpr int WholePageItem = 7;
 
-QString FormText(int id) { return AnsiToQString(GetResourceText(id)); }
-QString FormText(const char* name) { return AnsiToQString(GlobalResources().Get(name)); }
-
 QIcon PreviewImage(int index) {
   return QIcon(ImageListPixmap(GlobalResources().PreviewButtonImages(), index));
 }
@@ -68,7 +66,7 @@ bool HasDrillDownGroup(const TvdxReport* report) {
 TvdxPreviewForm::TvdxPreviewForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   setObjectName("vdxPreviewForm");
   setAttribute(Qt::WA_DeleteOnClose, false);
-  setWindowTitle(FormText(100));
+  setWindowTitle(ResText(100));
   CreateToolBar();
   FPreview = new TvdxPreview(this);
   FPreview->setObjectName("PreviewControl");
@@ -105,11 +103,18 @@ QToolButton* TvdxPreviewForm::NewButton(const char* name, int image, int caption
   button->setFocusPolicy(Qt::NoFocus);
   button->setMinimumHeight(ButtonHeight);
   if (image >= 0) button->setIcon(PreviewImage(image));
-  if (caption > 0) button->setText(FormText(caption));
-  if (hint > 0) button->setToolTip(FormText(hint));
+  if (caption > 0) button->setText(ResText(caption));
+  if (hint > 0) button->setToolTip(ResText(hint));
   button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  ToolBar->layout()->addWidget(button);
+  AddToToolBar(button);
   return button;
+}
+
+// Each widget keeps its own height in the middle of the bar, which is as tall as the tallest (a
+// button with its caption under the picture).
+void TvdxPreviewForm::AddToToolBar(QWidget* widget) {
+  ToolBar->layout()->addWidget(widget);
+  ToolBar->layout()->setAlignment(widget, Qt::AlignVCenter);
 }
 
 QWidget* TvdxPreviewForm::NewSeparator(const char* name) {
@@ -118,7 +123,7 @@ QWidget* TvdxPreviewForm::NewSeparator(const char* name) {
   line->setFrameShape(QFrame::VLine);
   line->setFrameShadow(QFrame::Sunken);
   line->setFixedHeight(ButtonHeight);
-  ToolBar->layout()->addWidget(line);
+  AddToToolBar(line);
   return line;
 }
 
@@ -194,7 +199,7 @@ void TvdxPreviewForm::CreateToolBar() {
   run(LastB, [this] { FPreview->GoLast(); });
   row->addSpacing(35);
   CancelB = NewButton("CancelB", -1, 0, 0);
-  CancelB->setText(FormText("clClose"));
+  CancelB->setText(ResText("clClose"));
   CancelB->setToolButtonStyle(Qt::ToolButtonTextOnly);
   CancelB->setMinimumWidth(68);
   connect(CancelB, &TvdxPreviewForm::CancelBClick);
@@ -202,7 +207,7 @@ void TvdxPreviewForm::CreateToolBar() {
 }
 
 void TvdxPreviewForm::CreateZoomBox() {
-  Sep3 = new QWidget(ToolBar);
+  Sep3 = new TvdxTBPanel(ToolBar);
   Sep3->setObjectName("Sep3");
   Sep3->setFixedSize(56, ButtonHeight);
   ZoomCB = new TvdxComboBox(Sep3);
@@ -210,28 +215,28 @@ void TvdxPreviewForm::CreateZoomBox() {
   ZoomCB->setEditable(true);
   ZoomCB->setInsertPolicy(QComboBox::NoInsert);
   ZoomCB->SetListWidth(100);
-  ZoomCB->setToolTip(FormText(119));
+  ZoomCB->setToolTip(ResText(119));
   for (const char* item : {"25%", "50%", "75%", "100%", "150%", "200%"}) ZoomCB->addItem(item);
-  ZoomCB->addItem(FormText("zmPageWidth"));
-  ZoomCB->addItem(FormText("zmWholePage"));
+  ZoomCB->addItem(ResText("zmPageWidth"));
+  ZoomCB->addItem(ResText("zmWholePage"));
   ZoomCB->setEditText("100%");
   ZoomCB->setGeometry(0, 0, 56, ButtonHeight);
   QObject::connect(ZoomCB, &QComboBox::activated, this,
                    [this] { RunEventHandler([this] { ZoomCBClick(); }); });
-  ToolBar->layout()->addWidget(Sep3);
+  AddToToolBar(Sep3);
 }
 
 void TvdxPreviewForm::CreatePageBox() {
-  Sep4 = new QWidget(ToolBar);
+  Sep4 = new TvdxTBPanel(ToolBar);
   Sep4->setObjectName("Sep4");
   Sep4->setFixedSize(47, ButtonHeight);
   PageE = new QLineEdit("1", Sep4);
   PageE->setObjectName("PageE");
   PageE->setFrame(false);
-  PageE->setToolTip(FormText(142));
+  PageE->setToolTip(ResText(142));
   PageE->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), PageE));
   PageE->setGeometry(2, 3, 43, ButtonHeight - 6);
-  ToolBar->layout()->addWidget(Sep4);
+  AddToToolBar(Sep4);
 }
 
 void TvdxPreviewForm::CreateStatusBar() {
@@ -243,9 +248,12 @@ void TvdxPreviewForm::CreateStatusBar() {
     StatusPanels[i]->setObjectName(QString("StatusPanel%1").arg(i));
     StatusPanels[i]->setFrameShape(QFrame::Panel);
     StatusPanels[i]->setFrameShadow(QFrame::Sunken);
-    StatusBar->addWidget(StatusPanels[i]);
   }
+  StatusBar->addWidget(StatusPanels[0]);
   StatusPanels[0]->setFixedWidth(FirstPanelWidth);
+  // The other two share what the first leaves, half each.
+  StatusBar->addWidget(StatusPanels[1], 1);
+  StatusBar->addWidget(StatusPanels[2], 1);
   if (QGuiApplication::primaryScreen() &&
       QGuiApplication::primaryScreen()->logicalDotsPerInch() > 96)
     StatusBar->setFixedHeight(24);
@@ -263,11 +271,11 @@ void TvdxPreviewForm::CreateMenus() {
                    [this] { RunEventHandler([this] { FPreview->ShowTemplate(); }); });
   RightMenu = new QMenu(this);
   RightMenu->setObjectName("RightMenu");
-  CollapseMI = RightMenu->addAction(PreviewImage(13), FormText(601));
+  CollapseMI = RightMenu->addAction(PreviewImage(13), ResText(601));
   CollapseMI->setObjectName("CollapseMI");
   QObject::connect(CollapseMI, &QAction::triggered, this,
                    [this] { RunEventHandler([this] { CollapseAllClick(); }); });
-  ExpandMI = RightMenu->addAction(PreviewImage(14), FormText(600));
+  ExpandMI = RightMenu->addAction(PreviewImage(14), ResText(600));
   ExpandMI->setObjectName("ExpandMI");
   QObject::connect(ExpandMI, &QAction::triggered, this,
                    [this] { RunEventHandler([this] { ExpandAllClick(); }); });
@@ -546,13 +554,6 @@ void TvdxPreviewForm::closeEvent(QCloseEvent* event) {
   });
   if (FModalLoop) FModalLoop->quit();
   if (FreeOnClose) deleteLater();
-}
-
-void TvdxPreviewForm::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  const int half = int(std::lround((width() - FirstPanelWidth) / 2.0));
-  StatusPanels[1]->setFixedWidth(std::max(0, half));
-  StatusPanels[2]->setFixedWidth(std::max(0, half));
 }
 
 void TvdxPreviewForm::contextMenuEvent(QContextMenuEvent* event) {

@@ -20,6 +20,7 @@ class QMenu;
 class QStatusBar;
 class QToolButton;
 class TvdxComboBox;
+class TvdxTBPanel;
 
 // Its control sees it as a TvdxCustomPreviewForm, the report as a TvdxCustomPreviewWindow.
 class TvdxPreviewForm : public QWidget,
@@ -87,7 +88,7 @@ public:
   QToolButton* FindB = nullptr;
   QWidget* Sep1 = nullptr;
   QToolButton* ZoomPlusB = nullptr;
-  QWidget* Sep3 = nullptr;
+  TvdxTBPanel* Sep3 = nullptr;
   TvdxComboBox* ZoomCB = nullptr;
   QToolButton* ZoomMinusB = nullptr;
   QToolButton* FullScreenBtn = nullptr;
@@ -99,7 +100,7 @@ public:
   QWidget* Sep5 = nullptr;
   QToolButton* FirstB = nullptr;
   QToolButton* PriorB = nullptr;
-  QWidget* Sep4 = nullptr;
+  TvdxTBPanel* Sep4 = nullptr;
   QLineEdit* PageE = nullptr;
   QToolButton* NextB = nullptr;
   QToolButton* LastB = nullptr;
@@ -117,7 +118,6 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -129,6 +129,7 @@ private:
   void CreateMenus();
   QToolButton* NewButton(const char* name, int image, int caption, int hint);
   QWidget* NewSeparator(const char* name);
+  void AddToToolBar(QWidget* widget);
   void ShowButtons();
   void FillExportMenu();
   void BuildRightMenu();

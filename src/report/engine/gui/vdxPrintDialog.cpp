@@ -27,6 +27,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/ui/UiService.h"
+#include "report/engine/gui/vdxResText.h"
 #include "report/engine/vdxEngineForms.h"
 #include "report/engine/vdxPrinter.h"
 #include "report/model/vdxInterfaces.h"
@@ -41,9 +42,6 @@ namespace {
 constexpr int PrintToFileTitle = 210;
 constexpr const char* PrintToFileFilter = "Printer file (*.prn)|*.prn";
 constexpr int PrinterPicture = 2;
-
-QString Text(int id) { return AnsiToQString(GetResourceText(id)); }
-QString Text(const char* name) { return AnsiToQString(GlobalResources().Get(name)); }
 
 // A sheet at r: its page number in the top-left corner, or lines of text without one.
 void DrawSheet(QPainter& painter, const QRect& r, const QString& number) {
@@ -133,16 +131,16 @@ private:
 TvdxPrintDialog::TvdxPrintDialog(QWidget* owner)
     : FWindow(std::make_unique<QDialog>(DialogOwner(owner))) {
   FWindow->setObjectName("vdxPrintDialog");
-  FWindow->setWindowTitle(Text(200));
+  FWindow->setWindowTitle(ResText(200));
   CreatePrinterGroup();
   CreatePagesGroup();
   CreateCopiesGroup();
   CreateModeGroup();
   CreateOtherGroup();
-  OkB = new QPushButton(Text(1), FWindow.get());
+  OkB = new QPushButton(ResText(1), FWindow.get());
   OkB->setObjectName("OkB");
   OkB->setDefault(true);
-  CancelB = new QPushButton(Text(2), FWindow.get());
+  CancelB = new QPushButton(ResText(2), FWindow.get());
   CancelB->setObjectName("CancelB");
   QObject::connect(OkB, &QPushButton::clicked, FWindow.get(), &QDialog::accept);
   QObject::connect(CancelB, &QPushButton::clicked, FWindow.get(), &QDialog::reject);
@@ -169,24 +167,24 @@ TvdxPrintDialog::TvdxPrintDialog(QWidget* owner)
 TvdxPrintDialog::~TvdxPrintDialog() = default;
 
 void TvdxPrintDialog::CreatePrinterGroup() {
-  Label12 = new QGroupBox(Text(201), FWindow.get());
+  Label12 = new QGroupBox(ResText(201), FWindow.get());
   Label12->setObjectName("Label12");
-  NameL = new QLabel(Text(212), Label12);
+  NameL = new QLabel(ResText(212), Label12);
   NameL->setObjectName("NameL");
   PrintersCB = new QComboBox(Label12);
   PrintersCB->setObjectName("PrintersCB");
   PrintersCB->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   PrintersCB->setMinimumContentsLength(24);
   NameL->setBuddy(PrintersCB);
-  PropButton = new QPushButton(Text(209), Label12);
+  PropButton = new QPushButton(ResText(209), Label12);
   PropButton->setObjectName("PropButton");
   QObject::connect(PropButton, &QPushButton::clicked, FWindow.get(),
                    [this] { RunEventHandler([this] { PropButtonClick(); }); });
-  WhereL = new QLabel(Text(208), Label12);
+  WhereL = new QLabel(ResText(208), Label12);
   WhereL->setObjectName("WhereL");
   WhereL1 = new QLabel(Label12);
   WhereL1->setObjectName("WhereL1");
-  FileCB = new QCheckBox(Text(210), Label12);
+  FileCB = new QCheckBox(ResText(210), Label12);
   FileCB->setObjectName("FileCB");
   auto* grid = new QGridLayout(Label12);
   grid->addWidget(NameL, 0, 0);
@@ -199,18 +197,18 @@ void TvdxPrintDialog::CreatePrinterGroup() {
 }
 
 void TvdxPrintDialog::CreatePagesGroup() {
-  Label1 = new QGroupBox(Text(202), FWindow.get());
+  Label1 = new QGroupBox(ResText(202), FWindow.get());
   Label1->setObjectName("Label1");
-  AllRB = new QRadioButton(Text(3), Label1);
+  AllRB = new QRadioButton(ResText(3), Label1);
   AllRB->setObjectName("AllRB");
   AllRB->setChecked(true);
-  CurPageRB = new QRadioButton(Text(4), Label1);
+  CurPageRB = new QRadioButton(ResText(4), Label1);
   CurPageRB->setObjectName("CurPageRB");
-  PageNumbersRB = new QRadioButton(Text(5), Label1);
+  PageNumbersRB = new QRadioButton(ResText(5), Label1);
   PageNumbersRB->setObjectName("PageNumbersRB");
   PageNumbersE = new QLineEdit(Label1);
   PageNumbersE->setObjectName("PageNumbersE");
-  DescrL = new QLabel(Text(9), Label1);
+  DescrL = new QLabel(ResText(9), Label1);
   DescrL->setObjectName("DescrL");
   DescrL->setWordWrap(true);
   DescrL->setMinimumWidth(DescrL->sizeHint().width());
@@ -233,15 +231,15 @@ void TvdxPrintDialog::CreatePagesGroup() {
 }
 
 void TvdxPrintDialog::CreateCopiesGroup() {
-  Label2 = new QGroupBox(Text(205), FWindow.get());
+  Label2 = new QGroupBox(ResText(205), FWindow.get());
   Label2->setObjectName("Label2");
-  CopiesL = new QLabel(Text(203), Label2);
+  CopiesL = new QLabel(ResText(203), Label2);
   CopiesL->setObjectName("CopiesL");
   CopiesE = new QSpinBox(Label2);
   CopiesE->setObjectName("CopiesE");
   CopiesE->setRange(1, 9999);
   CopiesL->setBuddy(CopiesE);
-  CollateCB = new QCheckBox(Text(204), Label2);
+  CollateCB = new QCheckBox(ResText(204), Label2);
   CollateCB->setObjectName("CollateCB");
   CollateCB->setChecked(true);
   CopiesPB = new TCopiesBox(Label2, CollateCB);
@@ -261,15 +259,15 @@ void TvdxPrintDialog::CreateCopiesGroup() {
 }
 
 void TvdxPrintDialog::CreateModeGroup() {
-  ScaleGB = new QGroupBox(Text(213), FWindow.get());
+  ScaleGB = new QGroupBox(ResText(213), FWindow.get());
   ScaleGB->setObjectName("ScaleGB");
   PrintModeCB = new QComboBox(ScaleGB);
   PrintModeCB->setObjectName("PrintModeCB");
   PrintModeCB->setIconSize(QSize(64, 32));
   int mode = pmDefault;
   for (const char* name : {"pmDefault", "pmSplit", "pmJoin", "pmScale"})
-    PrintModeCB->addItem(PrintModePicture(mode++), Text(name));
-  PagSizeL = new QLabel(Text(214), ScaleGB);
+    PrintModeCB->addItem(PrintModePicture(mode++), ResText(name));
+  PagSizeL = new QLabel(ResText(214), ScaleGB);
   PagSizeL->setObjectName("PagSizeL");
   PagPageSizeCB = new QComboBox(ScaleGB);
   PagPageSizeCB->setObjectName("PagPageSizeCB");
@@ -283,16 +281,16 @@ void TvdxPrintDialog::CreateModeGroup() {
 }
 
 void TvdxPrintDialog::CreateOtherGroup() {
-  OtherGB = new QGroupBox(Text(207), FWindow.get());
+  OtherGB = new QGroupBox(ResText(207), FWindow.get());
   OtherGB->setObjectName("OtherGB");
   auto* form = new QFormLayout(OtherGB);
   auto addList = [this, form](QLabel*& label, const char* labelName, int caption, QComboBox*& list,
                               const char* listName, std::initializer_list<const char*> entries) {
-    label = new QLabel(Text(caption), OtherGB);
+    label = new QLabel(ResText(caption), OtherGB);
     label->setObjectName(labelName);
     list = new QComboBox(OtherGB);
     list->setObjectName(listName);
-    for (const char* entry : entries) list->addItem(Text(entry));
+    for (const char* entry : entries) list->addItem(ResText(entry));
     label->setBuddy(list);
     form->addRow(label, list);
   };
@@ -329,7 +327,7 @@ void TvdxPrintDialog::PrintersCBClick() {
   TvdxCustomPrinter* printer = printers.GetActivePrinter();
   WhereL1->setText(printer ? AnsiToQString(printer->PortName) : QString());
   PagPageSizeCB->clear();
-  PagPageSizeCB->addItem(Text("pgDefault"), DMPAPER_USER);
+  PagPageSizeCB->addItem(ResText("pgDefault"), DMPAPER_USER);
   if (printer)
     for (const TvdxPrinterItem& paper : printer->PaperList)
       if (paper.Number != DMPAPER_USER)

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -149,6 +150,40 @@ TEST_F(PreviewFormTest, CaptionsHintsAndTheZoomItemsComeFromTheStringTable) {
   EXPECT_EQ(QStringToAnsi(Form->ExpandMI->text()), "Expand all");
 }
 
+// A Portuguese table: the window's texts follow it, captions shown whole, and a first-pass text
+// without the trailing blank still keeps the number apart.
+TEST_F(PreviewFormTest, TranslatedTextsShowWhole) {
+  GlobalResources().AddXML(
+      R"x(<?xml version="1.1" encoding="utf-8"?><Resources CodePage="1252">)x"
+      R"x(<StrRes Name="100" Text="Visualização"/><StrRes Name="101" Text="Imprimir"/>)x"
+      R"x(<StrRes Name="128" Text="Estrutura"/><StrRes Name="134" Text="Primeira"/>)x"
+      R"x(<StrRes Name="clClose" Text="Fechar"/><StrRes Name="clPageOf" Text="Página %d de %d"/>)x"
+      R"x(<StrRes Name="clFirstPass" Text="Primeira passagem: página"/>)x"
+      R"x(<StrRes Name="zmPageWidth" Text="Largura da página"/></Resources>)x");
+  {
+    R.Report.PreviewOptions()->ShowCaptions = true;
+    Form = std::make_unique<TvdxPreviewForm>();
+    Open(3);
+    Form->resize(1400, 500);
+    Show();
+    EXPECT_EQ(Form->windowTitle().toStdString(), "Visualização");
+    EXPECT_EQ(Form->CancelB->text().toStdString(), "Fechar");
+    EXPECT_EQ(Form->ZoomCB->itemText(6).toStdString(), "Largura da página");
+    EXPECT_EQ(Form->StatusPanels[0]->text().toStdString(), "Página 1 de 3");
+    TvdxCustomEngine& engine = *R.Report.Engine();
+    engine.Running = true;
+    Form->UpdatePageStatus(1);
+    engine.Running = false;
+    EXPECT_EQ(Form->StatusPanels[0]->text().toStdString(), "Primeira passagem: página 3");
+    Form->ShowStatusText("http://example.com", false);
+    Form->ShowStatusText("Memo1", true);
+    ExpectCaptionsWhole(Form.get());
+  }
+  FreeGlobalResources();
+  GlobalResources().AddXML(ClassStringTable());
+  GlobalResources().AddXML(DesignerStringTable());
+}
+
 // Without filters there is no export button or menu entry; with them the menu lists each in
 // registry order, the quick buttons find theirs by class name, and an entry exports through its
 // filter.
@@ -243,9 +278,11 @@ TEST_F(PreviewFormTest, PagesShowInTheStatusBarAndThePageBox) {
   EXPECT_EQ(QStringToAnsi(Form->StatusPanels[2]->text()), "Memo1");
   Form->ShowStatusText("", true);
   EXPECT_EQ(QStringToAnsi(Form->StatusPanels[2]->text()), "");
+  // Panels 1 and 2 share the width panel 0 leaves.
   Form->resize(1400, 500);
-  EXPECT_EQ(Form->StatusPanels[1]->width(), 600);
-  EXPECT_EQ(Form->StatusPanels[2]->width(), 600);
+  EXPECT_EQ(Form->StatusPanels[0]->width(), 200);
+  EXPECT_EQ(Form->StatusPanels[1]->width(), Form->StatusPanels[2]->width());
+  EXPECT_NEAR(Form->StatusPanels[1]->width(), 600, 10);
 }
 
 // The report's name is the caption, also after another prepared report was opened; a damaged
@@ -297,6 +334,52 @@ TEST_F(PreviewFormTest, ClosingIsRefusedWhileARunGoesOn) {
   R.Report.OnClosePreview = [&](TvdxCustomPreviewWindow* sender) { told = sender == Form.get(); };
   EXPECT_TRUE(Form->close());
   EXPECT_TRUE(told);
+}
+
+// F11 and the button toggle full screen (no bars, no border, maximized), a double click on the
+// page leaves it; Ctrl and the wheel anywhere over the preview zoom by a tenth.
+TEST_F(PreviewFormTest, FullScreenAndTheWheel) {
+  Open(2);
+  Show();
+  QTest::keyClick(Form.get(), Qt::Key_F11);
+  EXPECT_TRUE(Form->FullScreenOn);
+  EXPECT_TRUE(Form->ToolBar->isHidden());
+  EXPECT_TRUE(Form->StatusBar->isHidden());
+  EXPECT_TRUE(Form->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_TRUE(Form->isMaximized());
+  QWidget* page = Form->Preview()->Workspace->viewport();
+  QTest::mouseDClick(page, Qt::LeftButton, {}, QPoint(200, 200));
+  EXPECT_FALSE(Form->FullScreenOn);
+  EXPECT_FALSE(Form->ToolBar->isHidden());
+  EXPECT_FALSE(Form->StatusBar->isHidden());
+  EXPECT_FALSE(Form->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_FALSE(Form->isMaximized());
+
+  QWheelEvent wheel(QPointF(100, 100), page->mapToGlobal(QPointF(100, 100)), {}, {0, -120},
+                    Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(page, &wheel);
+  EXPECT_DOUBLE_EQ(Form->Preview()->ZoomFactor, 0.9);
+}
+
+// Without pages (or during a run) the store's buttons and their menu items are disabled.
+TEST_F(PreviewFormTest, StoreButtonsNeedPages) {
+  R.Report.PreviewOptions()->Buttons = {pbPrint, pbSave, pbZoom, pbNavigator};
+  Attach();
+  const QList<QAction*> items = Form->RightMenu->actions();
+  auto item = [&](const char* name) {
+    for (QAction* action : items)
+      if (action->objectName() == name) return action;
+    return static_cast<QAction*>(nullptr);
+  };
+  ASSERT_NE(item("PrintBMI"), nullptr);
+  EXPECT_FALSE(Form->PrintB->isEnabled());
+  EXPECT_FALSE(item("PrintBMI")->isEnabled());
+  EXPECT_FALSE(item("SaveBMI")->isEnabled());
+  EXPECT_TRUE(item("ZoomPlusBMI")->isEnabled());
+  BuildSampleReport(R, 1, 1);
+  Form->UpdateControls();
+  EXPECT_TRUE(Form->PrintB->isEnabled());
+  EXPECT_TRUE(item("PrintBMI")->isEnabled());
 }
 
 // The drill-down items show only for a report with a drill-down group; collapsing and expanding

@@ -1,7 +1,6 @@
 // The print dialog offscreen over two printers of the test's own (a printer-layer double): what it
 // shows of a report's print options and what it writes back, the sheet box across print modes and
 // printers, the properties' duplex, the print-to-file name, and what a cancel restores.
-#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
+#include "TestPrinters.h"
 #include "platform/gui/QtBridge.h"
 #include "report/engine/gui/vdxPrintDialog.h"
 #include "report/engine/vdxEngineForms.h"
@@ -30,52 +30,6 @@
 #include "support/UiDouble.h"
 
 namespace {
-
-// A printer with the papers a test gives it, whose options dialog answers a duplex value.
-class TListedPrinter : public TvdxVirtualPrinter {
-public:
-  TListedPrinter(std::string name, std::string port, std::vector<TvdxPrinterItem> papers)
-      : TvdxVirtualPrinter(std::move(name), std::move(port)), FPapers(std::move(papers)) {}
-  void LoadDeviceInfo() override {
-    TvdxVirtualPrinter::LoadDeviceInfo();
-    PaperList = FPapers;
-  }
-  void ShowPropertiesDialog() override { ChosenDuplex = DuplexAnswer; }
-  int DuplexAnswer = -1;
-
-private:
-  std::vector<TvdxPrinterItem> FPapers;
-};
-
-// "Office" (current, with A4) and "Labels" (without A4) in place of the program's printers.
-class TTestPrinters {
-public:
-  TTestPrinters() {
-    cupsSetServer("127.0.0.1:1");
-    TvdxPrinters& printers = GlobalPrinters();
-    printers.ClearPrinters();
-    Office = Add("Office", "ipp://office", {{"Custom", 256}, {"Letter", 1}, {"A4", 9}, {"A5", 11}});
-    Labels = Add("Labels", "usb://labels", {{"A5", 11}, {"Custom", 256}, {"Envelope #10", 20}});
-    printers.SetPrinterIndex(0);
-  }
-  ~TTestPrinters() {
-    GlobalPrinters().ClearPrinters();
-    GlobalPrinters().ActiveIndex = -1;
-    cupsSetServer(nullptr);
-  }
-  TListedPrinter* Office;
-  TListedPrinter* Labels;
-
-private:
-  TListedPrinter* Add(const char* name, const char* port, std::vector<TvdxPrinterItem> papers) {
-    TvdxPrinters& printers = GlobalPrinters();
-    auto printer = std::make_unique<TListedPrinter>(name, port, std::move(papers));
-    TListedPrinter* added = printer.get();
-    printers.PrinterObjects.push_back(std::move(printer));
-    printers.PrinterNames.push_back(name);
-    return added;
-  }
-};
 
 std::vector<std::string> Items(const QComboBox* combo) {
   std::vector<std::string> items;

@@ -1,0 +1,61 @@
+// Printers of the GUI tests' own in place of the program's: virtual printers (the platform's
+// paper sizes, no jobs) with the paper lists a test names, whose options dialog answers a duplex
+// value. The print server is pointed at a closed port meanwhile, so nothing asks a real one.
+#pragma once
+
+#include <cups/cups.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "report/engine/vdxPrinter.h"
+
+class TListedPrinter : public TvdxVirtualPrinter {
+public:
+  TListedPrinter(std::string name, std::string port, std::vector<TvdxPrinterItem> papers)
+      : TvdxVirtualPrinter(std::move(name), std::move(port)), FPapers(std::move(papers)) {}
+  void LoadDeviceInfo() override {
+    TvdxVirtualPrinter::LoadDeviceInfo();
+    PaperList = FPapers;
+  }
+  void ShowPropertiesDialog() override { ChosenDuplex = DuplexAnswer; }
+  int DuplexAnswer = -1;
+
+private:
+  std::vector<TvdxPrinterItem> FPapers;
+};
+
+// "Office" (current, with A4) and "Labels" (without A4) in place of the program's printers.
+class TTestPrinters {
+public:
+  TTestPrinters() {
+    cupsSetServer("127.0.0.1:1");
+    TvdxPrinters& printers = GlobalPrinters();
+    printers.ClearPrinters();
+    Office = Add("Office", "ipp://office", {{"Custom", 256}, {"Letter", 1}, {"A4", 9}, {"A5", 11}});
+    Labels = Add("Labels", "usb://labels", {{"A5", 11}, {"Custom", 256}, {"Envelope #10", 20}});
+    printers.SetPrinterIndex(0);
+  }
+  ~TTestPrinters() {
+    GlobalPrinters().ClearPrinters();
+    GlobalPrinters().ActiveIndex = -1;
+    cupsSetServer(nullptr);
+  }
+  TTestPrinters(const TTestPrinters&) = delete;
+  TTestPrinters& operator=(const TTestPrinters&) = delete;
+
+  TListedPrinter* Office;
+  TListedPrinter* Labels;
+
+private:
+  TListedPrinter* Add(const char* name, const char* port, std::vector<TvdxPrinterItem> papers) {
+    TvdxPrinters& printers = GlobalPrinters();
+    auto printer = std::make_unique<TListedPrinter>(name, port, std::move(papers));
+    TListedPrinter* added = printer.get();
+    printers.PrinterObjects.push_back(std::move(printer));
+    printers.PrinterNames.push_back(name);
+    return added;
+  }
+};

@@ -6,11 +6,13 @@
 #include "report/engine/gui/vdxPreview.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -34,6 +36,9 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtti/Published.h"
 #include "platform/ui/UiService.h"
+#include "report/engine/gui/vdxPreviewPageSettings.h"
+#include "report/engine/gui/vdxResText.h"
+#include "report/engine/gui/vdxSearchDialog.h"
 #include "report/engine/vdxPreviewPages.h"
 #include "report/model/gui/vdxCursors.h"
 #include "report/model/vdxClass_Bands.h"
@@ -45,6 +50,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
+#include "report/model/vdxXML.h"
+#include "report/model/vdxXMLSerializer.h"
 
 namespace {
 
@@ -529,16 +536,22 @@ constexpr int ExpandImage = 14;
 constexpr int ItemPageRole = Qt::UserRole;
 constexpr int ItemTopRole = Qt::UserRole + 1;
 
-// Runs the view's unlock however the store's work ends.
-class TViewLock {
+// Unlocks the view however the store's work ends, so that an error never leaves it locked.
+class TViewUnlock {
 public:
-  explicit TViewLock(TvdxPreview& preview) : FPreview(preview) { FPreview.LockView(); }
-  ~TViewLock() { FPreview.UnlockView(); }
-  TViewLock(const TViewLock&) = delete;
-  TViewLock& operator=(const TViewLock&) = delete;
+  explicit TViewUnlock(TvdxPreview& preview) : FPreview(preview) {}
+  ~TViewUnlock() { FPreview.UnlockView(); }
+  TViewUnlock(const TViewUnlock&) = delete;
+  TViewUnlock& operator=(const TViewUnlock&) = delete;
 
 private:
   TvdxPreview& FPreview;
+};
+
+// Locks the view for the store's work and unlocks it afterwards.
+class TViewLock : public TViewUnlock {
+public:
+  explicit TViewLock(TvdxPreview& preview) : TViewUnlock(preview) { preview.LockView(); }
 };
 
 int Sign(int value) { return (value > 0) - (value < 0); }
@@ -578,22 +591,20 @@ TvdxPreview::TvdxPreview(QWidget* parent)
 
   OutlineMenu = new QMenu(this);
   const TImageList& images = GlobalResources().PreviewButtonImages();
-  OutlineMenu->addAction(ImageListPixmap(images, CollapseImage),
-                         AnsiToQString(GetResourceText(601)), [this] {
-                           RunEventHandler([this] {
-                             OutlineTree->collapseAll();
-                             Workspace->setFocus();
-                           });
-                         });
-  OutlineMenu->addAction(ImageListPixmap(images, ExpandImage), AnsiToQString(GetResourceText(600)),
-                         [this] {
-                           RunEventHandler([this] {
-                             OutlineTree->expandAll();
-                             if (OutlineTree->topLevelItemCount() > 0)
-                               OutlineTree->scrollToItem(OutlineTree->topLevelItem(0));
-                             Workspace->setFocus();
-                           });
-                         });
+  OutlineMenu->addAction(ImageListPixmap(images, CollapseImage), ResText(601), [this] {
+    RunEventHandler([this] {
+      OutlineTree->collapseAll();
+      Workspace->setFocus();
+    });
+  });
+  OutlineMenu->addAction(ImageListPixmap(images, ExpandImage), ResText(600), [this] {
+    RunEventHandler([this] {
+      OutlineTree->expandAll();
+      if (OutlineTree->topLevelItemCount() > 0)
+        OutlineTree->scrollToItem(OutlineTree->topLevelItem(0));
+      Workspace->setFocus();
+    });
+  });
 
   Splitter = new QSplitter(Qt::Horizontal, this);
   Splitter->setHandleWidth(4);
@@ -634,7 +645,7 @@ TvdxPreview::TvdxPreview(QWidget* parent)
   MessageLabel = new QLabel(MessagePanel);
   MessageLabel->setAlignment(Qt::AlignCenter);
   MessageLabel->setGeometry(4, 20, 255, 20);
-  CancelButton = new QPushButton(AnsiToQString(GlobalResources().Get("clCancel")), MessagePanel);
+  CancelButton = new QPushButton(ResText("clCancel"), MessagePanel);
   CancelButton->setGeometry(92, 44, 75, 25);
   CancelButton->hide();
   connect(CancelButton, &QPushButton::clicked, this,
@@ -789,7 +800,10 @@ void TvdxPreview::EndProgress(TObject*, TvdxProgressType, int) {
   }
 }
 
+// Revealing the page scrolls the main area, which makes the page at its top current; the page
+// asked for stays current even where the view cannot scroll it to the top (the last pages).
 void TvdxPreview::GoToPage(int pageNo) {
+  if (FRevealing) return;
   const int count = PageCount();
   pageNo = count == 0 ? 0 : std::clamp(pageNo, 1, count);
   const bool changed = pageNo != CurrentPageNo;
@@ -797,8 +811,10 @@ void TvdxPreview::GoToPage(int pageNo) {
   Workspace->CurrentPage = pageNo;
   ThumbnailWorkspace->CurrentPage = pageNo;
   if (changed) RepaintAreas();
+  FRevealing = true;
   Workspace->RevealPage(pageNo);
   ThumbnailWorkspace->RevealPage(pageNo);
+  FRevealing = false;
   FirePageChanged();
 }
 
@@ -847,7 +863,7 @@ int TvdxPreview::PageCount() const { return PreviewPages ? PreviewPages->GetPage
 void TvdxPreview::PrintReport() {
   if (ReportRunning || !PreviewPages) return;
   PreviewPages->PreviewPageNo = CurrentPageNo;
-  const TViewLock unlock(*this);
+  const TViewUnlock unlock(*this);
   PreviewPages->Print();
 }
 
@@ -872,7 +888,6 @@ void TvdxPreview::SaveWithDialog() {
 void TvdxPreview::SaveToFile(const std::string& fileName) {
   TvdxPreviewPages* store = Store();
   if (ReportRunning || !store) return;
-  LockView();
   const TViewLock unlock(*this);
   ShowWaitMessage(GlobalResources().Get("clSaving"));
   store->SaveToFile(fileName);
@@ -911,15 +926,60 @@ void TvdxPreview::LoadFromFile(const std::string& fileName) {
 void TvdxPreview::Export(TvdxCustomExportFilter* filter) {
   if (ReportRunning || !PreviewPages) return;
   PreviewPages->PreviewPageNo = CurrentPageNo;
-  const TViewLock unlock(*this);
+  const TViewUnlock unlock(*this);
   PreviewPages->Export(filter);
 }
 
-void TvdxPreview::PageSettings() {
-  if (ReportRunning || !Store()) return;
+namespace {
+
+// Paper, orientation and margins of page onto every report page of the report's template.
+void CopyPageSettings(const TvdxReportPage& page, TvdxReport& report) {
+  for (int i = 0; i < report.GetPagesCount(); ++i) {
+    auto* target = dynamic_cast<TvdxReportPage*>(report.GetPages(i));
+    if (!target) continue;
+    target->SetOrientation(page.Orientation());
+    target->SetSizeAndDimensions(page.PaperSize(), page.PaperWidth(), page.PaperHeight());
+    target->LeftMargin = page.LeftMargin;
+    target->RightMargin = page.RightMargin;
+    target->TopMargin = page.TopMargin;
+    target->BottomMargin = page.BottomMargin;
+  }
 }
 
-void TvdxPreview::FindWithDialog() {}
+}  // namespace
+
+void TvdxPreview::PageSettings() {
+  TvdxPreviewPages* store = Store();
+  if (ReportRunning || !store || !Report || CurrentPageNo < 1) return;
+  auto* page = dynamic_cast<TvdxReportPage*>(store->GetPage(CurrentPageNo - 1));
+  if (!page) return;
+  TvdxPageSettingsForm form(this);
+  form.EditedPage = page;
+  form.OwnerReport = Report;
+  if (!form.Execute()) return;
+  if (form.ApplyToAll()) {
+    CopyPageSettings(*page, *Report);
+    Report->PrepareReport(true);
+    return;
+  }
+  const TViewLock unlock(*this);
+  store->ReplacePage(CurrentPageNo - 1, page);
+}
+
+void TvdxPreview::FindWithDialog() {
+  {
+    TvdxSearchDialog dialog(this);
+    if (dialog.Execute()) {
+      TvdxPreviewSearch& search = PreviewSearch();
+      search.SearchText = dialog.TextE->text().toStdU16String();
+      search.SearchCaseSensitive = dialog.CaseCB->isChecked();
+      Workspace->SearchPage = dialog.TopCB->isChecked() ? 0 : std::max(CurrentPageNo - 1, 0);
+      search.LastMatchRecord = -1;
+      Workspace->SearchNext();
+    }
+  }
+  FindActive = true;
+}
 
 void TvdxPreview::FindAgain() {
   if (FindActive) Workspace->SearchNext();
@@ -962,15 +1022,19 @@ void TvdxPreview::EditPage() {
   if (!page) return;
   TvdxReport report(nullptr);
   try {
-    TvdxPage* copy = dynamic_cast<TvdxDMPPage*>(page)
-                         ? static_cast<TvdxPage*>(new TvdxDMPPage(nullptr))
-                         : new TvdxReportPage(nullptr);
+    std::unique_ptr<TvdxPage> copy(dynamic_cast<TvdxDMPPage*>(page)
+                                       ? static_cast<TvdxPage*>(new TvdxDMPPage(nullptr))
+                                       : new TvdxReportPage(nullptr));
+    // Written and read as the store writes a whole page, since a prepared page repeats names.
+    TvdxXMLItem element;
+    TvdxXMLSerializer(nullptr).WriteComponentTree(page, true, &element, false);
+    TvdxXMLSerializer(nullptr).ReadComponentTree(copy.get(), &element);
     copy->SetParent(&report);
-    copy->AssignAll(page);
-    FlattenForEditing(*copy);
+    TvdxPage* edited = copy.release();
+    FlattenForEditing(*edited);
     if (report.DesignPreviewPage()) {
       const TViewLock unlock(*this);
-      store->ReplacePage(CurrentPageNo - 1, copy);
+      store->ReplacePage(CurrentPageNo - 1, edited);
     }
   } catch (...) {
   }

@@ -252,8 +252,8 @@ public:
   void SaveToFile(const std::string& fileName);
   // A ".vp3" name from the UI service's open dialog, then LoadFromFile.
   void OpenWithDialog();
-  // The file is read into a new store that replaces the pages shown only when it loaded; a
-  // failure shows its message and keeps them.
+  // Shows the file's pages on page 1. A file that fails to load raises its error (naming the
+  // file) after the pages shown before are put back; a missing file changes nothing.
   void LoadFromFile(const std::string& fileName);
   void Export(TvdxCustomExportFilter* filter);
   // The page settings form over the current page: applied to that page, or to every page of the
@@ -369,6 +369,8 @@ private:
   bool FBorderStyle = true;
   TColor FOutlineColor = clWindow;
   int FOutlineWidth = 120;
+  // GoToPage is scrolling the areas to its page.
+  bool FRevealing = false;
   // The run's second page has set ProgressInterval to a number of pages.
   bool FIntervalKnown = false;
   std::unique_ptr<TReportWatch> FReportWatch;

@@ -85,12 +85,26 @@ bool ParseLayout(std::string_view bytes, std::vector<TLayoutEntry>& entries) {
   return true;
 }
 
+void WriteBounds(TCustomIniFile& ini, const std::string& section, const QWidget* widget) {
+  ini.WriteInteger(section, "Left", widget->x());
+  ini.WriteInteger(section, "Top", widget->y());
+  ini.WriteInteger(section, "Width", widget->width());
+  ini.WriteInteger(section, "Height", widget->height());
+}
+
+// The stored bounds, each value the widget's own where the store has none or no number.
+QRect ReadBounds(const TCustomIniFile& ini, const std::string& section, const QWidget* widget) {
+  return QRect(ini.ReadInteger(section, "Left", widget->x()),
+               ini.ReadInteger(section, "Top", widget->y()),
+               ini.ReadInteger(section, "Width", widget->width()),
+               ini.ReadInteger(section, "Height", widget->height()));
+}
+
 }  // namespace
 
 // ---- TvdxTBPanel
 
 TvdxTBPanel::TvdxTBPanel(QWidget* parent) : QWidget(parent) {
-  setObjectName("TBPanel");
   setAttribute(Qt::WA_OpaquePaintEvent);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   resize(8, 8);
@@ -157,16 +171,16 @@ bool TvdxDockSite::DockOver(QWidget* control) {
   return true;
 }
 
-void TvdxDockSite::Dock(QWidget* control) {
+void TvdxDockSite::Dock(QWidget* control, int index) {
   if (TvdxDockSite* previous = HostingSite(control); previous && previous != this)
     previous->DoUnDock(control, this);
-  FClients->addWidget(control);
+  FClients->insertWidget(index, control);
   control->show();
 }
 
 bool TvdxDockSite::DockDrop(QWidget* control) {
   if (!SameOwner(control)) return false;
-  Dock(control);
+  Dock(control, -1);
   if (SizeAcross() < DropSize) {
     if (Vertical())
       control->resize(DropSize, control->height());
@@ -214,12 +228,13 @@ void TvdxDockSite::LoadLayout(std::string_view bytes) {
   for (const TLayoutEntry& entry : entries) {
     QWidget* control = ReloadDockedControl(entry.Name);
     if (!control || control == this || control->isAncestorOf(this)) continue;
-    Dock(control);
+    Dock(control, int(sizes.size()));
     sizes.append(entry.Size);
   }
   if (sizes.isEmpty()) return;
-  // Controls docked before and not in the layout keep their place after the listed ones.
-  while (sizes.size() < DockClientCount()) sizes.append(sizes.back());
+  // Controls docked before and not in the layout follow the listed ones at their sizes.
+  const QList<int> current = FClients->sizes();
+  sizes.append(current.mid(sizes.size()));
   FClients->setSizes(sizes);
   SiteSplitter->show();
   PlaceSplitter();
@@ -365,10 +380,7 @@ void SaveToolbarState(TCustomIniFile& ini, QToolBar* toolbar) {
   ini.WriteBool(section, "Float", toolbar->isFloating());
   ini.WriteBool(section, "Visible", toolbar->isVisible());
   // A floating tool bar is its own window, so its position is the floating window's.
-  ini.WriteInteger(section, "Left", toolbar->x());
-  ini.WriteInteger(section, "Top", toolbar->y());
-  ini.WriteInteger(section, "Width", toolbar->width());
-  ini.WriteInteger(section, "Height", toolbar->height());
+  WriteBounds(ini, section, toolbar);
   if (!toolbar->isFloating())
     if (auto* bar = qobject_cast<QMainWindow*>(toolbar->parentWidget()))
       ini.WriteString(section, "Dock4", NameOf(bar));
@@ -376,15 +388,12 @@ void SaveToolbarState(TCustomIniFile& ini, QToolBar* toolbar) {
 
 void RestoreToolbarState(TCustomIniFile& ini, QToolBar* toolbar) {
   const std::string section = "ToolBar4." + NameOf(toolbar);
-  const int left = ini.ReadInteger(section, "Left", toolbar->x());
-  const int top = ini.ReadInteger(section, "Top", toolbar->y());
-  const int width = ini.ReadInteger(section, "Width", toolbar->width());
-  const int height = ini.ReadInteger(section, "Height", toolbar->height());
+  const QRect bounds = ReadBounds(ini, section, toolbar);
   toolbar->hide();
   QWidget* parent = toolbar->parentWidget();
   if (ini.ReadBool(section, "Float", false)) {
     toolbar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    toolbar->setGeometry(left, top, width, height);
+    toolbar->setGeometry(bounds);
   } else {
     const std::string name = ini.ReadString(section, "Dock4", parent ? NameOf(parent) : "");
     QWidget* window = parent ? parent->window() : nullptr;
@@ -396,7 +405,7 @@ void RestoreToolbarState(TCustomIniFile& ini, QToolBar* toolbar) {
     // A floating tool bar's window keeps its parent, so taking it back needs its flags reset.
     if (toolbar->isFloating()) toolbar->setWindowFlags(Qt::Widget);
     if (bar && bar != parent) bar->addToolBar(toolbar);
-    toolbar->setGeometry(left, top, width, height);
+    toolbar->setGeometry(bounds);
   }
   toolbar->setVisible(ini.ReadBool(section, "Visible", true));
 }
@@ -425,10 +434,7 @@ void RestoreDockSiteState(TCustomIniFile& ini, TvdxDockSite* site) {
 
 void SaveFormState(TCustomIniFile& ini, QWidget* form) {
   const std::string section = "Form4.T" + NameOf(form);
-  ini.WriteInteger(section, "Left", form->x());
-  ini.WriteInteger(section, "Top", form->y());
-  ini.WriteInteger(section, "Width", form->width());
-  ini.WriteInteger(section, "Height", form->height());
+  WriteBounds(ini, section, form);
   ini.WriteBool(section, "Maximized", form->isMaximized());
   ini.WriteBool(section, "Visible", form->isVisible());
   const TvdxDockSite* site = HostingSite(form);
@@ -440,11 +446,7 @@ void RestoreFormState(TCustomIniFile& ini, QWidget* form) {
   if (ini.ReadBool(section, "Maximized", false)) {
     form->setWindowState(form->windowState() | Qt::WindowMaximized);
   } else {
-    const int left = ini.ReadInteger(section, "Left", form->x());
-    const int top = ini.ReadInteger(section, "Top", form->y());
-    const int width = ini.ReadInteger(section, "Width", form->width());
-    const int height = ini.ReadInteger(section, "Height", form->height());
-    form->setGeometry(left, top, width, height);
+    form->setGeometry(ReadBounds(ini, section, form));
   }
   const std::string dock = ini.ReadString(section, "Dock4", "");
   if (!dock.empty())

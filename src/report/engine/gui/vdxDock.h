@@ -66,8 +66,8 @@ public:
   QWidget* ReloadDockedControl(const std::string& name) const;
 
   // The docked controls' names and sizes, in order, as layout bytes; LoadLayout docks the
-  // controls the names find (ReloadDockedControl) in that order with those sizes, and leaves
-  // everything as it is for bytes that are no layout.
+  // controls the names find (ReloadDockedControl) first, in that order with those sizes, and
+  // leaves everything as it is for bytes that are no layout.
   std::string SaveLayout() const;
   void LoadLayout(std::string_view bytes);
 
@@ -88,7 +88,8 @@ private:
   void PlaceSplitter();
   // The window whose name a control's owner has.
   bool SameOwner(const QWidget* other) const;
-  void Dock(QWidget* control);
+  // Docks control at index (-1: at the end), taking it from the site that held it.
+  void Dock(QWidget* control, int index);
 
   QSplitter* FClients;
   Qt::Edge FSide;

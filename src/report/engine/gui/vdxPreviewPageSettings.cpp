@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <QVariant>
 #include <string>
 
 #include "platform/gui/QtBridge.h"
@@ -238,7 +239,7 @@ void TvdxPageSettingsForm::FormShow() {
   SizeCB->clear();
   if (const TvdxCustomPrinter* printer = GlobalPrinters().GetActivePrinter()) {
     for (const TvdxPrinterItem& paper : printer->PaperList)
-      SizeCB->addItem(AnsiToQString(paper.Name));
+      SizeCB->addItem(AnsiToQString(paper.Name), paper.Number);
     int index = printer->IndexOfPaper(EditedPage->PaperSize());
     if (index < 0) index = printer->IndexOfPaper(CustomPaperSize);
     SizeCB->setCurrentIndex(index);
@@ -266,7 +267,7 @@ void TvdxPageSettingsForm::PortraitRBClick() {
 void TvdxPageSettingsForm::SizeCBClick() {
   TvdxCustomPrinter* printer = GlobalPrinters().GetActivePrinter();
   if (Syncing || !printer) return;
-  const int paper = printer->PaperByName(QStringToAnsi(SizeCB->currentText()));
+  const int paper = ChosenPaper();
   const TPrinterOrientation orientation = LandscapeRB->isChecked() ? poLandscape : poPortrait;
   // A standard paper has its own size, so only a custom one needs the boxes to hold numbers.
   if (paper == CustomPaperSize)
@@ -277,6 +278,13 @@ void TvdxPageSettingsForm::SizeCBClick() {
   ShowMm(WidthE, printer->PaperWidthMm);
   ShowMm(HeightE, printer->PaperHeightMm);
   Syncing = false;
+}
+
+int TvdxPageSettingsForm::ChosenPaper() const {
+  // By number, not by name: the virtual printer's papers have no names, and a printer may give
+  // two papers one name.
+  const QVariant paper = SizeCB->currentData();
+  return paper.isValid() ? paper.toInt() : CustomPaperSize;
 }
 
 void TvdxPageSettingsForm::WidthEChange() {
@@ -292,9 +300,7 @@ void TvdxPageSettingsForm::FormHide() {
   const double right = ReadMm(MarginRightE, RightL);
   const double top = ReadMm(MarginTopE, TopL);
   const double bottom = ReadMm(MarginBottomE, BottomL);
-  const TvdxCustomPrinter* printer = GlobalPrinters().GetActivePrinter();
-  const int paper =
-      printer ? printer->PaperByName(QStringToAnsi(SizeCB->currentText())) : CustomPaperSize;
+  const int paper = ChosenPaper();
   EditedPage->SetOrientation(LandscapeRB->isChecked() ? poLandscape : poPortrait);
   EditedPage->SetPaperWidth(width);
   EditedPage->SetPaperHeight(height);

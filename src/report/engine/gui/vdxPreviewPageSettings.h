@@ -64,7 +64,7 @@ public:
   QLineEdit* HeightE = nullptr;
   QLabel* UnitL1 = nullptr;
   QLabel* UnitL2 = nullptr;
-  // The current printer's papers by name, "Custom" first.
+  // The current printer's papers by name, "Custom" first; each item's data is its paper number.
   QComboBox* SizeCB = nullptr;
   QGroupBox* OrientationL = nullptr;
   QRadioButton* PortraitRB = nullptr;
@@ -101,6 +101,8 @@ private:
   void ShowMm(QLineEdit* box, double mm) const;
   // The box's number in millimetres; EConvertError naming the box's label when it holds none.
   double ReadMm(const QLineEdit* box, const QLabel* label) const;
+  // The paper number of SizeCB's entry; the custom size without one.
+  int ChosenPaper() const;
   // OK: the boxes are read before the form closes, so a bad one keeps it open.
   void OKBClick();
 

@@ -14,9 +14,27 @@
 #include "GuiTestSupport.h"
 #include "platform/rtl/IniFiles.h"
 #include "report/engine/gui/vdxDock.h"
+#include "report/model/vdxInterfaces.h"
 #include "support/ScratchFolder.h"
 
 namespace {
+
+// The designer window as the layout store meets it: a window that is also the report's designer.
+class TDesignerWindow : public QWidget, public TvdxCustomDesigner {
+public:
+  TDesignerWindow() : TvdxCustomDesigner(nullptr, false) { setObjectName("vdxDesignerForm"); }
+  TStrings* GetScriptLines() override { return nullptr; }
+  std::string EditExpression(const std::string& expr) override { return expr; }
+  void LockSelection() override {}
+  void ReloadPages(int) override {}
+  void ReloadReport() override {}
+  void UpdateDataTree() override {}
+  void RepaintWorkspace() override {}
+  void SetMDIChild() override {}
+  void ShowModal() override {}
+  void Show() override {}
+  void StartUp() override {}
+};
 
 TEST(TBPanelTest, KeepsItsSizeInAToolBarAndPaintsTheButtonFace) {
   QMainWindow window;
@@ -135,6 +153,16 @@ TEST_F(DockTest, SplitterDragResizesAndTwoGripClicksRestoreTheSite) {
   QTest::mouseRelease(splitter, Qt::LeftButton, {}, away + QPoint(30, 0));
   EXPECT_EQ(Site->SizeAcross(), 180);
 
+  // The grip: seven raised dots three pixels apart on 0xC0D0D0 in the middle of the bar.
+  const QImage image = splitter->grab().toImage();
+  const int middle = splitter->height() / 2;
+  EXPECT_EQ(image.pixel(0, middle) & 0xFFFFFF, 0xC0D0D0u);
+  EXPECT_EQ(image.pixel(2, middle - 9) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(image.pixel(3, middle - 9) & 0xFFFFFF, 0x808080u);
+  EXPECT_EQ(image.pixel(3, middle - 8) & 0xFFFFFF, 0x808080u);
+  EXPECT_EQ(image.pixel(2, middle + 9) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(image.pixel(2, middle + 12) & 0xFFFFFF, 0xC0D0D0u);
+
   ClickGrip();
   EXPECT_EQ(Site->SizeAcross(), 0);
   EXPECT_EQ(Site->ExpandedSize, 180);
@@ -176,6 +204,37 @@ TEST_F(DockTest, SiteLayoutRoundTripsAndACollapsedSiteReloadsCollapsed) {
     EXPECT_EQ(Site->SizeAcross(), 150) << data;
     EXPECT_EQ(Site->ExpandedSize, 100) << data;
   }
+}
+
+TEST_F(DockTest, LayoutsDockWhatTheirNamesFindInTheirOrderAndNoLayoutChangesNothing) {
+  Dock(Inspector);
+  Dock(Tree);
+  const struct {
+    const char* Layout;
+    QWidget* First;
+  } cases[] = {
+      {"vdxReportTree\t120\nvdxObjectInspector\t200\n", Tree},
+      // A name is found within the designer's names; one that finds nothing is passed over.
+      {"ObjectInsp\t90\nvdxMissing\t40", Inspector},
+      // No layout: a line without a tab, without a name, with a size that is no whole number.
+      {"vdxReportTree\n", Inspector},
+      {"\t10\n", Inspector},
+      {"vdxReportTree\t-5\n", Inspector},
+      {"vdxReportTree\t12px\n", Inspector},
+      {"vdxReportTree\t99999999999\n", Inspector},
+      {"vdxReportTree\t\n", Inspector},
+  };
+  for (const auto& c : cases) {
+    Site->LoadLayout(c.Layout);
+    ASSERT_EQ(Site->DockClientCount(), 2) << c.Layout;
+    EXPECT_EQ(Site->DockClient(0), c.First) << c.Layout;
+  }
+  // What a site saves it loads again.
+  const std::string saved = Site->SaveLayout();
+  EXPECT_EQ(saved.substr(0, saved.find('\t')), "vdxObjectInspector");
+  Site->LoadLayout("vdxReportTree\t50\n");
+  Site->LoadLayout(saved);
+  EXPECT_EQ(Site->SaveLayout(), saved);
 }
 
 TEST_F(DockTest, ToolBarsFloatOrDockWhereTheStoreSays) {
@@ -246,6 +305,14 @@ TEST_F(DockTest, FormsKeepTheirBoundsAndTheSiteThatHostsThem) {
   Ini.WriteString("Form4.TvdxReportTree", "Dock4", "vdxDesignerForm.LeftSite");
   RestoreFormState(Ini, Tree);
   EXPECT_EQ(Site->DockClientCount(), 2);
+
+  // The designer window's bounds come back, its visibility is its own.
+  TDesignerWindow designer;
+  Ini.WriteString("Form4.TvdxDesignerForm", "Left", "60");
+  Ini.WriteBool("Form4.TvdxDesignerForm", "Visible", true);
+  RestoreFormState(Ini, &designer);
+  EXPECT_EQ(designer.x(), 60);
+  EXPECT_FALSE(designer.isVisible());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "report/engine/gui/vdxPreviewPageSettings.h"
 #include "report/engine/gui/vdxSearchDialog.h"
+#include "report/engine/vdxPrinter.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
@@ -233,6 +235,19 @@ TEST_F(PageSettingsTest, OkWritesThePageAndABadBoxLeavesItUntouched) {
   EXPECT_EQ(Page->Orientation(), poPortrait);
   EXPECT_DOUBLE_EQ(Page->PaperWidth(), 100);
   EXPECT_DOUBLE_EQ(Page->LeftMargin, 12.7);
+}
+
+TEST_F(PageSettingsTest, PapersAreTakenByNumberSoUnnamedOnesKeepTheirSize) {
+  // The virtual printer of a system without printers lists the standard papers without names.
+  GlobalPrinters().PrinterObjects.push_back(std::make_unique<TvdxVirtualPrinter>("Virtual", ""));
+  GlobalPrinters().SetPrinterIndex(2);
+  Form.FormShow();
+  Form.FormHide();
+  EXPECT_EQ(Page->PaperSize(), DMPAPER_A4);
+  EXPECT_DOUBLE_EQ(Page->PaperWidth(), 210);
+  EXPECT_DOUBLE_EQ(Page->PaperHeight(), 297);
+  Form.LandscapeRB->click();
+  EXPECT_EQ(Size(), "29.70 x 21");
 }
 
 TEST_F(PageSettingsTest, OkWithABadBoxShowsTheErrorAndKeepsTheFormOpen) {

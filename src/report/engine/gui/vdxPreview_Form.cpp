@@ -65,11 +65,11 @@ bool HasDrillDownGroup(const TvdxReport* report) {
 
 TvdxPreviewForm::TvdxPreviewForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   setObjectName("vdxPreviewForm");
-  setAttribute(Qt::WA_DeleteOnClose, false);
   setWindowTitle(ResText(100));
   CreateToolBar();
   FPreview = new TvdxPreview(this);
   FPreview->setObjectName("PreviewControl");
+  FPreview->SetBorderStyle(false);
   CreateStatusBar();
   CreateMenus();
   auto* layout = new QVBoxLayout(this);
@@ -86,14 +86,16 @@ TvdxPreviewForm::TvdxPreviewForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   FPreview->OnDblClick() = [this] {
     if (FullScreenOn) FullScreenBtnClick();
   };
-  FPreview->setFocus();
   qApp->installEventFilter(this);
 }
 
+// The children go while the window is still whole: a box losing its focus as it goes may signal
+// a handler of the window.
 TvdxPreviewForm::~TvdxPreviewForm() {
   qApp->removeEventFilter(this);
   if (TvdxReport* report = FPreview->Report; report && report->PreviewForm == this)
     report->PreviewForm = nullptr;
+  qDeleteAll(findChildren<QObject*>(Qt::FindDirectChildrenOnly));
 }
 
 QToolButton* TvdxPreviewForm::NewButton(const char* name, int image, int caption, int hint) {

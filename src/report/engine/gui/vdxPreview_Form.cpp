@@ -87,6 +87,13 @@ TvdxPreviewForm::TvdxPreviewForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     if (FullScreenOn) FullScreenBtnClick();
   };
   qApp->installEventFilter(this);
+  // The program brought back while the window is minimized brings the window back first.
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,
+                   [this](Qt::ApplicationState state) {
+                     if (state != Qt::ApplicationActive || !isMinimized()) return;
+                     showNormal();
+                     activateWindow();
+                   });
 }
 
 // The children go while the window is still whole: a box losing its focus as it goes may signal
@@ -556,6 +563,13 @@ void TvdxPreviewForm::closeEvent(QCloseEvent* event) {
   });
   if (FModalLoop) FModalLoop->quit();
   if (FreeOnClose) deleteLater();
+}
+
+void TvdxPreviewForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !FModalLoop || !isMinimized()) return;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window != this && window->isVisible() && !window->isMinimized()) window->showMinimized();
 }
 
 void TvdxPreviewForm::contextMenuEvent(QContextMenuEvent* event) {

@@ -118,6 +118,9 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  // A modal window minimized takes the program's other windows with it, since they cannot be
+  // used while it is away.
+  void changeEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -427,6 +427,24 @@ TEST_F(PreviewFormTest, AModalPreviewReturnsWhenClosed) {
   EXPECT_EQ(R.Report.Preview(), nullptr);
 }
 
+// Minimizing a modal preview minimizes the program's other windows as well; a modeless one goes
+// alone.
+TEST_F(PreviewFormTest, AMinimizedModalPreviewTakesTheOtherWindowsAlong) {
+  Open(1);
+  QWidget other;
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  Form->showMinimized();
+  EXPECT_FALSE(other.isMinimized());
+  Form->showNormal();
+  QTimer::singleShot(0, [&] {
+    Form->showMinimized();
+    Form->Close();
+  });
+  Form->ShowModal();
+  EXPECT_TRUE(other.isMinimized());
+}
+
 // The page at zoom 1 under the tool bar: the current page's 2-pixel frame left of the sheet, the
 // grey around it and the white sheet.
 TEST_F(PreviewFormTest, TheGrabbedWindowShowsThePageFrame) {

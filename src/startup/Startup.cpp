@@ -9,6 +9,7 @@
 #include "banded/RLModules.h"
 #include "dbase/DBaseLibrary.h"
 #include "interchange/RLBRemessaRetorno.h"
+#include "report/engine/gui/vdxPreview_Form.h"
 #include "report/engine/gui/vdxPrintDialog.h"
 #include "report/engine/vdxReportEngine.h"
 #include "report/export/gui/vdxExportPDFDialog.h"
@@ -31,7 +32,8 @@ struct TLibraryStart {
 // them; the interchange files, which publish their operations on the slips' bank classes; then
 // the dBase tables, the script languages, the report model's string tables, its PNG pictures,
 // its forms and its component editors; then the report engine, which gives pages the current
-// printer's defaults, and its forms; then the exports' string table and their forms.
+// printer's defaults, and its forms and the preview window reports open; then the exports' string
+// table and their forms.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
@@ -44,6 +46,7 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterComponentEditors, UnregisterComponentEditors},
     {RegisterReportEngine, UnregisterReportEngine},
     {RegisterReportEngineForms, UnregisterReportEngineForms},
+    {RegisterPreviewForm, UnregisterPreviewForm},
     {RegisterReportExports, UnregisterReportExports},
     {RegisterReportExportForms, UnregisterReportExportForms},
 };

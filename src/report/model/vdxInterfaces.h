@@ -235,6 +235,25 @@ public:
   bool UseReportHints = true;
 };
 
+// The window the report opens around a preview control of its own when the host placed none
+// (the engine's windows library makes it); what the report asks of it.
+class TvdxCustomPreviewWindow {
+public:
+  virtual ~TvdxCustomPreviewWindow() = default;
+  // The window's control; the report takes it as its Preview.
+  virtual TvdxCustomPreview* PreviewControl() = 0;
+  // Attaches the control and fits buttons, menus, zoom and caption to the report's options.
+  virtual void ApplyReportOptions() = 0;
+  // Shows the window modally; returns once it closed. The caller frees it.
+  virtual void ShowModal() = 0;
+  // Shows the window and returns; the window frees itself when closed.
+  virtual void ShowModeless() = 0;
+  // Closes the window as its close button does, unless a run is feeding it.
+  virtual void Close() = 0;
+  // Text in the status bar: the second panel, or the third with altPanel.
+  virtual void ShowStatusText(const std::string& text, bool altPanel) = 0;
+};
+
 using TvdxBeginExportEvent = std::function<void(TObject* sender)>;
 
 // The base of the export filters. Each filter joins the program-wide filter list for its whole

@@ -41,6 +41,11 @@ TvdxPreviewPagesFactory& PreviewPagesFactory() {
   return factory;
 }
 
+TvdxPreviewFormFactory& PreviewFormFactory() {
+  static TvdxPreviewFormFactory factory;
+  return factory;
+}
+
 std::unique_ptr<TvdxVariables>& GlobalVariablesHolder() {
   static std::unique_ptr<TvdxVariables> variables;
   return variables;
@@ -88,10 +93,16 @@ TvdxReport::TvdxReport(TComponent* owner)
 }
 
 // The pages and objects go first, while the lists they may be named in still exist.
+// A preview window still open outlives the report: its control is detached first, so that it
+// no longer reaches the report or its pages. A host's own control is the host's to detach.
 TvdxReport::~TvdxReport() {
   Destroying();
   SetDataSet(nullptr);
   while (!Objects().empty()) delete Objects().back();
+  if (TvdxCustomPreviewWindow* form = PreviewForm) {
+    SetPreview(nullptr);
+    form->Close();
+  }
   DestroyComponents();
 }
 
@@ -382,6 +393,14 @@ TvdxEngineFactory SetEngineFactory(TvdxEngineFactory factory) {
 
 TvdxPreviewPagesFactory SetPreviewPagesFactory(TvdxPreviewPagesFactory factory) {
   return std::exchange(PreviewPagesFactory(), std::move(factory));
+}
+
+TvdxPreviewFormFactory SetPreviewFormFactory(TvdxPreviewFormFactory factory) {
+  return std::exchange(PreviewFormFactory(), std::move(factory));
+}
+
+std::unique_ptr<TvdxCustomPreviewWindow> TvdxReport::MakePreviewForm() {
+  return PreviewFormFactory() ? PreviewFormFactory()(this) : nullptr;
 }
 
 TvdxVariables& GlobalVariables() {

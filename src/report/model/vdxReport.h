@@ -232,6 +232,13 @@ public:
   std::function<void(TvdxReport* sender)> OnAfterPrintReport;
   // The preview control showing the pages; null while none does.
   TvdxCustomPreview* Preview() const { return FPreview; }
+  // The window ShowPreparedReport opened, while it is open; the window forgets itself here when
+  // it goes.
+  TvdxCustomPreviewWindow* PreviewForm = nullptr;
+  // Fired once a preview window is set up, before it shows; and when it closes (the window as
+  // sender).
+  std::function<void(TvdxReport* sender)> OnPreview;
+  std::function<void(TvdxCustomPreviewWindow* sender)> OnClosePreview;
   // Detaches the control shown so far when value is null; a new control is pointed at the report
   // and its pages and told to attach. The caller keeps ownership.
   void SetPreview(TvdxCustomPreview* value);
@@ -256,8 +263,10 @@ public:
   // that the pages appear as the engine writes them; otherwise the report is prepared at once and
   // shown only when that succeeded.
   void ShowReport(bool clearLastReport = true);
-  // Points the preview control at the report and its pages. With none there is no window to
-  // show: the pages stay in the store (a run without a user writes them out itself).
+  // Points the preview control at the report and its pages. Without one the installed factory
+  // opens a preview window around a control of its own, modal or not as PreviewOptions say
+  // (fired OnPreview before it shows); without a window (no factory, or none can be shown) the
+  // pages stay in the store: a run without a user writes them out itself.
   void ShowPreparedReport();
   // The store's print loop and export walk over the prepared pages; false when a dialog was
   // cancelled or the work failed.
@@ -328,6 +337,9 @@ private:
   // name made relative to the folder of fileName when it begins with "/"; otherwise name.
   static std::string RelativeParentName(const std::string& name, const std::string& fileName);
   bool Busy() const;
+  // A preview window from the installed factory; null where none can be shown.
+  std::unique_ptr<TvdxCustomPreviewWindow> MakePreviewForm();
+  void ShowPreviewForm(std::unique_ptr<TvdxCustomPreviewWindow> form);
   void ShowDesignerModal(std::unique_ptr<TvdxCustomDesigner> designer);
   void CheckDataSets();
   bool RunCollectingErrors();
@@ -390,6 +402,10 @@ using TvdxEngineFactory = std::function<std::unique_ptr<TvdxCustomEngine>(TvdxRe
 using TvdxPreviewPagesFactory = std::function<std::unique_ptr<TvdxCustomPreviewPages>(TvdxReport*)>;
 TvdxEngineFactory SetEngineFactory(TvdxEngineFactory factory);
 TvdxPreviewPagesFactory SetPreviewPagesFactory(TvdxPreviewPagesFactory factory);
+// Installed by the engine's windows library: the preview window of a report that has no preview
+// control, or null where no window can be shown. Returns the factory it replaced.
+using TvdxPreviewFormFactory = std::function<std::unique_ptr<TvdxCustomPreviewWindow>(TvdxReport*)>;
+TvdxPreviewFormFactory SetPreviewFormFactory(TvdxPreviewFormFactory factory);
 
 // The variables every report shares (the script's "vdxGlobalVariables"), made on first use and
 // freed by the model's teardown.

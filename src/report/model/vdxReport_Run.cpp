@@ -1,7 +1,7 @@
 // The report's run and output entry points: preparing (with the template kept aside and restored
 // afterwards), showing, printing and exporting the prepared pages, opening the designer, and the
-// progress of long work. The preview control, the store and the designer are reached only
-// through their interfaces; nothing here opens a window of its own or waits for a user.
+// progress of long work. The preview control and window, the store and the designer are reached
+// only through their interfaces and factories; nothing here makes a widget or waits for a user.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -149,7 +149,11 @@ bool TvdxReport::RunPrepared() {
   if (!PrepareScript()) return false;
   if (OnAfterScriptCompile) OnAfterScriptCompile(this);
   if (FScript->MainStatement().Count() > 0) FScript->Execute();
-  if (FTerminated || !FEngine || !FEngine->Run()) return false;
+  if (FTerminated || !FEngine || !FEngine->Run()) {
+    // The window opened for this run has nothing to show.
+    if (PreviewForm) PreviewForm->Close();
+    return false;
+  }
   if (OnEndDoc) OnEndDoc(this);
   return true;
 }
@@ -186,7 +190,11 @@ void TvdxReport::PrepareTimerTick() {
 void TvdxReport::ShowReport(bool clearLastReport) {
   if (Busy()) return;
   if (clearLastReport && FPreviewPages) FPreviewPages->Clear();
-  if (OldStyleProgress || !FPreview) {
+  // Without a control or a window to watch the run, the pages are shown only once they are all
+  // there, and only when the run succeeded.
+  std::unique_ptr<TvdxCustomPreviewWindow> form;
+  if (!FPreview && !OldStyleProgress) form = MakePreviewForm();
+  if (OldStyleProgress || (!FPreview && !form)) {
     if (PrepareReport(false)) ShowPreparedReport();
     return;
   }
@@ -196,20 +204,41 @@ void TvdxReport::ShowReport(bool clearLastReport) {
       if (auto* self = static_cast<TvdxReport*>(report.Get())) self->PrepareTimerTick();
     });
   }
-  ShowPreparedReport();
+  if (form)
+    ShowPreviewForm(std::move(form));
+  else
+    ShowPreparedReport();
 }
 
 void TvdxReport::ShowPreparedReport() {
-  if (!FPreview) return;
+  if (!FPreview) {
+    if (std::unique_ptr<TvdxCustomPreviewWindow> form = MakePreviewForm())
+      ShowPreviewForm(std::move(form));
+    return;
+  }
   FPreview->Report = this;
   FPreview->PreviewPages = FPreviewPages.get();
   FPreview->AttachReport();
+}
+
+// A modal window is freed here once it closed; its control's destruction detaches it from the
+// report, and the window forgets itself as PreviewForm.
+void TvdxReport::ShowPreviewForm(std::unique_ptr<TvdxCustomPreviewWindow> form) {
+  PreviewForm = form.get();
+  FPreview = form->PreviewControl();
+  FPreview->Report = this;
+  FPreview->PreviewPages = FPreviewPages.get();
+  form->ApplyReportOptions();
+  if (OnPreview) OnPreview(this);
+  if (!FPreviewOptions->Modal) return form.release()->ShowModeless();
+  form->ShowModal();
 }
 
 void TvdxReport::SetPreview(TvdxCustomPreview* value) {
   if (FPreview && !value) {
     FPreview->Report = nullptr;
     FPreview->PreviewPages = nullptr;
+    PreviewForm = nullptr;
   }
   FPreview = value;
   if (!FPreview) return;

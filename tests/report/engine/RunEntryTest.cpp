@@ -331,6 +331,97 @@ TEST(RunEntryTest, ShowReportPutsThePreviewUpBeforeThePages) {
   EXPECT_FALSE(CheckSynchronize());
 }
 
+// A preview window as the report sees it: its control notes the run, the window notes what the
+// report asks of it, in one log, and a modeless one frees itself when closed.
+namespace {
+
+class TRunPreviewForm : public TvdxCustomPreviewWindow {
+public:
+  explicit TRunPreviewForm(std::vector<std::string>& log) : Log(log) {}
+  ~TRunPreviewForm() override {
+    Log.push_back("freed");
+    if (Control.Report) Control.Report->SetPreview(nullptr);
+  }
+  TvdxCustomPreview* PreviewControl() override { return &Control; }
+  void ApplyReportOptions() override {
+    Log.push_back("ApplyReportOptions");
+    Control.AttachReport();
+  }
+  void ShowModal() override {
+    Log.push_back("ShowModal");
+    // The queued run comes while the window's loop goes.
+    CheckSynchronize();
+    Log.push_back("pages " + std::to_string(Control.PreviewPages->GetPageCount()));
+  }
+  void ShowModeless() override { Log.push_back("ShowModeless"); }
+  void Close() override {
+    Log.push_back("Close");
+    if (!Modal) delete this;
+  }
+  void ShowStatusText(const std::string& text, bool) override { Log.push_back("status " + text); }
+
+  std::vector<std::string>& Log;
+  TRunPreview Control;
+  bool Modal = true;
+};
+
+}  // namespace
+
+// Without a control of its own the report opens the installed window around the window's control:
+// set up, announced, then shown modally (the run inside its loop) and freed, or modeless and left
+// to itself; a run that fails closes it. Where no window can be made the pages are prepared at
+// once, as before.
+TEST(RunEntryTest, ShowReportOpensThePreviewWindowWithoutAControl) {
+  std::vector<std::string> log;
+  TRunPreviewForm* made = nullptr;
+  const TvdxPreviewFormFactory installed = SetPreviewFormFactory([&](TvdxReport*) {
+    auto form = std::make_unique<TRunPreviewForm>(log);
+    made = form.get();
+    return form;
+  });
+  TServiceReport r;
+  r.Report->OnPreview = [&](TvdxReport* sender) {
+    log.push_back(sender == r.Report.get() && r.Report->PreviewForm == made &&
+                          r.Report->Preview() == &made->Control
+                      ? "OnPreview"
+                      : "OnPreview of another");
+  };
+  r.Report->ShowReport();
+  EXPECT_EQ(log, (std::vector<std::string>{"ApplyReportOptions", "OnPreview", "ShowModal",
+                                           "pages 2", "freed"}));
+  EXPECT_EQ(r.Report->Preview(), nullptr);
+  EXPECT_EQ(r.Report->PreviewForm, nullptr);
+
+  log.clear();
+  r.Report->PreviewOptions()->Modal = false;
+  SetPreviewFormFactory([&](TvdxReport*) {
+    auto form = std::make_unique<TRunPreviewForm>(log);
+    form->Modal = false;
+    made = form.get();
+    return form;
+  });
+  r.Report->ShowPreparedReport();
+  EXPECT_EQ(log, (std::vector<std::string>{"ApplyReportOptions", "OnPreview", "ShowModeless"}));
+  EXPECT_EQ(r.Report->PreviewForm, made);
+  EXPECT_EQ(made->Control.Report, r.Report.get());
+  // A failed run has nothing to show: its window closes.
+  log.clear();
+  r.SetScript("begin Report.Terminated := True; end.");
+  EXPECT_FALSE(r.Report->PrepareReport());
+  EXPECT_EQ(log, (std::vector<std::string>{"Close", "freed"}));
+  EXPECT_EQ(r.Report->PreviewForm, nullptr);
+  EXPECT_EQ(r.Report->Preview(), nullptr);
+
+  log.clear();
+  SetPreviewFormFactory([](TvdxReport*) { return nullptr; });
+  r.SetScript("begin end.");
+  r.Report->ShowReport();
+  EXPECT_EQ(r.PageCount(), 2) << r.Report->Errors()->Text();
+  EXPECT_FALSE(CheckSynchronize());
+  EXPECT_TRUE(log.empty());
+  SetPreviewFormFactory(installed);
+}
+
 // The progress window's texts by pass and kind, and the page the preview is told.
 TEST(RunEntryTest, ProgressNamesThePassAndTellsThePreviewThePageBefore) {
   struct TCase {

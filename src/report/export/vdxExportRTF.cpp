@@ -289,6 +289,8 @@ void TvdxRTFExport::CollectTables() {
     } else if (object.HoldsText) {
       ColorIndex(style.Font.Color());
       FTables.FontIndex(style.Font.Name(), style.Charset);
+      // The colours of its tags must be in the table written before the rows.
+      if (object.HTMLTags) HtmlRuns(object);
     }
   }
 }

@@ -20,6 +20,7 @@
 #include "support/PreparedReport.h"
 #include "support/ScratchFolder.h"
 #include "support/TestTools.h"
+#include "support/UiDouble.h"
 
 namespace {
 
@@ -34,6 +35,33 @@ size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
   return n;
+}
+
+// The bytes of every PNG picture in the document, from their hex lines.
+std::vector<std::string> PngPictures(const std::string& rtf) {
+  std::vector<std::string> pictures;
+  const std::string word = "\\pngblip\r\n";
+  for (size_t at = rtf.find(word); at != std::string::npos; at = rtf.find(word, at + 1)) {
+    std::string bytes;
+    for (size_t i = at + word.size(); i + 1 < rtf.size() && rtf[i] != '}';) {
+      if (rtf[i] == '\r' || rtf[i] == '\n') {
+        i++;
+        continue;
+      }
+      bytes += char(std::stoi(rtf.substr(i, 2), nullptr, 16));
+      i += 2;
+    }
+    pictures.push_back(bytes);
+  }
+  return pictures;
+}
+
+// pngcheck's verdict on bytes: empty when it accepts them.
+std::string PngCheck(const std::string& bytes, const std::string& file) {
+  std::ofstream(file, std::ios::binary) << bytes;
+  int status = 1;
+  const std::string said = RunTool("pngcheck '" + file + "' 2>&1", status);
+  return status == 0 ? "" : said;
 }
 
 struct RtfTest : ::testing::Test {
@@ -208,6 +236,26 @@ TEST_F(RtfTest, HeaderAndFooterModes) {
   EXPECT_EQ(Count(rtf, " body\\cell}"), 1u);
 }
 
+TEST_F(RtfTest, HtmlTagsBecomeSwitchesAroundTheirCharacters) {
+  TvdxReportPage& page = RtfPage(R);
+  auto& band = R.AddBand<TvdxMasterData>(page, 0, 20);
+  TvdxMemoView& memo =
+      R.AddMemo(band, 10, 0, 200, 20, u"a<b>b{</b><i>\u00E9</i><font color=\"#FF0000\">r</font>");
+  memo.AllowHTMLTags = true;
+  R.Begin();
+  R.NewPage(page);
+  R.Show(band, 0);
+  R.End();
+  const std::string rtf = ExportToString();
+  EXPECT_NE(rtf.find("{\\colortbl;\\red255\\green255\\blue255;\\red0\\green0\\blue0;"
+                     "\\red255\\green0\\blue0;}"),
+            std::string::npos);
+  // The run starts from the fill colour; the tag's red is in the table written before.
+  EXPECT_NE(rtf.find("\\slmult0 \\cf2 a\\b b\\{\\b0 \\i \\u233\\'3f\\i0 \\cf3 r\\plain\\cell}"),
+            std::string::npos)
+      << rtf;
+}
+
 TEST_F(RtfTest, ALongFontTableIsWrappedAtEntries) {
   TvdxReportPage& page = RtfPage(R);
   auto& band = R.AddBand<TvdxMasterData>(page, 0, 20);
@@ -253,22 +301,9 @@ TEST_F(RtfTest, PicturesAreEmbeddedAsPngOrAsAMetafile) {
       "\\piccropt0\\piccropb0\\pngblip\r\n";
   const size_t at = rtf.find(head);
   ASSERT_NE(at, std::string::npos) << rtf;
-  const size_t start = at + head.size();
-  std::string hex = rtf.substr(start, rtf.find('}', start) - start);
-  std::string bytes;
-  for (size_t i = 0; i + 1 < hex.size();) {
-    if (hex[i] == '\r' || hex[i] == '\n') {
-      i++;
-      continue;
-    }
-    bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
-    i += 2;
-  }
-  const std::string png = Folder.Path + "cell.png";
-  std::ofstream(png, std::ios::binary) << bytes;
-  int status = 1;
-  const std::string said = RunTool("pngcheck '" + png + "' 2>&1", status);
-  EXPECT_EQ(status, 0) << said;
+  const std::vector<std::string> pictures = PngPictures(rtf);
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(PngCheck(pictures[0], Folder.Path + "cell.png"), "");
 
   Filter.PictureType = gpBMP;
   EXPECT_NE(ExportToString().find("{\\pict\\wmetafile8\\picw405\\pich405\\picbmp\\picbpp4\r\n"
@@ -291,6 +326,7 @@ public:
 TEST_F(RtfTest, WithAnOutputStreamNoDialogIsShownAndNoFileMade) {
   Pages({{u"x"}});
   TCountingForms forms;
+  TScriptedUiService ui;
   TvdxExportForms* previous = SetVdxExportForms(&forms);
   Filter.ShowDialog = true;
   Filter.OpenAfterExport = true;
@@ -300,6 +336,7 @@ TEST_F(RtfTest, WithAnOutputStreamNoDialogIsShownAndNoFileMade) {
   SetVdxExportForms(previous);
   EXPECT_EQ(forms.Calls, 0);
   EXPECT_FALSE(FileExists(Folder.Path + "out.rtf"));
+  for (const TUiCall& call : ui.Calls) EXPECT_NE(call.Kind, "OpenUrl");
 
   Filter.ShowDialog = false;
   Filter.OpenAfterExport = false;
@@ -353,6 +390,11 @@ TEST_F(RtfTest, TwoIndependentReadersShowEveryTextOnceInOrder) {
   auto& band = R.AddBand<TvdxMasterData>(page, 0, 20);
   std::vector<TvdxMemoView*> memos;
   for (int i = 0; i < 3; i++) memos.push_back(&R.AddMemo(band, 10 + 100 * i, 0, 80, 20, u""));
+  TBitmap bitmap;
+  bitmap.SetSize(12, 12);
+  bitmap.Canvas().Brush().SetColor(clBlue);
+  bitmap.Canvas().FillRect({2, 2, 10, 10});
+  R.AddPicture(band, 320, 2, 12, 12, bitmap);
   // Shown on page 2 only: its first row starts with a memo at x = 0.
   auto& zero = R.AddBand<TvdxChild>(page, 0, 20);
   R.AddMemo(zero, 0, 0, 8, 20, u"Z");
@@ -381,6 +423,10 @@ TEST_F(RtfTest, TwoIndependentReadersShowEveryTextOnceInOrder) {
   ExpectEachOnceInOrder(ReadFileBytes(Folder.Path + "two.txt"), texts);
 
   const std::string html = RunTool("unrtf --html '" + Filter.FileName + "' 2>/dev/null");
+  const std::vector<std::string> pictures = PngPictures(ReadFileBytes(Filter.FileName));
+  ASSERT_EQ(pictures.size(), 2u);
+  for (size_t i = 0; i < pictures.size(); i++)
+    EXPECT_EQ(PngCheck(pictures[i], Folder.Path + "p" + std::to_string(i) + ".png"), "");
   ExpectEachOnceInOrder(html, {"Ana Ara&uacute;jo", "S&atilde;o Paulo", "caf&eacute; {1}",
                                "Jos&eacute; &Aacute;vila", "Bel&eacute;m", "a\\b"});
 }

@@ -13,6 +13,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtti/Published.h"
 #include "platform/ui/UiService.h"
+#include "report/export/vdxExportFile.h"
 #include "report/export/vdxExportForms.h"
 #include "report/export/vdxExportMatrix.h"
 #include "report/model/vdxClass_Bands.h"
@@ -172,20 +173,8 @@ int TvdxRTFExport::ShowModal() {
 }
 
 bool TvdxRTFExport::Start() {
-  const std::string ext = GetResourceText(8505);
-  if (ExportToTemp) {
-    if (Report && !Report->FileName.empty()) {
-      FileName = GetTempFolder() + ChangeFileExt(ExtractFileName(Report->FileName), ext);
-    } else {
-      // The empty file made to claim a unique name would be left behind beside the document.
-      const std::string claimed = NewTempFileNameIn("");
-      DeleteFile(claimed);
-      FileName = ChangeFileExt(claimed, ext);
-    }
-  }
+  FileName = ExportTargetFileName(*this, GetResourceText(8505));
   if (FileName.empty() && !OutputStream) return false;
-  if (!FileName.empty() && ExtractFilePath(FileName).empty() && !DefaultPath.empty())
-    FileName = IncludeTrailingPathDelimiter(DefaultPath) + FileName;
   FGrid = std::make_unique<TvdxIEMatrix>();
   TvdxIEMatrix& grid = *FGrid;
   grid.Inaccuracy = Wysiwyg ? 0.5 : 10;

@@ -7,8 +7,11 @@
 #include <QVBoxLayout>
 
 #include "platform/gui/QtBridge.h"
+#include "platform/rtl/Files.h"
+#include "platform/ui/UiService.h"
 #include "report/engine/gui/vdxResText.h"
 #include "report/model/vdxInterfaces.h"
+#include "report/model/vdxReport.h"
 
 namespace {
 
@@ -90,4 +93,23 @@ void TvdxPageRangeGroup::Apply(TvdxCustomExportFilter& filter) const {
   filter.CurrentPageOnly = CurPageRB->isChecked();
   if (!filter.CurrentPageOnly && PageNumbersRB->isChecked())
     filter.PageNumbers = QStringToAnsi(PageNumbersE->text());
+}
+
+std::string ExportSaveFileName(const TvdxCustomExportFilter& filter) {
+  if (!filter.FileName.empty() || filter.ExportToTemp || !filter.Report) return filter.FileName;
+  return ChangeFileExt(ExtractFileName(filter.Report->FileName), filter.DefaultExt);
+}
+
+bool ChooseExportFile(TvdxCustomExportFilter& filter, const std::string& saveFileName) {
+  if (filter.ExportToTemp) return true;
+  TFileDialogOptions file;
+  file.Kind = TFileDialogKind::Save;
+  file.Filter = filter.FilterDesc;
+  file.InitialDir = filter.DefaultPath;
+  file.FileName = saveFileName;
+  if (!UiService().FileDialog(filter.Report, file)) return false;
+  // The save dialog's default extension: a name typed without one gets it.
+  if (ExtractFileExt(file.FileName).empty()) file.FileName += filter.DefaultExt;
+  filter.FileName = file.FileName;
+  return true;
 }

@@ -15,6 +15,14 @@ QCheckBox* NewCheckBox(QWidget* parent, const char* name, int caption, bool chec
 QGroupBox* NewGroup(QWidget* parent, const char* name, int caption);
 QLineEdit* NewEdit(QWidget* parent, const char* name);
 
+// The name the save dialog proposes: FileName, or (when that is empty and ExportToTemp off) the
+// report file's name with the filter's DefaultExt.
+std::string ExportSaveFileName(const TvdxCustomExportFilter& filter);
+// Unless ExportToTemp, the save dialog with the filter's FilterDesc (in DefaultPath when set)
+// proposing saveFileName; the name picked, with DefaultExt when typed without an extension,
+// becomes FileName. False when the user cancels.
+bool ChooseExportFile(TvdxCustomExportFilter& filter, const std::string& saveFileName);
+
 // "GroupPageRange" with All, Current page and Pages: and its number box, which takes only
 // digits, "," and "-" and selects Pages: when typed in.
 struct TvdxPageRangeGroup {

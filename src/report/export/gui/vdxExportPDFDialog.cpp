@@ -190,10 +190,7 @@ void TvdxPDFExportDialog::Fill(TvdxPDFExport& filter) {
     OpenCB->setVisible(false);
     filter.OpenAfterExport = false;
   }
-  if (!filter.FileName.empty() || filter.ExportToTemp || !filter.Report)
-    SaveFileName = filter.FileName;
-  else
-    SaveFileName = ChangeFileExt(ExtractFileName(filter.Report->FileName), filter.DefaultExt);
+  SaveFileName = ExportSaveFileName(filter);
   OpenCB->setChecked(filter.OpenAfterExport);
   CompressedCB->setChecked(filter.Compressed);
   EmbeddedCB->setChecked(filter.EmbeddedFonts);
@@ -257,17 +254,7 @@ void TvdxPDFExportDialog::Apply(TvdxPDFExport& filter) const {
 }
 
 bool TvdxPDFExportDialog::ChooseFile(TvdxPDFExport& filter) {
-  if (filter.ExportToTemp) return true;
-  TFileDialogOptions file;
-  file.Kind = TFileDialogKind::Save;
-  file.Filter = GetResourceText(8707);
-  file.InitialDir = filter.DefaultPath;
-  file.FileName = SaveFileName;
-  if (!UiService().FileDialog(filter.Report, file)) return false;
-  // The save dialog's default extension: a name typed without one gets ".pdf".
-  if (ExtractFileExt(file.FileName).empty()) file.FileName += GetResourceText(8708);
-  filter.FileName = file.FileName;
-  return true;
+  return ChooseExportFile(filter, SaveFileName);
 }
 
 int TvdxPDFExportDialog::Execute(TvdxPDFExport& filter) {

@@ -7,13 +7,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "platform/rtl/Files.h"
 #include "platform/ui/UiService.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 #include "report/export/gui/vdxExportDialogParts.h"
 #include "report/export/vdxExportRTF.h"
-#include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
 TvdxRTFExportDialog::TvdxRTFExportDialog(QWidget* owner)
@@ -63,10 +61,7 @@ void TvdxRTFExportDialog::Fill(TvdxRTFExport& filter) {
     OpenCB->setVisible(false);
     filter.OpenAfterExport = false;
   }
-  if (!filter.FileName.empty() || filter.ExportToTemp || !filter.Report)
-    SaveFileName = filter.FileName;
-  else
-    SaveFileName = ChangeFileExt(ExtractFileName(filter.Report->FileName), filter.DefaultExt);
+  SaveFileName = ExportSaveFileName(filter);
   FPageRange->Fill(filter);
   ContCB->setChecked(filter.SuppressPageHeadersFooters);
   PicturesCB->setChecked(filter.ExportPictures);
@@ -90,17 +85,7 @@ void TvdxRTFExportDialog::Apply(TvdxRTFExport& filter) const {
 }
 
 bool TvdxRTFExportDialog::ChooseFile(TvdxRTFExport& filter) {
-  if (filter.ExportToTemp) return true;
-  TFileDialogOptions file;
-  file.Kind = TFileDialogKind::Save;
-  file.Filter = GetResourceText(8504);
-  file.InitialDir = filter.DefaultPath;
-  file.FileName = SaveFileName;
-  if (!UiService().FileDialog(filter.Report, file)) return false;
-  // The save dialog's default extension: a name typed without one gets ".rtf".
-  if (ExtractFileExt(file.FileName).empty()) file.FileName += GetResourceText(8505);
-  filter.FileName = file.FileName;
-  return true;
+  return ChooseExportFile(filter, SaveFileName);
 }
 
 int TvdxRTFExportDialog::Execute(TvdxRTFExport& filter) {

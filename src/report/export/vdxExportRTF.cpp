@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"

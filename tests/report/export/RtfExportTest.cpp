@@ -422,7 +422,8 @@ TEST_F(RtfTest, TwoIndependentReadersShowEveryTextOnceInOrder) {
   ASSERT_EQ(status, 0) << said;
   ExpectEachOnceInOrder(ReadFileBytes(Folder.Path + "two.txt"), texts);
 
-  const std::string html = RunTool("unrtf --html '" + Filter.FileName + "' 2>/dev/null");
+  // unrtf writes the pictures it finds beside the document.
+  const std::string html = RunTool("cd '" + Folder.Path + "' && unrtf --html two.rtf 2>/dev/null");
   const std::vector<std::string> pictures = PngPictures(ReadFileBytes(Filter.FileName));
   ASSERT_EQ(pictures.size(), 2u);
   for (size_t i = 0; i < pictures.size(); i++)

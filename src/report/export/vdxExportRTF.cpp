@@ -231,6 +231,7 @@ void TvdxRTFExport::Finish() {
     if (partial) DeleteFile(FileName);
     FGrid.reset();
     FMarkers.clear();
+    FProgress.reset();
     throw;
   }
   FGrid.reset();
@@ -248,6 +249,11 @@ void TvdxRTFExport::WriteDocument(TStream& out) {
   text += Information();
   FCurrentPage = 0;
   text += SectionSettings(0);
+  const int passes = HeaderFooterMode == hfPrint ? 3 : 1;
+  if (ShowProgress)
+    FProgress = UiService().BeginProgress(Report, GlobalResources().Get("ProgressWait"),
+                                          passes * std::max(FGrid->RowCount() - 1, 0));
+  FProgressPosition = 0;
   if (HeaderFooterMode == hfPrint) {
     text += "{\\header \r\n";
     WritePass(text, TPass::Header);
@@ -256,6 +262,7 @@ void TvdxRTFExport::WriteDocument(TStream& out) {
     text += "}\r\n";
   }
   WritePass(text, TPass::Body);
+  FProgress.reset();
   text += "}\r\n";
   out.WriteBuffer(text.data(), int64_t(text.size()));
 }
@@ -357,6 +364,11 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
   FRowFactor = g.PageCount() == 1 ? RtfLastPageRowFactor : RtfRowFactor;
   if (pass == TPass::Body) FCurrentPage = 0;
   for (int r = 0; r + 1 < g.RowCount(); r++) {
+    // A cancelled export still closes its groups: the document stays readable.
+    if (FProgress) {
+      FProgress->SetPosition(++FProgressPosition);
+      if (FProgress->Cancelled()) break;
+    }
     // The page break comes before the row that starts the next page; the row is still written.
     if (pass == TPass::Body && ExportPageBreaks && FCurrentPage < g.PageCount() - 1 &&
         g.RowEdge(r) >= g.PageEnd(FCurrentPage)) {

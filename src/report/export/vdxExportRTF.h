@@ -17,6 +17,7 @@
 #include "report/model/vdxInterfaces.h"
 
 class TStream;
+class TUiProgress;
 class TvdxIEMatrix;
 struct TvdxIEMObject;
 
@@ -83,6 +84,9 @@ private:
   TGmlRtfTables FTables;
   // Per placement: -1 not yet written, else the row index + 1 of the last row holding it.
   std::vector<std::int32_t> FMarkers;
+  // With ShowProgress, while the rows are written: a step per row and pass.
+  std::unique_ptr<TUiProgress> FProgress;
+  int FProgressPosition = 0;
   int FCurrentPage = 0;
   double FRowFactor = 15;
 };

@@ -345,6 +345,30 @@ TEST_F(RtfTest, WithAnOutputStreamNoDialogIsShownAndNoFileMade) {
   EXPECT_EQ(ReadFileBytes(Filter.FileName).rfind("{\\rtf1\\ansi", 0), 0u);
 }
 
+// Progress that the user cancels at once.
+class TCancellingUi : public TScriptedUiService {
+public:
+  class TCancelled : public TUiProgress {
+  public:
+    void SetPosition(int) override {}
+    bool Cancelled() override { return true; }
+  };
+  std::unique_ptr<TUiProgress> BeginProgress(TComponent*, std::string_view, int) override {
+    return std::make_unique<TCancelled>();
+  }
+};
+
+TEST_F(RtfTest, ACancelledExportStillClosesItsGroups) {
+  Pages({{u"x"}});
+  Filter.ShowProgress = true;
+  Filter.HeaderFooterMode = hfPrint;
+  TCancellingUi ui;
+  const std::string rtf = ExportToString();
+  EXPECT_EQ(Count(rtf, "\\row}"), 0u);
+  EXPECT_NE(rtf.find("{\\header \r\n}\r\n{\\footer \r\n}\r\n}\r\n"), std::string::npos) << rtf;
+  EXPECT_EQ(Count(rtf, "{"), Count(rtf, "}"));
+}
+
 // Takes the first KB, then fails as a full disk does.
 class TFullStream : public TMemoryStream {
 public:

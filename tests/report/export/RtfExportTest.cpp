@@ -3,7 +3,9 @@
 // output and what a write error leaves behind; and a two-page document read back by two
 // independent RTF readers.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -388,6 +390,22 @@ TEST_F(RtfTest, AWriteErrorFailsTheExportAndLeavesNoFile) {
   Filter.OutputStream = nullptr;
   ASSERT_EQ(R.Report.Errors()->Count(), 1);
   EXPECT_NE(R.Report.Errors()->Get(0).find("Stream write error"), std::string::npos);
+
+  // A file the system stops growing at 1 KB, as a full disk does: nothing of it stays.
+  R.Report.Errors()->Clear();
+  Filter.FileName = Folder.Path + "full.rtf";
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = previous;
+  small.rlim_cur = 1024;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool done = R.Pages.Export(&Filter);
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousSignal);
+  EXPECT_FALSE(done);
+  EXPECT_FALSE(FileExists(Filter.FileName));
+  EXPECT_EQ(R.Report.Errors()->Count(), 1);
 
   R.Report.Errors()->Clear();
   Filter.FileName = Folder.Path + "missing/out.rtf";

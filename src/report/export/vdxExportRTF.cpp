@@ -156,6 +156,7 @@ TClass TvdxRTFExport::StaticClass() {
   return DefineClass<TvdxRTFExport, TvdxCustomExportFilter>(
       "TvdxRTFExport", [](TClassBuilder<TvdxRTFExport>& c) {
         using T = TvdxRTFExport;
+        c.Prop("PictureType", &T::PictureType).Default(gpPNG);
         c.Prop("ExportPageBreaks", &T::ExportPageBreaks).Default(true);
         c.Prop("ExportPictures", &T::ExportPictures).Default(true);
         c.Prop("OpenAfterExport", &T::OpenAfterExport).Default(false);

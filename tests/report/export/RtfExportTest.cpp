@@ -16,6 +16,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtti/ClassInfo.h"
 #include "report/export/vdxExportForms.h"
 #include "report/export/vdxExportRTF.h"
 #include "report/model/vdxOptions.h"
@@ -126,6 +127,18 @@ TEST_F(RtfTest, AOnePageDocumentHasItsTablesInformationSectionAndRow) {
   EXPECT_NE(rtf.find(" caf\\u233\\'3f\\cell}"), std::string::npos);
   EXPECT_EQ(Count(rtf, "\\row}"), 1u);
   EXPECT_EQ(rtf.substr(rtf.size() - 3), "}\r\n");
+}
+
+// The picture type and the header and footer mode are stored in report files by name.
+TEST_F(RtfTest, TheEnumeratedSettingsArePublishedByName) {
+  EXPECT_EQ(GetEnumProp(&Filter, "PictureType"), "gpPNG");
+  EXPECT_EQ(GetEnumProp(&Filter, "HeaderFooterMode"), "hfText");
+  Filter.PictureType = gpJPG;
+  Filter.HeaderFooterMode = hfPrint;
+  EXPECT_EQ(GetEnumProp(&Filter, "PictureType"), "gpJPG");
+  EXPECT_EQ(GetEnumProp(&Filter, "HeaderFooterMode"), "hfPrint");
+  EXPECT_EQ(Filter.GetExportCaption(), "RTF file");
+  EXPECT_EQ(Filter.DefaultExt, ".rtf");
 }
 
 TEST_F(RtfTest, TextConversion) {

@@ -324,6 +324,17 @@ TEST_F(RtfTest, PicturesAreEmbeddedAsPngOrAsAMetafile) {
   EXPECT_NE(ExportToString().find("{\\pict\\wmetafile8\\picw405\\pich405\\picbmp\\picbpp4\r\n"
                                   "010009000003"),
             std::string::npos);
+  // The metafile types hold the pixels in one stretch-DIB record.
+  const struct {
+    TvdxPictureType Type;
+    const char* Head;
+  } types[] = {{gpEMF, "\\emfblip\r\n01000000"},
+               {gpWMF, "\\pngblip\r\n89504E47"},
+               {gpJPG, "\\jpegblip\r\nFFD8"}};
+  for (const auto& t : types) {
+    Filter.PictureType = t.Type;
+    EXPECT_NE(ExportToString().find(t.Head), std::string::npos) << t.Head;
+  }
   Filter.ExportPictures = false;
   EXPECT_EQ(Count(ExportToString(), "\\pict"), 0u);
 }

@@ -156,8 +156,9 @@ void Plan(TCbffDir& root, TLayout& layout) {
     const int64_t size = dir->Contents().Size();
     // The directory holds 32-bit sizes and readers of version 3 files take them as signed.
     if (size > MaxStreamSize)
-      throw Exception(Format("The stream \"%s\" of %d bytes is larger than a compound file can hold",
-                             {WideToAnsi(dir->Name()), size}));
+      throw Exception(
+          Format("The stream \"%s\" of %d bytes is larger than a compound file can hold",
+                 {WideToAnsi(dir->Name()), size}));
     layout.Sizes[i] = size;
     dir->StartSector = 0;
     if (size > 0)

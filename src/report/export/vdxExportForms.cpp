@@ -5,6 +5,7 @@
 
 #include "platform/ui/UiService.h"
 #include "report/export/vdxExportPDF.h"
+#include "report/export/vdxExportRTF.h"
 
 namespace {
 
@@ -17,6 +18,11 @@ TvdxExportForms*& InstalledForms() {
 
 int TvdxExportForms::ExecutePDFExportDialog(TvdxPDFExport& filter) {
   WriteAnswerLogLine("Export to PDF", filter.FileName, "OK");
+  return mrOk;
+}
+
+int TvdxExportForms::ExecuteRTFExportDialog(TvdxRTFExport& filter) {
+  WriteAnswerLogLine("Export to RTF", filter.FileName, "OK");
   return mrOk;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtti/Published.h"
 #include "platform/ui/UiService.h"
+#include "report/export/vdxExportFile.h"
 #include "report/export/vdxExportForms.h"
 #include "report/export/vdxExportPDF_Emitter.h"
 #include "report/export/vdxExportPDF_Fonts.h"
@@ -172,26 +173,8 @@ void TvdxPDFExport::ClearWorkingState() {
 
 // ---- the walk
 
-// The name ExportToTemp writes, and a file name without folder joined to DefaultPath.
-std::string TvdxPDFExport::TargetFileName() {
-  std::string name = FileName;
-  if (ExportToTemp) {
-    if (Report && !Report->FileName.empty()) {
-      name = GetTempFolder() + ChangeFileExt(ExtractFileName(Report->FileName), ".pdf");
-    } else {
-      // The empty file made to claim a unique name would be left behind beside the PDF.
-      const std::string claimed = NewTempFileNameIn("");
-      DeleteFile(claimed);
-      name = ChangeFileExt(claimed, ".pdf");
-    }
-  }
-  if (!name.empty() && ExtractFilePath(name).empty() && !DefaultPath.empty())
-    name = IncludeTrailingPathDelimiter(DefaultPath) + name;
-  return name;
-}
-
 bool TvdxPDFExport::Start() {
-  FileName = TargetFileName();
+  FileName = ExportTargetFileName(*this, ".pdf");
   if (FileName.empty() && !OutputStream) return false;
   ExpandPageSelection();
   ClearWorkingState();

@@ -138,7 +138,6 @@ private:
   int NewObject();
   void SetObjectOffset(int number);
   void ClearWorkingState();
-  std::string TargetFileName();
 
   void WritePageColor(TColor color, double left, double top, double right, double bottom);
   // A stream object: deflated with Compressed, encrypted when encrypting; a font program

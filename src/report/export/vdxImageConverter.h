@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "platform/rtti/Enumerations.h"
+
 class TBitmap;
 class TGraphic;
 class TStream;
 
-enum TvdxPictureType { gpPNG, gpBMP, gpEMF, gpWMF, gpJPG, gpGIF };
+PUBLISHED_ENUM(TvdxPictureType, gpPNG, gpBMP, gpEMF, gpWMF, gpJPG, gpGIF);
 
 // The background key colour ($123456) that PNG and BMP pictures are filled with before the
 // picture is drawn: uncovered parts of a PNG are transparent, of a BMP this colour.

@@ -8,7 +8,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,25 +24,15 @@
 #include "platform/ui/UiService.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
+#include "report/export/gui/vdxExportDialogParts.h"
+#include "report/export/gui/vdxExportRTFDialog.h"
 #include "report/export/vdxExportForms.h"
 #include "report/export/vdxExportPDF.h"
+#include "report/export/vdxExportRTF.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
 namespace {
-
-QCheckBox* NewCheckBox(QWidget* parent, const char* name, int caption, bool checked = false) {
-  auto* box = new QCheckBox(ResText(caption), parent);
-  box->setObjectName(name);
-  box->setChecked(checked);
-  return box;
-}
-
-QGroupBox* NewGroup(QWidget* parent, const char* name, int caption) {
-  auto* group = new QGroupBox(ResText(caption), parent);
-  group->setObjectName(name);
-  return group;
-}
 
 QWidget* NewPage(QTabWidget* tabs, const char* name, int caption) {
   auto* page = new QWidget(tabs);
@@ -51,29 +40,6 @@ QWidget* NewPage(QTabWidget* tabs, const char* name, int caption) {
   tabs->addTab(page, ResText(caption));
   return page;
 }
-
-QLineEdit* NewEdit(QWidget* parent, const char* name) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  return edit;
-}
-
-// Typed characters other than digits, "," and "-" are swallowed; keys that type nothing (the
-// backspace, arrows, shortcuts) pass. Text the filter brings in is shown as it is.
-class TPageNumbersKeys : public QObject {
-public:
-  explicit TPageNumbersKeys(QObject* parent) : QObject(parent) {}
-
-protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    const QString text = static_cast<QKeyEvent*>(event)->text();
-    if (text.isEmpty() || !text[0].isPrint()) return false;
-    for (const QChar c : text)
-      if (!(c >= '0' && c <= '9') && c != ',' && c != '-') return true;
-    return false;
-  }
-};
 
 QString WideToQString(const std::u16string& text) { return QString::fromStdU16String(text); }
 
@@ -119,31 +85,13 @@ void TvdxPDFExportDialog::CreateExportPage() {
     options->addWidget(box);
   options->addLayout(quality);
 
-  GroupPageRange = NewGroup(ExportPage, "GroupPageRange", 7);
-  AllRB = new QRadioButton(ResText(3), GroupPageRange);
-  AllRB->setObjectName("AllRB");
-  AllRB->setChecked(true);
-  CurPageRB = new QRadioButton(ResText(4), GroupPageRange);
-  CurPageRB->setObjectName("CurPageRB");
-  PageNumbersRB = new QRadioButton(ResText(5), GroupPageRange);
-  PageNumbersRB->setObjectName("PageNumbersRB");
-  PageNumbersE = NewEdit(GroupPageRange, "PageNumbersE");
-  PageNumbersE->installEventFilter(new TPageNumbersKeys(PageNumbersE));
-  QObject::connect(PageNumbersE, &QLineEdit::textChanged, FWindow.get(),
-                   [this] { PageNumbersEChange(); });
-  DescrL = new QLabel(ResText(9), GroupPageRange);
-  DescrL->setObjectName("DescrL");
-  DescrL->setWordWrap(true);
-  DescrL->setMinimumWidth(DescrL->sizeHint().width());
-  auto* numbers = new QHBoxLayout;
-  numbers->addWidget(PageNumbersRB);
-  numbers->addWidget(PageNumbersE, 1);
-  auto* range = new QVBoxLayout(GroupPageRange);
-  range->addWidget(AllRB);
-  range->addWidget(CurPageRB);
-  range->addLayout(numbers);
-  range->addWidget(DescrL);
-  range->addStretch();
+  FPageRange = std::make_unique<TvdxPageRangeGroup>(ExportPage);
+  GroupPageRange = FPageRange->Group;
+  DescrL = FPageRange->DescrL;
+  AllRB = FPageRange->AllRB;
+  CurPageRB = FPageRange->CurPageRB;
+  PageNumbersRB = FPageRange->PageNumbersRB;
+  PageNumbersE = FPageRange->PageNumbersE;
 
   auto* column = new QVBoxLayout(ExportPage);
   auto* groups = new QHBoxLayout;
@@ -237,17 +185,12 @@ void TvdxPDFExportDialog::LayOut() {
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TvdxPDFExportDialog::PageNumbersEChange() { PageNumbersRB->setChecked(true); }
-
 void TvdxPDFExportDialog::Fill(TvdxPDFExport& filter) {
   if (filter.ExportToTemp) {
     OpenCB->setVisible(false);
     filter.OpenAfterExport = false;
   }
-  if (!filter.FileName.empty() || filter.ExportToTemp || !filter.Report)
-    SaveFileName = filter.FileName;
-  else
-    SaveFileName = ChangeFileExt(ExtractFileName(filter.Report->FileName), filter.DefaultExt);
+  SaveFileName = ExportSaveFileName(filter);
   OpenCB->setChecked(filter.OpenAfterExport);
   CompressedCB->setChecked(filter.Compressed);
   EmbeddedCB->setChecked(filter.EmbeddedFonts);
@@ -256,10 +199,7 @@ void TvdxPDFExportDialog::Fill(TvdxPDFExport& filter) {
   OutlineCB->setEnabled(filter.Outline);
   BackgrCB->setChecked(filter.Background);
   Quality->setText(QString::number(filter.Quality));
-  if (!filter.PageNumbers.empty()) {
-    PageNumbersE->setText(AnsiToQString(filter.PageNumbers));
-    PageNumbersRB->setChecked(true);
-  }
+  FPageRange->Fill(filter);
   OwnPassE->setText(AnsiToQString(filter.OwnerPassword));
   UserPassE->setText(AnsiToQString(filter.UserPassword));
   const TvdxPDFEncBits flags = filter.ProtectionFlags();
@@ -291,10 +231,7 @@ void TvdxPDFExportDialog::Apply(TvdxPDFExport& filter) const {
   if (CopyCB->isChecked()) flags.Include(eCopy);
   if (AnnotCB->isChecked()) flags.Include(eAnnot);
   filter.SetProtectionFlags(flags);
-  filter.PageNumbers.clear();
-  filter.CurrentPageOnly = CurPageRB->isChecked();
-  if (!filter.CurrentPageOnly && PageNumbersRB->isChecked())
-    filter.PageNumbers = QStringToAnsi(PageNumbersE->text());
+  FPageRange->Apply(filter);
   filter.OpenAfterExport = OpenCB->isChecked();
   filter.Compressed = CompressedCB->isChecked();
   filter.EmbeddedFonts = EmbeddedCB->isChecked();
@@ -317,17 +254,7 @@ void TvdxPDFExportDialog::Apply(TvdxPDFExport& filter) const {
 }
 
 bool TvdxPDFExportDialog::ChooseFile(TvdxPDFExport& filter) {
-  if (filter.ExportToTemp) return true;
-  TFileDialogOptions file;
-  file.Kind = TFileDialogKind::Save;
-  file.Filter = GetResourceText(8707);
-  file.InitialDir = filter.DefaultPath;
-  file.FileName = SaveFileName;
-  if (!UiService().FileDialog(filter.Report, file)) return false;
-  // The save dialog's default extension: a name typed without one gets ".pdf".
-  if (ExtractFileExt(file.FileName).empty()) file.FileName += GetResourceText(8708);
-  filter.FileName = file.FileName;
-  return true;
+  return ChooseExportFile(filter, SaveFileName);
 }
 
 int TvdxPDFExportDialog::Execute(TvdxPDFExport& filter) {
@@ -345,6 +272,12 @@ public:
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
       return TvdxExportForms::ExecutePDFExportDialog(filter);
     TvdxPDFExportDialog dialog(TQtUiService::OwnerWindow(filter.Report));
+    return dialog.Execute(filter);
+  }
+  int ExecuteRTFExportDialog(TvdxRTFExport& filter) override {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+      return TvdxExportForms::ExecuteRTFExportDialog(filter);
+    TvdxRTFExportDialog dialog(TQtUiService::OwnerWindow(filter.Report));
     return dialog.Execute(filter);
   }
 };

@@ -17,6 +17,7 @@ class QRadioButton;
 class QTabWidget;
 class QWidget;
 class TvdxPDFExport;
+struct TvdxPageRangeGroup;
 
 class TvdxPDFExportDialog {
 public:
@@ -39,8 +40,6 @@ public:
   // Unless ExportToTemp, the save dialog (in DefaultPath when set) from SaveFileName; the name
   // picked becomes FileName. False when the user cancels.
   bool ChooseFile(TvdxPDFExport& filter);
-  // Typing in PageNumbersE selects PageNumbersRB.
-  void PageNumbersEChange();
 
   QDialog* Window() const { return FWindow.get(); }
 
@@ -109,6 +108,7 @@ private:
   void LayOut();
 
   std::unique_ptr<QDialog> FWindow;
+  std::unique_ptr<TvdxPageRangeGroup> FPageRange;
 };
 
 // Installs the Qt dialog as the exports' form (without a graphical application object the

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ExportDialogTestTools.h"
 #include "GuiTestSupport.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
@@ -31,23 +32,6 @@
 #include "support/UiDouble.h"
 
 namespace {
-
-std::string Ansi(const QString& text) { return QStringToAnsi(text); }
-
-std::string Caption(QWidget* widget) {
-  if (auto* box = qobject_cast<QGroupBox*>(widget)) return Ansi(box->title());
-  if (auto* label = qobject_cast<QLabel*>(widget)) return Ansi(label->text());
-  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return Ansi(button->text());
-  auto* tabs = qobject_cast<QTabWidget*>(widget->parentWidget()->parentWidget());
-  return tabs ? Ansi(tabs->tabText(tabs->indexOf(widget))) : "<no caption>";
-}
-
-void RestoreTables() {
-  FreeGlobalResources();
-  GlobalResources().AddXML(ClassStringTable());
-  GlobalResources().AddXML(DesignerStringTable());
-  GlobalResources().AddXML(ExportsStringTable());
-}
 
 TEST(PdfExportDialogTest, CaptionsComeFromTheStringTables) {
   TvdxPDFExportDialog d;

@@ -1,0 +1,25 @@
+// The output file name of the export filters.
+#include "report/export/vdxExportFile.h"
+
+#include "platform/rtl/Files.h"
+#include "report/model/vdxInterfaces.h"
+#include "report/model/vdxReport.h"
+#include "report/model/vdxUtils.h"
+
+std::string ExportTargetFileName(const TvdxCustomExportFilter& filter,
+                                 const std::string& extension) {
+  std::string name = filter.FileName;
+  if (filter.ExportToTemp) {
+    if (filter.Report && !filter.Report->FileName.empty()) {
+      name = GetTempFolder() + ChangeFileExt(ExtractFileName(filter.Report->FileName), extension);
+    } else {
+      // The empty file made to claim a unique name would be left behind beside the export.
+      const std::string claimed = NewTempFileNameIn("");
+      DeleteFile(claimed);
+      name = ChangeFileExt(claimed, extension);
+    }
+  }
+  if (!name.empty() && ExtractFilePath(name).empty() && !filter.DefaultPath.empty())
+    name = IncludeTrailingPathDelimiter(filter.DefaultPath) + name;
+  return name;
+}

@@ -1,0 +1,531 @@
+// The RTF export filter: feeding the grid during the page walk, then the document written from
+// the prepared grid in one go: tables, information, sections and the row passes.
+#include "report/export/vdxExportRTF.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtti/Published.h"
+#include "platform/ui/UiService.h"
+#include "report/export/vdxExportFile.h"
+#include "report/export/vdxExportForms.h"
+#include "report/export/vdxExportMatrix.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxGraphicUtils.h"
+#include "report/model/vdxOptions.h"
+#include "report/model/vdxReport.h"
+#include "report/model/vdxRes.h"
+#include "report/model/vdxUtils.h"
+
+namespace {
+
+// Twips per pixel of page sizes, of cell positions and of margins per millimetre.
+constexpr double RtfPageFactor = 15.02;
+constexpr double RtfCellFactor = 15.05;
+constexpr double RtfMarginFactor = 56.48;
+// Twips per pixel of row heights; the last page's rows are a little lower.
+constexpr double RtfRowFactor = 15;
+constexpr double RtfLastPageRowFactor = 14.5;
+// A line of the font or colour table is written before it would pass this length.
+constexpr size_t RtfTableLineLength = 254;
+// Picture sizes are given in hundredths of a millimetre per pixel.
+constexpr double RtfPictureFactor = 25.3;
+
+// Nearest integer, a half to the even neighbour.
+long long RtfRound(double value) { return std::llrint(value); }
+
+std::string RtfNum(long long value) { return std::to_string(value); }
+
+// Bytes as hex, 64 bytes a line, each line followed by CR LF.
+std::string RtfHexLines(const std::string& bytes) {
+  std::string text;
+  for (size_t at = 0; at < bytes.size(); at += 64)
+    text += BytesToHex(std::string_view(bytes).substr(at, 64)) + "\r\n";
+  return text;
+}
+
+std::string RtfStreamBytes(TMemoryStream& stream) {
+  return {reinterpret_cast<const char*>(stream.Memory()), size_t(stream.Size())};
+}
+
+// Appends entries to lines of at most RtfTableLineLength characters, starting with head.
+std::string RtfWrappedTable(std::string head, const std::vector<std::string>& entries) {
+  std::string text;
+  std::string line = std::move(head);
+  for (const std::string& entry : entries) {
+    if (line.size() + entry.size() > RtfTableLineLength) {
+      text += line + "\r\n";
+      line.clear();
+    }
+    line += entry;
+  }
+  return text + line + "}\r\n";
+}
+
+// Replaces every "\par" CR LF "\cell" by "\cell", also where a replacement makes a new one.
+void RtfDropParBeforeCell(std::string& text) {
+  static const std::string pattern = "\\par\r\n\\cell";
+  for (size_t at; (at = text.find(pattern)) != std::string::npos;)
+    text.replace(at, pattern.size(), "\\cell");
+}
+
+void RtfAppendEncoded(std::string& out, char16_t c) {
+  if (c < 128) {
+    out += char(c);
+  } else {
+    // Readers take the value as a signed 16-bit number.
+    out += "\\u" + RtfNum(c > 32767 ? (long long)(c)-65536 : (long long)(c)) + "\\'3f";
+  }
+}
+
+std::u16string RtfWithoutFinalBreak(std::u16string text) {
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, u"\r\n") == 0)
+    text.resize(text.size() - 2);
+  return text;
+}
+
+// The escaped text as UTF-16, before encoding: what the HTML-tag runs index into.
+std::u16string RtfEscaped(std::u16string_view text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size(); i++) {
+    const char16_t c = text[i];
+    if (c == u'\\' || c == u'{' || c == u'}') {
+      out += u'\\';
+      out += c;
+    } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' && i + 2 < text.size()) {
+      out += u"\\line\r";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string RtfFontStyleWords(TFontStyles style) {
+  std::string words;
+  if (style.Contains(fsItalic)) words += "\\i";
+  if (style.Contains(fsBold)) words += "\\b";
+  if (style.Contains(fsUnderline)) words += "\\ul";
+  return words;
+}
+
+const char* RtfHAlignWord(TvdxHAlign align) {
+  switch (align) {
+    case haRight:
+      return "\\qr";
+    case haCenter:
+      return "\\qc";
+    case haBlock:
+      return "\\qj";
+    default:
+      return "\\ql";
+  }
+}
+
+const char* RtfVAlignWord(TvdxVAlign align) {
+  switch (align) {
+    case vaBottom:
+      return "\\clvertalb";
+    case vaCenter:
+      return "\\clvertalc";
+    default:
+      return "\\clvertalt";
+  }
+}
+
+}  // namespace
+
+TvdxRTFExport::TvdxRTFExport(TComponent* owner, bool noRegistration)
+    : TvdxCustomExportFilter(owner, noRegistration) {
+  FilterDesc = GetResourceText(8504);
+  DefaultExt = GetResourceText(8505);
+}
+
+TvdxRTFExport::~TvdxRTFExport() = default;
+
+TClass TvdxRTFExport::StaticClass() {
+  return DefineClass<TvdxRTFExport, TvdxCustomExportFilter>(
+      "TvdxRTFExport", [](TClassBuilder<TvdxRTFExport>& c) {
+        using T = TvdxRTFExport;
+        c.Prop("PictureType", &T::PictureType).Default(gpPNG);
+        c.Prop("ExportPageBreaks", &T::ExportPageBreaks).Default(true);
+        c.Prop("ExportPictures", &T::ExportPictures).Default(true);
+        c.Prop("OpenAfterExport", &T::OpenAfterExport).Default(false);
+        c.Prop("Wysiwyg", &T::Wysiwyg).Default(true);
+        c.Prop("Creator", &T::Creator);
+        c.Prop("HeaderFooterMode", &T::HeaderFooterMode).Default(hfText);
+        c.Prop("AutoSize", &T::AutoSize).Default(false);
+      });
+}
+
+std::string TvdxRTFExport::GetExportCaption() const { return GlobalResources().Get("RTFexport"); }
+
+int TvdxRTFExport::ShowModal() {
+  if (OutputStream) return mrOk;
+  return VdxExportForms().ExecuteRTFExportDialog(*this);
+}
+
+bool TvdxRTFExport::Start() {
+  FileName = ExportTargetFileName(*this, GetResourceText(8505));
+  if (FileName.empty() && !OutputStream) return false;
+  FGrid = std::make_unique<TvdxIEMatrix>();
+  TvdxIEMatrix& grid = *FGrid;
+  grid.Inaccuracy = Wysiwyg ? 0.5 : 10;
+  grid.ShowProgress = ShowProgress;
+  grid.IncludeNonPrintable = ExportNotPrintable;
+  grid.RotatedAsPicture = true;
+  grid.BackgroundCell = true;
+  grid.CropBackgroundCell = true;
+  FTables = {};
+  FMarkers.clear();
+  return true;
+}
+
+void TvdxRTFExport::ExportObject(TvdxComponent* obj) {
+  if (!FGrid) return;
+  if (auto* band = ClassCast<TvdxBand>(obj)) {
+    if (ClassCast<TvdxPageHeader>(band)) FGrid->SetPageHeader(band);
+    if (ClassCast<TvdxPageFooter>(band)) FGrid->SetPageFooter(band);
+    return;
+  }
+  auto* view = ClassCast<TvdxView>(obj);
+  if (!view || !(ExportNotPrintable || view->Printable)) return;
+  if (ClassCast<TvdxCustomMemoView>(view) || ExportPictures) FGrid->AddObject(view);
+}
+
+void TvdxRTFExport::FinishPage(TvdxPage* page, int index) {
+  if (!FGrid) return;
+  auto* reportPage = ClassCast<TvdxReportPage>(page);
+  if (!reportPage) return;
+  FGrid->AddPage(int(reportPage->Orientation()), reportPage->MirrorMargins, reportPage->Width(),
+                 reportPage->Height(), reportPage->LeftMargin, reportPage->TopMargin,
+                 reportPage->RightMargin, reportPage->BottomMargin, index);
+  FGrid->SetPageHeader(nullptr);
+  FGrid->SetPageFooter(nullptr);
+}
+
+void TvdxRTFExport::Finish() {
+  if (!FGrid) return;
+  std::unique_ptr<TFileStream> file;
+  try {
+    FGrid->Prepare();
+    if (OutputStream) {
+      WriteDocument(*OutputStream);
+    } else {
+      file = std::make_unique<TFileStream>(FileName, fmCreate);
+      WriteDocument(*file);
+      file.reset();
+    }
+  } catch (const Exception&) {
+    // Half a document must not pass for the export: the caller reports the error.
+    const bool partial = file != nullptr;
+    file.reset();
+    if (partial) DeleteFile(FileName);
+    FGrid.reset();
+    FMarkers.clear();
+    FProgress.reset();
+    throw;
+  }
+  FGrid.reset();
+  FMarkers.clear();
+  if (!OutputStream && OpenAfterExport) UiService().OpenUrl(FileName);
+}
+
+// ---- the document
+
+void TvdxRTFExport::WriteDocument(TStream& out) {
+  CollectTables();
+  std::string text = "{\\rtf1\\ansi\r\n";
+  text += FontTable();
+  text += ColorTable();
+  text += Information();
+  FCurrentPage = 0;
+  text += SectionSettings(0);
+  const int passes = HeaderFooterMode == hfPrint ? 3 : 1;
+  if (ShowProgress)
+    FProgress = UiService().BeginProgress(Report, GlobalResources().Get("ProgressWait"),
+                                          passes * std::max(FGrid->RowCount() - 1, 0));
+  FProgressPosition = 0;
+  if (HeaderFooterMode == hfPrint) {
+    text += "{\\header \r\n";
+    WritePass(text, TPass::Header);
+    text += "}\r\n{\\footer \r\n";
+    WritePass(text, TPass::Footer);
+    text += "}\r\n";
+  }
+  WritePass(text, TPass::Body);
+  FProgress.reset();
+  text += "}\r\n";
+  out.WriteBuffer(text.data(), int64_t(text.size()));
+}
+
+int TvdxRTFExport::ColorIndex(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  return FTables.ColorIndex(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+void TvdxRTFExport::CollectTables() {
+  FMarkers.assign(size_t(FGrid->ObjectCount()), -1);
+  for (int i = 0; i < FGrid->ObjectCount(); i++) {
+    TvdxIEMObject& object = *FGrid->GetObject(i);
+    if (!object.StyleRef) continue;
+    const TvdxIEMStyle& style = *object.StyleRef;
+    ColorIndex(style.Color);
+    ColorIndex(style.FrameColor);
+    if (object.HoldsRTF) {
+      const std::string merged = MergeRtfMemo(WideToUtf8(object.Lines.Text()), FTables);
+      object.Lines.SetText(Utf8ToWide(merged));
+    } else if (object.HoldsText) {
+      ColorIndex(style.Font.Color());
+      FTables.FontIndex(style.Font.Name(), style.Charset);
+      // The colours of its tags must be in the table written before the rows.
+      if (object.HTMLTags) HtmlRuns(object);
+    }
+  }
+}
+
+std::string TvdxRTFExport::FontTable() {
+  std::vector<std::string> entries;
+  const auto& names = FTables.FontNames();
+  for (size_t i = 0; i < names.size(); i++)
+    entries.push_back("{\\f" + RtfNum((long long)(i)) + "\\fcharset" +
+                      RtfNum(FTables.FontCharsets()[i]) + " " + names[i] + ";}");
+  return RtfWrappedTable("{\\fonttbl", entries);
+}
+
+std::string TvdxRTFExport::ColorTable() {
+  return RtfWrappedTable("{\\colortbl;", FTables.Colors());
+}
+
+std::string TvdxRTFExport::Information() {
+  const std::u16string title =
+      Report ? AnsiToWide(Report->ReportOptions()->Name) : std::u16string();
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+  DecodeDate(CreationTime, year, month, day);
+  DecodeTime(CreationTime, hour, minute, second, msec);
+  char date[64];
+  std::snprintf(date, sizeof date, "\\yr%04d\\mo%02d\\dy%02d\\hr%02d\\min%02d", year, month, day,
+                hour, minute);
+  return "{\\info{\\title " + EscapeText(title) + "}{\\author " + EscapeText(Creator) +
+         "}{\\creatim" + date + "}}\r\n";
+}
+
+std::string TvdxRTFExport::SectionSettings(int page) {
+  const TvdxIEMatrix& g = *FGrid;
+  std::string text = "\\pgwsxn" + RtfNum(RtfRound(g.PageWidth(page) * RtfPageFactor)) + "\\pghsxn" +
+                     RtfNum(RtfRound(g.PageHeight(page) * RtfPageFactor)) + "\\marglsxn" +
+                     RtfNum(RtfRound(g.PageLeftMargin(page) * RtfMarginFactor)) + "\\margrsxn" +
+                     RtfNum(RtfRound(g.PageRightMargin(page) * RtfMarginFactor)) + "\\margtsxn" +
+                     RtfNum(RtfRound(g.PageTopMargin(page) * RtfMarginFactor)) + "\\margbsxn" +
+                     RtfNum(RtfRound(g.PageBottomMargin(page) * RtfMarginFactor)) + "\r\n";
+  if (g.PageOrientation(page) == 1) text += "\\lndscpsxn\r\n";
+  return text;
+}
+
+bool TvdxRTFExport::Admits(const TvdxIEMObject& object, TPass pass) const {
+  switch (pass) {
+    case TPass::Header:
+      return object.InPageHeader;
+    case TPass::Footer:
+      return object.InPageFooter;
+    case TPass::Body:
+      return HeaderFooterMode == hfText || !(object.InPageHeader || object.InPageFooter);
+  }
+  return false;
+}
+
+std::string TvdxRTFExport::Borders(const TvdxIEMObject& object) {
+  const TvdxIEMStyle& style = *object.StyleRef;
+  std::string side = "\\brdrs\\brdrw" + RtfNum(RtfRound(style.FrameLineWidth * 20)) + "\\brdrcf" +
+                     RtfNum(ColorIndex(style.FrameColor));
+  if (style.FrameLineStyle == fsDouble)
+    side += "\\brdrdb";
+  else if (style.FrameLineStyle != fsSolid)
+    side += "\\brdrdashsm";
+  std::string text;
+  const std::pair<TvdxFrameType, const char*> sides[] = {
+      {ftTop, "\\clbrdrt"}, {ftLeft, "\\clbrdrl"}, {ftBottom, "\\clbrdrb"}, {ftRight, "\\clbrdrr"}};
+  for (const auto& [type, word] : sides)
+    if (style.FrameSides.Contains(type)) text += word + side;
+  return text;
+}
+
+void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
+  TvdxIEMatrix& g = *FGrid;
+  std::fill(FMarkers.begin(), FMarkers.end(), -1);
+  FRowFactor = g.PageCount() == 1 ? RtfLastPageRowFactor : RtfRowFactor;
+  if (pass == TPass::Body) FCurrentPage = 0;
+  for (int r = 0; r + 1 < g.RowCount(); r++) {
+    // A cancelled export still closes its groups: the document stays readable.
+    if (FProgress) {
+      FProgress->SetPosition(++FProgressPosition);
+      if (FProgress->Cancelled()) break;
+    }
+    // The page break comes before the row that starts the next page; the row is still written.
+    if (pass == TPass::Body && ExportPageBreaks && FCurrentPage < g.PageCount() - 1 &&
+        g.RowEdge(r) >= g.PageEnd(FCurrentPage)) {
+      out += "\\pard\\sect\r\n";
+      FCurrentPage++;
+      out += SectionSettings(FCurrentPage);
+      if (FCurrentPage == g.PageCount() - 1) FRowFactor = RtfLastPageRowFactor;
+    }
+    const double rowTwips = (g.RowEdge(r + 1) - g.RowEdge(r)) * FRowFactor;
+    std::string header =
+        (AutoSize ? "\\trrh" : "\\trrh-") + RtfNum(RtfRound(rowTwips)) + "\\trgaph15";
+    const double origin =
+        double(RtfRound(g.ColumnEdge(0))) +
+        double(RtfRound(g.PageLeftMargin(FCurrentPage) * RtfMarginFactor / RtfCellFactor));
+    std::string cells;
+    // Column 0 too: an object at x = 0 lies there.
+    for (int c = 0; c + 1 < g.ColumnCount(); c++) {
+      const int index = g.GetCell(c, r);
+      if (index < 0) continue;
+      const TvdxIEMObjectList& placement = g.GetPlacement(index);
+      const TvdxIEMObject& object = *placement.Obj;
+      if (!object.StyleRef || !Admits(object, pass)) continue;
+      std::int32_t& marker = FMarkers[size_t(index)];
+      if (marker == r + 1) continue;
+      const std::string cellx =
+          "\\cltxlrtb\\cellx" +
+          RtfNum(RtfRound((g.GetObjectRect(object).Right - origin) * RtfCellFactor));
+      if (marker == -1) {
+        if (placement.RowSpan > 1) header += "\\clvmgf";
+        if ((object.StyleRef->Color % 0x1000000) != 0xFFFFFF)
+          header += "\\clcbpat" + RtfNum(ColorIndex(object.StyleRef->Color));
+        header += RtfVAlignWord(object.StyleRef->VAlign) + Borders(object) + cellx;
+        cells += CellText(object, FRowFactor);
+      } else if (placement.RowSpan > 1) {
+        header += "\\clvmrg" + Borders(object) + cellx;
+        cells += "{\\fs" + RtfNum(std::min<long long>(RtfRound(rowTwips) / 15, 20)) + "\\cell}";
+      } else {
+        continue;
+      }
+      marker = r + 1;
+    }
+    if (cells.empty()) continue;
+    out += "\\trowd" + header + "\\pard\\intbl\r\n";
+    out += cells + "\r\n";
+    out += "\\pard\\intbl{\\trowd" + header + "\\row}\r\n";
+  }
+}
+
+// ---- cell texts
+
+std::string TvdxRTFExport::EscapeText(std::u16string_view text) {
+  std::string out;
+  for (const char16_t c : RtfEscaped(text)) RtfAppendEncoded(out, c);
+  return out;
+}
+
+std::string TvdxRTFExport::CellText(const TvdxIEMObject& object, double rowFactor) {
+  if (object.HoldsText) return TextCell(object, rowFactor);
+  return ExportPictures ? PictureCell(object) : std::string();
+}
+
+std::string TvdxRTFExport::TextCell(const TvdxIEMObject& object, double rowFactor) {
+  const TvdxIEMStyle& style = *object.StyleRef;
+  const std::string font = "\\f" + RtfNum(FTables.FontIndex(style.Font.Name(), style.Charset)) +
+                           "\\fs" + RtfNum(style.Font.Size() * 2) +
+                           RtfFontStyleWords(style.Font.Style()) + "\\cf" +
+                           RtfNum(ColorIndex(style.Font.Color()));
+  const std::u16string source = object.Lines.Text();
+  std::string text;
+  if (object.HoldsRTF)
+    text = WideToUtf8(source);
+  else if (object.HTMLTags)
+    text = HtmlRuns(object);
+  else
+    text = EscapeText(RtfWithoutFinalBreak(source));
+  std::string paragraph;
+  const bool blank =
+      RtfWithoutFinalBreak(source).find_first_not_of(u" \r\n\t") == std::u16string::npos;
+  if (!object.HoldsRTF && !blank) {
+    const long long cs = RtfRound(style.CharSpacing * 15);
+    const double gap = style.GapY + style.LineSpacing - 1;
+    const long long sb = gap - 1 > 0 ? RtfRound(gap * rowFactor) : 0;
+    paragraph =
+        "\\sb" + RtfNum(sb) + "\\li" + RtfNum(RtfRound(style.GapX / 2 * RtfCellFactor)) + "\\fi" +
+        RtfNum(RtfRound(style.ParagraphGap * RtfCellFactor)) + "\\expnd" + RtfNum(cs / 5) +
+        "\\expndtw" + RtfNum(cs) + "\\sl-" +
+        RtfNum(RtfRound((style.Font.Size() * 96.0 / 72 + style.LineSpacing) * rowFactor * 0.98)) +
+        "\\slmult0";
+    if (style.WordBreak) paragraph += "\\hyphauto1\\hyphcaps1";
+  }
+  std::string cell =
+      RtfHAlignWord(style.HAlign) + std::string("{") + font + paragraph + " " + text + "\\cell}";
+  RtfDropParBeforeCell(cell);
+  return cell;
+}
+
+// The memo's tags as RTF switches around each character.
+std::string TvdxRTFExport::HtmlRuns(const TvdxIEMObject& object) {
+  const TvdxIEMStyle& style = *object.StyleRef;
+  const std::u16string escaped = RtfEscaped(RtfWithoutFinalBreak(object.Lines.Text()));
+  std::u16string plain = escaped;
+  TvdxHTMLTagsList tags;
+  tags.ResetToDefaults(style.Font.Color(), style.Font.Size(), style.Font.Style());
+  tags.TagsAllowed = true;
+  tags.ParseLine(plain);
+  std::string out;
+  TFontStyles current;
+  TColor color = style.Color;
+  const std::pair<TFontStyle, const char*> switches[] = {
+      {fsBold, "\\b"}, {fsItalic, "\\i"}, {fsUnderline, "\\ul"}};
+  for (int l = 0; l < tags.GetCount(); l++) {
+    TvdxHTMLTags& line = tags.GetItems(l);
+    for (int i = 0; i < line.GetCount(); i++) {
+      const TvdxHTMLTag& tag = line.GetItems(i);
+      for (const auto& [s, word] : switches) {
+        if (tag.FontStyle.Contains(s) && !current.Contains(s)) out += word + std::string(" ");
+        if (!tag.FontStyle.Contains(s) && current.Contains(s)) out += word + std::string("0 ");
+      }
+      current = tag.FontStyle;
+      if (tag.FontColor != color) {
+        out += "\\cf" + RtfNum(ColorIndex(tag.FontColor)) + " ";
+        color = tag.FontColor;
+      }
+      const size_t at = size_t(tag.CharPos - 1);
+      if (at < escaped.size()) RtfAppendEncoded(out, escaped[at]);
+    }
+  }
+  return out + "\\plain";
+}
+
+std::string TvdxRTFExport::PictureCell(const TvdxIEMObject& object) {
+  if (!object.Picture || object.Picture->Empty()) return {};
+  const std::string size =
+      "\\picw" + RtfNum(RtfRound(double(RtfRound(object.Width)) * RtfPictureFactor)) + "\\pich" +
+      RtfNum(RtfRound(double(RtfRound(object.Height)) * RtfPictureFactor));
+  try {
+    if (PictureType == gpBMP) {
+      return "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8" + size + "\\picbmp\\picbpp4\r\n" +
+             RtfHexLines(DibMetafile(*object.Picture)) + "}\\cell}";
+    }
+    TMemoryStream stream;
+    const char* blip = "pngblip";
+    if (PictureType == gpEMF) {
+      SaveGraphicAs(*object.Picture, stream, gpEMF);
+      blip = "emfblip";
+    } else if (PictureType == gpJPG) {
+      SaveGraphicAs(*object.Picture, stream, gpJPG);
+      blip = "jpegblip";
+    } else {
+      SaveGraphicAs(*object.Picture, stream, gpPNG);
+    }
+    return "{\\sb0\\li0\\sl0\\slmult0 {\\pict" + size +
+           "\\picscalex98\\picscaley98\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\" + blip +
+           "\r\n" + RtfHexLines(RtfStreamBytes(stream)) + "}\\cell}";
+  } catch (const Exception&) {
+    // A picture that cannot be drawn leaves its cell empty.
+    return {};
+  }
+}

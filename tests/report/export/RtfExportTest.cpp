@@ -1,0 +1,501 @@
+// The RTF export: the document's tables, information, sections and rows on small prepared
+// reports, the cell texts (escaping, merges, fills, pictures), the header and footer modes, the
+// output and what a write error leaves behind; and a two-page document read back by two
+// independent RTF readers.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtti/ClassInfo.h"
+#include "report/export/vdxExportForms.h"
+#include "report/export/vdxExportRTF.h"
+#include "report/model/vdxOptions.h"
+#include "support/PreparedReport.h"
+#include "support/ScratchFolder.h"
+#include "support/TestTools.h"
+#include "support/UiDouble.h"
+
+namespace {
+
+// A page without margins.
+TvdxReportPage& RtfPage(TPreparedReport& r) {
+  TvdxReportPage& page = r.AddTemplatePage();
+  page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 0;
+  return page;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
+
+// The bytes of every PNG picture in the document, from their hex lines.
+std::vector<std::string> PngPictures(const std::string& rtf) {
+  std::vector<std::string> pictures;
+  const std::string word = "\\pngblip\r\n";
+  for (size_t at = rtf.find(word); at != std::string::npos; at = rtf.find(word, at + 1)) {
+    std::string bytes;
+    for (size_t i = at + word.size(); i + 1 < rtf.size() && rtf[i] != '}';) {
+      if (rtf[i] == '\r' || rtf[i] == '\n') {
+        i++;
+        continue;
+      }
+      bytes += char(std::stoi(rtf.substr(i, 2), nullptr, 16));
+      i += 2;
+    }
+    pictures.push_back(bytes);
+  }
+  return pictures;
+}
+
+// pngcheck's verdict on bytes: empty when it accepts them.
+std::string PngCheck(const std::string& bytes, const std::string& file) {
+  std::ofstream(file, std::ios::binary) << bytes;
+  int status = 1;
+  const std::string said = RunTool("pngcheck '" + file + "' 2>&1", status);
+  return status == 0 ? "" : said;
+}
+
+struct RtfTest : ::testing::Test {
+  RtfTest() {
+    Filter.ShowDialog = false;
+    R.Report.EngineOptions()->NewSilentMode = simSilent;
+  }
+
+  std::string ExportToString() {
+    TStringStream out;
+    Filter.OutputStream = &out;
+    const bool done = R.Pages.Export(&Filter);
+    Filter.OutputStream = nullptr;
+    EXPECT_TRUE(done);
+    return out.DataString();
+  }
+
+  // One band of height 20 per page holding a memo per text at x = 10, 110, ...
+  void Pages(const std::vector<std::vector<std::u16string>>& pages) {
+    TvdxReportPage& page = RtfPage(R);
+    auto& band = R.AddBand<TvdxMasterData>(page, 0, 20);
+    std::vector<TvdxMemoView*> memos;
+    for (size_t i = 0; i < pages.front().size(); i++)
+      memos.push_back(&R.AddMemo(band, 10 + 100 * double(i), 0, 80, 20, u""));
+    R.Begin();
+    for (const auto& texts : pages) {
+      R.NewPage(page);
+      for (size_t i = 0; i < memos.size(); i++) memos[i]->SetText(texts[i]);
+      R.Show(band, 0);
+    }
+    R.End();
+  }
+
+  TPreparedReport R;
+  TvdxRTFExport Filter{nullptr, true};
+  TScratchFolder Folder;
+};
+
+TEST_F(RtfTest, AOnePageDocumentHasItsTablesInformationSectionAndRow) {
+  R.Report.ReportOptions()->Name = "Sales {2024}";
+  SetClock([] { return EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 0); });
+  Pages({{u"a{b}\\", u"caf\u00E9"}});
+  const std::string rtf = ExportToString();
+  SetClock({});
+  // The background cell's font comes first.
+  EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\r\n{\\fonttbl{\\f0\\fcharset0 MS Sans Serif;}"
+                      "{\\f1\\fcharset0 Arial;}}\r\n",
+                      0),
+            0u)
+      << rtf;
+  EXPECT_NE(rtf.find("{\\info{\\title Sales \\{2024\\}}{\\author Vendarolix}"
+                     "{\\creatim\\yr2024\\mo03\\dy05\\hr14\\min07}}\r\n"),
+            std::string::npos);
+  EXPECT_NE(rtf.find("\\pgwsxn11926\\pghsxn16867\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0\r\n"),
+            std::string::npos)
+      << rtf;
+  // One page: 14.5 twips per pixel.
+  EXPECT_NE(rtf.find("\\trowd\\trrh-290\\trgaph15"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find(" a\\{b\\}\\\\\\cell}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find(" caf\\u233\\'3f\\cell}"), std::string::npos);
+  EXPECT_EQ(Count(rtf, "\\row}"), 1u);
+  EXPECT_EQ(rtf.substr(rtf.size() - 3), "}\r\n");
+}
+
+// The picture type and the header and footer mode are stored in report files by name.
+TEST_F(RtfTest, TheEnumeratedSettingsArePublishedByName) {
+  EXPECT_EQ(GetEnumProp(&Filter, "PictureType"), "gpPNG");
+  EXPECT_EQ(GetEnumProp(&Filter, "HeaderFooterMode"), "hfText");
+  Filter.PictureType = gpJPG;
+  Filter.HeaderFooterMode = hfPrint;
+  EXPECT_EQ(GetEnumProp(&Filter, "PictureType"), "gpJPG");
+  EXPECT_EQ(GetEnumProp(&Filter, "HeaderFooterMode"), "hfPrint");
+  EXPECT_EQ(Filter.GetExportCaption(), "RTF file");
+  EXPECT_EQ(Filter.DefaultExt, ".rtf");
+}
+
+TEST_F(RtfTest, TextConversion) {
+  const struct {
+    std::u16string Text;
+    const char* Rtf;
+  } cases[] = {{u"a{b}", "a\\{b\\}"},
+               {u"c:\\x", "c:\\\\x"},
+               {u"\u00E9", "\\u233\\'3f"},
+               // Code units above 32767 as the signed 16-bit value.
+               {u"\uFFFD", "\\u-3\\'3f"},
+               {u"\U0001F600", "\\u-10179\\'3f\\u-8704\\'3f"},
+               {u"a\r\nb", "a\\line\r\nb"},
+               // A break that ends the text stays as it is.
+               {u"a\r\n", "a\r\n"},
+               {u"a\rb\nc", "a\rb\nc"}};
+  for (const auto& c : cases) EXPECT_EQ(TvdxRTFExport::EscapeText(c.Text), c.Rtf);
+}
+
+TEST_F(RtfTest, ThePageBreakComesBeforeTheFirstRowOfTheNextPageWhichIsStillWritten) {
+  TvdxReportPage& page = RtfPage(R);
+  auto& band = R.AddBand<TvdxMasterData>(page, 0, 20);
+  TvdxMemoView& atZero = R.AddMemo(band, 0, 0, 80, 20, u"");
+  R.Begin();
+  for (const char16_t* text : {u"first", u"second"}) {
+    R.NewPage(page);
+    atZero.SetText(text);
+    R.Show(band, 0);
+  }
+  R.End();
+  const std::string rtf = ExportToString();
+  const size_t first = rtf.find(" first\\cell}");
+  const size_t brk = rtf.find("\\pard\\sect\r\n\\pgwsxn");
+  const size_t second = rtf.find(" second\\cell}");
+  ASSERT_NE(first, std::string::npos) << rtf;
+  ASSERT_NE(brk, std::string::npos) << rtf;
+  ASSERT_NE(second, std::string::npos) << rtf;
+  EXPECT_LT(first, brk);
+  EXPECT_LT(brk, second);
+  // 15 twips per pixel on the first page, 14.5 from the last page's section on.
+  EXPECT_LT(rtf.find("\\trrh-300"), brk);
+  EXPECT_GT(rtf.find("\\trrh-290"), brk);
+  EXPECT_EQ(Count(rtf, "\\pard\\sect"), 1u);
+
+  Filter.ExportPageBreaks = false;
+  EXPECT_EQ(Count(ExportToString(), "\\sect"), 0u);
+}
+
+TEST_F(RtfTest, ATallMemoIsMergedDownItsRowsAndWhiteCellsHaveNoShading) {
+  TvdxReportPage& page = RtfPage(R);
+  auto& band = R.AddBand<TvdxMasterData>(page, 0, 60);
+  R.AddMemo(band, 10, 0, 80, 60, u"tall");
+  R.AddMemo(band, 90, 0, 80, 20, u"one").Color = clWhite;
+  R.AddMemo(band, 90, 20, 80, 20, u"two").Color = clRed;
+  R.AddMemo(band, 90, 40, 80, 20, u"three");
+  R.Begin();
+  R.NewPage(page);
+  R.Show(band, 0);
+  R.End();
+  const std::string rtf = ExportToString();
+  // Each row's definitions are written twice: before its cells and in its closing group.
+  EXPECT_EQ(Count(rtf, "\\clvmgf"), 2u) << rtf;
+  EXPECT_EQ(Count(rtf, "\\clvmrg"), 4u);
+  EXPECT_EQ(Count(rtf, "{\\fs19\\cell}"), 2u);
+  // Red only: the white memo and the transparent ones give no shading.
+  EXPECT_EQ(Count(rtf, "\\clcbpat3"), 2u);
+  EXPECT_EQ(Count(rtf, "\\clcbpat"), 2u);
+  EXPECT_NE(rtf.find("{\\colortbl;\\red255\\green255\\blue255;\\red0\\green0\\blue0;"
+                     "\\red255\\green0\\blue0;}"),
+            std::string::npos);
+}
+
+TEST_F(RtfTest, HeaderAndFooterModes) {
+  TvdxReportPage& page = RtfPage(R);
+  auto& header = R.AddBand<TvdxPageHeader>(page, 0, 20);
+  R.AddMemo(header, 10, 0, 80, 20, u"head");
+  auto& data = R.AddBand<TvdxMasterData>(page, 20, 20);
+  R.AddMemo(data, 10, 0, 80, 20, u"body");
+  auto& footer = R.AddBand<TvdxPageFooter>(page, 40, 20);
+  R.AddMemo(footer, 10, 0, 80, 20, u"foot");
+  R.Begin();
+  R.NewPage(page);
+  R.Show(header, 0);
+  R.Show(data, 20);
+  R.Show(footer, 40);
+  R.End();
+
+  std::string rtf = ExportToString();
+  EXPECT_EQ(Count(rtf, "{\\header"), 0u);
+  EXPECT_LT(rtf.find(" head\\cell}"), rtf.find(" body\\cell}"));
+  EXPECT_LT(rtf.find(" body\\cell}"), rtf.find(" foot\\cell}"));
+
+  Filter.HeaderFooterMode = hfPrint;
+  rtf = ExportToString();
+  const size_t head = rtf.find("{\\header \r\n");
+  const size_t foot = rtf.find("{\\footer \r\n");
+  ASSERT_NE(head, std::string::npos) << rtf;
+  ASSERT_NE(foot, std::string::npos);
+  EXPECT_EQ(Count(rtf, " head\\cell}"), 1u);
+  EXPECT_EQ(Count(rtf, " foot\\cell}"), 1u);
+  EXPECT_GT(rtf.find(" head\\cell}"), head);
+  EXPECT_LT(rtf.find(" head\\cell}"), foot);
+  EXPECT_GT(rtf.find(" foot\\cell}"), foot);
+  EXPECT_GT(rtf.find(" body\\cell}"), rtf.find("}\r\n", foot));
+
+  Filter.HeaderFooterMode = hfNone;
+  rtf = ExportToString();
+  EXPECT_EQ(Count(rtf, "head"), 0u);
+  EXPECT_EQ(Count(rtf, "foot"), 0u);
+  EXPECT_EQ(Count(rtf, " body\\cell}"), 1u);
+}
+
+TEST_F(RtfTest, HtmlTagsBecomeSwitchesAroundTheirCharacters) {
+  TvdxReportPage& page = RtfPage(R);
+  auto& band = R.AddBand<TvdxMasterData>(page, 0, 20);
+  TvdxMemoView& memo =
+      R.AddMemo(band, 10, 0, 200, 20, u"a<b>b{</b><i>\u00E9</i><font color=\"#FF0000\">r</font>");
+  memo.AllowHTMLTags = true;
+  R.Begin();
+  R.NewPage(page);
+  R.Show(band, 0);
+  R.End();
+  const std::string rtf = ExportToString();
+  EXPECT_NE(rtf.find("{\\colortbl;\\red255\\green255\\blue255;\\red0\\green0\\blue0;"
+                     "\\red255\\green0\\blue0;}"),
+            std::string::npos);
+  // The run starts from the fill colour; the tag's red is in the table written before.
+  EXPECT_NE(rtf.find("\\slmult0 \\cf2 a\\b b\\{\\b0 \\i \\u233\\'3f\\i0 \\cf3 r\\plain\\cell}"),
+            std::string::npos)
+      << rtf;
+}
+
+TEST_F(RtfTest, ALongFontTableIsWrappedAtEntries) {
+  TvdxReportPage& page = RtfPage(R);
+  auto& band = R.AddBand<TvdxMasterData>(page, 0, 20);
+  for (int i = 0; i < 12; i++)
+    R.AddMemo(band, 10 + 50 * i, 0, 40, 20, u"x")
+        .Font()
+        ->SetName("Font Number " + std::to_string(i));
+  R.Begin();
+  R.NewPage(page);
+  R.Show(band, 0);
+  R.End();
+  const std::string rtf = ExportToString();
+  const size_t end = rtf.find("{\\colortbl");
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < end; at = rtf.find("\r\n", at) + 2)
+    lines.push_back(rtf.substr(at, rtf.find("\r\n", at) - at));
+  ASSERT_GE(lines.size(), 3u) << rtf;
+  EXPECT_EQ(lines[1].rfind("{\\fonttbl{\\f0\\fcharset", 0), 0u);
+  for (size_t i = 1; i < lines.size(); i++) {
+    EXPECT_LE(lines[i].size(), 255u) << lines[i];
+    EXPECT_EQ(lines[i].back(), '}') << lines[i];
+  }
+  // The twelve and the background cell's.
+  EXPECT_EQ(Count(rtf.substr(0, end), ";}"), 13u);
+}
+
+TEST_F(RtfTest, PicturesAreEmbeddedAsPngOrAsAMetafile) {
+  TvdxReportPage& page = RtfPage(R);
+  auto& band = R.AddBand<TvdxMasterData>(page, 0, 20);
+  TBitmap bitmap;
+  bitmap.SetSize(16, 16);
+  bitmap.Canvas().Brush().SetColor(clRed);
+  bitmap.Canvas().FillRect({0, 0, 16, 16});
+  R.AddPicture(band, 10, 2, 16, 16, bitmap);
+  R.Begin();
+  R.NewPage(page);
+  R.Show(band, 0);
+  R.End();
+
+  const std::string rtf = ExportToString();
+  const std::string head =
+      "\\picw405\\pich405\\picscalex98\\picscaley98\\piccropl0\\piccropr0"
+      "\\piccropt0\\piccropb0\\pngblip\r\n";
+  const size_t at = rtf.find(head);
+  ASSERT_NE(at, std::string::npos) << rtf;
+  const std::vector<std::string> pictures = PngPictures(rtf);
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(PngCheck(pictures[0], Folder.Path + "cell.png"), "");
+
+  Filter.PictureType = gpBMP;
+  EXPECT_NE(ExportToString().find("{\\pict\\wmetafile8\\picw405\\pich405\\picbmp\\picbpp4\r\n"
+                                  "010009000003"),
+            std::string::npos);
+  // The metafile types hold the pixels in one stretch-DIB record.
+  const struct {
+    TvdxPictureType Type;
+    const char* Head;
+  } types[] = {{gpEMF, "\\emfblip\r\n01000000"},
+               {gpWMF, "\\pngblip\r\n89504E47"},
+               {gpJPG, "\\jpegblip\r\nFFD8"}};
+  for (const auto& t : types) {
+    Filter.PictureType = t.Type;
+    EXPECT_NE(ExportToString().find(t.Head), std::string::npos) << t.Head;
+  }
+  Filter.ExportPictures = false;
+  EXPECT_EQ(Count(ExportToString(), "\\pict"), 0u);
+}
+
+// Counts what reaches the file system and the dialog.
+class TCountingForms : public TvdxExportForms {
+public:
+  int ExecuteRTFExportDialog(TvdxRTFExport&) override {
+    Calls++;
+    return mrOk;
+  }
+  int Calls = 0;
+};
+
+TEST_F(RtfTest, WithAnOutputStreamNoDialogIsShownAndNoFileMade) {
+  Pages({{u"x"}});
+  TCountingForms forms;
+  TScriptedUiService ui;
+  TvdxExportForms* previous = SetVdxExportForms(&forms);
+  Filter.ShowDialog = true;
+  Filter.OpenAfterExport = true;
+  Filter.DefaultPath = Folder.Path;
+  Filter.FileName = "out.rtf";
+  EXPECT_NE(ExportToString().find(" x\\cell}"), std::string::npos);
+  SetVdxExportForms(previous);
+  EXPECT_EQ(forms.Calls, 0);
+  EXPECT_FALSE(FileExists(Folder.Path + "out.rtf"));
+  for (const TUiCall& call : ui.Calls) EXPECT_NE(call.Kind, "OpenUrl");
+
+  Filter.ShowDialog = false;
+  Filter.OpenAfterExport = false;
+  ASSERT_TRUE(R.Pages.Export(&Filter));
+  EXPECT_EQ(Filter.FileName, Folder.Path + "out.rtf");
+  EXPECT_EQ(ReadFileBytes(Filter.FileName).rfind("{\\rtf1\\ansi", 0), 0u);
+}
+
+// Progress that the user cancels at once.
+class TCancellingUi : public TScriptedUiService {
+public:
+  class TCancelled : public TUiProgress {
+  public:
+    void SetPosition(int) override {}
+    bool Cancelled() override { return true; }
+  };
+  std::unique_ptr<TUiProgress> BeginProgress(TComponent*, std::string_view, int) override {
+    return std::make_unique<TCancelled>();
+  }
+};
+
+TEST_F(RtfTest, ACancelledExportStillClosesItsGroups) {
+  Pages({{u"x"}});
+  Filter.ShowProgress = true;
+  Filter.HeaderFooterMode = hfPrint;
+  TCancellingUi ui;
+  const std::string rtf = ExportToString();
+  EXPECT_EQ(Count(rtf, "\\row}"), 0u);
+  EXPECT_NE(rtf.find("{\\header \r\n}\r\n{\\footer \r\n}\r\n}\r\n"), std::string::npos) << rtf;
+  EXPECT_EQ(Count(rtf, "{"), Count(rtf, "}"));
+}
+
+// Takes the first KB, then fails as a full disk does.
+class TFullStream : public TMemoryStream {
+public:
+  int64_t Write(const void* buffer, int64_t count) override {
+    if (Size() + count > 1024) throw EWriteError("Stream write error");
+    return TMemoryStream::Write(buffer, count);
+  }
+};
+
+TEST_F(RtfTest, AWriteErrorFailsTheExportAndLeavesNoFile) {
+  std::vector<std::u16string> texts;
+  for (int i = 0; i < 8; i++) texts.push_back(std::u16string(60, u'x'));
+  Pages({texts});
+  TFullStream full;
+  Filter.OutputStream = &full;
+  EXPECT_FALSE(R.Pages.Export(&Filter));
+  Filter.OutputStream = nullptr;
+  ASSERT_EQ(R.Report.Errors()->Count(), 1);
+  EXPECT_NE(R.Report.Errors()->Get(0).find("Stream write error"), std::string::npos);
+
+  // A file the system stops growing at 1 KB, as a full disk does: nothing of it stays.
+  R.Report.Errors()->Clear();
+  Filter.FileName = Folder.Path + "full.rtf";
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = previous;
+  small.rlim_cur = 1024;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool done = R.Pages.Export(&Filter);
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousSignal);
+  EXPECT_FALSE(done);
+  EXPECT_FALSE(FileExists(Filter.FileName));
+  EXPECT_EQ(R.Report.Errors()->Count(), 1);
+
+  R.Report.Errors()->Clear();
+  Filter.FileName = Folder.Path + "missing/out.rtf";
+  EXPECT_FALSE(R.Pages.Export(&Filter));
+  EXPECT_FALSE(std::filesystem::exists(Folder.Path + "missing"));
+  ASSERT_EQ(R.Report.Errors()->Count(), 1);
+  EXPECT_NE(R.Report.Errors()->Get(0).find("out.rtf"), std::string::npos);
+}
+
+// The positions of texts in what a reader made of the document: each once, in order.
+void ExpectEachOnceInOrder(const std::string& output, const std::vector<std::string>& texts) {
+  size_t last = 0;
+  for (const std::string& text : texts) {
+    EXPECT_EQ(Count(output, text), 1u) << text << " in:\n" << output;
+    const size_t at = output.find(text);
+    if (at == std::string::npos) continue;
+    EXPECT_GE(at, last) << text;
+    last = at;
+  }
+}
+
+TEST_F(RtfTest, TwoIndependentReadersShowEveryTextOnceInOrder) {
+  TvdxReportPage& page = RtfPage(R);
+  auto& band = R.AddBand<TvdxMasterData>(page, 0, 20);
+  std::vector<TvdxMemoView*> memos;
+  for (int i = 0; i < 3; i++) memos.push_back(&R.AddMemo(band, 10 + 100 * i, 0, 80, 20, u""));
+  TBitmap bitmap;
+  bitmap.SetSize(12, 12);
+  bitmap.Canvas().Brush().SetColor(clBlue);
+  bitmap.Canvas().FillRect({2, 2, 10, 10});
+  R.AddPicture(band, 320, 2, 12, 12, bitmap);
+  // Shown on page 2 only: its first row starts with a memo at x = 0.
+  auto& zero = R.AddBand<TvdxChild>(page, 0, 20);
+  R.AddMemo(zero, 0, 0, 8, 20, u"Z");
+  const std::vector<std::vector<std::u16string>> pages = {
+      {u"Ana Ara\u00FAjo", u"S\u00E3o Paulo", u"caf\u00E9 {1}"},
+      {u"Jos\u00E9 \u00C1vila", u"Bel\u00E9m", u"a\\b"}};
+  R.Begin();
+  for (size_t p = 0; p < pages.size(); p++) {
+    R.NewPage(page);
+    if (p == 1) R.Show(zero, 0);
+    for (size_t i = 0; i < memos.size(); i++) memos[i]->SetText(pages[p][i]);
+    R.Show(band, 0);
+  }
+  R.End();
+  Filter.FileName = Folder.Path + "two.rtf";
+  ASSERT_TRUE(R.Pages.Export(&Filter));
+  const std::vector<std::string> texts = {
+      "Ana Ara\u00FAjo",      "S\u00E3o Paulo", "caf\u00E9 {1}", "Z",
+      "Jos\u00E9 \u00C1vila", "Bel\u00E9m",     "a\\b"};
+  int status = 1;
+  const std::string said =
+      RunTool("cd '" + Folder.Path + "' && HOME='" + Folder.Path +
+                  "' soffice --headless --convert-to 'txt:Text (encoded):UTF8' two.rtf 2>&1",
+              status);
+  ASSERT_EQ(status, 0) << said;
+  ExpectEachOnceInOrder(ReadFileBytes(Folder.Path + "two.txt"), texts);
+
+  // unrtf writes the pictures it finds beside the document.
+  const std::string html = RunTool("cd '" + Folder.Path + "' && unrtf --html two.rtf 2>/dev/null");
+  const std::vector<std::string> pictures = PngPictures(ReadFileBytes(Filter.FileName));
+  ASSERT_EQ(pictures.size(), 2u);
+  for (size_t i = 0; i < pictures.size(); i++)
+    EXPECT_EQ(PngCheck(pictures[i], Folder.Path + "p" + std::to_string(i) + ".png"), "");
+  ExpectEachOnceInOrder(html, {"Ana Ara&uacute;jo", "S&atilde;o Paulo", "caf&eacute; {1}",
+                               "Jos&eacute; &Aacute;vila", "Bel&eacute;m", "a\\b"});
+}
+
+}  // namespace

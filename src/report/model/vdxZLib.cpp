@@ -168,28 +168,37 @@ std::vector<uint8_t> InflateBuffer(const void* data, int64_t size, int64_t estim
   return out;
 }
 
-void DeflateStream(TStream& source, TStream& dest, TZCompressionLevel level) {
+std::vector<uint8_t> DeflateBuffer(const void* data, size_t size, int level) {
   struct TFreeCompressor {
     void operator()(libdeflate_compressor* compressor) const {
       libdeflate_free_compressor(compressor);
     }
   };
-  // Whole buffers at a time (a PDF page's operators) through a compressor kept per level and
-  // thread: setting one up costs more than compressing a page, and libdeflate's one-shot
-  // compression is faster than zlib's streaming at the same level.
-  constexpr int Levels[] = {0, 1, 6, 9};
-  thread_local std::array<std::unique_ptr<libdeflate_compressor, TFreeCompressor>, 4> compressors;
-  const int index = std::min<int>(level, zcMax);
+  // Setting a compressor up costs more than compressing a PDF page's operators, so one is kept
+  // per level and thread; libdeflate's one-shot compression is faster than zlib's streaming at
+  // the same level.
+  constexpr int MaxLevel = 12;
+  thread_local std::array<std::unique_ptr<libdeflate_compressor, TFreeCompressor>, MaxLevel + 1>
+      compressors;
+  const int index = std::clamp(level, 0, MaxLevel);
   auto& compressor = compressors[size_t(index)];
-  if (!compressor) compressor.reset(libdeflate_alloc_compressor(Levels[index]));
-  if (!compressor) throw EZCompressionError(zlib_detail::ResultText(Z_MEM_ERROR));
+  if (!compressor) compressor.reset(libdeflate_alloc_compressor(index));
+  if (!compressor) return {};
+  std::vector<uint8_t> output(libdeflate_zlib_compress_bound(compressor.get(), size));
+  output.resize(
+      libdeflate_zlib_compress(compressor.get(), data, size, output.data(), output.size()));
+  return output;
+}
+
+void DeflateStream(TStream& source, TStream& dest, TZCompressionLevel level) {
+  constexpr int Levels[] = {0, 1, 6, 9};
   std::vector<uint8_t> input(size_t(source.Size()));
   source.SetPosition(0);
   source.ReadBuffer(input.data(), int64_t(input.size()));
-  std::vector<uint8_t> output(libdeflate_zlib_compress_bound(compressor.get(), input.size()));
-  const size_t produced = libdeflate_zlib_compress(compressor.get(), input.data(), input.size(),
-                                                   output.data(), output.size());
-  dest.WriteBuffer(output.data(), int64_t(produced));
+  const std::vector<uint8_t> output =
+      DeflateBuffer(input.data(), input.size(), Levels[std::min<int>(level, zcMax)]);
+  if (output.empty()) throw EZCompressionError(zlib_detail::ResultText(Z_MEM_ERROR));
+  dest.WriteBuffer(output.data(), int64_t(output.size()));
 }
 
 void ReadGzipResource(TStream& source, TStream& dest, std::string& fileName) {

@@ -76,6 +76,10 @@ private:
 // text ("data error" for damaged data, "buffer error" when the data ends too early).
 std::vector<uint8_t> InflateBuffer(const void* data, int64_t size, int64_t estimate);
 
+// The whole of data in zlib format at libdeflate's level (0 to 12, clamped), through a
+// compressor kept per level and thread; empty when no compressor could be made.
+std::vector<uint8_t> DeflateBuffer(const void* data, size_t size, int level);
+
 // Compresses the whole of source (from its start) into dest, in zlib format.
 void DeflateStream(TStream& source, TStream& dest, TZCompressionLevel level);
 

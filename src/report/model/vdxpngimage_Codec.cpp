@@ -1,17 +1,19 @@
 // The PNG picture's data chunks: the zlib stream spread over "IDAT" chunks, the five row filters,
 // Adam7 interlacing and the conversions between PNG samples and the picture's storage. Inflated
 // data beyond the picture's rows is ignored, so a picture never grows past its header's size.
-#include <libdeflate.h>
+#include "report/model/vdxpngimage_Codec.h"
+
 #include <zlib.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/Streams.h"
+#include "report/model/vdxZLib.h"
 #include "report/model/vdxpngimage.h"
-#include "report/model/vdxpngimage_Codec.h"
 
 namespace vdxpng {
 
@@ -31,11 +33,16 @@ std::uint32_t PassWidth(std::uint32_t width, int pass) {
 // Bytes of one complete pixel, the distance the filters look back.
 int FilterDistance(int colorType, int depth) {
   switch (colorType) {
-    case COLOR_GRAYSCALE: return depth == 16 ? 2 : 1;
-    case COLOR_RGB: return depth * 3 / 8;
-    case COLOR_GRAYSCALEALPHA: return depth / 4;
-    case COLOR_RGBALPHA: return depth / 2;
-    default: return 1;
+    case COLOR_GRAYSCALE:
+      return depth == 16 ? 2 : 1;
+    case COLOR_RGB:
+      return depth * 3 / 8;
+    case COLOR_GRAYSCALEALPHA:
+      return depth / 4;
+    case COLOR_RGBALPHA:
+      return depth / 2;
+    default:
+      return 1;
   }
 }
 
@@ -67,15 +74,21 @@ void Unfilter(std::uint8_t* row, const std::uint8_t* prev, std::size_t n, std::s
         row[i] = std::uint8_t(row[i] + Paeth(left, prev[i], upperLeft));
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 [[noreturn]] void RaiseZLibError(int code) {
-  static const char* const Texts[] = {"incompatible version (-6)", "buffer error (-5)",
-                                      "insufficient memory (-4)", "data error (-3)",
-                                      "stream error (-2)", "file error (-1)", "(0)",
-                                      "stream end (1)", "need dictionary (2)"};
+  static const char* const Texts[] = {"incompatible version (-6)",
+                                      "buffer error (-5)",
+                                      "insufficient memory (-4)",
+                                      "data error (-3)",
+                                      "stream error (-2)",
+                                      "file error (-1)",
+                                      "(0)",
+                                      "stream end (1)",
+                                      "need dictionary (2)"};
   const int index = std::clamp(code, -6, 2) + 6;
   throw EPNGZLIBError(EPNGZLIBError().Message() + "\r\n Description: " + Texts[index]);
 }
@@ -214,7 +227,8 @@ void TDecoder::ConvertRow(const std::uint8_t* src, std::uint32_t y, std::uint32_
         // 2-bit grey levels spread over the 4-bit ramp so that white stays white.
         const int scale = depth == 2 && h.ColorType == COLOR_GRAYSCALE ? 5 : 1;
         for (std::uint32_t k = 0; k < count; ++k)
-          SetSampleAt(row, x0 + std::size_t(k) * dx, h.BitsPerPixel, SampleAt(src, k, depth) * scale);
+          SetSampleAt(row, x0 + std::size_t(k) * dx, h.BitsPerPixel,
+                      SampleAt(src, k, depth) * scale);
       }
       break;
     case COLOR_RGB:
@@ -239,7 +253,8 @@ void TDecoder::ConvertRow(const std::uint8_t* src, std::uint32_t y, std::uint32_
         alpha[x] = p[bs];
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -281,15 +296,10 @@ void FilterRow(int type, std::uint8_t* out, const std::uint8_t* raw, const std::
       for (std::size_t i = head; i < n; ++i)
         out[i] = std::uint8_t(raw[i] - Paeth(raw[i - d], prev[i], prev[i - d]));
       break;
-    default: std::memcpy(out, raw, n);
+    default:
+      std::memcpy(out, raw, n);
   }
 }
-
-struct TFreeCompressor {
-  void operator()(libdeflate_compressor* compressor) const {
-    libdeflate_free_compressor(compressor);
-  }
-};
 
 // The rows are filtered into one buffer that is deflated in a single call: whole-buffer
 // compression runs about three times as fast as zlib's streaming at the same level, and the
@@ -461,17 +471,13 @@ void TEncoder::AddRow(std::size_t n) {
 
 // Data chunks of exactly MaxDataChunkSize bytes, the last one holding the rest.
 void TEncoder::WriteDataChunks() {
-  const std::unique_ptr<libdeflate_compressor, TFreeCompressor> compressor(
-      libdeflate_alloc_compressor(std::clamp<int>(FOwner.DeflateLevel, 0, 9)));
-  if (!compressor) throw EPNGOutMemory();
-  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), FFilteredSize);
-  const auto deflated = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
-  const std::size_t produced = libdeflate_zlib_compress(compressor.get(), FFiltered.get(),
-                                                        FFilteredSize, deflated.get(), bound);
-  if (produced == 0) RaiseZLibError(Z_BUF_ERROR);
+  const std::vector<std::uint8_t> deflated =
+      DeflateBuffer(FFiltered.get(), FFilteredSize, std::clamp<int>(FOwner.DeflateLevel, 0, 9));
+  if (deflated.empty()) throw EPNGOutMemory();
+  const std::size_t produced = deflated.size();
   const std::size_t chunkSize = FOwner.MaxDataChunkSize();
   for (std::size_t at = 0; at < produced; at += chunkSize)
-    WriteRawChunk(FStream, "IDAT", deflated.get() + at,
+    WriteRawChunk(FStream, "IDAT", deflated.data() + at,
                   std::uint32_t(std::min(chunkSize, produced - at)));
 }
 

@@ -257,6 +257,28 @@ public:
   void Flush(TBiffStream& stream) override;
 };
 
+// The sheets formulas name, in the order they were first named. The workbook fills in the sheet
+// indices and count just before writing, when the sheets are known.
+class TBiffLinkTable : public TBiffObject {
+public:
+  // The position of name (compared exactly), appended with sheet index 0 when new.
+  int AddName(const std::string& name);
+  // Sets the sheet index of name; a name not in the table is left alone.
+  void SetSheetIndex(const std::string& name, int index);
+  int Count() const { return int(FNames.size()); }
+  int SheetIndex(int position) const { return FIndices[position]; }
+
+  // The sheet count SUPBOOK announces.
+  int SheetCount = 0;
+
+  // SUPBOOK (this workbook's own sheets) and EXTERNSHEET with one entry per name.
+  void Flush(TBiffStream& stream) override;
+
+private:
+  std::vector<std::string> FNames;
+  std::vector<int> FIndices;
+};
+
 // ---- the worksheet ----
 
 // An empty, formatted cell (BLANK). Row, Col and XF are set by the caller before adding it.

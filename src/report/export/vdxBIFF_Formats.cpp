@@ -1,6 +1,9 @@
-// FONT, XF and STYLE records with their hashes, and the sheet's SETUP and WINDOW2 records.
+// FONT, XF and STYLE records with their hashes, the sheet's SETUP and WINDOW2 records, and the
+// link table of the sheets formulas name.
 // The workbook de-duplicates fonts and XFs by hash, so two objects with equal hashes are equal
 // only when their contents are: a 32-bit hash collision must never merge two formats.
+#include <algorithm>
+
 #include "platform/graphics/Fonts.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/CodePages.h"
@@ -176,4 +179,30 @@ void TBiffWindow2::Flush(TBiffStream& stream) {
                      0u, uint32_t(PageBreakZoom), uint32_t(NormalZoom)})
     record.WriteInt(v, 2);
   record.WriteInt(0, 4);
+}
+
+int TBiffLinkTable::AddName(const std::string& name) {
+  const auto found = std::find(FNames.begin(), FNames.end(), name);
+  if (found != FNames.end()) return int(found - FNames.begin());
+  FNames.push_back(name);
+  FIndices.push_back(0);
+  return int(FNames.size()) - 1;
+}
+
+void TBiffLinkTable::SetSheetIndex(const std::string& name, int index) {
+  const auto found = std::find(FNames.begin(), FNames.end(), name);
+  if (found != FNames.end()) FIndices[found - FNames.begin()] = index;
+}
+
+void TBiffLinkTable::Flush(TBiffStream& stream) {
+  TBiffRecord supbook = stream.AddRecord(0x01AE);
+  supbook.WriteInt(uint32_t(SheetCount), 2);
+  supbook.WriteInt(0x0401, 2);
+  TBiffRecord externsheet = stream.AddRecord(0x0017);
+  externsheet.WriteInt(uint32_t(FNames.size()), 2);
+  for (int index : FIndices) {
+    externsheet.WriteInt(0, 2);
+    externsheet.WriteInt(uint32_t(index), 2);
+    externsheet.WriteInt(uint32_t(index), 2);
+  }
 }

@@ -212,3 +212,24 @@ TEST(BiffFormats, PageSetupAndWindow) {
 }
 
 }  // namespace
+
+TEST(BiffFormats, LinkTable) {
+  TBiffLinkTable links;
+  EXPECT_EQ(links.AddName("Page 1"), 0);
+  EXPECT_EQ(links.AddName("page 1"), 1);  // names compare exactly
+  EXPECT_EQ(links.AddName("Page 1"), 0);
+  links.SetSheetIndex("page 1", 3);
+  links.SetSheetIndex("Missing", 5);
+  links.SheetCount = 4;
+  TBiffStream stream(false);
+  links.Flush(stream);
+  const std::vector<TParsedRecord> records = ParseRecords(stream);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].Id, 0x01AE);
+  EXPECT_EQ(HexBytes(records[0].Data), "04000104");
+  EXPECT_EQ(records[1].Id, 0x0017);
+  EXPECT_EQ(HexBytes(records[1].Data),
+            "0200"
+            "000000000000"
+            "000003000300");
+}

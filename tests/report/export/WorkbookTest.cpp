@@ -360,4 +360,61 @@ TEST(Workbook, ReadersReadTheWrittenFile) {
             "Total,−0.5\n");
 }
 
+TEST(Workbook, PasswordEncryptsForReadersOfTheScheme) {
+  TScratchFolder folder;
+  // The long text crosses several 1024-byte key blocks.
+  const std::u16string longText = [] {
+    std::u16string text;
+    for (int i = 0; i < 300; ++i) text += u"0123456789";
+    return text;
+  }();
+  std::string plainIds;
+  std::vector<std::string> files;
+  for (const char* name : {"plain.xls", "first.xls", "second.xls"}) {
+    TBiffWorkbook workbook;
+    FillSample(workbook);
+    AddCell<TBiffTextCell>(*workbook.Sheet(1), 5, 0).SSTIndex = workbook.AddString(longText);
+    workbook.SetPassword(u"Senha çá");
+    if (files.empty()) workbook.SetPassword(u"");
+    TBiffStream stream(false);
+    workbook.Flush(stream);
+    const std::vector<TParsedRecord> records = ParseRecords(stream);
+    std::string ids = Ids(records);
+    if (files.empty()) {
+      plainIds = ids;
+    } else {
+      // Readers walk the records and find the sheets before they know the key.
+      EXPECT_EQ(ids, std::string(plainIds).insert(3, " 2F"));
+      EXPECT_EQ(HexBytes(OfId(records, 0x002F)[0]->Data.substr(0, 6)), "010001000100");
+      EXPECT_EQ(OfId(records, 0x0809)[1]->Offset, U32(OfId(records, 0x0085)[0]->Data, 0));
+    }
+    SaveWorkbook(workbook, folder.Path + name);
+    files.push_back(ReadFileBytes(folder.Path + name));
+  }
+  EXPECT_NE(files[0].find("Total geral"), std::string::npos);
+  for (size_t i = 1; i < 3; ++i) EXPECT_EQ(files[i].find("Total geral"), std::string::npos);
+  // A new salt each time: the same workbook and password never encrypt alike.
+  EXPECT_EQ(files[1].size(), files[2].size());
+  EXPECT_NE(files[1], files[2]);
+
+  int status = -1;
+  const std::string plainRead = ReadWithXlrd(folder.Path + "plain.xls", status);
+  EXPECT_EQ(plainRead, std::string(SampleAsRead) + "5 0 " +
+                           std::string(longText.begin(), longText.end()) + " General\n");
+  for (const char* name : {"first.xls", "second.xls"}) {
+    SCOPED_TRACE(name);
+    const std::string encrypted = folder.Path + name, decrypted = encrypted + ".plain.xls";
+    EXPECT_EQ(RunTool("msoffcrypto-tool -p 'Senha çá' '" + encrypted + "' '" + decrypted + "' 2>&1",
+                      status),
+              "");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadWithXlrd(decrypted, status), plainRead);
+    EXPECT_EQ(status, 0);
+  }
+  RunTool("msoffcrypto-tool -p 'senha çá' '" + folder.Path + "first.xls' '" + folder.Path +
+              "wrong.xls' 2>&1",
+          status);
+  EXPECT_NE(status, 0);
+}
+
 }  // namespace

@@ -528,7 +528,6 @@ public:
   // is in use raises "Format #%d already exists".
   int AddFormat(const std::u16string& text, int index);
   int FormatCount();
-  TBiffUCS* GetFormat(int position);
 
   int AddStyle(std::unique_ptr<TBiffStyle> style);
   int StyleCount();
@@ -546,7 +545,6 @@ public:
   int AddPicture(uint8_t blipType, TStream& picture);
   // The sheets formulas name, made on first use.
   TBiffLinkTable& GetLinkTable();
-  bool HasLinkTable() const { return FLinkTable != nullptr; }
 
   // The globals substream, then every sheet's, each BOUNDSHEET patched with the offset of its
   // sheet's BOF; encrypted in place when a password is set. Called once, after all workers.

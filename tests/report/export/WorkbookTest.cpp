@@ -79,8 +79,8 @@ void FillSample(TBiffWorkbook& workbook) {
 }
 
 // The workbook stream stored as "Workbook" in a compound file, as the export stores it.
-void SaveWorkbook(TBiffWorkbook& workbook, const std::string& fileName) {
-  TBiffStream stream(false);
+void SaveWorkbook(TBiffWorkbook& workbook, const std::string& fileName, bool useFileCache = false) {
+  TBiffStream stream(useFileCache);
   workbook.Flush(stream);
   TCbffDocument document;
   document.Root().AddChild(u"Workbook")->SetDataSource(&stream.Data());
@@ -186,6 +186,22 @@ TEST(Workbook, EdgeCases) {
   }
 }
 
+// Adds colliding entries of T with field a, then b, then a again through add; the first two
+// get their own indices and the third finds the first. Returns the two indices.
+template <typename T, typename F>
+std::pair<int, int> AddTwoColliding(F add, uint16_t T::*field, uint16_t a, uint16_t b) {
+  auto entry = [&](uint16_t value) {
+    auto made = std::make_unique<TColliding<T>>();
+    (*made).*field = value;
+    return std::unique_ptr<T>(std::move(made));
+  };
+  const int first = add(entry(a));
+  const int second = add(entry(b));
+  EXPECT_NE(first, second);
+  EXPECT_EQ(add(entry(a)), first);
+  return {first, second};
+}
+
 TEST(Workbook, CollidingHashesKeepDistinctEntries) {
   TBiffWorkbook workbook;
   auto text = [](const char16_t* s) { return std::make_unique<TColliding<TBiffUCS>>(s, true); };
@@ -202,27 +218,15 @@ TEST(Workbook, CollidingHashesKeepDistinctEntries) {
   EXPECT_NE(richIndex, workbook.AddString(u"Receita"));
   EXPECT_EQ(workbook.GetString(richIndex)->RunCount(), 1);
 
-  auto font = [](int weight) {
-    auto f = std::make_unique<TColliding<TBiffFont>>();
-    f->Weight = uint16_t(weight);
-    return f;
-  };
-  const int bold = workbook.AddFont(font(700));
-  const int light = workbook.AddFont(font(300));
-  EXPECT_NE(bold, light);
-  EXPECT_EQ(workbook.AddFont(font(300)), light);
+  // Fonts (by weight) and XFs (by format) whose hashes collide.
+  const auto [bold, light] = AddTwoColliding<TBiffFont>(
+      [&](auto font) { return workbook.AddFont(std::move(font)); }, &TBiffFont::Weight, 700, 300);
   EXPECT_EQ(workbook.GetFont(bold - 1)->Weight, 700);
-
-  auto xf = [](int format) {
-    auto x = std::make_unique<TColliding<TBiffXF>>();
-    x->Format = uint16_t(format);
-    return x;
-  };
-  const int money = workbook.AddXF(xf(164));
-  const int percent = workbook.AddXF(xf(165));
-  EXPECT_NE(money, percent);
-  EXPECT_EQ(workbook.AddXF(xf(165)), percent);
+  EXPECT_EQ(workbook.GetFont(light - 1)->Weight, 300);
+  const auto [money, percent] = AddTwoColliding<TBiffXF>(
+      [&](auto xf) { return workbook.AddXF(std::move(xf)); }, &TBiffXF::Format, 164, 165);
   EXPECT_EQ(workbook.GetXF(money)->Format, 164);
+  EXPECT_EQ(workbook.GetXF(percent)->Format, 165);
 
   // Formats are compared by their text.
   EXPECT_NE(workbook.AddFormat(u"#,##0.00", -1), workbook.AddFormat(u"#,##0.0", -1));
@@ -388,7 +392,8 @@ TEST(Workbook, PasswordEncryptsForReadersOfTheScheme) {
       EXPECT_EQ(HexBytes(OfId(records, 0x002F)[0]->Data.substr(0, 6)), "010001000100");
       EXPECT_EQ(OfId(records, 0x0809)[1]->Offset, U32(OfId(records, 0x0085)[0]->Data, 0));
     }
-    SaveWorkbook(workbook, folder.Path + name);
+    // The last one is encrypted in the temporary files of the stream's file cache.
+    SaveWorkbook(workbook, folder.Path + name, files.size() == 2);
     files.push_back(ReadFileBytes(folder.Path + name));
   }
   EXPECT_NE(files[0].find("Total geral"), std::string::npos);

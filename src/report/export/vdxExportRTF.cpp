@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/CodePages.h"
@@ -183,6 +184,9 @@ bool TvdxRTFExport::Start() {
   grid.ShowProgress = ShowProgress;
   grid.IncludeNonPrintable = ExportNotPrintable;
   grid.RotatedAsPicture = true;
+  // Only the BMP embedding is written from the grid's bitmaps; the others convert the recorded
+  // picture, which every format draws at its own size.
+  grid.MetafilePictures = PictureType != gpBMP;
   grid.BackgroundCell = true;
   grid.CropBackgroundCell = true;
   FTables = {};
@@ -501,7 +505,9 @@ std::string TvdxRTFExport::HtmlRuns(const TvdxIEMObject& object) {
 }
 
 std::string TvdxRTFExport::PictureCell(const TvdxIEMObject& object) {
-  if (!object.Picture || object.Picture->Empty()) return {};
+  const bool drawn =
+      PictureType == gpBMP ? object.Picture && !object.Picture->Empty() : !object.Metafile->Empty();
+  if (!drawn) return {};
   const std::string size =
       "\\picw" + RtfNum(RtfRound(double(RtfRound(object.Width)) * RtfPictureFactor)) + "\\pich" +
       RtfNum(RtfRound(double(RtfRound(object.Height)) * RtfPictureFactor));
@@ -510,17 +516,12 @@ std::string TvdxRTFExport::PictureCell(const TvdxIEMObject& object) {
       return "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8" + size + "\\picbmp\\picbpp4\r\n" +
              RtfHexLines(DibMetafile(*object.Picture)) + "}\\cell}";
     }
+    // PNG stands for every other type.
+    const auto [format, blip] = PictureType == gpEMF   ? std::pair(gpEMF, "emfblip")
+                                : PictureType == gpJPG ? std::pair(gpJPG, "jpegblip")
+                                                       : std::pair(gpPNG, "pngblip");
     TMemoryStream stream;
-    const char* blip = "pngblip";
-    if (PictureType == gpEMF) {
-      SaveGraphicAs(*object.Picture, stream, gpEMF);
-      blip = "emfblip";
-    } else if (PictureType == gpJPG) {
-      SaveGraphicAs(*object.Picture, stream, gpJPG);
-      blip = "jpegblip";
-    } else {
-      SaveGraphicAs(*object.Picture, stream, gpPNG);
-    }
+    SaveGraphicAs(*object.Metafile, stream, format);
     return "{\\sb0\\li0\\sl0\\slmult0 {\\pict" + size +
            "\\picscalex98\\picscaley98\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\" + blip +
            "\r\n" + RtfHexLines(RtfStreamBytes(stream)) + "}\\cell}";

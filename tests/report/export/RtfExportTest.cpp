@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,23 +44,66 @@ size_t Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-// The bytes of every PNG picture in the document, from their hex lines.
-std::vector<std::string> PngPictures(const std::string& rtf) {
-  std::vector<std::string> pictures;
-  const std::string word = "\\pngblip\r\n";
-  for (size_t at = rtf.find(word); at != std::string::npos; at = rtf.find(word, at + 1)) {
-    std::string bytes;
-    for (size_t i = at + word.size(); i + 1 < rtf.size() && rtf[i] != '}';) {
-      if (rtf[i] == '\r' || rtf[i] == '\n') {
-        i++;
-        continue;
-      }
-      bytes += char(std::stoi(rtf.substr(i, 2), nullptr, 16));
-      i += 2;
+// The bytes of the hex lines from position at to the closing brace.
+std::string HexBytesAt(const std::string& rtf, size_t at) {
+  std::string bytes;
+  for (size_t i = at; i + 1 < rtf.size() && rtf[i] != '}';) {
+    if (rtf[i] == '\r' || rtf[i] == '\n') {
+      i++;
+      continue;
     }
-    pictures.push_back(bytes);
+    bytes += char(std::stoi(rtf.substr(i, 2), nullptr, 16));
+    i += 2;
   }
+  return bytes;
+}
+
+// The bytes of every PNG picture in the document.
+std::vector<std::string> PngPictures(const std::string& rtf) {
+  const std::string word = "\\pngblip\r\n";
+  std::vector<std::string> pictures;
+  for (size_t at = rtf.find(word); at != std::string::npos; at = rtf.find(word, at + 1))
+    pictures.push_back(HexBytesAt(rtf, at + word.size()));
   return pictures;
+}
+
+// A BMP file around a DIB whose header and colour table take infoSize bytes.
+std::string BmpFile(const std::string& dib, std::uint32_t infoSize) {
+  char header[14] = {'B', 'M'};
+  PutUInt32LE(header + 2, std::uint32_t(14 + dib.size()));
+  PutUInt32LE(header + 10, 14 + infoSize);
+  return std::string(header, 14) + dib;
+}
+
+// The DIB of an enhanced metafile's stretch-DIB record (after the 88-byte header) as a BMP.
+std::string EmfBitmap(const std::string& emf) {
+  constexpr size_t Record = 88, Dib = Record + 80;
+  if (emf.size() < Dib || GetUInt32LE(emf.data() + Record) != 81) return "not a stretch record";
+  const std::uint32_t infoSize = GetUInt32LE(emf.data() + Record + 52);
+  const std::uint32_t bitsSize = GetUInt32LE(emf.data() + Record + 60);
+  return BmpFile(emf.substr(Dib, infoSize + bitsSize), infoSize);
+}
+
+// The DIB of a 16-bit metafile's stretch-DIB record, behind the 18-byte header and five setup
+// records, as a BMP; its pictures have 24 bits, no colour table.
+std::string WmfBitmap(const std::string& wmf) {
+  constexpr size_t Record = 18 + 48, Dib = Record + 28;
+  if (wmf.size() < Dib || GetUInt16LE(wmf.data() + Record + 4) != 0x0F43)
+    return "not a stretch record";
+  const std::string dib = wmf.substr(Dib, GetUInt32LE(wmf.data() + Record) * 2 - 28);
+  return BmpFile(dib, GetUInt32LE(dib.data()));
+}
+
+// PIL's r, g, b, a of the picture's pixels at (3, 8) and (12, 8).
+std::vector<int> Probes(const std::string& bytes, const std::string& file) {
+  std::ofstream(file, std::ios::binary) << bytes;
+  std::string said =
+      RunTool("/usr/bin/python3 " QUELVIMO_PICTURE_CHECK " pixels '" + file + "' 3 8 12 8 2>&1");
+  std::replace(said.begin(), said.end(), ',', ' ');
+  std::istringstream numbers(said);
+  std::vector<int> values;
+  for (int value; numbers >> value;) values.push_back(value);
+  return values;
 }
 
 // pngcheck's verdict on bytes: empty when it accepts them.
@@ -297,13 +344,17 @@ TEST_F(RtfTest, ALongFontTableIsWrappedAtEntries) {
   EXPECT_EQ(Count(rtf.substr(0, end), ";}"), 13u);
 }
 
+// A 16 x 16 picture, red on the left, blue on the right, in every type: the cell's embedding,
+// and the picture decoded again shows both halves where they were.
 TEST_F(RtfTest, PicturesAreEmbeddedAsPngOrAsAMetafile) {
   TvdxReportPage& page = RtfPage(R);
   auto& band = R.AddBand<TvdxMasterData>(page, 0, 20);
   TBitmap bitmap;
   bitmap.SetSize(16, 16);
   bitmap.Canvas().Brush().SetColor(clRed);
-  bitmap.Canvas().FillRect({0, 0, 16, 16});
+  bitmap.Canvas().FillRect({0, 0, 8, 16});
+  bitmap.Canvas().Brush().SetColor(clBlue);
+  bitmap.Canvas().FillRect({8, 0, 16, 16});
   R.AddPicture(band, 10, 2, 16, 16, bitmap);
   R.Begin();
   R.NewPage(page);
@@ -320,20 +371,32 @@ TEST_F(RtfTest, PicturesAreEmbeddedAsPngOrAsAMetafile) {
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_EQ(PngCheck(pictures[0], Folder.Path + "cell.png"), "");
 
-  Filter.PictureType = gpBMP;
-  EXPECT_NE(ExportToString().find("{\\pict\\wmetafile8\\picw405\\pich405\\picbmp\\picbpp4\r\n"
-                                  "010009000003"),
-            std::string::npos);
-  // The metafile types hold the pixels in one stretch-DIB record.
+  const auto same = [](const std::string& bytes) { return bytes; };
   const struct {
     TvdxPictureType Type;
     const char* Head;
-  } types[] = {{gpEMF, "\\emfblip\r\n01000000"},
-               {gpWMF, "\\pngblip\r\n89504E47"},
-               {gpJPG, "\\jpegblip\r\nFFD8"}};
+    std::function<std::string(const std::string&)> File;
+    int Tolerance;
+  } types[] = {
+      {gpPNG, "\\pngblip\r\n89504E47", same, 0},
+      // The metafile types hold the pixels in one stretch-DIB record.
+      {gpBMP, "{\\pict\\wmetafile8\\picw405\\pich405\\picbmp\\picbpp4\r\n010009000003", WmfBitmap,
+       0},
+      {gpEMF, "\\emfblip\r\n01000000", EmfBitmap, 0},
+      {gpWMF, "\\pngblip\r\n89504E47", same, 0},
+      {gpJPG, "\\jpegblip\r\nFFD8", same, 40},
+  };
   for (const auto& t : types) {
+    SCOPED_TRACE(t.Head);
     Filter.PictureType = t.Type;
-    EXPECT_NE(ExportToString().find(t.Head), std::string::npos) << t.Head;
+    const std::string document = ExportToString();
+    const size_t start = document.find(t.Head);
+    ASSERT_NE(start, std::string::npos);
+    const std::string embedded = HexBytesAt(document, document.find("\r\n", start) + 2);
+    const std::vector<int> probes = Probes(t.File(embedded), Folder.Path + "probe");
+    const int expected[] = {255, 0, 0, 255, 0, 0, 255, 255};
+    ASSERT_EQ(probes.size(), 8u);
+    for (size_t i = 0; i < 8; i++) EXPECT_NEAR(probes[i], expected[i], t.Tolerance) << i;
   }
   Filter.ExportPictures = false;
   EXPECT_EQ(Count(ExportToString(), "\\pict"), 0u);

@@ -3,10 +3,14 @@
 // texts that must be refused rather than exhaust the stack or be cut silently.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "ExportTestTools.h"
 #include "report/export/vdxBIFF_Formula.h"
+#include "report/export/vdxCBFF.h"
+#include "support/ScratchFolder.h"
+#include "support/TestTools.h"
 
 namespace {
 
@@ -184,6 +188,52 @@ TEST(BiffFormula, FunctionTable) {
   // COUNTIF takes a reference then values: the range stays a reference, the criterion a value.
   EXPECT_EQ(CompileHex("COUNTIF(A1:A3,\">1\")"),
             WithoutSpaces("250000020000c000c0 1702003e31 415a01"));
+}
+
+// A reader computes what the cell texts say: cells 1..6 in A1:B3 and formula cells after them in
+// the first row, written as a workbook file and recalculated by Gnumeric's converter.
+TEST(BiffFormula, GnumericComputesTheWrittenFormulas) {
+  TBiffWorkbook workbook;
+  auto owned = std::make_unique<TBiffSheet>(workbook);
+  TBiffSheet& sheet = *owned;
+  workbook.AddSheet(std::move(owned));
+  for (int i = 0; i < 6; ++i) {
+    auto cell = std::make_unique<TBiffNumberCell>();
+    cell->Row = i / 2;
+    cell->Col = i % 2;
+    cell->XF = 15;
+    cell->Value = i + 1;
+    sheet.AddCell(std::move(cell));
+  }
+  const char* formulas[] = {"SUM(A1:B3)",   "2^3^2",       "\"a\"&\"b\"=\"ab\"",
+                            "A1&B1=\"12\"", "-2^2+10%*10", "IF(A2>2,\"yes\",\"no\")"};
+  int col = 2;
+  for (const char* text : formulas) {
+    TBiffFormulaCompiler compiler;
+    compiler.Compile(text);
+    auto cell = std::make_unique<TBiffFormulaCell>();
+    cell->Col = col++;
+    cell->XF = 15;
+    compiler.SaveCode(cell->Tokens);
+    sheet.AddCell(std::move(cell));
+  }
+  TBiffStream stream(false);
+  workbook.Flush(stream);
+  TCbffDocument document;
+  document.Root().AddChild(u"Workbook")->SetDataSource(&stream.Data());
+  TScratchFolder folder;
+  TStringStream file;
+  document.SaveToStream(file);
+  file.SaveToFile(folder.Path + "formulas.xls");
+
+  int status = 0;
+  RunTool("ssconvert --recalc " + folder.Path + "formulas.xls " + folder.Path + "formulas.csv",
+          status);
+  ASSERT_EQ(status, 0);
+  TStringStream csv;
+  csv.LoadFromFile(folder.Path + "formulas.csv");
+  const std::string& text = csv.DataString();
+  EXPECT_EQ(text.substr(0, text.find('\n')), "1,2,21,64,TRUE,TRUE,5,yes") << text;
 }
 
 }  // namespace

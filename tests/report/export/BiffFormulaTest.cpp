@@ -205,8 +205,9 @@ TEST(BiffFormula, GnumericComputesTheWrittenFormulas) {
     cell->Value = i + 1;
     sheet.AddCell(std::move(cell));
   }
-  const char* formulas[] = {"SUM(A1:B3)",   "2^3^2",       "\"a\"&\"b\"=\"ab\"",
-                            "A1&B1=\"12\"", "-2^2+10%*10", "IF(A2>2,\"yes\",\"no\")"};
+  const char* formulas[] = {"SUM(A1:B3)",     "2^3^2",       "\"a\"&\"b\"=\"ab\"",
+                            "A1&B1=\"12\"",   "-2^2+10%*10", "IF(A2>2,\"yes\",\"no\")",
+                            "SUM(ABS(-3),B1)"};
   int col = 2;
   for (const char* text : formulas) {
     TBiffFormulaCompiler compiler;
@@ -233,7 +234,7 @@ TEST(BiffFormula, GnumericComputesTheWrittenFormulas) {
   TStringStream csv;
   csv.LoadFromFile(folder.Path + "formulas.csv");
   const std::string& text = csv.DataString();
-  EXPECT_EQ(text.substr(0, text.find('\n')), "1,2,21,64,TRUE,TRUE,5,yes") << text;
+  EXPECT_EQ(text.substr(0, text.find('\n')), "1,2,21,64,TRUE,TRUE,5,yes,5") << text;
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ TEST(BiffFormula, TokenBytes) {
       {"ABS(-3)", "1e0300 13 411800"},
       {"NOW()", "414a00"},
       {"IF(A1,,2)", "44000000c0 16 1e0200 42030100"},
+      // The sheet's index in the link table, then the cell.
+      {"Sheet2!A1", "5a 0000 000000c0"},
       // Power associates to the left and a sign binds tighter than it.
       {"2^3^2", "1e0200 1e0300 07 1e0200 07"},
       {"-2^2", "1e0200 13 1e0200 07"},
@@ -93,8 +95,9 @@ TEST(BiffFormula, TokenBytes) {
       {"A1:B2:C3", "250000010000c001c0 24020002c0 11"},
   };
   for (const auto& c : cases) {
+    TBiffLinkTable links;
     std::string code;
-    EXPECT_NO_THROW(code = CompileHex(c.Text)) << c.Text;
+    EXPECT_NO_THROW(code = CompileHex(c.Text, &links)) << c.Text;
     EXPECT_EQ(code, WithoutSpaces(c.Code)) << c.Text;
   }
 

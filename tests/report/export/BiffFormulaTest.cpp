@@ -91,6 +91,7 @@ TEST(BiffFormula, TokenBytes) {
       {"'it''s'&\"say \"\"hi\"\"\"", "17040069742773 1708007361792022686922 08"},
       // Blanks around operators and separators are layout; between operands they intersect.
       {" A1 B1 ", "24000000c0 24000001c0 0f"},
+      {"2*A1 B1", "1e0200 24000000c0 24000001c0 0f 05"},
       {"SUM( 1 , 2 ; 3 )", "1e0100 1e0200 1e0300 42030400"},
       {"A1:B2:C3", "250000010000c001c0 24020002c0 11"},
   };
@@ -193,8 +194,9 @@ TEST(BiffFormula, FunctionTable) {
             WithoutSpaces("250000020000c000c0 1702003e31 415a01"));
 }
 
-// A reader computes what the cell texts say: cells 1..6 in A1:B3 and formula cells after them in
-// the first row, written as a workbook file and recalculated by Gnumeric's converter.
+// A reader computes what the cell texts say (the intersection binding tighter than "*" too):
+// cells 1..6 in A1:B3 and formula cells after them in the first row, written as a workbook file and
+// recalculated by Gnumeric's converter.
 TEST(BiffFormula, GnumericComputesTheWrittenFormulas) {
   TBiffWorkbook workbook;
   auto owned = std::make_unique<TBiffSheet>(workbook);
@@ -208,9 +210,9 @@ TEST(BiffFormula, GnumericComputesTheWrittenFormulas) {
     cell->Value = i + 1;
     sheet.AddCell(std::move(cell));
   }
-  const char* formulas[] = {"SUM(A1:B3)",     "2^3^2",       "\"a\"&\"b\"=\"ab\"",
-                            "A1&B1=\"12\"",   "-2^2+10%*10", "IF(A2>2,\"yes\",\"no\")",
-                            "SUM(ABS(-3),B1)"};
+  const char* formulas[] = {"SUM(A1:B3)",      "2^3^2",        "\"a\"&\"b\"=\"ab\"",
+                            "A1&B1=\"12\"",    "-2^2+10%*10",  "IF(A2>2,\"yes\",\"no\")",
+                            "SUM(ABS(-3),B1)", "2*A2:B2 B1:B3"};
   int col = 2;
   for (const char* text : formulas) {
     TBiffFormulaCompiler compiler;
@@ -237,7 +239,7 @@ TEST(BiffFormula, GnumericComputesTheWrittenFormulas) {
   TStringStream csv;
   csv.LoadFromFile(folder.Path + "formulas.csv");
   const std::string& text = csv.DataString();
-  EXPECT_EQ(text.substr(0, text.find('\n')), "1,2,21,64,TRUE,TRUE,5,yes,5") << text;
+  EXPECT_EQ(text.substr(0, text.find('\n')), "1,2,21,64,TRUE,TRUE,5,yes,5,8") << text;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ExportGridViews.h"
 #include "ExportTestTools.h"
 #include "platform/rtl/CodePages.h"
 #include "report/export/vdxBiffConverter.h"
@@ -31,12 +32,10 @@ public:
 
   TvdxMemoView& Memo(double left, double top, double width, double height,
                      const std::u16string& text = u"x") {
-    auto& memo = Make<TvdxMemoView>(left, top, width, height);
-    memo.SetText(text);
-    return memo;
+    return Pending(FViews.Memo(left, top, width, height, text));
   }
   TvdxPictureView& Picture(double left, double top, double width, double height) {
-    auto& picture = Make<TvdxPictureView>(left, top, width, height);
+    TvdxPictureView& picture = Pending(FViews.Picture(left, top, width, height));
     picture.Color = clRed;
     return picture;
   }
@@ -78,18 +77,16 @@ public:
 
 private:
   template <class View>
-  View& Make(double left, double top, double width, double height) {
-    auto view = std::make_unique<View>(nullptr);
-    view->SetBounds(left, top, width, height);
-    View& result = *view;
-    FViews.push_back(std::move(view));
-    return result;
+  View& Pending(View& view) {
+    FPending.push_back(&view);
+    return view;
   }
   void Feed() {
-    for (; FFed < FViews.size(); ++FFed) Grid.AddObject(FViews[FFed].get());
+    for (TvdxView* view : FPending) Grid.AddObject(view);
+    FPending.clear();
   }
-  std::vector<std::unique_ptr<TvdxView>> FViews;
-  size_t FFed = 0;
+  TViews FViews;
+  std::vector<TvdxView*> FPending;
 };
 
 double NumberOf(const TParsedRecord& record) {

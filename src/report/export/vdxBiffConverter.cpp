@@ -13,6 +13,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/GraphicsObjects.h"
+#include "platform/graphics/RecordedPicture.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
@@ -153,7 +154,14 @@ std::u16string CellText(const TvdxIEMObject& object) {
   return text;
 }
 
-bool HasPicture(const TvdxIEMObject& object) { return object.Picture && !object.Picture->Empty(); }
+// The object's drawing: its recorded picture when the grid records them, else its bitmap; null
+// when it has neither with a size.
+const TGraphic* DrawnPicture(const TvdxIEMObject& object) {
+  if (object.Metafile && object.Metafile->Width() > 0 && object.Metafile->Height() > 0)
+    return object.Metafile.get();
+  if (object.Picture && !object.Picture->Empty()) return object.Picture.get();
+  return nullptr;
+}
 
 class TvdxBiffConverter {
 public:
@@ -285,7 +293,7 @@ void TvdxBiffConverter::WriteCell(TBiffSheet& sheet, int index, int row, int col
   const TvdxIEMObjectList& placement = FGrid.GetPlacement(index);
   const TvdxIEMObject& object = *placement.Obj;
   const int xf =
-      FStyles->XFIndex(object.StyleNo, object.StyleRef, object.RightToLeft, !HasPicture(object));
+      FStyles->XFIndex(object.StyleNo, object.StyleRef, object.RightToLeft, !DrawnPicture(object));
   std::unique_ptr<TBiffCell> cell =
       ++FVisits[size_t(index)] == 1 ? MakeCell(object) : std::make_unique<TBiffCell>();
   cell->Row = row;
@@ -460,14 +468,15 @@ void TvdxBiffConverter::PlacePictures(TBiffSheet& sheet) {
 void TvdxBiffConverter::PlacePicture(TBiffSheet& sheet, int index) {
   if (index < 0 || index >= FGrid.ObjectCount()) return;
   const TvdxIEMObjectList& placement = FGrid.GetPlacement(index);
-  if (!HasPicture(*placement.Obj)) return;
+  const TGraphic* picture = DrawnPicture(*placement.Obj);
+  if (!picture) return;
   const TvdxBiffPageOptions& o = FOptions;
   if (placement.Column < o.FirstColumn || placement.Row < o.FirstRow ||
       placement.Column + placement.ColumnSpan > o.FirstColumn + o.ColumnCount ||
       placement.Row + placement.RowSpan > o.FirstRow + o.RowCount)
     return;
   TMemoryStream png;
-  SaveGraphicAs(*placement.Obj->Picture, png, gpPNG);
+  SaveGraphicAs(*picture, png, gpPNG);
   const int blip = FWorkbook.AddPicture(BlipPNG, png);
   TEscherShape* shape = sheet.AddShape();
   shape->BlipIndex = uint32_t(blip);

@@ -250,6 +250,16 @@ void TvdxIEMatrix::DrawPicture(TvdxView& view, TvdxIEMObject& object) {
   }
   object.Width = width;
   object.Height = height;
+  if (MetafilePictures) {
+    object.Metafile->SetWidth(int(std::lround(width)));
+    object.Metafile->SetHeight(int(std::lround(height)));
+    try {
+      view.Draw(object.Metafile->Canvas(), 1, 1, -drawn.Left, -drawn.Top);
+    } catch (const Exception&) {
+      // What was recorded before the failure stays; the export goes on with the other objects.
+    }
+    return;
+  }
   auto picture = std::make_unique<TBitmap>();
   picture->SetPixelFormat(pf24bit);
   picture->SetSize(int(std::lround(width)) + 1, int(std::lround(height)) + 1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/graphics/GraphicsObjects.h"
+#include "platform/graphics/RecordedPicture.h"
 #include "platform/rtl/StringList.h"
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxGraphicUtils.h"
@@ -63,8 +64,11 @@ struct TvdxIEMObject {
   double Top = 0;
   double Width = 0;
   double Height = 0;
-  // A 24-bit drawing of the object; null for text.
+  // A 24-bit drawing of the object; null for text and with MetafilePictures.
   std::unique_ptr<TBitmap> Picture;
+  // The object's drawing as replayable canvas calls with MetafilePictures; always there, empty
+  // (no width or height) when nothing was recorded.
+  std::unique_ptr<TRecordedPicture> Metafile = std::make_unique<TRecordedPicture>();
   bool RightToLeft = false;
   // The lines carry the memo's HTML-like tags.
   bool HTMLTags = false;
@@ -186,6 +190,8 @@ public:
   bool WrapLines = false;
   bool KeepPageBackground = false;
   bool DrawBackPicture = false;
+  // Pictures are recorded into the objects' Metafile instead of drawn into a Picture bitmap.
+  bool MetafilePictures = false;
   bool DotMatrixFonts = false;
 
   // Extents of what was added so far.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/CodePages.h"
@@ -193,6 +194,7 @@ void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int
   if (object.Top + object.Height - fragment->Top > object.Height / 3 &&
       object.Left + object.Width - fragment->Left > object.Width / 3) {
     fragment->Picture = std::move(object.Picture);
+    std::swap(fragment->Metafile, object.Metafile);
     fragment->Lines.Assign(&object.Lines);
     object.Lines.Clear();
     object.HoldsText = true;
@@ -280,6 +282,9 @@ std::string ContentText(const TvdxIEMObject& object) {
   if (object.Picture)
     return "picture " + std::to_string(object.Picture->Width()) + "x" +
            std::to_string(object.Picture->Height());
+  if (!object.Metafile->Empty())
+    return "metafile " + std::to_string(object.Metafile->Width()) + "x" +
+           std::to_string(object.Metafile->Height());
   std::string text;
   for (int i = 0; i < object.Lines.Count(); ++i)
     text += (i ? "|" : "") + WideToUtf8(object.Lines.Strings(i));

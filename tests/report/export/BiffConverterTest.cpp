@@ -378,9 +378,10 @@ TEST(BiffConverter, SingleSheetBreaksAtPageEnds) {
 
 // A picture wholly inside the window is anchored to its cells; one reaching beyond is left out.
 TEST(BiffConverter, PicturesInsideTheWindowArePlaced) {
-  for (const int rows : {0, 1}) {
-    SCOPED_TRACE(rows);
+  for (const auto& [rows, recorded] : {std::pair{0, false}, {0, true}, {1, false}, {1, true}}) {
+    SCOPED_TRACE(testing::Message() << rows << " rows, recorded " << recorded);
     TSheetFixture f;
+    f.Grid.MetafilePictures = recorded;
     f.Memo(0, 0, 30, 20);
     f.Picture(30, 20, 40, 30);
     f.Memo(80, 60, 10, 10);

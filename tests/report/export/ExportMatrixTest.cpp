@@ -10,7 +10,10 @@
 
 #include "ExportGridViews.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/RecordedPicture.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtti/ClassInfo.h"
 #include "report/export/vdxExportMatrix.h"
 #include "report/model/vdxClass_Memo.h"
@@ -20,6 +23,13 @@
 #include "support/UiDouble.h"
 
 namespace {
+
+// A picture whose drawing fails, as a damaged picture's does.
+class TFailingPicture : public TvdxPictureView {
+public:
+  TFailingPicture() : TvdxPictureView(nullptr) {}
+  void Draw(TCanvas&, double, double, double, double) override { throw Exception("cannot draw"); }
+};
 
 void FrameAllSides(TvdxView& view) { view.Frame()->Typ = {ftLeft, ftRight, ftTop, ftBottom}; }
 
@@ -374,6 +384,52 @@ TEST(ExportMatrixTest, ShadowsAndPicturesBecomeCells) {
          EXPECT_FALSE(grid.GetObject(0)->Picture) << "drawn only with DrawBackPicture";
          EXPECT_TRUE(grid.GetObject(1)->Picture);
        }},
+      {"a picture covered at its lower right gives its bitmap to the first fragment",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.AddObject(&v.Picture(0, 0, 100, 100));
+         grid.AddObject(&v.Memo(50, 50, 50, 50, u"B"));
+       },
+       [](const TvdxIEMatrix& grid) {
+         ASSERT_EQ(grid.ObjectCount(), 4);
+         EXPECT_FALSE(grid.GetObject(0)->Picture);
+         ASSERT_TRUE(grid.GetObject(2)->Picture);
+         EXPECT_EQ(grid.GetObject(2)->Picture->Width(), 101);
+         EXPECT_FALSE(grid.GetObject(3)->Picture);
+       }},
+      {"a metafile picture moves to the first fragment the same way",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.MetafilePictures = true;
+         grid.AddObject(&v.Picture(0, 0, 100, 100));
+         grid.AddObject(&v.Memo(50, 50, 50, 50, u"B"));
+       },
+       [](const TvdxIEMatrix& grid) {
+         ASSERT_EQ(grid.ObjectCount(), 4);
+         EXPECT_TRUE(grid.GetObject(0)->Metafile->Empty());
+         EXPECT_TRUE(grid.GetObject(0)->HoldsText);
+         EXPECT_EQ(grid.GetObject(2)->Metafile->Width(), 100);
+         EXPECT_EQ(grid.GetObject(2)->Metafile->Height(), 100);
+         EXPECT_TRUE(grid.GetObject(3)->Metafile->Empty());
+         EXPECT_NE(grid.DumpText().find("2 cell 0,0 span 2x1 style 0 metafile 100x100\n"),
+                   std::string::npos)
+             << grid.DumpText();
+       }},
+      {"a picture that fails to draw is ignored in a metafile, raised from a bitmap",
+       [](TvdxIEMatrix& grid, TViews&) {
+         TFailingPicture failing;
+         failing.SetBounds(0, 0, 20, 10);
+         FrameAllSides(failing);
+         failing.Frame()->SetWidth(2);
+         grid.MetafilePictures = true;
+         EXPECT_NO_THROW(grid.AddObject(&failing));
+         grid.MetafilePictures = false;
+         EXPECT_THROW(grid.AddObject(&failing), Exception);
+         EXPECT_DOUBLE_EQ(failing.Frame()->Width(), 2);
+       },
+       [](const TvdxIEMatrix& grid) {
+         ASSERT_EQ(grid.ObjectCount(), 1);
+         EXPECT_EQ(grid.GetObject(0)->Metafile->Width(), 20);
+         EXPECT_FALSE(grid.GetObject(0)->HoldsText);
+       }},
       {"without picture objects a picture is an empty cell",
        [](TvdxIEMatrix& grid, TViews& v) {
          grid.PictureObjects = false;
@@ -384,6 +440,89 @@ TEST(ExportMatrixTest, ShadowsAndPicturesBecomeCells) {
          EXPECT_TRUE(grid.GetObject(0)->HoldsText);
        }},
   });
+}
+
+// A bitmap whose halves and diagonal show where its pixels land.
+void PaintPattern(TBitmap& bitmap, int width, int height) {
+  bitmap.SetSize(width, height);
+  TCanvas& canvas = bitmap.Canvas();
+  canvas.Brush().SetColor(clRed);
+  canvas.FillRect({0, 0, width / 2, height});
+  canvas.Brush().SetColor(clBlue);
+  canvas.FillRect({width / 2, 0, width, height});
+  canvas.Pen().SetColor(clYellow);
+  canvas.MoveTo(0, 0);
+  canvas.LineTo(width, height);
+}
+
+// The same view drawn through both picture paths: the recorded picture, replayed at its own size,
+// shows what the bitmap shows, and each path fills only its own member.
+TEST(ExportMatrixTest, AMetafilePictureReplaysToTheBitmapsPixels) {
+  TBitmap pattern;
+  PaintPattern(pattern, 30, 20);
+  const struct {
+    const char* Name;
+    std::function<TvdxView&(TViews&)> Make;
+  } cases[] = {
+      {"a picture with a frame",
+       [&](TViews& v) -> TvdxView& {
+         TvdxPictureView& picture = v.Picture(7, 3, 30, 20);
+         picture.Picture()->SetGraphic(&pattern);
+         FrameAllSides(picture);
+         picture.Frame()->SetWidth(2);
+         return picture;
+       }},
+      {"an ellipse",
+       [](TViews& v) -> TvdxView& {
+         TvdxShapeView& ellipse = v.Rectangle(4, 4, 40, 24);
+         ellipse.Shape = skEllipse;
+         ellipse.Color = clLime;
+         return ellipse;
+       }},
+      {"a diagonal line",
+       [](TViews& v) -> TvdxView& {
+         TvdxLineView& line = v.Line(2, 2, 30, 18);
+         line.Diagonal = true;
+         line.Frame()->SetWidth(3);
+         return line;
+       }},
+      {"a hatched memo with text",
+       [](TViews& v) -> TvdxView& {
+         TvdxMemoView& memo = v.Memo(10, 10, 60, 24, u"Hatch");
+         memo.BrushStyle = bsDiagCross;
+         return memo;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TViews views;
+    TvdxView& view = c.Make(views);
+    TvdxIEMatrix bitmapGrid;
+    bitmapGrid.AddObject(&view);
+    TvdxIEMatrix metafileGrid;
+    metafileGrid.MetafilePictures = true;
+    metafileGrid.AddObject(&view);
+
+    const TvdxIEMObject& drawn = *bitmapGrid.GetObject(0);
+    const TvdxIEMObject& recorded = *metafileGrid.GetObject(0);
+    ASSERT_TRUE(drawn.Picture);
+    EXPECT_TRUE(drawn.Metafile->Empty());
+    ASSERT_FALSE(recorded.Picture);
+    EXPECT_FALSE(recorded.HoldsText);
+    EXPECT_DOUBLE_EQ(recorded.Width, drawn.Width);
+    const int width = recorded.Metafile->Width(), height = recorded.Metafile->Height();
+    EXPECT_EQ(width, drawn.Picture->Width() - 1);
+    EXPECT_EQ(height, drawn.Picture->Height() - 1);
+    TBitmap replay;
+    replay.SetPixelFormat(pf24bit);
+    replay.SetSize(width, height);
+    recorded.Metafile->Draw(replay.Canvas(), {0, 0, width, height});
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (replay.GetPixel(x, y) != drawn.Picture->GetPixel(x, y)) ++differing;
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 // Feeds a grid from the prepared-page store's export walk, as the table exports do.

@@ -133,6 +133,29 @@ TEST(BiffConverter, NumericFormatCells) {
   }
 }
 
+// A user who cancels the cell phase at its third cell.
+class TCancellingUi : public TScriptedUiService {
+public:
+  std::unique_ptr<TUiProgress> BeginProgress(TComponent*, std::string_view, int) override {
+    struct TCancelling : TUiProgress {
+      int Checks = 0;
+      void SetPosition(int) override {}
+      bool Cancelled() override { return ++Checks >= 3; }
+    };
+    return std::make_unique<TCancelling>();
+  }
+};
+
+// A cancelled conversion keeps the sheet made so far: the cells before the cancel, no widths.
+TEST(BiffConverter, ACancelKeepsWhatWasMade) {
+  TCancellingUi ui;
+  TSheetFixture f;
+  for (int row = 0; row < 3; ++row) f.Memo(0, row * 20, 50, 20, u"row");
+  f.Convert({}, true);
+  EXPECT_EQ(f.Of(0x00FD).size(), 2u);
+  EXPECT_TRUE(f.Of(0x007D).empty());
+}
+
 // A text starting with "=" is a formula when it compiles and formulas are on; else text.
 TEST(BiffConverter, FormulaCells) {
   struct TCase {

@@ -18,6 +18,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/UiService.h"
+#include "report/export/vdxAssert.h"
 #include "report/export/vdxBIFF_Formula.h"
 #include "report/export/vdxExportMatrix.h"
 #include "report/export/vdxImageConverter.h"
@@ -26,6 +27,7 @@
 
 namespace {
 
+constexpr const char* ConverterUnit = "vdxBiffConverter";
 constexpr uint8_t BlipPNG = 6;
 // The most columns and rows a sheet has (columns 0..254, rows 0..65534 are written).
 constexpr int SheetColumns = 255;
@@ -595,6 +597,7 @@ int TvdxBiffStyles::FormatIndex(const TvdxFormat& format) {
 
 std::unique_ptr<TBiffSheet> ConvertGridToSheet(const TvdxBiffPageOptions& options,
                                                bool showProgress) {
+  vdxAssert(options.Grid && options.Workbook, ConverterUnit, "A sheet needs a grid and a workbook");
   auto sheet = std::make_unique<TBiffSheet>(*options.Workbook);
   TvdxBiffConverter converter(options, showProgress);
   try {

@@ -14,6 +14,7 @@
 #include "ExportGridViews.h"
 #include "ExportTestTools.h"
 #include "platform/rtl/CodePages.h"
+#include "report/export/vdxAssert.h"
 #include "report/export/vdxBiffConverter.h"
 #include "report/export/vdxDraftPool.h"
 #include "report/export/vdxExportMatrix.h"
@@ -589,6 +590,8 @@ TEST(BiffConverter, XFIndicesAreCachedPerFillAndDirection) {
   style.Color = clRed;
   EXPECT_EQ(styles.XFIndex(1, &style, false, true), filled) << "built once per style number";
   EXPECT_EQ(styles.XFIndex(0, nullptr, false, true), 15);
+  EXPECT_EQ(MessageOf<EAssertionFailed>([] { ConvertGridToSheet({}, false); }),
+            "A sheet needs a grid and a workbook (vdxBiffConverter)");
   for (const int styleNo : {-1, 2})
     EXPECT_EQ(MessageOf<Exception>([&] { styles.XFIndex(styleNo, &style, false, true); }),
               "StyleIndex is out of bounds");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ExportGridViews.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/RecordedPicture.h"
@@ -22,37 +23,6 @@
 #include "support/UiDouble.h"
 
 namespace {
-
-// Views without a parent, so that their positions are page positions.
-class TViews {
-public:
-  TvdxMemoView& Memo(double left, double top, double width, double height,
-                     const std::u16string& text = u"") {
-    auto& memo = Make<TvdxMemoView>(left, top, width, height);
-    memo.SetText(text);
-    return memo;
-  }
-  TvdxLineView& Line(double left, double top, double width, double height) {
-    return Make<TvdxLineView>(left, top, width, height);
-  }
-  TvdxShapeView& Rectangle(double left, double top, double width, double height) {
-    return Make<TvdxShapeView>(left, top, width, height);
-  }
-  TvdxPictureView& Picture(double left, double top, double width, double height) {
-    return Make<TvdxPictureView>(left, top, width, height);
-  }
-
-private:
-  template <class View>
-  View& Make(double left, double top, double width, double height) {
-    auto view = std::make_unique<View>(nullptr);
-    view->SetBounds(left, top, width, height);
-    View& result = *view;
-    FViews.push_back(std::move(view));
-    return result;
-  }
-  std::vector<std::unique_ptr<TvdxView>> FViews;
-};
 
 // A picture whose drawing fails, as a damaged picture's does.
 class TFailingPicture : public TvdxPictureView {

@@ -528,6 +528,8 @@ public:
   // is in use raises "Format #%d already exists".
   int AddFormat(const std::u16string& text, int index);
   int FormatCount();
+  // The format string at position (not its format index), or null.
+  TBiffUCS* GetFormat(int position);
 
   int AddStyle(std::unique_ptr<TBiffStyle> style);
   int StyleCount();

@@ -165,6 +165,11 @@ int TBiffWorkbook::FormatCount() {
   return FFormats.Count();
 }
 
+TBiffUCS* TBiffWorkbook::GetFormat(int position) {
+  std::lock_guard lock(FFormatsLock);
+  return position >= 0 && position < FFormats.Count() ? FFormats[position] : nullptr;
+}
+
 int TBiffWorkbook::AddStyle(std::unique_ptr<TBiffStyle> style) {
   std::lock_guard lock(FStylesLock);
   FStyles.Add(std::move(style));

@@ -13,13 +13,17 @@ std::string ExportTargetFileName(const TvdxCustomExportFilter& filter,
     if (filter.Report && !filter.Report->FileName.empty()) {
       name = GetTempFolder() + ChangeFileExt(ExtractFileName(filter.Report->FileName), extension);
     } else {
-      // The empty file made to claim a unique name would be left behind beside the export.
-      const std::string claimed = NewTempFileNameIn("");
-      DeleteFile(claimed);
-      name = ChangeFileExt(claimed, extension);
+      name = NewTempExportFileName(extension);
     }
   }
   if (!name.empty() && ExtractFilePath(name).empty() && !filter.DefaultPath.empty())
     name = IncludeTrailingPathDelimiter(filter.DefaultPath) + name;
   return name;
+}
+
+std::string NewTempExportFileName(const std::string& extension) {
+  // The empty file made to claim a unique name would be left behind beside the export.
+  const std::string claimed = NewTempFileNameIn("");
+  DeleteFile(claimed);
+  return ChangeFileExt(claimed, extension);
 }

@@ -10,3 +10,5 @@ class TvdxCustomExportFilter;
 // set. Empty when the filter names no file.
 std::string ExportTargetFileName(const TvdxCustomExportFilter& filter,
                                  const std::string& extension);
+// A new name in the temporary folder with extension; no file of that name is left behind.
+std::string NewTempExportFileName(const std::string& extension);

@@ -1,0 +1,76 @@
+// The Excel export filter: prepared pages laid out on export grids, turned into worksheets of one
+// workbook (a sheet per page, all pages on one sheet, or one grid cut into chunks of rows) and
+// written as the "Workbook" stream of a compound file beside the two summary streams. Pages of the
+// per-page layout may be converted on worker threads. The filter draws nothing itself: the grid
+// lays the objects out and the conversion writes the cells.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "report/model/vdxInterfaces.h"
+
+class TvdxIEMatrix;
+
+class TvdxBIFFExport : public TvdxCustomExportFilter {
+public:
+  // Registers the filter unless noRegistration; DefaultExt ".xls".
+  explicit TvdxBIFFExport(TComponent* owner, bool noRegistration = false);
+  ~TvdxBIFFExport() override;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  // The text 9151.
+  std::string GetExportCaption() const override;
+  // OK at once with OutputStream set; else the settings dialog (VdxExportForms): 1 for OK, 2
+  // for Cancel, also when the save dialog is cancelled.
+  int ShowModal() override;
+  // Makes a grid for the page unless one is being fed.
+  void StartPage(TvdxPage* page, int index) override;
+  // Printable views (every view with ExportNotPrintable) but the page background go into the
+  // grid; the view's page is first moved down by Inaccuracy.
+  void ExportObject(TvdxComponent* obj) override;
+
+  // Rows per sheet of the chunked layout, 0 for none; a negative value raises the text 9160.
+  int32_t ChunkSize() const { return FChunkSize; }
+  void SetChunkSize(int32_t value);
+  // Multiplies every row height; a value not above 0 raises.
+  double RowHeightScale() const { return FRowHeightScale; }
+  void SetRowHeightScale(double value);
+  // Worker threads of the per-page layout, 0..64.
+  int32_t ParallelPages() const { return FParallelPages; }
+  void SetParallelPages(int32_t value);
+  // The workbook's password, at most 255 characters (else the text 9180); empty: not encrypted.
+  const std::u16string& Password() const { return FPassword; }
+  void SetPassword(const std::u16string& value);
+
+  bool SingleSheet = false;
+  bool DeleteEmptyRows = false;
+  bool GridLines = true;
+  // The grid's merge distance in pixels.
+  double Inaccuracy = 10;
+  bool FitPages = false;
+  bool Pictures = true;
+  bool ExportFormulas = true;
+  bool OpenAfterExport = false;
+  // The summary texts (ANSI); empty ones are not written.
+  std::string Author;
+  std::string Comment;
+  std::string Keywords;
+  std::string Revision;
+  std::string AppName;
+  std::string Subject;
+  std::string Category;
+  std::string Company;
+  std::string Title;
+  std::string Manager;
+
+private:
+  int32_t FChunkSize = 0;
+  double FRowHeightScale = 1;
+  int32_t FParallelPages = 0;
+  std::u16string FPassword;
+  std::unique_ptr<TvdxIEMatrix> FGrid;
+};

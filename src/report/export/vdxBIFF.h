@@ -1,15 +1,18 @@
 // The BIFF8 side of the workbook library: the record stream that continues long records, the
 // Unicode strings, the FONT, XF and STYLE records with the hashes the workbook de-duplicates
 // them by, page setup and window options, and the worksheet with its rows, cells and pictures.
-// The workbook itself (globals, shared strings, encryption) builds on this and is not here.
+// At the end, the workbook: its tables, the globals substream and the sheets after it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/graphics/Colors.h"
 #include "platform/rtl/Streams.h"
 #include "report/export/vdxEscher.h"
 #include "report/export/vdxStorage.h"
@@ -259,6 +262,7 @@ public:
 
 // The sheets formulas name, in the order they were first named. The workbook fills in the sheet
 // indices and count just before writing, when the sheets are known.
+// Formulas compiled on several threads at once add names; the table locks itself.
 class TBiffLinkTable : public TBiffObject {
 public:
   // The position of name (compared exactly), appended with sheet index 0 when new.
@@ -275,6 +279,7 @@ public:
   void Flush(TBiffStream& stream) override;
 
 private:
+  std::mutex FLock;
   std::vector<std::string> FNames;
   std::vector<int> FIndices;
 };
@@ -402,4 +407,145 @@ private:
   std::vector<int32_t> FPageBreaks;
   TEscherGroup* FDrawing = nullptr;
   int FRowCursor = 0;
+};
+
+// ---- the workbook ----
+
+// The workbook window (WINDOW1).
+class TBiffWindow : public TBiffObject {
+public:
+  uint16_t HorzPosition = 0;
+  uint16_t VertPosition = 0;
+  uint16_t Width = 15600;
+  uint16_t Height = 8190;
+  uint16_t SelectedTab = 0;
+  uint16_t FirstVisibleTab = 0;
+  uint16_t SelectedTabCount = 1;
+  uint16_t TabBarRatio = 400;
+
+  void Flush(TBiffStream& stream) override;
+};
+
+// A de-duplicating table of strings, fonts or XFs under its own lock. Entries are found by hash
+// and then compared by content, so two different entries that share a hash keep their own
+// indices. An entry's Index is its position.
+template <typename T>
+class TBiffEntryTable {
+public:
+  // The position of an entry equal to entry (entry is freed), or of entry appended.
+  int Add(std::unique_ptr<T> entry);
+  // Appends entry without looking for an equal one; the table's built-in entries.
+  void Append(std::unique_ptr<T> entry);
+  // The entry at position, or null outside 0..Count() - 1.
+  T* Get(int position);
+  int Count();
+  // Runs work on the table under its lock.
+  template <typename F>
+  auto Locked(F work) {
+    std::lock_guard lock(FLock);
+    return work();
+  }
+
+private:
+  int Store(std::unique_ptr<T> entry);
+
+  std::mutex FLock;
+  TObjList<T> FItems;
+  TListHashTable FIndex;
+  // Entries whose hash an earlier, different entry already holds in FIndex.
+  std::unordered_multimap<uint32_t, T*> FCollisions;
+};
+
+// An Excel 97 workbook: its tables, filled by sheet conversions on any number of threads at
+// once (each table guards itself), and the writer of its "Workbook" stream.
+class TBiffWorkbook : public TBiffObject, public TBiffSheetOwner {
+public:
+  // The eight built-in colours, 16 style XFs with XF 15 the default cell format, the Normal
+  // style and four default fonts.
+  TBiffWorkbook();
+  ~TBiffWorkbook() override;
+
+  // Takes sheet (not null) and returns its index.
+  int AddSheet(std::unique_ptr<TBiffSheet> sheet);
+  int SheetCount() const { return FSheets.Count(); }
+  TBiffSheet* Sheet(int index) const { return FSheets[index]; }
+
+  // The SST index of text (16-bit count, compressible), added when new.
+  int AddString(std::u16string text);
+  // The SST index of a string with the same text and runs as text, which is freed then, or of
+  // text added; text belongs to the workbook from now on.
+  int AddRichString(std::unique_ptr<TBiffUCS> text);
+  int StringCount();
+  TBiffUCS* GetString(int index);
+  // Sum of the sheets' LABELSST cells, SST's total count.
+  int StringCellCount();
+
+  // The BIFF font index of an equal font (font is freed) or of font added; index 4 does not
+  // exist in BIFF8, so list position p is font p for p < 4 and p + 1 from 4 on.
+  int AddFont(std::unique_ptr<TBiffFont> font);
+  // The font at list position, or null.
+  TBiffFont* GetFont(int position);
+  int FontCount();
+
+  int AddXF(std::unique_ptr<TBiffXF> xf);
+  TBiffXF* GetXF(int index);
+  int XFCount();
+
+  // The index of number format text: 0 for an empty text, the index of an equal text, else a
+  // new format numbered index or, for a negative index, 164 + the formats so far. A index that
+  // is in use raises "Format #%d already exists".
+  int AddFormat(const std::u16string& text, int index);
+  int FormatCount();
+  TBiffUCS* GetFormat(int position);
+
+  int AddStyle(std::unique_ptr<TBiffStyle> style);
+  int StyleCount();
+
+  // The palette index for color: cyan and the custom entries are reused, an exact match among
+  // them returns its index, a new colour takes the next free entry, and with all 64 entries
+  // used the nearest one (smallest byte-wise difference) is returned.
+  int AddColor(TColor color);
+  int ColorCount();
+  // The palette entry at index as 0x00BBGGRR.
+  uint32_t Color(int index);
+
+  // The BLIP index of picture (read from its start) stored as blipType (6 PNG); an identical
+  // picture is stored once and counted again.
+  int AddPicture(uint8_t blipType, TStream& picture);
+  // The sheets formulas name, made on first use.
+  TBiffLinkTable& GetLinkTable();
+  bool HasLinkTable() const { return FLinkTable != nullptr; }
+
+  // The globals substream, then every sheet's, each BOUNDSHEET patched with the offset of its
+  // sheet's BOF; encrypted in place when a password is set. Called once, after all workers.
+  void Flush(TBiffStream& stream) override;
+
+  TEscherStorage& DrawingStore() override { return FDrawings; }
+  TBiffWindow Window;
+
+private:
+  void WriteInterface(TBiffStream& stream);
+  void WriteProtection(TBiffStream& stream);
+  void WriteFormatting(TBiffStream& stream);
+  void WriteBoundSheets(TBiffStream& stream);
+  void WriteDrawingGroup(TBiffStream& stream);
+  void WriteStringTable(TBiffStream& stream);
+  void WriteLinks(TBiffStream& stream);
+
+  TBiffEntryTable<TBiffUCS> FStrings;
+  TObjList<TBiffSheet> FSheets;
+  std::mutex FSheetsLock;
+  TObjList<TBiffStyle> FStyles;
+  std::mutex FStylesLock;
+  TObjList<TBiffUCS> FFormats;
+  std::mutex FFormatsLock;
+  TEscherStorage FDrawings;
+  std::mutex FPicturesLock;
+  std::unique_ptr<TBiffLinkTable> FLinkTable;
+  std::mutex FLinkTableLock;
+  TBiffEntryTable<TBiffFont> FFonts;
+  TBiffEntryTable<TBiffXF> FXFs;
+  uint32_t FPalette[64] = {};
+  int FColorCount = 0;
+  std::mutex FPaletteLock;
 };

@@ -182,6 +182,7 @@ void TBiffWindow2::Flush(TBiffStream& stream) {
 }
 
 int TBiffLinkTable::AddName(const std::string& name) {
+  std::lock_guard lock(FLock);
   const auto found = std::find(FNames.begin(), FNames.end(), name);
   if (found != FNames.end()) return int(found - FNames.begin());
   FNames.push_back(name);
@@ -190,6 +191,7 @@ int TBiffLinkTable::AddName(const std::string& name) {
 }
 
 void TBiffLinkTable::SetSheetIndex(const std::string& name, int index) {
+  std::lock_guard lock(FLock);
   const auto found = std::find(FNames.begin(), FNames.end(), name);
   if (found != FNames.end()) FIndices[found - FNames.begin()] = index;
 }

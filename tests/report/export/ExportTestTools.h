@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,28 @@ inline std::vector<TParsedRecord> ParseRecords(TBiffStream& stream) {
   }
   return records;
 }
+
+// The records' ids in hex, separated by spaces.
+inline std::string Ids(const std::vector<TParsedRecord>& records) {
+  std::string ids;
+  for (const TParsedRecord& r : records) {
+    char id[8];
+    std::snprintf(id, sizeof id, "%s%X", ids.empty() ? "" : " ", r.Id);
+    ids += id;
+  }
+  return ids;
+}
+
+inline std::vector<const TParsedRecord*> OfId(const std::vector<TParsedRecord>& records,
+                                              uint16_t id) {
+  std::vector<const TParsedRecord*> found;
+  for (const TParsedRecord& r : records)
+    if (r.Id == id) found.push_back(&r);
+  return found;
+}
+
+inline uint32_t U32(const std::string& data, size_t at) { return GetUInt32LE(data.data() + at); }
+inline uint16_t U16(const std::string& data, size_t at) { return GetUInt16LE(data.data() + at); }
 
 inline std::string HexBytes(std::string_view bytes) {
   std::string hex;

@@ -24,23 +24,6 @@ std::vector<TParsedRecord> Written(TBiffSheet& sheet) {
   return ParseRecords(stream);
 }
 
-std::string Ids(const std::vector<TParsedRecord>& records) {
-  std::string ids;
-  for (const TParsedRecord& r : records) {
-    char id[8];
-    std::snprintf(id, sizeof id, "%s%X", ids.empty() ? "" : " ", r.Id);
-    ids += id;
-  }
-  return ids;
-}
-
-std::vector<const TParsedRecord*> OfId(const std::vector<TParsedRecord>& records, uint16_t id) {
-  std::vector<const TParsedRecord*> found;
-  for (const TParsedRecord& r : records)
-    if (r.Id == id) found.push_back(&r);
-  return found;
-}
-
 template <typename C>
 void AddCell(TBiffSheet& sheet, int row, int col) {
   auto cell = std::make_unique<C>();
@@ -48,9 +31,6 @@ void AddCell(TBiffSheet& sheet, int row, int col) {
   cell->Col = col;
   sheet.AddCell(std::move(cell));
 }
-
-uint32_t U32(const std::string& data, size_t at) { return GetUInt32LE(data.data() + at); }
-uint16_t U16(const std::string& data, size_t at) { return GetUInt16LE(data.data() + at); }
 
 TEST(Sheet, EmptySheet) {
   TWorkbookStandIn workbook;

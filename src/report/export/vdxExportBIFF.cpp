@@ -2,12 +2,20 @@
 // written in Finish.
 #include "report/export/vdxExportBIFF.h"
 
+#include <cmath>
+
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtti/Published.h"
 #include "platform/ui/UiService.h"
+#include "report/export/vdxBIFF.h"
+#include "report/export/vdxCBFF.h"
+#include "report/export/vdxExportFile.h"
 #include "report/export/vdxExportForms.h"
 #include "report/export/vdxExportMatrix.h"
+#include "report/export/vdxOLEPS.h"
 #include "report/model/vdxClass.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxReport.h"
@@ -23,6 +31,24 @@ constexpr int MaxPasswordLength = 255;
 // the row height scale high, so that a scaled row stays within what a sheet row holds.
 constexpr double CellWidthLimit = 2000;
 constexpr double CellHeightBase = 546;
+// The property-set streams' names start with the character 5.
+const std::u16string SummaryStreamName = u"\x05SummaryInformation";
+const std::u16string DocSummaryStreamName =
+    u"\x05"
+    u"DocumentSummaryInformation";
+// The summary's document security: no protection asked of readers.
+constexpr int32_t DocumentSecurity = 0;
+// Days from the file-time epoch (1601-01-01) to the date-time epoch (1899-12-30), milliseconds
+// per day and file-time ticks (100 ns) per millisecond.
+constexpr double FileTimeEpochDays = 109205;
+constexpr double MillisecondsPerDay = 86400000;
+constexpr uint64_t FileTimeTicksPerMillisecond = 10000;
+
+// A date-time holds whole milliseconds; rounding there keeps 17:45 from becoming 17:45:00.000001.
+uint64_t ToFileTime(TDateTime time) {
+  return uint64_t(std::llround((time + FileTimeEpochDays) * MillisecondsPerDay)) *
+         FileTimeTicksPerMillisecond;
+}
 
 }  // namespace
 
@@ -113,4 +139,86 @@ void TvdxBIFFExport::ExportObject(TvdxComponent* obj) {
   if (TvdxPage* page = view->Page()) page->SetTop(Inaccuracy);
   if (!FGrid || view->Name() == "_pagebackground") return;
   if (view->Printable || ExportNotPrintable) FGrid->AddObject(view);
+}
+
+bool TvdxBIFFExport::Start() {
+  if (FChunkSize > 0 && SingleSheet) throw Exception(GetResourceText(9161));
+  FileName = ExportTargetFileName(*this, DefaultExt);
+  if (FileName.empty() && !OutputStream) return false;
+  SuppressPageHeadersFooters = SingleSheet || FChunkSize > 0;
+  FWorkbook = std::make_unique<TBiffWorkbook>();
+  const TBiffFont& font = *FWorkbook->GetFont(0);
+  FZeroWidth = font.GetTextWidth(u"0");
+  FIndentUnit = font.GetTextWidth(u"   ");
+  return true;
+}
+
+void TvdxBIFFExport::Finish() {
+  if (!FWorkbook) return;
+  std::unique_ptr<TFileStream> file;
+  try {
+    FGrid.reset();
+    if (OutputStream) {
+      WriteDocument(*OutputStream);
+    } else {
+      file = std::make_unique<TFileStream>(FileName, fmCreate);
+      WriteDocument(*file);
+      file.reset();
+    }
+  } catch (const Exception&) {
+    // Half a workbook must not pass for the export: the caller reports the error.
+    const bool partial = file != nullptr;
+    file.reset();
+    if (partial) DeleteFile(FileName);
+    Release();
+    throw;
+  }
+  Release();
+  if (!OutputStream && OpenAfterExport) UiService().OpenUrl(FileName);
+}
+
+void TvdxBIFFExport::Release() {
+  FGrid.reset();
+  FWorkbook.reset();
+}
+
+void TvdxBIFFExport::WriteDocument(TStream& out) {
+  std::unique_ptr<TUiProgress> progress;
+  if (ShowProgress) progress = UiService().BeginProgress(Report, GetResourceText(9406), 2);
+  TBiffStream records(UseFileCache);
+  FWorkbook->Flush(records);
+  if (progress) progress->SetPosition(1);
+  TCbffDocument document;
+  document.Root().AddChild(u"Workbook")->SetDataSource(&records.Data());
+  WriteSummary(document.Root().AddChild(SummaryStreamName)->Data());
+  WriteDocSummary(document.Root().AddChild(DocSummaryStreamName)->Data());
+  document.SaveToStream(out);
+  if (progress) progress->SetPosition(2);
+}
+
+void TvdxBIFFExport::WriteSummary(TStream& out) const {
+  TOlepsStream summary;
+  TOlepsPropSet& set = *summary.AddSet(FMTID_SummaryInformation);
+  set.AddString(2, Title);
+  set.AddString(3, Subject);
+  set.AddString(4, Author);
+  set.AddString(5, Keywords);
+  // The last one to save it is its author.
+  set.AddString(8, Author);
+  set.AddString(9, Revision);
+  set.AddString(18, AppName);
+  set.AddString(6, Comment);
+  set.AddFileTime(12, ToFileTime(CreationTime));
+  set.AddFileTime(13, ToFileTime(CreationTime));
+  WriteInt32LE(*set.AddProp(19, VT_I4), DocumentSecurity);
+  summary.SaveToStream(out);
+}
+
+void TvdxBIFFExport::WriteDocSummary(TStream& out) const {
+  TOlepsStream summary;
+  TOlepsPropSet& set = *summary.AddSet(FMTID_DocSummaryInformation);
+  set.AddString(2, Category);
+  set.AddString(15, Company);
+  set.AddString(14, Manager);
+  summary.SaveToStream(out);
 }

@@ -12,6 +12,8 @@
 
 #include "report/model/vdxInterfaces.h"
 
+class TBiffWorkbook;
+class TStream;
 class TvdxIEMatrix;
 
 class TvdxBIFFExport : public TvdxCustomExportFilter {
@@ -27,11 +29,20 @@ public:
   // OK at once with OutputStream set; else the settings dialog (VdxExportForms): 1 for OK, 2
   // for Cancel, also when the save dialog is cancelled.
   int ShowModal() override;
+  // Names the file (in the temporary folder with ExportToTemp, joined to DefaultPath when it
+  // has no folder) and makes the workbook; false when there is neither a file name nor
+  // OutputStream. ChunkSize with SingleSheet raises the text 9161. With SingleSheet or chunks
+  // only the first page header and the last page footer are kept.
+  bool Start() override;
   // Makes a grid for the page unless one is being fed.
   void StartPage(TvdxPage* page, int index) override;
   // Printable views (every view with ExportNotPrintable) but the page background go into the
   // grid; the view's page is first moved down by Inaccuracy.
   void ExportObject(TvdxComponent* obj) override;
+  // Converts what is left into sheets and writes the compound file ("Workbook" and the two
+  // summary streams) to OutputStream or the file, which is replaced; then opens it with
+  // OpenAfterExport. A failure removes the partial file and is raised again.
+  void Finish() override;
 
   // Rows per sheet of the chunked layout, 0 for none; a negative value raises the text 9160.
   int32_t ChunkSize() const { return FChunkSize; }
@@ -68,9 +79,18 @@ public:
   std::string Manager;
 
 private:
+  void WriteDocument(TStream& out);
+  void WriteSummary(TStream& out) const;
+  void WriteDocSummary(TStream& out) const;
+  void Release();
+
   int32_t FChunkSize = 0;
   double FRowHeightScale = 1;
   int32_t FParallelPages = 0;
   std::u16string FPassword;
   std::unique_ptr<TvdxIEMatrix> FGrid;
+  std::unique_ptr<TBiffWorkbook> FWorkbook;
+  // The pixel widths of "0" and of three blanks in the workbook's first font.
+  int FZeroWidth = 0;
+  int FIndentUnit = 0;
 };

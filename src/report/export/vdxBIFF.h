@@ -14,6 +14,7 @@
 
 #include "platform/graphics/Colors.h"
 #include "platform/rtl/Streams.h"
+#include "report/export/vdxCrypto.h"
 #include "report/export/vdxEscher.h"
 #include "report/export/vdxStorage.h"
 
@@ -456,6 +457,37 @@ private:
   std::unordered_multimap<uint32_t, T*> FCollisions;
 };
 
+// The RC4 encryption of Excel 97-2003 workbooks: key material from a password, the FILEPASS
+// record and the finished stream encrypted in place.
+class TBiffRC4 : public TBiffObject {
+public:
+  // A new random salt and verifier, so that no two exports encrypt alike.
+  TBiffRC4();
+  // Derives the key from password's UTF-16LE bytes and encrypts the verifier with it.
+  void SetPassword(std::u16string_view password);
+  // FILEPASS, which follows the globals BOF.
+  void Flush(TBiffStream& stream) override;
+  // Encrypts the data of every record of stream (written from its start) but for what readers
+  // need in plain: the whole of BOF, FILEPASS, INTERFACEHDR and the revision records, and the
+  // sheet offset of BOUNDSHEET. The key stream runs over every byte, headers included.
+  void Encrypt(TBiffStream& stream);
+
+private:
+  // Keys RC4 for 1024-byte block number block.
+  void StartBlock(uint32_t block);
+  // XORs count bytes of buffer with the key stream, or only advances it for a null buffer.
+  void Crypt(uint8_t* buffer, int64_t count);
+
+  uint8_t FSalt[16] = {};
+  uint8_t FVerifier[16] = {};
+  // The verifier and its MD5, encrypted, as FILEPASS carries them.
+  uint8_t FEncryptedVerifier[32] = {};
+  uint8_t FKeyBase[5] = {};
+  TCryptoRC4 FCipher;
+  uint32_t FBlockNumber = 0;
+  int FBlockRemaining = 0;
+};
+
 // An Excel 97 workbook: its tables, filled by sheet conversions on any number of threads at
 // once (each table guards itself), and the writer of its "Workbook" stream.
 class TBiffWorkbook : public TBiffObject, public TBiffSheetOwner {
@@ -519,6 +551,9 @@ public:
   // The globals substream, then every sheet's, each BOUNDSHEET patched with the offset of its
   // sheet's BOF; encrypted in place when a password is set. Called once, after all workers.
   void Flush(TBiffStream& stream) override;
+  // A non-empty password encrypts the workbook written from now on; an empty one writes it
+  // plain.
+  void SetPassword(const std::u16string& password);
 
   TEscherStorage& DrawingStore() override { return FDrawings; }
   TBiffWindow Window;
@@ -548,4 +583,5 @@ private:
   uint32_t FPalette[64] = {};
   int FColorCount = 0;
   std::mutex FPaletteLock;
+  std::unique_ptr<TBiffRC4> FCipher;
 };

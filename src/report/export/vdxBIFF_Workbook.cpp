@@ -219,8 +219,18 @@ TBiffLinkTable& TBiffWorkbook::GetLinkTable() {
 
 // ---- TBiffWorkbook: the globals substream ----
 
+void TBiffWorkbook::SetPassword(const std::u16string& password) {
+  if (password.empty()) {
+    FCipher.reset();
+    return;
+  }
+  if (!FCipher) FCipher = std::make_unique<TBiffRC4>();
+  FCipher->SetPassword(password);
+}
+
 void TBiffWorkbook::Flush(TBiffStream& stream) {
   stream.AddBOF(0x0005);
+  if (FCipher) FCipher->Flush(stream);
   WriteInterface(stream);
   WriteProtection(stream);
   Window.Flush(stream);
@@ -240,6 +250,7 @@ void TBiffWorkbook::Flush(TBiffStream& stream) {
     stream.Record(sheet.SheetRecord).Patch(0, uint32_t(stream.DataSize()), 4);
     sheet.Flush(stream);
   }
+  if (FCipher) FCipher->Encrypt(stream);
 }
 
 void TBiffWorkbook::WriteInterface(TBiffStream& stream) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,17 @@ inline std::vector<TParsedRecord> ParseRecords(TBiffStream& stream) {
     at += 4 + size;
   }
   return records;
+}
+
+// A new cell of class C at row and col of sheet.
+template <typename C>
+C& AddCell(TBiffSheet& sheet, int row, int col) {
+  auto cell = std::make_unique<C>();
+  cell->Row = row;
+  cell->Col = col;
+  C& added = *cell;
+  sheet.AddCell(std::move(cell));
+  return added;
 }
 
 // The records' ids in hex, separated by spaces.

@@ -24,14 +24,6 @@ std::vector<TParsedRecord> Written(TBiffSheet& sheet) {
   return ParseRecords(stream);
 }
 
-template <typename C>
-void AddCell(TBiffSheet& sheet, int row, int col) {
-  auto cell = std::make_unique<C>();
-  cell->Row = row;
-  cell->Col = col;
-  sheet.AddCell(std::move(cell));
-}
-
 TEST(Sheet, EmptySheet) {
   TWorkbookStandIn workbook;
   TBiffSheet sheet(workbook);

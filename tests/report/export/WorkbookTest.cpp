@@ -10,7 +10,10 @@
 
 #include "ExportTestTools.h"
 #include "report/export/vdxBIFF.h"
+#include "report/export/vdxCBFF.h"
 #include "support/RaisedMessage.h"
+#include "support/ScratchFolder.h"
+#include "support/TestTools.h"
 
 namespace {
 
@@ -35,18 +38,72 @@ TBiffSheet* AddSheet(TBiffWorkbook& workbook, std::u16string name) {
   return added;
 }
 
-void AddTextCell(TBiffWorkbook& workbook, TBiffSheet& sheet, int row, std::u16string text) {
-  auto cell = std::make_unique<TBiffTextCell>();
-  cell->Row = row;
-  cell->SSTIndex = uint32_t(workbook.AddString(std::move(text)));
-  sheet.AddCell(std::move(cell));
-}
-
 std::unique_ptr<TBiffFont> Font(int height) {
   auto font = std::make_unique<TBiffFont>();
   font->Height = height;
   return font;
 }
+
+// Two sheets with shared texts in accents, a formatted number, a bold font, a merged range and a
+// formula.
+void FillSample(TBiffWorkbook& workbook) {
+  auto bold = std::make_unique<TBiffFont>();
+  bold->Weight = 700;
+  auto boldXF = std::make_unique<TBiffXF>();
+  boldXF->Parent = 0;
+  boldXF->Font = uint16_t(workbook.AddFont(std::move(bold)));
+  const int boldCell = workbook.AddXF(std::move(boldXF));
+  auto moneyXF = std::make_unique<TBiffXF>();
+  moneyXF->Parent = 0;
+  moneyXF->Format = uint16_t(workbook.AddFormat(u"#,##0.00", -1));
+  const int moneyCell = workbook.AddXF(std::move(moneyXF));
+
+  TBiffSheet& report = *AddSheet(workbook, u"Relatório");
+  TBiffTextCell& heading = AddCell<TBiffTextCell>(report, 0, 0);
+  heading.XF = boldCell;
+  heading.SSTIndex = workbook.AddString(u"Preço médio");
+  TBiffNumberCell& price = AddCell<TBiffNumberCell>(report, 0, 1);
+  price.XF = moneyCell;
+  price.Value = 1234.56;
+  AddCell<TBiffTextCell>(report, 1, 0).SSTIndex = workbook.AddString(u"Total geral");
+  AddCell<TBiffCell>(report, 1, 1);
+  report.MergeCells({0, 1, 1, 1});
+  const unsigned char twoPlusThree[] = {0x1E, 0x02, 0x00, 0x1E, 0x03, 0x00, 0x03};
+  AddCell<TBiffFormulaCell>(report, 2, 2).Tokens.WriteBuffer(twoPlusThree, 7);
+  AddCell<TBiffTextCell>(report, 3, 0).SSTIndex = workbook.AddString(u"Total");
+  report.SetColWidth(0, 20 * 256);
+
+  TBiffSheet& summary = *AddSheet(workbook, u"Resumo");
+  AddCell<TBiffTextCell>(summary, 0, 0).SSTIndex = workbook.AddString(u"Total");
+  AddCell<TBiffNumberCell>(summary, 0, 1).Value = -0.5;
+}
+
+// The workbook stream stored as "Workbook" in a compound file, as the export stores it.
+void SaveWorkbook(TBiffWorkbook& workbook, const std::string& fileName) {
+  TBiffStream stream(false);
+  workbook.Flush(stream);
+  TCbffDocument document;
+  document.Root().AddChild(u"Workbook")->SetDataSource(&stream.Data());
+  TFileStream file(fileName, fmCreate);
+  document.SaveToStream(file);
+}
+
+// What xlrd reads in fileName; a file it rejects gives its message and a non-zero status.
+std::string ReadWithXlrd(const std::string& fileName, int& status) {
+  return RunTool("/usr/bin/python3 " QUELVIMO_WORKBOOK_CHECK " '" + fileName + "' 2>&1", status);
+}
+
+const char* const SampleAsRead =
+    "sheet Relatório\n"
+    "0 0 Preço médio General\n"
+    "0 1 1234.56 #,##0.00\n"
+    "1 0 Total geral General\n"
+    "2 2 0.0 General\n"
+    "3 0 Total General\n"
+    "merged 1 1 0 1\n"
+    "sheet Resumo\n"
+    "0 0 Total General\n"
+    "0 1 -0.5 General\n";
 
 TEST(Workbook, EdgeCases) {
   struct TCase {
@@ -74,9 +131,9 @@ TEST(Workbook, EdgeCases) {
       {"the same text twice: one entry, both cells counted",
        [](TBiffWorkbook& w) {
          TBiffSheet* sheet = AddSheet(w, u"Texts");
-         AddTextCell(w, *sheet, 0, u"Total");
-         AddTextCell(w, *sheet, 1, u"Total");
-         AddTextCell(w, *sheet, 2, u"Média");
+         AddCell<TBiffTextCell>(*sheet, 0, 0).SSTIndex = w.AddString(u"Total");
+         AddCell<TBiffTextCell>(*sheet, 1, 0).SSTIndex = w.AddString(u"Total");
+         AddCell<TBiffTextCell>(*sheet, 2, 0).SSTIndex = w.AddString(u"Média");
          EXPECT_EQ(w.AddString(u"Total"), 0);
          EXPECT_EQ(w.StringCount(), 2);
          const auto records = Written(w);
@@ -109,7 +166,8 @@ TEST(Workbook, EdgeCases) {
        [](TBiffWorkbook& w) {
          for (const char16_t* name : {u"Um", u"Dois", u"Três"}) {
            TBiffSheet* sheet = AddSheet(w, name);
-           AddTextCell(w, *sheet, 0, std::u16string(5000, u'x') + name);
+           AddCell<TBiffTextCell>(*sheet, 0, 0).SSTIndex =
+               w.AddString(std::u16string(5000, u'x') + name);
          }
          const auto records = Written(w);
          const auto bounds = OfId(records, 0x0085);
@@ -195,10 +253,10 @@ TEST(Workbook, DefaultTablesAndGlobalsRecords) {
 
   AddSheet(workbook, u"Resumo");
   TBiffSheet* sheet = AddSheet(workbook, u"Vendas");
-  AddTextCell(workbook, *sheet, 0, u"Total");
+  AddCell<TBiffTextCell>(*sheet, 0, 0).SSTIndex = workbook.AddString(u"Total");
   TMemoryStream png;
   png.WriteBuffer("\x89PNG picture", 12);
-  sheet->AddShape()->BlipIndex = uint32_t(workbook.AddPicture(6, png) + 1);
+  sheet->AddShape()->BlipIndex = uint32_t(workbook.AddPicture(6, png));
   workbook.AddFormat(u"0.00", -1);
   workbook.GetLinkTable().AddName("Vendas");
   workbook.GetLinkTable().AddName("Outra");
@@ -274,6 +332,89 @@ TEST(Workbook, TablesFilledFromSeveralThreads) {
   EXPECT_EQ(workbook.GetLinkTable().Count(), 50);
   EXPECT_EQ(workbook.SheetCount(), Threads * Rounds / 50);
   EXPECT_EQ(workbook.StyleCount(), 1 + Threads * Rounds / 50);
+}
+
+TEST(Workbook, ReadersReadTheWrittenFile) {
+  TScratchFolder folder;
+  TBiffWorkbook workbook;
+  FillSample(workbook);
+  SaveWorkbook(workbook, folder.Path + "sample.xls");
+
+  int status = -1;
+  EXPECT_EQ(ReadWithXlrd(folder.Path + "sample.xls", status), SampleAsRead);
+  EXPECT_EQ(status, 0);
+
+  // Gnumeric shows the cells as formatted, and computes the formula.
+  const std::string shown = RunTool(
+      "cd '" + folder.Path +
+          "' && ssconvert --recalc -T Gnumeric_stf:stf_assistant -O format=preserve "
+          "-S sample.xls 'sheet%n.txt' 2>&1 && cat sheet0.txt && echo === && cat sheet1.txt",
+      status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(shown,
+            "\"Preço médio\",\"1,234.56\",\n"
+            "\"Total geral\",,\n"
+            ",,5\n"
+            "Total,,\n"
+            "===\n"
+            "Total,−0.5\n");
+}
+
+TEST(Workbook, PasswordEncryptsForReadersOfTheScheme) {
+  TScratchFolder folder;
+  // The long text crosses several 1024-byte key blocks.
+  const std::u16string longText = [] {
+    std::u16string text;
+    for (int i = 0; i < 300; ++i) text += u"0123456789";
+    return text;
+  }();
+  std::string plainIds;
+  std::vector<std::string> files;
+  for (const char* name : {"plain.xls", "first.xls", "second.xls"}) {
+    TBiffWorkbook workbook;
+    FillSample(workbook);
+    AddCell<TBiffTextCell>(*workbook.Sheet(1), 5, 0).SSTIndex = workbook.AddString(longText);
+    workbook.SetPassword(u"Senha çá");
+    if (files.empty()) workbook.SetPassword(u"");
+    TBiffStream stream(false);
+    workbook.Flush(stream);
+    const std::vector<TParsedRecord> records = ParseRecords(stream);
+    std::string ids = Ids(records);
+    if (files.empty()) {
+      plainIds = ids;
+    } else {
+      // Readers walk the records and find the sheets before they know the key.
+      EXPECT_EQ(ids, std::string(plainIds).insert(3, " 2F"));
+      EXPECT_EQ(HexBytes(OfId(records, 0x002F)[0]->Data.substr(0, 6)), "010001000100");
+      EXPECT_EQ(OfId(records, 0x0809)[1]->Offset, U32(OfId(records, 0x0085)[0]->Data, 0));
+    }
+    SaveWorkbook(workbook, folder.Path + name);
+    files.push_back(ReadFileBytes(folder.Path + name));
+  }
+  EXPECT_NE(files[0].find("Total geral"), std::string::npos);
+  for (size_t i = 1; i < 3; ++i) EXPECT_EQ(files[i].find("Total geral"), std::string::npos);
+  // A new salt each time: the same workbook and password never encrypt alike.
+  EXPECT_EQ(files[1].size(), files[2].size());
+  EXPECT_NE(files[1], files[2]);
+
+  int status = -1;
+  const std::string plainRead = ReadWithXlrd(folder.Path + "plain.xls", status);
+  EXPECT_EQ(plainRead, std::string(SampleAsRead) + "5 0 " +
+                           std::string(longText.begin(), longText.end()) + " General\n");
+  for (const char* name : {"first.xls", "second.xls"}) {
+    SCOPED_TRACE(name);
+    const std::string encrypted = folder.Path + name, decrypted = encrypted + ".plain.xls";
+    EXPECT_EQ(RunTool("msoffcrypto-tool -p 'Senha çá' '" + encrypted + "' '" + decrypted + "' 2>&1",
+                      status),
+              "");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadWithXlrd(decrypted, status), plainRead);
+    EXPECT_EQ(status, 0);
+  }
+  RunTool("msoffcrypto-tool -p 'senha çá' '" + folder.Path + "first.xls' '" + folder.Path +
+              "wrong.xls' 2>&1",
+          status);
+  EXPECT_NE(status, 0);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 # The Excel export benchmark's peer: python3-xlwt writing the cells of bench_xls_export into one
 # sheet of an Excel 97 workbook: rows of ten columns, five of texts with accents that repeat (shared
 # strings) and five of amounts under the number format "#,##0.00", in Arial 10 with the columns'
-# widths set as ours sets them. Usage: xls_export.py CELLS XLS. Prints
+# widths ours gives them (in 1/256 of a "0", passed by the benchmark). Usage: xls_export.py CELLS
+# XLS WIDTH. Prints
 # "cells=N seconds=S xls=BYTES rss=KB", timing itself from the workbook made to the file saved.
 import os
 import resource
@@ -14,18 +15,17 @@ COLUMNS = 10
 TEXTS = ["Conceição", "São Paulo", "Relatório nº", "Ação fiscal", "Preço unitário",
          "José Araújo", "Crédito", "Débito", "Belém", "Vitória", "Goiânia", "Maceió",
          "Florianópolis"]
-# The width of a column in 1/256 of a "0", as ours gives a 96-pixel column in Arial 10.
-COLUMN_WIDTH = 3510
 
 cells = int(sys.argv[1])
 output = sys.argv[2]
+column_width = int(sys.argv[3])
 start = time.perf_counter()
 book = xlwt.Workbook(encoding="utf-8")
 sheet = book.add_sheet("Page 0")
 text_style = xlwt.easyxf("font: name Arial, height 200")
 amount_style = xlwt.easyxf("font: name Arial, height 200", num_format_str="#,##0.00")
 for column in range(COLUMNS):
-    sheet.col(column).width = COLUMN_WIDTH
+    sheet.col(column).width = column_width
 rows = (cells + COLUMNS - 1) // COLUMNS
 for row in range(rows):
     line = sheet.row(row)

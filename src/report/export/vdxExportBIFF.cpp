@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/UiService.h"
 #include "report/export/vdxBIFF.h"
 #include "report/export/vdxCBFF.h"
+#include "report/export/vdxDraftPool.h"
 #include "report/export/vdxExportFile.h"
 #include "report/export/vdxExportForms.h"
 #include "report/export/vdxExportMatrix.h"
@@ -25,6 +27,7 @@ namespace {
 
 constexpr const char* RowHeightScaleNotPositive = "RowHeightScale must be positive";
 constexpr const char* InvalidParallelPages = "Invalid value of ParallelPages property: %d";
+constexpr const char* PageFailed = "%s (page %d)";
 constexpr int32_t MaxParallelPages = 64;
 constexpr int MaxPasswordLength = 255;
 // The grid's cell limits: a column at most this wide, a row at most CellHeightBase divided by
@@ -51,6 +54,14 @@ uint64_t ToFileTime(TDateTime time) {
 }
 
 }  // namespace
+
+TvdxDraftSheet::TvdxDraftSheet(const TvdxBiffPageOptions& options,
+                               std::unique_ptr<TvdxIEMatrix> grid)
+    : Options(options), Grid(std::move(grid)) {
+  Options.Grid = Grid.get();
+}
+
+TvdxDraftSheet::~TvdxDraftSheet() = default;
 
 TvdxBIFFExport::TvdxBIFFExport(TComponent* owner, bool noRegistration)
     : TvdxCustomExportFilter(owner, noRegistration) {
@@ -126,7 +137,8 @@ void TvdxBIFFExport::StartPage(TvdxPage*, int) {
   grid.IncludeNonPrintable = ExportNotPrintable;
   grid.KeepEmptyRows = !DeleteEmptyRows;
   grid.DotMatrixFonts = Report && Report->DotMatrixReport;
-  grid.ShowProgress = ShowProgress;
+  // The platform's windows live on the main thread only.
+  grid.ShowProgress = ShowProgress && !Parallel();
   grid.CellWidthLimit = CellWidthLimit;
   grid.CellHeightLimit = CellHeightBase / FRowHeightScale;
 }
@@ -150,13 +162,140 @@ bool TvdxBIFFExport::Start() {
   const TBiffFont& font = *FWorkbook->GetFont(0);
   FZeroWidth = font.GetTextWidth(u"0");
   FIndentUnit = font.GetTextWidth(u"   ");
+  if (Parallel())
+    FPool = std::make_unique<TDpDraftPool>(FParallelPages, [this](TObject& item) {
+      ConvertDraft(static_cast<TvdxDraftSheet&>(item));
+    });
   return true;
+}
+
+bool TvdxBIFFExport::Parallel() const {
+  // Only separate pages can be converted apart: a single sheet or chunks share one grid.
+  return FParallelPages > 0 && !SingleSheet && FChunkSize == 0;
+}
+
+void TvdxBIFFExport::FinishPage(TvdxPage* page, int index) {
+  auto* reportPage = ClassCast<TvdxReportPage>(page);
+  if (!reportPage || !FGrid) return;
+  FPageInfo = {reportPage->PaperWidth(),       reportPage->PaperHeight(), reportPage->LeftMargin,
+               reportPage->RightMargin,        reportPage->TopMargin,     reportPage->BottomMargin,
+               int(reportPage->Orientation()), reportPage->PageCount(),   reportPage->PaperSize()};
+  if (!FPool)
+    FGrid->AddPage(int(reportPage->Orientation()), reportPage->MirrorMargins, reportPage->Width(),
+                   reportPage->Height(), reportPage->LeftMargin, reportPage->TopMargin,
+                   reportPage->RightMargin, reportPage->BottomMargin, index);
+  if (SingleSheet || FChunkSize > 0) return;
+  TvdxBiffPageOptions options = PageOptions();
+  options.PageIndex = index;
+  if (FPool) {
+    FPool->Add(std::make_unique<TvdxDraftSheet>(options, std::move(FGrid)));
+    return;
+  }
+  options.Grid = FGrid.get();
+  try {
+    FGrid->Prepare();
+    FWorkbook->AddSheet(ConvertPage(options, false));
+  } catch (...) {
+    // The page walk still calls Finish, which must not write the pages before as the export.
+    Release();
+    throw;
+  }
+  FGrid.reset();
+}
+
+TvdxBiffPageOptions TvdxBIFFExport::PageOptions() const {
+  TvdxBiffPageOptions options;
+  options.PageInfo = FPageInfo;
+  options.Pictures = Pictures;
+  options.SingleSheet = SingleSheet;
+  options.Workbook = FWorkbook.get();
+  options.FitPages = FitPages;
+  options.IndentUnit = FIndentUnit;
+  options.ZeroWidth = FZeroWidth;
+  options.GridLines = GridLines;
+  options.RowHeightScale = FRowHeightScale;
+  options.ExportFormulas = ExportFormulas;
+  return options;
+}
+
+std::unique_ptr<TBiffSheet> TvdxBIFFExport::ConvertSheet(const TvdxBiffPageOptions& options,
+                                                         bool showProgress) {
+  return ConvertGridToSheet(options, showProgress);
+}
+
+std::unique_ptr<TBiffSheet> TvdxBIFFExport::ConvertPage(const TvdxBiffPageOptions& options,
+                                                        bool showProgress) {
+  try {
+    return ConvertSheet(options, showProgress);
+  } catch (const Exception& e) {
+    throw Exception(Format(PageFailed, {e.Message(), options.PageIndex + 1}));
+  }
+}
+
+// On a worker. Whatever fails is counted done by the pool and raised again by its Flush, so a
+// page never goes missing from the workbook unnoticed.
+void TvdxBIFFExport::ConvertDraft(TvdxDraftSheet& draft) {
+  try {
+    draft.Grid->Prepare();
+  } catch (const Exception& e) {
+    draft.Grid.reset();
+    throw Exception(Format(PageFailed, {e.Message(), draft.Options.PageIndex + 1}));
+  }
+  draft.Sheet = ConvertPage(draft.Options, false);
+  draft.Grid.reset();
+  draft.Options.Grid = nullptr;
+}
+
+void TvdxBIFFExport::AddDraftSheets() {
+  FPool->Flush();
+  for (int i = 0; i < FPool->DraftCount(); i++) {
+    auto& draft = static_cast<TvdxDraftSheet&>(*FPool->Draft(i));
+    if (draft.Sheet) FWorkbook->AddSheet(std::move(draft.Sheet));
+  }
+  FPool.reset();
+}
+
+void TvdxBIFFExport::ConvertSingleSheet() {
+  if (!FGrid) return;
+  FGrid->Prepare();
+  TvdxBiffPageOptions options = PageOptions();
+  options.Grid = FGrid.get();
+  FWorkbook->AddSheet(ConvertPage(options, ShowProgress));
+  FGrid->Clear();
+}
+
+void TvdxBIFFExport::ConvertChunks() {
+  if (!FGrid) return;
+  TvdxIEMatrix& grid = *FGrid;
+  grid.Prepare();
+  std::vector<int> pictures;
+  if (Pictures)
+    for (int i = 0; i < grid.ObjectCount(); i++)
+      if (grid.GetObject(i)->Picture && !grid.GetObject(i)->Picture->Empty()) pictures.push_back(i);
+  TvdxBiffPageOptions options = PageOptions();
+  options.Grid = &grid;
+  options.RowCount = FChunkSize;
+  options.PictureList = &pictures;
+  // The last row edge closes the grid; no cell lies below it.
+  const int usableRows = grid.RowCount() - 1;
+  for (int first = 0; first < usableRows; first += FChunkSize) {
+    options.FirstRow = first;
+    FWorkbook->AddSheet(ConvertPage(options, ShowProgress));
+    options.PageIndex++;
+  }
+  grid.Clear();
 }
 
 void TvdxBIFFExport::Finish() {
   if (!FWorkbook) return;
   std::unique_ptr<TFileStream> file;
   try {
+    if (FPool)
+      AddDraftSheets();
+    else if (SingleSheet)
+      ConvertSingleSheet();
+    else if (FChunkSize > 0)
+      ConvertChunks();
     FGrid.reset();
     if (OutputStream) {
       WriteDocument(*OutputStream);
@@ -178,6 +317,7 @@ void TvdxBIFFExport::Finish() {
 }
 
 void TvdxBIFFExport::Release() {
+  FPool.reset();
   FGrid.reset();
   FWorkbook.reset();
 }
@@ -186,6 +326,7 @@ void TvdxBIFFExport::WriteDocument(TStream& out) {
   std::unique_ptr<TUiProgress> progress;
   if (ShowProgress) progress = UiService().BeginProgress(Report, GetResourceText(9406), 2);
   TBiffStream records(UseFileCache);
+  if (!FPassword.empty()) FWorkbook->SetPassword(FPassword);
   FWorkbook->Flush(records);
   if (progress) progress->SetPosition(1);
   TCbffDocument document;

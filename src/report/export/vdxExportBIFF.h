@@ -10,11 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "report/export/vdxBiffConverter.h"
 #include "report/model/vdxInterfaces.h"
 
-class TBiffWorkbook;
+class TDpDraftPool;
 class TStream;
 class TvdxIEMatrix;
+
+// A page of the parallel layout queued for a worker: its sheet options with its grid, which the
+// draft owns until the worker has converted it, and then the sheet.
+class TvdxDraftSheet : public TObject {
+public:
+  TvdxDraftSheet(const TvdxBiffPageOptions& options, std::unique_ptr<TvdxIEMatrix> grid);
+  ~TvdxDraftSheet() override;
+
+  TvdxBiffPageOptions Options;
+  std::unique_ptr<TvdxIEMatrix> Grid;
+  std::unique_ptr<TBiffSheet> Sheet;
+};
 
 class TvdxBIFFExport : public TvdxCustomExportFilter {
 public:
@@ -34,14 +47,18 @@ public:
   // OutputStream. ChunkSize with SingleSheet raises the text 9161. With SingleSheet or chunks
   // only the first page header and the last page footer are kept.
   bool Start() override;
-  // Makes a grid for the page unless one is being fed.
+  // Makes a grid for the page unless one is being fed; a grid converted on a worker shows no
+  // progress.
   void StartPage(TvdxPage* page, int index) override;
   // Printable views (every view with ExportNotPrintable) but the page background go into the
   // grid; the view's page is first moved down by Inaccuracy.
   void ExportObject(TvdxComponent* obj) override;
-  // Converts what is left into sheets and writes the compound file ("Workbook" and the two
-  // summary streams) to OutputStream or the file, which is replaced; then opens it with
-  // OpenAfterExport. A failure removes the partial file and is raised again.
+  // Keeps the page's paper and margins for the sheets; in the per-page layout the page becomes a
+  // sheet now, or is queued for a worker with ParallelPages.
+  void FinishPage(TvdxPage* page, int index) override;
+  // Waits for the workers and converts what is left into sheets and writes the compound file
+  // ("Workbook" and the two summary streams) to OutputStream or the file, which is replaced; then
+  // opens it with OpenAfterExport. A failure removes the partial file and is raised again.
   void Finish() override;
 
   // Rows per sheet of the chunked layout, 0 for none; a negative value raises the text 9160.
@@ -78,7 +95,22 @@ public:
   std::string Title;
   std::string Manager;
 
+protected:
+  // The sheet of options' window of its prepared grid (ConvertGridToSheet); on a worker thread
+  // in the parallel layout.
+  virtual std::unique_ptr<TBiffSheet> ConvertSheet(const TvdxBiffPageOptions& options,
+                                                   bool showProgress);
+
 private:
+  // Pages converted on workers: the per-page layout with ParallelPages.
+  bool Parallel() const;
+  TvdxBiffPageOptions PageOptions() const;
+  // ConvertSheet, a failure naming the page.
+  std::unique_ptr<TBiffSheet> ConvertPage(const TvdxBiffPageOptions& options, bool showProgress);
+  void ConvertDraft(TvdxDraftSheet& draft);
+  void AddDraftSheets();
+  void ConvertSingleSheet();
+  void ConvertChunks();
   void WriteDocument(TStream& out);
   void WriteSummary(TStream& out) const;
   void WriteDocSummary(TStream& out) const;
@@ -90,6 +122,9 @@ private:
   std::u16string FPassword;
   std::unique_ptr<TvdxIEMatrix> FGrid;
   std::unique_ptr<TBiffWorkbook> FWorkbook;
+  std::unique_ptr<TDpDraftPool> FPool;
+  // The paper and margins of the last page finished.
+  TvdxPageInfo FPageInfo;
   // The pixel widths of "0" and of three blanks in the workbook's first font.
   int FZeroWidth = 0;
   int FIndentUnit = 0;

@@ -288,7 +288,6 @@ void TvdxBIFFExport::ConvertChunks() {
 
 void TvdxBIFFExport::Finish() {
   if (!FWorkbook) return;
-  std::unique_ptr<TFileStream> file;
   try {
     if (FPool)
       AddDraftSheets();
@@ -297,18 +296,8 @@ void TvdxBIFFExport::Finish() {
     else if (FChunkSize > 0)
       ConvertChunks();
     FGrid.reset();
-    if (OutputStream) {
-      WriteDocument(*OutputStream);
-    } else {
-      file = std::make_unique<TFileStream>(FileName, fmCreate);
-      WriteDocument(*file);
-      file.reset();
-    }
+    WriteExportOutput(*this, [this](TStream& out) { WriteDocument(out); });
   } catch (const Exception&) {
-    // Half a workbook must not pass for the export: the caller reports the error.
-    const bool partial = file != nullptr;
-    file.reset();
-    if (partial) DeleteFile(FileName);
     Release();
     throw;
   }

@@ -1,7 +1,11 @@
 // The output file name of the export filters.
 #include "report/export/vdxExportFile.h"
 
+#include <memory>
+
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Streams.h"
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxUtils.h"
@@ -26,4 +30,20 @@ std::string NewTempExportFileName(const std::string& extension) {
   const std::string claimed = NewTempFileNameIn("");
   DeleteFile(claimed);
   return ChangeFileExt(claimed, extension);
+}
+
+void WriteExportOutput(const TvdxCustomExportFilter& filter,
+                       const std::function<void(TStream& out)>& write) {
+  if (filter.OutputStream) {
+    write(*filter.OutputStream);
+    return;
+  }
+  auto file = std::make_unique<TFileStream>(filter.FileName, fmCreate);
+  try {
+    write(*file);
+  } catch (const Exception&) {
+    file.reset();
+    DeleteFile(filter.FileName);
+    throw;
+  }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
@@ -261,8 +262,8 @@ std::vector<std::vector<std::string>> CsvCells(const std::string& csv) {
   return lines;
 }
 
-// Pages of a title across two columns (a merged range) over a name with accents and an amount
-// under "#,##0.00" written as the report shows it.
+// Pages of a title across two columns (a merged range) beside a small picture, over a name with
+// accents and an amount under "#,##0.00" written as the report shows it.
 class TAmountPages {
 public:
   explicit TAmountPages(const std::vector<std::pair<std::u16string, std::u16string>>& rows) {
@@ -274,6 +275,11 @@ public:
     amount.DisplayFormat()->Kind = fkNumeric;
     amount.DisplayFormat()->FormatStr = "#,##0.00";
     amount.DisplayFormat()->DecimalSeparator = ",";
+    TBitmap logo;
+    logo.SetSize(16, 16);
+    logo.Canvas().Brush().SetColor(clRed);
+    logo.Canvas().FillRect({0, 0, 16, 16});
+    R.AddPicture(band, 420, 0, 16, 16, logo);
     R.Begin();
     for (size_t p = 0; p < rows.size(); p++) {
       R.NewPage(page);
@@ -334,7 +340,20 @@ TEST(BiffExportTest, ServiceSettingsReadBackByThreeReaders) {
             "merged 6 6 0 1\n"
             "breaks [[2, 5]]\n");
 
+  // The pictures are there for the readers to pass over: a drawing group, the sheet's drawing
+  // and an OBJ for the picture of each page.
   int status = 1;
+  const std::string drawings = RunTool(
+      "/usr/bin/python3 -c \"import olefile,struct,sys\n"
+      "d=olefile.OleFileIO(sys.argv[1]).openstream('Workbook').read()\n"
+      "ids=[]\n"
+      "i=0\n"
+      "while i<len(d):\n"
+      " r,n=struct.unpack_from('<HH',d,i); ids.append(r); i+=4+n\n"
+      "print([ids.count(r) for r in (0xEB,0xEC,0x5D)])\" '" +
+          filter.FileName + "' 2>&1",
+      status);
+  EXPECT_EQ(drawings, "[1, 1, 3]\n");
   const std::string gnumeric =
       RunTool("ssconvert '" + filter.FileName + "' '" + folder.Path + "gnumeric.csv' 2>&1", status);
   ASSERT_EQ(status, 0) << gnumeric;

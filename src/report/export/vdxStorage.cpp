@@ -144,12 +144,14 @@ void TListCache::Put(int position, std::unique_ptr<TObject> object) {
     return;
   }
   const int count = Count();
-  if (position >= count) {
-    FIndex->Seek(0, soEnd);
-    const std::string empty(size_t(position - count + 1) * IndexEntrySize, '\0');
+  if (position > count) {
+    // The positions skipped read as empty; position's own entry is written when its object
+    // leaves the queue.
+    FIndex->SetPosition(int64_t(count) * IndexEntrySize);
+    const std::string empty(size_t(position - count) * IndexEntrySize, '\0');
     FIndex->WriteBuffer(empty.data(), int64_t(empty.size()));
-    FCount = position + 1;
   }
+  if (position >= count) FCount = position + 1;
   Enqueue(std::move(object), position);
 }
 

@@ -398,6 +398,16 @@ TEST(BiffExportTest, PagesBecomeSheetsAlikeOnTheCallingThreadAndOnWorkers) {
             "merged 0 0 0 1\n"
             "breaks [[], []]\n");
   EXPECT_EQ(listings[1], listings[0]);
+
+  // Every page: the sheets are named after the pages from 0.
+  TvdxBIFFExport filter(nullptr, true);
+  filter.ShowDialog = false;
+  filter.ShowProgress = false;
+  filter.FileName = folder.Path + "all.xls";
+  ASSERT_TRUE(pages.R.Pages.Export(&filter)) << pages.R.Report.Errors()->Text();
+  const std::string all = XlsListing(filter.FileName);
+  EXPECT_EQ(all.rfind("sheet Page 0\n", 0), 0u) << all;
+  EXPECT_NE(all.find("sheet Page 2\n"), std::string::npos) << all;
 }
 
 // 100 rows of one name each over pages of 25 make two sheets of 50 rows, also with ParallelPages

@@ -137,6 +137,8 @@ void TvdxBIFFExport::StartPage(TvdxPage*, int) {
   grid.IncludeNonPrintable = ExportNotPrintable;
   grid.KeepEmptyRows = !DeleteEmptyRows;
   grid.DotMatrixFonts = Report && Report->DotMatrixReport;
+  // Pictures are recorded and drawn as PNG at the size of their cells on the sheet.
+  grid.MetafilePictures = true;
   // The platform's windows live on the main thread only.
   grid.ShowProgress = ShowProgress && !Parallel();
   grid.CellWidthLimit = CellWidthLimit;
@@ -271,7 +273,7 @@ void TvdxBIFFExport::ConvertChunks() {
   std::vector<int> pictures;
   if (Pictures)
     for (int i = 0; i < grid.ObjectCount(); i++)
-      if (grid.GetObject(i)->Picture && !grid.GetObject(i)->Picture->Empty()) pictures.push_back(i);
+      if (!grid.GetObject(i)->Metafile->Empty()) pictures.push_back(i);
   TvdxBiffPageOptions options = PageOptions();
   options.Grid = &grid;
   options.RowCount = FChunkSize;

@@ -315,6 +315,21 @@ void ServiceSettings(TvdxBIFFExport& filter) {
   filter.SetParallelPages(0);
 }
 
+// How many drawing groups, drawings and OBJ records the workbook stream of fileName holds.
+std::string DrawingRecordCounts(const std::string& fileName) {
+  int status = 1;
+  return RunTool(
+      "/usr/bin/python3 -c \"import olefile,struct,sys\n"
+      "d=olefile.OleFileIO(sys.argv[1]).openstream('Workbook').read()\n"
+      "ids=[]\n"
+      "i=0\n"
+      "while i<len(d):\n"
+      " r,n=struct.unpack_from('<HH',d,i); ids.append(r); i+=4+n\n"
+      "print([ids.count(r) for r in (0xEB,0xEC,0x5D)])\" '" +
+          fileName + "' 2>&1",
+      status);
+}
+
 TEST(BiffExportTest, ServiceSettingsReadBackByThreeReaders) {
   TScratchFolder folder;
   TAmountPages pages(ThreePages);
@@ -342,18 +357,8 @@ TEST(BiffExportTest, ServiceSettingsReadBackByThreeReaders) {
 
   // The pictures are there for the readers to pass over: a drawing group, the sheet's drawing
   // and an OBJ for the picture of each page.
+  EXPECT_EQ(DrawingRecordCounts(filter.FileName), "[1, 1, 3]\n");
   int status = 1;
-  const std::string drawings = RunTool(
-      "/usr/bin/python3 -c \"import olefile,struct,sys\n"
-      "d=olefile.OleFileIO(sys.argv[1]).openstream('Workbook').read()\n"
-      "ids=[]\n"
-      "i=0\n"
-      "while i<len(d):\n"
-      " r,n=struct.unpack_from('<HH',d,i); ids.append(r); i+=4+n\n"
-      "print([ids.count(r) for r in (0xEB,0xEC,0x5D)])\" '" +
-          filter.FileName + "' 2>&1",
-      status);
-  EXPECT_EQ(drawings, "[1, 1, 3]\n");
   const std::string gnumeric =
       RunTool("ssconvert '" + filter.FileName + "' '" + folder.Path + "gnumeric.csv' 2>&1", status);
   ASSERT_EQ(status, 0) << gnumeric;
@@ -439,6 +444,19 @@ TEST(BiffExportTest, ChunksCutTheRowsIntoSheets) {
     expected += std::to_string(row % 50) + " 0 Linha " + std::to_string(row + 1) + " General\n";
   }
   EXPECT_EQ(XlsListing(filter.FileName), expected + "breaks [[], []]\n");
+}
+
+// The chunked layout places the pictures the grid recorded, as the other layouts do.
+TEST(BiffExportTest, ChunksCarryThePictures) {
+  TScratchFolder folder;
+  TAmountPages pages(ThreePages);
+  TvdxBIFFExport filter(nullptr, true);
+  filter.ShowDialog = false;
+  filter.ShowProgress = false;
+  filter.SetChunkSize(1000);
+  filter.FileName = folder.Path + "chunk.xls";
+  ASSERT_TRUE(pages.R.Pages.Export(&filter)) << pages.R.Report.Errors()->Text();
+  EXPECT_EQ(DrawingRecordCounts(filter.FileName), "[1, 1, 3]\n");
 }
 
 TEST(BiffExportTest, APasswordEncryptsTheWorkbook) {

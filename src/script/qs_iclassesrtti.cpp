@@ -94,6 +94,18 @@ Variant ListMethod(TList& list, const std::string& name, Args& a) {
   return Variant(0);
 }
 
+// The file and stream members that string lists, memory streams and XML documents share.
+template <typename T>
+void FileMembers(T& target, const std::string& name, Args& a) {
+  if (name == "LOADFROMFILE") target.LoadFromFile(Text(a, 0));
+  if (name == "SAVETOFILE") target.SaveToFile(Text(a, 0));
+  if (name == "LOADFROMSTREAM" || name == "SAVETOSTREAM") {
+    auto* stream = ArgAs<TStream>(a, 0);
+    if (stream && name == "LOADFROMSTREAM") target.LoadFromStream(*stream);
+    if (stream && name == "SAVETOSTREAM") target.SaveToStream(*stream);
+  }
+}
+
 Variant StringsMethod(TStrings& strings, const std::string& name, Args& a) {
   if (name == "CREATE") return Object(&strings);
   if (name == "ADD") return Variant(strings.Add(Text(a, 0)));
@@ -105,14 +117,8 @@ Variant StringsMethod(TStrings& strings, const std::string& name, Args& a) {
   if (name == "INDEXOFOBJECT") return Variant(strings.IndexOfObject(ObjectAt(a, 0)));
   if (name == "INSERT") strings.Insert(Int(a, 0), Text(a, 1));
   if (name == "INSERTOBJECT") strings.InsertObject(Int(a, 0), Text(a, 1), ObjectAt(a, 2));
-  if (name == "LOADFROMFILE") strings.LoadFromFile(Text(a, 0));
-  if (name == "SAVETOFILE") strings.SaveToFile(Text(a, 0));
   if (name == "MOVE") strings.Move(Int(a, 0), Int(a, 1));
-  if (name == "LOADFROMSTREAM" || name == "SAVETOSTREAM") {
-    auto* stream = ArgAs<TStream>(a, 0);
-    if (stream && name == "LOADFROMSTREAM") strings.LoadFromStream(*stream);
-    if (stream && name == "SAVETOSTREAM") strings.SaveToStream(*stream);
-  }
+  FileMembers(strings, name, a);
   if (name == "NAMES.GET") return Variant(strings.Names(Int(a, 0)));
   if (name == "OBJECTS.GET") return Object(strings.Objects(Int(a, 0)));
   if (name == "OBJECTS.SET") strings.PutObject(Int(a, 0), ObjectAt(a, 1));
@@ -169,33 +175,15 @@ Variant StreamMethod(TStream& stream, const std::string& name, Args& a) {
 
 Variant MemoryStreamMethod(TMemoryStream& stream, const std::string& name, Args& a) {
   if (name == "CLEAR") stream.Clear();
-  if (name == "LOADFROMFILE") stream.LoadFromFile(Text(a, 0));
-  if (name == "SAVETOFILE") stream.SaveToFile(Text(a, 0));
-  if (name == "LOADFROMSTREAM" || name == "SAVETOSTREAM") {
-    auto* other = ArgAs<TStream>(a, 0);
-    if (other && name == "LOADFROMSTREAM") stream.LoadFromStream(*other);
-    if (other && name == "SAVETOSTREAM") stream.SaveToStream(*other);
-  }
+  FileMembers(stream, name, a);
   return Variant(0);
 }
 
 Variant DocumentMethod(TqsXMLDocument& document, const std::string& name, Args& a) {
   if (name == "CREATE") return Object(&document);
-  if (name == "LOADFROMFILE") document.LoadFromFile(Text(a, 0));
-  if (name == "SAVETOFILE") document.SaveToFile(Text(a, 0));
-  if (name == "LOADFROMSTREAM" || name == "SAVETOSTREAM") {
-    auto* stream = ArgAs<TStream>(a, 0);
-    if (stream && name == "LOADFROMSTREAM") document.LoadFromStream(*stream);
-    if (stream && name == "SAVETOSTREAM") document.SaveToStream(*stream);
-  }
+  FileMembers(document, name, a);
   return Variant(0);
 }
-
-// The class records the module registers, with the ancestor names scripts know them by.
-struct TClassEntry {
-  TClass (*Record)();
-  const char* Ancestor;
-};
 
 }  // namespace
 
@@ -338,8 +326,10 @@ Variant TFunctions::CallMethod(TObject* instance, TClass classType, const std::s
   }
   if (!instance) return Variant(0);
   if (classType == ClassRecord<TObject>()) return ObjectMethod(instance, name);
-  if (classType == TPersistent::StaticClass() && name == "ASSIGN")
-    AssignObject(*instance, ObjectAt(a, 0));
+  if (classType == TPersistent::StaticClass()) {
+    if (name == "ASSIGN") AssignObject(*instance, ObjectAt(a, 0));
+    return Variant(0);
+  }
   if (classType == TComponent::StaticClass() && name == "CREATE") {
     auto* self = dynamic_cast<TComponent*>(instance);
     if (auto* owner = ArgAs<TComponent>(a, 0); self && owner) owner->InsertComponent(self);

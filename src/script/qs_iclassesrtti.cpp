@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -106,22 +107,39 @@ void FileMembers(T& target, const std::string& name, Args& a) {
   }
 }
 
-Variant StringsMethod(TStrings& strings, const std::string& name, Args& a) {
+// A string list keeps its objects as plain pointers. The objects a script stores there are
+// remembered by address, so that reading one back gives the object while it lives and nil once
+// it is gone, never a freed object.
+using TStoredObjects = std::map<const TObject*, TObjectRef>;
+
+TObject* Stored(TStoredObjects& stored, TObject* object) {
+  if (object) stored[object] = TObjectRef(object);
+  return object;
+}
+
+TObject* StoredObject(const TStoredObjects& stored, TObject* object) {
+  auto found = stored.find(object);
+  return found == stored.end() ? object : found->second.Get();
+}
+
+Variant StringsMethod(TStrings& strings, const std::string& name, Args& a, TStoredObjects& stored) {
   if (name == "CREATE") return Object(&strings);
   if (name == "ADD") return Variant(strings.Add(Text(a, 0)));
-  if (name == "ADDOBJECT") return Variant(strings.AddObject(Text(a, 0), ObjectAt(a, 1)));
+  if (name == "ADDOBJECT")
+    return Variant(strings.AddObject(Text(a, 0), Stored(stored, ObjectAt(a, 1))));
   if (name == "CLEAR") strings.Clear();
   if (name == "DELETE") strings.Delete(Int(a, 0));
   if (name == "INDEXOF") return Variant(strings.IndexOf(Text(a, 0)));
   if (name == "INDEXOFNAME") return Variant(strings.IndexOfName(Text(a, 0)));
   if (name == "INDEXOFOBJECT") return Variant(strings.IndexOfObject(ObjectAt(a, 0)));
   if (name == "INSERT") strings.Insert(Int(a, 0), Text(a, 1));
-  if (name == "INSERTOBJECT") strings.InsertObject(Int(a, 0), Text(a, 1), ObjectAt(a, 2));
+  if (name == "INSERTOBJECT")
+    strings.InsertObject(Int(a, 0), Text(a, 1), Stored(stored, ObjectAt(a, 2)));
   if (name == "MOVE") strings.Move(Int(a, 0), Int(a, 1));
   FileMembers(strings, name, a);
   if (name == "NAMES.GET") return Variant(strings.Names(Int(a, 0)));
-  if (name == "OBJECTS.GET") return Object(strings.Objects(Int(a, 0)));
-  if (name == "OBJECTS.SET") strings.PutObject(Int(a, 0), ObjectAt(a, 1));
+  if (name == "OBJECTS.GET") return Object(StoredObject(stored, strings.Objects(Int(a, 0))));
+  if (name == "OBJECTS.SET") strings.PutObject(Int(a, 0), Stored(stored, ObjectAt(a, 1)));
   if (name == "VALUES.GET") return Variant(strings.Values(Text(a, 0)));
   if (name == "VALUES.SET") strings.SetValues(Text(a, 0), Text(a, 1));
   if (name == "STRINGS.GET") return Variant(strings.Get(Int(a, 0)));
@@ -341,7 +359,8 @@ Variant TFunctions::CallMethod(TObject* instance, TClass classType, const std::s
   if (auto* stringList = dynamic_cast<TStringList*>(instance);
       stringList && classType == ClassRecord<TStringList>())
     return StringListMethod(*stringList, name, a);
-  if (auto* strings = dynamic_cast<TStrings*>(instance)) return StringsMethod(*strings, name, a);
+  if (auto* strings = dynamic_cast<TStrings*>(instance))
+    return StringsMethod(*strings, name, a, FStoredObjects);
   if (auto* memory = dynamic_cast<TMemoryStream*>(instance);
       memory && classType == ClassRecord<TMemoryStream>())
     return MemoryStreamMethod(*memory, name, a);

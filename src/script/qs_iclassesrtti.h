@@ -4,6 +4,7 @@
 // name; the start-up step that puts it in the module list after the built-in functions.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,9 @@ protected:
 
   Variant ObjectMethod(TObject* instance, const std::string& name);
   Variant XMLItemMethod(TqsXMLItem& item, const std::string& name, TqsMethodHelper& caller);
+
+  // The objects scripts stored in string lists, by address (see StringsMethod).
+  std::map<const TObject*, TObjectRef> FStoredObjects;
 };
 
 }  // namespace qs_iclassesrtti

@@ -71,6 +71,10 @@ TEST_F(ScriptClassesBinding, MembersDoWhatTheClassLibraryDoes) {
        "l := TStringList.Create; o := TStringList.Create; l.AddObject('x', o);\n"
        "Result := l.Objects[0].ClassName + IntToStr(l.IndexOfObject(o));",
        "TStringList0"},
+      {"objects freed while a string list holds them read nil", "var l, o: TStringList;",
+       "l := TStringList.Create; o := TStringList.Create; l.AddObject('x', o); o.Free;\n"
+       "if l.Objects[0] = nil then Result := 'nil';",
+       "nil"},
       {"string list made through the strings' constructor", "",
        "Result := TStringList.Create.ClassName;", "TStringList"},
       {"component owner", "var a, b: TComponent;",

@@ -42,7 +42,8 @@ class CallArguments {
 public:
   explicit CallArguments(size_t size)
       : FData(size <= InlineCount ? reinterpret_cast<Variant*>(FInline)
-                                  : static_cast<Variant*>(::operator new(size * sizeof(Variant)))) {}
+                                  : static_cast<Variant*>(::operator new(size * sizeof(Variant)))) {
+  }
   CallArguments(const CallArguments&) = delete;
   CallArguments& operator=(const CallArguments&) = delete;
   ~CallArguments() {
@@ -302,7 +303,8 @@ Variant TqsClassVariable::GetValue() {
   Variant cast = Param(0)->GetValue();
   Param(0)->SetValue(Null());
   if (!VarIsNull(cast)) return cast;
-  std::unique_ptr<TObject> instance(HostClass->Create(nullptr));
+  if (ConstructorMakesInstance) return Null();
+  std::unique_ptr<TObject> instance(HostClass->CreateObject());
   Variant value(instance.get());
   OwningScript.OwnObject(std::move(instance));
   return value;
@@ -371,7 +373,11 @@ TqsMethodHelper* TqsClassVariable::AddConstructor(std::string_view syntax,
                                                   TqsCallMethodHelperEvent handler) {
   size_t blank = syntax.find(' ');
   std::string_view rest = blank == std::string_view::npos ? "" : syntax.substr(blank + 1);
-  return AddMethod("function " + std::string(rest) + ": Constructor", std::move(handler));
+  TqsMethodHelper* constructor =
+      AddMethod("function " + std::string(rest) + ": Constructor", std::move(handler));
+  // The catalogue shows the constructor as it was declared.
+  constructor->DeclarationText = std::string(syntax);
+  return constructor;
 }
 
 TqsEventHelper* TqsClassVariable::AddEvent(const std::string& name) {
@@ -429,6 +435,22 @@ TqsCustomVariable* TqsClassVariable::FindMember(std::string_view name) const {
 }
 
 // ---- Module list ----
+
+TqsCallMethodHelperEvent TqsDispatchModule::MethodHandler() {
+  return [this](TObject* instance, TClass classType, const std::string& name,
+                TqsMethodHelper& caller) { return CallMethod(instance, classType, name, caller); };
+}
+
+TqsGetPropertyEvent TqsDispatchModule::PropertyGetter() {
+  return [this](TObject* instance, TClass classType, const std::string& name) {
+    return GetProp(instance, classType, name);
+  };
+}
+
+TqsSetPropertyEvent TqsDispatchModule::PropertySetter() {
+  return [this](TObject* instance, TClass classType, const std::string& name,
+                const Variant& value) { SetProp(instance, classType, name, value); };
+}
 
 void RegisterRTTIModule(TqsRTTIModuleClass moduleClass, int rank) {
   std::vector<TqsRTTIModuleClass>& list = ModuleList();

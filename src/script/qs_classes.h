@@ -158,11 +158,12 @@ public:
 
   // A new instance made by the class record's factory when the hidden parameter is Null (the
   // script owns it until it is freed or the script is cleared; a constructor member then
-  // initialises it); otherwise the parameter's value, a type cast. The parameter is reset.
+  // initialises it), or nil for a class whose constructor member makes the object itself;
+  // otherwise the parameter's value, a type cast. The parameter is reset.
   Variant GetValue() override;
 
   // "constructor Create(AOwner: TComponent)" becomes "function Create(AOwner: TComponent):
-  // Constructor".
+  // Constructor"; its DeclarationText stays the text given.
   TqsMethodHelper* AddConstructor(std::string_view syntax, TqsCallMethodHelperEvent handler);
   TqsMethodHelper* AddMethod(std::string_view syntax, TqsCallMethodHelperEvent handler);
   TqsEventHelper* AddEvent(const std::string& name);
@@ -189,6 +190,9 @@ public:
 
   TClass HostClass;
   std::string AncestorName;
+  // Set by a module for a class whose objects need their constructor's arguments (a file
+  // stream its file): the constructor member then makes the object and gives it to the script.
+  bool ConstructorMakesInstance = false;
   TqsMethodHelper* DefaultMember = nullptr;
   TqsScript& OwningScript;
 
@@ -228,6 +232,26 @@ class TqsRTTIModule : public TObject {
 public:
   explicit TqsRTTIModule(TqsScript& script) : Script(script) {}
   TqsScript& Script;
+};
+
+// A module whose one method handler, getter and setter serve every class it registers: each
+// selects by the class the member was registered on and the member's upper-case name, and
+// answers 0 for what it does not know.
+class TqsDispatchModule : public TqsRTTIModule {
+public:
+  using TqsRTTIModule::TqsRTTIModule;
+
+protected:
+  virtual Variant CallMethod(TObject* instance, TClass classType, const std::string& name,
+                             TqsMethodHelper& caller) = 0;
+  virtual Variant GetProp(TObject* instance, TClass classType, const std::string& name) = 0;
+  virtual void SetProp(TObject* instance, TClass classType, const std::string& name,
+                       const Variant& value) = 0;
+
+  // The handlers to register members with; they call this module's three.
+  TqsCallMethodHelperEvent MethodHandler();
+  TqsGetPropertyEvent PropertyGetter();
+  TqsSetPropertyEvent PropertySetter();
 };
 
 using TqsRTTIModuleClass = std::unique_ptr<TqsRTTIModule> (*)(TqsScript& script);

@@ -18,6 +18,11 @@ TObject* InstanceOfValue(const Variant& value) {
   }
 }
 
+TObject* ObjectArgument(const Variant& value) {
+  if (VarIsNumeric(value) && value.AsDouble() == 0) return nullptr;
+  return InstanceOfValue(value);
+}
+
 TqsItemList::~TqsItemList() { TqsItemList::Clear(); }
 
 void TqsItemList::Clear() {

@@ -45,6 +45,8 @@ inline constexpr const char* EventHandlerNeedsProc = "Event handler must be a pr
 // and Unassigned give none, a destroyed object gives none, anything else raises EInvalidCast
 // "Invalid class typecast".
 TObject* InstanceOfValue(const Variant& value);
+// An object argument of a host member: as InstanceOfValue, and nil (the integer 0) is none too.
+TObject* ObjectArgument(const Variant& value);
 
 // A host read hook of a variable: a non-Null result is read instead of the stored value.
 using TqsGetVariableValueEvent =

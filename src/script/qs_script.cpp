@@ -295,6 +295,18 @@ void TqsScript::OwnObject(std::unique_ptr<TObject> object) {
   FOwnedObjects.emplace_back(object.release());
 }
 
+bool TqsScript::OwnsObject(const TObject* object) const {
+  return object && std::find(FOwnedObjects.begin(), FOwnedObjects.end(), TObjectRef(object)) !=
+                       FOwnedObjects.end();
+}
+
+bool TqsScript::FreeObject(TObject* object) {
+  if (!OwnsObject(object)) return false;
+  std::erase(FOwnedObjects, TObjectRef(object));
+  delete object;
+  return true;
+}
+
 void TqsScript::AddEventAdapter(std::unique_ptr<TqsCustomEvent> adapter) {
   FEventAdapters.push_back(std::move(adapter));
 }

@@ -90,6 +90,11 @@ public:
   // The script takes over an object it constructed: freed by Clear unless it is gone by then
   // or is a component that has an owner.
   void OwnObject(std::unique_ptr<TObject> object);
+  // Whether the script took over object and has not freed it.
+  bool OwnsObject(const TObject* object) const;
+  // Frees an object the script took over and answers true; any other object belongs to its
+  // host, which frees it: false, and nothing is done.
+  bool FreeObject(TObject* object);
   // Keeps an event adapter until Clear.
   void AddEventAdapter(std::unique_ptr<TqsCustomEvent> adapter);
 

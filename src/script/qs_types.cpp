@@ -80,7 +80,17 @@ bool ClassInheritsFrom(std::string_view targetName, std::string_view sourceName,
                        const TqsScript& script) {
   TqsClassVariable* target = script.FindClass(targetName);
   TqsClassVariable* source = script.FindClass(sourceName);
-  return target && source && source->HostClass->InheritsFrom(target->HostClass);
+  if (!target || !source) return false;
+  if (source->HostClass->InheritsFrom(target->HostClass)) return true;
+  // The scripts' own class tree counts too: string lists and pictures are persistent objects
+  // there, though the platform's classes do not descend from TPersistent. The walk is bounded,
+  // since ancestor names are only texts and may go round.
+  TqsClassVariable* entry = source;
+  for (int depth = 0; entry && depth < 64; ++depth) {
+    if (entry == target) return true;
+    entry = entry->AncestorName.empty() ? nullptr : script.FindClass(entry->AncestorName);
+  }
+  return false;
 }
 
 bool TypesCompatible(const TqsTypeRec& target, const TqsTypeRec& source, const TqsScript& script) {

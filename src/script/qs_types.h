@@ -26,7 +26,8 @@ struct TqsTypeRec {
 };
 
 // Both names are class entries of the script and the source's host class is the target's or
-// descends from it.
+// descends from it, or the source entry reaches the target through the ancestor names the
+// classes were registered with.
 bool ClassInheritsFrom(std::string_view targetName, std::string_view sourceName,
                        const TqsScript& script);
 // Whether a value of the source type may stand where the target type is expected: Variant

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/Object.h"
+
 class TStream;
 
 // The message every reading error of this tree raises (as the platform's Exception).
@@ -21,13 +23,14 @@ std::string EscapeScriptXMLText(std::string_view s);
 // pass; other entities ("&amp;", "&lt;" ...) stay as they are.
 std::string UnescapeScriptXMLText(std::string_view s);
 
-class TqsXMLItem {
+// Objects of the platform's kind, so that scripts hold items and documents by weak reference.
+class TqsXMLItem : public TObject {
 public:
   TqsXMLItem() = default;
   TqsXMLItem(const TqsXMLItem&) = delete;
   TqsXMLItem& operator=(const TqsXMLItem&) = delete;
   // Frees the children and takes the item out of its parent's list.
-  ~TqsXMLItem();
+  ~TqsXMLItem() override;
 
   std::string Name;
   // The attributes as written: name="value" pairs separated by blanks, values escaped.
@@ -73,7 +76,7 @@ private:
   std::vector<TqsXMLItem*> FItems;
 };
 
-class TqsXMLDocument {
+class TqsXMLDocument : public TObject {
 public:
   TqsXMLDocument() = default;
   TqsXMLDocument(const TqsXMLDocument&) = delete;

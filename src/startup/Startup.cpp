@@ -18,6 +18,8 @@
 #include "report/model/gui/vdxForms.h"
 #include "report/model/vdxModelLibrary.h"
 #include "report/model/vdxpngimage.h"
+#include "script/qs_iclassesrtti.h"
+#include "script/qs_igraphicsrtti.h"
 #include "script/qs_tools.h"
 #include "slips/RLBTitulo.h"
 
@@ -30,16 +32,18 @@ struct TLibraryStart {
 
 // Building order: the banded library's filters before the slips, whose outputs write through
 // them; the interchange files, which publish their operations on the slips' bank classes; then
-// the dBase tables, the script languages, the report model's string tables, its PNG pictures,
-// its forms and its component editors; then the report engine, which gives pages the current
-// printer's defaults, and its forms and the preview window reports open; then the exports' string
-// table and their forms.
+// the dBase tables, the script languages and the script's class-library and graphics bindings,
+// the report model's string tables, its PNG pictures, its forms and its component editors; then
+// the report engine, which gives pages the current printer's defaults, and its forms and the
+// preview window reports open; then the exports' string table and their forms.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
     {RegisterInterchange, UnregisterInterchange},
     {RegisterDBaseLibrary, UnregisterDBaseLibrary},
     {RegisterScriptLanguages, UnregisterScriptLanguages},
+    {RegisterClassesScripting, UnregisterClassesScripting},
+    {RegisterGraphicsScripting, UnregisterGraphicsScripting},
     {RegisterReportModel, UnregisterReportModel},
     {RegisterPngImage, UnregisterPngImage},
     {RegisterReportModelForms, UnregisterReportModelForms},

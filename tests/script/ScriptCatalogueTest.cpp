@@ -48,8 +48,6 @@ protected:
     gauge.AddIndexProperty("Marks", "Integer", "String", nullptr, true);
     gauge.AddEvent("OnChange");
     Script.AddClass(TBigGauge::StaticClass(), "TGauge")->AddMethod("procedure Grow", nullptr);
-    Script.AddEnum("TPenStyle",
-                   "psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame");
     Script.AddConst("Quoted", "String", Variant(std::string("say \"hi\" <&>")));
     Script.AddVariable("Counter", "Integer", Variant(1));
     Script.AddMethod("function Shout(s: String): String", nullptr, "ctString", "a \"loud\" <s>");
@@ -94,7 +92,7 @@ TEST_F(ScriptCatalogue, EveryGroupDescribedAsWellFormedXML) {
   document.Root().Name = "catalogue";
   DescribeScriptItemsAsXML(Script, document.Root(), false);
   TqsXMLItem& root = document.Root();
-  // The program's other binding modules add their own types beside it.
+  // The graphics binding registers TPenStyle; the other modules add their own types beside it.
   EXPECT_NE(Texts(root.FindItem("Types"))
                 .find("TPenStyle: (psSolid,psDash,psDot,psDashDot,psDashDotDot,psClear,"
                       "psInsideFrame)|"),

@@ -1,11 +1,16 @@
-// What the script tests share: a temporary file for outside checkers, and xmllint's verdict on
-// a document the engine saved.
+// What the script tests share: a temporary file for outside checkers, xmllint's verdict on a
+// document the engine saved, and a script with the program's binding modules that runs test
+// bodies as PascalScript.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
+#include "script/qs_script.h"
+#include "script/qs_tools.h"
 #include "script/qs_xml.h"
 #include "support/TestTools.h"
 
@@ -26,3 +31,34 @@ inline std::string XmlLintComplaints(const std::string& document) {
   DeleteFile(fileName);
   return status == 0 ? std::string() : output + " (status " + std::to_string(status) + ")";
 }
+
+// A script with every binding module the start-up listed; Run compiles a body as the function F
+// (declarations before its begin) and answers F's result.
+class ScriptFunctionTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterScriptLanguages();
+    Script.AddRTTI();
+  }
+  void TearDown() override { UnregisterScriptLanguages(); }
+
+  Variant Run(const std::string& declarations, const std::string& body) {
+    Script.Clear();
+    Script.Lines.SetText("function F: Variant;\n" + declarations + "\nbegin\n" + body +
+                         "\nend;\nbegin end.");
+    if (!Script.Compile()) {
+      ADD_FAILURE() << Script.ErrorMessage << " at " << Script.ErrorPosition << " in\n" << body;
+      return Null();
+    }
+    return Script.CallFunction("F", Null());
+  }
+  // Run with the body inside try; what it raises is answered as "class: message".
+  std::string Caught(const std::string& declarations, const std::string& body) {
+    return Run(declarations,
+               "try\n" + body +
+                   "\nexcept Result := ExceptionClassName + ': ' + ExceptionMessage end;")
+        .AsString();
+  }
+
+  TqsScript Script;
+};

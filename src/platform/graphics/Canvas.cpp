@@ -212,6 +212,10 @@ void TCanvas::StretchDraw(const TRect& r, const TGraphic* graphic) {
   if (graphic && !graphic->Empty()) graphic->Draw(*this, r);
 }
 
+void TCanvas::Draw(int x, int y, const TGraphic* graphic) {
+  if (graphic) StretchDraw({x, y, x + graphic->Width(), y + graphic->Height()}, graphic);
+}
+
 void TCanvas::DrawImage(const TRect& dest, const TImageData& image, TColor transparentColor) {
   if (image.Width <= 0 || image.Height <= 0) return;
   if (!image.Pixels || image.Stride / 4 < image.Width)

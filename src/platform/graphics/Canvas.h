@@ -16,6 +16,7 @@
 #include "platform/graphics/Fonts.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/GraphicsObjects.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Object.h"
 
 class TGraphic;
@@ -143,6 +144,8 @@ public:
 
   // The graphic draws itself stretched into r (nothing for none or an empty graphic).
   void StretchDraw(const TRect& r, const TGraphic* graphic);
+  // The graphic at its own size with its top-left corner at (x, y).
+  void Draw(int x, int y, const TGraphic* graphic);
   // Pixels stretched into dest; pixels of transparentColor (compared as RGB, clNone for
   // none) are left out, and partly transparent pixels are blended.
   void DrawImage(const TRect& dest, const TImageData& image, TColor transparentColor = clNone);
@@ -235,4 +238,35 @@ protected:
   TColor DoGetPixel(int, int) override { return clNone; }
   void DoSetPixel(int, int, TColor) override {}
   void ClipChanged() override {}
+};
+
+namespace gfxtext {
+inline constexpr const char* NoCanvasDevice = "Canvas does not allow drawing";
+}  // namespace gfxtext
+
+// A canvas made on its own, with no device behind it (a script's TCanvas.Create): it keeps its
+// tools and measures text, but every drawing call and pixel read raises EInvalidOperation
+// "Canvas does not allow drawing", so that nothing is drawn nowhere without a word.
+class TDevicelessCanvas : public TCanvas {
+public:
+  TDevicelessCanvas() : TCanvas(96, 96) {}
+
+protected:
+  void DoLine(TPoint, TPoint) override { Refuse(); }
+  void DoRectangle(const TRect&) override { Refuse(); }
+  void DoRoundRect(const TRect&, int, int) override { Refuse(); }
+  void DoEllipse(const TRect&) override { Refuse(); }
+  void DoArc(const TRect&, TPoint, TPoint, bool) override { Refuse(); }
+  void DoPolygon(std::span<const TPoint>) override { Refuse(); }
+  void DoPolyline(std::span<const TPoint>) override { Refuse(); }
+  void DoFillRect(const TRect&) override { Refuse(); }
+  void DoFrameRect(const TRect&) override { Refuse(); }
+  void DoText(const TTextRun&) override { Refuse(); }
+  void DoDrawImage(const TRect&, const TImageData&, TColor) override { Refuse(); }
+  TColor DoGetPixel(int, int) override { Refuse(); }
+  void DoSetPixel(int, int, TColor) override { Refuse(); }
+  void ClipChanged() override {}
+
+private:
+  [[noreturn]] static void Refuse() { throw EInvalidOperation(gfxtext::NoCanvasDevice); }
 };

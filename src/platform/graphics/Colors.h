@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -82,6 +83,9 @@ constexpr std::uint8_t GetBValue(TColor c) { return std::uint8_t((c >> 16) & 0xF
 // not have); every other value, clNone and clDefault included, is returned unchanged.
 TColor ColorToRGB(TColor color);
 
+// Calls proc with every colour name of the table, the standard colours first, then the system
+// colours alphabetically.
+void GetColorValues(const std::function<void(const std::string& name)>& proc);
 // The colour's name ("clRed", "clBtnFace", "clNone"); false when it has none.
 bool ColorToIdent(TColor color, std::string& ident);
 // The colour of a name, compared without regard to case; false for an unknown name.

@@ -2,8 +2,11 @@
 // forms leave out. The tools themselves live in GraphicsObjects.h and Graphics.h.
 #include "platform/graphics/GraphicsClasses.h"
 
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/GraphicsObjects.h"
+#include "platform/graphics/RecordedPicture.h"
 #include "platform/rtti/Published.h"
 
 namespace graphicsclasses_detail {
@@ -14,6 +17,20 @@ TSet<TFontStyle> FontStyleSet(const TFont& font) {
 }
 void SetFontStyleSet(TFont& font, const TSet<TFontStyle>& value) {
   font.SetStyle(TFontStyles::FromBits(value.Mask()));
+}
+
+// The canvas's tools are sub-objects: reading gives the canvas's own, writing copies into it.
+TBrush* CanvasBrush(const TCanvas& canvas) { return &const_cast<TCanvas&>(canvas).Brush(); }
+TFont* CanvasFont(const TCanvas& canvas) { return &const_cast<TCanvas&>(canvas).Font(); }
+TPen* CanvasPen(const TCanvas& canvas) { return &const_cast<TCanvas&>(canvas).Pen(); }
+void SetCanvasBrush(TCanvas& canvas, TBrush* value) {
+  if (value) canvas.Brush().Assign(*value);
+}
+void SetCanvasFont(TCanvas& canvas, TFont* value) {
+  if (value) canvas.Font().Assign(*value);
+}
+void SetCanvasPen(TCanvas& canvas, TPen* value) {
+  if (value) canvas.Pen().Assign(*value);
 }
 
 }  // namespace graphicsclasses_detail
@@ -27,7 +44,9 @@ TClass ClassRecord<TFont>() {
     c.Prop("Name", &TFont::Name, &TFont::SetName);
     c.Prop("Pitch", &TFont::Pitch, &TFont::SetPitch).Default(fpDefault);
     c.Prop("Size", &TFont::Size, &TFont::SetSize).Stored(false);
+    // Named as the platform's set type, which scripts declare and assign.
     c.Prop("Style", &graphicsclasses_detail::FontStyleSet, &graphicsclasses_detail::SetFontStyleSet)
+        .TypeName("TFontStyles")
         .Default(TSet<TFontStyle>{});
   });
 }
@@ -55,10 +74,46 @@ TClass ClassRecord<TPicture>() {
   return DefineClass<TPicture, TObject>("TPicture", [](TClassBuilder<TPicture>&) {});
 }
 
+template <>
+TClass ClassRecord<TCanvas>() {
+  using namespace graphicsclasses_detail;
+  return DefineClass<TCanvas, TObject>("TCanvas", [](TClassBuilder<TCanvas>& c) {
+    c.Prop("Brush", &CanvasBrush, &SetCanvasBrush);
+    c.Prop("Font", &CanvasFont, &SetCanvasFont);
+    c.Prop("Pen", &CanvasPen, &SetCanvasPen);
+    c.Factory([]() -> TObject* { return new TDevicelessCanvas; });
+  });
+}
+
+template <>
+TClass ClassRecord<TGraphic>() {
+  return DefineClass<TGraphic, TObject>("TGraphic", [](TClassBuilder<TGraphic>&) {});
+}
+
+template <>
+TClass ClassRecord<TBitmap>() {
+  return DefineClass<TBitmap, TGraphic>("TBitmap", [](TClassBuilder<TBitmap>&) {});
+}
+
+template <>
+TClass ClassRecord<TRecordedPicture>() {
+  return DefineClass<TRecordedPicture, TGraphic>("TMetafile",
+                                                 [](TClassBuilder<TRecordedPicture>&) {});
+}
+
+TClass MetafileCanvasClass() {
+  static const TMetaClass* const record = new TMetaClass("TMetafileCanvas", ClassRecord<TCanvas>());
+  return record;
+}
+
 TClass DrawingToolClassOf(const TObject* object) {
   if (dynamic_cast<const TFont*>(object)) return ClassRecord<TFont>();
   if (dynamic_cast<const TPen*>(object)) return ClassRecord<TPen>();
   if (dynamic_cast<const TBrush*>(object)) return ClassRecord<TBrush>();
   if (dynamic_cast<const TPicture*>(object)) return ClassRecord<TPicture>();
+  if (dynamic_cast<const TCanvas*>(object)) return ClassRecord<TCanvas>();
+  if (dynamic_cast<const TBitmap*>(object)) return ClassRecord<TBitmap>();
+  if (dynamic_cast<const TRecordedPicture*>(object)) return ClassRecord<TRecordedPicture>();
+  if (dynamic_cast<const TGraphic*>(object)) return ClassRecord<TGraphic>();
   return nullptr;
 }

@@ -10,6 +10,10 @@ class TFont;
 class TPen;
 class TBrush;
 class TPicture;
+class TCanvas;
+class TGraphic;
+class TBitmap;
+class TRecordedPicture;
 
 template <>
 TClass ClassRecord<TFont>();
@@ -19,7 +23,20 @@ template <>
 TClass ClassRecord<TBrush>();
 template <>
 TClass ClassRecord<TPicture>();
+// The canvas publishes its Brush, Font and Pen; made on its own it is a TDevicelessCanvas.
+template <>
+TClass ClassRecord<TCanvas>();
+template <>
+TClass ClassRecord<TGraphic>();
+template <>
+TClass ClassRecord<TBitmap>();
+// Named "TMetafile": the recorded picture is what metafiles are on this platform.
+template <>
+TClass ClassRecord<TRecordedPicture>();
+// "TMetafileCanvas", a canvas class of its own for scripts; the object behind it is the
+// recorded picture's canvas, whose class is private to the picture.
+TClass MetafileCanvasClass();
 
-// The record of a drawing tool object, null for any other object: the class resolver a
-// library registers (RegisterClassResolver) before ClassOf must know the tools.
+// The record of a drawing tool, canvas or picture object, null for any other object: the class
+// resolver a library registers (RegisterClassResolver) before ClassOf must know the tools.
 TClass DrawingToolClassOf(const TObject* object);

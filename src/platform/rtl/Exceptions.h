@@ -71,6 +71,8 @@ class EConvertError : public Exception { public: using Exception::Exception; };
 class EVariantError : public Exception { public: using Exception::Exception; };
 class EVariantTypeCastError : public EVariantError { public: using EVariantError::EVariantError; };
 class EOutOfResources : public Exception { public: using Exception::Exception; };
+// An operation the object's state does not allow (a canvas without a device asked to draw).
+class EInvalidOperation : public Exception { public: using Exception::Exception; };
 class EListError : public Exception { public: using Exception::Exception; };
 class EStringListError : public EListError { public: using EListError::EListError; };
 class EStreamError : public Exception { public: using Exception::Exception; };

@@ -12,6 +12,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/List.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"
@@ -175,6 +176,12 @@ TPersistent* TMetaClass::Create(TComponent* owner) const {
   return FNew(owner);
 }
 
+TObject* TMetaClass::CreateObject() const {
+  if (FNew) return FNew(nullptr);
+  if (!FNewObject) throw EAbstractError(rttitext::AbstractError);
+  return FNewObject();
+}
+
 TCollectionItem* TMetaClass::CreateItem(TCollection* collection) const {
   if (!FNewItem) throw EAbstractError(rttitext::AbstractError);
   return FNewItem(collection);
@@ -224,7 +231,8 @@ void PublishMethod(TClass cls, std::string name, TMethodCode code) {
 
 template <>
 TClass ClassRecord<TObject>() {
-  static const TMetaClass* const record = new TMetaClass("TObject", nullptr);
+  auto declare = [](TClassBuilder<TObject>&) {};
+  static const TMetaClass* const record = TClassBuilder<TObject>::Make("TObject", nullptr, declare);
   return record;
 }
 template <>
@@ -251,6 +259,10 @@ TClass ClassRecord<TStringStream>() {
 template <>
 TClass ClassRecord<TFileStream>() {
   return DefineClass<TFileStream, TStream>("TFileStream", [](TClassBuilder<TFileStream>&) {});
+}
+template <>
+TClass ClassRecord<TList>() {
+  return DefineClass<TList, TObject>("TList", [](TClassBuilder<TList>&) {});
 }
 
 namespace classinfo_impl {
@@ -319,6 +331,7 @@ TClass ClassOf(const TObject* object) {
   if (dynamic_cast<const TMemoryStream*>(object)) return ClassRecord<TMemoryStream>();
   if (dynamic_cast<const TFileStream*>(object)) return ClassRecord<TFileStream>();
   if (dynamic_cast<const TStream*>(object)) return ClassRecord<TStream>();
+  if (dynamic_cast<const TList*>(object)) return ClassRecord<TList>();
   return ClassRecord<TObject>();
 }
 

@@ -26,6 +26,7 @@ class TStream;
 class TMemoryStream;
 class TStringStream;
 class TFileStream;
+class TList;
 class TCollection;
 class TCollectionItem;
 
@@ -259,6 +260,11 @@ public:
   // EAbstractError "Abstract Error" for a class that cannot be made this way.
   TPersistent* Create(TComponent* owner) const;
   bool CanCreate() const { return FNew != nullptr; }
+  // A new instance of any class that has a virtual constructor or a constructor without
+  // arguments (runtime classes such as string lists and pictures, made by scripts); the caller
+  // owns it. Raises EAbstractError "Abstract Error" for a class that has neither.
+  TObject* CreateObject() const;
+  bool CanCreateObject() const { return FNew != nullptr || FNewObject != nullptr; }
   // A new item of this collection item class, added to collection.
   TCollectionItem* CreateItem(TCollection* collection) const;
   bool CanCreateItem() const { return FNewItem != nullptr; }
@@ -282,6 +288,7 @@ private:
   std::string FName;
   TClass FParent;
   TPersistent* (*FNew)(TComponent* owner) = nullptr;
+  TObject* (*FNewObject)() = nullptr;
   TCollectionItem* (*FNewItem)(TCollection* collection) = nullptr;
   std::vector<std::unique_ptr<TPropInfo>> FOwnProps;
   std::vector<const TPropInfo*> FProps;
@@ -308,6 +315,8 @@ template <>
 TClass ClassRecord<TStringStream>();
 template <>
 TClass ClassRecord<TFileStream>();
+template <>
+TClass ClassRecord<TList>();
 
 // object as a T when its class record is T's or descends from it, else null (null for null).
 // T declares a record of its own, as every class with a StaticClass does, together with its

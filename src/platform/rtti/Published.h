@@ -434,6 +434,10 @@ public:
   template <typename F>
   void Method(std::string_view name, F fn);
 
+  // What a script's Create makes of a class that cannot be made otherwise (an abstract class
+  // standing for its plainest kind); the caller owns the object.
+  void Factory(TObject* (*make)()) { FRecord.FNewObject = make; }
+
 private:
   explicit TClassBuilder(TMetaClass& record) : FRecord(record) {}
   template <typename V>
@@ -541,6 +545,8 @@ void TClassBuilder<T>::SetFactories() {
     };
   } else if constexpr (std::is_base_of_v<TPersistent, T> && std::is_default_constructible_v<T>) {
     FRecord.FNew = [](TComponent*) -> TPersistent* { return new T(); };
+  } else if constexpr (std::is_default_constructible_v<T>) {
+    if (!FRecord.FNewObject) FRecord.FNewObject = []() -> TObject* { return new T(); };
   }
 }
 

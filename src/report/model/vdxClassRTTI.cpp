@@ -40,14 +40,9 @@ namespace {
 
 using Args = TqsMethodHelper;
 
-// The object a script passed; nil (the integer 0) is none as well.
-TObject* ObjectArg(const Variant& value) {
-  if (VarIsNumeric(value) && value.AsDouble() == 0) return nullptr;
-  return InstanceOfValue(value);
-}
 template <typename T>
 T* ArgAs(Args& a, int index) {
-  return dynamic_cast<T*>(ObjectArg(a.GetParam(index)));
+  return dynamic_cast<T*>(ObjectArgument(a.GetParam(index)));
 }
 Variant ObjectValue(const TObject* object) { return Variant(object); }
 std::string Text(Args& a, int index) { return a.GetParam(index).AsString(); }
@@ -216,7 +211,7 @@ void TFunctions::AddWideStrings() {
   wide->AddMethod("function AddObject(const S: string; AObject: TObject): Integer",
                   Method<W>([this](W& w, Args& a) {
                     int index = w.Add(a.GetParam(0).AsWideString());
-                    TObject* object = ObjectArg(a.GetParam(1));
+                    TObject* object = ObjectArgument(a.GetParam(1));
                     auto key = reinterpret_cast<intptr_t>(object);
                     if (object) FListObjects[key] = TObjectRef(object);
                     w.SetObjects(index, key);
@@ -328,7 +323,7 @@ void TFunctions::AddClasses() {
                        }));
   component->AddProperty(
       "Parent", "TvdxComponent", Getter<C>([](C& c) { return ObjectValue(c.Parent()); }),
-      Setter<C>([](C& c, const Variant& v) { c.SetParent(dynamic_cast<C*>(ObjectArg(v))); }));
+      Setter<C>([](C& c, const Variant& v) { c.SetParent(dynamic_cast<C*>(ObjectArgument(v))); }));
   component->AddProperty("Page", "TvdxPage", Getter<C>([](C& c) { return ObjectValue(c.Page()); }));
   component->AddProperty("AbsLeft", "Extended", Getter<C>([](C& c) { return c.AbsLeft(); }));
   component->AddProperty("AbsTop", "Extended", Getter<C>([](C& c) { return c.AbsTop(); }));
@@ -359,7 +354,8 @@ void TFunctions::AddClasses() {
                     }));
   memo->AddProperty("Lines", "TWideStrings", Getter<M>([](M& m) { return ObjectValue(m.Memo()); }),
                     Setter<M>([](M& m, const Variant& v) {
-                      if (auto* lines = dynamic_cast<TWideStrings*>(ObjectArg(v))) m.SetMemo(lines);
+                      if (auto* lines = dynamic_cast<TWideStrings*>(ObjectArgument(v)))
+                        m.SetMemo(lines);
                     }));
   memo->AddProperty("Value", "Variant", Getter<M>([](M& m) { return m.Value; }));
 

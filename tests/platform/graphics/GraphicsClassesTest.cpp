@@ -27,7 +27,7 @@ TEST_F(GraphicsClassesTest, ToolPropertiesAreReachedByName) {
     const char* Value;
     const char* TypeName;
   } cases[] = {
-      {&font, "Style", "fsBold,fsStrikeOut", "set of TFontStyle"},
+      {&font, "Style", "fsBold,fsStrikeOut", "TFontStyles"},
       {&font, "Pitch", "fpFixed", "TFontPitch"},
       {&font, "Name", "Courier New", "String"},
       {&pen, "Mode", "pmXor", "TPenMode"},

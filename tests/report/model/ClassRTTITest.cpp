@@ -21,6 +21,7 @@
 #include "report/model/vdxStyles.h"
 #include "report/model/vdxUnicodeUtils.h"
 #include "report/model/vdxVariables.h"
+#include "script/qs_iclassesrtti.h"
 #include "script/qs_script.h"
 #include "support/EngineDouble.h"
 
@@ -45,13 +46,11 @@ protected:
     Styles.Add()->SetName("Title");
   }
 
-  void Prepare(bool knowsPersistent = true) {
-    // What the class library's binding registers ahead of the report model's.
-    if (knowsPersistent) {
-      Script.AddClass(ClassRecord<TObject>(), "");
-      Script.AddClass(TPersistent::StaticClass(), "TObject");
-    }
+  void Prepare(bool withClassLibrary = true) {
+    // Without the class library's binding, as a program that does not start it would be.
+    if (!withClassLibrary) UnregisterClassesScripting();
     Script.AddRTTI();
+    if (!withClassLibrary) RegisterClassesScripting();
     Script.AddObject("Report", &Report);
     for (int i = 1; i <= 3; ++i) Script.AddObject(Memo(i)->Name(), Memo(i));
     Script.AddObject("DataSet1", Rows);

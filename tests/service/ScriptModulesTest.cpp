@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/model/vdxBarcodeRTTI.h"
+#include "report/model/vdxChBoxRTTI.h"
 #include "report/model/vdxClassRTTI.h"
 #include "script/qs_catalogue.h"
 #include "script/qs_classes.h"
@@ -19,12 +20,14 @@
 namespace {
 
 // The built-in functions first, then the class library and graphics before the report model
-// and its barcode view, whatever order the libraries start in.
+// and its check-box and barcode views, whatever order the libraries start in.
 TEST(ScriptModules, StartUpListsThemInBindingOrder) {
-  const std::vector<TqsRTTIModuleClass> expected = {
-      &TqsSysFunctions::Create, &qs_iclassesrtti::TFunctions::Create,
-      &qs_igraphicsrtti::TFunctions::Create, &vdxClassRTTI::TFunctions::Create,
-      &vdxBarcodeRTTI::TFunctions::Create};
+  const std::vector<TqsRTTIModuleClass> expected = {&TqsSysFunctions::Create,
+                                                    &qs_iclassesrtti::TFunctions::Create,
+                                                    &qs_igraphicsrtti::TFunctions::Create,
+                                                    &vdxClassRTTI::TFunctions::Create,
+                                                    &vdxChBoxRTTI::TFunctions::Create,
+                                                    &vdxBarcodeRTTI::TFunctions::Create};
   EXPECT_EQ(RTTIModuleList(), expected);
 }
 

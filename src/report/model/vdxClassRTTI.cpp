@@ -17,7 +17,6 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"
-#include "report/model/vdxChBox.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
@@ -188,8 +187,6 @@ void TFunctions::AddConstants() {
   Script.AddEnum("TvdxVAlign", JoinNames(EnumTypeInfo(TvdxVAlign{})));
   Script.AddEnumSet("TvdxRestrictions", JoinNames(EnumTypeInfo(TvdxRestriction{})));
   Script.AddEnum("TvdxShapeKind", JoinNames(EnumTypeInfo(TvdxShapeKind{})));
-  Script.AddEnum("TvdxCheckStyle", JoinNames(EnumTypeInfo(TvdxCheckStyle{})));
-  Script.AddEnum("TvdxUncheckStyle", JoinNames(EnumTypeInfo(TvdxUncheckStyle{})));
   Script.AddType("TvdxPreviewButtons", fvtEnum);
   for (const TScriptPreviewButton& button : ScriptPreviewButtons)
     Script.AddConst(button.Name, "TvdxPreviewButtons", Variant(button.Bits));
@@ -467,7 +464,6 @@ void TFunctions::AddClasses() {
     Script.AddClass(persistent, "TPersistent");
   Script.AddClass(TvdxShapeView::StaticClass(), "TvdxView");
   Script.AddClass(TvdxSubreport::StaticClass(), "TvdxView");
-  Script.AddClass(TvdxCheckBoxView::StaticClass(), "TvdxView");
   Script.AddClass(TvdxMemoView::StaticClass(), "TvdxCustomMemoView");
   Script.AddClass(TvdxSysMemoView::StaticClass(), "TvdxCustomMemoView");
   Script.AddClass(TvdxCustomLineView::StaticClass(), "TvdxStretcheable");

@@ -5,13 +5,14 @@
 #include "report/model/vdxBarcodeRTTI.h"
 #include "report/model/vdxBarcodeView.h"
 #include "report/model/vdxChBox.h"
+#include "report/model/vdxChBoxRTTI.h"
 #include "report/model/vdxClassRTTI.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Pictures.h"
-#include "report/model/vdxDMPClass.h"
 #include "report/model/vdxDBSet.h"
+#include "report/model/vdxDMPClass.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxGraphicUtils.h"
@@ -90,11 +91,13 @@ void RegisterReportModel() {
   ObjectRegistry().RegisterObject(TvdxCheckBoxView::StaticClass(), nullptr, 0, 24, 0, "", "");
   CreateSharedDrawText();
   RegisterReportScripting();
+  RegisterCheckBoxScripting();
   RegisterBarcodeScripting();
 }
 
 void UnregisterReportModel() {
   UnregisterBarcodeScripting();
+  UnregisterCheckBoxScripting();
   UnregisterReportScripting();
   ObjectRegistry().Unregister(TvdxBarCodeView::StaticClass());
   ObjectRegistry().Unregister(TvdxCheckBoxView::StaticClass());

@@ -96,11 +96,12 @@ void AssignWithoutPicture(TvdxComponent& copy, TvdxComponent& source) {
   copy.Assign(&source);
 }
 
-// Objects stored whole carry all their attributes in every prepared element.
-std::string OneLineOf(TvdxComponent* source) {
-  if (source->StoredWhole) return source->ClassName();
+// Objects stored whole carry all their attributes in every prepared element. Every page built
+// reads the line again, so it is taken apart here once.
+TvdxComponentLine OneLineOf(TvdxComponent* source) {
+  if (source->StoredWhole) return TvdxXMLSerializer::ParseComponentText(source->ClassName());
   TvdxXMLSerializer serializer(nullptr);
-  return serializer.WriteComponentText(source);
+  return TvdxXMLSerializer::ParseComponentText(serializer.WriteComponentText(source));
 }
 
 template <class T>
@@ -413,16 +414,16 @@ void TvdxPreviewPages::BuildObjects(TvdxXMLSerializer& serializer, const TvdxXML
     const TSourceObject* info = SourceInfo(source);
     TComponent* made = nullptr;
     if (info) {
-      made = serializer.ReadComponentText(parent, info->OneLine + " " + child.AttrText, true);
+      made = serializer.ReadComponentLine(parent, info->OneLine, child.AttrText, true);
     } else {
       TClass cls = GetClass(child.TagName);
       if (!cls || !cls->InheritsFrom(TvdxComponent::StaticClass())) RaiseDamagedPage(index);
       made = serializer.ReadComponentText(parent, child.TagName + " " + child.AttrText, true);
     }
-    auto* object = dynamic_cast<TvdxComponent*>(made);
+    auto* object = ClassCast<TvdxComponent>(made);
     if (!object) RaiseDamagedPage(index);
     if (source) object->SetName(source->Name());
-    if (auto* picture = dynamic_cast<TvdxPictureView*>(object);
+    if (auto* picture = ClassCast<TvdxPictureView>(object);
         picture && !picture->Picture()->Graphic())
       PictureStore.RestorePicture(*picture);
     BuildObjects(serializer, child, object, index);
@@ -1075,7 +1076,7 @@ void TvdxPreviewPages::EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage*
 
 void TvdxPreviewPages::ExportView(TExportWalk& walk, TvdxComponent* obj) {
   if (walk.Filter.DataOnly && !dynamic_cast<TvdxDataBand*>(obj->Parent())) return;
-  if (auto* memo = dynamic_cast<TvdxCustomMemoView*>(obj)) {
+  if (auto* memo = ClassCast<TvdxCustomMemoView>(obj)) {
     if (memo->Highlight()->Active) memo->SetFont(memo->Highlight()->Font());
     memo->TotalPages = GetPageCount();
     memo->CopyNo = 1;

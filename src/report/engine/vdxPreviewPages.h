@@ -16,6 +16,7 @@
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxXML.h"
+#include "report/model/vdxXMLSerializer.h"
 
 class TCanvas;
 class TStream;
@@ -189,7 +190,7 @@ private:
   struct TSourceObject {
     std::string Alias;
     // The class name and stored attributes, or the class name alone for objects stored whole.
-    std::string OneLine;
+    TvdxComponentLine OneLine;
     TvdxComponent* Template;
   };
   struct TCachedPage {

@@ -131,6 +131,31 @@ void UnescapeItemStrings(TCollectionItem* item) {
   }
 }
 
+// Calls apply with each name="value" pair of an attribute string, the value as written.
+template <class TApply>
+void ForEachAttribute(std::string_view text, TApply apply) {
+  // The scans stop before the last character, so a closing quote may end the text.
+  const size_t last = text.empty() ? 0 : text.size() - 1;
+  size_t i = 0;
+  for (;;) {
+    while (i < last && text[i] == ' ') ++i;
+    const size_t nameStart = i;
+    while (i < last && text[i] != '=') ++i;
+    if (i >= last) return;
+    std::string_view name = text.substr(nameStart, i - nameStart);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (name.empty()) return;
+    while (i < last && text[i] != '"') ++i;
+    const size_t valueStart = i + 1;
+    ++i;
+    while (i < last && text[i] != '"') ++i;
+    const std::string_view value =
+        valueStart <= i ? text.substr(valueStart, i - valueStart) : std::string_view();
+    ++i;
+    apply(name, value);
+  }
+}
+
 }  // namespace
 
 TvdxXMLSerializer::TvdxXMLSerializer(TStream* stream)
@@ -337,29 +362,17 @@ void TvdxXMLSerializer::WriteCollectionItems(const TCollection& collection, Tvdx
 
 void TvdxXMLSerializer::AttributesToObject(std::string_view text, TPersistent* obj) {
   FCurrentName = NameOf(obj);
-  // The scans stop before the last character, so a closing quote may end the text.
-  const size_t last = text.empty() ? 0 : text.size() - 1;
-  size_t i = 0;
-  for (;;) {
-    while (i < last && text[i] == ' ') ++i;
-    const size_t nameStart = i;
-    while (i < last && text[i] != '=') ++i;
-    if (i >= last) return;
-    std::string_view name = text.substr(nameStart, i - nameStart);
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    if (name.empty()) return;
-    while (i < last && text[i] != '"') ++i;
-    const size_t valueStart = i + 1;
-    ++i;
-    while (i < last && text[i] != '"') ++i;
-    const std::string_view value =
-        valueStart <= i ? text.substr(valueStart, i - valueStart) : std::string_view();
-    ++i;
-    try {
-      ApplyPair(obj, name, value);
-    } catch (const Exception& e) {
-      AddError(FCurrentName + "." + std::string(name) + ": " + e.Message());
-    }
+  ForEachAttribute(text, [&](std::string_view name, std::string_view value) {
+    ApplyAttribute(obj, name, value);
+  });
+}
+
+void TvdxXMLSerializer::ApplyAttribute(TPersistent* obj, std::string_view name,
+                                       std::string_view value) {
+  try {
+    ApplyPair(obj, name, value);
+  } catch (const Exception& e) {
+    AddError(FCurrentName + "." + std::string(name) + ": " + e.Message());
   }
 }
 
@@ -398,12 +411,15 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
       }
   }
   if (name == "Text") {
-    if (auto* list = dynamic_cast<TStrings*>(target)) {
-      const std::string text = UnescapeXMLText(value);
-      return list->SetText(LegacyHeader ? text : Utf8ToAnsi(text));
+    // A report object is no string list: memos skip the two casts that would fail.
+    if (!object) {
+      if (auto* list = dynamic_cast<TStrings*>(target)) {
+        const std::string text = UnescapeXMLText(value);
+        return list->SetText(LegacyHeader ? text : Utf8ToAnsi(text));
+      }
+      if (auto* wide = dynamic_cast<TWideStrings*>(target))
+        return wide->SetText(AnsiToWide(UnescapeXMLText(value)));
     }
-    if (auto* wide = dynamic_cast<TWideStrings*>(target))
-      return wide->SetText(AnsiToWide(UnescapeXMLText(value)));
     if (auto* text = memo()) return text->SetMemoText(Utf8ToWide(UnescapeXMLText(value)));
   }
   if (name == "PropData") {
@@ -580,13 +596,47 @@ TComponent* TvdxXMLSerializer::ReadComponentText(TComponent* owner, std::string_
   if (begin == std::string_view::npos) return nullptr;
   text.remove_prefix(begin);
   const size_t blank = text.find(' ');
-  const std::string className(text.substr(0, blank));
-  TClass cls = FindClass(className);
+  return CreateComponent(owner, FindClass(text.substr(0, blank)), dropReferences,
+                         [&](TComponent* component) {
+                           if (blank != std::string_view::npos)
+                             AttributesToObject(text.substr(blank + 1), component);
+                         });
+}
+
+TvdxComponentLine TvdxXMLSerializer::ParseComponentText(std::string_view text) {
+  TvdxComponentLine line;
+  const size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return line;
+  text.remove_prefix(begin);
+  const size_t blank = text.find(' ');
+  line.Class = FindClass(text.substr(0, blank));
+  if (blank != std::string_view::npos)
+    ForEachAttribute(text.substr(blank + 1), [&](std::string_view name, std::string_view value) {
+      line.Attributes.emplace_back(name, value);
+    });
+  return line;
+}
+
+TComponent* TvdxXMLSerializer::ReadComponentLine(TComponent* owner, const TvdxComponentLine& line,
+                                                 std::string_view moreAttributes,
+                                                 bool dropReferences) {
+  LookupRoot = owner;
+  if (!line.Class) return nullptr;
+  return CreateComponent(owner, line.Class, dropReferences, [&](TComponent* component) {
+    FCurrentName = NameOf(component);
+    for (const auto& [name, value] : line.Attributes) ApplyAttribute(component, name, value);
+    AttributesToObject(moreAttributes, component);
+  });
+}
+
+template <class TApply>
+TComponent* TvdxXMLSerializer::CreateComponent(TComponent* owner, TClass cls, bool dropReferences,
+                                               TApply apply) {
   if (!cls->InheritsFrom(TComponent::StaticClass()))
-    throw EClassNotFound(Format(rttitext::ClassNotFound, {className}));
+    throw EClassNotFound(Format(rttitext::ClassNotFound, {cls->ClassName()}));
   auto* component = static_cast<TComponent*>(cls->Create(owner));
   FPropReader->SetRoot(owner);
-  auto* object = dynamic_cast<TvdxComponent*>(component);
+  auto* object = ClassCast<TvdxComponent>(component);
   if (object) object->SetLoadingState(true);
   auto finish = [&] {
     if (dropReferences)
@@ -597,7 +647,7 @@ TComponent* TvdxXMLSerializer::ReadComponentText(TComponent* owner, std::string_
     if (!object || !object->IsReport()) component->Loaded();
   };
   try {
-    if (blank != std::string_view::npos) AttributesToObject(text.substr(blank + 1), component);
+    apply(component);
   } catch (...) {
     finish();
     throw;

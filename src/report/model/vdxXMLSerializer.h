@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/StringList.h"
@@ -16,6 +17,7 @@
 class TCollection;
 class TComponent;
 class TMemoryStream;
+class TMetaClass;
 class TObject;
 class TPersistent;
 class TPicture;
@@ -40,6 +42,13 @@ struct TvdxFixupItem {
   TObject* Target = nullptr;
   const TPropInfo* TargetProp = nullptr;
   std::string RefName;
+};
+
+// A component's one-line text taken apart once, for a text read again and again: its class
+// (null for a blank text) and its attributes in order, the values as written.
+struct TvdxComponentLine {
+  const TMetaClass* Class = nullptr;
+  std::vector<std::pair<std::string, std::string>> Attributes;
 };
 
 class TvdxXMLSerializer {
@@ -81,6 +90,11 @@ public:
   // A new object of the text's class owned by owner, or null for a blank text. The caller owns
   // it through owner.
   TComponent* ReadComponentText(TComponent* owner, std::string_view text, bool dropReferences);
+  // The text's class and attributes; an unknown class raises EClassNotFound.
+  static TvdxComponentLine ParseComponentText(std::string_view text);
+  // The same as reading the line's text followed by moreAttributes.
+  TComponent* ReadComponentLine(TComponent* owner, const TvdxComponentLine& line,
+                                std::string_view moreAttributes, bool dropReferences);
   // Applies text to obj and resolves its references from root.
   void ReadPersistentText(TComponent* root, TPersistent* obj, std::string_view text);
 
@@ -122,6 +136,12 @@ private:
   void WritePropData(std::string& out, TPersistent* obj, const std::string& prefix,
                      TPersistent* ancestor);
   void ApplyPair(TPersistent* obj, std::string_view name, std::string_view value);
+  // ApplyPair with a failure kept as a load error.
+  void ApplyAttribute(TPersistent* obj, std::string_view name, std::string_view value);
+  // A new component of cls owned by owner, given its attributes by apply while it loads.
+  template <class TApply>
+  TComponent* CreateComponent(TComponent* owner, const TMetaClass* cls, bool dropReferences,
+                              TApply apply);
   void ApplyProperty(TObject* obj, const TPropInfo* prop, std::string_view value);
   void ApplyPropData(TPersistent* obj, std::string_view hex);
   // A picture's "Data" property, written by PictureData; what cannot be read leaves the

@@ -105,6 +105,7 @@ TvdxPDFGlyphRun TvdxPDFFont::ShapeRun(std::u16string_view text, bool rightToLeft
     run.Glyphs.push_back(glyph.Glyph);
     run.Width += FWidths[size_t(slot)];
   }
+  run.Shown = "<" + GlyphHex(run.Glyphs) + ">";
   return run;
 }
 

@@ -12,10 +12,12 @@
 #include "platform/graphics/Fonts.h"
 #include "platform/graphics/GraphicsObjects.h"
 
-// Glyphs in the order they are shown, left to right, and their width in thousandths of an em.
+// Glyphs in the order they are shown, left to right, and their width in thousandths of an em;
+// Shown is the text-showing operation's operand, the glyphs' GlyphHex in angle brackets.
 struct TvdxPDFGlyphRun {
   std::vector<std::uint16_t> Glyphs;
   int64_t Width = 0;
+  std::string Shown;
 };
 
 class TvdxPDFFont {

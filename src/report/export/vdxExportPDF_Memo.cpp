@@ -225,7 +225,7 @@ void TvdxPDFExport::DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& f
     const double y = origin.second;
     Op("BT");
     Op(PdfNumbers({x, y}) + " Td");
-    Op("<" + GlyphHex(run.Glyphs) + "> Tj");
+    Op(run.Shown + " Tj");
     Op("ET");
     const auto decoration = [&](double offset) {
       Op(color + " RG");

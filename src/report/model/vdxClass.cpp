@@ -3,6 +3,7 @@
 #include "report/model/vdxClass.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <set>
 
@@ -90,7 +91,12 @@ TvdxComponent* TvdxComponent::CreateInDesigner(TClass classRef, TComponent* owne
 
 void TvdxComponent::SetParent(TvdxComponent* value) {
   if (value == FParent) return;
-  if (FParent) std::erase(FParent->FObjects, this);
+  // Children leave a parent being freed from the back: the search starts there.
+  if (FParent) {
+    std::vector<TvdxComponent*>& siblings = FParent->FObjects;
+    const auto at = std::find(siblings.rbegin(), siblings.rend(), this);
+    if (at != siblings.rend()) siblings.erase(std::next(at).base());
+  }
   if (value) value->FObjects.push_back(this);
   FParent = value;
   if (value) SetParentFont(FParentFont);

@@ -398,7 +398,18 @@ std::unique_ptr<TvdxPage> TvdxPreviewPages::BuildPage(TvdxXMLItem& element, int 
   if (sourceIndex < 0 || sourceIndex >= SourcePageCount()) RaiseDamagedPage(index);
   const TvdxPage* source = SourcePage(sourceIndex);
   std::unique_ptr<TvdxPage> page(NewObject<TvdxPage>(source->ClassType(), nullptr));
-  page->Assign(source);
+  if (size_t(sourceIndex) < FExportedSourcePages.size()) {
+    // The page's own attributes as Assign writes them, once per source page and export.
+    std::unique_ptr<TMemoryStream>& kept = FExportedSourcePages[size_t(sourceIndex)];
+    if (!kept) {
+      kept = std::make_unique<TMemoryStream>();
+      const_cast<TvdxPage*>(source)->SaveToStream(*kept, false, true, false);
+    }
+    kept->SetPosition(0);
+    page->LoadFromStream(*kept);
+  } else {
+    page->Assign(source);
+  }
   page->SetName(source->Name());
   TvdxXMLSerializer serializer(nullptr);
   BuildObjects(serializer, element, page.get(), index);
@@ -1004,11 +1015,13 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
   TvdxCustomPreview* preview = Report ? Report->Preview() : nullptr;
   // Finish closes the output also after a stop or an error.
   const auto finish = [&] {
+    FExportedSourcePages.clear();
     if (preview) preview->HideWaitMessage();
     filter.Finish();
   };
   try {
     if (preview) preview->LockView();
+    FExportedSourcePages.resize(size_t(SourcePageCount()));
     for (int i = 0; i < GetPageCount(); i++) ExportPage(walk, i);
   } catch (...) {
     finish();
@@ -1076,7 +1089,7 @@ void TvdxPreviewPages::EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage*
 
 void TvdxPreviewPages::ExportView(TExportWalk& walk, TvdxComponent* obj) {
   if (walk.Filter.DataOnly && !dynamic_cast<TvdxDataBand*>(obj->Parent())) return;
-  if (auto* memo = ClassCast<TvdxCustomMemoView>(obj)) {
+  if (auto* memo = dynamic_cast<TvdxCustomMemoView*>(obj)) {
     if (memo->Highlight()->Active) memo->SetFont(memo->Highlight()->Font());
     memo->TotalPages = GetPageCount();
     memo->CopyNo = 1;

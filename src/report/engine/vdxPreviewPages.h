@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rtl/Streams.h"
 #include "platform/ui/Mouse.h"
 #include "report/engine/vdxOutline.h"
 #include "report/engine/vdxPictureCache.h"
@@ -246,4 +247,7 @@ private:
   std::unordered_map<const TvdxComponent*, TSourceObject> FSourceObjects;
   std::unique_ptr<TTemplateLinks> FTemplateLinks;
   std::vector<TCachedPage> FPageCache;
+  // While an export walks the pages, each source page's own attributes written once, by index;
+  // nothing changes the source pages meanwhile. Empty otherwise.
+  std::vector<std::unique_ptr<TMemoryStream>> FExportedSourcePages;
 };

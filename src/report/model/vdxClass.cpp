@@ -3,14 +3,15 @@
 #include "report/model/vdxClass.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <set>
 
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Published.h"
 #include "report/model/vdxClass_Diff.h"
 #include "report/model/vdxReport.h"
@@ -29,7 +30,7 @@ TvdxComponent* ReportOf(TvdxComponent* object) {
 }
 
 TComponent* PlatformOwner(TComponent* owner) {
-  if (auto* parent = dynamic_cast<TvdxComponent*>(owner)) return ReportOf(parent);
+  if (auto* parent = ClassCast<TvdxComponent>(owner)) return ReportOf(parent);
   return owner;
 }
 
@@ -68,13 +69,15 @@ TvdxComponent::TvdxComponent(TComponent* owner)
   FFont->SetSize(10);
   FFont->SetColor(clBlack);
   FFont->OnChange = [this](TObject*) { FontChanged(); };
-  if (auto* parent = dynamic_cast<TvdxComponent*>(owner)) SetParent(parent);
+  if (auto* parent = ClassCast<TvdxComponent>(owner)) SetParent(parent);
 }
 
 TvdxComponent::~TvdxComponent() {
   SetParent(nullptr);
   while (!FObjects.empty()) delete FObjects.back();
 }
+
+TvdxMemoText* TvdxComponent::AsMemoText() { return dynamic_cast<TvdxMemoText*>(this); }
 
 TClass TvdxComponent::StaticClass() {
   return DefineClass<TvdxComponent, TComponent>("TvdxComponent",

@@ -11,6 +11,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Published.h"
 #include "report/model/vdxClass_Diff.h"
 #include "report/model/vdxDataSets.h"
@@ -615,7 +616,7 @@ TClass TvdxStretcheable::StaticClass() {
 void TvdxComponent::AlignChildren() {
   std::vector<TSortedView> sorted;
   for (TvdxComponent* child : FObjects)
-    if (auto* view = dynamic_cast<TvdxView*>(child)) {
+    if (auto* view = ClassCast<TvdxView>(child)) {
       const double left = view->Left();
       std::string key = (left >= 0 ? "1" : "0") + Format("%9.2f", {std::fabs(left)});
       sorted.push_back({std::move(key), view});

@@ -41,8 +41,8 @@ bool IsReference(const TPropInfo* prop) {
   return cls && cls->InheritsFrom(TComponent::StaticClass());
 }
 
-std::string NameOf(const TObject* obj) {
-  const auto* component = dynamic_cast<const TComponent*>(obj);
+std::string NameOf(const TPersistent* obj) {
+  const auto* component = ClassCast<TComponent>(obj);
   if (component && !component->Name().empty()) return component->Name();
   return ClassNameOf(obj);
 }
@@ -368,9 +368,15 @@ void TvdxXMLSerializer::AttributesToObject(std::string_view text, TPersistent* o
 }
 
 void TvdxXMLSerializer::ApplyAttribute(TPersistent* obj, std::string_view name,
-                                       std::string_view value) {
+                                       std::string_view value,
+                                       const TvdxComponentAttribute* prepared) {
   try {
-    ApplyPair(obj, name, value);
+    if (prepared && prepared->Number)
+      SetFloatProp(obj, prepared->Property, *prepared->Number);
+    else if (prepared && prepared->Property)
+      ApplyProperty(obj, prepared->Property, value);
+    else
+      ApplyPair(obj, name, value);
   } catch (const Exception& e) {
     AddError(FCurrentName + "." + std::string(name) + ": " + e.Message());
   }
@@ -393,7 +399,9 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
   auto* object = cls->InheritsFrom(TvdxComponent::StaticClass())
                      ? static_cast<TvdxComponent*>(target)
                      : nullptr;
-  const auto memo = [target] { return dynamic_cast<TvdxMemoText*>(target); };
+  const auto memo = [target, object] {
+    return object ? object->AsMemoText() : dynamic_cast<TvdxMemoText*>(target);
+  };
   if (name.size() == 1) {
     const char key = name[0];
     if (object && (key == 'l' || key == 't' || key == 'w' || key == 'h')) {
@@ -612,7 +620,21 @@ TvdxComponentLine TvdxXMLSerializer::ParseComponentText(std::string_view text) {
   line.Class = FindClass(text.substr(0, blank));
   if (blank != std::string_view::npos)
     ForEachAttribute(text.substr(blank + 1), [&](std::string_view name, std::string_view value) {
-      line.Attributes.emplace_back(name, value);
+      const bool plain = name.size() > 1 && name.find('.') == std::string_view::npos &&
+                         name != "Text" && name != "PropData" && name != "Name";
+      const TPropInfo* prop = plain ? line.Class->FindProperty(name) : nullptr;
+      TvdxComponentAttribute& attribute = line.Attributes.emplace_back();
+      attribute.Name = name;
+      attribute.Value = value;
+      if (!prop || !prop->Writable()) return;
+      attribute.Property = prop;
+      if (prop->Kind() != tkFloat) return;
+      try {
+        attribute.Number = TemplateFloat(value);
+      } catch (const Exception&) {
+        // A value that does not read stays text only: applying it raises as before.
+        attribute.Number.reset();
+      }
     });
   return line;
 }
@@ -624,7 +646,10 @@ TComponent* TvdxXMLSerializer::ReadComponentLine(TComponent* owner, const TvdxCo
   if (!line.Class) return nullptr;
   return CreateComponent(owner, line.Class, dropReferences, [&](TComponent* component) {
     FCurrentName = NameOf(component);
-    for (const auto& [name, value] : line.Attributes) ApplyAttribute(component, name, value);
+    // The properties were found on the line's class, which a made object always has.
+    const bool sameClass = ClassOf(component) == line.Class;
+    for (const TvdxComponentAttribute& attribute : line.Attributes)
+      ApplyAttribute(component, attribute.Name, attribute.Value, sameClass ? &attribute : nullptr);
     AttributesToObject(moreAttributes, component);
   });
 }

@@ -7,9 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/rtl/StringList.h"
@@ -44,11 +44,23 @@ struct TvdxFixupItem {
   std::string RefName;
 };
 
+// An attribute of a component's one-line text, the value as written. Property is the class's
+// writable property of a plain name, set without looking it up again; null for the names the
+// serializer treats apart (dotted, of one letter, "Text", "PropData", "Name") and unknown ones.
+// Number is the value of a floating-point Property read once; empty when it does not read, so
+// that applying it raises as before.
+struct TvdxComponentAttribute {
+  std::string Name;
+  std::string Value;
+  const TPropInfo* Property = nullptr;
+  std::optional<double> Number;
+};
+
 // A component's one-line text taken apart once, for a text read again and again: its class
-// (null for a blank text) and its attributes in order, the values as written.
+// (null for a blank text) and its attributes in order.
 struct TvdxComponentLine {
   const TMetaClass* Class = nullptr;
-  std::vector<std::pair<std::string, std::string>> Attributes;
+  std::vector<TvdxComponentAttribute> Attributes;
 };
 
 class TvdxXMLSerializer {
@@ -136,8 +148,9 @@ private:
   void WritePropData(std::string& out, TPersistent* obj, const std::string& prefix,
                      TPersistent* ancestor);
   void ApplyPair(TPersistent* obj, std::string_view name, std::string_view value);
-  // ApplyPair with a failure kept as a load error.
-  void ApplyAttribute(TPersistent* obj, std::string_view name, std::string_view value);
+  // ApplyPair, or what a prepared attribute found before, with a failure kept as a load error.
+  void ApplyAttribute(TPersistent* obj, std::string_view name, std::string_view value,
+                      const TvdxComponentAttribute* prepared = nullptr);
   // A new component of cls owned by owner, given its attributes by apply while it loads.
   template <class TApply>
   TComponent* CreateComponent(TComponent* owner, const TMetaClass* cls, bool dropReferences,

@@ -614,6 +614,13 @@ TClass TvdxStretcheable::StaticClass() {
 }
 
 void TvdxComponent::AlignChildren() {
+  // Only aligned views move; the order below serves them alone. Pages rebuilt for an export
+  // mostly hold none, and then there is nothing to sort.
+  if (std::none_of(FObjects.begin(), FObjects.end(), [](TvdxComponent* child) {
+        const auto* view = ClassCast<TvdxView>(child);
+        return view && view->Align != baNone;
+      }))
+    return;
   std::vector<TSortedView> sorted;
   for (TvdxComponent* child : FObjects)
     if (auto* view = ClassCast<TvdxView>(child)) {

@@ -96,11 +96,12 @@ void AssignWithoutPicture(TvdxComponent& copy, TvdxComponent& source) {
   copy.Assign(&source);
 }
 
-// Objects stored whole carry all their attributes in every prepared element.
-std::string OneLineOf(TvdxComponent* source) {
-  if (source->StoredWhole) return source->ClassName();
+// Objects stored whole carry all their attributes in every prepared element. Every page built
+// reads the line again, so it is taken apart here once.
+TvdxComponentLine OneLineOf(TvdxComponent* source) {
+  if (source->StoredWhole) return TvdxXMLSerializer::ParseComponentText(source->ClassName());
   TvdxXMLSerializer serializer(nullptr);
-  return serializer.WriteComponentText(source);
+  return TvdxXMLSerializer::ParseComponentText(serializer.WriteComponentText(source));
 }
 
 template <class T>
@@ -397,7 +398,18 @@ std::unique_ptr<TvdxPage> TvdxPreviewPages::BuildPage(TvdxXMLItem& element, int 
   if (sourceIndex < 0 || sourceIndex >= SourcePageCount()) RaiseDamagedPage(index);
   const TvdxPage* source = SourcePage(sourceIndex);
   std::unique_ptr<TvdxPage> page(NewObject<TvdxPage>(source->ClassType(), nullptr));
-  page->Assign(source);
+  if (size_t(sourceIndex) < FExportedSourcePages.size()) {
+    // The page's own attributes as Assign writes them, once per source page and export.
+    std::unique_ptr<TMemoryStream>& kept = FExportedSourcePages[size_t(sourceIndex)];
+    if (!kept) {
+      kept = std::make_unique<TMemoryStream>();
+      const_cast<TvdxPage*>(source)->SaveToStream(*kept, false, true, false);
+    }
+    kept->SetPosition(0);
+    page->LoadFromStream(*kept);
+  } else {
+    page->Assign(source);
+  }
   page->SetName(source->Name());
   TvdxXMLSerializer serializer(nullptr);
   BuildObjects(serializer, element, page.get(), index);
@@ -413,16 +425,16 @@ void TvdxPreviewPages::BuildObjects(TvdxXMLSerializer& serializer, const TvdxXML
     const TSourceObject* info = SourceInfo(source);
     TComponent* made = nullptr;
     if (info) {
-      made = serializer.ReadComponentText(parent, info->OneLine + " " + child.AttrText, true);
+      made = serializer.ReadComponentLine(parent, info->OneLine, child.AttrText, true);
     } else {
       TClass cls = GetClass(child.TagName);
       if (!cls || !cls->InheritsFrom(TvdxComponent::StaticClass())) RaiseDamagedPage(index);
       made = serializer.ReadComponentText(parent, child.TagName + " " + child.AttrText, true);
     }
-    auto* object = dynamic_cast<TvdxComponent*>(made);
+    auto* object = ClassCast<TvdxComponent>(made);
     if (!object) RaiseDamagedPage(index);
     if (source) object->SetName(source->Name());
-    if (auto* picture = dynamic_cast<TvdxPictureView*>(object);
+    if (auto* picture = ClassCast<TvdxPictureView>(object);
         picture && !picture->Picture()->Graphic())
       PictureStore.RestorePicture(*picture);
     BuildObjects(serializer, child, object, index);
@@ -1003,11 +1015,13 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
   TvdxCustomPreview* preview = Report ? Report->Preview() : nullptr;
   // Finish closes the output also after a stop or an error.
   const auto finish = [&] {
+    FExportedSourcePages.clear();
     if (preview) preview->HideWaitMessage();
     filter.Finish();
   };
   try {
     if (preview) preview->LockView();
+    FExportedSourcePages.resize(size_t(SourcePageCount()));
     for (int i = 0; i < GetPageCount(); i++) ExportPage(walk, i);
   } catch (...) {
     finish();

@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rtl/Streams.h"
 #include "platform/ui/Mouse.h"
 #include "report/engine/vdxOutline.h"
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxXML.h"
+#include "report/model/vdxXMLSerializer.h"
 
 class TCanvas;
 class TStream;
@@ -189,7 +191,7 @@ private:
   struct TSourceObject {
     std::string Alias;
     // The class name and stored attributes, or the class name alone for objects stored whole.
-    std::string OneLine;
+    TvdxComponentLine OneLine;
     TvdxComponent* Template;
   };
   struct TCachedPage {
@@ -245,4 +247,7 @@ private:
   std::unordered_map<const TvdxComponent*, TSourceObject> FSourceObjects;
   std::unique_ptr<TTemplateLinks> FTemplateLinks;
   std::vector<TCachedPage> FPageCache;
+  // While an export walks the pages, each source page's own attributes written once, by index;
+  // nothing changes the source pages meanwhile. Empty otherwise.
+  std::vector<std::unique_ptr<TMemoryStream>> FExportedSourcePages;
 };

@@ -10,6 +10,26 @@ namespace vdxpdf {
 void AppendNumber(std::string& out, double value) {
   // "nan" or "inf" would break the content's syntax for every reader; such a value has no place.
   if (!std::isfinite(value)) value = 0;
+  // Content streams hold many numbers, most of them far from a tie between two hundredths: in
+  // this range the product with 100 is off by less than 2e-8, so rounding it decides as
+  // rounding the exact value would. Numbers near a tie, and large ones, take the exact path.
+  const double scaled = value * 100;
+  if (std::fabs(scaled) < 1e8) {
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) > 1e-6) {
+      int64_t hundredths = int64_t(whole) + (fraction > 0.5 ? 1 : 0);
+      if (hundredths < 0) {
+        out += '-';
+        hundredths = -hundredths;
+      }
+      AppendInt(out, hundredths / 100);
+      out += '.';
+      out += char('0' + hundredths % 100 / 10);
+      out += char('0' + hundredths % 10);
+      return;
+    }
+  }
   char text[340];
   const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr;
   std::string_view written(text, size_t(end - text));

@@ -59,7 +59,19 @@ bool TvdxPDFFont::SameFont(const TFont& font) const {
   return font.Style() == FStyle && SameText(font.Name(), FName);
 }
 
-TvdxPDFGlyphRun TvdxPDFFont::MapText(std::u16string_view text, bool rightToLeft) {
+const TvdxPDFGlyphRun& TvdxPDFFont::MapText(std::u16string_view text, bool rightToLeft) {
+  // A bound on the kept runs, so that a report of ever new lines does not grow them unchecked.
+  constexpr size_t KeptRuns = 4096;
+  std::u16string key;
+  key.reserve(text.size() + 1);
+  key.append(text);
+  key += rightToLeft ? u'R' : u'L';
+  if (const auto kept = FRuns.find(key); kept != FRuns.end()) return kept->second;
+  if (FRuns.size() >= KeptRuns) FRuns.clear();
+  return FRuns.emplace(std::move(key), ShapeRun(text, rightToLeft)).first->second;
+}
+
+TvdxPDFGlyphRun TvdxPDFFont::ShapeRun(std::u16string_view text, bool rightToLeft) {
   const std::vector<TShapedGlyph> shaped = FScaled.ShapeText(text, rightToLeft);
   // A cluster's characters run from its start to the next cluster's start.
   std::vector<int> starts;
@@ -93,6 +105,7 @@ TvdxPDFGlyphRun TvdxPDFFont::MapText(std::u16string_view text, bool rightToLeft)
     run.Glyphs.push_back(glyph.Glyph);
     run.Width += FWidths[size_t(slot)];
   }
+  run.Shown = "<" + GlyphHex(run.Glyphs) + ">";
   return run;
 }
 

@@ -6,15 +6,18 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/Fonts.h"
 #include "platform/graphics/GraphicsObjects.h"
 
-// Glyphs in the order they are shown, left to right, and their width in thousandths of an em.
+// Glyphs in the order they are shown, left to right, and their width in thousandths of an em;
+// Shown is the text-showing operation's operand, the glyphs' GlyphHex in angle brackets.
 struct TvdxPDFGlyphRun {
   std::vector<std::uint16_t> Glyphs;
   int64_t Width = 0;
+  std::string Shown;
 };
 
 class TvdxPDFFont {
@@ -24,8 +27,10 @@ public:
 
   // The same name (without regard to case) and the same bold, italic, underline and strike-out.
   bool SameFont(const TFont& font) const;
-  // Shapes a line once and records the glyphs not used before.
-  TvdxPDFGlyphRun MapText(std::u16string_view text, bool rightToLeft);
+  // Shapes a line once and records the glyphs not used before. Reports repeat their lines, so
+  // the runs of lines met before are kept and given back unshaped; the reference holds until the
+  // next call.
+  const TvdxPDFGlyphRun& MapText(std::u16string_view text, bool rightToLeft);
   // The font's name in the PDF: the face name with the bytes a name cannot hold as "#" and two
   // hexadecimal digits, and ",Bold", ",Italic" or ",BoldItalic".
   std::string GetPDFName() const;
@@ -54,6 +59,11 @@ private:
   std::vector<std::u16string> FUnicodes;
   // Position of each glyph id in FGlyphs, -1 when not used yet.
   std::vector<int32_t> FSlots;
+  // The runs of lines met before, keyed by the line and a last character for the direction.
+  // Mapping a line again records nothing new, so a kept run stands for its mapping.
+  std::unordered_map<std::u16string, TvdxPDFGlyphRun> FRuns;
+
+  TvdxPDFGlyphRun ShapeRun(std::u16string_view text, bool rightToLeft);
 };
 
 // Four upper-case hexadecimal digits per glyph.

@@ -216,7 +216,7 @@ void TvdxPDFExport::DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& f
   for (int i = 0; i < n; ++i) {
     const std::u16string& line = text.WrappedLine(i);
     if (line.empty()) continue;
-    const TvdxPDFGlyphRun run = pdfFont.MapText(MapSymbolText(font.Name(), line), memo.RTLReading);
+    const TvdxPDFGlyphRun& run = pdfFont.MapText(MapSymbolText(font.Name(), line), memo.RTLReading);
     // The width the reader gives the glyphs, with the character spacing after each.
     const double tw =
         (double(run.Width) * size / 1000 + cs * double(run.Glyphs.size())) / PdfPointsPerPixel;
@@ -225,7 +225,7 @@ void TvdxPDFExport::DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& f
     const double y = origin.second;
     Op("BT");
     Op(PdfNumbers({x, y}) + " Td");
-    Op("<" + GlyphHex(run.Glyphs) + "> Tj");
+    Op(run.Shown + " Tj");
     Op("ET");
     const auto decoration = [&](double offset) {
       Op(color + " RG");

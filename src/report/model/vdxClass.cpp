@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Published.h"
 #include "report/model/vdxClass_Diff.h"
 #include "report/model/vdxReport.h"
@@ -28,7 +30,7 @@ TvdxComponent* ReportOf(TvdxComponent* object) {
 }
 
 TComponent* PlatformOwner(TComponent* owner) {
-  if (auto* parent = dynamic_cast<TvdxComponent*>(owner)) return ReportOf(parent);
+  if (auto* parent = ClassCast<TvdxComponent>(owner)) return ReportOf(parent);
   return owner;
 }
 
@@ -67,13 +69,15 @@ TvdxComponent::TvdxComponent(TComponent* owner)
   FFont->SetSize(10);
   FFont->SetColor(clBlack);
   FFont->OnChange = [this](TObject*) { FontChanged(); };
-  if (auto* parent = dynamic_cast<TvdxComponent*>(owner)) SetParent(parent);
+  if (auto* parent = ClassCast<TvdxComponent>(owner)) SetParent(parent);
 }
 
 TvdxComponent::~TvdxComponent() {
   SetParent(nullptr);
   while (!FObjects.empty()) delete FObjects.back();
 }
+
+TvdxMemoText* TvdxComponent::AsMemoText() { return dynamic_cast<TvdxMemoText*>(this); }
 
 TClass TvdxComponent::StaticClass() {
   return DefineClass<TvdxComponent, TComponent>("TvdxComponent",
@@ -90,7 +94,12 @@ TvdxComponent* TvdxComponent::CreateInDesigner(TClass classRef, TComponent* owne
 
 void TvdxComponent::SetParent(TvdxComponent* value) {
   if (value == FParent) return;
-  if (FParent) std::erase(FParent->FObjects, this);
+  // Children leave a parent being freed from the back: the search starts there.
+  if (FParent) {
+    std::vector<TvdxComponent*>& siblings = FParent->FObjects;
+    const auto at = std::find(siblings.rbegin(), siblings.rend(), this);
+    if (at != siblings.rend()) siblings.erase(std::next(at).base());
+  }
   if (value) value->FObjects.push_back(this);
   FParent = value;
   if (value) SetParentFont(FParentFont);

@@ -16,6 +16,7 @@
 
 class TFont;
 class TStream;
+class TvdxMemoText;
 class TvdxPage;
 
 PUBLISHED_ENUM(TvdxRestriction, rfDontModify, rfDontSize, rfDontMove, rfDontDelete, rfDontEdit);
@@ -122,6 +123,10 @@ public:
   virtual bool IsReport() const { return false; }
   // A page shown as a window before the run.
   virtual bool IsDialogPage() const { return false; }
+  // The text side a memo object offers the serializer, null for other objects. Memos answer
+  // at once: every page rebuilt asks it for each of them, where the cross cast this falls back
+  // to compares type names at each step.
+  virtual TvdxMemoText* AsMemoText();
 
   // Frees every child except inherited ones, which are cleared in turn and kept.
   virtual void Clear();

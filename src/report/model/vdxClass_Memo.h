@@ -22,6 +22,7 @@ public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
 
+  TvdxMemoText* AsMemoText() override { return this; }
   std::u16string MemoText() const override;
   // Templates leave out the break after the last line, which is put back here, so that empty
   // lines at the end survive a save and a load.

@@ -11,6 +11,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Published.h"
 #include "report/model/vdxClass_Diff.h"
 #include "report/model/vdxDataSets.h"
@@ -613,9 +614,16 @@ TClass TvdxStretcheable::StaticClass() {
 }
 
 void TvdxComponent::AlignChildren() {
+  // Only aligned views move; the order below serves them alone. Pages rebuilt for an export
+  // mostly hold none, and then there is nothing to sort.
+  if (std::none_of(FObjects.begin(), FObjects.end(), [](TvdxComponent* child) {
+        const auto* view = ClassCast<TvdxView>(child);
+        return view && view->Align != baNone;
+      }))
+    return;
   std::vector<TSortedView> sorted;
   for (TvdxComponent* child : FObjects)
-    if (auto* view = dynamic_cast<TvdxView*>(child)) {
+    if (auto* view = ClassCast<TvdxView>(child)) {
       const double left = view->Left();
       std::string key = (left >= 0 ? "1" : "0") + Format("%9.2f", {std::fabs(left)});
       sorted.push_back({std::move(key), view});

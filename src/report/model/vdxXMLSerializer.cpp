@@ -41,8 +41,8 @@ bool IsReference(const TPropInfo* prop) {
   return cls && cls->InheritsFrom(TComponent::StaticClass());
 }
 
-std::string NameOf(const TObject* obj) {
-  const auto* component = dynamic_cast<const TComponent*>(obj);
+std::string NameOf(const TPersistent* obj) {
+  const auto* component = ClassCast<TComponent>(obj);
   if (component && !component->Name().empty()) return component->Name();
   return ClassNameOf(obj);
 }
@@ -128,6 +128,31 @@ void UnescapeItemStrings(TCollectionItem* item) {
       const Variant value = GetVariantProp(item, prop);
       if (VarIsStr(value)) SetVariantProp(item, prop, Variant(UnescapeHighBytes(VarToStr(value))));
     }
+  }
+}
+
+// Calls apply with each name="value" pair of an attribute string, the value as written.
+template <class TApply>
+void ForEachAttribute(std::string_view text, TApply apply) {
+  // The scans stop before the last character, so a closing quote may end the text.
+  const size_t last = text.empty() ? 0 : text.size() - 1;
+  size_t i = 0;
+  for (;;) {
+    while (i < last && text[i] == ' ') ++i;
+    const size_t nameStart = i;
+    while (i < last && text[i] != '=') ++i;
+    if (i >= last) return;
+    std::string_view name = text.substr(nameStart, i - nameStart);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (name.empty()) return;
+    while (i < last && text[i] != '"') ++i;
+    const size_t valueStart = i + 1;
+    ++i;
+    while (i < last && text[i] != '"') ++i;
+    const std::string_view value =
+        valueStart <= i ? text.substr(valueStart, i - valueStart) : std::string_view();
+    ++i;
+    apply(name, value);
   }
 }
 
@@ -337,29 +362,23 @@ void TvdxXMLSerializer::WriteCollectionItems(const TCollection& collection, Tvdx
 
 void TvdxXMLSerializer::AttributesToObject(std::string_view text, TPersistent* obj) {
   FCurrentName = NameOf(obj);
-  // The scans stop before the last character, so a closing quote may end the text.
-  const size_t last = text.empty() ? 0 : text.size() - 1;
-  size_t i = 0;
-  for (;;) {
-    while (i < last && text[i] == ' ') ++i;
-    const size_t nameStart = i;
-    while (i < last && text[i] != '=') ++i;
-    if (i >= last) return;
-    std::string_view name = text.substr(nameStart, i - nameStart);
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    if (name.empty()) return;
-    while (i < last && text[i] != '"') ++i;
-    const size_t valueStart = i + 1;
-    ++i;
-    while (i < last && text[i] != '"') ++i;
-    const std::string_view value =
-        valueStart <= i ? text.substr(valueStart, i - valueStart) : std::string_view();
-    ++i;
-    try {
+  ForEachAttribute(text, [&](std::string_view name, std::string_view value) {
+    ApplyAttribute(obj, name, value);
+  });
+}
+
+void TvdxXMLSerializer::ApplyAttribute(TPersistent* obj, std::string_view name,
+                                       std::string_view value,
+                                       const TvdxComponentAttribute* prepared) {
+  try {
+    if (prepared && prepared->Number)
+      SetFloatProp(obj, prepared->Property, *prepared->Number);
+    else if (prepared && prepared->Property)
+      ApplyProperty(obj, prepared->Property, value);
+    else
       ApplyPair(obj, name, value);
-    } catch (const Exception& e) {
-      AddError(FCurrentName + "." + std::string(name) + ": " + e.Message());
-    }
+  } catch (const Exception& e) {
+    AddError(FCurrentName + "." + std::string(name) + ": " + e.Message());
   }
 }
 
@@ -380,7 +399,9 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
   auto* object = cls->InheritsFrom(TvdxComponent::StaticClass())
                      ? static_cast<TvdxComponent*>(target)
                      : nullptr;
-  const auto memo = [target] { return dynamic_cast<TvdxMemoText*>(target); };
+  const auto memo = [target, object] {
+    return object ? object->AsMemoText() : dynamic_cast<TvdxMemoText*>(target);
+  };
   if (name.size() == 1) {
     const char key = name[0];
     if (object && (key == 'l' || key == 't' || key == 'w' || key == 'h')) {
@@ -398,12 +419,15 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
       }
   }
   if (name == "Text") {
-    if (auto* list = dynamic_cast<TStrings*>(target)) {
-      const std::string text = UnescapeXMLText(value);
-      return list->SetText(LegacyHeader ? text : Utf8ToAnsi(text));
+    // A report object is no string list: memos skip the two casts that would fail.
+    if (!object) {
+      if (auto* list = dynamic_cast<TStrings*>(target)) {
+        const std::string text = UnescapeXMLText(value);
+        return list->SetText(LegacyHeader ? text : Utf8ToAnsi(text));
+      }
+      if (auto* wide = dynamic_cast<TWideStrings*>(target))
+        return wide->SetText(AnsiToWide(UnescapeXMLText(value)));
     }
-    if (auto* wide = dynamic_cast<TWideStrings*>(target))
-      return wide->SetText(AnsiToWide(UnescapeXMLText(value)));
     if (auto* text = memo()) return text->SetMemoText(Utf8ToWide(UnescapeXMLText(value)));
   }
   if (name == "PropData") {
@@ -580,13 +604,64 @@ TComponent* TvdxXMLSerializer::ReadComponentText(TComponent* owner, std::string_
   if (begin == std::string_view::npos) return nullptr;
   text.remove_prefix(begin);
   const size_t blank = text.find(' ');
-  const std::string className(text.substr(0, blank));
-  TClass cls = FindClass(className);
+  return CreateComponent(owner, FindClass(text.substr(0, blank)), dropReferences,
+                         [&](TComponent* component) {
+                           if (blank != std::string_view::npos)
+                             AttributesToObject(text.substr(blank + 1), component);
+                         });
+}
+
+TvdxComponentLine TvdxXMLSerializer::ParseComponentText(std::string_view text) {
+  TvdxComponentLine line;
+  const size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return line;
+  text.remove_prefix(begin);
+  const size_t blank = text.find(' ');
+  line.Class = FindClass(text.substr(0, blank));
+  if (blank != std::string_view::npos)
+    ForEachAttribute(text.substr(blank + 1), [&](std::string_view name, std::string_view value) {
+      const bool plain = name.size() > 1 && name.find('.') == std::string_view::npos &&
+                         name != "Text" && name != "PropData" && name != "Name";
+      const TPropInfo* prop = plain ? line.Class->FindProperty(name) : nullptr;
+      TvdxComponentAttribute& attribute = line.Attributes.emplace_back();
+      attribute.Name = name;
+      attribute.Value = value;
+      if (!prop || !prop->Writable()) return;
+      attribute.Property = prop;
+      if (prop->Kind() != tkFloat) return;
+      try {
+        attribute.Number = TemplateFloat(value);
+      } catch (const Exception&) {
+        // A value that does not read stays text only: applying it raises as before.
+        attribute.Number.reset();
+      }
+    });
+  return line;
+}
+
+TComponent* TvdxXMLSerializer::ReadComponentLine(TComponent* owner, const TvdxComponentLine& line,
+                                                 std::string_view moreAttributes,
+                                                 bool dropReferences) {
+  LookupRoot = owner;
+  if (!line.Class) return nullptr;
+  return CreateComponent(owner, line.Class, dropReferences, [&](TComponent* component) {
+    FCurrentName = NameOf(component);
+    // The properties were found on the line's class, which a made object always has.
+    const bool sameClass = ClassOf(component) == line.Class;
+    for (const TvdxComponentAttribute& attribute : line.Attributes)
+      ApplyAttribute(component, attribute.Name, attribute.Value, sameClass ? &attribute : nullptr);
+    AttributesToObject(moreAttributes, component);
+  });
+}
+
+template <class TApply>
+TComponent* TvdxXMLSerializer::CreateComponent(TComponent* owner, TClass cls, bool dropReferences,
+                                               TApply apply) {
   if (!cls->InheritsFrom(TComponent::StaticClass()))
-    throw EClassNotFound(Format(rttitext::ClassNotFound, {className}));
+    throw EClassNotFound(Format(rttitext::ClassNotFound, {cls->ClassName()}));
   auto* component = static_cast<TComponent*>(cls->Create(owner));
   FPropReader->SetRoot(owner);
-  auto* object = dynamic_cast<TvdxComponent*>(component);
+  auto* object = ClassCast<TvdxComponent>(component);
   if (object) object->SetLoadingState(true);
   auto finish = [&] {
     if (dropReferences)
@@ -597,7 +672,7 @@ TComponent* TvdxXMLSerializer::ReadComponentText(TComponent* owner, std::string_
     if (!object || !object->IsReport()) component->Loaded();
   };
   try {
-    if (blank != std::string_view::npos) AttributesToObject(text.substr(blank + 1), component);
+    apply(component);
   } catch (...) {
     finish();
     throw;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 class TCollection;
 class TComponent;
 class TMemoryStream;
+class TMetaClass;
 class TObject;
 class TPersistent;
 class TPicture;
@@ -40,6 +42,25 @@ struct TvdxFixupItem {
   TObject* Target = nullptr;
   const TPropInfo* TargetProp = nullptr;
   std::string RefName;
+};
+
+// An attribute of a component's one-line text, the value as written. Property is the class's
+// writable property of a plain name, set without looking it up again; null for the names the
+// serializer treats apart (dotted, of one letter, "Text", "PropData", "Name") and unknown ones.
+// Number is the value of a floating-point Property read once; empty when it does not read, so
+// that applying it raises as before.
+struct TvdxComponentAttribute {
+  std::string Name;
+  std::string Value;
+  const TPropInfo* Property = nullptr;
+  std::optional<double> Number;
+};
+
+// A component's one-line text taken apart once, for a text read again and again: its class
+// (null for a blank text) and its attributes in order.
+struct TvdxComponentLine {
+  const TMetaClass* Class = nullptr;
+  std::vector<TvdxComponentAttribute> Attributes;
 };
 
 class TvdxXMLSerializer {
@@ -81,6 +102,11 @@ public:
   // A new object of the text's class owned by owner, or null for a blank text. The caller owns
   // it through owner.
   TComponent* ReadComponentText(TComponent* owner, std::string_view text, bool dropReferences);
+  // The text's class and attributes; an unknown class raises EClassNotFound.
+  static TvdxComponentLine ParseComponentText(std::string_view text);
+  // The same as reading the line's text followed by moreAttributes.
+  TComponent* ReadComponentLine(TComponent* owner, const TvdxComponentLine& line,
+                                std::string_view moreAttributes, bool dropReferences);
   // Applies text to obj and resolves its references from root.
   void ReadPersistentText(TComponent* root, TPersistent* obj, std::string_view text);
 
@@ -122,6 +148,13 @@ private:
   void WritePropData(std::string& out, TPersistent* obj, const std::string& prefix,
                      TPersistent* ancestor);
   void ApplyPair(TPersistent* obj, std::string_view name, std::string_view value);
+  // ApplyPair, or what a prepared attribute found before, with a failure kept as a load error.
+  void ApplyAttribute(TPersistent* obj, std::string_view name, std::string_view value,
+                      const TvdxComponentAttribute* prepared = nullptr);
+  // A new component of cls owned by owner, given its attributes by apply while it loads.
+  template <class TApply>
+  TComponent* CreateComponent(TComponent* owner, const TMetaClass* cls, bool dropReferences,
+                              TApply apply);
   void ApplyProperty(TObject* obj, const TPropInfo* prop, std::string_view value);
   void ApplyPropData(TPersistent* obj, std::string_view hex);
   // A picture's "Data" property, written by PictureData; what cannot be read leaves the

@@ -2,9 +2,12 @@
 // the output's file name and stream, repeatable output, and what an error leaves behind.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "PdfTestTools.h"
 #include "platform/graphics/Bitmap.h"
@@ -56,6 +59,33 @@ TEST(PdfEmitter, NumbersHaveTwoDecimalsAPointAndNoNegativeZero) {
                {5 / 255.0, "0.02"}};
   for (const auto& c : cases) EXPECT_EQ(vdxpdf::Number(c.Value), c.Text) << c.Value;
   std::setlocale(LC_NUMERIC, previous.c_str());
+}
+
+// Numbers are written on a quick path away from ties between two hundredths; every value, near
+// a tie or not, reads as the exact rounding of its binary value would write it.
+TEST(PdfEmitter, NumbersRoundAsTheExactValueDoes) {
+  const auto exact = [](double value) {
+    char text[340];
+    const char* end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr;
+    std::string written(text, size_t(end - text));
+    return written == "-0.00" ? std::string("0.00") : written;
+  };
+  std::vector<double> values;
+  // Ties and their neighbours: the hundredths and halves, pixels at 0.75 points, and steps apart.
+  for (int k = -200000; k <= 200000; ++k) {
+    const double tie = (k + 0.5) / 100;
+    for (const double v : {tie, std::nextafter(tie, 1e9), std::nextafter(tie, -1e9), k / 1000.0,
+                           k * 0.75 / 7, k * 0.0075})
+      values.push_back(v);
+  }
+  // Magnitudes on both sides of the quick path's bound.
+  for (double v = 1e-9; v < 1e12; v *= 1.37) {
+    values.push_back(v);
+    values.push_back(-v);
+    values.push_back(v + 0.005);
+  }
+  for (const double v : values) ASSERT_EQ(vdxpdf::Number(v), exact(v)) << std::hexfloat << v;
 }
 
 TEST(PdfEmitter, TextStrings) {

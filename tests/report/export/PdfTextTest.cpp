@@ -268,6 +268,22 @@ TEST_F(PdfTextTest, MemoLinesArePlacedAsThePreviewPlacesThem) {
   EXPECT_NEAR(std::stod(bbox.substr(xMin + 6)), X(103.1), 0.05);
 }
 
+// A line met again is drawn from the run kept for it, but only in the same reading direction:
+// with Hebrew and Latin mixed, the direction decides the glyphs' order.
+TEST_F(PdfTextTest, ALineMetAgainKeepsItsGlyphsForItsDirection) {
+  const std::u16string mixed = u"\u05E9\u05DC\u05D5\u05DD abc";
+  Memo(10, 10, 300, 20, mixed);
+  Memo(10, 40, 300, 20, mixed).RTLReading = true;
+  Memo(10, 70, 300, 20, mixed);
+  Memo(10, 100, 300, 20, mixed).RTLReading = true;
+  std::vector<std::string> shown;
+  for (const std::string& line : PdfLines(QdfPageContent(Export(), 1)))
+    if (line.size() > 3 && line.compare(line.size() - 3, 3, " Tj") == 0) shown.push_back(line);
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_NE(shown[0], shown[1]);
+  EXPECT_EQ(shown[2], shown[0]);
+  EXPECT_EQ(shown[3], shown[1]);
+}
 // The export takes the layout lock before its own: a thread laying memos out meanwhile ends.
 TEST_F(PdfTextTest, AThreadLayingOutMemosDuringAnExportEnds) {
   for (int i = 0; i < 50; ++i)

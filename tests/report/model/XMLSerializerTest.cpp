@@ -186,6 +186,38 @@ TEST_F(XMLSerializerTest, ReadsComponentText) {
             R"(TTplView Left="10" Top="0" Data="" Font.Name="Arial" Lines.Text="" Text="")");
 }
 
+// A line taken apart once and read with more attributes makes the object, and the errors, that
+// the joined text makes: plain properties, dotted ones, memo text, a bad value, a later value.
+TEST_F(XMLSerializerTest, AComponentLineReadsAsItsJoinedText) {
+  const std::string line = R"(TTplView Left="10" Top="y" Font.Name="Courier" Text="a" Count="x")";
+  const std::string more = R"(u="b&#13;c" Left="12" Data="d")";
+  TvdxXMLSerializer joined(nullptr);
+  TComponent* expected = joined.ReadComponentText(&report, line + " " + more, true);
+  TvdxXMLSerializer parted(nullptr);
+  const TvdxComponentLine parsed = TvdxXMLSerializer::ParseComponentText(line);
+  EXPECT_EQ(parsed.Class, TTplView::StaticClass());
+  ASSERT_EQ(parsed.Attributes.size(), 5u);
+  EXPECT_NE(parsed.Attributes[0].Property, nullptr);
+  EXPECT_EQ(parsed.Attributes[0].Number, 10.0);
+  // A number that does not read is kept as text, to raise when applied.
+  EXPECT_NE(parsed.Attributes[1].Property, nullptr);
+  EXPECT_FALSE(parsed.Attributes[1].Number.has_value());
+  EXPECT_EQ(parsed.Attributes[2].Property, nullptr);
+  EXPECT_EQ(parsed.Attributes[3].Property, nullptr);
+  TComponent* made = parted.ReadComponentLine(&report, parsed, more, true);
+  ASSERT_NE(made, nullptr);
+  auto* view = dynamic_cast<TTplView*>(made);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Left(), 12);
+  EXPECT_EQ(view->Memo, u"b\rc");
+  EXPECT_EQ(parted.WriteComponentText(made), joined.WriteComponentText(expected));
+  EXPECT_EQ(parted.LoadErrors.Text(), joined.LoadErrors.Text());
+  EXPECT_NE(parted.LoadErrors.Text(), "");
+  EXPECT_EQ(
+      parted.ReadComponentLine(&report, TvdxXMLSerializer::ParseComponentText("  "), more, true),
+      nullptr);
+}
+
 TEST_F(XMLSerializerTest, UnknownClassSkipsItsSubtreeAndUnknownReferencesStayUnset) {
   TTplReport loaded(nullptr);
   const std::string errors = Load(loaded, R"(<?xml version="1.0" encoding="utf-8"?>

@@ -108,12 +108,19 @@ public:
 private:
   friend class TBiffRecord;
   void FlushTailSize();
+  // File mode: where the data not yet written to the file starts, and writing it.
+  int64_t PendingStart() const;
+  void FlushPending();
+  // Overwrites bytes that exist, in the pending data or in the file.
+  void PutAt(int64_t offset, const void* buffer, int64_t count);
   void ReadAt(int64_t offset, void* buffer, int64_t count);
   void WriteAt(int64_t offset, const void* buffer, int64_t count);
 
   std::unique_ptr<TMemoryStream> FMemory;
   std::unique_ptr<TTempFileStream> FFile;
   TStream* FData = nullptr;
+  // File mode: the newest data, from PendingStart() to FDataSize, not yet in the file.
+  std::vector<uint8_t> FPending;
   std::unique_ptr<TListCache> FRecords;
   int64_t FDataSize = 0;
   int64_t FLastRecord = -1;

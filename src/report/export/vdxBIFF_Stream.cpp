@@ -1,8 +1,11 @@
 // The record stream keeps the very last record's size in memory and writes it into the header
 // only before the data is read or the next record starts, so a record written in many small
 // pieces costs no read-back. In file mode the records' handles go through the object cache,
-// which keeps four in memory.
+// which keeps four in memory, and the newest data waits in a buffer that is written to the file
+// in large pieces: records are made of a few bytes at a time, and a system call each would cost
+// more than the rest of the export.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -14,6 +17,8 @@
 namespace {
 
 constexpr int RecordQueueLength = 4;
+// File mode writes the data in pieces of about this many bytes.
+constexpr size_t PendingLimit = 64 * 1024;
 
 // The cache's form of a record handle.
 struct TRecordHandle : TObject {
@@ -64,22 +69,44 @@ void TBiffStream::FlushTailSize() {
   if (!FTailSizeDirty) return;
   uint8_t size[2];
   PutUInt16LE(size, uint16_t(FTailSize));
-  FData->SetPosition(FTail + 2);
-  FData->WriteBuffer(size, 2);
+  PutAt(FTail + 2, size, 2);
   FTailSizeDirty = false;
+}
+
+int64_t TBiffStream::PendingStart() const { return FDataSize - int64_t(FPending.size()); }
+
+void TBiffStream::FlushPending() {
+  if (FPending.empty()) return;
+  FData->SetPosition(PendingStart());
+  FData->WriteBuffer(FPending.data(), int64_t(FPending.size()));
+  FPending.clear();
+}
+
+void TBiffStream::PutAt(int64_t offset, const void* buffer, int64_t count) {
+  if (offset >= PendingStart() && !FPending.empty()) {
+    std::memcpy(FPending.data() + (offset - PendingStart()), buffer, size_t(count));
+    return;
+  }
+  FlushPending();
+  FData->SetPosition(offset);
+  FData->WriteBuffer(buffer, count);
 }
 
 void TBiffStream::ReadAt(int64_t offset, void* buffer, int64_t count) {
   vdxAssert(offset >= 0 && offset + count <= FDataSize, BiffUnit, "Read outside the record data");
   FlushTailSize();
+  if (offset >= PendingStart() && !FPending.empty()) {
+    std::memcpy(buffer, FPending.data() + (offset - PendingStart()), size_t(count));
+    return;
+  }
+  FlushPending();
   FData->SetPosition(offset);
   FData->ReadBuffer(buffer, count);
 }
 
 void TBiffStream::WriteAt(int64_t offset, const void* buffer, int64_t count) {
   FlushTailSize();
-  FData->SetPosition(offset);
-  FData->WriteBuffer(buffer, count);
+  PutAt(offset, buffer, count);
 }
 
 TBiffRecord TBiffStream::AddRecord(uint16_t id) {
@@ -132,6 +159,13 @@ uint32_t TBiffStream::ReadInt(int64_t offset, int bytes) {
 }
 
 void TBiffStream::WriteBytes(const void* buffer, int64_t count) {
+  if (FFile) {
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    FPending.insert(FPending.end(), bytes, bytes + count);
+    FDataSize += count;
+    if (FPending.size() >= PendingLimit) FlushPending();
+    return;
+  }
   FData->SetPosition(FDataSize);
   FData->WriteBuffer(buffer, count);
   FDataSize += count;
@@ -146,12 +180,14 @@ void TBiffStream::WriteInt(uint32_t value, int bytes) {
 
 void TBiffStream::SaveTo(TStream& target) {
   FlushTailSize();
+  FlushPending();
   FData->SetPosition(0);
   if (FDataSize) target.CopyFrom(*FData, FDataSize);
 }
 
 TStream& TBiffStream::Data() {
   FlushTailSize();
+  FlushPending();
   return *FData;
 }
 

@@ -1,7 +1,11 @@
 // The output file name of the export filters.
 #include "report/export/vdxExportFile.h"
 
+#include <memory>
+
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Streams.h"
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxUtils.h"
@@ -13,13 +17,33 @@ std::string ExportTargetFileName(const TvdxCustomExportFilter& filter,
     if (filter.Report && !filter.Report->FileName.empty()) {
       name = GetTempFolder() + ChangeFileExt(ExtractFileName(filter.Report->FileName), extension);
     } else {
-      // The empty file made to claim a unique name would be left behind beside the export.
-      const std::string claimed = NewTempFileNameIn("");
-      DeleteFile(claimed);
-      name = ChangeFileExt(claimed, extension);
+      name = NewTempExportFileName(extension);
     }
   }
   if (!name.empty() && ExtractFilePath(name).empty() && !filter.DefaultPath.empty())
     name = IncludeTrailingPathDelimiter(filter.DefaultPath) + name;
   return name;
+}
+
+std::string NewTempExportFileName(const std::string& extension) {
+  // The empty file made to claim a unique name would be left behind beside the export.
+  const std::string claimed = NewTempFileNameIn("");
+  DeleteFile(claimed);
+  return ChangeFileExt(claimed, extension);
+}
+
+void WriteExportOutput(const TvdxCustomExportFilter& filter,
+                       const std::function<void(TStream& out)>& write) {
+  if (filter.OutputStream) {
+    write(*filter.OutputStream);
+    return;
+  }
+  auto file = std::make_unique<TFileStream>(filter.FileName, fmCreate);
+  try {
+    write(*file);
+  } catch (const Exception&) {
+    file.reset();
+    DeleteFile(filter.FileName);
+    throw;
+  }
 }

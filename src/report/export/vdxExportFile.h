@@ -1,8 +1,10 @@
 // Where an export filter writes: the name its settings give the output file.
 #pragma once
 
+#include <functional>
 #include <string>
 
+class TStream;
 class TvdxCustomExportFilter;
 
 // With ExportToTemp the report file's name in the temporary folder, or a new temporary name,
@@ -10,3 +12,10 @@ class TvdxCustomExportFilter;
 // set. Empty when the filter names no file.
 std::string ExportTargetFileName(const TvdxCustomExportFilter& filter,
                                  const std::string& extension);
+// A new name in the temporary folder with extension; no file of that name is left behind.
+std::string NewTempExportFileName(const std::string& extension);
+// Runs write on the filter's OutputStream, or on a new file FileName (replacing one). A failure
+// removes the partial file, so that half a document never passes for the export, and is raised
+// again for the caller to report.
+void WriteExportOutput(const TvdxCustomExportFilter& filter,
+                       const std::function<void(TStream& out)>& write);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/ui/UiService.h"
+#include "report/export/vdxExportBIFF.h"
 #include "report/export/vdxExportPDF.h"
 #include "report/export/vdxExportRTF.h"
 
@@ -23,6 +24,11 @@ int TvdxExportForms::ExecutePDFExportDialog(TvdxPDFExport& filter) {
 
 int TvdxExportForms::ExecuteRTFExportDialog(TvdxRTFExport& filter) {
   WriteAnswerLogLine("Export to RTF", filter.FileName, "OK");
+  return mrOk;
+}
+
+int TvdxExportForms::ExecuteBIFFExportDialog(TvdxBIFFExport& filter) {
+  WriteAnswerLogLine("Export to Excel", filter.FileName, "OK");
   return mrOk;
 }
 

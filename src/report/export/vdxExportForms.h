@@ -1,9 +1,10 @@
-// The exports' windows as the exports see them: the PDF and RTF exports' settings dialogs, which
-// the filters' ShowModal opens. The Qt window is report/export/gui's, installed at start-up;
+// The exports' windows as the exports see them: the PDF, RTF and Excel exports' settings dialogs,
+// which the filters' ShowModal opens. The Qt window is report/export/gui's, installed at start-up;
 // without a display the default answers OK with the filter's settings as they stand and writes
 // that answer to the log, so that nothing waits for a user.
 #pragma once
 
+class TvdxBIFFExport;
 class TvdxPDFExport;
 class TvdxRTFExport;
 
@@ -15,6 +16,9 @@ public:
   virtual int ExecutePDFExportDialog(TvdxPDFExport& filter);
   // The RTF export's settings dialog, on the same terms.
   virtual int ExecuteRTFExportDialog(TvdxRTFExport& filter);
+  // The Excel export's settings dialog, on the same terms; password entries that differ keep it
+  // open.
+  virtual int ExecuteBIFFExportDialog(TvdxBIFFExport& filter);
 };
 
 // The forms installed, else the default ones.

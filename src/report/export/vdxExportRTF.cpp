@@ -219,21 +219,10 @@ void TvdxRTFExport::FinishPage(TvdxPage* page, int index) {
 
 void TvdxRTFExport::Finish() {
   if (!FGrid) return;
-  std::unique_ptr<TFileStream> file;
   try {
     FGrid->Prepare();
-    if (OutputStream) {
-      WriteDocument(*OutputStream);
-    } else {
-      file = std::make_unique<TFileStream>(FileName, fmCreate);
-      WriteDocument(*file);
-      file.reset();
-    }
+    WriteExportOutput(*this, [this](TStream& out) { WriteDocument(out); });
   } catch (const Exception&) {
-    // Half a document must not pass for the export: the caller reports the error.
-    const bool partial = file != nullptr;
-    file.reset();
-    if (partial) DeleteFile(FileName);
     FGrid.reset();
     FMarkers.clear();
     FProgress.reset();

@@ -117,9 +117,7 @@ TListCache::TListCache(const std::string& objectsFile, int queueLength,
 
 TListCache::~TListCache() = default;
 
-int TListCache::Count() {
-  return FileMode() ? int(FIndex->Size() / IndexEntrySize) : FList.Count();
-}
+int TListCache::Count() { return FileMode() ? FCount : FList.Count(); }
 
 TObject* TListCache::Get(int position) {
   if (position < 0 || position >= Count()) return nullptr;
@@ -150,6 +148,7 @@ void TListCache::Put(int position, std::unique_ptr<TObject> object) {
     FIndex->Seek(0, soEnd);
     const std::string empty(size_t(position - count + 1) * IndexEntrySize, '\0');
     FIndex->WriteBuffer(empty.data(), int64_t(empty.size()));
+    FCount = position + 1;
   }
   Enqueue(std::move(object), position);
 }
@@ -173,11 +172,16 @@ void TListCache::Enqueue(std::unique_ptr<TObject> object, int position) {
 }
 
 void TListCache::Evict(TQueued& slot) {
-  const int64_t offset = FObjects->Seek(0, soEnd);
-  FWrite(*slot.Object, *FObjects);
-  const int64_t size = FObjects->Position() - offset;
+  const int64_t offset = FObjectsEnd;
+  TMemoryStream bytes;
+  FWrite(*slot.Object, bytes);
+  FObjects->SetPosition(offset);
+  FObjects->WriteBuffer(bytes.Memory(), bytes.Size());
+  FObjectsEnd = offset + bytes.Size();
+  uint8_t entry[IndexEntrySize];
+  PutInt64LE(entry, offset);
+  PutInt64LE(entry + 8, bytes.Size());
   FIndex->SetPosition(int64_t(slot.Position) * IndexEntrySize);
-  WriteInt64LE(*FIndex, offset);
-  WriteInt64LE(*FIndex, size);
+  FIndex->WriteBuffer(entry, IndexEntrySize);
   slot = {};
 }

@@ -148,6 +148,10 @@ private:
   std::unique_ptr<TTempFileStream> FObjects;
   std::unique_ptr<TTempFileStream> FIndex;
   std::vector<TQueued> FQueue;
+  // File mode: the positions in the index and the end of the objects file, kept here so that
+  // adding an object asks the system for neither.
+  int FCount = 0;
+  int64_t FObjectsEnd = 0;
   TWriteObject FWrite;
   TReadObject FRead;
 };

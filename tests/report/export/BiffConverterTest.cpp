@@ -436,10 +436,11 @@ TEST(BiffConverter, ProgressOnlyWhenAsked) {
     f.Memo(0, 0, 30, 20);
     f.Convert({}, shown);
     const std::string wait = GlobalResources().Get("ProgressWait") + ": ";
-    const std::vector<TUiCall> expected = {{"BeginProgress", wait + "BiffCell", ""},
-                                           {"BeginProgress", wait + "BiffCol", ""},
-                                           {"BeginProgress", wait + "BiffRow", ""},
-                                           {"BeginProgress", wait + "BiffImg", ""}};
+    const TvdxResources& texts = GlobalResources();
+    const std::vector<TUiCall> expected = {{"BeginProgress", wait + texts.Get("BiffCell"), ""},
+                                           {"BeginProgress", wait + texts.Get("BiffCol"), ""},
+                                           {"BeginProgress", wait + texts.Get("BiffRow"), ""},
+                                           {"BeginProgress", wait + texts.Get("BiffImg"), ""}};
     EXPECT_EQ(ui.Calls, shown ? expected : std::vector<TUiCall>{});
   }
 }

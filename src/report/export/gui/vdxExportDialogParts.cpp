@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "platform/gui/QtBridge.h"
@@ -47,6 +48,13 @@ QGroupBox* NewGroup(QWidget* parent, const char* name, int caption) {
   return group;
 }
 
+QWidget* NewPage(QTabWidget* tabs, const char* name, int caption) {
+  auto* page = new QWidget(tabs);
+  page->setObjectName(name);
+  tabs->addTab(page, ResText(caption));
+  return page;
+}
+
 QLineEdit* NewEdit(QWidget* parent, const char* name) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
@@ -70,7 +78,8 @@ TvdxPageRangeGroup::TvdxPageRangeGroup(QWidget* parent) {
   DescrL = new QLabel(ResText(9), Group);
   DescrL->setObjectName("DescrL");
   DescrL->setWordWrap(true);
-  DescrL->setMinimumWidth(DescrL->sizeHint().width());
+  // A wrapped label gets no more height than its group's other rows leave it.
+  DescrL->setMinimumSize(DescrL->sizeHint());
   auto* numbers = new QHBoxLayout;
   numbers->addWidget(PageNumbersRB);
   numbers->addWidget(PageNumbersE, 1);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <string>
 
 class TvdxCustomExportFilter;
@@ -14,6 +15,8 @@ class TvdxCustomExportFilter;
 QCheckBox* NewCheckBox(QWidget* parent, const char* name, int caption, bool checked = false);
 QGroupBox* NewGroup(QWidget* parent, const char* name, int caption);
 QLineEdit* NewEdit(QWidget* parent, const char* name);
+// A tab page of tabs, its tab captioned with the text caption.
+QWidget* NewPage(QTabWidget* tabs, const char* name, int caption);
 
 // The name the save dialog proposes: FileName, or (when that is empty and ExportToTemp off) the
 // report file's name with the filter's DefaultExt.

@@ -24,8 +24,10 @@
 #include "platform/ui/UiService.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
+#include "report/export/gui/vdxExportBIFFDialog.h"
 #include "report/export/gui/vdxExportDialogParts.h"
 #include "report/export/gui/vdxExportRTFDialog.h"
+#include "report/export/vdxExportBIFF.h"
 #include "report/export/vdxExportForms.h"
 #include "report/export/vdxExportPDF.h"
 #include "report/export/vdxExportRTF.h"
@@ -33,13 +35,6 @@
 #include "report/model/vdxRes.h"
 
 namespace {
-
-QWidget* NewPage(QTabWidget* tabs, const char* name, int caption) {
-  auto* page = new QWidget(tabs);
-  page->setObjectName(name);
-  tabs->addTab(page, ResText(caption));
-  return page;
-}
 
 QString WideToQString(const std::u16string& text) { return QString::fromStdU16String(text); }
 
@@ -278,6 +273,12 @@ public:
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
       return TvdxExportForms::ExecuteRTFExportDialog(filter);
     TvdxRTFExportDialog dialog(TQtUiService::OwnerWindow(filter.Report));
+    return dialog.Execute(filter);
+  }
+  int ExecuteBIFFExportDialog(TvdxBIFFExport& filter) override {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+      return TvdxExportForms::ExecuteBIFFExportDialog(filter);
+    TvdxBIFFExportDialog dialog(TQtUiService::OwnerWindow(filter.Report));
     return dialog.Execute(filter);
   }
 };

@@ -1,0 +1,47 @@
+# The Excel export benchmark's peer: python3-xlwt writing the cells of bench_xls_export into one
+# sheet of an Excel 97 workbook: rows of ten columns, five of texts with accents that repeat (shared
+# strings) and five of amounts under the number format "#,##0.00", in Arial 10 with the columns'
+# widths ours gives them (in 1/256 of a "0", passed by the benchmark). Usage: xls_export.py CELLS
+# XLS WIDTH. Prints
+# "cells=N seconds=S xls=BYTES rss=KB", timing itself from the workbook made to the file saved.
+import os
+import resource
+import sys
+import time
+
+import xlwt
+
+COLUMNS = 10
+TEXTS = ["Conceição", "São Paulo", "Relatório nº", "Ação fiscal", "Preço unitário",
+         "José Araújo", "Crédito", "Débito", "Belém", "Vitória", "Goiânia", "Maceió",
+         "Florianópolis"]
+
+cells = int(sys.argv[1])
+output = sys.argv[2]
+column_width = int(sys.argv[3])
+start = time.perf_counter()
+book = xlwt.Workbook(encoding="utf-8")
+sheet = book.add_sheet("Page 0")
+text_style = xlwt.easyxf("font: name Arial, height 200")
+amount_style = xlwt.easyxf("font: name Arial, height 200", num_format_str="#,##0.00")
+for column in range(COLUMNS):
+    sheet.col(column).width = column_width
+rows = (cells + COLUMNS - 1) // COLUMNS
+for row in range(rows):
+    line = sheet.row(row)
+    for column in range(COLUMNS):
+        n = row * COLUMNS + column
+        if n >= cells:
+            break
+        if column % 2 == 0:
+            line.write(column, TEXTS[n % len(TEXTS)], text_style)
+        else:
+            line.write(column, n * 1.25, amount_style)
+    # xlwt keeps every row in memory until the save; flushing a row now and then is what it
+    # offers instead of a file cache.
+    if row % 1000 == 999:
+        sheet.flush_row_data()
+book.save(output)
+seconds = time.perf_counter() - start
+rss = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+print("cells=%d seconds=%.3f xls=%d rss=%d" % (cells, seconds, os.path.getsize(output), rss))

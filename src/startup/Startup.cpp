@@ -19,6 +19,7 @@
 #include "report/model/vdxModelLibrary.h"
 #include "report/model/vdxpngimage.h"
 #include "script/qs_tools.h"
+#include "service/VendarolixMyFunctions.h"
 #include "slips/RLBTitulo.h"
 
 namespace {
@@ -30,16 +31,17 @@ struct TLibraryStart {
 
 // Building order: the banded library's filters before the slips, whose outputs write through
 // them; the interchange files, which publish their operations on the slips' bank classes; then
-// the dBase tables, the script languages, the report model's string tables, its PNG pictures,
-// its forms and its component editors; then the report engine, which gives pages the current
-// printer's defaults, and its forms and the preview window reports open; then the exports' string
-// table and their forms.
+// the dBase tables, the script languages and the service's script function, the report model's
+// string tables, its PNG pictures, its forms and its component editors; then the report engine,
+// which gives pages the current printer's defaults, and its forms and the preview window reports
+// open; then the exports' string table and their forms.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
     {RegisterInterchange, UnregisterInterchange},
     {RegisterDBaseLibrary, UnregisterDBaseLibrary},
     {RegisterScriptLanguages, UnregisterScriptLanguages},
+    {RegisterServiceScripting, UnregisterServiceScripting},
     {RegisterReportModel, UnregisterReportModel},
     {RegisterPngImage, UnregisterPngImage},
     {RegisterReportModelForms, UnregisterReportModelForms},

@@ -189,6 +189,7 @@ void TFPrincipal::ExecutaPesquisa() {
   AvisaNomesInvalidos();
   GeraBoleto();
   ImprimeArquivo();
+  ImprimeRelat();
 }
 
 // The scans cannot reach a name that is no valid text here, so it is told once and left alone.

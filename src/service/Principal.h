@@ -225,6 +225,11 @@ private:
   void AvisaPasta(const std::string& chave, const std::string& mensagem);
   void RetomaTrabalhos();
   void AvisaNomesInvalidos();
+  // Every file of the input folder that padrao matches, in the order the folder lists them,
+  // through ExecutaTrabalho.
+  void ExecutaTrabalhos(
+      const char* padrao,
+      const std::function<void(const std::string& nome, const std::string& reservado)>& trabalho);
   // Runs trabalho on the claimed (renamed) file once nome is complete and claimed.
   void ExecutaTrabalho(const std::string& nome,
                        const std::function<void(const std::string& reservado)>& trabalho);

@@ -146,15 +146,10 @@ struct TFPrincipal::TCabecalhoRelatorio {
 // tables it cannot open.
 void TFPrincipal::ImprimeRelat() {
   if (FEditandoModelo) return;
-  TSearchRec sr;
-  if (FindFirst(PastaBoleto + principalrelatorio_detail::PadraoRelatorio, faAnyFile, sr) != 0)
-    return;
-  do {
-    const std::string nome = sr.Name;
-    ExecutaTrabalho(
-        nome, [this, &nome](const std::string& reservado) { ExecutaRelatorio(nome, reservado); });
-  } while (FindNext(sr) == 0);
-  FindClose(sr);
+  ExecutaTrabalhos(principalrelatorio_detail::PadraoRelatorio,
+                   [this](const std::string& nome, const std::string& reservado) {
+                     ExecutaRelatorio(nome, reservado);
+                   });
 }
 
 void TFPrincipal::ExecutaRelatorio(const std::string& nome, const std::string& reservado) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GuiTestSupport.h"
@@ -37,10 +38,17 @@ namespace fs = std::filesystem;
 
 // What the header table of a job holds; Campos overrides the field list (a field left out).
 struct TJob {
+  TJob(std::string tipo, std::string saida, std::string modelo = "",
+       std::string detalhe = "det1.dbf", std::string impressora = "")
+      : Tipo(std::move(tipo)),
+        Saida(std::move(saida)),
+        Modelo(std::move(modelo)),
+        Detalhe(std::move(detalhe)),
+        Impressora(std::move(impressora)) {}
   std::string Tipo;
   std::string Saida;
   std::string Modelo;
-  std::string Detalhe = "det1.dbf";
+  std::string Detalhe;
   std::string Impressora;
   std::string Campos =
       "ARQ_DET C(60); MOD_REL C(200); TIPO_EXP C(1); SAIDA_EXP C(200); NOM_IMPWIN C(40); "
@@ -205,9 +213,10 @@ TEST_F(RelatorioJob, EachExportKindWritesItsFileAndTheTablesGo) {
     EXPECT_TRUE(catcher.Texts.empty()) << c.Tipo << ": " << catcher.Texts.back();
     const std::string texto = c.Le(arquivo, Saida);
     for (const char* valor : Valores) EXPECT_TRUE(Contains(texto, valor)) << c.Tipo << texto;
-    if (std::string(c.Tipo) == "P")
+    if (std::string(c.Tipo) == "P") {
       for (const char* resposta : {"arquivo sim", "pasta nao", "vazio nao"})
         EXPECT_TRUE(Contains(texto, resposta)) << texto;
+    }
     EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "_rel1.dbf")) << c.Tipo;
     EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "det1.dbf")) << c.Tipo;
   }
@@ -251,6 +260,11 @@ TEST_F(RelatorioJob, AFailedJobKeepsItsTablesAndTheNextJobRuns) {
   std::ofstream(Box.Inbox + "ruim.vd3") << "<?xml version=\"1.0\"?><vdxReport><oops";
   const std::string semScript = Box.Inbox + "script.vd3";
   GravaModelo(*form, semScript, "begin\r\n  x := ;\r\nend.");
+  TJob semCampoTipo("P", Saida + "a.pdf");
+  semCampoTipo.Campos =
+      "ARQ_DET C(60); MOD_REL C(200); SAIDA_EXP C(200); NOM_IMPWIN C(40); TITULO C(40)";
+  TJob vazia("P", Saida + "a.pdf");
+  vazia.SemRegistros = true;
   const struct {
     TJob Job;
     std::string Mensagem;
@@ -262,14 +276,8 @@ TEST_F(RelatorioJob, AFailedJobKeepsItsTablesAndTheNextJobRuns) {
       {{"P", Saida + "a.pdf", Box.Inbox + "ruim.vd3"}, "Invalid file format"},
       {{"P", Saida + "a.pdf", semScript}, "Script error"},
       {{"P", Saida + "a.pdf", "", "outro.dbf"}, "outro.dbf"},
-      {{"P", Saida + "a.pdf", "", "det1.dbf", "",
-        "ARQ_DET C(60); MOD_REL C(200); SAIDA_EXP C(200); NOM_IMPWIN C(40); TITULO C(40)"},
-       "Field 'Tipo_Exp' not found"},
-      {{"P", Saida + "a.pdf", "", "det1.dbf", "",
-        "ARQ_DET C(60); MOD_REL C(200); TIPO_EXP C(1); SAIDA_EXP C(200); NOM_IMPWIN C(40); "
-        "TITULO C(40)",
-        true},
-       "a tabela " + Box.Inbox + "_rel1.dbf n\xE3o tem registros"},
+      {semCampoTipo, "Field 'Tipo_Exp' not found"},
+      {vazia, "a tabela " + Box.Inbox + "_rel1.dbf n\xE3o tem registros"},
   };
   TMessageBoxCatcher catcher;
   for (const auto& c : casos) {

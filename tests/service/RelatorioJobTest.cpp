@@ -361,6 +361,25 @@ TEST_F(RelatorioJob, EditingOpensTheModelTablesAndAJobWaitsForTheNextPass) {
   EXPECT_TRUE(TServiceSandbox::Exists(Saida + "depois.pdf"));
 }
 
+// On a desktop the generator's preview window shows the report; the export waits for no one and
+// the tables go once the window is closed.
+TEST_F(RelatorioJob, WithVisualizarTheReportIsPreviewedInsteadOfExported) {
+  Configura(true);
+  auto form = Form();
+  Deposita("_rel1.dbf", {"P", Saida + "nao.pdf"});
+  bool previa = false;
+  WhenModalAppears([&](QWidget* janela) {
+    previa = Dm.DSCabec->Active();
+    janela->close();
+  });
+  form->TimerTimer(form->Timer);
+  EXPECT_TRUE(previa);
+  EXPECT_EQ(form->Falhas(), 0);
+  EXPECT_FALSE(TServiceSandbox::Exists(Saida + "nao.pdf"));
+  EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "_rel1.dbf"));
+  EXPECT_FALSE(Dm.DSCabec->Active());
+}
+
 // The executable, headless, for one pass with Visualizar: the preview becomes a PDF.
 TEST_F(RelatorioJob, HeadlessThePreviewIsWrittenAsAPdf) {
   Box.PlaceExecutable();

@@ -135,13 +135,7 @@ protected:
     Configura(false);
   }
 
-  void Configura(bool visualizar) {
-    TServiceSandbox::WriteFile(Box.App + "conf_bol.ini",
-                               "[Parametros]\r\nPastaBoleto=" + Box.Inbox +
-                                   "\r\nPastaPDF=" + PastaPdf + "\r\nPastaMOD=" + Box.Inbox +
-                                   "\r\nVisualizar=" + (visualizar ? "1" : "0") +
-                                   "\r\nTempo=0\r\nVer_Prod=\r\n");
-  }
+  void Configura(bool visualizar) { Box.WriteSettings(Box.Inbox, visualizar, "0", PastaPdf); }
 
   // The form with its data module and the template "modelo.vd3" in inbox/.
   std::unique_ptr<TFPrincipal> Form() {

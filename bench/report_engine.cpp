@@ -20,6 +20,7 @@
 #include <string>
 
 #include "ChildFigures.h"
+#include "OrderRows.h"
 #include "platform/rtl/CodePages.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
@@ -35,35 +36,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The rows, as the peer makes them: orders of 1 to 4 items in turn (10 items per four orders),
-// 100 orders a city, 1,000 a region; an item's description has 6, 13 or 20 words.
-const char* const Words[] = {"steel",   "bracket", "with", "zinc",     "coating", "for",
-                             "outdoor", "use",     "and",  "mounting", "screws",  "included"};
-
-int ItemCount(int order) { return 1 + order % 4; }
-int FirstItem(int order) { return order / 4 * 10 + (order % 4) * (order % 4 + 1) / 2; }
-int Quantity(int item) { return 1 + item % 9; }
-double Price(int item) { return item * 37 % 1000 / 4.0 + 1; }
-
-std::string Description(int item) {
-  std::string text;
-  for (int j = 0; j < 6 + 7 * (item % 3); ++j) {
-    if (j > 0) text += ' ';
-    text += Words[(item + 5 * j) % 12];
-  }
-  return text;
-}
+using namespace orderrows;
 
 Variant OrderValue(int order, int column) {
   switch (column) {
     case 0:
-      return "Region " + std::to_string(order / 1000 + 1);
+      return Region(order);
     case 1:
-      return "City " + std::to_string(order / 100 + 1);
+      return City(order);
     case 2:
       return order + 1;
     default:
-      return "Customer " + std::to_string(order * 7919 % 5000 + 1);
+      return Customer(order);
   }
 }
 

@@ -87,7 +87,7 @@ int RunService(int argc, char** argv) {
   try {
     const TPastaTemporaria temporaria;
     auto* principal = new TFPrincipal(&application);
-    new TDM(&application);
+    principal->LigaDados(*new TDM(&application));
     // An update at start has handed over to the new program: no pass runs here.
     if (application.Terminated()) return 0;
     principal->RegistraInicio();

@@ -3,6 +3,7 @@
 #include "script/qs_catalogue.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -39,10 +40,22 @@ void DescribeMember(TqsCustomHelper& member, TqsXMLItem& parent) {
   }
 }
 
+// A category is most often a resource key ("ctDate"), but a host may name one in words
+// ("Fun\xE7\xF5es Especiais"): its element then gets a name XML takes, each other character
+// an underscore, and the words stay in its text.
+std::string GroupName(const std::string& category) {
+  std::string name = category;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) > 127)
+      c = '_';
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) name.insert(0, "_");
+  return name;
+}
+
 void DescribeFunction(const TqsMethodHelper& function, TqsXMLItem& functions) {
   const std::string category =
       function.CategoryText.empty() ? UncategorisedFunctions : function.CategoryText;
-  TqsXMLItem& group = functions.FindItem(category);
+  TqsXMLItem& group = functions.FindItem(GroupName(category));
   group.SetProp("text", category);
   TqsXMLItem& item = group.Add();
   item.Name = "item";

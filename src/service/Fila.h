@@ -15,7 +15,6 @@
 
 #include "platform/rtl/Exceptions.h"
 
-
 // How long a job file's size and modification time must stay the same before it is taken: its
 // writer may pause between blocks, but not for this long.
 inline constexpr std::chrono::milliseconds TempoDeAssentamento{1500};

@@ -29,7 +29,6 @@ constexpr const char* ArquivoConfiguracao = "conf_bol.ini";
 constexpr const char* Secao = "Parametros";
 constexpr const char* SenhaEdicao = "417263";
 constexpr int TempoMaximo = 999;
-
 std::vector<std::string> ImpressorasDoServidor() {
   std::vector<std::string> names;
   for (const TPrinterInfo& printer : GetPrinters()) names.push_back(printer.Name);
@@ -113,6 +112,7 @@ void TFPrincipal::CriaComponentes() {
   TimerTarvolet->SetInterval(100);
   TimerTarvolet->OnTimer = [this](TObject* sender) { TimerTarvoletTimer(sender); };
   CriaComponentesBoleto();
+  CriaComponentesRelatorio();
 }
 
 void TFPrincipal::CriaComponentesBoleto() {
@@ -244,10 +244,10 @@ void TFPrincipal::DispoeControles() {
       std::max(largura(Label2), std::max(70, largura(edTempo)) + espaco + largura(edVisualiza));
   const int colunaSenha =
       std::max(largura(Label5), std::max(110, largura(EditSenha)) + espaco + largura(BitEdicao));
-  const int interna = std::max({491, larguraTitulo(GroupBox1), larguraTitulo(GroupBox2),
-                                margem + colunaTempo + 2 * margem + colunaSenha + margem,
-                                margem + std::max({largura(Label1), largura(Label3),
-                                                   largura(Label4)}) + margem});
+  const int interna =
+      std::max({491, larguraTitulo(GroupBox1), larguraTitulo(GroupBox2),
+                margem + colunaTempo + 2 * margem + colunaSenha + margem,
+                margem + std::max({largura(Label1), largura(Label3), largura(Label4)}) + margem});
 
   int y = titulo(GroupBox1);
   const auto pasta = [&](TLabel* label, TControl* edit, TButton* botao) {
@@ -264,8 +264,8 @@ void TFPrincipal::DispoeControles() {
   Label2->SetBounds(margem, y, colunaTempo, altura(Label2));
   Label5->SetBounds(xSenha, y, colunaSenha, altura(Label5));
   y += std::max(altura(Label2), altura(Label5)) + 2;
-  const int linha = std::max({campoPasta, altura(edTempo), altura(edVisualiza),
-                              altura(EditSenha), altura(BitEdicao)});
+  const int linha = std::max(
+      {campoPasta, altura(edTempo), altura(edVisualiza), altura(EditSenha), altura(BitEdicao)});
   const int tempo = std::max(70, largura(edTempo));
   edTempo->SetBounds(margem, y, tempo, linha);
   edVisualiza->SetBounds(margem + tempo + espaco, y, largura(edVisualiza), linha);
@@ -278,8 +278,8 @@ void TFPrincipal::DispoeControles() {
   const int atualiza = std::max(28, largura(SpeedButton1));
   const int lista = std::max({campoPasta, altura(ComboBox1), altura(SpeedButton1)});
   SpeedButton1->SetBounds(margem, topo2, atualiza, lista);
-  ComboBox1->SetBounds(margem + atualiza + espaco, topo2,
-                       interna - 2 * margem - atualiza - espaco, lista);
+  ComboBox1->SetBounds(margem + atualiza + espaco, topo2, interna - 2 * margem - atualiza - espaco,
+                       lista);
   GroupBox2->SetBounds(8, GroupBox1->Top() + GroupBox1->Height() + espaco, interna,
                        topo2 + lista + margem);
 
@@ -414,5 +414,3 @@ void TFPrincipal::SpeedButton1Click(TObject*) {
 void TFPrincipal::EditSenhaChange(TObject*) {
   BitEdicao->SetEnabled(EditSenha->Text() == principal_detail::SenhaEdicao);
 }
-
-void TFPrincipal::BitEdicaoClick(TObject*) { EditSenha->SetText(""); }

@@ -25,9 +25,17 @@
 #include "service/TrayIcon.h"
 
 class TClientDataSet;
+class TDM;
 class TRLBTitulo;
 class TRLPreviewSetup;
 class TRLPrintDialogSetup;
+class TvdxBarCodeObject;
+class TvdxBIFFExport;
+class TvdxCustomExportFilter;
+class TvdxDBDataset;
+class TvdxPDFExport;
+class TvdxReport;
+class TvdxRTFExport;
 
 class TFPrincipal : public TForm {
 public:
@@ -76,6 +84,16 @@ public:
   // and print-dialog settings.
   TRLPreviewSetup* RLPreviewSetup1;
   TRLPrintDialogSetup* RLPrintDialogSetup1;
+  // The report every report job loads its template into, its two dataset links (the header
+  // table as "vdxDBDataset1", the detail table as "vdxDBDataset2"), the barcode object for
+  // templates and the three export filters.
+  TvdxReport* vdxReport;
+  TvdxDBDataset* vdxDBDataset;
+  TvdxDBDataset* vdxDBDataset2;
+  TvdxBarCodeObject* vdxBarCodeObject1;
+  TvdxPDFExport* vdxPDFExport1;
+  TvdxRTFExport* vdxRTFExport1;
+  TvdxBIFFExport* vdxBIFFExport1;
 
   // The settings, read by the jobs each time they use them. The three folders end with "/".
   std::string PastaBoleto;
@@ -127,8 +145,14 @@ public:
   void SpeedButton1Click(TObject* sender);
   // The editing button is enabled exactly when the field holds the access code.
   void EditSenhaChange(TObject* sender);
-  // Clears the access field, which disables the button again.
+  // Template editing: clears the access field (which disables the button again), then opens
+  // "_modcab.dbf" and "_moddet.dbf" of PastaMOD over a cleared report; this version has no
+  // designer, which a box says. A missing model table is told in an error box instead. Both
+  // datasets are closed and their names cleared afterwards.
   void BitEdicaoClick(TObject* sender);
+  // The data module's datasets become the report's header and detail links. Called once the
+  // data module exists; report jobs and template editing need it.
+  void LigaDados(TDM& dm);
 
   // One polling pass with the timer paused: the scans, in their order, over the files that are
   // complete, each claimed before any output. A failed job never escapes: its input is kept
@@ -142,6 +166,14 @@ public:
   void GeraBoleto();
   // Every text print file ("r00*.*") of the input folder goes to the printing program.
   void ImprimeArquivo();
+  // Every report job ("_rel*.dbf", any case) of the input folder: its template run over the
+  // header and detail tables, then previewed (with Visualizar), exported ("P", "W", "E") or
+  // printed; both tables are deleted once the output succeeded. Skipped while template editing
+  // holds the datasets.
+  void ImprimeRelat();
+  // Frees an output name: an existing file of that name is deleted; when it stays, " (2)",
+  // " (3)" and so on go before the name's last four characters until the name is free.
+  static std::string Verifica_Nome_Saida(const std::string& nome);
 
   // For "--once": stops the polling timer, runs one pass (again while files are still being
   // written, for a minute at most), waits for the printing programs it started and settles
@@ -184,6 +216,8 @@ private:
   void CriaMenu();
   void DispoeControles();
   void CriaComponentesBoleto();
+  void CriaComponentesRelatorio();
+  void CriaFiltrosRelatorio();
   void CriaCamposBoleto();
   std::string ArquivoIni();
   void ExecutaPesquisa();
@@ -191,6 +225,11 @@ private:
   void AvisaPasta(const std::string& chave, const std::string& mensagem);
   void RetomaTrabalhos();
   void AvisaNomesInvalidos();
+  // Every file of the input folder that padrao matches, in the order the folder lists them,
+  // through ExecutaTrabalho.
+  void ExecutaTrabalhos(
+      const char* padrao,
+      const std::function<void(const std::string& nome, const std::string& reservado)>& trabalho);
   // Runs trabalho on the claimed (renamed) file once nome is complete and claimed.
   void ExecutaTrabalho(const std::string& nome,
                        const std::function<void(const std::string& reservado)>& trabalho);
@@ -203,6 +242,14 @@ private:
   void ConcluiVisualizacao(const std::string& nome, TSaidasBoleto& saidas);
   std::string NomePDF(const std::string& nome) const;
   std::string NomeVisualizacao(const std::string& nome) const;
+  struct TCabecalhoRelatorio;
+  void ExecutaRelatorio(const std::string& nome, const std::string& reservado);
+  TCabecalhoRelatorio AbreTabelas(const std::string& nome, const std::string& reservado);
+  void PreparaRelatorio(const TCabecalhoRelatorio& cabecalho);
+  void SaidaDoRelatorio(const std::string& nome, TCabecalhoRelatorio& cabecalho);
+  void Exporta(TvdxCustomExportFilter& filtro, const std::string& arquivo);
+  void ImprimeRelatorio(const std::string& nome, const std::string& impressora);
+  void FechaTabelas();
   void TimerTarvoletTimer(TObject* sender);
   void ConcluiImpressao(TImpressao& impressao);
   // Only inside a catch block: keeps the claimed input under a free "_err_" name, logs that
@@ -214,6 +261,9 @@ private:
   void Registra(const std::string& nome, const std::string& mensagem) const;
 
   std::string FExeName;
+  TDM* FDM = nullptr;
+  // Template editing holds the datasets: the report scan waits.
+  bool FEditandoModelo = false;
   std::vector<TImpressao> FImpressoes;
   TAssentamento FAssentamento;
   TTrancaPasta FTranca;

@@ -49,14 +49,10 @@ private:
 void TFPrincipal::CriaCamposBoleto() { CriarCamposPacoteBoleto(*DS, this, "DS"); }
 
 void TFPrincipal::GeraBoleto() {
-  TSearchRec sr;
-  if (FindFirst(PastaBoleto + principalboleto_detail::PadraoBoleto, faAnyFile, sr) != 0) return;
-  do {
-    const std::string nome = sr.Name;
-    ExecutaTrabalho(
-        nome, [this, &nome](const std::string& reservado) { GeraBoletoArquivo(nome, reservado); });
-  } while (FindNext(sr) == 0);
-  FindClose(sr);
+  ExecutaTrabalhos(principalboleto_detail::PadraoBoleto,
+                   [this](const std::string& nome, const std::string& reservado) {
+                     GeraBoletoArquivo(nome, reservado);
+                   });
 }
 
 // What one packet's records have produced so far.

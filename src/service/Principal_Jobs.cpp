@@ -189,6 +189,7 @@ void TFPrincipal::ExecutaPesquisa() {
   AvisaNomesInvalidos();
   GeraBoleto();
   ImprimeArquivo();
+  ImprimeRelat();
 }
 
 // The scans cannot reach a name that is no valid text here, so it is told once and left alone.
@@ -200,12 +201,20 @@ void TFPrincipal::AvisaNomesInvalidos() {
 }
 
 void TFPrincipal::ImprimeArquivo() {
+  ExecutaTrabalhos(principaljobs_detail::PadraoTexto,
+                   [this](const std::string& nome, const std::string& reservado) {
+                     ImprimeTexto(nome, reservado);
+                   });
+}
+
+void TFPrincipal::ExecutaTrabalhos(
+    const char* padrao,
+    const std::function<void(const std::string& nome, const std::string& reservado)>& trabalho) {
   TSearchRec sr;
-  if (FindFirst(PastaBoleto + principaljobs_detail::PadraoTexto, faAnyFile, sr) != 0) return;
+  if (FindFirst(PastaBoleto + padrao, faAnyFile, sr) != 0) return;
   do {
     const std::string nome = sr.Name;
-    ExecutaTrabalho(nome,
-                    [this, &nome](const std::string& reservado) { ImprimeTexto(nome, reservado); });
+    ExecutaTrabalho(nome, [&](const std::string& reservado) { trabalho(nome, reservado); });
   } while (FindNext(sr) == 0);
   FindClose(sr);
 }

@@ -21,6 +21,7 @@
 #include "script/qs_iclassesrtti.h"
 #include "script/qs_igraphicsrtti.h"
 #include "script/qs_tools.h"
+#include "service/VendarolixMyFunctions.h"
 #include "slips/RLBTitulo.h"
 
 namespace {
@@ -32,16 +33,18 @@ struct TLibraryStart {
 
 // Building order: the banded library's filters before the slips, whose outputs write through
 // them; the interchange files, which publish their operations on the slips' bank classes; then
-// the dBase tables, the script languages and the script's class-library and graphics bindings,
-// the report model's string tables, its PNG pictures, its forms and its component editors; then
-// the report engine, which gives pages the current printer's defaults, and its forms and the
-// preview window reports open; then the exports' string table and their forms.
+// the dBase tables, the script languages, the service's script function and the script's
+// class-library and graphics bindings, the report model's string tables, its PNG pictures, its
+// forms and its component editors; then the report engine, which gives pages the current
+// printer's defaults, and its forms and the preview window reports open; then the exports'
+// string table and their forms.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
     {RegisterInterchange, UnregisterInterchange},
     {RegisterDBaseLibrary, UnregisterDBaseLibrary},
     {RegisterScriptLanguages, UnregisterScriptLanguages},
+    {RegisterServiceScripting, UnregisterServiceScripting},
     {RegisterClassesScripting, UnregisterClassesScripting},
     {RegisterGraphicsScripting, UnregisterGraphicsScripting},
     {RegisterReportModel, UnregisterReportModel},

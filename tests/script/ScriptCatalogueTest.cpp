@@ -88,6 +88,9 @@ TEST_F(ScriptCatalogue, FunctionsOnlyLeavesTheOtherGroupsEmpty) {
 
 TEST_F(ScriptCatalogue, EveryGroupDescribedAsWellFormedXML) {
   Script.AddMethod("procedure Plain", nullptr);
+  Script.AddMethod("procedure Worded", nullptr,
+                   "Fun\xE7\xF5"
+                   "es 2 <&>");
   TqsXMLDocument document;
   document.Root().Name = "catalogue";
   DescribeScriptItemsAsXML(Script, document.Root(), false);
@@ -102,6 +105,12 @@ TEST_F(ScriptCatalogue, EveryGroupDescribedAsWellFormedXML) {
   EXPECT_NE(Texts(root.FindItem("Variables")).find("Counter: Integer|"), std::string::npos);
   EXPECT_NE(Texts(root.FindItem("Functions").FindItem("ctOther")).find("|procedure Plain|"),
             std::string::npos);
+  // A category in words groups under an element name XML takes; its words stay in the text.
+  TqsXMLItem& worded = root.FindItem("Functions").FindItem("Fun__es_2____");
+  EXPECT_EQ(worded.Prop("text"),
+            "Fun\xE7\xF5"
+            "es 2 <&>");
+  EXPECT_EQ(Texts(worded), "procedure Worded|");
 
   TqsXMLItem& classes = root.FindItem("Classes");
   const TqsXMLItem* gauge = ItemWithText(classes, "TGauge = class(TComponent)");

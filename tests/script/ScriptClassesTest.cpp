@@ -445,8 +445,11 @@ TEST(ScriptModuleList, ModulesKeepTheirRanksWhateverTheOrderTheyStartIn) {
   auto at = [&](TqsRTTIModuleClass module) {
     return std::find(list.begin(), list.end(), module) - list.begin();
   };
+  // The program's own modules of those ranks stay where they are; the early one follows the
+  // built-in functions and comes before the report's rank.
   EXPECT_EQ(at(&TqsSysFunctions::Create), 0);
-  EXPECT_EQ(at(early), 1);
+  EXPECT_GT(at(early), 0);
+  EXPECT_LT(at(early), at(late));
   EXPECT_LT(at(late), at(unranked));
   EXPECT_EQ(at(unranked), std::ssize(list) - 1);
   for (TqsRTTIModuleClass module : {unranked, late, early}) UnregisterRTTIModule(module);

@@ -23,9 +23,16 @@ inline std::string TempFileWith(const std::string& prefix, const std::string& ex
   return fileName;
 }
 
-// xmllint's complaints about document (saved to a temporary file), "" when it accepts it.
+// xmllint's complaints about document (saved to a temporary file), "" when it accepts it. The
+// engine's documents hold ANSI text under a declaration that names no encoding, so xmllint is
+// told the code page.
 inline std::string XmlLintComplaints(const std::string& document) {
-  std::string fileName = TempFileWith("qsxml", ".xml", document);
+  const std::string plain = "<?xml version=\"1.0\"?>";
+  const std::string declared =
+      document.rfind(plain, 0) == 0
+          ? "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + document.substr(plain.size())
+          : document;
+  std::string fileName = TempFileWith("qsxml", ".xml", declared);
   int status = 0;
   std::string output = RunTool("xmllint --noout '" + fileName + "' 2>&1", status);
   DeleteFile(fileName);

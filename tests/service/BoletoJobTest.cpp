@@ -68,13 +68,7 @@ protected:
   }
   ~BoletoJob() override { SetClock(nullptr); }
 
-  void Configura(bool visualizar) {
-    TServiceSandbox::WriteFile(Box.App + "conf_bol.ini",
-                               "[Parametros]\r\nPastaBoleto=" + Box.Inbox +
-                                   "\r\nPastaPDF=" + PastaPdf + "\r\nPastaMOD=" + Box.Inbox +
-                                   "\r\nVisualizar=" + (visualizar ? "1" : "0") +
-                                   "\r\nTempo=0\r\nVer_Prod=\r\n");
-  }
+  void Configura(bool visualizar) { Box.WriteSettings(Box.Inbox, visualizar, "0", PastaPdf); }
 
   void Deposita(const std::string& nome, const std::string& pacote) {
     TServiceSandbox::WriteFile(Box.Inbox + nome, pacote);

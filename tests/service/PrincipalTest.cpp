@@ -9,6 +9,7 @@
 
 #include "GuiTestSupport.h"
 #include "ServiceSandbox.h"
+#include "service/DModule.h"
 #include "service/Principal.h"
 
 namespace {
@@ -121,9 +122,13 @@ TEST(PrincipalSettingsTest, OnlyTheExactAccessCodeEnablesEditingAndPressingClear
     EXPECT_EQ(form.BitEdicao->Enabled(), c.Enabled) << c.Text;
   }
   form.EditSenha->SetText("");
+  TDM dm(nullptr);
+  form.LigaDados(dm);
   form.Show();
   QTest::keyClicks(form.EditSenha->Widget(), "417263");
   EXPECT_TRUE(form.BitEdicao->Enabled());
+  // Without the model tables the press ends at the error box.
+  TMessageBoxCatcher catcher;
   QTest::mouseClick(form.BitEdicao->Widget(), Qt::LeftButton);
   EXPECT_EQ(form.EditSenha->Text(), "");
   EXPECT_TRUE(qobject_cast<QLineEdit*>(form.EditSenha->Widget())->text().isEmpty());

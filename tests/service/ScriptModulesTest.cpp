@@ -16,11 +16,13 @@
 #include "script/qs_script.h"
 #include "script/qs_sysfunctions.h"
 #include "script/qs_xml.h"
+#include "service/VendarolixMyFunctions.h"
 
 namespace {
 
-// The built-in functions first, then the class library and graphics before the report model
-// and its check-box and barcode views, whatever order the libraries start in.
+// The built-in functions and the service's own first, then the class library and graphics
+// before the report model and its check-box and barcode views, whatever order the libraries
+// start in.
 TEST(ScriptModules, StartUpListsThemInBindingOrder) {
   const std::vector<TqsRTTIModuleClass> expected = {&TqsSysFunctions::Create,
                                                     &qs_iclassesrtti::TFunctions::Create,

@@ -17,7 +17,8 @@ TServiceSandbox::TServiceSandbox() : FStartFolder(fs::current_path().string()) {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(test->test_suite_name()) + "." + test->name();
   // The same test runs once per locale, possibly at the same time: each run has its own folder.
-  if (const char* locale = std::getenv("LC_ALL"); locale && *locale) name += std::string("_") + locale;
+  if (const char* locale = std::getenv("LC_ALL"); locale && *locale)
+    name += std::string("_") + locale;
   for (char& c : name)
     if (c == '/') c = '_';
   Root = std::string(QUELVIMO_TEST_TMP) + "/" + name + "/";
@@ -34,9 +35,10 @@ TServiceSandbox::TServiceSandbox() : FStartFolder(fs::current_path().string()) {
 TServiceSandbox::~TServiceSandbox() { fs::current_path(FStartFolder); }
 
 void TServiceSandbox::WriteSettings(const std::string& pastaBoleto, bool visualizar,
-                                    const std::string& tempo) {
+                                    const std::string& tempo, const std::string& pastaPdf) {
   WriteFile(App + "conf_bol.ini",
-            "[Parametros]\r\nPastaBoleto=" + pastaBoleto + "\r\nPastaPDF=" + pastaBoleto +
+            "[Parametros]\r\nPastaBoleto=" + pastaBoleto +
+                "\r\nPastaPDF=" + (pastaPdf.empty() ? pastaBoleto : pastaPdf) +
                 "\r\nPastaMOD=" + pastaBoleto + "\r\nVisualizar=" + (visualizar ? "1" : "0") +
                 "\r\nTempo=" + tempo + "\r\nVer_Prod=\r\n");
 }

@@ -21,8 +21,10 @@ struct TServiceSandbox {
   std::string Work;
   std::string ExeName;
 
-  // Writes "conf_bol.ini" in app/ with these values.
-  void WriteSettings(const std::string& pastaBoleto, bool visualizar, const std::string& tempo);
+  // Writes "conf_bol.ini" in app/ with these values; PastaPDF is pastaPdf, or the input folder
+  // when it is empty, and PastaMOD the input folder.
+  void WriteSettings(const std::string& pastaBoleto, bool visualizar, const std::string& tempo,
+                     const std::string& pastaPdf = "");
   // A fake printing program in work/: it appends "[arg1][arg2]..." to work/tarvolet.log and
   // the file's text to work/printed.txt, sleeps $TARVOLET_PAUSA seconds when set, waits while
   // work/hold exists, and ends with status 3 when its first argument contains "bogus" (0

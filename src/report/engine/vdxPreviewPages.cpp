@@ -1084,6 +1084,10 @@ void TvdxPreviewPages::EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage*
     page->SetTop(0);
   } else {
     ClearPageCache();
+    // The page is read once: with the file cache it goes back to the file, so that an export of
+    // many pages keeps memory flat.
+    if (Report && Report->EngineOptions()->UseFileCache && index < GetPageCount())
+      PageDocument.SwapOutItem(PagesElement().Items(index));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxGraphicUtils.h"
 #include "support/PreparedReport.h"
+#include "support/ScratchFolder.h"
 #include "support/UiDouble.h"
 
 namespace {
@@ -179,6 +180,25 @@ TEST_F(ExportTest, APageListExportsOnlyItsPagesWithTheirMarginsAsPosition) {
   EXPECT_NEAR(backgroundLeft, 10 * 3.77953, 1e-9);
   EXPECT_NEAR(titleLeft, 10 * 3.77953, 1e-9);
   EXPECT_EQ(R.Pages.GetPage(1)->Left(), 0) << "the page is left as it was";
+}
+
+// With the file cache an export reads each page once and gives it back to the file, so that a
+// long report's export keeps memory flat; the pages read back the same afterwards.
+TEST_F(ExportTest, WithTheFileCacheExportedPagesLeaveMemoryAgain) {
+  TScratchFolder folder;
+  TPreparedReport filed;
+  filed.Report.EngineOptions()->UseFileCache = true;
+  filed.Report.EngineOptions()->MaxMemSize = 0;
+  filed.Report.EngineOptions()->TempDir = folder.Path;
+  filed.Report.EngineOptions()->NewSilentMode = simSilent;
+  BuildSampleReport(filed, 5, 3);
+  const size_t before = filed.Pages.GetPage(2)->AllObjects().size();
+  EXPECT_TRUE(filed.Pages.Export(&Filter));
+  TvdxXMLItem& pages = filed.Pages.PageDocument.RootItem().FindItem("previewpages");
+  // The store always keeps its first two pages in memory.
+  for (int i = 0; i < 5; i++) EXPECT_EQ(pages.Items(i).IsLoaded(), i < 2) << "page " << i + 1;
+  EXPECT_EQ(filed.Pages.GetPage(2)->AllObjects().size(), before);
+  EXPECT_EQ(Filter.Count("FinishPage 4"), 1);
 }
 
 TEST_F(ExportTest, APageListNamingNoPageThatExistsExportsNone) {

@@ -1,0 +1,274 @@
+// Report job benchmark: one "P" job of the service's polling pass, from the header and detail
+// tables to the PDF, with the orders report of bench_report_engine saved as a template (region,
+// city and order groups with item counts and sums in their footers, a page header and footer, a
+// grand total, a description wrapping to 1-3 lines). The header table holds the job; the detail
+// table holds the item rows with their order's region, city, number and customer. Without an
+// argument it runs 10,000 and 100,000 item rows, each in a process of its own, alternating with
+// the peer (peers/report_job.py: python3-dbf reading the same tables and python3-reportlab
+// writing the same report), and prints rows per second and peak memory of both and the ratios.
+// With a row count it runs that count alone and prints one line of figures. Run by hand; no test
+// asserts on it.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "ChildFigures.h"
+#include "OrderRows.h"
+#include "platform/gui/Forms.h"
+#include "platform/rtl/CodePages.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxDBSet.h"
+#include "report/model/vdxReport.h"
+#include "report/model/vdxReportDataSets.h"
+#include "service/DModule.h"
+#include "service/Principal.h"
+#include "startup/Startup.h"
+#include "support/DbfWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace orderrows;
+
+std::string Money(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+// The detail table: one row per item, its order's columns beside it.
+bool WriteItems(const fs::path& file, int rows) {
+  TDbfFixture table;
+  table.Fields = {{"ITEM", 'N', 8},    {"REGION", 'C', 12},   {"CITY", 'C', 12},
+                  {"ORDERNO", 'N', 8}, {"CUSTOMER", 'C', 16}, {"DESCR", 'C', 160},
+                  {"QTY", 'N', 4},     {"PRICE", 'N', 10, 2}, {"AMOUNT", 'N', 12, 2}};
+  for (int order = 0, item = 0; item < rows; ++order)
+    for (int d = FirstItem(order); d < FirstItem(order) + ItemCount(order) && item < rows;
+         ++d, ++item)
+      table.Rows.push_back({std::to_string(d + 1), Region(order), City(order),
+                            std::to_string(order + 1), Customer(order), Description(d),
+                            std::to_string(Quantity(d)), Money(Price(d)),
+                            Money(Quantity(d) * Price(d))});
+  return WriteDbfFixture(file.string(), table);
+}
+
+bool WriteHeader(const fs::path& file, const fs::path& detail, const fs::path& model,
+                 const fs::path& pdf) {
+  TDbfFixture table;
+  table.Fields = {{"ARQ_DET", 'C', 60},
+                  {"MOD_REL", 'C', 200},
+                  {"TIPO_EXP", 'C', 1},
+                  {"SAIDA_EXP", 'C', 200},
+                  {"NOM_IMPWIN", 'C', 40}};
+  table.Rows = {{detail.filename().string(), model.string(), "P", pdf.string(), ""}};
+  return WriteDbfFixture(file.string(), table);
+}
+
+// The orders report over the form's links, as bench_report_engine lays it out.
+class TModelo {
+public:
+  explicit TModelo(TFPrincipal& form) : FItems(*form.vdxDBDataset2) {
+    FReport.DataSets()->Add(form.vdxDBDataset);
+    FReport.DataSets()->Add(form.vdxDBDataset2);
+    FPage = new TvdxReportPage(&FReport);
+    FPage->CreateUniqueName();
+    FPage->LeftMargin = FPage->RightMargin = FPage->TopMargin = FPage->BottomMargin = 10;
+    FPage->UpdateDimensions();
+    Build();
+  }
+  void Save(const fs::path& file) { FReport.SaveToFile(file.string()); }
+
+private:
+  template <class TBand>
+  TBand& AddBand(double top, double height) {
+    auto* band = new TBand(FPage);
+    band->CreateUniqueName();
+    band->SetBounds(0, top, FPage->Width(), height);
+    return *band;
+  }
+
+  TvdxMemoView& AddMemo(TvdxBand& band, double left, double width, const std::u16string& text) {
+    auto* memo = new TvdxMemoView(&band);
+    memo->CreateUniqueName();
+    memo->SetBounds(left, 0, width, band.Height());
+    memo->SetText(text);
+    return *memo;
+  }
+
+  void AddGroup(double top, const std::u16string& field, const std::u16string& text) {
+    auto& header = AddBand<TvdxGroupHeader>(top, 20);
+    header.Condition = "vdxDBDataset2.\"" + WideToUtf8(field) + "\"";
+    AddMemo(header, 0, 400, text);
+  }
+
+  void Build() {
+    auto& header = AddBand<TvdxPageHeader>(0, 40);
+    AddMemo(header, 0, 400, u"Orders by region and city");
+    auto& captions = AddBand<TvdxChild>(44, 18);
+    header.SetChild(&captions);
+    const double left[] = {0, 60, 390, 440, 520};
+    const double width[] = {60, 330, 50, 80, 90};
+    const char16_t* const titles[] = {u"Item", u"Description", u"Qty", u"Price", u"Amount"};
+    for (int i = 0; i < 5; ++i) AddMemo(captions, left[i], width[i], titles[i]);
+    AddGroup(100, u"REGION", u"[vdxDBDataset2.\"REGION\"]");
+    AddGroup(130, u"CITY", u"[vdxDBDataset2.\"CITY\"]");
+    AddGroup(160, u"ORDERNO", u"Order [vdxDBDataset2.\"ORDERNO\"]  [vdxDBDataset2.\"CUSTOMER\"]");
+    auto& item = AddBand<TvdxMasterData>(190, 18);
+    item.SetDataSet(&FItems);
+    item.Stretched = true;
+    const char16_t* const fields[] = {u"ITEM", u"DESCR", u"QTY", u"PRICE", u"AMOUNT"};
+    for (int i = 0; i < 5; ++i) {
+      const std::u16string format = i > 2 ? u" #n%2.2f" : u"";
+      TvdxMemoView& memo =
+          AddMemo(item, left[i], width[i],
+                  u"[vdxDBDataset2.\"" + std::u16string(fields[i]) + u"\"" + format + u"]");
+      if (i == 1) memo.StretchMode = smActualHeight;
+      if (i > 1) memo.HAlign = haRight;
+    }
+    const std::u16string band = Utf8ToWide(item.Name());
+    const std::u16string sum = u"[SUM(<vdxDBDataset2.\"AMOUNT\">," + band + u") #n%2.2f]";
+    const std::u16string count = u"[COUNT(" + band + u")]";
+    AddMemo(AddBand<TvdxGroupFooter>(220, 20), 0, 400,
+            u"Items: " + count + u"  Order total: " + sum);
+    AddMemo(AddBand<TvdxGroupFooter>(250, 20), 0, 600,
+            u"[vdxDBDataset2.\"CITY\"]: " + count + u" items, total " + sum);
+    AddMemo(AddBand<TvdxGroupFooter>(280, 20), 0, 600,
+            u"[vdxDBDataset2.\"REGION\"]: " + count + u" items, total " + sum);
+    AddMemo(AddBand<TvdxPageFooter>(320, 20), 0, 200, u"Page [Page#]");
+    AddMemo(AddBand<TvdxReportSummary>(350, 20), 0, 600,
+            u"Grand total: " + count + u" items, " + sum);
+  }
+
+  TvdxReport FReport{nullptr};
+  TvdxDBDataset& FItems;
+  TvdxReportPage* FPage = nullptr;
+};
+
+// app/ beside a link to this program stands for the executable's folder with its settings.
+fs::path PrepareFolders(const fs::path& root) {
+  for (const char* folder : {"app", "inbox", "pdf"}) fs::create_directories(root / folder);
+  fs::create_symlink(fs::read_symlink("/proc/self/exe"), root / "app" / "quelvimo");
+  std::ofstream(root / "app" / "conf_bol.ini", std::ios::binary)
+      << "[Parametros]\r\nPastaBoleto=" << (root / "inbox/").string()
+      << "\r\nPastaPDF=" << (root / "pdf/").string()
+      << "\r\nPastaMOD=" << (root / "inbox/").string()
+      << "\r\nVisualizar=0\r\nTempo=0\r\nVer_Prod=\r\n";
+  return root / "app" / "quelvimo";
+}
+
+// The tables are written by a process of its own, so that their rows in memory do not count in
+// the job's peak.
+bool WriteTables(const fs::path& inbox, int rows, const fs::path& pdf) {
+  const pid_t child = fork();
+  if (child == 0)
+    _exit(WriteItems(inbox / "det1.dbf", rows) &&
+                  WriteHeader(inbox / "_rel1.dbf", inbox / "det1.dbf", inbox / "modelo.vd3", pdf)
+              ? 0
+              : 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  for (const char* table : {"_rel1.dbf", "det1.dbf"})
+    fs::last_write_time(inbox / table, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// One job of the given number of item rows; prints its figures as one line of key=value pairs.
+int RunJob(int rows, char* program, const fs::path& root) {
+  int qtArgc = 1;
+  char* qtArgv[] = {program, nullptr};
+  TApplication application(qtArgc, qtArgv, true);
+  const fs::path exe = PrepareFolders(root);
+  const fs::path pdf = root / "pdf" / "report.pdf";
+  if (!WriteTables(root / "inbox", rows, pdf)) return 1;
+  int failed = 0;
+  double seconds = 0;
+  {
+    TDM dm(nullptr);
+    TFPrincipal form(nullptr, exe.string());
+    form.LigaDados(dm);
+    TModelo(form).Save(root / "inbox" / "modelo.vd3");
+    const auto start = std::chrono::steady_clock::now();
+    failed = form.RunOnce();
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const long long bytes = fs::exists(pdf) ? static_cast<long long>(fs::file_size(pdf)) : 0;
+  std::printf("rows=%d seconds=%.3f pdf=%lld peak_kib=%ld failed=%d\n", rows, seconds, bytes,
+              usage.ru_maxrss, failed);
+  std::fflush(stdout);
+  return failed == 0 && bytes > 0 ? 0 : 1;
+}
+
+double Rate(const TFigures& f) { return f.at("rows") / f.at("seconds"); }
+double PeakMiB(const TFigures& f) { return f.at("peak_kib") / 1024; }
+
+void Print(const char* who, const TFigures& f) {
+  std::printf("%-5s %7.0f %10.0f %10.1f %9.1f\n", who, f.at("rows"), Rate(f), f.at("pdf") / 1024,
+              PeakMiB(f));
+}
+
+fs::path NewFolder(const char* name) {
+  std::string pattern = (fs::temp_directory_path() / name).string() + "-XXXXXX";
+  return mkdtemp(pattern.data());
+}
+
+int Compare(const char* program) {
+  int status = 0;
+  std::map<int, TFigures> ourRuns;
+  std::printf("%-5s %7s %10s %10s %9s\n", "who", "rows", "rows/s", "PDF KiB", "peak MiB");
+  for (int rows : {10000, 100000}) {
+    const fs::path folder = NewFolder("bench-report-job");
+    const std::optional<TFigures> ours = ChildFigures(
+        "'" + std::string(program) + "' " + std::to_string(rows) + " '" + folder.string() + "'",
+        "rows");
+    if (ours)
+      Print("ours", *ours), ourRuns[rows] = *ours;
+    else
+      status = 1, std::printf("ours  %7d failed\n", rows);
+    // The peer reads the same tables, written again since the job deleted them.
+    const fs::path inbox = folder / "inbox";
+    fs::create_directories(inbox);
+    if (!WriteTables(inbox, rows, folder / "peer.pdf")) status = 1;
+    const std::optional<TFigures> peer =
+        ChildFigures("/usr/bin/python3 " QUELVIMO_BENCH_PEERS_DIR "/report_job.py '" +
+                         (inbox / "_rel1.dbf").string() + "' '" + (inbox / "det1.dbf").string() +
+                         "' '" + (folder / "peer.pdf").string() + "'",
+                     "rows");
+    if (peer)
+      Print("peer", *peer);
+    else
+      std::printf("peer  %7d failed\n", rows);
+    if (ours && peer)
+      std::printf("ours/peer: speed %.1f x (target 5 x), peak memory %.2f x\n",
+                  Rate(*ours) / Rate(*peer), PeakMiB(*ours) / PeakMiB(*peer));
+    fs::remove_all(folder);
+  }
+  if (ourRuns.count(100000))
+    std::printf("peak at 100,000 rows: %.1f MiB (target under 100)\n", PeakMiB(ourRuns[100000]));
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 1) return Compare(argv[0]);
+  const fs::path root = argc > 2 ? fs::path(argv[2]) : NewFolder("bench-report-job");
+  // The run itself lies between the start-up list and its teardown, as the service's does.
+  StartUp();
+  const int status = RunJob(std::max(1, std::atoi(argv[1])), argv[0], root);
+  ShutDown();
+  if (argc <= 2) fs::remove_all(root);
+  return status;
+}

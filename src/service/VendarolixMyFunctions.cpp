@@ -1,0 +1,38 @@
+// The report-script function module. It lives in a library of its own so that the start-up
+// list, which every program runs, links only this and not the service's forms.
+#include "service/VendarolixMyFunctions.h"
+
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SysStrings.h"
+#include "platform/rtl/Variant.h"
+#include "script/qs_script.h"
+
+TVendarolixMyFunctions::TVendarolixMyFunctions(TqsScript& script) : TqsRTTIModule(script) {
+  Script.AddMethodVariantParams(
+      "function ExisteArquivo(S: String): Boolean",
+      [this](TObject* instance, TClass classType, const std::string& methodName, Variant& params) {
+        return CallMethod(instance, classType, methodName, params);
+      },
+      "Fun\xE7\xF5"
+      "es Especiais",
+      "Verifica se arquivo existe");
+}
+
+std::unique_ptr<TqsRTTIModule> TVendarolixMyFunctions::Create(TqsScript& script) {
+  return std::make_unique<TVendarolixMyFunctions>(script);
+}
+
+Variant TVendarolixMyFunctions::CallMethod(TObject*, TClass, const std::string& methodName,
+                                           Variant& params) {
+  if (UpperCase(methodName) == "EXISTEARQUIVO")
+    return Variant(ExisteArquivo(VarToStr(params.GetElement(0))));
+  return Variant();
+}
+
+bool ExisteArquivo(const std::string& path) { return !path.empty() && FileExists(path); }
+
+void RegisterServiceScripting() {
+  RegisterRTTIModule(&TVendarolixMyFunctions::Create, qsServiceRank);
+}
+
+void UnregisterServiceScripting() { UnregisterRTTIModule(&TVendarolixMyFunctions::Create); }

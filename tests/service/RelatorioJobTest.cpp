@@ -1,0 +1,445 @@
+// The report job in the main form on Qt's offscreen platform: header and detail tables written
+// by python3-dbf in code page 850, a template made here over the form's own dataset links, and
+// what each output kind leaves (checked by outside readers); the jobs that are kept under
+// "_err_" with their message; the free output names; template editing; the headless preview of
+// the executable; and (suite ServicePrintingRelatorio, against the test print server of
+// tests/platform/printing) printed reports.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QMessageBox>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GuiTestSupport.h"
+#include "ServiceSandbox.h"
+#include "dbase/TirvaneDataSet.h"
+#include "platform/gui/QtBridge.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/StringList.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxDBSet.h"
+#include "report/model/vdxReport.h"
+#include "report/model/vdxReportDataSets.h"
+#include "service/DModule.h"
+#include "service/Principal.h"
+#include "support/TestTools.h"
+
+namespace relatoriojob_test {
+
+namespace fs = std::filesystem;
+
+// What the header table of a job holds; Campos overrides the field list (a field left out).
+struct TJob {
+  TJob(std::string tipo, std::string saida, std::string modelo = "",
+       std::string detalhe = "det1.dbf", std::string impressora = "")
+      : Tipo(std::move(tipo)),
+        Saida(std::move(saida)),
+        Modelo(std::move(modelo)),
+        Detalhe(std::move(detalhe)),
+        Impressora(std::move(impressora)) {}
+  std::string Tipo;
+  std::string Saida;
+  std::string Modelo;
+  std::string Detalhe;
+  std::string Impressora;
+  std::string Campos =
+      "ARQ_DET C(60); MOD_REL C(200); TIPO_EXP C(1); SAIDA_EXP C(200); NOM_IMPWIN C(40); "
+      "TITULO C(40)";
+  bool SemRegistros = false;
+};
+
+// Writes the header table (and the detail table of two accented names) through python3-dbf.
+void EscreveTabelas(const std::string& pasta, const std::string& cabecalho, const TJob& job) {
+  std::string valores = "'" + job.Detalhe + "', '" + job.Modelo + "', '" + job.Tipo + "', '" +
+                        job.Saida + "', '" + job.Impressora + "', 'Relatório de Ação'";
+  if (job.Campos.find("TIPO_EXP") == std::string::npos)
+    valores = "'" + job.Detalhe + "', '" + job.Modelo + "', '" + job.Saida + "', '" +
+              job.Impressora + "', 'Relatório de Ação'";
+  const std::string script = pasta + "tabelas.py";
+  std::ofstream(script) << "import dbf\n"
+                        << "t = dbf.Table('" << pasta << cabecalho << "', '" << job.Campos
+                        << "', dbf_type='db3', codepage='cp850')\n"
+                        << "t.open(dbf.READ_WRITE)\n"
+                        << (job.SemRegistros ? "" : "t.append((" + valores + "))\n")
+                        << "t.close()\n"
+                        << "d = dbf.Table('" << pasta
+                        << "det1.dbf', 'NOME C(20); VALOR N(10,2)', dbf_type='db3', "
+                           "codepage='cp850')\n"
+                        << "d.open(dbf.READ_WRITE)\n"
+                        << "d.append(('João', 10.5))\n"
+                        << "d.append(('Conceição', 2.25))\n"
+                        << "d.close()\n";
+  int status = -1;
+  const std::string saida = RunTool("/usr/bin/python3 '" + script + "' 2>&1", status);
+  ASSERT_EQ(status, 0) << saida;
+  fs::remove(script);
+}
+
+// A template over the form's links: the header's title, each detail row, and what the service's
+// script function answers for a file, a folder and an empty text.
+void GravaModelo(TFPrincipal& form, const std::string& arquivo, const std::string& script = "") {
+  TvdxReport modelo(nullptr);
+  modelo.DataSets()->Add(form.vdxDBDataset);
+  modelo.DataSets()->Add(form.vdxDBDataset2);
+  auto* page = new TvdxReportPage(&modelo);
+  page->CreateUniqueName();
+  const auto memo = [](TvdxBand* band, double left, const std::u16string& text) {
+    auto* m = new TvdxMemoView(band);
+    m->CreateUniqueName();
+    m->SetBounds(left, 0, 300, band->Height());
+    m->SetText(text);
+  };
+  auto* mestre = new TvdxMasterData(page);
+  mestre->CreateUniqueName();
+  mestre->SetBounds(0, 20, page->Width(), 20);
+  mestre->SetDataSet(form.vdxDBDataset);
+  memo(mestre, 0, u"[vdxDBDataset1.\"TITULO\"]");
+  const std::u16string existe = Utf8ToWide(arquivo);
+  const std::u16string pasta = Utf8ToWide(fs::path(arquivo).parent_path().string() + "/");
+  memo(mestre, 300,
+       u"[IIF(ExisteArquivo('" + existe +
+           u"'), 'arquivo sim', 'arquivo nao')] [IIF(ExisteArquivo('" + pasta +
+           u"'), 'pasta sim', 'pasta nao')] [IIF(ExisteArquivo(''), 'vazio sim', 'vazio nao')]");
+  auto* detalhe = new TvdxDetailData(page);
+  detalhe->CreateUniqueName();
+  detalhe->SetBounds(0, 60, page->Width(), 20);
+  detalhe->SetDataSet(form.vdxDBDataset2);
+  memo(detalhe, 0, u"[vdxDBDataset2.\"NOME\"] [vdxDBDataset2.\"VALOR\"]");
+  if (!script.empty()) modelo.ScriptText()->SetText(script);
+  modelo.SaveToFile(arquivo);
+}
+
+std::string Texto(const std::string& comando) {
+  int status = -1;
+  std::string saida = RunTool(comando, status);
+  return status == 0 ? saida : "(status " + std::to_string(status) + ") " + saida;
+}
+
+// A sandbox whose settings name inbox/ for the jobs and the templates and pdf/ for the
+// previews, polling left to the test (Tempo 0); the form has its data module.
+class RelatorioJob : public testing::Test {
+protected:
+  RelatorioJob() {
+    PastaPdf = Box.Root + "pdf/";
+    Saida = Box.Root + "saida/";
+    fs::create_directories(PastaPdf);
+    fs::create_directories(Saida);
+    Configura(false);
+  }
+
+  void Configura(bool visualizar) { Box.WriteSettings(Box.Inbox, visualizar, "0", PastaPdf); }
+
+  // The form with its data module and the template "modelo.vd3" in inbox/.
+  std::unique_ptr<TFPrincipal> Form() {
+    auto form = std::make_unique<TFPrincipal>(nullptr, Box.ExeName);
+    form->LigaDados(Dm);
+    Modelo = Box.Inbox + "modelo.vd3";
+    GravaModelo(*form, Modelo);
+    return form;
+  }
+
+  void Deposita(const std::string& nome, TJob job) {
+    if (job.Modelo.empty()) job.Modelo = Modelo;
+    EscreveTabelas(Box.Inbox, nome, job);
+    // Written "a minute ago", so that the polling pass takes the tables as complete.
+    const auto antes = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    for (const auto& entry : fs::directory_iterator(Box.Inbox))
+      fs::last_write_time(entry.path(), antes);
+  }
+
+  TServiceSandbox Box;
+  TDM Dm{nullptr};
+  std::string PastaPdf;
+  std::string Saida;
+  std::string Modelo;
+};
+
+// The accented values as pdftotext, soffice and xlrd give them (UTF-8).
+const char* const Valores[] = {"Relat\xC3\xB3rio de A\xC3\xA7\xC3\xA3o", "Jo\xC3\xA3o",
+                               "Concei\xC3\xA7\xC3\xA3o"};
+
+TEST_F(RelatorioJob, EachExportKindWritesItsFileAndTheTablesGo) {
+  const struct {
+    const char* Tipo;
+    const char* Arquivo;
+    std::string (*Le)(const std::string& arquivo, const std::string& pasta);
+  } casos[] = {
+      {"P", "saida.pdf",
+       [](const std::string& arquivo, const std::string&) {
+         EXPECT_EQ(std::system(("qpdf --check '" + arquivo + "' >/dev/null 2>&1").c_str()), 0);
+         return Texto("pdftotext '" + arquivo + "' -");
+       }},
+      {"W", "saida.rtf",
+       [](const std::string& arquivo, const std::string& pasta) {
+         Texto("cd '" + pasta + "' && soffice -env:UserInstallation=file://" + pasta +
+               "lo --headless --convert-to txt:Text --outdir '" + pasta + "' '" + arquivo +
+               "' 2>&1");
+         // unrtf writes the accented letters as HTML entities.
+         const std::string html = Texto("unrtf --html '" + arquivo + "' 2>/dev/null");
+         for (const char* valor :
+              {"Relat&oacute;rio de A&ccedil;&atilde;o", "Jo&atilde;o", "Concei&ccedil;&atilde;o"})
+           EXPECT_TRUE(Contains(html, valor)) << html;
+         return TServiceSandbox::ReadFile(pasta + "saida.txt");
+       }},
+      {"E", "saida.xls",
+       [](const std::string& arquivo, const std::string&) {
+         return Texto(
+             "/usr/bin/python3 -c \"import xlrd,sys\nb = xlrd.open_workbook(sys.argv[1])\n"
+             "for s in b.sheets():\n  for r in range(s.nrows):\n"
+             "    print(' '.join(str(v) for v in s.row_values(r)))\" '" +
+             arquivo + "'");
+       }},
+  };
+  auto form = Form();
+  TMessageBoxCatcher catcher;
+  for (const auto& c : casos) {
+    const std::string arquivo = Saida + c.Arquivo;
+    Deposita("_rel1.dbf", {c.Tipo, arquivo});
+    form->TimerTimer(form->Timer);
+    EXPECT_TRUE(catcher.Texts.empty()) << c.Tipo << ": " << catcher.Texts.back();
+    const std::string texto = c.Le(arquivo, Saida);
+    for (const char* valor : Valores) EXPECT_TRUE(Contains(texto, valor)) << c.Tipo << texto;
+    if (std::string(c.Tipo) == "P") {
+      for (const char* resposta : {"arquivo sim", "pasta nao", "vazio nao"})
+        EXPECT_TRUE(Contains(texto, resposta)) << texto;
+    }
+    EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "_rel1.dbf")) << c.Tipo;
+    EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "det1.dbf")) << c.Tipo;
+  }
+  EXPECT_EQ(form->Falhas(), 0);
+}
+
+// A file that cannot be deleted (immutable) keeps its name: the output goes beside it.
+TEST_F(RelatorioJob, AnOutputNameThatCannotBeFreedGetsACounterBeforeItsLastFourCharacters) {
+  const std::string pdf = Saida + "fixo.pdf";
+  const std::string semExtensao = Saida + "fixopdf";
+  const std::string segundo = Saida + "fixo (2).pdf";
+  for (const std::string& arquivo : {pdf, semExtensao, segundo}) {
+    std::ofstream(arquivo) << "antigo";
+    if (std::system(("chattr +i '" + arquivo + "' 2>/dev/null").c_str()) != 0)
+      GTEST_SKIP() << "chattr +i is not allowed here";
+  }
+  struct TDesfaz {
+    std::string Pasta;
+    ~TDesfaz() { std::system(("chattr -i '" + Pasta + "'* 2>/dev/null").c_str()); }
+  } desfaz{Saida};
+  EXPECT_EQ(TFPrincipal::Verifica_Nome_Saida(pdf), Saida + "fixo (3).pdf");
+  EXPECT_EQ(TFPrincipal::Verifica_Nome_Saida(semExtensao), Saida + "fix (2)opdf");
+  EXPECT_EQ(TFPrincipal::Verifica_Nome_Saida(Saida + "livre.pdf"), Saida + "livre.pdf");
+  std::ofstream(Saida + "velho.pdf") << "velho";
+  EXPECT_EQ(TFPrincipal::Verifica_Nome_Saida(Saida + "velho.pdf"), Saida + "velho.pdf");
+  EXPECT_FALSE(TServiceSandbox::Exists(Saida + "velho.pdf"));
+
+  auto form = Form();
+  TMessageBoxCatcher catcher;
+  Deposita("_rel1.dbf", {"P", pdf});
+  form->TimerTimer(form->Timer);
+  EXPECT_EQ(form->Falhas(), 0);
+  EXPECT_EQ(TServiceSandbox::ReadFile(pdf), "antigo");
+  EXPECT_TRUE(Contains(Texto("pdftotext '" + Saida + "fixo (3).pdf' -"), Valores[1]));
+}
+
+// Nothing is lost: the header table stays as "_err_" + its name with the detail table beside it,
+// the reason is told, and the next job of the same pass runs.
+TEST_F(RelatorioJob, AFailedJobKeepsItsTablesAndTheNextJobRuns) {
+  auto form = Form();
+  std::ofstream(Box.Inbox + "ruim.vd3") << "<?xml version=\"1.0\"?><vdxReport><oops";
+  const std::string semScript = Box.Inbox + "script.vd3";
+  GravaModelo(*form, semScript, "begin\r\n  x := ;\r\nend.");
+  TJob semCampoTipo("P", Saida + "a.pdf");
+  semCampoTipo.Campos =
+      "ARQ_DET C(60); MOD_REL C(200); SAIDA_EXP C(200); NOM_IMPWIN C(40); TITULO C(40)";
+  TJob vazia("P", Saida + "a.pdf");
+  vazia.SemRegistros = true;
+  const struct {
+    TJob Job;
+    std::string Mensagem;
+  } casos[] = {
+      {{"P", Saida + "faltando/saida.pdf"},
+       "n\xE3o foi poss\xEDvel gravar " + Saida + "faltando/saida.pdf"},
+      {{"P", Saida + "a.pdf", Box.Inbox + "nenhum.vd3"},
+       "o modelo de relat\xF3rio '" + Box.Inbox + "nenhum.vd3' n\xE3o existe"},
+      {{"P", Saida + "a.pdf", Box.Inbox + "ruim.vd3"}, "Invalid file format"},
+      {{"P", Saida + "a.pdf", semScript}, "Script error"},
+      {{"P", Saida + "a.pdf", "", "outro.dbf"}, "outro.dbf"},
+      {semCampoTipo, "Field 'Tipo_Exp' not found"},
+      {vazia, "a tabela " + Box.Inbox + "_rel1.dbf n\xE3o tem registros"},
+  };
+  TMessageBoxCatcher catcher;
+  for (const auto& c : casos) {
+    Deposita("_rel1.dbf", c.Job);
+    Deposita("_rel2.dbf", {"P", Saida + "bom.pdf"});
+    fs::remove(Saida + "bom.pdf");
+    form->TimerTimer(form->Timer);
+    ASSERT_FALSE(catcher.Texts.empty()) << c.Mensagem;
+    EXPECT_TRUE(Contains(catcher.Texts.front(), c.Mensagem)) << catcher.Texts.front();
+    EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "_err__rel1.dbf")) << c.Mensagem;
+    EXPECT_FALSE(TServiceSandbox::Exists(Saida + "a.pdf")) << c.Mensagem;
+    // The second job ran and took the detail table with it, as its header said.
+    EXPECT_TRUE(TServiceSandbox::Exists(Saida + "bom.pdf")) << c.Mensagem;
+    EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "_rel2.dbf")) << c.Mensagem;
+    fs::remove(Box.Inbox + "_err__rel1.dbf");
+    catcher.Texts.clear();
+  }
+  EXPECT_EQ(form->Falhas(), int(std::size(casos)));
+}
+
+// A truncated header table: the dataset's message, the table kept.
+TEST_F(RelatorioJob, ATruncatedHeaderTableIsKept) {
+  auto form = Form();
+  Deposita("_rel1.dbf", {"P", Saida + "a.pdf"});
+  fs::resize_file(Box.Inbox + "_rel1.dbf", 40);
+  const auto antes = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+  fs::last_write_time(Box.Inbox + "_rel1.dbf", antes);
+  TMessageBoxCatcher catcher;
+  form->TimerTimer(form->Timer);
+  EXPECT_EQ(form->Falhas(), 1);
+  ASSERT_FALSE(catcher.Texts.empty());
+  EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "_err__rel1.dbf")) << catcher.Texts.front();
+  EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "det1.dbf"));
+}
+
+TEST_F(RelatorioJob, EditingWithoutTheModelTablesTellsAndResetsTheNames) {
+  auto form = Form();
+  TMessageBoxCatcher catcher;
+  form->EditSenha->SetText("417263");
+  form->BitEdicaoClick(form->BitEdicao);
+  EXPECT_EQ(form->EditSenha->Text(), "");
+  ASSERT_EQ(catcher.Texts.size(), 1u);
+  EXPECT_EQ(catcher.Texts[0], " Faltam arquivos de modelos de dados para edi\xE7\xE3o do layout ");
+  for (TTirvaneDataSet* tabela : {Dm.DSCabec, Dm.DSDetalhe}) {
+    EXPECT_EQ(tabela->TableName(), "");
+    EXPECT_EQ(tabela->DatabaseName(), "");
+    EXPECT_FALSE(tabela->Active());
+  }
+}
+
+// While the box stands in for the designer, the datasets are open on the model tables and a job
+// dropped then waits for the next pass.
+TEST_F(RelatorioJob, EditingOpensTheModelTablesAndAJobWaitsForTheNextPass) {
+  auto form = Form();
+  Deposita("_modcab.dbf", {"P", ""});
+  fs::rename(Box.Inbox + "det1.dbf", Box.Inbox + "_moddet.dbf");
+  form->vdxReport->LoadFromFile(Modelo);
+  bool abertas = false;
+  bool relatorioVazio = false;
+  std::string caixa;
+  bool esperou = false;
+  WhenModalAppears([&](QWidget* janela) {
+    abertas = Dm.DSCabec->Active() && Dm.DSDetalhe->Active();
+    relatorioVazio = form->vdxReport->AllObjects().empty();
+    if (auto* box = qobject_cast<QMessageBox*>(janela)) caixa = QStringToAnsi(box->text());
+    Deposita("_rel1.dbf", {"P", Saida + "depois.pdf"});
+    form->TimerTimer(form->Timer);
+    esperou = TServiceSandbox::Exists(Box.Inbox + "_rel1.dbf");
+    janela->close();
+  });
+  form->BitEdicaoClick(form->BitEdicao);
+  EXPECT_TRUE(abertas);
+  EXPECT_TRUE(relatorioVazio);
+  EXPECT_EQ(caixa,
+            " A edi\xE7\xE3o de modelos ainda n\xE3o est\xE1 dispon\xEDvel nesta vers\xE3o ");
+  EXPECT_TRUE(esperou);
+  EXPECT_FALSE(Dm.DSCabec->Active());
+  EXPECT_EQ(Dm.DSCabec->TableName(), "");
+  form->TimerTimer(form->Timer);
+  EXPECT_EQ(form->Falhas(), 0);
+  EXPECT_TRUE(TServiceSandbox::Exists(Saida + "depois.pdf"));
+}
+
+// On a desktop the generator's preview window shows the report; the export waits for no one and
+// the tables go once the window is closed.
+TEST_F(RelatorioJob, WithVisualizarTheReportIsPreviewedInsteadOfExported) {
+  Configura(true);
+  auto form = Form();
+  Deposita("_rel1.dbf", {"P", Saida + "nao.pdf"});
+  bool previa = false;
+  WhenModalAppears([&](QWidget* janela) {
+    previa = Dm.DSCabec->Active();
+    janela->close();
+  });
+  form->TimerTimer(form->Timer);
+  EXPECT_TRUE(previa);
+  EXPECT_EQ(form->Falhas(), 0);
+  EXPECT_FALSE(TServiceSandbox::Exists(Saida + "nao.pdf"));
+  EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "_rel1.dbf"));
+  EXPECT_FALSE(Dm.DSCabec->Active());
+}
+
+// The executable, headless, for one pass with Visualizar: the preview becomes a PDF.
+TEST_F(RelatorioJob, HeadlessThePreviewIsWrittenAsAPdf) {
+  Box.PlaceExecutable();
+  Configura(true);
+  auto form = Form();
+  Deposita("_rel1.dbf", {"P", Saida + "nao.pdf"});
+  form.reset();
+  std::string log;
+  EXPECT_EQ(Box.RunService("", "--headless --once", log), 0) << log;
+  const std::string pdf = PastaPdf + "_rel1_visualizacao.pdf";
+  EXPECT_TRUE(Contains(log, " _rel1.dbf: visualiza\xC3\xA7\xC3\xA3o gravada em " + pdf + "\n"))
+      << log;
+  EXPECT_TRUE(Contains(Texto("pdftotext '" + pdf + "' -"), Valores[2]));
+  EXPECT_FALSE(TServiceSandbox::Exists(Saida + "nao.pdf"));
+  EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "_rel1.dbf"));
+  EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "det1.dbf"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing, against the private print server (CTest entry service_printing_tests)
+
+class ServicePrintingRelatorio : public RelatorioJob {
+protected:
+  void SetUp() override {
+    const char* dir = std::getenv("QUELVIMO_CUPS_TEST_DIR");
+    if (!dir || !UseTestPrintServer(dir))
+      GTEST_SKIP() << "no test print server: run service_printing_tests";
+  }
+};
+
+TEST_F(ServicePrintingRelatorio, OtherKindsPrintOneJobOnTheQueue) {
+  auto form = Form();
+  TMessageBoxCatcher catcher;
+  for (const char* tipo : {"p", ""}) {
+    for (const char* impressora : {"pdf", ""}) {
+      const size_t antes = TestPrintJobs("pdf").size();
+      Deposita("_rel1.dbf", {tipo, "", "", "det1.dbf", impressora});
+      form->TimerTimer(form->Timer);
+      EXPECT_TRUE(catcher.Texts.empty()) << catcher.Texts.back();
+      EXPECT_EQ(TestPrintJobs("pdf").size(), antes + 1)
+          << "'" << tipo << "' '" << impressora << "'";
+      EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "_rel1.dbf"));
+      EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "det1.dbf"));
+    }
+  }
+}
+
+// The executable, headless: a printer the list lacks leaves the current one in use, named in the
+// log.
+TEST_F(ServicePrintingRelatorio, APrinterNotListedIsLoggedWithThePrinterUsed) {
+  Box.PlaceExecutable();
+  auto form = Form();
+  Deposita("_rel1.dbf", {"", "", "", "det1.dbf", "nenhuma"});
+  form.reset();
+  const size_t antes = TestPrintJobs("pdf").size();
+  std::string log;
+  EXPECT_EQ(Box.RunService("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PRINTER=pdf",
+                           "--headless --once", log),
+            0)
+      << log;
+  EXPECT_TRUE(Contains(log,
+                       " _rel1.dbf: a impressora 'nenhuma' n\xC3\xA3o est\xC3\xA1 na lista; "
+                       "impresso em 'pdf'\n"))
+      << log;
+  EXPECT_EQ(TestPrintJobs("pdf").size(), antes + 1) << log;
+  EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "_rel1.dbf"));
+}
+
+}  // namespace relatoriojob_test

@@ -25,6 +25,7 @@ namespace {
 // start in.
 TEST(ScriptModules, StartUpListsThemInBindingOrder) {
   const std::vector<TqsRTTIModuleClass> expected = {&TqsSysFunctions::Create,
+                                                    &TVendarolixMyFunctions::Create,
                                                     &qs_iclassesrtti::TFunctions::Create,
                                                     &qs_igraphicsrtti::TFunctions::Create,
                                                     &vdxClassRTTI::TFunctions::Create,

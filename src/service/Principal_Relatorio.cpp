@@ -223,12 +223,13 @@ void TFPrincipal::SaidaDoRelatorio(const std::string& nome, TCabecalhoRelatorio&
     Registra(nome, Format(VisualizacaoGravada, {arquivo}));
     return;
   }
-  if (!cabecalho.Tipo_Exp.empty()) cabecalho.Saida_Exp = Verifica_Nome_Saida(cabecalho.Saida_Exp);
   TvdxCustomExportFilter* filtro = nullptr;
   if (cabecalho.Tipo_Exp == "P") filtro = vdxPDFExport1;
   if (cabecalho.Tipo_Exp == "W") filtro = vdxRTFExport1;
   if (cabecalho.Tipo_Exp == "E") filtro = vdxBIFFExport1;
+  // A printed report writes no file, so the file its output name names is left alone.
   if (!filtro) return ImprimeRelatorio(nome, cabecalho.Nom_ImpWin);
+  cabecalho.Saida_Exp = Verifica_Nome_Saida(cabecalho.Saida_Exp);
   Exporta(*filtro, cabecalho.Saida_Exp);
   Registra(nome, Format(RelatorioGravado, {cabecalho.Saida_Exp}));
 }

@@ -404,19 +404,23 @@ protected:
   }
 };
 
+// A printed report leaves the file its output name names alone: it writes none there.
 TEST_F(ServicePrintingRelatorio, OtherKindsPrintOneJobOnTheQueue) {
   auto form = Form();
   TMessageBoxCatcher catcher;
+  const std::string guardado = Saida + "guardado.pdf";
+  std::ofstream(guardado) << "%PDF-1.4 do usuario";
   for (const char* tipo : {"p", ""}) {
     for (const char* impressora : {"pdf", ""}) {
       const size_t antes = TestPrintJobs("pdf").size();
-      Deposita("_rel1.dbf", {tipo, "", "", "det1.dbf", impressora});
+      Deposita("_rel1.dbf", {tipo, guardado, "", "det1.dbf", impressora});
       form->TimerTimer(form->Timer);
       EXPECT_TRUE(catcher.Texts.empty()) << catcher.Texts.back();
       EXPECT_EQ(TestPrintJobs("pdf").size(), antes + 1)
           << "'" << tipo << "' '" << impressora << "'";
       EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "_rel1.dbf"));
       EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "det1.dbf"));
+      EXPECT_EQ(ReadFileBytes(guardado), "%PDF-1.4 do usuario");
     }
   }
 }

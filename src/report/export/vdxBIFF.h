@@ -295,11 +295,13 @@ private:
 // ---- the worksheet ----
 
 // An empty, formatted cell (BLANK). Row, Col and XF are set by the caller before adding it.
+// They are 16 bits wide as in the records, which hold any row, column and XF index: a sheet
+// keeps every cell in memory, and a small cell keeps large sheets small.
 class TBiffCell : public TBiffObject {
 public:
-  int32_t Row = 0;
-  int32_t Col = 0;
-  int32_t XF = 15;
+  uint16_t Row = 0;
+  uint16_t Col = 0;
+  uint16_t XF = 15;
   void Flush(TBiffStream& stream) override;
 
 protected:

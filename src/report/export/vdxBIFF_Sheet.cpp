@@ -2,6 +2,7 @@
 // number not above the new one, searched from the end, so rows added in order cost one step;
 // row blocks of up to 32 rows end in a DBCELL that points back at their ROW records.
 #include <algorithm>
+#include <vector>
 
 #include "report/export/vdxAssert.h"
 #include "report/export/vdxBIFF.h"
@@ -213,16 +214,21 @@ void TBiffSheet::WriteRowBlocks(TBiffStream& stream) {
   }
 }
 
+// Each shape's drawing records are followed by its OBJ record, the first drawing record also
+// holding the drawing's and the group's headers, as readers pair them.
 void TBiffSheet::WriteDrawing(TBiffStream& stream) {
   if (!FDrawing) return;
   TMemoryStream data;
-  FWorkbook.DrawingStore().WriteDrawing(*FDrawing, data);
-  stream.AddRecord(0x00EC).WriteStream(data);
-  for (int i = 0; i < FDrawing->ShapeCount(); ++i) {
+  const std::vector<int64_t> ends = FWorkbook.DrawingStore().WriteDrawing(*FDrawing, data);
+  int64_t start = 0;
+  for (size_t i = 0; i < ends.size(); ++i) {
+    stream.AddRecord(0x00EC).Write(data.Memory() + start, ends[i] - start);
+    start = ends[i];
     TBiffRecord obj = stream.AddRecord(0x005D);
-    for (uint32_t v : {0x0015u, 18u, 8u}) obj.WriteInt(v, 2);
-    obj.WriteZeros(16);
-    for (uint32_t v : {0x0007u, 2u, 0xFFFFu, 0x0008u, 2u, 0u}) obj.WriteInt(v, 2);
+    // A picture with its object id, then the clipboard format, the picture options and the end.
+    for (uint32_t v : {0x0015u, 18u, 8u, uint32_t(i + 1)}) obj.WriteInt(v, 2);
+    obj.WriteZeros(14);
+    for (uint32_t v : {0x0007u, 2u, 0xFFFFu, 0x0008u, 2u, 0u, 0u, 0u}) obj.WriteInt(v, 2);
   }
 }
 

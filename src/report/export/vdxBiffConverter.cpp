@@ -201,8 +201,9 @@ private:
   std::unique_ptr<TUiProgress> FProgress;
   std::unique_ptr<TvdxBiffStyles> FStyles;
   TBiffFormulaCompiler FFormulas;
-  // Cells written per grid object: the first gets the content, the others a formatted blank.
-  std::vector<int32_t> FVisits;
+  // The grid objects that got their cell: the first cell of an object gets the content, the
+  // others a formatted blank. A bit each, as the conversion is when an export's memory peaks.
+  std::vector<bool> FVisited;
 };
 
 void TvdxBiffConverter::Fill(TBiffSheet& sheet) {
@@ -210,7 +211,7 @@ void TvdxBiffConverter::Fill(TBiffSheet& sheet) {
   SetPrinting(sheet);
   ClampWindow();
   FStyles = std::make_unique<TvdxBiffStyles>(FWorkbook, FGrid.StyleCount(), FOptions.IndentUnit);
-  FVisits.assign(size_t(FGrid.ObjectCount()), 0);
+  FVisited.assign(size_t(FGrid.ObjectCount()), false);
   WriteCells(sheet);
   SetColumnWidths(sheet);
   SetRowHeights(sheet);
@@ -293,13 +294,14 @@ void TvdxBiffConverter::WriteCell(TBiffSheet& sheet, int index, int row, int col
   const TvdxIEMObject& object = *placement.Obj;
   const int xf =
       FStyles->XFIndex(object.StyleNo, object.StyleRef, object.RightToLeft, !DrawnPicture(object));
-  std::unique_ptr<TBiffCell> cell =
-      ++FVisits[size_t(index)] == 1 ? MakeCell(object) : std::make_unique<TBiffCell>();
+  const bool first = !FVisited[size_t(index)];
+  FVisited[size_t(index)] = true;
+  std::unique_ptr<TBiffCell> cell = first ? MakeCell(object) : std::make_unique<TBiffCell>();
   cell->Row = row;
   cell->Col = column;
   cell->XF = xf;
   sheet.AddCell(std::move(cell));
-  if (FVisits[size_t(index)] == 1) MergePlacement(sheet, placement);
+  if (first) MergePlacement(sheet, placement);
 }
 
 // The object's rectangle on the sheet, cut to the window: an object reaching beyond it (into the

@@ -50,7 +50,9 @@ void AddBlipStore(TEscherStream& parent, const TObjList<TEscherBlip>& blips) {
   }
 }
 
-void AddShapeRecords(TEscherStream& parent, const TEscherShape& shape) {
+// A shape's records end with an empty client data record: a reader takes the sheet's OBJ
+// record that follows the drawing record holding it as the shape's object.
+TEscherRec* AddShapeRecords(TEscherStream& parent, const TEscherShape& shape) {
   TEscherRec* container = parent.Add(ContainerVersion, 0, 0xF004);
   WriteInts(*container->Add(2, 75, 0xF00A), {shape.Id, shape.Flags});
   TEscherPropList props;
@@ -61,7 +63,11 @@ void AddShapeRecords(TEscherStream& parent, const TEscherShape& shape) {
   for (uint16_t v : {uint16_t(0), a.LeftColumn, a.LeftOffset, a.TopRow, a.TopOffset, a.RightColumn,
                      a.RightOffset, a.BottomRow, a.BottomOffset})
     WriteUInt16LE(*anchor, v);
+  container->Add(0, 0, 0xF011);
+  return container;
 }
+
+int64_t RecordSize(TEscherRec& record) { return 8 + record.Size() + record.ChildrenSize(); }
 
 }  // namespace
 
@@ -156,18 +162,27 @@ void TEscherStorage::WriteDrawingGroup(TStream& stream) const {
   root.WriteTo(stream);
 }
 
-void TEscherStorage::WriteDrawing(const TEscherGroup& drawing, TStream& stream) const {
+std::vector<int64_t> TEscherStorage::WriteDrawing(const TEscherGroup& drawing,
+                                                  TStream& stream) const {
   TEscherStream root;
   TEscherRec* container = root.Add(ContainerVersion, 0, 0xF002);
   const int shapes = drawing.ShapeCount();
   const uint32_t lastId = shapes ? drawing.Shape(shapes - 1)->Id : 0;
-  WriteInts(*container->Add(0, uint16_t(drawing.DrawingId()), 0xF008),
-            {uint32_t(shapes) + 1, lastId});
+  TEscherRec* dg = container->Add(0, uint16_t(drawing.DrawingId()), 0xF008);
+  WriteInts(*dg, {uint32_t(shapes) + 1, lastId});
   TEscherRec* shapeGroup = container->Add(ContainerVersion, 0, 0xF003);
   TEscherRec* patriarch = shapeGroup->Add(ContainerVersion, 0, 0xF004);
   const uint8_t zeros[16] = {};
   patriarch->Add(1, 0, 0xF009)->WriteBuffer(zeros, sizeof zeros);
   WriteInts(*patriarch->Add(2, 0, 0xF00A), {drawing.DrawingId() * 1024, 5});
-  for (int i = 0; i < shapes; ++i) AddShapeRecords(*shapeGroup, *drawing.Shape(i));
+  // The drawing's and the group's headers, the drawing record and the group's own shape come
+  // before the first shape.
+  int64_t end = 8 + RecordSize(*dg) + 8 + RecordSize(*patriarch);
+  std::vector<int64_t> ends;
+  for (int i = 0; i < shapes; ++i) {
+    end += RecordSize(*AddShapeRecords(*shapeGroup, *drawing.Shape(i)));
+    ends.push_back(end);
+  }
   root.WriteTo(stream);
+  return ends;
 }

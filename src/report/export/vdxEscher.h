@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Streams.h"
 #include "report/export/vdxStorage.h"
@@ -124,8 +125,8 @@ public:
   TEscherBlip* Blip(int index) const { return FBlips[index]; }
   // The data of the drawing group record.
   void WriteDrawingGroup(TStream& stream) const;
-  // The data of one sheet's drawing record.
-  void WriteDrawing(const TEscherGroup& drawing, TStream& stream) const;
+  // The data of one sheet's drawing records; returns where each shape's records end in it.
+  std::vector<int64_t> WriteDrawing(const TEscherGroup& drawing, TStream& stream) const;
 
 private:
   std::mutex FDrawingsLock;

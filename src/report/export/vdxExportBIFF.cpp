@@ -273,7 +273,8 @@ void TvdxBIFFExport::ConvertChunks() {
   std::vector<int> pictures;
   if (Pictures)
     for (int i = 0; i < grid.ObjectCount(); i++)
-      if (!grid.GetObject(i)->Metafile->Empty()) pictures.push_back(i);
+      if (const auto& metafile = grid.GetObject(i)->Metafile; metafile && !metafile->Empty())
+        pictures.push_back(i);
   TvdxBiffPageOptions options = PageOptions();
   options.Grid = &grid;
   options.RowCount = FChunkSize;

@@ -251,6 +251,7 @@ void TvdxIEMatrix::DrawPicture(TvdxView& view, TvdxIEMObject& object) {
   object.Width = width;
   object.Height = height;
   if (MetafilePictures) {
+    object.Metafile = std::make_unique<TRecordedPicture>();
     object.Metafile->SetWidth(int(std::lround(width)));
     object.Metafile->SetHeight(int(std::lround(height)));
     try {

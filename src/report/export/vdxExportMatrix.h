@@ -66,9 +66,9 @@ struct TvdxIEMObject {
   double Height = 0;
   // A 24-bit drawing of the object; null for text and with MetafilePictures.
   std::unique_ptr<TBitmap> Picture;
-  // The object's drawing as replayable canvas calls with MetafilePictures; always there, empty
-  // (no width or height) when nothing was recorded.
-  std::unique_ptr<TRecordedPicture> Metafile = std::make_unique<TRecordedPicture>();
+  // The object's drawing as replayable canvas calls with MetafilePictures; null for text and
+  // without MetafilePictures, so that a grid of many texts carries no empty recordings.
+  std::unique_ptr<TRecordedPicture> Metafile;
   bool RightToLeft = false;
   // The lines carry the memo's HTML-like tags.
   bool HTMLTags = false;

@@ -282,7 +282,7 @@ std::string ContentText(const TvdxIEMObject& object) {
   if (object.Picture)
     return "picture " + std::to_string(object.Picture->Width()) + "x" +
            std::to_string(object.Picture->Height());
-  if (!object.Metafile->Empty())
+  if (object.Metafile && !object.Metafile->Empty())
     return "metafile " + std::to_string(object.Metafile->Width()) + "x" +
            std::to_string(object.Metafile->Height());
   std::string text;

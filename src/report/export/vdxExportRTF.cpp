@@ -494,8 +494,8 @@ std::string TvdxRTFExport::HtmlRuns(const TvdxIEMObject& object) {
 }
 
 std::string TvdxRTFExport::PictureCell(const TvdxIEMObject& object) {
-  const bool drawn =
-      PictureType == gpBMP ? object.Picture && !object.Picture->Empty() : !object.Metafile->Empty();
+  const bool drawn = PictureType == gpBMP ? object.Picture && !object.Picture->Empty()
+                                          : object.Metafile && !object.Metafile->Empty();
   if (!drawn) return {};
   const std::string size =
       "\\picw" + RtfNum(RtfRound(double(RtfRound(object.Width)) * RtfPictureFactor)) + "\\pich" +

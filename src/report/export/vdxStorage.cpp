@@ -1,9 +1,12 @@
 // The file-mode cache writes an object again each time it leaves the queue, so an index entry
 // always points at the object's latest copy; a copy that reads back with another size than it
 // was written with means the file was damaged, which is an error, never a silent wrong object.
+// The copies and index entries wait in buffers that go to the files in large pieces: an object
+// is a few bytes, and two system calls for each would cost more than the rest of the export.
 #include "report/export/vdxStorage.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -14,6 +17,8 @@ namespace {
 constexpr const char* OutOfBounds = "%d is out of bounds [%d, %d]";
 constexpr int IndexEntrySize = 16;
 constexpr size_t NodesPerChunk = 4096;
+// File mode writes the objects and the index in pieces of about this many bytes.
+constexpr int64_t CacheBufferLimit = 64 * 1024;
 
 void CheckBounds(int64_t value, int64_t low, int64_t high) {
   if (value < low || value > high) throw Exception(Format(OutOfBounds, {value, low, high}));
@@ -124,13 +129,24 @@ TObject* TListCache::Get(int position) {
   if (!FileMode()) return FList[position];
   for (TQueued& slot : FQueue)
     if (slot.Object && slot.Position == position) return slot.Object.get();
-  FIndex->SetPosition(int64_t(position) * IndexEntrySize);
-  const int64_t offset = ReadInt64LE(*FIndex);
-  const int64_t size = ReadInt64LE(*FIndex);
+  uint8_t entry[IndexEntrySize];
+  if (position >= FIndexBase) {
+    std::memcpy(entry, FIndexPending.data() + size_t(position - FIndexBase) * IndexEntrySize,
+                IndexEntrySize);
+  } else {
+    FIndex->SetPosition(int64_t(position) * IndexEntrySize);
+    FIndex->ReadBuffer(entry, IndexEntrySize);
+  }
+  const int64_t offset = GetInt64LE(entry);
+  const int64_t size = GetInt64LE(entry + 8);
   if (offset == 0 && size == 0) return nullptr;
-  FObjects->SetPosition(offset);
-  std::unique_ptr<TObject> object = FRead(*FObjects);
-  if (!object || FObjects->Position() != offset + size)
+  // The object's copy is either still in the pending bytes or wholly in the file.
+  const bool pending = offset >= FObjectsFlushed;
+  TStream& source = pending ? static_cast<TStream&>(FObjectsPending) : *FObjects;
+  const int64_t start = pending ? offset - FObjectsFlushed : offset;
+  source.SetPosition(start);
+  std::unique_ptr<TObject> object = FRead(source);
+  if (!object || source.Position() != start + size)
     throw Exception("The read object does not match the written object");
   TObject* result = object.get();
   Enqueue(std::move(object), position);
@@ -143,15 +159,12 @@ void TListCache::Put(int position, std::unique_ptr<TObject> object) {
     FList.Put(position, std::move(object));
     return;
   }
-  const int count = Count();
-  if (position > count) {
-    // The positions skipped read as empty; position's own entry is written when its object
-    // leaves the queue.
-    FIndex->SetPosition(int64_t(count) * IndexEntrySize);
-    const std::string empty(size_t(position - count) * IndexEntrySize, '\0');
-    FIndex->WriteBuffer(empty.data(), int64_t(empty.size()));
+  if (position >= FCount) {
+    // The positions added read as empty until their objects leave the queue.
+    FCount = position + 1;
+    FIndexPending.resize(size_t(FCount - FIndexBase) * IndexEntrySize);
+    if (FIndexPending.size() >= CacheBufferLimit) FlushPending();
   }
-  if (position >= count) FCount = position + 1;
   Enqueue(std::move(object), position);
 }
 
@@ -174,16 +187,31 @@ void TListCache::Enqueue(std::unique_ptr<TObject> object, int position) {
 }
 
 void TListCache::Evict(TQueued& slot) {
-  const int64_t offset = FObjectsEnd;
-  TMemoryStream bytes;
-  FWrite(*slot.Object, bytes);
-  FObjects->SetPosition(offset);
-  FObjects->WriteBuffer(bytes.Memory(), bytes.Size());
-  FObjectsEnd = offset + bytes.Size();
+  const int64_t offset = FObjectsFlushed + FObjectsPending.Size();
+  FObjectsPending.Seek(0, soEnd);
+  FWrite(*slot.Object, FObjectsPending);
   uint8_t entry[IndexEntrySize];
   PutInt64LE(entry, offset);
-  PutInt64LE(entry + 8, bytes.Size());
-  FIndex->SetPosition(int64_t(slot.Position) * IndexEntrySize);
-  FIndex->WriteBuffer(entry, IndexEntrySize);
+  PutInt64LE(entry + 8, FObjectsFlushed + FObjectsPending.Size() - offset);
+  if (slot.Position >= FIndexBase) {
+    std::memcpy(FIndexPending.data() + size_t(slot.Position - FIndexBase) * IndexEntrySize, entry,
+                IndexEntrySize);
+  } else {
+    FIndex->SetPosition(int64_t(slot.Position) * IndexEntrySize);
+    FIndex->WriteBuffer(entry, IndexEntrySize);
+  }
   slot = {};
+  if (FObjectsPending.Size() >= CacheBufferLimit || FIndexPending.size() >= CacheBufferLimit)
+    FlushPending();
+}
+
+void TListCache::FlushPending() {
+  FObjects->SetPosition(FObjectsFlushed);
+  FObjects->WriteBuffer(FObjectsPending.Memory(), FObjectsPending.Size());
+  FObjectsFlushed += FObjectsPending.Size();
+  FObjectsPending.SetSize(0);
+  FIndex->SetPosition(int64_t(FIndexBase) * IndexEntrySize);
+  FIndex->WriteBuffer(FIndexPending.data(), int64_t(FIndexPending.size()));
+  FIndexBase = FCount;
+  FIndexPending.clear();
 }

@@ -108,7 +108,8 @@ public:
 // A list of objects by position, kept in memory or, in file mode, in two files: the objects'
 // serialized forms appended to one, an index of 16 bytes per position (offset and size, both 0
 // for an empty position) in the other. Only the QueueLength most recently stored or read
-// objects stay in memory; an object leaving the queue is written out and freed.
+// objects stay in memory; an object leaving the queue is written out and freed, through a
+// buffer of at most about 64 KB per file.
 class TListCache {
 public:
   using TWriteObject = std::function<void(TObject& object, TStream& stream)>;
@@ -143,15 +144,20 @@ private:
   };
   void Enqueue(std::unique_ptr<TObject> object, int position);
   void Evict(TQueued& slot);
+  void FlushPending();
 
   TObjList<TObject> FList;
   std::unique_ptr<TTempFileStream> FObjects;
   std::unique_ptr<TTempFileStream> FIndex;
   std::vector<TQueued> FQueue;
-  // File mode: the positions in the index and the end of the objects file, kept here so that
-  // adding an object asks the system for neither.
+  // File mode: the positions in the index, kept here so that adding an object asks the system
+  // nothing; the objects' copies from file offset FObjectsFlushed on, and the index entries from
+  // position FIndexBase to FCount, not yet in the files.
   int FCount = 0;
-  int64_t FObjectsEnd = 0;
+  TMemoryStream FObjectsPending;
+  int64_t FObjectsFlushed = 0;
+  std::vector<uint8_t> FIndexPending;
+  int FIndexBase = 0;
   TWriteObject FWrite;
   TReadObject FRead;
 };

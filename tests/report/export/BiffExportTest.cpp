@@ -217,9 +217,10 @@ std::string XlsListing(const std::string& file) {
   return listing;
 }
 
-// The fields of each line of a CSV text, unquoted; a field that is a number (once thousands
-// separators are dropped) as the number with two decimals, since the readers show the same
-// value with different precision and grouping.
+// The fields of each line of a CSV text, unquoted, without the empty fields that end a line (a
+// reader that places the pictures writes the columns they cover); a field that is a number (once
+// thousands separators are dropped) as the number with two decimals, since the readers show the
+// same value with different precision and grouping.
 std::vector<std::vector<std::string>> CsvCells(const std::string& csv) {
   std::vector<std::vector<std::string>> lines(1);
   std::string field;
@@ -253,6 +254,7 @@ std::vector<std::vector<std::string>> CsvCells(const std::string& csv) {
       endField();
     } else if (c == '\n') {
       endField();
+      while (!lines.back().empty() && lines.back().back().empty()) lines.back().pop_back();
       lines.emplace_back();
     } else if (c != '\r') {
       field += c;
@@ -355,13 +357,15 @@ TEST(BiffExportTest, ServiceSettingsReadBackByThreeReaders) {
             "merged 6 6 0 1\n"
             "breaks [[2, 5]]\n");
 
-  // The pictures are there for the readers to pass over: a drawing group, the sheet's drawing
-  // and an OBJ for the picture of each page.
-  EXPECT_EQ(DrawingRecordCounts(filter.FileName), "[1, 1, 3]\n");
+  // The pictures are there for the readers to pass over: a drawing group, and the sheet's
+  // drawing records each followed by the OBJ of its picture, one for each page; no reader
+  // complains of them.
+  EXPECT_EQ(DrawingRecordCounts(filter.FileName), "[1, 3, 3]\n");
   int status = 1;
   const std::string gnumeric =
       RunTool("ssconvert '" + filter.FileName + "' '" + folder.Path + "gnumeric.csv' 2>&1", status);
   ASSERT_EQ(status, 0) << gnumeric;
+  EXPECT_EQ(gnumeric, "");
   const std::string office =
       RunTool("cd '" + folder.Path + "' && HOME='" + folder.Path +
                   "' soffice --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' "
@@ -456,7 +460,7 @@ TEST(BiffExportTest, ChunksCarryThePictures) {
   filter.SetChunkSize(1000);
   filter.FileName = folder.Path + "chunk.xls";
   ASSERT_TRUE(pages.R.Pages.Export(&filter)) << pages.R.Report.Errors()->Text();
-  EXPECT_EQ(DrawingRecordCounts(filter.FileName), "[1, 1, 3]\n");
+  EXPECT_EQ(DrawingRecordCounts(filter.FileName), "[1, 3, 3]\n");
 }
 
 TEST(BiffExportTest, APasswordEncryptsTheWorkbook) {

@@ -404,11 +404,12 @@ TEST(ExportMatrixTest, ShadowsAndPicturesBecomeCells) {
        },
        [](const TvdxIEMatrix& grid) {
          ASSERT_EQ(grid.ObjectCount(), 4);
-         EXPECT_TRUE(grid.GetObject(0)->Metafile->Empty());
+         EXPECT_FALSE(grid.GetObject(0)->Metafile);
          EXPECT_TRUE(grid.GetObject(0)->HoldsText);
+         ASSERT_TRUE(grid.GetObject(2)->Metafile);
          EXPECT_EQ(grid.GetObject(2)->Metafile->Width(), 100);
          EXPECT_EQ(grid.GetObject(2)->Metafile->Height(), 100);
-         EXPECT_TRUE(grid.GetObject(3)->Metafile->Empty());
+         EXPECT_FALSE(grid.GetObject(3)->Metafile);
          EXPECT_NE(grid.DumpText().find("2 cell 0,0 span 2x1 style 0 metafile 100x100\n"),
                    std::string::npos)
              << grid.DumpText();
@@ -427,6 +428,7 @@ TEST(ExportMatrixTest, ShadowsAndPicturesBecomeCells) {
        },
        [](const TvdxIEMatrix& grid) {
          ASSERT_EQ(grid.ObjectCount(), 1);
+         ASSERT_TRUE(grid.GetObject(0)->Metafile);
          EXPECT_EQ(grid.GetObject(0)->Metafile->Width(), 20);
          EXPECT_FALSE(grid.GetObject(0)->HoldsText);
        }},
@@ -506,8 +508,9 @@ TEST(ExportMatrixTest, AMetafilePictureReplaysToTheBitmapsPixels) {
     const TvdxIEMObject& drawn = *bitmapGrid.GetObject(0);
     const TvdxIEMObject& recorded = *metafileGrid.GetObject(0);
     ASSERT_TRUE(drawn.Picture);
-    EXPECT_TRUE(drawn.Metafile->Empty());
+    EXPECT_FALSE(drawn.Metafile);
     ASSERT_FALSE(recorded.Picture);
+    ASSERT_TRUE(recorded.Metafile);
     EXPECT_FALSE(recorded.HoldsText);
     EXPECT_DOUBLE_EQ(recorded.Width, drawn.Width);
     const int width = recorded.Metafile->Width(), height = recorded.Metafile->Height();

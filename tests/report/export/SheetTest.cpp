@@ -167,18 +167,31 @@ TEST(Sheet, PicturesAndDrawings) {
   EXPECT_EQ(sheets[0]->Drawing()->Shape(1)->Id, 1026u);
   EXPECT_EQ(sheets[1]->Drawing()->Shape(0)->Id, 2049u);
 
-  // The first sheet: one MSODRAWING, then an OBJ per shape.
+  // The first sheet: each shape's drawing records, then its OBJ (a picture with its object id,
+  // ending in the end sub-record); the drawing's headers lead the first drawing record, whose
+  // container length covers all three.
   const std::vector<TParsedRecord> records = Written(*sheets[0]);
   const std::string ids = Ids(records);
-  EXPECT_NE(ids.find("200 EC 5D 5D 5D 23E A"), std::string::npos) << ids;
-  EXPECT_EQ(ids.find("EC", ids.find("EC") + 1), std::string::npos);
-  EXPECT_EQ(HexBytes(OfId(records, 0x005D)[0]->Data),
-            "15001200"
-            "0800"
-            "00000000000000000000000000000000"
-            "07000200ffff"
-            "080002000000");
-  const std::string& drawing = OfId(records, 0x00EC)[0]->Data;
+  EXPECT_NE(ids.find("200 EC 5D EC 5D EC 5D 23E A"), std::string::npos) << ids;
+  const std::vector<const TParsedRecord*> objs = OfId(records, 0x005D);
+  ASSERT_EQ(objs.size(), 3u);
+  for (size_t i = 0; i < objs.size(); ++i)
+    EXPECT_EQ(HexBytes(objs[i]->Data),
+              "15001200"
+              "0800" +
+                  HexBytes(std::string{char(i + 1), 0}) +
+                  "0000000000000000000000000000"
+                  "07000200ffff"
+                  "080002000000"
+                  "00000000");
+  std::string drawing;
+  for (const TParsedRecord* piece : OfId(records, 0x00EC)) {
+    EXPECT_EQ(HexBytes(piece->Data.substr(piece->Data.size() - 8)), "000011f000000000");
+    if (!drawing.empty()) {
+      EXPECT_EQ(HexBytes(piece->Data.substr(0, 4)), "0f0004f0");
+    }
+    drawing += piece->Data;
+  }
   EXPECT_EQ(HexBytes(drawing.substr(0, 4)), "0f0002f0");
   EXPECT_EQ(U32(drawing, 4), drawing.size() - 8);
   // Three shapes and the group's own: 4; the last shape id 1027.

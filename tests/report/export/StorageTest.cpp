@@ -69,24 +69,33 @@ TEST(Storage, ContainersTable) {
     }
   }
 
-  TCacheFiles files;
-  auto cache = files.Make();
-  for (int i = 0; i < 10; ++i)
-    EXPECT_EQ(cache->Add(std::make_unique<TText>("object " + std::to_string(i))), i);
-  EXPECT_EQ(cache->Count(), 10);
-  EXPECT_GT(FileSizeByName(files.Objects), 0);  // objects 0..5 left the queue into the file
-  EXPECT_EQ(TextAt(*cache, 0), "object 0");
-  EXPECT_EQ(TextAt(*cache, 9), "object 9");
-  EXPECT_EQ(TextAt(*cache, 10), "(nil)");
-  EXPECT_EQ(TextAt(*cache, -1), "(nil)");
-  cache->Put(14, std::make_unique<TText>("far"));
-  EXPECT_EQ(cache->Count(), 15);
-  EXPECT_EQ(TextAt(*cache, 12), "(nil)");
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(TextAt(*cache, i), "object " + std::to_string(i));
-  EXPECT_EQ(TextAt(*cache, 14), "far");
-  cache.reset();
-  EXPECT_FALSE(FileExists(files.Objects));
-  EXPECT_FALSE(FileExists(files.Index));
+  // Short objects stay in the cache's buffers; objects of 20,000 bytes fill them and reach the
+  // files.
+  for (const size_t padding : {size_t(0), size_t(20000)}) {
+    TCacheFiles files;
+    auto cache = files.Make();
+    const auto text = [&](int i) {
+      return "object " + std::to_string(i) + std::string(padding, '.');
+    };
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(cache->Add(std::make_unique<TText>(text(i))), i);
+    EXPECT_EQ(cache->Count(), 10);
+    EXPECT_EQ(FileSizeByName(files.Objects) > 0, padding > 0) << padding;
+    EXPECT_EQ(TextAt(*cache, 0), text(0));
+    EXPECT_EQ(TextAt(*cache, 9), text(9));
+    EXPECT_EQ(TextAt(*cache, 10), "(nil)");
+    EXPECT_EQ(TextAt(*cache, -1), "(nil)");
+    cache->Put(14, std::make_unique<TText>("far"));
+    EXPECT_EQ(cache->Count(), 15);
+    EXPECT_EQ(TextAt(*cache, 12), "(nil)");
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(TextAt(*cache, i), text(i)) << padding;
+    cache->Put(3, std::make_unique<TText>("three"));
+    for (int i = 0; i < 10; ++i) TextAt(*cache, i);  // three leaves the queue again
+    EXPECT_EQ(TextAt(*cache, 3), "three");
+    EXPECT_EQ(TextAt(*cache, 14), "far");
+    cache.reset();
+    EXPECT_FALSE(FileExists(files.Objects));
+    EXPECT_FALSE(FileExists(files.Index));
+  }
 
   TListCache memory;
   memory.Put(3, std::make_unique<TText>("three"));
@@ -131,13 +140,17 @@ TEST(Storage, Errors) {
 TEST(Storage, DamagedCacheFile) {
   TCacheFiles files;
   auto cache = files.Make();
-  for (int i = 0; i < 10; ++i) cache->Add(std::make_unique<TText>("object " + std::to_string(i)));
+  // Objects large enough to fill the cache's buffers, so that they reach the file.
+  const std::string text(20000, '.');
+  for (int i = 0; i < 10; ++i) cache->Add(std::make_unique<TText>(text));
   {
     // Object 0 is the first copy in the objects file: make its length claim one byte less.
     // (The cache holds the file exclusively among this process's streams; the damage comes
     // from outside them.)
     std::fstream damage(files.Objects, std::ios::in | std::ios::out | std::ios::binary);
-    damage.write("\x07\0\0\0", 4);
+    uint8_t length[4];
+    PutUInt32LE(length, uint32_t(text.size() - 1));
+    damage.write(reinterpret_cast<const char*>(length), 4);
   }
   EXPECT_EQ(MessageOf<Exception>([&] { cache->Get(0); }),
             "The read object does not match the written object");

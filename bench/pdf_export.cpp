@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "AccentedTexts.h"
 #include "ChildFigures.h"
 #include "platform/rtl/CodePages.h"
 #include "report/export/vdxExportPDF.h"
@@ -32,22 +33,10 @@ namespace fs = std::filesystem;
 constexpr int RuledLines = 40;
 constexpr int Frames = 10;
 constexpr int Rectangles = 10;
-// Memos in five columns of 140 pixels, a row every 19 pixels; the peer draws the same texts.
+// Memos in five columns of 140 pixels, a row every 19 pixels, with the accented texts in turn;
+// the peer draws the same.
 constexpr int MemoColumns = 5;
 constexpr int MemoRows = 50;
-constexpr const char16_t* MemoTexts[] = {u"Concei\u00E7\u00E3o",
-                                         u"S\u00E3o Paulo",
-                                         u"Relat\u00F3rio n\u00BA",
-                                         u"A\u00E7\u00E3o fiscal",
-                                         u"Pre\u00E7o unit\u00E1rio",
-                                         u"Jos\u00E9 Ara\u00FAjo",
-                                         u"Cr\u00E9dito",
-                                         u"D\u00E9bito",
-                                         u"Bel\u00E9m",
-                                         u"Vit\u00F3ria",
-                                         u"Goi\u00E2nia",
-                                         u"Macei\u00F3",
-                                         u"Florian\u00F3polis"};
 
 void BuildPage(TPreparedReport& report, TvdxMasterData& band) {
   for (int i = 0; i < RuledLines; i++) report.AddLine(band, 0, i * 24, 700, 0);
@@ -57,13 +46,12 @@ void BuildPage(TPreparedReport& report, TvdxMasterData& band) {
   }
   for (int i = 0; i < Rectangles; i++)
     report.AddShape(band, i * 70, 1030, 60, 40, skRectangle).Color = clRed;
-  constexpr int TextCount = int(std::size(MemoTexts));
   for (int row = 0; row < MemoRows; row++)
     for (int column = 0; column < MemoColumns; column++) {
       const int n = row * MemoColumns + column;
-      TvdxMemoView& memo = report.AddMemo(
-          band, column * 140, row * 19, 135, 18,
-          std::u16string(MemoTexts[n % TextCount]) + u" " + Utf8ToWide(std::to_string(n)));
+      TvdxMemoView& memo = report.AddMemo(band, column * 140, row * 19, 135, 18,
+                                          std::u16string(AccentedTexts[n % AccentedTextCount]) +
+                                              u" " + Utf8ToWide(std::to_string(n)));
       memo.Font()->SetName("Arial");
       memo.Font()->SetSize(10);
     }

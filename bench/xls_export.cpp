@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "AccentedTexts.h"
 #include "ChildFigures.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
@@ -44,20 +45,6 @@ constexpr int ColumnWidth = 70;
 constexpr int RowHeight = 18;
 // Rows on a page of the report.
 constexpr int RowsPerPage = 50;
-constexpr const char16_t* Texts[] = {u"Concei\u00E7\u00E3o",
-                                     u"S\u00E3o Paulo",
-                                     u"Relat\u00F3rio n\u00BA",
-                                     u"A\u00E7\u00E3o fiscal",
-                                     u"Pre\u00E7o unit\u00E1rio",
-                                     u"Jos\u00E9 Ara\u00FAjo",
-                                     u"Cr\u00E9dito",
-                                     u"D\u00E9bito",
-                                     u"Bel\u00E9m",
-                                     u"Vit\u00F3ria",
-                                     u"Goi\u00E2nia",
-                                     u"Macei\u00F3",
-                                     u"Florian\u00F3polis"};
-constexpr int TextCount = int(std::size(Texts));
 
 double Amount(int n) { return n * 1.25; }
 
@@ -105,8 +92,8 @@ bool RunReport(int cells, bool cache, const std::string& fileName, double& secon
     if (row % RowsPerPage == 0) report.NewPage(page);
     for (int column = 0; column < Columns; column++) {
       const int n = row * Columns + column;
-      memos[size_t(column)]->SetText(column % 2 == 0 ? std::u16string(Texts[n % TextCount])
-                                                     : AmountText(n));
+      memos[size_t(column)]->SetText(
+          column % 2 == 0 ? std::u16string(AccentedTexts[n % AccentedTextCount]) : AmountText(n));
     }
     report.Show(band, (row % RowsPerPage) * RowHeight);
   }
@@ -156,7 +143,7 @@ bool RunLibrary(int cells, bool cache, const std::string& fileName, double& seco
     const int row = n / Columns, column = n % Columns;
     if (column % 2 == 0) {
       auto cell = std::make_unique<TBiffTextCell>();
-      cell->SSTIndex = uint32_t(workbook.AddString(Texts[n % TextCount]));
+      cell->SSTIndex = uint32_t(workbook.AddString(AccentedTexts[n % AccentedTextCount]));
       cell->Row = row;
       cell->Col = column;
       sheet->AddCell(std::move(cell));

@@ -665,7 +665,10 @@ TComponent* TvdxXMLSerializer::ReadComponentLine(TComponent* owner, const TvdxCo
       if (textReplaced && attribute.Name == "Text") continue;
       ApplyAttribute(component, attribute.Name, attribute.Value, sameClass ? &attribute : nullptr);
     }
-    AttributesToObject(moreAttributes, component);
+    // As AttributesToObject, with the name for messages already taken.
+    ForEachAttribute(moreAttributes, [&](std::string_view name, std::string_view value) {
+      ApplyAttribute(component, name, value);
+    });
   });
 }
 

@@ -88,8 +88,10 @@ void TvdxDictionary::AddObject(const std::string& alias, const std::string& sour
                                TObject* object) {
   FSourceList.push_back({sourceName, object});
   const auto it = std::lower_bound(FTakenAliases.begin(), FTakenAliases.end(), alias, AliasLess);
-  if (it == FTakenAliases.end() || !SameText(it->Alias, alias))
+  if (it == FTakenAliases.end() || !SameText(it->Alias, alias)) {
     FTakenAliases.insert(it, {alias, int(FSourceList.size()) - 1});
+    FExactAliases.emplace(alias, int(FSourceList.size()) - 1);
+  }
 }
 
 std::string TvdxDictionary::AddUnique(std::string_view prefix, const std::string& sourceName,
@@ -107,17 +109,25 @@ std::string TvdxDictionary::UniqueAlias(std::string_view prefix) const {
   return aliasOf(n);
 }
 
-TObject* TvdxDictionary::GetObject(std::string_view alias) const {
+int TvdxDictionary::SourceIndex(std::string_view alias) const {
+  // Aliases differ in more than case, so an exact hit is the one the sorted list would give.
+  if (const auto it = FExactAliases.find(alias); it != FExactAliases.end()) return it->second;
   const TAlias* a = FindAlias(alias);
-  return a ? FSourceList[a->Source].Object : nullptr;
+  return a ? a->Source : -1;
+}
+
+TObject* TvdxDictionary::GetObject(std::string_view alias) const {
+  const int source = SourceIndex(alias);
+  return source >= 0 ? FSourceList[size_t(source)].Object : nullptr;
 }
 
 std::string TvdxDictionary::GetSourceName(std::string_view alias) const {
-  const TAlias* a = FindAlias(alias);
-  return a ? FSourceList[a->Source].Name : std::string();
+  const int source = SourceIndex(alias);
+  return source >= 0 ? FSourceList[size_t(source)].Name : std::string();
 }
 
 void TvdxDictionary::Clear() {
   FTakenAliases.clear();
   FSourceList.clear();
+  FExactAliases.clear();
 }

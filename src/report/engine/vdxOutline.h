@@ -3,8 +3,11 @@
 // of the short aliases ("m12", "b3") that name prepared objects after their source objects.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "report/model/vdxInterfaces.h"
@@ -73,9 +76,18 @@ private:
     std::string Alias;
     int Source;
   };
+  struct TExactHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
   // Sorted by alias without regard to case; nullptr when absent.
   const TAlias* FindAlias(std::string_view alias) const;
+  // The index in FSourceList of the alias's object, or -1.
+  int SourceIndex(std::string_view alias) const;
 
   std::vector<TAlias> FTakenAliases;
   std::vector<TSource> FSourceList;
+  // The same aliases as written: every page rebuilt looks up each of its objects by the alias
+  // the engine wrote, which a hash finds without comparing case-blind along the sorted list.
+  std::unordered_map<std::string, int, TExactHash, std::equal_to<>> FExactAliases;
 };

@@ -1093,7 +1093,7 @@ void TvdxPreviewPages::EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage*
 
 void TvdxPreviewPages::ExportView(TExportWalk& walk, TvdxComponent* obj) {
   if (walk.Filter.DataOnly && !dynamic_cast<TvdxDataBand*>(obj->Parent())) return;
-  if (auto* memo = dynamic_cast<TvdxCustomMemoView*>(obj)) {
+  if (auto* memo = ClassCast<TvdxCustomMemoView>(obj)) {
     if (memo->Highlight()->Active) memo->SetFont(memo->Highlight()->Font());
     memo->TotalPages = GetPageCount();
     memo->CopyNo = 1;

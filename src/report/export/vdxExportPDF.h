@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -165,6 +166,9 @@ private:
   // A point of the page in pixels as PDF points: "x y".
   std::string Pt(double x, double y) const;
   void Op(std::string_view text);
+  // One operator after its operands, which go into the content as they are made.
+  void Op(std::string_view operands, std::string_view op);
+  void OpNumbers(std::initializer_list<double> operands, std::string_view op);
 
   // Outline and links (vdxExportPDF_Outline.cpp).
   // The page selection of the walk, expanded against the report's page count.

@@ -113,6 +113,18 @@ std::string TvdxPDFExport::Pt(double x, double y) const { return PdfPoint(X(x), 
 
 void TvdxPDFExport::Op(std::string_view text) { FContent.append(text).append("\r\n"); }
 
+void TvdxPDFExport::Op(std::string_view operands, std::string_view op) {
+  FContent.append(operands).append(1, ' ').append(op).append("\r\n");
+}
+
+void TvdxPDFExport::OpNumbers(std::initializer_list<double> operands, std::string_view op) {
+  for (const double value : operands) {
+    AppendNumber(FContent, value);
+    FContent += ' ';
+  }
+  FContent.append(op).append("\r\n");
+}
+
 void TvdxPDFExport::ExportView(TvdxView& view) {
   const double left = view.AbsLeft();
   const double top = view.AbsTop();

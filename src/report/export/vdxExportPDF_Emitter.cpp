@@ -18,15 +18,22 @@ void AppendNumber(std::string& out, double value) {
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
     if (std::fabs(fraction - 0.5) > 1e-6) {
-      int64_t hundredths = int64_t(whole) + (fraction > 0.5 ? 1 : 0);
-      if (hundredths < 0) {
-        out += '-';
-        hundredths = -hundredths;
-      }
-      AppendInt(out, hundredths / 100);
-      out += '.';
-      out += char('0' + hundredths % 100 / 10);
-      out += char('0' + hundredths % 10);
+      const int64_t hundredths = int64_t(whole) + (fraction > 0.5 ? 1 : 0);
+      // Written from the last digit back into a buffer and appended once.
+      char text[24];
+      char* const end = text + sizeof text;
+      char* p = end;
+      uint64_t rest = uint64_t(hundredths < 0 ? -hundredths : hundredths);
+      *--p = char('0' + rest % 10);
+      *--p = char('0' + rest / 10 % 10);
+      *--p = '.';
+      rest /= 100;
+      do {
+        *--p = char('0' + rest % 10);
+        rest /= 10;
+      } while (rest != 0);
+      if (hundredths < 0) *--p = '-';
+      out.append(p, size_t(end - p));
       return;
     }
   }

@@ -62,13 +62,11 @@ bool TvdxPDFFont::SameFont(const TFont& font) const {
 const TvdxPDFGlyphRun& TvdxPDFFont::MapText(std::u16string_view text, bool rightToLeft) {
   // A bound on the kept runs, so that a report of ever new lines does not grow them unchecked.
   constexpr size_t KeptRuns = 4096;
-  std::u16string key;
-  key.reserve(text.size() + 1);
-  key.append(text);
-  key += rightToLeft ? u'R' : u'L';
-  if (const auto kept = FRuns.find(key); kept != FRuns.end()) return kept->second;
+  FRunKey.assign(text);
+  FRunKey += rightToLeft ? u'R' : u'L';
+  if (const auto kept = FRuns.find(FRunKey); kept != FRuns.end()) return kept->second;
   if (FRuns.size() >= KeptRuns) FRuns.clear();
-  return FRuns.emplace(std::move(key), ShapeRun(text, rightToLeft)).first->second;
+  return FRuns.emplace(FRunKey, ShapeRun(text, rightToLeft)).first->second;
 }
 
 TvdxPDFGlyphRun TvdxPDFFont::ShapeRun(std::u16string_view text, bool rightToLeft) {

@@ -62,6 +62,8 @@ private:
   // The runs of lines met before, keyed by the line and a last character for the direction.
   // Mapping a line again records nothing new, so a kept run stands for its mapping.
   std::unordered_map<std::u16string, TvdxPDFGlyphRun> FRuns;
+  // The key being looked up, kept so that its room serves every line.
+  std::u16string FRunKey;
 
   TvdxPDFGlyphRun ShapeRun(std::u16string_view text, bool rightToLeft);
 };

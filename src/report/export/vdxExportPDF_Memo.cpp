@@ -3,7 +3,6 @@
 // preview. Each line is shaped once: the same glyphs give its width for the placement and the
 // glyph string shown.
 #include <cmath>
-#include <initializer_list>
 #include <mutex>
 #include <numbers>
 #include <utility>
@@ -15,7 +14,6 @@
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxGraphicUtils.h"
 
-using vdxpdf::AppendNumber;
 using vdxpdf::PdfPointsPerPixel;
 
 namespace {
@@ -41,16 +39,6 @@ public:
   TPdfMemoLocks(const TPdfMemoLocks&) = delete;
   TPdfMemoLocks& operator=(const TPdfMemoLocks&) = delete;
 };
-
-// Numbers separated by blanks.
-std::string PdfNumbers(std::initializer_list<double> values) {
-  std::string text;
-  for (const double value : values) {
-    if (!text.empty()) text += ' ';
-    AppendNumber(text, value);
-  }
-  return text;
-}
 
 bool PdfAcrossRotation(int rotation) {
   return (rotation >= 45 && rotation <= 135) || (rotation >= 225 && rotation <= 315);
@@ -125,9 +113,8 @@ void TvdxPDFExport::DrawMemo(TvdxCustomMemoView& memo) {
     const TFont& font = memo.Highlight()->Active ? *memo.Highlight()->Font() : *memo.Font();
     const double lh = SharedDrawText().GetLineHeight();
     if (memo.Color != clTransparent) {
-      Op(ColorText(memo.Color) + " rg");
-      Op(PdfNumbers({corners.Left, corners.Bottom, w * PdfPointsPerPixel, h * PdfPointsPerPixel}) +
-         " re");
+      Op(ColorText(memo.Color), "rg");
+      OpNumbers({corners.Left, corners.Bottom, w * PdfPointsPerPixel, h * PdfPointsPerPixel}, "re");
       Op("f");
     }
     DrawFrame(memo, corners);
@@ -147,21 +134,19 @@ void TvdxPDFExport::DrawMemoClipAndShadow(const TvdxCustomMemoView& memo) {
   const double w = memo.Width();
   const double h = memo.Height();
   const double fw = frame.Width();
-  Op(PdfNumbers({X(l - fw), Y(t + h + fw), (2 * fw + w) * PdfPointsPerPixel,
-                 (2 * fw + h) * PdfPointsPerPixel}) +
-     " re");
+  OpNumbers({X(l - fw), Y(t + h + fw), (2 * fw + w) * PdfPointsPerPixel,
+             (2 * fw + h) * PdfPointsPerPixel},
+            "re");
   Op("W");
   Op("n");
   if (!frame.DropShadow) return;
   const double sw = frame.ShadowWidth;
   const std::string color = ColorText(frame.ShadowColor);
-  Op(color + " rg");
-  Op(color + " RG");
-  Op(PdfNumbers({X(l + w - sw), Y(t + h), sw * PdfPointsPerPixel, (h - sw) * PdfPointsPerPixel}) +
-     " re");
+  Op(color, "rg");
+  Op(color, "RG");
+  OpNumbers({X(l + w - sw), Y(t + h), sw * PdfPointsPerPixel, (h - sw) * PdfPointsPerPixel}, "re");
   Op("B");
-  Op(PdfNumbers({X(l + sw), Y(t + h), (w - sw) * PdfPointsPerPixel, sw * PdfPointsPerPixel}) +
-     " re");
+  OpNumbers({X(l + sw), Y(t + h), (w - sw) * PdfPointsPerPixel, sw * PdfPointsPerPixel}, "re");
   Op("B");
 }
 
@@ -183,7 +168,7 @@ void TvdxPDFExport::DrawMemoRotation(const TvdxCustomMemoView& memo) {
     cx = X(l + (p * std::cos(a) + q * std::sin(a)) / 2);
     cy = Y(t + (p * std::sin(a) + q * std::cos(a)) / 2);
   }
-  Op(PdfNumbers({std::cos(a), std::sin(a), -std::sin(a), std::cos(a), cx, cy}) + " cm");
+  OpNumbers({std::cos(a), std::sin(a), -std::sin(a), std::cos(a), cx, cy}, "cm");
 }
 
 void TvdxPDFExport::DrawMemoRules(const TvdxCustomMemoView& memo, const TvdxPDFCorners& corners,
@@ -192,10 +177,10 @@ void TvdxPDFExport::DrawMemoRules(const TvdxCustomMemoView& memo, const TvdxPDFC
   const int rules = int(memo.Height() / lh);
   for (int k = 1; k <= rules; ++k) {
     const double y = Y(memo.AbsTop() + memo.GapY + 1 + k * lh);
-    Op(ColorText(frame.Color()) + " RG");
-    Op(vdxpdf::Number(frame.Width() * PdfPointsPerPixel) + " w");
-    Op(PdfNumbers({corners.Left, y}) + " m");
-    Op(PdfNumbers({corners.Right, y}) + " l");
+    Op(ColorText(frame.Color()), "RG");
+    OpNumbers({frame.Width() * PdfPointsPerPixel}, "w");
+    OpNumbers({corners.Left, y}, "m");
+    OpNumbers({corners.Right, y}, "l");
     Op("S");
   }
 }
@@ -208,11 +193,11 @@ void TvdxPDFExport::DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& f
   const int size = font.Size();
   std::string fontLine = pdfFont.ResourceName() + " ";
   vdxpdf::AppendInt(fontLine, size);
-  Op(fontLine + " Tf");
+  Op(fontLine, "Tf");
   const std::string color = ColorText(font.Color() == clTransparent ? clBlack : font.Color());
-  Op(color + " rg");
+  Op(color, "rg");
   const double cs = memo.CharSpacing * PdfPointsPerPixel;
-  if (cs != 0) Op(vdxpdf::Number(cs) + " Tc");
+  if (cs != 0) OpNumbers({cs}, "Tc");
   for (int i = 0; i < n; ++i) {
     const std::u16string& line = text.WrappedLine(i);
     if (line.empty()) continue;
@@ -224,14 +209,14 @@ void TvdxPDFExport::DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& f
     const double x = origin.first;
     const double y = origin.second;
     Op("BT");
-    Op(PdfNumbers({x, y}) + " Td");
-    Op(run.Shown + " Tj");
+    OpNumbers({x, y}, "Td");
+    Op(run.Shown, "Tj");
     Op("ET");
     const auto decoration = [&](double offset) {
-      Op(color + " RG");
-      Op(vdxpdf::Number(size * 0.08) + " w");
-      Op(PdfNumbers({x, y + offset}) + " m");
-      Op(PdfNumbers({x + tw * PdfPointsPerPixel, y + offset}) + " l");
+      Op(color, "RG");
+      OpNumbers({size * 0.08}, "w");
+      OpNumbers({x, y + offset}, "m");
+      OpNumbers({x + tw * PdfPointsPerPixel, y + offset}, "l");
       Op("S");
     };
     if (font.Style().Contains(fsUnderline)) decoration(-size * 0.12);

@@ -469,10 +469,9 @@ void TvdxCustomMemoView::EvaluateData() {
 void TvdxCustomMemoView::ResetSuppress() { FLastValue = Variant(u""); }
 
 void TvdxCustomMemoView::ExpandPrintMacros() {
-  if (!AllowExpressions) return;
-  std::u16string text = GetText();
   // Both macros open with a bracket; most texts hold none.
-  if (text.find(u'[') == std::u16string::npos) return;
+  if (!AllowExpressions || !FMemo->Holds(u'[')) return;
+  std::u16string text = GetText();
   bool changed = ReplaceMacro(text, u"[TOTALPAGES#]", AnsiToWide(IntToStr(TotalPages)), false);
   changed = ReplaceMacro(text, u"[COPYNAME#]", u"", false) || changed;
   if (changed) SetText(text);

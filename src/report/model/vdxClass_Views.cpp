@@ -155,11 +155,7 @@ bool TvdxFrameLine::IsColorStored() const { return !FFrame || Color != FFrame->C
 bool TvdxFrameLine::IsStyleStored() const { return !FFrame || Style != FFrame->Style(); }
 bool TvdxFrameLine::IsWidthStored() const { return !FFrame || Differs(Width, FFrame->Width()); }
 
-TvdxFrame::TvdxFrame()
-    : FLeftLine(std::make_unique<TvdxFrameLine>(this)),
-      FTopLine(std::make_unique<TvdxFrameLine>(this)),
-      FRightLine(std::make_unique<TvdxFrameLine>(this)),
-      FBottomLine(std::make_unique<TvdxFrameLine>(this)) {}
+TvdxFrame::TvdxFrame() = default;
 
 TvdxFrame::~TvdxFrame() = default;
 
@@ -190,10 +186,10 @@ void TvdxFrame::Assign(const TObject* source) {
   ShadowColor = s->ShadowColor;
   ShadowWidth = s->ShadowWidth;
   Typ = s->Typ;
-  FLeftLine->Assign(s->FLeftLine.get());
-  FTopLine->Assign(s->FTopLine.get());
-  FRightLine->Assign(s->FRightLine.get());
-  FBottomLine->Assign(s->FBottomLine.get());
+  FLeftLine.Assign(&s->FLeftLine);
+  FTopLine.Assign(&s->FTopLine);
+  FRightLine.Assign(&s->FRightLine);
+  FBottomLine.Assign(&s->FBottomLine);
 }
 
 void TvdxFrame::SetColor(TColor value) {

@@ -62,14 +62,14 @@ public:
   void SetStyle(TvdxFrameStyle value);
   double Width() const { return FWidth; }
   void SetWidth(double value);
-  TvdxFrameLine* LeftLine() const { return FLeftLine.get(); }
-  TvdxFrameLine* TopLine() const { return FTopLine.get(); }
-  TvdxFrameLine* RightLine() const { return FRightLine.get(); }
-  TvdxFrameLine* BottomLine() const { return FBottomLine.get(); }
-  void SetLeftLine(const TvdxFrameLine* value) { FLeftLine->Assign(value); }
-  void SetTopLine(const TvdxFrameLine* value) { FTopLine->Assign(value); }
-  void SetRightLine(const TvdxFrameLine* value) { FRightLine->Assign(value); }
-  void SetBottomLine(const TvdxFrameLine* value) { FBottomLine->Assign(value); }
+  TvdxFrameLine* LeftLine() const { return &FLeftLine; }
+  TvdxFrameLine* TopLine() const { return &FTopLine; }
+  TvdxFrameLine* RightLine() const { return &FRightLine; }
+  TvdxFrameLine* BottomLine() const { return &FBottomLine; }
+  void SetLeftLine(const TvdxFrameLine* value) { FLeftLine.Assign(value); }
+  void SetTopLine(const TvdxFrameLine* value) { FTopLine.Assign(value); }
+  void SetRightLine(const TvdxFrameLine* value) { FRightLine.Assign(value); }
+  void SetBottomLine(const TvdxFrameLine* value) { FBottomLine.Assign(value); }
 
   bool IsShadowWidthStored() const { return ShadowWidth != 4; }
   bool IsWidthStored() const { return FWidth != 1; }
@@ -84,10 +84,12 @@ private:
   TColor FColor = clBlack;
   TvdxFrameStyle FStyle = fsSolid;
   double FWidth = 1;
-  std::unique_ptr<TvdxFrameLine> FLeftLine;
-  std::unique_ptr<TvdxFrameLine> FTopLine;
-  std::unique_ptr<TvdxFrameLine> FRightLine;
-  std::unique_ptr<TvdxFrameLine> FBottomLine;
+  // The sides live in the frame, as every view has one and pages build thousands of views; a
+  // published sub-object stays writable through the const getters, as the platform reads it.
+  mutable TvdxFrameLine FLeftLine{this};
+  mutable TvdxFrameLine FTopLine{this};
+  mutable TvdxFrameLine FRightLine{this};
+  mutable TvdxFrameLine FBottomLine{this};
 };
 
 // A line of thickness t (0 counts as 1) as t one-pixel lines in the canvas's pen, stacked

@@ -3,6 +3,7 @@
 // character outside the code page.
 #include "report/model/vdxUnicodeUtils.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/rtl/CodePages.h"
@@ -55,6 +56,12 @@ int TWideStrings::IndexOf(std::u16string_view s) const {
   for (int i = 0; i < Count(); ++i)
     if (FLines[size_t(i)].LineText == s) return i;
   return -1;
+}
+
+bool TWideStrings::Holds(char16_t c) const {
+  return std::any_of(FLines.begin(), FLines.end(), [c](const TWString& line) {
+    return line.LineText.find(c) != std::u16string::npos;
+  });
 }
 
 std::u16string TWideStrings::Strings(int index) const {

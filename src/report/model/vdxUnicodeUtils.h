@@ -42,6 +42,8 @@ public:
   void Insert(int index, std::u16string_view s);
   // The first line equal to s, code unit by code unit; -1 when none.
   int IndexOf(std::u16string_view s) const;
+  // Whether some line holds the code unit c, without joining the text.
+  bool Holds(char16_t c) const;
   // Empty outside 0..Count-1.
   std::u16string Strings(int index) const;
   void SetStrings(int index, std::u16string_view s) { Insert(index, s); }

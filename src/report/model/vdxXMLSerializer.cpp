@@ -156,6 +156,15 @@ void ForEachAttribute(std::string_view text, TApply apply) {
   }
 }
 
+// Whether an attribute string sets a memo's whole text, in any of the forms ApplyPair reads.
+bool SetsMemoText(std::string_view text) {
+  bool found = false;
+  ForEachAttribute(text, [&found](std::string_view name, std::string_view) {
+    found = found || name == "u" || name == "x" || name == "Text";
+  });
+  return found;
+}
+
 }  // namespace
 
 TvdxXMLSerializer::TvdxXMLSerializer(TStream* stream)
@@ -648,9 +657,18 @@ TComponent* TvdxXMLSerializer::ReadComponentLine(TComponent* owner, const TvdxCo
     FCurrentName = NameOf(component);
     // The properties were found on the line's class, which a made object always has.
     const bool sameClass = ClassOf(component) == line.Class;
-    for (const TvdxComponentAttribute& attribute : line.Attributes)
+    // A memo's text given again in the later attributes replaces the line's whole, so the
+    // line's is not set first (a prepared memo carries its own text with every page).
+    auto* object = ClassCast<TvdxComponent>(component);
+    const bool textReplaced = object && object->AsMemoText() && SetsMemoText(moreAttributes);
+    for (const TvdxComponentAttribute& attribute : line.Attributes) {
+      if (textReplaced && attribute.Name == "Text") continue;
       ApplyAttribute(component, attribute.Name, attribute.Value, sameClass ? &attribute : nullptr);
-    AttributesToObject(moreAttributes, component);
+    }
+    // As AttributesToObject, with the name for messages already taken.
+    ForEachAttribute(moreAttributes, [&](std::string_view name, std::string_view value) {
+      ApplyAttribute(component, name, value);
+    });
   });
 }
 

@@ -9,6 +9,8 @@
 #include "banded/RLModules.h"
 #include "dbase/DBaseLibrary.h"
 #include "interchange/RLBRemessaRetorno.h"
+#include "report/designer/vdxPropEditors.h"
+#include "report/designer/vdxrcDesgn.h"
 #include "report/engine/gui/vdxPreview_Form.h"
 #include "report/engine/gui/vdxPrintDialog.h"
 #include "report/engine/vdxReportEngine.h"
@@ -35,7 +37,8 @@ struct TLibraryStart {
 // the dBase tables, the script languages and the script's class-library and graphics bindings,
 // the report model's string tables, its PNG pictures, its forms and its component editors; then
 // the report engine, which gives pages the current printer's defaults, and its forms and the
-// preview window reports open; then the exports' string table and their forms.
+// preview window reports open; then the exports' string table and their forms; last the designer's
+// property editors.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
@@ -53,6 +56,8 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterPreviewForm, UnregisterPreviewForm},
     {RegisterReportExports, UnregisterReportExports},
     {RegisterReportExportForms, UnregisterReportExportForms},
+    {RegisterDesignerTexts, UnregisterDesignerTexts},
+    {RegisterPropertyEditors, UnregisterPropertyEditors},
 };
 
 void TearDownFirst(std::size_t count) {

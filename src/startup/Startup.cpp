@@ -35,10 +35,10 @@ struct TLibraryStart {
 // Building order: the banded library's filters before the slips, whose outputs write through
 // them; the interchange files, which publish their operations on the slips' bank classes; then
 // the dBase tables, the script languages and the script's class-library and graphics bindings,
-// the report model's string tables, its PNG pictures, its forms and its component editors; then
-// the report engine, which gives pages the current printer's defaults, and its forms and the
-// preview window reports open; then the exports' string table and their forms; last the designer's
-// property editors.
+// the report model's string tables and the designer's texts (which the model's messages and forms
+// use), its PNG pictures, its forms and its component editors; then the report engine, which
+// gives pages the current printer's defaults, and its forms and the preview window reports open;
+// then the exports' string table and their forms; last the designer's property editors.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
@@ -48,6 +48,7 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterClassesScripting, UnregisterClassesScripting},
     {RegisterGraphicsScripting, UnregisterGraphicsScripting},
     {RegisterReportModel, UnregisterReportModel},
+    {RegisterDesignerTexts, UnregisterDesignerTexts},
     {RegisterPngImage, UnregisterPngImage},
     {RegisterReportModelForms, UnregisterReportModelForms},
     {RegisterComponentEditors, UnregisterComponentEditors},
@@ -56,7 +57,6 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterPreviewForm, UnregisterPreviewForm},
     {RegisterReportExports, UnregisterReportExports},
     {RegisterReportExportForms, UnregisterReportExportForms},
-    {RegisterDesignerTexts, UnregisterDesignerTexts},
     {RegisterPropertyEditors, UnregisterPropertyEditors},
 };
 

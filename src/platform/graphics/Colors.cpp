@@ -179,29 +179,11 @@ constexpr TIdentMapEntry CursorNames[] = {
 
 }  // namespace
 
-void GetCharsetValues(const std::function<void(const std::string& name)>& proc) {
-  for (const TIdentMapEntry& entry : CharsetNames) proc(entry.Name);
-}
+std::span<const TIdentMapEntry> ColorNameMap() { return colors_detail::ColorNames; }
 
-bool CharsetToIdent(std::int32_t charset, std::string& ident) {
-  return IntToIdent(charset, ident, CharsetNames);
-}
+std::span<const TIdentMapEntry> CharsetNameMap() { return CharsetNames; }
 
-bool IdentToCharset(std::string_view ident, std::int32_t& charset) {
-  return IdentToInt(ident, charset, CharsetNames);
-}
-
-void GetCursorValues(const std::function<void(const std::string& name)>& proc) {
-  for (const TIdentMapEntry& entry : CursorNames) proc(entry.Name);
-}
-
-bool CursorToIdent(TCursor cursor, std::string& ident) {
-  return IntToIdent(cursor, ident, CursorNames);
-}
-
-bool IdentToCursor(std::string_view ident, TCursor& cursor) {
-  return IdentToInt(ident, cursor, CursorNames);
-}
+std::span<const TIdentMapEntry> CursorNameMap() { return CursorNames; }
 
 std::string ColorToString(TColor color) {
   std::string result;

@@ -106,10 +106,11 @@ bool IntToIdent(std::int32_t value, std::string& ident, std::span<const TIdentMa
 // The value of a name, compared without regard to case; false for an unknown name.
 bool IdentToInt(std::string_view ident, std::int32_t& value, std::span<const TIdentMapEntry> map);
 
-// The font charsets by their names ("ANSI_CHARSET"), in the order GetCharsetValues lists them.
-void GetCharsetValues(const std::function<void(const std::string& name)>& proc);
-bool CharsetToIdent(std::int32_t charset, std::string& ident);
-bool IdentToCharset(std::string_view ident, std::int32_t& charset);
+// The names of the colours (the order GetColorValues lists), of the font charsets
+// ("ANSI_CHARSET") and of the screen cursors ("crHandPoint"), for IntToIdent and IdentToInt.
+std::span<const TIdentMapEntry> ColorNameMap();
+std::span<const TIdentMapEntry> CharsetNameMap();
+std::span<const TIdentMapEntry> CursorNameMap();
 
 // The platform's screen cursor numbers; the report model adds its own above 0.
 using TCursor = std::int32_t;
@@ -135,7 +136,3 @@ inline constexpr TCursor crAppStart = -19;
 inline constexpr TCursor crHelp = -20;
 inline constexpr TCursor crHandPoint = -21;
 inline constexpr TCursor crSizeAll = -22;
-// The cursors by their names ("crHandPoint").
-void GetCursorValues(const std::function<void(const std::string& name)>& proc);
-bool CursorToIdent(TCursor cursor, std::string& ident);
-bool IdentToCursor(std::string_view ident, TCursor& cursor);

@@ -214,23 +214,23 @@ void TvdxComponentProperty::FillValues() {
     if (object != first && object->ClassType()->InheritsFrom(wanted)) AddValue(object->Name());
 }
 
-std::string TvdxColorProperty::ValueText() const {
+std::string TvdxNamedIntegerProperty::ValueText() const {
   std::string name;
-  const auto color = TColor(ReadOrd());
-  return ColorToIdent(color, name) ? name : IntToStr(color);
+  const auto value = int32_t(ReadOrd());
+  return IntToIdent(value, name, NameMap()) ? name : IntToStr(value);
 }
 
-void TvdxColorProperty::SetValueText(const std::string& text) {
-  TColor color = 0;
-  if (IdentToColor(text, color))
-    WriteOrd(color);
+void TvdxNamedIntegerProperty::SetValueText(const std::string& text) {
+  int32_t value = 0;
+  if (IdentToInt(text, value, NameMap()))
+    WriteOrd(value);
   else
     TvdxIntegerProperty::SetValueText(text);
 }
 
-void TvdxColorProperty::FillValues() {
+void TvdxNamedIntegerProperty::FillValues() {
   TvdxPropertyEditor::FillValues();
-  GetColorValues([this](const std::string& name) { AddValue(name); });
+  for (const TIdentMapEntry& entry : NameMap()) AddValue(entry.Name);
 }
 
 bool TvdxColorProperty::Edit() {
@@ -270,24 +270,6 @@ bool TvdxFontProperty::Edit() {
 void TvdxFontNameProperty::FillValues() {
   TvdxPropertyEditor::FillValues();
   for (const TFontFamily& family : ListFontFamilies()) AddValue(family.Name);
-}
-
-std::string TvdxFontCharsetProperty::ValueText() const {
-  std::string name;
-  return CharsetToIdent(int32_t(ReadOrd()), name) ? name : IntToStr(ReadOrd());
-}
-
-void TvdxFontCharsetProperty::SetValueText(const std::string& text) {
-  int32_t charset = 0;
-  if (IdentToCharset(text, charset))
-    WriteOrd(charset);
-  else
-    TvdxIntegerProperty::SetValueText(text);
-}
-
-void TvdxFontCharsetProperty::FillValues() {
-  TvdxPropertyEditor::FillValues();
-  GetCharsetValues([this](const std::string& name) { AddValue(name); });
 }
 
 std::string TvdxModalResultProperty::ValueText() const {
@@ -343,24 +325,6 @@ void TvdxShortCutProperty::FillValues() {
   TvdxPropertyEditor::FillValues();
   AddValue(ShortCutNoneText);
   for (TShortCut shortCut : ShortCutChoices()) AddValue(ShortCutToText(shortCut));
-}
-
-std::string TvdxCursorProperty::ValueText() const {
-  std::string name;
-  return CursorToIdent(int32_t(ReadOrd()), name) ? name : IntToStr(ReadOrd());
-}
-
-void TvdxCursorProperty::SetValueText(const std::string& text) {
-  TCursor cursor = 0;
-  if (IdentToCursor(text, cursor))
-    WriteOrd(cursor);
-  else
-    TvdxIntegerProperty::SetValueText(text);
-}
-
-void TvdxCursorProperty::FillValues() {
-  TvdxPropertyEditor::FillValues();
-  GetCursorValues([this](const std::string& name) { AddValue(name); });
 }
 
 std::string TvdxDateTimeProperty::ValueText() const {

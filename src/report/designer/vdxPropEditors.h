@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Colors.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/ShortCuts.h"
 #include "platform/rtl/StringList.h"
@@ -168,19 +170,32 @@ public:
   TvdxEditorAttributes Attributes() const override { return 0; }
 };
 
-class TvdxColorProperty : public TvdxIntegerProperty {
+// An integer shown by its name in a platform name table, else as the number; the list holds the
+// table's names.
+class TvdxNamedIntegerProperty : public TvdxIntegerProperty {
 public:
   using TvdxIntegerProperty::TvdxIntegerProperty;
-  TvdxEditorAttributes Attributes() const override {
-    return eaMultiSelect | eaValueList | eaOwnerDrawn;
-  }
   std::string ValueText() const override;
   void SetValueText(const std::string& text) override;
   void FillValues() override;
+
+protected:
+  virtual std::span<const TIdentMapEntry> NameMap() const = 0;
+};
+
+class TvdxColorProperty : public TvdxNamedIntegerProperty {
+public:
+  using TvdxNamedIntegerProperty::TvdxNamedIntegerProperty;
+  TvdxEditorAttributes Attributes() const override {
+    return eaMultiSelect | eaValueList | eaOwnerDrawn;
+  }
   // Opens the platform's colour dialog on the current colour; true when a colour was chosen.
   bool Edit() override;
   void DrawListItem(TCanvas& canvas, int index, const TRect& rect) override;
   void DrawValue(TCanvas& canvas, const TRect& rect) override;
+
+protected:
+  std::span<const TIdentMapEntry> NameMap() const override { return ColorNameMap(); }
 };
 
 class TvdxFontProperty : public TvdxClassProperty {
@@ -203,15 +218,15 @@ public:
   void FillValues() override;
 };
 
-class TvdxFontCharsetProperty : public TvdxIntegerProperty {
+class TvdxFontCharsetProperty : public TvdxNamedIntegerProperty {
 public:
-  using TvdxIntegerProperty::TvdxIntegerProperty;
+  using TvdxNamedIntegerProperty::TvdxNamedIntegerProperty;
   TvdxEditorAttributes Attributes() const override {
     return eaMultiSelect | eaValueList | eaSortedList;
   }
-  std::string ValueText() const override;
-  void SetValueText(const std::string& text) override;
-  void FillValues() override;
+
+protected:
+  std::span<const TIdentMapEntry> NameMap() const override { return CharsetNameMap(); }
 };
 
 class TvdxModalResultProperty : public TvdxIntegerProperty {
@@ -233,15 +248,15 @@ public:
   void FillValues() override;
 };
 
-class TvdxCursorProperty : public TvdxIntegerProperty {
+class TvdxCursorProperty : public TvdxNamedIntegerProperty {
 public:
-  using TvdxIntegerProperty::TvdxIntegerProperty;
+  using TvdxNamedIntegerProperty::TvdxNamedIntegerProperty;
   TvdxEditorAttributes Attributes() const override {
     return eaMultiSelect | eaValueList | eaSortedList;
   }
-  std::string ValueText() const override;
-  void SetValueText(const std::string& text) override;
-  void FillValues() override;
+
+protected:
+  std::span<const TIdentMapEntry> NameMap() const override { return CursorNameMap(); }
 };
 
 // The shortcuts the shortcut editor offers after "(None)", in their order.

@@ -69,6 +69,12 @@ TEST(DsgnIntfTest, EditorOfTheClassElseOfTheLastRegisteredAncestor) {
   EXPECT_EQ(editors.FindEditor(TvdxCustomDBDataSet::StaticClass()), general);
   EXPECT_EQ(editors.FindEditor(TTplView::StaticClass()), general);
   EXPECT_EQ(TvdxComponentEditorCollection().FindEditor(TTplView::StaticClass()), nullptr);
+  // Editors of two other families leave a class of neither without one.
+  TvdxComponentEditorCollection families;
+  families.Register(TTplView::StaticClass(), general);
+  families.Register(TvdxDataSet::StaticClass(), forData);
+  EXPECT_EQ(families.FindEditor(TvdxPage::StaticClass()), nullptr);
+  EXPECT_EQ(families.FindEditor(TvdxUserDataSet::StaticClass()), forData);
   EXPECT_EQ(&ComponentEditorRegistry(), &ComponentEditorRegistry());
 }
 

@@ -11,13 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/graphics/ShortCuts.h"
 #include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 #include "service/KVCtrls.h"
-
-// A key with its modifiers as the platform stored it: the key code, plus 0x2000 for Shift,
-// 0x4000 for Ctrl and 0x8000 for Alt.
-using TShortCut = std::uint16_t;
 
 PUBLISHED_ENUM(TGlyphKind, gkCustom, gkDefault, gkDropDown, gkEllipsis);
 // dkPlatform: a folder picker with DialogOptions; dkWin32: the folder browser of FileUtil.h.

@@ -9,6 +9,8 @@
 #include "banded/RLModules.h"
 #include "dbase/DBaseLibrary.h"
 #include "interchange/RLBRemessaRetorno.h"
+#include "report/designer/vdxPropEditors.h"
+#include "report/designer/vdxrcDesgn.h"
 #include "report/engine/gui/vdxPreview_Form.h"
 #include "report/engine/gui/vdxPrintDialog.h"
 #include "report/engine/vdxReportEngine.h"
@@ -34,10 +36,11 @@ struct TLibraryStart {
 // Building order: the banded library's filters before the slips, whose outputs write through
 // them; the interchange files, which publish their operations on the slips' bank classes; then
 // the dBase tables, the script languages, the service's script function and the script's
-// class-library and graphics bindings, the report model's string tables, its PNG pictures, its
-// forms and its component editors; then the report engine, which gives pages the current
-// printer's defaults, and its forms and the preview window reports open; then the exports'
-// string table and their forms.
+// class-library and graphics bindings, the report model's string tables and the designer's texts
+// (which the model's messages and forms use), its PNG pictures, its forms and its component
+// editors; then the report engine, which gives pages the current printer's defaults, and its
+// forms and the preview window reports open; then the exports' string table and their forms;
+// last the designer's property editors.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
@@ -48,6 +51,7 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterClassesScripting, UnregisterClassesScripting},
     {RegisterGraphicsScripting, UnregisterGraphicsScripting},
     {RegisterReportModel, UnregisterReportModel},
+    {RegisterDesignerTexts, UnregisterDesignerTexts},
     {RegisterPngImage, UnregisterPngImage},
     {RegisterReportModelForms, UnregisterReportModelForms},
     {RegisterComponentEditors, UnregisterComponentEditors},
@@ -56,6 +60,7 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterPreviewForm, UnregisterPreviewForm},
     {RegisterReportExports, UnregisterReportExports},
     {RegisterReportExportForms, UnregisterReportExportForms},
+    {RegisterPropertyEditors, UnregisterPropertyEditors},
 };
 
 void TearDownFirst(std::size_t count) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/SysStrings.h"
 
 namespace colors_detail {
@@ -45,12 +46,7 @@ constexpr std::array<TColor, 31> SchemeColors = {
     RGB(212, 208, 200),  // menu bar
 };
 
-struct TColorName {
-  TColor Color;
-  const char* Name;
-};
-
-constexpr TColorName ColorNames[] = {
+constexpr TIdentMapEntry ColorNames[] = {
     {clBlack, "clBlack"},
     {clMaroon, "clMaroon"},
     {clGreen, "clGreen"},
@@ -119,8 +115,16 @@ void GetColorValues(const std::function<void(const std::string& name)>& proc) {
 }
 
 bool ColorToIdent(TColor color, std::string& ident) {
-  for (const auto& entry : colors_detail::ColorNames) {
-    if (entry.Color == color) {
+  return IntToIdent(color, ident, colors_detail::ColorNames);
+}
+
+bool IdentToColor(std::string_view ident, TColor& color) {
+  return IdentToInt(ident, color, colors_detail::ColorNames);
+}
+
+bool IntToIdent(std::int32_t value, std::string& ident, std::span<const TIdentMapEntry> map) {
+  for (const TIdentMapEntry& entry : map) {
+    if (entry.Value == value) {
       ident = entry.Name;
       return true;
     }
@@ -128,15 +132,58 @@ bool ColorToIdent(TColor color, std::string& ident) {
   return false;
 }
 
-bool IdentToColor(std::string_view ident, TColor& color) {
-  for (const auto& entry : colors_detail::ColorNames) {
+bool IdentToInt(std::string_view ident, std::int32_t& value, std::span<const TIdentMapEntry> map) {
+  for (const TIdentMapEntry& entry : map) {
     if (SameText(ident, entry.Name)) {
-      color = entry.Color;
+      value = entry.Value;
       return true;
     }
   }
   return false;
 }
+
+namespace {
+
+constexpr TIdentMapEntry CharsetNames[] = {
+    {ANSI_CHARSET, "ANSI_CHARSET"},
+    {DEFAULT_CHARSET, "DEFAULT_CHARSET"},
+    {SYMBOL_CHARSET, "SYMBOL_CHARSET"},
+    {MAC_CHARSET, "MAC_CHARSET"},
+    {SHIFTJIS_CHARSET, "SHIFTJIS_CHARSET"},
+    {HANGEUL_CHARSET, "HANGEUL_CHARSET"},
+    {JOHAB_CHARSET, "JOHAB_CHARSET"},
+    {GB2312_CHARSET, "GB2312_CHARSET"},
+    {CHINESEBIG5_CHARSET, "CHINESEBIG5_CHARSET"},
+    {GREEK_CHARSET, "GREEK_CHARSET"},
+    {TURKISH_CHARSET, "TURKISH_CHARSET"},
+    {VIETNAMESE_CHARSET, "VIETNAMESE_CHARSET"},
+    {HEBREW_CHARSET, "HEBREW_CHARSET"},
+    {ARABIC_CHARSET, "ARABIC_CHARSET"},
+    {BALTIC_CHARSET, "BALTIC_CHARSET"},
+    {RUSSIAN_CHARSET, "RUSSIAN_CHARSET"},
+    {THAI_CHARSET, "THAI_CHARSET"},
+    {EASTEUROPE_CHARSET, "EASTEUROPE_CHARSET"},
+    {OEM_CHARSET, "OEM_CHARSET"},
+};
+
+constexpr TIdentMapEntry CursorNames[] = {
+    {crDefault, "crDefault"},     {crNone, "crNone"},           {crArrow, "crArrow"},
+    {crCross, "crCross"},         {crIBeam, "crIBeam"},         {crSizeNESW, "crSizeNESW"},
+    {crSizeNS, "crSizeNS"},       {crSizeNWSE, "crSizeNWSE"},   {crSizeWE, "crSizeWE"},
+    {crUpArrow, "crUpArrow"},     {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},
+    {crNoDrop, "crNoDrop"},       {crHSplit, "crHSplit"},       {crVSplit, "crVSplit"},
+    {crMultiDrag, "crMultiDrag"}, {crSQLWait, "crSQLWait"},     {crNo, "crNo"},
+    {crAppStart, "crAppStart"},   {crHelp, "crHelp"},           {crHandPoint, "crHandPoint"},
+    {crSizeAll, "crSizeAll"},
+};
+
+}  // namespace
+
+std::span<const TIdentMapEntry> ColorNameMap() { return colors_detail::ColorNames; }
+
+std::span<const TIdentMapEntry> CharsetNameMap() { return CharsetNames; }
+
+std::span<const TIdentMapEntry> CursorNameMap() { return CursorNames; }
 
 std::string ColorToString(TColor color) {
   std::string result;

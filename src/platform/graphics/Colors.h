@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -94,3 +95,44 @@ bool IdentToColor(std::string_view ident, TColor& color);
 std::string ColorToString(TColor color);
 // A name or an integer text ("$FF", "255"); raises EConvertError for anything else.
 TColor StringToColor(std::string_view text);
+
+// A table of names for numbers, as the colours, font charsets and cursors are named.
+struct TIdentMapEntry {
+  std::int32_t Value;
+  const char* Name;
+};
+// The name of value in map; false when it has none.
+bool IntToIdent(std::int32_t value, std::string& ident, std::span<const TIdentMapEntry> map);
+// The value of a name, compared without regard to case; false for an unknown name.
+bool IdentToInt(std::string_view ident, std::int32_t& value, std::span<const TIdentMapEntry> map);
+
+// The names of the colours (the order GetColorValues lists), of the font charsets
+// ("ANSI_CHARSET") and of the screen cursors ("crHandPoint"), for IntToIdent and IdentToInt.
+std::span<const TIdentMapEntry> ColorNameMap();
+std::span<const TIdentMapEntry> CharsetNameMap();
+std::span<const TIdentMapEntry> CursorNameMap();
+
+// The platform's screen cursor numbers; the report model adds its own above 0.
+using TCursor = std::int32_t;
+inline constexpr TCursor crDefault = 0;
+inline constexpr TCursor crNone = -1;
+inline constexpr TCursor crArrow = -2;
+inline constexpr TCursor crCross = -3;
+inline constexpr TCursor crIBeam = -4;
+inline constexpr TCursor crSizeNESW = -6;
+inline constexpr TCursor crSizeNS = -7;
+inline constexpr TCursor crSizeNWSE = -8;
+inline constexpr TCursor crSizeWE = -9;
+inline constexpr TCursor crUpArrow = -10;
+inline constexpr TCursor crHourGlass = -11;
+inline constexpr TCursor crDrag = -12;
+inline constexpr TCursor crNoDrop = -13;
+inline constexpr TCursor crHSplit = -14;
+inline constexpr TCursor crVSplit = -15;
+inline constexpr TCursor crMultiDrag = -16;
+inline constexpr TCursor crSQLWait = -17;
+inline constexpr TCursor crNo = -18;
+inline constexpr TCursor crAppStart = -19;
+inline constexpr TCursor crHelp = -20;
+inline constexpr TCursor crHandPoint = -21;
+inline constexpr TCursor crSizeAll = -22;

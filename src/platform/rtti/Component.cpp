@@ -53,7 +53,9 @@ void TPersistent::DefineProperties(TFiler&) {}
 
 TClass TComponent::StaticClass() {
   return DefineClass<TComponent, TPersistent>("TComponent", [](TClassBuilder<TComponent>& c) {
-    c.Prop("Name", &TComponent::Name, &TComponent::SetName).Stored(false);
+    c.Prop("Name", &TComponent::Name, &TComponent::SetName)
+        .TypeName("TComponentName")
+        .Stored(false);
     c.Prop("Tag", &TComponent::Tag, &TComponent::SetTag).Default(0);
   });
 }

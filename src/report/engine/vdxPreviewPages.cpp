@@ -10,6 +10,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/graphics/Colors.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/DateTime.h"
@@ -1107,8 +1108,6 @@ void TvdxPreviewPages::ExportView(TExportWalk& walk, TvdxComponent* obj) {
 // ---- the preview's mouse
 
 namespace {
-
-constexpr int crHandPoint = -21;
 
 // Hints are "short|long"; without a bar both parts are the whole text.
 std::string ShortHint(const std::string& hint) { return hint.substr(0, hint.find('|')); }

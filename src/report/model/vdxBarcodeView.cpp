@@ -76,7 +76,7 @@ TClass TvdxBarCodeView::StaticClass() {
         c.Prop("BrushStyle", &B::BrushStyle).Default(bsSolid);
         c.Prop("CalcCheckSum", &B::CalcCheckSum).Default(false);
         c.Prop("Color", &B::Color).TypeName("TColor").Default(clTransparent);
-        c.Prop("Cursor", &B::Cursor).Default(0);
+        c.Prop("Cursor", &B::Cursor).TypeName("TCursor").Default(0);
         c.Prop("DataField", &B::DataField);
         c.Prop("DataSetName", &B::DataSetName, &B::SetDataSetName);
         c.Prop("Expression", &B::Expression);

@@ -29,7 +29,7 @@ TClass TvdxCheckBoxView::StaticClass() {
         c.Prop("Checked", &V::Checked).Default(true);
         c.Prop("CheckStyle", &V::CheckStyle);
         c.Prop("Color", &V::Color).TypeName("TColor").Default(clTransparent);
-        c.Prop("Cursor", &V::Cursor).Default(0);
+        c.Prop("Cursor", &V::Cursor).TypeName("TCursor").Default(0);
         c.Prop("DataField", &V::DataField);
         c.Prop("DataSetName", &V::DataSetName, &V::SetDataSetName);
         c.Prop("Expression", &V::Expression);

@@ -71,9 +71,9 @@ TClass TvdxBand::StaticClass() {
     c.Prop("Vertical", &B::Vertical).Default(false);
     c.Prop("Visible", &B::Visible, &B::SetVisible).Default(true);
     c.Prop("Width", &B::Width, &B::SetWidth);
-    c.Prop("OnAfterCalcHeight", &B::OnAfterCalcHeight);
-    c.Prop("OnAfterPrint", &B::OnAfterPrint);
-    c.Prop("OnBeforePrint", &B::OnBeforePrint);
+    c.Prop("OnAfterCalcHeight", &B::OnAfterCalcHeight).TypeName("TvdxNotifyEvent");
+    c.Prop("OnAfterPrint", &B::OnAfterPrint).TypeName("TvdxNotifyEvent");
+    c.Prop("OnBeforePrint", &B::OnBeforePrint).TypeName("TvdxNotifyEvent");
   });
 }
 
@@ -264,7 +264,7 @@ TClass TvdxDataBand::StaticClass() {
     c.Prop("KeepTogether", &D::KeepTogether).Default(false);
     c.Prop("PrintIfDetailEmpty", &D::PrintIfDetailEmpty).Default(false);
     c.Prop("RowCount", &D::RowCount, &D::SetRowCount).Default(0);
-    c.Prop("OnMasterDetail", &D::OnMasterDetail);
+    c.Prop("OnMasterDetail", &D::OnMasterDetail).TypeName("TvdxNotifyEvent");
   });
 }
 

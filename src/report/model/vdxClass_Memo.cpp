@@ -160,7 +160,7 @@ TClass TvdxCustomMemoView::StaticClass() {
         using M = TvdxCustomMemoView;
         c.Prop("FirstParaBreak", &M::FirstParaBreak).Default(false);
         c.Prop("LastParaBreak", &M::LastParaBreak).Default(false);
-        c.Prop("Cursor", &M::Cursor).Default(0);
+        c.Prop("Cursor", &M::Cursor).TypeName("TCursor").Default(0);
         c.Prop("TagStr", &M::TagStr);
         c.Prop("URL", &M::URL);
       });

@@ -214,7 +214,7 @@ TClass TvdxPictureView::StaticClass() {
         c.Prop("AutoSize", &P::AutoSize, &P::SetAutoSize).Default(false);
         c.Prop("Center", &P::Center).Default(false);
         c.Prop("Color", &P::Color).TypeName("TColor").Default(clWhite);
-        c.Prop("Cursor", &P::Cursor).Default(0);
+        c.Prop("Cursor", &P::Cursor).TypeName("TCursor").Default(0);
         c.Prop("DataField", &P::DataField);
         c.Prop("DataSetName", &P::DataSetName, &P::SetDataSetName);
         c.Prop("FileLink", &P::FileLink);
@@ -361,7 +361,7 @@ TClass TvdxShapeView::StaticClass() {
     using S = TvdxShapeView;
     c.Prop("BrushStyle", &S::BrushStyle).Default(bsSolid);
     c.Prop("Color", &S::Color).TypeName("TColor").Default(clTransparent);
-    c.Prop("Cursor", &S::Cursor).Default(0);
+    c.Prop("Cursor", &S::Cursor).TypeName("TCursor").Default(0);
     c.Prop("Curve", &S::Curve).Default(0);
     c.Prop("Frame", &S::Frame, &S::SetFrame);
     c.Prop("Shape", &S::Shape).Default(skRectangle);

@@ -261,11 +261,11 @@ TClass TvdxView::StaticClass() {
         .Default(TvdxRestrictions{})
         .TypeName("TvdxRestrictions");
     c.Prop("Visible", &V::Visible, &V::SetVisible).Default(true);
-    c.Prop("OnAfterData", &V::OnAfterData);
-    c.Prop("OnAfterPrint", &V::OnAfterPrint);
-    c.Prop("OnBeforePrint", &V::OnBeforePrint);
-    c.Prop("OnPreviewClick", &V::OnPreviewClick);
-    c.Prop("OnPreviewDblClick", &V::OnPreviewDblClick);
+    c.Prop("OnAfterData", &V::OnAfterData).TypeName("TvdxNotifyEvent");
+    c.Prop("OnAfterPrint", &V::OnAfterPrint).TypeName("TvdxNotifyEvent");
+    c.Prop("OnBeforePrint", &V::OnBeforePrint).TypeName("TvdxNotifyEvent");
+    c.Prop("OnPreviewClick", &V::OnPreviewClick).TypeName("TvdxPreviewClickEvent");
+    c.Prop("OnPreviewDblClick", &V::OnPreviewDblClick).TypeName("TvdxPreviewClickEvent");
     c.Prop("Hint", &V::Hint);
     c.Prop("ShowHint", &V::ShowHint).Default(false);
   });

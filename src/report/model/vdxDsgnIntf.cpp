@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/SysStrings.h"
 #include "report/model/vdxDataSets.h"
 
 void TvdxObjectCollection::RegisterObject(TClass classRef, TBitmap* buttonBmp, int kind,
@@ -27,6 +28,12 @@ void TvdxObjectCollection::RegisterObject(TClass classRef, TBitmap* buttonBmp, i
                     flags, kind});
 }
 
+void TvdxObjectCollection::RegisterCategory(std::string categoryName, TBitmap* buttonBmp,
+                                            std::string buttonHint, int imageIndex) {
+  FItems.push_back(
+      {nullptr, buttonBmp, imageIndex, std::move(categoryName), std::move(buttonHint), 0, 0});
+}
+
 void TvdxObjectCollection::Unregister(TClass classRef) {
   std::erase_if(FItems,
                 [classRef](const TvdxObjectItem& item) { return item.ClassRef == classRef; });
@@ -48,6 +55,66 @@ TvdxComponentEditorClass TvdxComponentEditorCollection::FindEditor(TClass compon
   for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
     if (componentClass->InheritsFrom(it->first)) return it->second;
   return nullptr;
+}
+
+void TvdxPropertyEditorCollection::Register(std::string propertyType, TClass objectClass,
+                                            std::string propertyName,
+                                            TvdxPropertyEditorClass editorClass) {
+  FItems.push_back({std::move(propertyType), objectClass, std::move(propertyName), editorClass});
+}
+
+void TvdxPropertyEditorCollection::RegisterEventEditor(TvdxPropertyEditorClass editorClass) {
+  FItems.push_back({{}, nullptr, {}, editorClass});
+  FEventEditorIndex = Count() - 1;
+}
+
+int TvdxPropertyEditorCollection::FindEditor(std::string_view propertyType, const TObject* object,
+                                             std::string_view propertyName) const {
+  const std::string type = LowerCase(propertyType);
+  if (type.starts_with("tvdx") && type.ends_with("event")) return FEventEditorIndex;
+  const TClass objectClass = ClassOf(object);
+  int typeOnly = -1;
+  for (int i = Count() - 1; i >= 0; --i) {
+    const TvdxPropertyEditorItem& item = FItems[size_t(i)];
+    if (item.ObjectClass) {
+      if (objectClass && objectClass->InheritsFrom(item.ObjectClass) &&
+          SameText(item.MatchName, propertyName))
+        return i;
+    } else if (item.PropertyType == propertyType) {
+      if (item.MatchName.empty())
+        typeOnly = i;
+      else if (SameText(item.MatchName, propertyName))
+        return i;
+    }
+  }
+  return typeOnly;
+}
+
+void TvdxPropertyEditorCollection::Clear() {
+  FItems.clear();
+  FEventEditorIndex = -1;
+}
+
+void HideProperties(TClass objectClass, std::string_view names) {
+  size_t start = 0;
+  while (start <= names.size()) {
+    const size_t end = std::min(names.find(';', start), names.size());
+    PropertyEditorRegistry().Register({}, objectClass,
+                                      std::string(names.substr(start, end - start)), nullptr);
+    start = end + 1;
+  }
+}
+
+void TvdxWizardCollection::Register(TvdxWizardClass wizardClass, int imageIndex) {
+  for (const TvdxWizardItem& item : FItems)
+    if (item.WizardClass == wizardClass) return;
+  FItems.push_back({wizardClass, nullptr, imageIndex, false});
+}
+
+void TvdxWizardCollection::Unregister(TvdxWizardClass wizardClass) {
+  std::erase_if(FItems, [wizardClass](const TvdxWizardItem& item) {
+    return item.WizardClass == wizardClass;
+  });
 }
 
 void TvdxExportFilterCollection::Register(TvdxCustomExportFilter* filter) {
@@ -83,5 +150,15 @@ TvdxComponentEditorCollection& ComponentEditorRegistry() {
 
 TvdxExportFilterCollection& ExportFilterRegistry() {
   static TvdxExportFilterCollection registry;
+  return registry;
+}
+
+TvdxPropertyEditorCollection& PropertyEditorRegistry() {
+  static TvdxPropertyEditorCollection registry;
+  return registry;
+}
+
+TvdxWizardCollection& WizardRegistry() {
+  static TvdxWizardCollection registry;
   return registry;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtti/ClassInfo.h"
@@ -16,6 +17,8 @@ class TvdxComponent;
 class TvdxComponentEditor;
 class TvdxCustomDesigner;
 class TvdxCustomExportFilter;
+class TvdxCustomWizard;
+class TvdxPropertyEditor;
 class TvdxReport;
 
 // The palette kinds of object entries.
@@ -41,6 +44,10 @@ public:
   // of its family: datasets and databases 1, dialog objects 4, report objects 2.
   void RegisterObject(TClass classRef, TBitmap* buttonBmp, int kind, int imageIndex, int flags,
                       std::string categoryName, std::string buttonHint);
+  // Appends a toolbar category entry (no class, flags and kind 0); categories are never
+  // repeats of one another.
+  void RegisterCategory(std::string categoryName, TBitmap* buttonBmp, std::string buttonHint,
+                        int imageIndex);
   // Removes every entry of the class; the others keep their order.
   void Unregister(TClass classRef);
   int Count() const { return int(FItems.size()); }
@@ -67,6 +74,70 @@ public:
 
 private:
   std::vector<std::pair<TClass, TvdxComponentEditorClass>> FItems;
+};
+
+// Makes a property editor working for designer (report/designer's TvdxPropertyEditor); the
+// caller owns it.
+using TvdxPropertyEditorClass = TvdxPropertyEditor* (*)(TvdxCustomDesigner* designer);
+
+struct TvdxPropertyEditorItem {
+  // The declared type name of the property records it applies to ("TColor"); empty for any.
+  std::string PropertyType;
+  TClass ObjectClass = nullptr;
+  std::string MatchName;
+  // Null hides the matching properties from the inspector.
+  TvdxPropertyEditorClass EditorClass = nullptr;
+};
+
+// Which editor edits which property: by type, by type and name, or by class and name.
+class TvdxPropertyEditorCollection {
+public:
+  // Appends; no duplicate check.
+  void Register(std::string propertyType, TClass objectClass, std::string propertyName,
+                TvdxPropertyEditorClass editorClass);
+  // Appends an item with only the editor and makes it the editor of every script event.
+  void RegisterEventEditor(TvdxPropertyEditorClass editorClass);
+  // The index of the item that applies to the property, -1 when none. An event type (a name
+  // "Tvdx...Event") takes the event editor alone. Otherwise the most recent name-specific item
+  // wins over every type-only one, and among type-only items the first registered is used.
+  int FindEditor(std::string_view propertyType, const TObject* object,
+                 std::string_view propertyName) const;
+  // Empties the registry (at shutdown), the event editor included.
+  void Clear();
+  int Count() const { return int(FItems.size()); }
+  const TvdxPropertyEditorItem& GetItems(int index) const { return FItems.at(size_t(index)); }
+  int EventEditorIndex() const { return FEventEditorIndex; }
+
+private:
+  std::vector<TvdxPropertyEditorItem> FItems;
+  int FEventEditorIndex = -1;
+};
+
+// Hides the properties named in names (separated by ";") of objectClass and its descendants.
+void HideProperties(TClass objectClass, std::string_view names);
+
+// Makes a wizard for the designer window owner.
+using TvdxWizardClass = TvdxCustomWizard* (*)(TComponent* owner);
+
+struct TvdxWizardItem {
+  TvdxWizardClass WizardClass = nullptr;
+  TBitmap* Bitmap = nullptr;
+  int ImageIndex = -1;
+  bool OnToolbar = false;
+};
+
+// The wizards of the new-item list, in registration order.
+class TvdxWizardCollection {
+public:
+  // Nothing when the wizard is registered already.
+  void Register(TvdxWizardClass wizardClass, int imageIndex);
+  // Removes every item of the wizard; the others keep their order.
+  void Unregister(TvdxWizardClass wizardClass);
+  int Count() const { return int(FItems.size()); }
+  const TvdxWizardItem& GetItems(int index) const { return FItems.at(size_t(index)); }
+
+private:
+  std::vector<TvdxWizardItem> FItems;
 };
 
 // The export filters alive in the program, in the order they were made. Filters are made and
@@ -97,3 +168,5 @@ inline TvdxDesignerClass DesignerClass = nullptr;
 TvdxObjectCollection& ObjectRegistry();
 TvdxComponentEditorCollection& ComponentEditorRegistry();
 TvdxExportFilterCollection& ExportFilterRegistry();
+TvdxPropertyEditorCollection& PropertyEditorRegistry();
+TvdxWizardCollection& WizardRegistry();

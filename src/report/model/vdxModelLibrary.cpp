@@ -85,7 +85,6 @@ void RegisterVdxClass() {
 void RegisterReportModel() {
   TvdxResources& resources = GlobalResources();
   resources.AddXML(ClassStringTable());
-  resources.AddXML(DesignerStringTable());
   RegisterVdxClass();
   ObjectRegistry().RegisterObject(TvdxBarCodeView::StaticClass(), nullptr, 0, 23, 0, "", "");
   ObjectRegistry().RegisterObject(TvdxCheckBoxView::StaticClass(), nullptr, 0, 24, 0, "", "");

@@ -124,10 +124,10 @@ TClass TvdxReport::StaticClass() {
     c.Prop("ScriptText", &R::ScriptText, &R::SetScriptText);
     c.Prop("ShowProgress", &R::ShowProgress).Default(true);
     c.Prop("StoreInDFM", &R::StoreInDFM).Default(true);
-    c.Prop("OnRunDialogs", &R::OnRunDialogs);
-    c.Prop("OnStartReport", &R::OnStartReport);
-    c.Prop("OnStopReport", &R::OnStopReport);
-    c.Prop("OnReportPrint", &R::OnReportPrint);
+    c.Prop("OnRunDialogs", &R::OnRunDialogs).TypeName("TvdxRunDialogsEvent");
+    c.Prop("OnStartReport", &R::OnStartReport).TypeName("TvdxNotifyEvent");
+    c.Prop("OnStopReport", &R::OnStopReport).TypeName("TvdxNotifyEvent");
+    c.Prop("OnReportPrint", &R::OnReportPrint).TypeName("TvdxNotifyEvent");
   });
 }
 

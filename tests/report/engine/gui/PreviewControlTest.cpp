@@ -39,6 +39,7 @@
 #include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
+#include "report/designer/vdxrcDesgn.h"
 #include "report/model/vdxResData.h"
 #include "support/PreparedReport.h"
 #include "support/RaisedMessage.h"

@@ -31,6 +31,7 @@
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
+#include "report/designer/vdxrcDesgn.h"
 #include "report/model/vdxResData.h"
 #include "support/ScratchFolder.h"
 

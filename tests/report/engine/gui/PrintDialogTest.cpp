@@ -26,6 +26,7 @@
 #include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
+#include "report/designer/vdxrcDesgn.h"
 #include "report/model/vdxResData.h"
 #include "support/UiDouble.h"
 

@@ -11,6 +11,7 @@
 #include "platform/gui/QtBridge.h"
 #include "report/export/vdxrcExports.h"
 #include "report/model/vdxRes.h"
+#include "report/designer/vdxrcDesgn.h"
 #include "report/model/vdxResData.h"
 
 inline std::string Ansi(const QString& text) { return QStringToAnsi(text); }

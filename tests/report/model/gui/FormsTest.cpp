@@ -20,6 +20,7 @@
 #include "report/model/gui/vdxForms.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
+#include "report/designer/vdxrcDesgn.h"
 #include "report/model/vdxResData.h"
 
 namespace {

@@ -1,0 +1,18 @@
+// The designer's texts: its string table (window captions, hints, menus, messages, palette
+// descriptions, the report model's forms' texts; keys whose text belongs to a window this system
+// lacks are left out and show as themselves) and the object inspector's description table, one
+// English sentence per property ("prop" + name, or "prop" + name + "." + class name for a text
+// of one class). A language file replaces them like any other text. The start-up list adds both.
+#pragma once
+
+#include <string_view>
+
+// The string table as XML, compiled in from res/vdxrcDesgn.xml.
+std::string_view DesignerStringTable();
+// The description table as XML, compiled in from res/vdxrcInsp.xml.
+std::string_view InspectorDescriptionTable();
+
+// Adds both tables to the program's string table. The teardown has nothing of its own to undo:
+// the report model's teardown frees the whole table.
+void RegisterDesignerTexts();
+void UnregisterDesignerTexts();

@@ -18,6 +18,7 @@
 #include "report/model/gui/vdxForms.h"
 #include "report/model/vdxModelLibrary.h"
 #include "report/model/vdxpngimage.h"
+#include "script/gui/qs_iformsrtti.h"
 #include "script/qs_iclassesrtti.h"
 #include "script/qs_igraphicsrtti.h"
 #include "script/qs_tools.h"
@@ -44,6 +45,7 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterScriptLanguages, UnregisterScriptLanguages},
     {RegisterClassesScripting, UnregisterClassesScripting},
     {RegisterGraphicsScripting, UnregisterGraphicsScripting},
+    {RegisterFormsScripting, UnregisterFormsScripting},
     {RegisterReportModel, UnregisterReportModel},
     {RegisterPngImage, UnregisterPngImage},
     {RegisterReportModelForms, UnregisterReportModelForms},

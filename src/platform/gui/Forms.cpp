@@ -26,6 +26,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtl/Threads.h"
+#include "platform/rtti/Published.h"
 #include "platform/ui/UiService.h"
 
 TApplication* Application = nullptr;
@@ -210,7 +211,23 @@ void TApplication::Terminate() {
   QCoreApplication::exit(0);
 }
 
+TClass TApplication::StaticClass() {
+  return DefineClass<TApplication, TComponent>("TApplication", [](TClassBuilder<TApplication>&) {});
+}
+
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void TApplication::Minimize() {
+  if (FHeadless) return;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible()) window->showMinimized();
+}
+
+void TApplication::Restore() {
+  if (FHeadless) return;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isMinimized()) window->showNormal();
+}
 
 int TApplication::MessageBox(std::string_view text, std::string_view caption, int flags) {
   return MessageBoxFlags(text, caption, flags);

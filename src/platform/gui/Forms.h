@@ -33,6 +33,8 @@ public:
   TApplication(int& argc, char** argv, bool headless);
   // Frees the forms and other owned components, last created first, then the Qt object.
   ~TApplication() override;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
 
   // True when the environment names a display (DISPLAY, WAYLAND_DISPLAY) or a Qt platform
   // plugin (QT_QPA_PLATFORM, which may be one that draws off screen).
@@ -50,6 +52,10 @@ public:
   bool Terminated() const { return FTerminated; }
   // Handles every message waiting (timers, input, painting), then returns.
   void ProcessMessages();
+  // Minimizes every visible window of the program, and shows them as they were again; nothing
+  // without a display.
+  void Minimize();
+  void Restore();
 
   // Shows text in a box titled caption, with the flags' buttons and icon, through the UI service
   // (MessageBoxFlags of UiService.h), and returns the ID of the button chosen. Headless, the

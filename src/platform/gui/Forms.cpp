@@ -267,6 +267,18 @@ void TApplication::Log(std::string_view subject, std::string_view message) const
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) { SetVisible(false); }
 
+TClass TForm::StaticClass() {
+  return DefineClass<TForm, TWinControl>("TForm", [](TClassBuilder<TForm>& c) {
+    c.Prop("ModalResult", &TForm::ModalResult, &TForm::SetModalResult);
+    c.Prop("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview);
+    c.Prop("OnShow", &TForm::OnShow);
+    c.Prop("OnActivate", &TForm::OnActivate);
+    c.Prop("OnCloseQuery", &TForm::OnCloseQuery);
+    c.Prop("OnClose", &TForm::OnClose);
+    c.Prop("OnKeyPress", &TForm::OnKeyPress);
+  });
+}
+
 TForm::~TForm() {
   DestroyComponents();
   DestroyWidgets();

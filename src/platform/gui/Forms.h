@@ -106,6 +106,9 @@ class TForm : public TWinControl {
 public:
   // A hidden form, sizeable, with every border icon.
   explicit TForm(TComponent* owner);
+  // Published: ModalResult, KeyPreview and the events, what scripts set and bind.
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
   // Frees the owned components (and their widgets) before the window.
   ~TForm() override;
 

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtti/ClassInfo.h"
+#include "script/qs_events.h"
 #include "script/qs_script.h"
 
 namespace qs_iformsrtti {
@@ -96,6 +99,29 @@ TFunctions::TFunctions(TqsScript& script) : TqsDispatchModule(script) {
   for (const TEnumeration& e : Enumerations)
     e.IsSet ? Script.AddEnumSet(e.Type, e.Names) : Script.AddEnum(e.Type, e.Names);
 
+  TqsClassVariable& control = *Script.AddClass(TControl::StaticClass(), "TComponent");
+  control.AddProperty("Parent", "TWinControl", PropertyGetter(), PropertySetter());
+  for (const char* syntax : {"procedure Hide", "procedure Show",
+                             "procedure SetBounds(ALeft, ATop, AWidth, AHeight: Integer)"})
+    control.AddMethod(syntax, MethodHandler());
+  control.AddEvent("OnClick", EventAdapter<TqsNotifyEvent>);
+  Script.AddClass(TWinControl::StaticClass(), "TControl");
+  Script.AddClass(TGroupBox::StaticClass(), "TWinControl");
+  Script.AddClass(TLabel::StaticClass(), "TControl");
+  Script.AddClass(TEdit::StaticClass(), "TWinControl");
+  Script.AddClass(TComboBox::StaticClass(), "TWinControl");
+  Script.AddClass(TButton::StaticClass(), "TWinControl");
+  Script.AddClass(TCheckBox::StaticClass(), "TWinControl");
+  TqsClassVariable& form = *Script.AddClass(TForm::StaticClass(), "TWinControl");
+  for (const char* syntax :
+       {"procedure Close", "procedure Hide", "procedure Show", "function ShowModal: Integer"})
+    form.AddMethod(syntax, MethodHandler());
+  form.AddEvent("OnActivate", EventAdapter<TqsNotifyEvent>);
+  form.AddEvent("OnClose", EventAdapter<TqsCloseEvent>);
+  form.AddEvent("OnCloseQuery", EventAdapter<TqsCloseQueryEvent>);
+  form.AddEvent("OnKeyPress", EventAdapter<TqsKeyPressEvent>);
+  form.AddEvent("OnShow", EventAdapter<TqsNotifyEvent>);
+
   TqsClassVariable& application = *Script.AddClass(TApplication::StaticClass(), "TComponent");
   for (const char* syntax :
        {"procedure Minimize", "procedure ProcessMessages", "procedure Restore"})
@@ -109,7 +135,27 @@ std::unique_ptr<TqsRTTIModule> TFunctions::Create(TqsScript& script) {
 }
 
 Variant TFunctions::CallMethod(TObject* instance, TClass classType, const std::string& name,
-                               TqsMethodHelper&) {
+                               TqsMethodHelper& caller) {
+  if (auto* form = dynamic_cast<TForm*>(instance); form && classType == TForm::StaticClass()) {
+    if (name == "CLOSE")
+      form->Close();
+    else if (name == "HIDE")
+      form->Hide();
+    else if (name == "SHOW")
+      form->Show();
+    else if (name == "SHOWMODAL")
+      return Variant(form->ShowModal());
+    return Variant(0);
+  }
+  if (auto* control = dynamic_cast<TControl*>(instance);
+      control && classType == TControl::StaticClass()) {
+    if (name == "HIDE" || name == "SHOW")
+      control->SetVisible(name == "SHOW");
+    else if (name == "SETBOUNDS")
+      control->SetBounds(caller.GetParam(0).AsInteger(), caller.GetParam(1).AsInteger(),
+                         caller.GetParam(2).AsInteger(), caller.GetParam(3).AsInteger());
+    return Variant(0);
+  }
   auto* application = dynamic_cast<TApplication*>(instance);
   if (classType != TApplication::StaticClass() || !application) return Variant(0);
   if (name == "MINIMIZE")
@@ -121,13 +167,24 @@ Variant TFunctions::CallMethod(TObject* instance, TClass classType, const std::s
   return Variant(0);
 }
 
-Variant TFunctions::GetProp(TObject*, TClass classType, const std::string& name) {
+Variant TFunctions::GetProp(TObject* instance, TClass classType, const std::string& name) {
   if (classType == TApplication::StaticClass() && name == "EXENAME")
     return Variant(ApplicationExeName());
+  auto* control = dynamic_cast<TControl*>(instance);
+  if (control && classType == TControl::StaticClass() && name == "PARENT")
+    return Variant(static_cast<const TObject*>(control->Parent()));
   return Variant(0);
 }
 
-void TFunctions::SetProp(TObject*, TClass, const std::string&, const Variant&) {}
+void TFunctions::SetProp(TObject* instance, TClass classType, const std::string& name,
+                         const Variant& value) {
+  auto* control = dynamic_cast<TControl*>(instance);
+  if (!control || classType != TControl::StaticClass() || name != "PARENT") return;
+  TObject* parent = ObjectArgument(value);
+  auto* window = dynamic_cast<TWinControl*>(parent);
+  if (parent && !window) throw EInvalidCast(rttitext::InvalidCast);
+  control->SetParent(window);
+}
 
 }  // namespace qs_iformsrtti
 

@@ -3,10 +3,16 @@
 // object, and the module's place after the graphics binding's.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <string>
 
+#include "GuiTestSupport.h"
 #include "ScriptTestSupport.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Files.h"
@@ -98,6 +104,50 @@ TEST_F(ScriptFormsBinding, TheApplicationObject) {
   EXPECT_TRUE(handled);
   // Nothing is shown, so there is nothing to minimize or restore: both simply return.
   EXPECT_EQ(Run("", "Application.Minimize; Application.Restore; Result := 2;").AsInteger(), 2);
+}
+
+// A form a script builds and shows modally; the test types, ticks and clicks OK once it is up.
+TEST_F(ScriptFormsBinding, AModalFormBuiltByAScript) {
+  int closeQueries = 0;
+  WhenModalAppears([&](QWidget* window) {
+    QLineEdit* edit = window->findChild<QLineEdit*>();
+    QCheckBox* box = window->findChild<QCheckBox*>();
+    ASSERT_TRUE(edit && box);
+    QTest::keyClicks(edit, "abc");
+    QTest::keyClick(box, Qt::Key_Space);
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+      if (button->text() == "OK") {
+        // The first OK is refused by OnCloseQuery: the form stays up for the second.
+        QTest::mouseClick(button, Qt::LeftButton);
+        closeQueries = 1;
+        QTimer::singleShot(50, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+      }
+  });
+  Script.Clear();
+  Script.Lines.SetText(
+      "var f: TForm; e: TEdit; c: TCheckBox; ok: TButton; Asked, Ticked, Parented: Integer;\n"
+      "  Outcome: String;\n"
+      "procedure CheckClose(Sender: TObject; var CanClose: Boolean);\n"
+      "begin Asked := Asked + 1; CanClose := Asked > 1; end;\n"
+      "begin\n"
+      "f := TForm.Create(nil); f.Caption := 'Pedido'; f.SetBounds(0, 0, 300, 140);\n"
+      "e := TEdit.Create(f); e.Parent := f; e.SetBounds(10, 10, 200, 24);\n"
+      "c := TCheckBox.Create(f); c.Parent := f; c.Caption := 'Urgente';\n"
+      "c.SetBounds(10, 44, 200, 24);\n"
+      "ok := TButton.Create(f); ok.Parent := f; ok.Caption := 'OK'; ok.ModalResult := mrOk;\n"
+      "ok.SetBounds(10, 80, 90, 28);\n"
+      "f.OnCloseQuery := 'CheckClose';\n"
+      "Outcome := IntToStr(f.ShowModal) + ' ' + e.Text;\n"
+      "if c.Checked then Ticked := 1;\n"
+      "if ok.Parent = f then Parented := 1;\n"
+      "Outcome := Outcome + Format(' %d %d %d', [Ticked, Asked, Parented]);\n"
+      "f.OnCloseQuery := '0'; f.Free;\n"
+      "end.");
+  ASSERT_TRUE(Script.Compile()) << Script.ErrorMessage << " at " << Script.ErrorPosition;
+  Script.Execute();
+  const std::string result = VarToStr(Script.Find("Outcome")->GetValue());
+  EXPECT_EQ(closeQueries, 1);
+  EXPECT_EQ(result, "1 abc 1 2 1");
 }
 
 TEST_F(ScriptFormsBinding, TheModuleComesAfterTheGraphicsBinding) {

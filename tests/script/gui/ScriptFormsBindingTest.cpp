@@ -113,6 +113,7 @@ TEST_F(ScriptFormsBinding, AModalFormBuiltByAScript) {
     QLineEdit* edit = window->findChild<QLineEdit*>();
     QCheckBox* box = window->findChild<QCheckBox*>();
     ASSERT_TRUE(edit && box);
+    ExpectCaptionsWhole(window);
     QTest::keyClicks(edit, "abc");
     QTest::keyClick(box, Qt::Key_Space);
     for (QPushButton* button : window->findChildren<QPushButton*>())

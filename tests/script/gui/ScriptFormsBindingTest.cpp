@@ -151,6 +151,26 @@ TEST_F(ScriptFormsBinding, AModalFormBuiltByAScript) {
   EXPECT_EQ(result, "1 abc 1 2 1");
 }
 
+// Mistakes a template's script may make: each raises its error, which the script can catch.
+TEST_F(ScriptFormsBinding, BadInputRaisesItsError) {
+  struct Case {
+    const char* body;
+    const char* caught;
+  };
+  const Case cases[] = {
+      {"f.OnCloseQuery := 'mrOk';", "Exception: Event handler must be a procedure"},
+      {"s := TStringList.Create; b.Parent := s;", "EInvalidCast: Invalid class typecast"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    EXPECT_EQ(Caught("var f: TForm; b: TButton; s: Variant;",
+                     std::string("f := TForm.Create(nil); b := TButton.Create(f); b.Parent := f;\n"
+                                 "try\n") +
+                         c.body + "\nfinally f.Free; end;"),
+              c.caught);
+  }
+}
+
 TEST_F(ScriptFormsBinding, TheModuleComesAfterTheGraphicsBinding) {
   const auto& list = RTTIModuleList();
   auto graphics = std::find(list.begin(), list.end(), &qs_igraphicsrtti::TFunctions::Create);

@@ -192,8 +192,8 @@ TqsComponentHelper::TqsComponentHelper(TComponent& component)
 
 Variant TqsComponentHelper::GetValue() { return Variant(FComponent.Get()); }
 
-TqsEventHelper::TqsEventHelper(std::string name)
-    : TqsCustomHelper(std::move(name), "", fvtString) {}
+TqsEventHelper::TqsEventHelper(std::string name, TqsEventAdapterClass adapter)
+    : TqsCustomHelper(std::move(name), "", fvtString), FAdapter(adapter) {}
 
 Variant TqsEventHelper::GetValue() { return Variant(""); }
 
@@ -212,7 +212,9 @@ void TqsEventHelper::SetValue(const Variant& value) {
     SetEventHandler(instance, event, nullptr);
     return;
   }
-  auto adapter = std::make_unique<TqsCustomEvent>(*instance, *event, *proc);
+  std::unique_ptr<TqsCustomEvent> adapter =
+      FAdapter ? FAdapter(*instance, *event, *proc)
+               : std::make_unique<TqsCustomEvent>(*instance, *event, *proc);
   SetEventHandler(instance, event, adapter->Handler());
   OwningScript->AddEventAdapter(std::move(adapter));
 }
@@ -222,7 +224,7 @@ TqsCustomEvent::TqsCustomEvent(TObject& instance, const TPropInfo& event, TqsPro
       FEvent(event),
       FProc(&proc),
       FHandler(std::make_shared<TEventHandler>(
-          proc.EntryName, this, [this](std::span<Variant> args) { CallHandler(args); })) {}
+          proc.EntryName, this, [this](std::span<Variant> args) { HandleEvent(args); })) {}
 
 TqsCustomEvent::~TqsCustomEvent() {
   TObject* instance = FInstance.Get();
@@ -380,8 +382,8 @@ TqsMethodHelper* TqsClassVariable::AddConstructor(std::string_view syntax,
   return constructor;
 }
 
-TqsEventHelper* TqsClassVariable::AddEvent(const std::string& name) {
-  return AddMember(std::make_unique<TqsEventHelper>(name));
+TqsEventHelper* TqsClassVariable::AddEvent(const std::string& name, TqsEventAdapterClass adapter) {
+  return AddMember(std::make_unique<TqsEventHelper>(name, adapter));
 }
 
 TqsPropertyHelper* TqsClassVariable::AddProperty(const std::string& name,

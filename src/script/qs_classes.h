@@ -114,15 +114,26 @@ private:
   TObjectRef FComponent;
 };
 
-// An event of the instance: assigning a procedure's name binds it, assigning "0" unbinds it.
-// Reads as the empty string.
+class TqsCustomEvent;
+class TqsProcVariable;
+// Makes the adapter that binds a procedure to an event of one shape (qs_events.h).
+using TqsEventAdapterClass = std::unique_ptr<TqsCustomEvent> (*)(TObject& instance,
+                                                                 const TPropInfo& event,
+                                                                 TqsProcVariable& proc);
+
+// An event of the instance: assigning a procedure's name binds it through the adapter, assigning
+// "0" unbinds it. Reads as the empty string.
 class TqsEventHelper : public TqsCustomHelper {
 public:
-  explicit TqsEventHelper(std::string name);
+  // Without an adapter class the procedure gets the event's arguments as the platform gives them.
+  explicit TqsEventHelper(std::string name, TqsEventAdapterClass adapter = nullptr);
   Variant GetValue() override;
   // Raises "Event handler must be a procedure" when the name is no script procedure visible
   // from OwningScript.
   void SetValue(const Variant& value) override;
+
+private:
+  TqsEventAdapterClass FAdapter;
 };
 
 // The element accessor of an array variable: reads and writes the parent's stored Variant
@@ -166,7 +177,7 @@ public:
   // Constructor"; its DeclarationText stays the text given.
   TqsMethodHelper* AddConstructor(std::string_view syntax, TqsCallMethodHelperEvent handler);
   TqsMethodHelper* AddMethod(std::string_view syntax, TqsCallMethodHelperEvent handler);
-  TqsEventHelper* AddEvent(const std::string& name);
+  TqsEventHelper* AddEvent(const std::string& name, TqsEventAdapterClass adapter = nullptr);
   // Read-only without a setter.
   TqsPropertyHelper* AddProperty(const std::string& name, const std::string& typeName,
                                  TqsGetPropertyEvent getter, TqsSetPropertyEvent setter = {});
@@ -218,6 +229,10 @@ public:
   void CallHandler(std::span<Variant> args);
 
   const TEventHandlerPtr& Handler() const { return FHandler; }
+
+protected:
+  // Runs when the event fires; this one hands the event's arguments over as they are.
+  virtual void HandleEvent(std::span<Variant> args) { CallHandler(args); }
 
 private:
   TObjectRef FInstance;

@@ -20,6 +20,7 @@
 #include "report/model/gui/vdxForms.h"
 #include "report/model/vdxModelLibrary.h"
 #include "report/model/vdxpngimage.h"
+#include "script/gui/qs_iformsrtti.h"
 #include "script/qs_iclassesrtti.h"
 #include "script/qs_igraphicsrtti.h"
 #include "script/qs_tools.h"
@@ -50,6 +51,7 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterServiceScripting, UnregisterServiceScripting},
     {RegisterClassesScripting, UnregisterClassesScripting},
     {RegisterGraphicsScripting, UnregisterGraphicsScripting},
+    {RegisterFormsScripting, UnregisterFormsScripting},
     {RegisterReportModel, UnregisterReportModel},
     {RegisterDesignerTexts, UnregisterDesignerTexts},
     {RegisterPngImage, UnregisterPngImage},

@@ -8,6 +8,7 @@
 
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtti/Published.h"
 
 namespace {
 namespace guicontrols_detail {
@@ -23,6 +24,32 @@ QString TipText(const std::string& hint) {
 }  // namespace
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
+
+TClass TControl::StaticClass() {
+  return DefineClass<TControl, TComponent>("TControl", [](TClassBuilder<TControl>& c) {
+    c.Prop(
+        "Left", &TControl::Left,
+        +[](TControl& t, int v) { t.SetBounds(v, t.Top(), t.Width(), t.Height()); });
+    c.Prop(
+        "Top", &TControl::Top,
+        +[](TControl& t, int v) { t.SetBounds(t.Left(), v, t.Width(), t.Height()); });
+    c.Prop(
+        "Width", &TControl::Width,
+        +[](TControl& t, int v) { t.SetBounds(t.Left(), t.Top(), v, t.Height()); });
+    c.Prop(
+        "Height", &TControl::Height,
+        +[](TControl& t, int v) { t.SetBounds(t.Left(), t.Top(), t.Width(), v); });
+    c.Prop(
+        "Caption", +[](const TControl& t) { return t.Caption(); },
+        +[](TControl& t, std::string v) { t.SetCaption(v); });
+    c.Prop(
+        "Hint", +[](const TControl& t) { return t.Hint(); },
+        +[](TControl& t, std::string v) { t.SetHint(v); });
+    c.Prop("Enabled", &TControl::Enabled, &TControl::SetEnabled);
+    c.Prop("Visible", &TControl::Visible, &TControl::SetVisible);
+    c.Prop("OnClick", &TControl::OnClick);
+  });
+}
 
 TControl::~TControl() {
   DestroyWidgets();
@@ -100,6 +127,10 @@ void TControl::ApplyCommon() {
 }
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+TClass TWinControl::StaticClass() {
+  return DefineClass<TWinControl, TControl>("TWinControl", [](TClassBuilder<TWinControl>&) {});
+}
 
 TWinControl::~TWinControl() {
   DestroyWidgets();

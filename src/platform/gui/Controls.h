@@ -19,6 +19,9 @@ public:
   explicit TControl(TComponent* owner);
   // Leaves the parent and frees the widget.
   ~TControl() override;
+  // Published: bounds, Caption, Hint, Enabled, Visible and OnClick, what scripts set.
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
 
   TWinControl* Parent() const { return FParent; }
   // Moves the control into parent's list (null: out of any); when the parent's widget exists,
@@ -87,6 +90,8 @@ public:
   explicit TWinControl(TComponent* owner);
   // Orphans the children (their widgets go first, while this widget still exists).
   ~TWinControl() override;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
 
   int ControlCount() const { return int(FControls.size()); }
   // The child at index; raises EListError "List index out of bounds (%d)".

@@ -26,6 +26,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtl/Threads.h"
+#include "platform/rtti/Published.h"
 #include "platform/ui/UiService.h"
 
 TApplication* Application = nullptr;
@@ -210,7 +211,23 @@ void TApplication::Terminate() {
   QCoreApplication::exit(0);
 }
 
+TClass TApplication::StaticClass() {
+  return DefineClass<TApplication, TComponent>("TApplication", [](TClassBuilder<TApplication>&) {});
+}
+
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void TApplication::Minimize() {
+  if (FHeadless) return;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible()) window->showMinimized();
+}
+
+void TApplication::Restore() {
+  if (FHeadless) return;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isMinimized()) window->showNormal();
+}
 
 int TApplication::MessageBox(std::string_view text, std::string_view caption, int flags) {
   return MessageBoxFlags(text, caption, flags);
@@ -249,6 +266,18 @@ void TApplication::Log(std::string_view subject, std::string_view message) const
 }
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) { SetVisible(false); }
+
+TClass TForm::StaticClass() {
+  return DefineClass<TForm, TWinControl>("TForm", [](TClassBuilder<TForm>& c) {
+    c.Prop("ModalResult", &TForm::ModalResult, &TForm::SetModalResult);
+    c.Prop("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview);
+    c.Prop("OnShow", &TForm::OnShow);
+    c.Prop("OnActivate", &TForm::OnActivate);
+    c.Prop("OnCloseQuery", &TForm::OnCloseQuery);
+    c.Prop("OnClose", &TForm::OnClose);
+    c.Prop("OnKeyPress", &TForm::OnKeyPress);
+  });
+}
 
 TForm::~TForm() {
   DestroyComponents();

@@ -33,6 +33,8 @@ public:
   TApplication(int& argc, char** argv, bool headless);
   // Frees the forms and other owned components, last created first, then the Qt object.
   ~TApplication() override;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
 
   // True when the environment names a display (DISPLAY, WAYLAND_DISPLAY) or a Qt platform
   // plugin (QT_QPA_PLATFORM, which may be one that draws off screen).
@@ -50,6 +52,10 @@ public:
   bool Terminated() const { return FTerminated; }
   // Handles every message waiting (timers, input, painting), then returns.
   void ProcessMessages();
+  // Minimizes every visible window of the program, and shows them as they were again; nothing
+  // without a display.
+  void Minimize();
+  void Restore();
 
   // Shows text in a box titled caption, with the flags' buttons and icon, through the UI service
   // (MessageBoxFlags of UiService.h), and returns the ID of the button chosen. Headless, the
@@ -100,6 +106,9 @@ class TForm : public TWinControl {
 public:
   // A hidden form, sizeable, with every border icon.
   explicit TForm(TComponent* owner);
+  // Published: ModalResult, KeyPreview and the events, what scripts set and bind.
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
   // Frees the owned components (and their widgets) before the window.
   ~TForm() override;
 

@@ -15,9 +15,15 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
+#include "platform/rtti/Published.h"
 
 TLabel::TLabel(TComponent* owner) : TControl(owner) {}
+
+TClass TLabel::StaticClass() {
+  return DefineClass<TLabel, TControl>("TLabel", [](TClassBuilder<TLabel>&) {});
+}
 
 void TLabel::SetFocusControl(TControl* control) {
   if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
@@ -52,6 +58,20 @@ void TLabel::Notification(TComponent* component, TOperation operation) {
 
 TButton::TButton(TComponent* owner) : TControl(owner) {}
 
+TClass TButton::StaticClass() {
+  return DefineClass<TButton, TControl>("TButton", [](TClassBuilder<TButton>& c) {
+    c.Prop("ModalResult", &TButton::ModalResult, &TButton::SetModalResult);
+  });
+}
+
+void TButton::Click() {
+  TControl::Click();
+  if (FModalResult == mrNone) return;
+  TWinControl* parent = Parent();
+  while (parent && !dynamic_cast<TForm*>(parent)) parent = parent->Parent();
+  if (parent) static_cast<TForm*>(parent)->SetModalResult(FModalResult);
+}
+
 QWidget* TButton::CreateWidget(QWidget* parentWidget) {
   auto* button = new QPushButton(parentWidget);
   QObject::connect(button, &QPushButton::clicked, [this] { RunEventHandler([this] { Click(); }); });
@@ -63,6 +83,12 @@ void TButton::ApplyCaption() {
 }
 
 TCheckBox::TCheckBox(TComponent* owner) : TControl(owner) {}
+
+TClass TCheckBox::StaticClass() {
+  return DefineClass<TCheckBox, TControl>("TCheckBox", [](TClassBuilder<TCheckBox>& c) {
+    c.Prop("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked);
+  });
+}
 
 void TCheckBox::SetChecked(bool value) {
   if (value == FChecked) return;
@@ -88,6 +114,15 @@ void TCheckBox::ApplyCaption() {
 }
 
 TEdit::TEdit(TComponent* owner) : TControl(owner) {}
+
+TClass TEdit::StaticClass() {
+  return DefineClass<TEdit, TControl>("TEdit", [](TClassBuilder<TEdit>& c) {
+    c.Prop(
+        "Text", +[](const TEdit& t) { return t.Text(); },
+        +[](TEdit& t, std::string v) { t.SetText(v); });
+    c.Prop("OnChange", &TEdit::OnChange);
+  });
+}
 
 void TEdit::SetText(std::string_view text) {
   if (text == FText) return;
@@ -166,6 +201,12 @@ QWidget* TSpinEdit::CreateWidget(QWidget* parentWidget) {
 
 TComboBox::TComboBox(TComponent* owner) : TControl(owner) {}
 
+TClass TComboBox::StaticClass() {
+  return DefineClass<TComboBox, TControl>("TComboBox", [](TClassBuilder<TComboBox>& c) {
+    c.Prop("ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex);
+  });
+}
+
 void TComboBox::Clear() {
   FItems.clear();
   FItemIndex = -1;
@@ -201,6 +242,10 @@ QWidget* TComboBox::CreateWidget(QWidget* parentWidget) {
 }
 
 TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {}
+
+TClass TGroupBox::StaticClass() {
+  return DefineClass<TGroupBox, TWinControl>("TGroupBox", [](TClassBuilder<TGroupBox>&) {});
+}
 
 QWidget* TGroupBox::CreateWidget(QWidget* parentWidget) { return new QGroupBox(parentWidget); }
 

@@ -11,6 +11,8 @@ class QSpinBox;
 class TLabel : public TControl {
 public:
   explicit TLabel(TComponent* owner);
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
   // The control that the caption's accelerator focuses; not owned, may be null.
   TControl* FocusControl() const { return FFocusControl; }
   void SetFocusControl(TControl* control);
@@ -28,15 +30,26 @@ private:
 class TButton : public TControl {
 public:
   explicit TButton(TComponent* owner);
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  // Not mrNone: a click also sets the form's ModalResult to it, ending a modal show.
+  int ModalResult() const { return FModalResult; }
+  void SetModalResult(int value) { FModalResult = value; }
+  void Click() override;
 
 protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void ApplyCaption() override;
+
+private:
+  int FModalResult = 0;
 };
 
 class TCheckBox : public TControl {
 public:
   explicit TCheckBox(TComponent* owner);
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
   bool Checked() const { return FChecked; }
   // Fires OnClick when the state changes, whoever changed it.
   void SetChecked(bool value);
@@ -52,6 +65,8 @@ private:
 class TEdit : public TControl {
 public:
   explicit TEdit(TComponent* owner);
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
   // The text (ANSI). Setting a different text fires OnChange.
   const std::string& Text() const { return FText; }
   void SetText(std::string_view text);
@@ -101,6 +116,8 @@ private:
 class TComboBox : public TControl {
 public:
   explicit TComboBox(TComponent* owner);
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
   const std::vector<std::string>& Items() const { return FItems; }
   // Removes every item; the selection becomes -1.
   void Clear();
@@ -120,6 +137,8 @@ private:
 class TGroupBox : public TWinControl {
 public:
   explicit TGroupBox(TComponent* owner);
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
 
 protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;

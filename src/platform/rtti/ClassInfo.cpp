@@ -650,6 +650,12 @@ int64_t published_detail::EnumOrdinalArg(const Variant& value, const TEnumInfo& 
   return ordinal;
 }
 
+char published_detail::CharArg(const Variant& value) {
+  if (!VarIsStr(value)) return FromOrd<char>(value.AsInt64());
+  std::string text = VarToStr(value);
+  return text.empty() ? '\0' : text[0];
+}
+
 TEventHandlerPtr GetEventHandler(const TObject* instance, const TPropInfo* prop) {
   return classinfo_impl::CheckKind(instance, prop, {tkMethod})->EventType()->Bound(instance, prop);
 }

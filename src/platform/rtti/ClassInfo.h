@@ -156,7 +156,9 @@ class TPropInfo;
 // One parameter of an event type: its type's published name ("TObject", "Boolean", "Integer",
 // "String", "Variant", an enumeration's or class's name, "Exception") and whether the handler's
 // value is written back. Objects are passed as object Variants, enumerations as their ordinal
-// (written back from an ordinal or an element name), exceptions as their message.
+// (written back from an ordinal or an element name), sets as the sum of their bits, a character
+// as a one-character text (written back from a text's first character or an ordinal),
+// exceptions as their message.
 struct TEventParam {
   std::string TypeName;
   bool IsVar = false;

@@ -19,8 +19,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/rtti/Collection.h"
 #include "platform/rtti/ClassInfo.h"
+#include "platform/rtti/Collection.h"
 
 namespace published_detail {
 
@@ -273,9 +273,9 @@ private:
 // A parameter whose new value the handler gives back: a non-const reference. An exception is
 // passed by reference only to avoid a copy; the handler sees its message.
 template <typename P>
-inline constexpr bool IsVarParam = std::is_lvalue_reference_v<P> &&
-                                   !std::is_const_v<std::remove_reference_t<P>> &&
-                                   !std::is_base_of_v<Exception, std::remove_cvref_t<P>>;
+inline constexpr bool IsVarParam =
+    std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> &&
+    !std::is_base_of_v<Exception, std::remove_cvref_t<P>>;
 
 template <typename D>
 std::string ParamTypeName() {
@@ -295,12 +295,20 @@ Variant ToEventArg(const D& value) {
     return Variant(value.Message());
   else if constexpr (std::is_enum_v<D>)
     return Variant(int(value));
+  else if constexpr (std::is_same_v<D, char>)
+    return Variant(std::string(1, value));
+  else if constexpr (SetTraits<D>::value)
+    return Variant(int64_t(value.Mask()));
   else
     return Variant(value);
 }
 
 // The ordinal a handler left in an enumeration parameter: a number or an element's name.
 int64_t EnumOrdinalArg(const Variant& value, const TEnumInfo& names);
+
+// The character a handler left in a var Char parameter: a text's first character (#0 for the
+// empty text, which a key handler uses to swallow the key) or an ordinal.
+char CharArg(const Variant& value);
 
 // The value a handler left in a var parameter of type D; raises the Variant's cast errors or
 // "Invalid property value" when it does not fit.
@@ -315,7 +323,9 @@ D FromEventArg(const Variant& value) {
     return value.AsBoolean();
   else if constexpr (std::is_enum_v<D>)
     return FromOrd<D>(EnumOrdinalArg(value, EnumTypeInfo(D{})));
-  else if constexpr (std::is_integral_v<D>)
+  else if constexpr (std::is_same_v<D, char>)
+    return CharArg(value);
+  else if constexpr (std::is_integral_v<D> || SetTraits<D>::value)
     return FromOrd<D>(value.AsInt64());
   else if constexpr (std::is_floating_point_v<D>)
     return D(value.AsDouble());

@@ -34,6 +34,7 @@ public:
           c.Prop("OnFormat", &TEventTestButton::OnFormat);
           c.Prop("OnError", &TEventTestButton::OnError);
           c.Prop("OnDone", &TEventTestButton::DoneEvent);
+          c.Prop("OnKey", &TEventTestButton::OnKey);
         });
   }
   TClass ClassType() const override { return StaticClass(); }
@@ -45,6 +46,7 @@ public:
   TFormatEvent OnFormat;
   std::function<void(TObject* sender, Exception& e, Variant& result)> OnError;
   TNotifyEvent OnDone;
+  std::function<void(TObject* sender, char& key, TTestFontStyles shift)> OnKey;
 };
 
 TEventHandlerPtr MakeHandler(const std::string& name, const TObject* owner, TEventCode code) {
@@ -150,6 +152,36 @@ TEST(Events, HandlersSeeTheArgumentsAndWriteVarParametersBack) {
   EXPECT_TRUE(result.GetElement(1) == Variant(1.5));
 }
 
+TEST(Events, CharactersTravelAsOneCharacterTextsAndSetsAsTheirBits) {
+  TEventTestButton button(nullptr);
+  Variant written;
+  std::vector<Variant> seen;
+  SetEventHandler(&button, "OnKey", MakeHandler("Key", nullptr, [&](auto args) {
+    seen.assign(args.begin(), args.end());
+    args[1] = written;
+  }));
+  struct Case {
+    Variant written;
+    char key;
+  };
+  const Case cases[] = {
+      {Variant("A"), 'A'}, {Variant("xyz"), 'x'}, {Variant(""), '\0'}, {Variant(66), 'B'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(VarToStr(c.written));
+    written = c.written;
+    char key = 'a';
+    button.OnKey(&button, key, TTestFontStyles{fsBold, fsUnderline});
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen[1] == Variant("a"));
+    EXPECT_EQ(seen[2].AsInteger(), 5);
+    EXPECT_EQ(key, c.key);
+  }
+  written = Variant(256);
+  char key = 'a';
+  EXPECT_EQ(MessageOf([&] { button.OnKey(&button, key, {}); }), "Invalid property value");
+  EXPECT_EQ(key, 'a');
+}
+
 TEST(Events, ValuesAVarParameterCannotHoldRaiseAndLeaveItAlone) {
   TEventTestButton button(nullptr);
   struct Case {
@@ -190,6 +222,7 @@ TEST(Events, ClassesListTheirEventsWithParameterTypes) {
         {"String", true},
         {"TTestAlign", true},
         {"Integer", false}}},
+      {"OnKey", {{"TObject", false}, {"Char", true}, {"set of TTestFontStyle", false}}},
   };
   std::vector<const TPropInfo*> listed = GetPropList(cls, TTypeKinds{tkMethod});
   ASSERT_EQ(listed.size(), std::size(events));

@@ -1,0 +1,31 @@
+// Controls, forms and the application object as scripts see them, with their constants: modal
+// results, cursors, border styles, alignments, virtual-key codes and the window enumerations.
+// A library of its own beside the script core, which stays free of widgets.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "script/qs_classes.h"
+
+namespace qs_iformsrtti {
+
+class TFunctions : public TqsDispatchModule {
+public:
+  explicit TFunctions(TqsScript& script);
+  static std::unique_ptr<TqsRTTIModule> Create(TqsScript& script);
+
+protected:
+  Variant CallMethod(TObject* instance, TClass classType, const std::string& name,
+                     TqsMethodHelper& caller) override;
+  Variant GetProp(TObject* instance, TClass classType, const std::string& name) override;
+  void SetProp(TObject* instance, TClass classType, const std::string& name,
+               const Variant& value) override;
+};
+
+}  // namespace qs_iformsrtti
+
+// Start-up: the module joins the module list at its rank (after the graphics binding's);
+// teardown removes it.
+void RegisterFormsScripting();
+void UnregisterFormsScripting();

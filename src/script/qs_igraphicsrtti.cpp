@@ -85,11 +85,8 @@ Variant CanvasMethod(TCanvas& canvas, const std::string& name, Args& a) {
 }  // namespace
 
 TFunctions::TFunctions(TqsScript& script) : TqsDispatchModule(script) {
-  GetColorValues([this](const std::string& name) {
-    TColor color = clNone;
-    IdentToColor(name, color);
-    Script.AddConst(name, "Integer", Variant(color));
-  });
+  for (const TIdentMapEntry& entry : ColorNameMap())
+    Script.AddConst(entry.Name, "Integer", Variant(TColor(entry.Value)));
   Script.AddEnumSet("TFontStyles", "fsBold, fsItalic, fsUnderline, fsStrikeout");
   Script.AddEnum("TFontPitch", "fpDefault, fpVariable, fpFixed");
   Script.AddEnum("TPenStyle",

@@ -110,10 +110,6 @@ TColor ColorToRGB(TColor color) {
   return colors_detail::SchemeColors[index];
 }
 
-void GetColorValues(const std::function<void(const std::string& name)>& proc) {
-  for (const auto& entry : colors_detail::ColorNames) proc(entry.Name);
-}
-
 bool ColorToIdent(TColor color, std::string& ident) {
   return IntToIdent(color, ident, colors_detail::ColorNames);
 }

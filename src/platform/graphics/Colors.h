@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -84,9 +83,6 @@ constexpr std::uint8_t GetBValue(TColor c) { return std::uint8_t((c >> 16) & 0xF
 // not have); every other value, clNone and clDefault included, is returned unchanged.
 TColor ColorToRGB(TColor color);
 
-// Calls proc with every colour name of the table, the standard colours first, then the system
-// colours alphabetically.
-void GetColorValues(const std::function<void(const std::string& name)>& proc);
 // The colour's name ("clRed", "clBtnFace", "clNone"); false when it has none.
 bool ColorToIdent(TColor color, std::string& ident);
 // The colour of a name, compared without regard to case; false for an unknown name.
@@ -106,7 +102,8 @@ bool IntToIdent(std::int32_t value, std::string& ident, std::span<const TIdentMa
 // The value of a name, compared without regard to case; false for an unknown name.
 bool IdentToInt(std::string_view ident, std::int32_t& value, std::span<const TIdentMapEntry> map);
 
-// The names of the colours (the order GetColorValues lists), of the font charsets
+// The names of the colours (the standard colours first, then the system colours
+// alphabetically), of the font charsets
 // ("ANSI_CHARSET") and of the screen cursors ("crHandPoint"), for IntToIdent and IdentToInt.
 std::span<const TIdentMapEntry> ColorNameMap();
 std::span<const TIdentMapEntry> CharsetNameMap();

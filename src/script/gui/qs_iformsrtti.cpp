@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/graphics/Colors.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Files.h"
@@ -24,15 +25,6 @@ constexpr TConstant Constants[] = {
     {"mrAbort", 3},        {"mrRetry", 4},        {"mrIgnore", 5},
     {"mrYes", 6},          {"mrNo", 7},           {"mrAll", 8},
     {"mrNoToAll", 9},      {"mrYesToAll", 10},
-
-    {"crDefault", 0},      {"crNone", -1},        {"crArrow", -2},
-    {"crCross", -3},       {"crIBeam", -4},       {"crSize", -22},
-    {"crSizeNESW", -6},    {"crSizeNS", -7},      {"crSizeNWSE", -8},
-    {"crSizeWE", -9},      {"crUpArrow", -10},    {"crHourGlass", -11},
-    {"crDrag", -12},       {"crNoDrop", -13},     {"crHSplit", -14},
-    {"crVSplit", -15},     {"crMultiDrag", -16},  {"crSQLWait", -17},
-    {"crNo", -18},         {"crAppStart", -19},   {"crHelp", -20},
-    {"crHandPoint", -21},  {"crSizeAll", -22},
 
     {"bsNone", 0},         {"bsSingle", 1},       {"bsSizeable", 2},
     {"bsDialog", 3},       {"bsToolWindow", 4},   {"bsSizeToolWin", 5},
@@ -90,6 +82,10 @@ constexpr TEnumeration Enumerations[] = {
 TFunctions::TFunctions(TqsScript& script) : TqsDispatchModule(script) {
   for (const TConstant& constant : Constants)
     Script.AddConst(constant.Name, "Integer", Variant(constant.Value));
+  for (const TIdentMapEntry& cursor : CursorNameMap())
+    Script.AddConst(cursor.Name, "Integer", Variant(cursor.Value));
+  // Scripts still name the old sizing cursor, the same as crSizeAll.
+  Script.AddConst("crSize", "Integer", Variant(int(crSizeAll)));
   for (int digit = 0; digit <= 9; ++digit)
     Script.AddConst("VK_NUMPAD" + std::to_string(digit), "Integer", Variant(VK_NUMPAD0 + digit));
   for (int key = 1; key <= 12; ++key)

@@ -35,6 +35,19 @@
 
 namespace {
 
+// Whether an export walk leaves a view of a rebuilt page as it was built, so that the next page
+// may read it again: a line, shape or memo that no alignment moves; the walk sizes memos to their
+// text, applies their highlight and expands their print macros.
+bool WalkLeavesAsBuilt(const TvdxComponent& object) {
+  const TClass cls = object.ClassType();
+  if (cls == TvdxLineView::StaticClass() || cls == TvdxShapeView::StaticClass())
+    return static_cast<const TvdxView&>(object).Align == baNone;
+  if (cls != TvdxMemoView::StaticClass()) return false;
+  const auto& memo = static_cast<const TvdxMemoView&>(object);
+  return memo.Align == baNone && !memo.AutoWidth && !memo.Highlight()->Active &&
+         !(memo.AllowExpressions && memo.Memo()->Holds(u'['));
+}
+
 constexpr std::string_view PreparedReportRoot = "preparedreport";
 constexpr std::string_view PreviewPagesElement = "previewpages";
 constexpr std::string_view AnchorsElement = "anchors";
@@ -412,6 +425,10 @@ std::unique_ptr<TvdxPage> TvdxPreviewPages::BuildPage(TvdxXMLItem& element, int 
     page->Assign(source);
   }
   page->SetName(source->Name());
+  if (FReuseObjects) {
+    FBuiltObjects.clear();
+    FBuiltPage = page.get();
+  }
   TvdxXMLSerializer serializer(nullptr);
   BuildObjects(serializer, element, page.get(), index);
   page->AlignChildren();
@@ -426,7 +443,8 @@ void TvdxPreviewPages::BuildObjects(TvdxXMLSerializer& serializer, const TvdxXML
     const TSourceObject* info = SourceInfo(source);
     TComponent* made = nullptr;
     if (info) {
-      made = serializer.ReadComponentLine(parent, info->OneLine, child.AttrText, true);
+      made = ReuseObject(serializer, source, parent, child.AttrText);
+      if (!made) made = serializer.ReadComponentLine(parent, info->OneLine, child.AttrText, true);
     } else {
       TClass cls = GetClass(child.TagName);
       if (!cls || !cls->InheritsFrom(TvdxComponent::StaticClass())) RaiseDamagedPage(index);
@@ -438,8 +456,40 @@ void TvdxPreviewPages::BuildObjects(TvdxXMLSerializer& serializer, const TvdxXML
     if (auto* picture = ClassCast<TvdxPictureView>(object);
         picture && !picture->Picture()->Graphic())
       PictureStore.RestorePicture(*picture);
+    if (FReuseObjects && source && child.Count() == 0 && WalkLeavesAsBuilt(*object))
+      FBuiltObjects.push_back({object, source, child.AttrText});
     BuildObjects(serializer, child, object, index);
   }
+}
+
+TvdxComponent* TvdxPreviewPages::ReuseObject(TvdxXMLSerializer& serializer,
+                                             const TvdxComponent* source, TvdxComponent* parent,
+                                             const std::string& attributes) {
+  const auto found = FKeptObjects.find(source);
+  if (found == FKeptObjects.end() || found->second.empty()) return nullptr;
+  TKeptObject kept = std::move(found->second.back());
+  found->second.pop_back();
+  // Attached first, as a new object is: a parent's font reaches it before its attributes.
+  kept.Object->SetParent(parent);
+  // One that does not fit leaves its parent again as it is freed.
+  if (!serializer.ReadAttributesAgain(parent, kept.Object.get(), kept.Attributes, attributes, true))
+    return nullptr;
+  return kept.Object.release();
+}
+
+void TvdxPreviewPages::KeepObjects(const TvdxPage* page) {
+  // What the page before left unused belongs to no page any more.
+  for (auto& [source, kept] : FKeptObjects) kept.clear();
+  if (page == FBuiltPage) {
+    // From the last: each leaves its parent from the back of its list.
+    for (auto built = FBuiltObjects.rbegin(); built != FBuiltObjects.rend(); ++built) {
+      built->Object->SetParent(nullptr);
+      FKeptObjects[built->Source].push_back(
+          {std::unique_ptr<TvdxComponent>(built->Object), std::move(built->Attributes)});
+    }
+  }
+  FBuiltObjects.clear();
+  FBuiltPage = nullptr;
 }
 
 void TvdxPreviewPages::GetPageSize(int index, int& width, int& height) {
@@ -1017,12 +1067,17 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
   // Finish closes the output also after a stop or an error.
   const auto finish = [&] {
     FExportedSourcePages.clear();
+    FReuseObjects = false;
+    FBuiltObjects.clear();
+    FBuiltPage = nullptr;
+    FKeptObjects.clear();
     if (preview) preview->HideWaitMessage();
     filter.Finish();
   };
   try {
     if (preview) preview->LockView();
     FExportedSourcePages.resize(size_t(SourcePageCount()));
+    FReuseObjects = !preview;
     for (int i = 0; i < GetPageCount(); i++) ExportPage(walk, i);
   } catch (...) {
     finish();
@@ -1084,6 +1139,7 @@ void TvdxPreviewPages::EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage*
     page->SetLeft(0);
     page->SetTop(0);
   } else {
+    if (FReuseObjects) KeepObjects(page);
     ClearPageCache();
     // The page is read once: with the file cache it goes back to the file, so that an export of
     // many pages keeps memory flat.

@@ -3,6 +3,7 @@
 // what objects stream for themselves (lists, collections) needs no second encoding here.
 #include "report/model/vdxXMLSerializer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/Graphics.h"
@@ -672,12 +673,37 @@ TComponent* TvdxXMLSerializer::ReadComponentLine(TComponent* owner, const TvdxCo
   });
 }
 
+bool TvdxXMLSerializer::ReadAttributesAgain(TComponent* owner, TComponent* component,
+                                            std::string_view previous, std::string_view attributes,
+                                            bool dropReferences) {
+  if (attributes == previous) return true;
+  std::vector<std::string_view> names;
+  ForEachAttribute(attributes,
+                   [&](std::string_view name, std::string_view) { names.push_back(name); });
+  bool covered = true;
+  ForEachAttribute(previous, [&](std::string_view name, std::string_view) {
+    covered = covered && std::find(names.begin(), names.end(), name) != names.end();
+  });
+  if (!covered) return false;
+  LookupRoot = owner;
+  LoadComponent(owner, component, dropReferences,
+                [&](TComponent*) { AttributesToObject(attributes, component); });
+  return true;
+}
+
 template <class TApply>
 TComponent* TvdxXMLSerializer::CreateComponent(TComponent* owner, TClass cls, bool dropReferences,
                                                TApply apply) {
   if (!cls->InheritsFrom(TComponent::StaticClass()))
     throw EClassNotFound(Format(rttitext::ClassNotFound, {cls->ClassName()}));
   auto* component = static_cast<TComponent*>(cls->Create(owner));
+  LoadComponent(owner, component, dropReferences, apply);
+  return component;
+}
+
+template <class TApply>
+void TvdxXMLSerializer::LoadComponent(TComponent* owner, TComponent* component, bool dropReferences,
+                                      TApply apply) {
   FPropReader->SetRoot(owner);
   auto* object = ClassCast<TvdxComponent>(component);
   if (object) object->SetLoadingState(true);
@@ -696,7 +722,6 @@ TComponent* TvdxXMLSerializer::CreateComponent(TComponent* owner, TClass cls, bo
     throw;
   }
   finish();
-  return component;
 }
 
 void TvdxXMLSerializer::ReadPersistentText(TComponent* root, TPersistent* obj,

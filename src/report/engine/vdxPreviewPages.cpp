@@ -1089,6 +1089,7 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
 
 void TvdxPreviewPages::ExportPage(TExportWalk& walk, int index) {
   if (!walk.AllPages && walk.PageList.IndexOf(IntToStr(index + 1)) < 0) return;
+  const bool readBack = !PagesElement().Items(index).IsLoaded();
   TvdxPage* page = GetPage(index);
   if (!page) return;
   TvdxCustomExportFilter& filter = walk.Filter;
@@ -1126,14 +1127,15 @@ void TvdxPreviewPages::ExportPage(TExportWalk& walk, int index) {
         ExportView(walk, child);
     }
   } catch (...) {
-    EndExportedPage(filter, page, index);
+    EndExportedPage(filter, page, index, readBack);
     throw;
   }
-  EndExportedPage(filter, page, index);
+  EndExportedPage(filter, page, index, readBack);
 }
 
 // A page the preview shows stays in the cache where the preview expects it.
-void TvdxPreviewPages::EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage* page, int index) {
+void TvdxPreviewPages::EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage* page, int index,
+                                       bool readBack) {
   filter.FinishPage(page, index);
   if (Report && Report->Preview()) {
     page->SetLeft(0);
@@ -1142,9 +1144,15 @@ void TvdxPreviewPages::EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage*
     if (FReuseObjects) KeepObjects(page);
     ClearPageCache();
     // The page is read once: with the file cache it goes back to the file, so that an export of
-    // many pages keeps memory flat.
-    if (Report && Report->EngineOptions()->UseFileCache && index < GetPageCount())
-      PageDocument.SwapOutItem(PagesElement().Items(index));
+    // many pages keeps memory flat. The walk changes no page element: one it read back from the
+    // file is still there as it was, and is only let go again.
+    if (Report && Report->EngineOptions()->UseFileCache && index < GetPageCount()) {
+      TvdxXMLItem& element = PagesElement().Items(index);
+      if (readBack)
+        element.ClearChildren();
+      else
+        PageDocument.SwapOutItem(element);
+    }
   }
 }
 

@@ -237,7 +237,8 @@ private:
   bool ExportPages(TExportWalk& walk);
   void ExportPage(TExportWalk& walk, int index);
   void ExportView(TExportWalk& walk, TvdxComponent* obj);
-  void EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage* page, int index);
+  // readBack: the walk read the page's element back from the file.
+  void EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage* page, int index, bool readBack);
   void PrintJob(TPrintRun& run);
   void PrintPageByPage(TPrintRun& run);
   bool PrintPageDefault(TPrintRun& run, int n);

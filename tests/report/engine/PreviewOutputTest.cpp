@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -196,6 +197,15 @@ TEST_F(ExportTest, WithTheFileCacheExportedPagesLeaveMemoryAgain) {
   EXPECT_TRUE(filed.Pages.Export(&Filter));
   TvdxXMLItem& pages = filed.Pages.PageDocument.RootItem().FindItem("previewpages");
   // The store always keeps its first two pages in memory.
+  for (int i = 0; i < 5; i++) EXPECT_EQ(pages.Items(i).IsLoaded(), i < 2) << "page " << i + 1;
+  // Pages the walk read back from the file are still there as they were: exporting again does
+  // not write them to the file once more.
+  const std::string swapFile = filed.Pages.PageDocument.TempFileName();
+  const auto size = std::filesystem::file_size(swapFile);
+  TRecordingFilter again;
+  EXPECT_TRUE(filed.Pages.Export(&again));
+  EXPECT_EQ(std::filesystem::file_size(swapFile), size);
+  EXPECT_EQ(again.Calls, Filter.Calls);
   for (int i = 0; i < 5; i++) EXPECT_EQ(pages.Items(i).IsLoaded(), i < 2) << "page " << i + 1;
   EXPECT_EQ(filed.Pages.GetPage(2)->AllObjects().size(), before);
   EXPECT_EQ(Filter.Count("FinishPage 4"), 1);

@@ -1029,6 +1029,8 @@ struct TvdxPreviewPages::TExportWalk {
   bool AllPages = true;
   // Memos that size themselves to their text are measured here before the filter sees them.
   TvdxMeasureCanvas Measure{96};
+  // The store's page count, taken as each page starts: memos of the page are handed it.
+  int PageCount = 0;
 };
 
 bool TvdxPreviewPages::Export(TvdxCustomExportFilter* filter) {
@@ -1116,7 +1118,8 @@ void TvdxPreviewPages::ExportPage(TExportWalk& walk, int index) {
               (reportPage->TopMargin + reportPage->BottomMargin) * PixelsPerMillimetre);
       ExportView(walk, &background);
     }
-    const bool lastPage = index == GetPageCount() - 1;
+    walk.PageCount = GetPageCount();
+    const bool lastPage = index == walk.PageCount - 1;
     for (TvdxComponent* object : std::vector<TvdxComponent*>(page->Objects())) {
       if (filter.SuppressPageHeadersFooters &&
           ((dynamic_cast<TvdxPageHeader*>(object) && index != 0) ||
@@ -1160,7 +1163,7 @@ void TvdxPreviewPages::ExportView(TExportWalk& walk, TvdxComponent* obj) {
   if (walk.Filter.DataOnly && !dynamic_cast<TvdxDataBand*>(obj->Parent())) return;
   if (auto* memo = ClassCast<TvdxCustomMemoView>(obj)) {
     if (memo->Highlight()->Active) memo->SetFont(memo->Highlight()->Font());
-    memo->TotalPages = GetPageCount();
+    memo->TotalPages = walk.PageCount;
     memo->CopyNo = 1;
     memo->ExpandPrintMacros();
     if (memo->AutoWidth) memo->Draw(walk.Measure, 1, 1, 0, 0);

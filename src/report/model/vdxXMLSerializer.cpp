@@ -3,7 +3,6 @@
 // what objects stream for themselves (lists, collections) needs no second encoding here.
 #include "report/model/vdxXMLSerializer.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/Graphics.h"
@@ -677,12 +676,15 @@ bool TvdxXMLSerializer::ReadAttributesAgain(TComponent* owner, TComponent* compo
                                             std::string_view previous, std::string_view attributes,
                                             bool dropReferences) {
   if (attributes == previous) return true;
-  std::vector<std::string_view> names;
-  ForEachAttribute(attributes,
-                   [&](std::string_view name, std::string_view) { names.push_back(name); });
+  // Elements of prepared pages hold a few attributes each: a scan of the new ones per old one.
   bool covered = true;
   ForEachAttribute(previous, [&](std::string_view name, std::string_view) {
-    covered = covered && std::find(names.begin(), names.end(), name) != names.end();
+    bool found = false;
+    if (covered)
+      ForEachAttribute(attributes, [&](std::string_view other, std::string_view) {
+        found = found || other == name;
+      });
+    covered = found;
   });
   if (!covered) return false;
   LookupRoot = owner;

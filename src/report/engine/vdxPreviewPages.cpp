@@ -35,10 +35,12 @@
 
 namespace {
 
-// Whether an export walk leaves a view of a rebuilt page as it was built, so that the next page
-// may read it again: a line, shape or memo that no alignment moves; the walk sizes memos to their
-// text, applies their highlight and expands their print macros.
+// Whether an export walk leaves an object of a rebuilt page as it was built, so that the next
+// page may read it again: a band, whose size its page sets anew on every page; a line, shape or
+// memo that no alignment moves; the walk sizes memos to their text, applies their highlight and
+// expands their print macros.
 bool WalkLeavesAsBuilt(const TvdxComponent& object) {
+  if (ClassCast<TvdxBand>(&object)) return true;
   const TClass cls = object.ClassType();
   if (cls == TvdxLineView::StaticClass() || cls == TvdxShapeView::StaticClass())
     return static_cast<const TvdxView&>(object).Align == baNone;
@@ -456,7 +458,7 @@ void TvdxPreviewPages::BuildObjects(TvdxXMLSerializer& serializer, const TvdxXML
     if (auto* picture = ClassCast<TvdxPictureView>(object);
         picture && !picture->Picture()->Graphic())
       PictureStore.RestorePicture(*picture);
-    if (FReuseObjects && source && child.Count() == 0 && WalkLeavesAsBuilt(*object))
+    if (FReuseObjects && source && WalkLeavesAsBuilt(*object))
       FBuiltObjects.push_back({object, source, child.AttrText});
     BuildObjects(serializer, child, object, index);
   }
@@ -481,9 +483,13 @@ void TvdxPreviewPages::KeepObjects(const TvdxPage* page) {
   // What the page before left unused belongs to no page any more.
   for (auto& [source, kept] : FKeptObjects) kept.clear();
   if (page == FBuiltPage) {
-    // From the last: each leaves its parent from the back of its list.
+    // From the last: each leaves its parent from the back of its list, and the children of a
+    // band that are kept have left it before it; the others are freed, as the next page reads
+    // its own.
     for (auto built = FBuiltObjects.rbegin(); built != FBuiltObjects.rend(); ++built) {
-      built->Object->SetParent(nullptr);
+      TvdxComponent& object = *built->Object;
+      while (!object.Objects().empty()) delete object.Objects().back();
+      object.SetParent(nullptr);
       FKeptObjects[built->Source].push_back(
           {std::unique_ptr<TvdxComponent>(built->Object), std::move(built->Attributes)});
     }

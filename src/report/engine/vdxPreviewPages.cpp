@@ -1100,6 +1100,7 @@ void TvdxPreviewPages::ExportPage(TExportWalk& walk, int index) {
   const bool readBack = !PagesElement().Items(index).IsLoaded();
   TvdxPage* page = GetPage(index);
   if (!page) return;
+  walk.PageCount = GetPageCount();
   TvdxCustomExportFilter& filter = walk.Filter;
   auto* reportPage = dynamic_cast<TvdxReportPage*>(page);
   filter.StartPage(page, index);
@@ -1124,7 +1125,6 @@ void TvdxPreviewPages::ExportPage(TExportWalk& walk, int index) {
               (reportPage->TopMargin + reportPage->BottomMargin) * PixelsPerMillimetre);
       ExportView(walk, &background);
     }
-    walk.PageCount = GetPageCount();
     const bool lastPage = index == walk.PageCount - 1;
     for (TvdxComponent* object : std::vector<TvdxComponent*>(page->Objects())) {
       if (filter.SuppressPageHeadersFooters &&

@@ -35,6 +35,21 @@
 
 namespace {
 
+// Whether an export walk leaves an object of a rebuilt page as it was built, so that the next
+// page may read it again: a band, whose size its page sets anew on every page; a line, shape or
+// memo that no alignment moves; the walk sizes memos to their text, applies their highlight and
+// expands their print macros.
+bool WalkLeavesAsBuilt(const TvdxComponent& object) {
+  if (ClassCast<TvdxBand>(&object)) return true;
+  const TClass cls = object.ClassType();
+  if (cls == TvdxLineView::StaticClass() || cls == TvdxShapeView::StaticClass())
+    return static_cast<const TvdxView&>(object).Align == baNone;
+  if (cls != TvdxMemoView::StaticClass()) return false;
+  const auto& memo = static_cast<const TvdxMemoView&>(object);
+  return memo.Align == baNone && !memo.AutoWidth && !memo.Highlight()->Active &&
+         !(memo.AllowExpressions && memo.Memo()->Holds(u'['));
+}
+
 constexpr std::string_view PreparedReportRoot = "preparedreport";
 constexpr std::string_view PreviewPagesElement = "previewpages";
 constexpr std::string_view AnchorsElement = "anchors";
@@ -412,6 +427,10 @@ std::unique_ptr<TvdxPage> TvdxPreviewPages::BuildPage(TvdxXMLItem& element, int 
     page->Assign(source);
   }
   page->SetName(source->Name());
+  if (FReuseObjects) {
+    FBuiltObjects.clear();
+    FBuiltPage = page.get();
+  }
   TvdxXMLSerializer serializer(nullptr);
   BuildObjects(serializer, element, page.get(), index);
   page->AlignChildren();
@@ -426,7 +445,8 @@ void TvdxPreviewPages::BuildObjects(TvdxXMLSerializer& serializer, const TvdxXML
     const TSourceObject* info = SourceInfo(source);
     TComponent* made = nullptr;
     if (info) {
-      made = serializer.ReadComponentLine(parent, info->OneLine, child.AttrText, true);
+      made = ReuseObject(serializer, source, parent, child.AttrText);
+      if (!made) made = serializer.ReadComponentLine(parent, info->OneLine, child.AttrText, true);
     } else {
       TClass cls = GetClass(child.TagName);
       if (!cls || !cls->InheritsFrom(TvdxComponent::StaticClass())) RaiseDamagedPage(index);
@@ -438,8 +458,44 @@ void TvdxPreviewPages::BuildObjects(TvdxXMLSerializer& serializer, const TvdxXML
     if (auto* picture = ClassCast<TvdxPictureView>(object);
         picture && !picture->Picture()->Graphic())
       PictureStore.RestorePicture(*picture);
+    if (FReuseObjects && source && WalkLeavesAsBuilt(*object))
+      FBuiltObjects.push_back({object, source, child.AttrText});
     BuildObjects(serializer, child, object, index);
   }
+}
+
+TvdxComponent* TvdxPreviewPages::ReuseObject(TvdxXMLSerializer& serializer,
+                                             const TvdxComponent* source, TvdxComponent* parent,
+                                             const std::string& attributes) {
+  const auto found = FKeptObjects.find(source);
+  if (found == FKeptObjects.end() || found->second.empty()) return nullptr;
+  TKeptObject kept = std::move(found->second.back());
+  found->second.pop_back();
+  // Attached first, as a new object is: a parent's font reaches it before its attributes.
+  kept.Object->SetParent(parent);
+  // One that does not fit leaves its parent again as it is freed.
+  if (!serializer.ReadAttributesAgain(parent, kept.Object.get(), kept.Attributes, attributes, true))
+    return nullptr;
+  return kept.Object.release();
+}
+
+void TvdxPreviewPages::KeepObjects(const TvdxPage* page) {
+  // What the page before left unused belongs to no page any more.
+  for (auto& [source, kept] : FKeptObjects) kept.clear();
+  if (page == FBuiltPage) {
+    // From the last: each leaves its parent from the back of its list, and the children of a
+    // band that are kept have left it before it; the others are freed, as the next page reads
+    // its own.
+    for (auto built = FBuiltObjects.rbegin(); built != FBuiltObjects.rend(); ++built) {
+      TvdxComponent& object = *built->Object;
+      while (!object.Objects().empty()) delete object.Objects().back();
+      object.SetParent(nullptr);
+      FKeptObjects[built->Source].push_back(
+          {std::unique_ptr<TvdxComponent>(built->Object), std::move(built->Attributes)});
+    }
+  }
+  FBuiltObjects.clear();
+  FBuiltPage = nullptr;
 }
 
 void TvdxPreviewPages::GetPageSize(int index, int& width, int& height) {
@@ -979,6 +1035,8 @@ struct TvdxPreviewPages::TExportWalk {
   bool AllPages = true;
   // Memos that size themselves to their text are measured here before the filter sees them.
   TvdxMeasureCanvas Measure{96};
+  // The store's page count, taken as each page starts: memos of the page are handed it.
+  int PageCount = 0;
 };
 
 bool TvdxPreviewPages::Export(TvdxCustomExportFilter* filter) {
@@ -1017,12 +1075,17 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
   // Finish closes the output also after a stop or an error.
   const auto finish = [&] {
     FExportedSourcePages.clear();
+    FReuseObjects = false;
+    FBuiltObjects.clear();
+    FBuiltPage = nullptr;
+    FKeptObjects.clear();
     if (preview) preview->HideWaitMessage();
     filter.Finish();
   };
   try {
     if (preview) preview->LockView();
     FExportedSourcePages.resize(size_t(SourcePageCount()));
+    FReuseObjects = !preview;
     for (int i = 0; i < GetPageCount(); i++) ExportPage(walk, i);
   } catch (...) {
     finish();
@@ -1034,8 +1097,10 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
 
 void TvdxPreviewPages::ExportPage(TExportWalk& walk, int index) {
   if (!walk.AllPages && walk.PageList.IndexOf(IntToStr(index + 1)) < 0) return;
+  const bool readBack = !PagesElement().Items(index).IsLoaded();
   TvdxPage* page = GetPage(index);
   if (!page) return;
+  walk.PageCount = GetPageCount();
   TvdxCustomExportFilter& filter = walk.Filter;
   auto* reportPage = dynamic_cast<TvdxReportPage*>(page);
   filter.StartPage(page, index);
@@ -1060,7 +1125,7 @@ void TvdxPreviewPages::ExportPage(TExportWalk& walk, int index) {
               (reportPage->TopMargin + reportPage->BottomMargin) * PixelsPerMillimetre);
       ExportView(walk, &background);
     }
-    const bool lastPage = index == GetPageCount() - 1;
+    const bool lastPage = index == walk.PageCount - 1;
     for (TvdxComponent* object : std::vector<TvdxComponent*>(page->Objects())) {
       if (filter.SuppressPageHeadersFooters &&
           ((dynamic_cast<TvdxPageHeader*>(object) && index != 0) ||
@@ -1071,24 +1136,32 @@ void TvdxPreviewPages::ExportPage(TExportWalk& walk, int index) {
         ExportView(walk, child);
     }
   } catch (...) {
-    EndExportedPage(filter, page, index);
+    EndExportedPage(filter, page, index, readBack);
     throw;
   }
-  EndExportedPage(filter, page, index);
+  EndExportedPage(filter, page, index, readBack);
 }
 
 // A page the preview shows stays in the cache where the preview expects it.
-void TvdxPreviewPages::EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage* page, int index) {
+void TvdxPreviewPages::EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage* page, int index,
+                                       bool readBack) {
   filter.FinishPage(page, index);
   if (Report && Report->Preview()) {
     page->SetLeft(0);
     page->SetTop(0);
   } else {
+    if (FReuseObjects) KeepObjects(page);
     ClearPageCache();
     // The page is read once: with the file cache it goes back to the file, so that an export of
-    // many pages keeps memory flat.
-    if (Report && Report->EngineOptions()->UseFileCache && index < GetPageCount())
-      PageDocument.SwapOutItem(PagesElement().Items(index));
+    // many pages keeps memory flat. The walk changes no page element: one it read back from the
+    // file is still there as it was, and is only let go again.
+    if (Report && Report->EngineOptions()->UseFileCache && index < GetPageCount()) {
+      TvdxXMLItem& element = PagesElement().Items(index);
+      if (readBack)
+        element.ClearChildren();
+      else
+        PageDocument.SwapOutItem(element);
+    }
   }
 }
 
@@ -1096,7 +1169,7 @@ void TvdxPreviewPages::ExportView(TExportWalk& walk, TvdxComponent* obj) {
   if (walk.Filter.DataOnly && !dynamic_cast<TvdxDataBand*>(obj->Parent())) return;
   if (auto* memo = ClassCast<TvdxCustomMemoView>(obj)) {
     if (memo->Highlight()->Active) memo->SetFont(memo->Highlight()->Font());
-    memo->TotalPages = GetPageCount();
+    memo->TotalPages = walk.PageCount;
     memo->CopyNo = 1;
     memo->ExpandPrintMacros();
     if (memo->AutoWidth) memo->Draw(walk.Measure, 1, 1, 0, 0);

@@ -218,6 +218,11 @@ private:
   std::unique_ptr<TvdxPage> BuildPage(TvdxXMLItem& element, int index);
   void BuildObjects(TvdxXMLSerializer& serializer, const TvdxXMLItem& element,
                     TvdxComponent* parent, int index);
+  // The kept object of source read again with attributes under parent, or null when none fits.
+  TvdxComponent* ReuseObject(TvdxXMLSerializer& serializer, const TvdxComponent* source,
+                             TvdxComponent* parent, const std::string& attributes);
+  // Takes the objects of the page just exported that the next page may read again out of it.
+  void KeepObjects(const TvdxPage* page);
   double LowestBandBottomOf(const TvdxXMLItem& page, double x) const;
   void AppendOutline(const TvdxXMLItem& from, TvdxXMLItem& to, int pageOffset);
   void DrawViews(TvdxPage& page, TCanvas& canvas, double scaleX, double scaleY, double offsetX,
@@ -232,7 +237,8 @@ private:
   bool ExportPages(TExportWalk& walk);
   void ExportPage(TExportWalk& walk, int index);
   void ExportView(TExportWalk& walk, TvdxComponent* obj);
-  void EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage* page, int index);
+  // readBack: the walk read the page's element back from the file.
+  void EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage* page, int index, bool readBack);
   void PrintJob(TPrintRun& run);
   void PrintPageByPage(TPrintRun& run);
   bool PrintPageDefault(TPrintRun& run, int n);
@@ -250,4 +256,23 @@ private:
   // While an export walks the pages, each source page's own attributes written once, by index;
   // nothing changes the source pages meanwhile. Empty otherwise.
   std::vector<std::unique_ptr<TMemoryStream>> FExportedSourcePages;
+  // While an export walks pages that no preview keeps, the page it builds takes the objects of the
+  // page before that the walk left as they were built, by source object in page order, instead of
+  // making them again: most objects of a report's pages differ by a text or nothing.
+  bool FReuseObjects = false;
+  struct TBuiltObject {
+    TvdxComponent* Object;
+    const TvdxComponent* Source;
+    // The page element's attributes the object was read with after its source's.
+    std::string Attributes;
+  };
+  // The objects of FBuiltPage that may be taken again, in page order.
+  const TvdxPage* FBuiltPage = nullptr;
+  std::vector<TBuiltObject> FBuiltObjects;
+  struct TKeptObject {
+    std::unique_ptr<TvdxComponent> Object;
+    std::string Attributes;
+  };
+  // By source object, the last in page order first.
+  std::unordered_map<const TvdxComponent*, std::vector<TKeptObject>> FKeptObjects;
 };

@@ -180,8 +180,10 @@ private:
   void WriteCell(TBiffSheet& sheet, int index, int row, int column);
   void MergePlacement(TBiffSheet& sheet, const TvdxIEMObjectList& placement);
   std::unique_ptr<TBiffCell> MakeCell(const TvdxIEMObject& object);
-  std::unique_ptr<TBiffCell> FormulaCell(const TvdxIEMObject& object);
-  std::unique_ptr<TBiffCell> NumberCell(const TvdxIEMObject& object);
+  // text, cellText: the object's cell text.
+  std::unique_ptr<TBiffCell> FormulaCell(const std::u16string& text);
+  std::unique_ptr<TBiffCell> NumberCell(const TvdxIEMObject& object,
+                                        const std::u16string& cellText);
   std::unique_ptr<TBiffCell> RichTextCell(const TvdxIEMObject& object);
   std::unique_ptr<TBiffCell> TextCell(std::unique_ptr<TBiffUCS> text);
   void SetColumnWidths(TBiffSheet& sheet);
@@ -319,19 +321,20 @@ void TvdxBiffConverter::MergePlacement(TBiffSheet& sheet, const TvdxIEMObjectLis
 }
 
 std::unique_ptr<TBiffCell> TvdxBiffConverter::MakeCell(const TvdxIEMObject& object) {
+  const bool richText = object.HTMLTags && object.StyleRef;
+  // Taken once for the formula, the number and the text, unless only the tagged text serves.
+  std::u16string text = FOptions.ExportFormulas || !richText ? CellText(object) : u"";
   if (FOptions.ExportFormulas)
-    if (std::unique_ptr<TBiffCell> cell = FormulaCell(object)) return cell;
-  if (object.HTMLTags && object.StyleRef) return RichTextCell(object);
+    if (std::unique_ptr<TBiffCell> cell = FormulaCell(text)) return cell;
+  if (richText) return RichTextCell(object);
   if (object.StyleRef && object.StyleRef->DisplayFormat.Kind == fkNumeric)
-    if (std::unique_ptr<TBiffCell> cell = NumberCell(object)) return cell;
-  std::u16string text = CellText(object);
+    if (std::unique_ptr<TBiffCell> cell = NumberCell(object, text)) return cell;
   if (text.empty()) return std::make_unique<TBiffCell>();
   return TextCell(std::make_unique<TBiffUCS>(std::move(text), true));
 }
 
 // A text starting with "=" compiled; null, for a text cell, when it does not compile.
-std::unique_ptr<TBiffCell> TvdxBiffConverter::FormulaCell(const TvdxIEMObject& object) {
-  const std::u16string text = CellText(object);
+std::unique_ptr<TBiffCell> TvdxBiffConverter::FormulaCell(const std::u16string& text) {
   if (!text.starts_with(u'=')) return nullptr;
   try {
     FFormulas.LinkTable = &FWorkbook.GetLinkTable();
@@ -347,8 +350,9 @@ std::unique_ptr<TBiffCell> TvdxBiffConverter::FormulaCell(const TvdxIEMObject& o
 // The text's digits as a number: the integer part before the first decimal separator, the
 // fraction after it, any other character ignored. Null when the text holds no digit or a
 // number a double cannot hold: such a cell keeps its text.
-std::unique_ptr<TBiffCell> TvdxBiffConverter::NumberCell(const TvdxIEMObject& object) {
-  const std::string text = WideToAnsi(CellText(object));
+std::unique_ptr<TBiffCell> TvdxBiffConverter::NumberCell(const TvdxIEMObject& object,
+                                                         const std::u16string& cellText) {
+  const std::string text = WideToAnsi(cellText);
   const std::string& separator = object.StyleRef->DisplayFormat.DecimalSeparator;
   const char decimal = separator.empty() ? FormatSettings.DecimalSeparator : separator[0];
   std::string integer, fraction;

@@ -287,9 +287,10 @@ void TvdxIEMatrix::AddGridObject(TvdxView* view, std::unique_ptr<TvdxIEMObject> 
 }
 
 bool TvdxIEMatrix::AddEdge(std::vector<TvdxIEMPos>& edges, double value) {
-  const size_t from = edges.size() > kEdgeLookBack ? edges.size() - kEdgeLookBack : 0;
-  if (std::find(edges.begin() + std::ptrdiff_t(from), edges.end(), value) != edges.end())
-    return false;
+  // From the newest: a row's top is mostly the bottom of the row just added.
+  const size_t window = std::min(edges.size(), kEdgeLookBack);
+  const auto last = edges.rbegin() + std::ptrdiff_t(window);
+  if (std::find(edges.rbegin(), last, value) != last) return false;
   edges.push_back(value);
   return true;
 }

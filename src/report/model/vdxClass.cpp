@@ -161,8 +161,9 @@ void TvdxComponent::FontChanged() {
 }
 
 TvdxPage* TvdxComponent::Page() const {
+  // Asked for every view an export gets: the class records' walk, not the type names'.
   for (const TvdxComponent* c = this; c; c = c->FParent)
-    if (auto* page = dynamic_cast<const TvdxPage*>(c)) return const_cast<TvdxPage*>(page);
+    if (auto* page = ClassCast<TvdxPage>(c)) return const_cast<TvdxPage*>(page);
   return nullptr;
 }
 

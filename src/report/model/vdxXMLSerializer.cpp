@@ -672,12 +672,40 @@ TComponent* TvdxXMLSerializer::ReadComponentLine(TComponent* owner, const TvdxCo
   });
 }
 
+bool TvdxXMLSerializer::ReadAttributesAgain(TComponent* owner, TComponent* component,
+                                            std::string_view previous, std::string_view attributes,
+                                            bool dropReferences) {
+  if (attributes == previous) return true;
+  // Elements of prepared pages hold a few attributes each: a scan of the new ones per old one.
+  bool covered = true;
+  ForEachAttribute(previous, [&](std::string_view name, std::string_view) {
+    bool found = false;
+    if (covered)
+      ForEachAttribute(attributes, [&](std::string_view other, std::string_view) {
+        found = found || other == name;
+      });
+    covered = found;
+  });
+  if (!covered) return false;
+  LookupRoot = owner;
+  LoadComponent(owner, component, dropReferences,
+                [&](TComponent*) { AttributesToObject(attributes, component); });
+  return true;
+}
+
 template <class TApply>
 TComponent* TvdxXMLSerializer::CreateComponent(TComponent* owner, TClass cls, bool dropReferences,
                                                TApply apply) {
   if (!cls->InheritsFrom(TComponent::StaticClass()))
     throw EClassNotFound(Format(rttitext::ClassNotFound, {cls->ClassName()}));
   auto* component = static_cast<TComponent*>(cls->Create(owner));
+  LoadComponent(owner, component, dropReferences, apply);
+  return component;
+}
+
+template <class TApply>
+void TvdxXMLSerializer::LoadComponent(TComponent* owner, TComponent* component, bool dropReferences,
+                                      TApply apply) {
   FPropReader->SetRoot(owner);
   auto* object = ClassCast<TvdxComponent>(component);
   if (object) object->SetLoadingState(true);
@@ -696,7 +724,6 @@ TComponent* TvdxXMLSerializer::CreateComponent(TComponent* owner, TClass cls, bo
     throw;
   }
   finish();
-  return component;
 }
 
 void TvdxXMLSerializer::ReadPersistentText(TComponent* root, TPersistent* obj,

@@ -107,6 +107,12 @@ public:
   // The same as reading the line's text followed by moreAttributes.
   TComponent* ReadComponentLine(TComponent* owner, const TvdxComponentLine& line,
                                 std::string_view moreAttributes, bool dropReferences);
+  // Brings component, read as a line followed by previous, to the state reading that line
+  // followed by attributes gives, by applying attributes over it: nothing to do when both are the
+  // same, and false, with nothing done, when previous sets a property that attributes leave alone.
+  // Only for components whose setters simply replace what they set.
+  bool ReadAttributesAgain(TComponent* owner, TComponent* component, std::string_view previous,
+                           std::string_view attributes, bool dropReferences);
   // Applies text to obj and resolves its references from root.
   void ReadPersistentText(TComponent* root, TPersistent* obj, std::string_view text);
 
@@ -155,6 +161,10 @@ private:
   template <class TApply>
   TComponent* CreateComponent(TComponent* owner, const TMetaClass* cls, bool dropReferences,
                               TApply apply);
+  // Gives component its attributes through apply in the loading state, then resolves or drops
+  // its references and ends the load.
+  template <class TApply>
+  void LoadComponent(TComponent* owner, TComponent* component, bool dropReferences, TApply apply);
   void ApplyProperty(TObject* obj, const TPropInfo* prop, std::string_view value);
   void ApplyPropData(TPersistent* obj, std::string_view hex);
   // A picture's "Data" property, written by PictureData; what cannot be read leaves the

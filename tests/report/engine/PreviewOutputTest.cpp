@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -196,6 +197,15 @@ TEST_F(ExportTest, WithTheFileCacheExportedPagesLeaveMemoryAgain) {
   EXPECT_TRUE(filed.Pages.Export(&Filter));
   TvdxXMLItem& pages = filed.Pages.PageDocument.RootItem().FindItem("previewpages");
   // The store always keeps its first two pages in memory.
+  for (int i = 0; i < 5; i++) EXPECT_EQ(pages.Items(i).IsLoaded(), i < 2) << "page " << i + 1;
+  // Pages the walk read back from the file are still there as they were: exporting again does
+  // not write them to the file once more.
+  const std::string swapFile = filed.Pages.PageDocument.TempFileName();
+  const auto size = std::filesystem::file_size(swapFile);
+  TRecordingFilter again;
+  EXPECT_TRUE(filed.Pages.Export(&again));
+  EXPECT_EQ(std::filesystem::file_size(swapFile), size);
+  EXPECT_EQ(again.Calls, Filter.Calls);
   for (int i = 0; i < 5; i++) EXPECT_EQ(pages.Items(i).IsLoaded(), i < 2) << "page " << i + 1;
   EXPECT_EQ(filed.Pages.GetPage(2)->AllObjects().size(), before);
   EXPECT_EQ(Filter.Count("FinishPage 4"), 1);
@@ -459,6 +469,79 @@ TEST_F(ExportTest, TheCurrentPageIsThePreviewsOrElseTheFirst) {
   EXPECT_EQ(current.Calls[1], "StartPage 2");
   EXPECT_EQ(current.Count("FinishPage 2") + current.Count("StartPage 0"), 1);
   EXPECT_EQ(preview.Calls, (std::vector<std::string>{"LockView"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Without a preview the walk reads each page's views over those of the page before instead of
+// making them again; with one every page is built anew. Both must hand the filter the same
+// views: attributes set on one page and not the next, a font the band passes on, texts with
+// print macros, a memo sized to its text, rows more and fewer than on the page before.
+TEST(ExportReuseTest, EachPageGivesTheFilterWhatBuildingItAnewGives) {
+  TPreparedReport r;
+  TvdxReportPage& page = PageWithoutMargins(r);
+  auto& band = r.AddBand<TvdxMasterData>(page, 0, 40);
+  TvdxMemoView& text = r.AddMemo(band, 0, 0, 100, 20, u"base");
+  TvdxMemoView& inherited = r.AddMemo(band, 100, 0, 100, 20, u"band font");
+  inherited.SetParentFont(true);
+  TvdxMemoView& macro = r.AddMemo(band, 200, 0, 100, 20, u"of [TOTALPAGES#]");
+  TvdxMemoView& sized = r.AddMemo(band, 400, 0, 200, 20, u"sized to its text");
+  sized.AutoWidth = true;
+  sized.HAlign = haRight;
+  TvdxLineView& line = r.AddLine(band, 0, 30, 50, 0);
+  TvdxShapeView& shape = r.AddShape(band, 300, 0, 30, 30, skRectangle);
+  struct TPage {
+    std::u16string Text;
+    TColor Color;
+    TFontStyles Style;
+    double LineWidth;
+    int Rows;
+  };
+  const std::vector<TPage> pages = {
+      {u"one", clRed, {}, 50, 1},          {u"two", clTransparent, {}, 60, 2},
+      {u"two", clTransparent, {}, 60, 2},  {u"four", clTransparent, {fsBold}, 60, 3},
+      {u"five", clTransparent, {}, 70, 1}, {u"five", clBlue, {fsItalic}, 70, 2}};
+  r.Begin();
+  for (const TPage& p : pages) {
+    r.NewPage(page);
+    text.SetText(p.Text);
+    text.Color = p.Color;
+    text.Font()->SetStyle(p.Style);
+    band.Font()->SetStyle(p.Style);
+    inherited.SetParentFont(true);
+    macro.SetText(u"page of [TOTALPAGES#] " + p.Text);
+    line.SetWidth(p.LineWidth);
+    shape.Color = p.Color;
+    for (int row = 0; row < p.Rows; row++) r.Show(band, row * 40);
+  }
+  r.End();
+
+  const auto exported = [&](TvdxCustomPreview* preview) {
+    TRecordingFilter filter;
+    std::vector<std::string> views;
+    filter.OnObject = [&](TvdxComponent* obj) {
+      views.push_back(obj->Name() + " " + std::to_string(obj->AbsTop()) +
+                      (obj->Font()->Style().Contains(fsBold) ? " bold " : " ") +
+                      obj->FullDiffAttributes(nullptr));
+    };
+    r.Report.SetPreview(preview);
+    EXPECT_TRUE(r.Pages.Export(&filter));
+    r.Report.SetPreview(nullptr);
+    return views;
+  };
+  TPreviewDouble preview;
+  const std::vector<std::string> anew = exported(&preview);
+  const std::vector<std::string> reused = exported(nullptr);
+  EXPECT_EQ(reused, anew);
+  const auto holds = [&](const std::string& part) {
+    return std::any_of(reused.begin(), reused.end(), [&](const std::string& view) {
+      return view.find(part) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(holds("page of 6 five")) << "the macro expanded on every page";
+  EXPECT_TRUE(holds("bold Left=\"100\"")) << "the band's font reached its memo";
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "script/gui/qs_iformsrtti.h"
 #include "script/qs_iclassesrtti.h"
 #include "script/qs_igraphicsrtti.h"
+#include "script/qs_iinirtti.h"
 #include "script/qs_tools.h"
 #include "service/VendarolixMyFunctions.h"
 #include "slips/RLBTitulo.h"
@@ -37,10 +38,10 @@ struct TLibraryStart {
 // Building order: the banded library's filters before the slips, whose outputs write through
 // them; the interchange files, which publish their operations on the slips' bank classes; then
 // the dBase tables, the script languages, the service's script function and the script's
-// class-library and graphics bindings, the report model's string tables and the designer's texts
-// (which the model's messages and forms use), its PNG pictures, its forms and its component
-// editors; then the report engine, which gives pages the current printer's defaults, and its
-// forms and the preview window reports open; then the exports' string table and their forms;
+// ini-file, class-library and graphics bindings, the report model's string tables and the
+// designer's texts (which the model's messages and forms use), its PNG pictures, its forms and its
+// component editors; then the report engine, which gives pages the current printer's defaults, and
+// its forms and the preview window reports open; then the exports' string table and their forms;
 // last the designer's property editors.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
@@ -49,6 +50,7 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterDBaseLibrary, UnregisterDBaseLibrary},
     {RegisterScriptLanguages, UnregisterScriptLanguages},
     {RegisterServiceScripting, UnregisterServiceScripting},
+    {RegisterIniFilesScripting, UnregisterIniFilesScripting},
     {RegisterClassesScripting, UnregisterClassesScripting},
     {RegisterGraphicsScripting, UnregisterGraphicsScripting},
     {RegisterFormsScripting, UnregisterFormsScripting},

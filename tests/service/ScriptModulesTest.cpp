@@ -14,6 +14,7 @@
 #include "script/qs_classes.h"
 #include "script/qs_iclassesrtti.h"
 #include "script/qs_igraphicsrtti.h"
+#include "script/qs_iinirtti.h"
 #include "script/qs_script.h"
 #include "script/qs_sysfunctions.h"
 #include "script/qs_xml.h"
@@ -27,6 +28,7 @@ namespace {
 TEST(ScriptModules, StartUpListsThemInBindingOrder) {
   const std::vector<TqsRTTIModuleClass> expected = {&TqsSysFunctions::Create,
                                                     &TVendarolixMyFunctions::Create,
+                                                    &qs_iinirtti::TFunctions::Create,
                                                     &qs_iclassesrtti::TFunctions::Create,
                                                     &qs_igraphicsrtti::TFunctions::Create,
                                                     &qs_iformsrtti::TFunctions::Create,

@@ -213,6 +213,14 @@ bool IniHasLineBreak(std::string_view s) {
   return s.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// The whole file, "" when missing; EFOpenError naming fileName when it cannot be read.
+std::string ReadWholeIniFile(const std::string& path, const std::string& fileName) {
+  std::string text;
+  if (!ReadIniText(path, text))
+    throw EFOpenError(Format(rtltext::FOpenError, {fileName, Utf8ToAnsi(std::strerror(errno))}));
+  return text;
+}
+
 std::string ReadIniTextOrEmpty(const std::string& path) {
   std::string text;
   if (!ReadIniText(path, text)) text.clear();
@@ -487,12 +495,16 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
   });
 }
 
+std::string TIniFile::ReadFileText() const { return ReadWholeIniFile(FPath, FileName()); }
+
+void TIniFile::WriteFileText(std::string_view text) {
+  std::lock_guard guard(IniWriteLock());
+  if (!ReplaceIniFile(FPath, text)) RaiseIniWriteError(FileName());
+}
+
 TMemIniFile::TMemIniFile(std::string fileName)
     : TCustomIniFile(std::move(fileName)), FPath(AnsiToUtf8(FileName())) {
-  std::string text;
-  if (!ReadIniText(FPath, text))
-    throw EFOpenError(Format(rtltext::FOpenError, {FileName(), Utf8ToAnsi(std::strerror(errno))}));
-  Load(text);
+  Load(ReadWholeIniFile(FPath, FileName()));
 }
 
 void TMemIniFile::Load(std::string_view text) {

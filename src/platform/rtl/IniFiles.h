@@ -115,6 +115,12 @@ public:
   // Every change is on disk already, so there is nothing to do.
   void UpdateFile() override {}
 
+  // The file's bytes as they are on disk, "" when there is no file; EFOpenError when it exists
+  // but cannot be read.
+  std::string ReadFileText() const;
+  // Replaces the whole file with text, atomically as every edit.
+  void WriteFileText(std::string_view text);
+
 private:
   std::string Section(std::string_view section) const;
 

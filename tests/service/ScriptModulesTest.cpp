@@ -9,6 +9,7 @@
 #include "report/model/vdxBarcodeRTTI.h"
 #include "report/model/vdxChBoxRTTI.h"
 #include "report/model/vdxClassRTTI.h"
+#include "script/gui/qs_idialogsrtti.h"
 #include "script/gui/qs_iformsrtti.h"
 #include "script/qs_catalogue.h"
 #include "script/qs_classes.h"
@@ -22,14 +23,15 @@
 
 namespace {
 
-// The built-in functions and the service's own first, then the class library, graphics and
-// forms before the report model and its check-box and barcode views, whatever order the
-// libraries start in.
+// The built-in functions and the service's own first, then ini files, the class library,
+// dialogs, graphics and forms before the report model and its check-box and barcode views,
+// whatever order the libraries start in.
 TEST(ScriptModules, StartUpListsThemInBindingOrder) {
   const std::vector<TqsRTTIModuleClass> expected = {&TqsSysFunctions::Create,
                                                     &TVendarolixMyFunctions::Create,
                                                     &qs_iinirtti::TFunctions::Create,
                                                     &qs_iclassesrtti::TFunctions::Create,
+                                                    &qs_idialogsrtti::TFunctions::Create,
                                                     &qs_igraphicsrtti::TFunctions::Create,
                                                     &qs_iformsrtti::TFunctions::Create,
                                                     &vdxClassRTTI::TFunctions::Create,

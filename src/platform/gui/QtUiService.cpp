@@ -118,7 +118,10 @@ public:
     FPages->setText(QCoreApplication::translate("QPrintSettingsOutput", "Pages from"));
     FSelection->setEnabled(options.Options.Contains(poSelection));
     FPages->setEnabled(options.Options.Contains(poPageNums) || options.FromPage > 0);
-    for (QSpinBox* page : {FFrom, FTo}) page->setRange(options.MinPage, options.MaxPage);
+    for (QSpinBox* page : {FFrom, FTo}) {
+      page->setRange(options.MinPage, options.MaxPage);
+      page->setEnabled(FPages->isEnabled());
+    }
     FFrom->setValue(options.FromPage > 0 ? options.FromPage : options.MinPage);
     FTo->setValue(options.ToPage > 0 ? options.ToPage : options.MaxPage);
     auto* pages = new QHBoxLayout;

@@ -180,7 +180,8 @@ TEST_F(ScriptDialogsBinding, EachDialogHandsItsSettingsOverAndReadsTheChoiceBack
                 "d.FileName := 'outro.pdf'; if not d.Execute then Result := Result + ' ' + "
                 "d.FileName;")
                 .AsString(),
-            "/tmp/sa\xed" "do.pdf outro.pdf");
+            "/tmp/sa\xed"
+            "do.pdf outro.pdf");
 
   ui.Answers.push_back({mrOk, "", {}, {}, [](TColor& color, TStrings* custom) {
                           EXPECT_EQ(color, 0x0000FF);
@@ -275,7 +276,7 @@ TEST_F(ScriptDialogsBinding, WithoutAUserEverythingAnswersAtOnce) {
            MessageDlgCaption(mtWarning) + ": Apagar? -> No",
            MessageDlgCaption(mtError) + ": Falhou -> Abort",
            MessageDlgCaption(mtInformation) + ": Pronto -> OK", "T: Nome -> Cancel"})
-    EXPECT_NE(log.find(stamp + line), std::string::npos) << line << " in\n" << log;
+    EXPECT_NE(log.find(AnsiToUtf8(stamp + line)), std::string::npos) << line << " in\n" << log;
 }
 
 // The desktop's own box, pressed the way a user presses it.

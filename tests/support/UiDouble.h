@@ -24,11 +24,11 @@ struct TUiCall {
 // options stay as they were.
 struct TUiAnswer {
   TModalResult Result = mrOk;
-  std::string Text;
-  std::function<void(TFileDialogOptions&)> File;
-  std::function<void(TPrintDialogOptions&)> Print;
-  std::function<void(TColor&, TStrings*)> Color;
-  std::function<void(TFont&)> Font;
+  std::string Text = {};
+  std::function<void(TFileDialogOptions&)> File = {};
+  std::function<void(TPrintDialogOptions&)> Print = {};
+  std::function<void(TColor&, TStrings*)> Color = {};
+  std::function<void(TFont&)> Font = {};
 };
 
 // Installs itself while it lives. A call with no answer left raises Exception, so a test also

@@ -235,15 +235,13 @@ bool TQtUiService::FileDialog(TComponent* owner, TFileDialogOptions& options) {
   const bool save = options.Kind == TFileDialogKind::Save;
   const TOpenOptions flags = options.Options;
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // An open dialog always wants existing files and a save dialog always asks before overwriting:
+  // the safe choices, which the callers from before the options relied on.
   if (save)
     dialog.setFileMode(QFileDialog::AnyFile);
-  else if (flags.Contains(ofAllowMultiSelect))
-    dialog.setFileMode(QFileDialog::ExistingFiles);
   else
-    dialog.setFileMode(flags.Contains(ofFileMustExist) || flags.Contains(ofPathMustExist)
-                           ? QFileDialog::ExistingFile
-                           : QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, !flags.Contains(ofOverwritePrompt));
+    dialog.setFileMode(flags.Contains(ofAllowMultiSelect) ? QFileDialog::ExistingFiles
+                                                          : QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontResolveSymlinks, flags.Contains(ofNoDereferenceLinks));
   if (!options.DefaultExt.empty()) dialog.setDefaultSuffix(AnsiToQString(options.DefaultExt));
   const QStringList filters = NameFilters(options.Filter);

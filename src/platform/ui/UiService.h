@@ -63,8 +63,8 @@ enum class TQuestionRisk { None, Deletes, Overwrites, Discards, Unknown };
 enum class TFileDialogKind { Open, Save };
 
 // What a file dialog allows and checks. The platform's whole set, so that settings pass through
-// unchanged; the desktop honours ofOverwritePrompt, ofAllowMultiSelect, ofPathMustExist,
-// ofFileMustExist and ofNoDereferenceLinks.
+// unchanged; the desktop honours ofAllowMultiSelect and ofNoDereferenceLinks, and always asks
+// for existing files when opening and before overwriting when saving.
 PUBLISHED_ENUM(TOpenOption, ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir,
                ofShowHelp, ofNoValidate, ofAllowMultiSelect, ofExtensionDifferent, ofPathMustExist,
                ofFileMustExist, ofCreatePrompt, ofShareAware, ofNoReadOnlyReturn,
@@ -84,10 +84,10 @@ struct TFileDialogOptions {
   // The filter pair shown first, counted from 1; the one chosen once accepted.
   int FilterIndex = 1;
   // Added to a name typed without an extension (without its ".").
-  std::string DefaultExt;
+  std::string DefaultExt = {};
   TOpenOptions Options{ofHideReadOnly};
   // Every chosen path once accepted (one unless ofAllowMultiSelect).
-  std::vector<std::string> Files;
+  std::vector<std::string> Files = {};
 };
 
 // Which pages a print dialog prints, and which ranges it offers beyond every page.
@@ -108,7 +108,7 @@ struct TPrintDialogOptions {
   TPrintRange PrintRange = prAllPages;  // prPageNums with FromPage and ToPage
   // poPageNums and poSelection offer those ranges; page numbers are offered anyway when
   // FromPage is set.
-  TPrintDialogOptionSet Options;
+  TPrintDialogOptionSet Options = {};
 };
 
 // A progress window, closed when the object goes. Every call returns at once.

@@ -262,7 +262,9 @@ bool TQtUiService::FileDialog(TComponent* owner, TFileDialogOptions& options) {
 
 bool TQtUiService::PrintDialog(TComponent* owner, TPrintDialogOptions& options) {
   qtuiservice_detail::TQueueDialog dialog(OwnerWindow(owner), options);
-  return dialog.exec() == QDialog::Accepted && (dialog.Take(options), true);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  dialog.Take(options);
+  return true;
 }
 
 bool TQtUiService::PrinterOptions(TComponent* owner, const TPrinterCapabilities& printer,

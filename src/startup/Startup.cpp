@@ -20,9 +20,11 @@
 #include "report/model/gui/vdxForms.h"
 #include "report/model/vdxModelLibrary.h"
 #include "report/model/vdxpngimage.h"
+#include "script/gui/qs_idialogsrtti.h"
 #include "script/gui/qs_iformsrtti.h"
 #include "script/qs_iclassesrtti.h"
 #include "script/qs_igraphicsrtti.h"
+#include "script/qs_iinirtti.h"
 #include "script/qs_tools.h"
 #include "service/VendarolixMyFunctions.h"
 #include "slips/RLBTitulo.h"
@@ -37,11 +39,11 @@ struct TLibraryStart {
 // Building order: the banded library's filters before the slips, whose outputs write through
 // them; the interchange files, which publish their operations on the slips' bank classes; then
 // the dBase tables, the script languages, the service's script function and the script's
-// class-library and graphics bindings, the report model's string tables and the designer's texts
-// (which the model's messages and forms use), its PNG pictures, its forms and its component
-// editors; then the report engine, which gives pages the current printer's defaults, and its
-// forms and the preview window reports open; then the exports' string table and their forms;
-// last the designer's property editors.
+// ini-file, class-library, graphics, forms and dialogs bindings, the report model's string tables
+// and the designer's texts (which the model's messages and forms use), its PNG pictures, its forms
+// and its component editors; then the report engine, which gives pages the current printer's
+// defaults, and its forms and the preview window reports open; then the exports' string table and
+// their forms; last the designer's property editors.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
@@ -49,9 +51,11 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterDBaseLibrary, UnregisterDBaseLibrary},
     {RegisterScriptLanguages, UnregisterScriptLanguages},
     {RegisterServiceScripting, UnregisterServiceScripting},
+    {RegisterIniFilesScripting, UnregisterIniFilesScripting},
     {RegisterClassesScripting, UnregisterClassesScripting},
     {RegisterGraphicsScripting, UnregisterGraphicsScripting},
     {RegisterFormsScripting, UnregisterFormsScripting},
+    {RegisterDialogsScripting, UnregisterDialogsScripting},
     {RegisterReportModel, UnregisterReportModel},
     {RegisterDesignerTexts, UnregisterDesignerTexts},
     {RegisterPngImage, UnregisterPngImage},

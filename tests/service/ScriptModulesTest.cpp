@@ -9,11 +9,13 @@
 #include "report/model/vdxBarcodeRTTI.h"
 #include "report/model/vdxChBoxRTTI.h"
 #include "report/model/vdxClassRTTI.h"
+#include "script/gui/qs_idialogsrtti.h"
 #include "script/gui/qs_iformsrtti.h"
 #include "script/qs_catalogue.h"
 #include "script/qs_classes.h"
 #include "script/qs_iclassesrtti.h"
 #include "script/qs_igraphicsrtti.h"
+#include "script/qs_iinirtti.h"
 #include "script/qs_script.h"
 #include "script/qs_sysfunctions.h"
 #include "script/qs_xml.h"
@@ -21,13 +23,15 @@
 
 namespace {
 
-// The built-in functions and the service's own first, then the class library, graphics and
-// forms before the report model and its check-box and barcode views, whatever order the
-// libraries start in.
+// The built-in functions and the service's own first, then ini files, the class library,
+// dialogs, graphics and forms before the report model and its check-box and barcode views,
+// whatever order the libraries start in.
 TEST(ScriptModules, StartUpListsThemInBindingOrder) {
   const std::vector<TqsRTTIModuleClass> expected = {&TqsSysFunctions::Create,
                                                     &TVendarolixMyFunctions::Create,
+                                                    &qs_iinirtti::TFunctions::Create,
                                                     &qs_iclassesrtti::TFunctions::Create,
+                                                    &qs_idialogsrtti::TFunctions::Create,
                                                     &qs_igraphicsrtti::TFunctions::Create,
                                                     &qs_iformsrtti::TFunctions::Create,
                                                     &vdxClassRTTI::TFunctions::Create,

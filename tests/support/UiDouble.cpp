@@ -38,11 +38,19 @@ bool TScriptedUiService::InputQuery(TComponent*, std::string_view caption, std::
 }
 
 bool TScriptedUiService::FileDialog(TComponent*, TFileDialogOptions& options) {
-  return Accepts("FileDialog", options.Title, options.FileName);
+  const TUiAnswer answer = Next("FileDialog", options.Title, options.FileName);
+  if (answer.Result != mrOk) return false;
+  if (!answer.Text.empty()) options.FileName = answer.Text;
+  if (answer.File) answer.File(options);
+  return true;
 }
 
 bool TScriptedUiService::PrintDialog(TComponent*, TPrintDialogOptions& options) {
-  return Accepts("PrintDialog", {}, options.PrinterName);
+  const TUiAnswer answer = Next("PrintDialog", {}, options.PrinterName);
+  if (answer.Result != mrOk) return false;
+  if (!answer.Text.empty()) options.PrinterName = answer.Text;
+  if (answer.Print) answer.Print(options);
+  return true;
 }
 
 bool TScriptedUiService::PrinterOptions(TComponent*, const TPrinterCapabilities& printer,
@@ -50,12 +58,18 @@ bool TScriptedUiService::PrinterOptions(TComponent*, const TPrinterCapabilities&
   return Next("PrinterOptions", printer.PrinterName, {}).Result == mrOk;
 }
 
-bool TScriptedUiService::ColorDialog(TComponent*, TColor&) {
-  return Next("ColorDialog", {}, {}).Result == mrOk;
+bool TScriptedUiService::ColorDialog(TComponent*, TColor& color, TStrings* customColors) {
+  const TUiAnswer answer = Next("ColorDialog", {}, {});
+  if (answer.Result != mrOk) return false;
+  if (answer.Color) answer.Color(color, customColors);
+  return true;
 }
 
-bool TScriptedUiService::FontDialog(TComponent*, TFont&) {
-  return Next("FontDialog", {}, {}).Result == mrOk;
+bool TScriptedUiService::FontDialog(TComponent*, TFont& font) {
+  const TUiAnswer answer = Next("FontDialog", {}, {});
+  if (answer.Result != mrOk) return false;
+  if (answer.Font) answer.Font(font);
+  return true;
 }
 
 std::unique_ptr<TUiProgress> TScriptedUiService::BeginProgress(TComponent*,

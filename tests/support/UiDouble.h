@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,17 @@ struct TUiCall {
 };
 
 // What the user answers: the button, and for an accepted dialog the text it gives back (the file
-// name, the input, the printer; empty keeps the proposal). Colour, font and printer options stay
-// as they were.
+// name, the input, the printer; empty keeps the proposal). An accepted dialog's settings then go
+// through the answer's function for that dialog, when it has one, which may check what the
+// dialog was given and change it as the user would; without one, colour, font and printer
+// options stay as they were.
 struct TUiAnswer {
   TModalResult Result = mrOk;
-  std::string Text;
+  std::string Text = {};
+  std::function<void(TFileDialogOptions&)> File = {};
+  std::function<void(TPrintDialogOptions&)> Print = {};
+  std::function<void(TColor&, TStrings*)> Color = {};
+  std::function<void(TFont&)> Font = {};
 };
 
 // Installs itself while it lives. A call with no answer left raises Exception, so a test also
@@ -46,7 +53,7 @@ public:
   bool PrintDialog(TComponent* owner, TPrintDialogOptions& options) override;
   bool PrinterOptions(TComponent* owner, const TPrinterCapabilities& printer,
                       TDeviceMode& mode) override;
-  bool ColorDialog(TComponent* owner, TColor& color) override;
+  bool ColorDialog(TComponent* owner, TColor& color, TStrings* customColors = nullptr) override;
   bool FontDialog(TComponent* owner, TFont& font) override;
   std::unique_ptr<TUiProgress> BeginProgress(TComponent* owner, std::string_view caption,
                                              int max) override;

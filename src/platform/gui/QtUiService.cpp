@@ -3,23 +3,34 @@
 // as "text (patterns)"; both are converted here and nowhere else.
 #include "platform/gui/QtUiService.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QUrl>
+#include <algorithm>
+#include <string>
 
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/PrinterOptionsDialog.h"
 #include "platform/gui/QtBridge.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysStrings.h"
 
 namespace {
 namespace qtuiservice_detail {
@@ -52,9 +63,16 @@ struct TButtonPair {
   QMessageBox::StandardButton Qt;
 };
 constexpr TButtonPair Buttons[] = {
-    {mbYes, QMessageBox::Yes},       {mbNo, QMessageBox::No},       {mbOK, QMessageBox::Ok},
-    {mbCancel, QMessageBox::Cancel}, {mbAbort, QMessageBox::Abort}, {mbRetry, QMessageBox::Retry},
+    {mbYes, QMessageBox::Yes},
+    {mbNo, QMessageBox::No},
+    {mbOK, QMessageBox::Ok},
+    {mbCancel, QMessageBox::Cancel},
+    {mbAbort, QMessageBox::Abort},
+    {mbRetry, QMessageBox::Retry},
     {mbIgnore, QMessageBox::Ignore},
+    {mbNoToAll, QMessageBox::NoToAll},
+    {mbYesToAll, QMessageBox::YesToAll},
+    {mbHelp, QMessageBox::Help},
 };
 
 // "PDF (*.pdf)|*.pdf|Todos|*.*" -> {"PDF (*.pdf) (*.pdf)", "Todos (*.*)"}
@@ -68,6 +86,84 @@ QStringList NameFilters(std::string_view filter) {
   }
   return filters;
 }
+
+QColor ToQColor(TColor rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
+TColor FromQColor(const QColor& color) {
+  return TColor(color.red() | (color.green() << 8) | (color.blue() << 16));
+}
+
+// "ColorA" ... "ColorP", the names of the sixteen custom colours.
+std::string CustomColorName(int index) { return std::string("Color") + char('A' + index); }
+
+// The print server's queues to choose from, with copies, collation and the pages: a dialog of
+// our own, since Qt's print dialog would choose a Qt printer device instead of a queue.
+class TQueueDialog : public QDialog {
+public:
+  TQueueDialog(QWidget* parent, const TPrintDialogOptions& options) : QDialog(parent) {
+    setWindowTitle(QCoreApplication::translate("QPrintDialog", "Print"));
+    auto* form = new QFormLayout(this);
+    for (const TPrinterInfo& printer : GetPrinters()) FQueue->addItem(AnsiToQString(printer.Name));
+    const std::string proposed =
+        options.PrinterName.empty() ? SelectedPrinter() : options.PrinterName;
+    FQueue->setCurrentText(AnsiToQString(proposed));
+    form->addRow(QCoreApplication::translate("QPrintWidget", "Printer"), FQueue);
+    FCopies->setRange(1, 999);
+    FCopies->setValue(std::max(1, options.Copies));
+    form->addRow(QCoreApplication::translate("QPrintSettingsOutput", "Copies"), FCopies);
+    FCollate->setText(QCoreApplication::translate("QPrintSettingsOutput", "Collate"));
+    FCollate->setChecked(options.Collate);
+    form->addRow(FCollate);
+    FAll->setText(QCoreApplication::translate("QPrintSettingsOutput", "Print all"));
+    FSelection->setText(QCoreApplication::translate("QPrintSettingsOutput", "Selection"));
+    FPages->setText(QCoreApplication::translate("QPrintSettingsOutput", "Pages from"));
+    FSelection->setEnabled(options.Options.Contains(poSelection));
+    FPages->setEnabled(options.Options.Contains(poPageNums) || options.FromPage > 0);
+    for (QSpinBox* page : {FFrom, FTo}) {
+      page->setRange(options.MinPage, options.MaxPage);
+      page->setEnabled(FPages->isEnabled());
+    }
+    FFrom->setValue(options.FromPage > 0 ? options.FromPage : options.MinPage);
+    FTo->setValue(options.ToPage > 0 ? options.ToPage : options.MaxPage);
+    auto* pages = new QHBoxLayout;
+    pages->addWidget(FPages);
+    pages->addWidget(FFrom);
+    pages->addWidget(new QLabel(QCoreApplication::translate("QPrintSettingsOutput", "to"), this));
+    pages->addWidget(FTo);
+    form->addRow(FAll);
+    form->addRow(FSelection);
+    form->addRow(pages);
+    (options.PrintRange == prSelection && FSelection->isEnabled() ? FSelection
+     : options.PrintRange == prPageNums && FPages->isEnabled()    ? FPages
+                                                                  : FAll)
+        ->setChecked(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(FQueue->count() > 0);
+    form->addRow(buttons);
+  }
+
+  void Take(TPrintDialogOptions& options) const {
+    options.PrinterName = QStringToAnsi(FQueue->currentText());
+    options.Copies = FCopies->value();
+    options.Collate = FCollate->isChecked();
+    options.PrintRange = FPages->isChecked()       ? prPageNums
+                         : FSelection->isChecked() ? prSelection
+                                                   : prAllPages;
+    options.FromPage = options.PrintRange == prPageNums ? FFrom->value() : 0;
+    options.ToPage = options.PrintRange == prPageNums ? FTo->value() : 0;
+  }
+
+private:
+  QComboBox* FQueue = new QComboBox(this);
+  QSpinBox* FCopies = new QSpinBox(this);
+  QCheckBox* FCollate = new QCheckBox(this);
+  QRadioButton* FAll = new QRadioButton(this);
+  QRadioButton* FSelection = new QRadioButton(this);
+  QRadioButton* FPages = new QRadioButton(this);
+  QSpinBox* FFrom = new QSpinBox(this);
+  QSpinBox* FTo = new QSpinBox(this);
+};
 
 class TQtProgress : public TUiProgress {
 public:
@@ -106,11 +202,16 @@ TModalResult TQtUiService::MessageDlg(TComponent* owner, std::string_view captio
                   OwnerWindow(owner));
   for (const TButtonPair& pair : Buttons)
     if (buttons.Contains(pair.Button)) box.addButton(pair.Qt);
+  // Qt has no standard "All" button.
+  QAbstractButton* all = buttons.Contains(mbAll)
+                             ? box.addButton(QMessageBox::tr("All"), QMessageBox::AcceptRole)
+                             : nullptr;
   // Enter takes the answer that keeps the user's data: the one a run without a user takes.
   const TModalResult safe = HeadlessAnswer(buttons, risk);
   for (const TButtonPair& pair : Buttons)
     if (ButtonResult(pair.Button) == safe) box.setDefaultButton(pair.Qt);
   const int chosen = box.exec();
+  if (all && box.clickedButton() == all) return mrAll;
   for (const TButtonPair& pair : Buttons)
     if (chosen == pair.Qt) return ButtonResult(pair.Button);
   return buttons.Contains(mbCancel) ? mrCancel : safe;
@@ -132,30 +233,37 @@ bool TQtUiService::FileDialog(TComponent* owner, TFileDialogOptions& options) {
   QFileDialog dialog(OwnerWindow(owner), AnsiToQString(options.Title),
                      AnsiToQString(options.InitialDir));
   const bool save = options.Kind == TFileDialogKind::Save;
+  const TOpenOptions flags = options.Options;
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  if (!options.Filter.empty()) dialog.setNameFilters(NameFilters(options.Filter));
+  // An open dialog always wants existing files and a save dialog always asks before overwriting:
+  // the safe choices, which the callers from before the options relied on.
+  if (save)
+    dialog.setFileMode(QFileDialog::AnyFile);
+  else
+    dialog.setFileMode(flags.Contains(ofAllowMultiSelect) ? QFileDialog::ExistingFiles
+                                                          : QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::DontResolveSymlinks, flags.Contains(ofNoDereferenceLinks));
+  if (!options.DefaultExt.empty()) dialog.setDefaultSuffix(AnsiToQString(options.DefaultExt));
+  const QStringList filters = NameFilters(options.Filter);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    if (options.FilterIndex >= 1 && options.FilterIndex <= filters.size())
+      dialog.selectNameFilter(filters[options.FilterIndex - 1]);
+  }
   if (!options.FileName.empty()) dialog.selectFile(AnsiToQString(options.FileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  options.FileName = QStringToAnsi(dialog.selectedFiles().first());
+  options.Files.clear();
+  for (const QString& file : dialog.selectedFiles()) options.Files.push_back(QStringToAnsi(file));
+  options.FileName = options.Files.front();
+  if (const qsizetype index = filters.indexOf(dialog.selectedNameFilter()); index >= 0)
+    options.FilterIndex = int(index) + 1;
   return true;
 }
 
 bool TQtUiService::PrintDialog(TComponent* owner, TPrintDialogOptions& options) {
-  QPrinter printer;
-  if (!options.PrinterName.empty()) printer.setPrinterName(AnsiToQString(options.PrinterName));
-  printer.setCopyCount(options.Copies);
-  printer.setFromTo(options.FromPage, options.ToPage);
-  QPrintDialog dialog(&printer, OwnerWindow(owner));
-  dialog.setMinMax(options.MinPage, options.MaxPage);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange);
-  if (options.FromPage > 0) printer.setPrintRange(QPrinter::PageRange);
+  qtuiservice_detail::TQueueDialog dialog(OwnerWindow(owner), options);
   if (dialog.exec() != QDialog::Accepted) return false;
-  options.PrinterName = QStringToAnsi(printer.printerName());
-  options.Copies = printer.copyCount();
-  const bool range = printer.printRange() == QPrinter::PageRange;
-  options.FromPage = range ? printer.fromPage() : 0;
-  options.ToPage = range ? printer.toPage() : 0;
+  dialog.Take(options);
   return true;
 }
 
@@ -165,12 +273,21 @@ bool TQtUiService::PrinterOptions(TComponent* owner, const TPrinterCapabilities&
   return dialog.Execute(mode);
 }
 
-bool TQtUiService::ColorDialog(TComponent* owner, TColor& color) {
-  const TColor rgb = ColorToRGB(color);
-  const QColor initial(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-  const QColor chosen = QColorDialog::getColor(initial, OwnerWindow(owner));
+bool TQtUiService::ColorDialog(TComponent* owner, TColor& color, TStrings* customColors) {
+  using namespace qtuiservice_detail;
+  if (customColors)
+    for (int i = 0; i < QColorDialog::customCount(); ++i) {
+      const std::string value = customColors->Values(CustomColorName(i));
+      QColorDialog::setCustomColor(
+          i, value.empty() ? QColor(Qt::white) : ToQColor(StrToIntDef("$" + value, 0xFFFFFF)));
+    }
+  const QColor chosen = QColorDialog::getColor(ToQColor(ColorToRGB(color)), OwnerWindow(owner));
   if (!chosen.isValid()) return false;
-  color = TColor(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
+  color = FromQColor(chosen);
+  if (customColors)
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+      customColors->SetValues(CustomColorName(i),
+                              IntToHex(FromQColor(QColorDialog::customColor(i)), 6));
   return true;
 }
 

@@ -18,7 +18,7 @@ public:
   bool PrintDialog(TComponent* owner, TPrintDialogOptions& options) override;
   bool PrinterOptions(TComponent* owner, const TPrinterCapabilities& printer,
                       TDeviceMode& mode) override;
-  bool ColorDialog(TComponent* owner, TColor& color) override;
+  bool ColorDialog(TComponent* owner, TColor& color, TStrings* customColors = nullptr) override;
   bool FontDialog(TComponent* owner, TFont& font) override;
   std::unique_ptr<TUiProgress> BeginProgress(TComponent* owner, std::string_view caption,
                                              int max) override;

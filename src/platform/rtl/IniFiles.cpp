@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/CodePages.h"
@@ -209,6 +211,14 @@ int IniHexDigit(char c) {
 
 bool IniHasLineBreak(std::string_view s) {
   return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// The whole file, "" when missing; EFOpenError naming fileName when it cannot be read.
+std::string ReadWholeIniFile(const std::string& path, const std::string& fileName) {
+  std::string text;
+  if (!ReadIniText(path, text))
+    throw EFOpenError(Format(rtltext::FOpenError, {fileName, Utf8ToAnsi(std::strerror(errno))}));
+  return text;
 }
 
 std::string ReadIniTextOrEmpty(const std::string& path) {
@@ -483,6 +493,143 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
   EditIniFile(FPath, FileName(), [&](const TIniDocument& doc) {
     return DeleteIniKeyEdits(doc, Section(section), key);
   });
+}
+
+std::string TIniFile::ReadFileText() const { return ReadWholeIniFile(FPath, FileName()); }
+
+void TIniFile::WriteFileText(std::string_view text) {
+  std::lock_guard guard(IniWriteLock());
+  if (!ReplaceIniFile(FPath, text)) RaiseIniWriteError(FileName());
+}
+
+TMemIniFile::TMemIniFile(std::string fileName)
+    : TCustomIniFile(std::move(fileName)), FPath(AnsiToUtf8(FileName())) {
+  Load(ReadWholeIniFile(FPath, FileName()));
+}
+
+void TMemIniFile::Load(std::string_view text) {
+  const TIniDocument doc{std::string(text)};
+  if (!doc.Text().empty()) FLineBreak = doc.LineBreak();
+  FSections.clear();
+  // Keys above the first header belong to no section, as TIniFile reads them.
+  TSection* current = nullptr;
+  for (const TIniLine& line : doc.Lines()) {
+    if (line.Kind == TIniLineKind::Section) {
+      current = &FSections.emplace_back(TSection{std::string(line.Name), {}});
+    } else if (line.Kind == TIniLineKind::Key && current) {
+      current->Keys.emplace_back(line.Name, line.Value);
+    }
+  }
+}
+
+const TMemIniFile::TSection* TMemIniFile::Find(std::string_view section) const {
+  section = TrimIni(section);
+  for (const TSection& s : FSections)
+    if (AnsiSameText(s.Name, section)) return &s;
+  return nullptr;
+}
+
+TMemIniFile::TSection* TMemIniFile::Find(std::string_view section) {
+  return const_cast<TSection*>(std::as_const(*this).Find(section));
+}
+
+std::string TMemIniFile::ReadString(std::string_view section, std::string_view key,
+                                    std::string_view def) const {
+  if (const TSection* s = Find(section))
+    for (const auto& [name, value] : s->Keys)
+      if (AnsiSameText(name, TrimIni(key))) return std::string(UnquoteIniValue(value));
+  return std::string(def);
+}
+
+void TMemIniFile::WriteString(std::string_view section, std::string_view key,
+                              std::string_view value) {
+  if (IniHasLineBreak(section) || IniHasLineBreak(key) || IniHasLineBreak(value))
+    throw EIniFileException(Format(rtltext::IniFileLineBreak, {FileName()}));
+  TSection* s = Find(section);
+  if (!s) s = &FSections.emplace_back(TSection{std::string(TrimIni(section)), {}});
+  // Values are kept as a file line holds them, so reading trims them alike.
+  const std::string stored(TrimIni(value));
+  for (auto& [name, old] : s->Keys)
+    if (AnsiSameText(name, TrimIni(key))) {
+      old = stored;
+      return;
+    }
+  s->Keys.emplace_back(TrimIni(key), stored);
+}
+
+void TMemIniFile::ReadSection(std::string_view section, TStrings& strings) const {
+  std::vector<std::string> keys;
+  if (const TSection* s = Find(section))
+    for (const auto& entry : s->Keys) keys.push_back(entry.first);
+  ReplaceIniList(strings, keys);
+}
+
+void TMemIniFile::ReadSections(TStrings& strings) const {
+  std::vector<std::string> names;
+  for (const TSection& s : FSections)
+    if (Find(s.Name) == &s) names.push_back(s.Name);
+  ReplaceIniList(strings, names);
+}
+
+void TMemIniFile::ReadSectionValues(std::string_view section, TStrings& strings) const {
+  std::vector<std::string> pairs;
+  if (const TSection* s = Find(section))
+    for (const auto& [name, value] : s->Keys)
+      pairs.push_back(name + "=" + std::string(UnquoteIniValue(value)));
+  ReplaceIniList(strings, pairs);
+}
+
+bool TMemIniFile::SectionExists(std::string_view section) const { return Find(section); }
+
+bool TMemIniFile::ValueExists(std::string_view section, std::string_view key) const {
+  const TSection* s = Find(section);
+  return s && std::any_of(s->Keys.begin(), s->Keys.end(), [&](const auto& entry) {
+           return AnsiSameText(entry.first, TrimIni(key));
+         });
+}
+
+void TMemIniFile::EraseSection(std::string_view section) {
+  std::erase_if(FSections,
+                [&](const TSection& s) { return AnsiSameText(s.Name, TrimIni(section)); });
+}
+
+void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
+  if (TSection* s = Find(section))
+    std::erase_if(s->Keys,
+                  [&](const auto& entry) { return AnsiSameText(entry.first, TrimIni(key)); });
+}
+
+void TMemIniFile::Clear() { FSections.clear(); }
+
+std::string TMemIniFile::Text() const {
+  TStringList lines;
+  GetStrings(lines);
+  std::string text;
+  for (int i = 0; i < lines.Count(); ++i) text.append(lines.Get(i)).append(FLineBreak);
+  return text;
+}
+
+void TMemIniFile::GetStrings(TStrings& list) const {
+  std::vector<std::string> lines;
+  for (const TSection& s : FSections) {
+    if (!lines.empty()) lines.emplace_back();
+    lines.push_back("[" + s.Name + "]");
+    for (const auto& [name, value] : s.Keys) lines.push_back(name + "=" + value);
+  }
+  ReplaceIniList(list, lines);
+}
+
+void TMemIniFile::SetStrings(const TStrings& list) {
+  std::string text;
+  for (int i = 0; i < list.Count(); ++i) text.append(list.Get(i)).append("\n");
+  const std::string lineBreak = FLineBreak;
+  Load(text);
+  FLineBreak = lineBreak;
+}
+
+void TMemIniFile::UpdateFile() {
+  std::lock_guard guard(IniWriteLock());
+  if (!ReplaceIniFile(FPath, Text())) RaiseIniWriteError(FileName());
 }
 
 std::string MachineRegistryFile() { return GetWindowsDir() + "registry.ini"; }

@@ -5,6 +5,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
@@ -113,11 +115,69 @@ public:
   // Every change is on disk already, so there is nothing to do.
   void UpdateFile() override {}
 
+  // The file's bytes as they are on disk, "" when there is no file; EFOpenError when it exists
+  // but cannot be read.
+  std::string ReadFileText() const;
+  // Replaces the whole file with text, atomically as every edit.
+  void WriteFileText(std::string_view text);
+
 private:
   std::string Section(std::string_view section) const;
 
   std::string FPath;
   std::string FRoot;
+};
+
+// A settings file held in memory: the constructor reads the whole file by the same rules as
+// TIniFile, reads and changes touch only memory, and UpdateFile writes it all back atomically
+// (a temporary file renamed over the old one), so a failing write leaves the old file and
+// raises EIniFileException "Unable to write to %s". Sections and keys are case-insensitive;
+// comments and blank lines of the file are not kept. Sections, keys and values holding a line
+// break are refused with EIniFileException, as the file could not hold them.
+class TMemIniFile : public TCustomIniFile {
+public:
+  // fileName is ANSI and used as given. A missing file starts empty; a file that exists but
+  // cannot be read raises EFOpenError, so that UpdateFile never writes over what was not read.
+  explicit TMemIniFile(std::string fileName);
+
+  // Trimmed, and unquoted when wrapped in matching double or single quotes, as TIniFile reads.
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view def) const override;
+  // Sets the first entry of key, or adds key at the end of the section, adding the section
+  // at the end when needed.
+  void WriteString(std::string_view section, std::string_view key, std::string_view value) override;
+
+  void ReadSection(std::string_view section, TStrings& strings) const override;
+  void ReadSections(TStrings& strings) const override;
+  void ReadSectionValues(std::string_view section, TStrings& strings) const override;
+  bool SectionExists(std::string_view section) const override;
+  bool ValueExists(std::string_view section, std::string_view key) const override;
+  void EraseSection(std::string_view section) override;
+  void DeleteKey(std::string_view section, std::string_view key) override;
+  void UpdateFile() override;
+
+  // Forgets every section.
+  void Clear();
+  // Replaces list with the contents as file lines: each section's header, its "key=value"
+  // lines, and a blank line between sections.
+  void GetStrings(TStrings& list) const;
+  // Replaces the contents with list read as the lines of a file.
+  void SetStrings(const TStrings& list);
+
+private:
+  struct TSection {
+    std::string Name;
+    std::vector<std::pair<std::string, std::string>> Keys;  // key and raw value, file order
+  };
+
+  void Load(std::string_view text);
+  const TSection* Find(std::string_view section) const;
+  TSection* Find(std::string_view section);
+  std::string Text() const;
+
+  std::string FPath;
+  std::string FLineBreak = "\r\n";
+  std::vector<TSection> FSections;
 };
 
 // The stand-ins for the registry's two roots: INI files whose sections are the key paths without

@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <iterator>
+#include <utility>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysStrings.h"
 
 namespace {
@@ -21,10 +23,17 @@ THeadlessUiService& DefaultService() {
 
 TUiService* Installed = nullptr;
 
+TSelectPrinterProc SelectPrinterProc = nullptr;
+std::string Selected;
+
 // Retry comes last everywhere: without a user, retrying would ask the same question forever.
-constexpr TMsgDlgBtn Proceeding[] = {mbYes, mbOK, mbIgnore, mbNo, mbCancel, mbAbort, mbRetry};
-constexpr TMsgDlgBtn Refusing[] = {mbNo, mbCancel, mbAbort, mbIgnore, mbYes, mbOK, mbRetry};
-constexpr TMsgDlgBtn Cancelling[] = {mbCancel, mbNo, mbAbort, mbIgnore, mbOK, mbYes, mbRetry};
+// Help answers nothing, so it is never an answer.
+constexpr TMsgDlgBtn Proceeding[] = {mbYes, mbYesToAll, mbOK,     mbAll,   mbIgnore,
+                                     mbNo,  mbNoToAll,  mbCancel, mbAbort, mbRetry};
+constexpr TMsgDlgBtn Refusing[] = {mbNo,  mbNoToAll, mbCancel,   mbAbort, mbIgnore,
+                                   mbYes, mbOK,      mbYesToAll, mbAll,   mbRetry};
+constexpr TMsgDlgBtn Cancelling[] = {mbCancel, mbNo,  mbAbort,    mbOK,  mbNoToAll,
+                                     mbIgnore, mbYes, mbYesToAll, mbAll, mbRetry};
 
 const TMsgDlgBtn* AnswerOrder(TQuestionRisk risk) {
   switch (risk) {
@@ -116,6 +125,14 @@ TModalResult ButtonResult(TMsgDlgBtn button) {
       return mrRetry;
     case mbIgnore:
       return mrIgnore;
+    case mbAll:
+      return mrAll;
+    case mbNoToAll:
+      return mrNoToAll;
+    case mbYesToAll:
+      return mrYesToAll;
+    case mbHelp:
+      return mrNone;
   }
   return mrNone;
 }
@@ -135,9 +152,42 @@ int MessageBoxFlags(std::string_view text, std::string_view caption, int flags) 
                                          FlagsButtons(flags), TQuestionRisk::Unknown));
 }
 
+std::string MessageDlgCaption(TMsgDlgType type) {
+  static constexpr const char* English[] = {"Warning", "Error", "Information", "Confirmation", ""};
+  static constexpr const char* Portuguese[] = {"Aviso", "Erro", "Informa\xe7\xe3o",
+                                               "Confirma\xe7\xe3o", ""};
+  const bool portuguese = LowerCase(MessagesLocale().substr(0, 2)) == "pt";
+  return (portuguese ? Portuguese : English)[type];
+}
+
+TModalResult MessageDlg(std::string_view text, TMsgDlgType type, TMsgDlgButtons buttons) {
+  return UiService().MessageDlg(nullptr, MessageDlgCaption(type), text, type, buttons,
+                                TQuestionRisk::Unknown);
+}
+
+std::string InputBox(std::string_view caption, std::string_view prompt, std::string_view def) {
+  std::string value(def);
+  if (!UiService().InputQuery(nullptr, caption, prompt, value)) return std::string(def);
+  return value;
+}
+
+TSelectPrinterProc SetSelectPrinterProc(TSelectPrinterProc select) {
+  return std::exchange(uiservice_detail::SelectPrinterProc, select);
+}
+
+void SelectPrinter(const std::string& printerName) {
+  uiservice_detail::Selected = printerName;
+  if (uiservice_detail::SelectPrinterProc) uiservice_detail::SelectPrinterProc(printerName);
+}
+
+std::string SelectedPrinter() {
+  return uiservice_detail::Selected.empty() ? GetDefaultPrinter() : uiservice_detail::Selected;
+}
+
 const char* ModalResultName(TModalResult result) {
-  static constexpr const char* Names[] = {"None",  "OK",     "Cancel", "Abort",
-                                          "Retry", "Ignore", "Yes",    "No"};
+  static constexpr const char* Names[] = {"None",  "OK",        "Cancel",    "Abort",
+                                          "Retry", "Ignore",    "Yes",       "No",
+                                          "All",   "No to All", "Yes to All"};
   return Names[result];
 }
 
@@ -168,7 +218,7 @@ bool THeadlessUiService::PrinterOptions(TComponent*, const TPrinterCapabilities&
   return uiservice_detail::LogCancelled("Printer options", printer.PrinterName);
 }
 
-bool THeadlessUiService::ColorDialog(TComponent*, TColor& color) {
+bool THeadlessUiService::ColorDialog(TComponent*, TColor& color, TStrings*) {
   return uiservice_detail::LogCancelled("Colour", Format("$%.8x", {color}));
 }
 

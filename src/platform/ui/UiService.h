@@ -8,17 +8,33 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics/Colors.h"
 #include "platform/printing/Printers.h"
+#include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 
 class TComponent;
 class TFont;
+class TStrings;
 
 // The box's icon; mtCustom shows none.
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
-enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore };
+// mbHelp shows a Help button, which answers nothing.
+enum TMsgDlgBtn {
+  mbYes,
+  mbNo,
+  mbOK,
+  mbCancel,
+  mbAbort,
+  mbRetry,
+  mbIgnore,
+  mbAll,
+  mbNoToAll,
+  mbYesToAll,
+  mbHelp
+};
 using TMsgDlgButtons = TSet<TMsgDlgBtn>;
 inline constexpr TMsgDlgButtons mbYesNo{mbYes, mbNo};
 inline constexpr TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};
@@ -26,13 +42,35 @@ inline constexpr TMsgDlgButtons mbOKCancel{mbOK, mbCancel};
 inline constexpr TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
 
 // The button a box was closed with.
-enum TModalResult { mrNone, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrYes, mrNo };
+enum TModalResult {
+  mrNone,
+  mrOk,
+  mrCancel,
+  mrAbort,
+  mrRetry,
+  mrIgnore,
+  mrYes,
+  mrNo,
+  mrAll,
+  mrNoToAll,
+  mrYesToAll
+};
 
 // What answering Yes or OK to a question does; it decides the answer of a run without a user.
 // Unknown: a box that knows its buttons only; the cancelling one (Cancel, else No) is safe.
 enum class TQuestionRisk { None, Deletes, Overwrites, Discards, Unknown };
 
 enum class TFileDialogKind { Open, Save };
+
+// What a file dialog allows and checks. The platform's whole set, so that settings pass through
+// unchanged; the desktop honours ofAllowMultiSelect and ofNoDereferenceLinks, and always asks
+// for existing files when opening and before overwriting when saving.
+PUBLISHED_ENUM(TOpenOption, ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir,
+               ofShowHelp, ofNoValidate, ofAllowMultiSelect, ofExtensionDifferent, ofPathMustExist,
+               ofFileMustExist, ofCreatePrompt, ofShareAware, ofNoReadOnlyReturn,
+               ofNoTestFileCreate, ofNoNetworkButton, ofNoLongNames, ofOldStyleDialog,
+               ofNoDereferenceLinks, ofEnableIncludeNotify, ofEnableSizing);
+using TOpenOptions = TSet<TOpenOption>;
 
 // A file dialog's settings and, once accepted, its choice. Texts are ANSI.
 struct TFileDialogOptions {
@@ -43,7 +81,20 @@ struct TFileDialogOptions {
   std::string Filter;
   std::string InitialDir;
   std::string FileName;  // the proposed name; the chosen path once accepted
+  // The filter pair shown first, counted from 1; the one chosen once accepted.
+  int FilterIndex = 1;
+  // Added to a name typed without an extension (without its ".").
+  std::string DefaultExt = {};
+  TOpenOptions Options{ofHideReadOnly};
+  // Every chosen path once accepted (one unless ofAllowMultiSelect).
+  std::vector<std::string> Files = {};
 };
+
+// Which pages a print dialog prints, and which ranges it offers beyond every page.
+PUBLISHED_ENUM(TPrintRange, prAllPages, prSelection, prPageNums);
+PUBLISHED_ENUM(TPrintDialogOption, poPrintToFile, poPageNums, poSelection, poWarning, poHelp,
+               poDisablePrintToFile);
+using TPrintDialogOptionSet = TSet<TPrintDialogOption>;
 
 // A print dialog's settings and, once accepted, the choice.
 struct TPrintDialogOptions {
@@ -53,6 +104,11 @@ struct TPrintDialogOptions {
   int MaxPage = 9999;
   int FromPage = 0;  // 0 in both: every page
   int ToPage = 0;
+  bool Collate = false;
+  TPrintRange PrintRange = prAllPages;  // prPageNums with FromPage and ToPage
+  // poPageNums and poSelection offer those ranges; page numbers are offered anyway when
+  // FromPage is set.
+  TPrintDialogOptionSet Options = {};
 };
 
 // A progress window, closed when the object goes. Every call returns at once.
@@ -93,7 +149,10 @@ public:
   // settings in mode; the choices go into mode.
   virtual bool PrinterOptions(TComponent* owner, const TPrinterCapabilities& printer,
                               TDeviceMode& mode) = 0;
-  virtual bool ColorDialog(TComponent* owner, TColor& color) = 0;
+  // customColors, when given, holds the dialog's sixteen custom colours as "ColorA=RRGGBB" ...
+  // "ColorP=RRGGBB" lines (hexadecimal, blue first as TColor writes it); they come back as the
+  // user left them.
+  virtual bool ColorDialog(TComponent* owner, TColor& color, TStrings* customColors = nullptr) = 0;
   // Name, size and style of font.
   virtual bool FontDialog(TComponent* owner, TFont& font) = 0;
   // Shows a progress window with caption and a bar from 0 to max, without waiting.
@@ -124,13 +183,32 @@ public:
   bool PrintDialog(TComponent* owner, TPrintDialogOptions& options) override;
   bool PrinterOptions(TComponent* owner, const TPrinterCapabilities& printer,
                       TDeviceMode& mode) override;
-  bool ColorDialog(TComponent* owner, TColor& color) override;
+  bool ColorDialog(TComponent* owner, TColor& color, TStrings* customColors = nullptr) override;
   bool FontDialog(TComponent* owner, TFont& font) override;
   std::unique_ptr<TUiProgress> BeginProgress(TComponent* owner, std::string_view caption,
                                              int max) override;
   bool OpenUrl(std::string_view url) override;
   bool MayShowPreview(std::string_view caption) override;
 };
+
+// A box showing text with the type's caption ("Warning", "Error", "Information", "Confirmation",
+// in Portuguese when the messages' locale is; none for mtCustom), its icon and buttons, through
+// the service in use. Without a user the answer is the cancelling button (Cancel, else No, else
+// Abort, else OK), as for a flagged box: the caller's buttons say nothing of what they do.
+TModalResult MessageDlg(std::string_view text, TMsgDlgType type, TMsgDlgButtons buttons);
+// The caption MessageDlg gives a box of type.
+std::string MessageDlgCaption(TMsgDlgType type);
+// The text entered, or def when the box was cancelled (always, without a user).
+std::string InputBox(std::string_view caption, std::string_view prompt, std::string_view def);
+
+// The program's current printer is kept by the report's printer layer, which installs at start-up
+// how a print dialog's chosen queue reaches it (returning the one installed before); until then
+// a choice changes nothing.
+using TSelectPrinterProc = void (*)(const std::string& printerName);
+TSelectPrinterProc SetSelectPrinterProc(TSelectPrinterProc select);
+void SelectPrinter(const std::string& printerName);
+// The queue last handed to SelectPrinter, else the server's default printer ("" for none).
+std::string SelectedPrinter();
 
 // The answer a run without a user gives to a box offering buttons (OK when empty).
 TModalResult HeadlessAnswer(TMsgDlgButtons buttons, TQuestionRisk risk);

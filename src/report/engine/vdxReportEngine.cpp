@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/UiService.h"
 #include "report/engine/vdxEngine.h"
 #include "report/engine/vdxPreviewPages.h"
 #include "report/engine/vdxPrinter.h"
@@ -37,6 +38,7 @@ void SelectListedPrinter(const std::string& name) {
 void RegisterReportEngine() {
   SetPrinterDefaultsFunc(ActivePrinterDefaults);
   SetSelectPrinterFunc(SelectListedPrinter);
+  SetSelectPrinterProc(SelectListedPrinter);
   SetPreviewPagesFactory(
       [](TvdxReport* report) { return std::make_unique<TvdxPreviewPages>(report); });
   SetEngineFactory([](TvdxReport* report) { return std::make_unique<TvdxEngine>(report); });
@@ -45,6 +47,7 @@ void RegisterReportEngine() {
 void UnregisterReportEngine() {
   SetEngineFactory(nullptr);
   SetPreviewPagesFactory(nullptr);
+  SetSelectPrinterProc(nullptr);
   SetSelectPrinterFunc(nullptr);
   SetPrinterDefaultsFunc(nullptr);
 }

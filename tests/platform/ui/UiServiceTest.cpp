@@ -2,6 +2,7 @@
 // blocking, and the service in use being the one installed, as the scripted double relies on.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,68 @@ TEST(HeadlessUiTest, FlaggedBoxesAnswerTheirCancellingButton) {
             "2024-05-06 07:08:09 T: Apagar? -> No\n"
             "2024-05-06 07:08:09 T: Seguir? -> Cancel\n"
             "2024-05-06 07:08:09 T: Pronto -> OK\n");
+}
+
+// The boxes scripts open know their buttons only: without a user each answers its cancelling
+// button (Cancel, else No, else Abort, else OK), under the caption of its type in the
+// messages' language, and an input box its default.
+TEST(HeadlessUiTest, TypedBoxesAnswerTheirCancellingButtonUnderTheirTypesCaption) {
+  const struct {
+    TMsgDlgButtons Buttons;
+    TModalResult Answer;
+  } answers[] = {
+      {mbYesNoCancel, mrCancel},
+      {mbYesNo, mrNo},
+      {{mbAbort, mbRetry, mbIgnore}, mrAbort},
+      {{mbOK, mbIgnore}, mrOk},
+      {{mbYes, mbNoToAll, mbYesToAll, mbHelp}, mrNoToAll},
+      {{mbAll, mbYesToAll}, mrYesToAll},
+      {{}, mrOk},
+  };
+  testing::internal::CaptureStderr();
+  for (const auto& c : answers)
+    EXPECT_EQ(MessageDlg("Continuar?", mtConfirmation, c.Buttons), c.Answer) << c.Buttons.Mask();
+  EXPECT_EQ(InputBox("Nome", "Seu nome", "Maria"), "Maria");
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Continuar? -> No to All\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Nome: Seu nome -> Cancel\n"), std::string::npos) << log;
+
+  const char* const saved = std::getenv("LC_ALL");
+  const std::string before = saved ? saved : "";
+  const struct {
+    const char* Locale;
+    TMsgDlgType Type;
+    const char* Caption;
+  } captions[] = {
+      {"pt_BR.UTF-8", mtWarning, "Aviso"},
+      {"pt_BR.UTF-8", mtError, "Erro"},
+      {"pt_BR.UTF-8", mtInformation, "Informa\xe7\xe3o"},
+      {"pt_BR.UTF-8", mtConfirmation, "Confirma\xe7\xe3o"},
+      {"pt_BR.UTF-8", mtCustom, ""},
+      {"en_US.UTF-8", mtWarning, "Warning"},
+      {"C", mtError, "Error"},
+      {"C", mtInformation, "Information"},
+      {"C", mtConfirmation, "Confirmation"},
+  };
+  for (const auto& c : captions) {
+    setenv("LC_ALL", c.Locale, 1);
+    EXPECT_EQ(MessageDlgCaption(c.Type), c.Caption) << c.Locale << " " << int(c.Type);
+  }
+  saved ? setenv("LC_ALL", before.c_str(), 1) : unsetenv("LC_ALL");
+}
+
+// The chosen queue reaches the procedure the printer layer installed, and is the one a later
+// dialog proposes.
+TEST(HeadlessUiTest, AChosenPrinterReachesTheInstalledSelector) {
+  static std::vector<std::string> selected;
+  const TSelectPrinterProc before =
+      SetSelectPrinterProc([](const std::string& name) { selected.push_back(name); });
+  SelectPrinter("Fila2");
+  EXPECT_EQ(SelectedPrinter(), "Fila2");
+  SelectPrinter("");
+  EXPECT_EQ(SelectedPrinter(), GetDefaultPrinter());
+  SetSelectPrinterProc(before);
+  EXPECT_EQ(selected, (std::vector<std::string>{"Fila2", ""}));
 }
 
 TEST(ScriptedUiTest, RecordsEachCallAnswersFromItsQueueAndRaisesWhenItRunsDry) {

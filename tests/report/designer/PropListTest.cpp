@@ -132,7 +132,7 @@ public:
     font.SetSize(14);
     return true;
   }
-  bool ColorDialog(TComponent*, TColor& color) override {
+  bool ColorDialog(TComponent*, TColor& color, TStrings*) override {
     ShownColor = color;
     color = clOlive;
     return true;

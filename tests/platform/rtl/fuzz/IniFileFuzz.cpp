@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to TIniFile as a settings file. Every listed section and key is read with
-// every typed reader; then the file is edited (a key of its first section set, a new key added
-// to its last, its first section erased) and each edit must change exactly what it names: every
-// other section, key and value reads as before. An exception of the system's classes for a name
-// the file cannot hold is an accepted answer; a crash, a sanitizer report, any other exception or
-// an edit that changes something else is a finding.
+// every typed reader; the in-memory TMemIniFile must read the same file alike, and so must a copy
+// made from its lines and the file it writes back, and a script's lists kept in its sections
+// read back whole and never longer than their section. Then the file is edited (a key of its first
+// section set, a new key added to its last, its first section erased) and each edit must change
+// exactly what it names: every other section, key and value reads as before. An exception of the
+// system's classes for a name the file cannot hold is an accepted answer; a crash, a sanitizer
+// report, any other exception or an edit that changes something else is a finding.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -19,6 +21,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
+#include "script/qs_iinirtti.h"
 
 namespace {
 
@@ -50,7 +53,7 @@ std::vector<std::string> Listed(const TStrings& list) {
 
 // Reads every section and key, with every typed reader, and checks that the value listing
 // agrees with the single reads.
-TContent ReadAll(const TIniFile& ini) {
+TContent ReadAll(const TCustomIniFile& ini) {
   TStringList sections, keys, values;
   ini.ReadSections(sections);
   TContent content;
@@ -120,6 +123,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
   TIniFile ini(fileName);
   const TContent before = ReadAll(ini);
+
+  TMemIniFile memory(fileName);
+  if (ReadAll(memory) != before) std::abort();
+  TStringList lines;
+  memory.GetStrings(lines);
+  TMemIniFile copy(scratch.Dir + "/copy.ini");
+  copy.SetStrings(lines);
+  if (ReadAll(copy) != before) std::abort();
+  copy.UpdateFile();
+  if (ReadAll(TIniFile(scratch.Dir + "/copy.ini")) != before) std::abort();
+
+  // A script's list read from each section never holds more lines than the section has keys,
+  // whatever its "Count" claims, and a list written back reads back whole (its lines trimmed and
+  // unquoted as every value is).
+  for (const auto& entry : before) {
+    const std::string& section = entry.first;
+    TStringList list;
+    ReadIniStrings(memory, section, list, true);
+    if (list.Count() > int(entry.second.size())) std::abort();
+    Edited([&] { WriteIniStrings(memory, section, list, true); });
+    TStringList again;
+    ReadIniStrings(memory, section, again, true);
+    if (again.Count() != list.Count()) std::abort();
+  }
 
   const std::string first = before.empty() ? "Fuzz" : before.front().first;
   const std::string key =

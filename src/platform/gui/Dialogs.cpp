@@ -1,0 +1,178 @@
+// The dialogs hold their settings as plain published values and hand them to the UI service as
+// one options record, so the desktop, the headless answers and the tests' double see the same
+// call. Nothing here names Qt.
+#include "platform/gui/Dialogs.h"
+
+#include <algorithm>
+
+#include "platform/graphics/GraphicsClasses.h"
+#include "platform/graphics/GraphicsObjects.h"
+#include "platform/printing/Printers.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtti/Published.h"
+
+TClass TCommonDialog::StaticClass() {
+  return DefineClass<TCommonDialog, TComponent>("TCommonDialog",
+                                                [](TClassBuilder<TCommonDialog>&) {});
+}
+
+TOpenDialog::TOpenDialog(TComponent* owner)
+    : TCommonDialog(owner), FFiles(std::make_unique<TStringList>()) {}
+
+TOpenDialog::~TOpenDialog() = default;
+
+TClass TOpenDialog::StaticClass() {
+  return DefineClass<TOpenDialog, TCommonDialog>("TOpenDialog", [](TClassBuilder<TOpenDialog>& c) {
+    c.Prop("DefaultExt", &TOpenDialog::DefaultExt);
+    c.Prop("FileName", &TOpenDialog::FileName);
+    c.Prop("Files", &TOpenDialog::Files);
+    c.Prop("Filter", &TOpenDialog::Filter);
+    c.Prop("FilterIndex", &TOpenDialog::FilterIndex).Default(1);
+    c.Prop("InitialDir", &TOpenDialog::InitialDir);
+    c.Prop("Options", &TOpenDialog::Options)
+        .Default(TOpenOptions{ofHideReadOnly})
+        .TypeName("TOpenOptions");
+    c.Prop("Title", &TOpenDialog::Title);
+  });
+}
+
+TStrings* TOpenDialog::Files() const { return FFiles.get(); }
+
+bool TOpenDialog::Execute() {
+  TFileDialogOptions options;
+  options.Kind = FKind;
+  options.Title = Title;
+  options.Filter = Filter;
+  options.InitialDir = InitialDir;
+  options.FileName = FileName;
+  options.FilterIndex = FilterIndex;
+  options.DefaultExt = DefaultExt;
+  options.Options = Options;
+  if (!UiService().FileDialog(this, options)) return false;
+  FileName = options.FileName;
+  FilterIndex = options.FilterIndex;
+  FFiles->Clear();
+  if (options.Files.empty()) options.Files.push_back(FileName);
+  for (const std::string& file : options.Files) FFiles->Add(file);
+  return true;
+}
+
+TSaveDialog::TSaveDialog(TComponent* owner) : TOpenDialog(owner) { FKind = TFileDialogKind::Save; }
+
+TClass TSaveDialog::StaticClass() {
+  return DefineClass<TSaveDialog, TOpenDialog>("TSaveDialog", [](TClassBuilder<TSaveDialog>&) {});
+}
+
+TColorDialog::TColorDialog(TComponent* owner)
+    : TCommonDialog(owner), FCustomColors(std::make_unique<TStringList>()) {}
+
+TColorDialog::~TColorDialog() = default;
+
+TClass TColorDialog::StaticClass() {
+  return DefineClass<TColorDialog, TCommonDialog>(
+      "TColorDialog", [](TClassBuilder<TColorDialog>& c) {
+        c.Prop("Color", &TColorDialog::Color).Default(clBlack).TypeName("TColor");
+        c.Prop("CustomColors", &TColorDialog::CustomColors, &TColorDialog::SetCustomColors);
+        c.Prop("Options", &TColorDialog::Options)
+            .Default(TColorDialogOptions{})
+            .TypeName("TColorDialogOptions");
+      });
+}
+
+TStrings* TColorDialog::CustomColors() const { return FCustomColors.get(); }
+
+void TColorDialog::SetCustomColors(TStrings* value) {
+  if (value) FCustomColors->Assign(*value);
+}
+
+bool TColorDialog::Execute() {
+  TColor color = Color;
+  if (!UiService().ColorDialog(this, color, FCustomColors.get())) return false;
+  Color = color;
+  return true;
+}
+
+TFontDialog::TFontDialog(TComponent* owner)
+    : TCommonDialog(owner), FFont(std::make_unique<TFont>()) {}
+
+TFontDialog::~TFontDialog() = default;
+
+TClass TFontDialog::StaticClass() {
+  return DefineClass<TFontDialog, TCommonDialog>("TFontDialog", [](TClassBuilder<TFontDialog>& c) {
+    c.Prop("Device", &TFontDialog::Device).Default(fdScreen);
+    c.Prop("Font", &TFontDialog::Font, &TFontDialog::SetFont);
+    c.Prop("MaxFontSize", &TFontDialog::MaxFontSize).Default(0);
+    c.Prop("MinFontSize", &TFontDialog::MinFontSize).Default(0);
+    c.Prop("Options", &TFontDialog::Options)
+        .Default(TFontDialogOptions{fdEffects})
+        .TypeName("TFontDialogOptions");
+  });
+}
+
+void TFontDialog::SetFont(TFont* value) {
+  if (value) FFont->Assign(*value);
+}
+
+bool TFontDialog::Execute() {
+  TFont chosen;
+  chosen.Assign(*FFont);
+  if (!UiService().FontDialog(this, chosen)) return false;
+  FFont->Assign(chosen);
+  return true;
+}
+
+TClass TPrintDialog::StaticClass() {
+  return DefineClass<TPrintDialog, TCommonDialog>(
+      "TPrintDialog", [](TClassBuilder<TPrintDialog>& c) {
+        c.Prop("Collate", &TPrintDialog::Collate).Default(false);
+        c.Prop("Copies", &TPrintDialog::Copies).Default(0);
+        c.Prop("FromPage", &TPrintDialog::FromPage).Default(0);
+        c.Prop("MaxPage", &TPrintDialog::MaxPage).Default(0);
+        c.Prop("MinPage", &TPrintDialog::MinPage).Default(0);
+        c.Prop("Options", &TPrintDialog::Options)
+            .Default(TPrintDialogOptionSet{})
+            .TypeName("TPrintDialogOptions");
+        c.Prop("PrintRange", &TPrintDialog::PrintRange).Default(prAllPages);
+        c.Prop("ToPage", &TPrintDialog::ToPage).Default(0);
+      });
+}
+
+bool TPrintDialog::Execute() {
+  TPrintDialogOptions options;
+  options.PrinterName = SelectedPrinter();
+  options.Copies = std::max(1, Copies);
+  if (MinPage > 0 || MaxPage > 0) {
+    options.MinPage = MinPage;
+    options.MaxPage = std::max(MinPage, MaxPage);
+  }
+  options.FromPage = FromPage;
+  options.ToPage = ToPage;
+  options.Collate = Collate;
+  options.PrintRange = PrintRange;
+  options.Options = Options;
+  if (!UiService().PrintDialog(this, options)) return false;
+  Copies = options.Copies;
+  Collate = options.Collate;
+  PrintRange = options.PrintRange;
+  if (PrintRange == prPageNums) {
+    FromPage = options.FromPage;
+    ToPage = options.ToPage;
+  }
+  SelectPrinter(options.PrinterName);
+  return true;
+}
+
+TClass TPrinterSetupDialog::StaticClass() {
+  return DefineClass<TPrinterSetupDialog, TCommonDialog>(
+      "TPrinterSetupDialog", [](TClassBuilder<TPrinterSetupDialog>&) {});
+}
+
+bool TPrinterSetupDialog::Execute() {
+  const std::string name = SelectedPrinter();
+  TPrinterCapabilities printer;
+  if (!name.empty()) printer = GetPrinterCapabilities(name);
+  TDeviceMode mode = printer.Defaults;
+  if (!UiService().PrinterOptions(this, printer, mode)) return false;
+  if (!name.empty()) SelectPrinter(name);
+  return true;
+}

@@ -1,0 +1,146 @@
+// The platform's common dialogs as components that scripts and forms set up and read back: open
+// and save, colour, font, print and printer set-up. Each Execute asks through the UI service in
+// use, so a run without a user answers at once (false) with a log line, and the print dialogs
+// choose among the print server's queues, never a toolkit printer device.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/graphics/Colors.h"
+#include "platform/rtti/Component.h"
+#include "platform/rtti/Enumerations.h"
+#include "platform/rtti/Sets.h"
+#include "platform/ui/UiService.h"
+
+class TFont;
+class TStrings;
+class TStringList;
+
+PUBLISHED_ENUM(TColorDialogOption, cdFullOpen, cdPreventFullOpen, cdShowHelp, cdSolidColor,
+               cdAnyColor);
+using TColorDialogOptions = TSet<TColorDialogOption>;
+PUBLISHED_ENUM(TFontDialogOption, fdAnsiOnly, fdTrueTypeOnly, fdEffects, fdFixedPitchOnly,
+               fdForceFontExist, fdNoFaceSel, fdNoOEMFonts, fdNoSimulations, fdNoSizeSel,
+               fdNoStyleSel, fdNoVectorFonts, fdShowHelp, fdWysiwyg, fdLimitSize, fdScalableOnly,
+               fdApplyButton);
+using TFontDialogOptions = TSet<TFontDialogOption>;
+PUBLISHED_ENUM(TFontDialogDevice, fdScreen, fdPrinter, fdBoth);
+
+class TCommonDialog : public TComponent {
+public:
+  using TComponent::TComponent;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  // Shows the dialog modally, a child of the window of the component that owns it; true when
+  // the user confirmed, the choice then being in the published properties.
+  virtual bool Execute() = 0;
+};
+
+// Opens one file or, with ofAllowMultiSelect, several.
+class TOpenDialog : public TCommonDialog {
+public:
+  explicit TOpenDialog(TComponent* owner);
+  ~TOpenDialog() override;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  bool Execute() override;
+  // Every chosen path once accepted; owned by the dialog.
+  TStrings* Files() const;
+
+  std::string FileName;
+  // "text|patterns" pairs joined by "|"; a last text without its patterns is not offered.
+  std::string Filter;
+  int FilterIndex = 1;
+  std::string InitialDir;
+  std::string DefaultExt;
+  std::string Title;
+  TOpenOptions Options{ofHideReadOnly};
+
+protected:
+  TFileDialogKind FKind = TFileDialogKind::Open;
+
+private:
+  std::unique_ptr<TStringList> FFiles;
+};
+
+class TSaveDialog : public TOpenDialog {
+public:
+  explicit TSaveDialog(TComponent* owner);
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+};
+
+class TColorDialog : public TCommonDialog {
+public:
+  explicit TColorDialog(TComponent* owner);
+  ~TColorDialog() override;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  bool Execute() override;
+  // "ColorA=RRGGBB" ... lines, kept between runs; owned by the dialog, set by copying.
+  TStrings* CustomColors() const;
+  void SetCustomColors(TStrings* value);
+
+  TColor Color = clBlack;
+  TColorDialogOptions Options;
+
+private:
+  std::unique_ptr<TStringList> FCustomColors;
+};
+
+// Device, options and the size limits are kept for scripts; the desktop's font dialog offers
+// every font of the screen.
+class TFontDialog : public TCommonDialog {
+public:
+  explicit TFontDialog(TComponent* owner);
+  ~TFontDialog() override;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  bool Execute() override;
+  // Owned by the dialog, set by copying; changed only when the user confirmed.
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* value);
+
+  TFontDialogDevice Device = fdScreen;
+  TFontDialogOptions Options{fdEffects};
+  int MinFontSize = 0;
+  int MaxFontSize = 0;
+
+private:
+  std::unique_ptr<TFont> FFont;
+};
+
+// The chosen queue goes to SelectPrinter, for the report's printer layer.
+class TPrintDialog : public TCommonDialog {
+public:
+  using TCommonDialog::TCommonDialog;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  bool Execute() override;
+
+  bool Collate = false;
+  int Copies = 0;  // 0 shows 1
+  int FromPage = 0;
+  int ToPage = 0;
+  int MinPage = 0;
+  int MaxPage = 0;  // with MinPage 0, pages 1 to 9999 may be asked for
+  TPrintRange PrintRange = prAllPages;
+  TPrintDialogOptionSet Options;
+};
+
+// The options of the selected queue (SelectedPrinter) through the printer-options dialog; the
+// queue is selected again when the user confirms.
+class TPrinterSetupDialog : public TCommonDialog {
+public:
+  using TCommonDialog::TCommonDialog;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  bool Execute() override;
+};

@@ -313,10 +313,17 @@ void TvdxIEMatrix::AddPage(int orientation, bool mirrorMargins, double width, do
 int TvdxIEMatrix::StyleFromView(TvdxView* view) {
   const TKind kind = KindOf(view);
   if (kind == TKind::Rectangle) return -1;
-  auto style = std::make_unique<TvdxIEMStyle>();
   if (kind == TKind::Memo) {
-    FillMemoStyle(static_cast<TvdxCustomMemoView&>(*view), *style);
-  } else if (kind == TKind::Line) {
+    // Most memos look like one before them: the style is filled where it is kept between views
+    // (every field of it, so nothing of the memo before stays) and copied only when it is new.
+    FillMemoStyle(static_cast<TvdxCustomMemoView&>(*view), FMemoStyle);
+    if (const int found = FindStyle(FMemoStyle); found >= 0) return found;
+    auto style = std::make_unique<TvdxIEMStyle>();
+    style->Assign(FMemoStyle);
+    return AddStyle(std::move(style));
+  }
+  auto style = std::make_unique<TvdxIEMStyle>();
+  if (kind == TKind::Line) {
     style->Color = view->Color;
     if (view->Width() == 0)
       style->FrameSides = {ftLeft};
@@ -383,9 +390,14 @@ bool SameStyle(const TvdxIEMStyle& a, const TvdxIEMStyle& b) {
 
 }  // namespace
 
-int TvdxIEMatrix::AddStyle(std::unique_ptr<TvdxIEMStyle> style) {
+int TvdxIEMatrix::FindStyle(const TvdxIEMStyle& style) const {
   for (size_t i = 0; i < FStyles.size(); ++i)
-    if (SameStyle(*FStyles[i], *style)) return int(i);
+    if (SameStyle(*FStyles[i], style)) return int(i);
+  return -1;
+}
+
+int TvdxIEMatrix::AddStyle(std::unique_ptr<TvdxIEMStyle> style) {
+  if (const int found = FindStyle(*style); found >= 0) return found;
   FStyles.push_back(std::move(style));
   return int(FStyles.size()) - 1;
 }

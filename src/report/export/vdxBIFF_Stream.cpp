@@ -118,8 +118,10 @@ void TBiffStream::WriteAt(int64_t offset, const void* buffer, int64_t count) {
 TBiffRecord TBiffStream::AddRecord(uint16_t id) {
   FlushTailSize();
   const int64_t offset = FDataSize;
-  WriteInt(id, 2);
-  WriteInt(0, 2);
+  // The id and a size of 0, set when the record is written to.
+  uint8_t header[4] = {};
+  PutUInt16LE(header, id);
+  WriteBytes(header, sizeof header);
   FRecords->Add(std::make_unique<TRecordHandle>(offset));
   FTail = offset;
   FTailSize = 0;

@@ -374,18 +374,19 @@ void TvdxIEMatrix::FillFrame(const TvdxView& view, TvdxIEMStyle& style) {
 
 namespace {
 
+// Plain fields first and texts last: styles mostly differ in a plain field.
 bool SameStyle(const TvdxIEMStyle& a, const TvdxIEMStyle& b) {
-  return a.Font.Size() == b.Font.Size() && a.HAlign == b.HAlign && a.VAlign == b.VAlign &&
-         a.Font.Color() == b.Font.Color() && a.Font.Name() == b.Font.Name() &&
+  return a.DisplayFormat.Kind == b.DisplayFormat.Kind && a.HAlign == b.HAlign &&
+         a.VAlign == b.VAlign && a.Color == b.Color && a.Font.Color() == b.Font.Color() &&
          a.Font.Style() == b.Font.Style() && a.FrameSides == b.FrameSides &&
          a.FrameLineWidth == b.FrameLineWidth && a.FrameColor == b.FrameColor &&
-         a.FrameLineStyle == b.FrameLineStyle && a.Color == b.Color &&
-         a.DisplayFormat.Kind == b.DisplayFormat.Kind &&
-         a.DisplayFormat.DecimalSeparator == b.DisplayFormat.DecimalSeparator &&
-         a.DisplayFormat.FormatStr == b.DisplayFormat.FormatStr && a.LineSpacing == b.LineSpacing &&
+         a.FrameLineStyle == b.FrameLineStyle && a.LineSpacing == b.LineSpacing &&
          a.GapX == b.GapX && a.GapY == b.GapY && a.ParagraphGap == b.ParagraphGap &&
          a.CharSpacing == b.CharSpacing && a.Charset == b.Charset && a.WordBreak == b.WordBreak &&
-         a.Rotation == b.Rotation && a.WordWrap == b.WordWrap && a.BrushStyle == b.BrushStyle;
+         a.Rotation == b.Rotation && a.WordWrap == b.WordWrap && a.BrushStyle == b.BrushStyle &&
+         a.Font.Size() == b.Font.Size() && a.Font.Name() == b.Font.Name() &&
+         a.DisplayFormat.DecimalSeparator == b.DisplayFormat.DecimalSeparator &&
+         a.DisplayFormat.FormatStr == b.DisplayFormat.FormatStr;
 }
 
 }  // namespace

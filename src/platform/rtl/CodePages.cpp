@@ -256,6 +256,10 @@ bool IsAscii(std::u16string_view wide) {
   return std::all_of(wide.begin(), wide.end(), [](char16_t c) { return c < 0x80; });
 }
 
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; });
+}
+
 }  // namespace rtlcp
 }  // namespace
 
@@ -277,6 +281,8 @@ std::string WideToAnsi(std::u16string_view wide) {
 }
 
 std::u16string Utf8ToWide(std::string_view utf8) {
+  // ASCII, most text, is its own UTF-16.
+  if (rtlcp::IsAscii(utf8)) return std::u16string(utf8.begin(), utf8.end());
   std::u16string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {

@@ -148,7 +148,8 @@ public:
   // option byte), then the runs. A text longer than its count can hold (255 or 65535
   // characters) is an assertion failure naming the length.
   void Flush(TBiffStream& stream) override;
-  // The Jenkins hash of the text's UTF-16 bytes; 0 for an empty text.
+  // The one-at-a-time hash of the text's UTF-16 bytes, without the padding of the "Jenkins"
+  // hash function; 0 for an empty text.
   uint32_t GetHashCode() override;
   // Equal texts with equal runs: a rich text never merges with a plain one.
   bool Equals(TBiffObject& other) override;

@@ -28,9 +28,12 @@ void WriteDoubleRecord(TBiffStream& stream, uint16_t id, double value) {
 
 TBiffRecord TBiffCell::WriteHead(TBiffStream& stream, uint16_t id) {
   TBiffRecord record = stream.AddRecord(id);
-  record.WriteInt(uint32_t(Row), 2);
-  record.WriteInt(uint32_t(Col), 2);
-  record.WriteInt(uint32_t(XF), 2);
+  // Row, column and XF in one piece, as every cell of a sheet writes them.
+  uint8_t head[6];
+  PutUInt16LE(head, uint16_t(Row));
+  PutUInt16LE(head + 2, uint16_t(Col));
+  PutUInt16LE(head + 4, uint16_t(XF));
+  record.Write(head, sizeof head);
   return record;
 }
 

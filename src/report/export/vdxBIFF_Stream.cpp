@@ -11,7 +11,6 @@
 #include "platform/rtl/Format.h"
 #include "report/export/vdxAssert.h"
 #include "report/export/vdxBIFF.h"
-#include "report/export/vdxCrypto.h"
 #include "report/model/vdxUtils.h"
 
 namespace {
@@ -36,6 +35,13 @@ std::unique_ptr<TObject> ReadHandle(TStream& stream) {
 
 void CheckWidth(int bytes) {
   vdxAssert(bytes >= 1 && bytes <= 4, BiffUnit, "Integer width outside 1..4");
+}
+
+// One step of the one-at-a-time hash.
+uint32_t MixByte(uint32_t hash, uint8_t byte) {
+  hash += byte;
+  hash += hash << 10;
+  return hash ^ (hash >> 6);
 }
 
 }  // namespace
@@ -112,8 +118,10 @@ void TBiffStream::WriteAt(int64_t offset, const void* buffer, int64_t count) {
 TBiffRecord TBiffStream::AddRecord(uint16_t id) {
   FlushTailSize();
   const int64_t offset = FDataSize;
-  WriteInt(id, 2);
-  WriteInt(0, 2);
+  // The id and a size of 0, set when the record is written to.
+  uint8_t header[4] = {};
+  PutUInt16LE(header, id);
+  WriteBytes(header, sizeof header);
   FRecords->Add(std::make_unique<TRecordHandle>(offset));
   FTail = offset;
   FTailSize = 0;
@@ -340,13 +348,16 @@ void TBiffUCS::Flush(TBiffStream& stream) {
   if (runs) stream.TailRecord().Write(FRuns.Memory(), FRuns.Size() / 4 * 4);
 }
 
+// The one-at-a-time hash of the text's little-endian bytes, taken in place: every cell text
+// is hashed once on its way into the string table, which the table only looks entries up by.
 uint32_t TBiffUCS::GetHashCode() {
   if (FHash == 0 && !FText.empty()) {
-    std::string bytes(FText.size() * 2, '\0');
-    for (size_t i = 0; i < FText.size(); ++i) PutUInt16LE(bytes.data() + 2 * i, FText[i]);
-    uint8_t digest[4];
-    HashBuffer("Jenkins", bytes.data(), bytes.size(), digest, 4);
-    FHash = GetUInt32LE(digest);
+    uint32_t hash = 0;
+    for (const char16_t c : FText) hash = MixByte(MixByte(hash, uint8_t(c)), uint8_t(c >> 8));
+    hash += hash << 3;
+    hash ^= hash >> 11;
+    hash += hash << 15;
+    FHash = hash;
   }
   return FHash;
 }

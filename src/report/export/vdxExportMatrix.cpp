@@ -313,10 +313,17 @@ void TvdxIEMatrix::AddPage(int orientation, bool mirrorMargins, double width, do
 int TvdxIEMatrix::StyleFromView(TvdxView* view) {
   const TKind kind = KindOf(view);
   if (kind == TKind::Rectangle) return -1;
-  auto style = std::make_unique<TvdxIEMStyle>();
   if (kind == TKind::Memo) {
-    FillMemoStyle(static_cast<TvdxCustomMemoView&>(*view), *style);
-  } else if (kind == TKind::Line) {
+    // Most memos look like one before them: the style is filled where it is kept between views
+    // (every field of it, so nothing of the memo before stays) and copied only when it is new.
+    FillMemoStyle(static_cast<TvdxCustomMemoView&>(*view), FMemoStyle);
+    if (const int found = FindStyle(FMemoStyle); found >= 0) return found;
+    auto style = std::make_unique<TvdxIEMStyle>();
+    style->Assign(FMemoStyle);
+    return AddStyle(std::move(style));
+  }
+  auto style = std::make_unique<TvdxIEMStyle>();
+  if (kind == TKind::Line) {
     style->Color = view->Color;
     if (view->Width() == 0)
       style->FrameSides = {ftLeft};
@@ -367,25 +374,31 @@ void TvdxIEMatrix::FillFrame(const TvdxView& view, TvdxIEMStyle& style) {
 
 namespace {
 
+// Plain fields first and texts last: styles mostly differ in a plain field.
 bool SameStyle(const TvdxIEMStyle& a, const TvdxIEMStyle& b) {
-  return a.Font.Size() == b.Font.Size() && a.HAlign == b.HAlign && a.VAlign == b.VAlign &&
-         a.Font.Color() == b.Font.Color() && a.Font.Name() == b.Font.Name() &&
+  return a.DisplayFormat.Kind == b.DisplayFormat.Kind && a.HAlign == b.HAlign &&
+         a.VAlign == b.VAlign && a.Color == b.Color && a.Font.Color() == b.Font.Color() &&
          a.Font.Style() == b.Font.Style() && a.FrameSides == b.FrameSides &&
          a.FrameLineWidth == b.FrameLineWidth && a.FrameColor == b.FrameColor &&
-         a.FrameLineStyle == b.FrameLineStyle && a.Color == b.Color &&
-         a.DisplayFormat.Kind == b.DisplayFormat.Kind &&
-         a.DisplayFormat.DecimalSeparator == b.DisplayFormat.DecimalSeparator &&
-         a.DisplayFormat.FormatStr == b.DisplayFormat.FormatStr && a.LineSpacing == b.LineSpacing &&
+         a.FrameLineStyle == b.FrameLineStyle && a.LineSpacing == b.LineSpacing &&
          a.GapX == b.GapX && a.GapY == b.GapY && a.ParagraphGap == b.ParagraphGap &&
          a.CharSpacing == b.CharSpacing && a.Charset == b.Charset && a.WordBreak == b.WordBreak &&
-         a.Rotation == b.Rotation && a.WordWrap == b.WordWrap && a.BrushStyle == b.BrushStyle;
+         a.Rotation == b.Rotation && a.WordWrap == b.WordWrap && a.BrushStyle == b.BrushStyle &&
+         a.Font.Size() == b.Font.Size() && a.Font.Name() == b.Font.Name() &&
+         a.DisplayFormat.DecimalSeparator == b.DisplayFormat.DecimalSeparator &&
+         a.DisplayFormat.FormatStr == b.DisplayFormat.FormatStr;
 }
 
 }  // namespace
 
-int TvdxIEMatrix::AddStyle(std::unique_ptr<TvdxIEMStyle> style) {
+int TvdxIEMatrix::FindStyle(const TvdxIEMStyle& style) const {
   for (size_t i = 0; i < FStyles.size(); ++i)
-    if (SameStyle(*FStyles[i], *style)) return int(i);
+    if (SameStyle(*FStyles[i], style)) return int(i);
+  return -1;
+}
+
+int TvdxIEMatrix::AddStyle(std::unique_ptr<TvdxIEMStyle> style) {
+  if (const int found = FindStyle(*style); found >= 0) return found;
   FStyles.push_back(std::move(style));
   return int(FStyles.size()) - 1;
 }

@@ -220,6 +220,8 @@ private:
   void SetObjectStyle(TvdxIEMObject& object, int styleNo);
   int StyleWithColor(const TvdxIEMStyle& source, TColor color);
   int StyleWithSides(const TvdxIEMStyle& source, TvdxFrameTypes sides);
+  // The number of the first style equal to style; -1 when there is none.
+  int FindStyle(const TvdxIEMStyle& style) const;
 
   void AddBackgroundCell();
   void PrepareEdges(std::vector<TvdxIEMPos>& edges, double limit,
@@ -235,6 +237,8 @@ private:
 
   std::vector<TvdxIEMObjectList> FObjects;
   std::vector<std::unique_ptr<TvdxIEMStyle>> FStyles;
+  // A memo's style as StyleFromView fills it before looking for an equal one.
+  TvdxIEMStyle FMemoStyle;
   std::vector<TvdxIEMPos> FColumnEdges;
   std::vector<TvdxIEMPos> FRowEdges;
   std::vector<TvdxIEMPage> FPages;

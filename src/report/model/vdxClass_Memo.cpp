@@ -220,7 +220,15 @@ TClass TvdxSysMemoView::StaticClass() {
 std::u16string TvdxCustomMemoView::MemoText() const { return FMemo->Text(); }
 
 void TvdxCustomMemoView::SetMemoText(const std::u16string& text) {
-  SetText(text.empty() ? text : text + u"\r\n");
+  // A text whose last character ends no line reads as the same lines without the line break
+  // appended to it, so such a text is not copied to append one.
+  const auto endsLine = [](char16_t c) {
+    return c == u'\0' || c == u'\r' || c == u'\n' || c == 0x2028;
+  };
+  if (!text.empty() && endsLine(text.back()))
+    SetText(text + u"\r\n");
+  else
+    SetText(text);
 }
 std::u16string TvdxCustomMemoView::GetText() const { return FMemo->Text(); }
 void TvdxCustomMemoView::SetText(std::u16string_view text) { FMemo->SetText(text); }

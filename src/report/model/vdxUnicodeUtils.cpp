@@ -85,18 +85,28 @@ std::u16string TWideStrings::Text() const {
   return text;
 }
 
+// The lines there are take the new ones in place: a memo's text is set again for each page an
+// export reads, and its lines keep their storage.
 void TWideStrings::SetText(std::u16string_view text) {
   using unicode_detail::IsLineEnd;
-  Clear();
+  size_t lines = 0;
   size_t i = 0;
   while (i < text.size() && text[i] != 0) {
     const size_t start = i;
     while (i < text.size() && !IsLineEnd(text[i])) ++i;
-    Add(text.substr(start, i - start));
+    const std::u16string_view line = text.substr(start, i - start);
+    if (lines < FLines.size()) {
+      FLines[lines].LineText.assign(line);
+      FLines[lines].LineObject = 0;
+    } else {
+      Add(line);
+    }
+    ++lines;
     if (i < text.size() && text[i] == u'\r') ++i;
     if (i < text.size() && text[i] == u'\n') ++i;
     if (i < text.size() && text[i] == unicode_detail::LineSeparator) ++i;
   }
+  FLines.resize(lines);
 }
 
 void TWideStrings::LoadFromStream(TStream& stream) {
@@ -140,9 +150,7 @@ void TWideStrings::AddWideStrings(const TWideStrings& source) {
 
 void TWideStrings::Assign(const TObject* source) {
   if (auto wide = dynamic_cast<const TWideStrings*>(source)) {
-    if (wide == this) return;
-    Clear();
-    AddWideStrings(*wide);
+    FLines = wide->FLines;
   } else if (auto strings = dynamic_cast<const TStrings*>(source)) {
     Clear();
     for (int i = 0; i < strings->Count(); ++i)

@@ -71,6 +71,14 @@ TEST(WideStrings, TextSplitsAtEveryKindOfBreak) {
     list.SetText(c.Text);
     EXPECT_EQ(Lines(list), c.Lines);
   }
+  // Lines set over lines that carried values carry none.
+  Fill(list, {u"x", u"y", u"z"});
+  list.SetObjects(0, 5);
+  list.SetObjects(1, 6);
+  list.SetText(u"p\r\nq");
+  EXPECT_EQ(Lines(list), (std::vector<std::u16string>{u"p", u"q"}));
+  EXPECT_EQ(list.Objects(0), 0);
+  EXPECT_EQ(list.Objects(1), 0);
 }
 
 TEST(WideStrings, StreamsWithAndWithoutTheMark) {

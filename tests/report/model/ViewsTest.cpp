@@ -435,6 +435,29 @@ TEST_F(MemoTest, RotationAndTextAttribute) {
   EXPECT_EQ(memo->DiffAttributes(same), " u=\"\"");
 }
 
+TEST_F(MemoTest, MemoTextEndsItsLastLine) {
+  // Set one after another on one memo, so lines left from a longer text would show.
+  const struct {
+    std::u16string Text;
+    std::u16string MemoText;
+  } cases[] = {
+      {u"a\r\nb\r\nc", u"a\r\nb\r\nc\r\n"},
+      {u"a", u"a\r\n"},
+      {u"a\r\n", u"a\r\n\r\n"},
+      {u"a\r", u"a\r\n\r\n"},
+      {u"a\n", u"a\r\n\r\n"},
+      {u"a\u2028", u"a\r\n\r\n"},
+      {std::u16string(u"a\0", 2), u"a\r\n"},
+      {u"", u""},
+      {u"x\r\ny", u"x\r\ny\r\n"},
+  };
+  TvdxMemoView* memo = NewMemo(u"");
+  for (const auto& c : cases) {
+    memo->SetMemoText(c.Text);
+    EXPECT_EQ(memo->MemoText(), c.MemoText);
+  }
+}
+
 TEST_F(MemoTest, CalcHeightFollowsTheLines) {
   TvdxMemoView* one = NewMemo(u"x");
   TvdxMemoView* three = NewMemo(u"x\r\ny\r\nz");

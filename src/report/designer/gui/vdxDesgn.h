@@ -242,15 +242,19 @@ private:
   void RefreshPageObjects();
   void SetPageGeometry();
   void ApplyScale();
+  // Cleared, then the two pages below.
   void MakeEmptyReport();
+  // A data page "Data" and a page "Page1" (dot-matrix in a dot-matrix report).
+  void AddEmptyPages();
   void ApplyNewReportDefaults();
   void SaveTabScroll();
   void RestoreTabScroll();
   // The save question; false when the user cancelled.
   bool CheckModified();
-  // The page to load undo and redo snapshots into, and the target of snapshots.
+  // The target of snapshots: the report, or the preview designer's page.
   TvdxComponent* UndoTarget() const;
-  void ReplaceEditedPage(TvdxPage* fresh);
+  // The preview designer's page old gives way to fresh, at its place and under its name.
+  void ReplaceEditedPage(TvdxPage* old, TvdxPage* fresh);
   void SettingsPass(TCustomIniFile& ini, bool windowPlacementOnly);
   bool ToolWindowsKeepNames() const;
   void UpdateScaleText(bool twoDecimals);

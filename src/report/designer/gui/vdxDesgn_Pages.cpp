@@ -113,12 +113,18 @@ std::string TvdxDesignerForm::EditExpression(const std::string& expr) { return e
 void TvdxDesignerForm::LockSelection() {
   Objects.clear();
   SelectionList.clear();
+  Page = nullptr;
+  AttachedDialog = nullptr;
 }
 
 void TvdxDesignerForm::RepaintWorkspace() { Workspace->update(); }
 
 void TvdxDesignerForm::MakeEmptyReport() {
   Report->Clear();
+  AddEmptyPages();
+}
+
+void TvdxDesignerForm::AddEmptyPages() {
   auto* data = new TvdxDataPage(Report);
   data->SetName("Data");
   TvdxReportPage* page =
@@ -128,7 +134,7 @@ void TvdxDesignerForm::MakeEmptyReport() {
 }
 
 void TvdxDesignerForm::ReloadReport() {
-  if (Report->GetPagesCount() == 0) MakeEmptyReport();
+  if (Report->GetPagesCount() == 0) AddEmptyPages();
   if (!EditsPreviewPage) Report->CheckDataPage();
   CodeMemo->setPlainText(AnsiToQString(Report->ScriptText()->Text()));
   CodeMemo->document()->setModified(false);
@@ -426,7 +432,6 @@ void TvdxDesignerForm::DeletePage() {
   if (auto* reportPage = dynamic_cast<TvdxReportPage*>(page); reportPage && reportPage->SubReport())
     delete reportPage->SubReport();
   delete page;
-  Page = nullptr;
   ReloadPages(-2);
   SetModified(true);
 }
@@ -549,12 +554,10 @@ void TvdxDesignerForm::Preview() {
   }
 }
 
-void TvdxDesignerForm::ReplaceEditedPage(TvdxPage* fresh) {
-  TvdxPage* old = Page;
+void TvdxDesignerForm::ReplaceEditedPage(TvdxPage* old, TvdxPage* fresh) {
   const int index = IndexOfPage(*Report, old);
   // A snapshot carries the page's contents, not its own name.
   const std::string name = old->Name();
-  Page = nullptr;
   delete old;
   fresh->SetParent(Report);
   fresh->SetIndex(index);
@@ -567,20 +570,21 @@ void TvdxDesignerForm::Undo() {
     return;
   }
   if (FUndo.UndoCount() < 2) return;
+  TvdxPage* page = Page;
+  int index = IndexOfPage(*Report, page);
+  SaveTabScroll();
   LockSelection();
   Report->ScriptText()->Assign(*GetScriptLines());
-  SaveTabScroll();
-  int index = IndexOfPage(*Report, Page);
   if (!EditsPreviewPage) {
     FUndo.AddRedo(Report);
     FUndo.Undo(Report);
     CodeMemo->setPlainText(AnsiToQString(Report->ScriptText()->Text()));
   } else {
     TvdxPage* fresh =
-        dynamic_cast<TvdxDMPPage*>(Page) ? new TvdxDMPPage(nullptr) : new TvdxReportPage(nullptr);
-    FUndo.AddRedo(Page);
+        dynamic_cast<TvdxDMPPage*>(page) ? new TvdxDMPPage(nullptr) : new TvdxReportPage(nullptr);
+    FUndo.AddRedo(page);
     FUndo.Undo(fresh);
-    ReplaceEditedPage(fresh);
+    ReplaceEditedPage(page, fresh);
     index = 1;
   }
   ReloadPages(index);
@@ -589,19 +593,20 @@ void TvdxDesignerForm::Undo() {
 
 void TvdxDesignerForm::Redo() {
   if (!Page || FUndo.RedoCount() < 1) return;
-  LockSelection();
+  TvdxPage* page = Page;
+  int index = IndexOfPage(*Report, page);
   SaveTabScroll();
-  int index = IndexOfPage(*Report, Page);
+  LockSelection();
   if (!EditsPreviewPage) {
     FUndo.Redo(Report);
     FUndo.AddUndo(Report);
     CodeMemo->setPlainText(AnsiToQString(Report->ScriptText()->Text()));
   } else {
     TvdxPage* fresh =
-        dynamic_cast<TvdxDMPPage*>(Page) ? new TvdxDMPPage(nullptr) : new TvdxReportPage(nullptr);
+        dynamic_cast<TvdxDMPPage*>(page) ? new TvdxDMPPage(nullptr) : new TvdxReportPage(nullptr);
     FUndo.Redo(fresh);
     FUndo.AddUndo(fresh);
-    ReplaceEditedPage(fresh);
+    ReplaceEditedPage(page, fresh);
     index = 1;
   }
   ReloadPages(index);

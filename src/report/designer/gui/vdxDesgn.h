@@ -228,6 +228,9 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  // The code editor's text into the report's script, and back.
+  void StoreScript();
+  void ShowScript();
   void CreateActions();
   void CreateMenus();
   void CreateToolBars();

@@ -69,6 +69,12 @@ double BandCaptionHeight(TvdxRulerUnits units, bool shown) {
   }
 }
 
+// An empty page of the class of page, for a snapshot of it to be loaded into.
+TvdxPage* NewPageLike(const TvdxPage* page) {
+  if (dynamic_cast<const TvdxDMPPage*>(page)) return new TvdxDMPPage(nullptr);
+  return new TvdxReportPage(nullptr);
+}
+
 int IndexOfPage(const TvdxReport& report, const TvdxComponent* page) {
   const auto& pages = report.Objects();
   for (size_t i = 0; i < pages.size(); ++i)
@@ -108,6 +114,12 @@ TStrings* TvdxDesignerForm::GetScriptLines() {
   return FScriptLines.get();
 }
 
+void TvdxDesignerForm::StoreScript() { Report->ScriptText()->Assign(*GetScriptLines()); }
+
+void TvdxDesignerForm::ShowScript() {
+  CodeMemo->setPlainText(AnsiToQString(Report->ScriptText()->Text()));
+}
+
 std::string TvdxDesignerForm::EditExpression(const std::string& expr) { return expr; }
 
 void TvdxDesignerForm::LockSelection() {
@@ -136,7 +148,7 @@ void TvdxDesignerForm::AddEmptyPages() {
 void TvdxDesignerForm::ReloadReport() {
   if (Report->GetPagesCount() == 0) AddEmptyPages();
   if (!EditsPreviewPage) Report->CheckDataPage();
-  CodeMemo->setPlainText(AnsiToQString(Report->ScriptText()->Text()));
+  ShowScript();
   CodeMemo->document()->setModified(false);
   ReloadPages(-2);
   UpdateRecentFiles(Report->FileName);
@@ -262,8 +274,7 @@ void TvdxDesignerForm::RefreshPageObjects() {
 
 void TvdxDesignerForm::SetModified(bool value) {
   TvdxCustomDesigner::SetModified(value);
-  GetScriptLines();
-  Report->ScriptText()->Assign(*FScriptLines);
+  StoreScript();
   FUndo.AddUndo(UndoTarget());
   FUndo.ClearRedo();
   if (FModifiedSender != this) UpdateControls();
@@ -384,9 +395,8 @@ void TvdxDesignerForm::ApplyNewReportDefaults() {
   auto* page = dynamic_cast<TvdxReportPage*>(Report->GetPages(1));
   TvdxDesigner* component = DesignerComponent();
   Report->ScriptLanguage = component ? component->DefaultScriptLanguage : "PascalScript";
-  TStringList script;
-  GetEmptyScript(script, Report->ScriptLanguage);
-  CodeMemo->setPlainText(AnsiToQString(script.Text()));
+  GetEmptyScript(*Report->ScriptText(), Report->ScriptLanguage);
+  ShowScript();
   if (component) {
     page->LeftMargin = component->DefaultLeftMargin;
     page->RightMargin = component->DefaultRightMargin;
@@ -397,7 +407,6 @@ void TvdxDesignerForm::ApplyNewReportDefaults() {
   } else {
     page->LoadPrinterDefaults();
   }
-  Report->ScriptText()->Assign(*GetScriptLines());
 }
 
 void TvdxDesignerForm::NewPage() {
@@ -483,7 +492,7 @@ void TvdxDesignerForm::OpenReportFile(const std::string& fileName, bool useEvent
 
 bool TvdxDesignerForm::SaveReportFile(bool saveAs, bool useEvent) {
   if (IsRestricted(drDontSaveReport)) return false;
-  Report->ScriptText()->Assign(*GetScriptLines());
+  StoreScript();
   Report->ReportOptions()->LastChange = Now();
   TvdxDesigner* component = DesignerComponent();
   if (useEvent && component && component->OnSaveReport) {
@@ -518,7 +527,7 @@ bool TvdxDesignerForm::SaveReportFile(bool saveAs, bool useEvent) {
 void TvdxDesignerForm::Preview() {
   if (IsRestricted(drDontPreviewReport)) return;
   SaveTabScroll();
-  Report->ScriptText()->Assign(*GetScriptLines());
+  StoreScript();
   if (!Report->PrepareScript()) {
     SetPage(nullptr);
     return;
@@ -574,14 +583,13 @@ void TvdxDesignerForm::Undo() {
   int index = IndexOfPage(*Report, page);
   SaveTabScroll();
   LockSelection();
-  Report->ScriptText()->Assign(*GetScriptLines());
+  StoreScript();
   if (!EditsPreviewPage) {
     FUndo.AddRedo(Report);
     FUndo.Undo(Report);
-    CodeMemo->setPlainText(AnsiToQString(Report->ScriptText()->Text()));
+    ShowScript();
   } else {
-    TvdxPage* fresh =
-        dynamic_cast<TvdxDMPPage*>(page) ? new TvdxDMPPage(nullptr) : new TvdxReportPage(nullptr);
+    TvdxPage* fresh = NewPageLike(page);
     FUndo.AddRedo(page);
     FUndo.Undo(fresh);
     ReplaceEditedPage(page, fresh);
@@ -600,10 +608,9 @@ void TvdxDesignerForm::Redo() {
   if (!EditsPreviewPage) {
     FUndo.Redo(Report);
     FUndo.AddUndo(Report);
-    CodeMemo->setPlainText(AnsiToQString(Report->ScriptText()->Text()));
+    ShowScript();
   } else {
-    TvdxPage* fresh =
-        dynamic_cast<TvdxDMPPage*>(page) ? new TvdxDMPPage(nullptr) : new TvdxReportPage(nullptr);
+    TvdxPage* fresh = NewPageLike(page);
     FUndo.Redo(fresh);
     FUndo.AddUndo(fresh);
     ReplaceEditedPage(page, fresh);
@@ -613,7 +620,7 @@ void TvdxDesignerForm::Redo() {
 }
 
 bool TvdxDesignerForm::CloseQuery() {
-  Report->ScriptText()->Assign(*GetScriptLines());
+  StoreScript();
   TvdxDesigner* component = DesignerComponent();
   if ((component && !component->CloseQuery) || !Modified ||
       Report->ComponentState().Contains(csDesigning) || IsRestricted(drDontSaveReport))

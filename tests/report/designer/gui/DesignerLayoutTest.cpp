@@ -4,11 +4,13 @@
 // designer, and the language choice stored for the next start.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <fstream>
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
@@ -16,6 +18,8 @@
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/engine/gui/vdxDock.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxRes.h"
+#include "report/model/vdxUtils.h"
 #include "support/DesignerDriver.h"
 #include "support/ScratchFolder.h"
 #include "support/TestTools.h"
@@ -162,22 +166,35 @@ TEST(DesignerLayoutTest, ColourlessDesignerSavesNothing) {
   EXPECT_FALSE(FileExists(report.IniFile));
 }
 
-TEST(DesignerLayoutTest, ChosenLanguageIsStoredEvenWithoutTheKey) {
+TEST(DesignerLayoutTest, ChosenLanguageRelabelsTheWindowAndIsStoredEvenWithoutTheKey) {
   TScratchFolder scratch;
   const char* old = getenv("XDG_CONFIG_HOME");
   const std::string saved = old ? old : "";
   setenv("XDG_CONFIG_HOME", (scratch.Path + "config").c_str(), 1);
+  const std::string language = "Teste" + std::to_string(getpid());
+  const std::string file = GetModuleFolder() + language + ".vdc";
+  std::ofstream(file) << "<?xml version=\"1.1\" encoding=\"utf-8\"?>\n<Resources CodePage=\"1252\">"
+                         "<StrRes Name=\"2405\" Text=\"Desfazer\"/>"
+                         "<StrRes Name=\"2378\" Text=\"Arquivo\"/>"
+                         "<StrRes Name=\"2349\" Text=\"Padr\xC3\xA3o\"/></Resources>";
+  const std::pair<const char*, std::string> english[] = {{"2405", GetResourceText(2405)},
+                                                         {"2378", GetResourceText(2378)},
+                                                         {"2349", GetResourceText(2349)}};
   {
     TvdxReport report(nullptr);
     AddLayoutPages(report);
     TDesignerDriver driver(report);
-    const std::string caption = driver.Action("UndoCmd")->text().toStdString();
-    driver.Form().ChooseLanguage("Portugues");
-    EXPECT_EQ(driver.Action("UndoCmd")->text().toStdString(), caption);
+    driver.Form().ChooseLanguage(language);
+    EXPECT_EQ(driver.Action("UndoCmd")->text().toStdString(), "Desfazer");
+    EXPECT_EQ(driver.Form().menuBar()->findChild<QMenu*>("FileMenu")->title().toStdString(),
+              "Arquivo");
+    EXPECT_EQ(driver.Form().DockTop->findChild<QToolBar*>("StandardTB")->windowTitle(),
+              QString::fromUtf8("Padr\xC3\xA3o"));
     TIniFile registry(UserRegistryFile());
-    EXPECT_EQ(registry.ReadString("Software\\Vendarolixco\\Resources", "Language", "?"),
-              "Portugues");
+    EXPECT_EQ(registry.ReadString("Software\\Vendarolixco\\Resources", "Language", "?"), language);
   }
+  for (const auto& [name, text] : english) GlobalResources().Add(name, text);
+  DeleteFile(file);
   if (old)
     setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   else

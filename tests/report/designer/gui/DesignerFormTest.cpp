@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QTabBar>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <fstream>
 
+#include "GuiTestSupport.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/StringList.h"
 #include "report/designer/gui/vdxDesgn.h"
@@ -372,6 +374,38 @@ TEST(DesignerFormTest, TemplatesThatFailToLoadAreReportedAndLeaveAUsableReport) 
     EXPECT_EQ(driver.Form().UndoBuffer().UndoCount(), 1);
     EXPECT_FALSE(driver.Form().Modified);
   }
+}
+
+// The preview's edit button opens the preview designer on the page shown, restricted as such.
+TEST(DesignerFormTest, PreviewsEditButtonOpensThePreviewDesigner) {
+  TScratchFolder scratch;
+  TvdxReport report(nullptr);
+  report.IniFile = scratch.Path + "designer.ini";
+  report.ShowProgress = false;
+  AddPages(report, {"Page1"});
+  auto* memo = new TvdxMemoView(report.GetPages(1));
+  memo->SetName("Memo1");
+  memo->SetText(u"Linha");
+  ASSERT_TRUE(report.PrepareReport());
+  bool previewDesigner = false;
+  uint32_t restrictions = 0;
+  WhenModalAppears([&](QWidget* preview) {
+    auto* edit = preview->findChild<QToolButton*>("DesignerB");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->isVisible());
+    WhenModalAppears([&](QWidget* designer) {
+      auto* form = dynamic_cast<TvdxDesignerForm*>(designer);
+      previewDesigner = form && form->EditsPreviewPage;
+      restrictions = DesignerComponent() ? DesignerComponent()->Restrictions.Mask() : 0;
+      designer->close();
+    });
+    edit->click();
+    preview->close();
+  });
+  report.ShowPreparedReport();
+  EXPECT_TRUE(previewDesigner);
+  EXPECT_EQ(restrictions, 950u);
+  EXPECT_EQ(DesignerComponent(), nullptr);
 }
 
 }  // namespace

@@ -138,27 +138,34 @@ TvdxCustomExportFilter* TvdxExportFilterCollection::GetItems(int index) const {
   return FItems.at(size_t(index));
 }
 
-TvdxObjectCollection& ObjectRegistry() {
-  static TvdxObjectCollection registry;
-  return registry;
+namespace {
+
+// The five registries are members of one object made on first use of any of them, so that the
+// program's end frees them together and in one fixed order instead of the reverse of whichever
+// registry the program happened to touch first. Members are freed in the reverse of their
+// declaration: the object registry first, then the component editor, property editor, export
+// filter and wizard registries.
+struct TDesignerRegistries {
+  TvdxWizardCollection Wizards;
+  TvdxExportFilterCollection ExportFilters;
+  TvdxPropertyEditorCollection PropertyEditors;
+  TvdxComponentEditorCollection ComponentEditors;
+  TvdxObjectCollection Objects;
+};
+
+TDesignerRegistries& Registries() {
+  static TDesignerRegistries registries;
+  return registries;
 }
 
-TvdxComponentEditorCollection& ComponentEditorRegistry() {
-  static TvdxComponentEditorCollection registry;
-  return registry;
-}
+}  // namespace
 
-TvdxExportFilterCollection& ExportFilterRegistry() {
-  static TvdxExportFilterCollection registry;
-  return registry;
-}
+TvdxObjectCollection& ObjectRegistry() { return Registries().Objects; }
 
-TvdxPropertyEditorCollection& PropertyEditorRegistry() {
-  static TvdxPropertyEditorCollection registry;
-  return registry;
-}
+TvdxComponentEditorCollection& ComponentEditorRegistry() { return Registries().ComponentEditors; }
 
-TvdxWizardCollection& WizardRegistry() {
-  static TvdxWizardCollection registry;
-  return registry;
-}
+TvdxExportFilterCollection& ExportFilterRegistry() { return Registries().ExportFilters; }
+
+TvdxPropertyEditorCollection& PropertyEditorRegistry() { return Registries().PropertyEditors; }
+
+TvdxWizardCollection& WizardRegistry() { return Registries().Wizards; }

@@ -165,6 +165,8 @@ using TvdxDesignerClass = TvdxCustomDesigner* (*)(TComponent* owner, TvdxReport*
 // is null the report's design entry points do nothing.
 inline TvdxDesignerClass DesignerClass = nullptr;
 
+// The five registries, made together on first use of any of them and freed together when the
+// program ends, in this order.
 TvdxObjectCollection& ObjectRegistry();
 TvdxComponentEditorCollection& ComponentEditorRegistry();
 TvdxExportFilterCollection& ExportFilterRegistry();

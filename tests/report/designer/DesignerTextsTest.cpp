@@ -106,9 +106,17 @@ TEST(DesignerTextsTest, TheStringTableHandsOutItsTexts) {
       {"prInvProp", "Invalid property value"},
       {"3511", "270\xB0"},
       {"6004", "Sort by Name"},
+      {"2727", "Endless page height"},
+      {"5611", "Add >"},
+      // Texts of our own where a window shows a key no text is given for.
+      {"2908", "Expression:"},
+      {"ftAllFiles", "All Files"},
       // Texts of windows this system lacks stay out and show as their keys.
       {"3401", "3401"},
       {"chAxis", "chAxis"},
+      {"5701", "5701"},
+      {"obEdit", "obEdit"},
+      {"IntToStr", "IntToStr"},
   };
   for (const auto& c : cases) EXPECT_EQ(GlobalResources().Get(c.Key), c.Text) << c.Key;
   EXPECT_EQ(PartCount(GlobalResources().Get("dsRepFilter")), 2u);
@@ -132,7 +140,7 @@ TEST(DesignerTextsTest, EveryQuotedTextIsHandedOut) {
     EXPECT_EQ(GlobalResources().Get(key), Utf8ToAnsi(text)) << key;
     ++count;
   }
-  EXPECT_EQ(count, 334);
+  EXPECT_EQ(count, 537);
 }
 
 TEST(DesignerTextsTest, ALanguageFileReplacesADesignerText) {

@@ -1,6 +1,10 @@
 // The designer's registries: palette kinds by class family, repeated registrations, removal
-// order, the class registry entry and the editor lookup by class and ancestor.
+// order, the class registry entry, the editor lookup by class and ancestor and the order the
+// registries are freed in.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
 
 #include "TemplateFixtures.h"
 #include "report/model/vdxDataSets.h"
@@ -8,6 +12,23 @@
 #include "report/model/vdxReport.h"
 
 namespace {
+
+TEST(DsgnIntfTest, TheRegistriesAreFreedInTheirShutdownOrder) {
+  // The registries are members of one object: members lie at rising addresses in the order they
+  // are declared and are freed in the reverse, so the one freed first lies highest.
+  const void* inShutdownOrder[] = {&ObjectRegistry(), &ComponentEditorRegistry(),
+                                   &PropertyEditorRegistry(), &ExportFilterRegistry(),
+                                   &WizardRegistry()};
+  for (size_t i = 1; i < std::size(inShutdownOrder); ++i)
+    EXPECT_TRUE(std::greater<const void*>()(inShutdownOrder[i - 1], inShutdownOrder[i])) << i;
+  // One object, not five that merely happen to lie in that order.
+  const size_t together = sizeof(TvdxObjectCollection) + sizeof(TvdxComponentEditorCollection) +
+                          sizeof(TvdxPropertyEditorCollection) +
+                          sizeof(TvdxExportFilterCollection) + sizeof(TvdxWizardCollection);
+  EXPECT_LT(size_t(static_cast<const char*>(inShutdownOrder[0]) -
+                   static_cast<const char*>(inShutdownOrder[4])),
+            together);
+}
 
 TEST(DsgnIntfTest, ObjectKindsFollowTheClassFamily) {
   struct TCase {

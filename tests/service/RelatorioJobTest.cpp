@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
+#include "PacoteBoleto.h"
 #include "ServiceSandbox.h"
 #include "dbase/TirvaneDataSet.h"
 #include "platform/gui/QtBridge.h"
@@ -321,9 +322,10 @@ TEST_F(RelatorioJob, EditingWithoutTheModelTablesTellsAndResetsTheNames) {
   }
 }
 
-// The designer opens modally over the datasets open on the model tables; a job dropped meanwhile
-// waits for the next pass, and closing the designer closes the tables and clears their names.
-TEST_F(RelatorioJob, EditingOpensTheDesignerOverTheModelTablesAndAJobWaitsForTheNextPass) {
+// The designer opens modally over the datasets open on the model tables; a slip packet dropped
+// meanwhile prints, a report job waits for the next pass, and closing the designer closes the
+// tables and clears their names.
+TEST_F(RelatorioJob, EditingOpensTheDesignerOverTheModelTablesWhileSlipsPrintAndReportJobsWait) {
   auto form = Form();
   Deposita("_modcab.dbf", {"P", ""});
   fs::rename(Box.Inbox + "det1.dbf", Box.Inbox + "_moddet.dbf");
@@ -333,9 +335,14 @@ TEST_F(RelatorioJob, EditingOpensTheDesignerOverTheModelTablesAndAJobWaitsForThe
   bool relatorioVazio = false;
   std::string janelaAberta;
   bool esperou = false;
+  bool boletoImpresso = false;
   WhenModalAppears([&](QWidget* janela) {
     abertas = Dm.DSCabec->Active() && Dm.DSDetalhe->Active();
     janelaAberta = janela->objectName().toStdString();
+    TServiceSandbox::WriteFile(Box.Inbox + "a4_meio.xml",
+                               pacoteboleto::Pacote({{{"Gera_PDF", "S"}}}));
+    form->TimerTimer(form->Timer);
+    boletoImpresso = TServiceSandbox::Exists(PastaPdf + "a4_meio.pdf");
     relatorioVazio = form->vdxReport->FindObject("Page1") && form->vdxReport->FindObject("Data") &&
                      form->vdxReport->GetPagesCount() == 2;
     Deposita("_rel1.dbf", {"P", Saida + "depois.pdf"});
@@ -347,6 +354,7 @@ TEST_F(RelatorioJob, EditingOpensTheDesignerOverTheModelTablesAndAJobWaitsForThe
   EXPECT_TRUE(abertas);
   EXPECT_EQ(janelaAberta, "vdxDesignerForm");
   EXPECT_TRUE(relatorioVazio);
+  EXPECT_TRUE(boletoImpresso);
   EXPECT_TRUE(esperou);
   EXPECT_EQ(form->vdxReport->Designer, nullptr);
   for (TTirvaneDataSet* tabela : {Dm.DSCabec, Dm.DSDetalhe}) {

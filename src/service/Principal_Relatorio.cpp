@@ -46,8 +46,6 @@ constexpr const char* ModeloCabecalho = "_modcab.dbf";
 constexpr const char* ModeloDetalhe = "_moddet.dbf";
 constexpr const char* FaltamModelos =
     " Faltam arquivos de modelos de dados para edi\xE7\xE3o do layout ";
-constexpr const char* EdicaoIndisponivel =
-    " A edi\xE7\xE3o de modelos ainda n\xE3o est\xE1 dispon\xEDvel nesta vers\xE3o ";
 
 template <typename T>
 T* Cria(TComponent* owner, const char* name) {
@@ -293,7 +291,7 @@ void TFPrincipal::BitEdicaoClick(TObject*) {
     cabecalho.Open();
     detalhe.Open();
     vdxReport->Clear();
-    Application->MessageBox(EdicaoIndisponivel, Application->Title(), MB_OK | MB_ICONINFORMATION);
+    vdxReport->DesignReport(true, false);
   } catch (...) {
     fecha();
     throw;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <QMessageBox>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
+#include "PacoteBoleto.h"
 #include "ServiceSandbox.h"
 #include "dbase/TirvaneDataSet.h"
 #include "platform/gui/QtBridge.h"
@@ -322,21 +322,29 @@ TEST_F(RelatorioJob, EditingWithoutTheModelTablesTellsAndResetsTheNames) {
   }
 }
 
-// While the box stands in for the designer, the datasets are open on the model tables and a job
-// dropped then waits for the next pass.
-TEST_F(RelatorioJob, EditingOpensTheModelTablesAndAJobWaitsForTheNextPass) {
+// The designer opens modally over the datasets open on the model tables; a slip packet dropped
+// meanwhile prints, a report job waits for the next pass, and closing the designer closes the
+// tables and clears their names.
+TEST_F(RelatorioJob, EditingOpensTheDesignerOverTheModelTablesWhileSlipsPrintAndReportJobsWait) {
   auto form = Form();
   Deposita("_modcab.dbf", {"P", ""});
   fs::rename(Box.Inbox + "det1.dbf", Box.Inbox + "_moddet.dbf");
   form->vdxReport->LoadFromFile(Modelo);
+  form->vdxReport->IniFile = Box.Root + "designer.ini";
   bool abertas = false;
   bool relatorioVazio = false;
-  std::string caixa;
+  std::string janelaAberta;
   bool esperou = false;
+  bool boletoImpresso = false;
   WhenModalAppears([&](QWidget* janela) {
     abertas = Dm.DSCabec->Active() && Dm.DSDetalhe->Active();
-    relatorioVazio = form->vdxReport->AllObjects().empty();
-    if (auto* box = qobject_cast<QMessageBox*>(janela)) caixa = QStringToAnsi(box->text());
+    janelaAberta = janela->objectName().toStdString();
+    TServiceSandbox::WriteFile(Box.Inbox + "a4_meio.xml",
+                               pacoteboleto::Pacote({{{"Gera_PDF", "S"}}}));
+    form->TimerTimer(form->Timer);
+    boletoImpresso = TServiceSandbox::Exists(PastaPdf + "a4_meio.pdf");
+    relatorioVazio = form->vdxReport->FindObject("Page1") && form->vdxReport->FindObject("Data") &&
+                     form->vdxReport->GetPagesCount() == 2;
     Deposita("_rel1.dbf", {"P", Saida + "depois.pdf"});
     form->TimerTimer(form->Timer);
     esperou = TServiceSandbox::Exists(Box.Inbox + "_rel1.dbf");
@@ -344,12 +352,16 @@ TEST_F(RelatorioJob, EditingOpensTheModelTablesAndAJobWaitsForTheNextPass) {
   });
   form->BitEdicaoClick(form->BitEdicao);
   EXPECT_TRUE(abertas);
+  EXPECT_EQ(janelaAberta, "vdxDesignerForm");
   EXPECT_TRUE(relatorioVazio);
-  EXPECT_EQ(caixa,
-            " A edi\xE7\xE3o de modelos ainda n\xE3o est\xE1 dispon\xEDvel nesta vers\xE3o ");
+  EXPECT_TRUE(boletoImpresso);
   EXPECT_TRUE(esperou);
-  EXPECT_FALSE(Dm.DSCabec->Active());
-  EXPECT_EQ(Dm.DSCabec->TableName(), "");
+  EXPECT_EQ(form->vdxReport->Designer, nullptr);
+  for (TTirvaneDataSet* tabela : {Dm.DSCabec, Dm.DSDetalhe}) {
+    EXPECT_FALSE(tabela->Active());
+    EXPECT_EQ(tabela->TableName(), "");
+    EXPECT_EQ(tabela->DatabaseName(), "");
+  }
   form->TimerTimer(form->Timer);
   EXPECT_EQ(form->Falhas(), 0);
   EXPECT_TRUE(TServiceSandbox::Exists(Saida + "depois.pdf"));

@@ -260,6 +260,8 @@ void TvdxReport::DesignReport(bool modal, bool mdiChild) {
     if (dynamic_cast<TvdxCustomDBDataSet*>(object)) object->BeforeRun();
   Modified = false;
   TvdxCustomDesigner* designer = DesignerClass(nullptr, this, false);
+  // No window can be made without a graphical application.
+  if (!designer) return;
   Designer = designer;
   if (mdiChild) designer->SetMDIChild();
   // The window posts itself its start-up call: it runs once the window's loop is going. The
@@ -287,6 +289,7 @@ void TvdxReport::ShowDesignerModal(std::unique_ptr<TvdxCustomDesigner> designer)
 bool TvdxReport::DesignPreviewPage() {
   if (Designer || !DesignerClass) return false;
   std::unique_ptr<TvdxCustomDesigner> designer(DesignerClass(nullptr, this, true));
+  if (!designer) return false;
   Designer = designer.get();
   // The window's close hands its modified flag to the report.
   ShowDesignerModal(std::move(designer));

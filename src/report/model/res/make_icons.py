@@ -309,9 +309,20 @@ def write(name, cells, per_row):
             packed.write(image)
 
 
+# The status bar's pictures keep the designer's picture numbers: the cells between the drawn icons
+# and them stay blank until the windows that use those numbers come.
+POSITION_PICTURE = 62
+STATUS_PICTURES = [
+    lambda c: (c.line(8, 1, 8, 14, INK), c.line(1, 8, 14, 8, INK), c.circle(8, 8, 3, RED)),  # 62 position
+    lambda c: (c.rect(2, 5, 11, 13, INK, PAPER), c.line(9, 2, 14, 2, BLUE), c.line(14, 2, 14, 7, BLUE),
+               c.line(8, 8, 14, 2, BLUE)),  # 63 size
+]
+
+
 def main():
     pairs = []
-    for fn in DESIGNER:
+    blank = [lambda c: None] * (POSITION_PICTURE - len(DESIGNER))
+    for fn in DESIGNER + blank + STATUS_PICTURES:
         cell = make(fn)
         pairs += [cell, disabled(cell)]
     write("DesgnButtons", pairs, len(pairs))

@@ -1,0 +1,592 @@
+// The designer component and the designer window's construction: actions, menus, tool bars, the
+// panels, the status bar and the tool windows, built in code under the system's component names
+// so that the settings store and the string table find them. The window's operations live in
+// vdxDesgn_Pages.cpp, its settings and texts in vdxDesgn_Settings.cpp.
+#include "report/designer/gui/vdxDesgn.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "platform/graphics/GraphicsObjects.h"
+#include "platform/gui/QtBridge.h"
+#include "platform/rtl/SysStrings.h"
+#include "report/designer/gui/vdxUnicodeCtrls.h"
+#include "report/engine/gui/vdxDock.h"
+#include "report/engine/vdxPictureCache.h"
+#include "report/model/vdxDsgnIntf.h"
+#include "report/model/vdxReport.h"
+#include "report/model/vdxRes.h"
+
+namespace {
+
+TvdxDesigner* GDesignerComponent = nullptr;
+
+struct TActionInfo {
+  const char* Name;
+  const char* Caption;
+  const char* ShortCut;
+  int Image;
+};
+
+constexpr TActionInfo ActionTable[] = {
+    {"UndoCmd", "Undo", "Ctrl+Z", 8},
+    {"RedoCmd", "Redo", "", 9},
+    {"CutCmd", "Cut", "Ctrl+X", 5},
+    {"CopyCmd", "Copy", "Ctrl+C", 6},
+    {"PasteCmd", "Paste", "Ctrl+V", 7},
+    {"DeleteCmd", "Delete", "", 51},
+    {"DeletePageCmd", "Delete Page", "", 12},
+    {"SelectAllCmd", "Select All", "Ctrl+A", -1},
+    {"EditCmd", "Edit...", "", -1},
+    {"BringToFrontCmd", "Bring to Front", "", 14},
+    {"SendToBackCmd", "Send to Back", "", 15},
+    {"GroupCmd", "Group", "", 94},
+    {"UngroupCmd", "Ungroup", "", 16},
+    {"FindCmd", "Find...", "Ctrl+F", -1},
+    {"ReplaceCmd", "Replace...", "Ctrl+R", -1},
+    {"FindNextCmd", "Find Next", "F3", -1},
+    {"NewItemCmd", "New...", "", -1},
+    {"NewReportCmd", "New Report", "", 0},
+    {"NewPageCmd", "New Page", "", 10},
+    {"NewDialogCmd", "New Dialog", "", 11},
+    {"OpenCmd", "Open...", "Ctrl+O", 1},
+    {"SaveCmd", "Save", "Ctrl+S", 2},
+    {"SaveAsCmd", "Save As...", "", -1},
+    {"PageSettingsCmd", "Page Settings...", "", 13},
+    {"PreviewCmd", "Preview", "Ctrl+P", 3},
+    {"ExitCmd", "Exit", "Alt+X", -1},
+    {"ReportDataCmd", "Data...", "", 53},
+    {"VariablesCmd", "Variables...", "", 52},
+    {"ReportStylesCmd", "Styles...", "", 87},
+    {"ReportOptionsCmd", "Options...", "", -1},
+    {"ShowRulersCmd", "Rulers", "", -1},
+    {"ShowGuidesCmd", "Guides", "", -1},
+    {"DeleteGuidesCmd", "Delete Guides", "", -1},
+    {"OptionsCmd", "Options...", "", -1},
+    {"HelpContentsCmd", "Help Contents...", "F1", -1},
+    {"AboutCmd", "About Vendarolix...", "", -1},
+    {"StandardTBCmd", "Standard", "", -1},
+    {"TextTBCmd", "Text", "", -1},
+    {"FrameTBCmd", "Frame", "", -1},
+    {"AlignTBCmd", "Alignment Palette", "", -1},
+    {"ExtraTBCmd", "Extra Tools", "", -1},
+    {"InspectorTBCmd", "Object Inspector", "F11", -1},
+    {"DataTreeTBCmd", "Data Tree", "", -1},
+    {"ReportTreeTBCmd", "Report Tree", "", -1},
+    {"ToolbarsCmd", "Toolbars", "", -1},
+};
+
+struct TMenuInfo {
+  const char* Name;
+  const char* Title;
+  // Action names, "-" for a separator, "SepMI11" and "SepMI4" for the recent files' bounds.
+  const char* Items;
+};
+
+constexpr TMenuInfo MenuTable[] = {
+    {"FileMenu", "&File",
+     "NewItemCmd,NewReportCmd,NewPageCmd,NewDialogCmd,-,OpenCmd,SaveCmd,SaveAsCmd,-,PreviewCmd,"
+     "PageSettingsCmd,SepMI11,SepMI4,ExitCmd"},
+    {"EditMenu", "&Edit",
+     "UndoCmd,RedoCmd,-,CutCmd,CopyCmd,PasteCmd,DeleteCmd,DeletePageCmd,SelectAllCmd,GroupCmd,"
+     "UngroupCmd,EditCmd,-,FindCmd,ReplaceCmd,FindNextCmd,-,BringToFrontCmd,SendToBackCmd"},
+    {"ReportMenu", "&Report", "ReportDataCmd,VariablesCmd,ReportStylesCmd,ReportOptionsCmd"},
+    {"ViewMenu", "&View",
+     "ToolbarsMI,-,ShowRulersCmd,ShowGuidesCmd,DeleteGuidesCmd,-,OptionsCmd,ConnectionsMI"},
+    {"HelpMenu", "&Help", "HelpContentsCmd,-,AboutCmd"},
+};
+
+constexpr const char* ToolbarsMenuItems =
+    "StandardTBCmd,TextTBCmd,FrameTBCmd,AlignTBCmd,ExtraTBCmd,InspectorTBCmd,DataTreeTBCmd,"
+    "ReportTreeTBCmd";
+
+// Button name and action name pairs of the Standard tool bar; "-" is a separator.
+constexpr const char* StandardButtons =
+    "NewB:NewReportCmd,OpenB:OpenCmd,SaveB:SaveCmd,PreviewB:PreviewCmd,-,NewPageB:NewPageCmd,"
+    "NewDialogB:NewDialogCmd,DeletePageB:DeletePageCmd,PageSettingsB:PageSettingsCmd,-,"
+    "VariablesB:VariablesCmd,-,CutB:CutCmd,CopyB:CopyCmd,PasteB:PasteCmd,-,UndoB:UndoCmd,"
+    "RedoB:RedoCmd,-,GroupB:GroupCmd,UngroupB:UngroupCmd,-";
+
+std::vector<std::string> SplitList(const char* text) {
+  std::vector<std::string> items;
+  std::string item;
+  for (const char* p = text;; ++p) {
+    if (*p == ',' || *p == 0) {
+      items.push_back(item);
+      item.clear();
+      if (*p == 0) break;
+    } else {
+      item += *p;
+    }
+  }
+  return items;
+}
+
+// The owner-drawn status panel: the position with picture 62, the size with picture 63.
+class TStatusPositionPanel : public QWidget {
+public:
+  TStatusPositionPanel(TvdxDesignerForm* form, QWidget* parent) : QWidget(parent), FForm(form) {
+    setObjectName("StatusPanel1");
+    setFixedWidth(280);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    TImageList& images = GlobalResources().MainButtonImages();
+    const int textY = (height() + fontMetrics().ascent() - fontMetrics().descent()) / 2;
+    const int imageY = (height() - 16) / 2;
+    if (!FForm->StatusPosition.empty()) {
+      painter.drawPixmap(2, imageY, ImageListPixmap(images, 62));
+      painter.drawText(20, textY, AnsiToQString(FForm->StatusPosition));
+    }
+    if (!FForm->StatusSize.empty()) {
+      painter.drawPixmap(110, imageY, ImageListPixmap(images, 63));
+      painter.drawText(130, textY, AnsiToQString(FForm->StatusSize));
+    }
+    if (!FForm->StatusScale.empty())
+      painter.drawText(110, textY, AnsiToQString(FForm->StatusScale));
+  }
+
+private:
+  TvdxDesignerForm* FForm;
+};
+
+}  // namespace
+
+TvdxDesigner::TvdxDesigner(TComponent* owner)
+    : TComponent(owner), FDefaultFont(std::make_unique<TFont>()) {
+  FDefaultFont->SetName("Arial");
+  FDefaultFont->SetSize(10);
+  GDesignerComponent = this;
+}
+
+TvdxDesigner::~TvdxDesigner() { GDesignerComponent = nullptr; }
+
+void TvdxDesigner::SetDefaultFont(const TFont* value) {
+  if (value) FDefaultFont->Assign(*value);
+}
+
+void TvdxDesigner::SetTemplatesExt(const std::string& value) {
+  FTemplatesExt = value.size() > 1 && value[0] == '.' ? value.substr(1) : value;
+}
+
+TvdxDesigner* DesignerComponent() { return GDesignerComponent; }
+
+bool IsRestricted(TvdxDesignerRestriction value) {
+  return GDesignerComponent && GDesignerComponent->Restrictions.Contains(value);
+}
+
+TvdxDesignerForm::TvdxDesignerForm(TvdxReport* report, bool editsPreviewPage)
+    : TvdxCustomDesigner(report, editsPreviewPage),
+      FPictures(std::make_unique<TvdxPictureCache>()),
+      FScriptLines(std::make_unique<TStringList>()) {
+  setObjectName("vdxDesignerForm");
+  setWindowTitle("Designer");
+  resize(1057, 610);
+  TemplatesExt = GDesignerComponent ? GDesignerComponent->TemplatesExt() : "vd3";
+  FUndo.DesignerPictures = FPictures.get();
+  CreateActions();
+  CreateMenus();
+  CreatePanels();
+  CreateToolBars();
+  CreateStatusBar();
+  CreateToolWindows();
+  if (EditsPreviewPage) {
+    FSavedComponent = GDesignerComponent;
+    const TvdxDesignerRestrictions joined =
+        PreviewDesignerRestrictions +
+        (FSavedComponent ? FSavedComponent->Restrictions : TvdxDesignerRestrictions{});
+    FPreviewComponent = std::make_unique<TvdxDesigner>(nullptr);
+    FPreviewComponent->Restrictions = joined;
+  }
+}
+
+TvdxDesignerForm::~TvdxDesignerForm() {
+  if (FPreviewComponent) {
+    FPreviewComponent.reset();
+    GDesignerComponent = FSavedComponent;
+  }
+  if (Report && Report->Designer == this) Report->Designer = nullptr;
+}
+
+QAction* TvdxDesignerForm::FindAction(const char* name) const {
+  return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+void TvdxDesignerForm::CreateActions() {
+  TImageList& images = GlobalResources().MainButtonImages();
+  for (const TActionInfo& info : ActionTable) {
+    auto* action = new QAction(info.Caption, this);
+    action->setObjectName(info.Name);
+    if (*info.ShortCut) action->setShortcut(QKeySequence(info.ShortCut));
+    if (info.Image >= 0) action->setIcon(QIcon(ImageListPixmap(images, info.Image)));
+    action->setEnabled(false);
+    addAction(action);
+  }
+  const std::pair<const char*, std::function<void()>> handlers[] = {
+      {"UndoCmd", [this] { Undo(); }},
+      {"RedoCmd", [this] { Redo(); }},
+      {"NewReportCmd", [this] { NewReport(); }},
+      {"NewPageCmd", [this] { NewPage(); }},
+      {"NewDialogCmd", [this] { NewDialog(); }},
+      {"DeletePageCmd", [this] { DeletePage(); }},
+      {"OpenCmd", [this] { OpenReportFile("", true); }},
+      {"SaveCmd", [this] { SaveReportFile(false, true); }},
+      {"SaveAsCmd", [this] { SaveReportFile(true, true); }},
+      {"PreviewCmd", [this] { Preview(); }},
+      {"ExitCmd", [this] { close(); }},
+  };
+  for (const auto& [name, handler] : handlers) {
+    QAction* action = FindAction(name);
+    action->setEnabled(true);
+    connect(action, &QAction::triggered, this,
+            [handler] { RunEventHandler([&handler] { handler(); }); });
+  }
+  for (const char* name : {"ShowRulersCmd", "ShowGuidesCmd", "StandardTBCmd", "TextTBCmd",
+                           "FrameTBCmd", "AlignTBCmd", "ExtraTBCmd", "ToolbarsCmd"}) {
+    FindAction(name)->setEnabled(true);
+    FindAction(name)->setCheckable(std::string_view(name) != "ToolbarsCmd");
+  }
+}
+
+void TvdxDesignerForm::CreateMenus() {
+  for (const TMenuInfo& info : MenuTable) {
+    QMenu* menu = menuBar()->addMenu(info.Title);
+    menu->setObjectName(info.Name);
+    for (const std::string& item : SplitList(info.Items)) {
+      if (item == "-") {
+        menu->addSeparator();
+      } else if (item == "SepMI11" || item == "SepMI4") {
+        QAction* separator = menu->addSeparator();
+        separator->setObjectName(AnsiToQString(item));
+        separator->setVisible(item == "SepMI4");
+      } else if (item == "ToolbarsMI") {
+        QMenu* toolbars = menu->addMenu("Toolbars");
+        toolbars->setObjectName("ToolbarsMI");
+        for (const std::string& name : SplitList(ToolbarsMenuItems))
+          toolbars->addAction(FindAction(name.c_str()));
+      } else if (item == "ConnectionsMI") {
+        QAction* connections = menu->addAction("Connections...");
+        connections->setObjectName("ConnectionsMI");
+        connections->setVisible(false);
+        connections->setEnabled(false);
+      } else {
+        menu->addAction(FindAction(item.c_str()));
+      }
+    }
+  }
+}
+
+void TvdxDesignerForm::CreatePanels() {
+  DockTop = new QMainWindow(this);
+  DockTop->setObjectName("DockTop");
+  DockTop->setWindowFlags(Qt::Widget);
+  auto* central = new QWidget(DockTop);
+  auto* row = new QHBoxLayout(central);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  const auto newSite = [this, central](const char* name, Qt::Edge side) {
+    auto* site = new TvdxDockSite(central, side);
+    site->setObjectName(name);
+    site->DesignerForm = this;
+    return site;
+  };
+  LeftDockSite1 = newSite("LeftDockSite1", Qt::LeftEdge);
+  LeftDockSite2 = newSite("LeftDockSite2", Qt::LeftEdge);
+  RightDockSite = newSite("RightDockSite", Qt::RightEdge);
+
+  auto* middle = new QWidget(central);
+  auto* column = new QVBoxLayout(middle);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  Tabs = new QTabBar(middle);
+  Tabs->setObjectName("Tabs");
+  Tabs->setFixedHeight((logicalDpiY() > 96 ? 25 : 21) + 2);
+  Tabs->installEventFilter(this);
+  connect(Tabs, &QTabBar::currentChanged, this, [this](int index) {
+    if (!FReloadingTabs) RunEventHandler([this, index] { TabChange(index); });
+  });
+  Panels = new QStackedWidget(middle);
+  Panels->setObjectName("Panels");
+  ScrollBox = new QScrollArea(Panels);
+  ScrollBox->setObjectName("ScrollBox");
+  ScrollBox->setFocusPolicy(Qt::StrongFocus);
+  Workspace = new QWidget();
+  Workspace->setObjectName("Workspace");
+  Workspace->setAutoFillBackground(true);
+  ScrollBox->setWidget(Workspace);
+  ScrollBox->viewport()->installEventFilter(this);
+  Workspace->installEventFilter(this);
+  auto* codePanel = new QWidget(Panels);
+  codePanel->setObjectName("CodePanel");
+  auto* codeColumn = new QVBoxLayout(codePanel);
+  codeColumn->setContentsMargins(0, 0, 0, 0);
+  codeColumn->setSpacing(0);
+  CodeMemo = new TUnicodeMemo(codePanel);
+  CodeMemo->setObjectName("CodeMemo");
+  CodeMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  CodeDockSite = new TvdxDockSite(codePanel, Qt::BottomEdge);
+  CodeDockSite->setObjectName("CodeDockSite");
+  CodeDockSite->DesignerForm = this;
+  codeColumn->addWidget(CodeMemo, 1);
+  codeColumn->addWidget(CodeDockSite);
+  Panels->addWidget(ScrollBox);
+  Panels->addWidget(codePanel);
+  column->addWidget(Tabs);
+  column->addWidget(Panels, 1);
+
+  row->addWidget(LeftDockSite1);
+  row->addWidget(LeftDockSite2);
+  row->addWidget(middle, 1);
+  row->addWidget(RightDockSite);
+  DockTop->setCentralWidget(central);
+  setCentralWidget(DockTop);
+}
+
+void TvdxDesignerForm::CreateToolBars() {
+  const auto newBar = [this](const char* name, const char* caption) {
+    QToolBar* bar = DockTop->addToolBar(caption);
+    bar->setObjectName(name);
+    bar->setIconSize(QSize(16, 16));
+    return bar;
+  };
+  QToolBar* standard = newBar("StandardTB", "Standard");
+  for (const std::string& item : SplitList(StandardButtons)) {
+    if (item == "-") {
+      standard->addSeparator();
+      continue;
+    }
+    const size_t colon = item.find(':');
+    QAction* action = FindAction(item.substr(colon + 1).c_str());
+    standard->addAction(action);
+    standard->widgetForAction(action)->setObjectName(AnsiToQString(item.substr(0, colon)));
+  }
+  for (const char* name : {"ShowGridB", "AlignToGridB", "SetToGridB"}) {
+    auto* button = new QToolButton(standard);
+    button->setObjectName(name);
+    button->setCheckable(std::string_view(name) != "SetToGridB");
+    button->setEnabled(std::string_view(name) != "SetToGridB");
+    standard->addWidget(button);
+  }
+  ScaleCB = new QComboBox(standard);
+  ScaleCB->setObjectName("ScaleCB");
+  ScaleCB->setEditable(true);
+  ScaleCB->setMinimumContentsLength(6);
+  standard->addWidget(ScaleCB);
+  connect(ScaleCB, &QComboBox::textActivated, this, [this](const QString& text) {
+    QString number = text;
+    number.remove('%').remove(' ');
+    bool ok = false;
+    const double percent = number.toDouble(&ok);
+    if (ok) SetScale(percent / 100);
+  });
+  newBar("TextTB", "Text");
+  newBar("FrameTB", "Frame");
+  newBar("AlignTB", "Alignment Palette");
+  newBar("ExtraToolsTB", "Extra Tools");
+  for (const char* name : {"StandardTB", "TextTB", "FrameTB", "AlignTB", "ExtraToolsTB"}) {
+    auto* bar = DockTop->findChild<QToolBar*>(name);
+    const std::string command =
+        std::string_view(name) == "ExtraToolsTB"
+            ? "ExtraTBCmd"
+            : std::string(name).replace(std::string(name).size() - 2, 2, "TBCmd");
+    QAction* toggle = FindAction(command.c_str());
+    connect(toggle, &QAction::toggled, bar, &QToolBar::setVisible);
+  }
+  connect(FindAction("ToolbarsCmd"), &QAction::triggered, this, [this] {
+    for (const auto& [bar, command] : {std::pair{"StandardTB", "StandardTBCmd"},
+                                       {"TextTB", "TextTBCmd"},
+                                       {"FrameTB", "FrameTBCmd"},
+                                       {"AlignTB", "AlignTBCmd"},
+                                       {"ExtraToolsTB", "ExtraTBCmd"}})
+      FindAction(command)->setChecked(DockTop->findChild<QToolBar*>(bar)->isVisible());
+  });
+}
+
+void TvdxDesignerForm::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName("StatusBar");
+  StatusPanel0 = new QLabel(bar);
+  StatusPanel0->setObjectName("StatusPanel0");
+  StatusPanel0->setFixedWidth(100);
+  StatusPanel0->installEventFilter(this);
+  StatusPanel1 = new TStatusPositionPanel(this, bar);
+  StatusPanel2 = new QLabel(bar);
+  StatusPanel2->setObjectName("StatusPanel2");
+  bar->addWidget(StatusPanel0);
+  bar->addWidget(StatusPanel1);
+  bar->addWidget(StatusPanel2, 1);
+}
+
+void TvdxDesignerForm::CreateToolWindows() {
+  const auto newTool = [this](const char* name, const char* title) {
+    auto* tool = new QWidget(this, Qt::Tool);
+    tool->setObjectName(name);
+    tool->setWindowTitle(AnsiToQString(title));
+    tool->resize(160, 200);
+    return tool;
+  };
+  ObjectInspector = newTool("vdxObjectInspector", "Object Inspector");
+  DataTree = newTool("vdxDataTreeForm", "Data Tree");
+  ReportTree = newTool("vdxReportTreeForm", "Report Tree");
+  WatchList = newTool("vdxWatchForm", "Watch List");
+}
+
+void TvdxDesignerForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (FShown) return;
+  FShown = true;
+  RunEventHandler([this] { FormShow(); });
+}
+
+// The showing steps that exist so far, in their order: initial state, texts, scale box items,
+// settings, the report, the window's placement, the component's last word.
+void TvdxDesignerForm::FormShow() {
+  FScale = 1;
+  FTabScroll.assign(256, "");
+  Report->SelectPrinter();
+  ApplyRestrictions();
+  Localize();
+  CreateLanguageMenu();
+  ScaleCB->clear();
+  for (const char* item : {"25%", "50%", "75%", "100%", "150%", "200%"}) ScaleCB->addItem(item);
+  ScaleCB->addItem(AnsiToQString(GlobalResources().Get("zmPageWidth")));
+  ScaleCB->addItem(AnsiToQString(GlobalResources().Get("zmWholePage")));
+  LoadSettings(false, false);
+  ReloadReport();
+  LoadSettings(false, true);
+  if (QAction* connections = findChild<QAction*>("ConnectionsMI"))
+    connections->setVisible(GDesignerComponent && GDesignerComponent->Standalone);
+  if (GDesignerComponent) {
+    TemplateDir = GDesignerComponent->TemplateDir;
+    if (GDesignerComponent->OnShow) GDesignerComponent->OnShow(nullptr);
+  }
+  if (TemplateDir.empty()) TemplateDir = Report->GetApplicationFolder();
+}
+
+void TvdxDesignerForm::ApplyRestrictions() {
+  const std::pair<const char*, TvdxDesignerRestriction> table[] = {
+      {"DeletePageCmd", drDontDeletePage}, {"NewPageCmd", drDontCreatePage},
+      {"NewDialogCmd", drDontCreatePage},  {"NewReportCmd", drDontCreateReport},
+      {"OpenCmd", drDontLoadReport},       {"SaveCmd", drDontSaveReport},
+      {"SaveAsCmd", drDontSaveReport},     {"PreviewCmd", drDontPreviewReport},
+  };
+  for (const auto& [name, restriction] : table)
+    FindAction(name)->setEnabled(!IsRestricted(restriction));
+}
+
+void TvdxDesignerForm::ShowModal() {
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  if (FClosed) return;
+  QEventLoop loop;
+  FModalLoop = &loop;
+  loop.exec();
+  FModalLoop = nullptr;
+}
+
+void TvdxDesignerForm::Show() {
+  FFreeOnClose = true;
+  setAttribute(Qt::WA_DeleteOnClose);
+  show();
+}
+
+void TvdxDesignerForm::StartUp() {
+  if (Settings.ShowStartup && GDesignerComponent && GDesignerComponent->OnShowStartupScreen)
+    GDesignerComponent->OnShowStartupScreen(nullptr);
+}
+
+void TvdxDesignerForm::closeEvent(QCloseEvent* event) {
+  bool mayClose = true;
+  RunEventHandler([&] { mayClose = CloseQuery(); });
+  if (!mayClose) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  FClosed = true;
+  RunEventHandler([this] { FormClose(); });
+  if (FModalLoop) FModalLoop->quit();
+}
+
+void TvdxDesignerForm::FormClose() {
+  SaveSettings();
+  AttachedDialog = nullptr;
+  if (FPreviewComponent) {
+    FPreviewComponent.reset();
+    GDesignerComponent = FSavedComponent;
+  }
+  Report->Modified = Modified;
+  Report->Designer = nullptr;
+}
+
+bool TvdxDesignerForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Tabs) {
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    if (!press && !release) return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const int tab = Tabs->tabAt(mouse->position().toPoint());
+    if (press && mouse->button() == Qt::LeftButton) {
+      FDragTab = tab;
+    } else if (release && FDragTab >= 0) {
+      const int from = FDragTab;
+      FDragTab = -1;
+      if (tab >= 0 && tab != from) {
+        RunEventHandler([this, from, tab] { MoveTab(from, tab); });
+        return true;
+      }
+    }
+    return false;
+  }
+  if (watched == StatusPanel0 && event->type() == QEvent::MouseButtonDblClick) {
+    if (FUnits == ruChars || dynamic_cast<TvdxDataPage*>(Page) || AttachedDialog) return false;
+    const TvdxRulerUnits next = FUnits == ruCM ? ruInches : FUnits == ruInches ? ruPixels : ruCM;
+    SetUnits(next);
+    ReportUnits = next;
+    return true;
+  }
+  if (event->type() == QEvent::Wheel && Page) {
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    const int notches = wheel->angleDelta().y() / 120;
+    if (wheel->modifiers() & Qt::ControlModifier) {
+      WheelZoom(notches);
+    } else {
+      QScrollBar* bar = ScrollBox->verticalScrollBar();
+      bar->setValue(bar->value() - notches * 16);
+    }
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+namespace {
+
+TvdxCustomDesigner* MakeDesignerForm(TComponent*, TvdxReport* report, bool editsPreviewPage) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+  return new TvdxDesignerForm(report, editsPreviewPage);
+}
+
+}  // namespace
+
+void RegisterDesignerForm() { DesignerClass = MakeDesignerForm; }
+
+void UnregisterDesignerForm() { DesignerClass = nullptr; }

@@ -1,0 +1,287 @@
+// The report designer: the optional component an application sets designer defaults and
+// restrictions with, and the designer window that edits a report in place. The window holds the
+// edited report's page and selection state and the undo buffer; whatever changes the report goes
+// through its operations (SetModified, LockSelection, ReloadReport, ReloadPages), which tests call
+// directly. The workspace, inspector, data tree and code editor of later parts plug into it.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/printing/Printers.h"
+#include "platform/rtti/Component.h"
+#include "platform/rtti/Enumerations.h"
+#include "platform/rtti/Sets.h"
+#include "report/designer/vdxDesgnCtrls.h"
+#include "report/designer/vdxDesgnSettings.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxInterfaces.h"
+
+class QAction;
+class QComboBox;
+class QEventLoop;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QStackedWidget;
+class QTabBar;
+class QToolBar;
+class TCustomIniFile;
+class TFont;
+class TStrings;
+class TUnicodeMemo;
+class TvdxDockSite;
+class TvdxPictureCache;
+class TvdxReport;
+
+PUBLISHED_ENUM(TvdxDesignerRestriction, drDontInsertObject, drDontDeletePage, drDontCreatePage,
+               drDontChangePageOptions, drDontCreateReport, drDontLoadReport, drDontSaveReport,
+               drDontPreviewReport, drDontEditVariables, drDontChangeReportOptions,
+               drDontEditReportData, drDontShowRecentFiles, drDontEditReportScript,
+               drDontEditInternalDatasets);
+using TvdxDesignerRestrictions = TSet<TvdxDesignerRestriction>;
+
+// What the preview designer may never do, joined with the application's restrictions.
+inline constexpr TvdxDesignerRestrictions PreviewDesignerRestrictions{
+    drDontDeletePage,    drDontCreatePage,    drDontCreateReport,       drDontLoadReport,
+    drDontPreviewReport, drDontEditVariables, drDontChangeReportOptions};
+
+// Creating one makes it the program's DesignerComponent (the last one created wins); destroying
+// any one clears it. Every designer window reads its defaults and restrictions through it.
+class TvdxDesigner : public TComponent {
+public:
+  explicit TvdxDesigner(TComponent* owner);
+  ~TvdxDesigner() override;
+
+  bool CloseQuery = true;
+  std::string DefaultScriptLanguage = "PascalScript";
+  // "Arial" 10; owned, set by copy.
+  TFont* DefaultFont() const { return FDefaultFont.get(); }
+  void SetDefaultFont(const TFont* value);
+  // Millimetres, for the first page of a new report.
+  double DefaultLeftMargin = 10;
+  double DefaultRightMargin = 10;
+  double DefaultTopMargin = 10;
+  double DefaultBottomMargin = 10;
+  int32_t DefaultPaperSize = 9;
+  TPrinterOrientation DefaultOrientation = poPortrait;
+  std::string OpenDir;
+  std::string SaveDir;
+  // "vd3"; a leading "." of a longer value is dropped.
+  const std::string& TemplatesExt() const { return FTemplatesExt; }
+  void SetTemplatesExt(const std::string& value);
+  std::string TemplateDir;
+  bool Standalone = false;
+  TvdxDesignerRestrictions Restrictions;
+  bool RTLLanguage = false;
+  bool MemoParentFont = false;
+
+  std::function<bool(TvdxReport* report)> OnLoadReport;
+  std::function<bool(TvdxReport* report, const std::string& fileName)> OnLoadRecentReport;
+  std::function<bool(TvdxReport* report, bool saveAs)> OnSaveReport;
+  std::function<void(TObject* sender)> OnShow;
+  std::function<void(TObject* sender)> OnInsertObject;
+  std::function<void(TObject* sender)> OnShowStartupScreen;
+  std::function<void(TStrings& list)> OnGetTemplateList;
+
+private:
+  std::unique_ptr<TFont> FDefaultFont;
+  std::string FTemplatesExt = "vd3";
+};
+
+// The designer component of the program; null when there is none.
+TvdxDesigner* DesignerComponent();
+// True only when a designer component exists and its restrictions hold value.
+bool IsRestricted(TvdxDesignerRestriction value);
+
+// The place and size of the page on the workspace, in pixels at scale 1.
+struct TvdxPageGeometry {
+  int OriginX = 0;
+  int OriginY = 0;
+  int Width = 0;
+  int Height = 0;
+  int LeftMargin = 0;
+  int TopMargin = 0;
+  int RightMargin = 0;
+  int BottomMargin = 0;
+};
+
+class TvdxDesignerForm : public QMainWindow, public TvdxCustomDesigner {
+public:
+  // The window on report, hidden; the preview designer (editsPreviewPage) swaps in a designer
+  // component restricted by PreviewDesignerRestrictions until it closes.
+  TvdxDesignerForm(TvdxReport* report, bool editsPreviewPage);
+  ~TvdxDesignerForm() override;
+
+  // The nine operations every designer window has.
+  void SetModified(bool value) override;
+  void SetPage(TvdxPage* page) override;
+  TStrings* GetScriptLines() override;
+  std::string EditExpression(const std::string& expr) override;
+  void LockSelection() override;
+  void ReloadPages(int index) override;
+  void ReloadReport() override;
+  void UpdateDataTree() override {}
+  void RepaintWorkspace() override;
+  void SetMDIChild() override {}
+  void ShowModal() override;
+  void Show() override;
+  void StartUp() override;
+
+  // What the workspace, inspector and other children report.
+  void ObjectModified(QObject* sender);
+  void SelectionChanged(QObject* sender);
+  void EditSelectedObject();
+  // The selection or drag rectangle in pixels, for the status bar.
+  void NotifyPosition(double left, double top, double width, double height);
+  // Enables the commands from the page, the selection and the undo buffer.
+  void UpdateControls();
+
+  // The commands.
+  void NewReport();
+  void NewPage();
+  void NewDialog();
+  void DeletePage();
+  // A recent file (with fileName) or the open dialog (without one); useEvent lets the designer
+  // component's load events do the loading.
+  void OpenReportFile(const std::string& fileName, bool useEvent);
+  // True when the report was saved; through OnSaveReport, that event's answer.
+  bool SaveReportFile(bool saveAs, bool useEvent);
+  void Preview();
+  void Undo();
+  void Redo();
+  // The close question: true when the window may close.
+  bool CloseQuery();
+
+  // Lengths between millimetres and the current units.
+  double ToDisplayUnits(bool horizontal, double millimetres) const;
+  double FromDisplayUnits(bool horizontal, double value) const;
+  // The width and height of an object inserted by a plain click, in the current units.
+  std::pair<double, double> GetDefaultObjectSize() const;
+  // Template file names of TemplateDir (or of the component's event), full paths.
+  void GetTemplateList(TStrings& list) const;
+
+  // 0 gives 1, above 20 gives 20.
+  void SetScale(double scale);
+  double Scale() const { return FScale; }
+  // Ctrl + wheel: notches of 1/20 in the wheel's direction, never below 0.3.
+  void WheelZoom(int notches);
+  void SetUnits(TvdxRulerUnits units);
+  TvdxRulerUnits Units() const { return FUnits; }
+  TvdxRulerUnits ReportUnits = ruCM;
+  // Moves the page of tab from to tab to, as dropping a dragged tab does; the code and data tabs
+  // neither move nor take other tabs.
+  void MoveTab(int from, int to);
+  // A tab chosen by the user.
+  void TabChange(int index);
+  // Reads and writes the settings store (the report's); the default layout stands in for a
+  // fresh or damaged store.
+  void LoadSettings(bool useDefaults, bool windowPlacementOnly);
+  // The same over a given store (not freed).
+  void LoadSettingsFrom(TCustomIniFile& store, bool useDefaults, bool windowPlacementOnly);
+  void SaveSettings();
+  // Every caption and hint from the designer string table.
+  void Localize();
+  // Chooses a language file and stores its name in the registry.
+  void ChooseLanguage(const std::string& name);
+  void UpdateRecentFiles(const std::string& fileName);
+  std::string Title() const;
+
+  TvdxUndoBuffer& UndoBuffer() { return FUndo; }
+  TvdxDesignerSettings Settings;
+  const TvdxPageGeometry& PageGeometry() const { return FGeometry; }
+  // The status texts: position, size, scale.
+  std::string StatusPosition, StatusSize, StatusScale;
+  std::string TemplateDir;
+  std::string TemplatesExt;
+  // The dialog page whose form is attached; null when none.
+  TvdxPage* AttachedDialog = nullptr;
+
+  QAction* FindAction(const char* name) const;
+  QTabBar* Tabs = nullptr;
+  QComboBox* ScaleCB = nullptr;
+  TUnicodeMemo* CodeMemo = nullptr;
+  QScrollArea* ScrollBox = nullptr;
+  QWidget* Workspace = nullptr;
+  QStackedWidget* Panels = nullptr;
+  QLabel* StatusPanel0 = nullptr;
+  QWidget* StatusPanel1 = nullptr;
+  QLabel* StatusPanel2 = nullptr;
+  QMainWindow* DockTop = nullptr;
+  TvdxDockSite* LeftDockSite1 = nullptr;
+  TvdxDockSite* LeftDockSite2 = nullptr;
+  TvdxDockSite* RightDockSite = nullptr;
+  TvdxDockSite* CodeDockSite = nullptr;
+  // The tool windows the settings place; their own contents come with their parts.
+  QWidget* ObjectInspector = nullptr;
+  QWidget* DataTree = nullptr;
+  QWidget* ReportTree = nullptr;
+  QWidget* WatchList = nullptr;
+  QMenu* LanguageMenu = nullptr;
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private:
+  // The code editor's text into the report's script, and back.
+  void StoreScript();
+  void ShowScript();
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBars();
+  void CreatePanels();
+  void CreateStatusBar();
+  void CreateToolWindows();
+  void CreateLanguageMenu();
+  void FormShow();
+  void FormClose();
+  void UpdateCaption();
+  void ApplyRestrictions();
+  void RefreshPageObjects();
+  void SetPageGeometry();
+  void ApplyScale();
+  // Cleared, then the two pages below.
+  void MakeEmptyReport();
+  // A data page "Data" and a page "Page1" (dot-matrix in a dot-matrix report).
+  void AddEmptyPages();
+  void ApplyNewReportDefaults();
+  void SaveTabScroll();
+  void RestoreTabScroll();
+  // The save question; false when the user cancelled.
+  bool CheckModified();
+  // The target of snapshots: the report, or the preview designer's page.
+  TvdxComponent* UndoTarget() const;
+  // The preview designer's page old gives way to fresh, at its place and under its name.
+  void ReplaceEditedPage(TvdxPage* old, TvdxPage* fresh);
+  void SettingsPass(TCustomIniFile& ini, bool windowPlacementOnly);
+  bool ToolWindowsKeepNames() const;
+  void UpdateScaleText(bool twoDecimals);
+
+  TvdxUndoBuffer FUndo;
+  std::unique_ptr<TvdxPictureCache> FPictures;
+  std::vector<std::string> FTabScroll = std::vector<std::string>(256);
+  double FScale = 1;
+  TvdxRulerUnits FUnits = ruCM;
+  TvdxPageGeometry FGeometry;
+  QObject* FModifiedSender = nullptr;
+  bool FReloadingTabs = false;
+  bool FShown = false;
+  bool FClosed = false;
+  bool FFreeOnClose = false;
+  QEventLoop* FModalLoop = nullptr;
+  // The application's designer component while the preview designer's own stands in.
+  TvdxDesigner* FSavedComponent = nullptr;
+  std::unique_ptr<TvdxDesigner> FPreviewComponent;
+  std::unique_ptr<TStrings> FScriptLines;
+  int FDragTab = -1;
+};
+
+// Installs the designer window as the one reports open (DesignerClass); the start-up list calls
+// these.
+void RegisterDesignerForm();
+void UnregisterDesignerForm();

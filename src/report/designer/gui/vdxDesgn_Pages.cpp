@@ -1,0 +1,818 @@
+// The designer window's operations: showing the report and its pages, the modified state with
+// its undo snapshots, new report, pages, open, save, preview, undo and redo, the close question,
+// scale and units. Whoever replaces the report's object tree calls LockSelection first and
+// ReloadReport or ReloadPages afterwards, so no list holds a freed object.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <cmath>
+
+#include "platform/graphics/Colors.h"
+#include "platform/graphics/GraphicsObjects.h"
+#include "platform/gui/QtBridge.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysStrings.h"
+#include "platform/ui/UiService.h"
+#include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxUnicodeCtrls.h"
+#include "report/designer/vdxCodeUtils.h"
+#include "report/engine/vdxPictureCache.h"
+#include "report/model/gui/vdxClass_Dialog.h"
+#include "report/model/gui/vdxDsgnIntf.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pictures.h"
+#include "report/model/vdxDMPClass.h"
+#include "report/model/vdxDsgnIntf.h"
+#include "report/model/vdxReport.h"
+#include "report/model/vdxRes.h"
+#include "report/model/vdxUtils.h"
+#include "script/qs_script.h"
+
+namespace {
+
+constexpr double vd01cm = PixelsPerMillimetre;
+constexpr double vd1cm = 10 * PixelsPerMillimetre;
+constexpr double vd01in = 9.6;
+constexpr double vd1in = 96;
+
+std::string Res(const char* name) { return GlobalResources().Get(name); }
+
+QColor ScreenColor(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+int PixelsOf(double millimetres) { return int(std::lround(millimetres * 96 / 25.4)); }
+
+bool IsReportPage(const TvdxComponent* page) {
+  return dynamic_cast<const TvdxReportPage*>(page) != nullptr;
+}
+
+// The caption strip above each band, by the units' grid.
+double BandCaptionHeight(TvdxRulerUnits units, bool shown) {
+  if (!shown) return 0;
+  switch (units) {
+    case ruCM:
+      return 5 * vd01cm;
+    case ruInches:
+      return 2 * vd01in;
+    case ruChars:
+      return vd1CharY;
+    default:
+      return 16;
+  }
+}
+
+// An empty page of the class of page, for a snapshot of it to be loaded into.
+TvdxPage* NewPageLike(const TvdxPage* page) {
+  if (dynamic_cast<const TvdxDMPPage*>(page)) return new TvdxDMPPage(nullptr);
+  return new TvdxReportPage(nullptr);
+}
+
+int IndexOfPage(const TvdxReport& report, const TvdxComponent* page) {
+  const auto& pages = report.Objects();
+  for (size_t i = 0; i < pages.size(); ++i)
+    if (pages[i] == page) return int(i);
+  return -1;
+}
+
+template <class B>
+B* AddBand(TvdxComponent* page, const char* name, double top, double height) {
+  auto* band = new B(page);
+  band->SetName(name);
+  band->SetTop(top);
+  band->SetHeight(height);
+  return band;
+}
+
+// The silent mode is message boxes while the designer loads, whatever the host set.
+class TMessageBoxMode {
+public:
+  explicit TMessageBoxMode(TvdxReport& report)
+      : FOptions(*report.EngineOptions()), FSaved(FOptions.NewSilentMode) {
+    FOptions.NewSilentMode = simMessageBoxes;
+  }
+  ~TMessageBoxMode() { FOptions.NewSilentMode = FSaved; }
+  TMessageBoxMode(const TMessageBoxMode&) = delete;
+  TMessageBoxMode& operator=(const TMessageBoxMode&) = delete;
+
+private:
+  TvdxEngineOptions& FOptions;
+  TvdxSilentMode FSaved;
+};
+
+}  // namespace
+
+TStrings* TvdxDesignerForm::GetScriptLines() {
+  FScriptLines->SetText(QStringToAnsi(CodeMemo->toPlainText()));
+  return FScriptLines.get();
+}
+
+void TvdxDesignerForm::StoreScript() { Report->ScriptText()->Assign(*GetScriptLines()); }
+
+void TvdxDesignerForm::ShowScript() {
+  CodeMemo->setPlainText(AnsiToQString(Report->ScriptText()->Text()));
+}
+
+std::string TvdxDesignerForm::EditExpression(const std::string& expr) { return expr; }
+
+void TvdxDesignerForm::LockSelection() {
+  Objects.clear();
+  SelectionList.clear();
+  Page = nullptr;
+  AttachedDialog = nullptr;
+}
+
+void TvdxDesignerForm::RepaintWorkspace() { Workspace->update(); }
+
+void TvdxDesignerForm::MakeEmptyReport() {
+  Report->Clear();
+  AddEmptyPages();
+}
+
+void TvdxDesignerForm::AddEmptyPages() {
+  auto* data = new TvdxDataPage(Report);
+  data->SetName("Data");
+  TvdxReportPage* page =
+      Report->DotMatrixReport ? new TvdxDMPPage(Report) : new TvdxReportPage(Report);
+  page->SetName("Page1");
+  if (!Report->DotMatrixReport) page->LoadPrinterDefaults();
+}
+
+void TvdxDesignerForm::ReloadReport() {
+  if (Report->GetPagesCount() == 0) AddEmptyPages();
+  if (!EditsPreviewPage) Report->CheckDataPage();
+  ShowScript();
+  CodeMemo->document()->setModified(false);
+  ReloadPages(-2);
+  UpdateRecentFiles(Report->FileName);
+  UpdateCaption();
+  FPictures->Clear();
+  for (TvdxComponent* object : Report->AllObjects())
+    if (auto* view = dynamic_cast<TvdxPictureView*>(object)) FPictures->StorePicture(*view);
+  FUndo.ClearUndo();
+  SetModified(false);
+}
+
+void TvdxDesignerForm::ReloadPages(int index) {
+  AttachedDialog = nullptr;
+  FReloadingTabs = true;
+  while (Tabs->count() > 0) Tabs->removeTab(0);
+  Tabs->addTab(AnsiToQString(Res("dsCode")));
+  const auto& pages = Report->Objects();
+  for (size_t i = 0; i < pages.size(); ++i) {
+    TvdxComponent* page = pages[i];
+    page->IsDesigning = true;
+    std::string caption;
+    const auto* reportPage = dynamic_cast<const TvdxReportPage*>(page);
+    if (reportPage && reportPage->SubReport())
+      caption = reportPage->SubReport()->Name();
+    else if (dynamic_cast<const TvdxDataPage*>(page))
+      caption = Res("dsData");
+    else if (!page->Name().empty())
+      caption = page->Name();
+    else
+      caption = Res("dsPage") + std::to_string(i + 1);
+    Tabs->addTab(AnsiToQString(caption));
+  }
+  FReloadingTabs = false;
+  const int count = int(pages.size());
+  int chosen = 0;
+  if (index == -1) {
+    SetPage(nullptr);
+    return;
+  }
+  if (index == -2) {
+    chosen = -1;
+    for (int i = 0; i < count && chosen < 0; ++i)
+      if (!dynamic_cast<const TvdxDataPage*>(pages[size_t(i)])) chosen = i;
+    if (chosen < 0) return;
+  } else if (index >= 0 && index < count) {
+    chosen = index;
+  }
+  if (count == 0) return;
+  if (auto* page = dynamic_cast<TvdxPage*>(pages[size_t(chosen)])) {
+    SetPage(page);
+  } else {
+    Report->Errors()->Add("Page object is not page");
+  }
+}
+
+void TvdxDesignerForm::SetPage(TvdxPage* page) {
+  TvdxCustomDesigner::SetPage(page);
+  FReloadingTabs = true;
+  Tabs->setCurrentIndex(page ? IndexOfPage(*Report, page) + 1 : 0);
+  FReloadingTabs = false;
+  AttachedDialog = nullptr;
+  Panels->setCurrentIndex(page ? 0 : 1);
+  if (!page) {
+    CodeMemo->setFocus();
+    StatusPosition.clear();
+    StatusSize.clear();
+    UpdateControls();
+    return;
+  }
+  QPalette palette = Workspace->palette();
+  if (auto* reportPage = dynamic_cast<TvdxReportPage*>(page)) {
+    SetUnits(dynamic_cast<TvdxDMPPage*>(reportPage) ? ruChars : ReportUnits);
+    palette.setColor(QPalette::Window, ScreenColor(Settings.WorkspaceColor));
+  } else if (dynamic_cast<TvdxDialogPage*>(page)) {
+    SetUnits(ruPixels);
+    AttachedDialog = page;
+  } else if (dynamic_cast<TvdxDataPage*>(page)) {
+    SetUnits(ruPixels);
+    palette.setColor(QPalette::Window, ScreenColor(Settings.WorkspaceColor));
+  } else {
+    Report->Errors()->Add("Page object is not page");
+  }
+  Workspace->setPalette(palette);
+  SetPageGeometry();
+  if (isVisible()) ScrollBox->setFocus();
+  RefreshPageObjects();
+  RestoreTabScroll();
+}
+
+void TvdxDesignerForm::SetPageGeometry() {
+  FGeometry = {};
+  if (auto* page = dynamic_cast<TvdxReportPage*>(Page)) {
+    FGeometry.OriginX = 10;
+    FGeometry.OriginY = 10;
+    FGeometry.Width = PixelsOf(page->PaperWidth());
+    FGeometry.Height = PixelsOf(page->PaperHeight()) * (page->LargeDesignHeight ? 5 : 1);
+    FGeometry.LeftMargin = PixelsOf(page->LeftMargin);
+    FGeometry.TopMargin = PixelsOf(page->TopMargin);
+    FGeometry.RightMargin = PixelsOf(page->RightMargin);
+    FGeometry.BottomMargin = PixelsOf(page->BottomMargin);
+  } else if (Page) {
+    FGeometry.Width = int(std::lround(Page->Width()));
+    FGeometry.Height = int(std::lround(Page->Height()));
+  }
+  ScrollBox->horizontalScrollBar()->setValue(0);
+  ScrollBox->verticalScrollBar()->setValue(0);
+  ApplyScale();
+}
+
+void TvdxDesignerForm::ApplyScale() {
+  const double scale = IsReportPage(Page) ? FScale : 1;
+  Workspace->resize(int(std::lround((FGeometry.OriginX * 2 + FGeometry.Width) * scale)),
+                    int(std::lround((FGeometry.OriginY * 2 + FGeometry.Height) * scale)));
+}
+
+void TvdxDesignerForm::RefreshPageObjects() {
+  Objects = Page ? Page->AllObjects() : std::vector<TvdxComponent*>{};
+  Objects.push_back(Report);
+  if (Page) Objects.push_back(Page);
+  SelectionList.assign(1, Page);
+  SelectionChanged(nullptr);
+}
+
+void TvdxDesignerForm::SetModified(bool value) {
+  TvdxCustomDesigner::SetModified(value);
+  StoreScript();
+  FUndo.AddUndo(UndoTarget());
+  FUndo.ClearRedo();
+  if (FModifiedSender != this) UpdateControls();
+  FModifiedSender = nullptr;
+}
+
+TvdxComponent* TvdxDesignerForm::UndoTarget() const {
+  if (EditsPreviewPage && Page) return Page;
+  return Report;
+}
+
+void TvdxDesignerForm::ObjectModified(QObject* sender) {
+  FModifiedSender = sender;
+  SetModified(true);
+}
+
+void TvdxDesignerForm::SelectionChanged(QObject*) {
+  if (FReloadingTabs) return;
+  UpdateControls();
+}
+
+void TvdxDesignerForm::EditSelectedObject() {
+  if (SelectionList.empty() || !SelectionList.front()) return;
+  TvdxComponent* first = SelectionList.front();
+  if (first->Restrictions.Contains(rfDontEdit)) return;
+  const TvdxComponentEditorClass make = ComponentEditorRegistry().FindEditor(first->ClassType());
+  if (!make) return;
+  std::unique_ptr<TvdxComponentEditor> editor(make(first, this, nullptr));
+  if (editor->HasEditor() && editor->Edit()) {
+    SetModified(true);
+    if (first == Page) SetPageGeometry();
+  }
+}
+
+void TvdxDesignerForm::UpdateControls() {
+  const size_t count = SelectionList.size();
+  TvdxComponent* first = count > 0 ? SelectionList.front() : nullptr;
+  FindAction("UndoCmd")->setEnabled(Page ? FUndo.UndoCount() > 1 : true);
+  FindAction("RedoCmd")->setEnabled(FUndo.RedoCount() >= 1 && Page);
+  const bool deletable = Report->GetPagesCount() >= 3 && Page &&
+                         !dynamic_cast<TvdxDataPage*>(Page) && !Page->IsInherited &&
+                         !IsRestricted(drDontDeletePage);
+  FindAction("DeletePageCmd")->setEnabled(deletable);
+  FindAction("SaveCmd")->setEnabled(Modified && !IsRestricted(drDontSaveReport));
+  ScaleCB->setEnabled(IsReportPage(Page));
+  std::string text;
+  if (count == 1 && first) {
+    text = first->Name();
+    auto* view = dynamic_cast<TvdxView*>(first);
+    if (view && view->DataSet() && !view->DataField.empty()) {
+      text += ": " + Report->GetAlias(view->DataSet()) + ".\"" + view->DataField + "\"";
+    } else if (auto* memo = dynamic_cast<TvdxCustomMemoView*>(first)) {
+      const QString memoText = QString::fromStdU16String(memo->GetText());
+      text += ": " + QStringToAnsi(memoText.left(128));
+    }
+  }
+  StatusPanel2->setText(AnsiToQString(text));
+}
+
+void TvdxDesignerForm::UpdateCaption() { setWindowTitle(AnsiToQString("Vendarolix - " + Title())); }
+
+std::string TvdxDesignerForm::Title() const {
+  if (!Report->FileName.empty()) return ExtractFileName(Report->FileName);
+  return "Untitled." + TemplatesExt;
+}
+
+bool TvdxDesignerForm::CheckModified() {
+  if (!Modified) return true;
+  const TModalResult answer = UiService().MessageDlg(
+      nullptr, Res("mbConfirm"), Res("dsSaveChangesTo") + " " + Title() + "?", mtConfirmation,
+      mbYesNoCancel, TQuestionRisk::Overwrites);
+  if (answer == mrCancel) return false;
+  return answer != mrYes || SaveReportFile(false, true);
+}
+
+void TvdxDesignerForm::NewReport() {
+  if (IsRestricted(drDontCreateReport) || !CheckModified()) return;
+  double band = vd1CharY;
+  switch (ReportUnits) {
+    case ruCM:
+      band = 6 * vd01cm;
+      break;
+    case ruInches:
+      band = 3 * vd01in;
+      break;
+    case ruPixels:
+      band = 20;
+      break;
+    case ruChars:
+      break;
+  }
+  const double caption = BandCaptionHeight(ReportUnits, Settings.ShowBandCaptions);
+  LockSelection();
+  Report->Clear();
+  Report->FileName.clear();
+  auto* data = new TvdxDataPage(Report);
+  data->SetName("Data");
+  auto* page = new TvdxReportPage(Report);
+  page->SetName("Page1");
+  ApplyNewReportDefaults();
+  AddBand<TvdxReportTitle>(page, "ReportTitle1", caption, band);
+  AddBand<TvdxMasterData>(page, "MasterData1", 2 * caption + 2 * band, band);
+  auto* footer = AddBand<TvdxPageFooter>(page, "PageFooter1", 3 * caption + 4 * band, band);
+  auto* memo = new TvdxMemoView(footer);
+  memo->SetName("Memo1");
+  memo->SetLeft((page->PaperWidth() - page->LeftMargin - page->RightMargin - 20) * vd01cm);
+  memo->SetTop(0);
+  memo->SetWidth(2 * vd1cm);
+  memo->SetHeight(5 * vd01cm);
+  memo->HAlign = haRight;
+  memo->SetText(u"[Page#]");
+  ReloadPages(-2);
+  UpdateCaption();
+  SetModified(false);
+}
+
+void TvdxDesignerForm::ApplyNewReportDefaults() {
+  auto* page = dynamic_cast<TvdxReportPage*>(Report->GetPages(1));
+  TvdxDesigner* component = DesignerComponent();
+  Report->ScriptLanguage = component ? component->DefaultScriptLanguage : "PascalScript";
+  GetEmptyScript(*Report->ScriptText(), Report->ScriptLanguage);
+  ShowScript();
+  if (component) {
+    page->LeftMargin = component->DefaultLeftMargin;
+    page->RightMargin = component->DefaultRightMargin;
+    page->TopMargin = component->DefaultTopMargin;
+    page->BottomMargin = component->DefaultBottomMargin;
+    page->SetPaperSize(component->DefaultPaperSize);
+    page->SetOrientation(component->DefaultOrientation);
+  } else {
+    page->LoadPrinterDefaults();
+  }
+}
+
+void TvdxDesignerForm::NewPage() {
+  if (IsRestricted(drDontCreatePage)) return;
+  LockSelection();
+  TvdxReportPage* page =
+      Report->DotMatrixReport ? new TvdxDMPPage(Report) : new TvdxReportPage(Report);
+  page->CreateUniqueName();
+  page->LoadPrinterDefaults();
+  ReloadPages(Report->GetPagesCount() - 1);
+  SetModified(true);
+}
+
+void TvdxDesignerForm::NewDialog() {
+  if (IsRestricted(drDontCreatePage)) return;
+  LockSelection();
+  auto* page = new TvdxDialogPage(Report);
+  page->CreateUniqueName();
+  page->SetLeft(265);
+  page->SetTop(150);
+  page->SetWidth(300);
+  page->SetHeight(200);
+  if (TvdxDesigner* component = DesignerComponent()) page->SetFont(component->DefaultFont());
+  ReloadPages(Report->GetPagesCount() - 1);
+  SetModified(true);
+}
+
+void TvdxDesignerForm::DeletePage() {
+  if (IsRestricted(drDontDeletePage) || !FindAction("DeletePageCmd")->isEnabled()) return;
+  TvdxPage* page = Page;
+  LockSelection();
+  if (auto* reportPage = dynamic_cast<TvdxReportPage*>(page); reportPage && reportPage->SubReport())
+    delete reportPage->SubReport();
+  delete page;
+  ReloadPages(-2);
+  SetModified(true);
+}
+
+void TvdxDesignerForm::OpenReportFile(const std::string& fileName, bool useEvent) {
+  if (IsRestricted(drDontLoadReport)) return;
+  const TMessageBoxMode messageBoxes(*Report);
+  TvdxDesigner* component = DesignerComponent();
+  std::string name = fileName;
+  if (name.empty()) {
+    if (useEvent && component && component->OnLoadReport) {
+      LockSelection();
+      if (component->OnLoadReport(Report))
+        ReloadReport();
+      else
+        ReloadPages(-2);
+      return;
+    }
+    TFileDialogOptions options;
+    options.Kind = TFileDialogKind::Open;
+    options.Filter = GetResourceText(2471);
+    if (component) options.InitialDir = component->OpenDir;
+    if (!UiService().FileDialog(nullptr, options) || !CheckModified()) return;
+    name = options.FileName;
+  } else {
+    if (!CheckModified()) return;
+    if (useEvent && component && component->OnLoadRecentReport) {
+      LockSelection();
+      if (component->OnLoadRecentReport(Report, name))
+        ReloadReport();
+      else
+        ReloadPages(-2);
+      return;
+    }
+  }
+  LockSelection();
+  bool loaded = false;
+  try {
+    loaded = Report->LoadFromFile(name);
+  } catch (const std::exception&) {
+    loaded = false;
+  }
+  if (!loaded) {
+    UiService().MessageDlg(nullptr, Res("mbError"), Res("dsCantLoad"), mtError, {mbOK});
+    MakeEmptyReport();
+  }
+  ReloadReport();
+}
+
+bool TvdxDesignerForm::SaveReportFile(bool saveAs, bool useEvent) {
+  if (IsRestricted(drDontSaveReport)) return false;
+  StoreScript();
+  Report->ReportOptions()->LastChange = Now();
+  TvdxDesigner* component = DesignerComponent();
+  if (useEvent && component && component->OnSaveReport) {
+    // The host's answer decides: a save it refused leaves the report modified.
+    const bool saved = component->OnSaveReport(Report, saveAs);
+    if (saved) {
+      UpdateRecentFiles(Report->FileName);
+      UpdateCaption();
+      SetModified(false);
+    }
+    return saved;
+  }
+  if (saveAs || Report->FileName.empty()) {
+    TFileDialogOptions options;
+    options.Kind = TFileDialogKind::Save;
+    options.Filter = Res("dsRepFilter");
+    options.FileName = Report->FileName;
+    if (component) options.InitialDir = component->SaveDir;
+    if (!UiService().FileDialog(nullptr, options)) return false;
+    std::string name = options.FileName;
+    if (ExtractFileExt(name).empty()) name += "." + TemplatesExt;
+    Report->ReportOptions()->Compressed = false;
+    Report->FileName = name;
+  }
+  Report->SaveToFile(Report->FileName);
+  UpdateRecentFiles(Report->FileName);
+  UpdateCaption();
+  SetModified(false);
+  return true;
+}
+
+void TvdxDesignerForm::Preview() {
+  if (IsRestricted(drDontPreviewReport)) return;
+  SaveTabScroll();
+  StoreScript();
+  if (!Report->PrepareScript()) {
+    SetPage(nullptr);
+    return;
+  }
+  AttachedDialog = nullptr;
+  const int pageIndex = Page ? IndexOfPage(*Report, Page) : -1;
+  TvdxPreviewOptions& preview = *Report->PreviewOptions();
+  TvdxEngineOptions& engine = *Report->EngineOptions();
+  const bool modal = preview.Modal, destroyForms = engine.DestroyForms, mdi = preview.MDIChild;
+  TvdxCustomPreview* control = Report->Preview();
+  FUndo.AddUndo(Report);
+  Report->SetPreview(nullptr);
+  preview.Modal = true;
+  engine.DestroyForms = false;
+  preview.MDIChild = false;
+  try {
+    Report->ShowReport(true);
+  } catch (...) {
+  }
+  LockSelection();
+  // Running may change objects; the template comes back from the snapshot in every case.
+  FUndo.Undo(Report);
+  Report->Script()->ClearItems(TqsOwnerTag(reinterpret_cast<std::uintptr_t>(Report)));
+  Report->SetPreview(control);
+  preview.Modal = modal;
+  engine.DestroyForms = destroyForms;
+  preview.MDIChild = mdi;
+  if (pageIndex == -1) {
+    ReloadPages(-2);
+    SetPage(nullptr);
+  } else {
+    ReloadPages(pageIndex);
+  }
+}
+
+void TvdxDesignerForm::ReplaceEditedPage(TvdxPage* old, TvdxPage* fresh) {
+  const int index = IndexOfPage(*Report, old);
+  // A snapshot carries the page's contents, not its own name.
+  const std::string name = old->Name();
+  delete old;
+  fresh->SetParent(Report);
+  fresh->SetIndex(index);
+  fresh->SetName(name);
+}
+
+void TvdxDesignerForm::Undo() {
+  if (!Page) {
+    CodeMemo->undo();
+    return;
+  }
+  if (FUndo.UndoCount() < 2) return;
+  TvdxPage* page = Page;
+  int index = IndexOfPage(*Report, page);
+  SaveTabScroll();
+  LockSelection();
+  StoreScript();
+  if (!EditsPreviewPage) {
+    FUndo.AddRedo(Report);
+    FUndo.Undo(Report);
+    ShowScript();
+  } else {
+    TvdxPage* fresh = NewPageLike(page);
+    FUndo.AddRedo(page);
+    FUndo.Undo(fresh);
+    ReplaceEditedPage(page, fresh);
+    index = 1;
+  }
+  ReloadPages(index);
+  if (!Modified) FindAction("SaveCmd")->setEnabled(!IsRestricted(drDontSaveReport));
+}
+
+void TvdxDesignerForm::Redo() {
+  if (!Page || FUndo.RedoCount() < 1) return;
+  TvdxPage* page = Page;
+  int index = IndexOfPage(*Report, page);
+  SaveTabScroll();
+  LockSelection();
+  if (!EditsPreviewPage) {
+    FUndo.Redo(Report);
+    FUndo.AddUndo(Report);
+    ShowScript();
+  } else {
+    TvdxPage* fresh = NewPageLike(page);
+    FUndo.Redo(fresh);
+    FUndo.AddUndo(fresh);
+    ReplaceEditedPage(page, fresh);
+    index = 1;
+  }
+  ReloadPages(index);
+}
+
+bool TvdxDesignerForm::CloseQuery() {
+  StoreScript();
+  TvdxDesigner* component = DesignerComponent();
+  if ((component && !component->CloseQuery) || !Modified ||
+      Report->ComponentState().Contains(csDesigning) || IsRestricted(drDontSaveReport))
+    return true;
+  const std::string text =
+      EditsPreviewPage ? Res("dsSavePreviewChanges") : Res("dsSaveChangesTo") + " " + Title() + "?";
+  const TModalResult answer = UiService().MessageDlg(
+      nullptr, Res("mbConfirm"), text, mtConfirmation, mbYesNoCancel, TQuestionRisk::Overwrites);
+  if (answer == mrCancel) return false;
+  if (EditsPreviewPage) {
+    if (answer == mrNo) Modified = false;
+    return true;
+  }
+  if (answer == mrYes && !SaveReportFile(false, true)) return false;
+  Modified = answer != mrNo;
+  return true;
+}
+
+double TvdxDesignerForm::ToDisplayUnits(bool horizontal, double mm) const {
+  switch (FUnits) {
+    case ruCM:
+      return mm / 10;
+    case ruInches:
+      return mm / 25.4;
+    case ruPixels:
+      return mm * 96 / 25.4;
+    case ruChars:
+      return std::round(mm * vd01cm / (horizontal ? vd1CharX : vd1CharY));
+  }
+  return mm;
+}
+
+double TvdxDesignerForm::FromDisplayUnits(bool horizontal, double value) const {
+  switch (FUnits) {
+    case ruCM:
+      return value * 10;
+    case ruInches:
+      return value * 25.4;
+    case ruPixels:
+      return value / 96 * 25.4;
+    case ruChars:
+      return std::round(value) * (horizontal ? vd1CharX : vd1CharY) / vd01cm;
+  }
+  return value;
+}
+
+std::pair<double, double> TvdxDesignerForm::GetDefaultObjectSize() const {
+  switch (FUnits) {
+    case ruCM:
+      return {2.5, 0.5};
+    case ruInches:
+      return {1, 0.2};
+    case ruPixels:
+      return {80, 16};
+    case ruChars:
+      return {10, 1};
+  }
+  return {0, 0};
+}
+
+void TvdxDesignerForm::GetTemplateList(TStrings& list) const {
+  list.Clear();
+  TvdxDesigner* component = DesignerComponent();
+  if (component && component->OnGetTemplateList) {
+    component->OnGetTemplateList(list);
+    return;
+  }
+  std::string folder = Trim(TemplateDir);
+  if (folder.empty() || folder == ".")
+    folder = Report->ComponentState().Contains(csDesigning) ? GetCurrentDir() : GetModuleFolder();
+  folder = IncludeTrailingPathDelimiter(folder);
+  TSearchRec rec;
+  if (FindFirst(folder + "*." + TemplatesExt, faAnyFile, rec) != 0) return;
+  do {
+    list.Add(folder + rec.Name);
+  } while (FindNext(rec) == 0);
+  FindClose(rec);
+}
+
+void TvdxDesignerForm::SetScale(double scale) {
+  if (scale <= 0) scale = 1;
+  if (scale > 20) scale = 20;
+  FScale = scale;
+  UpdateScaleText(false);
+  SetPageGeometry();
+}
+
+void TvdxDesignerForm::WheelZoom(int notches) {
+  FScale = std::max(0.3, FScale + notches / 20.0);
+  UpdateScaleText(true);
+  ApplyScale();
+  ScrollBox->setFocus();
+}
+
+void TvdxDesignerForm::UpdateScaleText(bool twoDecimals) {
+  const double percent = FScale * 100;
+  const bool whole = std::abs(percent - std::round(percent)) < 1e-9;
+  const std::string text = !twoDecimals || whole ? std::to_string(std::lround(percent)) + "%"
+                                                 : Format("%.2f", {percent}) + "%";
+  ScaleCB->setEditText(AnsiToQString(text));
+}
+
+void TvdxDesignerForm::SetUnits(TvdxRulerUnits units) {
+  FUnits = units;
+  const char* names[] = {"dsCm", "dsInch", "dsPix", "dsChars"};
+  StatusPanel0->setText(AnsiToQString(Res(names[units])));
+  Workspace->update();
+  if (!SelectionList.empty()) SelectionChanged(nullptr);
+}
+
+void TvdxDesignerForm::NotifyPosition(double left, double top, double width, double height) {
+  double fx = 1 / vd1cm, fy = 1 / vd1cm;
+  switch (FUnits) {
+    case ruCM:
+      break;
+    case ruInches:
+      fx = fy = 1.0 / 96;
+      break;
+    case ruPixels:
+      fx = fy = 1;
+      break;
+    case ruChars:
+      fx = 1 / vd1CharX;
+      fy = 1 / vd1CharY;
+      break;
+  }
+  left *= fx;
+  top *= fy;
+  width *= fx;
+  height *= fy;
+  if (FUnits == ruChars) {
+    left = std::round(left);
+    top = std::round(top);
+    width = std::round(width);
+    height = std::round(height);
+  }
+  StatusPosition = Format("%f; %f", {left, top});
+  const bool pageSelected = SelectionList.size() == 1 && SelectionList.front() == Page;
+  StatusSize = pageSelected ? "" : Format("%f; %f", {width, height});
+  StatusScale.clear();
+  StatusPanel1->update();
+}
+
+void TvdxDesignerForm::SaveTabScroll() {
+  const int tab = Tabs->currentIndex();
+  if (tab < 1 || tab > 254) return;
+  FTabScroll[size_t(tab)] = std::to_string(ScrollBox->horizontalScrollBar()->value()) + ":" +
+                            std::to_string(ScrollBox->verticalScrollBar()->value());
+}
+
+void TvdxDesignerForm::RestoreTabScroll() {
+  const int tab = Tabs->currentIndex();
+  if (tab < 1 || tab > 254 || FTabScroll[size_t(tab)].empty()) return;
+  const std::string& text = FTabScroll[size_t(tab)];
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return;
+  ScrollBox->horizontalScrollBar()->setValue(StrToIntDef(text.substr(0, colon), 0));
+  ScrollBox->verticalScrollBar()->setValue(StrToIntDef(text.substr(colon + 1), 0));
+}
+
+void TvdxDesignerForm::TabChange(int index) {
+  if (EditsPreviewPage) {
+    FReloadingTabs = true;
+    Tabs->setCurrentIndex(Page ? IndexOfPage(*Report, Page) + 1 : 0);
+    FReloadingTabs = false;
+    return;
+  }
+  if (!Page && CodeMemo->document()->isModified()) {
+    CodeMemo->document()->setModified(false);
+    SetModified(true);
+  }
+  const auto select = [this](int tab) {
+    FReloadingTabs = true;
+    Tabs->setCurrentIndex(tab);
+    FReloadingTabs = false;
+  };
+  if (index == 0) {
+    if (IsRestricted(drDontEditReportScript)) return select(1);
+    SetPage(nullptr);
+  } else if (index == 1 && IsRestricted(drDontEditInternalDatasets)) {
+    select(2);
+  } else if (index >= 1 && index <= Report->GetPagesCount()) {
+    if (auto* page = dynamic_cast<TvdxPage*>(Report->GetPages(index - 1))) SetPage(page);
+  }
+}
+
+void TvdxDesignerForm::MoveTab(int from, int to) {
+  if (from < 2 || to < 2 || from == to || EditsPreviewPage) return;
+  if (from > Report->GetPagesCount() || to > Report->GetPagesCount()) return;
+  FReloadingTabs = true;
+  Tabs->moveTab(from, to);
+  FReloadingTabs = false;
+  Report->GetPages(from - 1)->SetIndex(to - 1);
+  SetModified(true);
+}

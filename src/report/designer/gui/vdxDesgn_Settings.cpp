@@ -1,0 +1,281 @@
+// The designer window's settings, recent files, texts and language menu. The values live in
+// TvdxDesignerSettings; the placement of the window, its tool windows, tool bars and dock sites
+// goes through the engine's layout routines over the same store. A store that cannot be read in
+// full gives way to the default layout, so a damaged settings file never keeps the window shut.
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "platform/gui/QtBridge.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysStrings.h"
+#include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxUnicodeCtrls.h"
+#include "report/engine/gui/vdxDock.h"
+#include "report/model/vdxReport.h"
+#include "report/model/vdxRes.h"
+#include "report/model/vdxUtils.h"
+
+namespace {
+
+constexpr const char* RegistryPrefix = "\\Software\\";
+// The user's language choice, a value of this key of the user's registry.
+constexpr const char* LanguageKey = "Software\\Vendarolixco\\Resources";
+constexpr int RecentFileTag = 100;
+constexpr const char* ToolBars[] = {"StandardTB", "TextTB", "FrameTB", "AlignTB", "ExtraToolsTB"};
+
+enum class TTextKind { Caption, Hint };
+
+struct TLocalizedBlock {
+  int First;
+  const char* Names;
+  TTextKind Kind;
+};
+
+constexpr TLocalizedBlock LocalizedBlocks[] = {
+    {2300, "OpenScriptB,SaveScriptB,RunScriptB,StepScriptB,StopScriptB,EvaluateB", TTextKind::Hint},
+    {2306, "LangL", TTextKind::Caption},
+    {2307, "AlignTB", TTextKind::Caption},
+    {2308,
+     "AlignLeftsB,AlignHorzCentersB,AlignRightsB,AlignTopsB,AlignVertCentersB,AlignBottomsB,"
+     "SpaceHorzB,SpaceVertB,CenterHorzB,CenterVertB,SameWidthB,SameHeightB",
+     TTextKind::Hint},
+    {2320, "TextTB", TTextKind::Caption},
+    {2321,
+     "StyleCB,FontNameCB,FontSizeCB,BoldB,ItalicB,UnderlineB,FontColorB,HighlightB,RotateB,"
+     "TextAlignLeftB,TextAlignCenterB,TextAlignRightB,TextAlignBlockB,TextAlignTopB,"
+     "TextAlignMiddleB,TextAlignBottomB",
+     TTextKind::Hint},
+    {2337, "FrameTB", TTextKind::Caption},
+    {2338,
+     "FrameTopB,FrameBottomB,FrameLeftB,FrameRightB,FrameAllB,FrameNoB,ShadowB,FillColorB,"
+     "FrameColorB,FrameStyleB,FrameWidthCB",
+     TTextKind::Hint},
+    {2349, "StandardTB", TTextKind::Caption},
+    {2350,
+     "NewB,OpenB,SaveB,PreviewB,NewPageB,NewDialogB,DeletePageB,PageSettingsB,VariablesB,CutB,"
+     "CopyB,PasteB",
+     TTextKind::Hint},
+    {2363, "UndoB,RedoB,GroupB,UngroupB,ShowGridB,AlignToGridB,SetToGridB,ScaleCB",
+     TTextKind::Hint},
+    {2371, "ExtraToolsTB", TTextKind::Caption},
+    {2378, "FileMenu,EditMenu", TTextKind::Caption},
+    {2380, "FindCmd,FindNextCmd,ReplaceCmd", TTextKind::Caption},
+    {2383, "ReportMenu", TTextKind::Caption},
+    {2384, "ReportDataCmd,ReportOptionsCmd,ReportStylesCmd", TTextKind::Caption},
+    {2387, "ViewMenu", TTextKind::Caption},
+    {2388,
+     "ToolbarsCmd,StandardTBCmd,TextTBCmd,FrameTBCmd,AlignTBCmd,ExtraTBCmd,InspectorTBCmd,"
+     "DataTreeTBCmd,ReportTreeTBCmd",
+     TTextKind::Caption},
+    {2397, "ShowRulersCmd,ShowGuidesCmd,DeleteGuidesCmd,OptionsCmd", TTextKind::Caption},
+    {2401, "HelpMenu", TTextKind::Caption},
+    {2402, "HelpContentsCmd,AboutCmd", TTextKind::Caption},
+    {2404, "TabOrderMI", TTextKind::Caption},
+    {2405,
+     "UndoCmd,RedoCmd,CutCmd,CopyCmd,PasteCmd,GroupCmd,UngroupCmd,DeleteCmd,DeletePageCmd,"
+     "SelectAllCmd,EditCmd,BringToFrontCmd,SendToBackCmd,NewItemCmd,NewReportCmd,NewPageCmd,"
+     "NewDialogCmd,OpenCmd,SaveCmd,SaveAsCmd,VariablesCmd,PageSettingsCmd,PreviewCmd,ExitCmd",
+     TTextKind::Caption},
+    {2474, "ConnectionsMI", TTextKind::Caption},
+    {2476, "BreakPointB,RunToCursorB", TTextKind::Hint},
+    {2478, "AddChildMI", TTextKind::Caption},
+};
+
+std::vector<std::string> Names(const char* list) {
+  TStringList names;
+  names.SetCommaText(list);
+  std::vector<std::string> result;
+  for (int i = 0; i < names.Count(); ++i) result.push_back(names.Get(i));
+  return result;
+}
+
+void SetText(QObject* object, const QString& text, TTextKind kind) {
+  if (auto* action = qobject_cast<QAction*>(object)) {
+    if (kind == TTextKind::Caption)
+      action->setText(text);
+    else
+      action->setToolTip(text);
+  } else if (auto* menu = qobject_cast<QMenu*>(object)) {
+    menu->setTitle(text);
+  } else if (auto* bar = qobject_cast<QToolBar*>(object)) {
+    bar->setWindowTitle(text);
+  } else if (auto* label = qobject_cast<QLabel*>(object); label && kind == TTextKind::Caption) {
+    label->setText(text);
+  } else if (auto* widget = qobject_cast<QWidget*>(object)) {
+    widget->setToolTip(text);
+  }
+}
+
+bool IsRegistryStore(const TvdxReport& report) {
+  return report.IniFile.starts_with(RegistryPrefix);
+}
+
+std::unique_ptr<TIniFile> UserRegistry() {
+  ForceDirectories(ExtractFilePath(UserRegistryFile()));
+  return std::make_unique<TIniFile>(UserRegistryFile());
+}
+
+}  // namespace
+
+void TvdxDesignerForm::LoadSettings(bool useDefaults, bool windowPlacementOnly) {
+  std::unique_ptr<TCustomIniFile> store;
+  try {
+    store = Report->GetIniFile();
+  } catch (const std::exception&) {
+    store = DefaultLayout();
+  }
+  LoadSettingsFrom(*store, useDefaults, windowPlacementOnly);
+}
+
+void TvdxDesignerForm::LoadSettingsFrom(TCustomIniFile& store, bool useDefaults,
+                                        bool windowPlacementOnly) {
+  std::unique_ptr<TCustomIniFile> defaults;
+  try {
+    TCustomIniFile* ini = &store;
+    if (useDefaults || NeedsDefaultLayout(store)) {
+      defaults = DefaultLayout();
+      ini = defaults.get();
+    }
+    SettingsPass(*ini, windowPlacementOnly);
+  } catch (const std::exception&) {
+    defaults = DefaultLayout();
+    SettingsPass(*defaults, windowPlacementOnly);
+  }
+}
+
+void TvdxDesignerForm::SettingsPass(TCustomIniFile& ini, bool windowPlacementOnly) {
+  if (windowPlacementOnly) {
+    RestoreFormState(ini, this);
+    return;
+  }
+  Settings.Read(ini);
+  SetScale(Settings.Scale);
+  findChild<QToolButton*>("ShowGridB")->setChecked(Settings.ShowGrid);
+  findChild<QToolButton*>("AlignToGridB")->setChecked(Settings.GridAlign);
+  FindAction("ShowRulersCmd")->setChecked(Settings.ShowRulers);
+  FindAction("ShowGuidesCmd")->setChecked(Settings.ShowGuides);
+  SetUnits(Settings.Units);
+  ReportUnits = Settings.Units;
+  CodeMemo->setFont(QFont(AnsiToQString(Settings.ScriptFontName), Settings.ScriptFontSize));
+  MemoFontName = Settings.MemoFontName;
+  MemoFontSize = Settings.MemoFontSize;
+  UseObjectFont = Settings.UseObjectFont;
+  UpdateRecentFiles("");
+  RestoreFormState(ini, ObjectInspector);
+  if (!EditsPreviewPage)
+    for (QWidget* tool : {DataTree, ReportTree, WatchList}) RestoreFormState(ini, tool);
+  for (const char* name : ToolBars) RestoreToolbarState(ini, DockTop->findChild<QToolBar*>(name));
+  if (!EditsPreviewPage)
+    for (TvdxDockSite* site : {LeftDockSite1, LeftDockSite2, RightDockSite, CodeDockSite})
+      RestoreDockSiteState(ini, site);
+  WatchList->show();
+  if (CodeDockSite->DockClientCount() == 0 || CodeDockSite->DockClient(0) != WatchList)
+    if (CodeDockSite->DockOver(WatchList)) CodeDockSite->DockDrop(WatchList);
+}
+
+bool TvdxDesignerForm::ToolWindowsKeepNames() const {
+  return ObjectInspector->objectName() == "vdxObjectInspector" &&
+         DataTree->objectName() == "vdxDataTreeForm" &&
+         ReportTree->objectName() == "vdxReportTreeForm" &&
+         WatchList->objectName() == "vdxWatchForm";
+}
+
+void TvdxDesignerForm::SaveSettings() {
+  if (EditsPreviewPage || Settings.WorkspaceColor == 0) return;
+  const bool registry = IsRegistryStore(*Report);
+  if (!registry) {
+    const std::string folder = ExtractFilePath(Report->IniFile);
+    if (!folder.empty() && !DirectoryExists(folder) && !ForceDirectories(folder)) return;
+  }
+  const std::unique_ptr<TIniFile> store = Report->GetIniFile();
+  Settings.Scale = FScale;
+  Settings.ShowGrid = findChild<QToolButton*>("ShowGridB")->isChecked();
+  Settings.GridAlign = findChild<QToolButton*>("AlignToGridB")->isChecked();
+  Settings.ShowRulers = FindAction("ShowRulersCmd")->isChecked();
+  Settings.ShowGuides = FindAction("ShowGuidesCmd")->isChecked();
+  Settings.Units = ReportUnits;
+  Settings.MemoFontName = MemoFontName;
+  Settings.MemoFontSize = MemoFontSize;
+  Settings.UseObjectFont = UseObjectFont;
+  Settings.Write(*store, !registry);
+  for (QWidget* form :
+       {static_cast<QWidget*>(this), ObjectInspector, DataTree, ReportTree, WatchList})
+    SaveFormState(*store, form);
+  for (const char* name : ToolBars) SaveToolbarState(*store, DockTop->findChild<QToolBar*>(name));
+  if (ToolWindowsKeepNames())
+    for (TvdxDockSite* site : {LeftDockSite1, LeftDockSite2, RightDockSite, CodeDockSite})
+      SaveDockSiteState(*store, site);
+}
+
+void TvdxDesignerForm::UpdateRecentFiles(const std::string& fileName) {
+  Settings.AddRecentFile(fileName);
+  auto* fileMenu = menuBar()->findChild<QMenu*>("FileMenu");
+  fileMenu->findChild<QAction*>("SepMI11")->setVisible(!Settings.RecentFiles.empty());
+  for (QAction* action : fileMenu->actions())
+    if (action->property("tag").toInt() == RecentFileTag) {
+      fileMenu->removeAction(action);
+      action->deleteLater();
+    }
+  if (IsRestricted(drDontShowRecentFiles)) return;
+  QAction* before = fileMenu->findChild<QAction*>("SepMI4");
+  for (auto name = Settings.RecentFiles.rbegin(); name != Settings.RecentFiles.rend(); ++name) {
+    auto* item = new QAction(AnsiToQString(*name), fileMenu);
+    item->setProperty("tag", RecentFileTag);
+    connect(item, &QAction::triggered, this, [this, file = *name] {
+      RunEventHandler([this, &file] { OpenReportFile(file, true); });
+    });
+    fileMenu->insertAction(before, item);
+  }
+}
+
+void TvdxDesignerForm::Localize() {
+  for (const TLocalizedBlock& block : LocalizedBlocks) {
+    int number = block.First;
+    for (const std::string& name : Names(block.Names)) {
+      const QString text = AnsiToQString(GetResourceText(number++));
+      for (QObject* object : findChildren<QObject*>(AnsiToQString(name)))
+        SetText(object, text, block.Kind);
+    }
+  }
+  if (auto* toolbars = findChild<QMenu*>("ToolbarsMI"))
+    toolbars->setTitle(FindAction("ToolbarsCmd")->text());
+  if (LanguageMenu) LanguageMenu->setTitle(AnsiToQString(GetResourceText(2475)));
+}
+
+void TvdxDesignerForm::CreateLanguageMenu() {
+  const TStringList& languages = GlobalResources().Languages();
+  if (languages.Count() == 0 || LanguageMenu) return;
+  auto* view = menuBar()->findChild<QMenu*>("ViewMenu");
+  view->addSeparator();
+  LanguageMenu = view->addMenu(AnsiToQString(GetResourceText(2475)));
+  LanguageMenu->setObjectName("LanguageMI");
+  auto* group = new QActionGroup(LanguageMenu);
+  const std::string current = UserRegistry()->ReadString(LanguageKey, "Language", "");
+  for (int i = 0; i < languages.Count(); ++i) {
+    const std::string name = languages.Get(i);
+    QAction* item = LanguageMenu->addAction(AnsiToQString(name));
+    item->setCheckable(true);
+    item->setChecked(SameText(name, current));
+    group->addAction(item);
+    connect(item, &QAction::triggered, this,
+            [this, name] { RunEventHandler([this, &name] { ChooseLanguage(name); }); });
+  }
+}
+
+void TvdxDesignerForm::ChooseLanguage(const std::string& name) {
+  if (LanguageMenu)
+    for (QAction* item : LanguageMenu->actions())
+      if (SameText(QStringToAnsi(item->text()), name)) item->setChecked(true);
+  GlobalResources().LoadFromFile(GetModuleFolder() + name + ".vdc");
+  Localize();
+  // Stored whether or not the key existed before: a first choice must survive the restart.
+  UserRegistry()->WriteString(LanguageKey, "Language", name);
+}

@@ -1,0 +1,132 @@
+// The default layout is one literal of ";"-separated lines read as an INI file, so that it goes
+// through the same reading as a stored layout.
+#include "report/designer/vdxDesgnSettings.h"
+
+#include <algorithm>
+
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysStrings.h"
+
+namespace {
+
+constexpr const char* DefaultLayoutLines =
+    "[Form4.TvdxObjectInspector];Width=159;SplitPos=75;Split1Pos=65;Dock4=LeftDockSite2;"
+    "[Form4.TvdxDesignerForm];EditAfterInsert=1;Maximized=1;"
+    "[Form4.TvdxDataTreeForm];Width=143;Dock4=RightDockSite;"
+    "[Form4.TvdxReportTreeForm];Width=159;Dock4=LeftDockSite2;"
+    "[Form4.TvdxWatchForm];Height=100;Dock4=CodeDockSite;"
+    "[ToolBar4.StandardTB];Float=0;Visible=1;Left=0;Top=0;Width=576;Height=27;Dock4=DockTop;"
+    "[ToolBar4.TextTB];Float=0;Visible=1;Left=0;Top=27;Width=651;Height=27;Dock4=DockTop;"
+    "[ToolBar4.FrameTB];Float=0;Visible=1;Left=651;Top=27;Width=305;Height=27;Dock4=DockTop;"
+    "[ToolBar4.AlignTB];Visible=0;"
+    "[ToolBar4.ExtraToolsTB];Visible=0;"
+    "[Dock4.LeftDockSite2];Size=160;"
+    "[Dock4.RightDockSite];Size=160";
+
+double ReadStep(const TCustomIniFile& ini, const char* key, double def) {
+  const double value = ini.ReadFloat(DesignerSection, key, def);
+  return value > 0 ? value : def;
+}
+
+}  // namespace
+
+void TvdxDesignerSettings::Read(const TCustomIniFile& ini) {
+  const TvdxDesignerSettings d;
+  SplitPos = ini.ReadInteger(InspectorSection, "SplitPos", d.SplitPos);
+  Split1Pos = ini.ReadInteger(InspectorSection, "Split1Pos", d.Split1Pos);
+  if (Split1Pos < 10) Split1Pos = d.Split1Pos;
+  const char* s = DesignerSection;
+  Scale = ini.ReadFloat(s, "Scale", d.Scale);
+  ShowGrid = ini.ReadBool(s, "ShowGrid", d.ShowGrid);
+  GridAlign = ini.ReadBool(s, "GridAlign", d.GridAlign);
+  ShowRulers = ini.ReadBool(s, "ShowRulers", d.ShowRulers);
+  ShowGuides = ini.ReadBool(s, "ShowGuides", d.ShowGuides);
+  Grid1 = ReadStep(ini, "Grid1", d.Grid1);
+  Grid2 = ReadStep(ini, "Grid2", d.Grid2);
+  Grid3 = ReadStep(ini, "Grid3", d.Grid3);
+  Grid4 = ReadStep(ini, "Grid4", d.Grid4);
+  const int32_t units = ini.ReadInteger(s, "Units", d.Units);
+  Units = units >= ruCM && units <= ruChars ? TvdxRulerUnits(units) : d.Units;
+  ScriptFontName = ini.ReadString(s, "ScriptFontName", d.ScriptFontName);
+  ScriptFontSize = ini.ReadInteger(s, "ScriptFontSize", d.ScriptFontSize);
+  MemoFontName = ini.ReadString(s, "MemoFontName", d.MemoFontName);
+  MemoFontSize = ini.ReadInteger(s, "MemoFontSize", d.MemoFontSize);
+  UseObjectFont = ini.ReadBool(s, "UseObjectFont", d.UseObjectFont);
+  WorkspaceColor = ini.ReadInteger(s, "WorkspaceColor", d.WorkspaceColor);
+  ToolsColor = ini.ReadInteger(s, "ToolsColor", d.ToolsColor);
+  GridLCD = ini.ReadBool(s, "GridLCD", d.GridLCD);
+  EditAfterInsert = ini.ReadBool(s, "EditAfterInsert", d.EditAfterInsert);
+  TStringList recent;
+  recent.SetCommaText(ini.ReadString(s, "RecentFiles", ""));
+  RecentFiles.clear();
+  for (int i = 0; i < recent.Count(); ++i) AddRecentFile(recent.Get(i));
+  FreeBands = ini.ReadBool(s, "FreeBands", d.FreeBands);
+  BandsGap = ini.ReadInteger(s, "BandsGap", d.BandsGap);
+  ShowBandCaptions = ini.ReadBool(s, "ShowBandCaptions", d.ShowBandCaptions);
+  DropFields = ini.ReadBool(s, "DropFields", d.DropFields);
+  ShowStartup = ini.ReadBool(s, "ShowStartup", d.ShowStartup);
+  WatchList = ini.ReadString(s, "WatchList", "");
+}
+
+void TvdxDesignerSettings::Write(TCustomIniFile& ini, bool quoteRecentFiles) const {
+  ini.WriteInteger(InspectorSection, "SplitPos", SplitPos);
+  ini.WriteInteger(InspectorSection, "Split1Pos", Split1Pos);
+  const char* s = DesignerSection;
+  ini.WriteFloat(s, "Scale", Scale);
+  ini.WriteBool(s, "ShowGrid", ShowGrid);
+  ini.WriteBool(s, "GridAlign", GridAlign);
+  ini.WriteBool(s, "ShowRulers", ShowRulers);
+  ini.WriteBool(s, "ShowGuides", ShowGuides);
+  ini.WriteFloat(s, "Grid1", Grid1);
+  ini.WriteFloat(s, "Grid2", Grid2);
+  ini.WriteFloat(s, "Grid3", Grid3);
+  ini.WriteFloat(s, "Grid4", Grid4);
+  ini.WriteInteger(s, "Units", Units);
+  ini.WriteString(s, "ScriptFontName", ScriptFontName);
+  ini.WriteInteger(s, "ScriptFontSize", ScriptFontSize);
+  ini.WriteString(s, "MemoFontName", MemoFontName);
+  ini.WriteInteger(s, "MemoFontSize", MemoFontSize);
+  ini.WriteBool(s, "UseObjectFont", UseObjectFont);
+  ini.WriteInteger(s, "WorkspaceColor", WorkspaceColor);
+  ini.WriteInteger(s, "ToolsColor", ToolsColor);
+  ini.WriteBool(s, "GridLCD", GridLCD);
+  ini.WriteBool(s, "EditAfterInsert", EditAfterInsert);
+  ini.WriteBool(s, "LocalizedOI", false);
+  TStringList recent;
+  for (const std::string& name : RecentFiles) recent.Add(name);
+  const std::string text = recent.CommaText();
+  ini.WriteString(s, "RecentFiles", quoteRecentFiles ? "\"" + text + "\"" : text);
+  ini.WriteBool(s, "FreeBands", FreeBands);
+  ini.WriteInteger(s, "BandsGap", BandsGap);
+  ini.WriteBool(s, "ShowBandCaptions", ShowBandCaptions);
+  ini.WriteBool(s, "DropFields", DropFields);
+  ini.WriteBool(s, "ShowStartup", ShowStartup);
+  ini.WriteString(s, "WatchList", WatchList);
+}
+
+void TvdxDesignerSettings::AddRecentFile(const std::string& name) {
+  if (name.empty()) return;
+  std::erase_if(RecentFiles, [&name](const std::string& known) { return SameText(known, name); });
+  RecentFiles.push_back(name);
+  while (int(RecentFiles.size()) > MaxRecentFiles) RecentFiles.erase(RecentFiles.begin());
+}
+
+int32_t TvdxDesignerSettings::InspectorSplitPos(int32_t height) const {
+  return SplitPos < 0 || SplitPos > height - 10 ? height / 2 : SplitPos;
+}
+
+bool NeedsDefaultLayout(const TCustomIniFile& ini) {
+  return ini.ReadFloat(DesignerSection, "Scale", 0) == 0 ||
+         ini.ReadInteger(DesignerSection, "WorkspaceColor", clWindow) == 0;
+}
+
+std::unique_ptr<TCustomIniFile> DefaultLayout() {
+  TStringList lines;
+  lines.Delimiter = ';';
+  lines.StrictDelimiter = true;
+  lines.SetDelimitedText(DefaultLayoutLines);
+  auto layout = std::make_unique<TMemIniFile>("");
+  layout->SetStrings(lines);
+  return layout;
+}

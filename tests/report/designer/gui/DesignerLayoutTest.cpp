@@ -1,0 +1,204 @@
+// The designer window's settings: the default layout for fresh and colourless stores and for a
+// store that fails while read, the recent files in the File menu, what closing writes (read with an
+// outside INI reader), no dock records once a tool window was renamed, nothing from a colourless
+// designer, and the language choice stored for the next start.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <fstream>
+
+#include "platform/rtl/Files.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StringList.h"
+#include "report/designer/gui/vdxDesgn.h"
+#include "report/engine/gui/vdxDock.h"
+#include "report/model/vdxReport.h"
+#include "report/model/vdxRes.h"
+#include "report/model/vdxUtils.h"
+#include "support/DesignerDriver.h"
+#include "support/ScratchFolder.h"
+#include "support/TestTools.h"
+
+namespace {
+
+void AddLayoutPages(TvdxReport& report) {
+  auto* data = new TvdxDataPage(&report);
+  data->SetName("Data");
+  auto* page = new TvdxReportPage(&report);
+  page->SetName("Page1");
+}
+
+void WriteStore(const std::string& file, const std::string& text) {
+  TStringList lines;
+  lines.SetText(text);
+  lines.SaveToFile(file);
+}
+
+// A store that fails on one key, as a damaged or unreadable store may.
+class TFailingStore : public TMemIniFile {
+public:
+  TFailingStore() : TMemIniFile("") {
+    TStringList lines;
+    lines.SetText("[Form4.TvdxDesignerForm]\nScale=2\nEditAfterInsert=0\n");
+    SetStrings(lines);
+  }
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view def) const override {
+    if (key == "Grid1") throw EIniFileException("Unable to read the store");
+    return TMemIniFile::ReadString(section, key, def);
+  }
+};
+
+void ExpectDefaultLayout(TvdxDesignerForm& form, const std::string& store) {
+  EXPECT_TRUE(form.LeftDockSite2->isAncestorOf(form.ObjectInspector)) << store;
+  EXPECT_TRUE(form.LeftDockSite2->isAncestorOf(form.ReportTree)) << store;
+  EXPECT_TRUE(form.RightDockSite->isAncestorOf(form.DataTree)) << store;
+  EXPECT_TRUE(form.CodeDockSite->isAncestorOf(form.WatchList)) << store;
+  EXPECT_TRUE(form.DockTop->findChild<QToolBar*>("AlignTB")->isHidden()) << store;
+  EXPECT_TRUE(form.DockTop->findChild<QToolBar*>("ExtraToolsTB")->isHidden()) << store;
+  EXPECT_FALSE(form.DockTop->findChild<QToolBar*>("StandardTB")->isHidden()) << store;
+  EXPECT_TRUE(form.Settings.EditAfterInsert) << store;
+  EXPECT_TRUE(form.isMaximized()) << store;
+  EXPECT_EQ(form.Settings.Grid1, 0.1);
+  EXPECT_EQ(form.Settings.Grid3, 4);
+  EXPECT_EQ(form.ReportUnits, ruCM);
+}
+
+TEST(DesignerLayoutTest, FreshAndColourlessStoresGiveTheDefaultLayout) {
+  for (const std::string store :
+       {"", "[Form4.TvdxDesignerForm]\nScale=1,5\nWorkspaceColor=0\nEditAfterInsert=0\n"}) {
+    TScratchFolder scratch;
+    TvdxReport report(nullptr);
+    AddLayoutPages(report);
+    report.IniFile = scratch.Path + "designer.ini";
+    WriteStore(report.IniFile, store);
+    TDesignerDriver driver(report);
+    ExpectDefaultLayout(driver.Form(), store);
+  }
+}
+
+TEST(DesignerLayoutTest, StoreThatFailsWhileReadGivesWayToTheDefaultLayout) {
+  TvdxReport report(nullptr);
+  AddLayoutPages(report);
+  TDesignerDriver driver(report);
+  TFailingStore store;
+  driver.Form().LoadSettingsFrom(store, false, false);
+  ExpectDefaultLayout(driver.Form(), "failing");
+  EXPECT_EQ(driver.Form().Scale(), 1);
+}
+
+TEST(DesignerLayoutTest, NineOpenedFilesLeaveTheEightNewestFirstInTheFileMenu) {
+  TvdxReport report(nullptr);
+  AddLayoutPages(report);
+  TDesignerDriver driver(report);
+  std::vector<std::string> files;
+  for (int i = 1; i <= 9; ++i) {
+    files.push_back(driver.Folder() + "r" + std::to_string(i) + ".vd3");
+    report.SaveToFile(files.back());
+  }
+  for (const std::string& file : files) driver.Form().OpenReportFile(file, true);
+  driver.Form().OpenReportFile(files[4], true);
+  const auto recent = [&driver] {
+    std::vector<std::string> names;
+    for (QAction* item : driver.Form().menuBar()->findChild<QMenu*>("FileMenu")->actions())
+      if (item->property("tag").toInt() == 100) names.push_back(item->text().toStdString());
+    return names;
+  };
+  const std::vector<std::string> expected{files[4], files[8], files[7], files[6],
+                                          files[5], files[3], files[2], files[1]};
+  EXPECT_EQ(recent(), expected);
+  EXPECT_TRUE(driver.Form()
+                  .menuBar()
+                  ->findChild<QMenu*>("FileMenu")
+                  ->findChild<QAction*>("SepMI11")
+                  ->isVisible());
+}
+
+TEST(DesignerLayoutTest, ClosingWritesRecordsAnOutsideReaderFindsAndRenamingStopsDockRecords) {
+  for (const bool renamed : {false, true}) {
+    TScratchFolder scratch;
+    TvdxReport report(nullptr);
+    AddLayoutPages(report);
+    report.IniFile = scratch.Path + "designer.ini";
+    {
+      TDesignerDriver driver(report);
+      driver.Form().SetScale(1.5);
+      report.FileName = scratch.Path + "a b.vd3";
+      driver.Form().UpdateRecentFiles(report.FileName);
+      if (renamed) driver.Form().DataTree->setObjectName("vdxMyDataTree");
+      ASSERT_TRUE(driver.Close());
+    }
+    const auto get = [&report](const std::string& section, const std::string& key) {
+      int status = 0;
+      std::string value =
+          RunTool("crudini --get '" + report.IniFile + "' '" + section + "' " + key, status);
+      return status == 0 ? value : "(none)";
+    };
+    EXPECT_EQ(get("Form4.TvdxDesignerForm", "Scale"), "1,5\n");
+    EXPECT_EQ(get("Form4.TvdxDesignerForm", "RecentFiles"), "\"\"" + report.FileName + "\"\"\n");
+    EXPECT_EQ(get("Form4.TvdxObjectInspector", "Dock4"), "LeftDockSite2\n");
+    EXPECT_EQ(get("ToolBar4.AlignTB", "Visible"), "0\n");
+    const std::string data = get("Dock4.LeftDockSite2", "Data");
+    if (renamed) {
+      EXPECT_EQ(data, "(none)");
+    } else {
+      EXPECT_GT(data.size(), 10u);
+      EXPECT_EQ(data.find_first_not_of("0123456789ABCDEF"), data.size() - 1) << data;
+    }
+  }
+}
+
+TEST(DesignerLayoutTest, ColourlessDesignerSavesNothing) {
+  TScratchFolder scratch;
+  TvdxReport report(nullptr);
+  AddLayoutPages(report);
+  report.IniFile = scratch.Path + "designer.ini";
+  {
+    TDesignerDriver driver(report);
+    driver.Form().Settings.WorkspaceColor = 0;
+    ASSERT_TRUE(driver.Close());
+  }
+  EXPECT_FALSE(FileExists(report.IniFile));
+}
+
+TEST(DesignerLayoutTest, ChosenLanguageRelabelsTheWindowAndIsStoredEvenWithoutTheKey) {
+  TScratchFolder scratch;
+  const char* old = getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_CONFIG_HOME", (scratch.Path + "config").c_str(), 1);
+  const std::string language = "Teste" + std::to_string(getpid());
+  const std::string file = GetModuleFolder() + language + ".vdc";
+  std::ofstream(file) << "<?xml version=\"1.1\" encoding=\"utf-8\"?>\n<Resources CodePage=\"1252\">"
+                         "<StrRes Name=\"2405\" Text=\"Desfazer\"/>"
+                         "<StrRes Name=\"2378\" Text=\"Arquivo\"/>"
+                         "<StrRes Name=\"2349\" Text=\"Padr\xC3\xA3o\"/></Resources>";
+  const std::pair<const char*, std::string> english[] = {{"2405", GetResourceText(2405)},
+                                                         {"2378", GetResourceText(2378)},
+                                                         {"2349", GetResourceText(2349)}};
+  {
+    TvdxReport report(nullptr);
+    AddLayoutPages(report);
+    TDesignerDriver driver(report);
+    driver.Form().ChooseLanguage(language);
+    EXPECT_EQ(driver.Action("UndoCmd")->text().toStdString(), "Desfazer");
+    EXPECT_EQ(driver.Form().menuBar()->findChild<QMenu*>("FileMenu")->title().toStdString(),
+              "Arquivo");
+    EXPECT_EQ(driver.Form().DockTop->findChild<QToolBar*>("StandardTB")->windowTitle(),
+              QString::fromUtf8("Padr\xC3\xA3o"));
+    TIniFile registry(UserRegistryFile());
+    EXPECT_EQ(registry.ReadString("Software\\Vendarolixco\\Resources", "Language", "?"), language);
+  }
+  for (const auto& [name, text] : english) GlobalResources().Add(name, text);
+  DeleteFile(file);
+  if (old)
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace

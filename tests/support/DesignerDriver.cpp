@@ -1,0 +1,64 @@
+// The window is made and shown directly, as DesignReport makes it, so that a test reaches it
+// without a modal loop; DesignModally goes the report's own way for the tests that need it.
+#include "support/DesignerDriver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+
+#include "report/designer/gui/vdxDesgn.h"
+#include "report/model/vdxReport.h"
+
+TDesignerDriver::TDesignerDriver(TvdxReport& report, bool editsPreviewPage) : FReport(report) {
+  if (report.IniFile.starts_with("\\Software\\")) report.IniFile = FScratch.Path + "designer.ini";
+  FForm = std::make_unique<TvdxDesignerForm>(&report, editsPreviewPage);
+  report.Designer = FForm.get();
+  FForm->show();
+  QApplication::processEvents();
+}
+
+TDesignerDriver::~TDesignerDriver() {
+  FForm.reset();
+  FReport.Designer = nullptr;
+}
+
+QObject* TDesignerDriver::FindObject(const char* name) const {
+  return FForm->findChild<QObject*>(name);
+}
+
+QAction* TDesignerDriver::Action(const char* name) const { return FForm->FindAction(name); }
+
+bool TDesignerDriver::Run(const char* action) {
+  QAction* command = Action(action);
+  if (!command || !command->isEnabled()) return false;
+  command->trigger();
+  QApplication::processEvents();
+  return true;
+}
+
+bool TDesignerDriver::Close() {
+  FForm->close();
+  return !FForm->isVisible();
+}
+
+std::vector<std::string> TDesignerDriver::PageNames(const TvdxReport& report) {
+  std::vector<std::string> names;
+  for (const TvdxComponent* page : report.Objects()) names.push_back(page->Name());
+  return names;
+}
+
+std::unique_ptr<TvdxReport> TDesignerDriver::Reload(const std::string& fileName) {
+  auto report = std::make_unique<TvdxReport>(nullptr);
+  report->LoadFromFile(fileName);
+  return report;
+}
+
+void DesignModally(TvdxReport& report, const std::function<void(TvdxDesignerForm&)>& body) {
+  QTimer::singleShot(0, [&report, &body] {
+    auto* form = dynamic_cast<TvdxDesignerForm*>(report.Designer);
+    if (!form) return;
+    body(*form);
+    if (form->isVisible()) form->close();
+  });
+  report.DesignReport(true, false);
+}

@@ -1,0 +1,58 @@
+// Drives the designer window in tests: a window on a report, shown on the test's platform, its
+// actions and widgets found by their object names, the template saved and read back. Every
+// designer test uses it, so that each sees the window the same way.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/ScratchFolder.h"
+
+class QAction;
+class QObject;
+class TvdxDesignerForm;
+class TvdxReport;
+
+class TDesignerDriver {
+public:
+  // A designer window on report, shown; editsPreviewPage makes it the preview designer. A report
+  // whose settings go to the user's registry gets a settings file of the driver's scratch folder
+  // instead, so that no test writes the user's settings.
+  explicit TDesignerDriver(TvdxReport& report, bool editsPreviewPage = false);
+  // Frees the window without asking anything.
+  ~TDesignerDriver();
+  TDesignerDriver(const TDesignerDriver&) = delete;
+  TDesignerDriver& operator=(const TDesignerDriver&) = delete;
+
+  TvdxDesignerForm& Form() const { return *FForm; }
+  // The window's child of that object name; null when none.
+  template <class T>
+  T* Find(const char* name) const {
+    return dynamic_cast<T*>(FindObject(name));
+  }
+  QAction* Action(const char* name) const;
+  // Triggers the command; false, doing nothing, when it is disabled.
+  bool Run(const char* action);
+  // Closes the window as the user does; true when it closed.
+  bool Close();
+  // The driver's folder for the files a test writes.
+  const std::string& Folder() const { return FScratch.Path; }
+
+  // The names of the report's pages, in order.
+  static std::vector<std::string> PageNames(const TvdxReport& report);
+  // The template file read into a fresh report.
+  static std::unique_ptr<TvdxReport> Reload(const std::string& fileName);
+
+private:
+  QObject* FindObject(const char* name) const;
+
+  TScratchFolder FScratch;
+  TvdxReport& FReport;
+  std::unique_ptr<TvdxDesignerForm> FForm;
+};
+
+// Opens report in the designer as the report itself does (DesignReport, modal) and runs body on
+// the window once it shows; the window is closed afterwards unless body closed it.
+void DesignModally(TvdxReport& report, const std::function<void(TvdxDesignerForm&)>& body);

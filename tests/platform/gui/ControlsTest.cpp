@@ -153,7 +153,7 @@ TEST_F(TControlsFixture, ComboBoxClearEmptiesItemsAndSelection) {
   Combo->SetItemIndex(0);
   Combo->Clear();
   Combo->SetItemIndex(3);
-  EXPECT_TRUE(Combo->Items().empty());
+  EXPECT_EQ(Combo->Items().Count(), 0);
   EXPECT_EQ(Combo->ItemIndex(), -1);
   EXPECT_EQ(qobject_cast<QComboBox*>(Combo->Widget())->count(), 0);
 }

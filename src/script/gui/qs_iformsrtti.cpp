@@ -129,8 +129,11 @@ TFunctions::TFunctions(TqsScript& script) : TqsDispatchModule(script) {
   Script.AddClass(TGraphicControl::StaticClass(), "TControl");
   Script.AddClass(TGroupBox::StaticClass(), "TWinControl");
   Script.AddClass(TLabel::StaticClass(), "TControl");
-  Script.AddClass(TEdit::StaticClass(), "TWinControl");
-  Script.AddClass(TMemo::StaticClass(), "TWinControl");
+  // The edits publish their change event as the combo box does.
+  Script.AddClass(TEdit::StaticClass(), "TWinControl")
+      ->AddEvent("OnChange", EventAdapter<TqsNotifyEvent>);
+  Script.AddClass(TMemo::StaticClass(), "TWinControl")
+      ->AddEvent("OnChange", EventAdapter<TqsNotifyEvent>);
   TqsClassVariable& combo = *Script.AddClass(TCustomComboBox::StaticClass(), "TWinControl");
   for (const char* name : {"OnChange", "OnDropDown", "OnCloseUp"})
     combo.AddEvent(name, EventAdapter<TqsNotifyEvent>);

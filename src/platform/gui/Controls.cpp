@@ -222,6 +222,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   FWidth = std::max(width, 0);
   FHeight = std::max(height, 0);
   if (FWidget) FWidget->setGeometry(FLeft, FTop, FWidth, FHeight);
+  if (FAlign != alNone && FParent) FParent->AlignControls();
   if (!resized) return;
   if (auto* window = dynamic_cast<TWinControl*>(this)) window->AlignControls();
   if (OnResize) OnResize(this);
@@ -376,9 +377,28 @@ TClass TScrollingWinControl::StaticClass() {
       "TScrollingWinControl", [](TClassBuilder<TScrollingWinControl>&) {});
 }
 
+// The siblings move up or down to make room: the orders stay 0, 1, 2 ... without gaps.
 void TWinControl::SetTabOrder(int value) {
-  FTabOrder = std::max(value, 0);
-  if (TWinControl* parent = Parent()) parent->ApplyTabOrder();
+  TWinControl* parent = Parent();
+  if (!parent) {
+    FTabOrder = std::max(value, 0);
+    return;
+  }
+  std::vector<TWinControl*> order = parent->TabOrdered();
+  std::erase(order, this);
+  order.insert(order.begin() + std::clamp(value, 0, int(order.size())), this);
+  for (std::size_t k = 0; k < order.size(); ++k) order[k]->FTabOrder = int(k);
+  parent->ApplyTabOrder();
+}
+
+std::vector<TWinControl*> TWinControl::TabOrdered() const {
+  std::vector<TWinControl*> order;
+  for (TControl* control : FControls)
+    if (auto* window = dynamic_cast<TWinControl*>(control)) order.push_back(window);
+  std::stable_sort(order.begin(), order.end(), [](const TWinControl* a, const TWinControl* b) {
+    return a->TabOrder() < b->TabOrder();
+  });
+  return order;
 }
 
 void TWinControl::SetFocus() {
@@ -386,18 +406,22 @@ void TWinControl::SetFocus() {
 }
 
 void TWinControl::ApplyTabOrder() {
-  std::vector<TWinControl*> order;
-  for (TControl* control : FControls)
-    if (auto* window = dynamic_cast<TWinControl*>(control); window && window->Widget())
-      order.push_back(window);
-  std::stable_sort(order.begin(), order.end(), [](const TWinControl* a, const TWinControl* b) {
-    return a->TabOrder() < b->TabOrder();
-  });
-  for (std::size_t k = 1; k < order.size(); ++k)
-    QWidget::setTabOrder(order[k - 1]->Widget(), order[k]->Widget());
+  QWidget* previous = nullptr;
+  for (TWinControl* window : TabOrdered()) {
+    if (!window->Widget()) continue;
+    if (previous) QWidget::setTabOrder(previous, window->Widget());
+    previous = window->Widget();
+  }
 }
 
 void TWinControl::AlignControls() {
+  // Placing a child changes its bounds, which asks for this again.
+  if (FAligning) return;
+  FAligning = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } done{FAligning};
   int left = 0, top = 0, right = Width(), bottom = Height();
   for (TControl* control : FControls) {
     const int width = control->Width(), height = control->Height();

@@ -166,7 +166,8 @@ public:
   // The child at index; raises EListError "List index out of bounds (%d)".
   TControl* Controls(int index) const;
 
-  // The place in the order Tab moves the focus among the siblings, lowest first.
+  // The place in the order Tab moves the focus among the siblings, lowest first; a new child
+  // comes last.
   int TabOrder() const { return FTabOrder; }
   void SetTabOrder(int value);
   // Gives the control the keyboard focus; nothing before its window is made.
@@ -196,9 +197,12 @@ protected:
 private:
   friend class TControl;
   void ApplyTabOrder();
+  // The windowed children, lowest TabOrder first.
+  std::vector<TWinControl*> TabOrdered() const;
 
   std::vector<TControl*> FControls;
   int FTabOrder = 0;
+  bool FAligning = false;
 };
 
 // A windowed control that draws itself.

@@ -351,10 +351,10 @@ void TMemo::ApplyLines() {
   // The last line's break ends it; the widget would show an empty line after it.
   if (text.size() >= 2) text.resize(text.size() - 2);
   static_cast<QPlainTextEdit*>(Widget())->setPlainText(AnsiToQString(text));
-  ApplyAlignment();
 }
 
 void TMemo::ApplyAlignment() {
+  if (!Widget()) return;
   QTextOption option = static_cast<QPlainTextEdit*>(Widget())->document()->defaultTextOption();
   option.setAlignment(guistdctrls_detail::HorizontalAlignment(FAlignment));
   static_cast<QPlainTextEdit*>(Widget())->document()->setDefaultTextOption(option);
@@ -368,6 +368,14 @@ QWidget* TMemo::CreateWidget(QWidget* parentWidget) {
   memo->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   // Without a horizontal scroll bar long lines wrap, as the platform's memo did.
   memo->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+  return memo;
+}
+
+void TMemo::WindowCreated() {
+  TWinControl::WindowCreated();
+  ApplyLines();
+  ApplyAlignment();
+  auto* memo = static_cast<QPlainTextEdit*>(Widget());
   QObject::connect(memo, &QPlainTextEdit::textChanged, [this, memo] {
     RunEventHandler([this, memo] {
       FTyping = true;
@@ -378,7 +386,6 @@ QWidget* TMemo::CreateWidget(QWidget* parentWidget) {
       FLines.SetText(QStringToAnsi(memo->toPlainText()));
     });
   });
-  return memo;
 }
 
 TSpinEdit::TSpinEdit(TComponent* owner) : TControl(owner) {}
@@ -648,6 +655,11 @@ void TCustomListBox::ApplySelection() {
     list->setCurrentRow(FItemIndex, QItemSelectionModel::NoUpdate);
   else
     list->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+}
+
+void TCustomListBox::WindowCreated() {
+  TWinControl::WindowCreated();
+  ApplySelection();
 }
 
 void TCustomListBox::UserSelected() {

@@ -158,6 +158,8 @@ public:
 
 protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
+  // Fills the new widget with Lines and listens to what the user types.
+  void WindowCreated() override;
 
 private:
   void ApplyLines();
@@ -270,6 +272,8 @@ public:
 
 protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
+  // Shows the selection made before the widget.
+  void WindowCreated() override;
 
 private:
   void CheckIndex(int index) const;

@@ -209,7 +209,7 @@ begin
   Cancel.ModalResult := mrCancel; Cancel.Cancel := True; Cancel.SetBounds(330, 250, 90, 30);
   F.OnShow := 'FormShow'; F.OnCloseQuery := 'CheckClose';
   Outcome := IntToStr(F.ShowModal);
-  Outcome := Outcome + '|' + E.Text + '|' + IntToStr(M.Lines.Count) + ' ' + M.Lines[1] + '|' +
+  Outcome := Outcome + '|' + E.Text + '|' + IntToStr(M.Lines.Count) + ' ' + M.Lines[0] + ' ' + M.Lines[1] + '|' +
     Picked + ' ' + IntToStr(L.SelCount) + ' ' + IntToStr(L.ItemIndex) + '|' + Cb.Text + '|';
   if Ch.Checked then Outcome := Outcome + 'urgente';
   if R2.Checked and not R1.Checked then Outcome := Outcome + ' paisagem';
@@ -262,7 +262,7 @@ Picked = ""
 For I = 0 To L.Items.Count - 1
   If L.Selected[I] Then Picked = Picked + L.Items[I]
 Next
-Outcome = Outcome + "|" + E.Text + "|" + IntToStr(M.Lines.Count) + " " + M.Lines[1] + "|" + Picked + " " + IntToStr(L.SelCount) + " " + IntToStr(L.ItemIndex) + "|" + Cb.Text + "|"
+Outcome = Outcome + "|" + E.Text + "|" + IntToStr(M.Lines.Count) + " " + M.Lines[0] + " " + M.Lines[1] + "|" + Picked + " " + IntToStr(L.SelCount) + " " + IntToStr(L.ItemIndex) + "|" + Cb.Text + "|"
 If Ch.Checked Then Outcome = Outcome + "urgente"
 If R2.Checked And Not R1.Checked Then Outcome = Outcome + " paisagem"
 Outcome = Outcome + Format("|%d %d %d %d %d", [Shown, Changes, Picks, Queries, OkClicks])
@@ -311,7 +311,7 @@ void FillTheDialog(QWidget* window) {
 
 TEST_F(ScriptFormEvents, ADialogOfEveryControlFilledInAndReadBackInTwoLanguages) {
   const std::string expected =
-      "1|Jo\xE3o|2 no port\xE3o|AlfaGama 2 2|Impressora|urgente paisagem|1 4 1 2 2";
+      "1|Jo\xE3o|2 Entregar no port\xE3o|AlfaGama 2 2|Impressora|urgente paisagem|1 4 1 2 2";
   for (const auto& [language, source] :
        {std::pair{"PascalScript", PascalDialog}, std::pair{"BasicScript", BasicDialog}}) {
     SCOPED_TRACE(language);

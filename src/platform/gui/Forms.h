@@ -154,7 +154,7 @@ public:
   void Hide();
   std::function<void(TObject* sender)> OnShow;
   std::function<void(TObject* sender)> OnHide;
-  // Fired by whoever made the form, once it is complete (a script's Create), and by the
+  // Published for scripts to bind; nothing fires OnCreate yet. OnDestroy fires in the
   // destructor.
   std::function<void(TObject* sender)> OnCreate;
   std::function<void(TObject* sender)> OnDestroy;

@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTextBlock>
 #include <algorithm>
 #include <limits>
@@ -51,6 +52,19 @@ Qt::Alignment VerticalAlignment(TTextLayout layout) {
       break;
   }
   return Qt::AlignTop;
+}
+
+QStringList QtItems(const TStrings& items) {
+  QStringList list;
+  for (int k = 0; k < items.Count(); ++k) list.append(AnsiToQString(items.Get(k)));
+  return list;
+}
+
+void ShowCheckState(QCheckBox& box, TCheckBoxState state) {
+  box.setTristate(state == cbGrayed);
+  box.setCheckState(state == cbGrayed    ? Qt::PartiallyChecked
+                    : state == cbChecked ? Qt::Checked
+                                         : Qt::Unchecked);
 }
 
 // The form a control sits in, null when it is in none.
@@ -172,21 +186,14 @@ void TCheckBox::SetState(TCheckBoxState value) {
   FState = value;
   if (Widget()) {
     QSignalBlocker block(Widget());
-    auto* box = static_cast<QCheckBox*>(Widget());
-    box->setTristate(value == cbGrayed);
-    box->setCheckState(value == cbGrayed    ? Qt::PartiallyChecked
-                       : value == cbChecked ? Qt::Checked
-                                            : Qt::Unchecked);
+    guistdctrls_detail::ShowCheckState(*static_cast<QCheckBox*>(Widget()), value);
   }
   Click();
 }
 
 QWidget* TCheckBox::CreateWidget(QWidget* parentWidget) {
   auto* box = new QCheckBox(parentWidget);
-  box->setTristate(FState == cbGrayed);
-  box->setCheckState(FState == cbGrayed    ? Qt::PartiallyChecked
-                     : FState == cbChecked ? Qt::Checked
-                                           : Qt::Unchecked);
+  guistdctrls_detail::ShowCheckState(*box, FState);
   // A click of the user ticks or clears the box; the grey state is set only in code.
   QObject::connect(box, &QCheckBox::clicked, [this, box](bool checked) {
     RunEventHandler([this, box, checked] {
@@ -510,7 +517,7 @@ void TCustomComboBox::ApplyItems() {
   QSignalBlocker block(Widget());
   auto* combo = static_cast<QComboBox*>(Widget());
   combo->clear();
-  for (int k = 0; k < FItems.Count(); ++k) combo->addItem(AnsiToQString(FItems.Get(k)));
+  combo->addItems(guistdctrls_detail::QtItems(FItems));
   combo->setCurrentIndex(FItemIndex);
   if (FStyle == csDropDown && FItemIndex < 0) combo->setEditText(AnsiToQString(FText));
 }
@@ -543,7 +550,7 @@ QWidget* TCustomComboBox::CreateWidget(QWidget* parentWidget) {
   combo->setInsertPolicy(QComboBox::NoInsert);
   {
     QSignalBlocker block(combo);
-    for (int k = 0; k < FItems.Count(); ++k) combo->addItem(AnsiToQString(FItems.Get(k)));
+    combo->addItems(guistdctrls_detail::QtItems(FItems));
     combo->setCurrentIndex(FItemIndex);
     if (combo->isEditable() && FItemIndex < 0) combo->setEditText(AnsiToQString(FText));
   }
@@ -640,7 +647,7 @@ void TCustomListBox::ApplyItems() {
     QSignalBlocker block(Widget());
     auto* list = static_cast<QListWidget*>(Widget());
     list->clear();
-    for (int k = 0; k < FItems.Count(); ++k) list->addItem(AnsiToQString(FItems.Get(k)));
+    list->addItems(guistdctrls_detail::QtItems(FItems));
   }
   ApplySelection();
 }
@@ -659,7 +666,7 @@ void TCustomListBox::ApplySelection() {
 
 void TCustomListBox::WindowCreated() {
   TWinControl::WindowCreated();
-  ApplySelection();
+  ApplyItems();
 }
 
 void TCustomListBox::UserSelected() {
@@ -673,7 +680,6 @@ QWidget* TCustomListBox::CreateWidget(QWidget* parentWidget) {
   auto* list = new QListWidget(parentWidget);
   list->setSelectionMode(FMultiSelect ? QAbstractItemView::MultiSelection
                                       : QAbstractItemView::SingleSelection);
-  for (int k = 0; k < FItems.Count(); ++k) list->addItem(AnsiToQString(FItems.Get(k)));
   QObject::connect(list, &QListWidget::itemSelectionChanged,
                    [this] { RunEventHandler([this] { UserSelected(); }); });
   QObject::connect(list, &QListWidget::currentRowChanged,

@@ -272,7 +272,7 @@ public:
 
 protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
-  // Shows the selection made before the widget.
+  // Shows the lines and the selection made before the widget.
   void WindowCreated() override;
 
 private:

@@ -320,6 +320,11 @@ void TCustomForm::MakeWindow() {
 }
 
 void TCustomForm::Show() {
+  // Without a display the service must go on: the log tells what would have shown.
+  if (!Application || Application->Headless()) {
+    WriteLogLine("Form", Name().empty() ? Caption() : Name());
+    return;
+  }
   MakeWindow();
   if (!Visible()) {
     if (OnShow) OnShow(this);

@@ -147,8 +147,9 @@ public:
   void SetClientSize(int width, int height);
   bool Resizable() const { return FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin; }
 
-  // Makes the window when needed (centred on the screen), fires OnShow when the form was
-  // hidden, and shows it without waiting. Raises Exception in headless mode.
+  // Makes the window when needed (centred on the screen unless Position keeps it), fires OnShow
+  // when the form was hidden, and shows it without waiting. Without a display it only writes a
+  // log line naming the form.
   void Show();
   // Hides the window; the form and its controls keep their state.
   void Hide();

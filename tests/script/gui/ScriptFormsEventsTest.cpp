@@ -346,8 +346,8 @@ end.
   Script.CallFunction("Done", Null());
 }
 
-// Without a display a script's modal form shows nothing and answers at once what Enter would
-// give; the log names the form.
+// Without a display a script's form shows nothing: Show only logs its name, and ShowModal
+// answers at once what Enter would give and logs the answer.
 TEST_F(ScriptFormEvents, WithoutADisplayShowModalAnswersTheDefaultButton) {
   struct Case {
     const char* buttons;
@@ -367,12 +367,14 @@ TEST_F(ScriptFormEvents, WithoutADisplayShowModalAnswersTheDefaultButton) {
     const int answer = Run("var Fm: TForm; B: TButton;",
                            std::string("Fm := TForm.Create(nil); Fm.Name := 'Pedido';\n"
                                        "B := TButton.Create(Fm); B.Parent := Fm;\n") +
-                               c.buttons + "\nResult := Fm.ShowModal; Fm.Free;")
+                               c.buttons + "\nFm.Show; Result := Fm.ShowModal; Fm.Free;")
                            .AsInteger();
     const std::string log = testing::internal::GetCapturedStderr();
     Application = application;
     EXPECT_EQ(answer, c.answer);
-    EXPECT_EQ(log, std::string("2024-05-06 07:08:09 Form: Pedido -> ") + c.logged + "\n");
+    EXPECT_EQ(log, std::string("2024-05-06 07:08:09 Form: Pedido\n"
+                               "2024-05-06 07:08:09 Form: Pedido -> ") +
+                       c.logged + "\n");
   }
   SetClock(nullptr);
 }

@@ -217,6 +217,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     }
   }
   const bool resized = width != FWidth || height != FHeight;
+  const int grownWidth = width - FWidth, grownHeight = height - FHeight;
   FLeft = left;
   FTop = top;
   FWidth = std::max(width, 0);
@@ -224,7 +225,10 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (FWidget) FWidget->setGeometry(FLeft, FTop, FWidth, FHeight);
   if (FAlign != alNone && FParent) FParent->AlignControls();
   if (!resized) return;
-  if (auto* window = dynamic_cast<TWinControl*>(this)) window->AlignControls();
+  if (auto* window = dynamic_cast<TWinControl*>(this)) {
+    window->AnchorControls(grownWidth, grownHeight);
+    window->AlignControls();
+  }
   if (OnResize) OnResize(this);
 }
 
@@ -411,6 +415,26 @@ void TWinControl::ApplyTabOrder() {
     if (!window->Widget()) continue;
     if (previous) QWidget::setTabOrder(previous, window->Widget());
     previous = window->Widget();
+  }
+}
+
+void TWinControl::AnchorControls(int grownWidth, int grownHeight) {
+  for (TControl* control : FControls) {
+    if (control->Align() != alNone) continue;
+    const TAnchors anchors = control->Anchors();
+    // Anchored to both edges it stretches; to the far edge alone it moves.
+    auto follow = [](bool nearEdge, bool farEdge, int& position, int& size, int grown) {
+      if (!farEdge) return;
+      if (nearEdge)
+        size += grown;
+      else
+        position += grown;
+    };
+    int left = control->Left(), top = control->Top();
+    int width = control->Width(), height = control->Height();
+    follow(anchors.Contains(akLeft), anchors.Contains(akRight), left, width, grownWidth);
+    follow(anchors.Contains(akTop), anchors.Contains(akBottom), top, height, grownHeight);
+    control->SetBounds(left, top, width, height);
   }
 }
 

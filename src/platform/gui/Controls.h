@@ -187,6 +187,9 @@ public:
   // Places the aligned children along the edges of the client area, in the order they were
   // given this parent; called when the client area or a child's Align changes.
   void AlignControls();
+  // Moves or stretches the children anchored to the right or bottom edge by what the client
+  // area grew (or shrank).
+  void AnchorControls(int grownWidth, int grownHeight);
 
 protected:
   void CreateChildWidgets() override;

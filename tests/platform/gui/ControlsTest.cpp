@@ -223,8 +223,17 @@ TEST(ScriptControlsTest, StateSetBeforeTheWindowShowsAndLaysOut) {
     next = next->nextInFocusChain();
   EXPECT_EQ(next, memo->Widget());
 
-  // Resizing the form moves the aligned controls with its edges.
+  // Resizing the form moves the aligned controls with its edges, and the anchored ones with
+  // the edges they keep their distance to.
+  box->SetBounds(10, 10, 50, 20);
+  box->SetAnchors({akRight, akBottom});
+  first->SetBounds(10, 40, 50, 20);
+  first->SetAnchors({akLeft, akRight});
   form.SetClientSize(400, 300);
+  EXPECT_EQ(box->Left(), 110);
+  EXPECT_EQ(box->Top(), 110);
+  EXPECT_EQ(first->Left(), 10);
+  EXPECT_EQ(first->Width(), 150);
   EXPECT_EQ(memo->Width(), 400);
   EXPECT_EQ(edit->Top(), 276);
   EXPECT_EQ(list->Height(), 216);

@@ -300,11 +300,12 @@ bool TqsScript::OwnsObject(const TObject* object) const {
                        FOwnedObjects.end();
 }
 
-bool TqsScript::FreeObject(TObject* object) {
-  if (!OwnsObject(object)) return false;
+bool TqsScript::FreeObject(TObject* object) { return ReleaseObject(object) != nullptr; }
+
+std::unique_ptr<TObject> TqsScript::ReleaseObject(TObject* object) {
+  if (!OwnsObject(object)) return nullptr;
   std::erase(FOwnedObjects, TObjectRef(object));
-  delete object;
-  return true;
+  return std::unique_ptr<TObject>(object);
 }
 
 void TqsScript::AddEventAdapter(std::unique_ptr<TqsCustomEvent> adapter) {

@@ -95,6 +95,8 @@ public:
   // Frees an object the script took over and answers true; any other object belongs to its
   // host, which frees it: false, and nothing is done.
   bool FreeObject(TObject* object);
+  // Gives up an object the script took over, for its caller to free; null for any other.
+  std::unique_ptr<TObject> ReleaseObject(TObject* object);
   // Keeps an event adapter until Clear.
   void AddEventAdapter(std::unique_ptr<TqsCustomEvent> adapter);
 

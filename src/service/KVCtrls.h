@@ -25,8 +25,6 @@ class TPopupMenu;
 enum TKvButtonState : std::uint8_t { kbsUp, kbsDisabled, kbsDown, kbsExclusive, kbsInactive };
 inline constexpr int KvStateCount = 5;
 
-// Scoped: the banded library already has enumerators of these names.
-PUBLISHED_ENUM_CLASS(TAlignment, taLeftJustify, taRightJustify, taCenter);
 PUBLISHED_ENUM(TButtonLayout, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom);
 PUBLISHED_ENUM(TButtonStyle, bsAutoDetect, bsWin31, bsNew);
 PUBLISHED_ENUM(TKvDropDownMenuPos, dmpBottom, dmpRight);

@@ -141,7 +141,7 @@ TEST(PrincipalSettingsTest, RefreshingThePrinterListReplacesItAndSelectsTheFirst
   form.ComboBox1->AddItem("antiga");
   form.ListaImpressoras = [] { return std::vector<std::string>{"HP Laser", "Epson LX"}; };
   form.SpeedButton1->Click();
-  EXPECT_EQ(form.ComboBox1->Items(), (std::vector<std::string>{"HP Laser", "Epson LX"}));
+  EXPECT_EQ(form.ComboBox1->Items().Text(), "HP Laser\r\nEpson LX\r\n");
   EXPECT_EQ(form.ComboBox1->ItemIndex(), 0);
 }
 

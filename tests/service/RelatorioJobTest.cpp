@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -215,6 +216,28 @@ TEST_F(RelatorioJob, EachExportKindWritesItsFileAndTheTablesGo) {
     EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "det1.dbf")) << c.Tipo;
   }
   EXPECT_EQ(form->Falhas(), 0);
+}
+
+// A report script that processes messages while the service's job runs (as scripts keeping a
+// window alive do) never starts another pass of the service's tick: the tick is off until the
+// job has ended.
+TEST_F(RelatorioJob, ProcessingMessagesInAReportScriptDoesNotStartAnotherPass) {
+  auto form = Form();
+  GravaModelo(*form, Modelo,
+              "var i: Integer;\r\nbegin\r\n  for i := 1 to 20 do Application.ProcessMessages;"
+              "\r\nend.");
+  form->Timer->SetInterval(1);
+  form->Timer->SetEnabled(true);
+  std::vector<bool> tickOnDuringTheJob;
+  QTimer::singleShot(0, [&] { tickOnDuringTheJob.push_back(form->Timer->Active()); });
+  Deposita("_rel1.dbf", {"P", Saida + "a.pdf"});
+  TMessageBoxCatcher catcher;
+  form->TimerTimer(form->Timer);
+  EXPECT_TRUE(catcher.Texts.empty()) << catcher.Texts.front();
+  EXPECT_TRUE(TServiceSandbox::Exists(Saida + "a.pdf"));
+  EXPECT_EQ(tickOnDuringTheJob, std::vector<bool>{false});
+  EXPECT_TRUE(form->Timer->Active());
+  form->Timer->SetEnabled(false);
 }
 
 // A file that cannot be deleted (immutable) keeps its name: the output goes beside it.

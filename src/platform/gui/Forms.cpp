@@ -8,11 +8,13 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMoveEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
@@ -20,7 +22,9 @@
 #include <QWidget>
 #include <cstdlib>
 
+#include "platform/graphics/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
@@ -38,47 +42,49 @@ constexpr const char* HeadlessWindowText = "A window cannot be shown without a d
 constexpr const char* UnknownExceptionText = "Unknown exception";
 constexpr const char* VisibleModalText = "Cannot make a visible window modal";
 
-// The key a typed character stands for, for a key event made anew from a changed character:
-// the control keys by name, other characters by their upper case, as Qt numbers its keys.
-int CharacterKey(QChar character) {
-  switch (character.unicode()) {
-    case '\r':
-      return Qt::Key_Return;
-    case '\x1b':
-      return Qt::Key_Escape;
-    case '\b':
-      return Qt::Key_Backspace;
-    case '\t':
-      return Qt::Key_Tab;
-    default:
-      return character.unicode() < ' ' ? int(Qt::Key_unknown) : int(character.toUpper().unicode());
-  }
-}
-
 bool EnvironmentNames(const char* name) {
   const char* value = std::getenv(name);
   return value && *value;
 }
 
 // The window of a form: a form without a system menu has no close button, and closing it by
-// other means (a window manager key) is refused; otherwise the form decides (TForm::Close).
+// other means (a window manager key) is refused; otherwise the form decides (TCustomForm::Close).
 // Moves and resizes the window system reports (the user's) are copied into the form's bounds.
 // Characters typed in the window reach the form's KeyPress first: an application-wide filter
 // sees each key before the control it is aimed at.
 class TFormWindow : public QWidget {
 public:
-  explicit TFormWindow(TForm* form) : Form(form) {
+  explicit TFormWindow(TCustomForm* form) : Form(form) {
     QCoreApplication::instance()->installEventFilter(this);
   }
 
 protected:
   bool event(QEvent* event) override {
     if (event->type() == QEvent::WindowActivate) RunEventHandler([this] { Form->Activate(); });
+    if (event->type() == QEvent::WindowDeactivate)
+      RunEventHandler([this] {
+        if (Form->OnDeactivate) Form->OnDeactivate(Form);
+      });
     return QWidget::event(event);
+  }
+  void paintEvent(QPaintEvent*) override {
+    if (!Form->OnPaint && !Form->Canvas()) return;
+    const QImage* image = nullptr;
+    RunEventHandler([this, &image] { image = &Form->PaintedImage(); });
+    if (image) QPainter(this).drawImage(0, 0, *image);
+  }
+  // Enter and Esc that the control with the focus left.
+  void keyPressEvent(QKeyEvent* event) override {
+    const int key = event->key();
+    bool used = false;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
+      RunEventHandler(
+          [this, key, &used] { used = Form->ClickDefaultButton(key == Qt::Key_Escape); });
+    if (!used) QWidget::keyPressEvent(event);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || Forwarding ||
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || TypedCharacterForwarding() ||
         !watched->isWidgetType())
       return false;
     auto* target = static_cast<QWidget*>(watched);
@@ -109,25 +115,22 @@ protected:
 
 private:
   // True when the key is swallowed: the form set it to 0, or changed it, in which case the
-  // target gets the changed character instead.
+  // target gets the changed character instead. The form's OnKeyDown sees the key first.
   bool PreviewKey(QWidget* target, QKeyEvent* event) {
-    const QString text = event->text();
-    if (text.size() != 1) return false;
-    const std::string ansi = QStringToAnsi(text);
-    // A character the ANSI code page lacks cannot be handed over faithfully.
-    if (ansi.size() != 1 || (ansi[0] == '?' && text[0] != QLatin1Char('?'))) return false;
-    char key = ansi[0];
-    RunEventHandler([this, &key] { Form->KeyPress(key); });
-    if (key == ansi[0]) return false;
-    event->accept();
-    if (key == 0) return true;
-    const QString changed = AnsiToQString(std::string_view(&key, 1));
-    QKeyEvent replacement(QEvent::KeyPress, CharacterKey(changed[0]), event->modifiers(), changed,
-                          event->isAutoRepeat());
-    Forwarding = true;
-    QCoreApplication::sendEvent(target, &replacement);
-    Forwarding = false;
-    return true;
+    bool used = false;
+    RunEventHandler([this, target, event, &used] {
+      std::uint16_t key = VirtualKeyCode(*event);
+      if (key && Form->OnKeyDown) {
+        Form->OnKeyDown(Form, key, ShiftStateOf(event->modifiers()));
+        if (key == 0) {
+          event->accept();
+          used = true;
+          return;
+        }
+      }
+      used = HandleTypedCharacter(target, event, [this](char& typed) { Form->KeyPress(typed); });
+    });
+    return used;
   }
   void UserChangedBounds() {
     RunEventHandler([this] {
@@ -137,12 +140,10 @@ private:
     });
   }
 
-  TForm* Form;
+  TCustomForm* Form;
   // The key event the form has seen and the widget it was aimed at, until the key is released.
   const QEvent* Previewed = nullptr;
   QPointer<QWidget> PreviewedAt;
-  // Set while a changed key is handed to its control, which the form must not see again.
-  bool Forwarding = false;
 };
 
 // Qt's catalog for a locale name such as "pt_BR.UTF-8" from the system's translations folder;
@@ -265,30 +266,52 @@ void TApplication::Log(std::string_view subject, std::string_view message) const
   WriteLogLine(subject, message);
 }
 
-TForm::TForm(TComponent* owner) : TWinControl(owner) { SetVisible(false); }
+TCustomForm::TCustomForm(TComponent* owner) : TScrollingWinControl(owner) { SetVisible(false); }
 
-TClass TForm::StaticClass() {
-  return DefineClass<TForm, TWinControl>("TForm", [](TClassBuilder<TForm>& c) {
-    c.Prop("ModalResult", &TForm::ModalResult, &TForm::SetModalResult);
-    c.Prop("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview);
-    c.Prop("OnShow", &TForm::OnShow);
-    c.Prop("OnActivate", &TForm::OnActivate);
-    c.Prop("OnCloseQuery", &TForm::OnCloseQuery);
-    c.Prop("OnClose", &TForm::OnClose);
-    c.Prop("OnKeyPress", &TForm::OnKeyPress);
-  });
+TClass TCustomForm::StaticClass() {
+  return DefineClass<TCustomForm, TScrollingWinControl>(
+      "TCustomForm", [](TClassBuilder<TCustomForm>& c) {
+        c.Prop("ModalResult", &TCustomForm::ModalResult, &TCustomForm::SetModalResult);
+        c.Prop("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview);
+        c.Prop("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle);
+        c.Prop("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons);
+        c.Prop("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle);
+        c.Prop("Position", &TCustomForm::Position, &TCustomForm::SetPosition);
+        c.Prop("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState);
+        c.Prop("OnShow", &TCustomForm::OnShow);
+        c.Prop("OnHide", &TCustomForm::OnHide);
+        c.Prop("OnCreate", &TCustomForm::OnCreate);
+        c.Prop("OnDestroy", &TCustomForm::OnDestroy);
+        c.Prop("OnActivate", &TCustomForm::OnActivate);
+        c.Prop("OnDeactivate", &TCustomForm::OnDeactivate);
+        c.Prop("OnCloseQuery", &TCustomForm::OnCloseQuery);
+        c.Prop("OnClose", &TCustomForm::OnClose);
+        c.Prop("OnPaint", &TCustomForm::OnPaint);
+      });
 }
 
-TForm::~TForm() {
+TClass TForm::StaticClass() {
+  return DefineClass<TForm, TCustomForm>("TForm", [](TClassBuilder<TForm>&) {});
+}
+
+TClass TDataModule::StaticClass() {
+  return DefineClass<TDataModule, TComponent>("TDataModule", [](TClassBuilder<TDataModule>&) {});
+}
+
+TCustomForm::~TCustomForm() {
+  RunEventHandler([this] {
+    if (OnDestroy) OnDestroy(this);
+  });
   DestroyComponents();
   DestroyWidgets();
 }
 
-void TForm::MakeWindow() {
+void TCustomForm::MakeWindow() {
   if (!Application || Application->Headless()) throw Exception(guiforms_detail::HeadlessWindowText);
   if (Widget()) return;
   CreateWidgets(nullptr);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen && FPosition != poDesigned && FPosition != poDefault) {
     QRect frame = Widget()->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     Widget()->move(frame.topLeft());
@@ -296,29 +319,105 @@ void TForm::MakeWindow() {
   WindowCreated();
 }
 
-void TForm::Show() {
+void TCustomForm::Show() {
+  // Without a display the service must go on: the log tells what would have shown.
+  if (!Application || Application->Headless()) {
+    WriteLogLine("Form", Name().empty() ? Caption() : Name());
+    return;
+  }
   MakeWindow();
   if (!Visible()) {
     if (OnShow) OnShow(this);
     SetVisible(true);
   }
-  Widget()->show();
+  switch (FWindowState) {
+    case wsMinimized:
+      Widget()->showMinimized();
+      break;
+    case wsMaximized:
+      Widget()->showMaximized();
+      break;
+    case wsNormal:
+      Widget()->show();
+      break;
+  }
   Widget()->raise();
   Widget()->activateWindow();
 }
 
-int TForm::ShowModal() {
+void TCustomForm::SetWindowState(TWindowState value) {
+  FWindowState = value;
+  if (!Widget() || !Visible()) return;
+  if (value == wsMinimized)
+    Widget()->showMinimized();
+  else if (value == wsMaximized)
+    Widget()->showMaximized();
+  else
+    Widget()->showNormal();
+}
+
+TCanvas* TCustomForm::Canvas() {
+  const int width = std::max(Width(), 1), height = std::max(Height(), 1);
+  if (!FCanvas || FCanvas->Image().width() != width || FCanvas->Image().height() != height)
+    FCanvas = std::make_unique<TImageCanvas>(width, height);
+  return FCanvas.get();
+}
+
+const QImage& TCustomForm::PaintedImage() {
+  TCanvas& canvas = *Canvas();
+  const TColor brushColor = canvas.Brush().Color();
+  const TBrushStyle brushStyle = canvas.Brush().Style();
+  canvas.Brush().SetStyle(bsSolid);
+  canvas.Brush().SetColor(Color());
+  canvas.FillRect(TRect{0, 0, Width(), Height()});
+  canvas.Brush().SetColor(brushColor);
+  canvas.Brush().SetStyle(brushStyle);
+  if (OnPaint) OnPaint(this);
+  return FCanvas->Image();
+}
+
+TButton* TCustomForm::FindButton(bool cancel) const {
+  std::vector<const TWinControl*> pending{this};
+  while (!pending.empty()) {
+    const TWinControl* parent = pending.back();
+    pending.pop_back();
+    for (int k = 0; k < parent->ControlCount(); ++k) {
+      TControl* control = parent->Controls(k);
+      if (auto* button = dynamic_cast<TButton*>(control))
+        if (cancel ? button->Cancel() : button->Default()) return button;
+      if (auto* window = dynamic_cast<TWinControl*>(control))
+        pending.insert(pending.begin(), window);
+    }
+  }
+  return nullptr;
+}
+
+bool TCustomForm::ClickDefaultButton(bool cancel) {
+  TButton* button = FindButton(cancel);
+  if (!button || !button->Visible() || !button->Enabled()) return false;
+  button->Click();
+  return true;
+}
+
+int TCustomForm::ShowModal() {
   if (!Application || Application->Headless()) {
-    FModalResult = mrOk;
-    WriteAnswerLogLine("Form", Name().empty() ? Caption() : Name(), ModalResultName(mrOk));
+    const TButton* button = FindButton(false);
+    FModalResult = button && button->ModalResult() != mrNone ? button->ModalResult() : mrCancel;
+    // A script may give a button any number as its result.
+    const std::string answer = FModalResult >= mrNone && FModalResult <= mrNo
+                                   ? ModalResultName(TModalResult(FModalResult))
+                                   : std::to_string(FModalResult);
+    WriteAnswerLogLine("Form", Name().empty() ? Caption() : Name(), answer);
     return FModalResult;
   }
   if (Visible()) throw Exception(guiforms_detail::VisibleModalText);
+  // A handler freeing the form while it is shown has it freed after the show.
+  TEventScope running;
   MakeWindow();
   FModalResult = mrNone;
   QEventLoop loop;
   struct TModalState {
-    TForm& form;
+    TCustomForm& form;
     ~TModalState() {
       form.FModalLoop = nullptr;
       form.Hide();
@@ -340,12 +439,12 @@ int TForm::ShowModal() {
   return FModalResult;
 }
 
-void TForm::SetModalResult(int value) {
+void TCustomForm::SetModalResult(int value) {
   FModalResult = value;
   if (FModalLoop && value != mrNone) FModalLoop->exit();
 }
 
-bool TForm::CloseModal() {
+bool TCustomForm::CloseModal() {
   TCloseAction action = caNone;
   // A handler that raises keeps the form open.
   RunEventHandler([this, &action] {
@@ -358,7 +457,9 @@ bool TForm::CloseModal() {
   return action != caNone;
 }
 
-void TForm::Close() {
+void TCustomForm::Close() {
+  // OnClose may free the form (caFree's old meaning): not before Close is done with it.
+  TEventScope running;
   if (FModalLoop) {
     SetModalResult(mrCancel);
     return;
@@ -372,40 +473,48 @@ void TForm::Close() {
     Widget()->showMinimized();
 }
 
-bool TForm::CloseQuery() {
+bool TCustomForm::CloseQuery() {
   bool canClose = true;
   if (OnCloseQuery) OnCloseQuery(this, canClose);
   return canClose;
 }
 
-void TForm::Activate() {
+void TCustomForm::Activate() {
   if (OnActivate) OnActivate(this);
 }
 
-void TForm::KeyPress(char& key) {
+void TCustomForm::KeyPress(char& key) {
   if (OnKeyPress) OnKeyPress(this, key);
 }
 
-void TForm::SetClientSize(int width, int height) {
+void TCustomForm::SetClientSize(int width, int height) {
   SetBounds(Left(), Top(), width, height);
-  if (Widget() && FBorderStyle == bsSingle) Widget()->setFixedSize(Width(), Height());
+  if (Widget() && !Resizable()) Widget()->setFixedSize(Width(), Height());
 }
 
-void TForm::Hide() {
+void TCustomForm::Hide() {
+  const bool shown = Visible();
   SetVisible(false);
   if (Widget()) Widget()->hide();
+  if (shown && OnHide) OnHide(this);
 }
 
-QWidget* TForm::CreateWidget(QWidget*) {
+QWidget* TCustomForm::CreateWidget(QWidget*) {
   auto* window = new guiforms_detail::TFormWindow(this);
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (FBorderIcons.Contains(biSystemMenu))
     flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (FBorderIcons.Contains(biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
-  if (FBorderIcons.Contains(biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
+  if (FBorderIcons.Contains(biMaximize) && FBorderStyle != bsDialog)
+    flags |= Qt::WindowMaximizeButtonHint;
+  if (FBorderIcons.Contains(biHelp)) flags |= Qt::WindowContextHelpButtonHint;
+  if (FBorderStyle == bsNone) flags = Qt::Window | Qt::FramelessWindowHint;
+  if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin)
+    flags = (flags & ~Qt::Window) | Qt::Tool;
+  if (FFormStyle == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
   window->setWindowFlags(flags);
-  if (FBorderStyle == bsSingle) window->setFixedSize(Width(), Height());
+  if (!Resizable()) window->setFixedSize(Width(), Height());
   return window;
 }
 
-void TForm::ApplyCaption() { Widget()->setWindowTitle(AnsiToQString(Caption())); }
+void TCustomForm::ApplyCaption() { Widget()->setWindowTitle(AnsiToQString(Caption())); }

@@ -20,7 +20,11 @@
 
 class QCoreApplication;
 class QEventLoop;
+class QImage;
 class QTranslator;
+class TButton;
+class TCanvas;
+class TImageCanvas;
 
 class TApplication : public TComponent {
 public:
@@ -88,13 +92,16 @@ private:
 // The application object, null when there is none.
 extern TApplication* Application;
 
-PUBLISHED_ENUM(TFormBorderStyle, bsSizeable, bsSingle);
-// The window settings those who show a form choose from (the form itself applies none of them).
+// The frame of a form: none, fixed size, sizeable, a dialog's, a tool window's fixed or
+// sizeable. Numbered as scripts number them.
+PUBLISHED_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow,
+               bsSizeToolWin);
+// How a form's window comes up, where and above what.
 PUBLISHED_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized);
 PUBLISHED_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
 PUBLISHED_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly,
                poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter);
-PUBLISHED_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize);
+PUBLISHED_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp);
 using TBorderIcons = TSet<TBorderIcon>;
 // What closing a form does, as OnClose leaves it: nothing (the form stays open), hide it, the
 // same for a form its owner frees (caFree: freeing it here would leave the owner's pointer
@@ -102,42 +109,71 @@ using TBorderIcons = TSet<TBorderIcon>;
 PUBLISHED_ENUM(TCloseAction, caNone, caHide, caFree, caMinimize);
 
 // A top-level window of controls. Its Width and Height are those of the client area.
-class TForm : public TWinControl {
+class TCustomForm : public TScrollingWinControl {
 public:
   // A hidden form, sizeable, with every border icon.
-  explicit TForm(TComponent* owner);
-  // Published: ModalResult, KeyPreview and the events, what scripts set and bind.
+  explicit TCustomForm(TComponent* owner);
+  // Published: ModalResult, KeyPreview, the window settings and the events, what scripts set
+  // and bind.
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  // Frees the owned components (and their widgets) before the window.
-  ~TForm() override;
+  // Fires OnDestroy, then frees the owned components (and their widgets) before the window.
+  ~TCustomForm() override;
 
+  // Applied when the window is made.
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TFormBorderStyle value) { FBorderStyle = value; }
   // Without biSystemMenu the window has no close button and refuses to be closed.
   TBorderIcons BorderIcons() const { return FBorderIcons; }
   void SetBorderIcons(TBorderIcons value) { FBorderIcons = value; }
-  // A window of fixed size (bsSingle) made already takes the new size as its fixed one.
-  void SetClientSize(int width, int height);
+  // fsStayOnTop keeps the window above the others; the MDI styles show as fsNormal.
+  TFormStyle FormStyle() const { return FFormStyle; }
+  void SetFormStyle(TFormStyle value) { FFormStyle = value; }
+  // poDesigned and poDefault keep Left and Top; the other positions centre the window.
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition value) { FPosition = value; }
+  // How Show brings the window up.
+  TWindowState WindowState() const { return FWindowState; }
+  void SetWindowState(TWindowState value);
 
-  // Makes the window when needed (centred on the screen), fires OnShow when the form was
-  // hidden, and shows it without waiting. Raises Exception in headless mode.
+  // Draws on an image of the client area that the window shows; every paint clears it to Color
+  // and fires OnPaint to draw anew. Exists without a display too (then nothing shows it).
+  TCanvas* Canvas();
+  std::function<void(TObject* sender)> OnPaint;
+  // The image the window shows, drawn anew: Color, then OnPaint (the window's paint asks).
+  const QImage& PaintedImage();
+  // A window of fixed size (bsSingle, bsDialog ...) made already takes the new size as its fixed
+  // one.
+  void SetClientSize(int width, int height);
+  bool Resizable() const { return FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin; }
+
+  // Makes the window when needed (centred on the screen unless Position keeps it), fires OnShow
+  // when the form was hidden, and shows it without waiting. Without a display it only writes a
+  // log line naming the form.
   void Show();
   // Hides the window; the form and its controls keep their state.
   void Hide();
   std::function<void(TObject* sender)> OnShow;
+  std::function<void(TObject* sender)> OnHide;
+  // Published for scripts to bind; nothing fires OnCreate yet. OnDestroy fires in the
+  // destructor.
+  std::function<void(TObject* sender)> OnCreate;
+  std::function<void(TObject* sender)> OnDestroy;
 
   // Shows the form as the one window that takes input and runs a nested event loop until
   // ModalResult is set to anything but mrNone and the form agrees to close (CloseQuery, then
   // OnClose with caHide; caNone keeps it open and ModalResult becomes mrNone again); hides it and
   // answers ModalResult. The program's Terminate ends it with mrCancel. Without a graphical
-  // application object nothing is shown or fired: one log line, and mrOk at once. Raises
-  // Exception "Cannot make a visible window modal" when the form is shown already.
+  // application object nothing is shown or fired: the answer is what Enter would give, the
+  // ModalResult of the default button (else mrCancel), with one log line naming the form; the
+  // service must never wait on a window. Raises Exception "Cannot make a visible window modal"
+  // when the form is shown already.
   int ShowModal();
   // mrNone (0) or the value that ends a modal show (any other integer, TModalResult's values
   // being the usual ones).
   int ModalResult() const { return FModalResult; }
   void SetModalResult(int value);
+  bool InModalShow() const { return FModalLoop != nullptr; }
   // Closes the form as the user's close button does: a modal form gets mrCancel (and closes as
   // ShowModal says); any other asks CloseQuery, fires OnClose with caHide and does what it
   // leaves.
@@ -151,11 +187,15 @@ public:
   // Called when the window becomes the active one; the default fires OnActivate.
   virtual void Activate();
   std::function<void(TObject* sender)> OnActivate;
+  // Fired when another window becomes the active one.
+  std::function<void(TObject* sender)> OnDeactivate;
   // Called with each character typed in the window before the control it is aimed at sees it
   // (with KeyPreview; without it only those aimed at the window itself). The default fires
   // OnKeyPress, which may change the character or swallow it by setting it to 0.
   virtual void KeyPress(char& key);
-  std::function<void(TObject* sender, char& key)> OnKeyPress;
+  // Enter and Esc that no control used click the default and the cancelling button; true when
+  // there was one.
+  bool ClickDefaultButton(bool cancel);
   bool KeyPreview() const { return FKeyPreview; }
   void SetKeyPreview(bool value) { FKeyPreview = value; }
   // Called after the user moved or resized the window, with the new bounds already in Left, Top,
@@ -170,11 +210,34 @@ private:
   void MakeWindow();
   // Ends a modal show when the form agrees; otherwise ModalResult goes back to mrNone.
   bool CloseModal();
+  // The first button of the form (its children's children too) with Default, or with Cancel.
+  TButton* FindButton(bool cancel) const;
 
   TFormBorderStyle FBorderStyle = bsSizeable;
   TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+  TFormStyle FFormStyle = fsNormal;
+  TPosition FPosition = poScreenCenter;
+  TWindowState FWindowState = wsNormal;
+  std::unique_ptr<TImageCanvas> FCanvas;
   int FModalResult = 0;
   bool FKeyPreview = false;
   // The nested loop of a modal show, null at other times.
   QEventLoop* FModalLoop = nullptr;
+};
+
+class TForm : public TCustomForm {
+public:
+  explicit TForm(TComponent* owner) : TCustomForm(owner) {}
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+};
+
+// A container of components that are no controls, with no window.
+class TDataModule : public TComponent {
+public:
+  explicit TDataModule(TComponent* owner) : TComponent(owner) {}
+  // Frees the owned components.
+  ~TDataModule() override { DestroyComponents(); }
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
 };

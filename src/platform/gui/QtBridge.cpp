@@ -4,15 +4,115 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QWidget>
 #include <cstdio>
 #include <exception>
+#include <vector>
 
+#include "platform/graphics/Colors.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/graphics/QtCanvas.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/CodePages.h"
+
+namespace {
+namespace qtbridge_detail {
+
+struct TKeyCode {
+  int QtKey;
+  std::uint16_t Code;
+};
+
+// The keys whose codes do not follow from their character.
+constexpr TKeyCode KeyCodes[] = {
+    {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},      {Qt::Key_Backtab, 0x09},
+    {Qt::Key_Return, 0x0D},    {Qt::Key_Enter, 0x0D},    {Qt::Key_Shift, 0x10},
+    {Qt::Key_Control, 0x11},   {Qt::Key_Alt, 0x12},      {Qt::Key_Pause, 0x13},
+    {Qt::Key_CapsLock, 0x14},  {Qt::Key_Escape, 0x1B},   {Qt::Key_Space, 0x20},
+    {Qt::Key_PageUp, 0x21},    {Qt::Key_PageDown, 0x22}, {Qt::Key_End, 0x23},
+    {Qt::Key_Home, 0x24},      {Qt::Key_Left, 0x25},     {Qt::Key_Up, 0x26},
+    {Qt::Key_Right, 0x27},     {Qt::Key_Down, 0x28},     {Qt::Key_Insert, 0x2D},
+    {Qt::Key_Delete, 0x2E},    {Qt::Key_Help, 0x2F},     {Qt::Key_Meta, 0x5B},
+    {Qt::Key_Menu, 0x5D},      {Qt::Key_NumLock, 0x90},  {Qt::Key_ScrollLock, 0x91},
+};
+
+// The keypad's keys by their character.
+std::uint16_t KeypadCode(int key) {
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return std::uint16_t(0x60 + key - Qt::Key_0);
+  switch (key) {
+    case Qt::Key_Asterisk:
+      return 0x6A;
+    case Qt::Key_Plus:
+      return 0x6B;
+    case Qt::Key_Comma:
+      return 0x6C;
+    case Qt::Key_Minus:
+      return 0x6D;
+    case Qt::Key_Period:
+      return 0x6E;
+    case Qt::Key_Slash:
+      return 0x6F;
+    default:
+      return 0;
+  }
+}
+
+struct TCursorShape {
+  int Cursor;
+  Qt::CursorShape Shape;
+};
+
+constexpr TCursorShape CursorShapes[] = {
+    {crNone, Qt::BlankCursor},         {crArrow, Qt::ArrowCursor},
+    {crCross, Qt::CrossCursor},        {crIBeam, Qt::IBeamCursor},
+    {crSizeNESW, Qt::SizeBDiagCursor}, {crSizeNS, Qt::SizeVerCursor},
+    {crSizeNWSE, Qt::SizeFDiagCursor}, {crSizeWE, Qt::SizeHorCursor},
+    {crUpArrow, Qt::UpArrowCursor},    {crHourGlass, Qt::WaitCursor},
+    {crDrag, Qt::DragCopyCursor},      {crNoDrop, Qt::ForbiddenCursor},
+    {crHSplit, Qt::SplitHCursor},      {crVSplit, Qt::SplitVCursor},
+    {crMultiDrag, Qt::DragMoveCursor}, {crSQLWait, Qt::WaitCursor},
+    {crNo, Qt::ForbiddenCursor},       {crAppStart, Qt::BusyCursor},
+    {crHelp, Qt::WhatsThisCursor},     {crHandPoint, Qt::PointingHandCursor},
+    {crSizeAll, Qt::SizeAllCursor},
+};
+
+// The key a typed character stands for, for a key event made anew from a changed character:
+// the control keys by name, other characters by their upper case, as Qt numbers its keys.
+int CharacterKey(QChar character) {
+  switch (character.unicode()) {
+    case '\r':
+      return Qt::Key_Return;
+    case '\x1b':
+      return Qt::Key_Escape;
+    case '\b':
+      return Qt::Key_Backspace;
+    case '\t':
+      return Qt::Key_Tab;
+    default:
+      return character.unicode() < ' ' ? int(Qt::Key_unknown) : int(character.toUpper().unicode());
+  }
+}
+
+// Set while a changed character is handed to its widget.
+bool Forwarding = false;
+
+// Event handlers and modal shows running, and the objects waiting until none does.
+int EventDepth = 0;
+std::vector<TObjectRef> Pending;
+bool FlushPosted = false;
+
+void FreePending() {
+  FlushPosted = false;
+  if (EventDepth > 0) return;
+  std::vector<TObjectRef> pending = std::move(Pending);
+  Pending.clear();
+  for (const TObjectRef& ref : pending) delete ref.Get();
+}
+
+}  // namespace qtbridge_detail
+}  // namespace
 
 QString AnsiToQString(std::string_view ansi) {
   const std::u16string wide = AnsiToWide(ansi);
@@ -54,4 +154,87 @@ QWidget* DialogOwner(QWidget* owner) {
   if (owner) return owner->window();
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
   return QApplication::activeWindow();
+}
+
+std::uint16_t VirtualKeyCode(const QKeyEvent& event) {
+  using namespace qtbridge_detail;
+  const int key = event.key();
+  if (event.modifiers() & Qt::KeypadModifier)
+    if (std::uint16_t code = KeypadCode(key)) return code;
+  for (const TKeyCode& entry : KeyCodes)
+    if (entry.QtKey == key) return entry.Code;
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return std::uint16_t(0x70 + key - Qt::Key_F1);
+  // Letters and digits: Qt numbers them by their upper-case character, as the codes do.
+  if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+    return std::uint16_t(key);
+  return 0;
+}
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons,
+                         bool doubleClick) {
+  TShiftState shift;
+  if (modifiers & Qt::ShiftModifier) shift.Include(ssShift);
+  if (modifiers & Qt::AltModifier) shift.Include(ssAlt);
+  if (modifiers & Qt::ControlModifier) shift.Include(ssCtrl);
+  if (buttons & Qt::LeftButton) shift.Include(ssLeft);
+  if (buttons & Qt::RightButton) shift.Include(ssRight);
+  if (buttons & Qt::MiddleButton) shift.Include(ssMiddle);
+  if (doubleClick) shift.Include(ssDouble);
+  return shift;
+}
+
+Qt::CursorShape CursorShapeOf(int cursor) {
+  for (const qtbridge_detail::TCursorShape& entry : qtbridge_detail::CursorShapes)
+    if (entry.Cursor == cursor) return entry.Shape;
+  return Qt::ArrowCursor;
+}
+
+bool TypedCharacterForwarding() { return qtbridge_detail::Forwarding; }
+
+bool HandleTypedCharacter(QWidget* target, QKeyEvent* event,
+                          const std::function<void(char& key)>& handler) {
+  const QString text = event->text();
+  if (text.size() != 1 || qtbridge_detail::Forwarding) return false;
+  const std::string ansi = QStringToAnsi(text);
+  // A character the ANSI code page lacks cannot be handed over faithfully.
+  if (ansi.size() != 1 || (ansi[0] == '?' && text[0] != QLatin1Char('?'))) return false;
+  char key = ansi[0];
+  handler(key);
+  if (key == ansi[0]) return false;
+  event->accept();
+  if (key == 0) return true;
+  const QString changed = AnsiToQString(std::string_view(&key, 1));
+  QKeyEvent replacement(QEvent::KeyPress, qtbridge_detail::CharacterKey(changed[0]),
+                        event->modifiers(), changed, event->isAutoRepeat());
+  qtbridge_detail::Forwarding = true;
+  QCoreApplication::sendEvent(target, &replacement);
+  qtbridge_detail::Forwarding = false;
+  return true;
+}
+
+TEventScope::TEventScope() { ++qtbridge_detail::EventDepth; }
+
+TEventScope::~TEventScope() {
+  using namespace qtbridge_detail;
+  if (--EventDepth > 0 || Pending.empty() || FlushPosted) return;
+  // The code that called the handler may still use the object (a button's widget finishing its
+  // click): the event loop frees it once that code has returned.
+  if (QCoreApplication* loop = QCoreApplication::instance()) {
+    FlushPosted = true;
+    QMetaObject::invokeMethod(loop, &FreePending, Qt::QueuedConnection);
+  } else {
+    FreePending();
+  }
+}
+
+void FreeWhenIdle(TObject* object) {
+  if (!object) return;
+  if (qtbridge_detail::EventDepth == 0) {
+    delete object;
+    return;
+  }
+  if (auto* form = dynamic_cast<TCustomForm*>(object);
+      form && form->InModalShow() && form->ModalResult() == mrNone)
+    form->SetModalResult(mrCancel);
+  qtbridge_detail::Pending.emplace_back(object);
 }

@@ -4,16 +4,41 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/ui/Mouse.h"
 
 // ANSI (Windows-1252) text as a QString, and back (characters 1252 lacks become "?").
 QString AnsiToQString(std::string_view ansi);
 std::string QStringToAnsi(const QString& text);
 
+class QKeyEvent;
 class QPixmap;
 class QWidget;
 class TImageList;
+
+// The virtual-key code scripts compare Key with (VK_RETURN 13, VK_F5 116, "A" 65 ...) for a Qt
+// key; 0 for a key that has none.
+std::uint16_t VirtualKeyCode(const QKeyEvent& event);
+// The shift-state bits of the keys and mouse buttons held; ssDouble for a double click.
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {},
+                         bool doubleClick = false);
+// The Qt pointer shape of a cursor number (crArrow, crHourGlass ...); crDefault and numbers
+// without a shape give Qt::ArrowCursor, crNone a blank pointer.
+Qt::CursorShape CursorShapeOf(int cursor);
+
+// Hands the character a key event types to handler as ANSI. When the handler changes it, the
+// target gets the changed character in a key event of its own instead, and 0 swallows the key;
+// answers true when the event is used up that way. Keys that type no character, or one the ANSI
+// code page lacks, are left alone. A replacement being delivered is not handed over again
+// (TypedCharacterForwarding), so a form and its control each see a key once.
+bool HandleTypedCharacter(QWidget* target, QKeyEvent* event,
+                          const std::function<void(char& key)>& handler);
+bool TypedCharacterForwarding();
 
 // Picture index of list with its transparent pixels, for buttons and menu items; an empty
 // picture for an index the list lacks.
@@ -28,9 +53,27 @@ QWidget* DialogOwner(QWidget* owner);
 // it to stderr when there is no application object. Call only inside a catch block.
 void HandleCurrentException();
 
+class TObject;
+
+// Marks, while it lives, that an event handler or a modal show runs: what FreeWhenIdle waits for.
+class TEventScope {
+public:
+  TEventScope();
+  ~TEventScope();
+  TEventScope(const TEventScope&) = delete;
+  TEventScope& operator=(const TEventScope&) = delete;
+};
+
+// Frees object at once when no event handler or modal show runs; otherwise from the event loop
+// once the last of them has returned, unless someone freed it meanwhile (its owner). A script
+// that frees the form or control whose event it is handling so never pulls it away under the
+// running code; a modal form freed that way ends its modal show (mrCancel) first.
+void FreeWhenIdle(TObject* object);
+
 // Runs an event handler called from Qt; whatever it raises goes to HandleCurrentException.
 template <typename F>
 void RunEventHandler(F&& handler) noexcept {
+  TEventScope scope;
   try {
     handler();
   } catch (...) {

@@ -8,21 +8,100 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStringList>
+#include <QTextBlock>
 #include <algorithm>
 #include <limits>
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtti/Published.h"
 
-TLabel::TLabel(TComponent* owner) : TControl(owner) {}
+namespace {
+namespace guistdctrls_detail {
+
+Qt::Alignment HorizontalAlignment(TAlignment alignment) {
+  switch (alignment) {
+    case TAlignment::taRightJustify:
+      return Qt::AlignRight;
+    case TAlignment::taCenter:
+      return Qt::AlignHCenter;
+    case TAlignment::taLeftJustify:
+      break;
+  }
+  return Qt::AlignLeft;
+}
+
+Qt::Alignment VerticalAlignment(TTextLayout layout) {
+  switch (layout) {
+    case TTextLayout::tlCenter:
+      return Qt::AlignVCenter;
+    case TTextLayout::tlBottom:
+      return Qt::AlignBottom;
+    case TTextLayout::tlTop:
+      break;
+  }
+  return Qt::AlignTop;
+}
+
+QStringList QtItems(const TStrings& items) {
+  QStringList list;
+  for (int k = 0; k < items.Count(); ++k) list.append(AnsiToQString(items.Get(k)));
+  return list;
+}
+
+void ShowCheckState(QCheckBox& box, TCheckBoxState state) {
+  box.setTristate(state == cbGrayed);
+  box.setCheckState(state == cbGrayed    ? Qt::PartiallyChecked
+                    : state == cbChecked ? Qt::Checked
+                                         : Qt::Unchecked);
+}
+
+// The form a control sits in, null when it is in none.
+TCustomForm* ParentForm(const TControl& control) {
+  TWinControl* parent = control.Parent();
+  while (parent && !dynamic_cast<TCustomForm*>(parent)) parent = parent->Parent();
+  return static_cast<TCustomForm*>(parent);
+}
+
+// The published Items or Lines of a list control: read as the list itself, set by copying.
+template <typename T>
+void PublishStrings(TClassBuilder<T>& c, const char* name, TStringList& (T::*list)(),
+                    void (T::*assign)(const TStrings*)) {
+  c.Prop(
+      name, [list](const T& t) -> TStrings* { return &(const_cast<T&>(t).*list)(); }, assign);
+}
+
+}  // namespace guistdctrls_detail
+}  // namespace
+
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {}
 
 TClass TLabel::StaticClass() {
-  return DefineClass<TLabel, TControl>("TLabel", [](TClassBuilder<TLabel>&) {});
+  return DefineClass<TLabel, TGraphicControl>("TLabel", [](TClassBuilder<TLabel>& c) {
+    c.Prop("Alignment", &TLabel::Alignment, &TLabel::SetAlignment);
+    c.Prop("Layout", &TLabel::Layout, &TLabel::SetLayout);
+  });
+}
+
+void TLabel::SetAlignment(TAlignment value) {
+  FAlignment = value;
+  if (Widget()) ApplyCaption();
+}
+
+void TLabel::SetLayout(TTextLayout value) {
+  FLayout = value;
+  if (Widget()) ApplyCaption();
 }
 
 void TLabel::SetFocusControl(TControl* control) {
@@ -43,6 +122,8 @@ void TLabel::ApplyCaption() {
   if (!buddy) text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
   label->setText(text);
   label->setBuddy(buddy);
+  label->setAlignment(guistdctrls_detail::HorizontalAlignment(FAlignment) |
+                      guistdctrls_detail::VerticalAlignment(FLayout));
 }
 
 // The focus control's widget may be made after the label's.
@@ -56,24 +137,33 @@ void TLabel::Notification(TComponent* component, TOperation operation) {
   }
 }
 
-TButton::TButton(TComponent* owner) : TControl(owner) {}
+TButton::TButton(TComponent* owner) : TWinControl(owner) {}
 
 TClass TButton::StaticClass() {
-  return DefineClass<TButton, TControl>("TButton", [](TClassBuilder<TButton>& c) {
+  return DefineClass<TButton, TWinControl>("TButton", [](TClassBuilder<TButton>& c) {
     c.Prop("ModalResult", &TButton::ModalResult, &TButton::SetModalResult);
+    c.Prop("Default", &TButton::Default, &TButton::SetDefault);
+    c.Prop("Cancel", &TButton::Cancel, &TButton::SetCancel);
   });
 }
 
+void TButton::SetDefault(bool value) {
+  FDefault = value;
+  if (Widget()) static_cast<QPushButton*>(Widget())->setDefault(value);
+}
+
 void TButton::Click() {
+  // The form may end its modal show, or the script free it, in the handler: the form is looked
+  // up first.
+  TCustomForm* form = guistdctrls_detail::ParentForm(*this);
+  const int result = FModalResult;
   TControl::Click();
-  if (FModalResult == mrNone) return;
-  TWinControl* parent = Parent();
-  while (parent && !dynamic_cast<TForm*>(parent)) parent = parent->Parent();
-  if (parent) static_cast<TForm*>(parent)->SetModalResult(FModalResult);
+  if (result != mrNone && form) form->SetModalResult(result);
 }
 
 QWidget* TButton::CreateWidget(QWidget* parentWidget) {
   auto* button = new QPushButton(parentWidget);
+  button->setDefault(FDefault);
   QObject::connect(button, &QPushButton::clicked, [this] { RunEventHandler([this] { Click(); }); });
   return button;
 }
@@ -82,29 +172,34 @@ void TButton::ApplyCaption() {
   static_cast<QPushButton*>(Widget())->setText(AnsiToQString(Caption()));
 }
 
-TCheckBox::TCheckBox(TComponent* owner) : TControl(owner) {}
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {}
 
 TClass TCheckBox::StaticClass() {
-  return DefineClass<TCheckBox, TControl>("TCheckBox", [](TClassBuilder<TCheckBox>& c) {
+  return DefineClass<TCheckBox, TWinControl>("TCheckBox", [](TClassBuilder<TCheckBox>& c) {
     c.Prop("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked);
+    c.Prop("State", &TCheckBox::State, &TCheckBox::SetState);
   });
 }
 
-void TCheckBox::SetChecked(bool value) {
-  if (value == FChecked) return;
-  FChecked = value;
+void TCheckBox::SetState(TCheckBoxState value) {
+  if (value == FState) return;
+  FState = value;
   if (Widget()) {
     QSignalBlocker block(Widget());
-    static_cast<QCheckBox*>(Widget())->setChecked(value);
+    guistdctrls_detail::ShowCheckState(*static_cast<QCheckBox*>(Widget()), value);
   }
   Click();
 }
 
 QWidget* TCheckBox::CreateWidget(QWidget* parentWidget) {
   auto* box = new QCheckBox(parentWidget);
-  box->setChecked(FChecked);
-  QObject::connect(box, &QCheckBox::toggled, [this](bool checked) {
-    RunEventHandler([this, checked] { SetChecked(checked); });
+  guistdctrls_detail::ShowCheckState(*box, FState);
+  // A click of the user ticks or clears the box; the grey state is set only in code.
+  QObject::connect(box, &QCheckBox::clicked, [this, box](bool checked) {
+    RunEventHandler([this, box, checked] {
+      box->setTristate(false);
+      SetChecked(checked);
+    });
   });
   return box;
 }
@@ -113,18 +208,77 @@ void TCheckBox::ApplyCaption() {
   static_cast<QCheckBox*>(Widget())->setText(AnsiToQString(Caption()));
 }
 
-TEdit::TEdit(TComponent* owner) : TControl(owner) {}
+TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner) {}
+
+TClass TRadioButton::StaticClass() {
+  return DefineClass<TRadioButton, TWinControl>("TRadioButton", [](TClassBuilder<TRadioButton>& c) {
+    c.Prop("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked);
+  });
+}
+
+void TRadioButton::SetChecked(bool value) {
+  if (value == FChecked) return;
+  FChecked = value;
+  if (Widget()) {
+    QSignalBlocker block(Widget());
+    // Qt would refuse to clear the checked button of an exclusive group.
+    static_cast<QRadioButton*>(Widget())->setAutoExclusive(false);
+    static_cast<QRadioButton*>(Widget())->setChecked(value);
+    static_cast<QRadioButton*>(Widget())->setAutoExclusive(true);
+  }
+  if (!value) return;
+  if (TWinControl* parent = Parent())
+    for (int k = 0; k < parent->ControlCount(); ++k)
+      if (auto* other = dynamic_cast<TRadioButton*>(parent->Controls(k)); other && other != this)
+        other->SetChecked(false);
+  Click();
+}
+
+QWidget* TRadioButton::CreateWidget(QWidget* parentWidget) {
+  auto* button = new QRadioButton(parentWidget);
+  button->setChecked(FChecked);
+  QObject::connect(button, &QRadioButton::toggled, [this](bool checked) {
+    if (checked) RunEventHandler([this] { SetChecked(true); });
+  });
+  return button;
+}
+
+void TRadioButton::ApplyCaption() {
+  static_cast<QRadioButton*>(Widget())->setText(AnsiToQString(Caption()));
+}
+
+TEdit::TEdit(TComponent* owner) : TWinControl(owner) { SetDefaultColor(clWindow); }
 
 TClass TEdit::StaticClass() {
-  return DefineClass<TEdit, TControl>("TEdit", [](TClassBuilder<TEdit>& c) {
+  return DefineClass<TEdit, TWinControl>("TEdit", [](TClassBuilder<TEdit>& c) {
     c.Prop(
         "Text", +[](const TEdit& t) { return t.Text(); },
         +[](TEdit& t, std::string v) { t.SetText(v); });
+    c.Prop("CharCase", &TEdit::CharCase, &TEdit::SetCharCase);
+    c.Prop("Alignment", &TEdit::Alignment, &TEdit::SetAlignment);
     c.Prop("OnChange", &TEdit::OnChange);
   });
 }
 
-void TEdit::SetText(std::string_view text) {
+std::string TEdit::Cased(std::string text) const {
+  if (FCharCase == ecUpperCase) return AnsiUpperCase(text);
+  if (FCharCase == ecLowerCase) return AnsiLowerCase(text);
+  return text;
+}
+
+void TEdit::SetCharCase(TEditCharCase value) {
+  FCharCase = value;
+  SetText(Cased(FText));
+}
+
+void TEdit::SetAlignment(TAlignment value) {
+  FAlignment = value;
+  if (Widget())
+    static_cast<QLineEdit*>(Widget())->setAlignment(guistdctrls_detail::HorizontalAlignment(value));
+}
+
+void TEdit::SetText(std::string_view given) {
+  const std::string text = Cased(std::string(given));
   if (text == FText) return;
   FText = text;
   if (Widget()) {
@@ -144,16 +298,101 @@ QWidget* TEdit::CreateWidget(QWidget* parentWidget) {
   auto* edit = new QLineEdit(parentWidget);
   edit->setText(AnsiToQString(FText));
   edit->setEchoMode(FPasswordChar ? QLineEdit::Password : QLineEdit::Normal);
-  QObject::connect(edit, &QLineEdit::textEdited, [this](const QString& text) {
-    RunEventHandler([this, &text] { TextEdited(QStringToAnsi(text)); });
+  edit->setAlignment(guistdctrls_detail::HorizontalAlignment(FAlignment));
+  QObject::connect(edit, &QLineEdit::textEdited, [this, edit](const QString& text) {
+    RunEventHandler([this, edit, &text] {
+      TextEdited(QStringToAnsi(text));
+      if (AnsiToQString(FText) == text) return;
+      // Typed in another case than CharCase asks for.
+      QSignalBlocker block(edit);
+      const int at = edit->cursorPosition();
+      edit->setText(AnsiToQString(FText));
+      edit->setCursorPosition(at);
+    });
   });
   return edit;
 }
 
 void TEdit::TextEdited(std::string text) {
+  text = Cased(std::move(text));
   if (text == FText) return;
   FText = std::move(text);
   if (OnChange) OnChange(this);
+}
+
+TMemo::TMemo(TComponent* owner) : TWinControl(owner) {
+  SetDefaultColor(clWindow);
+  FLines.OnChange = [this](TObject*) {
+    if (!FTyping) ApplyLines();
+    if (OnChange) OnChange(this);
+  };
+}
+
+TClass TMemo::StaticClass() {
+  return DefineClass<TMemo, TWinControl>("TMemo", [](TClassBuilder<TMemo>& c) {
+    guistdctrls_detail::PublishStrings(c, "Lines", &TMemo::Lines, &TMemo::SetLines);
+    c.Prop("Alignment", &TMemo::Alignment, &TMemo::SetAlignment);
+    c.Prop("ScrollBars", &TMemo::ScrollBars, &TMemo::SetScrollBars);
+    c.Prop("OnChange", &TMemo::OnChange);
+  });
+}
+
+void TMemo::SetLines(const TStrings* value) {
+  if (value) FLines.Assign(*value);
+}
+
+void TMemo::SetAlignment(TAlignment value) {
+  FAlignment = value;
+  if (Widget()) ApplyAlignment();
+}
+
+void TMemo::SetScrollBars(TScrollStyle value) {
+  FScrollBars = value;
+  RecreateWidget();
+}
+
+void TMemo::ApplyLines() {
+  if (!Widget()) return;
+  QSignalBlocker block(Widget());
+  std::string text = FLines.Text();
+  // The last line's break ends it; the widget would show an empty line after it.
+  if (text.size() >= 2) text.resize(text.size() - 2);
+  static_cast<QPlainTextEdit*>(Widget())->setPlainText(AnsiToQString(text));
+}
+
+void TMemo::ApplyAlignment() {
+  if (!Widget()) return;
+  QTextOption option = static_cast<QPlainTextEdit*>(Widget())->document()->defaultTextOption();
+  option.setAlignment(guistdctrls_detail::HorizontalAlignment(FAlignment));
+  static_cast<QPlainTextEdit*>(Widget())->document()->setDefaultTextOption(option);
+}
+
+QWidget* TMemo::CreateWidget(QWidget* parentWidget) {
+  auto* memo = new QPlainTextEdit(parentWidget);
+  const bool horizontal = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
+  const bool vertical = FScrollBars == ssVertical || FScrollBars == ssBoth;
+  memo->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  memo->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  // Without a horizontal scroll bar long lines wrap, as the platform's memo did.
+  memo->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+  return memo;
+}
+
+void TMemo::WindowCreated() {
+  TWinControl::WindowCreated();
+  ApplyLines();
+  ApplyAlignment();
+  auto* memo = static_cast<QPlainTextEdit*>(Widget());
+  QObject::connect(memo, &QPlainTextEdit::textChanged, [this, memo] {
+    RunEventHandler([this, memo] {
+      FTyping = true;
+      struct TReset {
+        bool& Flag;
+        ~TReset() { Flag = false; }
+      } reset{FTyping};
+      FLines.SetText(QStringToAnsi(memo->toPlainText()));
+    });
+  });
 }
 
 TSpinEdit::TSpinEdit(TComponent* owner) : TControl(owner) {}
@@ -199,46 +438,253 @@ QWidget* TSpinEdit::CreateWidget(QWidget* parentWidget) {
   return spin;
 }
 
-TComboBox::TComboBox(TComponent* owner) : TControl(owner) {}
+TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner) {
+  SetDefaultColor(clWindow);
+  FItems.OnChange = [this](TObject*) {
+    if (FItemIndex >= FItems.Count()) FItemIndex = -1;
+    ApplyItems();
+  };
+}
+
+TClass TCustomComboBox::StaticClass() {
+  return DefineClass<TCustomComboBox, TWinControl>(
+      "TCustomComboBox", [](TClassBuilder<TCustomComboBox>& c) {
+        guistdctrls_detail::PublishStrings(c, "Items", &TCustomComboBox::Items,
+                                           &TCustomComboBox::SetItems);
+        c.Prop("ItemIndex", &TCustomComboBox::ItemIndex, &TCustomComboBox::SetItemIndex);
+        c.Prop(
+            "Text", +[](const TCustomComboBox& t) { return t.Text(); },
+            +[](TCustomComboBox& t, std::string v) { t.SetText(v); });
+        c.Prop("Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle);
+        c.Prop("DroppedDown", &TCustomComboBox::DroppedDown, &TCustomComboBox::SetDroppedDown);
+        c.Prop("OnChange", &TCustomComboBox::OnChange);
+        c.Prop("OnDropDown", &TCustomComboBox::OnDropDown);
+        c.Prop("OnCloseUp", &TCustomComboBox::OnCloseUp);
+      });
+}
 
 TClass TComboBox::StaticClass() {
-  return DefineClass<TComboBox, TControl>("TComboBox", [](TClassBuilder<TComboBox>& c) {
-    c.Prop("ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex);
-  });
+  return DefineClass<TComboBox, TCustomComboBox>("TComboBox", [](TClassBuilder<TComboBox>&) {});
 }
 
-void TComboBox::Clear() {
-  FItems.clear();
-  FItemIndex = -1;
-  if (Widget()) {
-    QSignalBlocker block(Widget());
-    static_cast<QComboBox*>(Widget())->clear();
-  }
+void TCustomComboBox::SetItems(const TStrings* value) {
+  if (value) FItems.Assign(*value);
 }
 
-void TComboBox::AddItem(std::string_view item) {
-  FItems.emplace_back(item);
-  if (Widget()) {
-    QSignalBlocker block(Widget());
-    static_cast<QComboBox*>(Widget())->addItem(AnsiToQString(item));
-  }
-}
-
-void TComboBox::SetItemIndex(int index) {
-  FItemIndex = index >= 0 && index < int(FItems.size()) ? index : -1;
+void TCustomComboBox::SetItemIndex(int index) {
+  FItemIndex = index >= 0 && index < FItems.Count() ? index : -1;
+  FText = FItemIndex >= 0 ? FItems.Get(FItemIndex) : std::string();
   if (Widget()) {
     QSignalBlocker block(Widget());
     static_cast<QComboBox*>(Widget())->setCurrentIndex(FItemIndex);
   }
 }
 
-QWidget* TComboBox::CreateWidget(QWidget* parentWidget) {
-  auto* combo = new QComboBox(parentWidget);
-  for (const std::string& item : FItems) combo->addItem(AnsiToQString(item));
+std::string TCustomComboBox::Text() const {
+  return FItemIndex >= 0 && FStyle != csDropDown ? FItems.Get(FItemIndex) : FText;
+}
+
+// A text that is an item selects it; another is kept only by a box one may type into.
+void TCustomComboBox::SetText(std::string_view text) {
+  const int index = FItems.IndexOf(text);
+  SetItemIndex(index);
+  if (index < 0 && FStyle == csDropDown) {
+    FText = text;
+    if (Widget()) {
+      QSignalBlocker block(Widget());
+      static_cast<QComboBox*>(Widget())->setEditText(AnsiToQString(FText));
+    }
+  }
+}
+
+void TCustomComboBox::SetStyle(TComboBoxStyle value) {
+  FStyle = value;
+  RecreateWidget();
+}
+
+bool TCustomComboBox::DroppedDown() const {
+  return Widget() && static_cast<QComboBox*>(Widget())->view()->isVisible();
+}
+
+void TCustomComboBox::SetDroppedDown(bool value) {
+  if (!Widget() || value == DroppedDown()) return;
+  auto* combo = static_cast<QComboBox*>(Widget());
+  value ? combo->showPopup() : combo->hidePopup();
+}
+
+void TCustomComboBox::ApplyItems() {
+  if (!Widget()) return;
+  QSignalBlocker block(Widget());
+  auto* combo = static_cast<QComboBox*>(Widget());
+  combo->clear();
+  combo->addItems(guistdctrls_detail::QtItems(FItems));
   combo->setCurrentIndex(FItemIndex);
-  QObject::connect(combo, &QComboBox::activated,
-                   [this](int index) { RunEventHandler([this, index] { FItemIndex = index; }); });
+  if (FStyle == csDropDown && FItemIndex < 0) combo->setEditText(AnsiToQString(FText));
+}
+
+// The list's opening and closing are the combo box's own to tell: a box of our own kind.
+class TQtComboBox : public QComboBox {
+public:
+  TQtComboBox(TCustomComboBox& box, QWidget* parent) : QComboBox(parent), Box(box) {}
+  void showPopup() override {
+    RunEventHandler([this] {
+      if (Box.OnDropDown) Box.OnDropDown(&Box);
+    });
+    QComboBox::showPopup();
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    RunEventHandler([this] {
+      if (Box.OnCloseUp) Box.OnCloseUp(&Box);
+    });
+  }
+
+private:
+  TCustomComboBox& Box;
+};
+
+QWidget* TCustomComboBox::CreateWidget(QWidget* parentWidget) {
+  auto* combo = new TQtComboBox(*this, parentWidget);
+  combo->setEditable(FStyle == csDropDown || FStyle == csSimple);
+  // Typing a text that is no item must not add it to the items.
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  {
+    QSignalBlocker block(combo);
+    combo->addItems(guistdctrls_detail::QtItems(FItems));
+    combo->setCurrentIndex(FItemIndex);
+    if (combo->isEditable() && FItemIndex < 0) combo->setEditText(AnsiToQString(FText));
+  }
+  QObject::connect(combo, &QComboBox::activated, [this](int index) {
+    RunEventHandler([this, index] {
+      SetItemIndex(index);
+      if (OnChange) OnChange(this);
+    });
+  });
+  if (combo->isEditable())
+    QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, [this](const QString& text) {
+      RunEventHandler([this, &text] {
+        FText = QStringToAnsi(text);
+        FItemIndex = FItems.IndexOf(FText);
+        if (OnChange) OnChange(this);
+      });
+    });
   return combo;
+}
+
+TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner) {
+  SetDefaultColor(clWindow);
+  FItems.OnChange = [this](TObject*) {
+    FSelected.assign(std::size_t(FItems.Count()), false);
+    if (FItemIndex >= FItems.Count()) FItemIndex = -1;
+    if (FItemIndex >= 0 && !FMultiSelect) FSelected[std::size_t(FItemIndex)] = true;
+    ApplyItems();
+  };
+}
+
+TClass TCustomListBox::StaticClass() {
+  return DefineClass<TCustomListBox, TWinControl>(
+      "TCustomListBox", [](TClassBuilder<TCustomListBox>& c) {
+        guistdctrls_detail::PublishStrings(c, "Items", &TCustomListBox::Items,
+                                           &TCustomListBox::SetItems);
+        c.Prop("ItemIndex", &TCustomListBox::ItemIndex, &TCustomListBox::SetItemIndex);
+        c.Prop("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect);
+        c.Prop("SelCount", &TCustomListBox::SelCount);
+        c.Prop("Style", &TCustomListBox::Style, &TCustomListBox::SetStyle);
+      });
+}
+
+TClass TListBox::StaticClass() {
+  return DefineClass<TListBox, TCustomListBox>("TListBox", [](TClassBuilder<TListBox>&) {});
+}
+
+void TCustomListBox::SetItems(const TStrings* value) {
+  if (value) FItems.Assign(*value);
+}
+
+void TCustomListBox::CheckIndex(int index) const {
+  if (index < 0 || index >= FItems.Count())
+    throw EListError(Format(rtltext::ListIndexError, {index}));
+}
+
+void TCustomListBox::SetItemIndex(int index) {
+  FItemIndex = index >= 0 && index < FItems.Count() ? index : -1;
+  if (FItemIndex < 0 || !FMultiSelect) FSelected.assign(FSelected.size(), false);
+  if (FItemIndex >= 0) FSelected[std::size_t(FItemIndex)] = true;
+  ApplySelection();
+}
+
+void TCustomListBox::SetMultiSelect(bool value) {
+  FMultiSelect = value;
+  if (!value) SetItemIndex(FItemIndex);
+  if (Widget())
+    static_cast<QListWidget*>(Widget())->setSelectionMode(
+        value ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+}
+
+bool TCustomListBox::Selected(int index) const {
+  CheckIndex(index);
+  return FSelected[std::size_t(index)];
+}
+
+void TCustomListBox::SetSelected(int index, bool value) {
+  CheckIndex(index);
+  if (!FMultiSelect) {
+    SetItemIndex(value ? index : (index == FItemIndex ? -1 : FItemIndex));
+    return;
+  }
+  FSelected[std::size_t(index)] = value;
+  if (value) FItemIndex = index;
+  ApplySelection();
+}
+
+int TCustomListBox::SelCount() const {
+  return int(std::count(FSelected.begin(), FSelected.end(), true));
+}
+
+void TCustomListBox::ApplyItems() {
+  if (!Widget()) return;
+  {
+    QSignalBlocker block(Widget());
+    auto* list = static_cast<QListWidget*>(Widget());
+    list->clear();
+    list->addItems(guistdctrls_detail::QtItems(FItems));
+  }
+  ApplySelection();
+}
+
+void TCustomListBox::ApplySelection() {
+  if (!Widget()) return;
+  QSignalBlocker block(Widget());
+  auto* list = static_cast<QListWidget*>(Widget());
+  for (int k = 0; k < list->count() && k < int(FSelected.size()); ++k)
+    list->item(k)->setSelected(FSelected[std::size_t(k)]);
+  if (FItemIndex >= 0)
+    list->setCurrentRow(FItemIndex, QItemSelectionModel::NoUpdate);
+  else
+    list->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+}
+
+void TCustomListBox::WindowCreated() {
+  TWinControl::WindowCreated();
+  ApplyItems();
+}
+
+void TCustomListBox::UserSelected() {
+  auto* list = static_cast<QListWidget*>(Widget());
+  for (int k = 0; k < list->count() && k < int(FSelected.size()); ++k)
+    FSelected[std::size_t(k)] = list->item(k)->isSelected();
+  FItemIndex = list->currentRow();
+}
+
+QWidget* TCustomListBox::CreateWidget(QWidget* parentWidget) {
+  auto* list = new QListWidget(parentWidget);
+  list->setSelectionMode(FMultiSelect ? QAbstractItemView::MultiSelection
+                                      : QAbstractItemView::SingleSelection);
+  QObject::connect(list, &QListWidget::itemSelectionChanged,
+                   [this] { RunEventHandler([this] { UserSelected(); }); });
+  QObject::connect(list, &QListWidget::currentRowChanged,
+                   [this] { RunEventHandler([this] { UserSelected(); }); });
+  return list;
 }
 
 TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {}
@@ -251,4 +697,32 @@ QWidget* TGroupBox::CreateWidget(QWidget* parentWidget) { return new QGroupBox(p
 
 void TGroupBox::ApplyCaption() {
   static_cast<QGroupBox*>(Widget())->setTitle(AnsiToQString(Caption()));
+}
+
+TScrollBox::TScrollBox(TComponent* owner) : TScrollingWinControl(owner) {}
+
+TClass TScrollBox::StaticClass() {
+  return DefineClass<TScrollBox, TScrollingWinControl>("TScrollBox",
+                                                       [](TClassBuilder<TScrollBox>&) {});
+}
+
+QWidget* TScrollBox::ClientWidget() const {
+  return Widget() ? static_cast<QScrollArea*>(Widget())->widget() : nullptr;
+}
+
+QWidget* TScrollBox::CreateWidget(QWidget* parentWidget) {
+  auto* area = new QScrollArea(parentWidget);
+  area->setWidget(new QWidget);
+  return area;
+}
+
+// The inner area reaches as far as the children do, so that scrolling shows them all.
+void TScrollBox::WindowCreated() {
+  TScrollingWinControl::WindowCreated();
+  int right = 0, bottom = 0;
+  for (int k = 0; k < ControlCount(); ++k) {
+    right = std::max(right, Controls(k)->Left() + Controls(k)->Width());
+    bottom = std::max(bottom, Controls(k)->Top() + Controls(k)->Height());
+  }
+  ClientWidget()->resize(right, bottom);
 }

@@ -3,9 +3,10 @@
 // own types.
 #pragma once
 
+#include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
+PUBLISHED_ENUM(TMouseButton, mbLeft, mbRight, mbMiddle);
 // The keys and buttons held during the event; ssDouble marks a double click.
-enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+PUBLISHED_ENUM(TShiftStateItem, ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble);
 using TShiftState = TSet<TShiftStateItem>;

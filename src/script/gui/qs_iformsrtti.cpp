@@ -4,16 +4,26 @@
 
 #include <string>
 
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/Colors.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/QtBridge.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtti/ClassInfo.h"
+#include "platform/rtti/Component.h"
 #include "script/qs_events.h"
 #include "script/qs_script.h"
 
 namespace qs_iformsrtti {
 namespace {
+
+// The scroll bars of a scrolling control: scripts name the class, and nothing of it.
+TClass ControlScrollBarClass() {
+  static const TMetaClass* const record =
+      new TMetaClass("TControlScrollBar", TPersistent::StaticClass());
+  return record;
+}
 
 struct TConstant {
   const char* Name;
@@ -97,26 +107,58 @@ TFunctions::TFunctions(TqsScript& script) : TqsDispatchModule(script) {
 
   TqsClassVariable& control = *Script.AddClass(TControl::StaticClass(), "TComponent");
   control.AddProperty("Parent", "TWinControl", PropertyGetter(), PropertySetter());
-  for (const char* syntax : {"procedure Hide", "procedure Show",
+  // Free waits for the control's running event, if any, to return.
+  for (const char* syntax : {"procedure Free", "procedure Hide", "procedure Show",
                              "procedure SetBounds(ALeft, ATop, AWidth, AHeight: Integer)"})
     control.AddMethod(syntax, MethodHandler());
+  control.AddEvent("OnCanResize", EventAdapter<TqsCanResizeEvent>);
   control.AddEvent("OnClick", EventAdapter<TqsNotifyEvent>);
-  Script.AddClass(TWinControl::StaticClass(), "TControl");
+  control.AddEvent("OnDblClick", EventAdapter<TqsNotifyEvent>);
+  control.AddEvent("OnMouseDown", EventAdapter<TqsMouseEvent>);
+  control.AddEvent("OnMouseMove", EventAdapter<TqsMouseMoveEvent>);
+  control.AddEvent("OnMouseUp", EventAdapter<TqsMouseEvent>);
+  control.AddEvent("OnResize", EventAdapter<TqsNotifyEvent>);
+  TqsClassVariable& window = *Script.AddClass(TWinControl::StaticClass(), "TControl");
+  window.AddMethod("procedure SetFocus", MethodHandler());
+  window.AddEvent("OnEnter", EventAdapter<TqsNotifyEvent>);
+  window.AddEvent("OnExit", EventAdapter<TqsNotifyEvent>);
+  window.AddEvent("OnKeyDown", EventAdapter<TqsKeyEvent>);
+  window.AddEvent("OnKeyPress", EventAdapter<TqsKeyPressEvent>);
+  window.AddEvent("OnKeyUp", EventAdapter<TqsKeyEvent>);
+  Script.AddClass(TCustomControl::StaticClass(), "TWinControl");
+  Script.AddClass(TGraphicControl::StaticClass(), "TControl");
   Script.AddClass(TGroupBox::StaticClass(), "TWinControl");
   Script.AddClass(TLabel::StaticClass(), "TControl");
-  Script.AddClass(TEdit::StaticClass(), "TWinControl");
-  Script.AddClass(TComboBox::StaticClass(), "TWinControl");
+  // The edits publish their change event as the combo box does.
+  Script.AddClass(TEdit::StaticClass(), "TWinControl")
+      ->AddEvent("OnChange", EventAdapter<TqsNotifyEvent>);
+  Script.AddClass(TMemo::StaticClass(), "TWinControl")
+      ->AddEvent("OnChange", EventAdapter<TqsNotifyEvent>);
+  TqsClassVariable& combo = *Script.AddClass(TCustomComboBox::StaticClass(), "TWinControl");
+  for (const char* name : {"OnChange", "OnDropDown", "OnCloseUp"})
+    combo.AddEvent(name, EventAdapter<TqsNotifyEvent>);
+  Script.AddClass(TComboBox::StaticClass(), "TCustomComboBox");
   Script.AddClass(TButton::StaticClass(), "TWinControl");
   Script.AddClass(TCheckBox::StaticClass(), "TWinControl");
-  TqsClassVariable& form = *Script.AddClass(TForm::StaticClass(), "TWinControl");
+  Script.AddClass(TRadioButton::StaticClass(), "TWinControl");
+  TqsClassVariable& list = *Script.AddClass(TCustomListBox::StaticClass(), "TWinControl");
+  list.AddIndexProperty("Selected", "Integer", "Boolean", MethodHandler(), false);
+  Script.AddClass(TListBox::StaticClass(), "TCustomListBox");
+  Script.AddClass(ControlScrollBarClass(), "TPersistent");
+  Script.AddClass(TScrollingWinControl::StaticClass(), "TWinControl");
+  Script.AddClass(TScrollBox::StaticClass(), "TScrollingWinControl");
+  TqsClassVariable& form = *Script.AddClass(TCustomForm::StaticClass(), "TScrollingWinControl");
   for (const char* syntax :
        {"procedure Close", "procedure Hide", "procedure Show", "function ShowModal: Integer"})
     form.AddMethod(syntax, MethodHandler());
   form.AddEvent("OnActivate", EventAdapter<TqsNotifyEvent>);
   form.AddEvent("OnClose", EventAdapter<TqsCloseEvent>);
   form.AddEvent("OnCloseQuery", EventAdapter<TqsCloseQueryEvent>);
-  form.AddEvent("OnKeyPress", EventAdapter<TqsKeyPressEvent>);
-  form.AddEvent("OnShow", EventAdapter<TqsNotifyEvent>);
+  for (const char* name : {"OnCreate", "OnDestroy", "OnDeactivate", "OnHide", "OnPaint", "OnShow"})
+    form.AddEvent(name, EventAdapter<TqsNotifyEvent>);
+  form.AddProperty("Canvas", "TCanvas", PropertyGetter());
+  Script.AddClass(TForm::StaticClass(), "TCustomForm");
+  Script.AddClass(TDataModule::StaticClass(), "TComponent");
 
   TqsClassVariable& application = *Script.AddClass(TApplication::StaticClass(), "TComponent");
   for (const char* syntax :
@@ -132,7 +174,8 @@ std::unique_ptr<TqsRTTIModule> TFunctions::Create(TqsScript& script) {
 
 Variant TFunctions::CallMethod(TObject* instance, TClass classType, const std::string& name,
                                TqsMethodHelper& caller) {
-  if (auto* form = dynamic_cast<TForm*>(instance); form && classType == TForm::StaticClass()) {
+  if (auto* form = dynamic_cast<TCustomForm*>(instance);
+      form && classType == TCustomForm::StaticClass()) {
     if (name == "CLOSE")
       form->Close();
     else if (name == "HIDE")
@@ -143,9 +186,23 @@ Variant TFunctions::CallMethod(TObject* instance, TClass classType, const std::s
       return Variant(form->ShowModal());
     return Variant(0);
   }
+  if (auto* list = dynamic_cast<TCustomListBox*>(instance);
+      list && classType == TCustomListBox::StaticClass()) {
+    const int index = caller.GetParam(0).AsInteger();
+    if (name == "SELECTED.GET") return Variant(list->Selected(index));
+    list->SetSelected(index, caller.GetParam(1).AsBoolean());
+    return Variant(0);
+  }
+  if (auto* window = dynamic_cast<TWinControl*>(instance);
+      window && classType == TWinControl::StaticClass()) {
+    window->SetFocus();
+    return Variant(0);
+  }
   if (auto* control = dynamic_cast<TControl*>(instance);
       control && classType == TControl::StaticClass()) {
-    if (name == "HIDE" || name == "SHOW")
+    if (name == "FREE")
+      FreeWhenIdle(Script.ReleaseObject(control).release());
+    else if (name == "HIDE" || name == "SHOW")
       control->SetVisible(name == "SHOW");
     else if (name == "SETBOUNDS")
       control->SetBounds(caller.GetParam(0).AsInteger(), caller.GetParam(1).AsInteger(),
@@ -166,6 +223,9 @@ Variant TFunctions::CallMethod(TObject* instance, TClass classType, const std::s
 Variant TFunctions::GetProp(TObject* instance, TClass classType, const std::string& name) {
   if (classType == TApplication::StaticClass() && name == "EXENAME")
     return Variant(ApplicationExeName());
+  if (auto* form = dynamic_cast<TCustomForm*>(instance);
+      form && classType == TCustomForm::StaticClass() && name == "CANVAS")
+    return Variant(static_cast<const TObject*>(form->Canvas()));
   auto* control = dynamic_cast<TControl*>(instance);
   if (control && classType == TControl::StaticClass() && name == "PARENT")
     return Variant(static_cast<const TObject*>(control->Parent()));

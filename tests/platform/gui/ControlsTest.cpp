@@ -6,7 +6,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -153,9 +156,88 @@ TEST_F(TControlsFixture, ComboBoxClearEmptiesItemsAndSelection) {
   Combo->SetItemIndex(0);
   Combo->Clear();
   Combo->SetItemIndex(3);
-  EXPECT_TRUE(Combo->Items().empty());
+  EXPECT_EQ(Combo->Items().Count(), 0);
   EXPECT_EQ(Combo->ItemIndex(), -1);
   EXPECT_EQ(qobject_cast<QComboBox*>(Combo->Widget())->count(), 0);
 }
 
 }  // namespace
+
+// The controls scripts build: what code set before the window was made shows in the widgets,
+// aligned controls share the parent's edges, radio buttons of one parent exclude each other, and
+// the focus goes round in TabOrder.
+TEST(ScriptControlsTest, StateSetBeforeTheWindowShowsAndLaysOut) {
+  TForm form(nullptr);
+  form.SetClientSize(300, 200);
+  auto* memo = new TMemo(&form);
+  memo->SetParent(&form);
+  memo->Lines().Add("Entregar");
+  memo->Lines().Add("no port\xE3o");
+  memo->SetAlign(alTop);
+  memo->SetBounds(0, 0, 0, 60);
+  auto* list = new TListBox(&form);
+  list->SetParent(&form);
+  list->SetAlign(alClient);
+  list->Items().SetCommaText("a,b,c");
+  list->SetMultiSelect(true);
+  list->SetSelected(0, true);
+  list->SetSelected(2, true);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->SetAlign(alBottom);
+  edit->SetBounds(0, 0, 0, 24);
+  edit->SetCharCase(ecUpperCase);
+  edit->SetText("s\xE3o paulo");
+  auto* first = new TRadioButton(&form);
+  auto* second = new TRadioButton(&form);
+  for (TRadioButton* radio : {first, second}) radio->SetParent(&form);
+  first->SetChecked(true);
+  second->SetChecked(true);
+  auto* box = new TCheckBox(&form);
+  box->SetParent(&form);
+  box->SetState(cbGrayed);
+  edit->SetTabOrder(0);
+
+  EXPECT_EQ(edit->Text(), "S\xC3O PAULO");
+  EXPECT_FALSE(first->Checked());
+  EXPECT_EQ(memo->Width(), 300);
+  EXPECT_EQ(edit->Top(), 176);
+  EXPECT_EQ(list->Top(), 60);
+  EXPECT_EQ(list->Height(), 116);
+  form.Show();
+  EXPECT_EQ(qobject_cast<QPlainTextEdit*>(memo->Widget())->toPlainText(),
+            QString::fromUtf8("Entregar\nno port\xC3\xA3o"));
+  auto* items = qobject_cast<QListWidget*>(list->Widget());
+  ASSERT_EQ(items->count(), 3);
+  EXPECT_TRUE(items->item(0)->isSelected());
+  EXPECT_FALSE(items->item(1)->isSelected());
+  EXPECT_TRUE(items->item(2)->isSelected());
+  EXPECT_EQ(qobject_cast<QLineEdit*>(edit->Widget())->text(),
+            QString::fromUtf8("S\xC3\x83O PAULO"));
+  EXPECT_EQ(qobject_cast<QCheckBox*>(box->Widget())->checkState(), Qt::PartiallyChecked);
+  EXPECT_TRUE(qobject_cast<QRadioButton*>(second->Widget())->isChecked());
+  // The next control Tab reaches from the edit (the chain passes the widgets' own parts too).
+  QWidget* next = edit->Widget()->nextInFocusChain();
+  while (next != edit->Widget() && (edit->Widget()->isAncestorOf(next) ||
+                                    !(next->focusPolicy() & Qt::TabFocus) || next->focusProxy()))
+    next = next->nextInFocusChain();
+  EXPECT_EQ(next, memo->Widget());
+
+  // Resizing the form moves the aligned controls with its edges, and the anchored ones with
+  // the edges they keep their distance to.
+  box->SetBounds(10, 10, 50, 20);
+  box->SetAnchors({akRight, akBottom});
+  first->SetBounds(10, 40, 50, 20);
+  first->SetAnchors({akLeft, akRight});
+  form.SetClientSize(400, 300);
+  EXPECT_EQ(box->Left(), 110);
+  EXPECT_EQ(box->Top(), 110);
+  EXPECT_EQ(first->Left(), 10);
+  EXPECT_EQ(first->Width(), 150);
+  EXPECT_EQ(memo->Width(), 400);
+  EXPECT_EQ(edit->Top(), 276);
+  EXPECT_EQ(list->Height(), 216);
+  // What the user types reaches the lines.
+  QTest::keyClicks(memo->Widget(), "X");
+  EXPECT_EQ(memo->Lines().Get(0), "XEntregar");
+}

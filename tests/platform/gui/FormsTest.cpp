@@ -349,26 +349,47 @@ TEST(FormTest, OnKeyPressSeesEachCharacterOnceAndMayChangeOrSwallowIt) {
   }
 }
 
-// Nothing is shown or fired, and the log says what was answered.
-TEST(FormTest, WithoutADisplayShowModalAnswersOkAtOnce) {
-  TForm form(nullptr);
-  form.SetName("DialogPage1");
-  int fired = 0;
-  form.OnShow = form.OnActivate = [&](TObject*) { ++fired; };
-  form.OnCloseQuery = [&](TObject*, bool&) { ++fired; };
-  form.OnClose = [&](TObject*, TCloseAction&) { ++fired; };
+// Nothing is shown or fired, the answer is what Enter would give (the default button's result,
+// else Cancel), and the log names the form and the answer.
+TEST(FormTest, WithoutADisplayShowModalAnswersWhatEnterWouldGive) {
+  struct Case {
+    bool withDefault;
+    int buttonResult;
+    int answer;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {false, mrOk, mrCancel, "Cancel"},
+      {true, mrOk, mrOk, "OK"},
+      {true, mrNone, mrCancel, "Cancel"},
+      {true, 10, 10, "10"},
+  };
   SetClock([] { return EncodeDate(2024, 5, 6) + EncodeTime(7, 8, 9, 0); });
-  TApplication* const application = std::exchange(Application, nullptr);
-  testing::internal::CaptureStderr();
-  const int result = form.ShowModal();
-  const std::string log = testing::internal::GetCapturedStderr();
-  Application = application;
+  for (const Case& c : cases) {
+    TForm form(nullptr);
+    form.SetName("Pedido1");
+    auto* box = new TGroupBox(&form);
+    box->SetParent(&form);
+    auto* button = new TButton(&form);
+    button->SetParent(box);
+    button->SetModalResult(c.buttonResult);
+    button->SetDefault(c.withDefault);
+    int fired = 0;
+    form.OnShow = form.OnActivate = [&](TObject*) { ++fired; };
+    form.OnCloseQuery = [&](TObject*, bool&) { ++fired; };
+    form.OnClose = [&](TObject*, TCloseAction&) { ++fired; };
+    TApplication* const application = std::exchange(Application, nullptr);
+    testing::internal::CaptureStderr();
+    const int result = form.ShowModal();
+    const std::string log = testing::internal::GetCapturedStderr();
+    Application = application;
+    EXPECT_EQ(result, c.answer) << c.logged;
+    EXPECT_EQ(form.ModalResult(), c.answer);
+    EXPECT_EQ(form.Widget(), nullptr);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(log, std::string("2024-05-06 07:08:09 Form: Pedido1 -> ") + c.logged + "\n");
+  }
   SetClock(nullptr);
-  EXPECT_EQ(result, mrOk);
-  EXPECT_EQ(form.ModalResult(), mrOk);
-  EXPECT_EQ(form.Widget(), nullptr);
-  EXPECT_EQ(fired, 0);
-  EXPECT_EQ(log, "2024-05-06 07:08:09 Form: DialogPage1 -> OK\n");
 }
 
 // Runs last of this file (the suites run in the order they first appear): once terminated, the

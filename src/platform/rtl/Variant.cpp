@@ -324,6 +324,11 @@ TDateTime Variant::AsDate() const { return VarDetail::ToDate(*this, varDate); }
 bool Variant::ConvertedBoolean() const { return VarDetail::ToBoolean(*this, varBoolean); }
 std::string Variant::AsString() const { return VarDetail::ToAnsi(*this, varString); }
 
+void Variant::AssignStorage(const Storage& data) { FData = data; }
+void Variant::AssignStorage(Storage&& data) noexcept(std::is_nothrow_move_assignable_v<Storage>) {
+  FData = std::move(data);
+}
+
 TObject* Variant::AsObject() const {
   if (FType == varEmpty || FType == varNull) return nullptr;
   if (FType != varObject) VarRaiseCast(FType, varObject);

@@ -298,7 +298,8 @@ Variant TqsDesignator::CallEntry() {
   const int passed = PassArguments(item, entry);
   if (TqsCustomHelper* member = item.Member) {
     member->ParentEntry = nullptr;
-    member->InstanceValue = Null();
+    // A global function's instance stays Null from call to call: no need to store it again.
+    if (member->InstanceValue.Type() != varNull) member->InstanceValue = Null();
     member->OwningScript = &Script;
   }
   entry.WantsResult = WantsResult;

@@ -321,10 +321,13 @@ int64_t Variant::AsInt64() const { return VarDetail::ToInt64(*this, varInt64); }
 double Variant::AsDouble() const { return VarDetail::ToDouble(*this, varDouble); }
 Currency Variant::AsCurrency() const { return VarDetail::ToCurrency(*this, varCurrency); }
 TDateTime Variant::AsDate() const { return VarDetail::ToDate(*this, varDate); }
-bool Variant::ConvertedBoolean() const {
-  return VarDetail::ToBoolean(*this, varBoolean);
-}
+bool Variant::ConvertedBoolean() const { return VarDetail::ToBoolean(*this, varBoolean); }
 std::string Variant::AsString() const { return VarDetail::ToAnsi(*this, varString); }
+
+void Variant::AssignStorage(const Storage& data) { FData = data; }
+void Variant::AssignStorage(Storage&& data) noexcept(std::is_nothrow_move_assignable_v<Storage>) {
+  FData = std::move(data);
+}
 
 TObject* Variant::AsObject() const {
   if (FType == varEmpty || FType == varNull) return nullptr;
@@ -612,6 +615,15 @@ Variant VarBinaryOp(const Variant& left, const Variant& right, TVarOp op) {
   if (left.Type() == varInteger && right.Type() == varInteger && op >= opAdd && op <= opModulus &&
       op != opDivide)
     return VarIntResult(VarIntOp(VarDetail::Int(left), VarDetail::Int(right), op), true);
+  // A Double beside a Double or an Integer (amounts times quantities), and the / of two
+  // Integers, go straight to the float operation the rules would reach (same result and errors).
+  if (op <= opDivide) {
+    const bool leftFloat = left.Type() == varDouble, rightFloat = right.Type() == varDouble;
+    if ((leftFloat || left.Type() == varInteger) && (rightFloat || right.Type() == varInteger) &&
+        (leftFloat || rightFloat || op == opDivide))
+      return VarFloatOp(leftFloat ? VarDetail::Dbl(left) : double(VarDetail::Int(left)),
+                        rightFloat ? VarDetail::Dbl(right) : double(VarDetail::Int(right)), op);
+  }
   bool logic = op == opAnd || op == opOr || op == opXor;
   if ((op < opAdd || op > opModulus) && !logic) VarRaiseInvalidOp();
   if (VarIsArray(left) || VarIsArray(right)) VarRaiseInvalidOp();

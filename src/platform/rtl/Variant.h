@@ -94,12 +94,12 @@ public:
       : FType(other.FType), FData(MoveOf(other.FData)) {}
   Variant& operator=(const Variant& other) {
     FType = other.FType;
-    if (!AssignScalar(other.FData)) FData = other.FData;
+    if (!AssignScalar(other.FData)) AssignStorage(other.FData);
     return *this;
   }
   Variant& operator=(Variant&& other) noexcept(std::is_nothrow_move_assignable_v<Storage>) {
     FType = other.FType;
-    if (!AssignScalar(other.FData)) FData = std::move(other.FData);
+    if (!AssignScalar(other.FData)) AssignStorage(std::move(other.FData));
     return *this;
   }
   ~Variant() = default;
@@ -170,6 +170,10 @@ private:
       return Storage(std::in_place_index<1>, *value);
     return std::move(data);
   }
+  // The storage's own assignments, kept out of line so that the scalar path above stays small
+  // enough to be inlined wherever a Variant is assigned.
+  void AssignStorage(const Storage& data);
+  void AssignStorage(Storage&& data) noexcept(std::is_nothrow_move_assignable_v<Storage>);
   // Assigns a scalar over a scalar of the same alternative in place; false for anything else.
   bool AssignScalar(const Storage& data) {
     if (int64_t* target = std::get_if<int64_t>(&FData)) {

@@ -220,6 +220,9 @@ TEST(VariantTest, ArithmeticResultTypes) {
       {1, 0.5, opAdd, varDouble, "1,5"},
       {0.5f, 1, opAdd, varDouble, "1,5"},
       {7, 2, opDivide, varDouble, "3,5"},
+      {12.5, 3, opMultiply, varDouble, "37,5"},
+      {3, 0.5, opSubtract, varDouble, "2,5"},
+      {0.75, 0.25, opDivide, varDouble, "3"},
       {7, 2, opIntDivide, varInteger, "3"},
       {-7, 2, opModulus, varInteger, "-1"},
       {7.5, 2, opIntDivide, varInteger, "4"},
@@ -282,6 +285,8 @@ TEST(VariantTest, ArithmeticErrors) {
       {LLONG_MAX, 1, opAdd, "EIntOverflow: Integer overflow"},
       {LLONG_MIN, -1, opIntDivide, "EIntOverflow: Integer overflow"},
       {1e308, 10, opMultiply, "EOverflow: Floating point overflow"},
+      {-1e308, 1e308, opSubtract, "EOverflow: Floating point overflow"},
+      {2, 0.0, opDivide, "EZeroDivide: Division by zero"},
       {VarArrayOf({1}), 1, opAdd, "EVariantError: Invalid variant operation"},
       {1, Null(), TVarOp(6), "EVariantError: Invalid variant operation"},
   };

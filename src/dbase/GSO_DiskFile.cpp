@@ -6,10 +6,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -101,8 +103,24 @@ void GSO_DiskFile::Open() {
   FHandle = fd;
   FClosed = false;
   FExists = true;
+  MapAlone();
   StartFileColl();
   FileColl()->Add(this);
+}
+
+void GSO_DiskFile::MapAlone() {
+  struct stat st;
+  if (FShared || FClosed || fstat(FHandle, &st) != 0 || st.st_size <= 0) return;
+  void* at = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, FHandle, 0);
+  if (at == MAP_FAILED) return;
+  FMapped = static_cast<const char*>(at);
+  FMappedLength = size_t(st.st_size);
+}
+
+void GSO_DiskFile::Unmap() {
+  if (FMapped) munmap(const_cast<char*>(FMapped), FMappedLength);
+  FMapped = nullptr;
+  FMappedLength = 0;
 }
 
 void GSO_DiskFile::CreateFile() {
@@ -125,6 +143,7 @@ void GSO_DiskFile::Close() {
     }
   }
   if (FileColl()) FileColl()->Remove(this);
+  Unmap();
   ::close(FHandle);
   FHandle = -1;
   FClosed = true;
@@ -138,6 +157,10 @@ int64_t GSO_DiskFile::FileSize() {
 
 int64_t GSO_DiskFile::ReadAt(int64_t offset, void* buffer, size_t count) {
   if (FClosed || offset < 0) throw ETirvaneError(gsmErrorRead, {FFileName});
+  if (const uint8_t* mapped = Mapped(offset, count)) {
+    std::memcpy(buffer, mapped, count);
+    return int64_t(count);
+  }
   size_t done = 0;
   while (done < count) {
     ssize_t n =
@@ -186,8 +209,12 @@ bool GSO_DiskFile::HasFullAccess() const {
 
 void GSO_DiskFile::Truncate(int64_t size) {
   if (!HasFullAccess()) throw ETirvaneError(gsmRequiresFullAccess, {"Truncate", FFileName});
-  if (FClosed || TirvTruncate(FHandle, size) != 0)
-    throw ETirvaneError(gsmErrorTruncate, {FFileName});
+  if (FClosed) throw ETirvaneError(gsmErrorTruncate, {FFileName});
+  // Reading a mapped page the file no longer has would end the process.
+  Unmap();
+  const bool cut = TirvTruncate(FHandle, size) == 0;
+  MapAlone();
+  if (!cut) throw ETirvaneError(gsmErrorTruncate, {FFileName});
 }
 
 bool GSO_DiskFile::LockFile() { return !FShared || LockRange(0, gsWholeFileLength); }

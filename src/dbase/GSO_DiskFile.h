@@ -82,6 +82,14 @@ public:
   // known to be current only until that lock ends.
   uint64_t LockSessions() const { return FLockSessions; }
   bool WrittenSinceFlush() const { return FWritten; }
+  // The length bytes at offset where a file opened alone is mapped (see FMapped), valid until
+  // the file is truncated, renamed or closed; null outside the mapping.
+  const uint8_t* Mapped(int64_t offset, size_t length) const {
+    return FMapped && offset >= 0 && uint64_t(offset) + length <= FMappedLength
+               ? reinterpret_cast<const uint8_t*>(FMapped) + offset
+               : nullptr;
+  }
+  size_t MappedLength() const { return FMappedLength; }
 
 protected:
   // Calls tryLock every 50 ms, 100 attempts in all (5 s), then raises "Can not Lock file %s".
@@ -101,6 +109,14 @@ private:
   uint64_t FLockSessions = 0;
   uint32_t FLockOffset = 0;
   uint32_t FLockLength = 0;
+  // A file opened alone is mapped as it was at its opening (or last truncation): no other
+  // opener can change it, and this object's own writes show in the mapping, so reads inside it
+  // need no system call. Reads past it (the file grew since) go to the descriptor.
+  const char* FMapped = nullptr;
+  size_t FMappedLength = 0;
+
+  void MapAlone();
+  void Unmap();
 };
 
 // The process-wide list of open files; it refers to its files without owning them.

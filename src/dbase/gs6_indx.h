@@ -97,6 +97,12 @@ public:
 
 // A page read for a search in place: the format checks it as it checks a node's page and
 // decodes its entries one at a time into a single key, where a node makes a key object of each.
+// The length of a stored key text without its trailing blanks.
+inline size_t TrimmedLength(const uint8_t* text, size_t length) {
+  while (length > 0 && text[length - 1] == ' ') --length;
+  return length;
+}
+
 struct TRawNode {
   // The page's bytes: in Bytes, or in the pages the file keeps (see GSobjIndexFile::ReadRawPage).
   const uint8_t* Data = nullptr;
@@ -148,6 +154,17 @@ public:
   // entry in place otherwise.
   virtual int CompareEntry(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                            GSobjIndexKeyData& entry);
+  // The answer of CompareEntry for the first entry of a leaf from index from on that key does
+  // not follow, or for the last entry when key follows them all; entry holds the entry when the
+  // answer is 0.
+  virtual int SearchLeaf(TRawNode& node, int from, const TgsVariant& key, int prefixResult,
+                         GSobjIndexKeyData& entry);
+  // CompareKeys of key with entry index of a node that is not Sequential, asked for in any
+  // order; scratch may be used for the decoded entry. A format compares the entry where it is
+  // stored if it can: a search halving its way through a page looks at several entries of
+  // each page and descends by one.
+  virtual int CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
+                        GSobjIndexKeyData& scratch);
   // Writes node to its page, splitting it (InsertSplitSeparator) when its keys do not fit.
   virtual void WriteNode(GSobjIndexKey& node) = 0;
   virtual void ReadTagHeader() { FHeaderChanged = false; }
@@ -200,6 +217,9 @@ public:
   void FillNode(TRawNode& raw, GSobjIndexKey& node);
   // Three-way compare of key values as the tag orders them.
   int CompareKeys(const TgsVariant& a, const TgsVariant& b, int prefixResult) const;
+  // CompareKeys of key with a stored key of kind held as the length bytes at data.
+  int CompareStored(const TgsVariant& key, TgsVariantKind kind, const void* data, size_t length,
+                    int prefixResult) const;
 
   // A cleared key object, reused from the keys of freed nodes when there are some.
   GSobjIndexKeyData* SpareKey();
@@ -237,9 +257,7 @@ protected:
   // that a descending sort keeps equal keys in record order, as insertions do; TableRecord
   // gives the record back.
   void AddTableKeys(TgsSort& sort, bool trim);
-  int32_t TableRecord(int32_t sorted) const {
-    return FInvertRecords ? 0xFFFFFF - sorted : sorted;
-  }
+  int32_t TableRecord(int32_t sorted) const { return FInvertRecords ? 0xFFFFFF - sorted : sorted; }
   void MarkHeaderChanged() { FHeaderChanged = true; }
   bool HeaderChanged() const { return FHeaderChanged; }
 
@@ -443,6 +461,11 @@ private:
   // The kept page of at least length bytes at address, read now when it is not kept yet: its
   // order byte (see TRawNode::Order) followed by its bytes. Null when it cannot be kept.
   uint8_t* CachedPage(int64_t address, size_t length);
+  // A page of a file opened alone where the file is mapped, not copied, with its order byte in
+  // FMappedOrder; null for an enciphered table's file or a page outside the mapping.
+  const uint8_t* MappedPage(int64_t address, size_t length);
+  // Drops the kept pages and order bytes of an earlier generation.
+  void KeepGeneration();
   void DropCachedPages();
   // Pages read while nodes could be reused, deciphered, all of one generation: found by address
   // (in 512-byte steps) in a table at most half full; their bytes stay where they are in chunks
@@ -458,4 +481,6 @@ private:
   size_t FChunkUsed = 0;
   uint64_t FCachedGeneration = 0;
   size_t FCachedBytes = 0;
+  // What is known of the order of each mapped page (TRawNode::Order), by 512-byte step.
+  std::vector<int8_t> FMappedOrder;
 };

@@ -69,8 +69,8 @@ std::array<uint8_t, 12> PackDecimal(double value) {
   } else {
     // d.dddddddddddddde±x
     char text[40];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, magnitude,
-                                            std::chars_format::scientific, 14);
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 14);
     if (error != std::errc()) return packed;
     const char* at = text;
     for (; at < end && *at != 'e'; ++at)
@@ -232,8 +232,7 @@ bool GSobjMDXTag::DefineTag(std::string_view keyText, std::string_view forText, 
   EvaluateKey(key, ok);
   if (!ok) return true;
   FKeyType = MdxTypeOf(key);
-  const int keyLength =
-      FKeyType == 'N' ? 12 : FKeyType == 'D' ? 8 : int(key.AsString().size());
+  const int keyLength = FKeyType == 'N' ? 12 : FKeyType == 'D' ? 8 : int(key.AsString().size());
   // The sort takes keys of up to 240 bytes, the key and its end byte.
   if (keyLength < 1 || keyLength + 1 > gsMaxSortKeyLength)
     throw ETirvaneError(gsmSortKeyLength,
@@ -283,13 +282,26 @@ void GSobjMDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
   } else if (FKeyType == 'D') {
     key.SetFloat(GetDoubleLE(entry + 4));
   } else {
-    const auto* text = reinterpret_cast<const char*>(entry + 4);
-    std::string_view stored(text, text[0] == 0 ? 0 : size_t(FKeyLength));
-    while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
-    key.SetString(stored);
+    const uint8_t* text = entry + 4;
+    key.SetString(std::string_view(reinterpret_cast<const char*>(text),
+                                   text[0] == 0 ? 0 : TrimmedLength(text, size_t(FKeyLength))));
   }
   key.Link = GetInt32LE(entry);
   key.RecordNo = 0;
+}
+
+int GSobjMDXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
+                           GSobjIndexKeyData& scratch) {
+  if (node.Interior && index == node.Count - 1)
+    return GSobjIndexTag::CompareAt(node, index, key, prefixResult, scratch);
+  const uint8_t* stored = node.Data + kMdxEntriesAt + index * FEntrySize + 4;
+  if (FKeyType == 'N' || FKeyType == 'D') {
+    const double value = FKeyType == 'N' ? UnpackDecimal(stored) : GetDoubleLE(stored);
+    return CompareStored(key, gsvFloat, &value, sizeof value, prefixResult);
+  }
+  return CompareStored(key, gsvCharacter, stored,
+                       stored[0] == 0 ? 0 : TrimmedLength(stored, size_t(FKeyLength)),
+                       prefixResult);
 }
 
 void GSobjMDXTag::PutKey(uint8_t* at, const TgsVariant& key) const {
@@ -304,8 +316,8 @@ void GSobjMDXTag::PutKey(uint8_t* at, const TgsVariant& key) const {
   }
 }
 
-void GSobjMDXTag::WriteEntries(int32_t block, int32_t previous, const GSobjIndexKey& node,
-                               int from, int to) {
+void GSobjMDXTag::WriteEntries(int32_t block, int32_t previous, const GSobjIndexKey& node, int from,
+                               int to) {
   std::vector<uint8_t> bytes(static_cast<size_t>(PageBytes()), 0);
   const bool interior = !node.IsLeaf();
   PutInt32LE(bytes.data(), std::max(0, to - from - (interior ? 1 : 0)));
@@ -509,8 +521,8 @@ void GSobjMDXFile::CreateFileHeader() {
   h[0] = 2;
   PutToday(h + 1);
   PutToday(h + 44);
-  const std::string name = Table() ? UpperCase(BaseName(Table()->FileName())).substr(0, 8)
-                                   : std::string();
+  const std::string name =
+      Table() ? UpperCase(BaseName(Table()->FileName())).substr(0, 8) : std::string();
   name.copy(reinterpret_cast<char*>(h + 4), 8);
   PutUInt16LE(h + 20, uint16_t(FPageUnits));
   PutUInt16LE(h + 22, uint16_t(FBlockLength));
@@ -524,13 +536,12 @@ void GSobjMDXFile::CreateFileHeader() {
 }
 
 int GSobjMDXFile::TagCapacity() const {
-  return int(std::clamp<int64_t>((FTableEnd - kMdxTagEntriesAt) / kMdxTagEntryLength, 0,
-                                 gsMdxMaxTags));
+  return int(
+      std::clamp<int64_t>((FTableEnd - kMdxTagEntriesAt) / kMdxTagEntryLength, 0, gsMdxMaxTags));
 }
 
 void GSobjMDXFile::WriteTagTable() {
-  std::vector<uint8_t> header(
-      size_t(kMdxTagEntriesAt + TagCapacity() * kMdxTagEntryLength), 0);
+  std::vector<uint8_t> header(size_t(kMdxTagEntriesAt + TagCapacity() * kMdxTagEntryLength), 0);
   if (!ReadPage(0, header.data(), header.size())) RaiseCorrupted();
   PutUInt16LE(header.data() + 28, uint16_t(TagCount()));
   std::fill(header.begin() + kMdxTagEntriesAt - kMdxTagEntryLength, header.end(), uint8_t(0));
@@ -546,8 +557,8 @@ void GSobjMDXFile::WriteTagTable() {
   FChanged = true;
 }
 
-bool GSobjMDXFile::AddTag(std::string_view name, std::string_view keyText,
-                          std::string_view forText, bool ascending, bool unique) {
+bool GSobjMDXFile::AddTag(std::string_view name, std::string_view keyText, std::string_view forText,
+                          bool ascending, bool unique) {
   if (!Disk()) return false;
   GSobjMDXTag* existing = nullptr;
   for (int i = 0; i < TagCount(); ++i)

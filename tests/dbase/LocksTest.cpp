@@ -187,6 +187,36 @@ TEST(DBaseLocks, FullAccessAndOpenModes) {
             "Access denied to file " + name);
 }
 
+// A file opened alone is read from memory: what it writes itself, inside what it had at its
+// opening or past it, and what a truncation leaves, reads back as a shared reader sees it.
+TEST(DBaseLocks, AFileOpenedAloneReadsBackItsOwnWrites) {
+  TDBaseTestFolder folder;
+  const std::string name = folder / "ALONE.BIN";
+  SaveBytes(name, std::string(1000, 'a'));
+  auto read = [](GSO_DiskFile& file, int64_t at, size_t count) {
+    std::string bytes(count, '?');
+    bytes.resize(size_t(file.ReadAt(at, bytes.data(), count)));
+    return bytes;
+  };
+  {
+    GSO_DiskFile alone(name, false, true);
+    alone.Open();
+    EXPECT_EQ(read(alone, 990, 20), std::string(10, 'a'));
+    alone.WriteAt(500, "bcd", 3);
+    alone.WriteAt(998, "efgh", 4);
+    EXPECT_EQ(read(alone, 499, 5), "abcda");
+    EXPECT_EQ(read(alone, 996, 10), "aaefgh");
+    alone.Truncate(400);
+    EXPECT_EQ(read(alone, 398, 10), "aa");
+    EXPECT_EQ(read(alone, 500, 3), "");
+    alone.WriteAt(400, "ij", 2);
+    EXPECT_EQ(read(alone, 399, 3), "aij");
+  }
+  GSO_DiskFile shared(name, true, false);
+  shared.Open();
+  EXPECT_EQ(read(shared, 0, 1000), std::string(400, 'a') + "ij");
+}
+
 TEST(DBaseLocks, WritersWaitFiveSecondsForALockHeldElsewhere) {
   TDBaseTestFolder folder;
   const std::string name = folder / "WAIT.DBF";

@@ -254,6 +254,9 @@ TEST(DBaseNdx, BuildAndEditsMatchTheModel) {
     amounts.Update(AmountKey(edit.Before.Amount), AmountKey(edit.After.Amount), edit.Record,
                    edit.Append, true);
   }
+  // Pages changed in place and pages added behind those the file had at its opening.
+  check("edited");
+  if (HasFailure()) return;
   handler.CloseIndexFiles();
   ASSERT_EQ(handler.OpenIndexFile("NAME"), 0);
   ASSERT_EQ(handler.OpenIndexFile("AMOUNT"), 0);
@@ -312,7 +315,8 @@ TEST(DBaseNdx, DamagedFilesAreReported) {
       {"root 0", put32(0, 0)},
       {"root outside the file", put32(0, 6)},
       {"no key expression", [](std::string& b) { b[24] = 0; }},
-      {"expression without its end", [](std::string& b) { std::fill(b.begin() + 24, b.begin() + kPage, 'A'); }},
+      {"expression without its end",
+       [](std::string& b) { std::fill(b.begin() + 24, b.begin() + kPage, 'A'); }},
       {"header only", [](std::string& b) { b.resize(kPage); }},
       {"short file", [](std::string& b) { b.resize(100); }},
       {"short page", [](std::string& b) { b.resize(b.size() - 100); }},
@@ -378,7 +382,8 @@ TEST(DBaseNdx, SharedChildrenEndTheWalk) {
   // Leaves 1-25, the first interior page 26, leaf 27, interior 28, the root 29.
   ASSERT_EQ(bytes.size(), size_t(30 * kPage));
   ASSERT_EQ(GetInt32LE(bytes.data()), 29);
-  for (int entry = 0; entry < 2; ++entry) PutInt32LE(bytes.data() + 29 * kPage + 4 + entry * 20, 26);
+  for (int entry = 0; entry < 2; ++entry)
+    PutInt32LE(bytes.data() + 29 * kPage + 4 + entry * 20, 26);
   for (int entry = 0; entry < 25; ++entry)
     PutInt32LE(bytes.data() + 26 * kPage + 4 + entry * 20, 1);
   SaveBytes(index, bytes);

@@ -158,13 +158,6 @@ int GSobjIndexTag::CompareKeys(const TgsVariant& a, const TgsVariant& b, int pre
   return FDescendingStored ? -result : result;
 }
 
-int GSobjIndexTag::CompareStored(const TgsVariant& key, TgsVariantKind kind, const void* data,
-                                 size_t length, int prefixResult) const {
-  const int result =
-      key.CompareValue(kind, static_cast<const uint8_t*>(data), length, prefixResult);
-  return FDescendingStored ? -result : result;
-}
-
 int GSobjIndexTag::Search(GSobjIndexKey& node, int32_t record, const TgsVariant& key,
                           int prefixResult) {
   // The entries below key are passed over without descending into them: a binary search over

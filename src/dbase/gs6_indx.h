@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -217,9 +218,22 @@ public:
   void FillNode(TRawNode& raw, GSobjIndexKey& node);
   // Three-way compare of key values as the tag orders them.
   int CompareKeys(const TgsVariant& a, const TgsVariant& b, int prefixResult) const;
-  // CompareKeys of key with a stored key of kind held as the length bytes at data.
+  // CompareKeys of key with a stored key of kind held as the length bytes at data. Defined
+  // here, numbers with numbers compared straight: a search compares on every step it takes.
   int CompareStored(const TgsVariant& key, TgsVariantKind kind, const void* data, size_t length,
-                    int prefixResult) const;
+                    int prefixResult) const {
+    int result = 0;
+    if (kind == gsvFloat && key.Kind() == gsvFloat && length == sizeof(double) &&
+        key.Length() == sizeof(double)) {
+      double a = 0, b = 0;
+      std::memcpy(&a, key.Data(), sizeof a);
+      std::memcpy(&b, data, sizeof b);
+      result = a < b ? -1 : a > b ? 1 : 0;
+    } else {
+      result = key.CompareValue(kind, static_cast<const uint8_t*>(data), length, prefixResult);
+    }
+    return FDescendingStored ? -result : result;
+  }
 
   // A cleared key object, reused from the keys of freed nodes when there are some.
   GSobjIndexKeyData* SpareKey();

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -100,9 +101,18 @@ double UnpackDecimal(const uint8_t* bytes) {
   int64_t integer = 0;
   for (int i = 0; i < digitBytes; ++i)
     integer = integer * 100 + (bytes[2 + i] >> 4 & 15) * 10 + (bytes[2 + i] & 15);
+  // Powers of ten up to 10^22 are exact doubles: one product or quotient, rounded once, where
+  // a step a digit would round at every step (seeks unpack the keys of every page they halve).
+  static constexpr double kPowersOfTen[] = {1E0,  1E1,  1E2,  1E3,  1E4,  1E5,  1E6,  1E7,
+                                            1E8,  1E9,  1E10, 1E11, 1E12, 1E13, 1E14, 1E15,
+                                            1E16, 1E17, 1E18, 1E19, 1E20, 1E21, 1E22};
+  constexpr int kLargest = int(std::size(kPowersOfTen)) - 1;
   double value = double(integer);
-  for (int scale = 2 * digitBytes - bytes[0] + 52; scale != 0; scale += scale < 0 ? 1 : -1)
-    value = scale < 0 ? value * 10 : value / 10;
+  for (int scale = 2 * digitBytes - bytes[0] + 52; scale != 0;) {
+    const int step = std::clamp(scale, -kLargest, kLargest);
+    value = step < 0 ? value * kPowersOfTen[-step] : value / kPowersOfTen[step];
+    scale -= step;
+  }
   return bytes[1] & 0x80 ? -value : value;
 }
 

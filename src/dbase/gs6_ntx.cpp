@@ -141,11 +141,23 @@ void GSobjNTXTag::NormalizeKey(TgsVariant& key, bool trim) {
     return;
   }
   if (FKeyType == 'N') {
-    const double value = key.AsFloat();
+    const double value = key.AsFloat(), magnitude = std::fabs(value);
     char digits[400];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, std::fabs(value),
-                                            std::chars_format::fixed, FDecimals);
-    std::string text(digits, error == std::errc() ? end : digits);
+    char* end = digits;
+    if (magnitude < 1E15 && magnitude == std::floor(magnitude) && FDecimals >= 0 &&
+        FDecimals < 300) {
+      // A whole number, the usual key, printed as one: the text the fixed form gives, cheaper.
+      end = std::to_chars(digits, digits + sizeof digits, uint64_t(magnitude)).ptr;
+      if (FDecimals > 0) {
+        *end++ = '.';
+        end = std::fill_n(end, FDecimals, '0');
+      }
+    } else {
+      const auto [stop, error] = std::to_chars(digits, digits + sizeof digits, magnitude,
+                                               std::chars_format::fixed, FDecimals);
+      if (error == std::errc()) end = stop;
+    }
+    std::string text(digits, end);
     if (text.size() < size_t(FKeyLength)) text.insert(0, size_t(FKeyLength) - text.size(), '0');
     // As the builder cuts a text too wide for the key, so that maintenance finds the key.
     text.resize(size_t(FKeyLength));

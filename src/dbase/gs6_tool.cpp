@@ -156,8 +156,18 @@ std::string TgsVariant::AsString() const {
 double TgsVariant::AsFloat() const {
   if (FLength == 0) return 0;
   switch (FKind) {
-    case gsvCharacter:
+    case gsvCharacter: {
+      // Plain digits, the usual code sought by a numeric key, are read here as the whole number
+      // they are; up to fifteen of them the double holds it exactly, as the general reading
+      // gives it.
+      uint64_t whole = 0;
+      size_t digits = 0;
+      for (; digits < FLength && digits <= 15 && FBuffer[digits] >= '0' && FBuffer[digits] <= '9';
+           ++digits)
+        whole = whole * 10 + uint64_t(FBuffer[digits] - '0');
+      if (digits == FLength && digits <= 15) return double(whole);
       return StrToFloatDef(Bytes(), 0);
+    }
     case gsvFloat:
     case gsvBinary:
       return FloatAt();

@@ -1046,20 +1046,25 @@ bool GSobjIndexFile::NameMatches(std::string_view path) const {
 
 bool GSobjIndexFile::ReadPage(int64_t address, void* buffer, size_t length) {
   if (!FDisk) return false;
-  if (FReuseNodes && !MappedPage(address, length))
+  if (FReuseNodes) {
+    int8_t* order = nullptr;
+    if (const uint8_t* page = KeptBlockPage(address, length, order)) {
+      std::memcpy(buffer, page, length);
+      return true;
+    }
     if (const uint8_t* page = CachedPage(address, length)) {
       std::memcpy(buffer, page + 1, length);
       return true;
     }
+  }
   return ReadFromDisk(address, buffer, length);
 }
 
 bool GSobjIndexFile::ReadRawPage(int64_t address, size_t length, TRawNode& node) {
   node.Order = nullptr;
   if (FDisk && FReuseNodes) {
-    if (const uint8_t* page = MappedPage(address, length)) {
+    if (const uint8_t* page = KeptBlockPage(address, length, node.Order)) {
       node.Data = page;
-      node.Order = &FMappedOrder[size_t(address / kCachedStep)];
       return true;
     }
     if (uint8_t* page = CachedPage(address, length)) {
@@ -1073,19 +1078,16 @@ bool GSobjIndexFile::ReadRawPage(int64_t address, size_t length, TRawNode& node)
   return ReadFromDisk(address, node.Bytes.data(), length);
 }
 
-void GSobjIndexFile::KeepGeneration() {
-  if (FCachedGeneration == FNodeGeneration) return;
-  DropCachedPages();
-  FCachedGeneration = FNodeGeneration;
+void GSobjIndexFile::SetReuseNodes(bool reuse) {
+  FReuseNodes = reuse;
+  if (FDisk) FDisk->HoldBlocks(reuse);
 }
 
-const uint8_t* GSobjIndexFile::MappedPage(int64_t address, size_t length) {
+const uint8_t* GSobjIndexFile::KeptBlockPage(int64_t address, size_t length, int8_t*& order) {
   if (address % kCachedStep != 0 || (FTable && !FTable->ReadKey().empty())) return nullptr;
-  const uint8_t* page = FDisk->Mapped(address, length);
+  // The disk file clears the note whenever the page's block changes.
+  const uint8_t* page = FDisk->CachedBytes(address, length, &order);
   if (!page) return nullptr;
-  KeepGeneration();
-  // Sized once a generation: a search keeps pointing at the order bytes of the pages above.
-  if (FMappedOrder.empty()) FMappedOrder.resize(FDisk->MappedLength() / kCachedStep + 1, 0);
   // A search halving its way through the page reads a few of its lines, one after the other;
   // fetched together, the page costs about one wait for memory instead of one a line.
   for (size_t line = 0; line < length; line += 64) __builtin_prefetch(page + line);
@@ -1093,7 +1095,10 @@ const uint8_t* GSobjIndexFile::MappedPage(int64_t address, size_t length) {
 }
 
 uint8_t* GSobjIndexFile::CachedPage(int64_t address, size_t length) {
-  KeepGeneration();
+  if (FCachedGeneration != FNodeGeneration) {
+    DropCachedPages();
+    FCachedGeneration = FNodeGeneration;
+  }
   if (address < 0 || address % kCachedStep != 0 || address / kCachedStep > int64_t(UINT32_MAX))
     return nullptr;
   const auto step = uint32_t(address / kCachedStep);
@@ -1130,7 +1135,6 @@ uint8_t* GSobjIndexFile::CachedPage(int64_t address, size_t length) {
 }
 
 void GSobjIndexFile::DropCachedPages() {
-  FMappedOrder.clear();
   FCachedSlots.clear();
   FCachedCount = 0;
   FCachedChunks.clear();

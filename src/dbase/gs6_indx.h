@@ -398,9 +398,10 @@ public:
   bool KeptNodesCurrent();
   // Moves on with every write to the file and whenever kept nodes may be out of date.
   uint64_t NodeGeneration() const { return FNodeGeneration; }
-  // Set for the length of a seek from KeptNodesCurrent: while on, kept nodes are taken again
-  // and ReadPage answers from the pages it read in the current generation.
-  void SetReuseNodes(bool reuse) { FReuseNodes = reuse; }
+  // Set for the length of a seek from KeptNodesCurrent: while on, kept nodes are taken again,
+  // ReadPage answers from the pages it read in the current generation, and the disk file holds
+  // its kept blocks (a search stands on pages in them).
+  void SetReuseNodes(bool reuse);
   bool ReusesNodes() const { return FReuseNodes; }
   // A new page (in the format's unit) at the end of the file.
   virtual int32_t AllocatePage() = 0;
@@ -475,11 +476,10 @@ private:
   // The kept page of at least length bytes at address, read now when it is not kept yet: its
   // order byte (see TRawNode::Order) followed by its bytes. Null when it cannot be kept.
   uint8_t* CachedPage(int64_t address, size_t length);
-  // A page of a file opened alone where the file is mapped, not copied, with its order byte in
-  // FMappedOrder; null for an enciphered table's file or a page outside the mapping.
-  const uint8_t* MappedPage(int64_t address, size_t length);
-  // Drops the kept pages and order bytes of an earlier generation.
-  void KeepGeneration();
+  // A page of a file opened alone where a block the disk file keeps holds it, not copied, with
+  // its order byte in the block's notes; null for an enciphered table's file or a page the disk
+  // file cannot give (see GSO_DiskFile::CachedBytes).
+  const uint8_t* KeptBlockPage(int64_t address, size_t length, int8_t*& order);
   void DropCachedPages();
   // Pages read while nodes could be reused, deciphered, all of one generation: found by address
   // (in 512-byte steps) in a table at most half full; their bytes stay where they are in chunks
@@ -495,6 +495,4 @@ private:
   size_t FChunkUsed = 0;
   uint64_t FCachedGeneration = 0;
   size_t FCachedBytes = 0;
-  // What is known of the order of each mapped page (TRawNode::Order), by 512-byte step.
-  std::vector<int8_t> FMappedOrder;
 };

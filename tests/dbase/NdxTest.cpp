@@ -3,6 +3,7 @@
 // against the index model, random edits through the handler with the tree checked after a
 // reopen, rebuilding, and headers and pages that cannot be right.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -344,6 +345,33 @@ TEST(DBaseNdx, DamagedFilesAreReported) {
     });
     EXPECT_EQ(message, "Index file T.ndx is corrupted");
   }
+}
+
+// Another program ignoring the lock cuts the index and the table we have to ourselves: seeks
+// then answer from what was read before or raise an error, and none ends the process.
+TEST(DBaseNdx, SeeksOutliveFilesCutBehindTheirBack) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 4000; ++i) names.push_back("K" + std::to_string(10000 + i));
+  TDBaseTestFolder folder;
+  const std::string index = BuildIndexed(folder, Names(names), "NAME");
+  const std::string table = folder / "T.DBF";
+  ASSERT_GT(ReadFileBytes(index).size(), size_t(64 << 10));
+  GSO_dBHandler handler(table, false, false, "");
+  ASSERT_EQ(handler.OpenIndexFile("T"), 0);
+  handler.SelectTag("T", false);
+  for (size_t i = 0; i < names.size(); i += 7) ASSERT_TRUE(handler.FindKey(names[i]));
+  ASSERT_EQ(::truncate(index.c_str(), 3 * kPage), 0);
+  ASSERT_EQ(::truncate(table.c_str(), 200), 0);
+  int found = 0, errors = 0;
+  for (const std::string& name : names) {
+    try {
+      if (handler.FindKey(name)) ++found;
+    } catch (const ETirvaneError&) {
+      ++errors;
+    }
+  }
+  EXPECT_GT(found, 0);
+  EXPECT_GT(errors, 0);
 }
 
 // A key out of order inside a range ends a walk through it: resuming from the record before it

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -20,6 +22,14 @@
 #include "platform/rtl/Files.h"
 
 namespace {
+
+// Kept blocks of a file opened alone: a block holds several index pages, and a record read
+// that misses costs one system call as a direct read would; 32 MiB at most a file.
+constexpr size_t kBlockBytes = size_t(16) << 10;
+constexpr size_t kMostBlocks = (size_t(32) << 20) / kBlockBytes;
+// A kept block's notes (see GSO_DiskFile::CachedBytes) follow its bytes, one a step.
+constexpr size_t kNoteStep = 512;
+constexpr size_t kNotes = kBlockBytes / kNoteStep;
 
 std::unique_ptr<GSobjFileColl>& DiskFileList() {
   static std::unique_ptr<GSobjFileColl> list;
@@ -125,6 +135,7 @@ void GSO_DiskFile::Close() {
     }
   }
   if (FileColl()) FileColl()->Remove(this);
+  DropBlocks();
   ::close(FHandle);
   FHandle = -1;
   FClosed = true;
@@ -138,6 +149,16 @@ int64_t GSO_DiskFile::FileSize() {
 
 int64_t GSO_DiskFile::ReadAt(int64_t offset, void* buffer, size_t count) {
   if (FClosed || offset < 0) throw ETirvaneError(gsmErrorRead, {FFileName});
+  // A read that misses once every slot is taken reads its bytes alone: replacing a block would
+  // read the whole block for them.
+  if (const uint8_t* kept = KeptBytes(offset, count, false, nullptr)) {
+    std::memcpy(buffer, kept, count);
+    return int64_t(count);
+  }
+  return ReadFromFile(offset, buffer, count);
+}
+
+int64_t GSO_DiskFile::ReadFromFile(int64_t offset, void* buffer, size_t count) {
   size_t done = 0;
   while (done < count) {
     ssize_t n =
@@ -150,6 +171,93 @@ int64_t GSO_DiskFile::ReadAt(int64_t offset, void* buffer, size_t count) {
   return int64_t(done);
 }
 
+const uint8_t* GSO_DiskFile::CachedBytes(int64_t offset, size_t length, int8_t** note) {
+  return KeptBytes(offset, length, true, note);
+}
+
+const uint8_t* GSO_DiskFile::KeptBytes(int64_t offset, size_t length, bool replace, int8_t** note) {
+  if (FShared || FClosed || offset < 0 || length == 0) return nullptr;
+  const size_t from = size_t(offset % int64_t(kBlockBytes));
+  if (from + length > kBlockBytes) return nullptr;
+  TKeptBlock* block = KeptBlock(offset / int64_t(kBlockBytes), from + length, replace);
+  if (!block) return nullptr;
+  if (note)
+    *note = from % kNoteStep == 0
+                ? reinterpret_cast<int8_t*>(block->Bytes + kBlockBytes + from / kNoteStep)
+                : nullptr;
+  return block->Bytes + from;
+}
+
+GSO_DiskFile::TKeptBlock* GSO_DiskFile::KeptBlock(int64_t index, size_t end, bool replace) {
+  const int64_t at = index * int64_t(kBlockBytes);
+  if (size_t(index) < FKept.size() && FKept[size_t(index)].Bytes) {
+    TKeptBlock& block = FKept[size_t(index)];
+    if (block.Length >= end) return &block;
+    // The file ended inside the block when it was read, and may have grown since. Bytes read
+    // again are the same bytes: only a program ignoring the lock could shorten the file, and
+    // what was read before is kept then.
+    if (FBlocksHeld) return nullptr;
+    ClearNotes(block);
+    block.Length = std::max(block.Length, size_t(ReadFromFile(at, block.Bytes, kBlockBytes)));
+    return block.Length >= end ? &block : nullptr;
+  }
+  if (size_t(index) >= FKept.size()) {
+    // Grown to the file's length at most: a damaged file may ask for blocks far past its end.
+    const int64_t size = FileSize();
+    if (at >= size) return nullptr;
+    FKept.resize(size_t((size - 1) / int64_t(kBlockBytes)) + 1);
+  }
+  size_t slot = FSlots.size();
+  if (slot < kMostBlocks) {
+    FSlots.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlockBytes + kNotes));
+    FSlotBlock.push_back(-1);
+  } else {
+    if (FBlocksHeld || !replace) return nullptr;
+    slot = FNextVictim;
+    FNextVictim = (FNextVictim + 1) % kMostBlocks;
+    FKept[size_t(FSlotBlock[slot])] = TKeptBlock();
+    FSlotBlock[slot] = -1;
+  }
+  TKeptBlock& block = FKept[size_t(index)];
+  block.Bytes = FSlots[slot].get();
+  ClearNotes(block);
+  block.Length = 0;
+  FSlotBlock[slot] = index;
+  block.Length = size_t(ReadFromFile(at, block.Bytes, kBlockBytes));
+  return block.Length >= end ? &block : nullptr;
+}
+
+void GSO_DiskFile::ClearNotes(TKeptBlock& block) {
+  std::memset(block.Bytes + kBlockBytes, 0, kNotes);
+}
+
+void GSO_DiskFile::KeepWritten(int64_t offset, const void* buffer, size_t count) {
+  if (FSlots.empty() || count == 0) return;
+  const int64_t block = int64_t(kBlockBytes);
+  for (int64_t index = offset / block;
+       index <= (offset + int64_t(count) - 1) / block && size_t(index) < FKept.size(); ++index) {
+    TKeptBlock& kept = FKept[size_t(index)];
+    if (!kept.Bytes) continue;
+    const int64_t start = std::max(offset, index * block);
+    const int64_t end = std::min(offset + int64_t(count), (index + 1) * block);
+    const auto from = size_t(start - index * block);
+    // A note may stand for bytes past the written ones (a page longer than a note's step).
+    ClearNotes(kept);
+    // Bytes past what the block is known to hold are taken only when they follow on from it.
+    if (from > kept.Length) continue;
+    std::memcpy(kept.Bytes + from, static_cast<const uint8_t*>(buffer) + (start - offset),
+                size_t(end - start));
+    kept.Length = std::max(kept.Length, size_t(end - index * block));
+  }
+}
+
+void GSO_DiskFile::DropBlocks() {
+  FKept.clear();
+  FSlots.clear();
+  FSlotBlock.clear();
+  FNextVictim = 0;
+}
+
 void GSO_DiskFile::WriteAt(int64_t offset, const void* buffer, size_t count) {
   if (FClosed || offset < 0) throw ETirvaneError(gsmErrorWriting, {FFileName});
   size_t done = 0;
@@ -157,9 +265,13 @@ void GSO_DiskFile::WriteAt(int64_t offset, const void* buffer, size_t count) {
     ssize_t n = pwrite(FHandle, static_cast<const char*>(buffer) + done, count - done,
                        off_t(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw ETirvaneError(gsmErrorWriting, {FFileName});
+    if (n <= 0) {
+      KeepWritten(offset, buffer, done);
+      throw ETirvaneError(gsmErrorWriting, {FFileName});
+    }
     done += size_t(n);
   }
+  KeepWritten(offset, buffer, done);
   FWritten = true;
 }
 
@@ -186,8 +298,19 @@ bool GSO_DiskFile::HasFullAccess() const {
 
 void GSO_DiskFile::Truncate(int64_t size) {
   if (!HasFullAccess()) throw ETirvaneError(gsmRequiresFullAccess, {"Truncate", FFileName});
-  if (FClosed || TirvTruncate(FHandle, size) != 0)
-    throw ETirvaneError(gsmErrorTruncate, {FFileName});
+  if (FClosed) throw ETirvaneError(gsmErrorTruncate, {FFileName});
+  // Kept bytes past the new end are forgotten whether or not the cut succeeds; bytes a longer
+  // file gains are read when asked for.
+  for (const int64_t index : FSlotBlock) {
+    if (index < 0) continue;
+    TKeptBlock& block = FKept[size_t(index)];
+    const int64_t start = index * int64_t(kBlockBytes);
+    if (start + int64_t(block.Length) > size) {
+      block.Length = size > start ? size_t(size - start) : 0;
+      ClearNotes(block);
+    }
+  }
+  if (TirvTruncate(FHandle, size) != 0) throw ETirvaneError(gsmErrorTruncate, {FFileName});
 }
 
 bool GSO_DiskFile::LockFile() { return !FShared || LockRange(0, gsWholeFileLength); }

@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dbase/gs6_tool.h"
 
@@ -82,6 +84,17 @@ public:
   // known to be current only until that lock ends.
   uint64_t LockSessions() const { return FLockSessions; }
   bool WrittenSinceFlush() const { return FWritten; }
+  // The length bytes at offset of a file opened alone where a kept block holds them, the block
+  // read now when it is not kept. Null when the file is shared, the bytes cross the end of a
+  // block or go past the end of the file, or every block is taken while the blocks are held.
+  // Valid while the blocks are held (HoldBlocks), else until the next read; writes through this
+  // object change them as they change the file. note, when given, is set to a byte the caller
+  // may keep what it learnt of the bytes in (null unless offset is a multiple of 512): it goes
+  // back to 0 whenever any byte of the block changes or is read again.
+  const uint8_t* CachedBytes(int64_t offset, size_t length, int8_t** note = nullptr);
+  // While held, no kept block is replaced or read again: bytes given by CachedBytes stay where
+  // they are for a search standing on several of them.
+  void HoldBlocks(bool hold) { FBlocksHeld = hold; }
 
 protected:
   // Calls tryLock every 50 ms, 100 attempts in all (5 s), then raises "Can not Lock file %s".
@@ -101,6 +114,39 @@ private:
   uint64_t FLockSessions = 0;
   uint32_t FLockOffset = 0;
   uint32_t FLockLength = 0;
+  // A file opened alone is read through blocks kept in memory: no other opener can change it,
+  // and this object's writes and truncations change the kept blocks as they change the file, so
+  // a read inside a kept block needs no system call. The bytes are copies, not a mapping: a
+  // program ignoring the lock that shortens the file meanwhile gets old bytes or a short read
+  // from us, never a fault that ends the process.
+  struct TKeptBlock {
+    // The slot's bytes followed by the block's notes; null when the block is not kept.
+    uint8_t* Bytes = nullptr;
+    // The bytes of the block the file is known to hold: fewer than a block where the file
+    // ended when the block was read.
+    size_t Length = 0;
+  };
+  // Each block of the file up to its length, found by its number without a search: a seek
+  // looks several up.
+  std::vector<TKeptBlock> FKept;
+  std::vector<std::unique_ptr<uint8_t[]>> FSlots;
+  // The block each slot holds (-1: none).
+  std::vector<int64_t> FSlotBlock;
+  // The slot replaced next once every slot is taken, in turn.
+  size_t FNextVictim = 0;
+  bool FBlocksHeld = false;
+
+  // The pread loop: up to count bytes at offset, fewer at the end of the file.
+  int64_t ReadFromFile(int64_t offset, void* buffer, size_t count);
+  // CachedBytes, replacing a kept block when every slot is taken only if replace is set.
+  const uint8_t* KeptBytes(int64_t offset, size_t length, bool replace, int8_t** note);
+  // The kept block index holding at least its first end bytes, read now when needed; null when
+  // it cannot be had (see KeptBytes).
+  TKeptBlock* KeptBlock(int64_t index, size_t end, bool replace);
+  // Copies count written bytes at offset into the kept blocks holding them.
+  void KeepWritten(int64_t offset, const void* buffer, size_t count);
+  void ClearNotes(TKeptBlock& block);
+  void DropBlocks();
 };
 
 // The process-wide list of open files; it refers to its files without owning them.

@@ -399,9 +399,8 @@ bool GSO_dBHandler::FindKey(std::string_view key) {
     GoToLastAtEOF();
     return false;
   }
-  TgsVariant wanted;
-  wanted.SetString(key);
-  const int32_t record = FTag->Seek(wanted);
+  FWanted.SetString(key);
+  const int32_t record = FTag->Seek(FWanted);
   if (record == 0) {
     if (FTag->IsEOF() || !FNear) {
       GoToLastAtEOF();

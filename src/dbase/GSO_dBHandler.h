@@ -123,6 +123,8 @@ private:
   GSobjIndexTag* FTag = nullptr;
   bool FExact = false, FNear = false, FUseDeleted = true;
   bool FFound = false, FPositioned = false, FOutOfView = false;
+  // The key FindKey seeks, kept with its buffer from one seek to the next.
+  TgsVariant FWanted;
   std::unique_ptr<TgsExpHandler> FFilter;
   std::string FFilterText;
   bool FFilterOn = false;

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kCdxPageHead = 12;
 constexpr int kCdxLeafHead = 24;
-constexpr int kCdxLeafRoom = gsCdxPageSize - kCdxLeafHead;  // 488
+constexpr int kCdxLeafRoom = gsCdxPageSize - kCdxLeafHead;      // 488
 constexpr int kCdxInteriorRoom = gsCdxPageSize - kCdxPageHead;  // 500
 constexpr int kCdxExpressionAt = 512;
 constexpr uint8_t kCdxDirectoryOptions = 0xE0;
@@ -65,15 +65,16 @@ constexpr uint8_t kWeights[256] = {
     0x65, 0x70, 0x72, 0x72, 0x72, 0x72, 0x72, 0x55, 0x81, 0x78, 0x78, 0x78, 0x78, 0x7D, 0x12, 0x7D,
 };
 
-constexpr uint8_t kLetterAccents[32] = {0x00, 0x20, 0x00, 0x20, 0x00, 0x20, 0x00, 0x00,
-                                        0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x20, 0x20,
-                                        0x00, 0x00, 0x00, 0x20, 0x00, 0x20, 0x00, 0x00,
-                                        0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+constexpr uint8_t kLetterAccents[32] = {
+    0x00, 0x20, 0x00, 0x20, 0x00, 0x20, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x20, 0x20,
+    0x00, 0x00, 0x00, 0x20, 0x00, 0x20, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 constexpr uint8_t kHighAccents[2][32] = {
-    {0x22, 0x21, 0x23, 0x25, 0x24, 0x26, 0x80, 0x27, 0x22, 0x21, 0x23, 0x24, 0x22, 0x21, 0x23, 0x24,
-     0x00, 0x25, 0x22, 0x21, 0x23, 0x25, 0x24, 0x00, 0x00, 0x22, 0x21, 0x23, 0x24, 0x21, 0x80, 0x80},
-    {0x22, 0x21, 0x23, 0x25, 0x24, 0x26, 0x80, 0x27, 0x22, 0x21, 0x23, 0x24, 0x22, 0x21, 0x23, 0x24,
-     0x00, 0x25, 0x22, 0x21, 0x23, 0x25, 0x24, 0x00, 0x00, 0x22, 0x21, 0x23, 0x24, 0x21, 0x80, 0x24},
+    {0x22, 0x21, 0x23, 0x25, 0x24, 0x26, 0x80, 0x27, 0x22, 0x21, 0x23,
+     0x24, 0x22, 0x21, 0x23, 0x24, 0x00, 0x25, 0x22, 0x21, 0x23, 0x25,
+     0x24, 0x00, 0x00, 0x22, 0x21, 0x23, 0x24, 0x21, 0x80, 0x80},
+    {0x22, 0x21, 0x23, 0x25, 0x24, 0x26, 0x80, 0x27, 0x22, 0x21, 0x23,
+     0x24, 0x22, 0x21, 0x23, 0x24, 0x00, 0x25, 0x22, 0x21, 0x23, 0x25,
+     0x24, 0x00, 0x00, 0x22, 0x21, 0x23, 0x24, 0x21, 0x80, 0x24},
 };
 
 uint8_t AccentOf(uint8_t c) {
@@ -147,9 +148,7 @@ struct TPacking {
 // One leaf page being filled: entries from the front, key bytes from the back.
 class TLeafPage {
 public:
-  TLeafPage(int keyLength, TPacking packing) : FKeyLength(keyLength), FPacking(packing) {
-    Clear();
-  }
+  TLeafPage(int keyLength, TPacking packing) : FKeyLength(keyLength), FPacking(packing) { Clear(); }
 
   void Clear() {
     std::fill(std::begin(Bytes), std::end(Bytes), uint8_t(0));
@@ -330,8 +329,8 @@ private:
     if (level.Address < 0) level.Address = FTag.File()->AllocatePage();
     if (level.Count == 0) std::fill(level.Page.begin(), level.Page.end(), uint8_t(0));
     const int entrySize = FTag.KeyLength() + 8;
-    FTag.PutInteriorEntry(level.Page.data() + kCdxPageHead + level.Count * entrySize, stored, record,
-                          child);
+    FTag.PutInteriorEntry(level.Page.data() + kCdxPageHead + level.Count * entrySize, stored,
+                          record, child);
     ++level.Count;
     level.Last = stored;
     level.LastRecord = record;
@@ -509,9 +508,9 @@ void GSobjCDXTag::ReadRawNode(int32_t page, TRawNode& node) {
   // The fields must describe one consistent packing, or entries would be read out of place.
   if (n < 2 || n > 8 || duplicateBits > 8 || trailingBits > 8 ||
       duplicateBits + trailingBits > 16 || recordBits + duplicateBits + trailingBits != 8 * n ||
-      recordMask != TPacking::MaskOf(recordBits) ||
-      bytes[18] != TPacking::MaskOf(duplicateBits) || bytes[19] != TPacking::MaskOf(trailingBits) ||
-      free > kCdxLeafRoom || count * n > kCdxLeafRoom)
+      recordMask != TPacking::MaskOf(recordBits) || bytes[18] != TPacking::MaskOf(duplicateBits) ||
+      bytes[19] != TPacking::MaskOf(trailingBits) || free > kCdxLeafRoom ||
+      count * n > kCdxLeafRoom)
     File()->RaiseCorrupted();
   // Each key is stored as the bytes that follow the ones it shares with the key before it,
   // from the end of the page backwards.
@@ -531,26 +530,34 @@ void GSobjCDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
     return;
   }
   int32_t record = 0;
-  const size_t length = DecodeLeafEntry(node, index, record);
+  int shared = 0;
+  const size_t length = DecodeLeafEntry(node, index, record, shared);
   TakeStored(std::string_view(node.Previous).substr(0, length), key, false);
   key.RecordNo = key.Link = record;
 }
 
-size_t GSobjCDXTag::DecodeLeafEntry(TRawNode& node, int index, int32_t& record) const {
+size_t GSobjCDXTag::DecodeLeafEntry(TRawNode& node, int index, int32_t& record, int& shared) const {
+  // Every leaf search decodes entry after entry: the masks are taken from the page, where
+  // ReadRawNode checked them, and the few key bytes are moved one at a time rather than
+  // through library calls.
   const uint8_t* bytes = node.Data;
   const int n = bytes[23], duplicateBits = bytes[21], trailingBits = bytes[22];
   const uint8_t* entry = bytes + kCdxLeafHead + index * n;
   uint64_t value = 0;
-  for (int b = 0; b < n; ++b) value |= uint64_t(entry[b]) << (8 * b);
-  const int trailing = int(value >> (8 * n - trailingBits)) & int(TPacking::MaskOf(trailingBits));
-  const int duplicate = int(value >> (8 * n - trailingBits - duplicateBits)) &
-                        int(TPacking::MaskOf(duplicateBits));
+  for (int b = n - 1; b >= 0; --b) value = value << 8 | entry[b];
+  const int recordBits = 8 * n - trailingBits - duplicateBits;
+  const int counts = recordBits >= 64 ? 0 : int(value >> recordBits);
+  const int trailing = (counts >> duplicateBits) & bytes[19];
+  const int duplicate = counts & bytes[18];
   const int stored = FKeyLength - duplicate - trailing;
   if (stored < 0 || node.At - stored < kCdxLeafHead + node.Count * n) File()->RaiseCorrupted();
   node.At -= stored;
-  std::memcpy(node.Previous.data() + duplicate, bytes + node.At, size_t(stored));
-  std::memset(node.Previous.data() + duplicate + stored, 0, size_t(trailing));
+  auto* previous = reinterpret_cast<uint8_t*>(node.Previous.data()) + duplicate;
+  const uint8_t* from = bytes + node.At;
+  for (int i = 0; i < stored; ++i) previous[i] = from[i];
+  for (int i = stored; i < stored + trailing; ++i) previous[i] = 0;
   record = int32_t(uint32_t(value) & GetUInt32LE(bytes + 14));
+  shared = duplicate;
   return size_t(FKeyLength - trailing);
 }
 
@@ -560,7 +567,8 @@ int GSobjCDXTag::CompareEntry(TRawNode& node, int index, const TgsVariant& key, 
       key.Length() == 0)
     return GSobjIndexTag::CompareEntry(node, index, key, prefixResult, entry);
   int32_t record = 0;
-  size_t length = DecodeLeafEntry(node, index, record);
+  int shared = 0;
+  size_t length = DecodeLeafEntry(node, index, record, shared);
   // The key TakeStored would make: the bytes without their trailing zeros.
   const auto* stored = reinterpret_cast<const uint8_t*>(node.Previous.data());
   while (length > 0 && stored[length - 1] == 0) --length;
@@ -575,6 +583,48 @@ int GSobjCDXTag::CompareEntry(TRawNode& node, int index, const TgsVariant& key, 
   return answer;
 }
 
+int GSobjCDXTag::SearchLeaf(TRawNode& node, int from, const TgsVariant& key, int prefixResult,
+                            GSobjIndexKeyData& entry) {
+  const size_t length = key.Length(), keyLength = size_t(FKeyLength);
+  // A key of these bytes compares as CompareEntry compares it when both are seen padded with
+  // zeros to the key length: neither then ends in a zero byte.
+  if (FKeyType == 'C' || FDescendingStored || key.Kind() != gsvBinary || length == 0 ||
+      length > keyLength || key.Data()[length - 1] == 0)
+    return GSobjIndexTag::SearchLeaf(node, from, key, prefixResult, entry);
+  const uint8_t* wanted = key.Data();
+  auto wantedAt = [&](size_t at) { return at < length ? wanted[at] : uint8_t(0); };
+  // How many first bytes the key shares with the entry before.
+  size_t same = 0;
+  for (int i = from; i < node.Count; ++i) {
+    int32_t record = 0;
+    int shared = 0;
+    DecodeLeafEntry(node, i, record, shared);
+    const auto* stored = reinterpret_cast<const uint8_t*>(node.Previous.data());
+    size_t at = std::min(same, size_t(shared));
+    while (at < keyLength && wantedAt(at) == stored[at]) ++at;
+    same = at;
+    if (at < keyLength && wantedAt(at) > stored[at]) continue;
+    if (at < keyLength) return -1;
+    size_t stop = keyLength;
+    while (stop > 0 && stored[stop - 1] == 0) --stop;
+    entry.SetBinary(stored, stop);
+    entry.RecordNo = entry.Link = record;
+    return 0;
+  }
+  return 1;
+}
+
+int GSobjCDXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
+                           GSobjIndexKeyData& scratch) {
+  if (!node.Interior || FKeyType == 'C' || key.Kind() != gsvBinary)
+    return GSobjIndexTag::CompareAt(node, index, key, prefixResult, scratch);
+  const uint8_t* stored = node.Data + kCdxPageHead + index * (FKeyLength + 8);
+  size_t length = size_t(FKeyLength);
+  // The key TakeStored would make: the bytes without their trailing zeros.
+  while (length > 0 && stored[length - 1] == 0) --length;
+  return CompareStored(key, gsvBinary, stored, length, prefixResult);
+}
+
 int64_t GSobjCDXTag::LargestRecord(const GSobjIndexKey* node) const {
   int64_t largest = 0;
   if (IsDirectory())
@@ -582,7 +632,8 @@ int64_t GSobjCDXTag::LargestRecord(const GSobjIndexKey* node) const {
   else if (Table())
     largest = Table()->RecordCount();
   if (node)
-    for (int i = 0; i < node->Count(); ++i) largest = std::max<int64_t>(largest, node->Key(i)->Link);
+    for (int i = 0; i < node->Count(); ++i)
+      largest = std::max<int64_t>(largest, node->Key(i)->Link);
   return largest;
 }
 
@@ -835,8 +886,8 @@ void GSobjCDXFile::CreateDirectory() {
   FDirectory->Reset(0);
 }
 
-bool GSobjCDXFile::AddTag(std::string_view name, std::string_view keyText,
-                          std::string_view forText, bool ascending, bool unique) {
+bool GSobjCDXFile::AddTag(std::string_view name, std::string_view keyText, std::string_view forText,
+                          bool ascending, bool unique) {
   if (!FDirectory) return false;
   const std::string upper = UpperCase(name);
   FDirectory->Reset(0);

@@ -44,6 +44,13 @@ public:
   // A numeric or date leaf's entry is compared as its bytes, without making a key of it.
   int CompareEntry(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                    GSobjIndexKeyData& entry) override;
+  // A numeric or date leaf is searched entry after entry in one pass, each compared from the
+  // first byte it does not share with the entry before and the key.
+  int SearchLeaf(TRawNode& node, int from, const TgsVariant& key, int prefixResult,
+                 GSobjIndexKeyData& entry) override;
+  // An interior entry of a numeric or date key is compared as its bytes, likewise.
+  int CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
+                GSobjIndexKeyData& scratch) override;
   void WriteNode(GSobjIndexKey& node) override;
   // False (nothing taken over) when the header cannot be right: root 0, not on a page
   // boundary or outside the file, key length outside 1-240, no key expression for a tag, a
@@ -72,8 +79,9 @@ private:
   // A key read from a page (trailing pad already dropped) as the tag keeps it in memory.
   void TakeStored(std::string_view bytes, GSobjIndexKeyData& key, bool interior) const;
   // Decodes leaf entry index of node into node.Previous: the key's bytes without the trailing
-  // ones cut (their count back), and the entry's record.
-  size_t DecodeLeafEntry(TRawNode& node, int index, int32_t& record) const;
+  // ones cut (their count back), the entry's record, and how many first bytes it shares with
+  // the entry before.
+  size_t DecodeLeafEntry(TRawNode& node, int index, int32_t& record, int& shared) const;
   int64_t LargestRecord(const GSobjIndexKey* node) const;
   void WriteLeaf(int32_t page, int32_t left, int32_t right, bool root, const GSobjIndexKey& node,
                  int from, int to);
@@ -118,7 +126,6 @@ public:
   GSobjCDXTag* Tag(int index) const { return static_cast<GSobjCDXTag*>(TagAt(index)); }
   // The collation of tags created from now on (MACHINE at first).
   void SetNewTagCollation(uint8_t collation) { FNewCollation = collation; }
-
 
 protected:
   bool ReadChangeCounter(uint32_t& counter) override;

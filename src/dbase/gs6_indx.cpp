@@ -221,34 +221,51 @@ int GSobjIndexTag::SearchPages(int32_t page, const TgsVariant& key, int prefixRe
   int low = 0;
   if (node.Order && !node.Sequential) {
     if (*node.Order == 0) *node.Order = RawInOrder(node, level.Before, level.Entry) ? 1 : -1;
-    for (int high = *node.Order < 0 ? 0 : node.Own < node.Count ? node.Own : node.Count - 1;
+    for (int high = *node.Order < 0         ? 0
+                    : node.Own < node.Count ? node.Own
+                                            : node.Count - 1;
          low < high;) {
       const int middle = low + (high - low) / 2;
-      RawEntry(node, middle, level.Entry);
-      if (CompareKeys(key, level.Entry, prefixResult) > 0)
+      if (CompareAt(node, middle, key, prefixResult, level.Entry) > 0)
         low = middle + 1;
       else
         high = middle;
     }
+  }
+  if (!node.Interior) {
+    const int answer = SearchLeaf(node, low, key, prefixResult, level.Entry);
+    if (answer == 0) FCurrentKey.AssignKey(level.Entry);
+    return answer;
   }
   int answer = 1;
   for (int i = low; answer > 0 && i < node.Count; ++i) {
     answer = CompareEntry(node, i, key, prefixResult, level.Entry);
     const bool last = i == node.Count - 1;
     if (answer > 0 && !last) continue;
-    if (node.Interior)
-      answer = SearchPages(level.Entry.Link, key, prefixResult, depth + 1, &level.Entry,
-                           rightmost && last);
-    else if (answer == 0)
-      FCurrentKey.AssignKey(level.Entry);
+    answer = SearchPages(level.Entry.Link, key, prefixResult, depth + 1, &level.Entry,
+                         rightmost && last);
   }
   return answer;
 }
 
-int GSobjIndexTag::CompareEntry(TRawNode& node, int index, const TgsVariant& key,
-                                int prefixResult, GSobjIndexKeyData& entry) {
+int GSobjIndexTag::SearchLeaf(TRawNode& node, int from, const TgsVariant& key, int prefixResult,
+                              GSobjIndexKeyData& entry) {
+  int answer = 1;
+  for (int i = from; answer > 0 && i < node.Count; ++i)
+    answer = CompareEntry(node, i, key, prefixResult, entry);
+  return answer;
+}
+
+int GSobjIndexTag::CompareEntry(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
+                                GSobjIndexKeyData& entry) {
   RawEntry(node, index, entry);
   return CompareKeys(key, entry, prefixResult);
+}
+
+int GSobjIndexTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
+                             GSobjIndexKeyData& scratch) {
+  RawEntry(node, index, scratch);
+  return CompareKeys(key, scratch, prefixResult);
 }
 
 bool GSobjIndexTag::RawInOrder(TRawNode& node, GSobjIndexKeyData& before,
@@ -1029,25 +1046,52 @@ bool GSobjIndexFile::NameMatches(std::string_view path) const {
 
 bool GSobjIndexFile::ReadPage(int64_t address, void* buffer, size_t length) {
   if (!FDisk) return false;
-  if (FReuseNodes)
+  if (FReuseNodes) {
+    int8_t* order = nullptr;
+    if (const uint8_t* page = KeptBlockPage(address, length, order)) {
+      std::memcpy(buffer, page, length);
+      return true;
+    }
     if (const uint8_t* page = CachedPage(address, length)) {
       std::memcpy(buffer, page + 1, length);
       return true;
     }
+  }
   return ReadFromDisk(address, buffer, length);
 }
 
 bool GSobjIndexFile::ReadRawPage(int64_t address, size_t length, TRawNode& node) {
   node.Order = nullptr;
-  if (FDisk && FReuseNodes)
+  if (FDisk && FReuseNodes) {
+    if (const uint8_t* page = KeptBlockPage(address, length, node.Order)) {
+      node.Data = page;
+      return true;
+    }
     if (uint8_t* page = CachedPage(address, length)) {
       node.Data = page + 1;
       node.Order = reinterpret_cast<int8_t*>(page);
       return true;
     }
+  }
   node.Bytes.resize(length);
   node.Data = node.Bytes.data();
   return ReadFromDisk(address, node.Bytes.data(), length);
+}
+
+void GSobjIndexFile::SetReuseNodes(bool reuse) {
+  FReuseNodes = reuse;
+  if (FDisk) FDisk->HoldBlocks(reuse);
+}
+
+const uint8_t* GSobjIndexFile::KeptBlockPage(int64_t address, size_t length, int8_t*& order) {
+  if (address % kCachedStep != 0 || (FTable && !FTable->ReadKey().empty())) return nullptr;
+  // The disk file clears the note whenever the page's block changes.
+  const uint8_t* page = FDisk->CachedBytes(address, length, &order);
+  if (!page) return nullptr;
+  // A search halving its way through the page reads a few of its lines, one after the other;
+  // fetched together, the page costs about one wait for memory instead of one a line.
+  for (size_t line = 0; line < length; line += 64) __builtin_prefetch(page + line);
+  return page;
 }
 
 uint8_t* GSobjIndexFile::CachedPage(int64_t address, size_t length) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,6 +98,12 @@ public:
 
 // A page read for a search in place: the format checks it as it checks a node's page and
 // decodes its entries one at a time into a single key, where a node makes a key object of each.
+// The length of a stored key text without its trailing blanks.
+inline size_t TrimmedLength(const uint8_t* text, size_t length) {
+  while (length > 0 && text[length - 1] == ' ') --length;
+  return length;
+}
+
 struct TRawNode {
   // The page's bytes: in Bytes, or in the pages the file keeps (see GSobjIndexFile::ReadRawPage).
   const uint8_t* Data = nullptr;
@@ -148,6 +155,17 @@ public:
   // entry in place otherwise.
   virtual int CompareEntry(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                            GSobjIndexKeyData& entry);
+  // The answer of CompareEntry for the first entry of a leaf from index from on that key does
+  // not follow, or for the last entry when key follows them all; entry holds the entry when the
+  // answer is 0.
+  virtual int SearchLeaf(TRawNode& node, int from, const TgsVariant& key, int prefixResult,
+                         GSobjIndexKeyData& entry);
+  // CompareKeys of key with entry index of a node that is not Sequential, asked for in any
+  // order; scratch may be used for the decoded entry. A format compares the entry where it is
+  // stored if it can: a search halving its way through a page looks at several entries of
+  // each page and descends by one.
+  virtual int CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
+                        GSobjIndexKeyData& scratch);
   // Writes node to its page, splitting it (InsertSplitSeparator) when its keys do not fit.
   virtual void WriteNode(GSobjIndexKey& node) = 0;
   virtual void ReadTagHeader() { FHeaderChanged = false; }
@@ -200,6 +218,22 @@ public:
   void FillNode(TRawNode& raw, GSobjIndexKey& node);
   // Three-way compare of key values as the tag orders them.
   int CompareKeys(const TgsVariant& a, const TgsVariant& b, int prefixResult) const;
+  // CompareKeys of key with a stored key of kind held as the length bytes at data. Defined
+  // here, numbers with numbers compared straight: a search compares on every step it takes.
+  int CompareStored(const TgsVariant& key, TgsVariantKind kind, const void* data, size_t length,
+                    int prefixResult) const {
+    int result = 0;
+    if (kind == gsvFloat && key.Kind() == gsvFloat && length == sizeof(double) &&
+        key.Length() == sizeof(double)) {
+      double a = 0, b = 0;
+      std::memcpy(&a, key.Data(), sizeof a);
+      std::memcpy(&b, data, sizeof b);
+      result = a < b ? -1 : a > b ? 1 : 0;
+    } else {
+      result = key.CompareValue(kind, static_cast<const uint8_t*>(data), length, prefixResult);
+    }
+    return FDescendingStored ? -result : result;
+  }
 
   // A cleared key object, reused from the keys of freed nodes when there are some.
   GSobjIndexKeyData* SpareKey();
@@ -237,9 +271,7 @@ protected:
   // that a descending sort keeps equal keys in record order, as insertions do; TableRecord
   // gives the record back.
   void AddTableKeys(TgsSort& sort, bool trim);
-  int32_t TableRecord(int32_t sorted) const {
-    return FInvertRecords ? 0xFFFFFF - sorted : sorted;
-  }
+  int32_t TableRecord(int32_t sorted) const { return FInvertRecords ? 0xFFFFFF - sorted : sorted; }
   void MarkHeaderChanged() { FHeaderChanged = true; }
   bool HeaderChanged() const { return FHeaderChanged; }
 
@@ -366,9 +398,10 @@ public:
   bool KeptNodesCurrent();
   // Moves on with every write to the file and whenever kept nodes may be out of date.
   uint64_t NodeGeneration() const { return FNodeGeneration; }
-  // Set for the length of a seek from KeptNodesCurrent: while on, kept nodes are taken again
-  // and ReadPage answers from the pages it read in the current generation.
-  void SetReuseNodes(bool reuse) { FReuseNodes = reuse; }
+  // Set for the length of a seek from KeptNodesCurrent: while on, kept nodes are taken again,
+  // ReadPage answers from the pages it read in the current generation, and the disk file holds
+  // its kept blocks (a search stands on pages in them).
+  void SetReuseNodes(bool reuse);
   bool ReusesNodes() const { return FReuseNodes; }
   // A new page (in the format's unit) at the end of the file.
   virtual int32_t AllocatePage() = 0;
@@ -443,6 +476,10 @@ private:
   // The kept page of at least length bytes at address, read now when it is not kept yet: its
   // order byte (see TRawNode::Order) followed by its bytes. Null when it cannot be kept.
   uint8_t* CachedPage(int64_t address, size_t length);
+  // A page of a file opened alone where a block the disk file keeps holds it, not copied, with
+  // its order byte in the block's notes; null for an enciphered table's file or a page the disk
+  // file cannot give (see GSO_DiskFile::CachedBytes).
+  const uint8_t* KeptBlockPage(int64_t address, size_t length, int8_t*& order);
   void DropCachedPages();
   // Pages read while nodes could be reused, deciphered, all of one generation: found by address
   // (in 512-byte steps) in a table at most half full; their bytes stay where they are in chunks

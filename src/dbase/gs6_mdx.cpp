@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -69,8 +70,8 @@ std::array<uint8_t, 12> PackDecimal(double value) {
   } else {
     // d.dddddddddddddde±x
     char text[40];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, magnitude,
-                                            std::chars_format::scientific, 14);
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 14);
     if (error != std::errc()) return packed;
     const char* at = text;
     for (; at < end && *at != 'e'; ++at)
@@ -100,9 +101,18 @@ double UnpackDecimal(const uint8_t* bytes) {
   int64_t integer = 0;
   for (int i = 0; i < digitBytes; ++i)
     integer = integer * 100 + (bytes[2 + i] >> 4 & 15) * 10 + (bytes[2 + i] & 15);
+  // Powers of ten up to 10^22 are exact doubles: one product or quotient, rounded once, where
+  // a step a digit would round at every step (seeks unpack the keys of every page they halve).
+  static constexpr double kPowersOfTen[] = {1E0,  1E1,  1E2,  1E3,  1E4,  1E5,  1E6,  1E7,
+                                            1E8,  1E9,  1E10, 1E11, 1E12, 1E13, 1E14, 1E15,
+                                            1E16, 1E17, 1E18, 1E19, 1E20, 1E21, 1E22};
+  constexpr int kLargest = int(std::size(kPowersOfTen)) - 1;
   double value = double(integer);
-  for (int scale = 2 * digitBytes - bytes[0] + 52; scale != 0; scale += scale < 0 ? 1 : -1)
-    value = scale < 0 ? value * 10 : value / 10;
+  for (int scale = 2 * digitBytes - bytes[0] + 52; scale != 0;) {
+    const int step = std::clamp(scale, -kLargest, kLargest);
+    value = step < 0 ? value * kPowersOfTen[-step] : value / kPowersOfTen[step];
+    scale -= step;
+  }
   return bytes[1] & 0x80 ? -value : value;
 }
 
@@ -232,8 +242,7 @@ bool GSobjMDXTag::DefineTag(std::string_view keyText, std::string_view forText, 
   EvaluateKey(key, ok);
   if (!ok) return true;
   FKeyType = MdxTypeOf(key);
-  const int keyLength =
-      FKeyType == 'N' ? 12 : FKeyType == 'D' ? 8 : int(key.AsString().size());
+  const int keyLength = FKeyType == 'N' ? 12 : FKeyType == 'D' ? 8 : int(key.AsString().size());
   // The sort takes keys of up to 240 bytes, the key and its end byte.
   if (keyLength < 1 || keyLength + 1 > gsMaxSortKeyLength)
     throw ETirvaneError(gsmSortKeyLength,
@@ -283,13 +292,26 @@ void GSobjMDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
   } else if (FKeyType == 'D') {
     key.SetFloat(GetDoubleLE(entry + 4));
   } else {
-    const auto* text = reinterpret_cast<const char*>(entry + 4);
-    std::string_view stored(text, text[0] == 0 ? 0 : size_t(FKeyLength));
-    while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
-    key.SetString(stored);
+    const uint8_t* text = entry + 4;
+    key.SetString(std::string_view(reinterpret_cast<const char*>(text),
+                                   text[0] == 0 ? 0 : TrimmedLength(text, size_t(FKeyLength))));
   }
   key.Link = GetInt32LE(entry);
   key.RecordNo = 0;
+}
+
+int GSobjMDXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
+                           GSobjIndexKeyData& scratch) {
+  if (node.Interior && index == node.Count - 1)
+    return GSobjIndexTag::CompareAt(node, index, key, prefixResult, scratch);
+  const uint8_t* stored = node.Data + kMdxEntriesAt + index * FEntrySize + 4;
+  if (FKeyType == 'N' || FKeyType == 'D') {
+    const double value = FKeyType == 'N' ? UnpackDecimal(stored) : GetDoubleLE(stored);
+    return CompareStored(key, gsvFloat, &value, sizeof value, prefixResult);
+  }
+  return CompareStored(key, gsvCharacter, stored,
+                       stored[0] == 0 ? 0 : TrimmedLength(stored, size_t(FKeyLength)),
+                       prefixResult);
 }
 
 void GSobjMDXTag::PutKey(uint8_t* at, const TgsVariant& key) const {
@@ -304,8 +326,8 @@ void GSobjMDXTag::PutKey(uint8_t* at, const TgsVariant& key) const {
   }
 }
 
-void GSobjMDXTag::WriteEntries(int32_t block, int32_t previous, const GSobjIndexKey& node,
-                               int from, int to) {
+void GSobjMDXTag::WriteEntries(int32_t block, int32_t previous, const GSobjIndexKey& node, int from,
+                               int to) {
   std::vector<uint8_t> bytes(static_cast<size_t>(PageBytes()), 0);
   const bool interior = !node.IsLeaf();
   PutInt32LE(bytes.data(), std::max(0, to - from - (interior ? 1 : 0)));
@@ -509,8 +531,8 @@ void GSobjMDXFile::CreateFileHeader() {
   h[0] = 2;
   PutToday(h + 1);
   PutToday(h + 44);
-  const std::string name = Table() ? UpperCase(BaseName(Table()->FileName())).substr(0, 8)
-                                   : std::string();
+  const std::string name =
+      Table() ? UpperCase(BaseName(Table()->FileName())).substr(0, 8) : std::string();
   name.copy(reinterpret_cast<char*>(h + 4), 8);
   PutUInt16LE(h + 20, uint16_t(FPageUnits));
   PutUInt16LE(h + 22, uint16_t(FBlockLength));
@@ -524,13 +546,12 @@ void GSobjMDXFile::CreateFileHeader() {
 }
 
 int GSobjMDXFile::TagCapacity() const {
-  return int(std::clamp<int64_t>((FTableEnd - kMdxTagEntriesAt) / kMdxTagEntryLength, 0,
-                                 gsMdxMaxTags));
+  return int(
+      std::clamp<int64_t>((FTableEnd - kMdxTagEntriesAt) / kMdxTagEntryLength, 0, gsMdxMaxTags));
 }
 
 void GSobjMDXFile::WriteTagTable() {
-  std::vector<uint8_t> header(
-      size_t(kMdxTagEntriesAt + TagCapacity() * kMdxTagEntryLength), 0);
+  std::vector<uint8_t> header(size_t(kMdxTagEntriesAt + TagCapacity() * kMdxTagEntryLength), 0);
   if (!ReadPage(0, header.data(), header.size())) RaiseCorrupted();
   PutUInt16LE(header.data() + 28, uint16_t(TagCount()));
   std::fill(header.begin() + kMdxTagEntriesAt - kMdxTagEntryLength, header.end(), uint8_t(0));
@@ -546,8 +567,8 @@ void GSobjMDXFile::WriteTagTable() {
   FChanged = true;
 }
 
-bool GSobjMDXFile::AddTag(std::string_view name, std::string_view keyText,
-                          std::string_view forText, bool ascending, bool unique) {
+bool GSobjMDXFile::AddTag(std::string_view name, std::string_view keyText, std::string_view forText,
+                          bool ascending, bool unique) {
   if (!Disk()) return false;
   GSobjMDXTag* existing = nullptr;
   for (int i = 0; i < TagCount(); ++i)

@@ -35,6 +35,8 @@ public:
   // and a count above the maximum.
   void ReadRawNode(int32_t page, TRawNode& node) override;
   void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) override;
+  int CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
+                GSobjIndexKeyData& scratch) override;
   void WriteNode(GSobjIndexKey& node) override;
   // False (nothing taken over) when the header cannot be right: key type other than C, N, D,
   // key length not the type's or outside 1-240, entry size or maximum keys not the key

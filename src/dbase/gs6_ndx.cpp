@@ -46,8 +46,7 @@ char TypeOf(const TgsVariant& key) {
 // last key, with its page number, into the level above.
 class GSobjSortNdx : public TgsSort {
 public:
-  GSobjSortNdx(GSobjNDXTag& tag)
-      : TgsSort(tag.KeyLength() + 1, true, tag.IsUnique()), FTag(tag) {}
+  GSobjSortNdx(GSobjNDXTag& tag) : TgsSort(tag.KeyLength() + 1, true, tag.IsUnique()), FTag(tag) {}
 
   void Add(int level, int32_t value, const uint8_t* key) {
     if (FLevels.size() <= size_t(level)) FLevels.emplace_back(gsNdxPageSize, 0);
@@ -85,8 +84,7 @@ public:
 
 private:
   const uint8_t* LastKey(int level, int count) {
-    return FLevels[size_t(level)].data() + kEntriesAt + (count - 1) * FTag.EntrySize() +
-           kEntryHead;
+    return FLevels[size_t(level)].data() + kEntriesAt + (count - 1) * FTag.EntrySize() + kEntryHead;
   }
 
   // Writes the level's page at a new page; interior pages count their last entry as the
@@ -206,6 +204,19 @@ void GSobjNDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
   if (key.Link < 1) File()->RaiseCorrupted();
 }
 
+int GSobjNDXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
+                           GSobjIndexKeyData& scratch) {
+  if (node.Interior && index == node.Count - 1)
+    return GSobjIndexTag::CompareAt(node, index, key, prefixResult, scratch);
+  const uint8_t* stored = node.Data + kEntriesAt + index * FEntrySize + kEntryHead;
+  if (IsNumericType(FKeyType)) {
+    const double value = GetDoubleLE(stored);
+    return CompareStored(key, gsvFloat, &value, sizeof value, prefixResult);
+  }
+  return CompareStored(key, gsvCharacter, stored, TrimmedLength(stored, size_t(FKeyLength)),
+                       prefixResult);
+}
+
 void GSobjNDXTag::PutKey(uint8_t* at, const TgsVariant& key) const {
   if (IsNumericType(FKeyType)) {
     PutDoubleLE(at, key.AsFloat());
@@ -251,8 +262,8 @@ bool GSobjNDXTag::LoadHeader() {
   const auto* text = reinterpret_cast<const char*>(bytes + kExpressionAt);
   const size_t textLength = strnlen(text, gsNdxPageSize - kExpressionAt);
   const int64_t pages = File()->Disk()->FileSize() / gsNdxPageSize;
-  if (keyLength < 1 || keyLength > gsNdxMaxKeyLength || numeric > 1 || root < 1 ||
-      root >= pages || textLength == 0 || textLength == size_t(gsNdxPageSize - kExpressionAt))
+  if (keyLength < 1 || keyLength > gsNdxMaxKeyLength || numeric > 1 || root < 1 || root >= pages ||
+      textLength == 0 || textLength == size_t(gsNdxPageSize - kExpressionAt))
     return false;
   if (numeric ? keyLength != 8 || (entrySize != 16 && entrySize != 20)
               : entrySize != EntrySizeFor(keyLength))
@@ -290,8 +301,7 @@ void GSobjNDXTag::WriteTagHeader() {
   PutUInt16LE(bytes + 16, numeric ? 1 : 0);
   PutUInt16LE(bytes + 18, uint16_t(FEntrySize));
   bytes[23] = FUnique ? 1 : 0;
-  FKeyText.copy(reinterpret_cast<char*>(bytes + kExpressionAt),
-                gsNdxPageSize - kExpressionAt - 1);
+  FKeyText.copy(reinterpret_cast<char*>(bytes + kExpressionAt), gsNdxPageSize - kExpressionAt - 1);
   File()->WritePage(int64_t(FHeaderPage) * gsNdxPageSize, bytes, sizeof bytes);
   GSobjIndexTag::WriteTagHeader();
 }
@@ -337,8 +347,8 @@ GSobjNDXFile::GSobjNDXFile(GSO_dBHandler* table, std::string_view name, bool cre
   ResetPageCounter();
 }
 
-bool GSobjNDXFile::AddTag(std::string_view name, std::string_view keyText, std::string_view,
-                          bool, bool unique) {
+bool GSobjNDXFile::AddTag(std::string_view name, std::string_view keyText, std::string_view, bool,
+                          bool unique) {
   if (TagCount() > 0) return false;
   FPages = 0;
   auto* tag = new GSobjNDXTag(this, name.empty() ? BaseName(FileName()) : name, -1);

@@ -31,6 +31,8 @@ public:
   // that does not fit the page.
   void ReadRawNode(int32_t page, TRawNode& node) override;
   void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) override;
+  int CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
+                GSobjIndexKeyData& scratch) override;
   void WriteNode(GSobjIndexKey& node) override;
   // False (nothing taken over) when the header cannot be right: key length outside 1-240,
   // entry size or keys per page other than the key length gives, root outside the file, no

@@ -83,9 +83,9 @@ private:
   }
   TItem LastItem(size_t at) const {
     const uint8_t* item = Item(at, Count(at) - 1);
-    return {std::string(reinterpret_cast<const char*>(item + kNtxItemHead),
-                        size_t(FTag.KeyLength())),
-            GetInt32LE(item + 4)};
+    return {
+        std::string(reinterpret_cast<const char*>(item + kNtxItemHead), size_t(FTag.KeyLength())),
+        GetInt32LE(item + 4)};
   }
 
   // Writes the level's page at a new page and starts it anew; with uncount the last item
@@ -141,11 +141,23 @@ void GSobjNTXTag::NormalizeKey(TgsVariant& key, bool trim) {
     return;
   }
   if (FKeyType == 'N') {
-    const double value = key.AsFloat();
+    const double value = key.AsFloat(), magnitude = std::fabs(value);
     char digits[400];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, std::fabs(value),
-                                            std::chars_format::fixed, FDecimals);
-    std::string text(digits, error == std::errc() ? end : digits);
+    char* end = digits;
+    if (magnitude < 1E15 && magnitude == std::floor(magnitude) && FDecimals >= 0 &&
+        FDecimals < 300) {
+      // A whole number, the usual key, printed as one: the text the fixed form gives, cheaper.
+      end = std::to_chars(digits, digits + sizeof digits, uint64_t(magnitude)).ptr;
+      if (FDecimals > 0) {
+        *end++ = '.';
+        end = std::fill_n(end, FDecimals, '0');
+      }
+    } else {
+      const auto [stop, error] = std::to_chars(digits, digits + sizeof digits, magnitude,
+                                               std::chars_format::fixed, FDecimals);
+      if (error == std::errc()) end = stop;
+    }
+    std::string text(digits, end);
     if (text.size() < size_t(FKeyLength)) text.insert(0, size_t(FKeyLength) - text.size(), '0');
     // As the builder cuts a text too wide for the key, so that maintenance finds the key.
     text.resize(size_t(FKeyLength));
@@ -257,15 +269,22 @@ void GSobjNTXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
     return;
   }
   const uint8_t* at = Item(node, index);
-  const auto* text = reinterpret_cast<const char*>(at + kNtxItemHead);
-  std::string_view stored(text, text[0] == 0 ? 0 : size_t(FKeyLength));
-  while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
+  const uint8_t* text = at + kNtxItemHead;
+  const size_t length = text[0] == 0 ? 0 : TrimmedLength(text, size_t(FKeyLength));
   if (FKeyType == 'C')
-    key.SetString(stored);
+    key.SetString(std::string_view(reinterpret_cast<const char*>(text), length));
   else
-    key.SetBinary(stored.data(), stored.size());
+    key.SetBinary(text, length);
   key.RecordNo = GetInt32LE(at + 4);
   key.Link = node.Interior ? GetInt32LE(at) : key.RecordNo;
+}
+
+int GSobjNTXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
+                           GSobjIndexKeyData& scratch) {
+  if (index == node.At) return GSobjIndexTag::CompareAt(node, index, key, prefixResult, scratch);
+  const uint8_t* text = Item(node, index) + kNtxItemHead;
+  return CompareStored(key, FKeyType == 'C' ? gsvCharacter : gsvBinary, text,
+                       text[0] == 0 ? 0 : TrimmedLength(text, size_t(FKeyLength)), prefixResult);
 }
 
 void GSobjNTXTag::PutItem(uint8_t* page, int slot, int32_t child, int32_t record,
@@ -277,8 +296,7 @@ void GSobjNTXTag::PutItem(uint8_t* page, int slot, int32_t child, int32_t record
   std::memcpy(item + kNtxItemHead, key.data(), std::min(key.size(), size_t(FKeyLength)));
 }
 
-void GSobjNTXTag::WriteItems(int32_t page, const GSobjIndexKey& node, int from, int to,
-                             int count) {
+void GSobjNTXTag::WriteItems(int32_t page, const GSobjIndexKey& node, int from, int to, int count) {
   std::vector<uint8_t> bytes = EmptyPage();
   PutUInt16LE(bytes.data(), uint16_t(std::max(0, count)));
   const bool interior = !node.IsLeaf();
@@ -316,9 +334,9 @@ bool GSobjNTXTag::LoadHeader() {
   const size_t textLength = strnlen(text, kNtxExpressionRoom);
   const int64_t size = File()->Disk() ? File()->Disk()->FileSize() : 0;
   if ((signature & ~1) != 6 || keyLength < 1 || keyLength > gsNtxMaxKeyLength ||
-      itemSize != keyLength + kNtxItemHead || root < gsNtxPageSize ||
-      root % gsNtxPageSize != 0 || root + gsNtxPageSize > size || textLength == 0 ||
-      textLength == size_t(kNtxExpressionRoom) || decimals >= keyLength)
+      itemSize != keyLength + kNtxItemHead || root < gsNtxPageSize || root % gsNtxPageSize != 0 ||
+      root + gsNtxPageSize > size || textLength == 0 || textLength == size_t(kNtxExpressionRoom) ||
+      decimals >= keyLength)
     return false;
   SetSizes(keyLength);
   if (maxItems != FMaxKeys || half != FHalf || FMaxKeys < 2) return false;
@@ -417,8 +435,8 @@ GSobjNTXFile::GSobjNTXFile(GSO_dBHandler* table, std::string_view name, bool cre
   ResetPageCounter();
 }
 
-bool GSobjNTXFile::AddTag(std::string_view name, std::string_view keyText,
-                          std::string_view forText, bool ascending, bool unique) {
+bool GSobjNTXFile::AddTag(std::string_view name, std::string_view keyText, std::string_view forText,
+                          bool ascending, bool unique) {
   if (TagCount() > 0) return false;
   FPageCounter = 0;
   auto* tag = new GSobjNTXTag(this, name.empty() ? BaseName(FileName()) : name, -1);

@@ -31,6 +31,8 @@ public:
   void ReadNode(int32_t page, GSobjIndexKey& node) override;
   void ReadRawNode(int32_t page, TRawNode& node) override;
   void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) override;
+  int CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
+                GSobjIndexKeyData& scratch) override;
   void WriteNode(GSobjIndexKey& node) override;
   // False (nothing taken over) when the header cannot be right: signature other than 6 or 7,
   // key length outside 1-240, item size, maximum or half page not the key length's, root off
@@ -60,8 +62,7 @@ private:
   const uint8_t* Item(const TRawNode& node, int index) const;
   // A page of items from..to of node; count is what the page says it holds.
   void WriteItems(int32_t page, const GSobjIndexKey& node, int from, int to, int count);
-  void PutItem(uint8_t* page, int slot, int32_t child, int32_t record,
-               std::string_view key) const;
+  void PutItem(uint8_t* page, int slot, int32_t child, int32_t record, std::string_view key) const;
 
   int32_t FHeaderOffset;
   int FDecimals = 0;
@@ -90,7 +91,6 @@ public:
   GSobjNTXTag* Tag() const { return static_cast<GSobjNTXTag*>(TagAt(0)); }
   uint16_t UpdateCounter() const { return FUpdateCounter; }
   void SetUpdateCounter(uint16_t value) { FUpdateCounter = value; }
-
 
 protected:
   bool ReadChangeCounter(uint32_t& counter) override;

@@ -108,17 +108,33 @@ void TgsVariant::TrimRight() {
   while (FLength > 0 && FBuffer[FLength - 1] == ' ') --FLength;
 }
 
-double TgsVariant::FloatAt() const {
+namespace {
+
+// A whole value is copied by its fixed size, which compiles to one move: keys are compared on
+// every step of a search.
+double FloatOf(const uint8_t* data, size_t length) {
   double value = 0;
-  std::memcpy(&value, Data(), std::min(FLength, sizeof value));
+  if (length >= sizeof value)
+    std::memcpy(&value, data, sizeof value);
+  else
+    std::memcpy(&value, data, length);
   return value;
 }
 
-int32_t TgsVariant::DateAt() const {
+int32_t DateOf(const uint8_t* data, size_t length) {
   int32_t day = 0;
-  std::memcpy(&day, Data(), std::min(FLength, sizeof day));
+  if (length >= sizeof day)
+    std::memcpy(&day, data, sizeof day);
+  else
+    std::memcpy(&day, data, length);
   return day;
 }
+
+}  // namespace
+
+double TgsVariant::FloatAt() const { return FloatOf(Data(), FLength); }
+
+int32_t TgsVariant::DateAt() const { return DateOf(Data(), FLength); }
 
 std::string TgsVariant::AsString() const {
   if (FLength == 0) return std::string();
@@ -140,8 +156,18 @@ std::string TgsVariant::AsString() const {
 double TgsVariant::AsFloat() const {
   if (FLength == 0) return 0;
   switch (FKind) {
-    case gsvCharacter:
+    case gsvCharacter: {
+      // Plain digits, the usual code sought by a numeric key, are read here as the whole number
+      // they are; up to fifteen of them the double holds it exactly, as the general reading
+      // gives it.
+      uint64_t whole = 0;
+      size_t digits = 0;
+      for (; digits < FLength && digits <= 15 && FBuffer[digits] >= '0' && FBuffer[digits] <= '9';
+           ++digits)
+        whole = whole * 10 + uint64_t(FBuffer[digits] - '0');
+      if (digits == FLength && digits <= 15) return double(whole);
       return StrToFloatDef(Bytes(), 0);
+    }
     case gsvFloat:
     case gsvBinary:
       return FloatAt();
@@ -196,40 +222,49 @@ int TgsVariant::CompareBinary(const TgsVariant* other, int& position) const {
   return CompareWith(other, position, nullptr, -1, true);
 }
 
+int TgsVariant::CompareValue(TgsVariantKind kind, const uint8_t* data, size_t length,
+                             int prefixResult) const {
+  if (FKind == gsvNone) return length > 0 ? -1 : 0;
+  int position = 0;
+  return CompareAs(kind, data, length, position, nullptr, prefixResult, false);
+}
+
 int TgsVariant::CompareWith(const TgsVariant* other, int& position, const uint8_t* collation,
                             int prefixResult, bool rawFloat) const {
   position = 0;
   if (FKind == gsvNone) return other && other->FLength > 0 ? -1 : 0;
   if (!other) return 1;
+  return CompareAs(other->FKind, other->Data(), other->FLength, position, collation, prefixResult,
+                   rawFloat);
+}
+
+int TgsVariant::CompareAs(TgsVariantKind otherKind, const uint8_t* data, size_t length,
+                          int& position, const uint8_t* collation, int prefixResult,
+                          bool rawFloat) const {
   TgsVariantKind kind = FKind;
-  if (other->FKind != FKind) {
+  if (otherKind != FKind) {
     if (FKind == gsvBinary)
-      kind = other->FKind;
-    else if (other->FKind != gsvBinary)
+      kind = otherKind;
+    else if (otherKind != gsvBinary)
       throw ETirvaneError(gsmVariantTypesMismatch, {});
   }
   if (rawFloat && kind == gsvFloat) kind = gsvBinary;
-  return CompareAs(kind, *other, position, collation, prefixResult);
-}
-
-int TgsVariant::CompareAs(TgsVariantKind kind, const TgsVariant& other, int& position,
-                          const uint8_t* collation, int prefixResult) const {
-  if (FLength == 0 || other.FLength == 0) return FLength > 0 ? 1 : other.FLength > 0 ? -1 : 0;
+  if (FLength == 0 || length == 0) return FLength > 0 ? 1 : length > 0 ? -1 : 0;
   switch (kind) {
     case gsvCharacter:
     case gsvBinary:
-      return CompareBytes(Data(), FLength, other.Data(), other.FLength, kind == gsvCharacter,
-                          collation, prefixResult, position);
+      return CompareBytes(Data(), FLength, data, length, kind == gsvCharacter, collation,
+                          prefixResult, position);
     case gsvFloat: {
-      const double a = FloatAt(), b = other.FloatAt();
+      const double a = FloatAt(), b = FloatOf(data, length);
       return a < b ? -1 : a > b ? 1 : 0;
     }
     case gsvDate: {
-      const int32_t a = DateAt(), b = other.DateAt();
+      const int32_t a = DateAt(), b = DateOf(data, length);
       return a < b ? -1 : a > b ? 1 : 0;
     }
     case gsvBoolean:
-      if (FBuffer[0] == other.FBuffer[0]) return 0;
+      if (FBuffer[0] == data[0]) return 0;
       return FBuffer[0] ? 1 : -1;
     default:
       return 0;
@@ -250,7 +285,7 @@ int TgsVariant::CompareBytes(const uint8_t* a, size_t aLength, const uint8_t* b,
       if (x != y) {
         const uint64_t differ = x ^ y;
         i += size_t((std::endian::native == std::endian::little ? std::countr_zero(differ)
-                                                                 : std::countl_zero(differ)) /
+                                                                : std::countl_zero(differ)) /
                     8);
         break;
       }

@@ -99,6 +99,9 @@ public:
               int prefixResult) const;
   // As Compare, with a float compared by its 8 raw bytes.
   int CompareBinary(const TgsVariant* other, int& position) const;
+  // Compare, without collation, with a value of kind held as the length bytes at data (as a
+  // value of that kind holds them): a key compared where it is stored, not copied out first.
+  int CompareValue(TgsVariantKind kind, const uint8_t* data, size_t length, int prefixResult) const;
   // Compare of two character (character set) or binary values given as bytes, neither empty.
   static int CompareBytes(const uint8_t* a, size_t aLength, const uint8_t* b, size_t bLength,
                           bool character, const uint8_t* collation, int prefixResult,
@@ -107,8 +110,8 @@ public:
 private:
   int CompareWith(const TgsVariant* other, int& position, const uint8_t* collation,
                   int prefixResult, bool rawFloat) const;
-  int CompareAs(TgsVariantKind kind, const TgsVariant& other, int& position,
-                const uint8_t* collation, int prefixResult) const;
+  int CompareAs(TgsVariantKind otherKind, const uint8_t* data, size_t length, int& position,
+                const uint8_t* collation, int prefixResult, bool rawFloat) const;
   void Store(TgsVariantKind kind, const void* data, size_t n);
   double FloatAt() const;
   int32_t DateAt() const;

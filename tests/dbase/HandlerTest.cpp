@@ -250,7 +250,8 @@ TEST(DBaseHandler, RangeOfTheSelectedTag) {
 }
 
 TEST(DBaseHandler, NaturalOrderReadsAhead) {
-  THandlerFixture t;
+  // Shared: a table opened alone keeps what it read, no other writer being allowed.
+  THandlerFixture t(true);
   GSO_dBHandler& table = *t.Table;
   // Another writer changes record 2 behind the table's back.
   auto overwrite = [&](int record, const std::string& name) {

@@ -1,6 +1,7 @@
 // Disk files and the lock protocols as another process sees them: where each lock lies, how
 // levels nest, what full access allows, and how long writers wait for a lock held elsewhere.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -185,6 +186,96 @@ TEST(DBaseLocks, FullAccessAndOpenModes) {
   EXPECT_EQ(exclusive.ReadAt(500, &byte, 1), 0);
   EXPECT_EQ(MessageOf<ETirvaneError>([&] { GSO_dBaseDBF(name, true, false, ""); }),
             "Access denied to file " + name);
+}
+
+// 100,000 bytes of letters repeating every 23, so that bytes read from the wrong place show.
+std::string LetterBytes() {
+  std::string bytes(100000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char('a' + i % 23);
+  return bytes;
+}
+
+// Up to count bytes of the file at offset at.
+std::string ReadBack(GSO_DiskFile& file, int64_t at, size_t count) {
+  std::string bytes(count, '?');
+  bytes.resize(size_t(file.ReadAt(at, bytes.data(), count)));
+  return bytes;
+}
+
+// A file opened alone is read through blocks it keeps: what it writes itself, inside the kept
+// blocks, across their ends and past the end of the file, and what its truncations cut or add,
+// reads back as the file holds it, and as a shared reader sees it afterwards.
+TEST(DBaseLocks, AFileOpenedAloneReadsBackItsOwnWrites) {
+  TDBaseTestFolder folder;
+  const std::string name = folder / "ALONE.BIN";
+  std::string model = LetterBytes();
+  SaveBytes(name, model);
+  // A write of Count bytes at At, or a truncation to At when Count is 0.
+  struct TStep {
+    int64_t At;
+    size_t Count;
+  };
+  const TStep steps[] = {
+      {500, 3},   {16380, 10}, {65530, 20}, {99998, 6}, {120000, 5}, {40000, 0},
+      {40000, 2}, {39990, 30}, {70000, 0},  {65536, 4}, {69990, 20}, {5, 0},
+      {0, 3},     {20000, 1},  {0, 0},      {16383, 2},
+  };
+  const int64_t probes[] = {0, 499, 16370, 16383, 32760, 39990, 40000, 65530, 69990, 99990, 119998};
+  {
+    GSO_DiskFile alone(name, false, true);
+    alone.Open();
+    auto readsAsTheModel = [&] {
+      for (int64_t at : probes)
+        ASSERT_EQ(ReadBack(alone, at, 24),
+                  at < int64_t(model.size()) ? model.substr(size_t(at), 24) : std::string());
+    };
+    char mark = 'A';
+    for (const TStep& step : steps) {
+      SCOPED_TRACE(std::to_string(step.At) + "/" + std::to_string(step.Count));
+      readsAsTheModel();
+      if (step.Count == 0) {
+        alone.Truncate(step.At);
+        model.resize(size_t(step.At), '\0');
+      } else {
+        const std::string bytes(step.Count, mark++);
+        alone.WriteAt(step.At, bytes.data(), bytes.size());
+        if (model.size() < size_t(step.At) + bytes.size())
+          model.resize(size_t(step.At) + bytes.size(), '\0');
+        model.replace(size_t(step.At), bytes.size(), bytes);
+      }
+      readsAsTheModel();
+      if (HasFatalFailure()) return;
+    }
+  }
+  GSO_DiskFile shared(name, true, false);
+  shared.Open();
+  EXPECT_EQ(ReadBack(shared, 0, model.size() + 10), model);
+}
+
+// Another program ignoring the lock may shorten a file we have to ourselves: reads then give
+// the bytes the file had or come short, as a direct read would, and never end the process.
+TEST(DBaseLocks, AFileOpenedAloneOutlivesATruncationBehindItsBack) {
+  TDBaseTestFolder folder;
+  const std::string name = folder / "ALONE.BIN";
+  const std::string bytes = LetterBytes();
+  SaveBytes(name, bytes);
+  GSO_DiskFile alone(name, false, true);
+  alone.Open();
+  const int64_t probes[] = {0, 16370, 40000, 70000, 99970};
+  for (int64_t at : probes) ASSERT_EQ(ReadBack(alone, at, 24), bytes.substr(size_t(at), 24));
+  ASSERT_EQ(::truncate(name.c_str(), 1000), 0);
+  for (int64_t at : probes) {
+    SCOPED_TRACE(at);
+    for (int pass = 0; pass < 2; ++pass) {
+      const std::string again = ReadBack(alone, at, 24);
+      if (!again.empty()) {
+        EXPECT_EQ(again, bytes.substr(size_t(at), 24));
+      }
+    }
+    if (const uint8_t* kept = alone.CachedBytes(at, 24)) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept), 24), bytes.substr(size_t(at), 24));
+    }
+  }
 }
 
 TEST(DBaseLocks, WritersWaitFiveSecondsForALockHeldElsewhere) {

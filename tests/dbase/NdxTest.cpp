@@ -3,6 +3,7 @@
 // against the index model, random edits through the handler with the tree checked after a
 // reopen, rebuilding, and headers and pages that cannot be right.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -254,6 +255,9 @@ TEST(DBaseNdx, BuildAndEditsMatchTheModel) {
     amounts.Update(AmountKey(edit.Before.Amount), AmountKey(edit.After.Amount), edit.Record,
                    edit.Append, true);
   }
+  // Pages changed in place and pages added behind those the file had at its opening.
+  check("edited");
+  if (HasFailure()) return;
   handler.CloseIndexFiles();
   ASSERT_EQ(handler.OpenIndexFile("NAME"), 0);
   ASSERT_EQ(handler.OpenIndexFile("AMOUNT"), 0);
@@ -312,7 +316,8 @@ TEST(DBaseNdx, DamagedFilesAreReported) {
       {"root 0", put32(0, 0)},
       {"root outside the file", put32(0, 6)},
       {"no key expression", [](std::string& b) { b[24] = 0; }},
-      {"expression without its end", [](std::string& b) { std::fill(b.begin() + 24, b.begin() + kPage, 'A'); }},
+      {"expression without its end",
+       [](std::string& b) { std::fill(b.begin() + 24, b.begin() + kPage, 'A'); }},
       {"header only", [](std::string& b) { b.resize(kPage); }},
       {"short file", [](std::string& b) { b.resize(100); }},
       {"short page", [](std::string& b) { b.resize(b.size() - 100); }},
@@ -340,6 +345,33 @@ TEST(DBaseNdx, DamagedFilesAreReported) {
     });
     EXPECT_EQ(message, "Index file T.ndx is corrupted");
   }
+}
+
+// Another program ignoring the lock cuts the index and the table we have to ourselves: seeks
+// then answer from what was read before or raise an error, and none ends the process.
+TEST(DBaseNdx, SeeksOutliveFilesCutBehindTheirBack) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 4000; ++i) names.push_back("K" + std::to_string(10000 + i));
+  TDBaseTestFolder folder;
+  const std::string index = BuildIndexed(folder, Names(names), "NAME");
+  const std::string table = folder / "T.DBF";
+  ASSERT_GT(ReadFileBytes(index).size(), size_t(64 << 10));
+  GSO_dBHandler handler(table, false, false, "");
+  ASSERT_EQ(handler.OpenIndexFile("T"), 0);
+  handler.SelectTag("T", false);
+  for (size_t i = 0; i < names.size(); i += 7) ASSERT_TRUE(handler.FindKey(names[i]));
+  ASSERT_EQ(::truncate(index.c_str(), 3 * kPage), 0);
+  ASSERT_EQ(::truncate(table.c_str(), 200), 0);
+  int found = 0, errors = 0;
+  for (const std::string& name : names) {
+    try {
+      if (handler.FindKey(name)) ++found;
+    } catch (const ETirvaneError&) {
+      ++errors;
+    }
+  }
+  EXPECT_GT(found, 0);
+  EXPECT_GT(errors, 0);
 }
 
 // A key out of order inside a range ends a walk through it: resuming from the record before it
@@ -378,7 +410,8 @@ TEST(DBaseNdx, SharedChildrenEndTheWalk) {
   // Leaves 1-25, the first interior page 26, leaf 27, interior 28, the root 29.
   ASSERT_EQ(bytes.size(), size_t(30 * kPage));
   ASSERT_EQ(GetInt32LE(bytes.data()), 29);
-  for (int entry = 0; entry < 2; ++entry) PutInt32LE(bytes.data() + 29 * kPage + 4 + entry * 20, 26);
+  for (int entry = 0; entry < 2; ++entry)
+    PutInt32LE(bytes.data() + 29 * kPage + 4 + entry * 20, 26);
   for (int entry = 0; entry < 25; ++entry)
     PutInt32LE(bytes.data() + 26 * kPage + 4 + entry * 20, 1);
   SaveBytes(index, bytes);

@@ -12,8 +12,8 @@
 #include "DBaseTestFiles.h"
 #include "IndexModel.h"
 #include "TestIndexFormat.h"
-#include "dbase/fuzz/IndexFuzzTable.h"
 #include "dbase/GSO_dBHandler.h"
+#include "dbase/fuzz/IndexFuzzTable.h"
 #include "dbase/gs6_glbl.h"
 #include "dbase/gs6_ntx.h"
 #include "platform/rtl/Streams.h"
@@ -65,7 +65,10 @@ TEST(DBaseNtx, KeysAsTexts) {
                                            {-12.5, ",+*.',"},
                                            {0, "000.00"},
                                            {-9.99, ",,#.##"},
-                                           {12345.5, "12345."}}) {  // too wide: cut
+                                           {12, "012.00"},
+                                           {-12, ",+*.,,"},
+                                           {12345.5, "12345."},  // too wide: cut
+                                           {123456, "123456"}}) {
     TgsVariant key;
     key.SetFloat(t.Value);
     tag.NormalizeKey(key, true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dbase/SysTirv.h"
@@ -113,6 +114,42 @@ TEST(DBaseTools, VariantCompare) {
       EXPECT_EQ(a.Compare(&b, position, collation, -1), c.Result) << c.A << " " << c.B;
       EXPECT_EQ(position, c.Position) << c.A << " " << c.B;
     }
+  }
+
+  // A value given as the bytes a key is stored as compares as a value holding those bytes.
+  TgsVariant empty, negative;
+  empty.SetString("");
+  negative.SetFloat(-3);
+  const std::vector<std::pair<const TgsVariant*, const TgsVariant*>> pairs = {
+      {&abc, &abcd},     {&abd, &abcd}, {&abcd, &abc},   {&abc, &abc}, {&abc, &empty},
+      {&empty, &abc},    {&none, &abc}, {&none, &empty}, {&one, &two}, {&two, &one},
+      {&negative, &two}, {&one, &one},  {&bin, &abcd},   {&abcd, &bin}};
+  for (const auto& [a, b] : pairs)
+    for (int prefix : {0, -1}) {
+      EXPECT_EQ(a->CompareValue(b->Kind(), b->Data(), b->Length(), prefix),
+                a->Compare(b, position, nullptr, prefix))
+          << a->AsString() << " " << b->AsString() << " " << prefix;
+    }
+  EXPECT_EQ(
+      MessageOf<ETirvaneError>([&] { one.CompareValue(gsvDate, day.Data(), day.Length(), 0); }),
+      "Variant types mismatch for compare");
+
+  // Texts read as numbers: plain digits (the usual code sought) and everything else alike.
+  struct TNumberCase {
+    const char* Text;
+    double Value;
+  };
+  for (const TNumberCase& c : std::vector<TNumberCase>{{"123456", 123456},
+                                                       {"000042", 42},
+                                                       {"999999999999999", 999999999999999.0},
+                                                       {"1234567890123456", 1234567890123456.0},
+                                                       {"-7", -7},
+                                                       {" 12", 12},
+                                                       {"12a", 0},
+                                                       {"", 0}}) {
+    TgsVariant number;
+    number.SetString(c.Text);
+    EXPECT_EQ(number.AsFloat(), c.Value) << c.Text;
   }
 
   TgsVariant text;

@@ -503,7 +503,11 @@ public:
           new TLoggingDesigner(owner, report, editsPreviewPage));
     };
   }
-  ~TDesignerClassInstalled() { DesignerClass = nullptr; }
+  ~TDesignerClassInstalled() { DesignerClass = FPrevious; }
+
+private:
+  // What the start-up installed, for the tests after this one.
+  const TvdxDesignerClass FPrevious = DesignerClass;
 };
 
 }  // namespace

@@ -537,11 +537,12 @@ public:
 // Editing a page flattens a copy for the designer; only a modified copy replaces the page.
 TEST_F(PreviewControlTest, EditingAPageHandsTheDesignerAFlatCopy) {
   Show(2);
+  const TvdxDesignerClass previous = DesignerClass;
+  DesignerClass = nullptr;
   TEditSession::Objects.clear();
   P.EditPage();
   EXPECT_TRUE(TEditSession::Objects.empty());  // no designer: nothing happens
 
-  const TvdxDesignerClass previous = DesignerClass;
   DesignerClass = [](TComponent* owner, TvdxReport* report, bool editsPage) -> TvdxCustomDesigner* {
     return new TPageDesigner(owner, report, editsPage);
   };

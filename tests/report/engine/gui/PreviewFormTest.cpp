@@ -113,6 +113,8 @@ TEST_F(PreviewFormTest, ButtonsFollowThePreviewOptions) {
        {"Sep1", "ZoomPlusB", "Sep3", "ZoomMinusB", "Sep2", "DesignerB", "CancelB"}},
       {{}, false, {"CancelB"}},
   };
+  // The start-up installs the designer window; later tests of this program expect it back.
+  const TvdxDesignerClass installed = DesignerClass;
   for (const auto& c : cases) {
     Form = std::make_unique<TvdxPreviewForm>();
     R.Report.PreviewOptions()->Buttons = c.Buttons;
@@ -125,7 +127,7 @@ TEST_F(PreviewFormTest, ButtonsFollowThePreviewOptions) {
       if (!widget->isHidden()) shown.push_back(QStringToAnsi(widget->objectName()));
     EXPECT_EQ(shown, c.Shown) << shown.size();
   }
-  DesignerClass = nullptr;
+  DesignerClass = installed;
 }
 
 TEST_F(PreviewFormTest, CaptionsHintsAndTheZoomItemsComeFromTheStringTable) {

@@ -1,0 +1,43 @@
+// The design workspace's band stacking, kept free of windows so the designer window, the
+// workspace widget and the tests run the same code: the vertical order and places of a page's
+// horizontal bands, which band owns which view, and a band grown to fit what it holds. Dialog
+// controls and their containers are placed by the workspace widget, which knows their windows.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class TvdxBand;
+class TvdxComponent;
+class TvdxPage;
+
+// What the stacking reads of the workspace's settings. Lengths in page pixels (96 per inch).
+struct TvdxBandStacking {
+  // The caption strip above each horizontal band (BandCaptionHeightFor).
+  double BandCaptionHeight = 5 * 3.77953;
+  // 0 pixels, 1 centimetres, 2 inches, 3 dialog page, 4 dot-matrix character cells.
+  uint8_t GridType = 1;
+  double GridY = 3.77953;
+  // Extra page pixels between stacked bands.
+  int32_t BandsGap = 0;
+  // Bands keep the places the user gave them; ownership of views is still worked out.
+  bool FreeBandsPlacement = false;
+};
+
+// The caption strip's height for a grid type: 5 mm for centimetres, 0.2 inch for inches, one
+// character row on dot-matrix pages, 16 otherwise; 0 with captions off.
+double BandCaptionHeightFor(uint8_t gridType, bool showBandCaptions);
+
+// Orders the page's horizontal bands (page header, report title and column header on top, then
+// the others by Top, column footer, summary and page footer at the bottom, each child band right
+// after its parent), stacks them below each other unless bands are placed freely (a band under
+// rfDontMove keeps its Top), makes every band give its views back to the page and, with
+// reAdopt, take every view whose absolute top lies within it. objects is the designer's list
+// of the page's objects; it comes back with the bands first, each group in its former order.
+// A cycle of Child links is cut where it meets a band already placed.
+void AdjustBands(TvdxPage* page, std::vector<TvdxComponent*>& objects,
+                 const TvdxBandStacking& stacking, bool reAdopt);
+
+// Makes band tall enough for its children (views aligned to the bottom or the whole band
+// excepted) and, when one of them starts above it, moves them all down to start at 0.
+void GrowBandToFit(TvdxBand& band);

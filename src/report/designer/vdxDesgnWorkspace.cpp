@@ -8,6 +8,7 @@
 #include "platform/rtti/ClassInfo.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxClass_Views.h"
 
 namespace {
@@ -213,4 +214,64 @@ void GrowBandToFit(TvdxBand& band) {
     const std::vector<TvdxComponent*> children = band.Objects();
     for (TvdxComponent* child : children) child->SetTop(child->Top() - topmostEdge);
   }
+}
+
+bool ObjectHit(const TvdxComponent& object, double px, double py, double bandCaptionHeight) {
+  double left = object.AbsLeft();
+  double top = object.AbsTop();
+  double right = left + object.Width();
+  double bottom = top + object.Height();
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  const auto* line = ClassCast<const TvdxLineView>(&object);
+  if (line && line->Diagonal && object.Width() != 0 && object.Height() != 0) {
+    if (px < left - 5 || px > right + 5 || py < top - 5 || py > bottom + 5) return false;
+    const double slope = object.Height() / object.Width();
+    const double off = slope * (px - object.AbsLeft()) - (py - object.AbsTop());
+    return std::fabs(off) * std::cos(std::atan(slope)) < 5;
+  }
+  if (object.Width() == 0) {
+    left -= 4;
+    right += 4;
+  } else if (object.Height() == 0) {
+    top -= 4;
+    bottom += 4;
+  }
+  if (const auto* band = ClassCast<const TvdxBand>(&object)) {
+    if (band->Vertical)
+      left -= bandCaptionHeight;
+    else
+      top -= bandCaptionHeight;
+  }
+  return px >= left && px <= right && py >= top && py <= bottom;
+}
+
+TvdxFloatPoint HandlePoint(const TvdxComponent& object, uint8_t handle) {
+  const double l = object.AbsLeft();
+  const double t = object.AbsTop();
+  const double w = object.Width();
+  const double h = object.Height();
+  switch (handle) {
+    case 2:
+    case 10:
+      return {l + w, t + h};
+    case 3:
+      return {l + w, t};
+    case 4:
+      return {l, t + h};
+    case 5:
+      return {l + w, t + h / 2};
+    case 6:
+      return {l, t + h / 2};
+    case 7:
+      return {l + w / 2, t};
+    case 8:
+      return {l + w / 2, t + h};
+    default:
+      return {l, t};
+  }
+}
+
+bool HandleHit(double hx, double hy, double px, double py) {
+  return hx - 2 <= px && px <= hx + 3 && hy - 2 <= py && py <= hy + 3;
 }

@@ -1,15 +1,16 @@
-// The design workspace's band stacking, kept free of windows so the designer window, the
-// workspace widget and the tests run the same code: the vertical order and places of a page's
-// horizontal bands, which band owns which view, and a band grown to fit what it holds. Dialog
-// controls and their containers are placed by the workspace widget, which knows their windows.
+// The design workspace's geometry, kept free of windows so the designer window, the workspace
+// widget and the tests run the same code: band stacking (the vertical order and places of a
+// page's horizontal bands, which band owns which view, a band grown to fit what it holds) and
+// the hit tests of objects and size handles. Dialog controls and their containers are placed by
+// the workspace widget, which knows their windows.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "report/model/vdxClass.h"
+
 class TvdxBand;
-class TvdxComponent;
-class TvdxPage;
 
 // What the stacking reads of the workspace's settings. Lengths in page pixels (96 per inch).
 struct TvdxBandStacking {
@@ -41,3 +42,16 @@ void AdjustBands(TvdxPage* page, std::vector<TvdxComponent*>& objects,
 // Makes band tall enough for its children (views aligned to the bottom or the whole band
 // excepted) and, when one of them starts above it, moves them all down to start at 0.
 void GrowBandToFit(TvdxBand& band);
+
+// Whether the object is under the page point (px, py), in page pixels: its absolute rectangle
+// (ends swapped for a negative size), 4 pixels wider on both sides for a zero width (else above
+// and below for a zero height), a band's caption strip counting as the band; a diagonal line
+// only within 5 pixels of the line itself.
+bool ObjectHit(const TvdxComponent& object, double px, double py, double bandCaptionHeight);
+
+// The absolute page point of a size handle (codes 1 to 10: corners, edge middles, a diagonal
+// line's two ends); (L, T) for 0.
+TvdxFloatPoint HandlePoint(const TvdxComponent& object, uint8_t handle);
+// Whether the page point (px, py) is on the handle at (hx, hy): the box reaches two pixels
+// before the handle and three after it.
+bool HandleHit(double hx, double hy, double px, double py);

@@ -55,3 +55,27 @@ TvdxFloatPoint HandlePoint(const TvdxComponent& object, uint8_t handle);
 // Whether the page point (px, py) is on the handle at (hx, hy): the box reaches two pixels
 // before the handle and three after it.
 bool HandleHit(double hx, double hy, double px, double py);
+
+// The keyboard's object commands. A direction is (dx, dy), one of them -1 or +1, the other 0.
+// Candidates are the report components of objects other than bands and the selected object.
+
+// The object Tab goes to from the single selected one: a band's first child, else the next
+// child of the parent, wrapping to the first; null when there is none.
+TvdxComponent* TabTarget(const TvdxComponent& selected);
+// The nearest candidate in the direction: those in the selected object's corridor (its width or
+// height carried on in that direction) by their distance, then those beside it by their gap
+// times rankBehind (the workspace's width plus height), so they come after the corridor's. Null
+// when none.
+TvdxComponent* NearestObject(const std::vector<TvdxComponent*>& objects,
+                             const TvdxComponent& selected, int dx, int dy, double rankBehind);
+// Moves the selected object to abut the nearest candidate in its corridor in the direction,
+// leaving a character cell between two dot-matrix memos where a frame line lies between them.
+// False when there is no such neighbour.
+bool SnapToNeighbour(const std::vector<TvdxComponent*>& objects, TvdxComponent& selected, int dx,
+                     int dy);
+// Ctrl+arrow: one grid step with Shift or on a character grid (grid type 4), else one pixel.
+void MoveByKey(const std::vector<TvdxComponent*>& selection, int dx, int dy, bool shift,
+               uint8_t gridType, double gridX, double gridY);
+// Shift+arrow: one grid step wider or taller; a size that would become negative stays.
+void ResizeByKey(const std::vector<TvdxComponent*>& selection, int dx, int dy, double gridX,
+                 double gridY);

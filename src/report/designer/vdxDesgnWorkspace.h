@@ -79,3 +79,41 @@ void MoveByKey(const std::vector<TvdxComponent*>& selection, int dx, int dy, boo
 // Shift+arrow: one grid step wider or taller; a size that would become negative stays.
 void ResizeByKey(const std::vector<TvdxComponent*>& selection, int dx, int dy, double gridX,
                  double gridY);
+
+// The selection's objects: the designer's selection list holding only the page (or the report)
+// means none is selected.
+int SelectedCount(const std::vector<TvdxComponent*>& selection);
+// Left, top, width, height for OnNotifyPosition: a single object's own Left, Top, Width,
+// Height; several objects' union of absolute rectangles; none: the mouse point and no size.
+TvdxFloatRect SelectionBounds(const std::vector<TvdxComponent*>& selection, double mouseX,
+                              double mouseY);
+
+// Deletes the selected objects, keeping those under rfDontDelete selected, and removes each one
+// deleted and its children from objects. An object that came from an ancestor report stops
+// the command before anything is deleted, with "Could not delete <name>, it was introduced in
+// the ancestor report". An empty selection then selects the page.
+void DeleteSelected(std::vector<TvdxComponent*>& objects, std::vector<TvdxComponent*>& selection,
+                    TvdxComponent* page);
+
+// Gives the selected objects the smallest positive group number no object of objects has.
+void GroupSelected(const std::vector<TvdxComponent*>& objects,
+                   const std::vector<TvdxComponent*>& selection);
+// Appends to the selection every report component sharing a group with a selected one.
+void SelectWholeGroups(const std::vector<TvdxComponent*>& objects,
+                       std::vector<TvdxComponent*>& selection);
+
+// One drag step of the mouse, from the last point taken in page pixels. With snapping a move
+// below one grid step in both directions is no step, and a step is cut to whole grid steps
+// toward zero; the point advances only by what was taken, so the rest carries to the next
+// move.
+struct TvdxDragTracker {
+  double LastX = 0;
+  double LastY = 0;
+  // The delta to apply, or false with dx and dy left unspecified when the step is skipped.
+  bool Step(double px, double py, bool snapping, double gridX, double gridY, double& dx,
+            double& dy);
+};
+
+// The ratio of a scaled length to its starting length; 1 when the start is 0 (a selection of
+// vertical lines at one x has no width to scale).
+double ScaleRatio(double length, double startLength);

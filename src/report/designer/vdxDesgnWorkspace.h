@@ -114,6 +114,21 @@ struct TvdxDragTracker {
             double& dy);
 };
 
-// The ratio of a scaled length to its starting length; 1 when the start is 0 (a selection of
-// vertical lines at one x has no width to scale).
-double ScaleRatio(double length, double startLength);
+// Scaling a multi-selection by the bottom-right corner of its bounds: Begin takes the bounds
+// and each object's starting absolute rectangle, every Step widens or narrows the bounds (never
+// below their left or top) and places each object at its starting place and size times the
+// ratios. A starting width or height of 0 (vertical lines at one x) keeps that ratio at 1.
+struct TvdxSelectionScaling {
+  struct TStart {
+    TvdxComponent* Object;
+    TvdxFloatRect Rect;  // AbsLeft, AbsTop, Width, Height
+  };
+  TvdxFloatRect Bounds;  // left, top, right, bottom
+  TvdxFloatRect StartBounds;
+  std::vector<TStart> Starts;
+  double KX = 1;
+  double KY = 1;
+
+  void Begin(const std::vector<TvdxComponent*>& selection);
+  void Step(double dx, double dy);
+};

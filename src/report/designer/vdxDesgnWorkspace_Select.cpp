@@ -8,6 +8,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtti/ClassInfo.h"
 #include "report/designer/vdxDesgnWorkspace.h"
+#include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxReport.h"
 
 namespace {
@@ -19,6 +20,22 @@ bool OnlyPageOrReport(const std::vector<TvdxComponent*>& selection) {
 
 void Erase(std::vector<TvdxComponent*>& list, const TvdxComponent* object) {
   list.erase(std::remove(list.begin(), list.end(), object), list.end());
+}
+
+double ScaleRatio(double length, double startLength) {
+  return startLength == 0 ? 1 : length / startLength;
+}
+
+// Left, top, right, bottom.
+TvdxFloatRect AbsUnion(const std::vector<TvdxComponent*>& objects) {
+  TvdxFloatRect r{1e300, 1e300, -1e300, -1e300};
+  for (const TvdxComponent* o : objects) {
+    r.Left = std::min(r.Left, o->AbsLeft());
+    r.Top = std::min(r.Top, o->AbsTop());
+    r.Right = std::max(r.Right, o->AbsLeft() + o->Width());
+    r.Bottom = std::max(r.Bottom, o->AbsTop() + o->Height());
+  }
+  return r;
 }
 
 }  // namespace
@@ -35,14 +52,8 @@ TvdxFloatRect SelectionBounds(const std::vector<TvdxComponent*>& selection, doub
     const TvdxComponent* o = selection[0];
     return {o->Left(), o->Top(), o->Width(), o->Height()};
   }
-  double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
-  for (const TvdxComponent* o : selection) {
-    left = std::min(left, o->AbsLeft());
-    top = std::min(top, o->AbsTop());
-    right = std::max(right, o->AbsLeft() + o->Width());
-    bottom = std::max(bottom, o->AbsTop() + o->Height());
-  }
-  return {left, top, right - left, bottom - top};
+  const TvdxFloatRect r = AbsUnion(selection);
+  return {r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top};
 }
 
 void DeleteSelected(std::vector<TvdxComponent*>& objects, std::vector<TvdxComponent*>& selection,
@@ -104,6 +115,26 @@ bool TvdxDragTracker::Step(double px, double py, bool snapping, double gridX, do
   return true;
 }
 
-double ScaleRatio(double length, double startLength) {
-  return startLength == 0 ? 1 : length / startLength;
+void TvdxSelectionScaling::Begin(const std::vector<TvdxComponent*>& selection) {
+  Bounds = AbsUnion(selection);
+  StartBounds = Bounds;
+  Starts.clear();
+  for (TvdxComponent* o : selection)
+    Starts.push_back({o, {o->AbsLeft(), o->AbsTop(), o->Width(), o->Height()}});
+  KX = KY = 1;
+}
+
+void TvdxSelectionScaling::Step(double dx, double dy) {
+  if (Bounds.Right + dx >= Bounds.Left) Bounds.Right += dx;
+  if (Bounds.Bottom + dy >= Bounds.Top) Bounds.Bottom += dy;
+  KX = ScaleRatio(Bounds.Right - Bounds.Left, StartBounds.Right - StartBounds.Left);
+  KY = ScaleRatio(Bounds.Bottom - Bounds.Top, StartBounds.Bottom - StartBounds.Top);
+  for (const TStart& s : Starts) {
+    const TvdxComponent* parent = s.Object->Parent();
+    const double parentTop = ClassCast<const TvdxBand>(parent) ? parent->Top() : 0;
+    s.Object->SetLeft((s.Rect.Left - StartBounds.Left) * KX + StartBounds.Left);
+    s.Object->SetTop((s.Rect.Top - StartBounds.Top) * KY + StartBounds.Top - parentTop);
+    s.Object->SetWidth(s.Rect.Right * KX);
+    s.Object->SetHeight(s.Rect.Bottom * KY);
+  }
 }

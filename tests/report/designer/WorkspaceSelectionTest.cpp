@@ -1,8 +1,10 @@
 // The workspace's selection operations: the count and bounds it reports, deleting with kept and
-// refused objects, groups, the mouse drag's grid step with its carried rest, and scaling ratios.
+// refused objects, groups, the mouse drag's grid step with its carried rest, and scaling a
+// multi-selection.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/rtl/Exceptions.h"
 #include "report/designer/vdxDesgnWorkspace.h"
@@ -132,9 +134,33 @@ TEST(WorkspaceSelectionTest, DragStepsSnapAndCarryTheRest) {
   }
 }
 
-TEST(WorkspaceSelectionTest, ScaleRatioOfAZeroStartIsOne) {
-  EXPECT_EQ(ScaleRatio(30, 20), 1.5);
-  EXPECT_EQ(ScaleRatio(30, 0), 1);
+TEST(WorkspaceSelectionTest, ScalingASelectionStretchesPlacesAndSizes) {
+  TSelectionPage t;
+  t.Selection = {t.A, t.B};  // absolute bounds 10,105 to 100,140
+  TvdxSelectionScaling scaling;
+  scaling.Begin(t.Selection);
+  scaling.Step(90, 35);  // twice as wide and tall
+  EXPECT_DOUBLE_EQ(scaling.KX, 2);
+  EXPECT_DOUBLE_EQ(scaling.KY, 2);
+  EXPECT_DOUBLE_EQ(t.B->Left(), 110);
+  EXPECT_DOUBLE_EQ(t.B->Top(), 15);  // absolute 115, in its band at 100
+  EXPECT_DOUBLE_EQ(t.B->Width(), 80);
+  EXPECT_DOUBLE_EQ(t.B->Height(), 60);
+  scaling.Step(-1000, 0);  // would turn the bounds over: they stay
+  EXPECT_DOUBLE_EQ(scaling.KX, 2);
+  EXPECT_DOUBLE_EQ(t.B->Width(), 80);
+
+  // Two vertical lines at one x: no width to scale, the ratio stays 1.
+  TSelectionPage v;
+  v.A->SetBounds(10, 5, 0, 20);
+  v.B->SetBounds(10, 10, 0, 30);
+  v.Selection = {v.A, v.B};
+  scaling.Begin(v.Selection);
+  scaling.Step(25, 0);
+  EXPECT_EQ(scaling.KX, 1);
+  EXPECT_EQ(v.A->Left(), 10);
+  EXPECT_EQ(v.A->Width(), 0);
+  EXPECT_TRUE(std::isfinite(v.B->Left()));
 }
 
 }  // namespace

@@ -132,3 +132,28 @@ struct TvdxSelectionScaling {
   void Begin(const std::vector<TvdxComponent*>& selection);
   void Step(double dx, double dy);
 };
+
+// The size handle of object under the page point (px, py), testing the corners, then the edge
+// middles; a diagonal line offers only its two ends (9, 10), a vertical line its top and bottom
+// (7, 8), a horizontal one its left and right (6, 5). 0 when none.
+uint8_t FindHandle(const TvdxComponent& object, double px, double py);
+// One drag step on a handle (dx, dy in page pixels). A straight line dragged past its other end
+// is turned round to keep a positive size, handle following (so handle may change); a Left
+// below 0 becomes 0; an inherited view that would leave its parent's height gets its rectangle
+// back. A band dragged by a top handle keeps its children where they were on the page and is
+// grown to fit them.
+void ResizeByHandle(TvdxComponent& object, uint8_t& handle, double dx, double dy);
+// One drag step moving the selection; an object whose parent is selected too moves only across,
+// and an inherited view keeps its Top where the new one would leave its parent's height.
+void MoveSelection(const std::vector<TvdxComponent*>& selection, double dx, double dy);
+
+// The rectangle (left, top, right, bottom) a released insertion creates the object in, rounded
+// to 8 decimals. A straight line (line class armed without flags) runs along the axis it was
+// drawn on; a line armed with flags keeps its rectangle as drawn; anything else drawn smaller
+// than 4 pixels takes the default size at the start point (a click), and is normalised.
+TvdxFloatRect InsertionRect(double left, double top, double width, double height, bool straightLine,
+                            bool lineWithFlags, double defaultWidth, double defaultHeight);
+// Whether the rubber band (left, top, right, bottom in page pixels, normalised) meets the
+// object: the rectangles meet, edges touching included, and a diagonal line passes between the
+// band's corners.
+bool RubberBandMeets(const TvdxComponent& object, const TvdxFloatRect& band);

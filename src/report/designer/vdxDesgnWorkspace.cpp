@@ -20,8 +20,6 @@ struct TPlacedBand {
   TBandSection Section;
 };
 
-double RoundTo8Decimals(double value) { return std::round(value * 1e8) / 1e8; }
-
 // Templates from users' folders may hold any Top; keys beyond this are all "last".
 constexpr double MaxSortKey = 1e12;
 
@@ -171,6 +169,8 @@ void BandsFirst(std::vector<TvdxComponent*>& objects) {
 }
 
 }  // namespace
+
+double RoundTo8Decimals(double value) { return std::round(value * 1e8) / 1e8; }
 
 double BandCaptionHeightFor(uint8_t gridType, bool showBandCaptions) {
   if (!showBandCaptions) return 0;

@@ -25,6 +25,10 @@ struct TvdxBandStacking {
   bool FreeBandsPlacement = false;
 };
 
+// Positions and sizes the workspace writes are rounded to 8 decimals, so that a sum of grid
+// steps is stored as the grid multiple it stands for.
+double RoundTo8Decimals(double value);
+
 // The caption strip's height for a grid type: 5 mm for centimetres, 0.2 inch for inches, one
 // character row on dot-matrix pages, 16 otherwise; 0 with captions off.
 double BandCaptionHeightFor(uint8_t gridType, bool showBandCaptions);

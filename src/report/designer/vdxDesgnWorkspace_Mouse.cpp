@@ -14,8 +14,6 @@
 
 namespace {
 
-double RoundTo8Decimals(double value) { return std::round(value * 1e8) / 1e8; }
-
 uint8_t LineHandle(const TvdxCustomLineView& line, uint8_t handle) {
   if (line.Diagonal) return handle == 1 ? 9 : handle == 2 ? 10 : 0;
   if (line.Width() == 0) return handle == 1 || handle == 3 ? 7 : handle == 2 || handle == 4 ? 8 : 0;

@@ -128,7 +128,9 @@ TEST(WorkspaceSelectionTest, DragStepsSnapAndCarryTheRest) {
     SCOPED_TRACE(s.What);
     double dx = 0, dy = 0;
     EXPECT_EQ(tracker.Step(s.To, 50, s.Snapping, grid, grid, dx, dy), s.Taken);
-    if (s.Taken) EXPECT_NEAR(dx, s.Dx, 1e-9);
+    if (s.Taken) {
+      EXPECT_NEAR(dx, s.Dx, 1e-9);
+    }
     EXPECT_NEAR(tracker.LastX, s.LastX, 1e-9);
     EXPECT_EQ(tracker.LastY, 50);
   }

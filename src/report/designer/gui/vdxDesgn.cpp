@@ -14,7 +14,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -27,6 +26,7 @@
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/SysStrings.h"
+#include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxUnicodeCtrls.h"
 #include "report/engine/gui/vdxDock.h"
 #include "report/engine/vdxPictureCache.h"
@@ -326,9 +326,8 @@ void TvdxDesignerForm::CreatePanels() {
   });
   Panels = new QStackedWidget(middle);
   Panels->setObjectName("Panels");
-  ScrollBox = new QScrollArea(Panels);
+  ScrollBox = new TvdxScrollBox(Panels);
   ScrollBox->setObjectName("ScrollBox");
-  ScrollBox->setFocusPolicy(Qt::StrongFocus);
   Workspace = new QWidget();
   Workspace->setObjectName("Workspace");
   Workspace->setAutoFillBackground(true);

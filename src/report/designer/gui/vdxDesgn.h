@@ -25,7 +25,6 @@ class QComboBox;
 class QEventLoop;
 class QLabel;
 class QMenu;
-class QScrollArea;
 class QStackedWidget;
 class QTabBar;
 class QToolBar;
@@ -34,6 +33,7 @@ class TFont;
 class TStrings;
 class TUnicodeMemo;
 class TvdxDockSite;
+class TvdxScrollBox;
 class TvdxPictureCache;
 class TvdxReport;
 
@@ -204,7 +204,7 @@ public:
   QTabBar* Tabs = nullptr;
   QComboBox* ScaleCB = nullptr;
   TUnicodeMemo* CodeMemo = nullptr;
-  QScrollArea* ScrollBox = nullptr;
+  TvdxScrollBox* ScrollBox = nullptr;
   QWidget* Workspace = nullptr;
   QStackedWidget* Panels = nullptr;
   QLabel* StatusPanel0 = nullptr;

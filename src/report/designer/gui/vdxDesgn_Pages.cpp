@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -19,6 +18,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/ui/UiService.h"
 #include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxUnicodeCtrls.h"
 #include "report/designer/vdxCodeUtils.h"
 #include "report/engine/vdxPictureCache.h"

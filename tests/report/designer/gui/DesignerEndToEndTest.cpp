@@ -18,6 +18,7 @@
 
 #include "platform/gui/QtBridge.h"
 #include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"

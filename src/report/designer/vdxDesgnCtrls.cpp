@@ -204,6 +204,11 @@ TvdxRulerMarks RulerMarks(const TvdxRulerState& ruler,
   return marks;
 }
 
+TvdxRulerPlace RulerPlace(int origin, int viewStart) {
+  if (origin >= viewStart) return {origin, 0};
+  return {viewStart, viewStart - origin};
+}
+
 TvdxSelectorColors& SelectorColors() {
   static TvdxSelectorColors colors = {
       clTransparent, 0x00FFFFFF, 0x00000000, 0x00000080, 0x00008000, 0x00008080, 0x00800000,

@@ -67,6 +67,16 @@ double RulerStep(const TvdxRulerState& ruler);
 TvdxRulerMarks RulerMarks(const TvdxRulerState& ruler,
                           const std::function<int(std::string_view)>& textWidth);
 
+// A ruler's Offset and Start when the scale's origin lies origin pixels from the ruler's start
+// edge and the view shows the page from viewStart on: an origin scrolled out of view stays at the
+// view's edge, the part scrolled out counted by Start, so the numbers stay the page's.
+struct TvdxRulerPlace {
+  int Offset;
+  int Start;
+  friend bool operator==(const TvdxRulerPlace&, const TvdxRulerPlace&) = default;
+};
+TvdxRulerPlace RulerPlace(int origin, int viewStart);
+
 // The colour selectors' 48 colours, six rows of eight, shared by every selector for the whole
 // process; the last row's clBtnFace entries are free places for custom colours.
 using TvdxSelectorColors = std::array<TColor, 48>;

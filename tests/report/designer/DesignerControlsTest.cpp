@@ -103,6 +103,12 @@ TEST(RulerMarksTest, TicksAreCentredInTheStrip) {
     EXPECT_EQ(tick.Inset, tick.Length == 2 ? 8 : tick.Length == 4 ? 7 : 6) << tick.At;
 }
 
+TEST(RulerMarksTest, AScrolledOutOriginStaysAtTheViewsEdge) {
+  EXPECT_EQ(RulerPlace(40, 2), (TvdxRulerPlace{40, 0}));
+  EXPECT_EQ(RulerPlace(2, 2), (TvdxRulerPlace{2, 0}));
+  EXPECT_EQ(RulerPlace(-98, 2), (TvdxRulerPlace{2, 100}));
+}
+
 class TSelectorColorsTest : public testing::Test {
 protected:
   // The table lives for the process: every test starts from the table as it began.

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <cmath>
 
 #include "report/designer/gui/vdxDesgn.h"

@@ -84,6 +84,32 @@ TEST(GuidesTest, DrawnWhereTheyAreAndEntriesThatAreNoNumberPassedOver) {
             (std::vector<std::string>{"100", "37,5", "abc", "", "1e400", "20.25"}));
 }
 
+TEST(GuidesTest, HostileEntriesAreUsedWithoutFault) {
+  TWorkspacePage t;
+  const std::initializer_list<const char*> hostile = {
+      "nan", "inf", "-inf", "1e308", "-1e308", "999999,9", "1,2,3", "0x10", " 7 ", "--1", "\x01"};
+  for (TStrings* list : {t.Page->HGuides(), t.Page->VGuides(), t.Page->ColumnPositions()})
+    SetLines(*list, hostile);
+  t.Page->SetColumns(20);
+  SetLines(*t.Page->ColumnPositions(), hostile);
+  for (double scale : {0.25, 1.0, 20.0}) {
+    const std::vector<int> lines = GuideLinePositions(*t.Page->HGuides(), scale);
+    EXPECT_EQ(lines.size(), 2u) << "999999,9 and \" 7 \"";
+    EXPECT_EQ(ColumnLinePositions(*t.Page, scale).size(), 2u);
+    for (double at : {-1e9, 0.0, 7.0, 1e9}) {
+      GuideAt(*t.Page, at, at, scale);
+      double d = 0;
+      SnapToGuide(*t.Page->VGuides(), at, d);
+    }
+  }
+  for (int i = 0; i < int(hostile.size()); ++i) {
+    double last = 0;
+    DragGuide(*t.Page, {true, i}, 1e9, 1, true, 4, last);
+    DeleteGuideOffPage(*t.Page, {false, i}, 1000);
+  }
+  EXPECT_EQ(t.Page->HGuides()->Count(), int(hostile.size()) - 1) << "only 999999,9 went off";
+}
+
 TEST(GuidesTest, HoverFindsTheGuideWithinFivePagePixels) {
   TWorkspacePage t;
   SetLines(*t.Page->HGuides(), {"100", "x", "200"});
@@ -92,10 +118,13 @@ TEST(GuidesTest, HoverFindsTheGuideWithinFivePagePixels) {
     double X, Y, Scale;
     TvdxGuideHit Hit;
   } cases[] = {
-      {300, 104, 1, {false, 0}}, {300, 105, 1, {false, -1}}, {600, 392, 2, {false, 2}},
+      {300, 104, 1, {false, 0}},
+      {300, 105, 1, {false, -1}},
+      {600, 392, 2, {false, 2}},
       {52, 100, 1, {true, 1}},  // both vertical ones are near: the later wins, and over a
                                 // horizontal
-      {46, 300, 1, {true, 0}},   {300, 150, 1, {false, -1}},
+      {46, 300, 1, {true, 0}},
+      {300, 150, 1, {false, -1}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(GuideAt(*t.Page, c.X, c.Y, c.Scale), c.Hit) << c.X << "," << c.Y;

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/graphics/Canvas.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -211,6 +212,7 @@ bool SnapToGuide(const TStrings& guides, double c, double& d) {
 
 void SnapMove(const TvdxGuideSnapping& snapping, const std::vector<TvdxComponent*>& selection,
               double& dx, double& dy) {
+  snapping.Hints.clear();
   for (const TvdxComponent* object : selection) {
     const TvdxFloatRect r = AbsRect(*object);
     SnapToGuide(snapping.VGuides, object->Left(), dx);
@@ -224,6 +226,7 @@ void SnapMove(const TvdxGuideSnapping& snapping, const std::vector<TvdxComponent
 
 void SnapResize(const TvdxGuideSnapping& snapping, const TvdxComponent& object, uint8_t handle,
                 double& dx, double& dy) {
+  snapping.Hints.clear();
   auto moves = [handle](std::initializer_list<uint8_t> handles) {
     return std::find(handles.begin(), handles.end(), handle) != handles.end();
   };
@@ -233,12 +236,69 @@ void SnapResize(const TvdxGuideSnapping& snapping, const TvdxComponent& object, 
 
 void SnapInsertion(const TvdxGuideSnapping& snapping, const TvdxFloatRect& rect, bool buttonDown,
                    double& dx, double& dy) {
+  snapping.Hints.clear();
   const TvdxFloatRect r{rect.Left, rect.Top, rect.Left + rect.Right, rect.Top + rect.Bottom};
   SnapEdges(snapping, nullptr, r, {true, true, !buttonDown, !buttonDown}, dx, dy);
 }
 
 void SnapBandEdge(const TStrings& hGuides, const TvdxComponent& band, double& dy) {
   SnapToGuide(hGuides, band.Top() + band.Height(), dy);
+}
+
+void DrawColumnLines(TCanvas& canvas, const TvdxReportPage& page, double scale, int height) {
+  canvas.Pen().SetColor(ColumnLineColor);
+  canvas.Pen().SetStyle(psSolid);
+  canvas.Pen().SetWidth(1);
+  for (int x : ColumnLinePositions(page, scale)) {
+    canvas.MoveTo(x, 0);
+    canvas.LineTo(x, height);
+  }
+}
+
+void DrawGuides(TCanvas& canvas, const TvdxReportPage& page, double scale, int width, int height) {
+  canvas.Pen().SetColor(GuideColor);
+  canvas.Pen().SetStyle(psSolid);
+  canvas.Pen().SetWidth(1);
+  for (int y : GuideLinePositions(*page.HGuides(), scale)) {
+    canvas.MoveTo(0, y);
+    canvas.LineTo(width, y);
+  }
+  for (int x : GuideLinePositions(*page.VGuides(), scale)) {
+    canvas.MoveTo(x, 0);
+    canvas.LineTo(x, height);
+  }
+}
+
+void DrawHints(TCanvas& canvas, TvdxVirtualGuides& hints, double scale) {
+  canvas.Pen().SetColor(GuideColor);
+  canvas.Pen().SetStyle(psSolid);
+  canvas.Pen().SetWidth(1);
+  auto at = [scale](double v) { return int(Round(v * scale)); };
+  for (const TvdxGuideItem& hint : hints) {
+    canvas.MoveTo(at(hint.X1), at(hint.Y1));
+    canvas.LineTo(at(hint.X2), at(hint.Y2));
+  }
+  hints.clear();
+}
+
+void DrawDropDownButton(TCanvas& canvas, const TvdxMemoView& memo, double scale) {
+  const int x = int(Round((memo.Left() + memo.Width()) * scale)) - 16;
+  const int y = int(Round(memo.AbsTop() * scale)) + 2;
+  canvas.Brush().SetStyle(bsSolid);
+  canvas.Brush().SetColor(clBtnFace);
+  canvas.FillRect({x, y, x + 16, y + 16});
+  canvas.Pen().SetStyle(psSolid);
+  canvas.Pen().SetWidth(1);
+  canvas.Pen().SetColor(clBtnHighlight);
+  const TPoint raised[] = {{x, y + 15}, {x, y}, {x + 15, y}};
+  canvas.Polyline(raised);
+  canvas.Pen().SetColor(clBtnShadow);
+  const TPoint sunk[] = {{x + 15, y}, {x + 15, y + 15}, {x, y + 15}};
+  canvas.Polyline(sunk);
+  canvas.Pen().SetColor(clBlack);
+  canvas.Brush().SetColor(clBlack);
+  const TPoint arrow[] = {{x + 4, y + 6}, {x + 7, y + 9}, {x + 10, y + 6}};
+  canvas.Polygon(arrow);
 }
 
 double ZoomClickScale(double scale, bool leftButton) {

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Colors.h"
 #include "report/model/vdxClass.h"
 
+class TCanvas;
 class TStrings;
 class TvdxCustomMemoView;
 class TvdxMemoView;
@@ -63,7 +65,7 @@ void AddGuide(TvdxReportPage& page, bool fromLeftRuler, double x, double y, doub
 // with |c + d - g| < 6, d becoming g - c. False when none is that near.
 bool SnapToGuide(const TStrings& guides, double c, double& d);
 // What a snapping step works on: the page's guides, the objects as the press found them (the
-// hints' other objects) and the hints of this step, which each step starts afresh.
+// hints' other objects) and the hints, which SnapMove, SnapResize and SnapInsertion empty first.
 struct TvdxGuideSnapping {
   const TStrings& HGuides;
   const TStrings& VGuides;
@@ -83,6 +85,17 @@ void SnapInsertion(const TvdxGuideSnapping& snapping, const TvdxFloatRect& rect,
                    double& dx, double& dy);
 // A band's bottom edge dragged by dy.
 void SnapBandEdge(const TStrings& hGuides, const TvdxComponent& band, double& dy);
+
+// Painting on the workspace's canvas, in screen pixels with the printable area's corner at (0, 0):
+// the column position lines in 0xC0C0C0 down the whole height, then the guides in 0xFFCC00
+// across the workspace (width x height); the hints of the drag step, which are emptied once
+// drawn; the drop-down button on memo's top-right corner.
+inline constexpr TColor ColumnLineColor = 0xC0C0C0;
+inline constexpr TColor GuideColor = 0xFFCC00;
+void DrawColumnLines(TCanvas& canvas, const TvdxReportPage& page, double scale, int height);
+void DrawGuides(TCanvas& canvas, const TvdxReportPage& page, double scale, int width, int height);
+void DrawHints(TCanvas& canvas, TvdxVirtualGuides& hints, double scale);
+void DrawDropDownButton(TCanvas& canvas, const TvdxMemoView& memo, double scale);
 
 // The zoom tool's click: the left button zooms in (by 1 from 1 on, else by 0.25), the right one
 // out (by 1 from 2 on, else by 0.25 above 0.4, else not at all).

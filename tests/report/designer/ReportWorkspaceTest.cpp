@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/QtCanvas.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "report/designer/vdxDesgnWorkspace1.h"
@@ -201,7 +202,6 @@ TEST(SnappingTest, AMovedMemoSnapsWithinSixPixelsAndShowsItsHints) {
   };
   for (const auto& c : cases) {
     double dx = c.DX, dy = c.DY;
-    hints.clear();
     SnapMove(snapping, {moved}, dx, dy);
     EXPECT_DOUBLE_EQ(dx, c.SnappedDX) << c.DX << "," << c.DY;
     EXPECT_DOUBLE_EQ(dy, c.SnappedDY) << c.DX << "," << c.DY;
@@ -209,16 +209,67 @@ TEST(SnappingTest, AMovedMemoSnapsWithinSixPixelsAndShowsItsHints) {
   // The left edge meets the other memo's left edge: a line from its top down to the moved top;
   // none to the moved memo itself.
   double dx = 200, dy = 0;
-  hints.clear();
   SnapMove(snapping, {moved}, dx, dy);
   EXPECT_EQ(hints, (TvdxVirtualGuides{{300, 140, 300, 110}}));
   // Snapped to 140: the bottom (160) meets the band's and the other memo's bottoms, the top the
   // other's top; horizontal hints run from the moved left edge to the other object's left.
   dx = 0, dy = 27;
-  hints.clear();
   SnapMove(snapping, {moved}, dx, dy);
   EXPECT_EQ(hints,
             (TvdxVirtualGuides{{105, 160, 0, 160}, {105, 160, 300, 160}, {105, 140, 300, 140}}));
+}
+
+TEST(SnappingTest, TheHintOfASnappedMoveIsPaintedOverTheGuidesAndColumnLines) {
+  TWorkspacePage t;
+  TvdxMemoView* moved = t.AddMemo("Moved", t.Band, 100, 10, 40, 20);
+  t.AddMemo("Other", t.Band, 300, 40, 60, 20);
+  SetLines(*t.Page->VGuides(), {"105", "junk"});
+  SetLines(*t.Page->HGuides(), {"250"});
+  t.Page->SetColumns(2);
+  SetLines(*t.Page->ColumnPositions(), {"0", "50"});
+  TvdxVirtualGuides hints;
+  TvdxGuideSnapping snapping{*t.Page->HGuides(), *t.Page->VGuides(), t.Objects, hints};
+  // Moved 3 across, the left edge snaps to the guide at 105; moved 200, it meets Other's left
+  // edge, and a hint runs from Other's top up to the moved memo's top.
+  double dx = 3, dy = 0;
+  SnapMove(snapping, {moved}, dx, dy);
+  EXPECT_DOUBLE_EQ(dx, 5);
+  dx = 200;
+  SnapMove(snapping, {moved}, dx, dy);
+
+  TImageCanvas canvas(400, 300);
+  DrawColumnLines(canvas, *t.Page, 1, 300);
+  DrawGuides(canvas, *t.Page, 1, 400, 300);
+  DrawHints(canvas, hints, 1);
+  EXPECT_TRUE(hints.empty()) << "each paint empties the hints";
+  const struct {
+    int X, Y;
+    TColor Color;
+  } probes[] = {
+      {189, 20, ColumnLineColor}, {190, 20, clWhite},     {105, 20, GuideColor},
+      {20, 250, GuideColor},      {300, 125, GuideColor}, {301, 125, clWhite},
+      {300, 111, GuideColor},     {300, 109, clWhite},
+  };
+  for (const auto& p : probes)
+    EXPECT_EQ(ColorToRGB(canvas.GetPixel(p.X, p.Y)), ColorToRGB(p.Color)) << p.X << "," << p.Y;
+}
+
+TEST(FieldListTest, TheDropDownButtonSitsInTheMemosTopRightCorner) {
+  TWorkspacePage t;
+  TvdxMemoView* memo = t.AddMemo("Memo1", t.Band, 100, 10, 80, 20);
+  TImageCanvas canvas(400, 300);
+  DrawDropDownButton(canvas, *memo, 2);
+  // The memo's right edge at 360, its top at 220: the button from (344, 222) to (359, 237).
+  const struct {
+    int X, Y;
+    TColor Color;
+  } probes[] = {
+      {344, 230, clBtnHighlight}, {350, 222, clBtnHighlight}, {359, 230, clBtnShadow},
+      {350, 237, clBtnShadow},    {346, 226, clBtnFace},      {351, 229, clBlack},
+      {351, 232, clBtnFace},      {343, 230, clWhite},        {360, 230, clWhite},
+  };
+  for (const auto& p : probes)
+    EXPECT_EQ(ColorToRGB(canvas.GetPixel(p.X, p.Y)), ColorToRGB(p.Color)) << p.X << "," << p.Y;
 }
 
 TEST(SnappingTest, InsertionAndResizeSnapTheirEdges) {

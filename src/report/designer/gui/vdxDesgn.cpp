@@ -347,7 +347,7 @@ void TvdxDesignerForm::CreatePanels() {
   CodeDockSite->DesignerForm = this;
   codeColumn->addWidget(CodeMemo, 1);
   codeColumn->addWidget(CodeDockSite);
-  Panels->addWidget(ScrollBox);
+  Panels->addWidget(CreateRulers());
   Panels->addWidget(codePanel);
   column->addWidget(Tabs);
   column->addWidget(Panels, 1);

@@ -33,6 +33,7 @@ class TFont;
 class TStrings;
 class TUnicodeMemo;
 class TvdxDockSite;
+class TvdxRuler;
 class TvdxScrollBox;
 class TvdxPictureCache;
 class TvdxReport;
@@ -205,6 +206,9 @@ public:
   QComboBox* ScaleCB = nullptr;
   TUnicodeMemo* CodeMemo = nullptr;
   TvdxScrollBox* ScrollBox = nullptr;
+  // Along the scroll box's top (22 pixels high) and left (21 wide), shown with ShowRulersCmd.
+  TvdxRuler* TopRuler = nullptr;
+  TvdxRuler* LeftRuler = nullptr;
   QWidget* Workspace = nullptr;
   QStackedWidget* Panels = nullptr;
   QLabel* StatusPanel0 = nullptr;
@@ -235,6 +239,11 @@ private:
   void CreateMenus();
   void CreateToolBars();
   void CreatePanels();
+  // The scroll box framed by the two rulers.
+  QWidget* CreateRulers();
+  // The rulers take the scale, the units and the place of the printable area's corner as the
+  // view is scrolled.
+  void UpdateRulers();
   void CreateStatusBar();
   void CreateToolWindows();
   void CreateLanguageMenu();

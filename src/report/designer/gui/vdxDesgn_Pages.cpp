@@ -262,6 +262,7 @@ void TvdxDesignerForm::ApplyScale() {
   const double scale = IsReportPage(Page) ? FScale : 1;
   Workspace->resize(int(std::lround((FGeometry.OriginX * 2 + FGeometry.Width) * scale)),
                     int(std::lround((FGeometry.OriginY * 2 + FGeometry.Height) * scale)));
+  UpdateRulers();
 }
 
 void TvdxDesignerForm::RefreshPageObjects() {
@@ -728,6 +729,7 @@ void TvdxDesignerForm::SetUnits(TvdxRulerUnits units) {
   const char* names[] = {"dsCm", "dsInch", "dsPix", "dsChars"};
   StatusPanel0->setText(AnsiToQString(Res(names[units])));
   Workspace->update();
+  UpdateRulers();
   if (!SelectionList.empty()) SelectionChanged(nullptr);
 }
 
@@ -757,6 +759,8 @@ void TvdxDesignerForm::NotifyPosition(double left, double top, double width, dou
     width = std::round(width);
     height = std::round(height);
   }
+  TopRuler->SetPosition(left);
+  LeftRuler->SetPosition(top);
   StatusPosition = Format("%f; %f", {left, top});
   const bool pageSelected = SelectionList.size() == 1 && SelectionList.front() == Page;
   StatusSize = pageSelected ? "" : Format("%f; %f", {width, height});

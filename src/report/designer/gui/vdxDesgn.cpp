@@ -28,6 +28,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxUnicodeCtrls.h"
+#include "report/designer/vdxCodeUtils.h"
 #include "report/engine/gui/vdxDock.h"
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/vdxDsgnIntf.h"
@@ -203,6 +204,7 @@ TvdxDesignerForm::TvdxDesignerForm(TvdxReport* report, bool editsPreviewPage)
   resize(1057, 610);
   TemplatesExt = GDesignerComponent ? GDesignerComponent->TemplatesExt() : "vd3";
   FUndo.DesignerPictures = FPictures.get();
+  RegisterScriptTemplates();
   CreateActions();
   CreateMenus();
   CreatePanels();

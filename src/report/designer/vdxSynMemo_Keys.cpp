@@ -335,7 +335,8 @@ int TvdxSyntaxMemoModel::WordLeft() const {
 
 TPoint TvdxSyntaxMemoModel::WordRight() const {
   int x = FX, y = FY;
-  if (x > int(Line(y).size()) && y < LineCount()) {
+  if (x > int(Line(y).size())) {
+    if (y == LineCount()) return {x, y};
     x = 1;
     ++y;
   }

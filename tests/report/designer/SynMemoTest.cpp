@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr uint16_t vkBack = 8, vkTab = 9, vkReturn = 13, vkLeft = 37, vkDown = 40, vkDelete = 46;
+constexpr uint16_t vkBack = 8, vkTab = 9, vkReturn = 13, vkLeft = 37, vkRight = 39, vkDown = 40,
+                   vkDelete = 46;
 const TShiftState none{}, ctrl{ssCtrl}, ctrlShift{ssCtrl, ssShift};
 
 void Load(TvdxSyntaxMemoModel& memo, std::initializer_list<const char*> lines) {
@@ -221,6 +222,9 @@ TEST(SynMemoTest, TypingPastTheEndPadsAndWordMotionCrossesAccents) {
   EXPECT_EQ(memo.GetPos().X, 7);
   memo.KeyDown(vkLeft, ctrl);
   EXPECT_EQ(memo.GetPos().X, 3);
+  memo.SetPos(40, 1);  // past the end of the last line Ctrl+Right has nowhere to go
+  memo.KeyDown(vkRight, ctrl);
+  EXPECT_EQ(memo.GetPos(), (TPoint{40, 1}));
 }
 
 TEST(SynMemoTest, TextEntersAsWindows1252OrIsRefused) {

@@ -138,6 +138,7 @@ public:
   // cursor at cursor (characters from its start); Commit replaces it with the final text.
   void UpdateComposition(std::u16string_view text, int cursor);
   void CommitComposition(std::u16string_view text);
+  bool Composing() const { return FComposing; }
 
   // Classifies up to line n (from 0); the map may stay shorter than the text.
   void Classify(int n);

@@ -31,7 +31,7 @@ class QToolBar;
 class TCustomIniFile;
 class TFont;
 class TStrings;
-class TUnicodeMemo;
+class TvdxSyntaxMemo;
 class TvdxDockSite;
 class TvdxScrollBox;
 class TvdxPictureCache;
@@ -203,7 +203,7 @@ public:
   QAction* FindAction(const char* name) const;
   QTabBar* Tabs = nullptr;
   QComboBox* ScaleCB = nullptr;
-  TUnicodeMemo* CodeMemo = nullptr;
+  TvdxSyntaxMemo* CodeMemo = nullptr;
   TvdxScrollBox* ScrollBox = nullptr;
   QWidget* Workspace = nullptr;
   QStackedWidget* Panels = nullptr;

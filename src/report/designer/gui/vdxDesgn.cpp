@@ -27,7 +27,8 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/SysStrings.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
-#include "report/designer/gui/vdxUnicodeCtrls.h"
+#include "report/designer/gui/vdxSynMemo.h"
+#include "report/designer/vdxCodeUtils.h"
 #include "report/engine/gui/vdxDock.h"
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/vdxDsgnIntf.h"
@@ -203,6 +204,7 @@ TvdxDesignerForm::TvdxDesignerForm(TvdxReport* report, bool editsPreviewPage)
   resize(1057, 610);
   TemplatesExt = GDesignerComponent ? GDesignerComponent->TemplatesExt() : "vd3";
   FUndo.DesignerPictures = FPictures.get();
+  RegisterScriptTemplates();
   CreateActions();
   CreateMenus();
   CreatePanels();
@@ -339,9 +341,14 @@ void TvdxDesignerForm::CreatePanels() {
   auto* codeColumn = new QVBoxLayout(codePanel);
   codeColumn->setContentsMargins(0, 0, 0, 0);
   codeColumn->setSpacing(0);
-  CodeMemo = new TUnicodeMemo(codePanel);
+  CodeMemo = new TvdxSyntaxMemo(codePanel);
   CodeMemo->setObjectName("CodeMemo");
-  CodeMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // An edit on the code page makes the window modified at once; its undo snapshot waits until
+  // the page is left.
+  CodeMemo->Model().OnChange = [this] {
+    TvdxCustomDesigner::SetModified(true);
+    FindAction("SaveCmd")->setEnabled(!IsRestricted(drDontSaveReport));
+  };
   CodeDockSite = new TvdxDockSite(codePanel, Qt::BottomEdge);
   CodeDockSite->setObjectName("CodeDockSite");
   CodeDockSite->DesignerForm = this;

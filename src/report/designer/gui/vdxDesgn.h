@@ -31,7 +31,7 @@ class QToolBar;
 class TCustomIniFile;
 class TFont;
 class TStrings;
-class TUnicodeMemo;
+class TvdxSyntaxMemo;
 class TvdxDockSite;
 class TvdxRuler;
 class TvdxScrollBox;
@@ -204,7 +204,7 @@ public:
   QAction* FindAction(const char* name) const;
   QTabBar* Tabs = nullptr;
   QComboBox* ScaleCB = nullptr;
-  TUnicodeMemo* CodeMemo = nullptr;
+  TvdxSyntaxMemo* CodeMemo = nullptr;
   TvdxScrollBox* ScrollBox = nullptr;
   // Along the scroll box's top (22 pixels high) and left (21 wide), shown with ShowRulersCmd.
   TvdxRuler* TopRuler = nullptr;

@@ -19,7 +19,7 @@
 #include "platform/ui/UiService.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
-#include "report/designer/gui/vdxUnicodeCtrls.h"
+#include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/vdxCodeUtils.h"
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/gui/vdxClass_Dialog.h"
@@ -110,14 +110,15 @@ private:
 }  // namespace
 
 TStrings* TvdxDesignerForm::GetScriptLines() {
-  FScriptLines->SetText(QStringToAnsi(CodeMemo->toPlainText()));
+  FScriptLines->Assign(CodeMemo->GetLines());
   return FScriptLines.get();
 }
 
 void TvdxDesignerForm::StoreScript() { Report->ScriptText()->Assign(*GetScriptLines()); }
 
 void TvdxDesignerForm::ShowScript() {
-  CodeMemo->setPlainText(AnsiToQString(Report->ScriptText()->Text()));
+  CodeMemo->SetSyntax(Report->ScriptLanguage);
+  CodeMemo->SetLines(*Report->ScriptText());
 }
 
 std::string TvdxDesignerForm::EditExpression(const std::string& expr) { return expr; }
@@ -149,7 +150,7 @@ void TvdxDesignerForm::ReloadReport() {
   if (Report->GetPagesCount() == 0) AddEmptyPages();
   if (!EditsPreviewPage) Report->CheckDataPage();
   ShowScript();
-  CodeMemo->document()->setModified(false);
+  CodeMemo->SetModified(false);
   ReloadPages(-2);
   UpdateRecentFiles(Report->FileName);
   UpdateCaption();
@@ -576,7 +577,7 @@ void TvdxDesignerForm::ReplaceEditedPage(TvdxPage* old, TvdxPage* fresh) {
 
 void TvdxDesignerForm::Undo() {
   if (!Page) {
-    CodeMemo->undo();
+    CodeMemo->Undo();
     return;
   }
   if (FUndo.UndoCount() < 2) return;
@@ -792,8 +793,8 @@ void TvdxDesignerForm::TabChange(int index) {
     FReloadingTabs = false;
     return;
   }
-  if (!Page && CodeMemo->document()->isModified()) {
-    CodeMemo->document()->setModified(false);
+  if (!Page && CodeMemo->Modified()) {
+    CodeMemo->SetModified(false);
     SetModified(true);
   }
   const auto select = [this](int tab) {

@@ -21,4 +21,6 @@ protected:
 
 private:
   void PassToChildren(QKeyEvent* event);
+  // A child that leaves a key unused sends it back up here; it is not handed round again.
+  bool FPassing = false;
 };

@@ -259,7 +259,7 @@ void TvdxDesignerForm::CreateActions() {
     QAction* action = FindAction(name);
     action->setEnabled(true);
     connect(action, &QAction::triggered, this,
-            [handler] { RunEventHandler([&handler] { handler(); }); });
+            [run = handler] { RunEventHandler([&run] { run(); }); });
   }
   for (const char* name : {"ShowRulersCmd", "ShowGuidesCmd", "StandardTBCmd", "TextTBCmd",
                            "FrameTBCmd", "AlignTBCmd", "ExtraTBCmd", "ToolbarsCmd"}) {

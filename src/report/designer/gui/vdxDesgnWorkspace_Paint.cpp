@@ -12,6 +12,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/graphics/QtCanvas.h"
+#include "platform/gui/QtBridge.h"
 #include "report/designer/gui/vdxDesgnWorkspace.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Pages.h"

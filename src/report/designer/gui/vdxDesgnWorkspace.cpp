@@ -287,10 +287,6 @@ void TvdxDesignerWorkspace::ParkInsertion() {
 void TvdxDesignerWorkspace::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x,
                                       double y) {
   if (Locked || MouseIsDown) return;
-  if (IgnoreNextMouseDown) {
-    IgnoreNextMouseDown = false;
-    return;
-  }
   if (InplaceMemo->isVisible()) InplaceMemo->Apply();
   FPressSelection = Selection();
   if (QAbstractScrollArea* box = ScrollBox(); box && IsReportPage()) box->setFocus();
@@ -660,10 +656,10 @@ void TvdxDesignerWorkspace::mouseReleaseEvent(QMouseEvent* event) {
   RunEventHandler([&] { MouseUp(event->button(), event->modifiers(), p.x(), p.y()); });
 }
 
-void TvdxDesignerWorkspace::mouseDoubleClickEvent(QMouseEvent* event) {
-  QWidget::mouseDoubleClickEvent(event);
+void TvdxDesignerWorkspace::mouseDoubleClickEvent(QMouseEvent*) {
+  // Qt delivers the double click in place of the second press, so no press follows it that
+  // would have to be ignored, and its release finds no button down.
   RunEventHandler([&] { EditObject(); });
-  IgnoreNextMouseDown = true;
 }
 
 void TvdxDesignerWorkspace::leaveEvent(QEvent* event) {

@@ -93,7 +93,6 @@ public:
   double BandCaptionHeight = 5 * 3.77953;
   TColor PageColor = clWhite;
   uint8_t HandleKind = 0;
-  bool IgnoreNextMouseDown = false;
   bool Locked = false;
   bool FreeBandsPlacement = false;
   int32_t BandsGap = 0;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTest>
 #include <cmath>
 #include <functional>
@@ -29,6 +30,8 @@
 namespace {
 
 constexpr double Grid = 3.77953;
+
+int Px(double pagePixels, double scale = 1) { return ScreenPixels(pagePixels, scale); }
 
 // An A4 page with margins of 10 mm, a master data band holding two memos, a page footer and a
 // loose horizontal line, in a workspace at scale 1 with a one-millimetre grid.
@@ -204,6 +207,20 @@ TEST(WorkspaceWidgetTest, ScriptedMouseRunsLeaveTheExpectedTemplate) {
          t.Click(300, t.Band->Top() - 5);
          EXPECT_EQ(t.Selection, (std::vector<TvdxComponent*>{t.Page}));
        }},
+      {"a double click asks for the editor once and the next click is not lost",
+       [](TWorkspacePage& t) {
+         int edits = 0;
+         t.Workspace->OnEdit = [&](TvdxDesignerWorkspace&) { ++edits; };
+         const QPoint memo(Px(t.MX(50)), Px(t.MY(5)));
+         QTest::mouseClick(t.Workspace, Qt::LeftButton, {}, memo);
+         QMouseEvent twice(QEvent::MouseButtonDblClick, memo, t.Workspace->mapToGlobal(memo),
+                           Qt::LeftButton, Qt::LeftButton, {});
+         QApplication::sendEvent(t.Workspace, &twice);
+         QTest::mouseRelease(t.Workspace, Qt::LeftButton, {}, memo);
+         EXPECT_EQ(edits, 1);
+         t.Click(t.Other->AbsLeft() + 5, t.Other->AbsTop() + 5);
+         EXPECT_EQ(t.Selection, (std::vector<TvdxComponent*>{t.Other}));
+       }},
       {"a rubber band from empty space, or with Ctrl from anywhere, selects what it meets",
        [](TWorkspacePage& t) {
          const double x = t.Other->AbsLeft() + 5, y = t.MY(5);
@@ -352,8 +369,6 @@ QRgb Rgb(TColor color) {
 QImage Grab(TWorkspacePage& t) {
   return t.Workspace->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
-
-int Px(double pagePixels, double scale = 1) { return ScreenPixels(pagePixels, scale); }
 
 TEST(WorkspaceWidgetTest, DotGridShowsFromThreeScreenPixelsAStep) {
   for (const double scale : {0.5, 1.0}) {

@@ -62,6 +62,14 @@ bool FullyFramed(const TvdxView& view) {
          lines.Contains(ftBottom);
 }
 
+// A solid one-pixel pen of color, painting over what is there.
+void UseSolidPen(TCanvas& canvas, TColor color) {
+  canvas.Pen().SetColor(color);
+  canvas.Pen().SetStyle(psSolid);
+  canvas.Pen().SetWidth(1);
+  canvas.Pen().SetMode(pmCopy);
+}
+
 void Stroke(TCanvas& canvas, int x1, int y1, int x2, int y2) {
   canvas.MoveTo(x1, y1);
   canvas.LineTo(x2, y2);
@@ -198,9 +206,7 @@ void TvdxDesignerWorkspace::DrawVerticalBand(TCanvas& canvas, TvdxComponent* obj
   band->SetTop(0);
   const int x1 = ScreenPixels(band->Left() - BandCaptionHeight, Scale);
   const int bottom = ScreenPixels(band->Height(), Scale);
-  canvas.Pen().SetColor(BandFrameColor);
-  canvas.Pen().SetStyle(psSolid);
-  canvas.Pen().SetWidth(1);
+  UseSolidPen(canvas, BandFrameColor);
   canvas.Brush().SetStyle(bsClear);
   canvas.Rectangle(x1, 0, ScreenPixels(band->Left() + band->Width(), Scale) + 1, bottom);
   if (ShowBandCaptions) {
@@ -223,9 +229,7 @@ void TvdxDesignerWorkspace::DrawHorizontalBand(TCanvas& canvas, TvdxComponent* o
   band->SetLeft(0);
   const int y1 = ScreenPixels(band->Top() - BandCaptionHeight, Scale);
   const int right = ScreenPixels(band->Width(), Scale);
-  canvas.Pen().SetColor(BandFrameColor);
-  canvas.Pen().SetStyle(psSolid);
-  canvas.Pen().SetWidth(1);
+  UseSolidPen(canvas, BandFrameColor);
   canvas.Brush().SetStyle(bsClear);
   canvas.Rectangle(0, y1, right + 1, ScreenPixels(band->Top() + band->Height(), Scale) + 1);
   auto* data = ClassCast<TvdxDataBand>(band);
@@ -273,9 +277,7 @@ void TvdxDesignerWorkspace::DrawCornerMarks(TCanvas& canvas, TvdxComponent* obje
   const double l = object->AbsLeft(), t = object->AbsTop();
   const double r = l + object->Width(), b = t + object->Height();
   const auto px = [this](double v) { return ScreenPixels(v, Scale); };
-  canvas.Pen().SetColor(clBlack);
-  canvas.Pen().SetStyle(psSolid);
-  canvas.Pen().SetWidth(1);
+  UseSolidPen(canvas, clBlack);
   const double strokes[8][4] = {{l, t + 3, l, t}, {l, t, l + 4, t}, {l, b - 3, l, b},
                                 {l, b, l + 4, b}, {r - 3, t, r, t}, {r, t, r, t + 4},
                                 {r - 3, b, r, b}, {r, b, r, b - 4}};
@@ -287,9 +289,7 @@ void TvdxDesignerWorkspace::DrawEventMarker(TCanvas& canvas, TvdxComponent* obje
   const auto* band = ClassCast<const TvdxBand>(object);
   const double d = band && !band->Vertical ? 2 - BandCaptionHeight : 0;
   const double l = object->AbsLeft(), t = object->AbsTop();
-  canvas.Pen().SetColor(clRed);
-  canvas.Pen().SetStyle(psSolid);
-  canvas.Pen().SetWidth(1);
+  UseSolidPen(canvas, clRed);
   for (int i = 0; i < 4; ++i) {
     const double x = l + 2 + i, y = t + d + 1 + i;
     Stroke(canvas, ScreenPixels(x, Scale), ScreenPixels(y, Scale), ScreenPixels(x, Scale),

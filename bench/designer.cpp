@@ -139,6 +139,8 @@ int main(int argc, char** argv) {
     printed.LoadFromFile(file);
     printed.PrepareReport();
     auto* prepared = dynamic_cast<TvdxPreviewPages*>(printed.PreviewPages());
+    std::printf("the preview's peer: %d prepared page(s) of the same template\n",
+                prepared ? prepared->GetPageCount() : 0);
     for (const double scale : {1.0, 2.0}) {
       form->SetScale(scale);
       const int width = workspace.width(), height = workspace.height();

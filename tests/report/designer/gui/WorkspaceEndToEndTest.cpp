@@ -194,6 +194,32 @@ void EditAndCheck(const std::string& screenshot) {
 
 TEST(WorkspaceEndToEndTest, MouseAndKeysEditAPageThatSavesAsExpected) { EditAndCheck(""); }
 
+TEST(WorkspaceEndToEndTest, AnArmedMemoIsInsertedByAClickIntoTheBandUnderIt) {
+  TScratchFolder scratch;
+  const std::string file = scratch.Path + "pedido.vd3";
+  WriteTemplate(file);
+  TvdxReport report(nullptr);
+  report.IniFile = scratch.Path + "designer.ini";
+  report.LoadFromFile(file);
+  TDesignerDriver driver(report);
+  TvdxDesignerForm& form = driver.Form();
+  TUser user(form);
+  const bool undoBefore = driver.Action("UndoCmd")->isEnabled();
+  form.SetInsertion(TvdxMemoView::StaticClass(), 0);
+  EXPECT_EQ(user.W.Mode, wmInsert);
+  user.Click(user.At("MasterData1", 300, 50));
+  auto* memo = dynamic_cast<TvdxMemoView*>(form.SelectionList.at(0));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->Name(), "Memo5");
+  EXPECT_EQ(memo->Parent(), user.Object("MasterData1"));
+  // The default size of centimetre units: 2.5 by 0.5 cm.
+  EXPECT_NEAR(memo->Width(), 25 * Millimetre, 1e-6);
+  EXPECT_NEAR(memo->Height(), 5 * Millimetre, 1e-6);
+  EXPECT_EQ(user.W.InsertState, 0);
+  EXPECT_FALSE(undoBefore);
+  EXPECT_TRUE(driver.Action("UndoCmd")->isEnabled());
+}
+
 TEST(Desktop, WorkspaceEditsAPageAndLeavesAScreenshot) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "run by the desktop tests";
   const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR");

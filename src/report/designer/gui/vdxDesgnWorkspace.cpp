@@ -8,6 +8,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QTextBlock>
 #include <algorithm>
@@ -23,8 +26,27 @@
 
 namespace {
 
-// The pencil shown while a line is drawn.
+// The pencil shown while a line is drawn: the designer's own screen cursor number 11.
 constexpr int crPencil = 11;
+
+// A pencil pointing down to the left, white around black so it shows on any page; its tip acts.
+QCursor PencilCursor() {
+  QPainterPath pencil;
+  pencil.moveTo(1, 30);
+  pencil.lineTo(4, 22);
+  pencil.lineTo(24, 2);
+  pencil.lineTo(29, 7);
+  pencil.lineTo(9, 27);
+  pencil.closeSubpath();
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.strokePath(pencil, QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.fillPath(pencil, Qt::black);
+  painter.end();
+  return QCursor(pixmap, 1, 30);
+}
 
 int HandleCursor(uint8_t handle) {
   switch (handle) {
@@ -107,7 +129,8 @@ QAbstractScrollArea* TvdxDesignerWorkspace::ScrollBox() const {
 }
 
 void TvdxDesignerWorkspace::SetCursorShape(int cursor) {
-  const QCursor shape = ReportCursor(cursor);
+  static const QCursor pencil = PencilCursor();
+  const QCursor shape = cursor == crPencil ? pencil : ReportCursor(cursor);
   setCursor(shape);
   MarginsPanel->setCursor(shape);
 }

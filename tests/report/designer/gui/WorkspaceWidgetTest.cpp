@@ -161,6 +161,23 @@ TEST(WorkspaceWidgetTest, ScriptedMouseRunsLeaveTheExpectedTemplate) {
          EXPECT_NEAR(t.Inserted[0].Right, 94.5, 1e-7);
          EXPECT_NEAR(t.Inserted[0].Bottom, 18.9, 1e-7);
        }},
+      {"an armed line shows the pencil and is drawn from the press to the release",
+       [](TWorkspacePage& t) {
+         t.Workspace->GridAlign = false;
+         t.Workspace->SetInsertion(TvdxLineView::StaticClass(), 0, 94.5, 0);
+         EXPECT_EQ(t.Workspace->Mode, wmDrawLine);
+         EXPECT_EQ(t.Workspace->cursor().shape(), Qt::BitmapCursor);
+         t.Move(100, 500);
+         t.Press(100, 500);
+         t.Move(200, 520);
+         t.Release(200, 520);
+         ASSERT_EQ(t.Inserted.size(), 1u);
+         EXPECT_NEAR(t.Inserted[0].Left, 100, 1e-7);
+         EXPECT_NEAR(t.Inserted[0].Top, 500, 1e-7);
+         EXPECT_NEAR(t.Inserted[0].Right, 100, 1e-7);
+         EXPECT_NEAR(t.Inserted[0].Bottom, 20, 1e-7);
+         EXPECT_EQ(t.Workspace->Mode, wmDrawLine);
+       }},
       {"a straight line's left end dragged past its right end turns it round",
        [](TWorkspacePage& t) {
          t.Workspace->GridAlign = false;

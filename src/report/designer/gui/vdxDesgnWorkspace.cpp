@@ -718,6 +718,13 @@ void TMarginsPanel::mouseReleaseEvent(QMouseEvent* event) {
 // ---- keys
 
 bool TvdxDesignerWorkspace::event(QEvent* event) {
+  // The sheet lies under the page wherever the page is put.
+  if (event->type() == QEvent::ParentChange && MarginsPanel &&
+      MarginsPanel->parentWidget() != parentWidget()) {
+    MarginsPanel->setParent(parentWidget());
+    MarginsPanel->show();
+    MarginsPanel->stackUnder(this);
+  }
   // Tab is the workspace's key, never focus movement.
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);

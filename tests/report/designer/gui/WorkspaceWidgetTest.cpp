@@ -529,6 +529,12 @@ TEST(WorkspaceWidgetTest, MarginsPanelDrawsTheSheetFrameShadowAndMargins) {
   EXPECT_LT(dots, 60);
   // The workspace covers the printable area from the margins on.
   EXPECT_EQ(t.Workspace->geometry(), QRect(38, 38, 794 - 75, 1123 - 75));
+  // Put elsewhere, it takes the sheet along, under it.
+  QWidget form;
+  t.Workspace->setParent(&form);
+  EXPECT_EQ(panel->parentWidget(), &form);
+  EXPECT_EQ(form.children().indexOf(panel), form.children().indexOf(t.Workspace) - 1);
+  t.Workspace->setParent(&t.Content);
 }
 
 TEST(WorkspaceWidgetTest, GeometryThatCannotBeShownPaintsWithoutFault) {

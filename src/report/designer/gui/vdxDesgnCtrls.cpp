@@ -37,6 +37,11 @@ void TvdxScrollBox::keyPressEvent(QKeyEvent* event) { PassToChildren(event); }
 void TvdxScrollBox::keyReleaseEvent(QKeyEvent* event) { PassToChildren(event); }
 
 void TvdxScrollBox::PassToChildren(QKeyEvent* event) {
+  if (FPassing) {
+    event->ignore();
+    return;
+  }
+  FPassing = true;
   bool accepted = false;
   if (QWidget* content = widget()) {
     for (QObject* child : content->children()) {
@@ -47,6 +52,7 @@ void TvdxScrollBox::PassToChildren(QKeyEvent* event) {
       accepted = accepted || copy.isAccepted();
     }
   }
+  FPassing = false;
   event->setAccepted(accepted);
 }
 

@@ -31,6 +31,8 @@ protected:
 
 private:
   void PassToChildren(QKeyEvent* event);
+  // A child that leaves a key unused sends it back up here; it is not handed round again.
+  bool FPassing = false;
 };
 
 // A measuring strip beside the workspace: the scale in the designer's units from Offset on,

@@ -301,21 +301,28 @@ void DrawDropDownButton(TCanvas& canvas, const TvdxMemoView& memo, double scale)
   canvas.Polygon(arrow);
 }
 
-double ZoomClickScale(double scale, bool leftButton) {
-  if (leftButton) return scale >= 1 ? scale + 1 : scale + 0.25;
-  if (scale >= 2) return scale - 1;
-  return scale > 0.4 ? scale - 0.25 : scale;
-}
-
-double ZoomToFitScale(const TvdxFloatRect& band, double width, double height, double scale) {
+TvdxZoomRelease ZoomRelease(const TvdxFloatRect& band, bool leftButton, double scale, double width,
+                            double height, double leftMargin, double topMargin,
+                            const std::function<double(double)>& applyScale) {
   const double bandWidth = band.Right - band.Left;
   const double bandHeight = band.Bottom - band.Top;
-  if (bandWidth / width >= bandHeight / height) return width / bandWidth * scale;
-  return height / bandHeight * scale;
-}
-
-int ZoomScrollPosition(double screen, double oldScale, double marginMillimetres, double newScale) {
-  return int(Round((screen / oldScale + marginMillimetres * PixelsPerMillimetre) * newScale));
+  const bool click = bandWidth <= 5 || bandHeight <= 5;
+  double asked;
+  if (!click) {
+    const double fitWidth = width - 16, fitHeight = height - 16;
+    asked = bandWidth / fitWidth >= bandHeight / fitHeight ? fitWidth / bandWidth * scale
+                                                           : fitHeight / bandHeight * scale;
+  } else if (leftButton) {
+    asked = scale >= 1 ? scale + 1 : scale + 0.25;
+  } else {
+    asked = scale >= 2 ? scale - 1 : scale > 0.4 ? scale - 0.25 : scale;
+  }
+  const double taken = applyScale(asked);
+  auto scroll = [&](double edge, double margin, double extent) {
+    const int at = int(Round((edge / scale + margin * PixelsPerMillimetre) * taken));
+    return click ? at - int(extent / 2) : at;
+  };
+  return {taken, scroll(band.Left, leftMargin, width), scroll(band.Top, topMargin, height)};
 }
 
 TvdxFloatRect TextToolRect(const TvdxFloatRect& band, bool gridAlign, double gridX, double gridY,

@@ -97,15 +97,22 @@ void DrawGuides(TCanvas& canvas, const TvdxReportPage& page, double scale, int w
 void DrawHints(TCanvas& canvas, TvdxVirtualGuides& hints, double scale);
 void DrawDropDownButton(TCanvas& canvas, const TvdxMemoView& memo, double scale);
 
-// The zoom tool's click: the left button zooms in (by 1 from 1 on, else by 0.25), the right one
-// out (by 1 from 2 on, else by 0.25 above 0.4, else not at all).
-double ZoomClickScale(double scale, bool leftButton);
-// The scale that fits the rubber band (left, top, right, bottom in screen pixels, normalised) in
-// a client area of width x height (its scroll bars already taken off).
-double ZoomToFitScale(const TvdxFloatRect& band, double width, double height, double scale);
-// The scroll position that brings the screen coordinate at the old scale to the view's edge at
-// the new one, the page's margin (millimetres) included.
-int ZoomScrollPosition(double screen, double oldScale, double marginMillimetres, double newScale);
+// What the zoom tool's release does to the view: the scale set and the scroll positions.
+struct TvdxZoomRelease {
+  double Scale;
+  int ScrollX;
+  int ScrollY;
+};
+// The zoom tool's release over band (the rubber band in screen pixels, normalised) at scale, in
+// a scroll box whose client area is width x height. A band larger than 5 x 5 pixels is zoomed to
+// fit the client area less 16 each way, its corner brought to the view's corner; a smaller one is
+// a click, the left button zooming in (by 1 from 1 on, else by 0.25), the right one out (by 1
+// from 2 on, by 0.25 above 0.4, else not at all), the point brought to the view's middle.
+// applyScale takes the scale asked and answers the one the designer set (it bounds it); the
+// scroll positions follow that one and the page's margins (millimetres).
+TvdxZoomRelease ZoomRelease(const TvdxFloatRect& band, bool leftButton, double scale, double width,
+                            double height, double leftMargin, double topMargin,
+                            const std::function<double(double)>& applyScale);
 
 // The text tool's rectangle in page pixels from the rubber band in screen pixels (left, top,
 // right, bottom), each edge first cut to the grid's screen step with gridAlign.

@@ -5,6 +5,8 @@
 // item texts and datasets that raise) and the drop-down field list.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/QtCanvas.h"
 #include "platform/rtl/Exceptions.h"
@@ -299,6 +301,7 @@ TEST(SnappingTest, InsertionAndResizeSnapTheirEdges) {
 }
 
 TEST(ToolsTest, ZoomClicksAndZoomToFit) {
+  const auto asIs = [](double s) { return s; };
   const struct {
     double Scale;
     bool Left;
@@ -306,12 +309,28 @@ TEST(ToolsTest, ZoomClicksAndZoomToFit) {
   } clicks[] = {{0.4, false, 0.4}, {0.5, false, 0.25}, {0.25, false, 0.25},
                 {1, false, 0.75},  {2, false, 1},      {3, false, 2},
                 {0.5, true, 0.75}, {1, true, 2},       {2.5, true, 3.5}};
-  for (const auto& c : clicks)
-    EXPECT_DOUBLE_EQ(ZoomClickScale(c.Scale, c.Left), c.Expected) << c.Scale << " " << c.Left;
-  // A band 200 x 100 at scale 1 in a 800 x 600 client: the width decides.
-  EXPECT_DOUBLE_EQ(ZoomToFitScale({10, 20, 210, 120}, 800, 600, 1), 4);
-  EXPECT_DOUBLE_EQ(ZoomToFitScale({10, 20, 110, 320}, 800, 600, 2), 4);
-  EXPECT_EQ(ZoomScrollPosition(100, 2, 10, 4), 351);
+  for (const auto& c : clicks) {
+    const TvdxZoomRelease zoom =
+        ZoomRelease({100, 50, 103, 52}, c.Left, c.Scale, 816, 616, 10, 0, asIs);
+    EXPECT_DOUBLE_EQ(zoom.Scale, c.Expected) << c.Scale << " " << c.Left;
+  }
+  // A click at (100, 50) on a page with a 10 mm left margin, at 1 going to 2: the point comes to
+  // the middle of an 816 x 616 view.
+  TvdxZoomRelease zoom = ZoomRelease({100, 50, 100, 50}, true, 1, 816, 616, 10, 0, asIs);
+  EXPECT_EQ(zoom.ScrollX, int(std::lround((100 + 37.7953) * 2)) - 408);
+  EXPECT_EQ(zoom.ScrollY, 100 - 308);
+  // A band 200 x 100 at scale 1 in an 816 x 616 view (800 x 600 without the bars): the width
+  // decides, and the band's corner comes to the view's corner.
+  zoom = ZoomRelease({10, 20, 210, 120}, true, 1, 816, 616, 0, 10, asIs);
+  EXPECT_DOUBLE_EQ(zoom.Scale, 4);
+  EXPECT_EQ(zoom.ScrollX, 40);
+  EXPECT_EQ(zoom.ScrollY, int(std::lround((20 + 37.7953) * 4)));
+  zoom = ZoomRelease({10, 20, 110, 320}, false, 2, 816, 616, 0, 0, asIs);
+  EXPECT_DOUBLE_EQ(zoom.Scale, 4);
+  // The designer bounds the scale; the scroll positions follow the one it set.
+  zoom = ZoomRelease({0, 0, 8, 6}, true, 1, 816, 616, 0, 0, [](double) { return 20.0; });
+  EXPECT_DOUBLE_EQ(zoom.Scale, 20);
+  EXPECT_EQ(zoom.ScrollX, 0);
 }
 
 TEST(ToolsTest, TheTextToolsRectangleAndTheMemoItPicks) {

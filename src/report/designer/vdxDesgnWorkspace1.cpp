@@ -73,6 +73,12 @@ void SnapEdges(const TvdxGuideSnapping& s, const TvdxComponent* object, const Tv
   if (edges.Bottom) AddHorizontalHints(s, object, left, r.Bottom + dy);
 }
 
+// A screen coordinate cut to a multiple of the grid's step on the screen.
+double CutToScreenGrid(double at, double grid, double scale) {
+  const double step = grid * scale;
+  return double(Trunc(at / step)) * step;
+}
+
 TvdxFloatRect AbsRect(const TvdxComponent& o) {
   return {o.AbsLeft(), o.AbsTop(), o.AbsLeft() + o.Width(), o.AbsTop() + o.Height()};
 }
@@ -325,12 +331,32 @@ TvdxZoomRelease ZoomRelease(const TvdxFloatRect& band, bool leftButton, double s
   return {taken, scroll(band.Left, leftMargin, width), scroll(band.Top, topMargin, height)};
 }
 
+int ToolCursor(uint8_t tool) {
+  switch (tool) {
+    case ToolHand:
+      return crHand;
+    case ToolZoom:
+      return crZoom;
+    case ToolText:
+      return crIBeam;
+    case ToolFormatPainter:
+      return crFormat;
+  }
+  return 0;
+}
+
+int RulerDragLine(double mouse, bool gridAlign, double grid, double scale) {
+  return int(Round(gridAlign ? CutToScreenGrid(mouse, grid, scale) : mouse));
+}
+
+TPoint PasteDragPress(double left, double top, double scale) {
+  return {int(Round(left / scale)) + 20, int(Round(top / scale)) + 20};
+}
+
 TvdxFloatRect TextToolRect(const TvdxFloatRect& band, bool gridAlign, double gridX, double gridY,
                            double scale) {
   auto cut = [&](double edge, double grid) {
-    if (!gridAlign) return edge;
-    const double step = grid * scale;
-    return double(Trunc(edge / step)) * step;
+    return gridAlign ? CutToScreenGrid(edge, grid, scale) : edge;
   };
   return {cut(band.Left, gridX) / scale, cut(band.Top, gridY) / scale,
           cut(band.Right, gridX) / scale, cut(band.Bottom, gridY) / scale};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/graphics/Colors.h"
+#include "platform/graphics/Geometry.h"
 #include "report/model/vdxClass.h"
 
 class TCanvas;
@@ -113,6 +114,19 @@ struct TvdxZoomRelease {
 TvdxZoomRelease ZoomRelease(const TvdxFloatRect& band, bool leftButton, double scale, double width,
                             double height, double leftMargin, double topMargin,
                             const std::function<double(double)>& applyScale);
+
+// The designer's tools, the workspace's Tool.
+enum : uint8_t { ToolSelect, ToolHand, ToolZoom, ToolText, ToolFormatPainter };
+// The cursor a tool shows over the workspace: the hand (crHand), the magnifier (crZoom), the text
+// cursor or the format painter (crFormat); 0 for the select tool, whose cursors are the
+// workspace's own.
+int ToolCursor(uint8_t tool);
+// Where the line of a guide dragged from a ruler over the workspace is drawn: the mouse
+// coordinate across it (screen pixels), cut to the grid's screen step with gridAlign.
+int RulerDragLine(double mouse, bool gridAlign, double grid, double scale);
+// The press StartPasteDrag makes, from the pasted selection's left and top (page pixels): the
+// objects then follow the mouse from there until the button is released.
+TPoint PasteDragPress(double left, double top, double scale);
 
 // The text tool's rectangle in page pixels from the rubber band in screen pixels (left, top,
 // right, bottom), each edge first cut to the grid's screen step with gridAlign.

@@ -333,6 +333,19 @@ TEST(ToolsTest, ZoomClicksAndZoomToFit) {
   EXPECT_EQ(zoom.ScrollX, 0);
 }
 
+TEST(ToolsTest, CursorsRulerLinesAndThePasteDragsPress) {
+  const std::pair<uint8_t, int> cursors[] = {{ToolSelect, 0},
+                                             {ToolHand, 150},
+                                             {ToolZoom, 151},
+                                             {ToolText, crIBeam},
+                                             {ToolFormatPainter, 152}};
+  for (auto [tool, cursor] : cursors) EXPECT_EQ(ToolCursor(tool), cursor) << int(tool);
+  EXPECT_EQ(RulerDragLine(101.7, false, 3.77953, 2), 102);
+  EXPECT_EQ(RulerDragLine(101.7, true, 3.77953, 2), 98) << "13 steps of 7.55906";
+  EXPECT_EQ(RulerDragLine(7, true, 4, 1), 4);
+  EXPECT_EQ(PasteDragPress(100, 51, 2), (TPoint{70, 46}));
+}
+
 TEST(ToolsTest, TheTextToolsRectangleAndTheMemoItPicks) {
   const TvdxFloatRect r = TextToolRect({21, 45, 119, 83}, true, 10, 20, 2);
   EXPECT_DOUBLE_EQ(r.Left, 10);

@@ -73,11 +73,8 @@ void SnapEdges(const TvdxGuideSnapping& s, const TvdxComponent* object, const Tv
   if (edges.Bottom) AddHorizontalHints(s, object, left, r.Bottom + dy);
 }
 
-// A screen coordinate cut to a multiple of the grid's step on the screen.
-double CutToScreenGrid(double at, double grid, double scale) {
-  const double step = grid * scale;
-  return double(Trunc(at / step)) * step;
-}
+// A coordinate cut toward zero to a multiple of step.
+double CutToGrid(double at, double step) { return std::trunc(at / step) * step; }
 
 TvdxFloatRect AbsRect(const TvdxComponent& o) {
   return {o.AbsLeft(), o.AbsTop(), o.AbsLeft() + o.Width(), o.AbsTop() + o.Height()};
@@ -172,19 +169,18 @@ TvdxGuideHit GuideAt(const TvdxReportPage& page, double x, double y, double scal
   return hit;
 }
 
-bool DragGuide(TvdxReportPage& page, const TvdxGuideHit& guide, double mouse, double scale,
-               bool gridAlign, double grid, double& last) {
+bool DragGuide(TvdxReportPage& page, const TvdxGuideHit& guide, TvdxDragTracker& tracker, double px,
+               double py, bool gridAlign, double gridX, double gridY) {
   TStrings& list = GuideList(page, guide.Vertical);
   double value;
   if (guide.Index < 0 || guide.Index >= list.Count() || !GuideValue(list.Get(guide.Index), value))
     return false;
-  double d = mouse / scale - last;
-  if (gridAlign) {
-    if (std::abs(d) < grid) return false;
-    d = double(Trunc(d / grid)) * grid;
-  }
-  list.Put(guide.Index, FloatToStr(RoundTo8Decimals(value + d)));
-  last += d;
+  // A guide moves across itself only; the other coordinate stays where the drag began.
+  double dx, dy;
+  if (!tracker.Step(guide.Vertical ? px : tracker.LastX, guide.Vertical ? tracker.LastY : py,
+                    gridAlign, gridX, gridY, dx, dy))
+    return false;
+  list.Put(guide.Index, FloatToStr(RoundTo8Decimals(value + (guide.Vertical ? dx : dy))));
   return true;
 }
 
@@ -202,7 +198,7 @@ void AddGuide(TvdxReportPage& page, bool fromLeftRuler, double x, double y, doub
               bool gridAlign, double gridX, double gridY) {
   double value = (fromLeftRuler ? x : y) / scale;
   const double grid = fromLeftRuler ? gridX : gridY;
-  if (gridAlign) value = double(Trunc(value / grid)) * grid;
+  if (gridAlign) value = CutToGrid(value, grid);
   GuideList(page, fromLeftRuler).Add(FloatToStr(RoundTo8Decimals(value)));
 }
 
@@ -346,7 +342,7 @@ int ToolCursor(uint8_t tool) {
 }
 
 int RulerDragLine(double mouse, bool gridAlign, double grid, double scale) {
-  return int(Round(gridAlign ? CutToScreenGrid(mouse, grid, scale) : mouse));
+  return int(Round(gridAlign ? CutToGrid(mouse, grid * scale) : mouse));
 }
 
 TPoint PasteDragPress(double left, double top, double scale) {
@@ -356,7 +352,7 @@ TPoint PasteDragPress(double left, double top, double scale) {
 TvdxFloatRect TextToolRect(const TvdxFloatRect& band, bool gridAlign, double gridX, double gridY,
                            double scale) {
   auto cut = [&](double edge, double grid) {
-    return gridAlign ? CutToScreenGrid(edge, grid, scale) : edge;
+    return gridAlign ? CutToGrid(edge, grid * scale) : edge;
   };
   return {cut(band.Left, gridX) / scale, cut(band.Top, gridY) / scale,
           cut(band.Right, gridX) / scale, cut(band.Bottom, gridY) / scale};

@@ -13,6 +13,7 @@
 
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/Geometry.h"
+#include "report/designer/vdxDesgnWorkspace.h"
 #include "report/model/vdxClass.h"
 
 class TCanvas;
@@ -49,11 +50,11 @@ struct TvdxGuideHit {
 // The guide the mouse (x, y in screen pixels) is on: within 5 page pixels, vertical guides
 // winning over horizontal ones and later entries over earlier ones.
 TvdxGuideHit GuideAt(const TvdxReportPage& page, double x, double y, double scale);
-// One drag step of guide to the mouse coordinate across it (screen pixels), from last (page
-// pixels): with gridAlign a move below one grid step is no step and a step is cut to whole grid
-// steps. The guide's text is rewritten and last advances by the step; false when nothing moved.
-bool DragGuide(TvdxReportPage& page, const TvdxGuideHit& guide, double mouse, double scale,
-               bool gridAlign, double grid, double& last);
+// One drag step of guide to the mouse at the page point (px, py), from where tracker last took
+// it: the guide moves across itself only, by whole grid steps with gridAlign (a move below one
+// step is no step, the rest carries). The guide's text is rewritten; false when nothing moved.
+bool DragGuide(TvdxReportPage& page, const TvdxGuideHit& guide, TvdxDragTracker& tracker, double px,
+               double py, bool gridAlign, double gridX, double gridY);
 // Deletes guide when it was dragged off the page: below 3 or above extent - 3 (the workspace's
 // width or height in page pixels). True when deleted.
 bool DeleteGuideOffPage(TvdxReportPage& page, const TvdxGuideHit& guide, double extent);

@@ -106,8 +106,8 @@ TEST(GuidesTest, HostileEntriesAreUsedWithoutFault) {
     }
   }
   for (int i = 0; i < int(hostile.size()); ++i) {
-    double last = 0;
-    DragGuide(*t.Page, {true, i}, 1e9, 1, true, 4, last);
+    TvdxDragTracker tracker;
+    DragGuide(*t.Page, {true, i}, tracker, 1e9, 1e9, true, 4, 4);
     DeleteGuideOffPage(*t.Page, {false, i}, 1000);
   }
   EXPECT_EQ(t.Page->HGuides()->Count(), int(hostile.size()) - 1) << "only 999999,9 went off";
@@ -137,12 +137,18 @@ TEST(GuidesTest, DraggingStepsOnTheGridAndOffThePageDeletes) {
   TWorkspacePage t;
   SetLines(*t.Page->VGuides(), {"100", "200"});
   const TvdxGuideHit second{true, 1};
-  double last = 200;
-  EXPECT_FALSE(DragGuide(*t.Page, second, 2 * 203, 2, true, 3.77953, last)) << "below a step";
-  EXPECT_TRUE(DragGuide(*t.Page, second, 2 * 209, 2, true, 3.77953, last));
+  TvdxDragTracker tracker{200, 50};
+  EXPECT_FALSE(DragGuide(*t.Page, second, tracker, 203, 80, true, 3.77953, 3.77953))
+      << "below a step across; down does not count";
+  EXPECT_TRUE(DragGuide(*t.Page, second, tracker, 209, 80, true, 3.77953, 3.77953));
   EXPECT_EQ(t.Page->VGuides()->Get(1), "207,55906");
-  EXPECT_DOUBLE_EQ(last, 207.55906);
-  EXPECT_TRUE(DragGuide(*t.Page, second, 2, 2, false, 3.77953, last));
+  EXPECT_DOUBLE_EQ(tracker.LastX, 207.55906);
+  EXPECT_DOUBLE_EQ(tracker.LastY, 50);
+  EXPECT_TRUE(DragGuide(*t.Page, second, tracker, 1, 80, false, 3.77953, 3.77953));
+  EXPECT_EQ(t.Page->VGuides()->Get(1), "1");
+  SetLines(*t.Page->HGuides(), {"40"});
+  EXPECT_TRUE(DragGuide(*t.Page, {false, 0}, tracker, 500, 60, false, 4, 4));
+  EXPECT_EQ(t.Page->HGuides()->Get(0), "50");
   EXPECT_EQ(t.Page->VGuides()->Get(1), "1");
 
   const struct {

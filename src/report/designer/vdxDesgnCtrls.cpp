@@ -1,6 +1,7 @@
 // Snapshots are written with children and without default values, as a template file is, so that
 // loading one rebuilds the object exactly. The reloading flag keeps a report snapshot from asking
-// for the template's password again.
+// for the template's password again. The rulers' marks are worked out apart from their painting,
+// so that their rules are checked without a window.
 #include "report/designer/vdxDesgnCtrls.h"
 
 #include <algorithm>

@@ -1,7 +1,9 @@
 #include "report/designer/gui/vdxDesgnCtrls.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDrag>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include "platform/graphics/QtCanvas.h"
@@ -96,6 +98,23 @@ void TvdxRuler::paintEvent(QPaintEvent*) {
   TQtCanvas canvas(this);
   Paint(canvas);
 }
+
+void TvdxRuler::mousePressEvent(QMouseEvent* event) {
+  FPressed = DragGuides && event->button() == Qt::LeftButton;
+  FPressAt = event->position().toPoint();
+}
+
+void TvdxRuler::mouseMoveEvent(QMouseEvent* event) {
+  if (!FPressed || (event->position().toPoint() - FPressAt).manhattanLength() <
+                       QApplication::startDragDistance())
+    return;
+  FPressed = false;
+  auto* drag = new QDrag(this);
+  drag->setMimeData(new QMimeData);
+  drag->exec(Qt::CopyAction);
+}
+
+void TvdxRuler::mouseReleaseEvent(QMouseEvent*) { FPressed = false; }
 
 void TvdxRuler::Paint(TCanvas& canvas) {
   const bool left = FState.Left;

@@ -11,17 +11,13 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "GuiTestSupport.h"
 #include "platform/graphics/Colors.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxPopupForm.h"
 #include "support/UiDouble.h"
 
 namespace {
-
-QRgb Rgb(TColor color) {
-  const TColor c = ColorToRGB(color);
-  return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 QRgb Pixel(const QImage& image, int x, int y) {
   return (image.pixel(x, y) & 0xFFFFFF) | 0xFF000000;

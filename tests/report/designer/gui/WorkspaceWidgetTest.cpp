@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 
+#include "GuiTestSupport.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Colors.h"
 #include "platform/gui/QtBridge.h"
@@ -377,11 +378,6 @@ TEST(WorkspaceWidgetTest, InPlaceEditorShowsNoEmptyLastLineAndEscapeKeepsTheText
 }
 
 // ---- painting
-
-QRgb Rgb(TColor color) {
-  const TColor rgb = ColorToRGB(color);
-  return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
 
 QImage Grab(TWorkspacePage& t) {
   return t.Workspace->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -47,6 +47,26 @@ public:
   // it lacks, and the file error of a used unit that cannot be opened.
   bool TranslateSource(std::string_view text);
 
+  // Where the first expression of a translated program stands: the path of child indices to
+  // its element in the intermediate program, the text position its rule starts reading at, and
+  // how many characters of the text follow its end.
+  struct ExpressionPlace {
+    std::vector<int> Path;
+    int Start = 0;
+    int Rest = 0;
+  };
+  // The place of the first expression of the last successful translation; an empty path when
+  // it has none.
+  ExpressionPlace FirstExpression();
+  // Translates text, a program that differs from the one translated into program only in the
+  // expression at place, by reading that expression alone: ILDocument becomes a copy of
+  // program with the new expression's element in the old one's place. False, with nothing
+  // recorded, unless the expression reads whole without error and exactly the same text
+  // surrounds it (the caller then translates the whole text, which says what is wrong). The
+  // scanner keeps text for the building that follows.
+  bool TranslateExpression(std::string_view text, std::string_view programText,
+                           const TqsXMLItem& program, const ExpressionPlace& place);
+
   // Builds the intermediate program into the script: declarations, routines (declared before
   // any statement, so calls may come first), statements. A build error (the platform's
   // Exception) is recorded in the script with the position of the element being built and

@@ -1,6 +1,9 @@
 #include "script/qs_script.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 #include "platform/rtl/Exceptions.h"
@@ -10,6 +13,7 @@
 #include "script/qs_ilparser.h"
 #include "script/qs_procs.h"
 #include "script/qs_statements.h"
+#include "script/qs_tools.h"
 #include "script/qs_types.h"
 
 TqsScript::TqsScript(TComponent* owner)
@@ -72,6 +76,68 @@ std::string ExpressionFunctionText(std::string_view language, std::string_view n
   return {};
 }
 
+namespace {
+
+// A language's expression wrapper translated once, around a stand-in expression: Evaluate then
+// translates only the expression it is given and builds it in the wrapper's place. Kept per
+// language name for the grammar it was translated with, and made again when the language is
+// registered anew.
+struct TPreparedWrapper {
+  std::shared_ptr<const TqsGrammar> Grammar;
+  std::string Text;
+  TqsXMLDocument Program;
+  TqsILParser::ExpressionPlace Place;
+};
+
+constexpr const char* EvaluateFunctionName = "qsEvaluateFUNC";
+
+std::shared_ptr<const TPreparedWrapper> PrepareWrapper(const std::string& language,
+                                                       std::shared_ptr<const TqsGrammar> grammar) {
+  auto wrapper = std::make_shared<TPreparedWrapper>();
+  wrapper->Grammar = std::move(grammar);
+  wrapper->Text = ExpressionFunctionText(language, EvaluateFunctionName, "0");
+  TqsScript script;
+  TqsILParser parser(script);
+  parser.LoadLanguage(language);
+  if (!parser.TranslateSource(wrapper->Text)) return nullptr;
+  wrapper->Place = parser.FirstExpression();
+  if (wrapper->Place.Path.empty()) return nullptr;
+  wrapper->Program.Root().Assign(parser.ILDocument().Root());
+  return wrapper;
+}
+
+std::shared_ptr<const TPreparedWrapper> PreparedWrapper(const std::string& language) {
+  static std::mutex guard;
+  static std::map<std::string, std::shared_ptr<const TPreparedWrapper>> prepared;
+  std::shared_ptr<const TqsGrammar> grammar = GetParsedLanguageGrammar(language);
+  const std::string key = UpperCase(language);
+  std::lock_guard<std::mutex> lock(guard);
+  std::shared_ptr<const TPreparedWrapper>& wrapper = prepared[key];
+  if (!wrapper || wrapper->Grammar != grammar) wrapper = PrepareWrapper(language, grammar);
+  return wrapper;
+}
+
+// Compiles text, the language's wrapper around expression, into script as Compile would, but
+// translates only the expression when the prepared wrapper allows it. An expression with a
+// line end is always compiled whole: Compile would make every line end a CR LF.
+bool CompileWrapper(TqsScript& script, const std::string& text, const std::string& expression) {
+  if (expression.find_first_of("\r\n") == std::string::npos) {
+    std::shared_ptr<const TPreparedWrapper> wrapper = PreparedWrapper(script.SyntaxType);
+    TqsILParser parser(script);
+    parser.LoadLanguage(script.SyntaxType);
+    if (wrapper &&
+        parser.TranslateExpression(text, wrapper->Text, wrapper->Program.Root(), wrapper->Place)) {
+      script.ErrorMessage.clear();
+      script.ErrorPosition.clear();
+      return parser.BuildScriptItems();
+    }
+  }
+  script.Lines.SetText(text);
+  return script.Compile();
+}
+
+}  // namespace
+
 Variant TqsScript::Evaluate(const std::string& expression) {
   EvaluateError = false;
   TqsScript* context = RunningProgram ? RunningProgram : this;
@@ -85,17 +151,16 @@ Variant TqsScript::Evaluate(const std::string& expression) {
     decltype(OnRunLine) saved = std::exchange(script.OnRunLine, nullptr);
     ~RestoreRunLine() { script.OnRunLine = std::move(saved); }
   } restore{*this};
-  std::string text = ExpressionFunctionText(SyntaxType, "qsEvaluateFUNC", expression);
+  std::string text = ExpressionFunctionText(SyntaxType, EvaluateFunctionName, expression);
   if (text.empty()) {
     EvaluateError = true;
     return Null();
   }
-  evaluation.Lines.SetText(text);
-  if (!evaluation.Compile()) {
+  if (!CompileWrapper(evaluation, text, expression)) {
     EvaluateError = true;
     return Variant(evaluation.ErrorMessage);
   }
-  TqsCustomVariable* function = evaluation.FindLocal("qsEvaluateFUNC");
+  TqsCustomVariable* function = evaluation.FindLocal(EvaluateFunctionName);
   return function ? function->GetValue() : Null();
 }
 

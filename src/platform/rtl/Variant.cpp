@@ -3,9 +3,11 @@
 // platform's COM-specific types (dispatch, unknown, by-reference) are not represented.
 #include "platform/rtl/Variant.h"
 
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/CodePages.h"
@@ -117,10 +119,10 @@ const char* VarBaseTypeName(TVarType type) {
 // The implementation's access to a Variant's storage; everything that needs the raw value
 // goes through here so the class itself stays a plain value type.
 struct VarDetail {
-  static int64_t Int(const Variant& v) { return std::get<int64_t>(v.FData); }
-  static double Dbl(const Variant& v) { return std::get<double>(v.FData); }
-  static const std::string& Str(const Variant& v) { return std::get<std::string>(v.FData); }
-  static const std::u16string& Wide(const Variant& v) { return std::get<std::u16string>(v.FData); }
+  static int64_t Int(const Variant& v) { return int64_t(v.FBits); }
+  static double Dbl(const Variant& v) { return std::bit_cast<double>(v.FBits); }
+  static const std::string& Str(const Variant& v) { return v.FText; }
+  static const std::u16string& Wide(const Variant& v) { return v.FWide; }
   static Currency Curr(const Variant& v) { return Currency::FromRaw(Int(v)); }
   // The ANSI text without a copy when the variant already holds one.
   static std::string_view AnsiView(const Variant& v, std::string& buffer) {
@@ -129,21 +131,32 @@ struct VarDetail {
     return buffer;
   }
 
-  static Variant Make(TVarType type, Variant::Storage data) {
-    Variant v;
+  static Variant Make(TVarType type, int64_t value) {
+    Variant v(static_cast<long long>(value));
     v.FType = type;
-    v.FData = std::move(data);
+    return v;
+  }
+  static Variant Make(TVarType type, double value) {
+    Variant v(value);
+    v.FType = type;
+    return v;
+  }
+  static Variant Make(TVarType type, std::shared_ptr<TVarArrayData> data) {
+    Variant v;
+    std::construct_at(&v.FArray, std::move(data));
+    v.FStore = Variant::TStore::Array;
+    v.FType = type;
     return v;
   }
 
   static const TVarArrayData& Array(const Variant& v) {
     if (!(v.FType & varArray)) throw EVariantError(rtltext::VarNotArray);
-    return *std::get<std::shared_ptr<TVarArrayData>>(v.FData);
+    return *v.FArray;
   }
   // Copy on write: a shared array is cloned before the first change.
   static TVarArrayData& MutableArray(Variant& v) {
     Array(v);
-    auto& data = std::get<std::shared_ptr<TVarArrayData>>(v.FData);
+    auto& data = v.FArray;
     if (data.use_count() > 1) data = std::make_shared<TVarArrayData>(*data);
     return *data;
   }
@@ -322,17 +335,130 @@ double Variant::AsDouble() const { return VarDetail::ToDouble(*this, varDouble);
 Currency Variant::AsCurrency() const { return VarDetail::ToCurrency(*this, varCurrency); }
 TDateTime Variant::AsDate() const { return VarDetail::ToDate(*this, varDate); }
 bool Variant::ConvertedBoolean() const { return VarDetail::ToBoolean(*this, varBoolean); }
-std::string Variant::AsString() const { return VarDetail::ToAnsi(*this, varString); }
+std::string Variant::ConvertedString() const { return VarDetail::ToAnsi(*this, varString); }
 
-void Variant::AssignStorage(const Storage& data) { FData = data; }
-void Variant::AssignStorage(Storage&& data) noexcept(std::is_nothrow_move_assignable_v<Storage>) {
-  FData = std::move(data);
+void Variant::ConstructFrom(const Variant& other) {
+  switch (other.FStore) {
+    case TStore::Scalar:
+      FBits = other.FBits;
+      break;
+    case TStore::Text:
+      std::construct_at(&FText, other.FText);
+      break;
+    case TStore::Wide:
+      std::construct_at(&FWide, other.FWide);
+      break;
+    case TStore::Array:
+      std::construct_at(&FArray, other.FArray);
+      break;
+    case TStore::Object:
+      std::construct_at(&FObject, other.FObject);
+      break;
+  }
+  FStore = other.FStore;
+}
+
+void Variant::ConstructFrom(Variant&& other) noexcept {
+  switch (other.FStore) {
+    case TStore::Scalar:
+      FBits = other.FBits;
+      break;
+    case TStore::Text:
+      std::construct_at(&FText, std::move(other.FText));
+      break;
+    case TStore::Wide:
+      std::construct_at(&FWide, std::move(other.FWide));
+      break;
+    case TStore::Array:
+      std::construct_at(&FArray, std::move(other.FArray));
+      break;
+    case TStore::Object:
+      std::construct_at(&FObject, std::move(other.FObject));
+      break;
+  }
+  FStore = other.FStore;
+}
+
+void Variant::AssignFrom(const Variant& other) {
+  if (this == &other) return;
+  if (FStore == other.FStore) {
+    switch (FStore) {
+      case TStore::Scalar:
+        FBits = other.FBits;
+        break;
+      case TStore::Text:
+        FText = other.FText;
+        break;
+      case TStore::Wide:
+        FWide = other.FWide;
+        break;
+      case TStore::Array:
+        FArray = other.FArray;
+        break;
+      case TStore::Object:
+        FObject = other.FObject;
+        break;
+    }
+    FType = other.FType;
+    return;
+  }
+  // The copy is made first, so that a failing copy leaves this variant as it was.
+  Variant copy(other);
+  AssignFrom(std::move(copy));
+}
+
+void Variant::AssignFrom(Variant&& other) noexcept {
+  if (this == &other) return;
+  if (FStore == other.FStore) {
+    switch (FStore) {
+      case TStore::Scalar:
+        FBits = other.FBits;
+        break;
+      case TStore::Text:
+        FText = std::move(other.FText);
+        break;
+      case TStore::Wide:
+        FWide = std::move(other.FWide);
+        break;
+      case TStore::Array:
+        FArray = std::move(other.FArray);
+        break;
+      case TStore::Object:
+        FObject = std::move(other.FObject);
+        break;
+    }
+  } else {
+    if (FStore != TStore::Scalar) Destroy();
+    ConstructFrom(std::move(other));
+  }
+  FType = other.FType;
+}
+
+void Variant::Destroy() noexcept {
+  switch (FStore) {
+    case TStore::Scalar:
+      return;
+    case TStore::Text:
+      std::destroy_at(&FText);
+      break;
+    case TStore::Wide:
+      std::destroy_at(&FWide);
+      break;
+    case TStore::Array:
+      std::destroy_at(&FArray);
+      break;
+    case TStore::Object:
+      std::destroy_at(&FObject);
+      break;
+  }
+  FStore = TStore::Scalar;
+  FBits = 0;
 }
 
 TObject* Variant::AsObject() const {
   if (FType == varEmpty || FType == varNull) return nullptr;
   if (FType != varObject) VarRaiseCast(FType, varObject);
-  return std::get<TObjectRef>(FData).Get();
+  return FObject.Get();
 }
 
 std::u16string Variant::AsWideString() const {

@@ -135,14 +135,15 @@ TqsILParser::ExpressionPlace TqsILParser::FirstExpression() {
   return place;
 }
 
-bool TqsILParser::TranslateExpression(std::string_view text, std::string_view programText,
-                                      const TqsXMLItem& program, const ExpressionPlace& place) {
+std::unique_ptr<TqsXMLItem> TqsILParser::TranslateExpression(std::string_view text,
+                                                             std::string_view programText,
+                                                             const ExpressionPlace& place) {
   if (!FGrammar) LoadLanguage(FLanguageName);
   const size_t before = size_t(place.Start - 1), after = size_t(place.Rest);
   if (!FGrammar->Expression || place.Path.empty() || text.size() < before + after ||
       text.substr(0, before) != programText.substr(0, before) ||
       text.substr(text.size() - after) != programText.substr(programText.size() - after))
-    return false;
+    return nullptr;
   FOutput.clear();
   FErrorMessage.clear();
   FErrorPosition.clear();
@@ -154,18 +155,11 @@ bool TqsILParser::TranslateExpression(std::string_view text, std::string_view pr
   FFurthest = place.Start;
   const bool whole = Match(*FGrammar->Expression) && FErrorMessage.empty() && FOutput.size() == 1 &&
                      FLexer.Size() + 1 - FLexer.Position() == place.Rest;
-  if (whole) {
-    TqsXMLItem* parent = &FILDocument.Root();
-    parent->Assign(program);
-    for (size_t i = 0; i + 1 < place.Path.size(); ++i) parent = &parent->Items(place.Path[i]);
-    const int index = place.Path.back();
-    delete &parent->Items(index);
-    parent->InsertItem(index, *FOutput.front().release());
-  }
+  std::unique_ptr<TqsXMLItem> expression = whole ? std::move(FOutput.front()) : nullptr;
   FOutput.clear();
   FErrorMessage.clear();
   FErrorPosition.clear();
-  return whole;
+  return expression;
 }
 
 // A first line "#language Name" selects the language; translation starts on the next line.

@@ -58,20 +58,22 @@ public:
   // The place of the first expression of the last successful translation; an empty path when
   // it has none.
   ExpressionPlace FirstExpression();
-  // Translates text, a program that differs from the one translated into program only in the
-  // expression at place, by reading that expression alone: ILDocument becomes a copy of
-  // program with the new expression's element in the old one's place. False, with nothing
-  // recorded, unless the expression reads whole without error and exactly the same text
-  // surrounds it (the caller then translates the whole text, which says what is wrong). The
-  // scanner keeps text for the building that follows.
-  bool TranslateExpression(std::string_view text, std::string_view programText,
-                           const TqsXMLItem& program, const ExpressionPlace& place);
+  // Reads the expression at place of text, a program that differs from the one translated
+  // from programText only in that expression, and gives its element, to stand in the earlier
+  // program's place. None, with nothing recorded, unless the expression reads whole without
+  // error and exactly the same text surrounds it (the caller then translates the whole text,
+  // which says what is wrong). The scanner keeps text for the building that follows.
+  std::unique_ptr<TqsXMLItem> TranslateExpression(std::string_view text,
+                                                  std::string_view programText,
+                                                  const ExpressionPlace& place);
 
   // Builds the intermediate program into the script: declarations, routines (declared before
   // any statement, so calls may come first), statements. A build error (the platform's
   // Exception) is recorded in the script with the position of the element being built and
   // its unit; other exceptions pass. True when nothing was recorded.
-  bool BuildScriptItems();
+  bool BuildScriptItems() { return BuildScriptItems(FILDocument.Root()); }
+  // The same for an intermediate program of the caller's.
+  bool BuildScriptItems(const TqsXMLItem& program);
   // New run-time objects from an expression, set or designator element, built in script
   // (names resolved there). Mode 0 is a plain designator, 1 a construction with new, 2 a
   // destruction with delete. They raise the build errors.

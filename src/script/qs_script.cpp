@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #include "platform/rtl/Exceptions.h"
@@ -79,21 +78,23 @@ std::string ExpressionFunctionText(std::string_view language, std::string_view n
 namespace {
 
 // A language's expression wrapper translated once, around a stand-in expression: Evaluate then
-// translates only the expression it is given and builds it in the wrapper's place. Kept per
-// language name for the grammar it was translated with, and made again when the language is
-// registered anew.
+// translates only the expression it is given and builds the wrapper's program with it in the
+// stand-in's place. Kept per thread and language name for the grammar it was translated with,
+// and made again when the language is registered anew.
 struct TPreparedWrapper {
   std::shared_ptr<const TqsGrammar> Grammar;
   std::string Text;
   TqsXMLDocument Program;
   TqsILParser::ExpressionPlace Place;
+  // The program holds an expression being built instead of the stand-in.
+  bool Lent = false;
 };
 
 constexpr const char* EvaluateFunctionName = "qsEvaluateFUNC";
 
-std::shared_ptr<const TPreparedWrapper> PrepareWrapper(const std::string& language,
-                                                       std::shared_ptr<const TqsGrammar> grammar) {
-  auto wrapper = std::make_shared<TPreparedWrapper>();
+std::unique_ptr<TPreparedWrapper> PrepareWrapper(const std::string& language,
+                                                 std::shared_ptr<const TqsGrammar> grammar) {
+  auto wrapper = std::make_unique<TPreparedWrapper>();
   wrapper->Grammar = std::move(grammar);
   wrapper->Text = ExpressionFunctionText(language, EvaluateFunctionName, "0");
   TqsScript script;
@@ -106,30 +107,60 @@ std::shared_ptr<const TPreparedWrapper> PrepareWrapper(const std::string& langua
   return wrapper;
 }
 
-std::shared_ptr<const TPreparedWrapper> PreparedWrapper(const std::string& language) {
-  static std::mutex guard;
-  static std::map<std::string, std::shared_ptr<const TPreparedWrapper>> prepared;
+TPreparedWrapper* PreparedWrapper(const std::string& language) {
+  thread_local std::map<std::string, std::unique_ptr<TPreparedWrapper>> prepared;
   std::shared_ptr<const TqsGrammar> grammar = GetParsedLanguageGrammar(language);
-  const std::string key = UpperCase(language);
-  std::lock_guard<std::mutex> lock(guard);
-  std::shared_ptr<const TPreparedWrapper>& wrapper = prepared[key];
+  std::unique_ptr<TPreparedWrapper>& wrapper = prepared[UpperCase(language)];
   if (!wrapper || wrapper->Grammar != grammar) wrapper = PrepareWrapper(language, grammar);
-  return wrapper;
+  return wrapper.get();
 }
+
+// The wrapper's program with an expression in the stand-in's place while it lives.
+class LentProgram {
+public:
+  LentProgram(TPreparedWrapper& wrapper, std::unique_ptr<TqsXMLItem> expression)
+      : FWrapper(wrapper), FParent(&wrapper.Program.Root()) {
+    const std::vector<int>& path = wrapper.Place.Path;
+    for (size_t i = 0; i + 1 < path.size(); ++i) FParent = &FParent->Items(path[i]);
+    FIndex = path.back();
+    FStandIn.AddItem(FParent->Items(FIndex));
+    FParent->InsertItem(FIndex, *expression.release());
+    FWrapper.Lent = true;
+  }
+  LentProgram(const LentProgram&) = delete;
+  LentProgram& operator=(const LentProgram&) = delete;
+  ~LentProgram() {
+    TqsXMLItem& expression = FParent->Items(FIndex);
+    FParent->InsertItem(FIndex, FStandIn.Items(0));
+    delete &expression;
+    FWrapper.Lent = false;
+  }
+
+  const TqsXMLItem& Program() const { return FWrapper.Program.Root(); }
+
+private:
+  TPreparedWrapper& FWrapper;
+  TqsXMLItem* FParent;
+  int FIndex = 0;
+  TqsXMLItem FStandIn;
+};
 
 // Compiles text, the language's wrapper around expression, into script as Compile would, but
 // translates only the expression when the prepared wrapper allows it. An expression with a
 // line end is always compiled whole: Compile would make every line end a CR LF.
 bool CompileWrapper(TqsScript& script, const std::string& text, const std::string& expression) {
   if (expression.find_first_of("\r\n") == std::string::npos) {
-    std::shared_ptr<const TPreparedWrapper> wrapper = PreparedWrapper(script.SyntaxType);
+    TPreparedWrapper* wrapper = PreparedWrapper(script.SyntaxType);
     TqsILParser parser(script);
     parser.LoadLanguage(script.SyntaxType);
-    if (wrapper &&
-        parser.TranslateExpression(text, wrapper->Text, wrapper->Program.Root(), wrapper->Place)) {
+    std::unique_ptr<TqsXMLItem> translated =
+        wrapper && !wrapper->Lent ? parser.TranslateExpression(text, wrapper->Text, wrapper->Place)
+                                  : nullptr;
+    if (translated) {
+      LentProgram program(*wrapper, std::move(translated));
       script.ErrorMessage.clear();
       script.ErrorPosition.clear();
-      return parser.BuildScriptItems();
+      return parser.BuildScriptItems(program.Program());
     }
   }
   script.Lines.SetText(text);

@@ -69,7 +69,7 @@ const TqsXMLItem& TqsILParser::GrammarTop() const {
   return FGrammar->Document.Root();
 }
 
-bool TqsILParser::TranslateSource(std::string_view text) {
+void TqsILParser::BeginTranslation(std::string_view text) {
   if (!FGrammar) LoadLanguage(FLanguageName);
   FOutput.clear();
   FErrorMessage.clear();
@@ -77,10 +77,17 @@ bool TqsILParser::TranslateSource(std::string_view text) {
   FTermFlag = false;
   FTooDeep = false;
   FLexer.SetText(text);
-  const int start = StartAfterLanguageLine(text);
   for (ReadTokenMemo& memo : FTokenMemos) memo.Start = 0;
-  FLexer.SetPosition(start);
-  FFurthest = start;
+}
+
+void TqsILParser::StartAt(int position) {
+  FLexer.SetPosition(position);
+  FFurthest = position;
+}
+
+bool TqsILParser::TranslateSource(std::string_view text) {
+  BeginTranslation(text);
+  StartAt(StartAfterLanguageLine(text));
   bool matched = Match(*FGrammar->Program);
   if (!matched && FErrorMessage.empty()) {
     FErrorMessage = StatementExpected;
@@ -144,15 +151,8 @@ std::unique_ptr<TqsXMLItem> TqsILParser::TranslateExpression(std::string_view te
       text.substr(0, before) != programText.substr(0, before) ||
       text.substr(text.size() - after) != programText.substr(programText.size() - after))
     return nullptr;
-  FOutput.clear();
-  FErrorMessage.clear();
-  FErrorPosition.clear();
-  FTermFlag = false;
-  FTooDeep = false;
-  FLexer.SetText(text);
-  for (ReadTokenMemo& memo : FTokenMemos) memo.Start = 0;
-  FLexer.SetPosition(place.Start);
-  FFurthest = place.Start;
+  BeginTranslation(text);
+  StartAt(place.Start);
   const bool whole = Match(*FGrammar->Expression) && FErrorMessage.empty() && FOutput.size() == 1 &&
                      FLexer.Size() + 1 - FLexer.Position() == place.Rest;
   std::unique_ptr<TqsXMLItem> expression = whole ? std::move(FOutput.front()) : nullptr;

@@ -95,6 +95,10 @@ public:
   std::string CurrentUnit;
 
 private:
+  // Forgets the last translation's state and gives the scanner text.
+  void BeginTranslation(std::string_view text);
+  // Translation reads from position on.
+  void StartAt(int position);
   bool Match(const TqsGrammarItem& item);
   bool MatchItem(const TqsGrammarItem& item, int startPos, int startCount);
   bool MatchChildren(const TqsGrammarItem& item);

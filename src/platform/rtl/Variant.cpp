@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/CodePages.h"
@@ -147,6 +148,54 @@ struct VarDetail {
     v.FStore = Variant::TStore::Array;
     v.FType = type;
     return v;
+  }
+
+  // Copies or moves, as Source is a const or an rvalue reference, the member of from's store
+  // into v, whose storage is not alive.
+  template <typename Source>
+  static void ConstructMember(Variant& v, Source&& from) {
+    using TStore = Variant::TStore;
+    switch (from.FStore) {
+      case TStore::Scalar:
+        v.FBits = from.FBits;
+        break;
+      case TStore::Text:
+        std::construct_at(&v.FText, std::forward<Source>(from).FText);
+        break;
+      case TStore::Wide:
+        std::construct_at(&v.FWide, std::forward<Source>(from).FWide);
+        break;
+      case TStore::Array:
+        std::construct_at(&v.FArray, std::forward<Source>(from).FArray);
+        break;
+      case TStore::Object:
+        std::construct_at(&v.FObject, std::forward<Source>(from).FObject);
+        break;
+    }
+    v.FStore = from.FStore;
+  }
+  // The same over v's member of the same store, with the type code.
+  template <typename Source>
+  static void AssignMember(Variant& v, Source&& from) {
+    using TStore = Variant::TStore;
+    switch (v.FStore) {
+      case TStore::Scalar:
+        v.FBits = from.FBits;
+        break;
+      case TStore::Text:
+        v.FText = std::forward<Source>(from).FText;
+        break;
+      case TStore::Wide:
+        v.FWide = std::forward<Source>(from).FWide;
+        break;
+      case TStore::Array:
+        v.FArray = std::forward<Source>(from).FArray;
+        break;
+      case TStore::Object:
+        v.FObject = std::forward<Source>(from).FObject;
+        break;
+    }
+    v.FType = from.FType;
   }
 
   static const TVarArrayData& Array(const Variant& v) {
@@ -337,69 +386,16 @@ TDateTime Variant::AsDate() const { return VarDetail::ToDate(*this, varDate); }
 bool Variant::ConvertedBoolean() const { return VarDetail::ToBoolean(*this, varBoolean); }
 std::string Variant::ConvertedString() const { return VarDetail::ToAnsi(*this, varString); }
 
-void Variant::ConstructFrom(const Variant& other) {
-  switch (other.FStore) {
-    case TStore::Scalar:
-      FBits = other.FBits;
-      break;
-    case TStore::Text:
-      std::construct_at(&FText, other.FText);
-      break;
-    case TStore::Wide:
-      std::construct_at(&FWide, other.FWide);
-      break;
-    case TStore::Array:
-      std::construct_at(&FArray, other.FArray);
-      break;
-    case TStore::Object:
-      std::construct_at(&FObject, other.FObject);
-      break;
-  }
-  FStore = other.FStore;
-}
+void Variant::ConstructFrom(const Variant& other) { VarDetail::ConstructMember(*this, other); }
 
 void Variant::ConstructFrom(Variant&& other) noexcept {
-  switch (other.FStore) {
-    case TStore::Scalar:
-      FBits = other.FBits;
-      break;
-    case TStore::Text:
-      std::construct_at(&FText, std::move(other.FText));
-      break;
-    case TStore::Wide:
-      std::construct_at(&FWide, std::move(other.FWide));
-      break;
-    case TStore::Array:
-      std::construct_at(&FArray, std::move(other.FArray));
-      break;
-    case TStore::Object:
-      std::construct_at(&FObject, std::move(other.FObject));
-      break;
-  }
-  FStore = other.FStore;
+  VarDetail::ConstructMember(*this, std::move(other));
 }
 
 void Variant::AssignFrom(const Variant& other) {
   if (this == &other) return;
   if (FStore == other.FStore) {
-    switch (FStore) {
-      case TStore::Scalar:
-        FBits = other.FBits;
-        break;
-      case TStore::Text:
-        FText = other.FText;
-        break;
-      case TStore::Wide:
-        FWide = other.FWide;
-        break;
-      case TStore::Array:
-        FArray = other.FArray;
-        break;
-      case TStore::Object:
-        FObject = other.FObject;
-        break;
-    }
-    FType = other.FType;
+    VarDetail::AssignMember(*this, other);
     return;
   }
   // The copy is made first, so that a failing copy leaves this variant as it was.
@@ -410,27 +406,11 @@ void Variant::AssignFrom(const Variant& other) {
 void Variant::AssignFrom(Variant&& other) noexcept {
   if (this == &other) return;
   if (FStore == other.FStore) {
-    switch (FStore) {
-      case TStore::Scalar:
-        FBits = other.FBits;
-        break;
-      case TStore::Text:
-        FText = std::move(other.FText);
-        break;
-      case TStore::Wide:
-        FWide = std::move(other.FWide);
-        break;
-      case TStore::Array:
-        FArray = std::move(other.FArray);
-        break;
-      case TStore::Object:
-        FObject = std::move(other.FObject);
-        break;
-    }
-  } else {
-    if (FStore != TStore::Scalar) Destroy();
-    ConstructFrom(std::move(other));
+    VarDetail::AssignMember(*this, std::move(other));
+    return;
   }
+  if (FStore != TStore::Scalar) Destroy();
+  VarDetail::ConstructMember(*this, std::move(other));
   FType = other.FType;
 }
 

@@ -36,32 +36,6 @@ struct CallArgsScope {
   ~CallArgsScope() { current = outer; }
 };
 
-// The arguments of one host call, its own even when the handler calls the same member again:
-// the usual few in place on the stack, more on the heap.
-class CallArguments {
-public:
-  explicit CallArguments(size_t size)
-      : FData(size <= InlineCount ? reinterpret_cast<Variant*>(FInline)
-                                  : static_cast<Variant*>(::operator new(size * sizeof(Variant)))) {
-  }
-  CallArguments(const CallArguments&) = delete;
-  CallArguments& operator=(const CallArguments&) = delete;
-  ~CallArguments() {
-    std::destroy_n(FData, FCount);
-    if (FData != reinterpret_cast<Variant*>(FInline)) ::operator delete(FData);
-  }
-
-  void Add(const Variant& value) { std::construct_at(FData + FCount++, value); }
-  void Add(Variant&& value) { std::construct_at(FData + FCount++, std::move(value)); }
-  Variant* Data() { return FData; }
-
-private:
-  static constexpr size_t InlineCount = 6;
-  alignas(Variant) unsigned char FInline[InlineCount * sizeof(Variant)];
-  Variant* FData;
-  size_t FCount = 0;
-};
-
 int CharIndex(const std::string& text, const Variant& index) {
   int at = index.AsInteger();
   if (at < 1 || size_t(at) > text.size()) throw ERangeError();
@@ -124,9 +98,9 @@ TqsMethodHelper::TqsMethodHelper(std::string_view declaration, const TqsScript& 
 }
 
 Variant TqsMethodHelper::Call(const std::string& name, const Variant* assigned) {
-  TObject* instance = InstanceOfValue(InstanceValue);
   int count = Count();
   if (OnCallArray) {
+    TObject* instance = InstanceOfValue(InstanceValue);
     Variant params = VarArrayCreate(0, count - (assigned ? 0 : 1), varVariant);
     for (int i = 0; i < count; ++i) params.PutElement(i, Param(i)->GetValue());
     if (assigned) params.PutElement(count, *assigned);
@@ -137,23 +111,29 @@ Variant TqsMethodHelper::Call(const std::string& name, const Variant* assigned) 
     return result;
   }
   if (OnCallHelper) {
-    CallArguments args(size_t(count) + 1);
+    TqsCallArguments args(size_t(count) + 1);
     // A parameter reads back what it stores.
     for (int i = 0; i < count; ++i) args.Add(Param(i)->StoredValue);
     if (assigned)
       args.Add(*assigned);
     else
       args.Add(Null());
-    Variant result = [&] {
-      CallArgsScope scope{FCallArgs, FCallArgs};
-      FCallArgs = args.Data();
-      return OnCallHelper(instance, HostClass, name, *this);
-    }();
-    for (int k = 0; k < count; ++k)
-      if (Param(k)->ByReference) Param(k)->SetValue(args.Data()[k]);
-    return result;
+    return RunHandler(name, args.Data());
   }
   return Variant(0);
+}
+
+Variant TqsMethodHelper::CallWith(Variant* args) { return RunHandler(UpperName, args); }
+
+Variant TqsMethodHelper::RunHandler(const std::string& name, Variant* args) {
+  Variant result = [&] {
+    CallArgsScope scope{FCallArgs, FCallArgs};
+    FCallArgs = args;
+    return OnCallHelper(InstanceOfValue(InstanceValue), HostClass, name, *this);
+  }();
+  for (int k = 0; k < Count(); ++k)
+    if (Param(k)->ByReference) Param(k)->SetValue(args[k]);
+  return result;
 }
 
 Variant TqsMethodHelper::GetValue() {

@@ -4,11 +4,13 @@
 // How a designator reaches these members is qs_designators.h; nothing here parses source.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Variant.h"
@@ -70,8 +72,35 @@ public:
   TqsSetPropertyEvent Setter;
 };
 
+// The arguments of one host call, its own even when the handler calls the same member again:
+// the usual few in place on the stack, more on the heap.
+class TqsCallArguments {
+public:
+  explicit TqsCallArguments(size_t size)
+      : FData(size <= InlineCount ? reinterpret_cast<Variant*>(FInline)
+                                  : static_cast<Variant*>(::operator new(size * sizeof(Variant)))) {
+  }
+  TqsCallArguments(const TqsCallArguments&) = delete;
+  TqsCallArguments& operator=(const TqsCallArguments&) = delete;
+  ~TqsCallArguments() {
+    std::destroy_n(FData, FCount);
+    if (FData != reinterpret_cast<Variant*>(FInline)) ::operator delete(FData);
+  }
+
+  // At most the size given, in parameter order.
+  void Add(const Variant& value) { std::construct_at(FData + FCount++, value); }
+  void Add(Variant&& value) { std::construct_at(FData + FCount++, std::move(value)); }
+  Variant* Data() { return FData; }
+
+private:
+  static constexpr size_t InlineCount = 6;
+  alignas(Variant) unsigned char FInline[InlineCount * sizeof(Variant)];
+  Variant* FData;
+  size_t FCount = 0;
+};
+
 // A host method, an indexed property or a global host function, declared by its text.
-class TqsMethodHelper : public TqsCustomHelper {
+class TqsMethodHelper final : public TqsCustomHelper {
 public:
   // Parses declaration in script (ParseDeclarationSyntax) and takes over name, types, macro
   // mark and parameters; read-only.
@@ -89,6 +118,13 @@ public:
   const Variant& GetParam(int index) const;
   void SetParam(int index, const Variant& value);
 
+  // Whether a caller may read the arguments straight into a call array of its own and call
+  // CallWith: a method or function with a helper-style handler, not an indexed property.
+  bool CallsDirectly() const { return OnCallHelper && !OnCallArray && !IsIndexProperty; }
+  // Calls the handler on args: Count() arguments, then Null. The handler's values of var
+  // parameters stay in args, and the parameters receive them too; no other parameter is set.
+  Variant CallWith(Variant* args);
+
   std::string DeclarationText;
   std::string CategoryText;
   std::string DescriptionText;
@@ -98,6 +134,7 @@ public:
 
 private:
   Variant Call(const std::string& name, const Variant* assigned);
+  Variant RunHandler(const std::string& name, Variant* args);
 
   // The arguments of the innermost running entry-style call (Count() + 1 of them).
   Variant* FCallArgs = nullptr;

@@ -104,6 +104,28 @@ inline int PassArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry
   return passed;
 }
 
+// A host method's arguments read straight into the call's own array, without passing through
+// its parameters; parameters no argument was given for pass what they hold.
+class DirectArguments : public TqsCallArguments {
+public:
+  DirectArguments(const TqsDesignatorItem& item, TqsMethodHelper& method)
+      : TqsCallArguments(size_t(method.Count()) + 1),
+        FPassed(std::min(item.Count(), method.Count())) {
+    for (int k = 0; k < FPassed; ++k) Add(ArgumentValue(item, method, k));
+    for (int k = FPassed; k < method.Count(); ++k) Add(method.Param(k)->StoredValue);
+    Add(Null());
+  }
+
+  // Gives the values the handler left in var parameters back to their arguments.
+  void Return(const TqsDesignatorItem& item, const TqsMethodHelper& method) {
+    for (int k = 0; k < FPassed; ++k)
+      if (method.Param(k)->ByReference) item.Argument(k)->SetValue(Data()[k]);
+  }
+
+private:
+  int FPassed;
+};
+
 // Gives var parameters' values back to their arguments.
 inline void ReturnArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry, int passed) {
   for (int k = 0; k < passed; ++k)
@@ -117,7 +139,8 @@ TqsDesignatorItem::TqsDesignatorItem(TqsCustomVariable& entry, std::string sourc
       SourcePosition(std::move(sourcePosition)),
       Nested(ExactlyA<TqsDesignator>(&entry)),
       Proc(ExactlyA<TqsProcVariable>(&entry)),
-      Member(Nested || Proc ? nullptr : dynamic_cast<TqsCustomHelper*>(&entry)) {}
+      Member(Nested || Proc ? nullptr : dynamic_cast<TqsCustomHelper*>(&entry)),
+      Method(ExactlyA<TqsMethodHelper>(&entry)) {}
 
 TqsExpression* TqsDesignatorItem::Argument(int index) const {
   return static_cast<TqsExpression*>(Item(index));
@@ -260,15 +283,21 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
         running = nested->GetValue();
       continue;
     }
+    const bool assigning = assigned && last;
+    if (TqsMethodHelper* method = item.Method; method && !assigning && method->CallsDirectly()) {
+      DirectArguments arguments(item, *method);
+      SetInstance(*method, previous, running);
+      previous = method;
+      method->WantsResult = !last || WantsResult;
+      running = method->CallWith(arguments.Data());
+      arguments.Return(item, *method);
+      continue;
+    }
     SavedLocals saved(item.Proc);
     const int passed = PassArguments(item, entry);
-    if (TqsCustomHelper* member = item.Member) {
-      member->ParentEntry = previous;
-      member->InstanceValue = running;
-      member->OwningScript = &Script;
-    }
+    if (TqsCustomHelper* member = item.Member) SetInstance(*member, previous, running);
     previous = &entry;
-    if (assigned && last) {
+    if (assigning) {
       entry.SetValue(*assigned);
     } else {
       entry.WantsResult = !last || WantsResult;
@@ -277,6 +306,15 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
     ReturnArguments(item, entry, passed);
   }
   return running;
+}
+
+void TqsDesignator::SetInstance(TqsCustomHelper& member, TqsCustomVariable* parent,
+                                const Variant& instance) const {
+  member.ParentEntry = parent;
+  // A global function's instance stays Null from call to call: no need to store it again.
+  if (instance.Type() != varNull || member.InstanceValue.Type() != varNull)
+    member.InstanceValue = instance;
+  member.OwningScript = &Script;
 }
 
 // The walk of a lone routine call, without the steps a member chain needs.
@@ -295,13 +333,17 @@ Variant TqsDesignator::CallRoutine() {
 Variant TqsDesignator::CallEntry() {
   const TqsDesignatorItem& item = *Element(0);
   TqsCustomVariable& entry = *item.Entry;
-  const int passed = PassArguments(item, entry);
-  if (TqsCustomHelper* member = item.Member) {
-    member->ParentEntry = nullptr;
-    // A global function's instance stays Null from call to call: no need to store it again.
-    if (member->InstanceValue.Type() != varNull) member->InstanceValue = Null();
-    member->OwningScript = &Script;
+  static const Variant none = Null();
+  if (TqsMethodHelper* method = item.Method; method && method->CallsDirectly()) {
+    DirectArguments arguments(item, *method);
+    SetInstance(*method, nullptr, none);
+    method->WantsResult = WantsResult;
+    Variant value = method->CallWith(arguments.Data());
+    arguments.Return(item, *method);
+    return value;
   }
+  const int passed = PassArguments(item, entry);
+  if (TqsCustomHelper* member = item.Member) SetInstance(*member, nullptr, none);
   entry.WantsResult = WantsResult;
   Variant value = entry.GetValue();
   ReturnArguments(item, entry, passed);

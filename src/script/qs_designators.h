@@ -14,6 +14,7 @@ class TqsScript;
 class TqsExpression;
 class TqsProcVariable;
 class TqsCustomHelper;
+class TqsMethodHelper;
 
 // One element: the entry it names and, as children, its argument expressions in parameter
 // order (the front end has filled in defaults).
@@ -30,6 +31,7 @@ public:
   class TqsDesignator* Nested;
   TqsProcVariable* Proc;
   TqsCustomHelper* Member;
+  TqsMethodHelper* Method;
 };
 
 // How a finished designator is run: through the walk, or directly on its variable (or on a
@@ -72,6 +74,9 @@ private:
   Variant Walk(const Variant* assigned);
   Variant CallRoutine();
   Variant CallEntry();
+  // Sets what a member works on before it is used.
+  void SetInstance(TqsCustomHelper& member, TqsCustomVariable* parent,
+                   const Variant& instance) const;
   TqsCustomVariable& ArrayAccessor() const;
   void PassIndices(TqsCustomVariable& accessor) const;
 };

@@ -166,8 +166,7 @@ bool FindTokens(const TqsGrammarItem& item, int level, TqsLeads& leads) {
       return token->Kind == item.Kind && token->Text == item.Text &&
              token->SkipBlanks == item.SkipBlanks;
     };
-    if (std::none_of(leads.Tokens.begin(), leads.Tokens.end(), same))
-      leads.Tokens.push_back(&item);
+    if (std::none_of(leads.Tokens.begin(), leads.Tokens.end(), same)) leads.Tokens.push_back(&item);
     leads.Quiet = leads.Quiet && item.ErrorMessage.empty();
     return true;
   }
@@ -222,4 +221,6 @@ void ParseGrammar(std::string_view text, TqsGrammar& grammar) {
   int program = root.Find("program");
   grammar.Program = program < 0 ? &emptyRule : &grammar.Rules[size_t(program)];
   grammar.ProgramEndsInLoop = EndsInLoop(*grammar.Program);
+  int expression = root.Find("expression");
+  grammar.Expression = expression < 0 ? nullptr : &grammar.Rules[size_t(expression)];
 }

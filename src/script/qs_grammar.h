@@ -74,6 +74,8 @@ struct TqsGrammar {
   std::vector<TqsGrammarItem> Rules;
   // The start rule (an empty rule when the grammar has none).
   const TqsGrammarItem* Program = nullptr;
+  // The rule named "expression"; none when the grammar has no such rule.
+  const TqsGrammarItem* Expression = nullptr;
   // The start rule ends in a loop, so the program has no closing token of its own: text left
   // after it is a line the grammar could not read, not trailing text after an explicit end.
   bool ProgramEndsInLoop = false;

@@ -69,7 +69,7 @@ const TqsXMLItem& TqsILParser::GrammarTop() const {
   return FGrammar->Document.Root();
 }
 
-bool TqsILParser::TranslateSource(std::string_view text) {
+void TqsILParser::BeginTranslation(std::string_view text) {
   if (!FGrammar) LoadLanguage(FLanguageName);
   FOutput.clear();
   FErrorMessage.clear();
@@ -77,10 +77,17 @@ bool TqsILParser::TranslateSource(std::string_view text) {
   FTermFlag = false;
   FTooDeep = false;
   FLexer.SetText(text);
-  const int start = StartAfterLanguageLine(text);
   for (ReadTokenMemo& memo : FTokenMemos) memo.Start = 0;
-  FLexer.SetPosition(start);
-  FFurthest = start;
+}
+
+void TqsILParser::StartAt(int position) {
+  FLexer.SetPosition(position);
+  FFurthest = position;
+}
+
+bool TqsILParser::TranslateSource(std::string_view text) {
+  BeginTranslation(text);
+  StartAt(StartAfterLanguageLine(text));
   bool matched = Match(*FGrammar->Program);
   if (!matched && FErrorMessage.empty()) {
     FErrorMessage = StatementExpected;
@@ -99,6 +106,60 @@ bool TqsILParser::TranslateSource(std::string_view text) {
   FScript.ErrorMessage = FErrorMessage;
   FScript.ErrorPosition = FErrorPosition;
   return success;
+}
+
+namespace {
+
+bool FindElement(const TqsXMLItem& element, std::string_view name, std::vector<int>& path) {
+  for (int i = 0; i < element.Count(); ++i) {
+    path.push_back(i);
+    if (element.Items(i).Name == name || FindElement(element.Items(i), name, path)) return true;
+    path.pop_back();
+  }
+  return false;
+}
+
+// Position of a "line:column" text in the scanner's text; 0 for another text.
+int PositionOf(const TqsParser& lexer, const std::string& point) {
+  size_t colon = point.find(':');
+  int line = 0, column = 0;
+  if (colon == std::string::npos || !TryStrToInt(point.substr(0, colon), line) ||
+      !TryStrToInt(point.substr(colon + 1), column))
+    return 0;
+  return lexer.PointToPosition(column, line);
+}
+
+}  // namespace
+
+TqsILParser::ExpressionPlace TqsILParser::FirstExpression() {
+  ExpressionPlace place;
+  const TqsXMLItem* element = &FILDocument.Root();
+  if (!FindElement(*element, "expr", place.Path)) return place;
+  for (int index : place.Path) element = &element->Items(index);
+  place.Start = PositionOf(FLexer, element->Prop("pos"));
+  place.Rest = FLexer.Size() + 1 - PositionOf(FLexer, element->Prop("pos1"));
+  if (place.Start < 1 || place.Rest < 0) place.Path.clear();
+  return place;
+}
+
+std::unique_ptr<TqsXMLItem> TqsILParser::TranslateExpression(std::string_view text,
+                                                             std::string_view programText,
+                                                             const ExpressionPlace& place) {
+  if (!FGrammar) LoadLanguage(FLanguageName);
+  const size_t before = size_t(place.Start - 1), after = size_t(place.Rest);
+  if (!FGrammar->Expression || place.Path.empty() || text.size() < before + after ||
+      text.substr(0, before) != programText.substr(0, before) ||
+      text.substr(text.size() - after) != programText.substr(programText.size() - after))
+    return nullptr;
+  BeginTranslation(text);
+  StartAt(place.Start);
+  const bool whole = Match(*FGrammar->Expression) && FErrorMessage.empty() && FOutput.size() == 1 &&
+                     FLexer.Size() + 1 - FLexer.Position() == place.Rest;
+  std::unique_ptr<TqsXMLItem> expression = whole ? std::move(FOutput.front()) : nullptr;
+  FOutput.clear();
+  FErrorMessage.clear();
+  FErrorPosition.clear();
+  return expression;
 }
 
 // A first line "#language Name" selects the language; translation starts on the next line.

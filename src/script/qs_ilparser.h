@@ -47,11 +47,33 @@ public:
   // it lacks, and the file error of a used unit that cannot be opened.
   bool TranslateSource(std::string_view text);
 
+  // Where the first expression of a translated program stands: the path of child indices to
+  // its element in the intermediate program, the text position its rule starts reading at, and
+  // how many characters of the text follow its end.
+  struct ExpressionPlace {
+    std::vector<int> Path;
+    int Start = 0;
+    int Rest = 0;
+  };
+  // The place of the first expression of the last successful translation; an empty path when
+  // it has none.
+  ExpressionPlace FirstExpression();
+  // Reads the expression at place of text, a program that differs from the one translated
+  // from programText only in that expression, and gives its element, to stand in the earlier
+  // program's place. None, with nothing recorded, unless the expression reads whole without
+  // error and exactly the same text surrounds it (the caller then translates the whole text,
+  // which says what is wrong). The scanner keeps text for the building that follows.
+  std::unique_ptr<TqsXMLItem> TranslateExpression(std::string_view text,
+                                                  std::string_view programText,
+                                                  const ExpressionPlace& place);
+
   // Builds the intermediate program into the script: declarations, routines (declared before
   // any statement, so calls may come first), statements. A build error (the platform's
   // Exception) is recorded in the script with the position of the element being built and
   // its unit; other exceptions pass. True when nothing was recorded.
-  bool BuildScriptItems();
+  bool BuildScriptItems() { return BuildScriptItems(FILDocument.Root()); }
+  // The same for an intermediate program of the caller's.
+  bool BuildScriptItems(const TqsXMLItem& program);
   // New run-time objects from an expression, set or designator element, built in script
   // (names resolved there). Mode 0 is a plain designator, 1 a construction with new, 2 a
   // destruction with delete. They raise the build errors.
@@ -73,6 +95,10 @@ public:
   std::string CurrentUnit;
 
 private:
+  // Forgets the last translation's state and gives the scanner text.
+  void BeginTranslation(std::string_view text);
+  // Translation reads from position on.
+  void StartAt(int position);
   bool Match(const TqsGrammarItem& item);
   bool MatchItem(const TqsGrammarItem& item, int startPos, int startCount);
   bool MatchChildren(const TqsGrammarItem& item);

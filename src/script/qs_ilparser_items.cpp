@@ -27,12 +27,12 @@ const TqsXMLItem* ChildNamed(const TqsXMLItem& element, std::string_view name) {
 
 }  // namespace
 
-bool TqsILParser::BuildScriptItems() {
+bool TqsILParser::BuildScriptItems(const TqsXMLItem& program) {
   FOpenWiths.clear();
   FScript.ErrorUnitName.clear();
   CurrentUnit.clear();
   try {
-    BuildProgram(FILDocument.Root(), FScript);
+    BuildProgram(program, FScript);
     FScript.ErrorPosition.clear();
     return true;
   } catch (const Exception& error) {
@@ -224,7 +224,8 @@ void TqsILParser::BuildCall(const TqsXMLItem& element, TqsScript& script, TqsSta
   std::unique_ptr<TqsDesignator> designator = BuildDesignator(element.Items(0), script, mode);
   std::string modifier = element.Count() > 1 ? element.Items(1).Prop("text") : std::string();
   MoveTo(element);
-  if (!modifier.empty() && designator->ReadOnly) throw Exception(ScriptMessage(TqsMessage::LeftCantAssigned));
+  if (!modifier.empty() && designator->ReadOnly)
+    throw Exception(ScriptMessage(TqsMessage::LeftCantAssigned));
   Append(std::make_unique<TqsCallStmt>(script, std::move(designator), modifier), element, list);
 }
 
@@ -552,12 +553,14 @@ Variant TqsILParser::ArrayOfDims(const TqsXMLItem& array, TqsScript& script) {
 }
 
 void TqsILParser::CheckRedeclared(const TqsScript& script, const std::string& name) const {
-  if (script.FindLocal(name)) throw Exception(ScriptMessage(TqsMessage::IdRedeclared) + "'" + name + "'");
+  if (script.FindLocal(name))
+    throw Exception(ScriptMessage(TqsMessage::IdRedeclared) + "'" + name + "'");
 }
 
 TqsCustomVariable& TqsILParser::FindOrDeclare(TqsScript& script, const std::string& name) {
   if (TqsCustomVariable* found = script.Find(name)) return *found;
-  if (FDeclarationsRequired) throw Exception(ScriptMessage(TqsMessage::IdUndeclared) + "'" + name + "'");
+  if (FDeclarationsRequired)
+    throw Exception(ScriptMessage(TqsMessage::IdUndeclared) + "'" + name + "'");
   return *FScript.Add(std::make_unique<TqsVariable>(name, "", fvtVariant));
 }
 
@@ -570,8 +573,8 @@ TqsClassVariable& TqsILParser::FindClassOrRaise(const std::string& name) const {
 void TqsILParser::CheckTypes(const TqsCustomVariable& target,
                              const TqsCustomVariable& source) const {
   if (!IsAssignable(target, source, FScript))
-    throw Exception(ScriptMessage(TqsMessage::IncompatibleTypes) + ": '" + target.TypeNameText() + "', '" +
-                    source.TypeNameText() + "'");
+    throw Exception(ScriptMessage(TqsMessage::IncompatibleTypes) + ": '" + target.TypeNameText() +
+                    "', '" + source.TypeNameText() + "'");
 }
 
 TqsILParser::TypeOf TqsILParser::ResolveType(const std::string& typeName,

@@ -81,6 +81,6 @@ Variant TqsProcVariable::GetValue() {
   if (mainProgram) mainProgram->RunningProgram = LocalScript.get();
   LocalScript->ExitRequested = LocalScript->StopRequested = false;
   LocalScript->Running = true;
-  LocalScript->MainStatement().Execute();
+  LocalScript->MainStatement().ExecuteBody();
   return IsFunction ? LinkedEntry->GetValue() : Null();
 }

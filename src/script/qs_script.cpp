@@ -1,6 +1,8 @@
 #include "script/qs_script.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <utility>
 
 #include "platform/rtl/Exceptions.h"
@@ -10,6 +12,7 @@
 #include "script/qs_ilparser.h"
 #include "script/qs_procs.h"
 #include "script/qs_statements.h"
+#include "script/qs_tools.h"
 #include "script/qs_types.h"
 
 TqsScript::TqsScript(TComponent* owner)
@@ -72,6 +75,100 @@ std::string ExpressionFunctionText(std::string_view language, std::string_view n
   return {};
 }
 
+namespace {
+
+// A language's expression wrapper translated once, around a stand-in expression: Evaluate then
+// translates only the expression it is given and builds the wrapper's program with it in the
+// stand-in's place. Kept per thread and language name for the grammar it was translated with,
+// and made again when the language is registered anew.
+struct TPreparedWrapper {
+  std::shared_ptr<const TqsGrammar> Grammar;
+  std::string Text;
+  TqsXMLDocument Program;
+  TqsILParser::ExpressionPlace Place;
+  // The program holds an expression being built instead of the stand-in.
+  bool Lent = false;
+};
+
+constexpr const char* EvaluateFunctionName = "qsEvaluateFUNC";
+
+std::unique_ptr<TPreparedWrapper> PrepareWrapper(const std::string& language,
+                                                 std::shared_ptr<const TqsGrammar> grammar) {
+  auto wrapper = std::make_unique<TPreparedWrapper>();
+  wrapper->Grammar = std::move(grammar);
+  wrapper->Text = ExpressionFunctionText(language, EvaluateFunctionName, "0");
+  TqsScript script;
+  TqsILParser parser(script);
+  parser.LoadLanguage(language);
+  if (!parser.TranslateSource(wrapper->Text)) return nullptr;
+  wrapper->Place = parser.FirstExpression();
+  if (wrapper->Place.Path.empty()) return nullptr;
+  wrapper->Program.Root().Assign(parser.ILDocument().Root());
+  return wrapper;
+}
+
+TPreparedWrapper* PreparedWrapper(const std::string& language) {
+  thread_local std::map<std::string, std::unique_ptr<TPreparedWrapper>> prepared;
+  std::shared_ptr<const TqsGrammar> grammar = GetParsedLanguageGrammar(language);
+  std::unique_ptr<TPreparedWrapper>& wrapper = prepared[UpperCase(language)];
+  if (!wrapper || wrapper->Grammar != grammar) wrapper = PrepareWrapper(language, grammar);
+  return wrapper.get();
+}
+
+// The wrapper's program with an expression in the stand-in's place while it lives.
+class LentProgram {
+public:
+  LentProgram(TPreparedWrapper& wrapper, std::unique_ptr<TqsXMLItem> expression)
+      : FWrapper(wrapper), FParent(&wrapper.Program.Root()) {
+    const std::vector<int>& path = wrapper.Place.Path;
+    for (size_t i = 0; i + 1 < path.size(); ++i) FParent = &FParent->Items(path[i]);
+    FIndex = path.back();
+    FStandIn.AddItem(FParent->Items(FIndex));
+    FParent->InsertItem(FIndex, *expression.release());
+    FWrapper.Lent = true;
+  }
+  LentProgram(const LentProgram&) = delete;
+  LentProgram& operator=(const LentProgram&) = delete;
+  ~LentProgram() {
+    TqsXMLItem& expression = FParent->Items(FIndex);
+    FParent->InsertItem(FIndex, FStandIn.Items(0));
+    delete &expression;
+    FWrapper.Lent = false;
+  }
+
+  const TqsXMLItem& Program() const { return FWrapper.Program.Root(); }
+
+private:
+  TPreparedWrapper& FWrapper;
+  TqsXMLItem* FParent;
+  int FIndex = 0;
+  TqsXMLItem FStandIn;
+};
+
+// Compiles text, the language's wrapper around expression, into script as Compile would, but
+// translates only the expression when the prepared wrapper allows it. An expression with a
+// line end is always compiled whole: Compile would make every line end a CR LF.
+bool CompileWrapper(TqsScript& script, const std::string& text, const std::string& expression) {
+  if (expression.find_first_of("\r\n") == std::string::npos) {
+    TPreparedWrapper* wrapper = PreparedWrapper(script.SyntaxType);
+    TqsILParser parser(script);
+    parser.LoadLanguage(script.SyntaxType);
+    std::unique_ptr<TqsXMLItem> translated =
+        wrapper && !wrapper->Lent ? parser.TranslateExpression(text, wrapper->Text, wrapper->Place)
+                                  : nullptr;
+    if (translated) {
+      LentProgram program(*wrapper, std::move(translated));
+      script.ErrorMessage.clear();
+      script.ErrorPosition.clear();
+      return parser.BuildScriptItems(program.Program());
+    }
+  }
+  script.Lines.SetText(text);
+  return script.Compile();
+}
+
+}  // namespace
+
 Variant TqsScript::Evaluate(const std::string& expression) {
   EvaluateError = false;
   TqsScript* context = RunningProgram ? RunningProgram : this;
@@ -85,17 +182,16 @@ Variant TqsScript::Evaluate(const std::string& expression) {
     decltype(OnRunLine) saved = std::exchange(script.OnRunLine, nullptr);
     ~RestoreRunLine() { script.OnRunLine = std::move(saved); }
   } restore{*this};
-  std::string text = ExpressionFunctionText(SyntaxType, "qsEvaluateFUNC", expression);
+  std::string text = ExpressionFunctionText(SyntaxType, EvaluateFunctionName, expression);
   if (text.empty()) {
     EvaluateError = true;
     return Null();
   }
-  evaluation.Lines.SetText(text);
-  if (!evaluation.Compile()) {
+  if (!CompileWrapper(evaluation, text, expression)) {
     EvaluateError = true;
     return Variant(evaluation.ErrorMessage);
   }
-  TqsCustomVariable* function = evaluation.FindLocal("qsEvaluateFUNC");
+  TqsCustomVariable* function = evaluation.FindLocal(EvaluateFunctionName);
   return function ? function->GetValue() : Null();
 }
 

@@ -34,6 +34,13 @@ void TqsStatement::Execute() {
   }
 }
 
+void TqsStatement::ExecuteBody() {
+  if (Count() != 1)
+    TqsStatement::Execute();
+  else if (!Script.StopRequested)
+    Child(0)->Execute();
+}
+
 void TqsStatement::NotifyRunLine() { Script.NotifyRunLine(UnitName, SourcePosition); }
 
 TqsAssignmentStmt::TqsAssignmentStmt(TqsScript& script, std::unique_ptr<TqsDesignator> target,
@@ -121,9 +128,9 @@ void TqsIfStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
   if (Condition->Root()->GetValue().AsBoolean())
-    TqsStatement::Execute();
+    ExecuteBody();
   else
-    ElseList.Execute();
+    ElseList.ExecuteBody();
 }
 
 TqsCaseSelector::TqsCaseSelector(TqsScript& script, std::unique_ptr<TqsSetExpression> set)

@@ -85,6 +85,54 @@ TEST_F(ScriptComponent, EvaluateGivesValuesOrTheCompileError) {
   EXPECT_TRUE(Script.EvaluateError);
 }
 
+// What the language's wrapper around expression gives when compiled whole, as a text: the
+// function's value, or the compile error after "error: ".
+std::string WholeWrapperResult(const std::string& language, const std::string& expression) {
+  TqsScript whole;
+  whole.AddRTTI();
+  whole.SyntaxType = language;
+  whole.Lines.SetText(ExpressionFunctionText(language, "Wrapped", expression));
+  if (!whole.Compile()) return "error: " + whole.ErrorMessage;
+  return VarToStr(whole.CallFunction("Wrapped", Null()));
+}
+
+TEST_F(ScriptComponent, EvaluateGivesWhatTheWholeWrapperGives) {
+  // Evaluate translates the expression alone where it can; texts that read differently inside
+  // the wrapper (a comment running over its end, a bracket closing the wrapper's own, line
+  // ends, blanks) must still come out as the whole wrapper makes them.
+  const std::vector<std::string> common = {
+      "1+2",   "1 +",      "1 2",         "(1) + (2)", "1) + (2",
+      "  3  ", "1 +\r\n2", "Nowhere + 1", "1 // 2",    "Length(IntToStr(123)) * 2"};
+  const struct {
+    const char* language;
+    std::vector<std::string> own;
+  } languages[] = {
+      {"PascalScript", {"'a' + 'b'", "1 { note } + 2", "1 (* open"}},
+      {"C++Script", {"\"a\" + \"b\"", "1 /* note */ + 2", "1; Nowhere"}},
+      {"BasicScript", {"\"a\" + \"b\"", "1 ' note", "1 rem note"}},
+      {"JScript", {"\"a\" + \"b\"", "1 /* note */ + 2", "1); Nowhere("}},
+  };
+  for (const auto& language : languages) {
+    Script.SyntaxType = language.language;
+    std::vector<std::string> expressions = common;
+    expressions.insert(expressions.end(), language.own.begin(), language.own.end());
+    for (const std::string& expression : expressions) {
+      Variant value = Script.Evaluate(expression);
+      std::string seen = (Script.EvaluateError ? "error: " : "") + VarToStr(value);
+      EXPECT_EQ(seen, WholeWrapperResult(language.language, expression))
+          << language.language << ": " << expression;
+    }
+  }
+
+  // A language registered anew under the same name is the one the next Evaluate reads.
+  Script.SyntaxType = "PascalScript";
+  ASSERT_EQ(Script.Evaluate("1+2").AsInteger(), 3);
+  RegisterLanguageGrammar("PascalScript", GetLanguageGrammar("BasicScript"));
+  Variant value = Script.Evaluate("1+2");
+  EXPECT_TRUE(Script.EvaluateError);
+  EXPECT_EQ("error: " + value.AsString(), WholeWrapperResult("PascalScript", "1+2"));
+}
+
 TEST_F(ScriptComponent, EvaluateInsideARunningProcedureSeesItsParameters) {
   Script.AddMethod("function Peek(Text: String): Variant",
                    [this](TObject*, TClass, const std::string&, TqsMethodHelper& call) {

@@ -3,9 +3,12 @@
 // platform's COM-specific types (dispatch, unknown, by-reference) are not represented.
 #include "platform/rtl/Variant.h"
 
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/CodePages.h"
@@ -117,10 +120,10 @@ const char* VarBaseTypeName(TVarType type) {
 // The implementation's access to a Variant's storage; everything that needs the raw value
 // goes through here so the class itself stays a plain value type.
 struct VarDetail {
-  static int64_t Int(const Variant& v) { return std::get<int64_t>(v.FData); }
-  static double Dbl(const Variant& v) { return std::get<double>(v.FData); }
-  static const std::string& Str(const Variant& v) { return std::get<std::string>(v.FData); }
-  static const std::u16string& Wide(const Variant& v) { return std::get<std::u16string>(v.FData); }
+  static int64_t Int(const Variant& v) { return int64_t(v.FBits); }
+  static double Dbl(const Variant& v) { return std::bit_cast<double>(v.FBits); }
+  static const std::string& Str(const Variant& v) { return v.FText; }
+  static const std::u16string& Wide(const Variant& v) { return v.FWide; }
   static Currency Curr(const Variant& v) { return Currency::FromRaw(Int(v)); }
   // The ANSI text without a copy when the variant already holds one.
   static std::string_view AnsiView(const Variant& v, std::string& buffer) {
@@ -129,21 +132,80 @@ struct VarDetail {
     return buffer;
   }
 
-  static Variant Make(TVarType type, Variant::Storage data) {
-    Variant v;
+  static Variant Make(TVarType type, int64_t value) {
+    Variant v(static_cast<long long>(value));
     v.FType = type;
-    v.FData = std::move(data);
     return v;
+  }
+  static Variant Make(TVarType type, double value) {
+    Variant v(value);
+    v.FType = type;
+    return v;
+  }
+  static Variant Make(TVarType type, std::shared_ptr<TVarArrayData> data) {
+    Variant v;
+    std::construct_at(&v.FArray, std::move(data));
+    v.FStore = Variant::TStore::Array;
+    v.FType = type;
+    return v;
+  }
+
+  // Copies or moves, as Source is a const or an rvalue reference, the member of from's store
+  // into v, whose storage is not alive.
+  template <typename Source>
+  static void ConstructMember(Variant& v, Source&& from) {
+    using TStore = Variant::TStore;
+    switch (from.FStore) {
+      case TStore::Scalar:
+        v.FBits = from.FBits;
+        break;
+      case TStore::Text:
+        std::construct_at(&v.FText, std::forward<Source>(from).FText);
+        break;
+      case TStore::Wide:
+        std::construct_at(&v.FWide, std::forward<Source>(from).FWide);
+        break;
+      case TStore::Array:
+        std::construct_at(&v.FArray, std::forward<Source>(from).FArray);
+        break;
+      case TStore::Object:
+        std::construct_at(&v.FObject, std::forward<Source>(from).FObject);
+        break;
+    }
+    v.FStore = from.FStore;
+  }
+  // The same over v's member of the same store, with the type code.
+  template <typename Source>
+  static void AssignMember(Variant& v, Source&& from) {
+    using TStore = Variant::TStore;
+    switch (v.FStore) {
+      case TStore::Scalar:
+        v.FBits = from.FBits;
+        break;
+      case TStore::Text:
+        v.FText = std::forward<Source>(from).FText;
+        break;
+      case TStore::Wide:
+        v.FWide = std::forward<Source>(from).FWide;
+        break;
+      case TStore::Array:
+        v.FArray = std::forward<Source>(from).FArray;
+        break;
+      case TStore::Object:
+        v.FObject = std::forward<Source>(from).FObject;
+        break;
+    }
+    v.FType = from.FType;
   }
 
   static const TVarArrayData& Array(const Variant& v) {
     if (!(v.FType & varArray)) throw EVariantError(rtltext::VarNotArray);
-    return *std::get<std::shared_ptr<TVarArrayData>>(v.FData);
+    return *v.FArray;
   }
   // Copy on write: a shared array is cloned before the first change.
   static TVarArrayData& MutableArray(Variant& v) {
     Array(v);
-    auto& data = std::get<std::shared_ptr<TVarArrayData>>(v.FData);
+    auto& data = v.FArray;
     if (data.use_count() > 1) data = std::make_shared<TVarArrayData>(*data);
     return *data;
   }
@@ -322,17 +384,61 @@ double Variant::AsDouble() const { return VarDetail::ToDouble(*this, varDouble);
 Currency Variant::AsCurrency() const { return VarDetail::ToCurrency(*this, varCurrency); }
 TDateTime Variant::AsDate() const { return VarDetail::ToDate(*this, varDate); }
 bool Variant::ConvertedBoolean() const { return VarDetail::ToBoolean(*this, varBoolean); }
-std::string Variant::AsString() const { return VarDetail::ToAnsi(*this, varString); }
+std::string Variant::ConvertedString() const { return VarDetail::ToAnsi(*this, varString); }
 
-void Variant::AssignStorage(const Storage& data) { FData = data; }
-void Variant::AssignStorage(Storage&& data) noexcept(std::is_nothrow_move_assignable_v<Storage>) {
-  FData = std::move(data);
+void Variant::ConstructFrom(const Variant& other) { VarDetail::ConstructMember(*this, other); }
+
+void Variant::ConstructFrom(Variant&& other) noexcept {
+  VarDetail::ConstructMember(*this, std::move(other));
+}
+
+void Variant::AssignFrom(const Variant& other) {
+  if (this == &other) return;
+  if (FStore == other.FStore) {
+    VarDetail::AssignMember(*this, other);
+    return;
+  }
+  // The copy is made first, so that a failing copy leaves this variant as it was.
+  Variant copy(other);
+  AssignFrom(std::move(copy));
+}
+
+void Variant::AssignFrom(Variant&& other) noexcept {
+  if (this == &other) return;
+  if (FStore == other.FStore) {
+    VarDetail::AssignMember(*this, std::move(other));
+    return;
+  }
+  if (FStore != TStore::Scalar) Destroy();
+  VarDetail::ConstructMember(*this, std::move(other));
+  FType = other.FType;
+}
+
+void Variant::Destroy() noexcept {
+  switch (FStore) {
+    case TStore::Scalar:
+      return;
+    case TStore::Text:
+      std::destroy_at(&FText);
+      break;
+    case TStore::Wide:
+      std::destroy_at(&FWide);
+      break;
+    case TStore::Array:
+      std::destroy_at(&FArray);
+      break;
+    case TStore::Object:
+      std::destroy_at(&FObject);
+      break;
+  }
+  FStore = TStore::Scalar;
+  FBits = 0;
 }
 
 TObject* Variant::AsObject() const {
   if (FType == varEmpty || FType == varNull) return nullptr;
   if (FType != varObject) VarRaiseCast(FType, varObject);
-  return std::get<TObjectRef>(FData).Get();
+  return FObject.Get();
 }
 
 std::u16string Variant::AsWideString() const {

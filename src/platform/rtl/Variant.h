@@ -4,14 +4,14 @@
 // references.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
-#include <variant>
+#include <utility>
 
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
@@ -64,45 +64,65 @@ public:
   // Unassigned (varEmpty). The other constructors take the type code of their C++ type:
   // signed/unsigned char ShortInt/Byte, short Smallint/Word, int Integer, unsigned LongWord,
   // long and long long Int64, float Single, char strings String, char16_t strings OleStr.
-  Variant() = default;
-  Variant(bool value) : FType(varBoolean), FData(int64_t(value)) {}
-  Variant(signed char value) : FType(varShortInt), FData(int64_t(value)) {}
-  Variant(unsigned char value) : FType(varByte), FData(int64_t(value)) {}
-  Variant(short value) : FType(varSmallint), FData(int64_t(value)) {}
-  Variant(unsigned short value) : FType(varWord), FData(int64_t(value)) {}
-  Variant(int value) : FType(varInteger), FData(int64_t(value)) {}
-  Variant(unsigned value) : FType(varLongWord), FData(int64_t(value)) {}
-  Variant(long value) : FType(varInt64), FData(int64_t(value)) {}
-  Variant(long long value) : FType(varInt64), FData(int64_t(value)) {}
-  Variant(float value) : FType(varSingle), FData(double(value)) {}
-  Variant(double value) : FType(varDouble), FData(value) {}
-  Variant(Currency value) : FType(varCurrency), FData(value.Raw()) {}
-  Variant(const char* value) : FType(varString), FData(std::string(value)) {}
-  Variant(std::string_view value) : FType(varString), FData(std::string(value)) {}
-  Variant(std::string value) : FType(varString), FData(std::move(value)) {}
-  Variant(const char16_t* value) : FType(varOleStr), FData(std::u16string(value)) {}
-  Variant(std::u16string value) : FType(varOleStr), FData(std::move(value)) {}
-  Variant(const TObject* value) : FType(varObject), FData(TObjectRef(value)) {}
+  Variant() : FBits(0) {}
+  Variant(bool value) : FBits(uint64_t(value)), FType(varBoolean) {}
+  Variant(signed char value) : FBits(uint64_t(value)), FType(varShortInt) {}
+  Variant(unsigned char value) : FBits(uint64_t(value)), FType(varByte) {}
+  Variant(short value) : FBits(uint64_t(value)), FType(varSmallint) {}
+  Variant(unsigned short value) : FBits(uint64_t(value)), FType(varWord) {}
+  Variant(int value) : FBits(uint64_t(value)), FType(varInteger) {}
+  Variant(unsigned value) : FBits(uint64_t(value)), FType(varLongWord) {}
+  Variant(long value) : FBits(uint64_t(value)), FType(varInt64) {}
+  Variant(long long value) : FBits(uint64_t(value)), FType(varInt64) {}
+  Variant(float value) : FBits(std::bit_cast<uint64_t>(double(value))), FType(varSingle) {}
+  Variant(double value) : FBits(std::bit_cast<uint64_t>(value)), FType(varDouble) {}
+  Variant(Currency value) : FBits(uint64_t(value.Raw())), FType(varCurrency) {}
+  Variant(const char* value) : FText(value), FType(varString), FStore(TStore::Text) {}
+  Variant(std::string_view value) : FText(value), FType(varString), FStore(TStore::Text) {}
+  Variant(std::string value) : FText(std::move(value)), FType(varString), FStore(TStore::Text) {}
+  Variant(const char16_t* value) : FWide(value), FType(varOleStr), FStore(TStore::Wide) {}
+  Variant(std::u16string value) : FWide(std::move(value)), FType(varOleStr), FStore(TStore::Wide) {}
+  Variant(const TObject* value)
+      : FObject(TObjectRef(value)), FType(varObject), FStore(TStore::Object) {}
   // A lone char would silently become an integer; say which string or number is meant.
   Variant(char) = delete;
 
-  // Copies and moves as the members' own, except that the scalar kinds (integers, booleans,
-  // floats, dates, currency, Null and Unassigned), which scripts and expressions copy all the
-  // time, are taken over without dispatching on the storage's alternatives.
-  Variant(const Variant& other) : FType(other.FType), FData(CopyOf(other.FData)) {}
-  Variant(Variant&& other) noexcept(std::is_nothrow_move_constructible_v<Storage>)
-      : FType(other.FType), FData(MoveOf(other.FData)) {}
+  // The scalar kinds (integers, booleans, floats, dates, currency, Null and Unassigned), which
+  // scripts and expressions copy all the time, are copied, moved and dropped as their bits,
+  // inline; strings, arrays and objects out of line.
+  Variant(const Variant& other) : FBits(0), FType(other.FType) {
+    if (other.FStore == TStore::Scalar)
+      FBits = other.FBits;
+    else
+      ConstructFrom(other);
+  }
+  Variant(Variant&& other) noexcept : FBits(0), FType(other.FType) {
+    if (other.FStore == TStore::Scalar)
+      FBits = other.FBits;
+    else
+      ConstructFrom(std::move(other));
+  }
   Variant& operator=(const Variant& other) {
-    FType = other.FType;
-    if (!AssignScalar(other.FData)) AssignStorage(other.FData);
+    if (FStore == TStore::Scalar && other.FStore == TStore::Scalar) {
+      FType = other.FType;
+      FBits = other.FBits;
+    } else {
+      AssignFrom(other);
+    }
     return *this;
   }
-  Variant& operator=(Variant&& other) noexcept(std::is_nothrow_move_assignable_v<Storage>) {
-    FType = other.FType;
-    if (!AssignScalar(other.FData)) AssignStorage(std::move(other.FData));
+  Variant& operator=(Variant&& other) noexcept {
+    if (FStore == TStore::Scalar && other.FStore == TStore::Scalar) {
+      FType = other.FType;
+      FBits = other.FBits;
+    } else {
+      AssignFrom(std::move(other));
+    }
     return *this;
   }
-  ~Variant() = default;
+  ~Variant() {
+    if (FStore != TStore::Scalar) Destroy();
+  }
 
   // The type code (varArray | element type for arrays).
   TVarType Type() const { return FType; }
@@ -113,7 +133,7 @@ public:
   // Scripts read Integer and Boolean values far more often than anything else: those two are
   // read in place, without a call.
   int32_t AsInteger() const {
-    return FType == varInteger ? int32_t(*std::get_if<int64_t>(&FData)) : ConvertedInteger();
+    return FType == varInteger ? int32_t(int64_t(FBits)) : ConvertedInteger();
   }
   int64_t AsInt64() const;
   // Strings are read by StrToFloat with the default settings; True is -1.
@@ -122,12 +142,10 @@ public:
   // Strings are read by StrToDateTime with the default settings.
   TDateTime AsDate() const;
   // Numbers are true when not zero; strings "True"/"False" (any case) or numbers.
-  bool AsBoolean() const {
-    return FType == varBoolean ? *std::get_if<int64_t>(&FData) != 0 : ConvertedBoolean();
-  }
+  bool AsBoolean() const { return FType == varBoolean ? FBits != 0 : ConvertedBoolean(); }
   // Integers by IntToStr, floats by FloatToStr, currency by CurrToStr, dates by DateTimeToStr,
   // booleans as "True"/"False", wide strings to ANSI; Unassigned is "".
-  std::string AsString() const;
+  std::string AsString() const { return FType == varString ? FText : ConvertedString(); }
   // AsString widened from ANSI; an OleStr is returned as it is.
   std::u16string AsWideString() const;
   // The object of a varObject (null once destroyed); Unassigned and Null give null; any other
@@ -150,48 +168,30 @@ private:
 
   int32_t ConvertedInteger() const;
   bool ConvertedBoolean() const;
+  std::string ConvertedString() const;
 
-  // Integers, booleans (0/1) and the raw count of Currency use the int64_t; Single, Double and
-  // Date the double.
-  using Storage = std::variant<int64_t, double, std::string, std::u16string,
-                               std::shared_ptr<TVarArrayData>, TObjectRef>;
+  // Which member of the storage is alive. Integers, booleans (0/1) and the raw count of
+  // Currency keep their value in the bits, Single, Double and Date their double's bits.
+  enum class TStore : uint8_t { Scalar, Text, Wide, Array, Object };
 
-  static Storage CopyOf(const Storage& data) {
-    if (const int64_t* value = std::get_if<int64_t>(&data))
-      return Storage(std::in_place_index<0>, *value);
-    if (const double* value = std::get_if<double>(&data))
-      return Storage(std::in_place_index<1>, *value);
-    return data;
-  }
-  static Storage MoveOf(Storage& data) {
-    if (const int64_t* value = std::get_if<int64_t>(&data))
-      return Storage(std::in_place_index<0>, *value);
-    if (const double* value = std::get_if<double>(&data))
-      return Storage(std::in_place_index<1>, *value);
-    return std::move(data);
-  }
-  // The storage's own assignments, kept out of line so that the scalar path above stays small
-  // enough to be inlined wherever a Variant is assigned.
-  void AssignStorage(const Storage& data);
-  void AssignStorage(Storage&& data) noexcept(std::is_nothrow_move_assignable_v<Storage>);
-  // Assigns a scalar over a scalar of the same alternative in place; false for anything else.
-  bool AssignScalar(const Storage& data) {
-    if (int64_t* target = std::get_if<int64_t>(&FData)) {
-      if (const int64_t* value = std::get_if<int64_t>(&data)) {
-        *target = *value;
-        return true;
-      }
-    } else if (double* target = std::get_if<double>(&FData)) {
-      if (const double* value = std::get_if<double>(&data)) {
-        *target = *value;
-        return true;
-      }
-    }
-    return false;
-  }
+  // The member of other's store made in this variant, whose own storage is not alive.
+  void ConstructFrom(const Variant& other);
+  void ConstructFrom(Variant&& other) noexcept;
+  // Assignment when either side is no scalar.
+  void AssignFrom(const Variant& other);
+  void AssignFrom(Variant&& other) noexcept;
+  // Ends the life of a member other than the bits; the storage is the bits (0) afterwards.
+  void Destroy() noexcept;
 
+  union {
+    uint64_t FBits;
+    std::string FText;
+    std::u16string FWide;
+    std::shared_ptr<TVarArrayData> FArray;
+    TObjectRef FObject;
+  };
   TVarType FType = varEmpty;
-  Storage FData{int64_t(0)};
+  TStore FStore = TStore::Scalar;
 };
 
 // The Null value (varNull): no data, as a database field without a value.

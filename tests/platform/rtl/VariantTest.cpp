@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variant.h"
@@ -486,4 +488,53 @@ TEST(VariantTest, ObjectReferencesAreWeakAndConvertToNothingElse) {
   EXPECT_EQ(copy.AsObject(), nullptr);
   EXPECT_TRUE(held == Variant(0));
   EXPECT_TRUE(Variant(0) == copy);
+}
+
+namespace {
+
+// What a value holds, enough to tell every kind and value of the table below apart.
+std::string VarHolding(const Variant& v) {
+  if (VarIsArray(v))
+    return "array of " + std::to_string(VarArrayHighBound(v) + 1) + ": " +
+           VarToStr(v.GetElement(0));
+  if (VarType(v) == varObject) return "object " + std::to_string(v.AsObject() != nullptr);
+  return VarTypeAsText(v.Type()) + " " + VarToStr(v);
+}
+
+}  // namespace
+
+TEST(VariantTest, AssignmentsBetweenEveryKindKeepBothValues) {
+  TObject object;
+  const Variant kinds[] = {Variant(),
+                           Null(),
+                           Variant(-7),
+                           Variant(2.5),
+                           VarFromDateTime(kVarDay),
+                           Variant(kVarOneAndHalf),
+                           Variant(std::string(40, 'x')),
+                           Variant("short"),
+                           Variant(u"wide text"),
+                           VarArrayOf({Variant("first"), Variant(2)}),
+                           Variant(&object)};
+  for (const Variant& from : kinds) {
+    for (const Variant& to : kinds) {
+      const std::string expected = VarHolding(from), kept = VarHolding(to);
+      Variant copied = to;
+      copied = from;
+      EXPECT_EQ(VarHolding(copied), expected) << kept;
+      EXPECT_EQ(VarHolding(from), expected);
+
+      Variant source = from;
+      Variant moved = to;
+      moved = std::move(source);
+      EXPECT_EQ(VarHolding(moved), expected) << kept;
+      Variant constructed(std::move(moved));
+      EXPECT_EQ(VarHolding(constructed), expected);
+
+      Variant& self = copied;
+      copied = self;
+      copied = std::move(self);
+      EXPECT_EQ(VarHolding(copied), expected);
+    }
+  }
 }

@@ -144,10 +144,14 @@ void CutCellText(std::u16string& text) {
   text.resize(length);
 }
 
-// The memo's text as a cell shows it: no final line break, no carriage returns.
+// The memo's text as a cell shows it: its lines joined by line feeds, no carriage returns.
 std::u16string CellText(const TvdxIEMObject& object) {
-  std::u16string text = object.Lines.Text();
-  if (text.ends_with(u"\r\n")) text.resize(text.size() - 2);
+  const int count = object.Lines.Count();
+  std::u16string text = count > 0 ? object.Lines.Strings(0) : std::u16string();
+  for (int i = 1; i < count; ++i) {
+    text += u'\n';
+    text += object.Lines.Strings(i);
+  }
   RemoveCR(text);
   CutCellText(text);
   return text;

@@ -359,14 +359,17 @@ std::unique_ptr<TBiffCell> TvdxBiffConverter::NumberCell(const TvdxIEMObject& ob
   const std::string text = WideToAnsi(cellText);
   const std::string& separator = object.StyleRef->DisplayFormat.DecimalSeparator;
   const char decimal = separator.empty() ? FormatSettings.DecimalSeparator : separator[0];
-  std::string integer, fraction;
+  // The integer digits, then the point and the fraction's digits.
+  std::string digits, fraction;
   bool inFraction = false;
   for (const char c : text) {
     if (c == decimal) inFraction = true;
-    if (c >= '0' && c <= '9') (inFraction ? fraction : integer) += c;
+    if (c >= '0' && c <= '9') (inFraction ? fraction : digits) += c;
   }
-  if (integer.empty() && fraction.empty()) return nullptr;
-  const std::string digits = (integer.empty() ? "0" : integer) + "." + fraction;
+  if (digits.empty() && fraction.empty()) return nullptr;
+  if (digits.empty()) digits = "0";
+  digits += '.';
+  digits += fraction;
   double value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (error != std::errc() || !std::isfinite(value)) return nullptr;

@@ -78,9 +78,10 @@ void TBiffColInfo::Flush(TBiffStream& stream) {
 TBiffSheet::TBiffSheet(TBiffSheetOwner& workbook) : FWorkbook(workbook) {}
 
 void TBiffSheet::AddCell(std::unique_ptr<TBiffCell> cell) {
-  const int32_t row = cell->Row, col = cell->Col;
+  const TBiffCell& added = *cell;
+  const int32_t row = added.Row, col = added.Col;
   // Asked of every cell: the exact class, not a walk through the hierarchy.
-  if (typeid(*cell) == typeid(TBiffTextCell)) ++StringCells;
+  if (typeid(added) == typeid(TBiffTextCell)) ++StringCells;
   int at = FRows.Count() - 1;
   while (at >= 0 && FRows[at]->Row > row) --at;
   if (at >= 0 && FRows[at]->Row == row) {

@@ -1127,9 +1127,8 @@ void TvdxPreviewPages::ExportPage(TExportWalk& walk, int index) {
     }
     const bool lastPage = index == walk.PageCount - 1;
     for (TvdxComponent* object : std::vector<TvdxComponent*>(page->Objects())) {
-      if (filter.SuppressPageHeadersFooters &&
-          ((dynamic_cast<TvdxPageHeader*>(object) && index != 0) ||
-           (dynamic_cast<TvdxPageFooter*>(object) && !lastPage)))
+      if (filter.SuppressPageHeadersFooters && ((ClassCast<TvdxPageHeader>(object) && index != 0) ||
+                                                (ClassCast<TvdxPageFooter>(object) && !lastPage)))
         continue;
       ExportView(walk, object);
       for (TvdxComponent* child : std::vector<TvdxComponent*>(object->Objects()))

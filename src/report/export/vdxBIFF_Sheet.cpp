@@ -2,6 +2,7 @@
 // number not above the new one, searched from the end, so rows added in order cost one step;
 // row blocks of up to 32 rows end in a DBCELL that points back at their ROW records.
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 #include "report/export/vdxAssert.h"
@@ -77,8 +78,10 @@ void TBiffColInfo::Flush(TBiffStream& stream) {
 TBiffSheet::TBiffSheet(TBiffSheetOwner& workbook) : FWorkbook(workbook) {}
 
 void TBiffSheet::AddCell(std::unique_ptr<TBiffCell> cell) {
-  const int32_t row = cell->Row, col = cell->Col;
-  if (dynamic_cast<TBiffTextCell*>(cell.get())) ++StringCells;
+  const TBiffCell& added = *cell;
+  const int32_t row = added.Row, col = added.Col;
+  // Asked of every cell: the exact class, not a walk through the hierarchy.
+  if (typeid(added) == typeid(TBiffTextCell)) ++StringCells;
   int at = FRows.Count() - 1;
   while (at >= 0 && FRows[at]->Row > row) --at;
   if (at >= 0 && FRows[at]->Row == row) {
@@ -133,16 +136,26 @@ TEscherShape* TBiffSheet::AddShape() {
   return FDrawing->AddShape();
 }
 
+// The rows are sorted (AddCell inserts in order): the one after the last found is tried first,
+// then the rows are bisected, so that a row without cells costs no walk over every row.
 TBiffRow* TBiffSheet::FindRow(int row) {
   const int count = FRows.Count();
-  for (int n = 0; n < count; ++n) {
-    const int at = (FRowCursor + n) % count;
-    if (FRows[at]->Row == row) {
-      FRowCursor = (at + 1) % count;
-      return FRows[at];
+  if (count == 0) return nullptr;
+  int at = FRowCursor < count ? FRowCursor : 0;
+  if (FRows[at]->Row != row) {
+    int low = 0, high = count;
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (FRows[middle]->Row < row)
+        low = middle + 1;
+      else
+        high = middle;
     }
+    if (low == count || FRows[low]->Row != row) return nullptr;
+    at = low;
   }
-  return nullptr;
+  FRowCursor = (at + 1) % count;
+  return FRows[at];
 }
 
 void TBiffSheet::Flush(TBiffStream& stream) {

@@ -17,6 +17,8 @@ int TBiffEntryTable<T>::Add(std::unique_ptr<T> entry) {
   const uint32_t hash = entry->GetHashCode();
   auto* first = static_cast<T*>(FIndex.Get(hash));
   if (first && first->Equals(*entry)) return first->Index;
+  // Hashes rarely collide: an empty map is not searched.
+  if (FCollisions.empty()) return Store(std::move(entry));
   const auto [from, to] = FCollisions.equal_range(hash);
   for (auto it = from; it != to; ++it)
     if (it->second->Equals(*entry)) return it->second->Index;

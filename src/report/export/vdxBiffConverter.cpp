@@ -144,10 +144,14 @@ void CutCellText(std::u16string& text) {
   text.resize(length);
 }
 
-// The memo's text as a cell shows it: no final line break, no carriage returns.
+// The memo's text as a cell shows it: its lines joined by line feeds, no carriage returns.
 std::u16string CellText(const TvdxIEMObject& object) {
-  std::u16string text = object.Lines.Text();
-  if (text.ends_with(u"\r\n")) text.resize(text.size() - 2);
+  const int count = object.Lines.Count();
+  std::u16string text = count > 0 ? object.Lines.Strings(0) : std::u16string();
+  for (int i = 1; i < count; ++i) {
+    text += u'\n';
+    text += object.Lines.Strings(i);
+  }
   RemoveCR(text);
   CutCellText(text);
   return text;
@@ -355,14 +359,17 @@ std::unique_ptr<TBiffCell> TvdxBiffConverter::NumberCell(const TvdxIEMObject& ob
   const std::string text = WideToAnsi(cellText);
   const std::string& separator = object.StyleRef->DisplayFormat.DecimalSeparator;
   const char decimal = separator.empty() ? FormatSettings.DecimalSeparator : separator[0];
-  std::string integer, fraction;
+  // The integer digits, then the point and the fraction's digits.
+  std::string digits, fraction;
   bool inFraction = false;
   for (const char c : text) {
     if (c == decimal) inFraction = true;
-    if (c >= '0' && c <= '9') (inFraction ? fraction : integer) += c;
+    if (c >= '0' && c <= '9') (inFraction ? fraction : digits) += c;
   }
-  if (integer.empty() && fraction.empty()) return nullptr;
-  const std::string digits = (integer.empty() ? "0" : integer) + "." + fraction;
+  if (digits.empty() && fraction.empty()) return nullptr;
+  if (digits.empty()) digits = "0";
+  digits += '.';
+  digits += fraction;
   double value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (error != std::errc() || !std::isfinite(value)) return nullptr;

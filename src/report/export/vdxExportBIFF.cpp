@@ -130,6 +130,7 @@ void TvdxBIFFExport::SetPassword(const std::u16string& value) {
 }
 
 void TvdxBIFFExport::StartPage(TvdxPage*, int) {
+  FPageParent = nullptr;
   if (FGrid) return;
   FGrid = std::make_unique<TvdxIEMatrix>();
   TvdxIEMatrix& grid = *FGrid;
@@ -150,9 +151,20 @@ void TvdxBIFFExport::ExportObject(TvdxComponent* obj) {
   if (!view) return;
   // Every view moves down by Inaccuracy, so that one at the very top of its page keeps a row of
   // its own instead of merging into the page's first edge.
-  if (TvdxPage* page = view->Page()) page->SetTop(Inaccuracy);
+  if (TvdxPage* page = PageOf(*view)) page->SetTop(Inaccuracy);
   if (!FGrid || view->Name() == "_pagebackground") return;
   if (view->Printable || ExportNotPrintable) FGrid->AddObject(view);
+}
+
+// The views of a page come band by band: their parent's page is looked for once per band.
+TvdxPage* TvdxBIFFExport::PageOf(TvdxComponent& view) {
+  TvdxComponent* parent = view.Parent();
+  if (!parent) return view.Page();
+  if (parent != FPageParent) {
+    FPageParent = parent;
+    FParentPage = parent->Page();
+  }
+  return FParentPage;
 }
 
 bool TvdxBIFFExport::Start() {
@@ -177,6 +189,7 @@ bool TvdxBIFFExport::Parallel() const {
 }
 
 void TvdxBIFFExport::FinishPage(TvdxPage* page, int index) {
+  FPageParent = nullptr;
   auto* reportPage = ClassCast<TvdxReportPage>(page);
   if (!reportPage || !FGrid) return;
   FPageInfo = {reportPage->PaperWidth(),       reportPage->PaperHeight(), reportPage->LeftMargin,

@@ -115,6 +115,8 @@ private:
   void WriteSummary(TStream& out) const;
   void WriteDocSummary(TStream& out) const;
   void Release();
+  // The page view lies on, the answer for its parent kept for the parent's other children.
+  TvdxPage* PageOf(TvdxComponent& view);
 
   int32_t FChunkSize = 0;
   double FRowHeightScale = 1;
@@ -128,4 +130,7 @@ private:
   // The pixel widths of "0" and of three blanks in the workbook's first font.
   int FZeroWidth = 0;
   int FIndentUnit = 0;
+  // The parent PageOf answered last, and its page; forgotten as each page starts and ends.
+  TvdxComponent* FPageParent = nullptr;
+  TvdxPage* FParentPage = nullptr;
 };

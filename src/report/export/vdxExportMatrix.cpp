@@ -75,6 +75,8 @@ void TvdxIEMatrix::Clear() {
   FRowEdges.clear();
   FPages.clear();
   FontCharsets.Clear();
+  FLastCharsetName.clear();
+  FLastCharset = -1;
   FCells.clear();
   FColumnCount = 0;
   FRowCount = 0;
@@ -423,8 +425,13 @@ void TvdxIEMatrix::SetObjectStyle(TvdxIEMObject& object, int styleNo) {
 }
 
 int TvdxIEMatrix::FontCharset(const TFont& font) {
+  if (FLastCharset >= 0 && font.Name() == FLastCharsetName) return FLastCharset;
   const int cached = FontCharsets.IndexOfName(font.Name());
-  if (cached >= 0) return StrToIntDef(FontCharsets.ValueFromIndex(cached), 0);
+  if (cached >= 0) {
+    FLastCharsetName = font.Name();
+    FLastCharset = StrToIntDef(FontCharsets.ValueFromIndex(cached), 0);
+    return FLastCharset;
+  }
   std::optional<TFontCharset> charset;
   try {
     charset = GetFontFace(font.Name(), font.Style(), font.Pitch())->WindowsCharset();

@@ -164,7 +164,8 @@ public:
   // The number of the first equal style (the one passed is dropped), else of style appended.
   int AddStyle(std::unique_ptr<TvdxIEMStyle> style);
   // The character set the font stands for when it asks for DEFAULT_CHARSET, cached by font
-  // name in FontCharsets; 0, not cached, when no font can be had.
+  // name in FontCharsets (the last name asked is remembered until Clear, as memos mostly share
+  // their font); 0, not cached, when no font can be had.
   int FontCharset(const TFont& font);
 
   // The prepared grid as text: edges, cell rows, placements with their objects, styles and
@@ -239,6 +240,9 @@ private:
   std::vector<std::unique_ptr<TvdxIEMStyle>> FStyles;
   // A memo's style as StyleFromView fills it before looking for an equal one.
   TvdxIEMStyle FMemoStyle;
+  // The font name FontCharset answered last, and its answer.
+  std::string FLastCharsetName;
+  int FLastCharset = -1;
   std::vector<TvdxIEMPos> FColumnEdges;
   std::vector<TvdxIEMPos> FRowEdges;
   std::vector<TvdxIEMPage> FPages;

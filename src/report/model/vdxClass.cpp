@@ -172,7 +172,8 @@ TvdxComponent* TvdxComponent::GetReport() const {
 }
 
 void TvdxComponent::SetName(std::string_view name) {
-  if (SameText(name, Name())) return;
+  // Pages an export rebuilds give most objects the name they have: the exact test comes first.
+  if (name == Name() || SameText(name, Name())) return;
   if (TvdxComponent* report = GetReport(); report && !name.empty()) {
     TvdxComponent* other = report->FindObject(name);
     if (other && other != this) throw EDuplicateName(GlobalResources().Get("prDupl"));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/graphics/GraphicsClasses.h"
 #include "platform/rtl/CodePages.h"
@@ -569,7 +570,10 @@ TClass TvdxFormat::StaticClass() {
 }
 
 void TvdxFormat::Assign(const TObject* source) {
-  const auto* s = dynamic_cast<const TvdxFormat*>(source);
+  // An export copies a format for every memo it reads: the exact class is tried before a cast.
+  const auto* s = source && typeid(*source) == typeid(TvdxFormat)
+                      ? static_cast<const TvdxFormat*>(source)
+                      : dynamic_cast<const TvdxFormat*>(source);
   if (!s) return TPersistent::Assign(source);
   DecimalSeparator = s->DecimalSeparator;
   ThousandSeparator = s->ThousandSeparator;

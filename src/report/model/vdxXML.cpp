@@ -450,13 +450,18 @@ std::string EscapeXMLText(std::string_view text) { return xml_detail::Escape(tex
 
 std::string EscapeXMLTextUtf8(std::string_view text) { return xml_detail::Escape(text, false); }
 
+// The text between entities is copied a run at a time: most texts hold none.
 std::string UnescapeXMLText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
+    const size_t entity = std::min(text.find('&', i), text.size());
+    out.append(text.substr(i, entity - i));
+    i = entity;
+    if (i == text.size()) break;
     const char c = text[i];
-    if (c != '&' || i + 1 == text.size()) {
+    if (i + 1 == text.size()) {
       out += c;
       ++i;
       continue;

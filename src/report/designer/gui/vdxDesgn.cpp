@@ -203,6 +203,9 @@ TvdxDesignerForm::TvdxDesignerForm(TvdxReport* report, bool editsPreviewPage)
   resize(1057, 610);
   TemplatesExt = GDesignerComponent ? GDesignerComponent->TemplatesExt() : "vd3";
   FUndo.DesignerPictures = FPictures.get();
+  FTextClipboard = std::make_unique<TvdxSystemTextClipboard>();
+  FClipboard = std::make_unique<TvdxClipboard>(*this, *FTextClipboard);
+  FClipboard->DesignerPictures = FPictures.get();
   CreateActions();
   CreateMenus();
   CreatePanels();

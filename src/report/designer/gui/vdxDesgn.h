@@ -191,6 +191,7 @@ public:
   std::string Title() const;
 
   TvdxUndoBuffer& UndoBuffer() { return FUndo; }
+  TvdxClipboard& Clipboard() { return *FClipboard; }
   TvdxDesignerSettings Settings;
   const TvdxPageGeometry& PageGeometry() const { return FGeometry; }
   // The status texts: position, size, scale.
@@ -263,6 +264,8 @@ private:
   void UpdateScaleText(bool twoDecimals);
 
   TvdxUndoBuffer FUndo;
+  std::unique_ptr<TvdxTextClipboard> FTextClipboard;
+  std::unique_ptr<TvdxClipboard> FClipboard;
   std::unique_ptr<TvdxPictureCache> FPictures;
   std::vector<std::string> FTabScroll = std::vector<std::string>(256);
   double FScale = 1;

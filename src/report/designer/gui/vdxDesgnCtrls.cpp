@@ -1,7 +1,11 @@
 #include "report/designer/gui/vdxDesgnCtrls.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+
+#include "platform/gui/QtBridge.h"
 
 TvdxScrollBox::TvdxScrollBox(QWidget* parent) : QScrollArea(parent) {
   setFocusPolicy(Qt::StrongFocus);
@@ -42,4 +46,12 @@ void TvdxScrollBox::PassToChildren(QKeyEvent* event) {
     }
   }
   event->setAccepted(accepted);
+}
+
+std::string TvdxSystemTextClipboard::Text() {
+  return QStringToAnsi(QGuiApplication::clipboard()->text());
+}
+
+void TvdxSystemTextClipboard::SetText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(AnsiToQString(text));
 }

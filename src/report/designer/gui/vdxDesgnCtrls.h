@@ -1,8 +1,12 @@
-// The designer's small controls that live in windows: the scroll box holding the workspace.
-// The window-free part of the same module (the undo buffer) is report/designer/vdxDesgnCtrls.h.
+// The designer's small controls that live in windows: the scroll box holding the workspace, and
+// the system clipboard's text for the designer's clipboard. The window-free part of the same
+// module (the undo buffer and the clipboard) is report/designer/vdxDesgnCtrls.h.
 #pragma once
 
 #include <QScrollArea>
+#include <string>
+
+#include "report/designer/vdxDesgnCtrls.h"
 
 class QKeyEvent;
 
@@ -21,4 +25,12 @@ protected:
 
 private:
   void PassToChildren(QKeyEvent* event);
+};
+
+// The application's clipboard (Qt's), its text converted from and to ANSI; needs the application
+// object.
+class TvdxSystemTextClipboard : public TvdxTextClipboard {
+public:
+  std::string Text() override;
+  void SetText(const std::string& text) override;
 };

@@ -11,6 +11,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/ClassInfo.h"
+#include "platform/rtti/Component.h"
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
@@ -336,7 +337,8 @@ void TvdxClipboard::Place(TvdxComponent* object, const std::string& name,
   const TComponent* holder = FDesigner.EditsPreviewPage
                                  ? static_cast<const TComponent*>(report.FindObject(name))
                                  : report.FindComponent(name);
-  if (name.empty() || (holder && holder != object))
+  // A name no component may carry would raise only now, with objects placed.
+  if (name.empty() || !IsValidIdent(name) || (holder && holder != object))
     object->CreateUniqueName();
   else
     object->SetName(name);

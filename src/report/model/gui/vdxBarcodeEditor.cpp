@@ -128,7 +128,7 @@ TvdxBarcodeEditorForm::TvdxBarcodeEditorForm(QWidget* parent, TvdxBarCodeView& v
     button->setObjectName(name);
     button->setArrowType(arrow);
     QObject::connect(button, &QToolButton::clicked, FZoomE,
-                     [edit = FZoomE, step] { StepZoom(edit, step); });
+                     [edit = FZoomE, by = step] { StepZoom(edit, by); });
     zoom->addWidget(button);
   }
   auto* optionsLayout = new QFormLayout(options);

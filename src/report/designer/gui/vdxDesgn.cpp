@@ -27,6 +27,7 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/SysStrings.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxInsp.h"
 #include "report/designer/gui/vdxUnicodeCtrls.h"
 #include "report/engine/gui/vdxDock.h"
 #include "report/engine/vdxPictureCache.h"
@@ -446,7 +447,16 @@ void TvdxDesignerForm::CreateToolWindows() {
     tool->resize(160, 200);
     return tool;
   };
-  ObjectInspector = newTool("vdxObjectInspector", "Object Inspector");
+  Inspector = new TvdxObjectInspectorForm(this);
+  ObjectInspector = Inspector;
+  Inspector->Model().OnValueChanged = [this](TvdxObjectInspector*) {
+    ObjectModified(Inspector);
+    RepaintWorkspace();
+  };
+  Inspector->Model().OnObjectChosen = [this](TvdxObjectInspector*) {
+    SelectionChanged(Inspector);
+    RepaintWorkspace();
+  };
   DataTree = newTool("vdxDataTreeForm", "Data Tree");
   ReportTree = newTool("vdxReportTreeForm", "Report Tree");
   WatchList = newTool("vdxWatchForm", "Watch List");

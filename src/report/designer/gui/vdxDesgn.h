@@ -33,6 +33,7 @@ class TFont;
 class TStrings;
 class TUnicodeMemo;
 class TvdxDockSite;
+class TvdxObjectInspectorForm;
 class TvdxScrollBox;
 class TvdxPictureCache;
 class TvdxReport;
@@ -218,6 +219,7 @@ public:
   TvdxDockSite* CodeDockSite = nullptr;
   // The tool windows the settings place; their own contents come with their parts.
   QWidget* ObjectInspector = nullptr;
+  TvdxObjectInspectorForm* Inspector = nullptr;
   QWidget* DataTree = nullptr;
   QWidget* ReportTree = nullptr;
   QWidget* WatchList = nullptr;

@@ -19,6 +19,7 @@
 #include "platform/ui/UiService.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxInsp.h"
 #include "report/designer/gui/vdxUnicodeCtrls.h"
 #include "report/designer/vdxCodeUtils.h"
 #include "report/engine/vdxPictureCache.h"
@@ -125,6 +126,8 @@ std::string TvdxDesignerForm::EditExpression(const std::string& expr) { return e
 void TvdxDesignerForm::LockSelection() {
   Objects.clear();
   SelectionList.clear();
+  Inspector->Model().Lock();
+  Inspector->Model().SetSelectedObjects(&SelectionList);
   Page = nullptr;
   AttachedDialog = nullptr;
 }
@@ -269,6 +272,8 @@ void TvdxDesignerForm::RefreshPageObjects() {
   Objects.push_back(Report);
   if (Page) Objects.push_back(Page);
   SelectionList.assign(1, Page);
+  Inspector->Model().SetObjects(Objects);
+  Inspector->Model().Unlock();
   SelectionChanged(nullptr);
 }
 
@@ -288,11 +293,13 @@ TvdxComponent* TvdxDesignerForm::UndoTarget() const {
 
 void TvdxDesignerForm::ObjectModified(QObject* sender) {
   FModifiedSender = sender;
+  if (sender != Inspector) Inspector->Model().UpdateProperties();
   SetModified(true);
 }
 
-void TvdxDesignerForm::SelectionChanged(QObject*) {
+void TvdxDesignerForm::SelectionChanged(QObject* sender) {
   if (FReloadingTabs) return;
+  if (sender != Inspector) Inspector->Model().SetSelectedObjects(&SelectionList);
   UpdateControls();
 }
 
@@ -492,6 +499,8 @@ void TvdxDesignerForm::OpenReportFile(const std::string& fileName, bool useEvent
 
 bool TvdxDesignerForm::SaveReportFile(bool saveAs, bool useEvent) {
   if (IsRestricted(drDontSaveReport)) return false;
+  // A value typed into the inspector is part of what is saved.
+  Inspector->Model().SetItemIndex(Inspector->Model().ItemIndex());
   StoreScript();
   Report->ReportOptions()->LastChange = Now();
   TvdxDesigner* component = DesignerComponent();
@@ -526,6 +535,7 @@ bool TvdxDesignerForm::SaveReportFile(bool saveAs, bool useEvent) {
 
 void TvdxDesignerForm::Preview() {
   if (IsRestricted(drDontPreviewReport)) return;
+  Inspector->Model().SetItemIndex(Inspector->Model().ItemIndex());
   SaveTabScroll();
   StoreScript();
   if (!Report->PrepareScript()) {

@@ -159,6 +159,7 @@ void TvdxDesignerForm::SettingsPass(TCustomIniFile& ini, bool windowPlacementOnl
   }
   Settings.Read(ini);
   Inspector->SetSplitPositions(Settings.SplitPos, Settings.Split1Pos);
+  Inspector->SetInspectorColor(Settings.ToolsColor);
   SetScale(Settings.Scale);
   findChild<QToolButton*>("ShowGridB")->setChecked(Settings.ShowGrid);
   findChild<QToolButton*>("AlignToGridB")->setChecked(Settings.GridAlign);

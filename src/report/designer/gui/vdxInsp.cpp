@@ -20,6 +20,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "platform/graphics/Colors.h"
 #include "platform/graphics/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
@@ -251,9 +252,9 @@ void TvdxObjectInspectorForm::SetSplitPositions(int splitPos, int hintHeight) {
 
 void TvdxObjectInspectorForm::SetInspectorColor(TColor color) {
   FModel->InspectorColor = color;
+  const TColor rgb = ColorToRGB(color);
   QPalette palette = ObjectsCB->palette();
-  palette.setColor(QPalette::Base, QColor::fromRgb(int(color & 0xFF), int((color >> 8) & 0xFF),
-                                                   int((color >> 16) & 0xFF)));
+  palette.setColor(QPalette::Base, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
   ObjectsCB->setPalette(palette);
   PB->update();
 }

@@ -14,7 +14,9 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
+#include "report/designer/TextClipboardDouble.h"
 #include "report/designer/vdxDesgnCtrls.h"
+#include "report/model/DesignerDouble.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
@@ -24,33 +26,6 @@
 #include "report/model/vdxReport.h"
 
 namespace {
-
-class TFuzzDesigner : public TvdxCustomDesigner {
-public:
-  using TvdxCustomDesigner::TvdxCustomDesigner;
-  TStrings* GetScriptLines() override { return nullptr; }
-  std::string EditExpression(const std::string& expr) override { return expr; }
-  void LockSelection() override {}
-  void ReloadPages(int) override {}
-  void ReloadReport() override {}
-  void UpdateDataTree() override {}
-  void RepaintWorkspace() override {}
-  void SetMDIChild() override {}
-  void ShowModal() override {}
-  void Show() override {}
-  void StartUp() override {}
-};
-
-class TFuzzText : public TvdxTextClipboard {
-public:
-  std::string Held;
-  bool Busy = false;
-  std::string Text() override {
-    if (Busy) throw Exception("busy");
-    return Held;
-  }
-  void SetText(const std::string& text) override { Held = text; }
-};
 
 // One page of each kind, each with a band or a memo on it.
 void AddPages(TvdxReport& report) {
@@ -86,12 +61,12 @@ std::string PagesText(TvdxReport& report) {
 void PasteOnto(size_t pageIndex, const std::string& body) {
   TvdxReport report(nullptr);
   AddPages(report);
-  TFuzzDesigner designer(&report, false);
+  TTestDesigner designer(nullptr, &report, false);
   auto* page = dynamic_cast<TvdxPage*>(report.Objects()[pageIndex]);
   designer.Page = page;
   designer.Objects = page->AllObjects();
   designer.SelectionList = {page};
-  TFuzzText text;
+  TTextClipboardDouble text;
   TvdxClipboard clipboard(designer, text);
   text.Held = std::string(TvdxClipboard::Marker) + "\n\r" + body;
   const std::string before = PagesText(report);
@@ -133,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string body(reinterpret_cast<const char*>(data), size);
   for (size_t page = 0; page < 4; ++page) PasteOnto(page, body);
   TvdxReport report(nullptr);
-  TFuzzDesigner designer(&report, false);
-  TFuzzText text;
+  TTestDesigner designer(nullptr, &report, false);
+  TTextClipboardDouble text;
   text.Held = body;
   text.Busy = size % 2 == 1;
   TvdxClipboard clipboard(designer, text);

@@ -13,6 +13,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Exceptions.h"
+#include "report/designer/TextClipboardDouble.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/vdxDesgnCtrls.h"
 #include "report/engine/vdxPictureCache.h"
@@ -27,17 +28,6 @@
 
 namespace {
 
-class TTextDouble : public TvdxTextClipboard {
-public:
-  std::string Held;
-  bool Busy = false;
-  std::string Text() override {
-    if (Busy) throw Exception("The clipboard is held by another program");
-    return Held;
-  }
-  void SetText(const std::string& text) override { Held = text; }
-};
-
 // A report with a data page, a report page holding two bands and memos in them, and a designer
 // showing the report page.
 struct TClipboardTemplate {
@@ -50,7 +40,7 @@ struct TClipboardTemplate {
   TvdxMemoView* Memo2 = new TvdxMemoView(Band);
   TvdxMemoView* Memo3 = new TvdxMemoView(Header);
   TTestDesigner Designer{nullptr, &Report, false};
-  TTextDouble Text;
+  TTextClipboardDouble Text;
   TvdxClipboard Clipboard{Designer, Text};
 
   TClipboardTemplate() {

@@ -27,12 +27,14 @@
 
 namespace {
 
-struct TInspectedReport {
+// A report with two memos in a band, open in a designer window.
+struct TInspectorWindow {
   TvdxReport Report{nullptr};
   TvdxMemoView* Memo1 = nullptr;
   TvdxMemoView* Memo2 = nullptr;
+  std::unique_ptr<TDesignerDriver> Driver;
 
-  TInspectedReport() {
+  explicit TInspectorWindow(bool editsPreviewPage = false) {
     (new TvdxDataPage(&Report))->SetName("Data");
     auto* page = new TvdxReportPage(&Report);
     page->SetName("Page1");
@@ -45,7 +47,10 @@ struct TInspectedReport {
     Memo2 = new TvdxMemoView(band);
     Memo2->SetName("Memo2");
     Memo2->SetBounds(200, 5, 80, 18);
+    Driver = std::make_unique<TDesignerDriver>(Report, editsPreviewPage);
   }
+  TvdxDesignerForm& Form() const { return Driver->Form(); }
+  TvdxObjectInspectorForm& Inspector() const { return *Driver->Form().Inspector; }
 };
 
 void Select(TvdxDesignerForm& form, std::initializer_list<TvdxComponent*> objects) {
@@ -72,10 +77,9 @@ void TypeAndEnter(TvdxObjectInspectorForm& inspector, const char* text) {
 }
 
 TEST(InspectorFormTest, ClicksAndTypingReachTheObjectsAndTheUndoBuffer) {
-  TInspectedReport t;
-  TDesignerDriver driver(t.Report);
-  TvdxDesignerForm& form = driver.Form();
-  TvdxObjectInspectorForm& inspector = *form.Inspector;
+  TInspectorWindow t;
+  TvdxDesignerForm& form = t.Form();
+  TvdxObjectInspectorForm& inspector = t.Inspector();
   EXPECT_TRUE(form.LeftDockSite2->isAncestorOf(&inspector));
   Select(form, {t.Memo1});
   EXPECT_EQ(inspector.ObjectsCB->currentText(), "Memo1: TvdxMemoView");
@@ -107,13 +111,20 @@ TEST(InspectorFormTest, ClicksAndTypingReachTheObjectsAndTheUndoBuffer) {
   // Still usable.
   TypeAndEnter(inspector, "120");
   EXPECT_EQ(t.Memo1->Width(), 120);
+
+  // Undo replaces every object: the inspector lets go of the old ones and shows the page.
+  ASSERT_TRUE(t.Driver->Run("UndoCmd"));
+  auto* memo = dynamic_cast<TvdxMemoView*>(t.Report.FindObject("Memo1"));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->Width(), 100);
+  EXPECT_EQ(inspector.ObjectsCB->currentText(), "Page1: TvdxReportPage");
+  EXPECT_FALSE(inspector.PB->grab().isNull());
 }
 
 TEST(InspectorFormTest, TwoMemosShareOneChangeAndTheComboChoosesOne) {
-  TInspectedReport t;
-  TDesignerDriver driver(t.Report);
-  TvdxDesignerForm& form = driver.Form();
-  TvdxObjectInspectorForm& inspector = *form.Inspector;
+  TInspectorWindow t;
+  TvdxDesignerForm& form = t.Form();
+  TvdxObjectInspectorForm& inspector = t.Inspector();
   Select(form, {t.Memo1, t.Memo2});
   EXPECT_EQ(inspector.ObjectsCB->currentIndex(), -1);
   EXPECT_EQ(Row(inspector, "Name"), -1);
@@ -141,9 +152,8 @@ TEST(InspectorFormTest, TwoMemosShareOneChangeAndTheComboChoosesOne) {
 
 TEST(InspectorFormTest, ThePreviewDesignerKeepsThePropertiesTab) {
   for (const bool preview : {false, true}) {
-    TInspectedReport t;
-    TDesignerDriver driver(t.Report, preview);
-    TvdxObjectInspectorForm& inspector = *driver.Form().Inspector;
+    TInspectorWindow t(preview);
+    TvdxObjectInspectorForm& inspector = t.Inspector();
     inspector.Tabs->setCurrentIndex(1);
     EXPECT_EQ(inspector.Tabs->currentIndex(), preview ? 0 : 1);
     EXPECT_EQ(inspector.Tabs->tabText(1), "Events");
@@ -161,10 +171,9 @@ TEST(InspectorFormTest, TheOwnerMustBeADesigner) {
 }
 
 TEST(InspectorFormTest, TheGrabShowsBoldNamesNavyValuesTheExpanderAndTheCurrentRow) {
-  TInspectedReport t;
-  TDesignerDriver driver(t.Report);
-  TvdxDesignerForm& form = driver.Form();
-  TvdxObjectInspectorForm& inspector = *form.Inspector;
+  TInspectorWindow t;
+  TvdxDesignerForm& form = t.Form();
+  TvdxObjectInspectorForm& inspector = t.Inspector();
   Select(form, {t.Memo1});
   ClickRow(inspector, "Height");
   const QImage grab = inspector.PB->grab().toImage();
@@ -193,10 +202,9 @@ TEST(InspectorFormTest, TheGrabShowsBoldNamesNavyValuesTheExpanderAndTheCurrentR
 }
 
 TEST(InspectorFormTest, TheSplittersAreKeptInTheSettings) {
-  TInspectedReport t;
-  TDesignerDriver driver(t.Report);
-  TvdxDesignerForm& form = driver.Form();
-  TvdxObjectInspectorForm& inspector = *form.Inspector;
+  TInspectorWindow t;
+  TvdxDesignerForm& form = t.Form();
+  TvdxObjectInspectorForm& inspector = t.Inspector();
   TMemIniFile store("");
   TStringList lines;
   lines.SetText(
@@ -219,6 +227,13 @@ TEST(InspectorFormTest, TheSplittersAreKeptInTheSettings) {
   const std::unique_ptr<TIniFile> saved = t.Report.GetIniFile();
   EXPECT_EQ(saved->ReadInteger("Form4.TvdxObjectInspector", "SplitPos", 0), 64);
   EXPECT_EQ(saved->ReadInteger("Form4.TvdxObjectInspector", "Split1Pos", 0), 80);
+
+  // The tools colour reaches the grid.
+  lines.SetText("[Form4.TvdxDesignerForm]\nScale=1\nToolsColor=12632256\n");
+  store.SetStrings(lines);
+  form.LoadSettingsFrom(store, false, false);
+  EXPECT_EQ(inspector.PB->grab().toImage().pixelColor(1, inspector.PB->height() - 3),
+            QColor(0xC0, 0xC0, 0xC0));
 }
 
 // On the private desktop with its window manager: the designer with the inspector docked, a memo
@@ -227,10 +242,9 @@ TEST(Desktop, TheDockedInspectorLeavesAScreenshot) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "run by the desktop tests";
   const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR");
   ASSERT_NE(folder, nullptr);
-  TInspectedReport t;
-  TDesignerDriver driver(t.Report);
-  TvdxDesignerForm& form = driver.Form();
-  TvdxObjectInspectorForm& inspector = *form.Inspector;
+  TInspectorWindow t;
+  TvdxDesignerForm& form = t.Form();
+  TvdxObjectInspectorForm& inspector = t.Inspector();
   Select(form, {t.Memo1});
   ClickRow(inspector, "Font");
   inspector.Model().DoubleClick();

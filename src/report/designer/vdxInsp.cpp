@@ -199,11 +199,15 @@ void TvdxObjectInspector::ApplyText(int row, const std::string& text) {
     editor.SetValueText(text);
   } catch (const Exception& e) {
     ShowErrorBox(e.Message());
-    Editor.Text = editor.ValueText();
-    Editor.Modified = false;
-    return Changed();
+    return ShowValue(editor);
   }
   AfterChange();
+}
+
+void TvdxObjectInspector::ShowValue(TvdxPropertyEditor& editor) {
+  Editor.Text = editor.ValueText();
+  Editor.Modified = false;
+  Changed();
 }
 
 void TvdxObjectInspector::AfterChange() {
@@ -256,9 +260,7 @@ bool TvdxObjectInspector::EditKey(TvdxInspectorKey key) {
   const int page = RowHeight > 0 ? BoxHeight / RowHeight : 0;
   switch (key) {
     case TvdxInspectorKey::Escape:
-      Editor.Text = editor->ValueText();
-      Editor.Modified = false;
-      Changed();
+      ShowValue(*editor);
       return true;
     case TvdxInspectorKey::Up:
       if (FItemIndex > 0) SetItemIndex(FItemIndex - 1);
@@ -292,9 +294,7 @@ void TvdxObjectInspector::EllipsisClick() {
     changed = editor->Edit();
   } catch (const Exception& e) {
     ShowErrorBox(e.Message());
-    Editor.Text = editor->ValueText();
-    Editor.Modified = false;
-    return Changed();
+    return ShowValue(*editor);
   }
   if (!changed) return;
   SetItemIndex(FItemIndex);

@@ -184,6 +184,8 @@ private:
   void Layout();
   void FillCombo();
   void ApplyText(int row, const std::string& text);
+  // The editor's value in the in-place editor again, unmodified.
+  void ShowValue(TvdxPropertyEditor& editor);
   void AfterChange();
   void PlaceEditor();
   void PaintRow(TCanvas& canvas, int row, bool selected);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTabBar>
@@ -22,6 +23,7 @@
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxRes.h"
 #include "support/DesignerDriver.h"
 #include "support/UiDouble.h"
 

@@ -252,6 +252,7 @@ std::string TvdxClipboard::ElementText(TvdxComponent& source, double leftmost,
 }
 
 void TvdxClipboard::Copy() {
+  if (!FDesigner.Page) return;
   const std::vector<TvdxComponent*>& selection = FDesigner.SelectionList;
   double leftmost = FarEdge;
   double topmost = FarEdge;
@@ -349,6 +350,7 @@ void TvdxClipboard::Place(TvdxComponent* object, const std::string& name,
 }
 
 void TvdxClipboard::Paste() {
+  if (!FDesigner.Page) return;
   std::vector<std::string> names;
   const std::vector<TvdxComponent*> objects = ReadElements(FClipboard.Text(), names);
   FDesigner.SelectionList.clear();

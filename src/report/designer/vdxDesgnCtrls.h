@@ -79,7 +79,7 @@ public:
 
   // Puts the selection of the designer's page on the clipboard: the marker, then one element per
   // selected object (a band with no selected child brings its children along), Left and Top
-  // relative to the selection.
+  // relative to the selection. Copy and Paste do nothing while the code page shows.
   void Copy();
   // The clipboard holds designer text (the marker at its start); false, never raising, when the
   // clipboard cannot be asked.

@@ -226,6 +226,18 @@ TEST(ClipboardTest, PastedObjectsLeaveTheirGroup) {
   EXPECT_EQ(t.Designer.Objects.back(), t.Designer.SelectionList[0]);
 }
 
+TEST(ClipboardTest, NothingIsCopiedOrPastedWhileTheCodePageShows) {
+  TClipboardTemplate t;
+  t.Select({t.Memo1});
+  t.Designer.Page = nullptr;
+  t.Text.Held = Clip("<TvdxMemoView Name=\"MemoC\"/>");
+  t.Clipboard.Copy();
+  t.Clipboard.Paste();
+  EXPECT_EQ(t.Text.Held, Clip("<TvdxMemoView Name=\"MemoC\"/>"));
+  EXPECT_EQ(t.Report.FindObject("MemoC"), nullptr);
+  EXPECT_EQ(Names(t.Designer.SelectionList), std::vector<std::string>{"Memo1"});
+}
+
 TEST(ClipboardTest, PasteAvailableOnlyForTheMarkerAtTheStartAndNeverRaises) {
   TClipboardTemplate t;
   const struct {

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Component.h"
+#include "report/designer/vdxSynMemo.h"
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
@@ -271,12 +273,12 @@ void TvdxClipboard::Copy() {
       continue;
     for (TvdxComponent* child : children) text += ElementText(*child, leftmost, topmost);
   }
-  FClipboard.SetText(text);
+  FClipboard.SetText(AnsiToWide(text));
 }
 
 bool TvdxClipboard::PasteAvailable() const {
   try {
-    return FClipboard.Text().starts_with(Marker);
+    return WideToAnsi(FClipboard.GetText()).starts_with(Marker);
   } catch (...) {
     return false;
   }
@@ -352,9 +354,127 @@ void TvdxClipboard::Place(TvdxComponent* object, const std::string& name,
 void TvdxClipboard::Paste() {
   if (!FDesigner.Page) return;
   std::vector<std::string> names;
-  const std::vector<TvdxComponent*> objects = ReadElements(FClipboard.Text(), names);
+  const std::vector<TvdxComponent*> objects = ReadElements(WideToAnsi(FClipboard.GetText()), names);
   FDesigner.SelectionList.clear();
   std::vector<TvdxComponent*> pasted;
   for (size_t i = 0; i < objects.size(); ++i) Place(objects[i], names[i], pasted);
   if (FDesigner.SelectionList.empty()) FDesigner.SelectionList.push_back(FDesigner.Page);
+}
+
+// ---- rulers and selectors
+
+namespace {
+
+struct TRulerPeriods {
+  int Major;
+  int Middle;
+};
+
+TRulerPeriods RulerPeriods(TvdxRulerUnits units) {
+  return units == ruPixels ? TRulerPeriods{100, 50} : TRulerPeriods{10, 5};
+}
+
+// The cell a ruler in character units counts: a row on the left ruler, a column on the top one.
+double RulerCell(const TvdxRulerState& ruler) { return ruler.Left ? vd1CharY : vd1CharX; }
+
+int TickLength(int n, TvdxRulerUnits units, TRulerPeriods periods, double step) {
+  if (n == 0) return 0;
+  if (n % periods.Major == 0) return 6;
+  if (n % periods.Middle == 0) return periods.Major * step < 21 ? 0 : 4;
+  return units == ruPixels || periods.Major * step < 41 ? 0 : 2;
+}
+
+}  // namespace
+
+double RulerStep(const TvdxRulerState& ruler) {
+  switch (ruler.Units) {
+    case ruCM:
+      return PixelsPerMillimetre * ruler.Scale;
+    case ruInches:
+      return 9.6 * ruler.Scale;
+    case ruChars:
+      return RulerCell(ruler) * ruler.Scale / 10;
+    case ruPixels:
+      break;
+  }
+  return ruler.Scale;
+}
+
+TvdxRulerMarks RulerMarks(const TvdxRulerState& ruler,
+                          const std::function<int(std::string_view)>& textWidth) {
+  TvdxRulerMarks marks;
+  const double step = RulerStep(ruler);
+  const TRulerPeriods periods = RulerPeriods(ruler.Units);
+  const bool pixels = ruler.Units == ruPixels;
+  // A scale of 0 or less has no ticks to step through.
+  if (!(step > 0)) return marks;
+  const double length = ruler.Size != 0 ? ruler.Size : ruler.Length + ruler.Start;
+  int64_t base = ruler.Offset - ruler.Start;
+  if (ruler.Units == ruChars) base += Round(RulerCell(ruler) * ruler.Scale / 2);
+  int64_t widest = Round(length / step) + ruler.Start;
+  if (!pixels) widest /= 10;
+  const int labelWidth = textWidth(std::to_string(widest));
+  const double majorSpan = periods.Major * step;
+  double pos = 0;
+  for (int n = 0; pos < length; ++n, pos += step) {
+    const int k = TickLength(n, ruler.Units, periods, step);
+    if (k == 0 || base + pos < ruler.Offset) continue;
+    const int at = int(Round(pos) + base);
+    if (k == 6) {
+      const int labelPeriod = labelWidth > majorSpan * 1.5   ? periods.Major * 4
+                              : labelWidth > majorSpan * 0.7 ? periods.Major * 2
+                                                             : periods.Major;
+      if (n % labelPeriod == 0) {
+        marks.Labels.push_back({at, std::to_string(pixels ? n : n / 10)});
+        continue;
+      }
+    }
+    marks.Ticks.push_back({at, k, (13 - k) / 2 + 3});
+  }
+  double p = ruler.Position * step;
+  if (!pixels) p *= 10;
+  if (base + p >= ruler.Offset) {
+    marks.HasPosition = true;
+    marks.PositionAt = int(Round(p) + base);
+  }
+  return marks;
+}
+
+TvdxRulerPlace RulerPlace(int origin, int viewStart) {
+  if (origin >= viewStart) return {origin, 0};
+  return {viewStart, viewStart - origin};
+}
+
+TvdxSelectorColors& SelectorColors() {
+  static TvdxSelectorColors colors = {
+      clTransparent, 0x00FFFFFF, 0x00000000, 0x00000080, 0x00008000, 0x00008080, 0x00800000,
+      0x00800080,    0x00808080, 0x00C0C0C0, 0x00808000, 0x000000FF, 0x0000FF00, 0x0000FFFF,
+      0x00FF0000,    0x00FF00FF, 0x00CCCCCC, 0x00E4E4E4, 0x00FFFF00, 0x0000CCFF, 0x0000CC98,
+      0x0098FFFF,    0x00FFCC00, 0x00FF98CC, 0x00D8D8D8, 0x00F0F0F0, 0x00FFFFDC, 0x00CAE4FF,
+      0x00CCFFCC,    0x00CCFFFF, 0x00FFF4CC, 0x00CC98FF, clBtnFace,  0x0046DAFF, 0x009BEBFF,
+      0x0000A47B,    0x00FDBD97, 0x00FED3BA, 0x006ACFFF, 0x00FFF4CC, clBtnFace,  clBtnFace,
+      clBtnFace,     clBtnFace,  clBtnFace,  clBtnFace,  clBtnFace,  clBtnFace};
+  return colors;
+}
+
+void AddCustomColor(TColor color) {
+  TvdxSelectorColors& colors = SelectorColors();
+  if (std::find(colors.begin(), colors.end(), color) != colors.end()) return;
+  const auto free = std::find(colors.begin() + 38, colors.end(), clBtnFace);
+  if (free != colors.end()) {
+    *free = color;
+    return;
+  }
+  std::copy(colors.begin() + 41, colors.end(), colors.begin() + 40);
+  colors[47] = color;
+}
+
+TvdxColorCell ColorCellAt(int x, int y) {
+  // A release outside the selector (the mouse stays captured) still names a cell of the table.
+  return {std::max((y - 5) / 18, 0), std::clamp((x - 5) / 18, 0, 7)};
+}
+
+int LineRowAt(int y) {
+  const int c = y - 5 < 0 ? y + 10 : y - 5;
+  return std::clamp(c / 16, 0, 5);
 }

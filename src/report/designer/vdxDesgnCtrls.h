@@ -1,20 +1,104 @@
-// The designer's undo buffer and clipboard. The undo buffer keeps whole-object snapshots of the
-// edited report (or, in the preview designer, of the one page edited), each the object's template
-// text; nothing is recorded per operation, the designer decides when a snapshot is taken. The
-// clipboard copies the selected objects as one line of elements after a marker and pastes such
-// text onto the page shown. Pictures stay out of both: a picture object is written with its index
-// in the designer's picture cache and gets its graphic back from there.
+// The window-free part of the designer's controls: the marks a ruler draws, the colour table and
+// cells of the colour selector, the rows of the line selector (worked out here so that tests check
+// them before any pixel), the undo buffer and the clipboard. The widgets are
+// report/designer/gui/vdxDesgnCtrls.h.
+//
+// The designer's undo buffer: whole-object snapshots of the edited report (or, in the preview
+// designer, of the one page edited), each the object's template text. Nothing is recorded per
+// operation; the designer decides when a snapshot is taken. The clipboard copies the selected
+// objects as one line of elements after a marker and pastes such text onto the page shown.
+// Pictures stay out of both: a picture object is written with its index in the designer's picture
+// cache and gets its graphic back from there.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/graphics/Colors.h"
+#include "report/designer/vdxDesgnSettings.h"
 
 class TvdxComponent;
 class TvdxCustomDesigner;
 class TvdxPage;
 class TvdxPictureCache;
+class TvdxTextClipboard;
+
+// What a ruler shows: Offset (pixels from the ruler's start edge to the scale's origin), Scale
+// (zoom), Start (pixels of the scale scrolled out before Offset), Units, Position (the marked
+// point in Units) and Size (the scale's length in pixels, 0 for the ruler's own Length). Left
+// rulers run downwards and count character rows; the others run rightwards.
+struct TvdxRulerState {
+  bool Left = false;
+  int Offset = 0;
+  int Start = 0;
+  TvdxRulerUnits Units = ruCM;
+  double Scale = 1;
+  double Position = 0;
+  int Size = 0;
+  // The ruler's own width (top ruler) or height (left ruler) in pixels.
+  int Length = 0;
+};
+
+// A tick (Length 2, 4 or 6 pixels, starting Inset pixels from the strip's outer edge) or a label
+// (Text, its middle at At) at At pixels from the ruler's start edge.
+struct TvdxRulerTick {
+  int At;
+  int Length;
+  int Inset;
+  friend bool operator==(const TvdxRulerTick&, const TvdxRulerTick&) = default;
+};
+struct TvdxRulerLabel {
+  int At;
+  std::string Text;
+  friend bool operator==(const TvdxRulerLabel&, const TvdxRulerLabel&) = default;
+};
+struct TvdxRulerMarks {
+  std::vector<TvdxRulerTick> Ticks;
+  std::vector<TvdxRulerLabel> Labels;
+  // The position mark's place; absent when it falls before Offset.
+  bool HasPosition = false;
+  int PositionAt = 0;
+};
+
+// Screen pixels between two ticks: a millimetre, a tenth of an inch, a pixel or a tenth of a
+// character cell, times Scale.
+double RulerStep(const TvdxRulerState& ruler);
+// The ticks, labels and position mark of ruler. textWidth measures a label in the ruler's font:
+// labels spread out to every second or fourth major mark when the widest would not fit.
+TvdxRulerMarks RulerMarks(const TvdxRulerState& ruler,
+                          const std::function<int(std::string_view)>& textWidth);
+
+// A ruler's Offset and Start when the scale's origin lies origin pixels from the ruler's start
+// edge and the view shows the page from viewStart on: an origin scrolled out of view stays at the
+// view's edge, the part scrolled out counted by Start, so the numbers stay the page's.
+struct TvdxRulerPlace {
+  int Offset;
+  int Start;
+  friend bool operator==(const TvdxRulerPlace&, const TvdxRulerPlace&) = default;
+};
+TvdxRulerPlace RulerPlace(int origin, int viewStart);
+
+// The colour selectors' 48 colours, six rows of eight, shared by every selector for the whole
+// process; the last row's clBtnFace entries are free places for custom colours.
+using TvdxSelectorColors = std::array<TColor, 48>;
+TvdxSelectorColors& SelectorColors();
+// Puts color among the custom colours unless it is in the table already: into the first free
+// place from index 38 on, else dropping the oldest custom colour (40) and adding it as 47.
+void AddCustomColor(TColor color);
+// The colour selector's row and column under the point (x, y): row 6 or more is the "Other..."
+// box below the cells; the column is at most 7.
+struct TvdxColorCell {
+  int Row;
+  int Column;
+};
+TvdxColorCell ColorCellAt(int x, int y);
+// The line selector's row (the frame style) under the point's y: 0 to 5, points above the first
+// row giving 0 and points below the last 5.
+int LineRowAt(int y);
 
 class TvdxUndoBuffer {
 public:
@@ -57,15 +141,6 @@ private:
 
   std::vector<TSnapshot> FUndoList;
   std::vector<TSnapshot> FRedoList;
-};
-
-// The system clipboard's plain text as the designer reaches it; ANSI text.
-class TvdxTextClipboard {
-public:
-  virtual ~TvdxTextClipboard() = default;
-  // May raise when the clipboard cannot be asked (another program holding it).
-  virtual std::string Text() = 0;
-  virtual void SetText(const std::string& text) = 0;
 };
 
 class TvdxClipboard {

@@ -124,7 +124,17 @@ TEST(Desktop, ADialogStaysAboveTheMaximisedWindowItWasOpenedFrom) {
   preview.raise();
   preview.activateWindow();
   QTest::qWait(500);
-  const std::vector<WId> order = Stacking();
+  // The window manager restacks in its own time, later still on a loaded machine: after the
+  // raise has had its time, wait until it lists both windows with the dialog on top, or give up
+  // after a few seconds and show the order.
+  std::vector<WId> order;
+  const auto dialogOnTop = [&] {
+    order = Stacking();
+    const auto owner = std::find(order.begin(), order.end(), preview.winId());
+    const auto above = std::find(order.begin(), order.end(), dialog.Window()->winId());
+    return owner != order.end() && above != order.end() && above > owner;
+  };
+  for (int waited = 0; !dialogOnTop() && waited < 5000; waited += 100) QTest::qWait(100);
   const auto owner = std::find(order.begin(), order.end(), preview.winId());
   const auto above = std::find(order.begin(), order.end(), dialog.Window()->winId());
   ASSERT_NE(owner, order.end());

@@ -28,7 +28,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxInsp.h"
-#include "report/designer/gui/vdxUnicodeCtrls.h"
+#include "report/designer/gui/vdxSynMemo.h"
+#include "report/designer/vdxCodeUtils.h"
 #include "report/engine/gui/vdxDock.h"
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/vdxDsgnIntf.h"
@@ -207,6 +208,7 @@ TvdxDesignerForm::TvdxDesignerForm(TvdxReport* report, bool editsPreviewPage)
   FTextClipboard = std::make_unique<TvdxSystemTextClipboard>();
   FClipboard = std::make_unique<TvdxClipboard>(*this, *FTextClipboard);
   FClipboard->DesignerPictures = FPictures.get();
+  RegisterScriptTemplates();
   CreateActions();
   CreateMenus();
   CreatePanels();
@@ -343,15 +345,20 @@ void TvdxDesignerForm::CreatePanels() {
   auto* codeColumn = new QVBoxLayout(codePanel);
   codeColumn->setContentsMargins(0, 0, 0, 0);
   codeColumn->setSpacing(0);
-  CodeMemo = new TUnicodeMemo(codePanel);
+  CodeMemo = new TvdxSyntaxMemo(codePanel);
   CodeMemo->setObjectName("CodeMemo");
-  CodeMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // An edit on the code page makes the window modified at once; its undo snapshot waits until
+  // the page is left.
+  CodeMemo->Model().OnChange = [this] {
+    TvdxCustomDesigner::SetModified(true);
+    FindAction("SaveCmd")->setEnabled(!IsRestricted(drDontSaveReport));
+  };
   CodeDockSite = new TvdxDockSite(codePanel, Qt::BottomEdge);
   CodeDockSite->setObjectName("CodeDockSite");
   CodeDockSite->DesignerForm = this;
   codeColumn->addWidget(CodeMemo, 1);
   codeColumn->addWidget(CodeDockSite);
-  Panels->addWidget(ScrollBox);
+  Panels->addWidget(CreateRulers());
   Panels->addWidget(codePanel);
   column->addWidget(Tabs);
   column->addWidget(Panels, 1);

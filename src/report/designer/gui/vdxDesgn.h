@@ -31,9 +31,10 @@ class QToolBar;
 class TCustomIniFile;
 class TFont;
 class TStrings;
-class TUnicodeMemo;
+class TvdxSyntaxMemo;
 class TvdxDockSite;
 class TvdxObjectInspectorForm;
+class TvdxRuler;
 class TvdxScrollBox;
 class TvdxPictureCache;
 class TvdxReport;
@@ -205,8 +206,11 @@ public:
   QAction* FindAction(const char* name) const;
   QTabBar* Tabs = nullptr;
   QComboBox* ScaleCB = nullptr;
-  TUnicodeMemo* CodeMemo = nullptr;
+  TvdxSyntaxMemo* CodeMemo = nullptr;
   TvdxScrollBox* ScrollBox = nullptr;
+  // Along the scroll box's top (22 pixels high) and left (21 wide), shown with ShowRulersCmd.
+  TvdxRuler* TopRuler = nullptr;
+  TvdxRuler* LeftRuler = nullptr;
   QWidget* Workspace = nullptr;
   QStackedWidget* Panels = nullptr;
   QLabel* StatusPanel0 = nullptr;
@@ -238,6 +242,11 @@ private:
   void CreateMenus();
   void CreateToolBars();
   void CreatePanels();
+  // The scroll box framed by the two rulers.
+  QWidget* CreateRulers();
+  // The rulers take the scale, the units and the place of the printable area's corner as the
+  // view is scrolled.
+  void UpdateRulers();
   void CreateStatusBar();
   void CreateToolWindows();
   void CreateLanguageMenu();

@@ -20,7 +20,7 @@
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxInsp.h"
-#include "report/designer/gui/vdxUnicodeCtrls.h"
+#include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/vdxCodeUtils.h"
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/gui/vdxClass_Dialog.h"
@@ -111,14 +111,15 @@ private:
 }  // namespace
 
 TStrings* TvdxDesignerForm::GetScriptLines() {
-  FScriptLines->SetText(QStringToAnsi(CodeMemo->toPlainText()));
+  FScriptLines->Assign(CodeMemo->GetLines());
   return FScriptLines.get();
 }
 
 void TvdxDesignerForm::StoreScript() { Report->ScriptText()->Assign(*GetScriptLines()); }
 
 void TvdxDesignerForm::ShowScript() {
-  CodeMemo->setPlainText(AnsiToQString(Report->ScriptText()->Text()));
+  CodeMemo->SetSyntax(Report->ScriptLanguage);
+  CodeMemo->SetLines(*Report->ScriptText());
 }
 
 std::string TvdxDesignerForm::EditExpression(const std::string& expr) { return expr; }
@@ -152,7 +153,7 @@ void TvdxDesignerForm::ReloadReport() {
   if (Report->GetPagesCount() == 0) AddEmptyPages();
   if (!EditsPreviewPage) Report->CheckDataPage();
   ShowScript();
-  CodeMemo->document()->setModified(false);
+  CodeMemo->SetModified(false);
   ReloadPages(-2);
   UpdateRecentFiles(Report->FileName);
   UpdateCaption();
@@ -265,6 +266,7 @@ void TvdxDesignerForm::ApplyScale() {
   const double scale = IsReportPage(Page) ? FScale : 1;
   Workspace->resize(int(std::lround((FGeometry.OriginX * 2 + FGeometry.Width) * scale)),
                     int(std::lround((FGeometry.OriginY * 2 + FGeometry.Height) * scale)));
+  UpdateRulers();
 }
 
 void TvdxDesignerForm::RefreshPageObjects() {
@@ -585,7 +587,7 @@ void TvdxDesignerForm::ReplaceEditedPage(TvdxPage* old, TvdxPage* fresh) {
 
 void TvdxDesignerForm::Undo() {
   if (!Page) {
-    CodeMemo->undo();
+    CodeMemo->Undo();
     return;
   }
   if (FUndo.UndoCount() < 2) return;
@@ -738,6 +740,7 @@ void TvdxDesignerForm::SetUnits(TvdxRulerUnits units) {
   const char* names[] = {"dsCm", "dsInch", "dsPix", "dsChars"};
   StatusPanel0->setText(AnsiToQString(Res(names[units])));
   Workspace->update();
+  UpdateRulers();
   if (!SelectionList.empty()) SelectionChanged(nullptr);
 }
 
@@ -767,6 +770,8 @@ void TvdxDesignerForm::NotifyPosition(double left, double top, double width, dou
     width = std::round(width);
     height = std::round(height);
   }
+  TopRuler->SetPosition(left);
+  LeftRuler->SetPosition(top);
   StatusPosition = Format("%f; %f", {left, top});
   const bool pageSelected = SelectionList.size() == 1 && SelectionList.front() == Page;
   StatusSize = pageSelected ? "" : Format("%f; %f", {width, height});
@@ -798,8 +803,8 @@ void TvdxDesignerForm::TabChange(int index) {
     FReloadingTabs = false;
     return;
   }
-  if (!Page && CodeMemo->document()->isModified()) {
-    CodeMemo->document()->setModified(false);
+  if (!Page && CodeMemo->Modified()) {
+    CodeMemo->SetModified(false);
     SetModified(true);
   }
   const auto select = [this](int tab) {

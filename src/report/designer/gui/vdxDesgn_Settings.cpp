@@ -18,7 +18,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxInsp.h"
-#include "report/designer/gui/vdxUnicodeCtrls.h"
+#include "report/designer/gui/vdxSynMemo.h"
 #include "report/engine/gui/vdxDock.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"

@@ -355,7 +355,7 @@ TEST(Desktop, XclipReadsTheDesignerCopyAndItsTextPastes) {
       Clip("<TvdxMemoView Name=\"FromXclip\" Left=\"5\" Top=\"7\" Width=\"30\" Height=\"9\"/>")));
   in.closeWriteChannel();
   // xclip stays to serve the selection; the text has arrived once Qt sees it.
-  for (int i = 0; i < 250 && system.Text().find("FromXclip") == std::string::npos; ++i) {
+  for (int i = 0; i < 250 && system.GetText().find(u"FromXclip") == std::u16string::npos; ++i) {
     QApplication::processEvents();
     in.waitForFinished(20);
   }

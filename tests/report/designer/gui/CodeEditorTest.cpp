@@ -1,0 +1,170 @@
+// The script editor in the designer window, driven as a user does: a handler typed on the code
+// page with Enter, Tab and Backspace, a block indented, a bookmark, a breakpoint from the
+// gutter, a word undone, and the template saved; and the editor's painting probed pixel by
+// pixel: highlight colours and weights, gutter marks, the active line and the error strip.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTabBar>
+#include <QTest>
+#include <cstdlib>
+#include <functional>
+
+#include "platform/graphics/Colors.h"
+#include "platform/gui/QtBridge.h"
+#include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxSynMemo.h"
+#include "report/model/vdxReport.h"
+#include "support/DesignerDriver.h"
+#include "support/ScratchFolder.h"
+#include "support/TestTools.h"
+
+namespace {
+
+QPoint CellCentre(TvdxSyntaxMemo& memo, int x, int y) {
+  const TvdxSyntaxMemoModel& m = memo.Model();
+  return {m.GutterWidth() + (x - 1 - m.LeftCol()) * m.CellWidth() + m.CellWidth() / 2,
+          (y - 1 - m.TopLine()) * m.CellHeight() + m.CellHeight() / 2};
+}
+
+void Keys(QWidget* target, std::initializer_list<Qt::Key> keys,
+          Qt::KeyboardModifiers modifiers = {}) {
+  for (Qt::Key key : keys) QTest::keyClick(target, key, modifiers);
+}
+
+TEST(CodeEditorTest, AHandlerTypedOnTheCodePageIsSavedAsTyped) {
+  TScratchFolder scratch;
+  const std::string file = scratch.Path + "handler.vd3";
+  {
+    TvdxReport source(nullptr);
+    auto* data = new TvdxDataPage(&source);
+    data->SetName("Data");
+    auto* page = new TvdxReportPage(&source);
+    page->SetName("Page1");
+    source.ScriptLanguage = "PascalScript";
+    source.ScriptText()->SetText("begin\r\n\r\nend.\r\n");
+    source.SaveToFile(file);
+  }
+  TvdxReport report(nullptr);
+  report.IniFile = scratch.Path + "designer.ini";
+  report.LoadFromFile(file);
+  bool bookmarked = false, breakpoint = false;
+  DesignModally(report, [&](TvdxDesignerForm& form) {
+    form.activateWindow();
+    (void)QTest::qWaitForWindowActive(&form);
+    QTest::mouseClick(form.Tabs, Qt::LeftButton, {}, form.Tabs->tabRect(0).center());
+    TvdxSyntaxMemo& memo = *form.CodeMemo;
+    QWidget* text = &memo;
+    QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, CellCentre(memo, 1, 1));
+    Keys(text, {Qt::Key_Return, Qt::Key_Up});
+    QTest::keyClicks(text, "procedure Foo;");
+    Keys(text, {Qt::Key_Return});
+    QTest::keyClicks(text, "begin");
+    Keys(text, {Qt::Key_Return, Qt::Key_Tab});
+    QTest::keyClicks(text, "x := 1;");
+    Keys(text, {Qt::Key_Return, Qt::Key_Backspace});
+    QTest::keyClicks(text, "end;");
+    QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, CellCentre(memo, 1, 3));
+    Keys(text, {Qt::Key_Down}, Qt::ShiftModifier);
+    Keys(text, {Qt::Key_I}, Qt::ControlModifier);
+    Keys(text, {Qt::Key_1}, Qt::ControlModifier | Qt::ShiftModifier);
+    bookmarked = memo.Model().Bookmark(1) == 3;
+    QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, QPoint(10, CellCentre(memo, 1, 3).y()));
+    breakpoint = memo.Model().IsBreakpoint(3);
+    QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, CellCentre(memo, 1, 6));
+    QTest::keyClicks(text, "Gone");
+    Keys(text, {Qt::Key_Z}, Qt::ControlModifier);
+    Keys(text, {Qt::Key_S}, Qt::ControlModifier);
+    if (const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR"))
+      form.grab().save(QString(folder) + "/designer-code.png");
+    form.close();
+  });
+  EXPECT_TRUE(bookmarked);
+  EXPECT_TRUE(breakpoint);
+  const std::unique_ptr<TvdxReport> saved = TDesignerDriver::Reload(file);
+  EXPECT_EQ(saved->ScriptText()->Text(),
+            "procedure Foo;\r\nbegin\r\n         x := 1;\r\nend;\r\nbegin\r\n\r\nend.\r\n");
+  int status = 0;
+  EXPECT_EQ(RunTool("xmllint --noout " + file, status), "");
+  EXPECT_EQ(status, 0);
+}
+
+// An anti-aliased text pixel of color: the blend of the white background and color at a
+// coverage of a third or more.
+bool Tinted(QRgb pixel, TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  const int target[] = {int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF)};
+  const int shown[] = {qRed(pixel), qGreen(pixel), qBlue(pixel)};
+  int channel = 0;
+  for (int i = 1; i < 3; ++i)
+    if (255 - target[i] > 255 - target[channel]) channel = i;
+  const double coverage = double(255 - shown[channel]) / (255 - target[channel]);
+  if (coverage < 0.33) return false;
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(255 - coverage * (255 - target[i]) - shown[i]) > 30) return false;
+  return true;
+}
+
+bool SameColor(QRgb pixel, TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  return qRed(pixel) == int(rgb & 0xFF) && qGreen(pixel) == int((rgb >> 8) & 0xFF) &&
+         qBlue(pixel) == int((rgb >> 16) & 0xFF);
+}
+
+// Pixels of the cells from column x, count columns wide, on line y that match.
+int CountIn(const QImage& image, TvdxSyntaxMemo& memo, int x, int y, int count,
+            const std::function<bool(QRgb)>& match) {
+  const TvdxSyntaxMemoModel& m = memo.Model();
+  const int left = m.GutterWidth() + (x - 1) * m.CellWidth();
+  const int top = (y - 1) * m.CellHeight();
+  int found = 0;
+  for (int py = top; py < top + m.CellHeight(); ++py)
+    for (int px = left; px < left + count * m.CellWidth(); ++px)
+      if (match(image.pixel(px, py))) ++found;
+  return found;
+}
+
+TEST(CodeEditorTest, ThePaintingShowsHighlightMarksActiveLineAndErrorStrip) {
+  TvdxSyntaxMemo memo;
+  memo.resize(420, 260);
+  memo.SetSyntax("PascalScript");
+  TStringList lines;
+  lines.SetText(
+      "begin\r\nbegun\r\n{ note }\r\ns := 'text';\r\nn := 42;\r\nmarked\r\ncode\r\nactive\r\n");
+  memo.SetLines(lines);
+  memo.Model().SetBookmark(5, 7);
+  memo.Model().AddBreakpoint(6, "");
+  memo.Model().MarkCodeLine(7, true);
+  memo.Model().SetActiveLine(8);
+  memo.Model().SetErrorText("Undeclared identifier");
+  const QImage image = memo.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR"))
+    image.save(QString(folder) + "/code-editor.png");
+
+  const auto ink = [](QRgb p) { return qGray(p) < 128; };
+  EXPECT_GT(CountIn(image, memo, 1, 1, 5, ink), CountIn(image, memo, 1, 2, 5, ink) * 11 / 10);
+  const struct {
+    int X, Y, Count;
+    TColor Color;
+  } colours[] = {{3, 3, 4, clNavy}, {6, 4, 6, clNavy}, {6, 5, 2, clGreen}};
+  for (const auto& c : colours)
+    EXPECT_GT(CountIn(image, memo, c.X, c.Y, c.Count, [&c](QRgb p) { return Tinted(p, c.Color); }),
+              3)
+        << "line " << c.Y;
+
+  const int cell = memo.Model().CellHeight();
+  const int marked = 5 * cell, code = 6 * cell, active = 7 * cell;
+  EXPECT_TRUE(SameColor(image.pixel(12, marked + 14), clGreen));
+  int white = 0;
+  for (int y = marked + 5; y < marked + 14; ++y)
+    for (int x = 13; x < 21; ++x) white += qGray(image.pixel(x, y)) > 180;
+  EXPECT_GT(white, 3);
+  EXPECT_TRUE(SameColor(image.pixel(7, marked + 9), 0x0000FF));  // the breakpoint, red
+  EXPECT_TRUE(SameColor(image.pixel(6, code + 9), 0xFF0000));    // the code-line dot, blue
+  EXPECT_TRUE(SameColor(image.pixel(5, code + 7), 0xFFFF00));
+  EXPECT_TRUE(SameColor(image.pixel(image.width() - 2, active + cell / 2), clHighlight));
+  EXPECT_TRUE(SameColor(image.pixel(image.width() - 2, image.height() - 2), clMaroon));
+}
+
+}  // namespace

@@ -379,10 +379,6 @@ std::vector<std::string> TvdxObjectInspector::DropDownValues() const {
   return values;
 }
 
-bool TvdxObjectInspector::DropDownOpens(uint32_t tick) const {
-  return !FListClosed || tick - FListClosedTick >= ReopenDelay;
-}
-
 TvdxDropDownPlace TvdxObjectInspector::DropDownPlace(int entries, int widestText,
                                                      TPoint editBottomLeft, int gridRight,
                                                      int screenHeight, int scrollBarWidth) const {

@@ -156,11 +156,9 @@ public:
   // The current row's choices (the editor's Values).
   std::vector<std::string> DropDownValues() const;
   // Whether a press on the drop-down button at tick opens the list: not within ReopenDelay of
-  // the moment a list closed (ListClosed).
-  bool DropDownOpens(uint32_t tick) const;
-  void ListClosed(uint32_t tick) {
-    FListClosed = true;
-    FListClosedTick = tick;
+  // closeTick, the moment a popup list last closed (ticks wrap as 32-bit counts).
+  static bool DropDownOpens(uint32_t tick, uint32_t closeTick) {
+    return tick - closeTick >= ReopenDelay;
   }
   // The list's place: entries of widestText pixels (owner-drawn lists add the editor's extra
   // width), below editBottomLeft (screen), gridRight the grid's right edge on the screen.
@@ -208,7 +206,4 @@ private:
   bool FDraggingBorder = false;
   bool FExpanderToggled = false;
   uint32_t FGridClickTick = 0;
-  // Set once a list closed.
-  bool FListClosed = false;
-  uint32_t FListClosedTick = 0;
 };

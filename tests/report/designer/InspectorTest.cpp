@@ -206,10 +206,12 @@ TEST(InspectorTest, TheDropDownListShowsAtMostEightEntriesAndFitsTheScreen) {
     EXPECT_EQ(place.ScrollBar, c.ScrollBar);
   }
 
-  EXPECT_TRUE(t.Inspector.DropDownOpens(5000));
-  t.Inspector.ListClosed(5000);
-  EXPECT_FALSE(t.Inspector.DropDownOpens(5099));
-  EXPECT_TRUE(t.Inspector.DropDownOpens(5100));
+  // The press that closed a list does not open it again; ticks wrap.
+  for (const auto& [tick, closed, opens] : {std::tuple{5099u, 5000u, false},
+                                            {5100u, 5000u, true},
+                                            {20u, 0xFFFFFFF0u, false},
+                                            {200u, 0xFFFFFFF0u, true}})
+    EXPECT_EQ(TvdxObjectInspector::DropDownOpens(tick, closed), opens) << tick;
 
   EXPECT_EQ(t.Inspector.DropDownValues(),
             (std::vector<std::string>{"haBlock", "haCenter", "haLeft", "haRight"}));

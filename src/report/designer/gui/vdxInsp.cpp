@@ -10,11 +10,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -24,6 +28,8 @@
 #include "platform/graphics/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
+#include "report/designer/gui/vdxPopupForm.h"
+#include "report/designer/vdxPropEditors.h"
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxRes.h"
 
@@ -106,6 +112,30 @@ private:
   std::function<void()> FAfter;
 };
 
+// The entries of an owner-drawn list, drawn by the row's editor through the platform canvas.
+class TOwnerDrawnEntries : public QStyledItemDelegate {
+public:
+  TOwnerDrawnEntries(QObject* parent, TvdxPropertyEditor& editor)
+      : QStyledItemDelegate(parent), FEditor(editor) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QImage image(option.rect.size(), QImage::Format_RGB32);
+    {
+      TQtCanvas canvas(&image);
+      UseWindowFont(canvas, option.font);
+      const bool selected = option.state.testFlag(QStyle::State_Selected);
+      canvas.Brush().SetColor(selected ? clHighlight : clWindow);
+      canvas.Font().SetColor(selected ? clHighlightText : clWindowText);
+      FEditor.DrawListItem(canvas, index.row(), {0, 0, image.width(), image.height()});
+    }
+    painter->drawImage(option.rect.topLeft(), image);
+  }
+
+private:
+  TvdxPropertyEditor& FEditor;
+};
+
 QToolButton* SmallButton(QWidget* panel, const char* name) {
   auto* button = new QToolButton(panel);
   button->setObjectName(name);
@@ -132,7 +162,11 @@ TvdxObjectInspectorForm::TvdxObjectInspectorForm(QWidget* owner)
   MeasureRows();
 }
 
-TvdxObjectInspectorForm::~TvdxObjectInspectorForm() { FModel->OnChanged = nullptr; }
+TvdxObjectInspectorForm::~TvdxObjectInspectorForm() {
+  FModel->OnChanged = nullptr;
+  // An open list goes first, while its end may still reach this window.
+  if (ListBox) delete ListBox->window();
+}
 
 void TvdxObjectInspectorForm::CreateControls() {
   auto* layout = new QVBoxLayout(this);
@@ -182,7 +216,8 @@ void TvdxObjectInspectorForm::CreateControls() {
   ComboPanel->setObjectName("ComboPanel");
   ComboBtn = SmallButton(ComboPanel, "ComboBtn");
   ComboBtn->setArrowType(Qt::DownArrow);
-  connect(ComboBtn, &QToolButton::pressed, this, [this] { Edit1->setFocus(); });
+  connect(ComboBtn, &QToolButton::pressed, this,
+          [this] { RunEventHandler([this] { DropDown(); }); });
 
   HintPanel = new QWidget(Splitter1);
   HintPanel->setObjectName("HintPanel");
@@ -336,4 +371,51 @@ bool TvdxObjectInspectorForm::eventFilter(QObject* watched, QEvent* event) {
     default:
       return false;
   }
+}
+
+void TvdxObjectInspectorForm::DropDown() {
+  Edit1->setFocus();
+  TvdxPropertyEditor* editor = FModel->CurrentEditor();
+  if (!editor ||
+      !TvdxObjectInspector::DropDownOpens(uint32_t(PopupTickCount()), uint32_t(PopupCloseTick)))
+    return;
+  const std::vector<std::string> values = FModel->DropDownValues();
+  if (values.empty()) return;
+  auto* popup = new TvdxPopupForm(this);
+  ListBox = new QListWidget(popup);
+  ListBox->setObjectName("ListBox");
+  ListBox->setFrameShape(QFrame::NoFrame);
+  ListBox->setUniformItemSizes(true);
+  const bool ownerDrawn = (editor->Attributes() & eaOwnerDrawn) != 0;
+  if (ownerDrawn) ListBox->setItemDelegate(new TOwnerDrawnEntries(ListBox, *editor));
+  int widest = 0;
+  for (const std::string& value : values) {
+    auto* item = new QListWidgetItem(AnsiToQString(value), ListBox);
+    item->setSizeHint(QSize(0, FModel->RowHeight));
+    widest = std::max(widest, FModel->TextWidth(value));
+    if (value == FModel->Editor.Text) ListBox->setCurrentItem(item);
+  }
+  const QPoint below = Edit1->mapToGlobal(QPoint(0, Edit1->height()));
+  const QScreen* screen = Edit1->screen();
+  const TvdxDropDownPlace place =
+      FModel->DropDownPlace(int(values.size()), widest, {below.x(), below.y()},
+                            PB->mapToGlobal(QPoint(PB->width(), 0)).x(),
+                            screen ? screen->geometry().bottom() + 1 : below.y() + 1000,
+                            style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  ListBox->setVerticalScrollBarPolicy(place.ScrollBar ? Qt::ScrollBarAlwaysOn
+                                                      : Qt::ScrollBarAlwaysOff);
+  popup->setGeometry(place.Left, place.Top, place.Width, place.Height);
+  ListBox->setGeometry(0, 0, place.Width, place.Height);
+  connect(popup, &QObject::destroyed, this, [this] { ListBox = nullptr; });
+  connect(ListBox, &QListWidget::itemClicked, this, [this, popup](QListWidgetItem* item) {
+    const std::string text = QStringToAnsi(item->text());
+    popup->close();
+    Edit1->setFocus();
+    RunEventHandler([&] { FModel->ChooseValue(text); });
+    Edit1->selectAll();
+  });
+  FModel->Lock();
+  popup->show();
+  FModel->Unlock();
+  if (ListBox->currentItem()) ListBox->scrollToItem(ListBox->currentItem());
 }

@@ -1,9 +1,8 @@
 // The object inspector's tool window over its logic (report/designer/vdxInsp.h): the object combo,
 // the two tabs, the grid painted through the platform canvas into an off-screen image, the in-place
 // editor with its ellipsis and drop-down buttons, and the hint panel with the current property's
-// name and description. Whatever the user does is handed to the logic; the window then shows
-// what the logic holds. The drop-down list's popup window is not part of it yet: the drop-down
-// button only gives the editor the focus.
+// name and description, and the drop-down list on a popup window. Whatever the user does is handed
+// to the logic; the window then shows what the logic holds.
 #pragma once
 
 #include <QWidget>
@@ -14,6 +13,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QScrollArea;
 class QSplitter;
 class QTabBar;
@@ -47,6 +47,8 @@ public:
   QToolButton* EditBtn = nullptr;
   QWidget* ComboPanel = nullptr;
   QToolButton* ComboBtn = nullptr;
+  // The open drop-down list; null while none is open.
+  QListWidget* ListBox = nullptr;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +59,8 @@ private:
   void Sync();
   void MeasureRows();
   void GridResized();
+  // The current row's choices on a popup window under the editor.
+  void DropDown();
 
   std::unique_ptr<TvdxObjectInspector> FModel;
   QWidget* FPanel = nullptr;

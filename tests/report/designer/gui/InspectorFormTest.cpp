@@ -9,9 +9,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
@@ -19,6 +21,7 @@
 #include "platform/rtl/StringList.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxInsp.h"
+#include "report/designer/gui/vdxPopupForm.h"
 #include "report/engine/gui/vdxDock.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
@@ -152,6 +155,45 @@ TEST(InspectorFormTest, TwoMemosShareOneChangeAndTheComboChoosesOne) {
   EXPECT_EQ(inspector.Model().RowName(inspector.Model().ItemIndex()), "Height");
 }
 
+TEST(InspectorFormTest, TheDropDownListPicksAValueAndIsNotReopenedByTheClickThatClosedIt) {
+  TInspectorWindow t;
+  TvdxDesignerForm& form = t.Form();
+  TvdxObjectInspectorForm& inspector = t.Inspector();
+  Select(form, {t.Memo1});
+  const int h = inspector.Model().RowHeight;
+  ClickRow(inspector, "HAlign");
+  ASSERT_TRUE(inspector.ComboPanel->isVisible());
+  QTest::mouseClick(inspector.ComboBtn, Qt::LeftButton);
+  ASSERT_NE(inspector.ListBox, nullptr);
+  QWidget* popup = inspector.ListBox->window();
+  EXPECT_EQ(inspector.ListBox->count(), 4);
+  EXPECT_EQ(inspector.ListBox->currentItem()->text(), "haLeft");
+  EXPECT_EQ(popup->height(), 4 * h + 2);
+  EXPECT_EQ(inspector.ListBox->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  const QRect center = inspector.ListBox->visualItemRect(inspector.ListBox->item(1));
+  QTest::mouseClick(inspector.ListBox->viewport(), Qt::LeftButton, {}, center.center());
+  EXPECT_EQ(t.Memo1->HAlign, haCenter);
+  EXPECT_EQ(inspector.Edit1->text(), "haCenter");
+  QApplication::processEvents();
+  EXPECT_EQ(inspector.ListBox, nullptr);
+
+  // The press right after a list closed only gives the editor the focus.
+  PopupCloseTick = PopupTickCount();
+  QTest::mouseClick(inspector.ComboBtn, Qt::LeftButton);
+  EXPECT_EQ(inspector.ListBox, nullptr);
+
+  // Many colours: eight shown, with a scroll bar.
+  PopupCloseTick = PopupTickCount() - 1000;
+  ClickRow(inspector, "Color");
+  QTest::mouseClick(inspector.ComboBtn, Qt::LeftButton);
+  ASSERT_NE(inspector.ListBox, nullptr);
+  EXPECT_GT(inspector.ListBox->count(), 12);
+  EXPECT_EQ(inspector.ListBox->window()->height(), 8 * h + 2);
+  EXPECT_EQ(inspector.ListBox->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  inspector.ListBox->window()->close();
+  QApplication::processEvents();
+}
+
 TEST(InspectorFormTest, ThePreviewDesignerKeepsThePropertiesTab) {
   for (const bool preview : {false, true}) {
     TInspectorWindow t(preview);
@@ -239,7 +281,8 @@ TEST(InspectorFormTest, TheSplittersAreKeptInTheSettings) {
 }
 
 // On the private desktop with its window manager: the designer with the inspector docked, a memo
-// selected and its Font opened, left as a screenshot for a person to look at.
+// selected, its Font opened and the colour list dropped down, left as a screenshot for a person
+// to look at.
 TEST(Desktop, TheDockedInspectorLeavesAScreenshot) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "run by the desktop tests";
   const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR");
@@ -250,10 +293,13 @@ TEST(Desktop, TheDockedInspectorLeavesAScreenshot) {
   Select(form, {t.Memo1});
   ClickRow(inspector, "Font");
   inspector.Model().DoubleClick();
-  ClickRow(inspector, "Left");
+  ClickRow(inspector, "Color");
+  QTest::mouseClick(inspector.ComboBtn, Qt::LeftButton);
+  ASSERT_NE(inspector.ListBox, nullptr);
   QTest::qWait(300);
   const QString file = QString(folder) + "/inspector-desktop.png";
   ASSERT_TRUE(form.screen()->grabWindow(0).save(file));
+  inspector.ListBox->window()->close();
   EXPECT_TRUE(form.LeftDockSite2->isAncestorOf(&inspector));
   EXPECT_TRUE(inspector.isVisible());
 }

@@ -190,10 +190,16 @@ void TvdxObjectInspectorForm::CreateControls() {
   Box->setFrameShape(QFrame::Box);
   Box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Box->setBackgroundRole(QPalette::Base);
+  // The editor keeps the focus while the grid is clicked.
+  Box->setFocusPolicy(Qt::NoFocus);
   FPanel = new QWidget;
   FPanel->setObjectName("InspPanel");
   Box->setWidget(FPanel);
   Box->viewport()->installEventFilter(this);
+  // Scrolled by the wheel or the bar: the editor is then placed from there.
+  connect(Box->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (!FSyncing) FModel->ScrollTop = value;
+  });
   PB = new TInspGrid(FPanel, *FModel, [this] {
     Sync();
     Edit1->setFocus();
@@ -365,9 +371,12 @@ bool TvdxObjectInspectorForm::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
       RunEventHandler([&] { FModel->EllipsisClick(); });
       return false;
-    case QEvent::FocusOut:
-      RunEventHandler([&] { FModel->Deactivate(); });
+    case QEvent::FocusOut: {
+      // Leaving the inspector counts, not moving within it.
+      const QWidget* next = QApplication::focusWidget();
+      if (!next || !isAncestorOf(next)) RunEventHandler([&] { FModel->Deactivate(); });
       return false;
+    }
     default:
       return false;
   }

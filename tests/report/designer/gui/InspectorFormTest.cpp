@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -243,6 +245,14 @@ TEST(InspectorFormTest, TheGrabShowsBoldNamesNavyValuesTheExpanderAndTheCurrentR
   EXPECT_TRUE(inspector.Edit1->isVisible());
   EXPECT_EQ(inspector.Edit1->geometry().top(), current * h + 1);
   EXPECT_EQ(inspector.Edit1->text(), "18");
+
+  // Scrolled away by the bar, a click on a row stays where the user scrolled.
+  QScrollBar* bar = inspector.Box->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  const int row = inspector.Model().RowCount() - 3;
+  ClickRow(inspector, inspector.Model().RowName(row));
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_EQ(inspector.Model().ItemIndex(), row);
 }
 
 TEST(InspectorFormTest, TheSplittersAreKeptInTheSettings) {

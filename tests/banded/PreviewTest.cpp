@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "GuiTestSupport.h"
 #include "PreviewTestPages.h"
 #include "banded/RLMetaFile.h"
 #include "banded/RLPreview.h"
@@ -31,11 +32,6 @@
 namespace preview_test {
 
 using namespace preview_test_pages;
-
-QRgb Rgb(TColor color) {
-  const TColor rgb = ColorToRGB(color);
-  return qRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
 
 class PreviewControl : public testing::Test {
 protected:

@@ -1,7 +1,8 @@
 // Snapshots are written with children and without default values, as a template file is, so that
 // loading one rebuilds the object exactly. The reloading flag keeps a report snapshot from asking
-// for the template's password again. Clipboard text comes from any program, so a paste builds
-// every element before it places one: a bad element leaves the page as it was.
+// for the template's password again. The rulers' marks are worked out apart from their painting,
+// so that their rules are checked without a window. Clipboard text comes from any program, so a
+// paste builds every element before it places one: a bad element leaves the page as it was.
 #include "report/designer/vdxDesgnCtrls.h"
 
 #include <algorithm>

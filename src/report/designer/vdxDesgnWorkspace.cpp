@@ -172,6 +172,16 @@ void BandsFirst(std::vector<TvdxComponent*>& objects) {
 
 double RoundTo8Decimals(double value) { return std::round(value * 1e8) / 1e8; }
 
+int ScreenPixels(double pagePixels, double scale) {
+  constexpr double Farthest = 1e7;
+  constexpr double LargestScale = 100;
+  if (std::isnan(pagePixels)) pagePixels = 0;
+  if (std::isnan(scale)) scale = 1;
+  const double screen =
+      std::clamp(pagePixels, -Farthest, Farthest) * std::clamp(scale, -LargestScale, LargestScale);
+  return int(std::lround(screen));
+}
+
 double BandCaptionHeightFor(uint8_t gridType, bool showBandCaptions) {
   if (!showBandCaptions) return 0;
   switch (gridType) {

@@ -29,6 +29,11 @@ struct TvdxBandStacking {
 // steps is stored as the grid multiple it stands for.
 double RoundTo8Decimals(double value);
 
+// The screen pixel of a page length at scale. Templates from users' folders may hold geometry
+// that cannot be shown (not a number, infinite, beyond 10^7 page pixels either way): it is
+// clamped first, so the result is always an integer in range.
+int ScreenPixels(double pagePixels, double scale);
+
 // The caption strip's height for a grid type: 5 mm for centimetres, 0.2 inch for inches, one
 // character row on dot-matrix pages, 16 otherwise; 0 with captions off.
 double BandCaptionHeightFor(uint8_t gridType, bool showBandCaptions);
@@ -91,6 +96,10 @@ int SelectedCount(const std::vector<TvdxComponent*>& selection);
 // Height; several objects' union of absolute rectangles; none: the mouse point and no size.
 TvdxFloatRect SelectionBounds(const std::vector<TvdxComponent*>& selection, double mouseX,
                               double mouseY);
+
+// The selected object whose bottom-right corner scales a multi-selection: the one reaching
+// furthest right, of those the lowest. Null when no report component is selected.
+TvdxComponent* ScalingCorner(const std::vector<TvdxComponent*>& selection);
 
 // Deletes the selected objects, keeping those under rfDontDelete selected, and removes each one
 // deleted and its children from objects. An object that came from an ancestor report stops

@@ -73,6 +73,9 @@ void SnapEdges(const TvdxGuideSnapping& s, const TvdxComponent* object, const Tv
   if (edges.Bottom) AddHorizontalHints(s, object, left, r.Bottom + dy);
 }
 
+// A coordinate cut toward zero to a multiple of step.
+double CutToGrid(double at, double step) { return std::trunc(at / step) * step; }
+
 TvdxFloatRect AbsRect(const TvdxComponent& o) {
   return {o.AbsLeft(), o.AbsTop(), o.AbsLeft() + o.Width(), o.AbsTop() + o.Height()};
 }
@@ -166,19 +169,18 @@ TvdxGuideHit GuideAt(const TvdxReportPage& page, double x, double y, double scal
   return hit;
 }
 
-bool DragGuide(TvdxReportPage& page, const TvdxGuideHit& guide, double mouse, double scale,
-               bool gridAlign, double grid, double& last) {
+bool DragGuide(TvdxReportPage& page, const TvdxGuideHit& guide, TvdxDragTracker& tracker, double px,
+               double py, bool gridAlign, double gridX, double gridY) {
   TStrings& list = GuideList(page, guide.Vertical);
   double value;
   if (guide.Index < 0 || guide.Index >= list.Count() || !GuideValue(list.Get(guide.Index), value))
     return false;
-  double d = mouse / scale - last;
-  if (gridAlign) {
-    if (std::abs(d) < grid) return false;
-    d = double(Trunc(d / grid)) * grid;
-  }
-  list.Put(guide.Index, FloatToStr(RoundTo8Decimals(value + d)));
-  last += d;
+  // A guide moves across itself only; the other coordinate stays where the drag began.
+  double dx, dy;
+  if (!tracker.Step(guide.Vertical ? px : tracker.LastX, guide.Vertical ? tracker.LastY : py,
+                    gridAlign, gridX, gridY, dx, dy))
+    return false;
+  list.Put(guide.Index, FloatToStr(RoundTo8Decimals(value + (guide.Vertical ? dx : dy))));
   return true;
 }
 
@@ -196,7 +198,7 @@ void AddGuide(TvdxReportPage& page, bool fromLeftRuler, double x, double y, doub
               bool gridAlign, double gridX, double gridY) {
   double value = (fromLeftRuler ? x : y) / scale;
   const double grid = fromLeftRuler ? gridX : gridY;
-  if (gridAlign) value = double(Trunc(value / grid)) * grid;
+  if (gridAlign) value = CutToGrid(value, grid);
   GuideList(page, fromLeftRuler).Add(FloatToStr(RoundTo8Decimals(value)));
 }
 
@@ -301,29 +303,56 @@ void DrawDropDownButton(TCanvas& canvas, const TvdxMemoView& memo, double scale)
   canvas.Polygon(arrow);
 }
 
-double ZoomClickScale(double scale, bool leftButton) {
-  if (leftButton) return scale >= 1 ? scale + 1 : scale + 0.25;
-  if (scale >= 2) return scale - 1;
-  return scale > 0.4 ? scale - 0.25 : scale;
-}
-
-double ZoomToFitScale(const TvdxFloatRect& band, double width, double height, double scale) {
+TvdxZoomRelease ZoomRelease(const TvdxFloatRect& band, bool leftButton, double scale, double width,
+                            double height, double leftMargin, double topMargin,
+                            const std::function<double(double)>& applyScale) {
   const double bandWidth = band.Right - band.Left;
   const double bandHeight = band.Bottom - band.Top;
-  if (bandWidth / width >= bandHeight / height) return width / bandWidth * scale;
-  return height / bandHeight * scale;
+  const bool click = bandWidth <= 5 || bandHeight <= 5;
+  double asked;
+  if (!click) {
+    const double fitWidth = width - 16, fitHeight = height - 16;
+    asked = bandWidth / fitWidth >= bandHeight / fitHeight ? fitWidth / bandWidth * scale
+                                                           : fitHeight / bandHeight * scale;
+  } else if (leftButton) {
+    asked = scale >= 1 ? scale + 1 : scale + 0.25;
+  } else {
+    asked = scale >= 2 ? scale - 1 : scale > 0.4 ? scale - 0.25 : scale;
+  }
+  const double taken = applyScale(asked);
+  auto scroll = [&](double edge, double margin, double extent) {
+    const int at = int(Round((edge / scale + margin * PixelsPerMillimetre) * taken));
+    return click ? at - int(extent / 2) : at;
+  };
+  return {taken, scroll(band.Left, leftMargin, width), scroll(band.Top, topMargin, height)};
 }
 
-int ZoomScrollPosition(double screen, double oldScale, double marginMillimetres, double newScale) {
-  return int(Round((screen / oldScale + marginMillimetres * PixelsPerMillimetre) * newScale));
+int ToolCursor(uint8_t tool) {
+  switch (tool) {
+    case ToolHand:
+      return crHand;
+    case ToolZoom:
+      return crZoom;
+    case ToolText:
+      return crIBeam;
+    case ToolFormatPainter:
+      return crFormat;
+  }
+  return 0;
+}
+
+int RulerDragLine(double mouse, bool gridAlign, double grid, double scale) {
+  return int(Round(gridAlign ? CutToGrid(mouse, grid * scale) : mouse));
+}
+
+TPoint PasteDragPress(double left, double top, double scale) {
+  return {int(Round(left / scale)) + 20, int(Round(top / scale)) + 20};
 }
 
 TvdxFloatRect TextToolRect(const TvdxFloatRect& band, bool gridAlign, double gridX, double gridY,
                            double scale) {
   auto cut = [&](double edge, double grid) {
-    if (!gridAlign) return edge;
-    const double step = grid * scale;
-    return double(Trunc(edge / step)) * step;
+    return gridAlign ? CutToGrid(edge, grid * scale) : edge;
   };
   return {cut(band.Left, gridX) / scale, cut(band.Top, gridY) / scale,
           cut(band.Right, gridX) / scale, cut(band.Bottom, gridY) / scale};

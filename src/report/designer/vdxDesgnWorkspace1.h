@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/graphics/Colors.h"
+#include "platform/graphics/Geometry.h"
+#include "report/designer/vdxDesgnWorkspace.h"
 #include "report/model/vdxClass.h"
 
 class TCanvas;
@@ -48,11 +50,11 @@ struct TvdxGuideHit {
 // The guide the mouse (x, y in screen pixels) is on: within 5 page pixels, vertical guides
 // winning over horizontal ones and later entries over earlier ones.
 TvdxGuideHit GuideAt(const TvdxReportPage& page, double x, double y, double scale);
-// One drag step of guide to the mouse coordinate across it (screen pixels), from last (page
-// pixels): with gridAlign a move below one grid step is no step and a step is cut to whole grid
-// steps. The guide's text is rewritten and last advances by the step; false when nothing moved.
-bool DragGuide(TvdxReportPage& page, const TvdxGuideHit& guide, double mouse, double scale,
-               bool gridAlign, double grid, double& last);
+// One drag step of guide to the mouse at the page point (px, py), from where tracker last took
+// it: the guide moves across itself only, by whole grid steps with gridAlign (a move below one
+// step is no step, the rest carries). The guide's text is rewritten; false when nothing moved.
+bool DragGuide(TvdxReportPage& page, const TvdxGuideHit& guide, TvdxDragTracker& tracker, double px,
+               double py, bool gridAlign, double gridX, double gridY);
 // Deletes guide when it was dragged off the page: below 3 or above extent - 3 (the workspace's
 // width or height in page pixels). True when deleted.
 bool DeleteGuideOffPage(TvdxReportPage& page, const TvdxGuideHit& guide, double extent);
@@ -97,15 +99,35 @@ void DrawGuides(TCanvas& canvas, const TvdxReportPage& page, double scale, int w
 void DrawHints(TCanvas& canvas, TvdxVirtualGuides& hints, double scale);
 void DrawDropDownButton(TCanvas& canvas, const TvdxMemoView& memo, double scale);
 
-// The zoom tool's click: the left button zooms in (by 1 from 1 on, else by 0.25), the right one
-// out (by 1 from 2 on, else by 0.25 above 0.4, else not at all).
-double ZoomClickScale(double scale, bool leftButton);
-// The scale that fits the rubber band (left, top, right, bottom in screen pixels, normalised) in
-// a client area of width x height (its scroll bars already taken off).
-double ZoomToFitScale(const TvdxFloatRect& band, double width, double height, double scale);
-// The scroll position that brings the screen coordinate at the old scale to the view's edge at
-// the new one, the page's margin (millimetres) included.
-int ZoomScrollPosition(double screen, double oldScale, double marginMillimetres, double newScale);
+// What the zoom tool's release does to the view: the scale set and the scroll positions.
+struct TvdxZoomRelease {
+  double Scale;
+  int ScrollX;
+  int ScrollY;
+};
+// The zoom tool's release over band (the rubber band in screen pixels, normalised) at scale, in
+// a scroll box whose client area is width x height. A band larger than 5 x 5 pixels is zoomed to
+// fit the client area less 16 each way, its corner brought to the view's corner; a smaller one is
+// a click, the left button zooming in (by 1 from 1 on, else by 0.25), the right one out (by 1
+// from 2 on, by 0.25 above 0.4, else not at all), the point brought to the view's middle.
+// applyScale takes the scale asked and answers the one the designer set (it bounds it); the
+// scroll positions follow that one and the page's margins (millimetres).
+TvdxZoomRelease ZoomRelease(const TvdxFloatRect& band, bool leftButton, double scale, double width,
+                            double height, double leftMargin, double topMargin,
+                            const std::function<double(double)>& applyScale);
+
+// The designer's tools, the workspace's Tool.
+enum : uint8_t { ToolSelect, ToolHand, ToolZoom, ToolText, ToolFormatPainter };
+// The cursor a tool shows over the workspace: the hand (crHand), the magnifier (crZoom), the text
+// cursor or the format painter (crFormat); 0 for the select tool, whose cursors are the
+// workspace's own.
+int ToolCursor(uint8_t tool);
+// Where the line of a guide dragged from a ruler over the workspace is drawn: the mouse
+// coordinate across it (screen pixels), cut to the grid's screen step with gridAlign.
+int RulerDragLine(double mouse, bool gridAlign, double grid, double scale);
+// The press StartPasteDrag makes, from the pasted selection's left and top (page pixels): the
+// objects then follow the mouse from there until the button is released.
+TPoint PasteDragPress(double left, double top, double scale);
 
 // The text tool's rectangle in page pixels from the rubber band in screen pixels (left, top,
 // right, bottom), each edge first cut to the grid's screen step with gridAlign.

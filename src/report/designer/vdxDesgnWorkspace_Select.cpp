@@ -56,6 +56,20 @@ TvdxFloatRect SelectionBounds(const std::vector<TvdxComponent*>& selection, doub
   return {r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top};
 }
 
+TvdxComponent* ScalingCorner(const std::vector<TvdxComponent*>& selection) {
+  TvdxComponent* best = nullptr;
+  double bestRight = 0, bestBottom = 0;
+  for (TvdxComponent* o : selection) {
+    if (!ClassCast<TvdxReportComponent>(o)) continue;
+    const double right = o->AbsLeft() + o->Width(), bottom = o->AbsTop() + o->Height();
+    if (best && (right < bestRight || (right == bestRight && bottom <= bestBottom))) continue;
+    best = o;
+    bestRight = right;
+    bestBottom = bottom;
+  }
+  return best;
+}
+
 void DeleteSelected(std::vector<TvdxComponent*>& objects, std::vector<TvdxComponent*>& selection,
                     TvdxComponent* page) {
   if (SelectedCount(selection) == 0) return;

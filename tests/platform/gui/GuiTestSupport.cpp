@@ -96,8 +96,7 @@ void ExpectCaptionsWhole(QWidget* window) {
     } else {
       continue;
     }
-    const std::string name =
-        widget->objectName().toStdString() + " \"" + text.toStdString() + "\"";
+    const std::string name = widget->objectName().toStdString() + " \"" + text.toStdString() + "\"";
     EXPECT_TRUE(iconOnly || !text.trimmed().isEmpty()) << name;
     EXPECT_GE(widget->width(), wanted.width()) << name;
     EXPECT_GE(widget->height(), wanted.height()) << name;
@@ -117,4 +116,9 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return done();
+}
+
+QRgb Rgb(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }

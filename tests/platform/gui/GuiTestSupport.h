@@ -5,11 +5,14 @@
 // check that a window's captions show whole.
 #pragma once
 
+#include <QRgb>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/graphics/Colors.h"
 
 class QTimer;
 class QWidget;
@@ -38,3 +41,6 @@ void ExpectCaptionsWhole(QWidget* window);
 // Processes messages until done() holds or timeout passes; returns done().
 bool PumpUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// The pixel Qt paints for a colour of the platform (system colours resolved), for pixel probes.
+QRgb Rgb(TColor color);

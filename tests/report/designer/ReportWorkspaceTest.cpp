@@ -5,6 +5,8 @@
 // item texts and datasets that raise) and the drop-down field list.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/QtCanvas.h"
 #include "platform/rtl/Exceptions.h"
@@ -104,8 +106,8 @@ TEST(GuidesTest, HostileEntriesAreUsedWithoutFault) {
     }
   }
   for (int i = 0; i < int(hostile.size()); ++i) {
-    double last = 0;
-    DragGuide(*t.Page, {true, i}, 1e9, 1, true, 4, last);
+    TvdxDragTracker tracker;
+    DragGuide(*t.Page, {true, i}, tracker, 1e9, 1e9, true, 4, 4);
     DeleteGuideOffPage(*t.Page, {false, i}, 1000);
   }
   EXPECT_EQ(t.Page->HGuides()->Count(), int(hostile.size()) - 1) << "only 999999,9 went off";
@@ -135,12 +137,18 @@ TEST(GuidesTest, DraggingStepsOnTheGridAndOffThePageDeletes) {
   TWorkspacePage t;
   SetLines(*t.Page->VGuides(), {"100", "200"});
   const TvdxGuideHit second{true, 1};
-  double last = 200;
-  EXPECT_FALSE(DragGuide(*t.Page, second, 2 * 203, 2, true, 3.77953, last)) << "below a step";
-  EXPECT_TRUE(DragGuide(*t.Page, second, 2 * 209, 2, true, 3.77953, last));
+  TvdxDragTracker tracker{200, 50};
+  EXPECT_FALSE(DragGuide(*t.Page, second, tracker, 203, 80, true, 3.77953, 3.77953))
+      << "below a step across; down does not count";
+  EXPECT_TRUE(DragGuide(*t.Page, second, tracker, 209, 80, true, 3.77953, 3.77953));
   EXPECT_EQ(t.Page->VGuides()->Get(1), "207,55906");
-  EXPECT_DOUBLE_EQ(last, 207.55906);
-  EXPECT_TRUE(DragGuide(*t.Page, second, 2, 2, false, 3.77953, last));
+  EXPECT_DOUBLE_EQ(tracker.LastX, 207.55906);
+  EXPECT_DOUBLE_EQ(tracker.LastY, 50);
+  EXPECT_TRUE(DragGuide(*t.Page, second, tracker, 1, 80, false, 3.77953, 3.77953));
+  EXPECT_EQ(t.Page->VGuides()->Get(1), "1");
+  SetLines(*t.Page->HGuides(), {"40"});
+  EXPECT_TRUE(DragGuide(*t.Page, {false, 0}, tracker, 500, 60, false, 4, 4));
+  EXPECT_EQ(t.Page->HGuides()->Get(0), "50");
   EXPECT_EQ(t.Page->VGuides()->Get(1), "1");
 
   const struct {
@@ -299,6 +307,7 @@ TEST(SnappingTest, InsertionAndResizeSnapTheirEdges) {
 }
 
 TEST(ToolsTest, ZoomClicksAndZoomToFit) {
+  const auto asIs = [](double s) { return s; };
   const struct {
     double Scale;
     bool Left;
@@ -306,12 +315,41 @@ TEST(ToolsTest, ZoomClicksAndZoomToFit) {
   } clicks[] = {{0.4, false, 0.4}, {0.5, false, 0.25}, {0.25, false, 0.25},
                 {1, false, 0.75},  {2, false, 1},      {3, false, 2},
                 {0.5, true, 0.75}, {1, true, 2},       {2.5, true, 3.5}};
-  for (const auto& c : clicks)
-    EXPECT_DOUBLE_EQ(ZoomClickScale(c.Scale, c.Left), c.Expected) << c.Scale << " " << c.Left;
-  // A band 200 x 100 at scale 1 in a 800 x 600 client: the width decides.
-  EXPECT_DOUBLE_EQ(ZoomToFitScale({10, 20, 210, 120}, 800, 600, 1), 4);
-  EXPECT_DOUBLE_EQ(ZoomToFitScale({10, 20, 110, 320}, 800, 600, 2), 4);
-  EXPECT_EQ(ZoomScrollPosition(100, 2, 10, 4), 351);
+  for (const auto& c : clicks) {
+    const TvdxZoomRelease zoom =
+        ZoomRelease({100, 50, 103, 52}, c.Left, c.Scale, 816, 616, 10, 0, asIs);
+    EXPECT_DOUBLE_EQ(zoom.Scale, c.Expected) << c.Scale << " " << c.Left;
+  }
+  // A click at (100, 50) on a page with a 10 mm left margin, at 1 going to 2: the point comes to
+  // the middle of an 816 x 616 view.
+  TvdxZoomRelease zoom = ZoomRelease({100, 50, 100, 50}, true, 1, 816, 616, 10, 0, asIs);
+  EXPECT_EQ(zoom.ScrollX, int(std::lround((100 + 37.7953) * 2)) - 408);
+  EXPECT_EQ(zoom.ScrollY, 100 - 308);
+  // A band 200 x 100 at scale 1 in an 816 x 616 view (800 x 600 without the bars): the width
+  // decides, and the band's corner comes to the view's corner.
+  zoom = ZoomRelease({10, 20, 210, 120}, true, 1, 816, 616, 0, 10, asIs);
+  EXPECT_DOUBLE_EQ(zoom.Scale, 4);
+  EXPECT_EQ(zoom.ScrollX, 40);
+  EXPECT_EQ(zoom.ScrollY, int(std::lround((20 + 37.7953) * 4)));
+  zoom = ZoomRelease({10, 20, 110, 320}, false, 2, 816, 616, 0, 0, asIs);
+  EXPECT_DOUBLE_EQ(zoom.Scale, 4);
+  // The designer bounds the scale; the scroll positions follow the one it set.
+  zoom = ZoomRelease({0, 0, 8, 6}, true, 1, 816, 616, 0, 0, [](double) { return 20.0; });
+  EXPECT_DOUBLE_EQ(zoom.Scale, 20);
+  EXPECT_EQ(zoom.ScrollX, 0);
+}
+
+TEST(ToolsTest, CursorsRulerLinesAndThePasteDragsPress) {
+  const std::pair<uint8_t, int> cursors[] = {{ToolSelect, 0},
+                                             {ToolHand, 150},
+                                             {ToolZoom, 151},
+                                             {ToolText, crIBeam},
+                                             {ToolFormatPainter, 152}};
+  for (auto [tool, cursor] : cursors) EXPECT_EQ(ToolCursor(tool), cursor) << int(tool);
+  EXPECT_EQ(RulerDragLine(101.7, false, 3.77953, 2), 102);
+  EXPECT_EQ(RulerDragLine(101.7, true, 3.77953, 2), 98) << "13 steps of 7.55906";
+  EXPECT_EQ(RulerDragLine(7, true, 4, 1), 4);
+  EXPECT_EQ(PasteDragPress(100, 51, 2), (TPoint{70, 46}));
 }
 
 TEST(ToolsTest, TheTextToolsRectangleAndTheMemoItPicks) {

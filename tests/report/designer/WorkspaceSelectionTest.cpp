@@ -1,10 +1,11 @@
 // The workspace's selection operations: the count and bounds it reports, deleting with kept and
-// refused objects, groups, the mouse drag's grid step with its carried rest, and scaling a
-// multi-selection.
+// refused objects, groups, the mouse drag's grid step with its carried rest, scaling a
+// multi-selection by its corner object, and page lengths turned into screen pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/rtl/Exceptions.h"
 #include "report/designer/vdxDesgnWorkspace.h"
@@ -163,6 +164,28 @@ TEST(WorkspaceSelectionTest, ScalingASelectionStretchesPlacesAndSizes) {
   EXPECT_EQ(v.A->Left(), 10);
   EXPECT_EQ(v.A->Width(), 0);
   EXPECT_TRUE(std::isfinite(v.B->Left()));
+}
+
+TEST(WorkspaceSelectionTest, TheScalingCornerIsTheRightmostThenTheLowest) {
+  TSelectionPage t;
+  EXPECT_EQ(ScalingCorner({t.Page}), nullptr);
+  t.A->SetBounds(10, 5, 90, 20);
+  t.B->SetBounds(40, 10, 60, 30);
+  EXPECT_EQ(ScalingCorner({t.A, t.B}), t.B);  // both end at 100; B lies lower
+  t.A->SetWidth(91);
+  EXPECT_EQ(ScalingCorner({t.A, t.B}), t.A);
+}
+
+TEST(WorkspaceSelectionTest, ScreenPixelsClampGeometryThatCannotBeShown) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double Value, Scale;
+    int Pixels;
+  } cases[] = {{10.4, 1, 10},          {10.5, 2, 21},          {-3.7, 1, -4},
+               {std::nan(""), 1, 0},   {inf, 1, 10000000},     {-inf, 2, -20000000},
+               {1e300, 20, 200000000}, {-1e15, 0.5, -5000000}, {5, std::nan(""), 5}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ScreenPixels(c.Value, c.Scale), c.Pixels) << c.Value << " x " << c.Scale;
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/SysStrings.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxDesgnWorkspace.h"
 #include "report/designer/gui/vdxInsp.h"
 #include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/vdxCodeUtils.h"
@@ -264,7 +265,7 @@ void TvdxDesignerForm::CreateActions() {
     QAction* action = FindAction(name);
     action->setEnabled(true);
     connect(action, &QAction::triggered, this,
-            [handler] { RunEventHandler([&handler] { handler(); }); });
+            [run = handler] { RunEventHandler([&run] { run(); }); });
   }
   for (const char* name : {"ShowRulersCmd", "ShowGuidesCmd", "StandardTBCmd", "TextTBCmd",
                            "FrameTBCmd", "AlignTBCmd", "ExtraTBCmd", "ToolbarsCmd"}) {
@@ -334,12 +335,14 @@ void TvdxDesignerForm::CreatePanels() {
   Panels->setObjectName("Panels");
   ScrollBox = new TvdxScrollBox(Panels);
   ScrollBox->setObjectName("ScrollBox");
-  Workspace = new QWidget();
-  Workspace->setObjectName("Workspace");
-  Workspace->setAutoFillBackground(true);
-  ScrollBox->setWidget(Workspace);
+  ScrollContent = new QWidget();
+  ScrollContent->setObjectName("ScrollContent");
+  ScrollContent->setAutoFillBackground(true);
+  Workspace = new TvdxDesignerWorkspace(ScrollContent);
+  ScrollBox->setWidget(ScrollContent);
   ScrollBox->viewport()->installEventFilter(this);
-  Workspace->installEventFilter(this);
+  ScrollContent->installEventFilter(this);
+  ConnectWorkspace();
   auto* codePanel = new QWidget(Panels);
   codePanel->setObjectName("CodePanel");
   auto* codeColumn = new QVBoxLayout(codePanel);

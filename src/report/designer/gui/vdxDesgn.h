@@ -32,6 +32,7 @@ class TCustomIniFile;
 class TFont;
 class TStrings;
 class TvdxSyntaxMemo;
+class TvdxDesignerWorkspace;
 class TvdxDockSite;
 class TvdxObjectInspectorForm;
 class TvdxRuler;
@@ -137,6 +138,11 @@ public:
   void ObjectModified(QObject* sender);
   void SelectionChanged(QObject* sender);
   void EditSelectedObject();
+  // Arms the workspace to insert an object of objectClass (null disarms) made with the palette
+  // entry's flags; a plain click gives it the default object size.
+  void SetInsertion(TClass objectClass, int flags);
+  // The workspace's drawn rectangle becomes a new object of the armed class on the page.
+  void InsertObject();
   // The selection or drag rectangle in pixels, for the status bar.
   void NotifyPosition(double left, double top, double width, double height);
   // Enables the commands from the page, the selection and the undo buffer.
@@ -211,7 +217,10 @@ public:
   // Along the scroll box's top (22 pixels high) and left (21 wide), shown with ShowRulersCmd.
   TvdxRuler* TopRuler = nullptr;
   TvdxRuler* LeftRuler = nullptr;
-  QWidget* Workspace = nullptr;
+  // The scroll box's content: the workspace colour around the sheet, the margins panel and the
+  // workspace.
+  QWidget* ScrollContent = nullptr;
+  TvdxDesignerWorkspace* Workspace = nullptr;
   QStackedWidget* Panels = nullptr;
   QLabel* StatusPanel0 = nullptr;
   QWidget* StatusPanel1 = nullptr;
@@ -257,6 +266,9 @@ private:
   void RefreshPageObjects();
   void SetPageGeometry();
   void ApplyScale();
+  // The workspace's events, and its grid from the units and the settings.
+  void ConnectWorkspace();
+  void ApplyWorkspaceGrid();
   // Cleared, then the two pages below.
   void MakeEmptyReport();
   // A data page "Data" and a page "Page1" (dot-matrix in a dot-matrix report).

@@ -1,9 +1,12 @@
 #include "report/designer/gui/vdxDesgnCtrls.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDrag>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include "platform/graphics/QtCanvas.h"
@@ -39,6 +42,11 @@ void TvdxScrollBox::keyPressEvent(QKeyEvent* event) { PassToChildren(event); }
 void TvdxScrollBox::keyReleaseEvent(QKeyEvent* event) { PassToChildren(event); }
 
 void TvdxScrollBox::PassToChildren(QKeyEvent* event) {
+  if (FPassing) {
+    event->ignore();
+    return;
+  }
+  FPassing = true;
   bool accepted = false;
   if (QWidget* content = widget()) {
     for (QObject* child : content->children()) {
@@ -49,6 +57,7 @@ void TvdxScrollBox::PassToChildren(QKeyEvent* event) {
       accepted = accepted || copy.isAccepted();
     }
   }
+  FPassing = false;
   event->setAccepted(accepted);
 }
 
@@ -100,6 +109,23 @@ void TvdxRuler::paintEvent(QPaintEvent*) {
   TQtCanvas canvas(this);
   Paint(canvas);
 }
+
+void TvdxRuler::mousePressEvent(QMouseEvent* event) {
+  FPressed = DragGuides && event->button() == Qt::LeftButton;
+  FPressAt = event->position().toPoint();
+}
+
+void TvdxRuler::mouseMoveEvent(QMouseEvent* event) {
+  if (!FPressed || (event->position().toPoint() - FPressAt).manhattanLength() <
+                       QApplication::startDragDistance())
+    return;
+  FPressed = false;
+  auto* drag = new QDrag(this);
+  drag->setMimeData(new QMimeData);
+  drag->exec(Qt::CopyAction);
+}
+
+void TvdxRuler::mouseReleaseEvent(QMouseEvent*) { FPressed = false; }
 
 void TvdxRuler::Paint(TCanvas& canvas) {
   const bool left = FState.Left;

@@ -33,6 +33,8 @@ protected:
 
 private:
   void PassToChildren(QKeyEvent* event);
+  // A child that leaves a key unused sends it back up here; it is not handed round again.
+  bool FPassing = false;
 };
 
 // The application's clipboard (Qt's) as the script editor and the designer's clipboard use it;
@@ -65,14 +67,23 @@ public:
   int Size() const { return FState.Size; }
   void SetSize(int value);
 
+  // Set by the designer: pressing and moving the mouse drags a new guide out of the ruler; the
+  // workspace knows such a drop by its source, the ruler.
+  bool DragGuides = false;
+
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
   void Paint(TCanvas& canvas);
 
   TAlign FAlign;
   TvdxRulerState FState;
+  bool FPressed = false;
+  QPoint FPressAt;
 };
 
 // A small palette on a popup window of its own, dropped down under the control it is made for:

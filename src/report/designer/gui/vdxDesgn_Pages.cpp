@@ -19,6 +19,7 @@
 #include "platform/ui/UiService.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxDesgnWorkspace.h"
 #include "report/designer/gui/vdxInsp.h"
 #include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/vdxCodeUtils.h"
@@ -131,9 +132,11 @@ void TvdxDesignerForm::LockSelection() {
   Inspector->Model().SetSelectedObjects(&SelectionList);
   Page = nullptr;
   AttachedDialog = nullptr;
+  Workspace->SuspendInput();
+  Workspace->Page = nullptr;
 }
 
-void TvdxDesignerForm::RepaintWorkspace() { Workspace->update(); }
+void TvdxDesignerForm::RepaintWorkspace() { Workspace->Repaint(); }
 
 void TvdxDesignerForm::MakeEmptyReport() {
   Report->Clear();
@@ -214,6 +217,8 @@ void TvdxDesignerForm::SetPage(TvdxPage* page) {
   Tabs->setCurrentIndex(page ? IndexOfPage(*Report, page) + 1 : 0);
   FReloadingTabs = false;
   AttachedDialog = nullptr;
+  // The workspace takes the page once its objects are listed.
+  Workspace->Page = nullptr;
   Panels->setCurrentIndex(page ? 0 : 1);
   if (!page) {
     CodeMemo->setFocus();
@@ -222,7 +227,7 @@ void TvdxDesignerForm::SetPage(TvdxPage* page) {
     UpdateControls();
     return;
   }
-  QPalette palette = Workspace->palette();
+  QPalette palette = ScrollContent->palette();
   if (auto* reportPage = dynamic_cast<TvdxReportPage*>(page)) {
     SetUnits(dynamic_cast<TvdxDMPPage*>(reportPage) ? ruChars : ReportUnits);
     palette.setColor(QPalette::Window, ScreenColor(Settings.WorkspaceColor));
@@ -235,7 +240,7 @@ void TvdxDesignerForm::SetPage(TvdxPage* page) {
   } else {
     Report->Errors()->Add("Page object is not page");
   }
-  Workspace->setPalette(palette);
+  ScrollContent->setPalette(palette);
   SetPageGeometry();
   if (isVisible()) ScrollBox->setFocus();
   RefreshPageObjects();
@@ -257,6 +262,9 @@ void TvdxDesignerForm::SetPageGeometry() {
     FGeometry.Width = int(std::lround(Page->Width()));
     FGeometry.Height = int(std::lround(Page->Height()));
   }
+  Workspace->SetPageDimensions(
+      FGeometry.Width, FGeometry.Height,
+      {FGeometry.LeftMargin, FGeometry.TopMargin, FGeometry.RightMargin, FGeometry.BottomMargin});
   ScrollBox->horizontalScrollBar()->setValue(0);
   ScrollBox->verticalScrollBar()->setValue(0);
   ApplyScale();
@@ -264,8 +272,11 @@ void TvdxDesignerForm::SetPageGeometry() {
 
 void TvdxDesignerForm::ApplyScale() {
   const double scale = IsReportPage(Page) ? FScale : 1;
-  Workspace->resize(int(std::lround((FGeometry.OriginX * 2 + FGeometry.Width) * scale)),
-                    int(std::lround((FGeometry.OriginY * 2 + FGeometry.Height) * scale)));
+  ScrollContent->resize(int(std::lround((FGeometry.OriginX * 2 + FGeometry.Width) * scale)),
+                        int(std::lround((FGeometry.OriginY * 2 + FGeometry.Height) * scale)));
+  Workspace->SetOrigin(
+      {int(std::lround(FGeometry.OriginX * scale)), int(std::lround(FGeometry.OriginY * scale))});
+  Workspace->SetScale(scale);
   UpdateRulers();
 }
 
@@ -276,7 +287,82 @@ void TvdxDesignerForm::RefreshPageObjects() {
   SelectionList.assign(1, Page);
   Inspector->Model().SetObjects(Objects);
   Inspector->Model().Unlock();
+  Workspace->Page = Page;
+  if (Page) Workspace->ResumeInput();
+  ApplyWorkspaceGrid();
+  Workspace->Repaint();
   SelectionChanged(nullptr);
+}
+
+void TvdxDesignerForm::ConnectWorkspace() {
+  Workspace->Objects = &Objects;
+  Workspace->SelectionList = &SelectionList;
+  Workspace->OnWorkspaceChange = [this](TvdxDesignerWorkspace&) { ObjectModified(Workspace); };
+  Workspace->OnEdit = [this](TvdxDesignerWorkspace&) { EditSelectedObject(); };
+  Workspace->OnInsert = [this](TvdxDesignerWorkspace&) { InsertObject(); };
+  Workspace->OnNotifyPosition = [this](TvdxDesignerWorkspace&, const TvdxFloatRect& r) {
+    NotifyPosition(r.Left, r.Top, r.Right, r.Bottom);
+  };
+  Workspace->OnSelectionChanged = [this](TvdxDesignerWorkspace&) { SelectionChanged(Workspace); };
+  Workspace->OnMove = [this](TvdxDesignerWorkspace&) { ScrollContent->update(); };
+}
+
+void TvdxDesignerForm::ApplyWorkspaceGrid() {
+  Workspace->GridAlign = Settings.GridAlign;
+  Workspace->GridLCD = Settings.GridLCD;
+  Workspace->FreeBandsPlacement = Settings.FreeBands;
+  Workspace->BandsGap = Settings.BandsGap;
+  Workspace->ShowBandCaptions = Settings.ShowBandCaptions;
+  Workspace->ShowGrid = Settings.ShowGrid;
+  uint8_t type = 0;
+  double x = Settings.Grid3, y = Settings.Grid3;
+  if (AttachedDialog) {
+    type = 3;
+    x = y = Settings.Grid4;
+  } else if (FUnits == ruCM) {
+    type = 1;
+    x = y = Settings.Grid1 * vd1cm;
+  } else if (FUnits == ruInches) {
+    type = 2;
+    x = y = Settings.Grid2 * vd1in;
+  } else if (FUnits == ruChars) {
+    type = 4;
+    x = vd1CharX;
+    y = vd1CharY;
+  }
+  Workspace->GridX = x;
+  Workspace->GridY = y;
+  Workspace->SetGridType(type);
+}
+
+void TvdxDesignerForm::SetInsertion(TClass objectClass, int flags) {
+  const auto [width, height] = GetDefaultObjectSize();
+  Workspace->SetInsertion(objectClass, flags, FromDisplayUnits(true, width) * vd01cm,
+                          FromDisplayUnits(false, height) * vd01cm);
+}
+
+void TvdxDesignerForm::InsertObject() {
+  if (IsRestricted(drDontInsertObject) || Workspace->InsertTop < 0) {
+    SetInsertion(nullptr, 0);
+    return;
+  }
+  if (!Page || !Workspace->InsertClass ||
+      (Workspace->InsertWidth == 0 && Workspace->InsertHeight == 0))
+    return;
+  TvdxComponent* object =
+      TvdxComponent::CreateInDesigner(Workspace->InsertClass, Page, Workspace->InsertFlags);
+  object->SetBounds(Workspace->InsertLeft, Workspace->InsertTop, Workspace->InsertWidth,
+                    Workspace->InsertHeight);
+  object->CreateUniqueName();
+  if (!ClassCast<TvdxCustomLineView>(object)) SetInsertion(nullptr, 0);
+  Objects.push_back(object);
+  SelectionList.assign(1, object);
+  if (TvdxDesigner* component = DesignerComponent(); component && component->OnInsertObject)
+    component->OnInsertObject(object);
+  Workspace->AdjustBands(true);
+  SetModified(true);
+  Workspace->NotifySelectionChanged();
+  if (Settings.EditAfterInsert) EditSelectedObject();
 }
 
 void TvdxDesignerForm::SetModified(bool value) {
@@ -739,7 +825,7 @@ void TvdxDesignerForm::SetUnits(TvdxRulerUnits units) {
   FUnits = units;
   const char* names[] = {"dsCm", "dsInch", "dsPix", "dsChars"};
   StatusPanel0->setText(AnsiToQString(Res(names[units])));
-  Workspace->update();
+  ApplyWorkspaceGrid();
   UpdateRulers();
   if (!SelectionList.empty()) SelectionChanged(nullptr);
 }

@@ -32,6 +32,7 @@ QWidget* TvdxDesignerForm::CreateRulers() {
   LeftRuler = new TvdxRuler(alLeft, panel);
   LeftRuler->setObjectName("LeftRuler");
   LeftRuler->setFixedWidth(LeftRulerWidth);
+  TopRuler->DragGuides = LeftRuler->DragGuides = true;
   grid->addWidget(corner, 0, 0);
   grid->addWidget(TopRuler, 0, 1);
   grid->addWidget(LeftRuler, 1, 0);

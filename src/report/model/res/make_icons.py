@@ -309,20 +309,24 @@ def write(name, cells, per_row):
             packed.write(image)
 
 
-# The status bar's pictures keep the designer's picture numbers: the cells between the drawn icons
-# and them stay blank until the windows that use those numbers come.
-POSITION_PICTURE = 62
-STATUS_PICTURES = [
-    lambda c: (c.line(8, 1, 8, 14, INK), c.line(1, 8, 14, 8, INK), c.circle(8, 8, 3, RED)),  # 62 position
-    lambda c: (c.rect(2, 5, 11, 13, INK, PAPER), c.line(9, 2, 14, 2, BLUE), c.line(14, 2, 14, 7, BLUE),
-               c.line(8, 8, 14, 2, BLUE)),  # 63 size
-]
+# Pictures the windows ask for by the designer's picture numbers; the cells between the drawn
+# icons and them stay blank until the windows that use those numbers come.
+NUMBERED_PICTURES = {
+    # 54 a dataset's field (the workspace's drop-down field list)
+    54: lambda c: (c.rect(1, 3, 14, 12, INK, PAPER), c.rect(1, 3, 14, 5, INK, BLUE),
+                   c.line(4, 8, 11, 8, GREY), c.line(4, 10, 9, 10, GREY)),
+    # 62 position, 63 size (the status bar)
+    62: lambda c: (c.line(8, 1, 8, 14, INK), c.line(1, 8, 14, 8, INK), c.circle(8, 8, 3, RED)),
+    63: lambda c: (c.rect(2, 5, 11, 13, INK, PAPER), c.line(9, 2, 14, 2, BLUE), c.line(14, 2, 14, 7, BLUE),
+                   c.line(8, 8, 14, 2, BLUE)),
+}
 
 
 def main():
     pairs = []
-    blank = [lambda c: None] * (POSITION_PICTURE - len(DESIGNER))
-    for fn in DESIGNER + blank + STATUS_PICTURES:
+    last = max(NUMBERED_PICTURES)
+    numbered = [NUMBERED_PICTURES.get(i, lambda c: None) for i in range(len(DESIGNER), last + 1)]
+    for fn in DESIGNER + numbered:
         cell = make(fn)
         pairs += [cell, disabled(cell)]
     write("DesgnButtons", pairs, len(pairs))

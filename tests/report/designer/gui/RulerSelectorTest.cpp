@@ -4,22 +4,20 @@
 // that frees itself and records when it closed.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDrag>
 #include <QImage>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
+#include "GuiTestSupport.h"
 #include "platform/graphics/Colors.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxPopupForm.h"
 #include "support/UiDouble.h"
 
 namespace {
-
-QRgb Rgb(TColor color) {
-  const TColor c = ColorToRGB(color);
-  return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 QRgb Pixel(const QImage& image, int x, int y) {
   return (image.pixel(x, y) & 0xFFFFFF) | 0xFF000000;
@@ -109,6 +107,23 @@ TEST(RulerTest, LeftRulerTicksRunAcrossAndThePositionIsMarked) {
   EXPECT_FALSE(IsDark(Pixel(image, 11, 19)));
   for (int x = 3; x < 16; ++x) EXPECT_TRUE(IsDark(Pixel(image, x, 94))) << x;
   EXPECT_TRUE(HasInk(image, {3, 32, 13, 12})) << "the label 1, written upwards";
+}
+
+TEST(RulerTest, TheDesignersRulersAreTheSourcesOfGuidesDraggedOut) {
+  for (bool dragGuides : {false, true}) {
+    TvdxRuler ruler(alTop);
+    ruler.resize(200, 22);
+    ruler.DragGuides = dragGuides;
+    QTest::mousePress(&ruler, Qt::LeftButton, {}, {50, 10});
+    QTest::mouseMove(&ruler, {50, 10 + 2 * QApplication::startDragDistance()});
+    // The drag frees itself once over; until then it is the ruler's, its source.
+    auto* drag = ruler.findChild<QDrag*>();
+    ASSERT_EQ(drag != nullptr, dragGuides);
+    if (drag) {
+      EXPECT_EQ(drag->source(), &ruler);
+    }
+    QTest::mouseRelease(&ruler, Qt::LeftButton, {}, {50, 30});
+  }
 }
 
 class TSelectorTest : public testing::Test {

@@ -1,0 +1,189 @@
+// The designer on a large page: a generated template of 1,000 objects (eight data bands of
+// framed memos with text, lines and pictures) opened in the designer window, the workspace
+// repainted at 100 % and 200 %, one undo snapshot taken, and the resident memory after 200
+// edits; beside the same work done by its peers in the same run: the report's bare
+// LoadFromFile and SaveToStream, and the preview's DrawPage of the same page prepared, at the
+// same zoom. Targets: open under 1 s and at most 2x the bare load; each repaint under 100 ms
+// and at most 2x the preview's draw; a snapshot, deflated, at most 2x a bare save. Run by hand
+// (bench_designer, offscreen); it asserts nothing.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/QtCanvas.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Streams.h"
+#include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxDesgnWorkspace.h"
+#include "report/engine/vdxPreviewPages.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxClass_Pictures.h"
+#include "report/model/vdxReport.h"
+#include "startup/Startup.h"
+#include "support/ScratchFolder.h"
+
+namespace {
+
+constexpr int Bands = 8;
+constexpr int Columns = 25;
+constexpr int Rows = 5;
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The best of a few runs: these machines are shared.
+double Best(int runs, const std::function<void()>& work) {
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) best = std::min(best, Seconds(work));
+  return best;
+}
+
+long ResidentKilobytes() {
+  FILE* status = std::fopen("/proc/self/statm", "r");
+  long pages = 0, resident = 0;
+  if (status) {
+    if (std::fscanf(status, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(status);
+  }
+  return resident * 4;
+}
+
+// Eight data bands of 5 rows by 25 cells: four memos of five with a frame and text, every
+// fifth cell a line, and in each row's last cells a picture; 1,000 objects in all.
+void WriteTemplate(const std::string& file) {
+  TvdxReport report(nullptr);
+  auto* data = new TvdxDataPage(&report);
+  data->SetName("Data");
+  auto* page = new TvdxReportPage(&report);
+  page->SetName("Page1");
+  TBitmap bitmap;
+  bitmap.SetSize(24, 12);
+  TPicture picture;
+  picture.SetGraphic(&bitmap);
+  int objects = 0;
+  for (int b = 0; b < Bands; ++b) {
+    auto* band = new TvdxMasterData(page);
+    band->SetName("MasterData" + std::to_string(b + 1));
+    band->SetBounds(0, 20 + b * 110, 718, Rows * 16 + 2);
+    band->SetRowCount(1);
+    for (int r = 0; r < Rows; ++r)
+      for (int c = 0; c < Columns; ++c, ++objects) {
+        const double left = c * 28.5, top = r * 16;
+        if (c % 5 == 4) {
+          auto* line = new TvdxLineView(band);
+          line->SetName("Line" + std::to_string(objects));
+          line->SetBounds(left, top + 8, 26, 0);
+        } else if (c == Columns - 2) {
+          auto* view = new TvdxPictureView(band);
+          view->SetName("Picture" + std::to_string(objects));
+          view->SetBounds(left, top, 26, 14);
+          view->SetPicture(&picture);
+        } else {
+          auto* memo = new TvdxMemoView(band);
+          memo->SetName("Memo" + std::to_string(objects));
+          memo->SetBounds(left, top, 26, 14);
+          memo->Frame()->Typ = {ftLeft, ftRight, ftTop, ftBottom};
+          memo->SetText(AnsiToWide("V" + std::to_string(objects)));
+        }
+      }
+  }
+  report.SaveToFile(file);
+  std::printf("template: %d objects on %d bands\n", objects, Bands);
+}
+
+void Line(const char* what, double ours, double peer, const char* peerName, double target) {
+  std::printf("%-28s %9.2f ms   %-24s %9.2f ms   ratio %5.2f (target %.0fx)\n", what, ours * 1e3,
+              peerName, peer * 1e3, peer > 0 ? ours / peer : 0, target);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  StartUp();
+  {
+    TScratchFolder scratch;
+    const std::string file = scratch.Path + "large.vd3";
+    WriteTemplate(file);
+
+    const double bareLoad = Best(3, [&] {
+      TvdxReport report(nullptr);
+      report.LoadFromFile(file);
+    });
+    TvdxReport report(nullptr);
+    report.IniFile = scratch.Path + "designer.ini";
+    std::unique_ptr<TvdxDesignerForm> form;
+    const double open = Seconds([&] {
+      report.LoadFromFile(file);
+      form = std::make_unique<TvdxDesignerForm>(&report, false);
+      report.Designer = form.get();
+      form->ReloadReport();
+    });
+    Line("open in the designer", open, bareLoad, "bare LoadFromFile", 2);
+    std::printf("%-28s %s\n", "", open < 1 ? "under 1 s" : "OVER 1 s");
+
+    TvdxDesignerWorkspace& workspace = *form->Workspace;
+    TvdxReport printed(nullptr);
+    printed.LoadFromFile(file);
+    printed.PrepareReport();
+    auto* prepared = dynamic_cast<TvdxPreviewPages*>(printed.PreviewPages());
+    std::printf("the preview's peer: %d prepared page(s) of the same template\n",
+                prepared ? prepared->GetPageCount() : 0);
+    for (const double scale : {1.0, 2.0}) {
+      form->SetScale(scale);
+      const int width = workspace.width(), height = workspace.height();
+      const double ours = Best(5, [&] {
+        TImageCanvas canvas(width, height);
+        workspace.PaintTo(canvas, {0, 0, width, height});
+      });
+      const double peer = Best(5, [&] {
+        TImageCanvas canvas(width, height);
+        if (prepared) prepared->DrawPage(0, canvas, scale, scale, 0, 0);
+      });
+      Line(scale == 1 ? "repaint at 100 %" : "repaint at 200 %", ours, peer, "preview DrawPage", 2);
+    }
+    form->SetScale(1);
+
+    TvdxUndoBuffer& buffer = form->UndoBuffer();
+    size_t held = 0;
+    const double snapshot = Best(3, [&] {
+      const size_t before = buffer.HeldBytes();
+      buffer.AddUndo(&report);
+      held = buffer.HeldBytes() - before;
+    });
+    TMemoryStream saved;
+    const double bareSave = Best(3, [&] {
+      saved.SetSize(0);
+      report.SaveToStream(saved);
+    });
+    Line("one undo snapshot", snapshot, bareSave, "bare SaveToStream", 2);
+    std::printf("%-28s %9zu bytes held  %-24s %9lld bytes\n", "", held, "saved",
+                static_cast<long long>(saved.Size()));
+
+    const long before = ResidentKilobytes();
+    form->SelectionList.assign(1, report.FindObject("Memo0"));
+    for (int i = 0; i < 200; ++i) {
+      workspace.KeyDown(Qt::Key_Right, Qt::ControlModifier);
+      workspace.KeyUp();
+    }
+    std::printf("%-28s %9ld KiB resident (%ld KiB before the edits), %zu undo bytes held\n",
+                "memory after 200 edits", ResidentKilobytes(), before,
+                form->UndoBuffer().HeldBytes());
+    report.Designer = nullptr;
+    form.reset();
+  }
+  ShutDown();
+  return 0;
+}

@@ -1,0 +1,232 @@
+// A template's page edited from end to end with the mouse and the keys as a user does: clicks,
+// a Shift-click, a memo and a size handle dragged, a rubber band, an Alt-click and typing,
+// arrows, Tab and Delete through the scroll box, Ctrl+Z once and Ctrl+S; the saved template
+// read back holds the expected geometry and texts. On the private desktop the same run leaves
+// a screenshot of a page with bands, memos and a selection.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+#include <cstdlib>
+
+#include "platform/gui/QtBridge.h"
+#include "platform/rtl/CodePages.h"
+#include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxDesgnWorkspace.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxReport.h"
+#include "support/DesignerDriver.h"
+#include "support/ScratchFolder.h"
+
+namespace {
+
+constexpr double Millimetre = 3.77953;
+
+void WriteTemplate(const std::string& file) {
+  TvdxReport source(nullptr);
+  auto* data = new TvdxDataPage(&source);
+  data->SetName("Data");
+  auto* page = new TvdxReportPage(&source);
+  page->SetName("Page1");
+  auto* title = new TvdxReportTitle(page);
+  title->SetName("ReportTitle1");
+  title->SetBounds(0, 20, 700, 40);
+  auto* band = new TvdxMasterData(page);
+  band->SetName("MasterData1");
+  band->SetBounds(0, 120, 700, 80);
+  const char* texts[] = {"Pedido", "Cliente", "Total", "Rascunho"};
+  for (int i = 0; i < 4; ++i) {
+    auto* memo = new TvdxMemoView(band);
+    memo->SetName("Memo" + std::to_string(i + 1));
+    memo->SetBounds(20 + i * 150, 10, 120, 20);
+    memo->SetText(AnsiToWide(texts[i]));
+  }
+  auto* footer = new TvdxPageFooter(page);
+  footer->SetName("PageFooter1");
+  footer->SetBounds(0, 400, 700, 30);
+  source.SaveToFile(file);
+}
+
+struct TExpected {
+  double Memo1Left = 0, Memo1Top = 0, Memo2Width = 0, Memo2Height = 0;
+};
+
+class TUser {
+public:
+  TUser(TvdxDesignerForm& form) : FForm(form), W(*form.Workspace) {}
+
+  // The workspace point of an object's absolute page point plus (dx, dy).
+  QPoint At(const char* name, double dx, double dy) const {
+    const TvdxComponent* object = Object(name);
+    return {ScreenPixels(object->AbsLeft() + dx, W.Scale),
+            ScreenPixels(object->AbsTop() + dy, W.Scale)};
+  }
+  TvdxComponent* Object(const char* name) const { return FForm.Report->FindObject(name); }
+  void Hover(QPoint p, Qt::KeyboardModifiers shift = {}) {
+    QMouseEvent move(QEvent::MouseMove, p, W.mapToGlobal(p), Qt::NoButton, Qt::NoButton, shift);
+    QApplication::sendEvent(&W, &move);
+  }
+  void Click(QPoint p, Qt::KeyboardModifiers shift = {}) {
+    Hover(p, shift);
+    QTest::mouseClick(&W, Qt::LeftButton, shift, p);
+  }
+  void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers shift = {}) {
+    Hover(from);
+    QTest::mousePress(&W, Qt::LeftButton, shift, from);
+    QTest::mouseMove(&W, (from + to) / 2);
+    QTest::mouseMove(&W, to);
+    QTest::mouseRelease(&W, Qt::LeftButton, shift, to);
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers shift = {}) {
+    QTest::keyClick(FForm.ScrollBox, key, shift);
+  }
+  std::vector<std::string> Selected() const {
+    std::vector<std::string> names;
+    for (const TvdxComponent* o : FForm.SelectionList) names.push_back(o->Name());
+    return names;
+  }
+
+private:
+  TvdxDesignerForm& FForm;
+
+public:
+  TvdxDesignerWorkspace& W;
+};
+
+TExpected EditPage(TvdxDesignerForm& form, const std::string& screenshot) {
+  TUser user(form);
+  TExpected expected;
+  form.activateWindow();
+  (void)QTest::qWaitForWindowActive(&form);
+  EXPECT_EQ(user.W.Page, user.Object("Page1"));
+
+  // Clicks and a Shift-click select; a drag of 20 pixels moves five grid steps.
+  user.Click(user.At("Memo1", 60, 10));
+  user.Click(user.At("Memo2", 60, 10), Qt::ShiftModifier);
+  EXPECT_EQ(user.Selected(), (std::vector<std::string>{"Memo1", "Memo2"}));
+  user.Click(user.At("Memo1", 60, 10));
+  EXPECT_EQ(user.Selected(), (std::vector<std::string>{"Memo1", "Memo2"}));
+  user.Click(user.At("Memo1", 60, 10), Qt::ShiftModifier);
+  EXPECT_EQ(user.Selected(), (std::vector<std::string>{"Memo2"}));
+  user.Click(user.At("Memo1", 60, 10));
+  const double left = user.Object("Memo1")->Left();
+  user.Drag(user.At("Memo1", 60, 10), user.At("Memo1", 80, 10));
+  expected.Memo1Left = left + 5 * Millimetre;
+  EXPECT_NEAR(user.Object("Memo1")->Left(), expected.Memo1Left, 1e-7);
+  expected.Memo1Top = user.Object("Memo1")->Top();
+
+  // The bottom-right handle of Memo2 dragged by (10, 8): two grid steps each way.
+  user.Click(user.At("Memo2", 60, 10));
+  const double width = user.Object("Memo2")->Width(), height = user.Object("Memo2")->Height();
+  user.Drag(user.At("Memo2", 120, 20), user.At("Memo2", 130, 28));
+  expected.Memo2Width = width + 2 * Millimetre;
+  expected.Memo2Height = height + 2 * Millimetre;
+
+  // A rubber band (Ctrl) over the first two memos.
+  user.Drag(user.At("Memo1", -5, -3), user.At("Memo2", 5, 5), Qt::ControlModifier);
+  EXPECT_EQ(user.Selected(), (std::vector<std::string>{"Memo1", "Memo2"}));
+
+  // Alt-click Memo3, type over its text and click elsewhere to apply it.
+  user.Click(user.At("Memo3", 30, 10), Qt::AltModifier);
+  EXPECT_TRUE(user.W.InplaceMemo->isVisible());
+  QTest::keyClicks(user.W.InplaceMemo, "Total geral");
+  user.Click(user.At("PageFooter1", 650, 60));
+
+  // Ctrl+Right moves one pixel; Tab walks on to Memo4, which Delete removes.
+  user.Click(user.At("Memo1", 60, 10));
+  user.Key(Qt::Key_Right, Qt::ControlModifier);
+  expected.Memo1Left += 1;
+  user.Key(Qt::Key_Tab);
+  user.Key(Qt::Key_Tab);
+  user.Key(Qt::Key_Tab);
+  EXPECT_EQ(user.Selected(), (std::vector<std::string>{"Memo4"}));
+  user.Key(Qt::Key_Delete);
+  EXPECT_EQ(user.Object("Memo4"), nullptr);
+  // One more step, then Ctrl+Z takes it back.
+  user.Click(user.At("Memo1", 60, 10));
+  user.Key(Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_NEAR(user.Object("Memo1")->Top(), expected.Memo1Top + 1, 1e-9);
+  QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+
+  if (!screenshot.empty()) {
+    user.Click(user.At("Memo1", 60, 10));
+    user.Click(user.At("Memo2", 60, 10), Qt::ShiftModifier);
+    QApplication::processEvents();
+    QTest::qWait(300);
+    form.grab().save(AnsiToQString(screenshot));
+  }
+  QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+  return expected;
+}
+
+void EditAndCheck(const std::string& screenshot) {
+  TScratchFolder scratch;
+  const std::string file = scratch.Path + "pedido.vd3";
+  WriteTemplate(file);
+  TvdxReport report(nullptr);
+  report.IniFile = scratch.Path + "designer.ini";
+  report.LoadFromFile(file);
+  TExpected expected;
+  {
+    TDesignerDriver driver(report);
+    expected = EditPage(driver.Form(), screenshot);
+    driver.Close();
+  }
+  const std::unique_ptr<TvdxReport> saved = TDesignerDriver::Reload(file);
+  const TvdxComponent* memo1 = saved->FindObject("Memo1");
+  const TvdxComponent* memo2 = saved->FindObject("Memo2");
+  const auto* memo3 = dynamic_cast<const TvdxMemoView*>(saved->FindObject("Memo3"));
+  ASSERT_TRUE(memo1 && memo2 && memo3);
+  EXPECT_NEAR(memo1->Left(), expected.Memo1Left, 1e-6);
+  EXPECT_NEAR(memo1->Top(), expected.Memo1Top, 1e-6);
+  EXPECT_NEAR(memo2->Width(), expected.Memo2Width, 1e-6);
+  EXPECT_NEAR(memo2->Height(), expected.Memo2Height, 1e-6);
+  EXPECT_EQ(memo3->GetText(), u"Total geral\r\n");
+  EXPECT_EQ(saved->FindObject("Memo4"), nullptr);
+  EXPECT_EQ(memo1->Parent()->Name(), "MasterData1");
+}
+
+TEST(WorkspaceEndToEndTest, MouseAndKeysEditAPageThatSavesAsExpected) { EditAndCheck(""); }
+
+TEST(WorkspaceEndToEndTest, AnArmedMemoIsInsertedByAClickIntoTheBandUnderIt) {
+  TScratchFolder scratch;
+  const std::string file = scratch.Path + "pedido.vd3";
+  WriteTemplate(file);
+  TvdxReport report(nullptr);
+  report.IniFile = scratch.Path + "designer.ini";
+  report.LoadFromFile(file);
+  TDesignerDriver driver(report);
+  TvdxDesignerForm& form = driver.Form();
+  TUser user(form);
+  const bool undoBefore = driver.Action("UndoCmd")->isEnabled();
+  form.SetInsertion(TvdxMemoView::StaticClass(), 0);
+  EXPECT_EQ(user.W.Mode, wmInsert);
+  user.Click(user.At("MasterData1", 300, 50));
+  auto* memo = dynamic_cast<TvdxMemoView*>(form.SelectionList.at(0));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->Name(), "Memo5");
+  EXPECT_EQ(memo->Parent(), user.Object("MasterData1"));
+  // The default size of centimetre units: 2.5 by 0.5 cm.
+  EXPECT_NEAR(memo->Width(), 25 * Millimetre, 1e-6);
+  EXPECT_NEAR(memo->Height(), 5 * Millimetre, 1e-6);
+  EXPECT_EQ(user.W.InsertState, 0);
+  EXPECT_FALSE(undoBefore);
+  EXPECT_TRUE(driver.Action("UndoCmd")->isEnabled());
+}
+
+TEST(Desktop, WorkspaceEditsAPageAndLeavesAScreenshot) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "run by the desktop tests";
+  const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR");
+  ASSERT_NE(folder, nullptr);
+  const std::string screenshot = std::string(folder) + "/workspace-desktop.png";
+  EditAndCheck(screenshot);
+  EXPECT_FALSE(QImage(AnsiToQString(screenshot)).isNull());
+}
+
+}  // namespace

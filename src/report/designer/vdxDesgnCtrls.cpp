@@ -1,18 +1,31 @@
 // Snapshots are written with children and without default values, as a template file is, so that
 // loading one rebuilds the object exactly. The reloading flag keeps a report snapshot from asking
 // for the template's password again. The rulers' marks are worked out apart from their painting,
-// so that their rules are checked without a window.
+// so that their rules are checked without a window. Clipboard text comes from any program, so a
+// paste builds every element before it places one: a bad element leaves the page as it was.
 #include "report/designer/vdxDesgnCtrls.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SysStrings.h"
+#include "platform/rtti/ClassInfo.h"
+#include "platform/rtti/Component.h"
+#include "report/designer/vdxSynMemo.h"
 #include "report/engine/vdxPictureCache.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxDMPClass.h"
+#include "report/model/vdxDataSets.h"
+#include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxXML.h"
+#include "report/model/vdxXMLSerializer.h"
 #include "report/model/vdxZLib.h"
 
 namespace {
@@ -127,6 +140,229 @@ size_t TvdxUndoBuffer::HeldBytes() const {
     for (const TSnapshot& snapshot : *list) total += snapshot.Bytes.size();
   return total;
 }
+
+// ---- clipboard
+
+namespace {
+
+// Both minima of a copy start here, as the clipboard text of other designers expects.
+constexpr double FarEdge = 100000;
+
+// Dialog controls live in the report model's window library, which this one does not link: their
+// classes are known by name.
+bool IsDialogControl(const TvdxComponent& object) {
+  for (TClass cls = object.ClassType(); cls; cls = cls->ClassParent())
+    if (cls->ClassName() == "TvdxDialogControl") return true;
+  return false;
+}
+
+bool IsDotMatrixObject(const TvdxComponent& object) {
+  return dynamic_cast<const TvdxDMPMemoView*>(&object) ||
+         dynamic_cast<const TvdxDMPLineView*>(&object) ||
+         dynamic_cast<const TvdxDMPCommand*>(&object);
+}
+
+// A band of a kind a page holds once.
+bool IsSingleInstanceBand(const TvdxComponent& object) {
+  return dynamic_cast<const TvdxReportTitle*>(&object) ||
+         dynamic_cast<const TvdxReportSummary*>(&object) ||
+         dynamic_cast<const TvdxPageHeader*>(&object) ||
+         dynamic_cast<const TvdxPageFooter*>(&object) ||
+         dynamic_cast<const TvdxColumnHeader*>(&object) ||
+         dynamic_cast<const TvdxColumnFooter*>(&object);
+}
+
+bool PageHasBandOfClass(const TvdxPage& page, const TvdxComponent& band) {
+  return std::any_of(page.Objects().begin(), page.Objects().end(), [&](TvdxComponent* child) {
+    return child != &band && child->ClassType()->InheritsFrom(band.ClassType());
+  });
+}
+
+bool Contains(const std::vector<TvdxComponent*>& list, const TvdxComponent* object) {
+  return std::find(list.begin(), list.end(), object) != list.end();
+}
+
+// The clipboard text after its marker line, each line ended by CR LF: the marker's LF CR leaves
+// an empty line, which the reader skips.
+std::string TextAfterMarkerLine(const std::string& text) {
+  std::string body;
+  size_t at = text.find_first_of("\r\n");
+  while (at < text.size()) {
+    at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+    const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    if (at < text.size()) body.append(text, at, end - at).append("\r\n");
+    at = end;
+  }
+  return body;
+}
+
+// A picture object written by its cache index while it lives; the source gets its flags back.
+class TIndexOnlyPicture {
+public:
+  explicit TIndexOnlyPicture(TvdxComponent& object)
+      : FView(dynamic_cast<TvdxPictureView*>(&object)) {
+    if (!FView) return;
+    FView->PictureStored = false;
+    FView->ImageIndexStored = true;
+  }
+  ~TIndexOnlyPicture() {
+    if (!FView) return;
+    FView->PictureStored = true;
+    FView->ImageIndexStored = false;
+  }
+  TIndexOnlyPicture(const TIndexOnlyPicture&) = delete;
+  TIndexOnlyPicture& operator=(const TIndexOnlyPicture&) = delete;
+
+private:
+  TvdxPictureView* FView;
+};
+
+}  // namespace
+
+bool TvdxClipboard::FitsPage(const TvdxComponent& object, const TvdxPage& page) {
+  const bool dialogControl = IsDialogControl(object);
+  const bool dialogComponent = dynamic_cast<const TvdxDialogComponent*>(&object) != nullptr;
+  const bool dotMatrixObject = IsDotMatrixObject(object);
+  const bool band = dynamic_cast<const TvdxBand*>(&object) != nullptr;
+  bool fits = true;
+  if (dialogControl) fits = dynamic_cast<const TvdxReportPage*>(&page) == nullptr;
+  if (!dialogComponent && !dialogControl && page.IsDialogPage()) fits = false;
+  const bool dotMatrixPage = dynamic_cast<const TvdxDMPPage*>(&page) != nullptr;
+  if (dotMatrixObject && !dotMatrixPage) fits = false;
+  if (!band && !dotMatrixObject && dotMatrixPage) fits = false;
+  const bool keptOnDataPage = dynamic_cast<const TvdxCustomLineView*>(&object) ||
+                              dynamic_cast<const TvdxCustomMemoView*>(&object) ||
+                              dynamic_cast<const TvdxShapeView*>(&object) || dialogComponent;
+  if (!keptOnDataPage && dynamic_cast<const TvdxDataPage*>(&page)) fits = false;
+  return fits;
+}
+
+std::string TvdxClipboard::ElementText(TvdxComponent& source, double leftmost,
+                                       double topmost) const {
+  std::unique_ptr<TvdxComponent> copy(
+      dynamic_cast<TvdxComponent*>(source.ClassType()->Create(FDesigner.Page)));
+  {
+    const TIndexOnlyPicture indexOnly(source);
+    copy->Assign(&source);
+  }
+  if (auto* view = dynamic_cast<TvdxPictureView*>(copy.get())) view->ImageIndexStored = true;
+  copy->SetLeft(copy->Left() - leftmost);
+  copy->SetTop(source.AbsTop() - topmost);
+  TvdxXMLSerializer serializer(nullptr);
+  serializer.LookupRoot = copy->GetReport();
+  return "<" + copy->ClassName() + " Name=\"" + source.Name() + "\"" +
+         serializer.ObjectToAttributes(copy.get(), "", nullptr) + "/>";
+}
+
+void TvdxClipboard::Copy() {
+  if (!FDesigner.Page) return;
+  const std::vector<TvdxComponent*>& selection = FDesigner.SelectionList;
+  double leftmost = FarEdge;
+  double topmost = FarEdge;
+  for (const TvdxComponent* object : selection) {
+    leftmost = std::min(leftmost, object->AbsLeft());
+    topmost = std::min(topmost, object->AbsTop());
+  }
+  std::string text = std::string(Marker) + "\n\r";
+  for (TvdxComponent* object : FDesigner.Page->AllObjects()) {
+    if (!Contains(selection, object)) continue;
+    text += ElementText(*object, leftmost, topmost);
+    if (!dynamic_cast<TvdxBand*>(object)) continue;
+    const std::vector<TvdxComponent*>& children = object->Objects();
+    if (std::any_of(children.begin(), children.end(),
+                    [&](TvdxComponent* child) { return Contains(selection, child); }))
+      continue;
+    for (TvdxComponent* child : children) text += ElementText(*child, leftmost, topmost);
+  }
+  FClipboard.SetText(AnsiToWide(text));
+}
+
+bool TvdxClipboard::PasteAvailable() const {
+  try {
+    return WideToAnsi(FClipboard.GetText()).starts_with(Marker);
+  } catch (...) {
+    return false;
+  }
+}
+
+std::vector<TvdxComponent*> TvdxClipboard::ReadElements(const std::string& text,
+                                                        std::vector<std::string>& names) const {
+  std::vector<std::unique_ptr<TvdxComponent>> objects;
+  TStringStream stream(TextAfterMarkerLine(text));
+  for (int element = 1; stream.Position() < stream.Size(); ++element) {
+    TvdxXMLItem item;
+    bool read = false;
+    try {
+      TvdxXMLReader reader(stream);
+      read = reader.ReadItemTree(item, true);
+    } catch (Exception& e) {
+      e.SetMessage(e.Message() + " (element " + IntToStr(element) + ")");
+      throw;
+    }
+    if (!read && item.TagName.empty()) break;
+    const TClass cls = read ? GetClass(item.TagName) : nullptr;
+    if (!cls || !cls->InheritsFrom(TvdxComponent::StaticClass()))
+      throw EClassNotFound(Format(rttitext::ClassNotFound, {item.TagName}));
+    TvdxXMLSerializer serializer(nullptr);
+    TComponent* made =
+        serializer.ReadComponentText(FDesigner.Report, item.TagName + " " + item.AttrText, false);
+    objects.emplace_back(dynamic_cast<TvdxComponent*>(made));
+    names.push_back(item.Prop("Name"));
+  }
+  std::vector<TvdxComponent*> made;
+  for (auto& object : objects) made.push_back(object.release());
+  return made;
+}
+
+void TvdxClipboard::Place(TvdxComponent* object, const std::string& name,
+                          std::vector<TvdxComponent*>& pasted) const {
+  TvdxPage& page = *FDesigner.Page;
+  if ((IsSingleInstanceBand(*object) && PageHasBandOfClass(page, *object)) ||
+      !FitsPage(*object, page)) {
+    delete object;
+    return;
+  }
+  if (auto* view = dynamic_cast<TvdxPictureView*>(object); view && DesignerPictures)
+    DesignerPictures->RestorePicture(*view);
+  pasted.push_back(object);
+  TvdxComponent* parent = &page;
+  if (!dynamic_cast<TvdxBand*>(object)) {
+    const auto band = std::find_if(pasted.rbegin(), pasted.rend(), [&](TvdxComponent* candidate) {
+      return dynamic_cast<TvdxBand*>(candidate) && candidate->Top() <= object->Top() &&
+             object->Top() < candidate->Top() + candidate->Height();
+    });
+    if (band != pasted.rend()) {
+      parent = *band;
+      object->SetTop(object->Top() - parent->Top());
+    }
+  }
+  object->SetParent(parent);
+  TvdxReport& report = *FDesigner.Report;
+  const TComponent* holder = FDesigner.EditsPreviewPage
+                                 ? static_cast<const TComponent*>(report.FindObject(name))
+                                 : report.FindComponent(name);
+  // A name no component may carry would raise only now, with objects placed.
+  if (name.empty() || !IsValidIdent(name) || (holder && holder != object))
+    object->CreateUniqueName();
+  else
+    object->SetName(name);
+  object->GroupIndex = 0;
+  FDesigner.Objects.push_back(object);
+  if (parent == &page) FDesigner.SelectionList.push_back(object);
+  object->AfterPaste();
+}
+
+void TvdxClipboard::Paste() {
+  if (!FDesigner.Page) return;
+  std::vector<std::string> names;
+  const std::vector<TvdxComponent*> objects = ReadElements(WideToAnsi(FClipboard.GetText()), names);
+  FDesigner.SelectionList.clear();
+  std::vector<TvdxComponent*> pasted;
+  for (size_t i = 0; i < objects.size(); ++i) Place(objects[i], names[i], pasted);
+  if (FDesigner.SelectionList.empty()) FDesigner.SelectionList.push_back(FDesigner.Page);
+}
+
+// ---- rulers and selectors
 
 namespace {
 

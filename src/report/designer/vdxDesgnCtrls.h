@@ -1,12 +1,14 @@
 // The window-free part of the designer's controls: the marks a ruler draws, the colour table and
 // cells of the colour selector, the rows of the line selector (worked out here so that tests check
-// them before any pixel), and the undo buffer. The widgets are report/designer/gui/vdxDesgnCtrls.h.
+// them before any pixel), the undo buffer and the clipboard. The widgets are
+// report/designer/gui/vdxDesgnCtrls.h.
 //
 // The designer's undo buffer: whole-object snapshots of the edited report (or, in the preview
-// designer, of the one page edited), each the object's template text. Pictures stay out of the
-// snapshots: a picture object is written with its index in the designer's picture cache and gets
-// its graphic back from there. Nothing is recorded per operation; the designer decides when a
-// snapshot is taken.
+// designer, of the one page edited), each the object's template text. Nothing is recorded per
+// operation; the designer decides when a snapshot is taken. The clipboard copies the selected
+// objects as one line of elements after a marker and pastes such text onto the page shown.
+// Pictures stay out of both: a picture object is written with its index in the designer's picture
+// cache and gets its graphic back from there.
 #pragma once
 
 #include <array>
@@ -20,7 +22,10 @@
 #include "report/designer/vdxDesgnSettings.h"
 
 class TvdxComponent;
+class TvdxCustomDesigner;
+class TvdxPage;
 class TvdxPictureCache;
+class TvdxTextClipboard;
 
 // What a ruler shows: Offset (pixels from the ruler's start edge to the scale's origin), Scale
 // (zoom), Start (pixels of the scale scrolled out before Offset), Units, Position (the marked
@@ -136,4 +141,44 @@ private:
 
   std::vector<TSnapshot> FUndoList;
   std::vector<TSnapshot> FRedoList;
+};
+
+class TvdxClipboard {
+public:
+  // What the designer's clipboard text starts with, followed by LF and CR.
+  static constexpr std::string_view Marker = "#VD3 clipboard#";
+
+  // Neither is owned; both outlive the clipboard object.
+  TvdxClipboard(TvdxCustomDesigner& designer, TvdxTextClipboard& clipboard)
+      : FDesigner(designer), FClipboard(clipboard) {}
+
+  // Puts the selection of the designer's page on the clipboard: the marker, then one element per
+  // selected object (a band with no selected child brings its children along), Left and Top
+  // relative to the selection. Copy and Paste do nothing while the code page shows.
+  void Copy();
+  // The clipboard holds designer text (the marker at its start); false, never raising, when the
+  // clipboard cannot be asked.
+  bool PasteAvailable() const;
+  // Reads every element of the clipboard text, then places those that fit the page shown into
+  // it (single-instance bands the page has dropped, objects into the pasted band whose range
+  // holds their Top) and selects the top-level ones, or the page when none is. An element that
+  // does not read or names no report object class raises an error naming it, with nothing
+  // placed.
+  void Paste();
+  // Whether object may be pasted onto page.
+  static bool FitsPage(const TvdxComponent& object, const TvdxPage& page);
+
+  // The designer's picture cache, not owned; set by the designer before the first copy.
+  TvdxPictureCache* DesignerPictures = nullptr;
+
+private:
+  std::string ElementText(TvdxComponent& source, double leftmost, double topmost) const;
+  // Every element of the clipboard text as a new object owned by the report, in text order.
+  std::vector<TvdxComponent*> ReadElements(const std::string& text,
+                                           std::vector<std::string>& names) const;
+  void Place(TvdxComponent* object, const std::string& name,
+             std::vector<TvdxComponent*>& pasted) const;
+
+  TvdxCustomDesigner& FDesigner;
+  TvdxTextClipboard& FClipboard;
 };

@@ -28,6 +28,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxDesgnWorkspace.h"
+#include "report/designer/gui/vdxInsp.h"
 #include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/vdxCodeUtils.h"
 #include "report/engine/gui/vdxDock.h"
@@ -205,6 +206,9 @@ TvdxDesignerForm::TvdxDesignerForm(TvdxReport* report, bool editsPreviewPage)
   resize(1057, 610);
   TemplatesExt = GDesignerComponent ? GDesignerComponent->TemplatesExt() : "vd3";
   FUndo.DesignerPictures = FPictures.get();
+  FTextClipboard = std::make_unique<TvdxSystemTextClipboard>();
+  FClipboard = std::make_unique<TvdxClipboard>(*this, *FTextClipboard);
+  FClipboard->DesignerPictures = FPictures.get();
   RegisterScriptTemplates();
   CreateActions();
   CreateMenus();
@@ -453,7 +457,16 @@ void TvdxDesignerForm::CreateToolWindows() {
     tool->resize(160, 200);
     return tool;
   };
-  ObjectInspector = newTool("vdxObjectInspector", "Object Inspector");
+  Inspector = new TvdxObjectInspectorForm(this);
+  ObjectInspector = Inspector;
+  Inspector->Model().OnValueChanged = [this](TvdxObjectInspector*) {
+    ObjectModified(Inspector);
+    RepaintWorkspace();
+  };
+  Inspector->Model().OnObjectChosen = [this](TvdxObjectInspector*) {
+    SelectionChanged(Inspector);
+    RepaintWorkspace();
+  };
   DataTree = newTool("vdxDataTreeForm", "Data Tree");
   ReportTree = newTool("vdxReportTreeForm", "Report Tree");
   WatchList = newTool("vdxWatchForm", "Watch List");

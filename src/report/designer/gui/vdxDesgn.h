@@ -34,6 +34,7 @@ class TStrings;
 class TvdxSyntaxMemo;
 class TvdxDesignerWorkspace;
 class TvdxDockSite;
+class TvdxObjectInspectorForm;
 class TvdxRuler;
 class TvdxScrollBox;
 class TvdxPictureCache;
@@ -198,6 +199,7 @@ public:
   std::string Title() const;
 
   TvdxUndoBuffer& UndoBuffer() { return FUndo; }
+  TvdxClipboard& Clipboard() { return *FClipboard; }
   TvdxDesignerSettings Settings;
   const TvdxPageGeometry& PageGeometry() const { return FGeometry; }
   // The status texts: position, size, scale.
@@ -230,6 +232,7 @@ public:
   TvdxDockSite* CodeDockSite = nullptr;
   // The tool windows the settings place; their own contents come with their parts.
   QWidget* ObjectInspector = nullptr;
+  TvdxObjectInspectorForm* Inspector = nullptr;
   QWidget* DataTree = nullptr;
   QWidget* ReportTree = nullptr;
   QWidget* WatchList = nullptr;
@@ -284,6 +287,8 @@ private:
   void UpdateScaleText(bool twoDecimals);
 
   TvdxUndoBuffer FUndo;
+  std::unique_ptr<TvdxTextClipboard> FTextClipboard;
+  std::unique_ptr<TvdxClipboard> FClipboard;
   std::unique_ptr<TvdxPictureCache> FPictures;
   std::vector<std::string> FTabScroll = std::vector<std::string>(256);
   double FScale = 1;

@@ -1,7 +1,10 @@
 #include "report/designer/gui/vdxDesgnCtrls.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -56,6 +59,14 @@ void TvdxScrollBox::PassToChildren(QKeyEvent* event) {
   }
   FPassing = false;
   event->setAccepted(accepted);
+}
+
+std::u16string TvdxSystemTextClipboard::GetText() const {
+  return QGuiApplication::clipboard()->text().toStdU16String();
+}
+
+void TvdxSystemTextClipboard::SetText(const std::u16string& text) {
+  QGuiApplication::clipboard()->setText(QString::fromStdU16String(text));
 }
 
 TvdxRuler::TvdxRuler(TAlign align, QWidget* parent) : QWidget(parent), FAlign(align) {

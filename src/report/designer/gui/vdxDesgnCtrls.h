@@ -1,15 +1,17 @@
 // The designer's small controls that live in windows: the scroll box holding the workspace, the
-// rulers beside it and the colour and line selectors that drop down under tool buttons. What they
-// show is worked out in the window-free part of the same module (report/designer/vdxDesgnCtrls.h),
-// which also holds the undo buffer.
+// rulers beside it, the colour and line selectors that drop down under tool buttons, and the
+// system clipboard's text. What they show is worked out in the window-free part of the same module
+// (report/designer/vdxDesgnCtrls.h), which also holds the undo buffer and the designer's clipboard.
 #pragma once
 
 #include <QScrollArea>
 #include <functional>
+#include <string>
 
 #include "platform/graphics/Colors.h"
 #include "platform/gui/Controls.h"
 #include "report/designer/vdxDesgnCtrls.h"
+#include "report/designer/vdxSynMemo.h"
 
 class QKeyEvent;
 class QMouseEvent;
@@ -33,6 +35,14 @@ private:
   void PassToChildren(QKeyEvent* event);
   // A child that leaves a key unused sends it back up here; it is not handed round again.
   bool FPassing = false;
+};
+
+// The application's clipboard (Qt's) as the script editor and the designer's clipboard use it;
+// needs the application object.
+class TvdxSystemTextClipboard : public TvdxTextClipboard {
+public:
+  std::u16string GetText() const override;
+  void SetText(const std::u16string& text) override;
 };
 
 // A measuring strip beside the workspace: the scale in the designer's units from Offset on,

@@ -19,8 +19,9 @@
 #include "platform/ui/UiService.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
-#include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/gui/vdxDesgnWorkspace.h"
+#include "report/designer/gui/vdxInsp.h"
+#include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/vdxCodeUtils.h"
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/gui/vdxClass_Dialog.h"
@@ -127,6 +128,8 @@ std::string TvdxDesignerForm::EditExpression(const std::string& expr) { return e
 void TvdxDesignerForm::LockSelection() {
   Objects.clear();
   SelectionList.clear();
+  Inspector->Model().Lock();
+  Inspector->Model().SetSelectedObjects(&SelectionList);
   Page = nullptr;
   AttachedDialog = nullptr;
   Workspace->SuspendInput();
@@ -282,6 +285,8 @@ void TvdxDesignerForm::RefreshPageObjects() {
   Objects.push_back(Report);
   if (Page) Objects.push_back(Page);
   SelectionList.assign(1, Page);
+  Inspector->Model().SetObjects(Objects);
+  Inspector->Model().Unlock();
   Workspace->Page = Page;
   if (Page) Workspace->ResumeInput();
   ApplyWorkspaceGrid();
@@ -376,11 +381,13 @@ TvdxComponent* TvdxDesignerForm::UndoTarget() const {
 
 void TvdxDesignerForm::ObjectModified(QObject* sender) {
   FModifiedSender = sender;
+  if (sender != Inspector) Inspector->Model().UpdateProperties();
   SetModified(true);
 }
 
-void TvdxDesignerForm::SelectionChanged(QObject*) {
+void TvdxDesignerForm::SelectionChanged(QObject* sender) {
   if (FReloadingTabs) return;
+  if (sender != Inspector) Inspector->Model().SetSelectedObjects(&SelectionList);
   UpdateControls();
 }
 
@@ -580,6 +587,8 @@ void TvdxDesignerForm::OpenReportFile(const std::string& fileName, bool useEvent
 
 bool TvdxDesignerForm::SaveReportFile(bool saveAs, bool useEvent) {
   if (IsRestricted(drDontSaveReport)) return false;
+  // A value typed into the inspector is part of what is saved.
+  Inspector->Model().SetItemIndex(Inspector->Model().ItemIndex());
   StoreScript();
   Report->ReportOptions()->LastChange = Now();
   TvdxDesigner* component = DesignerComponent();
@@ -614,6 +623,7 @@ bool TvdxDesignerForm::SaveReportFile(bool saveAs, bool useEvent) {
 
 void TvdxDesignerForm::Preview() {
   if (IsRestricted(drDontPreviewReport)) return;
+  Inspector->Model().SetItemIndex(Inspector->Model().ItemIndex());
   SaveTabScroll();
   StoreScript();
   if (!Report->PrepareScript()) {

@@ -17,6 +17,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysStrings.h"
 #include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxInsp.h"
 #include "report/designer/gui/vdxSynMemo.h"
 #include "report/engine/gui/vdxDock.h"
 #include "report/model/vdxReport.h"
@@ -157,6 +158,8 @@ void TvdxDesignerForm::SettingsPass(TCustomIniFile& ini, bool windowPlacementOnl
     return;
   }
   Settings.Read(ini);
+  Inspector->SetSplitPositions(Settings.SplitPos, Settings.Split1Pos);
+  Inspector->SetInspectorColor(Settings.ToolsColor);
   SetScale(Settings.Scale);
   findChild<QToolButton*>("ShowGridB")->setChecked(Settings.ShowGrid);
   findChild<QToolButton*>("AlignToGridB")->setChecked(Settings.GridAlign);
@@ -197,6 +200,8 @@ void TvdxDesignerForm::SaveSettings() {
   }
   const std::unique_ptr<TIniFile> store = Report->GetIniFile();
   Settings.Scale = FScale;
+  Settings.SplitPos = Inspector->SplitPos();
+  Settings.Split1Pos = Inspector->HintHeight();
   Settings.ShowGrid = findChild<QToolButton*>("ShowGridB")->isChecked();
   Settings.GridAlign = findChild<QToolButton*>("AlignToGridB")->isChecked();
   Settings.ShowRulers = FindAction("ShowRulersCmd")->isChecked();

@@ -3,8 +3,6 @@
 // the editor before the designer's shortcuts whenever the editor has a use for them.
 #include "report/designer/gui/vdxSynMemo.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,6 +12,7 @@
 #include "platform/graphics/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/CodePages.h"
+#include "report/designer/gui/vdxDesgnCtrls.h"
 
 namespace {
 
@@ -39,18 +38,8 @@ void SetLook(TFont& font, TColor color, TFontStyles style) {
 
 }  // namespace
 
-class TvdxSyntaxMemo::TQtTextClipboard : public TvdxTextClipboard {
-public:
-  std::u16string GetText() const override {
-    return QGuiApplication::clipboard()->text().toStdU16String();
-  }
-  void SetText(const std::u16string& text) override {
-    QGuiApplication::clipboard()->setText(QString::fromStdU16String(text));
-  }
-};
-
 TvdxSyntaxMemo::TvdxSyntaxMemo(QWidget* parent)
-    : TvdxScrollWin(parent), FClipboard(std::make_unique<TQtTextClipboard>()) {
+    : TvdxScrollWin(parent), FClipboard(std::make_unique<TvdxSystemTextClipboard>()) {
   SetLook(TextFont, clWindowText, {});
   SetLook(CommentFont, clNavy, {fsItalic});
   SetLook(KeywordFont, clWindowText, {fsBold});

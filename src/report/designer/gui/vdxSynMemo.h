@@ -52,8 +52,6 @@ protected:
   void VertPositionChanged() override;
 
 private:
-  class TQtTextClipboard;
-
   void FontChanged();
   void UpdateScrollBars();
   void PaintLine(TCanvas& canvas, int y);
@@ -63,7 +61,7 @@ private:
   const TFont& AttributeFont(uint8_t code) const;
 
   TvdxSyntaxMemoModel FModel;
-  std::unique_ptr<TQtTextClipboard> FClipboard;
+  std::unique_ptr<TvdxTextClipboard> FClipboard;
   bool FCourierNew = false;
   bool FUpdatingBars = false;
 };

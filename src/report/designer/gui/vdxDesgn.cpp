@@ -23,13 +23,18 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "platform/graphics/GraphicsClasses.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/rtti/ClassInfo.h"
+#include "platform/rtti/Published.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxUnicodeCtrls.h"
 #include "report/engine/gui/vdxDock.h"
 #include "report/engine/vdxPictureCache.h"
+#include "report/model/gui/vdxClass_Dialog.h"
+#include "report/model/gui/vdxForms.h"
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
@@ -180,6 +185,35 @@ TvdxDesigner::TvdxDesigner(TComponent* owner)
 
 TvdxDesigner::~TvdxDesigner() { GDesignerComponent = nullptr; }
 
+TClass TvdxDesigner::StaticClass() {
+  return DefineClass<TvdxDesigner, TComponent>("TvdxDesigner", [](TClassBuilder<TvdxDesigner>& c) {
+    using D = TvdxDesigner;
+    c.Prop("CloseQuery", &D::CloseQuery).Default(true);
+    c.Prop("DefaultScriptLanguage", &D::DefaultScriptLanguage);
+    c.Prop("DefaultFont", &D::DefaultFont, &D::SetDefaultFont);
+    c.Prop("DefaultLeftMargin", &D::DefaultLeftMargin);
+    c.Prop("DefaultRightMargin", &D::DefaultRightMargin);
+    c.Prop("DefaultTopMargin", &D::DefaultTopMargin);
+    c.Prop("DefaultBottomMargin", &D::DefaultBottomMargin);
+    c.Prop("DefaultPaperSize", &D::DefaultPaperSize).Default(9);
+    c.Prop("DefaultOrientation", &D::DefaultOrientation).Default(poPortrait);
+    c.Prop("OpenDir", &D::OpenDir);
+    c.Prop("SaveDir", &D::SaveDir);
+    c.Prop("TemplatesExt", &D::TemplatesExt, &D::SetTemplatesExt);
+    c.Prop("TemplateDir", &D::TemplateDir);
+    c.Prop("Standalone", &D::Standalone).Default(false);
+    c.Prop("Restrictions", &D::Restrictions)
+        .Default(TvdxDesignerRestrictions{})
+        .TypeName("TvdxDesignerRestrictions");
+    c.Prop("RTLLanguage", &D::RTLLanguage).Default(false);
+    c.Prop("MemoParentFont", &D::MemoParentFont).Default(false);
+    c.Prop("OnShow", &D::OnShow);
+    c.Prop("OnInsertObject", &D::OnInsertObject);
+    c.Prop("OnShowStartupScreen", &D::OnShowStartupScreen);
+    c.Prop("OnGetTemplateList", &D::OnGetTemplateList);
+  });
+}
+
 void TvdxDesigner::SetDefaultFont(const TFont* value) {
   if (value) FDefaultFont->Assign(*value);
 }
@@ -220,6 +254,7 @@ TvdxDesignerForm::TvdxDesignerForm(TvdxReport* report, bool editsPreviewPage)
 }
 
 TvdxDesignerForm::~TvdxDesignerForm() {
+  DetachDialogForm();
   if (FPreviewComponent) {
     FPreviewComponent.reset();
     GDesignerComponent = FSavedComponent;
@@ -401,7 +436,7 @@ void TvdxDesignerForm::CreateToolBars() {
   newBar("FrameTB", "Frame");
   newBar("AlignTB", "Alignment Palette");
   newBar("ExtraToolsTB", "Extra Tools");
-  for (const char* name : {"StandardTB", "TextTB", "FrameTB", "AlignTB", "ExtraToolsTB"}) {
+  for (const char* name : DesignerToolBars) {
     auto* bar = DockTop->findChild<QToolBar*>(name);
     const std::string command =
         std::string_view(name) == "ExtraToolsTB"
@@ -433,6 +468,9 @@ void TvdxDesignerForm::CreateStatusBar() {
   bar->addWidget(StatusPanel0);
   bar->addWidget(StatusPanel1);
   bar->addWidget(StatusPanel2, 1);
+  // Texts grow with the screen's dots per inch; the panels keep their widths and the bar takes
+  // the taller text.
+  if (logicalDpiY() > 96) bar->setFixedHeight(24);
 }
 
 void TvdxDesignerForm::CreateToolWindows() {
@@ -469,6 +507,11 @@ void TvdxDesignerForm::FormShow() {
   for (const char* item : {"25%", "50%", "75%", "100%", "150%", "200%"}) ScaleCB->addItem(item);
   ScaleCB->addItem(AnsiToQString(GlobalResources().Get("zmPageWidth")));
   ScaleCB->addItem(AnsiToQString(GlobalResources().Get("zmWholePage")));
+  if (logicalDpiY() > 96) {
+    QFont font = ScaleCB->font();
+    font.setPixelSize(11);
+    ScaleCB->setFont(font);
+  }
   LoadSettings(false, false);
   ReloadReport();
   LoadSettings(false, true);
@@ -513,6 +556,17 @@ void TvdxDesignerForm::StartUp() {
     GDesignerComponent->OnShowStartupScreen(nullptr);
 }
 
+void TvdxDesignerForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  // Tool windows belong to the designer (the window manager keeps them above it); raising them
+  // as well brings back those another window of the program covered, without activating them.
+  std::vector<QWidget*> tools = {ObjectInspector, DataTree, ReportTree};
+  for (const char* name : DesignerToolBars) tools.push_back(DockTop->findChild<QToolBar*>(name));
+  for (QWidget* tool : tools)
+    if (tool->isWindow() && tool->isVisible()) tool->raise();
+}
+
 void TvdxDesignerForm::closeEvent(QCloseEvent* event) {
   bool mayClose = true;
   RunEventHandler([&] { mayClose = CloseQuery(); });
@@ -528,7 +582,7 @@ void TvdxDesignerForm::closeEvent(QCloseEvent* event) {
 
 void TvdxDesignerForm::FormClose() {
   SaveSettings();
-  AttachedDialog = nullptr;
+  DetachDialogForm();
   if (FPreviewComponent) {
     FPreviewComponent.reset();
     GDesignerComponent = FSavedComponent;
@@ -563,6 +617,11 @@ bool TvdxDesignerForm::eventFilter(QObject* watched, QEvent* event) {
     ReportUnits = next;
     return true;
   }
+  if (AttachedDialog && watched == AttachedDialog->Form()->Widget() &&
+      event->type() == QEvent::Resize) {
+    Workspace->setGeometry(static_cast<QWidget*>(watched)->rect());
+    return false;
+  }
   if (event->type() == QEvent::Wheel && Page) {
     const auto* wheel = static_cast<QWheelEvent*>(event);
     const int notches = wheel->angleDelta().y() / 120;
@@ -586,6 +645,12 @@ TvdxCustomDesigner* MakeDesignerForm(TComponent*, TvdxReport* report, bool edits
 
 }  // namespace
 
-void RegisterDesignerForm() { DesignerClass = MakeDesignerForm; }
+void RegisterDesignerForm() {
+  RegisterClass(TvdxDesigner::StaticClass());
+  DesignerClass = MakeDesignerForm;
+}
 
-void UnregisterDesignerForm() { DesignerClass = nullptr; }
+void UnregisterDesignerForm() {
+  DesignerClass = nullptr;
+  UnRegisterClass(TvdxDesigner::StaticClass());
+}

@@ -32,6 +32,7 @@ class TCustomIniFile;
 class TFont;
 class TStrings;
 class TUnicodeMemo;
+class TvdxDialogPage;
 class TvdxDockSite;
 class TvdxScrollBox;
 class TvdxPictureCache;
@@ -55,6 +56,10 @@ class TvdxDesigner : public TComponent {
 public:
   explicit TvdxDesigner(TComponent* owner);
   ~TvdxDesigner() override;
+  // Published: the settings below in their order, and the events that answer nothing, so that
+  // the component is made by name and set through property paths as other components are.
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
 
   bool CloseQuery = true;
   std::string DefaultScriptLanguage = "PascalScript";
@@ -79,13 +84,15 @@ public:
   bool RTLLanguage = false;
   bool MemoParentFont = false;
 
+  // These three answer whether they did the work, which a published event cannot carry: they
+  // are set in code only.
   std::function<bool(TvdxReport* report)> OnLoadReport;
   std::function<bool(TvdxReport* report, const std::string& fileName)> OnLoadRecentReport;
   std::function<bool(TvdxReport* report, bool saveAs)> OnSaveReport;
   std::function<void(TObject* sender)> OnShow;
   std::function<void(TObject* sender)> OnInsertObject;
   std::function<void(TObject* sender)> OnShowStartupScreen;
-  std::function<void(TStrings& list)> OnGetTemplateList;
+  std::function<void(TStrings* list)> OnGetTemplateList;
 
 private:
   std::unique_ptr<TFont> FDefaultFont;
@@ -96,6 +103,10 @@ private:
 TvdxDesigner* DesignerComponent();
 // True only when a designer component exists and its restrictions hold value.
 bool IsRestricted(TvdxDesignerRestriction value);
+
+// The designer window's tool bars, by object name, in the order the settings store them.
+inline constexpr const char* DesignerToolBars[] = {"StandardTB", "TextTB", "FrameTB", "AlignTB",
+                                                   "ExtraToolsTB"};
 
 // The place and size of the page on the workspace, in pixels at scale 1.
 struct TvdxPageGeometry {
@@ -197,8 +208,9 @@ public:
   std::string StatusPosition, StatusSize, StatusScale;
   std::string TemplateDir;
   std::string TemplatesExt;
-  // The dialog page whose form is attached; null when none.
-  TvdxPage* AttachedDialog = nullptr;
+  // The dialog page whose form is attached: the form shows above the window with the workspace
+  // filling it, reports its moves and sizes and runs the editing shortcuts; null when none.
+  TvdxDialogPage* AttachedDialog = nullptr;
 
   QAction* FindAction(const char* name) const;
   QTabBar* Tabs = nullptr;
@@ -223,6 +235,8 @@ public:
   QMenu* LanguageMenu = nullptr;
 
 protected:
+  // Becoming the active window raises the floating tool windows and tool bars above it.
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -245,6 +259,9 @@ private:
   void RefreshPageObjects();
   void SetPageGeometry();
   void ApplyScale();
+  void AttachDialogForm(TvdxDialogPage* page);
+  // Hides the attached form, clears its hooks and takes the workspace back into the scroll box.
+  void DetachDialogForm();
   // Cleared, then the two pages below.
   void MakeEmptyReport();
   // A data page "Data" and a page "Page1" (dot-matrix in a dot-matrix report).

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/ClassInfo.h"
 #include "report/designer/gui/vdxDesgn.h"

@@ -25,10 +25,7 @@ namespace {
 
 // Data, Page1 and a dialog page "Ask" at 40, 30, sized 320 x 180, in a colour of its own.
 TvdxDialogPage* AddPagesWithDialog(TvdxReport& report) {
-  auto* data = new TvdxDataPage(&report);
-  data->SetName("Data");
-  auto* page = new TvdxReportPage(&report);
-  page->SetName("Page1");
+  AddDataAndPage(report);
   auto* dialog = new TvdxDialogPage(&report);
   dialog->SetName("Ask");
   dialog->SetLeft(40);
@@ -182,13 +179,8 @@ TEST(Desktop, DialogFormShowsAboveTheDesignerInThePagesColour) {
   QWidget* window = dialog->Form()->Widget();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  form.raise();
-  form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  QTest::qWait(300);
-  const QImage screen = form.screen()->grabWindow(0).toImage();
-  if (const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR"))
-    screen.save(QString(folder) + "/designer-dialog-form.png");
+  const QImage screen = ScreenWithDesignerActive(form, "designer-dialog-form.png");
+  ASSERT_FALSE(screen.isNull());
   const QPoint inside = window->geometry().center();
   ASSERT_TRUE(form.frameGeometry().contains(inside));
   EXPECT_EQ(screen.pixelColor(inside), QColor(0, 255, 255));

@@ -21,13 +21,6 @@
 
 namespace {
 
-void AddWindowPages(TvdxReport& report) {
-  auto* data = new TvdxDataPage(&report);
-  data->SetName("Data");
-  auto* page = new TvdxReportPage(&report);
-  page->SetName("Page1");
-}
-
 // The inspector taken out of its dock site and the Text tool bar floating, both over the
 // designer's top left corner.
 std::vector<QWidget*> FloatTools(TvdxDesignerForm& form) {
@@ -49,7 +42,7 @@ std::vector<QWidget*> FloatTools(TvdxDesignerForm& form) {
 
 TEST(DesignerWindowTest, FloatingToolWindowsAndToolBarsBelongToTheDesigner) {
   TvdxReport report(nullptr);
-  AddWindowPages(report);
+  AddDataAndPage(report);
   TDesignerDriver driver(report);
   TvdxDesignerForm& form = driver.Form();
   for (QWidget* tool : FloatTools(form)) {
@@ -65,7 +58,7 @@ TEST(DesignerWindowTest, FloatingToolWindowsAndToolBarsBelongToTheDesigner) {
 TEST(Desktop, FloatingToolWindowsStayAboveTheActiveDesigner) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "run by the desktop tests";
   TvdxReport report(nullptr);
-  AddWindowPages(report);
+  AddDataAndPage(report);
   TDesignerDriver driver(report);
   TvdxDesignerForm& form = driver.Form();
   form.showNormal();
@@ -73,13 +66,8 @@ TEST(Desktop, FloatingToolWindowsStayAboveTheActiveDesigner) {
   const std::vector<QWidget*> tools = FloatTools(form);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(tools.front()));
   for (int round = 0; round < 2; ++round) {
-    form.raise();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    QTest::qWait(300);
-    const QImage screen = form.screen()->grabWindow(0).toImage();
-    if (const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR"))
-      screen.save(QString(folder) + "/designer-tool-windows.png");
+    const QImage screen = ScreenWithDesignerActive(form, "designer-tool-windows.png");
+    ASSERT_FALSE(screen.isNull());
     for (QWidget* tool : tools) {
       const QPoint inside = tool->geometry().center();
       ASSERT_TRUE(form.frameGeometry().contains(inside));
@@ -95,11 +83,13 @@ TEST(Desktop, FloatingToolWindowsStayAboveTheActiveDesigner) {
 // Run at the screen's own resolution and again with texts at 144 dots per inch.
 TEST(HighDpi, StatusBarAndScaleBoxKeepRoomForTheirTexts) {
   TvdxReport report(nullptr);
-  AddWindowPages(report);
+  AddDataAndPage(report);
   TDesignerDriver driver(report);
   TvdxDesignerForm& form = driver.Form();
   const bool high = form.logicalDpiY() > 96;
-  if (std::getenv("QUELVIMO_HIGH_DPI")) ASSERT_TRUE(high) << form.logicalDpiY();
+  if (std::getenv("QUELVIMO_HIGH_DPI")) {
+    ASSERT_TRUE(high) << form.logicalDpiY();
+  }
   EXPECT_EQ(form.StatusPanel0->width(), 100);
   EXPECT_EQ(form.StatusPanel1->width(), 280);
   if (high) {

@@ -507,6 +507,7 @@ void TvdxDesignerForm::FormShow() {
   for (const char* item : {"25%", "50%", "75%", "100%", "150%", "200%"}) ScaleCB->addItem(item);
   ScaleCB->addItem(AnsiToQString(GlobalResources().Get("zmPageWidth")));
   ScaleCB->addItem(AnsiToQString(GlobalResources().Get("zmWholePage")));
+  // The tool bar's box keeps a small text where the screen's texts grow.
   if (logicalDpiY() > 96) {
     QFont font = ScaleCB->font();
     font.setPixelSize(11);

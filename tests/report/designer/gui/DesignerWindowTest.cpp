@@ -99,6 +99,8 @@ TEST(HighDpi, StatusBarAndScaleBoxKeepRoomForTheirTexts) {
     EXPECT_EQ(form.ScaleCB->font().pixelSize(), QApplication::font().pixelSize());
   }
   EXPECT_GE(form.statusBar()->height(), form.StatusPanel0->fontMetrics().height());
+  if (const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR"))
+    form.grab().save(QString(folder) + (high ? "/designer-high-dpi.png" : "/designer-96-dpi.png"));
 }
 
 }  // namespace

@@ -460,7 +460,8 @@ void TvdxDesignerForm::CreateStatusBar() {
   bar->setObjectName("StatusBar");
   StatusPanel0 = new QLabel(bar);
   StatusPanel0->setObjectName("StatusPanel0");
-  StatusPanel0->setFixedWidth(100);
+  // At least 100 pixels; wider where the units' name asks for more, as at high resolutions.
+  StatusPanel0->setMinimumWidth(100);
   StatusPanel0->installEventFilter(this);
   StatusPanel1 = new TStatusPositionPanel(this, bar);
   StatusPanel2 = new QLabel(bar);

@@ -90,7 +90,10 @@ TEST(HighDpi, StatusBarAndScaleBoxKeepRoomForTheirTexts) {
   if (std::getenv("QUELVIMO_HIGH_DPI")) {
     ASSERT_TRUE(high) << form.logicalDpiY();
   }
-  EXPECT_EQ(form.StatusPanel0->width(), 100);
+  // The units' name shows whole.
+  EXPECT_GE(form.StatusPanel0->width(), 100);
+  EXPECT_GE(form.StatusPanel0->contentsRect().width(),
+            form.StatusPanel0->fontMetrics().horizontalAdvance(form.StatusPanel0->text()));
   EXPECT_EQ(form.StatusPanel1->width(), 280);
   if (high) {
     EXPECT_EQ(form.statusBar()->height(), 24);

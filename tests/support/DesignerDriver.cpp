@@ -4,7 +4,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <cstdlib>
 
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/model/vdxReport.h"
@@ -51,6 +55,24 @@ std::unique_ptr<TvdxReport> TDesignerDriver::Reload(const std::string& fileName)
   auto report = std::make_unique<TvdxReport>(nullptr);
   report->LoadFromFile(fileName);
   return report;
+}
+
+void AddDataAndPage(TvdxReport& report) {
+  auto* data = new TvdxDataPage(&report);
+  data->SetName("Data");
+  auto* page = new TvdxReportPage(&report);
+  page->SetName("Page1");
+}
+
+QImage ScreenWithDesignerActive(TvdxDesignerForm& form, const char* name) {
+  form.raise();
+  form.activateWindow();
+  if (!QTest::qWaitForWindowActive(&form)) return {};
+  QTest::qWait(300);
+  const QImage screen = form.screen()->grabWindow(0).toImage();
+  if (const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR"))
+    screen.save(QString(folder) + "/" + name);
+  return screen;
 }
 
 void DesignModally(TvdxReport& report, const std::function<void(TvdxDesignerForm&)>& body) {

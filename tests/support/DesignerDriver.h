@@ -11,6 +11,7 @@
 #include "support/ScratchFolder.h"
 
 class QAction;
+class QImage;
 class QObject;
 class TvdxDesignerForm;
 class TvdxReport;
@@ -52,6 +53,13 @@ private:
   TvdxReport& FReport;
   std::unique_ptr<TvdxDesignerForm> FForm;
 };
+
+// Gives report a data page "Data" and a report page "Page1".
+void AddDataAndPage(TvdxReport& report);
+
+// On a desktop with a window manager: raises and activates the designer, lets the window manager
+// settle and returns the whole screen, saved as name in QUELVIMO_SCREENSHOT_DIR when that is set.
+QImage ScreenWithDesignerActive(TvdxDesignerForm& form, const char* name);
 
 // Opens report in the designer as the report itself does (DesignReport, modal) and runs body on
 // the window once it shows; the window is closed afterwards unless body closed it.

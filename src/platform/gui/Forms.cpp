@@ -93,9 +93,15 @@ protected:
       Previewed = nullptr;
       return false;
     }
-    // A key a control leaves goes on to its parents, the window last: it was the control's.
-    if (event == Previewed && PreviewedAt && target->isAncestorOf(PreviewedAt)) return false;
+    // A key a control leaves goes on to its parents, the window last: it was the control's. A
+    // new key event may come at the address of the one before (Ctrl held, then Z), so the key
+    // tells them apart.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (event == Previewed && key == PreviewedKey && PreviewedAt &&
+        target->isAncestorOf(PreviewedAt))
+      return false;
     Previewed = event;
+    PreviewedKey = key;
     PreviewedAt = target;
     if (target != this && !Form->KeyPreview()) return false;
     return PreviewKey(target, static_cast<QKeyEvent*>(event));
@@ -143,6 +149,7 @@ private:
   TCustomForm* Form;
   // The key event the form has seen and the widget it was aimed at, until the key is released.
   const QEvent* Previewed = nullptr;
+  int PreviewedKey = 0;
   QPointer<QWidget> PreviewedAt;
 };
 

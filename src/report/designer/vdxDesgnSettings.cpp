@@ -24,6 +24,21 @@ constexpr const char* DefaultLayoutLines =
     "[Dock4.LeftDockSite2];Size=160;"
     "[Dock4.RightDockSite];Size=160";
 
+// A list kept in one store value (see Write).
+std::vector<std::string> ReadList(const TCustomIniFile& ini, const char* key) {
+  TStringList list;
+  list.SetCommaText(ini.ReadString(DesignerSection, key, ""));
+  std::vector<std::string> entries;
+  for (int i = 0; i < list.Count(); ++i) entries.push_back(list.Get(i));
+  return entries;
+}
+
+void WriteList(TCustomIniFile& ini, const char* key, const std::vector<std::string>& entries) {
+  TStringList list;
+  for (const std::string& entry : entries) list.Add(entry);
+  ini.WriteString(DesignerSection, key, "\"" + list.CommaText() + "\"");
+}
+
 double ReadStep(const TCustomIniFile& ini, const char* key, double def) {
   const double value = ini.ReadFloat(DesignerSection, key, def);
   return value > 0 ? value : def;
@@ -57,19 +72,17 @@ void TvdxDesignerSettings::Read(const TCustomIniFile& ini) {
   ToolsColor = ini.ReadInteger(s, "ToolsColor", d.ToolsColor);
   GridLCD = ini.ReadBool(s, "GridLCD", d.GridLCD);
   EditAfterInsert = ini.ReadBool(s, "EditAfterInsert", d.EditAfterInsert);
-  TStringList recent;
-  recent.SetCommaText(ini.ReadString(s, "RecentFiles", ""));
   RecentFiles.clear();
-  for (int i = 0; i < recent.Count(); ++i) AddRecentFile(recent.Get(i));
+  for (const std::string& name : ReadList(ini, "RecentFiles")) AddRecentFile(name);
   FreeBands = ini.ReadBool(s, "FreeBands", d.FreeBands);
   BandsGap = ini.ReadInteger(s, "BandsGap", d.BandsGap);
   ShowBandCaptions = ini.ReadBool(s, "ShowBandCaptions", d.ShowBandCaptions);
   DropFields = ini.ReadBool(s, "DropFields", d.DropFields);
   ShowStartup = ini.ReadBool(s, "ShowStartup", d.ShowStartup);
-  WatchList = ini.ReadString(s, "WatchList", "");
+  WatchList = ReadList(ini, "WatchList");
 }
 
-void TvdxDesignerSettings::Write(TCustomIniFile& ini, bool quoteRecentFiles) const {
+void TvdxDesignerSettings::Write(TCustomIniFile& ini) const {
   ini.WriteInteger(InspectorSection, "SplitPos", SplitPos);
   ini.WriteInteger(InspectorSection, "Split1Pos", Split1Pos);
   const char* s = DesignerSection;
@@ -93,16 +106,13 @@ void TvdxDesignerSettings::Write(TCustomIniFile& ini, bool quoteRecentFiles) con
   ini.WriteBool(s, "GridLCD", GridLCD);
   ini.WriteBool(s, "EditAfterInsert", EditAfterInsert);
   ini.WriteBool(s, "LocalizedOI", false);
-  TStringList recent;
-  for (const std::string& name : RecentFiles) recent.Add(name);
-  const std::string text = recent.CommaText();
-  ini.WriteString(s, "RecentFiles", quoteRecentFiles ? "\"" + text + "\"" : text);
+  WriteList(ini, "RecentFiles", RecentFiles);
   ini.WriteBool(s, "FreeBands", FreeBands);
   ini.WriteInteger(s, "BandsGap", BandsGap);
   ini.WriteBool(s, "ShowBandCaptions", ShowBandCaptions);
   ini.WriteBool(s, "DropFields", DropFields);
   ini.WriteBool(s, "ShowStartup", ShowStartup);
-  ini.WriteString(s, "WatchList", WatchList);
+  WriteList(ini, "WatchList", WatchList);
 }
 
 void TvdxDesignerSettings::AddRecentFile(const std::string& name) {

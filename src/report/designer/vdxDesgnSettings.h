@@ -53,16 +53,17 @@ struct TvdxDesignerSettings {
   bool ShowBandCaptions = true;
   bool DropFields = true;
   bool ShowStartup = true;
-  // One watch expression per line.
-  std::string WatchList;
+  // The watch expressions, one per entry.
+  std::vector<std::string> WatchList;
 
   // Reads every key, a missing or unreadable value (not a number, a grid step of 0 or less,
   // units outside the four) giving its default.
   void Read(const TCustomIniFile& ini);
-  // Writes every key in the store's order; the recent list as comma text, enclosed in double
-  // quotes when quoteRecentFiles (an INI file, whose reader would otherwise take the quotes of
-  // the names inside).
-  void Write(TCustomIniFile& ini, bool quoteRecentFiles) const;
+  // Writes every key in the store's order. The recent list and the watches are written as comma
+  // text enclosed in double quotes: a store line holds no line break, and the stores' readers
+  // take off one pair of enclosing quotes, which would otherwise be those of the first and last
+  // entries.
+  void Write(TCustomIniFile& ini) const;
   // Moves name to the end of the recent list (names compared ignoring case), keeping the last
   // MaxRecentFiles.
   void AddRecentFile(const std::string& name);

@@ -18,6 +18,8 @@
 #include <QWidget>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "GuiTestSupport.h"
 #include "platform/gui/ExtCtrls.h"
@@ -347,6 +349,24 @@ TEST(FormTest, OnKeyPressSeesEachCharacterOnceAndMayChangeOrSwallowIt) {
     EXPECT_EQ(edit.Text(), preview ? "Bc" : "axc") << preview;
     EXPECT_EQ(typed, preview ? "axc\rq" : "q") << preview;
   }
+}
+
+TEST(FormTest, KeyPreviewSeesAKeyPressedWhileAModifierIsHeld) {
+  TForm form(nullptr);
+  form.SetClientSize(200, 60);
+  TEdit edit(&form);
+  edit.SetParent(&form);
+  form.SetKeyPreview(true);
+  std::vector<std::pair<int, bool>> seen;
+  form.OnKeyDown = [&](TObject*, std::uint16_t& key, TShiftState shift) {
+    seen.emplace_back(key, shift.Contains(ssCtrl));
+  };
+  form.Show();
+  QTest::keyClick(edit.Widget(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(edit.Widget(), Qt::Key_Y, Qt::ControlModifier);
+  const std::vector<std::pair<int, bool>> expected = {
+      {0x11, true}, {'Z', true}, {0x11, true}, {'Y', true}};
+  EXPECT_EQ(seen, expected);
 }
 
 // Nothing is shown or fired, the answer is what Enter would give (the default button's result,

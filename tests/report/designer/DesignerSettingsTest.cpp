@@ -1,6 +1,7 @@
 // The designer's settings as values: which stores give way to the default layout, what the
-// default layout holds, unreadable values falling back to their defaults, the recent list, and a
-// store written by the model read back by the model and by an outside INI reader.
+// default layout holds, unreadable values falling back to their defaults, the recent list, a
+// store written by the model read back by the model and by an outside INI reader, and the lists
+// (recent files, watches) in every kind of store.
 #include <gtest/gtest.h>
 
 #include "platform/rtl/IniFiles.h"
@@ -107,9 +108,10 @@ TEST(DesignerSettingsTest, WrittenStoreReadsBackHereAndWithAnOutsideReader) {
   written.Grid3 = 8;
   written.EditAfterInsert = true;
   written.RecentFiles = {"/modelos/a b.vd3", "/modelos/c.vd3"};
+  written.WatchList = {"Valor * 2", "Nome", "Copy(\"a,b\", 1, 1)"};
   {
     TIniFile ini(file);
-    written.Write(ini, true);
+    written.Write(ini);
   }
   TIniFile ini(file);
   TvdxDesignerSettings read;
@@ -119,6 +121,7 @@ TEST(DesignerSettingsTest, WrittenStoreReadsBackHereAndWithAnOutsideReader) {
   EXPECT_EQ(read.Grid3, 8);
   EXPECT_TRUE(read.EditAfterInsert);
   EXPECT_EQ(read.RecentFiles, written.RecentFiles);
+  EXPECT_EQ(read.WatchList, written.WatchList);
 
   const auto get = [&file](const char* key) {
     return RunTool("crudini --get '" + file + "' Form4.TvdxDesignerForm " + key);
@@ -126,7 +129,38 @@ TEST(DesignerSettingsTest, WrittenStoreReadsBackHereAndWithAnOutsideReader) {
   EXPECT_EQ(get("Scale"), "1,5\n");
   EXPECT_EQ(get("Units"), "1\n");
   EXPECT_EQ(get("RecentFiles"), "\"\"/modelos/a b.vd3\",/modelos/c.vd3\"\n");
+  EXPECT_EQ(get("WatchList"), "\"\"Valor * 2\",Nome,\"Copy(\"\"a,b\"\", 1, 1)\"\"\n");
   EXPECT_EQ(get("LocalizedOI"), "0\n");
+}
+
+// A store value holds no line break, so several watches must go as one line; and the user's
+// registry is a settings file too, whose reader takes off enclosing quotes, so a list whose first
+// and last entries are quoted must be enclosed there as well. An empty entry and an empty list
+// come back as they were.
+TEST(DesignerSettingsTest, ListsSurviveEveryKindOfStore) {
+  TScratchFolder scratch;
+  const std::vector<std::string> names = {"/modelos/a b.vd3", "/x/c d.vd3"};
+  const std::vector<std::string> watches = {"Total + 1", "", "Nome"};
+  const std::unique_ptr<TCustomIniFile> stores[] = {
+      std::make_unique<TIniFile>(scratch.Path + "designer.ini"),
+      std::make_unique<TIniFile>(scratch.Path + "registry.ini", "Software\\Vendarolixco\\Designer"),
+      std::make_unique<TMemIniFile>(""),
+  };
+  for (const auto& store : stores) {
+    TvdxDesignerSettings written;
+    written.RecentFiles = names;
+    written.WatchList = watches;
+    ASSERT_NO_THROW(written.Write(*store)) << store->FileName();
+    TvdxDesignerSettings read;
+    read.Read(*store);
+    EXPECT_EQ(read.RecentFiles, names) << store->FileName();
+    EXPECT_EQ(read.WatchList, watches) << store->FileName();
+    TvdxDesignerSettings empty;
+    empty.Write(*store);
+    read.Read(*store);
+    EXPECT_TRUE(read.RecentFiles.empty());
+    EXPECT_TRUE(read.WatchList.empty());
+  }
 }
 
 }  // namespace

@@ -23,9 +23,12 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "platform/graphics/GraphicsClasses.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/rtti/ClassInfo.h"
+#include "platform/rtti/Published.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxDesgnWorkspace.h"
 #include "report/designer/gui/vdxInsp.h"
@@ -33,6 +36,8 @@
 #include "report/designer/vdxCodeUtils.h"
 #include "report/engine/gui/vdxDock.h"
 #include "report/engine/vdxPictureCache.h"
+#include "report/model/gui/vdxClass_Dialog.h"
+#include "report/model/gui/vdxForms.h"
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
@@ -183,6 +188,35 @@ TvdxDesigner::TvdxDesigner(TComponent* owner)
 
 TvdxDesigner::~TvdxDesigner() { GDesignerComponent = nullptr; }
 
+TClass TvdxDesigner::StaticClass() {
+  return DefineClass<TvdxDesigner, TComponent>("TvdxDesigner", [](TClassBuilder<TvdxDesigner>& c) {
+    using D = TvdxDesigner;
+    c.Prop("CloseQuery", &D::CloseQuery).Default(true);
+    c.Prop("DefaultScriptLanguage", &D::DefaultScriptLanguage);
+    c.Prop("DefaultFont", &D::DefaultFont, &D::SetDefaultFont);
+    c.Prop("DefaultLeftMargin", &D::DefaultLeftMargin);
+    c.Prop("DefaultRightMargin", &D::DefaultRightMargin);
+    c.Prop("DefaultTopMargin", &D::DefaultTopMargin);
+    c.Prop("DefaultBottomMargin", &D::DefaultBottomMargin);
+    c.Prop("DefaultPaperSize", &D::DefaultPaperSize).Default(9);
+    c.Prop("DefaultOrientation", &D::DefaultOrientation).Default(poPortrait);
+    c.Prop("OpenDir", &D::OpenDir);
+    c.Prop("SaveDir", &D::SaveDir);
+    c.Prop("TemplatesExt", &D::TemplatesExt, &D::SetTemplatesExt);
+    c.Prop("TemplateDir", &D::TemplateDir);
+    c.Prop("Standalone", &D::Standalone).Default(false);
+    c.Prop("Restrictions", &D::Restrictions)
+        .Default(TvdxDesignerRestrictions{})
+        .TypeName("TvdxDesignerRestrictions");
+    c.Prop("RTLLanguage", &D::RTLLanguage).Default(false);
+    c.Prop("MemoParentFont", &D::MemoParentFont).Default(false);
+    c.Prop("OnShow", &D::OnShow);
+    c.Prop("OnInsertObject", &D::OnInsertObject);
+    c.Prop("OnShowStartupScreen", &D::OnShowStartupScreen);
+    c.Prop("OnGetTemplateList", &D::OnGetTemplateList);
+  });
+}
+
 void TvdxDesigner::SetDefaultFont(const TFont* value) {
   if (value) FDefaultFont->Assign(*value);
 }
@@ -227,6 +261,7 @@ TvdxDesignerForm::TvdxDesignerForm(TvdxReport* report, bool editsPreviewPage)
 }
 
 TvdxDesignerForm::~TvdxDesignerForm() {
+  DetachDialogForm();
   if (FPreviewComponent) {
     FPreviewComponent.reset();
     GDesignerComponent = FSavedComponent;
@@ -415,7 +450,7 @@ void TvdxDesignerForm::CreateToolBars() {
   newBar("FrameTB", "Frame");
   newBar("AlignTB", "Alignment Palette");
   newBar("ExtraToolsTB", "Extra Tools");
-  for (const char* name : {"StandardTB", "TextTB", "FrameTB", "AlignTB", "ExtraToolsTB"}) {
+  for (const char* name : DesignerToolBars) {
     auto* bar = DockTop->findChild<QToolBar*>(name);
     const std::string command =
         std::string_view(name) == "ExtraToolsTB"
@@ -439,7 +474,8 @@ void TvdxDesignerForm::CreateStatusBar() {
   bar->setObjectName("StatusBar");
   StatusPanel0 = new QLabel(bar);
   StatusPanel0->setObjectName("StatusPanel0");
-  StatusPanel0->setFixedWidth(100);
+  // At least 100 pixels; wider where the units' name asks for more, as at high resolutions.
+  StatusPanel0->setMinimumWidth(100);
   StatusPanel0->installEventFilter(this);
   StatusPanel1 = new TStatusPositionPanel(this, bar);
   StatusPanel2 = new QLabel(bar);
@@ -447,6 +483,9 @@ void TvdxDesignerForm::CreateStatusBar() {
   bar->addWidget(StatusPanel0);
   bar->addWidget(StatusPanel1);
   bar->addWidget(StatusPanel2, 1);
+  // Texts grow with the screen's dots per inch; the panels keep their widths and the bar takes
+  // the taller text.
+  if (logicalDpiY() > 96) bar->setFixedHeight(24);
 }
 
 void TvdxDesignerForm::CreateToolWindows() {
@@ -492,6 +531,12 @@ void TvdxDesignerForm::FormShow() {
   for (const char* item : {"25%", "50%", "75%", "100%", "150%", "200%"}) ScaleCB->addItem(item);
   ScaleCB->addItem(AnsiToQString(GlobalResources().Get("zmPageWidth")));
   ScaleCB->addItem(AnsiToQString(GlobalResources().Get("zmWholePage")));
+  // The tool bar's box keeps a small text where the screen's texts grow.
+  if (logicalDpiY() > 96) {
+    QFont font = ScaleCB->font();
+    font.setPixelSize(11);
+    ScaleCB->setFont(font);
+  }
   LoadSettings(false, false);
   ReloadReport();
   LoadSettings(false, true);
@@ -536,6 +581,17 @@ void TvdxDesignerForm::StartUp() {
     GDesignerComponent->OnShowStartupScreen(nullptr);
 }
 
+void TvdxDesignerForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  // Tool windows belong to the designer (the window manager keeps them above it); raising them
+  // as well brings back those another window of the program covered, without activating them.
+  std::vector<QWidget*> tools = {ObjectInspector, DataTree, ReportTree};
+  for (const char* name : DesignerToolBars) tools.push_back(DockTop->findChild<QToolBar*>(name));
+  for (QWidget* tool : tools)
+    if (tool->isWindow() && tool->isVisible()) tool->raise();
+}
+
 void TvdxDesignerForm::closeEvent(QCloseEvent* event) {
   bool mayClose = true;
   RunEventHandler([&] { mayClose = CloseQuery(); });
@@ -551,7 +607,7 @@ void TvdxDesignerForm::closeEvent(QCloseEvent* event) {
 
 void TvdxDesignerForm::FormClose() {
   SaveSettings();
-  AttachedDialog = nullptr;
+  DetachDialogForm();
   if (FPreviewComponent) {
     FPreviewComponent.reset();
     GDesignerComponent = FSavedComponent;
@@ -586,6 +642,11 @@ bool TvdxDesignerForm::eventFilter(QObject* watched, QEvent* event) {
     ReportUnits = next;
     return true;
   }
+  if (AttachedDialog && watched == AttachedDialog->Form()->Widget() &&
+      event->type() == QEvent::Resize) {
+    Workspace->setGeometry(static_cast<QWidget*>(watched)->rect());
+    return false;
+  }
   if (event->type() == QEvent::Wheel && Page) {
     const auto* wheel = static_cast<QWheelEvent*>(event);
     const int notches = wheel->angleDelta().y() / 120;
@@ -609,6 +670,12 @@ TvdxCustomDesigner* MakeDesignerForm(TComponent*, TvdxReport* report, bool edits
 
 }  // namespace
 
-void RegisterDesignerForm() { DesignerClass = MakeDesignerForm; }
+void RegisterDesignerForm() {
+  RegisterClass(TvdxDesigner::StaticClass());
+  DesignerClass = MakeDesignerForm;
+}
 
-void UnregisterDesignerForm() { DesignerClass = nullptr; }
+void UnregisterDesignerForm() {
+  DesignerClass = nullptr;
+  UnRegisterClass(TvdxDesigner::StaticClass());
+}

@@ -33,6 +33,7 @@ class TFont;
 class TStrings;
 class TvdxSyntaxMemo;
 class TvdxDesignerWorkspace;
+class TvdxDialogPage;
 class TvdxDockSite;
 class TvdxObjectInspectorForm;
 class TvdxRuler;
@@ -58,6 +59,10 @@ class TvdxDesigner : public TComponent {
 public:
   explicit TvdxDesigner(TComponent* owner);
   ~TvdxDesigner() override;
+  // Published: the settings below in their order, and the events that answer nothing, so that
+  // the component is made by name and set through property paths as other components are.
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
 
   bool CloseQuery = true;
   std::string DefaultScriptLanguage = "PascalScript";
@@ -82,13 +87,15 @@ public:
   bool RTLLanguage = false;
   bool MemoParentFont = false;
 
+  // These three answer whether they did the work, which a published event cannot carry: they
+  // are set in code only.
   std::function<bool(TvdxReport* report)> OnLoadReport;
   std::function<bool(TvdxReport* report, const std::string& fileName)> OnLoadRecentReport;
   std::function<bool(TvdxReport* report, bool saveAs)> OnSaveReport;
   std::function<void(TObject* sender)> OnShow;
   std::function<void(TObject* sender)> OnInsertObject;
   std::function<void(TObject* sender)> OnShowStartupScreen;
-  std::function<void(TStrings& list)> OnGetTemplateList;
+  std::function<void(TStrings* list)> OnGetTemplateList;
 
 private:
   std::unique_ptr<TFont> FDefaultFont;
@@ -99,6 +106,10 @@ private:
 TvdxDesigner* DesignerComponent();
 // True only when a designer component exists and its restrictions hold value.
 bool IsRestricted(TvdxDesignerRestriction value);
+
+// The designer window's tool bars, by object name, in the order the settings store them.
+inline constexpr const char* DesignerToolBars[] = {"StandardTB", "TextTB", "FrameTB", "AlignTB",
+                                                   "ExtraToolsTB"};
 
 // The place and size of the page on the workspace, in pixels at scale 1.
 struct TvdxPageGeometry {
@@ -206,8 +217,9 @@ public:
   std::string StatusPosition, StatusSize, StatusScale;
   std::string TemplateDir;
   std::string TemplatesExt;
-  // The dialog page whose form is attached; null when none.
-  TvdxPage* AttachedDialog = nullptr;
+  // The dialog page whose form is attached: the form shows above the window with the workspace
+  // filling it, reports its moves and sizes and runs the editing shortcuts; null when none.
+  TvdxDialogPage* AttachedDialog = nullptr;
 
   QAction* FindAction(const char* name) const;
   QTabBar* Tabs = nullptr;
@@ -239,6 +251,8 @@ public:
   QMenu* LanguageMenu = nullptr;
 
 protected:
+  // Becoming the active window raises the floating tool windows and tool bars above it.
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -269,6 +283,9 @@ private:
   // The workspace's events, and its grid from the units and the settings.
   void ConnectWorkspace();
   void ApplyWorkspaceGrid();
+  void AttachDialogForm(TvdxDialogPage* page);
+  // Hides the attached form, clears its hooks and takes the workspace back into the scroll box.
+  void DetachDialogForm();
   // Cleared, then the two pages below.
   void MakeEmptyReport();
   // A data page "Data" and a page "Page1" (dot-matrix in a dot-matrix report).

@@ -8,10 +8,12 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <cmath>
 
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/GraphicsObjects.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -26,6 +28,7 @@
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/gui/vdxDsgnIntf.h"
+#include "report/model/gui/vdxForms.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pictures.h"
@@ -131,7 +134,8 @@ void TvdxDesignerForm::LockSelection() {
   Inspector->Model().Lock();
   Inspector->Model().SetSelectedObjects(&SelectionList);
   Page = nullptr;
-  AttachedDialog = nullptr;
+  // The page and its form may go with the tree; the workspace must not go with them.
+  DetachDialogForm();
   Workspace->SuspendInput();
   Workspace->Page = nullptr;
 }
@@ -168,7 +172,7 @@ void TvdxDesignerForm::ReloadReport() {
 }
 
 void TvdxDesignerForm::ReloadPages(int index) {
-  AttachedDialog = nullptr;
+  DetachDialogForm();
   FReloadingTabs = true;
   while (Tabs->count() > 0) Tabs->removeTab(0);
   Tabs->addTab(AnsiToQString(Res("dsCode")));
@@ -216,7 +220,7 @@ void TvdxDesignerForm::SetPage(TvdxPage* page) {
   FReloadingTabs = true;
   Tabs->setCurrentIndex(page ? IndexOfPage(*Report, page) + 1 : 0);
   FReloadingTabs = false;
-  AttachedDialog = nullptr;
+  DetachDialogForm();
   // The workspace takes the page once its objects are listed.
   Workspace->Page = nullptr;
   Panels->setCurrentIndex(page ? 0 : 1);
@@ -231,9 +235,10 @@ void TvdxDesignerForm::SetPage(TvdxPage* page) {
   if (auto* reportPage = dynamic_cast<TvdxReportPage*>(page)) {
     SetUnits(dynamic_cast<TvdxDMPPage*>(reportPage) ? ruChars : ReportUnits);
     palette.setColor(QPalette::Window, ScreenColor(Settings.WorkspaceColor));
-  } else if (dynamic_cast<TvdxDialogPage*>(page)) {
+  } else if (auto* dialog = dynamic_cast<TvdxDialogPage*>(page)) {
     SetUnits(ruPixels);
-    AttachedDialog = page;
+    palette.setColor(QPalette::Window, ScreenColor(dialog->Color));
+    AttachDialogForm(dialog);
   } else if (dynamic_cast<TvdxDataPage*>(page)) {
     SetUnits(ruPixels);
     palette.setColor(QPalette::Window, ScreenColor(Settings.WorkspaceColor));
@@ -271,6 +276,8 @@ void TvdxDesignerForm::SetPageGeometry() {
 }
 
 void TvdxDesignerForm::ApplyScale() {
+  // An attached dialog form sizes the workspace itself.
+  if (AttachedDialog) return;
   const double scale = IsReportPage(Page) ? FScale : 1;
   ScrollContent->resize(int(std::lround((FGeometry.OriginX * 2 + FGeometry.Width) * scale)),
                         int(std::lround((FGeometry.OriginY * 2 + FGeometry.Height) * scale)));
@@ -278,6 +285,66 @@ void TvdxDesignerForm::ApplyScale() {
       {int(std::lround(FGeometry.OriginX * scale)), int(std::lround(FGeometry.OriginY * scale))});
   Workspace->SetScale(scale);
   UpdateRulers();
+}
+
+void TvdxDesignerForm::AttachDialogForm(TvdxDialogPage* page) {
+  TvdxDialogForm& form = *page->Form();
+  form.SetBorderStyle(bsSizeable);
+  form.OnBoundsChanged = [this, page](TObject*) {
+    const TvdxDialogForm& moved = *page->Form();
+    page->SetLeft(moved.Left());
+    page->SetTop(moved.Top());
+    page->SetWidth(moved.Width());
+    page->SetHeight(moved.Height());
+    SetModified(true);
+  };
+  form.OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState shift) {
+    if (shift != TShiftState{ssCtrl}) return;
+    static constexpr std::pair<char, const char*> commands[] = {
+        {'C', "CopyCmd"}, {'V', "PasteCmd"},     {'X', "CutCmd"},  {'Z', "UndoCmd"},
+        {'Y', "RedoCmd"}, {'A', "SelectAllCmd"}, {'S', "SaveCmd"},
+    };
+    for (const auto& [letter, command] : commands) {
+      if (key != letter) continue;
+      key = 0;
+      // Later, not inside the form's key event: undo and redo free the page and its form.
+      QTimer::singleShot(0, this, [this, command] { FindAction(command)->trigger(); });
+      return;
+    }
+  };
+  AttachedDialog = page;
+  if (!Application || Application->Headless()) return;
+  // The designer's own window, made here rather than by Show so that it belongs to the designer
+  // before it is first mapped: the window manager then keeps it above the designer, and it takes
+  // input while the designer is modal (a window manager keeps only dialog and tool windows above
+  // the window they belong to). It stays where the page places it.
+  form.DestroyWidgets();
+  form.CreateWidgets(nullptr);
+  QWidget* window = form.Widget();
+  window->setParent(this, (window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+  Workspace->setParent(window);
+  Workspace->setGeometry(window->rect());
+  Workspace->show();
+  Workspace->raise();
+  window->installEventFilter(this);
+  form.Show();
+  Workspace->setFocus();
+}
+
+void TvdxDesignerForm::DetachDialogForm() {
+  TvdxDialogPage* page = AttachedDialog;
+  AttachedDialog = nullptr;
+  if (!page) return;
+  TvdxDialogForm& form = *page->Form();
+  form.OnBoundsChanged = nullptr;
+  form.OnKeyDown = nullptr;
+  form.Hide();
+  if (Workspace->parentWidget() != ScrollContent) {
+    Workspace->setParent(ScrollContent);
+    Workspace->show();
+  }
+  // A run makes the form's window afresh, as a window of its own with its controls linked.
+  form.DestroyWidgets();
 }
 
 void TvdxDesignerForm::RefreshPageObjects() {
@@ -630,7 +697,7 @@ void TvdxDesignerForm::Preview() {
     SetPage(nullptr);
     return;
   }
-  AttachedDialog = nullptr;
+  DetachDialogForm();
   const int pageIndex = Page ? IndexOfPage(*Report, Page) : -1;
   TvdxPreviewOptions& preview = *Report->PreviewOptions();
   TvdxEngineOptions& engine = *Report->EngineOptions();
@@ -783,7 +850,7 @@ void TvdxDesignerForm::GetTemplateList(TStrings& list) const {
   list.Clear();
   TvdxDesigner* component = DesignerComponent();
   if (component && component->OnGetTemplateList) {
-    component->OnGetTemplateList(list);
+    component->OnGetTemplateList(&list);
     return;
   }
   std::string folder = Trim(TemplateDir);

@@ -30,7 +30,6 @@ constexpr const char* RegistryPrefix = "\\Software\\";
 // The user's language choice, a value of this key of the user's registry.
 constexpr const char* LanguageKey = "Software\\Vendarolixco\\Resources";
 constexpr int RecentFileTag = 100;
-constexpr const char* ToolBars[] = {"StandardTB", "TextTB", "FrameTB", "AlignTB", "ExtraToolsTB"};
 
 enum class TTextKind { Caption, Hint };
 
@@ -175,7 +174,8 @@ void TvdxDesignerForm::SettingsPass(TCustomIniFile& ini, bool windowPlacementOnl
   RestoreFormState(ini, ObjectInspector);
   if (!EditsPreviewPage)
     for (QWidget* tool : {DataTree, ReportTree, WatchList}) RestoreFormState(ini, tool);
-  for (const char* name : ToolBars) RestoreToolbarState(ini, DockTop->findChild<QToolBar*>(name));
+  for (const char* name : DesignerToolBars)
+    RestoreToolbarState(ini, DockTop->findChild<QToolBar*>(name));
   if (!EditsPreviewPage)
     for (TvdxDockSite* site : {LeftDockSite1, LeftDockSite2, RightDockSite, CodeDockSite})
       RestoreDockSiteState(ini, site);
@@ -193,8 +193,7 @@ bool TvdxDesignerForm::ToolWindowsKeepNames() const {
 
 void TvdxDesignerForm::SaveSettings() {
   if (EditsPreviewPage || Settings.WorkspaceColor == 0) return;
-  const bool registry = IsRegistryStore(*Report);
-  if (!registry) {
+  if (!IsRegistryStore(*Report)) {
     const std::string folder = ExtractFilePath(Report->IniFile);
     if (!folder.empty() && !DirectoryExists(folder) && !ForceDirectories(folder)) return;
   }
@@ -210,11 +209,12 @@ void TvdxDesignerForm::SaveSettings() {
   Settings.MemoFontName = MemoFontName;
   Settings.MemoFontSize = MemoFontSize;
   Settings.UseObjectFont = UseObjectFont;
-  Settings.Write(*store, !registry);
+  Settings.Write(*store);
   for (QWidget* form :
        {static_cast<QWidget*>(this), ObjectInspector, DataTree, ReportTree, WatchList})
     SaveFormState(*store, form);
-  for (const char* name : ToolBars) SaveToolbarState(*store, DockTop->findChild<QToolBar*>(name));
+  for (const char* name : DesignerToolBars)
+    SaveToolbarState(*store, DockTop->findChild<QToolBar*>(name));
   if (ToolWindowsKeepNames())
     for (TvdxDockSite* site : {LeftDockSite1, LeftDockSite2, RightDockSite, CodeDockSite})
       SaveDockSiteState(*store, site);

@@ -48,12 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   else
     settings.Read(store);
   // Values a store line cannot hold are not the model's to write.
-  if (settings.WatchList.find_first_of("\r\n") != std::string::npos ||
-      settings.ScriptFontName.find_first_of("\r\n") != std::string::npos ||
+  if (settings.ScriptFontName.find_first_of("\r\n") != std::string::npos ||
       settings.MemoFontName.find_first_of("\r\n") != std::string::npos)
     return 0;
   TMemIniFile written("");
-  settings.Write(written, true);
+  settings.Write(written);
   TvdxDesignerSettings again;
   again.Read(written);
   if (!Same(settings, again)) std::abort();

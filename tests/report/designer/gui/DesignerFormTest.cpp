@@ -229,7 +229,7 @@ TEST(DesignerFormTest, TemplateListScansTheProgramsFolderIgnoringCase) {
   }
   DeleteFile(name);
   TvdxDesigner host(nullptr);
-  host.OnGetTemplateList = [](TStrings& l) { l.Add("/elsewhere/one.vd3"); };
+  host.OnGetTemplateList = [](TStrings* l) { l->Add("/elsewhere/one.vd3"); };
   driver.Form().GetTemplateList(list);
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list.Get(0), "/elsewhere/one.vd3");

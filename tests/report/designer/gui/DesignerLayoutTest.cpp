@@ -26,13 +26,6 @@
 
 namespace {
 
-void AddLayoutPages(TvdxReport& report) {
-  auto* data = new TvdxDataPage(&report);
-  data->SetName("Data");
-  auto* page = new TvdxReportPage(&report);
-  page->SetName("Page1");
-}
-
 void WriteStore(const std::string& file, const std::string& text) {
   TStringList lines;
   lines.SetText(text);
@@ -74,7 +67,7 @@ TEST(DesignerLayoutTest, FreshAndColourlessStoresGiveTheDefaultLayout) {
        {"", "[Form4.TvdxDesignerForm]\nScale=1,5\nWorkspaceColor=0\nEditAfterInsert=0\n"}) {
     TScratchFolder scratch;
     TvdxReport report(nullptr);
-    AddLayoutPages(report);
+    AddDataAndPage(report);
     report.IniFile = scratch.Path + "designer.ini";
     WriteStore(report.IniFile, store);
     TDesignerDriver driver(report);
@@ -84,7 +77,7 @@ TEST(DesignerLayoutTest, FreshAndColourlessStoresGiveTheDefaultLayout) {
 
 TEST(DesignerLayoutTest, StoreThatFailsWhileReadGivesWayToTheDefaultLayout) {
   TvdxReport report(nullptr);
-  AddLayoutPages(report);
+  AddDataAndPage(report);
   TDesignerDriver driver(report);
   TFailingStore store;
   driver.Form().LoadSettingsFrom(store, false, false);
@@ -94,7 +87,7 @@ TEST(DesignerLayoutTest, StoreThatFailsWhileReadGivesWayToTheDefaultLayout) {
 
 TEST(DesignerLayoutTest, NineOpenedFilesLeaveTheEightNewestFirstInTheFileMenu) {
   TvdxReport report(nullptr);
-  AddLayoutPages(report);
+  AddDataAndPage(report);
   TDesignerDriver driver(report);
   std::vector<std::string> files;
   for (int i = 1; i <= 9; ++i) {
@@ -123,7 +116,7 @@ TEST(DesignerLayoutTest, ClosingWritesRecordsAnOutsideReaderFindsAndRenamingStop
   for (const bool renamed : {false, true}) {
     TScratchFolder scratch;
     TvdxReport report(nullptr);
-    AddLayoutPages(report);
+    AddDataAndPage(report);
     report.IniFile = scratch.Path + "designer.ini";
     {
       TDesignerDriver driver(report);
@@ -156,7 +149,7 @@ TEST(DesignerLayoutTest, ClosingWritesRecordsAnOutsideReaderFindsAndRenamingStop
 TEST(DesignerLayoutTest, ColourlessDesignerSavesNothing) {
   TScratchFolder scratch;
   TvdxReport report(nullptr);
-  AddLayoutPages(report);
+  AddDataAndPage(report);
   report.IniFile = scratch.Path + "designer.ini";
   {
     TDesignerDriver driver(report);
@@ -182,7 +175,7 @@ TEST(DesignerLayoutTest, ChosenLanguageRelabelsTheWindowAndIsStoredEvenWithoutTh
                                                          {"2349", GetResourceText(2349)}};
   {
     TvdxReport report(nullptr);
-    AddLayoutPages(report);
+    AddDataAndPage(report);
     TDesignerDriver driver(report);
     driver.Form().ChooseLanguage(language);
     EXPECT_EQ(driver.Action("UndoCmd")->text().toStdString(), "Desfazer");

@@ -1,0 +1,109 @@
+// The designer window among other windows: floating tool windows and tool bars belong to it and
+// come up above it when it becomes active, and its status bar keeps room for its texts at any
+// screen resolution (the high-resolution case runs again with larger texts, see CMakeLists.txt).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QWindow>
+#include <cstdlib>
+
+#include "report/designer/gui/vdxDesgn.h"
+#include "report/engine/gui/vdxDock.h"
+#include "report/model/vdxReport.h"
+#include "support/DesignerDriver.h"
+
+namespace {
+
+// The inspector taken out of its dock site and the Text tool bar floating, both over the
+// designer's top left corner.
+std::vector<QWidget*> FloatTools(TvdxDesignerForm& form) {
+  form.LeftDockSite2->DoUnDock(form.ObjectInspector, nullptr);
+  auto* text = form.DockTop->findChild<QToolBar*>("TextTB");
+  text->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+  const QPoint corner = form.geometry().topLeft();
+  form.ObjectInspector->setGeometry(QRect(corner + QPoint(40, 80), QSize(160, 200)));
+  text->setGeometry(QRect(corner + QPoint(260, 80), QSize(200, 27)));
+  for (QWidget* tool : {form.ObjectInspector, static_cast<QWidget*>(text)}) {
+    tool->setAutoFillBackground(true);
+    QPalette palette = tool->palette();
+    palette.setColor(QPalette::Window, QColor(255, 0, 255));
+    tool->setPalette(palette);
+    tool->show();
+  }
+  return {form.ObjectInspector, text};
+}
+
+TEST(DesignerWindowTest, FloatingToolWindowsAndToolBarsBelongToTheDesigner) {
+  TvdxReport report(nullptr);
+  AddDataAndPage(report);
+  TDesignerDriver driver(report);
+  TvdxDesignerForm& form = driver.Form();
+  for (QWidget* tool : FloatTools(form)) {
+    ASSERT_TRUE(tool->isWindow()) << tool->objectName().toStdString();
+    ASSERT_NE(tool->windowHandle(), nullptr);
+    EXPECT_EQ(tool->windowHandle()->transientParent(), form.windowHandle())
+        << tool->objectName().toStdString();
+  }
+}
+
+// Only a window manager stacks windows: the screen shows the tool windows' colour where they lie
+// over the designer, after the designer was raised and activated.
+TEST(Desktop, FloatingToolWindowsStayAboveTheActiveDesigner) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "run by the desktop tests";
+  TvdxReport report(nullptr);
+  AddDataAndPage(report);
+  TDesignerDriver driver(report);
+  TvdxDesignerForm& form = driver.Form();
+  form.showNormal();
+  form.setGeometry(100, 100, 900, 560);
+  const std::vector<QWidget*> tools = FloatTools(form);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(tools.front()));
+  for (int round = 0; round < 2; ++round) {
+    const QImage screen = ScreenWithDesignerActive(form, "designer-tool-windows.png");
+    ASSERT_FALSE(screen.isNull());
+    for (QWidget* tool : tools) {
+      const QPoint inside = tool->geometry().center();
+      ASSERT_TRUE(form.frameGeometry().contains(inside));
+      // The tool bar's style shades its face a little.
+      const QColor shown = screen.pixelColor(inside);
+      EXPECT_TRUE(shown.red() > 240 && shown.green() < 16 && shown.blue() > 240)
+          << tool->objectName().toStdString() << " round " << round << " "
+          << shown.name().toStdString();
+    }
+  }
+}
+
+// Run at the screen's own resolution and again with texts at 144 dots per inch.
+TEST(HighDpi, StatusBarAndScaleBoxKeepRoomForTheirTexts) {
+  TvdxReport report(nullptr);
+  AddDataAndPage(report);
+  TDesignerDriver driver(report);
+  TvdxDesignerForm& form = driver.Form();
+  const bool high = form.logicalDpiY() > 96;
+  if (std::getenv("QUELVIMO_HIGH_DPI")) {
+    ASSERT_TRUE(high) << form.logicalDpiY();
+  }
+  // The units' name shows whole.
+  EXPECT_GE(form.StatusPanel0->width(), 100);
+  EXPECT_GE(form.StatusPanel0->contentsRect().width(),
+            form.StatusPanel0->fontMetrics().horizontalAdvance(form.StatusPanel0->text()));
+  EXPECT_EQ(form.StatusPanel1->width(), 280);
+  if (high) {
+    EXPECT_EQ(form.statusBar()->height(), 24);
+    EXPECT_EQ(form.ScaleCB->font().pixelSize(), 11);
+  } else {
+    EXPECT_EQ(form.ScaleCB->font().pixelSize(), QApplication::font().pixelSize());
+  }
+  EXPECT_GE(form.statusBar()->height(), form.StatusPanel0->fontMetrics().height());
+  if (const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR"))
+    form.grab().save(QString(folder) + (high ? "/designer-high-dpi.png" : "/designer-96-dpi.png"));
+}
+
+}  // namespace

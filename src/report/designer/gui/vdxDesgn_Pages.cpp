@@ -232,12 +232,14 @@ void TvdxDesignerForm::SetPage(TvdxPage* page) {
     return;
   }
   QPalette palette = ScrollContent->palette();
+  Workspace->SetPageColor(clWhite);
   if (auto* reportPage = dynamic_cast<TvdxReportPage*>(page)) {
     SetUnits(dynamic_cast<TvdxDMPPage*>(reportPage) ? ruChars : ReportUnits);
     palette.setColor(QPalette::Window, ScreenColor(Settings.WorkspaceColor));
   } else if (auto* dialog = dynamic_cast<TvdxDialogPage*>(page)) {
     SetUnits(ruPixels);
     palette.setColor(QPalette::Window, ScreenColor(dialog->Color));
+    Workspace->SetPageColor(dialog->Color);
     AttachDialogForm(dialog);
   } else if (dynamic_cast<TvdxDataPage*>(page)) {
     SetUnits(ruPixels);
@@ -276,8 +278,13 @@ void TvdxDesignerForm::SetPageGeometry() {
 }
 
 void TvdxDesignerForm::ApplyScale() {
-  // An attached dialog form sizes the workspace itself.
-  if (AttachedDialog) return;
+  // An attached dialog form's window holds the workspace, which fills it whatever the page's
+  // geometry put it.
+  if (AttachedDialog) {
+    if (Workspace->parentWidget() != ScrollContent)
+      Workspace->setGeometry(Workspace->parentWidget()->rect());
+    return;
+  }
   const double scale = IsReportPage(Page) ? FScale : 1;
   ScrollContent->resize(int(std::lround((FGeometry.OriginX * 2 + FGeometry.Width) * scale)),
                         int(std::lround((FGeometry.OriginY * 2 + FGeometry.Height) * scale)));

@@ -13,9 +13,11 @@
 #include <QWindow>
 #include <cstdlib>
 
+#include "platform/graphics/Colors.h"
 #include "platform/gui/Forms.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxDesgnWorkspace.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/gui/vdxForms.h"
 #include "report/model/vdxReport.h"
@@ -72,7 +74,7 @@ TEST(DesignerDialogFormTest, FormShowsOverTheDesignerWithTheWorkspaceFillingIt) 
   EXPECT_EQ(window->windowHandle()->transientParent(), form.windowHandle());
   EXPECT_EQ(form.Workspace->parentWidget(), window);
   EXPECT_EQ(form.Workspace->geometry(), window->rect());
-  EXPECT_EQ(form.Workspace->palette().color(QPalette::Window), QColor(0, 255, 255));
+  EXPECT_EQ(ColorToRGB(form.Workspace->PageColor), TColor(0xFFFF00));
   EXPECT_EQ(form.Units(), ruPixels);
 
   // The workspace follows the form's size, whoever sets it.

@@ -30,13 +30,7 @@ std::vector<QWidget*> FloatTools(TvdxDesignerForm& form) {
   const QPoint corner = form.geometry().topLeft();
   form.ObjectInspector->setGeometry(QRect(corner + QPoint(40, 80), QSize(160, 200)));
   text->setGeometry(QRect(corner + QPoint(260, 80), QSize(200, 27)));
-  for (QWidget* tool : {form.ObjectInspector, static_cast<QWidget*>(text)}) {
-    tool->setAutoFillBackground(true);
-    QPalette palette = tool->palette();
-    palette.setColor(QPalette::Window, QColor(255, 0, 255));
-    tool->setPalette(palette);
-    tool->show();
-  }
+  for (QWidget* tool : {form.ObjectInspector, static_cast<QWidget*>(text)}) tool->show();
   return {form.ObjectInspector, text};
 }
 
@@ -69,13 +63,16 @@ TEST(Desktop, FloatingToolWindowsStayAboveTheActiveDesigner) {
     const QImage screen = ScreenWithDesignerActive(form, "designer-tool-windows.png");
     ASSERT_FALSE(screen.isNull());
     for (QWidget* tool : tools) {
-      const QPoint inside = tool->geometry().center();
-      ASSERT_TRUE(form.frameGeometry().contains(inside));
-      // The tool bar's style shades its face a little.
-      const QColor shown = screen.pixelColor(inside);
-      EXPECT_TRUE(shown.red() > 240 && shown.green() < 16 && shown.blue() > 240)
-          << tool->objectName().toStdString() << " round " << round << " "
-          << shown.name().toStdString();
+      ASSERT_TRUE(form.frameGeometry().contains(tool->geometry()));
+      // The screen shows the tool window's own picture where it lies.
+      const QImage own = tool->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      const QImage there = screen.copy(tool->geometry()).convertToFormat(QImage::Format_RGB32);
+      ASSERT_EQ(own.size(), there.size());
+      int same = 0;
+      for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x) same += own.pixel(x, y) == there.pixel(x, y);
+      EXPECT_GT(same, own.width() * own.height() * 9 / 10)
+          << tool->objectName().toStdString() << " round " << round;
     }
   }
 }

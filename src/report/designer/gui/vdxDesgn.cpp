@@ -27,7 +27,7 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/SysStrings.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
-#include "report/designer/gui/vdxDesgnWorkspace.h"
+#include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/vdxCodeUtils.h"
 #include "report/engine/gui/vdxDock.h"
@@ -334,7 +334,7 @@ void TvdxDesignerForm::CreatePanels() {
   ScrollContent = new QWidget();
   ScrollContent->setObjectName("ScrollContent");
   ScrollContent->setAutoFillBackground(true);
-  Workspace = new TvdxDesignerWorkspace(ScrollContent);
+  Workspace = new TDesignerWorkspace(this, ScrollContent);
   ScrollBox->setWidget(ScrollContent);
   ScrollBox->viewport()->installEventFilter(this);
   ScrollContent->installEventFilter(this);

@@ -158,7 +158,7 @@ public:
   void SetShowGrid(bool value);
   // While the designer replaces the template the workspace paints its background only and
   // ignores input.
-  void SuspendInput();
+  virtual void SuspendInput();
   void ResumeInput();
   void UpdateView();
   int SelectedCount() const;
@@ -190,10 +190,10 @@ public:
 
   // The mouse and key handlers in workspace pixels, as the control and the margins panel call
   // them.
-  void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
-  void MouseMove(Qt::KeyboardModifiers shift, double x, double y);
-  void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
-  void KeyDown(int key, Qt::KeyboardModifiers shift);
+  virtual void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+  virtual void MouseMove(Qt::KeyboardModifiers shift, double x, double y);
+  virtual void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+  virtual void KeyDown(int key, Qt::KeyboardModifiers shift);
   void KeyUp();
   // Parks an armed insertion out of sight, as when the mouse leaves the workspace.
   void ParkInsertion();

@@ -19,8 +19,8 @@
 #include "platform/ui/UiService.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/designer/gui/vdxSynMemo.h"
-#include "report/designer/gui/vdxDesgnWorkspace.h"
 #include "report/designer/vdxCodeUtils.h"
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/gui/vdxClass_Dialog.h"
@@ -309,6 +309,8 @@ void TvdxDesignerForm::ApplyWorkspaceGrid() {
   Workspace->BandsGap = Settings.BandsGap;
   Workspace->ShowBandCaptions = Settings.ShowBandCaptions;
   Workspace->ShowGrid = Settings.ShowGrid;
+  Workspace->ShowGuides = Settings.ShowGuides;
+  Workspace->DropFields = Settings.DropFields;
   uint8_t type = 0;
   double x = Settings.Grid3, y = Settings.Grid3;
   if (AttachedDialog) {

@@ -203,6 +203,9 @@ public:
   QAbstractScrollArea* ScrollBox() const;
 
 protected:
+  // The designer's lists, empty ones while none is given.
+  std::vector<TvdxComponent*>& ObjectList() const;
+  std::vector<TvdxComponent*>& Selection() const;
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -216,8 +219,6 @@ protected:
 
 private:
   bool IsReportPage() const;
-  std::vector<TvdxComponent*>& ObjectList() const;
-  std::vector<TvdxComponent*>& Selection() const;
   TvdxBandStacking Stacking() const;
   void SetCursorShape(int cursor);
   void NotifyPosition(const TvdxFloatRect& rect);

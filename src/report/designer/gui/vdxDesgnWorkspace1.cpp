@@ -105,16 +105,6 @@ TDesignerWorkspace::~TDesignerWorkspace() { delete FieldsPopup.data(); }
 
 TvdxReportPage* TDesignerWorkspace::ReportPage() const { return ClassCast<TvdxReportPage>(Page); }
 
-std::vector<TvdxComponent*>& TDesignerWorkspace::ObjectsOf() const {
-  static std::vector<TvdxComponent*> none;
-  return Objects ? *Objects : none;
-}
-
-std::vector<TvdxComponent*>& TDesignerWorkspace::SelectedOf() const {
-  static std::vector<TvdxComponent*> none;
-  return SelectionList ? *SelectionList : none;
-}
-
 void TDesignerWorkspace::SetTool(uint8_t value) {
   Tool = value;
   Mode = wmIdle;
@@ -128,7 +118,7 @@ void TDesignerWorkspace::SetShowGuides(bool value) {
   Repaint();
 }
 
-void TDesignerWorkspace::TakeSnapshot() { ObjectsSnapshot = ObjectsOf(); }
+void TDesignerWorkspace::TakeSnapshot() { ObjectsSnapshot = ObjectList(); }
 
 void TDesignerWorkspace::StartPasteDrag() {
   const TvdxFloatRect bounds = GetSelectionBounds();
@@ -163,7 +153,7 @@ void TDesignerWorkspace::SetInsertion(TClass objectClass, int flags, double defa
 
 void TDesignerWorkspace::DeleteObjects() {
   DropDownMemo = nullptr;
-  const std::vector<TvdxComponent*>& selection = SelectedOf();
+  const std::vector<TvdxComponent*>& selection = Selection();
   const bool subreport =
       std::any_of(selection.begin(), selection.end(),
                   [](const TvdxComponent* o) { return ClassCast<const TvdxSubreport>(o); });
@@ -184,7 +174,7 @@ void TDesignerWorkspace::AdjustMove(double& dx, double& dy, bool& skip) {
   if (!ShowGuides || !page) return;
   const TvdxGuideSnapping snapping{*page->HGuides(), *page->VGuides(), ObjectsSnapshot,
                                    VirtualGuides};
-  const std::vector<TvdxComponent*>& selection = SelectedOf();
+  const std::vector<TvdxComponent*>& selection = Selection();
   switch (Mode) {
     case wmBandEdge:
       if (ResizedBand) SnapBandEdge(*page->HGuides(), *ResizedBand, dy);
@@ -326,7 +316,7 @@ void TDesignerWorkspace::HoverGuidesAndFields(double x, double y) {
     }
   }
   if (!DropFields) return;
-  TvdxMemoView* memo = DropDownMemoAt(ObjectsOf(), x / Scale, y / Scale);
+  TvdxMemoView* memo = DropDownMemoAt(ObjectList(), x / Scale, y / Scale);
   if (memo == DropDownMemo) return;
   DropDownMemo = memo;
   Repaint();
@@ -402,23 +392,23 @@ void TDesignerWorkspace::ReleaseText() {
         ClassCast<TvdxDMPPage>(Page) ? TvdxDMPMemoView::StaticClass() : TvdxMemoView::StaticClass();
     if (OnInsert) OnInsert(*this);
     AdjustBands(true);
-    const std::vector<TvdxComponent*>& selection = SelectedOf();
+    const std::vector<TvdxComponent*>& selection = Selection();
     if (!selection.empty()) EditedMemo = ClassCast<TvdxCustomMemoView>(selection[0]);
   } else {
-    EditedMemo = MemoUnder(ObjectsOf(), {BandRect.Left / Scale, BandRect.Top / Scale,
-                                         BandRect.Right / Scale, BandRect.Bottom / Scale});
+    EditedMemo = MemoUnder(ObjectList(), {BandRect.Left / Scale, BandRect.Top / Scale,
+                                          BandRect.Right / Scale, BandRect.Bottom / Scale});
   }
   Repaint();
   if (!EditedMemo) return;
-  SelectedOf().assign(1, EditedMemo);
+  Selection().assign(1, EditedMemo);
   NotifySelectionChanged();
   InplaceMemo->Edit(EditedMemo);
 }
 
 void TDesignerWorkspace::ReleaseFormatPainter(double x, double y) {
-  const std::vector<TvdxComponent*>& selection = SelectedOf();
+  const std::vector<TvdxComponent*>& selection = Selection();
   if (selection.empty()) return;
-  TvdxMemoView* target = FormatPainterTarget(ObjectsOf(), selection[0], x / Scale, y / Scale);
+  TvdxMemoView* target = FormatPainterTarget(ObjectList(), selection[0], x / Scale, y / Scale);
   if (!target) return;
   CopyFormat(*selection[0], *target);
   ModifiedFlag = true;
@@ -489,11 +479,11 @@ void TDesignerWorkspace::DragDrop(QObject* source, double x, double y) {
     TvdxFieldDrop drop{Page,
                        ClassCast<TvdxDMPPage>(Page) != nullptr,
                        {InsertLeft, InsertTop, InsertWidth, InsertHeight},
-                       ObjectsOf(),
-                       SelectedOf(),
+                       ObjectList(),
+                       Selection(),
                        nullptr};
     TvdxCustomMemoView* last = DropDataTreeItem(drop, *DataTree);
-    if (SelectedOf().empty()) SelectedOf().assign(1, Page);
+    if (Selection().empty()) Selection().assign(1, Page);
     TvdxDesigner* component = DesignerComponent();
     if (last && component && component->OnInsertObject) component->OnInsertObject(last);
     SetInsertion(nullptr, 0, 0, 0);

@@ -88,8 +88,6 @@ protected:
 
 private:
   TvdxReportPage* ReportPage() const;
-  std::vector<TvdxComponent*>& ObjectsOf() const;
-  std::vector<TvdxComponent*>& SelectedOf() const;
   void HoverGuidesAndFields(double x, double y);
   void ReleaseZoom(Qt::MouseButton button);
   void ReleaseText();

@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "GuiTestSupport.h"
+#include "WorkspaceUser.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/StringList.h"
@@ -73,54 +74,22 @@ struct TExpected {
   std::string NewMemo;
 };
 
-class TUser {
-public:
-  explicit TUser(TvdxDesignerForm& form) : Form(form), W(*form.Workspace) {}
-
-  TvdxDesignerForm& Form;
-  TDesignerWorkspace& W;
-
-  TvdxComponent* Object(const char* name) const { return Form.Report->FindObject(name); }
-  // The workspace point of an object's absolute page point plus (dx, dy).
-  QPoint At(const char* name, double dx, double dy) const {
-    const TvdxComponent* object = Object(name);
-    return {ScreenPixels(object->AbsLeft() + dx, W.Scale),
-            ScreenPixels(object->AbsTop() + dy, W.Scale)};
-  }
-  void Hover(QPoint p) {
-    QMouseEvent move(QEvent::MouseMove, p, W.mapToGlobal(p), Qt::NoButton, Qt::NoButton, {});
-    QApplication::sendEvent(&W, &move);
-  }
-  void Click(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
-    Hover(p);
-    QTest::mouseClick(&W, button, {}, p);
-  }
-  void Press(QPoint from) {
-    Hover(from);
-    QTest::mousePress(&W, Qt::LeftButton, {}, from);
-  }
-  void Drag(QPoint from, QPoint to) {
-    Press(from);
-    QTest::mouseMove(&W, (from + to) / 2);
-    QTest::mouseMove(&W, to);
-    QTest::mouseRelease(&W, Qt::LeftButton, {}, to);
-  }
-  // A guide pulled out of the top ruler and let go over the workspace point: the ruler starts
-  // the drag; the workspace is handed what the drag delivers, since a test cannot run the
-  // platform's drag loop.
-  void GuideFromTopRuler(QPoint to) {
-    TvdxRuler* ruler = Form.TopRuler;
-    const QPoint start(ruler->mapFromGlobal(W.mapToGlobal(QPoint(to.x(), 0))).x(), 10);
-    QTest::mousePress(ruler, Qt::LeftButton, {}, start);
-    QTest::mouseMove(ruler, start + QPoint(0, 8));
-    QTest::mouseRelease(ruler, Qt::LeftButton, {}, start + QPoint(0, 8));
-    ASSERT_TRUE(W.DragOver(ruler, to.x(), to.y()));
-    W.DragDrop(ruler, to.x(), to.y());
-  }
-};
+// A guide pulled out of the top ruler and let go over the workspace point: the ruler starts the
+// drag; the workspace is handed what the drag delivers, since a test cannot run the platform's
+// drag loop.
+void GuideFromTopRuler(TWorkspaceUser& user, QPoint to) {
+  TDesignerWorkspace& workspace = user.W;
+  TvdxRuler* ruler = user.Form.TopRuler;
+  const QPoint start(ruler->mapFromGlobal(workspace.mapToGlobal(QPoint(to.x(), 0))).x(), 10);
+  QTest::mousePress(ruler, Qt::LeftButton, {}, start);
+  QTest::mouseMove(ruler, start + QPoint(0, 8));
+  QTest::mouseRelease(ruler, Qt::LeftButton, {}, start + QPoint(0, 8));
+  ASSERT_TRUE(workspace.DragOver(ruler, to.x(), to.y()));
+  workspace.DragDrop(ruler, to.x(), to.y());
+}
 
 void UseTheTools(TvdxDesignerForm& form, const std::string& screenshot, TExpected& expected) {
-  TUser user(form);
+  TWorkspaceUser user(form);
   form.activateWindow();
   (void)QTest::qWaitForWindowActive(&form);
   auto* customers = dynamic_cast<TvdxUserDataSet*>(user.Object("Customers"));
@@ -129,7 +98,7 @@ void UseTheTools(TvdxDesignerForm& form, const std::string& screenshot, TExpecte
   auto* page = dynamic_cast<TvdxReportPage*>(user.W.Page);
 
   // A guide 40 pixels below Memo1's top, cut to the grid.
-  user.GuideFromTopRuler(user.At("Memo1", 60, 40));
+  GuideFromTopRuler(user, user.At("Memo1", 60, 40));
   EXPECT_EQ(page->HGuides()->Count(), 1);
   expected.Guide = page->HGuides()->Get(0);
   const double guide = StrToFloatLoose(expected.Guide);
@@ -153,7 +122,7 @@ void UseTheTools(TvdxDesignerForm& form, const std::string& screenshot, TExpecte
   user.W.SetTool(ToolZoom);
   user.Click(user.At("Memo3", 10, 10));
   EXPECT_DOUBLE_EQ(form.Scale(), 2);
-  user.Click(user.At("Memo3", 10, 10), Qt::RightButton);
+  user.Click(user.At("Memo3", 10, 10), {}, Qt::RightButton);
   EXPECT_DOUBLE_EQ(form.Scale(), 1);
 
   // The hand tool: dragging up and left scrolls the view down and right.
@@ -200,19 +169,15 @@ void UseTheTools(TvdxDesignerForm& form, const std::string& screenshot, TExpecte
 }
 
 void UseAndCheck(const std::string& screenshot) {
-  TScratchFolder scratch;
-  const std::string file = scratch.Path + "pedido.vd3";
-  WriteTemplate(file);
-  TvdxReport report(nullptr);
-  report.IniFile = scratch.Path + "designer.ini";
-  report.LoadFromFile(file);
+  TTemplateOnDisk disk(WriteTemplate);
+  TvdxReport& report = disk.Report;
   TExpected expected;
   {
     TDesignerDriver driver(report);
     UseTheTools(driver.Form(), screenshot, expected);
     driver.Close();
   }
-  const std::unique_ptr<TvdxReport> saved = TDesignerDriver::Reload(file);
+  const std::unique_ptr<TvdxReport> saved = TDesignerDriver::Reload(disk.File);
   auto* page = dynamic_cast<TvdxReportPage*>(saved->FindObject("Page1"));
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->HGuides()->Count(), 1);
@@ -234,12 +199,8 @@ void UseAndCheck(const std::string& screenshot) {
 TEST(ReportWorkspaceEndToEndTest, TheToolsGuidesAndFieldListEditATemplate) { UseAndCheck(""); }
 
 TEST(ReportWorkspaceEndToEndTest, TheRulersZeroIsWhereAGuideAtZeroIsDrawn) {
-  TScratchFolder scratch;
-  const std::string file = scratch.Path + "pedido.vd3";
-  WriteTemplate(file);
-  TvdxReport report(nullptr);
-  report.IniFile = scratch.Path + "designer.ini";
-  report.LoadFromFile(file);
+  TTemplateOnDisk disk(WriteTemplate);
+  TvdxReport& report = disk.Report;
   TDesignerDriver driver(report);
   TvdxDesignerForm& form = driver.Form();
   auto* page = dynamic_cast<TvdxReportPage*>(form.Workspace->Page);

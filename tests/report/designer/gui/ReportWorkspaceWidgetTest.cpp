@@ -1,7 +1,8 @@
 // The workspace that knows the report, driven as a user drives it: fields dropped from a data
 // tree (and items that name nothing), guides dragged, deleted off the page and dropped from a
-// ruler, the zoom, text and format-painter tools, a moved memo snapping to a guide with its hint
-// painted, the drop-down field list, and a paste taken back with Escape.
+// ruler, guide and column entries of a hostile template, the zoom, text and format-painter
+// tools, a moved memo snapping to a guide with its hint painted, the drop-down field list, and a
+// paste taken back with Escape.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -180,6 +181,26 @@ TEST(ReportWorkspaceWidgetTest, GuidesAreDraggedByGridStepsDeletedOffThePageAndD
   // Without guides shown a ruler's drag is refused.
   t.Workspace->SetShowGuides(false);
   EXPECT_FALSE(t.Workspace->DragOver(&top, 250, 301));
+}
+
+TEST(ReportWorkspaceWidgetTest, HostileGuideAndColumnEntriesPaintAndStayAsTheyWere) {
+  TReportWorkspace t;
+  const std::vector<std::string> hGuides = {"abc", "1e308", "nan", "-5", "", "500,25"};
+  const std::vector<std::string> vGuides = {"inf", " 7 ", "1,2,3", "-1e-320"};
+  for (const std::string& g : hGuides) t.Page->HGuides()->Add(g);
+  for (const std::string& g : vGuides) t.Page->VGuides()->Add(g);
+  // Five columns, but only two positions listed, one of them no number.
+  t.Page->SetColumns(5);
+  t.Page->ColumnPositions()->Clear();
+  t.Page->ColumnPositions()->Add("13");
+  t.Page->ColumnPositions()->Add("x");
+  const QImage shown = t.Workspace->grab().toImage();
+  EXPECT_EQ(shown.pixel(300, 500), Rgb(GuideColor));
+  EXPECT_EQ(shown.pixel(49, 700), Rgb(ColumnLineColor));
+  // Hovering and moving over them changes nothing.
+  t.Drag(300, 600, 320, 640);
+  for (size_t i = 0; i < hGuides.size(); ++i) EXPECT_EQ(t.Page->HGuides()->Get(int(i)), hGuides[i]);
+  for (size_t i = 0; i < vGuides.size(); ++i) EXPECT_EQ(t.Page->VGuides()->Get(int(i)), vGuides[i]);
 }
 
 TEST(ReportWorkspaceWidgetTest, TheZoomToolStepsAndZoomsARubberBandToFit) {

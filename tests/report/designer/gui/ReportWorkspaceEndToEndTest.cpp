@@ -30,6 +30,7 @@
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxReportDataSets.h"
 #include "report/model/vdxUtils.h"
 #include "support/DesignerDriver.h"
 #include "support/ScratchFolder.h"
@@ -95,6 +96,7 @@ void UseTheTools(TvdxDesignerForm& form, const std::string& screenshot, TExpecte
   auto* customers = dynamic_cast<TvdxUserDataSet*>(user.Object("Customers"));
   customers->Fields()->Add("Name");
   customers->Fields()->Add("City");
+  form.Report->DataSets()->Add(customers);
   auto* page = dynamic_cast<TvdxReportPage*>(user.W.Page);
 
   // A guide 40 pixels below Memo1's top, cut to the grid.

@@ -3,8 +3,8 @@
 // text tool, a field picked from a memo's drop-down list, a format copied with the format
 // painter, Ctrl+Z once and Ctrl+S; the saved template read back holds the guide, the field and
 // the texts. The rulers' 0 lies where the workspace draws a guide at 0 and where its first row
-// is. On the private desktop the run leaves a screenshot with the rulers, the guides and a hint
-// shown mid-drag.
+// is; deleting a subreport gives its page's tab the page's own name. On the private desktop the
+// run leaves a screenshot with the rulers, the guides and a hint shown mid-drag.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -28,6 +28,7 @@
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
@@ -227,6 +228,41 @@ TEST(ReportWorkspaceEndToEndTest, TheRulersZeroIsWhereAGuideAtZeroIsDrawn) {
     EXPECT_EQ(shot.pixel(left.x(), zero.y() - 1), Rgb(clBtnFace));
     EXPECT_NE(shot.pixel(left.x(), zero.y()), Rgb(clBtnFace));
   }
+}
+
+TEST(ReportWorkspaceEndToEndTest, DeletingASubreportRenamesItsPagesTabAndKeepsThePageShown) {
+  TTemplateOnDisk disk([](const std::string& file) {
+    TvdxReport source(nullptr);
+    auto* first = new TvdxReportPage(&source);
+    first->SetName("Page1");
+    auto* second = new TvdxReportPage(&source);
+    second->SetName("Page2");
+    auto* subreport = new TvdxSubreport(first);
+    subreport->SetName("Subreport1");
+    subreport->SetBounds(20, 20, 200, 40);
+    subreport->SetPage(second);
+    source.SaveToFile(file);
+  });
+  TDesignerDriver driver(disk.Report);
+  TvdxDesignerForm& form = driver.Form();
+  TWorkspaceUser user(form);
+  const auto tabs = [&] {
+    std::vector<std::string> texts;
+    for (int i = 0; i < form.Tabs->count(); ++i)
+      texts.push_back(QStringToAnsi(form.Tabs->tabText(i)));
+    return texts;
+  };
+  const std::vector<std::string> before = tabs();
+  ASSERT_EQ(before.back(), "Subreport1");
+  const TvdxPage* shown = form.Page;
+  user.Click(user.At("Subreport1", 100, 20));
+  ASSERT_EQ(user.Selected(), std::vector<std::string>{"Subreport1"});
+  user.Key(Qt::Key_Delete);
+  EXPECT_EQ(user.Object("Subreport1"), nullptr);
+  std::vector<std::string> after = before;
+  after.back() = "Page2";
+  EXPECT_EQ(tabs(), after);
+  EXPECT_EQ(form.Page, shown);
 }
 
 TEST(Desktop, TheToolsLeaveAScreenshotWithRulersGuidesAndAHint) {

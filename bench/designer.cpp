@@ -20,7 +20,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
 #include "report/designer/gui/vdxDesgn.h"
-#include "report/designer/gui/vdxDesgnWorkspace.h"
+#include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/engine/vdxPreviewPages.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"

@@ -30,7 +30,7 @@
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Published.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
-#include "report/designer/gui/vdxDesgnWorkspace.h"
+#include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/designer/gui/vdxInsp.h"
 #include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/vdxCodeUtils.h"
@@ -373,7 +373,7 @@ void TvdxDesignerForm::CreatePanels() {
   ScrollContent = new QWidget();
   ScrollContent->setObjectName("ScrollContent");
   ScrollContent->setAutoFillBackground(true);
-  Workspace = new TvdxDesignerWorkspace(ScrollContent);
+  Workspace = new TDesignerWorkspace(this, ScrollContent);
   ScrollBox->setWidget(ScrollContent);
   ScrollBox->viewport()->installEventFilter(this);
   ScrollContent->installEventFilter(this);

@@ -32,7 +32,7 @@ class TCustomIniFile;
 class TFont;
 class TStrings;
 class TvdxSyntaxMemo;
-class TvdxDesignerWorkspace;
+class TDesignerWorkspace;
 class TvdxDialogPage;
 class TvdxDockSite;
 class TvdxObjectInspectorForm;
@@ -232,7 +232,7 @@ public:
   // The scroll box's content: the workspace colour around the sheet, the margins panel and the
   // workspace.
   QWidget* ScrollContent = nullptr;
-  TvdxDesignerWorkspace* Workspace = nullptr;
+  TDesignerWorkspace* Workspace = nullptr;
   QStackedWidget* Panels = nullptr;
   QLabel* StatusPanel0 = nullptr;
   QWidget* StatusPanel1 = nullptr;

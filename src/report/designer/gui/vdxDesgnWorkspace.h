@@ -158,7 +158,7 @@ public:
   void SetShowGrid(bool value);
   // While the designer replaces the template the workspace paints its background only and
   // ignores input.
-  void SuspendInput();
+  virtual void SuspendInput();
   void ResumeInput();
   void UpdateView();
   int SelectedCount() const;
@@ -190,10 +190,10 @@ public:
 
   // The mouse and key handlers in workspace pixels, as the control and the margins panel call
   // them.
-  void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
-  void MouseMove(Qt::KeyboardModifiers shift, double x, double y);
-  void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
-  void KeyDown(int key, Qt::KeyboardModifiers shift);
+  virtual void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+  virtual void MouseMove(Qt::KeyboardModifiers shift, double x, double y);
+  virtual void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+  virtual void KeyDown(int key, Qt::KeyboardModifiers shift);
   void KeyUp();
   // Parks an armed insertion out of sight, as when the mouse leaves the workspace.
   void ParkInsertion();
@@ -203,6 +203,9 @@ public:
   QAbstractScrollArea* ScrollBox() const;
 
 protected:
+  // The designer's lists, empty ones while none is given.
+  std::vector<TvdxComponent*>& ObjectList() const;
+  std::vector<TvdxComponent*>& Selection() const;
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -216,8 +219,6 @@ protected:
 
 private:
   bool IsReportPage() const;
-  std::vector<TvdxComponent*>& ObjectList() const;
-  std::vector<TvdxComponent*>& Selection() const;
   TvdxBandStacking Stacking() const;
   void SetCursorShape(int cursor);
   void NotifyPosition(const TvdxFloatRect& rect);

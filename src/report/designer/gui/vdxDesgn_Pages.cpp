@@ -21,7 +21,7 @@
 #include "platform/ui/UiService.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
-#include "report/designer/gui/vdxDesgnWorkspace.h"
+#include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/designer/gui/vdxInsp.h"
 #include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/vdxCodeUtils.h"
@@ -388,6 +388,8 @@ void TvdxDesignerForm::ApplyWorkspaceGrid() {
   Workspace->BandsGap = Settings.BandsGap;
   Workspace->ShowBandCaptions = Settings.ShowBandCaptions;
   Workspace->ShowGrid = Settings.ShowGrid;
+  Workspace->ShowGuides = Settings.ShowGuides;
+  Workspace->DropFields = Settings.DropFields;
   uint8_t type = 0;
   double x = Settings.Grid3, y = Settings.Grid3;
   if (AttachedDialog) {

@@ -9,6 +9,7 @@
 
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/model/vdxClass_Pages.h"
 
 namespace {
@@ -41,6 +42,8 @@ QWidget* TvdxDesignerForm::CreateRulers() {
     connect(bar, &QScrollBar::valueChanged, this, [this] { UpdateRulers(); });
     connect(bar, &QScrollBar::rangeChanged, this, [this] { UpdateRulers(); });
   }
+  connect(FindAction("ShowGuidesCmd"), &QAction::toggled, this,
+          [this](bool visible) { Workspace->SetShowGuides(visible); });
   QAction* show = FindAction("ShowRulersCmd");
   connect(show, &QAction::toggled, this, [corner, this](bool visible) {
     for (QWidget* part :
@@ -53,21 +56,19 @@ QWidget* TvdxDesignerForm::CreateRulers() {
 void TvdxDesignerForm::UpdateRulers() {
   const bool reportPage = dynamic_cast<TvdxReportPage*>(Page) != nullptr;
   const double scale = reportPage ? FScale : 1;
-  const QPoint content = ScrollBox->widget()->mapTo(ScrollBox, QPoint(0, 0));
+  // The scale's 0 is where the workspace puts page pixel 0: its own top-left corner.
+  const QPoint origin = Workspace->mapTo(ScrollBox, QPoint(0, 0));
   const QPoint view = ScrollBox->viewport()->mapTo(ScrollBox, QPoint(0, 0));
-  const auto place = [scale](TvdxRuler& ruler, int contentAt, int viewAt, int margin, int length) {
-    const int origin = contentAt + int(std::lround(margin * scale));
-    const TvdxRulerPlace at = RulerPlace(origin, viewAt);
+  const auto place = [scale](TvdxRuler& ruler, int originAt, int viewAt, int length) {
+    const TvdxRulerPlace at = RulerPlace(originAt, viewAt);
     ruler.SetOffset(at.Offset);
     ruler.SetStart(at.Start);
     ruler.SetSize(int(std::lround(length * scale)));
     ruler.SetScale(scale);
   };
   const TvdxPageGeometry& g = FGeometry;
-  place(*TopRuler, content.x(), view.x(), g.OriginX + g.LeftMargin,
-        g.Width - g.LeftMargin - g.RightMargin);
-  place(*LeftRuler, content.y(), view.y(), g.OriginY + g.TopMargin,
-        g.Height - g.TopMargin - g.BottomMargin);
+  place(*TopRuler, origin.x(), view.x(), g.Width - g.LeftMargin - g.RightMargin);
+  place(*LeftRuler, origin.y(), view.y(), g.Height - g.TopMargin - g.BottomMargin);
   TopRuler->SetUnits(FUnits);
   LeftRuler->SetUnits(FUnits);
 }

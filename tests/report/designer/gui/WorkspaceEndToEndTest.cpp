@@ -12,11 +12,12 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "WorkspaceUser.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/CodePages.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
-#include "report/designer/gui/vdxDesgnWorkspace.h"
+#include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
@@ -57,50 +58,8 @@ struct TExpected {
   double Memo1Left = 0, Memo1Top = 0, Memo2Width = 0, Memo2Height = 0;
 };
 
-class TUser {
-public:
-  TUser(TvdxDesignerForm& form) : FForm(form), W(*form.Workspace) {}
-
-  // The workspace point of an object's absolute page point plus (dx, dy).
-  QPoint At(const char* name, double dx, double dy) const {
-    const TvdxComponent* object = Object(name);
-    return {ScreenPixels(object->AbsLeft() + dx, W.Scale),
-            ScreenPixels(object->AbsTop() + dy, W.Scale)};
-  }
-  TvdxComponent* Object(const char* name) const { return FForm.Report->FindObject(name); }
-  void Hover(QPoint p, Qt::KeyboardModifiers shift = {}) {
-    QMouseEvent move(QEvent::MouseMove, p, W.mapToGlobal(p), Qt::NoButton, Qt::NoButton, shift);
-    QApplication::sendEvent(&W, &move);
-  }
-  void Click(QPoint p, Qt::KeyboardModifiers shift = {}) {
-    Hover(p, shift);
-    QTest::mouseClick(&W, Qt::LeftButton, shift, p);
-  }
-  void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers shift = {}) {
-    Hover(from);
-    QTest::mousePress(&W, Qt::LeftButton, shift, from);
-    QTest::mouseMove(&W, (from + to) / 2);
-    QTest::mouseMove(&W, to);
-    QTest::mouseRelease(&W, Qt::LeftButton, shift, to);
-  }
-  void Key(Qt::Key key, Qt::KeyboardModifiers shift = {}) {
-    QTest::keyClick(FForm.ScrollBox, key, shift);
-  }
-  std::vector<std::string> Selected() const {
-    std::vector<std::string> names;
-    for (const TvdxComponent* o : FForm.SelectionList) names.push_back(o->Name());
-    return names;
-  }
-
-private:
-  TvdxDesignerForm& FForm;
-
-public:
-  TvdxDesignerWorkspace& W;
-};
-
 TExpected EditPage(TvdxDesignerForm& form, const std::string& screenshot) {
-  TUser user(form);
+  TWorkspaceUser user(form);
   TExpected expected;
   form.activateWindow();
   (void)QTest::qWaitForWindowActive(&form);
@@ -166,19 +125,15 @@ TExpected EditPage(TvdxDesignerForm& form, const std::string& screenshot) {
 }
 
 void EditAndCheck(const std::string& screenshot) {
-  TScratchFolder scratch;
-  const std::string file = scratch.Path + "pedido.vd3";
-  WriteTemplate(file);
-  TvdxReport report(nullptr);
-  report.IniFile = scratch.Path + "designer.ini";
-  report.LoadFromFile(file);
+  TTemplateOnDisk disk(WriteTemplate);
+  TvdxReport& report = disk.Report;
   TExpected expected;
   {
     TDesignerDriver driver(report);
     expected = EditPage(driver.Form(), screenshot);
     driver.Close();
   }
-  const std::unique_ptr<TvdxReport> saved = TDesignerDriver::Reload(file);
+  const std::unique_ptr<TvdxReport> saved = TDesignerDriver::Reload(disk.File);
   const TvdxComponent* memo1 = saved->FindObject("Memo1");
   const TvdxComponent* memo2 = saved->FindObject("Memo2");
   const auto* memo3 = dynamic_cast<const TvdxMemoView*>(saved->FindObject("Memo3"));
@@ -195,15 +150,11 @@ void EditAndCheck(const std::string& screenshot) {
 TEST(WorkspaceEndToEndTest, MouseAndKeysEditAPageThatSavesAsExpected) { EditAndCheck(""); }
 
 TEST(WorkspaceEndToEndTest, AnArmedMemoIsInsertedByAClickIntoTheBandUnderIt) {
-  TScratchFolder scratch;
-  const std::string file = scratch.Path + "pedido.vd3";
-  WriteTemplate(file);
-  TvdxReport report(nullptr);
-  report.IniFile = scratch.Path + "designer.ini";
-  report.LoadFromFile(file);
+  TTemplateOnDisk disk(WriteTemplate);
+  TvdxReport& report = disk.Report;
   TDesignerDriver driver(report);
   TvdxDesignerForm& form = driver.Form();
-  TUser user(form);
+  TWorkspaceUser user(form);
   const bool undoBefore = driver.Action("UndoCmd")->isEnabled();
   form.SetInsertion(TvdxMemoView::StaticClass(), 0);
   EXPECT_EQ(user.W.Mode, wmInsert);

@@ -26,10 +26,13 @@
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/SysStrings.h"
+#include "report/designer/gui/vdxDataTree.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxDesgnWorkspace.h"
 #include "report/designer/gui/vdxSynMemo.h"
+#include "report/designer/gui/vdxWatchForm.h"
 #include "report/designer/vdxCodeUtils.h"
+#include "report/designer/vdxScriptDebugger.h"
 #include "report/engine/gui/vdxDock.h"
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/vdxDsgnIntf.h"
@@ -357,6 +360,7 @@ void TvdxDesignerForm::CreatePanels() {
   CodeDockSite->DesignerForm = this;
   codeColumn->addWidget(CodeMemo, 1);
   codeColumn->addWidget(CodeDockSite);
+  CreateCodePage(codeColumn);
   Panels->addWidget(CreateRulers());
   Panels->addWidget(codePanel);
   column->addWidget(Tabs);
@@ -454,9 +458,10 @@ void TvdxDesignerForm::CreateToolWindows() {
     return tool;
   };
   ObjectInspector = newTool("vdxObjectInspector", "Object Inspector");
-  DataTree = newTool("vdxDataTreeForm", "Data Tree");
+  DataTree = new TvdxDataTreeForm(this);
   ReportTree = newTool("vdxReportTreeForm", "Report Tree");
-  WatchList = newTool("vdxWatchForm", "Watch List");
+  WatchList = new TvdxWatchForm(this);
+  ConnectCodeEditor();
 }
 
 void TvdxDesignerForm::showEvent(QShowEvent* event) {

@@ -17,6 +17,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysStrings.h"
 #include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxWatchForm.h"
 #include "report/designer/gui/vdxSynMemo.h"
 #include "report/engine/gui/vdxDock.h"
 #include "report/model/vdxReport.h"
@@ -176,6 +177,8 @@ void TvdxDesignerForm::SettingsPass(TCustomIniFile& ini, bool windowPlacementOnl
   if (!EditsPreviewPage)
     for (TvdxDockSite* site : {LeftDockSite1, LeftDockSite2, RightDockSite, CodeDockSite})
       RestoreDockSiteState(ini, site);
+  WatchForm()->Model().SetText(Settings.WatchList);
+  WatchForm()->UpdateWatches();
   WatchList->show();
   if (CodeDockSite->DockClientCount() == 0 || CodeDockSite->DockClient(0) != WatchList)
     if (CodeDockSite->DockOver(WatchList)) CodeDockSite->DockDrop(WatchList);
@@ -205,6 +208,7 @@ void TvdxDesignerForm::SaveSettings() {
   Settings.MemoFontName = MemoFontName;
   Settings.MemoFontSize = MemoFontSize;
   Settings.UseObjectFont = UseObjectFont;
+  Settings.WatchList = WatchForm()->Model().Text();
   Settings.Write(*store, !registry);
   for (QWidget* form :
        {static_cast<QWidget*>(this), ObjectInspector, DataTree, ReportTree, WatchList})

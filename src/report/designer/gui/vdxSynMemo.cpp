@@ -4,6 +4,7 @@
 #include "report/designer/gui/vdxSynMemo.h"
 
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -361,4 +362,19 @@ QVariant TvdxSyntaxMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
     default:
       return TvdxScrollWin::inputMethodQuery(query);
   }
+}
+
+void TvdxSyntaxMemo::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void TvdxSyntaxMemo::dragMoveEvent(QDragMoveEvent* event) {
+  if (OnDragOver && OnDragOver(event->source()))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void TvdxSyntaxMemo::dropEvent(QDropEvent* event) {
+  if (!OnDragOver || !OnDragDrop || !OnDragOver(event->source())) return;
+  event->acceptProposedAction();
+  OnDragDrop(event->source());
 }

@@ -2,6 +2,7 @@
 // evaluate), the debugger keys, the data tree's place and the line hook's pause. The debugger's
 // rules are TvdxScriptDebugger's; here the window gives it the preview run and a nested event
 // loop that holds a paused script on the main thread.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
@@ -92,7 +93,9 @@ void TvdxDesignerForm::CreateCodePage(QVBoxLayout* column) {
       CodeTB->addSeparator();
       continue;
     }
-    QAction* action = CodeTB->addAction(QString::fromLatin1(button.Caption));
+    // The window's own, so that its commands are found beside the menus'.
+    auto* action = new QAction(QString::fromLatin1(button.Caption), this);
+    CodeTB->addAction(action);
     action->setObjectName(button.Name);
     if (button.Hint) action->setToolTip(AnsiToQString(GlobalResources().Get(button.Hint)));
     if (*button.Keys) action->setShortcut(QKeySequence(QString::fromLatin1(button.Keys)));

@@ -1,0 +1,198 @@
+// The designer's code page and data tree through the real window: the data tree's nodes with bold
+// parents, a field double-clicked and dropped into the script, the language box's question, and
+// a debug run over a three-row report driven by timers while the script is paused: a breakpoint,
+// the watch, a step, Terminate, with the paused editor's active line and code-line dots probed.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QListWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "GuiTestSupport.h"
+#include "platform/rtl/StringList.h"
+#include "report/designer/gui/vdxDataTree.h"
+#include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxSynMemo.h"
+#include "report/designer/gui/vdxWatchForm.h"
+#include "report/designer/vdxScriptDebugger.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxDataSets.h"
+#include "report/model/vdxReport.h"
+#include "report/model/vdxReportDataSets.h"
+#include "support/DesignerDriver.h"
+#include "support/UiDouble.h"
+
+namespace {
+
+constexpr const char* Handler =
+    "var Hits: Integer;\r\n"
+    "procedure MasterData1OnBeforePrint(Sender: TvdxComponent);\r\n"
+    "begin\r\n"
+    "  Hits := Hits + 1;\r\n"
+    "  Hits := Hits + 10;\r\n"
+    "  Hits := Hits + 100;\r\n"
+    "end;\r\n"
+    "\r\n"
+    "begin\r\n"
+    "end.";
+
+// A report page with a master band over three rows of Customers (Name, City) and the handler.
+struct TCodeReport {
+  TvdxReport Report{nullptr};
+  TCodeReport() {
+    auto* rows = new TvdxUserDataSet(&Report);
+    rows->SetName("CustomersData");
+    rows->SetUserName("Customers");
+    rows->Fields()->Add("Name");
+    rows->Fields()->Add("City");
+    rows->RangeEnd = reCount;
+    rows->RangeEndCount = 3;
+    Report.DataSets()->Add(rows);
+    auto* page = new TvdxReportPage(&Report);
+    page->SetName("Page1");
+    auto* band = new TvdxMasterData(page);
+    band->SetName("MasterData1");
+    band->SetBounds(0, 0, 200, 30);
+    band->SetDataSet(rows);
+    band->OnBeforePrint = "MasterData1OnBeforePrint";
+    Report.ScriptText()->SetText(Handler);
+    // The run's progress window would be the first modal window; the preview is the one wanted.
+    Report.ShowProgress = false;
+  }
+};
+
+QTreeWidgetItem* FindItem(QTreeWidget* tree, const char* text) {
+  const auto items =
+      tree->findItems(QString::fromLatin1(text), Qt::MatchExactly | Qt::MatchRecursive);
+  return items.isEmpty() ? nullptr : items.first();
+}
+
+// The dark pixels of an item's text row, for comparing how much ink two items of the same text
+// take.
+int Ink(QTreeWidget* tree, QTreeWidgetItem* item) {
+  const QRect rect = tree->visualItemRect(item);
+  const QImage image = tree->viewport()->grab(rect).toImage();
+  int ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+  return ink;
+}
+
+TEST(CodePageTest, TheDataTreeShowsTheFieldsAndGivesThemToTheScript) {
+  TCodeReport t;
+  TDesignerDriver driver(t.Report);
+  TvdxDesignerForm& form = driver.Form();
+  TvdxDataTreeForm* tree = form.DataTreeForm();
+  QTreeWidget* data = tree->Trees[dtData];
+  QTreeWidgetItem* field = FindItem(data, "Name");
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(FindItem(data, "Customers")->isExpanded());
+
+  // A parent node is bold: the same text takes more ink as a parent than as a leaf.
+  auto* leaf = new QTreeWidgetItem(FindItem(data, "Customers"));
+  leaf->setText(0, "Customers");
+  form.show();
+  tree->show();
+  tree->resize(220, 300);
+  QApplication::processEvents();
+  EXPECT_GT(Ink(data, FindItem(data, "Customers")), Ink(data, leaf));
+  delete leaf;
+
+  form.SetPage(nullptr);
+  form.CodeMemo->Model().SetPos(1, 9);
+  data->setCurrentItem(field);
+  EXPECT_TRUE(form.CodeMemo->OnDragOver(data)) << "a field offers its text";
+  EXPECT_FALSE(form.CodeMemo->OnDragOver(form.Tabs)) << "only the data tree's drags";
+  form.CodeMemo->OnDragDrop(data);
+  EXPECT_EQ(form.CodeMemo->Model().Line(9), "<Customers.\"Name\">begin");
+  data->setCurrentItem(FindItem(data, "Customers"));
+  EXPECT_FALSE(form.CodeMemo->OnDragOver(data)) << "a dataset node offers nothing";
+  data->setCurrentItem(FindItem(data, "City"));
+  data->itemDoubleClicked(data->currentItem(), 0);
+  EXPECT_EQ(form.CodeMemo->Model().Line(9), "<Customers.\"Name\"><Customers.\"City\">begin");
+}
+
+TEST(CodePageTest, TheLanguageBoxAsksBeforeClearingTheScript) {
+  TCodeReport t;
+  t.Report.ScriptLanguage = "PascalScript";
+  TDesignerDriver driver(t.Report);
+  TvdxDesignerForm& form = driver.Form();
+  TScriptedUiService ui;
+  ui.Answers = {{mrNo}, {mrYes}};
+  form.LangCB->setCurrentText("C++Script");
+  form.LangCBChange();
+  EXPECT_EQ(t.Report.ScriptLanguage, "PascalScript");
+  EXPECT_EQ(form.LangCB->currentText(), "PascalScript");
+  EXPECT_EQ(form.CodeMemo->Model().Line(4), "  Hits := Hits + 1;");
+  ASSERT_EQ(ui.Calls.size(), 1u);
+  EXPECT_EQ(ui.Calls[0].Text, "This will clear all code. Do you want to continue?");
+
+  form.LangCB->setCurrentText("C++Script");
+  form.LangCBChange();
+  EXPECT_EQ(t.Report.ScriptLanguage, "C++Script");
+  EXPECT_EQ(form.CodeMemo->GetLines().Text(), "{\r\n\r\n}\r\n");
+  EXPECT_TRUE(form.Modified);
+}
+
+TEST(CodePageTest, ABreakpointStopsTheRunWithTheWatchShownAndTerminateEndsIt) {
+  TCodeReport t;
+  TDesignerDriver driver(t.Report);
+  TvdxDesignerForm& form = driver.Form();
+  form.show();
+  form.SetPage(nullptr);
+  TvdxSyntaxMemoModel& editor = form.CodeMemo->Model();
+  editor.SetPos(1, 5);
+  ASSERT_TRUE(driver.Run("BreakPointB"));
+  EXPECT_TRUE(editor.IsBreakpoint(5));
+  form.WatchForm()->Model().Watches = {{"Hits", true}, {"Hits div 0", true}};
+  WhenModalAppears([](QWidget* window) {
+    auto* retry = new QTimer(window);
+    QObject::connect(retry, &QTimer::timeout, window, [window] { window->close(); });
+    retry->start(20);
+  });
+
+  std::vector<int> stops;
+  std::vector<std::string> watches;
+  bool dotsAndLine = false;
+  QTimer driverTimer;
+  QObject::connect(&driverTimer, &QTimer::timeout, [&] {
+    if (!form.Debugger().Paused) return;
+    stops.push_back(editor.ActiveLine());
+    for (int i = 0; i < form.WatchForm()->WatchLB->count(); ++i)
+      watches.push_back(form.WatchForm()->WatchLB->item(i)->text().toStdString());
+    if (stops.size() == 1) {
+      const QImage image = form.CodeMemo->grab().toImage();
+      const int cell = editor.CellHeight();
+      const int activeY = (5 - 1 - editor.TopLine()) * cell + cell / 2;
+      const QRgb highlight = Rgb(form.CodeMemo->SelectionColor);
+      const int right = form.CodeMemo->viewport()->width() - 2;
+      bool dot = false;
+      for (int y = (4 - 1 - editor.TopLine()) * cell; y < (4 - editor.TopLine()) * cell; ++y)
+        for (int x = 0; x < 10; ++x) dot |= image.pixel(x, y) == Rgb(TColor(0xFF0000));
+      dotsAndLine = dot && image.pixel(right, activeY) == highlight;
+      ASSERT_TRUE(driver.Run("StepScriptB"));
+    } else {
+      ASSERT_TRUE(driver.Run("StopScriptB"));
+    }
+  });
+  driverTimer.start(20);
+  ASSERT_TRUE(driver.Run("RunScriptB"));
+  driverTimer.stop();
+  EXPECT_EQ(stops, (std::vector<int>{5, 6}));
+  ASSERT_GE(watches.size(), 2u);
+  EXPECT_EQ(watches[0], "Hits: 1");
+  EXPECT_EQ(watches[1].rfind("Hits div 0: ", 0), 0u) << "its own error message: " << watches[1];
+  EXPECT_NE(watches[1], "Hits div 0: not accessible");
+  EXPECT_TRUE(dotsAndLine) << "the blue dot of line 4 and the highlighted line 5 to the edge";
+  EXPECT_FALSE(form.Debugger().Running);
+  EXPECT_EQ(editor.ActiveLine(), -1);
+  EXPECT_TRUE(editor.IsBreakpoint(5));
+  EXPECT_EQ(form.WatchForm()->WatchLB->item(0)->text().toStdString(), "Hits: not accessible");
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"

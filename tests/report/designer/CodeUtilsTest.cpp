@@ -186,7 +186,9 @@ TEST(CompletionTest, ObjectsInReportOrderThenMembersOfAPathWithoutKindWords) {
       kinds[items[i].Kind] = true;
       for (const char* word : {"property ", "procedure ", "function ", "index property "})
         EXPECT_NE(items[i].Text.rfind(word, 0), 0u) << path << items[i].Text;
-      if (i > 0) EXPECT_LT(AnsiCompareText(items[i - 1].Text, items[i].Text), 0) << path;
+      if (i > 0) {
+        EXPECT_LT(AnsiCompareText(items[i - 1].Text, items[i].Text), 0) << path;
+      }
     }
     EXPECT_TRUE(kinds[1]) << path;
   }

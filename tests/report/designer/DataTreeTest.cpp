@@ -9,6 +9,7 @@
 #include "report/designer/vdxDataTree.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxReportDataSets.h"
 #include "report/model/vdxVariables.h"
 #include "script/qs_script.h"
 

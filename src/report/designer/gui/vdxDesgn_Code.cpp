@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -195,20 +196,22 @@ void TvdxDesignerForm::CreateDebugger() {
 }
 
 // Qt blocks every window but a modal one, whatever their enabled state: while the script is
-// paused the modal window that is up (the preview, a dialog page) is made modeless, and modal
-// again when the script goes on. Its modality only changes when it is shown again.
+// paused the modal window that is up (the preview) is made modeless, and modal again when the
+// script goes on. Qt takes a shown window's new modality only when it is shown again; a dialog
+// shown by exec would end on being hidden, so it keeps its modality.
 void TvdxDesignerForm::LiftModality(bool lift) {
   if (lift) {
-    FLiftedModal = QApplication::activeModalWidget();
-    if (!FLiftedModal || FLiftedModal == this) {
-      FLiftedModal = nullptr;
-      return;
-    }
-    FLiftedModality = FLiftedModal->windowModality();
-    FLiftedModal->setWindowModality(Qt::NonModal);
-    FLiftedModal->setAttribute(Qt::WA_ShowModal, false);
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == this || qobject_cast<QDialog*>(modal)) return;
+    FLiftedModal = modal;
+    FLiftedModality = modal->windowModality();
+    modal->hide();
+    modal->setWindowModality(Qt::NonModal);
+    modal->show();
   } else if (FLiftedModal) {
+    FLiftedModal->hide();
     FLiftedModal->setWindowModality(FLiftedModality);
+    FLiftedModal->show();
     FLiftedModal = nullptr;
   }
 }

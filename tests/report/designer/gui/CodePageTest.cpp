@@ -159,10 +159,12 @@ TEST(CodePageTest, ABreakpointStopsTheRunWithTheWatchShownAndTerminateEndsIt) {
   std::vector<int> stops;
   std::vector<std::string> watches;
   bool dotsAndLine = false;
+  std::vector<bool> blocked;
   QTimer driverTimer;
   QObject::connect(&driverTimer, &QTimer::timeout, [&] {
     if (!form.Debugger().Paused) return;
     stops.push_back(editor.ActiveLine());
+    blocked.push_back(QApplication::activeModalWidget() != nullptr);
     for (int i = 0; i < form.WatchForm()->WatchLB->count(); ++i)
       watches.push_back(form.WatchForm()->WatchLB->item(i)->text().toStdString());
     if (stops.size() == 1) {
@@ -184,6 +186,7 @@ TEST(CodePageTest, ABreakpointStopsTheRunWithTheWatchShownAndTerminateEndsIt) {
   ASSERT_TRUE(driver.Run("RunScriptB"));
   driverTimer.stop();
   EXPECT_EQ(stops, (std::vector<int>{5, 6}));
+  EXPECT_EQ(blocked, (std::vector<bool>{false, false})) << "no modal window while paused";
   ASSERT_GE(watches.size(), 2u);
   EXPECT_EQ(watches[0], "Hits: 1");
   EXPECT_EQ(watches[1].rfind("Hits div 0: ", 0), 0u) << "its own error message: " << watches[1];

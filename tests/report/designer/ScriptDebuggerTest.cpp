@@ -10,25 +10,11 @@
 #include "platform/rtl/StringList.h"
 #include "report/designer/vdxScriptDebugger.h"
 #include "report/designer/vdxSynMemo.h"
-#include "report/model/vdxClass_Bands.h"
-#include "report/model/vdxClass_Pages.h"
-#include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
 #include "script/qs_script.h"
+#include "support/HandlerReport.h"
 
 namespace {
-
-constexpr const char* Handler =
-    "var Hits: Integer;\r\n"
-    "procedure MasterData1OnBeforePrint(Sender: TvdxComponent);\r\n"
-    "begin\r\n"
-    "  Hits := Hits + 1;\r\n"
-    "  Hits := Hits + 10;\r\n"
-    "  Hits := Hits + 100;\r\n"
-    "end;\r\n"
-    "\r\n"
-    "begin\r\n"
-    "end.";
 
 struct TDebugRun {
   TvdxReport Report{nullptr};
@@ -38,18 +24,8 @@ struct TDebugRun {
   // The command given at each stop; Run when it runs out.
   std::vector<std::function<void()>> Commands;
 
-  explicit TDebugRun(const char* script = Handler) {
-    auto* rows = new TvdxUserDataSet(&Report);
-    rows->SetName("Rows");
-    rows->RangeEnd = reCount;
-    rows->RangeEndCount = 3;
-    auto* page = new TvdxReportPage(&Report);
-    page->SetName("Page1");
-    auto* band = new TvdxMasterData(page);
-    band->SetName("MasterData1");
-    band->SetBounds(0, 0, 200, 30);
-    band->SetDataSet(rows);
-    band->OnBeforePrint = "MasterData1OnBeforePrint";
+  explicit TDebugRun(const char* script = HandlerScript) {
+    AddThreeRowHandler(Report);
     Report.ScriptText()->SetText(script);
     Editor.SetLines(*Report.ScriptText());
     Debugger.OnPreview = [this] {

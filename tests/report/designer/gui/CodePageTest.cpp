@@ -19,51 +19,16 @@
 #include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/gui/vdxWatchForm.h"
 #include "report/designer/vdxScriptDebugger.h"
-#include "report/model/vdxClass_Bands.h"
-#include "report/model/vdxClass_Pages.h"
-#include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
-#include "report/model/vdxReportDataSets.h"
 #include "support/DesignerDriver.h"
+#include "support/HandlerReport.h"
 #include "support/UiDouble.h"
 
 namespace {
 
-constexpr const char* Handler =
-    "var Hits: Integer;\r\n"
-    "procedure MasterData1OnBeforePrint(Sender: TvdxComponent);\r\n"
-    "begin\r\n"
-    "  Hits := Hits + 1;\r\n"
-    "  Hits := Hits + 10;\r\n"
-    "  Hits := Hits + 100;\r\n"
-    "end;\r\n"
-    "\r\n"
-    "begin\r\n"
-    "end.";
-
-// A report page with a master band over three rows of Customers (Name, City) and the handler.
 struct TCodeReport {
   TvdxReport Report{nullptr};
-  TCodeReport() {
-    auto* rows = new TvdxUserDataSet(&Report);
-    rows->SetName("CustomersData");
-    rows->SetUserName("Customers");
-    rows->Fields()->Add("Name");
-    rows->Fields()->Add("City");
-    rows->RangeEnd = reCount;
-    rows->RangeEndCount = 3;
-    Report.DataSets()->Add(rows);
-    auto* page = new TvdxReportPage(&Report);
-    page->SetName("Page1");
-    auto* band = new TvdxMasterData(page);
-    band->SetName("MasterData1");
-    band->SetBounds(0, 0, 200, 30);
-    band->SetDataSet(rows);
-    band->OnBeforePrint = "MasterData1OnBeforePrint";
-    Report.ScriptText()->SetText(Handler);
-    // The run's progress window would be the first modal window; the preview is the one wanted.
-    Report.ShowProgress = false;
-  }
+  TCodeReport() { AddThreeRowHandler(Report); }
 };
 
 QTreeWidgetItem* FindItem(QTreeWidget* tree, const char* text) {

@@ -174,6 +174,7 @@ void TvdxDesignerForm::CreateDebugger() {
     LiftModality(true);
     setEnabled(true);
     activateWindow();
+    QApplication::processEvents();
     if (Page) SetPage(nullptr);
     // Errors the watches' evaluation adds to the report's list are not the run's.
     const int errors = Report->Errors()->Count();
@@ -205,9 +206,13 @@ void TvdxDesignerForm::LiftModality(bool lift) {
     if (!modal || modal == this || qobject_cast<QDialog*>(modal)) return;
     FLiftedModal = modal;
     FLiftedModality = modal->windowModality();
+    // Shown again without taking the activation the designer window is about to take.
+    const bool quiet = modal->testAttribute(Qt::WA_ShowWithoutActivating);
     modal->hide();
     modal->setWindowModality(Qt::NonModal);
+    modal->setAttribute(Qt::WA_ShowWithoutActivating);
     modal->show();
+    modal->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
   } else if (FLiftedModal) {
     FLiftedModal->hide();
     FLiftedModal->setWindowModality(FLiftedModality);

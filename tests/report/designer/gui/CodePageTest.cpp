@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QListWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -104,15 +105,19 @@ TEST(CodePageTest, TheLanguageBoxAsksBeforeClearingTheScript) {
   EXPECT_TRUE(form.Modified);
 }
 
+// The keys go to the editor as the user types them: F5, F9, then F7 and Ctrl+F2 while paused,
+// which the lifted modality of the preview lets through; Ctrl+S saves the script.
 TEST(CodePageTest, ABreakpointStopsTheRunWithTheWatchShownAndTerminateEndsIt) {
   TCodeReport t;
   TDesignerDriver driver(t.Report);
+  t.Report.FileName = driver.Folder() + "code.vd3";
   TvdxDesignerForm& form = driver.Form();
   form.show();
   form.SetPage(nullptr);
+  QApplication::processEvents();
   TvdxSyntaxMemoModel& editor = form.CodeMemo->Model();
   editor.SetPos(1, 5);
-  ASSERT_TRUE(driver.Run("BreakPointB"));
+  QTest::keyClick(form.CodeMemo, Qt::Key_F5);
   EXPECT_TRUE(editor.IsBreakpoint(5));
   form.WatchForm()->Model().Watches = {{"Hits", true}, {"Hits div 0", true}};
   WhenModalAppears([](QWidget* window) {
@@ -142,13 +147,13 @@ TEST(CodePageTest, ABreakpointStopsTheRunWithTheWatchShownAndTerminateEndsIt) {
       for (int y = (4 - 1 - editor.TopLine()) * cell; y < (4 - editor.TopLine()) * cell; ++y)
         for (int x = 0; x < 10; ++x) dot |= image.pixel(x, y) == Rgb(TColor(0xFF0000));
       dotsAndLine = dot && image.pixel(right, activeY) == highlight;
-      ASSERT_TRUE(driver.Run("StepScriptB"));
+      QTest::keyClick(form.CodeMemo, Qt::Key_F7);
     } else {
-      ASSERT_TRUE(driver.Run("StopScriptB"));
+      QTest::keyClick(form.CodeMemo, Qt::Key_F2, Qt::ControlModifier);
     }
   });
   driverTimer.start(20);
-  ASSERT_TRUE(driver.Run("RunScriptB"));
+  QTest::keyClick(form.CodeMemo, Qt::Key_F9);
   driverTimer.stop();
   EXPECT_EQ(stops, (std::vector<int>{5, 6}));
   EXPECT_EQ(blocked, (std::vector<bool>{false, false})) << "no modal window while paused";
@@ -161,6 +166,17 @@ TEST(CodePageTest, ABreakpointStopsTheRunWithTheWatchShownAndTerminateEndsIt) {
   EXPECT_EQ(editor.ActiveLine(), -1);
   EXPECT_TRUE(editor.IsBreakpoint(5));
   EXPECT_EQ(form.WatchForm()->WatchLB->item(0)->text().toStdString(), "Hits: not accessible");
+
+  editor.SetPos(1, 8);
+  editor.SetSelText("// kept");
+  form.activateWindow();
+  QApplication::processEvents();
+  QTest::keyClick(form.CodeMemo, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(form.Modified, false) << "saved";
+  const std::unique_ptr<TvdxReport> saved = TDesignerDriver::Reload(t.Report.FileName);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->ScriptText()->Get(7), "// kept");
+  EXPECT_EQ(saved->ScriptText()->Get(4), "  Hits := Hits + 10;");
 }
 
 }  // namespace

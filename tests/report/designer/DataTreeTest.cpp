@@ -188,7 +188,9 @@ TEST(DataTreeTest, AHiddenCategoryIsLeftOutAndAClassExpandedTwiceListsItsMembers
     const TvdxDataTreeNode& node = tree.Classes[i];
     ASSERT_LT(size_t(node.Parent), i) << node.Text;
     EXPECT_EQ(tree.Classes[size_t(node.Parent)].Level + 1, node.Level) << node.Text;
-    if (node.Text == "more...") EXPECT_EQ(size_t(node.Parent), i - 1);
+    if (node.Text == "more...") {
+      EXPECT_EQ(size_t(node.Parent), i - 1);
+    }
   }
 }
 

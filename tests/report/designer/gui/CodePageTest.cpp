@@ -1,7 +1,8 @@
 // The designer's code page and data tree through the real window: the data tree's nodes with bold
-// parents, a field double-clicked and dropped into the script, the language box's question, and
-// a debug run over a three-row report driven by timers while the script is paused: a breakpoint,
-// the watch, a step, Terminate, with the paused editor's active line and code-line dots probed.
+// parents, a field double-clicked and dropped into the script, a dialog taking the trees and the
+// view state restored, the language box's question, and a debug run over a three-row report
+// driven by timers while the script is paused: a breakpoint, the watch, a step, Terminate, with
+// the paused editor's active line and code-line dots probed.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -81,6 +82,35 @@ TEST(CodePageTest, TheDataTreeShowsTheFieldsAndGivesThemToTheScript) {
   data->setCurrentItem(FindItem(data, "City"));
   data->itemDoubleClicked(data->currentItem(), 0);
   EXPECT_EQ(form.CodeMemo->Model().Line(9), "<Customers.\"Name\"><Customers.\"City\">begin");
+}
+
+TEST(CodePageTest, ADialogTakesTheTreesAndTheViewStateComesBack) {
+  TCodeReport t;
+  TvdxDataTreeForm tree(nullptr, false);
+  tree.SetReport(&t.Report);
+  tree.Refresh();
+  tree.ShowTab(dtVariables);
+  const TvdxDataTreeViewState state = tree.SaveViewState();
+  EXPECT_EQ(state.Tab, dtVariables);
+  tree.ShowTab(dtData);
+  tree.RestoreViewState(state);
+  EXPECT_EQ(tree.ActiveTab(), dtVariables);
+  EXPECT_TRUE(tree.VariablesPn->isVisibleTo(&tree));
+  EXPECT_FALSE(tree.DataPn->isVisibleTo(&tree));
+
+  // A dialog's panel takes the content; drags from the trees still find the window.
+  QWidget dialog;
+  dialog.resize(300, 400);
+  tree.MoveContentTo(&dialog);
+  EXPECT_EQ(tree.Trees[dtData]->window(), &dialog);
+  EXPECT_EQ(DataTreeOfDrag(tree.Trees[dtData]), &tree);
+  EXPECT_EQ(DataTreeOfDrag(&dialog), nullptr);
+  EXPECT_EQ(tree.Tabs->width(), 300);
+  tree.ShowTab(dtData);
+  tree.Trees[dtData]->setCurrentItem(FindItem(tree.Trees[dtData], "City"));
+  EXPECT_EQ(tree.ItemText(), "<Customers.\"City\">");
+  EXPECT_TRUE(tree.CreateField());
+  EXPECT_FALSE(tree.CreateCaption());
 }
 
 TEST(CodePageTest, TheLanguageBoxAsksBeforeClearingTheScript) {

@@ -5,12 +5,20 @@
 // text (BasicScript) toggles in and out.
 #include "report/designer/vdxCodeUtils.h"
 
+#include <cstring>
+#include <map>
 #include <vector>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"
+#include "report/model/vdxInterfaces.h"
+#include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
+#include "script/qs_catalogue.h"
+#include "script/qs_classes.h"
+#include "script/qs_script.h"
+#include "script/qs_xml.h"
 
 namespace {
 
@@ -214,4 +222,72 @@ void GetEmptyScript(TStrings& lines, std::string_view language) {
   lines.Add(GetTemplateAttribute(language, "begin"));
   lines.Add("");
   lines.Add(lastEnd);
+}
+
+namespace {
+
+TClass StartType(TvdxReport& report, const std::string& name) {
+  if (SameText(name, "Report")) return report.ClassType();
+  if (SameText(name, "Engine")) return report.Engine() ? report.Engine()->ClassType() : nullptr;
+  if (SameText(name, "Outline"))
+    return report.PreviewPages() && report.PreviewPages()->Outline
+               ? report.PreviewPages()->Outline->ClassType()
+               : nullptr;
+  TvdxComponent* object = report.FindObject(name);
+  return object ? object->ClassType() : nullptr;
+}
+
+// A member entry's text without its kind word, and the kind.
+TvdxCompletionItem CompletionEntry(const std::string& text) {
+  const struct {
+    const char* Word;
+    int Kind;
+  } words[] = {{"property ", 1}, {"index property ", 1}, {"procedure ", 2}, {"function ", 3}};
+  for (const auto& word : words)
+    if (text.rfind(word.Word, 0) == 0) return {text.substr(strlen(word.Word)), word.Kind};
+  return {text, 0};
+}
+
+}  // namespace
+
+void FillCompletionList(TvdxReport& report, const std::string& text,
+                        std::vector<TvdxCompletionItem>& items) {
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    const size_t dot = text.find('.', start);
+    parts.push_back(Trim(text.substr(start, dot - start)));
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  if (parts.size() == 1 && parts[0].empty()) {
+    items.clear();
+    for (TvdxComponent* object : report.AllObjects())
+      items.push_back({object->Name() + " : " + object->ClassName(), 0});
+    return;
+  }
+  TqsScript* script = report.Script();
+  const TClass start = StartType(report, parts[0]);
+  if (!script || !start) return;
+  std::string typeName = start->ClassName();
+  for (size_t i = 1; i < parts.size() && !typeName.empty(); ++i) {
+    if (parts[i].empty()) continue;
+    TqsClassVariable* cls = script->FindClass(typeName);
+    if (!cls) break;
+    TqsCustomVariable* member = cls->FindMember(parts[i]);
+    typeName = member ? member->TypeText : std::string();
+  }
+  TqsClassVariable* cls = typeName.empty() ? nullptr : script->FindClass(typeName);
+  if (!cls) return;
+  TqsXMLItem members;
+  DescribeClassMembersAsXML(*script, cls->HostClass, members);
+  auto byText = [](const std::string& a, const std::string& b) {
+    return AnsiCompareText(a, b) < 0;
+  };
+  std::map<std::string, int, decltype(byText)> sorted(byText);
+  for (int i = 0; i < members.Count(); ++i) {
+    TvdxCompletionItem item = CompletionEntry(members.Items(i).Prop("text"));
+    sorted.emplace(item.Text, item.Kind);
+  }
+  items.clear();
+  for (const auto& [entry, kind] : sorted) items.push_back({entry, kind});
 }

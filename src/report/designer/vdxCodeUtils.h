@@ -7,8 +7,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "report/designer/vdxSynMemo.h"
 
 class TStrings;
+class TvdxReport;
 
 // Adds or replaces the four language templates and the eight event parameter entries in the
 // global resource table; the designer window calls it when it is created.
@@ -39,3 +43,13 @@ int AddEventHandler(TStrings& lines, std::string_view language, std::string_view
 // lastend text for a language with a main block ("begin", "", "end." for PascalScript), nothing
 // otherwise.
 void GetEmptyScript(TStrings& lines, std::string_view language);
+
+// The code editor's completion entries for text, the identifier path typed before the caret.
+// "" gives every object of the report as "Name : Class", in the report's order. Otherwise the
+// first part names the start object ("Report", "Engine", "Outline" or a report object, ignoring
+// case) and each further part a member of the type reached so far; the members of the last type
+// the script knows replace items, sorted, without duplicates and without their kind words
+// (property 1, procedure 2, function 3, others 0). Items stay as they were when no known type is
+// reached.
+void FillCompletionList(TvdxReport& report, const std::string& text,
+                        std::vector<TvdxCompletionItem>& items);

@@ -1,10 +1,16 @@
 // The event-handler templates: attributes and parameter lists from the resource table, handlers
 // listed, found and added in scripts of the four languages, the empty scripts, and handler
-// placement that words such as "Append" and braces inside strings do not mislead.
+// placement that words such as "Append" and braces inside strings do not mislead; the completion
+// entries of the report's objects and of a member path.
 #include <gtest/gtest.h>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/StringList.h"
 #include "report/designer/vdxCodeUtils.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxReport.h"
 
 namespace {
 
@@ -153,6 +159,51 @@ TEST_F(CodeUtilsTest, WordsAndStringsDoNotMisleadThePlacement) {
   ListEventHandlers(braces, "PascalScript", "TvdxNotifyEvent", listed);
   EXPECT_EQ(listed.Text(), "A\r\nB\r\n");
   EXPECT_EQ(FindHandlerInsertLine(braces, "PascalScript"), 9);
+}
+
+TEST(CompletionTest, ObjectsInReportOrderThenMembersOfAPathWithoutKindWords) {
+  TvdxReport report{nullptr};
+  auto* page = new TvdxReportPage(&report);
+  page->SetName("Page1");
+  auto* band = new TvdxMasterData(page);
+  band->SetName("MasterData1");
+  auto* memo = new TvdxMemoView(band);
+  memo->SetName("Memo1");
+  std::vector<TvdxCompletionItem> items;
+  FillCompletionList(report, "", items);
+  std::vector<std::string> texts;
+  for (const TvdxCompletionItem& item : items) texts.push_back(item.Text);
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"Page1 : TvdxReportPage", "MasterData1 : TvdxMasterData",
+                                      "Memo1 : TvdxMemoView"}));
+
+  for (const char* path : {"Report.", " report . ", "Memo1.Font.", "memo1.font."}) {
+    items.clear();
+    FillCompletionList(report, path, items);
+    ASSERT_FALSE(items.empty()) << path;
+    bool kinds[4] = {};
+    for (size_t i = 0; i < items.size(); ++i) {
+      kinds[items[i].Kind] = true;
+      for (const char* word : {"property ", "procedure ", "function ", "index property "})
+        EXPECT_NE(items[i].Text.rfind(word, 0), 0u) << path << items[i].Text;
+      if (i > 0) {
+        EXPECT_LT(AnsiCompareText(items[i - 1].Text, items[i].Text), 0) << path;
+      }
+    }
+    EXPECT_TRUE(kinds[1]) << path;
+  }
+  items.clear();
+  FillCompletionList(report, "Report.", items);
+  bool kinds[4] = {};
+  for (const TvdxCompletionItem& item : items) kinds[item.Kind] = true;
+  EXPECT_TRUE(kinds[1] && kinds[2] && kinds[3]);
+
+  // No type reached: the list stays as it was.
+  const std::vector<TvdxCompletionItem> before = items;
+  for (const char* path : {"Nothing.", "Memo1.NoSuchMember.Font."}) {
+    FillCompletionList(report, path, items);
+    EXPECT_EQ(items.size(), before.size()) << path;
+  }
 }
 
 }  // namespace

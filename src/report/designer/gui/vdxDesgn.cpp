@@ -29,11 +29,14 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Published.h"
+#include "report/designer/gui/vdxDataTree.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/designer/gui/vdxInsp.h"
 #include "report/designer/gui/vdxSynMemo.h"
+#include "report/designer/gui/vdxWatchForm.h"
 #include "report/designer/vdxCodeUtils.h"
+#include "report/designer/vdxScriptDebugger.h"
 #include "report/engine/gui/vdxDock.h"
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/gui/vdxClass_Dialog.h"
@@ -396,6 +399,7 @@ void TvdxDesignerForm::CreatePanels() {
   CodeDockSite->DesignerForm = this;
   codeColumn->addWidget(CodeMemo, 1);
   codeColumn->addWidget(CodeDockSite);
+  CreateCodePage(codeColumn);
   Panels->addWidget(CreateRulers());
   Panels->addWidget(codePanel);
   column->addWidget(Tabs);
@@ -506,9 +510,12 @@ void TvdxDesignerForm::CreateToolWindows() {
     SelectionChanged(Inspector);
     RepaintWorkspace();
   };
-  DataTree = newTool("vdxDataTreeForm", "Data Tree");
+  DataTree = new TvdxDataTreeForm(this);
+  Workspace->DataTree = DataTreeForm();
+  Workspace->DataTreeView = DataTree;
   ReportTree = newTool("vdxReportTreeForm", "Report Tree");
-  WatchList = newTool("vdxWatchForm", "Watch List");
+  WatchList = new TvdxWatchForm(this);
+  ConnectCodeEditor();
 }
 
 void TvdxDesignerForm::showEvent(QShowEvent* event) {

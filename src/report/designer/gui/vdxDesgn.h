@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,15 +29,19 @@ class QMenu;
 class QStackedWidget;
 class QTabBar;
 class QToolBar;
+class QVBoxLayout;
 class TCustomIniFile;
 class TFont;
 class TStrings;
 class TvdxSyntaxMemo;
 class TDesignerWorkspace;
 class TvdxDialogPage;
+class TvdxDataTreeForm;
 class TvdxDockSite;
 class TvdxObjectInspectorForm;
 class TvdxRuler;
+class TvdxScriptDebugger;
+class TvdxWatchForm;
 class TvdxScrollBox;
 class TvdxPictureCache;
 class TvdxReport;
@@ -138,7 +143,7 @@ public:
   void LockSelection() override;
   void ReloadPages(int index) override;
   void ReloadReport() override;
-  void UpdateDataTree() override {}
+  void UpdateDataTree() override;
   void RepaintWorkspace() override;
   void SetMDIChild() override {}
   void ShowModal() override;
@@ -249,6 +254,20 @@ public:
   QWidget* ReportTree = nullptr;
   QWidget* WatchList = nullptr;
   QMenu* LanguageMenu = nullptr;
+  // The data tree window (DataTree) as what it is.
+  TvdxDataTreeForm* DataTreeForm() const;
+  TvdxWatchForm* WatchForm() const;
+
+  // The code page (vdxDesgn_Code.cpp): its toolbar, the language box and the debugger the toolbar
+  // and keys drive.
+  QToolBar* CodeTB = nullptr;
+  QComboBox* LangCB = nullptr;
+  TvdxScriptDebugger& Debugger() { return *FDebugger; }
+  // The language chosen in the box, after the question whether to clear the script.
+  void LangCBChange();
+  void OpenScriptBClick();
+  void SaveScriptBClick();
+  void EvaluateBClick();
 
 protected:
   // Becoming the active window raises the floating tool windows and tool bars above it.
@@ -272,6 +291,16 @@ private:
   void UpdateRulers();
   void CreateStatusBar();
   void CreateToolWindows();
+  // The code toolbar above the editor in column, and the debugger.
+  void CreateCodePage(QVBoxLayout* column);
+  void CreateDebugger();
+  // The editor's drag and drop, caret and completion callbacks and the data tree's double click.
+  void ConnectCodeEditor();
+  // text at the caret (replacing a selection), the editor focused.
+  void InsertIntoScript(const std::string& text);
+  // Runs command when the code page is shown.
+  void OnCodePage(const std::function<void()>& command);
+  void LiftModality(bool lift);
   void CreateLanguageMenu();
   void FormShow();
   void FormClose();
@@ -322,6 +351,11 @@ private:
   std::unique_ptr<TvdxDesigner> FPreviewComponent;
   std::unique_ptr<TStrings> FScriptLines;
   int FDragTab = -1;
+  std::unique_ptr<TvdxScriptDebugger> FDebugger;
+  QEventLoop* FPauseLoop = nullptr;
+  QPointer<QWidget> FPausedForm;
+  QPointer<QWidget> FLiftedModal;
+  Qt::WindowModality FLiftedModality = Qt::NonModal;
 };
 
 // Installs the designer window as the one reports open (DesignerClass); the start-up list calls

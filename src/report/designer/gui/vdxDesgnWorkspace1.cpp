@@ -450,7 +450,13 @@ bool TDesignerWorkspace::DragOver(QObject* source, double x, double y) {
     MouseMove({}, x, y);
     return true;
   }
-  if (source != DataTreeView || !DataTree || IsRestricted(drDontInsertObject) ||
+  // The drag leaves one of the data tree's controls, which lie inside DataTreeView.
+  const auto fromDataTree = [this](const QObject* from) {
+    for (; from; from = from->parent())
+      if (from == DataTreeView) return true;
+    return false;
+  };
+  if (!fromDataTree(source) || !DataTree || IsRestricted(drDontInsertObject) ||
       DataTree->ItemText().empty())
     return false;
   const auto* report = ClassCast<const TvdxReport>(Page->GetReport());

@@ -47,7 +47,8 @@ public:
   TvdxVirtualGuides VirtualGuides;
   // The objects as the last press or armed insertion found them, for the alignment hints.
   std::vector<TvdxComponent*> ObjectsSnapshot;
-  // The data tree whose items may be dropped here, and the control its drags start from.
+  // The data tree whose items may be dropped here, and the control its drags start from (or
+  // that holds the controls they start from).
   TvdxDataTreeSource* DataTree = nullptr;
   QObject* DataTreeView = nullptr;
 

@@ -162,6 +162,7 @@ void TvdxDesignerForm::ReloadReport() {
   ShowScript();
   CodeMemo->SetModified(false);
   ReloadPages(-2);
+  UpdateDataTree();
   UpdateRecentFiles(Report->FileName);
   UpdateCaption();
   FPictures->Clear();

@@ -19,6 +19,7 @@
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxInsp.h"
 #include "report/designer/gui/vdxSynMemo.h"
+#include "report/designer/gui/vdxWatchForm.h"
 #include "report/engine/gui/vdxDock.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
@@ -179,6 +180,8 @@ void TvdxDesignerForm::SettingsPass(TCustomIniFile& ini, bool windowPlacementOnl
   if (!EditsPreviewPage)
     for (TvdxDockSite* site : {LeftDockSite1, LeftDockSite2, RightDockSite, CodeDockSite})
       RestoreDockSiteState(ini, site);
+  WatchForm()->Model().SetExpressions(Settings.WatchList);
+  WatchForm()->UpdateWatches();
   WatchList->show();
   if (CodeDockSite->DockClientCount() == 0 || CodeDockSite->DockClient(0) != WatchList)
     if (CodeDockSite->DockOver(WatchList)) CodeDockSite->DockDrop(WatchList);
@@ -209,6 +212,7 @@ void TvdxDesignerForm::SaveSettings() {
   Settings.MemoFontName = MemoFontName;
   Settings.MemoFontSize = MemoFontSize;
   Settings.UseObjectFont = UseObjectFont;
+  Settings.WatchList = WatchForm()->Model().Expressions();
   Settings.Write(*store);
   for (QWidget* form :
        {static_cast<QWidget*>(this), ObjectInspector, DataTree, ReportTree, WatchList})

@@ -3,6 +3,9 @@
 // the editor before the designer's shortcuts whenever the editor has a use for them.
 #include "report/designer/gui/vdxSynMemo.h"
 
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -350,4 +353,19 @@ QVariant TvdxSyntaxMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
     default:
       return TvdxScrollWin::inputMethodQuery(query);
   }
+}
+
+void TvdxSyntaxMemo::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void TvdxSyntaxMemo::dragMoveEvent(QDragMoveEvent* event) {
+  if (OnDragOver && OnDragOver(event->source()))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void TvdxSyntaxMemo::dropEvent(QDropEvent* event) {
+  if (!OnDragOver || !OnDragDrop || !OnDragOver(event->source())) return;
+  event->acceptProposedAction();
+  OnDragDrop(event->source());
 }

@@ -4,6 +4,8 @@
 // become the model's calls. The completion list's window is not here yet.
 #pragma once
 
+#include <functional>
+
 #include "platform/graphics/GraphicsObjects.h"
 #include "report/designer/vdxSynMemo.h"
 #include "report/model/gui/vdxCtrls.h"
@@ -30,6 +32,11 @@ public:
   TColor SelectionColor = clHighlight;
   TColor SelectionTextColor = clHighlightText;
 
+  // The window's answer whether a drag from source is taken (accepting drops is the window's
+  // choice too), and the drop of such a drag at the caret.
+  std::function<bool(const QObject* source)> OnDragOver;
+  std::function<void(const QObject* source)> OnDragDrop;
+
   // Paints the whole client area on canvas, as the paint event does.
   void PaintTo(TCanvas& canvas);
 
@@ -47,6 +54,9 @@ protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void HorzPositionChanged() override;
   void VertPositionChanged() override;

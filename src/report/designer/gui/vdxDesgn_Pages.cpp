@@ -312,11 +312,11 @@ void TvdxDesignerForm::AttachDialogForm(TvdxDialogPage* page) {
         {'C', "CopyCmd"}, {'V', "PasteCmd"},     {'X', "CutCmd"},  {'Z', "UndoCmd"},
         {'Y', "RedoCmd"}, {'A', "SelectAllCmd"}, {'S', "SaveCmd"},
     };
-    for (const auto& [letter, command] : commands) {
+    for (const auto& [letter, name] : commands) {
       if (key != letter) continue;
       key = 0;
       // Later, not inside the form's key event: undo and redo free the page and its form.
-      QTimer::singleShot(0, this, [this, command] { FindAction(command)->trigger(); });
+      QTimer::singleShot(0, this, [this, command = name] { FindAction(command)->trigger(); });
       return;
     }
   };

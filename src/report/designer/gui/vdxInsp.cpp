@@ -359,7 +359,7 @@ bool TvdxObjectInspectorForm::eventFilter(QObject* watched, QEvent* event) {
       for (const auto& [qtKey, inspectorKey] : keys) {
         if (qtKey != key) continue;
         bool used = false;
-        RunEventHandler([&] { used = FModel->EditKey(inspectorKey); });
+        RunEventHandler([&, pressed = inspectorKey] { used = FModel->EditKey(pressed); });
         if (used) Edit1->selectAll();
         return used;
       }

@@ -19,8 +19,8 @@
 #include "platform/ui/UiService.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
-#include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/gui/vdxDesgnWorkspace.h"
+#include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/vdxCodeUtils.h"
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/gui/vdxClass_Dialog.h"
@@ -728,31 +728,11 @@ bool TvdxDesignerForm::CloseQuery() {
 }
 
 double TvdxDesignerForm::ToDisplayUnits(bool horizontal, double mm) const {
-  switch (FUnits) {
-    case ruCM:
-      return mm / 10;
-    case ruInches:
-      return mm / 25.4;
-    case ruPixels:
-      return mm * 96 / 25.4;
-    case ruChars:
-      return std::round(mm * vd01cm / (horizontal ? vd1CharX : vd1CharY));
-  }
-  return mm;
+  return MillimetresToUnits(FUnits, horizontal, mm);
 }
 
 double TvdxDesignerForm::FromDisplayUnits(bool horizontal, double value) const {
-  switch (FUnits) {
-    case ruCM:
-      return value * 10;
-    case ruInches:
-      return value * 25.4;
-    case ruPixels:
-      return value / 96 * 25.4;
-    case ruChars:
-      return std::round(value) * (horizontal ? vd1CharX : vd1CharY) / vd01cm;
-  }
-  return value;
+  return UnitsToMillimetres(FUnits, horizontal, value);
 }
 
 std::pair<double, double> TvdxDesignerForm::GetDefaultObjectSize() const {

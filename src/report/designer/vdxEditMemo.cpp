@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#include "platform/graphics/GraphicsObjects.h"
+#include "platform/rtl/Exceptions.h"
+#include "report/model/vdxUnicodeUtils.h"
+
 TvdxDelimiters SplitDelimiters(std::string_view delimiters) {
   const size_t comma = delimiters.find(',');
   if (comma == std::string_view::npos) return {std::string(delimiters), std::string()};
@@ -45,4 +49,13 @@ std::string FormattingTag(const TvdxFormat& format, char systemSeparator) {
 size_t FormattingTagPosition(std::u16string_view text, size_t caret) {
   caret = std::min(caret, text.size());
   return caret > 0 && text[caret - 1] == u']' ? caret - 1 : caret;
+}
+
+std::u16string ThroughCharset(std::u16string_view text, int charset) {
+  if (charset == DEFAULT_CHARSET) return std::u16string(text);
+  try {
+    return AnsiToWideByCharset(WideToAnsiByCharset(text, charset, 0), charset, 0);
+  } catch (const EOSError&) {
+    return std::u16string(text);
+  }
 }

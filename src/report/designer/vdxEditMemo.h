@@ -27,3 +27,7 @@ std::string FormattingTag(const TvdxFormat& format, char systemSeparator);
 // Where the tag goes for a caret at caret in text: one back when the character before it is
 // "]", so that the tag lands inside an expression's closing bracket.
 size_t FormattingTagPosition(std::u16string_view text, size_t caret);
+
+// The text a memo edits: one whose font is not in the default character set keeps only what
+// that charset's code page holds, as it prints; a charset the platform does not know keeps text.
+std::u16string ThroughCharset(std::u16string_view text, int charset);

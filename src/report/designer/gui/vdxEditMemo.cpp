@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
@@ -17,6 +16,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "report/designer/gui/vdxEditFormat.h"
 #include "report/designer/gui/vdxEditHighlight.h"
+#include "report/designer/gui/vdxEditStrings.h"
 #include "report/designer/gui/vdxEditSysMemo.h"
 #include "report/designer/gui/vdxUnicodeCtrls.h"
 #include "report/designer/vdxEditMemo.h"
@@ -30,32 +30,6 @@
 namespace {
 
 constexpr const char* Section = "Form4.TvdxMemoEditorForm";
-
-// Ctrl+Enter closes with OK and Escape with Cancel from inside the text.
-class TMemoKeys : public QObject {
-public:
-  TMemoKeys(QDialog* dialog) : QObject(dialog), FDialog(dialog) {}
-
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-      if (enter && (key->modifiers() & Qt::ControlModifier)) {
-        FDialog->accept();
-        return true;
-      }
-      if (key->key() == Qt::Key_Escape) {
-        FDialog->reject();
-        return true;
-      }
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
-private:
-  QDialog* FDialog;
-};
 
 QToolButton* NewToolButton(QToolBar* bar, const char* name, int hint, const char* text) {
   auto* button = new QToolButton(bar);
@@ -99,7 +73,7 @@ TvdxMemoEditorForm::TvdxMemoEditorForm(QWidget* owner, TvdxCustomDesigner& desig
   WordWrapB->setCheckable(true);
   Memo = new TUnicodeMemo(TextTS);
   Memo->setObjectName("Memo");
-  Memo->installEventFilter(new TMemoKeys(w));
+  Memo->installEventFilter(new TvdxCloseKeys(w));
   auto* text = new QVBoxLayout(TextTS);
   text->setContentsMargins(0, 0, 0, 0);
   text->addWidget(ToolBar);

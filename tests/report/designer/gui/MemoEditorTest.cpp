@@ -16,8 +16,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <deque>
 
+#include "StandInDesigner.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
@@ -37,32 +37,6 @@
 #include "support/ScratchFolder.h"
 
 namespace {
-
-class TStandInDesigner : public TvdxCustomDesigner {
-public:
-  explicit TStandInDesigner(TvdxReport* report) : TvdxCustomDesigner(report, false) {}
-  TStrings* GetScriptLines() override { return &FScript; }
-  std::string EditExpression(const std::string&) override {
-    if (Expressions.empty()) return {};
-    std::string next = Expressions.front();
-    Expressions.pop_front();
-    return next;
-  }
-  void LockSelection() override {}
-  void ReloadPages(int) override {}
-  void ReloadReport() override {}
-  void UpdateDataTree() override {}
-  void RepaintWorkspace() override {}
-  void SetMDIChild() override {}
-  void ShowModal() override {}
-  void Show() override {}
-  void StartUp() override {}
-
-  std::deque<std::string> Expressions;
-
-private:
-  TStringList FScript;
-};
 
 // Runs action once on the next modal dialog named name, when it is up.
 void WhenDialogAppears(const char* name, std::function<void(QDialog*)> action) {

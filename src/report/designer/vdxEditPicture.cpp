@@ -3,6 +3,7 @@
 #include "report/designer/vdxEditPicture.h"
 
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/Exceptions.h"
 #include "report/model/vdxRes.h"
 
 std::string PictureStatus(int width, int height) {
@@ -23,4 +24,14 @@ std::string PictureFilter() {
   }
   return GlobalResources().Get("ftPictures") + " (" + patterns + ")|" + masks + "|" +
          GlobalResources().Get("ftAllFiles") + "|*.*";
+}
+
+void LoadPictureFile(TPicture& picture, const std::string& fileName) {
+  TPicture loaded;
+  try {
+    loaded.LoadFromFile(fileName);
+  } catch (const Exception& e) {
+    throw EInvalidGraphic(fileName + ": " + e.Message());
+  }
+  picture.Assign(loaded);
 }

@@ -10,3 +10,9 @@ std::string PictureStatus(int width, int height);
 bool PictureStretched(int width, int height, int controlWidth, int controlHeight);
 // "Pictures (*.bmp ...)|*.bmp;...|All Files|*.*" over the platform's picture formats.
 std::string PictureFilter();
+
+class TPicture;
+
+// Loads fileName by its extension into picture, which changes only when the whole file was
+// read. A damaged or unsupported file raises the platform's picture error with the file named.
+void LoadPictureFile(TPicture& picture, const std::string& fileName);

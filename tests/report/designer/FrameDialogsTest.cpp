@@ -2,10 +2,15 @@
 // and filter.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "report/designer/vdxEditFrame.h"
 #include "report/designer/vdxEditPicture.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -109,6 +114,31 @@ TEST(FrameDialogsTest, ThePictureStatusStretchingAndFilter) {
   EXPECT_EQ(filter.find("wmf"), std::string::npos);
   EXPECT_EQ(filter.find("emf"), std::string::npos);
   EXPECT_EQ(filter.substr(filter.size() - 14), "|All Files|*.*");
+}
+
+TEST(FrameDialogsTest, APictureFileThatCannotBeReadIsNamedAndThePictureKept) {
+  TScratchFolder scratch;
+  TPicture saved;
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetSize(20, 10);
+  saved.TakeGraphic(std::move(bitmap));
+  saved.SaveToFile(scratch.Path + "good.bmp");
+  std::ofstream(scratch.Path + "damaged.bmp") << "BM not a bitmap";
+  std::ofstream(scratch.Path + "drawing.wmf") << "metafile";
+
+  TPicture picture;
+  LoadPictureFile(picture, scratch.Path + "good.bmp");
+  EXPECT_EQ(picture.Width(), 20);
+  for (const char* name : {"damaged.bmp", "drawing.wmf", "missing.bmp"}) {
+    try {
+      LoadPictureFile(picture, scratch.Path + name);
+      ADD_FAILURE() << name;
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message().rfind(scratch.Path + name + ": ", 0), 0u) << e.Message();
+    }
+    EXPECT_EQ(picture.Width(), 20) << name;
+    EXPECT_EQ(picture.Height(), 10) << name;
+  }
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
+#include "report/model/vdxUnicodeUtils.h"
 #include "support/ScratchFolder.h"
 
 namespace {

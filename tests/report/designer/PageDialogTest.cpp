@@ -7,6 +7,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "report/designer/TwoTrayPrinter.h"
 #include "report/designer/vdxEditPage.h"
 #include "report/engine/vdxPrinter.h"
 #include "report/model/vdxClass_Bands.h"
@@ -15,17 +16,6 @@
 #include "report/model/vdxUtils.h"
 
 namespace {
-
-// The platform's paper sizes under the names a driver would give, with an upper and a lower tray.
-class TTwoTrayPrinter : public TvdxVirtualPrinter {
-public:
-  TTwoTrayPrinter() : TvdxVirtualPrinter("Office", "ipp://office") {
-    LoadDeviceInfo();
-    PaperList = {{"Custom", CustomPaperSize}, {"A4", 9}, {"Letter", 1}};
-    BinList = {{"Default", 7}, {"Upper", 1}, {"Lower", 2}};
-    SetPageGeometry(9, 0, 0, poPortrait);
-  }
-};
 
 double Number(const std::string& text) { return StrToFloatLoose(text); }
 

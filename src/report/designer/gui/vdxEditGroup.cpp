@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/gui/QtBridge.h"
+#include "report/designer/gui/vdxEditHighlight.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 #include "report/model/gui/vdxCtrls.h"
@@ -76,10 +77,7 @@ TvdxGroupEditorForm::TvdxGroupEditorForm(QWidget* owner, TvdxGroupHeader& header
     DataFieldCB->clear();
     for (const std::string& field : FModel.Fields) DataFieldCB->addItem(AnsiToQString(field));
   });
-  ExpressionE->OnButtonClick = [this] {
-    const std::string edited = FDesigner.EditExpression(QStringToAnsi(ExpressionE->text()));
-    if (!edited.empty()) ExpressionE->setText(AnsiToQString(edited));
-  };
+  EditExpressionOnButton(*ExpressionE, &FDesigner);
   AddHelpAndDirection(w, "TvdxGroupEditorForm");
 }
 

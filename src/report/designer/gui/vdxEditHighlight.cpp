@@ -39,6 +39,14 @@ QPixmap ColorGlyph(TColor color) {
   return glyph;
 }
 
+void EditExpressionOnButton(TvdxComboEdit& edit, TvdxCustomDesigner* designer) {
+  edit.OnButtonClick = [&edit, designer] {
+    if (!designer) return;
+    const std::string edited = designer->EditExpression(QStringToAnsi(edit.text()));
+    if (!edited.empty()) edit.setText(AnsiToQString(edited));
+  };
+}
+
 TvdxHighlightEditorForm::TvdxHighlightEditorForm(QWidget* owner, TvdxCustomDesigner* designer)
     : FWindow(std::make_unique<QDialog>(DialogOwner(owner))), FDesigner(designer) {
   FWindow->setObjectName("vdxHighlightEditorForm");
@@ -47,11 +55,7 @@ TvdxHighlightEditorForm::TvdxHighlightEditorForm(QWidget* owner, TvdxCustomDesig
   ConditionL->setObjectName("ConditionL");
   ConditionE = new TvdxComboEdit(ConditionL);
   ConditionE->setObjectName("ConditionE");
-  ConditionE->OnButtonClick = [this] {
-    if (!FDesigner) return;
-    const std::string edited = FDesigner->EditExpression(QStringToAnsi(ConditionE->text()));
-    if (!edited.empty()) ConditionE->setText(AnsiToQString(edited));
-  };
+  EditExpressionOnButton(*ConditionE, FDesigner);
   (new QVBoxLayout(ConditionL))->addWidget(ConditionE);
 
   FontL = new QGroupBox(ResText(4604), FWindow.get());

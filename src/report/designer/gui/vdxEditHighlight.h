@@ -22,6 +22,10 @@ class TvdxCustomMemoView;
 // outlined in grey and filled with color.
 QPixmap ColorGlyph(TColor color);
 
+// The button of edit opens designer's expression editor on the edit's text; a non-empty answer
+// replaces it. Without a designer the button does nothing.
+void EditExpressionOnButton(TvdxComboEdit& edit, TvdxCustomDesigner* designer);
+
 class TvdxHighlightEditorForm {
 public:
   // designer gives the condition's expression editor (may be null: the button does nothing).

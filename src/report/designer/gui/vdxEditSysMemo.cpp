@@ -17,6 +17,7 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/ClassInfo.h"
+#include "report/designer/gui/vdxEditHighlight.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 #include "report/model/gui/vdxCtrls.h"
@@ -108,10 +109,7 @@ TvdxSysMemoEditorForm::TvdxSysMemoEditorForm(QWidget* owner, TvdxCustomDesigner&
   QObject::connect(DataFieldCB, &QComboBox::activated, w, [this] { ExpressionE->clear(); });
   QObject::connect(DataBandCB, &QComboBox::currentTextChanged, w, [this] { DataBandChange(); });
   QObject::connect(DataSetCB, &QComboBox::currentTextChanged, w, [this] { DataSetChange(); });
-  ExpressionE->OnButtonClick = [this] {
-    const std::string edited = FDesigner.EditExpression(QStringToAnsi(ExpressionE->text()));
-    if (!edited.empty()) ExpressionE->setText(AnsiToQString(edited));
-  };
+  EditExpressionOnButton(*ExpressionE, &FDesigner);
   AddHelpAndDirection(w, "TvdxSysMemoEditorForm");
 }
 

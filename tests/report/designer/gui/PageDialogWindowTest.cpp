@@ -12,21 +12,13 @@
 
 #include "GuiTestSupport.h"
 #include "platform/gui/QtBridge.h"
+#include "report/designer/TwoTrayPrinter.h"
 #include "report/designer/gui/vdxEditPage.h"
 #include "report/engine/vdxPrinter.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxUtils.h"
 
 namespace {
-
-class TTwoTrayPrinter : public TvdxVirtualPrinter {
-public:
-  TTwoTrayPrinter() : TvdxVirtualPrinter("Office", "ipp://office") {
-    LoadDeviceInfo();
-    PaperList = {{"Custom", CustomPaperSize}, {"A4", 9}, {"Letter", 1}};
-    BinList = {{"Default", 7}, {"Upper", 1}, {"Lower", 2}};
-  }
-};
 
 TEST(PageDialogWindowTest, LandscapeAndTwoColumnsAreWrittenOnOk) {
   TTwoTrayPrinter printer;

@@ -1,35 +1,21 @@
-// A designer for the editor dialogs' tests: the report, page objects and memo font settings a
-// dialog reads, and an expression editor that answers from a queue (empty: cancelled).
+// The designer of the editor dialogs' tests: the test designer whose expression editor answers
+// from a queue (empty: cancelled).
 #pragma once
 
 #include <deque>
 #include <string>
 
-#include "platform/rtl/StringList.h"
-#include "report/model/vdxInterfaces.h"
+#include "report/model/DesignerDouble.h"
 
-class TStandInDesigner : public TvdxCustomDesigner {
+class TStandInDesigner : public TTestDesigner {
 public:
-  explicit TStandInDesigner(TvdxReport* report) : TvdxCustomDesigner(report, false) {}
-  TStrings* GetScriptLines() override { return &FScript; }
+  explicit TStandInDesigner(TvdxReport* report) : TTestDesigner(nullptr, report, false) {}
   std::string EditExpression(const std::string&) override {
     if (Expressions.empty()) return {};
     std::string next = Expressions.front();
     Expressions.pop_front();
     return next;
   }
-  void LockSelection() override {}
-  void ReloadPages(int) override {}
-  void ReloadReport() override {}
-  void UpdateDataTree() override {}
-  void RepaintWorkspace() override {}
-  void SetMDIChild() override {}
-  void ShowModal() override {}
-  void Show() override {}
-  void StartUp() override {}
 
   std::deque<std::string> Expressions;
-
-private:
-  TStringList FScript;
 };

@@ -3,10 +3,16 @@
 #include "report/designer/vdxDesgnSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxDMPClass.h"
+#include "report/model/vdxUtils.h"
 
 namespace {
 
@@ -139,4 +145,42 @@ std::unique_ptr<TCustomIniFile> DefaultLayout() {
   auto layout = std::make_unique<TMemIniFile>("");
   layout->SetStrings(lines);
   return layout;
+}
+
+double MillimetresToUnits(TvdxRulerUnits units, bool horizontal, double mm) {
+  switch (units) {
+    case ruCM:
+      return mm / 10;
+    case ruInches:
+      return mm / 25.4;
+    case ruPixels:
+      return mm * 96 / 25.4;
+    case ruChars:
+      return std::round(mm * PixelsPerMillimetre / (horizontal ? vd1CharX : vd1CharY));
+  }
+  return mm;
+}
+
+double UnitsToMillimetres(TvdxRulerUnits units, bool horizontal, double value) {
+  switch (units) {
+    case ruCM:
+      return value * 10;
+    case ruInches:
+      return value * 25.4;
+    case ruPixels:
+      return value / 96 * 25.4;
+    case ruChars:
+      return std::round(value) * (horizontal ? vd1CharX : vd1CharY) / PixelsPerMillimetre;
+  }
+  return value;
+}
+
+double ReadTypedNumber(std::string_view text) {
+  double value = NAN;
+  try {
+    value = StrToFloatLoose(text);
+  } catch (const EConvertError&) {
+  }
+  if (!std::isfinite(value)) throw EConvertError(Format(rtltext::InvalidFloat, {text}));
+  return value;
 }

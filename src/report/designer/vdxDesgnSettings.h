@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics/Colors.h"
@@ -77,3 +78,11 @@ bool NeedsDefaultLayout(const TCustomIniFile& ini);
 // The default layout as an in-memory store: tool windows docked, Align and Extra Tools hidden,
 // the designer window maximised, edit after insert on.
 std::unique_ptr<TCustomIniFile> DefaultLayout();
+
+// A length of millimetres shown in units; character cells (9.6 pixels wide, 17 high) are whole.
+double MillimetresToUnits(TvdxRulerUnits units, bool horizontal, double mm);
+// A length typed in units as millimetres; character cells count whole.
+double UnitsToMillimetres(TvdxRulerUnits units, bool horizontal, double value);
+// A number typed in a designer dialog, "," and "." alike; text that is no finite number raises
+// EConvertError "'<text>' is not a valid floating point value".
+double ReadTypedNumber(std::string_view text);

@@ -815,31 +815,11 @@ bool TvdxDesignerForm::CloseQuery() {
 }
 
 double TvdxDesignerForm::ToDisplayUnits(bool horizontal, double mm) const {
-  switch (FUnits) {
-    case ruCM:
-      return mm / 10;
-    case ruInches:
-      return mm / 25.4;
-    case ruPixels:
-      return mm * 96 / 25.4;
-    case ruChars:
-      return std::round(mm * vd01cm / (horizontal ? vd1CharX : vd1CharY));
-  }
-  return mm;
+  return MillimetresToUnits(FUnits, horizontal, mm);
 }
 
 double TvdxDesignerForm::FromDisplayUnits(bool horizontal, double value) const {
-  switch (FUnits) {
-    case ruCM:
-      return value * 10;
-    case ruInches:
-      return value * 25.4;
-    case ruPixels:
-      return value / 96 * 25.4;
-    case ruChars:
-      return std::round(value) * (horizontal ? vd1CharX : vd1CharY) / vd01cm;
-  }
-  return value;
+  return UnitsToMillimetres(FUnits, horizontal, value);
 }
 
 std::pair<double, double> TvdxDesignerForm::GetDefaultObjectSize() const {

@@ -312,6 +312,9 @@ def write(name, cells, per_row):
 # Pictures the windows ask for by the designer's picture numbers; the cells between the drawn
 # icons and them stay blank until the windows that use those numbers come.
 NUMBERED_PICTURES = {
+    # 53 a dataset (the data band dialog's list, the workspace's data band mark)
+    53: lambda c: (c.rect(1, 2, 14, 13, INK, PAPER), c.rect(1, 2, 14, 5, INK, BLUE),
+                   c.line(1, 9, 14, 9, GREY), c.line(6, 5, 6, 13, GREY)),
     # 54 a dataset's field (the workspace's drop-down field list)
     54: lambda c: (c.rect(1, 3, 14, 12, INK, PAPER), c.rect(1, 3, 14, 5, INK, BLUE),
                    c.line(4, 8, 11, 8, GREY), c.line(4, 10, 9, 10, GREY)),

@@ -1,0 +1,179 @@
+// The page dialog's fill and apply steps. Every length is read before anything changes, so a
+// mistyped margin leaves the page, its subreport pages and the printer as they were.
+#include "report/designer/vdxEditPage.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtti/ClassInfo.h"
+#include "report/engine/vdxPrinter.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxClass_Pictures.h"
+#include "report/model/vdxRes.h"
+#include "report/model/vdxUtils.h"
+
+namespace {
+
+constexpr int CustomPaper = 256;
+constexpr int DefaultBin = 7;
+
+std::vector<std::string> Names(const std::vector<TvdxPrinterItem>& items) {
+  std::vector<std::string> names;
+  for (const TvdxPrinterItem& item : items) names.push_back(item.Name);
+  return names;
+}
+
+int IndexOr(int index, int fallback) { return index < 0 ? fallback : index; }
+
+std::string NameAt(const std::vector<std::string>& names, int index) {
+  return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
+}
+
+}  // namespace
+
+std::vector<double> ColumnSplit(int n, double w) {
+  std::vector<double> positions;
+  for (int i = 0; i < n; ++i) positions.push_back(i * w);
+  return positions;
+}
+
+struct TvdxPageEditorModel::TValues {
+  int Paper;
+  double Width, Height, Left, Top, Right, Bottom, ColumnWidth;
+  std::vector<double> Positions;
+};
+
+TvdxPageEditorModel::TvdxPageEditorModel(TvdxCustomPrinter& printer, TvdxRulerUnits units)
+    : FPrinter(printer), FUnits(units) {
+  PaperNames = Names(printer.PaperList);
+  BinNames = Names(printer.BinList);
+}
+
+std::string TvdxPageEditorModel::UnitName() const {
+  const char* const keys[] = {"uCm", "uInch", "uPix", "uChar"};
+  return GlobalResources().Get(keys[FUnits]);
+}
+
+std::vector<std::string> TvdxPageEditorModel::DuplexNames() {
+  std::vector<std::string> names;
+  for (const char* key : {"dupDefault", "dupVert", "dupHorz", "dupSimpl"})
+    names.push_back(GlobalResources().Get(key));
+  return names;
+}
+
+std::string TvdxPageEditorModel::ShowLength(bool horizontal, double mm) const {
+  return FloatToStrShort(MillimetresToUnits(FUnits, horizontal, mm));
+}
+
+double TvdxPageEditorModel::ReadLength(const std::string& text, int labelId,
+                                       bool horizontal) const {
+  try {
+    return UnitsToMillimetres(FUnits, horizontal, ReadTypedNumber(text));
+  } catch (const EConvertError& e) {
+    throw EConvertError(GetResourceText(labelId) + ": " + e.Message());
+  }
+}
+
+void TvdxPageEditorModel::Show(const TvdxReportPage& page) {
+  PaperIndex = IndexOr(FPrinter.IndexOfPaper(page.PaperSize()), 0);
+  WidthText = ShowLength(true, page.PaperWidth());
+  HeightText = ShowLength(false, page.PaperHeight());
+  Landscape = page.Orientation() == poLandscape;
+  LeftText = ShowLength(true, page.LeftMargin);
+  RightText = ShowLength(true, page.RightMargin);
+  TopText = ShowLength(false, page.TopMargin);
+  BottomText = ShowLength(false, page.BottomMargin);
+  Bin1Index = IndexOr(FPrinter.IndexOfBin(page.Bin), IndexOr(FPrinter.IndexOfBin(DefaultBin), 0));
+  Bin2Index =
+      IndexOr(FPrinter.IndexOfBin(page.BinOtherPages), IndexOr(FPrinter.IndexOfBin(DefaultBin), 0));
+  Columns = page.Columns();
+  ColumnWidthText = ShowLength(true, page.ColumnWidth);
+  ColumnPositionLines.clear();
+  const TStringList& positions = *page.ColumnPositions();
+  // A position a template holds that is no number shows as it is, for the user to mend.
+  for (int i = 0; i < positions.Count(); ++i) {
+    try {
+      ColumnPositionLines.push_back(ShowLength(true, StrToFloatLoose(positions.Get(i))));
+    } catch (const EConvertError&) {
+      ColumnPositionLines.push_back(positions.Get(i));
+    }
+  }
+  PrintOnPrevious = page.PrintOnPreviousPage;
+  MirrorMargins = page.MirrorMargins;
+  EndlessHeight = page.EndlessHeight;
+  EndlessWidth = page.EndlessWidth;
+  LargeHeight = page.LargeDesignHeight;
+  Duplex = page.Duplex;
+}
+
+void TvdxPageEditorModel::ChoosePaper(int index) {
+  const double width = ReadLength(WidthText, 2702, true);
+  const double height = ReadLength(HeightText, 2703, false);
+  PaperIndex = index;
+  const int paper = FPrinter.PaperByName(NameAt(PaperNames, index));
+  FPrinter.SetPageGeometry(paper, paper == CustomPaper ? width : 0,
+                           paper == CustomPaper ? height : 0, Landscape ? poLandscape : poPortrait);
+  WidthText = ShowLength(true, FPrinter.PaperWidthMm);
+  HeightText = ShowLength(false, FPrinter.PaperHeightMm);
+}
+
+void TvdxPageEditorModel::SetLandscape(bool value) {
+  Landscape = value;
+  ChoosePaper(PaperIndex);
+}
+
+void TvdxPageEditorModel::SetColumnCount(int n) {
+  Columns = n;
+  if (n == 0) n = 1;
+  const double width = ReadLength(WidthText, 2702, true) - ReadLength(LeftText, 2706, true) -
+                       ReadLength(RightText, 2708, true);
+  const double column = width / n;
+  ColumnWidthText = ShowLength(true, column);
+  ColumnPositionLines.clear();
+  for (double position : ColumnSplit(n, column))
+    ColumnPositionLines.push_back(ShowLength(true, position));
+}
+
+TvdxPageEditorModel::TValues TvdxPageEditorModel::ReadAll() const {
+  TValues values;
+  values.Paper = FPrinter.PaperByName(NameAt(PaperNames, PaperIndex));
+  values.Width = ReadLength(WidthText, 2702, true);
+  values.Height = ReadLength(HeightText, 2703, false);
+  values.Left = ReadLength(LeftText, 2706, true);
+  values.Top = ReadLength(TopText, 2707, false);
+  values.Right = ReadLength(RightText, 2708, true);
+  values.Bottom = ReadLength(BottomText, 2709, false);
+  values.ColumnWidth = ReadLength(ColumnWidthText, 2719, true);
+  for (const std::string& line : ColumnPositionLines)
+    values.Positions.push_back(ReadLength(line, 2720, true));
+  return values;
+}
+
+void TvdxPageEditorModel::Apply(TvdxReportPage& page) const {
+  const TValues values = ReadAll();
+  ApplyTo(page, values);
+  for (TvdxComponent* object : page.AllObjects())
+    if (auto* subreport = ClassCast<TvdxSubreport>(object))
+      if (auto* subPage = ClassCast<TvdxReportPage>(subreport->Page())) ApplyTo(*subPage, values);
+}
+
+void TvdxPageEditorModel::ApplyTo(TvdxReportPage& page, const TValues& values) const {
+  page.SetOrientation(Landscape ? poLandscape : poPortrait);
+  page.SetSizeAndDimensions(values.Paper, values.Width, values.Height);
+  page.LeftMargin = values.Left;
+  page.RightMargin = values.Right;
+  page.TopMargin = values.Top;
+  page.BottomMargin = values.Bottom;
+  page.Bin = FPrinter.BinByName(NameAt(BinNames, Bin1Index));
+  page.BinOtherPages = FPrinter.BinByName(NameAt(BinNames, Bin2Index));
+  page.SetColumns(Columns);
+  page.ColumnWidth = values.ColumnWidth;
+  TStringList positions;
+  for (double position : values.Positions) positions.Add(FloatToStrShort(position));
+  page.SetColumnPositions(&positions);
+  page.PrintOnPreviousPage = PrintOnPrevious;
+  page.MirrorMargins = MirrorMargins;
+  page.EndlessWidth = EndlessWidth;
+  page.EndlessHeight = EndlessHeight;
+  page.LargeDesignHeight = LargeHeight;
+  page.Duplex = static_cast<TvdxDuplexMode>(Duplex);
+}

@@ -1,0 +1,177 @@
+// The page dialog's steps on a printer double offering A4, Letter and two bins: papers the
+// printer lacks, typed sizes, the column split in each unit, the fields read before anything
+// changes, and the pages of subreports written with their page.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+#include "report/designer/TwoTrayPrinter.h"
+#include "report/designer/vdxEditPage.h"
+#include "report/engine/vdxPrinter.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxClass_Pictures.h"
+#include "report/model/vdxUtils.h"
+
+namespace {
+
+double Number(const std::string& text) { return StrToFloatLoose(text); }
+
+struct TPageFixture {
+  TTwoTrayPrinter Printer;
+  TvdxReportPage Page{nullptr};
+  TvdxReportPage* SubPage = new TvdxReportPage(nullptr);
+  TvdxDataBand* Band = new TvdxDataBand(&Page);
+  TvdxSubreport* Subreport = new TvdxSubreport(Band);
+
+  TPageFixture() {
+    for (TvdxReportPage* page : {&Page, SubPage}) {
+      page->SetPaperSize(9);
+      page->LeftMargin = page->RightMargin = page->TopMargin = page->BottomMargin = 10;
+    }
+    Subreport->SetPage(SubPage);
+  }
+  ~TPageFixture() { delete SubPage; }
+};
+
+TEST(PageDialogTest, PapersThePrinterLacksOpenAsCustomWithTheirOwnSize) {
+  TPageFixture f;
+  f.Page.SetPaperSize(11);
+  f.Page.Bin = 4;
+  f.Page.BinOtherPages = 2;
+  TvdxPageEditorModel model(f.Printer, ruCM);
+  model.Show(f.Page);
+  EXPECT_EQ(model.PaperIndex, 0);
+  EXPECT_DOUBLE_EQ(Number(model.WidthText), 14.8);
+  EXPECT_DOUBLE_EQ(Number(model.HeightText), 21);
+  EXPECT_EQ(model.Bin1Index, 0);
+  EXPECT_EQ(model.Bin2Index, 2);
+  EXPECT_EQ(model.UnitName(), "cm");
+
+  f.Page.SetPaperSize(9);
+  model.Show(f.Page);
+  EXPECT_EQ(model.PaperIndex, 1);
+}
+
+TEST(PageDialogTest, ATypedSizeIsCustomAndAChosenPaperShowsThePrintersSize) {
+  TPageFixture f;
+  TvdxPageEditorModel model(f.Printer, ruCM);
+  model.Show(f.Page);
+  model.WidthText = "15";
+  model.SizeTyped();
+  EXPECT_EQ(model.PaperIndex, 0);
+  model.ChoosePaper(0);
+  EXPECT_EQ(f.Printer.PaperNumber, CustomPaperSize);
+  EXPECT_DOUBLE_EQ(Number(model.WidthText), 15);
+
+  model.SetLandscape(true);
+  model.ChoosePaper(1);
+  EXPECT_EQ(f.Printer.PaperNumber, 9);
+  EXPECT_DOUBLE_EQ(Number(model.WidthText), 29.7);
+  EXPECT_DOUBLE_EQ(Number(model.HeightText), 21);
+  model.SetLandscape(false);
+  EXPECT_DOUBLE_EQ(Number(model.WidthText), 21);
+}
+
+TEST(PageDialogTest, ColumnsSplitTheWidthBetweenTheMarginsInEachUnit) {
+  const struct {
+    TvdxRulerUnits Units;
+    double Width;
+    double Positions[4];
+  } cases[] = {
+      {ruCM, 4.75, {0, 4.75, 9.5, 14.25}},
+      {ruInches, 1.87, {0, 1.87, 3.74, 5.61}},
+      {ruPixels, 179.53, {0, 179.53, 359.06, 538.58}},
+      {ruChars, 19, {0, 19, 37, 56}},
+  };
+  for (const auto& c : cases) {
+    TPageFixture f;
+    TvdxPageEditorModel model(f.Printer, c.Units);
+    model.Show(f.Page);
+    model.SetColumnCount(4);
+    EXPECT_NEAR(Number(model.ColumnWidthText), c.Width, 0.011) << c.Units;
+    ASSERT_EQ(model.ColumnPositionLines.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(Number(model.ColumnPositionLines[i]), c.Positions[i], 0.011) << c.Units;
+      if (c.Units == ruChars) {
+        EXPECT_EQ(model.ColumnPositionLines[i].find_first_of(".,"), std::string::npos);
+      }
+    }
+  }
+  TPageFixture f;
+  TvdxPageEditorModel model(f.Printer, ruCM);
+  model.Show(f.Page);
+  model.SetColumnCount(0);
+  EXPECT_EQ(model.Columns, 0);
+  EXPECT_EQ(model.ColumnPositionLines.size(), 1u);
+  EXPECT_DOUBLE_EQ(Number(model.ColumnWidthText), 19);
+}
+
+TEST(PageDialogTest, OkWritesThePageAndItsSubreportPages) {
+  TPageFixture f;
+  TvdxPageEditorModel model(f.Printer, ruCM);
+  model.Show(f.Page);
+  model.SetLandscape(true);
+  model.LeftText = "1,5";
+  model.Bin1Index = 1;
+  model.Bin2Index = 2;
+  model.SetColumnCount(2);
+  model.MirrorMargins = true;
+  model.Duplex = 2;
+  model.Apply(f.Page);
+  for (TvdxReportPage* page : {&f.Page, f.SubPage}) {
+    EXPECT_EQ(page->Orientation(), poLandscape);
+    EXPECT_EQ(page->PaperSize(), 9);
+    EXPECT_DOUBLE_EQ(page->PaperWidth(), 297);
+    EXPECT_DOUBLE_EQ(page->LeftMargin, 15);
+    EXPECT_EQ(page->Bin, 1);
+    EXPECT_EQ(page->BinOtherPages, 2);
+    EXPECT_EQ(page->Columns(), 2);
+    EXPECT_NEAR(page->ColumnWidth, 136, 0.01);
+    ASSERT_EQ(page->ColumnPositions()->Count(), 2);
+    EXPECT_NEAR(Number(page->ColumnPositions()->Get(1)), 136, 0.01);
+    EXPECT_TRUE(page->MirrorMargins);
+    EXPECT_EQ(page->Duplex, dmHorizontal);
+  }
+}
+
+TEST(PageDialogTest, AFieldThatIsNoNumberIsNamedAndNothingChanges) {
+  const struct {
+    const char* Text;
+    const char* Message;
+  } cases[] = {
+      {"--1", "Left: '--1' is not a valid floating point value"},
+      {"", "Left: '' is not a valid floating point value"},
+      {"1e999", "Left: '1e999' is not a valid floating point value"},
+      {"ten", "Left: 'ten' is not a valid floating point value"},
+  };
+  for (const auto& c : cases) {
+    TPageFixture f;
+    TvdxPageEditorModel model(f.Printer, ruCM);
+    model.Show(f.Page);
+    model.SetLandscape(true);
+    model.TopText = "2";
+    model.LeftText = c.Text;
+    try {
+      model.Apply(f.Page);
+      ADD_FAILURE() << c.Text;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), c.Message);
+    }
+    for (TvdxReportPage* page : {&f.Page, f.SubPage}) {
+      EXPECT_EQ(page->Orientation(), poPortrait);
+      EXPECT_DOUBLE_EQ(page->TopMargin, 10);
+    }
+  }
+  TPageFixture f;
+  TvdxPageEditorModel model(f.Printer, ruCM);
+  model.Show(f.Page);
+  model.HeightText = "x";
+  EXPECT_THROW(model.ChoosePaper(0), EConvertError);
+  EXPECT_EQ(f.Printer.PaperNumber, 9);
+  EXPECT_EQ(model.PaperIndex, 1);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// The page dialog through its widgets on a printer double offering A4, Letter and two trays:
+// landscape with two columns written to the page, and a bad margin that keeps the dialog open
+// with the page as it was.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include "GuiTestSupport.h"
+#include "platform/gui/QtBridge.h"
+#include "report/designer/TwoTrayPrinter.h"
+#include "report/designer/gui/vdxEditPage.h"
+#include "report/engine/vdxPrinter.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxUtils.h"
+
+namespace {
+
+TEST(PageDialogWindowTest, LandscapeAndTwoColumnsAreWrittenOnOk) {
+  TTwoTrayPrinter printer;
+  TvdxReportPage page(nullptr);
+  page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 10;
+  TvdxPageEditorForm form(nullptr, page, printer, ruCM);
+  WhenModalAppears([&](QWidget*) {
+    EXPECT_DOUBLE_EQ(StrToFloatLoose(QStringToAnsi(form.WidthE->text())), 21);
+    form.LandscapeRB->setChecked(true);
+    EXPECT_DOUBLE_EQ(StrToFloatLoose(QStringToAnsi(form.WidthE->text())), 29.7);
+    form.UpDown1->setValue(2);
+    EXPECT_EQ(form.ColumnPositionsM->toPlainText().count('\n'), 1);
+    form.OkB->click();
+  });
+  EXPECT_EQ(form.ShowModal(), 1);
+  EXPECT_EQ(page.Orientation(), poLandscape);
+  EXPECT_DOUBLE_EQ(page.PaperWidth(), 297);
+  EXPECT_EQ(page.Columns(), 2);
+  EXPECT_NEAR(page.ColumnWidth, 138.5, 0.01);
+}
+
+TEST(PageDialogWindowTest, ABadMarginKeepsTheDialogOpenAndThePage) {
+  TTwoTrayPrinter printer;
+  TvdxReportPage page(nullptr);
+  page.LeftMargin = 10;
+  TvdxPageEditorForm form(nullptr, page, printer, ruCM);
+  TMessageBoxCatcher messages;
+  WhenModalAppears([&](QWidget*) {
+    form.LandscapeRB->setChecked(true);
+    form.MarginLeftE->setText("--1");
+    form.OkB->click();
+    EXPECT_TRUE(form.Window()->isVisible());
+    form.CancelB->click();
+  });
+  EXPECT_EQ(form.ShowModal(), 2);
+  EXPECT_EQ(page.Orientation(), poPortrait);
+  EXPECT_DOUBLE_EQ(page.LeftMargin, 10);
+}
+
+}  // namespace

@@ -45,6 +45,9 @@ struct TvdxCompletionItem {
 // The word drawn before a completion entry: "constructor" when its text holds "Constructor",
 // else "var", "property", "procedure" or "function" by its kind.
 std::string CompletionKindWord(const TvdxCompletionItem& item);
+// The length of an entry's leading identifier: its first character always, then the
+// identifier characters after it. A choice inserts it; the list draws it bold.
+size_t CompletionIdentifierLength(std::string_view text);
 
 struct TvdxBreakpoint {
   int Line = 0;  // from 1

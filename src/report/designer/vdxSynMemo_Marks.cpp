@@ -13,6 +13,12 @@ std::string CompletionKindWord(const TvdxCompletionItem& item) {
   return words[std::clamp(item.Kind, 0, 3)];
 }
 
+size_t CompletionIdentifierLength(std::string_view text) {
+  size_t end = text.empty() ? 0 : 1;
+  while (end < text.size() && IsSynIdentChar(text[end])) ++end;
+  return end;
+}
+
 int TvdxSyntaxMemoModel::FindBookmark(int lineIndex) const {
   for (int digit = 0; digit < 10; ++digit)
     if (FBookmarks[size_t(digit)] == lineIndex) return digit;
@@ -179,8 +185,7 @@ TPoint TvdxSyntaxMemoModel::CompletionPoint() const {
 void TvdxSyntaxMemoModel::ChooseCompletion(int index) {
   if (index < 0 || index >= int(FCompletionItems.size())) return;
   const std::string text = FCompletionItems[size_t(index)].Text;
-  size_t end = text.empty() ? 0 : 1;
-  while (end < text.size() && IsSynIdentChar(text[end])) ++end;
+  const size_t end = CompletionIdentifierLength(text);
   const bool call = end < text.size() && text[end] == '(';
   SetSelText(text.substr(0, end) + (call ? "()" : ""));
   if (call) SetPos(FX - 1, FY);

@@ -6,20 +6,27 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QWheelEvent>
+#include <utility>
 
 #include "platform/graphics/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/CodePages.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxPopupForm.h"
 
 namespace {
 
 constexpr TColor clCyan = 0xFFFF00, clBlueMark = 0xFF0000, clRedMark = 0x0000FF;
+constexpr int CompletionWidth = 300, CompletionHeight = 100;
 
 // The keys the editor answers itself (see TvdxSyntaxMemoModel::KeyDown), so that the window's
 // shortcuts on the same keys wait while the editor has the focus.
@@ -39,6 +46,53 @@ void SetLook(TFont& font, TColor color, TFontStyles style) {
   font.SetStyle(style);
 }
 
+// A completion entry: its kind word, its identifier in bold and the rest of its text, without
+// the ": Constructor" that marks constructors since the kind word says so.
+void DrawCompletionEntry(TCanvas& canvas, const TvdxCompletionItem& item, const TRect& r,
+                         bool selected) {
+  canvas.Brush().SetColor(selected ? clHighlight : clWindow);
+  canvas.FillRect(r);
+  canvas.Brush().SetStyle(bsClear);
+  canvas.Font().SetStyle({});
+  canvas.Font().SetColor(selected ? clWhite : item.Kind <= 1 ? clBlue : clFuchsia);
+  canvas.TextOut(r.Left + 2, r.Top + 2, CompletionKindWord(item));
+  const int left = r.Left + canvas.TextWidth("constructor") + 6;
+  const size_t end = CompletionIdentifierLength(item.Text);
+  const std::string name = item.Text.substr(0, end);
+  canvas.Font().SetStyle({fsBold});
+  canvas.Font().SetColor(selected ? clWhite : clBlack);
+  canvas.TextOut(left, r.Top + 2, name);
+  const int after = left + canvas.TextWidth(name);
+  const std::string rest = item.Text.substr(end);
+  canvas.Font().SetStyle({});
+  canvas.TextOut(after, r.Top + 2, rest.substr(0, rest.find(": Constructor")));
+  canvas.Brush().SetStyle(bsSolid);
+}
+
+class TCompletionEntries : public QStyledItemDelegate {
+public:
+  TCompletionEntries(QObject* parent, const TvdxSyntaxMemoModel& model)
+      : QStyledItemDelegate(parent), FModel(model) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const std::vector<TvdxCompletionItem>& items = FModel.CompletionItems();
+    if (index.row() >= int(items.size())) return;
+    QImage image(option.rect.size(), QImage::Format_RGB32);
+    {
+      TQtCanvas canvas(&image);
+      canvas.Font().SetName(QStringToAnsi(option.font.family()));
+      canvas.Font().SetSize(option.font.pointSize() > 0 ? option.font.pointSize() : 8);
+      DrawCompletionEntry(canvas, items[size_t(index.row())], {0, 0, image.width(), image.height()},
+                          option.state.testFlag(QStyle::State_Selected));
+    }
+    painter->drawImage(option.rect.topLeft(), image);
+  }
+
+private:
+  const TvdxSyntaxMemoModel& FModel;
+};
+
 }  // namespace
 
 TvdxSyntaxMemo::TvdxSyntaxMemo(QWidget* parent)
@@ -53,6 +107,12 @@ TvdxSyntaxMemo::TvdxSyntaxMemo(QWidget* parent)
     UpdateScrollBars();
     viewport()->update();
   };
+  FModel.OnCompletionWindow = [this](bool open) {
+    if (open)
+      OpenCompletionWindow();
+    else
+      CloseCompletionWindow();
+  };
   setAttribute(Qt::WA_InputMethodEnabled);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setMouseTracking(true);
@@ -60,7 +120,11 @@ TvdxSyntaxMemo::TvdxSyntaxMemo(QWidget* parent)
   FontChanged();
 }
 
-TvdxSyntaxMemo::~TvdxSyntaxMemo() { FModel.OnInvalidate = nullptr; }
+TvdxSyntaxMemo::~TvdxSyntaxMemo() {
+  FModel.OnInvalidate = nullptr;
+  FModel.OnCompletionWindow = nullptr;
+  delete std::exchange(FCompletion, nullptr);
+}
 
 void TvdxSyntaxMemo::FontChanged() {
   const std::string name = QStringToAnsi(font().family());
@@ -250,6 +314,59 @@ bool TvdxSyntaxMemo::event(QEvent* event) {
     }
   }
   return TvdxScrollWin::event(event);
+}
+
+void TvdxSyntaxMemo::OpenCompletionWindow() {
+  CloseCompletionWindow();
+  auto* popup = new TvdxPopupForm(this);
+  auto* list = new QListWidget(popup);
+  list->setObjectName("CompletionList");
+  list->setFrameShape(QFrame::NoFrame);
+  list->setUniformItemSizes(true);
+  list->setItemDelegate(new TCompletionEntries(list, FModel));
+  const int entryHeight = list->fontMetrics().height() + 2;
+  for (const TvdxCompletionItem& item : FModel.CompletionItems())
+    (new QListWidgetItem(AnsiToQString(item.Text), list))->setSizeHint({0, entryHeight});
+  connect(list, &QListWidget::itemDoubleClicked, this,
+          [this, list](QListWidgetItem* item) { FModel.ChooseCompletion(list->row(item)); });
+  list->installEventFilter(this);
+  popup->installEventFilter(this);
+  const TPoint at = FModel.CompletionPoint();
+  popup->setGeometry(
+      QRect(viewport()->mapToGlobal(QPoint(at.X, at.Y)), QSize(CompletionWidth, CompletionHeight)));
+  list->setGeometry(0, 0, CompletionWidth, CompletionHeight);
+  FCompletion = popup;
+  popup->show();
+  list->setFocus();
+}
+
+// The model closed the list (a choice, Escape): the window goes, freeing itself.
+void TvdxSyntaxMemo::CloseCompletionWindow() {
+  if (TvdxPopupForm* popup = std::exchange(FCompletion, nullptr)) popup->close();
+}
+
+// The window closing by itself (a click elsewhere, another window) closes the model's list;
+// Enter and Escape in the list are the list's own keys.
+bool TvdxSyntaxMemo::eventFilter(QObject* watched, QEvent* event) {
+  if (!FCompletion) return false;
+  if (watched == FCompletion) {
+    if (event->type() == QEvent::Close) {
+      FCompletion = nullptr;
+      FModel.CloseCompletionList();
+    }
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    FModel.ChooseCompletion(static_cast<QListWidget*>(watched)->currentRow());
+    return true;
+  }
+  if (key == Qt::Key_Escape) {
+    FModel.CloseCompletionList();
+    return true;
+  }
+  return false;
 }
 
 void TvdxSyntaxMemo::keyPressEvent(QKeyEvent* event) {

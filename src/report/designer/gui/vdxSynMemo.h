@@ -1,7 +1,7 @@
 // The designer's script editor as a widget: the model of vdxSynMemo painted on the platform
 // canvas over QPainter, on a grid of cells the font module measures, with a drawn caret, the
 // gutter's marks and the error strip; Qt's keys, mouse, wheel, clipboard and input method
-// become the model's calls. The completion list's window is not here yet.
+// become the model's calls. The completion list opens in a popup window below the caret.
 #pragma once
 
 #include <functional>
@@ -10,7 +10,9 @@
 #include "report/designer/vdxSynMemo.h"
 #include "report/model/gui/vdxCtrls.h"
 
+class QListWidget;
 class TCanvas;
+class TvdxPopupForm;
 
 class TvdxSyntaxMemo : public TvdxScrollWin {
 public:
@@ -42,6 +44,7 @@ public:
 
 protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -69,9 +72,13 @@ private:
   void PaintGutterMarks(TCanvas& canvas, int y, int top);
   void PaintErrorStrip(TCanvas& canvas);
   const TFont& AttributeFont(uint8_t code) const;
+  void OpenCompletionWindow();
+  void CloseCompletionWindow();
 
   TvdxSyntaxMemoModel FModel;
   std::unique_ptr<TvdxTextClipboard> FClipboard;
   bool FCourierNew = false;
   bool FUpdatingBars = false;
+  // The open completion list's window, null once it closes.
+  TvdxPopupForm* FCompletion = nullptr;
 };

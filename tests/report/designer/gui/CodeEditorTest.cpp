@@ -1,11 +1,14 @@
 // The script editor in the designer window, driven as a user does: a handler typed on the code
 // page with Enter, Tab and Backspace, a block indented, a bookmark, a breakpoint from the
-// gutter, a word undone, and the template saved; and the editor's painting probed pixel by
-// pixel: highlight colours and weights, gutter marks, the active line and the error strip.
+// gutter, a word undone, and the template saved; the editor's painting probed pixel by pixel:
+// highlight colours and weights, gutter marks, the active line and the error strip; and the
+// completion list's window opened, walked, chosen from and closed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QListWidget>
+#include <QPointer>
 #include <QTabBar>
 #include <QTest>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include "platform/graphics/Colors.h"
 #include "platform/gui/QtBridge.h"
 #include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxPopupForm.h"
 #include "report/designer/gui/vdxSynMemo.h"
 #include "report/model/vdxReport.h"
 #include "support/DesignerDriver.h"
@@ -165,6 +169,147 @@ TEST(CodeEditorTest, ThePaintingShowsHighlightMarksActiveLineAndErrorStrip) {
   EXPECT_TRUE(SameColor(image.pixel(5, code + 7), 0xFFFF00));
   EXPECT_TRUE(SameColor(image.pixel(image.width() - 2, active + cell / 2), clHighlight));
   EXPECT_TRUE(SameColor(image.pixel(image.width() - 2, image.height() - 2), clMaroon));
+}
+
+// An editor shown with "x := Report." and the caret after it, whose completion list offers
+// five members of the report; Ctrl+Space has opened the list.
+struct TCompletionFixture {
+  TvdxSyntaxMemo Memo;
+  std::string Asked;
+  QPointer<QListWidget> List;
+
+  TCompletionFixture() {
+    Memo.resize(420, 200);
+    TStringList lines;
+    lines.SetText("x := Report.\r\n");
+    Memo.SetLines(lines);
+    Memo.Model().OnCompletionList = [this](const std::string& prefix,
+                                           std::vector<TvdxCompletionItem>& items) {
+      Asked = prefix;
+      items = {{"Variables", 1},
+               {"Print", 2},
+               {"Pages(Index: Integer): TvdxReportPage", 1},
+               {"PageCount: Integer", 1},
+               {"Create(AOwner: TComponent): Constructor", 3}};
+    };
+    Memo.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Memo));
+    Memo.Model().SetPos(13, 1);
+    Open();
+  }
+  void Open() {
+    QTest::keyClick(&Memo, Qt::Key_Space, Qt::ControlModifier);
+    List = Memo.findChild<QListWidget*>("CompletionList");
+    EXPECT_TRUE(List && QTest::qWaitForWindowExposed(List->window()));
+  }
+  // The window is closed and, once deferred deletions run, gone.
+  bool Closed() {
+    QPointer<QWidget> window = List ? List->window() : nullptr;
+    const bool hidden = !window || !window->isVisible();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return hidden && window.isNull() && !Memo.Model().CompletionOpen();
+  }
+};
+
+TEST(CodeEditorTest, TheCompletionListOpensAtTheCaretAndAClickElsewhereClosesIt) {
+  TCompletionFixture t;
+  ASSERT_TRUE(t.List);
+  EXPECT_EQ(t.Asked, " Report");
+  const TPoint at = t.Memo.Model().CompletionPoint();
+  EXPECT_EQ(t.List->window()->geometry(),
+            QRect(t.Memo.viewport()->mapToGlobal(QPoint(at.X, at.Y)), QSize(300, 100)));
+  QStringList shown;
+  for (int i = 0; i < t.List->count(); ++i) shown << t.List->item(i)->text();
+  EXPECT_EQ(shown, QStringList({"Create(AOwner: TComponent): Constructor", "PageCount: Integer",
+                                "Pages(Index: Integer): TvdxReportPage", "Print", "Variables"}));
+
+  QTest::mouseClick(t.List->window(), Qt::LeftButton, {}, {350, 150});
+  EXPECT_TRUE(t.Closed());
+  EXPECT_EQ(t.Memo.Model().Line(1), "x := Report.");
+  t.Open();
+  EXPECT_TRUE(t.List && t.List->window()->isVisible());
+}
+
+TEST(CodeEditorTest, TheCompletionListsKeysAndDoubleClickChooseOrClose) {
+  const auto doubleClick = [](QListWidget* list, const char* text) {
+    QListWidgetItem* item = list->findItems(text, Qt::MatchExactly).value(0);
+    ASSERT_TRUE(item);
+    // The platform's order: a click, then the second press as the double click, then its
+    // release.
+    const QPoint centre = list->visualItemRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, centre);
+  };
+  const struct {
+    const char* Name;
+    std::function<void(QListWidget*)> Act;
+    const char* Line;
+    int Caret;
+  } cases[] = {
+      {"typing narrows to PageCount, Down, Enter",
+       [](QListWidget* l) {
+         QTest::keyClicks(l, "Pa");
+         Keys(l, {Qt::Key_Down, Qt::Key_Return});
+       },
+       "x := Report.Pages()", 19},
+      {"typing, Down, Up, Enter",
+       [](QListWidget* l) {
+         QTest::keyClicks(l, "Pa");
+         Keys(l, {Qt::Key_Down, Qt::Key_Up, Qt::Key_Enter});
+       },
+       "x := Report.PageCount", 22},
+      {"PgDn, Enter",
+       [](QListWidget* l) {
+         Keys(l, {Qt::Key_PageDown, Qt::Key_Return});
+       },
+       "x := Report.Variables", 22},
+      {"PgDn, PgUp, Enter",
+       [](QListWidget* l) {
+         Keys(l, {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Return});
+       },
+       "x := Report.Create()", 20},
+      {"a double click", [&](QListWidget* l) { doubleClick(l, "Print"); }, "x := Report.Print", 18},
+      {"Escape after a move",
+       [](QListWidget* l) {
+         Keys(l, {Qt::Key_Down, Qt::Key_Escape});
+       },
+       "x := Report.", 13},
+  };
+  for (const auto& c : cases) {
+    TCompletionFixture t;
+    ASSERT_TRUE(t.List) << c.Name;
+    c.Act(t.List);
+    EXPECT_EQ(t.Memo.Model().Line(1), c.Line) << c.Name;
+    EXPECT_EQ(t.Memo.Model().GetPos().X, c.Caret) << c.Name;
+    EXPECT_TRUE(t.Closed()) << c.Name;
+  }
+}
+
+TEST(CodeEditorTest, CompletionEntriesShowTheirKindWordInItsColour) {
+  TCompletionFixture t;
+  ASSERT_TRUE(t.List);
+  t.List->setCurrentRow(3);
+  const QImage image = t.List->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR"))
+    image.save(QString(folder) + "/code-completion.png");
+  // Pixels of the kind word's place in row that match.
+  const auto count = [&](int row, const std::function<bool(QRgb)>& match) {
+    const QRect r = t.List->visualItemRect(t.List->item(row));
+    int found = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = 2; x < 40; ++x) found += match(image.pixel(x, y));
+    return found;
+  };
+  const auto fuchsia = [](QRgb p) { return Tinted(p, clFuchsia); };
+  const auto blue = [](QRgb p) { return Tinted(p, clBlue); };
+  EXPECT_GT(count(0, fuchsia), 3);  // constructor
+  EXPECT_GT(count(1, blue), 3);     // property
+  EXPECT_EQ(count(1, fuchsia), 0);
+  EXPECT_GT(count(3, [](QRgb p) { return qGray(p) > 200; }), 3);  // procedure, selected: white
+  EXPECT_TRUE(SameColor(
+      image.pixel(image.width() - 3, t.List->visualItemRect(t.List->item(3)).center().y()),
+      clHighlight));
 }
 
 }  // namespace

@@ -104,8 +104,8 @@ TvdxFrameEditorForm::TvdxFrameEditorForm(QWidget* owner)
                                                   {FrameLeftB, fetLeft},
                                                   {FrameRightB, fetRight},
                                                   {ShadowB, fetShadow}};
-  for (const auto& [button, tag] : toggles)
-    QObject::connect(button, &QToolButton::clicked, w, [this, tag](bool down) {
+  for (const auto& [button, toggleTag] : toggles)
+    QObject::connect(button, &QToolButton::clicked, w, [this, tag = toggleTag](bool down) {
       TvdxFrameEditValue value;
       value.Down = down;
       Act(tag, value);
@@ -118,8 +118,9 @@ TvdxFrameEditorForm::TvdxFrameEditorForm(QWidget* owner)
   });
   const std::pair<QComboBox*, int> widths[] = {{FrameWidthCB, fetWidth},
                                                {ShadowWidthCB, fetShadowWidth}};
-  for (const auto& [box, tag] : widths) {
-    const auto take = [this, box, tag] {
+  for (const auto& [widthBox, widthTag] : widths) {
+    QComboBox* box = widthBox;
+    const auto take = [this, box, tag = widthTag] {
       TvdxFrameEditValue value;
       value.Text = QStringToAnsi(box->currentText());
       Act(tag, value);
@@ -129,16 +130,17 @@ TvdxFrameEditorForm::TvdxFrameEditorForm(QWidget* owner)
   }
   const std::pair<QToolButton*, int> colors[] = {{FrameColorB, fetColorPicked},
                                                  {ShadowColorB, fetShadowColorPicked}};
-  for (const auto& [button, tag] : colors)
-    QObject::connect(button, &QToolButton::clicked, w, [this, button, tag] {
-      auto* selector = new TvdxColorSelector(button);
-      selector->Tag = tag;
-      selector->OnColorChanged = [this](TvdxColorSelector* sender) {
-        TvdxFrameEditValue value;
-        value.Color = sender->Color;
-        Act(sender->Tag, value);
-      };
-    });
+  for (const auto& [colorButton, colorTag] : colors)
+    QObject::connect(colorButton, &QToolButton::clicked, w,
+                     [this, button = colorButton, tag = colorTag] {
+                       auto* selector = new TvdxColorSelector(button);
+                       selector->Tag = tag;
+                       selector->OnColorChanged = [this](TvdxColorSelector* sender) {
+                         TvdxFrameEditValue value;
+                         value.Color = sender->Color;
+                         Act(sender->Tag, value);
+                       };
+                     });
   QObject::connect(FrameStyleB, &QToolButton::clicked, w, [this] {
     auto* selector = new TvdxLineSelector(FrameStyleB);
     selector->Tag = fetStylePicked;

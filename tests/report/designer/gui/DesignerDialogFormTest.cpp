@@ -18,6 +18,7 @@
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxDesgnWorkspace.h"
+#include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/gui/vdxForms.h"
 #include "report/model/vdxReport.h"

@@ -3,8 +3,11 @@
 // repainted at 100 % and 200 %, one undo snapshot taken, and the resident memory after 200
 // edits; beside the same work done by its peers in the same run: the report's bare
 // LoadFromFile and SaveToStream, and the preview's DrawPage of the same page prepared, at the
-// same zoom. Targets: open under 1 s and at most 2x the bare load; each repaint under 100 ms
-// and at most 2x the preview's draw; a snapshot, deflated, at most 2x a bare save. Run by hand
+// same zoom. The inspector with all 1,000 objects selected beside one memo's property list built
+// 1,000 times, and copy and paste of 100 objects. Targets: open under 1 s and at most 2x the
+// bare load; each repaint under 100 ms and at most 2x the preview's draw; a snapshot, deflated,
+// at most 2x a bare save; the merged list under 300 ms and at most 3x its peer; copy and paste
+// each under 300 ms. Run by hand
 // (bench_designer, offscreen); it asserts nothing.
 #include <sys/resource.h>
 
@@ -19,8 +22,10 @@
 #include "platform/graphics/QtCanvas.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtti/ClassInfo.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
+#include "report/designer/gui/vdxInsp.h"
 #include "report/engine/vdxPreviewPages.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
@@ -171,6 +176,36 @@ int main(int argc, char** argv) {
     Line("one undo snapshot", snapshot, bareSave, "bare SaveToStream", 2);
     std::printf("%-28s %9zu bytes held  %-24s %9lld bytes\n", "", held, "saved",
                 static_cast<long long>(saved.Size()));
+
+    // The inspector open on every object of the page at once, beside one memo's property list
+    // built as many times.
+    form->Inspector->show();
+    std::vector<TvdxComponent*> all;
+    for (TvdxComponent* object : form->Page->AllObjects())
+      if (!ClassCast<TvdxBand>(object)) all.push_back(object);
+    const double merged = Best(3, [&] {
+      form->SelectionList = all;
+      form->SelectionChanged(nullptr);
+    });
+    std::vector<TvdxComponent*> one{report.FindObject("Memo0")};
+    const double single = Best(3, [&] {
+      for (size_t i = 0; i < all.size(); ++i) form->Inspector->Model().SetSelectedObjects(&one);
+    });
+    Line("inspector, all selected", merged, single, "one memo's list x1000", 3);
+    std::printf("%-28s %zu objects, %s\n", "", all.size(),
+                merged < 0.3 ? "under 300 ms" : "OVER 300 ms");
+
+    // Copy and paste of the first 100 objects through the system clipboard.
+    const std::vector<TvdxComponent*> hundred(all.begin(), all.begin() + 100);
+    form->SelectionList = hundred;
+    form->SelectionChanged(nullptr);
+    const double copy = Best(3, [&] { form->Clipboard().Copy(); });
+    const double paste = Seconds([&] { form->Clipboard().Paste(); });
+    std::printf("%-28s %9.2f ms   %-24s %9.2f ms   %zu pasted, %s\n", "copy of 100 objects",
+                copy * 1e3, "paste of them", paste * 1e3, form->SelectionList.size(),
+                std::max(copy, paste) < 0.3 ? "each under 300 ms" : "OVER 300 ms");
+    form->SelectionList.assign(1, form->Page);
+    form->SelectionChanged(nullptr);
 
     const long before = ResidentKilobytes();
     form->SelectionList.assign(1, report.FindObject("Memo0"));

@@ -289,6 +289,9 @@ void TvdxDesignerForm::CreateActions() {
   const std::pair<const char*, std::function<void()>> handlers[] = {
       {"UndoCmd", [this] { Undo(); }},
       {"RedoCmd", [this] { Redo(); }},
+      {"CutCmd", [this] { Cut(); }},
+      {"CopyCmd", [this] { Copy(); }},
+      {"PasteCmd", [this] { Paste(); }},
       {"NewReportCmd", [this] { NewReport(); }},
       {"NewPageCmd", [this] { NewPage(); }},
       {"NewDialogCmd", [this] { NewDialog(); }},

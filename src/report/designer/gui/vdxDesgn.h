@@ -177,6 +177,11 @@ public:
   void Preview();
   void Undo();
   void Redo();
+  // On the code page these act on the code editor. Cut and Copy take the selection; Paste puts
+  // the designer clipboard's objects on the page and lets them follow the mouse until a click.
+  void Cut();
+  void Copy();
+  void Paste();
   // The close question: true when the window may close.
   bool CloseQuery();
 

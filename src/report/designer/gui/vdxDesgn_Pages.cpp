@@ -33,6 +33,7 @@
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxDMPClass.h"
+#include "report/model/vdxDataSets.h"
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
@@ -486,6 +487,10 @@ void TvdxDesignerForm::UpdateControls() {
   TvdxComponent* first = count > 0 ? SelectionList.front() : nullptr;
   FindAction("UndoCmd")->setEnabled(Page ? FUndo.UndoCount() > 1 : true);
   FindAction("RedoCmd")->setEnabled(FUndo.RedoCount() >= 1 && Page);
+  const bool copyable = count > 0 ? first != Page || !Page : !Page;
+  FindAction("CutCmd")->setEnabled(copyable);
+  FindAction("CopyCmd")->setEnabled(copyable);
+  FindAction("PasteCmd")->setEnabled(!Page || FClipboard->PasteAvailable());
   const bool deletable = Report->GetPagesCount() >= 3 && Page &&
                          !dynamic_cast<TvdxDataPage*>(Page) && !Page->IsInherited &&
                          !IsRestricted(drDontDeletePage);
@@ -792,6 +797,46 @@ void TvdxDesignerForm::Redo() {
     index = 1;
   }
   ReloadPages(index);
+}
+
+void TvdxDesignerForm::Cut() {
+  if (!Page) {
+    CodeMemo->Model().CutToClipboard();
+    return;
+  }
+  FClipboard->Copy();
+  // The workspace reports the deletion as a change, which refreshes the inspector and takes the
+  // one undo snapshot of the cut.
+  Workspace->DeleteObjects();
+}
+
+void TvdxDesignerForm::Copy() {
+  if (!Page) {
+    CodeMemo->Model().CopyToClipboard();
+    return;
+  }
+  FClipboard->Copy();
+  FindAction("PasteCmd")->setEnabled(FClipboard->PasteAvailable());
+}
+
+void TvdxDesignerForm::Paste() {
+  if (!Page) {
+    CodeMemo->Model().PasteFromClipboard();
+    return;
+  }
+  FClipboard->Paste();
+  Workspace->raise();
+  Inspector->Model().SetObjects(Objects);
+  SelectionChanged(nullptr);
+  Workspace->Repaint();
+  TvdxComponent* first = SelectionList.empty() ? nullptr : SelectionList.front();
+  // A dataset or another component without a place on the sheet has nowhere to follow the
+  // mouse to: it is simply there.
+  if (ClassCast<const TvdxDialogComponent>(first)) {
+    SetModified(true);
+  } else if (first != Page) {
+    Workspace->StartPasteDrag();
+  }
 }
 
 bool TvdxDesignerForm::CloseQuery() {

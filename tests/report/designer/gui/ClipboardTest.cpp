@@ -1,20 +1,26 @@
 // The designer's clipboard: a copy's text byte for byte, pastes onto pages of each kind (a band
 // with its children, objects of two bands, a page header the page has, what fits which page,
 // names, groups, pictures of another report), text that merely mentions the marker, and text from
-// elsewhere that must leave the page as it was. The system clipboard itself is driven through
+// elsewhere that must leave the page as it was. The designer window's commands on it: when they
+// are enabled, a cut as one undo step, a paste following the mouse or taken back with Escape, a
+// dataset pasted in place, the code page's editor. The system clipboard itself is driven through
 // xclip on the private desktop.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QProcess>
+#include <QTest>
 #include <map>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Exceptions.h"
 #include "report/designer/TextClipboardDouble.h"
+#include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxDesgnWorkspace1.h"
+#include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/vdxDesgnCtrls.h"
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/DesignerDouble.h"
@@ -25,6 +31,7 @@
 #include "report/model/vdxDMPClass.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
+#include "support/DesignerDriver.h"
 
 namespace {
 
@@ -329,6 +336,134 @@ TEST(ClipboardTest, AnElementThatDoesNotReadOrIsNoReportObjectLeavesThePageAsItW
     EXPECT_EQ(t.Report.ComponentCount(), owned);
     EXPECT_EQ(Names(t.Designer.SelectionList), std::vector<std::string>{"Memo1"});
   }
+}
+
+// The designer window's Cut, Copy and Paste: a report of a data page with a dataset, a page with
+// a band and two memos, and an empty second page.
+struct TWindowTemplate {
+  TWindowTemplate() {
+    auto* data = new TvdxDataPage(&Report);
+    data->SetName("Data");
+    auto* customers = new TvdxUserDataSet(data);
+    customers->SetName("Customers");
+    auto* page = new TvdxReportPage(&Report);
+    page->SetName("Page1");
+    auto* band = new TvdxMasterData(page);
+    band->SetName("MasterData1");
+    band->SetBounds(0, 40, 718, 60);
+    for (const char* name : {"Memo1", "Memo2"}) {
+      auto* memo = new TvdxMemoView(band);
+      memo->SetName(name);
+      memo->SetBounds(name == std::string("Memo1") ? 20 : 200, 10, 100, 18);
+    }
+    auto* second = new TvdxReportPage(&Report);
+    second->SetName("Page2");
+  }
+  TvdxReport Report{nullptr};
+};
+
+void SelectInWindow(TvdxDesignerForm& form, const char* name) {
+  form.SelectionList.assign(1, form.Report->FindObject(name));
+  form.SelectionChanged(nullptr);
+}
+
+TEST(ClipboardTest, TheWindowEnablesCutCopyAndPasteFromTheSelectionAndTheClipboard) {
+  TWindowTemplate t;
+  TDesignerDriver driver(t.Report);
+  TvdxDesignerForm& form = driver.Form();
+  QGuiApplication::clipboard()->setText("text of another program");
+  const auto enabled = [&](const char* name) { return driver.Action(name)->isEnabled(); };
+  form.TabChange(2);
+  EXPECT_FALSE(enabled("CutCmd"));
+  EXPECT_FALSE(enabled("CopyCmd"));
+  EXPECT_FALSE(enabled("PasteCmd"));
+
+  SelectInWindow(form, "Memo1");
+  EXPECT_TRUE(enabled("CutCmd"));
+  EXPECT_TRUE(enabled("CopyCmd"));
+  EXPECT_FALSE(enabled("PasteCmd"));
+  ASSERT_TRUE(driver.Run("CopyCmd"));
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("Name=\"Memo1\""));
+  EXPECT_TRUE(enabled("PasteCmd"));
+
+  // Cut takes the selection away with one undo step.
+  SelectInWindow(form, "Memo2");
+  const int snapshots = form.UndoBuffer().UndoCount();
+  ASSERT_TRUE(driver.Run("CutCmd"));
+  EXPECT_EQ(t.Report.FindObject("Memo2"), nullptr);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("Name=\"Memo2\""));
+  EXPECT_EQ(form.UndoBuffer().UndoCount(), snapshots + 1);
+  EXPECT_TRUE(form.Modified);
+
+  // The code page: the commands act on the code editor, Paste whatever the clipboard holds.
+  QGuiApplication::clipboard()->setText("text of another program");
+  form.TabChange(0);
+  EXPECT_TRUE(enabled("CutCmd"));
+  EXPECT_TRUE(enabled("CopyCmd"));
+  EXPECT_TRUE(enabled("PasteCmd"));
+  form.CodeMemo->Model().SelectAll();
+  form.CodeMemo->Model().SetSelText("begin end.");
+  form.CodeMemo->Model().SelectAll();
+  ASSERT_TRUE(driver.Run("CopyCmd"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "begin end.");
+  ASSERT_TRUE(driver.Run("CutCmd"));
+  EXPECT_EQ(form.CodeMemo->Model().GetSelText(), "");
+  ASSERT_TRUE(driver.Run("PasteCmd"));
+  ASSERT_TRUE(driver.Run("PasteCmd"));
+  EXPECT_EQ(form.CodeMemo->GetLines().Text(), "begin end.begin end.\r\n");
+}
+
+TEST(ClipboardTest, AWindowsPasteFollowsTheMouseUntilAClickAndEscapeTakesItBack) {
+  TWindowTemplate t;
+  TDesignerDriver driver(t.Report);
+  TvdxDesignerForm& form = driver.Form();
+  TDesignerWorkspace& workspace = *form.Workspace;
+  form.TabChange(2);
+  SelectInWindow(form, "Memo1");
+  ASSERT_TRUE(driver.Run("CopyCmd"));
+  form.TabChange(3);
+  workspace.GridAlign = false;
+  const int snapshots = form.UndoBuffer().UndoCount();
+
+  ASSERT_TRUE(driver.Run("PasteCmd"));
+  ASSERT_EQ(form.SelectionList.size(), 1u);
+  TvdxComponent* pasted = form.SelectionList[0];
+  EXPECT_EQ(pasted->Parent(), form.Page);
+  EXPECT_NE(pasted->Name(), "Memo1");
+  EXPECT_TRUE(workspace.PasteDragging);
+  // Pressed 20 pixels into the pasted memo at (0, 0); it follows the mouse to the click.
+  QTest::mouseMove(&workspace, QPoint(120, 220));
+  QTest::mouseRelease(&workspace, Qt::LeftButton, {}, QPoint(120, 220));
+  EXPECT_FALSE(workspace.PasteDragging);
+  EXPECT_NEAR(pasted->Left(), 100, 1);
+  EXPECT_NEAR(pasted->Top(), 200, 1);
+  EXPECT_EQ(form.UndoBuffer().UndoCount(), snapshots + 1);
+
+  ASSERT_TRUE(driver.Run("PasteCmd"));
+  const std::string second = form.SelectionList.at(0)->Name();
+  EXPECT_TRUE(workspace.PasteDragging);
+  QTest::keyClick(form.ScrollBox, Qt::Key_Escape);
+  EXPECT_FALSE(workspace.PasteDragging);
+  EXPECT_EQ(t.Report.FindObject(second), nullptr);
+  EXPECT_EQ(form.Page->AllObjects(), std::vector<TvdxComponent*>{pasted});
+}
+
+TEST(ClipboardTest, APastedDatasetStaysWhereItIsAndMarksTheReportChanged) {
+  TWindowTemplate t;
+  TDesignerDriver driver(t.Report);
+  TvdxDesignerForm& form = driver.Form();
+  form.TabChange(1);
+  SelectInWindow(form, "Customers");
+  ASSERT_TRUE(driver.Run("CopyCmd"));
+  form.SetModified(false);
+  const int snapshots = form.UndoBuffer().UndoCount();
+  ASSERT_TRUE(driver.Run("PasteCmd"));
+  ASSERT_EQ(form.SelectionList.size(), 1u);
+  EXPECT_TRUE(dynamic_cast<TvdxUserDataSet*>(form.SelectionList[0]));
+  EXPECT_NE(form.SelectionList[0]->Name(), "Customers");
+  EXPECT_FALSE(form.Workspace->PasteDragging);
+  EXPECT_TRUE(form.Modified);
+  EXPECT_EQ(form.UndoBuffer().UndoCount(), snapshots + 1);
 }
 
 // On the private desktop: the system clipboard holds the copy for other programs, and their text

@@ -39,8 +39,12 @@ public:
   }
   SavedLocals(const SavedLocals&) = delete;
   SavedLocals& operator=(const SavedLocals&) = delete;
-  ~SavedLocals() {
+  ~SavedLocals() { Restore(); }
+
+  // Puts the values back now instead of at the end of the scope.
+  void Restore() {
     if (!FSaved) return;
+    FSaved = false;
     Slots& stack = Stack;
     for (size_t i = stack.Used; i-- > FStart;) {
       Saved& saved = stack.Values[i];
@@ -126,10 +130,23 @@ private:
   int FPassed;
 };
 
-// Gives var parameters' values back to their arguments.
-inline void ReturnArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry, int passed) {
+// Gives var parameters' values back to their arguments, after the running call's locals are
+// back when the call suspended one: an argument may name one of them, which must keep the new
+// value.
+void ReturnVarArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry, int passed,
+                        SavedLocals& saved) {
+  std::vector<Variant> values(static_cast<size_t>(passed));
   for (int k = 0; k < passed; ++k)
-    if (entry.Param(k)->ByReference) item.Argument(k)->SetValue(entry.Param(k)->GetValue());
+    if (entry.Param(k)->ByReference) values[size_t(k)] = entry.Param(k)->GetValue();
+  saved.Restore();
+  for (int k = 0; k < passed; ++k)
+    if (entry.Param(k)->ByReference) item.Argument(k)->SetValue(values[size_t(k)]);
+}
+
+inline void ReturnArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry, int passed,
+                            SavedLocals& saved) {
+  for (int k = 0; k < passed; ++k)
+    if (entry.Param(k)->ByReference) return ReturnVarArguments(item, entry, passed, saved);
 }
 
 }  // namespace
@@ -303,7 +320,7 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
       entry.WantsResult = !last || WantsResult;
       running = entry.GetValue();
     }
-    ReturnArguments(item, entry, passed);
+    ReturnArguments(item, entry, passed, saved);
   }
   return running;
 }
@@ -325,7 +342,7 @@ Variant TqsDesignator::CallRoutine() {
   const int passed = PassArguments(item, proc);
   proc.WantsResult = WantsResult;
   Variant value = proc.TqsProcVariable::GetValue();
-  ReturnArguments(item, proc, passed);
+  ReturnArguments(item, proc, passed, saved);
   return value;
 }
 
@@ -346,7 +363,8 @@ Variant TqsDesignator::CallEntry() {
   if (TqsCustomHelper* member = item.Member) SetInstance(*member, nullptr, none);
   entry.WantsResult = WantsResult;
   Variant value = entry.GetValue();
-  ReturnArguments(item, entry, passed);
+  SavedLocals noneSaved(nullptr);
+  ReturnArguments(item, entry, passed, noneSaved);
   return value;
 }
 

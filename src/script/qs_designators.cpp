@@ -15,27 +15,14 @@
 
 namespace {
 
-// The values of a running procedure's variables and parameters, put back when the inner call
-// is done, also when it raises. Stored values are restored as they were, unconverted. The
-// values of all nested calls share one stack of slots per thread; a slot is assigned over and
-// its value moved back out, never freed, so a recursive call neither allocates nor frees once
-// the stack has grown to the recursion's depth.
+// The locals of a running call of the procedure, kept while an inner call of it runs and put
+// back when it is done, also when it raises.
 class SavedLocals {
 public:
   explicit SavedLocals(TqsProcVariable* proc) {
     if (!proc || !proc->InProgress) return;
-    Slots& stack = Stack;
-    FStart = stack.Used;
-    FSaved = true;
-    for (const TqsProcVariable::Local& local : proc->Locals()) {
-      if (stack.Used == stack.Values.size()) stack.Values.emplace_back();
-      Saved& saved = stack.Values[stack.Used++];
-      saved.Local = local;
-      if (local.Text)
-        saved.Value = Variant(local.Text->Text);
-      else
-        saved.Value = local.Entry->StoredValue;
-    }
+    FProc = proc;
+    proc->KeepLocals();
   }
   SavedLocals(const SavedLocals&) = delete;
   SavedLocals& operator=(const SavedLocals&) = delete;
@@ -43,36 +30,14 @@ public:
 
   // Puts the values back now instead of at the end of the scope.
   void Restore() {
-    if (!FSaved) return;
-    FSaved = false;
-    Slots& stack = Stack;
-    for (size_t i = stack.Used; i-- > FStart;) {
-      Saved& saved = stack.Values[i];
-      if (saved.Local.Text) {
-        saved.Local.Text->Text = saved.Value.AsString();
-        saved.Value = Variant();
-      } else {
-        saved.Local.Entry->StoredValue = std::move(saved.Value);
-      }
-    }
-    stack.Used = FStart;
+    if (!FProc) return;
+    FProc->RestoreLocals();
+    FProc = nullptr;
   }
 
 private:
-  struct Saved {
-    TqsProcVariable::Local Local{};
-    Variant Value;
-  };
-  struct Slots {
-    std::vector<Saved> Values;
-    size_t Used = 0;
-  };
-  static thread_local Slots Stack;
-  size_t FStart = 0;
-  bool FSaved = false;
+  TqsProcVariable* FProc = nullptr;
 };
-
-thread_local SavedLocals::Slots SavedLocals::Stack;
 
 // Stores an argument in a parameter. A plain parameter takes the value over instead of
 // copying it; anything else is set as it asks.

@@ -36,18 +36,18 @@ TqsParamItem* TqsProcVariable::AddParam(std::unique_ptr<TqsParamItem> param) {
   return added;
 }
 
-const std::vector<TqsProcVariable::Local>& TqsProcVariable::ListLocals() {
+void TqsProcVariable::ListLocals() {
   TqsScript& local = *LocalScript;
-  FLocals.clear();
+  FValueLocals.clear();
+  FTextLocals.clear();
   for (int i = 0; i < local.Count(); ++i) {
     TqsCustomVariable* entry = local.Items(i);
     if (auto* text = ExactlyA<TqsStringVariable>(entry))
-      FLocals.push_back({entry, text});
+      FTextLocals.push_back(text);
     else if (dynamic_cast<TqsVariable*>(entry) || ExactlyA<TqsParamItem>(entry))
-      FLocals.push_back({entry, nullptr});
+      FValueLocals.push_back(entry);
   }
   FLocalsCount = local.Count();
-  return FLocals;
 }
 
 void TqsProcVariable::MakeResultStart() {

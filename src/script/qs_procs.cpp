@@ -76,11 +76,15 @@ Variant TqsProcVariable::GetValue() {
   };
   ++RunningNesting;
   Restore restore{*this, mainProgram};
+  TqsScript& local = *LocalScript;
   InProgress = true;
   if (IsFunction) ResetResult();
-  if (mainProgram) mainProgram->RunningProgram = LocalScript.get();
-  LocalScript->ExitRequested = LocalScript->StopRequested = false;
-  LocalScript->Running = true;
-  LocalScript->MainStatement().ExecuteBody();
-  return IsFunction ? LinkedEntry->GetValue() : Null();
+  if (mainProgram) mainProgram->RunningProgram = &local;
+  local.ExitRequested = local.StopRequested = false;
+  local.Running = true;
+  local.MainStatement().ExecuteBody();
+  if (!IsFunction) return Null();
+  // Result is a plain variable: without a read hook it gives what it stores.
+  TqsCustomVariable& result = *LinkedEntry;
+  return result.ReadHandler ? result.GetValue() : result.StoredValue;
 }

@@ -3,7 +3,9 @@
 // field values through a host function, arithmetic, a string join), once compiled each time by
 // Evaluate and once as a compiled function called by CallFunction. The same programs run in
 // lua5.4 and python3 (peers/script_peer.*) in the same run. Plain program, run by hand; it
-// asserts nothing; a program's name as the argument runs that program alone, without peers.
+// asserts nothing; a program's name as the argument runs that program alone, without peers,
+// and a count after it sets how many expressions the two expression programs run (a profiler
+// needs far fewer than 100,000).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +64,7 @@ std::map<std::string, double> RunPeer(const std::string& command) {
 
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
+  const int expressions = argc > 2 ? std::atoi(argv[2]) : 100000;
   auto wanted = [&](const char* name) { return only.empty() || only == name; };
   RegisterScriptLanguages();
   TqsScript script;
@@ -84,11 +87,11 @@ int main(int argc, char** argv) {
   if (wanted("loop")) ours["loop"] = Timed([&] { script.CallFunction("Loop", Null()); });
   if (wanted("evaluate"))
     ours["evaluate"] = Timed([&] {
-      for (int i = 0; i < 100000; ++i) script.Evaluate(Expression);
+      for (int i = 0; i < expressions; ++i) script.Evaluate(Expression);
     });
   if (wanted("call"))
     ours["call"] = Timed([&] {
-      for (int i = 0; i < 100000; ++i) script.CallFunction("Report", Null());
+      for (int i = 0; i < expressions; ++i) script.CallFunction("Report", Null());
     });
   if (!only.empty()) {
     std::printf("%s %.3f s\n", only.c_str(), ours[only]);

@@ -15,60 +15,29 @@
 
 namespace {
 
-// The values of a running procedure's variables and parameters, put back when the inner call
-// is done, also when it raises. Stored values are restored as they were, unconverted. The
-// values of all nested calls share one stack of slots per thread; a slot is assigned over and
-// its value moved back out, never freed, so a recursive call neither allocates nor frees once
-// the stack has grown to the recursion's depth.
+// The locals of a running call of the procedure, kept while an inner call of it runs and put
+// back when it is done, also when it raises.
 class SavedLocals {
 public:
   explicit SavedLocals(TqsProcVariable* proc) {
     if (!proc || !proc->InProgress) return;
-    Slots& stack = Stack;
-    FStart = stack.Used;
-    FSaved = true;
-    for (const TqsProcVariable::Local& local : proc->Locals()) {
-      if (stack.Used == stack.Values.size()) stack.Values.emplace_back();
-      Saved& saved = stack.Values[stack.Used++];
-      saved.Local = local;
-      if (local.Text)
-        saved.Value = Variant(local.Text->Text);
-      else
-        saved.Value = local.Entry->StoredValue;
-    }
+    FProc = proc;
+    proc->KeepLocals();
   }
   SavedLocals(const SavedLocals&) = delete;
   SavedLocals& operator=(const SavedLocals&) = delete;
-  ~SavedLocals() {
-    if (!FSaved) return;
-    Slots& stack = Stack;
-    for (size_t i = stack.Used; i-- > FStart;) {
-      Saved& saved = stack.Values[i];
-      if (saved.Local.Text) {
-        saved.Local.Text->Text = saved.Value.AsString();
-        saved.Value = Variant();
-      } else {
-        saved.Local.Entry->StoredValue = std::move(saved.Value);
-      }
-    }
-    stack.Used = FStart;
+  ~SavedLocals() { Restore(); }
+
+  // Puts the values back now instead of at the end of the scope.
+  void Restore() {
+    if (!FProc) return;
+    FProc->RestoreLocals();
+    FProc = nullptr;
   }
 
 private:
-  struct Saved {
-    TqsProcVariable::Local Local{};
-    Variant Value;
-  };
-  struct Slots {
-    std::vector<Saved> Values;
-    size_t Used = 0;
-  };
-  static thread_local Slots Stack;
-  size_t FStart = 0;
-  bool FSaved = false;
+  TqsProcVariable* FProc = nullptr;
 };
-
-thread_local SavedLocals::Slots SavedLocals::Stack;
 
 // Stores an argument in a parameter. A plain parameter takes the value over instead of
 // copying it; anything else is set as it asks.
@@ -126,10 +95,23 @@ private:
   int FPassed;
 };
 
-// Gives var parameters' values back to their arguments.
-inline void ReturnArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry, int passed) {
+// Gives var parameters' values back to their arguments, after the running call's locals are
+// back when the call suspended one: an argument may name one of them, which must keep the new
+// value.
+void ReturnVarArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry, int passed,
+                        SavedLocals& saved) {
+  std::vector<Variant> values(static_cast<size_t>(passed));
   for (int k = 0; k < passed; ++k)
-    if (entry.Param(k)->ByReference) item.Argument(k)->SetValue(entry.Param(k)->GetValue());
+    if (entry.Param(k)->ByReference) values[size_t(k)] = entry.Param(k)->GetValue();
+  saved.Restore();
+  for (int k = 0; k < passed; ++k)
+    if (entry.Param(k)->ByReference) item.Argument(k)->SetValue(values[size_t(k)]);
+}
+
+inline void ReturnArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry, int passed,
+                            SavedLocals& saved) {
+  for (int k = 0; k < passed; ++k)
+    if (entry.Param(k)->ByReference) return ReturnVarArguments(item, entry, passed, saved);
 }
 
 }  // namespace
@@ -303,7 +285,7 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
       entry.WantsResult = !last || WantsResult;
       running = entry.GetValue();
     }
-    ReturnArguments(item, entry, passed);
+    ReturnArguments(item, entry, passed, saved);
   }
   return running;
 }
@@ -325,7 +307,7 @@ Variant TqsDesignator::CallRoutine() {
   const int passed = PassArguments(item, proc);
   proc.WantsResult = WantsResult;
   Variant value = proc.TqsProcVariable::GetValue();
-  ReturnArguments(item, proc, passed);
+  ReturnArguments(item, proc, passed, saved);
   return value;
 }
 
@@ -346,7 +328,8 @@ Variant TqsDesignator::CallEntry() {
   if (TqsCustomHelper* member = item.Member) SetInstance(*member, nullptr, none);
   entry.WantsResult = WantsResult;
   Variant value = entry.GetValue();
-  ReturnArguments(item, entry, passed);
+  SavedLocals noneSaved(nullptr);
+  ReturnArguments(item, entry, passed, noneSaved);
   return value;
 }
 

@@ -36,18 +36,18 @@ TqsParamItem* TqsProcVariable::AddParam(std::unique_ptr<TqsParamItem> param) {
   return added;
 }
 
-const std::vector<TqsProcVariable::Local>& TqsProcVariable::ListLocals() {
+void TqsProcVariable::ListLocals() {
   TqsScript& local = *LocalScript;
-  FLocals.clear();
+  FValueLocals.clear();
+  FTextLocals.clear();
   for (int i = 0; i < local.Count(); ++i) {
     TqsCustomVariable* entry = local.Items(i);
     if (auto* text = ExactlyA<TqsStringVariable>(entry))
-      FLocals.push_back({entry, text});
+      FTextLocals.push_back(text);
     else if (dynamic_cast<TqsVariable*>(entry) || ExactlyA<TqsParamItem>(entry))
-      FLocals.push_back({entry, nullptr});
+      FValueLocals.push_back(entry);
   }
   FLocalsCount = local.Count();
-  return FLocals;
 }
 
 void TqsProcVariable::MakeResultStart() {
@@ -76,11 +76,15 @@ Variant TqsProcVariable::GetValue() {
   };
   ++RunningNesting;
   Restore restore{*this, mainProgram};
+  TqsScript& local = *LocalScript;
   InProgress = true;
   if (IsFunction) ResetResult();
-  if (mainProgram) mainProgram->RunningProgram = LocalScript.get();
-  LocalScript->ExitRequested = LocalScript->StopRequested = false;
-  LocalScript->Running = true;
-  LocalScript->MainStatement().ExecuteBody();
-  return IsFunction ? LinkedEntry->GetValue() : Null();
+  if (mainProgram) mainProgram->RunningProgram = &local;
+  local.ExitRequested = local.StopRequested = false;
+  local.Running = true;
+  local.MainStatement().ExecuteBody();
+  if (!IsFunction) return Null();
+  // Result is a plain variable: without a read hook it gives what it stores.
+  TqsCustomVariable& result = *LinkedEntry;
+  return result.ReadHandler ? result.GetValue() : result.StoredValue;
 }

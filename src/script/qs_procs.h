@@ -27,23 +27,23 @@ public:
   // Adds a parameter to the routine and to its local script, where the body finds it.
   TqsParamItem* AddParam(std::unique_ptr<TqsParamItem> param);
 
-  // The variables and parameters of the local script, each with its text variable when it is
-  // one: what a nested call of this procedure saves and restores. Worked out on first use and
-  // again whenever the local script's table changed size.
-  struct Local {
-    TqsCustomVariable* Entry;
-    TqsStringVariable* Text;
-  };
-  const std::vector<Local>& Locals() {
-    return FLocalsCount == LocalScript->Count() ? FLocals : ListLocals();
-  }
+  // A call of this routine made while it already runs shares the entries the running call
+  // keeps its variables and parameters in: KeepLocals puts the running call's values aside
+  // before the inner call is given its arguments, RestoreLocals puts them back once it is done.
+  // The kept values of all suspended calls share one stack whose slots are assigned over,
+  // never freed, so a recursion neither allocates nor frees once it has reached its depth.
+  void KeepLocals();
+  void RestoreLocals();
 
   bool IsFunction;
   std::unique_ptr<TqsScript> LocalScript;
   bool InProgress = false;
 
 private:
-  const std::vector<Local>& ListLocals();
+  // The local script's variables and parameters, text variables apart; worked out on first
+  // use and again whenever the local script's table changed size, though not while values are
+  // kept, which are put back by these lists.
+  void ListLocals();
   // Result starts as Unassigned converted to the function's type; that value is kept for the
   // type it was made for.
   void ResetResult() {
@@ -55,8 +55,35 @@ private:
   }
   void MakeResultStart();
 
-  std::vector<Local> FLocals;
+  std::vector<TqsCustomVariable*> FValueLocals;
+  std::vector<TqsStringVariable*> FTextLocals;
+  std::vector<Variant> FKeptValues;
+  std::vector<std::string> FKeptTexts;
+  size_t FKeptValueCount = 0;
+  size_t FKeptTextCount = 0;
   Variant FResultStart;
   int FResultStartType = -1;
   int FLocalsCount = -1;
 };
+
+inline void TqsProcVariable::KeepLocals() {
+  if (FLocalsCount != LocalScript->Count() && FKeptValueCount == 0 && FKeptTextCount == 0)
+    ListLocals();
+  const size_t count = FValueLocals.size();
+  if (FKeptValues.size() < FKeptValueCount + count) FKeptValues.resize(FKeptValueCount + count);
+  Variant* kept = FKeptValues.data() + FKeptValueCount;
+  for (TqsCustomVariable* entry : FValueLocals) *kept++ = entry->StoredValue;
+  FKeptValueCount += count;
+  for (TqsStringVariable* text : FTextLocals) {
+    if (FKeptTextCount == FKeptTexts.size()) FKeptTexts.emplace_back();
+    FKeptTexts[FKeptTextCount++] = text->Text;
+  }
+}
+
+inline void TqsProcVariable::RestoreLocals() {
+  for (size_t i = FTextLocals.size(); i-- > 0;)
+    FTextLocals[i]->Text.swap(FKeptTexts[--FKeptTextCount]);
+  Variant* kept = FKeptValues.data() + FKeptValueCount;
+  for (size_t i = FValueLocals.size(); i-- > 0;) FValueLocals[i]->StoredValue = std::move(*--kept);
+  FKeptValueCount -= FValueLocals.size();
+}

@@ -107,6 +107,13 @@ TEST_F(ScriptCompile, ProgramsRun) {
        "  Result := Result + '/' + t + v end;\n"
        "begin r := Walk(3) + ' ' + Walk(1) end.",
        "deep/111/222/333 deep/111"},
+      {"a recursive call's var argument naming the caller's own local keeps the new value",
+       "var r: Integer;\n"
+       "procedure Tally(n: Integer; var total: Integer); var mine: Integer;\n"
+       "begin if n = 0 then total := 100\n"
+       "  else begin mine := 0; Tally(n - 1, mine); total := mine + 1 end end;\n"
+       "begin Tally(3, r) end.",
+       "103"},
       {"routine called before its body",
        "var r: String;\n"
        "procedure A; begin r := r + 'a'; B end;\n"

@@ -15,12 +15,15 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <cstdlib>
 
 #include "GuiTestSupport.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/StringList.h"
 #include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/designer/gui/vdxSynMemo.h"
+#include "report/engine/gui/vdxDock.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/gui/vdxDsgnIntf.h"
 #include "report/model/vdxClass_Bands.h"
@@ -317,6 +320,8 @@ TEST(DesignerActionsTest, AboutShowsTheNameAndVersion) {
   std::string title, version;
   WhenModalAppears([&](QWidget* window) {
     title = window->windowTitle().toStdString();
+    if (const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR"))
+      window->grab().save(QString::fromLocal8Bit(folder) + "/about.png");
     version = window->findChild<QLabel*>("VersionL")->text().toStdString();
     window->findChild<QPushButton*>("CloseB")->click();
   });
@@ -324,6 +329,44 @@ TEST(DesignerActionsTest, AboutShowsTheNameAndVersion) {
   EXPECT_EQ(title, "About");
   EXPECT_EQ(version, "Version " + r.Report.Version());
   EXPECT_EQ(driver.Form().AboutWindow, nullptr);
+}
+
+TEST(DesignerActionsTest, AHiddenToolWindowGetsItsDockSitesWidthBack) {
+  TActionsReport r;
+  TDesignerDriver driver(r.Report);
+  TvdxDesignerForm& form = driver.Form();
+  form.UpdateToolbarChecks();
+  QAction* toggle = driver.Action("InspectorTBCmd");
+  ASSERT_TRUE(toggle->isChecked());
+  ASSERT_TRUE(form.LeftDockSite2->isAncestorOf(form.ObjectInspector));
+  const int width = form.LeftDockSite2->SizeAcross();
+  ASSERT_GT(width, 0);
+  toggle->trigger();
+  EXPECT_TRUE(form.ObjectInspector->isHidden());
+  EXPECT_EQ(form.LeftDockSite2->ExpandedSize, width);
+  form.LeftDockSite2->SetSizeAcross(0);
+  toggle->trigger();
+  EXPECT_FALSE(form.ObjectInspector->isHidden());
+  EXPECT_EQ(form.LeftDockSite2->SizeAcross(), width);
+}
+
+TEST(DesignerActionsTest, NewUnitsFromTheOptionsBecomeTheReportsAndADialogPageTakesGrid4) {
+  TActionsReport r;
+  TDesignerDriver driver(r.Report);
+  TvdxDesignerForm& form = driver.Form();
+  form.OptionsDialog = [&] {
+    form.Settings.Units = ruInches;
+    form.Settings.Grid4 = 8;
+    return true;
+  };
+  ASSERT_TRUE(driver.Run("OptionsCmd"));
+  EXPECT_EQ(form.ReportUnits, ruInches);
+  EXPECT_EQ(form.Units(), ruInches);
+  form.SetPage(r.Dialog);
+  form.Settings.Grid4 = 4;
+  ASSERT_TRUE(driver.Run("OptionsCmd"));
+  EXPECT_DOUBLE_EQ(form.Workspace->GridX, 8);
+  EXPECT_EQ(form.Units(), ruPixels) << "a dialog page keeps pixels";
 }
 
 }  // namespace

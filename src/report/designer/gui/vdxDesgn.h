@@ -386,6 +386,7 @@ private:
     bool ReplaceMode = false;
     bool All = false;
     bool Cancelled = false;
+    bool Replaced = false;
     // The object index on a page, the 1-based text offset on the code page.
     int Start = 0;
   } FSearch;

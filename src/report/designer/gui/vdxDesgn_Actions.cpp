@@ -286,6 +286,11 @@ void TvdxDesignerForm::FindAgain() {
     found = true;
     if (!FSearch.All || FSearch.Cancelled) break;
   }
+  // One change, one undo step, however many replacements All made.
+  if (FSearch.Replaced) {
+    FSearch.Replaced = false;
+    SetModified(true);
+  }
   if (!found)
     UiService().MessageDlg(nullptr, Res("mbInfo"),
                            Format(Res("dsTextNotFound"), {WideToAnsi(FSearch.Text)}), mtInformation,
@@ -302,7 +307,7 @@ bool TvdxDesignerForm::SearchOnce() {
       CodeMemo->Model().SetSelText(replacement);
       // The next search starts after the replacement, never inside it.
       position += int(replacement.size()) - int(text.size());
-      SetModified(true);
+      FSearch.Replaced = true;
     }
     FSearch.Start = position;
     CodeMemo->update();
@@ -318,7 +323,7 @@ bool TvdxDesignerForm::SearchOnce() {
   if (FSearch.ReplaceMode && ConfirmReplace()) {
     memo->SetText(ReplaceEveryOccurrence(memo->GetText(), FSearch.Text, FSearch.Replacement,
                                          FSearch.MatchCase));
-    SetModified(true);
+    FSearch.Replaced = true;
     Workspace->Repaint();
   }
   return true;

@@ -133,7 +133,9 @@ TEST(DesignerActionsTest, ReplaceWithAllChangesEveryMemoAfterOneQuestion) {
   TScriptedUiService ui;
   ui.Answers = {{mrAll}};
   AnswerSearch("x", "yy");
+  const int snapshots = driver.Form().UndoBuffer().UndoCount();
   ASSERT_TRUE(driver.Run("ReplaceCmd"));
+  EXPECT_EQ(driver.Form().UndoBuffer().UndoCount(), snapshots + 1) << "one undo step";
   EXPECT_EQ(r.Memo1->GetText(), u"Total yy\r\n");
   EXPECT_EQ(r.Memo2->GetText(), u"yy and yy\r\n");
   EXPECT_EQ(r.Memo3->GetText(), u"[a.*] yy\r\n");
@@ -299,6 +301,12 @@ TEST(DesignerActionsTest, ThePageMenuCopiesTheEditorsItemsBetweenItsSeparators) 
   form.PagePopupPopup();
   const std::vector<std::string> after = items();
   EXPECT_EQ(std::find(after.begin(), after.end(), "Beta"), after.end());
+
+  std::vector<std::string> tabItems;
+  for (QAction* action : form.TabPopup->actions())
+    tabItems.push_back(action->objectName().toStdString());
+  EXPECT_EQ(tabItems, (std::vector<std::string>{"NewPageCmd", "NewDialogCmd", "DeletePageCmd",
+                                                "PageSettingsCmd"}));
 }
 
 TEST(DesignerActionsTest, PasteFollowsTheClipboardAsItChanges) {

@@ -253,6 +253,7 @@ TvdxDesignerForm::TvdxDesignerForm(TvdxReport* report, bool editsPreviewPage)
   CreateToolBars();
   CreateStatusBar();
   CreateToolWindows();
+  CreateCommands();
   if (EditsPreviewPage) {
     FSavedComponent = GDesignerComponent;
     const TvdxDesignerRestrictions joined =
@@ -446,13 +447,6 @@ void TvdxDesignerForm::CreateToolBars() {
   ScaleCB->setEditable(true);
   ScaleCB->setMinimumContentsLength(6);
   standard->addWidget(ScaleCB);
-  connect(ScaleCB, &QComboBox::textActivated, this, [this](const QString& text) {
-    QString number = text;
-    number.remove('%').remove(' ');
-    bool ok = false;
-    const double percent = number.toDouble(&ok);
-    if (ok) SetScale(percent / 100);
-  });
   newBar("TextTB", "Text");
   newBar("FrameTB", "Frame");
   newBar("AlignTB", "Alignment Palette");
@@ -466,14 +460,6 @@ void TvdxDesignerForm::CreateToolBars() {
     QAction* toggle = FindAction(command.c_str());
     connect(toggle, &QAction::toggled, bar, &QToolBar::setVisible);
   }
-  connect(FindAction("ToolbarsCmd"), &QAction::triggered, this, [this] {
-    for (const auto& [bar, command] : {std::pair{"StandardTB", "StandardTBCmd"},
-                                       {"TextTB", "TextTBCmd"},
-                                       {"FrameTB", "FrameTBCmd"},
-                                       {"AlignTB", "AlignTBCmd"},
-                                       {"ExtraToolsTB", "ExtraTBCmd"}})
-      FindAction(command)->setChecked(DockTop->findChild<QToolBar*>(bar)->isVisible());
-  });
 }
 
 void TvdxDesignerForm::CreateStatusBar() {

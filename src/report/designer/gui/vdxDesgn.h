@@ -23,6 +23,7 @@
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QEventLoop;
 class QLabel;
 class QMenu;
@@ -45,6 +46,7 @@ class TvdxWatchForm;
 class TvdxScrollBox;
 class TvdxPictureCache;
 class TvdxReport;
+struct TvdxCommandStates;
 
 PUBLISHED_ENUM(TvdxDesignerRestriction, drDontInsertObject, drDontDeletePage, drDontCreatePage,
                drDontChangePageOptions, drDontCreateReport, drDontLoadReport, drDontSaveReport,
@@ -274,6 +276,38 @@ public:
   void SaveScriptBClick();
   void EvaluateBClick();
 
+  // The commands of the Edit, Report, View and Help menus, the context menus and the scale box
+  // (vdxDesgn_Actions.cpp).
+  void SelectAll();
+  void BringToFront();
+  void SendToBack();
+  // Find... and Replace...: the search dialog, then the first search.
+  void Find(bool replace);
+  // Searches again from where the last search stopped.
+  void FindAgain();
+  void DeleteGuides();
+  // The scale box's item or typed text; text that is no positive number shows the scale again.
+  void ScaleBoxChosen(int itemIndex, const QString& text);
+  // A tool window's visibility, with the width of the dock site holding it kept while hidden.
+  void ShowToolWindow(QWidget* tool, bool visible);
+  // Sets the toolbar and tool window check marks from what is shown.
+  void UpdateToolbarChecks();
+  void HelpContents();
+  void About();
+  void ViewOptions();
+  void PageSettings();
+  // The page menu as it opens: the component editor's items of the first selected object.
+  void PagePopupPopup();
+  QMenu* PagePopup = nullptr;
+  QMenu* TabPopup = nullptr;
+  // The dialogs behind the commands, each answering true on OK; while a hook is empty its command
+  // does nothing. The commands take their steps after OK themselves.
+  std::function<bool(TvdxReportPage& page)> PageSettingsDialog;
+  std::function<bool()> ReportDataDialog, VariablesDialog, ReportStylesDialog,
+      ReportOptionsDialog, NewItemDialog, TabOrderDialog, ConnectionsDialog, OptionsDialog;
+  // The About window while it shows.
+  QDialog* AboutWindow = nullptr;
+
 protected:
   // Becoming the active window raises the floating tool windows and tool bars above it.
   void changeEvent(QEvent* event) override;
@@ -336,6 +370,26 @@ private:
   void SettingsPass(TCustomIniFile& ini, bool windowPlacementOnly);
   bool ToolWindowsKeepNames() const;
   void UpdateScaleText(bool twoDecimals);
+
+  // The commands (vdxDesgn_Actions.cpp): handlers, context menus, keys and the paste state.
+  void CreateCommands();
+  void ApplyCommandStates(const TvdxCommandStates& states);
+  // The objects list again after the page's objects changed order, the selection kept.
+  void RelistPageObjects();
+  // One search from the stored start; false when nothing was found.
+  bool SearchOnce();
+  // Replace mode's question; true to replace.
+  bool ConfirmReplace();
+  struct TSearchState {
+    std::u16string Text, Replacement;
+    bool MatchCase = false;
+    bool ReplaceMode = false;
+    bool All = false;
+    bool Cancelled = false;
+    bool Replaced = false;
+    // The object index on a page, the 1-based text offset on the code page.
+    int Start = 0;
+  } FSearch;
 
   TvdxUndoBuffer FUndo;
   std::unique_ptr<TvdxTextClipboard> FTextClipboard;

@@ -25,6 +25,7 @@
 #include "report/designer/gui/vdxInsp.h"
 #include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/vdxCodeUtils.h"
+#include "report/designer/vdxDesgnCommands.h"
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/gui/vdxDsgnIntf.h"
@@ -483,32 +484,13 @@ void TvdxDesignerForm::EditSelectedObject() {
 }
 
 void TvdxDesignerForm::UpdateControls() {
-  const size_t count = SelectionList.size();
-  TvdxComponent* first = count > 0 ? SelectionList.front() : nullptr;
-  FindAction("UndoCmd")->setEnabled(Page ? FUndo.UndoCount() > 1 : true);
-  FindAction("RedoCmd")->setEnabled(FUndo.RedoCount() >= 1 && Page);
-  const bool copyable = count > 0 ? first != Page || !Page : !Page;
-  FindAction("CutCmd")->setEnabled(copyable);
-  FindAction("CopyCmd")->setEnabled(copyable);
-  FindAction("PasteCmd")->setEnabled(!Page || FClipboard->PasteAvailable());
-  const bool deletable = Report->GetPagesCount() >= 3 && Page &&
-                         !dynamic_cast<TvdxDataPage*>(Page) && !Page->IsInherited &&
-                         !IsRestricted(drDontDeletePage);
-  FindAction("DeletePageCmd")->setEnabled(deletable);
-  FindAction("SaveCmd")->setEnabled(Modified && !IsRestricted(drDontSaveReport));
-  ScaleCB->setEnabled(IsReportPage(Page));
-  std::string text;
-  if (count == 1 && first) {
-    text = first->Name();
-    auto* view = dynamic_cast<TvdxView*>(first);
-    if (view && view->DataSet() && !view->DataField.empty()) {
-      text += ": " + Report->GetAlias(view->DataSet()) + ".\"" + view->DataField + "\"";
-    } else if (auto* memo = dynamic_cast<TvdxCustomMemoView*>(first)) {
-      const QString memoText = QString::fromStdU16String(memo->GetText());
-      text += ": " + QStringToAnsi(memoText.left(128));
-    }
-  }
-  StatusPanel2->setText(AnsiToQString(text));
+  TvdxCommandContext context{Report, Page, &SelectionList, &Objects, FUndo.UndoCount(),
+                             FUndo.RedoCount(), Modified, FClipboard->PasteAvailable()};
+  context.DontChangePageOptions = IsRestricted(drDontChangePageOptions);
+  context.DontDeletePage = IsRestricted(drDontDeletePage);
+  context.DontSaveReport = IsRestricted(drDontSaveReport);
+  ApplyCommandStates(CommandStates(context));
+  StatusPanel2->setText(AnsiToQString(SelectionStatusText(*Report, SelectionList)));
 }
 
 void TvdxDesignerForm::UpdateCaption() { setWindowTitle(AnsiToQString("Vendarolix - " + Title())); }

@@ -347,7 +347,7 @@ TEST(DesignerFormTest, StatusTextsUseTheUnitsAndTheLocalDecimalComma) {
   form.SelectionList.assign(1, memo);
   memo->SetText(u"Total: [Sum]");
   form.UpdateControls();
-  EXPECT_EQ(form.StatusPanel2->text().toStdString(), "Memo1: Total: [Sum]\r\n");
+  EXPECT_EQ(form.StatusPanel2->text().toStdString(), "Memo1: Total: [Sum]");
 }
 
 TEST(DesignerFormTest, TemplatesThatFailToLoadAreReportedAndLeaveAUsableReport) {

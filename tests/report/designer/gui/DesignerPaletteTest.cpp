@@ -143,6 +143,54 @@ TEST(DesignerPaletteTest, AClickInsertsAtTheClassSizeOrTheUnitsDefault) {
   }
 }
 
+TEST(DesignerPaletteTest, ToolButtonsSetTheWorkspaceToolAndDisarmTheInsertion) {
+  TPaletteReport fixture;
+  TDesignerDriver driver(fixture.Report);
+  TvdxDesignerForm& form = driver.Form();
+  QTest::mouseClick(driver.Find<QToolButton>(ButtonOf(TvdxMemoView::StaticClass()).c_str()),
+                    Qt::LeftButton);
+  ASSERT_EQ(form.Workspace->InsertState, 1);
+  const std::pair<const char*, uint8_t> tools[] = {{"HandToolB", ToolHand},
+                                                   {"ZoomToolB", ToolZoom},
+                                                   {"TextToolB", ToolText},
+                                                   {"FormatToolB", ToolFormatPainter},
+                                                   {"ObjectSelectB", ToolSelect}};
+  for (const auto& [name, tool] : tools) {
+    QTest::mouseClick(driver.Find<QToolButton>(name), Qt::LeftButton);
+    EXPECT_EQ(form.Workspace->Tool, tool) << name;
+    EXPECT_EQ(form.Workspace->InsertState, 0) << name;
+  }
+  // Off report pages the hand, zoom and text tools are not offered.
+  form.SetPage(dynamic_cast<TvdxPage*>(fixture.Report.FindObject("Data")));
+  for (const char* name : {"HandToolB", "ZoomToolB", "TextToolB"})
+    EXPECT_FALSE(driver.Find<QToolButton>(name)->isEnabled()) << name;
+  // No wizard asks for a button: Extra Tools and its View item stay hidden.
+  EXPECT_FALSE(form.DockTop->findChild<QToolBar*>("ExtraToolsTB")->isVisible());
+  EXPECT_FALSE(driver.Action("ExtraTBCmd")->isVisible());
+}
+
+TEST(DesignerPaletteTest, ALineStaysArmedAndADataPageMemoIsNotWysiwyg) {
+  TPaletteReport fixture;
+  TDesignerDriver driver(fixture.Report);
+  TvdxDesignerForm& form = driver.Form();
+  TWorkspaceUser user(form);
+  form.SetInsertion(TvdxLineView::StaticClass(), 0);
+  user.Drag(user.At("MasterData1", 20, 4), user.At("MasterData1", 120, 4));
+  ASSERT_NE(dynamic_cast<TvdxLineView*>(form.SelectionList.at(0)), nullptr);
+  EXPECT_EQ(user.W.InsertState, 1);
+  EXPECT_EQ(user.W.InsertClass, TvdxLineView::StaticClass());
+
+  form.SetPage(dynamic_cast<TvdxPage*>(fixture.Report.FindObject("Data")));
+  form.SetInsertion(TvdxMemoView::StaticClass(), 0);
+  user.W.InsertLeft = 40;
+  user.W.InsertTop = 40;
+  form.InsertObject();
+  auto* memo = dynamic_cast<TvdxMemoView*>(form.SelectionList.at(0));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->Parent()->Name(), "Data");
+  EXPECT_FALSE(memo->Wysiwyg);
+}
+
 TEST(DesignerPaletteTest, ACategoryButtonOffersItsObjectsInItsMenu) {
   TPaletteReport fixture;
   TDesignerDriver driver(fixture.Report);

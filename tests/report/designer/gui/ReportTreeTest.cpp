@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -69,6 +70,12 @@ TEST(ReportTreeTest, TheReportsObjectsShowDepthFirstAndExpanded) {
   EXPECT_EQ(TreeOutline(*tree.Tree),
             "Report+\n  Data+\n    Orders\n  Page1+\n    MasterData1+\n      Memo1\n"
             "  Page2+\n    PageHeader1+\n      Memo2\n");
+  // The window with its tool windows, for a person to check.
+  if (const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR")) {
+    tree.show();
+    driver.Form().grab().save(QString(folder) + "/designer-report-tree.png");
+    tree.grab().save(QString(folder) + "/report-tree.png");
+  }
 }
 
 TEST(ReportTreeTest, PickingAnObjectOfAnotherPageShowsThatPageWithTheObjectSelected) {

@@ -191,6 +191,21 @@ TEST(DesignerPaletteTest, ALineStaysArmedAndADataPageMemoIsNotWysiwyg) {
   EXPECT_FALSE(memo->Wysiwyg);
 }
 
+TEST(DesignerPaletteTest, WithoutInsertingObjectsTheArmedObjectIsDropped) {
+  TPaletteReport fixture;
+  TvdxDesigner component(nullptr);
+  component.Restrictions = {drDontInsertObject};
+  TDesignerDriver driver(fixture.Report);
+  TvdxDesignerForm& form = driver.Form();
+  TWorkspaceUser user(form);
+  QTest::mouseClick(driver.Find<QToolButton>(ButtonOf(TvdxMemoView::StaticClass()).c_str()),
+                    Qt::LeftButton);
+  user.Click(user.At("MasterData1", 40, 2));
+  EXPECT_EQ(form.Report->FindObject("Memo1"), nullptr);
+  EXPECT_EQ(user.W.InsertState, 0);
+  EXPECT_TRUE(driver.Find<QToolButton>("ObjectSelectB")->isChecked());
+}
+
 TEST(DesignerPaletteTest, ACategoryButtonOffersItsObjectsInItsMenu) {
   TPaletteReport fixture;
   TDesignerDriver driver(fixture.Report);

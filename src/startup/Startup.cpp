@@ -10,6 +10,7 @@
 #include "dbase/DBaseLibrary.h"
 #include "interchange/RLBRemessaRetorno.h"
 #include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/vdxDesgnEditors.h"
 #include "report/designer/vdxPropEditors.h"
 #include "report/designer/vdxrcDesgn.h"
 #include "report/engine/gui/vdxPreview_Form.h"
@@ -44,8 +45,8 @@ struct TLibraryStart {
 // and the designer's texts (which the model's messages and forms use), its PNG pictures, its forms
 // and its component editors; then the report engine, which gives pages the current printer's
 // defaults, and its forms and the preview window reports open; then the exports' string table and
-// their forms; last the designer's property editors and its window, which reports open to be
-// designed.
+// their forms; last the designer's property editors, its palette's objects and its window, which
+// reports open to be designed.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
@@ -69,6 +70,7 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterReportExports, UnregisterReportExports},
     {RegisterReportExportForms, UnregisterReportExportForms},
     {RegisterPropertyEditors, UnregisterPropertyEditors},
+    {RegisterDesignerEditors, UnregisterDesignerEditors},
     {RegisterDesignerForm, UnregisterDesignerForm},
 };
 

@@ -170,7 +170,8 @@ TEST(Resources, ImageListsFromOurStrips) {
   EXPECT_EQ(table.PreviewButtonImages().Count(), 25);
   EXPECT_EQ(table.MainButtonImages().Count(), 64);
   EXPECT_EQ(table.DisabledButtonImages().Count(), 64);
-  EXPECT_EQ(table.ObjectImages().Count(), 16);
+  // Up to the last picture number the palette and the report tree use.
+  EXPECT_EQ(table.ObjectImages().Count(), 67);
   ASSERT_EQ(table.WizardImages().Count(), 6);
   EXPECT_EQ(table.WizardImages().Image(0).Width, 32);
   EXPECT_EQ(table.PreviewButtonImages().MaskColor(3), TColor(0xFF00FF));

@@ -33,6 +33,7 @@
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/designer/gui/vdxInsp.h"
+#include "report/designer/gui/vdxReportTree.h"
 #include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/gui/vdxWatchForm.h"
 #include "report/designer/vdxCodeUtils.h"
@@ -482,13 +483,6 @@ void TvdxDesignerForm::CreateStatusBar() {
 }
 
 void TvdxDesignerForm::CreateToolWindows() {
-  const auto newTool = [this](const char* name, const char* title) {
-    auto* tool = new QWidget(this, Qt::Tool);
-    tool->setObjectName(name);
-    tool->setWindowTitle(AnsiToQString(title));
-    tool->resize(160, 200);
-    return tool;
-  };
   Inspector = new TvdxObjectInspectorForm(this);
   ObjectInspector = Inspector;
   Inspector->Model().OnValueChanged = [this](TvdxObjectInspector*) {
@@ -502,7 +496,7 @@ void TvdxDesignerForm::CreateToolWindows() {
   DataTree = new TvdxDataTreeForm(this);
   Workspace->DataTree = DataTreeForm();
   Workspace->DataTreeView = DataTree;
-  ReportTree = newTool("vdxReportTreeForm", "Report Tree");
+  ReportTree = new TvdxReportTreeForm(this);
   WatchList = new TvdxWatchForm(this);
   ConnectCodeEditor();
 }
@@ -534,6 +528,7 @@ void TvdxDesignerForm::FormShow() {
     ScaleCB->setFont(font);
   }
   LoadSettings(false, false);
+  CreatePalette();
   ReloadReport();
   LoadSettings(false, true);
   if (QAction* connections = findChild<QAction*>("ConnectionsMI"))

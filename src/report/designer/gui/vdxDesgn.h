@@ -45,6 +45,7 @@ class TvdxScriptDebugger;
 class TvdxWatchForm;
 class TvdxScrollBox;
 class TvdxPictureCache;
+class TvdxReportTreeForm;
 class TvdxReport;
 struct TvdxCommandStates;
 
@@ -308,6 +309,29 @@ public:
   // The About window while it shows.
   QDialog* AboutWindow = nullptr;
 
+  // The object palette, the band menu and Extra Tools (vdxDesgn_Palette.cpp); the report tree.
+  QToolBar* ObjectsTB1 = nullptr;
+  QMenu* BandsPopup = nullptr;
+  QMenu* ObjectsPopup = nullptr;
+  TvdxReportTreeForm* ReportTreeForm() const;
+  // The palette's buttons from the object registry and the wizards' Extra Tools buttons; once,
+  // when the window is first shown.
+  void CreatePalette();
+  // The workspace takes the tool whose button is down; an armed insertion is disarmed.
+  void SelectToolBClick();
+  // Shows the palette buttons the page kind takes and presses the select tool.
+  void UpdateObjectsToolbar();
+  // Registry entry index chosen from the palette (button: where a category's menu opens) or
+  // from a category's menu: an object arms the workspace, a category opens its menu.
+  void ObjectsButtonClick(int index, QWidget* button);
+  // The band menu's enabling when it opens, and its items by tag.
+  void BandsPopupPopup();
+  void InsertBandClick(int tag);
+  // A child band inserted into the first selected band's child chain, right after it.
+  void AddChildBandClick();
+  // Runs the wizard of registry entry index.
+  void ExtraToolsClick(int index);
+
 protected:
   // Becoming the active window raises the floating tool windows and tool bars above it.
   void changeEvent(QEvent* event) override;
@@ -316,6 +340,8 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  // The band just made is stacked, recorded, selected and edited after insertion when asked.
+  void FinishBandInsertion();
   // The code editor's text into the report's script, and back.
   void StoreScript();
   void ShowScript();

@@ -164,8 +164,10 @@ void TvdxDesignerForm::CreateCommands() {
   edit->setObjectName("EditMI1");
   connect(edit, &QAction::triggered, this,
           [this] { RunEventHandler([this] { EditSelectedObject(); }); });
-  // Its handler comes with the band menu.
-  PagePopup->addAction("Add child band")->setObjectName("AddChildMI");
+  QAction* addChild = PagePopup->addAction("Add child band");
+  addChild->setObjectName("AddChildMI");
+  connect(addChild, &QAction::triggered, this,
+          [this] { RunEventHandler([this] { AddChildBandClick(); }); });
   PagePopup->addSeparator()->setObjectName("SepMI12");
   PagePopup->addSeparator()->setObjectName("SepMI8");
   for (const char* name : {"CutCmd", "CopyCmd", "PasteCmd", "DeleteCmd", "SelectAllCmd"})

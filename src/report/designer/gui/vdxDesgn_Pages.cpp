@@ -23,9 +23,11 @@
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/designer/gui/vdxInsp.h"
+#include "report/designer/gui/vdxReportTree.h"
 #include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/vdxCodeUtils.h"
 #include "report/designer/vdxDesgnCommands.h"
+#include "report/designer/vdxDesgnEditors.h"
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/gui/vdxDsgnIntf.h"
@@ -220,6 +222,7 @@ void TvdxDesignerForm::ReloadPages(int index) {
 
 void TvdxDesignerForm::SetPage(TvdxPage* page) {
   TvdxCustomDesigner::SetPage(page);
+  UpdateObjectsToolbar();
   FReloadingTabs = true;
   Tabs->setCurrentIndex(page ? IndexOfPage(*Report, page) + 1 : 0);
   FReloadingTabs = false;
@@ -369,6 +372,7 @@ void TvdxDesignerForm::RefreshPageObjects() {
   ApplyWorkspaceGrid();
   Workspace->Repaint();
   SelectionChanged(nullptr);
+  ReportTreeForm()->UpdateTree();
 }
 
 void TvdxDesignerForm::ConnectWorkspace() {
@@ -414,41 +418,12 @@ void TvdxDesignerForm::ApplyWorkspaceGrid() {
   Workspace->SetGridType(type);
 }
 
-void TvdxDesignerForm::SetInsertion(TClass objectClass, int flags) {
-  const auto [width, height] = GetDefaultObjectSize();
-  Workspace->SetInsertion(objectClass, flags, FromDisplayUnits(true, width) * vd01cm,
-                          FromDisplayUnits(false, height) * vd01cm);
-}
-
-void TvdxDesignerForm::InsertObject() {
-  if (IsRestricted(drDontInsertObject) || Workspace->InsertTop < 0) {
-    SetInsertion(nullptr, 0);
-    return;
-  }
-  if (!Page || !Workspace->InsertClass ||
-      (Workspace->InsertWidth == 0 && Workspace->InsertHeight == 0))
-    return;
-  TvdxComponent* object =
-      TvdxComponent::CreateInDesigner(Workspace->InsertClass, Page, Workspace->InsertFlags);
-  object->SetBounds(Workspace->InsertLeft, Workspace->InsertTop, Workspace->InsertWidth,
-                    Workspace->InsertHeight);
-  object->CreateUniqueName();
-  if (!ClassCast<TvdxCustomLineView>(object)) SetInsertion(nullptr, 0);
-  Objects.push_back(object);
-  SelectionList.assign(1, object);
-  if (TvdxDesigner* component = DesignerComponent(); component && component->OnInsertObject)
-    component->OnInsertObject(object);
-  Workspace->AdjustBands(true);
-  SetModified(true);
-  Workspace->NotifySelectionChanged();
-  if (Settings.EditAfterInsert) EditSelectedObject();
-}
-
 void TvdxDesignerForm::SetModified(bool value) {
   TvdxCustomDesigner::SetModified(value);
   StoreScript();
   FUndo.AddUndo(UndoTarget());
   FUndo.ClearRedo();
+  ReportTreeForm()->UpdateTree();
   if (FModifiedSender != this) UpdateControls();
   FModifiedSender = nullptr;
 }
@@ -467,6 +442,7 @@ void TvdxDesignerForm::ObjectModified(QObject* sender) {
 void TvdxDesignerForm::SelectionChanged(QObject* sender) {
   if (FReloadingTabs) return;
   if (sender != Inspector) Inspector->Model().SetSelectedObjects(&SelectionList);
+  if (sender != ReportTree) ReportTreeForm()->UpdateSelection();
   UpdateControls();
 }
 
@@ -511,20 +487,7 @@ bool TvdxDesignerForm::CheckModified() {
 
 void TvdxDesignerForm::NewReport() {
   if (IsRestricted(drDontCreateReport) || !CheckModified()) return;
-  double band = vd1CharY;
-  switch (ReportUnits) {
-    case ruCM:
-      band = 6 * vd01cm;
-      break;
-    case ruInches:
-      band = 3 * vd01in;
-      break;
-    case ruPixels:
-      band = 20;
-      break;
-    case ruChars:
-      break;
-  }
+  const double band = NewBandSize(ReportUnits);
   const double caption = BandCaptionHeight(ReportUnits, Settings.ShowBandCaptions);
   LockSelection();
   Report->Clear();

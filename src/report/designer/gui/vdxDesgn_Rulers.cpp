@@ -54,6 +54,8 @@ QWidget* TvdxDesignerForm::CreateRulers() {
 }
 
 void TvdxDesignerForm::UpdateRulers() {
+  // A dialog page's form holds the workspace while it is attached: no scale to follow there.
+  if (!ScrollBox->isAncestorOf(Workspace)) return;
   const bool reportPage = dynamic_cast<TvdxReportPage*>(Page) != nullptr;
   const double scale = reportPage ? FScale : 1;
   // The scale's 0 is where the workspace puts page pixel 0: its own top-left corner.

@@ -18,6 +18,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxInsp.h"
+#include "report/designer/gui/vdxReportTree.h"
 #include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/gui/vdxWatchForm.h"
 #include "report/engine/gui/vdxDock.h"
@@ -160,6 +161,7 @@ void TvdxDesignerForm::SettingsPass(TCustomIniFile& ini, bool windowPlacementOnl
   Settings.Read(ini);
   Inspector->SetSplitPositions(Settings.SplitPos, Settings.Split1Pos);
   Inspector->SetInspectorColor(Settings.ToolsColor);
+  ReportTreeForm()->SetToolsColor(Settings.ToolsColor);
   SetScale(Settings.Scale);
   findChild<QToolButton*>("ShowGridB")->setChecked(Settings.ShowGrid);
   findChild<QToolButton*>("AlignToGridB")->setChecked(Settings.GridAlign);

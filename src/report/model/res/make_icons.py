@@ -235,24 +235,55 @@ DESIGNER = [
     lambda c: (page(c), text_icon("A", BLUE)(c)),   # text
 ]
 
-OBJECTS = [
-    text_icon("A"),
-    lambda c: c.line(2, 13, 13, 2, INK),
-    lambda c: (c.rect(1, 2, 14, 13, INK, (120, 180, 240)), c.triangle([(2, 12), (7, 6), (12, 12)], GREEN)),
-    lambda c: (c.rect(2, 3, 9, 10, INK, BLUE), c.circle(10, 10, 4, INK, YELLOW)),
-    lambda c: (page(c), c.rect(5, 5, 10, 10, BLUE, PAPER)),
-    lambda c: c.rect(1, 4, 14, 11, INK, YELLOW),
-    lambda c: (c.rect(1, 4, 14, 11, INK, YELLOW), lines(c, 6, 10, 3, 12, BLUE)),
-    page,
-    lambda c: (c.rect(1, 1, 14, 14, INK, (210, 210, 210)), c.rect(1, 1, 14, 3, INK, BLUE)),
-    lambda c: [c.line(x, 3, x, 12, INK) for x in (2, 3, 5, 8, 9, 11, 13)],
-    lambda c: (c.rect(3, 3, 12, 12, INK, PAPER), c.line(5, 8, 7, 10, GREEN), c.line(7, 10, 11, 5, GREEN)),
-    lambda c: (text_icon("A", GREY)(c), c.rect(1, 1, 14, 14, GREY)),
-    lambda c: (c.line(2, 13, 13, 2, GREY), c.rect(1, 1, 14, 14, GREY)),
-    lambda c: (c.rect(1, 1, 14, 14, GREY), c.line(4, 8, 11, 8, INK), c.triangle([(9, 5), (9, 11), (12, 8)], INK)),
-    lambda c: (c.rect(1, 3, 14, 12, INK, PAPER), text_icon("I", BLUE)(c)),
-    lambda c: [c.rect(2 + 3 * i, 13 - h, 4 + 3 * i, 13, INK, col) for i, (h, col) in enumerate([(5, BLUE), (9, GREEN), (7, RED), (11, YELLOW)])],
-]
+# The object strip by the palette's and the report tree's picture numbers (the object registry's
+# image indexes); the cells between them stay blank.
+def diamond(c, color=BLUE):
+    c.triangle([(8, 2), (2, 8), (14, 8)], color)
+    c.triangle([(2, 8), (14, 8), (8, 14)], color)
+
+
+def arrow_line(start, end):
+    def draw(c):
+        c.line(2, 13, 13, 2, INK)
+        if end:
+            c.triangle([(13, 2), (9, 3), (12, 6)], INK)
+        if start:
+            c.triangle([(2, 13), (6, 12), (3, 9)], INK)
+    return draw
+
+
+OBJECTS = {
+    0: lambda c: (c.triangle([(4, 2), (4, 13), (11, 9)], INK), c.line(7, 10, 10, 14, INK)),  # select
+    1: lambda c: c.rect(1, 4, 14, 11, INK, YELLOW),  # band button
+    2: text_icon("A"),  # memo
+    3: lambda c: (c.rect(1, 2, 14, 13, INK, (120, 180, 240)), c.triangle([(2, 12), (7, 6), (12, 12)], GREEN)),
+    4: lambda c: (page(c), c.rect(5, 5, 10, 10, BLUE, PAPER)),  # subreport
+    5: lambda c: c.line(1, 8, 14, 8, INK),  # line
+    6: lambda c: (c.rect(2, 3, 9, 10, INK, BLUE), c.circle(10, 10, 4, INK, YELLOW)),  # draw category
+    7: lambda c: c.line(2, 13, 13, 2, INK),  # diagonal line
+    8: lambda c: c.rect(2, 4, 13, 11, INK, BLUE),
+    9: lambda c: (c.rect(2, 4, 13, 11, INK, BLUE), [c.put(x, y, BACK) for x, y in ((2, 4), (13, 4), (2, 11), (13, 11))]),
+    10: lambda c: c.circle(8, 8, 6, INK, BLUE),
+    11: lambda c: c.triangle([(8, 2), (2, 13), (14, 13)], BLUE),
+    21: lambda c: (c.rect(1, 1, 14, 14, GREY), c.line(4, 8, 11, 8, INK), c.triangle([(9, 5), (9, 11), (12, 8)], INK)),
+    23: lambda c: [c.line(x, 3, x, 12, INK) for x in (2, 3, 5, 8, 9, 11, 13)],  # barcode
+    24: lambda c: (c.rect(3, 3, 12, 12, INK, PAPER), c.line(5, 8, 7, 10, GREEN), c.line(7, 10, 11, 5, GREEN)),
+    27: lambda c: (c.rect(4, 6, 11, 13, INK, (240, 200, 160)), [c.line(x, 2, x, 6, INK) for x in (5, 7, 9, 11)]),  # hand
+    28: lambda c: magnifier(c),  # zoom
+    29: lambda c: (c.rect(1, 3, 14, 12, INK, PAPER), text_icon("I", BLUE)(c)),  # text edit
+    30: lambda c: (c.rect(3, 2, 12, 6, INK, YELLOW), c.line(8, 7, 8, 13, INK)),  # copy format
+    31: diamond,
+    32: lambda c: (page(c), text_icon("A", BLUE)(c)),  # system memo
+    34: lambda c: (page(c), lines(c, 4, 12)),  # report
+    35: page,  # report page
+    36: lambda c: (c.rect(1, 1, 14, 14, INK, (210, 210, 210)), c.rect(1, 1, 14, 3, INK, BLUE)),  # dialog
+    37: lambda c: (c.rect(1, 2, 14, 13, INK, PAPER), c.rect(1, 2, 14, 5, INK, BLUE), c.line(6, 5, 6, 13, GREY)),
+    40: lambda c: (c.rect(1, 4, 14, 11, INK, YELLOW), lines(c, 6, 10, 3, 12, BLUE)),  # band
+    63: arrow_line(False, True),
+    64: arrow_line(True, False),
+    65: arrow_line(True, True),
+    66: lambda c: [c.rect(2 + 3 * i, 13 - h, 4 + 3 * i, 13, INK, col) for i, (h, col) in enumerate([(5, BLUE), (9, GREEN), (7, RED), (11, YELLOW)])],
+}
 
 
 def wizard(kind):
@@ -334,7 +365,8 @@ def main():
         pairs += [cell, disabled(cell)]
     write("DesgnButtons", pairs, len(pairs))
     write("PreviewButtons", [make(fn) for fn in PREVIEW], len(PREVIEW))
-    write("ObjectButtons", [make(fn) for fn in OBJECTS], len(OBJECTS))
+    objects = [OBJECTS.get(i, lambda c: None) for i in range(max(OBJECTS) + 1)]
+    write("ObjectButtons", [make(fn) for fn in objects], len(objects))
     write("WizardButtons", [make(wizard(k), 32) for k in range(6)], 3)
 
 

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "platform/gui/QtBridge.h"
+#include "report/designer/gui/vdxEditDialog.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 
@@ -176,8 +177,7 @@ TvdxPageEditorForm::TvdxPageEditorForm(QWidget* owner, TvdxReportPage& page,
 TvdxPageEditorForm::~TvdxPageEditorForm() = default;
 
 int TvdxPageEditorForm::ShowModal() {
-  FormShow();
-  return FWindow->exec() == QDialog::Accepted ? 1 : 2;
+  return ShowEditorModal(*FWindow, [this] { FormShow(); });
 }
 
 void TvdxPageEditorForm::FormShow() {

@@ -168,8 +168,8 @@ TEST(Resources, LanguagesBesideTheProgram) {
 TEST(Resources, ImageListsFromOurStrips) {
   TvdxResources table;
   EXPECT_EQ(table.PreviewButtonImages().Count(), 25);
-  EXPECT_EQ(table.MainButtonImages().Count(), 64);
-  EXPECT_EQ(table.DisabledButtonImages().Count(), 64);
+  EXPECT_EQ(table.MainButtonImages().Count(), 99);
+  EXPECT_EQ(table.DisabledButtonImages().Count(), 99);
   EXPECT_EQ(table.ObjectImages().Count(), 16);
   ASSERT_EQ(table.WizardImages().Count(), 6);
   EXPECT_EQ(table.WizardImages().Image(0).Width, 32);

@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr std::uint16_t vkInsert = 45, vkDelete = 46;
+
 // Pixels of the expander, the buttons and the border's drag stop.
 constexpr int ButtonWidth = 15;
 constexpr int BorderStop = 30;
@@ -284,6 +286,22 @@ bool TvdxObjectInspector::EditKey(TvdxInspectorKey key) {
       return true;
   }
   return false;
+}
+
+const TvdxInspectorMenuItem InspectorMenuItems[6] = {
+    {"N11", TvdxInspectorEditCommand::Cut, ShortCut('X', scCtrl)},
+    {"N21", TvdxInspectorEditCommand::Paste, ShortCut('V', scCtrl)},
+    {"N31", TvdxInspectorEditCommand::Copy, ShortCut('C', scCtrl)},
+    {"N41", TvdxInspectorEditCommand::Cut, ShortCut(vkDelete, scShift)},
+    {"N51", TvdxInspectorEditCommand::Paste, ShortCut(vkInsert, scShift)},
+    {"N61", TvdxInspectorEditCommand::Copy, ShortCut(vkInsert, scCtrl)},
+};
+
+TvdxInspectorEditCommand TvdxObjectInspector::MenuCommand(TShortCut key) const {
+  if (!Editor.Visible) return TvdxInspectorEditCommand::None;
+  for (const TvdxInspectorMenuItem& item : InspectorMenuItems)
+    if (item.ShortCut == key) return item.Command;
+  return TvdxInspectorEditCommand::None;
 }
 
 void TvdxObjectInspector::EllipsisClick() {

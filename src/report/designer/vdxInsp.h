@@ -14,6 +14,7 @@
 
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/ShortCuts.h"
 
 class TCanvas;
 class TvdxComponent;
@@ -62,6 +63,20 @@ struct TvdxDropDownPlace {
 
 // Keys the in-place editor hands over.
 enum class TvdxInspectorKey { Escape, Up, Down, PageUp, PageDown, Enter };
+
+// What the context menu does to the in-place editor's text. The menu never opens by itself: its
+// entries are reached by their keys.
+enum class TvdxInspectorEditCommand { None, Cut, Paste, Copy };
+
+struct TvdxInspectorMenuItem {
+  const char* Name;
+  TvdxInspectorEditCommand Command;
+  TShortCut ShortCut;
+};
+
+// The context menu's entries N11 ... N61: cut, paste and copy by Ctrl+X, Ctrl+V and Ctrl+C, then
+// again by Shift+Del, Shift+Ins and Ctrl+Ins.
+extern const TvdxInspectorMenuItem InspectorMenuItems[6];
 
 class TvdxObjectInspector {
 public:
@@ -130,6 +145,9 @@ public:
 
   // The editor's keys; true when the key was used.
   bool EditKey(TvdxInspectorKey key);
+  // The context menu's command of a key pressed in the window while the editor is shown; None
+  // otherwise, and for every other key, which the window passes on to the designer.
+  TvdxInspectorEditCommand MenuCommand(TShortCut key) const;
   // The ellipsis button, Enter on a dialog row, a double click on the editor.
   void EllipsisClick();
   // A press on the editor at tick; soon after a press in the grid it counts as a double click.

@@ -292,6 +292,39 @@ TEST(InspectorTest, KeysAndClicksMoveThroughRowsAndOpenSubLists) {
   EXPECT_EQ(t.Memo1->HAlign, haRight);
 }
 
+TEST(InspectorTest, TheContextMenusKeysActOnTheShownEditorAndLeaveTheRestToTheDesigner) {
+  using enum TvdxInspectorEditCommand;
+  constexpr TShortCut Ins = 45, Del = 46;
+  const struct {
+    TShortCut Key;
+    TvdxInspectorEditCommand Command;
+  } cases[] = {
+      {ShortCut('X', scCtrl), Cut},
+      {ShortCut(Del, scShift), Cut},
+      {ShortCut('V', scCtrl), Paste},
+      {ShortCut(Ins, scShift), Paste},
+      {ShortCut('C', scCtrl), Copy},
+      {ShortCut(Ins, scCtrl), Copy},
+      {ShortCut(Del, scCtrl), None},
+      {ShortCut(Ins, 0), None},
+      {ShortCut('C', scCtrl | scShift), None},
+      {ShortCut('S', scCtrl), None},
+      {ShortCut(122, 0), None},  // F11, the designer's
+  };
+  TInspected t;
+  t.Select({t.Memo1});
+  ASSERT_TRUE(t.Inspector.Editor.Visible);
+  for (const auto& c : cases)
+    EXPECT_EQ(t.Inspector.MenuCommand(c.Key), c.Command) << ShortCutToText(c.Key);
+  // Without an editor the menu does nothing: Ctrl+C is the designer's copy again.
+  t.Designer.SelectionList.clear();
+  t.Inspector.SetSelectedObjects(&t.Designer.SelectionList);
+  ASSERT_FALSE(t.Inspector.Editor.Visible);
+  EXPECT_EQ(t.Inspector.MenuCommand(ShortCut('C', scCtrl)), None);
+  const std::vector<std::string> names = {"N11", "N21", "N31", "N41", "N51", "N61"};
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(InspectorMenuItems[i].Name, names[i]);
+}
+
 TEST(InspectorTest, TheGridShowsBoldNamesNavyValuesExpandersAndTheCurrentRowsFace) {
   TInspected t;
   t.Select({t.Memo1});

@@ -168,8 +168,8 @@ TEST(Resources, LanguagesBesideTheProgram) {
 TEST(Resources, ImageListsFromOurStrips) {
   TvdxResources table;
   EXPECT_EQ(table.PreviewButtonImages().Count(), 25);
-  EXPECT_EQ(table.MainButtonImages().Count(), 64);
-  EXPECT_EQ(table.DisabledButtonImages().Count(), 64);
+  EXPECT_EQ(table.MainButtonImages().Count(), 99);
+  EXPECT_EQ(table.DisabledButtonImages().Count(), 99);
   // Up to the last picture number the palette and the report tree use.
   EXPECT_EQ(table.ObjectImages().Count(), 67);
   ASSERT_EQ(table.WizardImages().Count(), 6);

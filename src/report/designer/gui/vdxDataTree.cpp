@@ -4,7 +4,9 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSplitter>
@@ -154,12 +156,14 @@ void TvdxDataTreeForm::ShowNodes(int tab) {
   tree->setUpdatesEnabled(false);
   tree->clear();
   std::vector<QTreeWidgetItem*> items;
+  const TImageList& images = GlobalResources().MainButtonImages();
   for (size_t i = 0; i < nodes.size(); ++i) {
     const TvdxDataTreeNode& node = nodes[i];
     auto* item = node.Parent < 0 ? new QTreeWidgetItem(tree)
                                  : new QTreeWidgetItem(items[size_t(node.Parent)]);
     item->setText(0, AnsiToQString(node.Text));
     item->setData(0, Qt::UserRole, int(i));
+    item->setIcon(0, QIcon(ImageListPixmap(images, node.ImageIndex)));
     const bool bold = tab == dtClasses ? node.Level == 0 : HasChildren(nodes, int(i));
     if (bold) {
       QFont font = tree->font();

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "platform/gui/QtBridge.h"
+#include "platform/ui/UiService.h"
+#include "report/designer/gui/vdxEditDialog.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 
@@ -85,12 +87,15 @@ TvdxDataBandEditorForm::TvdxDataBandEditorForm(QWidget* owner, TvdxDataBand& ban
 TvdxDataBandEditorForm::~TvdxDataBandEditorForm() = default;
 
 int TvdxDataBandEditorForm::ShowModal() {
-  FormShow();
-  if (FWindow->exec() != QDialog::Accepted) return 2;
+  return ShowEditorModal(
+      *FWindow, [this] { FormShow(); }, [this](int result) { FormHide(result); });
+}
+
+void TvdxDataBandEditorForm::FormHide(int result) {
+  if (result != mrOk) return;
   FModel.Index = std::max(0, DatasetsLB->currentRow());
   FModel.Records = RecordsUD->value();
   FModel.HideOk(FBand);
-  return 1;
 }
 
 void TvdxDataBandEditorForm::FormShow() {

@@ -23,6 +23,8 @@ public:
   // 1 when the band was written.
   int ShowModal();
   void FormShow();
+  // Reads the controls into the model and writes it on OK.
+  void FormHide(int result);
 
   QDialog* Window() const { return FWindow.get(); }
 

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "platform/gui/QtBridge.h"
+#include "report/designer/gui/vdxEditDialog.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 
@@ -94,10 +95,8 @@ TvdxFormatEditorForm::TvdxFormatEditorForm(QWidget* owner)
 TvdxFormatEditorForm::~TvdxFormatEditorForm() = default;
 
 int TvdxFormatEditorForm::ShowModal() {
-  FormShow();
-  const int result = FWindow->exec() == QDialog::Accepted ? 1 : 2;
-  FormHide();
-  return result;
+  return ShowEditorModal(
+      *FWindow, [this] { FormShow(); }, [this](int) { FormHide(); });
 }
 
 void TvdxFormatEditorForm::FormShow() {

@@ -14,6 +14,7 @@
 
 #include "platform/gui/QtBridge.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxEditDialog.h"
 #include "report/designer/gui/vdxEditHighlight.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
@@ -156,8 +157,7 @@ TvdxFrameEditorForm::TvdxFrameEditorForm(QWidget* owner)
 TvdxFrameEditorForm::~TvdxFrameEditorForm() = default;
 
 int TvdxFrameEditorForm::ShowModal() {
-  Refresh();
-  return FWindow->exec() == QDialog::Accepted ? 1 : 2;
+  return ShowEditorModal(*FWindow, [this] { Refresh(); });
 }
 
 void TvdxFrameEditorForm::Act(int tag, const TvdxFrameEditValue& value) {

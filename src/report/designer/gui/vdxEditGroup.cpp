@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "platform/gui/QtBridge.h"
+#include "platform/ui/UiService.h"
+#include "report/designer/gui/vdxEditDialog.h"
 #include "report/designer/gui/vdxEditHighlight.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
@@ -84,8 +86,12 @@ TvdxGroupEditorForm::TvdxGroupEditorForm(QWidget* owner, TvdxGroupHeader& header
 TvdxGroupEditorForm::~TvdxGroupEditorForm() = default;
 
 int TvdxGroupEditorForm::ShowModal() {
-  FormShow();
-  if (FWindow->exec() != QDialog::Accepted) return 2;
+  return ShowEditorModal(
+      *FWindow, [this] { FormShow(); }, [this](int result) { FormHide(result); });
+}
+
+void TvdxGroupEditorForm::FormHide(int result) {
+  if (result != mrOk) return;
   FModel.ByField = DataFieldRB->isChecked();
   FModel.DataSet = QStringToAnsi(DataSetCB->currentText());
   FModel.Field = QStringToAnsi(DataFieldCB->currentText());
@@ -96,7 +102,6 @@ int TvdxGroupEditorForm::ShowModal() {
   FModel.DrillDown = DrillCB->isChecked();
   FModel.ResetPageNumbers = ResetCB->isChecked();
   FModel.HideOk(FHeader);
-  return 1;
 }
 
 void TvdxGroupEditorForm::FormShow() {

@@ -13,6 +13,7 @@
 #include "platform/graphics/Colors.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/ui/UiService.h"
+#include "report/designer/gui/vdxEditDialog.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 #include "report/model/gui/vdxCtrls.h"
@@ -111,10 +112,8 @@ TvdxHighlightEditorForm::TvdxHighlightEditorForm(QWidget* owner, TvdxCustomDesig
 TvdxHighlightEditorForm::~TvdxHighlightEditorForm() = default;
 
 int TvdxHighlightEditorForm::ShowModal() {
-  FormShow();
-  const int result = FWindow->exec() == QDialog::Accepted ? 1 : 2;
-  FormHide(result);
-  return result;
+  return ShowEditorModal(
+      *FWindow, [this] { FormShow(); }, [this](int result) { FormHide(result); });
 }
 
 void TvdxHighlightEditorForm::FormShow() {

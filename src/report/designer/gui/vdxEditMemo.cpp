@@ -14,6 +14,7 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/IniFiles.h"
+#include "report/designer/gui/vdxEditDialog.h"
 #include "report/designer/gui/vdxEditFormat.h"
 #include "report/designer/gui/vdxEditHighlight.h"
 #include "report/designer/gui/vdxEditStrings.h"
@@ -98,10 +99,8 @@ TvdxMemoEditorForm::TvdxMemoEditorForm(QWidget* owner, TvdxCustomDesigner& desig
 TvdxMemoEditorForm::~TvdxMemoEditorForm() = default;
 
 int TvdxMemoEditorForm::ShowModal() {
-  FormShow();
-  const int result = FWindow->exec() == QDialog::Accepted ? 1 : 2;
-  FormHide(result);
-  return result;
+  return ShowEditorModal(
+      *FWindow, [this] { FormShow(); }, [this](int result) { FormHide(result); });
 }
 
 void TvdxMemoEditorForm::FormShow() {

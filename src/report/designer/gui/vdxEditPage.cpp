@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "platform/gui/QtBridge.h"
+#include "report/designer/gui/vdxEditDialog.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 
@@ -34,6 +37,25 @@ template <typename T>
 T* Named(T* widget, const char* name) {
   widget->setObjectName(name);
   return widget;
+}
+
+// A sheet of paper with a folded corner and lines of text, upright or lying.
+QPixmap SheetPicture(bool landscape) {
+  const int width = landscape ? 40 : 30, height = landscape ? 30 : 40;
+  QPixmap picture(width, height);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  const int fold = 8;
+  const QPoint outline[] = {
+      {0, 0}, {width - 1 - fold, 0}, {width - 1, fold}, {width - 1, height - 1}, {0, height - 1}};
+  painter.setPen(Qt::black);
+  painter.setBrush(Qt::white);
+  painter.drawPolygon(outline, 5);
+  const QPoint corner[] = {{width - 1 - fold, 0}, {width - 1 - fold, fold}, {width - 1, fold}};
+  painter.drawPolyline(corner, 3);
+  painter.setPen(Qt::gray);
+  for (int y = fold + 5; y < height - 4; y += 4) painter.drawLine(4, y, width - 5, y);
+  return picture;
 }
 
 // A row of a form: the caption, the field and the unit label.
@@ -76,9 +98,15 @@ TvdxPageEditorForm::TvdxPageEditorForm(QWidget* owner, TvdxReportPage& page,
   PortraitRB = Named(new QRadioButton(ResText(2714), orientation), "PortraitRB");
   PortraitRB->setChecked(true);
   LandscapeRB = Named(new QRadioButton(ResText(2715), orientation), "LandscapeRB");
-  auto* orientationBox = new QVBoxLayout(orientation);
-  orientationBox->addWidget(PortraitRB);
-  orientationBox->addWidget(LandscapeRB);
+  PortraitImg = Named(new QLabel(orientation), "PortraitImg");
+  PortraitImg->setPixmap(SheetPicture(false));
+  LandscapeImg = Named(new QLabel(orientation), "LandscapeImg");
+  LandscapeImg->setPixmap(SheetPicture(true));
+  auto* orientationBox = new QGridLayout(orientation);
+  orientationBox->addWidget(PortraitRB, 0, 0);
+  orientationBox->addWidget(LandscapeRB, 1, 0);
+  orientationBox->addWidget(PortraitImg, 0, 1, 2, 1, Qt::AlignCenter);
+  orientationBox->addWidget(LandscapeImg, 0, 1, 2, 1, Qt::AlignCenter);
   auto* margins = new QGroupBox(ResText(2710), paper);
   auto* marginsForm = new QFormLayout(margins);
   MarginLeftE = NewEdit(margins, "MarginLeftE");
@@ -176,8 +204,7 @@ TvdxPageEditorForm::TvdxPageEditorForm(QWidget* owner, TvdxReportPage& page,
 TvdxPageEditorForm::~TvdxPageEditorForm() = default;
 
 int TvdxPageEditorForm::ShowModal() {
-  FormShow();
-  return FWindow->exec() == QDialog::Accepted ? 1 : 2;
+  return ShowEditorModal(*FWindow, [this] { FormShow(); });
 }
 
 void TvdxPageEditorForm::FormShow() {
@@ -191,6 +218,8 @@ void TvdxPageEditorForm::ShowFields() {
   WidthE->setText(AnsiToQString(FModel.WidthText));
   HeightE->setText(AnsiToQString(FModel.HeightText));
   (FModel.Landscape ? LandscapeRB : PortraitRB)->setChecked(true);
+  LandscapeImg->setVisible(FModel.Landscape);
+  PortraitImg->setVisible(!FModel.Landscape);
   MarginLeftE->setText(AnsiToQString(FModel.LeftText));
   MarginTopE->setText(AnsiToQString(FModel.TopText));
   MarginRightE->setText(AnsiToQString(FModel.RightText));

@@ -40,6 +40,9 @@ public:
   QLineEdit* HeightE = nullptr;
   QRadioButton* PortraitRB = nullptr;
   QRadioButton* LandscapeRB = nullptr;
+  // A sheet upright and lying; only the checked orientation's shows.
+  QLabel* PortraitImg = nullptr;
+  QLabel* LandscapeImg = nullptr;
   QLineEdit* MarginLeftE = nullptr;
   QLineEdit* MarginTopE = nullptr;
   QLineEdit* MarginRightE = nullptr;

@@ -19,6 +19,7 @@
 #include "platform/graphics/QtCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/ui/UiService.h"
+#include "report/designer/gui/vdxEditDialog.h"
 #include "report/designer/vdxEditPicture.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
@@ -98,8 +99,7 @@ TvdxPictureEditorForm::TvdxPictureEditorForm(QWidget* owner)
 TvdxPictureEditorForm::~TvdxPictureEditorForm() = default;
 
 int TvdxPictureEditorForm::ShowModal() {
-  UpdateImage();
-  return FWindow->exec() == QDialog::Accepted ? 1 : 2;
+  return ShowEditorModal(*FWindow, [this] { UpdateImage(); });
 }
 
 void TvdxPictureEditorForm::UpdateImage() {

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "report/designer/gui/vdxEditDialog.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
 
@@ -61,6 +62,5 @@ TvdxStringsEditorForm::TvdxStringsEditorForm(QWidget* owner)
 TvdxStringsEditorForm::~TvdxStringsEditorForm() = default;
 
 int TvdxStringsEditorForm::ShowModal() {
-  Memo->setFocus();
-  return FWindow->exec() == QDialog::Accepted ? 1 : 2;
+  return ShowEditorModal(*FWindow, [this] { Memo->setFocus(); });
 }

@@ -17,6 +17,7 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/ClassInfo.h"
+#include "report/designer/gui/vdxEditDialog.h"
 #include "report/designer/gui/vdxEditHighlight.h"
 #include "report/engine/gui/vdxDialogParts.h"
 #include "report/engine/gui/vdxResText.h"
@@ -116,10 +117,8 @@ TvdxSysMemoEditorForm::TvdxSysMemoEditorForm(QWidget* owner, TvdxCustomDesigner&
 TvdxSysMemoEditorForm::~TvdxSysMemoEditorForm() = default;
 
 int TvdxSysMemoEditorForm::ShowModal() {
-  FormShow();
-  const int result = FWindow->exec() == QDialog::Accepted ? 1 : 2;
-  FormHide(result);
-  return result;
+  return ShowEditorModal(
+      *FWindow, [this] { FormShow(); }, [this](int result) { FormHide(result); });
 }
 
 void TvdxSysMemoEditorForm::FormShow() {

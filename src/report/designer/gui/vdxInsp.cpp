@@ -26,6 +26,7 @@
 
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/QtCanvas.h"
+#include "platform/graphics/ShortCuts.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
 #include "report/designer/gui/vdxPopupForm.h"
@@ -135,6 +136,15 @@ public:
 private:
   TvdxPropertyEditor& FEditor;
 };
+
+TShortCut ShortCutOf(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers held = event.modifiers();
+  TShortCut modifiers = 0;
+  if (held & Qt::ShiftModifier) modifiers |= scShift;
+  if (held & Qt::ControlModifier) modifiers |= scCtrl;
+  if (held & Qt::AltModifier) modifiers |= scAlt;
+  return ShortCut(VirtualKeyCode(event), modifiers);
+}
 
 QToolButton* SmallButton(QWidget* panel, const char* name) {
   auto* button = new QToolButton(panel);
@@ -379,6 +389,30 @@ bool TvdxObjectInspectorForm::eventFilter(QObject* watched, QEvent* event) {
     }
     default:
       return false;
+  }
+}
+
+bool TvdxObjectInspectorForm::event(QEvent* event) {
+  // Taken before a shortcut of the designer's on the same key can fire; the key press follows.
+  if (event->type() == QEvent::ShortcutOverride &&
+      FModel->MenuCommand(ShortCutOf(*static_cast<QKeyEvent*>(event))) !=
+          TvdxInspectorEditCommand::None) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void TvdxObjectInspectorForm::keyPressEvent(QKeyEvent* event) {
+  switch (FModel->MenuCommand(ShortCutOf(*event))) {
+    case TvdxInspectorEditCommand::Cut:
+      return Edit1->cut();
+    case TvdxInspectorEditCommand::Paste:
+      return Edit1->paste();
+    case TvdxInspectorEditCommand::Copy:
+      return Edit1->copy();
+    case TvdxInspectorEditCommand::None:
+      return event->ignore();
   }
 }
 

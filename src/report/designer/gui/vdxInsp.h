@@ -52,6 +52,11 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The context menu's keys act on Edit1 from anywhere in the window, before the designer's
+  // shortcuts on the same keys (Qt hands a tool window's other keys to its owner's shortcuts, so
+  // those work while the inspector has the focus, docked or floating).
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void CreateControls();

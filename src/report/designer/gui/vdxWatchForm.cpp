@@ -3,8 +3,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -23,16 +25,17 @@ TvdxWatchForm::TvdxWatchForm(QWidget* parent)
   ToolBar1->setObjectName("ToolBar1");
   const struct {
     const char* Name;
-    const char* Caption;
+    int Image;
     int Hint;
     void (TvdxWatchForm::*Handler)();
-  } buttons[] = {{"AddB", "+", 5901, &TvdxWatchForm::AddWatch},
-                 {"DeleteB", "-", 5902, &TvdxWatchForm::DeleteWatch},
-                 {"EditB", "...", 5903, &TvdxWatchForm::EditWatch}};
+  } buttons[] = {{"AddB", 97, 5901, &TvdxWatchForm::AddWatch},
+                 {"DeleteB", 98, 5902, &TvdxWatchForm::DeleteWatch},
+                 {"EditB", 68, 5903, &TvdxWatchForm::EditWatch}};
+  const TImageList& images = GlobalResources().MainButtonImages();
   for (const auto& button : buttons) {
-    QAction* action = ToolBar1->addAction(QString::fromLatin1(button.Caption));
+    QAction* action = ToolBar1->addAction(QIcon(ImageListPixmap(images, button.Image)),
+                                          AnsiToQString(GetResourceText(button.Hint)));
     action->setObjectName(button.Name);
-    action->setToolTip(AnsiToQString(GetResourceText(button.Hint)));
     connect(action, &QAction::triggered, this,
             [this, handler = button.Handler] { RunEventHandler([&] { (this->*handler)(); }); });
   }

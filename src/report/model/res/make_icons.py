@@ -349,10 +349,31 @@ NUMBERED_PICTURES = {
     # 54 a dataset's field (the workspace's drop-down field list)
     54: lambda c: (c.rect(1, 3, 14, 12, INK, PAPER), c.rect(1, 3, 14, 5, INK, BLUE),
                    c.line(4, 8, 11, 8, GREY), c.line(4, 10, 9, 10, GREY)),
-    # 62 position, 63 size (the status bar)
+    # 52 a script function, 66 a category (the data tree)
+    52: lambda c: (c.line(10, 2, 8, 2, BLUE), c.line(7, 3, 6, 13, BLUE), c.line(5, 13, 4, 13, BLUE),
+                   c.line(4, 7, 9, 7, BLUE), c.line(10, 9, 13, 13, INK), c.line(13, 9, 10, 13, INK)),
+    66: folder,
+
     62: lambda c: (c.line(8, 1, 8, 14, INK), c.line(1, 8, 14, 8, INK), c.circle(8, 8, 3, RED)),
     63: lambda c: (c.rect(2, 5, 11, 13, INK, PAPER), c.line(9, 2, 14, 2, BLUE), c.line(14, 2, 14, 7, BLUE),
                    c.line(8, 8, 14, 2, BLUE)),
+    # 68 edit a watch (the watch list)
+    68: lambda c: (c.line(3, 12, 11, 4, INK), c.line(4, 13, 12, 5, YELLOW), c.line(5, 14, 13, 6, INK),
+                   c.line(11, 3, 14, 6, RED), c.line(2, 14, 3, 13, INK)),
+    # 72 a dataset, 73 a property, 74 a method, 78 a class, 79 an event, 80 a variable (the data
+    # tree)
+    72: lambda c: (c.rect(1, 2, 14, 13, INK, PAPER), c.rect(1, 2, 14, 4, INK, GREEN),
+                   lines(c, 7, 11, 3, 12), c.line(7, 4, 7, 13, GREY)),
+    73: lambda c: (c.rect(3, 5, 12, 10, INK, BLUE), c.line(5, 7, 10, 7, PAPER)),
+    74: lambda c: (c.triangle([(8, 2), (14, 8), (8, 14)], GREEN), c.triangle([(8, 2), (2, 8), (8, 14)], GREEN)),
+    78: lambda c: (c.rect(2, 2, 13, 13, INK, YELLOW), c.line(2, 6, 13, 6, INK), lines(c, 8, 12, 4, 11, INK)),
+    79: lambda c: (c.triangle([(10, 1), (4, 9), (9, 9)], RED), c.triangle([(9, 7), (6, 15), (12, 7)], RED)),
+    80: lambda c: (c.rect(2, 4, 13, 11, INK, PAPER), c.line(5, 6, 10, 9, BLUE), c.line(10, 6, 5, 9, BLUE)),
+    # 97 add a watch, 98 delete one (the watch list)
+    97: lambda c: (c.circle(6, 8, 4, INK, PAPER), c.circle(6, 8, 1, BLUE, BLUE),
+                   c.rect(11, 3, 13, 11, GREEN, GREEN), c.rect(8, 6, 15, 8, GREEN, GREEN)),
+    98: lambda c: (c.circle(6, 8, 4, INK, PAPER), c.circle(6, 8, 1, BLUE, BLUE),
+                   c.rect(8, 6, 15, 8, RED, RED)),
 }
 
 

@@ -7,23 +7,45 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <cstdlib>
+#include <fstream>
+#include <tuple>
 
 #include "GuiTestSupport.h"
+#include "WorkspaceUser.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/gui/QtBridge.h"
 #include "platform/rtl/StringList.h"
 #include "report/designer/gui/vdxDataTree.h"
 #include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxEvaluate.h"
 #include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/gui/vdxWatchForm.h"
 #include "report/designer/vdxScriptDebugger.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxDBSet.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxReportDataSets.h"
+#include "report/model/vdxRes.h"
 #include "support/DesignerDriver.h"
 #include "support/HandlerReport.h"
+#include "support/ScratchFolder.h"
 #include "support/UiDouble.h"
 
 namespace {
@@ -84,6 +106,39 @@ TEST(CodePageTest, TheDataTreeShowsTheFieldsAndGivesThemToTheScript) {
   EXPECT_EQ(form.CodeMemo->Model().Line(9), "<Customers.\"Name\"><Customers.\"City\">begin");
 }
 
+TEST(CodePageTest, NodesShowTheirPicturesAndTheTreesTakeTheirColour) {
+  TCodeReport t;
+  TvdxDataTreeForm tree(nullptr, false);
+  tree.SetReport(&t.Report);
+  tree.Refresh();
+  const TImageList& images = GlobalResources().MainButtonImages();
+  const auto picture = [&](int index) { return ImageListPixmap(images, index).toImage(); };
+  for (int tab : {dtData, dtVariables, dtFunctions, dtClasses}) {
+    SCOPED_TRACE(tab);
+    tree.ShowTab(tab);
+    const TvdxDataTreeNodes& nodes = tree.Model().Tree(tab);
+    int items = 0;
+    for (QTreeWidgetItemIterator it(tree.Trees[tab]); *it; ++it, ++items) {
+      const TvdxDataTreeNode& node = nodes[size_t((*it)->data(0, Qt::UserRole).toInt())];
+      ASSERT_FALSE((*it)->icon(0).isNull()) << node.Text << " " << node.ImageIndex;
+      const QImage shown = (*it)->icon(0).pixmap(16, 16).toImage();
+      EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+                picture(node.ImageIndex).convertToFormat(QImage::Format_ARGB32))
+          << node.Text << " " << node.ImageIndex;
+    }
+    EXPECT_GT(items, 0);
+  }
+  // The pictures differ by kind: a dataset is not drawn as its field.
+  QTreeWidget* data = tree.Trees[dtData];
+  EXPECT_NE(FindItem(data, "Customers")->icon(0).pixmap(16, 16).toImage(),
+            FindItem(data, "Name")->icon(0).pixmap(16, 16).toImage());
+
+  tree.SetTreeColor(QColor(0xC0, 0xFF, 0xEE));
+  for (QTreeWidget* shown : tree.Trees)
+    EXPECT_EQ(shown->palette().color(QPalette::Base), QColor(0xC0, 0xFF, 0xEE))
+        << shown->objectName().toStdString();
+}
+
 TEST(CodePageTest, ADialogTakesTheTreesAndTheViewStateComesBack) {
   TCodeReport t;
   TvdxDataTreeForm tree(nullptr, false);
@@ -133,6 +188,324 @@ TEST(CodePageTest, TheLanguageBoxAsksBeforeClearingTheScript) {
   EXPECT_EQ(t.Report.ScriptLanguage, "C++Script");
   EXPECT_EQ(form.CodeMemo->GetLines().Text(), "{\r\n\r\n}\r\n");
   EXPECT_TRUE(form.Modified);
+}
+
+// The evaluate dialog in watch mode answers each button of the watch list: the text typed, then
+// Enter (its OK) or Cancel.
+void AnswerWatch(const char* text, bool ok, std::string* shown = nullptr) {
+  WhenModalAppears([=](QWidget* window) {
+    auto* dialog = dynamic_cast<TvdxEvaluateForm*>(window);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->ResultM->isVisible());
+    if (shown) *shown = dialog->ExpressionE->text().toStdString();
+    dialog->ExpressionE->setText(QString::fromLatin1(text));
+    if (ok)
+      QTest::keyClick(dialog->ExpressionE, Qt::Key_Return);
+    else
+      dialog->CancelB->click();
+  });
+}
+
+QAction* WatchButton(TvdxWatchForm& watches, const char* name) {
+  return watches.ToolBar1->findChild<QAction*>(name);
+}
+
+TEST(CodePageTest, TheWatchButtonsAddEditAndDeleteThroughTheEvaluateDialog) {
+  TvdxWatchForm watches(nullptr);
+  const std::tuple<const char*, int, const char*> buttons[] = {
+      {"AddB", 97, "Add Watch"}, {"DeleteB", 98, "Delete Watch"}, {"EditB", 68, "Edit Watch"}};
+  for (const auto& [name, image, hint] : buttons) {
+    QAction* action = WatchButton(watches, name);
+    ASSERT_NE(action, nullptr) << name;
+    ASSERT_FALSE(action->icon().isNull()) << name;
+    EXPECT_EQ(action->toolTip(), hint);
+    EXPECT_EQ(action->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32),
+              ImageListPixmap(GlobalResources().MainButtonImages(), image)
+                  .toImage()
+                  .convertToFormat(QImage::Format_ARGB32))
+        << name << " shows its picture";
+  }
+  AnswerWatch("Hits", true);
+  WatchButton(watches, "AddB")->trigger();
+  AnswerWatch("Nothing", false);
+  WatchButton(watches, "AddB")->trigger();
+  AnswerWatch("Hits * 2", true);
+  WatchButton(watches, "AddB")->trigger();
+  ASSERT_EQ(watches.WatchLB->count(), 2);
+  EXPECT_EQ(watches.WatchLB->item(0)->text(), "Hits: not accessible");
+  EXPECT_EQ(watches.WatchLB->item(1)->checkState(), Qt::Checked);
+
+  std::string shown;
+  watches.WatchLB->setCurrentRow(1);
+  AnswerWatch("Hits * 3", true, &shown);
+  WatchButton(watches, "EditB")->trigger();
+  EXPECT_EQ(shown, "Hits * 2");
+  AnswerWatch("ignored", false);
+  WatchButton(watches, "EditB")->trigger();
+  EXPECT_EQ(watches.Model().Watches[1].Expression, "Hits * 3");
+
+  // Unticked, a watch is disabled and stays where it was.
+  watches.WatchLB->item(1)->setCheckState(Qt::Unchecked);
+  EXPECT_EQ(watches.WatchLB->item(1)->text(), "Hits * 3: disabled");
+  EXPECT_EQ(watches.WatchLB->currentRow(), 1);
+
+  watches.WatchLB->setCurrentRow(0);
+  WatchButton(watches, "DeleteB")->trigger();
+  ASSERT_EQ(watches.Model().Watches.size(), 1u);
+  EXPECT_EQ(watches.Model().Watches[0].Expression, "Hits * 3");
+  watches.WatchLB->setCurrentRow(-1);
+  WatchButton(watches, "DeleteB")->trigger();
+  WatchButton(watches, "EditB")->trigger();
+  EXPECT_EQ(watches.Model().Watches.size(), 1u) << "without a current row nothing happens";
+  QCloseEvent close;
+  QApplication::sendEvent(&watches, &close);
+  EXPECT_FALSE(close.isAccepted()) << "the user does not close the watch list";
+}
+
+TEST(CodePageTest, EnterInTheEvaluateDialogShowsTheValueAndKeepsItOpen) {
+  TCodeReport t;
+  TvdxEvaluateForm dialog(nullptr);
+  dialog.Script = t.Report.Script();
+  const struct {
+    const char* Expression;
+    const char* Result;
+  } cases[] = {{"2 + 3", "5"}, {"'a' + 'b'", "'ab'"}, {"1 = 1", "True"}, {"Null", "Null"}};
+  std::vector<std::string> results;
+  std::vector<bool> selected;
+  WhenModalAppears([&](QWidget*) {
+    for (const auto& c : cases) {
+      dialog.ExpressionE->setText(QString::fromLatin1(c.Expression));
+      QTest::keyClick(dialog.ExpressionE, Qt::Key_Return);
+      results.push_back(dialog.ResultM->toPlainText().toStdString());
+      selected.push_back(dialog.ExpressionE->selectedText() == dialog.ExpressionE->text());
+    }
+    EXPECT_TRUE(dialog.isVisible()) << "Enter evaluates, it does not close";
+    QTest::keyClick(dialog.ExpressionE, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(dialog.Execute());
+  ASSERT_EQ(results.size(), std::size(cases));
+  for (size_t i = 0; i < results.size(); ++i) {
+    EXPECT_EQ(results[i], cases[i].Result) << cases[i].Expression;
+    EXPECT_TRUE(selected[i]) << "the expression selected again";
+  }
+  EXPECT_FALSE(dialog.OkB->isVisible());
+}
+
+// The data tree, watch and evaluate windows made in Portuguese: every caption whole, each window
+// grabbed (into QUELVIMO_SCREENSHOT_DIR when set).
+TEST(CodePageTest, TheTreeWatchAndEvaluateWindowsShowPortugueseTexts) {
+  const std::pair<const char*, const char*> portuguese[] = {
+      {"2100", "Árvore de dados"},
+      {"2101", "Dados"},
+      {"2102", "Variáveis"},
+      {"2103", "Funções"},
+      {"2104", "Criar campo"},
+      {"2105", "Criar título"},
+      {"2106", "Classes"},
+      {"6004", "Ordenar por nome"},
+      {"dtData", "Dados"},
+      {"dtVar", "Variáveis"},
+      {"dtSysVar", "Variáveis do sistema"},
+      {"5500", "Avaliar"},
+      {"5501", "Expressão"},
+      {"5502", "Resultado"},
+      {"5900", "Vigias"},
+      {"5901", "Acrescentar vigia"},
+      {"5902", "Apagar vigia"},
+      {"5903", "Editar vigia"},
+      {"2", "Cancelar"},
+  };
+  std::string table = R"(<?xml version="1.1" encoding="utf-8"?><Resources CodePage="1252">)";
+  std::vector<std::pair<std::string, std::string>> english;
+  for (const auto& [name, text] : portuguese) {
+    english.emplace_back(name, GlobalResources().Get(name));
+    table += std::string("<StrRes Name=\"") + name + "\" Text=\"" + text + "\"/>";
+  }
+  GlobalResources().AddXML(table + "</Resources>");
+  const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR");
+  const auto shoot = [folder](QWidget& window, const char* name) {
+    window.show();
+    QApplication::processEvents();
+    ExpectCaptionsWhole(&window);
+    const QImage image = window.grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    if (folder) image.save(QString(folder) + "/" + name);
+  };
+  {
+    TCodeReport t;
+    TvdxDataTreeForm tree(nullptr, false);
+    tree.SetReport(&t.Report);
+    tree.Refresh();
+    tree.CBPanel->show();
+    tree.resize(340, 360);
+    EXPECT_EQ(tree.windowTitle(), QString::fromUtf8("Árvore de dados"));
+    EXPECT_EQ(tree.Tabs->tabText(1), QString::fromUtf8("Variáveis"));
+    EXPECT_EQ(tree.InsCaptionCB->text(), QString::fromUtf8("Criar título"));
+    EXPECT_EQ(tree.Trees[dtData]->topLevelItem(0)->text(0), "Dados");
+    shoot(tree, "data-tree-pt.png");
+
+    TvdxWatchForm watches(nullptr);
+    watches.Model().Watches = {{"Hits", true}, {"Memo1.Text", false}};
+    watches.UpdateWatches();
+    watches.resize(240, 160);
+    EXPECT_EQ(watches.windowTitle(), "Vigias");
+    EXPECT_EQ(WatchButton(watches, "AddB")->toolTip(), "Acrescentar vigia");
+    shoot(watches, "watch-pt.png");
+
+    TvdxEvaluateForm evaluate(nullptr);
+    evaluate.Script = t.Report.Script();
+    evaluate.ExpressionE->setText("'Olá, ' + 'mundo'");
+    evaluate.EvaluateExpression();
+    EXPECT_EQ(evaluate.Label1->text(), QString::fromUtf8("Expressão"));
+    EXPECT_EQ(evaluate.ResultM->toPlainText(), QString::fromUtf8("'Olá, mundo'"));
+    evaluate.OkB->hide();
+    evaluate.CancelB->hide();
+    shoot(evaluate, "evaluate-pt.png");
+  }
+  for (const auto& [name, text] : english) GlobalResources().Add(name, text);
+}
+
+TEST(CodePageTest, ScriptFilesGoThroughTheDialogsOfTheScriptsLanguage) {
+  TCodeReport t;
+  TDesignerDriver driver(t.Report);
+  TvdxDesignerForm& form = driver.Form();
+  form.SetPage(nullptr);
+  const struct {
+    const char* Language;
+    int FilterIndex;
+    const char* Extension;
+  } kinds[] = {{"PascalScript", 1, "pas"},
+               {"C++Script", 2, "cpp"},
+               {"JScript", 3, "js"},
+               {"BasicScript", 4, "vb"},
+               {"", 5, ""}};
+  const std::string script = form.CodeMemo->GetLines().Text();
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.Language);
+    t.Report.ScriptLanguage = kind.Language;
+    const std::string file = driver.Folder() + "script" + std::to_string(kind.FilterIndex);
+    TScriptedUiService ui;
+    std::vector<TFileDialogOptions> asked;
+    const auto record = [&](TFileDialogOptions& options) { asked.push_back(options); };
+    form.SetModified(false);
+    ui.Answers = {{mrOk, file, record}};
+    form.SaveScriptBClick();
+    EXPECT_FALSE(form.Modified) << "saving the script changes nothing else";
+    TStringList written;
+    written.LoadFromFile(file);
+    EXPECT_EQ(written.Text(), script);
+
+    std::ofstream(file, std::ios::binary) << "begin\r\n  Hits := 7;\r\nend.\r\n";
+    ui.Answers = {{mrOk, file, record}};
+    form.OpenScriptBClick();
+    EXPECT_EQ(form.CodeMemo->GetLines().Text(), "begin\r\n  Hits := 7;\r\nend.\r\n");
+    EXPECT_TRUE(form.Modified);
+
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].Kind, TFileDialogKind::Save);
+    EXPECT_TRUE(asked[0].Options.Contains(ofOverwritePrompt));
+    EXPECT_EQ(asked[0].Filter, GetResourceText(2473));
+    EXPECT_EQ(asked[1].Kind, TFileDialogKind::Open);
+    EXPECT_EQ(asked[1].Filter, GetResourceText(2472));
+    for (const TFileDialogOptions& options : asked) {
+      EXPECT_EQ(options.FilterIndex, kind.FilterIndex);
+      EXPECT_EQ(options.DefaultExt, kind.Extension);
+    }
+
+    // Cancelled, neither dialog touches the script or the file.
+    form.SetModified(false);
+    ui.Answers = {{mrCancel}, {mrCancel}};
+    form.OpenScriptBClick();
+    form.SaveScriptBClick();
+    EXPECT_FALSE(form.Modified);
+    EXPECT_EQ(form.CodeMemo->GetLines().Text(), "begin\r\n  Hits := 7;\r\nend.\r\n");
+    TStringList original;
+    original.SetText(script);
+    form.CodeMemo->SetLines(original);
+  }
+}
+
+// The names of the views in a band, in their order.
+std::vector<std::string> Views(const TvdxReport& report) {
+  std::vector<std::string> names;
+  if (const TvdxComponent* band = report.FindObject("MasterData1"))
+    for (const TvdxComponent* view : band->Objects()) names.push_back(view->Name());
+  return names;
+}
+
+// A host program's client dataset behind a dataset link beside the report: the field Name goes
+// from the data tree into the script and onto the master band; Ctrl+Z takes the band's memos back
+// and leaves the script as it is; the saved template holds the script and not the memos.
+TEST(CodePageTest, AFieldFromAClientDatasetGoesIntoTheScriptAndOntoTheBandAndIsUndone) {
+  TScratchFolder folder;
+  std::ofstream(folder.Path + "customers.xml")
+      << "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA>"
+         "<FIELDS><FIELD attrname=\"Name\" fieldtype=\"string\" WIDTH=\"30\"/>"
+         "<FIELD attrname=\"City\" fieldtype=\"string\" WIDTH=\"20\"/></FIELDS><PARAMS/>"
+         "</METADATA><ROWDATA><ROW Name=\"Ana\" City=\"Lisboa\"/></ROWDATA></DATAPACKET>";
+  TClientDataSet clients{nullptr};
+  clients.SetFileName(folder.Path + "customers.xml");
+  clients.Open();
+  TvdxDBDataset link{nullptr};
+  link.SetName("CustomersLink");
+  link.SetUserName("Customers");
+  link.SetDataSet(&clients);
+  TvdxReport report{nullptr};
+  report.DataSets()->Add(&link);
+  AddDataAndPage(report);
+  auto* band = new TvdxMasterData(report.FindObject("Page1"));
+  band->SetName("MasterData1");
+  band->SetBounds(0, 40, 700, 60);
+  band->SetDataSet(&link);
+  report.ScriptText()->SetText("begin\r\n\r\nend.");
+  report.FileName = folder.Path + "customers.vd3";
+
+  TDesignerDriver driver(report);
+  TvdxDesignerForm& form = driver.Form();
+  form.show();
+  form.activateWindow();
+  (void)QTest::qWaitForWindowActive(&form);
+  QTreeWidget* data = form.DataTreeForm()->Trees[dtData];
+  QTreeWidgetItem* field = FindItem(data, "Name");
+  ASSERT_NE(field, nullptr) << "the client dataset's fields are listed";
+  data->setCurrentItem(field);
+
+  QTest::mouseClick(form.Tabs, Qt::LeftButton, {}, form.Tabs->tabRect(0).center());
+  ASSERT_EQ(form.Page, nullptr);
+  form.CodeMemo->Model().SetPos(1, 2);
+  ASSERT_TRUE(form.CodeMemo->OnDragOver(data));
+  form.CodeMemo->OnDragDrop(data);
+  const std::string script = "begin\r\n<Customers.\"Name\">\r\nend.\r\n";
+  EXPECT_EQ(form.CodeMemo->GetLines().Text(), script);
+
+  QTest::mouseClick(form.Tabs, Qt::LeftButton, {}, form.Tabs->tabRect(2).center());
+  ASSERT_EQ(form.Page, report.FindObject("Page1"));
+  form.DataTreeForm()->InsCaptionCB->setChecked(true);
+  TWorkspaceUser user(form);
+  const QPoint drop = user.At("MasterData1", 60, 40);
+  ASSERT_TRUE(form.Workspace->DragOver(data, drop.x(), drop.y()));
+  form.Workspace->DragDrop(data, drop.x(), drop.y());
+  std::vector<const TvdxCustomMemoView*> dropped;
+  for (const std::string& name : Views(report))
+    dropped.push_back(dynamic_cast<const TvdxCustomMemoView*>(report.FindObject(name)));
+  ASSERT_EQ(dropped.size(), 2u);
+  ASSERT_TRUE(dropped[0] && dropped[1]);
+  if (dropped[0]->DataField.empty()) std::swap(dropped[0], dropped[1]);
+  const TvdxCustomMemoView& memo = *dropped[0];
+  const TvdxCustomMemoView& caption = *dropped[1];
+  EXPECT_EQ(memo.DataField, "Name");
+  EXPECT_EQ(memo.DataSet(), &link);
+  EXPECT_EQ(caption.GetText(), u"Name\r\n");
+  EXPECT_LT(caption.Top(), memo.Top()) << "the caption above the field";
+
+  QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Views(report), std::vector<std::string>{});
+  EXPECT_EQ(report.ScriptText()->Text(), script) << "the script keeps the dragged field";
+  QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(form.Modified);
+  const std::unique_ptr<TvdxReport> saved = TDesignerDriver::Reload(report.FileName);
+  EXPECT_EQ(saved->ScriptText()->Text(), script);
+  EXPECT_EQ(Views(*saved), std::vector<std::string>{});
 }
 
 // The keys go to the editor as the user types them: F5, F9, then F7 and Ctrl+F2 while paused,

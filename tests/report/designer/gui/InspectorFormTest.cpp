@@ -5,7 +5,9 @@
 // docked inspector on the private desktop.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,6 +128,54 @@ TEST(InspectorFormTest, ClicksAndTypingReachTheObjectsAndTheUndoBuffer) {
   EXPECT_EQ(memo->Width(), 100);
   EXPECT_EQ(inspector.ObjectsCB->currentText(), "Page1: TvdxReportPage");
   EXPECT_FALSE(inspector.PB->grab().isNull());
+}
+
+TEST(InspectorFormTest, MenuKeysEditTheTextAndOtherKeysReachTheDesignersActions) {
+  for (const bool floating : {false, true}) {
+    SCOPED_TRACE(floating ? "floating" : "docked");
+    TInspectorWindow t;
+    TvdxDesignerForm& form = t.Form();
+    TvdxObjectInspectorForm& inspector = t.Inspector();
+    // A command of the designer's on a key nothing in the inspector uses.
+    auto* probe = new QAction(&form);
+    probe->setShortcut(QKeySequence("Ctrl+Shift+K"));
+    form.addAction(probe);
+    int fired = 0;
+    QObject::connect(probe, &QAction::triggered, [&] { ++fired; });
+    if (floating) {
+      form.LeftDockSite2->DoUnDock(&inspector, nullptr);
+      inspector.show();
+    }
+    QApplication::setActiveWindow(inspector.window());
+    Select(form, {t.Memo1});
+    ClickRow(inspector, "Left");
+    ASSERT_TRUE(inspector.Edit1->isVisible());
+
+    ASSERT_EQ(QApplication::activeWindow(), inspector.window());
+    QTest::keyClick(inspector.Edit1, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(fired, 1);
+
+    // In the editor the keys edit its text; from elsewhere in the window they still act on the
+    // editor and never on the memo (the designer's Ctrl+C would copy the memo).
+    QClipboard& clipboard = *QApplication::clipboard();
+    inspector.Edit1->selectAll();
+    QTest::keyClick(inspector.Edit1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.text(), "10");
+    QTest::keyClick(inspector.Edit1, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(inspector.Edit1->text(), "");
+    clipboard.setText("42");
+    inspector.ObjectsCB->setFocus();
+    for (const Qt::Key key : {Qt::Key_C, Qt::Key_X})
+      QTest::keyClick(inspector.ObjectsCB, key, Qt::ControlModifier);
+    QTest::keyClick(inspector.ObjectsCB, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.text(), "42");
+    EXPECT_EQ(form.SelectionList, std::vector<TvdxComponent*>{t.Memo1});
+    QTest::keyClick(inspector.ObjectsCB, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(inspector.Edit1->text(), "42");
+    QTest::keyClick(inspector.Edit1, Qt::Key_Return);
+    EXPECT_EQ(t.Memo1->Left(), 42);
+    EXPECT_EQ(fired, 1);
+  }
 }
 
 TEST(InspectorFormTest, TwoMemosShareOneChangeAndTheComboChoosesOne) {

@@ -1,14 +1,20 @@
 // The page dialog through its widgets on a printer double offering A4, Letter and two trays:
-// landscape with two columns written to the page, and a bad margin that keeps the dialog open
-// with the page as it was.
+// landscape with two columns written to the page, the picture of the checked orientation, and a
+// bad margin that keeps the dialog open with the page as it was.
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "GuiTestSupport.h"
 #include "platform/gui/QtBridge.h"
@@ -38,6 +44,37 @@ TEST(PageDialogWindowTest, LandscapeAndTwoColumnsAreWrittenOnOk) {
   EXPECT_DOUBLE_EQ(page.PaperWidth(), 297);
   EXPECT_EQ(page.Columns(), 2);
   EXPECT_NEAR(page.ColumnWidth, 138.5, 0.01);
+}
+
+TEST(PageDialogWindowTest, ThePictureOfTheCheckedOrientationShows) {
+  TTwoTrayPrinter printer;
+  TvdxReportPage page(nullptr);
+  page.SetOrientation(poLandscape);
+  TvdxPageEditorForm form(nullptr, page, printer, ruCM);
+  std::vector<std::pair<bool, bool>> shown;
+  WhenModalAppears([&](QWidget* window) {
+    const auto record = [&] {
+      shown.emplace_back(form.PortraitImg->isVisible(), form.LandscapeImg->isVisible());
+    };
+    record();
+    form.PortraitRB->click();
+    record();
+    form.LandscapeRB->click();
+    record();
+    if (const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR"))
+      window->grab().save(QString(folder) + "/page-dialog.png");
+    form.CancelB->click();
+  });
+  EXPECT_EQ(form.ShowModal(), 2);
+  EXPECT_EQ(shown,
+            (std::vector<std::pair<bool, bool>>{{false, true}, {true, false}, {false, true}}));
+  const QSize upright = form.PortraitImg->pixmap().size();
+  const QSize lying = form.LandscapeImg->pixmap().size();
+  EXPECT_GT(upright.height(), upright.width());
+  EXPECT_EQ(lying, upright.transposed());
+  const QImage sheet = form.PortraitImg->pixmap().toImage();
+  EXPECT_EQ(sheet.pixelColor(upright.width() / 2, upright.height() / 2).alpha(), 255)
+      << "an opaque sheet, not an empty picture";
 }
 
 TEST(PageDialogWindowTest, ABadMarginKeepsTheDialogOpenAndThePage) {

@@ -453,9 +453,10 @@ void TvdxDesignerForm::CreateToolBars() {
     const double percent = number.toDouble(&ok);
     if (ok) SetScale(percent / 100);
   });
-  newBar("TextTB", "Text");
-  newBar("FrameTB", "Frame");
-  newBar("AlignTB", "Alignment Palette");
+  QToolBar* text = newBar("TextTB", "Text");
+  QToolBar* frame = newBar("FrameTB", "Frame");
+  QToolBar* align = newBar("AlignTB", "Alignment Palette");
+  CreateFormatToolBars(text, frame, align);
   newBar("ExtraToolsTB", "Extra Tools");
   for (const char* name : DesignerToolBars) {
     auto* bar = DockTop->findChild<QToolBar*>(name);

@@ -432,6 +432,7 @@ void TvdxDesignerForm::InsertObject() {
   object->SetBounds(Workspace->InsertLeft, Workspace->InsertTop, Workspace->InsertWidth,
                     Workspace->InsertHeight);
   object->CreateUniqueName();
+  if (auto* memo = ClassCast<TvdxCustomMemoView>(object)) SampleFormat().ApplyTo(*memo);
   if (!ClassCast<TvdxCustomLineView>(object)) SetInsertion(nullptr, 0);
   Objects.push_back(object);
   SelectionList.assign(1, object);
@@ -509,6 +510,7 @@ void TvdxDesignerForm::UpdateControls() {
     }
   }
   StatusPanel2->setText(AnsiToQString(text));
+  UpdateFormatControls();
 }
 
 void TvdxDesignerForm::UpdateCaption() { setWindowTitle(AnsiToQString("Vendarolix - " + Title())); }

@@ -179,6 +179,17 @@ void TvdxDesignerForm::CreateFormatToolBars(QToolBar* text, QToolBar* frame, QTo
     });
   }
 
+  // A colour popup under button, starting from the first selected view's colour of that kind.
+  const auto dropColors = [this](QToolButton* button, TColor (*start)(TvdxView&)) {
+    auto* selector = new TvdxColorSelector(button);
+    selector->OtherCaption = GlobalResources().Get("dsColorOth");
+    if (auto* view = SelectionList.empty() ? nullptr : ClassCast<TvdxView>(SelectionList[0]))
+      selector->Color = start(*view);
+    selector->OnColorChanged = [this](TvdxColorSelector* sender) {
+      FCurrentColor = sender->Color;
+      ToolButtonClick(sender->Tag, FormatValueWith<TColor>(&TvdxFormatValue::Color, FCurrentColor));
+    };
+  };
   for (const TFormatButton& info : TextButtons) {
     if (std::string_view(info.Name) == "TextAlignLeftB") text->addSeparator();
     QToolButton* button = AddButton(text, info);
@@ -194,16 +205,19 @@ void TvdxDesignerForm::CreateFormatToolBars(QToolBar* text, QToolBar* frame, QTo
           ToolButtonClick(fmtFont);
       });
     } else if (tag == fmtFontColor) {
-      connect(button, &QToolButton::clicked, this, [this, button] {
-        auto* selector = new TvdxColorSelector(button);
-        selector->OtherCaption = GlobalResources().Get("dsColorOth");
-        if (auto* view = SelectionList.empty() ? nullptr : ClassCast<TvdxView>(SelectionList[0]))
-          selector->Color = view->Font()->Color();
-        selector->OnColorChanged = [this](TvdxColorSelector* sender) {
-          FCurrentColor = sender->Color;
-          ToolButtonClick(sender->Tag,
-                          FormatValueWith<TColor>(&TvdxFormatValue::Color, FCurrentColor));
-        };
+      connect(button, &QToolButton::clicked, this, [dropColors, button] {
+        dropColors(button, [](TvdxView& v) { return v.Font()->Color(); });
+      });
+    } else if (tag >= fmtAlignLeft && tag <= fmtAlignBottom) {
+      // Grouped: the pressed button stays down and releases the others of its group.
+      connect(button, &QToolButton::clicked, this, [this, text, tag] {
+        const int first = tag < fmtAlignTop ? fmtAlignLeft : fmtAlignTop;
+        const int last = tag < fmtAlignTop ? fmtAlignBlock : fmtAlignBottom;
+        for (QToolButton* other : text->findChildren<QToolButton*>())
+          if (const int otherTag = other->property("tag").toInt();
+              otherTag >= first && otherTag <= last)
+            other->setChecked(otherTag == tag);
+        ToolButtonClick(tag);
       });
     } else {
       connect(button, &QToolButton::clicked, this, [this, tag](bool checked) {
@@ -215,17 +229,12 @@ void TvdxDesignerForm::CreateFormatToolBars(QToolBar* text, QToolBar* frame, QTo
   for (const TFormatButton& info : FrameButtons) {
     QToolButton* button = AddButton(frame, info);
     const int tag = info.Tag;
-    if (tag == fmtFillColor || tag == fmtFrameColor) {
-      connect(button, &QToolButton::clicked, this, [this, button, tag] {
-        auto* selector = new TvdxColorSelector(button);
-        selector->OtherCaption = GlobalResources().Get("dsColorOth");
-        if (auto* view = SelectionList.empty() ? nullptr : ClassCast<TvdxView>(SelectionList[0]))
-          selector->Color = tag == fmtFillColor ? view->Color : view->Frame()->Color();
-        selector->OnColorChanged = [this](TvdxColorSelector* sender) {
-          FCurrentColor = sender->Color;
-          ToolButtonClick(sender->Tag,
-                          FormatValueWith<TColor>(&TvdxFormatValue::Color, FCurrentColor));
-        };
+    if (tag == fmtFillColor) {
+      connect(button, &QToolButton::clicked, this,
+              [dropColors, button] { dropColors(button, [](TvdxView& v) { return v.Color; }); });
+    } else if (tag == fmtFrameColor) {
+      connect(button, &QToolButton::clicked, this, [dropColors, button] {
+        dropColors(button, [](TvdxView& v) { return v.Frame()->Color(); });
       });
     } else if (tag == fmtFrameStyle) {
       connect(button, &QToolButton::clicked, this, [this, button] {

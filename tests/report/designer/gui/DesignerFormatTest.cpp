@@ -4,17 +4,21 @@
 // dot-matrix page.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <cstdlib>
 
 #include "platform/graphics/GraphicsObjects.h"
 #include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/model/gui/vdxCtrls.h"
 #include "report/model/vdxClass_Bands.h"
@@ -199,6 +203,71 @@ TEST(DesignerFormatTest, ADotMatrixPageOffersItsStylesInPlaceOfTheFont) {
   condensed->trigger();
   EXPECT_FALSE(memo->FontStyle().Contains(fsxCondensed));
   EXPECT_FALSE(condensed->isChecked());
+}
+
+TEST(DesignerFormatTest, ColourPopupsAndTextAlignmentGroupsApplyTheirChoice) {
+  TFormatWindow t;
+  t.Memo(1)->Color = clYellow;
+  t.Select({t.Memo(1), t.Memo(2)});
+  t.Button("FillColorB")->click();
+  TvdxColorSelector* selector = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    for (QWidget* child : window->findChildren<QWidget*>())
+      if (auto* found = dynamic_cast<TvdxColorSelector*>(child); found && window->isVisible())
+        selector = found;
+  ASSERT_NE(selector, nullptr);
+  EXPECT_EQ(selector->Color, clYellow);
+  EXPECT_EQ(selector->OtherCaption, GlobalResources().Get("dsColorOth"));
+  selector->Color = clAqua;
+  selector->OnColorChanged(selector);
+  selector->parentWidget()->close();
+  EXPECT_EQ(t.Memo(1)->Color, clAqua);
+  EXPECT_EQ(t.Memo(2)->Color, clAqua);
+
+  // A pressed alignment stays down and releases the others of its group only.
+  t.Button("TextAlignRightB")->click();
+  t.Button("TextAlignRightB")->click();
+  t.Button("TextAlignBottomB")->click();
+  EXPECT_EQ(t.Memo(2)->HAlign, haRight);
+  EXPECT_EQ(t.Memo(2)->VAlign, vaBottom);
+  EXPECT_TRUE(t.Button("TextAlignRightB")->isChecked());
+  EXPECT_FALSE(t.Button("TextAlignLeftB")->isChecked());
+  EXPECT_TRUE(t.Button("TextAlignBottomB")->isChecked());
+}
+
+// The highlight dialog edits the first selected memo and its highlight goes to the other
+// selected memos on OK; without a memo selected nothing opens.
+TEST(DesignerFormatTest, HighlightGoesFromTheFirstMemoToTheOthers) {
+  TFormatWindow t;
+  t.Memo(1)->Highlight()->Condition = "Value > 1";
+  t.Memo(1)->Highlight()->Color = clRed;
+  t.Select({t.Memo(1), t.Memo(2)});
+  bool shown = false;
+  QTimer::singleShot(0, [&shown] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      shown = true;
+      dialog->accept();
+    }
+  });
+  t.Button("HighlightB")->click();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(t.Memo(2)->Highlight()->Condition, "Value > 1");
+  EXPECT_EQ(t.Memo(2)->Highlight()->Color, clRed);
+  EXPECT_EQ(t.Memo(3)->Highlight()->Condition, "");
+  EXPECT_TRUE(t.Form().Modified);
+
+  t.Select({t.Form().Page});
+  EXPECT_FALSE(t.Button("HighlightB")->isEnabled());
+  shown = false;
+  QTimer::singleShot(0, [&shown] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      shown = true;
+      dialog->reject();
+    }
+  });
+  t.Form().ToolButtonClick(fmtHighlight);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(shown);
 }
 
 // The toolbars as the user sees them, in English and with the Portuguese style box text; saved

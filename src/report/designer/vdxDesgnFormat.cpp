@@ -97,103 +97,93 @@ void ToggleDMPStyle(T& object, TvdxDMPFontStyle style, bool checked) {
 
 double ToGrid(double value, double step) { return std::round(value / step) * step; }
 
+// The font's controls, on any object with a published font.
+void ApplyFontTag(TvdxComponent& object, int tag, const TvdxFormatValue& value) {
+  if (!Publishes(&object, "Font")) return;
+  if (tag == fmtFont) {
+    if (value.Font) object.SetFont(value.Font);
+    return;
+  }
+  ChangeFont(object, [&](TFont& f) {
+    if (tag == fmtFontName)
+      f.SetName(value.Text);
+    else if (tag == fmtFontSize)
+      f.SetSize(value.FontSize);
+    else if (tag == fmtFontColor)
+      f.SetColor(value.Color);
+    else
+      SetFontStyle(f,
+                   tag == fmtBold     ? fsBold
+                   : tag == fmtItalic ? fsItalic
+                                      : fsUnderline,
+                   value.Down);
+  });
+}
+
+void ApplyMemoTag(TvdxCustomMemoView& memo, int tag, const TvdxFormatValue& value) {
+  constexpr TvdxHAlign horizontal[] = {haLeft, haCenter, haRight, haBlock};
+  constexpr TvdxVAlign vertical[] = {vaTop, vaCenter, vaBottom};
+  if (tag >= fmtAlignLeft && tag <= fmtAlignBlock)
+    memo.HAlign = horizontal[tag - fmtAlignLeft];
+  else if (tag >= fmtAlignTop && tag <= fmtAlignBottom)
+    memo.VAlign = vertical[tag - fmtAlignTop];
+  else if (tag == fmtRotation)
+    memo.SetRotation(value.Rotation);
+  else if (tag == fmtStyle)
+    memo.SetStyle(value.Text);
+}
+
+void ApplyFrameTag(TvdxFrame& frame, int tag, const TvdxFormatValue& value) {
+  constexpr TvdxFrameType lines[] = {ftTop, ftBottom, ftLeft, ftRight};
+  if (tag >= fmtFrameTop && tag <= fmtFrameRight)
+    SetFrameLine(frame, lines[tag - fmtFrameTop], value.Down);
+  else if (tag == fmtFrameAll)
+    frame.Typ = {ftLeft, ftRight, ftTop, ftBottom};
+  else if (tag == fmtFrameNone)
+    frame.Typ = {};
+  else if (tag == fmtShadow)
+    frame.DropShadow = value.Down;
+  else if (tag == fmtFrameColor)
+    frame.SetColor(value.Color);
+  else if (tag == fmtFrameStyle)
+    frame.SetStyle(value.FrameStyle);
+  else if (tag == fmtFrameWidth)
+    frame.SetWidth(value.FrameWidth);
+}
+
+void FitToGrid(TvdxComponent& object, double gridX, double gridY) {
+  if (ClassCast<TvdxPage>(&object)) return;
+  const double width = ToGrid(object.Width(), gridX);
+  const double height = ToGrid(object.Height(), gridY);
+  object.SetBounds(ToGrid(object.Left(), gridX), ToGrid(object.Top(), gridY),
+                   width == 0 ? gridX : width, height == 0 ? gridY : height);
+}
+
+void ApplyDMPTag(TvdxComponent& object, int tag, bool checked) {
+  const auto style = TvdxDMPFontStyle(tag - fmtDMPFirst);
+  if (auto* memo = ClassCast<TvdxDMPMemoView>(&object))
+    ToggleDMPStyle(*memo, style, checked);
+  else if (auto* line = ClassCast<TvdxDMPLineView>(&object))
+    ToggleDMPStyle(*line, style, checked);
+  else if (auto* page = ClassCast<TvdxDMPPage>(&object))
+    ToggleDMPStyle(*page, style, checked);
+}
+
 void ApplyToObject(TvdxComponent& object, int tag, const TvdxFormatValue& value) {
-  auto* memo = ClassCast<TvdxCustomMemoView>(&object);
-  TvdxFrame* frame = FormatFrameOf(&object);
-  const bool hasFont = Publishes(&object, "Font");
-  switch (tag) {
-    case fmtFontName:
-      if (hasFont) ChangeFont(object, [&](TFont& f) { f.SetName(value.Text); });
-      break;
-    case fmtFontSize:
-      if (hasFont) ChangeFont(object, [&](TFont& f) { f.SetSize(value.FontSize); });
-      break;
-    case fmtBold:
-    case fmtItalic:
-    case fmtUnderline: {
-      const TFontStyle style = tag == fmtBold ? fsBold : tag == fmtItalic ? fsItalic : fsUnderline;
-      if (hasFont) ChangeFont(object, [&](TFont& f) { SetFontStyle(f, style, value.Down); });
-      break;
-    }
-    case fmtFontColor:
-      if (hasFont) ChangeFont(object, [&](TFont& f) { f.SetColor(value.Color); });
-      break;
-    case fmtFont:
-      if (hasFont && value.Font) object.SetFont(value.Font);
-      break;
-    case fmtAlignLeft:
-    case fmtAlignCenter:
-    case fmtAlignRight:
-    case fmtAlignBlock:
-      if (memo) {
-        constexpr TvdxHAlign aligns[] = {haLeft, haCenter, haRight, haBlock};
-        memo->HAlign = aligns[tag - fmtAlignLeft];
-      }
-      break;
-    case fmtAlignTop:
-    case fmtAlignMiddle:
-    case fmtAlignBottom:
-      if (memo) {
-        constexpr TvdxVAlign aligns[] = {vaTop, vaCenter, vaBottom};
-        memo->VAlign = aligns[tag - fmtAlignTop];
-      }
-      break;
-    case fmtFrameTop:
-    case fmtFrameBottom:
-    case fmtFrameLeft:
-    case fmtFrameRight:
-      if (frame) {
-        constexpr TvdxFrameType lines[] = {ftTop, ftBottom, ftLeft, ftRight};
-        SetFrameLine(*frame, lines[tag - fmtFrameTop], value.Down);
-      }
-      break;
-    case fmtFrameAll:
-      if (frame) frame->Typ = {ftLeft, ftRight, ftTop, ftBottom};
-      break;
-    case fmtFrameNone:
-      if (frame) frame->Typ = {};
-      break;
-    case fmtShadow:
-      if (frame) frame->DropShadow = value.Down;
-      break;
-    case fmtFillColor:
-      if (const TPropInfo* color = GetPropInfo(&object, "Color"); color && color->Kind() != tkClass)
-        SetOrdProp(&object, color, value.Color);
-      break;
-    case fmtFrameColor:
-      if (frame) frame->SetColor(value.Color);
-      break;
-    case fmtFrameStyle:
-      if (frame) frame->SetStyle(value.FrameStyle);
-      break;
-    case fmtFrameWidth:
-      if (frame) frame->SetWidth(value.FrameWidth);
-      break;
-    case fmtRotation:
-      if (memo) memo->SetRotation(value.Rotation);
-      break;
-    case fmtStyle:
-      if (memo) memo->SetStyle(value.Text);
-      break;
-    case fmtFitToGrid:
-      if (!ClassCast<TvdxPage>(&object)) {
-        const double width = ToGrid(object.Width(), value.GridX);
-        const double height = ToGrid(object.Height(), value.GridY);
-        object.SetBounds(ToGrid(object.Left(), value.GridX), ToGrid(object.Top(), value.GridY),
-                         width == 0 ? value.GridX : width, height == 0 ? value.GridY : height);
-      }
-      break;
-    default:
-      if (tag >= fmtDMPFirst && tag <= fmtDMPLast) {
-        const auto style = TvdxDMPFontStyle(tag - fmtDMPFirst);
-        if (auto* dmpMemo = ClassCast<TvdxDMPMemoView>(&object))
-          ToggleDMPStyle(*dmpMemo, style, value.Down);
-        else if (auto* line = ClassCast<TvdxDMPLineView>(&object))
-          ToggleDMPStyle(*line, style, value.Down);
-        else if (auto* page = ClassCast<TvdxDMPPage>(&object))
-          ToggleDMPStyle(*page, style, value.Down);
-      }
-      break;
+  if ((tag >= fmtFontName && tag <= fmtFontColor) || tag == fmtFont) {
+    ApplyFontTag(object, tag, value);
+  } else if (tag == fmtFillColor) {
+    if (const TPropInfo* color = GetPropInfo(&object, "Color"); color && color->Kind() != tkClass)
+      SetOrdProp(&object, color, value.Color);
+  } else if (tag == fmtFitToGrid) {
+    FitToGrid(object, value.GridX, value.GridY);
+  } else if (tag >= fmtDMPFirst && tag <= fmtDMPLast) {
+    ApplyDMPTag(object, tag, value.Down);
+  } else if (TvdxFrame* frame = FormatFrameOf(&object);
+             frame && ((tag >= fmtFrameTop && tag <= fmtFrameWidth) || tag == fmtShadow)) {
+    ApplyFrameTag(*frame, tag, value);
+  } else if (auto* memo = ClassCast<TvdxCustomMemoView>(&object)) {
+    ApplyMemoTag(*memo, tag, value);
   }
 }
 
@@ -246,48 +236,49 @@ std::vector<std::string> FrameWidthChoices() {
   return choices;
 }
 
-TvdxFormatControls FormatControlsFor(std::span<TvdxComponent* const> selection,
-                                     const TvdxPage* page, bool dotMatrixReport) {
-  TvdxFormatControls c;
-  const size_t count = selection.size();
-  TvdxComponent* first = count > 0 ? selection.front() : nullptr;
-  auto* memo = ClassCast<TvdxCustomMemoView>(first);
-  TvdxFrame* frame = FormatFrameOf(first);
-  if (count == 1 && first) {
-    c.FontName = first->Font()->Name();
-    c.FontSize = IntToStr(first->Font()->Size());
-    const TFontStyles styles = first->Font()->Style();
-    c.Bold = styles.Contains(fsBold);
-    c.Italic = styles.Contains(fsItalic);
-    c.Underline = styles.Contains(fsUnderline);
-    if (memo) {
-      c.HAlignTag = memo->HAlign == haLeft     ? fmtAlignLeft
-                    : memo->HAlign == haCenter ? fmtAlignCenter
-                    : memo->HAlign == haRight  ? fmtAlignRight
-                                               : fmtAlignBlock;
-      c.VAlignTag = memo->VAlign == vaTop      ? fmtAlignTop
-                    : memo->VAlign == vaCenter ? fmtAlignMiddle
-                                               : fmtAlignBottom;
-      if (!ClassCast<TvdxDMPMemoView>(memo)) c.Style = memo->Style();
-    }
-    c.FrameWidths = FrameWidthChoices();
-    if (frame) {
-      c.FrameTop = frame->Typ.Contains(ftTop);
-      c.FrameBottom = frame->Typ.Contains(ftBottom);
-      c.FrameLeft = frame->Typ.Contains(ftLeft);
-      c.FrameRight = frame->Typ.Contains(ftRight);
-      c.Shadow = frame->DropShadow;
-      c.FrameWidth = FloatToStr(frame->Width());
-    }
-  }
+namespace {
 
+// What the controls show for the one selected object.
+void ShowObject(TvdxFormatControls& c, TvdxComponent& object) {
+  c.FontName = object.Font()->Name();
+  c.FontSize = IntToStr(object.Font()->Size());
+  const TFontStyles styles = object.Font()->Style();
+  c.Bold = styles.Contains(fsBold);
+  c.Italic = styles.Contains(fsItalic);
+  c.Underline = styles.Contains(fsUnderline);
+  if (auto* memo = ClassCast<TvdxCustomMemoView>(&object)) {
+    constexpr int horizontal[] = {fmtAlignLeft, fmtAlignRight, fmtAlignCenter, fmtAlignBlock};
+    constexpr int vertical[] = {fmtAlignTop, fmtAlignBottom, fmtAlignMiddle};
+    c.HAlignTag = horizontal[int(memo->HAlign)];
+    c.VAlignTag = vertical[int(memo->VAlign)];
+    if (!ClassCast<TvdxDMPMemoView>(memo)) c.Style = memo->Style();
+  }
+  c.FrameWidths = FrameWidthChoices();
+  if (const TvdxFrame* frame = FormatFrameOf(&object)) {
+    c.FrameTop = frame->Typ.Contains(ftTop);
+    c.FrameBottom = frame->Typ.Contains(ftBottom);
+    c.FrameLeft = frame->Typ.Contains(ftLeft);
+    c.FrameRight = frame->Typ.Contains(ftRight);
+    c.Shadow = frame->DropShadow;
+    c.FrameWidth = FloatToStr(frame->Width());
+  }
+  if (auto* memo = ClassCast<TvdxDMPMemoView>(&object))
+    c.DMPStyles = memo->FontStyle();
+  else if (auto* line = ClassCast<TvdxDMPLineView>(&object))
+    c.DMPStyles = line->FontStyle();
+  else if (auto* page = ClassCast<TvdxDMPPage>(&object))
+    c.DMPStyles = page->FontStyle();
+}
+
+// first is the first selected object (null for none); a disabled toggle button is released.
+void Enable(TvdxFormatControls& c, const TvdxComponent* first, size_t count, const TvdxPage* page) {
   const bool many = count > 1;
   const bool notDMP = !ClassCast<TvdxDMPPage>(page);
   const bool onPage = page != nullptr;
   const bool fontOfFirst = Publishes(first, "Font") && !IsDMPPage(first) && onPage;
   const bool dmpObject = ClassCast<TvdxDMPMemoView>(first) || ClassCast<TvdxDMPLineView>(first) ||
                          ClassCast<TvdxDMPCommand>(first) || IsDMPPage(first);
-  const bool memoOnPage = memo && onPage;
+  const bool memoOnPage = ClassCast<TvdxCustomMemoView>(first) && onPage;
   const bool framed = Publishes(first, "Frame");
   c.FontEnabled = (fontOfFirst || many) && notDMP;
   c.FontButtonEnabled = fontOfFirst || dmpObject || many;
@@ -298,22 +289,21 @@ TvdxFormatControls FormatControlsFor(std::span<TvdxComponent* const> selection,
                         many;
   c.FrameLookEnabled = ((framed && !IsDMPPage(first) && onPage) || many) && notDMP;
   c.FillEnabled = Publishes(first, "Color") && !IsDMPPage(first) && onPage && notDMP;
-  c.FontButtonDropsDMP = dotMatrixReport;
-
-  // A disabled toggle button is released.
   if (!c.FontEnabled) c.Bold = c.Italic = c.Underline = false;
   if (!c.AlignEnabled) c.HAlignTag = c.VAlignTag = 0;
   if (!c.FrameLinesEnabled)
     c.FrameTop = c.FrameBottom = c.FrameLeft = c.FrameRight = c.Shadow = false;
+}
 
-  if (count == 1) {
-    if (auto* dmpMemo = ClassCast<TvdxDMPMemoView>(first))
-      c.DMPStyles = dmpMemo->FontStyle();
-    else if (auto* line = ClassCast<TvdxDMPLineView>(first))
-      c.DMPStyles = line->FontStyle();
-    else if (auto* dmpPage = ClassCast<TvdxDMPPage>(first))
-      c.DMPStyles = dmpPage->FontStyle();
-  }
+}  // namespace
+
+TvdxFormatControls FormatControlsFor(std::span<TvdxComponent* const> selection,
+                                     const TvdxPage* page, bool dotMatrixReport) {
+  TvdxFormatControls c;
+  TvdxComponent* first = selection.empty() ? nullptr : selection.front();
+  if (selection.size() == 1 && first) ShowObject(c, *first);
+  Enable(c, first, selection.size(), page);
+  c.FontButtonDropsDMP = dotMatrixReport;
   return c;
 }
 

@@ -30,6 +30,7 @@ class QMenu;
 class QStackedWidget;
 class QTabBar;
 class QToolBar;
+class QToolButton;
 class QVBoxLayout;
 class TCustomIniFile;
 class TFont;
@@ -356,7 +357,17 @@ private:
   void UpdateScaleText(bool twoDecimals);
   // The formatting toolbars' controls, and the Standard toolbar's SetToGridB connected.
   void CreateFormatToolBars(QToolBar* text, QToolBar* frame, QToolBar* align);
+  void CreateFormatPopups();
+  void CreateTextToolBar(QToolBar* text);
+  void CreateFrameToolBar(QToolBar* frame);
+  void ConnectCheckButton(QToolButton* button, int tag);
   void ConnectTypedBox(QComboBox* box, int tag);
+  // A colour popup under button, starting from the first selected view's colour that start
+  // reads.
+  void DropColors(QToolButton* button, TColor (*start)(TvdxView&));
+  // Completes value from the boxes or the font dialog; false when there is nothing to apply.
+  bool ReadFormatValue(int tag, TvdxFormatValue& value, TFont& chosen);
+  void HighlightClick();
   // The boxes show the selection's values again once the current event is over.
   void ShowFormatAgain();
 

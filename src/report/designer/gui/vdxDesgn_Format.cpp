@@ -142,22 +142,28 @@ void TvdxDesignerForm::CreateFormatToolBars(QToolBar* text, QToolBar* frame, QTo
   if (TvdxDesigner* component = DesignerComponent())
     FSampleFormat->TakeDefaults(*component->DefaultFont(), component->RTLLanguage,
                                 component->MemoParentFont);
+  CreateFormatPopups();
+  CreateTextToolBar(text);
+  CreateFrameToolBar(frame);
+  for (int i = 0; const auto& [name, symbol] : AlignButtons) {
+    if (!name) {
+      align->addSeparator();
+      continue;
+    }
+    auto* button = new QToolButton(align);
+    button->setObjectName(name);
+    button->setText(QString::fromUtf8(symbol));
+    align->addWidget(button);
+    connect(button, &QToolButton::clicked, this,
+            [this, command = AlignCommands[i++]] { AlignClick(command); });
+  }
+  auto* toGrid = DockTop->findChild<QToolButton*>("SetToGridB");
+  toGrid->setProperty("tag", int(fmtFitToGrid));
+  toGrid->setIcon(QIcon(ImageListPixmap(GlobalResources().MainButtonImages(), 16)));
+  connect(toGrid, &QToolButton::clicked, this, [this] { ToolButtonClick(fmtFitToGrid); });
+}
 
-  StyleCB = AddBox(text, "StyleCB", 12, false);
-  connect(StyleCB, &QComboBox::activated, this, [this](int index) {
-    TvdxFormatValue value;
-    if (index > 0) value.Text = QStringToAnsi(StyleCB->itemText(index));
-    ToolButtonClick(fmtStyle, value);
-  });
-  FontNameCB = new TvdxFontComboBox(text);
-  FontNameCB->setObjectName("FontNameCB");
-  text->addWidget(FontNameCB);
-  FontNameCB->OnClick = [this] { ToolButtonClick(fmtFontName); };
-  FontSizeCB = AddBox(text, "FontSizeCB", 3, true);
-  for (const char* size : FontSizes) FontSizeCB->addItem(size);
-  ConnectTypedBox(FontSizeCB, fmtFontSize);
-  text->addSeparator();
-
+void TvdxDesignerForm::CreateFormatPopups() {
   RotationPopup = new QMenu(this);
   RotationPopup->setObjectName("RotationPopup");
   for (int angle : {0, 45, 90, 180, 270}) {
@@ -178,18 +184,40 @@ void TvdxDesignerForm::CreateFormatToolBars(QToolBar* text, QToolBar* frame, QTo
       ToolButtonClick(tag, FormatValueWith<bool>(&TvdxFormatValue::Down, !checked));
     });
   }
+}
 
-  // A colour popup under button, starting from the first selected view's colour of that kind.
-  const auto dropColors = [this](QToolButton* button, TColor (*start)(TvdxView&)) {
-    auto* selector = new TvdxColorSelector(button);
-    selector->OtherCaption = GlobalResources().Get("dsColorOth");
-    if (auto* view = SelectionList.empty() ? nullptr : ClassCast<TvdxView>(SelectionList[0]))
-      selector->Color = start(*view);
-    selector->OnColorChanged = [this](TvdxColorSelector* sender) {
-      FCurrentColor = sender->Color;
-      ToolButtonClick(sender->Tag, FormatValueWith<TColor>(&TvdxFormatValue::Color, FCurrentColor));
-    };
+void TvdxDesignerForm::DropColors(QToolButton* button, TColor (*start)(TvdxView&)) {
+  auto* selector = new TvdxColorSelector(button);
+  selector->OtherCaption = GlobalResources().Get("dsColorOth");
+  if (auto* view = SelectionList.empty() ? nullptr : ClassCast<TvdxView>(SelectionList[0]))
+    selector->Color = start(*view);
+  selector->OnColorChanged = [this](TvdxColorSelector* sender) {
+    FCurrentColor = sender->Color;
+    ToolButtonClick(sender->Tag, FormatValueWith<TColor>(&TvdxFormatValue::Color, FCurrentColor));
   };
+}
+
+void TvdxDesignerForm::ConnectCheckButton(QToolButton* button, int tag) {
+  connect(button, &QToolButton::clicked, this, [this, tag](bool checked) {
+    ToolButtonClick(tag, FormatValueWith<bool>(&TvdxFormatValue::Down, checked));
+  });
+}
+
+void TvdxDesignerForm::CreateTextToolBar(QToolBar* text) {
+  StyleCB = AddBox(text, "StyleCB", 12, false);
+  connect(StyleCB, &QComboBox::activated, this, [this](int index) {
+    TvdxFormatValue value;
+    if (index > 0) value.Text = QStringToAnsi(StyleCB->itemText(index));
+    ToolButtonClick(fmtStyle, value);
+  });
+  FontNameCB = new TvdxFontComboBox(text);
+  FontNameCB->setObjectName("FontNameCB");
+  text->addWidget(FontNameCB);
+  FontNameCB->OnClick = [this] { ToolButtonClick(fmtFontName); };
+  FontSizeCB = AddBox(text, "FontSizeCB", 3, true);
+  for (const char* size : FontSizes) FontSizeCB->addItem(size);
+  ConnectTypedBox(FontSizeCB, fmtFontSize);
+  text->addSeparator();
   for (const TFormatButton& info : TextButtons) {
     if (std::string_view(info.Name) == "TextAlignLeftB") text->addSeparator();
     QToolButton* button = AddButton(text, info);
@@ -205,8 +233,8 @@ void TvdxDesignerForm::CreateFormatToolBars(QToolBar* text, QToolBar* frame, QTo
           ToolButtonClick(fmtFont);
       });
     } else if (tag == fmtFontColor) {
-      connect(button, &QToolButton::clicked, this, [dropColors, button] {
-        dropColors(button, [](TvdxView& v) { return v.Font()->Color(); });
+      connect(button, &QToolButton::clicked, this, [this, button] {
+        DropColors(button, [](TvdxView& v) { return v.Font()->Color(); });
       });
     } else if (tag >= fmtAlignLeft && tag <= fmtAlignBottom) {
       // Grouped: the pressed button stays down and releases the others of its group.
@@ -220,21 +248,21 @@ void TvdxDesignerForm::CreateFormatToolBars(QToolBar* text, QToolBar* frame, QTo
         ToolButtonClick(tag);
       });
     } else {
-      connect(button, &QToolButton::clicked, this, [this, tag](bool checked) {
-        ToolButtonClick(tag, FormatValueWith<bool>(&TvdxFormatValue::Down, checked));
-      });
+      ConnectCheckButton(button, tag);
     }
   }
+}
 
+void TvdxDesignerForm::CreateFrameToolBar(QToolBar* frame) {
   for (const TFormatButton& info : FrameButtons) {
     QToolButton* button = AddButton(frame, info);
     const int tag = info.Tag;
     if (tag == fmtFillColor) {
       connect(button, &QToolButton::clicked, this,
-              [dropColors, button] { dropColors(button, [](TvdxView& v) { return v.Color; }); });
+              [this, button] { DropColors(button, [](TvdxView& v) { return v.Color; }); });
     } else if (tag == fmtFrameColor) {
-      connect(button, &QToolButton::clicked, this, [dropColors, button] {
-        dropColors(button, [](TvdxView& v) { return v.Frame()->Color(); });
+      connect(button, &QToolButton::clicked, this, [this, button] {
+        DropColors(button, [](TvdxView& v) { return v.Frame()->Color(); });
       });
     } else if (tag == fmtFrameStyle) {
       connect(button, &QToolButton::clicked, this, [this, button] {
@@ -246,95 +274,72 @@ void TvdxDesignerForm::CreateFormatToolBars(QToolBar* text, QToolBar* frame, QTo
         };
       });
     } else {
-      connect(button, &QToolButton::clicked, this, [this, tag](bool checked) {
-        ToolButtonClick(tag, FormatValueWith<bool>(&TvdxFormatValue::Down, checked));
-      });
+      ConnectCheckButton(button, tag);
     }
   }
   FrameWidthCB = AddBox(frame, "FrameWidthCB", 4, true);
   ConnectTypedBox(FrameWidthCB, fmtFrameWidth);
+}
 
-  for (int i = 0; const auto& [name, symbol] : AlignButtons) {
-    if (!name) {
-      align->addSeparator();
-      continue;
+bool TvdxDesignerForm::ReadFormatValue(int tag, TvdxFormatValue& value, TFont& chosen) {
+  // A size or width that is no number leaves the objects alone and shows the current one again.
+  if (tag == fmtFontSize) {
+    const std::optional<int> size = ReadFontSize(QStringToAnsi(FontSizeCB->currentText()));
+    if (!size) {
+      ShowFormatAgain();
+      return false;
     }
-    auto* button = new QToolButton(align);
-    button->setObjectName(name);
-    button->setText(QString::fromUtf8(symbol));
-    align->addWidget(button);
-    connect(button, &QToolButton::clicked, this,
-            [this, command = AlignCommands[i++]] { AlignClick(command); });
+    value.FontSize = *size;
+  } else if (tag == fmtFrameWidth) {
+    const std::optional<double> width = ReadFrameWidth(QStringToAnsi(FrameWidthCB->currentText()));
+    if (!width) {
+      ShowFormatAgain();
+      return false;
+    }
+    value.FrameWidth = *width;
+  } else if (tag == fmtFontName) {
+    value.Text = QStringToAnsi(FontNameCB->currentText());
+  } else if (tag == fmtFont) {
+    if (SelectionList.empty()) return false;
+    chosen.Assign(*SelectionList.front()->Font());
+    if (!UiService().FontDialog(nullptr, chosen)) return false;
+    value.Font = &chosen;
+  } else if (tag == fmtFitToGrid) {
+    value.GridX = Workspace->GridX;
+    value.GridY = Workspace->GridY;
   }
+  return true;
+}
 
-  auto* toGrid = DockTop->findChild<QToolButton*>("SetToGridB");
-  toGrid->setProperty("tag", int(fmtFitToGrid));
-  toGrid->setIcon(QIcon(ImageListPixmap(GlobalResources().MainButtonImages(), 16)));
-  connect(toGrid, &QToolButton::clicked, this, [this] { ToolButtonClick(fmtFitToGrid); });
+void TvdxDesignerForm::HighlightClick() {
+  // The dialog edits the first selected memo; the others take its highlight on OK.
+  TvdxMemoView* memo = nullptr;
+  for (TvdxComponent* object : SelectionList)
+    if ((memo = ClassCast<TvdxMemoView>(object))) break;
+  if (!memo) return;
+  TvdxHighlightEditorForm editor(this, this);
+  editor.MemoView = memo;
+  if (editor.ShowModal() != 1) return;
+  for (TvdxComponent* object : SelectionList)
+    if (auto* other = ClassCast<TvdxMemoView>(object); other && other != memo)
+      other->SetHighlight(memo->Highlight());
+  SetModified(true);
 }
 
 void TvdxDesignerForm::ToolButtonClick(int tag, TvdxFormatValue value) {
   if (FUpdatingControls) return;
   RunEventHandler([&] {
-    TvdxComponent* first = SelectionList.empty() ? nullptr : SelectionList.front();
-    TFont chosen;
-    switch (tag) {
-      case fmtFontName:
-        value.Text = QStringToAnsi(FontNameCB->currentText());
-        break;
-      case fmtFontSize: {
-        // A size that is no number leaves the objects alone and shows the current one again.
-        const std::optional<int> size = ReadFontSize(QStringToAnsi(FontSizeCB->currentText()));
-        if (!size) {
-          ShowFormatAgain();
-          return;
-        }
-        value.FontSize = *size;
-        break;
-      }
-      case fmtFrameWidth: {
-        const std::optional<double> width =
-            ReadFrameWidth(QStringToAnsi(FrameWidthCB->currentText()));
-        if (!width) {
-          ShowFormatAgain();
-          return;
-        }
-        value.FrameWidth = *width;
-        break;
-      }
-      case fmtFont:
-        if (!first) return;
-        chosen.Assign(*first->Font());
-        if (!UiService().FontDialog(nullptr, chosen)) return;
-        value.Font = &chosen;
-        break;
-      case fmtFitToGrid:
-        value.GridX = Workspace->GridX;
-        value.GridY = Workspace->GridY;
-        break;
-      case fmtHighlight: {
-        // The dialog edits the first selected memo; the others take its highlight on OK.
-        TvdxMemoView* memo = nullptr;
-        for (TvdxComponent* object : SelectionList)
-          if ((memo = ClassCast<TvdxMemoView>(object))) break;
-        if (!memo) return;
-        TvdxHighlightEditorForm editor(this, this);
-        editor.MemoView = memo;
-        if (editor.ShowModal() != 1) return;
-        for (TvdxComponent* object : SelectionList)
-          if (auto* other = ClassCast<TvdxMemoView>(object); other && other != memo)
-            other->SetHighlight(memo->Highlight());
-        SetModified(true);
-        return;
-      }
-      default:
-        break;
+    if (tag == fmtHighlight) {
+      HighlightClick();
+      return;
     }
+    TFont chosen;
+    if (!ReadFormatValue(tag, value, chosen)) return;
     const int processed = ApplyFormat(SelectionList, tag, value, *FSampleFormat);
     if (FormatClearsStyle(tag)) StyleCB->setCurrentIndex(0);
     if (processed == 0) return;
-    if (tag == fmtFillColor)
-      if (auto* dialog = dynamic_cast<TvdxDialogPage*>(first))
+    if (tag == fmtFillColor && !SelectionList.empty())
+      if (auto* dialog = dynamic_cast<TvdxDialogPage*>(SelectionList.front()))
         Workspace->SetPageColor(dialog->Color);
     FModifiedSender = this;
     SetModified(true);

@@ -68,30 +68,26 @@ void ChangeFont(TvdxComponent& object, const std::function<void(TFont&)>& change
   object.SetFont(&font);
 }
 
-void SetFontStyle(TFont& font, TFontStyle style, bool down) {
-  TFontStyles styles = font.Style();
-  if (down)
-    styles.Include(style);
+// element put into set or taken out of it.
+template <class Set, class Element>
+void Switch(Set& set, Element element, bool in) {
+  if (in)
+    set.Include(element);
   else
-    styles.Exclude(style);
-  font.SetStyle(styles);
+    set.Exclude(element);
 }
 
-void SetFrameLine(TvdxFrame& frame, TvdxFrameType line, bool down) {
-  if (down)
-    frame.Typ.Include(line);
-  else
-    frame.Typ.Exclude(line);
+void SetFontStyle(TFont& font, TFontStyle style, bool down) {
+  TFontStyles styles = font.Style();
+  Switch(styles, style, down);
+  font.SetStyle(styles);
 }
 
 // A checked dot-matrix item removes its flag, an unchecked one adds it.
 template <class T>
 void ToggleDMPStyle(T& object, TvdxDMPFontStyle style, bool checked) {
   TvdxDMPFontStyles styles = object.FontStyle();
-  if (checked)
-    styles.Exclude(style);
-  else
-    styles.Include(style);
+  Switch(styles, style, !checked);
   object.SetFontStyle(styles);
 }
 
@@ -136,7 +132,7 @@ void ApplyMemoTag(TvdxCustomMemoView& memo, int tag, const TvdxFormatValue& valu
 void ApplyFrameTag(TvdxFrame& frame, int tag, const TvdxFormatValue& value) {
   constexpr TvdxFrameType lines[] = {ftTop, ftBottom, ftLeft, ftRight};
   if (tag >= fmtFrameTop && tag <= fmtFrameRight)
-    SetFrameLine(frame, lines[tag - fmtFrameTop], value.Down);
+    Switch(frame.Typ, lines[tag - fmtFrameTop], value.Down);
   else if (tag == fmtFrameAll)
     frame.Typ = {ftLeft, ftRight, ftTop, ftBottom};
   else if (tag == fmtFrameNone)

@@ -448,9 +448,10 @@ void TvdxDesignerForm::CreateToolBars() {
   ScaleCB->setEditable(true);
   ScaleCB->setMinimumContentsLength(6);
   standard->addWidget(ScaleCB);
-  newBar("TextTB", "Text");
-  newBar("FrameTB", "Frame");
-  newBar("AlignTB", "Alignment Palette");
+  QToolBar* text = newBar("TextTB", "Text");
+  QToolBar* frame = newBar("FrameTB", "Frame");
+  QToolBar* align = newBar("AlignTB", "Alignment Palette");
+  CreateFormatToolBars(text, frame, align);
   newBar("ExtraToolsTB", "Extra Tools");
   for (const char* name : DesignerToolBars) {
     auto* bar = DockTop->findChild<QToolBar*>(name);

@@ -17,6 +17,7 @@
 #include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 #include "report/designer/vdxDesgnCtrls.h"
+#include "report/designer/vdxDesgnFormat.h"
 #include "report/designer/vdxDesgnSettings.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxInterfaces.h"
@@ -30,6 +31,7 @@ class QMenu;
 class QStackedWidget;
 class QTabBar;
 class QToolBar;
+class QToolButton;
 class QVBoxLayout;
 class TCustomIniFile;
 class TFont;
@@ -38,6 +40,7 @@ class TvdxSyntaxMemo;
 class TDesignerWorkspace;
 class TvdxDialogPage;
 class TvdxDataTreeForm;
+class TvdxFontComboBox;
 class TvdxDockSite;
 class TvdxObjectInspectorForm;
 class TvdxRuler;
@@ -332,6 +335,22 @@ public:
   // Runs the wizard of registry entry index.
   void ExtraToolsClick(int index);
 
+  // The formatting toolbars and the alignment palette (vdxDesgn_Format.cpp).
+  QComboBox* StyleCB = nullptr;
+  TvdxFontComboBox* FontNameCB = nullptr;
+  QComboBox* FontSizeCB = nullptr;
+  QComboBox* FrameWidthCB = nullptr;
+  QMenu* RotationPopup = nullptr;
+  QMenu* DMPPopup = nullptr;
+  TSampleFormat& SampleFormat() { return *FSampleFormat; }
+  // Applies the control of tag to the selection; value carries what the control knows (a
+  // button's state, a chosen colour or angle), the boxes' texts are read here. Ignored while
+  // UpdateControls runs.
+  void ToolButtonClick(int tag, TvdxFormatValue value = {});
+  void AlignClick(TvdxAlignCommand command);
+  // The formatting controls' states from the selection; UpdateControls ends with it.
+  void UpdateFormatControls();
+
 protected:
   // Becoming the active window raises the floating tool windows and tool bars above it.
   void changeEvent(QEvent* event) override;
@@ -396,6 +415,21 @@ private:
   void SettingsPass(TCustomIniFile& ini, bool windowPlacementOnly);
   bool ToolWindowsKeepNames() const;
   void UpdateScaleText(bool twoDecimals);
+  // The formatting toolbars' controls, and the Standard toolbar's SetToGridB connected.
+  void CreateFormatToolBars(QToolBar* text, QToolBar* frame, QToolBar* align);
+  void CreateFormatPopups();
+  void CreateTextToolBar(QToolBar* text);
+  void CreateFrameToolBar(QToolBar* frame);
+  void ConnectCheckButton(QToolButton* button, int tag);
+  void ConnectTypedBox(QComboBox* box, int tag);
+  // A colour popup under button, starting from the first selected view's colour that start
+  // reads.
+  void DropColors(QToolButton* button, TColor (*start)(TvdxView&));
+  // Completes value from the boxes or the font dialog; false when there is nothing to apply.
+  bool ReadFormatValue(int tag, TvdxFormatValue& value, TFont& chosen);
+  void HighlightClick();
+  // The boxes show the selection's values again once the current event is over.
+  void ShowFormatAgain();
 
   // The commands (vdxDesgn_Actions.cpp): handlers, context menus, keys and the paste state.
   void CreateCommands();
@@ -441,6 +475,12 @@ private:
   QPointer<QWidget> FPausedForm;
   QPointer<QWidget> FLiftedModal;
   Qt::WindowModality FLiftedModality = Qt::NonModal;
+  // The formatting toolbars' state: the sample new memos take, the colour and line style last
+  // chosen in the popups, and UpdateControls running.
+  std::unique_ptr<TSampleFormat> FSampleFormat = std::make_unique<TSampleFormat>();
+  TColor FCurrentColor = clBlack;
+  TvdxFrameStyle FCurrentLineStyle = fsSolid;
+  bool FUpdatingControls = false;
 };
 
 // Installs the designer window as the one reports open (DesignerClass); the start-up list calls

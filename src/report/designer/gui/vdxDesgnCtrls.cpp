@@ -247,8 +247,7 @@ void TvdxColorSelector::Paint(TCanvas& canvas) {
   canvas.Font().SetName("Tahoma");
   canvas.Font().SetHeight(-11);
   canvas.Font().SetColor(clBlack);
-  const std::string other = "Other...";
-  canvas.TextOut((width() - canvas.TextWidth(other)) / 2, 118, other);
+  canvas.TextOut((width() - canvas.TextWidth(OtherCaption)) / 2, 118, OtherCaption);
 }
 
 void TvdxColorSelector::DrawHighlight(TCanvas& canvas, int x, int y, bool) {

@@ -127,6 +127,8 @@ public:
   explicit TvdxColorSelector(QWidget* owner);
 
   TColor Color = clBlack;
+  // The caption of the entry that opens the colour dialog.
+  std::string OtherCaption = "Other...";
   std::function<void(TvdxColorSelector* sender)> OnColorChanged;
 
 protected:

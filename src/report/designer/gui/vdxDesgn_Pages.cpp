@@ -467,6 +467,7 @@ void TvdxDesignerForm::UpdateControls() {
   context.DontSaveReport = IsRestricted(drDontSaveReport);
   ApplyCommandStates(CommandStates(context));
   StatusPanel2->setText(AnsiToQString(SelectionStatusText(*Report, SelectionList)));
+  UpdateFormatControls();
 }
 
 void TvdxDesignerForm::UpdateCaption() { setWindowTitle(AnsiToQString("Vendarolix - " + Title())); }

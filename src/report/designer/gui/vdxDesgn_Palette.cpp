@@ -298,7 +298,7 @@ void TvdxDesignerForm::InsertObject() {
     if (!text || !text->isChecked()) UpdateObjectsToolbar();
   }
   if (auto* memo = ClassCast<TvdxCustomMemoView>(object)) {
-    // The formatting toolbars' sample format is applied to the memo here.
+    SampleFormat().ApplyTo(*memo);
     if (dynamic_cast<TvdxDataPage*>(Page)) memo->Wysiwyg = false;
   }
   Objects.push_back(object);

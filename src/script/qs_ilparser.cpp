@@ -418,10 +418,12 @@ void TqsILParser::WriteNodeElement(const TqsGrammarItem& item, int startPos, int
   }
   const int end = FLexer.Position();
   std::unique_ptr<TqsXMLItem> node = NewElement(item.Node);
-  node->Text.reserve(32);
+  // An expression's two positions outgrow the text's own room; one position fits in it.
+  const bool expression = item.Node == "expr";
+  if (expression) node->Text.reserve(32);
   AddAttribute(node->Text, "pos", PositionAfterBlanks(startPos));
   FLexer.SetPosition(end);
-  if (item.Node == "expr") AddAttribute(node->Text, "pos1", FLexer.PositionText());
+  if (expression) AddAttribute(node->Text, "pos1", FLexer.PositionText());
   node->Reserve(int(FOutput.size()) - startCount);
   for (auto child = FOutput.begin() + startCount; child != FOutput.end(); ++child)
     node->AddItem(*child->release());

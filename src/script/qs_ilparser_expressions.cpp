@@ -51,10 +51,10 @@ bool PointOf(const std::string& text, int& line, int& column) {
 
 std::unique_ptr<TqsExpression> TqsILParser::BuildExpression(const TqsXMLItem& element,
                                                             TqsScript& script) {
-  MoveTo(element);
+  const std::string from = MoveTo(element);
   auto expression = std::make_unique<TqsExpression>(script);
   AddExpressionItems(element, script, *expression);
-  expression->SourceText = CutSource(element.Prop("pos"), element.Prop("pos1"));
+  expression->SourceText = CutSource(from, element.Prop("pos1"));
   std::string mismatch = expression->Complete();
   if (!mismatch.empty()) {
     FElementPos = mismatch;

@@ -334,9 +334,12 @@ std::string TqsXMLItem::Prop(std::string_view name) const {
   size_t at = FindAttribute(Text, name);
   if (at == std::string::npos) return {};
   size_t start = at + name.size() + 2;
-  size_t end = Text.find('"', start);
-  if (end == std::string::npos) end = Text.size();
-  return UnescapeScriptXMLText(std::string_view(Text).substr(start, end - start));
+  // One pass finds the value's end and whether it holds a reference to turn back.
+  size_t end = start;
+  bool escaped = false;
+  for (; end < Text.size() && Text[end] != '"'; ++end) escaped = escaped || Text[end] == '&';
+  const std::string_view value = std::string_view(Text).substr(start, end - start);
+  return escaped ? UnescapeScriptXMLText(value) : std::string(value);
 }
 
 void TqsXMLItem::SetProp(std::string_view name, std::string_view value) {

@@ -4,6 +4,7 @@
 #include "script/qs_expressions.h"
 
 #include <cstdint>
+#include <string_view>
 #include <typeinfo>
 #include <utility>
 
@@ -17,7 +18,7 @@
 namespace {
 
 struct OperatorText {
-  const char* Text;
+  std::string_view Text;
   TqsOperatorCode Code;
 };
 
@@ -173,7 +174,7 @@ TqsOperatorNode::TInPlace TqsOperatorNode::InPlaceOf(TqsExpressionNode& node) {
 
 void TqsOperatorNode::Prepare() {
   FMode = Left && Right && !BooleanOperands && Code != qopIn && Code != qopIs ? TMode::Binary
-                                                                               : TMode::General;
+                                                                              : TMode::General;
   switch (Code) {
     case qopGreat:
       FApply = &ApplyCode<qopGreat>;
@@ -363,7 +364,7 @@ void TqsExpression::PushSet(std::unique_ptr<TqsSetExpression> set) {
 void TqsExpression::PushOperator(std::string_view text) {
   const OperatorText* found = nullptr;
   for (const OperatorText& op : kOperators)
-    if (op.Code != qopNone && SameText(text, op.Text)) found = &op;
+    if (op.Code != qopNone && op.Text.size() == text.size() && SameText(text, op.Text)) found = &op;
   if (!found) throw Exception(Format("Unknown operator '%s'", {std::string(text)}));
   auto node = std::make_unique<TqsOperatorNode>(found->Code, SameText(text, "STRCAT"));
   switch (found->Code) {
@@ -467,8 +468,7 @@ Variant TqsExpression::GetValue() { return FRoot->GetValue(); }
 
 void TqsExpression::SetValue(const Variant& value) {
   if (ReadOnly) return;
-  if (auto* named = ExactlyA<TqsDesignatorNode>(FRoot.get()))
-    named->ItemToRead->SetValue(value);
+  if (auto* named = ExactlyA<TqsDesignatorNode>(FRoot.get())) named->ItemToRead->SetValue(value);
 }
 
 TqsCustomVariable* TqsExpression::SoleOperand() const {

@@ -33,7 +33,7 @@ void AddAttribute(std::string& text, std::string_view name, std::string_view val
   if (!text.empty()) text += ' ';
   text.append(name);
   text += "=\"";
-  text += EscapeScriptXMLText(value);
+  AppendEscapedScriptXMLText(text, value);
   text += '"';
 }
 
@@ -356,7 +356,10 @@ void TqsILParser::WriteBracketedCall(const std::string& text) {
 
 void TqsILParser::WriteAddElement(const TqsGrammarItem& item, const std::string& token) {
   std::unique_ptr<TqsXMLItem> element = NewElement(item.Add);
-  AddAttribute(element->Text, "text", item.AddText.empty() ? token : item.AddText);
+  const std::string& text = item.AddText.empty() ? token : item.AddText;
+  // Room for both attributes at once: a short position and the usual unescaped text.
+  element->Text.reserve(text.size() + 32);
+  AddAttribute(element->Text, "text", text);
   AddAttribute(element->Text, "pos", FLexer.PositionText());
   FOutput.push_back(std::move(element));
 }
@@ -415,9 +418,12 @@ void TqsILParser::WriteNodeElement(const TqsGrammarItem& item, int startPos, int
   }
   const int end = FLexer.Position();
   std::unique_ptr<TqsXMLItem> node = NewElement(item.Node);
+  // An expression's two positions outgrow the text's own room; one position fits in it.
+  const bool expression = item.Node == "expr";
+  if (expression) node->Text.reserve(32);
   AddAttribute(node->Text, "pos", PositionAfterBlanks(startPos));
   FLexer.SetPosition(end);
-  if (item.Node == "expr") AddAttribute(node->Text, "pos1", FLexer.PositionText());
+  if (expression) AddAttribute(node->Text, "pos1", FLexer.PositionText());
   node->Reserve(int(FOutput.size()) - startCount);
   for (auto child = FOutput.begin() + startCount; child != FOutput.end(); ++child)
     node->AddItem(*child->release());

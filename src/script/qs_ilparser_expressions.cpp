@@ -19,7 +19,11 @@
 
 namespace {
 
-std::string Lower(const TqsXMLItem& element) { return LowerCase(element.Name); }
+// Whether an element of the intermediate program has this name, ASCII case ignored, without a
+// lower-case copy: the builder asks it of every element it meets, often several times.
+bool Named(const TqsXMLItem& element, std::string_view name) {
+  return element.Name.size() == name.size() && SameText(element.Name, name);
+}
 
 Exception Undeclared(const std::string& name) {
   return Exception(ScriptMessage(TqsMessage::IdUndeclared) + "'" + name + "'");
@@ -28,8 +32,7 @@ Exception Undeclared(const std::string& name) {
 // The value a designator step sees. Only variables and parameters are read: reading a
 // function or a member here would run code while compiling.
 Variant CurrentValue(TqsCustomVariable& entry) {
-  if (dynamic_cast<TqsVariable*>(&entry) || ExactlyA<TqsParamItem>(&entry))
-    return entry.GetValue();
+  if (dynamic_cast<TqsVariable*>(&entry) || ExactlyA<TqsParamItem>(&entry)) return entry.GetValue();
   return Null();
 }
 
@@ -48,10 +51,10 @@ bool PointOf(const std::string& text, int& line, int& column) {
 
 std::unique_ptr<TqsExpression> TqsILParser::BuildExpression(const TqsXMLItem& element,
                                                             TqsScript& script) {
-  MoveTo(element);
+  const std::string from = MoveTo(element);
   auto expression = std::make_unique<TqsExpression>(script);
   AddExpressionItems(element, script, *expression);
-  expression->SourceText = CutSource(element.Prop("pos"), element.Prop("pos1"));
+  expression->SourceText = CutSource(from, element.Prop("pos1"));
   std::string mismatch = expression->Complete();
   if (!mismatch.empty()) {
     FElementPos = mismatch;
@@ -65,20 +68,19 @@ void TqsILParser::AddExpressionItems(const TqsXMLItem& element, TqsScript& scrip
   for (int i = 0; i < element.Count(); ++i) {
     const TqsXMLItem& child = element.Items(i);
     expression.CurrentPosition = MoveTo(child);
-    const std::string kind = Lower(child);
-    if (kind == "op") {
+    if (Named(child, "op")) {
       std::string text = LowerCase(child.Prop("text"));
       if (text != ")" && i == element.Count() - 1) continue;
       expression.PushOperator(text);
-    } else if (kind == "number" || kind == "string") {
+    } else if (Named(child, "number") || Named(child, "string")) {
       expression.PushConstant(ConstantTextToVariant(child.Prop("text")));
-    } else if (kind == "dsgn") {
+    } else if (Named(child, "dsgn")) {
       expression.PushDesignator(BuildDesignator(child, script, 0));
-    } else if (kind == "set") {
+    } else if (Named(child, "set")) {
       expression.PushSet(BuildSet(child, script));
-    } else if (kind == "new" && child.Count() > 0) {
+    } else if (Named(child, "new") && child.Count() > 0) {
       expression.PushDesignator(BuildDesignator(child.Items(0), script, 1));
-    } else if (kind == "expr") {
+    } else if (Named(child, "expr")) {
       AddExpressionItems(child, script, expression);
     }
   }
@@ -103,9 +105,9 @@ std::unique_ptr<TqsSetExpression> TqsILParser::BuildSet(const TqsXMLItem& elemen
   auto set = std::make_unique<TqsSetExpression>();
   for (int i = 0; i < element.Count(); ++i) {
     const TqsXMLItem& child = element.Items(i);
-    if (Lower(child) == "expr")
+    if (Named(child, "expr"))
       set->AddElement(BuildExpression(child, script));
-    else if (Lower(child) == "range")
+    else if (Named(child, "range"))
       set->AddRangeMarker();
   }
   return set;
@@ -125,8 +127,7 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
   for (int i = 0; i < element.Count(); ++i) {
     const TqsXMLItem& child = element.Items(i);
     const std::string position = MoveTo(child);
-    const std::string kind = Lower(child);
-    if (kind == "expr") {
+    if (Named(child, "expr")) {
       if (designator->Count() == 0) continue;
       TqsDesignatorItem& last = *designator->Element(designator->Count() - 1);
       last.AddArgument(BuildExpression(child, script));
@@ -134,15 +135,15 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
         last.Entry->Add(std::make_unique<TqsParamItem>("", "", fvtVariant, false, false));
       continue;
     }
-    if (kind == "addr") {
-      if (element.Count() != 2 || Lower(element.Items(1)) != "node")
+    if (Named(child, "addr")) {
+      if (element.Count() != 2 || !Named(element.Items(1), "node"))
         throw Exception(ScriptMessage(TqsMessage::VarRequired));
       auto name = std::make_unique<TqsStringVariable>("");
       name->Text = element.Items(1).Prop("text");
       designator->AddItem(*script.Add(std::move(name)), position);
       break;
     }
-    if (kind != "node") continue;
+    if (!Named(child, "node")) continue;
     const std::string text = child.Prop("text");
     if (automation) {
       if (text != "[")
@@ -211,8 +212,7 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
       TqsClassVariable& registered = FindClassOrRaise(typeName);
       if (text == "[") {
         if (!registered.DefaultMember)
-          throw Exception(
-              Format(ScriptMessage(TqsMessage::ClassError), {registered.EntryName}));
+          throw Exception(Format(ScriptMessage(TqsMessage::ClassError), {registered.EntryName}));
         designator->AddItem(*registered.DefaultMember, position);
         indexGiven = true;
       } else if (TqsCustomVariable* member = registered.FindMember(text)) {
@@ -314,7 +314,8 @@ void TqsILParser::CheckArguments(TqsDesignator& designator, TqsScript& script) {
     TqsCustomVariable& entry = *item.Entry;
     if (ExactlyA<TqsDesignator>(&entry)) continue;
     if (!item.SourcePosition.empty()) FElementPos = item.SourcePosition;
-    if (item.Count() < entry.RequiredParamCount()) throw Exception(ScriptMessage(TqsMessage::NotEnoughParams));
+    if (item.Count() < entry.RequiredParamCount())
+      throw Exception(ScriptMessage(TqsMessage::NotEnoughParams));
     if (item.Count() > entry.Count()) throw Exception(ScriptMessage(TqsMessage::TooManyParams));
     for (int k = item.Count(); k < entry.Count(); ++k) {
       auto filled = std::make_unique<TqsExpression>(script);

@@ -18,7 +18,11 @@
 
 namespace {
 
-std::string Lower(const TqsXMLItem& element) { return LowerCase(element.Name); }
+// Whether an element of the intermediate program has this name, ASCII case ignored, without a
+// lower-case copy: the builder asks it of every element it meets, often several times.
+bool Named(const TqsXMLItem& element, std::string_view name) {
+  return element.Name.size() == name.size() && SameText(element.Name, name);
+}
 
 const TqsXMLItem* ChildNamed(const TqsXMLItem& element, std::string_view name) {
   int index = element.Find(name);
@@ -61,10 +65,9 @@ void TqsILParser::BuildProgram(const TqsXMLItem& element, TqsScript& script) {
 void TqsILParser::DeclareRoutines(const TqsXMLItem& element, TqsScript& script) {
   for (int i = 0; i < element.Count(); ++i) {
     const TqsXMLItem& child = element.Items(i);
-    std::string name = Lower(child);
-    if (name == "procedure" || name == "function")
-      DeclareRoutine(child, script, name == "function");
-    else if (name == "compoundstmt")
+    if (Named(child, "procedure") || Named(child, "function"))
+      DeclareRoutine(child, script, Named(child, "function"));
+    else if (Named(child, "compoundstmt"))
       DeclareRoutines(child, script);
   }
 }
@@ -92,20 +95,20 @@ void TqsILParser::DeclareRoutine(const TqsXMLItem& element, TqsScript& script, b
   script.Add(std::move(routine));
   for (int i = 0; i < element.Count(); ++i) {
     const TqsXMLItem& parameters = element.Items(i);
-    if (Lower(parameters) != "parameters") continue;
+    if (!Named(parameters, "parameters")) continue;
     bool byReference = false;
     for (int k = 0; k < parameters.Count(); ++k) {
       const TqsXMLItem& group = parameters.Items(k);
-      if (Lower(group) == "varparams") {
+      if (Named(group, "varparams")) {
         byReference = true;
         continue;
       }
-      if (Lower(group) != "var") continue;
+      if (!Named(group, "var")) continue;
       bool nextByReference = byReference;
       for (int n = 0; n < group.Count(); ++n) {
         const TqsXMLItem& ident = group.Items(n);
-        if (Lower(ident) == "varparam") nextByReference = true;
-        if (Lower(ident) != "ident") continue;
+        if (Named(ident, "varparam")) nextByReference = true;
+        if (!Named(ident, "ident")) continue;
         MoveTo(ident);
         std::string paramName = ident.Prop("text");
         CheckRedeclared(*proc.LocalScript, paramName);
@@ -138,53 +141,52 @@ void TqsILParser::BuildStatementList(const TqsXMLItem& element, TqsScript& scrip
 
 void TqsILParser::BuildStatement(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
   MoveTo(element);
-  const std::string name = Lower(element);
-  if (name == "assignstmt") {
+  if (Named(element, "assignstmt")) {
     BuildAssignment(element, script, list);
-  } else if (name == "callstmt") {
+  } else if (Named(element, "callstmt")) {
     BuildCall(element, script, list, 0);
-  } else if (name == "delete") {
+  } else if (Named(element, "delete")) {
     BuildCall(element, script, list, 2);
-  } else if (name == "ifstmt") {
+  } else if (Named(element, "ifstmt")) {
     BuildIf(element, script, list);
-  } else if (name == "casestmt") {
+  } else if (Named(element, "casestmt")) {
     BuildCase(element, script, list);
-  } else if (name == "forstmt") {
+  } else if (Named(element, "forstmt")) {
     BuildFor(element, script, list);
-  } else if (name == "vbforstmt") {
+  } else if (Named(element, "vbforstmt")) {
     BuildVbFor(element, script, list);
-  } else if (name == "cppforstmt") {
+  } else if (Named(element, "cppforstmt")) {
     BuildCppFor(element, script, list);
-  } else if (name == "whilestmt") {
+  } else if (Named(element, "whilestmt")) {
     auto statement = std::make_unique<TqsWhileStmt>(
         script, element.Count() > 0 ? BuildExpression(element.Items(0), script) : nullptr);
     TqsStatement& added = Append(std::move(statement), element, list);
     if (element.Count() > 1) BuildStatement(element.Items(1), script, added);
-  } else if (name == "repeatstmt") {
+  } else if (Named(element, "repeatstmt")) {
     BuildRepeat(element, script, list);
-  } else if (name == "trystmt") {
+  } else if (Named(element, "trystmt")) {
     BuildTry(element, script, list);
-  } else if (name == "break") {
+  } else if (Named(element, "break")) {
     Append(std::make_unique<TqsBreakStmt>(script), element, list);
-  } else if (name == "continue") {
+  } else if (Named(element, "continue")) {
     Append(std::make_unique<TqsContinueStmt>(script), element, list);
-  } else if (name == "exit") {
+  } else if (Named(element, "exit")) {
     Append(std::make_unique<TqsExitStmt>(script), element, list);
-  } else if (name == "return") {
+  } else if (Named(element, "return")) {
     BuildReturn(element, script, list);
-  } else if (name == "with") {
+  } else if (Named(element, "with")) {
     BuildWith(element, script, list);
-  } else if (name == "compoundstmt") {
+  } else if (Named(element, "compoundstmt")) {
     BuildStatementList(element, script, list);
-  } else if (name == "uses") {
+  } else if (Named(element, "uses")) {
     BuildUses(element, script);
-  } else if (name == "var") {
+  } else if (Named(element, "var")) {
     BuildVar(element, script, list);
-  } else if (name == "const") {
+  } else if (Named(element, "const")) {
     BuildConst(element, script);
-  } else if (name == "procedure") {
+  } else if (Named(element, "procedure")) {
     BuildRoutineBody(element, script, element.Count() > 0 ? element.Items(0).Prop("text") : "");
-  } else if (name == "function") {
+  } else if (Named(element, "function")) {
     const TqsXMLItem* named = ChildNamed(element, "name");
     BuildRoutineBody(element, script, named ? named->Prop("text") : "");
   }
@@ -196,7 +198,7 @@ void TqsILParser::BuildAssignment(const TqsXMLItem& element, TqsScript& script,
   std::unique_ptr<TqsDesignator> target = BuildDesignator(element.Items(0), script, 0);
   char op = ' ';
   int at = 1;
-  if (Lower(element.Items(1)) == "modificator") {
+  if (Named(element.Items(1), "modificator")) {
     std::string text = element.Items(1).Prop("text");
     op = text.empty() ? ' ' : text[0];
     at = 2;
@@ -236,9 +238,9 @@ void TqsILParser::BuildIf(const TqsXMLItem& element, TqsScript& script, TqsState
              element, list));
   for (int i = 1; i < element.Count(); ++i) {
     const TqsXMLItem& part = element.Items(i);
-    if (Lower(part) == "thenstmt")
+    if (Named(part, "thenstmt"))
       BuildStatementList(part, script, statement);
-    else if (Lower(part) == "elsestmt")
+    else if (Named(part, "elsestmt"))
       BuildStatementList(part, script, statement.ElseList);
   }
 }
@@ -250,7 +252,7 @@ void TqsILParser::BuildCase(const TqsXMLItem& element, TqsScript& script, TqsSta
              element, list));
   for (int i = 1; i < element.Count(); ++i) {
     const TqsXMLItem& part = element.Items(i);
-    if (Lower(part) == "caseselector") {
+    if (Named(part, "caseselector")) {
       if (part.Count() != 2) continue;
       MoveTo(part);
       auto selector = std::make_unique<TqsCaseSelector>(script, BuildSet(part.Items(0), script));
@@ -280,7 +282,7 @@ void TqsILParser::BuildFor(const TqsXMLItem& element, TqsScript& script, TqsStat
   std::unique_ptr<TqsExpression> first = BuildExpression(element.Items(1), script);
   CheckTypes(variable, *first);
   int at = 2;
-  bool down = Lower(element.Items(2)) == "downto";
+  bool down = Named(element.Items(2), "downto");
   if (down) ++at;
   if (at >= element.Count()) return;
   std::unique_ptr<TqsExpression> last = BuildExpression(element.Items(at), script);
@@ -300,7 +302,7 @@ void TqsILParser::BuildVbFor(const TqsXMLItem& element, TqsScript& script, TqsSt
   CheckTypes(variable, *last);
   std::unique_ptr<TqsExpression> step;
   int at = 3;
-  if (at < element.Count() && Lower(element.Items(at)) == "expr") {
+  if (at < element.Count() && Named(element.Items(at), "expr")) {
     step = BuildExpression(element.Items(at++), script);
     CheckTypes(variable, *step);
   }
@@ -324,7 +326,7 @@ void TqsILParser::BuildCppFor(const TqsXMLItem& element, TqsScript& script, TqsS
 void TqsILParser::BuildRepeat(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
   if (element.Count() == 0) return;
   int condition = element.Count() - 1;
-  bool inverse = Lower(element.Items(condition)) == "inverse";
+  bool inverse = Named(element.Items(condition), "inverse");
   if (inverse && --condition < 0) return;
   TqsStatement& statement =
       Append(std::make_unique<TqsRepeatStmt>(
@@ -339,8 +341,7 @@ void TqsILParser::BuildTry(const TqsXMLItem& element, TqsScript& script, TqsStat
       Append(std::make_unique<TqsTryStmt>(script, catches), element, list));
   for (int i = 0; i < element.Count(); ++i) {
     const TqsXMLItem& part = element.Items(i);
-    std::string name = Lower(part);
-    if (name == "exceptstmt" || name == "finallystmt")
+    if (Named(part, "exceptstmt") || Named(part, "finallystmt"))
       BuildStatementList(part, script, statement.HandlerList);
     else
       BuildStatement(part, script, statement);
@@ -407,7 +408,7 @@ void TqsILParser::BuildUses(const TqsXMLItem& element, TqsScript& script) {
 void TqsILParser::BuildVar(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
   for (int i = 0; i < element.Count(); ++i) {
     const TqsXMLItem& ident = element.Items(i);
-    if (Lower(ident) != "ident") continue;
+    if (!Named(ident, "ident")) continue;
     MoveTo(ident);
     std::string name = ident.Prop("text");
     CheckRedeclared(script, name);
@@ -451,7 +452,7 @@ std::unique_ptr<TqsCustomVariable> TqsILParser::MakeVariable(const TqsXMLItem& e
   const bool typeFirst = typeIndex == 0;
   int own = 0;
   while (own < element.Count() &&
-         !(Lower(element.Items(own)) == "ident" && element.Items(own).Prop("text") == name))
+         !(Named(element.Items(own), "ident") && element.Items(own).Prop("text") == name))
     ++own;
   TypeOf type = ResolveType(typeName, script);
   Variant value;
@@ -477,10 +478,9 @@ std::unique_ptr<TqsCustomVariable> TqsILParser::MakeVariable(const TqsXMLItem& e
   const TqsXMLItem* init = nullptr;
   for (int i = own + 1; i < element.Count(); ++i) {
     const TqsXMLItem& child = element.Items(i);
-    std::string kind = Lower(child);
-    if (typeFirst && kind == "ident") break;
-    if (kind == "array") array = &child;
-    if (kind == "init") init = &child;
+    if (typeFirst && Named(child, "ident")) break;
+    if (Named(child, "array")) array = &child;
+    if (Named(child, "init")) init = &child;
   }
   std::unique_ptr<TqsCustomVariable> made;
   if (isParam)
@@ -537,7 +537,7 @@ Variant TqsILParser::ArrayOfDims(const TqsXMLItem& array, TqsScript& script) {
   TqsVariable integer("", "Integer", fvtInt);
   for (int i = 0; i < array.Count(); ++i) {
     const TqsXMLItem& dim = array.Items(i);
-    if (Lower(dim) != "dim" || dim.Count() == 0) continue;
+    if (!Named(dim, "dim") || dim.Count() == 0) continue;
     MoveTo(dim);
     int first = ConstantValue(dim.Items(0), script, integer).AsInteger();
     if (dim.Count() > 1) {

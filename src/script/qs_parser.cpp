@@ -107,8 +107,6 @@ void TqsParser::SetText(std::string_view text) {
     if (FText[size_t(i)] == '\n') FLineStarts.push_back(i + 1);
 }
 
-void TqsParser::SetPosition(int p) { FPosition = FTokenStart = std::clamp(p, 1, FSize + 1); }
-
 bool TqsParser::IsBlank(char c) const {
   auto u = static_cast<unsigned char>(c);
   return u <= 32 && (FSettings->SkipEol || u != 13);

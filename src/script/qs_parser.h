@@ -4,6 +4,7 @@
 // TqsParserSettings; the translator, the declaration parser and the code editor all use it.
 #pragma once
 
+#include <algorithm>
 #include <bitset>
 #include <memory>
 #include <string>
@@ -76,8 +77,9 @@ public:
   // 1-based; Size() + 1 is the end.
   int Position() const { return FPosition; }
   int TokenStart() const { return FTokenStart; }
-  // Moves to p (clamped to 1 .. Size() + 1) and makes it the token start.
-  void SetPosition(int p);
+  // Moves to p (clamped to 1 .. Size() + 1) and makes it the token start. Inline: the
+  // translator moves back after nearly every alternative it tries.
+  void SetPosition(int p) { FPosition = FTokenStart = std::clamp(p, 1, FSize + 1); }
 
   // Skips blanks, line continuations and comments; the token start becomes the position.
   void SkipSpaces();

@@ -149,7 +149,9 @@ private:
 // translates only the expression when the prepared wrapper allows it. An expression with a
 // line end is always compiled whole: Compile would make every line end a CR LF.
 bool CompileWrapper(TqsScript& script, const std::string& text, const std::string& expression) {
-  if (expression.find_first_of("\r\n") == std::string::npos) {
+  // One loop over the text: a search for a set of bytes searches the set again at every byte.
+  if (std::none_of(expression.begin(), expression.end(),
+                   [](char c) { return c == '\r' || c == '\n'; })) {
     TPreparedWrapper* wrapper = PreparedWrapper(script.SyntaxType);
     TqsILParser parser(script);
     parser.LoadLanguage(script.SyntaxType);

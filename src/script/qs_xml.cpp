@@ -201,37 +201,44 @@ size_t FindAttribute(const std::string& text, std::string_view name) {
 
 }  // namespace
 
-std::string EscapeScriptXMLText(std::string_view s) {
+void AppendEscapedScriptXMLText(std::string& out, std::string_view s) {
   auto special = [](char c) {
     return c == '\n' || c == '\r' || c == '"' || c == '&' || c == '<' || c == '>';
   };
-  if (std::none_of(s.begin(), s.end(), special)) return std::string(s);
-  std::string result;
-  result.reserve(s.size());
+  if (std::none_of(s.begin(), s.end(), special)) {
+    out.append(s);
+    return;
+  }
+  out.reserve(out.size() + s.size());
   for (char c : s) {
     switch (c) {
       case '\n':
-        result += "&#10;";
+        out += "&#10;";
         break;
       case '\r':
-        result += "&#13;";
+        out += "&#13;";
         break;
       case '"':
-        result += "&#34;";
+        out += "&#34;";
         break;
       case '&':
-        result += "&#38;";
+        out += "&#38;";
         break;
       case '<':
-        result += "&#60;";
+        out += "&#60;";
         break;
       case '>':
-        result += "&#62;";
+        out += "&#62;";
         break;
       default:
-        result += c;
+        out += c;
     }
   }
+}
+
+std::string EscapeScriptXMLText(std::string_view s) {
+  std::string result;
+  AppendEscapedScriptXMLText(result, s);
   return result;
 }
 
@@ -327,9 +334,12 @@ std::string TqsXMLItem::Prop(std::string_view name) const {
   size_t at = FindAttribute(Text, name);
   if (at == std::string::npos) return {};
   size_t start = at + name.size() + 2;
-  size_t end = Text.find('"', start);
-  if (end == std::string::npos) end = Text.size();
-  return UnescapeScriptXMLText(std::string_view(Text).substr(start, end - start));
+  // One pass finds the value's end and whether it holds a reference to turn back.
+  size_t end = start;
+  bool escaped = false;
+  for (; end < Text.size() && Text[end] != '"'; ++end) escaped = escaped || Text[end] == '&';
+  const std::string_view value = std::string_view(Text).substr(start, end - start);
+  return escaped ? UnescapeScriptXMLText(value) : std::string(value);
 }
 
 void TqsXMLItem::SetProp(std::string_view name, std::string_view value) {

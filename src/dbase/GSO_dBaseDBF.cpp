@@ -167,17 +167,35 @@ void GSO_dBaseDBF::WriteHeader() {
   FHeaderChanged = false;
 }
 
+void GSO_dBaseDBF::Close() {
+  try {
+    TakeUnreadRecord();
+  } catch (const ETirvaneError&) {
+    // Closing never raises; the record stays unread and asking for it raises the read error.
+  }
+  GSO_DiskFile::Close();
+}
+
 void GSO_dBaseDBF::ReadRecordAt(int number) {
   FlushAppends();
   NotifyStatus(gsStatusReading, number);
+  // An enciphered table reads at once: its keys may change before the bytes are asked for.
+  if (IsShared() || !FReadKey.empty())
+    ReadRecordBytes(number);
+  else
+    FRecordUnread = true;
+  FRecordNumber = number;
+  NotifyStatus(gsStatusRecordRead, number);
+}
+
+void GSO_dBaseDBF::ReadRecordBytes(int number) {
   const int64_t at = FHeaderLength + int64_t(number - 1) * FRecordLength;
   if (ReadAt(at, FRecord.data(), size_t(FRecordLength)) < FRecordLength)
     throw ETirvaneError(gsmErrorRead, {FileName()});
   if (!FReadKey.empty())
     Cipher(FReadKey, FRecord.data(), FRecord.data(), size_t(FRecordLength), false);
-  FRecordNumber = number;
-  NotifyStatus(gsStatusRecordRead, number);
   FSaved = FRecord;
+  FRecordUnread = false;
 }
 
 void GSO_dBaseDBF::GoToRecord(int position) {
@@ -225,6 +243,7 @@ void GSO_dBaseDBF::GoToRecord(int position) {
 }
 
 void GSO_dBaseDBF::WriteRecordAt(int number, bool withEndMark) {
+  TakeUnreadRecord();
   FlushAppends();
   const char* source = FRecord.data();
   if (!FWriteKey.empty()) {
@@ -239,6 +258,7 @@ void GSO_dBaseDBF::WriteRecordAt(int number, bool withEndMark) {
 // Records appended under the table lock (or to an exclusive table) no one else can be reading:
 // they are collected and written in large blocks, and the header once at the end.
 void GSO_dBaseDBF::BufferAppend() {
+  TakeUnreadRecord();
   NotifyStatus(gsStatusWriting, 0);
   FRecordChanged = true;
   FHeaderChanged = true;
@@ -271,6 +291,7 @@ void GSO_dBaseDBF::FlushAppends() {
 
 void GSO_dBaseDBF::AppendRecord() {
   if (FTableLocked || !IsShared()) return BufferAppend();
+  TakeUnreadRecord();
   WaitFor([this] { return LockAppend(); });
   try {
     NotifyStatus(gsStatusWriting, 0);

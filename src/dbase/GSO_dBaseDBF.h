@@ -57,6 +57,8 @@ public:
   GSO_dBaseDBF(std::string_view fileName, bool shared, bool readWrite, std::string_view key);
   ~GSO_dBaseDBF() override;
 
+  // Reads the record the table stands on first, if it is unread, so that its bytes stay.
+  void Close() override;
   void Flush() override;
   void Rename(std::string_view newName) override;
 
@@ -119,15 +121,30 @@ public:
   int FieldCount() const { return int(FFields.size()); }
   const GSO_FieldDescriptor& Field(int index) const { return FFields[size_t(index)]; }
   // The current record: RecordLength bytes, then the end-of-file mark.
-  char* RecordBuffer() { return FRecord.data(); }
+  char* RecordBuffer() {
+    TakeUnreadRecord();
+    return FRecord.data();
+  }
   // The record as last read or written.
-  const char* SavedRecord() const { return FSaved.data(); }
-  bool IsDeleted() const { return !FRecord.empty() && FRecord[0] != ' '; }
+  const char* SavedRecord() {
+    TakeUnreadRecord();
+    return FSaved.data();
+  }
+  bool IsDeleted() {
+    TakeUnreadRecord();
+    return !FRecord.empty() && FRecord[0] != ' ';
+  }
   bool RecordChanged() const { return FRecordChanged; }
   void SetRecordChanged() { FRecordChanged = true; }
   TgsLokProtocol LockProtocol() const { return FProtocol; }
 
 protected:
+  // Reads the record a table opened alone was placed on without its bytes, if it was.
+  void TakeUnreadRecord() {
+    if (FRecordUnread) ReadRecordBytes(FRecordNumber);
+  }
+  // Record number's bytes into the record buffer and the saved record.
+  void ReadRecordBytes(int number);
   // Records and memo contents are read with readKey and written with writeKey.
   void SetKeys(std::string_view readKey, std::string_view writeKey);
   // Rewrites the descriptor area from the read key to the write key, and the header's
@@ -167,6 +184,10 @@ private:
   int FPendingFirst = 0;
   bool FHeaderChanged = false;
   bool FRecordChanged = false;
+  // A table opened alone is placed on a record without reading it: only this object writes
+  // the file, so the bytes read when first asked for are the bytes read now, and a search
+  // that only places the table on its record reads none.
+  bool FRecordUnread = false;
   bool FTableLocked = false;
   bool FAutoFlush = false;
   bool FMemoPresent = false;

@@ -232,6 +232,7 @@ int GSO_dBaseFld::NumberOf(std::string_view name, char expected) const {
 }
 
 char* GSO_dBaseFld::FieldBytes(const GSO_FieldDescriptor& field) {
+  TakeUnreadRecord();
   return FBuffer + field.Offset();
 }
 
@@ -522,6 +523,8 @@ void GSO_dBaseFld::PutTextByNumber(int number, std::string_view text) {
 }
 
 void GSO_dBaseFld::BlankRecord() {
+  // The record blanked keeps what it was as the saved record, which key updates read.
+  TakeUnreadRecord();
   std::memset(FBuffer, ' ', size_t(RecordLength()));
   for (int i = 0; i < FieldCount(); ++i) {
     const GSO_FieldDescriptor& field = Field(i);

@@ -593,23 +593,45 @@ int GSobjCDXTag::SearchLeaf(TRawNode& node, int from, const TgsVariant& key, int
     return GSobjIndexTag::SearchLeaf(node, from, key, prefixResult, entry);
   const uint8_t* wanted = key.Data();
   auto wantedAt = [&](size_t at) { return at < length ? wanted[at] : uint8_t(0); };
-  // How many first bytes the key shares with the entry before.
+  // Entries are looked at where the page stores them, never rebuilt: an entry's bytes past
+  // those it shares with the entry before are its stored ones, then zeros. The masks are
+  // taken from the page, where ReadRawNode checked them.
+  const uint8_t* bytes = node.Data;
+  const int n = bytes[23], duplicateBits = bytes[21], trailingBits = bytes[22];
+  const int recordBits = 8 * n - trailingBits - duplicateBits;
+  const int lowest = kCdxLeafHead + node.Count * n;
+  // How many first bytes the key shares with the entry before, the key being greater there;
+  // before the first entry stands one of zeros, and the key ends in a byte that is not.
   size_t same = 0;
+  while (wantedAt(same) == 0) ++same;
   for (int i = from; i < node.Count; ++i) {
-    int32_t record = 0;
-    int shared = 0;
-    DecodeLeafEntry(node, i, record, shared);
-    const auto* stored = reinterpret_cast<const uint8_t*>(node.Previous.data());
-    size_t at = std::min(same, size_t(shared));
-    while (at < keyLength && wantedAt(at) == stored[at]) ++at;
+    const uint8_t* packed = bytes + kCdxLeafHead + i * n;
+    uint64_t value = 0;
+    for (int b = n - 1; b >= 0; --b) value = value << 8 | packed[b];
+    const int counts = recordBits >= 64 ? 0 : int(value >> recordBits);
+    const int trailing = (counts >> duplicateBits) & bytes[19];
+    const int duplicate = counts & bytes[18];
+    const int stored = FKeyLength - duplicate - trailing;
+    if (stored < 0 || node.At - stored < lowest) File()->RaiseCorrupted();
+    node.At -= stored;
+    // Sharing more bytes than the key did with the entry before, the entry differs from the
+    // key where that one did, and as it did.
+    if (size_t(duplicate) > same) continue;
+    const uint8_t* tail = bytes + node.At;
+    const size_t end = size_t(duplicate + stored);
+    size_t at = size_t(duplicate);
+    while (at < end && wantedAt(at) == tail[at - size_t(duplicate)]) ++at;
+    if (at == end)
+      while (at < keyLength && wantedAt(at) == 0) ++at;
     same = at;
-    if (at < keyLength && wantedAt(at) > stored[at]) continue;
-    if (at < keyLength) return -1;
-    size_t stop = keyLength;
-    while (stop > 0 && stored[stop - 1] == 0) --stop;
-    entry.SetBinary(stored, stop);
-    entry.RecordNo = entry.Link = record;
-    return 0;
+    if (at == keyLength) {
+      // The entry is the key's bytes followed by zeros: the key TakeStored would make.
+      entry.SetBinary(wanted, length);
+      entry.RecordNo = entry.Link = int32_t(uint32_t(value) & GetUInt32LE(bytes + 14));
+      return 0;
+    }
+    if (wantedAt(at) > (at < end ? tail[at - size_t(duplicate)] : 0)) continue;
+    return -1;
   }
   return 1;
 }

@@ -219,7 +219,8 @@ public:
   // Three-way compare of key values as the tag orders them.
   int CompareKeys(const TgsVariant& a, const TgsVariant& b, int prefixResult) const;
   // CompareKeys of key with a stored key of kind held as the length bytes at data. Defined
-  // here, numbers with numbers compared straight: a search compares on every step it takes.
+  // here, numbers with numbers and bytes with bytes compared straight: a search compares on
+  // every step it takes.
   int CompareStored(const TgsVariant& key, TgsVariantKind kind, const void* data, size_t length,
                     int prefixResult) const {
     int result = 0;
@@ -229,6 +230,14 @@ public:
       std::memcpy(&a, key.Data(), sizeof a);
       std::memcpy(&b, data, sizeof b);
       result = a < b ? -1 : a > b ? 1 : 0;
+    } else if ((kind == gsvCharacter || kind == gsvBinary) &&
+               (key.Kind() == gsvCharacter || key.Kind() == gsvBinary) && key.Length() > 0 &&
+               length > 0) {
+      // Bytes against bytes as the key's own kind, a binary key as the stored kind.
+      const bool character = (key.Kind() == gsvBinary ? kind : key.Kind()) == gsvCharacter;
+      int position = 0;
+      result = TgsVariant::CompareBytes(key.Data(), key.Length(), static_cast<const uint8_t*>(data),
+                                        length, character, nullptr, prefixResult, position);
     } else {
       result = key.CompareValue(kind, static_cast<const uint8_t*>(data), length, prefixResult);
     }

@@ -348,7 +348,8 @@ TEST(DBaseNdx, DamagedFilesAreReported) {
 }
 
 // Another program ignoring the lock cuts the index and the table we have to ourselves: seeks
-// then answer from what was read before or raise an error, and none ends the process.
+// and the records they find then answer from what was read before or raise an error, and none
+// ends the process.
 TEST(DBaseNdx, SeeksOutliveFilesCutBehindTheirBack) {
   std::vector<std::string> names;
   for (int i = 0; i < 4000; ++i) names.push_back("K" + std::to_string(10000 + i));
@@ -365,7 +366,8 @@ TEST(DBaseNdx, SeeksOutliveFilesCutBehindTheirBack) {
   int found = 0, errors = 0;
   for (const std::string& name : names) {
     try {
-      if (handler.FindKey(name)) ++found;
+      // A record found is read when its bytes are asked for.
+      if (handler.FindKey(name) && handler.RecordBuffer()[0] == ' ') ++found;
     } catch (const ETirvaneError&) {
       ++errors;
     }

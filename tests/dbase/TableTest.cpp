@@ -2,7 +2,9 @@
 // enciphered tables, headers that cannot be right, and tables written here read back by an
 // outside reader.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,68 @@ TEST(DBaseTable, AppendAndRewriteBytes) {
   table.PutRecord(9);
   EXPECT_EQ(table.RecordCount(), 3);
   EXPECT_EQ(table.RecordNumber(), 3);
+}
+
+// A table opened alone stands on a record without reading it until its bytes are asked for:
+// writes, appends and a close take the record first, and a record cut away behind the table's
+// back raises the read error instead of showing the bytes of the record before.
+TEST(DBaseTable, AloneTableReadsItsRecordWhenAskedFor) {
+  TDBaseTestFolder folder;
+  const std::string name = folder / "ALONE.DBF";
+  // Records of 24 bytes: record 900 lies past the first block the table keeps.
+  const TDbfFixture fixture = People(0x03, 1000);
+  const auto recordOf = [&](int number) {
+    const std::vector<std::string>& row = fixture.Rows[size_t(number - 1)];
+    return " " + (row[0] + std::string(12, ' ')).substr(0, 12) +
+           (std::string(3, ' ') + row[1]).substr(row[1].size()) + row[2];
+  };
+  const struct {
+    const char* What;
+    std::function<std::string(GSO_dBaseDBF&)> Act;
+    std::string Expected;
+  } cases[] = {
+      {"read", [](GSO_dBaseDBF& t) { return Record(t); }, recordOf(900)},
+      {"rewritten elsewhere",
+       [&](GSO_dBaseDBF& t) {
+         t.SetRecordChanged();
+         t.PutRecord(3);
+         t.GoToRecord(3);
+         return Record(t);
+       },
+       recordOf(900)},
+      {"appended",
+       [&](GSO_dBaseDBF& t) {
+         t.AppendRecord();
+         t.GoToRecord(1001);
+         return Record(t);
+       },
+       recordOf(900)},
+      {"closed",
+       [](GSO_dBaseDBF& t) {
+         t.Close();
+         return Record(t);
+       },
+       recordOf(900)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    ASSERT_TRUE(WriteDbfFixture(name, fixture));
+    GSO_dBaseDBF table(name, false, true, "");
+    table.GoToRecord(2);
+    ASSERT_EQ(Record(table), recordOf(2));
+    table.GoToRecord(900);
+    EXPECT_EQ(c.Act(table), c.Expected);
+  }
+  ASSERT_TRUE(WriteDbfFixture(name, fixture));
+  GSO_dBaseDBF table(name, false, false, "");
+  table.GoToRecord(2);
+  ASSERT_EQ(Record(table), recordOf(2));
+  table.GoToRecord(900);
+  ASSERT_EQ(::truncate(name.c_str(), 1000), 0);
+  const std::string readError =
+      MessageOf<ETirvaneError>([&] { throw ETirvaneError(gsmErrorRead, {table.FileName()}); });
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { Record(table); }), readError);
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { table.IsDeleted(); }), readError);
 }
 
 // Appends under the table lock, and to an exclusive table, reach the file as one block and the

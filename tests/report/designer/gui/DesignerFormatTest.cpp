@@ -32,6 +32,7 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxStyles.h"
 #include "support/DesignerDriver.h"
+#include "support/UiDouble.h"
 
 namespace {
 
@@ -132,6 +133,8 @@ TEST(DesignerFormatTest, AFontChangeDropsTheStyleAStyleChoiceKeepsIt) {
 TEST(DesignerFormatTest, TypedSizesAndWidthsThatAreNoNumberChangeNothing) {
   TFormatWindow t;
   TvdxDesignerForm& form = t.Form();
+  // An error reaching the application would show in a box.
+  TScriptedUiService ui;
   t.Select({t.Memo(1)});
   const int size = t.Memo(1)->Font()->Size();
   const double width = t.Memo(1)->Frame()->Width();
@@ -148,6 +151,7 @@ TEST(DesignerFormatTest, TypedSizesAndWidthsThatAreNoNumberChangeNothing) {
     EXPECT_EQ(form.FrameWidthCB->currentText(), "1") << text;
   }
   EXPECT_FALSE(form.Modified);
+  EXPECT_TRUE(ui.Calls.empty());
   EXPECT_EQ(form.FontSizeCB->count(), sizes);
   form.FrameWidthCB->setEditText("2,5");
   QTest::keyClick(form.FrameWidthCB->lineEdit(), Qt::Key_Return);
@@ -177,7 +181,7 @@ TEST(DesignerFormatTest, PaletteAndGridButtonsMoveTheSelection) {
 
 // Five thousand memos selected at once, at scattered places, some negative: spacing
 // keeps their order by position, the first and the last where they were, and aligning lines them
-// all up on the first; each command one step to take back.
+// all up on the first; each command one step to take back, and no error on the way.
 TEST(DesignerFormatTest, FiveThousandObjectsSpaceAndAlignAtOnce) {
   constexpr int Count = 5000;
   TvdxReport report(nullptr);
@@ -202,6 +206,7 @@ TEST(DesignerFormatTest, FiveThousandObjectsSpaceAndAlignAtOnce) {
   form.SelectionList = memos;
   form.SelectionChanged(nullptr);
   const int snapshots = form.UndoBuffer().UndoCount();
+  TScriptedUiService ui;
 
   driver.Find<QToolButton>("SpaceHorzB")->click();
   for (int k = 0; k < Count; ++k)
@@ -210,6 +215,7 @@ TEST(DesignerFormatTest, FiveThousandObjectsSpaceAndAlignAtOnce) {
   for (TvdxComponent* memo : memos) ASSERT_EQ(memo->Left(), memos.front()->Left());
   EXPECT_EQ(form.UndoBuffer().UndoCount(), snapshots + 2);
   EXPECT_TRUE(form.Modified);
+  EXPECT_TRUE(ui.Calls.empty());
 }
 
 TEST(DesignerFormatTest, ADotMatrixPageOffersItsStylesInPlaceOfTheFont) {

@@ -21,6 +21,7 @@
 #include "report/model/vdxClass_Pages.h"
 #include "support/DesignerDriver.h"
 #include "support/TestTools.h"
+#include "support/UiDouble.h"
 
 namespace formatting_end_to_end_test {
 
@@ -153,9 +154,12 @@ TEST(FormattingEndToEndTest, DrawnBoldAlignedAndUndoneTheMemoSavesWhatIsLeft) {
   TTemplateOnDisk disk(WriteTemplate);
   TExpected expected;
   {
+    // An error reaching the application, or any question, would show in a box.
+    TScriptedUiService ui;
     TDesignerDriver driver(disk.Report);
     DrawFormatAndUndo(driver, expected);
     driver.Close();
+    EXPECT_TRUE(ui.Calls.empty());
   }
   EXPECT_GT(expected.InkBefore, 20) << "the typed text shows in the memo";
   EXPECT_GT(expected.InkAfter, expected.InkBefore * 11 / 10)

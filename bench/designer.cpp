@@ -3,15 +3,17 @@
 // repainted at 100 % and 200 %, one undo snapshot taken, and the resident memory after 200
 // edits; beside the same work done by its peers in the same run: the report's bare
 // LoadFromFile and SaveToStream, and the preview's DrawPage of the same page prepared, at the
-// same zoom. The inspector with all 1,000 objects selected beside one memo's property list built
-// 1,000 times, and copy and paste of 100 objects. Targets: open under 1 s and at most 2x the
-// bare load; each repaint under 100 ms and at most 2x the preview's draw; a snapshot, deflated,
-// at most 2x a bare save; the merged list under 300 ms and at most 3x its peer; copy and paste
-// each under 300 ms. Run by hand
+// same zoom; one Bold from the Text toolbar with the report tree rebuilt, the controls
+// refreshed and the workspace painted, beside that draw. The inspector with all 1,000 objects
+// selected beside one memo's property list built 1,000 times, and copy and paste of 100 objects.
+// Targets: open under 1 s and at most 2x the bare load; each repaint under 100 ms and at most 2x
+// the preview's draw, the Bold under 100 ms; a snapshot, deflated, at most 2x a bare save; the
+// merged list under 300 ms and at most 3x its peer; copy and paste each under 300 ms. Run by hand
 // (bench_designer, offscreen); it asserts nothing.
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QToolButton>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -160,6 +162,31 @@ int main(int argc, char** argv) {
       Line(scale == 1 ? "repaint at 100 %" : "repaint at 200 %", ours, peer, "preview DrawPage", 2);
     }
     form->SetScale(1);
+
+    // One Bold from the Text toolbar on one memo, as the user sees it through: the undo
+    // snapshot and the report tree rebuilt on the change, the controls refreshed and the
+    // workspace painted again (the window is not shown, so the paint is asked for here); beside
+    // the preview's draw of the page at 100 %.
+    QToolButton* bold = form->findChild<QToolButton*>("BoldB");
+    form->SelectionList.assign(1, report.FindObject("Memo0"));
+    form->SelectionChanged(nullptr);
+    const int stepsBefore = form->UndoBuffer().UndoCount();
+    const double boldClick = Best(5, [&] {
+      bold->click();
+      form->UpdateControls();
+      QApplication::processEvents();
+      TImageCanvas canvas(workspace.width(), workspace.height());
+      workspace.PaintTo(canvas, {0, 0, workspace.width(), workspace.height()});
+    });
+    const double boldPeer = Best(5, [&] {
+      TImageCanvas canvas(workspace.width(), workspace.height());
+      if (prepared) prepared->DrawPage(0, canvas, 1, 1, 0, 0);
+    });
+    std::printf("%-28s %9.2f ms   %-24s %9.2f ms   %s\n", "one Bold, tree and controls",
+                boldClick * 1e3, "preview DrawPage", boldPeer * 1e3,
+                boldClick < 0.1 ? "under 100 ms" : "OVER 100 ms");
+    std::printf("%-28s %d undo steps for 5 clicks\n", "",
+                form->UndoBuffer().UndoCount() - stepsBefore);
 
     TvdxUndoBuffer& buffer = form->UndoBuffer();
     size_t held = 0;

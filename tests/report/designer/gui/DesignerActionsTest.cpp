@@ -178,6 +178,8 @@ TEST(DesignerActionsTest, TheScaleBoxIgnoresTextThatIsNoPositiveNumber) {
   TDesignerDriver driver(r.Report);
   TvdxDesignerForm& form = driver.Form();
   form.SetScale(1.5);
+  // An error reaching the application would show in a box.
+  TScriptedUiService ui;
   const auto type = [&](const char* text) {
     form.ScaleCB->setEditText(text);
     QTest::keyClick(form.ScaleCB->lineEdit(), Qt::Key_Return);
@@ -187,6 +189,7 @@ TEST(DesignerActionsTest, TheScaleBoxIgnoresTextThatIsNoPositiveNumber) {
     EXPECT_DOUBLE_EQ(form.Scale(), 1.5) << bad;
     EXPECT_EQ(form.ScaleCB->currentText().toStdString(), "150%") << bad;
   }
+  EXPECT_TRUE(ui.Calls.empty());
   type("80 %");
   EXPECT_DOUBLE_EQ(form.Scale(), 0.8);
   EXPECT_EQ(form.ScaleCB->currentText().toStdString(), "80%");

@@ -14,7 +14,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/graphics/GraphicsObjects.h"
 #include "report/designer/gui/vdxDesgn.h"
@@ -29,6 +32,7 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxStyles.h"
 #include "support/DesignerDriver.h"
+#include "support/UiDouble.h"
 
 namespace {
 
@@ -129,6 +133,8 @@ TEST(DesignerFormatTest, AFontChangeDropsTheStyleAStyleChoiceKeepsIt) {
 TEST(DesignerFormatTest, TypedSizesAndWidthsThatAreNoNumberChangeNothing) {
   TFormatWindow t;
   TvdxDesignerForm& form = t.Form();
+  // An error reaching the application would show in a box.
+  TScriptedUiService ui;
   t.Select({t.Memo(1)});
   const int size = t.Memo(1)->Font()->Size();
   const double width = t.Memo(1)->Frame()->Width();
@@ -145,6 +151,7 @@ TEST(DesignerFormatTest, TypedSizesAndWidthsThatAreNoNumberChangeNothing) {
     EXPECT_EQ(form.FrameWidthCB->currentText(), "1") << text;
   }
   EXPECT_FALSE(form.Modified);
+  EXPECT_TRUE(ui.Calls.empty());
   EXPECT_EQ(form.FontSizeCB->count(), sizes);
   form.FrameWidthCB->setEditText("2,5");
   QTest::keyClick(form.FrameWidthCB->lineEdit(), Qt::Key_Return);
@@ -170,6 +177,45 @@ TEST(DesignerFormatTest, PaletteAndGridButtonsMoveTheSelection) {
   EXPECT_EQ(t.Memo(1)->Top(), 0);
   EXPECT_EQ(t.Memo(1)->Width(), 8);
   EXPECT_EQ(t.Memo(1)->Height(), 24);
+}
+
+// Five thousand memos selected at once, at scattered places, some negative: spacing
+// keeps their order by position, the first and the last where they were, and aligning lines them
+// all up on the first; each command one step to take back, and no error on the way.
+TEST(DesignerFormatTest, FiveThousandObjectsSpaceAndAlignAtOnce) {
+  constexpr int Count = 5000;
+  TvdxReport report(nullptr);
+  AddDataAndPage(report);
+  auto* band = new TvdxMasterData(report.FindObject("Page1"));
+  band->SetName("MasterData1");
+  band->SetBounds(0, 40, 718, 300);
+  std::vector<TvdxComponent*> memos;
+  for (int i = 0; i < Count; ++i) {
+    auto* memo = new TvdxMemoView(band);
+    memo->SetName("Memo" + std::to_string(i + 1));
+    memo->SetBounds((i * 7919) % 12011 - 500, i % 250, 30, 18);
+    memos.push_back(memo);
+  }
+  std::vector<TvdxComponent*> byLeft = memos;
+  std::stable_sort(byLeft.begin(), byLeft.end(),
+                   [](TvdxComponent* a, TvdxComponent* b) { return a->Left() < b->Left(); });
+  const double first = byLeft.front()->Left(), last = byLeft.back()->Left();
+  TDesignerDriver driver(report);
+  TvdxDesignerForm& form = driver.Form();
+  form.TabChange(2);
+  form.SelectionList = memos;
+  form.SelectionChanged(nullptr);
+  const int snapshots = form.UndoBuffer().UndoCount();
+  TScriptedUiService ui;
+
+  driver.Find<QToolButton>("SpaceHorzB")->click();
+  for (int k = 0; k < Count; ++k)
+    ASSERT_NEAR(byLeft[size_t(k)]->Left(), first + k * (last - first) / (Count - 1), 1e-6) << k;
+  driver.Find<QToolButton>("AlignLeftsB")->click();
+  for (TvdxComponent* memo : memos) ASSERT_EQ(memo->Left(), memos.front()->Left());
+  EXPECT_EQ(form.UndoBuffer().UndoCount(), snapshots + 2);
+  EXPECT_TRUE(form.Modified);
+  EXPECT_TRUE(ui.Calls.empty());
 }
 
 TEST(DesignerFormatTest, ADotMatrixPageOffersItsStylesInPlaceOfTheFont) {

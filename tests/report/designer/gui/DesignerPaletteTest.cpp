@@ -30,13 +30,6 @@ namespace {
 
 constexpr double Mm = 3.77953;
 
-// The palette button of the registry's first entry of objectClass.
-std::string ButtonOf(TClass objectClass) {
-  for (int i = 0; i < ObjectRegistry().Count(); ++i)
-    if (ObjectRegistry().GetItems(i).ClassRef == objectClass) return "ObjectB" + std::to_string(i);
-  return "";
-}
-
 std::string CategoryButton(const std::string& category) {
   for (int i = 0; i < ObjectRegistry().Count(); ++i)
     if (!ObjectRegistry().GetItems(i).ClassRef &&
@@ -76,10 +69,10 @@ TEST(DesignerPaletteTest, EachPageKindShowsItsButtons) {
   TvdxDesignerForm& form = driver.Form();
   const std::string tools[] = {"ObjectSelectB", "HandToolB",   "ZoomToolB",
                                "TextToolB",     "FormatToolB", "ObjectBandB"};
-  const std::string memo = ButtonOf(TvdxMemoView::StaticClass());
-  const std::string picture = ButtonOf(TvdxPictureView::StaticClass());
-  const std::string subreport = ButtonOf(TvdxSubreport::StaticClass());
-  const std::string dmpMemo = ButtonOf(TvdxDMPMemoView::StaticClass());
+  const std::string memo = PaletteButtonOf(TvdxMemoView::StaticClass());
+  const std::string picture = PaletteButtonOf(TvdxPictureView::StaticClass());
+  const std::string subreport = PaletteButtonOf(TvdxSubreport::StaticClass());
+  const std::string dmpMemo = PaletteButtonOf(TvdxDMPMemoView::StaticClass());
   const std::string draw = CategoryButton("Draw");
   const std::string other = CategoryButton("Other");
   ASSERT_FALSE(memo.empty() || draw.empty() || other.empty() || dmpMemo.empty());
@@ -125,7 +118,7 @@ TEST(DesignerPaletteTest, AClickInsertsAtTheClassSizeOrTheUnitsDefault) {
   double left = 50;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Class->ClassName());
-    auto* button = driver.Find<QToolButton>(ButtonOf(c.Class).c_str());
+    auto* button = driver.Find<QToolButton>(PaletteButtonOf(c.Class).c_str());
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(button->isChecked());
@@ -147,7 +140,7 @@ TEST(DesignerPaletteTest, ToolButtonsSetTheWorkspaceToolAndDisarmTheInsertion) {
   TPaletteReport fixture;
   TDesignerDriver driver(fixture.Report);
   TvdxDesignerForm& form = driver.Form();
-  QTest::mouseClick(driver.Find<QToolButton>(ButtonOf(TvdxMemoView::StaticClass()).c_str()),
+  QTest::mouseClick(driver.Find<QToolButton>(PaletteButtonOf(TvdxMemoView::StaticClass()).c_str()),
                     Qt::LeftButton);
   ASSERT_EQ(form.Workspace->InsertState, 1);
   const std::pair<const char*, uint8_t> tools[] = {{"HandToolB", ToolHand},
@@ -198,7 +191,7 @@ TEST(DesignerPaletteTest, WithoutInsertingObjectsTheArmedObjectIsDropped) {
   TDesignerDriver driver(fixture.Report);
   TvdxDesignerForm& form = driver.Form();
   TWorkspaceUser user(form);
-  QTest::mouseClick(driver.Find<QToolButton>(ButtonOf(TvdxMemoView::StaticClass()).c_str()),
+  QTest::mouseClick(driver.Find<QToolButton>(PaletteButtonOf(TvdxMemoView::StaticClass()).c_str()),
                     Qt::LeftButton);
   user.Click(user.At("MasterData1", 40, 2));
   EXPECT_EQ(form.Report->FindObject("Memo1"), nullptr);
@@ -294,7 +287,7 @@ TEST(DesignerPaletteTest, ASubreportAddsAPageAndShowsIt) {
   TDesignerDriver driver(fixture.Report);
   TvdxDesignerForm& form = driver.Form();
   TWorkspaceUser user(form);
-  QTest::mouseClick(driver.Find<QToolButton>(ButtonOf(TvdxSubreport::StaticClass()).c_str()),
+  QTest::mouseClick(driver.Find<QToolButton>(PaletteButtonOf(TvdxSubreport::StaticClass()).c_str()),
                     Qt::LeftButton);
   user.Click(user.At("MasterData1", 40, 2));
   auto* subreport = dynamic_cast<TvdxSubreport*>(form.Report->FindObject("Subreport1"));

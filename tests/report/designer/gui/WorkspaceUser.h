@@ -13,6 +13,7 @@
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
+#include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxReport.h"
 #include "support/ScratchFolder.h"
 
@@ -69,3 +70,10 @@ public:
     return names;
   }
 };
+
+// The palette button of the object registry's first entry of objectClass.
+inline std::string PaletteButtonOf(TClass objectClass) {
+  for (int i = 0; i < ObjectRegistry().Count(); ++i)
+    if (ObjectRegistry().GetItems(i).ClassRef == objectClass) return "ObjectB" + std::to_string(i);
+  return "";
+}

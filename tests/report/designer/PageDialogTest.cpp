@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"

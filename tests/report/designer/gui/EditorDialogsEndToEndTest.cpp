@@ -22,6 +22,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "GuiTestSupport.h"
 #include "WorkspaceUser.h"

@@ -24,8 +24,12 @@ std::vector<std::string> Names(const std::vector<TvdxPrinterItem>& items) {
 
 int IndexOr(int index, int fallback) { return index < 0 ? fallback : index; }
 
-std::string NameAt(const std::vector<std::string>& names, int index) {
-  return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
+// The number of the list's entry at index, by position rather than by name: a printer may give
+// several papers the same name, or none (the virtual printer's), and each must stay itself. Out of
+// range gives the first entry, the custom paper or the default bin.
+int NumberAt(const std::vector<TvdxPrinterItem>& items, int index) {
+  return index >= 0 && index < static_cast<int>(items.size()) ? items[size_t(index)].Number
+                                                              : items.front().Number;
 }
 
 }  // namespace
@@ -109,7 +113,7 @@ void TvdxPageEditorModel::ChoosePaper(int index) {
   const double width = ReadLength(WidthText, 2702, true);
   const double height = ReadLength(HeightText, 2703, false);
   PaperIndex = index;
-  const int paper = FPrinter.PaperByName(NameAt(PaperNames, index));
+  const int paper = NumberAt(FPrinter.PaperList, index);
   FPrinter.SetPageGeometry(paper, paper == CustomPaper ? width : 0,
                            paper == CustomPaper ? height : 0, Landscape ? poLandscape : poPortrait);
   WidthText = ShowLength(true, FPrinter.PaperWidthMm);
@@ -135,7 +139,7 @@ void TvdxPageEditorModel::SetColumnCount(int n) {
 
 TvdxPageEditorModel::TValues TvdxPageEditorModel::ReadAll() const {
   TValues values;
-  values.Paper = FPrinter.PaperByName(NameAt(PaperNames, PaperIndex));
+  values.Paper = NumberAt(FPrinter.PaperList, PaperIndex);
   values.Width = ReadLength(WidthText, 2702, true);
   values.Height = ReadLength(HeightText, 2703, false);
   values.Left = ReadLength(LeftText, 2706, true);
@@ -163,8 +167,8 @@ void TvdxPageEditorModel::ApplyTo(TvdxReportPage& page, const TValues& values) c
   page.RightMargin = values.Right;
   page.TopMargin = values.Top;
   page.BottomMargin = values.Bottom;
-  page.Bin = FPrinter.BinByName(NameAt(BinNames, Bin1Index));
-  page.BinOtherPages = FPrinter.BinByName(NameAt(BinNames, Bin2Index));
+  page.Bin = NumberAt(FPrinter.BinList, Bin1Index);
+  page.BinOtherPages = NumberAt(FPrinter.BinList, Bin2Index);
   page.SetColumns(Columns);
   page.ColumnWidth = values.ColumnWidth;
   TStringList positions;

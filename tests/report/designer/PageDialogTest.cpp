@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
@@ -134,6 +135,41 @@ TEST(PageDialogTest, OkWritesThePageAndItsSubreportPages) {
     EXPECT_NEAR(Number(page->ColumnPositions()->Get(1)), 136, 0.01);
     EXPECT_TRUE(page->MirrorMargins);
     EXPECT_EQ(page->Duplex, dmHorizontal);
+  }
+}
+
+// Papers and bins are taken by their place in the list: the virtual printer names none of its
+// papers, and a driver may give two the same name.
+TEST(PageDialogTest, PapersAndBinsWithoutNamesOfTheirOwnStayThemselves) {
+  const struct {
+    const char* Case;
+    std::vector<TvdxPrinterItem> Papers;
+    std::vector<TvdxPrinterItem> Bins;
+  } cases[] = {
+      {"unnamed",
+       {{"Custom", CustomPaperSize}, {"", 1}, {"", 9}},
+       {{"Default", 7}, {"", 1}, {"", 2}}},
+      {"same names",
+       {{"Custom", CustomPaperSize}, {"Plain", 1}, {"Plain", 9}},
+       {{"Default", 7}, {"Tray", 1}, {"Tray", 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    TPageFixture f;
+    f.Printer.PaperList = c.Papers;
+    f.Printer.BinList = c.Bins;
+    f.Page.Bin = 2;
+    TvdxPageEditorModel model(f.Printer, ruCM);
+    model.Show(f.Page);
+    EXPECT_EQ(model.PaperIndex, 2);
+    model.SetLandscape(true);
+    EXPECT_EQ(f.Printer.PaperNumber, 9);
+    EXPECT_DOUBLE_EQ(Number(model.WidthText), 29.7);
+    model.Apply(f.Page);
+    EXPECT_EQ(f.Page.PaperSize(), 9);
+    EXPECT_DOUBLE_EQ(f.Page.PaperWidth(), 297);
+    EXPECT_DOUBLE_EQ(f.Page.PaperHeight(), 210);
+    EXPECT_EQ(f.Page.Bin, 2);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/GraphicsClasses.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
@@ -164,8 +165,8 @@ void DrawCheckBox(TCanvas& canvas, const TRect& box, bool checked, int x, int y)
   const TColor pen = canvas.Pen().Color();
   canvas.Pen().SetColor(clBlack);
   for (int k = 0; k < 3; ++k) {
-    const std::array<TPoint, 3> mark{
-        TPoint{x, y + k}, TPoint{x + 2, y + 2 + k}, TPoint{x + 7, y - 3 + k}};
+    const std::array<TPoint, 3> mark{TPoint{x, y + k}, TPoint{x + 2, y + 2 + k},
+                                     TPoint{x + 7, y - 3 + k}};
     canvas.Polyline(mark);
   }
   canvas.Pen().SetColor(pen);
@@ -233,9 +234,8 @@ bool TvdxEventProperty::Edit() {
     WriteStr(name);
     found = FindEventHandler(lines, language, name);
   }
-  const int line = found >= 0
-                       ? found + 3
-                       : AddEventHandler(lines, language, FirstPropInfo()->TypeName(), name);
+  const int line =
+      found >= 0 ? found + 3 : AddEventHandler(lines, language, FirstPropInfo()->TypeName(), name);
   if (line < 0) {
     if (named) WriteStr("");
     throw Exception(GlobalResources().Get("dsCantFindProc"));
@@ -408,8 +408,7 @@ void TvdxFrameStyleProperty::DrawListItem(TCanvas& canvas, int index, const TRec
   canvas.FillRect(rect);
   canvas.TextOut(rect.Left + 40, rect.Top + 1, Values.Get(index));
   DrawSampleBox(canvas, {rect.Left + 2, rect.Top + 2, rect.Left + 36, rect.Bottom - 2});
-  DrawFrameSample(canvas, OrdinalOf(*this, index), rect.Left + 3,
-                  rect.Top + rect.Height() / 2);
+  DrawFrameSample(canvas, OrdinalOf(*this, index), rect.Left + 3, rect.Top + rect.Height() / 2);
 }
 
 void TvdxFrameStyleProperty::DrawValue(TCanvas& canvas, const TRect& rect) {

@@ -136,9 +136,7 @@ public:
 class TvdxFrameProperty : public TvdxClassProperty {
 public:
   using TvdxClassProperty::TvdxClassProperty;
-  TvdxEditorAttributes Attributes() const override {
-    return eaDialog | eaMultiSelect | eaReadOnly;
-  }
+  TvdxEditorAttributes Attributes() const override { return eaDialog | eaMultiSelect | eaReadOnly; }
   bool Edit() override;
 };
 
@@ -169,9 +167,7 @@ public:
 class TvdxDisplayFormatProperty : public TvdxClassProperty {
 public:
   using TvdxClassProperty::TvdxClassProperty;
-  TvdxEditorAttributes Attributes() const override {
-    return eaDialog | eaMultiSelect | eaReadOnly;
-  }
+  TvdxEditorAttributes Attributes() const override { return eaDialog | eaMultiSelect | eaReadOnly; }
   // The chosen format reaches every selected memo that may be modified.
   bool Edit() override;
 };

@@ -14,6 +14,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/Published.h"
+#include "report/designer/TwoTrayPrinter.h"
 #include "report/designer/vdxCodeUtils.h"
 #include "report/designer/vdxDesgnEditors.h"
 #include "report/designer/vdxPropList.h"
@@ -30,7 +31,6 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 #include "report/model/vdxStyles.h"
-#include "report/designer/TwoTrayPrinter.h"
 #include "support/RaisedMessage.h"
 
 namespace reptest {
@@ -160,9 +160,11 @@ TEST(ReportPropEditorsTest, LengthsShowAndTakeTheDesignersUnit) {
     double Stored;
     const char* Shown;
   } shown[] = {
-      {LocX, ruInches, 192, "2"},     {LocX, ruInches, 100, "1.04"}, {LocX, ruCM, 96, "2.54"},
-      {LocX, ruPixels, 37.5, "37.50"}, {LocY, ruChars, 34, "2"},      {LocX, ruChars, 96, "10"},
-      {PaperX, ruCM, 210, "21"},      {PaperX, ruInches, 210, "8.27"}, {PaperX, ruPixels, 25.4, "96"},
+      {LocX, ruInches, 192, "2"},     {LocX, ruInches, 100, "1.04"},
+      {LocX, ruCM, 96, "2.54"},       {LocX, ruPixels, 37.5, "37.50"},
+      {LocY, ruChars, 34, "2"},       {LocX, ruChars, 96, "10"},
+      {PaperX, ruCM, 210, "21"},      {PaperX, ruInches, 210, "8.27"},
+      {PaperX, ruPixels, 25.4, "96"},
   };
   for (const auto& c : shown) {
     SCOPED_TRACE(c.Shown);
@@ -516,8 +518,8 @@ TEST(ReportPropEditorsTest, RegistrationsHoldTheRowsInOrderAndHideProperties) {
       {r.Report.EngineOptions(),
        {"NewSilentMode", "MaxMemSize", "PrintIfEmpty", "SilentMode", "TempDir", "UseFileCache"}},
       {r.Report.PreviewOptions(),
-       {"AllowEdit", "Buttons", "DoubleBuffered", "Maximized", "MDIChild", "Modal",
-        "ShowCaptions", "Zoom", "ZoomMode"}},
+       {"AllowEdit", "Buttons", "DoubleBuffered", "Maximized", "MDIChild", "Modal", "ShowCaptions",
+        "Zoom", "ZoomMode"}},
       {r.Report.ReportOptions(), {"CreateDate", "LastChange", "Compressed", "Password"}},
       {r.Page,
        {"Bin", "BinOtherPages", "ColumnWidth", "ColumnPositions", "DataSetName", "HGuides",
@@ -538,23 +540,21 @@ TEST(ReportPropEditorsTest, RegistrationsHoldTheRowsInOrderAndHideProperties) {
     ASSERT_GT(list.Count(), 0) << ClassOf(c.Object)->ClassName();
     for (int i = 0; i < list.Count(); ++i)
       for (const char* name : c.Hidden)
-        EXPECT_NE(list.GetItems(i).Editor->PropertyName(), name)
-            << ClassOf(c.Object)->ClassName();
+        EXPECT_NE(list.GetItems(i).Editor->PropertyName(), name) << ClassOf(c.Object)->ClassName();
   }
   // What stays shown gets the report's editors.
   TvdxPropertyList memoRows(&r.Designer);
   memoRows.SetInspected(r.Memo1);
-  for (int i = 0; i < memoRows.Count(); ++i) {
-    TvdxPropertyEditor& editor = *memoRows.GetItems(i).Editor;
-    if (editor.PropertyName() == "Left")
-      EXPECT_NE(dynamic_cast<TvdxLocSizeXProperty*>(&editor), nullptr);
-    if (editor.PropertyName() == "DataSet")
-      EXPECT_NE(dynamic_cast<TvdxDataSetProperty*>(&editor), nullptr);
-    if (editor.PropertyName() == "WordWrap")
-      EXPECT_NE(dynamic_cast<TvdxBooleanProperty*>(&editor), nullptr);
-    if (editor.PropertyName() == "BrushStyle")
-      EXPECT_NE(dynamic_cast<TvdxBrushProperty*>(&editor), nullptr);
-  }
+  const auto editorOf = [&](const std::string& name) -> TvdxPropertyEditor* {
+    for (int i = 0; i < memoRows.Count(); ++i)
+      if (memoRows.GetItems(i).Editor->PropertyName() == name)
+        return memoRows.GetItems(i).Editor.get();
+    return nullptr;
+  };
+  EXPECT_NE(dynamic_cast<TvdxLocSizeXProperty*>(editorOf("Left")), nullptr);
+  EXPECT_NE(dynamic_cast<TvdxDataSetProperty*>(editorOf("DataSet")), nullptr);
+  EXPECT_NE(dynamic_cast<TvdxBooleanProperty*>(editorOf("WordWrap")), nullptr);
+  EXPECT_NE(dynamic_cast<TvdxBrushProperty*>(editorOf("BrushStyle")), nullptr);
 }
 
 bool Black(const QImage& image, int x, int y) { return image.pixelColor(x, y) == QColor(0, 0, 0); }

@@ -317,8 +317,8 @@ public:
   // The dialogs behind the commands, each answering true on OK; while a hook is empty its command
   // does nothing. The commands take their steps after OK themselves.
   std::function<bool(TvdxReportPage& page)> PageSettingsDialog;
-  std::function<bool()> ReportDataDialog, VariablesDialog, ReportStylesDialog,
-      ReportOptionsDialog, NewItemDialog, TabOrderDialog, ConnectionsDialog, OptionsDialog;
+  std::function<bool()> ReportDataDialog, VariablesDialog, ReportStylesDialog, ReportOptionsDialog,
+      NewItemDialog, TabOrderDialog, ConnectionsDialog, OptionsDialog;
   // The About window while it shows.
   QDialog* AboutWindow = nullptr;
 

@@ -228,8 +228,8 @@ bool TvdxEventProperty::Edit() {
     return false;
   }
   // A name whose handler the script lacks gets that handler, as an empty event gets a new one.
-  const bool named = name.empty();
-  if (named) {
+  const bool made = name.empty();
+  if (made) {
     name = FirstComponent()->Name() + PropertyName();
     WriteStr(name);
     found = FindEventHandler(lines, language, name);
@@ -237,7 +237,7 @@ bool TvdxEventProperty::Edit() {
   const int line =
       found >= 0 ? found + 3 : AddEventHandler(lines, language, FirstPropInfo()->TypeName(), name);
   if (line < 0) {
-    if (named) WriteStr("");
+    if (made) WriteStr("");
     throw Exception(GlobalResources().Get("dsCantFindProc"));
   }
   Designer->SetPage(nullptr);

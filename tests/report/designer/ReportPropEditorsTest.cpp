@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/graphics/QtCanvas.h"
 #include "platform/rtl/CodePages.h"
@@ -17,6 +18,7 @@
 #include "report/designer/TwoTrayPrinter.h"
 #include "report/designer/vdxCodeUtils.h"
 #include "report/designer/vdxDesgnEditors.h"
+#include "report/designer/vdxInsp.h"
 #include "report/designer/vdxPropList.h"
 #include "report/designer/vdxReportPropEditors.h"
 #include "report/engine/vdxPrinter.h"
@@ -590,6 +592,54 @@ TEST(ReportPropEditorsTest, TheBooleanCheckMarkMovesBy2AboveNinetySixDotsPerInch
     // The False entry's box is empty.
     for (int x = 53; x < 63; ++x)
       for (int y = 23; y < 33; ++y) ASSERT_FALSE(Black(image, x, y)) << x << "," << y;
+  }
+}
+
+// In the inspector: a press on a Boolean row's check box flips the value without selecting the
+// row; the row's mark follows the screen's resolution.
+TEST(ReportPropEditorsTest, TheInspectorsBooleanRowsAreCheckBoxes) {
+  RegisterDesignerEditors();
+  TDesignedReport r;
+  TvdxObjectInspector inspector(r.Designer);
+  inspector.RowHeight = 16;
+  inspector.BoxHeight = 800;
+  inspector.SetGridWidth(200);
+  int changes = 0;
+  inspector.OnValueChanged = [&](TvdxObjectInspector*) { ++changes; };
+  r.Designer.SelectionList = {r.Memo1};
+  inspector.SetSelectedObjects(&r.Designer.SelectionList);
+  int wordWrap = -1, height = -1;
+  for (int row = 0; row < inspector.RowCount(); ++row) {
+    if (inspector.RowName(row) == "WordWrap") wordWrap = row;
+    if (inspector.RowName(row) == "Height") height = row;
+  }
+  ASSERT_GE(wordWrap, 0);
+  inspector.MouseDown(20, height * 16 + 4, 1000);
+  ASSERT_TRUE(r.Memo1->WordWrap);
+  inspector.MouseDown(inspector.SplitPos + 7, wordWrap * 16 + 4, 2000);
+  EXPECT_FALSE(r.Memo1->WordWrap);
+  EXPECT_EQ(inspector.ItemIndex(), height);
+  EXPECT_EQ(changes, 1);
+  inspector.MouseDown(inspector.SplitPos + 7, wordWrap * 16 + 4, 3000);
+  EXPECT_TRUE(r.Memo1->WordWrap);
+  // Past the box the press selects the row as any other.
+  inspector.MouseDown(inspector.SplitPos + 20, wordWrap * 16 + 4, 4000);
+  EXPECT_TRUE(r.Memo1->WordWrap);
+  EXPECT_EQ(inspector.ItemIndex(), wordWrap);
+  inspector.MouseDown(20, height * 16 + 4, 5000);
+
+  // The value drawn at (SplitPos + 2, top + 1): the long stroke of the mark at (+6, +5) at 96
+  // dots per inch, (+8, +7) above.
+  const int left = inspector.SplitPos + 2, top = wordWrap * 16 + 1;
+  for (const auto& [pixelsPerInch, marked, unmarked] :
+       {std::tuple{96, TPoint{6, 5}, TPoint{8, 7}}, std::tuple{144, TPoint{8, 7}, TPoint{6, 5}}}) {
+    inspector.PixelsPerInch = pixelsPerInch;
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(200, inspector.RowCount() * 16);
+    inspector.Paint(bitmap.Canvas(), 200, inspector.RowCount() * 16);
+    EXPECT_EQ(bitmap.GetPixel(left + marked.X, top + marked.Y), clBlack) << pixelsPerInch;
+    EXPECT_NE(bitmap.GetPixel(left + unmarked.X, top + unmarked.Y), clBlack) << pixelsPerInch;
   }
 }
 

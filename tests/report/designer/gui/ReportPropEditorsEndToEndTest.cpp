@@ -1,5 +1,6 @@
 // The report's property editors in the real window: with the designer in inches "2,5" typed in a
-// memo's Left, a dataset picked for the memo from the inspector's list, the empty OnBeforePrint
+// memo's Left, a dataset picked for the memo from the inspector's list, a bottom line added
+// through the Frame row's dialog, taken back and added again, the empty OnBeforePrint
 // double-clicked (the code page shows the new handler with the caret in its body), a Boolean
 // row's check box clicked; saved and the template read back.
 #include <gtest/gtest.h>
@@ -7,11 +8,13 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
+#include "GuiTestSupport.h"
 #include "WorkspaceUser.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/CodePages.h"
@@ -94,6 +97,30 @@ void EditInTheWindow(TvdxDesignerForm& form) {
   EXPECT_EQ(memo->DataSet(), form.Report->GetDataset("Orders"));
   EXPECT_EQ(WideToAnsi(memo->GetText()), "[Orders.\"Number\"]\r\n");
 
+  // A bottom line through the Frame row's dialog; Ctrl+Z takes it back, a second time it stays.
+  for (int pass = 0; pass < 2; ++pass) {
+    ClickRow(inspector, "Frame");
+    WhenModalAppears([](QWidget* dialog) {
+      dialog->findChild<QToolButton*>("FrameBottomB")->click();
+      dialog->findChild<QPushButton*>("OkB")->click();
+    });
+    QTest::mouseDClick(inspector.Edit1, Qt::LeftButton);
+    memo = dynamic_cast<TvdxMemoView*>(user.Object("Memo1"));
+    EXPECT_TRUE(memo->Frame()->Typ.Contains(ftBottom)) << pass;
+    if (pass == 1) break;
+    form.activateWindow();
+    (void)QTest::qWaitForWindowActive(&form);
+    form.ScrollBox->setFocus();
+    const int undoSteps = form.UndoBuffer().UndoCount();
+    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form.UndoBuffer().UndoCount(), undoSteps - 1);
+    memo = dynamic_cast<TvdxMemoView*>(user.Object("Memo1"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_FALSE(memo->Frame()->Typ.Contains(ftBottom));
+    EXPECT_EQ(memo->Left(), 240);
+    user.Click(user.At("Memo1", 40, 10));
+  }
+
   // The check box at the value column's left edge flips WordWrap without selecting its row.
   const int wordWrap = Row(inspector, "WordWrap");
   ASSERT_GE(wordWrap, 0);
@@ -139,6 +166,7 @@ TEST(ReportPropEditorsEndToEndTest, TypedLengthsPickedDatasetsAndNewHandlersAreS
   EXPECT_EQ(memo->DataSetName(), "Orders");
   EXPECT_EQ(WideToAnsi(memo->GetText()), "[Orders.\"Number\"]\r\n");
   EXPECT_FALSE(memo->WordWrap);
+  EXPECT_TRUE(memo->Frame()->Typ.Contains(ftBottom));
   EXPECT_EQ(memo->OnBeforePrint, "Memo1OnBeforePrint");
   EXPECT_EQ(saved->ScriptText()->Get(0), "procedure Memo1OnBeforePrint(Sender: TvdxComponent);");
 }

@@ -14,7 +14,6 @@ class TStrings;
 class TvdxCustomMemoView;
 class TvdxFrame;
 class TPicture;
-class TBitmap;
 class TvdxFormat;
 
 // What the report's editors ask of the designer window beyond TvdxCustomDesigner.

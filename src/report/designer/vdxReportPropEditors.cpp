@@ -2,7 +2,6 @@
 #include "report/designer/vdxReportPropEditors.h"
 
 #include <array>
-#include <cstdint>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
@@ -26,7 +25,6 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxStyles.h"
-#include "report/model/vdxUnicodeUtils.h"
 #include "report/model/vdxUtils.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "report/designer/vdxReportPropEditors.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
@@ -73,6 +74,7 @@ void RegisterDesignerEditors() {
   registry.RegisterCategory("Draw", nullptr, "obCatDraw", 6);
   registry.RegisterCategory("Other", nullptr, "obCatOther", 66);
   RegisterObjects(registry, DrawObjects);
+  RegisterReportPropertyEditors();
 }
 
 void UnregisterDesignerEditors() {

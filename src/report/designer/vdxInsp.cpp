@@ -11,6 +11,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/ClassInfo.h"
 #include "report/designer/vdxPropList.h"
+#include "report/designer/vdxReportPropEditors.h"
 #include "report/model/vdxClass.h"
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxRes.h"
@@ -335,6 +336,16 @@ void TvdxObjectInspector::MouseDown(int x, int y, uint32_t tick) {
     return;
   }
   const int row = RowHeight > 0 ? y / RowHeight : 0;
+  if (row < RowCount() && x > SplitPos && x < SplitPos + 15) {
+    TvdxPropertyEditor& editor = *FRows[size_t(row)].Item->Editor;
+    // The check box of a Boolean row flips the value without selecting the row.
+    if (dynamic_cast<TvdxBooleanProperty*>(&editor)) {
+      editor.Edit();
+      if (row == FItemIndex) ShowValue(editor);
+      AfterChange();
+      return;
+    }
+  }
   SetItemIndex(row);
   FGridClickTick = tick;
   if (row >= RowCount()) return;
@@ -447,6 +458,7 @@ void TvdxObjectInspector::PaintRow(TCanvas& canvas, int row, bool selected) {
   const TvdxInspectorRow& r = FRows[size_t(row)];
   TvdxPropertyEditor& editor = *r.Item->Editor;
   editor.ItemHeight = RowHeight;
+  editor.PixelsPerInch = PixelsPerInch;
   const int d = ExpanderOffset();
   const int top = row * RowHeight;
   const int bottom = top + RowHeight - 1;

@@ -75,6 +75,8 @@ public:
   std::vector<TObject*> Objects;
   std::vector<const TPropInfo*> PropInfos;
   int ItemHeight = 0;
+  // The screen's resolution; owner-drawn marks move by 2 pixels above 96.
+  int PixelsPerInch = 96;
   TStringList Values;
 };
 

@@ -199,6 +199,8 @@ TClass TvdxMemoView::StaticClass() {
         c.Prop("AllowHTMLTags", &M::AllowHTMLTags).Default(false);
         c.Prop("Clipped", &M::Clipped).Default(true);
         c.Prop("DataField", &M::DataField);
+        // Chosen in the inspector; templates keep the binding by DataSetName.
+        c.Prop("DataSet", &M::DataSet, &M::SetDataSet).Stored(false);
         c.Prop("DataSetName", &M::DataSetName, &M::SetDataSetName);
         c.Prop("ExpressionDelimiters", &M::ExpressionDelimiters)
             .Stored(&M::IsExpressionDelimitersStored);

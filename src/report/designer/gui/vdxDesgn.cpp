@@ -266,6 +266,9 @@ TvdxDesignerForm::TvdxDesignerForm(TvdxReport* report, bool editsPreviewPage)
 }
 
 TvdxDesignerForm::~TvdxDesignerForm() {
+  // The inspector's editors ask the window for its units and script; while the window goes,
+  // the focus leaving the inspector must not make them ask.
+  if (Inspector) Inspector->Model().Lock();
   DetachDialogForm();
   if (FPreviewComponent) {
     FPreviewComponent.reset();

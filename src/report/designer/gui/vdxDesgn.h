@@ -19,6 +19,7 @@
 #include "report/designer/vdxDesgnCtrls.h"
 #include "report/designer/vdxDesgnFormat.h"
 #include "report/designer/vdxDesgnSettings.h"
+#include "report/designer/vdxReportPropEditors.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxInterfaces.h"
 
@@ -134,7 +135,9 @@ struct TvdxPageGeometry {
   int BottomMargin = 0;
 };
 
-class TvdxDesignerForm : public QMainWindow, public TvdxCustomDesigner {
+class TvdxDesignerForm : public QMainWindow,
+                         public TvdxCustomDesigner,
+                         public TvdxPropertyEditorHost {
 public:
   // The window on report, hidden; the preview designer (editsPreviewPage) swaps in a designer
   // component restricted by PreviewDesignerRestrictions until it closes.
@@ -155,6 +158,16 @@ public:
   void ShowModal() override;
   void Show() override;
   void StartUp() override;
+
+  // What the report's property editors ask of the window (vdxDesgn_Editors.cpp).
+  bool ScriptEditingRestricted() const override;
+  void SetScriptLines(const TStrings& lines) override;
+  void SetScriptPos(int column, int line) override;
+  bool EditMemoText(TvdxCustomMemoView& memo, std::u16string& text) override;
+  bool EditFrame(TvdxFrame& frame) override;
+  bool EditPicture(TPicture& picture) override;
+  bool EditStrings(TStrings& lines) override;
+  bool EditDisplayFormat(TvdxFormat& format) override;
 
   // What the workspace, inspector and other children report.
   void ObjectModified(QObject* sender);
@@ -205,7 +218,7 @@ public:
   // Ctrl + wheel: notches of 1/20 in the wheel's direction, never below 0.3.
   void WheelZoom(int notches);
   void SetUnits(TvdxRulerUnits units);
-  TvdxRulerUnits Units() const { return FUnits; }
+  TvdxRulerUnits Units() const override { return FUnits; }
   TvdxRulerUnits ReportUnits = ruCM;
   // Moves the page of tab from to tab to, as dropping a dragged tab does; the code and data tabs
   // neither move nor take other tabs.
@@ -307,8 +320,8 @@ public:
   // The dialogs behind the commands, each answering true on OK; while a hook is empty its command
   // does nothing. The commands take their steps after OK themselves.
   std::function<bool(TvdxReportPage& page)> PageSettingsDialog;
-  std::function<bool()> ReportDataDialog, VariablesDialog, ReportStylesDialog,
-      ReportOptionsDialog, NewItemDialog, TabOrderDialog, ConnectionsDialog, OptionsDialog;
+  std::function<bool()> ReportDataDialog, VariablesDialog, ReportStylesDialog, ReportOptionsDialog,
+      NewItemDialog, TabOrderDialog, ConnectionsDialog, OptionsDialog;
   // The About window while it shows.
   QDialog* AboutWindow = nullptr;
 

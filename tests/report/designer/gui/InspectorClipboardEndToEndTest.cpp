@@ -165,6 +165,8 @@ TEST(InspectorClipboardEndToEndTest, EditsCopiesAndPastesReachTheSavedTemplate) 
   TExpected expected;
   {
     TDesignerDriver driver(disk.Report);
+    // In pixels the Left typed is the one stored.
+    driver.Form().ReportUnits = ruPixels;
     driver.Form().TabChange(2);
     EditCopyAndPaste(driver.Form(), expected);
     driver.Close();

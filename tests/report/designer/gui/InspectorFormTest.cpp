@@ -57,6 +57,9 @@ struct TInspectorWindow {
     Memo2->SetName("Memo2");
     Memo2->SetBounds(200, 5, 80, 18);
     Driver = std::make_unique<TDesignerDriver>(Report, editsPreviewPage);
+    // Lengths show in the designer's unit; in pixels they are the stored values.
+    Form().ReportUnits = ruPixels;
+    Form().SetUnits(ruPixels);
   }
   TvdxDesignerForm& Form() const { return Driver->Form(); }
   TvdxObjectInspectorForm& Inspector() const { return *Driver->Form().Inspector; }

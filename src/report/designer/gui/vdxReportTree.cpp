@@ -69,6 +69,9 @@ TvdxReportTreeForm::TvdxReportTreeForm(TvdxDesignerForm* designer)
   Tree->setLineWidth(1);
   Tree->setIconSize(QSize(16, 16));
   Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Every row is one icon and one line of text; measuring each row again on every rebuild
+  // would cost more than the rebuild itself.
+  Tree->setUniformRowHeights(true);
   Tree->installEventFilter(this);
   layout->addWidget(Tree);
   connect(Tree, &QTreeWidget::currentItemChanged, this, [this] {
@@ -82,7 +85,12 @@ void TvdxReportTreeForm::UpdateTree() {
   Tree->clear();
   FComponents.clear();
   FNodes.clear();
-  if (FDesigner->Report) AddNode(FDesigner->Report, nullptr);
+  // Built apart and added whole: a node added under a node already in the tree makes the view
+  // update itself once per node.
+  if (FDesigner->Report) {
+    AddNode(FDesigner->Report, nullptr);
+    Tree->addTopLevelItem(FNodes.front());
+  }
   Tree->expandAll();
   Tree->setUpdatesEnabled(true);
   FUpdating = false;
@@ -90,14 +98,19 @@ void TvdxReportTreeForm::UpdateTree() {
 }
 
 QTreeWidgetItem* TvdxReportTreeForm::MakeNode(TvdxComponent* object, QTreeWidgetItem* parent) {
-  auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(Tree);
+  auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem();
   const bool isReport = object == FDesigner->Report;
   node->setText(0, AnsiToQString(isReport ? std::string("Report") : object->Name()));
-  if (const int image = NodeImage(object); image >= 0)
-    node->setIcon(0, QIcon(ImageListPixmap(GlobalResources().ObjectImages(), image)));
+  if (const int image = NodeImage(object); image >= 0) node->setIcon(0, ImageIcon(image));
   FComponents.push_back(object);
   FNodes.push_back(node);
   return node;
+}
+
+const QIcon& TvdxReportTreeForm::ImageIcon(int image) {
+  auto [at, added] = FIcons.try_emplace(image);
+  if (added) at->second = QIcon(ImageListPixmap(GlobalResources().ObjectImages(), image));
+  return at->second;
 }
 
 void TvdxReportTreeForm::AddNode(TvdxComponent* object, QTreeWidgetItem* parent) {

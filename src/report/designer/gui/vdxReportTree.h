@@ -1,10 +1,12 @@
 // The report tree window: the report's objects depth first (report, pages, bands, views) in a
 // read-only tree with the object images; picking a node selects its object in the designer,
 // switching pages when it lies on another one. It owns no objects and keeps no state of its own
-// beyond the nodes of the last rebuild.
+// beyond the nodes of the last rebuild and the icons it made for them.
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
+#include <map>
 #include <vector>
 
 #include "platform/graphics/Colors.h"
@@ -36,7 +38,10 @@ protected:
 private:
   void AddNode(TvdxComponent* object, QTreeWidgetItem* parent);
   void AddDataPage(TvdxComponent* page, QTreeWidgetItem* parent);
+  // A node under parent; the report's node has none and joins the tree when it is complete.
   QTreeWidgetItem* MakeNode(TvdxComponent* object, QTreeWidgetItem* parent);
+  // The object image's icon, made once per image.
+  const QIcon& ImageIcon(int image);
   // The user picked a node.
   void TreeChanged();
   // object becomes the designer's only selection, on its page.
@@ -47,4 +52,5 @@ private:
   std::vector<TvdxComponent*> FComponents;
   std::vector<QTreeWidgetItem*> FNodes;
   bool FUpdating = false;
+  std::map<int, QIcon> FIcons;
 };

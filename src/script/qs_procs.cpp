@@ -38,16 +38,35 @@ TqsParamItem* TqsProcVariable::AddParam(std::unique_ptr<TqsParamItem> param) {
 
 void TqsProcVariable::ListLocals() {
   TqsScript& local = *LocalScript;
-  FValueLocals.clear();
+  FValueSlots.clear();
   FTextLocals.clear();
   for (int i = 0; i < local.Count(); ++i) {
     TqsCustomVariable* entry = local.Items(i);
     if (auto* text = ExactlyA<TqsStringVariable>(entry))
       FTextLocals.push_back(text);
     else if (dynamic_cast<TqsVariable*>(entry) || ExactlyA<TqsParamItem>(entry))
-      FValueLocals.push_back(entry);
+      FValueSlots.push_back(&entry->StoredValue);
   }
   FLocalsCount = local.Count();
+}
+
+void TqsProcVariable::PrepareKeeping() {
+  if (FLocalsCount != LocalScript->Count() && FKeptValueCount == 0 && FKeptTextCount == 0)
+    ListLocals();
+  if (FKeptValues.size() < FKeptValueCount + FValueSlots.size())
+    FKeptValues.resize(FKeptValueCount + FValueSlots.size());
+}
+
+void TqsProcVariable::KeepTexts() {
+  for (TqsStringVariable* text : FTextLocals) {
+    if (FKeptTextCount == FKeptTexts.size()) FKeptTexts.emplace_back();
+    FKeptTexts[FKeptTextCount++] = text->Text;
+  }
+}
+
+void TqsProcVariable::RestoreTexts() {
+  for (size_t i = FTextLocals.size(); i-- > 0;)
+    FTextLocals[i]->Text.swap(FKeptTexts[--FKeptTextCount]);
 }
 
 void TqsProcVariable::MakeResultStart() {

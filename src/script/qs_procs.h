@@ -40,10 +40,15 @@ public:
   bool InProgress = false;
 
 private:
-  // The local script's variables and parameters, text variables apart; worked out on first
-  // use and again whenever the local script's table changed size, though not while values are
-  // kept, which are put back by these lists.
+  // The local script's variables and parameters, text variables apart (their values as the
+  // slots they are stored in); worked out on first use and again whenever the local script's
+  // table changed size, though not while values are kept, which are put back by these lists.
   void ListLocals();
+  // The rare steps of KeepLocals, out of line so that the usual one stays small: listing the
+  // locals again, growing the kept stack, and the text locals.
+  void PrepareKeeping();
+  void KeepTexts();
+  void RestoreTexts();
   // Result starts as Unassigned converted to the function's type; that value is kept for the
   // type it was made for.
   void ResetResult() {
@@ -55,7 +60,7 @@ private:
   }
   void MakeResultStart();
 
-  std::vector<TqsCustomVariable*> FValueLocals;
+  std::vector<Variant*> FValueSlots;
   std::vector<TqsStringVariable*> FTextLocals;
   std::vector<Variant> FKeptValues;
   std::vector<std::string> FKeptTexts;
@@ -67,23 +72,18 @@ private:
 };
 
 inline void TqsProcVariable::KeepLocals() {
-  if (FLocalsCount != LocalScript->Count() && FKeptValueCount == 0 && FKeptTextCount == 0)
-    ListLocals();
-  const size_t count = FValueLocals.size();
-  if (FKeptValues.size() < FKeptValueCount + count) FKeptValues.resize(FKeptValueCount + count);
+  if (FLocalsCount != LocalScript->Count() ||
+      FKeptValues.size() < FKeptValueCount + FValueSlots.size())
+    PrepareKeeping();
   Variant* kept = FKeptValues.data() + FKeptValueCount;
-  for (TqsCustomVariable* entry : FValueLocals) *kept++ = entry->StoredValue;
-  FKeptValueCount += count;
-  for (TqsStringVariable* text : FTextLocals) {
-    if (FKeptTextCount == FKeptTexts.size()) FKeptTexts.emplace_back();
-    FKeptTexts[FKeptTextCount++] = text->Text;
-  }
+  for (const Variant* slot : FValueSlots) *kept++ = *slot;
+  FKeptValueCount += FValueSlots.size();
+  if (!FTextLocals.empty()) KeepTexts();
 }
 
 inline void TqsProcVariable::RestoreLocals() {
-  for (size_t i = FTextLocals.size(); i-- > 0;)
-    FTextLocals[i]->Text.swap(FKeptTexts[--FKeptTextCount]);
+  if (!FTextLocals.empty()) RestoreTexts();
   Variant* kept = FKeptValues.data() + FKeptValueCount;
-  for (size_t i = FValueLocals.size(); i-- > 0;) FValueLocals[i]->StoredValue = std::move(*--kept);
-  FKeptValueCount -= FValueLocals.size();
+  for (size_t i = FValueSlots.size(); i-- > 0;) *FValueSlots[i] = std::move(*--kept);
+  FKeptValueCount -= FValueSlots.size();
 }

@@ -118,13 +118,12 @@ private:
   Variant Apply(const Variant& left, const Variant& right) const;
   template <TqsOperatorCode code>
   static Variant ApplyCode(const TqsOperatorNode& node, const Variant& left, const Variant& right);
-  static Variant ApplyRules(const TqsOperatorNode& node, const Variant& left,
-                            const Variant& right);
+  static Variant ApplyRules(const TqsOperatorNode& node, const Variant& left, const Variant& right);
   Variant Shift(const Variant& left, const Variant& right) const;
 
   TMode FMode = TMode::Unknown;
-  Variant (*FApply)(const TqsOperatorNode& node, const Variant& left, const Variant& right) =
-      &ApplyRules;
+  Variant (*FApply)(const TqsOperatorNode& node, const Variant& left,
+                    const Variant& right) = &ApplyRules;
   TInPlace FLeftInPlace;
   TInPlace FRightInPlace;
   bool InValue(const Variant& value) const;

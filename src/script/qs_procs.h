@@ -9,6 +9,7 @@
 #include "platform/rtl/Variant.h"
 #include "script/qs_entries.h"
 #include "script/qs_script.h"
+#include "script/qs_statements.h"
 
 class TqsProcVariable final : public TqsCustomVariable {
 public:
@@ -24,6 +25,8 @@ public:
   // Runs the body with the arguments already in the parameters: a function's Result starts
   // Unassigned and is the value; a procedure gives Null.
   Variant GetValue() override;
+  // GetValue's work, inline for the designator that calls the routine.
+  Variant Run();
   // Adds a parameter to the routine and to its local script, where the body finds it.
   TqsParamItem* AddParam(std::unique_ptr<TqsParamItem> param);
 
@@ -38,8 +41,13 @@ public:
   bool IsFunction;
   std::unique_ptr<TqsScript> LocalScript;
   bool InProgress = false;
+  // Some parameter is a var parameter, whose value goes back to its argument after a call.
+  bool HasVarParams = false;
 
 private:
+  // Procedures running on this thread, one inside the other.
+  static inline thread_local int RunningNesting = 0;
+  [[noreturn]] static void RaiseStackOverflow();
   // The local script's variables and parameters, text variables apart (their values as the
   // slots they are stored in); worked out on first use and again whenever the local script's
   // table changed size, though not while values are kept, which are put back by these lists.
@@ -86,4 +94,36 @@ inline void TqsProcVariable::RestoreLocals() {
   Variant* kept = FKeptValues.data() + FKeptValueCount;
   for (size_t i = FValueSlots.size(); i-- > 0;) *FValueSlots[i] = std::move(*--kept);
   FKeptValueCount -= FValueSlots.size();
+}
+
+inline Variant TqsProcVariable::Run() {
+  if (RunningNesting >= MaxNesting) RaiseStackOverflow();
+  TqsScript* mainProgram = LocalScript.get();
+  while (mainProgram && !mainProgram->IsMainProgram) mainProgram = mainProgram->ParentScript;
+  struct Restore {
+    TqsProcVariable& proc;
+    TqsScript* mainProgram;
+    bool wasInProgress = proc.InProgress;
+    TqsScript* wasRunning = mainProgram ? mainProgram->RunningProgram : nullptr;
+    ~Restore() {
+      TqsScript& local = *proc.LocalScript;
+      local.ExitRequested = local.StopRequested = local.Running = false;
+      if (mainProgram) mainProgram->RunningProgram = wasRunning;
+      proc.InProgress = wasInProgress;
+      --RunningNesting;
+    }
+  };
+  ++RunningNesting;
+  Restore restore{*this, mainProgram};
+  TqsScript& local = *LocalScript;
+  InProgress = true;
+  if (IsFunction) ResetResult();
+  if (mainProgram) mainProgram->RunningProgram = &local;
+  local.ExitRequested = local.StopRequested = false;
+  local.Running = true;
+  local.MainStatement().ExecuteBody();
+  if (!IsFunction) return Null();
+  // Result is a plain variable: without a read hook it gives what it stores.
+  TqsCustomVariable& result = *LinkedEntry;
+  return result.ReadHandler ? result.GetValue() : result.StoredValue;
 }

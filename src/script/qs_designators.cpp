@@ -208,6 +208,10 @@ void TqsDesignator::PassIndices(TqsCustomVariable& accessor) const {
 Variant TqsDesignator::GetValue() {
   // A routine's call, the usual designator read, goes straight on.
   if (Kind == TqsDesignatorKind::Call && !LateBuilder) return CallRoutine();
+  return Read();
+}
+
+Variant TqsDesignator::Read() {
   if (LateBuilder) ResolveLate();
   switch (Kind) {
     case TqsDesignatorKind::Variable:

@@ -112,6 +112,8 @@ private:
   // both operands are read and the operator applied, nothing else.
   enum class TMode : unsigned char { Unknown, Binary, General };
   void Prepare();
+  // GetValue but for two operands read in place; prepares the node on its first run.
+  Variant Compute();
   static TInPlace InPlaceOf(TqsExpressionNode& node);
   // The operator by the Variant rules, and the same for this node's code with two Integers
   // computed directly (chosen once, so a run does not go through the codes).

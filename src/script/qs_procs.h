@@ -83,17 +83,21 @@ inline void TqsProcVariable::KeepLocals() {
   if (FLocalsCount != LocalScript->Count() ||
       FKeptValues.size() < FKeptValueCount + FValueSlots.size())
     PrepareKeeping();
+  const size_t count = FValueSlots.size();
+  Variant* const* slots = FValueSlots.data();
   Variant* kept = FKeptValues.data() + FKeptValueCount;
-  for (const Variant* slot : FValueSlots) *kept++ = *slot;
-  FKeptValueCount += FValueSlots.size();
+  for (size_t i = 0; i < count; ++i) kept[i] = *slots[i];
+  FKeptValueCount += count;
   if (!FTextLocals.empty()) KeepTexts();
 }
 
 inline void TqsProcVariable::RestoreLocals() {
   if (!FTextLocals.empty()) RestoreTexts();
+  const size_t count = FValueSlots.size();
+  Variant* const* slots = FValueSlots.data();
+  FKeptValueCount -= count;
   Variant* kept = FKeptValues.data() + FKeptValueCount;
-  for (size_t i = FValueSlots.size(); i-- > 0;) *FValueSlots[i] = std::move(*--kept);
-  FKeptValueCount -= FValueSlots.size();
+  for (size_t i = count; i-- > 0;) *slots[i] = std::move(kept[i]);
 }
 
 inline Variant TqsProcVariable::Run() {

@@ -49,7 +49,7 @@ void PassArgument(TqsParamItem& param, Variant&& value) {
   }
 }
 
-Variant ArgumentValue(const TqsDesignatorItem& item, const TqsCustomVariable& entry, int k) {
+inline Variant ArgumentValue(const TqsDesignatorItem& item, const TqsCustomVariable& entry, int k) {
   TqsExpression& argument = *item.Argument(k);
   return entry.TakesSourceText ? Variant(argument.SourceText) : argument.Root()->GetValue();
 }
@@ -206,6 +206,12 @@ void TqsDesignator::PassIndices(TqsCustomVariable& accessor) const {
 }
 
 Variant TqsDesignator::GetValue() {
+  // A routine's call, the usual designator read, goes straight on.
+  if (Kind == TqsDesignatorKind::Call && !LateBuilder) return CallRoutine();
+  return Read();
+}
+
+Variant TqsDesignator::Read() {
   if (LateBuilder) ResolveLate();
   switch (Kind) {
     case TqsDesignatorKind::Variable:
@@ -306,8 +312,8 @@ Variant TqsDesignator::CallRoutine() {
   SavedLocals saved(&proc);
   const int passed = PassArguments(item, proc);
   proc.WantsResult = WantsResult;
-  Variant value = proc.TqsProcVariable::GetValue();
-  ReturnArguments(item, proc, passed, saved);
+  Variant value = proc.Run();
+  if (proc.HasVarParams) ReturnArguments(item, proc, passed, saved);
   return value;
 }
 

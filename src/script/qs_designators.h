@@ -71,6 +71,9 @@ public:
 
 private:
   void ResolveLate();
+  // GetValue of every kind but a routine's call; kept out of GetValue so that a call does not
+  // pay for the frame the other kinds need.
+  [[gnu::noinline]] Variant Read();
   Variant Walk(const Variant* assigned);
   Variant CallRoutine();
   Variant CallEntry();

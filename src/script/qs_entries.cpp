@@ -87,12 +87,17 @@ std::string TqsCustomVariable::TypeNameText() const {
 }
 
 void TqsVariable::SetValue(const Variant& value) {
-  if (ReadOnly) return;
-  // An Integer into an Integer variable, the usual assignment, needs no conversion.
-  if (BaseType == fvtInt && value.Type() == varInteger) {
+  // An Integer into an Integer variable, the usual assignment, needs no conversion and goes
+  // straight on, without the frame a conversion needs.
+  if (BaseType == fvtInt && value.Type() == varInteger && !ReadOnly) {
     StoredValue = value;
     return;
   }
+  SetConverted(value);
+}
+
+void TqsVariable::SetConverted(const Variant& value) {
+  if (ReadOnly) return;
   switch (BaseType) {
     case fvtInt:
       StoredValue = value.AsInteger();

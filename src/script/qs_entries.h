@@ -125,6 +125,10 @@ public:
 
 protected:
   Variant ApplyReadHandler(const Variant& stored) const;
+
+private:
+  // SetValue's conversion to the base type.
+  [[gnu::noinline]] void SetConverted(const Variant& value);
 };
 
 // A string variable that keeps its text directly.

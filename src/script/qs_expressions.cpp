@@ -219,10 +219,18 @@ void TqsOperatorNode::Prepare() {
 }
 
 Variant TqsOperatorNode::GetValue() {
+  // The left operand is read in place only beside a right one that runs nothing, which could
+  // change it before it is used. Both in place, the usual case of a variable and a constant,
+  // goes straight to the operator, without the frame the other cases need.
+  if (FMode == TMode::Binary)
+    if (const Variant* right = FRightInPlace.Value())
+      if (const Variant* left = FLeftInPlace.Value()) return FApply(*this, *left, *right);
+  return Compute();
+}
+
+Variant TqsOperatorNode::Compute() {
   if (FMode == TMode::Unknown) Prepare();
   if (FMode == TMode::Binary) {
-    // The left operand is read in place only beside a right one that runs nothing, which
-    // could change it before it is used.
     if (const Variant* right = FRightInPlace.Value()) {
       if (const Variant* left = FLeftInPlace.Value()) return FApply(*this, *left, *right);
       return FApply(*this, Left->GetValue(), *right);

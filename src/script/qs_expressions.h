@@ -112,19 +112,20 @@ private:
   // both operands are read and the operator applied, nothing else.
   enum class TMode : unsigned char { Unknown, Binary, General };
   void Prepare();
+  // GetValue but for two operands read in place; prepares the node on its first run.
+  Variant Compute();
   static TInPlace InPlaceOf(TqsExpressionNode& node);
   // The operator by the Variant rules, and the same for this node's code with two Integers
   // computed directly (chosen once, so a run does not go through the codes).
   Variant Apply(const Variant& left, const Variant& right) const;
   template <TqsOperatorCode code>
   static Variant ApplyCode(const TqsOperatorNode& node, const Variant& left, const Variant& right);
-  static Variant ApplyRules(const TqsOperatorNode& node, const Variant& left,
-                            const Variant& right);
+  static Variant ApplyRules(const TqsOperatorNode& node, const Variant& left, const Variant& right);
   Variant Shift(const Variant& left, const Variant& right) const;
 
   TMode FMode = TMode::Unknown;
-  Variant (*FApply)(const TqsOperatorNode& node, const Variant& left, const Variant& right) =
-      &ApplyRules;
+  Variant (*FApply)(const TqsOperatorNode& node, const Variant& left,
+                    const Variant& right) = &ApplyRules;
   TInPlace FLeftInPlace;
   TInPlace FRightInPlace;
   bool InValue(const Variant& value) const;

@@ -3,14 +3,6 @@
 #include <utility>
 
 #include "platform/rtl/Exceptions.h"
-#include "script/qs_statements.h"
-
-namespace {
-
-// Procedures running on this thread, one inside the other.
-thread_local int RunningNesting = 0;
-
-}  // namespace
 
 TqsProcVariable::TqsProcVariable(std::string name, std::string typeText, TqsVarType baseType,
                                  bool isFunction, TqsScript& declaringScript)
@@ -31,6 +23,7 @@ TqsProcVariable::~TqsProcVariable() {
 
 TqsParamItem* TqsProcVariable::AddParam(std::unique_ptr<TqsParamItem> param) {
   TqsParamItem* added = param.get();
+  HasVarParams = HasVarParams || added->ByReference;
   Add(std::move(param));
   LocalScript->Add(std::unique_ptr<TqsCustomVariable>(added));
   return added;
@@ -38,16 +31,35 @@ TqsParamItem* TqsProcVariable::AddParam(std::unique_ptr<TqsParamItem> param) {
 
 void TqsProcVariable::ListLocals() {
   TqsScript& local = *LocalScript;
-  FValueLocals.clear();
+  FValueSlots.clear();
   FTextLocals.clear();
   for (int i = 0; i < local.Count(); ++i) {
     TqsCustomVariable* entry = local.Items(i);
     if (auto* text = ExactlyA<TqsStringVariable>(entry))
       FTextLocals.push_back(text);
     else if (dynamic_cast<TqsVariable*>(entry) || ExactlyA<TqsParamItem>(entry))
-      FValueLocals.push_back(entry);
+      FValueSlots.push_back(&entry->StoredValue);
   }
   FLocalsCount = local.Count();
+}
+
+void TqsProcVariable::PrepareKeeping() {
+  if (FLocalsCount != LocalScript->Count() && FKeptValueCount == 0 && FKeptTextCount == 0)
+    ListLocals();
+  if (FKeptValues.size() < FKeptValueCount + FValueSlots.size())
+    FKeptValues.resize(FKeptValueCount + FValueSlots.size());
+}
+
+void TqsProcVariable::KeepTexts() {
+  for (TqsStringVariable* text : FTextLocals) {
+    if (FKeptTextCount == FKeptTexts.size()) FKeptTexts.emplace_back();
+    FKeptTexts[FKeptTextCount++] = text->Text;
+  }
+}
+
+void TqsProcVariable::RestoreTexts() {
+  for (size_t i = FTextLocals.size(); i-- > 0;)
+    FTextLocals[i]->Text.swap(FKeptTexts[--FKeptTextCount]);
 }
 
 void TqsProcVariable::MakeResultStart() {
@@ -57,34 +69,6 @@ void TqsProcVariable::MakeResultStart() {
   FResultStartType = result.BaseType;
 }
 
-Variant TqsProcVariable::GetValue() {
-  if (RunningNesting >= MaxNesting) throw EStackOverflow("Stack overflow");
-  TqsScript* mainProgram = LocalScript.get();
-  while (mainProgram && !mainProgram->IsMainProgram) mainProgram = mainProgram->ParentScript;
-  struct Restore {
-    TqsProcVariable& proc;
-    TqsScript* mainProgram;
-    bool wasInProgress = proc.InProgress;
-    TqsScript* wasRunning = mainProgram ? mainProgram->RunningProgram : nullptr;
-    ~Restore() {
-      TqsScript& local = *proc.LocalScript;
-      local.ExitRequested = local.StopRequested = local.Running = false;
-      if (mainProgram) mainProgram->RunningProgram = wasRunning;
-      proc.InProgress = wasInProgress;
-      --RunningNesting;
-    }
-  };
-  ++RunningNesting;
-  Restore restore{*this, mainProgram};
-  TqsScript& local = *LocalScript;
-  InProgress = true;
-  if (IsFunction) ResetResult();
-  if (mainProgram) mainProgram->RunningProgram = &local;
-  local.ExitRequested = local.StopRequested = false;
-  local.Running = true;
-  local.MainStatement().ExecuteBody();
-  if (!IsFunction) return Null();
-  // Result is a plain variable: without a read hook it gives what it stores.
-  TqsCustomVariable& result = *LinkedEntry;
-  return result.ReadHandler ? result.GetValue() : result.StoredValue;
-}
+void TqsProcVariable::RaiseStackOverflow() { throw EStackOverflow("Stack overflow"); }
+
+Variant TqsProcVariable::GetValue() { return Run(); }

@@ -9,6 +9,7 @@
 #include "platform/rtl/Variant.h"
 #include "script/qs_entries.h"
 #include "script/qs_script.h"
+#include "script/qs_statements.h"
 
 class TqsProcVariable final : public TqsCustomVariable {
 public:
@@ -24,6 +25,8 @@ public:
   // Runs the body with the arguments already in the parameters: a function's Result starts
   // Unassigned and is the value; a procedure gives Null.
   Variant GetValue() override;
+  // GetValue's work, inline for the designator that calls the routine.
+  Variant Run();
   // Adds a parameter to the routine and to its local script, where the body finds it.
   TqsParamItem* AddParam(std::unique_ptr<TqsParamItem> param);
 
@@ -38,12 +41,22 @@ public:
   bool IsFunction;
   std::unique_ptr<TqsScript> LocalScript;
   bool InProgress = false;
+  // Some parameter is a var parameter, whose value goes back to its argument after a call.
+  bool HasVarParams = false;
 
 private:
-  // The local script's variables and parameters, text variables apart; worked out on first
-  // use and again whenever the local script's table changed size, though not while values are
-  // kept, which are put back by these lists.
+  // Procedures running on this thread, one inside the other.
+  static inline thread_local int RunningNesting = 0;
+  [[noreturn]] static void RaiseStackOverflow();
+  // The local script's variables and parameters, text variables apart (their values as the
+  // slots they are stored in); worked out on first use and again whenever the local script's
+  // table changed size, though not while values are kept, which are put back by these lists.
   void ListLocals();
+  // The rare steps of KeepLocals, out of line so that the usual one stays small: listing the
+  // locals again, growing the kept stack, and the text locals.
+  void PrepareKeeping();
+  void KeepTexts();
+  void RestoreTexts();
   // Result starts as Unassigned converted to the function's type; that value is kept for the
   // type it was made for.
   void ResetResult() {
@@ -55,7 +68,7 @@ private:
   }
   void MakeResultStart();
 
-  std::vector<TqsCustomVariable*> FValueLocals;
+  std::vector<Variant*> FValueSlots;
   std::vector<TqsStringVariable*> FTextLocals;
   std::vector<Variant> FKeptValues;
   std::vector<std::string> FKeptTexts;
@@ -67,23 +80,54 @@ private:
 };
 
 inline void TqsProcVariable::KeepLocals() {
-  if (FLocalsCount != LocalScript->Count() && FKeptValueCount == 0 && FKeptTextCount == 0)
-    ListLocals();
-  const size_t count = FValueLocals.size();
-  if (FKeptValues.size() < FKeptValueCount + count) FKeptValues.resize(FKeptValueCount + count);
+  if (FLocalsCount != LocalScript->Count() ||
+      FKeptValues.size() < FKeptValueCount + FValueSlots.size())
+    PrepareKeeping();
+  const size_t count = FValueSlots.size();
+  Variant* const* slots = FValueSlots.data();
   Variant* kept = FKeptValues.data() + FKeptValueCount;
-  for (TqsCustomVariable* entry : FValueLocals) *kept++ = entry->StoredValue;
+  for (size_t i = 0; i < count; ++i) kept[i] = *slots[i];
   FKeptValueCount += count;
-  for (TqsStringVariable* text : FTextLocals) {
-    if (FKeptTextCount == FKeptTexts.size()) FKeptTexts.emplace_back();
-    FKeptTexts[FKeptTextCount++] = text->Text;
-  }
+  if (!FTextLocals.empty()) KeepTexts();
 }
 
 inline void TqsProcVariable::RestoreLocals() {
-  for (size_t i = FTextLocals.size(); i-- > 0;)
-    FTextLocals[i]->Text.swap(FKeptTexts[--FKeptTextCount]);
+  if (!FTextLocals.empty()) RestoreTexts();
+  const size_t count = FValueSlots.size();
+  Variant* const* slots = FValueSlots.data();
+  FKeptValueCount -= count;
   Variant* kept = FKeptValues.data() + FKeptValueCount;
-  for (size_t i = FValueLocals.size(); i-- > 0;) FValueLocals[i]->StoredValue = std::move(*--kept);
-  FKeptValueCount -= FValueLocals.size();
+  for (size_t i = count; i-- > 0;) *slots[i] = std::move(kept[i]);
+}
+
+inline Variant TqsProcVariable::Run() {
+  if (RunningNesting >= MaxNesting) RaiseStackOverflow();
+  TqsScript* mainProgram = LocalScript.get();
+  while (mainProgram && !mainProgram->IsMainProgram) mainProgram = mainProgram->ParentScript;
+  struct Restore {
+    TqsProcVariable& proc;
+    TqsScript* mainProgram;
+    bool wasInProgress = proc.InProgress;
+    TqsScript* wasRunning = mainProgram ? mainProgram->RunningProgram : nullptr;
+    ~Restore() {
+      TqsScript& local = *proc.LocalScript;
+      local.ExitRequested = local.StopRequested = local.Running = false;
+      if (mainProgram) mainProgram->RunningProgram = wasRunning;
+      proc.InProgress = wasInProgress;
+      --RunningNesting;
+    }
+  };
+  ++RunningNesting;
+  Restore restore{*this, mainProgram};
+  TqsScript& local = *LocalScript;
+  InProgress = true;
+  if (IsFunction) ResetResult();
+  if (mainProgram) mainProgram->RunningProgram = &local;
+  local.ExitRequested = local.StopRequested = false;
+  local.Running = true;
+  local.MainStatement().ExecuteBody();
+  if (!IsFunction) return Null();
+  // Result is a plain variable: without a read hook it gives what it stores.
+  TqsCustomVariable& result = *LinkedEntry;
+  return result.ReadHandler ? result.GetValue() : result.StoredValue;
 }

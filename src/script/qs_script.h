@@ -3,12 +3,15 @@
 // test; and where a translation's outcome is left.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/StringList.h"
@@ -25,6 +28,57 @@ class TqsStatement;
 // ended by a line end as every script line is; empty for any other language.
 std::string ExpressionFunctionText(std::string_view language, std::string_view name,
                                    std::string_view expression);
+
+class TqsScript;
+
+// A script's line hook. Every hook that is set anywhere counts, so a statement learns from one
+// test that none is, the usual case, instead of looking for one up its script's parents.
+class TqsRunLineEvent {
+public:
+  using THandler = std::function<void(TqsScript& sender, const std::string& unitName,
+                                      const std::string& sourcePos)>;
+
+  TqsRunLineEvent() = default;
+  TqsRunLineEvent(const TqsRunLineEvent& other) { Set(other.FHandler); }
+  TqsRunLineEvent(TqsRunLineEvent&& other) noexcept { Take(other); }
+  ~TqsRunLineEvent() { Set(nullptr); }
+  TqsRunLineEvent& operator=(THandler handler) {
+    Set(std::move(handler));
+    return *this;
+  }
+  TqsRunLineEvent& operator=(const TqsRunLineEvent& other) {
+    if (this != &other) Set(other.FHandler);
+    return *this;
+  }
+  TqsRunLineEvent& operator=(TqsRunLineEvent&& other) noexcept {
+    if (this != &other) Take(other);
+    return *this;
+  }
+
+  explicit operator bool() const { return bool(FHandler); }
+  void operator()(TqsScript& sender, const std::string& unitName,
+                  const std::string& sourcePos) const {
+    FHandler(sender, unitName, sourcePos);
+  }
+  // Whether a hook is set on any script.
+  static bool AnySet() { return FSetCount.load(std::memory_order_relaxed) != 0; }
+
+private:
+  void Set(THandler handler) {
+    const bool was = bool(FHandler);
+    FHandler = std::move(handler);
+    FSetCount.fetch_add(int(bool(FHandler)) - int(was), std::memory_order_relaxed);
+  }
+  void Take(TqsRunLineEvent& other) noexcept {
+    THandler handler;
+    handler.swap(other.FHandler);
+    if (handler) FSetCount.fetch_sub(1, std::memory_order_relaxed);
+    Set(std::move(handler));
+  }
+
+  THandler FHandler;
+  static inline std::atomic<int> FSetCount{0};
+};
 
 class TqsScript : public TComponent {
 public:
@@ -127,6 +181,7 @@ public:
   // Hands the statement's position to the nearest script up the chain with an OnRunLine;
   // nothing at all to do when no script has one.
   void NotifyRunLine(const std::string& unitName, const std::string& sourcePos) {
+    if (!TqsRunLineEvent::AnySet()) return;
     for (TqsScript* script = this; script; script = script->ParentScript)
       if (script->OnRunLine) {
         script->OnRunLine(*this, unitName, sourcePos);
@@ -166,8 +221,7 @@ public:
   // The read hook given to variables the host adds.
   TqsGetVariableValueEvent OnGetVarValue;
   // Called before each statement runs, with the script the statement belongs to.
-  std::function<void(TqsScript& sender, const std::string& unitName, const std::string& sourcePos)>
-      OnRunLine;
+  TqsRunLineEvent OnRunLine;
 
   // Set by Evaluate when its text did not compile.
   bool EvaluateError = false;

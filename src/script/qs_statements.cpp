@@ -34,13 +34,6 @@ void TqsStatement::Execute() {
   }
 }
 
-void TqsStatement::ExecuteBody() {
-  if (Count() != 1)
-    TqsStatement::Execute();
-  else if (!Script.StopRequested)
-    Child(0)->Execute();
-}
-
 void TqsStatement::NotifyRunLine() { Script.NotifyRunLine(UnitName, SourcePosition); }
 
 TqsAssignmentStmt::TqsAssignmentStmt(TqsScript& script, std::unique_ptr<TqsDesignator> target,

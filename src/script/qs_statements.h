@@ -6,8 +6,7 @@
 
 #include "platform/rtl/Variant.h"
 #include "script/qs_entries.h"
-
-class TqsScript;
+#include "script/qs_script.h"
 
 // A list of statements run in order. Each statement belongs to the script whose entry table
 // resolved its names, and knows where it stands in the source.
@@ -30,6 +29,13 @@ public:
   std::string SourcePosition;
   std::string UnitName;
 };
+
+inline void TqsStatement::ExecuteBody() {
+  if (Count() != 1)
+    TqsStatement::Execute();
+  else if (!Script.StopRequested)
+    Child(0)->Execute();
+}
 
 class TqsDesignator;
 class TqsExpression;

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -157,6 +158,35 @@ TEST_F(ScriptEntries, RunLinesReachTheNearestHandlerWithTheNotifyingScript) {
   EXPECT_TRUE(Script.IsExecutableLine(12, ""));
   EXPECT_FALSE(Script.IsExecutableLine(7, ""));
   EXPECT_TRUE(Script.IsExecutableLine(7, "lib"));
+}
+
+// Statements skip the search for a hook while none is set anywhere: a hook set aside and put
+// back (as Evaluate does), copied or moved is still heard, and once all are cleared none counts.
+TEST_F(ScriptEntries, RunLineHooksAreHeardAfterBeingSetAsideCopiedAndMoved) {
+  std::vector<std::string> calls;
+  Script.OnRunLine = [&](TqsScript&, const std::string&, const std::string& pos) {
+    calls.push_back(pos);
+  };
+  {
+    TqsRunLineEvent saved = std::exchange(Script.OnRunLine, nullptr);
+    Script.NotifyRunLine("", "1:1");
+    Script.OnRunLine = std::move(saved);
+  }
+  Script.NotifyRunLine("", "2:1");
+  { TqsRunLineEvent copy = Script.OnRunLine; }
+  Script.NotifyRunLine("", "3:1");
+  {
+    TqsScript other;
+    other.OnRunLine = Script.OnRunLine;
+    TqsRunLineEvent moved = std::move(other.OnRunLine);
+    other.OnRunLine = std::move(moved);
+    other.OnRunLine = nullptr;
+  }
+  Script.NotifyRunLine("", "4:1");
+  Script.OnRunLine = nullptr;
+  Script.NotifyRunLine("", "5:1");
+  EXPECT_EQ(calls, (std::vector<std::string>{"2:1", "3:1", "4:1"}));
+  EXPECT_FALSE(TqsRunLineEvent::AnySet());
 }
 
 // A declaration as "name(result base type) macro? : param[var][=default]..." for comparison.

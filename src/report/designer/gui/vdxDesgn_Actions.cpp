@@ -477,6 +477,7 @@ void TvdxDesignerForm::PagePopupPopup() {
     const TMenuItem* item = menu.Items(i);
     auto* copy = new QAction(AnsiToQString(item->Caption()), PagePopup);
     copy->setProperty(EditorItemTag, item->Tag());
+    copy->setSeparator(item->Caption() == "-");
     copy->setCheckable(item->Checked());
     copy->setChecked(item->Checked());
     PagePopup->insertAction(end, copy);

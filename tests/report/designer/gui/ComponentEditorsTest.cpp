@@ -22,7 +22,6 @@
 #include "StandInDesigner.h"
 #include "WorkspaceUser.h"
 #include "platform/gui/Menus.h"
-#include "platform/gui/QtBridge.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtti/Published.h"
 #include "report/designer/gui/vdxCustomEditors.h"

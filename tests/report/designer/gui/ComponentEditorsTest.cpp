@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,19 +56,6 @@ public:
   TClass ClassType() const override { return StaticClass(); }
   std::string OnClick;
 };
-
-void WhenDialogAppears(const char* name, std::function<void(QDialog*)> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
-    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!modal || modal->objectName() != name) return;
-    timer->stop();
-    timer->deleteLater();
-    action(modal);
-  });
-  timer->start();
-}
 
 // The editor the registry gives object, on designer and menu.
 std::unique_ptr<TvdxComponentEditor> EditorOf(TvdxComponent* object, TvdxCustomDesigner& designer,
@@ -405,12 +391,14 @@ TEST(ComponentEditorsTest, ClearContentsAndDisplayFormatReachTheMemosOfTheSelect
   TPopupMenu menu(nullptr);
   TvdxCustomMemoEditor editor(memos[0], &r.Designer, &menu);
 
-  WhenDialogAppears("vdxFormatEditorForm", [](QDialog* dialog) { dialog->reject(); });
+  WhenModalAppears([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
   EXPECT_FALSE(editor.Execute(1, false));
   EXPECT_EQ(memos[2]->DisplayFormat()->Kind, fkText);
 
-  WhenDialogAppears("vdxFormatEditorForm",
-                    [](QDialog* dialog) { dialog->findChild<QPushButton*>("OkB")->click(); });
+  WhenModalAppears([](QWidget* dialog) {
+    ASSERT_EQ(dialog->objectName(), "vdxFormatEditorForm");
+    dialog->findChild<QPushButton*>("OkB")->click();
+  });
   EXPECT_TRUE(editor.Execute(1, false));
   EXPECT_EQ(memos[2]->DisplayFormat()->Kind, fkNumeric);
   EXPECT_EQ(memos[2]->DisplayFormat()->FormatStr, "%2.2f");
@@ -449,7 +437,8 @@ TEST(ComponentEditorsEndToEndTest, AMemoEditedByDoubleClickAndABandTickedFromIts
     TDesignerDriver driver(disk.Report);
     TvdxDesignerForm& form = driver.Form();
     TWorkspaceUser user(form);
-    WhenDialogAppears("vdxMemoEditorForm", [](QDialog* dialog) {
+    WhenModalAppears([](QWidget* dialog) {
+      ASSERT_EQ(dialog->objectName(), "vdxMemoEditorForm");
       auto* memo = dialog->findChild<TUnicodeMemo*>("Memo");
       memo->selectAll();
       QTest::keyClicks(memo, "Cidade");

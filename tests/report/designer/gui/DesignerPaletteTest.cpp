@@ -240,6 +240,8 @@ TEST(DesignerPaletteTest, FreeBandPlacementPutsTheNewBandUnderTheLowestOnTheGrid
   TPaletteReport fixture;
   TDesignerDriver driver(fixture.Report);
   TvdxDesignerForm& form = driver.Form();
+  // Placement only: no band dialog after each insertion.
+  form.Settings.EditAfterInsert = false;
   ASSERT_NEAR(form.Workspace->GridY, Mm, 1e-9);
   ASSERT_NEAR(form.Workspace->BandCaptionHeight, 5 * Mm, 1e-9);
   form.Workspace->FreeBandsPlacement = true;
@@ -270,6 +272,8 @@ TEST(DesignerPaletteTest, TheBandMenuOffersASecondGroupHeaderButNoSecondTitle) {
   TPaletteReport fixture;
   TDesignerDriver driver(fixture.Report);
   TvdxDesignerForm& form = driver.Form();
+  // The menu's offers only: no group dialog after each insertion.
+  form.Settings.EditAfterInsert = false;
   const auto open = [&] {
     QTest::mouseClick(driver.Find<QToolButton>("ObjectBandB"), Qt::LeftButton);
     EXPECT_TRUE(form.BandsPopup->isVisible());

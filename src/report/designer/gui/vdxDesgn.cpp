@@ -31,6 +31,7 @@
 #include "platform/rtti/Published.h"
 #include "report/designer/gui/vdxDataTree.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
+#include "report/designer/gui/vdxDesgnEditors_Components.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/designer/gui/vdxInsp.h"
 #include "report/designer/gui/vdxReportTree.h"
@@ -666,6 +667,7 @@ TvdxCustomDesigner* MakeDesignerForm(TComponent*, TvdxReport* report, bool edits
 }  // namespace
 
 void RegisterDesignerForm() {
+  RegisterDesignerComponentEditors();
   RegisterClass(TvdxDesigner::StaticClass());
   DesignerClass = MakeDesignerForm;
 }
@@ -673,4 +675,5 @@ void RegisterDesignerForm() {
 void UnregisterDesignerForm() {
   DesignerClass = nullptr;
   UnRegisterClass(TvdxDesigner::StaticClass());
+  UnregisterDesignerComponentEditors();
 }

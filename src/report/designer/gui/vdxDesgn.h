@@ -219,6 +219,8 @@ public:
   void WheelZoom(int notches);
   void SetUnits(TvdxRulerUnits units);
   TvdxRulerUnits Units() const override { return FUnits; }
+  // The cache holding the report's pictures under the ImageIndex of their objects.
+  TvdxPictureCache& DesignerPictures() const { return *FPictures; }
   TvdxRulerUnits ReportUnits = ruCM;
   // Moves the page of tab from to tab to, as dropping a dragged tab does; the code and data tabs
   // neither move nor take other tabs.
@@ -496,7 +498,7 @@ private:
   bool FUpdatingControls = false;
 };
 
-// Installs the designer window as the one reports open (DesignerClass); the start-up list calls
-// these.
+// Installs the designer window as the one reports open (DesignerClass) and the component editors
+// of the report objects; the start-up list calls these.
 void RegisterDesignerForm();
 void UnregisterDesignerForm();

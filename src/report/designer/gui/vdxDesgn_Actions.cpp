@@ -475,8 +475,11 @@ void TvdxDesignerForm::PagePopupPopup() {
   separator->setVisible(menu.Count() > 0);
   for (int i = 0; i < menu.Count(); ++i) {
     const TMenuItem* item = menu.Items(i);
-    auto* copy = new QAction(AnsiToQString(item->Caption()), PagePopup);
+    // An item "-" divides the editor's items, as in every menu of the designer.
+    const bool separator = item->Caption() == "-";
+    auto* copy = new QAction(separator ? QString() : AnsiToQString(item->Caption()), PagePopup);
     copy->setProperty(EditorItemTag, item->Tag());
+    copy->setSeparator(separator);
     copy->setCheckable(item->Checked());
     copy->setChecked(item->Checked());
     PagePopup->insertAction(end, copy);

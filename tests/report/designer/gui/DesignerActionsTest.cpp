@@ -28,6 +28,7 @@
 #include "report/model/gui/vdxDsgnIntf.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxDsgnIntf.h"
 #include "report/model/vdxReport.h"
 #include "support/DesignerDriver.h"
@@ -259,9 +260,12 @@ public:
 };
 
 TEST(DesignerActionsTest, ThePageMenuCopiesTheEditorsItemsBetweenItsSeparators) {
-  ComponentEditorRegistry().Register(TvdxMemoView::StaticClass(),
+  // Shapes have no editor of their own, so the stand-in is the one they get.
+  ComponentEditorRegistry().Register(TvdxShapeView::StaticClass(),
                                      MakeComponentEditor<TTwoItemEditor>);
   TActionsReport r;
+  auto* shape = new TvdxShapeView(r.Band);
+  shape->SetName("Shape1");
   TDesignerDriver driver(r.Report);
   TvdxDesignerForm& form = driver.Form();
   const auto items = [&] {
@@ -277,7 +281,7 @@ TEST(DesignerActionsTest, ThePageMenuCopiesTheEditorsItemsBetweenItsSeparators) 
   };
   QAction* edit = form.PagePopup->findChild<QAction*>("EditMI1");
   QAction* addChild = form.PagePopup->findChild<QAction*>("AddChildMI");
-  Select(form, {r.Memo1});
+  Select(form, {shape});
   form.PagePopupPopup();
   form.PagePopupPopup();
   EXPECT_EQ(items(), (std::vector<std::string>{"Alpha+", "Beta"}));
@@ -290,7 +294,7 @@ TEST(DesignerActionsTest, ThePageMenuCopiesTheEditorsItemsBetweenItsSeparators) 
     if (action->text() == "Beta") action->trigger();
   EXPECT_EQ(TTwoItemEditor::Executed, (std::vector<std::pair<int, bool>>{{8, true}}));
   EXPECT_TRUE(form.Modified);
-  ComponentEditorRegistry().Unregister(TvdxMemoView::StaticClass(),
+  ComponentEditorRegistry().Unregister(TvdxShapeView::StaticClass(),
                                        MakeComponentEditor<TTwoItemEditor>);
 
   const std::pair<TvdxComponent*, bool> bands[] = {
@@ -300,7 +304,7 @@ TEST(DesignerActionsTest, ThePageMenuCopiesTheEditorsItemsBetweenItsSeparators) 
     form.PagePopupPopup();
     EXPECT_EQ(addChild->isVisible(), visible);
   }
-  Select(form, {r.Memo1});
+  Select(form, {shape});
   form.PagePopupPopup();
   const std::vector<std::string> after = items();
   EXPECT_EQ(std::find(after.begin(), after.end(), "Beta"), after.end());

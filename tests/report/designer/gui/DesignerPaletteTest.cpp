@@ -5,16 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidget>
 #include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "GuiTestSupport.h"
 #include "WorkspaceUser.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/model/gui/vdxClass_Dialog.h"
@@ -111,10 +114,11 @@ TEST(DesignerPaletteTest, AClickInsertsAtTheClassSizeOrTheUnitsDefault) {
   struct TCase {
     TClass Class;
     double Width, Height;
+    std::string Editor;
   };
   // A check box is 5 mm square of its own; a memo has no size and takes 2.5 by 0.5 cm.
-  const TCase cases[] = {{TvdxCheckBoxView::StaticClass(), 5 * Mm, 5 * Mm},
-                         {TvdxMemoView::StaticClass(), 25 * Mm, 5 * Mm}};
+  const TCase cases[] = {{TvdxCheckBoxView::StaticClass(), 5 * Mm, 5 * Mm, ""},
+                         {TvdxMemoView::StaticClass(), 25 * Mm, 5 * Mm, "vdxMemoEditorForm"}};
   double left = 50;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Class->ClassName());
@@ -123,7 +127,16 @@ TEST(DesignerPaletteTest, AClickInsertsAtTheClassSizeOrTheUnitsDefault) {
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(button->isChecked());
     EXPECT_EQ(user.W.InsertClass, c.Class);
+    // The new object's editor opens after insertion: the memo's dialog; a check box has none.
+    std::string opened;
+    if (!c.Editor.empty())
+      WhenModalAppears([&](QWidget* dialog) {
+        opened = dialog->objectName().toStdString();
+        dialog->close();
+      });
     user.Click(user.At("MasterData1", left, 2));
+    QApplication::processEvents();
+    EXPECT_EQ(opened, c.Editor);
     left += 150;
     TvdxComponent* object = form.SelectionList.at(0);
     ASSERT_EQ(object->ClassType(), c.Class);
@@ -177,6 +190,7 @@ TEST(DesignerPaletteTest, ALineStaysArmedAndADataPageMemoIsNotWysiwyg) {
   form.SetInsertion(TvdxMemoView::StaticClass(), 0);
   user.W.InsertLeft = 40;
   user.W.InsertTop = 40;
+  WhenModalAppears([](QWidget* memoEditor) { memoEditor->close(); });
   form.InsertObject();
   auto* memo = dynamic_cast<TvdxMemoView*>(form.SelectionList.at(0));
   ASSERT_NE(memo, nullptr);
@@ -219,6 +233,8 @@ TEST(DesignerPaletteTest, FreeBandPlacementPutsTheNewBandUnderTheLowestOnTheGrid
   TPaletteReport fixture;
   TDesignerDriver driver(fixture.Report);
   TvdxDesignerForm& form = driver.Form();
+  // Placement only: no band dialog after each insertion.
+  form.Settings.EditAfterInsert = false;
   ASSERT_NEAR(form.Workspace->GridY, Mm, 1e-9);
   ASSERT_NEAR(form.Workspace->BandCaptionHeight, 5 * Mm, 1e-9);
   form.Workspace->FreeBandsPlacement = true;
@@ -249,6 +265,8 @@ TEST(DesignerPaletteTest, TheBandMenuOffersASecondGroupHeaderButNoSecondTitle) {
   TPaletteReport fixture;
   TDesignerDriver driver(fixture.Report);
   TvdxDesignerForm& form = driver.Form();
+  // The menu's offers only: no group dialog after each insertion.
+  form.Settings.EditAfterInsert = false;
   const auto open = [&] {
     QTest::mouseClick(driver.Find<QToolButton>("ObjectBandB"), Qt::LeftButton);
     EXPECT_TRUE(form.BandsPopup->isVisible());

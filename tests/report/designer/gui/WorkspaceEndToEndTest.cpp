@@ -12,6 +12,7 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "GuiTestSupport.h"
 #include "WorkspaceUser.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/CodePages.h"
@@ -158,6 +159,7 @@ TEST(WorkspaceEndToEndTest, AnArmedMemoIsInsertedByAClickIntoTheBandUnderIt) {
   const bool undoBefore = driver.Action("UndoCmd")->isEnabled();
   form.SetInsertion(TvdxMemoView::StaticClass(), 0);
   EXPECT_EQ(user.W.Mode, wmInsert);
+  WhenModalAppears([](QWidget* memoEditor) { memoEditor->close(); });
   user.Click(user.At("MasterData1", 300, 50));
   auto* memo = dynamic_cast<TvdxMemoView*>(form.SelectionList.at(0));
   ASSERT_NE(memo, nullptr);

@@ -90,6 +90,8 @@ TEST(DesignerFormatTest, BoldThroughTheButtonReachesTheMemoAndTheNextInsertedOne
   EXPECT_TRUE(form.Modified);
   EXPECT_EQ(form.UndoBuffer().UndoCount(), snapshots + 1);
 
+  // Only the sample format is looked at: the editor an insertion opens stays shut.
+  form.Settings.EditAfterInsert = false;
   form.SetInsertion(TvdxMemoView::StaticClass(), 0);
   TDesignerWorkspace& workspace = *form.Workspace;
   workspace.InsertLeft = 200;

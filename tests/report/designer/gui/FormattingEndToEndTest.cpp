@@ -78,6 +78,8 @@ struct TExpected {
 void DrawFormatAndUndo(TDesignerDriver& driver, TExpected& expected) {
   TvdxDesignerForm& form = driver.Form();
   TWorkspaceUser user(form);
+  // The memo's text is typed in place below, not in the editor an insertion would open.
+  form.Settings.EditAfterInsert = false;
   form.activateWindow();
   (void)QTest::qWaitForWindowActive(&form);
   ASSERT_EQ(user.W.Page, user.Object("Page1"));

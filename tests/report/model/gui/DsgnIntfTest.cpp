@@ -91,7 +91,7 @@ TEST(ViewEditorTest, MenuShowsTheViewAndAppliesToTheSelectionButLockedViews) {
   designer.SelectionList = {view, locked, &report};
 
   const TvdxComponentEditorClass make =
-      ComponentEditorRegistry().FindEditor(TvdxMemoView::StaticClass());
+      ComponentEditorRegistry().FindEditor(TvdxView::StaticClass());
   ASSERT_EQ(make, MakeComponentEditor<TvdxViewEditor>);
   std::unique_ptr<TvdxComponentEditor> editor(make(view, &designer, &menu));
   editor->GetMenuItems();

@@ -99,6 +99,8 @@ public:
   void WriteInt(uint32_t value, int bytes);
   // Copies all data into target at its position.
   void SaveTo(TStream& target);
+  // Appends source's records, data and handles alike, as if they had been written here.
+  void Append(TBiffStream& source);
   // The data as a stream of DataSize() bytes, e.g. the contents of a compound-file entry. Valid
   // until the next write.
   TStream& Data();
@@ -388,6 +390,14 @@ public:
   // The row numbered row, or null; consecutive searches in increasing order cost one step.
   TBiffRow* FindRow(int row);
 
+  // From now on row blocks that WriteRowsBefore closes leave the sheet for a record stream of
+  // its own (in files with useFileCache), which Flush copies: a large sheet is then not held
+  // whole in memory beside what it is converted from.
+  void StreamRows(bool useFileCache);
+  // With StreamRows, writes out the row blocks that no cell below row can join; a cell added
+  // above row afterwards is an assertion failure.
+  void WriteRowsBefore(int row);
+
   // The worksheet substream, BOF to EOF.
   void Flush(TBiffStream& stream) override;
 
@@ -407,12 +417,16 @@ public:
 
 private:
   void WriteSettings(TBiffStream& stream);
-  void WriteRowBlocks(TBiffStream& stream);
+  // The row blocks that no row from before on can join (all when before is -1).
+  void WriteRowBlocks(TBiffStream& stream, int before);
   void WriteDrawing(TBiffStream& stream);
   void WriteMergedCells(TBiffStream& stream);
 
   TBiffSheetOwner& FWorkbook;
   TObjList<TBiffRow> FRows;
+  std::unique_ptr<TBiffStream> FRowStream;
+  // Rows before this one are written to FRowStream.
+  int FWrittenRows = 0;
   TObjList<TBiffColInfo> FColInfos;
   std::vector<TBiffRange> FMerged;
   std::vector<int32_t> FPageBreaks;

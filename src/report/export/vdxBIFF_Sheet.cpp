@@ -80,6 +80,7 @@ TBiffSheet::TBiffSheet(TBiffSheetOwner& workbook) : FWorkbook(workbook) {}
 void TBiffSheet::AddCell(std::unique_ptr<TBiffCell> cell) {
   const TBiffCell& added = *cell;
   const int32_t row = added.Row, col = added.Col;
+  vdxAssert(row >= FWrittenRows, BiffUnit, "A cell added above the rows written out");
   // Asked of every cell: the exact class, not a walk through the hierarchy.
   if (typeid(added) == typeid(TBiffTextCell)) ++StringCells;
   int at = FRows.Count() - 1;
@@ -158,10 +159,25 @@ TBiffRow* TBiffSheet::FindRow(int row) {
   return FRows[at];
 }
 
+void TBiffSheet::StreamRows(bool useFileCache) {
+  FRowStream = std::make_unique<TBiffStream>(useFileCache);
+}
+
+void TBiffSheet::WriteRowsBefore(int row) {
+  if (!FRowStream || row <= FWrittenRows) return;
+  WriteRowBlocks(*FRowStream, row);
+  FWrittenRows = row;
+}
+
 void TBiffSheet::Flush(TBiffStream& stream) {
   stream.AddBOF(0x0010);
   WriteSettings(stream);
-  WriteRowBlocks(stream);
+  if (FRowStream) {
+    WriteRowBlocks(*FRowStream, -1);
+    stream.Append(*FRowStream);
+  } else {
+    WriteRowBlocks(stream, -1);
+  }
   WriteDrawing(stream);
   Window.Flush(stream);
   WriteMergedCells(stream);
@@ -208,8 +224,10 @@ void TBiffSheet::WriteSettings(TBiffStream& stream) {
   dimensions.WriteInt(0, 2);
 }
 
-void TBiffSheet::WriteRowBlocks(TBiffStream& stream) {
-  for (int first = 0; first < FRows.Count();) {
+// A block is written once no row can join it: its last possible row lies before before.
+void TBiffSheet::WriteRowBlocks(TBiffStream& stream, int before) {
+  int first = 0;
+  for (; first < FRows.Count() && (before < 0 || FRows[first]->Row + RowsPerBlock <= before);) {
     int end = first;
     while (end < FRows.Count() && FRows[end]->Row <= FRows[first]->Row + RowsPerBlock - 1) ++end;
     for (int i = first; i < end; ++i) {
@@ -227,6 +245,11 @@ void TBiffSheet::WriteRowBlocks(TBiffStream& stream) {
     for (int i = first; i < end; ++i)
       dbcell.WriteInt(uint32_t(FRows[i]->FirstCellPos - FRows[i]->RowRecordPos - 20), 2);
     first = end;
+  }
+  // Written rows leave the model when they go to the sheet's own stream.
+  if (FRowStream) {
+    FRows.DeleteFirst(first);
+    FRowCursor = 0;
   }
 }
 

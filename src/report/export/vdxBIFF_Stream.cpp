@@ -6,9 +6,11 @@
 // more than the rest of the export.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
 #include "report/export/vdxAssert.h"
 #include "report/export/vdxBIFF.h"
 #include "report/model/vdxUtils.h"
@@ -191,6 +193,33 @@ void TBiffStream::SaveTo(TStream& target) {
   FlushPending();
   FData->SetPosition(0);
   if (FDataSize) target.CopyFrom(*FData, FDataSize);
+}
+
+// The records lie one after the other, so their handles are found from the headers as the data
+// is copied, without a read of the source's record list per record.
+void TBiffStream::Append(TBiffStream& source) {
+  FlushTailSize();
+  const int64_t base = FDataSize, size = source.DataSize();
+  TStream& data = source.Data();
+  std::vector<uint8_t> piece(PendingLimit);
+  int64_t next = 0;
+  for (int64_t at = 0; at < size;) {
+    const int64_t read = std::min<int64_t>(size - at, int64_t(piece.size()));
+    data.SetPosition(at);
+    data.ReadBuffer(piece.data(), read);
+    for (; next + 4 <= at + read; next += 4 + GetUInt16LE(&piece[size_t(next - at + 2)])) {
+      const uint16_t id = GetUInt16LE(&piece[size_t(next - at)]);
+      FRecords->Add(std::make_unique<TRecordHandle>(base + next));
+      FTail = base + next;
+      FTailSize = GetUInt16LE(&piece[size_t(next - at + 2)]);
+      if (id != BiffContinue) FLastRecord = FTail;
+    }
+    // A header cut by the piece's end is read whole with the next piece.
+    const int64_t end = next < at + read ? next : at + read;
+    vdxAssert(end > at, BiffUnit, "A record header cut by the data's end");
+    WriteBytes(piece.data(), end - at);
+    at = end;
+  }
 }
 
 TStream& TBiffStream::Data() {

@@ -191,7 +191,9 @@ private:
   std::unique_ptr<TBiffCell> RichTextCell(const TvdxIEMObject& object);
   std::unique_ptr<TBiffCell> TextCell(std::unique_ptr<TBiffUCS> text);
   void SetColumnWidths(TBiffSheet& sheet);
-  void SetRowHeights(TBiffSheet& sheet);
+  // The factor that fits the window's rows to the page's printable height (1 when not fitted).
+  double RowHeightFactor() const;
+  void SetRowHeight(TBiffSheet& sheet, int i, double factor);
   void PlacePictures(TBiffSheet& sheet);
   void PlacePicture(TBiffSheet& sheet, int index);
 
@@ -218,9 +220,9 @@ void TvdxBiffConverter::Fill(TBiffSheet& sheet) {
   ClampWindow();
   FStyles = std::make_unique<TvdxBiffStyles>(FWorkbook, FGrid.StyleCount(), FOptions.IndentUnit);
   FVisited.assign(size_t(FGrid.ObjectCount()), false);
+  if (FOptions.StreamRows) sheet.StreamRows(FOptions.UseFileCache);
   WriteCells(sheet);
   SetColumnWidths(sheet);
-  SetRowHeights(sheet);
   if (FOptions.Pictures) PlacePictures(sheet);
 }
 
@@ -274,8 +276,11 @@ void TvdxBiffConverter::Step(int item, int every) {
   if (FProgress->Cancelled()) throw ETerminated();
 }
 
+// Each row gets its height once its cells are in, and then no cell lands above it: the sheet may
+// write it out.
 void TvdxBiffConverter::WriteCells(TBiffSheet& sheet) {
   const TvdxBiffPageOptions& o = FOptions;
+  const double heightFactor = RowHeightFactor();
   BeginPhase("BiffCell", o.RowCount / 128 + 1);
   int page = o.PageIndex;
   for (int i = 0; i < o.RowCount; ++i) {
@@ -291,6 +296,8 @@ void TvdxBiffConverter::WriteCells(TBiffSheet& sheet) {
       const int index = FGrid.GetCell(o.FirstColumn + j, o.FirstRow + i);
       if (index >= 0) WriteCell(sheet, index, o.RowOffset + i, o.ColumnOffset + j);
     }
+    SetRowHeight(sheet, i, heightFactor);
+    sheet.WriteRowsBefore(o.RowOffset + i + 1);
   }
   EndPhase();
 }
@@ -443,25 +450,22 @@ void TvdxBiffConverter::SetColumnWidths(TBiffSheet& sheet) {
   EndPhase();
 }
 
-void TvdxBiffConverter::SetRowHeights(TBiffSheet& sheet) {
+double TvdxBiffConverter::RowHeightFactor() const {
   const TvdxBiffPageOptions& o = FOptions;
   const TvdxPageInfo& page = o.PageInfo;
-  double factor = 1;
-  if (o.FitPages && !o.SingleSheet && o.RowCount > 0) {
-    const double pixels =
-        FGrid.RowEdge(o.FirstRow + o.RowCount) - FGrid.RowEdge(o.FirstRow) + 2 + o.RowCount;
-    const double printable = page.PaperHeight - page.TopMargin - page.BottomMargin;
-    if (printable > 0) factor = std::min(printable / (pixels / PixelsPerMm), 1.0);
-  }
-  BeginPhase("BiffRow", o.RowCount / 100 + 1);
-  for (int i = 0; i < o.RowCount; ++i) {
-    Step(i, 100);
-    const int r = o.FirstRow + i;
-    const double twips = 15 * RoundEven(FGrid.RowEdge(r + 1) - FGrid.RowEdge(r));
-    sheet.SetRowHeight(o.RowOffset + i,
-                       Clamp(RoundEven(twips * o.RowHeightScale * factor), 0, MaxRowHeight));
-  }
-  EndPhase();
+  if (!o.FitPages || o.SingleSheet || o.RowCount <= 0) return 1;
+  const double pixels =
+      FGrid.RowEdge(o.FirstRow + o.RowCount) - FGrid.RowEdge(o.FirstRow) + 2 + o.RowCount;
+  const double printable = page.PaperHeight - page.TopMargin - page.BottomMargin;
+  return printable > 0 ? std::min(printable / (pixels / PixelsPerMm), 1.0) : 1;
+}
+
+void TvdxBiffConverter::SetRowHeight(TBiffSheet& sheet, int i, double factor) {
+  const TvdxBiffPageOptions& o = FOptions;
+  const int r = o.FirstRow + i;
+  const double twips = 15 * RoundEven(FGrid.RowEdge(r + 1) - FGrid.RowEdge(r));
+  sheet.SetRowHeight(o.RowOffset + i,
+                     Clamp(RoundEven(twips * o.RowHeightScale * factor), 0, MaxRowHeight));
 }
 
 void TvdxBiffConverter::PlacePictures(TBiffSheet& sheet) {

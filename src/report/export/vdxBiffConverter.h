@@ -66,6 +66,10 @@ struct TvdxBiffPageOptions {
   double RowHeightScale = 1;
   // A cell text starting with "=" becomes a formula.
   bool ExportFormulas = true;
+  // The sheet's finished rows go to a record stream of its own as they are converted (in files
+  // with UseFileCache), so that the whole grid and the whole sheet are not held at once.
+  bool StreamRows = false;
+  bool UseFileCache = false;
 };
 
 // Raised when the user cancels a conversion's progress window; ends the conversion quietly.

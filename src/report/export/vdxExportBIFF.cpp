@@ -275,6 +275,9 @@ void TvdxBIFFExport::ConvertSingleSheet() {
   FGrid->Prepare();
   TvdxBiffPageOptions options = PageOptions();
   options.Grid = FGrid.get();
+  // One grid for the whole report: its sheet's rows are not kept beside it.
+  options.StreamRows = true;
+  options.UseFileCache = UseFileCache;
   FWorkbook->AddSheet(ConvertPage(options, ShowProgress));
   FGrid->Clear();
 }

@@ -31,6 +31,8 @@ public:
   void Insert(int index, std::unique_ptr<T> item) {
     FItems.insert(FItems.begin() + index, std::move(item));
   }
+  // Frees the first count items.
+  void DeleteFirst(int count) { FItems.erase(FItems.begin(), FItems.begin() + count); }
   void Clear() { FItems.clear(); }
 
 private:

@@ -439,7 +439,6 @@ TEST(BiffConverter, ProgressOnlyWhenAsked) {
     const TvdxResources& texts = GlobalResources();
     const std::vector<TUiCall> expected = {{"BeginProgress", wait + texts.Get("BiffCell"), ""},
                                            {"BeginProgress", wait + texts.Get("BiffCol"), ""},
-                                           {"BeginProgress", wait + texts.Get("BiffRow"), ""},
                                            {"BeginProgress", wait + texts.Get("BiffImg"), ""}};
     EXPECT_EQ(ui.Calls, shown ? expected : std::vector<TUiCall>{});
   }

@@ -109,6 +109,53 @@ TEST(Sheet, RowBlocksAndCells) {
             "0000000000000000");
 }
 
+// Rows written out as they are finished, into memory or files, give the same records at the same
+// offsets as a sheet kept whole: cells in every row, rows without cells, gaps of more than a
+// block, and more data than one piece of the copy, after records already in the stream.
+TEST(Sheet, StreamedRowsWriteTheSameRecords) {
+  const auto fill = [](TBiffSheet& sheet, bool streamed) {
+    for (int row = 0; row < 3000; ++row) {
+      if (row % 500 < 40) continue;
+      for (int col = 0; col < row % 7; ++col)
+        if (col % 2)
+          AddCell<TBiffNumberCell>(sheet, row, col);
+        else
+          AddCell<TBiffTextCell>(sheet, row, col);
+      sheet.SetRowHeight(row, 200 + row % 100);
+      if (streamed) sheet.WriteRowsBefore(row + 1);
+    }
+    sheet.SetColWidth(2, 3000);
+  };
+  const auto written = [](TBiffSheet& sheet, std::vector<int64_t>& offsets) {
+    TBiffStream stream(false);
+    stream.AddBOF(0x0005);
+    stream.AddEOF();
+    sheet.Flush(stream);
+    for (int i = 0; i < stream.RecordCount(); ++i) offsets.push_back(stream.Record(i).Offset());
+    TMemoryStream bytes;
+    stream.SaveTo(bytes);
+    return std::string(reinterpret_cast<const char*>(bytes.Memory()), size_t(bytes.Size()));
+  };
+  TWorkbookStandIn workbook;
+  TBiffSheet whole(workbook);
+  fill(whole, false);
+  std::vector<int64_t> wholeOffsets;
+  const std::string expected = written(whole, wholeOffsets);
+  ASSERT_GT(expected.size(), 100000u);
+  for (const bool useFileCache : {false, true}) {
+    SCOPED_TRACE(useFileCache ? "file cache" : "memory");
+    TBiffSheet streamed(workbook);
+    streamed.StreamRows(useFileCache);
+    fill(streamed, true);
+    EXPECT_LT(streamed.RowCount(), 40);
+    std::vector<int64_t> offsets;
+    EXPECT_EQ(written(streamed, offsets), expected);
+    EXPECT_EQ(offsets, wholeOffsets);
+    EXPECT_EQ(MessageOf<EAssertionFailed>([&] { AddCell<TBiffCell>(streamed, 2998, 0); }),
+              "A cell added above the rows written out (vdxBIFF)");
+  }
+}
+
 TEST(Sheet, FormulaCellAndMergedRanges) {
   TWorkbookStandIn workbook;
   TBiffSheet sheet(workbook);

@@ -30,6 +30,7 @@
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
+#include "report/designer/gui/vdxEditOptions.h"
 #include "report/designer/gui/vdxEditPage.h"
 #include "report/designer/gui/vdxInsp.h"
 #include "report/designer/gui/vdxSynMemo.h"
@@ -200,6 +201,7 @@ void TvdxDesignerForm::CreateCommands() {
     TvdxPageEditorForm form(this, page, *GlobalPrinters().GetActivePrinter(), Units());
     return form.ShowModal() == 1;
   };
+  OptionsDialog = [this] { return TvdxOptionsEditor(*this).ShowModal() == 1; };
 }
 
 void TvdxDesignerForm::ApplyCommandStates(const TvdxCommandStates& s) {

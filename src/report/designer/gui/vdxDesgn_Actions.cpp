@@ -32,6 +32,7 @@
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/designer/gui/vdxEditOptions.h"
 #include "report/designer/gui/vdxEditPage.h"
+#include "report/designer/gui/vdxEditVar.h"
 #include "report/designer/gui/vdxInsp.h"
 #include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/vdxDesgnCommands.h"
@@ -202,6 +203,7 @@ void TvdxDesignerForm::CreateCommands() {
     return form.ShowModal() == 1;
   };
   OptionsDialog = [this] { return TvdxOptionsEditor(*this).ShowModal() == 1; };
+  VariablesDialog = [this] { return TvdxVarEditorForm(this, Report).ShowModal() == 1; };
 }
 
 void TvdxDesignerForm::ApplyCommandStates(const TvdxCommandStates& s) {

@@ -7,16 +7,22 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeWidget>
 #include <functional>
 
 #include "GuiTestSupport.h"
+#include "report/designer/gui/vdxDataTree.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/designer/gui/vdxEditOptions.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxVariables.h"
 #include "support/DesignerDriver.h"
 #include "support/UiDouble.h"
 
@@ -138,6 +144,131 @@ TEST(ReportDialogsTest, OptionsColoursCancelBadFieldsAndDefaults) {
   EXPECT_DOUBLE_EQ(form.Scale(), 1);
   EXPECT_EQ(form.Settings.BandsGap, 9);
   EXPECT_EQ(form.Workspace->BandsGap, 9);
+}
+
+// The variables dialog's tree as text: "root[cat[var,var],var]".
+std::string TreeShape(const QTreeWidgetItem* node) {
+  std::string text = node->text(0).toStdString();
+  if (node->childCount() == 0) return text;
+  text += "[";
+  for (int i = 0; i < node->childCount(); ++i) text += (i ? "," : "") + TreeShape(node->child(i));
+  return text + "]";
+}
+
+void Trigger(QWidget* dialog, const char* action) {
+  auto* found = dialog->findChild<QAction*>(action);
+  ASSERT_NE(found, nullptr) << action;
+  found->trigger();
+}
+
+// The dialog's embedded data tree (a window class of no meta-object, found by its name).
+TvdxDataTreeForm* TreeOf(QWidget* dialog) {
+  auto* tree = dynamic_cast<TvdxDataTreeForm*>(dialog->findChild<QWidget*>("vdxDataTreeForm"));
+  EXPECT_NE(tree, nullptr);
+  return tree;
+}
+
+// The data tree's variables tab with the node of that text current.
+void PickVariable(QWidget* dialog, const char* text) {
+  TvdxDataTreeForm* tree = TreeOf(dialog);
+  ASSERT_NE(tree, nullptr);
+  tree->ShowTab(1);
+  const QList<QTreeWidgetItem*> found =
+      tree->Trees[1]->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(found.size(), 1) << text;
+  tree->Trees[1]->setCurrentItem(found[0]);
+  ASSERT_NE(tree->GetInsertText(), "");
+}
+
+TEST(ReportDialogsTest, VariablesAreEditedOnACopyTheReportTakesOnOk) {
+  TDialogsReport r;
+  TDesignerDriver driver(r.Report);
+  TvdxDesignerForm& form = driver.Form();
+  TScriptedUiService ui;
+
+  // Cancel after changes leaves the report as it was.
+  OnDialog("vdxVarEditorForm", [](QWidget* d) {
+    auto* tree = Child<QTreeWidget>(d, "VarTree");
+    EXPECT_EQ(TreeShape(tree->topLevelItem(0)), "(no variables defined)");
+    Trigger(d, "NewVarB");
+    EXPECT_EQ(TreeShape(tree->topLevelItem(0)), "(no variables defined)");
+    QTest::keyClick(tree, Qt::Key_Insert);
+    EXPECT_EQ(TreeShape(tree->topLevelItem(0)), "Variables[New Category1]");
+    Trigger(d, "CancelB");
+  });
+  ASSERT_TRUE(driver.Run("VariablesCmd"));
+  EXPECT_EQ(r.Report.Variables()->Count(), 0);
+  EXPECT_FALSE(form.Modified);
+
+  // A category, a variable typed into and OK without leaving it; a rename to another
+  // variable's name refused.
+  ui.Answers = {{mrOk}};
+  OnDialog("vdxVarEditorForm", [](QWidget* d) {
+    auto* tree = Child<QTreeWidget>(d, "VarTree");
+    Trigger(d, "NewCategoryB");
+    Trigger(d, "NewVarB");
+    Trigger(d, "NewVarB");
+    EXPECT_EQ(TreeShape(tree->topLevelItem(0)),
+              "Variables[New Category1[New Variable1,New Variable2]]");
+    tree->currentItem()->setText(0, "New Variable1");
+    QApplication::processEvents();
+    EXPECT_EQ(TreeShape(tree->topLevelItem(0)),
+              "Variables[New Category1[New Variable1,New Variable2]]");
+    EXPECT_EQ(tree->currentItem()->text(0), "New Variable2");
+    auto* memo = Child<QPlainTextEdit>(d, "ExprMemo");
+    memo->setFocus();
+    QTest::keyClicks(memo, "1 + ");
+    Trigger(d, "OkB");
+  });
+  ASSERT_TRUE(driver.Run("VariablesCmd"));
+  ASSERT_EQ(ui.Calls.size(), 1u);
+  EXPECT_EQ(ui.Calls[0].Text, "Duplicate name");
+  TvdxVariables& vars = *r.Report.Variables();
+  ASSERT_EQ(vars.Count(), 3);
+  EXPECT_EQ(vars.Items(0)->Name, " New Category1");
+  EXPECT_EQ(VarToStr(vars.Items(2)->Value), "1 + ");
+  EXPECT_TRUE(form.Modified);
+
+  // A variable of the data tree double-clicked lands at the caret.
+  OnDialog("vdxVarEditorForm", [](QWidget* d) {
+    auto* tree = Child<QTreeWidget>(d, "VarTree");
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0)->child(1));
+    auto* memo = Child<QPlainTextEdit>(d, "ExprMemo");
+    EXPECT_EQ(memo->toPlainText(), "1 + ");
+    memo->moveCursor(QTextCursor::End);
+    PickVariable(d, "New Variable1");
+    TreeOf(d)->OnDblClick();
+    EXPECT_EQ(memo->toPlainText(), "1 + <New Variable1>");
+    Trigger(d, "OkB");
+  });
+  ASSERT_TRUE(driver.Run("VariablesCmd"));
+  EXPECT_EQ(VarToStr(vars.Items(2)->Value), "1 + <New Variable1>");
+}
+
+TEST(ReportDialogsTest, TheExpressionEditorAnswersItsTextOnOkAndKeepsTheTreesTab) {
+  TDialogsReport r;
+  TvdxVariables& vars = *r.Report.Variables();
+  vars.Add()->Name = " Totals";
+  vars.Add()->Name = "Rate";
+  TDesignerDriver driver(r.Report);
+  TvdxDesignerForm& form = driver.Form();
+  OnDialog("vdxExprEditorForm", [](QWidget* d) {
+    auto* memo = Child<QPlainTextEdit>(d, "ExprMemo");
+    EXPECT_EQ(memo->toPlainText(), "a");
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(memo->toPlainText(), "a") << "no line breaks";
+    memo->moveCursor(QTextCursor::End);
+    PickVariable(d, "Rate");
+    TreeOf(d)->OnDblClick();
+    Click(d, "OkB");
+  });
+  EXPECT_EQ(form.EditExpression("a"), "a<Rate>");
+  OnDialog("vdxExprEditorForm", [](QWidget* d) {
+    EXPECT_EQ(TreeOf(d)->ActiveTab(), 1) << "the tab of last time";
+    Child<QPlainTextEdit>(d, "ExprMemo")->setPlainText("b");
+    Click(d, "CancelB");
+  });
+  EXPECT_EQ(form.EditExpression("a"), "");
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/designer/gui/vdxEditOptions.h"
 #include "report/designer/gui/vdxEditPage.h"
+#include "report/designer/gui/vdxEditStyle.h"
 #include "report/designer/gui/vdxEditVar.h"
 #include "report/designer/gui/vdxInsp.h"
 #include "report/designer/gui/vdxSynMemo.h"
@@ -204,6 +205,9 @@ void TvdxDesignerForm::CreateCommands() {
   };
   OptionsDialog = [this] { return TvdxOptionsEditor(*this).ShowModal() == 1; };
   VariablesDialog = [this] { return TvdxVarEditorForm(this, Report).ShowModal() == 1; };
+  ReportStylesDialog = [this] {
+    return TvdxStyleEditorForm(this, Report->Styles()).ShowModal() == 1;
+  };
 }
 
 void TvdxDesignerForm::ApplyCommandStates(const TvdxCommandStates& s) {

@@ -12,16 +12,20 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
 
 #include "GuiTestSupport.h"
 #include "report/designer/gui/vdxDataTree.h"
 #include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/designer/gui/vdxEditOptions.h"
 #include "report/model/gui/vdxClass_Dialog.h"
+#include "report/model/vdxClass_Views.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxStyles.h"
 #include "report/model/vdxVariables.h"
 #include "support/DesignerDriver.h"
 #include "support/UiDouble.h"
@@ -269,6 +273,78 @@ TEST(ReportDialogsTest, TheExpressionEditorAnswersItsTextOnOkAndKeepsTheTreesTab
     Click(d, "CancelB");
   });
   EXPECT_EQ(form.EditExpression("a"), "");
+}
+
+// The colour selector dropped under a button, picking color as a click on its cell would.
+void PickColor(TColor color) {
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* selector = dynamic_cast<TvdxColorSelector*>(widget)) {
+      selector->Color = color;
+      selector->OnColorChanged(selector);
+      selector->window()->close();
+      return;
+    }
+  ADD_FAILURE() << "no colour selector";
+}
+
+TEST(ReportDialogsTest, StylesAreEditedOnACopyTheReportTakesOnOk) {
+  TDialogsReport r;
+  TDesignerDriver driver(r.Report);
+  TvdxDesignerForm& form = driver.Form();
+  TScriptedUiService ui;
+
+  OnDialog("vdxStyleEditorForm", [](QWidget* d) {
+    for (const char* name : {"ColorB", "FontB", "FrameB"})
+      EXPECT_FALSE(Child<QPushButton>(d, name)->isEnabled()) << name;
+    for (int i = 0; i < 3; ++i) Trigger(d, "AddB");
+    auto* list = Child<QTreeWidget>(d, "StylesTV");
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(2)->text(0), "Style3");
+    Trigger(d, "CancelB");
+  });
+  ASSERT_TRUE(driver.Run("ReportStylesCmd"));
+  EXPECT_EQ(r.Report.Styles()->Count(), 0);
+  EXPECT_FALSE(form.Modified);
+
+  // A style with a colour and, through the frame dialog, a frame; a duplicate name refused.
+  ui.Answers = {{mrOk}};
+  OnDialog("vdxStyleEditorForm", [](QWidget* d) {
+    Trigger(d, "AddB");
+    Trigger(d, "AddB");
+    auto* list = Child<QTreeWidget>(d, "StylesTV");
+    list->topLevelItem(1)->setText(0, "style1");
+    QApplication::processEvents();
+    EXPECT_EQ(list->topLevelItem(1)->text(0), "Style2");
+    Trigger(d, "DeleteB");
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0)) << "the new last";
+    Click(d, "ColorB");
+    PickColor(clYellow);
+    WhenModalAppears([](QWidget* frame) {
+      ASSERT_EQ(frame->objectName(), "vdxFrameEditorForm");
+      frame->findChild<QToolButton*>("FrameAllB")->click();
+      Click(frame, "OkB");
+    });
+    Click(d, "FrameB");
+    auto* box = Child<QWidget>(d, "PaintBox");
+    const QImage sample = box->grab().toImage();
+    EXPECT_EQ(sample.pixel(0, 0), qRgb(0x80, 0x80, 0x80));
+    EXPECT_EQ(sample.pixel(box->width() / 2, 4), qRgb(0xFF, 0xFF, 0xFF)) << "window colour";
+    int yellow = 0;
+    for (int x = 0; x < sample.width(); ++x)
+      yellow += sample.pixel(x, sample.height() / 2) == qRgb(0xFF, 0xFF, 0) ? 1 : 0;
+    EXPECT_GT(yellow, 20) << "the memo in the style's colour";
+    Trigger(d, "OkB");
+  });
+  ASSERT_TRUE(driver.Run("ReportStylesCmd"));
+  ASSERT_EQ(ui.Calls.size(), 1u);
+  EXPECT_EQ(ui.Calls[0].Text, "Duplicate name");
+  TvdxStyles& styles = *r.Report.Styles();
+  ASSERT_EQ(styles.Count(), 1);
+  EXPECT_EQ(styles.Items(0)->Name(), "Style1");
+  EXPECT_EQ(styles.Items(0)->Color, clYellow);
+  EXPECT_EQ(styles.Items(0)->Frame()->Typ, (TvdxFrameTypes{ftLeft, ftRight, ftTop, ftBottom}));
+  EXPECT_TRUE(form.Modified);
 }
 
 }  // namespace

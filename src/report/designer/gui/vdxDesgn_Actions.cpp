@@ -33,6 +33,7 @@
 #include "report/designer/gui/vdxEditOptions.h"
 #include "report/designer/gui/vdxEditPage.h"
 #include "report/designer/gui/vdxEditStyle.h"
+#include "report/designer/gui/vdxEditTabOrder.h"
 #include "report/designer/gui/vdxEditVar.h"
 #include "report/designer/gui/vdxInsp.h"
 #include "report/designer/gui/vdxSynMemo.h"
@@ -205,6 +206,7 @@ void TvdxDesignerForm::CreateCommands() {
   };
   OptionsDialog = [this] { return TvdxOptionsEditor(*this).ShowModal() == 1; };
   VariablesDialog = [this] { return TvdxVarEditorForm(this, Report).ShowModal() == 1; };
+  TabOrderDialog = [this] { return TvdxTabOrderEditorForm(*this).ShowModal() == 1; };
   ReportStylesDialog = [this] {
     return TvdxStyleEditorForm(this, Report->Styles()).ShowModal() == 1;
   };

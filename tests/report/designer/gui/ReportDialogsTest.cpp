@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +18,7 @@
 #include <functional>
 
 #include "GuiTestSupport.h"
+#include "platform/gui/StdCtrls.h"
 #include "report/designer/gui/vdxDataTree.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
@@ -344,6 +346,88 @@ TEST(ReportDialogsTest, StylesAreEditedOnACopyTheReportTakesOnOk) {
   EXPECT_EQ(styles.Items(0)->Name(), "Style1");
   EXPECT_EQ(styles.Items(0)->Color, clYellow);
   EXPECT_EQ(styles.Items(0)->Frame()->Typ, (TvdxFrameTypes{ftLeft, ftRight, ftTop, ftBottom}));
+  EXPECT_TRUE(form.Modified);
+}
+
+// Dialog controls as concrete ones wrap their platform controls: edits have windows, labels not.
+class TTestEditControl : public TvdxDialogControl {
+public:
+  explicit TTestEditControl(TComponent* owner) : TvdxDialogControl(owner) {
+    SetControl(new TEdit(nullptr));
+  }
+};
+
+class TTestLabelControl : public TvdxDialogControl {
+public:
+  explicit TTestLabelControl(TComponent* owner) : TvdxDialogControl(owner) {
+    SetControl(new TLabel(nullptr));
+  }
+};
+
+std::string ChildNames(const TvdxComponent& container) {
+  std::string text;
+  for (const TvdxComponent* child : container.Objects())
+    text += (text.empty() ? "" : ",") + child->Name();
+  return text;
+}
+
+// The controls' widgets in the order Tab moves the focus, from the first edit on.
+std::string FocusChain(const TvdxDialogPage& page) {
+  std::vector<std::pair<QWidget*, std::string>> edits;
+  for (const TvdxComponent* child : page.Objects())
+    if (auto* edit = dynamic_cast<TEdit*>(dynamic_cast<const TvdxDialogControl*>(child)->Control()))
+      edits.emplace_back(edit->Widget(), child->Name());
+  std::string text;
+  QWidget* widget = edits.front().first;
+  for (size_t seen = 0; seen < 3; widget = widget->nextInFocusChain())
+    for (const auto& [w, name] : edits)
+      if (w == widget) {
+        text += (seen++ ? "," : "") + name;
+        break;
+      }
+  return text;
+}
+
+TEST(ReportDialogsTest, TabOrderMovesTheChildrenAndTheLiveControlsAndCancelPutsBothBack) {
+  TDialogsReport r;
+  for (const char* name : {"Edit1", "Label1", "Edit2", "Edit3"}) {
+    TvdxDialogControl* control =
+        name[0] == 'E' ? static_cast<TvdxDialogControl*>(new TTestEditControl(r.Dialog))
+                       : new TTestLabelControl(r.Dialog);
+    control->SetName(name);
+  }
+  TDesignerDriver driver(r.Report);
+  TvdxDesignerForm& form = driver.Form();
+  form.SetPage(r.Dialog);
+  QAction* command = form.PagePopup->findChild<QAction*>("TabOrderMI");
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(FocusChain(*r.Dialog), "Edit1,Edit2,Edit3");
+
+  OnDialog("vdxTabOrderEditorForm", [&r](QWidget* d) {
+    auto* list = Child<QListWidget>(d, "ControlsLB");
+    ASSERT_EQ(list->count(), 3) << "the label has no window";
+    EXPECT_EQ(list->item(0)->text().toStdString(),
+              "Edit1: " + r.Dialog->Objects()[0]->GetObjectCaption());
+    Click(d, "DownB");
+    Click(d, "DownB");
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_EQ(ChildNames(*r.Dialog), "Edit2,Label1,Edit3,Edit1");
+    EXPECT_EQ(FocusChain(*r.Dialog), "Edit2,Edit3,Edit1") << "the live order at once";
+    Click(d, "CancelB");
+  });
+  command->trigger();
+  EXPECT_EQ(ChildNames(*r.Dialog), "Edit1,Label1,Edit2,Edit3");
+  EXPECT_EQ(FocusChain(*r.Dialog), "Edit1,Edit2,Edit3");
+  EXPECT_FALSE(form.Modified);
+
+  OnDialog("vdxTabOrderEditorForm", [](QWidget* d) {
+    Child<QListWidget>(d, "ControlsLB")->setCurrentRow(2);
+    Click(d, "UpB");
+    Click(d, "OkB");
+  });
+  command->trigger();
+  EXPECT_EQ(ChildNames(*r.Dialog), "Edit1,Label1,Edit3,Edit2");
+  EXPECT_EQ(FocusChain(*r.Dialog), "Edit1,Edit3,Edit2");
   EXPECT_TRUE(form.Modified);
 }
 

@@ -27,6 +27,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/UiService.h"
+#include "report/designer/gui/vdxConnEditor.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
@@ -206,6 +207,11 @@ void TvdxDesignerForm::CreateCommands() {
   };
   OptionsDialog = [this] { return TvdxOptionsEditor(*this).ShowModal() == 1; };
   VariablesDialog = [this] { return TvdxVarEditorForm(this, Report).ShowModal() == 1; };
+  ConnectionsDialog = [this] {
+    TvdxConnEditorForm editor;
+    editor.Report = Report;
+    return editor.ShowModal() == 1;
+  };
   TabOrderDialog = [this] { return TvdxTabOrderEditorForm(*this).ShowModal() == 1; };
   ReportStylesDialog = [this] {
     return TvdxStyleEditorForm(this, Report->Styles()).ShowModal() == 1;

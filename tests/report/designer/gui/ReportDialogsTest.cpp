@@ -15,10 +15,16 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "GuiTestSupport.h"
 #include "platform/gui/StdCtrls.h"
+#include "report/designer/gui/vdxConnItemEdit.h"
 #include "report/designer/gui/vdxDataTree.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
@@ -30,6 +36,7 @@
 #include "report/model/vdxStyles.h"
 #include "report/model/vdxVariables.h"
 #include "support/DesignerDriver.h"
+#include "support/ScratchFolder.h"
 #include "support/UiDouble.h"
 
 namespace {
@@ -429,6 +436,130 @@ TEST(ReportDialogsTest, TabOrderMovesTheChildrenAndTheLiveControlsAndCancelPutsB
   EXPECT_EQ(ChildNames(*r.Dialog), "Edit1,Label1,Edit3,Edit2");
   EXPECT_EQ(FocusChain(*r.Dialog), "Edit1,Edit3,Edit2");
   EXPECT_TRUE(form.Modified);
+}
+
+// Both registry stores in a scratch folder while it lives.
+struct TScratchStores {
+  TScratchFolder Folder;
+  std::string Machine;
+  std::string User = Folder.Path + "home/quelvimo/registry.ini";
+  explicit TScratchStores(bool machineFolderExists) {
+    const std::string windows = Folder.Path + (machineFolderExists ? "etc/" : "missing/");
+    if (machineFolderExists) std::filesystem::create_directories(windows);
+    Machine = windows + "registry.ini";
+    setenv("QUELVIMO_WINDOWS_DIR", windows.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (Folder.Path + "home").c_str(), 1);
+  }
+  ~TScratchStores() {
+    unsetenv("QUELVIMO_WINDOWS_DIR");
+    unsetenv("XDG_CONFIG_HOME");
+  }
+};
+
+// crudini's keys of a store's connections, "missing" without the section.
+std::string Connections(const std::string& file) {
+  const std::string command =
+      "crudini --get '" + file + "' 'Software\\Vendarolixco\\Connections' 2>&1";
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[256];
+  while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  if (pipe) pclose(pipe);
+  if (out.find("not found") != std::string::npos || out.find("No such") != std::string::npos)
+    return "missing";
+  std::replace(out.begin(), out.end(), '\n', ',');
+  return out;
+}
+
+std::vector<std::string> ListRows(QWidget* dialog) {
+  auto* list = Child<QTreeWidget>(dialog, "ConnLV");
+  std::vector<std::string> rows;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = list->topLevelItem(i);
+    rows.push_back(item->text(0).toStdString() + "/" + item->text(1).toStdString() + "/" +
+                   item->text(2).toStdString());
+  }
+  return rows;
+}
+
+TEST(ReportDialogsTest, ConnectionsAreWrittenToTheirStoresOnClose) {
+  TScratchStores stores(true);
+  TDialogsReport r;
+  TDesignerDriver driver(r.Report);
+  TvdxDesignerForm& form = driver.Form();
+  TScriptedUiService ui;
+
+  OnDialog("vdxConnEditorForm", [](QWidget* d) {
+    EXPECT_TRUE(ListRows(d).empty());
+    Click(d, "OKB");
+  });
+  EXPECT_TRUE(form.ConnectionsDialog());
+  EXPECT_EQ(Connections(stores.Machine), "");
+  EXPECT_EQ(Connections(stores.User), "") << "both sections made, empty";
+
+  std::ofstream(stores.Machine) << "[Software\\Vendarolixco\\Connections]\nSales=one\n";
+  std::ofstream(stores.User) << "[Software\\Vendarolixco\\Connections]\nSales=two\n";
+  ui.Answers = {{mrYes}};
+  OnDialog("vdxConnEditorForm", [](QWidget* d) {
+    EXPECT_EQ(ListRows(d),
+              (std::vector<std::string>{"Sales/System/ADO Database", "Sales/User/ADO Database"}));
+    auto* list = Child<QTreeWidget>(d, "ConnLV");
+    list->setCurrentItem(list->topLevelItem(1));
+    Click(d, "DeleteB");
+    list->setCurrentItem(list->topLevelItem(0));
+    WhenModalAppears([](QWidget* item) {
+      ASSERT_EQ(item->objectName(), "vdxConnectionItemEdit");
+      EXPECT_TRUE(Child<QRadioButton>(item, "SystemRB")->isChecked());
+      Click(item, "ConnB");
+      EXPECT_EQ(Child<QLineEdit>(item, "ConnE")->text(), "one") << "no editor: nothing";
+      Child<QRadioButton>(item, "UserRB")->setChecked(true);
+      Click(item, "OkB");
+    });
+    Click(d, "EditB");
+    EXPECT_EQ(ListRows(d), (std::vector<std::string>{"Sales/User/ADO Database"}));
+    Click(d, "OKB");
+  });
+  EXPECT_TRUE(form.ConnectionsDialog());
+  ASSERT_EQ(ui.Calls.size(), 1u);
+  EXPECT_EQ(ui.Calls[0].Text, "Delete connection Sales?");
+  EXPECT_EQ(Connections(stores.Machine), "");
+  EXPECT_EQ(Connections(stores.User), "Sales,") << "moved to the user's store";
+
+  // The close box writes nothing.
+  OnDialog("vdxConnEditorForm", [](QWidget* d) {
+    auto* list = Child<QTreeWidget>(d, "ConnLV");
+    list->setCurrentItem(list->topLevelItem(0));
+    d->close();
+  });
+  EXPECT_FALSE(form.ConnectionsDialog());
+  EXPECT_EQ(Connections(stores.User), "Sales,");
+}
+
+TEST(ReportDialogsTest, AnUnwritableSystemStoreIsNamedAndTheUsersWritten) {
+  TScratchStores stores(false);
+  TDialogsReport r;
+  r.Report.OnConnectionStringEdit = [](const std::string& text) { return text + ";edited"; };
+  TDesignerDriver driver(r.Report);
+  TScriptedUiService ui;
+  ui.Answers = {{mrOk}};
+  OnDialog("vdxConnEditorForm", [](QWidget* d) {
+    WhenModalAppears([](QWidget* item) {
+      Child<QLineEdit>(item, "NameE")->setText("Stock");
+      Child<QLineEdit>(item, "ConnE")->setText("db");
+      Click(item, "ConnB");
+      EXPECT_EQ(Child<QLineEdit>(item, "ConnE")->text(), "db;edited");
+      Child<QRadioButton>(item, "UserRB")->setChecked(true);
+      Click(item, "OkB");
+    });
+    Click(d, "NewB");
+    EXPECT_EQ(ListRows(d), (std::vector<std::string>{"Stock/User/ADO Database"}));
+    Click(d, "OKB");
+  });
+  EXPECT_TRUE(driver.Form().ConnectionsDialog());
+  ASSERT_EQ(ui.Calls.size(), 1u);
+  EXPECT_EQ(ui.Calls[0].Text, "Unable to write to " + stores.Machine);
+  EXPECT_FALSE(std::filesystem::exists(stores.Machine));
+  EXPECT_EQ(Connections(stores.User), "Stock,");
 }
 
 }  // namespace

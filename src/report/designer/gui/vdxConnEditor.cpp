@@ -4,8 +4,9 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>

@@ -12,6 +12,7 @@
 
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/ui/UiService.h"
 #include "report/designer/gui/vdxDataTree.h"
 #include "report/designer/gui/vdxEditDialog.h"
 #include "report/engine/gui/vdxDialogParts.h"

@@ -112,30 +112,11 @@ TvdxStyleEditorForm::TvdxStyleEditorForm(QWidget* owner, TvdxStyles* styles)
 TvdxStyleEditorForm::~TvdxStyleEditorForm() = default;
 
 void TvdxStyleEditorForm::CreateToolBar() {
-  ToolBar = new QToolBar(FWindow.get());
-  ToolBar->setObjectName("ToolBar");
-  const struct {
-    const char* Name;
-    int Hint;
-    void (TvdxStyleEditorForm::*Handler)();
-  } buttons[] = {{"AddB", 5104, &TvdxStyleEditorForm::AddStyle},
-                 {"DeleteB", 5105, &TvdxStyleEditorForm::DeleteStyle},
-                 {"EditB", 5106, &TvdxStyleEditorForm::EditName},
-                 {"LoadB", 5107, &TvdxStyleEditorForm::Load},
-                 {"SaveB", 5108, &TvdxStyleEditorForm::Save}};
-  for (const auto& button : buttons) {
-    QAction* action = ToolBar->addAction(ResText(button.Hint));
-    action->setObjectName(button.Name);
-    QObject::connect(action, &QAction::triggered, FWindow.get(),
-                     [this, h = button.Handler] { RunEventHandler([this, h] { (this->*h)(); }); });
-  }
-  ToolBar->addSeparator();
-  QAction* cancel = ToolBar->addAction(ResText(2));
-  cancel->setObjectName("CancelB");
-  QObject::connect(cancel, &QAction::triggered, FWindow.get(), &QDialog::reject);
-  QAction* ok = ToolBar->addAction(ResText(1));
-  ok->setObjectName("OkB");
-  QObject::connect(ok, &QAction::triggered, FWindow.get(), &QDialog::accept);
+  ToolBar = NewEditorToolBar(*FWindow, {{"AddB", 5104, [this] { AddStyle(); }},
+                                        {"DeleteB", 5105, [this] { DeleteStyle(); }},
+                                        {"EditB", 5106, [this] { EditName(); }},
+                                        {"LoadB", 5107, [this] { Load(); }},
+                                        {"SaveB", 5108, [this] { Save(); }}});
 }
 
 int TvdxStyleEditorForm::ShowModal() {

@@ -124,32 +124,13 @@ TvdxVarEditorForm::TvdxVarEditorForm(QWidget* owner, TvdxReport* report)
 TvdxVarEditorForm::~TvdxVarEditorForm() = default;
 
 void TvdxVarEditorForm::CreateToolBar() {
-  ToolBar = new QToolBar(FWindow.get());
-  ToolBar->setObjectName("ToolBar");
-  const struct {
-    const char* Name;
-    int Hint;
-    void (TvdxVarEditorForm::*Handler)();
-  } buttons[] = {{"NewCategoryB", 2901, &TvdxVarEditorForm::NewCategory},
-                 {"NewVarB", 2902, &TvdxVarEditorForm::NewVariable},
-                 {"EditB", 2903, &TvdxVarEditorForm::EditNode},
-                 {"DeleteB", 2904, &TvdxVarEditorForm::DeleteNode},
-                 {"EditListB", 2905, &TvdxVarEditorForm::EditList},
-                 {"LoadB", 2906, &TvdxVarEditorForm::Load},
-                 {"SaveB", 2907, &TvdxVarEditorForm::Save}};
-  for (const auto& button : buttons) {
-    QAction* action = ToolBar->addAction(ResText(button.Hint));
-    action->setObjectName(button.Name);
-    QObject::connect(action, &QAction::triggered, FWindow.get(),
-                     [this, h = button.Handler] { RunEventHandler([this, h] { (this->*h)(); }); });
-  }
-  ToolBar->addSeparator();
-  QAction* cancel = ToolBar->addAction(ResText(2));
-  cancel->setObjectName("CancelB");
-  QObject::connect(cancel, &QAction::triggered, FWindow.get(), &QDialog::reject);
-  QAction* ok = ToolBar->addAction(ResText(1));
-  ok->setObjectName("OkB");
-  QObject::connect(ok, &QAction::triggered, FWindow.get(), &QDialog::accept);
+  ToolBar = NewEditorToolBar(*FWindow, {{"NewCategoryB", 2901, [this] { NewCategory(); }},
+                                        {"NewVarB", 2902, [this] { NewVariable(); }},
+                                        {"EditB", 2903, [this] { EditNode(); }},
+                                        {"DeleteB", 2904, [this] { DeleteNode(); }},
+                                        {"EditListB", 2905, [this] { EditList(); }},
+                                        {"LoadB", 2906, [this] { Load(); }},
+                                        {"SaveB", 2907, [this] { Save(); }}});
 }
 
 int TvdxVarEditorForm::ShowModal() {

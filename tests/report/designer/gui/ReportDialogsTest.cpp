@@ -2,16 +2,18 @@
 // command, filled in as a user does, and what OK and Cancel leave in the designer and the report.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -24,12 +26,10 @@
 
 #include "GuiTestSupport.h"
 #include "platform/gui/StdCtrls.h"
-#include "report/designer/gui/vdxConnItemEdit.h"
 #include "report/designer/gui/vdxDataTree.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
-#include "report/designer/gui/vdxEditOptions.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxReport.h"

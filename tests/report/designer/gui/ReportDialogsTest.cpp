@@ -33,6 +33,7 @@
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxRes.h"
 #include "report/model/vdxStyles.h"
 #include "report/model/vdxVariables.h"
 #include "support/DesignerDriver.h"
@@ -560,6 +561,76 @@ TEST(ReportDialogsTest, AnUnwritableSystemStoreIsNamedAndTheUsersWritten) {
   EXPECT_EQ(ui.Calls[0].Text, "Unable to write to " + stores.Machine);
   EXPECT_FALSE(std::filesystem::exists(stores.Machine));
   EXPECT_EQ(Connections(stores.User), "Stock,");
+}
+
+// The options and variables dialogs in English and in Portuguese: every caption whole, each
+// grabbed (into QUELVIMO_SCREENSHOT_DIR when set).
+TEST(ReportDialogsTest, OptionsAndVariablesShowWholeCaptionsInEnglishAndPortuguese) {
+  const std::pair<const char*, const char*> portuguese[] = {
+      {"3000", "Opções do designer"},
+      {"3001", "Grade"},
+      {"3004", "Formulário de diálogo:"},
+      {"3006", "Fontes"},
+      {"3007", "Janela de código"},
+      {"3008", "Editor de texto"},
+      {"3011", "Cores"},
+      {"3012", "Espaço entre as bandas:"},
+      {"3018", "Centímetros:"},
+      {"3019", "Polegadas:"},
+      {"3021", "Mostrar grade"},
+      {"3022", "Alinhar à grade"},
+      {"3023", "Mostrar o editor após inserir"},
+      {"3024", "Usar a fonte do objeto"},
+      {"3025", "Área de trabalho"},
+      {"3026", "Janelas de ferramentas"},
+      {"3027", "Cor de grade para LCD"},
+      {"3028", "Bandas colocadas livremente"},
+      {"3029", "Mostrar a lista de campos"},
+      {"3030", "Mostrar a tela inicial"},
+      {"3031", "Restaurar padrões"},
+      {"3032", "Mostrar os títulos das bandas"},
+      {"2900", "Editar variáveis"},
+      {"2901", "Categoria"},
+      {"2902", "Variável"},
+      {"2908", "Expressão:"},
+      {"vaNoVar", "(nenhuma variável definida)"},
+      {"2", "Cancelar"},
+  };
+  TDialogsReport r;
+  TDesignerDriver driver(r.Report);
+  const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR");
+  const auto grab = [folder](QWidget* window, const char* language) {
+    QApplication::processEvents();
+    ExpectCaptionsWhole(window);
+    const QImage image = window->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    if (folder) image.save(QString("%1/%2-%3.png").arg(folder, window->objectName(), language));
+  };
+  const auto shoot = [&](const char* language) {
+    for (const char* command : {"OptionsCmd", "VariablesCmd"}) {
+      OnDialog(command[0] == 'O' ? "vdxOptionsEditor" : "vdxVarEditorForm",
+               [&grab, language](QWidget* d) {
+                 grab(d, language);
+                 auto* cancel = d->findChild<QAction*>("CancelB");
+                 if (cancel)
+                   cancel->trigger();
+                 else
+                   Click(d, "CancelB");
+               });
+      ASSERT_TRUE(driver.Run(command));
+    }
+  };
+  shoot("en");
+  std::string table = R"(<?xml version="1.1" encoding="utf-8"?><Resources CodePage="1252">)";
+  std::string english = table;
+  for (const auto& [name, text] : portuguese) {
+    english +=
+        std::string("<StrRes Name=\"") + name + "\" Text=\"" + GlobalResources().Get(name) + "\"/>";
+    table += std::string("<StrRes Name=\"") + name + "\" Text=\"" + text + "\"/>";
+  }
+  GlobalResources().AddXML(table + "</Resources>");
+  shoot("pt");
+  GlobalResources().AddXML(english + "</Resources>");
 }
 
 }  // namespace

@@ -179,6 +179,9 @@ public:
   TvdxCustomDesigner* Designer = nullptr;
   // Given the connection string of the connection the template names (ReportOptions).
   std::function<void(const std::string& connectionString)> OnSetConnection;
+  // The host's editor of a connection string (the connections dialog's "..."): given the
+  // current string, answers the edited one. Unassigned, the button does nothing.
+  std::function<std::string(const std::string& connectionString)> OnConnectionStringEdit;
 
   // The report's script: every registered binding module, then, once PrepareScript ran, the
   // report's objects, "Report", "Engine", "Outline", "Value", "Self" and the report functions.

@@ -27,10 +27,15 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/UiService.h"
+#include "report/designer/gui/vdxConnEditor.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
+#include "report/designer/gui/vdxEditOptions.h"
 #include "report/designer/gui/vdxEditPage.h"
+#include "report/designer/gui/vdxEditStyle.h"
+#include "report/designer/gui/vdxEditTabOrder.h"
+#include "report/designer/gui/vdxEditVar.h"
 #include "report/designer/gui/vdxInsp.h"
 #include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/vdxDesgnCommands.h"
@@ -199,6 +204,17 @@ void TvdxDesignerForm::CreateCommands() {
   PageSettingsDialog = [this](TvdxReportPage& page) {
     TvdxPageEditorForm form(this, page, *GlobalPrinters().GetActivePrinter(), Units());
     return form.ShowModal() == 1;
+  };
+  OptionsDialog = [this] { return TvdxOptionsEditor(*this).ShowModal() == 1; };
+  VariablesDialog = [this] { return TvdxVarEditorForm(this, Report).ShowModal() == 1; };
+  ConnectionsDialog = [this] {
+    TvdxConnEditorForm editor;
+    editor.Report = Report;
+    return editor.ShowModal() == 1;
+  };
+  TabOrderDialog = [this] { return TvdxTabOrderEditorForm(*this).ShowModal() == 1; };
+  ReportStylesDialog = [this] {
+    return TvdxStyleEditorForm(this, Report->Styles()).ShowModal() == 1;
   };
 }
 

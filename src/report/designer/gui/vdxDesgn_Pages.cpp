@@ -22,6 +22,7 @@
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
+#include "report/designer/gui/vdxEditExpr.h"
 #include "report/designer/gui/vdxInsp.h"
 #include "report/designer/gui/vdxReportTree.h"
 #include "report/designer/gui/vdxSynMemo.h"
@@ -130,7 +131,9 @@ void TvdxDesignerForm::ShowScript() {
   CodeMemo->SetLines(*Report->ScriptText());
 }
 
-std::string TvdxDesignerForm::EditExpression(const std::string& expr) { return expr; }
+std::string TvdxDesignerForm::EditExpression(const std::string& expr) {
+  return TvdxExprEditorForm(this, Report).Execute(expr);
+}
 
 void TvdxDesignerForm::LockSelection() {
   Objects.clear();
@@ -460,8 +463,14 @@ void TvdxDesignerForm::EditSelectedObject() {
 }
 
 void TvdxDesignerForm::UpdateControls() {
-  TvdxCommandContext context{Report, Page, &SelectionList, &Objects, FUndo.UndoCount(),
-                             FUndo.RedoCount(), Modified, FClipboard->PasteAvailable()};
+  TvdxCommandContext context{Report,
+                             Page,
+                             &SelectionList,
+                             &Objects,
+                             FUndo.UndoCount(),
+                             FUndo.RedoCount(),
+                             Modified,
+                             FClipboard->PasteAvailable()};
   context.DontChangePageOptions = IsRestricted(drDontChangePageOptions);
   context.DontDeletePage = IsRestricted(drDontDeletePage);
   context.DontSaveReport = IsRestricted(drDontSaveReport);

@@ -23,6 +23,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtti/Published.h"
+#include "report/designer/HostDesigner.h"
 #include "report/designer/gui/vdxCustomEditors.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnEditors_Components.h"
@@ -387,21 +388,20 @@ TEST(ComponentEditorsTest, ClearContentsAndDisplayFormatReachTheMemosOfTheSelect
   auto* picture = new TvdxPictureView(r.Page);
   memos[0]->DisplayFormat()->Kind = fkNumeric;
   memos[0]->DisplayFormat()->FormatStr = "%2.2f";
-  r.Designer.SelectionList = {memos[2], memos[1], picture, memos[0]};
+  THostDesigner designer(&r.Report);
+  designer.SelectionList = {memos[2], memos[1], picture, memos[0]};
   TPopupMenu menu(nullptr);
-  TvdxCustomMemoEditor editor(memos[0], &r.Designer, &menu);
+  TvdxCustomMemoEditor editor(memos[0], &designer, &menu);
 
-  WhenModalAppears([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
   EXPECT_FALSE(editor.Execute(1, false));
   EXPECT_EQ(memos[2]->DisplayFormat()->Kind, fkText);
 
-  WhenModalAppears([](QWidget* dialog) {
-    ASSERT_EQ(dialog->objectName(), "vdxFormatEditorForm");
-    dialog->findChild<QPushButton*>("OkB")->click();
-  });
+  // The dialog starts from the menu's memo's format and changes only the format string.
+  designer.DialogOk = true;
   EXPECT_TRUE(editor.Execute(1, false));
   EXPECT_EQ(memos[2]->DisplayFormat()->Kind, fkNumeric);
-  EXPECT_EQ(memos[2]->DisplayFormat()->FormatStr, "%2.2f");
+  EXPECT_EQ(memos[2]->DisplayFormat()->FormatStr, "#,##0.00");
+  EXPECT_EQ(memos[0]->DisplayFormat()->FormatStr, "#,##0.00");
   EXPECT_EQ(memos[1]->DisplayFormat()->Kind, fkText);
 
   EXPECT_TRUE(editor.Execute(2, false));

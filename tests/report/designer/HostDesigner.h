@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/StringList.h"
@@ -28,7 +29,8 @@ public:
   bool ScriptEditingRestricted() const override { return Restricted; }
   void SetScriptLines(const TStrings& lines) override { Script.Assign(lines); }
   void SetScriptPos(int column, int line) override { Caret = {column, line}; }
-  // The dialogs: OK turns the text "Edited", the frame 3 wide and the format "#,##0.00".
+  // The dialogs: OK turns the text "Edited", the frame 3 wide, the picture a
+  // 4 x 3 bitmap and the format "#,##0.00".
   bool EditMemoText(TvdxCustomMemoView&, std::u16string& text) override {
     if (DialogOk) text = u"Edited";
     return DialogOk;
@@ -37,7 +39,14 @@ public:
     if (DialogOk) frame.SetWidth(3);
     return DialogOk;
   }
-  bool EditPicture(TPicture&) override { return DialogOk; }
+  bool EditPicture(TPicture& picture) override {
+    if (DialogOk) {
+      TBitmap bitmap;
+      bitmap.SetSize(4, 3);
+      picture.SetGraphic(&bitmap);
+    }
+    return DialogOk;
+  }
   bool EditStrings(TStrings& lines) override {
     if (DialogOk) lines.Add("Edited");
     return DialogOk;

@@ -410,6 +410,28 @@ TEST(ComponentEditorsTest, ClearContentsAndDisplayFormatReachTheMemosOfTheSelect
   EXPECT_EQ(memos[2]->GetText(), u"");
 }
 
+TEST(ComponentEditorsTest, DoubleClicksEditMemosAndPicturesThroughTheDesignerWindow) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    TMenuReport r;
+    THostDesigner designer(&r.Report);
+    designer.DialogOk = ok;
+    auto* memo = new TvdxMemoView(r.Page);
+    memo->SetText(u"[City]");
+    memo->DataField = "City";
+    auto* picture = new TvdxPictureView(r.Page);
+    TPopupMenu menu(nullptr);
+    TvdxMemoEditor memoEditor(memo, &designer, &menu);
+    TvdxPictureEditor pictureEditor(picture, &designer, &menu);
+
+    EXPECT_EQ(memoEditor.Edit(), ok);
+    EXPECT_EQ(memo->GetText(), std::u16string(ok ? u"Edited\r\n" : u"[City]\r\n"));
+    EXPECT_EQ(memo->DataField, ok ? "" : "City");
+    EXPECT_EQ(pictureEditor.Edit(), ok);
+    EXPECT_EQ(picture->Picture()->Width(), ok ? 4 : 0);
+  }
+}
+
 void WriteTemplate(const std::string& file) {
   TvdxReport source(nullptr);
   auto* data = new TvdxDataPage(&source);

@@ -150,6 +150,11 @@ void HandleCurrentException() {
   }
 }
 
+QColor QColorOf(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
 QWidget* DialogOwner(QWidget* owner) {
   if (owner) return owner->window();
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;

@@ -3,6 +3,7 @@
 // unwind through Qt's event loop. Only GUI .cpp files include this header (it pulls in Qt).
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <Qt>
 #include <cstdint>
@@ -10,11 +11,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/graphics/Colors.h"
 #include "platform/ui/Mouse.h"
 
 // ANSI (Windows-1252) text as a QString, and back (characters 1252 lacks become "?").
 QString AnsiToQString(std::string_view ansi);
 std::string QStringToAnsi(const QString& text);
+
+// A colour as Qt's, system colours resolved to the screen's as ColorToRGB does.
+QColor QColorOf(TColor color);
 
 class QKeyEvent;
 class QPixmap;

@@ -27,17 +27,43 @@
 #include "report/model/vdxStyles.h"
 #include "report/model/vdxUtils.h"
 
+TvdxPropertyEditorHost* PropertyEditorHost(TvdxCustomDesigner* designer) {
+  return dynamic_cast<TvdxPropertyEditorHost*>(designer);
+}
+
+TvdxHandlerShown ShowEventHandler(TvdxCustomDesigner& designer, TvdxPropertyEditorHost& host,
+                                  std::string_view eventType, std::string& name,
+                                  const std::string& defaultName) {
+  // A copy of the code editor's text: a handler added to it goes back through the host.
+  TStrings& lines = *designer.GetScriptLines();
+  const std::string& language = designer.Report->ScriptLanguage;
+  int found = name.empty() ? -1 : FindEventHandler(lines, language, name);
+  if (found >= 0) {
+    designer.SetPage(nullptr);
+    host.SetScriptPos(1, found + 3);
+    return TvdxHandlerShown::Found;
+  }
+  // A name whose handler the script lacks gets that handler, as an empty event gets a new one,
+  // so that the event never runs a procedure that does not exist.
+  if (name.empty()) {
+    name = defaultName;
+    found = FindEventHandler(lines, language, name);
+  }
+  const int line = found >= 0 ? found + 3 : AddEventHandler(lines, language, eventType, name);
+  if (line < 0) return TvdxHandlerShown::NoMainBlock;
+  designer.SetPage(nullptr);
+  host.SetScriptLines(lines);
+  host.SetScriptPos(3, line);
+  return TvdxHandlerShown::Made;
+}
+
 namespace {
 
 constexpr TColor SampleBoxPen = 0x808080;
 
-TvdxPropertyEditorHost* HostOf(TvdxCustomDesigner* designer) {
-  return dynamic_cast<TvdxPropertyEditorHost*>(designer);
-}
-
 // Without a designer window the lengths show as they are stored, in pixels.
 TvdxRulerUnits UnitsOf(TvdxCustomDesigner* designer) {
-  const TvdxPropertyEditorHost* host = HostOf(designer);
+  const TvdxPropertyEditorHost* host = PropertyEditorHost(designer);
   return host ? host->Units() : ruPixels;
 }
 
@@ -213,35 +239,21 @@ void TvdxEventProperty::FillValues() {
 }
 
 bool TvdxEventProperty::Edit() {
-  TvdxPropertyEditorHost* host = HostOf(Designer);
-  const TvdxReport* report = ReportOf(*this);
-  if (!host || !report || host->ScriptEditingRestricted()) return false;
-  TStrings& lines = *Designer->GetScriptLines();
-  const std::string& language = report->ScriptLanguage;
+  TvdxPropertyEditorHost* host = PropertyEditorHost(Designer);
+  if (!host || !ReportOf(*this) || host->ScriptEditingRestricted()) return false;
   std::string name = ReadStr();
-  int found = name.empty() ? -1 : FindEventHandler(lines, language, name);
-  if (found >= 0) {
-    Designer->SetPage(nullptr);
-    host->SetScriptPos(1, found + 3);
-    return false;
+  const bool named = !name.empty();
+  switch (ShowEventHandler(*Designer, *host, FirstPropInfo()->TypeName(), name,
+                           FirstComponent()->Name() + PropertyName())) {
+    case TvdxHandlerShown::Found:
+      return false;
+    case TvdxHandlerShown::Made:
+      if (!named) WriteStr(name);
+      return true;
+    case TvdxHandlerShown::NoMainBlock:
+      break;
   }
-  // A name whose handler the script lacks gets that handler, as an empty event gets a new one.
-  const bool made = name.empty();
-  if (made) {
-    name = FirstComponent()->Name() + PropertyName();
-    WriteStr(name);
-    found = FindEventHandler(lines, language, name);
-  }
-  const int line =
-      found >= 0 ? found + 3 : AddEventHandler(lines, language, FirstPropInfo()->TypeName(), name);
-  if (line < 0) {
-    if (made) WriteStr("");
-    throw Exception(GlobalResources().Get("dsCantFindProc"));
-  }
-  Designer->SetPage(nullptr);
-  host->SetScriptLines(lines);
-  host->SetScriptPos(3, line);
-  return true;
+  throw Exception(GlobalResources().Get("dsCantFindProc"));
 }
 
 std::string TvdxDataSetProperty::ValueText() const {
@@ -318,7 +330,7 @@ void TvdxStyleProperty::FillValues() {
 
 bool TvdxMemoProperty::Edit() {
   auto* memo = dynamic_cast<TvdxCustomMemoView*>(FirstObject());
-  TvdxPropertyEditorHost* host = HostOf(Designer);
+  TvdxPropertyEditorHost* host = PropertyEditorHost(Designer);
   std::u16string text;
   if (!memo || !host || !host->EditMemoText(*memo, text)) return false;
   memo->SetText(text);
@@ -327,7 +339,7 @@ bool TvdxMemoProperty::Edit() {
 
 bool TvdxFrameProperty::Edit() {
   const auto* current = dynamic_cast<const TvdxFrame*>(ReadObject());
-  TvdxPropertyEditorHost* host = HostOf(Designer);
+  TvdxPropertyEditorHost* host = PropertyEditorHost(Designer);
   if (!current || !host) return false;
   TvdxFrame frame;
   frame.Assign(current);
@@ -338,7 +350,7 @@ bool TvdxFrameProperty::Edit() {
 
 bool TvdxPictureProperty::Edit() {
   auto* picture = dynamic_cast<TPicture*>(ReadObject());
-  TvdxPropertyEditorHost* host = HostOf(Designer);
+  TvdxPropertyEditorHost* host = PropertyEditorHost(Designer);
   if (!picture || !host) return false;
   TPicture copy;
   copy.Assign(*picture);
@@ -354,7 +366,7 @@ std::string TvdxPictureProperty::ValueText() const {
 
 bool TvdxBitmapProperty::Edit() {
   auto* bitmap = dynamic_cast<TBitmap*>(ReadObject());
-  TvdxPropertyEditorHost* host = HostOf(Designer);
+  TvdxPropertyEditorHost* host = PropertyEditorHost(Designer);
   if (!bitmap || !host) return false;
   TPicture picture;
   picture.SetGraphic(bitmap);
@@ -367,7 +379,7 @@ std::string TvdxBitmapProperty::ValueText() const { return GlobalResources().Get
 
 bool TvdxStringsProperty::Edit() {
   auto* strings = dynamic_cast<TStrings*>(ReadObject());
-  TvdxPropertyEditorHost* host = HostOf(Designer);
+  TvdxPropertyEditorHost* host = PropertyEditorHost(Designer);
   if (!strings || !host) return false;
   TStringList lines;
   lines.Assign(*strings);
@@ -378,7 +390,7 @@ bool TvdxStringsProperty::Edit() {
 
 bool TvdxDisplayFormatProperty::Edit() {
   const auto* current = dynamic_cast<const TvdxFormat*>(ReadObject());
-  TvdxPropertyEditorHost* host = HostOf(Designer);
+  TvdxPropertyEditorHost* host = PropertyEditorHost(Designer);
   if (!current || !host) return false;
   TvdxFormat format;
   format.Assign(current);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "report/designer/vdxDesgnSettings.h"
 #include "report/designer/vdxPropEditors.h"
@@ -35,6 +36,20 @@ public:
   virtual bool EditStrings(TStrings& lines) = 0;
   virtual bool EditDisplayFormat(TvdxFormat& format) = 0;
 };
+
+// The designer window behind designer, or null when there is none (a designer made in a test).
+TvdxPropertyEditorHost* PropertyEditorHost(TvdxCustomDesigner* designer);
+
+// How ShowEventHandler left the code page.
+enum class TvdxHandlerShown { Found, Made, NoMainBlock };
+
+// Shows an event's handler on the code page. An existing handler called name gets the caret at
+// its start (Found). An empty name becomes defaultName; the handler, made before the main block
+// when the script lacks it, gets the caret at column 3 of its body (Made). A script without a
+// main block leaves the page as it was (NoMainBlock). name returns the handler's name.
+TvdxHandlerShown ShowEventHandler(TvdxCustomDesigner& designer, TvdxPropertyEditorHost& host,
+                                  std::string_view eventType, std::string& name,
+                                  const std::string& defaultName);
 
 // A position or size stored in pixels at 96 per inch, shown in the designer's unit; Ratio is a
 // dot-matrix character cell in pixels.

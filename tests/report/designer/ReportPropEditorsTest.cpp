@@ -15,6 +15,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/Published.h"
+#include "report/designer/HostDesigner.h"
 #include "report/designer/TwoTrayPrinter.h"
 #include "report/designer/vdxCodeUtils.h"
 #include "report/designer/vdxDesgnEditors.h"
@@ -56,53 +57,6 @@ public:
 namespace {
 
 using reptest::TFedDataSet;
-
-// The designer window as the editors see it: the script it hands out is a copy, as the window's
-// is, so an editor must give its changes back.
-class THostDesigner : public TTestDesigner, public TvdxPropertyEditorHost {
-public:
-  explicit THostDesigner(TvdxReport* report) : TTestDesigner(nullptr, report, false) {}
-  TStrings* GetScriptLines() override {
-    FHanded.Assign(Script);
-    return &FHanded;
-  }
-  void SetPage(TvdxPage* page) override {
-    TTestDesigner::SetPage(page);
-    CodePageShown = page == nullptr;
-  }
-  TvdxRulerUnits Units() const override { return UnitsShown; }
-  bool ScriptEditingRestricted() const override { return Restricted; }
-  void SetScriptLines(const TStrings& lines) override { Script.Assign(lines); }
-  void SetScriptPos(int column, int line) override { Caret = {column, line}; }
-  // The dialogs: OK turns the text "Edited", the frame 3 wide and the format "#,##0.00".
-  bool EditMemoText(TvdxCustomMemoView&, std::u16string& text) override {
-    if (DialogOk) text = u"Edited";
-    return DialogOk;
-  }
-  bool EditFrame(TvdxFrame& frame) override {
-    if (DialogOk) frame.SetWidth(3);
-    return DialogOk;
-  }
-  bool EditPicture(TPicture&) override { return DialogOk; }
-  bool EditStrings(TStrings& lines) override {
-    if (DialogOk) lines.Add("Edited");
-    return DialogOk;
-  }
-  bool EditDisplayFormat(TvdxFormat& format) override {
-    if (DialogOk) format.FormatStr = "#,##0.00";
-    return DialogOk;
-  }
-
-  TStringList Script;
-  bool DialogOk = false;
-  TvdxRulerUnits UnitsShown = ruPixels;
-  bool Restricted = false;
-  bool CodePageShown = false;
-  TPoint Caret{0, 0};
-
-private:
-  TStringList FHanded;
-};
 
 struct TDecimalPoint {
   TFormatSettings Saved = FormatSettings;

@@ -2,11 +2,11 @@
 // memo the menu was opened on, and its answer goes to the whole selection.
 #include "report/designer/gui/vdxCustomEditors.h"
 
-#include <QWidget>
-#include <memory>
+#include <optional>
 
-#include "report/designer/gui/vdxEditFormat.h"
+#include "report/designer/vdxReportPropEditors.h"
 #include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Views.h"
 #include "report/model/vdxDMPClass.h"
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxRes.h"
@@ -69,18 +69,19 @@ void TvdxCustomMemoEditor::GetMenuItems() {
 bool TvdxCustomMemoEditor::Execute(int tag, bool checked) {
   bool result = TvdxViewEditor::Execute(tag, checked);
   if (!Designer) return result;
-  std::unique_ptr<TvdxFormatEditorForm> form;
+  std::optional<TvdxFormat> format;
   if (tag == FormatTag) {
     const auto* memo = dynamic_cast<const TvdxCustomMemoView*>(Component);
-    if (!memo) return result;
-    form = std::make_unique<TvdxFormatEditorForm>(dynamic_cast<QWidget*>(Designer));
-    form->Format().Assign(memo->DisplayFormat());
-    if (form->ShowModal() != 1) return result;
+    TvdxPropertyEditorHost* host = PropertyEditorHost(Designer);
+    if (!memo || !host) return result;
+    format.emplace();
+    format->Assign(memo->DisplayFormat());
+    if (!host->EditDisplayFormat(*format)) return result;
   }
   for (TvdxComponent* object : Designer->SelectionList) {
     auto* memo = dynamic_cast<TvdxCustomMemoView*>(object);
     if (!memo || memo->Restrictions.Contains(rfDontModify)) continue;
-    ApplyItem(*memo, tag, checked, form ? &form->Format() : nullptr);
+    ApplyItem(*memo, tag, checked, format ? &*format : nullptr);
     result = true;
   }
   return result;

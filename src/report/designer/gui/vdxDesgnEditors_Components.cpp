@@ -16,11 +16,8 @@
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxEditDataBand.h"
 #include "report/designer/gui/vdxEditGroup.h"
-#include "report/designer/gui/vdxEditMemo.h"
-#include "report/designer/gui/vdxEditPicture.h"
 #include "report/designer/gui/vdxEditSysMemo.h"
-#include "report/designer/gui/vdxSynMemo.h"
-#include "report/designer/vdxCodeUtils.h"
+#include "report/designer/vdxReportPropEditors.h"
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/vdxClass_Bands.h"
@@ -206,11 +203,10 @@ bool TvdxPageEditor::Edit() {
 
 bool TvdxMemoEditor::Edit() {
   auto* memo = dynamic_cast<TvdxCustomMemoView*>(Component);
-  if (!memo || !Designer) return false;
-  TvdxMemoEditorForm form(OwnerOf(Designer), *Designer);
-  form.MemoView = memo;
-  if (form.ShowModal() != 1) return false;
-  memo->SetText(form.Text);
+  TvdxPropertyEditorHost* host = PropertyEditorHost(Designer);
+  std::u16string text;
+  if (!memo || !host || !host->EditMemoText(*memo, text)) return false;
+  memo->SetText(text);
   memo->DataField.clear();
   return true;
 }
@@ -245,12 +241,12 @@ bool TvdxLineEditor::Execute(int tag, bool checked) {
 
 bool TvdxPictureEditor::Edit() {
   auto* view = dynamic_cast<TvdxPictureView*>(Component);
-  if (!view) return false;
-  TvdxPictureEditorForm form(OwnerOf(Designer));
-  form.Picture().Assign(*view->Picture());
-  form.UpdateImage();
-  if (form.ShowModal() != 1) return false;
-  view->SetPicture(&form.Picture());
+  TvdxPropertyEditorHost* host = PropertyEditorHost(Designer);
+  if (!view || !host) return false;
+  TPicture picture;
+  picture.Assign(*view->Picture());
+  if (!host->EditPicture(picture)) return false;
+  view->SetPicture(&picture);
   // The designer's snapshots and clipboard find pictures by their index in its cache.
   if (auto* designer = dynamic_cast<TvdxDesignerForm*>(Designer))
     designer->DesignerPictures().StorePicture(*view);
@@ -367,32 +363,15 @@ bool TvdxColumnHeaderEditor::Execute(int tag, bool checked) {
 }
 
 bool TvdxDialogControlEditor::Edit() {
-  auto* form = dynamic_cast<TvdxDesignerForm*>(Designer);
+  TvdxPropertyEditorHost* host = PropertyEditorHost(Designer);
   const TPropInfo* onClick = GetPropInfo(Component, "OnClick");
-  if (!form || !onClick) return false;
-  TStrings& lines = *form->GetScriptLines();
-  const std::string& language = Designer->Report->ScriptLanguage;
+  if (!host || !onClick) return false;
   std::string handler = GetStrProp(Component, onClick);
-  const bool named = !handler.empty();
-  if (!named) handler = Component->Name() + "OnClick";
-  const int index = FindEventHandler(lines, language, handler);
-  if (named && index >= 0) {
-    form->SetPage(nullptr);
-    form->CodeMemo->Model().SetPos(1, index + 3);
-    return false;
-  }
-  // A named handler the script lacks is made as for an empty name, so that the click never runs
-  // a procedure that does not exist; the name is kept only once its handler is there.
-  int body = index + 3;
-  if (index < 0) {
-    body = AddEventHandler(lines, language, "TvdxNotifyEvent", handler);
-    if (body > 0) form->CodeMemo->SetLines(lines);
-  }
-  if (body > 0) SetStrProp(Component, onClick, handler);
-  form->SetPage(nullptr);
-  form->CodeMemo->update();
-  form->CodeMemo->Model().SetPos(3, body);
-  return body > 0;
+  const TvdxHandlerShown shown =
+      ShowEventHandler(*Designer, *host, "TvdxNotifyEvent", handler, Component->Name() + "OnClick");
+  if (shown != TvdxHandlerShown::Made) return false;
+  SetStrProp(Component, onClick, handler);
+  return true;
 }
 
 bool TvdxSubreportEditor::Edit() {

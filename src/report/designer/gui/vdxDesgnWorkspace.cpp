@@ -838,9 +838,8 @@ void TInplaceMemo::Edit(TvdxCustomMemoView* memo) {
   font.setUnderline(memo->Font()->Style().Contains(fsUnderline));
   font.setStrikeOut(memo->Font()->Style().Contains(fsStrikeOut));
   setFont(font);
-  const TColor rgb = ColorToRGB(memo->Color == clTransparent ? clWhite : memo->Color);
   QPalette palette = this->palette();
-  palette.setColor(QPalette::Base, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+  palette.setColor(QPalette::Base, QColorOf(memo->Color == clTransparent ? clWhite : memo->Color));
   setPalette(palette);
   setGeometry(ScreenPixels(memo->AbsLeft(), scale), ScreenPixels(memo->AbsTop(), scale),
               std::max(1, ScreenPixels(memo->Width(), scale) + 1),

@@ -53,11 +53,6 @@ constexpr double vd1in = 96;
 
 std::string Res(const char* name) { return GlobalResources().Get(name); }
 
-QColor ScreenColor(TColor color) {
-  const TColor rgb = ColorToRGB(color);
-  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 int PixelsOf(double millimetres) { return int(std::lround(millimetres * 96 / 25.4)); }
 
 bool IsReportPage(const TvdxComponent* page) {
@@ -244,15 +239,15 @@ void TvdxDesignerForm::SetPage(TvdxPage* page) {
   Workspace->SetPageColor(clWhite);
   if (auto* reportPage = dynamic_cast<TvdxReportPage*>(page)) {
     SetUnits(dynamic_cast<TvdxDMPPage*>(reportPage) ? ruChars : ReportUnits);
-    palette.setColor(QPalette::Window, ScreenColor(Settings.WorkspaceColor));
+    palette.setColor(QPalette::Window, QColorOf(Settings.WorkspaceColor));
   } else if (auto* dialog = dynamic_cast<TvdxDialogPage*>(page)) {
     SetUnits(ruPixels);
-    palette.setColor(QPalette::Window, ScreenColor(dialog->Color));
+    palette.setColor(QPalette::Window, QColorOf(dialog->Color));
     Workspace->SetPageColor(dialog->Color);
     AttachDialogForm(dialog);
   } else if (dynamic_cast<TvdxDataPage*>(page)) {
     SetUnits(ruPixels);
-    palette.setColor(QPalette::Window, ScreenColor(Settings.WorkspaceColor));
+    palette.setColor(QPalette::Window, QColorOf(Settings.WorkspaceColor));
   } else {
     Report->Errors()->Add("Page object is not page");
   }

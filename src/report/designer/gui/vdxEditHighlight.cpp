@@ -20,21 +20,12 @@
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxInterfaces.h"
 
-namespace {
-
-QColor ToQColor(TColor color) {
-  const TColor rgb = ColorToRGB(color);
-  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
-
-}  // namespace
-
 QPixmap ColorGlyph(TColor color) {
   QPixmap glyph(14, 15);
-  glyph.fill(ToQColor(clBtnFace));
+  glyph.fill(QColorOf(clBtnFace));
   QPainter painter(&glyph);
   painter.setPen(QColor(0x80, 0x80, 0x80));
-  painter.setBrush(color == clTransparent ? ToQColor(clBtnFace) : ToQColor(color));
+  painter.setBrush(color == clTransparent ? QColorOf(clBtnFace) : QColorOf(color));
   // The square (0, 0)-(14, 14) of a rectangle whose right and bottom edges are exclusive.
   painter.drawRect(0, 0, 13, 13);
   return glyph;

@@ -38,11 +38,6 @@
 
 namespace {
 
-QColor ToQColor(TColor color) {
-  const TColor rgb = ColorToRGB(color);
-  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 QCheckBox* NewCheck(int textId, const char* name, QWidget* parent) {
   auto* box = new QCheckBox(ResText(textId), parent);
   box->setObjectName(name);
@@ -78,7 +73,7 @@ std::string TextOf(const QComboBox* box) { return QStringToAnsi(box->currentText
 
 QPixmap OptionsSwatch(TColor color) {
   QPixmap swatch(161, 21);
-  swatch.fill(ToQColor(color));
+  swatch.fill(QColorOf(color));
   QPainter painter(&swatch);
   painter.setPen(QColor(0x80, 0x80, 0x80));
   painter.setBrush(Qt::NoBrush);
@@ -336,7 +331,7 @@ void ApplyOptionsToWindow(TvdxDesignerForm& designer) {
   designer.ReportTreeForm()->SetToolsColor(s.ToolsColor);
   if (!dynamic_cast<TvdxDialogPage*>(designer.Page)) {
     QPalette palette = designer.ScrollContent->palette();
-    palette.setColor(QPalette::Window, ToQColor(s.WorkspaceColor));
+    palette.setColor(QPalette::Window, QColorOf(s.WorkspaceColor));
     designer.ScrollContent->setPalette(palette);
   }
 }

@@ -303,9 +303,8 @@ void TvdxObjectInspectorForm::SetSplitPositions(int splitPos, int hintHeight) {
 
 void TvdxObjectInspectorForm::SetInspectorColor(TColor color) {
   FModel->InspectorColor = color;
-  const TColor rgb = ColorToRGB(color);
   QPalette palette = ObjectsCB->palette();
-  palette.setColor(QPalette::Base, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+  palette.setColor(QPalette::Base, QColorOf(color));
   ObjectsCB->setPalette(palette);
   PB->update();
 }

@@ -144,9 +144,8 @@ void TvdxReportTreeForm::UpdateSelection() {
 }
 
 void TvdxReportTreeForm::SetToolsColor(TColor color) {
-  const TColor rgb = ColorToRGB(color);
   QPalette palette = Tree->palette();
-  palette.setColor(QPalette::Base, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+  palette.setColor(QPalette::Base, QColorOf(color));
   Tree->setPalette(palette);
   UpdateTree();
 }

@@ -23,6 +23,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtti/Published.h"
+#include "report/designer/HostDesigner.h"
 #include "report/designer/gui/vdxCustomEditors.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnEditors_Components.h"
@@ -387,27 +388,48 @@ TEST(ComponentEditorsTest, ClearContentsAndDisplayFormatReachTheMemosOfTheSelect
   auto* picture = new TvdxPictureView(r.Page);
   memos[0]->DisplayFormat()->Kind = fkNumeric;
   memos[0]->DisplayFormat()->FormatStr = "%2.2f";
-  r.Designer.SelectionList = {memos[2], memos[1], picture, memos[0]};
+  THostDesigner designer(&r.Report);
+  designer.SelectionList = {memos[2], memos[1], picture, memos[0]};
   TPopupMenu menu(nullptr);
-  TvdxCustomMemoEditor editor(memos[0], &r.Designer, &menu);
+  TvdxCustomMemoEditor editor(memos[0], &designer, &menu);
 
-  WhenModalAppears([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
   EXPECT_FALSE(editor.Execute(1, false));
   EXPECT_EQ(memos[2]->DisplayFormat()->Kind, fkText);
 
-  WhenModalAppears([](QWidget* dialog) {
-    ASSERT_EQ(dialog->objectName(), "vdxFormatEditorForm");
-    dialog->findChild<QPushButton*>("OkB")->click();
-  });
+  // The dialog starts from the menu's memo's format and changes only the format string.
+  designer.DialogOk = true;
   EXPECT_TRUE(editor.Execute(1, false));
   EXPECT_EQ(memos[2]->DisplayFormat()->Kind, fkNumeric);
-  EXPECT_EQ(memos[2]->DisplayFormat()->FormatStr, "%2.2f");
+  EXPECT_EQ(memos[2]->DisplayFormat()->FormatStr, "#,##0.00");
+  EXPECT_EQ(memos[0]->DisplayFormat()->FormatStr, "#,##0.00");
   EXPECT_EQ(memos[1]->DisplayFormat()->Kind, fkText);
 
   EXPECT_TRUE(editor.Execute(2, false));
   EXPECT_EQ(memos[0]->GetText(), u"");
   EXPECT_EQ(memos[1]->GetText(), u"[Total]\r\n");
   EXPECT_EQ(memos[2]->GetText(), u"");
+}
+
+TEST(ComponentEditorsTest, DoubleClicksEditMemosAndPicturesThroughTheDesignerWindow) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    TMenuReport r;
+    THostDesigner designer(&r.Report);
+    designer.DialogOk = ok;
+    auto* memo = new TvdxMemoView(r.Page);
+    memo->SetText(u"[City]");
+    memo->DataField = "City";
+    auto* picture = new TvdxPictureView(r.Page);
+    TPopupMenu menu(nullptr);
+    TvdxMemoEditor memoEditor(memo, &designer, &menu);
+    TvdxPictureEditor pictureEditor(picture, &designer, &menu);
+
+    EXPECT_EQ(memoEditor.Edit(), ok);
+    EXPECT_EQ(memo->GetText(), std::u16string(ok ? u"Edited\r\n" : u"[City]\r\n"));
+    EXPECT_EQ(memo->DataField, ok ? "" : "City");
+    EXPECT_EQ(pictureEditor.Edit(), ok);
+    EXPECT_EQ(picture->Picture()->Width(), ok ? 4 : 0);
+  }
 }
 
 void WriteTemplate(const std::string& file) {

@@ -365,7 +365,8 @@ bool TvdxColumnHeaderEditor::Execute(int tag, bool checked) {
 bool TvdxDialogControlEditor::Edit() {
   TvdxPropertyEditorHost* host = PropertyEditorHost(Designer);
   const TPropInfo* onClick = GetPropInfo(Component, "OnClick");
-  if (!host || !onClick) return false;
+  // Making a handler edits the script, which the restriction forbids as the event rows do.
+  if (!host || !onClick || host->ScriptEditingRestricted()) return false;
   std::string handler = GetStrProp(Component, onClick);
   const TvdxHandlerShown shown =
       ShowEventHandler(*Designer, *host, "TvdxNotifyEvent", handler, Component->Name() + "OnClick");

@@ -537,22 +537,32 @@ TEST(ComponentEditorsEndToEndTest, ADialogButtonsClickHandlerIsMadeOnceAndShown)
   EXPECT_EQ(form.CodeMemo->Model().GetPos().X, 3);
 }
 
-TEST(ComponentEditorsEndToEndTest, AScriptWithoutAMainBlockLeavesTheButtonWithoutAHandler) {
-  TvdxReport report(nullptr);
-  AddDataAndPage(report);
-  report.ScriptText()->SetText("procedure Helper;\r\nbegin\r\nend;\r\n");
-  auto* dialog = new TvdxDialogPage(&report);
-  auto* button = new TTestButton(dialog);
-  button->SetName("Button1");
-  TDesignerDriver driver(report);
-  TvdxDesignerForm& form = driver.Form();
-  form.SetPage(dialog);
-  form.SelectionList = {button};
-  form.SetModified(false);
-  form.EditSelectedObject();
-  EXPECT_EQ(button->OnClick, "");
-  EXPECT_EQ(form.CodeMemo->GetLines().Count(), 3);
-  EXPECT_FALSE(form.Modified);
+TEST(ComponentEditorsEndToEndTest, AButtonGetsNoHandlerWhereTheScriptCannotTakeOne) {
+  // Without a main block no handler can be placed; with the script restricted none may be.
+  const struct {
+    const char* Script;
+    bool Restricted;
+  } cases[] = {{"procedure Helper;\r\nbegin\r\nend;\r\n", false}, {"begin\r\n\r\nend.\r\n", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Restricted);
+    TvdxDesigner component(nullptr);
+    if (c.Restricted) component.Restrictions.Include(drDontEditReportScript);
+    TvdxReport report(nullptr);
+    AddDataAndPage(report);
+    report.ScriptText()->SetText(c.Script);
+    auto* dialog = new TvdxDialogPage(&report);
+    auto* button = new TTestButton(dialog);
+    button->SetName("Button1");
+    TDesignerDriver driver(report);
+    TvdxDesignerForm& form = driver.Form();
+    form.SetPage(dialog);
+    form.SelectionList = {button};
+    form.SetModified(false);
+    form.EditSelectedObject();
+    EXPECT_EQ(button->OnClick, "");
+    EXPECT_EQ(form.CodeMemo->GetLines().Count(), 3);
+    EXPECT_FALSE(form.Modified);
+  }
 }
 
 }  // namespace

@@ -229,8 +229,12 @@ std::string MRUName(int n) { return "Font" + IntToStr(n); }
 std::string MRUType(int n) { return "FontType" + IntToStr(n); }
 
 // Clears a recent-font value that names no font. The list is whole without it, so a registry
-// file that cannot be written costs a line of the log, not the list.
-void ClearMRUValue(TRegistryKey& key, int n) {
+// file that cannot be written costs a line of the log, not the list. A slot already blank is
+// left alone: each write rewrites the file, which costs more than the rest of the box when the
+// designer opens.
+void ClearMRUValue(TRegistryKey& key, int n, const std::string& name) {
+  const std::string type = key.File.ReadString(key.Section, MRUType(n), "");
+  if (name.empty() && (type.empty() || type == "0")) return;
   try {
     key.File.WriteString(key.Section, MRUName(n), "");
     key.File.WriteInteger(key.Section, MRUType(n), 0);
@@ -333,7 +337,7 @@ void TvdxFontComboBox::PopulateList() {
                              ? -1
                              : findText(AnsiToQString(names[n]), Qt::MatchFixedString);
       if (listed < 0) {
-        ClearMRUValue(key, n);
+        ClearMRUValue(key, n, names[n]);
         continue;
       }
       const int type = key.File.ReadInteger(key.Section, MRUType(n), FontType(listed));

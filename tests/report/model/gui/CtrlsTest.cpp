@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -175,6 +177,34 @@ TEST(FontComboBoxTest, RegistryValuesThatNameNoFontAreClearedAndBadTypesTakeTheF
   EXPECT_EQ(plain.MRUCount(), -1);
   EXPECT_EQ(plain.currentText(), "Liberation Sans");
   EXPECT_EQ(plain.currentIndex(), 5);
+}
+
+TEST(FontComboBoxTest, BlankRecentSlotsAreNotWrittenAgain) {
+  // The box is made each time the designer opens; rewriting the registry file for slots that
+  // hold nothing made that open several times slower.
+  TUserRegistry registry;
+  TvdxFontComboBox first;
+  EXPECT_EQ(first.MRUCount(), -1);
+  EXPECT_FALSE(std::filesystem::exists(UserRegistryFile()));
+  registry.Write({{"Font0", "Liberation Sans"},
+                  {"FontType0", "4"},
+                  {"Font1", ""},
+                  {"FontType1", "0"},
+                  {"Font2", ""},
+                  {"FontType2", "4"}});
+  EXPECT_EQ(registry.Recent(),
+            (std::vector<std::string>{"Liberation Sans/4", "/0", "/4", "?/?", "?/?"}));
+  TvdxFontComboBox second;
+  EXPECT_EQ(second.MRUCount(), 0);
+  // Only the slot whose type outlived its name is cleared.
+  EXPECT_EQ(registry.Recent(),
+            (std::vector<std::string>{"Liberation Sans/4", "/0", "/0", "?/?", "?/?"}));
+  // A file dated in the past keeps its date when nothing is left to clear.
+  const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(UserRegistryFile(), past);
+  TvdxFontComboBox third;
+  EXPECT_EQ(third.MRUCount(), 0);
+  EXPECT_EQ(std::filesystem::last_write_time(UserRegistryFile()), past);
 }
 
 TEST(FontComboBoxTest, ARegistryThatCannotBeWrittenStillGivesTheList) {

@@ -5,22 +5,23 @@
 // holds the variables, the style and the moved control.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
-#include <QToolButton>
 #include <fstream>
 #include <sstream>
 
 #include "GuiTestSupport.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/rtti/ClassInfo.h"
+#include "platform/rtti/Published.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"

@@ -19,9 +19,7 @@
 #include <sstream>
 
 #include "GuiTestSupport.h"
-#include "platform/gui/StdCtrls.h"
-#include "platform/rtti/ClassInfo.h"
-#include "platform/rtti/Published.h"
+#include "StandInControls.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
@@ -34,54 +32,12 @@
 
 namespace {
 
-// Dialog controls that a template can name: an edit, which has a window and so a place in the
-// tab order, and a label, which has none.
-class TFileEditControl : public TvdxDialogControl {
-public:
-  explicit TFileEditControl(TComponent* owner) : TvdxDialogControl(owner) {
-    SetControl(new TEdit(nullptr));
-  }
-  static TClass StaticClass() {
-    return DefineClass<TFileEditControl, TvdxDialogControl>(
-        "TFileEditControl", [](TClassBuilder<TFileEditControl>&) {});
-  }
-  TClass ClassType() const override { return StaticClass(); }
-};
-
-class TFileLabelControl : public TvdxDialogControl {
-public:
-  explicit TFileLabelControl(TComponent* owner) : TvdxDialogControl(owner) {
-    SetControl(new TLabel(nullptr));
-  }
-  static TClass StaticClass() {
-    return DefineClass<TFileLabelControl, TvdxDialogControl>(
-        "TFileLabelControl", [](TClassBuilder<TFileLabelControl>&) {});
-  }
-  TClass ClassType() const override { return StaticClass(); }
-};
-
-// The stand-in control classes registered while it lives, so that templates holding them load.
-struct TControlClasses {
-  TControlClasses() {
-    RegisterClasses({TFileEditControl::StaticClass(), TFileLabelControl::StaticClass()});
-  }
-  ~TControlClasses() {
-    UnRegisterClass(TFileEditControl::StaticClass());
-    UnRegisterClass(TFileLabelControl::StaticClass());
-  }
-};
-
 void WriteDialogTemplate(const std::string& file) {
   TvdxReport source(nullptr);
   AddDataAndPage(source);
   auto* dialog = new TvdxDialogPage(&source);
   dialog->SetName("Dialog1");
-  for (const char* name : {"Edit1", "Label1", "Edit2", "Edit3"}) {
-    TvdxDialogControl* control = name[0] == 'E'
-                                     ? static_cast<TvdxDialogControl*>(new TFileEditControl(dialog))
-                                     : new TFileLabelControl(dialog);
-    control->SetName(name);
-  }
+  AddEditsAndALabel(*dialog);
   source.SaveToFile(file);
 }
 
@@ -197,7 +153,7 @@ void EditThroughTheDialogs(TvdxReport& report, TSeen& seen) {
 }
 
 TEST(ReportDialogsEndToEndTest, VariablesStyleTabOrderAndOptionsReachTheFileThroughUndoAndRedo) {
-  const TControlClasses classes;
+  const TStandInControlClasses classes;
   TScratchFolder scratch;
   const std::string file = scratch.Path + "cadastro.vd3";
   WriteDialogTemplate(file);

@@ -62,17 +62,32 @@ TMessageBoxCatcher::TMessageBoxCatcher() : FTimer(std::make_unique<QTimer>()) {
 
 TMessageBoxCatcher::~TMessageBoxCatcher() = default;
 
-void WhenModalAppears(std::function<void(QWidget*)> action) {
+namespace {
+
+void WhenModalMatches(std::function<bool(const QWidget*)> wanted,
+                      std::function<void(QWidget*)> action) {
   auto* timer = new QTimer;
   timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+  QObject::connect(timer, &QTimer::timeout, [timer, wanted, action] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
+    if (!modal || !wanted(modal)) return;
     timer->stop();
     timer->deleteLater();
     action(modal);
   });
   timer->start();
+}
+
+}  // namespace
+
+void WhenModalAppears(std::function<void(QWidget*)> action) {
+  WhenModalMatches([](const QWidget*) { return true; }, std::move(action));
+}
+
+void WhenModalAppears(const std::string& objectName, std::function<void(QWidget*)> action) {
+  WhenModalMatches([name = QString::fromStdString(objectName)](
+                       const QWidget* modal) { return modal->objectName() == name; },
+                   std::move(action));
 }
 
 void ExpectCaptionsWhole(QWidget* window) {

@@ -25,6 +25,7 @@
 #include <functional>
 
 #include "GuiTestSupport.h"
+#include "StandInControls.h"
 #include "platform/gui/StdCtrls.h"
 #include "report/designer/gui/vdxDataTree.h"
 #include "report/designer/gui/vdxDesgn.h"
@@ -357,21 +358,6 @@ TEST(ReportDialogsTest, StylesAreEditedOnACopyTheReportTakesOnOk) {
   EXPECT_TRUE(form.Modified);
 }
 
-// Dialog controls as concrete ones wrap their platform controls: edits have windows, labels not.
-class TTestEditControl : public TvdxDialogControl {
-public:
-  explicit TTestEditControl(TComponent* owner) : TvdxDialogControl(owner) {
-    SetControl(new TEdit(nullptr));
-  }
-};
-
-class TTestLabelControl : public TvdxDialogControl {
-public:
-  explicit TTestLabelControl(TComponent* owner) : TvdxDialogControl(owner) {
-    SetControl(new TLabel(nullptr));
-  }
-};
-
 std::string ChildNames(const TvdxComponent& container) {
   std::string text;
   for (const TvdxComponent* child : container.Objects())
@@ -398,12 +384,7 @@ std::string FocusChain(const TvdxDialogPage& page) {
 
 TEST(ReportDialogsTest, TabOrderMovesTheChildrenAndTheLiveControlsAndCancelPutsBothBack) {
   TDialogsReport r;
-  for (const char* name : {"Edit1", "Label1", "Edit2", "Edit3"}) {
-    TvdxDialogControl* control =
-        name[0] == 'E' ? static_cast<TvdxDialogControl*>(new TTestEditControl(r.Dialog))
-                       : new TTestLabelControl(r.Dialog);
-    control->SetName(name);
-  }
+  AddEditsAndALabel(*r.Dialog);
   TDesignerDriver driver(r.Report);
   TvdxDesignerForm& form = driver.Form();
   form.SetPage(r.Dialog);

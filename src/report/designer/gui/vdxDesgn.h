@@ -436,7 +436,9 @@ private:
   void CreateTextToolBar(QToolBar* text);
   void CreateFrameToolBar(QToolBar* frame);
   void ConnectCheckButton(QToolButton* button, int tag);
-  void ConnectTypedBox(QComboBox* box, int tag);
+  // An editable box's choice: an item chosen (its index and text), or Enter on a text the box
+  // does not list (index -1); typed texts never join the list.
+  void ConnectTypedBox(QComboBox* box, std::function<void(int index, const QString& text)> chosen);
   // A colour popup under button, starting from the first selected view's colour that start
   // reads.
   void DropColors(QToolButton* button, TColor (*start)(TvdxView&));

@@ -10,7 +10,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -153,14 +152,8 @@ void TvdxDesignerForm::CreateCommands() {
     FindAction("PasteCmd")->setEnabled(PasteEnabled(Page, FClipboard->PasteAvailable()));
   });
 
-  // A chosen item, or Enter on a text that names none: typed texts never join the list.
-  ScaleCB->setInsertPolicy(QComboBox::NoInsert);
-  connect(ScaleCB, &QComboBox::activated, this, [this](int index) {
-    RunEventHandler([this, index] { ScaleBoxChosen(index, ScaleCB->itemText(index)); });
-  });
-  connect(ScaleCB->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-    const QString text = ScaleCB->currentText();
-    if (ScaleCB->findText(text) < 0) RunEventHandler([this, text] { ScaleBoxChosen(-1, text); });
+  ConnectTypedBox(ScaleCB, [this](int index, const QString& text) {
+    RunEventHandler([this, index, text] { ScaleBoxChosen(index, text); });
   });
 
   PagePopup = new QMenu(this);

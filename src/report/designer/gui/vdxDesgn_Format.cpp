@@ -129,12 +129,16 @@ void TvdxDesignerForm::ShowFormatAgain() {
   QTimer::singleShot(0, this, [this] { UpdateFormatControls(); });
 }
 
-void TvdxDesignerForm::ConnectTypedBox(QComboBox* box, int tag) {
+void TvdxDesignerForm::ConnectTypedBox(QComboBox* box,
+                                       std::function<void(int index, const QString& text)> chosen) {
   // A chosen item applies at once, and so does Enter: the box reports Enter only for a text it
   // lists, so other texts (new values and mistakes alike) come from its line edit.
-  connect(box, &QComboBox::textActivated, this, [this, tag] { ToolButtonClick(tag); });
-  connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this, box, tag] {
-    if (box->findText(box->currentText()) < 0) ToolButtonClick(tag);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  connect(box, &QComboBox::activated, this,
+          [box, chosen](int index) { chosen(index, box->itemText(index)); });
+  connect(box->lineEdit(), &QLineEdit::returnPressed, this, [box, chosen] {
+    const QString text = box->currentText();
+    if (box->findText(text) < 0) chosen(-1, text);
   });
 }
 
@@ -216,7 +220,7 @@ void TvdxDesignerForm::CreateTextToolBar(QToolBar* text) {
   FontNameCB->OnClick = [this] { ToolButtonClick(fmtFontName); };
   FontSizeCB = AddBox(text, "FontSizeCB", 3, true);
   for (const char* size : FontSizes) FontSizeCB->addItem(size);
-  ConnectTypedBox(FontSizeCB, fmtFontSize);
+  ConnectTypedBox(FontSizeCB, [this](int, const QString&) { ToolButtonClick(fmtFontSize); });
   text->addSeparator();
   for (const TFormatButton& info : TextButtons) {
     if (std::string_view(info.Name) == "TextAlignLeftB") text->addSeparator();
@@ -278,7 +282,7 @@ void TvdxDesignerForm::CreateFrameToolBar(QToolBar* frame) {
     }
   }
   FrameWidthCB = AddBox(frame, "FrameWidthCB", 4, true);
-  ConnectTypedBox(FrameWidthCB, fmtFrameWidth);
+  ConnectTypedBox(FrameWidthCB, [this](int, const QString&) { ToolButtonClick(fmtFrameWidth); });
 }
 
 bool TvdxDesignerForm::ReadFormatValue(int tag, TvdxFormatValue& value, TFont& chosen) {

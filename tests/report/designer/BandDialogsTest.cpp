@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/rtl/StringList.h"
+#include "report/designer/UserDataSets.h"
 #include "report/designer/vdxEditDataBand.h"
 #include "report/designer/vdxEditGroup.h"
 #include "report/model/vdxClass_Bands.h"
@@ -21,18 +22,9 @@ struct TBandReport {
   TvdxReportPage* Page = new TvdxReportPage(&Report);
   TvdxDataBand* Band = new TvdxDataBand(Page);
   TvdxGroupHeader* Header = new TvdxGroupHeader(Page);
-  TvdxUserDataSet* Orders = AddDataSet("OrdersData", "Orders", {"Number", "Total"});
-  TvdxUserDataSet* Customers = AddDataSet("CustomersData", "Customers", {"Name", "City"});
-
-  TvdxUserDataSet* AddDataSet(const char* name, const char* alias,
-                              std::initializer_list<const char*> fields) {
-    auto* dataSet = new TvdxUserDataSet(&Report);
-    dataSet->SetName(name);
-    dataSet->SetUserName(alias);
-    for (const char* field : fields) dataSet->Fields()->Add(field);
-    Report.DataSets()->Add(dataSet);
-    return dataSet;
-  }
+  TvdxUserDataSet* Orders = AddUserDataSet(Report, "OrdersData", "Orders", {"Number", "Total"});
+  TvdxUserDataSet* Customers =
+      AddUserDataSet(Report, "CustomersData", "Customers", {"Name", "City"});
 };
 
 TEST(BandDialogsTest, ADatasetChoiceResetsTheCountAndNotAssignedKeepsIt) {

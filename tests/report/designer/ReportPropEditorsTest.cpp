@@ -17,6 +17,7 @@
 #include "platform/rtti/Published.h"
 #include "report/designer/HostDesigner.h"
 #include "report/designer/TwoTrayPrinter.h"
+#include "report/designer/UserDataSets.h"
 #include "report/designer/vdxCodeUtils.h"
 #include "report/designer/vdxDesgnEditors.h"
 #include "report/designer/vdxInsp.h"
@@ -86,23 +87,15 @@ struct TDesignedReport {
   TvdxReportPage* Page = new TvdxReportPage(&Report);
   TvdxMemoView* Memo1 = MakeMemo("Memo1");
   TvdxMemoView* Memo2 = MakeMemo("Memo2");
-  TvdxUserDataSet* Orders = AddDataSet("OrdersData", "Orders", {"Number", "Total"});
-  TvdxUserDataSet* Customers = AddDataSet("CustomersData", "Customers", {"Name", "City"});
+  TvdxUserDataSet* Orders = AddUserDataSet(Report, "OrdersData", "Orders", {"Number", "Total"});
+  TvdxUserDataSet* Customers =
+      AddUserDataSet(Report, "CustomersData", "Customers", {"Name", "City"});
   THostDesigner Designer{&Report};
 
   TvdxMemoView* MakeMemo(const char* name) {
     auto* memo = new TvdxMemoView(Page);
     memo->SetName(name);
     return memo;
-  }
-  TvdxUserDataSet* AddDataSet(const char* name, const char* alias,
-                              std::initializer_list<const char*> fields) {
-    auto* dataSet = new TvdxUserDataSet(&Report);
-    dataSet->SetName(name);
-    dataSet->SetUserName(alias);
-    for (const char* field : fields) dataSet->Fields()->Add(field);
-    Report.DataSets()->Add(dataSet);
-    return dataSet;
   }
 };
 

@@ -152,7 +152,9 @@ void TDesignerWorkspace::SetInsertion(TClass objectClass, int flags, double defa
 }
 
 void TDesignerWorkspace::DeleteObjects() {
+  // Neither may point at an object about to go, also when a drag goes on after the deletion.
   DropDownMemo = nullptr;
+  ObjectsSnapshot.clear();
   const std::vector<TvdxComponent*>& selection = Selection();
   const bool subreport =
       std::any_of(selection.begin(), selection.end(),

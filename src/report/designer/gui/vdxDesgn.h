@@ -203,6 +203,11 @@ public:
   void Paste();
   // The close question: true when the window may close.
   bool CloseQuery();
+  // The save question asked before the edited report is replaced; false when the user cancelled.
+  bool CheckModified();
+  // The designer component's script language and text, margins, paper and orientation given to
+  // a new report's first report page.
+  void ApplyNewReportDefaults();
 
   // Lengths between millimetres and the current units.
   double ToDisplayUnits(bool horizontal, double millimetres) const;
@@ -418,11 +423,8 @@ private:
   void MakeEmptyReport();
   // A data page "Data" and a page "Page1" (dot-matrix in a dot-matrix report).
   void AddEmptyPages();
-  void ApplyNewReportDefaults();
   void SaveTabScroll();
   void RestoreTabScroll();
-  // The save question; false when the user cancelled.
-  bool CheckModified();
   // The target of snapshots: the report, or the preview designer's page.
   TvdxComponent* UndoTarget() const;
   // The preview designer's page old gives way to fresh, at its place and under its name.

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QWindow>
 #include <functional>
 #include <memory>
 #include <string>
@@ -492,8 +493,10 @@ private:
   std::unique_ptr<TvdxScriptDebugger> FDebugger;
   QEventLoop* FPauseLoop = nullptr;
   QPointer<QWidget> FPausedForm;
-  QPointer<QWidget> FLiftedModal;
-  Qt::WindowModality FLiftedModality = Qt::NonModal;
+  // While paused: the modal window the designer window was put under, and that window's own
+  // transient parent, given back on resuming.
+  QPointer<QWindow> FLiftedModal;
+  QPointer<QWindow> FLiftedModalParent;
   // The formatting toolbars' state: the sample new memos take, the colour and line style last
   // chosen in the popups, and UpdateControls running.
   std::unique_ptr<TSampleFormat> FSampleFormat = std::make_unique<TSampleFormat>();

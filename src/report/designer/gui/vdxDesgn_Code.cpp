@@ -5,13 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Format.h"
@@ -196,29 +196,30 @@ void TvdxDesignerForm::CreateDebugger() {
   };
 }
 
-// Qt blocks every window but a modal one, whatever their enabled state: while the script is
-// paused the modal window that is up (the preview) is made modeless, and modal again when the
-// script goes on. Qt takes a shown window's new modality only when it is shown again; a dialog
-// shown by exec would end on being hidden, so it keeps its modality.
+// Qt blocks every window but the modal one and the windows it stands transient for, whatever
+// their enabled state, and a dialog run by exec ends when it is hidden, so its modality cannot be
+// taken away. While the script is paused the designer window becomes a transient of the modal
+// window that is up (the preview, or a dialog page whose handler stopped); that window's own link
+// to the designer is undone meanwhile, so that neither stands for the other. Qt works a window's
+// blocked state out again when its transient parent is set, so every window's is set again: the
+// designer's floating tool windows follow it.
 void TvdxDesignerForm::LiftModality(bool lift) {
+  QWindow* own = windowHandle();
   if (lift) {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == this || qobject_cast<QDialog*>(modal)) return;
-    FLiftedModal = modal;
-    FLiftedModality = modal->windowModality();
-    // Shown again without taking the activation the designer window is about to take.
-    const bool quiet = modal->testAttribute(Qt::WA_ShowWithoutActivating);
-    modal->hide();
-    modal->setWindowModality(Qt::NonModal);
-    modal->setAttribute(Qt::WA_ShowWithoutActivating);
-    modal->show();
-    modal->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
-  } else if (FLiftedModal) {
-    FLiftedModal->hide();
-    FLiftedModal->setWindowModality(FLiftedModality);
-    FLiftedModal->show();
+    if (!own || !modal || modal == this || !modal->windowHandle()) return;
+    FLiftedModal = modal->windowHandle();
+    FLiftedModalParent = FLiftedModal->transientParent();
+    FLiftedModal->setTransientParent(nullptr);
+    own->setTransientParent(FLiftedModal);
+  } else {
+    if (!own || own->transientParent() != FLiftedModal || !FLiftedModal) return;
+    own->setTransientParent(nullptr);
+    FLiftedModal->setTransientParent(FLiftedModalParent);
     FLiftedModal = nullptr;
   }
+  for (QWindow* window : QGuiApplication::topLevelWindows())
+    window->setTransientParent(window->transientParent());
 }
 
 void TvdxDesignerForm::LangCBChange() {

@@ -55,6 +55,16 @@ struct TCodeReport {
   TCodeReport() { AddThreeRowHandler(Report); }
 };
 
+// Presses a key in the designer window the way the window system delivers it, which Qt drops while
+// a modal window blocks the designer; true when it reached the paused debugger. A dropped key is
+// given to the editor directly, so that the run goes on and the test ends.
+bool PressWhilePaused(TvdxDesignerForm& form, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+  QTest::keyClick(form.windowHandle(), key, modifiers);
+  if (!form.Debugger().Paused) return true;
+  QTest::keyClick(form.CodeMemo, key, modifiers);
+  return false;
+}
+
 QTreeWidgetItem* FindItem(QTreeWidget* tree, const char* text) {
   const auto items =
       tree->findItems(QString::fromLatin1(text), Qt::MatchExactly | Qt::MatchRecursive);
@@ -532,12 +542,11 @@ TEST(CodePageTest, ABreakpointStopsTheRunWithTheWatchShownAndTerminateEndsIt) {
   std::vector<int> stops;
   std::vector<std::string> watches;
   bool dotsAndLine = false;
-  std::vector<bool> blocked;
+  std::vector<bool> reached;
   QTimer driverTimer;
   QObject::connect(&driverTimer, &QTimer::timeout, [&] {
     if (!form.Debugger().Paused) return;
     stops.push_back(editor.ActiveLine());
-    blocked.push_back(QApplication::activeModalWidget() != nullptr);
     for (int i = 0; i < form.WatchForm()->WatchLB->count(); ++i)
       watches.push_back(form.WatchForm()->WatchLB->item(i)->text().toStdString());
     if (stops.size() == 1) {
@@ -550,16 +559,16 @@ TEST(CodePageTest, ABreakpointStopsTheRunWithTheWatchShownAndTerminateEndsIt) {
       for (int y = (4 - 1 - editor.TopLine()) * cell; y < (4 - editor.TopLine()) * cell; ++y)
         for (int x = 0; x < 10; ++x) dot |= image.pixel(x, y) == Rgb(TColor(0xFF0000));
       dotsAndLine = dot && image.pixel(right, activeY) == highlight;
-      QTest::keyClick(form.CodeMemo, Qt::Key_F7);
+      reached.push_back(PressWhilePaused(form, Qt::Key_F7));
     } else {
-      QTest::keyClick(form.CodeMemo, Qt::Key_F2, Qt::ControlModifier);
+      reached.push_back(PressWhilePaused(form, Qt::Key_F2, Qt::ControlModifier));
     }
   });
   driverTimer.start(20);
   QTest::keyClick(form.CodeMemo, Qt::Key_F9);
   driverTimer.stop();
   EXPECT_EQ(stops, (std::vector<int>{5, 6}));
-  EXPECT_EQ(blocked, (std::vector<bool>{false, false})) << "no modal window while paused";
+  EXPECT_EQ(reached, (std::vector<bool>{true, true})) << "the preview blocks no key while paused";
   ASSERT_GE(watches.size(), 2u);
   EXPECT_EQ(watches[0], "Hits: 1");
   EXPECT_EQ(watches[1].rfind("Hits div 0: ", 0), 0u) << "its own error message: " << watches[1];

@@ -193,10 +193,27 @@ TEST(ReportSettingsWindowTest, PrinterRowsDrawTheirPictureAtTwoAndTheirTextAt24)
   form.Window()->hide();
 }
 
+// Run at the screen's own resolution and again with texts at 144 dots per inch: the printer
+// rows are 19 pixels high above 96.
+TEST(HighDpi, PrinterRowsAre19PixelsHighAbove96Dpi) {
+  TOptionsReport r;
+  TDesignerDriver driver(r.Report);
+  TvdxReportEditorForm form(driver.Form());
+  form.FormShow();
+  form.Window()->show();
+  QApplication::processEvents();
+  const int height = form.PrintersLB->visualItemRect(form.PrintersLB->item(0)).height();
+  if (form.PrintersLB->logicalDpiY() > 96)
+    EXPECT_EQ(height, 19);
+  else
+    EXPECT_GT(height, 0);
+  form.Window()->hide();
+}
+
 // Each tab in English and in Portuguese: every caption whole, each grabbed (into
 // QUELVIMO_SCREENSHOT_DIR when set).
 TEST(ReportSettingsWindowTest, EachTabShowsWholeCaptionsInEnglishAndPortuguese) {
-  const std::pair<const char*, const char*> portuguese[] = {
+  const std::vector<std::pair<const char*, const char*>> portuguese = {
       {"4700", "Configurações do relatório"},
       {"4701", "Geral"},
       {"4702", "Impressora"},
@@ -236,14 +253,21 @@ TEST(ReportSettingsWindowTest, EachTabShowsWholeCaptionsInEnglishAndPortuguese) 
   TOfficeListed office;
   TOptionsReport r;
   r.Report.ReportOptions()->Author = "Ana";
-  r.Report.ReportOptions()->Description()->SetText("Vendas do mês");
+  r.Report.ReportOptions()->Description()->SetText("Vendas do m\xEAs");
   r.Report.ReportOptions()->VersionMajor = "1";
   TBitmap picture;
   picture.SetSize(40, 30);
   picture.Canvas().Brush().SetColor(clTeal);
   picture.Canvas().FillRect(TRect{0, 0, 40, 30});
   r.Report.ReportOptions()->Picture()->SetGraphic(&picture);
+  TScratchFolder templates;
+  for (const char* name : {"Invoice.vd3", "Sales list.vd3"}) {
+    TvdxReport report(nullptr);
+    AddDataAndPage(report);
+    report.SaveToFile(templates.Path + name);
+  }
   TDesignerDriver driver(r.Report);
+  driver.Form().TemplateDir = templates.Path;
   const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR");
   const auto shoot = [&](const char* language) {
     TvdxReportEditorForm form(driver.Form());
@@ -261,16 +285,7 @@ TEST(ReportSettingsWindowTest, EachTabShowsWholeCaptionsInEnglishAndPortuguese) 
     form.Window()->hide();
   };
   shoot("en");
-  std::string table = R"(<?xml version="1.1" encoding="utf-8"?><Resources CodePage="1252">)";
-  std::string english = table;
-  for (const auto& [name, text] : portuguese) {
-    english +=
-        std::string("<StrRes Name=\"") + name + "\" Text=\"" + GlobalResources().Get(name) + "\"/>";
-    table += std::string("<StrRes Name=\"") + name + "\" Text=\"" + text + "\"/>";
-  }
-  GlobalResources().AddXML(table + "</Resources>");
-  shoot("pt");
-  GlobalResources().AddXML(english + "</Resources>");
+  WithTexts(portuguese, [&shoot] { shoot("pt"); });
 }
 
 }  // namespace

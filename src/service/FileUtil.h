@@ -5,18 +5,13 @@
 // to browse.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/graphics/Colors.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/rtti/Component.h"
-#include "platform/rtti/Enumerations.h"
 
 class QCursor;
-class QWidget;
 class TBitmap;
 class TCanvas;
 class TControl;

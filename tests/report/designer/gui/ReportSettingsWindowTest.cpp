@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,6 +159,34 @@ TEST(ReportSettingsWindowTest, TheInheritancePageTakesAFolderOnEnterAndInheritsT
   EXPECT_TRUE(r.Report.FindObject("BaseMemo")->IsAncestor());
   EXPECT_FALSE(r.Report.ParentReport().empty());
   EXPECT_EQ(r.Report.ParentReport().substr(r.Report.ParentReport().size() - 8), "base.vd3");
+}
+
+TEST(ReportSettingsWindowTest, TheFolderBrowserChoosesTheTemplateFolder) {
+  TScratchFolder templates;
+  {
+    TvdxReport base(nullptr);
+    AddDataAndPage(base);
+    base.SaveToFile(templates.Path + "base.vd3");
+  }
+  TOptionsReport r;
+  TDesignerDriver driver(r.Report);
+  driver.Form().TemplateDir = driver.Folder();
+  TvdxReportEditorForm form(driver.Form());
+  form.FormShow();
+  const std::string chosen = templates.Path.substr(0, templates.Path.size() - 1);
+  for (const bool accept : {false, true}) {
+    WhenModalAppears([&](QWidget* window) {
+      auto* browser = qobject_cast<QFileDialog*>(window);
+      ASSERT_NE(browser, nullptr);
+      EXPECT_EQ(browser->windowTitle(), "Select folder");
+      EXPECT_EQ(browser->directory().absolutePath() + "/", QString::fromStdString(driver.Folder()));
+      browser->selectFile(QString::fromStdString(chosen));
+      QMetaObject::invokeMethod(browser, accept ? "accept" : "reject", Qt::QueuedConnection);
+    });
+    form.BrowseBClick();
+    EXPECT_EQ(driver.Form().TemplateDir, accept ? chosen : driver.Folder());
+    EXPECT_EQ(form.InheritLV->count(), accept ? 1 : 0);
+  }
 }
 
 TEST(ReportSettingsWindowTest, PrinterRowsDrawTheirPictureAtTwoAndTheirTextAt24) {

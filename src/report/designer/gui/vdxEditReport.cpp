@@ -280,7 +280,7 @@ void TvdxReportEditorForm::FormShow() {
   DoublePassCB->setChecked(FModel.DoublePass);
   PrintIfEmptyCB->setChecked(FModel.PrintIfEmpty);
   PasswordE->setEnabled(!FModel.PasswordPreset);
-  QPalette palette = PasswordE->palette();
+  QPalette palette;
   if (FModel.PasswordPreset) palette.setColor(QPalette::Base, QColor(PresetPasswordGrey));
   PasswordE->setPalette(palette);
   PasswordE->setText(AnsiToQString(FModel.Password));

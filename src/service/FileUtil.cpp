@@ -1,15 +1,11 @@
-// The folder browser, path helpers and drawing helpers of the desktop-control kit. The browser
-// is Qt's own (non-native) folder dialog: the same picker on every desktop and on the offscreen
-// platform the tests use. Paths are ANSI text with "/" as the delimiter, as everywhere else.
+// The path helpers and drawing helpers of the desktop-control kit. Paths are ANSI text with "/"
+// as the delimiter, as everywhere else.
 #include "service/FileUtil.h"
 
 #include <QApplication>
 #include <QBitmap>
 #include <QCursor>
-#include <QFileDialog>
 #include <QImage>
-#include <QScreen>
-#include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
 #include <vector>
@@ -17,10 +13,8 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/gui/Controls.h"
-#include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Files.h"
-#include "platform/rtti/Published.h"
 
 namespace {
 namespace fileutil_detail {
@@ -67,65 +61,6 @@ void RenderAt(QWidget* widget, QImage& image, QPoint origin, QWidget::RenderFlag
 
 }  // namespace fileutil_detail
 }  // namespace
-
-TClass TBrowseFolderDlg::StaticClass() {
-  using T = TBrowseFolderDlg;
-  return DefineClass<T, TComponent>("TBrowseFolderDlg", [](TClassBuilder<T>& c) {
-    c.Prop("BrowseKind", &T::BrowseKind, &T::SetBrowseKind).Default(bfFolders);
-    c.Prop("DesktopRoot", &T::DesktopRoot, &T::SetDesktopRoot).Default(true);
-    c.Prop("DialogText", &T::DialogText, &T::SetDialogText);
-    c.Prop("FolderName", &T::FolderName, &T::SetFolderName);
-    c.Prop("Position", &T::Position, &T::SetPosition).Default(dpScreenCenter);
-    c.Prop("OnInitialized", &T::OnInitialized);
-    c.Prop("OnSelChanged", &T::OnSelChanged);
-  });
-}
-
-TBrowseFolderDlg::TBrowseFolderDlg(TComponent* owner) : TComponent(owner) {}
-
-TBrowseFolderDlg::~TBrowseFolderDlg() = default;
-
-std::string TBrowseFolderDlg::RootFolder() const {
-  if (!FDesktopRoot) return "/";
-  const std::string desktop =
-      QStringToAnsi(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
-  return FolderExists(desktop) ? desktop : "/";
-}
-
-void TBrowseFolderDlg::SelectionChanged(const std::string& path) {
-  FSelectedName = FolderExists(path) ? path : std::string();
-  if (OnSelChanged) OnSelChanged(this);
-}
-
-bool TBrowseFolderDlg::Execute() {
-  if (FBrowseKind == bfComputers) throw Exception(fileutiltext::NoComputerBrowsing);
-  QFileDialog dialog(DialogOwner(nullptr), AnsiToQString(FDialogText));
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-  FSelectedName = FolderExists(FFolderName) ? FFolderName : RootFolder();
-  dialog.setDirectory(AnsiToQString(FSelectedName));
-  QObject::connect(&dialog, &QFileDialog::currentChanged, [this](const QString& path) {
-    RunEventHandler([this, &path] { SelectionChanged(QStringToAnsi(path)); });
-  });
-  if (FPosition == dpScreenCenter) {
-    dialog.adjustSize();
-    CenterWindowOnScreen(&dialog);
-  }
-  if (OnInitialized) OnInitialized(this);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  FFolderName = StripTrailingBackslash(QStringToAnsi(dialog.selectedFiles().first()));
-  FSelectedName = FFolderName;
-  return true;
-}
-
-bool BrowseForFolder(std::string& folder, std::string_view title) {
-  TBrowseFolderDlg dialog(Application);
-  dialog.SetDialogText(title);
-  dialog.SetFolderName(folder);
-  if (!dialog.Execute()) return false;
-  folder = dialog.FolderName();
-  return true;
-}
 
 bool FolderExists(std::string_view path) { return !path.empty() && DirectoryExists(path); }
 
@@ -218,26 +153,6 @@ std::string EllipsizeText(std::string_view text, TCanvas& canvas, int width) {
     if (canvas.TextWidth(candidate) <= width) return candidate;
   }
   return "...";
-}
-
-void CenterWindowOnScreen(QWidget* window) {
-  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->geometry();
-  const QSize size = window->frameGeometry().size();
-  const int left = (area.width() - size.width()) / 2;
-  const int top = (area.height() - size.height()) / 2;
-  const TRect placed = FitRectToScreen(Rect(left, top, left + size.width(), top + size.height()),
-                                       TSize{area.width(), area.height()});
-  window->move(area.x() + placed.Left, area.y() + placed.Top);
-}
-
-TRect FitRectToScreen(const TRect& rect, TSize screen) {
-  int dx = std::min(0, screen.cx - rect.Right);
-  int dy = std::min(0, screen.cy - rect.Bottom);
-  dx = std::max(dx, -rect.Left);
-  dy = std::max(dy, -rect.Top);
-  return Rect(rect.Left + dx, rect.Top + dy, rect.Right + dx, rect.Bottom + dy);
 }
 
 bool ActiveWindowInThisThread() {

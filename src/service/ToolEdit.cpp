@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "platform/graphics/Canvas.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtti/Published.h"

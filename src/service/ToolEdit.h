@@ -17,7 +17,7 @@
 #include "service/KVCtrls.h"
 
 PUBLISHED_ENUM(TGlyphKind, gkCustom, gkDefault, gkDropDown, gkEllipsis);
-// dkPlatform: a folder picker with DialogOptions; dkWin32: the folder browser of FileUtil.h.
+// dkPlatform: a folder picker with DialogOptions; dkWin32: the platform's folder browser.
 PUBLISHED_ENUM(TDirDialogKind, dkPlatform, dkWin32);
 PUBLISHED_ENUM(TSelectDirOpt, sdAllowCreate, sdPerformCreate, sdPrompt);
 using TSelectDirOpts = TSet<TSelectDirOpt>;

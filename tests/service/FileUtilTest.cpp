@@ -7,6 +7,8 @@
 #include "DesktopTestSupport.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Forms.h"
 #include "platform/rtl/Exceptions.h"
 #include "service/FileUtil.h"
 
@@ -166,7 +168,7 @@ TEST(FileUtilBrowserTest, BrowsingComputersIsRefused) {
     dialog.Execute();
     FAIL() << "no exception";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), fileutiltext::NoComputerBrowsing);
+    EXPECT_EQ(e.Message(), dialogtext::NoComputerBrowsing);
   }
 }
 

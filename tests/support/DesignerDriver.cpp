@@ -12,6 +12,7 @@
 
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxRes.h"
 
 TDesignerDriver::TDesignerDriver(TvdxReport& report, bool editsPreviewPage) : FReport(report) {
   if (report.IniFile.starts_with("\\Software\\")) report.IniFile = FScratch.Path + "designer.ini";
@@ -83,4 +84,24 @@ void DesignModally(TvdxReport& report, const std::function<void(TvdxDesignerForm
     if (form->isVisible()) form->close();
   });
   report.DesignReport(true, false);
+}
+
+void WithTexts(const std::vector<std::pair<const char*, const char*>>& texts,
+               const std::function<void()>& body) {
+  const std::string head = R"(<?xml version="1.1" encoding="utf-8"?><Resources CodePage="1252">)";
+  std::string replaced = head;
+  std::string original = head;
+  for (const auto& [name, text] : texts) {
+    original +=
+        std::string("<StrRes Name=\"") + name + "\" Text=\"" + GlobalResources().Get(name) + "\"/>";
+    replaced += std::string("<StrRes Name=\"") + name + "\" Text=\"" + text + "\"/>";
+  }
+  GlobalResources().AddXML(replaced + "</Resources>");
+  try {
+    body();
+  } catch (...) {
+    GlobalResources().AddXML(original + "</Resources>");
+    throw;
+  }
+  GlobalResources().AddXML(original + "</Resources>");
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/ScratchFolder.h"
@@ -64,3 +65,8 @@ QImage ScreenWithDesignerActive(TvdxDesignerForm& form, const char* name);
 // Opens report in the designer as the report itself does (DesignReport, modal) and runs body on
 // the window once it shows; the window is closed afterwards unless body closed it.
 void DesignModally(TvdxReport& report, const std::function<void(TvdxDesignerForm&)>& body);
+
+// Runs body with the resource texts named in texts replaced (a language's strings for a
+// screenshot), then puts the texts that were there back.
+void WithTexts(const std::vector<std::pair<const char*, const char*>>& texts,
+               const std::function<void()>& body);

@@ -1,13 +1,20 @@
 // The dialogs hold their settings as plain published values and hand them to the UI service as
 // one options record, so the desktop, the headless answers and the tests' double see the same
-// call. Nothing here names Qt.
+// call. The folder browser alone is Qt's own (non-native) folder dialog: the same picker on every
+// desktop and on the offscreen platform the tests use.
 #include "platform/gui/Dialogs.h"
 
+#include <QFileDialog>
+#include <QStandardPaths>
 #include <algorithm>
 
 #include "platform/graphics/GraphicsClasses.h"
 #include "platform/graphics/GraphicsObjects.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/QtBridge.h"
 #include "platform/printing/Printers.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/Published.h"
 
@@ -174,5 +181,65 @@ bool TPrinterSetupDialog::Execute() {
   TDeviceMode mode = printer.Defaults;
   if (!UiService().PrinterOptions(this, printer, mode)) return false;
   if (!name.empty()) SelectPrinter(name);
+  return true;
+}
+
+TClass TBrowseFolderDlg::StaticClass() {
+  using T = TBrowseFolderDlg;
+  return DefineClass<T, TComponent>("TBrowseFolderDlg", [](TClassBuilder<T>& c) {
+    c.Prop("BrowseKind", &T::BrowseKind, &T::SetBrowseKind).Default(bfFolders);
+    c.Prop("DesktopRoot", &T::DesktopRoot, &T::SetDesktopRoot).Default(true);
+    c.Prop("DialogText", &T::DialogText, &T::SetDialogText);
+    c.Prop("FolderName", &T::FolderName, &T::SetFolderName);
+    c.Prop("Position", &T::Position, &T::SetPosition).Default(dpScreenCenter);
+    c.Prop("OnInitialized", &T::OnInitialized);
+    c.Prop("OnSelChanged", &T::OnSelChanged);
+  });
+}
+
+TBrowseFolderDlg::TBrowseFolderDlg(TComponent* owner) : TComponent(owner) {}
+
+TBrowseFolderDlg::~TBrowseFolderDlg() = default;
+
+std::string TBrowseFolderDlg::RootFolder() const {
+  if (!FDesktopRoot) return "/";
+  const std::string desktop =
+      QStringToAnsi(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+  return DirectoryExists(desktop) ? desktop : "/";
+}
+
+void TBrowseFolderDlg::SelectionChanged(const std::string& path) {
+  FSelectedName = DirectoryExists(path) ? path : std::string();
+  if (OnSelChanged) OnSelChanged(this);
+}
+
+bool TBrowseFolderDlg::Execute() {
+  if (FBrowseKind == bfComputers) throw Exception(dialogtext::NoComputerBrowsing);
+  QFileDialog dialog(DialogOwner(nullptr), AnsiToQString(FDialogText));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  FSelectedName = DirectoryExists(FFolderName) ? FFolderName : RootFolder();
+  dialog.setDirectory(AnsiToQString(FSelectedName));
+  QObject::connect(&dialog, &QFileDialog::currentChanged, [this](const QString& path) {
+    RunEventHandler([this, &path] { SelectionChanged(QStringToAnsi(path)); });
+  });
+  if (FPosition == dpScreenCenter) {
+    dialog.adjustSize();
+    CenterWindowOnScreen(&dialog);
+  }
+  if (OnInitialized) OnInitialized(this);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  FFolderName = QStringToAnsi(dialog.selectedFiles().first());
+  if (FFolderName.size() > 1) FFolderName = ExcludeTrailingPathDelimiter(FFolderName);
+  FSelectedName = FFolderName;
+  return true;
+}
+
+bool BrowseForFolder(std::string& folder, std::string_view title) {
+  TBrowseFolderDlg dialog(Application);
+  dialog.SetDialogText(title);
+  dialog.SetFolderName(folder);
+  if (!dialog.Execute()) return false;
+  folder = dialog.FolderName();
   return true;
 }

@@ -1,11 +1,15 @@
 // The platform's common dialogs as components that scripts and forms set up and read back: open
 // and save, colour, font, print and printer set-up. Each Execute asks through the UI service in
 // use, so a run without a user answers at once (false) with a log line, and the print dialogs
-// choose among the print server's queues, never a toolkit printer device.
+// choose among the print server's queues, never a toolkit printer device. The folder browser,
+// which the service's folder edit and the designer's template folder share, is Qt's own
+// folder dialog and needs a graphical application object.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/graphics/Colors.h"
 #include "platform/rtti/Component.h"
@@ -144,3 +148,62 @@ public:
 
   bool Execute() override;
 };
+
+namespace dialogtext {
+inline constexpr const char* NoComputerBrowsing = "Browsing network computers is not supported";
+}  // namespace dialogtext
+
+PUBLISHED_ENUM(TBrowseKind, bfFolders, bfComputers);
+PUBLISHED_ENUM(TDialogPosition, dpDefault, dpScreenCenter);
+
+// The folder browser component: a modal folder picker that starts at FolderName when that is an
+// existing folder, else at its root (the desktop folder, or "/" without DesktopRoot).
+class TBrowseFolderDlg : public TComponent {
+public:
+  explicit TBrowseFolderDlg(TComponent* owner);
+  ~TBrowseFolderDlg() override;
+
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  TBrowseKind BrowseKind() const { return FBrowseKind; }
+  void SetBrowseKind(TBrowseKind value) { FBrowseKind = value; }
+  bool DesktopRoot() const { return FDesktopRoot; }
+  void SetDesktopRoot(bool value) { FDesktopRoot = value; }
+  // The dialog's title (ANSI).
+  const std::string& DialogText() const { return FDialogText; }
+  void SetDialogText(std::string_view value) { FDialogText = value; }
+  // The folder preselected on opening; after an accepted Execute, the chosen one, without a
+  // final "/" unless it is "/".
+  const std::string& FolderName() const { return FFolderName; }
+  void SetFolderName(std::string_view value) { FFolderName = value; }
+  TDialogPosition Position() const { return FPosition; }
+  void SetPosition(TDialogPosition value) { FPosition = value; }
+  // The folder the selection is on while the dialog is open ("" when it is on no folder); after
+  // Execute, the accepted folder.
+  const std::string& SelectedName() const { return FSelectedName; }
+
+  // Runs the dialog modally; true when the user accepted a folder. Needs a graphical application
+  // object. bfComputers raises Exception: the desktop has no browser of network computers.
+  bool Execute();
+
+  // The dialog window exists (fires before it is shown).
+  std::function<void(TObject* sender)> OnInitialized;
+  // The selection moved; SelectedName tells where.
+  std::function<void(TObject* sender)> OnSelChanged;
+
+private:
+  std::string RootFolder() const;
+  void SelectionChanged(const std::string& path);
+
+  TBrowseKind FBrowseKind = bfFolders;
+  bool FDesktopRoot = true;
+  std::string FDialogText;
+  std::string FFolderName;
+  TDialogPosition FPosition = dpScreenCenter;
+  std::string FSelectedName;
+};
+
+// Asks for a folder with a browser titled title that starts at folder; on acceptance folder
+// becomes the chosen one. Returns whether a folder was accepted.
+bool BrowseForFolder(std::string& folder, std::string_view title);

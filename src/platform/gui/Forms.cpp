@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTranslator>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/graphics/QtCanvas.h"
@@ -525,3 +526,23 @@ QWidget* TCustomForm::CreateWidget(QWidget*) {
 }
 
 void TCustomForm::ApplyCaption() { Widget()->setWindowTitle(AnsiToQString(Caption())); }
+
+void CenterWindowOnScreen(QWidget* window) {
+  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->geometry();
+  const QSize size = window->frameGeometry().size();
+  const int left = (area.width() - size.width()) / 2;
+  const int top = (area.height() - size.height()) / 2;
+  const TRect placed = FitRectToScreen(Rect(left, top, left + size.width(), top + size.height()),
+                                       TSize{area.width(), area.height()});
+  window->move(area.x() + placed.Left, area.y() + placed.Top);
+}
+
+TRect FitRectToScreen(const TRect& rect, TSize screen) {
+  int dx = std::min(0, screen.cx - rect.Right);
+  int dy = std::min(0, screen.cy - rect.Bottom);
+  dx = std::max(dx, -rect.Left);
+  dy = std::max(dy, -rect.Top);
+  return Rect(rect.Left + dx, rect.Top + dy, rect.Right + dx, rect.Bottom + dy);
+}

@@ -13,10 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/graphics/Geometry.h"
 #include "platform/gui/Controls.h"
 #include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 #include "platform/ui/UiService.h"
+
+class QWidget;
 
 class QCoreApplication;
 class QEventLoop;
@@ -241,3 +244,9 @@ public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
 };
+
+// Moves window to the centre of its screen, kept on the screen, without resizing it.
+void CenterWindowOnScreen(QWidget* window);
+// Moves rect left or up so that it ends inside a screen of that size, then right or down so
+// that it starts at 0 or more.
+TRect FitRectToScreen(const TRect& rect, TSize screen);

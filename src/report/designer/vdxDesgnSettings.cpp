@@ -12,6 +12,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxDMPClass.h"
+#include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
 
 namespace {
@@ -183,4 +184,18 @@ double ReadTypedNumber(std::string_view text) {
   }
   if (!std::isfinite(value)) throw EConvertError(Format(rtltext::InvalidFloat, {text}));
   return value;
+}
+
+std::string DialogFieldLabel(int labelId) {
+  std::string label = GetResourceText(labelId);
+  if (!label.empty() && label.back() == ':') label.pop_back();
+  return label;
+}
+
+int32_t ReadFieldInteger(std::string_view text, int labelId) {
+  try {
+    return StrToInt(Trim(text));
+  } catch (const EConvertError& e) {
+    throw EConvertError(DialogFieldLabel(labelId) + ": " + e.Message());
+  }
 }

@@ -86,3 +86,9 @@ double UnitsToMillimetres(TvdxRulerUnits units, bool horizontal, double value);
 // A number typed in a designer dialog, "," and "." alike; text that is no finite number raises
 // EConvertError "'<text>' is not a valid floating point value".
 double ReadTypedNumber(std::string_view text);
+// The label of a dialog's field as its errors name it: designer string labelId without a final
+// ":".
+std::string DialogFieldLabel(int labelId);
+// An integer typed in a designer dialog's field, blanks around it ignored; text that is no
+// integer raises EConvertError "<DialogFieldLabel>: <conversion error>".
+int32_t ReadFieldInteger(std::string_view text, int labelId);

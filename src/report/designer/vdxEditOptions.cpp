@@ -7,15 +7,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
-#include "report/model/vdxRes.h"
 
 namespace {
-
-std::string FieldLabel(int labelId) {
-  std::string label = GetResourceText(labelId);
-  if (!label.empty() && label.back() == ':') label.pop_back();
-  return label;
-}
 
 // A grid size: a positive number, or nothing when the value is to be ignored.
 std::optional<double> ReadGrid(const std::string& text, int labelId) {
@@ -24,15 +17,7 @@ std::optional<double> ReadGrid(const std::string& text, int labelId) {
     if (value <= 0) return std::nullopt;
     return value;
   } catch (const EConvertError& e) {
-    throw EConvertError(FieldLabel(labelId) + ": " + e.Message());
-  }
-}
-
-int32_t ReadInteger(const std::string& text, int labelId) {
-  try {
-    return StrToInt(Trim(text));
-  } catch (const EConvertError& e) {
-    throw EConvertError(FieldLabel(labelId) + ": " + e.Message());
+    throw EConvertError(DialogFieldLabel(labelId) + ": " + e.Message());
   }
 }
 
@@ -73,9 +58,9 @@ void ApplyOptions(const TvdxOptionsFields& f, TvdxDesignerSettings& settings) {
     grid2 = ReadGrid(f.Grid2, 3019);
     grid3 = ReadGrid(f.Grid3, 3020);
   }
-  const int32_t gap = ReadInteger(f.Gap, 3012);
-  const int32_t codeSize = ReadInteger(f.CodeFontSize, 3007);
-  const int32_t memoSize = ReadInteger(f.MemoFontSize, 3008);
+  const int32_t gap = ReadFieldInteger(f.Gap, 3012);
+  const int32_t codeSize = ReadFieldInteger(f.CodeFontSize, 3007);
+  const int32_t memoSize = ReadFieldInteger(f.MemoFontSize, 3008);
 
   if (grid4) settings.Grid4 = *grid4;
   if (f.UnitsEnabled) {

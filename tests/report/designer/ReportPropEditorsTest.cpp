@@ -234,20 +234,8 @@ TEST(ReportPropEditorsTest, DialogEditorsWriteOnlyWhatOkConfirms) {
 }
 
 // The office printer current among the program's printers while a test runs.
-struct TOfficePrinter {
-  TvdxPrinters& Printers = GlobalPrinters();
-  const int SavedIndex = Printers.ActiveIndex;
-  const std::vector<std::string> SavedNames = Printers.PrinterNames;
-  TOfficePrinter() {
-    Printers.PrinterObjects.push_back(std::make_unique<TTwoTrayPrinter>());
-    Printers.PrinterNames.push_back("Office");
-    Printers.ActiveIndex = int(Printers.PrinterObjects.size()) - 1;
-  }
-  ~TOfficePrinter() {
-    Printers.PrinterObjects.pop_back();
-    Printers.PrinterNames = SavedNames;
-    Printers.ActiveIndex = SavedIndex;
-  }
+struct TOfficePrinter : TOfficeListed {
+  TOfficePrinter() { Printers.ActiveIndex = int(Printers.PrinterObjects.size()) - 1; }
 };
 
 TEST(ReportPropEditorsTest, PrintersPapersAndStylesAreListed) {

@@ -32,6 +32,7 @@
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/designer/gui/vdxEditOptions.h"
 #include "report/designer/gui/vdxEditPage.h"
+#include "report/designer/gui/vdxEditReport.h"
 #include "report/designer/gui/vdxEditStyle.h"
 #include "report/designer/gui/vdxEditTabOrder.h"
 #include "report/designer/gui/vdxEditVar.h"
@@ -42,6 +43,7 @@
 #include "report/engine/gui/vdxSearchDialog.h"
 #include "report/engine/vdxPrinter.h"
 #include "report/model/gui/vdxClass_Dialog.h"
+#include "report/model/gui/vdxCtrls.h"
 #include "report/model/gui/vdxDsgnIntf.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
@@ -104,6 +106,8 @@ void TvdxDesignerForm::CreateCommands() {
          if (IsRestricted(drDontChangeReportOptions) || !ReportOptionsDialog ||
              !ReportOptionsDialog())
            return;
+         // The report may print on another printer now, whose fonts the box lists.
+         FontNameCB->PopulateList();
          SetModified(true);
        }},
       {"DeleteGuidesCmd", [this] { DeleteGuides(); }},
@@ -206,6 +210,7 @@ void TvdxDesignerForm::CreateCommands() {
     return editor.ShowModal() == 1;
   };
   TabOrderDialog = [this] { return TvdxTabOrderEditorForm(*this).ShowModal() == 1; };
+  ReportOptionsDialog = [this] { return TvdxReportEditorForm(*this).ShowModal() == 1; };
   ReportStylesDialog = [this] {
     return TvdxStyleEditorForm(this, Report->Styles()).ShowModal() == 1;
   };

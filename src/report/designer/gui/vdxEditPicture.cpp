@@ -55,6 +55,14 @@ QToolButton* NewButton(QToolBar* bar, const char* name, int hint) {
 
 }  // namespace
 
+QPixmap PicturePixmap(const TPicture& picture, const QSize& area) {
+  const QImage image = PictureImage(picture);
+  if (image.isNull()) return {};
+  if (PictureStretched(image.width(), image.height(), area.width(), area.height()))
+    return QPixmap::fromImage(image.scaled(area));
+  return QPixmap::fromImage(image);
+}
+
 TvdxPictureEditorForm::TvdxPictureEditorForm(QWidget* owner)
     : FWindow(std::make_unique<QDialog>(DialogOwner(owner))) {
   QDialog* w = FWindow.get();
@@ -103,16 +111,8 @@ int TvdxPictureEditorForm::ShowModal() {
 }
 
 void TvdxPictureEditorForm::UpdateImage() {
-  const QImage image = PictureImage(FPicture);
-  const QSize area = Box->viewport()->size();
-  if (image.isNull()) {
-    Image->setPixmap(QPixmap());
-  } else if (PictureStretched(image.width(), image.height(), area.width(), area.height())) {
-    Image->setPixmap(QPixmap::fromImage(image.scaled(area)));
-  } else {
-    Image->setPixmap(QPixmap::fromImage(image));
-  }
-  Image->resize(image.isNull() ? QSize() : Image->pixmap().size());
+  Image->setPixmap(PicturePixmap(FPicture, Box->viewport()->size()));
+  Image->resize(Image->pixmap().isNull() ? QSize() : Image->pixmap().size());
   StatusL->setText(AnsiToQString(PictureStatus(FPicture.Width(), FPicture.Height())));
 }
 

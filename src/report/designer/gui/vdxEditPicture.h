@@ -8,10 +8,16 @@
 
 class QDialog;
 class QLabel;
+class QPixmap;
 class QScrollArea;
 class QStatusBar;
 class QToolButton;
 class QWidget;
+class QSize;
+
+// The picture as an image control of that size shows it: stretched to the size when larger,
+// else as it is; a null pixmap without a picture.
+QPixmap PicturePixmap(const TPicture& picture, const QSize& area);
 
 class TvdxPictureEditorForm {
 public:

@@ -34,7 +34,6 @@
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxReport.h"
-#include "report/model/vdxRes.h"
 #include "report/model/vdxStyles.h"
 #include "report/model/vdxVariables.h"
 #include "support/DesignerDriver.h"
@@ -547,7 +546,7 @@ TEST(ReportDialogsTest, AnUnwritableSystemStoreIsNamedAndTheUsersWritten) {
 // The options and variables dialogs in English and in Portuguese: every caption whole, each
 // grabbed (into QUELVIMO_SCREENSHOT_DIR when set).
 TEST(ReportDialogsTest, OptionsAndVariablesShowWholeCaptionsInEnglishAndPortuguese) {
-  const std::pair<const char*, const char*> portuguese[] = {
+  const std::vector<std::pair<const char*, const char*>> portuguese = {
       {"3000", "Opções do designer"},
       {"3001", "Grade"},
       {"3004", "Formulário de diálogo:"},
@@ -602,16 +601,7 @@ TEST(ReportDialogsTest, OptionsAndVariablesShowWholeCaptionsInEnglishAndPortugue
     }
   };
   shoot("en");
-  std::string table = R"(<?xml version="1.1" encoding="utf-8"?><Resources CodePage="1252">)";
-  std::string english = table;
-  for (const auto& [name, text] : portuguese) {
-    english +=
-        std::string("<StrRes Name=\"") + name + "\" Text=\"" + GlobalResources().Get(name) + "\"/>";
-    table += std::string("<StrRes Name=\"") + name + "\" Text=\"" + text + "\"/>";
-  }
-  GlobalResources().AddXML(table + "</Resources>");
-  shoot("pt");
-  GlobalResources().AddXML(english + "</Resources>");
+  WithTexts(portuguese, [&shoot] { shoot("pt"); });
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
+#include "report/designer/ReportObjects.h"
 #include "report/designer/vdxStdWizard.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
@@ -81,10 +82,7 @@ protected:
 
   template <class T>
   std::vector<T*> All() const {
-    std::vector<T*> found;
-    for (TvdxComponent* object : Report.AllObjects())
-      if (auto* t = dynamic_cast<T*>(object)) found.push_back(t);
-    return found;
+    return ObjectsOf<T>(Report);
   }
 
   // The memos of a band, in creation order.

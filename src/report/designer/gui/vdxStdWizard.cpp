@@ -133,21 +133,6 @@ void ReplaceReport(TvdxCustomDesigner* designer, const std::function<void()>& re
   designer->ReloadReport();
 }
 
-bool RunWizardForm(TvdxCustomDesigner* designer, bool dotMatrix) {
-  if (!designer) return false;
-  TvdxStdWizardForm form(designer, dotMatrix);
-  return form.ShowModal() == 1;
-}
-
-// The empty report after the save question; false when that was cancelled.
-bool MakeEmptyReport(TvdxCustomDesigner* designer, bool dotMatrix) {
-  if (!designer) return false;
-  if (TvdxDesignerForm* window = DesignerWindow(designer); window && !window->CheckModified())
-    return false;
-  ReplaceReport(designer, [&] { MakeWizardEmptyReport(*designer->Report, dotMatrix); });
-  return true;
-}
-
 template <class T>
 TvdxCustomWizard* MakeWizard(TComponent* owner) {
   return new T(owner);
@@ -409,45 +394,36 @@ void TvdxStdWizardForm::ShowModel() {
   StylePB->update();
 }
 
+std::string TvdxReportWizard::GetDescription() const { return GlobalResources().Get(FDescription); }
+
+bool TvdxReportWizard::Execute() {
+  if (!Designer) return false;
+  if (!FEmpty) return TvdxStdWizardForm(Designer, FDotMatrix).ShowModal() == 1;
+  if (TvdxDesignerForm* window = DesignerWindow(Designer); window && !window->CheckModified())
+    return false;
+  ReplaceReport(Designer, [this] { MakeWizardEmptyReport(*Report, FDotMatrix); });
+  return true;
+}
+
 TClass TvdxStdWizard::StaticClass() {
   return DefineClass<TvdxStdWizard, TvdxCustomWizard>("TvdxStdWizard",
                                                       [](TClassBuilder<TvdxStdWizard>&) {});
 }
-
-std::string TvdxStdWizard::GetDescription() const { return GlobalResources().Get("wzStd"); }
-
-bool TvdxStdWizard::Execute() { return RunWizardForm(Designer, false); }
 
 TClass TvdxStdEmptyWizard::StaticClass() {
   return DefineClass<TvdxStdEmptyWizard, TvdxCustomWizard>(
       "TvdxStdEmptyWizard", [](TClassBuilder<TvdxStdEmptyWizard>&) {});
 }
 
-std::string TvdxStdEmptyWizard::GetDescription() const {
-  return GlobalResources().Get("wzStdEmpty");
-}
-
-bool TvdxStdEmptyWizard::Execute() { return MakeEmptyReport(Designer, false); }
-
 TClass TvdxDotMatrixWizard::StaticClass() {
   return DefineClass<TvdxDotMatrixWizard, TvdxCustomWizard>(
       "TvdxDotMatrixWizard", [](TClassBuilder<TvdxDotMatrixWizard>&) {});
 }
 
-std::string TvdxDotMatrixWizard::GetDescription() const { return GlobalResources().Get("wzDMP"); }
-
-bool TvdxDotMatrixWizard::Execute() { return RunWizardForm(Designer, true); }
-
 TClass TvdxDMPEmptyWizard::StaticClass() {
   return DefineClass<TvdxDMPEmptyWizard, TvdxCustomWizard>(
       "TvdxDMPEmptyWizard", [](TClassBuilder<TvdxDMPEmptyWizard>&) {});
 }
-
-std::string TvdxDMPEmptyWizard::GetDescription() const {
-  return GlobalResources().Get("wzDMPEmpty");
-}
-
-bool TvdxDMPEmptyWizard::Execute() { return MakeEmptyReport(Designer, true); }
 
 void RegisterStdWizards() {
   WizardRegistry().Register(&MakeWizard<TvdxStdWizard>, 1);

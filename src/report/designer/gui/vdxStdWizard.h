@@ -78,45 +78,52 @@ private:
   bool FShowing = false;
 };
 
-// "Standard Report Wizard": the wizard's window.
-class TvdxStdWizard : public TvdxCustomWizard {
+// What the four wizards share: the text of the new-item list, and Execute running the wizard's
+// window (true when it finished) or making the empty report (true unless the save question was
+// cancelled), standard or dot-matrix. Without a designer nothing happens.
+class TvdxReportWizard : public TvdxCustomWizard {
 public:
-  using TvdxCustomWizard::TvdxCustomWizard;
-  static TClass StaticClass();
-  TClass ClassType() const override { return StaticClass(); }
   std::string GetDescription() const override;
   bool Execute() override;
+
+protected:
+  TvdxReportWizard(TComponent* owner, const char* description, bool dotMatrix, bool empty)
+      : TvdxCustomWizard(owner), FDescription(description), FDotMatrix(dotMatrix), FEmpty(empty) {}
+
+private:
+  const char* FDescription;
+  bool FDotMatrix;
+  bool FEmpty;
 };
 
-// "Standard Report": an empty standard report.
-class TvdxStdEmptyWizard : public TvdxCustomWizard {
+class TvdxStdWizard : public TvdxReportWizard {
 public:
-  using TvdxCustomWizard::TvdxCustomWizard;
+  explicit TvdxStdWizard(TComponent* owner) : TvdxReportWizard(owner, "wzStd", false, false) {}
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  std::string GetDescription() const override;
-  // True unless the save question was cancelled.
-  bool Execute() override;
 };
 
-// "Dot-Matrix Report Wizard": the wizard's window in dot-matrix mode.
-class TvdxDotMatrixWizard : public TvdxCustomWizard {
+class TvdxStdEmptyWizard : public TvdxReportWizard {
 public:
-  using TvdxCustomWizard::TvdxCustomWizard;
+  explicit TvdxStdEmptyWizard(TComponent* owner)
+      : TvdxReportWizard(owner, "wzStdEmpty", false, true) {}
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  std::string GetDescription() const override;
-  bool Execute() override;
 };
 
-// "Dot-Matrix Report": an empty dot-matrix report.
-class TvdxDMPEmptyWizard : public TvdxCustomWizard {
+class TvdxDotMatrixWizard : public TvdxReportWizard {
 public:
-  using TvdxCustomWizard::TvdxCustomWizard;
+  explicit TvdxDotMatrixWizard(TComponent* owner) : TvdxReportWizard(owner, "wzDMP", true, false) {}
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  std::string GetDescription() const override;
-  bool Execute() override;
+};
+
+class TvdxDMPEmptyWizard : public TvdxReportWizard {
+public:
+  explicit TvdxDMPEmptyWizard(TComponent* owner)
+      : TvdxReportWizard(owner, "wzDMPEmpty", true, true) {}
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
 };
 
 // The start-up list's pair: the four wizards in the wizard registry, in the new-item list's

@@ -20,6 +20,7 @@
 #include "GuiTestSupport.h"
 #include "StandInDesigner.h"
 #include "platform/rtl/Streams.h"
+#include "report/designer/ReportObjects.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxStdWizard.h"
 #include "report/model/vdxClass_Bands.h"
@@ -65,10 +66,7 @@ struct TWizardReport {
 
   template <class T>
   std::vector<T*> All() const {
-    std::vector<T*> found;
-    for (TvdxComponent* object : Report.AllObjects())
-      if (auto* t = dynamic_cast<T*>(object)) found.push_back(t);
-    return found;
+    return ObjectsOf<T>(Report);
   }
 };
 

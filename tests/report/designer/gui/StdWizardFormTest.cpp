@@ -190,6 +190,22 @@ TEST(StdWizardFormTest, PreviewsAreFramedInTheWindowColourWithTheStylesMemosTenP
   EXPECT_EQ(style.pixel(9, 92), Rgb(clWindow));
 }
 
+TEST(StdWizardFormTest, TheDotMatrixWindowHasFourPagesAndNextStopsOnTheLayout) {
+  TWizardReport w;
+  TStandInDesigner designer(&w.Report);
+  TvdxStdWizardForm form(&designer, true);
+  bool nextOnLayout = true;
+  WhenModalAppears("vdxStdWizardForm", [&](QWidget* window) {
+    for (int i = 0; i < 3; ++i) Click(form.NextB);
+    nextOnLayout = form.NextB->isEnabled() || form.Pages->currentWidget() != form.LayoutTab;
+    window->close();
+  });
+  form.ShowModal();
+  EXPECT_EQ(form.Pages->count(), 4);
+  EXPECT_EQ(form.Pages->indexOf(form.StyleTab), -1);
+  EXPECT_FALSE(nextOnLayout);
+}
+
 TEST(StdWizardFormTest, TheFourWizardsAreRegisteredInOrderWithTheirIconsAndTexts) {
   TvdxReport report(nullptr);
   TStandInDesigner designer(&report);

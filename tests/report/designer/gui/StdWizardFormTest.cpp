@@ -266,6 +266,10 @@ TEST(StdWizardFormTest, ScreenshotsOfEveryPage) {
         QApplication::processEvents();
         SaveScreenshot(window, prefix + std::to_string(page + 1));
       }
+      form.Pages->setCurrentWidget(form.LayoutTab);
+      Click(form.LandscapeRB);
+      Click(form.ColumnarRB);
+      SaveScreenshot(window, prefix + "4-landscape-columnar");
       window->close();
     });
     form.ShowModal();

@@ -10,6 +10,7 @@
 #include "dbase/DBaseLibrary.h"
 #include "interchange/RLBRemessaRetorno.h"
 #include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxStdWizard.h"
 #include "report/designer/vdxDesgnEditors.h"
 #include "report/designer/vdxPropEditors.h"
 #include "report/designer/vdxrcDesgn.h"
@@ -46,7 +47,7 @@ struct TLibraryStart {
 // and its component editors; then the report engine, which gives pages the current printer's
 // defaults, and its forms and the preview window reports open; then the exports' string table and
 // their forms; last the designer's property editors, its palette's objects and its window, which
-// reports open to be designed.
+// reports open to be designed, and the wizards of its new-item list.
 constexpr TLibraryStart Libraries[] = {
     {RegisterBandedModules, UnregisterBandedModules},
     {RegisterSlipModules, UnregisterSlipModules},
@@ -72,6 +73,7 @@ constexpr TLibraryStart Libraries[] = {
     {RegisterPropertyEditors, UnregisterPropertyEditors},
     {RegisterDesignerEditors, UnregisterDesignerEditors},
     {RegisterDesignerForm, UnregisterDesignerForm},
+    {RegisterStdWizards, UnregisterStdWizards},
 };
 
 void TearDownFirst(std::size_t count) {

@@ -39,7 +39,20 @@ T* Named(T* widget, const char* name) {
   return widget;
 }
 
-// A sheet of paper with a folded corner and lines of text, upright or lying.
+// A row of a form: the caption, the field and the unit label.
+void AddLengthRow(QFormLayout* form, int caption, QWidget* field, const QString& unit) {
+  auto* row = new QHBoxLayout;
+  row->addWidget(field);
+  row->addWidget(new QLabel(unit));
+  form->addRow(ResText(caption), row);
+}
+
+void FillCombo(QComboBox* combo, const std::vector<std::string>& names) {
+  for (const std::string& name : names) combo->addItem(AnsiToQString(name));
+}
+
+}  // namespace
+
 QPixmap SheetPicture(bool landscape) {
   const int width = landscape ? 40 : 30, height = landscape ? 30 : 40;
   QPixmap picture(width, height);
@@ -57,20 +70,6 @@ QPixmap SheetPicture(bool landscape) {
   for (int y = fold + 5; y < height - 4; y += 4) painter.drawLine(4, y, width - 5, y);
   return picture;
 }
-
-// A row of a form: the caption, the field and the unit label.
-void AddLengthRow(QFormLayout* form, int caption, QWidget* field, const QString& unit) {
-  auto* row = new QHBoxLayout;
-  row->addWidget(field);
-  row->addWidget(new QLabel(unit));
-  form->addRow(ResText(caption), row);
-}
-
-void FillCombo(QComboBox* combo, const std::vector<std::string>& names) {
-  for (const std::string& name : names) combo->addItem(AnsiToQString(name));
-}
-
-}  // namespace
 
 TvdxPageEditorForm::TvdxPageEditorForm(QWidget* owner, TvdxReportPage& page,
                                        TvdxCustomPrinter& printer, TvdxRulerUnits units)

@@ -12,6 +12,7 @@ class QComboBox;
 class QDialog;
 class QLabel;
 class QLineEdit;
+class QPixmap;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -19,6 +20,10 @@ class QSpinBox;
 class QWidget;
 class TvdxCustomPrinter;
 class TvdxReportPage;
+
+// A sheet of paper with a folded corner and lines of text, upright or lying: the orientation
+// pictures of the page dialog and the report wizard.
+QPixmap SheetPicture(bool landscape);
 
 class TvdxPageEditorForm {
 public:

@@ -183,15 +183,54 @@ PREVIEW_EXPORT_BUTTON = (87, 32)
 WORKSPACE = (222, 120, 1118, 966)
 AWAY = (1270, 600)
 BAND_CAPTION = (400, 171)
+TITLE_BAND = (268, 180, 984, 222)
+INSPECTOR = (32, 120, 190, 600)
+PREVIEW_PAGE = (232, 56, 1026, 968)
 BAND_GREY = (212, 208, 200)
 SCRIPT_LINE = ('if <vdxDBDataset2."VALOR"> > 100 then Memo7.Color := clYellow '
                'else Memo7.Color := clNone;')
 
 
-def screen_pixel(x, y):
-    png = subprocess.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "png:-"],
+def screen(box):
+    left, top, right, bottom = box
+    png = subprocess.run(["import", "-window", "root", "-crop",
+                          f"{right - left}x{bottom - top}+{left}+{top}", "png:-"],
                          check=True, capture_output=True).stdout
-    return Image.open(io.BytesIO(png)).convert("RGB").getpixel((0, 0))
+    return Image.open(io.BytesIO(png)).convert("RGB")
+
+
+def screen_pixel(x, y):
+    return screen((x, y, x + 1, y + 1)).getpixel((0, 0))
+
+
+def click_and_wait_change(point, box, what, repeat=1):
+    """Clicks and waits until the screen inside box shows something else."""
+    before = screen(box)
+    click(*point, repeat=repeat)
+    wait_for(what, lambda: ImageChops.difference(before, screen(box)).getbbox())
+
+
+def wait_settled(box):
+    """Waits until two looks at box, a tenth of a second apart, see the same."""
+    last = [screen(box)]
+
+    def same():
+        now = screen(box)
+        settled = not ImageChops.difference(last[0], now).getbbox()
+        last[0] = now
+        return settled
+    wait_for("the screen to settle", same)
+
+
+def open_popup(point):
+    """Clicks where a menu or popup of the service opens and waits for its window."""
+    before = service_windows()
+    click(*point)
+    wait_for("a popup window", lambda: service_windows() - before)
+
+
+def has_colour(box, colour):
+    return colour in (pixel for _, pixel in screen(box).getcolors(1 << 20))
 
 
 def wait_bands_drawn():
@@ -251,10 +290,9 @@ def make_report():
 def workspace_shot(name):
     click(*EMPTY_PAGE_SPOT)
     xdo("mousemove", "--sync", *AWAY)
-    time.sleep(0.3)
+    wait_settled(WORKSPACE)
     path = shot(name)
-    left, top, right, bottom = WORKSPACE
-    return Image.open(path).convert("RGB").crop((left, top, right, bottom))
+    return Image.open(path).convert("RGB").crop(WORKSPACE)
 
 
 def close_designer(name):
@@ -266,34 +304,29 @@ def edit_report(preview_pdf, saved):
     click(*TITLE_MEMO)
     drag(*TITLE_MEMO, *TITLE_MEMO_MOVED)
     click(*BOLD_BUTTON)
-    click(*FONT_COLOR_BUTTON)
-    time.sleep(0.5)
+    open_popup(FONT_COLOR_BUTTON)
     shot("cores-da-fonte")
     click(*RED_IN_COLOR_POPUP)
-    time.sleep(0.3)
+    wait_for("the red title", lambda: has_colour(TITLE_BAND, (255, 0, 0)))
     shot("titulo-movido-negrito-vermelho")
     click(*AMOUNT_MEMO)
-    click(*EVENTS_TAB)
-    time.sleep(0.3)
-    click(*ON_BEFORE_PRINT_VALUE, repeat=2)
-    time.sleep(0.5)
+    click_and_wait_change(EVENTS_TAB, INSPECTOR, "the inspector's events")
+    click_and_wait_change(ON_BEFORE_PRINT_VALUE, WORKSPACE, "the script page", repeat=2)
     type_text(SCRIPT_LINE)
     shot("evento-onbeforeprint")
-    click(*PAGE_TAB)
+    click_and_wait_change(PAGE_TAB, WORKSPACE, "the page")
     keys("ctrl+p")
     preview = wait_window("^Preview$")
-    time.sleep(0.5)
+    wait_for("the yellow amounts", lambda: has_colour(PREVIEW_PAGE, (255, 255, 0)))
     shot("visualizacao")
-    click(*PREVIEW_EXPORT_BUTTON)
-    time.sleep(0.3)
+    open_popup(PREVIEW_EXPORT_BUTTON)
     keys("Down", "Return")
     choose_file(preview_pdf)
     wait_for("the preview's PDF", lambda: os.path.exists(preview_pdf))
     activate(preview)
     keys("Escape")
     wait_gone("^Preview$")
-    click(*FILE_MENU)
-    time.sleep(0.3)
+    open_popup(FILE_MENU)
     keys(*["Down"] * 7, "Return")
     choose_file(saved)
     wait_window(f"^Vendarolix - {os.path.basename(saved)}$")

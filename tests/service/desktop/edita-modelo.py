@@ -453,6 +453,8 @@ def main():
 
 START = time.monotonic()
 if __name__ == "__main__":
+    # A test run stopped from outside (a timeout) still ends the service.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     try:
         status = main()
     except Exception:

@@ -925,9 +925,29 @@ void TvdxPreview::LoadFromFile(const std::string& fileName) {
 
 void TvdxPreview::Export(TvdxCustomExportFilter* filter) {
   if (ReportRunning || !PreviewPages) return;
+  // A file filter set up to export without its dialog (the service's) writes to the name its
+  // caller gives; chosen here from the menu with no name, it would decline and nothing would
+  // happen, so the person is asked for the file. The filter is left with no name again.
+  const bool askName = filter && !filter->ShowDialog && filter->FileName.empty() &&
+                       !filter->OutputStream && !filter->ExportToTemp &&
+                       !filter->DefaultExt.empty();
+  if (askName) {
+    TFileDialogOptions options;
+    options.Kind = TFileDialogKind::Save;
+    options.Filter = filter->FilterDesc;
+    options.DefaultExt = filter->DefaultExt.substr(filter->DefaultExt[0] == '.' ? 1 : 0);
+    if (!UiService().FileDialog(nullptr, options)) return;
+    filter->FileName = options.FileName;
+  }
   PreviewPages->PreviewPageNo = CurrentPageNo;
   const TViewUnlock unlock(*this);
-  PreviewPages->Export(filter);
+  try {
+    PreviewPages->Export(filter);
+  } catch (...) {
+    if (askName) filter->FileName.clear();
+    throw;
+  }
+  if (askName) filter->FileName.clear();
 }
 
 namespace {

@@ -29,6 +29,7 @@
 #include "TestPrinters.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Threads.h"
+#include "report/designer/vdxrcDesgn.h"
 #include "report/engine/gui/vdxPreview.h"
 #include "report/model/DesignerDouble.h"
 #include "report/model/vdxClass_Bands.h"
@@ -39,7 +40,6 @@
 #include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
-#include "report/designer/vdxrcDesgn.h"
 #include "report/model/vdxResData.h"
 #include "support/PreparedReport.h"
 #include "support/RaisedMessage.h"
@@ -455,6 +455,35 @@ TEST_F(PreviewControlTest, ExportingStartsFromThePageShown) {
   P.Export(&filter);
   EXPECT_EQ(filter.Pages, (std::vector<int>{0, 1, 2}));
   EXPECT_FALSE(P.UpdatesLocked);
+}
+
+// A file filter without its dialog and with no file named (the service's) asks for the file when
+// chosen in the preview, writes there, and is left without a name; Cancel exports nothing, and a
+// name its caller set is used as it is.
+TEST_F(PreviewControlTest, AFileFilterWithoutDialogOrNameAsksForTheFile) {
+  Show(2);
+  TPageFilter filter;
+  filter.FilterDesc = "Adobe PDF file (*.pdf)|*.pdf";
+  filter.DefaultExt = ".pdf";
+  std::vector<std::string> names;
+  filter.OnBeginExport = [&](TObject*) { names.push_back(filter.FileName); };
+  TScriptedUiService ui;
+  ui.Answers = {{mrCancel}, {mrOk, "/tmp/chosen.pdf", [](TFileDialogOptions& options) {
+                               EXPECT_EQ(options.Kind, TFileDialogKind::Save);
+                               EXPECT_EQ(options.Filter, "Adobe PDF file (*.pdf)|*.pdf");
+                               EXPECT_EQ(options.DefaultExt, "pdf");
+                             }}};
+  P.Export(&filter);
+  EXPECT_TRUE(filter.Pages.empty());
+  P.Export(&filter);
+  EXPECT_EQ(filter.Pages, (std::vector<int>{0, 1}));
+  EXPECT_EQ(ui.Calls.size(), 2u);
+  EXPECT_EQ(filter.FileName, "");
+  filter.FileName = "/tmp/given.pdf";
+  P.Export(&filter);
+  EXPECT_EQ(ui.Calls.size(), 2u);
+  EXPECT_EQ(names, (std::vector<std::string>{"/tmp/chosen.pdf", "/tmp/given.pdf"}));
+  EXPECT_EQ(filter.FileName, "/tmp/given.pdf");
 }
 
 TEST_F(PreviewControlTest, AClickOnAnOutlineNodeShowsItsPlace) {

@@ -1,0 +1,465 @@
+#!/usr/bin/python3
+# Template editing as a person does it, on the private test desktop: the service runs in a
+# sandbox of its own (settings, input and template folders, home, configuration and temporary
+# folders, so nothing of the user's is read or written); every key, click and drag goes through
+# the X server (xdotool) and each step leaves a screenshot (import) in the output folder. The
+# report made in the designer is then run by the service as a job, and its PDF is compared with
+# the one exported from the designer's preview.
+# Usage: edita-modelo.py QUELVIMO_EXE TEMPLATE OUTPUT_FOLDER, with DISPLAY naming the desktop
+import glob
+import io
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+import traceback
+import xml.etree.ElementTree as ET
+
+import dbf
+from PIL import Image, ImageChops
+
+EXE, FIXTURE, OUT = sys.argv[1:4]
+ROOT = os.path.join(OUT, "sandbox") + "/"
+APP, INBOX, MOD, PDF, WORK, HOME = (ROOT + name + "/" for name in
+                                    ("app", "inbox", "modelos", "pdf", "work", "home"))
+SHOTS = os.path.join(OUT, "screenshots") + "/"
+ACCESS_CODE = "417263"
+ROWS = [("José Conceição", "São Paulo", 45.5), ("Ângela Müller", "Brasília", 150.0),
+        ("Joaquim Araújo", "Maceió", 99.99), ("Inês Lobão", "Niterói", 1234.56),
+        ("Conceição Piauí", "Goiânia", 100.0), ("Zé Ribeiro", "Jundiaí", 100.01)]
+TIMEOUT = 20
+service = None
+
+
+def log(text):
+    print(f"[{time.monotonic() - START:6.1f}s] {text}", flush=True)
+
+
+def run(*command, check=True):
+    return subprocess.run(command, check=check, capture_output=True, text=True).stdout
+
+
+def xdo(*args):
+    return run("xdotool", *map(str, args))
+
+
+def wait_for(what, probe, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        result = probe()
+        if result:
+            return result
+        time.sleep(0.1)
+    shot("timeout")
+    raise RuntimeError(f"waited {timeout} s for {what}")
+
+
+def service_windows(visible=True):
+    found = subprocess.run(["xdotool", "search"] + (["--onlyvisible"] if visible else []) +
+                           ["--pid", str(service.pid)], capture_output=True, text=True)
+    return set(found.stdout.split())
+
+
+def windows(name):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                           capture_output=True, text=True).stdout.split()
+    return [int(w) for w in found]
+
+
+def wait_window(name, timeout=TIMEOUT):
+    return wait_for(f"a window named {name!r}", lambda: windows(name), timeout)[-1]
+
+
+def wait_gone(name, timeout=TIMEOUT):
+    wait_for(f"the window {name!r} to close", lambda: not windows(name), timeout)
+
+
+def geometry(window):
+    values = dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", window).split())
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+STEP = [0]
+
+
+def shot(name, window="root"):
+    STEP[0] += 1
+    path = f"{SHOTS}{STEP[0]:02d}-{name}.png"
+    run("import", "-window", str(window), path)
+    return path
+
+
+def keys(*names):
+    xdo("key", "--clearmodifiers", "--delay", 40, *names)
+
+
+def type_text(text):
+    xdo("type", "--delay", 20, text)
+
+
+def click(x, y, button=1, repeat=1):
+    xdo("mousemove", "--sync", x, y)
+    xdo("click", "--repeat", repeat, button)
+
+
+def drag(x0, y0, x1, y1):
+    xdo("mousemove", "--sync", x0, y0)
+    xdo("mousedown", 1)
+    for i in range(1, 11):
+        xdo("mousemove", "--sync", x0 + (x1 - x0) * i // 10, y0 + (y1 - y0) * i // 10)
+        time.sleep(0.03)
+    xdo("mouseup", 1)
+
+
+def activate(window):
+    xdo("windowactivate", "--sync", window)
+
+
+def write_tables():
+    header = dbf.Table(MOD + "_modcab.dbf",
+                       "ARQ_DET C(60); MOD_REL C(200); TIPO_EXP C(1); SAIDA_EXP C(200); "
+                       "NOM_IMPWIN C(40)", dbf_type="db3", codepage="cp850")
+    header.open(dbf.READ_WRITE)
+    header.append(("_moddet.dbf", "", "P", "", ""))
+    header.close()
+    detail = dbf.Table(MOD + "_moddet.dbf", "NOME C(30); CIDADE C(30); VALOR N(10,2)",
+                       dbf_type="db3", codepage="cp850")
+    detail.open(dbf.READ_WRITE)
+    for row in ROWS:
+        detail.append(row)
+    detail.close()
+
+
+def make_sandbox():
+    shutil.rmtree(ROOT, ignore_errors=True)
+    shutil.rmtree(SHOTS, ignore_errors=True)
+    for folder in (APP, INBOX, MOD, PDF, WORK, HOME, SHOTS, ROOT + "windows/", ROOT + "tmp/"):
+        os.makedirs(folder)
+    # The settings file is found beside the running file, so the executable is linked there.
+    os.link(EXE, APP + "quelvimo")
+    with open(APP + "conf_bol.ini", "w", newline="\r\n") as settings:
+        settings.write(f"[Parametros]\nPastaBoleto={INBOX}\nPastaPDF={PDF}\nPastaMOD={MOD}\n"
+                       "Visualizar=0\nTempo=1\nVer_Prod=\n")
+    write_tables()
+
+
+def start_service():
+    global service
+    env = dict(os.environ, HOME=HOME, XDG_CONFIG_HOME=HOME + ".config",
+               QUELVIMO_WINDOWS_DIR=ROOT + "windows/", TMPDIR=ROOT + "tmp/",
+               QT_QPA_PLATFORM="xcb", LC_ALL="pt_BR.UTF-8")
+    service = subprocess.Popen([APP + "quelvimo"], cwd=WORK, env=env,
+                               stdout=open(ROOT + "service.log", "w"), stderr=subprocess.STDOUT)
+
+
+def stop_service():
+    if service and service.poll() is None:
+        service.send_signal(signal.SIGTERM)
+        try:
+            service.wait(10)
+        except subprocess.TimeoutExpired:
+            service.kill()
+            service.wait()
+
+
+# Where the designer's controls are on the 1280 x 1024 test desktop, read from its screenshots
+# (the window is maximised; the project's fonts are used).
+BOLD_BUTTON = (1051, 53)
+FONT_COLOR_BUTTON = (1160, 53)
+RED_IN_COLOR_POPUP = (1215, 97)
+TITLE_MEMO = (330, 195)
+TITLE_MEMO_MOVED = (630, 195)
+AMOUNT_MEMO = (880, 339)
+EVENTS_TAB = (149, 109)
+ON_BEFORE_PRINT_VALUE = (140, 169)
+PAGE_TAB = (974, 83)
+EMPTY_PAGE_SPOT = (600, 760)
+FILE_MENU = (20, 27)
+PREVIEW_EXPORT_BUTTON = (87, 32)
+# The page with its bands, without the rulers (they mark where the mouse was).
+WORKSPACE = (222, 120, 1118, 966)
+AWAY = (1270, 600)
+BAND_CAPTION = (400, 171)
+TITLE_BAND = (268, 180, 984, 222)
+INSPECTOR = (32, 120, 190, 600)
+PREVIEW_PAGE = (232, 56, 1026, 968)
+BAND_GREY = (212, 208, 200)
+SCRIPT_LINE = ('if <vdxDBDataset2."VALOR"> > 100 then Memo7.Color := clYellow '
+               'else Memo7.Color := clNone;')
+
+
+def screen(box):
+    left, top, right, bottom = box
+    png = subprocess.run(["import", "-window", "root", "-crop",
+                          f"{right - left}x{bottom - top}+{left}+{top}", "png:-"],
+                         check=True, capture_output=True).stdout
+    return Image.open(io.BytesIO(png)).convert("RGB")
+
+
+def screen_pixel(x, y):
+    return screen((x, y, x + 1, y + 1)).getpixel((0, 0))
+
+
+def click_and_wait_change(point, box, what, repeat=1):
+    """Clicks and waits until the screen inside box shows something else."""
+    before = screen(box)
+    click(*point, repeat=repeat)
+    wait_for(what, lambda: ImageChops.difference(before, screen(box)).getbbox())
+
+
+def wait_settled(box):
+    """Waits until two looks at box, a tenth of a second apart, see the same."""
+    last = [screen(box)]
+
+    def same():
+        now = screen(box)
+        settled = not ImageChops.difference(last[0], now).getbbox()
+        last[0] = now
+        return settled
+    wait_for("the screen to settle", same)
+
+
+def open_popup(point):
+    """Clicks where a menu or popup of the service opens and waits for its window."""
+    before = service_windows()
+    click(*point)
+    wait_for("a popup window", lambda: service_windows() - before)
+
+
+def has_colour(box, colour):
+    return colour in (pixel for _, pixel in screen(box).getcolors(1 << 20))
+
+
+def wait_bands_drawn():
+    """The report title's caption strip is drawn once a template has been loaded and shown."""
+    wait_for("the bands in the workspace", lambda: screen_pixel(*BAND_CAPTION) == BAND_GREY)
+
+
+def choose_file(path):
+    """Answers the file dialog that is opening with a full path."""
+    wait_window("^(Abrir|Salvar como|Open|Save As)$")
+    type_text(path)
+    keys("Return")
+    wait_gone("^(Abrir|Salvar como|Open|Save As)$")
+
+
+def open_settings():
+    # The icon is a small window of the service embedded in the panel's notification area.
+    tray = wait_for("the notification-area icon",
+                    lambda: [w for w in service_windows(visible=False)
+                             if xdo("getwindowname", w).strip() == "quelvimo"
+                             and geometry(w)[2] <= 64 and geometry(w)[3] <= 64])[0]
+    x, y, width, height = geometry(tray)
+    before = service_windows()
+    click(x + width // 2, y + height // 2, button=3)
+    wait_for("the icon's menu", lambda: service_windows() - before)
+    shot("menu-do-icone")
+    keys("c")
+    return wait_window("^ Zovidov i Vazuvirede ")
+
+
+def open_designer(settings):
+    """Types the access code in the settings window and presses the template-editing button."""
+    activate(settings)
+    keys("alt+m")
+    type_text(ACCESS_CODE)
+    shot("codigo-de-acesso", settings)
+    keys("Tab", "space")
+    wait_window("^Vendarolix - ")
+    wait_for("an empty workspace", lambda: screen_pixel(*BAND_CAPTION) == (255, 255, 255))
+
+
+def open_template(path):
+    keys("ctrl+o")
+    choose_file(path)
+    wait_window(f"^Vendarolix - {os.path.basename(path)}$")
+    wait_bands_drawn()
+
+
+def make_report():
+    # The File > New... > Standard Report Wizard step of the finished designer; until then a
+    # template equal to what that wizard makes over vdxDBDataset2 is opened through File > Open.
+    fixture = ROOT + os.path.basename(FIXTURE)
+    shutil.copy(FIXTURE, fixture)
+    open_template(fixture)
+
+
+def workspace_shot(name):
+    click(*EMPTY_PAGE_SPOT)
+    xdo("mousemove", "--sync", *AWAY)
+    wait_settled(WORKSPACE)
+    path = shot(name)
+    return Image.open(path).convert("RGB").crop(WORKSPACE)
+
+
+def close_designer(name):
+    keys("alt+x")
+    wait_gone(f"^Vendarolix - {name}$")
+
+
+def edit_report(preview_pdf, saved):
+    click(*TITLE_MEMO)
+    drag(*TITLE_MEMO, *TITLE_MEMO_MOVED)
+    click(*BOLD_BUTTON)
+    open_popup(FONT_COLOR_BUTTON)
+    shot("cores-da-fonte")
+    click(*RED_IN_COLOR_POPUP)
+    wait_for("the red title", lambda: has_colour(TITLE_BAND, (255, 0, 0)))
+    shot("titulo-movido-negrito-vermelho")
+    click(*AMOUNT_MEMO)
+    click_and_wait_change(EVENTS_TAB, INSPECTOR, "the inspector's events")
+    click_and_wait_change(ON_BEFORE_PRINT_VALUE, WORKSPACE, "the script page", repeat=2)
+    type_text(SCRIPT_LINE)
+    shot("evento-onbeforeprint")
+    click_and_wait_change(PAGE_TAB, WORKSPACE, "the page")
+    keys("ctrl+p")
+    preview = wait_window("^Preview$")
+    wait_for("the yellow amounts", lambda: has_colour(PREVIEW_PAGE, (255, 255, 0)))
+    shot("visualizacao")
+    open_popup(PREVIEW_EXPORT_BUTTON)
+    keys("Down", "Return")
+    choose_file(preview_pdf)
+    wait_for("the preview's PDF", lambda: os.path.exists(preview_pdf))
+    activate(preview)
+    keys("Escape")
+    wait_gone("^Preview$")
+    open_popup(FILE_MENU)
+    keys(*["Down"] * 7, "Return")
+    choose_file(saved)
+    wait_window(f"^Vendarolix - {os.path.basename(saved)}$")
+
+
+def drop_job(template, output):
+    """A report job as a client program leaves it: the detail table first, then the header."""
+    shutil.copy(MOD + "_moddet.dbf", INBOX + "det1.dbf")
+    staging = ROOT + "_rel1.dbf"
+    header = dbf.Table(staging, "ARQ_DET C(60); MOD_REL C(200); TIPO_EXP C(1); SAIDA_EXP C(200); "
+                       "NOM_IMPWIN C(40)", dbf_type="db3", codepage="cp850")
+    header.open(dbf.READ_WRITE)
+    header.append(("det1.dbf", template, "P", output, ""))
+    header.close()
+    os.replace(staging, INBOX + "_rel1.dbf")
+
+
+def pdf_text(path):
+    text = run("pdftotext", "-layout", path, "-")
+    # The footer's date and time are those of each run.
+    return re.sub(r"\d\d/\d\d/\d\d\d\d \d\d:\d\d:\d\d", "<data e hora>", text)
+
+
+def pdf_pages(path, name):
+    prefix = OUT + "/" + name
+    for old in glob.glob(prefix + "-*.png"):
+        os.remove(old)
+    run("pdftoppm", "-r", "96", "-png", path, prefix)
+    return [Image.open(page).convert("RGB") for page in sorted(glob.glob(prefix + "-*.png"))]
+
+
+def memo_box(template, name):
+    """The memo's box on the page in pixels at 96 dpi, from the saved template (margins 10 mm)."""
+    root = ET.parse(template).getroot()
+    memo = root.find(f".//TvdxMemoView[@Name='{name}']")
+    number = lambda element, key: float(element.get(key, "0").replace(",", "."))
+    margin = 10 / 25.4 * 96
+    left = margin + number(memo, "Left")
+    return memo, left, number(memo, "Top"), number(memo, "Width"), number(memo, "Height")
+
+
+def check_outputs(template, preview_pdf, service_pdf):
+    failures = []
+    check = run("qpdf", "--check", service_pdf, check=False)
+    if "No syntax or stream encoding errors" not in check:
+        failures.append("qpdf --check: " + check)
+    if pdf_text(service_pdf) != pdf_text(preview_pdf):
+        failures.append("the texts differ:\n" + pdf_text(service_pdf) + "\n---\n" +
+                        pdf_text(preview_pdf))
+    served, previewed = pdf_pages(service_pdf, "servico"), pdf_pages(preview_pdf, "visualizacao")
+    if len(served) != 1 or len(previewed) != 1:
+        return failures + [f"pages: {len(served)} from the service, {len(previewed)} previewed"]
+    page = served[0]
+    margin = 10 / 25.4 * 96
+    # Rows of the master band: below the title (41.57) and the page header (22.68).
+    footer_top = page.height - margin - 22.67718
+    footer = (int(margin) - 1, int(footer_top) - 1, int(margin + 264.5671) + 2,
+              int(footer_top + 18.89765) + 2)
+    difference = ImageChops.difference(page, previewed[0]).getbbox()
+    if difference and not (footer[0] <= difference[0] and footer[1] <= difference[1] and
+                           difference[2] <= footer[2] and difference[3] <= footer[3]):
+        failures.append(f"the pages differ at {difference}, outside the footer's {footer}")
+    amount_left = margin + 529.1342
+    first_row = margin + 41.57483 + 22.67718
+    for index, row in enumerate(ROWS):
+        y = int(first_row + 18.89765 * (index + 0.5))
+        pixel = page.getpixel((int(amount_left) + 4, y))
+        yellow = pixel == (255, 255, 0)
+        if yellow != (row[2] > 100):
+            failures.append(f"row {index + 1} ({row[2]}): {pixel} at the amount's left edge")
+    memo, left, top, width, height = memo_box(template, "Memo1")
+    if memo.get("Font.Style") != "1" or memo.get("Font.Color") != "255":
+        failures.append(f"the title's font: style {memo.get('Font.Style')}, "
+                        f"colour {memo.get('Font.Color')}")
+    top += margin
+    reds = Image.new("1", page.size)
+    reds.putdata([r > 180 and g < 80 and b < 80 for r, g, b in page.getdata()])
+    found = reds.getbbox()
+    inside = (int(left) - 1, int(top) - 1, int(left + width) + 2, int(top + height) + 2)
+    if not found or not (inside[0] <= found[0] and inside[1] <= found[1] and
+                         found[2] <= inside[2] and found[3] <= inside[3]):
+        failures.append(f"red text at {found}, the moved title at {inside}")
+    return failures
+
+
+def main():
+    make_sandbox()
+    start_service()
+    log(f"service started (process {service.pid})")
+    settings = open_settings()
+    shot("configuracoes", settings)
+    open_designer(settings)
+    shot("designer")
+    make_report()
+    shot("relatorio-do-assistente")
+    preview_pdf, saved = OUT + "/visualizacao.pdf", MOD + "clientes.vd3"
+    for old in (preview_pdf, OUT + "/servico.pdf"):
+        if os.path.exists(old):
+            os.remove(old)
+    edit_report(preview_pdf, saved)
+    log("report edited, previewed, exported and saved")
+    before = workspace_shot("salvo")
+    close_designer("clientes.vd3")
+    open_designer(settings)
+    open_template(saved)
+    after = workspace_shot("reaberto")
+    close_designer("clientes.vd3")
+    failures = []
+    if ImageChops.difference(before, after).getbbox():
+        failures.append("the reopened workspace differs from the saved one: "
+                        f"{ImageChops.difference(before, after).getbbox()}")
+    service_pdf = OUT + "/servico.pdf"
+    drop_job(saved, service_pdf)
+    wait_for("the job's PDF and its tables gone",
+             lambda: os.path.exists(service_pdf) and not os.path.exists(INBOX + "_rel1.dbf")
+             and not os.path.exists(INBOX + "det1.dbf"), timeout=30)
+    log("the service exported the job")
+    failures += check_outputs(saved, preview_pdf, service_pdf)
+    for failure in failures:
+        print("FAILED:", failure)
+    log("done")
+    return 1 if failures else 0
+
+
+START = time.monotonic()
+if __name__ == "__main__":
+    # A test run stopped from outside (a timeout) still ends the service.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    try:
+        status = main()
+    except Exception:
+        traceback.print_exc()
+        status = 1
+    finally:
+        stop_service()
+    sys.exit(status)

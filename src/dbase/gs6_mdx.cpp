@@ -146,20 +146,18 @@ bool InPackedOrderForm(const uint8_t* bytes) {
          2 * digitBytes - bytes[0] + 52 <= 22;
 }
 
+TPackedOrderKey PackedOrderKey(const uint8_t* bytes) {
+  return {(bytes[1] & 0x78) == 0 ? 0 : bytes[1] & 0x80 ? -1 : 1, bytes[0], DigitWord(bytes)};
+}
+
 // The order of the values of two packed decimals in the form InPackedOrderForm accepts.
-int PackedOrder(const uint8_t* a, const uint8_t* b) {
-  auto sign = [](const uint8_t* bytes) {
-    return (bytes[1] & 0x78) == 0 ? 0 : bytes[1] & 0x80 ? -1 : 1;
-  };
-  const int signA = sign(a), signB = sign(b);
-  if (signA != signB) return signA < signB ? -1 : 1;
-  if (signA == 0) return 0;
-  int result = a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0;
-  if (result == 0) {
-    const uint64_t x = DigitWord(a), y = DigitWord(b);
-    result = x < y ? -1 : x > y ? 1 : 0;
-  }
-  return signA < 0 ? -result : result;
+int PackedOrder(const TPackedOrderKey& a, const TPackedOrderKey& b) {
+  if (a.Sign != b.Sign) return a.Sign < b.Sign ? -1 : 1;
+  if (a.Sign == 0) return 0;
+  const int result = a.Exponent != b.Exponent ? (a.Exponent < b.Exponent ? -1 : 1)
+                     : a.Digits != b.Digits   ? (a.Digits < b.Digits ? -1 : 1)
+                                              : 0;
+  return a.Sign < 0 ? -result : result;
 }
 
 }  // namespace
@@ -353,10 +351,11 @@ bool GSobjMDXTag::SoughtPacked(const TgsVariant& key) {
   double value = 0;
   std::memcpy(&value, key.Data(), sizeof value);
   if (!FPackedKnown || !(value == FPackedFrom)) {
-    FPacked = PackDecimal(value);
+    const auto packed = PackDecimal(value);
+    FPacked = PackedOrderKey(packed.data());
     FPackedFrom = value;
     FPackedKnown = true;
-    FPackedExact = UnpackDecimal(FPacked.data()) == value && InPackedOrderForm(FPacked.data());
+    FPackedExact = UnpackDecimal(packed.data()) == value && InPackedOrderForm(packed.data());
   }
   return FPackedExact;
 }
@@ -367,7 +366,7 @@ int GSobjMDXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int
     return GSobjIndexTag::CompareAt(node, index, key, prefixResult, scratch);
   const uint8_t* stored = node.Data + kMdxEntriesAt + index * FEntrySize + 4;
   if (FKeyType == 'N' && node.Order && *node.Order == 2 && SoughtPacked(key)) {
-    const int result = PackedOrder(FPacked.data(), stored);
+    const int result = PackedOrder(FPacked, PackedOrderKey(stored));
     return FDescendingStored ? -result : result;
   }
   if (FKeyType == 'N' || FKeyType == 'D') {
@@ -386,12 +385,15 @@ int8_t GSobjMDXTag::StoredOrder(TRawNode& node) {
   const uint8_t* first = node.Data + kMdxEntriesAt + 4;
   if (FKeyType == 'N') {
     const uint8_t* key = first;
+    TPackedOrderKey before;
     for (int i = 0; i < stored; ++i, key += FEntrySize) {
       if (!InPackedOrderForm(key)) return 0;
+      const TPackedOrderKey current = PackedOrderKey(key);
       if (i > 0) {
-        const int result = PackedOrder(key - FEntrySize, key);
+        const int result = PackedOrder(before, current);
         if ((FDescendingStored ? -result : result) > 0) return -1;
       }
+      before = current;
     }
     if (sentinel && stored > 0 &&
         CompareStoredFloats(UnpackDecimal(key - FEntrySize),

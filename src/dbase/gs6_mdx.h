@@ -19,6 +19,14 @@ inline constexpr int gsMdxMaxTags = 48;
 std::array<uint8_t, 12> PackDecimal(double value);
 double UnpackDecimal(const uint8_t* bytes);
 
+// A packed decimal as seeks order it (see GSobjMDXTag::CompareAt): sign (0 for zero), exponent
+// byte and the digit bytes as one number, the first highest.
+struct TPackedOrderKey {
+  int Sign = 0;
+  uint8_t Exponent = 0;
+  uint64_t Digits = 0;
+};
+
 class GSobjMDXTag : public GSobjIndexTag {
 public:
   // The tag of the header at headerBlock (-1: a new tag, which takes the next page).
@@ -76,7 +84,7 @@ private:
   int FEntrySize = 0;
   int32_t FFirstBlock = 0, FLastBlock = 0;
   double FPackedFrom = 0;
-  std::array<uint8_t, 12> FPacked{};
+  TPackedOrderKey FPacked;
   bool FPackedKnown = false, FPackedExact = false;
 };
 

@@ -1,8 +1,10 @@
 // Seeks reuse the nodes of earlier paths. In a shared file a key that a second descriptor wrote
 // must still be found: with no lock (the format's change counter, or no reuse at all), under a
-// new lock of the index and under a new lock of the table, for every index format.
+// new lock of the index and under a new lock of the table, for every index format. Seeks in the
+// pages a table opened alone keeps find numbers of every sign in every format.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>

@@ -220,7 +220,10 @@ int GSobjIndexTag::SearchPages(int32_t page, const TgsVariant& key, int prefixRe
   // parent is not the page's and is always looked at.
   int low = 0;
   if (node.Order && !node.Sequential) {
-    if (*node.Order == 0) *node.Order = RawInOrder(node, level.Before, level.Entry) ? 1 : -1;
+    if (*node.Order == 0) {
+      const int8_t order = StoredOrder(node);
+      *node.Order = order != 0 ? order : RawInOrder(node, level.Before, level.Entry) ? 1 : -1;
+    }
     for (int high = *node.Order < 0         ? 0
                     : node.Own < node.Count ? node.Own
                                             : node.Count - 1;

@@ -108,8 +108,9 @@ struct TRawNode {
   // The page's bytes: in Bytes, or in the pages the file keeps (see GSobjIndexFile::ReadRawPage).
   const uint8_t* Data = nullptr;
   std::vector<uint8_t> Bytes;
-  // What is known of the order of a kept page's entries (0 nothing, 1 in order, -1 not); null
-  // for a page read for this search alone.
+  // What is known of the order of a kept page's entries (0 nothing, 1 in order, -1 not, 2 in
+  // order and every entry stored as the format stores the keys it writes, see StoredOrder);
+  // null for a page read for this search alone.
   int8_t* Order = nullptr;
   // The entries, with one a format lends from the parent; the first Own come from the page.
   int Count = 0;
@@ -166,6 +167,12 @@ public:
   // each page and descends by one.
   virtual int CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                         GSobjIndexKeyData& scratch);
+  // What RawInOrder would find of node's own entries (1 in order, -1 not), compared where they
+  // are stored, with the checks of RawEntry in the same order; 2 for in order with every entry
+  // stored as this system stores it, which CompareAt may then compare as stored; 0 when the
+  // format cannot tell so, and RawInOrder decodes the entries. A page is checked at its first
+  // search and most pages of a large tree are searched only a few times.
+  virtual int8_t StoredOrder(TRawNode& /*node*/) { return 0; }
   // Writes node to its page, splitting it (InsertSplitSeparator) when its keys do not fit.
   virtual void WriteNode(GSobjIndexKey& node) = 0;
   virtual void ReadTagHeader() { FHeaderChanged = false; }
@@ -241,6 +248,20 @@ public:
     } else {
       result = key.CompareValue(kind, static_cast<const uint8_t*>(data), length, prefixResult);
     }
+    return FDescendingStored ? -result : result;
+  }
+
+  // CompareKeys of two stored keys of a character or binary tag, held as bytes without their
+  // trailing blanks.
+  int CompareStoredTexts(const uint8_t* a, size_t aLength, const uint8_t* b, size_t bLength) const {
+    int position = 0;
+    const int result =
+        TgsVariant::CompareBytes(a, aLength, b, bLength, true, nullptr, -1, position);
+    return FDescendingStored ? -result : result;
+  }
+  // CompareKeys of two stored numbers.
+  int CompareStoredFloats(double a, double b) const {
+    const int result = a < b ? -1 : a > b ? 1 : 0;
     return FDescendingStored ? -result : result;
   }
 

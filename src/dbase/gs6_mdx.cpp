@@ -5,6 +5,7 @@
 #include "dbase/gs6_mdx.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -115,6 +116,51 @@ double UnpackDecimal(const uint8_t* bytes) {
   }
   return bytes[1] & 0x80 ? -value : value;
 }
+
+namespace {
+
+// The eight digit bytes of a packed decimal as one number, the first byte highest.
+uint64_t DigitWord(const uint8_t* bytes) {
+  uint64_t word = 0;
+  std::memcpy(&word, bytes + 2, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+
+// Whether bytes are a packed decimal as PackDecimal writes it (zero as 34 01, else a first digit
+// that is not 0, no trailing zero byte, unused bytes 0) of at most fifteen significant digits
+// whose unpacking takes one exact power of ten. Such values unpack exactly rounded and no two
+// of them to one double, so that their order is that of their packed bytes (PackedOrder).
+bool InPackedOrderForm(const uint8_t* bytes) {
+  const int digitBytes = (bytes[1] >> 3) & 15;
+  const uint64_t digits = DigitWord(bytes);
+  if (bytes[10] != 0 || bytes[11] != 0) return false;
+  if (digitBytes == 0) return bytes[0] == 52 && bytes[1] == 1 && digits == 0;
+  constexpr uint64_t kLow = 0x0F0F0F0F0F0F0F0F, kSix = 0x0606060606060606;
+  const bool decimalDigits =
+      (((digits & kLow) + kSix) & ~kLow) == 0 && ((((digits >> 4) & kLow) + kSix) & ~kLow) == 0;
+  const int unused = 8 * (8 - digitBytes);
+  return digitBytes <= 8 && (bytes[1] & 0x7F) == 8 * digitBytes + 1 && decimalDigits &&
+         digits >> 60 != 0 && (unused == 0 ? (digits & 15) == 0 : digits << (64 - unused) == 0) &&
+         ((digits >> unused) & 0xFF) != 0 && bytes[0] <= 52 + 15 &&
+         2 * digitBytes - bytes[0] + 52 <= 22;
+}
+
+TPackedOrderKey PackedOrderKey(const uint8_t* bytes) {
+  return {(bytes[1] & 0x78) == 0 ? 0 : bytes[1] & 0x80 ? -1 : 1, bytes[0], DigitWord(bytes)};
+}
+
+// The order of the values of two packed decimals in the form InPackedOrderForm accepts.
+int PackedOrder(const TPackedOrderKey& a, const TPackedOrderKey& b) {
+  if (a.Sign != b.Sign) return a.Sign < b.Sign ? -1 : 1;
+  if (a.Sign == 0) return 0;
+  const int result = a.Exponent != b.Exponent ? (a.Exponent < b.Exponent ? -1 : 1)
+                     : a.Digits != b.Digits   ? (a.Digits < b.Digits ? -1 : 1)
+                                              : 0;
+  return a.Sign < 0 ? -result : result;
+}
+
+}  // namespace
 
 // Writes the sorted keys bottom-up: one page buffer per level; a full page goes to a new block
 // chained after the tag's last one, and its last key, with its block, into the level above.
@@ -300,11 +346,29 @@ void GSobjMDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
   key.RecordNo = 0;
 }
 
+bool GSobjMDXTag::SoughtPacked(const TgsVariant& key) {
+  if (key.Kind() != gsvFloat || key.Length() != sizeof(double)) return false;
+  double value = 0;
+  std::memcpy(&value, key.Data(), sizeof value);
+  if (!FPackedKnown || !(value == FPackedFrom)) {
+    const auto packed = PackDecimal(value);
+    FPacked = PackedOrderKey(packed.data());
+    FPackedFrom = value;
+    FPackedKnown = true;
+    FPackedExact = UnpackDecimal(packed.data()) == value && InPackedOrderForm(packed.data());
+  }
+  return FPackedExact;
+}
+
 int GSobjMDXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                            GSobjIndexKeyData& scratch) {
   if (node.Interior && index == node.Count - 1)
     return GSobjIndexTag::CompareAt(node, index, key, prefixResult, scratch);
   const uint8_t* stored = node.Data + kMdxEntriesAt + index * FEntrySize + 4;
+  if (FKeyType == 'N' && node.Order && *node.Order == 2 && SoughtPacked(key)) {
+    const int result = PackedOrder(FPacked, PackedOrderKey(stored));
+    return FDescendingStored ? -result : result;
+  }
   if (FKeyType == 'N' || FKeyType == 'D') {
     const double value = FKeyType == 'N' ? UnpackDecimal(stored) : GetDoubleLE(stored);
     return CompareStored(key, gsvFloat, &value, sizeof value, prefixResult);
@@ -312,6 +376,56 @@ int GSobjMDXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int
   return CompareStored(key, gsvCharacter, stored,
                        stored[0] == 0 ? 0 : TrimmedLength(stored, size_t(FKeyLength)),
                        prefixResult);
+}
+
+int8_t GSobjMDXTag::StoredOrder(TRawNode& node) {
+  // The interior sentinel, as RawEntry gives it.
+  const bool sentinel = node.Interior && node.Own == node.Count;
+  const int stored = sentinel ? node.Own - 1 : node.Own;
+  const uint8_t* first = node.Data + kMdxEntriesAt + 4;
+  if (FKeyType == 'N') {
+    const uint8_t* key = first;
+    TPackedOrderKey before;
+    for (int i = 0; i < stored; ++i, key += FEntrySize) {
+      if (!InPackedOrderForm(key)) return 0;
+      const TPackedOrderKey current = PackedOrderKey(key);
+      if (i > 0) {
+        const int result = PackedOrder(before, current);
+        if ((FDescendingStored ? -result : result) > 0) return -1;
+      }
+      before = current;
+    }
+    if (sentinel && stored > 0 &&
+        CompareStoredFloats(UnpackDecimal(key - FEntrySize),
+                            FDescendingStored ? 1.7E-308 : 1.7E+308) > 0)
+      return -1;
+    return 2;
+  }
+  if (FKeyType == 'D') {
+    double before = 0;
+    for (int i = 0; i < node.Own; ++i) {
+      const double value = sentinel && i == stored ? (FDescendingStored ? 1.7E-308 : 1.7E+308)
+                                                   : GetDoubleLE(first + i * FEntrySize);
+      if (i > 0 && CompareStoredFloats(before, value) > 0) return -1;
+      before = value;
+    }
+    return 1;
+  }
+  static constexpr uint8_t kHighest[] = {0xFF};
+  const uint8_t* before = nullptr;
+  size_t beforeLength = 0;
+  for (int i = 0; i < node.Own; ++i) {
+    const uint8_t* text = first + i * FEntrySize;
+    size_t length = text[0] == 0 ? 0 : TrimmedLength(text, size_t(FKeyLength));
+    if (sentinel && i == stored) {
+      text = kHighest;
+      length = FDescendingStored ? 0 : 1;
+    }
+    if (i > 0 && CompareStoredTexts(before, beforeLength, text, length) > 0) return -1;
+    before = text;
+    beforeLength = length;
+  }
+  return 1;
 }
 
 void GSobjMDXTag::PutKey(uint8_t* at, const TgsVariant& key) const {

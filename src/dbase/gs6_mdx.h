@@ -19,6 +19,14 @@ inline constexpr int gsMdxMaxTags = 48;
 std::array<uint8_t, 12> PackDecimal(double value);
 double UnpackDecimal(const uint8_t* bytes);
 
+// A packed decimal as seeks order it (see GSobjMDXTag::CompareAt): sign (0 for zero), exponent
+// byte and the digit bytes as one number, the first highest.
+struct TPackedOrderKey {
+  int Sign = 0;
+  uint8_t Exponent = 0;
+  uint64_t Digits = 0;
+};
+
 class GSobjMDXTag : public GSobjIndexTag {
 public:
   // The tag of the header at headerBlock (-1: a new tag, which takes the next page).
@@ -35,8 +43,13 @@ public:
   // and a count above the maximum.
   void ReadRawNode(int32_t page, TRawNode& node) override;
   void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) override;
+  // A numeric entry of a page StoredOrder found in order (2) is compared as its packed
+  // decimal, against the sought key packed once: unpacking costs more than the compare.
   int CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                 GSobjIndexKeyData& scratch) override;
+  // 2 for a numeric page whose packed decimals are all in the form PackDecimal writes and in
+  // order (compared as packed), else what RawInOrder finds.
+  int8_t StoredOrder(TRawNode& node) override;
   void WriteNode(GSobjIndexKey& node) override;
   // False (nothing taken over) when the header cannot be right: key type other than C, N, D,
   // key length not the type's or outside 1-240, entry size or maximum keys not the key
@@ -63,9 +76,16 @@ private:
   // Takes a page block for the tag, chaining it after the tag's last one.
   int32_t AllocateTagPage(int32_t& previous);
 
+  // The packed decimal of the key CompareAt compares last, when one that unpacks to it
+  // exactly compares as packed (see PackedOrderCompare).
+  bool SoughtPacked(const TgsVariant& key);
+
   int32_t FHeaderBlock;
   int FEntrySize = 0;
   int32_t FFirstBlock = 0, FLastBlock = 0;
+  double FPackedFrom = 0;
+  TPackedOrderKey FPacked;
+  bool FPackedKnown = false, FPackedExact = false;
 };
 
 class GSobjMDXFile : public GSobjIndexFile {

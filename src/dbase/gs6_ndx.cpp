@@ -217,6 +217,32 @@ int GSobjNDXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int
                        prefixResult);
 }
 
+int8_t GSobjNDXTag::StoredOrder(TRawNode& node) {
+  const bool numeric = IsNumericType(FKeyType);
+  static constexpr uint8_t kTextSentinel[] = {0xFF};
+  const uint8_t* entry = node.Data + kEntriesAt;
+  const uint8_t* beforeText = nullptr;
+  size_t beforeLength = 0;
+  double before = 0;
+  for (int i = 0; i < node.Own; ++i, entry += FEntrySize) {
+    // As RawEntry checks it, before the entry is compared.
+    if (GetInt32LE(entry + (node.Interior ? 0 : 4)) < 1) File()->RaiseCorrupted();
+    const bool sentinel = node.Interior && i == node.Count - 1;
+    if (numeric) {
+      const double value = sentinel ? kNumericSentinel : GetDoubleLE(entry + kEntryHead);
+      if (i > 0 && CompareStoredFloats(before, value) > 0) return -1;
+      before = value;
+    } else {
+      const uint8_t* text = sentinel ? kTextSentinel : entry + kEntryHead;
+      const size_t length = sentinel ? 1 : TrimmedLength(text, size_t(FKeyLength));
+      if (i > 0 && CompareStoredTexts(beforeText, beforeLength, text, length) > 0) return -1;
+      beforeText = text;
+      beforeLength = length;
+    }
+  }
+  return 1;
+}
+
 void GSobjNDXTag::PutKey(uint8_t* at, const TgsVariant& key) const {
   if (IsNumericType(FKeyType)) {
     PutDoubleLE(at, key.AsFloat());

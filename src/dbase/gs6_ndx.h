@@ -33,6 +33,7 @@ public:
   void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) override;
   int CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                 GSobjIndexKeyData& scratch) override;
+  int8_t StoredOrder(TRawNode& node) override;
   void WriteNode(GSobjIndexKey& node) override;
   // False (nothing taken over) when the header cannot be right: key length outside 1-240,
   // entry size or keys per page other than the key length gives, root outside the file, no

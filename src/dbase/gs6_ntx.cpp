@@ -287,6 +287,19 @@ int GSobjNTXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int
                        text[0] == 0 ? 0 : TrimmedLength(text, size_t(FKeyLength)), prefixResult);
 }
 
+int8_t GSobjNTXTag::StoredOrder(TRawNode& node) {
+  const uint8_t* before = nullptr;
+  size_t beforeLength = 0;
+  for (int i = 0; i < node.Own; ++i) {
+    const uint8_t* text = Item(node, i) + kNtxItemHead;
+    const size_t length = text[0] == 0 ? 0 : TrimmedLength(text, size_t(FKeyLength));
+    if (i > 0 && CompareStoredTexts(before, beforeLength, text, length) > 0) return -1;
+    before = text;
+    beforeLength = length;
+  }
+  return 1;
+}
+
 void GSobjNTXTag::PutItem(uint8_t* page, int slot, int32_t child, int32_t record,
                           std::string_view key) const {
   uint8_t* item = page + GetUInt16LE(page + 2 + 2 * slot);

@@ -4,7 +4,6 @@
 #include "dbase/gs6_tool.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -269,40 +268,6 @@ int TgsVariant::CompareAs(TgsVariantKind otherKind, const uint8_t* data, size_t 
     default:
       return 0;
   }
-}
-
-int TgsVariant::CompareBytes(const uint8_t* a, size_t aLength, const uint8_t* b, size_t bLength,
-                             bool character, const uint8_t* collation, int prefixResult,
-                             int& position) {
-  const size_t n = std::min(aLength, bLength);
-  size_t i = 0;
-  if (!(character && collation)) {
-    // Eight bytes at a time up to the first that differs: keys are compared on every step of a
-    // search.
-    for (uint64_t x = 0, y = 0; i + 8 <= n; i += 8) {
-      std::memcpy(&x, a + i, 8);
-      std::memcpy(&y, b + i, 8);
-      if (x != y) {
-        const uint64_t differ = x ^ y;
-        i += size_t((std::endian::native == std::endian::little ? std::countr_zero(differ)
-                                                                : std::countl_zero(differ)) /
-                    8);
-        break;
-      }
-    }
-  }
-  for (; i < n; ++i) {
-    uint8_t x = a[i], y = b[i];
-    if (character && collation) x = collation[x], y = collation[y];
-    if (x != y) {
-      position = int(i) + 1;
-      return x < y ? -1 : 1;
-    }
-  }
-  position = int(n);
-  if (aLength == bLength) return 0;
-  if (aLength > bLength) return 1;
-  return character ? prefixResult : -1;
 }
 
 // ---- TgsHugeSet ----

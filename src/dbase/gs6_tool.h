@@ -3,8 +3,11 @@
 // filters keep; with the file-name helpers the library's files share.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,9 +106,40 @@ public:
   // value of that kind holds them): a key compared where it is stored, not copied out first.
   int CompareValue(TgsVariantKind kind, const uint8_t* data, size_t length, int prefixResult) const;
   // Compare of two character (character set) or binary values given as bytes, neither empty.
+  // Defined here: a search compares keys on every step it takes.
   static int CompareBytes(const uint8_t* a, size_t aLength, const uint8_t* b, size_t bLength,
                           bool character, const uint8_t* collation, int prefixResult,
-                          int& position);
+                          int& position) {
+    const size_t n = std::min(aLength, bLength);
+    size_t i = 0;
+    if (!(character && collation)) {
+      // Eight bytes at a time up to the first that differs.
+      for (uint64_t x = 0, y = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+          const uint64_t differ = x ^ y;
+          i += size_t((std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                                  : std::countl_zero(differ)) /
+                      8);
+          position = int(i) + 1;
+          return a[i] < b[i] ? -1 : 1;
+        }
+      }
+    }
+    for (; i < n; ++i) {
+      uint8_t x = a[i], y = b[i];
+      if (character && collation) x = collation[x], y = collation[y];
+      if (x != y) {
+        position = int(i) + 1;
+        return x < y ? -1 : 1;
+      }
+    }
+    position = int(n);
+    if (aLength == bLength) return 0;
+    if (aLength > bLength) return 1;
+    return character ? prefixResult : -1;
+  }
 
 private:
   int CompareWith(const TgsVariant* other, int& position, const uint8_t* collation,

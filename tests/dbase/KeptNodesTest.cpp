@@ -1,8 +1,10 @@
 // Seeks reuse the nodes of earlier paths. In a shared file a key that a second descriptor wrote
 // must still be found: with no lock (the format's change counter, or no reuse at all), under a
-// new lock of the index and under a new lock of the table, for every index format.
+// new lock of the index and under a new lock of the table, for every index format. Seeks in the
+// pages a table opened alone keeps find numbers of every sign in every format.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,7 +51,8 @@ TEST(DBaseKeptNodes, SeeksFindWhatASecondDescriptorWrote) {
     for (TSeekerLock lock : {TSeekerLock::None, TSeekerLock::Index, TSeekerLock::Table}) {
       SCOPED_TRACE(std::string(format.Extension) + " lock " + std::to_string(int(lock)));
       TDBaseTestFolder folder;
-      const std::string table = folder / "T.DBF", index = folder / ("NAME" + std::string(format.Extension));
+      const std::string table = folder / "T.DBF",
+                        index = folder / ("NAME" + std::string(format.Extension));
       ASSERT_TRUE(WriteDbfFixture(table, fixture));
       {
         GSO_dBHandler builder(table, false, true, "");
@@ -107,7 +110,8 @@ TEST(DBaseKeptNodes, RebuildsMoveTheChangeCounterOn) {
                                 TFormat{".NTX", BuildNameIndex<GSobjNTXFile>}}) {
     SCOPED_TRACE(format.Extension);
     TDBaseTestFolder folder;
-    const std::string table = folder / "T.DBF", index = folder / ("NAME" + std::string(format.Extension));
+    const std::string table = folder / "T.DBF",
+                      index = folder / ("NAME" + std::string(format.Extension));
     ASSERT_TRUE(WriteDbfFixture(table, fixture));
     {
       GSO_dBHandler builder(table, false, true, "");
@@ -135,7 +139,8 @@ TEST(DBaseKeptNodes, WalksGoOnFromTheKeyASeekFound) {
     for (bool shared : {false, true}) {
       SCOPED_TRACE(std::string(format.Extension) + (shared ? " shared" : " alone"));
       TDBaseTestFolder folder;
-      const std::string table = folder / "T.DBF", index = folder / ("NAME" + std::string(format.Extension));
+      const std::string table = folder / "T.DBF",
+                        index = folder / ("NAME" + std::string(format.Extension));
       ASSERT_TRUE(WriteDbfFixture(table, fixture));
       {
         GSO_dBHandler builder(table, false, true, "");
@@ -181,6 +186,92 @@ TEST(DBaseKeptNodes, WalksGoOnFromTheKeyASeekFound) {
       walker.Skip(-1);
       EXPECT_EQ(walker.RecordNumber(), recordOf(1299, 2));
     }
+  }
+}
+
+// A seek checks a page's order where its entries are stored the first time it searches it, and
+// MDX compares the numbers of a page in order as packed decimals; negative, zero and fractional
+// keys must be found as before, and an MDX page holding a number packed another way is compared
+// by the numbers' values.
+TEST(DBaseKeptNodes, NumbersAreFoundInPagesCheckedWhereTheyAreStored) {
+  TDbfFixture fixture;
+  fixture.Fields = {{"AMOUNT", 'N', 10, 3}};
+  std::vector<std::string> amounts;
+  for (int i = 0; i < 600; ++i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", (i - 300) * 1.125);
+    amounts.push_back(text);
+    fixture.Rows.push_back({text});
+  }
+  auto build = [](auto* file, bool ascending) {
+    const bool built = file->AddTag("AMOUNT", "AMOUNT", "", ascending, false);
+    file->Close();
+    return built;
+  };
+  // 12.375 (record 312) as 0.01237500E+3, a first digit 0 that PackDecimal never writes: by
+  // its packed bytes it would sort above 99.
+  auto repackMdx = [](const std::string& index) {
+    std::string bytes = ReadFileBytes(index);
+    const auto packed = PackDecimal(12.375);
+    const std::string repacked("\x37\x21\x01\x23\x75\x00\x00\x00\x00\x00\x00\x00", 12);
+    const std::string canonical(packed.begin(), packed.end());
+    int replaced = 0;
+    for (size_t at = bytes.find(canonical); at != std::string::npos;
+         at = bytes.find(canonical, at + 1), ++replaced)
+      bytes.replace(at, canonical.size(), repacked);
+    SaveBytes(index, bytes);
+    return replaced;
+  };
+  struct TCase {
+    const char* Extension;
+    bool Ascending;
+    bool Repacked;
+  };
+  for (const TCase& c :
+       {TCase{".NDX", true, false}, TCase{".CDX", true, false}, TCase{".CDX", false, false},
+        TCase{".NTX", true, false}, TCase{".MDX", true, false}, TCase{".MDX", false, false},
+        TCase{".MDX", true, true}}) {
+    SCOPED_TRACE(std::string(c.Extension) + (c.Ascending ? " ascending" : " descending") +
+                 (c.Repacked ? " repacked" : ""));
+    TDBaseTestFolder folder;
+    const std::string table = folder / "T.DBF",
+                      index = folder / ("AMOUNT" + std::string(c.Extension));
+    ASSERT_TRUE(WriteDbfFixture(table, fixture));
+    {
+      GSO_dBHandler builder(table, false, true, "");
+      const std::string extension = c.Extension;
+      bool built = false;
+      if (extension == ".NDX") {
+        GSobjNDXFile file(&builder, index, true);
+        built = build(&file, c.Ascending);
+      } else if (extension == ".CDX") {
+        GSobjCDXFile file(&builder, index, true);
+        built = build(&file, c.Ascending);
+      } else if (extension == ".NTX") {
+        GSobjNTXFile file(&builder, index, true);
+        built = build(&file, c.Ascending);
+      } else {
+        GSobjMDXFile file(&builder, index, true);
+        built = build(&file, c.Ascending);
+      }
+      ASSERT_TRUE(built);
+    }
+    if (c.Repacked) {
+      ASSERT_GT(repackMdx(index), 0);
+    }
+    GSO_dBHandler seeker(table, false, false, "");
+    ASSERT_EQ(seeker.OpenIndexFile(index), 0);
+    GSobjIndexTag& tag = *seeker.IndexFile(1)->FindTag("AMOUNT");
+    // Sought by value: the table's texts of numbers follow the platform's decimal separator.
+    auto seek = [&](double value) {
+      TgsVariant key;
+      key.SetFloat(value);
+      return tag.Seek(key);
+    };
+    for (size_t i = 0; i < amounts.size(); ++i)
+      EXPECT_EQ(seek((int(i) - 300) * 1.125), int(i) + 1) << amounts[i];
+    for (double missing : {-1000.0, -0.5, 0.001, 12.376, 1000.0})
+      EXPECT_EQ(seek(missing), 0) << missing;
   }
 }
 

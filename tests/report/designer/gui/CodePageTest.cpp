@@ -2,7 +2,8 @@
 // parents, a field double-clicked and dropped into the script, a dialog taking the trees and the
 // view state restored, the language box's question, and a debug run over a three-row report
 // driven by timers while the script is paused: a breakpoint, the watch, a step, Terminate, with
-// the paused editor's active line and code-line dots probed.
+// the paused editor's active line and code-line dots probed; a stop in a dialog page's handler
+// while that page's dialog runs.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -27,6 +28,7 @@
 #include <tuple>
 
 #include "GuiTestSupport.h"
+#include "StandInControls.h"
 #include "WorkspaceUser.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/gui/QtBridge.h"
@@ -37,6 +39,7 @@
 #include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/gui/vdxWatchForm.h"
 #include "report/designer/vdxScriptDebugger.h"
+#include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxDBSet.h"
@@ -589,6 +592,72 @@ TEST(CodePageTest, ABreakpointStopsTheRunWithTheWatchShownAndTerminateEndsIt) {
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->ScriptText()->Get(7), "// kept");
   EXPECT_EQ(saved->ScriptText()->Get(4), "  Hits := Hits + 10;");
+}
+
+// The dialog page's OnKeyPress handler stops at its breakpoint while the page's dialog runs
+// modally: the designer takes the key that goes on, the dialog is modal again afterwards, and the
+// designer window is given back its place.
+TEST(CodePageTest, ABreakpointInADialogPagesHandlerLeavesTheDesignerUsable) {
+  TStandInControlClasses controls;
+  TvdxReport report(nullptr);
+  auto* dialog = new TvdxDialogPage(&report);
+  dialog->SetName("Ask");
+  dialog->OnKeyPress = "AskOnKeyPress";
+  AddEditsAndALabel(*dialog);
+  report.ScriptText()->SetText(
+      "var Hits: Integer;\r\n"
+      "procedure AskOnKeyPress(Sender: TObject; var Key: Char);\r\n"
+      "begin\r\n"
+      "  Hits := Hits + 1;\r\n"
+      "  Hits := Hits + 10;\r\n"
+      "  Hits := Hits + 100;\r\n"
+      "end;\r\n"
+      "\r\n"
+      "begin\r\n"
+      "end.");
+  report.ShowProgress = false;
+  TDesignerDriver driver(report);
+  TvdxDesignerForm& form = driver.Form();
+  form.show();
+  form.SetPage(nullptr);
+  QApplication::processEvents();
+  TvdxSyntaxMemoModel& editor = form.CodeMemo->Model();
+  editor.SetPos(1, 5);
+  QTest::keyClick(form.CodeMemo, Qt::Key_F5);
+
+  std::vector<int> stops;
+  std::vector<bool> reached;
+  bool blockedAgain = false;
+  bool typed = false;
+  QTimer driverTimer;
+  QObject::connect(&driverTimer, &QTimer::timeout, [&] {
+    QWidget* shown = dialog->Form()->Widget();
+    const bool dialogUp = shown && shown->isVisible();
+    if (dialogUp && !typed) {
+      // The handler pauses in a nested loop, which this timer must not be inside.
+      typed = true;
+      QTimer::singleShot(0, shown, [shown] { QTest::keyClick(shown, Qt::Key_A); });
+    } else if (form.Debugger().Paused) {
+      stops.push_back(editor.ActiveLine());
+      reached.push_back(PressWhilePaused(form, Qt::Key_F9));
+    } else if (!stops.empty() && dialogUp) {
+      // Back in the dialog: the designer is blocked again, so F5 toggles no breakpoint.
+      editor.SetPos(1, 5);
+      QTest::keyClick(form.windowHandle(), Qt::Key_F5);
+      blockedAgain = editor.IsBreakpoint(5);
+      shown->close();
+    } else if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &form) {
+      modal->close();
+    }
+  });
+  driverTimer.start(20);
+  QTest::keyClick(form.CodeMemo, Qt::Key_F9);
+  driverTimer.stop();
+  EXPECT_EQ(stops, std::vector<int>{5});
+  EXPECT_EQ(reached, std::vector<bool>{true}) << "the dialog page blocks no key while paused";
+  EXPECT_TRUE(blockedAgain) << "the dialog blocks the designer again once the script goes on";
+  EXPECT_FALSE(form.Debugger().Running);
+  EXPECT_EQ(form.windowHandle()->transientParent(), nullptr);
 }
 
 }  // namespace

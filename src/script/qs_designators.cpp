@@ -80,15 +80,19 @@ public:
   DirectArguments(const TqsDesignatorItem& item, TqsMethodHelper& method)
       : TqsCallArguments(size_t(method.Count()) + 1),
         FPassed(std::min(item.Count(), method.Count())) {
-    for (int k = 0; k < FPassed; ++k) Add(ArgumentValue(item, method, k));
+    for (int k = 0; k < FPassed; ++k) AddMade([&] { return ArgumentValue(item, method, k); });
     for (int k = FPassed; k < method.Count(); ++k) Add(method.Param(k)->StoredValue);
     Add(Null());
   }
 
-  // Gives the values the handler left in var parameters back to their arguments.
-  void Return(const TqsDesignatorItem& item, const TqsMethodHelper& method) {
+  // Calls the method with these arguments and gives the values the handler left in var
+  // parameters back to their arguments. The value is the one variable returned, so it is
+  // handed back without a move.
+  Variant Call(const TqsDesignatorItem& item, TqsMethodHelper& method) {
+    Variant value = method.CallWith(Data());
     for (int k = 0; k < FPassed; ++k)
       if (method.Param(k)->ByReference) item.Argument(k)->SetValue(Data()[k]);
+    return value;
   }
 
 private:
@@ -277,8 +281,7 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
       SetInstance(*method, previous, running);
       previous = method;
       method->WantsResult = !last || WantsResult;
-      running = method->CallWith(arguments.Data());
-      arguments.Return(item, *method);
+      running = arguments.Call(item, *method);
       continue;
     }
     SavedLocals saved(item.Proc);
@@ -326,9 +329,7 @@ Variant TqsDesignator::CallEntry() {
     DirectArguments arguments(item, *method);
     SetInstance(*method, nullptr, none);
     method->WantsResult = WantsResult;
-    Variant value = method->CallWith(arguments.Data());
-    arguments.Return(item, *method);
-    return value;
+    return arguments.Call(item, *method);
   }
   const int passed = PassArguments(item, entry);
   if (TqsCustomHelper* member = item.Member) SetInstance(*member, nullptr, none);

@@ -2,6 +2,7 @@
 // whose parent is the declaring script, and their body is its main statement.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The instance of a member named alone: it has nothing before it.
+const Variant NoInstance = Null();
+
 // The locals of a running call of the procedure, kept while an inner call of it runs and put
 // back when it is done, also when it raises.
 class SavedLocals {
@@ -324,15 +327,14 @@ Variant TqsDesignator::CallRoutine() {
 Variant TqsDesignator::CallEntry() {
   const TqsDesignatorItem& item = *Element(0);
   TqsCustomVariable& entry = *item.Entry;
-  static const Variant none = Null();
   if (TqsMethodHelper* method = item.Method; method && method->CallsDirectly()) {
     DirectArguments arguments(item, *method);
-    SetInstance(*method, nullptr, none);
+    SetInstance(*method, nullptr, NoInstance);
     method->WantsResult = WantsResult;
     return arguments.Call(item, *method);
   }
   const int passed = PassArguments(item, entry);
-  if (TqsCustomHelper* member = item.Member) SetInstance(*member, nullptr, none);
+  if (TqsCustomHelper* member = item.Member) SetInstance(*member, nullptr, NoInstance);
   entry.WantsResult = WantsResult;
   Variant value = entry.GetValue();
   SavedLocals noneSaved(nullptr);

@@ -1,4 +1,4 @@
-// Throughput of the script engine on four programs: fib(25) recursive, a 1,000,000-iteration
+// Throughput of the script engine on four programs: fib(30) recursive, a 1,000,000-iteration
 // loop with integer and string work, and 100,000 evaluations of a small report expression (two
 // field values through a host function, arithmetic, a string join), once compiled each time by
 // Evaluate and once as a compiled function called by CallFunction. The same programs run in
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   script.Execute();
 
   std::map<std::string, double> ours;
-  if (wanted("fib25")) ours["fib25"] = Timed([&] { script.CallFunction("Fib", VarArrayOf({25})); });
+  if (wanted("fib30")) ours["fib30"] = Timed([&] { script.CallFunction("Fib", VarArrayOf({30})); });
   if (wanted("loop")) ours["loop"] = Timed([&] { script.CallFunction("Loop", Null()); });
   if (wanted("evaluate"))
     ours["evaluate"] = Timed([&] {
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   std::map<std::string, double> lua = RunPeer("lua5.4 '" + peers + "/script_peer.lua'");
   std::map<std::string, double> python = RunPeer("python3 '" + peers + "/script_peer.py'");
   std::printf("%-10s %10s %10s %10s\n", "program", "script s", "lua5.4 s", "python3 s");
-  for (const char* name : {"fib25", "loop", "evaluate", "call"})
+  for (const char* name : {"fib30", "loop", "evaluate", "call"})
     std::printf("%-10s %10.3f %10.3f %10.3f\n", name, ours[name], lua[name], python[name]);
   return 0;
 }

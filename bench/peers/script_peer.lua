@@ -30,7 +30,7 @@ local function timed(name, action)
   print(string.format("%s %.4f", name, os.clock() - start))
 end
 
-timed("fib25", function() fib(25) end)
+timed("fib30", function() fib(30) end)
 timed("loop", loop)
 timed("evaluate", function() for _ = 1, 100000 do load(EXPRESSION)() end end)
 timed("call", function() for _ = 1, 100000 do report() end end)

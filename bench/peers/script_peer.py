@@ -36,7 +36,7 @@ def timed(name, action):
     print(f"{name} {time.perf_counter() - start:.4f}")
 
 
-timed("fib25", lambda: fib(25))
+timed("fib30", lambda: fib(30))
 timed("loop", loop)
 timed("evaluate", lambda: [eval(compile(EXPRESSION, "<expr>", "eval")) for _ in range(100000)])
 timed("call", lambda: [report(None) for _ in range(100000)])

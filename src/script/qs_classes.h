@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -90,6 +91,12 @@ public:
   // At most the size given, in parameter order.
   void Add(const Variant& value) { std::construct_at(FData + FCount++, value); }
   void Add(Variant&& value) { std::construct_at(FData + FCount++, std::move(value)); }
+  // Adds the value make() gives, made in its place instead of moved there.
+  template <typename Make>
+  void AddMade(Make&& make) {
+    ::new (static_cast<void*>(FData + FCount)) Variant(make());
+    ++FCount;
+  }
   Variant* Data() { return FData; }
 
 private:

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The instance of a member named alone: it has nothing before it.
+const Variant NoInstance = Null();
+
 // The locals of a running call of the procedure, kept while an inner call of it runs and put
 // back when it is done, also when it raises.
 class SavedLocals {
@@ -80,15 +83,19 @@ public:
   DirectArguments(const TqsDesignatorItem& item, TqsMethodHelper& method)
       : TqsCallArguments(size_t(method.Count()) + 1),
         FPassed(std::min(item.Count(), method.Count())) {
-    for (int k = 0; k < FPassed; ++k) Add(ArgumentValue(item, method, k));
+    for (int k = 0; k < FPassed; ++k) AddMade([&] { return ArgumentValue(item, method, k); });
     for (int k = FPassed; k < method.Count(); ++k) Add(method.Param(k)->StoredValue);
     Add(Null());
   }
 
-  // Gives the values the handler left in var parameters back to their arguments.
-  void Return(const TqsDesignatorItem& item, const TqsMethodHelper& method) {
+  // Calls the method with these arguments and gives the values the handler left in var
+  // parameters back to their arguments. The value is the one variable returned, so it is
+  // handed back without a move.
+  Variant Call(const TqsDesignatorItem& item, TqsMethodHelper& method) {
+    Variant value = method.CallWith(Data());
     for (int k = 0; k < FPassed; ++k)
       if (method.Param(k)->ByReference) item.Argument(k)->SetValue(Data()[k]);
+    return value;
   }
 
 private:
@@ -277,8 +284,7 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
       SetInstance(*method, previous, running);
       previous = method;
       method->WantsResult = !last || WantsResult;
-      running = method->CallWith(arguments.Data());
-      arguments.Return(item, *method);
+      running = arguments.Call(item, *method);
       continue;
     }
     SavedLocals saved(item.Proc);
@@ -321,17 +327,14 @@ Variant TqsDesignator::CallRoutine() {
 Variant TqsDesignator::CallEntry() {
   const TqsDesignatorItem& item = *Element(0);
   TqsCustomVariable& entry = *item.Entry;
-  static const Variant none = Null();
   if (TqsMethodHelper* method = item.Method; method && method->CallsDirectly()) {
     DirectArguments arguments(item, *method);
-    SetInstance(*method, nullptr, none);
+    SetInstance(*method, nullptr, NoInstance);
     method->WantsResult = WantsResult;
-    Variant value = method->CallWith(arguments.Data());
-    arguments.Return(item, *method);
-    return value;
+    return arguments.Call(item, *method);
   }
   const int passed = PassArguments(item, entry);
-  if (TqsCustomHelper* member = item.Member) SetInstance(*member, nullptr, none);
+  if (TqsCustomHelper* member = item.Member) SetInstance(*member, nullptr, NoInstance);
   entry.WantsResult = WantsResult;
   Variant value = entry.GetValue();
   SavedLocals noneSaved(nullptr);

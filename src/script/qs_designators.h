@@ -58,6 +58,8 @@ public:
 
   // Resolve a late-bound designator first, then read or write by the kind.
   Variant GetValue() override;
+  // GetValue of a designator that is a script routine's call, once it has no late builder.
+  Variant CallRoutine();
   void SetValue(const Variant& value) override;
 
   TqsScript& Script;
@@ -75,7 +77,6 @@ private:
   // pay for the frame the other kinds need.
   [[gnu::noinline]] Variant Read();
   Variant Walk(const Variant* assigned);
-  Variant CallRoutine();
   Variant CallEntry();
   // Sets what a member works on before it is used.
   void SetInstance(TqsCustomHelper& member, TqsCustomVariable* parent,

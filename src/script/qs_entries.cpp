@@ -1,6 +1,8 @@
 #include "script/qs_entries.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/rtl/SysStrings.h"
@@ -131,11 +133,18 @@ Variant TqsVariable::ApplyReadHandler(const Variant& stored) const {
 TqsStringVariable::TqsStringVariable(std::string name)
     : TqsVariable(std::move(name), "String", fvtString) {}
 
-void TqsStringVariable::SetValue(const Variant& value) { Text = value.AsString(); }
+// A String value's text is assigned into the kept one, which reuses its buffer; the value made
+// from the text is made from it directly, not from a copy.
+void TqsStringVariable::SetValue(const Variant& value) {
+  if (const std::string* text = value.StringText())
+    Text = *text;
+  else
+    Text = value.AsString();
+}
 
 Variant TqsStringVariable::GetValue() {
-  if (!ReadHandler) return Variant(Text);
-  return ApplyReadHandler(Variant(Text));
+  if (!ReadHandler) return Variant(std::string_view(Text));
+  return ApplyReadHandler(Variant(std::string_view(Text)));
 }
 
 TqsParamItem::TqsParamItem(std::string name, std::string typeText, TqsVarType baseType,

@@ -85,6 +85,8 @@ TqsDesignatorNode::TqsDesignatorNode(std::unique_ptr<TqsDesignator> designator)
   TypeText = Designator->TypeText;
   ItemToRead =
       Designator->Kind == TqsDesignatorKind::Variable ? Designator->Variable : Designator.get();
+  Call = Designator->Kind == TqsDesignatorKind::Call && !Designator->LateBuilder ? Designator.get()
+                                                                                 : nullptr;
 }
 
 TqsSetNode::TqsSetNode(std::unique_ptr<TqsSetExpression> set)
@@ -222,10 +224,17 @@ Variant TqsOperatorNode::GetValue() {
   // The left operand is read in place only beside a right one that runs nothing, which could
   // change it before it is used. Both in place, the usual case of a variable and a constant,
   // goes straight to the operator, without the frame the other cases need.
-  if (FMode == TMode::Binary)
-    if (const Variant* right = FRightInPlace.Value())
-      if (const Variant* left = FLeftInPlace.Value()) return FApply(*this, *left, *right);
+  if (FMode == TMode::Binary) {
+    const Variant* right = FRightInPlace.Value();
+    if (!right) return ComputeBoth();
+    if (const Variant* left = FLeftInPlace.Value()) return FApply(*this, *left, *right);
+  }
   return Compute();
+}
+
+Variant TqsOperatorNode::ComputeBoth() {
+  Variant left = Left->GetValue();
+  return FApply(*this, left, Right->GetValue());
 }
 
 Variant TqsOperatorNode::Compute() {
@@ -235,8 +244,7 @@ Variant TqsOperatorNode::Compute() {
       if (const Variant* left = FLeftInPlace.Value()) return FApply(*this, *left, *right);
       return FApply(*this, Left->GetValue(), *right);
     }
-    Variant left = Left->GetValue();
-    return FApply(*this, left, Right->GetValue());
+    return ComputeBoth();
   }
   Variant left = Left ? Left->GetValue() : Null();
   switch (Code) {

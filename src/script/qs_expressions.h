@@ -67,14 +67,17 @@ protected:
   explicit TqsOperandNode(TqsVarType type) : TqsExpressionNode(type) {}
 };
 
-// Reads its designator, or the variable of a variable designator directly.
+// Reads its designator, or the variable of a variable designator directly; a routine's call,
+// the usual operand that is no variable, is made without going through the designator's read.
 class TqsDesignatorNode final : public TqsOperandNode {
 public:
   explicit TqsDesignatorNode(std::unique_ptr<TqsDesignator> designator);
-  Variant GetValue() override { return ItemToRead->GetValue(); }
+  Variant GetValue() override { return Call ? Call->CallRoutine() : ItemToRead->GetValue(); }
 
   std::unique_ptr<TqsDesignator> Designator;
   TqsCustomVariable* ItemToRead;
+  // The designator when it is a routine's call (which has no late builder, so it stays one).
+  TqsDesignator* Call;
 };
 
 class TqsSetNode final : public TqsOperandNode {
@@ -114,6 +117,8 @@ private:
   void Prepare();
   // GetValue but for two operands read in place; prepares the node on its first run.
   Variant Compute();
+  // A binary operator's two operands read by running them, left first.
+  Variant ComputeBoth();
   static TInPlace InPlaceOf(TqsExpressionNode& node);
   // The operator by the Variant rules, and the same for this node's code with two Integers
   // computed directly (chosen once, so a run does not go through the codes).

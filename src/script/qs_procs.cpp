@@ -40,14 +40,17 @@ void TqsProcVariable::ListLocals() {
     else if (dynamic_cast<TqsVariable*>(entry) || ExactlyA<TqsParamItem>(entry))
       FValueSlots.push_back(&entry->StoredValue);
   }
+  FSlotCount = FValueSlots.size();
+  FHasTextLocals = !FTextLocals.empty();
   FLocalsCount = local.Count();
 }
 
 void TqsProcVariable::PrepareKeeping() {
-  if (FLocalsCount != LocalScript->Count() && FKeptValueCount == 0 && FKeptTextCount == 0)
-    ListLocals();
-  if (FKeptValues.size() < FKeptValueCount + FValueSlots.size())
-    FKeptValues.resize(FKeptValueCount + FValueSlots.size());
+  const size_t kept = size_t(FKeptTop - FKeptValues.data());
+  if (FLocalsCount != LocalScript->Count() && kept == 0 && FKeptTextCount == 0) ListLocals();
+  if (FKeptValues.size() < kept + FSlotCount) FKeptValues.resize(kept + FSlotCount);
+  FKeptTop = FKeptValues.data() + kept;
+  FKeptEnd = FKeptValues.data() + FKeptValues.size();
 }
 
 void TqsProcVariable::KeepTexts() {

@@ -2,6 +2,7 @@
 // whose parent is the declaring script, and their body is its main statement.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,9 +71,14 @@ private:
 
   std::vector<Variant*> FValueSlots;
   std::vector<TqsStringVariable*> FTextLocals;
+  // FValueSlots.size() and !FTextLocals.empty(), read by every keeping without the vectors.
+  size_t FSlotCount = 0;
+  bool FHasTextLocals = false;
+  // The kept values of the suspended calls are FKeptValues up to FKeptTop; FKeptEnd is its end.
   std::vector<Variant> FKeptValues;
+  Variant* FKeptTop = nullptr;
+  Variant* FKeptEnd = nullptr;
   std::vector<std::string> FKeptTexts;
-  size_t FKeptValueCount = 0;
   size_t FKeptTextCount = 0;
   Variant FResultStart;
   int FResultStartType = -1;
@@ -80,23 +86,22 @@ private:
 };
 
 inline void TqsProcVariable::KeepLocals() {
-  if (FLocalsCount != LocalScript->Count() ||
-      FKeptValues.size() < FKeptValueCount + FValueSlots.size())
+  if (FLocalsCount != LocalScript->Count() || FKeptEnd - FKeptTop < std::ptrdiff_t(FSlotCount))
     PrepareKeeping();
-  const size_t count = FValueSlots.size();
+  const size_t count = FSlotCount;
   Variant* const* slots = FValueSlots.data();
-  Variant* kept = FKeptValues.data() + FKeptValueCount;
+  Variant* kept = FKeptTop;
   for (size_t i = 0; i < count; ++i) kept[i] = *slots[i];
-  FKeptValueCount += count;
-  if (!FTextLocals.empty()) KeepTexts();
+  FKeptTop = kept + count;
+  if (FHasTextLocals) KeepTexts();
 }
 
 inline void TqsProcVariable::RestoreLocals() {
-  if (!FTextLocals.empty()) RestoreTexts();
-  const size_t count = FValueSlots.size();
+  if (FHasTextLocals) RestoreTexts();
+  const size_t count = FSlotCount;
   Variant* const* slots = FValueSlots.data();
-  FKeptValueCount -= count;
-  Variant* kept = FKeptValues.data() + FKeptValueCount;
+  Variant* kept = FKeptTop - count;
+  FKeptTop = kept;
   for (size_t i = count; i-- > 0;) *slots[i] = std::move(kept[i]);
 }
 

@@ -114,6 +114,7 @@ Variant SetLength(Args& a) {
 
 Variant Length(Args& a) {
   const Variant& s = a.GetParam(0);
+  if (const std::string* text = s.StringText()) return Variant(int(text->size()));
   if (VarIsArray(s)) return Variant(VarArrayHighBound(s) - VarArrayLowBound(s) + 1);
   return Variant(int(s.AsString().size()));
 }

@@ -146,6 +146,8 @@ public:
   // Integers by IntToStr, floats by FloatToStr, currency by CurrToStr, dates by DateTimeToStr,
   // booleans as "True"/"False", wide strings to ANSI; Unassigned is "".
   std::string AsString() const { return FType == varString ? FText : ConvertedString(); }
+  // The text of a String in place, without the copy AsString makes; null for any other type.
+  const std::string* StringText() const { return FType == varString ? &FText : nullptr; }
   // AsString widened from ANSI; an OleStr is returned as it is.
   std::u16string AsWideString() const;
   // The object of a varObject (null once destroyed); Unassigned and Null give null; any other

@@ -10,8 +10,10 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "platform/rtl/CodePages.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxRes.h"
 
 TDesignerDriver::TDesignerDriver(TvdxReport& report, bool editsPreviewPage) : FReport(report) {
   if (report.IniFile.starts_with("\\Software\\")) report.IniFile = FScratch.Path + "designer.ini";
@@ -84,3 +86,27 @@ void DesignModally(TvdxReport& report, const std::function<void(TvdxDesignerForm
   });
   report.DesignReport(true, false);
 }
+
+namespace {
+
+// Texts holding no character the table escapes.
+std::string TextEntry(const char* name, const std::string& utf8) {
+  return std::string("<StrRes Name=\"") + name + "\" Text=\"" + utf8 + "\"/>";
+}
+
+constexpr const char* TableStart =
+    R"(<?xml version="1.1" encoding="utf-8"?><Resources CodePage="1252">)";
+
+}  // namespace
+
+TTranslatedTexts::TTranslatedTexts(std::span<const std::pair<const char*, const char*>> texts)
+    : FFormer(TableStart) {
+  std::string table = TableStart;
+  for (const auto& [name, text] : texts) {
+    FFormer += TextEntry(name, AnsiToUtf8(GlobalResources().Get(name)));
+    table += TextEntry(name, text);
+  }
+  GlobalResources().AddXML(table + "</Resources>");
+}
+
+TTranslatedTexts::~TTranslatedTexts() { GlobalResources().AddXML(FFormer + "</Resources>"); }

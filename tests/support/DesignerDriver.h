@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/ScratchFolder.h"
@@ -64,3 +66,17 @@ QImage ScreenWithDesignerActive(TvdxDesignerForm& form, const char* name);
 // Opens report in the designer as the report itself does (DesignReport, modal) and runs body on
 // the window once it shows; the window is closed afterwards unless body closed it.
 void DesignModally(TvdxReport& report, const std::function<void(TvdxDesignerForm&)>& body);
+
+// The texts of the given names in the program's string table replaced (texts in UTF-8 without
+// characters the table escapes, as a translation gives them) while it lives; the former texts
+// come back afterwards.
+class TTranslatedTexts {
+public:
+  explicit TTranslatedTexts(std::span<const std::pair<const char*, const char*>> texts);
+  ~TTranslatedTexts();
+  TTranslatedTexts(const TTranslatedTexts&) = delete;
+  TTranslatedTexts& operator=(const TTranslatedTexts&) = delete;
+
+private:
+  std::string FFormer;
+};

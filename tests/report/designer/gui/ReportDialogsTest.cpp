@@ -602,16 +602,8 @@ TEST(ReportDialogsTest, OptionsAndVariablesShowWholeCaptionsInEnglishAndPortugue
     }
   };
   shoot("en");
-  std::string table = R"(<?xml version="1.1" encoding="utf-8"?><Resources CodePage="1252">)";
-  std::string english = table;
-  for (const auto& [name, text] : portuguese) {
-    english +=
-        std::string("<StrRes Name=\"") + name + "\" Text=\"" + GlobalResources().Get(name) + "\"/>";
-    table += std::string("<StrRes Name=\"") + name + "\" Text=\"" + text + "\"/>";
-  }
-  GlobalResources().AddXML(table + "</Resources>");
+  const TTranslatedTexts translated(portuguese);
   shoot("pt");
-  GlobalResources().AddXML(english + "</Resources>");
 }
 
 }  // namespace

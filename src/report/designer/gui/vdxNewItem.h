@@ -31,8 +31,6 @@ public:
   void FormHide(int result);
 
   QDialog* Window() const { return FWindow.get(); }
-  // The template files listed, sorted, full paths.
-  const TStringList& Templates() const { return FTemplates; }
 
   QTabWidget* Pages = nullptr;
   QWidget* ItemsTab = nullptr;
@@ -46,5 +44,6 @@ public:
 private:
   TvdxDesignerForm& FDesigner;
   std::unique_ptr<QDialog> FWindow;
+  // The template files listed, sorted, full paths.
   TStringList FTemplates;
 };

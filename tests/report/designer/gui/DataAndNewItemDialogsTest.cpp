@@ -126,6 +126,19 @@ TEST(ReportDataDialogWindowTest, TicksGoBackInRowOrderAndTheSizeIsKept) {
   });
   ASSERT_TRUE(driver.Run("ReportDataCmd"));
   EXPECT_TRUE(DataSetAliases(report).empty()) << "nothing ticked: no datasets";
+
+  // Right to left the buttons stand in the other corner.
+  QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+  OnModal("vdxReportDataForm", [](QWidget* d) {
+    const QRect ok = Part<QPushButton>(d, "OKB")->geometry();
+    const QRect cancel = Part<QPushButton>(d, "CancelB")->geometry();
+    EXPECT_EQ(Part<QListWidget>(d, "DatasetsLB")->geometry().topLeft(), QPoint(4, 4));
+    EXPECT_EQ(cancel.left(), 4);
+    EXPECT_EQ(ok.left(), cancel.right() + 5);
+    Part<QPushButton>(d, "CancelB")->click();
+  });
+  ASSERT_TRUE(driver.Run("ReportDataCmd"));
+  QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST(ReportDataDialogWindowTest, TheDataTreesDoubleClickWithoutDatasetsOpensIt) {

@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "platform/rtl/CodePages.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
@@ -87,26 +86,22 @@ void DesignModally(TvdxReport& report, const std::function<void(TvdxDesignerForm
   report.DesignReport(true, false);
 }
 
-namespace {
-
-// Texts holding no character the table escapes.
-std::string TextEntry(const char* name, const std::string& utf8) {
-  return std::string("<StrRes Name=\"") + name + "\" Text=\"" + utf8 + "\"/>";
-}
-
-constexpr const char* TableStart =
-    R"(<?xml version="1.1" encoding="utf-8"?><Resources CodePage="1252">)";
-
-}  // namespace
-
-TTranslatedTexts::TTranslatedTexts(std::span<const std::pair<const char*, const char*>> texts)
-    : FFormer(TableStart) {
-  std::string table = TableStart;
+void WithTexts(const std::vector<std::pair<const char*, const char*>>& texts,
+               const std::function<void()>& body) {
+  const std::string head = R"(<?xml version="1.1" encoding="utf-8"?><Resources CodePage="1252">)";
+  std::string replaced = head;
+  std::string original = head;
   for (const auto& [name, text] : texts) {
-    FFormer += TextEntry(name, AnsiToUtf8(GlobalResources().Get(name)));
-    table += TextEntry(name, text);
+    original +=
+        std::string("<StrRes Name=\"") + name + "\" Text=\"" + GlobalResources().Get(name) + "\"/>";
+    replaced += std::string("<StrRes Name=\"") + name + "\" Text=\"" + text + "\"/>";
   }
-  GlobalResources().AddXML(table + "</Resources>");
+  GlobalResources().AddXML(replaced + "</Resources>");
+  try {
+    body();
+  } catch (...) {
+    GlobalResources().AddXML(original + "</Resources>");
+    throw;
+  }
+  GlobalResources().AddXML(original + "</Resources>");
 }
-
-TTranslatedTexts::~TTranslatedTexts() { GlobalResources().AddXML(FFormer + "</Resources>"); }

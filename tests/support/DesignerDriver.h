@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,16 +66,7 @@ QImage ScreenWithDesignerActive(TvdxDesignerForm& form, const char* name);
 // the window once it shows; the window is closed afterwards unless body closed it.
 void DesignModally(TvdxReport& report, const std::function<void(TvdxDesignerForm&)>& body);
 
-// The texts of the given names in the program's string table replaced (texts in UTF-8 without
-// characters the table escapes, as a translation gives them) while it lives; the former texts
-// come back afterwards.
-class TTranslatedTexts {
-public:
-  explicit TTranslatedTexts(std::span<const std::pair<const char*, const char*>> texts);
-  ~TTranslatedTexts();
-  TTranslatedTexts(const TTranslatedTexts&) = delete;
-  TTranslatedTexts& operator=(const TTranslatedTexts&) = delete;
-
-private:
-  std::string FFormer;
-};
+// Runs body with the resource texts named in texts replaced (a language's strings for a
+// screenshot), then puts the texts that were there back.
+void WithTexts(const std::vector<std::pair<const char*, const char*>>& texts,
+               const std::function<void()>& body);

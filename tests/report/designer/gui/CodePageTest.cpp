@@ -315,7 +315,13 @@ TEST(CodePageTest, TheTreeWatchAndEvaluateWindowsShowPortugueseTexts) {
       {"5903", "Editar vigia"},
       {"2", "Cancelar"},
   };
-  const TTranslatedTexts translated(portuguese);
+  std::string table = R"(<?xml version="1.1" encoding="utf-8"?><Resources CodePage="1252">)";
+  std::vector<std::pair<std::string, std::string>> english;
+  for (const auto& [name, text] : portuguese) {
+    english.emplace_back(name, GlobalResources().Get(name));
+    table += std::string("<StrRes Name=\"") + name + "\" Text=\"" + text + "\"/>";
+  }
+  GlobalResources().AddXML(table + "</Resources>");
   const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR");
   const auto shoot = [folder](QWidget& window, const char* name) {
     window.show();
@@ -356,6 +362,7 @@ TEST(CodePageTest, TheTreeWatchAndEvaluateWindowsShowPortugueseTexts) {
     evaluate.CancelB->hide();
     shoot(evaluate, "evaluate-pt.png");
   }
+  for (const auto& [name, text] : english) GlobalResources().Add(name, text);
 }
 
 TEST(CodePageTest, ScriptFilesGoThroughTheDialogsOfTheScriptsLanguage) {

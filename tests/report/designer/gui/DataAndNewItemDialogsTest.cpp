@@ -454,7 +454,7 @@ TEST(NewItemDialogTest, ATemplateThatDoesNotLoadIsNamedAndTheDesignerGoesOn) {
 // Both dialogs in English and in Portuguese: every caption whole, each grabbed (into
 // QUELVIMO_SCREENSHOT_DIR when set).
 TEST(NewItemDialogTest, BothDialogsShowWholeCaptionsInEnglishAndPortuguese) {
-  const std::pair<const char*, const char*> portuguese[] = {
+  const std::vector<std::pair<const char*, const char*>> portuguese = {
       {"2800", "Selecionar os dados do relatório"},
       {"5300", "Novo item"},
       {"5301", "Itens"},
@@ -499,8 +499,7 @@ TEST(NewItemDialogTest, BothDialogsShowWholeCaptionsInEnglishAndPortuguese) {
     }
   };
   shoot("en");
-  const TTranslatedTexts translated(portuguese);
-  shoot("pt");
+  WithTexts(portuguese, [&shoot] { shoot("pt"); });
 }
 
 }  // namespace

@@ -34,7 +34,6 @@
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxReport.h"
-#include "report/model/vdxRes.h"
 #include "report/model/vdxStyles.h"
 #include "report/model/vdxVariables.h"
 #include "support/DesignerDriver.h"
@@ -547,7 +546,7 @@ TEST(ReportDialogsTest, AnUnwritableSystemStoreIsNamedAndTheUsersWritten) {
 // The options and variables dialogs in English and in Portuguese: every caption whole, each
 // grabbed (into QUELVIMO_SCREENSHOT_DIR when set).
 TEST(ReportDialogsTest, OptionsAndVariablesShowWholeCaptionsInEnglishAndPortuguese) {
-  const std::pair<const char*, const char*> portuguese[] = {
+  const std::vector<std::pair<const char*, const char*>> portuguese = {
       {"3000", "Opções do designer"},
       {"3001", "Grade"},
       {"3004", "Formulário de diálogo:"},
@@ -602,8 +601,7 @@ TEST(ReportDialogsTest, OptionsAndVariablesShowWholeCaptionsInEnglishAndPortugue
     }
   };
   shoot("en");
-  const TTranslatedTexts translated(portuguese);
-  shoot("pt");
+  WithTexts(portuguese, [&shoot] { shoot("pt"); });
 }
 
 }  // namespace

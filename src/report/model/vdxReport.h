@@ -86,6 +86,9 @@ public:
   // report is then left empty and keeps the name.
   const std::string& ParentReport() const { return FParentReport; }
   void SetParentReport(const std::string& value);
+  // name made relative to the folder of fileName (a folder name ending in "/" is that folder)
+  // when it begins with "/"; otherwise name.
+  static std::string RelativeParentName(const std::string& name, const std::string& fileName);
   // The parent as loaded (pages with custom paper), for comparison when writing; null without
   // a ParentReport.
   TvdxReport* ParentTemplate() const { return FParentTemplate.get(); }
@@ -337,8 +340,6 @@ private:
   std::unique_ptr<TvdxReport> NewCopy(const std::string& fileName);
   // Back to a template this report wrote (with its parent, reloaded).
   void RestoreFrom(TStream& snapshot);
-  // name made relative to the folder of fileName when it begins with "/"; otherwise name.
-  static std::string RelativeParentName(const std::string& name, const std::string& fileName);
   bool Busy() const;
   // A preview window from the installed factory; null where none can be shown.
   std::unique_ptr<TvdxCustomPreviewWindow> MakePreviewForm();
@@ -394,6 +395,23 @@ private:
 
 // By the report's silent mode: an error box, nothing, or an Exception carrying text.
 void ShowReportError(const TvdxReport* report, std::string_view text);
+
+// The report's silent mode is mode while this lives, then the one it had again; the designer
+// loads templates so, showing their errors whatever the host set.
+class TvdxSilentModeScope {
+public:
+  TvdxSilentModeScope(TvdxReport& report, TvdxSilentMode mode)
+      : FOptions(*report.EngineOptions()), FSaved(FOptions.NewSilentMode) {
+    FOptions.NewSilentMode = mode;
+  }
+  ~TvdxSilentModeScope() { FOptions.NewSilentMode = FSaved; }
+  TvdxSilentModeScope(const TvdxSilentModeScope&) = delete;
+  TvdxSilentModeScope& operator=(const TvdxSilentModeScope&) = delete;
+
+private:
+  TvdxEngineOptions& FOptions;
+  TvdxSilentMode FSaved;
+};
 
 // The template password as stored: each character code less 10, modulo 256; and back.
 std::string ShiftPassword(std::string_view password);

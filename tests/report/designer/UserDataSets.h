@@ -1,19 +1,36 @@
-// A user dataset added to a report under its alias with the given fields, for the designer's
-// tests that pick datasets and fields.
+// User datasets made for the designer's tests that pick datasets and fields, and the aliases a
+// report lists.
 #pragma once
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 
-inline TvdxUserDataSet* AddUserDataSet(TvdxReport& report, const char* name, const char* alias,
-                                       std::initializer_list<const char*> fields) {
-  auto* dataSet = new TvdxUserDataSet(&report);
+// A user dataset of owner under its alias, in no report's list.
+inline TvdxUserDataSet* NewUserDataSet(TComponent* owner, const char* name, const char* alias) {
+  auto* dataSet = new TvdxUserDataSet(owner);
   dataSet->SetName(name);
   dataSet->SetUserName(alias);
+  return dataSet;
+}
+
+// A user dataset added to a report under its alias with the given fields.
+inline TvdxUserDataSet* AddUserDataSet(TvdxReport& report, const char* name, const char* alias,
+                                       std::initializer_list<const char*> fields) {
+  TvdxUserDataSet* dataSet = NewUserDataSet(&report, name, alias);
   for (const char* field : fields) dataSet->Fields()->Add(field);
   report.DataSets()->Add(dataSet);
   return dataSet;
+}
+
+// The aliases of the report's dataset list, in its order.
+inline std::vector<std::string> DataSetAliases(const TvdxReport& report) {
+  std::vector<std::string> aliases;
+  for (int i = 0; i < report.DataSets()->Count(); ++i)
+    aliases.push_back(report.DataSets()->Items(i)->DataSet()->UserName());
+  return aliases;
 }

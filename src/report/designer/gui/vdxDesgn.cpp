@@ -238,6 +238,7 @@ bool IsRestricted(TvdxDesignerRestriction value) {
 
 TvdxDesignerForm::TvdxDesignerForm(TvdxReport* report, bool editsPreviewPage)
     : TvdxCustomDesigner(report, editsPreviewPage),
+      TComponent(nullptr),
       FPictures(std::make_unique<TvdxPictureCache>()),
       FScriptLines(std::make_unique<TStringList>()) {
   setObjectName("vdxDesignerForm");

@@ -136,9 +136,12 @@ struct TvdxPageGeometry {
   int BottomMargin = 0;
 };
 
+// The window is also a component, so that the wizards it starts have it as their owner and find
+// their designer and report through it.
 class TvdxDesignerForm : public QMainWindow,
                          public TvdxCustomDesigner,
-                         public TvdxPropertyEditorHost {
+                         public TvdxPropertyEditorHost,
+                         public TComponent {
 public:
   // The window on report, hidden; the preview designer (editsPreviewPage) swaps in a designer
   // component restricted by PreviewDesignerRestrictions until it closes.
@@ -353,8 +356,9 @@ public:
   void InsertBandClick(int tag);
   // A child band inserted into the first selected band's child chain, right after it.
   void AddChildBandClick();
-  // Runs the wizard of registry entry index.
-  void ExtraToolsClick(int index);
+  // Runs the wizard of registry entry index, owned by the window; a completed one marks the report
+  // modified.
+  void RunWizard(int index);
 
   // The formatting toolbars and the alignment palette (vdxDesgn_Format.cpp).
   QComboBox* StyleCB = nullptr;

@@ -33,10 +33,12 @@
 #include "report/designer/gui/vdxEditOptions.h"
 #include "report/designer/gui/vdxEditPage.h"
 #include "report/designer/gui/vdxEditReport.h"
+#include "report/designer/gui/vdxEditReportData.h"
 #include "report/designer/gui/vdxEditStyle.h"
 #include "report/designer/gui/vdxEditTabOrder.h"
 #include "report/designer/gui/vdxEditVar.h"
 #include "report/designer/gui/vdxInsp.h"
+#include "report/designer/gui/vdxNewItem.h"
 #include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/vdxDesgnCommands.h"
 #include "report/engine/gui/vdxDock.h"
@@ -204,6 +206,11 @@ void TvdxDesignerForm::CreateCommands() {
   };
   OptionsDialog = [this] { return TvdxOptionsEditor(*this).ShowModal() == 1; };
   VariablesDialog = [this] { return TvdxVarEditorForm(this, Report).ShowModal() == 1; };
+  ReportDataDialog = [this] {
+    const TvdxDesigner* component = DesignerComponent();
+    return TvdxReportDataForm(this, *Report, component && component->Standalone).ShowModal() == 1;
+  };
+  NewItemDialog = [this] { return TvdxNewItemForm(*this).ShowModal() == 1; };
   ConnectionsDialog = [this] {
     TvdxConnEditorForm editor;
     editor.Report = Report;

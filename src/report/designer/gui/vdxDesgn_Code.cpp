@@ -144,8 +144,12 @@ void TvdxDesignerForm::ConnectCodeEditor() {
                                   std::vector<TvdxCompletionItem>& items) {
     FillCompletionList(*Report, prefix, items);
   };
+  // Without datasets the tree shows only its hint, and a double click there chooses them.
   DataTreeForm()->OnDblClick = [this] {
-    if (!Page) InsertIntoScript(DataTreeForm()->GetInsertText());
+    if (DataTreeForm()->Model().NoData)
+      FindAction("ReportDataCmd")->trigger();
+    else if (!Page)
+      InsertIntoScript(DataTreeForm()->GetInsertText());
   };
 }
 

@@ -96,22 +96,6 @@ B* AddBand(TvdxComponent* page, const char* name, double top, double height) {
   return band;
 }
 
-// The silent mode is message boxes while the designer loads, whatever the host set.
-class TMessageBoxMode {
-public:
-  explicit TMessageBoxMode(TvdxReport& report)
-      : FOptions(*report.EngineOptions()), FSaved(FOptions.NewSilentMode) {
-    FOptions.NewSilentMode = simMessageBoxes;
-  }
-  ~TMessageBoxMode() { FOptions.NewSilentMode = FSaved; }
-  TMessageBoxMode(const TMessageBoxMode&) = delete;
-  TMessageBoxMode& operator=(const TMessageBoxMode&) = delete;
-
-private:
-  TvdxEngineOptions& FOptions;
-  TvdxSilentMode FSaved;
-};
-
 }  // namespace
 
 TStrings* TvdxDesignerForm::GetScriptLines() {
@@ -574,7 +558,7 @@ void TvdxDesignerForm::DeletePage() {
 
 void TvdxDesignerForm::OpenReportFile(const std::string& fileName, bool useEvent) {
   if (IsRestricted(drDontLoadReport)) return;
-  const TMessageBoxMode messageBoxes(*Report);
+  const TvdxSilentModeScope messageBoxes(*Report, simMessageBoxes);
   TvdxDesigner* component = DesignerComponent();
   std::string name = fileName;
   if (name.empty()) {

@@ -14,6 +14,7 @@
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
 #include "report/designer/gui/vdxReportTree.h"
 #include "report/designer/vdxDesgnEditors.h"
+#include "report/designer/vdxNewItem.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
@@ -199,14 +200,13 @@ void TvdxDesignerForm::CreatePalette() {
   for (int i = 0; i < wizards.Count(); ++i) {
     const TvdxWizardItem& item = wizards.GetItems(i);
     if (!item.OnToolbar) continue;
-    const std::unique_ptr<TvdxCustomWizard> probe(item.WizardClass(nullptr));
     QAction* action = extra->addAction(
         QIcon(ImageListPixmap(GlobalResources().MainButtonImages(), item.ImageIndex)),
-        AnsiToQString(probe->GetDescription()));
+        AnsiToQString(WizardDescription(item)));
     action->setProperty("tag", i);
     extra->widgetForAction(action)->setFixedSize(22, 22);
     connect(action, &QAction::triggered, this,
-            [this, i] { RunEventHandler([this, i] { ExtraToolsClick(i); }); });
+            [this, i] { RunEventHandler([this, i] { RunWizard(i); }); });
   }
   const bool hasTools = !extra->actions().isEmpty();
   extra->setMinimumSize(27, 27);
@@ -354,10 +354,8 @@ void TvdxDesignerForm::FinishBandInsertion() {
   if (Settings.EditAfterInsert) EditSelectedObject();
 }
 
-void TvdxDesignerForm::ExtraToolsClick(int index) {
-  // The window is no component, so it cannot be the wizard's owner; the wizard finds no
-  // designer through its owner either way.
+void TvdxDesignerForm::RunWizard(int index) {
   const std::unique_ptr<TvdxCustomWizard> wizard(
-      WizardRegistry().GetItems(index).WizardClass(nullptr));
+      WizardRegistry().GetItems(index).WizardClass(this));
   if (wizard->Execute()) SetModified(true);
 }

@@ -7,17 +7,21 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 
-const char* const HandlerScript =
-    "var Hits: Integer;\r\n"
-    "procedure MasterData1OnBeforePrint(Sender: TvdxComponent);\r\n"
-    "begin\r\n"
-    "  Hits := Hits + 1;\r\n"
-    "  Hits := Hits + 10;\r\n"
-    "  Hits := Hits + 100;\r\n"
-    "end;\r\n"
-    "\r\n"
-    "begin\r\n"
-    "end.";
+std::string ThreeStatementScript(const std::string& header) {
+  return "var Hits: Integer;\r\n" + header +
+         "\r\n"
+         "begin\r\n"
+         "  Hits := Hits + 1;\r\n"
+         "  Hits := Hits + 10;\r\n"
+         "  Hits := Hits + 100;\r\n"
+         "end;\r\n"
+         "\r\n"
+         "begin\r\n"
+         "end.";
+}
+
+const std::string HandlerScript =
+    ThreeStatementScript("procedure MasterData1OnBeforePrint(Sender: TvdxComponent);");
 
 void AddThreeRowHandler(TvdxReport& report) {
   auto* rows = new TvdxUserDataSet(&report);

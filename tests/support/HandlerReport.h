@@ -3,10 +3,14 @@
 // a place to show.
 #pragma once
 
+#include <string>
+
 class TvdxReport;
 
 // Gives report a page "Page1" with the band "MasterData1" over "Customers" (fields Name and City,
 // three rows) and the script of HandlerScript; the run shows no progress window.
 void AddThreeRowHandler(TvdxReport& report);
 // The script: the handler's three statements on lines 4, 5 and 6, adding 1, 10 and 100 to Hits.
-extern const char* const HandlerScript;
+extern const std::string HandlerScript;
+// The same script with another handler: header is the routine's declaration line.
+std::string ThreeStatementScript(const std::string& header);

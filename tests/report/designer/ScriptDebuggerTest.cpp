@@ -24,7 +24,7 @@ struct TDebugRun {
   // The command given at each stop; Run when it runs out.
   std::vector<std::function<void()>> Commands;
 
-  explicit TDebugRun(const char* script = HandlerScript) {
+  explicit TDebugRun(const std::string& script = HandlerScript) {
     AddThreeRowHandler(Report);
     Report.ScriptText()->SetText(script);
     Editor.SetLines(*Report.ScriptText());

@@ -65,10 +65,7 @@ TvdxDataBandEditorForm::TvdxDataBandEditorForm(QWidget* owner, TvdxDataBand& ban
   records->addWidget(RecordsL);
   records->addWidget(RecordsUD);
   records->addStretch();
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkB);
-  buttons->addWidget(CancelB);
+  auto* buttons = OkCancelRow(OkB, CancelB);
   auto* layout = new QVBoxLayout(w);
   layout->addWidget(DatasetsLB, 1);
   layout->addLayout(records);

@@ -98,10 +98,7 @@ TvdxExprEditorForm::TvdxExprEditorForm(QWidget* owner, TvdxReport* report)
   Panel->setObjectName("Panel");
   Panel->setMinimumSize(300, 250);
   NewOkCancel(FWindow.get(), FWindow.get(), OkB, CancelB);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkB);
-  buttons->addWidget(CancelB);
+  auto* buttons = OkCancelRow(OkB, CancelB);
   auto* column = new QVBoxLayout(FWindow.get());
   column->addWidget(ExprL);
   column->addWidget(ExprMemo);

@@ -74,10 +74,7 @@ TvdxFormatEditorForm::TvdxFormatEditorForm(QWidget* owner)
   auto* lists = new QHBoxLayout;
   lists->addWidget(CategoryL);
   lists->addWidget(FormatL, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkB);
-  buttons->addWidget(CancelB);
+  auto* buttons = OkCancelRow(OkB, CancelB);
   auto* layout = new QVBoxLayout(FWindow.get());
   layout->addLayout(lists, 1);
   layout->addWidget(GroupBox1);

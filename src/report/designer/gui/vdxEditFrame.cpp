@@ -90,10 +90,7 @@ TvdxFrameEditorForm::TvdxFrameEditorForm(QWidget* owner)
   shadowRow->addStretch();
 
   NewOkCancel(w, w, OkB, CancelB);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkB);
-  buttons->addWidget(CancelB);
+  auto* buttons = OkCancelRow(OkB, CancelB);
   auto* layout = new QVBoxLayout(w);
   layout->addWidget(frame);
   layout->addWidget(style);

@@ -64,10 +64,7 @@ TvdxGroupEditorForm::TvdxGroupEditorForm(QWidget* owner, TvdxGroupHeader& header
   }
 
   NewOkCancel(w, w, OkB, CancelB);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkB);
-  buttons->addWidget(CancelB);
+  auto* buttons = OkCancelRow(OkB, CancelB);
   auto* layout = new QVBoxLayout(w);
   layout->addWidget(breakOn);
   layout->addWidget(options);

@@ -83,10 +83,7 @@ TvdxHighlightEditorForm::TvdxHighlightEditorForm(QWidget* owner, TvdxCustomDesig
   auto* groups = new QHBoxLayout;
   groups->addWidget(FontL);
   groups->addWidget(BackgroundL);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkB);
-  buttons->addWidget(CancelB);
+  auto* buttons = OkCancelRow(OkB, CancelB);
   auto* layout = new QVBoxLayout(FWindow.get());
   layout->addWidget(ConditionL);
   layout->addLayout(groups);

@@ -81,10 +81,7 @@ TvdxMemoEditorForm::TvdxMemoEditorForm(QWidget* owner, TvdxCustomDesigner& desig
   text->addWidget(Memo, 1);
 
   NewOkCancel(w, w, OkB, CancelB);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkB);
-  buttons->addWidget(CancelB);
+  auto* buttons = OkCancelRow(OkB, CancelB);
   auto* layout = new QVBoxLayout(w);
   layout->addWidget(PageControl1, 1);
   layout->addLayout(buttons);

@@ -163,10 +163,7 @@ TvdxPageEditorForm::TvdxPageEditorForm(QWidget* owner, TvdxReportPage& page,
 
   NewOkCancel(w, w, OkB, CancelB);
   QObject::disconnect(OkB, &QPushButton::clicked, w, &QDialog::accept);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkB);
-  buttons->addWidget(CancelB);
+  auto* buttons = OkCancelRow(OkB, CancelB);
   auto* layout = new QVBoxLayout(w);
   layout->addWidget(tabs);
   layout->addLayout(buttons);

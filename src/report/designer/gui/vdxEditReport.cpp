@@ -111,10 +111,7 @@ TvdxReportEditorForm::TvdxReportEditorForm(TvdxDesignerForm& designer)
   PageControl->addTab(InheritTS, ResText(4728));
   PageControl->addTab(DescTS, ResText(4709));
   NewOkCancel(w, w, OkB, CancelB);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkB);
-  buttons->addWidget(CancelB);
+  auto* buttons = OkCancelRow(OkB, CancelB);
   auto* column = new QVBoxLayout(w);
   column->addWidget(PageControl, 1);
   column->addLayout(buttons);

@@ -88,10 +88,7 @@ TvdxSysMemoEditorForm::TvdxSysMemoEditorForm(QWidget* owner, TvdxCustomDesigner&
   grid->addWidget(SampleL, row, 0, 1, 2);
 
   NewOkCancel(w, w, OkB, CancelB);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkB);
-  buttons->addWidget(CancelB);
+  auto* buttons = OkCancelRow(OkB, CancelB);
   auto* layout = new QVBoxLayout(w);
   for (QWidget* control : std::initializer_list<QWidget*>{SysVariableRB, SysVariableCB, TextRB,
                                                           TextE, AggregateRB, AggregatePanel})

@@ -1,10 +1,11 @@
 // What every dialog built in code has alike: the OK and Cancel buttons under the system's
-// component names, the F1 key opening the help topic of the form's class, and the mirrored
-// layout of right-to-left languages.
+// component names and their row at the bottom right, the F1 key opening the help topic of the
+// form's class, and the mirrored layout of right-to-left languages.
 #pragma once
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -21,6 +22,15 @@ inline void NewOkCancel(QDialog* dialog, QWidget* parent, QPushButton*& ok, QPus
   cancel->setObjectName("CancelB");
   QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+// A row holding ok and cancel at its right end.
+inline QHBoxLayout* OkCancelRow(QPushButton* ok, QPushButton* cancel) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  return row;
 }
 
 // F1 opens the help topic of formClass; a right-to-left language mirrors the dialog.

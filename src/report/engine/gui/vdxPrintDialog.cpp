@@ -299,10 +299,7 @@ void TvdxPrintDialog::LayOut() {
   grid->addWidget(OtherGB, 2, 1);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkB);
-  buttons->addWidget(CancelB);
+  auto* buttons = OkCancelRow(OkB, CancelB);
   auto* layout = new QVBoxLayout(FWindow.get());
   layout->addLayout(grid);
   layout->addLayout(buttons);

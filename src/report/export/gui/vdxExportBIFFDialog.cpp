@@ -161,10 +161,7 @@ void TvdxBIFFExportDialog::CreateOptionsPage() {
 }
 
 void TvdxBIFFExportDialog::LayOut() {
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkB);
-  buttons->addWidget(CancelB);
+  auto* buttons = OkCancelRow(OkB, CancelB);
   auto* layout = new QVBoxLayout(FWindow.get());
   layout->addWidget(PageControl);
   layout->addLayout(buttons);

@@ -170,10 +170,7 @@ void TvdxPDFExportDialog::CreateViewerPage() {
 }
 
 void TvdxPDFExportDialog::LayOut() {
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkB);
-  buttons->addWidget(CancelB);
+  auto* buttons = OkCancelRow(OkB, CancelB);
   auto* layout = new QVBoxLayout(FWindow.get());
   layout->addWidget(PageControl1);
   layout->addLayout(buttons);

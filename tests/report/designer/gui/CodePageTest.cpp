@@ -40,6 +40,7 @@
 #include "report/designer/gui/vdxWatchForm.h"
 #include "report/designer/vdxScriptDebugger.h"
 #include "report/model/gui/vdxClass_Dialog.h"
+#include "report/model/gui/vdxForms.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxDBSet.h"
@@ -605,16 +606,7 @@ TEST(CodePageTest, ABreakpointInADialogPagesHandlerLeavesTheDesignerUsable) {
   dialog->OnKeyPress = "AskOnKeyPress";
   AddEditsAndALabel(*dialog);
   report.ScriptText()->SetText(
-      "var Hits: Integer;\r\n"
-      "procedure AskOnKeyPress(Sender: TObject; var Key: Char);\r\n"
-      "begin\r\n"
-      "  Hits := Hits + 1;\r\n"
-      "  Hits := Hits + 10;\r\n"
-      "  Hits := Hits + 100;\r\n"
-      "end;\r\n"
-      "\r\n"
-      "begin\r\n"
-      "end.");
+      ThreeStatementScript("procedure AskOnKeyPress(Sender: TObject; var Key: Char);"));
   report.ShowProgress = false;
   TDesignerDriver driver(report);
   TvdxDesignerForm& form = driver.Form();

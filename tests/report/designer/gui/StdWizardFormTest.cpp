@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <cstdlib>

@@ -24,16 +24,11 @@ std::vector<TvdxNewItemEntry> NewItemWizards() {
 void LoadTemplate(TvdxCustomDesigner& designer, const std::string& fileName, bool inherit) {
   TvdxReport& report = *designer.Report;
   const TvdxSilentModeScope messageBoxes(report, simMessageBoxes);
-  designer.LockSelection();
-  report.Clear();
-  // Emptied before loading as well: the file the designer had open is no ancestor of the new
-  // report, so inheriting from that very file is no circular reference.
-  report.FileName.clear();
-  const auto finish = [&designer, &report] {
+  designer.ReplaceReport([&] {
+    report.Clear();
+    // Emptied before loading as well: the file the designer had open is no ancestor of the new
+    // report, so inheriting from that very file is no circular reference.
     report.FileName.clear();
-    designer.ReloadReport();
-  };
-  try {
     if (inherit)
       report.SetParentReport(
           TvdxReport::RelativeParentName(fileName, report.GetApplicationFolder()));
@@ -41,9 +36,5 @@ void LoadTemplate(TvdxCustomDesigner& designer, const std::string& fileName, boo
       report.OnLoadTemplate(&report, fileName);
     else
       report.LoadFromFile(fileName);
-  } catch (...) {
-    finish();
-    throw;
-  }
-  finish();
+  });
 }

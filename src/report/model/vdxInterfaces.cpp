@@ -69,6 +69,24 @@ void TvdxCustomDesigner::SetModified(bool value) {
   if (value && Report) Report->Modified = true;
 }
 
+void TvdxCustomDesigner::ReplaceReport(const std::function<void()>& replace) {
+  LockSelection();
+  // A report half made by a step that raised is shown all the same: the window must hold none of
+  // the objects that went. The new report names no file, so that Save asks for a name rather
+  // than writing over the template it was read from.
+  const auto finish = [this] {
+    Report->FileName.clear();
+    ReloadReport();
+  };
+  try {
+    replace();
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
 TvdxCustomWizard::TvdxCustomWizard(TComponent* owner)
     : TComponent(owner),
       Designer(dynamic_cast<TvdxCustomDesigner*>(owner)),

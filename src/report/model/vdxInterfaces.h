@@ -155,6 +155,9 @@ public:
   virtual void ReloadPages(int index) = 0;
   // Reads the whole report into the window again after it was loaded or replaced.
   virtual void ReloadReport() = 0;
+  // Replaces the report: replace runs between LockSelection and ReloadReport, and the report it
+  // leaves names no file. The window reloads also when replace raises; the exception then goes on.
+  void ReplaceReport(const std::function<void()>& replace);
   // Rebuilds the data tree; the report calls it when one of its datasets goes.
   virtual void UpdateDataTree() = 0;
   virtual void RepaintWorkspace() = 0;

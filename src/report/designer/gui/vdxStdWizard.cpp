@@ -121,18 +121,6 @@ TvdxDesignerForm* DesignerWindow(TvdxCustomDesigner* designer) {
   return dynamic_cast<TvdxDesignerForm*>(designer);
 }
 
-// The report is replaced between the selection lock and the reload, which follows an error too.
-void ReplaceReport(TvdxCustomDesigner* designer, const std::function<void()>& replace) {
-  designer->LockSelection();
-  try {
-    replace();
-  } catch (...) {
-    designer->ReloadReport();
-    throw;
-  }
-  designer->ReloadReport();
-}
-
 template <class T>
 TvdxCustomWizard* MakeWizard(TComponent* owner) {
   return new T(owner);
@@ -347,7 +335,7 @@ int TvdxStdWizardForm::ShowModal() {
 bool TvdxStdWizardForm::Finish() {
   TvdxDesignerForm* window = DesignerWindow(FDesigner);
   if (window && !window->CheckModified()) return false;
-  ReplaceReport(FDesigner, [&] {
+  FDesigner->ReplaceReport([&] {
     FModel.Finish([window] {
       if (window) window->ApplyNewReportDefaults();
     });
@@ -401,7 +389,7 @@ bool TvdxReportWizard::Execute() {
   if (!FEmpty) return TvdxStdWizardForm(Designer, FDotMatrix).ShowModal() == 1;
   if (TvdxDesignerForm* window = DesignerWindow(Designer); window && !window->CheckModified())
     return false;
-  ReplaceReport(Designer, [this] { MakeWizardEmptyReport(*Report, FDotMatrix); });
+  Designer->ReplaceReport([this] { MakeWizardEmptyReport(*Report, FDotMatrix); });
   return true;
 }
 

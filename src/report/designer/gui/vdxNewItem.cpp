@@ -74,10 +74,7 @@ TvdxNewItemForm::TvdxNewItemForm(TvdxDesignerForm& designer)
   Pages->addTab(ItemsTab, ResText(5301));
   Pages->addTab(TemplateTab, ResText(5302));
   NewOkCancel(w, w, OkB, CancelB);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkB);
-  buttons->addWidget(CancelB);
+  auto* buttons = OkCancelRow(OkB, CancelB);
   auto* layout = new QVBoxLayout(w);
   layout->addWidget(Pages, 1);
   layout->addLayout(buttons);

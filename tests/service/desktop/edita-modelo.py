@@ -173,8 +173,7 @@ RED_IN_COLOR_POPUP = (1215, 97)
 # places the saved template gives them.
 PAGE_CORNER = (229, 126)
 # The name of the inspector's first row for a memo, Align: a click there selects the row and
-# its value's text. A click straight on the value would be taken for a double click, stepping
-# the value, when it is the first click of the run in the inspector.
+# its value's text.
 ALIGN_NAME = (60, 136)
 EVENTS_TAB = (149, 109)
 ON_BEFORE_PRINT_VALUE = (140, 169)
@@ -316,6 +315,7 @@ def make_report(path):
     open_popup(offset(corner, WIZARD_DATASET))
     type_text("vdxDBDataset2")
     keys("Return")
+    wait_settled(offset_box(corner, WIZARD_PAGE))
     shot("assistente-dados", wizard)
     click_and_wait_change(offset(corner, WIZARD_NEXT), offset_box(corner, WIZARD_PAGE),
                           "the wizard's fields page")
@@ -350,13 +350,14 @@ def find_memo(template, band_class, test=lambda memo: True):
     raise RuntimeError(f"no such memo in a {band_class} of {template}")
 
 
-def screen_box(page, band, element):
-    """Where an object of the page is in the workspace: left, top, width and height."""
-    left = (PAGE_CORNER[0] + number(page, "LeftMargin") * PIXELS_PER_MM + number(band, "Left") +
-            (number(element, "Left") if element is not band else 0))
-    top = (PAGE_CORNER[1] + number(page, "TopMargin") * PIXELS_PER_MM + number(band, "Top") +
-           (number(element, "Top") if element is not band else 0))
-    return left, top, number(element, "Width"), number(element, "Height")
+def screen_box(page, band, memo=None):
+    """Where a band, or a memo of it, is in the workspace: left, top, width and height."""
+    left = PAGE_CORNER[0] + number(page, "LeftMargin") * PIXELS_PER_MM + number(band, "Left")
+    top = PAGE_CORNER[1] + number(page, "TopMargin") * PIXELS_PER_MM + number(band, "Top")
+    if memo is None:
+        return left, top, number(band, "Width"), number(band, "Height")
+    return (left + number(memo, "Left"), top + number(memo, "Top"), number(memo, "Width"),
+            number(memo, "Height"))
 
 
 def centre(box):
@@ -380,7 +381,7 @@ def close_designer(name):
 def edit_report(wizard_report, preview_pdf, saved):
     # The wizard's title spans its band (Align baWidth) and comes bold from the wizard's style,
     # where the bold button would only take that away: it is freed from the band's width,
-    # narrowed by its right handle, dragged to the right and made red.
+    # narrowed to half its width by its right handle, dragged 300 pixels to the right and made red.
     page, band, title = find_memo(wizard_report, "TvdxReportTitle")
     left, top, width, height = screen_box(page, band, title)
     x, y = centre((left, top, width, height))
@@ -389,13 +390,12 @@ def edit_report(wizard_report, preview_pdf, saved):
     keys("ctrl+a")
     type_text("baNone")
     keys("Return")
-    narrow = round(left + width / 2)
-    drag(round(left + width), y, narrow, y)
+    drag(round(left + width), y, x, y)
     drag(round(left) + 40, y, round(left) + 340, y)
     open_popup(FONT_COLOR_BUTTON)
     shot("cores-da-fonte")
     click(*RED_IN_COLOR_POPUP)
-    left, top, width, height = screen_box(page, band, band)
+    left, top, width, height = screen_box(page, band)
     title_band = (round(left), round(top), round(left + width), round(top + height))
     wait_for("the red title", lambda: has_colour(title_band, (255, 0, 0)))
     shot("titulo-movido-vermelho")
@@ -467,11 +467,12 @@ def date_time_box(*paths):
             int(max(b[2] for b in boxes)) + 4, int(max(b[3] for b in boxes)) + 4)
 
 
-def printed_box(page, element, top):
-    """An object's box on the printed page in pixels at 96 dpi, its band printed at top."""
-    left = number(page, "LeftMargin") * PIXELS_PER_MM + number(element, "Left")
-    top += number(page, "TopMargin") * PIXELS_PER_MM + number(element, "Top")
-    return left, top, number(element, "Width"), number(element, "Height")
+def printed_box(page, band, memo, band_top):
+    """A memo's box on the printed page in pixels at 96 dpi, its band printed band_top below the
+    top margin."""
+    left = number(page, "LeftMargin") * PIXELS_PER_MM + number(band, "Left") + number(memo, "Left")
+    top = number(page, "TopMargin") * PIXELS_PER_MM + band_top + number(memo, "Top")
+    return left, top, number(memo, "Width"), number(memo, "Height")
 
 
 def check_outputs(template, preview_pdf, service_pdf):
@@ -502,7 +503,7 @@ def check_outputs(template, preview_pdf, service_pdf):
                     for kind in ("TvdxReportTitle", "TvdxPageHeader"))
     row_height = number(band, "Height")
     for index, row in enumerate(ROWS):
-        left, top, width, height = printed_box(report_page, amount,
+        left, top, width, height = printed_box(report_page, band, amount,
                                                first_row + row_height * index)
         cell = page.crop((int(left) + 1, int(top) + 1, int(left + width) - 1,
                           int(top + height) - 1))
@@ -513,7 +514,7 @@ def check_outputs(template, preview_pdf, service_pdf):
     if title.get("Font.Style") != "1" or title.get("Font.Color") != "255":
         failures.append(f"the title's font: style {title.get('Font.Style')}, "
                         f"colour {title.get('Font.Color')}")
-    left, top, width, height = printed_box(report_page, title, 0)
+    left, top, width, height = printed_box(report_page, band, title, 0)
     reds = Image.new("1", page.size)
     reds.putdata([r > 180 and g < 80 and b < 80 for r, g, b in page.getdata()])
     found = reds.getbbox()

@@ -321,7 +321,7 @@ void TvdxObjectInspector::EllipsisClick() {
 }
 
 void TvdxObjectInspector::EditMouseDown(uint32_t tick, uint32_t doubleClickTime) {
-  if (tick - FGridClickTick < doubleClickTime) EllipsisClick();
+  if (FGridClickTick && tick - *FGridClickTick < doubleClickTime) EllipsisClick();
 }
 
 void TvdxObjectInspector::Deactivate() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -223,5 +224,7 @@ private:
   bool FLocked = false;
   bool FDraggingBorder = false;
   bool FExpanderToggled = false;
-  uint32_t FGridClickTick = 0;
+  // The tick of the last press in the grid; none before the first, so that an early press on
+  // the editor is no double click.
+  std::optional<uint32_t> FGridClickTick;
 };

@@ -284,7 +284,13 @@ TEST(InspectorTest, KeysAndClicksMoveThroughRowsAndOpenSubLists) {
   EXPECT_EQ(t.Inspector.ItemIndex(), rows - 1);
 
   // A press on the editor soon after the one in the grid is a double click: an enumeration
-  // steps to its next value.
+  // steps to its next value. Before any press in the grid, however early in the run, a press on
+  // the editor is a single click.
+  TInspected first;
+  first.Select({first.Memo1});
+  first.Inspector.SetItemIndex(first.Row("HAlign"));
+  first.Inspector.EditMouseDown(0, 500);
+  EXPECT_EQ(first.Memo1->HAlign, haLeft);
   t.Click("HAlign");
   t.Inspector.EditMouseDown(1100, 500);
   EXPECT_EQ(t.Memo1->HAlign, haRight);

@@ -5,7 +5,7 @@
 # the X server (xdotool) and each step leaves a screenshot (import) in the output folder. The
 # report made in the designer is then run by the service as a job, and its PDF is compared with
 # the one exported from the designer's preview.
-# Usage: edita-modelo.py QUELVIMO_EXE TEMPLATE OUTPUT_FOLDER, with DISPLAY naming the desktop
+# Usage: edita-modelo.py QUELVIMO_EXE OUTPUT_FOLDER, with DISPLAY naming the desktop
 import glob
 import io
 import os
@@ -21,7 +21,7 @@ import xml.etree.ElementTree as ET
 import dbf
 from PIL import Image, ImageChops
 
-EXE, FIXTURE, OUT = sys.argv[1:4]
+EXE, OUT = sys.argv[1:3]
 ROOT = os.path.join(OUT, "sandbox") + "/"
 APP, INBOX, MOD, PDF, WORK, HOME = (ROOT + name + "/" for name in
                                     ("app", "inbox", "modelos", "pdf", "work", "home"))
@@ -167,12 +167,14 @@ def stop_service():
 
 # Where the designer's controls are on the 1280 x 1024 test desktop, read from its screenshots
 # (the window is maximised; the project's fonts are used).
-BOLD_BUTTON = (1051, 53)
 FONT_COLOR_BUTTON = (1160, 53)
 RED_IN_COLOR_POPUP = (1215, 97)
-TITLE_MEMO = (330, 195)
-TITLE_MEMO_MOVED = (630, 195)
-AMOUNT_MEMO = (880, 339)
+# The paper's top left corner in the workspace at 100 %; objects are found from there by the
+# places the saved template gives them.
+PAGE_CORNER = (229, 126)
+# The name of the inspector's first row for a memo, Align: a click there selects the row and
+# its value's text.
+ALIGN_NAME = (60, 136)
 EVENTS_TAB = (149, 109)
 ON_BEFORE_PRINT_VALUE = (140, 169)
 PAGE_TAB = (974, 83)
@@ -183,12 +185,24 @@ PREVIEW_EXPORT_BUTTON = (87, 32)
 WORKSPACE = (222, 120, 1118, 966)
 AWAY = (1270, 600)
 BAND_CAPTION = (400, 171)
-TITLE_BAND = (268, 180, 984, 222)
 INSPECTOR = (32, 120, 190, 600)
 PREVIEW_PAGE = (232, 56, 1026, 968)
 BAND_GREY = (212, 208, 200)
-SCRIPT_LINE = ('if <vdxDBDataset2."VALOR"> > 100 then Memo7.Color := clYellow '
-               'else Memo7.Color := clNone;')
+SCRIPT_LINE = ('if <vdxDBDataset2."VALOR"> > 100 then {memo}.Color := clYellow '
+               'else {memo}.Color := clNone;')
+# In the new item dialog, the first item (the Standard Report Wizard), from the dialog's corner.
+FIRST_NEW_ITEM = (70, 60)
+# In the report wizard, from its corner: the dataset box, the first and third available
+# fields, Add, the selected fields' list, the pages, Next and Finish.
+WIZARD_DATASET = (383, 77)
+WIZARD_FIRST_FIELD = (43, 93)
+WIZARD_THIRD_FIELD = (45, 121)
+WIZARD_ADD = (365, 139)
+WIZARD_SELECTED = (421, 87, 709, 297)
+WIZARD_PAGE = (14, 40, 760, 315)
+WIZARD_NEXT = (627, 325)
+WIZARD_FINISH = (714, 325)
+PIXELS_PER_MM = 96 / 25.4
 
 
 def screen(box):
@@ -279,12 +293,76 @@ def open_template(path):
     wait_bands_drawn()
 
 
-def make_report():
-    # The File > New... > Standard Report Wizard step of the finished designer; until then a
-    # template equal to what that wizard makes over vdxDBDataset2 is opened through File > Open.
-    fixture = ROOT + os.path.basename(FIXTURE)
-    shutil.copy(FIXTURE, fixture)
-    open_template(fixture)
+def offset(corner, point):
+    return corner[0] + point[0], corner[1] + point[1]
+
+
+def offset_box(corner, box):
+    return offset(corner, box[:2]) + offset(corner, box[2:])
+
+
+def make_report(path):
+    """File > New..., the Standard Report Wizard over vdxDBDataset2 with its three fields, saved
+    as path so that the steps after it find the memos where the wizard put them."""
+    open_popup(FILE_MENU)
+    keys("Down", "Return")
+    corner = geometry(wait_window("^New Item$"))[:2]
+    click(*offset(corner, FIRST_NEW_ITEM))
+    shot("novo-item")
+    keys("Return")
+    wizard = wait_window("^Report Wizard$")
+    corner = geometry(wizard)[:2]
+    open_popup(offset(corner, WIZARD_DATASET))
+    type_text("vdxDBDataset2")
+    keys("Return")
+    wait_settled(offset_box(corner, WIZARD_PAGE))
+    shot("assistente-dados", wizard)
+    click_and_wait_change(offset(corner, WIZARD_NEXT), offset_box(corner, WIZARD_PAGE),
+                          "the wizard's fields page")
+    click(*offset(corner, WIZARD_FIRST_FIELD))
+    xdo("mousemove", "--sync", *offset(corner, WIZARD_THIRD_FIELD))
+    xdo("keydown", "shift")
+    xdo("click", 1)
+    xdo("keyup", "shift")
+    click_and_wait_change(offset(corner, WIZARD_ADD), offset_box(corner, WIZARD_SELECTED),
+                          "the selected fields")
+    shot("assistente-campos", wizard)
+    click(*offset(corner, WIZARD_FINISH))
+    wait_gone("^Report Wizard$")
+    wait_bands_drawn()
+    shot("relatorio-do-assistente")
+    keys("ctrl+s")
+    choose_file(path)
+    wait_window(f"^Vendarolix - {os.path.basename(path)}$")
+
+
+def number(element, key):
+    return float(element.get(key, "0").replace(",", "."))
+
+
+def find_memo(template, band_class, test=lambda memo: True):
+    """The report page, the band of band_class and its first memo that passes test."""
+    page = ET.parse(template).getroot().find("TvdxReportPage")
+    for band in page.iter(band_class):
+        for memo in band.iter("TvdxMemoView"):
+            if test(memo):
+                return page, band, memo
+    raise RuntimeError(f"no such memo in a {band_class} of {template}")
+
+
+def screen_box(page, band, memo=None):
+    """Where a band, or a memo of it, is in the workspace: left, top, width and height."""
+    left = PAGE_CORNER[0] + number(page, "LeftMargin") * PIXELS_PER_MM + number(band, "Left")
+    top = PAGE_CORNER[1] + number(page, "TopMargin") * PIXELS_PER_MM + number(band, "Top")
+    if memo is None:
+        return left, top, number(band, "Width"), number(band, "Height")
+    return (left + number(memo, "Left"), top + number(memo, "Top"), number(memo, "Width"),
+            number(memo, "Height"))
+
+
+def centre(box):
+    left, top, width, height = box
+    return round(left + width / 2), round(top + height / 2)
 
 
 def workspace_shot(name):
@@ -300,19 +378,33 @@ def close_designer(name):
     wait_gone(f"^Vendarolix - {name}$")
 
 
-def edit_report(preview_pdf, saved):
-    click(*TITLE_MEMO)
-    drag(*TITLE_MEMO, *TITLE_MEMO_MOVED)
-    click(*BOLD_BUTTON)
+def edit_report(wizard_report, preview_pdf, saved):
+    # The wizard's title spans its band (Align baWidth) and comes bold from the wizard's style,
+    # where the bold button would only take that away: it is freed from the band's width,
+    # narrowed to half its width by its right handle, dragged 300 pixels to the right and made red.
+    page, band, title = find_memo(wizard_report, "TvdxReportTitle")
+    left, top, width, height = screen_box(page, band, title)
+    x, y = centre((left, top, width, height))
+    click(x, y)
+    click(*ALIGN_NAME)
+    keys("ctrl+a")
+    type_text("baNone")
+    keys("Return")
+    drag(round(left + width), y, x, y)
+    drag(round(left) + 40, y, round(left) + 340, y)
     open_popup(FONT_COLOR_BUTTON)
     shot("cores-da-fonte")
     click(*RED_IN_COLOR_POPUP)
-    wait_for("the red title", lambda: has_colour(TITLE_BAND, (255, 0, 0)))
-    shot("titulo-movido-negrito-vermelho")
-    click(*AMOUNT_MEMO)
+    left, top, width, height = screen_box(page, band)
+    title_band = (round(left), round(top), round(left + width), round(top + height))
+    wait_for("the red title", lambda: has_colour(title_band, (255, 0, 0)))
+    shot("titulo-movido-vermelho")
+    page, band, amount = find_memo(wizard_report, "TvdxMasterData",
+                                   lambda memo: memo.get("DataField") == "VALOR")
+    click(*centre(screen_box(page, band, amount)))
     click_and_wait_change(EVENTS_TAB, INSPECTOR, "the inspector's events")
     click_and_wait_change(ON_BEFORE_PRINT_VALUE, WORKSPACE, "the script page", repeat=2)
-    type_text(SCRIPT_LINE)
+    type_text(SCRIPT_LINE.format(memo=amount.get("Name")))
     shot("evento-onbeforeprint")
     click_and_wait_change(PAGE_TAB, WORKSPACE, "the page")
     keys("ctrl+p")
@@ -358,14 +450,29 @@ def pdf_pages(path, name):
     return [Image.open(page).convert("RGB") for page in sorted(glob.glob(prefix + "-*.png"))]
 
 
-def memo_box(template, name):
-    """The memo's box on the page in pixels at 96 dpi, from the saved template (margins 10 mm)."""
-    root = ET.parse(template).getroot()
-    memo = root.find(f".//TvdxMemoView[@Name='{name}']")
-    number = lambda element, key: float(element.get(key, "0").replace(",", "."))
-    margin = 10 / 25.4 * 96
-    left = margin + number(memo, "Left")
-    return memo, left, number(memo, "Top"), number(memo, "Width"), number(memo, "Height")
+def date_time_box(*paths):
+    """Where the footer's date and time are printed on the first page of either PDF, in pixels
+    at 96 dpi: the memo's width follows its text."""
+    boxes = []
+    for path in paths:
+        words = ET.fromstring(re.sub(r"<!DOCTYPE[^>]*>", "", run("pdftotext", "-bbox", "-f", "1",
+                                                                "-l", "1", path, "-")))
+        for word in words.iter("{http://www.w3.org/1999/xhtml}word"):
+            if re.fullmatch(r"\d\d/\d\d/\d\d\d\d|\d\d:\d\d:\d\d", word.text or ""):
+                boxes.append([number(word, key) * 96 / 72
+                              for key in ("xMin", "yMin", "xMax", "yMax")])
+    if not boxes:
+        return None
+    return (int(min(b[0] for b in boxes)) - 3, int(min(b[1] for b in boxes)) - 3,
+            int(max(b[2] for b in boxes)) + 4, int(max(b[3] for b in boxes)) + 4)
+
+
+def printed_box(page, band, memo, band_top):
+    """A memo's box on the printed page in pixels at 96 dpi, its band printed band_top below the
+    top margin."""
+    left = number(page, "LeftMargin") * PIXELS_PER_MM + number(band, "Left") + number(memo, "Left")
+    top = number(page, "TopMargin") * PIXELS_PER_MM + band_top + number(memo, "Top")
+    return left, top, number(memo, "Width"), number(memo, "Height")
 
 
 def check_outputs(template, preview_pdf, service_pdf):
@@ -380,28 +487,34 @@ def check_outputs(template, preview_pdf, service_pdf):
     if len(served) != 1 or len(previewed) != 1:
         return failures + [f"pages: {len(served)} from the service, {len(previewed)} previewed"]
     page = served[0]
-    margin = 10 / 25.4 * 96
-    # Rows of the master band: below the title (41.57) and the page header (22.68).
-    footer_top = page.height - margin - 22.67718
-    footer = (int(margin) - 1, int(footer_top) - 1, int(margin + 264.5671) + 2,
-              int(footer_top + 18.89765) + 2)
+    footer = date_time_box(service_pdf, preview_pdf)
     difference = ImageChops.difference(page, previewed[0]).getbbox()
-    if difference and not (footer[0] <= difference[0] and footer[1] <= difference[1] and
-                           difference[2] <= footer[2] and difference[3] <= footer[3]):
+    if difference and not (footer and footer[0] <= difference[0] and
+                           footer[1] <= difference[1] and difference[2] <= footer[2] and
+                           difference[3] <= footer[3]):
         failures.append(f"the pages differ at {difference}, outside the footer's {footer}")
-    amount_left = margin + 529.1342
-    first_row = margin + 41.57483 + 22.67718
+    report_page, band, amount = find_memo(template, "TvdxMasterData",
+                                          lambda memo: memo.get("DataField") == "VALOR")
+    fields = [memo.get("DataField") for memo in band.iter("TvdxMemoView")]
+    if fields != ["NOME", "CIDADE", "VALOR"]:
+        failures.append(f"the master band shows {fields}")
+    # The master band's rows follow the report title and the page header.
+    first_row = sum(number(report_page.find(kind), "Height")
+                    for kind in ("TvdxReportTitle", "TvdxPageHeader"))
+    row_height = number(band, "Height")
     for index, row in enumerate(ROWS):
-        y = int(first_row + 18.89765 * (index + 0.5))
-        pixel = page.getpixel((int(amount_left) + 4, y))
-        yellow = pixel == (255, 255, 0)
+        left, top, width, height = printed_box(report_page, band, amount,
+                                               first_row + row_height * index)
+        cell = page.crop((int(left) + 1, int(top) + 1, int(left + width) - 1,
+                          int(top + height) - 1))
+        yellow = (255, 255, 0) in (pixel for _, pixel in cell.getcolors(1 << 20))
         if yellow != (row[2] > 100):
-            failures.append(f"row {index + 1} ({row[2]}): {pixel} at the amount's left edge")
-    memo, left, top, width, height = memo_box(template, "Memo1")
-    if memo.get("Font.Style") != "1" or memo.get("Font.Color") != "255":
-        failures.append(f"the title's font: style {memo.get('Font.Style')}, "
-                        f"colour {memo.get('Font.Color')}")
-    top += margin
+            failures.append(f"row {index + 1} ({row[2]}): yellow {yellow} in the amount's cell")
+    report_page, band, title = find_memo(template, "TvdxReportTitle")
+    if title.get("Font.Style") != "1" or title.get("Font.Color") != "255":
+        failures.append(f"the title's font: style {title.get('Font.Style')}, "
+                        f"colour {title.get('Font.Color')}")
+    left, top, width, height = printed_box(report_page, band, title, 0)
     reds = Image.new("1", page.size)
     reds.putdata([r > 180 and g < 80 and b < 80 for r, g, b in page.getdata()])
     found = reds.getbbox()
@@ -420,13 +533,14 @@ def main():
     shot("configuracoes", settings)
     open_designer(settings)
     shot("designer")
-    make_report()
-    shot("relatorio-do-assistente")
+    wizard_report = ROOT + "assistente.vd3"
+    make_report(wizard_report)
+    log("report made by the wizard and saved")
     preview_pdf, saved = OUT + "/visualizacao.pdf", MOD + "clientes.vd3"
     for old in (preview_pdf, OUT + "/servico.pdf"):
         if os.path.exists(old):
             os.remove(old)
-    edit_report(preview_pdf, saved)
+    edit_report(wizard_report, preview_pdf, saved)
     log("report edited, previewed, exported and saved")
     before = workspace_shot("salvo")
     close_designer("clientes.vd3")

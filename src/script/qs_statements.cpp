@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/rtl/Exceptions.h"
@@ -49,6 +50,7 @@ TqsAssignmentStmt::~TqsAssignmentStmt() = default;
 
 void TqsAssignmentStmt::Shortcut() {
   FTarget = Target->Kind == TqsDesignatorKind::Variable ? Target->Variable : Target.get();
+  FIntegerTarget = typeid(*FTarget) == typeid(TqsVariable) && FTarget->BaseType == fvtInt;
   TqsCustomVariable* sole = Expression->SoleOperand();
   FExpression = sole ? sole : Expression->Root();
 }
@@ -56,7 +58,11 @@ void TqsAssignmentStmt::Shortcut() {
 void TqsAssignmentStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
-  FTarget->SetValue(FExpression->GetValue());
+  Variant value = FExpression->GetValue();
+  if (FIntegerTarget && value.Type() == varInteger && !FTarget->ReadOnly)
+    FTarget->StoredValue = value;
+  else
+    FTarget->SetValue(value);
 }
 
 TqsCompoundAssignmentStmt::TqsCompoundAssignmentStmt(TqsScript& script, char op,

@@ -59,6 +59,9 @@ public:
 protected:
   TqsCustomVariable* FTarget = nullptr;
   TqsCustomVariable* FExpression = nullptr;
+  // The target is a plain Integer variable: an Integer value is stored in it as it is, without
+  // the call its SetValue would make to find that out.
+  bool FIntegerTarget = false;
 };
 
 // target op= expression: the target is read before the expression; "/" always divides as

@@ -138,6 +138,8 @@ public:
   TqsCallMethodArrayEvent OnCallArray;
   TqsCallMethodHelperEvent OnCallHelper;
   bool IsIndexProperty = false;
+  // Some parameter of the declaration is a var parameter, whose value goes back after a call.
+  bool HasVarParams = false;
 
 private:
   Variant Call(const std::string& name, const Variant* assigned);

@@ -93,8 +93,9 @@ public:
   // handed back without a move.
   Variant Call(const TqsDesignatorItem& item, TqsMethodHelper& method) {
     Variant value = method.CallWith(Data());
-    for (int k = 0; k < FPassed; ++k)
-      if (method.Param(k)->ByReference) item.Argument(k)->SetValue(Data()[k]);
+    if (method.HasVarParams)
+      for (int k = 0; k < FPassed; ++k)
+        if (method.Param(k)->ByReference) item.Argument(k)->SetValue(Data()[k]);
     return value;
   }
 

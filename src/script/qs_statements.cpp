@@ -58,7 +58,10 @@ void TqsAssignmentStmt::Shortcut() {
 void TqsAssignmentStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
-  Variant value = FExpression->GetValue();
+  Store(FExpression->GetValue());
+}
+
+void TqsAssignmentStmt::Store(const Variant& value) {
   if (FIntegerTarget && value.Type() == varInteger && !FTarget->ReadOnly)
     FTarget->StoredValue = value;
   else
@@ -79,6 +82,13 @@ void TqsCompoundAssignmentStmt::Execute() {
   if (Script.StopRequested) return;
   Variant current = FTarget->GetValue();
   Variant operand = FExpression->GetValue();
+  // Two Integers, the usual x := x + 1, give what the Variant rules give without going
+  // through them.
+  if (current.Type() == varInteger && operand.Type() == varInteger && Operator != '/') {
+    const int64_t a = current.AsInteger(), b = operand.AsInteger();
+    Store(IntegerResult(Operator == '+' ? a + b : Operator == '-' ? a - b : a * b));
+    return;
+  }
   switch (Operator) {
     case '+':
       FTarget->SetValue(current + operand);

@@ -57,6 +57,9 @@ public:
   std::unique_ptr<TqsExpression> Expression;
 
 protected:
+  // Into the target.
+  void Store(const Variant& value);
+
   TqsCustomVariable* FTarget = nullptr;
   TqsCustomVariable* FExpression = nullptr;
   // The target is a plain Integer variable: an Integer value is stored in it as it is, without

@@ -94,6 +94,7 @@ TqsMethodHelper::TqsMethodHelper(std::string_view declaration, const TqsScript& 
   BaseType = parsed->BaseType;
   TakesSourceText = parsed->TakesSourceText;
   while (parsed->Count() > 0) Add(parsed->Remove(parsed->Item(0)));
+  for (int k = 0; k < Count(); ++k) HasVarParams = HasVarParams || Param(k)->ByReference;
   ReadOnly = true;
 }
 
@@ -129,10 +130,13 @@ Variant TqsMethodHelper::RunHandler(const std::string& name, Variant* args) {
   Variant result = [&] {
     CallArgsScope scope{FCallArgs, FCallArgs};
     FCallArgs = args;
-    return OnCallHelper(InstanceOfValue(InstanceValue), HostClass, name, *this);
+    // A global function, the usual call, has no instance to look for.
+    TObject* instance = InstanceValue.Type() == varNull ? nullptr : InstanceOfValue(InstanceValue);
+    return OnCallHelper(instance, HostClass, name, *this);
   }();
-  for (int k = 0; k < Count(); ++k)
-    if (Param(k)->ByReference) Param(k)->SetValue(args[k]);
+  if (HasVarParams)
+    for (int k = 0; k < Count(); ++k)
+      if (Param(k)->ByReference) Param(k)->SetValue(args[k]);
   return result;
 }
 

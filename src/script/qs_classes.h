@@ -73,8 +73,9 @@ public:
   TqsSetPropertyEvent Setter;
 };
 
-// The arguments of one host call, its own even when the handler calls the same member again:
-// the usual few in place on the stack, more on the heap.
+// The arguments of one call (a host member's, or a script routine's on their way to its
+// parameters), its own even when the handler calls the same member again: the usual few in
+// place on the stack, more on the heap.
 class TqsCallArguments {
 public:
   explicit TqsCallArguments(size_t size)
@@ -138,6 +139,8 @@ public:
   TqsCallMethodArrayEvent OnCallArray;
   TqsCallMethodHelperEvent OnCallHelper;
   bool IsIndexProperty = false;
+  // Some parameter of the declaration is a var parameter, whose value goes back after a call.
+  bool HasVarParams = false;
 
 private:
   Variant Call(const std::string& name, const Variant* assigned);

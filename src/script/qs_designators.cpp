@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <typeinfo>
 #include <utility>
-#include <vector>
 
 #include "script/qs_classes.h"
 #include "script/qs_expressions.h"
@@ -57,12 +56,12 @@ inline Variant ArgumentValue(const TqsDesignatorItem& item, const TqsCustomVaria
   return entry.TakesSourceText ? Variant(argument.SourceText) : argument.Root()->GetValue();
 }
 
-// All arguments are read before any parameter is set: reading one may call this entry.
+// All arguments are read before any parameter is set: reading one may call this entry. They
+// wait in a call array, which holds a few without allocating.
 void PassSeveral(const TqsDesignatorItem& item, TqsCustomVariable& entry, int passed) {
-  std::vector<Variant> arguments;
-  arguments.reserve(size_t(passed));
-  for (int k = 0; k < passed; ++k) arguments.push_back(ArgumentValue(item, entry, k));
-  for (int k = 0; k < passed; ++k) PassArgument(*entry.Param(k), std::move(arguments[size_t(k)]));
+  TqsCallArguments arguments{size_t(passed)};
+  for (int k = 0; k < passed; ++k) arguments.AddMade([&] { return ArgumentValue(item, entry, k); });
+  for (int k = 0; k < passed; ++k) PassArgument(*entry.Param(k), std::move(arguments.Data()[k]));
 }
 
 // Reads the item's arguments and stores them in the entry's parameters; gives how many were
@@ -93,8 +92,9 @@ public:
   // handed back without a move.
   Variant Call(const TqsDesignatorItem& item, TqsMethodHelper& method) {
     Variant value = method.CallWith(Data());
-    for (int k = 0; k < FPassed; ++k)
-      if (method.Param(k)->ByReference) item.Argument(k)->SetValue(Data()[k]);
+    if (method.HasVarParams)
+      for (int k = 0; k < FPassed; ++k)
+        if (method.Param(k)->ByReference) item.Argument(k)->SetValue(Data()[k]);
     return value;
   }
 
@@ -107,12 +107,13 @@ private:
 // value.
 void ReturnVarArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry, int passed,
                         SavedLocals& saved) {
-  std::vector<Variant> values(static_cast<size_t>(passed));
+  TqsCallArguments values{size_t(passed)};
   for (int k = 0; k < passed; ++k)
-    if (entry.Param(k)->ByReference) values[size_t(k)] = entry.Param(k)->GetValue();
+    values.AddMade(
+        [&] { return entry.Param(k)->ByReference ? entry.Param(k)->GetValue() : Variant(); });
   saved.Restore();
   for (int k = 0; k < passed; ++k)
-    if (entry.Param(k)->ByReference) item.Argument(k)->SetValue(values[size_t(k)]);
+    if (entry.Param(k)->ByReference) item.Argument(k)->SetValue(values.Data()[k]);
 }
 
 inline void ReturnArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry, int passed,
@@ -179,12 +180,16 @@ void TqsDesignator::Finish() {
   if (Kind != TqsDesignatorKind::Walk && Kind != TqsDesignatorKind::Call &&
       Kind != TqsDesignatorKind::Entry)
     Variable = first;
+  FArrayHelper = Kind == TqsDesignatorKind::ArrayElement
+                     ? dynamic_cast<TqsCustomHelper*>(first->LinkedEntry)
+                     : nullptr;
 }
 
 void TqsDesignator::Adopt(TqsDesignator& other) {
   SwapItems(other);
   Kind = other.Kind;
   Variable = other.Variable;
+  FArrayHelper = other.FArrayHelper;
   BaseType = other.BaseType;
   TypeText = other.TypeText;
   ReadOnly = other.ReadOnly;
@@ -199,17 +204,17 @@ void TqsDesignator::ResolveLate() {
 }
 
 TqsCustomVariable& TqsDesignator::ArrayAccessor() const {
-  auto& accessor = *Variable->LinkedEntry;
-  if (auto* helper = dynamic_cast<TqsCustomHelper*>(&accessor)) helper->ParentEntry = Variable;
-  return accessor;
+  if (FArrayHelper) FArrayHelper->ParentEntry = Variable;
+  return *Variable->LinkedEntry;
 }
 
 void TqsDesignator::PassIndices(TqsCustomVariable& accessor) const {
   const TqsDesignatorItem& indices = *Element(1);
-  std::vector<Variant> values;
-  for (int i = 0; i < indices.Count(); ++i) values.push_back(indices.Argument(i)->GetValue());
-  for (size_t i = 0; i < values.size() && int(i) < accessor.Count(); ++i)
-    accessor.Param(int(i))->SetValue(values[i]);
+  TqsCallArguments values{size_t(indices.Count())};
+  for (int i = 0; i < indices.Count(); ++i)
+    values.AddMade([&] { return indices.Argument(i)->GetValue(); });
+  for (int i = 0; i < indices.Count() && i < accessor.Count(); ++i)
+    accessor.Param(i)->SetValue(values.Data()[i]);
 }
 
 Variant TqsDesignator::GetValue() {

@@ -72,6 +72,10 @@ public:
   std::function<std::unique_ptr<TqsDesignator>(TqsScript& script)> LateBuilder;
 
 private:
+  // The element accessor of an array variable's fast path when it is a member helper, told
+  // once: it learns the variable before each use.
+  TqsCustomHelper* FArrayHelper = nullptr;
+
   void ResolveLate();
   // GetValue of every kind but a routine's call; kept out of GetValue so that a call does not
   // pay for the frame the other kinds need.

@@ -270,17 +270,6 @@ Variant TqsOperatorNode::Compute() {
   return FApply(*this, left, Right->GetValue());
 }
 
-namespace {
-
-// What the Variant rules make of an integer result of two Integers: 32 bits never overflow 64,
-// and a result beyond 32 bits is an Int64.
-Variant IntegerResult(int64_t result) {
-  if (result >= INT32_MIN && result <= INT32_MAX) return Variant(int32_t(result));
-  return Variant(static_cast<long long>(result));
-}
-
-}  // namespace
-
 // Two Integers, the common case of script arithmetic and conditions, give what the Variant rules
 // give without going through them.
 template <TqsOperatorCode code>

@@ -3,6 +3,7 @@
 // Variant rules as often as its statement runs. Reading source is the front end's.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,13 @@
 #include "script/qs_entries.h"
 
 class TqsScript;
+
+// What the Variant rules make of an integer result of two Integers: 32 bits never overflow 64,
+// and a result beyond 32 bits is an Int64.
+inline Variant IntegerResult(int64_t result) {
+  if (result >= INT32_MIN && result <= INT32_MAX) return Variant(int32_t(result));
+  return Variant(static_cast<long long>(result));
+}
 
 // The operators in the numbering the builder and the grammars share. "STRCAT" is opPlus
 // with text concatenation when the left value is a string.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/rtl/Exceptions.h"
@@ -49,6 +50,7 @@ TqsAssignmentStmt::~TqsAssignmentStmt() = default;
 
 void TqsAssignmentStmt::Shortcut() {
   FTarget = Target->Kind == TqsDesignatorKind::Variable ? Target->Variable : Target.get();
+  FIntegerTarget = typeid(*FTarget) == typeid(TqsVariable) && FTarget->BaseType == fvtInt;
   TqsCustomVariable* sole = Expression->SoleOperand();
   FExpression = sole ? sole : Expression->Root();
 }
@@ -56,7 +58,14 @@ void TqsAssignmentStmt::Shortcut() {
 void TqsAssignmentStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
-  FTarget->SetValue(FExpression->GetValue());
+  Store(FExpression->GetValue());
+}
+
+void TqsAssignmentStmt::Store(const Variant& value) {
+  if (FIntegerTarget && value.Type() == varInteger && !FTarget->ReadOnly)
+    FTarget->StoredValue = value;
+  else
+    FTarget->SetValue(value);
 }
 
 TqsCompoundAssignmentStmt::TqsCompoundAssignmentStmt(TqsScript& script, char op,
@@ -73,6 +82,13 @@ void TqsCompoundAssignmentStmt::Execute() {
   if (Script.StopRequested) return;
   Variant current = FTarget->GetValue();
   Variant operand = FExpression->GetValue();
+  // Two Integers, the usual x := x + 1, give what the Variant rules give without going
+  // through them.
+  if (current.Type() == varInteger && operand.Type() == varInteger && Operator != '/') {
+    const int64_t a = current.AsInteger(), b = operand.AsInteger();
+    Store(IntegerResult(Operator == '+' ? a + b : Operator == '-' ? a - b : a * b));
+    return;
+  }
   switch (Operator) {
     case '+':
       FTarget->SetValue(current + operand);

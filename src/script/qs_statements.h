@@ -57,8 +57,14 @@ public:
   std::unique_ptr<TqsExpression> Expression;
 
 protected:
+  // Into the target.
+  void Store(const Variant& value);
+
   TqsCustomVariable* FTarget = nullptr;
   TqsCustomVariable* FExpression = nullptr;
+  // The target is a plain Integer variable: an Integer value is stored in it as it is, without
+  // the call its SetValue would make to find that out.
+  bool FIntegerTarget = false;
 };
 
 // target op= expression: the target is read before the expression; "/" always divides as

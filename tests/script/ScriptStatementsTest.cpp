@@ -280,6 +280,35 @@ TEST_F(ScriptStatements, CasesCallsAndCompoundAssignments) {
   EXPECT_EQ(x.GetValue().AsDouble(), 11.0);  // (10 + 4 - 4) * 4 / 4, then + 1
 }
 
+// Two Integers combine as the Variant rules combine them: a result beyond 32 bits is an Int64,
+// never one wrapped round.
+TEST_F(ScriptStatements, CompoundAssignmentsOfIntegersGiveWhatTheVariantRulesGive) {
+  struct Case {
+    const char* Type;
+    int Start;
+    char Op;
+    const char* Operand;
+    TVarType ResultType;
+    const char* Result;
+  };
+  int names = 0;
+  for (const Case& c : std::vector<Case>{
+           {"Integer", 7, '+', "5", varInteger, "12"},
+           {"Integer", 7, '-', "5", varInteger, "2"},
+           {"Integer", 7, '*', "5", varInteger, "35"},
+           {"Variant", 2147483647, '+', "1", varInt64, "2147483648"},
+           {"Variant", -2147483647 - 1, '-', "1", varInt64, "-2147483649"},
+           {"Variant", 65536, '*', "65536", varInt64, "4294967296"},
+       }) {
+    const std::string name = "v" + std::to_string(names++);
+    TqsCustomVariable& target = Var(name.c_str(), c.Type, c.Start);
+    Run(std::make_unique<TqsCompoundAssignmentStmt>(
+        Script, c.Op, DesignatorOf(Script).Then(target).Done(), ExprOf(Script, c.Operand)));
+    EXPECT_EQ(target.GetValue().Type(), c.ResultType) << c.Type << ' ' << c.Start << c.Op;
+    EXPECT_EQ(VarToStr(target.GetValue()), c.Result) << c.Type << ' ' << c.Start << c.Op;
+  }
+}
+
 TEST_F(ScriptStatements, TheHostHearsOfEachStatementOnceNotOfEachIteration) {
   TqsCustomVariable& hidden = Var("hidden", "Variant", Null());
   auto& proc = static_cast<TqsProcVariable&>(

@@ -289,15 +289,17 @@ void TvdxStdWizardForm::Connect() {
       {RemoveAllFieldsB, &TvdxStdWizardModel::RemoveAllFields},
       {FieldUpB, &TvdxStdWizardModel::FieldUp},
       {FieldDownB, &TvdxStdWizardModel::FieldDown}};
-  for (const auto& [button, move] : fieldMoves)
-    QObject::connect(button, &QPushButton::clicked, w, [this, move] { MoveFields(move); });
+  for (const auto& entry : fieldMoves)
+    QObject::connect(entry.first, &QPushButton::clicked, w,
+                     [this, move = entry.second] { MoveFields(move); });
   const std::pair<QPushButton*, void (TvdxStdWizardModel::*)()> groupMoves[] = {
       {AddGroupB, &TvdxStdWizardModel::AddGroup},
       {RemoveGroupB, &TvdxStdWizardModel::RemoveGroup},
       {GroupUpB, &TvdxStdWizardModel::GroupUp},
       {GroupDownB, &TvdxStdWizardModel::GroupDown}};
-  for (const auto& [button, move] : groupMoves)
-    QObject::connect(button, &QPushButton::clicked, w, [this, move] { MoveGroups(move); });
+  for (const auto& entry : groupMoves)
+    QObject::connect(entry.first, &QPushButton::clicked, w,
+                     [this, move = entry.second] { MoveGroups(move); });
   QObject::connect(Pages, &QTabWidget::currentChanged, w, [this](int index) {
     if (FShowing) return;
     FModel.SetPageIndex(index);

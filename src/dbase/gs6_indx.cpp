@@ -224,16 +224,8 @@ int GSobjIndexTag::SearchPages(int32_t page, const TgsVariant& key, int prefixRe
       const int8_t order = StoredOrder(node);
       *node.Order = order != 0 ? order : RawInOrder(node, level.Before, level.Entry) ? 1 : -1;
     }
-    for (int high = *node.Order < 0         ? 0
-                    : node.Own < node.Count ? node.Own
-                                            : node.Count - 1;
-         low < high;) {
-      const int middle = low + (high - low) / 2;
-      if (CompareAt(node, middle, key, prefixResult, level.Entry) > 0)
-        low = middle + 1;
-      else
-        high = middle;
-    }
+    const int high = *node.Order < 0 ? 0 : node.Own < node.Count ? node.Own : node.Count - 1;
+    if (high > 0) low = HalveEntries(node, high, key, prefixResult, level.Entry);
   }
   if (!node.Interior) {
     const int answer = SearchLeaf(node, low, key, prefixResult, level.Entry);
@@ -269,6 +261,12 @@ int GSobjIndexTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, i
                              GSobjIndexKeyData& scratch) {
   RawEntry(node, index, scratch);
   return CompareKeys(key, scratch, prefixResult);
+}
+
+int GSobjIndexTag::HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,
+                                GSobjIndexKeyData& scratch) {
+  return Halve(high,
+               [&](int index) { return CompareAt(node, index, key, prefixResult, scratch) > 0; });
 }
 
 bool GSobjIndexTag::RawInOrder(TRawNode& node, GSobjIndexKeyData& before,
@@ -644,7 +642,7 @@ int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
     FStep = TWalkStep();
     FWalkSteps = 0;
     ReleaseNodes();
-    if (SearchPages(ReadRootPage(), wanted, prefix, 0, nullptr, true) == 0) {
+    if (SearchPages(KeptRootPage(), wanted, prefix, 0, nullptr, true) == 0) {
       FPathPending = true;
       return FCurrentKey.Link;
     }
@@ -663,6 +661,16 @@ int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   if (r == 0 || CheckRange() == -1) FEOF = true;
   FCurrentKey.Link = 0;
   return 0;
+}
+
+int32_t GSobjIndexTag::KeptRootPage() {
+  // A header this tag changed and has not written yet holds a root of its own.
+  if (!FFile->ReusesNodes() || HeaderChanged()) return ReadRootPage();
+  if (FKeptRootGeneration != FFile->NodeGeneration()) {
+    FKeptRoot = ReadRootPage();
+    FKeptRootGeneration = FFile->NodeGeneration();
+  }
+  return FKeptRoot;
 }
 
 int32_t GSobjIndexTag::SeekInTag(const TgsVariant& key) {

@@ -364,6 +364,24 @@ int GSobjMDXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int
                            GSobjIndexKeyData& scratch) {
   if (node.Interior && index == node.Count - 1)
     return GSobjIndexTag::CompareAt(node, index, key, prefixResult, scratch);
+  return CompareOwn(node, index, key, prefixResult);
+}
+
+int GSobjMDXTag::HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,
+                              GSobjIndexKeyData& /*scratch*/) {
+  // Entry high, which an interior page's sentinel can only be, is never compared here.
+  if (FKeyType == 'N' && node.Order && *node.Order == 2 && SoughtPacked(key)) {
+    const uint8_t* first = node.Data + kMdxEntriesAt + 4;
+    return Halve(high, [&](int index) {
+      const int result = PackedOrder(FPacked, PackedOrderKey(first + index * FEntrySize));
+      return (FDescendingStored ? -result : result) > 0;
+    });
+  }
+  return Halve(high, [&](int index) { return CompareOwn(node, index, key, prefixResult) > 0; });
+}
+
+inline int GSobjMDXTag::CompareOwn(const TRawNode& node, int index, const TgsVariant& key,
+                                   int prefixResult) {
   const uint8_t* stored = node.Data + kMdxEntriesAt + index * FEntrySize + 4;
   if (FKeyType == 'N' && node.Order && *node.Order == 2 && SoughtPacked(key)) {
     const int result = PackedOrder(FPacked, PackedOrderKey(stored));

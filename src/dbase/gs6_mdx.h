@@ -47,6 +47,8 @@ public:
   // decimal, against the sought key packed once: unpacking costs more than the compare.
   int CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                 GSobjIndexKeyData& scratch) override;
+  int HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,
+                   GSobjIndexKeyData& scratch) override;
   // 2 for a numeric page whose packed decimals are all in the form PackDecimal writes and in
   // order (compared as packed), else what RawInOrder finds.
   int8_t StoredOrder(TRawNode& node) override;
@@ -79,6 +81,8 @@ private:
   // The packed decimal of the key CompareAt compares last, when one that unpacks to it
   // exactly compares as packed (see PackedOrderCompare).
   bool SoughtPacked(const TgsVariant& key);
+  // CompareAt of an entry that is not the sentinel.
+  int CompareOwn(const TRawNode& node, int index, const TgsVariant& key, int prefixResult);
 
   int32_t FHeaderBlock;
   int FEntrySize = 0;

@@ -208,6 +208,11 @@ int GSobjNDXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int
                            GSobjIndexKeyData& scratch) {
   if (node.Interior && index == node.Count - 1)
     return GSobjIndexTag::CompareAt(node, index, key, prefixResult, scratch);
+  return CompareOwn(node, index, key, prefixResult);
+}
+
+inline int GSobjNDXTag::CompareOwn(const TRawNode& node, int index, const TgsVariant& key,
+                                   int prefixResult) const {
   const uint8_t* stored = node.Data + kEntriesAt + index * FEntrySize + kEntryHead;
   if (IsNumericType(FKeyType)) {
     const double value = GetDoubleLE(stored);
@@ -215,6 +220,20 @@ int GSobjNDXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int
   }
   return CompareStored(key, gsvCharacter, stored, TrimmedLength(stored, size_t(FKeyLength)),
                        prefixResult);
+}
+
+int GSobjNDXTag::HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,
+                              GSobjIndexKeyData& /*scratch*/) {
+  // Entry high, which an interior page's sentinel can only be, is never compared here.
+  if (IsNumericType(FKeyType) && key.Kind() == gsvFloat && key.Length() == sizeof(double)) {
+    double sought = 0;
+    std::memcpy(&sought, key.Data(), sizeof sought);
+    const uint8_t* first = node.Data + kEntriesAt + kEntryHead;
+    return Halve(high, [&](int index) {
+      return CompareStoredFloats(sought, GetDoubleLE(first + index * FEntrySize)) > 0;
+    });
+  }
+  return Halve(high, [&](int index) { return CompareOwn(node, index, key, prefixResult) > 0; });
 }
 
 int8_t GSobjNDXTag::StoredOrder(TRawNode& node) {

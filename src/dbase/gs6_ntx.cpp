@@ -282,9 +282,20 @@ void GSobjNTXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
 int GSobjNTXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                            GSobjIndexKeyData& scratch) {
   if (index == node.At) return GSobjIndexTag::CompareAt(node, index, key, prefixResult, scratch);
+  return CompareOwn(node, index, key, prefixResult);
+}
+
+inline int GSobjNTXTag::CompareOwn(const TRawNode& node, int index, const TgsVariant& key,
+                                   int prefixResult) const {
   const uint8_t* text = Item(node, index) + kNtxItemHead;
   return CompareStored(key, FKeyType == 'C' ? gsvCharacter : gsvBinary, text,
                        text[0] == 0 ? 0 : TrimmedLength(text, size_t(FKeyLength)), prefixResult);
+}
+
+int GSobjNTXTag::HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,
+                              GSobjIndexKeyData& /*scratch*/) {
+  // Entry high is never compared here, so neither is the lent one after the page's own.
+  return Halve(high, [&](int index) { return CompareOwn(node, index, key, prefixResult) > 0; });
 }
 
 int8_t GSobjNTXTag::StoredOrder(TRawNode& node) {

@@ -295,6 +295,21 @@ inline int GSobjNTXTag::CompareOwn(const TRawNode& node, int index, const TgsVar
 int GSobjNTXTag::HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,
                               GSobjIndexKeyData& /*scratch*/) {
   // Entry high is never compared here, so neither is the lent one after the page's own.
+  const uint8_t* sought = key.Data();
+  const size_t length = key.Length();
+  if ((key.Kind() == gsvCharacter || key.Kind() == gsvBinary) && length == size_t(FKeyLength) &&
+      std::all_of(sought, sought + length, [](uint8_t c) { return c > ' '; })) {
+    // A key of the key length without a byte up to a blank (a number's text) compares with a
+    // stored text padded with blanks, or empty with a zero byte first, as with the text
+    // trimmed. The page's item offsets were checked with its order.
+    return Halve(high, [&](int index) {
+      const uint8_t* text = node.Data + GetUInt16LE(node.Data + 2 + 2 * index) + kNtxItemHead;
+      int position = 0;
+      const int result = TgsVariant::CompareBytes(sought, length, text, length, true, nullptr,
+                                                  prefixResult, position);
+      return (FDescendingStored ? -result : result) > 0;
+    });
+  }
   return Halve(high, [&](int index) { return CompareOwn(node, index, key, prefixResult) > 0; });
 }
 

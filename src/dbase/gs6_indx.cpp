@@ -218,13 +218,13 @@ int GSobjIndexTag::SearchPages(int32_t page, const TgsVariant& key, int prefixRe
   // Search's steps for a search without a record. A kept page found in order once is halved
   // as Search halves a node; other pages are looked at entry by entry. An entry lent from the
   // parent is not the page's and is always looked at.
-  int low = 0;
+  int low = 0, high = 0;
   if (node.Order && !node.Sequential) {
     if (*node.Order == 0) {
       const int8_t order = StoredOrder(node);
       *node.Order = order != 0 ? order : RawInOrder(node, level.Before, level.Entry) ? 1 : -1;
     }
-    const int high = *node.Order < 0 ? 0 : node.Own < node.Count ? node.Own : node.Count - 1;
+    high = *node.Order < 0 ? 0 : node.Own < node.Count ? node.Own : node.Count - 1;
     if (high > 0) low = HalveEntries(node, high, key, prefixResult, level.Entry);
   }
   if (!node.Interior) {
@@ -234,7 +234,14 @@ int GSobjIndexTag::SearchPages(int32_t page, const TgsVariant& key, int prefixRe
   }
   int answer = 1;
   for (int i = low; answer > 0 && i < node.Count; ++i) {
-    answer = CompareEntry(node, i, key, prefixResult, level.Entry);
+    // Key follows no entry of a page in order from the one the halving stopped at up to its
+    // high end: the search descends by such an entry without comparing it again.
+    if (i < high) {
+      RawEntry(node, i, level.Entry);
+      answer = 0;
+    } else {
+      answer = CompareEntry(node, i, key, prefixResult, level.Entry);
+    }
     const bool last = i == node.Count - 1;
     if (answer > 0 && !last) continue;
     answer = SearchPages(level.Entry.Link, key, prefixResult, depth + 1, &level.Entry,

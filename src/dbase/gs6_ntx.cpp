@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "dbase/GSO_dBHandler.h"
@@ -157,14 +158,17 @@ void GSobjNTXTag::NormalizeKey(TgsVariant& key, bool trim) {
                                                std::chars_format::fixed, FDecimals);
       if (error == std::errc()) end = stop;
     }
-    std::string text(digits, end);
-    if (text.size() < size_t(FKeyLength)) text.insert(0, size_t(FKeyLength) - text.size(), '0');
-    // As the builder cuts a text too wide for the key, so that maintenance finds the key.
-    text.resize(size_t(FKeyLength));
+    // Zeros in front up to the key length, and a text too wide cut as the builder cuts it, so
+    // that maintenance finds the key; made in place, as every seek makes one.
+    const size_t width = size_t(FKeyLength), length = size_t(end - digits);
+    const size_t zeros = length < width ? width - length : 0;
+    char text[gsNtxMaxKeyLength];
+    std::fill_n(text, zeros, '0');
+    std::memcpy(text + zeros, digits, width - zeros);
     if (value < 0)
-      for (char& c : text)
+      for (char& c : std::span(text, width))
         if (c >= '0' && c <= '9') c = char(0x2C - (c - '0'));
-    key.SetString(text);
+    key.SetString(std::string_view(text, width));
     return;
   }
   if (key.Kind() != gsvCharacter) key.SetString(key.AsString());

@@ -547,6 +547,10 @@ void GSobjCDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
   key.RecordNo = key.Link = record;
 }
 
+int32_t GSobjCDXTag::DescendLink(TRawNode& node, int index, GSobjIndexKeyData& /*entry*/) {
+  return int32_t(GetUInt32BE(node.Data + kCdxPageHead + index * (FKeyLength + 8) + FKeyLength + 4));
+}
+
 size_t GSobjCDXTag::DecodeLeafEntry(TRawNode& node, int index, int32_t& record, int& shared) const {
   // Every leaf search decodes entry after entry: the masks are taken from the page, where
   // ReadRawNode checked them, and the few key bytes are moved one at a time rather than

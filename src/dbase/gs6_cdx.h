@@ -41,6 +41,7 @@ public:
   // impossible packing fields or counts, and keys that do not fit the page.
   void ReadRawNode(int32_t page, TRawNode& node) override;
   void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) override;
+  int32_t DescendLink(TRawNode& node, int index, GSobjIndexKeyData& entry) override;
   // A numeric or date leaf's entry is compared as its bytes, without making a key of it.
   int CompareEntry(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                    GSobjIndexKeyData& entry) override;

@@ -236,16 +236,17 @@ int GSobjIndexTag::SearchPages(int32_t page, const TgsVariant& key, int prefixRe
   for (int i = low; answer > 0 && i < node.Count; ++i) {
     // Key follows no entry of a page in order from the one the halving stopped at up to its
     // high end: the search descends by such an entry without comparing it again.
+    int32_t link = 0;
     if (i < high) {
-      RawEntry(node, i, level.Entry);
+      link = DescendLink(node, i, level.Entry);
       answer = 0;
     } else {
       answer = CompareEntry(node, i, key, prefixResult, level.Entry);
+      link = level.Entry.Link;
     }
     const bool last = i == node.Count - 1;
     if (answer > 0 && !last) continue;
-    answer = SearchPages(level.Entry.Link, key, prefixResult, depth + 1, &level.Entry,
-                         rightmost && last);
+    answer = SearchPages(link, key, prefixResult, depth + 1, &level.Entry, rightmost && last);
   }
   return answer;
 }

@@ -151,6 +151,13 @@ public:
   virtual void ReadRawNode(int32_t page, TRawNode& node) = 0;
   // Decodes entry index of node (asked for from 0 upwards) into key as ReadNode makes it.
   virtual void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) = 0;
+  // The child page of interior entry index of node, with the checks of RawEntry, for a search
+  // descending by it; entry holds the entry afterwards where the format lends it to the child
+  // (TRawNode::Parent), as RawEntry here. A format that lends nothing reads the link alone.
+  virtual int32_t DescendLink(TRawNode& node, int index, GSobjIndexKeyData& entry) {
+    RawEntry(node, index, entry);
+    return entry.Link;
+  }
   // CompareKeys of key with entry index of node, asked for as RawEntry is. entry holds the
   // entry afterwards in an interior node and when the answer is 0; a format may compare a leaf's
   // entry in place otherwise.

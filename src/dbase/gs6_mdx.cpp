@@ -346,6 +346,10 @@ void GSobjMDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
   key.RecordNo = 0;
 }
 
+int32_t GSobjMDXTag::DescendLink(TRawNode& node, int index, GSobjIndexKeyData& /*entry*/) {
+  return GetInt32LE(node.Data + kMdxEntriesAt + index * FEntrySize);
+}
+
 bool GSobjMDXTag::SoughtPacked(const TgsVariant& key) {
   if (key.Kind() != gsvFloat || key.Length() != sizeof(double)) return false;
   double value = 0;

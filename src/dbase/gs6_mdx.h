@@ -43,6 +43,7 @@ public:
   // and a count above the maximum.
   void ReadRawNode(int32_t page, TRawNode& node) override;
   void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) override;
+  int32_t DescendLink(TRawNode& node, int index, GSobjIndexKeyData& entry) override;
   // A numeric entry of a page StoredOrder found in order (2) is compared as its packed
   // decimal, against the sought key packed once: unpacking costs more than the compare.
   int CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,

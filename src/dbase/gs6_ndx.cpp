@@ -204,6 +204,12 @@ void GSobjNDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
   if (key.Link < 1) File()->RaiseCorrupted();
 }
 
+int32_t GSobjNDXTag::DescendLink(TRawNode& node, int index, GSobjIndexKeyData& /*entry*/) {
+  const int32_t link = GetInt32LE(node.Data + kEntriesAt + index * FEntrySize);
+  if (link < 1) File()->RaiseCorrupted();
+  return link;
+}
+
 int GSobjNDXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                            GSobjIndexKeyData& scratch) {
   if (node.Interior && index == node.Count - 1)

@@ -31,6 +31,7 @@ public:
   // that does not fit the page.
   void ReadRawNode(int32_t page, TRawNode& node) override;
   void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) override;
+  int32_t DescendLink(TRawNode& node, int index, GSobjIndexKeyData& entry) override;
   int CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                 GSobjIndexKeyData& scratch) override;
   int HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,

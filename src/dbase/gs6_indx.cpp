@@ -1108,8 +1108,14 @@ const uint8_t* GSobjIndexFile::KeptBlockPage(int64_t address, size_t length, int
   const uint8_t* page = FDisk->CachedBytes(address, length, &order);
   if (!page) return nullptr;
   // A search halving its way through the page reads a few of its lines, one after the other;
-  // fetched together, the page costs about one wait for memory instead of one a line.
-  for (size_t line = 0; line < length; line += 64) __builtin_prefetch(page + line);
+  // fetched together, the page costs about one wait for memory instead of one a line. Pages
+  // are whole 512-byte steps: four lines a round.
+  for (size_t line = 0; line < length; line += 256) {
+    __builtin_prefetch(page + line);
+    __builtin_prefetch(page + line + 64);
+    __builtin_prefetch(page + line + 128);
+    __builtin_prefetch(page + line + 192);
+  }
   return page;
 }
 

@@ -235,9 +235,11 @@ int GSobjNDXTag::HalveEntries(TRawNode& node, int high, const TgsVariant& key, i
     double sought = 0;
     std::memcpy(&sought, key.Data(), sizeof sought);
     const uint8_t* first = node.Data + kEntriesAt + kEntryHead;
-    return Halve(high, [&](int index) {
-      return CompareStoredFloats(sought, GetDoubleLE(first + index * FEntrySize)) > 0;
-    });
+    const int size = FEntrySize;
+    // As CompareStoredFloats, the order chosen once.
+    if (FDescendingStored)
+      return Halve(high, [&](int index) { return sought < GetDoubleLE(first + index * size); });
+    return Halve(high, [&](int index) { return sought > GetDoubleLE(first + index * size); });
   }
   return Halve(high, [&](int index) { return CompareOwn(node, index, key, prefixResult) > 0; });
 }

@@ -376,9 +376,15 @@ int GSobjMDXTag::HalveEntries(TRawNode& node, int high, const TgsVariant& key, i
   // Entry high, which an interior page's sentinel can only be, is never compared here.
   if (FKeyType == 'N' && node.Order && *node.Order == 2 && SoughtPacked(key)) {
     const uint8_t* first = node.Data + kMdxEntriesAt + 4;
+    const int size = FEntrySize;
+    const TPackedOrderKey sought = FPacked;
+    // The order chosen once.
+    if (FDescendingStored)
+      return Halve(high, [&](int index) {
+        return PackedOrder(sought, PackedOrderKey(first + index * size)) < 0;
+      });
     return Halve(high, [&](int index) {
-      const int result = PackedOrder(FPacked, PackedOrderKey(first + index * FEntrySize));
-      return (FDescendingStored ? -result : result) > 0;
+      return PackedOrder(sought, PackedOrderKey(first + index * size)) > 0;
     });
   }
   return Halve(high, [&](int index) { return CompareOwn(node, index, key, prefixResult) > 0; });

@@ -29,6 +29,21 @@ constexpr int kNtxExpressionRoom = 256;
 constexpr int kNtxForAt = 282;
 constexpr uint16_t kNtxLastCounter = 0x7FFF;
 
+// Whether every byte of text is above a blank, looked at eight at a time: a seek asks it of
+// its key for every page it halves.
+bool AboveBlank(const uint8_t* text, size_t length) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  size_t i = 0;
+  for (uint64_t word = 0; i + 8 <= length; i += 8) {
+    std::memcpy(&word, text + i, sizeof word);
+    // Nonzero exactly when some byte is below 0x21.
+    if ((word - kOnes * 0x21) & ~word & kHighs) return false;
+  }
+  for (; i < length; ++i)
+    if (text[i] <= ' ') return false;
+  return true;
+}
+
 }  // namespace
 
 // Writes the sorted keys bottom-up, one page buffer per level, every page filled to the same
@@ -302,7 +317,7 @@ int GSobjNTXTag::HalveEntries(TRawNode& node, int high, const TgsVariant& key, i
   const uint8_t* sought = key.Data();
   const size_t length = key.Length();
   if ((key.Kind() == gsvCharacter || key.Kind() == gsvBinary) && length == size_t(FKeyLength) &&
-      std::all_of(sought, sought + length, [](uint8_t c) { return c > ' '; })) {
+      AboveBlank(sought, length)) {
     // A key of the key length without a byte up to a blank (a number's text) compares with a
     // stored text padded with blanks, or empty with a zero byte first, as with the text
     // trimmed. The page's item offsets were checked with its order.

@@ -673,8 +673,23 @@ int GSobjCDXTag::HalveEntries(TRawNode& node, int high, const TgsVariant& key, i
                               GSobjIndexKeyData& scratch) {
   if (!node.Interior || FKeyType == 'C' || key.Kind() != gsvBinary)
     return GSobjIndexTag::HalveEntries(node, high, key, prefixResult, scratch);
-  return Halve(high,
-               [&](int index) { return CompareInterior(node, index, key, prefixResult) > 0; });
+  const size_t length = key.Length(), keyLength = size_t(FKeyLength);
+  if (length == 0 || length > keyLength || key.Data()[length - 1] == 0)
+    return Halve(high,
+                 [&](int index) { return CompareInterior(node, index, key, prefixResult) > 0; });
+  // A key ending in a byte that is not zero compares with an entry as CompareInterior compares
+  // them when both are seen padded with zeros to the key length.
+  uint8_t sought[gsMaxSortKeyLength];
+  std::memcpy(sought, key.Data(), length);
+  std::memset(sought + length, 0, keyLength - length);
+  const uint8_t* first = node.Data + kCdxPageHead;
+  const size_t size = keyLength + 8;
+  const int order = FDescendingStored ? -1 : 1;
+  return Halve(high, [&](int index) {
+    int position = 0;
+    return TgsVariant::CompareBytes(sought, keyLength, first + size_t(index) * size, keyLength,
+                                    false, nullptr, -1, position) == order;
+  });
 }
 
 int64_t GSobjCDXTag::LargestRecord(const GSobjIndexKey* node) const {

@@ -23,13 +23,9 @@
 
 namespace {
 
-// Kept blocks of a file opened alone: a block holds several index pages, and a record read
-// that misses costs one system call as a direct read would; 32 MiB at most a file.
-constexpr size_t kBlockBytes = size_t(16) << 10;
-constexpr size_t kMostBlocks = (size_t(32) << 20) / kBlockBytes;
-// A kept block's notes (see GSO_DiskFile::CachedBytes) follow its bytes, one a step.
-constexpr size_t kNoteStep = 512;
-constexpr size_t kNotes = kBlockBytes / kNoteStep;
+// Kept blocks of a file opened alone: 32 MiB at most a file.
+constexpr size_t kMostBlocks = (size_t(32) << 20) / GSO_DiskFile::kBlockBytes;
+constexpr size_t kNotes = GSO_DiskFile::kBlockBytes / GSO_DiskFile::kNoteStep;
 
 std::unique_ptr<GSobjFileColl>& DiskFileList() {
   static std::unique_ptr<GSobjFileColl> list;
@@ -169,10 +165,6 @@ int64_t GSO_DiskFile::ReadFromFile(int64_t offset, void* buffer, size_t count) {
     done += size_t(n);
   }
   return int64_t(done);
-}
-
-const uint8_t* GSO_DiskFile::CachedBytes(int64_t offset, size_t length, int8_t** note) {
-  return KeptBytes(offset, length, true, note);
 }
 
 const uint8_t* GSO_DiskFile::KeptBytes(int64_t offset, size_t length, bool replace, int8_t** note) {

@@ -91,10 +91,29 @@ public:
   // object change them as they change the file. note, when given, is set to a byte the caller
   // may keep what it learnt of the bytes in (null unless offset is a multiple of 512): it goes
   // back to 0 whenever any byte of the block changes or is read again.
-  const uint8_t* CachedBytes(int64_t offset, size_t length, int8_t** note = nullptr);
+  const uint8_t* CachedBytes(int64_t offset, size_t length, int8_t** note = nullptr) {
+    // Bytes of a block kept already are found here, without a call: a seek looks several up.
+    const size_t from = size_t(offset) % kBlockBytes, index = size_t(offset) / kBlockBytes;
+    if (offset >= 0 && !FShared && !FClosed && length > 0 && from + length <= kBlockBytes &&
+        index < FKept.size() && FKept[index].Bytes && FKept[index].Length >= from + length) {
+      uint8_t* bytes = FKept[index].Bytes;
+      if (note)
+        *note = from % kNoteStep == 0
+                    ? reinterpret_cast<int8_t*>(bytes + kBlockBytes + from / kNoteStep)
+                    : nullptr;
+      return bytes + from;
+    }
+    return KeptBytes(offset, length, true, note);
+  }
   // While held, no kept block is replaced or read again: bytes given by CachedBytes stay where
   // they are for a search standing on several of them.
   void HoldBlocks(bool hold) { FBlocksHeld = hold; }
+
+  // Kept blocks of a file opened alone: a block holds several index pages, and a record read
+  // that misses costs one system call as a direct read would.
+  static constexpr size_t kBlockBytes = size_t(16) << 10;
+  // A kept block's notes (see CachedBytes) follow its bytes, one a step.
+  static constexpr size_t kNoteStep = 512;
 
 protected:
   // Calls tryLock every 50 ms, 100 attempts in all (5 s), then raises "Can not Lock file %s".

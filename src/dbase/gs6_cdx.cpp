@@ -21,7 +21,18 @@ namespace {
 
 constexpr int kCdxPageHead = 12;
 constexpr int kCdxLeafHead = 24;
-constexpr int kCdxLeafRoom = gsCdxPageSize - kCdxLeafHead;      // 488
+constexpr int kCdxLeafRoom = gsCdxPageSize - kCdxLeafHead;  // 488
+
+// The n bytes of a leaf's entry index as one number, the first byte lowest; read as one word
+// where the page holds eight bytes from the entry on, as a leaf search reads entry after entry.
+uint64_t LeafEntryBits(const uint8_t* page, int index, int n) {
+  const int at = kCdxLeafHead + index * n;
+  if (at + 8 <= gsCdxPageSize)
+    return GetUInt64LE(page + at) & (n == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * n)) - 1);
+  uint64_t value = 0;
+  for (int b = n - 1; b >= 0; --b) value = value << 8 | page[at + b];
+  return value;
+}
 constexpr int kCdxInteriorRoom = gsCdxPageSize - kCdxPageHead;  // 500
 constexpr int kCdxExpressionAt = 512;
 constexpr uint8_t kCdxDirectoryOptions = 0xE0;
@@ -536,15 +547,17 @@ void GSobjCDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
   key.RecordNo = key.Link = record;
 }
 
+int32_t GSobjCDXTag::DescendLink(TRawNode& node, int index, GSobjIndexKeyData& /*entry*/) {
+  return int32_t(GetUInt32BE(node.Data + kCdxPageHead + index * (FKeyLength + 8) + FKeyLength + 4));
+}
+
 size_t GSobjCDXTag::DecodeLeafEntry(TRawNode& node, int index, int32_t& record, int& shared) const {
   // Every leaf search decodes entry after entry: the masks are taken from the page, where
   // ReadRawNode checked them, and the few key bytes are moved one at a time rather than
   // through library calls.
   const uint8_t* bytes = node.Data;
   const int n = bytes[23], duplicateBits = bytes[21], trailingBits = bytes[22];
-  const uint8_t* entry = bytes + kCdxLeafHead + index * n;
-  uint64_t value = 0;
-  for (int b = n - 1; b >= 0; --b) value = value << 8 | entry[b];
+  const uint64_t value = LeafEntryBits(bytes, index, n);
   const int recordBits = 8 * n - trailingBits - duplicateBits;
   const int counts = recordBits >= 64 ? 0 : int(value >> recordBits);
   const int trailing = (counts >> duplicateBits) & bytes[19];
@@ -592,25 +605,29 @@ int GSobjCDXTag::SearchLeaf(TRawNode& node, int from, const TgsVariant& key, int
       length > keyLength || key.Data()[length - 1] == 0)
     return GSobjIndexTag::SearchLeaf(node, from, key, prefixResult, entry);
   const uint8_t* wanted = key.Data();
-  auto wantedAt = [&](size_t at) { return at < length ? wanted[at] : uint8_t(0); };
+  // The key as the page stores it, padded with zeros to the key length.
+  uint8_t sought[gsMaxSortKeyLength];
+  std::memcpy(sought, wanted, length);
+  std::memset(sought + length, 0, keyLength - length);
   // Entries are looked at where the page stores them, never rebuilt: an entry's bytes past
   // those it shares with the entry before are its stored ones, then zeros. The masks are
   // taken from the page, where ReadRawNode checked them.
   const uint8_t* bytes = node.Data;
   const int n = bytes[23], duplicateBits = bytes[21], trailingBits = bytes[22];
-  const int recordBits = 8 * n - trailingBits - duplicateBits;
+  // Without duplicate and trailing bits (63 for 64) the masks below take nothing from the shift.
+  const int countsShift = std::min(8 * n - trailingBits - duplicateBits, 63);
+  const int duplicateMask = bytes[18], trailingMask = bytes[19];
+  const uint32_t recordMask = GetUInt32LE(bytes + 14);
   const int lowest = kCdxLeafHead + node.Count * n;
   // How many first bytes the key shares with the entry before, the key being greater there;
   // before the first entry stands one of zeros, and the key ends in a byte that is not.
   size_t same = 0;
-  while (wantedAt(same) == 0) ++same;
+  while (sought[same] == 0) ++same;
   for (int i = from; i < node.Count; ++i) {
-    const uint8_t* packed = bytes + kCdxLeafHead + i * n;
-    uint64_t value = 0;
-    for (int b = n - 1; b >= 0; --b) value = value << 8 | packed[b];
-    const int counts = recordBits >= 64 ? 0 : int(value >> recordBits);
-    const int trailing = (counts >> duplicateBits) & bytes[19];
-    const int duplicate = counts & bytes[18];
+    const uint64_t value = LeafEntryBits(bytes, i, n);
+    const int counts = int(value >> countsShift);
+    const int trailing = (counts >> duplicateBits) & trailingMask;
+    const int duplicate = counts & duplicateMask;
     const int stored = FKeyLength - duplicate - trailing;
     if (stored < 0 || node.At - stored < lowest) File()->RaiseCorrupted();
     node.At -= stored;
@@ -620,17 +637,17 @@ int GSobjCDXTag::SearchLeaf(TRawNode& node, int from, const TgsVariant& key, int
     const uint8_t* tail = bytes + node.At;
     const size_t end = size_t(duplicate + stored);
     size_t at = size_t(duplicate);
-    while (at < end && wantedAt(at) == tail[at - size_t(duplicate)]) ++at;
+    while (at < end && sought[at] == tail[at - size_t(duplicate)]) ++at;
     if (at == end)
-      while (at < keyLength && wantedAt(at) == 0) ++at;
+      while (at < keyLength && sought[at] == 0) ++at;
     same = at;
     if (at == keyLength) {
       // The entry is the key's bytes followed by zeros: the key TakeStored would make.
       entry.SetBinary(wanted, length);
-      entry.RecordNo = entry.Link = int32_t(uint32_t(value) & GetUInt32LE(bytes + 14));
+      entry.RecordNo = entry.Link = int32_t(uint32_t(value) & recordMask);
       return 0;
     }
-    if (wantedAt(at) > (at < end ? tail[at - size_t(duplicate)] : 0)) continue;
+    if (sought[at] > (at < end ? tail[at - size_t(duplicate)] : 0)) continue;
     return -1;
   }
   return 1;
@@ -640,11 +657,39 @@ int GSobjCDXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int
                            GSobjIndexKeyData& scratch) {
   if (!node.Interior || FKeyType == 'C' || key.Kind() != gsvBinary)
     return GSobjIndexTag::CompareAt(node, index, key, prefixResult, scratch);
+  return CompareInterior(node, index, key, prefixResult);
+}
+
+inline int GSobjCDXTag::CompareInterior(const TRawNode& node, int index, const TgsVariant& key,
+                                        int prefixResult) const {
   const uint8_t* stored = node.Data + kCdxPageHead + index * (FKeyLength + 8);
   size_t length = size_t(FKeyLength);
   // The key TakeStored would make: the bytes without their trailing zeros.
   while (length > 0 && stored[length - 1] == 0) --length;
   return CompareStored(key, gsvBinary, stored, length, prefixResult);
+}
+
+int GSobjCDXTag::HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,
+                              GSobjIndexKeyData& scratch) {
+  if (!node.Interior || FKeyType == 'C' || key.Kind() != gsvBinary)
+    return GSobjIndexTag::HalveEntries(node, high, key, prefixResult, scratch);
+  const size_t length = key.Length(), keyLength = size_t(FKeyLength);
+  if (length == 0 || length > keyLength || key.Data()[length - 1] == 0)
+    return Halve(high,
+                 [&](int index) { return CompareInterior(node, index, key, prefixResult) > 0; });
+  // A key ending in a byte that is not zero compares with an entry as CompareInterior compares
+  // them when both are seen padded with zeros to the key length.
+  uint8_t sought[gsMaxSortKeyLength];
+  std::memcpy(sought, key.Data(), length);
+  std::memset(sought + length, 0, keyLength - length);
+  const uint8_t* first = node.Data + kCdxPageHead;
+  const size_t size = keyLength + 8;
+  const int order = FDescendingStored ? -1 : 1;
+  return Halve(high, [&](int index) {
+    int position = 0;
+    return TgsVariant::CompareBytes(sought, keyLength, first + size_t(index) * size, keyLength,
+                                    false, nullptr, -1, position) == order;
+  });
 }
 
 int64_t GSobjCDXTag::LargestRecord(const GSobjIndexKey* node) const {

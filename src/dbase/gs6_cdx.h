@@ -41,6 +41,7 @@ public:
   // impossible packing fields or counts, and keys that do not fit the page.
   void ReadRawNode(int32_t page, TRawNode& node) override;
   void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) override;
+  int32_t DescendLink(TRawNode& node, int index, GSobjIndexKeyData& entry) override;
   // A numeric or date leaf's entry is compared as its bytes, without making a key of it.
   int CompareEntry(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                    GSobjIndexKeyData& entry) override;
@@ -51,6 +52,8 @@ public:
   // An interior entry of a numeric or date key is compared as its bytes, likewise.
   int CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                 GSobjIndexKeyData& scratch) override;
+  int HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,
+                   GSobjIndexKeyData& scratch) override;
   void WriteNode(GSobjIndexKey& node) override;
   // False (nothing taken over) when the header cannot be right: root 0, not on a page
   // boundary or outside the file, key length outside 1-240, no key expression for a tag, a
@@ -78,6 +81,9 @@ private:
   std::string StoredBytes(const TgsVariant& key) const;
   // A key read from a page (trailing pad already dropped) as the tag keeps it in memory.
   void TakeStored(std::string_view bytes, GSobjIndexKeyData& key, bool interior) const;
+  // CompareAt of an interior entry of a numeric or date key.
+  int CompareInterior(const TRawNode& node, int index, const TgsVariant& key,
+                      int prefixResult) const;
   // Decodes leaf entry index of node into node.Previous: the key's bytes without the trailing
   // ones cut (their count back), the entry's record, and how many first bytes it shares with
   // the entry before.

@@ -218,22 +218,14 @@ int GSobjIndexTag::SearchPages(int32_t page, const TgsVariant& key, int prefixRe
   // Search's steps for a search without a record. A kept page found in order once is halved
   // as Search halves a node; other pages are looked at entry by entry. An entry lent from the
   // parent is not the page's and is always looked at.
-  int low = 0;
+  int low = 0, high = 0;
   if (node.Order && !node.Sequential) {
     if (*node.Order == 0) {
       const int8_t order = StoredOrder(node);
       *node.Order = order != 0 ? order : RawInOrder(node, level.Before, level.Entry) ? 1 : -1;
     }
-    for (int high = *node.Order < 0         ? 0
-                    : node.Own < node.Count ? node.Own
-                                            : node.Count - 1;
-         low < high;) {
-      const int middle = low + (high - low) / 2;
-      if (CompareAt(node, middle, key, prefixResult, level.Entry) > 0)
-        low = middle + 1;
-      else
-        high = middle;
-    }
+    high = *node.Order < 0 ? 0 : node.Own < node.Count ? node.Own : node.Count - 1;
+    if (high > 0) low = HalveEntries(node, high, key, prefixResult, level.Entry);
   }
   if (!node.Interior) {
     const int answer = SearchLeaf(node, low, key, prefixResult, level.Entry);
@@ -242,11 +234,19 @@ int GSobjIndexTag::SearchPages(int32_t page, const TgsVariant& key, int prefixRe
   }
   int answer = 1;
   for (int i = low; answer > 0 && i < node.Count; ++i) {
-    answer = CompareEntry(node, i, key, prefixResult, level.Entry);
+    // Key follows no entry of a page in order from the one the halving stopped at up to its
+    // high end: the search descends by such an entry without comparing it again.
+    int32_t link = 0;
+    if (i < high) {
+      link = DescendLink(node, i, level.Entry);
+      answer = 0;
+    } else {
+      answer = CompareEntry(node, i, key, prefixResult, level.Entry);
+      link = level.Entry.Link;
+    }
     const bool last = i == node.Count - 1;
     if (answer > 0 && !last) continue;
-    answer = SearchPages(level.Entry.Link, key, prefixResult, depth + 1, &level.Entry,
-                         rightmost && last);
+    answer = SearchPages(link, key, prefixResult, depth + 1, &level.Entry, rightmost && last);
   }
   return answer;
 }
@@ -269,6 +269,12 @@ int GSobjIndexTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, i
                              GSobjIndexKeyData& scratch) {
   RawEntry(node, index, scratch);
   return CompareKeys(key, scratch, prefixResult);
+}
+
+int GSobjIndexTag::HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,
+                                GSobjIndexKeyData& scratch) {
+  return Halve(high,
+               [&](int index) { return CompareAt(node, index, key, prefixResult, scratch) > 0; });
 }
 
 bool GSobjIndexTag::RawInOrder(TRawNode& node, GSobjIndexKeyData& before,
@@ -644,7 +650,7 @@ int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
     FStep = TWalkStep();
     FWalkSteps = 0;
     ReleaseNodes();
-    if (SearchPages(ReadRootPage(), wanted, prefix, 0, nullptr, true) == 0) {
+    if (SearchPages(KeptRootPage(), wanted, prefix, 0, nullptr, true) == 0) {
       FPathPending = true;
       return FCurrentKey.Link;
     }
@@ -663,6 +669,16 @@ int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   if (r == 0 || CheckRange() == -1) FEOF = true;
   FCurrentKey.Link = 0;
   return 0;
+}
+
+int32_t GSobjIndexTag::KeptRootPage() {
+  // A header this tag changed and has not written yet holds a root of its own.
+  if (!FFile->ReusesNodes() || HeaderChanged()) return ReadRootPage();
+  if (FKeptRootGeneration != FFile->NodeGeneration()) {
+    FKeptRoot = ReadRootPage();
+    FKeptRootGeneration = FFile->NodeGeneration();
+  }
+  return FKeptRoot;
 }
 
 int32_t GSobjIndexTag::SeekInTag(const TgsVariant& key) {
@@ -1092,8 +1108,14 @@ const uint8_t* GSobjIndexFile::KeptBlockPage(int64_t address, size_t length, int
   const uint8_t* page = FDisk->CachedBytes(address, length, &order);
   if (!page) return nullptr;
   // A search halving its way through the page reads a few of its lines, one after the other;
-  // fetched together, the page costs about one wait for memory instead of one a line.
-  for (size_t line = 0; line < length; line += 64) __builtin_prefetch(page + line);
+  // fetched together, the page costs about one wait for memory instead of one a line. Pages
+  // are whole 512-byte steps: four lines a round.
+  for (size_t line = 0; line < length; line += 256) {
+    __builtin_prefetch(page + line);
+    __builtin_prefetch(page + line + 64);
+    __builtin_prefetch(page + line + 128);
+    __builtin_prefetch(page + line + 192);
+  }
   return page;
 }
 

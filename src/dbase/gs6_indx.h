@@ -151,6 +151,13 @@ public:
   virtual void ReadRawNode(int32_t page, TRawNode& node) = 0;
   // Decodes entry index of node (asked for from 0 upwards) into key as ReadNode makes it.
   virtual void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) = 0;
+  // The child page of interior entry index of node, with the checks of RawEntry, for a search
+  // descending by it; entry holds the entry afterwards where the format lends it to the child
+  // (TRawNode::Parent), as RawEntry here. A format that lends nothing reads the link alone.
+  virtual int32_t DescendLink(TRawNode& node, int index, GSobjIndexKeyData& entry) {
+    RawEntry(node, index, entry);
+    return entry.Link;
+  }
   // CompareKeys of key with entry index of node, asked for as RawEntry is. entry holds the
   // entry afterwards in an interior node and when the answer is 0; a format may compare a leaf's
   // entry in place otherwise.
@@ -167,6 +174,12 @@ public:
   // each page and descends by one.
   virtual int CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                         GSobjIndexKeyData& scratch);
+  // The first of the entries 0 to high of a node found in order that key does not follow (high
+  // when key follows them all), halving as CompareAt compares; never asks for entry high
+  // itself. A format runs the whole halving over its own page where it can, the sought key
+  // taken once in the form the page stores: a seek halves every page of its path.
+  virtual int HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,
+                           GSobjIndexKeyData& scratch);
   // What RawInOrder would find of node's own entries (1 in order, -1 not), compared where they
   // are stored, with the checks of RawEntry in the same order; 2 for in order with every entry
   // stored as this system stores it, which CompareAt may then compare as stored; 0 when the
@@ -265,6 +278,20 @@ public:
     return FDescendingStored ? -result : result;
   }
 
+  // The halving of HalveEntries, follows(index) telling whether the key follows that entry.
+  template <typename TFollows>
+  static int Halve(int high, TFollows follows) {
+    int low = 0;
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (follows(middle))
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    return low;
+  }
+
   // A cleared key object, reused from the keys of freed nodes when there are some.
   GSobjIndexKeyData* SpareKey();
   // Keeps key for SpareKey (up to a bound) or frees it.
@@ -329,6 +356,9 @@ private:
                   const GSobjIndexKeyData* parent, bool rightmost);
   // Places the path on the current key a search in the pages found.
   void PlacePath();
+  // ReadRootPage while kept nodes are used, read once in a node generation: the header read
+  // then holds the same root until the generation moves on.
+  int32_t KeptRootPage();
   // Whether the page's own entries of node are in the tag's order, as InOrder asks of a node;
   // they are decoded into before and entry in turn.
   bool RawInOrder(TRawNode& node, GSobjIndexKeyData& before, GSobjIndexKeyData& entry);
@@ -397,6 +427,9 @@ private:
   std::vector<std::unique_ptr<TRawLevel>> FRawLevels;
   // The current key was found by SearchPages and the path is not placed on it yet.
   bool FPathPending = false;
+  // The root KeptRootPage read and the node generation it read it in (0: none).
+  int32_t FKeptRoot = 0;
+  uint64_t FKeptRootGeneration = 0;
 };
 
 // Deciphers every whole 512-byte block of an index file with readKey and enciphers it with

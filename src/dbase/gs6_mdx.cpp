@@ -346,6 +346,10 @@ void GSobjMDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
   key.RecordNo = 0;
 }
 
+int32_t GSobjMDXTag::DescendLink(TRawNode& node, int index, GSobjIndexKeyData& /*entry*/) {
+  return GetInt32LE(node.Data + kMdxEntriesAt + index * FEntrySize);
+}
+
 bool GSobjMDXTag::SoughtPacked(const TgsVariant& key) {
   if (key.Kind() != gsvFloat || key.Length() != sizeof(double)) return false;
   double value = 0;
@@ -364,6 +368,30 @@ int GSobjMDXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int
                            GSobjIndexKeyData& scratch) {
   if (node.Interior && index == node.Count - 1)
     return GSobjIndexTag::CompareAt(node, index, key, prefixResult, scratch);
+  return CompareOwn(node, index, key, prefixResult);
+}
+
+int GSobjMDXTag::HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,
+                              GSobjIndexKeyData& /*scratch*/) {
+  // Entry high, which an interior page's sentinel can only be, is never compared here.
+  if (FKeyType == 'N' && node.Order && *node.Order == 2 && SoughtPacked(key)) {
+    const uint8_t* first = node.Data + kMdxEntriesAt + 4;
+    const int size = FEntrySize;
+    const TPackedOrderKey sought = FPacked;
+    // The order chosen once.
+    if (FDescendingStored)
+      return Halve(high, [&](int index) {
+        return PackedOrder(sought, PackedOrderKey(first + index * size)) < 0;
+      });
+    return Halve(high, [&](int index) {
+      return PackedOrder(sought, PackedOrderKey(first + index * size)) > 0;
+    });
+  }
+  return Halve(high, [&](int index) { return CompareOwn(node, index, key, prefixResult) > 0; });
+}
+
+inline int GSobjMDXTag::CompareOwn(const TRawNode& node, int index, const TgsVariant& key,
+                                   int prefixResult) {
   const uint8_t* stored = node.Data + kMdxEntriesAt + index * FEntrySize + 4;
   if (FKeyType == 'N' && node.Order && *node.Order == 2 && SoughtPacked(key)) {
     const int result = PackedOrder(FPacked, PackedOrderKey(stored));

@@ -43,10 +43,13 @@ public:
   // and a count above the maximum.
   void ReadRawNode(int32_t page, TRawNode& node) override;
   void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) override;
+  int32_t DescendLink(TRawNode& node, int index, GSobjIndexKeyData& entry) override;
   // A numeric entry of a page StoredOrder found in order (2) is compared as its packed
   // decimal, against the sought key packed once: unpacking costs more than the compare.
   int CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                 GSobjIndexKeyData& scratch) override;
+  int HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,
+                   GSobjIndexKeyData& scratch) override;
   // 2 for a numeric page whose packed decimals are all in the form PackDecimal writes and in
   // order (compared as packed), else what RawInOrder finds.
   int8_t StoredOrder(TRawNode& node) override;
@@ -79,6 +82,8 @@ private:
   // The packed decimal of the key CompareAt compares last, when one that unpacks to it
   // exactly compares as packed (see PackedOrderCompare).
   bool SoughtPacked(const TgsVariant& key);
+  // CompareAt of an entry that is not the sentinel.
+  int CompareOwn(const TRawNode& node, int index, const TgsVariant& key, int prefixResult);
 
   int32_t FHeaderBlock;
   int FEntrySize = 0;

@@ -204,10 +204,21 @@ void GSobjNDXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
   if (key.Link < 1) File()->RaiseCorrupted();
 }
 
+int32_t GSobjNDXTag::DescendLink(TRawNode& node, int index, GSobjIndexKeyData& /*entry*/) {
+  const int32_t link = GetInt32LE(node.Data + kEntriesAt + index * FEntrySize);
+  if (link < 1) File()->RaiseCorrupted();
+  return link;
+}
+
 int GSobjNDXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                            GSobjIndexKeyData& scratch) {
   if (node.Interior && index == node.Count - 1)
     return GSobjIndexTag::CompareAt(node, index, key, prefixResult, scratch);
+  return CompareOwn(node, index, key, prefixResult);
+}
+
+inline int GSobjNDXTag::CompareOwn(const TRawNode& node, int index, const TgsVariant& key,
+                                   int prefixResult) const {
   const uint8_t* stored = node.Data + kEntriesAt + index * FEntrySize + kEntryHead;
   if (IsNumericType(FKeyType)) {
     const double value = GetDoubleLE(stored);
@@ -215,6 +226,22 @@ int GSobjNDXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int
   }
   return CompareStored(key, gsvCharacter, stored, TrimmedLength(stored, size_t(FKeyLength)),
                        prefixResult);
+}
+
+int GSobjNDXTag::HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,
+                              GSobjIndexKeyData& /*scratch*/) {
+  // Entry high, which an interior page's sentinel can only be, is never compared here.
+  if (IsNumericType(FKeyType) && key.Kind() == gsvFloat && key.Length() == sizeof(double)) {
+    double sought = 0;
+    std::memcpy(&sought, key.Data(), sizeof sought);
+    const uint8_t* first = node.Data + kEntriesAt + kEntryHead;
+    const int size = FEntrySize;
+    // As CompareStoredFloats, the order chosen once.
+    if (FDescendingStored)
+      return Halve(high, [&](int index) { return sought < GetDoubleLE(first + index * size); });
+    return Halve(high, [&](int index) { return sought > GetDoubleLE(first + index * size); });
+  }
+  return Halve(high, [&](int index) { return CompareOwn(node, index, key, prefixResult) > 0; });
 }
 
 int8_t GSobjNDXTag::StoredOrder(TRawNode& node) {

@@ -31,8 +31,11 @@ public:
   // that does not fit the page.
   void ReadRawNode(int32_t page, TRawNode& node) override;
   void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) override;
+  int32_t DescendLink(TRawNode& node, int index, GSobjIndexKeyData& entry) override;
   int CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                 GSobjIndexKeyData& scratch) override;
+  int HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,
+                   GSobjIndexKeyData& scratch) override;
   int8_t StoredOrder(TRawNode& node) override;
   void WriteNode(GSobjIndexKey& node) override;
   // False (nothing taken over) when the header cannot be right: key length outside 1-240,
@@ -53,6 +56,8 @@ public:
 private:
   friend class GSobjSortNdx;
   void SetSizes(int keyLength);
+  // CompareAt of an entry that is not the sentinel.
+  int CompareOwn(const TRawNode& node, int index, const TgsVariant& key, int prefixResult) const;
   void PutKey(uint8_t* at, const TgsVariant& key) const;
   void WriteEntries(int32_t page, const GSobjIndexKey& node, int from, int to);
 

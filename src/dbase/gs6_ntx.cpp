@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "dbase/GSO_dBHandler.h"
@@ -27,6 +28,21 @@ constexpr int kNtxExpressionAt = 22;
 constexpr int kNtxExpressionRoom = 256;
 constexpr int kNtxForAt = 282;
 constexpr uint16_t kNtxLastCounter = 0x7FFF;
+
+// Whether every byte of text is above a blank, looked at eight at a time: a seek asks it of
+// its key for every page it halves.
+bool AboveBlank(const uint8_t* text, size_t length) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  size_t i = 0;
+  for (uint64_t word = 0; i + 8 <= length; i += 8) {
+    std::memcpy(&word, text + i, sizeof word);
+    // Nonzero exactly when some byte is below 0x21.
+    if ((word - kOnes * 0x21) & ~word & kHighs) return false;
+  }
+  for (; i < length; ++i)
+    if (text[i] <= ' ') return false;
+  return true;
+}
 
 }  // namespace
 
@@ -157,14 +173,17 @@ void GSobjNTXTag::NormalizeKey(TgsVariant& key, bool trim) {
                                                std::chars_format::fixed, FDecimals);
       if (error == std::errc()) end = stop;
     }
-    std::string text(digits, end);
-    if (text.size() < size_t(FKeyLength)) text.insert(0, size_t(FKeyLength) - text.size(), '0');
-    // As the builder cuts a text too wide for the key, so that maintenance finds the key.
-    text.resize(size_t(FKeyLength));
+    // Zeros in front up to the key length, and a text too wide cut as the builder cuts it, so
+    // that maintenance finds the key; made in place, as every seek makes one.
+    const size_t width = size_t(FKeyLength), length = size_t(end - digits);
+    const size_t zeros = length < width ? width - length : 0;
+    char text[gsNtxMaxKeyLength];
+    std::fill_n(text, zeros, '0');
+    std::memcpy(text + zeros, digits, width - zeros);
     if (value < 0)
-      for (char& c : text)
+      for (char& c : std::span(text, width))
         if (c >= '0' && c <= '9') c = char(0x2C - (c - '0'));
-    key.SetString(text);
+    key.SetString(std::string_view(text, width));
     return;
   }
   if (key.Kind() != gsvCharacter) key.SetString(key.AsString());
@@ -282,9 +301,35 @@ void GSobjNTXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
 int GSobjNTXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                            GSobjIndexKeyData& scratch) {
   if (index == node.At) return GSobjIndexTag::CompareAt(node, index, key, prefixResult, scratch);
+  return CompareOwn(node, index, key, prefixResult);
+}
+
+inline int GSobjNTXTag::CompareOwn(const TRawNode& node, int index, const TgsVariant& key,
+                                   int prefixResult) const {
   const uint8_t* text = Item(node, index) + kNtxItemHead;
   return CompareStored(key, FKeyType == 'C' ? gsvCharacter : gsvBinary, text,
                        text[0] == 0 ? 0 : TrimmedLength(text, size_t(FKeyLength)), prefixResult);
+}
+
+int GSobjNTXTag::HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,
+                              GSobjIndexKeyData& /*scratch*/) {
+  // Entry high is never compared here, so neither is the lent one after the page's own.
+  const uint8_t* sought = key.Data();
+  const size_t length = key.Length();
+  if ((key.Kind() == gsvCharacter || key.Kind() == gsvBinary) && length == size_t(FKeyLength) &&
+      AboveBlank(sought, length)) {
+    // A key of the key length without a byte up to a blank (a number's text) compares with a
+    // stored text padded with blanks, or empty with a zero byte first, as with the text
+    // trimmed. The page's item offsets were checked with its order.
+    return Halve(high, [&](int index) {
+      const uint8_t* text = node.Data + GetUInt16LE(node.Data + 2 + 2 * index) + kNtxItemHead;
+      int position = 0;
+      const int result = TgsVariant::CompareBytes(sought, length, text, length, true, nullptr,
+                                                  prefixResult, position);
+      return (FDescendingStored ? -result : result) > 0;
+    });
+  }
+  return Halve(high, [&](int index) { return CompareOwn(node, index, key, prefixResult) > 0; });
 }
 
 int8_t GSobjNTXTag::StoredOrder(TRawNode& node) {

@@ -33,6 +33,8 @@ public:
   void RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) override;
   int CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
                 GSobjIndexKeyData& scratch) override;
+  int HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,
+                   GSobjIndexKeyData& scratch) override;
   int8_t StoredOrder(TRawNode& node) override;
   void WriteNode(GSobjIndexKey& node) override;
   // False (nothing taken over) when the header cannot be right: signature other than 6 or 7,
@@ -61,6 +63,8 @@ private:
   bool OnRightmostPath(const GSobjIndexKey& node) const;
   // The item at index of the page's offset table; one outside the page raises "corrupted".
   const uint8_t* Item(const TRawNode& node, int index) const;
+  // CompareAt of an entry the page holds, not the one lent to it.
+  int CompareOwn(const TRawNode& node, int index, const TgsVariant& key, int prefixResult) const;
   // A page of items from..to of node; count is what the page says it holds.
   void WriteItems(int32_t page, const GSobjIndexKey& node, int from, int to, int count);
   void PutItem(uint8_t* page, int slot, int32_t child, int32_t record, std::string_view key) const;

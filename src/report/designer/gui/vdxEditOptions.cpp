@@ -38,18 +38,6 @@
 
 namespace {
 
-QCheckBox* NewCheck(int textId, const char* name, QWidget* parent) {
-  auto* box = new QCheckBox(ResText(textId), parent);
-  box->setObjectName(name);
-  return box;
-}
-
-QLineEdit* NewEdit(const char* name, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  return edit;
-}
-
 QComboBox* NewFontBox(const char* name, QWidget* parent) {
   auto* box = new QComboBox(parent);
   box->setObjectName(name);
@@ -137,17 +125,17 @@ void TvdxOptionsEditor::CreateGridGroup(QWidget* page) {
   for (const auto& r : rows) {
     r.Radio = new QRadioButton(ResText(r.Caption), group);
     r.Radio->setObjectName(r.RadioName);
-    r.Edit = NewEdit(r.EditName, group);
+    r.Edit = NewEdit(group, r.EditName);
     grid->addWidget(r.Radio, row, 0);
     grid->addWidget(r.Edit, row, 1);
     grid->addWidget(new QLabel(ResText(r.Unit), group), row++, 2);
   }
-  DialogFormE = NewEdit("DialogFormE", group);
+  DialogFormE = NewEdit(group, "DialogFormE");
   grid->addWidget(new QLabel(ResText(3004), group), row, 0);
   grid->addWidget(DialogFormE, row, 1);
   grid->addWidget(new QLabel(ResText(3016), group), row++, 2);
-  ShowGridCB = NewCheck(3021, "ShowGridCB", group);
-  AlignGridCB = NewCheck(3022, "AlignGridCB", group);
+  ShowGridCB = NewCheckBox(group, "ShowGridCB", 3021);
+  AlignGridCB = NewCheckBox(group, "AlignGridCB", 3022);
   grid->addWidget(ShowGridCB, row++, 0, 1, 3);
   grid->addWidget(AlignGridCB, row, 0, 1, 3);
 }
@@ -168,7 +156,7 @@ void TvdxOptionsEditor::CreateFontsGroup(QWidget* page) {
   grid->addWidget(new QLabel(ResText(3010), group), 2, 1);
   grid->addWidget(MemoEditorFontCB, 3, 0);
   grid->addWidget(MemoEditorSizeCB, 3, 1);
-  ObjectFontCB = NewCheck(3024, "ObjectFontCB", group);
+  ObjectFontCB = NewCheckBox(group, "ObjectFontCB", 3024);
   grid->addWidget(ObjectFontCB, 4, 0, 1, 2);
 }
 
@@ -184,7 +172,7 @@ void TvdxOptionsEditor::CreateColorsGroup(QWidget* page) {
   WorkspacePB->setObjectName("WorkspacePB");
   ToolPB = new QLabel(group);
   ToolPB->setObjectName("ToolPB");
-  LCDCB = NewCheck(3027, "LCDCB", group);
+  LCDCB = NewCheckBox(group, "LCDCB", 3027);
   grid->addWidget(WorkspaceB, 0, 0);
   grid->addWidget(WorkspacePB, 0, 1);
   grid->addWidget(ToolB, 1, 0);
@@ -200,19 +188,19 @@ void TvdxOptionsEditor::CreateOtherGroup(QWidget* page) {
   auto* group = new QGroupBox(ResText(3005), page);
   group->setObjectName("OtherGB");
   auto* column = new QVBoxLayout(group);
-  EditAfterInsCB = NewCheck(3023, "EditAfterInsCB", group);
-  FreeBandsCB = NewCheck(3028, "FreeBandsCB", group);
+  EditAfterInsCB = NewCheckBox(group, "EditAfterInsCB", 3023);
+  FreeBandsCB = NewCheckBox(group, "FreeBandsCB", 3028);
   column->addWidget(EditAfterInsCB);
   column->addWidget(FreeBandsCB);
   auto* gap = new QHBoxLayout;
-  GapE = NewEdit("GapE", group);
+  GapE = NewEdit(group, "GapE");
   gap->addWidget(new QLabel(ResText(3012), group));
   gap->addWidget(GapE);
   gap->addWidget(new QLabel(ResText(3017), group));
   column->addLayout(gap);
-  BandsCaptionsCB = NewCheck(3032, "BandsCaptionsCB", group);
-  DropFieldsCB = NewCheck(3029, "DropFieldsCB", group);
-  StartupCB = NewCheck(3030, "StartupCB", group);
+  BandsCaptionsCB = NewCheckBox(group, "BandsCaptionsCB", 3032);
+  DropFieldsCB = NewCheckBox(group, "DropFieldsCB", 3029);
+  StartupCB = NewCheckBox(group, "StartupCB", 3030);
   for (QWidget* box : {BandsCaptionsCB, DropFieldsCB, StartupCB}) column->addWidget(box);
 }
 

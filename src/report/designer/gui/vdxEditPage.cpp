@@ -27,12 +27,6 @@
 
 namespace {
 
-QLineEdit* NewEdit(QWidget* parent, const char* name) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  return edit;
-}
-
 template <typename T>
 T* Named(T* widget, const char* name) {
   widget->setObjectName(name);

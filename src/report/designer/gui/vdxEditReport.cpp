@@ -69,30 +69,6 @@ private:
   int FRowHeight;
 };
 
-QLineEdit* NamedEdit(const char* name, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  return edit;
-}
-
-QCheckBox* NamedCheck(int textId, const char* name, QWidget* parent) {
-  auto* box = new QCheckBox(ResText(textId), parent);
-  box->setObjectName(name);
-  return box;
-}
-
-QRadioButton* NamedRadio(int textId, const char* name, QWidget* parent) {
-  auto* radio = new QRadioButton(ResText(textId), parent);
-  radio->setObjectName(name);
-  return radio;
-}
-
-QGroupBox* NamedGroup(int textId, const char* name, QWidget* parent) {
-  auto* group = new QGroupBox(ResText(textId), parent);
-  group->setObjectName(name);
-  return group;
-}
-
 std::string EditText(const QLineEdit* edit) { return QStringToAnsi(edit->text()); }
 
 }  // namespace
@@ -127,23 +103,23 @@ TvdxReportEditorForm::~TvdxReportEditorForm() = default;
 QWidget* TvdxReportEditorForm::CreateGeneralPage() {
   auto* page = new QWidget(PageControl);
   page->setObjectName("GeneralTS");
-  QGroupBox* printers = NamedGroup(4702, "PrintersGB", page);
+  QGroupBox* printers = NewGroup(page, "PrintersGB", 4702);
   PrintersLB = new QListWidget(printers);
   PrintersLB->setObjectName("PrintersLB");
   PrintersLB->setItemDelegate(
       new TPrinterDelegate(PrintersLB, PrintersLB->logicalDpiY() > 96 ? PrinterRowHeight : 0));
-  CopiesE = NamedEdit("CopiesE", printers);
-  CollateCB = NamedCheck(4706, "CollateCB", printers);
+  CopiesE = NewEdit(printers, "CopiesE");
+  CollateCB = NewCheckBox(printers, "CollateCB", 4706);
   auto* printerGrid = new QGridLayout(printers);
   printerGrid->addWidget(PrintersLB, 0, 0, 1, 3);
   printerGrid->addWidget(new QLabel(ResText(4703), printers), 1, 0);
   printerGrid->addWidget(CopiesE, 1, 1);
   printerGrid->addWidget(CollateCB, 1, 2);
 
-  QGroupBox* general = NamedGroup(4704, "GeneralGB", page);
-  DoublePassCB = NamedCheck(4707, "DoublePassCB", general);
-  PrintIfEmptyCB = NamedCheck(4708, "PrintIfEmptyCB", general);
-  PasswordE = NamedEdit("PasswordE", general);
+  QGroupBox* general = NewGroup(page, "GeneralGB", 4704);
+  DoublePassCB = NewCheckBox(general, "DoublePassCB", 4707);
+  PrintIfEmptyCB = NewCheckBox(general, "PrintIfEmptyCB", 4708);
+  PasswordE = NewEdit(general, "PasswordE");
   PasswordE->setEchoMode(QLineEdit::Password);
   auto* generalGrid = new QGridLayout(general);
   generalGrid->addWidget(DoublePassCB, 0, 0, 1, 2);
@@ -160,19 +136,19 @@ QWidget* TvdxReportEditorForm::CreateGeneralPage() {
 QWidget* TvdxReportEditorForm::CreateInheritPage() {
   auto* page = new QWidget(PageControl);
   page->setObjectName("InheritTS");
-  QGroupBox* group = NamedGroup(4723, "InheritGB", page);
+  QGroupBox* group = NewGroup(page, "InheritGB", 4723);
   InheritStateL = new QLabel(group);
   InheritStateL->setObjectName("InheritStateL");
-  DontChangeRB = NamedRadio(4725, "DontChangeRB", group);
-  DetachRB = NamedRadio(4726, "DetachRB", group);
-  InheritRB = NamedRadio(4727, "InheritRB", group);
+  DontChangeRB = NewRadio(group, "DontChangeRB", 4725);
+  DetachRB = NewRadio(group, "DetachRB", 4726);
+  InheritRB = NewRadio(group, "InheritRB", 4727);
   InheritLV = new QListWidget(group);
   InheritLV->setObjectName("InheritLV");
   InheritLV->setViewMode(QListView::IconMode);
   InheritLV->setIconSize(QSize(32, 32));
   InheritLV->setResizeMode(QListView::Adjust);
   InheritLV->setMovement(QListView::Static);
-  PathE = NamedEdit("PathE", group);
+  PathE = NewEdit(group, "PathE");
   BrowseB = new QPushButton("...", group);
   BrowseB->setObjectName("BrowseB");
   BrowseB->setAutoDefault(false);
@@ -200,8 +176,8 @@ QWidget* TvdxReportEditorForm::CreateInheritPage() {
 QWidget* TvdxReportEditorForm::CreateDescriptionPage() {
   auto* page = new QWidget(PageControl);
   page->setObjectName("DescTS");
-  QGroupBox* description = NamedGroup(4720, "DescriptionGB", page);
-  NameE = NamedEdit("NameE", description);
+  QGroupBox* description = NewGroup(page, "DescriptionGB", 4720);
+  NameE = NewEdit(description, "NameE");
   DescriptionE = new QPlainTextEdit(description);
   DescriptionE->setObjectName("DescriptionE");
   PictureImg = new QLabel(description);
@@ -212,7 +188,7 @@ QWidget* TvdxReportEditorForm::CreateDescriptionPage() {
   PictureB = new QPushButton(ResText(4722), description);
   PictureB->setObjectName("PictureB");
   PictureB->setAutoDefault(false);
-  AuthorE = NamedEdit("AuthorE", description);
+  AuthorE = NewEdit(description, "AuthorE");
   auto* grid = new QGridLayout(description);
   grid->addWidget(new QLabel(ResText(4710), description), 0, 0);
   grid->addWidget(NameE, 0, 1, 1, 2);
@@ -224,11 +200,11 @@ QWidget* TvdxReportEditorForm::CreateDescriptionPage() {
   grid->addWidget(new QLabel(ResText(4713), description), 3, 0);
   grid->addWidget(AuthorE, 3, 1, 1, 2);
 
-  QGroupBox* version = NamedGroup(4721, "VersionGB", page);
-  MajorE = NamedEdit("MajorE", version);
-  MinorE = NamedEdit("MinorE", version);
-  ReleaseE = NamedEdit("ReleaseE", version);
-  BuildE = NamedEdit("BuildE", version);
+  QGroupBox* version = NewGroup(page, "VersionGB", 4721);
+  MajorE = NewEdit(version, "MajorE");
+  MinorE = NewEdit(version, "MinorE");
+  ReleaseE = NewEdit(version, "ReleaseE");
+  BuildE = NewEdit(version, "BuildE");
   CreatedL = new QLabel(version);
   CreatedL->setObjectName("CreatedL");
   ModifiedL = new QLabel(version);

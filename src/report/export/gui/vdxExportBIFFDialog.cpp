@@ -33,12 +33,6 @@ QLabel* NewLabel(QWidget* parent, const char* name, int caption) {
   return label;
 }
 
-QRadioButton* NewRadio(QWidget* parent, const char* name, int caption) {
-  auto* button = new QRadioButton(ResText(caption), parent);
-  button->setObjectName(name);
-  return button;
-}
-
 // The chunk box's text as a row count: 0 when it is no number or negative.
 int32_t ChunkRows(const QString& text) {
   const int32_t rows = StrToIntDef(QStringToAnsi(text.trimmed()), 0);

@@ -35,30 +35,11 @@ protected:
 
 }  // namespace
 
-QCheckBox* NewCheckBox(QWidget* parent, const char* name, int caption, bool checked) {
-  auto* box = new QCheckBox(ResText(caption), parent);
-  box->setObjectName(name);
-  box->setChecked(checked);
-  return box;
-}
-
-QGroupBox* NewGroup(QWidget* parent, const char* name, int caption) {
-  auto* group = new QGroupBox(ResText(caption), parent);
-  group->setObjectName(name);
-  return group;
-}
-
 QWidget* NewPage(QTabWidget* tabs, const char* name, int caption) {
   auto* page = new QWidget(tabs);
   page->setObjectName(name);
   tabs->addTab(page, ResText(caption));
   return page;
-}
-
-QLineEdit* NewEdit(QWidget* parent, const char* name) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  return edit;
 }
 
 TvdxPageRangeGroup::TvdxPageRangeGroup(QWidget* parent) {

@@ -1,5 +1,5 @@
-// What the exports' settings dialogs build alike: check boxes and groups with captions from the
-// string tables, and the page-range group whose number box takes only page lists.
+// What the exports' settings dialogs build alike, beside every dialog's parts: tab pages with
+// captions from the string tables, and the page-range group whose number box takes only page lists.
 #pragma once
 
 #include <QCheckBox>
@@ -10,11 +10,10 @@
 #include <QTabWidget>
 #include <string>
 
+#include "report/engine/gui/vdxDialogParts.h"
+
 class TvdxCustomExportFilter;
 
-QCheckBox* NewCheckBox(QWidget* parent, const char* name, int caption, bool checked = false);
-QGroupBox* NewGroup(QWidget* parent, const char* name, int caption);
-QLineEdit* NewEdit(QWidget* parent, const char* name);
 // A tab page of tabs, its tab captioned with the text caption.
 QWidget* NewPage(QTabWidget* tabs, const char* name, int caption);
 

@@ -58,11 +58,12 @@ std::unique_ptr<TvdxReport> TDesignerDriver::Reload(const std::string& fileName)
   return report;
 }
 
-void AddDataAndPage(TvdxReport& report) {
+TvdxReportPage* AddDataAndPage(TvdxReport& report) {
   auto* data = new TvdxDataPage(&report);
   data->SetName("Data");
   auto* page = new TvdxReportPage(&report);
   page->SetName("Page1");
+  return page;
 }
 
 QImage ScreenWithDesignerActive(TvdxDesignerForm& form, const char* name) {

@@ -16,6 +16,7 @@ class QImage;
 class QObject;
 class TvdxDesignerForm;
 class TvdxReport;
+class TvdxReportPage;
 
 class TDesignerDriver {
 public:
@@ -55,8 +56,8 @@ private:
   std::unique_ptr<TvdxDesignerForm> FForm;
 };
 
-// Gives report a data page "Data" and a report page "Page1".
-void AddDataAndPage(TvdxReport& report);
+// Gives report a data page "Data" and a report page "Page1", which it returns.
+TvdxReportPage* AddDataAndPage(TvdxReport& report);
 
 // On a desktop with a window manager: raises and activates the designer, lets the window manager
 // settle and returns the whole screen, saved as name in QUELVIMO_SCREENSHOT_DIR when that is set.

@@ -28,9 +28,7 @@ namespace formatting_end_to_end_test {
 // Page1: MasterData1 with Memo1 "Cliente" at Left 20; PageFooter1 lower down.
 void WriteTemplate(const std::string& file) {
   TvdxReport source(nullptr);
-  (new TvdxDataPage(&source))->SetName("Data");
-  auto* page = new TvdxReportPage(&source);
-  page->SetName("Page1");
+  TvdxReportPage* page = AddDataAndPage(source);
   auto* band = new TvdxMasterData(page);
   band->SetName("MasterData1");
   band->SetBounds(0, 40, 718, 100);

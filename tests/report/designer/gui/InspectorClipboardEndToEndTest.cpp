@@ -27,9 +27,7 @@ namespace inspector_clipboard_end_to_end_test {
 
 void WriteTemplate(const std::string& file) {
   TvdxReport source(nullptr);
-  (new TvdxDataPage(&source))->SetName("Data");
-  auto* page = new TvdxReportPage(&source);
-  page->SetName("Page1");
+  TvdxReportPage* page = AddDataAndPage(source);
   auto* band = new TvdxMasterData(page);
   band->SetName("MasterData1");
   band->SetBounds(0, 40, 718, 100);

@@ -36,9 +36,7 @@ void WriteTemplate(const std::string& file) {
   source.ScriptLanguage = "PascalScript";
   source.ScriptText()->Clear();
   for (const char* line : {"begin", "", "end."}) source.ScriptText()->Add(line);
-  (new TvdxDataPage(&source))->SetName("Data");
-  auto* page = new TvdxReportPage(&source);
-  page->SetName("Page1");
+  TvdxReportPage* page = AddDataAndPage(source);
   auto* band = new TvdxMasterData(page);
   band->SetName("MasterData1");
   band->SetBounds(0, 40, 718, 100);

@@ -2,10 +2,13 @@
 // loop with integer and string work, and 100,000 evaluations of a small report expression (two
 // field values through a host function, arithmetic, a string join), once compiled each time by
 // Evaluate and once as a compiled function called by CallFunction. The same programs run in
-// lua5.4 and python3 (peers/script_peer.*) in the same run. Plain program, run by hand; it
-// asserts nothing; a program's name as the argument runs that program alone, without peers,
-// and a count after it sets how many expressions the two expression programs run (a profiler
-// needs far fewer than 100,000).
+// lua5.4 and python3 (peers/script_peer.*) in the same run. Each figure, ours and the peers',
+// is the best of five runs: these machines are shared, and one run of a tenth of a second
+// swings by a third with the load. Plain program, run by hand; it asserts nothing; a
+// program's name as the argument runs that program once, alone, without peers, and a count
+// after it sets how many expressions the two expression programs run (a profiler needs far
+// fewer than 100,000).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -42,10 +45,14 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }
 
 template <typename F>
-double Timed(F&& action) {
-  const auto start = std::chrono::steady_clock::now();
-  action();
-  return Seconds(start);
+double Best(int runs, F&& action) {
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    best = std::min(best, Seconds(start));
+  }
+  return best;
 }
 
 // Each peer's seconds per program, read from its output; empty when it did not run.
@@ -82,15 +89,17 @@ int main(int argc, char** argv) {
   }
   script.Execute();
 
+  const int runs = only.empty() ? 5 : 1;
   std::map<std::string, double> ours;
-  if (wanted("fib30")) ours["fib30"] = Timed([&] { script.CallFunction("Fib", VarArrayOf({30})); });
-  if (wanted("loop")) ours["loop"] = Timed([&] { script.CallFunction("Loop", Null()); });
+  if (wanted("fib30"))
+    ours["fib30"] = Best(runs, [&] { script.CallFunction("Fib", VarArrayOf({30})); });
+  if (wanted("loop")) ours["loop"] = Best(runs, [&] { script.CallFunction("Loop", Null()); });
   if (wanted("evaluate"))
-    ours["evaluate"] = Timed([&] {
+    ours["evaluate"] = Best(runs, [&] {
       for (int i = 0; i < expressions; ++i) script.Evaluate(Expression);
     });
   if (wanted("call"))
-    ours["call"] = Timed([&] {
+    ours["call"] = Best(runs, [&] {
       for (int i = 0; i < expressions; ++i) script.CallFunction("Report", Null());
     });
   if (!only.empty()) {

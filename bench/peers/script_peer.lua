@@ -1,5 +1,5 @@
 -- The script benchmark's programs in lua5.4, timed inside the interpreter so that start-up is
--- not counted. Prints one line per program: name and seconds.
+-- not counted. Prints one line per program: name and the best of five runs' seconds.
 local FIELDS = { PRICE = 12.5, QTY = 3 }
 function field(name) return FIELDS[name] end
 
@@ -25,9 +25,13 @@ local function report()
 end
 
 local function timed(name, action)
-  local start = os.clock()
-  action()
-  print(string.format("%s %.4f", name, os.clock() - start))
+  local best = math.huge
+  for _ = 1, 5 do
+    local start = os.clock()
+    action()
+    best = math.min(best, os.clock() - start)
+  end
+  print(string.format("%s %.4f", name, best))
 end
 
 timed("fib30", function() fib(30) end)

@@ -1,5 +1,5 @@
 # The script benchmark's programs in python3, timed inside the interpreter so that start-up is
-# not counted. Prints one line per program: name and seconds.
+# not counted. Prints one line per program: name and the best of five runs' seconds.
 import time
 
 
@@ -31,9 +31,12 @@ def report(values):
 
 
 def timed(name, action):
-    start = time.perf_counter()
-    action()
-    print(f"{name} {time.perf_counter() - start:.4f}")
+    best = float("inf")
+    for _ in range(5):
+        start = time.perf_counter()
+        action()
+        best = min(best, time.perf_counter() - start)
+    print(f"{name} {best:.4f}")
 
 
 timed("fib30", lambda: fib(30))

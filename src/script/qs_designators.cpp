@@ -43,7 +43,7 @@ private:
 
 // Stores an argument in a parameter. A plain parameter takes the value over instead of
 // copying it; anything else is set as it asks.
-void PassArgument(TqsParamItem& param, Variant&& value) {
+[[gnu::always_inline]] inline void PassArgument(TqsParamItem& param, Variant&& value) {
   if (typeid(param) == typeid(TqsParamItem)) {
     if (!param.ReadOnly) param.StoredValue = std::move(value);
   } else {
@@ -64,15 +64,17 @@ void PassSeveral(const TqsDesignatorItem& item, TqsCustomVariable& entry, int pa
   for (int k = 0; k < passed; ++k) PassArgument(*entry.Param(k), std::move(arguments.Data()[k]));
 }
 
-// Reads the item's arguments and stores them in the entry's parameters; gives how many were
-// passed.
-inline int PassArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry) {
-  const int passed = std::min(item.Count(), entry.Count());
+// How many of the item's arguments go to the entry's parameters.
+inline int PassedCount(const TqsDesignatorItem& item, const TqsCustomVariable& entry) {
+  return std::min(item.Count(), entry.Count());
+}
+
+// Reads the item's first passed arguments and stores them in the entry's parameters.
+inline void PassArguments(const TqsDesignatorItem& item, TqsCustomVariable& entry, int passed) {
   if (passed == 1)
     PassArgument(*entry.Param(0), ArgumentValue(item, entry, 0));
   else if (passed > 1)
     PassSeveral(item, entry, passed);
-  return passed;
 }
 
 // A host method's arguments read straight into the call's own array, without passing through
@@ -190,6 +192,7 @@ void TqsDesignator::Adopt(TqsDesignator& other) {
   Kind = other.Kind;
   Variable = other.Variable;
   FArrayHelper = other.FArrayHelper;
+  FPassed = -1;
   BaseType = other.BaseType;
   TypeText = other.TypeText;
   ReadOnly = other.ReadOnly;
@@ -293,7 +296,8 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
       continue;
     }
     SavedLocals saved(item.Proc);
-    const int passed = PassArguments(item, entry);
+    const int passed = PassedCount(item, entry);
+    PassArguments(item, entry, passed);
     if (TqsCustomHelper* member = item.Member) SetInstance(*member, previous, running);
     previous = &entry;
     if (assigning) {
@@ -321,7 +325,9 @@ Variant TqsDesignator::CallRoutine() {
   const TqsDesignatorItem& item = *Element(0);
   TqsProcVariable& proc = *item.Proc;
   SavedLocals saved(&proc);
-  const int passed = PassArguments(item, proc);
+  if (FPassed < 0) FPassed = PassedCount(item, proc);
+  const int passed = FPassed;
+  PassArguments(item, proc, passed);
   proc.WantsResult = WantsResult;
   Variant value = proc.Run();
   if (proc.HasVarParams) ReturnArguments(item, proc, passed, saved);
@@ -338,7 +344,8 @@ Variant TqsDesignator::CallEntry() {
     method->WantsResult = WantsResult;
     return arguments.Call(item, *method);
   }
-  const int passed = PassArguments(item, entry);
+  const int passed = PassedCount(item, entry);
+  PassArguments(item, entry, passed);
   if (TqsCustomHelper* member = item.Member) SetInstance(*member, nullptr, NoInstance);
   entry.WantsResult = WantsResult;
   Variant value = entry.GetValue();

@@ -75,6 +75,9 @@ private:
   // The element accessor of an array variable's fast path when it is a member helper, told
   // once: it learns the variable before each use.
   TqsCustomHelper* FArrayHelper = nullptr;
+  // How many arguments a routine's call passes, worked out on its first run (the routine's
+  // parameters are all declared by then).
+  int FPassed = -1;
 
   void ResolveLate();
   // GetValue of every kind but a routine's call; kept out of GetValue so that a call does not

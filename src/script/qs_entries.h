@@ -158,6 +158,13 @@ public:
   Variant DefaultValue = Null();
 };
 
+// Whether entry gives what it stores when it has no read hook: a plain variable or a parameter.
+// The hot paths read such an entry's value in place instead of through GetValue.
+inline bool ReadsStoredValue(const TqsCustomVariable& entry) {
+  const std::type_info& kind = typeid(entry);
+  return kind == typeid(TqsVariable) || kind == typeid(TqsParamItem);
+}
+
 TqsParamItem* TqsCustomVariable::Param(int index) const {
   return static_cast<TqsParamItem*>(Item(index));
 }

@@ -169,8 +169,7 @@ TqsOperatorNode::TInPlace TqsOperatorNode::InPlaceOf(TqsExpressionNode& node) {
   if (kind == typeid(TqsOperandNode)) return {&static_cast<TqsOperandNode&>(node).Value, nullptr};
   if (kind != typeid(TqsDesignatorNode)) return {};
   TqsCustomVariable* read = static_cast<TqsDesignatorNode&>(node).ItemToRead;
-  const std::type_info& readKind = typeid(*read);
-  if (readKind == typeid(TqsVariable) || readKind == typeid(TqsParamItem)) return {nullptr, read};
+  if (ReadsStoredValue(*read)) return {nullptr, read};
   return {};
 }
 

@@ -50,7 +50,7 @@ void TqsProcVariable::PrepareKeeping() {
   if (FLocalsCount != LocalScript->Count() && kept == 0 && FKeptTextCount == 0) ListLocals();
   if (FKeptValues.size() < kept + FSlotCount) FKeptValues.resize(kept + FSlotCount);
   FKeptTop = FKeptValues.data() + kept;
-  FKeptEnd = FKeptValues.data() + FKeptValues.size();
+  FKeptLast = FKeptValues.data() + (FKeptValues.size() - FSlotCount);
 }
 
 void TqsProcVariable::KeepTexts() {
@@ -70,6 +70,12 @@ void TqsProcVariable::MakeResultStart() {
   result.SetValue(Unassigned());
   FResultStart = result.StoredValue;
   FResultStartType = result.BaseType;
+}
+
+TqsScript* TqsProcVariable::FindMainProgram() const {
+  TqsScript* script = LocalScript.get();
+  while (script && !script->IsMainProgram) script = script->ParentScript;
+  return script;
 }
 
 void TqsProcVariable::RaiseStackOverflow() { throw EStackOverflow("Stack overflow"); }

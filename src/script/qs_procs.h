@@ -74,20 +74,28 @@ private:
   // FValueSlots.size() and !FTextLocals.empty(), read by every keeping without the vectors.
   size_t FSlotCount = 0;
   bool FHasTextLocals = false;
-  // The kept values of the suspended calls are FKeptValues up to FKeptTop; FKeptEnd is its end.
+  // The kept values of the suspended calls are FKeptValues up to FKeptTop; a call's values fit
+  // while FKeptTop is at most FKeptLast.
   std::vector<Variant> FKeptValues;
   Variant* FKeptTop = nullptr;
-  Variant* FKeptEnd = nullptr;
+  Variant* FKeptLast = nullptr;
   std::vector<std::string> FKeptTexts;
   size_t FKeptTextCount = 0;
   Variant FResultStart;
   int FResultStartType = -1;
   int FLocalsCount = -1;
+  // The script whose RunningProgram tells Evaluate which call runs, found on the first call
+  // that has one (a script becomes a main program once and stays one).
+  TqsScript* FMainProgram = nullptr;
+  TqsScript* MainProgram() {
+    if (!FMainProgram) FMainProgram = FindMainProgram();
+    return FMainProgram;
+  }
+  TqsScript* FindMainProgram() const;
 };
 
 inline void TqsProcVariable::KeepLocals() {
-  if (FLocalsCount != LocalScript->Count() || FKeptEnd - FKeptTop < std::ptrdiff_t(FSlotCount))
-    PrepareKeeping();
+  if (FLocalsCount != LocalScript->Count() || FKeptTop > FKeptLast) PrepareKeeping();
   const size_t count = FSlotCount;
   Variant* const* slots = FValueSlots.data();
   Variant* kept = FKeptTop;
@@ -107,8 +115,7 @@ inline void TqsProcVariable::RestoreLocals() {
 
 inline Variant TqsProcVariable::Run() {
   if (RunningNesting >= MaxNesting) RaiseStackOverflow();
-  TqsScript* mainProgram = LocalScript.get();
-  while (mainProgram && !mainProgram->IsMainProgram) mainProgram = mainProgram->ParentScript;
+  TqsScript* mainProgram = MainProgram();
   struct Restore {
     TqsProcVariable& proc;
     TqsScript* mainProgram;
@@ -116,7 +123,12 @@ inline Variant TqsProcVariable::Run() {
     TqsScript* wasRunning = mainProgram ? mainProgram->RunningProgram : nullptr;
     ~Restore() {
       TqsScript& local = *proc.LocalScript;
-      local.ExitRequested = local.StopRequested = local.Running = false;
+      // A call made inside a running call of the routine shares its script: a stop (Terminate)
+      // goes on to the running call, the inner call's own exit does not.
+      if (wasInProgress)
+        local.ExitRequested = local.StopRequested;
+      else
+        local.ExitRequested = local.StopRequested = local.Running = false;
       if (mainProgram) mainProgram->RunningProgram = wasRunning;
       proc.InProgress = wasInProgress;
       --RunningNesting;
@@ -128,8 +140,10 @@ inline Variant TqsProcVariable::Run() {
   InProgress = true;
   if (IsFunction) ResetResult();
   if (mainProgram) mainProgram->RunningProgram = &local;
-  local.ExitRequested = local.StopRequested = false;
-  local.Running = true;
+  if (!restore.wasInProgress) {
+    local.ExitRequested = local.StopRequested = false;
+    local.Running = true;
+  }
   local.MainStatement().ExecuteBody();
   if (!IsFunction) return Null();
   // Result is a plain variable: without a read hook it gives what it stores.

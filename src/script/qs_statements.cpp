@@ -53,12 +53,19 @@ void TqsAssignmentStmt::Shortcut() {
   FIntegerTarget = typeid(*FTarget) == typeid(TqsVariable) && FTarget->BaseType == fvtInt;
   TqsCustomVariable* sole = Expression->SoleOperand();
   FExpression = sole ? sole : Expression->Root();
+  // Only a variable target, whose storing runs no code that could change the source first.
+  FStoredSource = sole && ReadsStoredValue(*sole) && Target->Kind == TqsDesignatorKind::Variable
+                      ? sole
+                      : nullptr;
 }
 
 void TqsAssignmentStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
-  Store(FExpression->GetValue());
+  if (FStoredSource && !FStoredSource->ReadHandler)
+    Store(FStoredSource->StoredValue);
+  else
+    Store(FExpression->GetValue());
 }
 
 void TqsAssignmentStmt::Store(const Variant& value) {

@@ -62,6 +62,9 @@ protected:
 
   TqsCustomVariable* FTarget = nullptr;
   TqsCustomVariable* FExpression = nullptr;
+  // The expression is a plain variable or parameter, whose value is stored from where it lies
+  // into a variable target.
+  TqsCustomVariable* FStoredSource = nullptr;
   // The target is a plain Integer variable: an Integer value is stored in it as it is, without
   // the call its SetValue would make to find that out.
   bool FIntegerTarget = false;

@@ -114,6 +114,12 @@ TEST_F(ScriptCompile, ProgramsRun) {
        "  else begin mine := 0; Tally(n - 1, mine); total := mine + 1 end end;\n"
        "begin Tally(3, r) end.",
        "103"},
+      {"an exit leaves only the call it runs in, also inside a recursion",
+       "var r: Integer;\n"
+       "procedure Descend(n: Integer);\n"
+       "begin if n = 0 then Exit; Descend(n - 1); r := r + 1 end;\n"
+       "begin r := 0; Descend(3); r := r + 100 end.",
+       "103"},
       {"routine called before its body",
        "var r: String;\n"
        "procedure A; begin r := r + 'a'; B end;\n"
@@ -176,6 +182,28 @@ TEST_F(ScriptCompile, ProgramsRun) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Run(c.source), c.r);
   }
+}
+
+TEST_F(ScriptCompile, TerminateInsideARecursionStopsEveryLevel) {
+  // A call inside a running call of the same routine shares its variables' script: ending the
+  // inner call must not clear the stop for the calls around it.
+  Script.AddMethod("procedure StopNow", [this](TObject*, TClass, const std::string&,
+                                               TqsMethodHelper&) {
+    Script.Terminate();
+    return Null();
+  });
+  Script.Lines.SetText(
+      "var r: Integer;\n"
+      "procedure Descend(n: Integer);\n"
+      "begin if n = 0 then StopNow else Descend(n - 1); r := r + 1 end;\n"
+      "begin r := 0; Descend(3); r := r + 100 end.");
+  ASSERT_TRUE(Script.Compile()) << Script.ErrorMessage;
+  Script.Execute();
+  EXPECT_EQ(Script.Find("r")->GetValue().AsInteger(), 0);
+  EXPECT_FALSE(Script.StopRequested);
+  auto& descend = static_cast<TqsProcVariable&>(*Script.Find("Descend"));
+  EXPECT_FALSE(descend.LocalScript->StopRequested);
+  EXPECT_FALSE(descend.InProgress);
 }
 
 TEST_F(ScriptCompile, BuildErrorsWithTheirPositions) {

@@ -233,6 +233,12 @@ void TFPrincipal::SaidaDoRelatorio(const std::string& nome, TCabecalhoRelatorio&
 }
 
 void TFPrincipal::Exporta(TvdxCustomExportFilter& filtro, const std::string& arquivo) {
+  // The filters are the template designer's too: its preview's export must ask for a file of
+  // its own instead of writing over this job's output.
+  struct Esquece {
+    TvdxCustomExportFilter& filtro;
+    ~Esquece() { filtro.FileName.clear(); }
+  } esquece{filtro};
   filtro.FileName = arquivo;
   if (!vdxReport->Export(&filtro))
     throw Exception(Format(principalrelatorio_detail::ExportacaoFalhou, {arquivo}));

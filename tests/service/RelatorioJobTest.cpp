@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,10 +24,14 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/StringList.h"
+#include "report/export/vdxExportBIFF.h"
+#include "report/export/vdxExportPDF.h"
+#include "report/export/vdxExportRTF.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxDBSet.h"
+#include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 #include "service/DModule.h"
@@ -216,6 +221,11 @@ TEST_F(RelatorioJob, EachExportKindWritesItsFileAndTheTablesGo) {
     EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "det1.dbf")) << c.Tipo;
   }
   EXPECT_EQ(form->Falhas(), 0);
+  // The designer's preview shares the filters: an export from it must not find this job's file.
+  for (const TvdxCustomExportFilter* filtro :
+       std::initializer_list<const TvdxCustomExportFilter*>{
+           form->vdxPDFExport1, form->vdxRTFExport1, form->vdxBIFFExport1})
+    EXPECT_EQ(filtro->FileName, "");
 }
 
 // A report script that processes messages while the service's job runs (as scripts keeping a

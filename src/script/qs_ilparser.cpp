@@ -27,6 +27,10 @@ constexpr int MaxMatchDepth = 2000;
 // Reported when the program rule fails and no item recorded why.
 constexpr const char* StatementExpected = "Statement expected";
 
+// The token of an item that reads none; at namespace scope, so that no item pays for the guard
+// of a local static.
+const std::string NoToken;
+
 // Appends name="value" to an element's attribute text, blank-separated as a read document
 // holds it.
 void AddAttribute(std::string& text, std::string_view name, std::string_view value) {
@@ -204,15 +208,8 @@ bool TqsILParser::Match(const TqsGrammarItem& item) {
   // An item that must start with one of some tokens, none of which is here, fails as its walk
   // would, when that walk records nothing and stays within the nesting limit.
   if (!item.Leads.empty() && FDepth + item.LeadDepth <= MaxMatchDepth &&
-      (item.LeadQuiet || !FErrorMessage.empty())) {
-    bool starts = false;
-    for (const TqsGrammarItem* lead : item.Leads) {
-      starts = TokenMatches(*lead, ReadToken(*lead));
-      FLexer.SetPosition(startPos);
-      if (starts) break;
-    }
-    if (!starts) return false;
-  }
+      (item.LeadQuiet || !FErrorMessage.empty()) && !StartsHere(item, startPos))
+    return false;
   ++FDepth;
   bool result;
   try {
@@ -228,8 +225,7 @@ bool TqsILParser::Match(const TqsGrammarItem& item) {
 bool TqsILParser::MatchItem(const TqsGrammarItem& item, int startPos, int startCount) {
   using K = TqsGrammarItem;
   bool matched = true;
-  static const std::string noToken;
-  const std::string* token = &noToken;
+  const std::string* token = &NoToken;
   switch (item.Kind) {
     case K::gkSwitch:
     case K::gkOptionalSwitch:
@@ -329,8 +325,25 @@ std::string TqsILParser::ReadTokenAt(const TqsGrammarItem& item) {
 
 bool TqsILParser::TokenMatches(const TqsGrammarItem& item, const std::string& token) const {
   if (token.empty()) return false;
-  if (item.Text.empty()) return true;
-  return FLexer.Settings().CaseSensitive ? token == item.Text : AnsiSameText(token, item.Text);
+  return item.Text.empty() || TextMatches(item.Text, token);
+}
+
+bool TqsILParser::TextMatches(const std::string& text, const std::string& token) const {
+  return FLexer.Settings().CaseSensitive ? token == text : AnsiSameText(token, text);
+}
+
+bool TqsILParser::StartsHere(const TqsGrammarItem& item, int startPos) {
+  for (const TqsGrammarItem::LeadGroup& group : item.Leads) {
+    const std::string& token = ReadToken(*group.Reader);
+    FLexer.SetPosition(startPos);
+    if (token.empty()) continue;
+    // A character token is one punctuation character, the same in either case.
+    if (group.AnyText || (token.size() == 1 && group.Chars.test(static_cast<unsigned char>(token[0]))))
+      return true;
+    for (const std::string& text : group.Texts)
+      if (TextMatches(text, token)) return true;
+  }
+  return false;
 }
 
 // A bracketed expression becomes a call of the function Get with its text as the argument.

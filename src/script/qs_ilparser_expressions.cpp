@@ -41,9 +41,9 @@ TObject* ObjectOf(const Variant& value) {
   return VarType(value) == varObject ? value.AsObject() : nullptr;
 }
 
-bool PointOf(const std::string& text, int& line, int& column) {
+bool PointOf(std::string_view text, int& line, int& column) {
   size_t colon = text.find(':');
-  return colon != std::string::npos && TryStrToInt(text.substr(0, colon), line) &&
+  return colon != std::string_view::npos && TryStrToInt(text.substr(0, colon), line) &&
          TryStrToInt(text.substr(colon + 1), column);
 }
 
@@ -258,6 +258,8 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
 
 bool TqsILParser::WithLookup(const TqsXMLItem& element, const std::string& name, TqsScript& script,
                              TqsDesignator& designator) {
+  // Asked of every designator's first name; most are built outside any with.
+  if (FOpenWiths.empty()) return false;
   const std::string position = element.Prop("pos");
   for (auto open = FOpenWiths.rbegin(); open != FOpenWiths.rend(); ++open) {
     TqsCustomVariable* variable = open->Variable;

@@ -137,6 +137,16 @@ bool TqsParser::StartsLineComment(int p, std::string_view opener) const {
 // very last character is not one.
 bool TqsParser::SkipComment() {
   if (FPosition >= FSize) return false;
+  // Asked after every run of blanks: the byte here rules out most openers at once. An opener
+  // that is a word is compared by the language's case rule, so it is always looked at.
+  const char here = At(FPosition);
+  auto mayOpen = [this, here](const std::string& opener) {
+    return !opener.empty() &&
+           (opener[0] == here || FSettings->IdentChars.test(static_cast<unsigned char>(opener[0])));
+  };
+  if (!mayOpen(FSettings->CommentLine1) && !mayOpen(FSettings->CommentLine2) &&
+      !mayOpen(FSettings->CommentBlock1Open) && !mayOpen(FSettings->CommentBlock2Open))
+    return false;
   if (StartsLineComment(FPosition, FSettings->CommentLine1) ||
       StartsLineComment(FPosition, FSettings->CommentLine2)) {
     // Where line ends are tokens, a comment after code leaves its line end for the grammar,

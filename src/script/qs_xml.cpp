@@ -5,6 +5,7 @@
 #include "script/qs_xml.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
@@ -190,9 +191,14 @@ size_t FindAttribute(const std::string& text, std::string_view name) {
   // starts the text or follows a blank.
   const size_t length = name.size();
   for (size_t at = 0; at + length + 2 <= text.size(); ++at) {
-    if (text[at + length] == '=' && text[at + length + 1] == '"' &&
-        AnsiSameText(std::string_view(text).substr(at, length), name))
-      return at;
+    if (text[at + length] == '=' && text[at + length + 1] == '"') {
+      // The engine writes attribute names as they are asked for, so the bytes are compared
+      // first, in line; folding is for other writers.
+      size_t same = 0;
+      while (same < length && text[at + same] == name[same]) ++same;
+      if (same == length || AnsiSameText(std::string_view(text).substr(at, length), name))
+        return at;
+    }
     at = text.find(' ', at);
     if (at == std::string::npos) break;
   }
@@ -202,10 +208,13 @@ size_t FindAttribute(const std::string& text, std::string_view name) {
 }  // namespace
 
 void AppendEscapedScriptXMLText(std::string& out, std::string_view s) {
-  auto special = [](char c) {
-    return c == '\n' || c == '\r' || c == '"' || c == '&' || c == '<' || c == '>';
-  };
-  if (std::none_of(s.begin(), s.end(), special)) {
+  // Every token and position the translator writes passes here: one table look-up a byte.
+  static constexpr auto special = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {'\n', '\r', '"', '&', '<', '>'}) table[c] = true;
+    return table;
+  }();
+  if (std::none_of(s.begin(), s.end(), [](char c) { return special[(unsigned char)c]; })) {
     out.append(s);
     return;
   }

@@ -31,16 +31,6 @@ constexpr const char* StatementExpected = "Statement expected";
 // of a local static.
 const std::string NoToken;
 
-// Appends name="value" to an element's attribute text, blank-separated as a read document
-// holds it.
-void AddAttribute(std::string& text, std::string_view name, std::string_view value) {
-  if (!text.empty()) text += ' ';
-  text.append(name);
-  text += "=\"";
-  AppendEscapedScriptXMLText(text, value);
-  text += '"';
-}
-
 std::unique_ptr<TqsXMLItem> NewElement(std::string_view name) {
   auto element = std::make_unique<TqsXMLItem>();
   element->Name = name;
@@ -349,10 +339,10 @@ bool TqsILParser::StartsHere(const TqsGrammarItem& item, int startPos) {
 // A bracketed expression becomes a call of the function Get with its text as the argument.
 void TqsILParser::WriteBracketedCall(const std::string& text) {
   std::string pos;
-  AddAttribute(pos, "pos", FLexer.PositionText());
+  AppendScriptXMLAttribute(pos, "pos", FLexer.PositionText());
   auto leaf = [&pos](std::string_view name, std::string_view value) {
     std::unique_ptr<TqsXMLItem> element = NewElement(name);
-    AddAttribute(element->Text, "text", value);
+    AppendScriptXMLAttribute(element->Text, "text", value);
     element->Text += ' ';
     element->Text += pos;
     return element;
@@ -372,8 +362,8 @@ void TqsILParser::WriteAddElement(const TqsGrammarItem& item, const std::string&
   const std::string& text = item.AddText.empty() ? token : item.AddText;
   // Room for both attributes at once: a short position and the usual unescaped text.
   element->Text.reserve(text.size() + 32);
-  AddAttribute(element->Text, "text", text);
-  AddAttribute(element->Text, "pos", FLexer.PositionText());
+  AppendScriptXMLAttribute(element->Text, "text", text);
+  AppendScriptXMLAttribute(element->Text, "pos", FLexer.PositionText());
   FOutput.push_back(std::move(element));
 }
 
@@ -434,9 +424,9 @@ void TqsILParser::WriteNodeElement(const TqsGrammarItem& item, int startPos, int
   // An expression's two positions outgrow the text's own room; one position fits in it.
   const bool expression = item.Node == "expr";
   if (expression) node->Text.reserve(32);
-  AddAttribute(node->Text, "pos", PositionAfterBlanks(startPos));
+  AppendScriptXMLAttribute(node->Text, "pos", PositionAfterBlanks(startPos));
   FLexer.SetPosition(end);
-  if (expression) AddAttribute(node->Text, "pos1", FLexer.PositionText());
+  if (expression) AppendScriptXMLAttribute(node->Text, "pos1", FLexer.PositionText());
   node->Reserve(int(FOutput.size()) - startCount);
   for (auto child = FOutput.begin() + startCount; child != FOutput.end(); ++child)
     node->AddItem(*child->release());
@@ -464,7 +454,7 @@ void TqsILParser::IncludeUnit(const std::string& unitName, int& insertAt) {
   else
     text = ReadUnitText(unitName);
   std::unique_ptr<TqsXMLItem> uses = NewElement("uses");
-  AddAttribute(uses->Text, "unit", unitName);
+  AppendScriptXMLAttribute(uses->Text, "unit", unitName);
   if (!text.empty()) {
     TqsILParser unit(FScript);
     unit.CurrentUnit = unitName;

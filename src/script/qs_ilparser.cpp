@@ -328,7 +328,8 @@ bool TqsILParser::StartsHere(const TqsGrammarItem& item, int startPos) {
     FLexer.SetPosition(startPos);
     if (token.empty()) continue;
     // A character token is one punctuation character, the same in either case.
-    if (group.AnyText || (token.size() == 1 && group.Chars.test(static_cast<unsigned char>(token[0]))))
+    if (group.AnyText ||
+        (token.size() == 1 && group.Chars.test(static_cast<unsigned char>(token[0]))))
       return true;
     for (const std::string& text : group.Texts)
       if (TextMatches(text, token)) return true;

@@ -78,8 +78,8 @@ std::string Joined(std::initializer_list<std::string_view> parts) {
 std::string ExpressionFunctionText(std::string_view language, std::string_view name,
                                    std::string_view expression) {
   if (SameText(language, "PascalScript"))
-    return Joined({"function ", name, ": Variant; begin Result := ", expression,
-                   " end; begin end.\r\n"});
+    return Joined(
+        {"function ", name, ": Variant; begin Result := ", expression, " end; begin end.\r\n"});
   if (SameText(language, "C++Script"))
     return Joined({"Variant ", name, "() { return ", expression, "; } {}\r\n"});
   if (SameText(language, "BasicScript"))

@@ -191,11 +191,33 @@ bool FindTokens(const TqsGrammarItem& item, int level, TqsLeads& leads) {
   }
 }
 
+std::vector<TqsGrammarItem::LeadGroup> GroupedLeads(
+    const std::vector<const TqsGrammarItem*>& tokens) {
+  std::vector<TqsGrammarItem::LeadGroup> groups;
+  for (const TqsGrammarItem* token : tokens) {
+    auto sameRead = [token](const TqsGrammarItem::LeadGroup& group) {
+      return group.Reader->Kind == token->Kind && group.Reader->SkipBlanks == token->SkipBlanks;
+    };
+    auto group = std::find_if(groups.begin(), groups.end(), sameRead);
+    if (group == groups.end()) {
+      groups.emplace_back().Reader = token;
+      group = std::prev(groups.end());
+    }
+    if (token->Text.empty())
+      group->AnyText = true;
+    else if (token->Kind == TqsGrammarItem::gkChar && token->Text.size() == 1)
+      group->Chars.set(static_cast<unsigned char>(token->Text[0]));
+    else
+      group->Texts.push_back(token->Text);
+  }
+  return groups;
+}
+
 void FindLead(TqsGrammarItem& item) {
   if (IsToken(item)) return;
   TqsLeads leads;
   if (!FindTokens(item, 1, leads)) return;
-  item.Leads = std::move(leads.Tokens);
+  item.Leads = GroupedLeads(leads.Tokens);
   item.LeadDepth = leads.Depth;
   item.LeadQuiet = leads.Quiet;
 }

@@ -4,6 +4,7 @@
 // of a language; every compile, unit and late-bound designator shares it.
 #pragma once
 
+#include <bitset>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,8 +55,18 @@ struct TqsGrammarItem {
   // the token items one of which must match first, the most items matched one inside the other
   // down to one of them (both ends counted), and whether failing there records no error. The
   // interpreter reads those tokens first and drops an item that cannot start here without
-  // walking into it.
-  std::vector<const TqsGrammarItem*> Leads;
+  // walking into it. The tokens are grouped by how they are read (kind and blank skipping): one
+  // read of a group's token tells whether any of its tokens is here, where an operator switch
+  // would read it once for each.
+  struct LeadGroup {
+    const TqsGrammarItem* Reader = nullptr;
+    // A lead without text takes any token of its kind.
+    bool AnyText = false;
+    // Single-character texts of character leads, whose tokens have no case.
+    std::bitset<256> Chars;
+    std::vector<std::string> Texts;
+  };
+  std::vector<LeadGroup> Leads;
   int LeadDepth = 0;
   bool LeadQuiet = false;
 };

@@ -27,15 +27,9 @@ constexpr int MaxMatchDepth = 2000;
 // Reported when the program rule fails and no item recorded why.
 constexpr const char* StatementExpected = "Statement expected";
 
-// Appends name="value" to an element's attribute text, blank-separated as a read document
-// holds it.
-void AddAttribute(std::string& text, std::string_view name, std::string_view value) {
-  if (!text.empty()) text += ' ';
-  text.append(name);
-  text += "=\"";
-  AppendEscapedScriptXMLText(text, value);
-  text += '"';
-}
+// The token of an item that reads none; at namespace scope, so that no item pays for the guard
+// of a local static.
+const std::string NoToken;
 
 std::unique_ptr<TqsXMLItem> NewElement(std::string_view name) {
   auto element = std::make_unique<TqsXMLItem>();
@@ -204,15 +198,8 @@ bool TqsILParser::Match(const TqsGrammarItem& item) {
   // An item that must start with one of some tokens, none of which is here, fails as its walk
   // would, when that walk records nothing and stays within the nesting limit.
   if (!item.Leads.empty() && FDepth + item.LeadDepth <= MaxMatchDepth &&
-      (item.LeadQuiet || !FErrorMessage.empty())) {
-    bool starts = false;
-    for (const TqsGrammarItem* lead : item.Leads) {
-      starts = TokenMatches(*lead, ReadToken(*lead));
-      FLexer.SetPosition(startPos);
-      if (starts) break;
-    }
-    if (!starts) return false;
-  }
+      (item.LeadQuiet || !FErrorMessage.empty()) && !StartsHere(item, startPos))
+    return false;
   ++FDepth;
   bool result;
   try {
@@ -228,8 +215,7 @@ bool TqsILParser::Match(const TqsGrammarItem& item) {
 bool TqsILParser::MatchItem(const TqsGrammarItem& item, int startPos, int startCount) {
   using K = TqsGrammarItem;
   bool matched = true;
-  static const std::string noToken;
-  const std::string* token = &noToken;
+  const std::string* token = &NoToken;
   switch (item.Kind) {
     case K::gkSwitch:
     case K::gkOptionalSwitch:
@@ -329,17 +315,35 @@ std::string TqsILParser::ReadTokenAt(const TqsGrammarItem& item) {
 
 bool TqsILParser::TokenMatches(const TqsGrammarItem& item, const std::string& token) const {
   if (token.empty()) return false;
-  if (item.Text.empty()) return true;
-  return FLexer.Settings().CaseSensitive ? token == item.Text : AnsiSameText(token, item.Text);
+  return item.Text.empty() || TextMatches(item.Text, token);
+}
+
+bool TqsILParser::TextMatches(const std::string& text, const std::string& token) const {
+  return FLexer.Settings().CaseSensitive ? token == text : AnsiSameText(token, text);
+}
+
+bool TqsILParser::StartsHere(const TqsGrammarItem& item, int startPos) {
+  for (const TqsGrammarItem::LeadGroup& group : item.Leads) {
+    const std::string& token = ReadToken(*group.Reader);
+    FLexer.SetPosition(startPos);
+    if (token.empty()) continue;
+    // A character token is one punctuation character, the same in either case.
+    if (group.AnyText ||
+        (token.size() == 1 && group.Chars.test(static_cast<unsigned char>(token[0]))))
+      return true;
+    for (const std::string& text : group.Texts)
+      if (TextMatches(text, token)) return true;
+  }
+  return false;
 }
 
 // A bracketed expression becomes a call of the function Get with its text as the argument.
 void TqsILParser::WriteBracketedCall(const std::string& text) {
   std::string pos;
-  AddAttribute(pos, "pos", FLexer.PositionText());
+  AppendScriptXMLAttribute(pos, "pos", FLexer.PositionText());
   auto leaf = [&pos](std::string_view name, std::string_view value) {
     std::unique_ptr<TqsXMLItem> element = NewElement(name);
-    AddAttribute(element->Text, "text", value);
+    AppendScriptXMLAttribute(element->Text, "text", value);
     element->Text += ' ';
     element->Text += pos;
     return element;
@@ -359,8 +363,8 @@ void TqsILParser::WriteAddElement(const TqsGrammarItem& item, const std::string&
   const std::string& text = item.AddText.empty() ? token : item.AddText;
   // Room for both attributes at once: a short position and the usual unescaped text.
   element->Text.reserve(text.size() + 32);
-  AddAttribute(element->Text, "text", text);
-  AddAttribute(element->Text, "pos", FLexer.PositionText());
+  AppendScriptXMLAttribute(element->Text, "text", text);
+  AppendScriptXMLAttribute(element->Text, "pos", FLexer.PositionText());
   FOutput.push_back(std::move(element));
 }
 
@@ -421,9 +425,9 @@ void TqsILParser::WriteNodeElement(const TqsGrammarItem& item, int startPos, int
   // An expression's two positions outgrow the text's own room; one position fits in it.
   const bool expression = item.Node == "expr";
   if (expression) node->Text.reserve(32);
-  AddAttribute(node->Text, "pos", PositionAfterBlanks(startPos));
+  AppendScriptXMLAttribute(node->Text, "pos", PositionAfterBlanks(startPos));
   FLexer.SetPosition(end);
-  if (expression) AddAttribute(node->Text, "pos1", FLexer.PositionText());
+  if (expression) AppendScriptXMLAttribute(node->Text, "pos1", FLexer.PositionText());
   node->Reserve(int(FOutput.size()) - startCount);
   for (auto child = FOutput.begin() + startCount; child != FOutput.end(); ++child)
     node->AddItem(*child->release());
@@ -451,7 +455,7 @@ void TqsILParser::IncludeUnit(const std::string& unitName, int& insertAt) {
   else
     text = ReadUnitText(unitName);
   std::unique_ptr<TqsXMLItem> uses = NewElement("uses");
-  AddAttribute(uses->Text, "unit", unitName);
+  AppendScriptXMLAttribute(uses->Text, "unit", unitName);
   if (!text.empty()) {
     TqsILParser unit(FScript);
     unit.CurrentUnit = unitName;

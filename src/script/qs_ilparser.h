@@ -108,6 +108,9 @@ private:
   const std::string& ReadToken(const TqsGrammarItem& item);
   std::string ReadTokenAt(const TqsGrammarItem& item);
   bool TokenMatches(const TqsGrammarItem& item, const std::string& token) const;
+  bool TextMatches(const std::string& text, const std::string& token) const;
+  // Whether one of the item's leads reads here; the scanner stays at startPos.
+  bool StartsHere(const TqsGrammarItem& item, int startPos);
   void WriteBracketedCall(const std::string& text);
   void WriteAddElement(const TqsGrammarItem& item, const std::string& token);
   void WriteNodeElement(const TqsGrammarItem& item, int startPos, int startCount, bool success);

@@ -20,9 +20,12 @@
 namespace {
 
 // Whether an element of the intermediate program has this name, ASCII case ignored, without a
-// lower-case copy: the builder asks it of every element it meets, often several times.
+// lower-case copy: the builder asks it of every element it meets, often several times, and
+// most names asked differ already in their first letter, case aside.
 bool Named(const TqsXMLItem& element, std::string_view name) {
-  return element.Name.size() == name.size() && SameText(element.Name, name);
+  return element.Name.size() == name.size() &&
+         (name.empty() || ((element.Name[0] ^ name[0]) & ~0x20) == 0) &&
+         SameText(element.Name, name);
 }
 
 Exception Undeclared(const std::string& name) {
@@ -41,10 +44,21 @@ TObject* ObjectOf(const Variant& value) {
   return VarType(value) == varObject ? value.AsObject() : nullptr;
 }
 
-bool PointOf(const std::string& text, int& line, int& column) {
+// The translator writes plain digits, read here without the general reader, which takes
+// signs, blanks and hexadecimal too.
+bool NumberOf(std::string_view text, int& value) {
+  if (text.empty() || text.size() > 9 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return TryStrToInt(text, value);
+  value = 0;
+  for (char c : text) value = value * 10 + (c - '0');
+  return true;
+}
+
+bool PointOf(std::string_view text, int& line, int& column) {
   size_t colon = text.find(':');
-  return colon != std::string::npos && TryStrToInt(text.substr(0, colon), line) &&
-         TryStrToInt(text.substr(colon + 1), column);
+  return colon != std::string_view::npos && NumberOf(text.substr(0, colon), line) &&
+         NumberOf(text.substr(colon + 1), column);
 }
 
 }  // namespace
@@ -258,6 +272,8 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
 
 bool TqsILParser::WithLookup(const TqsXMLItem& element, const std::string& name, TqsScript& script,
                              TqsDesignator& designator) {
+  // Asked of every designator's first name; most are built outside any with.
+  if (FOpenWiths.empty()) return false;
   const std::string position = element.Prop("pos");
   for (auto open = FOpenWiths.rbegin(); open != FOpenWiths.rend(); ++open) {
     TqsCustomVariable* variable = open->Variable;

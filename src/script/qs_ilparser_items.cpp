@@ -19,9 +19,12 @@
 namespace {
 
 // Whether an element of the intermediate program has this name, ASCII case ignored, without a
-// lower-case copy: the builder asks it of every element it meets, often several times.
+// lower-case copy: the builder asks it of every element it meets, often several times, and
+// most names asked differ already in their first letter, case aside.
 bool Named(const TqsXMLItem& element, std::string_view name) {
-  return element.Name.size() == name.size() && SameText(element.Name, name);
+  return element.Name.size() == name.size() &&
+         (name.empty() || ((element.Name[0] ^ name[0]) & ~0x20) == 0) &&
+         SameText(element.Name, name);
 }
 
 const TqsXMLItem* ChildNamed(const TqsXMLItem& element, std::string_view name) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/StringList.h"
@@ -103,8 +104,11 @@ void TqsParser::SetText(std::string_view text) {
   ForgetSkip();
   FLineStarts.assign(1, 0);
   if (!FTrackLines) return;
-  for (int i = 0; i < FSize; ++i)
-    if (FText[size_t(i)] == '\n') FLineStarts.push_back(i + 1);
+  const char* const begin = FText.data();
+  const char* const end = begin + FSize;
+  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))));
+       ++p)
+    FLineStarts.push_back(int(p - begin) + 1);
 }
 
 bool TqsParser::IsBlank(char c) const {
@@ -137,6 +141,16 @@ bool TqsParser::StartsLineComment(int p, std::string_view opener) const {
 // very last character is not one.
 bool TqsParser::SkipComment() {
   if (FPosition >= FSize) return false;
+  // Asked after every run of blanks: the byte here rules out most openers at once. An opener
+  // that is a word is compared by the language's case rule, so it is always looked at.
+  const char here = At(FPosition);
+  auto mayOpen = [this, here](const std::string& opener) {
+    return !opener.empty() &&
+           (opener[0] == here || FSettings->IdentChars.test(static_cast<unsigned char>(opener[0])));
+  };
+  if (!mayOpen(FSettings->CommentLine1) && !mayOpen(FSettings->CommentLine2) &&
+      !mayOpen(FSettings->CommentBlock1Open) && !mayOpen(FSettings->CommentBlock2Open))
+    return false;
   if (StartsLineComment(FPosition, FSettings->CommentLine1) ||
       StartsLineComment(FPosition, FSettings->CommentLine2)) {
     // Where line ends are tokens, a comment after code leaves its line end for the grammar,
@@ -242,44 +256,44 @@ bool TqsParser::ReadQuotedPart(std::string& value) {
   const char quote = FSettings->StringQuotes[0];
   if (FPosition > FSize || At(FPosition) != quote) return false;
   const int start = FPosition++;
-  std::string part;
+  const size_t kept = value.size();
   for (;; ++FPosition) {
     char c = At(FPosition);
     if (FSettings->SpecStrChar && c == '\\') {
       c = At(++FPosition);
       switch (AnsiLowerChar(c)) {
         case 'n':
-          part += '\n';
+          value += '\n';
           break;
         case 'r':
-          part += '\r';
+          value += '\r';
           break;
         case 'x': {
           int code = -1;
           while (IsHexDigit(At(FPosition + 1)))
             code = ((code < 0 ? 0 : code) * 16 + HexValue(At(++FPosition))) % 256;
-          if (code >= 0) part += char(code);
+          if (code >= 0) value += char(code);
           c = At(FPosition);
           break;
         }
         default:
-          part += c;
+          value += c;
       }
     } else if (c == quote) {
       if (FSettings->SpecStrChar || At(FPosition + 1) != quote) break;
-      part += quote;
+      value += quote;
       ++FPosition;
     } else {
-      part += c;
+      value += c;
     }
     auto u = static_cast<unsigned char>(c);
     if (u < 32 && u != 9) {
       FPosition = start;
+      value.resize(kept);
       return false;
     }
   }
   ++FPosition;
-  value += part;
   return true;
 }
 
@@ -316,10 +330,12 @@ bool TqsParser::ReadCharCode(std::string& value) {
 
 std::string TqsParser::GetString() {
   BeginToken();
-  std::string value;
+  std::string value = "'";
   bool any = false;
   while (ReadQuotedPart(value) || ReadCharCode(value)) any = true;
-  return any ? "'" + value + "'" : std::string();
+  if (!any) return {};
+  value += '\'';
+  return value;
 }
 
 std::string TqsParser::GetNumber() {

@@ -1,6 +1,7 @@
 #include "script/qs_script.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <utility>
@@ -60,18 +61,31 @@ bool TqsScript::Compile() {
   return ErrorMessage.empty();
 }
 
+namespace {
+
+// The text in one allocation: Evaluate makes one for every expression it is given.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  std::string text;
+  text.reserve(size);
+  for (std::string_view part : parts) text += part;
+  return text;
+}
+
+}  // namespace
+
 std::string ExpressionFunctionText(std::string_view language, std::string_view name,
                                    std::string_view expression) {
-  const std::string function(name);
-  const std::string value(expression);
   if (SameText(language, "PascalScript"))
-    return "function " + function + ": Variant; begin Result := " + value + " end; begin end.\r\n";
+    return Joined(
+        {"function ", name, ": Variant; begin Result := ", expression, " end; begin end.\r\n"});
   if (SameText(language, "C++Script"))
-    return "Variant " + function + "() { return " + value + "; } {}\r\n";
+    return Joined({"Variant ", name, "() { return ", expression, "; } {}\r\n"});
   if (SameText(language, "BasicScript"))
-    return "function " + function + "\r\nreturn " + value + "\r\nend function\r\n";
+    return Joined({"function ", name, "\r\nreturn ", expression, "\r\nend function\r\n"});
   if (SameText(language, "JScript"))
-    return "function " + function + "() { return (" + value + "); }\r\n";
+    return Joined({"function ", name, "() { return (", expression, "); }\r\n"});
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include "script/qs_xml.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
@@ -190,9 +191,14 @@ size_t FindAttribute(const std::string& text, std::string_view name) {
   // starts the text or follows a blank.
   const size_t length = name.size();
   for (size_t at = 0; at + length + 2 <= text.size(); ++at) {
-    if (text[at + length] == '=' && text[at + length + 1] == '"' &&
-        AnsiSameText(std::string_view(text).substr(at, length), name))
-      return at;
+    if (text[at + length] == '=' && text[at + length + 1] == '"') {
+      // The engine writes attribute names as they are asked for, so the bytes are compared
+      // first, in line; folding is for other writers.
+      size_t same = 0;
+      while (same < length && text[at + same] == name[same]) ++same;
+      if (same == length || AnsiSameText(std::string_view(text).substr(at, length), name))
+        return at;
+    }
     at = text.find(' ', at);
     if (at == std::string::npos) break;
   }
@@ -201,14 +207,19 @@ size_t FindAttribute(const std::string& text, std::string_view name) {
 
 }  // namespace
 
-void AppendEscapedScriptXMLText(std::string& out, std::string_view s) {
-  auto special = [](char c) {
-    return c == '\n' || c == '\r' || c == '"' || c == '&' || c == '<' || c == '>';
-  };
-  if (std::none_of(s.begin(), s.end(), special)) {
-    out.append(s);
-    return;
-  }
+namespace {
+
+// Every token and position the translator writes is checked: one table look-up a byte.
+bool NeedsEscaping(std::string_view s) {
+  static constexpr auto special = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {'\n', '\r', '"', '&', '<', '>'}) table[c] = true;
+    return table;
+  }();
+  return std::any_of(s.begin(), s.end(), [](char c) { return special[(unsigned char)c]; });
+}
+
+void AppendEscaped(std::string& out, std::string_view s) {
   out.reserve(out.size() + s.size());
   for (char c : s) {
     switch (c) {
@@ -236,9 +247,33 @@ void AppendEscapedScriptXMLText(std::string& out, std::string_view s) {
   }
 }
 
+}  // namespace
+
+void AppendScriptXMLAttribute(std::string& text, std::string_view name, std::string_view value) {
+  const size_t at = text.size();
+  const size_t blank = at > 0 ? 1 : 0;
+  if (NeedsEscaping(value)) {
+    text.append(blank, ' ').append(name).append("=\"");
+    AppendEscaped(text, value);
+    text += '"';
+    return;
+  }
+  // The usual value, written in place after one growth: the translator writes two or three
+  // attributes for every element.
+  text.resize(at + blank + name.size() + 3 + value.size());
+  char* out = text.data() + at;
+  if (blank) *out++ = ' ';
+  out = std::copy(name.begin(), name.end(), out);
+  *out++ = '=';
+  *out++ = '"';
+  out = std::copy(value.begin(), value.end(), out);
+  *out = '"';
+}
+
 std::string EscapeScriptXMLText(std::string_view s) {
+  if (!NeedsEscaping(s)) return std::string(s);
   std::string result;
-  AppendEscapedScriptXMLText(result, s);
+  AppendEscaped(result, s);
   return result;
 }
 

@@ -19,8 +19,9 @@ inline constexpr const char* qsInvalidFileFormat = "Invalid file format";
 // Attribute value escaping: line feed, carriage return, double quote, "<", ">" and "&" become
 // decimal character references, so that every value reads back exactly as it was written.
 std::string EscapeScriptXMLText(std::string_view s);
-// The same escaping appended to out, for writers that build attribute text piece by piece.
-void AppendEscapedScriptXMLText(std::string& out, std::string_view s);
+// Appends name="value" with the value escaped, after a blank unless text is empty: the
+// attribute text of an element as a read document holds it.
+void AppendScriptXMLAttribute(std::string& text, std::string_view name, std::string_view value);
 // Turns each "&#" decimal ";" reference into its byte and "&quot;" into a double quote, in one
 // pass; other entities ("&amp;", "&lt;" ...) stay as they are.
 std::string UnescapeScriptXMLText(std::string_view s);

@@ -114,7 +114,14 @@ int CompareText(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-bool SameText(std::string_view a, std::string_view b) { return CompareText(a, b) == 0; }
+// Texts of different lengths differ at once, and equal bytes need no folding: names are compared
+// this way far more often than they are sorted.
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && rtlstr::AsciiUpper(a[i]) != rtlstr::AsciiUpper(b[i])) return false;
+  return true;
+}
 
 std::string IntToStr(int64_t value) {
   char buffer[24];

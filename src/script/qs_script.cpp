@@ -264,15 +264,20 @@ std::unique_ptr<TqsCustomVariable> TqsScript::Remove(TqsCustomVariable* entry) {
   return taken;
 }
 
-TqsCustomVariable* TqsScript::FindLocal(std::string_view name) const {
-  std::string upper = UpperCase(name);
-  auto at = LowerBound(upper);
-  return at != FEntries.end() && (*at)->UpperName == upper ? at->get() : nullptr;
+TqsCustomVariable* TqsScript::FindUpper(const std::string& upperName) const {
+  auto at = LowerBound(upperName);
+  return at != FEntries.end() && (*at)->UpperName == upperName ? at->get() : nullptr;
 }
 
+TqsCustomVariable* TqsScript::FindLocal(std::string_view name) const {
+  return FindUpper(UpperCase(name));
+}
+
+// The name is put in upper case once for the whole chain of scripts.
 TqsCustomVariable* TqsScript::Find(std::string_view name) const {
+  const std::string upper = UpperCase(name);
   for (const TqsScript* script = this; script; script = script->ParentScript)
-    if (TqsCustomVariable* entry = script->FindLocal(name)) return entry;
+    if (TqsCustomVariable* entry = script->FindUpper(upper)) return entry;
   return nullptr;
 }
 

@@ -248,6 +248,7 @@ private:
   void AddNamedConstants(const std::string& typeName, const std::string& names, bool bits);
   std::vector<std::unique_ptr<TqsCustomVariable>>::const_iterator LowerBound(
       const std::string& upperName) const;
+  TqsCustomVariable* FindUpper(const std::string& upperName) const;
 
   TStrings* LinesProperty() const { return const_cast<TStringList*>(&Lines); }
   void SetLines(const TStrings* value);

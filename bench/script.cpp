@@ -3,11 +3,15 @@
 // field values through a host function, arithmetic, a string join), once compiled each time by
 // Evaluate and once as a compiled function called by CallFunction. The same programs run in
 // lua5.4 and python3 (peers/script_peer.*) in the same run. Each figure, ours and the peers',
-// is the best of five runs: these machines are shared, and one run of a tenth of a second
-// swings by a third with the load. Plain program, run by hand; it asserts nothing; a
-// program's name as the argument runs that program once, alone, without peers, and a count
-// after it sets how many expressions the two expression programs run (a profiler needs far
-// fewer than 100,000).
+// is the best of five runs, all on the one CPU the bench started on: these machines are
+// shared, one run of a tenth of a second swings by a third with the load, and some CPUs run
+// an interpreter up to half slower than others (a busy neighbour on the same core), so
+// programs the scheduler placed apart would not be compared on equal terms. Plain program,
+// run by hand; it asserts nothing; a program's name as the argument runs that program once,
+// alone, without peers, and a count after it sets how many expressions the two expression
+// programs run (a profiler needs far fewer than 100,000).
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -70,6 +74,11 @@ std::map<std::string, double> RunPeer(const std::string& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The peers started by popen inherit the CPU.
+  cpu_set_t here;
+  CPU_ZERO(&here);
+  CPU_SET(sched_getcpu(), &here);
+  sched_setaffinity(0, sizeof here, &here);
   const std::string only = argc > 1 ? argv[1] : "";
   const int expressions = argc > 2 ? std::atoi(argv[2]) : 100000;
   auto wanted = [&](const char* name) { return only.empty() || only == name; };

@@ -19,15 +19,6 @@
 
 namespace {
 
-// Whether an element of the intermediate program has this name, ASCII case ignored, without a
-// lower-case copy: the builder asks it of every element it meets, often several times, and
-// most names asked differ already in their first letter, case aside.
-bool Named(const TqsXMLItem& element, std::string_view name) {
-  return element.Name.size() == name.size() &&
-         (name.empty() || ((element.Name[0] ^ name[0]) & ~0x20) == 0) &&
-         SameText(element.Name, name);
-}
-
 Exception Undeclared(const std::string& name) {
   return Exception(ScriptMessage(TqsMessage::IdUndeclared) + "'" + name + "'");
 }
@@ -82,19 +73,19 @@ void TqsILParser::AddExpressionItems(const TqsXMLItem& element, TqsScript& scrip
   for (int i = 0; i < element.Count(); ++i) {
     const TqsXMLItem& child = element.Items(i);
     expression.CurrentPosition = MoveTo(child);
-    if (Named(child, "op")) {
+    if (child.Named("op")) {
       std::string text = LowerCase(child.Prop("text"));
       if (text != ")" && i == element.Count() - 1) continue;
       expression.PushOperator(text);
-    } else if (Named(child, "number") || Named(child, "string")) {
+    } else if (child.Named("number") || child.Named("string")) {
       expression.PushConstant(ConstantTextToVariant(child.Prop("text")));
-    } else if (Named(child, "dsgn")) {
+    } else if (child.Named("dsgn")) {
       expression.PushDesignator(BuildDesignator(child, script, 0));
-    } else if (Named(child, "set")) {
+    } else if (child.Named("set")) {
       expression.PushSet(BuildSet(child, script));
-    } else if (Named(child, "new") && child.Count() > 0) {
+    } else if (child.Named("new") && child.Count() > 0) {
       expression.PushDesignator(BuildDesignator(child.Items(0), script, 1));
-    } else if (Named(child, "expr")) {
+    } else if (child.Named("expr")) {
       AddExpressionItems(child, script, expression);
     }
   }
@@ -119,9 +110,9 @@ std::unique_ptr<TqsSetExpression> TqsILParser::BuildSet(const TqsXMLItem& elemen
   auto set = std::make_unique<TqsSetExpression>();
   for (int i = 0; i < element.Count(); ++i) {
     const TqsXMLItem& child = element.Items(i);
-    if (Named(child, "expr"))
+    if (child.Named("expr"))
       set->AddElement(BuildExpression(child, script));
-    else if (Named(child, "range"))
+    else if (child.Named("range"))
       set->AddRangeMarker();
   }
   return set;
@@ -141,7 +132,7 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
   for (int i = 0; i < element.Count(); ++i) {
     const TqsXMLItem& child = element.Items(i);
     const std::string position = MoveTo(child);
-    if (Named(child, "expr")) {
+    if (child.Named("expr")) {
       if (designator->Count() == 0) continue;
       TqsDesignatorItem& last = *designator->Element(designator->Count() - 1);
       last.AddArgument(BuildExpression(child, script));
@@ -149,15 +140,15 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
         last.Entry->Add(std::make_unique<TqsParamItem>("", "", fvtVariant, false, false));
       continue;
     }
-    if (Named(child, "addr")) {
-      if (element.Count() != 2 || !Named(element.Items(1), "node"))
+    if (child.Named("addr")) {
+      if (element.Count() != 2 || !element.Items(1).Named("node"))
         throw Exception(ScriptMessage(TqsMessage::VarRequired));
       auto name = std::make_unique<TqsStringVariable>("");
       name->Text = element.Items(1).Prop("text");
       designator->AddItem(*script.Add(std::move(name)), position);
       break;
     }
-    if (!Named(child, "node")) continue;
+    if (!child.Named("node")) continue;
     const std::string text = child.Prop("text");
     if (automation) {
       if (text != "[")

@@ -18,15 +18,6 @@
 
 namespace {
 
-// Whether an element of the intermediate program has this name, ASCII case ignored, without a
-// lower-case copy: the builder asks it of every element it meets, often several times, and
-// most names asked differ already in their first letter, case aside.
-bool Named(const TqsXMLItem& element, std::string_view name) {
-  return element.Name.size() == name.size() &&
-         (name.empty() || ((element.Name[0] ^ name[0]) & ~0x20) == 0) &&
-         SameText(element.Name, name);
-}
-
 const TqsXMLItem* ChildNamed(const TqsXMLItem& element, std::string_view name) {
   int index = element.Find(name);
   return index < 0 ? nullptr : &element.Items(index);
@@ -68,9 +59,9 @@ void TqsILParser::BuildProgram(const TqsXMLItem& element, TqsScript& script) {
 void TqsILParser::DeclareRoutines(const TqsXMLItem& element, TqsScript& script) {
   for (int i = 0; i < element.Count(); ++i) {
     const TqsXMLItem& child = element.Items(i);
-    if (Named(child, "procedure") || Named(child, "function"))
-      DeclareRoutine(child, script, Named(child, "function"));
-    else if (Named(child, "compoundstmt"))
+    if (child.Named("procedure") || child.Named("function"))
+      DeclareRoutine(child, script, child.Named("function"));
+    else if (child.Named("compoundstmt"))
       DeclareRoutines(child, script);
   }
 }
@@ -98,20 +89,20 @@ void TqsILParser::DeclareRoutine(const TqsXMLItem& element, TqsScript& script, b
   script.Add(std::move(routine));
   for (int i = 0; i < element.Count(); ++i) {
     const TqsXMLItem& parameters = element.Items(i);
-    if (!Named(parameters, "parameters")) continue;
+    if (!parameters.Named("parameters")) continue;
     bool byReference = false;
     for (int k = 0; k < parameters.Count(); ++k) {
       const TqsXMLItem& group = parameters.Items(k);
-      if (Named(group, "varparams")) {
+      if (group.Named("varparams")) {
         byReference = true;
         continue;
       }
-      if (!Named(group, "var")) continue;
+      if (!group.Named("var")) continue;
       bool nextByReference = byReference;
       for (int n = 0; n < group.Count(); ++n) {
         const TqsXMLItem& ident = group.Items(n);
-        if (Named(ident, "varparam")) nextByReference = true;
-        if (!Named(ident, "ident")) continue;
+        if (ident.Named("varparam")) nextByReference = true;
+        if (!ident.Named("ident")) continue;
         MoveTo(ident);
         std::string paramName = ident.Prop("text");
         CheckRedeclared(*proc.LocalScript, paramName);
@@ -144,52 +135,52 @@ void TqsILParser::BuildStatementList(const TqsXMLItem& element, TqsScript& scrip
 
 void TqsILParser::BuildStatement(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
   MoveTo(element);
-  if (Named(element, "assignstmt")) {
+  if (element.Named("assignstmt")) {
     BuildAssignment(element, script, list);
-  } else if (Named(element, "callstmt")) {
+  } else if (element.Named("callstmt")) {
     BuildCall(element, script, list, 0);
-  } else if (Named(element, "delete")) {
+  } else if (element.Named("delete")) {
     BuildCall(element, script, list, 2);
-  } else if (Named(element, "ifstmt")) {
+  } else if (element.Named("ifstmt")) {
     BuildIf(element, script, list);
-  } else if (Named(element, "casestmt")) {
+  } else if (element.Named("casestmt")) {
     BuildCase(element, script, list);
-  } else if (Named(element, "forstmt")) {
+  } else if (element.Named("forstmt")) {
     BuildFor(element, script, list);
-  } else if (Named(element, "vbforstmt")) {
+  } else if (element.Named("vbforstmt")) {
     BuildVbFor(element, script, list);
-  } else if (Named(element, "cppforstmt")) {
+  } else if (element.Named("cppforstmt")) {
     BuildCppFor(element, script, list);
-  } else if (Named(element, "whilestmt")) {
+  } else if (element.Named("whilestmt")) {
     auto statement = std::make_unique<TqsWhileStmt>(
         script, element.Count() > 0 ? BuildExpression(element.Items(0), script) : nullptr);
     TqsStatement& added = Append(std::move(statement), element, list);
     if (element.Count() > 1) BuildStatement(element.Items(1), script, added);
-  } else if (Named(element, "repeatstmt")) {
+  } else if (element.Named("repeatstmt")) {
     BuildRepeat(element, script, list);
-  } else if (Named(element, "trystmt")) {
+  } else if (element.Named("trystmt")) {
     BuildTry(element, script, list);
-  } else if (Named(element, "break")) {
+  } else if (element.Named("break")) {
     Append(std::make_unique<TqsBreakStmt>(script), element, list);
-  } else if (Named(element, "continue")) {
+  } else if (element.Named("continue")) {
     Append(std::make_unique<TqsContinueStmt>(script), element, list);
-  } else if (Named(element, "exit")) {
+  } else if (element.Named("exit")) {
     Append(std::make_unique<TqsExitStmt>(script), element, list);
-  } else if (Named(element, "return")) {
+  } else if (element.Named("return")) {
     BuildReturn(element, script, list);
-  } else if (Named(element, "with")) {
+  } else if (element.Named("with")) {
     BuildWith(element, script, list);
-  } else if (Named(element, "compoundstmt")) {
+  } else if (element.Named("compoundstmt")) {
     BuildStatementList(element, script, list);
-  } else if (Named(element, "uses")) {
+  } else if (element.Named("uses")) {
     BuildUses(element, script);
-  } else if (Named(element, "var")) {
+  } else if (element.Named("var")) {
     BuildVar(element, script, list);
-  } else if (Named(element, "const")) {
+  } else if (element.Named("const")) {
     BuildConst(element, script);
-  } else if (Named(element, "procedure")) {
+  } else if (element.Named("procedure")) {
     BuildRoutineBody(element, script, element.Count() > 0 ? element.Items(0).Prop("text") : "");
-  } else if (Named(element, "function")) {
+  } else if (element.Named("function")) {
     const TqsXMLItem* named = ChildNamed(element, "name");
     BuildRoutineBody(element, script, named ? named->Prop("text") : "");
   }
@@ -201,7 +192,7 @@ void TqsILParser::BuildAssignment(const TqsXMLItem& element, TqsScript& script,
   std::unique_ptr<TqsDesignator> target = BuildDesignator(element.Items(0), script, 0);
   char op = ' ';
   int at = 1;
-  if (Named(element.Items(1), "modificator")) {
+  if (element.Items(1).Named("modificator")) {
     std::string text = element.Items(1).Prop("text");
     op = text.empty() ? ' ' : text[0];
     at = 2;
@@ -241,9 +232,9 @@ void TqsILParser::BuildIf(const TqsXMLItem& element, TqsScript& script, TqsState
              element, list));
   for (int i = 1; i < element.Count(); ++i) {
     const TqsXMLItem& part = element.Items(i);
-    if (Named(part, "thenstmt"))
+    if (part.Named("thenstmt"))
       BuildStatementList(part, script, statement);
-    else if (Named(part, "elsestmt"))
+    else if (part.Named("elsestmt"))
       BuildStatementList(part, script, statement.ElseList);
   }
 }
@@ -255,7 +246,7 @@ void TqsILParser::BuildCase(const TqsXMLItem& element, TqsScript& script, TqsSta
              element, list));
   for (int i = 1; i < element.Count(); ++i) {
     const TqsXMLItem& part = element.Items(i);
-    if (Named(part, "caseselector")) {
+    if (part.Named("caseselector")) {
       if (part.Count() != 2) continue;
       MoveTo(part);
       auto selector = std::make_unique<TqsCaseSelector>(script, BuildSet(part.Items(0), script));
@@ -285,7 +276,7 @@ void TqsILParser::BuildFor(const TqsXMLItem& element, TqsScript& script, TqsStat
   std::unique_ptr<TqsExpression> first = BuildExpression(element.Items(1), script);
   CheckTypes(variable, *first);
   int at = 2;
-  bool down = Named(element.Items(2), "downto");
+  bool down = element.Items(2).Named("downto");
   if (down) ++at;
   if (at >= element.Count()) return;
   std::unique_ptr<TqsExpression> last = BuildExpression(element.Items(at), script);
@@ -305,7 +296,7 @@ void TqsILParser::BuildVbFor(const TqsXMLItem& element, TqsScript& script, TqsSt
   CheckTypes(variable, *last);
   std::unique_ptr<TqsExpression> step;
   int at = 3;
-  if (at < element.Count() && Named(element.Items(at), "expr")) {
+  if (at < element.Count() && element.Items(at).Named("expr")) {
     step = BuildExpression(element.Items(at++), script);
     CheckTypes(variable, *step);
   }
@@ -329,7 +320,7 @@ void TqsILParser::BuildCppFor(const TqsXMLItem& element, TqsScript& script, TqsS
 void TqsILParser::BuildRepeat(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
   if (element.Count() == 0) return;
   int condition = element.Count() - 1;
-  bool inverse = Named(element.Items(condition), "inverse");
+  bool inverse = element.Items(condition).Named("inverse");
   if (inverse && --condition < 0) return;
   TqsStatement& statement =
       Append(std::make_unique<TqsRepeatStmt>(
@@ -344,7 +335,7 @@ void TqsILParser::BuildTry(const TqsXMLItem& element, TqsScript& script, TqsStat
       Append(std::make_unique<TqsTryStmt>(script, catches), element, list));
   for (int i = 0; i < element.Count(); ++i) {
     const TqsXMLItem& part = element.Items(i);
-    if (Named(part, "exceptstmt") || Named(part, "finallystmt"))
+    if (part.Named("exceptstmt") || part.Named("finallystmt"))
       BuildStatementList(part, script, statement.HandlerList);
     else
       BuildStatement(part, script, statement);
@@ -411,7 +402,7 @@ void TqsILParser::BuildUses(const TqsXMLItem& element, TqsScript& script) {
 void TqsILParser::BuildVar(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
   for (int i = 0; i < element.Count(); ++i) {
     const TqsXMLItem& ident = element.Items(i);
-    if (!Named(ident, "ident")) continue;
+    if (!ident.Named("ident")) continue;
     MoveTo(ident);
     std::string name = ident.Prop("text");
     CheckRedeclared(script, name);
@@ -455,7 +446,7 @@ std::unique_ptr<TqsCustomVariable> TqsILParser::MakeVariable(const TqsXMLItem& e
   const bool typeFirst = typeIndex == 0;
   int own = 0;
   while (own < element.Count() &&
-         !(Named(element.Items(own), "ident") && element.Items(own).Prop("text") == name))
+         !(element.Items(own).Named("ident") && element.Items(own).Prop("text") == name))
     ++own;
   TypeOf type = ResolveType(typeName, script);
   Variant value;
@@ -481,9 +472,9 @@ std::unique_ptr<TqsCustomVariable> TqsILParser::MakeVariable(const TqsXMLItem& e
   const TqsXMLItem* init = nullptr;
   for (int i = own + 1; i < element.Count(); ++i) {
     const TqsXMLItem& child = element.Items(i);
-    if (typeFirst && Named(child, "ident")) break;
-    if (Named(child, "array")) array = &child;
-    if (Named(child, "init")) init = &child;
+    if (typeFirst && child.Named("ident")) break;
+    if (child.Named("array")) array = &child;
+    if (child.Named("init")) init = &child;
   }
   std::unique_ptr<TqsCustomVariable> made;
   if (isParam)
@@ -540,7 +531,7 @@ Variant TqsILParser::ArrayOfDims(const TqsXMLItem& array, TqsScript& script) {
   TqsVariable integer("", "Integer", fvtInt);
   for (int i = 0; i < array.Count(); ++i) {
     const TqsXMLItem& dim = array.Items(i);
-    if (!Named(dim, "dim") || dim.Count() == 0) continue;
+    if (!dim.Named("dim") || dim.Count() == 0) continue;
     MoveTo(dim);
     int first = ConstantValue(dim.Items(0), script, integer).AsInteger();
     if (dim.Count() > 1) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/rtl/Object.h"
+#include "platform/rtl/SysStrings.h"
 
 class TStream;
 
@@ -56,6 +57,13 @@ public:
   void InsertItem(int index, TqsXMLItem& item);
   // Frees every child.
   void Clear();
+  // Whether the item has this name, ASCII case ignored, without a lower-case copy: the script
+  // builder asks it of every element of the intermediate program it meets, often several
+  // times, and most names asked differ already in their first letter, case aside.
+  bool Named(std::string_view name) const {
+    return Name.size() == name.size() && (name.empty() || ((Name[0] ^ name[0]) & ~0x20) == 0) &&
+           SameText(Name, name);
+  }
   // Index of the first child named name (ANSI case ignored), or -1.
   int Find(std::string_view name) const;
   // That child; a missing one is appended first, so a missing section reads as empty.

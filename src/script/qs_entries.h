@@ -164,6 +164,10 @@ inline bool ReadsStoredValue(const TqsCustomVariable& entry) {
   const std::type_info& kind = typeid(entry);
   return kind == typeid(TqsVariable) || kind == typeid(TqsParamItem);
 }
+// The value of such an entry where it lies; none without an entry or while a read hook is set.
+inline const Variant* StoredValueInPlace(const TqsCustomVariable* entry) {
+  return entry && !entry->ReadHandler ? &entry->StoredValue : nullptr;
+}
 
 TqsParamItem* TqsCustomVariable::Param(int index) const {
   return static_cast<TqsParamItem*>(Item(index));

@@ -114,10 +114,7 @@ private:
   struct TInPlace {
     const Variant* Constant = nullptr;
     TqsCustomVariable* Stored = nullptr;
-    const Variant* Value() const {
-      if (Constant) return Constant;
-      return Stored && !Stored->ReadHandler ? &Stored->StoredValue : nullptr;
-    }
+    const Variant* Value() const { return Constant ? Constant : StoredValueInPlace(Stored); }
   };
   // Worked out on the first run; the children and what they read are fixed by then. Binary:
   // both operands are read and the operator applied, nothing else.

@@ -62,8 +62,8 @@ void TqsAssignmentStmt::Shortcut() {
 void TqsAssignmentStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
-  if (FStoredSource && !FStoredSource->ReadHandler)
-    Store(FStoredSource->StoredValue);
+  if (const Variant* value = StoredValueInPlace(FStoredSource))
+    Store(*value);
   else
     Store(FExpression->GetValue());
 }

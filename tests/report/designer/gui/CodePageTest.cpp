@@ -69,6 +69,18 @@ bool PressWhilePaused(TvdxDesignerForm& form, Qt::Key key, Qt::KeyboardModifiers
   return false;
 }
 
+// Shows the designer on its code page and sets a breakpoint with F5 on line 5, the middle one of
+// the handler's three statements; gives the editor.
+TvdxSyntaxMemoModel& BreakOnLine5(TvdxDesignerForm& form) {
+  form.show();
+  form.SetPage(nullptr);
+  QApplication::processEvents();
+  TvdxSyntaxMemoModel& editor = form.CodeMemo->Model();
+  editor.SetPos(1, 5);
+  QTest::keyClick(form.CodeMemo, Qt::Key_F5);
+  return editor;
+}
+
 QTreeWidgetItem* FindItem(QTreeWidget* tree, const char* text) {
   const auto items =
       tree->findItems(QString::fromLatin1(text), Qt::MatchExactly | Qt::MatchRecursive);
@@ -529,12 +541,7 @@ TEST(CodePageTest, ABreakpointStopsTheRunWithTheWatchShownAndTerminateEndsIt) {
   TDesignerDriver driver(t.Report);
   t.Report.FileName = driver.Folder() + "code.vd3";
   TvdxDesignerForm& form = driver.Form();
-  form.show();
-  form.SetPage(nullptr);
-  QApplication::processEvents();
-  TvdxSyntaxMemoModel& editor = form.CodeMemo->Model();
-  editor.SetPos(1, 5);
-  QTest::keyClick(form.CodeMemo, Qt::Key_F5);
+  TvdxSyntaxMemoModel& editor = BreakOnLine5(form);
   EXPECT_TRUE(editor.IsBreakpoint(5));
   form.WatchForm()->Model().Watches = {{"Hits", true}, {"Hits div 0", true}};
   WhenModalAppears([](QWidget* window) {
@@ -610,12 +617,7 @@ TEST(CodePageTest, ABreakpointInADialogPagesHandlerLeavesTheDesignerUsable) {
   report.ShowProgress = false;
   TDesignerDriver driver(report);
   TvdxDesignerForm& form = driver.Form();
-  form.show();
-  form.SetPage(nullptr);
-  QApplication::processEvents();
-  TvdxSyntaxMemoModel& editor = form.CodeMemo->Model();
-  editor.SetPos(1, 5);
-  QTest::keyClick(form.CodeMemo, Qt::Key_F5);
+  TvdxSyntaxMemoModel& editor = BreakOnLine5(form);
 
   std::vector<int> stops;
   std::vector<bool> reached;

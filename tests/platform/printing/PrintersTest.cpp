@@ -31,11 +31,11 @@ std::string JobTitle(const char* printer, int id) {
 
 class Printing : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { UseTestPrintServer(ServerDir); }
+  static inline bool HasServer = false;
+  static void SetUpTestSuite() { HasServer = UseTestPrintServer(ServerDir); }
 
   void SetUp() override {
-    if (!getenv("CUPS_SERVER"))
-      GTEST_SKIP() << "no test print server: run through ctest, which starts it";
+    if (!HasServer) GTEST_SKIP() << "no test print server: run through ctest, which starts it";
   }
 };
 

@@ -132,10 +132,10 @@ TEST(DeviceModeTest, PrintSettingsGoIntoTheDeviceModeWithTheirFieldFlags) {
 
 class PrintServerTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { UseTestPrintServer(PrintServerDir); }
+  static inline bool HasServer = false;
+  static void SetUpTestSuite() { HasServer = UseTestPrintServer(PrintServerDir); }
   void SetUp() override {
-    if (!getenv("CUPS_SERVER"))
-      GTEST_SKIP() << "no test print server: run through ctest, which starts it";
+    if (!HasServer) GTEST_SKIP() << "no test print server: run through ctest, which starts it";
   }
 
   static std::string PdfInfo(const std::string& file) {

@@ -145,10 +145,11 @@ public:
   void SpeedButton1Click(TObject* sender);
   // The editing button is enabled exactly when the field holds the access code.
   void EditSenhaChange(TObject* sender);
-  // Template editing: clears the access field (which disables the button again), then opens
-  // "_modcab.dbf" and "_moddet.dbf" of PastaMOD over a cleared report; this version has no
-  // designer, which a box says. A missing model table is told in an error box instead. Both
-  // datasets are closed and their names cleared afterwards.
+  // Template editing: clears the access field (which disables the button again), opens
+  // "_modcab.dbf" and "_moddet.dbf" of PastaMOD and shows the report designer (the one the
+  // start-up list registers) modally over the cleared report; report jobs wait meanwhile, and
+  // without a graphical application no window opens. A missing model table is told in an error
+  // box instead. Both datasets are closed and their names cleared afterwards.
   void BitEdicaoClick(TObject* sender);
   // The data module's datasets become the report's header and detail links. Called once the
   // data module exists; report jobs and template editing need it.

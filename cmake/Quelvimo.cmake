@@ -8,6 +8,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   add_compile_options(-Wno-restrict -Wno-stringop-overflow)
 endif()
 
+# lld links a sanitized test program in a third of the time of the default linker, and the test
+# build links dozens of them.
+find_program(QUELVIMO_LLD ld.lld)
+if(QUELVIMO_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(QUELVIMO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
@@ -42,16 +49,27 @@ function(quelvimo_tests name)
   set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL})
 endfunction()
 
-# quelvimo_fuzzer(<name> SOURCES ... DEPENDS ...): one libFuzzer program (QUELVIMO_FUZZ, clang
-# only), built by the "fuzzers" target. scripts/fuzz builds that target and runs every fuzz_*
-# program with the seed corpus in corpus/<name> beside the CMakeLists.txt that declares it.
+# quelvimo_fuzzer(<name> SOURCES ... DEPENDS ...): one fuzz target over a reader of outside files.
+# In the test build it is a CTest test that replays its seed corpus, corpus/<name> beside the
+# CMakeLists.txt that declares it, under the build's sanitizers (label fuzz). With QUELVIMO_FUZZ
+# (clang only) it links the fuzzing engine instead and the "fuzzers" target builds it; scripts/fuzz
+# runs every fuzz_* program of that build from the same corpus.
 function(quelvimo_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  if(NOT TARGET fuzzers)
-    add_custom_target(fuzzers)
+  if(QUELVIMO_FUZZ)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    if(NOT TARGET fuzzers)
+      add_custom_target(fuzzers)
+    endif()
+    add_dependencies(fuzzers ${name})
+  else()
+    target_link_libraries(${name} PRIVATE fuzz_replay_main)
+    add_test(NAME ${name} COMMAND ${name} ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+    # Font set-up keeps a few allocations of its own until the process ends; a leak found there
+    # is the font library's, not a reader's.
+    set_tests_properties(${name} PROPERTIES LABELS fuzz ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/fuzz.lsan.supp")
   endif()
-  add_dependencies(fuzzers ${name})
 endfunction()

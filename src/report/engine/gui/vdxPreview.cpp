@@ -350,7 +350,10 @@ void TvdxPreviewWorkspace::DrawSheet(TCanvas& canvas, int index, const TRect& re
     canvas.Font().SetStyle({});
     canvas.Brush().SetColor(BackColor);
     canvas.Brush().SetStyle(bsSolid);
-    canvas.TextOut(rect.Left + 1, rect.Top + 1, " " + std::to_string(index + 1) + " ");
+    std::string number = " ";
+    number += std::to_string(index + 1);
+    number += ' ';
+    canvas.TextOut(rect.Left + 1, rect.Top + 1, number);
   }
   if (PreviewSearch().TextFound && index == SearchPage) HighlightMatch(canvas, rect);
 }

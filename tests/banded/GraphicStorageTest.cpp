@@ -2,14 +2,11 @@
 // (read back by a small parser of its own), readers that wait for a worker that is still
 // generating, the users that keep an ownerless store alive, and the document macros.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BandedTestWorkers.h"
@@ -19,10 +16,9 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
+#include "support/ScratchFolder.h"
 
 namespace storage_test {
-
-using namespace std::chrono_literals;
 
 std::string SurfaceBytes(const TRLGraphicSurface& surface) {
   TStringStream stream;
@@ -43,8 +39,10 @@ std::unique_ptr<TRLGraphicSurface> MakePage(int number) {
 using banded_test_workers::PumpMainThreadUntil;
 using banded_test_workers::StartWorker;
 
-void WaitUntil(const std::atomic<bool>& flag) {
-  while (!flag.load()) std::this_thread::sleep_for(1ms);
+// Called from a worker, returns once the main thread runs its queue: in these tests, once the
+// reader waits for a page.
+void UntilTheReaderWaits() {
+  RunOnMainThread([] {});
 }
 
 TEST(GraphicStorage, SixPagesPassThroughTheFileAndACacheOfFive) {
@@ -172,11 +170,11 @@ TEST(GraphicStorage, SavedDocumentWithoutPagesAndToAFile) {
   EXPECT_EQ(stream.DataString(), std::string("RPF4\x1A\x01\0\0\0\x07\0\0\0Title=T\0\0\0\0", 24));
 
   store.AddSurface(MakePage(0));
-  std::string fileName = GetTempDir() + "banded_saved_" + std::to_string(getpid()) + ".rpf";
+  TScratchFolder folder;
+  const std::string fileName = folder.Path + "saved.rpf";
   store.SaveStoreToFile(fileName);
   TMemoryStream file;
   file.LoadFromFile(fileName);
-  DeleteFile(fileName);
   std::string bytes(reinterpret_cast<const char*>(file.Memory()), size_t(file.Size()));
   TSavedDocument document = ParseSavedDocument(bytes, 0);
   ASSERT_EQ(document.Pages.size(), 1u);
@@ -199,14 +197,8 @@ TEST(GraphicStorage, ClearEmptiesPagesAndMacros) {
 // The store's temporary files go to a folder of the test's own while it lives.
 class TTemporaryFolder {
 public:
-  explicit TTemporaryFolder(const std::string& name) : FSaved(TempFolder) {
-    TempFolder = GetTempDir() + name + "_" + std::to_string(getpid()) + "/";
-    EXPECT_TRUE(ForceDirectories(TempFolder));
-  }
-  ~TTemporaryFolder() {
-    RemoveDir(TempFolder);
-    TempFolder = FSaved;
-  }
+  TTemporaryFolder() : FSaved(TempFolder) { TempFolder = FFolder.Path; }
+  ~TTemporaryFolder() { TempFolder = FSaved; }
   int Files() const {
     int count = 0;
     ForEachFile([&](const std::string&) { ++count; });
@@ -226,13 +218,14 @@ private:
     FindClose(rec);
   }
 
+  TScratchFolder FFolder;
   std::string FSaved;
 };
 
 // Pictures go into a temporary file once, deflated, for every store, and page records refer to
 // them; readers, the saved document and a cleared store still see every page whole.
 TEST(GraphicStorage, APictureOnEveryPageIsWrittenOnce) {
-  TTemporaryFolder folder("banded_pictures");
+  TTemporaryFolder folder;
   auto logo = NewBitmap(40, 30);
   for (int x = 0; x < 40; ++x) logo->SetPixel(x, x % 30, clRed);
   const std::string logoData = GraphicToData(logo.get());
@@ -282,7 +275,7 @@ TEST(GraphicStorage, APictureOnEveryPageIsWrittenOnce) {
 }
 
 TEST(GraphicStorage, TemporaryFileLivesAsLongAsTheStore) {
-  TTemporaryFolder folder("banded_store");
+  TTemporaryFolder folder;
   {
     TRLGraphicStorage store;
     EXPECT_EQ(folder.Files(), 0) << "made on first need";
@@ -296,7 +289,7 @@ TEST(GraphicStorage, TemporaryFileLivesAsLongAsTheStore) {
 // taken; a sixth page writes the oldest, and the pages read, save and clear as those of any
 // store.
 TEST(GraphicStorage, PagesWrittenOnEvictionReachTheFileOnlyWhenTheyLeaveTheCache) {
-  TTemporaryFolder folder("banded_eviction");
+  TTemporaryFolder folder;
   auto logo = NewBitmap(40, 30);
   for (int x = 0; x < 40; ++x) logo->SetPixel(x, x % 30, clBlue);
   auto source = std::make_unique<TRLGraphicStorage>();
@@ -338,7 +331,6 @@ TEST(GraphicStorage, AReaderWaitsForThePageAWorkerIsGenerating) {
   bool queuedCallRan = false;
   auto done = StartWorker([&] {
     store.BeginWork();
-    std::this_thread::sleep_for(50ms);
     RunOnMainThread([&] { queuedCallRan = true; });
     store.AddSurface(MakePage(0));
     store.EndWork();
@@ -346,7 +338,7 @@ TEST(GraphicStorage, AReaderWaitsForThePageAWorkerIsGenerating) {
   std::shared_ptr<TRLGraphicSurface> page = store.GetPage(0);
   ASSERT_TRUE(page);
   EXPECT_TRUE(queuedCallRan) << "the waiting reader ran the worker's call";
-  EXPECT_TRUE(PumpMainThreadUntil([&] { return done->load(); }));
+  EXPECT_TRUE(PumpMainThreadUntil([&] { return done->load(); })) << "the worker never ended";
   EXPECT_FALSE(store.Busy());
 }
 
@@ -357,9 +349,9 @@ TEST(GraphicStorage, StopWaitingReleasesAReaderWhileTheWorkerStillRuns) {
   auto done = StartWorker([&] {
     store.BeginWork();
     store.AddSurface(MakePage(0));
-    std::this_thread::sleep_for(50ms);
+    UntilTheReaderWaits();
     store.StopWaiting();
-    WaitUntil(released);
+    PumpMainThreadUntil([&] { return released.load(); });
     store.EndWork();
   });
   EXPECT_EQ(store.GetPage(1), nullptr);
@@ -367,7 +359,7 @@ TEST(GraphicStorage, StopWaitingReleasesAReaderWhileTheWorkerStillRuns) {
   EXPECT_TRUE(store.Stopped());
   EXPECT_TRUE(store.GetPage(0)) << "pages that exist are still there";
   released.store(true);
-  EXPECT_TRUE(PumpMainThreadUntil([&] { return done->load(); }));
+  EXPECT_TRUE(PumpMainThreadUntil([&] { return done->load(); })) << "the worker never ended";
   store.MarkPending();
   EXPECT_FALSE(store.Stopped()) << "the next run waits again";
 }
@@ -381,11 +373,11 @@ TEST(GraphicStorage, AReaderIsReleasedWhenTheGenerationEnds) {
   EXPECT_TRUE(store.Busy());
   auto done = StartWorker([&] {
     store.BeginWork();
-    std::this_thread::sleep_for(50ms);
+    UntilTheReaderWaits();
     store.EndWork();
   });
   EXPECT_EQ(store.GetPage(0), nullptr);
-  EXPECT_TRUE(PumpMainThreadUntil([&] { return done->load(); }));
+  EXPECT_TRUE(PumpMainThreadUntil([&] { return done->load(); })) << "the worker never ended";
 }
 
 TEST(GraphicStorage, AnOwnerlessStoreFreesItselfWhenItsLastUserLeaves) {

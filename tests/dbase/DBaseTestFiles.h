@@ -5,11 +5,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
@@ -19,7 +21,10 @@ class TDBaseTestFolder {
 public:
   TDBaseTestFolder() {
     std::string pattern = GetTempDir() + "dbase-test-XXXXXX";
-    FPath = mkdtemp(pattern.data()) ? pattern + "/" : std::string();
+    // Without it the test's files would land in the current folder.
+    if (!mkdtemp(pattern.data()))
+      throw std::system_error(errno, std::generic_category(), "no test folder " + pattern);
+    FPath = pattern + "/";
   }
   ~TDBaseTestFolder() {
     std::error_code ignored;

@@ -14,11 +14,14 @@
 #include "platform/rtl/CodePages.h"
 #include "service/Atualizacao.h"
 #include "service/Principal.h"
+#include "support/ThreadTools.h"
 
 namespace {
 namespace atualizacao_test {
 
 namespace fs = std::filesystem;
+using thread_tools::Patience;
+using thread_tools::PumpMainThreadUntil;
 
 // As the message box shows them: the messages' lone CR breaks the line there.
 const std::string JaAtualizado = "   Quelvimo j\xE1 est\xE1 atualizado!   \n   Vers\xE3o ";
@@ -31,6 +34,15 @@ std::string Descricao(int error) { return Utf8ToAnsi(std::strerror(error)); }
 void PastaCheia(const std::string& path) {
   fs::create_directories(path);
   TServiceSandbox::WriteFile(path + "/x", "");
+}
+
+// Arguments for the new program that count how often they are asked for: the update asks just
+// before it starts the program.
+std::function<std::vector<std::string>()> ArgumentosContados(int& pedidos) {
+  return [&pedidos] {
+    ++pedidos;
+    return std::vector<std::string>{};
+  };
 }
 
 bool MesmoConteudo(const std::string& a, const std::string& b) {
@@ -52,11 +64,14 @@ struct AtualizacaoTest : testing::Test {
     Coloca(programa, Programa);
     Coloca(candidato, Candidato);
   }
-  // The line the started stand-in wrote, once it is complete; empty when none came.
-  std::string Iniciado(std::chrono::milliseconds wait = std::chrono::seconds(10)) const {
+  // The line the started stand-in wrote, once it is complete; otherwise what its log held when
+  // patience ran out.
+  std::string Iniciado() const {
     const std::string log = Box.Work + "iniciado.log";
-    PumpUntil([&] { return TServiceSandbox::ReadFile(log).ends_with('\n'); }, wait);
-    return TServiceSandbox::ReadFile(log);
+    if (PumpMainThreadUntil([&] { return TServiceSandbox::ReadFile(log).ends_with('\n'); }))
+      return TServiceSandbox::ReadFile(log);
+    return "no line of a started program within " + std::to_string(Patience.count()) +
+           " s; its log: '" + TServiceSandbox::ReadFile(log) + "'";
   }
   void ExpectOldProgramInPlace() const {
     EXPECT_TRUE(MesmoConteudo(Programa, FIXTURE_4_0_9_0));
@@ -154,12 +169,15 @@ TEST_F(AtualizacaoTest, ACandidateThatIsNotNewerOrNoCandidateChangesNothing) {
     const std::string candidato = *c.Candidato ? Candidato : "";
     if (*c.Candidato) Coloca(c.Candidato, Candidato);
     TAtualizacao atualizacao(Box.App, candidato, c.Atual);
+    int pedidos = 0;
+    atualizacao.Argumentos = ArgumentosContados(pedidos);
     EXPECT_EQ(atualizacao.Executa(), c.Resultado) << c.Atual;
     EXPECT_EQ(atualizacao.Erro(), "");
+    EXPECT_EQ(pedidos, 0) << "a program was to be started for " << c.Atual;
     ExpectOldProgramInPlace();
     EXPECT_EQ(std::distance(fs::directory_iterator(Box.App), {}), 1);
   }
-  EXPECT_EQ(Iniciado(std::chrono::milliseconds(100)), "");
+  EXPECT_FALSE(TServiceSandbox::Exists(Box.Work + "iniciado.log"));
 }
 
 TEST_F(AtualizacaoTest, AMissingOrUnreadableCandidateFailsWithItsReason) {
@@ -194,20 +212,22 @@ TEST_F(AtualizacaoTest, AStepThatFailsLeavesTheOldProgramAndSaysWhy) {
     }
     return ::rename(from, to);
   };
+  // The start is tried only in the last case, where it fails.
   const struct {
     const char* Name;
     std::function<void(TAtualizacao&)> Setup;
     std::string Erro;
+    int Pedidos;
   } cases[] = {
       {"rename fails midway", [&](TAtualizacao& a) { a.Rename = failingRename; },
-       "N\xE3o foi poss\xEDvel renomear " + novo + " para " + Programa + ": " + Descricao(EIO)},
+       "N\xE3o foi poss\xEDvel renomear " + novo + " para " + Programa + ": " + Descricao(EIO), 0},
       {"old name taken by a folder", [&](TAtualizacao&) { PastaCheia(velho); },
-       "N\xE3o foi poss\xEDvel apagar " + velho + ": " + Descricao(EISDIR)},
+       "N\xE3o foi poss\xEDvel apagar " + velho + ": " + Descricao(EISDIR), 0},
       {"copy cannot be written", [&](TAtualizacao&) { PastaCheia(novo); },
-       "N\xE3o foi poss\xEDvel copiar " + Candidato + " para " + novo + ": "},
+       "N\xE3o foi poss\xEDvel copiar " + Candidato + " para " + novo + ": ", 0},
       {"new program cannot start",
        [&](TAtualizacao&) { fs::permissions(Candidato, fs::perms(0644)); },
-       "N\xE3o foi poss\xEDvel iniciar " + Programa + ": "},
+       "N\xE3o foi poss\xEDvel iniciar " + Programa + ": ", 1},
   };
   for (const auto& c : cases) {
     fs::remove_all(novo);
@@ -215,13 +235,15 @@ TEST_F(AtualizacaoTest, AStepThatFailsLeavesTheOldProgramAndSaysWhy) {
     fs::create_directories(Box.App);
     Prepara(FIXTURE_4_0_9_0, FIXTURE_4_0_10_0);
     TAtualizacao atualizacao(Box.App, Candidato, "4.0.9.0");
-    atualizacao.Argumentos = [] { return std::vector<std::string>{}; };
+    int pedidos = 0;
+    atualizacao.Argumentos = ArgumentosContados(pedidos);
     c.Setup(atualizacao);
     EXPECT_EQ(atualizacao.Executa(), raFalhou) << c.Name;
     EXPECT_TRUE(atualizacao.Erro().starts_with(c.Erro)) << c.Name << ": " << atualizacao.Erro();
+    EXPECT_EQ(pedidos, c.Pedidos) << c.Name;
     ExpectOldProgramInPlace();
   }
-  EXPECT_EQ(Iniciado(std::chrono::milliseconds(100)), "");
+  EXPECT_FALSE(TServiceSandbox::Exists(Box.Work + "iniciado.log"));
 }
 
 // The main form over a stand-in running as version 4.0.10.0, its polling switched off.
@@ -259,7 +281,6 @@ TEST_F(AtualizacaoFormTest, AnEmptyVerProdDoesNothingEvenFromTheMenu) {
   TMessageBoxCatcher catcher;
   TFPrincipal form(nullptr, Programa);
   form.VerificarAtualizaes1->Click();
-  PumpUntil([] { return false; }, std::chrono::milliseconds(30));
   EXPECT_TRUE(catcher.Texts.empty());
 }
 

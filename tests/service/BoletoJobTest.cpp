@@ -505,10 +505,10 @@ TEST_F(ServicePrinting, HeadlessPrintedSlipsCarryTheirText) {
                            "--headless --once", log),
             0)
       << log;
-  EXPECT_EQ(TrabalhosNaFila(), antes + 1) << log;
+  ASSERT_EQ(TrabalhosNaFila(), antes + 1) << log;
+  ASSERT_EQ(WaitForTestPrintJob("pdf", TestPrintJobs("pdf").back().Id), "");
   const std::string saida = std::string(std::getenv("QUELVIMO_CUPS_TEST_DIR")) + "/out/pdf.out";
-  EXPECT_TRUE(PumpUntil([&] { return Contains(TextoDoPdf(saida), LinhaDigitavel("311")); }))
-      << TextoDoPdf(saida);
+  EXPECT_TRUE(Contains(TextoDoPdf(saida), LinhaDigitavel("311"))) << TextoDoPdf(saida);
 }
 
 // The printing program: a DOS text (code page 850) at the width asked for on the default
@@ -535,15 +535,16 @@ TEST_F(ServicePrinting, TarvoletPrintsTheTextAtItsWidthAndFailsWhenRefused) {
     EXPECT_EQ(TrabalhosNaFila(), antes + (c.Status == 0 ? 1 : 0)) << c.Comando;
   }
   // The filter's font has no text mapping, so the 96 characters are looked for as a line of
-  // one character repeated, which neither wraps nor is cut.
+  // one character repeated, which neither wraps nor is cut. Only the first program printed.
+  const std::vector<TTestPrintJob> trabalhos = TestPrintJobs("pdf");
+  ASSERT_FALSE(trabalhos.empty());
+  ASSERT_EQ(WaitForTestPrintJob("pdf", trabalhos.back().Id), "");
   const std::string saida = std::string(std::getenv("QUELVIMO_CUPS_TEST_DIR")) + "/out/pdf.out";
-  const auto linhaInteira = [&] {
-    std::istringstream texto(TextoDoPdf(saida));
-    for (std::string linha; std::getline(texto, linha);)
-      if (linha.size() == 96 && linha.find_first_not_of(linha[0]) == std::string::npos) return true;
-    return false;
-  };
-  EXPECT_TRUE(PumpUntil(linhaInteira)) << TextoDoPdf(saida);
+  std::istringstream texto(TextoDoPdf(saida));
+  bool linhaInteira = false;
+  for (std::string linha; std::getline(texto, linha);)
+    linhaInteira |= linha.size() == 96 && linha.find_first_not_of(linha[0]) == std::string::npos;
+  EXPECT_TRUE(linhaInteira) << TextoDoPdf(saida);
 }
 
 }  // namespace boletojob_test

@@ -6,33 +6,47 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
 TServiceSandbox::TServiceSandbox() : FStartFolder(fs::current_path().string()) {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(test->test_suite_name()) + "." + test->name();
-  // The same test runs once per locale, possibly at the same time: each run has its own folder.
-  if (const char* locale = std::getenv("LC_ALL"); locale && *locale)
-    name += std::string("_") + locale;
   for (char& c : name)
     if (c == '/') c = '_';
-  Root = std::string(QUELVIMO_TEST_TMP) + "/" + name + "/";
-  fs::remove_all(Root);
+  std::string pattern = (fs::temp_directory_path() / (name + "-XXXXXX")).string();
+  if (!::mkdtemp(pattern.data()))
+    throw std::system_error(errno, std::generic_category(), "no sandbox " + pattern);
+  Root = pattern + "/";
+  // A test may run the service as another user, who must reach the folders inside.
+  fs::permissions(Root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
   App = Root + "app/";
   Inbox = Root + "inbox/";
   Work = Root + "work/";
-  for (const std::string& folder : {App, Inbox, Work}) fs::create_directories(folder);
+  Temp = Root + "tmp/";
+  for (const std::string& folder : {App, Inbox, Work, Temp}) fs::create_directories(folder);
   ExeName = App + "quelvimo";
   fs::create_symlink(QUELVIMO_EXE, ExeName);
   fs::current_path(Work);
 }
 
-TServiceSandbox::~TServiceSandbox() { fs::current_path(FStartFolder); }
+TServiceSandbox::~TServiceSandbox() {
+  fs::current_path(FStartFolder);
+  if (testing::Test::HasFailure()) {
+    std::fprintf(stderr, "the sandbox of the failed test is kept: %s\n", Root.c_str());
+    return;
+  }
+  std::error_code ignored;
+  fs::remove_all(Root, ignored);
+}
 
 void TServiceSandbox::WriteSettings(const std::string& pastaBoleto, bool visualizar,
                                     const std::string& tempo, const std::string& pastaPdf) {
@@ -83,8 +97,8 @@ void TServiceSandbox::PlaceExecutable() const {
 int TServiceSandbox::RunService(const std::string& env, const std::string& args,
                                 std::string& log) const {
   const std::string logFile = Root + "service.log";
-  const std::string command =
-      "cd '" + Work + "' && " + env + " '" + ExeName + "' " + args + " >'" + logFile + "' 2>&1";
+  const std::string command = "cd '" + Work + "' && TMPDIR='" + Temp + "' " + env + " '" + ExeName +
+                              "' " + args + " >'" + logFile + "' 2>&1";
   const int status = std::system(command.c_str());
   log = ReadFile(logFile);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

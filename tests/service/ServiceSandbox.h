@@ -1,15 +1,17 @@
-// A folder of its own for each service test, under the build tree: app/ stands for the
-// executable's folder (settings file), inbox/ is the input folder, work/ becomes the current
-// folder while the sandbox lives and may hold a fake "tarvolet" that records its arguments.
+// A folder of its own for each service test, new for every run under the temporary folder
+// ($TMPDIR or /tmp): app/ stands for the executable's folder (settings file), inbox/ is the input
+// folder, work/ becomes the current folder while the sandbox lives and may hold a fake "tarvolet"
+// that records its arguments, tmp/ is the temporary folder of the services the test runs. A test
+// that passed leaves nothing; a failed one leaves its folder for a look and names it.
 #pragma once
 
 #include <string>
 #include <vector>
 
 struct TServiceSandbox {
-  // Makes the folders afresh for the running test and enters work/.
+  // Makes the folders for the running test and enters work/.
   TServiceSandbox();
-  // Returns to the folder the test started in.
+  // Returns to the folder the test started in and removes the sandbox unless the test failed.
   ~TServiceSandbox();
   TServiceSandbox(const TServiceSandbox&) = delete;
   TServiceSandbox& operator=(const TServiceSandbox&) = delete;
@@ -19,6 +21,7 @@ struct TServiceSandbox {
   std::string App;
   std::string Inbox;
   std::string Work;
+  std::string Temp;
   std::string ExeName;
 
   // Writes "conf_bol.ini" in app/ with these values; PastaPDF is pastaPdf, or the input folder
@@ -36,8 +39,9 @@ struct TServiceSandbox {
   // The executable must really live in app/ (its settings file is found beside the running
   // file), so it is linked there by name rather than symbolically.
   void PlaceExecutable() const;
-  // Runs the service in work/ with the given environment prefix (a shell word list) and
-  // arguments; returns its exit status and leaves its output (stdout and stderr) in log.
+  // Runs the service in work/, its temporary folder tmp/, with the given environment prefix (a
+  // shell word list) and arguments; returns its exit status and leaves its output (stdout and
+  // stderr) in log.
   int RunService(const std::string& env, const std::string& args, std::string& log) const;
 
   // Writes a file as one written a minute ago, so that the service takes it as complete.

@@ -3,14 +3,18 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 class TScratchFolder {
 public:
   TScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "vdx-test-XXXXXX").string();
-    Path = std::string(mkdtemp(pattern.data())) + "/";
+    if (!mkdtemp(pattern.data()))
+      throw std::system_error(errno, std::generic_category(), "no scratch folder " + pattern);
+    Path = pattern + "/";
   }
   ~TScratchFolder() { std::filesystem::remove_all(Path); }
   TScratchFolder(const TScratchFolder&) = delete;

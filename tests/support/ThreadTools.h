@@ -1,6 +1,8 @@
 // Threads as the tests of the platform's threads and of their users drive them: a body started
 // on a platform thread, a signal that it freed itself, and the main thread's queue run until a
-// condition holds, the way a waiting reader runs it. Header only: the runtime is all it needs.
+// condition holds, the way a waiting reader runs it. That last is the one way a test outside the
+// GUI waits: for a condition, with a deadline, never for a time. Header only: the runtime is all
+// it needs.
 #pragma once
 
 #include <atomic>
@@ -38,9 +40,18 @@ struct TFreedSignal {
 // Starts body on a new platform thread, which frees itself when body ends.
 inline void StartThread(std::function<void()> body) { (new TBodyThread(std::move(body)))->Start(); }
 
-// Runs the main thread's queued calls until done() holds; false once patience has passed.
+// How long a test waits for what it expects before it fails: far more than a loaded 2-core
+// machine under the sanitizers takes, far less than CTest's limit for a whole test program.
+inline constexpr std::chrono::seconds Patience{60};
+
+// Runs the main thread's queued calls until done() holds; false once patience has passed. On
+// another thread it only waits. A state changed without WakeWaiters is looked at every tenth of a
+// second. The caller says what it waited for and what it saw:
+// ASSERT_TRUE(PumpMainThreadUntil([&] { return n == 3; })) << "three calls; seen " << n;
+// A short patience with EXPECT_FALSE gives a wrong change the time to show where nothing may
+// change.
 inline bool PumpMainThreadUntil(const std::function<bool()>& done,
-                                std::chrono::milliseconds patience = std::chrono::seconds(10)) {
+                                std::chrono::milliseconds patience = Patience) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
   for (;;) {
     const uint64_t seen = MainThreadWakeCount();

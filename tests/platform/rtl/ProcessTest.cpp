@@ -6,18 +6,21 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
-#include <thread>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Process.h"
+#include "support/ThreadTools.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using thread_tools::PumpMainThreadUntil;
 
 class ProcessTest : public ::testing::Test {
 protected:
@@ -71,13 +74,19 @@ TEST_F(ProcessTest, ExitCodesAreLearnt) {
   }
 }
 
+// The child runs until the test kills it, so a HasEnded that waited would never return: it is
+// asked on a thread of its own, and the test fails at its deadline instead of hanging.
 TEST_F(ProcessTest, PollingDoesNotWait) {
-  TChildProcess child("/bin/sh", {"-c", "exec sleep 5"});
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(child.HasEnded());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  TChildProcess child("/bin/sh", {"-c", "exec sleep infinity"});
+  auto polled = std::async(std::launch::async, [&] { return child.HasEnded(); });
+  const bool answered = PumpMainThreadUntil(
+      [&] { return polled.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
   ::kill(child.ProcessId(), SIGKILL);
-  while (!child.HasEnded()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(answered) << "HasEnded still waiting after " << thread_tools::Patience.count()
+                        << " s for a child that runs until it is killed";
+  EXPECT_FALSE(polled.get());
+  ASSERT_TRUE(PumpMainThreadUntil([&] { return child.HasEnded(); }))
+      << "the killed child " << child.ProcessId() << " never seen ended";
   EXPECT_EQ(child.ExitCode(), 128 + SIGKILL);
 }
 
@@ -103,22 +112,23 @@ TEST_F(ProcessTest, FailuresToStartRaise) {
   }
 }
 
+// One child has ended when its handle goes (seen without reaping it), the other still runs then
+// and ends only afterwards: neither is left a zombie.
 TEST_F(ProcessTest, DroppedHandlesLeaveNoZombie) {
   pid_t running, ended;
   {
-    TChildProcess slow("/bin/sh", {"-c", "sleep 0.2"});
+    TChildProcess slow("/bin/sh", {"-c", "exec sleep infinity"});
     TChildProcess quick("/bin/sh", {"-c", "exit 0"});
     running = slow.ProcessId();
     ended = quick.ProcessId();
     TChildProcess moved(std::move(quick));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, id_t(ended), &info, WEXITED | WNOWAIT), 0) << std::strerror(errno);
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while ((IsStillOurChild(running) || IsStillOurChild(ended)) &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_FALSE(IsStillOurChild(running));
-  EXPECT_FALSE(IsStillOurChild(ended));
+  ::kill(running, SIGKILL);
+  EXPECT_TRUE(PumpMainThreadUntil([&] { return !IsStillOurChild(running); }))
+      << "the child running when its handle went, " << running << ", is still a zombie";
+  EXPECT_FALSE(IsStillOurChild(ended)) << "the child ended when its handle went, " << ended;
 }
 
 }  // namespace

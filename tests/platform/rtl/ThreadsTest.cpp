@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,9 +17,17 @@
 namespace {
 
 using namespace std::chrono_literals;
+using thread_tools::Patience;
 using thread_tools::PumpMainThreadUntil;
 using thread_tools::StartThread;
 using thread_tools::TFreedSignal;
+
+constexpr int PatienceMs = int(std::chrono::milliseconds(Patience).count());
+
+// Waits off the main thread, so that the calls queued meanwhile stay queued for the test to run.
+bool WaitLeavingTheQueue(const std::function<bool()>& done) {
+  return std::async(std::launch::async, [&] { return PumpMainThreadUntil(done); }).get();
+}
 
 TEST(ThreadTest, SynchronizeRunsOnTheMainThreadWaitsForTheCallAndCarriesItsError) {
   std::atomic<bool> freed{false};
@@ -83,9 +92,8 @@ TEST(ThreadTest, AQueuedCallWakesTheEventLoopWhichServesIt) {
     done.store(true);
     WakeWaiters();
   });
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (wakes.load() == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(WaitLeavingTheQueue([&] { return wakes.load() > 0; }))
+      << "the thread's call never woke the loop";
   EXPECT_TRUE(CheckSynchronize());
   EXPECT_TRUE(ran);
   EXPECT_TRUE(PumpMainThreadUntil([&] { return done.load(); }));
@@ -101,8 +109,9 @@ TEST(ThreadTest, AQueuedCallWakesTheEventLoopWhichServesIt) {
     later.store(true);
     WakeWaiters();
   });
-  // Queuing counts as a wake; polling the count leaves the call queued.
-  while (MainThreadWakeCount() == beforeQueuing) std::this_thread::sleep_for(1ms);
+  // Queuing counts as a wake.
+  ASSERT_TRUE(WaitLeavingTheQueue([&] { return MainThreadWakeCount() != beforeQueuing; }))
+      << "the thread's call never counted as a wake";
   int installWakes = 0;
   SetMainThreadWake([&] { ++installWakes; });
   SetMainThreadWake(nullptr);
@@ -133,26 +142,29 @@ TEST(ThreadTest, APostedCallRunsInItsTurnAndItsErrorIsDropped) {
   EXPECT_FALSE(CheckSynchronize());
 }
 
+// A wait that missed its wake would end only at its timeout, which is as long as a test's patience.
 TEST(ThreadTest, WaitingNeverMissesAWakeAndEndsAtItsTimeout) {
   uint64_t seen = MainThreadWakeCount();
   std::thread([] { WakeWaiters(); }).join();
   auto start = std::chrono::steady_clock::now();
-  WaitForMainThreadWork(seen, -1);  // the wake came before the wait: no blocking
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  WaitForMainThreadWork(seen, PatienceMs);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, Patience)
+      << "the wake came before the wait, which waited all the same";
 
   start = std::chrono::steady_clock::now();
   WaitForMainThreadWork(MainThreadWakeCount(), 30);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
 
-  std::atomic<bool> released{false};
+  std::chrono::steady_clock::duration waited{};
   uint64_t before = MainThreadWakeCount();
   std::thread waiter([&] {
-    WaitForMainThreadWork(before, -1);
-    released.store(true);
+    const auto waiting = std::chrono::steady_clock::now();
+    WaitForMainThreadWork(before, PatienceMs);
+    waited = std::chrono::steady_clock::now() - waiting;
   });
   WakeWaiters();
   waiter.join();
-  EXPECT_TRUE(released.load());
+  EXPECT_LT(waited, Patience) << "the waiting thread was released by its timeout, not by the wake";
 }
 
 }  // namespace

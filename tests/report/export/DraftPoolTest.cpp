@@ -12,10 +12,16 @@
 #include "platform/rtl/Exceptions.h"
 #include "report/export/vdxDraftPool.h"
 #include "support/RaisedMessage.h"
+#include "support/ThreadTools.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using thread_tools::PumpMainThreadUntil;
+
+// How long a test gives a worker that wrongly starts early the time to show it; a worker that
+// keeps the rule never starts, however long the test looks.
+constexpr auto EarlyStartWindow = 50ms;
 
 struct TItem : TObject {
   explicit TItem(int number) : Number(number) {}
@@ -52,8 +58,8 @@ TEST(DraftPool, ItemsAlternateBetweenWorkersAndWaitForFlush) {
   TLog log;
   TDpDraftPool pool(2, [&](TObject& item) { log.Note(static_cast<TItem&>(item)); });
   AddItems(pool, 0, 5);
-  std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(log.Count(), 0u) << "no worker has eight items before Flush";
+  EXPECT_FALSE(PumpMainThreadUntil([&] { return log.Count() > 0; }, EarlyStartWindow))
+      << "no worker has eight items before Flush";
   pool.Flush();
   ASSERT_EQ(pool.DraftCount(), 5);
   for (int i = 0; i < 5; ++i) {
@@ -75,12 +81,11 @@ TEST(DraftPool, AWorkerWakesAtItsEighthItemAndTakesTheLatestFirst) {
     gate.wait(lock, [&] { return open; });
   });
   AddItems(pool, 0, 7);
-  std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(log.Count(), 0u);
+  EXPECT_FALSE(PumpMainThreadUntil([&] { return log.Count() > 0; }, EarlyStartWindow))
+      << "the worker started before its eighth item";
   AddItems(pool, 7, 8);
-  for (auto deadline = std::chrono::steady_clock::now() + 10s;
-       log.Count() == 0 && std::chrono::steady_clock::now() < deadline;)
-    std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(PumpMainThreadUntil([&] { return log.Count() > 0; }))
+      << "the worker did not start at its eighth item";
   ASSERT_EQ(log.Count(), 1u);
   EXPECT_EQ(log.Started[0], 7);
   AddItems(pool, 8, 20);

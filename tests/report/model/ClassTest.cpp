@@ -17,6 +17,7 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxXML.h"
 #include "support/RaisedMessage.h"
+#include "support/ThreadTools.h"
 
 namespace {
 
@@ -399,11 +400,13 @@ TEST_F(ClassStreamTest, ThreadSafeReadsWaitForTheProcessLock) {
       report.LoadFromStream(stream);
       done = true;
     });
-    const auto waitUntil = std::chrono::steady_clock::now() +
-                           (threadSafe ? std::chrono::milliseconds(200) : std::chrono::seconds(10));
-    while (!done && std::chrono::steady_clock::now() < waitUntil)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(done.load(), !threadSafe);
+    // A thread-safe read never ends while the lock is held: the short look only gives a read
+    // that wrongly skips the lock the time to show it.
+    EXPECT_EQ(thread_tools::PumpMainThreadUntil(
+                  [&] { return done.load(); },
+                  threadSafe ? std::chrono::milliseconds(200) : thread_tools::Patience),
+              !threadSafe)
+        << (threadSafe ? "read without the lock" : "waited for the lock");
     lock.unlock();
     reader.join();
     EXPECT_TRUE(done);

@@ -2,10 +2,12 @@
 # Template editing as a person does it, on the private test desktop: the service runs in a
 # sandbox of its own (settings, input and template folders, home, configuration and temporary
 # folders, so nothing of the user's is read or written); every key, click and drag goes through
-# the X server (xdotool) and each step leaves a screenshot (import) in the output folder. The
-# report made in the designer is then run by the service as a job, and its PDF is compared with
-# the one exported from the designer's preview.
-# Usage: edita-modelo.py QUELVIMO_EXE OUTPUT_FOLDER, with DISPLAY naming the desktop
+# the X server (xdotool) and each step leaves a screenshot (import). The report made in the
+# designer is then run by the service as a job, and its PDF is compared with the one exported
+# from the designer's preview. Everything goes into a new folder under $TMPDIR (or /tmp): removed
+# when the run passes, kept and named when it fails. Every wait is for something on the screen or
+# in the files, each with a minute's patience.
+# Usage: edita-modelo.py QUELVIMO_EXE, with DISPLAY naming the desktop
 import glob
 import io
 import os
@@ -14,6 +16,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import traceback
 import xml.etree.ElementTree as ET
@@ -21,7 +24,8 @@ import xml.etree.ElementTree as ET
 import dbf
 from PIL import Image, ImageChops
 
-EXE, OUT = sys.argv[1:3]
+EXE = sys.argv[1]
+OUT = tempfile.mkdtemp(prefix="service_desktop-")
 ROOT = os.path.join(OUT, "sandbox") + "/"
 APP, INBOX, MOD, PDF, WORK, HOME = (ROOT + name + "/" for name in
                                     ("app", "inbox", "modelos", "pdf", "work", "home"))
@@ -30,7 +34,7 @@ ACCESS_CODE = "417263"
 ROWS = [("José Conceição", "São Paulo", 45.5), ("Ângela Müller", "Brasília", 150.0),
         ("Joaquim Araújo", "Maceió", 99.99), ("Inês Lobão", "Niterói", 1234.56),
         ("Conceição Piauí", "Goiânia", 100.0), ("Zé Ribeiro", "Jundiaí", 100.01)]
-TIMEOUT = 20
+TIMEOUT = 60
 service = None
 
 
@@ -134,12 +138,14 @@ def write_tables():
 
 
 def make_sandbox():
-    shutil.rmtree(ROOT, ignore_errors=True)
-    shutil.rmtree(SHOTS, ignore_errors=True)
     for folder in (APP, INBOX, MOD, PDF, WORK, HOME, SHOTS, ROOT + "windows/", ROOT + "tmp/"):
         os.makedirs(folder)
-    # The settings file is found beside the running file, so the executable is linked there.
-    os.link(EXE, APP + "quelvimo")
+    # The settings file is found beside the running file, so the executable is linked there, or
+    # copied when the temporary folder is on another file system.
+    try:
+        os.link(EXE, APP + "quelvimo")
+    except OSError:
+        shutil.copy2(EXE, APP + "quelvimo")
     with open(APP + "conf_bol.ini", "w", newline="\r\n") as settings:
         settings.write(f"[Parametros]\nPastaBoleto={INBOX}\nPastaPDF={PDF}\nPastaMOD={MOD}\n"
                        "Visualizar=0\nTempo=1\nVer_Prod=\n")
@@ -159,7 +165,7 @@ def stop_service():
     if service and service.poll() is None:
         service.send_signal(signal.SIGTERM)
         try:
-            service.wait(10)
+            service.wait(TIMEOUT)
         except subprocess.TimeoutExpired:
             service.kill()
             service.wait()
@@ -225,22 +231,27 @@ def click_and_wait_change(point, box, what, repeat=1):
 
 
 def wait_settled(box):
-    """Waits until two looks at box, a tenth of a second apart, see the same."""
-    last = [screen(box)]
+    """Waits until ten looks in a row at box, a tenth of a second apart, see the same: a repaint
+    the last input asked for shows between them even when the machine is busy."""
+    last, same = [screen(box)], [0]
 
-    def same():
+    def settled():
         now = screen(box)
-        settled = not ImageChops.difference(last[0], now).getbbox()
+        same[0] = 0 if ImageChops.difference(last[0], now).getbbox() else same[0] + 1
         last[0] = now
-        return settled
-    wait_for("the screen to settle", same)
+        return same[0] >= 10
+    wait_for("the screen to settle", settled)
 
 
 def open_popup(point):
-    """Clicks where a menu or popup of the service opens and waits for its window."""
+    """Clicks where a menu or popup of the service opens, waits for its window and returns it."""
     before = service_windows()
     click(*point)
-    wait_for("a popup window", lambda: service_windows() - before)
+    return wait_for("a popup window", lambda: service_windows() - before)
+
+
+def wait_closed(popup, what):
+    wait_for(f"{what} to close", lambda: not popup & service_windows())
 
 
 def has_colour(box, colour):
@@ -312,9 +323,10 @@ def make_report(path):
     keys("Return")
     wizard = wait_window("^Report Wizard$")
     corner = geometry(wizard)[:2]
-    open_popup(offset(corner, WIZARD_DATASET))
+    datasets = open_popup(offset(corner, WIZARD_DATASET))
     type_text("vdxDBDataset2")
     keys("Return")
+    wait_closed(datasets, "the list of datasets")
     wait_settled(offset_box(corner, WIZARD_PAGE))
     shot("assistente-dados", wizard)
     click_and_wait_change(offset(corner, WIZARD_NEXT), offset_box(corner, WIZARD_PAGE),
@@ -444,8 +456,6 @@ def pdf_text(path):
 
 def pdf_pages(path, name):
     prefix = OUT + "/" + name
-    for old in glob.glob(prefix + "-*.png"):
-        os.remove(old)
     run("pdftoppm", "-r", "96", "-png", path, prefix)
     return [Image.open(page).convert("RGB") for page in sorted(glob.glob(prefix + "-*.png"))]
 
@@ -537,9 +547,6 @@ def main():
     make_report(wizard_report)
     log("report made by the wizard and saved")
     preview_pdf, saved = OUT + "/visualizacao.pdf", MOD + "clientes.vd3"
-    for old in (preview_pdf, OUT + "/servico.pdf"):
-        if os.path.exists(old):
-            os.remove(old)
     edit_report(wizard_report, preview_pdf, saved)
     log("report edited, previewed, exported and saved")
     before = workspace_shot("salvo")
@@ -556,7 +563,7 @@ def main():
     drop_job(saved, service_pdf)
     wait_for("the job's PDF and its tables gone",
              lambda: os.path.exists(service_pdf) and not os.path.exists(INBOX + "_rel1.dbf")
-             and not os.path.exists(INBOX + "det1.dbf"), timeout=30)
+             and not os.path.exists(INBOX + "det1.dbf"))
     log("the service exported the job")
     failures += check_outputs(saved, preview_pdf, service_pdf)
     for failure in failures:
@@ -567,13 +574,17 @@ def main():
 
 START = time.monotonic()
 if __name__ == "__main__":
-    # A test run stopped from outside (a timeout) still ends the service.
+    # A test run stopped from outside (a timeout) still ends the service and names its folder.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    status = 1
     try:
         status = main()
     except Exception:
         traceback.print_exc()
-        status = 1
     finally:
         stop_service()
+        if status == 0:
+            shutil.rmtree(OUT, ignore_errors=True)
+        else:
+            print("the run's screenshots, sandbox and PDF files are kept in", OUT, flush=True)
     sys.exit(status)

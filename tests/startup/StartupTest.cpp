@@ -64,6 +64,7 @@ void EsperaRegistrado(bool registrado) {
   EXPECT_EQ(ComponentEditorRegistry().FindEditor(TvdxView::StaticClass()) ==
                 MakeComponentEditor<TvdxViewEditor>,
             registrado);
+  EXPECT_EQ(DesignerClass != nullptr, registrado);
   if (!registrado) return;
   EXPECT_TRUE(Listado(DefaultPrintFilter()));
   const auto& list = FilterList();

@@ -25,21 +25,74 @@ if(QUELVIMO_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# quelvimo_library(<name> SOURCES ... [DEPENDS ...]): one library per source folder,
-# included as <folder>/<Header>.h from the src directory.
+# quelvimo_library(<name> SOURCES ... [DEPENDS ...] [START <header> <entry>]): one library per
+# source folder, included as <folder>/<Header>.h from the src directory. A library that registers
+# something at start-up names its entry in the start-up list, the TLibraryStart <entry> declared
+# in <header>; the libraries are declared in building order, and so their entries are listed.
 function(quelvimo_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;START" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  if(ARG_START)
+    list(GET ARG_START 0 header)
+    list(GET ARG_START 1 entry)
+    set_target_properties(${name} PROPERTIES
+      QUELVIMO_START_HEADER ${header} QUELVIMO_START_ENTRY ${entry})
+    set_property(GLOBAL APPEND PROPERTY QUELVIMO_STARTED_LIBRARIES ${name})
+  endif()
+endfunction()
+
+# quelvimo_started_libraries(<out> <target> ...): the libraries with a start-up entry among the
+# targets and everything they link, in building order.
+function(quelvimo_started_libraries out)
+  set(pending ${ARGN})
+  set(linked "")
+  while(NOT pending STREQUAL "")
+    list(POP_FRONT pending target)
+    if(NOT TARGET ${target} OR target IN_LIST linked)
+      continue()
+    endif()
+    list(APPEND linked ${target})
+    get_target_property(imported ${target} IMPORTED)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(NOT imported AND links)
+      list(APPEND pending ${links})
+    endif()
+  endwhile()
+  get_property(started GLOBAL PROPERTY QUELVIMO_STARTED_LIBRARIES)
+  set(result "")
+  foreach(library IN LISTS started)
+    if(library IN_LIST linked)
+      list(APPEND result ${library})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
 # quelvimo_tests(<name> LABEL <label> SOURCES ... DEPENDS ...): one GoogleTest
 # executable per library, registered with CTest under the folder's label. Its main is the shared
-# one of tests/support, which runs the program's start-up list around the tests.
+# one of tests/support, which starts around the tests the libraries among DEPENDS and everything
+# they link, in building order (tests/support/TestedLibraries.h): a program that links startup
+# starts them all, as the executable does. Name every library of the program in DEPENDS.
 function(quelvimo_tests name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  quelvimo_started_libraries(started ${ARG_DEPENDS})
+  set(QUELVIMO_TEST ${name})
+  set(QUELVIMO_TESTED_INCLUDES "")
+  set(QUELVIMO_TESTED_ENTRIES "")
+  foreach(library IN LISTS started)
+    get_target_property(header ${library} QUELVIMO_START_HEADER)
+    get_target_property(entry ${library} QUELVIMO_START_ENTRY)
+    string(APPEND QUELVIMO_TESTED_INCLUDES "#include \"${header}\"\n")
+    list(APPEND QUELVIMO_TESTED_ENTRIES ${entry})
+  endforeach()
+  list(LENGTH QUELVIMO_TESTED_ENTRIES QUELVIMO_TESTED_COUNT)
+  list(JOIN QUELVIMO_TESTED_ENTRIES ",\n      " QUELVIMO_TESTED_ENTRIES)
+  set(libraries ${CMAKE_CURRENT_BINARY_DIR}/${name}_libraries.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/tests/support/TestedLibraries.cpp.in ${libraries} @ONLY)
+
+  add_executable(${name} ${ARG_SOURCES} ${libraries})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_main)
   target_compile_definitions(${name} PRIVATE
     QUELVIMO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")

@@ -1,8 +1,10 @@
 // The banded library's part of the program's start-up: the class records of the drawing tools
 // and the standard output filters. Filters list themselves in FilterList for their lifetime, so
 // creating the PDF filter here is what lets a ".pdf" save, of a report or of a slip batch, find
-// its writer by extension. The order of the start-up list itself lives in src/startup.
+// its writer by extension. The order of the program's start-up list lives in src/startup.
 #pragma once
+
+#include "platform/rtl/LibraryStart.h"
 
 class TRLSpoolFilter;
 
@@ -12,6 +14,8 @@ class TRLSpoolFilter;
 void RegisterBandedModules();
 // Frees the standard filters in reverse order and removes the resolver.
 void UnregisterBandedModules();
+
+inline constexpr TLibraryStart BandedStart{RegisterBandedModules, UnregisterBandedModules};
 
 // The print filter of every print that names no other; it exists from RegisterBandedModules to
 // UnregisterBandedModules and is null outside that span.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/LibraryStart.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/Component.h"
 #include "platform/rtti/Enumerations.h"
@@ -117,8 +118,10 @@ public:
   TStringList Linhas;
 };
 
-// The interchange part of the start-up list (src/startup), after the slip engine's: publishes
-// GerarRemessa, LerRetorno and the per-layout and code-text operations on the bank classes.
-// UnregisterInterchange removes the component's class.
+// The interchange library's entry in a program's start-up list, after the slip engine's:
+// publishes GerarRemessa, LerRetorno and the per-layout and code-text operations on the bank
+// classes. UnregisterInterchange removes the component's class.
 void RegisterInterchange();
 void UnregisterInterchange();
+
+inline constexpr TLibraryStart InterchangeStart{RegisterInterchange, UnregisterInterchange};

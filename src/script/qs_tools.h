@@ -29,7 +29,7 @@ std::shared_ptr<const TqsGrammar> GetParsedLanguageGrammar(std::string_view name
 void GetLanguageList(TStrings& list);
 
 // Registers the grammars the program carries ("PascalScript", "C++Script", "BasicScript",
-// "JScript", in that order); part of the start-up list.
+// "JScript", in that order); part of the script engine's start (qs_library.h).
 void RegisterScriptLanguages();
-// Empties the registry; part of the shutdown list.
+// Empties the registry; part of the script engine's teardown.
 void UnregisterScriptLanguages();

@@ -1,5 +1,5 @@
-// The report-script function module. It lives in a library of its own so that the start-up
-// list, which every program runs, links only this and not the service's forms.
+// The report-script function module. It lives in a library of its own so that its start-up
+// entry links only this and not the service's forms.
 #include "service/VendarolixMyFunctions.h"
 
 #include "platform/rtl/Files.h"

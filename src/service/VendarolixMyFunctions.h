@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/rtl/LibraryStart.h"
 #include "platform/rtl/Variant.h"
 #include "platform/rtti/Component.h"
 #include "script/qs_classes.h"
@@ -24,6 +25,10 @@ public:
 // Whether a file (not a folder) exists at path; false for an empty path.
 bool ExisteArquivo(const std::string& path);
 
-// For the start-up list: the module joins (and leaves) the script engine's module list.
+// The library's entry in a program's start-up list: the module joins (and leaves) the script
+// engine's module list.
 void RegisterServiceScripting();
 void UnregisterServiceScripting();
+
+inline constexpr TLibraryStart ServiceScriptStart{RegisterServiceScripting,
+                                                  UnregisterServiceScripting};

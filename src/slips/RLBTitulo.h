@@ -12,6 +12,7 @@
 
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/LibraryStart.h"
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Enumerations.h"
 
@@ -386,7 +387,9 @@ void RegisterRLCob399();
 void RegisterRLCob409();
 void RegisterRLCob748();
 void RegisterRLCob756();
-// The slip engine's part of the program's start-up list (src/startup): all of the above, in
-// that order. UnregisterSlipModules removes the banks' classes and then the model's again.
+// The slip engine's entry in a program's start-up list: all of the above, in that order.
+// UnregisterSlipModules removes the banks' classes and then the model's again.
 void RegisterSlipModules();
 void UnregisterSlipModules();
+
+inline constexpr TLibraryStart SlipsStart{RegisterSlipModules, UnregisterSlipModules};

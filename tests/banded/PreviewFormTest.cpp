@@ -36,7 +36,7 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
-#include "support/TestTools.h"
+#include "support/TestPrintServer.h"
 
 namespace preview_form_test {
 

@@ -33,6 +33,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
+#include "support/TestPrintServer.h"
 #include "support/TestTools.h"
 #include "support/UiDouble.h"
 

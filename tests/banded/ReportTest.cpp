@@ -34,6 +34,7 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
 #include "support/RowsDataSet.h"
+#include "support/TestPrintServer.h"
 #include "support/TestTools.h"
 
 namespace report_test {

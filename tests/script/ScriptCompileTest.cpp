@@ -227,7 +227,7 @@ TEST_F(ScriptCompile, BuildErrorsWithTheirPositions) {
       {"var a: Integer;\nvar a: String;\nbegin end.", "Identifier redeclared: 'a' at 2:6"},
       {"var i: Integer;\nbegin\n  with i do i := 1\nend.", "Class type required at 3:9"},
       {"var s: String;\nbegin\n  s.Caption := 'x'\nend.",
-       "Strings do not have properties or methods at 3:12"},
+       "Strings doesn't have properties or methods at 3:12"},
       {"const c = 1;\nbegin\n  c := 2\nend.", "Left side cannot be assigned to at 3:3"},
       {"var i: Integer;\nbegin\n  i[1] := 2\nend.", "Array type required at 3:5"},
       {"var t: TNoSuchType;\nbegin end.", "Unknown type: 'TNoSuchType' at 1:19"},
@@ -285,7 +285,7 @@ TEST_F(ScriptCompile, LateBindingResolvesOnceAndNeedsAnObject) {
         << value;
     if (std::string(value) == "'text'")
       EXPECT_EQ(MessageOf<Exception>([&] { Script.Execute(); }),
-                "Strings do not have properties or methods");
+                "Strings doesn't have properties or methods");
     else
       EXPECT_EQ(MessageOf<Exception>([&] { Script.Execute(); }), "Undeclared identifier: 'Title'");
   }

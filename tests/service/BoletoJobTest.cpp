@@ -22,6 +22,7 @@
 #include "platform/rtl/StringList.h"
 #include "service/Principal.h"
 #include "slips/RLBTitulo.h"
+#include "support/TestPrintServer.h"
 #include "support/TestTools.h"
 
 namespace boletojob_test {

@@ -36,6 +36,7 @@
 #include "report/model/vdxReportDataSets.h"
 #include "service/DModule.h"
 #include "service/Principal.h"
+#include "support/TestPrintServer.h"
 #include "support/TestTools.h"
 
 namespace relatoriojob_test {

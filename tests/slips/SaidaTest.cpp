@@ -19,6 +19,7 @@
 #include "banded/RLReport.h"
 #include "platform/rtl/CodePages.h"
 #include "slips/BoletoLayout.h"
+#include "support/TestPrintServer.h"
 #include "support/TestTools.h"
 
 namespace saida_test {

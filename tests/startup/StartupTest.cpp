@@ -1,8 +1,11 @@
-// The start-up list as a program sees it: what the test main's start-up made, what the teardown
-// removes, a second start-up after it, and a start-up that fails halfway leaving nothing behind.
+// The start-up list as a program sees it: every library's entry in building order, what the test
+// main's start-up made, what the teardown removes, a second start-up after it, and a start-up that
+// fails halfway leaving nothing behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <span>
 #include <string>
 
 #include "banded/RLFilters.h"
@@ -20,6 +23,7 @@
 #include "report/model/vdxDsgnIntf.h"
 #include "script/qs_tools.h"
 #include "startup/Startup.h"
+#include "support/TestedLibraries.h"
 
 namespace {
 
@@ -60,6 +64,7 @@ void EsperaRegistrado(bool registrado) {
   EXPECT_EQ(ComponentEditorRegistry().FindEditor(TvdxView::StaticClass()) ==
                 MakeComponentEditor<TvdxViewEditor>,
             registrado);
+  EXPECT_EQ(DesignerClass != nullptr, registrado);
   if (!registrado) return;
   EXPECT_TRUE(Listado(DefaultPrintFilter()));
   const auto& list = FilterList();
@@ -68,6 +73,16 @@ void EsperaRegistrado(bool registrado) {
 }
 
 }  // namespace
+
+// This program links the start-up list, so its test main starts the entry of every library the
+// build declares one for, in building order: the program's own list must be the same.
+TEST(StartUp, ListsEveryLibraryOfTheBuildInBuildingOrder) {
+  const std::span<const TLibraryStart> program = ProgramLibraries();
+  const std::span<const TLibraryStart> declared = TestedLibraries();
+  ASSERT_EQ(program.size(), declared.size());
+  for (std::size_t i = 0; i < program.size(); ++i)
+    EXPECT_TRUE(program[i] == declared[i]) << "entry " << i;
+}
 
 TEST(StartUp, RegistersEveryLibraryAndTheTeardownRemovesItAll) {
   {

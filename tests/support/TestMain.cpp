@@ -1,12 +1,13 @@
-// The main of every test program: the program's own start-up list around the whole run, as the
-// service executable has it, so that tests see the registrations and standard filters the
-// program sees. The GUI programs' application object (gui_test_support) comes and goes inside
-// the run, hence after the start-up and before its teardown, again as in the executable.
+// The main of every test program: the start-up list of the libraries it tests (TestedLibraries.h)
+// around the whole run, as the executable has the program's, so that tests see the registrations
+// and standard filters of those libraries. The GUI programs' application object
+// (gui_test_support) comes and goes inside the run, hence after the start-up and before its
+// teardown, again as in the executable.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "startup/Startup.h"
+#include "support/TestedLibraries.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ void HideTheMachinesPrinters() {
 int main(int argc, char** argv) {
   HideTheMachinesPrinters();
   testing::InitGoogleTest(&argc, argv);
-  StartUp();
+  StartLibraries(TestedLibraries());
   const int status = RUN_ALL_TESTS();
-  ShutDown();
+  StopLibraries(TestedLibraries());
   return status;
 }

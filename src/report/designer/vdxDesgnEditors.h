@@ -14,7 +14,7 @@ class TvdxObjectCollection;
 
 // Adds the palette's objects and categories (memo, picture, subreport, system memo, the "Draw"
 // and "Other" categories, the line and shape variants) to the object registry; a second call
-// adds nothing. The start-up list calls the pair.
+// adds nothing. The designer's start (vdxDesignerLibrary.h) calls the pair.
 void RegisterDesignerEditors();
 void UnregisterDesignerEditors();
 

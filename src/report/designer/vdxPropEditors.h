@@ -291,7 +291,7 @@ TvdxPropertyEditor* MakePropertyEditor(TvdxCustomDesigner* designer) {
   return new E(designer);
 }
 
-// The start-up list's pair: the editors of platform types join the property editor registry,
-// which the teardown empties again.
+// Part of the designer's start (vdxDesignerLibrary.h): the editors of platform types join the
+// property editor registry, which the teardown empties again.
 void RegisterPropertyEditors();
 void UnregisterPropertyEditors();

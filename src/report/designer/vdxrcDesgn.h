@@ -2,7 +2,7 @@
 // descriptions, the report model's forms' texts; keys whose text belongs to a window this system
 // lacks are left out and show as themselves) and the object inspector's description table, one
 // English sentence per property ("prop" + name, or "prop" + name + "." + class name for a text
-// of one class). A language file replaces them like any other text. The start-up list adds both.
+// of one class). A language file replaces them like any other text. The designer's start adds both.
 #pragma once
 
 #include <string_view>

@@ -3,5 +3,9 @@
 // here, and reports make their prepared-page store through its factory.
 #pragma once
 
+#include "platform/rtl/LibraryStart.h"
+
 void RegisterReportEngine();
 void UnregisterReportEngine();
+
+inline constexpr TLibraryStart ReportEngineStart{RegisterReportEngine, UnregisterReportEngine};

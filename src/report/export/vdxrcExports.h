@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "platform/rtl/LibraryStart.h"
+
 // The table as XML, compiled in from res/vdxrcExports.xml.
 std::string_view ExportsStringTable();
 
@@ -12,3 +14,5 @@ std::string_view ExportsStringTable();
 // the report model's teardown frees the whole table.
 void RegisterReportExports();
 void UnregisterReportExports();
+
+inline constexpr TLibraryStart ReportExportStart{RegisterReportExports, UnregisterReportExports};

@@ -21,6 +21,7 @@
 #include "report/model/vdxRes.h"
 #include "report/model/vdxResData.h"
 #include "report/model/vdxStyles.h"
+#include "report/model/vdxpngimage.h"
 
 // One line per class, so that each part of the model adds its own. First the classes templates
 // create by name, then the bases and option objects looked up by name.
@@ -92,9 +93,11 @@ void RegisterReportModel() {
   RegisterReportScripting();
   RegisterCheckBoxScripting();
   RegisterBarcodeScripting();
+  RegisterPngImage();
 }
 
 void UnregisterReportModel() {
+  UnregisterPngImage();
   UnregisterBarcodeScripting();
   UnregisterCheckBoxScripting();
   UnregisterReportScripting();

@@ -1,10 +1,16 @@
-// The report model's place in the program's start-up list: the class string table and the
-// designer texts go into the global string table and the model's classes into the platform's
-// class registry, so that templates create them by name, and the model's script bindings join
-// the script engine's module list; at the end the table is freed.
+// The report model's entry in a program's start-up list: the class string table goes into the
+// global string table and the model's classes into the platform's class registry, so that
+// templates create them by name, the model's script bindings join the script engine's module
+// list and PNG pictures join the picture formats; at the end the table is freed.
 #pragma once
+
+#include "platform/rtl/LibraryStart.h"
 
 void RegisterReportModel();
 // Registers the report model's classes by name; each part of the model adds its own here.
 void RegisterVdxClass();
+// Undoes RegisterReportModel and frees the global string table, with the texts that libraries
+// above the model added to it.
 void UnregisterReportModel();
+
+inline constexpr TLibraryStart ReportModelStart{RegisterReportModel, UnregisterReportModel};

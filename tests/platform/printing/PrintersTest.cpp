@@ -14,6 +14,7 @@
 
 #include "platform/graphics/Canvas.h"
 #include "platform/printing/Printers.h"
+#include "support/TestPrintServer.h"
 #include "support/TestTools.h"
 
 namespace printers_test {

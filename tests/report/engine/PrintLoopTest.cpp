@@ -20,6 +20,7 @@
 #include "report/engine/vdxEngineForms.h"
 #include "report/engine/vdxPrinter.h"
 #include "support/PreparedReport.h"
+#include "support/TestPrintServer.h"
 #include "support/TestTools.h"
 #include "support/UiDouble.h"
 

@@ -12,6 +12,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/rtl/Files.h"
 #include "report/engine/vdxPrinter.h"
+#include "support/TestPrintServer.h"
 #include "support/TestTools.h"
 
 namespace {

@@ -105,8 +105,6 @@ public:
 };
 
 TEST(InterfacesTest, DesignerMarksItsReportAndWizardsWorkOnIt) {
-  // The start-up list installs the designer window as the class reports open.
-  EXPECT_NE(DesignerClass, nullptr);
   TvdxReport report(nullptr);
   auto designer = std::make_unique<TTestDesigner>(nullptr, &report, true);
   EXPECT_TRUE(designer->EditsPreviewPage);

@@ -29,6 +29,7 @@
 #include "script/qs_catalogue.h"
 #include "script/qs_xml.h"
 #include "support/ScratchFolder.h"
+#include "support/TestPrintServer.h"
 #include "support/UiDouble.h"
 
 namespace {

@@ -510,6 +510,6 @@ private:
 };
 
 // Installs the designer window as the one reports open (DesignerClass) and the component editors
-// of the report objects; the start-up list calls these.
+// of the report objects; the designer windows' start (vdxDesignerGuiLibrary.h) calls these.
 void RegisterDesignerForm();
 void UnregisterDesignerForm();

@@ -126,7 +126,7 @@ public:
   TClass ClassType() const override { return StaticClass(); }
 };
 
-// The start-up list's pair: the four wizards in the wizard registry, in the new-item list's
-// order, and out of it again.
+// Part of the designer windows' start (vdxDesignerGuiLibrary.h): the four wizards in the wizard
+// registry, in the new-item list's order, and out of it again.
 void RegisterStdWizards();
 void UnregisterStdWizards();

@@ -152,6 +152,7 @@ private:
 };
 
 // Installs the preview window as the one reports open without a control of their own (none is
-// made without a graphical application); the start-up list calls these.
+// made without a graphical application); the engine windows' start (vdxEngineGuiLibrary.h)
+// calls these.
 void RegisterPreviewForm();
 void UnregisterPreviewForm();

@@ -108,6 +108,7 @@ private:
 };
 
 // Installs the Qt print dialog as the engine's (without a graphical application object the
-// engine's default answers instead); the start-up list calls these.
+// engine's default answers instead); the engine windows' start (vdxEngineGuiLibrary.h) calls
+// these.
 void RegisterReportEngineForms();
 void UnregisterReportEngineForms();

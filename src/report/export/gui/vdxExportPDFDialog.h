@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/rtl/LibraryStart.h"
+
 class QCheckBox;
 class QDialog;
 class QGroupBox;
@@ -112,6 +114,9 @@ private:
 };
 
 // Installs the Qt dialog as the exports' form (without a graphical application object the
-// default answers instead); the start-up list calls these.
+// default answers instead): the exports' windows' entry in a program's start-up list.
 void RegisterReportExportForms();
 void UnregisterReportExportForms();
+
+inline constexpr TLibraryStart ReportExportGuiStart{RegisterReportExportForms,
+                                                    UnregisterReportExportForms};

@@ -60,6 +60,7 @@ public:
   bool Execute(int tag, bool checked) override;
 };
 
-// The start-up list's pair: the editors above join the component-editor registry.
+// Part of the model windows' start (vdxModelGuiLibrary.h): the editors above join the
+// component-editor registry.
 void RegisterComponentEditors();
 void UnregisterComponentEditors();

@@ -20,9 +20,9 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 
-// The start-up list's pair: the windows below become the report model's forms, which fall back
-// to the defaults (no window, the UI service's answers) where no window can be made; the dialog
-// objects' classes are registered (vdxClass_Dialog.h).
+// Part of the model windows' start (vdxModelGuiLibrary.h): the windows below become the report
+// model's forms, which fall back to the defaults (no window, the UI service's answers) where no
+// window can be made; the dialog objects' classes are registered (vdxClass_Dialog.h).
 void RegisterReportModelForms();
 void UnregisterReportModelForms();
 

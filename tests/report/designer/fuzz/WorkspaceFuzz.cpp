@@ -23,7 +23,6 @@
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxModelLibrary.h"
 #include "report/model/vdxReport.h"
-#include "report/model/vdxpngimage.h"
 
 namespace {
 
@@ -125,7 +124,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   new QApplication(*argc, *argv);
   RegisterReportModel();
-  RegisterPngImage();
   return 0;
 }
 

@@ -14,14 +14,12 @@
 #include "report/engine/vdxPreviewPages.h"
 #include "report/model/vdxModelLibrary.h"
 #include "report/model/vdxReport.h"
-#include "report/model/vdxpngimage.h"
 
 // The tests' font set, as the test programs measure with it (the system's configuration leaks a
 // little memory in fontconfig, which the leak checker would report as a finding).
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("FONTCONFIG_FILE", QUELVIMO_TEST_DATA "/fonts/fonts.conf", 0);
   RegisterReportModel();
-  RegisterPngImage();
   return 0;
 }
 

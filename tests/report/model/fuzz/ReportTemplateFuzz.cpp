@@ -13,7 +13,6 @@
 #include "platform/rtl/Streams.h"
 #include "report/model/vdxModelLibrary.h"
 #include "report/model/vdxReport.h"
-#include "report/model/vdxpngimage.h"
 
 namespace {
 
@@ -37,7 +36,6 @@ std::string LoadAndSave(const std::string& text, const std::string& parent) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterReportModel();
-  RegisterPngImage();
   return 0;
 }
 

@@ -1,0 +1,15 @@
+// The parts of the designer's windows' start in one place.
+#include "report/designer/gui/vdxDesignerGuiLibrary.h"
+
+#include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxStdWizard.h"
+
+void RegisterReportDesignerGui() {
+  RegisterDesignerForm();
+  RegisterStdWizards();
+}
+
+void UnregisterReportDesignerGui() {
+  UnregisterStdWizards();
+  UnregisterDesignerForm();
+}

@@ -1,0 +1,15 @@
+// The parts of the report model's windows' start in one place.
+#include "report/model/gui/vdxModelGuiLibrary.h"
+
+#include "report/model/gui/vdxDsgnIntf.h"
+#include "report/model/gui/vdxForms.h"
+
+void RegisterReportModelGui() {
+  RegisterReportModelForms();
+  RegisterComponentEditors();
+}
+
+void UnregisterReportModelGui() {
+  UnregisterComponentEditors();
+  UnregisterReportModelForms();
+}

@@ -1,0 +1,106 @@
+// The print server helpers: libcups calls and the server's IPP attributes, read as text for
+// failure messages.
+#include "support/TestPrintServer.h"
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+
+#include "support/TestTools.h"
+
+namespace {
+
+// The attributes names of the object at uri ("printer-uri" or "job-uri" as uriName), as
+// "name=value" pairs; why not, when the server does not answer.
+std::string IppAttributes(ipp_op_t operation, const char* uriName, const std::string& uri,
+                          const std::vector<const char*>& names) {
+  ipp_t* request = ippNewRequest(operation);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uriName, nullptr, uri.c_str());
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                int(names.size()), nullptr, names.data());
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+    ippDelete(response);
+    return std::string("no answer (") + cupsLastErrorString() + ")";
+  }
+  std::string text;
+  for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
+    if (ippGetGroupTag(a) == IPP_TAG_OPERATION || !ippGetName(a)) continue;
+    char value[1024];
+    ippAttributeString(a, value, sizeof value);
+    if (!text.empty()) text += ", ";
+    text.append(ippGetName(a)).append("=").append(value);
+  }
+  ippDelete(response);
+  return text;
+}
+
+std::string JobStateName(int state) { return ippEnumString("job-state", state); }
+
+}  // namespace
+
+bool UseTestPrintServer(const std::string& dir) {
+  const std::string server = ReadFileBytes(dir + "/server");
+  const std::string address = server.substr(0, server.find('\n'));
+  if (address.empty()) return false;
+  setenv("CUPS_SERVER", address.c_str(), 1);
+  unsetenv("LPDEST");
+  unsetenv("PRINTER");
+  cupsSetServer(nullptr);
+  return true;
+}
+
+std::vector<TTestPrintJob> TestPrintJobs(const char* printer) {
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer, 0, CUPS_WHICHJOBS_ALL);
+  std::vector<TTestPrintJob> list;
+  for (int i = 0; i < count; ++i) list.push_back({jobs[i].id, jobs[i].title, jobs[i].state});
+  cupsFreeJobs(count, jobs);
+  std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.Id < b.Id; });
+  return list;
+}
+
+std::string DescribeTestPrintQueue(const char* printer) {
+  std::string text =
+      std::string("queue ") + printer + ": " +
+      IppAttributes(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri",
+                    std::string("ipp://localhost/printers/") + printer,
+                    {"printer-state", "printer-state-reasons", "printer-state-message"});
+  std::string unfinished;
+  for (const TTestPrintJob& job : TestPrintJobs(printer))
+    if (job.State < IPP_JSTATE_CANCELED)
+      unfinished += " " + std::to_string(job.Id) + " " + JobStateName(job.State) + ",";
+  if (unfinished.empty()) return text + "; no unfinished jobs";
+  unfinished.pop_back();
+  return text + "; unfinished jobs:" + unfinished;
+}
+
+std::string WaitForTestPrintJob(const char* printer, int id) {
+  const auto start = std::chrono::steady_clock::now();
+  int state = 0;
+  for (;;) {
+    state = 0;
+    for (const TTestPrintJob& job : TestPrintJobs(printer))
+      if (job.Id == id) state = job.State;
+    if (state == IPP_JSTATE_COMPLETED) return std::string();
+    if (state >= IPP_JSTATE_CANCELED ||
+        std::chrono::steady_clock::now() - start >= PrintServerPatience)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+  std::string text = "waited " + std::to_string(waited.count()) + " s for job " +
+                     std::to_string(id) + " of queue " + printer + " to complete; ";
+  if (state == 0)
+    text += "the server does not list it";
+  else
+    text += "it is " + JobStateName(state) + " (" +
+            IppAttributes(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri",
+                          "ipp://localhost/jobs/" + std::to_string(id),
+                          {"job-state-reasons", "job-printer-state-message"}) +
+            ")";
+  return text + "; " + DescribeTestPrintQueue(printer);
+}

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -224,4 +225,15 @@ void ExpectCaptionsWhole(QWidget* window) {
 QRgb Rgb(TColor color) {
   const TColor rgb = ColorToRGB(color);
   return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+double ShownShare(QWidget* widget, const QImage& screen) {
+  const QImage own = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage there = screen.copy(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()))
+                           .convertToFormat(QImage::Format_RGB32);
+  if (own.isNull() || own.size() != there.size()) return 0;
+  int same = 0;
+  for (int y = 0; y < own.height(); ++y)
+    for (int x = 0; x < own.width(); ++x) same += own.pixel(x, y) == there.pixel(x, y);
+  return double(same) / (own.width() * own.height());
 }

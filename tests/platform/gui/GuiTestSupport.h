@@ -16,6 +16,7 @@
 
 #include "platform/graphics/Colors.h"
 
+class QImage;
 class QTimer;
 class QWidget;
 
@@ -66,3 +67,6 @@ void ExpectCaptionsWhole(QWidget* window);
 
 // The pixel Qt paints for a colour of the platform (system colours resolved), for pixel probes.
 QRgb Rgb(TColor color);
+// The share, from 0 to 1, of widget's own picture that a grab of the whole screen shows where the
+// widget lies: how far the window manager stacked it above the others, and it was painted.
+double ShownShare(QWidget* widget, const QImage& screen);

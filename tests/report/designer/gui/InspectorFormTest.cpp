@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "GuiTestSupport.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
@@ -359,9 +360,13 @@ TEST(Desktop, TheDockedInspectorLeavesAScreenshot) {
   ClickRow(inspector, "Color");
   QTest::mouseClick(inspector.ComboBtn, Qt::LeftButton);
   ASSERT_NE(inspector.ListBox, nullptr);
-  QTest::qWait(300);
+  QImage screen;
+  EXPECT_TRUE(PumpUntil([&] {
+    screen = form.screen()->grabWindow(0).toImage();
+    return ShownShare(inspector.ListBox, screen) > 0.9;
+  })) << "the colour list is not on the screen";
   const QString file = QString(folder) + "/inspector-desktop.png";
-  ASSERT_TRUE(form.screen()->grabWindow(0).save(file));
+  ASSERT_TRUE(screen.save(file));
   inspector.ListBox->window()->close();
   EXPECT_TRUE(form.LeftDockSite2->isAncestorOf(&inspector));
   EXPECT_TRUE(inspector.isVisible());

@@ -95,7 +95,7 @@ struct PreviewControlTest : ::testing::Test {
     P.ThumbnailWorkspace->setStyle(&Style);
     P.resize(width, height);
     P.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&P));
+    ASSERT_TRUE(WaitExposed(&P));
     P.OnPageChanged = [this](TvdxPreview* sender, int pageNo) {
       EXPECT_EQ(sender, &P);
       Changes.push_back(pageNo);

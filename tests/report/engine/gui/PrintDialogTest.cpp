@@ -290,7 +290,7 @@ TEST(PrintDialogTest, TheEnginesFormsShowTheDialogAndWithoutAUserAnswerOk) {
     // Entering the page numbers chooses them. Focus moves only inside the active window, which a
     // loaded machine may make active a little after the dialog shows.
     modal->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+    ASSERT_TRUE(WaitActive(modal));
     modal->findChild<QLineEdit*>("PageNumbersE")->setFocus();
     EXPECT_TRUE(modal->findChild<QRadioButton*>("PageNumbersRB")->isChecked());
     modal->findChild<QComboBox*>("DuplexCB")->setCurrentIndex(int(dmHorizontal));

@@ -249,6 +249,7 @@ TEST_F(PreviewFormButtons, TheSetupDecidesWhichButtonsWorkAndShortcutsFollowThem
   setup.AfterSend = [&](TObject*) { events.push_back("AfterSend"); };
   TRLPreviewForm form;
   form.Window()->show();
+  ASSERT_TRUE(WaitActive(form.Window()));
   for (Qt::Key key : {Qt::Key_P, Qt::Key_S})
     QTest::keyClick(form.EditPageNo, key, Qt::ControlModifier);
   EXPECT_TRUE(events.empty());

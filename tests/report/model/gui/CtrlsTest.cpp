@@ -281,7 +281,8 @@ TEST(ComboEditTest, ButtonFocusesAndFiresAndDialogKeysReachTheDialog) {
   layout->addWidget(other);
   layout->addWidget(ok);
   dialog.show();
-  ASSERT_TRUE(WaitExposed(&dialog));
+  // The edit's focus is read below: focus moves only inside the active window.
+  ASSERT_TRUE(WaitActive(&dialog));
   other->setFocus();
   int clicks = 0;
   bool focused = false;

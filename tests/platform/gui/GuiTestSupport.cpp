@@ -7,10 +7,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -39,62 +42,88 @@ bool Exposed(const QWidget* window) {
 
 bool Active(const QWidget* window) { return Exposed(window) && window->isActiveWindow(); }
 
-// Watches, from the modal loop of the code under test, for the modal window a test awaits.
+// Closes a modal window as its Cancel would.
+void Dismiss(QWidget* window) {
+  if (auto* dialog = qobject_cast<QDialog*>(window))
+    dialog->reject();
+  else
+    window->close();
+}
+
+// Watches, from the modal loop of the code under test, for the modal window a test awaits, and
+// once the test has answered it, for the window to go.
 class TModalWatcher : public QObject {
 public:
   TModalWatcher(std::string awaited, std::function<bool(const QWidget*)> wanted,
                 std::function<void(QWidget*)> action)
       : Awaited(std::move(awaited)), FWanted(std::move(wanted)), FAction(std::move(action)) {
-    Pending().insert(this);
+    Live().insert(this);
     connect(&FTimer, &QTimer::timeout, this, &TModalWatcher::Check);
     FTimer.start(10);
   }
-  ~TModalWatcher() override { Pending().erase(this); }
+  ~TModalWatcher() override { Live().erase(this); }
 
-  // The watchers whose window has not come yet.
-  static std::set<TModalWatcher*>& Pending() {
+  static std::set<TModalWatcher*>& Live() {
     static std::set<TModalWatcher*> watchers;
     return watchers;
   }
 
   const std::string Awaited;
+  bool Answered = false;
 
 private:
   void Check() {
+    const bool late = std::chrono::steady_clock::now() > FDeadline;
+    if (Answered) {
+      if (!FWindow || !FWindow->isVisible()) return Done();
+      if (!late) return;
+      ADD_FAILURE() << Awaited << " was still up " << Seconds(GuiPatience)
+                    << " s after the test answered it";
+      Dismiss(FWindow);
+      return Done();
+    }
     QWidget* modal = QApplication::activeModalWidget();
     const bool wanted = modal && FWanted(modal);
     if (wanted && Active(modal)) return Answer(modal);
-    if (std::chrono::steady_clock::now() < FDeadline) return;
+    if (!late) return;
     ADD_FAILURE() << "waited " << Seconds(GuiPatience) << " s for " << Awaited
                   << " to be up and active; the modal window up is " << Named(modal)
                   << ", the active window " << Named(QApplication::activeWindow());
     if (wanted) return Answer(modal);
-    if (modal) modal->close();
-    FTimer.stop();
-    deleteLater();
+    if (modal) Dismiss(modal);
+    Done();
   }
 
-  // The watcher goes only after the action, which may run event loops of its own.
+  // The watcher stays through the action, which may run event loops of its own.
   void Answer(QWidget* modal) {
     FTimer.stop();
-    Pending().erase(this);
+    Answered = true;
+    FWindow = modal;
     FAction(modal);
+    if (!FWindow || !FWindow->isVisible()) return Done();
+    FDeadline = std::chrono::steady_clock::now() + GuiPatience;
+    FTimer.start(10);
+  }
+
+  void Done() {
+    FTimer.stop();
     deleteLater();
   }
 
   std::function<bool(const QWidget*)> FWanted;
   std::function<void(QWidget*)> FAction;
-  const std::chrono::steady_clock::time_point FDeadline =
-      std::chrono::steady_clock::now() + GuiPatience;
+  std::chrono::steady_clock::time_point FDeadline = std::chrono::steady_clock::now() + GuiPatience;
+  QPointer<QWidget> FWindow;
   QTimer FTimer;
 };
 
 // A watcher still waiting when its test ends would answer a later test's window.
 class TModalWatcherReaper : public testing::EmptyTestEventListener {
   void OnTestEnd(const testing::TestInfo&) override {
-    while (!TModalWatcher::Pending().empty()) {
-      TModalWatcher* watcher = *TModalWatcher::Pending().begin();
-      ADD_FAILURE() << "the test ended while it still awaited " << watcher->Awaited;
+    while (!TModalWatcher::Live().empty()) {
+      TModalWatcher* watcher = *TModalWatcher::Live().begin();
+      if (!watcher->Answered)
+        ADD_FAILURE() << "the test ended while it still awaited " << watcher->Awaited;
       delete watcher;
     }
   }
@@ -155,6 +184,12 @@ void WhenModalAppears(const std::string& objectName, std::function<void(QWidget*
         return modal->objectName() == name;
       },
       std::move(action));
+}
+
+void TypeFileName(QWidget* fileDialog, const QString& path) {
+  auto* name = fileDialog->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr) << Named(fileDialog) << " has no name box";
+  name->setText(path);
 }
 
 testing::AssertionResult PumpUntil(const std::function<bool()>& done,

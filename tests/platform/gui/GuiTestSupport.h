@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QRgb>
+#include <QString>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -52,13 +53,19 @@ testing::AssertionResult WaitActive(QWidget* widget);
 // Runs action once on the next modal window (a dialog's exec, a modal form) when it is up and
 // active, so that the action may read its focus and selection. A window awaited longer than
 // GuiPatience fails the test and is dealt with all the same (the action runs on it if it is up
-// but not active; any other modal window up is closed), so that the test ends at its own checks
-// instead of staying in the modal loop; one still awaited when its test ends fails that test and
-// is forgotten, never answering a later test's window.
+// but not active; any other modal window up is cancelled), and so is the window still up
+// GuiPatience after the action: the test ends at its own checks instead of staying in the modal
+// loop. A window still awaited when its test ends fails that test and is forgotten, never
+// answering a later test's window.
 void WhenModalAppears(std::function<void(QWidget*)> action);
 // The same for the modal window of that object name. Inside a modal window (the designer opened
 // by its report) the window already up is passed over, as is any other.
 void WhenModalAppears(const std::string& objectName, std::function<void(QWidget*)> action);
+
+// Types path into the name box of Qt's own file dialog, as a person choosing it does. Unlike
+// QFileDialog::selectFile, which leaves the box alone while it has the focus, whether or not the
+// dialog is active yet.
+void TypeFileName(QWidget* fileDialog, const QString& path);
 
 // Checks every visible label, button and box title of a shown window: none is blank (a button
 // may show only its icon, a label only its picture), each is given at least the size its text asks

@@ -54,7 +54,7 @@ TFolderDialogAnswerer::TFolderDialogAnswerer(std::string choice)
     ++Opened;
     OpenedAt = QStringToAnsi(dialog->directory().absolutePath());
     Title = QStringToAnsi(dialog->windowTitle());
-    if (!Choice.empty()) TypeFileName(dialog, AnsiToQString(Choice));
+    if (!Choice.empty()) ChooseInFileDialog(dialog, AnsiToQString(Choice));
     QMetaObject::invokeMethod(dialog, Choice.empty() ? "reject" : "accept", Qt::QueuedConnection);
   });
   FTimer->start(5);

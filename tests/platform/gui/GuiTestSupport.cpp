@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -186,10 +188,17 @@ void WhenModalAppears(const std::string& objectName, std::function<void(QWidget*
       std::move(action));
 }
 
-void TypeFileName(QWidget* fileDialog, const QString& path) {
-  auto* name = fileDialog->findChild<QLineEdit*>("fileNameEdit");
-  ASSERT_NE(name, nullptr) << Named(fileDialog) << " has no name box";
-  name->setText(path);
+void ChooseInFileDialog(QFileDialog* dialog, const QString& path) {
+  auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr) << Named(dialog) << " has no name box";
+  const QFileInfo chosen(path);
+  if (chosen.isDir()) {
+    dialog->setDirectory(chosen.absoluteFilePath());
+    name->clear();
+  } else {
+    dialog->setDirectory(chosen.absolutePath());
+    name->setText(chosen.fileName());
+  }
 }
 
 testing::AssertionResult PumpUntil(const std::function<bool()>& done,

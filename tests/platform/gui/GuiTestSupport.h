@@ -17,6 +17,7 @@
 
 #include "platform/graphics/Colors.h"
 
+class QFileDialog;
 class QImage;
 class QTimer;
 class QWidget;
@@ -62,10 +63,11 @@ void WhenModalAppears(std::function<void(QWidget*)> action);
 // by its report) the window already up is passed over, as is any other.
 void WhenModalAppears(const std::string& objectName, std::function<void(QWidget*)> action);
 
-// Types path into the name box of Qt's own file dialog, as a person choosing it does. Unlike
-// QFileDialog::selectFile, which leaves the box alone while it has the focus, whether or not the
-// dialog is active yet.
-void TypeFileName(QWidget* fileDialog, const QString& path);
+// Chooses path, a folder or a file, in Qt's own file dialog as a person does: goes to its folder
+// and, for a file, types its name. Unlike QFileDialog::selectFile, which leaves the name box alone
+// while it has the focus, this does not depend on whether the dialog is active yet. The caller
+// then accepts or cancels.
+void ChooseInFileDialog(QFileDialog* dialog, const QString& path);
 
 // Checks every visible label, button and box title of a shown window: none is blank (a button
 // may show only its icon, a label only its picture), each is given at least the size its text asks

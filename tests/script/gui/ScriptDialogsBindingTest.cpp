@@ -311,7 +311,7 @@ TEST_F(ScriptDialogsBinding, TheDesktopOpenDialogGivesTheAcceptedFile) {
     ASSERT_NE(dialog, nullptr);
     filters = dialog->nameFilters();
     selectedFilter = dialog->selectedNameFilter();
-    TypeFileName(dialog, QString::fromStdString(file));
+    ChooseInFileDialog(dialog, QString::fromStdString(file));
     QMetaObject::invokeMethod(dialog, "accept");
   });
   EXPECT_EQ(Run("var d: TOpenDialog;",

@@ -161,6 +161,7 @@ TRLPreviewForm::TRLPreviewForm() : TComponent(nullptr) {
   layout->addWidget(PanelContainer, 1);
   AddView();
   FRepeatTimer = new QTimer(FWindow.get());
+  FRepeatTimer->setObjectName("RepeatTimer");
   FRepeatTimer->setInterval(RepeatInterval);
   QObject::connect(FRepeatTimer, &QTimer::timeout, FWindow.get(),
                    [this] { RunEventHandler([this] { RepeatTick(); }); });

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
 #include <fstream>
@@ -70,7 +71,7 @@ protected:
   void Show() {
     Form->Window()->resize(815, 375);
     Form->Window()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Window()));
+    ASSERT_TRUE(WaitExposed(Form->Window()));
   }
   void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(Form->EditPageNo, Qt::Key(key), modifiers);
@@ -160,14 +161,15 @@ TEST_F(PreviewForm, AStoreStillBeingFilledShowsItsPagesAsTheyArrive) {
   auto done = FillSlowly(Store, 3, allowed);
   Show();
   Form->SetPages(&Store);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Form->PanelPageCount->text() == "1..."; }, 5000));
+  const auto count = [&] { return QStringToAnsi(Form->PanelPageCount->text()); };
+  EXPECT_TRUE(PumpUntil([&] { return count() == "1..."; })) << count();
   allowed = 2;
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Form->PanelPageCount->text() == "2..."; }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return count() == "2..."; })) << count();
   Key(Qt::Key_PageDown);
   EXPECT_EQ(Form->EditPageNo->text(), "2");
   allowed = 3;
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Form->PanelPageCount->text() == "3"; }, 5000));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return count() == "3"; })) << count();
+  EXPECT_TRUE(PumpUntil([&] { return done->load(); })) << "the worker is still filling";
 }
 
 TEST_F(PreviewForm, ASecondViewSharesTheStoreAndAClickMakesItTheActiveOne) {
@@ -247,6 +249,7 @@ TEST_F(PreviewFormButtons, TheSetupDecidesWhichButtonsWorkAndShortcutsFollowThem
   setup.AfterSend = [&](TObject*) { events.push_back("AfterSend"); };
   TRLPreviewForm form;
   form.Window()->show();
+  ASSERT_TRUE(WaitActive(form.Window()));
   for (Qt::Key key : {Qt::Key_P, Qt::Key_S})
     QTest::keyClick(form.EditPageNo, key, Qt::ControlModifier);
   EXPECT_TRUE(events.empty());
@@ -360,20 +363,24 @@ TEST_F(PreviewForm, SaveProposesTheTitleAsAFileNameAndWritesTheStoresDocument) {
   DeleteFile(fileName);
 }
 
+// Driven by the form's repeat timer: the page each tick leaves shown, counted from the press.
 TEST_F(PreviewForm, PriorAndNextRepeatWhileHeld) {
   AddPages(Store, 7);
   Show();
   Form->SetPages(&Store);
+  auto* timer = Form->Window()->findChild<QTimer*>("RepeatTimer");
+  ASSERT_NE(timer, nullptr);
+  std::vector<int> pageAtTick;
+  QObject::connect(timer, &QTimer::timeout, [&] { pageAtTick.push_back(ShownPage()); });
   QTest::mousePress(Form->SpeedButtonNext, Qt::LeftButton);
   EXPECT_EQ(ShownPage(), 1);
-  QTest::qWait(300);
-  EXPECT_EQ(ShownPage(), 1) << "no repeat within half a second";
-  // After half a second of holding, the button steps on every tick.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ShownPage() >= 3; }, 5000));
+  ASSERT_TRUE(timer->isActive());
+  // Five ticks of 100 ms make the half second without a repeat; then every tick steps.
+  ASSERT_TRUE(PumpUntil([&] { return pageAtTick.size() >= 7; })) << pageAtTick.size() << " ticks";
+  EXPECT_EQ(std::vector<int>(pageAtTick.begin(), pageAtTick.begin() + 7),
+            (std::vector<int>{1, 1, 1, 1, 1, 2, 3}));
   QTest::mouseRelease(Form->SpeedButtonNext, Qt::LeftButton);
-  const int reached = ShownPage();
-  QTest::qWait(300);
-  EXPECT_EQ(ShownPage(), reached);
+  EXPECT_FALSE(timer->isActive()) << "released, nothing repeats";
 }
 
 TEST_F(PreviewPageStoreCall, AModalWindowReturnsWhenClosedAndStopsTheGeneration) {
@@ -410,7 +417,7 @@ TEST_F(PreviewPageStoreCall, AModalWindowReturnsWhenClosedAndStopsTheGeneration)
   QPointer<QWidget> window = form->Window();
   EXPECT_TRUE(window->isVisible());
   form->Close();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 2000));
+  EXPECT_TRUE(PumpUntil([&] { return window.isNull(); })) << "the closed window stays";
   RLPreviewDefaults().WindowState = wsMaximized;
 }
 

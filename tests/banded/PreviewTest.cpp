@@ -44,7 +44,7 @@ protected:
   void Show(int width, int height) {
     Preview->Widget()->resize(width, height);
     Preview->Widget()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Preview->Widget()));
+    ASSERT_TRUE(WaitExposed(Preview->Widget()));
   }
   QImage Grab() const { return Preview->Widget()->grab().toImage(); }
   std::vector<int> ShownPages() const {
@@ -115,7 +115,7 @@ TEST_F(PreviewControl, FitModesFillTheRoomWithoutAScrollBarTheyDoNotNeed) {
       auto* area = static_cast<QAbstractScrollArea*>(preview.Widget());
       area->resize(size);
       area->show();
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
+      ASSERT_TRUE(WaitExposed(area));
       preview.SetPages(&Store);
       (preview.*c.Fit)();
       // The scroll bars come and go as Qt lays the area out again.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "GuiTestSupport.h"
 #include "platform/gui/QtBridge.h"
 
 namespace fs = std::filesystem;
@@ -53,7 +54,7 @@ TFolderDialogAnswerer::TFolderDialogAnswerer(std::string choice)
     ++Opened;
     OpenedAt = QStringToAnsi(dialog->directory().absolutePath());
     Title = QStringToAnsi(dialog->windowTitle());
-    if (!Choice.empty()) dialog->selectFile(AnsiToQString(Choice));
+    if (!Choice.empty()) ChooseInFileDialog(dialog, AnsiToQString(Choice));
     QMetaObject::invokeMethod(dialog, Choice.empty() ? "reject" : "accept", Qt::QueuedConnection);
   });
   FTimer->start(5);

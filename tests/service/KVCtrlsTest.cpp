@@ -100,7 +100,7 @@ struct TKvFormFixture : testing::Test {
   }
   void Show() {
     Form.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.Widget()));
+    ASSERT_TRUE(WaitExposed(Form.Widget()));
   }
   static void ClickOn(TKvSpeedButton* button) {
     QTest::mouseClick(button->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -305,7 +305,7 @@ TEST_F(TKvFormFixture, FlatButtonComesAliveUnderTheMouseAndItsAcceleratorClicks)
   int entered = 0;
   button->OnMouseEnter = [&](TObject*) { ++entered; };
   Show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.Widget()));
+  ASSERT_TRUE(WaitActive(Form.Widget()));
   EXPECT_EQ(KvCountColor(button->RenderFace(), clRed), 0);
   button->MouseEnter();
   button->MouseEnter();

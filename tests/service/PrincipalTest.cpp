@@ -192,14 +192,15 @@ TEST_F(PrincipalTextJobTest, TheFileGoesOnlyAfterTheProgramEndsAndIsNotPrintedTw
   TFPrincipal form(nullptr, Box.ExeName);
   Box.Hold(true);
   form.TimerTimer(form.Timer);
-  ASSERT_TRUE(PumpUntil([&] { return Box.TarvoletCalls().size() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return Box.TarvoletCalls().size() == 1; }))
+      << testing::PrintToString(Box.TarvoletCalls());
   form.TimerTimer(form.Timer);
   EXPECT_TRUE(TServiceSandbox::Exists(Claimed(Box.Inbox, "r001.txt")));
   EXPECT_TRUE(form.TimerTarvolet->Active());
   Box.Hold(false);
   ASSERT_TRUE(PumpUntil([&] { return !TServiceSandbox::Exists(Claimed(Box.Inbox, "r001.txt")); }));
   EXPECT_EQ(Box.TarvoletCalls().size(), 1u);
-  EXPECT_TRUE(PumpUntil([&] { return !form.TimerTarvolet->Active(); }));
+  EXPECT_TRUE(PumpUntil([&] { return !form.TimerTarvolet->Active(); })) << "still watching";
 }
 
 TEST_F(PrincipalTextJobTest, AnUndeletableEntryGetsTheLixNameAndIsNotPickedUpAgain) {
@@ -211,8 +212,10 @@ TEST_F(PrincipalTextJobTest, AnUndeletableEntryGetsTheLixNameAndIsNotPickedUpAga
   form.TimerTimer(form.Timer);
   ASSERT_TRUE(PumpUntil([&] { return TServiceSandbox::Exists(Box.Inbox + "_lix_r00pasta"); }));
   EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "r00pasta"));
+  // A pass that takes a file starts the program and its watch at once.
   form.TimerTimer(form.Timer);
-  PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+  EXPECT_FALSE(form.TimerTarvolet->Active()) << "the second pass started the program";
+  EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "_lix_r00pasta"));
   EXPECT_EQ(Box.TarvoletCalls().size(), 1u);
   EXPECT_EQ(form.Falhas(), 0);
 }
@@ -244,7 +247,7 @@ TEST_F(PrincipalTextJobTest, AProgramThatFailsLeavesItsFileUnderTheErrName) {
   TFPrincipal form(nullptr, Box.ExeName);
   TMessageBoxCatcher catcher;
   form.TimerTimer(form.Timer);
-  ASSERT_TRUE(PumpUntil([&] { return !catcher.Texts.empty(); }));
+  ASSERT_TRUE(PumpUntil([&] { return !catcher.Texts.empty(); })) << "no message box";
   EXPECT_EQ(catcher.Texts[0],
             "Tarvolet terminou com o c\xF3"
             "digo 3 ao imprimir " +

@@ -37,7 +37,7 @@ struct TDirectoryEditFixture : testing::Test {
   QLineEdit* LineEdit() const { return static_cast<QLineEdit*>(Edit->Widget()); }
   void Show() {
     Form.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.Widget()));
+    ASSERT_TRUE(WaitExposed(Form.Widget()));
   }
   // Drops the names on the box as the desktop would: local file URLs in one drop event.
   bool Drop(const std::vector<std::string>& names) {
@@ -240,7 +240,7 @@ TEST(DirectoryEditSettingsTest, SettingsWindowFolderBoxBrowsesAndEnablesItsOpenB
   box.WriteSettings(box.Inbox, false, "0");
   TFPrincipal form(nullptr, box.ExeName);
   form.Configurar1->Click();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  ASSERT_TRUE(WaitExposed(form.Widget()));
   EXPECT_EQ(form.edDiretorio->Text(), box.Inbox);
   form.edDiretorio->SetText("");
   EXPECT_FALSE(form.BitOpen1->Enabled());

@@ -76,7 +76,7 @@ TEST_F(TrayIconTest, VisibleFollowsTheShellsAnswers) {
 TEST_F(TrayIconTest, AnIconAssignedRightAfterShowingIsAppliedByThePostedRefresh) {
   Icon->SetVisible(true);
   const std::size_t afterAdd = Calls->size();
-  PumpUntil([&] { return Calls->size() > afterAdd; });
+  ASSERT_TRUE(PumpUntil([&] { return Calls->size() > afterAdd; })) << "no refresh came";
   ASSERT_EQ(Calls->size(), afterAdd + 1);
   EXPECT_EQ(Calls->back().Message, NIM_MODIFY);
   EXPECT_EQ(Shell->LastData.Icon, &Icon->Icon());
@@ -142,7 +142,8 @@ TEST_F(TrayIconTest, ARefusedIconIsAddedOnceTheShellTakesIt) {
   EXPECT_TRUE(Icon->Retrying());
   Shell->Accept = true;
   ASSERT_TRUE(PumpUntil([&] { return Icon->Visible(); },
-                        std::chrono::milliseconds(TTrayIcon::RetryInterval * 2)));
+                        std::chrono::milliseconds(TTrayIcon::RetryInterval) + GuiPatience))
+      << Count(NIM_ADD) << " adds";
   EXPECT_FALSE(Icon->Retrying());
   EXPECT_EQ(Count(NIM_ADD), 2);
   EXPECT_EQ(Shell->LastData.Icon, &Icon->Icon());

@@ -1,14 +1,16 @@
 // The window is made and shown directly, as DesignReport makes it, so that a test reaches it
-// without a modal loop; DesignModally goes the report's own way for the tests that need it.
+// without a modal loop; DesignModally goes the report's own way for the tests that need it. It
+// waits as every GUI test does, through the helpers of the GUI test support that the designer's
+// test program links.
 #include "support/DesignerDriver.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QScreen>
-#include <QTest>
-#include <QTimer>
 #include <cstdlib>
+
+#include "platform/gui/GuiTestSupport.h"
 
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/model/vdxReport.h"
@@ -20,6 +22,7 @@ TDesignerDriver::TDesignerDriver(TvdxReport& report, bool editsPreviewPage) : FR
   report.Designer = FForm.get();
   FForm->show();
   QApplication::processEvents();
+  EXPECT_TRUE(WaitActive(FForm.get()));
 }
 
 TDesignerDriver::~TDesignerDriver() {
@@ -66,23 +69,28 @@ TvdxReportPage* AddDataAndPage(TvdxReport& report) {
   return page;
 }
 
-QImage ScreenWithDesignerActive(TvdxDesignerForm& form, const char* name) {
+QImage ScreenWithDesignerActive(TvdxDesignerForm& form, const char* name,
+                                const std::function<bool(const QImage&)>& shows) {
   form.raise();
   form.activateWindow();
-  if (!QTest::qWaitForWindowActive(&form)) return {};
-  QTest::qWait(300);
-  const QImage screen = form.screen()->grabWindow(0).toImage();
+  const testing::AssertionResult active = WaitActive(&form);
+  EXPECT_TRUE(active);
+  if (!active) return {};
+  QImage screen;
+  PumpUntil([&] {
+    screen = form.screen()->grabWindow(0).toImage();
+    return shows(screen);
+  });
   if (const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR"))
     screen.save(QString(folder) + "/" + name);
   return screen;
 }
 
 void DesignModally(TvdxReport& report, const std::function<void(TvdxDesignerForm&)>& body) {
-  QTimer::singleShot(0, [&report, &body] {
-    auto* form = dynamic_cast<TvdxDesignerForm*>(report.Designer);
-    if (!form) return;
-    body(*form);
-    if (form->isVisible()) form->close();
+  WhenModalAppears("vdxDesignerForm", [&body](QWidget* window) {
+    auto& form = dynamic_cast<TvdxDesignerForm&>(*window);
+    body(form);
+    if (form.isVisible()) form.close();
   });
   report.DesignReport(true, false);
 }

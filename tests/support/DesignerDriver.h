@@ -20,9 +20,10 @@ class TvdxReportPage;
 
 class TDesignerDriver {
 public:
-  // A designer window on report, shown; editsPreviewPage makes it the preview designer. A report
-  // whose settings go to the user's registry gets a settings file of the driver's scratch folder
-  // instead, so that no test writes the user's settings.
+  // A designer window on report, shown and active (so that its shortcuts work); editsPreviewPage
+  // makes it the preview designer. A report whose settings go to the user's registry gets a
+  // settings file of the driver's scratch folder instead, so that no test writes the user's
+  // settings.
   explicit TDesignerDriver(TvdxReport& report, bool editsPreviewPage = false);
   // Frees the window without asking anything.
   ~TDesignerDriver();
@@ -59,12 +60,16 @@ private:
 // Gives report a data page "Data" and a report page "Page1", which it returns.
 TvdxReportPage* AddDataAndPage(TvdxReport& report);
 
-// On a desktop with a window manager: raises and activates the designer, lets the window manager
-// settle and returns the whole screen, saved as name in QUELVIMO_SCREENSHOT_DIR when that is set.
-QImage ScreenWithDesignerActive(TvdxDesignerForm& form, const char* name);
+// On a desktop with a window manager: raises and activates the designer and returns the whole
+// screen once shows(screen) holds, since the manager restacks and the windows repaint in their own
+// time; after GuiPatience, the last screen seen, for the caller's checks to report. Saved as name
+// in QUELVIMO_SCREENSHOT_DIR when that is set. Null, failing the test, when the designer does not
+// become the active window.
+QImage ScreenWithDesignerActive(TvdxDesignerForm& form, const char* name,
+                                const std::function<bool(const QImage&)>& shows);
 
 // Opens report in the designer as the report itself does (DesignReport, modal) and runs body on
-// the window once it shows; the window is closed afterwards unless body closed it.
+// the window once it is up and active; the window is closed afterwards unless body closed it.
 void DesignModally(TvdxReport& report, const std::function<void(TvdxDesignerForm&)>& body);
 
 // Runs body with the resource texts named in texts replaced (a language's strings for a

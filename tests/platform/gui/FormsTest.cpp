@@ -111,7 +111,7 @@ TEST(ApplicationTest, LogWritesOneLineWithTimeSubjectAndMessage) {
 // A modal window's loop knows nothing of the queue; the application object pumps it.
 TEST(ApplicationTest, TheEventLoopRunsTheCallsAThreadHandsToTheMainThread) {
   QEventLoop loop;
-  QTimer::singleShot(10000, &loop, [&loop] { loop.exit(1); });
+  QTimer::singleShot(GuiPatience, &loop, [&loop] { loop.exit(1); });
   bool ranOnMainThread = false;
   thread_tools::StartThread([&] {
     TThread::CurrentThread()->Synchronize([&] {
@@ -119,7 +119,7 @@ TEST(ApplicationTest, TheEventLoopRunsTheCallsAThreadHandsToTheMainThread) {
       loop.exit(0);
     });
   });
-  EXPECT_EQ(loop.exec(), 0);
+  EXPECT_EQ(loop.exec(), 0) << "the thread's call never ran";
   EXPECT_TRUE(ranOnMainThread);
 }
 
@@ -215,13 +215,14 @@ TEST(FormTest, ShowModalRunsUntilModalResultIsSetAndAnswersIt) {
     EXPECT_EQ(sender, &form);
     ++activated;
   };
-  // Closed once the form was activated, or after a while with another result.
+  // Closed once the form was activated, or with another result once the tests' patience ran out.
   bool modal = false;
-  int ticks = 0;
+  const auto deadline = std::chrono::steady_clock::now() + GuiPatience;
   {
     TModalDriver driver([&] {
       modal = QApplication::activeModalWidget() == form.Widget() && form.Widget()->isVisible();
-      if (activated > 0 || ++ticks > 500) form.SetModalResult(activated > 0 ? mrRetry : mrAbort);
+      if (activated > 0 || std::chrono::steady_clock::now() > deadline)
+        form.SetModalResult(activated > 0 ? mrRetry : mrAbort);
     });
     EXPECT_EQ(form.ShowModal(), mrRetry);
   }

@@ -1,19 +1,26 @@
 // The test program's application object with the desktop UI service, and the helpers of
-// GuiTestSupport.h. The application
-// object must exist before any test runs and go before Qt's statics do, hence a gtest
-// environment rather than a static object.
+// GuiTestSupport.h. The application object must exist before any test runs and go before Qt's
+// statics do, hence a gtest environment rather than a static object.
 #include "GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <cstdlib>
+#include <set>
 #include <thread>
 
 #include "platform/gui/Forms.h"
@@ -22,8 +29,113 @@
 
 namespace {
 
+std::string Named(const QWidget* widget) {
+  if (!widget) return "none";
+  std::string name = widget->metaObject()->className();
+  if (!widget->objectName().isEmpty()) name += " \"" + widget->objectName().toStdString() + "\"";
+  return name;
+}
+
+double Seconds(std::chrono::milliseconds span) { return span.count() / 1000.0; }
+
+bool Exposed(const QWidget* window) {
+  return window->windowHandle() && window->windowHandle()->isExposed();
+}
+
+bool Active(const QWidget* window) { return Exposed(window) && window->isActiveWindow(); }
+
+// Closes a modal window as its Cancel would.
+void Dismiss(QWidget* window) {
+  if (auto* dialog = qobject_cast<QDialog*>(window))
+    dialog->reject();
+  else
+    window->close();
+}
+
+// Watches, from the modal loop of the code under test, for the modal window a test awaits, and
+// once the test has answered it, for the window to go.
+class TModalWatcher : public QObject {
+public:
+  TModalWatcher(std::string awaited, std::function<bool(const QWidget*)> wanted,
+                std::function<void(QWidget*)> action)
+      : Awaited(std::move(awaited)), FWanted(std::move(wanted)), FAction(std::move(action)) {
+    Live().insert(this);
+    connect(&FTimer, &QTimer::timeout, this, &TModalWatcher::Check);
+    FTimer.start(10);
+  }
+  ~TModalWatcher() override { Live().erase(this); }
+
+  static std::set<TModalWatcher*>& Live() {
+    static std::set<TModalWatcher*> watchers;
+    return watchers;
+  }
+
+  const std::string Awaited;
+  bool Answered = false;
+
+private:
+  void Check() {
+    const bool late = std::chrono::steady_clock::now() > FDeadline;
+    if (Answered) {
+      if (!FWindow || !FWindow->isVisible()) return Done();
+      if (!late) return;
+      ADD_FAILURE() << Awaited << " was still up " << Seconds(GuiPatience)
+                    << " s after the test answered it";
+      Dismiss(FWindow);
+      return Done();
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool wanted = modal && FWanted(modal);
+    if (wanted && Active(modal)) return Answer(modal);
+    if (!late) return;
+    ADD_FAILURE() << "waited " << Seconds(GuiPatience) << " s for " << Awaited
+                  << " to be up and active; the modal window up is " << Named(modal)
+                  << ", the active window " << Named(QApplication::activeWindow());
+    if (wanted) return Answer(modal);
+    if (modal) Dismiss(modal);
+    Done();
+  }
+
+  // The watcher stays through the action, which may run event loops of its own.
+  void Answer(QWidget* modal) {
+    FTimer.stop();
+    Answered = true;
+    FWindow = modal;
+    FAction(modal);
+    if (!FWindow || !FWindow->isVisible()) return Done();
+    FDeadline = std::chrono::steady_clock::now() + GuiPatience;
+    FTimer.start(10);
+  }
+
+  void Done() {
+    FTimer.stop();
+    deleteLater();
+  }
+
+  std::function<bool(const QWidget*)> FWanted;
+  std::function<void(QWidget*)> FAction;
+  std::chrono::steady_clock::time_point FDeadline = std::chrono::steady_clock::now() + GuiPatience;
+  QPointer<QWidget> FWindow;
+  QTimer FTimer;
+};
+
+// A watcher still waiting when its test ends would answer a later test's window.
+class TModalWatcherReaper : public testing::EmptyTestEventListener {
+  void OnTestEnd(const testing::TestInfo&) override {
+    while (!TModalWatcher::Live().empty()) {
+      TModalWatcher* watcher = *TModalWatcher::Live().begin();
+      if (!watcher->Answered)
+        ADD_FAILURE() << "the test ended while it still awaited " << watcher->Awaited;
+      delete watcher;
+    }
+  }
+};
+
 class TGuiEnvironment : public testing::Environment {
 public:
+  TGuiEnvironment() {
+    testing::UnitTest::GetInstance()->listeners().Append(new TModalWatcherReaper);
+  }
   void SetUp() override {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     FApplication = std::make_unique<TApplication>(FArgc, FArgv, false);
@@ -62,32 +174,62 @@ TMessageBoxCatcher::TMessageBoxCatcher() : FTimer(std::make_unique<QTimer>()) {
 
 TMessageBoxCatcher::~TMessageBoxCatcher() = default;
 
-namespace {
-
-void WhenModalMatches(std::function<bool(const QWidget*)> wanted,
-                      std::function<void(QWidget*)> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, wanted, action] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !wanted(modal)) return;
-    timer->stop();
-    timer->deleteLater();
-    action(modal);
-  });
-  timer->start();
-}
-
-}  // namespace
-
 void WhenModalAppears(std::function<void(QWidget*)> action) {
-  WhenModalMatches([](const QWidget*) { return true; }, std::move(action));
+  new TModalWatcher(
+      "a modal window", [](const QWidget*) { return true; }, std::move(action));
 }
 
 void WhenModalAppears(const std::string& objectName, std::function<void(QWidget*)> action) {
-  WhenModalMatches([name = QString::fromStdString(objectName)](
-                       const QWidget* modal) { return modal->objectName() == name; },
-                   std::move(action));
+  new TModalWatcher(
+      "the modal window \"" + objectName + "\"",
+      [name = QString::fromStdString(objectName)](const QWidget* modal) {
+        return modal->objectName() == name;
+      },
+      std::move(action));
+}
+
+void ChooseInFileDialog(QFileDialog* dialog, const QString& path) {
+  auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr) << Named(dialog) << " has no name box";
+  const QFileInfo chosen(path);
+  if (chosen.isDir()) {
+    dialog->setDirectory(chosen.absoluteFilePath());
+    name->clear();
+  } else {
+    dialog->setDirectory(chosen.absolutePath());
+    name->setText(chosen.fileName());
+  }
+}
+
+testing::AssertionResult PumpUntil(const std::function<bool()>& done,
+                                   std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    if (done()) return testing::AssertionSuccess();
+    if (std::chrono::steady_clock::now() > deadline)
+      return testing::AssertionFailure() << "still not so after " << Seconds(patience) << " s";
+    Application->ProcessMessages();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+testing::AssertionResult WaitExposed(QWidget* widget) {
+  QWidget* window = widget->window();
+  if (PumpUntil([&] { return Exposed(window); })) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << Named(window) << " was not shown on the screen within " << Seconds(GuiPatience)
+         << " s; Qt counts it as " << (window->isVisible() ? "shown" : "hidden");
+}
+
+testing::AssertionResult WaitActive(QWidget* widget) {
+  QWidget* window = widget->window();
+  if (PumpUntil([&] { return Active(window); })) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << Named(window) << " did not become the active window within " << Seconds(GuiPatience)
+         << " s" << (Exposed(window) ? "" : ", nor was it exposed") << "; the active window is "
+         << Named(QApplication::activeWindow()) << ", the focus on "
+         << Named(QApplication::focusWidget());
 }
 
 void ExpectCaptionsWhole(QWidget* window) {
@@ -124,16 +266,18 @@ void ExpectCaptionsWhole(QWidget* window) {
   }
 }
 
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    Application->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return done();
-}
-
 QRgb Rgb(TColor color) {
   const TColor rgb = ColorToRGB(color);
   return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+double ShownShare(QWidget* widget, const QImage& screen) {
+  const QImage own = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage there = screen.copy(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()))
+                           .convertToFormat(QImage::Format_RGB32);
+  if (own.isNull() || own.size() != there.size()) return 0;
+  int same = 0;
+  for (int y = 0; y < own.height(); ++y)
+    for (int x = 0; x < own.width(); ++x) same += own.pixel(x, y) == there.pixel(x, y);
+  return double(same) / (own.width() * own.height());
 }

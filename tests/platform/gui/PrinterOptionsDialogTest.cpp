@@ -7,7 +7,6 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QTest>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -117,16 +116,15 @@ TEST(Desktop, ADialogStaysAboveTheMaximisedWindowItWasOpenedFrom) {
   QDialog preview;
   preview.setModal(true);
   preview.showMaximized();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+  ASSERT_TRUE(WaitExposed(&preview));
   TPrinterOptionsDialog dialog(Laser(), &preview);
   dialog.Window()->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Window()));
+  // The window manager handles requests in order: once it has given the new dialog the focus
+  // and then the raised preview, it has had the raise too.
+  ASSERT_TRUE(WaitActive(dialog.Window()));
   preview.raise();
   preview.activateWindow();
-  QTest::qWait(500);
-  // The window manager restacks in its own time, later still on a loaded machine: after the
-  // raise has had its time, wait until it lists both windows with the dialog on top, or give up
-  // after a few seconds and show the order.
+  ASSERT_TRUE(WaitActive(&preview));
   std::vector<WId> order;
   const auto dialogOnTop = [&] {
     order = Stacking();
@@ -134,12 +132,9 @@ TEST(Desktop, ADialogStaysAboveTheMaximisedWindowItWasOpenedFrom) {
     const auto above = std::find(order.begin(), order.end(), dialog.Window()->winId());
     return owner != order.end() && above != order.end() && above > owner;
   };
-  for (int waited = 0; !dialogOnTop() && waited < 5000; waited += 100) QTest::qWait(100);
-  const auto owner = std::find(order.begin(), order.end(), preview.winId());
-  const auto above = std::find(order.begin(), order.end(), dialog.Window()->winId());
-  ASSERT_NE(owner, order.end());
-  ASSERT_NE(above, order.end());
-  EXPECT_GT(above, owner);
+  EXPECT_TRUE(PumpUntil(dialogOnTop))
+      << "the preview is " << preview.winId() << ", the dialog " << dialog.Window()->winId()
+      << "; bottom to top: " << testing::PrintToString(order);
   for (WId id : {preview.winId(), dialog.Window()->winId()})
     EXPECT_NE(XProperty(id, "_NET_WM_ICON").find("32 x 32"), std::string::npos) << id;
 }

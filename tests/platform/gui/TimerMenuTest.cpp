@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QTimer>
 
 #include "GuiTestSupport.h"
 #include "platform/gui/ExtCtrls.h"
@@ -27,11 +28,16 @@ TEST(TimerTest, FiresOnlyWhileEnabledWithAnIntervalAboveZero) {
   timer.SetInterval(5);
   timer.SetEnabled(false);
   EXPECT_FALSE(timer.Active());
-  PumpUntil([] { return false; }, std::chrono::milliseconds(40));
+  // A timer of the same period, started later, ticking twice shows that this one had its time.
+  QTimer witness;
+  int witnessTicks = 0;
+  QObject::connect(&witness, &QTimer::timeout, [&] { ++witnessTicks; });
+  witness.start(5);
+  ASSERT_TRUE(PumpUntil([&] { return witnessTicks >= 2; }));
   EXPECT_EQ(ticks, 0);
 
   timer.SetEnabled(true);
-  EXPECT_TRUE(PumpUntil([&] { return ticks >= 2; }));
+  EXPECT_TRUE(PumpUntil([&] { return ticks >= 2; })) << ticks << " ticks";
 }
 
 TEST(TimerTest, AFailingHandlerIsReportedAndTheTimerGoesOn) {
@@ -43,7 +49,7 @@ TEST(TimerTest, AFailingHandlerIsReportedAndTheTimerGoesOn) {
   timer.OnTimer = [&](TObject*) {
     if (++ticks == 1) throw Exception("primeira falha");
   };
-  EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }));
+  EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; })) << ticks << " ticks";
   Application->OnException = nullptr;
   EXPECT_EQ(handled, std::vector<std::string>{"primeira falha"});
 }

@@ -8,6 +8,9 @@ set -euo pipefail
 
 action=${1:?start or stop}
 dir=${2:?folder of the test desktop}
+# Tenths of a second the server and the manager get to come up: far more than a loaded machine
+# takes, so that a desktop that does not come is reported here with its log, not by the tests.
+patience=600
 
 stop_desktop() {
   for name in wm xvfb; do
@@ -31,7 +34,7 @@ start_desktop() {
   echo $! >"$dir/xvfb.pid"
   exec 3>&-
   local number=""
-  for _ in $(seq 100); do
+  for _ in $(seq "$patience"); do
     number=$(tr -d '[:space:]' <"$dir/displayfd")
     [ -n "$number" ] && break
     sleep 0.1
@@ -39,6 +42,7 @@ start_desktop() {
   if [ -z "$number" ]; then
     echo "the test X server did not start:" >&2
     cat "$dir/xvfb.log" >&2
+    stop_desktop
     return 1
   fi
   # The window manager's own settings folder, so that a user's settings never apply.
@@ -47,10 +51,20 @@ start_desktop() {
     icewm >"$dir/wm.log" 2>&1 &
   echo $! >"$dir/wm.pid"
   # The manager is ready once it has named itself on the root window.
-  for _ in $(seq 100); do
-    DISPLAY=":$number" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  local ready=""
+  for _ in $(seq "$patience"); do
+    if DISPLAY=":$number" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+      ready=yes
+      break
+    fi
     sleep 0.1
   done
+  if [ -z "$ready" ]; then
+    echo "the window manager of the test desktop did not come up:" >&2
+    cat "$dir/wm.log" >&2
+    stop_desktop
+    return 1
+  fi
   echo ":$number" >"$dir/display"
 }
 

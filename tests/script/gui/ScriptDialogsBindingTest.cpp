@@ -312,7 +312,7 @@ TEST_F(ScriptDialogsBinding, TheDesktopOpenDialogGivesTheAcceptedFile) {
     ASSERT_NE(dialog, nullptr);
     filters = dialog->nameFilters();
     selectedFilter = dialog->selectedNameFilter();
-    dialog->selectFile(QString::fromStdString(file));
+    ChooseInFileDialog(dialog, QString::fromStdString(file));
     QMetaObject::invokeMethod(dialog, "accept");
   });
   EXPECT_EQ(Run("var d: TOpenDialog;",

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <map>
 
+#include "GuiTestSupport.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Exceptions.h"
@@ -481,7 +482,8 @@ TEST(Desktop, XclipReadsTheDesignerCopyAndItsTextPastes) {
   QProcess out;
   out.start("xclip", {"-o", "-selection", "clipboard"});
   // Qt answers xclip's request from the event loop.
-  while (!out.waitForFinished(20)) QApplication::processEvents();
+  ASSERT_TRUE(PumpUntil([&] { return out.state() == QProcess::NotRunning; }))
+      << "xclip -o still waits for the copy";
   EXPECT_EQ(out.readAllStandardOutput().toStdString(), expected);
 
   QProcess in;
@@ -490,10 +492,8 @@ TEST(Desktop, XclipReadsTheDesignerCopyAndItsTextPastes) {
       Clip("<TvdxMemoView Name=\"FromXclip\" Left=\"5\" Top=\"7\" Width=\"30\" Height=\"9\"/>")));
   in.closeWriteChannel();
   // xclip stays to serve the selection; the text has arrived once Qt sees it.
-  for (int i = 0; i < 250 && system.GetText().find(u"FromXclip") == std::u16string::npos; ++i) {
-    QApplication::processEvents();
-    in.waitForFinished(20);
-  }
+  EXPECT_TRUE(PumpUntil([&] { return system.GetText().find(u"FromXclip") != std::u16string::npos; }))
+      << "the clipboard holds " << QString::fromStdU16String(system.GetText()).toStdString();
   EXPECT_TRUE(clipboard.PasteAvailable());
   clipboard.Paste();
   ASSERT_EQ(Names(t.Designer.SelectionList), std::vector<std::string>{"FromXclip"});

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "GuiTestSupport.h"
 #include "platform/graphics/Colors.h"
 #include "platform/gui/QtBridge.h"
 #include "report/designer/gui/vdxDesgn.h"
@@ -55,8 +56,6 @@ TEST(CodeEditorTest, AHandlerTypedOnTheCodePageIsSavedAsTyped) {
   report.LoadFromFile(file);
   bool bookmarked = false, breakpoint = false;
   DesignModally(report, [&](TvdxDesignerForm& form) {
-    form.activateWindow();
-    (void)QTest::qWaitForWindowActive(&form);
     QTest::mouseClick(form.Tabs, Qt::LeftButton, {}, form.Tabs->tabRect(0).center());
     TvdxSyntaxMemo& memo = *form.CodeMemo;
     QWidget* text = &memo;
@@ -193,14 +192,14 @@ struct TCompletionFixture {
                {"Create(AOwner: TComponent): Constructor", 3}};
     };
     Memo.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Memo));
+    EXPECT_TRUE(WaitExposed(&Memo));
     Memo.Model().SetPos(13, 1);
     Open();
   }
   void Open() {
     QTest::keyClick(&Memo, Qt::Key_Space, Qt::ControlModifier);
     List = Memo.findChild<QListWidget*>("CompletionList");
-    EXPECT_TRUE(List && QTest::qWaitForWindowExposed(List->window()));
+    EXPECT_TRUE(List && WaitExposed(List->window()));
   }
   // The window is closed and, once deferred deletions run, gone.
   bool Closed() {

@@ -488,9 +488,6 @@ TEST(CodePageTest, AFieldFromAClientDatasetGoesIntoTheScriptAndOntoTheBandAndIsU
 
   TDesignerDriver driver(report);
   TvdxDesignerForm& form = driver.Form();
-  form.show();
-  form.activateWindow();
-  (void)QTest::qWaitForWindowActive(&form);
   QTreeWidget* data = form.DataTreeForm()->Trees[dtData];
   QTreeWidgetItem* field = FindItem(data, "Name");
   ASSERT_NE(field, nullptr) << "the client dataset's fields are listed";

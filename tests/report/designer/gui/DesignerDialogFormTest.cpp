@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <cstdlib>
 
+#include "GuiTestSupport.h"
 #include "platform/graphics/Colors.h"
 #include "platform/gui/Forms.h"
 #include "report/designer/gui/vdxDesgn.h"
@@ -122,7 +123,7 @@ TEST(DesignerDialogFormTest, MovesAndSizesAreChangesOfThePageThatUndoTakesBack) 
   // Ctrl+Z typed on the form's workspace: the command runs once the key is handled, because it
   // frees the page and the form the key came through.
   QTest::keyClick(form.Workspace, Qt::Key_Z, Qt::ControlModifier);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form.UndoBuffer().UndoCount() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return form.UndoBuffer().UndoCount() == 1; }));
   QApplication::processEvents();
   TvdxDialogPage* restored = DialogOf(report);
   ASSERT_NE(restored, nullptr);
@@ -136,7 +137,7 @@ TEST(DesignerDialogFormTest, MovesAndSizesAreChangesOfThePageThatUndoTakesBack) 
   // Keys other than the editing shortcuts reach the workspace as they are.
 
   QTest::keyClick(form.Workspace, Qt::Key_Y, Qt::ControlModifier);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form.UndoBuffer().UndoCount() == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return form.UndoBuffer().UndoCount() == 2; }));
   QApplication::processEvents();
   EXPECT_EQ(DialogOf(report)->Left(), 90);
 }
@@ -153,7 +154,7 @@ TEST(DesignerDialogFormTest, SaveShortcutOnTheFormSavesAndClosingLetsTheFormGo) 
     form.TabChange(3);
     UserSetsBounds(*DialogOf(report), 60, 50, 330, 190);
     QTest::keyClick(form.Workspace, Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Modified; }));
+    ASSERT_TRUE(PumpUntil([&] { return !form.Modified; }));
     ASSERT_NE(form.AttachedDialog, nullptr);
   }
   // The designer went with the form attached: the form is the page's again, without a window.
@@ -179,12 +180,15 @@ TEST(Desktop, DialogFormShowsAboveTheDesignerInThePagesColour) {
   form.TabChange(3);
   QWidget* window = dialog->Form()->Widget();
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  const QImage screen = ScreenWithDesignerActive(form, "designer-dialog-form.png");
-  ASSERT_FALSE(screen.isNull());
+  ASSERT_TRUE(WaitExposed(window));
   const QPoint inside = window->geometry().center();
   ASSERT_TRUE(form.frameGeometry().contains(inside));
-  EXPECT_EQ(screen.pixelColor(inside), QColor(0, 255, 255));
+  const QColor pageColour(0, 255, 255);
+  const QImage screen = ScreenWithDesignerActive(
+      form, "designer-dialog-form.png",
+      [&](const QImage& shown) { return shown.pixelColor(inside) == pageColour; });
+  ASSERT_FALSE(screen.isNull());
+  EXPECT_EQ(screen.pixelColor(inside), pageColour);
 }
 
 }  // namespace

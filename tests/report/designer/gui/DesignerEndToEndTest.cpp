@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 #include <cstdlib>
 
+#include "GuiTestSupport.h"
 #include "platform/gui/QtBridge.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
@@ -80,8 +81,6 @@ TEndToEnd EditTemplate(const std::string& screenshot) {
   report.LoadFromFile(file);
   TEndToEnd result;
   DesignModally(report, [&](TvdxDesignerForm& form) {
-    form.activateWindow();
-    (void)QTest::qWaitForWindowActive(&form);
     QTabBar* tabs = form.Tabs;
     QTest::mousePress(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
     QTest::mouseMove(tabs, tabs->tabRect(2).center());
@@ -101,7 +100,6 @@ TEndToEnd EditTemplate(const std::string& screenshot) {
     result.SizePicture = ShowsPicture(form.StatusPanel1, 63, 110);
     if (!screenshot.empty()) {
       QApplication::processEvents();
-      QTest::qWait(300);
       form.grab().save(AnsiToQString(screenshot));
     }
     QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);

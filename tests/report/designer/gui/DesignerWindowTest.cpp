@@ -12,11 +12,13 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/engine/gui/vdxDock.h"
 #include "report/model/vdxReport.h"
+#include "GuiTestSupport.h"
 #include "support/DesignerDriver.h"
 
 namespace {
@@ -58,20 +60,17 @@ TEST(Desktop, FloatingToolWindowsStayAboveTheActiveDesigner) {
   form.showNormal();
   form.setGeometry(100, 100, 900, 560);
   const std::vector<QWidget*> tools = FloatTools(form);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(tools.front()));
+  for (QWidget* tool : tools) ASSERT_TRUE(WaitExposed(tool));
   for (int round = 0; round < 2; ++round) {
-    const QImage screen = ScreenWithDesignerActive(form, "designer-tool-windows.png");
+    const QImage screen =
+        ScreenWithDesignerActive(form, "designer-tool-windows.png", [&](const QImage& shown) {
+          return std::all_of(tools.begin(), tools.end(),
+                             [&](QWidget* tool) { return ShownShare(tool, shown) > 0.9; });
+        });
     ASSERT_FALSE(screen.isNull());
     for (QWidget* tool : tools) {
       ASSERT_TRUE(form.frameGeometry().contains(tool->geometry()));
-      // The screen shows the tool window's own picture where it lies.
-      const QImage own = tool->grab().toImage().convertToFormat(QImage::Format_RGB32);
-      const QImage there = screen.copy(tool->geometry()).convertToFormat(QImage::Format_RGB32);
-      ASSERT_EQ(own.size(), there.size());
-      int same = 0;
-      for (int y = 0; y < own.height(); ++y)
-        for (int x = 0; x < own.width(); ++x) same += own.pixel(x, y) == there.pixel(x, y);
-      EXPECT_GT(same, own.width() * own.height() * 9 / 10)
+      EXPECT_GT(ShownShare(tool, screen), 0.9)
           << tool->objectName().toStdString() << " round " << round;
     }
   }

@@ -97,8 +97,6 @@ void SetPageToLandscapeWithTwoColumns(TvdxDesignerForm& form) {
   WhenModalAppears([&](QWidget* dialog) {
     shown = true;
     ASSERT_EQ(dialog->objectName(), "vdxPageEditorForm");
-    dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     auto* width = dialog->findChild<QLineEdit*>("WidthE");
     const double portrait = StrToFloatLoose(QStringToAnsi(width->text()));
     dialog->findChild<QRadioButton*>("LandscapeRB")->click();
@@ -199,8 +197,6 @@ TRun EditInTheWindow(TTemplateOnDisk& disk) {
   TDesignerDriver driver(disk.Report);
   TvdxDesignerForm& form = driver.Form();
   form.TabChange(2);
-  form.activateWindow();
-  (void)QTest::qWaitForWindowActive(&form);
   TWorkspaceUser user(form);
   const auto memoText = [&] {
     return dynamic_cast<TvdxMemoView*>(user.Object("Memo1"))->Memo()->Text();
@@ -218,7 +214,7 @@ TRun EditInTheWindow(TTemplateOnDisk& disk) {
   run.Edited = memoText();
 
   form.activateWindow();
-  (void)QTest::qWaitForWindowActive(&form);
+  EXPECT_TRUE(WaitActive(&form));
   form.ScrollBox->setFocus();
   QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
   run.Undone = memoText();

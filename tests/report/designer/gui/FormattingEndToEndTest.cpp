@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <cstdlib>
 
+#include "GuiTestSupport.h"
 #include "WorkspaceUser.h"
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/GraphicsObjects.h"
@@ -79,7 +80,7 @@ void DrawFormatAndUndo(TDesignerDriver& driver, TExpected& expected) {
   // The memo's text is typed in place below, not in the editor an insertion would open.
   form.Settings.EditAfterInsert = false;
   form.activateWindow();
-  (void)QTest::qWaitForWindowActive(&form);
+  EXPECT_TRUE(WaitActive(&form));
   ASSERT_EQ(user.W.Page, user.Object("Page1"));
 
   // The memo button arms the insertion; a drag in the band draws the memo over it.
@@ -141,7 +142,7 @@ void DrawFormatAndUndo(TDesignerDriver& driver, TExpected& expected) {
 
   // Back on the window, whose shortcuts take the keys: the alignment and the colour go back.
   form.activateWindow();
-  (void)QTest::qWaitForWindowActive(&form);
+  EXPECT_TRUE(WaitActive(&form));
   QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
   QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(user.Object("Memo1")->Left(), 20);

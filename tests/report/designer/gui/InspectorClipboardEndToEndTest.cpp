@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "GuiTestSupport.h"
 #include "WorkspaceUser.h"
 #include "platform/gui/QtBridge.h"
 #include "report/designer/gui/vdxInsp.h"
@@ -88,7 +89,7 @@ void EditCopyAndPaste(TvdxDesignerForm& form, TExpected& expected) {
   TWorkspaceUser user(form);
   TvdxObjectInspectorForm& inspector = *form.Inspector;
   form.activateWindow();
-  (void)QTest::qWaitForWindowActive(&form);
+  EXPECT_TRUE(WaitActive(&form));
 
   user.Click(user.At("Memo1", 40, 10));
   ASSERT_EQ(user.Selected(), std::vector<std::string>{"Memo1"});
@@ -119,7 +120,7 @@ void EditCopyAndPaste(TvdxDesignerForm& form, TExpected& expected) {
   // Back on the workspace (the lists' popups took the activation), where the window's
   // shortcuts take the keys.
   form.activateWindow();
-  (void)QTest::qWaitForWindowActive(&form);
+  EXPECT_TRUE(WaitActive(&form));
   form.ScrollBox->setFocus();
   QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
   const QString copied = QGuiApplication::clipboard()->text();

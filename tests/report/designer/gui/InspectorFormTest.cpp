@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "GuiTestSupport.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
@@ -232,9 +233,18 @@ TEST(InspectorFormTest, TheDropDownListPicksAValueAndIsNotReopenedByTheClickThat
   QApplication::processEvents();
   EXPECT_EQ(inspector.ListBox, nullptr);
 
-  // The press right after a list closed only gives the editor the focus.
-  PopupCloseTick = PopupTickCount();
-  QTest::mouseClick(inspector.ComboBtn, Qt::LeftButton);
+  // The press right after a list closed only gives the editor the focus. Only a press that
+  // certainly came within the reopen delay tells; on a slower turn the list is closed and the
+  // press tried again.
+  ASSERT_TRUE(PumpUntil([&] {
+    if (inspector.ListBox) {
+      inspector.ListBox->window()->close();
+      return false;
+    }
+    PopupCloseTick = PopupTickCount();
+    QTest::mouseClick(inspector.ComboBtn, Qt::LeftButton);
+    return uint32_t(PopupTickCount() - PopupCloseTick) < TvdxObjectInspector::ReopenDelay;
+  })) << "no press came within " << TvdxObjectInspector::ReopenDelay << " ms of the close";
   EXPECT_EQ(inspector.ListBox, nullptr);
 
   // Many colours: eight shown, with a scroll bar.
@@ -359,9 +369,13 @@ TEST(Desktop, TheDockedInspectorLeavesAScreenshot) {
   ClickRow(inspector, "Color");
   QTest::mouseClick(inspector.ComboBtn, Qt::LeftButton);
   ASSERT_NE(inspector.ListBox, nullptr);
-  QTest::qWait(300);
+  QImage screen;
+  EXPECT_TRUE(PumpUntil([&] {
+    screen = form.screen()->grabWindow(0).toImage();
+    return ShownShare(inspector.ListBox, screen) > 0.9;
+  })) << "the colour list is not on the screen";
   const QString file = QString(folder) + "/inspector-desktop.png";
-  ASSERT_TRUE(form.screen()->grabWindow(0).save(file));
+  ASSERT_TRUE(screen.save(file));
   inspector.ListBox->window()->close();
   EXPECT_TRUE(form.LeftDockSite2->isAncestorOf(&inspector));
   EXPECT_TRUE(inspector.isVisible());

@@ -91,9 +91,6 @@ struct TSeen {
 
 void EditThroughTheDialogs(TvdxReport& report, TSeen& seen) {
   DesignModally(report, [&](TvdxDesignerForm& form) {
-    form.activateWindow();
-    (void)QTest::qWaitForWindowActive(&form);
-
     WhenModalAppears("vdxVarEditorForm", [](QWidget* d) {
       RunAction(d, "NewCategoryB");
       RunAction(d, "NewVarB");
@@ -138,7 +135,7 @@ void EditThroughTheDialogs(TvdxReport& report, TSeen& seen) {
 
     // The keys go to the designer once it is the active window again after the dialogs.
     form.activateWindow();
-    (void)QTest::qWaitForWindowActive(&form);
+    EXPECT_TRUE(WaitActive(&form));
     form.ScrollBox->setFocus();
     QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
     seen.OrderAfterUndo = ControlOrder(report);

@@ -107,7 +107,7 @@ void EditInTheWindow(TvdxDesignerForm& form) {
     EXPECT_TRUE(memo->Frame()->Typ.Contains(ftBottom)) << pass;
     if (pass == 1) break;
     form.activateWindow();
-    (void)QTest::qWaitForWindowActive(&form);
+    EXPECT_TRUE(WaitActive(&form));
     form.ScrollBox->setFocus();
     const int undoSteps = form.UndoBuffer().UndoCount();
     QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
@@ -152,8 +152,6 @@ TEST(ReportPropEditorsEndToEndTest, TypedLengthsPickedDatasetsAndNewHandlersAreS
   {
     TDesignerDriver driver(disk.Report);
     driver.Form().TabChange(2);
-    driver.Form().activateWindow();
-    (void)QTest::qWaitForWindowActive(&driver.Form());
     EditInTheWindow(driver.Form());
     driver.Close();
   }

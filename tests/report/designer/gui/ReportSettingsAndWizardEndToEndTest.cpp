@@ -139,8 +139,6 @@ struct TSeen {
 void EditAndBuild(TvdxReport& report, const std::string& file, const std::string& wizardFile,
                   TScriptedUiService& ui, TSeen& seen) {
   DesignModally(report, [&](TvdxDesignerForm& form) {
-    form.activateWindow();
-    (void)QTest::qWaitForWindowActive(&form);
     TypeOptions(form, "2", "Sales by state");
     WhenModalAppears("vdxReportDataForm", [](QWidget* d) {
       Row(d, "DatasetsLB", "Orders")->setCheckState(Qt::Unchecked);
@@ -151,7 +149,7 @@ void EditAndBuild(TvdxReport& report, const std::string& file, const std::string
 
     // The keys go to the designer once it is the active window again after the dialogs.
     form.activateWindow();
-    (void)QTest::qWaitForWindowActive(&form);
+    EXPECT_TRUE(WaitActive(&form));
     form.ScrollBox->setFocus();
     QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
     seen.AfterUndo = SettingsOf(report);

@@ -180,7 +180,7 @@ TEST(ReportSettingsWindowTest, TheFolderBrowserChoosesTheTemplateFolder) {
       ASSERT_NE(browser, nullptr);
       EXPECT_EQ(browser->windowTitle(), "Select folder");
       EXPECT_EQ(browser->directory().absolutePath() + "/", QString::fromStdString(driver.Folder()));
-      browser->selectFile(QString::fromStdString(chosen));
+      ChooseInFileDialog(browser, QString::fromStdString(chosen));
       QMetaObject::invokeMethod(browser, accept ? "accept" : "reject", Qt::QueuedConnection);
     });
     form.BrowseBClick();

@@ -93,7 +93,7 @@ void GuideFromTopRuler(TWorkspaceUser& user, QPoint to) {
 void UseTheTools(TvdxDesignerForm& form, const std::string& screenshot, TExpected& expected) {
   TWorkspaceUser user(form);
   form.activateWindow();
-  (void)QTest::qWaitForWindowActive(&form);
+  EXPECT_TRUE(WaitActive(&form));
   auto* customers = dynamic_cast<TvdxUserDataSet*>(user.Object("Customers"));
   customers->Fields()->Add("Name");
   customers->Fields()->Add("City");

@@ -223,12 +223,12 @@ TEST(PopupFormTest, AClickElsewhereClosesAndFreesIt) {
   QWidget window;
   window.resize(300, 300);
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(WaitExposed(&window));
   QPointer<TvdxPopupForm> popup = new TvdxPopupForm(&window);
   popup->setGeometry(window.mapToGlobal(QPoint(10, 10)).x(), window.mapToGlobal(QPoint(10, 10)).y(),
                      100, 50);
   popup->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+  ASSERT_TRUE(WaitExposed(popup));
   PopupCloseTick = PopupTickCount() - 100000;
   const int before = PopupTickCount();
   QTest::mouseClick(popup, Qt::LeftButton, {}, {250, 250});

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "GuiTestSupport.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST(ScrollBoxTest, KeysReachEveryChildInOrderAndTheFocusStays) {
   window.addAction(command);
   window.show();
   window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(WaitActive(&window));
   box->setFocus();
 
   const struct {

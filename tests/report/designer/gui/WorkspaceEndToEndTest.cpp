@@ -63,7 +63,7 @@ TExpected EditPage(TvdxDesignerForm& form, const std::string& screenshot) {
   TWorkspaceUser user(form);
   TExpected expected;
   form.activateWindow();
-  (void)QTest::qWaitForWindowActive(&form);
+  EXPECT_TRUE(WaitActive(&form));
   EXPECT_EQ(user.W.Page, user.Object("Page1"));
 
   // Clicks and a Shift-click select; a drag of 20 pixels moves five grid steps.
@@ -118,7 +118,6 @@ TExpected EditPage(TvdxDesignerForm& form, const std::string& screenshot) {
     user.Click(user.At("Memo1", 60, 10));
     user.Click(user.At("Memo2", 60, 10), Qt::ShiftModifier);
     QApplication::processEvents();
-    QTest::qWait(300);
     form.grab().save(AnsiToQString(screenshot));
   }
   QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);

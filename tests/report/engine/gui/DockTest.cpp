@@ -44,7 +44,7 @@ TEST(TBPanelTest, KeepsItsSizeInAToolBarAndPaintsTheButtonFace) {
   panel->resize(56, 23);
   toolbar->addWidget(panel);
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(WaitExposed(&window));
   EXPECT_EQ(panel->size(), QSize(56, 23));
   const QImage image = panel->grab().toImage();
   EXPECT_EQ(image.pixelColor(28, 11), panel->palette().color(QPalette::Button));
@@ -74,7 +74,7 @@ protected:
     Inspector = NewToolWindow("vdxObjectInspector");
     Tree = NewToolWindow("vdxReportTree");
     Window.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    EXPECT_TRUE(WaitExposed(&Window));
   }
 
   TvdxDockSite* NewSite(QWidget* parent) {

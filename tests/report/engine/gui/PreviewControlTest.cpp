@@ -95,7 +95,7 @@ struct PreviewControlTest : ::testing::Test {
     P.ThumbnailWorkspace->setStyle(&Style);
     P.resize(width, height);
     P.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&P));
+    ASSERT_TRUE(WaitExposed(&P));
     P.OnPageChanged = [this](TvdxPreview* sender, int pageNo) {
       EXPECT_EQ(sender, &P);
       Changes.push_back(pageNo);
@@ -277,17 +277,24 @@ TEST_F(PreviewControlTest, TheRunsPaceSetsTheRefreshInterval) {
   Show(3);
   TFormDouble form;
   P.PreviewForm = &form;
+  // The pace the control measures is the one set plus the time its step took: a case is judged
+  // on a turn quick enough to keep the pace at most Slowest, tried again on a loaded machine.
   const struct {
     int Milliseconds;
     int Interval;
-  } cases[] = {{3, 50}, {7, 20}, {12, 5}};
+    int Slowest;
+  } cases[] = {{3, 50, 4}, {7, 20, 9}, {12, 5, 1 << 30}};
   for (const auto& c : cases) {
-    P.ReportRunning = false;
-    P.BeginProgress(&R.Report, ptRunning, 0);
+    ASSERT_TRUE(PumpUntil([&] {
+      P.ReportRunning = false;
+      P.BeginProgress(&R.Report, ptRunning, 0);
+      P.StepProgress(&R.Report, ptRunning, 0);
+      const std::int64_t start = Now();
+      P.ProgressInterval = start - c.Milliseconds;
+      P.StepProgress(&R.Report, ptRunning, 1);
+      return c.Milliseconds + Now() - start <= c.Slowest;
+    })) << "no step of " << c.Milliseconds << " ms came through in time";
     EXPECT_TRUE(P.ReportRunning);
-    P.StepProgress(&R.Report, ptRunning, 0);
-    P.ProgressInterval = Now() - c.Milliseconds;
-    P.StepProgress(&R.Report, ptRunning, 1);
     EXPECT_EQ(P.ProgressInterval, c.Interval);
     Changes.clear();
     for (int i = 2; i <= 100; ++i) P.StepProgress(&R.Report, ptRunning, i);

@@ -80,7 +80,7 @@ struct PreviewFormTest : ::testing::Test {
   }
   void Show() {
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(WaitExposed(Form.get()));
   }
   std::vector<std::string> MenuItems(const QMenu* menu) const {
     std::vector<std::string> items;
@@ -436,7 +436,7 @@ TEST_F(PreviewFormTest, AMinimizedModalPreviewTakesTheOtherWindowsAlong) {
   Open(1);
   QWidget other;
   other.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  ASSERT_TRUE(WaitExposed(&other));
   Form->showMinimized();
   EXPECT_FALSE(other.isMinimized());
   Form->showNormal();

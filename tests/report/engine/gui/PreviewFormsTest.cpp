@@ -52,10 +52,8 @@ TEST(SearchDialogTest, OffersThePreviousTextSelectedAndKeepsTheTextOfAnOkOnly) {
   EXPECT_EQ(Shown(dialog.OkB->text()), "OK");
   EXPECT_EQ(Shown(dialog.CancelB->text()), "Cancel");
 
-  WhenModalAppears([&](QWidget* modal) {
+  WhenModalAppears([&](QWidget*) {
     EXPECT_FALSE(dialog.ReplacePanel->isVisible());
-    modal->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
     EXPECT_EQ(Shown(dialog.TextE->text()), "Total geral");
     EXPECT_EQ(Shown(dialog.TextE->selectedText()), "Total geral");
     EXPECT_EQ(QApplication::focusWidget(), dialog.TextE);

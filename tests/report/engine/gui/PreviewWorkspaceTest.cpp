@@ -132,7 +132,7 @@ struct PreviewWorkspaceTest : ::testing::Test {
     W.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     W.resize(width, height);
     W.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+    ASSERT_TRUE(WaitExposed(&W));
     W.PreparedPages = &R.Pages;
     W.OwnerPreview = &Preview;
     Preview.Area = &W;

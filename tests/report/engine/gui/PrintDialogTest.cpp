@@ -287,10 +287,7 @@ TEST(PrintDialogTest, TheEnginesFormsShowTheDialogAndWithoutAUserAnswerOk) {
   TvdxDuplexMode duplex = dmSimplex;
   WhenModalAppears([](QWidget* modal) {
     ExpectCaptionsWhole(modal);
-    // Entering the page numbers chooses them. Focus moves only inside the active window, which a
-    // loaded machine may make active a little after the dialog shows.
-    modal->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+    // Entering the page numbers chooses them.
     modal->findChild<QLineEdit*>("PageNumbersE")->setFocus();
     EXPECT_TRUE(modal->findChild<QRadioButton*>("PageNumbersRB")->isChecked());
     modal->findChild<QComboBox*>("DuplexCB")->setCurrentIndex(int(dmHorizontal));

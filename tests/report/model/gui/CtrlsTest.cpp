@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "GuiTestSupport.h"
 #include "platform/graphics/Fonts.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/IniFiles.h"
@@ -280,7 +281,8 @@ TEST(ComboEditTest, ButtonFocusesAndFiresAndDialogKeysReachTheDialog) {
   layout->addWidget(other);
   layout->addWidget(ok);
   dialog.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  // The edit's focus is read below: focus moves only inside the active window.
+  ASSERT_TRUE(WaitActive(&dialog));
   other->setFocus();
   int clicks = 0;
   bool focused = false;

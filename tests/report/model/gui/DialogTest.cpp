@@ -47,7 +47,7 @@ TEST(DialogPageTest, AClientSizeFromATemplateWinsOverTheStoredSize) {
     EXPECT_EQ(form.Left(), 40);
     EXPECT_EQ(form.Top(), 30);
     form.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+    ASSERT_TRUE(WaitExposed(form.Widget()));
     EXPECT_EQ(form.Widget()->width(), 300);
     EXPECT_EQ(form.Widget()->height(), 222);
     form.Hide();

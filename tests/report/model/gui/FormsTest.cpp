@@ -99,7 +99,7 @@ TEST(FormsTest, CancelSetsTheFlagBeforeTheWindowClosesAndEnablesTheActiveForm) {
   active.resize(300, 200);
   active.show();
   active.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&active));
+  ASSERT_TRUE(WaitActive(&active));
   {
     TvdxProgress progress;
     EXPECT_FALSE(active.isEnabled());
@@ -243,7 +243,7 @@ TEST(FormsTest, DialogFormClosesOnlyAsThePagesHandlerSaysAndTellsOfTheUsersMoves
   };
   form.SetBounds(10, 10, 200, 120);
   form.Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  ASSERT_TRUE(WaitExposed(form.Widget()));
   const int toldAtShow = told;
   EXPECT_FALSE(form.Widget()->close());
   EXPECT_TRUE(form.Widget()->isVisible());

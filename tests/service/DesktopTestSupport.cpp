@@ -1,7 +1,6 @@
 // The desktop-control test helpers. Set-up uses std::filesystem, not the code under test.
 #include "DesktopTestSupport.h"
 
-#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -14,16 +13,6 @@
 #include "platform/gui/QtBridge.h"
 
 namespace fs = std::filesystem;
-
-TDesktopScratch::TDesktopScratch() {
-  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(test->test_suite_name()) + "." + test->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  Root = std::string(QUELVIMO_TEST_TMP) + "/desktop/" + name + "/";
-  fs::remove_all(Root);
-  fs::create_directories(Root);
-}
 
 std::string TDesktopScratch::Make(const std::string& relative) const {
   const std::string full = Root + relative;

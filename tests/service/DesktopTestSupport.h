@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchFolder.h"
+
 class QTimer;
 
-// A fresh folder for the running test under the build tree; Root ends with "/".
+// A fresh temporary folder for the running test, removed with it; Root ends with "/".
 struct TDesktopScratch {
-  TDesktopScratch();
   // Makes Root + relative (with the folders above it); a name ending in "/" is a folder, any
   // other an empty file. Returns the full name.
   std::string Make(const std::string& relative) const;
-  std::string Root;
+  TScratchFolder Folder;
+  const std::string& Root = Folder.Path;
 };
 
 // Answers every folder dialog that opens while it lives: notes where it opened and its title,

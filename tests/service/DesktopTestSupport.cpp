@@ -1,7 +1,6 @@
 // The desktop-control test helpers. Set-up uses std::filesystem, not the code under test.
 #include "DesktopTestSupport.h"
 
-
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>

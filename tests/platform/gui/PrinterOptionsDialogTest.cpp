@@ -132,10 +132,12 @@ TEST(Desktop, ADialogStaysAboveTheMaximisedWindowItWasOpenedFrom) {
   const auto at = [&](const QWidget& window) {
     return std::find(order.begin(), order.end(), window.winId()) - order.begin();
   };
-  EXPECT_TRUE(PumpUntil([&] {
+  const auto previewRaised = [&] {
     order = Stacking();
     return at(other) < at(preview) && at(preview) < std::ptrdiff_t(order.size());
-  })) << "the preview is " << preview.winId() << ", the other window " << other.winId()
+  };
+  EXPECT_TRUE(PumpUntil(previewRaised))
+      << "the preview is " << preview.winId() << ", the other window " << other.winId()
       << "; bottom to top: " << testing::PrintToString(order);
   const std::ptrdiff_t above = at(*dialog.Window());
   EXPECT_TRUE(above > at(preview) && above < std::ptrdiff_t(order.size()))

@@ -11,7 +11,6 @@
 #include <cstdlib>
 
 #include "platform/gui/GuiTestSupport.h"
-
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"

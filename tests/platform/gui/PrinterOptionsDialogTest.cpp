@@ -119,20 +119,28 @@ TEST(Desktop, ADialogStaysAboveTheMaximisedWindowItWasOpenedFrom) {
   ASSERT_TRUE(WaitExposed(&preview));
   TPrinterOptionsDialog dialog(Laser(), &preview);
   dialog.Window()->show();
-  // The window manager handles requests in order: once it has given the new dialog the focus
-  // and then the raised preview, it has had the raise too.
-  ASSERT_TRUE(WaitActive(dialog.Window()));
+  ASSERT_TRUE(WaitExposed(dialog.Window()));
+  // Another window, shown last, lies above both: once the preview lies above it, the window
+  // manager has handled the raise.
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  ASSERT_TRUE(WaitExposed(&other));
   preview.raise();
   preview.activateWindow();
-  ASSERT_TRUE(WaitActive(&preview));
   std::vector<WId> order;
-  const auto dialogOnTop = [&] {
-    order = Stacking();
-    const auto owner = std::find(order.begin(), order.end(), preview.winId());
-    const auto above = std::find(order.begin(), order.end(), dialog.Window()->winId());
-    return owner != order.end() && above != order.end() && above > owner;
+  const auto at = [&](const QWidget& window) {
+    return std::find(order.begin(), order.end(), window.winId()) - order.begin();
   };
-  EXPECT_TRUE(PumpUntil(dialogOnTop))
+  const auto previewRaised = [&] {
+    order = Stacking();
+    return at(other) < at(preview) && at(preview) < std::ptrdiff_t(order.size());
+  };
+  EXPECT_TRUE(PumpUntil(previewRaised))
+      << "the preview is " << preview.winId() << ", the other window " << other.winId()
+      << "; bottom to top: " << testing::PrintToString(order);
+  const std::ptrdiff_t above = at(*dialog.Window());
+  EXPECT_TRUE(above > at(preview) && above < std::ptrdiff_t(order.size()))
       << "the preview is " << preview.winId() << ", the dialog " << dialog.Window()->winId()
       << "; bottom to top: " << testing::PrintToString(order);
   for (WId id : {preview.winId(), dialog.Window()->winId()})

@@ -8,9 +8,10 @@ set -euo pipefail
 
 action=${1:?start or stop}
 dir=${2:?folder of the test desktop}
-# Tenths of a second the server and the manager get to come up: far more than a loaded machine
-# takes, so that a desktop that does not come is reported here with its log, not by the tests.
-patience=600
+# Seconds the server and the manager each get to come up: far more than a loaded machine takes,
+# so that a desktop that does not come is reported here with its log, not by the tests.
+patience=60
+number=""
 
 stop_desktop() {
   for name in wm xvfb; do
@@ -25,24 +26,38 @@ stop_desktop() {
   rm -f "$dir/display"
 }
 
-start_desktop() {
-  mkdir -p "$dir"
+# Runs the command until it succeeds; fails once patience has passed.
+wait_for() {
+  local deadline=$((SECONDS + patience))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+display_named() {
+  number=$(tr -d '[:space:]' <"$dir/displayfd")
+  [ -n "$number" ]
+}
+
+# The server names its display before it takes connections.
+server_answers() { DISPLAY=":$number" xprop -root >/dev/null 2>&1; }
+
+# The manager is ready once it has named itself on the root window.
+manager_ready() {
+  DISPLAY=":$number" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
+
+start_once() {
   stop_desktop
   # Xvfb names the first free display itself and writes its number to the descriptor.
   exec 3>"$dir/displayfd"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
   echo $! >"$dir/xvfb.pid"
   exec 3>&-
-  local number=""
-  for _ in $(seq "$patience"); do
-    number=$(tr -d '[:space:]' <"$dir/displayfd")
-    [ -n "$number" ] && break
-    sleep 0.1
-  done
-  if [ -z "$number" ]; then
+  if ! wait_for display_named || ! wait_for server_answers; then
     echo "the test X server did not start:" >&2
     cat "$dir/xvfb.log" >&2
-    stop_desktop
     return 1
   fi
   # The window manager's own settings folder, so that a user's settings never apply.
@@ -50,22 +65,24 @@ start_desktop() {
   DISPLAY=":$number" ICEWM_PRIVCFG="$dir/icewm" HOME="$dir" \
     icewm >"$dir/wm.log" 2>&1 &
   echo $! >"$dir/wm.pid"
-  # The manager is ready once it has named itself on the root window.
-  local ready=""
-  for _ in $(seq "$patience"); do
-    if DISPLAY=":$number" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-      ready=yes
-      break
-    fi
-    sleep 0.1
-  done
-  if [ -z "$ready" ]; then
+  if ! wait_for manager_ready; then
     echo "the window manager of the test desktop did not come up:" >&2
     cat "$dir/wm.log" >&2
-    stop_desktop
     return 1
   fi
   echo ":$number" >"$dir/display"
+}
+
+start_desktop() {
+  mkdir -p "$dir"
+  # Desktops of other test runs start on the same machine: a server that lost its display to
+  # one of them is started again, and takes another.
+  for attempt in 1 2 3; do
+    start_once && return 0
+    echo "(attempt $attempt of 3)" >&2
+  done
+  stop_desktop
+  return 1
 }
 
 case "$action" in

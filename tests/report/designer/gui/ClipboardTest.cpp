@@ -492,8 +492,9 @@ TEST(Desktop, XclipReadsTheDesignerCopyAndItsTextPastes) {
       Clip("<TvdxMemoView Name=\"FromXclip\" Left=\"5\" Top=\"7\" Width=\"30\" Height=\"9\"/>")));
   in.closeWriteChannel();
   // xclip stays to serve the selection; the text has arrived once Qt sees it.
-  EXPECT_TRUE(PumpUntil([&] { return system.GetText().find(u"FromXclip") != std::u16string::npos; }))
-      << "the clipboard holds " << QString::fromStdU16String(system.GetText()).toStdString();
+  const auto arrived = [&] { return system.GetText().find(u"FromXclip") != std::u16string::npos; };
+  EXPECT_TRUE(PumpUntil(arrived)) << "the clipboard holds "
+                                  << QString::fromStdU16String(system.GetText()).toStdString();
   EXPECT_TRUE(clipboard.PasteAvailable());
   clipboard.Paste();
   ASSERT_EQ(Names(t.Designer.SelectionList), std::vector<std::string>{"FromXclip"});

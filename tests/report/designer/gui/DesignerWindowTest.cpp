@@ -15,10 +15,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "GuiTestSupport.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/engine/gui/vdxDock.h"
 #include "report/model/vdxReport.h"
-#include "GuiTestSupport.h"
 #include "support/DesignerDriver.h"
 
 namespace {

@@ -236,7 +236,7 @@ TEST(InspectorFormTest, TheDropDownListPicksAValueAndIsNotReopenedByTheClickThat
   // The press right after a list closed only gives the editor the focus. Only a press that
   // certainly came within the reopen delay tells; on a slower turn the list is closed and the
   // press tried again.
-  ASSERT_TRUE(PumpUntil([&] {
+  const auto pressedRightAfterAClose = [&] {
     if (inspector.ListBox) {
       inspector.ListBox->window()->close();
       return false;
@@ -244,7 +244,9 @@ TEST(InspectorFormTest, TheDropDownListPicksAValueAndIsNotReopenedByTheClickThat
     PopupCloseTick = PopupTickCount();
     QTest::mouseClick(inspector.ComboBtn, Qt::LeftButton);
     return uint32_t(PopupTickCount() - PopupCloseTick) < TvdxObjectInspector::ReopenDelay;
-  })) << "no press came within " << TvdxObjectInspector::ReopenDelay << " ms of the close";
+  };
+  ASSERT_TRUE(PumpUntil(pressedRightAfterAClose))
+      << "no press came within " << TvdxObjectInspector::ReopenDelay << " ms of the close";
   EXPECT_EQ(inspector.ListBox, nullptr);
 
   // Many colours: eight shown, with a scroll bar.

@@ -285,7 +285,7 @@ TEST_F(PreviewControlTest, TheRunsPaceSetsTheRefreshInterval) {
     int Slowest;
   } cases[] = {{3, 50, 4}, {7, 20, 9}, {12, 5, 1 << 30}};
   for (const auto& c : cases) {
-    ASSERT_TRUE(PumpUntil([&] {
+    const auto pacedInTime = [&] {
       P.ReportRunning = false;
       P.BeginProgress(&R.Report, ptRunning, 0);
       P.StepProgress(&R.Report, ptRunning, 0);
@@ -293,7 +293,8 @@ TEST_F(PreviewControlTest, TheRunsPaceSetsTheRefreshInterval) {
       P.ProgressInterval = start - c.Milliseconds;
       P.StepProgress(&R.Report, ptRunning, 1);
       return c.Milliseconds + Now() - start <= c.Slowest;
-    })) << "no step of " << c.Milliseconds << " ms came through in time";
+    };
+    ASSERT_TRUE(PumpUntil(pacedInTime)) << "no step of " << c.Milliseconds << " ms came in time";
     EXPECT_TRUE(P.ReportRunning);
     EXPECT_EQ(P.ProgressInterval, c.Interval);
     Changes.clear();

@@ -9,6 +9,8 @@
 #include <exception>
 #include <thread>
 
+#include <unistd.h>
+
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "service/Principal.h"
@@ -34,6 +36,12 @@ constexpr const char* GuardaImpossivel =
     "n\xE3o foi poss\xEDvel guardar o arquivo como %s: %s; ele fica como %s";
 constexpr const char* ArquivoDevolvido = "interrompido; arquivo devolvido como %s";
 constexpr const char* TrabalhoRetomado = "trabalho de um servi\xE7o encerrado retomado: %s";
+constexpr const char* TrabalhoAbandonado =
+    "o servi\xE7o morreu %d vezes com este trabalho; ele n\xE3o \xE9 retomado e fica como %s. "
+    "Veja o que o trabalho pede (modelo, tabelas, impressora) antes de renome\xE1-lo de volta";
+constexpr const char* ComoRoot =
+    "AVISO: o servi\xE7o roda como root: um modelo ou trabalho hostil teria todos os direitos "
+    "da m\xE1quina. Rode-o com um usu\xE1rio pr\xF3prio (veja o README)";
 constexpr const char* NomeInvalido =
     "o nome deste arquivo n\xE3o \xE9 texto que o servi\xE7o possa ler; o arquivo fica como "
     "est\xE1";
@@ -47,7 +55,9 @@ constexpr auto IntervaloDeAviso = std::chrono::minutes(1);
 // How long "--once" waits for files still being written, and an end for the printing
 // programs still running.
 constexpr auto EsperaDeArquivos = std::chrono::seconds(60);
-constexpr auto EsperaDeImpressoes = std::chrono::seconds(5);
+// The printing program is waited for this long at the end, so that a file it printed is not
+// printed again by the next start; a service manager should allow more than this to stop.
+constexpr auto EsperaDeImpressoes = std::chrono::seconds(60);
 
 bool Existe(const std::string& path) { return FileExists(path) || DirectoryExists(path); }
 
@@ -119,6 +129,7 @@ void TFPrincipal::RegistraInicio() {
   for (const auto& [rotulo, pasta] :
        {std::pair{PastaEntrada, PastaBoleto}, {PastaPdf, PastaPDF}, {PastaModelos, PastaMOD}})
     Application->Log("", std::string(rotulo) + ": " + pasta);
+  if (::geteuid() == 0) Application->Log("", ComoRoot);
   VerificaPastas();
 }
 
@@ -162,7 +173,9 @@ bool TFPrincipal::AssumePasta() {
 // the PDF files it was writing go. Only the holder of the folder's lock does this, so no live
 // service's job is taken from it.
 void TFPrincipal::RetomaTrabalhos() {
+  using namespace principaljobs_detail;
   FPastaRetomada = PastaBoleto;
+  FRetomadas = std::make_unique<TRetomadas>(PastaBoleto);
   RemoveTemporariosOrfaos(PastaPDF);
   if (PastaPDF != PastaBoleto) RemoveTemporariosOrfaos(PastaBoleto);
   TSearchRec sr;
@@ -170,11 +183,20 @@ void TFPrincipal::RetomaTrabalhos() {
   do {
     const std::string original = NomeOriginal(sr.Name);
     if (original.empty()) continue;
-    if (RenameFile(PastaBoleto + sr.Name, PastaBoleto + original))
-      Application->Log(original, Format(principaljobs_detail::TrabalhoRetomado, {sr.Name}));
-    else
+    const int mortes = FRetomadas->Conta(original);
+    const std::string destino = mortes > RetomadasPermitidas
+                                    ? NomeLivre(PastaBoleto, PrefixoErro, original)
+                                    : PastaBoleto + original;
+    if (!RenameFile(PastaBoleto + sr.Name, destino)) {
       AvisaPasta(sr.Name, "n\xE3o foi poss\xEDvel retomar " + PastaBoleto + sr.Name + " como " +
-                              original + ": " + Utf8ToAnsi(std::strerror(errno)));
+                              destino + ": " + Utf8ToAnsi(std::strerror(errno)));
+    } else if (mortes > RetomadasPermitidas) {
+      ++FFalhas;
+      FRetomadas->Esquece(original);
+      Application->Log(original, Format(TrabalhoAbandonado, {mortes, destino}));
+    } else {
+      Application->Log(original, Format(TrabalhoRetomado, {sr.Name}));
+    }
   } while (FindNext(sr) == 0);
   FindClose(sr);
 }
@@ -240,14 +262,22 @@ void TFPrincipal::ExecutaTrabalho(const std::string& nome,
   }
   FReservasFalhas.erase(caminho);
   try {
+    // A FIFO under a job's name would block the service, a device is no job; a folder fails
+    // in the job as it always did.
+    ExigeArquivoComum(reservado, "um trabalho", true);
     trabalho(reservado);
+  } catch (const EPendente&) {
+    if (!RenameFile(reservado, caminho)) FalhaDeTrabalho(pasta, nome, reservado);
+    return;
   } catch (...) {
     // A job stopped by the end (at a record, or its PDF at a page) is not a failed one.
     if (TerminoPedido())
       Devolve(pasta, nome, reservado);
     else
       FalhaDeTrabalho(pasta, nome, reservado);
+    return;
   }
+  if (FRetomadas) FRetomadas->Esquece(nome);
 }
 
 void TFPrincipal::Devolve(const std::string& pasta, const std::string& nome,
@@ -310,6 +340,7 @@ void TFPrincipal::FalhaDeTrabalho(const std::string& pasta, const std::string& n
                                   const std::string& reservado) {
   using namespace principaljobs_detail;
   ++FFalhas;
+  if (FRetomadas && pasta == FPastaRetomada) FRetomadas->Esquece(nome);
   if (Existe(reservado)) {
     const std::string guardado = NomeLivre(pasta, PrefixoErro, nome);
     if (RenameFile(reservado, guardado))

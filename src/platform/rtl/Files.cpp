@@ -21,6 +21,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileAccess.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 
@@ -340,6 +341,11 @@ void SyncFolderOf(const std::string& target) {
       Format(rtltext::FCreateError, {fileName, Utf8ToAnsi(std::strerror(error))}));
 }
 
+TFileAccessCheck& AccessCheck() {
+  static TFileAccessCheck check;
+  return check;
+}
+
 }  // namespace rtlfiles
 }  // namespace
 
@@ -544,7 +550,16 @@ std::string CreateTempFile(std::string_view folder, std::string_view prefix, std
   return name;
 }
 
+void SetFileAccessCheck(TFileAccessCheck check) { rtlfiles::AccessCheck() = std::move(check); }
+
+const TFileAccessCheck& FileAccessCheck() { return rtlfiles::AccessCheck(); }
+
+void CheckFileAccess(const std::string& fileName, bool write) {
+  if (rtlfiles::AccessCheck()) rtlfiles::AccessCheck()(fileName, write);
+}
+
 void SaveFileSafely(const std::string& fileName, const std::function<void(TStream&)>& write) {
+  CheckFileAccess(fileName, true);
   std::string os;
   if (!rtlfiles::ToOsName(fileName, os)) rtlfiles::RaiseSaveError(fileName, errno);
   const std::string target = rtlfiles::SaveTarget(os);

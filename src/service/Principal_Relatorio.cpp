@@ -98,7 +98,7 @@ void ConfereRegistros(const std::string& arquivo, const std::string& mostrado) {
   if (tamanhoRegistro == 0 || tamanho < inicio) return;
   // The end-of-file mark after the records is optional and shorter than a record.
   const int64_t tem = (tamanho - inicio) / tamanhoRegistro;
-  if (tem != diz) throw Exception(Format(RegistrosNaoConferem, {mostrado, tem, diz}));
+  if (tem != diz) throw Exception(Format(RegistrosNaoConferem, {mostrado, int(tem), int(diz)}));
 }
 
 // The memo files and production index beside a table, as the folder names them.

@@ -179,6 +179,34 @@ TEST_F(SpoolTest, AKilledOrStoppedServiceLeavesNothingAndTheNextStartDoesTheJob)
     EXPECT_NE(entry.path().filename().string().rfind(".~pdf", 0), 0u) << entry.path();
 }
 
+// SIGHUP ends the service as SIGTERM does, and a printing program still running then is waited
+// for: the file it printed goes and is not printed again by the next start.
+TEST_F(SpoolTest, AtTheEndARunningPrintingProgramIsWaitedForAndItsFileGoes) {
+  TServiceSandbox::WriteFile(Box.Inbox + "r001.txt", "texto");
+  TService service(Box, "TARVOLET_PAUSA=7");
+  ASSERT_TRUE(PumpMainThreadUntil([&] { return Box.TarvoletCalls().size() == 1; }))
+      << service.Log();
+  EXPECT_EQ(service.Stop(SIGHUP), 0) << service.Log();
+  EXPECT_TRUE(Contains(service.Log(), "r001.txt: impresso; arquivo apagado")) << service.Log();
+  for (const auto& entry : fs::directory_iterator(Box.Inbox))
+    EXPECT_EQ(entry.path().filename().string().find("r001"), std::string::npos) << entry.path();
+  std::string log;
+  EXPECT_EQ(Box.RunService("", "--headless --once", log), 0) << log;
+  EXPECT_EQ(Box.TarvoletCalls().size(), 1u);
+}
+
+// The log's reader went away (a pipe closed): writing a log line must not end the service
+// between the output and the deletion of the job.
+TEST_F(SpoolTest, ALogWhoseReaderWentAwayDoesNotEndTheService) {
+  TServiceSandbox::WriteFile(Box.Inbox + "a4_pipe.xml", pacoteboleto::Pacote(Slips(2)));
+  const std::string command = "cd '" + Box.Work + "' && TMPDIR='" + Box.Temp + "' '" +
+                              Box.ExeName + "' --headless --once 2>&1 | true; exit \\${PIPESTATUS[0]}";
+  const int status = std::system(("bash -c \"" + command + "\"").c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Pages(Box.Inbox + "a4_pipe.pdf"), 2);
+  EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "a4_pipe.xml"));
+}
+
 TEST_F(SpoolTest, AReadOnlyFolderPrintsNothingUntilItCanBeWritten) {
   // Root may write anywhere: the service runs as an ordinary user here.
   for (const std::string& path : {Box.App, Box.Work, Box.Temp, Box.Work + "tarvolet"})

@@ -182,7 +182,8 @@ public:
 
   // For "--once": stops the polling timer, runs one pass (again while files are still being
   // written, for a minute at most), waits for the printing programs it started and settles
-  // their files. Returns the number of jobs that failed plus the folders that cannot serve.
+  // their files. Returns the number of jobs that failed since the form was made (a dead
+  // service's job kept at the start among them) plus the folders that cannot serve.
   int RunOnce();
   // Before the process ends: waits a few seconds for the printing programs still running and
   // settles their files; a file whose program is still running stays claimed for the next

@@ -91,7 +91,6 @@ void TFPrincipal::TimerTimer(TObject*) {
 }
 
 int TFPrincipal::RunOnce() {
-  const int antes = FFalhas;
   Timer->SetEnabled(false);
   const auto limite = std::chrono::steady_clock::now() + principaljobs_detail::EsperaDeArquivos;
   ExecutaPesquisa();
@@ -104,7 +103,7 @@ int TFPrincipal::RunOnce() {
     Application->Log("", Format(principaljobs_detail::AindaEscritos, {FAssentamento.Pendentes()}));
   for (TImpressao& impressao : FImpressoes) impressao.Processo.WaitFor();
   TimerTarvoletTimer(this);
-  return FFalhas - antes + FProblemasDePasta;
+  return FFalhas + FProblemasDePasta;
 }
 
 void TFPrincipal::Encerra() {

@@ -55,9 +55,6 @@ constexpr const char* RelatorioConcluido =
 constexpr const char* ModeloForaDaPasta =
     "o modelo %s n\xE3o est\xE1 na pasta de modelos %s: um modelo s\xF3 \xE9 lido de l\xE1. "
     "Ponha o modelo na pasta de modelos e d\xEA esse caminho em Mod_Rel";
-constexpr const char* ModeloNaEntrada =
-    "o modelo %s est\xE1 na pasta de entrada %s: um modelo s\xF3 \xE9 lido da pasta de "
-    "modelos %s. Ponha o modelo l\xE1 e d\xEA esse caminho em Mod_Rel";
 constexpr const char* DetalheForaDaPasta =
     "a tabela de detalhe %s n\xE3o est\xE1 na pasta de entrada %s: Arq_Det s\xF3 pode "
     "nomear uma tabela dessa pasta. Grave a tabela l\xE1 e d\xEA s\xF3 o seu nome em Arq_Det";
@@ -100,6 +97,8 @@ void ConfereRegistros(const std::string& arquivo, const std::string& mostrado) {
   const int64_t tem = (tamanho - inicio) / tamanhoRegistro;
   if (tem != diz) throw Exception(Format(RegistrosNaoConferem, {mostrado, int(tem), int(diz)}));
 }
+
+bool Exportacao(const std::string& tipo) { return tipo == "P" || tipo == "W" || tipo == "E"; }
 
 // The memo files and production index beside a table, as the folder names them.
 std::vector<std::string> AcompanhantesDe(const std::string& tabela) {
@@ -291,8 +290,15 @@ void TFPrincipal::ExecutaRelatorio(const std::string& nome, const std::string& r
   TCabecalhoRelatorio cabecalho;
   try {
     cabecalho = AbreTabelas(nome, reservado);
+    if (!Visualizar && Exportacao(cabecalho.Tipo_Exp)) ConfereSaida(cabecalho.Saida_Exp);
     const TVigiaRelatorio vigia(*vdxReport, Limite_Rel);
-    PreparaRelatorio(cabecalho);
+    try {
+      PreparaRelatorio(cabecalho);
+    } catch (...) {
+      // A run that was stopped fails for that, whatever the generator made of the stop.
+      vigia.Conclui();
+      throw;
+    }
     vigia.Conclui();
     // An output once made is the job done: the end asked for meanwhile waits for it.
     SaidaDoRelatorio(nome, cabecalho);
@@ -367,8 +373,6 @@ void TFPrincipal::PreparaRelatorio(const TCabecalhoRelatorio& cabecalho) {
   if (!CaminhoReal(modelo).empty()) {
     if (!DentroDaPasta(modelo, PastaMOD))
       throw Exception(Format(ModeloForaDaPasta, {modelo, PastaMOD}));
-    if (CaminhoReal(PastaMOD) != CaminhoReal(PastaBoleto) && DentroDaPasta(modelo, PastaBoleto))
-      throw Exception(Format(ModeloNaEntrada, {modelo, PastaBoleto, PastaMOD}));
     ExigeArquivoComum(CaminhoReal(modelo), "o modelo");
   }
   const TDireitosDoModelo direitos({PastaMOD, PastaBoleto}, GetTempDir());
@@ -398,7 +402,6 @@ void TFPrincipal::SaidaDoRelatorio(const std::string& nome, TCabecalhoRelatorio&
   if (cabecalho.Tipo_Exp == "E") filtro = vdxBIFFExport1;
   // A printed report writes no file, so the file its output name names is left alone.
   if (!filtro) return ImprimeRelatorio(nome, cabecalho.Nom_ImpWin);
-  ConfereSaida(cabecalho.Saida_Exp);
   cabecalho.Saida_Exp = Verifica_Nome_Saida(cabecalho.Saida_Exp);
   Exporta(*filtro, cabecalho.Saida_Exp);
   Registra(nome, Format(RelatorioGravado, {cabecalho.Saida_Exp}));

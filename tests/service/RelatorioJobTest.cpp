@@ -337,6 +337,31 @@ TEST_F(RelatorioJob, AFailedJobKeepsItsTablesAndTheNextJobRuns) {
   EXPECT_EQ(form->Falhas(), int(std::size(casos)));
 }
 
+// A table goes with its memo file and the index beside it, once the job succeeded.
+TEST_F(RelatorioJob, TheTablesGoWithTheirMemoFilesAndIndexes) {
+  auto form = Form();
+  const std::string script = Box.Root + "memo.py";
+  std::ofstream(script) << "import dbf\n"
+                        << "d = dbf.Table('" << Box.Inbox
+                        << "memo.dbf', 'NOME C(20); VALOR N(10,2); OBS M', dbf_type='db3', "
+                           "codepage='cp850')\n"
+                        << "d.open(dbf.READ_WRITE)\n"
+                        << "d.append(('Memo', 1, 'observa\xC3\xA7\xC3\xA3o'))\n"
+                        << "d.close()\n";
+  int status = -1;
+  ASSERT_EQ((RunTool("/usr/bin/python3 '" + script + "' 2>&1", status), status), 0);
+  ASSERT_TRUE(TServiceSandbox::Exists(Box.Inbox + "memo.dbt"));
+  std::ofstream(Box.Inbox + "memo.mdx") << "indice";
+  std::ofstream(Box.Inbox + "_rel1.fpt") << "memo";
+  Deposita("_rel1.dbf", {"P", Saida + "memo.pdf", "", "memo.dbf"});
+  TMessageBoxCatcher catcher;
+  form->TimerTimer(form->Timer);
+  EXPECT_TRUE(catcher.Texts.empty()) << catcher.Texts.front();
+  EXPECT_TRUE(TServiceSandbox::Exists(Saida + "memo.pdf"));
+  for (const char* arquivo : {"_rel1.dbf", "_rel1.fpt", "memo.dbf", "memo.dbt", "memo.mdx"})
+    EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + arquivo)) << arquivo;
+}
+
 // A truncated header table: the dataset's message, the table kept.
 TEST_F(RelatorioJob, ATruncatedHeaderTableIsKept) {
   auto form = Form();
@@ -516,7 +541,7 @@ TEST_F(RelatorioConfinado, JobsReachingBeyondTheirFoldersAreKeptWithTheirReasons
       {"_rel1", {"P", Saida + "1.pdf", fora + "modelo.vd3", ""},
        "n\xC3\xA3o est\xC3\xA1 na pasta de modelos " + PastaMod},
       {"_rel2", {"P", Saida + "2.pdf", Modelo, ""},
-       "est\xC3\xA1 na pasta de entrada " + Box.Inbox},
+       Modelo + " n\xC3\xA3o est\xC3\xA1 na pasta de modelos"},
       {"_rel3", {"P", Saida + "3.pdf", PastaMod + "atalho.vd3", ""},
        "n\xC3\xA3o est\xC3\xA1 na pasta de modelos"},
       {"_rel4", {"P", Saida + "4.pdf", Bom, "../vitima/vitima.dbf"},
@@ -528,6 +553,10 @@ TEST_F(RelatorioConfinado, JobsReachingBeyondTheirFoldersAreKeptWithTheirReasons
        "n\xC3\xA3o pode ler " + segredo},
       {"_rel9", {"P", Saida + "9.pdf", comScript("grava.vd3", "s.SaveToFile('" + Bom + "');"), ""},
        "n\xC3\xA3o pode gravar " + Bom},
+      {"_rel10",
+       {"P", Saida + "10.pdf", comScript("lefila.vd3", "s.LoadFromFile('" + PastaMod + "fila.vd3');"),
+        ""},
+       "It is not a regular file"},
   };
   for (const auto& c : casos) Deposita(std::string(c.Nome) + ".dbf", c.Job);
   // The good template asks for a file outside the folders: the script must not learn of it.
@@ -540,7 +569,9 @@ TEST_F(RelatorioConfinado, JobsReachingBeyondTheirFoldersAreKeptWithTheirReasons
     const std::string nome = std::string(c.Nome) + ".dbf";
     EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "_err_" + nome)) << nome << "\n" << log;
     EXPECT_TRUE(Contains(LinhasDe(log, nome), c.Motivo)) << nome << "\n" << log;
-    if (c.Job.Saida != "/dev/null") EXPECT_FALSE(TServiceSandbox::Exists(c.Job.Saida)) << nome;
+    if (c.Job.Saida != "/dev/null") {
+      EXPECT_FALSE(TServiceSandbox::Exists(c.Job.Saida)) << nome;
+    }
   }
   EXPECT_TRUE(Contains(LinhasDe(log, "_relbom.dbf"), "conclu")) << log;
   const std::string texto = Texto("pdftotext '" + Saida + "_relbom.pdf' -");
@@ -561,7 +592,7 @@ TEST_F(RelatorioConfinado, AnEndlessScriptIsStoppedAtTheLimitAndTheNextJobRuns) 
   } casos[] = {
       {"PascalScript", "begin\r\n  while True do begin end;\r\nend."},
       {"JScript", "var i = 0;\r\nwhile (true) { i = i + 1; }"},
-      {"JScript", "for (;;) {}"},
+      {"JScript", "while (true) {}"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.Linguagem) + ": " + c.Script);

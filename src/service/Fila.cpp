@@ -231,7 +231,8 @@ bool DentroDaPasta(const std::string& caminho, const std::string& pasta) {
 void ExigeArquivoComum(const std::string& caminho, const std::string& uso, bool pastaServe) {
   struct stat st;
   if (::stat(fila_detail::Os(caminho).c_str(), &st) != 0) ErroDeArquivo(uso, caminho, errno);
-  if (!S_ISREG(st.st_mode) && !(pastaServe && S_ISDIR(st.st_mode))) throw Exception(Format(fila_detail::NaoEhArquivo, {caminho, uso}));
+  if (!S_ISREG(st.st_mode) && !(pastaServe && S_ISDIR(st.st_mode)))
+    throw Exception(Format(fila_detail::NaoEhArquivo, {caminho, uso}));
 }
 
 // ---- jobs taken again after a death --------------------------------------------------------
@@ -295,12 +296,12 @@ TDiarioImpressao::TDiarioImpressao(const std::string& pasta, const std::string& 
 void TDiarioImpressao::Registra(int registro) {
   const std::string os = fila_detail::Os(FArquivo);
   const bool novo = FImpressos.empty();
-  const int fd = ::open(os.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (novo ? O_TRUNC : 0),
-                        0644);
+  const int fd =
+      ::open(os.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (novo ? O_TRUNC : 0), 0644);
   if (fd < 0) ErroDeArquivo("n\xE3o foi poss\xEDvel gravar", FArquivo, errno);
   const std::string linha = (novo ? FIdentidade + "\n" : "") + std::to_string(registro) + "\n";
-  const bool gravado = ::write(fd, linha.data(), linha.size()) == ssize_t(linha.size()) &&
-                       ::fsync(fd) == 0;
+  const bool gravado =
+      ::write(fd, linha.data(), linha.size()) == ssize_t(linha.size()) && ::fsync(fd) == 0;
   const int codigo = errno;
   ::close(fd);
   if (!gravado) ErroDeArquivo("n\xE3o foi poss\xEDvel gravar", FArquivo, codigo);

@@ -91,8 +91,7 @@ bool DentroDaPasta(const std::string& caminho, const std::string& pasta);
 // Raises Exception "<caminho>: <uso> deve ser um arquivo comum ..." unless caminho (links
 // followed) is a regular file, or a folder when pastaServe: a FIFO would block the service, a
 // device is no document.
-void ExigeArquivoComum(const std::string& caminho, const std::string& uso,
-                       bool pastaServe = false);
+void ExigeArquivoComum(const std::string& caminho, const std::string& uso, bool pastaServe = false);
 
 // How often each job of a folder was taken again after its service died, in the side file
 // ".quelvimo.retomadas" of the folder (lines "<count> <name>"), which only the holder of the
@@ -117,8 +116,7 @@ private:
 class TDiarioImpressao {
 public:
   // The journal of the packet pasta + nome, now claimed as reservado.
-  TDiarioImpressao(const std::string& pasta, const std::string& nome,
-                   const std::string& reservado);
+  TDiarioImpressao(const std::string& pasta, const std::string& nome, const std::string& reservado);
   bool Impresso(int registro) const { return FImpressos.contains(registro); }
   // Records that registro was accepted by the printer: appended and synced before it returns.
   void Registra(int registro);

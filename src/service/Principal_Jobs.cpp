@@ -4,12 +4,12 @@
 // file: the file is kept under a free "_err_" name (which no scan matches), the error is shown
 // or logged, and the scan goes on. A text file is handed to the printing program and dealt
 // with only after that program has ended, watched by a timer so the loop never waits for it.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <thread>
-
-#include <unistd.h>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"

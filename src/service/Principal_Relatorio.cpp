@@ -117,7 +117,8 @@ class TDireitosDoModelo {
 public:
   TDireitosDoModelo(std::vector<std::string> leitura, std::string escrita)
       : FLeitura(std::move(leitura)), FEscrita(std::move(escrita)), FAnterior(FileAccessCheck()) {
-    SetFileAccessCheck([this](const std::string& arquivo, bool grava) { Verifica(arquivo, grava); });
+    SetFileAccessCheck(
+        [this](const std::string& arquivo, bool grava) { Verifica(arquivo, grava); });
   }
   ~TDireitosDoModelo() { SetFileAccessCheck(FAnterior); }
   TDireitosDoModelo(const TDireitosDoModelo&) = delete;

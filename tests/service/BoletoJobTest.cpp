@@ -526,9 +526,7 @@ TEST_F(ServicePrinting, AStoppedOrKilledRecordByRecordPrintPrintsEverySlipOnce) 
     registros.push_back({{"Cont_Nnumero", std::to_string(1000 + i)}, {"Gera_PDF", "N"}});
   Deposita("a4_lote.xml", Pacote(registros));
   const std::string diario = Box.Inbox + "_impressos_a4_lote.xml";
-  const auto impressos = [&] {
-    return Occurrences(TServiceSandbox::ReadFile(diario), "\n") - 1;
-  };
+  const auto impressos = [&] { return Occurrences(TServiceSandbox::ReadFile(diario), "\n") - 1; };
   const std::string ambiente = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PRINTER=pdf";
   const int antes = TrabalhosNaFila();
   // The kill comes right after the journal grew, while the next slip is being drawn.

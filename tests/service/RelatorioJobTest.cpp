@@ -232,8 +232,7 @@ TEST_F(RelatorioJob, EachExportKindWritesItsFileAndTheTablesGo) {
   }
   EXPECT_EQ(form->Falhas(), 0);
   // The designer's preview shares the filters: an export from it must not find this job's file.
-  for (const TvdxCustomExportFilter* filtro :
-       std::initializer_list<const TvdxCustomExportFilter*>{
+  for (const TvdxCustomExportFilter* filtro : std::initializer_list<const TvdxCustomExportFilter*>{
            form->vdxPDFExport1, form->vdxRTFExport1, form->vdxBIFFExport1})
     EXPECT_EQ(filtro->FileName, "");
 }
@@ -528,9 +527,10 @@ TEST_F(RelatorioConfinado, JobsReachingBeyondTheirFoldersAreKeptWithTheirReasons
   std::ofstream(segredo) << "segredo";
   TServiceSandbox::WriteFile(vitima + "vitima.dbf", "vitima");
   const auto comScript = [&](const std::string& arquivo, const std::string& corpo) {
-    GravaModelo(*Modelos, PastaMod + arquivo,
-                "var s: TStringList;\r\nbegin\r\n  s := TStringList.Create;\r\n  s.Text := 'x';\r\n  " +
-                    corpo + "\r\nend.");
+    GravaModelo(
+        *Modelos, PastaMod + arquivo,
+        "var s: TStringList;\r\nbegin\r\n  s := TStringList.Create;\r\n  s.Text := 'x';\r\n  " +
+            corpo + "\r\nend.");
     return PastaMod + arquivo;
   };
   const struct {
@@ -538,24 +538,32 @@ TEST_F(RelatorioConfinado, JobsReachingBeyondTheirFoldersAreKeptWithTheirReasons
     TJob Job;
     std::string Motivo;
   } casos[] = {
-      {"_rel1", {"P", Saida + "1.pdf", fora + "modelo.vd3", ""},
+      {"_rel1",
+       {"P", Saida + "1.pdf", fora + "modelo.vd3", ""},
        "n\xC3\xA3o est\xC3\xA1 na pasta de modelos " + PastaMod},
-      {"_rel2", {"P", Saida + "2.pdf", Modelo, ""},
+      {"_rel2",
+       {"P", Saida + "2.pdf", Modelo, ""},
        Modelo + " n\xC3\xA3o est\xC3\xA1 na pasta de modelos"},
-      {"_rel3", {"P", Saida + "3.pdf", PastaMod + "atalho.vd3", ""},
+      {"_rel3",
+       {"P", Saida + "3.pdf", PastaMod + "atalho.vd3", ""},
        "n\xC3\xA3o est\xC3\xA1 na pasta de modelos"},
-      {"_rel4", {"P", Saida + "4.pdf", Bom, "../vitima/vitima.dbf"},
+      {"_rel4",
+       {"P", Saida + "4.pdf", Bom, "../vitima/vitima.dbf"},
        "n\xC3\xA3o est\xC3\xA1 na pasta de entrada " + Box.Inbox},
-      {"_rel5", {"P", "/dev/null", Bom, ""}, "/dev/null existe e n\xC3\xA3o \xC3\xA9 um arquivo comum"},
+      {"_rel5",
+       {"P", "/dev/null", Bom, ""},
+       "/dev/null existe e n\xC3\xA3o \xC3\xA9 um arquivo comum"},
       {"_rel6", {"P", Box.Root + "nenhuma/6.pdf", Bom, ""}, "nenhuma/6.pdf n\xC3\xA3o existe"},
       {"_rel7", {"P", Saida + "7.pdf", PastaMod + "fila.vd3", ""}, "deve ser um arquivo comum"},
-      {"_rel8", {"P", Saida + "8.pdf", comScript("le.vd3", "s.LoadFromFile('" + segredo + "');"), ""},
+      {"_rel8",
+       {"P", Saida + "8.pdf", comScript("le.vd3", "s.LoadFromFile('" + segredo + "');"), ""},
        "n\xC3\xA3o pode ler " + segredo},
-      {"_rel9", {"P", Saida + "9.pdf", comScript("grava.vd3", "s.SaveToFile('" + Bom + "');"), ""},
+      {"_rel9",
+       {"P", Saida + "9.pdf", comScript("grava.vd3", "s.SaveToFile('" + Bom + "');"), ""},
        "n\xC3\xA3o pode gravar " + Bom},
       {"_rel10",
-       {"P", Saida + "10.pdf", comScript("lefila.vd3", "s.LoadFromFile('" + PastaMod + "fila.vd3');"),
-        ""},
+       {"P", Saida + "10.pdf",
+        comScript("lefila.vd3", "s.LoadFromFile('" + PastaMod + "fila.vd3');"), ""},
        "It is not a regular file"},
   };
   for (const auto& c : casos) Deposita(std::string(c.Nome) + ".dbf", c.Job);
@@ -624,9 +632,9 @@ TEST_F(RelatorioConfinado, AnEndlessJobEndsBySignalAndIsKeptAfterThreeDeaths) {
   };
   {
     TService service(Box, "");
-    ASSERT_TRUE(thread_tools::PumpMainThreadUntil(
-        [&] { return TServiceSandbox::Exists(reservado(service.Pid)); }))
-        << service.Log();
+    ASSERT_TRUE(thread_tools::PumpMainThreadUntil([&] {
+      return TServiceSandbox::Exists(reservado(service.Pid));
+    })) << service.Log();
     const auto inicio = std::chrono::steady_clock::now();
     EXPECT_EQ(service.Stop(SIGTERM), 0) << service.Log();
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
@@ -637,9 +645,11 @@ TEST_F(RelatorioConfinado, AnEndlessJobEndsBySignalAndIsKeptAfterThreeDeaths) {
   }
   for (int morte = 1; morte <= 3; ++morte) {
     TService service(Box, "");
-    ASSERT_TRUE(thread_tools::PumpMainThreadUntil(
-        [&] { return TServiceSandbox::Exists(reservado(service.Pid)); }))
-        << morte << "\n" << service.Log();
+    ASSERT_TRUE(thread_tools::PumpMainThreadUntil([&] {
+      return TServiceSandbox::Exists(reservado(service.Pid));
+    })) << morte
+        << "\n"
+        << service.Log();
     EXPECT_EQ(service.Stop(SIGKILL), 128 + SIGKILL);
   }
   std::string log;
@@ -654,20 +664,30 @@ TEST_F(RelatorioConfinado, AnEndlessJobEndsBySignalAndIsKeptAfterThreeDeaths) {
 TEST_F(RelatorioConfinado, ADetailTableWrittenSlowlyOrCutShortIsNeverReportedDone) {
   const auto tabela = [&](const std::string& nome, int linhas, int pausa, int corte) {
     return "import dbf, os, time\n"
-           "d = dbf.Table('" + Box.Inbox + nome + "', 'NOME C(20); VALOR N(10,2)', "
+           "d = dbf.Table('" +
+           Box.Inbox + nome +
+           "', 'NOME C(20); VALOR N(10,2)', "
            "dbf_type='db3', codepage='cp850')\n"
            "d.open(dbf.READ_WRITE)\n"
-           "for i in range(" + std::to_string(linhas) + "):\n"
+           "for i in range(" +
+           std::to_string(linhas) +
+           "):\n"
            "    d.append(('L%04d' % i, i))\n"
-           "    if i == " + std::to_string(pausa) + ":\n"
-           "        open('" + Box.Work + "escrevendo', 'w').close()\n"
-           "        while os.path.exists('" + Box.Work + "hold'): time.sleep(0.01)\n"
+           "    if i == " +
+           std::to_string(pausa) +
+           ":\n"
+           "        open('" +
+           Box.Work +
+           "escrevendo', 'w').close()\n"
+           "        while os.path.exists('" +
+           Box.Work +
+           "hold'): time.sleep(0.01)\n"
            "d.close()\n" +
            (corte < 0 ? std::string()
                       : "h = d._meta.header.start\n"
                         "r = d._meta.header.record_length\n"
-                        "os.truncate('" + Box.Inbox + nome + "', h + r * " +
-                            std::to_string(corte) + ")\n");
+                        "os.truncate('" +
+                            Box.Inbox + nome + "', h + r * " + std::to_string(corte) + ")\n");
   };
   std::ofstream(Box.Root + "curta.py") << tabela("curta.dbf", 1000, -1, 244);
   int status = -1;
@@ -685,8 +705,8 @@ TEST_F(RelatorioConfinado, ADetailTableWrittenSlowlyOrCutShortIsNeverReportedDon
 
   std::ofstream(Box.Root + "lenta.py") << tabela("lenta.dbf", 400, 109, -1);
   Box.Hold(true);
-  const std::string escritor = "/usr/bin/python3 '" + Box.Root + "lenta.py' >'" + Box.Root +
-                               "lenta.log' 2>&1 &";
+  const std::string escritor =
+      "/usr/bin/python3 '" + Box.Root + "lenta.py' >'" + Box.Root + "lenta.log' 2>&1 &";
   ASSERT_EQ(std::system(escritor.c_str()), 0);
   ASSERT_TRUE(thread_tools::PumpMainThreadUntil(
       [&] { return TServiceSandbox::Exists(Box.Work + "escrevendo"); }));
@@ -698,9 +718,10 @@ TEST_F(RelatorioConfinado, ADetailTableWrittenSlowlyOrCutShortIsNeverReportedDon
   EXPECT_FALSE(TServiceSandbox::Exists(Saida + "lenta.pdf")) << service.Log();
   EXPECT_FALSE(Contains(service.Log(), "_rel2.dbf")) << service.Log();
   Box.Hold(false);
-  ASSERT_TRUE(thread_tools::PumpMainThreadUntil(
-      [&] { return Contains(service.Log(), "_rel2.dbf: relat\xC3\xB3rio conclu"); }))
-      << service.Log() << TServiceSandbox::ReadFile(Box.Root + "lenta.log");
+  ASSERT_TRUE(thread_tools::PumpMainThreadUntil([&] {
+    return Contains(service.Log(), "_rel2.dbf: relat\xC3\xB3rio conclu");
+  })) << service.Log()
+      << TServiceSandbox::ReadFile(Box.Root + "lenta.log");
   EXPECT_EQ(service.Stop(SIGTERM), 0);
   EXPECT_EQ(Occurrences(Texto("pdftotext '" + Saida + "lenta.pdf' -"), "L0"), 400);
   EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "lenta.dbf"));

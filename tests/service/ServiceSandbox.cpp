@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <atomic>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -66,9 +65,8 @@ void TServiceSandbox::WriteSettings(const std::string& pastaBoleto, bool visuali
   WriteFile(App + "conf_bol.ini",
             "[Parametros]\r\nPastaBoleto=" + pastaBoleto +
                 "\r\nPastaPDF=" + (pastaPdf.empty() ? pastaBoleto : pastaPdf) +
-                "\r\nPastaMOD=" + (pastaMod.empty() ? pastaBoleto : pastaMod) +
-                "\r\nVisualizar=" + (visualizar ? "1" : "0") + "\r\nTempo=" + tempo +
-                "\r\nVer_Prod=\r\n");
+                "\r\nPastaMOD=" + (pastaMod.empty() ? pastaBoleto : pastaMod) + "\r\nVisualizar=" +
+                (visualizar ? "1" : "0") + "\r\nTempo=" + tempo + "\r\nVer_Prod=\r\n");
 }
 
 void TServiceSandbox::AddSetting(const std::string& key, const std::string& value) const {

@@ -199,8 +199,8 @@ TEST_F(SpoolTest, AtTheEndARunningPrintingProgramIsWaitedForAndItsFileGoes) {
 // between the output and the deletion of the job.
 TEST_F(SpoolTest, ALogWhoseReaderWentAwayDoesNotEndTheService) {
   TServiceSandbox::WriteFile(Box.Inbox + "a4_pipe.xml", pacoteboleto::Pacote(Slips(2)));
-  const std::string command = "cd '" + Box.Work + "' && TMPDIR='" + Box.Temp + "' '" +
-                              Box.ExeName + "' --headless --once 2>&1 | true; exit \\${PIPESTATUS[0]}";
+  const std::string command = "cd '" + Box.Work + "' && TMPDIR='" + Box.Temp + "' '" + Box.ExeName +
+                              "' --headless --once 2>&1 | true; exit \\${PIPESTATUS[0]}";
   const int status = std::system(("bash -c \"" + command + "\"").c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(Pages(Box.Inbox + "a4_pipe.pdf"), 2);

@@ -293,7 +293,6 @@ std::string& OwnTempDir() {
   return folder;
 }
 
-
 // The file a save replaces: the one a link names, so that the link stays.
 std::string SaveTarget(const std::string& os) {
   struct stat st;
@@ -337,8 +336,7 @@ void SyncFolderOf(const std::string& target) {
 }
 
 [[noreturn]] void RaiseSaveError(const std::string& fileName, int error) {
-  throw EFCreateError(
-      Format(rtltext::FCreateError, {fileName, Utf8ToAnsi(std::strerror(error))}));
+  throw EFCreateError(Format(rtltext::FCreateError, {fileName, Utf8ToAnsi(std::strerror(error))}));
 }
 
 TFileAccessCheck& AccessCheck() {

@@ -255,9 +255,9 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : FFileName
     RaiseFileOpenError(fileName, mode, NotAFile);
   }
   int error = ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK) != 0 ? errno
-              : ::fstat(FHandle, &st) != 0                                          ? errno
-              : S_ISDIR(st.st_mode)                                                 ? EISDIR
-                                                                                    : 0;
+              : ::fstat(FHandle, &st) != 0                                            ? errno
+              : S_ISDIR(st.st_mode)                                                   ? EISDIR
+                                                                                      : 0;
   if (error == 0) {
     FDevice = st.st_dev;
     FInode = st.st_ino;

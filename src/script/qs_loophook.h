@@ -10,4 +10,3 @@ class TqsScript;
 // thread only; empty (the default) costs one test per turn.
 using TqsLoopHook = std::function<void(TqsScript& script)>;
 void SetScriptLoopHook(TqsLoopHook hook);
-const TqsLoopHook& ScriptLoopHook();

@@ -33,8 +33,6 @@ bool LeaveLoop(TqsScript& script) {
 
 void SetScriptLoopHook(TqsLoopHook hook) { LoopHookSlot() = std::move(hook); }
 
-const TqsLoopHook& ScriptLoopHook() { return LoopHookSlot(); }
-
 TqsStatement::TqsStatement(TqsScript& script, std::string sourcePosition, std::string unitName)
     : Script(script), SourcePosition(std::move(sourcePosition)), UnitName(std::move(unitName)) {}
 

@@ -122,7 +122,6 @@ public:
   void Registra(int registro);
   // The packet is done (or kept): its journal goes.
   void Apaga();
-  int Quantidade() const { return int(FImpressos.size()); }
 
 private:
   std::string FArquivo;

@@ -52,11 +52,10 @@ constexpr const char* PastaPdf = "pasta de PDF";
 constexpr const char* PastaModelos = "pasta de modelos";
 // A folder problem that lasts is told again at most this often.
 constexpr auto IntervaloDeAviso = std::chrono::minutes(1);
-// How long "--once" waits for files still being written, and an end for the printing
-// programs still running.
+// How long "--once" waits for files still being written.
 constexpr auto EsperaDeArquivos = std::chrono::seconds(60);
-// The printing program is waited for this long at the end, so that a file it printed is not
-// printed again by the next start; a service manager should allow more than this to stop.
+// How long the end waits for the printing programs still running, so that a file one printed is
+// not printed again by the next start; a service manager should allow more than this to stop.
 constexpr auto EsperaDeImpressoes = std::chrono::seconds(60);
 
 bool Existe(const std::string& path) { return FileExists(path) || DirectoryExists(path); }

@@ -3,8 +3,8 @@
 // once the application is gone. "--headless" (or no display at all) runs the
 // same loop without windows or tray icon, and the headless UI service answers and logs to stderr
 // what would be asked; "--once" runs one polling pass and ends with status 1 when a job failed or a
-// folder cannot serve. SIGTERM and SIGINT end the running job cleanly before the process ends; its
-// temporary folder goes with it.
+// folder cannot serve. SIGTERM, SIGINT and SIGHUP end the running job cleanly before the process
+// ends; its temporary folder goes with it.
 #include <cstdio>
 #include <cstring>
 

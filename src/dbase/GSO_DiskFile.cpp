@@ -19,6 +19,7 @@
 #include "dbase/gs6_glbl.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FileAccess.h"
 #include "platform/rtl/Files.h"
 
 namespace {
@@ -97,6 +98,7 @@ GSO_DiskFile::~GSO_DiskFile() { GSO_DiskFile::Close(); }
 void GSO_DiskFile::Open() {
   if (!FileExists(FFileName)) throw ETirvaneError(gsmFileNotFound, {FFileName});
   if (!FClosed) return;
+  CheckFileAccess(FFileName, FReadWrite);
   const std::string os = AnsiToUtf8(FFileName);
   int fd = ::open(os.c_str(), (FReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
   if (fd < 0) throw ETirvaneError(gsmAccessDenied, {FFileName});
@@ -112,6 +114,7 @@ void GSO_DiskFile::Open() {
 }
 
 void GSO_DiskFile::CreateFile() {
+  CheckFileAccess(FFileName, true);
   const std::string os = AnsiToUtf8(FFileName);
   int fd = ::open(os.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw ETirvaneError(gsmCouldNotCreate, {FFileName});

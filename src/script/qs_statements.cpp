@@ -11,18 +11,27 @@
 #include "platform/rtl/Exceptions.h"
 #include "script/qs_designators.h"
 #include "script/qs_expressions.h"
+#include "script/qs_loophook.h"
 #include "script/qs_script.h"
 
 namespace {
 
+TqsLoopHook& LoopHookSlot() {
+  static TqsLoopHook hook;
+  return hook;
+}
+
 // After a loop's body: true when the loop must be left; a continue is used up here.
 bool LeaveLoop(TqsScript& script) {
+  if (const TqsLoopHook& hook = LoopHookSlot()) hook(script);
   if (script.BreakRequested || script.ExitRequested) return true;
   script.ContinueRequested = false;
   return false;
 }
 
 }  // namespace
+
+void SetScriptLoopHook(TqsLoopHook hook) { LoopHookSlot() = std::move(hook); }
 
 TqsStatement::TqsStatement(TqsScript& script, std::string sourcePosition, std::string unitName)
     : Script(script), SourcePosition(std::move(sourcePosition)), UnitName(std::move(unitName)) {}

@@ -13,14 +13,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "banded/RLUtils.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
 
 namespace {
@@ -33,6 +36,10 @@ constexpr const char* PrefixoPdfTemporario = ".~pdf";
 constexpr const char* PastaOcupada =
     "a pasta %s j\xE1 \xE9 atendida por outro servi\xE7o (processo %s%s)";
 constexpr const char* TrancaImpossivel = "n\xE3o foi poss\xEDvel trancar a pasta %s: %s";
+constexpr const char* ArquivoRetomadas = ".quelvimo.retomadas";
+constexpr const char* PrefixoDiario = "_impressos_";
+constexpr const char* NaoEhArquivo =
+    "%s: %s deve ser um arquivo comum (n\xE3o uma pasta, FIFO ou dispositivo)";
 
 volatile std::sig_atomic_t Termino = 0;
 
@@ -194,6 +201,118 @@ std::vector<std::string> NomesInvalidos(const std::string& pasta) {
   return nomes;
 }
 
+// ---- rules for a job's files -----------------------------------------------------------------
+
+std::string CaminhoReal(const std::string& caminho) {
+  std::string encontrado = caminho;
+  if (!FileExists(encontrado) && !DirectoryExists(encontrado))
+    encontrado = FindFileIgnoringCase(caminho);
+  char* real = ::realpath(fila_detail::Os(encontrado).c_str(), nullptr);
+  if (!real) return {};
+  const std::string resultado = Utf8ToAnsi(real);
+  std::free(real);
+  return resultado;
+}
+
+bool DentroDaPasta(const std::string& caminho, const std::string& pasta) {
+  std::string real = CaminhoReal(caminho);
+  // A file still to be made lies where its folder lies.
+  if (real.empty()) {
+    const std::string expandido = ExpandFileName(caminho);
+    const std::string folder = CaminhoReal(ExtractFileDir(expandido));
+    if (!folder.empty()) real = IncludeTrailingPathDelimiter(folder) + ExtractFileName(expandido);
+  }
+  const std::string raiz = CaminhoReal(pasta);
+  if (real.empty() || raiz.empty()) return false;
+  const std::string prefixo = IncludeTrailingPathDelimiter(raiz);
+  return real.size() > prefixo.size() && real.compare(0, prefixo.size(), prefixo) == 0;
+}
+
+void ExigeArquivoComum(const std::string& caminho, const std::string& uso, bool pastaServe) {
+  struct stat st;
+  if (::stat(fila_detail::Os(caminho).c_str(), &st) != 0) ErroDeArquivo(uso, caminho, errno);
+  if (!S_ISREG(st.st_mode) && !(pastaServe && S_ISDIR(st.st_mode)))
+    throw Exception(Format(fila_detail::NaoEhArquivo, {caminho, uso}));
+}
+
+// ---- jobs taken again after a death --------------------------------------------------------
+
+TRetomadas::TRetomadas(std::string pasta) : FPasta(std::move(pasta)) {
+  std::ifstream arquivo(fila_detail::Os(FPasta + fila_detail::ArquivoRetomadas));
+  int contagem = 0;
+  std::string nome;
+  // A line whose job is no longer in the folder, under its name or a working name, is dropped:
+  // a new job of that name starts from nothing.
+  while (arquivo >> contagem && std::getline(arquivo >> std::ws, nome)) {
+    TSearchRec sr;
+    const bool presente = FileExists(FPasta + nome) ||
+                          FindFirst(FPasta + PrefixoTrabalho + "*_" + nome, faAnyFile, sr) == 0;
+    FindClose(sr);
+    if (presente) FContagem[nome] = contagem;
+  }
+}
+
+int TRetomadas::Conta(const std::string& nome) {
+  const int contagem = ++FContagem[nome];
+  Grava();
+  return contagem;
+}
+
+void TRetomadas::Esquece(const std::string& nome) {
+  if (FContagem.erase(nome) > 0) Grava();
+}
+
+// Written whole and renamed into place, so that a kill never leaves half a count.
+void TRetomadas::Grava() const {
+  const std::string arquivo = FPasta + fila_detail::ArquivoRetomadas;
+  if (FContagem.empty()) {
+    DeleteFile(arquivo);
+    return;
+  }
+  SaveFileSafely(arquivo, [this](TStream& stream) {
+    std::string texto;
+    for (const auto& [nome, contagem] : FContagem)
+      texto += std::to_string(contagem) + " " + nome + "\n";
+    stream.WriteBuffer(texto.data(), int64_t(texto.size()));
+  });
+}
+
+// ---- the print journal -----------------------------------------------------------------------
+
+TDiarioImpressao::TDiarioImpressao(const std::string& pasta, const std::string& nome,
+                                   const std::string& reservado)
+    : FArquivo(pasta + fila_detail::PrefixoDiario + nome) {
+  struct stat st;
+  if (::stat(fila_detail::Os(reservado).c_str(), &st) != 0)
+    ErroDeArquivo("n\xE3o foi poss\xEDvel examinar", reservado, errno);
+  FIdentidade = std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+                std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+  std::ifstream diario(fila_detail::Os(FArquivo));
+  std::string identidade;
+  if (!std::getline(diario, identidade) || identidade != FIdentidade) return;
+  for (int registro = 0; diario >> registro;) FImpressos.insert(registro);
+}
+
+void TDiarioImpressao::Registra(int registro) {
+  const std::string os = fila_detail::Os(FArquivo);
+  const bool novo = FImpressos.empty();
+  const int fd =
+      ::open(os.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (novo ? O_TRUNC : 0), 0644);
+  if (fd < 0) ErroDeArquivo("n\xE3o foi poss\xEDvel gravar", FArquivo, errno);
+  const std::string linha = (novo ? FIdentidade + "\n" : "") + std::to_string(registro) + "\n";
+  const bool gravado =
+      ::write(fd, linha.data(), linha.size()) == ssize_t(linha.size()) && ::fsync(fd) == 0;
+  const int codigo = errno;
+  ::close(fd);
+  if (!gravado) ErroDeArquivo("n\xE3o foi poss\xEDvel gravar", FArquivo, codigo);
+  FImpressos.insert(registro);
+}
+
+void TDiarioImpressao::Apaga() {
+  DeleteFile(FArquivo);
+  FImpressos.clear();
+}
+
 // ---- the folder's lock -----------------------------------------------------------------------
 
 TTrancaPasta::~TTrancaPasta() { Solta(); }
@@ -278,8 +397,8 @@ void InstalaSinaisDeTermino() {
   acao.sa_handler = fila_detail::PedeTermino;
   sigemptyset(&acao.sa_mask);
   acao.sa_flags = SA_RESTART;
-  ::sigaction(SIGTERM, &acao, nullptr);
-  ::sigaction(SIGINT, &acao, nullptr);
+  for (const int sinal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sinal, &acao, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 bool TerminoPedido() { return fila_detail::Termino != 0; }

@@ -22,8 +22,19 @@ inline constexpr std::chrono::milliseconds TempoDeAssentamento{1500};
 // matches it, and a later start knows whose it was.
 inline constexpr const char* PrefixoTrabalho = "_trab_";
 
-// A job ended by SIGTERM or SIGINT; its input goes back under its name.
+// How many times a job may be taken again after the service that had claimed it died: a job
+// that kills its service every time must not keep the spool from every job behind it.
+inline constexpr int RetomadasPermitidas = 2;
+
+// A job ended by SIGTERM, SIGINT or SIGHUP; its input goes back under its name.
 class EInterrupcao : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// A job one of whose other files (a report's detail table) is still being written: its input
+// goes back under its name, quietly, and a later pass takes it again.
+class EPendente : public Exception {
 public:
   using Exception::Exception;
 };
@@ -70,6 +81,53 @@ std::string NomeOriginal(const std::string& nome);
 // the first of them that does not exist.
 std::string NomeLivre(const std::string& pasta, const std::string& prefixo,
                       const std::string& nome);
+
+// The path with every link followed and every "." and ".." resolved (the name looked up
+// ignoring case when it is not found as written); "" when it does not exist.
+std::string CaminhoReal(const std::string& caminho);
+// Whether caminho lies in pasta or a folder below it, both resolved by CaminhoReal (a file that
+// does not exist yet by its folder).
+bool DentroDaPasta(const std::string& caminho, const std::string& pasta);
+// Raises Exception "<caminho>: <uso> deve ser um arquivo comum ..." unless caminho (links
+// followed) is a regular file, or a folder when pastaServe: a FIFO would block the service, a
+// device is no document.
+void ExigeArquivoComum(const std::string& caminho, const std::string& uso, bool pastaServe = false);
+
+// How often each job of a folder was taken again after its service died, in the side file
+// ".quelvimo.retomadas" of the folder (lines "<count> <name>"), which only the holder of the
+// folder's lock writes. A job whose input is gone, kept or done loses its line.
+class TRetomadas {
+public:
+  explicit TRetomadas(std::string pasta);
+  // Counts one more death for nome and returns the count so far.
+  int Conta(const std::string& nome);
+  void Esquece(const std::string& nome);
+
+private:
+  void Grava() const;
+  std::string FPasta;
+  std::map<std::string, int> FContagem;
+};
+
+// Which records of a packet printed record by record went to the printer, kept durably in
+// pasta + "_impressos_" + the packet's name, so that a start after a kill or a signal prints
+// only the rest. The journal names the packet file it belongs to (inode, size, modification
+// time): a later packet of the same name starts afresh.
+class TDiarioImpressao {
+public:
+  // The journal of the packet pasta + nome, now claimed as reservado.
+  TDiarioImpressao(const std::string& pasta, const std::string& nome, const std::string& reservado);
+  bool Impresso(int registro) const { return FImpressos.contains(registro); }
+  // Records that registro was accepted by the printer: appended and synced before it returns.
+  void Registra(int registro);
+  // The packet is done (or kept): its journal goes.
+  void Apaga();
+
+private:
+  std::string FArquivo;
+  std::string FIdentidade;
+  std::set<int> FImpressos;
+};
 
 // The entries of pasta whose names this process cannot reach as ANSI text (bytes that are no
 // UTF-8, or characters beyond Windows-1252), each shown with such bytes as "\xNN".
@@ -118,8 +176,9 @@ private:
 // Half-written PDF files of processes no longer running, left in pasta by a kill: removed.
 void RemoveTemporariosOrfaos(const std::string& pasta);
 
-// SIGTERM and SIGINT from now on only ask for the end: TerminoPedido tells it, and
-// VerificaTermino raises EInterrupcao once it was asked for.
+// SIGTERM, SIGINT and SIGHUP from now on only ask for the end: TerminoPedido tells it, and
+// VerificaTermino raises EInterrupcao once it was asked for. SIGPIPE is ignored: a log whose
+// reader went away must not end the service in the middle of a job.
 void InstalaSinaisDeTermino();
 bool TerminoPedido();
 void VerificaTermino();

@@ -29,6 +29,9 @@ constexpr const char* ArquivoConfiguracao = "conf_bol.ini";
 constexpr const char* Secao = "Parametros";
 constexpr const char* SenhaEdicao = "417263";
 constexpr int TempoMaximo = 999;
+// Half an hour: far beyond any report a spool prints, short enough that a template that loops
+// does not hold the jobs behind it for a day.
+constexpr int LimitePadrao = 1800;
 std::vector<std::string> ImpressorasDoServidor() {
   std::vector<std::string> names;
   for (const TPrinterInfo& printer : GetPrinters()) names.push_back(printer.Name);
@@ -338,6 +341,7 @@ void TFPrincipal::LeIni() {
   Tempo = std::clamp(ini.ReadInteger(Secao, "Tempo", edTempo->Value()), 0,
                      principal_detail::TempoMaximo);
   Ver_Prod = ini.ReadString(Secao, "Ver_Prod", Ver_Prod);
+  Limite_Rel = std::max(0, ini.ReadInteger(Secao, "Limite_Rel", principal_detail::LimitePadrao));
   PastaBoleto = IncludeTrailingPathDelimiter(PastaBoleto);
   PastaPDF = IncludeTrailingPathDelimiter(PastaPDF);
   PastaMOD = IncludeTrailingPathDelimiter(PastaMOD);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -102,6 +103,9 @@ public:
   bool Visualizar = true;
   int Tempo = 1;  // seconds, 0 to 999; 0 stops polling
   std::string Ver_Prod;
+  // Seconds a report job may run (key Limite_Rel, read by LeIni, half an hour when missing);
+  // past it the job is stopped and kept as "_err_". 0: no limit.
+  int Limite_Rel = 0;
   // The executable's folder, with its final "/", and the running version text.
   std::string DirAplicacao;
   std::string Versao;
@@ -178,7 +182,8 @@ public:
 
   // For "--once": stops the polling timer, runs one pass (again while files are still being
   // written, for a minute at most), waits for the printing programs it started and settles
-  // their files. Returns the number of jobs that failed plus the folders that cannot serve.
+  // their files. Returns the number of jobs that failed since the form was made (a dead
+  // service's job kept at the start among them) plus the folders that cannot serve.
   int RunOnce();
   // Before the process ends: waits a few seconds for the printing programs still running and
   // settles their files; a file whose program is still running stays claimed for the next
@@ -246,7 +251,9 @@ private:
   struct TCabecalhoRelatorio;
   void ExecutaRelatorio(const std::string& nome, const std::string& reservado);
   TCabecalhoRelatorio AbreTabelas(const std::string& nome, const std::string& reservado);
+  void AbreDetalhe(const std::string& caminho);
   void PreparaRelatorio(const TCabecalhoRelatorio& cabecalho);
+  static void ConfereSaida(const std::string& saida);
   void SaidaDoRelatorio(const std::string& nome, TCabecalhoRelatorio& cabecalho);
   void Exporta(TvdxCustomExportFilter& filtro, const std::string& arquivo);
   void ImprimeRelatorio(const std::string& nome, const std::string& impressora);
@@ -268,8 +275,9 @@ private:
   std::vector<TImpressao> FImpressoes;
   TAssentamento FAssentamento;
   TTrancaPasta FTranca;
-  // The input folder whose dead services' jobs were taken back.
+  // The input folder whose dead services' jobs were taken back, and how often each was.
   std::string FPastaRetomada;
+  std::unique_ptr<TRetomadas> FRetomadas;
   // The last reason a file could not be claimed, so that it is told once while it lasts.
   std::map<std::string, std::string> FReservasFalhas;
   // Folder problems told, with when, so that one that lasts is told once a minute.

@@ -60,6 +60,8 @@ struct TFPrincipal::TSaidasBoleto {
   std::unique_ptr<TLoteBoletos> Pdf;
   std::unique_ptr<TLoteBoletos> Visualizacao;
   std::string NomePdf;
+  // Which records printed one by one went to the printer, also in an earlier, killed run.
+  std::unique_ptr<TDiarioImpressao> Diario;
   int Registros = 0;
   bool MostraVisualizacao = false;
 };
@@ -69,6 +71,7 @@ struct TFPrincipal::TSaidasBoleto {
 void TFPrincipal::GeraBoletoArquivo(const std::string& nome, const std::string& reservado) {
   using namespace principalboleto_detail;
   TSaidasBoleto saidas;
+  saidas.Diario = std::make_unique<TDiarioImpressao>(PastaBoleto, nome, reservado);
   DS->SetFileName(reservado);
   DS->Open();
   TFechaPacote fecha(*DS);
@@ -80,6 +83,9 @@ void TFPrincipal::GeraBoletoArquivo(const std::string& nome, const std::string& 
     ConcluiVisualizacao(nome, saidas);
   } catch (...) {
     RLBTitulo->DescartarVisualizacao();
+    // A packet handed back keeps its journal for the next start; a failed one is kept whole
+    // and, taken again, is printed whole.
+    if (!TerminoPedido()) saidas.Diario->Apaga();
     throw;
   }
   if (saidas.Pdf) {
@@ -89,6 +95,7 @@ void TFPrincipal::GeraBoletoArquivo(const std::string& nome, const std::string& 
   DS->Close();
   // A packet that stayed would be printed again on the next pass.
   if (!DeleteFile(reservado)) ErroDeArquivo("n\xE3o foi poss\xEDvel apagar", reservado, errno);
+  saidas.Diario->Apaga();
   Registra(nome, Format(PacoteConcluido, {saidas.Registros}));
 }
 
@@ -132,7 +139,10 @@ void TFPrincipal::SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas
     RLBTitulo->AdicionarVisualizacao();
   } else {
     RLBTitulo->PrintDialog = false;
-    if (geraPdf == "N") RLBTitulo->Imprimir();
+    if (geraPdf == "N" && !saidas.Diario->Impresso(DS->RecNo())) {
+      RLBTitulo->Imprimir();
+      saidas.Diario->Registra(DS->RecNo());
+    }
   }
   ++saidas.Registros;
   if (geraPdf != "S") return;

@@ -4,6 +4,8 @@
 // file: the file is kept under a free "_err_" name (which no scan matches), the error is shown
 // or logged, and the scan goes on. A text file is handed to the printing program and dealt
 // with only after that program has ended, watched by a timer so the loop never waits for it.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -34,6 +36,12 @@ constexpr const char* GuardaImpossivel =
     "n\xE3o foi poss\xEDvel guardar o arquivo como %s: %s; ele fica como %s";
 constexpr const char* ArquivoDevolvido = "interrompido; arquivo devolvido como %s";
 constexpr const char* TrabalhoRetomado = "trabalho de um servi\xE7o encerrado retomado: %s";
+constexpr const char* TrabalhoAbandonado =
+    "o servi\xE7o morreu %d vezes com este trabalho; ele n\xE3o \xE9 retomado e fica como %s. "
+    "Veja o que o trabalho pede (modelo, tabelas, impressora) antes de renome\xE1-lo de volta";
+constexpr const char* ComoRoot =
+    "AVISO: o servi\xE7o roda como root: um modelo ou trabalho hostil teria todos os direitos "
+    "da m\xE1quina. Rode-o com um usu\xE1rio pr\xF3prio (veja o README)";
 constexpr const char* NomeInvalido =
     "o nome deste arquivo n\xE3o \xE9 texto que o servi\xE7o possa ler; o arquivo fica como "
     "est\xE1";
@@ -44,10 +52,11 @@ constexpr const char* PastaPdf = "pasta de PDF";
 constexpr const char* PastaModelos = "pasta de modelos";
 // A folder problem that lasts is told again at most this often.
 constexpr auto IntervaloDeAviso = std::chrono::minutes(1);
-// How long "--once" waits for files still being written, and an end for the printing
-// programs still running.
+// How long "--once" waits for files still being written.
 constexpr auto EsperaDeArquivos = std::chrono::seconds(60);
-constexpr auto EsperaDeImpressoes = std::chrono::seconds(5);
+// How long the end waits for the printing programs still running, so that a file one printed is
+// not printed again by the next start; a service manager should allow more than this to stop.
+constexpr auto EsperaDeImpressoes = std::chrono::seconds(60);
 
 bool Existe(const std::string& path) { return FileExists(path) || DirectoryExists(path); }
 
@@ -81,7 +90,6 @@ void TFPrincipal::TimerTimer(TObject*) {
 }
 
 int TFPrincipal::RunOnce() {
-  const int antes = FFalhas;
   Timer->SetEnabled(false);
   const auto limite = std::chrono::steady_clock::now() + principaljobs_detail::EsperaDeArquivos;
   ExecutaPesquisa();
@@ -94,7 +102,7 @@ int TFPrincipal::RunOnce() {
     Application->Log("", Format(principaljobs_detail::AindaEscritos, {FAssentamento.Pendentes()}));
   for (TImpressao& impressao : FImpressoes) impressao.Processo.WaitFor();
   TimerTarvoletTimer(this);
-  return FFalhas - antes + FProblemasDePasta;
+  return FFalhas + FProblemasDePasta;
 }
 
 void TFPrincipal::Encerra() {
@@ -119,6 +127,7 @@ void TFPrincipal::RegistraInicio() {
   for (const auto& [rotulo, pasta] :
        {std::pair{PastaEntrada, PastaBoleto}, {PastaPdf, PastaPDF}, {PastaModelos, PastaMOD}})
     Application->Log("", std::string(rotulo) + ": " + pasta);
+  if (::geteuid() == 0) Application->Log("", ComoRoot);
   VerificaPastas();
 }
 
@@ -162,7 +171,9 @@ bool TFPrincipal::AssumePasta() {
 // the PDF files it was writing go. Only the holder of the folder's lock does this, so no live
 // service's job is taken from it.
 void TFPrincipal::RetomaTrabalhos() {
+  using namespace principaljobs_detail;
   FPastaRetomada = PastaBoleto;
+  FRetomadas = std::make_unique<TRetomadas>(PastaBoleto);
   RemoveTemporariosOrfaos(PastaPDF);
   if (PastaPDF != PastaBoleto) RemoveTemporariosOrfaos(PastaBoleto);
   TSearchRec sr;
@@ -170,11 +181,20 @@ void TFPrincipal::RetomaTrabalhos() {
   do {
     const std::string original = NomeOriginal(sr.Name);
     if (original.empty()) continue;
-    if (RenameFile(PastaBoleto + sr.Name, PastaBoleto + original))
-      Application->Log(original, Format(principaljobs_detail::TrabalhoRetomado, {sr.Name}));
-    else
+    const int mortes = FRetomadas->Conta(original);
+    const std::string destino = mortes > RetomadasPermitidas
+                                    ? NomeLivre(PastaBoleto, PrefixoErro, original)
+                                    : PastaBoleto + original;
+    if (!RenameFile(PastaBoleto + sr.Name, destino)) {
       AvisaPasta(sr.Name, "n\xE3o foi poss\xEDvel retomar " + PastaBoleto + sr.Name + " como " +
-                              original + ": " + Utf8ToAnsi(std::strerror(errno)));
+                              destino + ": " + Utf8ToAnsi(std::strerror(errno)));
+    } else if (mortes > RetomadasPermitidas) {
+      ++FFalhas;
+      FRetomadas->Esquece(original);
+      Application->Log(original, Format(TrabalhoAbandonado, {mortes, destino}));
+    } else {
+      Application->Log(original, Format(TrabalhoRetomado, {sr.Name}));
+    }
   } while (FindNext(sr) == 0);
   FindClose(sr);
 }
@@ -240,14 +260,22 @@ void TFPrincipal::ExecutaTrabalho(const std::string& nome,
   }
   FReservasFalhas.erase(caminho);
   try {
+    // A FIFO under a job's name would block the service, a device is no job; a folder fails
+    // in the job as it always did.
+    ExigeArquivoComum(reservado, "um trabalho", true);
     trabalho(reservado);
+  } catch (const EPendente&) {
+    if (!RenameFile(reservado, caminho)) FalhaDeTrabalho(pasta, nome, reservado);
+    return;
   } catch (...) {
     // A job stopped by the end (at a record, or its PDF at a page) is not a failed one.
     if (TerminoPedido())
       Devolve(pasta, nome, reservado);
     else
       FalhaDeTrabalho(pasta, nome, reservado);
+    return;
   }
+  if (FRetomadas) FRetomadas->Esquece(nome);
 }
 
 void TFPrincipal::Devolve(const std::string& pasta, const std::string& nome,
@@ -310,6 +338,7 @@ void TFPrincipal::FalhaDeTrabalho(const std::string& pasta, const std::string& n
                                   const std::string& reservado) {
   using namespace principaljobs_detail;
   ++FFalhas;
+  if (FRetomadas && pasta == FPastaRetomada) FRetomadas->Esquece(nome);
   if (Existe(reservado)) {
     const std::string guardado = NomeLivre(pasta, PrefixoErro, nome);
     if (RenameFile(reservado, guardado))

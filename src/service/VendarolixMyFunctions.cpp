@@ -2,6 +2,8 @@
 // entry links only this and not the service's forms.
 #include "service/VendarolixMyFunctions.h"
 
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileAccess.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtl/Variant.h"
@@ -29,7 +31,17 @@ Variant TVendarolixMyFunctions::CallMethod(TObject*, TClass, const std::string& 
   return Variant();
 }
 
-bool ExisteArquivo(const std::string& path) { return !path.empty() && FileExists(path); }
+// A host that confines the files a script may open answers only for those: a template must not
+// learn what lies outside them.
+bool ExisteArquivo(const std::string& path) {
+  if (path.empty()) return false;
+  try {
+    CheckFileAccess(path, false);
+  } catch (const Exception&) {
+    return false;
+  }
+  return FileExists(path);
+}
 
 void RegisterServiceScripting() {
   RegisterRTTIModule(&TVendarolixMyFunctions::Create, qsServiceRank);

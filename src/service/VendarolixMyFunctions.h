@@ -22,7 +22,8 @@ public:
                      Variant& params);
 };
 
-// Whether a file (not a folder) exists at path; false for an empty path.
+// Whether a file (not a folder) exists at path; false for an empty path and for a path the
+// file-access check that is set (CheckFileAccess) refuses to read.
 bool ExisteArquivo(const std::string& path);
 
 // The library's entry in a program's start-up list: the module joins (and leaves) the script

@@ -3,6 +3,7 @@
 // the preview batch, the packets that are kept under "_err_" with their message, and (suite
 // ServicePrinting, against the test print server of tests/platform/printing) printed slips.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include "slips/RLBTitulo.h"
 #include "support/TestPrintServer.h"
 #include "support/TestTools.h"
+#include "support/ThreadTools.h"
 
 namespace boletojob_test {
 
@@ -510,6 +512,42 @@ TEST_F(ServicePrinting, HeadlessPrintedSlipsCarryTheirText) {
   ASSERT_EQ(WaitForTestPrintJob("pdf", TestPrintJobs("pdf").back().Id), "");
   const std::string saida = std::string(std::getenv("QUELVIMO_CUPS_TEST_DIR")) + "/out/pdf.out";
   EXPECT_TRUE(Contains(TextoDoPdf(saida), LinhaDigitavel("311"))) << TextoDoPdf(saida);
+}
+
+// A packet printed record by record, its service stopped by SIGTERM and then killed in the
+// middle: the journal beside it tells the next start which slips the printer already has, so
+// every slip reaches the print server exactly once.
+TEST_F(ServicePrinting, AStoppedOrKilledRecordByRecordPrintPrintsEverySlipOnce) {
+  constexpr int Quantidade = 300;
+  Box.PlaceExecutable();
+  Box.WriteSettings(Box.Inbox, false, "1", PastaPdf);
+  std::vector<TRegistro> registros;
+  for (int i = 0; i < Quantidade; ++i)
+    registros.push_back({{"Cont_Nnumero", std::to_string(1000 + i)}, {"Gera_PDF", "N"}});
+  Deposita("a4_lote.xml", Pacote(registros));
+  const std::string diario = Box.Inbox + "_impressos_a4_lote.xml";
+  const auto impressos = [&] { return Occurrences(TServiceSandbox::ReadFile(diario), "\n") - 1; };
+  const std::string ambiente = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PRINTER=pdf";
+  const int antes = TrabalhosNaFila();
+  // The kill comes right after the journal grew, while the next slip is being drawn.
+  const struct {
+    int Sinal;
+    int Status;
+    int Ate;
+  } paradas[] = {{SIGTERM, 0, Quantidade / 4}, {SIGKILL, 128 + SIGKILL, Quantidade / 2}};
+  for (const auto& parada : paradas) {
+    TService service(Box, ambiente);
+    ASSERT_TRUE(thread_tools::PumpMainThreadUntil([&] { return impressos() >= parada.Ate; }))
+        << service.Log();
+    EXPECT_EQ(service.Stop(parada.Sinal), parada.Status) << service.Log();
+    EXPECT_LT(impressos(), Quantidade) << "stopped too late to show anything";
+  }
+  std::string log;
+  ASSERT_EQ(Box.RunService(ambiente, "--headless --once", log), 0) << log;
+  EXPECT_TRUE(Contains(log, "a4_lote.xml: boletos: 300; arquivo apagado")) << log;
+  EXPECT_EQ(TrabalhosNaFila(), antes + Quantidade);
+  EXPECT_FALSE(TServiceSandbox::Exists(diario));
+  EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "a4_lote.xml"));
 }
 
 // The printing program: a DOS text (code page 850) at the width asked for on the default

@@ -5,6 +5,7 @@
 // the executable; and (suite ServicePrintingRelatorio, against the test print server of
 // tests/platform/printing) printed reports.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +40,7 @@
 #include "service/Principal.h"
 #include "support/TestPrintServer.h"
 #include "support/TestTools.h"
+#include "support/ThreadTools.h"
 
 namespace relatoriojob_test {
 
@@ -63,7 +66,8 @@ struct TJob {
   bool SemRegistros = false;
 };
 
-// Writes the header table (and the detail table of two accented names) through python3-dbf.
+// Writes the header table (and, for a job naming "det1.dbf", that detail table of two accented
+// names) through python3-dbf.
 void EscreveTabelas(const std::string& pasta, const std::string& cabecalho, const TJob& job) {
   std::string valores = "'" + job.Detalhe + "', '" + job.Modelo + "', '" + job.Tipo + "', '" +
                         job.Saida + "', '" + job.Impressora + "', 'Relatório de Ação'";
@@ -76,14 +80,15 @@ void EscreveTabelas(const std::string& pasta, const std::string& cabecalho, cons
                         << "', dbf_type='db3', codepage='cp850')\n"
                         << "t.open(dbf.READ_WRITE)\n"
                         << (job.SemRegistros ? "" : "t.append((" + valores + "))\n")
-                        << "t.close()\n"
-                        << "d = dbf.Table('" << pasta
-                        << "det1.dbf', 'NOME C(20); VALOR N(10,2)', dbf_type='db3', "
-                           "codepage='cp850')\n"
-                        << "d.open(dbf.READ_WRITE)\n"
-                        << "d.append(('João', 10.5))\n"
-                        << "d.append(('Conceição', 2.25))\n"
-                        << "d.close()\n";
+                        << "t.close()\n";
+  if (job.Detalhe == "det1.dbf")
+    std::ofstream(script, std::ios::app) << "d = dbf.Table('" << pasta
+                                         << "det1.dbf', 'NOME C(20); VALOR N(10,2)', "
+                                            "dbf_type='db3', codepage='cp850')\n"
+                                         << "d.open(dbf.READ_WRITE)\n"
+                                         << "d.append(('João', 10.5))\n"
+                                         << "d.append(('Conceição', 2.25))\n"
+                                         << "d.close()\n";
   int status = -1;
   const std::string saida = RunTool("/usr/bin/python3 '" + script + "' 2>&1", status);
   ASSERT_EQ(status, 0) << saida;
@@ -91,8 +96,11 @@ void EscreveTabelas(const std::string& pasta, const std::string& cabecalho, cons
 }
 
 // A template over the form's links: the header's title, each detail row, and what the service's
-// script function answers for a file, a folder and an empty text.
-void GravaModelo(TFPrincipal& form, const std::string& arquivo, const std::string& script = "") {
+// script function answers for a file (consulta, by default the template itself), a folder and an
+// empty text.
+void GravaModelo(TFPrincipal& form, const std::string& arquivo, const std::string& script = "",
+                 const std::string& linguagem = "PascalScript", std::string consulta = "") {
+  if (consulta.empty()) consulta = arquivo;
   TvdxReport modelo(nullptr);
   modelo.DataSets()->Add(form.vdxDBDataset);
   modelo.DataSets()->Add(form.vdxDBDataset2);
@@ -109,8 +117,8 @@ void GravaModelo(TFPrincipal& form, const std::string& arquivo, const std::strin
   mestre->SetBounds(0, 20, page->Width(), 20);
   mestre->SetDataSet(form.vdxDBDataset);
   memo(mestre, 0, u"[vdxDBDataset1.\"TITULO\"]");
-  const std::u16string existe = Utf8ToWide(arquivo);
-  const std::u16string pasta = Utf8ToWide(fs::path(arquivo).parent_path().string() + "/");
+  const std::u16string existe = Utf8ToWide(consulta);
+  const std::u16string pasta = Utf8ToWide(fs::path(consulta).parent_path().string() + "/");
   memo(mestre, 300,
        u"[IIF(ExisteArquivo('" + existe +
            u"'), 'arquivo sim', 'arquivo nao')] [IIF(ExisteArquivo('" + pasta +
@@ -120,6 +128,7 @@ void GravaModelo(TFPrincipal& form, const std::string& arquivo, const std::strin
   detalhe->SetBounds(0, 60, page->Width(), 20);
   detalhe->SetDataSet(form.vdxDBDataset2);
   memo(detalhe, 0, u"[vdxDBDataset2.\"NOME\"] [vdxDBDataset2.\"VALOR\"]");
+  modelo.ScriptLanguage = linguagem;
   if (!script.empty()) modelo.ScriptText()->SetText(script);
   modelo.SaveToFile(arquivo);
 }
@@ -223,8 +232,7 @@ TEST_F(RelatorioJob, EachExportKindWritesItsFileAndTheTablesGo) {
   }
   EXPECT_EQ(form->Falhas(), 0);
   // The designer's preview shares the filters: an export from it must not find this job's file.
-  for (const TvdxCustomExportFilter* filtro :
-       std::initializer_list<const TvdxCustomExportFilter*>{
+  for (const TvdxCustomExportFilter* filtro : std::initializer_list<const TvdxCustomExportFilter*>{
            form->vdxPDFExport1, form->vdxRTFExport1, form->vdxBIFFExport1})
     EXPECT_EQ(filtro->FileName, "");
 }
@@ -298,7 +306,9 @@ TEST_F(RelatorioJob, AFailedJobKeepsItsTablesAndTheNextJobRuns) {
     std::string Mensagem;
   } casos[] = {
       {{"P", Saida + "faltando/saida.pdf"},
-       "n\xE3o foi poss\xEDvel gravar " + Saida + "faltando/saida.pdf"},
+       "a pasta da sa\xED"
+       "da " +
+           Saida + "faltando/saida.pdf n\xE3o existe"},
       {{"P", Saida + "a.pdf", Box.Inbox + "nenhum.vd3"},
        "o modelo de relat\xF3rio '" + Box.Inbox + "nenhum.vd3' n\xE3o existe"},
       {{"P", Saida + "a.pdf", Box.Inbox + "ruim.vd3"}, "Invalid file format"},
@@ -324,6 +334,31 @@ TEST_F(RelatorioJob, AFailedJobKeepsItsTablesAndTheNextJobRuns) {
     catcher.Texts.clear();
   }
   EXPECT_EQ(form->Falhas(), int(std::size(casos)));
+}
+
+// A table goes with its memo file and the index beside it, once the job succeeded.
+TEST_F(RelatorioJob, TheTablesGoWithTheirMemoFilesAndIndexes) {
+  auto form = Form();
+  const std::string script = Box.Root + "memo.py";
+  std::ofstream(script) << "import dbf\n"
+                        << "d = dbf.Table('" << Box.Inbox
+                        << "memo.dbf', 'NOME C(20); VALOR N(10,2); OBS M', dbf_type='db3', "
+                           "codepage='cp850')\n"
+                        << "d.open(dbf.READ_WRITE)\n"
+                        << "d.append(('Memo', 1, 'observa\xC3\xA7\xC3\xA3o'))\n"
+                        << "d.close()\n";
+  int status = -1;
+  ASSERT_EQ((RunTool("/usr/bin/python3 '" + script + "' 2>&1", status), status), 0);
+  ASSERT_TRUE(TServiceSandbox::Exists(Box.Inbox + "memo.dbt"));
+  std::ofstream(Box.Inbox + "memo.mdx") << "indice";
+  std::ofstream(Box.Inbox + "_rel1.fpt") << "memo";
+  Deposita("_rel1.dbf", {"P", Saida + "memo.pdf", "", "memo.dbf"});
+  TMessageBoxCatcher catcher;
+  form->TimerTimer(form->Timer);
+  EXPECT_TRUE(catcher.Texts.empty()) << catcher.Texts.front();
+  EXPECT_TRUE(TServiceSandbox::Exists(Saida + "memo.pdf"));
+  for (const char* arquivo : {"_rel1.dbf", "_rel1.fpt", "memo.dbf", "memo.dbt", "memo.mdx"})
+    EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + arquivo)) << arquivo;
 }
 
 // A truncated header table: the dataset's message, the table kept.
@@ -436,6 +471,260 @@ TEST_F(RelatorioJob, HeadlessThePreviewIsWrittenAsAPdf) {
   EXPECT_FALSE(TServiceSandbox::Exists(Saida + "nao.pdf"));
   EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "_rel1.dbf"));
   EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "det1.dbf"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The executable, headless, on jobs that would reach beyond their folders, run for ever or run
+// on tables not yet whole
+
+// The lines of the log about one job file.
+std::string LinhasDe(const std::string& log, const std::string& nome) {
+  std::istringstream linhas(log);
+  std::string sobre;
+  for (std::string linha; std::getline(linhas, linha);)
+    if (Contains(linha, " " + nome + ": ")) sobre += linha + "\n";
+  return sobre;
+}
+
+// Templates live in mod/, apart from the input folder; the executable polls each second.
+class RelatorioConfinado : public RelatorioJob {
+protected:
+  RelatorioConfinado() {
+    PastaMod = Box.Root + "mod/";
+    fs::create_directories(PastaMod);
+    Box.PlaceExecutable();
+    Box.WriteSettings(Box.Inbox, false, "1", PastaPdf, PastaMod);
+    Modelos = Form();
+    Bom = PastaMod + "bom.vd3";
+    GravaModelo(*Modelos, Bom);
+  }
+
+  // A job of the good template into saida/<nome>.pdf, over det1.dbf.
+  void DepositaBom(const std::string& nome) {
+    Deposita(nome + ".dbf", {"P", Saida + nome + ".pdf", Bom});
+  }
+
+  // Runs one pass of the executable, killed should a job hang it.
+  int UmaPassagem(std::string& log) const {
+    return Box.RunService("timeout -s KILL 300", "--headless --once", log);
+  }
+
+  std::string PastaMod;
+  std::string Bom;
+  std::unique_ptr<TFPrincipal> Modelos;
+};
+
+// Each hostile job is kept as "_err_" with a line that names the file and the rule, and reads or
+// writes nothing outside the job's folders; the good job of the same pass is done.
+TEST_F(RelatorioConfinado, JobsReachingBeyondTheirFoldersAreKeptWithTheirReasons) {
+  const std::string fora = Box.Root + "fora/";
+  const std::string vitima = Box.Root + "vitima/";
+  for (const std::string& pasta : {fora, vitima}) fs::create_directories(pasta);
+  GravaModelo(*Modelos, fora + "modelo.vd3");
+  fs::create_symlink(fora + "modelo.vd3", PastaMod + "atalho.vd3");
+  ASSERT_EQ(::mkfifo((PastaMod + "fila.vd3").c_str(), 0644), 0);
+  const std::string segredo = Box.Root + "segredo.txt";
+  std::ofstream(segredo) << "segredo";
+  TServiceSandbox::WriteFile(vitima + "vitima.dbf", "vitima");
+  const auto comScript = [&](const std::string& arquivo, const std::string& corpo) {
+    GravaModelo(
+        *Modelos, PastaMod + arquivo,
+        "var s: TStringList;\r\nbegin\r\n  s := TStringList.Create;\r\n  s.Text := 'x';\r\n  " +
+            corpo + "\r\nend.");
+    return PastaMod + arquivo;
+  };
+  const struct {
+    const char* Nome;
+    TJob Job;
+    std::string Motivo;
+  } casos[] = {
+      {"_rel1",
+       {"P", Saida + "1.pdf", fora + "modelo.vd3", ""},
+       "n\xC3\xA3o est\xC3\xA1 na pasta de modelos " + PastaMod},
+      {"_rel2",
+       {"P", Saida + "2.pdf", Modelo, ""},
+       Modelo + " n\xC3\xA3o est\xC3\xA1 na pasta de modelos"},
+      {"_rel3",
+       {"P", Saida + "3.pdf", PastaMod + "atalho.vd3", ""},
+       "n\xC3\xA3o est\xC3\xA1 na pasta de modelos"},
+      {"_rel4",
+       {"P", Saida + "4.pdf", Bom, "../vitima/vitima.dbf"},
+       "n\xC3\xA3o est\xC3\xA1 na pasta de entrada " + Box.Inbox},
+      {"_rel5",
+       {"P", "/dev/null", Bom, ""},
+       "/dev/null existe e n\xC3\xA3o \xC3\xA9 um arquivo comum"},
+      {"_rel6", {"P", Box.Root + "nenhuma/6.pdf", Bom, ""}, "nenhuma/6.pdf n\xC3\xA3o existe"},
+      {"_rel7", {"P", Saida + "7.pdf", PastaMod + "fila.vd3", ""}, "deve ser um arquivo comum"},
+      {"_rel8",
+       {"P", Saida + "8.pdf", comScript("le.vd3", "s.LoadFromFile('" + segredo + "');"), ""},
+       "n\xC3\xA3o pode ler " + segredo},
+      {"_rel9",
+       {"P", Saida + "9.pdf", comScript("grava.vd3", "s.SaveToFile('" + Bom + "');"), ""},
+       "n\xC3\xA3o pode gravar " + Bom},
+      {"_rel10",
+       {"P", Saida + "10.pdf",
+        comScript("lefila.vd3", "s.LoadFromFile('" + PastaMod + "fila.vd3');"), ""},
+       "It is not a regular file"},
+  };
+  for (const auto& c : casos) Deposita(std::string(c.Nome) + ".dbf", c.Job);
+  // The good template asks for a file outside the folders: the script must not learn of it.
+  GravaModelo(*Modelos, Bom, "", "PascalScript", segredo);
+  const std::string bomAntes = TServiceSandbox::ReadFile(Bom);
+  DepositaBom("_relbom");
+  std::string log;
+  EXPECT_EQ(UmaPassagem(log), 1) << log;
+  for (const auto& c : casos) {
+    const std::string nome = std::string(c.Nome) + ".dbf";
+    EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "_err_" + nome)) << nome << "\n" << log;
+    EXPECT_TRUE(Contains(LinhasDe(log, nome), c.Motivo)) << nome << "\n" << log;
+    if (c.Job.Saida != "/dev/null") {
+      EXPECT_FALSE(TServiceSandbox::Exists(c.Job.Saida)) << nome;
+    }
+  }
+  EXPECT_TRUE(Contains(LinhasDe(log, "_relbom.dbf"), "conclu")) << log;
+  const std::string texto = Texto("pdftotext '" + Saida + "_relbom.pdf' -");
+  EXPECT_TRUE(Contains(texto, Valores[1])) << texto;
+  EXPECT_TRUE(Contains(texto, "arquivo nao")) << texto;
+  EXPECT_EQ(TServiceSandbox::ReadFile(vitima + "vitima.dbf"), "vitima");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(TServiceSandbox::ReadFile(Bom), bomAntes);
+}
+
+// A template whose script never ends is stopped at Limite_Rel, between two statements, whether
+// its loop has a body or not; the job is kept and the next one runs.
+TEST_F(RelatorioConfinado, AnEndlessScriptIsStoppedAtTheLimitAndTheNextJobRuns) {
+  Box.AddSetting("Limite_Rel", "5");
+  const struct {
+    const char* Linguagem;
+    const char* Script;
+  } casos[] = {
+      {"PascalScript", "begin\r\n  while True do begin end;\r\nend."},
+      {"JScript", "var i = 0;\r\nwhile (true) { i = i + 1; }"},
+      {"JScript", "while (true) {}"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.Linguagem) + ": " + c.Script);
+    GravaModelo(*Modelos, PastaMod + "laco.vd3", c.Script, c.Linguagem);
+    Deposita("_rel1.dbf", {"P", Saida + "laco.pdf", PastaMod + "laco.vd3", ""});
+    DepositaBom("_rel2");
+    std::string log;
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_EQ(UmaPassagem(log), 1) << log;
+    const auto duracao = std::chrono::steady_clock::now() - inicio;
+    EXPECT_GE(duracao, std::chrono::seconds(5));
+    EXPECT_TRUE(Contains(LinhasDe(log, "_rel1.dbf"), "passou do limite de 5 s")) << log;
+    EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "_err__rel1.dbf"));
+    EXPECT_TRUE(TServiceSandbox::Exists(Saida + "_rel2.pdf")) << log;
+    EXPECT_FALSE(TServiceSandbox::Exists(Saida + "laco.pdf"));
+    fs::remove(Box.Inbox + "_err__rel1.dbf");
+    fs::remove(Saida + "_rel2.pdf");
+  }
+}
+
+// Without a limit, SIGTERM stops the endless script within seconds and hands the job back; a job
+// whose service is killed three times is kept instead of being taken a fourth time.
+TEST_F(RelatorioConfinado, AnEndlessJobEndsBySignalAndIsKeptAfterThreeDeaths) {
+  Box.AddSetting("Limite_Rel", "0");
+  GravaModelo(*Modelos, PastaMod + "laco.vd3", "begin\r\n  while True do begin end;\r\nend.");
+  Deposita("_rel1.dbf", {"P", Saida + "laco.pdf", PastaMod + "laco.vd3", ""});
+  const auto reservado = [&](pid_t pid) {
+    return Box.Inbox + "_trab_" + std::to_string(pid) + "__rel1.dbf";
+  };
+  {
+    TService service(Box, "");
+    ASSERT_TRUE(thread_tools::PumpMainThreadUntil([&] {
+      return TServiceSandbox::Exists(reservado(service.Pid));
+    })) << service.Log();
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_EQ(service.Stop(SIGTERM), 0) << service.Log();
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+    EXPECT_TRUE(Contains(service.Log(), "_rel1.dbf: interrompido; arquivo devolvido como " +
+                                            Box.Inbox + "_rel1.dbf"))
+        << service.Log();
+    EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "_rel1.dbf"));
+  }
+  for (int morte = 1; morte <= 3; ++morte) {
+    TService service(Box, "");
+    ASSERT_TRUE(thread_tools::PumpMainThreadUntil([&] {
+      return TServiceSandbox::Exists(reservado(service.Pid));
+    })) << morte
+        << "\n"
+        << service.Log();
+    EXPECT_EQ(service.Stop(SIGKILL), 128 + SIGKILL);
+  }
+  std::string log;
+  EXPECT_EQ(UmaPassagem(log), 1) << log;
+  EXPECT_TRUE(Contains(LinhasDe(log, "_rel1.dbf"), "morreu 3 vezes")) << log;
+  EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "_err__rel1.dbf")) << log;
+  EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + ".quelvimo.retomadas"));
+}
+
+// A detail table still being written is waited for (the job runs whole once its writer closed
+// it); one cut short is kept with the count its header promised.
+TEST_F(RelatorioConfinado, ADetailTableWrittenSlowlyOrCutShortIsNeverReportedDone) {
+  const auto tabela = [&](const std::string& nome, int linhas, int pausa, int corte) {
+    return "import dbf, os, time\n"
+           "d = dbf.Table('" +
+           Box.Inbox + nome +
+           "', 'NOME C(20); VALOR N(10,2)', "
+           "dbf_type='db3', codepage='cp850')\n"
+           "d.open(dbf.READ_WRITE)\n"
+           "for i in range(" +
+           std::to_string(linhas) +
+           "):\n"
+           "    d.append(('L%04d' % i, i))\n"
+           "    if i == " +
+           std::to_string(pausa) +
+           ":\n"
+           "        open('" +
+           Box.Work +
+           "escrevendo', 'w').close()\n"
+           "        while os.path.exists('" +
+           Box.Work +
+           "hold'): time.sleep(0.01)\n"
+           "d.close()\n" +
+           (corte < 0 ? std::string()
+                      : "h = d._meta.header.start\n"
+                        "r = d._meta.header.record_length\n"
+                        "os.truncate('" +
+                            Box.Inbox + nome + "', h + r * " + std::to_string(corte) + ")\n");
+  };
+  std::ofstream(Box.Root + "curta.py") << tabela("curta.dbf", 1000, -1, 244);
+  int status = -1;
+  ASSERT_EQ((RunTool("/usr/bin/python3 '" + Box.Root + "curta.py' 2>&1", status), status), 0);
+  Deposita("_rel1.dbf", {"P", Saida + "curta.pdf", Bom, "curta.dbf"});
+  std::string log;
+  EXPECT_EQ(UmaPassagem(log), 1) << log;
+  EXPECT_TRUE(Contains(LinhasDe(log, "_rel1.dbf"),
+                       "curta.dbf: the table holds 244 records, its header says 1000"))
+      << log;
+  EXPECT_FALSE(Contains(log, "conclu")) << log;
+  EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "_err__rel1.dbf"));
+  EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "curta.dbf"));
+  EXPECT_FALSE(TServiceSandbox::Exists(Saida + "curta.pdf"));
+
+  std::ofstream(Box.Root + "lenta.py") << tabela("lenta.dbf", 400, 109, -1);
+  Box.Hold(true);
+  const std::string escritor =
+      "/usr/bin/python3 '" + Box.Root + "lenta.py' >'" + Box.Root + "lenta.log' 2>&1 &";
+  ASSERT_EQ(std::system(escritor.c_str()), 0);
+  ASSERT_TRUE(thread_tools::PumpMainThreadUntil(
+      [&] { return TServiceSandbox::Exists(Box.Work + "escrevendo"); }));
+  Deposita("_rel2.dbf", {"P", Saida + "lenta.pdf", Bom, "lenta.dbf"});
+  TFolderLooks passagens(Box.Inbox);
+  TService service(Box, "");
+  ASSERT_TRUE(thread_tools::PumpMainThreadUntil([&] { return passagens.Count() > 6; }))
+      << service.Log();
+  EXPECT_FALSE(TServiceSandbox::Exists(Saida + "lenta.pdf")) << service.Log();
+  EXPECT_FALSE(Contains(service.Log(), "_rel2.dbf")) << service.Log();
+  Box.Hold(false);
+  ASSERT_TRUE(thread_tools::PumpMainThreadUntil([&] {
+    return Contains(service.Log(), "_rel2.dbf: relat\xC3\xB3rio conclu");
+  })) << service.Log()
+      << TServiceSandbox::ReadFile(Box.Root + "lenta.log");
+  EXPECT_EQ(service.Stop(SIGTERM), 0);
+  EXPECT_EQ(Occurrences(Texto("pdftotext '" + Saida + "lenta.pdf' -"), "L0"), 400);
+  EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "lenta.dbf"));
 }
 
 // ---------------------------------------------------------------------------------------------

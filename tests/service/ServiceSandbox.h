@@ -5,6 +5,8 @@
 // that passed leaves nothing; a failed one leaves its folder for a look and names it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -24,10 +26,12 @@ struct TServiceSandbox {
   std::string Temp;
   std::string ExeName;
 
-  // Writes "conf_bol.ini" in app/ with these values; PastaPDF is pastaPdf, or the input folder
-  // when it is empty, and PastaMOD the input folder.
+  // Writes "conf_bol.ini" in app/ with these values; PastaPDF is pastaPdf and PastaMOD is
+  // pastaMod, each the input folder when empty.
   void WriteSettings(const std::string& pastaBoleto, bool visualizar, const std::string& tempo,
-                     const std::string& pastaPdf = "");
+                     const std::string& pastaPdf = "", const std::string& pastaMod = "");
+  // Adds key=value to the settings WriteSettings wrote.
+  void AddSetting(const std::string& key, const std::string& value) const;
   // A fake printing program in work/: it appends "[arg1][arg2]..." to work/tarvolet.log and
   // the file's text to work/printed.txt, sleeps $TARVOLET_PAUSA seconds when set, waits while
   // work/hold exists, and ends with status 3 when its first argument contains "bogus" (0
@@ -51,6 +55,54 @@ struct TServiceSandbox {
 
 private:
   std::string FStartFolder;
+};
+
+// A service running in the background in work/ (headless, polling as its settings say), its
+// stderr appended to service.log; killed when the test ends without stopping it. A traced one
+// stops at its start and goes on only as HoldAtCreation lets it.
+class TService {
+public:
+  // user, when not empty, is a program line that runs the rest as another user.
+  TService(const TServiceSandbox& box, const std::string& env, const std::string& user = "",
+           bool traced = false);
+  ~TService();
+  TService(const TService&) = delete;
+  TService& operator=(const TService&) = delete;
+
+  // Lets the traced service run, stopping it at every system call of its main thread (the one
+  // that runs the jobs), until a call has created a file whose name holds part; the service is
+  // left stopped right after that call. False, with why, when it ended before or did not get
+  // there within Patience (it is killed then).
+  bool HoldAtCreation(const std::string& part, std::string& why);
+
+  // Sends signal and waits, at most Patience, for the end; a held service goes on to meet the
+  // signal. The exit status, or 128 + the signal that ended it; a service that does not end in
+  // time fails the test and is killed.
+  int Stop(int signal);
+  std::string Log() const;
+
+  pid_t Pid = -1;
+
+private:
+  std::string FLogFile;
+  bool FTraced;
+};
+
+// Counts the times the folder is opened, which the service does on each pass: a pass that
+// changes nothing is seen this way.
+class TFolderLooks {
+public:
+  explicit TFolderLooks(const std::string& folder);
+  ~TFolderLooks();
+  TFolderLooks(const TFolderLooks&) = delete;
+  TFolderLooks& operator=(const TFolderLooks&) = delete;
+
+  // The opens of the folder itself so far (not of the files in it).
+  int Count();
+
+private:
+  int FDescriptor;
+  int FCount = 0;
 };
 
 // Whether text holds part, and how many times.

@@ -4,13 +4,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/inotify.h>
-#include <sys/ptrace.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -24,138 +20,6 @@ namespace {
 
 using thread_tools::Patience;
 using thread_tools::PumpMainThreadUntil;
-
-// A service running in the background in work/, its stderr appended to service.log; killed
-// when the test ends without stopping it. A traced one stops at its start and goes on only as
-// HoldAtCreation lets it.
-class TService {
-public:
-  // user, when not empty, is a program line that runs the rest as another user.
-  TService(const TServiceSandbox& box, const std::string& env, const std::string& user = "",
-           bool traced = false)
-      : FLogFile(box.Root + "service.log"), FTraced(traced) {
-    const std::string command = "exec " + user + " env TMPDIR='" + box.Temp + "' " + env + " '" +
-                                box.ExeName + "' --headless 2>>'" + FLogFile + "'";
-    Pid = ::fork();
-    if (Pid == 0) {
-      if (::chdir(box.Work.c_str()) != 0) ::_exit(127);
-      if (traced && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(126);
-      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-  }
-  ~TService() {
-    if (Pid > 0) Stop(SIGKILL);
-  }
-
-  // Lets the traced service run, stopping it at every system call of its main thread (the one
-  // that runs the jobs), until a call has created a file whose name holds part; the service is
-  // left stopped right after that call. False, with why, when it ended before or did not get
-  // there within Patience (it is killed then).
-  bool HoldAtCreation(const std::string& part, std::string& why);
-
-  // Sends signal and waits, at most Patience, for the end; a held service goes on to meet the
-  // signal. The exit status, or 128 + the signal that ended it; a service that does not end in
-  // time fails the test and is killed.
-  int Stop(int signal) {
-    ::kill(Pid, signal);
-    if (FTraced) ::ptrace(PTRACE_DETACH, Pid, nullptr, nullptr);
-    int status = 0;
-    const bool ended = PumpMainThreadUntil([&] { return ::waitpid(Pid, &status, WNOHANG) == Pid; });
-    if (!ended) {
-      ADD_FAILURE() << "the service " << Pid << " did not end within " << Patience.count()
-                    << " s of signal " << signal << "; its log:\n"
-                    << Log();
-      ::kill(Pid, SIGKILL);
-      ::waitpid(Pid, &status, 0);
-    }
-    Pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  std::string Log() const { return TServiceSandbox::ReadFile(FLogFile); }
-
-  pid_t Pid = -1;
-
-private:
-  std::string FLogFile;
-  bool FTraced;
-};
-
-// The text at address of process pid, up to its first NUL or 4 KB.
-std::string TextAt(pid_t pid, uint64_t address) {
-  std::string text(4096, '\0');
-  const int memory = ::open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY);
-  const ssize_t read = memory < 0 ? -1 : ::pread(memory, text.data(), text.size(), off_t(address));
-  if (memory >= 0) ::close(memory);
-  text.resize(read > 0 ? size_t(read) : 0);
-  return text.substr(0, text.find('\0'));
-}
-
-bool TService::HoldAtCreation(const std::string& part, std::string& why) {
-  int status = 0;
-  // The first stop is the start of the shell; every later program the shell runs is traced too.
-  if (::waitpid(Pid, &status, 0) != Pid || !WIFSTOPPED(status)) {
-    why = "the service could not be traced (status " + std::to_string(status) + ")";
-    return false;
-  }
-  ::ptrace(PTRACE_SETOPTIONS, Pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-  std::atomic<bool> traced{true};
-  std::thread watchdog([&] {
-    if (!PumpMainThreadUntil([&] { return !traced.load(); })) ::kill(Pid, SIGKILL);
-  });
-  bool creating = false;
-  bool reached = false;
-  int signal = 0;
-  while (!reached && ::ptrace(PTRACE_SYSCALL, Pid, nullptr, signal) == 0 &&
-         ::waitpid(Pid, &status, 0) == Pid && WIFSTOPPED(status)) {
-    // A signal for the service is passed on; the trap that follows each new program is not.
-    const int stop = WSTOPSIG(status);
-    signal = stop == SIGTRAP || stop == (SIGTRAP | 0x80) ? 0 : stop;
-    __ptrace_syscall_info call{};
-    if (stop != (SIGTRAP | 0x80) || ::ptrace(PTRACE_GET_SYSCALL_INFO, Pid, sizeof call, &call) <= 0)
-      continue;
-    if (call.op == PTRACE_SYSCALL_INFO_ENTRY)
-      creating = call.entry.nr == SYS_openat && (call.entry.args[2] & O_CREAT) &&
-                 TextAt(Pid, call.entry.args[1]).find(part) != std::string::npos;
-    else
-      reached = call.op == PTRACE_SYSCALL_INFO_EXIT && creating && call.exit.rval >= 0;
-  }
-  traced = false;
-  watchdog.join();
-  if (!reached)
-    why = "the service never created a file named *" + part + "* (status " +
-          std::to_string(status) + ", within " + std::to_string(Patience.count()) + " s)";
-  return reached;
-}
-
-// Counts the times the folder is opened, which the service does on each pass: a pass that
-// changes nothing is seen this way.
-class TFolderLooks {
-public:
-  explicit TFolderLooks(const std::string& folder)
-      : FDescriptor(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    ::inotify_add_watch(FDescriptor, folder.c_str(), IN_OPEN | IN_ONLYDIR);
-  }
-  ~TFolderLooks() { ::close(FDescriptor); }
-  TFolderLooks(const TFolderLooks&) = delete;
-  TFolderLooks& operator=(const TFolderLooks&) = delete;
-
-  // The opens of the folder itself so far (not of the files in it).
-  int Count() {
-    alignas(inotify_event) char buffer[4096];
-    for (ssize_t size; (size = ::read(FDescriptor, buffer, sizeof buffer)) > 0;)
-      for (ssize_t at = 0; at < size;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->len == 0) ++FCount;
-        at += ssize_t(sizeof(inotify_event) + event->len);
-      }
-    return FCount;
-  }
-
-private:
-  int FDescriptor;
-  int FCount = 0;
-};
 
 struct SpoolTest : testing::Test {
   TServiceSandbox Box;
@@ -313,6 +177,34 @@ TEST_F(SpoolTest, AKilledOrStoppedServiceLeavesNothingAndTheNextStartDoesTheJob)
     EXPECT_EQ(entry.path().filename().string().rfind("runtime-", 0), 0u) << entry.path();
   for (const auto& entry : fs::directory_iterator(Box.Inbox))
     EXPECT_NE(entry.path().filename().string().rfind(".~pdf", 0), 0u) << entry.path();
+}
+
+// SIGHUP ends the service as SIGTERM does, and a printing program still running then is waited
+// for: the file it printed goes and is not printed again by the next start.
+TEST_F(SpoolTest, AtTheEndARunningPrintingProgramIsWaitedForAndItsFileGoes) {
+  TServiceSandbox::WriteFile(Box.Inbox + "r001.txt", "texto");
+  TService service(Box, "TARVOLET_PAUSA=7");
+  ASSERT_TRUE(PumpMainThreadUntil([&] { return Box.TarvoletCalls().size() == 1; }))
+      << service.Log();
+  EXPECT_EQ(service.Stop(SIGHUP), 0) << service.Log();
+  EXPECT_TRUE(Contains(service.Log(), "r001.txt: impresso; arquivo apagado")) << service.Log();
+  for (const auto& entry : fs::directory_iterator(Box.Inbox))
+    EXPECT_EQ(entry.path().filename().string().find("r001"), std::string::npos) << entry.path();
+  std::string log;
+  EXPECT_EQ(Box.RunService("", "--headless --once", log), 0) << log;
+  EXPECT_EQ(Box.TarvoletCalls().size(), 1u);
+}
+
+// The log's reader went away (a pipe closed): writing a log line must not end the service
+// between the output and the deletion of the job.
+TEST_F(SpoolTest, ALogWhoseReaderWentAwayDoesNotEndTheService) {
+  TServiceSandbox::WriteFile(Box.Inbox + "a4_pipe.xml", pacoteboleto::Pacote(Slips(2)));
+  const std::string command = "cd '" + Box.Work + "' && TMPDIR='" + Box.Temp + "' '" + Box.ExeName +
+                              "' --headless --once 2>&1 | true; exit \\${PIPESTATUS[0]}";
+  const int status = std::system(("bash -c \"" + command + "\"").c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Pages(Box.Inbox + "a4_pipe.pdf"), 2);
+  EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "a4_pipe.xml"));
 }
 
 TEST_F(SpoolTest, AReadOnlyFolderPrintsNothingUntilItCanBeWritten) {

@@ -21,6 +21,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileAccess.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 
@@ -292,7 +293,6 @@ std::string& OwnTempDir() {
   return folder;
 }
 
-
 // The file a save replaces: the one a link names, so that the link stays.
 std::string SaveTarget(const std::string& os) {
   struct stat st;
@@ -336,8 +336,12 @@ void SyncFolderOf(const std::string& target) {
 }
 
 [[noreturn]] void RaiseSaveError(const std::string& fileName, int error) {
-  throw EFCreateError(
-      Format(rtltext::FCreateError, {fileName, Utf8ToAnsi(std::strerror(error))}));
+  throw EFCreateError(Format(rtltext::FCreateError, {fileName, Utf8ToAnsi(std::strerror(error))}));
+}
+
+TFileAccessCheck& AccessCheck() {
+  static TFileAccessCheck check;
+  return check;
 }
 
 }  // namespace rtlfiles
@@ -544,7 +548,16 @@ std::string CreateTempFile(std::string_view folder, std::string_view prefix, std
   return name;
 }
 
+void SetFileAccessCheck(TFileAccessCheck check) { rtlfiles::AccessCheck() = std::move(check); }
+
+const TFileAccessCheck& FileAccessCheck() { return rtlfiles::AccessCheck(); }
+
+void CheckFileAccess(const std::string& fileName, bool write) {
+  if (rtlfiles::AccessCheck()) rtlfiles::AccessCheck()(fileName, write);
+}
+
 void SaveFileSafely(const std::string& fileName, const std::function<void(TStream&)>& write) {
+  CheckFileAccess(fileName, true);
   std::string os;
   if (!rtlfiles::ToOsName(fileName, os)) rtlfiles::RaiseSaveError(fileName, errno);
   const std::string target = rtlfiles::SaveTarget(os);

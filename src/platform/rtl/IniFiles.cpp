@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/FileAccess.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
@@ -137,6 +138,7 @@ int TIniDocument::FindKey(int header, std::string_view key) const {
 // The whole file; false when it exists but cannot be read. A missing file is empty.
 bool ReadIniText(const std::string& path, std::string& text) {
   text.clear();
+  CheckFileAccess(Utf8ToAnsi(path), false);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
   char buffer[65536];

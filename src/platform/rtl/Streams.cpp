@@ -17,6 +17,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileAccess.h"
 #include "platform/rtl/Format.h"
 
 namespace {
@@ -99,6 +100,9 @@ bool DecodeFileMode(uint16_t mode, int& flags, TShareAccess& access) {
   access.ShareWrite = shareMode == 3 || shareMode == 4;
   return true;
 }
+
+// A FIFO or socket where a file was expected: reading it could block for ever.
+constexpr const char* NotAFile = "It is not a regular file";
 
 [[noreturn]] void RaiseFileOpenError(const std::string& fileName, uint16_t mode,
                                      const std::string& reason) {
@@ -240,10 +244,20 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : FFileName
   TShareAccess access;
   if (!DecodeFileMode(mode, flags, access))
     RaiseFileOpenError(fileName, mode, StreamOsReason(EINVAL));
-  FHandle = ::open(AnsiToUtf8(fileName).c_str(), flags | O_CLOEXEC, 0666);
+  CheckFileAccess(fileName, (flags & O_ACCMODE) != O_RDONLY);
+  // Opened without waiting: a FIFO or socket under a file's name would otherwise block the
+  // process until someone writes to it, and is refused below.
+  FHandle = ::open(AnsiToUtf8(fileName).c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (FHandle < 0) RaiseFileOpenError(fileName, mode, StreamOsReason(errno));
   struct stat st;
-  int error = ::fstat(FHandle, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (::fstat(FHandle, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+    ::close(FHandle);
+    RaiseFileOpenError(fileName, mode, NotAFile);
+  }
+  int error = ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK) != 0 ? errno
+              : ::fstat(FHandle, &st) != 0                                            ? errno
+              : S_ISDIR(st.st_mode)                                                   ? EISDIR
+                                                                                      : 0;
   if (error == 0) {
     FDevice = st.st_dev;
     FInode = st.st_ino;

@@ -2,6 +2,7 @@
 // open errors and share-mode conflicts, and the little-endian readers and writers.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -10,8 +11,11 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileAccess.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
@@ -243,6 +247,32 @@ TEST_F(StreamsFileTest, OpenErrorsCarryNameAndReason) {
             "Cannot open file \"" + file + "\". Invalid argument");
   EXPECT_THROW(TFileStream(missing, fmOpenReadWrite), EFOpenError);
   EXPECT_THROW(TFileStream(badFolder, fmCreate), EFCreateError);
+  // A FIFO nobody writes to is refused at once instead of blocking the process.
+  const std::string fifo = FDir + "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_EQ(StreamErrorText([&] { TFileStream f(fifo, fmOpenRead); }),
+            "Cannot open file \"" + fifo + "\". It is not a regular file");
+}
+
+// The host's check sees every open with its kind and refuses with its own message; without one
+// everything opens.
+TEST_F(StreamsFileTest, TheFileAccessCheckSeesAndMayRefuseEveryOpen) {
+  const std::string file = MakeFile("a.txt", "x");
+  std::vector<std::pair<std::string, bool>> seen;
+  SetFileAccessCheck([&](const std::string& name, bool write) {
+    seen.emplace_back(name, write);
+    if (write) throw Exception("no writing " + name);
+  });
+  { TFileStream f(file, fmOpenRead); }
+  EXPECT_EQ(StreamErrorText([&] { TFileStream f(file, fmOpenReadWrite); }),
+            "other: no writing " + file);
+  EXPECT_EQ(StreamErrorText([&] { TFileStream f(FDir + "b.txt", fmCreate); }),
+            "other: no writing " + FDir + "b.txt");
+  SetFileAccessCheck(nullptr);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{
+                      {file, false}, {file, true}, {FDir + "b.txt", true}}));
+  EXPECT_FALSE(std::filesystem::exists(FDir + "b.txt"));
+  TFileStream writable(file, fmOpenReadWrite);
 }
 
 TEST_F(StreamsFileTest, ShareModesConflictWithinTheProcess) {

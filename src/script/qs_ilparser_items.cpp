@@ -74,9 +74,10 @@ void TqsILParser::DeclareRoutine(const TqsXMLItem& element, TqsScript& script, b
     if (const TqsXMLItem* type = ChildNamed(element, "type")) {
       MoveTo(*type);
       result = ResolveType(type->Prop("text"), script);
+      // The type table maps void to an integer; the written name is what makes a procedure.
+      if (SameText(type->Prop("text"), "void")) isFunction = false;
     }
     if (const TqsXMLItem* named = ChildNamed(element, "name")) name = named->Prop("text");
-    if (SameText(result.TypeName, "void")) isFunction = false;
   } else if (element.Count() > 0) {
     name = element.Items(0).Prop("text");
   }
@@ -188,6 +189,9 @@ void TqsILParser::BuildStatement(const TqsXMLItem& element, TqsScript& script, T
 
 void TqsILParser::BuildAssignment(const TqsXMLItem& element, TqsScript& script,
                                   TqsStatement& list) {
+  // BasicScript's Set stands before the assignment it makes.
+  if (element.Count() == 1 && element.Items(0).Named("assignstmt"))
+    return BuildAssignment(element.Items(0), script, list);
   if (element.Count() < 2) return;
   std::unique_ptr<TqsDesignator> target = BuildDesignator(element.Items(0), script, 0);
   char op = ' ';
@@ -480,7 +484,7 @@ std::unique_ptr<TqsCustomVariable> TqsILParser::MakeVariable(const TqsXMLItem& e
   if (isParam)
     made = std::make_unique<TqsParamItem>(name, type.TypeName, type.BaseType, varParam,
                                           init != nullptr);
-  else if (type.BaseType == fvtChar || type.BaseType == fvtString)
+  else if ((type.BaseType == fvtChar || type.BaseType == fvtString) && !array)
     made = std::make_unique<TqsStringVariable>(name);
   else
     made = std::make_unique<TqsVariable>(name, type.TypeName, type.BaseType);

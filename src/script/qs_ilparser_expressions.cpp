@@ -69,9 +69,14 @@ std::unique_ptr<TqsExpression> TqsILParser::BuildExpression(const TqsXMLItem& el
   auto expression = std::make_unique<TqsExpression>(script);
   AddExpressionItems(element, script, *expression);
   expression->SourceText = CutSource(from, element.Prop("pos1"));
-  // A tree too deep is told where the expression starts.
-  if (!from.empty()) FElementPos = from;
-  std::string mismatch = expression->Complete();
+  std::string mismatch;
+  try {
+    mismatch = expression->Complete();
+  } catch (const Exception&) {
+    // A tree too deep is told where the expression starts.
+    if (!from.empty()) FElementPos = from;
+    throw;
+  }
   if (!mismatch.empty()) {
     FElementPos = mismatch;
     throw Exception(ScriptMessage(TqsMessage::IncompatibleTypes));

@@ -231,15 +231,25 @@ void TqsILParser::BuildCall(const TqsXMLItem& element, TqsScript& script, TqsSta
 
 void TqsILParser::BuildIf(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
   if (element.Count() == 0) return;
-  auto& statement = static_cast<TqsIfStmt&>(
-      Append(std::make_unique<TqsIfStmt>(script, BuildExpression(element.Items(0), script)),
-             element, list));
+  auto* statement = static_cast<TqsIfStmt*>(
+      &Append(std::make_unique<TqsIfStmt>(script, BuildExpression(element.Items(0), script)),
+              element, list));
+  // Each else-if part is an if statement that is the whole else part of the one before; the
+  // grammar reads a chain of them as a list, so a long chain nests nothing while it is read.
   for (int i = 1; i < element.Count(); ++i) {
     const TqsXMLItem& part = element.Items(i);
-    if (part.Named("thenstmt"))
-      BuildStatementList(part, script, statement);
-    else if (part.Named("elsestmt"))
-      BuildStatementList(part, script, statement.ElseList);
+    if (part.Named("thenstmt")) {
+      BuildStatementList(part, script, *statement);
+    } else if (part.Named("elsestmt")) {
+      BuildStatementList(part, script, statement->ElseList);
+    } else if (part.Named("elseif") && part.Count() > 0) {
+      MoveTo(part);
+      statement = static_cast<TqsIfStmt*>(&Append(
+          std::make_unique<TqsIfStmt>(script, BuildExpression(part.Items(0), script)), part,
+          statement->ElseList));
+      for (int k = 1; k < part.Count(); ++k)
+        if (part.Items(k).Named("thenstmt")) BuildStatementList(part.Items(k), script, *statement);
+    }
   }
 }
 

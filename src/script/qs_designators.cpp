@@ -130,11 +130,11 @@ inline bool LiveObject(const Variant& value) {
 }
 
 // A class member used after something that holds no object. A constructor named through its
-// class gets its instance from the call, and Free of nil or of a freed object frees nothing.
+// class gets its instance from the call, and Free of a freed object frees nothing.
 [[gnu::noinline]] void CheckInstance(const TqsCustomHelper& member, const TqsCustomVariable& parent,
                                      const Variant& instance) {
   if (member.BaseType == fvtConstructor || dynamic_cast<const TqsClassVariable*>(&parent) ||
-      SameText(member.EntryName, "Free"))
+      (instance.Type() == varObject && SameText(member.EntryName, "Free")))
     return;
   CheckObjectForMember(instance, member.EntryName);
 }

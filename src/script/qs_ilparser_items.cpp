@@ -73,9 +73,11 @@ void TqsILParser::DeclareRoutine(const TqsXMLItem& element, TqsScript& script, b
   if (isFunction) {
     if (const TqsXMLItem* type = ChildNamed(element, "type")) {
       MoveTo(*type);
-      result = ResolveType(type->Prop("text"), script);
-      // The type table maps void to an integer; the written name is what makes a procedure.
-      if (SameText(type->Prop("text"), "void")) isFunction = false;
+      // The written name makes a procedure, though the type table maps void to an integer.
+      if (SameText(type->Prop("text"), "void"))
+        isFunction = false;
+      else
+        result = ResolveType(type->Prop("text"), script);
     }
     if (const TqsXMLItem* named = ChildNamed(element, "name")) name = named->Prop("text");
   } else if (element.Count() > 0) {
@@ -244,9 +246,9 @@ void TqsILParser::BuildIf(const TqsXMLItem& element, TqsScript& script, TqsState
       BuildStatementList(part, script, statement->ElseList);
     } else if (part.Named("elseif") && part.Count() > 0) {
       MoveTo(part);
-      statement = static_cast<TqsIfStmt*>(&Append(
-          std::make_unique<TqsIfStmt>(script, BuildExpression(part.Items(0), script)), part,
-          statement->ElseList));
+      statement = static_cast<TqsIfStmt*>(
+          &Append(std::make_unique<TqsIfStmt>(script, BuildExpression(part.Items(0), script)), part,
+                  statement->ElseList));
       for (int k = 1; k < part.Count(); ++k)
         if (part.Items(k).Named("thenstmt")) BuildStatementList(part.Items(k), script, *statement);
     }

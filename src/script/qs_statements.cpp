@@ -162,6 +162,8 @@ void TqsIfStmt::Execute() {
     if (branch->Condition->Root()->GetValue().AsBoolean()) return branch->ExecuteBody();
     TqsIfStmt* next = branch->ElseIf();
     if (!next) return branch->ElseList.ExecuteBody();
+    // As the else part's own run would: a stop asked for by the condition ends it here.
+    if (Script.StopRequested) return;
     branch = next;
   }
 }

@@ -250,8 +250,8 @@ TEST_F(ScriptLanguageRun, ObjectsInVariantsStringArraysSetAndVoid) {
        "var v: Variant;\nbegin v := TStringList.Create;\n"
        "with v do begin Add('a'); Print(Count) end; v.Free end.",
        "1"},
-      {"PascalScript", "var v: Variant;\nbegin v := HostList; Print(v.Count); Print(v.Strings[0]) end.",
-       "2|a"},
+      {"PascalScript",
+       "var v: Variant;\nbegin v := HostList; Print(v.Count); Print(v.Strings[0]) end.", "2|a"},
       {"PascalScript",
        "var v, m: Variant;\nbegin v := TList.Create; v.Add(v); Print(v.Count); v.Free;\n"
        "m := TMemoryStream.Create; Print(m.Size); m.Free end.",
@@ -281,7 +281,8 @@ TEST_F(ScriptLanguageRun, ObjectsInVariantsStringArraysSetAndVoid) {
        "Print(s); Print(Length(a)) end.",
        "xyzd|3"},
       {"C++Script",
-       "string a[3]; char c[2];\n{ a[0] = \"x\"; a[1] = a[0] + \"y\"; c[1] = \"z\"; Print(a[1] + c[1]); }",
+       "string a[3]; char c[2];\n{ a[0] = \"x\"; a[1] = a[0] + \"y\"; c[1] = \"z\"; Print(a[1] + "
+       "c[1]); }",
        "xyz"},
       {"BasicScript",
        "Dim a[3] As String, c[2] As Char\na[0] = \"x\"\na[1] = a[0] & \"y\"\nc[1] = \"z\"\n"
@@ -294,8 +295,9 @@ TEST_F(ScriptLanguageRun, ObjectsInVariantsStringArraysSetAndVoid) {
        "sl.Free",
        "x"},
       {"C++Script", "void p() { Print(1); }\n{ Print(p()); }", "1|null"},
-      {"C++Script", "void p() { return; }\nint f() { return 2; }\n{ Variant x = p(); Print(x); "
-                    "Print(f()); }",
+      {"C++Script",
+       "void p() { return; }\nint f() { return 2; }\n{ Variant x = p(); Print(x); "
+       "Print(f()); }",
        "null|2"},
   };
   for (const LanguageCase& c : cases)
@@ -313,7 +315,8 @@ TEST_F(ScriptLanguageRun, ObjectsInVariantsStringArraysSetAndVoid) {
 TEST_F(ScriptLanguageRun, ErrorsPointAtTheMistake) {
   const LanguageCase cases[] = {
       {"BasicScript", "Sub S()\n  Return 1 +\nEnd Sub\nS", "error: End of line expected at 2:12"},
-      {"BasicScript", "Function F(a)\n  Return a +\nEnd Function", "error: End of line expected at 2:12"},
+      {"BasicScript", "Function F(a)\n  Return a +\nEnd Function",
+       "error: End of line expected at 2:12"},
       {"BasicScript", "Prnt(1)", "error: Undeclared identifier: 'Prnt' at 1:5"},
       {"JScript", "Prnt(1);", "error: Undeclared identifier: 'Prnt' at 1:5"},
       {"PascalScript",
@@ -334,7 +337,8 @@ TEST_F(ScriptLanguageRun, ErrorsPointAtTheMistake) {
       {"PascalScript", "var l: TStringList;\nbegin l.Free end.", " raised: Object is nil: 'Free'"},
       // Freeing a freed object frees nothing.
       {"PascalScript",
-       "var l: TStringList;\nbegin l := TStringList.Create; l.Free; l.Free; Print('ok') end.", "ok"},
+       "var l: TStringList;\nbegin l := TStringList.Create; l.Free; l.Free; Print('ok') end.",
+       "ok"},
       {"PascalScript",
        "var l: TStringList;\nbegin try l.Add('x') except Print(ExceptionClassName) end end.",
        "EInvalidCast"},
@@ -360,8 +364,9 @@ TEST_F(ScriptLanguageRun, LongElseIfChains) {
   EXPECT_EQ(Run("JScript", "var x = 1999;\n" + braces + "else Print(-1);"), "1999");
   EXPECT_EQ(Run("BasicScript", basic + "Else\n  Print(-1)\nEnd If"), "1999");
   // Dangling else still belongs to the nearest if, and a bad else-if part is reported there.
-  EXPECT_EQ(Run("PascalScript", "begin if 1 = 2 then Print(1) else if 1 = 1 then if 1 = 2 then "
-                                "Print(2) else Print(3) end."),
+  EXPECT_EQ(Run("PascalScript",
+                "begin if 1 = 2 then Print(1) else if 1 = 1 then if 1 = 2 then "
+                "Print(2) else Print(3) end."),
             "3");
   EXPECT_EQ(Run("C++Script", "{ if (1 == 2) Print(1); else if 1 == 1) Print(2); }"),
             "error: '(' expected at 1:33");
@@ -381,11 +386,13 @@ TEST_F(ScriptLanguageRun, HugeAndDeepProgramsEndWithoutACrash) {
       {"BasicScript", "Print(" + deep + ")"},
       {"JScript", "var x = " + deep + "; Print(x);"},
       {"PascalScript", "begin Print(" + std::string(100000, '(') + "1) end."},
-      {"BasicScript", "x = " + [] {
-         std::string nots;
-         for (int i = 0; i < 50000; ++i) nots += "Not ";
-         return nots;
-       }() + "True"},
+      {"BasicScript", "x = " +
+                          [] {
+                            std::string nots;
+                            for (int i = 0; i < 50000; ++i) nots += "Not ";
+                            return nots;
+                          }() +
+                          "True"},
       {"JScript", std::string(5000, '{') + std::string(5000, '}')},
   };
   for (const auto& [language, source] : tooDeep) {

@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "platform/rtl/SysStrings.h"
 #include "script/qs_classes.h"
 #include "script/qs_expressions.h"
 #include "script/qs_procs.h"
@@ -122,6 +123,20 @@ inline void ReturnArguments(const TqsDesignatorItem& item, TqsCustomVariable& en
                             SavedLocals& saved) {
   for (int k = 0; k < passed; ++k)
     if (entry.Param(k)->ByReference) return ReturnVarArguments(item, entry, passed, saved);
+}
+
+inline bool LiveObject(const Variant& value) {
+  return value.Type() == varObject && value.AsObject();
+}
+
+// A class member used after something that holds no object. A constructor named through its
+// class gets its instance from the call, and Free of a freed object frees nothing.
+[[gnu::noinline]] void CheckInstance(const TqsCustomHelper& member, const TqsCustomVariable& parent,
+                                     const Variant& instance) {
+  if (member.BaseType == fvtConstructor || dynamic_cast<const TqsClassVariable*>(&parent) ||
+      (instance.Type() == varObject && SameText(member.EntryName, "Free")))
+    return;
+  CheckObjectForMember(instance, member.EntryName);
 }
 
 }  // namespace
@@ -314,6 +329,7 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
 void TqsDesignator::SetInstance(TqsCustomHelper& member, TqsCustomVariable* parent,
                                 const Variant& instance) const {
   member.ParentEntry = parent;
+  if (parent && member.HostClass && !LiveObject(instance)) CheckInstance(member, *parent, instance);
   // A global function's instance stays Null from call to call: no need to store it again.
   if (instance.Type() != varNull || member.InstanceValue.Type() != varNull)
     member.InstanceValue = instance;

@@ -25,6 +25,15 @@ TObject* ObjectArgument(const Variant& value) {
   return InstanceOfValue(value);
 }
 
+void CheckObjectForMember(const Variant& value, const std::string& member) {
+  const char* none = nullptr;
+  if (value.Type() == varObject)
+    none = value.AsObject() ? nullptr : "Object has been freed: ";
+  else if (VarIsNull(value) || VarIsEmpty(value) || (VarIsNumeric(value) && value.AsDouble() == 0))
+    none = "Object is nil: ";
+  if (none) throw EInvalidCast(none + ("'" + member + "'"));
+}
+
 TqsItemList::~TqsItemList() { TqsItemList::Clear(); }
 
 void TqsItemList::Clear() {

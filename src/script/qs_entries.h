@@ -47,6 +47,10 @@ inline constexpr const char* EventHandlerNeedsProc = "Event handler must be a pr
 TObject* InstanceOfValue(const Variant& value);
 // An object argument of a host member: as InstanceOfValue, and nil (the integer 0) is none too.
 TObject* ObjectArgument(const Variant& value);
+// A member used on no object raises EInvalidCast saying which: "Object is nil: " or "Object has
+// been freed: ", followed by the member's name in single quotes. A value that is neither
+// (Null, Unassigned, nil as the integer 0, a destroyed object) raises nothing here.
+void CheckObjectForMember(const Variant& value, const std::string& member);
 
 // A host read hook of a variable: a non-Null result is read instead of the stored value.
 using TqsGetVariableValueEvent =

@@ -7,11 +7,13 @@
 #include <string_view>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 #include "script/qs_classes.h"
+#include "script/qs_ilparser.h"
 #include "script/qs_script.h"
 #include "script/qs_types.h"
 
@@ -76,6 +78,23 @@ std::unique_ptr<TqsExpressionNode>& SlotOf(TqsExpressionNode& child) {
 }
 
 }  // namespace
+
+TqsExpressionNode::~TqsExpressionNode() {
+  if (!Left && !Right) return;
+  // A long chain of operators is a deep tree: its nodes are freed one after another, where
+  // freeing each by its parent would go as deep on the stack.
+  std::vector<std::unique_ptr<TqsExpressionNode>> pending;
+  auto take = [&pending](TqsExpressionNode& node) {
+    if (node.Left) pending.push_back(std::move(node.Left));
+    if (node.Right) pending.push_back(std::move(node.Right));
+  };
+  take(*this);
+  while (!pending.empty()) {
+    std::unique_ptr<TqsExpressionNode> node = std::move(pending.back());
+    pending.pop_back();
+    take(*node);
+  }
+}
 
 TqsOperandNode::TqsOperandNode(const Variant& value)
     : TqsExpressionNode(ConstantType(value)), Value(value) {}
@@ -457,6 +476,14 @@ std::string TqsExpression::Complete() {
   FRoot = top ? std::move(top) : std::make_unique<TqsOperandNode>(Null());
   FRoot->Parent = nullptr;
   FCurrent = FRoot.get();
+  std::vector<std::pair<const TqsExpressionNode*, int>> pending{{FRoot.get(), 1}};
+  while (!pending.empty()) {
+    auto [node, depth] = pending.back();
+    pending.pop_back();
+    if (depth > MaxDepth) throw Exception(qsNestingTooDeep);
+    if (node->Left) pending.emplace_back(node->Left.get(), depth + 1);
+    if (node->Right) pending.emplace_back(node->Right.get(), depth + 1);
+  }
   std::string errorPosition;
   TypeNode(*FRoot, errorPosition);
   BaseType = FRoot->BaseType;

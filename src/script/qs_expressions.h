@@ -54,6 +54,7 @@ enum TqsOperatorCode {
 class TqsExpressionNode : public TqsCustomVariable {
 public:
   explicit TqsExpressionNode(TqsVarType type) : TqsCustomVariable("", "", type) {}
+  ~TqsExpressionNode() override;
   virtual int Priority() const = 0;
 
   std::unique_ptr<TqsExpressionNode> Left;
@@ -154,8 +155,10 @@ public:
   // symbols and the word operators. Raises Exception "Unknown operator '%s'" for another text.
   void PushOperator(std::string_view text);
   // Ends building and types the tree. Gives the source position of the first operator whose
-  // operands do not fit, empty when all do.
+  // operands do not fit, empty when all do. Raises Exception "Nesting too deep" for a tree
+  // deeper than MaxDepth, which typing and running follow by recursion.
   std::string Complete();
+  static constexpr int MaxDepth = 2000;
 
   Variant GetValue() override;
   // Through the root's designator, unless the expression is read-only (anything but a

@@ -378,6 +378,7 @@ bool TqsILParser::MatchSwitch(const TqsGrammarItem& item, int startPos) {
 }
 
 bool TqsILParser::MatchLoop(const TqsGrammarItem& item, int startPos) {
+  const bool errorBefore = !FErrorMessage.empty();
   int iterations = 0;
   int after = startPos;
   bool matched = false;
@@ -406,8 +407,16 @@ bool TqsILParser::MatchLoop(const TqsGrammarItem& item, int startPos) {
     return true;
   }
   if (matched) return true;
+  const bool optional = item.Kind == TqsGrammarItem::gkOptionalLoop && !FTooDeep;
+  // An optional list that turns out empty, as in "()", did not commit to its first element: the
+  // clearable error that element recorded where the list starts would hide a later real one.
+  if (optional && !errorBefore && FTermFlag && FErrorPosition == PositionAfterBlanks(startPos)) {
+    FErrorMessage.clear();
+    FErrorPosition.clear();
+    FTermFlag = false;
+  }
   FLexer.SetPosition(startPos);
-  return item.Kind == TqsGrammarItem::gkOptionalLoop && !FTooDeep;
+  return optional;
 }
 
 void TqsILParser::WriteNodeElement(const TqsGrammarItem& item, int startPos, int startCount,

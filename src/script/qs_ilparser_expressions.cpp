@@ -8,6 +8,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Component.h"
+#include "script/qs_classes.h"
 #include "script/qs_designators.h"
 #include "script/qs_expressions.h"
 #include "script/qs_iconst.h"
@@ -46,6 +47,14 @@ bool NumberOf(std::string_view text, int& value) {
   return true;
 }
 
+// The script's class entry for an object: its own class's, else the nearest registered
+// ancestor's (a host may hand over an object of a class the script does not know by name).
+TqsClassVariable* ClassEntryOf(const TObject* object, const TqsScript& script) {
+  for (TClass cls = ClassOf(object); cls; cls = cls->ClassParent())
+    if (TqsClassVariable* registered = script.FindClass(cls->ClassName())) return registered;
+  return nullptr;
+}
+
 bool PointOf(std::string_view text, int& line, int& column) {
   size_t colon = text.find(':');
   return colon != std::string_view::npos && NumberOf(text.substr(0, colon), line) &&
@@ -60,7 +69,14 @@ std::unique_ptr<TqsExpression> TqsILParser::BuildExpression(const TqsXMLItem& el
   auto expression = std::make_unique<TqsExpression>(script);
   AddExpressionItems(element, script, *expression);
   expression->SourceText = CutSource(from, element.Prop("pos1"));
-  std::string mismatch = expression->Complete();
+  std::string mismatch;
+  try {
+    mismatch = expression->Complete();
+  } catch (const Exception&) {
+    // A tree too deep is told where the expression starts.
+    if (!from.empty()) FElementPos = from;
+    throw;
+  }
   if (!mismatch.empty()) {
     FElementPos = mismatch;
     throw Exception(ScriptMessage(TqsMessage::IncompatibleTypes));
@@ -160,6 +176,11 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
         if (designator->LateBuilder) return designator;
         continue;
       }
+      // Where names declare themselves, a call of an unknown name is a misspelt routine, not a
+      // new variable given arguments.
+      if (!FDeclarationsRequired && i + 1 < element.Count() && element.Items(i + 1).Named("expr") &&
+          !script.Find(text))
+        throw Undeclared(text);
       TqsCustomVariable& entry = FindOrDeclare(script, text);
       designator->AddItem(entry, position);
       if (mode == 1) {
@@ -200,12 +221,16 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
         if (text != "[")
           designator->AddItem(*script.Add(std::make_unique<TqsOLEHelper>(text, 0)), position);
         continue;
-      } else if (auto* persistent = dynamic_cast<TPersistent*>(object)) {
+      } else if (TqsClassVariable* registered = ClassEntryOf(object, script)) {
         type = fvtClass;
-        typeName = persistent->ClassName();
+        typeName = registered->EntryName;
       } else {
-        // Null, nothing, a number or a wide string: no object to find the member in yet.
-        if (FLateBuild) throw Undeclared(text);
+        // Null, nothing, a number or a wide string: no object to find the member in yet. At
+        // run time nil and a freed object say so.
+        if (FLateBuild) {
+          CheckObjectForMember(value, text);
+          throw Undeclared(text);
+        }
         MakeLateBound(*designator, element);
         return designator;
       }

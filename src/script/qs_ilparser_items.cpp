@@ -73,10 +73,13 @@ void TqsILParser::DeclareRoutine(const TqsXMLItem& element, TqsScript& script, b
   if (isFunction) {
     if (const TqsXMLItem* type = ChildNamed(element, "type")) {
       MoveTo(*type);
-      result = ResolveType(type->Prop("text"), script);
+      // The written name makes a procedure, though the type table maps void to an integer.
+      if (SameText(type->Prop("text"), "void"))
+        isFunction = false;
+      else
+        result = ResolveType(type->Prop("text"), script);
     }
     if (const TqsXMLItem* named = ChildNamed(element, "name")) name = named->Prop("text");
-    if (SameText(result.TypeName, "void")) isFunction = false;
   } else if (element.Count() > 0) {
     name = element.Items(0).Prop("text");
   }
@@ -188,6 +191,9 @@ void TqsILParser::BuildStatement(const TqsXMLItem& element, TqsScript& script, T
 
 void TqsILParser::BuildAssignment(const TqsXMLItem& element, TqsScript& script,
                                   TqsStatement& list) {
+  // BasicScript's Set stands before the assignment it makes.
+  if (element.Count() == 1 && element.Items(0).Named("assignstmt"))
+    return BuildAssignment(element.Items(0), script, list);
   if (element.Count() < 2) return;
   std::unique_ptr<TqsDesignator> target = BuildDesignator(element.Items(0), script, 0);
   char op = ' ';
@@ -227,15 +233,25 @@ void TqsILParser::BuildCall(const TqsXMLItem& element, TqsScript& script, TqsSta
 
 void TqsILParser::BuildIf(const TqsXMLItem& element, TqsScript& script, TqsStatement& list) {
   if (element.Count() == 0) return;
-  auto& statement = static_cast<TqsIfStmt&>(
-      Append(std::make_unique<TqsIfStmt>(script, BuildExpression(element.Items(0), script)),
-             element, list));
+  auto* statement = static_cast<TqsIfStmt*>(
+      &Append(std::make_unique<TqsIfStmt>(script, BuildExpression(element.Items(0), script)),
+              element, list));
+  // Each else-if part is an if statement that is the whole else part of the one before; the
+  // grammar reads a chain of them as a list, so a long chain nests nothing while it is read.
   for (int i = 1; i < element.Count(); ++i) {
     const TqsXMLItem& part = element.Items(i);
-    if (part.Named("thenstmt"))
-      BuildStatementList(part, script, statement);
-    else if (part.Named("elsestmt"))
-      BuildStatementList(part, script, statement.ElseList);
+    if (part.Named("thenstmt")) {
+      BuildStatementList(part, script, *statement);
+    } else if (part.Named("elsestmt")) {
+      BuildStatementList(part, script, statement->ElseList);
+    } else if (part.Named("elseif") && part.Count() > 0) {
+      MoveTo(part);
+      statement = static_cast<TqsIfStmt*>(
+          &Append(std::make_unique<TqsIfStmt>(script, BuildExpression(part.Items(0), script)), part,
+                  statement->ElseList));
+      for (int k = 1; k < part.Count(); ++k)
+        if (part.Items(k).Named("thenstmt")) BuildStatementList(part.Items(k), script, *statement);
+    }
   }
 }
 
@@ -480,7 +496,7 @@ std::unique_ptr<TqsCustomVariable> TqsILParser::MakeVariable(const TqsXMLItem& e
   if (isParam)
     made = std::make_unique<TqsParamItem>(name, type.TypeName, type.BaseType, varParam,
                                           init != nullptr);
-  else if (type.BaseType == fvtChar || type.BaseType == fvtString)
+  else if ((type.BaseType == fvtChar || type.BaseType == fvtString) && !array)
     made = std::make_unique<TqsStringVariable>(name);
   else
     made = std::make_unique<TqsVariable>(name, type.TypeName, type.BaseType);

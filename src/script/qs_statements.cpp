@@ -147,15 +147,34 @@ TqsIfStmt::TqsIfStmt(TqsScript& script, std::unique_ptr<TqsExpression> condition
       Condition(std::move(condition)),
       ElseList(script) {}
 
-TqsIfStmt::~TqsIfStmt() = default;
+// The if statement that is the whole else part of an if, none when there is none.
+TqsIfStmt* TqsIfStmt::ElseIf() const {
+  return ElseList.Count() == 1 ? ExactlyA<TqsIfStmt>(ElseList.Child(0)) : nullptr;
+}
+
+std::unique_ptr<TqsItemList> TqsIfStmt::TakeElseIf() {
+  TqsIfStmt* next = ElseIf();
+  return next ? ElseList.Remove(next) : nullptr;
+}
+
+TqsIfStmt::~TqsIfStmt() {
+  // A long else-if chain is freed link by link rather than each link freeing the next.
+  std::unique_ptr<TqsItemList> link = TakeElseIf();
+  while (link) link = static_cast<TqsIfStmt&>(*link).TakeElseIf();
+}
 
 void TqsIfStmt::Execute() {
-  NotifyRunLine();
-  if (Script.StopRequested) return;
-  if (Condition->Root()->GetValue().AsBoolean())
-    ExecuteBody();
-  else
-    ElseList.ExecuteBody();
+  // An else-if chain runs as a loop, however long it is.
+  for (TqsIfStmt* branch = this;;) {
+    branch->NotifyRunLine();
+    if (Script.StopRequested) return;
+    if (branch->Condition->Root()->GetValue().AsBoolean()) return branch->ExecuteBody();
+    TqsIfStmt* next = branch->ElseIf();
+    if (!next) return branch->ElseList.ExecuteBody();
+    // As the else part's own run would: a stop asked for by the condition ends it here.
+    if (Script.StopRequested) return;
+    branch = next;
+  }
 }
 
 TqsCaseSelector::TqsCaseSelector(TqsScript& script, std::unique_ptr<TqsSetExpression> set)

@@ -96,7 +96,7 @@ public:
 };
 
 // Children: the then-list.
-class TqsIfStmt : public TqsStatement {
+class TqsIfStmt final : public TqsStatement {
 public:
   TqsIfStmt(TqsScript& script, std::unique_ptr<TqsExpression> condition,
             std::string sourcePosition = {}, std::string unitName = {});
@@ -105,6 +105,10 @@ public:
 
   std::unique_ptr<TqsExpression> Condition;
   TqsStatement ElseList;
+
+private:
+  TqsIfStmt* ElseIf() const;
+  std::unique_ptr<TqsItemList> TakeElseIf();
 };
 
 // A case branch: its set, and its statements as children.

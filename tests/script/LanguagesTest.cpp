@@ -33,7 +33,7 @@ TEST_F(ScriptLanguages, PascalScriptGrammarDocument) {
     const std::string& name = root.Items(i).Name;
     if (name != "parser" && name != "types" && name != "empty") ++rules;
   }
-  EXPECT_EQ(rules, 47);
+  EXPECT_EQ(rules, 48);
   EXPECT_EQ(root.Items(root.Find("types")).Count(), 0);
   EXPECT_TRUE(grammar->DeclarationsRequired);
   EXPECT_EQ(grammar->Lexer.Keywords.size(), 40u);
@@ -47,9 +47,9 @@ TEST_F(ScriptLanguages, OtherGrammarDocuments) {
     int keywords, errors, rules, types;
     bool declarationsRequired, caseSensitive, skipEol;
   } cases[] = {
-      {"C++Script", CppScriptGrammar(), 19, 18, 46, 5, true, true, true},
+      {"C++Script", CppScriptGrammar(), 19, 18, 47, 5, true, true, true},
       {"BasicScript", BasicScriptGrammar(), 40, 28, 46, 1, false, false, false},
-      {"JScript", JScriptGrammar(), 22, 17, 41, 0, false, false, true},
+      {"JScript", JScriptGrammar(), 22, 17, 42, 0, false, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

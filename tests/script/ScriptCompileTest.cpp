@@ -286,6 +286,8 @@ TEST_F(ScriptCompile, LateBindingResolvesOnceAndNeedsAnObject) {
     if (std::string(value) == "'text'")
       EXPECT_EQ(MessageOf<Exception>([&] { Script.Execute(); }),
                 "Strings doesn't have properties or methods");
+    else if (std::string(value) == "Null")
+      EXPECT_EQ(MessageOf<Exception>([&] { Script.Execute(); }), "Object is nil: 'Title'");
     else
       EXPECT_EQ(MessageOf<Exception>([&] { Script.Execute(); }), "Undeclared identifier: 'Title'");
   }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
 #include "platform/rtti/Component.h"
 #include "platform/rtti/Published.h"
@@ -51,6 +52,7 @@ protected:
     });
     Script.AddClass(TLabelBox::StaticClass(), "");
     Script.AddObject("Box", &Box);
+    Script.AddObject("HostList", &HostList);
     Script.SyntaxType = language;
     Script.Lines.SetText(source);
     if (!Script.Compile()) return "error: " + Script.ErrorMessage + " at " + Script.ErrorPosition;
@@ -64,6 +66,7 @@ protected:
 
   TqsScript Script;
   TLabelBox Box{nullptr};
+  TStringList HostList;
   std::string Printed;
   std::string UnitText;
 };
@@ -231,6 +234,174 @@ TEST_F(ScriptLanguageRun, OneCorpusInFourLanguages) {
     EXPECT_EQ(Script.Evaluate("1 + 2").AsString(), "3") << c.language;
     EXPECT_FALSE(Script.EvaluateError) << c.language;
   }
+}
+
+// Programs people write in each language over the class library's objects held in Variants,
+// arrays of strings and characters, BasicScript's Set and C++Script's void functions.
+TEST_F(ScriptLanguageRun, ObjectsInVariantsStringArraysSetAndVoid) {
+  HostList.Add("a");
+  HostList.Add("b");
+  const LanguageCase cases[] = {
+      {"PascalScript",
+       "var v: Variant;\nbegin v := TStringList.Create; v.Add('a'); v.Add('b'); Print(v.Count);\n"
+       "Print(v.Strings[1]); v.Free end.",
+       "2|b"},
+      {"PascalScript",
+       "var v: Variant;\nbegin v := TStringList.Create;\n"
+       "with v do begin Add('a'); Print(Count) end; v.Free end.",
+       "1"},
+      {"PascalScript",
+       "var v: Variant;\nbegin v := HostList; Print(v.Count); Print(v.Strings[0]) end.", "2|a"},
+      {"PascalScript",
+       "var v, m: Variant;\nbegin v := TList.Create; v.Add(v); Print(v.Count); v.Free;\n"
+       "m := TMemoryStream.Create; Print(m.Size); m.Free end.",
+       "1|0"},
+      {"C++Script",
+       "Variant v;\n{ v = new TStringList; v.Add(\"a\"); v.Add(\"b\"); Print(v.Count);\n"
+       "Print(v.Strings[1]); delete v; v = HostList; Print(v.Count); }",
+       "2|b|2"},
+      {"BasicScript",
+       "Dim sl\nsl = New TStringList\nsl.Add(\"a\")\nsl.Add(\"b\")\nPrint(sl.Count)\n"
+       "Print(sl.Strings[1])\nsl.Free\nh = HostList\nPrint(h.Count)",
+       "2|b|2"},
+      {"BasicScript",
+       "Dim sl\nsl = New TStringList\nWith sl\n  Add(\"a\")\n  Print(Count)\nEnd With\nsl.Free",
+       "1"},
+      {"JScript",
+       "var sl = new TStringList; sl.Add(\"a\"); sl.Add(\"b\"); Print(sl.Count);\n"
+       "Print(sl.Strings[1]); sl.Free; var h = HostList; Print(h.Count);",
+       "2|b|2"},
+      {"JScript",
+       "var sl = new TStringList; with (sl) { Add(\"a\"); Print(Count); } sl.Free;\n"
+       "var m = new TMemoryStream; Print(m.Size); m.Free;",
+       "1|0"},
+      {"PascalScript",
+       "var a: array[1..3] of String; c: array[0..1] of Char; d: array of String; s: String;\n"
+       "begin a[1] := 'x'; a[2] := a[1] + 'y'; c[1] := 'z'; d[0] := 'd'; s := a[2] + c[1] + d[0];\n"
+       "Print(s); Print(Length(a)) end.",
+       "xyzd|3"},
+      {"C++Script",
+       "string a[3]; char c[2];\n{ a[0] = \"x\"; a[1] = a[0] + \"y\"; c[1] = \"z\"; Print(a[1] + "
+       "c[1]); }",
+       "xyz"},
+      {"BasicScript",
+       "Dim a[3] As String, c[2] As Char\na[0] = \"x\"\na[1] = a[0] & \"y\"\nc[1] = \"z\"\n"
+       "Print(a[1] & c[1])",
+       "xyz"},
+      {"JScript", "var a[3]; a[0] = \"x\"; a[1] = a[0] + \"y\"; Print(a[1]);", "xy"},
+      {"BasicScript", "Set x = 3\nPrint(x)", "3"},
+      {"BasicScript",
+       "Dim sl As TStringList\nSet sl = New TStringList\nsl.Add(\"x\")\nPrint(sl.Strings[0])\n"
+       "sl.Free",
+       "x"},
+      {"C++Script", "void p() { Print(1); }\n{ Print(p()); }", "1|null"},
+      {"C++Script",
+       "void p() { return; }\nint f() { return 2; }\n{ Variant x = p(); Print(x); "
+       "Print(f()); }",
+       "null|2"},
+  };
+  for (const LanguageCase& c : cases)
+    EXPECT_EQ(Run(c.language, c.source), c.expected) << c.language << ": " << c.source;
+  // A host calling a void function, as an event does, reads Null.
+  ASSERT_EQ(Run("C++Script", "void p() { }\n{ }"), "");
+  EXPECT_TRUE(VarIsNull(Script.CallFunction("p", Null())));
+  // Set is a statement of its own line.
+  ASSERT_EQ(Run("BasicScript", "Print(1)\nSet x = 2"), "1");
+  EXPECT_TRUE(Script.IsExecutableLine(2, ""));
+}
+
+// Errors say what is wrong where it is: the first statement of a routine, a misspelt routine
+// where names declare themselves, and members of nil or freed objects.
+TEST_F(ScriptLanguageRun, ErrorsPointAtTheMistake) {
+  const LanguageCase cases[] = {
+      {"BasicScript", "Sub S()\n  Return 1 +\nEnd Sub\nS", "error: End of line expected at 2:12"},
+      {"BasicScript", "Function F(a)\n  Return a +\nEnd Function",
+       "error: End of line expected at 2:12"},
+      {"BasicScript", "Prnt(1)", "error: Undeclared identifier: 'Prnt' at 1:5"},
+      {"JScript", "Prnt(1);", "error: Undeclared identifier: 'Prnt' at 1:5"},
+      {"PascalScript",
+       "var l: TStringList;\nbegin l := TStringList.Create; l.Free; l.Add('x') end.",
+       " raised: Object has been freed: 'Add'"},
+      {"PascalScript",
+       "var l: TStringList;\nbegin l := TStringList.Create; l.Free; Print(l.Count) end.",
+       " raised: Object has been freed: 'Count'"},
+      {"C++Script", "{ TStringList l = new TStringList; delete l; l.Add(\"x\"); }",
+       " raised: Object has been freed: 'Add'"},
+      {"JScript", "var sl = new TStringList; sl.Free; sl.Add(\"x\");",
+       " raised: Object has been freed: 'Add'"},
+      {"PascalScript", "var l: TStringList;\nbegin l.Add('x') end.",
+       " raised: Object is nil: 'Add'"},
+      {"PascalScript", "var l: TStringList;\nbegin l := nil; Print(l.Count) end.",
+       " raised: Object is nil: 'Count'"},
+      {"BasicScript", "Dim sl\nsl.Add(\"x\")", " raised: Object is nil: 'Add'"},
+      {"PascalScript", "var l: TStringList;\nbegin l.Free end.", " raised: Object is nil: 'Free'"},
+      // Freeing a freed object frees nothing.
+      {"PascalScript",
+       "var l: TStringList;\nbegin l := TStringList.Create; l.Free; l.Free; Print('ok') end.",
+       "ok"},
+      {"PascalScript",
+       "var l: TStringList;\nbegin try l.Add('x') except Print(ExceptionClassName) end end.",
+       "EInvalidCast"},
+  };
+  for (const LanguageCase& c : cases)
+    EXPECT_EQ(Run(c.language, c.source), c.expected) << c.language << ": " << c.source;
+}
+
+// An else-if chain is not nesting: thousands of branches compile and run in each language.
+TEST_F(ScriptLanguageRun, LongElseIfChains) {
+  const int branches = 2000;
+  std::string pascal = "var x: Integer;\nbegin x := 1999;\nif x = 0 then Print(0)\n";
+  std::string braces = "if (x == 0) Print(0);\n";
+  std::string basic = "x = 1999\nIf x = 0 Then\n  Print(0)\n";
+  for (int i = 1; i < branches; ++i) {
+    const std::string n = std::to_string(i);
+    pascal += "else if x = " + n + " then Print(" + n + ")\n";
+    braces += "else if (x == " + n + ") Print(" + n + ");\n";
+    basic += "ElseIf x = " + n + " Then\n  Print(" + n + ")\n";
+  }
+  EXPECT_EQ(Run("PascalScript", pascal + "else Print(-1) end."), "1999");
+  EXPECT_EQ(Run("C++Script", "int x = 1999;\n{\n" + braces + "else Print(-1); }"), "1999");
+  EXPECT_EQ(Run("JScript", "var x = 1999;\n" + braces + "else Print(-1);"), "1999");
+  EXPECT_EQ(Run("BasicScript", basic + "Else\n  Print(-1)\nEnd If"), "1999");
+  // Dangling else still belongs to the nearest if, and a bad else-if part is reported there.
+  EXPECT_EQ(Run("PascalScript",
+                "begin if 1 = 2 then Print(1) else if 1 = 1 then if 1 = 2 then "
+                "Print(2) else Print(3) end."),
+            "3");
+  EXPECT_EQ(Run("C++Script", "{ if (1 == 2) Print(1); else if 1 == 1) Print(2); }"),
+            "error: '(' expected at 1:33");
+}
+
+// However long or deep a program is, it ends in a compile error, a run-time error or a result.
+TEST_F(ScriptLanguageRun, HugeAndDeepProgramsEndWithoutACrash) {
+  auto chain = [](int operators) {
+    std::string text = "1";
+    for (int i = 0; i < operators; ++i) text += "+1";
+    return text;
+  };
+  const std::string deep = chain(40000);
+  const std::pair<const char*, std::string> tooDeep[] = {
+      {"PascalScript", "begin Print(" + deep + ") end."},
+      {"C++Script", "{ Print(" + deep + "); }"},
+      {"BasicScript", "Print(" + deep + ")"},
+      {"JScript", "var x = " + deep + "; Print(x);"},
+      {"PascalScript", "begin Print(" + std::string(100000, '(') + "1) end."},
+      {"BasicScript", "x = " +
+                          [] {
+                            std::string nots;
+                            for (int i = 0; i < 50000; ++i) nots += "Not ";
+                            return nots;
+                          }() +
+                          "True"},
+      {"JScript", std::string(5000, '{') + std::string(5000, '}')},
+  };
+  for (const auto& [language, source] : tooDeep) {
+    const std::string result = Run(language, source);
+    EXPECT_TRUE(result.starts_with("error: Nesting too deep at 1:")) << language << ": " << result;
+  }
+  EXPECT_EQ(Run("JScript", "var x = " + chain(1999) + "; Print(x);"), "2000");
+  EXPECT_EQ(Script.Evaluate(chain(40000)).AsString(), "Nesting too deep");
+  EXPECT_TRUE(Script.EvaluateError);
 }
 
 }  // namespace

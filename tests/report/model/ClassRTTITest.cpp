@@ -24,6 +24,7 @@
 #include "script/qs_iclassesrtti.h"
 #include "script/qs_script.h"
 #include "support/EngineDouble.h"
+#include "support/RaisedMessage.h"
 
 namespace {
 
@@ -236,6 +237,7 @@ TEST_F(ClassRTTITest, WideStringsNeedPersistentObjects) {
   EXPECT_EQ(Script.ErrorMessage, "Unknown type: 'TWideStrings'");
 }
 
+// A memo freed under the script reads as nil; using its members raises, naming the member.
 TEST_F(ClassRTTITest, AnObjectFreedWhileTheScriptHoldsItReadsAsNothing) {
   Prepare();
   Run("PascalScript",
@@ -245,7 +247,13 @@ TEST_F(ClassRTTITest, AnObjectFreedWhileTheScriptHoldsItReadsAsNothing) {
       "  seen := m is TvdxMemoView;\n"
       "  gone := m = nil;\n"
       "  kept := L.Objects[0];\n"
+      "end;\n"
+      "procedure WriteText;\n"
+      "begin\n"
       "  m.Text := 'late';\n"
+      "end;\n"
+      "procedure CallMethod;\n"
+      "begin\n"
       "  m.SetBounds(1, 1, 1, 1);\n"
       "end;\n"
       "begin\n"
@@ -263,6 +271,10 @@ TEST_F(ClassRTTITest, AnObjectFreedWhileTheScriptHoldsItReadsAsNothing) {
   EXPECT_TRUE(Script.Find("gone")->GetValue().AsBoolean());
   EXPECT_TRUE(VarIsNull(Script.Find("kept")->GetValue()));
   EXPECT_EQ(Script.Find("m")->GetValue().AsObject(), nullptr);
+  EXPECT_EQ(MessageOf<Exception>([&] { Script.CallFunction("WriteText", Null()); }),
+            "Object has been freed: 'Text'");
+  EXPECT_EQ(MessageOf<Exception>([&] { Script.CallFunction("CallMethod", Null()); }),
+            "Object has been freed: 'SetBounds'");
 }
 
 // Prepared pages that keep the anchors and outline items they are given, and an engine that

@@ -643,7 +643,11 @@ int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   wanted.Assign(key);
   NormalizeKey(wanted, true);
   FBOF = FEOF = false;
-  const int prefix = FFile->ExactMatch() || FUpdating ? -1 : 0;
+  // A character key as long as the tag's keys is a whole key, blanks and all: it matches only
+  // itself, not the longer keys it is a prefix of once trimmed.
+  const bool whole = key.Kind() == gsvCharacter && key.Length() >= size_t(FKeyLength);
+  const int prefix = FFile->ExactMatch() || FUpdating || whole ? -1 : 0;
+  if (FReversedView && record == gsNoRecord) return SeekReversed(wanted, prefix);
   if (record == gsNoRecord && !HasRange() && !FUpdating) {
     // A key found needs no path until a walk goes on from it; one not found takes the search
     // below, which leaves the path where a walk or a near seek expects it.
@@ -667,6 +671,28 @@ int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   CurrentWithEnds();
   if (r == 0 && CheckRange() == 0) return FCurrentKey.Link;
   if (r == 0 || CheckRange() == -1) FEOF = true;
+  FCurrentKey.Link = 0;
+  return 0;
+}
+
+int32_t GSobjIndexTag::SeekReversed(const TgsVariant& wanted, int prefix) {
+  // The view runs against the stored order: the first key of the view that matches is the
+  // last one stored, and a walk on from it while the keys match meets every record under it.
+  // Without one the path stays on the next key of the view: the one stored before the place
+  // of the key.
+  Reset(2);
+  if (!FRoot) return 0;
+  const bool before = Search(*FRoot, gsAfterEqualKeys, wanted, prefix) == -1 ? GoPrior(*FRoot)
+                                                                            : GoLast(*FRoot);
+  if (!before) {
+    FEOF = true;
+    FCurrentKey.Link = 0;
+    return 0;
+  }
+  CurrentWithEnds();
+  const bool matches = CompareKeys(wanted, FCurrentKey, prefix) == 0;
+  if (matches && CheckRange() == 0) return FCurrentKey.Link;
+  if (matches || CheckRange() != 0) FEOF = true;
   FCurrentKey.Link = 0;
   return 0;
 }
@@ -1242,7 +1268,8 @@ bool GSobjIndexFile::KeptNodesCurrent() {
 
 void GSobjIndexFile::LockIndex() {
   if (!FDisk || !FDisk->IsShared()) return;
-  FDisk->WaitForLock(FileLockSpanOf(FProtocol));
+  FDisk->WaitForLock(IndexLockSpanOf(FProtocol));
+  if (FDisk->LockCount() == 1) ResetPageCounter();
 }
 
 void GSobjIndexFile::Unlock() {

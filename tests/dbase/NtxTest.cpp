@@ -76,21 +76,39 @@ TEST(DBaseNtx, KeysAsTexts) {
   }
 }
 
+// An empty date's key is eight blanks, as the other programs writing these files store it;
+// an index this library wrote with zeros for it before reads the same.
 TEST(DBaseNtx, EmptyDatesFirstAndNegativeNumbersBelowPositive) {
   TDBaseTestFolder folder;
   const TDbfFixture rows = NtxRows({{"A", "-1.5", "20240229"},
                                     {"B", "2", ""},
                                     {"C", "-12.5", "19991231"},
-                                    {"D", "0", "20240101"}});
+                                    {"D", "0", "20240101"},
+                                    {"E", "3", ""}});
   BuildNtx(folder, rows, "AMOUNT", "A.NTX");
   BuildNtx(folder, rows, "DUE");
+  std::string bytes = ReadFileBytes(folder / "T.NTX");
+  EXPECT_EQ(PageKeys(bytes, kNtxPage, 8)[0], "        ");
+  EXPECT_EQ(PageKeys(bytes, kNtxPage, 8)[1], "        ");
+  std::string zeros = bytes;
+  for (size_t at = zeros.find("        ", kNtxPage); at != std::string::npos;
+       at = zeros.find("        ", at))
+    zeros.replace(at, 8, "00000000");
+  SaveBytes(folder / "Z.NTX", zeros);
+  for (const std::string index : {"T.NTX", "Z.NTX"}) {
+    SCOPED_TRACE(index);
+    GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+    ASSERT_EQ(handler.OpenIndexList(index, ""), 0);
+    EXPECT_EQ(Walk(*handler.IndexFile(1)->TagAt(0), true), (std::vector<int>{2, 5, 3, 4, 1}));
+    handler.SelectTag(index.substr(0, 1), false);
+    for (const auto& [key, record] : {std::pair{std::string(""), 2}, {"20240101", 4}}) {
+      EXPECT_TRUE(handler.FindKey(key)) << key;
+      EXPECT_EQ(handler.RecordNumber(), record) << key;
+    }
+  }
   GSO_dBHandler handler(folder / "T.DBF", false, true, "");
-  ASSERT_EQ(handler.OpenIndexFile("T.NTX"), 0);
-  EXPECT_EQ(Walk(*handler.IndexFile(1)->TagAt(0), true), (std::vector<int>{2, 3, 4, 1}));
-  const std::string bytes = ReadFileBytes(folder / "T.NTX");
-  EXPECT_EQ(PageKeys(bytes, kNtxPage, 8)[0], "00000000");
   ASSERT_EQ(handler.OpenIndexFile("A.NTX"), 0);
-  EXPECT_EQ(Walk(*handler.IndexFile(2)->TagAt(0), true), (std::vector<int>{3, 1, 4, 2}));
+  EXPECT_EQ(Walk(*handler.IndexFile(1)->TagAt(0), true), (std::vector<int>{3, 1, 4, 2, 5}));
 }
 
 TEST(DBaseNtx, HeaderOfAnEmptyTableAndTheUpdateCounter) {

@@ -363,21 +363,31 @@ bool GSO_dBaseDBF::LockAll() {
 }
 
 bool GSO_dBaseDBF::LockRecord() {
+  if (!LockLevel(RecordLockOffset(), 1)) return false;
+  // The record as the file holds it now: another process may have written it since it was
+  // read, and an edit of the bytes read before would undo that write.
+  if (IsShared() && !FTableLocked && LockCount() == 1 && FRecordNumber >= 1 &&
+      FRecordNumber <= FRecordCount)
+    ReadRecordBytes(FRecordNumber);
+  return true;
+}
+
+uint32_t GSO_dBaseDBF::RecordLockOffset() const {
   // Offsets are 32-bit file positions: they wrap as the protocol's other users compute them.
   const uint32_t r = uint32_t(FRecordNumber);
   switch (FInForce) {
     case TgsLokProtocol::DB4Lock:
-      return LockLevel(FLocks.B - r - 1, 1);
+      return FLocks.B - r - 1;
     case TgsLokProtocol::ClipLock:
-      return LockLevel(FLocks.A + r, 1);
+      return FLocks.A + r;
     case TgsLokProtocol::Default:
     case TgsLokProtocol::FoxLock:
       break;
   }
   // The scheme follows the header's structural-index flag, as with every program sharing the
   // table, whether or not this one has the index open.
-  if (HasProductionIndex()) return LockLevel(FLocks.B - r, 1);
-  return LockLevel(FLocks.A + uint32_t(FHeaderLength) + (r - 1) * uint32_t(FRecordLength), 1);
+  if (HasProductionIndex()) return FLocks.B - r;
+  return FLocks.A + uint32_t(FHeaderLength) + (r - 1) * uint32_t(FRecordLength);
 }
 
 bool GSO_dBaseDBF::UnlockTable() {

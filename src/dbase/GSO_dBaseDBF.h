@@ -76,7 +76,7 @@ public:
   virtual bool LockTable();
   virtual bool LockAll();
   virtual bool UnlockTable();
-  // Locks the current record.
+  // Locks the current record and, on a shared table, reads it again from the file.
   virtual bool LockRecord();
   // Rewrites record number from the buffer; a number outside 1..count appends instead.
   virtual void PutRecord(int number);
@@ -171,6 +171,7 @@ private:
   bool LockLevel(uint32_t offset, uint32_t length);
   // Whether the locks in force are the FoxPro kind's (Default's values are theirs).
   bool FoxLocks() const;
+  uint32_t RecordLockOffset() const;
   [[noreturn]] void RaiseInvalidHeader() const;
 
   std::string FAlias;

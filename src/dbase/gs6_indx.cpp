@@ -643,10 +643,7 @@ int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   wanted.Assign(key);
   NormalizeKey(wanted, true);
   FBOF = FEOF = false;
-  // A character key as long as the tag's keys is a whole key, blanks and all: it matches only
-  // itself, not the longer keys it is a prefix of once trimmed.
-  const bool whole = key.Kind() == gsvCharacter && key.Length() >= size_t(FKeyLength);
-  const int prefix = FFile->ExactMatch() || FUpdating || whole ? -1 : 0;
+  const int prefix = FFile->ExactMatch() || FUpdating ? -1 : 0;
   if (FReversedView && record == gsNoRecord) return SeekReversed(wanted, prefix);
   if (record == gsNoRecord && !HasRange() && !FUpdating) {
     // A key found needs no path until a walk goes on from it; one not found takes the search
@@ -981,7 +978,8 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
     oldKey.Link = oldKey.RecordNo = record;
     const TWalkStep step = FStep;
     const int64_t walked = FWalkSteps;
-    const bool found = Seek(oldKey, record) != 0;
+    const bool found = Seek(oldKey, record) != 0 ||
+                       (FFile->OrdersByRecord() && FindAmongEqualKeys(oldKey, record));
     GSobjIndexKeyData normalOld(oldKey), normalNew(newKey);
     NormalizeKey(normalOld, true);
     NormalizeKey(normalNew, true);
@@ -1005,6 +1003,21 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
   else if (FFile->Disk() && FFile->Disk()->IsShared())
     WriteChangedNodes();
   return FKeyChanged;
+}
+
+bool GSobjIndexTag::FindAmongEqualKeys(const TgsVariant& key, int32_t record) {
+  // A file written when equal keys were not kept in record order: the record is looked for
+  // among every key equal to its own, in stored order from the first of them.
+  if (Seek(key) == 0) return false;
+  GSobjIndexKeyData normal;
+  normal.Assign(key);
+  NormalizeKey(normal, true);
+  while (FCurrentKey.Link != record) {
+    if (!(FReversedView ? GoPrior(*FRoot) : GoNext(*FRoot)) ||
+        CompareKeys(normal, FCurrentKey, -1) != 0)
+      return false;
+  }
+  return true;
 }
 
 void GSobjIndexTag::WriteChangedNodes() {

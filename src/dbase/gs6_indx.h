@@ -352,6 +352,8 @@ private:
   int Search(GSobjIndexKey& node, int32_t record, const TgsVariant& key, int prefixResult);
   // Seek in a view that runs against the stored order.
   int32_t SeekReversed(const TgsVariant& wanted, int prefix);
+  // Places the path on the record's key found by walking the keys equal to key.
+  bool FindAmongEqualKeys(const TgsVariant& key, int32_t record);
   // Search without a record, in the pages themselves: no path is made. A key found becomes the
   // current key, and the path is placed on it when a walk needs it (PlacePath).
   int SearchPages(int32_t page, const TgsVariant& key, int prefixResult, int depth,

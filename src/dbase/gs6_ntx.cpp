@@ -491,6 +491,8 @@ void GSobjNTXTag::Build() {
 
 GSobjNTXFile::GSobjNTXFile(GSO_dBHandler* table, std::string_view name, bool create)
     : GSobjIndexFile(table) {
+  // Equal keys in record order, as the other programs writing these files keep them.
+  FOrdersByRecord = true;
   OpenDiskFile(name, ".ntx", create);
   if (!Disk() || create) {
     FPageCounter = 0;

@@ -145,8 +145,19 @@ void ExpectValues(GSO_dBHandler& table, const std::string& dump) {
   }
 }
 
+// The first record of the order whose key is text, or with exact off starts with it.
+int FirstOf(GSobjIndexTag& tag, const std::vector<TKeyed>& keys, const std::string& text,
+            bool exact) {
+  for (const TKeyed& k : keys) {
+    const std::string key = JudgeKey(tag, k.Key);
+    if (exact ? key == text : key.rfind(text, 0) == 0) return k.Record;
+  }
+  return 0;
+}
+
 // Both walks as the judge's, every record's own key as the judge's, and its seek landing on
-// the first record of that key in the order; prefixes of character keys too.
+// the first record of that key in the order (with exact off, the first whose key starts with
+// it, as the judge's seek of that text lands); prefixes of character keys too.
 void ExpectTag(GSO_dBHandler& table, GSobjIndexTag& tag, const std::string& order,
                const std::vector<TKeyed>& keys) {
   std::vector<int> forward, backward;
@@ -163,28 +174,21 @@ void ExpectTag(GSO_dBHandler& table, GSobjIndexTag& tag, const std::string& orde
     ASSERT_TRUE(ok);
     const std::string text = JudgeKey(tag, k.Key);
     EXPECT_EQ(KeyText(tag, key), text) << "record " << k.Record;
-    int first = 0;
-    for (const TKeyed& other : keys)
-      if (JudgeKey(tag, other.Key) == text) {
-        first = other.Record;
-        break;
-      }
-    const int32_t found = tag.SeekInTag(key);
-    if (found != first) ++misses;
-    EXPECT_EQ(found, first) << "seek of the key of record " << k.Record;
+    for (const bool exact : {true, false}) {
+      table.SetExact(exact);
+      const int first = FirstOf(tag, keys, text, exact || tag.KeyType() != 'C');
+      const int32_t found = tag.SeekInTag(key);
+      if (found != first) ++misses;
+      EXPECT_EQ(found, first) << "seek of the key of record " << k.Record << " exact " << exact;
+    }
   }
   EXPECT_EQ(misses, 0);
+  table.SetExact(false);
   if (tag.KeyType() != 'C') return;
   for (const std::string prefix : {"Ant", "Edu", "Mar", "Jo", "Z", "ANA", "Q"}) {
-    int first = 0;
-    for (const TKeyed& k : keys)
-      if (JudgeKey(tag, k.Key).rfind(prefix, 0) == 0) {
-        first = k.Record;
-        break;
-      }
     TgsVariant key;
     key.SetString(prefix);
-    EXPECT_EQ(tag.SeekInTag(key), first) << "seek of " << prefix;
+    EXPECT_EQ(tag.SeekInTag(key), FirstOf(tag, keys, prefix, false)) << "seek of " << prefix;
   }
 }
 

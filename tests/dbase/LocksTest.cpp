@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "DBaseTestFiles.h"
@@ -90,6 +91,31 @@ TEST(DBaseLocks, ProtocolsPlaceEachLock) {
     const TgsLockSpan index = IndexLockSpanOf(table.LocksInForce());
     EXPECT_EQ(Span(index.Offset, index.Length), k.Index);
   }
+}
+
+// A record lock reads the record again: what another writer stored between the move and the
+// lock is what an edit starts from, not the bytes read before.
+TEST(DBaseLocks, ARecordLockReadsTheRecordAgain) {
+  TDBaseTestFolder folder;
+  const std::string name = folder / "REREAD.DBF";
+  ASSERT_TRUE(WriteDbfFixture(name, LockFixture(0x03)));
+  GSO_dBaseDBF editor(name, true, true, "");
+  GSO_dBaseDBF other(name, true, true, "");
+  editor.GoToRecord(2);
+  other.GoToRecord(2);
+  ASSERT_TRUE(other.LockRecord());
+  std::memcpy(other.RecordBuffer() + 1, "changed   ", 10);
+  other.PutRecord(2);
+  other.UnlockTable();
+  EXPECT_EQ(std::string(editor.RecordBuffer() + 1, 10), "row1      ");
+  ASSERT_TRUE(editor.LockRecord());
+  EXPECT_EQ(std::string(editor.RecordBuffer() + 1, 10), "changed   ");
+  // A second level keeps what the editor changed since.
+  std::memcpy(editor.RecordBuffer() + 1, "mine      ", 10);
+  ASSERT_TRUE(editor.LockRecord());
+  EXPECT_EQ(std::string(editor.RecordBuffer() + 1, 10), "mine      ");
+  editor.UnlockTable();
+  editor.UnlockTable();
 }
 
 TEST(DBaseLocks, LevelsNestAndExcludeOtherRanges) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -16,6 +17,7 @@
 #include "IndexModel.h"
 #include "dbase/GSO_dBHandler.h"
 #include "dbase/gs6_cdx.h"
+#include "dbase/gs6_glbl.h"
 #include "dbase/gs6_ntx.h"
 #include "support/DbfWriter.h"
 
@@ -65,6 +67,23 @@ std::string WriterMemo(const std::string& who, int i) {
   return who + " memo " + std::to_string(i) + std::string(size_t(i * 37 % 900), 'm');
 }
 
+// Runs write again while the index locks stay with the other writer past the library's wait
+// (it gives up before changing anything), as an application would, for at most a minute.
+template <typename TWrite>
+void WithIndexLocks(const TWrite& write) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  for (;;) {
+    try {
+      write();
+      return;
+    } catch (const ETirvaneError& e) {
+      if (std::string(e.what()).rfind("Could not lock indexes", 0) != 0 ||
+          std::chrono::steady_clock::now() > deadline)
+        throw;
+    }
+  }
+}
+
 // One writer: each round appends a record with its memo, then edits a record drawn at random
 // under its record lock (waited for), counting the edit in CITY and rewriting the memo. Exits
 // with the number of edits made, or 255 on an error.
@@ -84,7 +103,7 @@ std::string WriterMemo(const std::string& who, int i) {
       h.PutNumberByName("QTY", i % 1000);
       const std::string memo = WriterMemo(who, i);
       h.WriteMemo(notes, memo.data(), memo.size());
-      h.AppendRecord();
+      WithIndexLocks([&] { h.AppendRecord(); });
       const int record = 1 + int(random() % unsigned(h.RecordCount()));
       h.GSO_dBaseFld::GoToRecord(record);
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -97,10 +116,13 @@ std::string WriterMemo(const std::string& who, int i) {
       h.PutTextByName("CITY", "e" + std::to_string(counted + 1));
       const std::string edited = h.TextByName("NAME") + " edited by " + who;
       h.WriteMemo(notes, edited.data(), edited.size());
-      h.PutRecord(record);
+      WithIndexLocks([&] { h.PutRecord(record); });
       h.UnlockTable();
       ++edits;
     }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "writer %d: %s\n", id, e.what());
+    _exit(255);
   } catch (...) {
     _exit(255);
   }

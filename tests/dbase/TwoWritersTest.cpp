@@ -1,6 +1,7 @@
 // Two processes of the library appending to one shared table and editing its records, with its
 // indexes and memos, each of the two file families under its default protocol: no record, edit
-// or memo is lost or crossed, and every order equals a fresh build's afterwards.
+// or memo is lost or crossed, two outside readers see the same, and every order equals a fresh
+// build's afterwards.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "dbase/gs6_glbl.h"
 #include "dbase/gs6_ntx.h"
 #include "support/DbfWriter.h"
+#include "support/TestTools.h"
 
 namespace {
 
@@ -135,7 +137,8 @@ TEST(DBaseTwoWriters, NothingLostAndIndexesAsAFreshBuild) {
   for (const TFamily& family : families) {
     SCOPED_TRACE(family.Name);
     TDBaseTestFolder folder;
-    const std::string table = folder / "T.DBF";
+    // Lower case, as the outside readers below look for the memo file.
+    const std::string table = folder / "t.dbf";
     ASSERT_TRUE(WriteDbfFixture(table, WritersTable(family.Version)));
     {
       GSO_dBHandler h(table, false, true, "");
@@ -162,11 +165,13 @@ TEST(DBaseTwoWriters, NothingLostAndIndexesAsAFreshBuild) {
     const int notes = h.FieldNumber("NOTES");
     std::map<std::string, int> names;
     int counted = 0;
+    std::string seen;
     for (int r = 1; r <= h.RecordCount(); ++r) {
       SCOPED_TRACE("record " + std::to_string(r));
       h.GSO_dBaseFld::GoToRecord(r);
       const std::string name = h.TextByName("NAME"), city = h.TextByName("CITY");
       const std::string memo = h.MemoText(notes);
+      seen += name + "|" + city + "|" + std::to_string(memo.size()) + "|" + memo.substr(0, 24) + "\n";
       ++names[name];
       if (!city.empty()) {
         counted += std::stoi(city.substr(1));
@@ -180,6 +185,21 @@ TEST(DBaseTwoWriters, NothingLostAndIndexesAsAFreshBuild) {
       }
     }
     EXPECT_EQ(counted, edits) << "edits lost";
+    // Two outside readers of these files see the same records and memos.
+    int status = 0;
+    const std::string outside = RunTool(
+        "/usr/bin/python3 -c \"import sys, dbf, dbfread\n"
+        "a = [(r['NAME'].rstrip(), r['CITY'].rstrip(), r['NOTES'] or '') for r in "
+        "dbfread.DBF(sys.argv[1], encoding='cp850', load=True)]\n"
+        "t = dbf.Table(sys.argv[1], codepage='cp850')\n"
+        "t.open(dbf.READ_ONLY)\n"
+        "b = [(r.name.rstrip(), r.city.rstrip(), r.notes or '') for r in t]\n"
+        "print('same' if a == b else 'differ')\n"
+        "for n, c, m in a: print(n + '|' + c + '|' + str(len(m)) + '|' + m[:24])\" " +
+            table,
+        status);
+    EXPECT_EQ(status, 0) << outside.substr(0, 500);
+    EXPECT_EQ(outside, "same\n" + seen);
     for (int id = 0; id < 2; ++id)
       for (int i = 0; i < kRounds; ++i)
         EXPECT_EQ(names["w" + std::to_string(id) + " " + std::to_string(i)], 1) << id << " " << i;

@@ -402,8 +402,8 @@ bool GSO_dBaseDBF::UnlockTable() {
 
 void GSO_dBaseDBF::SetLockProtocol(TgsLokProtocol protocol) {
   FProtocol = protocol;
-  FInForce = protocol == TgsLokProtocol::Default && ClipperKind() ? TgsLokProtocol::ClipLock
-                                                                   : protocol;
+  FInForce =
+      protocol == TgsLokProtocol::Default && ClipperKind() ? TgsLokProtocol::ClipLock : protocol;
   FLocks = LockValuesOf(FInForce);
   if (FMemo) FMemo->SetLockProtocol(FInForce);
 }

@@ -1,9 +1,9 @@
 // CDX pages. A leaf entry is an n-byte little-endian number: the record in its low bits, the
 // duplicate count (bytes shared with the previous key of the page) and the trailing count
 // (bytes cut from the key's end: blanks of a character key, zeros of others) in the top bits;
-// the key's remaining bytes pack from the page end downward. Interior entries are the whole key, then its record number
-// and the child's address, both big-endian; the key is the last of the child's subtree, which
-// is what the framework's separators are.
+// the key's remaining bytes pack from the page end downward. Interior entries are the whole
+// key, then its record number and the child's address, both big-endian; the key is the last
+// of the child's subtree, which is what the framework's separators are.
 #include "dbase/gs6_cdx.h"
 
 #include <algorithm>

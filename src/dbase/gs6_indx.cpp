@@ -679,8 +679,8 @@ int32_t GSobjIndexTag::SeekReversed(const TgsVariant& wanted, int prefix) {
   // of the key.
   Reset(2);
   if (!FRoot) return 0;
-  const bool before = Search(*FRoot, gsAfterEqualKeys, wanted, prefix) == -1 ? GoPrior(*FRoot)
-                                                                            : GoLast(*FRoot);
+  const bool before =
+      Search(*FRoot, gsAfterEqualKeys, wanted, prefix) == -1 ? GoPrior(*FRoot) : GoLast(*FRoot);
   if (!before) {
     FEOF = true;
     FCurrentKey.Link = 0;

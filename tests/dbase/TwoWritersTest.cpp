@@ -171,7 +171,8 @@ TEST(DBaseTwoWriters, NothingLostAndIndexesAsAFreshBuild) {
       h.GSO_dBaseFld::GoToRecord(r);
       const std::string name = h.TextByName("NAME"), city = h.TextByName("CITY");
       const std::string memo = h.MemoText(notes);
-      seen += name + "|" + city + "|" + std::to_string(memo.size()) + "|" + memo.substr(0, 24) + "\n";
+      seen +=
+          name + "|" + city + "|" + std::to_string(memo.size()) + "|" + memo.substr(0, 24) + "\n";
       ++names[name];
       if (!city.empty()) {
         counted += std::stoi(city.substr(1));

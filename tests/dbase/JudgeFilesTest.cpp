@@ -4,6 +4,7 @@
 // lands, also in descending orders and with keys that share prefixes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>

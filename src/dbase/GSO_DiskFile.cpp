@@ -64,18 +64,15 @@ TgsLockValues LockValuesOf(TgsLokProtocol protocol) {
   return {0x40000000u, 0x7FFFFFFEu, 0x3FFFFFFFu};
 }
 
-TgsLockSpan FileLockSpanOf(TgsLokProtocol protocol) {
+TgsLockSpan IndexLockSpanOf(TgsLokProtocol protocol) {
   const TgsLockValues v = LockValuesOf(protocol);
-  switch (protocol) {
-    case TgsLokProtocol::DB4Lock:
-      return {v.B - 1, 2};
-    case TgsLokProtocol::ClipLock:
-      return {v.B, 1};
-    case TgsLokProtocol::Default:
-    case TgsLokProtocol::FoxLock:
-      break;
-  }
-  return {v.B - 1, 1};
+  if (protocol == TgsLokProtocol::DB4Lock) return {v.B - 1, 2};
+  return {v.B, 1};
+}
+
+TgsLockSpan MemoLockSpanOf(TgsLokProtocol protocol) {
+  if (protocol == TgsLokProtocol::DB4Lock) return IndexLockSpanOf(protocol);
+  return {0, 1};
 }
 
 std::string GSO_DiskFile::ResolveName(std::string_view name) {

@@ -27,7 +27,10 @@ TgsLockValues LockValuesOf(TgsLokProtocol protocol);
 struct TgsLockSpan {
   uint32_t Offset = 0, Length = 0;
 };
-TgsLockSpan FileLockSpanOf(TgsLokProtocol protocol);
+TgsLockSpan IndexLockSpanOf(TgsLokProtocol protocol);
+// A memo file is locked on its first byte, as every program sharing the table locks it, but
+// under DB4Lock.
+TgsLockSpan MemoLockSpanOf(TgsLokProtocol protocol);
 
 inline constexpr uint32_t gsWholeFileLength = 0x7FFFFFFF;
 

@@ -99,8 +99,8 @@ int GSO_dBHandler::OpenIndexFile(std::string_view name) {
   }
   for (auto& slot : FIndexes) {
     if (slot) continue;
-    file->SetLockProtocol(LockProtocol());
     slot = std::move(file);
+    SetLockProtocol(LockProtocol());
     return 0;
   }
   throw ETirvaneError(Format(kTooManyIndexFiles, {full, gsMaxIndexFiles}));
@@ -129,6 +129,7 @@ void GSO_dBHandler::CloseIndexFiles() {
     std::unique_ptr<GSobjIndexFile> closing = std::move(file);
     closing->Close();
   }
+  SetLockProtocol(LockProtocol());
 }
 
 int GSO_dBHandler::IndexFileNumber(std::string_view name) const {
@@ -278,7 +279,14 @@ void GSO_dBHandler::Rename(std::string_view newName) {
 void GSO_dBHandler::SetLockProtocol(TgsLokProtocol protocol) {
   GSO_dBaseFld::SetLockProtocol(protocol);
   for (auto& file : FIndexes)
-    if (file) file->SetLockProtocol(protocol);
+    if (file) file->SetLockProtocol(LocksInForce());
+}
+
+bool GSO_dBHandler::ClipperKind() const {
+  if (GSO_dBaseFld::ClipperKind()) return true;
+  for (const auto& file : FIndexes)
+    if (file && file->ClipperKind()) return true;
+  return false;
 }
 
 bool GSO_dBHandler::RecordVisible() {
@@ -386,7 +394,7 @@ bool GSO_dBHandler::FindKey(std::string_view key) {
     SetEnds(true, true);
     return false;
   }
-  const bool clip = LockProtocol() == TgsLokProtocol::ClipLock;
+  const bool clip = LocksInForce() == TgsLokProtocol::ClipLock;
   if (clip) LockIndexes();
   struct TUnlock {
     GSO_dBHandler* Table;
@@ -427,7 +435,7 @@ int GSO_dBHandler::FindKeyInTag(std::string_view tagName, std::string_view key) 
   for (auto& file : FIndexes)
     if (file && !tag) tag = file->FindTag(UpperCase(Trim(tagName)));
   if (!tag) return -1;
-  const bool clip = LockProtocol() == TgsLokProtocol::ClipLock;
+  const bool clip = LocksInForce() == TgsLokProtocol::ClipLock;
   if (clip) LockIndexes();
   const bool exact = FExact;
   FExact = true;

@@ -51,6 +51,7 @@ public:
   void AppendRecord() override;
   void PutRecord(int number) override;
   void NotifyStatus(int code, int value) override;
+  // Also for the index files; an open ".ntx" file makes the table of the Clipper kind.
   void SetLockProtocol(TgsLokProtocol protocol) override;
   // Renames the table, its memo file and the open index files named after the table.
   void Rename(std::string_view newName) override;
@@ -60,7 +61,6 @@ public:
   void WriteAt(int64_t offset, const void* buffer, size_t count) override;
   // A record about to be edited is read again from the file.
   bool LockRecord() override;
-  bool HasIndexFiles() const override { return FIndexes[0] != nullptr; }
   // Moves through the selected tag (or natural order) to the next acceptable record: not
   // deleted (unless UseDeleted) and visible.
   void GoToRecord(int position) override;
@@ -107,6 +107,9 @@ public:
   bool OutOfView() const { return FOutOfView; }
   // The dataset's own record filter; false hides the current record.
   std::function<bool()> RecordFilter;
+
+protected:
+  bool ClipperKind() const override;
 
 private:
   bool Acceptable();

@@ -58,12 +58,12 @@ GSO_dBaseDBF::GSO_dBaseDBF(std::string_view fileName, bool shared, bool readWrit
       FWriteKey(key) {
   if (!Exists()) throw ETirvaneError(gsmFileNotFound, {FileName()});
   FAlias = AnsiUpperCase(BaseName(FileName()));
-  SetLockProtocol(TgsLokProtocol::Default);
   Open();
   if (ReadAt(0, FHeader, kDbfHeaderBytes) < kDbfHeaderBytes)
     throw ETirvaneError(gsmErrorRead, {FileName()});
   FVersion = FHeader[0];
   if (!DbfKnownVersion(FVersion)) RaiseInvalidHeader();
+  SetLockProtocol(TgsLokProtocol::Default);
   FHeaderLength = GetUInt16LE(FHeader + 8);
   FRecordLength = GetUInt16LE(FHeader + 10);
   FFlags = FHeader[28] & 0x07;
@@ -337,7 +337,16 @@ bool GSO_dBaseDBF::LockLevel(uint32_t offset, uint32_t length) {
   return LockRange(offset, length);
 }
 
-bool GSO_dBaseDBF::LockAppend() { return LockLevel(FLocks.B, 1); }
+bool GSO_dBaseDBF::LockAppend() {
+  // The FoxPro kind appends under the record-lock base while the table has no structural
+  // index, under the base of its index scheme when it has one.
+  if (FoxLocks() && !HasProductionIndex()) return LockLevel(FLocks.A, 1);
+  return LockLevel(FLocks.B, 1);
+}
+
+bool GSO_dBaseDBF::FoxLocks() const {
+  return FInForce == TgsLokProtocol::Default || FInForce == TgsLokProtocol::FoxLock;
+}
 
 bool GSO_dBaseDBF::LockTable() {
   if (!LockLevel(FLocks.A, FLocks.C)) return false;
@@ -354,19 +363,31 @@ bool GSO_dBaseDBF::LockAll() {
 }
 
 bool GSO_dBaseDBF::LockRecord() {
+  if (!LockLevel(RecordLockOffset(), 1)) return false;
+  // The record as the file holds it now: another process may have written it since it was
+  // read, and an edit of the bytes read before would undo that write.
+  if (IsShared() && !FTableLocked && LockCount() == 1 && FRecordNumber >= 1 &&
+      FRecordNumber <= FRecordCount)
+    ReadRecordBytes(FRecordNumber);
+  return true;
+}
+
+uint32_t GSO_dBaseDBF::RecordLockOffset() const {
   // Offsets are 32-bit file positions: they wrap as the protocol's other users compute them.
   const uint32_t r = uint32_t(FRecordNumber);
-  switch (FProtocol) {
+  switch (FInForce) {
     case TgsLokProtocol::DB4Lock:
-      return LockLevel(FLocks.B - r - 1, 1);
+      return FLocks.B - r - 1;
     case TgsLokProtocol::ClipLock:
-      return LockLevel(FLocks.A + r, 1);
+      return FLocks.A + r;
     case TgsLokProtocol::Default:
     case TgsLokProtocol::FoxLock:
       break;
   }
-  if (HasIndexFiles()) return LockLevel(FLocks.B - r, 1);
-  return LockLevel(FLocks.A + uint32_t(FHeaderLength) + (r - 1) * uint32_t(FRecordLength), 1);
+  // The scheme follows the header's structural-index flag, as with every program sharing the
+  // table, whether or not this one has the index open.
+  if (HasProductionIndex()) return FLocks.B - r;
+  return FLocks.A + uint32_t(FHeaderLength) + (r - 1) * uint32_t(FRecordLength);
 }
 
 bool GSO_dBaseDBF::UnlockTable() {
@@ -381,8 +402,10 @@ bool GSO_dBaseDBF::UnlockTable() {
 
 void GSO_dBaseDBF::SetLockProtocol(TgsLokProtocol protocol) {
   FProtocol = protocol;
-  FLocks = LockValuesOf(protocol);
-  if (FMemo) FMemo->SetLockProtocol(protocol);
+  FInForce =
+      protocol == TgsLokProtocol::Default && ClipperKind() ? TgsLokProtocol::ClipLock : protocol;
+  FLocks = LockValuesOf(FInForce);
+  if (FMemo) FMemo->SetLockProtocol(FInForce);
 }
 
 void GSO_dBaseDBF::SetKeys(std::string_view readKey, std::string_view writeKey) {
@@ -434,7 +457,7 @@ GSobjMemo* GSO_dBaseDBF::OpenMemo() {
     default:
       return nullptr;
   }
-  FMemo->SetLockProtocol(FProtocol);
+  FMemo->SetLockProtocol(FInForce);
   FMemo->SetKeys(FReadKey, FWriteKey);
   return FMemo.get();
 }

@@ -76,12 +76,12 @@ public:
   virtual bool LockTable();
   virtual bool LockAll();
   virtual bool UnlockTable();
-  // Locks the current record.
+  // Locks the current record and, on a shared table, reads it again from the file.
   virtual bool LockRecord();
   // Rewrites record number from the buffer; a number outside 1..count appends instead.
   virtual void PutRecord(int number);
+  // Sets the protocol and places the locks of LocksInForce from now on.
   virtual void SetLockProtocol(TgsLokProtocol protocol);
-  virtual bool HasIndexFiles() const { return false; }
 
   // The memo file, opened on first use; null for a version without one.
   GSobjMemo* OpenMemo();
@@ -137,8 +137,14 @@ public:
   bool RecordChanged() const { return FRecordChanged; }
   void SetRecordChanged() { FRecordChanged = true; }
   TgsLokProtocol LockProtocol() const { return FProtocol; }
+  // The protocol whose locks are placed: the one set, except that Default follows the table's
+  // family, so that the other programs sharing the table see its locks: ClipLock for a table
+  // of the Clipper kind (see ClipperKind), FoxLock's values for any other.
+  TgsLokProtocol LocksInForce() const { return FInForce; }
 
 protected:
+  // A table of the Clipper kind: dBase III with a ".dbt" memo file.
+  virtual bool ClipperKind() const { return FVersion == 0x83; }
   // Reads the record a table opened alone was placed on without its bytes, if it was.
   void TakeUnreadRecord() {
     if (FRecordUnread) ReadRecordBytes(FRecordNumber);
@@ -163,6 +169,9 @@ private:
   void WriteRecordAt(int number, bool withEndMark);
   void BufferAppend();
   bool LockLevel(uint32_t offset, uint32_t length);
+  // Whether the locks in force are the FoxPro kind's (Default's values are theirs).
+  bool FoxLocks() const;
+  uint32_t RecordLockOffset() const;
   [[noreturn]] void RaiseInvalidHeader() const;
 
   std::string FAlias;
@@ -193,6 +202,7 @@ private:
   bool FMemoPresent = false;
   bool FEncrypted = false;
   TgsLokProtocol FProtocol = TgsLokProtocol::Default;
+  TgsLokProtocol FInForce = TgsLokProtocol::Default;
   TgsLockValues FLocks;
   int32_t FUserNumber = 0;
   std::unique_ptr<GSobjMemo> FMemo;

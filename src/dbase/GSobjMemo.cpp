@@ -56,7 +56,7 @@ void GSobjMemo::SetKeys(std::string_view readKey, std::string_view writeKey) {
 
 void GSobjMemo::SetLockProtocol(TgsLokProtocol protocol) {
   FProtocol = protocol;
-  FLockSpan = FileLockSpanOf(protocol);
+  FLockSpan = MemoLockSpanOf(protocol);
 }
 
 void GSobjMemo::RaiseBadMemo() const { throw ETirvaneError(gsmMemoRecordBad, {FileName()}); }

@@ -1,9 +1,9 @@
 // CDX pages. A leaf entry is an n-byte little-endian number: the record in its low bits, the
 // duplicate count (bytes shared with the previous key of the page) and the trailing count
-// (bytes cut from the key's end, read back as zeros) in the top bits; the key's remaining bytes
-// pack from the page end downward. Interior entries are the whole key, then its record number
-// and the child's address, both big-endian; the key is the last of the child's subtree, which
-// is what the framework's separators are.
+// (bytes cut from the key's end: blanks of a character key, zeros of others) in the top bits;
+// the key's remaining bytes pack from the page end downward. Interior entries are the whole
+// key, then its record number and the child's address, both big-endian; the key is the last
+// of the child's subtree, which is what the framework's separators are.
 #include "dbase/gs6_cdx.h"
 
 #include <algorithm>
@@ -568,7 +568,10 @@ size_t GSobjCDXTag::DecodeLeafEntry(TRawNode& node, int index, int32_t& record, 
   auto* previous = reinterpret_cast<uint8_t*>(node.Previous.data()) + duplicate;
   const uint8_t* from = bytes + node.At;
   for (int i = 0; i < stored; ++i) previous[i] = from[i];
-  for (int i = stored; i < stored + trailing; ++i) previous[i] = 0;
+  // The cut bytes are blanks in a character key: a key that shares more with the next one
+  // than its own bytes ("Edu" before "Edu Lima") shares those blanks.
+  const uint8_t pad = FKeyType == 'C' && !IsGeneral() ? ' ' : 0;
+  for (int i = stored; i < stored + trailing; ++i) previous[i] = pad;
   record = int32_t(uint32_t(value) & GetUInt32LE(bytes + 14));
   shared = duplicate;
   return size_t(FKeyLength - trailing);

@@ -120,7 +120,7 @@ public:
   bool DeleteTag(std::string_view name);
   int32_t AllocatePage() override;
   // The page counter from the file size.
-  int32_t ResetPageCounter();
+  int32_t ResetPageCounter() override;
   // Builds the directory and every tag again, under the whole-file lock.
   void Reindex() override;
   // Raises the directory's change counter when any tag changed.

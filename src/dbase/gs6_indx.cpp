@@ -644,6 +644,7 @@ int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   NormalizeKey(wanted, true);
   FBOF = FEOF = false;
   const int prefix = FFile->ExactMatch() || FUpdating ? -1 : 0;
+  if (FReversedView && record == gsNoRecord) return SeekReversed(wanted, prefix);
   if (record == gsNoRecord && !HasRange() && !FUpdating) {
     // A key found needs no path until a walk goes on from it; one not found takes the search
     // below, which leaves the path where a walk or a near seek expects it.
@@ -667,6 +668,28 @@ int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   CurrentWithEnds();
   if (r == 0 && CheckRange() == 0) return FCurrentKey.Link;
   if (r == 0 || CheckRange() == -1) FEOF = true;
+  FCurrentKey.Link = 0;
+  return 0;
+}
+
+int32_t GSobjIndexTag::SeekReversed(const TgsVariant& wanted, int prefix) {
+  // The view runs against the stored order: the first key of the view that matches is the
+  // last one stored, and a walk on from it while the keys match meets every record under it.
+  // Without one the path stays on the next key of the view: the one stored before the place
+  // of the key.
+  Reset(2);
+  if (!FRoot) return 0;
+  const bool before =
+      Search(*FRoot, gsAfterEqualKeys, wanted, prefix) == -1 ? GoPrior(*FRoot) : GoLast(*FRoot);
+  if (!before) {
+    FEOF = true;
+    FCurrentKey.Link = 0;
+    return 0;
+  }
+  CurrentWithEnds();
+  const bool matches = CompareKeys(wanted, FCurrentKey, prefix) == 0;
+  if (matches && CheckRange() == 0) return FCurrentKey.Link;
+  if (matches || CheckRange() != 0) FEOF = true;
   FCurrentKey.Link = 0;
   return 0;
 }
@@ -955,7 +978,8 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
     oldKey.Link = oldKey.RecordNo = record;
     const TWalkStep step = FStep;
     const int64_t walked = FWalkSteps;
-    const bool found = Seek(oldKey, record) != 0;
+    const bool found = Seek(oldKey, record) != 0 ||
+                       (FFile->OrdersByRecord() && FindAmongEqualKeys(oldKey, record));
     GSobjIndexKeyData normalOld(oldKey), normalNew(newKey);
     NormalizeKey(normalOld, true);
     NormalizeKey(normalNew, true);
@@ -979,6 +1003,21 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
   else if (FFile->Disk() && FFile->Disk()->IsShared())
     WriteChangedNodes();
   return FKeyChanged;
+}
+
+bool GSobjIndexTag::FindAmongEqualKeys(const TgsVariant& key, int32_t record) {
+  // A file written when equal keys were not kept in record order: the record is looked for
+  // among every key equal to its own, in stored order from the first of them.
+  if (Seek(key) == 0) return false;
+  GSobjIndexKeyData normal;
+  normal.Assign(key);
+  NormalizeKey(normal, true);
+  while (FCurrentKey.Link != record) {
+    if (!(FReversedView ? GoPrior(*FRoot) : GoNext(*FRoot)) ||
+        CompareKeys(normal, FCurrentKey, -1) != 0)
+      return false;
+  }
+  return true;
 }
 
 void GSobjIndexTag::WriteChangedNodes() {
@@ -1242,7 +1281,8 @@ bool GSobjIndexFile::KeptNodesCurrent() {
 
 void GSobjIndexFile::LockIndex() {
   if (!FDisk || !FDisk->IsShared()) return;
-  FDisk->WaitForLock(FileLockSpanOf(FProtocol));
+  FDisk->WaitForLock(IndexLockSpanOf(FProtocol));
+  if (FDisk->LockCount() == 1) ResetPageCounter();
 }
 
 void GSobjIndexFile::Unlock() {

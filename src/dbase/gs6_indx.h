@@ -350,6 +350,10 @@ protected:
 
 private:
   int Search(GSobjIndexKey& node, int32_t record, const TgsVariant& key, int prefixResult);
+  // Seek in a view that runs against the stored order.
+  int32_t SeekReversed(const TgsVariant& wanted, int prefix);
+  // Places the path on the record's key found by walking the keys equal to key.
+  bool FindAmongEqualKeys(const TgsVariant& key, int32_t record);
   // Search without a record, in the pages themselves: no path is made. A key found becomes the
   // current key, and the path is placed on it when a walk needs it (PlacePath).
   int SearchPages(int32_t page, const TgsVariant& key, int prefixResult, int depth,
@@ -444,7 +448,7 @@ public:
   ~GSobjIndexFile() override;
 
   // Writes what the tags still hold (raising on failure) and closes the file.
-  void Close();
+  virtual void Close();
   // Adds a tag built from the table's records; false where the format cannot.
   virtual bool AddTag(std::string_view /*name*/, std::string_view /*keyText*/,
                       std::string_view /*forText*/, bool /*ascending*/, bool /*unique*/) {
@@ -468,6 +472,8 @@ public:
   bool ReusesNodes() const { return FReuseNodes; }
   // A new page (in the format's unit) at the end of the file.
   virtual int32_t AllocatePage() = 0;
+  // Takes the end of the file as it is now for the next new page, and returns it.
+  virtual int32_t ResetPageCounter() = 0;
   // Reads length bytes at the byte address, deciphered in 512-byte pieces for an enciphered
   // table; false when the read came short.
   virtual bool ReadPage(int64_t address, void* buffer, size_t length);
@@ -479,10 +485,13 @@ public:
   // Every tag keeps the record's key; whether any tag changed.
   virtual bool UpdateRecordKeys(int32_t record, bool append);
   virtual void SetLockProtocol(TgsLokProtocol protocol) { FProtocol = protocol; }
+  // Whether the format is the Clipper kind's, whose tables lock by ClipLock.
+  virtual bool ClipperKind() const { return false; }
   // Renames the file to newName (folder and base name) with its own extension.
   virtual void RenameFile(std::string_view newName);
   // The protocol's index lock, waited for as a memo lock is; "Can not Lock file %s" after the
-  // last refusal. Nothing for a file that is not shared.
+  // last refusal. Nothing for a file that is not shared. Under a new lock new pages start at
+  // the file's end again: another process may have added pages since.
   void LockIndex();
   void Unlock();
   // Raises "Index file %s is corrupted" naming the file.

@@ -616,19 +616,26 @@ GSobjMDXFile::GSobjMDXFile(GSO_dBHandler* table, std::string_view name, bool cre
 
 GSobjMDXFile::~GSobjMDXFile() {
   try {
-    for (int i = 0; i < TagCount(); ++i) TagAt(i)->ReleaseNodes();
-    if (FChanged && Disk() && !FCorrupted) {
-      std::vector<uint8_t> header(static_cast<size_t>(FHeaderLength), 0);
-      if (GSobjIndexFile::ReadPage(0, header.data(), header.size())) {
-        PutToday(header.data() + 1);
-        PutUInt16LE(header.data() + 28, uint16_t(TagCount()));
-        PutInt32LE(header.data() + 32, FPageCounter);
-        GSobjIndexFile::WritePage(0, header.data(), header.size());
-      }
-    }
+    Close();
   } catch (const Exception&) {
     // Closing from a destructor: what could not be written stays as the file had it.
   }
+}
+
+void GSobjMDXFile::Close() {
+  for (int i = 0; i < TagCount(); ++i) TagAt(i)->ReleaseNodes();
+  if (FChanged && Disk() && !FCorrupted) {
+    FChanged = false;
+    std::vector<uint8_t> header(static_cast<size_t>(FHeaderLength), 0);
+    if (GSobjIndexFile::ReadPage(0, header.data(), header.size())) {
+      PutToday(header.data() + 1);
+      PutUInt16LE(header.data() + 28, uint16_t(TagCount()));
+      // Every page lies below the file's end, also those another process added.
+      PutInt32LE(header.data() + 32, ResetPageCounter());
+      GSobjIndexFile::WritePage(0, header.data(), header.size());
+    }
+  }
+  GSobjIndexFile::Close();
 }
 
 bool GSobjMDXFile::ReadFileHeader() {

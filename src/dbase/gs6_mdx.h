@@ -102,6 +102,9 @@ public:
   GSobjMDXFile(GSO_dBHandler* table, std::string_view name, bool create = false);
   // Writes the date, tag count and next free block into the header of a changed file.
   ~GSobjMDXFile() override;
+  // Writes the date, the number of tags and the next free block into the header of a changed
+  // file first.
+  void Close() override;
 
   // Adds (or replaces) the named tag, keeping the tag table in name order. A tag beyond the
   // table's capacity (48) is refused ("Index file %s cannot take another tag: it holds at
@@ -111,7 +114,7 @@ public:
               bool ascending, bool unique) override;
   bool DeleteTag(std::string_view name);
   int32_t AllocatePage() override;
-  int32_t ResetPageCounter();
+  int32_t ResetPageCounter() override;
   void WritePage(int64_t address, const void* buffer, size_t length) override;
   void Reindex() override;
   void RenameFile(std::string_view newName) override;

@@ -78,7 +78,7 @@ public:
               bool ascending, bool unique) override;
   int32_t AllocatePage() override;
   // The page counter from the file size.
-  int32_t ResetPageCounter();
+  int32_t ResetPageCounter() override;
   void SetPageCounter(int32_t pages) { FPages = pages; }
   int32_t PageCounter() const { return FPages; }
   // Empties the tag: header page 0 and an empty root leaf at page 1, under the whole-file lock.

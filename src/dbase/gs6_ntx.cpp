@@ -26,6 +26,7 @@ namespace {
 constexpr int kNtxItemHead = 8;
 constexpr int kNtxExpressionAt = 22;
 constexpr int kNtxExpressionRoom = 256;
+constexpr int kNtxDescendingAt = 280;
 constexpr int kNtxForAt = 282;
 constexpr uint16_t kNtxLastCounter = 0x7FFF;
 
@@ -153,7 +154,9 @@ void GSobjNTXTag::SetSizes(int keyLength) {
 void GSobjNTXTag::NormalizeKey(TgsVariant& key, bool trim) {
   if (FKeyType == 'D' && key.Kind() != gsvCharacter) {
     const int day = key.Kind() == gsvFloat ? int(key.AsFloat()) : key.AsDate();
-    key.SetString(day <= 0 ? std::string(8, '0') : DBFDate().DayToText(day));
+    // An empty date is eight blanks, as the other programs writing these files store it.
+    key.SetString(day <= 0 ? std::string(8, ' ') : DBFDate().DayToText(day));
+    if (trim) key.TrimRight();
     return;
   }
   if (FKeyType == 'N') {
@@ -289,13 +292,21 @@ void GSobjNTXTag::RawEntry(TRawNode& node, int index, GSobjIndexKeyData& key) {
   }
   const uint8_t* at = Item(node, index);
   const uint8_t* text = at + kNtxItemHead;
-  const size_t length = text[0] == 0 ? 0 : TrimmedLength(text, size_t(FKeyLength));
+  const size_t length = StoredLength(text);
   if (FKeyType == 'C')
     key.SetString(std::string_view(reinterpret_cast<const char*>(text), length));
   else
     key.SetBinary(text, length);
   key.RecordNo = GetInt32LE(at + 4);
   key.Link = node.Interior ? GetInt32LE(at) : key.RecordNo;
+}
+
+size_t GSobjNTXTag::StoredLength(const uint8_t* text) const {
+  if (text[0] == 0) return 0;
+  // This library once wrote an empty date as zeros; read as the blanks it is now, both forms
+  // sort first and find the same records.
+  if (FKeyType == 'D' && std::memcmp(text, "00000000", 8) == 0) return 0;
+  return TrimmedLength(text, size_t(FKeyLength));
 }
 
 int GSobjNTXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int prefixResult,
@@ -307,8 +318,8 @@ int GSobjNTXTag::CompareAt(TRawNode& node, int index, const TgsVariant& key, int
 inline int GSobjNTXTag::CompareOwn(const TRawNode& node, int index, const TgsVariant& key,
                                    int prefixResult) const {
   const uint8_t* text = Item(node, index) + kNtxItemHead;
-  return CompareStored(key, FKeyType == 'C' ? gsvCharacter : gsvBinary, text,
-                       text[0] == 0 ? 0 : TrimmedLength(text, size_t(FKeyLength)), prefixResult);
+  return CompareStored(key, FKeyType == 'C' ? gsvCharacter : gsvBinary, text, StoredLength(text),
+                       prefixResult);
 }
 
 int GSobjNTXTag::HalveEntries(TRawNode& node, int high, const TgsVariant& key, int prefixResult,
@@ -337,7 +348,7 @@ int8_t GSobjNTXTag::StoredOrder(TRawNode& node) {
   size_t beforeLength = 0;
   for (int i = 0; i < node.Own; ++i) {
     const uint8_t* text = Item(node, i) + kNtxItemHead;
-    const size_t length = text[0] == 0 ? 0 : TrimmedLength(text, size_t(FKeyLength));
+    const size_t length = StoredLength(text);
     if (i > 0 && CompareStoredTexts(before, beforeLength, text, length) > 0) return -1;
     before = text;
     beforeLength = length;
@@ -416,7 +427,8 @@ bool GSobjNTXTag::LoadHeader() {
   FDecimals = decimals;
   FRootPage = root;
   FUnique = (bytes[278] & 1) != 0;
-  FAscending = (bytes[279] & 1) == 0;
+  // The descending flag is byte 280; this library wrote it at 279 before, read too.
+  FAscending = ((bytes[kNtxDescendingAt] | bytes[kNtxDescendingAt - 1]) & 1) == 0;
   FDescendingStored = !FAscending;
   static_cast<GSobjNTXFile*>(File())->SetUpdateCounter(GetUInt16LE(bytes + 2));
   GSobjIndexTag::ReadTagHeader();
@@ -440,7 +452,7 @@ void GSobjNTXTag::WriteTagHeader() {
   PutUInt16LE(bytes + 20, uint16_t(FHalf));
   FKeyText.copy(reinterpret_cast<char*>(bytes + kNtxExpressionAt), kNtxExpressionRoom - 1);
   bytes[278] = FUnique ? 1 : 0;
-  bytes[279] = FDescendingStored ? 1 : 0;
+  bytes[kNtxDescendingAt] = FDescendingStored ? 1 : 0;
   if (FHasFor)
     FForText.copy(reinterpret_cast<char*>(bytes + kNtxForAt), gsNtxPageSize - kNtxForAt - 1);
   File()->WritePage(FHeaderOffset, bytes, sizeof bytes);
@@ -479,6 +491,8 @@ void GSobjNTXTag::Build() {
 
 GSobjNTXFile::GSobjNTXFile(GSO_dBHandler* table, std::string_view name, bool create)
     : GSobjIndexFile(table) {
+  // Equal keys in record order, as the other programs writing these files keep them.
+  FOrdersByRecord = true;
   OpenDiskFile(name, ".ntx", create);
   if (!Disk() || create) {
     FPageCounter = 0;

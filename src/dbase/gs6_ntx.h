@@ -65,6 +65,8 @@ private:
   const uint8_t* Item(const TRawNode& node, int index) const;
   // CompareAt of an entry the page holds, not the one lent to it.
   int CompareOwn(const TRawNode& node, int index, const TgsVariant& key, int prefixResult) const;
+  // The length of a stored key without its trailing blanks; 0 for an empty one.
+  size_t StoredLength(const uint8_t* text) const;
   // A page of items from..to of node; count is what the page says it holds.
   void WriteItems(int32_t page, const GSobjIndexKey& node, int from, int to, int count);
   void PutItem(uint8_t* page, int slot, int32_t child, int32_t record, std::string_view key) const;
@@ -84,7 +86,8 @@ public:
   bool AddTag(std::string_view name, std::string_view keyText, std::string_view forText,
               bool ascending, bool unique) override;
   int32_t AllocatePage() override;
-  int32_t ResetPageCounter();
+  int32_t ResetPageCounter() override;
+  bool ClipperKind() const override { return true; }
   // Empties the tag: header and an empty root at 1024, under the whole-file lock.
   void ClearFile();
   void Reindex() override;

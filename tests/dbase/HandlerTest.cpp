@@ -381,7 +381,7 @@ TEST(DBaseHandler, LockIndexesGivesUpAndLeavesNoneLocked) {
   ASSERT_EQ(table.OpenIndexFile(second), 0);
   TOtherDescriptor first(t.IndexName);
   TOtherDescriptor other(second);
-  const TgsLockSpan span = FileLockSpanOf(TgsLokProtocol::Default);
+  const TgsLockSpan span = IndexLockSpanOf(TgsLokProtocol::Default);
   ASSERT_TRUE(other.Lock(span.Offset, span.Length));
   TCountingSleeper sleeper;
   EXPECT_EQ(MessageOf<ETirvaneError>([&] { table.LockIndexes(); }),

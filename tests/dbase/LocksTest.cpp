@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "DBaseTestFiles.h"
@@ -23,47 +24,53 @@ TDbfFixture LockFixture(uint8_t version) {
   return f;
 }
 
-class TIndexedTable : public GSO_dBaseDBF {
-public:
-  using GSO_dBaseDBF::GSO_dBaseDBF;
-  bool HasIndexFiles() const override { return true; }
-};
-
 std::string Span(uint64_t offset, uint64_t length) {
   return std::to_string(offset) + "+" + std::to_string(length);
 }
 
+// Each lock where the programs sharing the table look for it: a table of the Clipper kind
+// (".dbt" memo) takes ClipLock's offsets under Default too, a FoxPro table FoxLock's, whose
+// record and append locks follow the header's structural-index flag; memo files are locked on
+// their first byte but under DB4Lock.
 TEST(DBaseLocks, ProtocolsPlaceEachLock) {
   TDBaseTestFolder folder;
-  const std::string name = folder / "LOCKS.DBF";
-  ASSERT_TRUE(WriteDbfFixture(name, LockFixture(0x83)));
   const uint64_t H = 97, R = 16, r = 3;
-  struct Case {
-    TgsLokProtocol Protocol;
-    uint64_t A, B, C;
-    std::string RecordPlain, RecordIndexed, Memo;
-  };
   const uint64_t dA = 0x40000000, dB = 0x7FFFFFFE, dC = 0x3FFFFFFF;
   const uint64_t bA = 0x40000000, bB = 0xEFFFFFFF, bC = 0xB0000000;
   const uint64_t c = 1000000000;
-  const Case cases[] = {
-      {TgsLokProtocol::Default, dA, dB, dC, Span(dA + H + (r - 1) * R, 1), Span(dB - r, 1),
-       Span(dB - 1, 1)},
-      {TgsLokProtocol::FoxLock, dA, dB, dC, Span(dA + H + (r - 1) * R, 1), Span(dB - r, 1),
-       Span(dB - 1, 1)},
-      {TgsLokProtocol::DB4Lock, bA, bB, bC, Span(bB - r - 1, 1), Span(bB - r - 1, 1),
-       Span(bB - 1, 2)},
-      {TgsLokProtocol::ClipLock, c, c, c, Span(c + r, 1), Span(c + r, 1), Span(c, 1)},
+  struct Case {
+    uint8_t Version;
+    TgsLokProtocol Protocol;
+    bool Structural;
+    uint64_t A, C;
+    std::string Append, Record, Memo, Index;
   };
-  TOtherDescriptor other(name);
+  const std::string foxPlain = Span(dA + H + (r - 1) * R, 1);
+  const Case cases[] = {
+      {0xF5, TgsLokProtocol::Default, false, dA, dC, Span(dA, 1), foxPlain, "0+1", Span(dB, 1)},
+      {0xF5, TgsLokProtocol::Default, true, dA, dC, Span(dB, 1), Span(dB - r, 1), "0+1",
+       Span(dB, 1)},
+      {0xF5, TgsLokProtocol::FoxLock, false, dA, dC, Span(dA, 1), foxPlain, "0+1", Span(dB, 1)},
+      {0x83, TgsLokProtocol::FoxLock, true, dA, dC, Span(dB, 1), Span(dB - r, 1), "0+1",
+       Span(dB, 1)},
+      {0x83, TgsLokProtocol::Default, false, c, c, Span(c, 1), Span(c + r, 1), "0+1", Span(c, 1)},
+      {0x83, TgsLokProtocol::Default, true, c, c, Span(c, 1), Span(c + r, 1), "0+1", Span(c, 1)},
+      {0xF5, TgsLokProtocol::ClipLock, true, c, c, Span(c, 1), Span(c + r, 1), "0+1", Span(c, 1)},
+      {0x8B, TgsLokProtocol::DB4Lock, true, bA, bC, Span(bB, 1), Span(bB - r - 1, 1),
+       Span(bB - 1, 2), Span(bB - 1, 2)},
+  };
+  int n = 0;
   for (const Case& k : cases) {
-    SCOPED_TRACE(int(k.Protocol));
+    SCOPED_TRACE(std::to_string(k.Version) + " protocol " + std::to_string(int(k.Protocol)) +
+                 (k.Structural ? " structural" : ""));
+    const std::string name = folder / ("LOCKS" + std::to_string(++n) + ".DBF");
+    ASSERT_TRUE(WriteDbfFixture(name, LockFixture(k.Version)));
     GSO_dBaseDBF table(name, true, true, "");
-    TIndexedTable indexed(name, true, true, "");
+    if (k.Structural) table.SetProductionIndex();
     table.SetLockProtocol(k.Protocol);
-    indexed.SetLockProtocol(k.Protocol);
+    EXPECT_EQ(table.LockProtocol(), k.Protocol);
     table.GoToRecord(int(r));
-    indexed.GoToRecord(int(r));
+    TOtherDescriptor other(name);
 
     ASSERT_TRUE(table.LockTable());
     EXPECT_EQ(other.HeldLock(), Span(k.A, k.C));
@@ -72,19 +79,43 @@ TEST(DBaseLocks, ProtocolsPlaceEachLock) {
     EXPECT_EQ(other.HeldLock(), Span(0, 0x7FFFFFFF));
     table.UnlockTable();
     ASSERT_TRUE(table.LockAppend());
-    EXPECT_EQ(other.HeldLock(), Span(k.B, 1));
+    EXPECT_EQ(other.HeldLock(), k.Append);
     table.UnlockTable();
     ASSERT_TRUE(table.LockRecord());
-    EXPECT_EQ(other.HeldLock(), k.RecordPlain);
+    EXPECT_EQ(other.HeldLock(), k.Record);
     table.UnlockTable();
-    ASSERT_TRUE(indexed.LockRecord());
-    EXPECT_EQ(other.HeldLock(), k.RecordIndexed);
-    indexed.UnlockTable();
     EXPECT_EQ(other.HeldLock(), "none");
 
-    const TgsLockSpan memo = FileLockSpanOf(k.Protocol);
+    const TgsLockSpan memo = MemoLockSpanOf(table.LocksInForce());
     EXPECT_EQ(Span(memo.Offset, memo.Length), k.Memo);
+    const TgsLockSpan index = IndexLockSpanOf(table.LocksInForce());
+    EXPECT_EQ(Span(index.Offset, index.Length), k.Index);
   }
+}
+
+// A record lock reads the record again: what another writer stored between the move and the
+// lock is what an edit starts from, not the bytes read before.
+TEST(DBaseLocks, ARecordLockReadsTheRecordAgain) {
+  TDBaseTestFolder folder;
+  const std::string name = folder / "REREAD.DBF";
+  ASSERT_TRUE(WriteDbfFixture(name, LockFixture(0x03)));
+  GSO_dBaseDBF editor(name, true, true, "");
+  GSO_dBaseDBF other(name, true, true, "");
+  editor.GoToRecord(2);
+  other.GoToRecord(2);
+  ASSERT_TRUE(other.LockRecord());
+  std::memcpy(other.RecordBuffer() + 1, "changed   ", 10);
+  other.PutRecord(2);
+  other.UnlockTable();
+  EXPECT_EQ(std::string(editor.RecordBuffer() + 1, 10), "row1      ");
+  ASSERT_TRUE(editor.LockRecord());
+  EXPECT_EQ(std::string(editor.RecordBuffer() + 1, 10), "changed   ");
+  // A second level keeps what the editor changed since.
+  std::memcpy(editor.RecordBuffer() + 1, "mine      ", 10);
+  ASSERT_TRUE(editor.LockRecord());
+  EXPECT_EQ(std::string(editor.RecordBuffer() + 1, 10), "mine      ");
+  editor.UnlockTable();
+  editor.UnlockTable();
 }
 
 TEST(DBaseLocks, LevelsNestAndExcludeOtherRanges) {
@@ -136,7 +167,7 @@ TEST(DBaseLocks, ClosingReleasesOnlyItsOwnLocks) {
     GSO_dBaseDBF reader(name, true, false, "");
     reader.GoToRecord(1);
   }
-  EXPECT_EQ(other.HeldLock(), Span(0x7FFFFFFE, 1)) << "closing another descriptor kept it";
+  EXPECT_EQ(other.HeldLock(), Span(0x40000000, 1)) << "closing another descriptor kept it";
 
   // The library's end releases every lock and handle still held.
   EndFileColl();
@@ -283,10 +314,10 @@ TEST(DBaseLocks, WritersWaitFiveSecondsForALockHeldElsewhere) {
   const std::string name = folder / "WAIT.DBF";
   ASSERT_TRUE(WriteDbfFixture(name, LockFixture(0x83)));
   const std::string memoName = folder / "WAIT.dbt";
-  const uint32_t B = 0x7FFFFFFE;
+  const uint32_t B = 1000000000;  // a table of the Clipper kind appends there
   {
     TOtherDescriptor other(memoName);
-    ASSERT_TRUE(other.Lock(B - 1, 1));
+    ASSERT_TRUE(other.Lock(0, 1));
     GSO_dBaseDBF table(name, true, true, "");
     TCountingSleeper sleeper;
     uint32_t block = 0;

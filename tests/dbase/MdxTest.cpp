@@ -116,6 +116,21 @@ TEST(DBaseMdx, TagTableInNameOrderAndTheFileHeader) {
   }
   EXPECT_EQ(ReadFileBytes(folder / "ORDERS.MDX"), dated);
 
+  // Grown through the table and closed by it: the next free block follows the pages added.
+  {
+    GSO_dBHandler handler(folder / "ORDERS.DBF", false, true, "");
+    ASSERT_EQ(handler.OpenIndexFile("ORDERS.MDX"), 0);
+    for (int i = 0; i < 300; ++i) {
+      handler.BlankRecord();
+      handler.PutTextByName("NAME", "N" + std::to_string(i));
+      handler.AppendRecord();
+    }
+    handler.CloseIndexFiles();
+  }
+  const std::string grown = ReadFileBytes(folder / "ORDERS.MDX");
+  EXPECT_GT(grown.size(), bytes.size());
+  EXPECT_EQ(GetInt32LE(grown.data() + 32), int32_t(grown.size() / 512));
+
   GSO_dBHandler handler(folder / "ORDERS.DBF", false, true, "");
   GSobjMDXFile file(&handler, folder / "ORDERS.MDX");
   file.RenameFile(folder / "orders2");

@@ -76,21 +76,99 @@ TEST(DBaseNtx, KeysAsTexts) {
   }
 }
 
+// An empty date's key is eight blanks, as the other programs writing these files store it;
+// an index this library wrote with zeros for it before reads the same.
 TEST(DBaseNtx, EmptyDatesFirstAndNegativeNumbersBelowPositive) {
   TDBaseTestFolder folder;
   const TDbfFixture rows = NtxRows({{"A", "-1.5", "20240229"},
                                     {"B", "2", ""},
                                     {"C", "-12.5", "19991231"},
-                                    {"D", "0", "20240101"}});
+                                    {"D", "0", "20240101"},
+                                    {"E", "3", ""}});
   BuildNtx(folder, rows, "AMOUNT", "A.NTX");
   BuildNtx(folder, rows, "DUE");
+  std::string bytes = ReadFileBytes(folder / "T.NTX");
+  EXPECT_EQ(PageKeys(bytes, kNtxPage, 8)[0], "        ");
+  EXPECT_EQ(PageKeys(bytes, kNtxPage, 8)[1], "        ");
+  std::string zeros = bytes;
+  for (size_t at = zeros.find("        ", kNtxPage); at != std::string::npos;
+       at = zeros.find("        ", at))
+    zeros.replace(at, 8, "00000000");
+  SaveBytes(folder / "Z.NTX", zeros);
+  for (const std::string index : {"T.NTX", "Z.NTX"}) {
+    SCOPED_TRACE(index);
+    GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+    ASSERT_EQ(handler.OpenIndexList(index, ""), 0);
+    EXPECT_EQ(Walk(*handler.IndexFile(1)->TagAt(0), true), (std::vector<int>{2, 5, 3, 4, 1}));
+    handler.SelectTag(index.substr(0, 1), false);
+    for (const auto& [key, record] : {std::pair{std::string(""), 2}, {"20240101", 4}}) {
+      EXPECT_TRUE(handler.FindKey(key)) << key;
+      EXPECT_EQ(handler.RecordNumber(), record) << key;
+    }
+  }
   GSO_dBHandler handler(folder / "T.DBF", false, true, "");
-  ASSERT_EQ(handler.OpenIndexFile("T.NTX"), 0);
-  EXPECT_EQ(Walk(*handler.IndexFile(1)->TagAt(0), true), (std::vector<int>{2, 3, 4, 1}));
-  const std::string bytes = ReadFileBytes(folder / "T.NTX");
-  EXPECT_EQ(PageKeys(bytes, kNtxPage, 8)[0], "00000000");
   ASSERT_EQ(handler.OpenIndexFile("A.NTX"), 0);
-  EXPECT_EQ(Walk(*handler.IndexFile(2)->TagAt(0), true), (std::vector<int>{3, 1, 4, 2}));
+  EXPECT_EQ(Walk(*handler.IndexFile(1)->TagAt(0), true), (std::vector<int>{3, 1, 4, 2, 5}));
+}
+
+// The descending flag is byte 280, where the other programs writing these files keep it; an
+// index this library wrote with it at 279 reads descending too.
+TEST(DBaseNtx, DescendingFlagAt280AndTheFormerPlace) {
+  TDBaseTestFolder folder;
+  ASSERT_TRUE(WriteDbfFixture(folder / "T.DBF", NtxRows({{"B"}, {"C"}, {"A"}})));
+  {
+    GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+    GSobjNTXFile file(&handler, folder / "T.NTX", true);
+    ASSERT_TRUE(file.AddTag("T", "NAME", "", false, false));
+  }
+  std::string bytes = ReadFileBytes(folder / "T.NTX");
+  EXPECT_EQ(int(bytes[279]), 0);
+  EXPECT_EQ(int(bytes[280]), 1);
+  std::swap(bytes[279], bytes[280]);
+  SaveBytes(folder / "OLD.NTX", bytes);
+  for (const std::string index : {"T.NTX", "OLD.NTX"}) {
+    SCOPED_TRACE(index);
+    GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+    ASSERT_EQ(handler.OpenIndexFile(index), 0);
+    EXPECT_EQ(Walk(*handler.IndexFile(1)->TagAt(0), true), (std::vector<int>{2, 1, 3}));
+  }
+}
+
+// Equal keys stay in record order through edits, as in a fresh build; in an index whose equal
+// keys are out of that order (as this library wrote them before) an edit still finds and
+// replaces the record's old key. A table with an NTX file open takes ClipLock's locks under
+// Default.
+TEST(DBaseNtx, EqualKeysInRecordOrderAndTheClipperLocks) {
+  TDBaseTestFolder folder;
+  const TDbfFixture rows = NtxRows({{"B"}, {"A"}, {"B"}, {"A"}, {"C"}});
+  BuildNtx(folder, rows, "NAME");
+  std::string bytes = ReadFileBytes(folder / "T.NTX");
+  // The single leaf A 2, A 4, B 1, B 3, C 5 with its two B keys swapped.
+  const int32_t leaf = GetInt32LE(bytes.data() + 4);
+  char* page = bytes.data() + leaf;
+  char* third = page + GetUInt16LE(page + 2 + 2 * 2);
+  char* fourth = page + GetUInt16LE(page + 2 + 2 * 3);
+  ASSERT_EQ(GetInt32LE(third + 4), 1);
+  PutInt32LE(third + 4, 3);
+  PutInt32LE(fourth + 4, 1);
+  SaveBytes(folder / "OLD.NTX", bytes);
+  for (const std::string index : {"T.NTX", "OLD.NTX"}) {
+    SCOPED_TRACE(index);
+    ASSERT_TRUE(WriteDbfFixture(folder / "T.DBF", rows));
+    GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+    EXPECT_EQ(handler.LocksInForce(), TgsLokProtocol::Default);
+    ASSERT_EQ(handler.OpenIndexFile(index), 0);
+    EXPECT_EQ(handler.LocksInForce(), TgsLokProtocol::ClipLock);
+    GSobjIndexTag& tag = *handler.IndexFile(1)->TagAt(0);
+    for (const auto& [record, name] : {std::pair{3, "A"}, {5, "B"}, {1, "C"}}) {
+      handler.GSO_dBaseFld::GoToRecord(record);
+      handler.PutTextByName("NAME", name);
+      handler.PutRecord(record);
+    }
+    EXPECT_EQ(Walk(tag, true), (std::vector<int>{2, 3, 4, 5, 1}));
+    handler.CloseIndexFiles();
+    EXPECT_EQ(handler.LocksInForce(), TgsLokProtocol::Default);
+  }
 }
 
 TEST(DBaseNtx, HeaderOfAnEmptyTableAndTheUpdateCounter) {
@@ -165,7 +243,7 @@ TEST(DBaseNtx, ThreeLevelTreeSurvivesRandomEditsAndAReopen) {
     rows.push_back({names.back(), "0", ""});
   }
   BuildNtx(folder, NtxRows(rows, 40), "NAME");
-  TModel model(false, false, false, false);
+  TModel model(false, false, true, false);
   for (size_t i = 0; i < names.size(); ++i) model.Add(names[i], int(i) + 1);
   GSO_dBHandler handler(folder / "T.DBF", false, true, "");
   auto check = [&](const char* when) {

@@ -113,8 +113,12 @@ public:
   }
 
   int32_t AllocatePage() override {
-    if (FPages < 0) FPages = int32_t(Disk()->FileSize() / gsTestIndexPageSize);
+    if (FPages < 0) ResetPageCounter();
     return FPages++;
+  }
+  int32_t ResetPageCounter() override {
+    FPages = int32_t(Disk()->FileSize() / gsTestIndexPageSize);
+    return FPages;
   }
 
 private:

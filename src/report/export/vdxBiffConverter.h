@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/Object.h"
@@ -41,7 +43,7 @@ struct TvdxBiffPageOptions {
   TvdxPageInfo PageInfo;
   // Empty: the resource text "Page", a blank and PageIndex.
   std::u16string SheetName;
-  // 0-based; with SingleSheet also the grid page the first row lies on.
+  // 0-based.
   int PageIndex = 0;
   // The window's first grid column and row, where it lands on the sheet, and its size (0: as
   // much as the grid and the sheet hold).
@@ -71,6 +73,12 @@ struct TvdxBiffPageOptions {
   bool StreamRows = false;
   bool UseFileCache = false;
 };
+
+// The number a memo of numeric display format shows, when its whole text is one number as the
+// format writes numbers (a sign, the format's or the system's separators, the currency string,
+// and a percent sign where the format has one: a percentage is the value / 100); else none, and
+// the cell keeps its text.
+std::optional<double> DisplayedNumber(std::u16string_view text, const TvdxFormat& format);
 
 // Raised when the user cancels a conversion's progress window; ends the conversion quietly.
 class ETerminated : public TObject {
@@ -113,3 +121,5 @@ std::unique_ptr<TBiffSheet> ConvertGridToSheet(const TvdxBiffPageOptions& option
 
 // The most characters a cell holds; longer texts are cut.
 inline constexpr int BiffMaxCellText = 32767;
+// The most rows a sheet holds (rows 0..65534 are written).
+inline constexpr int BiffSheetRows = 65535;

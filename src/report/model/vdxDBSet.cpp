@@ -312,6 +312,14 @@ bool TvdxDBDataset::IsBlobField(std::string_view fieldName) {
   return field && field->IsBlob();
 }
 
+bool TvdxDBDataset::IsDateField(std::string_view fieldName) {
+  TDataSet* dataSet = EffectiveDataSet();
+  const TField* field = dataSet ? dataSet->FindField(ConvertAlias(fieldName)) : nullptr;
+  if (!field) return false;
+  const TFieldType type = field->DataType();
+  return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp;
+}
+
 void TvdxDBDataset::CopyBlobTo(std::string_view fieldName, TStream& target) {
   OpenWhenNeeded();
   auto* blob = dynamic_cast<TBlobField*>(FieldOf(fieldName));

@@ -57,6 +57,7 @@ public:
   int32_t DisplayWidth(std::string_view fieldName) override;
   TvdxFieldType FieldType(std::string_view fieldName) override;
   bool IsBlobField(std::string_view fieldName) override;
+  bool IsDateField(std::string_view fieldName) override;
   int32_t RecordCount() override;
   void CopyBlobTo(std::string_view fieldName, TStream& target) override;
   void CopyBlobTo(std::string_view fieldName, TWideStrings& target) override;

@@ -144,8 +144,6 @@ public:
   TvdxIEMObject* GetObject(int index) const;
   TvdxIEMObject* GetObjectAt(int column, int row) const;
   const TvdxIEMObjectList& GetPlacement(int index) const { return FObjects.at(size_t(index)); }
-  // The white cell that Prepare puts under everything with BackgroundCell: always the first.
-  bool IsBackground(int index) const { return BackgroundCell && index == 0; }
   TvdxIEMStyle* GetStyle(int index) const { return FStyles.at(size_t(index)).get(); }
   double ColumnEdge(int i) const { return FColumnEdges.at(size_t(i)); }
   double RowEdge(int i) const { return FRowEdges.at(size_t(i)); }

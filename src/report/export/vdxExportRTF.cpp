@@ -132,6 +132,17 @@ const char* RtfHAlignWord(TvdxHAlign align) {
   }
 }
 
+// A cell of no text, no picture, no frame and a white or no fill: the background cell and the
+// pieces the grid cuts from it show nothing.
+bool ShowsNothing(const TvdxIEMObject& object) {
+  if (object.Picture || (object.Metafile && !object.Metafile->Empty())) return false;
+  const std::u16string text = object.Lines.Text();
+  if (text.find_first_not_of(u" \r\n") != std::u16string::npos) return false;
+  const TvdxIEMStyle* style = object.StyleRef;
+  return !style || (style->FrameSides.Empty() && (style->Color == clTransparent ||
+                                                  style->Color % 0x1000000 == 0xFFFFFF));
+}
+
 const char* RtfVAlignWord(TvdxVAlign align) {
   switch (align) {
     case vaBottom:
@@ -356,7 +367,7 @@ bool TvdxRTFExport::HoldsObject(int row) const {
   const TvdxIEMatrix& g = *FGrid;
   for (int c = 0; c + 1 < g.ColumnCount(); c++) {
     const int index = g.GetCell(c, row);
-    if (index >= 0 && !g.IsBackground(index)) return true;
+    if (index >= 0 && !ShowsNothing(*g.GetPlacement(index).Obj)) return true;
   }
   return false;
 }

@@ -9,7 +9,8 @@ reports through the engine and the three exports (ReportExportsTest.cpp).
                        the cell's solid fill as RRGGBB or "-" (xlrd)
   pictures FILE DIR    writes every PNG picture of an RTF document (its hex "pngblip" groups) or
                        of a workbook (the Workbook stream, read with olefile) to DIR as 0.png,
-                       1.png ..., each on a white border of 40 pixels, and prints their count
+                       1.png ..., on white and with a white border of 40 pixels, and prints
+                       their count
 """
 import glob
 import os
@@ -90,7 +91,10 @@ def pictures(path, folder):
             blobs.append(data[at:end])
             at = data.find(b"\x89PNG\r\n\x1a\n", end)
     for i, blob in enumerate(blobs):
-        image = Image.open(io.BytesIO(blob)).convert("RGB")
+        # Transparent parts show the white page beneath.
+        image = Image.open(io.BytesIO(blob)).convert("RGBA")
+        page = Image.new("RGBA", image.size, "white")
+        image = Image.alpha_composite(page, image).convert("RGB")
         ImageOps.expand(image, border=40, fill="white").save(os.path.join(folder, "%d.png" % i))
     print(len(blobs))
 

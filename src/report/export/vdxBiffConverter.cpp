@@ -223,8 +223,6 @@ std::string PlainNumber(std::u16string_view text, char16_t decimal, char16_t tho
   return plain.find_first_of("0123456789") == std::string::npos ? std::string() : plain;
 }
 
-}  // namespace
-
 // The number a memo shows, when its whole text is one number as its display format writes
 // numbers: a sign, the format's separators, the currency string, and a percent sign where the
 // format has one. Anything else (a label beside the number, several numbers) is no number.
@@ -249,7 +247,8 @@ std::optional<double> DisplayedNumber(std::u16string_view text, const TvdxFormat
   takeSign();
   const bool percent =
       !pattern.starts_with('%') && pattern.find('%') != std::string::npos && TakeAffix(text, u"%");
-  const char16_t decimal = FormatSeparator(format.DecimalSeparator, FormatSettings.DecimalSeparator);
+  const char16_t decimal =
+      FormatSeparator(format.DecimalSeparator, FormatSettings.DecimalSeparator);
   const std::string plain = PlainNumber(text, decimal, ThousandSeparator(format, decimal));
   if (plain.empty()) return std::nullopt;
   double value = 0;
@@ -260,8 +259,6 @@ std::optional<double> DisplayedNumber(std::u16string_view text, const TvdxFormat
   if (percent) value /= 100;
   return negative ? -value : value;
 }
-
-namespace {
 
 class TvdxBiffConverter {
 public:

@@ -7,9 +7,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/rtl/Object.h"
@@ -73,12 +71,6 @@ struct TvdxBiffPageOptions {
   bool StreamRows = false;
   bool UseFileCache = false;
 };
-
-// The number a memo of numeric display format shows, when its whole text is one number as the
-// format writes numbers (a sign, the format's or the system's separators, the currency string,
-// and a percent sign where the format has one: a percentage is the value / 100); else none, and
-// the cell keeps its text.
-std::optional<double> DisplayedNumber(std::u16string_view text, const TvdxFormat& format);
 
 // Raised when the user cancels a conversion's progress window; ends the conversion quietly.
 class ETerminated : public TObject {

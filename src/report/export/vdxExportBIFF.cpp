@@ -30,7 +30,8 @@ namespace {
 constexpr const char* RowHeightScaleNotPositive = "RowHeightScale must be positive";
 constexpr const char* InvalidParallelPages = "Invalid value of ParallelPages property: %d";
 constexpr const char* PageFailed = "%s (page %d)";
-constexpr const char* RowsOnSheets = "%d rows, more than the %d a sheet holds: written on the sheets %s";
+constexpr const char* RowsOnSheets =
+    "%d rows, more than the %d a sheet holds: written on the sheets %s";
 constexpr int32_t MaxParallelPages = 64;
 constexpr int MaxPasswordLength = 255;
 // The grid's cell limits: a column at most this wide, a row at most CellHeightBase divided by

@@ -139,8 +139,8 @@ bool ShowsNothing(const TvdxIEMObject& object) {
   const std::u16string text = object.Lines.Text();
   if (text.find_first_not_of(u" \r\n") != std::u16string::npos) return false;
   const TvdxIEMStyle* style = object.StyleRef;
-  return !style || (style->FrameSides.Empty() && (style->Color == clTransparent ||
-                                                  style->Color % 0x1000000 == 0xFFFFFF));
+  return !style || (style->FrameSides.Empty() &&
+                    (style->Color == clTransparent || style->Color % 0x1000000 == 0xFFFFFF));
 }
 
 const char* RtfVAlignWord(TvdxVAlign align) {

@@ -75,6 +75,8 @@ private:
   void BuildFields();
   // The platform field behind a name of the field list; null when the report may not use it.
   TField* FieldOf(std::string_view fieldName) const;
+  // The field of that name (or alias) in EffectiveDataSet; null without either.
+  const TField* EffectiveField(std::string_view fieldName);
   // The "Field not found" text for fieldName, also added to the report's Errors.
   std::string MissingField(std::string_view fieldName);
   struct THook;
@@ -94,4 +96,3 @@ private:
   bool FInitialized = false;
   bool FAtRangeEnd = false;
 };
-

@@ -48,8 +48,8 @@ public:
   // The table "T" of rowCount rows, each value asked of valueOf.
   TvdxDBDataset* SetTable(std::vector<TRowsDataSet::TColumn> columns, int rowCount,
                           TRowsDataSet::TValueOf valueOf) {
-    FTable = std::make_unique<TRowsDataSet>(nullptr, std::move(columns), rowCount,
-                                            std::move(valueOf));
+    FTable =
+        std::make_unique<TRowsDataSet>(nullptr, std::move(columns), rowCount, std::move(valueOf));
     auto* link = new TvdxDBDataset(&Report);
     link->SetName("TLink");
     link->SetUserName("T");
@@ -104,10 +104,9 @@ std::string Probe(const std::string& arguments) {
 // The PDF that LibreOffice makes of an RTF document, beside it.
 std::string RtfAsPdf(const std::string& folder, const std::string& rtf) {
   int status = 1;
-  const std::string said =
-      RunTool("cd '" + folder + "' && soffice -env:UserInstallation=file://" + folder +
-                  "lo --headless --convert-to pdf '" + rtf + "' 2>&1",
-              status);
+  const std::string said = RunTool("cd '" + folder + "' && soffice -env:UserInstallation=file://" +
+                                       folder + "lo --headless --convert-to pdf '" + rtf + "' 2>&1",
+                                   status);
   EXPECT_EQ(status, 0) << said;
   return folder + rtf.substr(0, rtf.size() - 4) + ".pdf";
 }
@@ -160,7 +159,6 @@ TEST(ReportExportsTest, AHighlightColoursExactlyTheRowsItsConditionHoldsForInEve
   EXPECT_EQ(cells, fills);
 }
 
-
 // Ten groups of ten rows under a page header and over a page footer fill three pages. The gap
 // of each next page's top margin is no row of the document: each section starts with its page's
 // header.
@@ -178,8 +176,8 @@ TEST(ReportExportsTest, EachPageOfTheRtfDocumentStartsWithItsPageHeader) {
   auto* master = r.AddBand<TvdxMasterData>(80, 20);
   master->SetDataSet(table);
   r.AddMemo(master, u"[T.\"Amount\"]", 20);
-  r.AddMemo(r.AddBand<TvdxGroupFooter>(120, 24), u"Sum [SUM(<T.\"Amount\">, " +
-                                                     AnsiToWide(master->Name()) + u")]");
+  r.AddMemo(r.AddBand<TvdxGroupFooter>(120, 24),
+            u"Sum [SUM(<T.\"Amount\">, " + AnsiToWide(master->Name()) + u")]");
   r.AddMemo(r.AddBand<TvdxPageFooter>(200, 30), u"Footer of page [Page#]");
   ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
   ASSERT_EQ(r.PageCount(), 3);
@@ -205,8 +203,8 @@ TEST(ReportExportsTest, RowsPastASheetsEndContinueOnTheNextSheets) {
   constexpr int RowCount = 100000;
   TScratchFolder folder;
   TRunReport r;
-  TvdxDBDataset* table = r.SetTable({{"N", ftInteger, 0}}, RowCount,
-                                    [](int row, int) { return Variant(row + 1); });
+  TvdxDBDataset* table =
+      r.SetTable({{"N", ftInteger, 0}}, RowCount, [](int row, int) { return Variant(row + 1); });
   auto* master = r.AddBand<TvdxMasterData>(0, 16);
   master->SetDataSet(table);
   r.AddMemo(master, u"[T.\"N\"]");
@@ -252,7 +250,8 @@ TEST(ReportExportsTest, AMemoIsANumberCellOnlyWhenItsWholeTextIsOneNumberOfItsFo
   };
   const TCase cases[] = {
       {u"m\u00e9dia 2.224,21 \u00b7 m\u00ednimo 896,43 \u00b7 m\u00e1ximo 4.134,48", "%2.2n",
-       "text m\xc3\xa9" "dia 2.224,21 \xc2\xb7 m\xc3\xadnimo 896,43 \xc2\xb7 m\xc3\xa1ximo "
+       "text m\xc3\xa9"
+       "dia 2.224,21 \xc2\xb7 m\xc3\xadnimo 896,43 \xc2\xb7 m\xc3\xa1ximo "
        "4.134,48"},
       {u"Total: 2.039.334,62", "%2.2n", "text Total: 2.039.334,62"},
       {u"2.039.334,62", "%2.2n", "number 2039334.62"},
@@ -281,8 +280,8 @@ TEST(ReportExportsTest, AMemoIsANumberCellOnlyWhenItsWholeTextIsOneNumberOfItsFo
   std::vector<std::string> cells;
   for (const std::string& line : Lines(Probe("fills '" + folder.Path + "memos.xls'")))
     if (!line.starts_with("sheet ")) {
-      const size_t kind = line.find(line.find(" number ") != std::string::npos ? " number "
-                                                                               : " text ");
+      const size_t kind =
+          line.find(line.find(" number ") != std::string::npos ? " number " : " text ");
       cells.push_back(line.substr(kind + 1, line.rfind(' ') - kind - 1));
     }
   ASSERT_EQ(cells.size(), std::size(cases));
@@ -318,7 +317,8 @@ TEST(ReportExportsTest, AMissingDatePrintsEmptyInEveryFormat) {
     std::function<std::string(const std::string&)> Read;
   };
   const TCase cases[] = {
-      {pdf, "dates.pdf", [](const std::string& file) { return RunTool("pdftotext '" + file + "' -"); }},
+      {pdf, "dates.pdf",
+       [](const std::string& file) { return RunTool("pdftotext '" + file + "' -"); }},
       {rtf, "dates.rtf",
        [&](const std::string&) {
          return RunTool("pdftotext '" + RtfAsPdf(folder.Path, "dates.rtf") + "' -");
@@ -377,8 +377,8 @@ TEST(ReportExportsTest, EveryBarcodeOfTheRtfDocumentAndTheWorkbookScans) {
   TvdxRTFExport rtf(nullptr, true);
   TvdxBIFFExport xls(nullptr, true);
   ServiceSettings(xls);
-  for (const auto& [filter, file] : {std::pair<TvdxCustomExportFilter*, std::string>{&rtf, "codes.rtf"},
-                                     {&xls, "codes.xls"}}) {
+  for (const auto& [filter, file] :
+       {std::pair<TvdxCustomExportFilter*, std::string>{&rtf, "codes.rtf"}, {&xls, "codes.xls"}}) {
     SCOPED_TRACE(file);
     r.Export(*filter, folder.Path + file);
     const std::string pictures = folder.Path + file + ".pictures/";

@@ -141,15 +141,19 @@ void TvdxPDFExport::DrawMemo(TvdxCustomMemoView& memo) {
   Op("Q");
 }
 
-// The clip is the view's rectangle grown by the frame's width; the shadow lies inside the view,
-// along its right and bottom edges.
+// The clip is the view's rectangle grown by the frame's width, by twice that with a double
+// side, whose outer line lies a width out; the shadow lies inside the view, along its right and
+// bottom edges.
 void TvdxPDFExport::DrawMemoClipAndShadow(const TvdxCustomMemoView& memo) {
   const TvdxFrame& frame = *memo.Frame();
   const double l = memo.AbsLeft();
   const double t = memo.AbsTop();
   const double w = memo.Width();
   const double h = memo.Height();
-  const double fw = frame.Width();
+  const bool doubled = frame.LeftLine()->Style == fsDouble || frame.TopLine()->Style == fsDouble ||
+                       frame.RightLine()->Style == fsDouble ||
+                       frame.BottomLine()->Style == fsDouble;
+  const double fw = frame.Width() * (doubled ? 2 : 1);
   OpNumbers({X(l - fw), Y(t + h + fw), (2 * fw + w) * PdfPointsPerPixel,
              (2 * fw + h) * PdfPointsPerPixel},
             "re");

@@ -319,7 +319,8 @@ TEST_F(PdfContentTest, BlockLinesFillTheirRoomAndDoubleFramesAreTwoLines) {
   auto& band = R.AddBand<TvdxMasterData>(page, 0, 300);
   TvdxMemoView& block = R.AddMemo(band, 20, 20, 300, 120,
                                   u"one two three four five six seven eight nine ten eleven "
-                                  u"twelve thirteen fourteen fifteen sixteen end");
+                                  u"twelve thirteen fourteen fifteen sixteen seventeen eighteen "
+                                  u"nineteen twenty one two three four five six seven end");
   block.HAlign = haBlock;
   TvdxMemoView& framed = R.AddMemo(band, 400, 40, 100, 60, u"");
   framed.Frame()->Typ = AllSides();
@@ -348,23 +349,34 @@ TEST_F(PdfContentTest, BlockLinesFillTheirRoomAndDoubleFramesAreTwoLines) {
     lineY = yMin;
     lineEdges.back().second = xMax;
   }
-  ASSERT_GE(lineEdges.size(), 3u);
+  ASSERT_GE(lineEdges.size(), 3u) << ::testing::PrintToString(lineEdges);
   for (size_t i = 0; i + 1 < lineEdges.size(); ++i) {
     EXPECT_NEAR(lineEdges[i].first, lineEdges[0].first, 0.1) << i;
     EXPECT_NEAR(lineEdges[i].second, m + (20 + 300 - 2 * block.GapX) * 0.75, 1) << i;
   }
   EXPECT_LT(lineEdges.back().second, m + (20 + 300 - 2 * block.GapX) * 0.75 - 20);
 
-  // Across the top side: a line 3 pixels above it, a line 3 below, nothing on it.
+  // Across the top side and across the left side, from 6 pixels outside to 6 inside: a line
+  // 3 pixels out, a line 3 pixels in, and nothing on the side's place.
   const TRenderedPage shown = RenderPage(file, 1);
   const int px = int(10 * 3.77953);
-  EXPECT_TRUE(NearColor(shown.At(px + 450, px + 40 - 3), 0x0000FF, 40));
-  EXPECT_TRUE(NearColor(shown.At(px + 450, px + 40), 0xFFFFFF, 40));
-  EXPECT_TRUE(NearColor(shown.At(px + 450, px + 40 + 3), 0x0000FF, 40));
-  // And across the left side.
-  EXPECT_TRUE(NearColor(shown.At(px + 400 - 3, px + 70), 0x0000FF, 40));
-  EXPECT_TRUE(NearColor(shown.At(px + 400, px + 70), 0xFFFFFF, 40));
-  EXPECT_TRUE(NearColor(shown.At(px + 400 + 3, px + 70), 0x0000FF, 40));
+  std::string top, left;
+  for (int d = -6; d <= 6; ++d) {
+    const auto shade = [](uint32_t pixel) {
+      return NearColor(pixel, 0x0000FF, 60) ? 'B' : NearColor(pixel, 0xFFFFFF, 60) ? '.' : '?';
+    };
+    top += shade(shown.At(px + 450, px + 40 + d));
+    left += shade(shown.At(px + 400 + d, px + 70));
+  }
+  // Blue and white runs, what smoothing greys at their edges left out.
+  const auto runs = [](const std::string& strip) {
+    std::string kept;
+    for (const char c : strip)
+      if (c != '?' && (kept.empty() || kept.back() != c)) kept += c;
+    return kept;
+  };
+  EXPECT_EQ(runs(top), ".B.B.") << top;
+  EXPECT_EQ(runs(left), ".B.B.") << left;
 }
 
 }  // namespace

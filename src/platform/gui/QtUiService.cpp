@@ -235,13 +235,16 @@ bool TQtUiService::FileDialog(TComponent* owner, TFileDialogOptions& options) {
   const bool save = options.Kind == TFileDialogKind::Save;
   const TOpenOptions flags = options.Options;
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  // An open dialog always wants existing files and a save dialog always asks before overwriting:
-  // the safe choices, which the callers from before the options relied on.
-  if (save)
+  // An open dialog always wants existing files and a save dialog asks before overwriting unless
+  // its caller says otherwise: the safe choices, which the callers from before the options
+  // relied on.
+  if (save) {
     dialog.setFileMode(QFileDialog::AnyFile);
-  else
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.ConfirmOverwrite);
+  } else {
     dialog.setFileMode(flags.Contains(ofAllowMultiSelect) ? QFileDialog::ExistingFiles
                                                           : QFileDialog::ExistingFile);
+  }
   dialog.setOption(QFileDialog::DontResolveSymlinks, flags.Contains(ofNoDereferenceLinks));
   if (!options.DefaultExt.empty()) dialog.setDefaultSuffix(AnsiToQString(options.DefaultExt));
   const QStringList filters = NameFilters(options.Filter);

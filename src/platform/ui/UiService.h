@@ -86,6 +86,8 @@ struct TFileDialogOptions {
   // Added to a name typed without an extension (without its ".").
   std::string DefaultExt = {};
   TOpenOptions Options{ofHideReadOnly};
+  // A save dialog asks before a chosen file is overwritten; off, it takes the file as chosen.
+  bool ConfirmOverwrite = true;
   // Every chosen path once accepted (one unless ofAllowMultiSelect).
   std::vector<std::string> Files = {};
 };

@@ -83,7 +83,9 @@ uint32_t Bits(uint32_t value, int width, int shift) {
 
 void TBiffFont::Flush(TBiffStream& stream) {
   TBiffRecord record = stream.AddRecord(0x0031);
-  record.WriteInt(uint32_t(Height < 20 ? 0 : Height > 8191 ? 8191 : Height), 2);
+  // A height of 0 is no font to a reader: the tiny fonts of filled rectangles (15 twips) keep
+  // their height.
+  record.WriteInt(uint32_t(std::clamp(Height, 1, 8191)), 2);
   record.WriteInt(Options, 2);
   record.WriteInt(Color, 2);
   record.WriteInt(Weight, 2);

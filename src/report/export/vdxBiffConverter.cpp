@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "platform/graphics/Bitmap.h"
@@ -28,9 +29,9 @@ namespace {
 
 constexpr const char* ConverterUnit = "vdxBiffConverter";
 constexpr uint8_t BlipPNG = 6;
-// The most columns and rows a sheet has (columns 0..254, rows 0..65534 are written).
+// The most columns a sheet has (columns 0..254 are written).
 constexpr int SheetColumns = 255;
-constexpr int SheetRows = 65535;
+constexpr int SheetRows = BiffSheetRows;
 // The highest row a row record holds, in twips (409.5 points).
 constexpr int MaxRowHeight = 8190;
 // The most decimals a number format shows.
@@ -166,6 +167,99 @@ const TGraphic* DrawnPicture(const TvdxIEMObject& object) {
   return nullptr;
 }
 
+// The separator the format names, else the system's.
+char16_t FormatSeparator(const std::string& named, char system) {
+  return char16_t(static_cast<unsigned char>(named.empty() ? system : named[0]));
+}
+
+// The format's thousand separator; without one the system's, or, when that is the decimal
+// separator, the other of point and comma.
+char16_t ThousandSeparator(const TvdxFormat& format, char16_t decimal) {
+  if (!format.ThousandSeparator.empty())
+    return FormatSeparator(format.ThousandSeparator, FormatSettings.ThousandSeparator);
+  const char16_t system = char16_t(static_cast<unsigned char>(FormatSettings.ThousandSeparator));
+  if (system != decimal) return system;
+  return decimal == u'.' ? u',' : u'.';
+}
+
+bool IsBlank(char16_t c) { return c == u' ' || c == 0xA0; }
+
+// Takes affix off the start or the end of text, with the blanks beside it.
+bool TakeAffix(std::u16string_view& text, std::u16string_view affix) {
+  if (affix.empty()) return false;
+  if (text.starts_with(affix))
+    text.remove_prefix(affix.size());
+  else if (text.ends_with(affix))
+    text.remove_suffix(affix.size());
+  else
+    return false;
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return true;
+}
+
+// Digits in groups of three after the first, split by the thousand separator, then the decimal
+// separator and the fraction's digits; the number as plain text with a point, or empty.
+std::string PlainNumber(std::u16string_view text, char16_t decimal, char16_t thousand) {
+  std::string plain;
+  size_t group = 0;
+  bool grouped = false, inFraction = false;
+  for (const char16_t c : text) {
+    if (c >= u'0' && c <= u'9') {
+      plain += char(c);
+      ++group;
+    } else if (c == decimal && !inFraction) {
+      if (grouped && group != 3) return {};
+      inFraction = true;
+      plain += '.';
+    } else if (c == thousand && !inFraction && group > 0 && (!grouped || group == 3)) {
+      grouped = true;
+      group = 0;
+    } else {
+      return {};
+    }
+  }
+  if (!inFraction && grouped && group != 3) return {};
+  return plain.find_first_of("0123456789") == std::string::npos ? std::string() : plain;
+}
+
+// The number a memo shows, when its whole text is one number as its display format writes
+// numbers: a sign, the format's separators, the currency string, and a percent sign where the
+// format has one. Anything else (a label beside the number, several numbers) is no number.
+std::optional<double> DisplayedNumber(std::u16string_view text, const TvdxFormat& format) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  const std::string& pattern = format.FormatStr;
+  const std::u16string currency = AnsiToWide(FormatSettings.CurrencyString);
+  bool negative = false;
+  if (text.starts_with(u'(') && text.ends_with(u')')) {
+    negative = true;
+    text = text.substr(1, text.size() - 2);
+  }
+  const auto takeSign = [&] {
+    if (!negative && text.starts_with(u'-')) {
+      negative = true;
+      text.remove_prefix(1);
+    }
+  };
+  takeSign();
+  TakeAffix(text, currency);
+  takeSign();
+  const bool percent =
+      !pattern.starts_with('%') && pattern.find('%') != std::string::npos && TakeAffix(text, u"%");
+  const char16_t decimal =
+      FormatSeparator(format.DecimalSeparator, FormatSettings.DecimalSeparator);
+  const std::string plain = PlainNumber(text, decimal, ThousandSeparator(format, decimal));
+  if (plain.empty()) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
+    return std::nullopt;
+  // The sheet's format shows a percentage of the value.
+  if (percent) value /= 100;
+  return negative ? -value : value;
+}
+
 class TvdxBiffConverter {
 public:
   TvdxBiffConverter(const TvdxBiffPageOptions& options, bool showProgress)
@@ -282,7 +376,11 @@ void TvdxBiffConverter::WriteCells(TBiffSheet& sheet) {
   const TvdxBiffPageOptions& o = FOptions;
   const double heightFactor = RowHeightFactor();
   BeginPhase("BiffCell", o.RowCount / 128 + 1);
-  int page = o.PageIndex;
+  // The grid page the window's first row lies on; the sheet starts with it, without a break.
+  int page = 0;
+  while (o.SingleSheet && page < FGrid.PageCount() - 1 &&
+         FGrid.RowEdge(o.FirstRow) >= FGrid.PageEnd(page))
+    ++page;
   for (int i = 0; i < o.RowCount; ++i) {
     // A row that starts at or below the current page's end starts the next page, as the RTF
     // export breaks its pages.
@@ -358,30 +456,12 @@ std::unique_ptr<TBiffCell> TvdxBiffConverter::FormulaCell(const std::u16string& 
   return cell;
 }
 
-// The text's digits as a number: the integer part before the first decimal separator, the
-// fraction after it, any other character ignored. Null when the text holds no digit or a
-// number a double cannot hold: such a cell keeps its text.
 std::unique_ptr<TBiffCell> TvdxBiffConverter::NumberCell(const TvdxIEMObject& object,
                                                          const std::u16string& cellText) {
-  const std::string text = WideToAnsi(cellText);
-  const std::string& separator = object.StyleRef->DisplayFormat.DecimalSeparator;
-  const char decimal = separator.empty() ? FormatSettings.DecimalSeparator : separator[0];
-  // The integer digits, then the point and the fraction's digits.
-  std::string digits, fraction;
-  bool inFraction = false;
-  for (const char c : text) {
-    if (c == decimal) inFraction = true;
-    if (c >= '0' && c <= '9') (inFraction ? fraction : digits) += c;
-  }
-  if (digits.empty() && fraction.empty()) return nullptr;
-  if (digits.empty()) digits = "0";
-  digits += '.';
-  digits += fraction;
-  double value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || !std::isfinite(value)) return nullptr;
+  const std::optional<double> value = DisplayedNumber(cellText, object.StyleRef->DisplayFormat);
+  if (!value) return nullptr;
   auto cell = std::make_unique<TBiffNumberCell>();
-  cell->Value = text.starts_with('-') ? -value : value;
+  cell->Value = *value;
   return cell;
 }
 

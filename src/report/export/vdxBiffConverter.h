@@ -41,7 +41,7 @@ struct TvdxBiffPageOptions {
   TvdxPageInfo PageInfo;
   // Empty: the resource text "Page", a blank and PageIndex.
   std::u16string SheetName;
-  // 0-based; with SingleSheet also the grid page the first row lies on.
+  // 0-based.
   int PageIndex = 0;
   // The window's first grid column and row, where it lands on the sheet, and its size (0: as
   // much as the grid and the sheet hold).
@@ -113,3 +113,5 @@ std::unique_ptr<TBiffSheet> ConvertGridToSheet(const TvdxBiffPageOptions& option
 
 // The most characters a cell holds; longer texts are cut.
 inline constexpr int BiffMaxCellText = 32767;
+// The most rows a sheet holds (rows 0..65534 are written).
+inline constexpr int BiffSheetRows = 65535;

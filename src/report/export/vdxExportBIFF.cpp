@@ -2,9 +2,11 @@
 // written in Finish.
 #include "report/export/vdxExportBIFF.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -28,6 +30,8 @@ namespace {
 constexpr const char* RowHeightScaleNotPositive = "RowHeightScale must be positive";
 constexpr const char* InvalidParallelPages = "Invalid value of ParallelPages property: %d";
 constexpr const char* PageFailed = "%s (page %d)";
+constexpr const char* RowsOnSheets =
+    "%d rows, more than the %d a sheet holds: written on the sheets %s";
 constexpr int32_t MaxParallelPages = 64;
 constexpr int MaxPasswordLength = 255;
 // The grid's cell limits: a column at most this wide, a row at most CellHeightBase divided by
@@ -270,6 +274,8 @@ void TvdxBIFFExport::AddDraftSheets() {
   FPool.reset();
 }
 
+// Rows past what one sheet holds go on to further sheets, named as every sheet is, and the log
+// names them: a large report loses no row.
 void TvdxBIFFExport::ConvertSingleSheet() {
   if (!FGrid) return;
   FGrid->Prepare();
@@ -278,7 +284,17 @@ void TvdxBIFFExport::ConvertSingleSheet() {
   // One grid for the whole report: its sheet's rows are not kept beside it.
   options.StreamRows = true;
   options.UseFileCache = UseFileCache;
-  FWorkbook->AddSheet(ConvertPage(options, ShowProgress));
+  const int usableRows = FGrid->RowCount() - 1;
+  std::string names;
+  for (int first = 0; first == 0 || first < usableRows; first += BiffSheetRows) {
+    options.FirstRow = first;
+    std::unique_ptr<TBiffSheet> sheet = ConvertPage(options, ShowProgress);
+    names += (names.empty() ? "" : ", ") + WideToAnsi(sheet->Name);
+    FWorkbook->AddSheet(std::move(sheet));
+    options.PageIndex++;
+  }
+  if (options.PageIndex > 1)
+    WriteLogLine(FileName, Format(RowsOnSheets, {usableRows, BiffSheetRows, names}));
   FGrid->Clear();
 }
 
@@ -293,11 +309,13 @@ void TvdxBIFFExport::ConvertChunks() {
         pictures.push_back(i);
   TvdxBiffPageOptions options = PageOptions();
   options.Grid = &grid;
-  options.RowCount = FChunkSize;
+  // A chunk larger than a sheet would drop the rows past the sheet's end.
+  const int chunk = std::min(FChunkSize, BiffSheetRows);
+  options.RowCount = chunk;
   options.PictureList = &pictures;
   // The last row edge closes the grid; no cell lies below it.
   const int usableRows = grid.RowCount() - 1;
-  for (int first = 0; first < usableRows; first += FChunkSize) {
+  for (int first = 0; first < usableRows; first += chunk) {
     options.FirstRow = first;
     FWorkbook->AddSheet(ConvertPage(options, ShowProgress));
     options.PageIndex++;

@@ -13,6 +13,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/ClassInfo.h"
+#include "report/model/vdxBarcodeView.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pictures.h"
 
@@ -22,6 +23,17 @@ namespace {
 constexpr size_t kEdgeLookBack = 100;
 
 constexpr TvdxFrameTypes kAllSides{ftLeft, ftRight, ftTop, ftBottom};
+
+// The scale a recorded barcode is drawn at: its module becomes a whole number of pixels at 300
+// dpi or more. At 96 dpi a module of 1.5 pixels comes out as bars of 1 and 2 pixels, which
+// scanners cannot read. Other pictures keep 96 dpi.
+double PictureScale(TvdxView& view) {
+  constexpr double MinimumScale = 300.0 / 96;
+  auto* barcode = ClassCast<TvdxBarCodeView>(&view);
+  if (!barcode) return 1;
+  const double module = barcode->Zoom >= 0.0001 ? barcode->Zoom : 1;
+  return std::ceil(module * MinimumScale) / module;
+}
 
 // A copy of a view's frame, put back when the scope ends however it ends.
 class TFrameRestore {
@@ -253,11 +265,12 @@ void TvdxIEMatrix::DrawPicture(TvdxView& view, TvdxIEMObject& object) {
   object.Width = width;
   object.Height = height;
   if (MetafilePictures) {
+    const double scale = PictureScale(view);
     object.Metafile = std::make_unique<TRecordedPicture>();
-    object.Metafile->SetWidth(int(std::lround(width)));
-    object.Metafile->SetHeight(int(std::lround(height)));
+    object.Metafile->SetWidth(int(std::lround(width * scale)));
+    object.Metafile->SetHeight(int(std::lround(height * scale)));
     try {
-      view.Draw(object.Metafile->Canvas(), 1, 1, -drawn.Left, -drawn.Top);
+      view.Draw(object.Metafile->Canvas(), scale, scale, -drawn.Left * scale, -drawn.Top * scale);
     } catch (const Exception&) {
       // What was recorded before the failure stays; the export goes on with the other objects.
     }

@@ -209,6 +209,7 @@ private:
   void DrawMemoRules(const TvdxCustomMemoView& memo, const TvdxPDFCorners& corners, double lh);
   // The wrapped lines of the layout engine, in font.
   void DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& font, double lh);
+  double MemoLineRoom(const TvdxCustomMemoView& memo, int i) const;
   std::pair<double, double> MemoLineOrigin(const TvdxCustomMemoView& memo, int i, int n, double tw,
                                            double lh, int size) const;
 

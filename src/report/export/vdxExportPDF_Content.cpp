@@ -363,17 +363,29 @@ void TvdxPDFExport::DrawFrame(TvdxView& view, const TvdxPDFCorners& c) {
   const TvdxFrame& frame = *view.Frame();
   if (frame.Typ.Empty() || frame.Color() == clTransparent) return;
   Op(ColorText(frame.Color()) + " RG");
-  const auto side = [&](TvdxFrameType type, const TvdxFrameLine& line, double x1, double y1,
-                        double x2, double y2) {
-    if (!frame.Typ.Contains(type)) return;
-    Op(DashPattern(line.Style, line.Width));
-    Op(PdfWidthLine(line.Width * PdfPointsPerPixel));
+  const auto stroke = [&](double x1, double y1, double x2, double y2) {
     Op(PdfPoint(x1, y1) + " m");
     Op(PdfPoint(x2, y2) + " l");
     Op("S");
   };
-  side(ftTop, *frame.TopLine(), c.Left, c.Top, c.Right, c.Top);
-  side(ftRight, *frame.RightLine(), c.Right, c.Top, c.Right, c.Bottom);
-  side(ftBottom, *frame.BottomLine(), c.Left, c.Bottom, c.Right, c.Bottom);
-  side(ftLeft, *frame.LeftLine(), c.Left, c.Top, c.Left, c.Bottom);
+  // (dx, dy): the unit step from the side out of the box. A double side is two lines of the
+  // side's width, one line's width outside and inside it, as the preview draws it: the outer
+  // one reaches past the corners and the inner one stops short of them where the sides meet.
+  const auto side = [&](TvdxFrameType type, const TvdxFrameLine& line, double x1, double y1,
+                        double x2, double y2, double dx, double dy) {
+    if (!frame.Typ.Contains(type)) return;
+    Op(DashPattern(line.Style, line.Width));
+    const double w = line.Width * PdfPointsPerPixel;
+    Op(PdfWidthLine(w));
+    if (line.Style != fsDouble) return stroke(x1, y1, x2, y2);
+    const double ux = (x2 - x1) / std::max(std::hypot(x2 - x1, y2 - y1), 1e-9);
+    const double uy = (y2 - y1) / std::max(std::hypot(x2 - x1, y2 - y1), 1e-9);
+    for (const double out : {w, -w})
+      stroke(x1 + dx * out - ux * out, y1 + dy * out - uy * out, x2 + dx * out + ux * out,
+             y2 + dy * out + uy * out);
+  };
+  side(ftTop, *frame.TopLine(), c.Left, c.Top, c.Right, c.Top, 0, 1);
+  side(ftRight, *frame.RightLine(), c.Right, c.Top, c.Right, c.Bottom, 1, 0);
+  side(ftBottom, *frame.BottomLine(), c.Left, c.Bottom, c.Right, c.Bottom, 0, -1);
+  side(ftLeft, *frame.LeftLine(), c.Left, c.Top, c.Left, c.Bottom, -1, 0);
 }

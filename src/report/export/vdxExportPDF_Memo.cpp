@@ -5,7 +5,9 @@
 #include <cmath>
 #include <mutex>
 #include <numbers>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/graphics/Fonts.h"
 #include "report/export/vdxExportPDF.h"
@@ -52,7 +54,7 @@ double LineLeft(TvdxHAlign align, double tw, double available, double left) {
     case haCenter:
       return left + (available - tw) / 2;
     default:
-      // Block justification is not reproduced: such lines start at the left.
+      // A block-aligned line starts at the left and is spread over its room (DrawMemoLines).
       return left;
   }
 }
@@ -92,6 +94,20 @@ double RotatedLineTop(TvdxVAlign align, int i, int n, double lh, double half) {
   }
 }
 
+// The line cut after each blank, the blank staying with the piece before it; a line without
+// inner blanks is one piece.
+std::vector<std::u16string_view> PiecesAtBlanks(std::u16string_view line) {
+  std::vector<std::u16string_view> pieces;
+  size_t start = 0;
+  for (size_t i = 0; i + 1 < line.size(); ++i)
+    if (line[i] == u' ' || line[i] == 0xA0) {
+      pieces.push_back(line.substr(start, i + 1 - start));
+      start = i + 1;
+    }
+  pieces.push_back(line.substr(start));
+  return pieces;
+}
+
 }  // namespace
 
 void TvdxPDFExport::DrawMemo(TvdxCustomMemoView& memo) {
@@ -125,15 +141,19 @@ void TvdxPDFExport::DrawMemo(TvdxCustomMemoView& memo) {
   Op("Q");
 }
 
-// The clip is the view's rectangle grown by the frame's width; the shadow lies inside the view,
-// along its right and bottom edges.
+// The clip is the view's rectangle grown by the frame's width, by twice that with a double
+// side, whose outer line lies a width out; the shadow lies inside the view, along its right and
+// bottom edges.
 void TvdxPDFExport::DrawMemoClipAndShadow(const TvdxCustomMemoView& memo) {
   const TvdxFrame& frame = *memo.Frame();
   const double l = memo.AbsLeft();
   const double t = memo.AbsTop();
   const double w = memo.Width();
   const double h = memo.Height();
-  const double fw = frame.Width();
+  const bool doubled = frame.LeftLine()->Style == fsDouble || frame.TopLine()->Style == fsDouble ||
+                       frame.RightLine()->Style == fsDouble ||
+                       frame.BottomLine()->Style == fsDouble;
+  const double fw = frame.Width() * (doubled ? 2 : 1);
   OpNumbers({X(l - fw), Y(t + h + fw), (2 * fw + w) * PdfPointsPerPixel,
              (2 * fw + h) * PdfPointsPerPixel},
             "re");
@@ -201,17 +221,37 @@ void TvdxPDFExport::DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& f
   for (int i = 0; i < n; ++i) {
     const std::u16string& line = text.WrappedLine(i);
     if (line.empty()) continue;
-    const TvdxPDFGlyphRun& run = pdfFont.MapText(MapSymbolText(font.Name(), line), memo.RTLReading);
-    // The width the reader gives the glyphs, with the character spacing after each.
-    const double tw =
-        (double(run.Width) * size / 1000 + cs * double(run.Glyphs.size())) / PdfPointsPerPixel;
+    // A block-aligned line but the last of its paragraph is spread over its room at its blanks,
+    // as the preview spreads it: each piece up to a blank is shown at its own place.
+    const std::vector<std::u16string_view> pieces =
+        memo.HAlign == haBlock && !memo.RTLReading && !(text.LineMarks(i) & 2)
+            ? PiecesAtBlanks(line)
+            : std::vector<std::u16string_view>{line};
+    std::vector<std::pair<std::string, double>> shown;
+    double tw = 0;
+    for (const std::u16string_view piece : pieces) {
+      const TvdxPDFGlyphRun& run =
+          pdfFont.MapText(MapSymbolText(font.Name(), std::u16string(piece)), memo.RTLReading);
+      // The width the reader gives the glyphs, with the character spacing after each.
+      const double width =
+          (double(run.Width) * size / 1000 + cs * double(run.Glyphs.size())) / PdfPointsPerPixel;
+      shown.emplace_back(run.Shown, width);
+      tw += width;
+    }
+    const double spread =
+        pieces.size() > 1 ? (MemoLineRoom(memo, i) - tw) / double(pieces.size() - 1) : 0;
+    if (pieces.size() > 1) tw = MemoLineRoom(memo, i);
     const std::pair<double, double> origin = MemoLineOrigin(memo, i, n, tw, lh, size);
     const double x = origin.first;
     const double y = origin.second;
-    Op("BT");
-    OpNumbers({x, y}, "Td");
-    Op(run.Shown, "Tj");
-    Op("ET");
+    double at = x;
+    for (const auto& [glyphs, width] : shown) {
+      Op("BT");
+      OpNumbers({at, y}, "Td");
+      Op(glyphs, "Tj");
+      Op("ET");
+      at += (width + spread) * PdfPointsPerPixel;
+    }
     const auto decoration = [&](double offset) {
       Op(color, "RG");
       OpNumbers({size * 0.08}, "w");
@@ -222,6 +262,15 @@ void TvdxPDFExport::DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& f
     if (font.Style().Contains(fsUnderline)) decoration(-size * 0.12);
     if (font.Style().Contains(fsStrikeOut)) decoration(size * 0.28);
   }
+}
+
+// The width line i has to fill, in pixels: the memo's inside less its gaps and, on a first
+// line, the paragraph's indent; along the text for a rotated memo.
+double TvdxPDFExport::MemoLineRoom(const TvdxCustomMemoView& memo, int i) const {
+  const double wi = memo.Width() - memo.Frame()->ShadowWidth;
+  const double hi = memo.Height() - memo.Frame()->ShadowWidth;
+  if (memo.Rotation() > 0) return PdfAcrossRotation(memo.Rotation()) ? hi : wi;
+  return wi - 2 * memo.GapX - (i == 0 ? memo.ParagraphGap : 0);
 }
 
 // Where line i of n, tw pixels wide, starts on its baseline: page coordinates, or points about

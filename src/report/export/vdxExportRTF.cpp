@@ -132,6 +132,17 @@ const char* RtfHAlignWord(TvdxHAlign align) {
   }
 }
 
+// A cell of no text, no picture, no frame and a white or no fill: the background cell and the
+// pieces the grid cuts from it show nothing.
+bool ShowsNothing(const TvdxIEMObject& object) {
+  if (object.Picture || (object.Metafile && !object.Metafile->Empty())) return false;
+  const std::u16string text = object.Lines.Text();
+  if (text.find_first_not_of(u" \r\n") != std::u16string::npos) return false;
+  const TvdxIEMStyle* style = object.StyleRef;
+  return !style || (style->FrameSides.Empty() &&
+                    (style->Color == clTransparent || style->Color % 0x1000000 == 0xFFFFFF));
+}
+
 const char* RtfVAlignWord(TvdxVAlign align) {
   switch (align) {
     case vaBottom:
@@ -352,6 +363,15 @@ std::string TvdxRTFExport::Borders(const TvdxIEMObject& object) {
   return text;
 }
 
+bool TvdxRTFExport::HoldsObject(int row) const {
+  const TvdxIEMatrix& g = *FGrid;
+  for (int c = 0; c + 1 < g.ColumnCount(); c++) {
+    const int index = g.GetCell(c, row);
+    if (index >= 0 && !ShowsNothing(*g.GetPlacement(index).Obj)) return true;
+  }
+  return false;
+}
+
 void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
   TvdxIEMatrix& g = *FGrid;
   std::fill(FMarkers.begin(), FMarkers.end(), -1);
@@ -363,14 +383,19 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
       FProgress->SetPosition(++FProgressPosition);
       if (FProgress->Cancelled()) break;
     }
-    // The page break comes before the row that starts the next page; the row is still written.
+    // The page break comes before the row that starts the next page. That row is the gap of
+    // the next page's top margin, which the section's margin already makes: it is written only
+    // when an object lies in it, or the rows would overflow the page.
+    bool breakRow = false;
     if (pass == TPass::Body && ExportPageBreaks && FCurrentPage < g.PageCount() - 1 &&
         g.RowEdge(r) >= g.PageEnd(FCurrentPage)) {
       out += "\\pard\\sect\r\n";
       FCurrentPage++;
       out += SectionSettings(FCurrentPage);
       if (FCurrentPage == g.PageCount() - 1) FRowFactor = RtfLastPageRowFactor;
+      breakRow = true;
     }
+    if (breakRow && !HoldsObject(r)) continue;
     const double rowTwips = (g.RowEdge(r + 1) - g.RowEdge(r)) * FRowFactor;
     std::string header =
         (AutoSize ? "\\trrh" : "\\trrh-") + RtfNum(RtfRound(rowTwips)) + "\\trgaph15";

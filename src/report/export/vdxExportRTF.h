@@ -73,6 +73,9 @@ private:
   std::string Information();
   std::string SectionSettings(int page);
   void WritePass(std::string& out, TPass pass);
+  // Whether a cell of the grid row holds an object that shows something (text, a picture, a
+  // frame or a fill that is not white).
+  bool HoldsObject(int row) const;
   bool Admits(const TvdxIEMObject& object, TPass pass) const;
   std::string Borders(const TvdxIEMObject& object);
   std::string CellText(const TvdxIEMObject& object, double rowFactor);

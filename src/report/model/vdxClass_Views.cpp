@@ -546,6 +546,7 @@ TClass TvdxHighlight::StaticClass() {
   return DefineClass<TvdxHighlight, TPersistent>(
       "TvdxHighlight", [](TClassBuilder<TvdxHighlight>& c) {
         using H = TvdxHighlight;
+        c.Prop("Active", &H::Active).Default(false);
         c.Prop("Font", &H::Font, &H::SetFont);
         c.Prop("Color", &H::Color).TypeName("TColor").Default(clTransparent);
         c.Prop("Condition", &H::Condition);

@@ -291,9 +291,13 @@ int32_t TvdxDBDataset::DisplayWidth(std::string_view fieldName) {
   }
 }
 
-TvdxFieldType TvdxDBDataset::FieldType(std::string_view fieldName) {
+const TField* TvdxDBDataset::EffectiveField(std::string_view fieldName) {
   TDataSet* dataSet = EffectiveDataSet();
-  const TField* field = dataSet ? dataSet->FindField(ConvertAlias(fieldName)) : nullptr;
+  return dataSet ? dataSet->FindField(ConvertAlias(fieldName)) : nullptr;
+}
+
+TvdxFieldType TvdxDBDataset::FieldType(std::string_view fieldName) {
+  const TField* field = EffectiveField(fieldName);
   if (!field) return fftNumeric;
   switch (field->DataType()) {
     case ftString:
@@ -310,6 +314,13 @@ bool TvdxDBDataset::IsBlobField(std::string_view fieldName) {
   OpenWhenNeeded();
   const TField* field = FieldOf(fieldName);
   return field && field->IsBlob();
+}
+
+bool TvdxDBDataset::IsDateField(std::string_view fieldName) {
+  const TField* field = EffectiveField(fieldName);
+  if (!field) return false;
+  const TFieldType type = field->DataType();
+  return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp;
 }
 
 void TvdxDBDataset::CopyBlobTo(std::string_view fieldName, TStream& target) {
@@ -331,4 +342,3 @@ void TvdxDBDataset::CopyBlobTo(std::string_view fieldName, TWideStrings& target)
   lines.LoadFromStream(content);
   target.Assign(&lines);
 }
-

@@ -57,6 +57,7 @@ public:
   int32_t DisplayWidth(std::string_view fieldName) override;
   TvdxFieldType FieldType(std::string_view fieldName) override;
   bool IsBlobField(std::string_view fieldName) override;
+  bool IsDateField(std::string_view fieldName) override;
   int32_t RecordCount() override;
   void CopyBlobTo(std::string_view fieldName, TStream& target) override;
   void CopyBlobTo(std::string_view fieldName, TWideStrings& target) override;
@@ -74,6 +75,8 @@ private:
   void BuildFields();
   // The platform field behind a name of the field list; null when the report may not use it.
   TField* FieldOf(std::string_view fieldName) const;
+  // The field of that name (or alias) in EffectiveDataSet; null without either.
+  const TField* EffectiveField(std::string_view fieldName);
   // The "Field not found" text for fieldName, also added to the report's Errors.
   std::string MissingField(std::string_view fieldName);
   struct THook;
@@ -93,4 +96,3 @@ private:
   bool FInitialized = false;
   bool FAtRangeEnd = false;
 };
-

@@ -60,6 +60,8 @@ public:
   virtual bool Eof();
   virtual int32_t FieldsCount() { return 0; }
   virtual bool IsBlobField(std::string_view) { return false; }
+  // A date, time or date-and-time field, whose null is no number (ConvertNulls leaves it null).
+  virtual bool IsDateField(std::string_view) { return false; }
   // RangeEndCount for rbFirst with reCount, otherwise unknown (0).
   virtual int32_t RecordCount();
   // A blob field's content: written into target and target rewound, or as lines of text.

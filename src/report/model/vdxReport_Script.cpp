@@ -177,7 +177,8 @@ bool TvdxReport::DoGetValue(const std::string& name, Variant& result) {
   GetDatasetAndField(name, dataSet, field);
   if (dataSet && !field.empty()) {
     result = dataSet->Value(field);
-    if (FEngineOptions->ConvertNulls && VarIsNull(result)) {
+    // A missing date is no day 0 (30/12/1899): it stays null and prints empty.
+    if (FEngineOptions->ConvertNulls && VarIsNull(result) && !dataSet->IsDateField(field)) {
       switch (dataSet->FieldType(field)) {
         case fftNumeric:
           result = Variant(0);

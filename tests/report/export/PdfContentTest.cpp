@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "PdfTestTools.h"
 #include "platform/graphics/Bitmap.h"
@@ -12,6 +15,13 @@
 #include "report/model/vdxpngimage.h"
 
 namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 // Whether run appears in lines as consecutive lines.
 bool HasRun(const std::vector<std::string>& lines, const std::vector<std::string>& run) {
@@ -298,6 +308,75 @@ TEST_F(PdfContentTest, PixelsWherePopplerRendersThem) {
   for (const auto& p : points)
     EXPECT_TRUE(NearColor(shown.At(p.X, p.Y), p.Color, p.Tolerance))
         << p.X << "," << p.Y << ": " << std::hex << shown.At(p.X, p.Y);
+}
+
+// A block-aligned memo spreads every line but the last of its paragraph over the memo's inside
+// at its blanks, as the preview does, and a double frame is two lines, each one line's width
+// away from the frame's place.
+TEST_F(PdfContentTest, BlockLinesFillTheirRoomAndDoubleFramesAreTwoLines) {
+  TvdxReportPage& page = R.AddTemplatePage();
+  page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 10;
+  auto& band = R.AddBand<TvdxMasterData>(page, 0, 300);
+  TvdxMemoView& block = R.AddMemo(band, 20, 20, 300, 120,
+                                  u"one two three four five six seven eight nine ten eleven "
+                                  u"twelve thirteen fourteen fifteen sixteen seventeen eighteen "
+                                  u"nineteen twenty one two three four five six seven end");
+  block.HAlign = haBlock;
+  TvdxMemoView& framed = R.AddMemo(band, 400, 40, 100, 60, u"");
+  framed.Frame()->Typ = AllSides();
+  framed.Frame()->SetColor(clBlue);
+  framed.Frame()->SetWidth(3);
+  framed.Frame()->SetStyle(fsDouble);
+  R.Begin();
+  R.NewPage(page);
+  R.Show(band, 0);
+  R.End();
+  const std::string file = ExportToFile();
+
+  // Every line's words in their boxes (points); the lines but the last end at the same right
+  // edge, the inside's (memo right less twice the gap), and start at the same left.
+  const double m = 10 * 72 / 25.4;
+  std::vector<std::pair<double, double>> lineEdges;  // per line: left of first, right of last
+  double lineY = -1;
+  for (const std::string& line : Lines(RunTool("pdftotext -bbox '" + file + "' -"))) {
+    const size_t at = line.find("<word xMin=\"");
+    if (at == std::string::npos) continue;
+    const double xMin = std::stod(line.substr(at + 12));
+    const double yMin = std::stod(line.substr(line.find("yMin=\"") + 6));
+    const double xMax = std::stod(line.substr(line.find("xMax=\"") + 6));
+    if (xMin > m + 400 * 0.75) continue;
+    if (std::abs(yMin - lineY) > 1) lineEdges.push_back({xMin, xMax});
+    lineY = yMin;
+    lineEdges.back().second = xMax;
+  }
+  ASSERT_GE(lineEdges.size(), 3u) << ::testing::PrintToString(lineEdges);
+  for (size_t i = 0; i + 1 < lineEdges.size(); ++i) {
+    EXPECT_NEAR(lineEdges[i].first, lineEdges[0].first, 0.1) << i;
+    EXPECT_NEAR(lineEdges[i].second, m + (20 + 300 - 2 * block.GapX) * 0.75, 1) << i;
+  }
+  EXPECT_LT(lineEdges.back().second, m + (20 + 300 - 2 * block.GapX) * 0.75 - 20);
+
+  // Across the top side and across the left side, from 6 pixels outside to 6 inside: a line
+  // 3 pixels out, a line 3 pixels in, and nothing on the side's place.
+  const TRenderedPage shown = RenderPage(file, 1);
+  const int px = int(10 * 3.77953);
+  std::string top, left;
+  for (int d = -6; d <= 6; ++d) {
+    const auto shade = [](uint32_t pixel) {
+      return NearColor(pixel, 0x0000FF, 60) ? 'B' : NearColor(pixel, 0xFFFFFF, 60) ? '.' : '?';
+    };
+    top += shade(shown.At(px + 450, px + 40 + d));
+    left += shade(shown.At(px + 400 + d, px + 70));
+  }
+  // Blue and white runs, what smoothing greys at their edges left out.
+  const auto runs = [](const std::string& strip) {
+    std::string kept;
+    for (const char c : strip)
+      if (c != '?' && (kept.empty() || kept.back() != c)) kept += c;
+    return kept;
+  };
+  EXPECT_EQ(runs(top), ".B.B.") << top;
+  EXPECT_EQ(runs(left), ".B.B.") << left;
 }
 
 }  // namespace

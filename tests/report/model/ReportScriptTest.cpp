@@ -45,6 +45,7 @@ public:
   TvdxFieldType FieldType(std::string_view field) override {
     return field == "Name" ? fftString : field == "Flag" ? fftBoolean : fftNumeric;
   }
+  bool IsDateField(std::string_view field) override { return field == "Due"; }
   Variant Value(std::string_view) override { return Null(); }
 };
 
@@ -114,6 +115,9 @@ TEST_F(ReportScriptTest, NamesAndValues) {
       {"Rows.\"Name\"", false, Null()},
       {"Rows.\"Flag\"", true, Variant(false)},
       {"Rows.\"Flag\"", false, Null()},
+      // A missing date is no day 0.
+      {"Rows.\"Due\"", true, Null()},
+      {"Rows.\"Due\"", false, Null()},
   };
   for (const Case& c : cases) {
     Report->EngineOptions()->ConvertNulls = c.convertNulls;

@@ -396,6 +396,10 @@ TEST_F(MemoTest, HighlightAndDataFieldAndFlow) {
   EXPECT_TRUE(memo->Highlight()->Active);
   TvdxMemoView* plain = NewMemo(u"x");
   EXPECT_NE(memo->DiffAttributes(plain).find(" Highlight.Active=\"1\""), std::string::npos);
+  // A prepared page rebuilt from its attributes keeps the highlight on.
+  TvdxXMLSerializer serializer(nullptr);
+  serializer.ReadPersistentText(nullptr, plain, "Highlight.Active=\"1\"");
+  EXPECT_TRUE(plain->Highlight()->Active);
 
   auto* data = new TvdxUserDataSet(nullptr);
   data->SetUserName("Itens");

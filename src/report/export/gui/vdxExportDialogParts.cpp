@@ -97,6 +97,7 @@ bool ChooseExportFile(TvdxCustomExportFilter& filter, const std::string& saveFil
   file.Filter = filter.FilterDesc;
   file.InitialDir = filter.DefaultPath;
   file.FileName = saveFileName;
+  file.ConfirmOverwrite = filter.OverwritePrompt;
   if (!UiService().FileDialog(filter.Report, file)) return false;
   // The save dialog's default extension: a name typed without one gets it.
   if (ExtractFileExt(file.FileName).empty()) file.FileName += filter.DefaultExt;

@@ -243,6 +243,21 @@ TEST(PdfExportDialogTest, TheSaveDialogProposesTheReportsNameAndCanCancel) {
   EXPECT_EQ(filter.FileName, "/srv/pdf/fechamento.pdf");
 }
 
+// The save dialog asks before overwriting a file only when the filter's OverwritePrompt says so.
+TEST(PdfExportDialogTest, TheSaveDialogAsksBeforeOverwritingAsOverwritePromptSays) {
+  TScriptedUiService ui;
+  TvdxPDFExport filter(nullptr, true);
+  TvdxPDFExportDialog d;
+  for (const bool prompt : {false, true}) {
+    filter.OverwritePrompt = prompt;
+    bool asks = !prompt;
+    ui.Answers.push_back(
+        {mrOk, "/tmp/caixa.pdf", [&](TFileDialogOptions& o) { asks = o.ConfirmOverwrite; }});
+    EXPECT_TRUE(d.ChooseFile(filter));
+    EXPECT_EQ(asks, prompt);
+  }
+}
+
 TEST(PdfExportDialogTest, ShowModalRunsTheDialogAndTheSaveDialog) {
   TScriptedUiService ui;
   TvdxReport report(nullptr);

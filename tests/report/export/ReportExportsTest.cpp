@@ -1,0 +1,400 @@
+// Whole reports run by the engine over tables and written by the three exports as the service
+// writes them, each file read by outside programs (report_probe.py): highlights in exactly their
+// rows, RTF pages as LibreOffice lays them out, a report of more rows than a sheet holds, and
+// what memos with numbers, missing dates and barcodes become in each format.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/DateTime.h"
+#include "report/engine/vdxEngine.h"
+#include "report/export/vdxExportBIFF.h"
+#include "report/export/vdxExportPDF.h"
+#include "report/export/vdxExportRTF.h"
+#include "report/model/vdxBarcodeView.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxDBSet.h"
+#include "report/model/vdxReport.h"
+#include "report/model/vdxReportDataSets.h"
+#include "support/RowsDataSet.h"
+#include "support/ScratchFolder.h"
+#include "support/TestTools.h"
+
+namespace {
+
+constexpr TColor HighlightYellow = 0x0000FFFF;
+
+// An A4 report with margins of 10 mm over one table, run by the engine.
+class TRunReport {
+  // Before the report, which its link reads until the report goes.
+  std::unique_ptr<TRowsDataSet> FTable;
+
+public:
+  TRunReport() {
+    Page = new TvdxReportPage(&Report);
+    Page->CreateUniqueName();
+    Page->SetPaperSize(9);
+    Page->LeftMargin = Page->RightMargin = Page->TopMargin = Page->BottomMargin = 10;
+  }
+  // The table "T" of rowCount rows, each value asked of valueOf.
+  TvdxDBDataset* SetTable(std::vector<TRowsDataSet::TColumn> columns, int rowCount,
+                          TRowsDataSet::TValueOf valueOf) {
+    FTable =
+        std::make_unique<TRowsDataSet>(nullptr, std::move(columns), rowCount, std::move(valueOf));
+    auto* link = new TvdxDBDataset(&Report);
+    link->SetName("TLink");
+    link->SetUserName("T");
+    link->SetDataSet(FTable.get());
+    Report.DataSets()->Add(link);
+    return link;
+  }
+  template <class Band>
+  Band* AddBand(double top, double height) {
+    auto* band = new Band(Page);
+    band->CreateUniqueName();
+    band->SetBounds(0, top, Page->Width(), height);
+    return band;
+  }
+  TvdxMemoView* AddMemo(TvdxBand* band, const std::u16string& text, double left = 0,
+                        double width = 300, double top = 0, double height = 0) {
+    auto* memo = new TvdxMemoView(band);
+    memo->CreateUniqueName();
+    memo->SetBounds(left, top, width, height > 0 ? height : band->Height() - top);
+    memo->SetText(text);
+    return memo;
+  }
+  bool Run() { return Report.PrepareScript() && Report.Engine()->Run(); }
+  int PageCount() { return Report.PreviewPages()->GetPageCount(); }
+  // The prepared pages written by filter, set up as the service sets it up, into file.
+  void Export(TvdxCustomExportFilter& filter, const std::string& file) {
+    filter.ShowDialog = false;
+    filter.ShowProgress = false;
+    filter.UseFileCache = true;
+    filter.FileName = file;
+    ASSERT_TRUE(Report.Export(&filter)) << Report.Errors()->Text();
+  }
+
+  TvdxReport Report{nullptr};
+  TvdxReportPage* Page;
+};
+
+void ServiceSettings(TvdxBIFFExport& filter) {
+  filter.SingleSheet = true;
+  filter.GridLines = false;
+  filter.FitPages = true;
+}
+
+std::string Probe(const std::string& arguments) {
+  int status = 1;
+  const std::string said =
+      RunTool("/usr/bin/python3 " QUELVIMO_REPORT_PROBE " " + arguments + " 2>&1", status);
+  EXPECT_EQ(status, 0) << said;
+  return said;
+}
+
+// The PDF that LibreOffice makes of an RTF document, beside it.
+std::string RtfAsPdf(const std::string& folder, const std::string& rtf) {
+  int status = 1;
+  const std::string said = RunTool("cd '" + folder + "' && soffice -env:UserInstallation=file://" +
+                                       folder + "lo --headless --convert-to pdf '" + rtf + "' 2>&1",
+                                   status);
+  EXPECT_EQ(status, 0) << said;
+  return folder + rtf.substr(0, rtf.size() - 4) + ".pdf";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// 18 rows of which every third (6) holds a value above 2000.
+int HighlightValue(int row) { return row % 3 == 0 ? 3000 + row : 1000 + row; }
+
+TEST(ReportExportsTest, AHighlightColoursExactlyTheRowsItsConditionHoldsForInEveryFormat) {
+  TScratchFolder folder;
+  TRunReport r;
+  TvdxDBDataset* table = r.SetTable({{"Value", ftInteger, 0}}, 18,
+                                    [](int row, int) { return Variant(HighlightValue(row)); });
+  auto* band = r.AddBand<TvdxMasterData>(0, 24);
+  band->SetDataSet(table);
+  TvdxMemoView* memo = r.AddMemo(band, u"[T.\"Value\"]");
+  memo->Highlight()->Condition = "Value > 2000";
+  memo->Highlight()->Color = HighlightYellow;
+  ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+
+  std::string words, expected;
+  for (int row = 0; row < 18; ++row) {
+    const std::string value = std::to_string(HighlightValue(row));
+    words += " " + value;
+    expected += value + (row % 3 == 0 ? " ffff00\n" : " ffffff\n");
+  }
+  TvdxPDFExport pdf(nullptr, true);
+  r.Export(pdf, folder.Path + "report.pdf");
+  EXPECT_EQ(Probe("colours '" + folder.Path + "report.pdf'" + words), expected);
+
+  TvdxRTFExport rtf(nullptr, true);
+  r.Export(rtf, folder.Path + "report.rtf");
+  EXPECT_EQ(Probe("colours '" + RtfAsPdf(folder.Path, "report.rtf") + "'" + words), expected);
+
+  TvdxBIFFExport xls(nullptr, true);
+  ServiceSettings(xls);
+  r.Export(xls, folder.Path + "report.xls");
+  std::string cells;
+  for (const std::string& line : Lines(Probe("fills '" + folder.Path + "report.xls'")))
+    if (!line.starts_with("sheet")) cells += line.substr(line.find(" text ") + 6) + "\n";
+  std::string fills;
+  for (int row = 0; row < 18; ++row)
+    fills += std::to_string(HighlightValue(row)) + (row % 3 == 0 ? " ffff00\n" : " -\n");
+  EXPECT_EQ(cells, fills);
+}
+
+// Ten groups of ten rows under a page header and over a page footer fill three pages. The gap
+// of each next page's top margin is no row of the document: each section starts with its page's
+// header.
+TEST(ReportExportsTest, EachPageOfTheRtfDocumentStartsWithItsPageHeader) {
+  TScratchFolder folder;
+  TRunReport r;
+  TvdxDBDataset* table =
+      r.SetTable({{"Group", ftString, 10}, {"Amount", ftInteger, 0}}, 100, [](int row, int column) {
+        return column == 0 ? Variant("group " + std::to_string(row / 10)) : Variant(row);
+      });
+  r.AddMemo(r.AddBand<TvdxPageHeader>(0, 30), u"Header of page [Page#]");
+  auto* group = r.AddBand<TvdxGroupHeader>(40, 24);
+  group->Condition = "T.\"Group\"";
+  r.AddMemo(group, u"[T.\"Group\"]");
+  auto* master = r.AddBand<TvdxMasterData>(80, 20);
+  master->SetDataSet(table);
+  r.AddMemo(master, u"[T.\"Amount\"]", 20);
+  r.AddMemo(r.AddBand<TvdxGroupFooter>(120, 24),
+            u"Sum [SUM(<T.\"Amount\">, " + AnsiToWide(master->Name()) + u")]");
+  r.AddMemo(r.AddBand<TvdxPageFooter>(200, 30), u"Footer of page [Page#]");
+  ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+  ASSERT_EQ(r.PageCount(), 3);
+
+  TvdxRTFExport rtf(nullptr, true);
+  r.Export(rtf, folder.Path + "grouped.rtf");
+  const std::string document = RunTool("cat '" + folder.Path + "grouped.rtf'");
+  size_t section = 0;
+  for (int page = 2; page <= 3; ++page) {
+    section = document.find("\\sect\r\n", section + 1);
+    ASSERT_NE(section, std::string::npos);
+    const size_t firstRow = document.find("\\row}", section);
+    EXPECT_NE(document.substr(section, firstRow - section)
+                  .find("Header of page " + std::to_string(page) + "\\cell}"),
+              std::string::npos)
+        << document.substr(section, firstRow - section);
+  }
+}
+
+// The service's single sheet: rows past what a sheet holds go on to the next sheets, named as
+// sheets are named, and the log names them; every row and the grand total are there in order.
+TEST(ReportExportsTest, RowsPastASheetsEndContinueOnTheNextSheets) {
+  constexpr int RowCount = 100000;
+  TScratchFolder folder;
+  TRunReport r;
+  TvdxDBDataset* table =
+      r.SetTable({{"N", ftInteger, 0}}, RowCount, [](int row, int) { return Variant(row + 1); });
+  auto* master = r.AddBand<TvdxMasterData>(0, 16);
+  master->SetDataSet(table);
+  r.AddMemo(master, u"[T.\"N\"]");
+  r.AddMemo(r.AddBand<TvdxReportSummary>(40, 20),
+            u"Total [SUM(<T.\"N\">, " + AnsiToWide(master->Name()) + u")]");
+  ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+
+  TvdxBIFFExport xls(nullptr, true);
+  ServiceSettings(xls);
+  testing::internal::CaptureStderr();
+  r.Export(xls, folder.Path + "large.xls");
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("written on the sheets Page 0, Page 1"), std::string::npos) << log;
+
+  std::vector<std::string> sheets;
+  int expected = 1;
+  std::string total;
+  for (const std::string& line : Lines(Probe("fills '" + folder.Path + "large.xls'"))) {
+    if (line.starts_with("sheet ")) {
+      sheets.push_back(line.substr(6, line.rfind(' ') - 6));
+      continue;
+    }
+    const std::string value = line.substr(line.find(" text ") + 6);
+    if (value.starts_with("Total"))
+      total = value;
+    else if (value == std::to_string(expected) + " -")
+      ++expected;
+  }
+  EXPECT_EQ(expected, RowCount + 1);
+  EXPECT_EQ(total, "Total 5000050000 -");
+  EXPECT_EQ(sheets, (std::vector<std::string>{"Page 0", "Page 1"}));
+  EXPECT_NE(log.find("Page 0, Page 1"), std::string::npos);
+}
+
+// A memo of numeric display format becomes a number cell only when its whole text is one
+// number as that format writes it; a label, several numbers or a sign the format does not
+// write keep the text.
+TEST(ReportExportsTest, AMemoIsANumberCellOnlyWhenItsWholeTextIsOneNumberOfItsFormat) {
+  struct TCase {
+    std::u16string Text;
+    const char* Format;
+    const char* Cell;
+  };
+  const TCase cases[] = {
+      {u"m\u00e9dia 2.224,21 \u00b7 m\u00ednimo 896,43 \u00b7 m\u00e1ximo 4.134,48", "%2.2n",
+       "text m\xc3\xa9"
+       "dia 2.224,21 \xc2\xb7 m\xc3\xadnimo 896,43 \xc2\xb7 m\xc3\xa1ximo "
+       "4.134,48"},
+      {u"Total: 2.039.334,62", "%2.2n", "text Total: 2.039.334,62"},
+      {u"2.039.334,62", "%2.2n", "number 2039334.62"},
+      {u"-0,50", "%2.2n", "number -0.5"},
+      {u"R$ 1.234,56", "%2.2m", "number 1234.56"},
+      {u"12,5%", "0.0%", "number 0.125"},
+      {u"12,5%", "%2.2n", "text 12,5%"},
+      {u"1.23", "%2.2n", "text 1.23"},
+      {u"1 2", "%2.2n", "text 1 2"},
+      {u"7", "%g", "number 7.0"},
+  };
+  TScratchFolder folder;
+  TRunReport r;
+  auto* title = r.AddBand<TvdxReportTitle>(0, 24 * std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    TvdxMemoView* memo = r.AddMemo(title, cases[i].Text, 0, 400, 24 * double(i), 24);
+    memo->DisplayFormat()->Kind = fkNumeric;
+    memo->DisplayFormat()->FormatStr = cases[i].Format;
+    memo->DisplayFormat()->DecimalSeparator = ",";
+    memo->DisplayFormat()->ThousandSeparator = ".";
+  }
+  ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+  TvdxBIFFExport xls(nullptr, true);
+  ServiceSettings(xls);
+  r.Export(xls, folder.Path + "memos.xls");
+  std::vector<std::string> cells;
+  for (const std::string& line : Lines(Probe("fills '" + folder.Path + "memos.xls'")))
+    if (!line.starts_with("sheet ")) {
+      const size_t kind =
+          line.find(line.find(" number ") != std::string::npos ? " number " : " text ");
+      cells.push_back(line.substr(kind + 1, line.rfind(' ') - kind - 1));
+    }
+  ASSERT_EQ(cells.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cells[i], cases[i].Cell) << i;
+}
+
+// A missing date prints empty in every format, whatever ConvertNulls (on by default) does to
+// missing numbers: no 30/12/1899 appears.
+TEST(ReportExportsTest, AMissingDatePrintsEmptyInEveryFormat) {
+  TScratchFolder folder;
+  TRunReport r;
+  ASSERT_TRUE(r.Report.EngineOptions()->ConvertNulls);
+  TvdxDBDataset* table =
+      r.SetTable({{"Date", ftDate, 0}, {"Amount", ftInteger, 0}}, 6, [](int row, int column) {
+        if (row % 3 == 1) return Variant(Null());
+        return column == 0 ? VarFromDateTime(EncodeDate(2024, 5, row + 1)) : Variant(row);
+      });
+  auto* master = r.AddBand<TvdxMasterData>(0, 24);
+  master->SetDataSet(table);
+  TvdxMemoView* date = r.AddMemo(master, u"[T.\"Date\"]", 0, 200);
+  date->DisplayFormat()->Kind = fkDateTime;
+  date->DisplayFormat()->FormatStr = "dd/mm/yyyy";
+  r.AddMemo(master, u"amount [T.\"Amount\"]", 220, 200);
+  ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+
+  TvdxPDFExport pdf(nullptr, true);
+  TvdxRTFExport rtf(nullptr, true);
+  TvdxBIFFExport xls(nullptr, true);
+  ServiceSettings(xls);
+  struct TCase {
+    TvdxCustomExportFilter& Filter;
+    const char* File;
+    std::function<std::string(const std::string&)> Read;
+  };
+  const TCase cases[] = {
+      {pdf, "dates.pdf",
+       [](const std::string& file) { return RunTool("pdftotext '" + file + "' -"); }},
+      {rtf, "dates.rtf",
+       [&](const std::string&) {
+         return RunTool("pdftotext '" + RtfAsPdf(folder.Path, "dates.rtf") + "' -");
+       }},
+      {xls, "dates.xls", [](const std::string& file) { return Probe("fills '" + file + "'"); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    r.Export(c.Filter, folder.Path + c.File);
+    const std::string text = c.Read(folder.Path + c.File);
+    for (const char* shown : {"01/05/2024", "03/05/2024", "04/05/2024", "06/05/2024"})
+      EXPECT_NE(text.find(shown), std::string::npos) << text;
+    EXPECT_EQ(text.find("1899"), std::string::npos) << text;
+    // The missing amounts are still 0.
+    EXPECT_NE(text.find("amount 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("amount 5"), std::string::npos) << text;
+  }
+}
+
+// Barcodes reach the RTF document and the workbook as pictures every module of which is a whole
+// number of pixels, so that a scanner (zbarimg) reads each of them.
+TEST(ReportExportsTest, EveryBarcodeOfTheRtfDocumentAndTheWorkbookScans) {
+  struct TCase {
+    TvdxBarcodeType Type;
+    const char* Text;
+    bool Checksum;
+    double Zoom;
+    const char* Decoded;
+  };
+  const TCase cases[] = {
+      {bcCodeEAN13, "590123412345", true, 1.5, "EAN-13:5901234123457"},
+      {bcCodeEAN13, "123456789012", true, 1, "EAN-13:1234567890128"},
+      {bcCode39, "CODE 39", false, 1.5, "CODE-39:CODE 39"},
+      {bcCode39, "ZOOM 2", false, 2, "CODE-39:ZOOM 2"},
+      {bcCode_2_5_interleaved, "1234567", true, 1.5, "I2/5:12345670"},
+      {bcCode128B, "Code 128", false, 1.5, "CODE-128:Code 128"},
+      {bcCode128C, "12345678", false, 1.25, "CODE-128:12345678"},
+  };
+  TScratchFolder folder;
+  TRunReport r;
+  auto* title = r.AddBand<TvdxReportTitle>(0, 80 * std::size(cases));
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    auto* view = new TvdxBarCodeView(title);
+    view->CreateUniqueName();
+    view->SetBounds(20, 80 * double(i) + 10, 200, 60);
+    view->BarType = cases[i].Type;
+    view->Text = cases[i].Text;
+    view->CalcCheckSum = cases[i].Checksum;
+    view->Zoom = cases[i].Zoom;
+    expected.push_back(cases[i].Decoded);
+  }
+  std::sort(expected.begin(), expected.end());
+  ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+
+  TvdxRTFExport rtf(nullptr, true);
+  TvdxBIFFExport xls(nullptr, true);
+  ServiceSettings(xls);
+  for (const auto& [filter, file] :
+       {std::pair<TvdxCustomExportFilter*, std::string>{&rtf, "codes.rtf"}, {&xls, "codes.xls"}}) {
+    SCOPED_TRACE(file);
+    r.Export(*filter, folder.Path + file);
+    const std::string pictures = folder.Path + file + ".pictures/";
+    std::filesystem::create_directory(pictures);
+    ASSERT_EQ(Probe("pictures '" + folder.Path + file + "' '" + pictures + "'"),
+              std::to_string(std::size(cases)) + "\n");
+    std::vector<std::string> decoded;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      std::string said =
+          RunTool("(zbarimg -q '" + pictures + std::to_string(i) + ".png' 2>/dev/null)");
+      while (!said.empty() && said.back() == '\n') said.pop_back();
+      decoded.push_back(said);
+    }
+    std::sort(decoded.begin(), decoded.end());
+    EXPECT_EQ(decoded, expected);
+  }
+}
+
+}  // namespace

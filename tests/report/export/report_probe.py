@@ -1,0 +1,107 @@
+"""Reads what the exports of whole reports wrote, with outside programs, for the tests that run
+reports through the engine and the three exports (ReportExportsTest.cpp).
+
+  colours PDF WORD...  renders the PDF at 72 dpi (pdftoppm) and finds each word with pdftotext;
+                       per word found a line "WORD RRGGBB": the colour just right of the word,
+                       halfway down its box (the cell's fill there)
+  fills XLS            per sheet a line "sheet NAME ROWS", then per text or number cell
+                       "ROW COL KIND VALUE FILL": KIND "number" or "text", numbers as repr, FILL
+                       the cell's solid fill as RRGGBB or "-" (xlrd)
+  pictures FILE DIR    writes every PNG picture of an RTF document (its hex "pngblip" groups) or
+                       of a workbook (the Workbook stream, read with olefile) to DIR as 0.png,
+                       1.png ..., on white and with a white border of 40 pixels, and prints
+                       their count
+"""
+import glob
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+
+def colours(pdf, words):
+    from PIL import Image
+
+    folder = tempfile.mkdtemp()
+    subprocess.run(["pdftoppm", "-r", "72", "-png", pdf, folder + "/page"], check=True)
+    pages = sorted(glob.glob(folder + "/page*.png"))
+    html = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True,
+                          text=True).stdout
+    page = -1
+    for line in html.splitlines():
+        if "<page " in line:
+            page += 1
+            image = Image.open(pages[page]).convert("RGB")
+        found = re.search(r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">'
+                          r'([^<]*)</word>', line)
+        if not found or found.group(5) not in words:
+            continue
+        x = int(float(found.group(3))) + 3
+        y = int((float(found.group(2)) + float(found.group(4))) / 2)
+        print(found.group(5), "%02x%02x%02x" % image.getpixel((x, y)))
+
+
+def fills(xls):
+    import xlrd
+
+    book = xlrd.open_workbook(xls, formatting_info=True)
+    for sheet in book.sheets():
+        print("sheet", sheet.name, sheet.nrows)
+        for row in range(sheet.nrows):
+            for col, cell in enumerate(sheet.row(row)):
+                if cell.ctype not in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_TEXT):
+                    continue
+                xf = book.xf_list[cell.xf_index]
+                fill = "-"
+                if xf.background.fill_pattern == 1:
+                    rgb = book.colour_map.get(xf.background.pattern_colour_index)
+                    if rgb:
+                        fill = "%02x%02x%02x" % rgb
+                number = cell.ctype == xlrd.XL_CELL_NUMBER
+                print(row, col, "number" if number else "text",
+                      repr(cell.value) if number else cell.value, fill)
+
+
+def pictures(path, folder):
+    from PIL import Image, ImageOps
+    import io
+
+    if path.endswith(".rtf"):
+        text = open(path, encoding="latin-1").read()
+        blobs = [bytes.fromhex(re.sub(r"\s", "", hexes))
+                 for hexes in re.findall(r"\\pngblip\s*([0-9a-fA-F\s]+)\}", text)]
+    else:
+        import olefile
+
+        stream = olefile.OleFileIO(path).openstream("Workbook").read()
+        # The pictures lie in the drawing group record and the CONTINUE records after it.
+        data, at, group = b"", 0, False
+        while at + 4 <= len(stream):
+            kind, size = int.from_bytes(stream[at:at + 2], "little"), int.from_bytes(
+                stream[at + 2:at + 4], "little")
+            group = kind == 0x00EB or (group and kind == 0x003C)
+            if group:
+                data += stream[at + 4:at + 4 + size]
+            at += 4 + size
+        blobs = []
+        at = data.find(b"\x89PNG\r\n\x1a\n")
+        while at >= 0:
+            end = data.index(b"IEND", at) + 8
+            blobs.append(data[at:end])
+            at = data.find(b"\x89PNG\r\n\x1a\n", end)
+    for i, blob in enumerate(blobs):
+        # Transparent parts show the white page beneath.
+        image = Image.open(io.BytesIO(blob)).convert("RGBA")
+        page = Image.new("RGBA", image.size, "white")
+        image = Image.alpha_composite(page, image).convert("RGB")
+        ImageOps.expand(image, border=40, fill="white").save(os.path.join(folder, "%d.png" % i))
+    print(len(blobs))
+
+
+if sys.argv[1] == "colours":
+    colours(sys.argv[2], set(sys.argv[3:]))
+elif sys.argv[1] == "fills":
+    fills(sys.argv[2])
+else:
+    pictures(sys.argv[2], sys.argv[3])

@@ -141,8 +141,8 @@ const TFldFunctionEntry kFldFunctions[] = {
 // One field of the table as a named value of its expressions.
 class TgslDBFFieldVars : public TgsUserDefFieldVar {
 public:
-  TgslDBFFieldVars(GSO_dBaseFld& table, int number, std::string names, int length)
-      : TgsUserDefFieldVar(std::move(names), length), FTable(table), FNumber(number) {}
+  TgslDBFFieldVars(GSO_dBaseFld& table, int number, std::string names, int length, int decimals)
+      : TgsUserDefFieldVar(std::move(names), length, decimals), FTable(table), FNumber(number) {}
   int OwnerId() const override { return gsOwnerTableField; }
   void Evaluate(Variant& value, TgsExpType& type) override {
     switch (FTable.FieldType(FNumber)) {
@@ -193,8 +193,8 @@ void GSO_dBaseFld::BindExpressions() {
     FLink.AddFunction(std::make_unique<TgslDBFFunction>(*this, f.Name, f.Evaluate));
   for (int i = 0; i < FieldCount(); ++i) {
     const std::string name = Field(i).Name();
-    FLink.AddFieldVar(
-        new TgslDBFFieldVars(*this, i + 1, name + ";" + Alias() + "." + name, Field(i).Length()));
+    FLink.AddFieldVar(new TgslDBFFieldVars(*this, i + 1, name + ";" + Alias() + "." + name,
+                                           Field(i).Length(), Field(i).Decimals()));
   }
 }
 

@@ -89,11 +89,6 @@ bool FldPlainNumber(std::string_view text, double& value) {
   return true;
 }
 
-bool FldTextToNumber(std::string_view text, double& value) {
-  static const TFormatSettings dot = InvariantFormatSettings();
-  if (FldPlainNumber(text, value)) return true;
-  return TryStrToFloat(text, value, dot) && std::isfinite(value);
-}
 
 // Bytes of a binary value of width bytes, the field's own length deciding how many are stored.
 struct TFldBinary {
@@ -210,6 +205,12 @@ private:
 };
 
 }  // namespace
+
+bool DBFTextToNumber(std::string_view text, double& value) {
+  static const TFormatSettings dot = InvariantFormatSettings();
+  if (FldPlainNumber(text, value)) return true;
+  return TryStrToFloat(text, value, dot) && std::isfinite(value);
+}
 
 GSO_dBaseFld::GSO_dBaseFld(std::string_view fileName, bool shared, bool readWrite,
                            std::string_view key)
@@ -400,7 +401,7 @@ double GSO_dBaseFld::TextNumber(const GSO_FieldDescriptor& field) {
   std::string_view text(FieldBytes(field), size_t(field.Length()));
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   double value = 0;
-  if (!text.empty() && !FldTextToNumber(text, value))
+  if (!text.empty() && !DBFTextToNumber(text, value))
     throw ETirvaneError(gsmInvalidNumeric, {FieldError(field, std::string(text))});
   return value;
 }

@@ -103,7 +103,7 @@ TEST(DBaseHandler, FindKey) {
       {"ALPI", false, false, true, 5, false}, {"ALPI", true, false, false, 1, true},
       {"ALPHA", true, false, true, 3, false}, {"B", false, false, true, 2, false},
       {"BX", false, false, false, 1, true},   {"BX", false, true, false, 4, false},
-      {"ZULU", false, true, false, 1, true},
+      {"ZULU", false, true, false, 1, true},  {"", false, false, true, 3, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Key + std::string(c.Exact ? " exact" : "") + (c.Near ? " near" : ""));

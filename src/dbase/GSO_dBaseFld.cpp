@@ -271,6 +271,7 @@ char* GSO_dBaseFld::FieldBytes(const GSO_FieldDescriptor& field) {
 void GSO_dBaseFld::MarkChanged(const GSO_FieldDescriptor& field) {
   // A search key built in a buffer of its own changes nothing of the record.
   if (FBuffer != RecordBuffer()) return;
+  ClearNull(field);
   FChanged[size_t(field.Number() - 1)] = true;
   SetRecordChanged();
 }

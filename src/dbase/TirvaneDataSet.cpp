@@ -451,6 +451,7 @@ bool TTirvaneDataSet::ReadField(const TRecordBuffer& row, TField* field, Variant
   const int n = DescriptorOf(field);
   if (n == 0) return false;
   Load(row);
+  if (FTable->FieldIsNull(FTable->Field(n - 1))) return false;
   switch (field->DataType()) {
     case ftString: {
       std::string text = FTable->TextByNumber(n);

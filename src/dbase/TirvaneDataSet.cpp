@@ -434,6 +434,7 @@ bool TTirvaneDataSet::IsSequenced() const {
 void TTirvaneDataSet::Refresh() {
   CheckBrowseMode();
   const int number = ActiveRecordNumber();
+  FTable->RebuildFilter();
   if (number > 0) FTable->GoToRecord(number);
   CursorPosChanged();
   Resync();
@@ -647,7 +648,8 @@ void TTirvaneDataSet::OpenIndexFiles() {
     const std::string path = IndexPath(entry);
     if (!FileExists(path) && !FileExists(FindFileIgnoringCase(path)))
       throw EDatabaseError(Format(TirvaneMessage(gsmCannotFindFile), {path}));
-    FTable->OpenIndexFile(path);
+    if (FTable->OpenIndexFile(path) < 0)
+      throw EDatabaseError(Format(TirvaneMessage(gsmIndexAlreadyOpen), {path}));
   }
   RebuildIndexDefs();
 }

@@ -70,6 +70,23 @@ TEST(DBaseHandler, DeletedRecordsAreSkippedInBothOrders) {
             "Cannot find index tag NONE");
 }
 
+// A record number past the last gives the blank record at EOF; a tag is found by its number
+// across the open files.
+TEST(DBaseHandler, MovesPastTheLastRecordAndTagsByNumber) {
+  THandlerFixture t;
+  GSO_dBHandler& table = *t.Table;
+  table.GoToRecord(2);
+  table.GoToRecord(9);
+  EXPECT_TRUE(table.IsEOF());
+  EXPECT_FALSE(table.Positioned());
+  EXPECT_EQ(table.RawTextByNumber(1), "      ");
+  table.GoToRecord(3);
+  EXPECT_EQ(table.RawTextByNumber(1), "ALPHA ");
+  EXPECT_EQ(table.TagByNumber(1), table.IndexFile(1)->TagAt(0));
+  EXPECT_EQ(table.TagByNumber(0), nullptr);
+  EXPECT_EQ(table.TagByNumber(2), nullptr);
+}
+
 TEST(DBaseHandler, SkipRunsOffTheEnd) {
   THandlerFixture t;
   GSO_dBHandler& table = *t.Table;

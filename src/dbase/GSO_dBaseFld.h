@@ -14,10 +14,6 @@
 #include "dbase/gs6_sql.h"
 #include "platform/rtl/Variant.h"
 
-// A number as tables store it and seeks give it, with a "." whatever the platform's number
-// settings; false for a text that is no finite number.
-bool DBFTextToNumber(std::string_view text, double& value);
-
 class GSO_dBaseFld : public GSO_dBaseDBF {
 public:
   // Opens the table as GSO_dBaseDBF does and binds its fields and functions into Link().

@@ -15,6 +15,7 @@
 #include "dbase/gs6_date.h"
 #include "dbase/gs6_glbl.h"
 #include "dbase/gs6_sql.h"
+#include "dbase/gs6_tool.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
@@ -67,6 +68,9 @@ double Rounded(double x) { return std::nearbyint(x); }
 
 // x kept between lo and hi; a value that is no number gives lo.
 double Bounded(double x, double lo, double hi) { return x >= lo ? std::min(x, hi) : lo; }
+
+// The Julian day of 1 January of the year 1.
+constexpr int kFirstCalendarDay = 1721426;
 
 bool BlankDay(double day) { return day == 0 || day == gsMissingDate; }
 int DayOf(double day) { return day > 0 && day < 1e8 ? int(day) : 0; }
@@ -373,7 +377,9 @@ const TFunctionEntry kFunctions[] = {
      }},
     {"DTOS",
      [](TgsExpFunction& c, Variant& v, TgsExpType& t) {
-       SetText(v, t, DBFDate().DayToText(DayOf(Num(c, 0))));
+       // A day before the calendar's first (a blank date plus days) is written as zeros.
+       const int day = DayOf(Num(c, 0));
+       SetText(v, t, day > 0 && day < kFirstCalendarDay ? "00000000" : DBFDate().DayToText(day));
      }},
     {"EMPTY",
      [](TgsExpFunction& c, Variant& v, TgsExpType& t) {
@@ -421,7 +427,11 @@ const TFunctionEntry kFunctions[] = {
        }
        SetBoolean(v, t, found);
      }},
-    {"INT", [](TgsExpFunction& c, Variant& v, TgsExpType& t) { Math(c, v, t, std::trunc); }},
+    {"INT",
+     [](TgsExpFunction& c, Variant& v, TgsExpType& t) {
+       const double x = std::trunc(Num(c, 0));
+       SetNumber(v, t, x == 0 ? 0.0 : x);  // -0.0 is 0
+     }},
     {"LEFT",
      [](TgsExpFunction& c, Variant& v, TgsExpType& t) {
        std::string s = Txt(c, 0);
@@ -587,8 +597,9 @@ const TFunctionEntry kFunctions[] = {
      }},
     {"VAL",
      [](TgsExpFunction& c, Variant& v, TgsExpType& t) {
+       // Number texts in tables and keys have a "." whatever the platform's settings.
        double x = 0;
-       if (!TryStrToFloat(Trim(Txt(c, 0)), x)) x = 0;
+       if (!DBFTextToNumber(Trim(Txt(c, 0)), x)) x = 0;
        SetNumber(v, t, x);
      }},
 };

@@ -362,7 +362,7 @@ TEST(ExpressionFunctions, Cases) {
       {"CHR(65) + CHR(66.4)", "C:AB"},
       {"ASC('') + ASC('A')", "N:65"},
       {"VAL('abc')", "N:0"},
-      {"VAL('12,5')", "N:12,5"},
+      {"VAL('12.5') + VAL('12,5')", "N:12,5"},
       {"ROUND(2.34, 1)", "N:2,3"},
       {"ROUND(2.35, 1)", "N:2,4"},
       {"ROUND(-2.5, 0)", "N:-3"},

@@ -96,10 +96,8 @@ class TgsPageCollection {
 public:
   explicit TgsPageCollection(TgsRunMemory& memory) : FMemory(memory) {}
 
-  void Add(uint8_t marker, const std::string& key) {
-    size_t shared = 0;
-    const size_t limit = std::min(key.size(), FKey.size());
-    while (shared < limit && key[shared] == FKey[shared]) ++shared;
+  // shared: how many leading bytes key has in common with the key added before it.
+  void Add(uint8_t marker, const std::string& key, size_t shared) {
     if (FPages.empty() || key.size() + FPosition + 3 > kRunPageBytes - 1) {
       // Pages are not cleared beforehand: the zero byte after the last record ends the page.
       FPages.push_back(FMemory.NewPage());
@@ -113,7 +111,6 @@ public:
     std::memcpy(at + 3, key.data() + shared, key.size() - shared);
     FPosition += 3 + key.size() - shared;
     if (FPosition < kRunPageBytes) FPages.back()[FPosition] = 0;
-    FKey = key;
   }
 
   void Rewind() {
@@ -316,7 +313,18 @@ void TgsSort::Insert(const uint8_t* bytes, size_t length, uint8_t marker) {
 void TgsSort::WriteRun() {
   if (!FRootChild) return;
   auto run = std::make_unique<TgsPageCollection>(*FRunMemory);
+  // The path holds the bytes down to the node visited; it only loses bytes when the walk goes
+  // back up, so the shortest it was since the last key written is what the next key shares.
   std::string path;
+  size_t shared = 0;
+  const auto cut = [&](size_t length) {
+    path.resize(length);
+    shared = std::min(shared, length);
+  };
+  const auto add = [&](uint8_t marker) {
+    run->Add(marker, path, shared);
+    shared = path.size();
+  };
   struct TFrame {
     uint32_t Id;
     size_t Depth;
@@ -329,10 +337,10 @@ void TgsSort::WriteRun() {
     const TNode& node = Node(frame.Id);
     const bool ends = node.Info & kEndMark;
     if (!frame.ChildrenDone) {
-      path.resize(frame.Depth);
+      cut(frame.Depth);
       path += char(node.Byte);
       path.append(reinterpret_cast<const char*>(node.Next), size_t(node.InlineCount()));
-      if (ends && FAscending) run->Add(node.Info & kMarkerMask, path);
+      if (ends && FAscending) add(node.Info & kMarkerMask);
       frame.ChildrenDone = true;
       if (node.Child) {
         stack.push_back({node.Child, path.size(), false});
@@ -340,8 +348,8 @@ void TgsSort::WriteRun() {
       }
     }
     if (ends && !FAscending) {
-      path.resize(frame.Depth + 1 + size_t(node.InlineCount()));
-      run->Add(node.Info & kMarkerMask, path);
+      cut(frame.Depth + 1 + size_t(node.InlineCount()));
+      add(node.Info & kMarkerMask);
     }
     const uint32_t sibling = node.InlineCount() > 0 ? 0 : node.Sibling();
     if (sibling) {

@@ -7,7 +7,11 @@
 // reads the file in 1 MiB blocks touching one byte per record. Peak memory of the reads is
 // taken in a child process per table size. A CDX, an NTX and an MDX tag on CODIGO are built and
 // sought the same way as the NDX. The seeks run on the table shared, as the peer opens it, and
-// again on the table opened alone. Plain program, run by hand; it asserts nothing.
+// again on the table opened alone. Beside the xBase judge of the shared tools (the reference
+// drivers of the two families of programs whose files the library shares), when it is there: a
+// full read of the big table, 100,000 appends under one lock, an NTX and a CDX build on CODIGO
+// and 100,000 random seeks on the table shared, each timed by the judge itself. Plain program,
+// run by hand; it asserts nothing.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -108,6 +112,37 @@ Peer RunPeer(const std::string& mode, const std::string& file, int count) {
   if (std::fgets(line, sizeof line, pipe)) {
     char name[64];
     std::sscanf(line, "%63s %d %lf", name, &peer.Records, &peer.Seconds);
+  }
+  pclose(pipe);
+  return peer;
+}
+
+// The judge's figure for one of its speed commands: the count (0 when it prints none) and the
+// seconds that follow the word it starts its line with; none when the judge is missing.
+// QUELVIMO_XBASE_JUDGE names the judge where the shared tools do not stand beside the checkout.
+std::string JudgePath() {
+  const char* named = std::getenv("QUELVIMO_XBASE_JUDGE");
+  return named && *named ? named : QUELVIMO_BENCH_JUDGE;
+}
+
+Peer RunJudge(const std::string& word, const std::string& arguments) {
+  Peer peer;
+  const std::string judge = JudgePath();
+  if (access(judge.c_str(), X_OK) != 0) return peer;
+  FILE* pipe = popen(("'" + judge + "' " + arguments + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return peer;
+  char line[256] = {};
+  while (std::fgets(line, sizeof line, pipe)) {
+    char first[32] = {};
+    double a = 0, b = 0;
+    const int read = std::sscanf(line, "%31s %lf %lf", first, &a, &b);
+    if (read < 2 || word != first) continue;
+    if (read == 3) {
+      peer.Records = int(a);
+      peer.Seconds = b;
+    } else {
+      peer.Seconds = a;
+    }
   }
   pclose(pipe);
   return peer;
@@ -297,6 +332,22 @@ int main() {
   const Peer dbfIndex = RunPeer("dbf-index", big, 0);
   const Peer dbfSearch = RunPeer("dbf-search", big, smallCount);
   const long peakSmall = ReadPeakKb(small), peakBig = ReadPeakKb(big);
+  const std::string judgeAppends = folder + "JAPPEND.DBF";
+  WriteBigTable(judgeAppends, 1);
+  const Peer judgeRead = RunJudge("read", "bread '" + big + "'");
+  const Peer judgeAppend = RunJudge("append", "bappend '" + judgeAppends + "' 100000");
+  struct TJudged {
+    const char* Name;
+    const char* Driver;
+    const TFormat& Ours;
+    Peer Build, Seeks;
+  } judged[] = {{"NTX", "DBFNTX", formats[1], {}, {}}, {"CDX", "DBFCDX", formats[0], {}, {}}};
+  for (TJudged& j : judged) {
+    const std::string file = folder + "JUDGE_" + j.Name;
+    j.Build = RunJudge("build", "bbuild '" + big + "' " + j.Driver + " '" + file + "'");
+    j.Seeks = RunJudge("seek", "bseek '" + big + "' " + j.Driver + " '" + file + "' " +
+                                   std::to_string(smallCount) + " " + std::to_string(bigCount));
+  }
 
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
   std::printf("records/s over %d records (peers over their first %d)\n", bigCount, peerCap);
@@ -334,6 +385,25 @@ int main() {
   }
   std::printf("peak memory of the reads: %ld KiB at %d records, %ld KiB at %d\n", peakSmall,
               smallCount, peakBig, bigCount);
+  if (judgeRead.Seconds <= 0) {
+    std::printf("xBase judge not found at %s (QUELVIMO_XBASE_JUDGE names it): its figures are "
+                "left out\n",
+                JudgePath().c_str());
+  } else {
+    std::printf("beside the xBase judge (its own timings; ratio > 1: the library is faster)\n");
+    std::printf("full read of %d records  judge %10.0f/s  handler %6.2fx\n", bigCount,
+                judgeRead.Rate(), ratio(handler, judgeRead.Rate()));
+    std::printf("appends under one lock (%d)  judge %10.0f/s  library %6.2fx\n", smallCount,
+                judgeAppend.Rate(), ratio(append, judgeAppend.Rate()));
+    for (const TJudged& j : judged) {
+      std::printf("%s build on CODIGO (%d records)  judge %6.2f s  library %6.2f s  %6.2fx\n",
+                  j.Name, bigCount, j.Build.Seconds, j.Ours.Build,
+                  ratio(j.Build.Seconds, j.Ours.Build));
+      std::printf("  shared random seeks (%d)  judge %10.0f/s  library %10.0f/s  %6.2fx\n",
+                  smallCount, ratio(j.Seeks.Records, j.Seeks.Seconds), smallCount / j.Ours.Seeks,
+                  ratio(smallCount / j.Ours.Seeks, ratio(j.Seeks.Records, j.Seeks.Seconds)));
+    }
+  }
   std::filesystem::remove_all(folder);
   UnregisterDBaseLibrary();
   return sum == 42 ? 1 : 0;

@@ -132,6 +132,15 @@ void GSO_dBHandler::CloseIndexFiles() {
   SetLockProtocol(LockProtocol());
 }
 
+GSobjIndexTag* GSO_dBHandler::TagByNumber(int n) const {
+  for (const auto& file : FIndexes) {
+    if (!file || n <= 0) continue;
+    if (n <= file->TagCount()) return file->TagAt(n - 1);
+    n -= file->TagCount();
+  }
+  return nullptr;
+}
+
 int GSO_dBHandler::IndexFileNumber(std::string_view name) const {
   int found = 0;
   for (int i = 0; i < gsMaxIndexFiles; ++i)
@@ -344,6 +353,13 @@ int GSO_dBHandler::FilterMove(int code) {
 void GSO_dBHandler::GoToRecord(int position) {
   if (position == gsCurrentRecord || position == RecordNumber()) FCacheStart = FCacheEnd = 0;
   FOutOfView = FPositioned = false;
+  if (position > RecordCount()) ReadHeader();
+  if (position > RecordCount()) {
+    // No record of that number: the blank one, which nothing is read into.
+    BlankRecord();
+    SetEnds(false, true);
+    return;
+  }
   int code = position;
   const int direction =
       position == gsLastRecord || position == gsPriorRecord ? gsPriorRecord : gsNextRecord;
@@ -634,6 +650,13 @@ void GSO_dBHandler::SetFilter(std::string_view text, bool caseInsensitive, bool 
 }
 
 void GSO_dBHandler::SetFilterActive(bool on) { FFilterOn = on; }
+
+void GSO_dBHandler::RebuildFilter() {
+  if (!FilterActive()) return;
+  // Records cached before may have changed since: they are read again.
+  FCacheStart = FCacheEnd = 0;
+  BuildFilter();
+}
 
 void GSO_dBHandler::BuildFilter() {
   FFilterSet.ClearAll();

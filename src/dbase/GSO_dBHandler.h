@@ -38,6 +38,9 @@ public:
   // The slot (1-63) of the open file of that name, 0 when none.
   int IndexFileNumber(std::string_view name) const;
   GSobjIndexFile* IndexFile(int slot) const;
+  // The n-th tag (from 1) counting the tags of the open files in slot order; none when n is not
+  // that of a tag.
+  GSobjIndexTag* TagByNumber(int n) const;
   // The tag of that name in the first file that has it; empty for natural order. Raises
   // "Cannot find index tag %s".
   void SelectTag(std::string_view name, bool keepPosition);
@@ -62,7 +65,8 @@ public:
   // A record about to be edited is read again from the file.
   bool LockRecord() override;
   // Moves through the selected tag (or natural order) to the next acceptable record: not
-  // deleted (unless UseDeleted) and visible.
+  // deleted (unless UseDeleted) and visible. A record number past the table's last gives a
+  // blank record at EOF.
   void GoToRecord(int position) override;
   virtual void Skip(int count);
   // Whether the record filter hook and the filter set let the current record through.
@@ -89,6 +93,8 @@ public:
   // "Filter expression must return boolean result". An empty text removes the filter.
   void SetFilter(std::string_view text, bool caseInsensitive, bool wildcards);
   void SetFilterActive(bool on);
+  // Builds the active filter's set again, for what other users changed since it was built.
+  void RebuildFilter();
   bool FilterActive() const { return FFilterOn && FFilter != nullptr; }
   // Bounds of the selected tag (empty text: none); whether the range changed.
   bool SetRange(std::string_view low, std::string_view high, bool lowerInclusive,

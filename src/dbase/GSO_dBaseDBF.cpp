@@ -73,10 +73,11 @@ GSO_dBaseDBF::GSO_dBaseDBF(std::string_view fileName, bool shared, bool readWrit
     throw ETirvaneEncryption(gsmPasswordForUnencrypted, {FileName()});
   const int extra = FVersion == 0x30 ? kDbfFoxHeaderExtra : kDbfPlainHeaderExtra;
   if (FRecordLength == 0 || FHeaderLength < extra) RaiseInvalidHeader();
-  FMemoPresent = FVersion == 0x30 ? (FFlags & 0x02) != 0
-                                  : FVersion == 0x83 || FVersion == 0x8B || FVersion == 0xF5;
   CountRecords();
   ReadDescriptors();
+  // Some writers of version 0x30 tables leave the memo flag unset: the memo fields tell too.
+  FMemoPresent = FVersion == 0x30 ? (FFlags & 0x02) != 0 || HasMemoField()
+                                  : FVersion == 0x83 || FVersion == 0x8B || FVersion == 0xF5;
   FRecord.assign(size_t(FRecordLength) + 1, ' ');
   FRecord.back() = gsEndOfFile;
   FSaved = FRecord;
@@ -118,23 +119,72 @@ void GSO_dBaseDBF::ReadDescriptors() {
   // Other writers may pad the header after the terminator: the descriptors end at 0x0D.
   size_t count = 0;
   while (count < size_t(area / 32) && bytes[count * 32] != kDbfDescriptorEnd) ++count;
-  FFields.resize(count);
-  int offset = 1;
-  for (size_t i = 0; i < FFields.size(); ++i) {
-    GSO_FieldDescriptor& field = FFields[i];
+  // A table without fields, or with a field of no bytes, is a damaged header: read on, every
+  // record would be nothing or the fields behind would read their neighbours' bytes.
+  if (count == 0) RaiseInvalidHeader();
+  FFields.clear();
+  int offset = 1, nullBits = 0;
+  for (size_t i = 0; i < count; ++i) {
+    GSO_FieldDescriptor field;
     std::memcpy(field.Bytes, bytes.data() + i * 32, 32);
     PutUInt32LE(field.Bytes + 12, uint32_t(offset));
-    field.Bytes[26] = uint8_t((i + 1) & 0xFF);
-    field.Bytes[27] = uint8_t((i + 1) >> 8);
+    field.Bytes[28] = field.Bytes[29] = 0;
     offset += field.Length();
     // Deciphered with the wrong key the lengths are noise; said so rather than "invalid".
-    if (offset > FRecordLength) {
+    if (offset > FRecordLength || field.Length() == 0) {
       if (FEncrypted) throw ETirvaneEncryption(Format(kDbfInvalidPassword, {FileName()}));
       RaiseInvalidHeader();
     }
+    if (FVersion == 0x30 && AddFoxField(field, nullBits)) continue;
+    const size_t number = FFields.size() + 1;
+    field.Bytes[26] = uint8_t(number & 0xFF);
+    field.Bytes[27] = uint8_t(number >> 8);
+    FFields.push_back(field);
   }
+  if (FFields.empty() || (FNullFlagsLength > 0 && nullBits > 8 * FNullFlagsLength))
+    RaiseInvalidHeader();
   if (FEncrypted && offset != FRecordLength)
     throw ETirvaneEncryption(Format(kDbfInvalidPassword, {FileName()}));
+}
+
+// Version 0x30 descriptors carry flags in byte 18: 1 a system field (the null flags, which no
+// user sees), 2 a field that may hold null. Each such field has a bit in the null flags, in
+// field order, after the bit a variable-length field keeps for its length.
+bool GSO_dBaseDBF::AddFoxField(GSO_FieldDescriptor& field, int& nullBits) {
+  const uint8_t flags = field.Bytes[18];
+  if (flags & 0x01) {
+    if (field.Type() == '0') {
+      FNullFlagsOffset = field.Offset();
+      FNullFlagsLength = field.Length();
+    }
+    return true;
+  }
+  if (field.Type() == 'V' || field.Type() == 'Q') ++nullBits;
+  if (flags & 0x02) {
+    field.Bytes[28] = uint8_t((nullBits + 1) & 0xFF);
+    field.Bytes[29] = uint8_t((nullBits + 1) >> 8);
+    ++nullBits;
+  }
+  return false;
+}
+
+bool GSO_dBaseDBF::HasMemoField() const {
+  for (const GSO_FieldDescriptor& field : FFields)
+    if (field.Type() == 'M' || field.Type() == 'G') return true;
+  return false;
+}
+
+bool GSO_dBaseDBF::FieldIsNull(const GSO_FieldDescriptor& field) {
+  const int bit = field.NullBit();
+  if (bit < 0 || FNullFlagsLength == 0) return false;
+  const char* flags = RecordBuffer() + FNullFlagsOffset;
+  return (uint8_t(flags[bit / 8]) >> (bit % 8)) & 1;
+}
+
+void GSO_dBaseDBF::ClearNull(const GSO_FieldDescriptor& field) {
+  const int bit = field.NullBit();
+  if (bit < 0 || FNullFlagsLength == 0) return;
+  RecordBuffer()[FNullFlagsOffset + bit / 8] &= char(~(1 << (bit % 8)));
 }
 
 void GSO_dBaseDBF::NotifyStatus(int code, int) {
@@ -155,7 +205,8 @@ void GSO_dBaseDBF::WriteHeader() {
   int year, month, day, hour, minute, second, msec;
   DecodeDate(now, year, month, day);
   DecodeTime(now, hour, minute, second, msec);
-  FHeader[1] = uint8_t(year % 100);
+  // Years since 1900, as the other programs that read the header count them.
+  FHeader[1] = uint8_t(year - 1900);
   FHeader[2] = uint8_t(month);
   FHeader[3] = uint8_t(day);
   PutUInt32LE(FHeader + 4, uint32_t(FRecordCount));
@@ -449,7 +500,7 @@ GSobjMemo* GSO_dBaseDBF::OpenMemo() {
       FMemo = std::make_unique<GSobjMemo4>(FVersion, IsShared(), IsReadWrite(), key, FileName());
       break;
     case 0x30:
-      if (!(FFlags & 0x02)) return nullptr;
+      if (!FMemoPresent) return nullptr;
       [[fallthrough]];
     case 0xF5:
       FMemo = std::make_unique<GSobjFXMemo20>(FVersion, IsShared(), IsReadWrite(), key, FileName());

@@ -34,8 +34,9 @@ enum : int {
   gsStatusFlushed = 8,
 };
 
-// One 32-byte field descriptor as read, with the field's record offset in bytes 12-15 and its
-// number in bytes 26-27 (kept in memory only, never written back).
+// One 32-byte field descriptor as read, with the field's record offset in bytes 12-15, its
+// number in bytes 26-27 and, for a field that may hold null, its bit in the table's null flags
+// plus one in bytes 28-29 (kept in memory only, never written back).
 struct GSO_FieldDescriptor {
   uint8_t Bytes[32];
 
@@ -46,6 +47,7 @@ struct GSO_FieldDescriptor {
   int Decimals() const { return Type() == 'C' ? 0 : Bytes[17]; }
   int Offset() const;
   int Number() const { return Bytes[26] | Bytes[27] << 8; }
+  int NullBit() const { return (Bytes[28] | Bytes[29] << 8) - 1; }
 };
 
 class GSO_dBaseDBF : public GSO_DiskFile {
@@ -118,8 +120,13 @@ public:
   bool HasMemo() const { return FMemoPresent; }
   bool IsTableLocked() const { return FTableLocked; }
   const uint8_t* Header() const { return FHeader; }
+  // The fields a user sees: a version 0x30 table's system field of null flags is not one.
   int FieldCount() const { return int(FFields.size()); }
   const GSO_FieldDescriptor& Field(int index) const { return FFields[size_t(index)]; }
+  // Whether the current record holds null in the field (only fields that may hold null do),
+  // and the field's null flag cleared, as a value written into it wants.
+  bool FieldIsNull(const GSO_FieldDescriptor& field);
+  void ClearNull(const GSO_FieldDescriptor& field);
   // The current record: RecordLength bytes, then the end-of-file mark.
   char* RecordBuffer() {
     TakeUnreadRecord();
@@ -173,6 +180,9 @@ private:
   bool FoxLocks() const;
   uint32_t RecordLockOffset() const;
   [[noreturn]] void RaiseInvalidHeader() const;
+  // Takes a version 0x30 table's system field aside (true) and numbers its null bits.
+  bool AddFoxField(GSO_FieldDescriptor& field, int& nullBits);
+  bool HasMemoField() const;
 
   std::string FAlias;
   // The read key deciphers what is read, the write key enciphers what is written.
@@ -184,6 +194,8 @@ private:
   int FRecordCount = 0;
   uint8_t FFlags = 0;
   std::vector<GSO_FieldDescriptor> FFields;
+  // The record offset and length of the null flags, 0 when the table has none.
+  int FNullFlagsOffset = 0, FNullFlagsLength = 0;
   int FRecordNumber = 0;
   bool FBOF = true;
   bool FEOF = false;

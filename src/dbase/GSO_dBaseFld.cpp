@@ -59,10 +59,7 @@ std::string FldFixed(double value, int decimals) {
   return std::string(text, written.ptr);
 }
 
-bool FldTextToNumber(std::string_view text, double& value) {
-  static const TFormatSettings dot = InvariantFormatSettings();
-  return TryStrToFloat(text, value, dot) && std::isfinite(value);
-}
+
 
 // Bytes of a binary value of width bytes, the field's own length deciding how many are stored.
 struct TFldBinary {
@@ -141,8 +138,8 @@ const TFldFunctionEntry kFldFunctions[] = {
 // One field of the table as a named value of its expressions.
 class TgslDBFFieldVars : public TgsUserDefFieldVar {
 public:
-  TgslDBFFieldVars(GSO_dBaseFld& table, int number, std::string names, int length)
-      : TgsUserDefFieldVar(std::move(names), length), FTable(table), FNumber(number) {}
+  TgslDBFFieldVars(GSO_dBaseFld& table, int number, std::string names, int length, int decimals)
+      : TgsUserDefFieldVar(std::move(names), length, decimals), FTable(table), FNumber(number) {}
   int OwnerId() const override { return gsOwnerTableField; }
   void Evaluate(Variant& value, TgsExpType& type) override {
     switch (FTable.FieldType(FNumber)) {
@@ -193,8 +190,8 @@ void GSO_dBaseFld::BindExpressions() {
     FLink.AddFunction(std::make_unique<TgslDBFFunction>(*this, f.Name, f.Evaluate));
   for (int i = 0; i < FieldCount(); ++i) {
     const std::string name = Field(i).Name();
-    FLink.AddFieldVar(
-        new TgslDBFFieldVars(*this, i + 1, name + ";" + Alias() + "." + name, Field(i).Length()));
+    FLink.AddFieldVar(new TgslDBFFieldVars(*this, i + 1, name + ";" + Alias() + "." + name,
+                                           Field(i).Length(), Field(i).Decimals()));
   }
 }
 
@@ -239,6 +236,7 @@ char* GSO_dBaseFld::FieldBytes(const GSO_FieldDescriptor& field) {
 void GSO_dBaseFld::MarkChanged(const GSO_FieldDescriptor& field) {
   // A search key built in a buffer of its own changes nothing of the record.
   if (FBuffer != RecordBuffer()) return;
+  ClearNull(field);
   FChanged[size_t(field.Number() - 1)] = true;
   SetRecordChanged();
 }
@@ -366,10 +364,11 @@ double GSO_dBaseFld::NumberByNumber(int number) {
 }
 
 double GSO_dBaseFld::TextNumber(const GSO_FieldDescriptor& field) {
-  const std::string text = FldTrimRight(StoredText(field));
+  std::string_view text(FieldBytes(field), size_t(field.Length()));
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   double value = 0;
-  if (!text.empty() && !FldTextToNumber(text, value))
-    throw ETirvaneError(gsmInvalidNumeric, {FieldError(field, text)});
+  if (!text.empty() && !DBFTextToNumber(text, value))
+    throw ETirvaneError(gsmInvalidNumeric, {FieldError(field, std::string(text))});
   return value;
 }
 

@@ -18,9 +18,9 @@
 namespace {
 
 constexpr size_t kMemoHeaderBytes = 32;
-// dBase III contents are read up to this many bytes when no end mark comes first.
-constexpr int64_t kMemo3ReadLimit = 65520;
 constexpr uint32_t kMemoMaxBlockSize = 65536;
+// The longest content whose length and block count a 32-bit field still holds.
+constexpr size_t kMemoMaxContent = 0xFFFFFFF7u;
 
 uint32_t MemoBE32(const uint8_t* p) {
   return uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
@@ -80,9 +80,11 @@ int64_t GSobjMemo::StoredLength(const uint8_t* header, size_t headerBytes, uint3
   return int64_t(ScanToEndMark(block).size());
 }
 
+// A content runs to its end mark or to the end of the file, however long: the programs that
+// share the files write contents far longer than 64 KiB.
 std::string GSobjMemo::ScanToEndMark(uint32_t block) {
   std::string content;
-  while (int64_t(content.size()) < kMemo3ReadLimit) {
+  for (;;) {
     const size_t at = content.size();
     content.resize(at + FBlockSize);
     const int64_t n = std::max<int64_t>(
@@ -92,7 +94,6 @@ std::string GSobjMemo::ScanToEndMark(uint32_t block) {
     content.erase(end, content.end());
     if (end != read || n < int64_t(FBlockSize)) break;
   }
-  if (int64_t(content.size()) >= kMemo3ReadLimit) content.resize(size_t(kMemo3ReadLimit - 1));
   return content;
 }
 
@@ -128,7 +129,7 @@ std::string GSobjMemo::ReadContent(uint32_t block) {
 
 uint32_t GSobjMemo::WriteMemo(const void* data, uint32_t& block, size_t length) {
   if (length == 0 && block == 0) return 0;
-  if (length > MaxContentLength()) throw ETirvaneError(gsmErrorWriting, {FileName()});
+  if (length > kMemoMaxContent) throw ETirvaneError(gsmErrorWriting, {FileName()});
   if (IsShared()) WaitForLock(FLockSpan);
   uint32_t target;
   try {

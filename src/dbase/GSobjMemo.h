@@ -58,14 +58,11 @@ protected:
   virtual int64_t StoredLength(const uint8_t* header, size_t headerBytes, uint32_t block);
   // Writes the file name's first 8 characters into the header, as dBase memo files keep it.
   virtual bool KeepsNameInHeader() const { return true; }
-  // The longest content the kind can read back whole.
-  virtual size_t MaxContentLength() const { return 65519; }
 
   // Length including the data offset; raises "Memo record is bad in %s" for a header or
   // length the file cannot hold.
   int64_t ContentLength(uint32_t block);
-  // The bytes of a plain dBase III content from block up to its end mark, at most one short
-  // of the kind's read limit.
+  // The bytes of a plain dBase III content from block up to its end mark or the file's end.
   std::string ScanToEndMark(uint32_t block);
   int64_t BlockOffset(uint32_t block) const { return int64_t(block) * FBlockSize; }
   [[noreturn]] void RaiseBadMemo() const;
@@ -105,7 +102,6 @@ protected:
   void ReleaseBlocks(uint32_t block) override;
   size_t TerminatorLength() const override { return 0; }
   int64_t StoredLength(const uint8_t* header, size_t headerBytes, uint32_t block) override;
-  size_t MaxContentLength() const override { return 0xFFFFFFF7u; }
 
 private:
   void LinkFreeRun(uint32_t predecessor, uint32_t next);
@@ -122,5 +118,4 @@ protected:
   size_t TerminatorLength() const override { return 0; }
   int64_t StoredLength(const uint8_t* header, size_t headerBytes, uint32_t block) override;
   bool KeepsNameInHeader() const override { return false; }
-  size_t MaxContentLength() const override { return 0xFFFFFFF7u; }
 };

@@ -434,6 +434,7 @@ bool TTirvaneDataSet::IsSequenced() const {
 void TTirvaneDataSet::Refresh() {
   CheckBrowseMode();
   const int number = ActiveRecordNumber();
+  FTable->RebuildFilter();
   if (number > 0) FTable->GoToRecord(number);
   CursorPosChanged();
   Resync();
@@ -451,6 +452,7 @@ bool TTirvaneDataSet::ReadField(const TRecordBuffer& row, TField* field, Variant
   const int n = DescriptorOf(field);
   if (n == 0) return false;
   Load(row);
+  if (FTable->FieldIsNull(FTable->Field(n - 1))) return false;
   switch (field->DataType()) {
     case ftString: {
       std::string text = FTable->TextByNumber(n);
@@ -646,7 +648,8 @@ void TTirvaneDataSet::OpenIndexFiles() {
     const std::string path = IndexPath(entry);
     if (!FileExists(path) && !FileExists(FindFileIgnoringCase(path)))
       throw EDatabaseError(Format(TirvaneMessage(gsmCannotFindFile), {path}));
-    FTable->OpenIndexFile(path);
+    if (FTable->OpenIndexFile(path) < 0)
+      throw EDatabaseError(Format(TirvaneMessage(gsmIndexAlreadyOpen), {path}));
   }
   RebuildIndexDefs();
 }

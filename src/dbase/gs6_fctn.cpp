@@ -15,6 +15,7 @@
 #include "dbase/gs6_date.h"
 #include "dbase/gs6_glbl.h"
 #include "dbase/gs6_sql.h"
+#include "dbase/gs6_tool.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
@@ -68,6 +69,9 @@ double Rounded(double x) { return std::nearbyint(x); }
 // x kept between lo and hi; a value that is no number gives lo.
 double Bounded(double x, double lo, double hi) { return x >= lo ? std::min(x, hi) : lo; }
 
+// The Julian day of 1 January of the year 1.
+constexpr int kFirstCalendarDay = 1721426;
+
 bool BlankDay(double day) { return day == 0 || day == gsMissingDate; }
 int DayOf(double day) { return day > 0 && day < 1e8 ? int(day) : 0; }
 
@@ -99,9 +103,18 @@ std::string TrimStart(const std::string& s) {
   return s.substr(i);
 }
 
+// Case changes touch the ASCII letters only: the text is the table's code page 850 bytes, where
+// the platform's ANSI rules would turn accented letters into other characters (an "õ" into a
+// line-drawing one), and the programs that share the indexes leave accented letters as they are.
 std::string UpperAZ(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return s;
+}
+
+std::string LowerAZ(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return s;
 }
 
@@ -140,24 +153,56 @@ void At(TgsExpFunction& call, Variant& value, TgsExpType& type, bool upper) {
   SetNumber(value, type, double(position));
 }
 
+// x scaled by 10^n and rounded, halves away from zero, on the value as its shortest decimal
+// text shows it, so 2.675 at two decimals rounds up although its binary form lies just below.
+double ScaledHalfUp(double x, int n) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15g", x * std::pow(10.0, n));
+  return std::round(std::strtod(buffer, nullptr));
+}
+
+// x written with decimals decimals, halves rounded away from zero.
+std::string FixedText(double x, int decimals) {
+  const double scaled = ScaledHalfUp(x, decimals);
+  char buffer[1200];
+  if (std::fabs(scaled) < 1e15)
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, scaled == 0 ? 0.0 : scaled / std::pow(10.0, decimals));
+  else
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, x);
+  return buffer;
+}
+
+// Without a width, a link's width of 0 or more is used with no decimals; otherwise a numeric
+// field keeps its own width and decimals and any other number gets 10 digits and its decimals,
+// widened by one blank before a number too long for them.
 void Str(TgsExpFunction& call, Variant& value, TgsExpType& type) {
   double x = Num(call, 0);
   double widthArg = 0;
   double decimalsArg = 0;
   int width = 10;
   int decimals = 0;
+  bool widen = false;
+  TgsExpUserLink* link = call.Link();
   if (OptNum(call, 1, widthArg)) {
     width = int(Bounded(Rounded(widthArg), -1.0, 1000.0));
     if (OptNum(call, 2, decimalsArg)) decimals = int(Bounded(Rounded(decimalsArg), 0.0, 100.0));
-  } else if (TgsExpUserLink* link = call.Link()) {
-    width = link->DefaultWidth < 0 ? call.ArgLength(0) : link->DefaultWidth;
+  } else if (link && link->DefaultWidth >= 0) {
+    width = link->DefaultWidth;
+  } else {
+    bool isField = false;
+    int length = 0;
+    call.ArgNumberForm(0, isField, length, decimals);
+    decimals = std::clamp(decimals, 0, 100);
+    width = isField && length > 0 ? length : 10 + (decimals > 0 ? decimals + 1 : 0);
+    widen = !isField;
   }
   if (width <= 0) return SetText(value, type, "");
-  char buffer[1200];
-  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, x);
-  std::string text = buffer;
-  if (int(text.size()) > width) text = std::string(size_t(width), '*');
-  SetText(value, type, text);
+  std::string text = FixedText(x, decimals);
+  if (int(text.size()) > width) {
+    if (!widen) return SetText(value, type, std::string(size_t(width), '*'));
+    width = int(text.size()) + 1;
+  }
+  SetText(value, type, std::string(size_t(width) - text.size(), ' ') + text);
 }
 
 // The pad functions: value, length and an optional one-character pad.
@@ -332,7 +377,9 @@ const TFunctionEntry kFunctions[] = {
      }},
     {"DTOS",
      [](TgsExpFunction& c, Variant& v, TgsExpType& t) {
-       SetText(v, t, DBFDate().DayToText(DayOf(Num(c, 0))));
+       // A day before the calendar's first (a blank date plus days) is written as zeros.
+       const int day = DayOf(Num(c, 0));
+       SetText(v, t, day > 0 && day < kFirstCalendarDay ? "00000000" : DBFDate().DayToText(day));
      }},
     {"EMPTY",
      [](TgsExpFunction& c, Variant& v, TgsExpType& t) {
@@ -380,7 +427,11 @@ const TFunctionEntry kFunctions[] = {
        }
        SetBoolean(v, t, found);
      }},
-    {"INT", [](TgsExpFunction& c, Variant& v, TgsExpType& t) { Math(c, v, t, std::trunc); }},
+    {"INT",
+     [](TgsExpFunction& c, Variant& v, TgsExpType& t) {
+       const double x = std::trunc(Num(c, 0));
+       SetNumber(v, t, x == 0 ? 0.0 : x);  // -0.0 is 0
+     }},
     {"LEFT",
      [](TgsExpFunction& c, Variant& v, TgsExpType& t) {
        std::string s = Txt(c, 0);
@@ -407,7 +458,7 @@ const TFunctionEntry kFunctions[] = {
      }},
     {"LOWER",
      [](TgsExpFunction& c, Variant& v, TgsExpType& t) {
-       SetText(v, t, TirvLowerCase(Txt(c, 0)));
+       SetText(v, t, LowerAZ(Txt(c, 0)));
      }},
     {"LTRIM",
      [](TgsExpFunction& c, Variant& v, TgsExpType& t) { SetText(v, t, TrimStart(Txt(c, 0))); }},
@@ -429,8 +480,8 @@ const TFunctionEntry kFunctions[] = {
     {"PROPER",
      [](TgsExpFunction& c, Variant& v, TgsExpType& t) {
        std::string s = Txt(c, 0);
-       std::string upper = TirvUpperCase(s);
-       std::string lower = TirvLowerCase(s);
+       std::string upper = UpperAZ(s);
+       std::string lower = LowerAZ(s);
        std::string result;
        for (size_t i = 0; i < s.size() && i < upper.size() && i < lower.size(); ++i) {
          unsigned char before = i == 0 ? ' ' : static_cast<unsigned char>(result.back());
@@ -454,15 +505,10 @@ const TFunctionEntry kFunctions[] = {
      }},
     {"Round",
      [](TgsExpFunction& c, Variant& v, TgsExpType& t) {
-       // Halves away from zero at the decimal asked for, on the value as its shortest decimal
-       // text shows it, so 2.35 rounds up although its binary form lies just below.
        double x = Num(c, 0);
        double n = 0;
        if (OptNum(c, 1, n)) n = Bounded(Rounded(n), -300.0, 300.0);
-       double scale = std::pow(10.0, n);
-       char buffer[64];
-       std::snprintf(buffer, sizeof buffer, "%.15g", x * scale);
-       double result = std::round(std::strtod(buffer, nullptr)) / scale;
+       double result = ScaledHalfUp(x, int(n)) / std::pow(10.0, n);
        SetNumber(v, t, std::isfinite(result) ? result : x);
      }},
     {"SIN", [](TgsExpFunction& c, Variant& v, TgsExpType& t) { Math(c, v, t, std::sin); }},
@@ -518,11 +564,16 @@ const TFunctionEntry kFunctions[] = {
      }},
     {"STRZERO",
      [](TgsExpFunction& c, Variant& v, TgsExpType& t) {
+       // The sign goes before the zeros: STRZERO(-5, 4) is -005.
        Str(c, v, t);
        std::string s = VarToStr(v);
-       for (char& ch : s) {
-         if (ch != ' ') break;
-         ch = '0';
+       const size_t digits = s.find_first_not_of(' ');
+       if (digits != std::string::npos && s[digits] == '-' && digits > 0) {
+         s[digits] = '0';
+         s[0] = '-';
+         std::fill(s.begin() + 1, s.begin() + std::ptrdiff_t(digits), '0');
+       } else {
+         std::fill(s.begin(), s.begin() + std::ptrdiff_t(std::min(digits, s.size())), '0');
        }
        v = s;
      }},
@@ -542,12 +593,13 @@ const TFunctionEntry kFunctions[] = {
      [](TgsExpFunction& c, Variant& v, TgsExpType& t) { SetText(v, t, TrimEnd(Txt(c, 0))); }},
     {"UPPER",
      [](TgsExpFunction& c, Variant& v, TgsExpType& t) {
-       SetText(v, t, TirvUpperCase(Txt(c, 0)));
+       SetText(v, t, UpperAZ(Txt(c, 0)));
      }},
     {"VAL",
      [](TgsExpFunction& c, Variant& v, TgsExpType& t) {
+       // Number texts in tables and keys have a "." whatever the platform's settings.
        double x = 0;
-       if (!TryStrToFloat(Trim(Txt(c, 0)), x)) x = 0;
+       if (!DBFTextToNumber(Trim(Txt(c, 0)), x)) x = 0;
        SetNumber(v, t, x);
      }},
 };

@@ -75,6 +75,7 @@ enum : int {
   gsmErrorRead = 65071,
   gsmTableNameMissing = 65084,
   gsmCannotFindFile = 65085,
+  gsmIndexAlreadyOpen = 65087,
 };
 
 // The text of message number, empty for a number the table does not hold.

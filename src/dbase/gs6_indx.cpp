@@ -641,9 +641,16 @@ int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   FFile->SetReuseNodes(FFile->KeptNodesCurrent());
   GSobjIndexKeyData& wanted = FSought;
   wanted.Assign(key);
+  const int prefix = FFile->ExactMatch() || FUpdating ? -1 : 0;
+  if (wanted.Kind() == gsvCharacter) {
+    wanted.TrimRight();
+    // An empty text is a prefix of every key: the first key answers it.
+    if (wanted.Length() == 0 && prefix == 0 && record == gsNoRecord)
+      return Move(gsFirstRecord);
+    if (FKeyType == 'N') ReadSoughtNumber(wanted);
+  }
   NormalizeKey(wanted, true);
   FBOF = FEOF = false;
-  const int prefix = FFile->ExactMatch() || FUpdating ? -1 : 0;
   if (FReversedView && record == gsNoRecord) return SeekReversed(wanted, prefix);
   if (record == gsNoRecord && !HasRange() && !FUpdating) {
     // A key found needs no path until a walk goes on from it; one not found takes the search
@@ -702,6 +709,16 @@ int32_t GSobjIndexTag::KeptRootPage() {
     FKeptRootGeneration = FFile->NodeGeneration();
   }
   return FKeptRoot;
+}
+
+// A number sought as text is read with a "." whatever the platform's number settings, and a
+// text that is no number is an error rather than the key of 0.
+void GSobjIndexTag::ReadSoughtNumber(TgsVariant& key) const {
+  const std::string text = Trim(key.AsString());
+  double value = 0;
+  if (!DBFTextToNumber(text, value))
+    throw ETirvaneError(gsmInvalidNumeric, {KeyExpressionText() + " (" + text + ")"});
+  key.SetFloat(value);
 }
 
 int32_t GSobjIndexTag::SeekInTag(const TgsVariant& key) {

@@ -349,6 +349,9 @@ protected:
   bool FInvertRecords = false;
 
 private:
+  // A numeric tag's key sought as text becomes the number; "Invalid numeric value in field %s"
+  // for a text that is no number.
+  void ReadSoughtNumber(TgsVariant& key) const;
   int Search(GSobjIndexKey& node, int32_t record, const TgsVariant& key, int prefixResult);
   // Seek in a view that runs against the stored order.
   int32_t SeekReversed(const TgsVariant& wanted, int prefix);

@@ -5,7 +5,10 @@
 // an end mark and is written before its children ascending, after them descending.
 #include "dbase/gs6_sort.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "dbase/gs6_glbl.h"
@@ -40,6 +43,36 @@ int CompareBytes(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+// The pages of every run of one sort, handed out from large chunks: a build writes each key once
+// into fresh memory, and large pages spare it a fault and a translation miss every few pages.
+class TgsRunMemory {
+public:
+  TgsRunMemory() = default;
+  TgsRunMemory(const TgsRunMemory&) = delete;
+  TgsRunMemory& operator=(const TgsRunMemory&) = delete;
+  ~TgsRunMemory() {
+    for (uint8_t* chunk : FChunks) std::free(chunk);
+  }
+
+  uint8_t* NewPage() {
+    if (FChunks.empty() || FUsed + kRunPageBytes > kChunkBytes) {
+      auto* chunk = static_cast<uint8_t*>(std::aligned_alloc(kChunkBytes, kChunkBytes));
+      if (!chunk) throw std::bad_alloc();
+      madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
+      FChunks.push_back(chunk);
+      FUsed = 0;
+    }
+    uint8_t* page = FChunks.back() + FUsed;
+    FUsed += kRunPageBytes;
+    return page;
+  }
+
+private:
+  static constexpr size_t kChunkBytes = size_t(2) << 20;
+  std::vector<uint8_t*> FChunks;
+  size_t FUsed = 0;
+};
+
 #pragma pack(push, 1)
 struct TgsSort::TNode {
   uint32_t Child;
@@ -61,22 +94,23 @@ struct TgsSort::TNode {
 // (the rest is the previous key's head), in pages that a zero byte ends.
 class TgsPageCollection {
 public:
-  void Add(uint8_t marker, const std::string& key) {
-    size_t shared = 0;
-    const size_t limit = std::min(key.size(), FKey.size());
-    while (shared < limit && key[shared] == FKey[shared]) ++shared;
+  explicit TgsPageCollection(TgsRunMemory& memory) : FMemory(memory) {}
+
+  // shared: how many leading bytes key has in common with the key added before it.
+  void Add(uint8_t marker, const std::string& key, size_t shared) {
     if (FPages.empty() || key.size() + FPosition + 3 > kRunPageBytes - 1) {
-      FPages.push_back(std::make_unique<uint8_t[]>(kRunPageBytes));
+      // Pages are not cleared beforehand: the zero byte after the last record ends the page.
+      FPages.push_back(FMemory.NewPage());
       FPosition = 0;
       shared = 0;
     }
-    uint8_t* at = FPages.back().get() + FPosition;
+    uint8_t* at = FPages.back() + FPosition;
     at[0] = marker;
     at[1] = uint8_t(key.size());
     at[2] = uint8_t(key.size() - shared);
     std::memcpy(at + 3, key.data() + shared, key.size() - shared);
     FPosition += 3 + key.size() - shared;
-    FKey = key;
+    if (FPosition < kRunPageBytes) FPages.back()[FPosition] = 0;
   }
 
   void Rewind() {
@@ -89,7 +123,7 @@ public:
   // Reads the next record into Key and Marker; Exhausted afterwards when there was none.
   void Advance() {
     while (FPage < FPages.size()) {
-      const uint8_t* page = FPages[FPage].get();
+      const uint8_t* page = FPages[FPage];
       if (FPosition + 3 <= kRunPageBytes && page[FPosition] != 0) {
         const uint8_t* at = page + FPosition;
         Marker = at[0];
@@ -109,13 +143,17 @@ public:
   bool Exhausted = false;
 
 private:
-  std::vector<std::unique_ptr<uint8_t[]>> FPages;
+  TgsRunMemory& FMemory;
+  std::vector<uint8_t*> FPages;
   size_t FPage = 0, FPosition = 0;
   std::string FKey;
 };
 
 TgsSort::TgsSort(int maxKeyLength, bool ascending, bool unique)
-    : FMaxKeyLength(maxKeyLength), FAscending(ascending), FUnique(unique) {
+    : FMaxKeyLength(maxKeyLength),
+      FAscending(ascending),
+      FUnique(unique),
+      FRunMemory(std::make_unique<TgsRunMemory>()) {
   if (maxKeyLength < 1 || maxKeyLength > gsMaxSortKeyLength)
     throw ETirvaneError(gsmSortKeyLength, {gsMaxSortKeyLength, maxKeyLength});
   FScratch.reserve(size_t(maxKeyLength) + 4);
@@ -274,8 +312,19 @@ void TgsSort::Insert(const uint8_t* bytes, size_t length, uint8_t marker) {
 
 void TgsSort::WriteRun() {
   if (!FRootChild) return;
-  auto run = std::make_unique<TgsPageCollection>();
+  auto run = std::make_unique<TgsPageCollection>(*FRunMemory);
+  // The path holds the bytes down to the node visited; it only loses bytes when the walk goes
+  // back up, so the shortest it was since the last key written is what the next key shares.
   std::string path;
+  size_t shared = 0;
+  const auto cut = [&](size_t length) {
+    path.resize(length);
+    shared = std::min(shared, length);
+  };
+  const auto add = [&](uint8_t marker) {
+    run->Add(marker, path, shared);
+    shared = path.size();
+  };
   struct TFrame {
     uint32_t Id;
     size_t Depth;
@@ -288,10 +337,10 @@ void TgsSort::WriteRun() {
     const TNode& node = Node(frame.Id);
     const bool ends = node.Info & kEndMark;
     if (!frame.ChildrenDone) {
-      path.resize(frame.Depth);
+      cut(frame.Depth);
       path += char(node.Byte);
       path.append(reinterpret_cast<const char*>(node.Next), size_t(node.InlineCount()));
-      if (ends && FAscending) run->Add(node.Info & kMarkerMask, path);
+      if (ends && FAscending) add(node.Info & kMarkerMask);
       frame.ChildrenDone = true;
       if (node.Child) {
         stack.push_back({node.Child, path.size(), false});
@@ -299,8 +348,8 @@ void TgsSort::WriteRun() {
       }
     }
     if (ends && !FAscending) {
-      path.resize(frame.Depth + 1 + size_t(node.InlineCount()));
-      run->Add(node.Info & kMarkerMask, path);
+      cut(frame.Depth + 1 + size_t(node.InlineCount()));
+      add(node.Info & kMarkerMask);
     }
     const uint32_t sibling = node.InlineCount() > 0 ? 0 : node.Sibling();
     if (sibling) {
@@ -313,25 +362,57 @@ void TgsSort::WriteRun() {
   FRuns.push_back(std::move(run));
 }
 
+int TgsSort::Winner(int a, int b) const {
+  if (a < 0 || b < 0) return a < 0 ? b : a;
+  const int order = CompareBytes(FRuns[size_t(a)]->Key(), FRuns[size_t(b)]->Key());
+  if (order == 0) return std::min(a, b);
+  return (FAscending ? order < 0 : order > 0) ? a : b;
+}
+
+// The runs meet in a tree of winners: a leaf per run, each inner entry the run whose key comes
+// first below it (the earlier run on a tie, an exhausted run never). Taking a key replays only
+// the path above the run it came from.
+void TgsSort::StartMerge() {
+  FLeaves = 1;
+  while (FLeaves < FRuns.size()) FLeaves *= 2;
+  FWinners.assign(2 * FLeaves, -1);
+  for (size_t i = 0; i < FRuns.size(); ++i)
+    if (!FRuns[i]->Exhausted) FWinners[FLeaves + i] = int(i);
+  for (size_t n = FLeaves - 1; n >= 1; --n) FWinners[n] = Winner(FWinners[2 * n], FWinners[2 * n + 1]);
+  FindRunnerUp();
+}
+
+// Keys often come from runs that hold whole stretches of the order (a table in key order): while
+// the run taken from still comes before the best of the others, the tree stays as it is.
+void TgsSort::ReplayFrom(size_t run) {
+  size_t n = FLeaves + run;
+  if (!FRuns[run]->Exhausted && (FRunnerUp < 0 || Winner(int(run), FRunnerUp) == int(run)))
+    return;
+  if (FRuns[run]->Exhausted) FWinners[n] = -1;
+  for (n /= 2; n >= 1; n /= 2) FWinners[n] = Winner(FWinners[2 * n], FWinners[2 * n + 1]);
+  FindRunnerUp();
+}
+
+// The best of the runs beside the winner: the winners of the subtrees along its path.
+void TgsSort::FindRunnerUp() {
+  FRunnerUp = -1;
+  if (FWinners[1] < 0) return;
+  for (size_t n = FLeaves + size_t(FWinners[1]); n > 1; n /= 2)
+    FRunnerUp = Winner(FRunnerUp, FWinners[n ^ 1]);
+}
+
 bool TgsSort::NextKey(TgsVariant& key, int32_t& record) {
   if (!FRetrieving) {
     WriteRun();
     ClearTree();
     std::vector<std::unique_ptr<uint8_t[]>>().swap(FBlocks);
     FRetrieving = true;
+    StartMerge();
   }
   for (;;) {
-    TgsPageCollection* best = nullptr;
-    for (auto& run : FRuns) {
-      if (run->Exhausted) continue;
-      if (!best) {
-        best = run.get();
-        continue;
-      }
-      const int order = CompareBytes(run->Key(), best->Key());
-      if (FAscending ? order < 0 : order > 0) best = run.get();
-    }
-    if (!best) return false;
+    if (FWinners.size() < 2 || FWinners[1] < 0) return false;
+    const size_t winner = size_t(FWinners[1]);
+    TgsPageCollection* best = FRuns[winner].get();
     const std::string& bytes = best->Key();
     const size_t length = bytes.size() - 4;
     record = int32_t(GetBigEndian(reinterpret_cast<const uint8_t*>(bytes.data()) + length, 4));
@@ -361,6 +442,7 @@ bool TgsSort::NextKey(TgsVariant& key, int32_t& record) {
       }
     }
     best->Advance();
+    ReplayFrom(winner);
     if (!repeated) return true;
   }
 }

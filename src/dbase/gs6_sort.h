@@ -15,6 +15,7 @@
 inline constexpr int gsMaxSortKeyLength = 240;
 
 class TgsPageCollection;
+class TgsRunMemory;
 
 class TgsSort : public TObject {
 public:
@@ -54,6 +55,10 @@ private:
   void PeelInline(uint32_t id);
   void WriteRun();
   void ClearTree();
+  int Winner(int a, int b) const;
+  void StartMerge();
+  void ReplayFrom(size_t run);
+  void FindRunnerUp();
   bool Before(uint8_t a, uint8_t b) const { return FAscending ? a < b : a > b; }
 
   int FMaxKeyLength;
@@ -63,7 +68,11 @@ private:
   std::vector<std::unique_ptr<uint8_t[]>> FBlocks;
   size_t FBlock = 0, FBlockUsed = 0;
   uint32_t FRootChild = 0;
+  std::unique_ptr<TgsRunMemory> FRunMemory;
   std::vector<std::unique_ptr<TgsPageCollection>> FRuns;
+  size_t FLeaves = 0;
+  std::vector<int> FWinners;
+  int FRunnerUp = -1;
   std::vector<uint8_t> FScratch;
   std::vector<THint> FHints;
   std::string FLastKey;

@@ -86,6 +86,25 @@ int Precedence(uint8_t code) {
   }
 }
 
+// The decimals an arithmetic result is written with when STR gets no width, as the programs
+// that share the indexes count them: a sum keeps the most decimals of its sides, a product adds
+// them, a quotient and a power keep at least two.
+int ResultDecimals(uint8_t code, const TgsExpBaseObject* left, const TgsExpBaseObject* right) {
+  const int l = left ? left->Decimals : 0, r = right ? right->Decimals : 0;
+  switch (code) {
+    case opPlus:
+    case opMinus:
+      return std::max(l, r);
+    case opTimes:
+      return l + r;
+    case opDivide:
+    case opPower:
+      return std::max({l, r, 2});
+    default:
+      return 0;
+  }
+}
+
 const char* OperatorName(uint8_t code) {
   switch (code) {
     case opEq:
@@ -415,6 +434,7 @@ public:
   explicit TgsExpFieldvar(TgsUserDefFieldVar* var) : FVar(var) {
     Kind = nkFieldVar;
     Length = var->Length();
+    Decimals = var->Decimals();
   }
   std::string GetName() const override { return FVar->GetName(); }
   int OwnerId() const override { return FVar->OwnerId(); }
@@ -696,6 +716,16 @@ int TgsExpFunction::ArgLength(size_t index) const {
   return index < FArgs.size() ? FArgs[index]->Length : 10;
 }
 
+bool TgsExpFunction::ArgNumberForm(size_t index, bool& isField, int& length,
+                                   int& decimals) const {
+  if (index >= FArgs.size()) return false;
+  const TgsExpBaseObject& arg = *FArgs[index];
+  isField = arg.Kind == nkFieldVar && arg.OwnerId() == gsOwnerTableField;
+  length = arg.Length;
+  decimals = arg.Decimals;
+  return true;
+}
+
 TgsExpUserLink* TgsExpFunction::Link() const { return FHandler->Link(); }
 
 size_t FindClosing(std::string_view text, size_t start, bool commasStop) {
@@ -924,6 +954,7 @@ std::unique_ptr<TgsExpBaseObject> TgsExpHandler::MakeNode(const TToken& token) {
       if (node->Right) {
         node->Depth = node->Right->Depth + 1;
         node->Length = node->Right->Length;
+        node->Decimals = node->Right->Decimals;
       }
       return node;
     }
@@ -987,6 +1018,7 @@ std::unique_ptr<TgsExpBaseObject> TgsExpHandler::BuildTree(const std::vector<TTo
         --i;
       }
       op->Kind = nkCombined;
+      op->Decimals = ResultDecimals(op->Code, op->Left.get(), op->Right.get());
       if (op->Depth > gsMaxExpressionDepth) throw ETirvaneExpression(gsmCannotEvaluate, {});
       i = size_t(-1);
     }

@@ -48,15 +48,17 @@ inline constexpr int gsOwnerTableField = 17;
 class TgsExpFunction;
 
 // A named value: a variable or a table field. The name list holds alternative upper-case names
-// separated by ";".
+// separated by ";". Length and decimals are a numeric field's width and decimals (STR writes
+// such a field in them when a call gives no width).
 class TgsUserDefFieldVar : public TObject {
 public:
-  explicit TgsUserDefFieldVar(std::string nameList, int length = 0)
-      : FNameList(std::move(nameList)), FLength(length) {}
+  explicit TgsUserDefFieldVar(std::string nameList, int length = 0, int decimals = 0)
+      : FNameList(std::move(nameList)), FLength(length), FDecimals(decimals) {}
 
   const std::string& GetNameList() const { return FNameList; }
   std::string GetName() const;
   int Length() const { return FLength; }
+  int Decimals() const { return FDecimals; }
   bool IsAlias() const { return FAlias; }
   virtual int OwnerId() const { return gsOwnerVariable; }
   virtual void Evaluate(Variant& value, TgsExpType& type);
@@ -65,6 +67,7 @@ private:
   friend class TgsFieldVarReg;
   std::string FNameList;
   int FLength;
+  int FDecimals;
   bool FAlias = false;
   int FRegistrations = 0;
 };
@@ -115,7 +118,10 @@ private:
   std::vector<std::pair<std::string, TgsUserDefFieldVar*>> FItems;
 };
 
-// One table's own functions and fields, and the width STR uses when a call gives none.
+// One table's own functions and fields, and the width STR uses when a call gives none: a
+// width of 0 or more is used as it is, without decimals; a negative one lets STR write a
+// numeric field in its own width and decimals and any other number in 10 digits and the
+// number's decimals.
 class TgsExpUserLink {
 public:
   TgsExpUserLink() = default;
@@ -133,7 +139,7 @@ public:
   }
   bool AddFieldVar(TgsUserDefFieldVar* value) { return FFieldVars.Register(value); }
 
-  int DefaultWidth = 10;
+  int DefaultWidth = -1;
 
 private:
   TgsFunctionReg FFunctions;
@@ -197,6 +203,9 @@ public:
   void ArgValue(size_t index, Variant& value, TgsExpType expected, TgsExpType& actual);
   // The length attribute of the argument's root, 10 when there is no such argument.
   int ArgLength(size_t index) const;
+  // The argument's root: a numeric field gives its width and decimals, a number its decimals
+  // (those a literal is written with, carried through arithmetic); false without the argument.
+  bool ArgNumberForm(size_t index, bool& isField, int& length, int& decimals) const;
   size_t ArgCount() const { return FArgs.size(); }
   TgsExpUserLink* Link() const;
 

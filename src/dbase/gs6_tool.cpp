@@ -109,6 +109,36 @@ void TgsVariant::TrimRight() {
 
 namespace {
 
+// A stored number of at most fifteen digits, blanks before it, a sign and a "." at most: the
+// whole of its digits is exact in a double, and so is its division by a power of ten up to
+// 10^15, which rounds as the general reading does. Index builds read every record's number.
+bool PlainNumber(std::string_view text, double& value) {
+  static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  size_t i = text.find_first_not_of(' ');
+  if (i == std::string_view::npos) return false;
+  const bool negative = text[i] == '-';
+  if (negative) ++i;
+  uint64_t whole = 0;
+  int digits = 0, decimals = -1;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      whole = whole * 10 + uint64_t(c - '0');
+      if (++digits > 15) return false;
+      if (decimals >= 0) ++decimals;
+    } else if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  value = double(whole) / kTens[std::max(decimals, 0)];
+  if (negative) value = -value;
+  return true;
+}
+
 // A whole value is copied by its fixed size, which compiles to one move: keys are compared on
 // every step of a search.
 double FloatOf(const uint8_t* data, size_t length) {
@@ -302,4 +332,10 @@ bool TgsHugeSet::Contains(int64_t n) const {
   const size_t pageIndex = size_t(n / PageNumbers);
   if (pageIndex >= FPages.size()) return false;
   return (FPages[pageIndex][(n / 8) % PageBytes] >> (n % 8)) & 1;
+}
+
+bool DBFTextToNumber(std::string_view text, double& value) {
+  static const TFormatSettings dot = InvariantFormatSettings();
+  if (PlainNumber(text, value)) return true;
+  return TryStrToFloat(text, value, dot) && std::isfinite(value);
 }

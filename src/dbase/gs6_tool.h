@@ -176,3 +176,7 @@ private:
   std::vector<std::unique_ptr<uint8_t[]>> FPages;
   int64_t FHighest = -1;
 };
+
+// A number as tables store it and seeks and VAL give it, with a "." whatever the platform's
+// number settings; false for a text that is no finite number.
+bool DBFTextToNumber(std::string_view text, double& value);

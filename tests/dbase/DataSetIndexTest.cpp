@@ -91,6 +91,8 @@ TEST(DBaseDataSetIndex, IndexFilesDefinitionsTagsAndRanges) {
             "Cannot find index tag NOPE");
   EXPECT_EQ(MessageOf<EDatabaseError>([&] { dataSet->SetIndexFiles("MISSING"); }),
             "Cannot find file " + folder / "MISSING.ndx");
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { dataSet->SetIndexFiles("CUST;UNAME;cust.ndx"); }),
+            "Index file " + folder / "cust.ndx" + " already open");
 }
 
 TEST(DBaseDataSetIndex, LocateAndLookup) {
@@ -136,6 +138,30 @@ TEST(DBaseDataSetIndex, FilterSwitchesAndOptions) {
               dataSet->SetFilter("CITY");
             }),
             "Filter expression must return boolean result");
+}
+
+// Another user moves a record out of the filter and appends one that matches: a refresh shows
+// the filter as the table now holds it.
+TEST(DBaseDataSetIndex, RefreshBuildsTheFilterAgain) {
+  TDBaseTestFolder folder;
+  ASSERT_TRUE(WriteDbfFixture(folder / "CUST.DBF", Customers()));
+  auto dataSet = DataSet(folder, "CUST");
+  dataSet->SetFilter("CITY = 'RIO'");
+  dataSet->SetFiltered(true);
+  dataSet->Open();
+  EXPECT_EQ(Column(*dataSet, "NAME"), std::vector<std::string>({"SMITHSON", "BAKER"}));
+  {
+    GSO_dBHandler other(folder / "CUST.DBF", true, true, "");
+    other.GoToRecord(1);
+    other.PutRawTextByNumber(2, "NITEROI");
+    other.PutRecord(1);
+    other.BlankRecord();
+    other.PutRawTextByNumber(1, "CLARK");
+    other.PutRawTextByNumber(2, "RIO");
+    other.AppendRecord();
+  }
+  dataSet->Refresh();
+  EXPECT_EQ(Column(*dataSet, "NAME"), std::vector<std::string>({"BAKER", "CLARK"}));
 }
 
 // Orders of customers whose codes carry accents: the master's texts come in ANSI, the detail's

@@ -10,6 +10,7 @@
 #include "dbase/TirvaneDataSet.h"
 #include "dbase/DBaseTestFiles.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "support/DbfWriter.h"
 #include "support/TestTools.h"
@@ -184,6 +185,50 @@ TEST(DBaseDataSet, FieldKindsAndNullRules) {
             "12 3,5 null False x \n"
             "-3 -0,25 null False y \n"
             "4 1 30/01/2005 True z \n");
+}
+
+// A version 0x30 table as an outside program writes it: no memo flag in the header although it
+// has a memo field, and a hidden system field of null flags. The memos read, the null flags
+// are no field, and nulls read as null until a value is written.
+TEST(DBaseDataSet, FoxTableWithNullsAndNoMemoFlag) {
+  TDBaseTestFolder folder;
+  RunPython(folder, R"(
+import dbf, datetime
+t = dbf.Table('FOXNULL.DBF', 'NAME C(10) NULL; AMOUNT N(8,2) NULL; NOTES M; BORN D', dbf_type='vfp', codepage='cp850')
+t.open(dbf.READ_WRITE)
+t.append(('Ana', 12.5, 'first note', datetime.date(2005, 1, 30)))
+t.append((None, None, 'second', None))
+t.close()
+)");
+  std::string bytes = ReadFileBytes(folder / "FOXNULL.DBF");
+  ASSERT_EQ(uint8_t(bytes[28]) & 0x02, 0);
+  // The writer leaves the null flags (the record's last byte) clear: the second record's NAME
+  // and AMOUNT, bits 0 and 1, are set here.
+  const size_t header = GetUInt16LE(bytes.data() + 8), record = GetUInt16LE(bytes.data() + 10);
+  bytes[header + 2 * record - 1] = 0x03;
+  SaveBytes(folder / "FOXNULL.DBF", bytes);
+  auto dataSet = OpenTable("", folder / "FOXNULL.DBF");
+  EXPECT_EQ(dataSet->Fields().Count(), 4);
+  EXPECT_EQ(dataSet->FindField("_NULLFLAGS"), nullptr);
+  std::string seen;
+  for (; !dataSet->Eof(); dataSet->Next()) {
+    for (const char* name : {"NAME", "AMOUNT", "NOTES"}) {
+      TField& field = dataSet->FieldByName(name);
+      seen += field.IsNull() ? "null" : field.AsString();
+      seen += " ";
+    }
+    seen += "\n";
+  }
+  EXPECT_EQ(seen, "Ana 12,5 first note \nnull null second \n");
+  dataSet->Last();
+  dataSet->Edit();
+  dataSet->FieldByName("AMOUNT").SetAsFloat(7);
+  dataSet->Post();
+  dataSet->Close();
+  dataSet->Open();
+  dataSet->Last();
+  EXPECT_TRUE(dataSet->FieldByName("NAME").IsNull());
+  EXPECT_EQ(dataSet->FieldByName("AMOUNT").AsFloat(), 7);
 }
 
 // Text in the table's OEM code page reads in ANSI under TranslateASCII and raw without it;

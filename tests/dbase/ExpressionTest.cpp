@@ -292,7 +292,7 @@ TEST_F(ExpressionTest, Registries) {
 namespace {
 
 // The value as Shown gives it, or "E:" and the error's message.
-std::string Outcome(const std::string& text, int defaultWidth = 10) {
+std::string Outcome(const std::string& text, int defaultWidth = -1) {
   TgsExpUserLink link;
   link.DefaultWidth = defaultWidth;
   try {
@@ -325,7 +325,11 @@ TEST(ExpressionFunctions, Cases) {
       {"STR(5)", "C:         5"},
       {"STR(5, 0)", "C:"},
       {"STRZERO(5, 3)", "C:005"},
-      {"STRZERO(-5, 4)", "C:00-5"},
+      {"STRZERO(-5, 4)", "C:-005"},
+      {"STRZERO(-2.5, 6, 1)", "C:-002.5"},
+      {"STR(2.5, 1) + STR(-2.5, 2) + STR(0.125, 5, 2) + STR(2.675, 5, 2)", "C:3-3 0.13 2.68"},
+      {"STR(123.4) + STR(9302.83 * 2)", "C:       123.4     18605.66"},
+      {"STR(7 / 2) + STR(12345678901)", "C:         3.50 12345678901"},
       {"SUBSTR('ABCDEF', 3, 2)", "C:CD"},
       {"SUBSTR('ABCDEF', 5)", "C:EF"},
       {"SUBSTR('ABC', 0) + SUBSTR('ABC', 4) + SUBSTR('ABC', 2, 0)", "C:"},
@@ -358,7 +362,7 @@ TEST(ExpressionFunctions, Cases) {
       {"CHR(65) + CHR(66.4)", "C:AB"},
       {"ASC('') + ASC('A')", "N:65"},
       {"VAL('abc')", "N:0"},
-      {"VAL('12,5')", "N:12,5"},
+      {"VAL('12.5') + VAL('12,5')", "N:12,5"},
       {"ROUND(2.34, 1)", "N:2,3"},
       {"ROUND(2.35, 1)", "N:2,4"},
       {"ROUND(-2.5, 0)", "N:-3"},
@@ -382,10 +386,9 @@ TEST(ExpressionFunctions, Cases) {
       {"FV(100, 0.1, 2, 0, 2)", "E:Argument for FV PaymentTime must be 0 or 1"},
       {"PROPER(\"o'neil-smith\")", "C:O'neil-Smith"},
       {"ALLTRIM('  a  ') + LTRIM(' b ') + RTRIM(' c ') + TRIM('d  ')", "C:ab  cd"},
-      {"UPPER('a\xe7\xe3o') + LOWER('\xc1"
-       "B')",
-       "C:A\xc7\xc3O\xe1"
-       "b"},
+      // Code page 850 text: "Simões" and "São" keep their accented letters.
+      {"UPPER('Sim\xe4es') + LOWER('S\xc6O') + PROPER('s\xc6O jo\x84O')",
+       "C:SIM\xe4ESs\xc6oS\xc6o Jo\x84o"},
       {"LEN('abc') + LEN('')", "N:3"},
       {"SPACE(3) + SPACE(-1) + 'x'", "C:   x"},
       {"DESCEND(5) + DESCEND(0)", "N:-5"},
@@ -398,8 +401,8 @@ TEST(ExpressionFunctions, Cases) {
   };
   for (const Case& c : cases) EXPECT_EQ(Outcome(c.Text), c.Expected) << c.Text;
 
-  // An index that gives no width lets STR take its argument's length.
-  EXPECT_EQ(Outcome("STR(123.4)", -1), "C:  123");
+  // An index that gives STR a width writes every number in it without decimals.
+  EXPECT_EQ(Outcome("STR(123.4)", 10), "C:       123");
   EXPECT_EQ(Outcome("STR(5)", 1), "C:5");
   EXPECT_EQ(GlobalFunctions().Count(), 56u);
   EXPECT_EQ(GlobalFunctions().Find("ROUND")->GetName(), "Round");

@@ -70,6 +70,23 @@ TEST(DBaseHandler, DeletedRecordsAreSkippedInBothOrders) {
             "Cannot find index tag NONE");
 }
 
+// A record number past the last gives the blank record at EOF; a tag is found by its number
+// across the open files.
+TEST(DBaseHandler, MovesPastTheLastRecordAndTagsByNumber) {
+  THandlerFixture t;
+  GSO_dBHandler& table = *t.Table;
+  table.GoToRecord(2);
+  table.GoToRecord(9);
+  EXPECT_TRUE(table.IsEOF());
+  EXPECT_FALSE(table.Positioned());
+  EXPECT_EQ(table.RawTextByNumber(1), "      ");
+  table.GoToRecord(3);
+  EXPECT_EQ(table.RawTextByNumber(1), "ALPHA ");
+  EXPECT_EQ(table.TagByNumber(1), table.IndexFile(1)->TagAt(0));
+  EXPECT_EQ(table.TagByNumber(0), nullptr);
+  EXPECT_EQ(table.TagByNumber(2), nullptr);
+}
+
 TEST(DBaseHandler, SkipRunsOffTheEnd) {
   THandlerFixture t;
   GSO_dBHandler& table = *t.Table;
@@ -103,7 +120,7 @@ TEST(DBaseHandler, FindKey) {
       {"ALPI", false, false, true, 5, false}, {"ALPI", true, false, false, 1, true},
       {"ALPHA", true, false, true, 3, false}, {"B", false, false, true, 2, false},
       {"BX", false, false, false, 1, true},   {"BX", false, true, false, 4, false},
-      {"ZULU", false, true, false, 1, true},
+      {"ZULU", false, true, false, 1, true},  {"", false, false, true, 3, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Key + std::string(c.Exact ? " exact" : "") + (c.Near ? " near" : ""));

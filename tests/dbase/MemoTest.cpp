@@ -75,18 +75,12 @@ TEST(DBaseMemo, DBase3BlocksAndReuse) {
   EXPECT_EQ(memo.WriteMemo("", none, 0), 0u);
   EXPECT_EQ(ReadFileBytes(memoFile), before);
 
-  // Reading stops at 65519 bytes; a longer write would not read back, so it is refused and the
-  // old content stays.
-  const std::string huge(65520, 'h');
-  uint32_t kept = a;
-  EXPECT_EQ(MessageOf<ETirvaneError>([&] { memo.WriteMemo(huge.data(), kept, huge.size()); }),
-            "Error writing to " + memoFile);
-  EXPECT_EQ(kept, a);
-  EXPECT_EQ(ReadBack(memo, a), std::string(510, 'a'));
-  uint32_t fits = 0;
-  memo.WriteMemo(huge.data(), fits, 65519);
-  EXPECT_EQ(memo.MemoLength(fits), 65519);
-  EXPECT_EQ(memo.ReadContent(fits), huge.substr(0, 65519));
+  // A content past 64 KiB reads back whole.
+  const std::string huge(70000, 'h');
+  uint32_t grown = a;
+  memo.WriteMemo(huge.data(), grown, huge.size());
+  EXPECT_EQ(memo.MemoLength(grown), 70000);
+  EXPECT_EQ(memo.ReadContent(grown), huge);
 }
 
 TEST(DBaseMemo, DBase3ContentWithoutEndMark) {
@@ -97,8 +91,8 @@ TEST(DBaseMemo, DBase3ContentWithoutEndMark) {
   bytes += std::string(70000, 'x');
   SaveBytes(folder / "NOTES.dbt", bytes);
   GSO_dBaseDBF table(name, true, false, "");
-  EXPECT_EQ(table.OpenMemo()->MemoLength(1), 65519);
-  EXPECT_EQ(table.OpenMemo()->ReadContent(1), std::string(65519, 'x'));
+  EXPECT_EQ(table.OpenMemo()->MemoLength(1), 70000);
+  EXPECT_EQ(table.OpenMemo()->ReadContent(1), std::string(70000, 'x'));
 }
 
 TEST(DBaseMemo, EncipheredDBase3ContentsKeepTheirNeighbours) {

@@ -171,6 +171,28 @@ TEST(DBaseNtx, EqualKeysInRecordOrderAndTheClipperLocks) {
   }
 }
 
+// The platform's number settings here write a decimal comma: a sought number keeps its point,
+// and a text that is no number never lands on the blank amount (the key of 0).
+TEST(DBaseNtx, NumbersSoughtAsTextsReadWithAPoint) {
+  TDBaseTestFolder folder;
+  BuildNtx(folder, NtxRows({{"A", "12.50", ""}, {"B", "", ""}, {"C", "-3.75", ""}}), "AMOUNT");
+  GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+  ASSERT_EQ(handler.OpenIndexFile("T.NTX"), 0);
+  handler.SelectTag("T", false);
+  const struct {
+    const char* Key;
+    int Record;
+  } found[] = {{"12.50", 1}, {" 12.5 ", 1}, {"-3.75", 3}, {"0", 2}, {"", 3}};
+  for (const auto& f : found) {
+    EXPECT_TRUE(handler.FindKey(f.Key)) << f.Key;
+    EXPECT_EQ(handler.RecordNumber(), f.Record) << f.Key;
+  }
+  EXPECT_FALSE(handler.FindKey("12.49"));
+  for (const char* key : {"abc", "12,50", "1e"})
+    EXPECT_EQ(MessageOf<ETirvaneError>([&] { handler.FindKey(key); }),
+              "Invalid numeric value in field AMOUNT (" + std::string(key) + ")");
+}
+
 TEST(DBaseNtx, HeaderOfAnEmptyTableAndTheUpdateCounter) {
   TDBaseTestFolder folder;
   BuildNtx(folder, NtxRows({}), "NAME");

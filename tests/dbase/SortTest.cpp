@@ -110,7 +110,8 @@ TEST(DBaseSort, RefusalsCarryTheirTexts) {
 }
 
 // More keys than the tree's memory holds: several runs whose merge equals std::sort of the
-// same pairs, in both directions and unique.
+// same pairs, in both directions and unique, the keys added at random and (each run then a
+// stretch of the order of its own) already in order.
 TEST(DBaseSort, ManyRunsMergeIntoOneStream) {
   std::mt19937 random(4131);
   std::vector<std::pair<std::string, int32_t>> keys;
@@ -122,11 +123,16 @@ TEST(DBaseSort, ManyRunsMergeIntoOneStream) {
     keys.emplace_back(text, record);
     bytes += text.size() + 4;
   }
-  for (const auto& [ascending, unique] :
-       {std::pair{true, false}, std::pair{false, false}, std::pair{true, true}}) {
-    SCOPED_TRACE(std::to_string(ascending) + std::to_string(unique));
+  std::vector<std::pair<std::string, int32_t>> ordered = keys;
+  std::sort(ordered.begin(), ordered.end());
+  for (const auto& [ascending, unique, added] :
+       {std::tuple{true, false, &keys}, std::tuple{false, false, &keys},
+        std::tuple{true, true, &keys}, std::tuple{true, false, &ordered},
+        std::tuple{false, true, &ordered}}) {
+    SCOPED_TRACE(std::to_string(ascending) + std::to_string(unique) +
+                 (added == &ordered ? " in order" : ""));
     TgsSort sort(12, ascending, unique);
-    for (const auto& [text, record] : keys) sort.AddKey(Text(text), record);
+    for (const auto& [text, record] : *added) sort.AddKey(Text(text), record);
     std::vector<std::pair<std::string, int32_t>> expected = keys;
     std::sort(expected.begin(), expected.end());
     if (!ascending) std::reverse(expected.begin(), expected.end());

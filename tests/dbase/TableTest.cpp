@@ -158,7 +158,7 @@ TEST(DBaseTable, AppendAndRewriteBytes) {
   EXPECT_EQ(after.substr(H, 13), " rewritten   ");
   EXPECT_EQ(after.substr(H + 13, R - 13), before.substr(H + 13, R - 13));
   const auto u8 = [&](size_t i) { return unsigned(uint8_t(after[i])); };
-  EXPECT_EQ(u8(1), 5u);
+  EXPECT_EQ(u8(1), 105u) << "years since 1900";
   EXPECT_EQ(u8(2), 3u);
   EXPECT_EQ(u8(3), 4u);
   EXPECT_EQ(u8(4), 2u) << "count";
@@ -348,6 +348,8 @@ TEST(DBaseTable, HeadersThatCannotBeRight) {
       {"version 0x02", patched(good, 0, "\x02"), invalid},
       {"record length 0", patched(good, 10, std::string(2, '\0')), invalid},
       {"header length 32", patched(good, 8, std::string("\x20\0", 2)), invalid},
+      {"header length 40: no field", patched(good, 8, std::string("\x28\0", 2)), invalid},
+      {"first field of length 0", patched(good, 32 + 16, std::string(1, '\0')), invalid},
       {"0x30 header below 296", patched(goodFox, 8, std::string("\x27\x01", 2)), invalid},
       {"field past the record", patched(good, 32 + 2 * 32 + 16, "\x40"), invalid},
       {"truncated header", good.substr(0, 20), read},

@@ -314,8 +314,7 @@ Variant TqsOperatorNode::Apply(const Variant& left, const Variant& right) const 
     case qopEq:
       return left == right;
     case qopPlus:
-      if (Concatenates && left.Type() == varString) return VarToStr(left) + VarToStr(right);
-      return left + right;
+      return PlusValue(left, right, Concatenates);
     case qopMinus:
       return left - right;
     case qopAnd:
@@ -335,6 +334,11 @@ Variant TqsOperatorNode::Apply(const Variant& left, const Variant& right) const 
     default:
       return Shift(left, right);
   }
+}
+
+Variant PlusValue(const Variant& left, const Variant& right, bool concatenates) {
+  if (concatenates && left.Type() == varString) return VarToStr(left) + VarToStr(right);
+  return left + right;
 }
 
 // ---- Building ----
@@ -497,10 +501,22 @@ char TqsExpression::FoldIntoAssignment(const TqsDesignator& target) {
   };
   std::unique_ptr<TqsExpressionNode> kept;
   if (isTarget(op->Left)) {
+    if (symbol == '+') Appended = {{op->Right.get(), op->Concatenates}};
     kept = std::move(op->Right);
   } else if (isTarget(op->Right) && (symbol == '+' || symbol == '*') &&
              target.Variable->BaseType != fvtString && target.Variable->BaseType != fvtVariant) {
     kept = std::move(op->Left);
+  } else if (symbol == '+') {
+    // A chain of "+" down the left side, from the root to x.
+    std::vector<TqsOperatorNode*> chain{op};
+    while (auto* left = ExactlyA<TqsOperatorNode>(chain.back()->Left.get())) {
+      if (left->Code != qopPlus) return ' ';
+      chain.push_back(left);
+    }
+    if (!isTarget(chain.back()->Left)) return ' ';
+    for (auto node = chain.rbegin(); node != chain.rend(); ++node)
+      Appended.push_back({(*node)->Right.get(), (*node)->Concatenates});
+    return '+';
   } else {
     return ' ';
   }

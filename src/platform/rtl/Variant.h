@@ -148,6 +148,8 @@ public:
   std::string AsString() const { return FType == varString ? FText : ConvertedString(); }
   // The text of a String in place, without the copy AsString makes; null for any other type.
   const std::string* StringText() const { return FType == varString ? &FText : nullptr; }
+  // The same for changing the text where it lies, as appending to it does.
+  std::string* MutableStringText() { return FType == varString ? &FText : nullptr; }
   // AsString widened from ANSI; an OleStr is returned as it is.
   std::u16string AsWideString() const;
   // The object of a varObject (null once destroyed); Unassigned and Null give null; any other

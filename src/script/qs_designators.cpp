@@ -4,6 +4,7 @@
 #include "script/qs_designators.h"
 
 #include <algorithm>
+#include <span>
 #include <typeinfo>
 #include <utility>
 
@@ -220,6 +221,26 @@ void TqsDesignator::PassIndices(TqsCustomVariable& accessor) const {
     accessor.Param(i)->SetValue(values.Data()[i]);
 }
 
+int TqsDesignator::ElementIndices(int (&indices)[3]) const {
+  const TqsDesignatorItem& given = *Element(1);
+  const int count = given.Count();
+  if (!FArrayHelper || typeid(*FArrayHelper) != typeid(TqsArrayHelper) || count < 1 || count > 3 ||
+      count > FArrayHelper->Count()) {
+    PassIndices(ArrayAccessor());
+    return 0;
+  }
+  Variant values[3];
+  for (int i = 0; i < count; ++i) values[i] = given.Argument(i)->GetValue();
+  const Variant& array = Variable->StoredValue;
+  if (VarIsArray(array) && VarArrayDimCount(array) == count) {
+    for (int i = 0; i < count; ++i) indices[i] = values[i].AsInteger();
+    return count;
+  }
+  TqsCustomVariable& accessor = ArrayAccessor();
+  for (int i = 0; i < count; ++i) accessor.Param(i)->SetValue(values[i]);
+  return 0;
+}
+
 Variant TqsDesignator::GetValue() {
   // A routine's call, the usual designator read, goes straight on.
   if (Kind == TqsDesignatorKind::Call && !LateBuilder) return CallRoutine();
@@ -235,9 +256,10 @@ Variant TqsDesignator::Read() {
       return ScriptCharAt(static_cast<TqsStringVariable*>(Variable)->Text,
                           Element(1)->Argument(0)->GetValue());
     case TqsDesignatorKind::ArrayElement: {
-      TqsCustomVariable& accessor = ArrayAccessor();
-      PassIndices(accessor);
-      return accessor.GetValue();
+      int indices[3];
+      if (int count = ElementIndices(indices))
+        return Variable->StoredValue.GetElement(std::span<const int>(indices, size_t(count)));
+      return ArrayAccessor().GetValue();
     }
     case TqsDesignatorKind::Call:
       return CallRoutine();
@@ -260,9 +282,12 @@ void TqsDesignator::SetValue(const Variant& value) {
       break;
     }
     case TqsDesignatorKind::ArrayElement: {
-      TqsCustomVariable& accessor = ArrayAccessor();
-      PassIndices(accessor);
-      accessor.SetValue(value);
+      int indices[3];
+      if (int count = ElementIndices(indices)) {
+        Variable->StoredValue.PutElement(std::span<const int>(indices, size_t(count)), value);
+      } else {
+        ArrayAccessor().SetValue(value);
+      }
       break;
     }
     default:

@@ -90,6 +90,11 @@ private:
                    const Variant& instance) const;
   TqsCustomVariable& ArrayAccessor() const;
   void PassIndices(TqsCustomVariable& accessor) const;
+  // The indices of an element of the array variable when its accessor is the plain array
+  // helper and they are as many as the array has dimensions, as in the usual a[i]: read in
+  // order into indices, their count the result. Otherwise they go to the accessor's parameters
+  // as PassIndices gives them, and the result is 0.
+  int ElementIndices(int (&indices)[3]) const;
 };
 
 // [a, b..c]: element expressions as children, none between the two bounds of a range.

@@ -233,7 +233,22 @@ Variant TqsOperatorNode::GetValue() {
 
 Variant TqsOperatorNode::ComputeBoth() {
   Variant left = Left->GetValue();
-  return FApply(*this, left, Right->GetValue());
+  return ApplyToOwn(std::move(left), Right->GetValue());
+}
+
+Variant TqsOperatorNode::ApplyToOwn(Variant&& left, const Variant& right) const {
+  if (Code == qopPlus)
+    if (std::string* text = left.MutableStringText()) {
+      if (const std::string* piece = right.StringText()) {
+        *text += *piece;
+        return std::move(left);
+      }
+      if (Concatenates) {
+        *text += VarToStr(right);
+        return std::move(left);
+      }
+    }
+  return FApply(*this, left, right);
 }
 
 Variant TqsOperatorNode::Compute() {
@@ -241,7 +256,7 @@ Variant TqsOperatorNode::Compute() {
   if (FMode == TMode::Binary) {
     if (const Variant* right = FRightInPlace.Value()) {
       if (const Variant* left = FLeftInPlace.Value()) return FApply(*this, *left, *right);
-      return FApply(*this, Left->GetValue(), *right);
+      return ApplyToOwn(Left->GetValue(), *right);
     }
     return ComputeBoth();
   }
@@ -266,7 +281,7 @@ Variant TqsOperatorNode::Compute() {
     default:
       break;
   }
-  return FApply(*this, left, Right->GetValue());
+  return ApplyToOwn(std::move(left), Right->GetValue());
 }
 
 // Two Integers, the common case of script arithmetic and conditions, give what the Variant rules

@@ -172,6 +172,17 @@ std::string MapBytes(std::string_view s, const ByteTable& table) {
 
 // Compares two strings by one collation level; shorter strings sort first when one is a
 // prefix of the other.
+// Equal bytes have equal keys: the bytes both texts start with decide nothing, and sorted
+// names mostly share a long start.
+void DropCommonStart(std::string_view& a, std::string_view& b) {
+  const size_t common = size_t(std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()),
+                                             b.begin())
+                                   .first -
+                               a.begin());
+  a.remove_prefix(common);
+  b.remove_prefix(common);
+}
+
 int CompareByKey(std::string_view a, std::string_view b, const ByteTable& key) {
   size_t n = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < n; ++i) {
@@ -357,6 +368,7 @@ std::string AnsiUpperCase(std::string_view s) { return rtlcp::MapBytes(s, rtlcp:
 std::string AnsiLowerCase(std::string_view s) { return rtlcp::MapBytes(s, rtlcp::kLower); }
 
 int AnsiCompareStr(std::string_view a, std::string_view b) {
+  rtlcp::DropCommonStart(a, b);
   if (int d = rtlcp::CompareByKey(a, b, rtlcp::kPrimary)) return d;
   if (int d = rtlcp::CompareByKey(a, b, rtlcp::kSecondary)) return d;
   return rtlcp::CompareByKey(a, b, rtlcp::kTertiary);
@@ -365,6 +377,7 @@ int AnsiCompareStr(std::string_view a, std::string_view b) {
 int AnsiCompareText(std::string_view a, std::string_view b) {
   // Lookups in sorted lists mostly end on the very name they look for.
   if (a == b) return 0;
+  rtlcp::DropCommonStart(a, b);
   if (int d = rtlcp::CompareByKey(a, b, rtlcp::kPrimary)) return d;
   return rtlcp::CompareByKey(a, b, rtlcp::kSecondary);
 }

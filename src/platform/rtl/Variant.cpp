@@ -562,8 +562,11 @@ Variant Variant::GetElement(std::span<const int> indices) const {
 void Variant::PutElement(std::span<const int> indices, const Variant& value) {
   const TVarArrayData& shared = VarDetail::Array(*this);
   size_t slot = VarDetail::Slot(shared, indices);
-  Variant stored = shared.ElementType == varVariant ? value : VarAsType(value, shared.ElementType);
-  VarDetail::MutableArray(*this).Items[slot] = std::move(stored);
+  if (shared.ElementType == varVariant || shared.ElementType == value.Type()) {
+    VarDetail::MutableArray(*this).Items[slot] = value;
+    return;
+  }
+  VarDetail::MutableArray(*this).Items[slot] = VarAsType(value, shared.ElementType);
 }
 
 // ---- Arithmetic ----

@@ -186,6 +186,9 @@ void TqsDesignator::Finish() {
   FArrayHelper = Kind == TqsDesignatorKind::ArrayElement
                      ? dynamic_cast<TqsCustomHelper*>(first->LinkedEntry)
                      : nullptr;
+  const int indices = FArrayHelper ? Element(1)->Count() : 0;
+  FPlainArray = FArrayHelper && typeid(*FArrayHelper) == typeid(TqsArrayHelper) && indices >= 1 &&
+                indices <= 3 && indices <= FArrayHelper->Count();
 }
 
 void TqsDesignator::Adopt(TqsDesignator& other) {
@@ -193,6 +196,7 @@ void TqsDesignator::Adopt(TqsDesignator& other) {
   Kind = other.Kind;
   Variable = other.Variable;
   FArrayHelper = other.FArrayHelper;
+  FPlainArray = other.FPlainArray;
   FPassed = -1;
   BaseType = other.BaseType;
   TypeText = other.TypeText;
@@ -222,17 +226,16 @@ void TqsDesignator::PassIndices(TqsCustomVariable& accessor) const {
 }
 
 int TqsDesignator::ElementIndices(int (&indices)[3]) const {
-  const TqsDesignatorItem& given = *Element(1);
-  const int count = given.Count();
-  if (!FArrayHelper || typeid(*FArrayHelper) != typeid(TqsArrayHelper) || count < 1 || count > 3 ||
-      count > FArrayHelper->Count()) {
+  if (!FPlainArray) {
     PassIndices(ArrayAccessor());
     return 0;
   }
+  const TqsDesignatorItem& given = *Element(1);
+  const int count = given.Count();
   Variant values[3];
-  for (int i = 0; i < count; ++i) values[i] = given.Argument(i)->GetValue();
+  for (int i = 0; i < count; ++i) values[i] = given.Argument(i)->Root()->GetValue();
   const Variant& array = Variable->StoredValue;
-  if (VarIsArray(array) && VarArrayDimCount(array) == count) {
+  if ((array.Type() & varArray) && VarArrayDimCount(array) == count) {
     for (int i = 0; i < count; ++i) indices[i] = values[i].AsInteger();
     return count;
   }

@@ -75,6 +75,8 @@ private:
   // The element accessor of an array variable's fast path when it is a member helper, told
   // once: it learns the variable before each use.
   TqsCustomHelper* FArrayHelper = nullptr;
+  // That accessor is the plain array helper, given one to three indices it takes.
+  bool FPlainArray = false;
   // How many arguments a routine's call passes, worked out on its first run (the routine's
   // parameters are all declared by then).
   int FPassed = -1;

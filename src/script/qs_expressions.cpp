@@ -233,22 +233,20 @@ Variant TqsOperatorNode::GetValue() {
 
 Variant TqsOperatorNode::ComputeBoth() {
   Variant left = Left->GetValue();
-  return ApplyToOwn(std::move(left), Right->GetValue());
+  if (Code == qopPlus && left.Type() == varString)
+    return AppendToOwn(std::move(left), Right->GetValue());
+  return FApply(*this, left, Right->GetValue());
 }
 
-Variant TqsOperatorNode::ApplyToOwn(Variant&& left, const Variant& right) const {
-  if (Code == qopPlus)
-    if (std::string* text = left.MutableStringText()) {
-      if (const std::string* piece = right.StringText()) {
-        *text += *piece;
-        return std::move(left);
-      }
-      if (Concatenates) {
-        *text += VarToStr(right);
-        return std::move(left);
-      }
-    }
-  return FApply(*this, left, right);
+Variant TqsOperatorNode::AppendToOwn(Variant&& left, const Variant& right) const {
+  std::string& text = *left.MutableStringText();
+  if (const std::string* piece = right.StringText())
+    text += *piece;
+  else if (Concatenates)
+    text += VarToStr(right);
+  else
+    return FApply(*this, left, right);
+  return std::move(left);
 }
 
 Variant TqsOperatorNode::Compute() {
@@ -256,7 +254,9 @@ Variant TqsOperatorNode::Compute() {
   if (FMode == TMode::Binary) {
     if (const Variant* right = FRightInPlace.Value()) {
       if (const Variant* left = FLeftInPlace.Value()) return FApply(*this, *left, *right);
-      return ApplyToOwn(Left->GetValue(), *right);
+      Variant left = Left->GetValue();
+      if (Code == qopPlus && left.Type() == varString) return AppendToOwn(std::move(left), *right);
+      return FApply(*this, left, *right);
     }
     return ComputeBoth();
   }
@@ -281,7 +281,9 @@ Variant TqsOperatorNode::Compute() {
     default:
       break;
   }
-  return ApplyToOwn(std::move(left), Right->GetValue());
+  if (Code == qopPlus && left.Type() == varString)
+    return AppendToOwn(std::move(left), Right->GetValue());
+  return FApply(*this, left, Right->GetValue());
 }
 
 // Two Integers, the common case of script arithmetic and conditions, give what the Variant rules

@@ -133,9 +133,9 @@ private:
   // The operator by the Variant rules, and the same for this node's code with two Integers
   // computed directly (chosen once, so a run does not go through the codes).
   Variant Apply(const Variant& left, const Variant& right) const;
-  // The operator on a left value made for this run: "+" of two texts appends the right one to
-  // it instead of making a third.
-  Variant ApplyToOwn(Variant&& left, const Variant& right) const;
+  // "+" on a left String value made for this run: a right text is appended to it instead of
+  // making a third; anything else goes by the rules.
+  Variant AppendToOwn(Variant&& left, const Variant& right) const;
   template <TqsOperatorCode code>
   static Variant ApplyCode(const TqsOperatorNode& node, const Variant& left, const Variant& right);
   static Variant ApplyRules(const TqsOperatorNode& node, const Variant& left, const Variant& right);

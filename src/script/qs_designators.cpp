@@ -232,9 +232,18 @@ int TqsDesignator::ElementIndices(int (&indices)[3]) const {
   }
   const TqsDesignatorItem& given = *Element(1);
   const int count = given.Count();
+  const Variant& array = Variable->StoredValue;
+  if (count == 1) {
+    const Variant index = given.Argument(0)->Root()->GetValue();
+    if ((array.Type() & varArray) && VarArrayDimCount(array) == 1) {
+      indices[0] = index.AsInteger();
+      return 1;
+    }
+    ArrayAccessor().Param(0)->SetValue(index);
+    return 0;
+  }
   Variant values[3];
   for (int i = 0; i < count; ++i) values[i] = given.Argument(i)->Root()->GetValue();
-  const Variant& array = Variable->StoredValue;
   if ((array.Type() & varArray) && VarArrayDimCount(array) == count) {
     for (int i = 0; i < count; ++i) indices[i] = values[i].AsInteger();
     return count;
@@ -261,7 +270,8 @@ Variant TqsDesignator::Read() {
     case TqsDesignatorKind::ArrayElement: {
       int indices[3];
       if (int count = ElementIndices(indices))
-        return Variable->StoredValue.GetElement(std::span<const int>(indices, size_t(count)));
+        return count == 1 ? Variable->StoredValue.GetElement(indices[0])
+                          : Variable->StoredValue.GetElement(std::span<const int>(indices, size_t(count)));
       return ArrayAccessor().GetValue();
     }
     case TqsDesignatorKind::Call:

@@ -548,7 +548,14 @@ int VarArrayHighBound(const Variant& value, int dim) {
   return int(bound.Low + int64_t(bound.Count) - 1);
 }
 
-Variant Variant::GetElement(int index) const { return GetElement(std::span<const int>(&index, 1)); }
+Variant Variant::GetElement(int index) const {
+  // One dimension, the usual array, is indexed without the general walk over the bounds.
+  if ((FType & varArray) && FArray->Bounds.size() == 1) {
+    const int64_t offset = int64_t(index) - FArray->Bounds[0].Low;
+    if (offset >= 0 && offset < FArray->Bounds[0].Count) return FArray->Items[size_t(offset)];
+  }
+  return GetElement(std::span<const int>(&index, 1));
+}
 
 void Variant::PutElement(int index, const Variant& value) {
   PutElement(std::span<const int>(&index, 1), value);
@@ -562,11 +569,8 @@ Variant Variant::GetElement(std::span<const int> indices) const {
 void Variant::PutElement(std::span<const int> indices, const Variant& value) {
   const TVarArrayData& shared = VarDetail::Array(*this);
   size_t slot = VarDetail::Slot(shared, indices);
-  if (shared.ElementType == varVariant || shared.ElementType == value.Type()) {
-    VarDetail::MutableArray(*this).Items[slot] = value;
-    return;
-  }
-  VarDetail::MutableArray(*this).Items[slot] = VarAsType(value, shared.ElementType);
+  Variant stored = shared.ElementType == varVariant ? value : VarAsType(value, shared.ElementType);
+  VarDetail::MutableArray(*this).Items[slot] = std::move(stored);
 }
 
 // ---- Arithmetic ----

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/rtl/Exceptions.h"
@@ -76,18 +77,26 @@ protected:
     }
   }
 
+  // A source, what its variable r reads after the run, and a name telling the case.
+  struct ProgramCase {
+    const char* name;
+    const char* source;
+    const char* r;
+  };
+  void ExpectResults(std::span<const ProgramCase> cases) {
+    for (const ProgramCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(Run(c.source), c.r);
+    }
+  }
+
   TqsScript Script;
   TPartHolder Holder{nullptr};
   TCaptionedPart Part{&Holder};
 };
 
 TEST_F(ScriptCompile, ProgramsRun) {
-  struct Case {
-    const char* name;
-    const char* source;
-    const char* r;
-  };
-  const Case cases[] = {
+  const ProgramCase cases[] = {
       {"two names share one initial value",
        "var a, b: Integer = 5; r: Integer;\n"
        "begin r := a + b end.",
@@ -178,10 +187,7 @@ TEST_F(ScriptCompile, ProgramsRun) {
        "begin v := Holder1; with v do r := Title end.",
        "holder"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Run(c.source), c.r);
-  }
+  ExpectResults(cases);
 }
 
 TEST_F(ScriptCompile, TerminateInsideARecursionStopsEveryLevel) {
@@ -262,12 +268,7 @@ TEST_F(ScriptCompile, AdditionFoldsIntoPlusAssignmentOnlyWhereOrderDoesNotMatter
 // s := s + e and s := s + a + b ... append to the text where it lies; what they give must stay
 // what reading s first and joining the operands one after the other gives.
 TEST_F(ScriptCompile, AppendingToATextGivesWhatReadingItFirstGives) {
-  struct Case {
-    const char* name;
-    const char* source;
-    const char* r;
-  };
-  const Case cases[] = {
+  const ProgramCase cases[] = {
       {"a chain of texts and a number made text",
        "var r: String; begin r := 'a'; r := r + 'b' + IntToStr(2) + 'c' end.", "ab2c"},
       {"an operand reading the text sees it without this statement's pieces",
@@ -318,10 +319,7 @@ TEST_F(ScriptCompile, AppendingToATextGivesWhatReadingItFirstGives) {
        "begin for i := 1 to 1000000 do r := r + 'x'; r := IntToStr(Length(r)) + r[1000000] end.",
        "1000000x"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Run(c.source), c.r);
-  }
+  ExpectResults(cases);
 }
 
 TEST_F(ScriptCompile, NestedWithStatementsNumberTheirVariables) {

@@ -72,6 +72,12 @@ protected:
   std::function<void()> AddHostMethods;
 };
 
+// A program in a language.
+struct LanguageSource {
+  const char* language;
+  const char* source;
+};
+
 struct LanguageCase {
   const char* language;
   const char* source;
@@ -155,10 +161,7 @@ TEST_F(ScriptLanguageRun, TextAfterAnExplicitEndIsIgnored) {
 // A host stops a script that would run for ever, here from a call the loop makes, in the middle
 // of text and array work: nothing of the loop runs after the call that stopped it.
 TEST_F(ScriptLanguageRun, TerminateEndsAnEndlessLoopInEveryLanguage) {
-  const struct {
-    const char* language;
-    const char* source;
-  } cases[] = {
+  const LanguageSource cases[] = {
       {"PascalScript",
        "var s: String; a: array[0..9] of Integer; i: Integer;\n"
        "begin i := 0; while True do begin\n"
@@ -198,10 +201,7 @@ TEST_F(ScriptLanguageRun, TerminateEndsAnEndlessLoopInEveryLanguage) {
 // One program in four languages: every kind of loop, the case statement, both try handlers,
 // routines with var parameters, arrays, strings and with (C++Script has no with statement).
 TEST_F(ScriptLanguageRun, OneCorpusInFourLanguages) {
-  const struct {
-    const char* language;
-    const char* source;
-  } cases[] = {
+  const LanguageSource cases[] = {
       {"PascalScript",
        "var i, s: Integer; a: array[0..2] of Integer; t: String;\n"
        "procedure AddTo(var total: Integer; n: Integer);\nbegin\n  total := total + n;\nend;\n"

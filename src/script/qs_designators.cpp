@@ -189,6 +189,11 @@ void TqsDesignator::Finish() {
   const int indices = FArrayHelper ? Element(1)->Count() : 0;
   FPlainArray = FArrayHelper && typeid(*FArrayHelper) == typeid(TqsArrayHelper) && indices >= 1 &&
                 indices <= 3 && indices <= FArrayHelper->Count();
+  FIndexVariable = nullptr;
+  if (FPlainArray && indices == 1)
+    if (auto* named = ExactlyA<TqsDesignatorNode>(Element(1)->Argument(0)->Root());
+        named && ReadsStoredValue(*named->ItemToRead))
+      FIndexVariable = named->ItemToRead;
 }
 
 void TqsDesignator::Adopt(TqsDesignator& other) {
@@ -197,6 +202,7 @@ void TqsDesignator::Adopt(TqsDesignator& other) {
   Variable = other.Variable;
   FArrayHelper = other.FArrayHelper;
   FPlainArray = other.FPlainArray;
+  FIndexVariable = other.FIndexVariable;
   FPassed = -1;
   BaseType = other.BaseType;
   TypeText = other.TypeText;
@@ -234,6 +240,11 @@ int TqsDesignator::ElementIndices(int (&indices)[3]) const {
   const int count = given.Count();
   const Variant& array = Variable->StoredValue;
   if (count == 1) {
+    if (const Variant* stored = StoredValueInPlace(FIndexVariable))
+      if ((array.Type() & varArray) && VarArrayDimCount(array) == 1) {
+        indices[0] = stored->AsInteger();
+        return 1;
+      }
     const Variant index = given.Argument(0)->Root()->GetValue();
     if ((array.Type() & varArray) && VarArrayDimCount(array) == 1) {
       indices[0] = index.AsInteger();

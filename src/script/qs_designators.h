@@ -77,6 +77,8 @@ private:
   TqsCustomHelper* FArrayHelper = nullptr;
   // That accessor is the plain array helper, given one to three indices it takes.
   bool FPlainArray = false;
+  // Its one index when that is a plain variable or parameter, read where it lies.
+  TqsCustomVariable* FIndexVariable = nullptr;
   // How many arguments a routine's call passes, worked out on its first run (the routine's
   // parameters are all declared by then).
   int FPassed = -1;

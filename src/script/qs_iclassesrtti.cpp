@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/graphics/Graphics.h"
@@ -145,6 +146,14 @@ Variant StringsMethod(TStrings& strings, const std::string& name, Args& a, TStor
   if (name == "STRINGS.GET") return Variant(strings.Get(Int(a, 0)));
   if (name == "STRINGS.SET") strings.Put(Int(a, 0), Text(a, 1));
   return Variant(0);
+}
+
+// The instance as a string list, if it is one. A plain TStringList, the usual one, is told by
+// its exact type, which costs far less than the cast through the hierarchy.
+TStrings* AsStrings(TObject* instance) {
+  if (!instance) return nullptr;
+  if (typeid(*instance) == typeid(TStringList)) return static_cast<TStringList*>(instance);
+  return dynamic_cast<TStrings*>(instance);
 }
 
 // A string list's property of that name into value; false for a name it has not.
@@ -369,7 +378,7 @@ Variant TFunctions::CallMethod(TObject* instance, TClass classType, const std::s
   // A string list's own members, what scripts call most, go straight there: a string list is
   // none of the kinds tried before it below.
   if (classType == ClassRecord<TStrings>())
-    if (auto* strings = dynamic_cast<TStrings*>(instance))
+    if (TStrings* strings = AsStrings(instance))
       return StringsMethod(*strings, name, a, FStoredObjects);
   if (auto* collection = dynamic_cast<TCollection*>(instance))
     return CollectionMethod(*collection, name, a);
@@ -435,7 +444,7 @@ Variant TFunctions::GetProp(TObject* instance, TClass classType, const std::stri
   Variant value;
   // As in CallMethod, a string list's own properties go straight there.
   if (classType == ClassRecord<TStrings>())
-    if (auto* strings = dynamic_cast<TStrings*>(instance); strings && StringsProp(*strings, name, value))
+    if (TStrings* strings = AsStrings(instance); strings && StringsProp(*strings, name, value))
       return value;
   if (auto* collection = dynamic_cast<TCollection*>(instance)) return Variant(collection->Count());
   if (auto* list = dynamic_cast<TList*>(instance)) return Variant(list->Count());

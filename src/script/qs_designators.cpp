@@ -279,6 +279,10 @@ Variant TqsDesignator::Read() {
       return ScriptCharAt(static_cast<TqsStringVariable*>(Variable)->Text,
                           Element(1)->Argument(0)->GetValue());
     case TqsDesignatorKind::ArrayElement: {
+      // a[i] with a plain i, the usual element, read where both lie.
+      if (const Variant* index = StoredValueInPlace(FIndexVariable); index && index->Type() == varInteger)
+        if (const Variant* element = Variable->StoredValue.ElementAt(index->AsInteger()))
+          return *element;
       int indices[3];
       if (int count = ElementIndices(indices))
         return count == 1 ? Variable->StoredValue.GetElement(indices[0])
@@ -308,7 +312,10 @@ void TqsDesignator::SetValue(const Variant& value) {
     case TqsDesignatorKind::ArrayElement: {
       int indices[3];
       if (int count = ElementIndices(indices)) {
-        Variable->StoredValue.PutElement(std::span<const int>(indices, size_t(count)), value);
+        if (count == 1)
+          Variable->StoredValue.PutElement(indices[0], value);
+        else
+          Variable->StoredValue.PutElement(std::span<const int>(indices, size_t(count)), value);
       } else {
         ArrayAccessor().SetValue(value);
       }

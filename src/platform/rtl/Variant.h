@@ -162,6 +162,9 @@ public:
   // on write, so a copy of the variant never sees the change.
   Variant GetElement(int index) const;
   void PutElement(int index, const Variant& value);
+  // The element of a one-dimensional array at index where it lies; null for anything else,
+  // and for an index outside, which GetElement tells.
+  const Variant* ElementAt(int index) const;
   // The same with one index per dimension; another number of indices is out of bounds.
   Variant GetElement(std::span<const int> indices) const;
   void PutElement(std::span<const int> indices, const Variant& value);

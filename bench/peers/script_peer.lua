@@ -24,6 +24,60 @@ local function report()
   return "Total: " .. tostring(field("PRICE") * field("QTY") + 1)
 end
 
+-- Lua's strings are immutable, so a text grown piece by piece is kept in a table and joined
+-- once, as Lua programs do.
+local function strings()
+  local n, parts = 0, {}
+  for i = 1, 200000 do
+    local line = "code" .. tostring(i) .. ";" .. tostring(i * 7) .. ";end"
+    local p = string.find(line, ";", 1, true)
+    local name = string.sub(line, 1, p - 1)
+    line = string.sub(line, p + 1)
+    n = n + #name + string.find(line, ";", 1, true)
+    parts[#parts + 1] = name
+    parts[#parts + 1] = ","
+  end
+  return n + #table.concat(parts)
+end
+
+local function bubble_sort()
+  local a = {}
+  for i = 1, 2000 do a[i] = (i * 7919) % 2000 end
+  for i = 1, 1999 do
+    for j = 1, 2000 - i do
+      if a[j] > a[j + 1] then a[j], a[j + 1] = a[j + 1], a[j] end
+    end
+  end
+  return a[1]
+end
+
+local function sort_list()
+  local lines = {}
+  for i = 1, 100000 do lines[#lines + 1] = "line " .. tostring((i * 7919) % 100000) end
+  table.sort(lines)
+  return #lines
+end
+
+local Host = {}
+Host.__index = Host
+function Host:index_of(text)
+  for i, item in ipairs(self.items) do
+    if item == text then return i - 1 end
+  end
+  return -1
+end
+function Host:count() return #self.items end
+local host = setmetatable({ items = { "a", "b", "c", "d" } }, Host)
+
+local function host_calls()
+  local n = 0
+  for _ = 1, 200000 do
+    n = n + host:index_of("c")
+    n = n + host:count()
+  end
+  return n
+end
+
 local function timed(name, action)
   local best = math.huge
   for _ = 1, 5 do
@@ -38,3 +92,7 @@ timed("fib30", function() fib(30) end)
 timed("loop", loop)
 timed("evaluate", function() for _ = 1, 100000 do load(EXPRESSION)() end end)
 timed("call", function() for _ = 1, 100000 do report() end end)
+timed("strings", strings)
+timed("bubblesort", bubble_sort)
+timed("sortlist", sort_list)
+timed("hostcalls", host_calls)

@@ -4,6 +4,7 @@
 #include "script/qs_designators.h"
 
 #include <algorithm>
+#include <span>
 #include <typeinfo>
 #include <utility>
 
@@ -200,6 +201,14 @@ void TqsDesignator::Finish() {
   FArrayHelper = Kind == TqsDesignatorKind::ArrayElement
                      ? dynamic_cast<TqsCustomHelper*>(first->LinkedEntry)
                      : nullptr;
+  const int indices = FArrayHelper ? Element(1)->Count() : 0;
+  FPlainArray = FArrayHelper && typeid(*FArrayHelper) == typeid(TqsArrayHelper) && indices >= 1 &&
+                indices <= 3 && indices <= FArrayHelper->Count();
+  FIndexVariable = nullptr;
+  if (FPlainArray && indices == 1)
+    if (auto* named = ExactlyA<TqsDesignatorNode>(Element(1)->Argument(0)->Root());
+        named && ReadsStoredValue(*named->ItemToRead))
+      FIndexVariable = named->ItemToRead;
 }
 
 void TqsDesignator::Adopt(TqsDesignator& other) {
@@ -207,6 +216,8 @@ void TqsDesignator::Adopt(TqsDesignator& other) {
   Kind = other.Kind;
   Variable = other.Variable;
   FArrayHelper = other.FArrayHelper;
+  FPlainArray = other.FPlainArray;
+  FIndexVariable = other.FIndexVariable;
   FPassed = -1;
   BaseType = other.BaseType;
   TypeText = other.TypeText;
@@ -235,6 +246,39 @@ void TqsDesignator::PassIndices(TqsCustomVariable& accessor) const {
     accessor.Param(i)->SetValue(values.Data()[i]);
 }
 
+int TqsDesignator::ElementIndices(int (&indices)[3]) const {
+  if (!FPlainArray) {
+    PassIndices(ArrayAccessor());
+    return 0;
+  }
+  const TqsDesignatorItem& given = *Element(1);
+  const int count = given.Count();
+  const Variant& array = Variable->StoredValue;
+  if (count == 1) {
+    if (const Variant* stored = StoredValueInPlace(FIndexVariable))
+      if ((array.Type() & varArray) && VarArrayDimCount(array) == 1) {
+        indices[0] = stored->AsInteger();
+        return 1;
+      }
+    const Variant index = given.Argument(0)->Root()->GetValue();
+    if ((array.Type() & varArray) && VarArrayDimCount(array) == 1) {
+      indices[0] = index.AsInteger();
+      return 1;
+    }
+    ArrayAccessor().Param(0)->SetValue(index);
+    return 0;
+  }
+  Variant values[3];
+  for (int i = 0; i < count; ++i) values[i] = given.Argument(i)->Root()->GetValue();
+  if ((array.Type() & varArray) && VarArrayDimCount(array) == count) {
+    for (int i = 0; i < count; ++i) indices[i] = values[i].AsInteger();
+    return count;
+  }
+  TqsCustomVariable& accessor = ArrayAccessor();
+  for (int i = 0; i < count; ++i) accessor.Param(i)->SetValue(values[i]);
+  return 0;
+}
+
 Variant TqsDesignator::GetValue() {
   // A routine's call, the usual designator read, goes straight on.
   if (Kind == TqsDesignatorKind::Call && !LateBuilder) return CallRoutine();
@@ -250,9 +294,15 @@ Variant TqsDesignator::Read() {
       return ScriptCharAt(static_cast<TqsStringVariable*>(Variable)->Text,
                           Element(1)->Argument(0)->GetValue());
     case TqsDesignatorKind::ArrayElement: {
-      TqsCustomVariable& accessor = ArrayAccessor();
-      PassIndices(accessor);
-      return accessor.GetValue();
+      // a[i] with a plain i, the usual element, read where both lie.
+      if (const Variant* index = StoredValueInPlace(FIndexVariable); index && index->Type() == varInteger)
+        if (const Variant* element = Variable->StoredValue.ElementAt(index->AsInteger()))
+          return *element;
+      int indices[3];
+      if (int count = ElementIndices(indices))
+        return count == 1 ? Variable->StoredValue.GetElement(indices[0])
+                          : Variable->StoredValue.GetElement(std::span<const int>(indices, size_t(count)));
+      return ArrayAccessor().GetValue();
     }
     case TqsDesignatorKind::Call:
       return CallRoutine();
@@ -275,9 +325,15 @@ void TqsDesignator::SetValue(const Variant& value) {
       break;
     }
     case TqsDesignatorKind::ArrayElement: {
-      TqsCustomVariable& accessor = ArrayAccessor();
-      PassIndices(accessor);
-      accessor.SetValue(value);
+      int indices[3];
+      if (int count = ElementIndices(indices)) {
+        if (count == 1)
+          Variable->StoredValue.PutElement(indices[0], value);
+        else
+          Variable->StoredValue.PutElement(std::span<const int>(indices, size_t(count)), value);
+      } else {
+        ArrayAccessor().SetValue(value);
+      }
       break;
     }
     default:

@@ -75,6 +75,10 @@ private:
   // The element accessor of an array variable's fast path when it is a member helper, told
   // once: it learns the variable before each use.
   TqsCustomHelper* FArrayHelper = nullptr;
+  // That accessor is the plain array helper, given one to three indices it takes.
+  bool FPlainArray = false;
+  // Its one index when that is a plain variable or parameter, read where it lies.
+  TqsCustomVariable* FIndexVariable = nullptr;
   // How many arguments a routine's call passes, worked out on its first run (the routine's
   // parameters are all declared by then).
   int FPassed = -1;
@@ -90,6 +94,11 @@ private:
                    const Variant& instance) const;
   TqsCustomVariable& ArrayAccessor() const;
   void PassIndices(TqsCustomVariable& accessor) const;
+  // The indices of an element of the array variable when its accessor is the plain array
+  // helper and they are as many as the array has dimensions, as in the usual a[i]: read in
+  // order into indices, their count the result. Otherwise they go to the accessor's parameters
+  // as PassIndices gives them, and the result is 0.
+  int ElementIndices(int (&indices)[3]) const;
 };
 
 // [a, b..c]: element expressions as children, none between the two bounds of a range.

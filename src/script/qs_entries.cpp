@@ -7,6 +7,7 @@
 
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/ClassInfo.h"
+#include "script/qs_procs.h"
 
 TObject* InstanceOfValue(const Variant& value) {
   switch (value.Type()) {
@@ -61,7 +62,17 @@ TqsCustomVariable::TqsCustomVariable(std::string name, std::string typeText, Tqs
       TypeText(std::move(typeText)) {}
 
 void TqsCustomVariable::SetValue(const Variant& value) {
-  if (!ReadOnly) StoredValue = value;
+  if (ReadOnly) return;
+  if (PendingRead) KeepForPendingReads(StoredValue);
+  StoredValue = value;
+}
+
+void TqsCustomVariable::KeepForPendingReads(const Variant& stored) {
+  for (TqsPendingRead* read = PendingRead; read; read = read->Outer)
+    if (!read->Kept && (!read->Owner || read->Owner->KeptDepth() == read->Depth)) {
+      read->Value = stored;
+      read->Kept = true;
+    }
 }
 
 Variant TqsCustomVariable::GetValue() { return StoredValue; }
@@ -109,6 +120,7 @@ void TqsVariable::SetValue(const Variant& value) {
 
 void TqsVariable::SetConverted(const Variant& value) {
   if (ReadOnly) return;
+  if (PendingRead) KeepForPendingReads(StoredValue);
   switch (BaseType) {
     case fvtInt:
       StoredValue = value.AsInteger();
@@ -145,6 +157,7 @@ TqsStringVariable::TqsStringVariable(std::string name)
 // A String value's text is assigned into the kept one, which reuses its buffer; the value made
 // from the text is made from it directly, not from a copy.
 void TqsStringVariable::SetValue(const Variant& value) {
+  if (PendingRead) KeepForPendingReads(Variant(std::string_view(Text)));
   if (const std::string* text = value.StringText())
     Text = *text;
   else

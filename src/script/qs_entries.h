@@ -84,6 +84,22 @@ private:
 };
 
 class TqsParamItem;
+class TqsProcVariable;
+
+// s := s + e appends to the text of s in place, so it reads s only once e has run. Until then
+// the statement waits on the variable with one of these, and a write to the variable meanwhile
+// (a call in e that assigns s) first keeps the value here: the statement joins e to that, as
+// the target is read before its expression.
+struct TqsPendingRead {
+  TqsPendingRead* Outer = nullptr;
+  // The routine whose local the variable is (none for a global) and its KeptDepth when the
+  // statement started: a call of the routine inside e assigns its own value of the variable,
+  // which is put back when it returns, so only writes at that depth count.
+  const TqsProcVariable* Owner = nullptr;
+  size_t Depth = 0;
+  bool Kept = false;
+  Variant Value;
+};
 
 // Any named entry. Its children are its parameters.
 class TqsCustomVariable : public TqsItemList {
@@ -118,6 +134,12 @@ public:
   std::string SourcePosition;
   std::string SourceUnit;
   TqsGetVariableValueEvent ReadHandler;
+  // The appending statements waiting on this variable, innermost first; every write to what it
+  // stores calls KeepForPendingReads first while there is one.
+  TqsPendingRead* PendingRead = nullptr;
+  // Keeps stored, what the variable holds before the write, for each waiting statement whose
+  // depth the write is at.
+  void KeepForPendingReads(const Variant& stored);
 };
 
 // A variable or constant: what it stores is converted to its base type.

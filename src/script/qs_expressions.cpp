@@ -252,7 +252,20 @@ Variant TqsOperatorNode::GetValue() {
 
 Variant TqsOperatorNode::ComputeBoth() {
   Variant left = Left->GetValue();
+  if (Code == qopPlus && left.Type() == varString)
+    return AppendToOwn(std::move(left), Right->GetValue());
   return FApply(*this, left, Right->GetValue());
+}
+
+Variant TqsOperatorNode::AppendToOwn(Variant&& left, const Variant& right) const {
+  std::string& text = *left.MutableStringText();
+  if (const std::string* piece = right.StringText())
+    text += *piece;
+  else if (Concatenates)
+    text += VarToStr(right);
+  else
+    return FApply(*this, left, right);
+  return std::move(left);
 }
 
 Variant TqsOperatorNode::Compute() {
@@ -260,7 +273,9 @@ Variant TqsOperatorNode::Compute() {
   if (FMode == TMode::Binary) {
     if (const Variant* right = FRightInPlace.Value()) {
       if (const Variant* left = FLeftInPlace.Value()) return FApply(*this, *left, *right);
-      return FApply(*this, Left->GetValue(), *right);
+      Variant left = Left->GetValue();
+      if (Code == qopPlus && left.Type() == varString) return AppendToOwn(std::move(left), *right);
+      return FApply(*this, left, *right);
     }
     return ComputeBoth();
   }
@@ -285,6 +300,8 @@ Variant TqsOperatorNode::Compute() {
     default:
       break;
   }
+  if (Code == qopPlus && left.Type() == varString)
+    return AppendToOwn(std::move(left), Right->GetValue());
   return FApply(*this, left, Right->GetValue());
 }
 
@@ -333,8 +350,7 @@ Variant TqsOperatorNode::Apply(const Variant& left, const Variant& right) const 
     case qopEq:
       return left == right;
     case qopPlus:
-      if (Concatenates && left.Type() == varString) return VarToStr(left) + VarToStr(right);
-      return left + right;
+      return PlusValue(left, right, Concatenates);
     case qopMinus:
       return left - right;
     case qopAnd:
@@ -354,6 +370,11 @@ Variant TqsOperatorNode::Apply(const Variant& left, const Variant& right) const 
     default:
       return Shift(left, right);
   }
+}
+
+Variant PlusValue(const Variant& left, const Variant& right, bool concatenates) {
+  if (concatenates && left.Type() == varString) return VarToStr(left) + VarToStr(right);
+  return left + right;
 }
 
 // ---- Building ----
@@ -524,10 +545,22 @@ char TqsExpression::FoldIntoAssignment(const TqsDesignator& target) {
   };
   std::unique_ptr<TqsExpressionNode> kept;
   if (isTarget(op->Left)) {
+    if (symbol == '+') Appended = {{op->Right.get(), op->Concatenates}};
     kept = std::move(op->Right);
   } else if (isTarget(op->Right) && (symbol == '+' || symbol == '*') &&
              target.Variable->BaseType != fvtString && target.Variable->BaseType != fvtVariant) {
     kept = std::move(op->Left);
+  } else if (symbol == '+') {
+    // A chain of "+" down the left side, from the root to x.
+    std::vector<TqsOperatorNode*> chain{op};
+    while (auto* left = ExactlyA<TqsOperatorNode>(chain.back()->Left.get())) {
+      if (left->Code != qopPlus) return ' ';
+      chain.push_back(left);
+    }
+    if (!isTarget(chain.back()->Left)) return ' ';
+    for (auto node = chain.rbegin(); node != chain.rend(); ++node)
+      Appended.push_back({(*node)->Right.get(), (*node)->Concatenates});
+    return '+';
   } else {
     return ' ';
   }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rtl/Variant.h"
 #include "script/qs_designators.h"
@@ -20,6 +21,10 @@ inline Variant IntegerResult(int64_t result) {
   if (result >= INT32_MIN && result <= INT32_MAX) return Variant(int32_t(result));
   return Variant(static_cast<long long>(result));
 }
+
+// "+" by the Variant rules, or joining the texts when it is "STRCAT" and the left value is a
+// string.
+Variant PlusValue(const Variant& left, const Variant& right, bool concatenates);
 
 // The operators in the numbering the builder and the grammars share. "STRCAT" is opPlus
 // with text concatenation when the left value is a string.
@@ -129,6 +134,9 @@ private:
   // The operator by the Variant rules, and the same for this node's code with two Integers
   // computed directly (chosen once, so a run does not go through the codes).
   Variant Apply(const Variant& left, const Variant& right) const;
+  // "+" on a left String value made for this run: a right text is appended to it instead of
+  // making a third; anything else goes by the rules.
+  Variant AppendToOwn(Variant&& left, const Variant& right) const;
   template <TqsOperatorCode code>
   static Variant ApplyCode(const TqsOperatorNode& node, const Variant& left, const Variant& right);
   static Variant ApplyRules(const TqsOperatorNode& node, const Variant& left, const Variant& right);
@@ -169,8 +177,17 @@ public:
   TqsCustomVariable* SoleOperand() const;
   // x := x op e becomes x op= e (the root's right child stays), and x := e op x for + and *
   // on a variable that is neither String nor Variant; gives '+', '-', '*' or '/' then, else
-  // ' ' with the tree unchanged.
+  // ' ' with the tree unchanged. x := x + a + b ... (only "+") gives '+' too and leaves the
+  // tree whole: the compound statement adds a, b, ... one after the other.
   char FoldIntoAssignment(const TqsDesignator& target);
+
+  // An operand left after x by a fold that gave '+', with whether its "+" joins texts.
+  struct TAppended {
+    TqsCustomVariable* Operand;
+    bool Concatenates;
+  };
+  // Those operands in order; empty unless FoldIntoAssignment gave '+'.
+  std::vector<TAppended> Appended;
 
   TqsExpressionNode* Root() const { return FRoot.get(); }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/graphics/Graphics.h"
@@ -145,6 +146,27 @@ Variant StringsMethod(TStrings& strings, const std::string& name, Args& a, TStor
   if (name == "STRINGS.GET") return Variant(strings.Get(Int(a, 0)));
   if (name == "STRINGS.SET") strings.Put(Int(a, 0), Text(a, 1));
   return Variant(0);
+}
+
+// The instance as a string list, if it is one. A plain TStringList, the usual one, is told by
+// its exact type, which costs far less than the cast through the hierarchy.
+TStrings* AsStrings(TObject* instance) {
+  if (!instance) return nullptr;
+  if (typeid(*instance) == typeid(TStringList)) return static_cast<TStringList*>(instance);
+  return dynamic_cast<TStrings*>(instance);
+}
+
+// A string list's property of that name into value; false for a name it has not.
+bool StringsProp(const TStrings& strings, const std::string& name, Variant& value) {
+  if (name == "COMMATEXT")
+    value = strings.CommaText();
+  else if (name == "COUNT")
+    value = strings.Count();
+  else if (name == "TEXT")
+    value = strings.Text();
+  else
+    return false;
+  return true;
 }
 
 Variant StringListMethod(TStringList& list, const std::string& name, Args& a) {
@@ -353,6 +375,11 @@ Variant TFunctions::CallMethod(TObject* instance, TClass classType, const std::s
     if (auto* owner = ArgAs<TComponent>(a, 0); self && owner) owner->InsertComponent(self);
     return Object(instance);
   }
+  // A string list's own members, what scripts call most, go straight there: a string list is
+  // none of the kinds tried before it below.
+  if (classType == ClassRecord<TStrings>())
+    if (TStrings* strings = AsStrings(instance))
+      return StringsMethod(*strings, name, a, FStoredObjects);
   if (auto* collection = dynamic_cast<TCollection*>(instance))
     return CollectionMethod(*collection, name, a);
   if (auto* list = dynamic_cast<TList*>(instance)) return ListMethod(*list, name, a);
@@ -414,6 +441,11 @@ Variant TFunctions::XMLItemMethod(TqsXMLItem& item, const std::string& name, Arg
 }
 
 Variant TFunctions::GetProp(TObject* instance, TClass classType, const std::string& name) {
+  Variant value;
+  // As in CallMethod, a string list's own properties go straight there.
+  if (classType == ClassRecord<TStrings>())
+    if (TStrings* strings = AsStrings(instance); strings && StringsProp(*strings, name, value))
+      return value;
   if (auto* collection = dynamic_cast<TCollection*>(instance)) return Variant(collection->Count());
   if (auto* list = dynamic_cast<TList*>(instance)) return Variant(list->Count());
   if (auto* stringList = dynamic_cast<TStringList*>(instance);
@@ -421,11 +453,8 @@ Variant TFunctions::GetProp(TObject* instance, TClass classType, const std::stri
     if (name == "DUPLICATES") return Variant(int(stringList->Duplicates));
     if (name == "SORTED") return Variant(stringList->Sorted());
   }
-  if (auto* strings = dynamic_cast<TStrings*>(instance)) {
-    if (name == "COMMATEXT") return Variant(strings->CommaText());
-    if (name == "COUNT") return Variant(strings->Count());
-    if (name == "TEXT") return Variant(strings->Text());
-  }
+  if (auto* strings = dynamic_cast<TStrings*>(instance); strings && StringsProp(*strings, name, value))
+    return value;
   if (auto* stream = dynamic_cast<TStream*>(instance)) {
     if (name == "POSITION") return Variant(stream->Position());
     if (name == "SIZE") return Variant(stream->Size());

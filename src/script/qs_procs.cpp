@@ -81,3 +81,18 @@ TqsScript* TqsProcVariable::FindMainProgram() const {
 void TqsProcVariable::RaiseStackOverflow() { throw EStackOverflow("Stack overflow"); }
 
 Variant TqsProcVariable::GetValue() { return Run(); }
+
+const TqsProcVariable* RoutineOfLocal(const TqsScript& script, const TqsCustomVariable& variable) {
+  for (const TqsScript* holder = &script; holder; holder = holder->ParentScript) {
+    bool holds = false;
+    for (int i = 0; i < holder->Count() && !holds; ++i) holds = holder->Items(i) == &variable;
+    if (!holds) continue;
+    if (const TqsScript* declaring = holder->ParentScript)
+      for (int i = 0; i < declaring->Count(); ++i)
+        if (auto* proc = ExactlyA<TqsProcVariable>(declaring->Items(i));
+            proc && proc->LocalScript.get() == holder)
+          return proc;
+    return nullptr;
+  }
+  return nullptr;
+}

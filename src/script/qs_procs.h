@@ -38,6 +38,9 @@ public:
   // never freed, so a recursion neither allocates nor frees once it has reached its depth.
   void KeepLocals();
   void RestoreLocals();
+  // How many values the suspended calls keep: a call of the routine made inside a running one
+  // sees more than the running one does.
+  size_t KeptDepth() const { return size_t(FKeptTop - FKeptValues.data()) + FKeptTextCount; }
 
   bool IsFunction;
   std::unique_ptr<TqsScript> LocalScript;
@@ -93,6 +96,10 @@ private:
   }
   TqsScript* FindMainProgram() const;
 };
+
+// The routine whose local script holds variable, looking from script up its parents; none for
+// a variable of a main script.
+const TqsProcVariable* RoutineOfLocal(const TqsScript& script, const TqsCustomVariable& variable);
 
 inline void TqsProcVariable::KeepLocals() {
   if (FLocalsCount != LocalScript->Count() || FKeptTop > FKeptLast) PrepareKeeping();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "script/qs_designators.h"
 #include "script/qs_expressions.h"
 #include "script/qs_loophook.h"
+#include "script/qs_procs.h"
 #include "script/qs_script.h"
 
 namespace {
@@ -91,11 +93,32 @@ TqsCompoundAssignmentStmt::TqsCompoundAssignmentStmt(TqsScript& script, char op,
                                                      std::string unitName)
     : TqsAssignmentStmt(script, std::move(target), std::move(expression), std::move(sourcePosition),
                         std::move(unitName)),
-      Operator(op) {}
+      Operator(op) {
+  TqsCompoundAssignmentStmt::Shortcut();
+}
+
+void TqsCompoundAssignmentStmt::Shortcut() {
+  TqsAssignmentStmt::Shortcut();
+  // A chain's operands stay in the tree; a single one is the shortcut expression.
+  const std::vector<TqsExpression::TAppended>& folded = Expression->Appended;
+  if (folded.size() > 1)
+    FOperands = folded;
+  else
+    FOperands = {{FExpression, !folded.empty() && folded[0].Concatenates}};
+}
 
 void TqsCompoundAssignmentStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
+  if (Operator == '+')
+    if (std::string* text = TextInPlace()) {
+      Append(*text);
+      return;
+    }
+  if (FOperands.size() > 1) {
+    Store(Combined(FTarget->GetValue(), 0));
+    return;
+  }
   Variant current = FTarget->GetValue();
   Variant operand = FExpression->GetValue();
   // Two Integers, the usual x := x + 1, give what the Variant rules give without going
@@ -107,7 +130,7 @@ void TqsCompoundAssignmentStmt::Execute() {
   }
   switch (Operator) {
     case '+':
-      FTarget->SetValue(current + operand);
+      FTarget->SetValue(PlusValue(current, operand, FOperands[0].Concatenates));
       break;
     case '-':
       FTarget->SetValue(current - operand);
@@ -118,6 +141,79 @@ void TqsCompoundAssignmentStmt::Execute() {
     default:
       FTarget->SetValue(current / operand);
       break;
+  }
+}
+
+std::string* TqsCompoundAssignmentStmt::TextInPlace() const {
+  TqsCustomVariable& target = *FTarget;
+  if (target.ReadOnly || target.ReadHandler) return nullptr;
+  if (auto* text = ExactlyA<TqsStringVariable>(&target)) return &text->Text;
+  if (!ReadsStoredValue(target)) return nullptr;
+  return target.StoredValue.MutableStringText();
+}
+
+Variant TqsCompoundAssignmentStmt::Combined(Variant current, size_t first) const {
+  for (size_t i = first; i < FOperands.size(); ++i)
+    current = PlusValue(current, FOperands[i].Operand->GetValue(), FOperands[i].Concatenates);
+  return current;
+}
+
+void TqsCompoundAssignmentStmt::Append(std::string& text) {
+  TqsCustomVariable& target = *FTarget;
+  if (!FOwnerKnown) {
+    FOwner = RoutineOfLocal(Script, target);
+    FOwnerKnown = true;
+  }
+  // The target waits while the operands run, also when one of them raises.
+  struct TWaiting {
+    TqsCustomVariable& Target;
+    TqsPendingRead Read;
+    explicit TWaiting(TqsCustomVariable& target, const TqsProcVariable* owner) : Target(target) {
+      Read.Outer = target.PendingRead;
+      Read.Owner = owner;
+      Read.Depth = owner ? owner->KeptDepth() : 0;
+      Target.PendingRead = &Read;
+    }
+    ~TWaiting() { Target.PendingRead = Read.Outer; }
+  };
+  TqsCallArguments values{FOperands.size()};
+  std::optional<Variant> joined;
+  {
+    TWaiting waiting{target, FOwner};
+    for (size_t i = 0; i < FOperands.size(); ++i) {
+      values.AddMade([&] { return FOperands[i].Operand->GetValue(); });
+      const Variant& value = values.Data()[i];
+      const bool appends = value.Type() == varString || value.Type() == varEmpty ||
+                           (FOperands[i].Concatenates && value.Type() != varOleStr);
+      if (appends && !waiting.Read.Kept) continue;
+      // Joined by the rules from here on, the operands read so far first.
+      Variant current = waiting.Read.Kept ? waiting.Read.Value : Variant(std::string_view(text));
+      for (size_t k = 0; k <= i; ++k)
+        current = PlusValue(current, values.Data()[k], FOperands[k].Concatenates);
+      joined = Combined(std::move(current), i + 1);
+      break;
+    }
+  }
+  if (joined) {
+    target.SetValue(*joined);
+    return;
+  }
+  // The operands' calls leave the target's text as it was, though not always where it was.
+  std::string* now = TextInPlace();
+  if (!now) {
+    Variant current = FTarget->GetValue();
+    for (size_t i = 0; i < FOperands.size(); ++i)
+      current = PlusValue(current, values.Data()[i], FOperands[i].Concatenates);
+    target.SetValue(current);
+    return;
+  }
+  if (target.PendingRead) target.KeepForPendingReads(Variant(std::string_view(*now)));
+  for (size_t i = 0; i < FOperands.size(); ++i) {
+    const Variant& value = values.Data()[i];
+    if (const std::string* piece = value.StringText())
+      *now += *piece;
+    else if (value.Type() != varEmpty)
+      *now += VarToStr(value);
   }
 }
 
@@ -260,6 +356,7 @@ void TqsForStmt::Execute() {
   if (Script.StopRequested) return;
   int64_t count = Down ? first - last + 1 : last - first + 1;
   for (int64_t i = 0; i < count; ++i) {
+    if (Variable.PendingRead) Variable.KeepForPendingReads(Variable.StoredValue);
     Variable.StoredValue = Variant(int(Down ? first - i : first + i));
     TqsStatement::Execute();
     if (LeaveLoop(Script)) break;
@@ -287,6 +384,7 @@ void TqsVbForStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
   while (downward ? current >= last : current <= last) {
+    if (Variable.PendingRead) Variable.KeepForPendingReads(Variable.StoredValue);
     Variable.StoredValue = current;
     TqsStatement::Execute();
     if (LeaveLoop(Script)) break;

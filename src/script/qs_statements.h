@@ -3,9 +3,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Variant.h"
 #include "script/qs_entries.h"
+#include "script/qs_expressions.h"
 #include "script/qs_script.h"
 
 // A list of statements run in order. Each statement belongs to the script whose entry table
@@ -51,7 +53,7 @@ public:
   ~TqsAssignmentStmt() override;
   void Execute() override;
   // Called once target and expression are final.
-  void Shortcut();
+  virtual void Shortcut();
 
   std::unique_ptr<TqsDesignator> Target;
   std::unique_ptr<TqsExpression> Expression;
@@ -71,15 +73,34 @@ protected:
 };
 
 // target op= expression: the target is read before the expression; "/" always divides as
-// floats.
+// floats. With "+", the operands of a folded x := x + a + b ... are added one after the
+// other, and a text stored in a plain variable has them appended where it lies, so that a
+// text built piece by piece costs no more per piece as it grows.
 class TqsCompoundAssignmentStmt : public TqsAssignmentStmt {
 public:
   TqsCompoundAssignmentStmt(TqsScript& script, char op, std::unique_ptr<TqsDesignator> target,
                             std::unique_ptr<TqsExpression> expression,
                             std::string sourcePosition = {}, std::string unitName = {});
   void Execute() override;
+  void Shortcut() override;
 
   char Operator;
+
+private:
+  // The target's text where it lies, when the target is a plain variable or parameter that
+  // stores one and runs no hook on reading or writing; null otherwise.
+  std::string* TextInPlace() const;
+  // "+" onto such a text: the operands are read with the target waiting on them, then
+  // appended, or joined by the rules from the value kept for the statement when they assigned
+  // the target, or from the first operand that is not text on.
+  void Append(std::string& text);
+  // The target's value with the operands from the index first on combined into it in turn.
+  Variant Combined(Variant current, size_t first) const;
+
+  std::vector<TqsExpression::TAppended> FOperands;
+  // The routine the target is a local of; found on the first append.
+  const TqsProcVariable* FOwner = nullptr;
+  bool FOwnerKnown = false;
 };
 
 // A call whose value is thrown away; "+" and "-" add or subtract 1 through the designator.

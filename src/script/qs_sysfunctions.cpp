@@ -54,11 +54,18 @@ Variant IntegerValue(int64_t value) {
 }
 
 std::string Text(Args& a, int i) { return a.GetParam(i).AsString(); }
+// The text of an argument where it lies when it is a string, else converted into held.
+std::string_view TextView(Args& a, int i, std::string& held) {
+  const Variant& value = a.GetParam(i);
+  if (const std::string* text = value.StringText()) return *text;
+  return held = value.AsString();
+}
 int Int(Args& a, int i) { return a.GetParam(i).AsInteger(); }
 double Float(Args& a, int i) { return a.GetParam(i).AsDouble(); }
 
 Variant Copy(Args& a) {
-  std::string s = Text(a, 0);
+  std::string held;
+  std::string_view s = TextView(a, 0, held);
   int64_t from = std::max(Int(a, 1), 1);
   int64_t count = Int(a, 2);
   if (from > int64_t(s.size()) || count <= 0) return Variant("");
@@ -238,7 +245,10 @@ const Builtin Builtins[] = {
     {"ctString", "function Length(s: Variant): Integer", Length},
     {"ctString", "function Copy(s: String; from, count: Integer): String", Copy},
     {"ctString", "function Pos(substr, s: String): Integer",
-     [](Args& a) { return Variant(int(Pos(Text(a, 0), Text(a, 1)))); }},
+     [](Args& a) {
+       std::string heldSub, held;
+       return Variant(int(Pos(TextView(a, 0, heldSub), TextView(a, 1, held))));
+     }},
     {"ctString", "procedure Delete(var s: String; from, count: Integer)", Delete},
     {"ctString", "procedure DeleteStr(var s: String; from, count: Integer)", Delete},
     {"ctString", "procedure Insert(s: String; var s2: String; pos: Integer)", Insert},

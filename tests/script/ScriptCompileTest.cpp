@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/rtl/Exceptions.h"
@@ -76,18 +77,26 @@ protected:
     }
   }
 
+  // A source, what its variable r reads after the run, and a name telling the case.
+  struct ProgramCase {
+    const char* name;
+    const char* source;
+    const char* r;
+  };
+  void ExpectResults(std::span<const ProgramCase> cases) {
+    for (const ProgramCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(Run(c.source), c.r);
+    }
+  }
+
   TqsScript Script;
   TPartHolder Holder{nullptr};
   TCaptionedPart Part{&Holder};
 };
 
 TEST_F(ScriptCompile, ProgramsRun) {
-  struct Case {
-    const char* name;
-    const char* source;
-    const char* r;
-  };
-  const Case cases[] = {
+  const ProgramCase cases[] = {
       {"two names share one initial value",
        "var a, b: Integer = 5; r: Integer;\n"
        "begin r := a + b end.",
@@ -178,10 +187,7 @@ TEST_F(ScriptCompile, ProgramsRun) {
        "begin v := Holder1; with v do r := Title end.",
        "holder"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Run(c.source), c.r);
-  }
+  ExpectResults(cases);
 }
 
 TEST_F(ScriptCompile, TerminateInsideARecursionStopsEveryLevel) {
@@ -244,10 +250,10 @@ TEST_F(ScriptCompile, BuildErrorsWithTheirPositions) {
 
 TEST_F(ScriptCompile, AdditionFoldsIntoPlusAssignmentOnlyWhereOrderDoesNotMatter) {
   ASSERT_EQ(Compile("var x: Integer; s, t: String;\n"
-                    "begin x := x + 1; s := t + s; x := 2 + x; x := x - 3 end."),
+                    "begin x := x + 1; s := t + s; x := 2 + x; x := x - 3; s := s + t + 'x' end."),
             "");
   TqsStatement& main = Script.MainStatement();
-  ASSERT_EQ(main.Count(), 4);
+  ASSERT_EQ(main.Count(), 5);
   auto compound = [&](int i) {
     auto* statement = dynamic_cast<TqsCompoundAssignmentStmt*>(main.Child(i));
     return statement ? statement->Operator : ' ';
@@ -256,6 +262,64 @@ TEST_F(ScriptCompile, AdditionFoldsIntoPlusAssignmentOnlyWhereOrderDoesNotMatter
   EXPECT_EQ(compound(1), ' ');
   EXPECT_EQ(compound(2), '+');
   EXPECT_EQ(compound(3), '-');
+  EXPECT_EQ(compound(4), '+');
+}
+
+// s := s + e and s := s + a + b ... append to the text where it lies; what they give must stay
+// what reading s first and joining the operands one after the other gives.
+TEST_F(ScriptCompile, AppendingToATextGivesWhatReadingItFirstGives) {
+  const ProgramCase cases[] = {
+      {"a chain of texts and a number made text",
+       "var r: String; begin r := 'a'; r := r + 'b' + IntToStr(2) + 'c' end.", "ab2c"},
+      {"an operand reading the text sees it without this statement's pieces",
+       "var r: String; begin r := 'ab'; r := r + '-' + IntToStr(Length(r)) + r end.", "ab-2ab"},
+      {"a call in the operand that assigns the text joins to the text read first",
+       "var r: String;\n"
+       "function Touch: String; begin r := 'changed'; Result := '+' end;\n"
+       "begin r := 'start'; r := r + Touch end.",
+       "start+"},
+      {"the same in a chain, whose later operand reads the new text",
+       "var r: String;\n"
+       "function Touch: String; begin r := 'changed'; Result := '+' end;\n"
+       "begin r := 'start'; r := r + Touch + r end.",
+       "start+changed"},
+      {"a function's Result grown by a call of the same function",
+       "var r: String;\n"
+       "function Build(n: Integer): String;\n"
+       "begin Result := IntToStr(n); if n > 0 then Result := Result + ',' + Build(n - 1) end;\n"
+       "begin r := Build(3) end.",
+       "3,2,1,0"},
+      {"a local text grown by a call of the same routine",
+       "var r: String;\n"
+       "function Chain(n: Integer): String; var t: String;\n"
+       "begin t := IntToStr(n); if n > 0 then t := t + '<' + Chain(n - 1); Result := t end;\n"
+       "begin r := Chain(3) end.",
+       "3<2<1<0"},
+      {"a nested routine that assigns the local being appended to",
+       "var r: String;\n"
+       "function Outer: String; var t: String;\n"
+       "  function Inner: String; begin t := 'x'; Result := 'i' end;\n"
+       "begin t := 'o'; t := t + Inner; Result := t end;\n"
+       "begin r := Outer end.",
+       "oi"},
+      {"a parameter", "var r: String;\n"
+       "procedure P(s: String); begin s := s + 'x' + 'y'; r := s end;\n"
+       "begin P('a') end.",
+       "axy"},
+      {"a Variant holding text, then a number, by the Variant rules",
+       "var v: Variant; r: String;\n"
+       "begin v := 'a'; v := v + 'b' + 'c'; r := v; v := 1; v := v + '2'; r := r + IntToStr(v) end.",
+       "abc3"},
+      {"an operand that raises appends nothing, and the next append works",
+       "var r: String;\n"
+       "begin r := 'a'; try r := r + 'b' + IntToStr(StrToInt('x')) except end; r := r + 'c' end.",
+       "ac"},
+      {"a million appends",
+       "var r: String; i: Integer;\n"
+       "begin for i := 1 to 1000000 do r := r + 'x'; r := IntToStr(Length(r)) + r[1000000] end.",
+       "1000000x"},
+  };
+  ExpectResults(cases);
 }
 
 TEST_F(ScriptCompile, NestedWithStatementsNumberTheirVariables) {

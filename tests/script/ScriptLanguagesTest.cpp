@@ -2,6 +2,7 @@
 // the errors they give, and one corpus written in all four languages printing the same lines.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -53,6 +54,7 @@ protected:
     Script.AddClass(TLabelBox::StaticClass(), "");
     Script.AddObject("Box", &Box);
     Script.AddObject("HostList", &HostList);
+    if (AddHostMethods) AddHostMethods();
     Script.SyntaxType = language;
     Script.Lines.SetText(source);
     if (!Script.Compile()) return "error: " + Script.ErrorMessage + " at " + Script.ErrorPosition;
@@ -69,6 +71,14 @@ protected:
   TStringList HostList;
   std::string Printed;
   std::string UnitText;
+  // Registers a test's own host routines beside Print.
+  std::function<void()> AddHostMethods;
+};
+
+// A program in a language.
+struct LanguageSource {
+  const char* language;
+  const char* source;
 };
 
 struct LanguageCase {
@@ -151,13 +161,50 @@ TEST_F(ScriptLanguageRun, TextAfterAnExplicitEndIsIgnored) {
   EXPECT_EQ(Run("PascalScript", "begin Print(1) end. ) whatever"), "1");
 }
 
+// A host stops a script that would run for ever, here from a call the loop makes, in the middle
+// of text and array work: nothing of the loop runs after the call that stopped it.
+TEST_F(ScriptLanguageRun, TerminateEndsAnEndlessLoopInEveryLanguage) {
+  const LanguageSource cases[] = {
+      {"PascalScript",
+       "var s: String; a: array[0..9] of Integer; i: Integer;\n"
+       "begin i := 0; while True do begin\n"
+       "  s := s + 'x'; a[i mod 10] := a[i mod 10] + i; i := i + 1; Tick(Length(s)); Print(i)\n"
+       "end end."},
+      {"C++Script",
+       "string s; int a[10], i;\n"
+       "{ i = 0; while (true) { s = s + \"x\"; a[i % 10] = a[i % 10] + i; i++;"
+       " Tick(Length(s)); Print(i); } }"},
+      {"BasicScript",
+       "Dim s, a[10], i\ns = \"\"\ni = 0\nWhile True\n  s = s & \"x\"\n"
+       "  a[i Mod 10] = a[i Mod 10] + i\n  i = i + 1\n  Tick(Length(s))\n  Print(i)\nWend\n"},
+      {"JScript",
+       "var s = \"\", a[10], i = 0;\n"
+       "while (true) { s += \"x\"; a[i % 10] = a[i % 10] + i; i++; Tick(Length(s)); Print(i); }"},
+  };
+  int ticks = 0;
+  std::string told;
+  AddHostMethods = [&] {
+    Script.AddMethod("procedure Tick(n: Integer)",
+                     [&](TObject*, TClass, const std::string&, TqsMethodHelper& caller) {
+                       told = caller.GetParam(0).AsString();
+                       if (++ticks == 20000) Script.Terminate();
+                       return Variant();
+                     });
+  };
+  for (const auto& c : cases) {
+    ticks = 0;
+    const std::string printed = Run(c.language, c.source);
+    EXPECT_EQ(ticks, 20000) << c.language;
+    EXPECT_EQ(told, "20000") << c.language;
+    EXPECT_EQ(printed.substr(printed.rfind('|') + 1), "19999") << c.language;
+    EXPECT_FALSE(Script.Running) << c.language;
+  }
+}
+
 // One program in four languages: every kind of loop, the case statement, both try handlers,
 // routines with var parameters, arrays, strings and with (C++Script has no with statement).
 TEST_F(ScriptLanguageRun, OneCorpusInFourLanguages) {
-  const struct {
-    const char* language;
-    const char* source;
-  } cases[] = {
+  const LanguageSource cases[] = {
       {"PascalScript",
        "var i, s: Integer; a: array[0..2] of Integer; t: String;\n"
        "procedure AddTo(var total: Integer; n: Integer);\nbegin\n  total := total + n;\nend;\n"

@@ -170,15 +170,25 @@ std::string MapBytes(std::string_view s, const ByteTable& table) {
   return out;
 }
 
-// Compares two strings by one collation level; shorter strings sort first when one is a
-// prefix of the other.
-int CompareByKey(std::string_view a, std::string_view b, const ByteTable& key) {
-  size_t n = a.size() < b.size() ? a.size() : b.size();
+int Sign(int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
+
+// Compares two strings by the levels of collation in one pass: the primary key decides at the
+// first byte where it differs, then the length (shorter first), then the accent at the first
+// byte where that differs, then, when byCase, the case likewise. The same as comparing whole
+// strings level by level, as equal bytes have equal keys.
+int Collate(std::string_view a, std::string_view b, bool byCase) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  int accent = 0, letterCase = 0;
   for (size_t i = 0; i < n; ++i) {
-    int d = int(key[(unsigned char)a[i]]) - int(key[(unsigned char)b[i]]);
-    if (d != 0) return d < 0 ? -1 : 1;
+    const unsigned char ca = (unsigned char)a[i], cb = (unsigned char)b[i];
+    if (ca == cb) continue;
+    if (int d = int(kPrimary[ca]) - int(kPrimary[cb])) return Sign(d);
+    if (!accent) accent = Sign(int(kSecondary[ca]) - int(kSecondary[cb]));
+    if (!letterCase) letterCase = Sign(int(kTertiary[ca]) - int(kTertiary[cb]));
   }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  if (accent) return accent;
+  return byCase ? letterCase : 0;
 }
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -356,18 +366,9 @@ std::string AnsiUpperCase(std::string_view s) { return rtlcp::MapBytes(s, rtlcp:
 
 std::string AnsiLowerCase(std::string_view s) { return rtlcp::MapBytes(s, rtlcp::kLower); }
 
-int AnsiCompareStr(std::string_view a, std::string_view b) {
-  if (int d = rtlcp::CompareByKey(a, b, rtlcp::kPrimary)) return d;
-  if (int d = rtlcp::CompareByKey(a, b, rtlcp::kSecondary)) return d;
-  return rtlcp::CompareByKey(a, b, rtlcp::kTertiary);
-}
+int AnsiCompareStr(std::string_view a, std::string_view b) { return rtlcp::Collate(a, b, true); }
 
-int AnsiCompareText(std::string_view a, std::string_view b) {
-  // Lookups in sorted lists mostly end on the very name they look for.
-  if (a == b) return 0;
-  if (int d = rtlcp::CompareByKey(a, b, rtlcp::kPrimary)) return d;
-  return rtlcp::CompareByKey(a, b, rtlcp::kSecondary);
-}
+int AnsiCompareText(std::string_view a, std::string_view b) { return rtlcp::Collate(a, b, false); }
 
 bool AnsiSameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -479,7 +479,15 @@ void TStringList::InsertItem(int index, const std::string& s, TObject* object) {
 }
 
 void TStringList::SortItems() {
-  std::stable_sort(FList.begin(), FList.end(), [this](const TStringItem& a, const TStringItem& b) {
-    return CompareStrings(a.Str, b.Str) < 0;
+  // The items' places are sorted, so that no string is moved about until each goes to its
+  // place once.
+  std::vector<TStringItem*> order(FList.size());
+  for (size_t i = 0; i < FList.size(); ++i) order[i] = &FList[i];
+  std::stable_sort(order.begin(), order.end(), [this](const TStringItem* a, const TStringItem* b) {
+    return CompareStrings(a->Str, b->Str) < 0;
   });
+  std::vector<TStringItem> sorted;
+  sorted.reserve(FList.size());
+  for (TStringItem* item : order) sorted.push_back(std::move(*item));
+  FList.swap(sorted);
 }

@@ -548,9 +548,26 @@ int VarArrayHighBound(const Variant& value, int dim) {
   return int(bound.Low + int64_t(bound.Count) - 1);
 }
 
-Variant Variant::GetElement(int index) const { return GetElement(std::span<const int>(&index, 1)); }
+const Variant* Variant::ElementAt(int index) const {
+  if (!(FType & varArray) || FArray->Bounds.size() != 1) return nullptr;
+  const int64_t offset = int64_t(index) - FArray->Bounds[0].Low;
+  if (offset < 0 || offset >= FArray->Bounds[0].Count) return nullptr;
+  return &FArray->Items[size_t(offset)];
+}
+
+Variant Variant::GetElement(int index) const {
+  // One dimension, the usual array, is indexed without the general walk over the bounds.
+  if (const Variant* element = ElementAt(index)) return *element;
+  return GetElement(std::span<const int>(&index, 1));
+}
 
 void Variant::PutElement(int index, const Variant& value) {
+  if (const Variant* element = ElementAt(index)) {
+    const TVarArrayData& shared = *FArray;
+    Variant stored = shared.ElementType == varVariant ? value : VarAsType(value, shared.ElementType);
+    VarDetail::MutableArray(*this).Items[size_t(element - shared.Items.data())] = std::move(stored);
+    return;
+  }
   PutElement(std::span<const int>(&index, 1), value);
 }
 

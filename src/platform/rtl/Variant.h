@@ -148,6 +148,8 @@ public:
   std::string AsString() const { return FType == varString ? FText : ConvertedString(); }
   // The text of a String in place, without the copy AsString makes; null for any other type.
   const std::string* StringText() const { return FType == varString ? &FText : nullptr; }
+  // The same for changing the text where it lies, as appending to it does.
+  std::string* MutableStringText() { return FType == varString ? &FText : nullptr; }
   // AsString widened from ANSI; an OleStr is returned as it is.
   std::u16string AsWideString() const;
   // The object of a varObject (null once destroyed); Unassigned and Null give null; any other
@@ -160,6 +162,9 @@ public:
   // on write, so a copy of the variant never sees the change.
   Variant GetElement(int index) const;
   void PutElement(int index, const Variant& value);
+  // The element of a one-dimensional array at index where it lies; null for anything else,
+  // and for an index outside, which GetElement tells.
+  const Variant* ElementAt(int index) const;
   // The same with one index per dimension; another number of indices is out of bounds.
   Variant GetElement(std::span<const int> indices) const;
   void PutElement(std::span<const int> indices, const Variant& value);

@@ -83,7 +83,7 @@ void TFPrincipal::GeraBoletoArquivo(const std::string& nome, const std::string& 
     throw;
   }
   if (saidas.Pdf) {
-    saidas.Pdf->Gravar(saidas.NomePdf);
+    saidas.Pdf->Gravar();
     Registra(nome, Format(PdfGravado, {saidas.NomePdf, saidas.Pdf->Quantidade()}));
   }
   DS->Close();
@@ -144,7 +144,7 @@ void TFPrincipal::SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas
 void TFPrincipal::ConcluiVisualizacao(const std::string& nome, TSaidasBoleto& saidas) {
   if (saidas.Visualizacao) {
     const std::string arquivo = NomeVisualizacao(nome);
-    saidas.Visualizacao->Gravar(arquivo);
+    saidas.Visualizacao->Gravar();
     Registra(nome, Format(principalboleto_detail::VisualizacaoGravada,
                           {arquivo, saidas.Visualizacao->Quantidade()}));
   } else if (RLBTitulo->QuantidadeVisualizacao() > 0) {

@@ -182,7 +182,7 @@ bool TvdxPDFExport::Start() {
   if (OutputStream) {
     FOut = OutputStream;
   } else {
-    FFile = std::make_unique<TFileStream>(FileName, fmCreate);
+    FFile = std::make_unique<TSafeFileStream>(FileName);
     FOut = FFile.get();
   }
   FFlushedTo = FOut->Position();
@@ -319,6 +319,12 @@ void TvdxPDFExport::WritePageObject(int contents) {
 
 void TvdxPDFExport::Finish() {
   if (!FOut) return;
+  if (WalkStopped && FFile) {
+    ClearWorkingState();
+    FOut = nullptr;
+    FFile.reset();
+    return;
+  }
   WriteFonts();
   WritePageTree();
   const int info = WriteInfo();
@@ -330,9 +336,10 @@ void TvdxPDFExport::Finish() {
   ClearWorkingState();
   FEncrypted = false;
   FOut = nullptr;
-  const bool ownFile = FFile != nullptr;
+  if (!FFile) return;
+  FFile->Commit();
   FFile.reset();
-  if (ownFile && OpenAfterExport && !ExportToTemp) UiService().OpenUrl(FileName);
+  if (OpenAfterExport && !ExportToTemp) UiService().OpenUrl(FileName);
 }
 
 void TvdxPDFExport::WritePageTree() {

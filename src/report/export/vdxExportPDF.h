@@ -23,6 +23,7 @@
 #include "report/model/vdxInterfaces.h"
 
 class TFont;
+class TSafeFileStream;
 class TStream;
 class TvdxCheckBoxView;
 class TvdxCustomMemoView;
@@ -222,7 +223,7 @@ private:
   int32_t FPermission = -4;
 
   TStream* FOut = nullptr;
-  std::unique_ptr<TStream> FFile;
+  std::unique_ptr<TSafeFileStream> FFile;
   // Bytes waiting for FOut, and where FOut stood when they began.
   std::string FPending;
   int64_t FFlushedTo = 0;

@@ -317,14 +317,21 @@ void TvdxPDFExport::WritePageObject(int contents) {
   WriteLine("endobj");
 }
 
+// The output is released whatever happens: a file that is not put in place goes with it.
 void TvdxPDFExport::Finish() {
   if (!FOut) return;
-  if (WalkStopped && FFile) {
-    ClearWorkingState();
-    FOut = nullptr;
-    FFile.reset();
-    return;
+  const bool ownFile = FFile != nullptr;
+  try {
+    if (!(WalkStopped && ownFile)) WriteDocumentEnd();
+  } catch (...) {
+    ReleaseOutput();
+    throw;
   }
+  ReleaseOutput();
+  if (ownFile && !WalkStopped && OpenAfterExport && !ExportToTemp) UiService().OpenUrl(FileName);
+}
+
+void TvdxPDFExport::WriteDocumentEnd() {
   WriteFonts();
   WritePageTree();
   const int info = WriteInfo();
@@ -333,13 +340,14 @@ void TvdxPDFExport::Finish() {
   const int catalog = WriteCatalog(outlineRoot);
   WriteXrefAndTrailer(catalog, info);
   Flush();
+  if (FFile) FFile->Commit();
+}
+
+void TvdxPDFExport::ReleaseOutput() {
   ClearWorkingState();
   FEncrypted = false;
   FOut = nullptr;
-  if (!FFile) return;
-  FFile->Commit();
   FFile.reset();
-  if (OpenAfterExport && !ExportToTemp) UiService().OpenUrl(FileName);
 }
 
 void TvdxPDFExport::WritePageTree() {

@@ -140,6 +140,10 @@ private:
   int NewObject();
   void SetObjectOffset(int number);
   void ClearWorkingState();
+  // What follows the pages, then the file put in place; and the output let go of, a file not
+  // put in place removed.
+  void WriteDocumentEnd();
+  void ReleaseOutput();
 
   void WritePageColor(TColor color, double left, double top, double right, double bottom);
   // A stream object: deflated with Compressed, encrypted when encrypting; a font program

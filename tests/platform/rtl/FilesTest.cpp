@@ -2,12 +2,10 @@
 // and exclusive temporary files, all through ANSI names.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +18,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -296,27 +295,6 @@ TEST_F(FilesTest, CopyIsAllOrNothing) {
   EXPECT_EQ(Listing(), (std::set<std::string>{"src", "dst", "old"}));
 }
 
-// Limits the size of any file this process writes, as a full disk stops a writer midway: a
-// write past the limit fails with EFBIG instead of raising SIGXFSZ.
-class ScopedFileSizeLimit {
-public:
-  explicit ScopedFileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &FOld);
-    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = FOld;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~ScopedFileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &FOld);
-    std::signal(SIGXFSZ, FOldHandler);
-  }
-
-private:
-  rlimit FOld{};
-  void (*FOldHandler)(int) = nullptr;
-};
-
 // The new file is hidden beside the old one while it is written, and takes its name with its
 // permissions only at Commit; dropped uncommitted or failing midway, it leaves the old file as
 // it was and nothing else.
@@ -345,7 +323,7 @@ TEST_F(FilesTest, ASafeFileTakesItsNameOnlyWhenComplete) {
 
   const std::string block(4096, 'x');
   try {
-    ScopedFileSizeLimit limit(64 * 1024);
+    TFileSizeLimit limit(64 * 1024);
     SaveFileSafely(Dir + "out.pdf", [&](TStream& stream) {
       for (int i = 0; i < 32; ++i) stream.WriteBuffer(block.data(), int64_t(block.size()));
     });

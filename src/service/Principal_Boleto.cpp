@@ -136,7 +136,11 @@ void TFPrincipal::SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas
   }
   ++saidas.Registros;
   if (geraPdf != "S") return;
-  if (!saidas.Pdf) saidas.Pdf = std::make_unique<TLoteBoletos>(arquivoPdf);
+  if (!saidas.Pdf) {
+    // A record's own folder is not swept at start: a killed service's unfinished file goes now.
+    RemoveTemporariosOrfaos(ExtractFilePath(arquivoPdf));
+    saidas.Pdf = std::make_unique<TLoteBoletos>(arquivoPdf);
+  }
   saidas.Pdf->Adicionar(*RLBTitulo);
   saidas.NomePdf = arquivoPdf;
 }

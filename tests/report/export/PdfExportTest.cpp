@@ -298,7 +298,7 @@ TEST_F(PdfTest, AnExportThatStopsEarlyKeepsTheEarlierFile) {
 
   earlier();
   R.Report.Errors()->Clear();
-  Filter.OnBeginExport = [&](TvdxCustomExportFilter*) { R.Report.SetTerminated(true); };
+  Filter.OnBeginExport = [&](TObject*) { R.Report.SetTerminated(true); };
   EXPECT_TRUE(R.Pages.Export(&Filter));
   Filter.OnBeginExport = nullptr;
   kept();

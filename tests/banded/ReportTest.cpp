@@ -453,13 +453,13 @@ TEST_F(ReportOutput, ABackgroundRunThatFailsRaisesItsErrorToTheCallerThatWaits) 
   TRLReport& report = NewReport();
   report.SetBackgroundMode(true);
   TRLBand& detail = AddBand(report, btDetail, 300);
-  ServeRecords(report, 7);
   int records = 0;
   AddLabel(detail, "Linha").BeforeText = [&records](TObject*, std::string&, bool&) {
     if (++records == 4) throw Exception("registro 4 ileg\xEDvel");
   };
   for (const char* file : {"x.abc", "x.pdf"}) {
     SCOPED_TRACE(file);
+    ServeRecords(report, 7);
     records = 0;
     try {
       report.SaveReportToFile(Path(file));
@@ -468,6 +468,7 @@ TEST_F(ReportOutput, ABackgroundRunThatFailsRaisesItsErrorToTheCallerThatWaits) 
       EXPECT_EQ(e.Message(), "registro 4 ileg\xEDvel");
     }
   }
+  ServeRecords(report, 7);
   records = 10;
   report.SaveReportToFile(Path("x.abc"));
   EXPECT_EQ(report.Pages().PageCount(), 3);

@@ -22,7 +22,8 @@
 namespace {
 
 // The names of the report being read on this thread. A read of another report inside it puts
-// the outer one back when it ends; a read into anything else leaves it in place.
+// the outer one back when it ends; a read into anything else, or into the same report, leaves
+// it in place.
 thread_local TvdxNameIndex* ReadIndex = nullptr;
 
 // Values closer than this to the ancestor's are taken as inherited.
@@ -608,8 +609,10 @@ void TvdxXMLSerializer::ReadComponentTree(TComponent* root, TvdxXMLItem* item) {
     item = &document->RootItem();
   }
   FPropReader->SetRoot(LookupRoot);
+  // A read into a report that another read on this thread is filling (the parent template an
+  // inherited one names) keeps that read's index, which must follow what this one makes.
   auto* report = dynamic_cast<TvdxComponent*>(LookupRoot);
-  if (report && report == root && report->IsReport())
+  if (report && report == root && report->IsReport() && !TvdxNameIndex::Of(report))
     FNames = std::make_unique<TvdxNameIndex>(*report);
   TvdxNameIndex* const outer = ReadIndex;
   if (FNames) ReadIndex = FNames.get();
@@ -642,7 +645,8 @@ void TvdxXMLSerializer::ReadItem(TvdxXMLItem& item, TComponent* root, TComponent
   TComponent* component = root;
   if (parent) {
     const std::string name = item.Prop("Name");
-    component = FNames ? FNames->FindOwned(name) : LookupRoot->FindComponent(name);
+    TvdxNameIndex* names = TvdxNameIndex::Of(dynamic_cast<TvdxComponent*>(LookupRoot));
+    component = names ? names->FindOwned(name) : LookupRoot->FindComponent(name);
     if (!component && inherited) {
       if (OnUnplacedItem) OnUnplacedItem(item, parent == root ? std::string() : parent->Name());
       return;

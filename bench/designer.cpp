@@ -8,8 +8,11 @@
 // selected beside one memo's property list built 1,000 times, and copy and paste of 100 objects.
 // Targets: open under 1 s and at most 2x the bare load; each repaint under 100 ms and at most 2x
 // the preview's draw, the Bold under 100 ms; a snapshot, deflated, at most 2x a bare save; the
-// merged list under 300 ms and at most 3x its peer; copy and paste each under 300 ms. Run by hand
-// (bench_designer, offscreen); it asserts nothing.
+// merged list under 300 ms and at most 3x its peer; copy and paste each under 300 ms. Then the
+// same page at forty times the size (320 bands, 40,000 objects): its LoadFromFile and the report
+// freed, beside its XML document alone read and freed, the floor of both; target: seconds, at
+// most 10x the document, as the work grows with the objects and not with their square. Run by
+// hand (bench_designer, offscreen); it asserts nothing.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -34,12 +37,14 @@
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxXML.h"
 #include "startup/Startup.h"
 #include "support/ScratchFolder.h"
 
 namespace {
 
 constexpr int Bands = 8;
+constexpr int LargeBands = 320;
 constexpr int Columns = 25;
 constexpr int Rows = 5;
 
@@ -66,20 +71,22 @@ long ResidentKilobytes() {
   return resident * 4;
 }
 
-// Eight data bands of 5 rows by 25 cells: four memos of five with a frame and text, every
-// fifth cell a line, and in each row's last cells a picture; 1,000 objects in all.
-void WriteTemplate(const std::string& file) {
+// Data bands of 5 rows by 25 cells: four memos of five with a frame and text, every fifth cell
+// a line, and in each row's last cells a picture; 125 objects a band.
+void WriteTemplate(const std::string& file, int bands) {
   TvdxReport report(nullptr);
   auto* data = new TvdxDataPage(&report);
   data->SetName("Data");
-  auto* page = new TvdxReportPage(&report);
+  // The objects are named on a page outside the report, which joins it at the end: a name given
+  // inside a report is checked against every object of it, which at 40,000 takes minutes.
+  auto* page = new TvdxReportPage(nullptr);
   page->SetName("Page1");
   TBitmap bitmap;
   bitmap.SetSize(24, 12);
   TPicture picture;
   picture.SetGraphic(&bitmap);
   int objects = 0;
-  for (int b = 0; b < Bands; ++b) {
+  for (int b = 0; b < bands; ++b) {
     auto* band = new TvdxMasterData(page);
     band->SetName("MasterData" + std::to_string(b + 1));
     band->SetBounds(0, 20 + b * 110, 718, Rows * 16 + 2);
@@ -105,8 +112,9 @@ void WriteTemplate(const std::string& file) {
         }
       }
   }
+  page->SetParent(&report);
   report.SaveToFile(file);
-  std::printf("template: %d objects on %d bands\n", objects, Bands);
+  std::printf("template: %d objects on %d bands\n", objects, bands);
 }
 
 void Line(const char* what, double ours, double peer, const char* peerName, double target) {
@@ -123,7 +131,7 @@ int main(int argc, char** argv) {
   {
     TScratchFolder scratch;
     const std::string file = scratch.Path + "large.vd3";
-    WriteTemplate(file);
+    WriteTemplate(file, Bands);
 
     const double bareLoad = Best(3, [&] {
       TvdxReport report(nullptr);
@@ -245,6 +253,24 @@ int main(int argc, char** argv) {
                 form->UndoBuffer().HeldBytes());
     report.Designer = nullptr;
     form.reset();
+
+    const std::string large = scratch.Path + "larger.vd3";
+    WriteTemplate(large, LargeBands);
+    std::unique_ptr<TvdxReport> loaded;
+    const double load = Seconds([&] {
+      loaded = std::make_unique<TvdxReport>(nullptr);
+      loaded->LoadFromFile(large);
+    });
+    const double free = Seconds([&] { loaded.reset(); });
+    std::unique_ptr<TvdxXMLDocument> document;
+    const double read = Seconds([&] {
+      TFileStream stream(large, fmOpenRead);
+      document = std::make_unique<TvdxXMLDocument>();
+      document->LoadFromStream(stream);
+    });
+    const double freeDocument = Seconds([&] { document.reset(); });
+    Line("load of 40,000 objects", load, read, "its XML document read", 10);
+    Line("that report freed", free, freeDocument, "its XML document freed", 10);
   }
   ShutDown();
   return 0;

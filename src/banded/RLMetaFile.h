@@ -580,7 +580,8 @@ public:
   int OrientedHeightPixels() const;
 
   // Writes the saved document ("RPF4"): macros, page count, page offsets and the pages
-  // copied from the temporary file. SaveStoreToFile creates or overwrites the file.
+  // copied from the temporary file. SaveStoreToFile replaces a file of that name only once the
+  // whole document is written (SaveFileSafely).
   void SaveStoreToStream(TStream& stream);
   void SaveStoreToFile(const std::string& fileName);
 

@@ -613,6 +613,5 @@ void TRLGraphicStorage::SaveStoreToStream(TStream& stream) {
 }
 
 void TRLGraphicStorage::SaveStoreToFile(const std::string& fileName) {
-  TFileStream file(fileName, fmCreate);
-  SaveStoreToStream(file);
+  SaveFileSafely(fileName, [this](TStream& file) { SaveStoreToStream(file); });
 }

@@ -4,8 +4,6 @@
 // Coordinates are points with y flipped by the document height, not the page's own.
 #include "banded/RLPDFFilter.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -91,49 +89,18 @@ const char* PdfFillPaint(const TRLMetaBrush& brush) {
 // ---------------------------------------------------------------------------------------------
 // The file
 
-// The document is written under a temporary name in the target folder, so that renaming it at
-// the end replaces an older file in one step and never leaves a partial file behind. The name
-// carries the writer's process id, so that the file of a killed writer can be told apart.
+// The name must name a file in a folder; the folder and a name that is not a regular file are
+// checked by the stream.
 TRLPDFDocument::TRLPDFDocument(const std::string& fileName, int width, int height)
     : FWidth(width), FHeight(height) {
-  if (fileName.empty() || fileName.back() == PathDelim || fileName.find('\0') != std::string::npos)
-    RaisePdfCreateError(fileName, fileName.empty() ? ENOENT : EINVAL);
-  if (DirectoryExists(fileName)) RaisePdfCreateError(fileName, EISDIR);
-  try {
-    FTempName = CreateTempFile(ExtractFilePath(fileName),
-                               ".~pdf" + std::to_string(::getpid()) + "_", ".tmp");
-  } catch (const EOSError& error) {
-    RaisePdfCreateError(fileName, error.ErrorCode);
-  }
-  try {
-    FStream = std::make_unique<TFileStream>(FTempName, fmCreate);
-  } catch (...) {
-    DeleteFile(FTempName);
-    throw;
-  }
+  if (fileName.empty() || fileName.back() == PathDelim)
+    RaisePdfCreateError(fileName, fileName.empty() ? ENOENT : EISDIR);
+  FStream = std::make_unique<TSafeFileStream>(fileName);
   FOut = std::make_unique<rlpdf::TRLPDFEmitter>(*FStream);
 }
 
-TRLPDFDocument::~TRLPDFDocument() {
-  if (FCommitted) return;
-  FOut.reset();
-  FStream.reset();
-  DeleteFile(FTempName);
-}
-
-// A name in another file system cannot be renamed to: the file is copied there, which also
-// replaces an older file in one step.
-void TRLPDFDocument::Commit(const std::string& fileName) {
-  FOut->Flush();
-  FOut.reset();
-  FStream.reset();
-  if (::rename(AnsiToUtf8(FTempName).c_str(), AnsiToUtf8(fileName).c_str()) != 0) {
-    if (errno != EXDEV || !CopyFile(FTempName, fileName, false))
-      RaisePdfCreateError(fileName, errno);
-    DeleteFile(FTempName);
-  }
-  FCommitted = true;
-}
+// The emitter goes first: it writes into the stream.
+TRLPDFDocument::~TRLPDFDocument() { FOut.reset(); }
 
 // ---------------------------------------------------------------------------------------------
 // Objects and streams
@@ -247,15 +214,15 @@ void TRLPDFDocument::WriteContents(TRLGraphicSurface& page, int contents) {
   WriteLength(length, EndStream() - start);
 }
 
-void TRLPDFDocument::Finish(const std::string& fileName, TRLPDFFilterFontEncoding encoding,
-                            bool forceASCII) {
+void TRLPDFDocument::Finish(TRLPDFFilterFontEncoding encoding, bool forceASCII) {
   WriteFonts(encoding, forceASCII);
   WriteResources();
   WritePages();
   const int64_t xrefStart = FOut->Position();
   WriteXrefTable();
   WriteTrailer(xrefStart);
-  Commit(fileName);
+  FOut->Flush();
+  FStream->Commit();
 }
 
 void TRLPDFDocument::WriteResources() {
@@ -522,10 +489,9 @@ void TRLPDFPageWriter::DrawPage(TRLGraphicSurface& page) {
 
 bool TRLPDFPageWriter::Broken() const { return FDocument->Broken; }
 
-void TRLPDFPageWriter::Finish(const std::string& fileName, TRLPDFFilterFontEncoding encoding,
-                              bool forceASCII) {
+void TRLPDFPageWriter::Finish(TRLPDFFilterFontEncoding encoding, bool forceASCII) {
   if (FDocument->Broken) throw EWriteError(rtltext::WriteError);
-  FDocument->Finish(fileName, encoding, forceASCII);
+  FDocument->Finish(encoding, forceASCII);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -612,5 +578,5 @@ void TRLPDFFilter::DrawPage(TRLGraphicSurface& page) {
 // The document is gone afterwards whatever happens, so a failure cannot leave a file open.
 void TRLPDFFilter::EndDoc() {
   std::unique_ptr<TRLPDFPageWriter> writer = std::move(FWriter);
-  if (writer && !writer->Broken()) writer->Finish(FileName(), FFontEncoding, FForceASCII);
+  if (writer && !writer->Broken()) writer->Finish(FFontEncoding, FForceASCII);
 }

@@ -77,13 +77,15 @@ TRLMetaFontMetrics GetFontMetrics(std::string_view name, uint8_t style);
 // One PDF document written a page at a time by its caller, without a page store between the
 // pages and the file: for pages made one by one (a batch of slips), and for the PDF filter's
 // runs, so both write the same file for the same pages. The file is written under a temporary
-// name in the folder of the name it is made with and takes its name only when Finish completes,
-// so a failed or broken document leaves no partial file and keeps an older file of that name.
+// name in the folder of the name it is made with and takes its name only when Finish completes
+// (TSafeFileStream), so a failed or broken document leaves no partial file and keeps an older
+// file of that name.
 class TRLPDFPageWriter {
 public:
   // Creates the temporary file and writes the header, the Info dictionary and the catalog;
   // width and height are the document's size in pixels (a store's oriented size). Raises
-  // EFCreateError when the file cannot be created; nothing is left behind then.
+  // EFCreateError when the file cannot be created or the name is taken by something that is not
+  // a regular file; nothing is left behind then.
   TRLPDFPageWriter(const std::string& fileName, int width, int height,
                    const TRLPDFFilterDocumentInfo& info);
   // Deletes the temporary file unless Finish named it.
@@ -96,11 +98,10 @@ public:
   void DrawPage(TRLGraphicSurface& page);
   // Set when a page failed half-written: the file can no longer be completed.
   bool Broken() const;
-  // Writes the fonts, resources, page tree, cross-reference table and trailer and gives the
-  // file the name fileName (in any folder), replacing a file of that name. A broken document
-  // raises EWriteError.
-  void Finish(const std::string& fileName, TRLPDFFilterFontEncoding encoding = feWinAnsiEncoding,
-              bool forceASCII = false);
+  // Writes the fonts, resources, page tree, cross-reference table and trailer, syncs the file
+  // and gives it the name the writer was made with, replacing a file of that name. A broken
+  // document raises EWriteError.
+  void Finish(TRLPDFFilterFontEncoding encoding = feWinAnsiEncoding, bool forceASCII = false);
 
 private:
   std::unique_ptr<rlpdf_detail::TRLPDFDocument> FDocument;

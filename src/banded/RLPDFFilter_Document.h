@@ -17,7 +17,7 @@
 #include "banded/RLPDFFilter_Emitter.h"
 #include "platform/graphics/Fonts.h"
 
-class TFileStream;
+class TSafeFileStream;
 class TRLGraphicObject;
 class TRLLineObject;
 class TRLShapeObject;
@@ -64,10 +64,11 @@ struct TRLPDFMeasureFont {
 
 class TRLPDFDocument {
 public:
-  // Creates the temporary file in fileName's folder; width and height are the document's size
-  // in pixels, which flips every y. Raises EFCreateError when the file cannot be made.
+  // Creates the new file that takes fileName's place at Finish (TSafeFileStream); width and
+  // height are the document's size in pixels, which flips every y. Raises EFCreateError when
+  // the file cannot be made.
   TRLPDFDocument(const std::string& fileName, int width, int height);
-  // Deletes the temporary file unless Finish gave it its name.
+  // Deletes the new file unless Finish put it in place.
   ~TRLPDFDocument();
   TRLPDFDocument(const TRLPDFDocument&) = delete;
   TRLPDFDocument& operator=(const TRLPDFDocument&) = delete;
@@ -76,9 +77,9 @@ public:
   void Begin(const TRLPDFFilterDocumentInfo& info);
   // The page's new images, its page object and its content stream.
   void DrawPage(TRLGraphicSurface& page);
-  // Fonts, resources, page tree, cross-reference table and trailer; then the file is closed
-  // and takes the name fileName.
-  void Finish(const std::string& fileName, TRLPDFFilterFontEncoding encoding, bool forceASCII);
+  // Fonts, resources, page tree, cross-reference table and trailer; then the file is synced and
+  // takes its name.
+  void Finish(TRLPDFFilterFontEncoding encoding, bool forceASCII);
 
   // Set when a page failed half-written: the file can no longer be completed.
   bool Broken = false;
@@ -103,7 +104,6 @@ private:
   void WritePages();
   void WriteXrefTable();
   void WriteTrailer(int64_t xrefStart);
-  void Commit(const std::string& fileName);
 
   // Page content, one writer per object kind (RLPDFFilter.cpp).
   void WriteObject(const TRLGraphicObject& object);
@@ -146,10 +146,8 @@ private:
   int WriteImageObject(int width, int height, const TPdfImageForm& form,
                        const std::function<void()>& writeRows);
 
-  std::string FTempName;
-  std::unique_ptr<TFileStream> FStream;
+  std::unique_ptr<TSafeFileStream> FStream;
   std::unique_ptr<rlpdf::TRLPDFEmitter> FOut;
-  bool FCommitted = false;
   int FWidth = 0;
   int FHeight = 0;
   std::vector<int64_t> FOffsets;

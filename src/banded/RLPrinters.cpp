@@ -99,15 +99,14 @@ std::string TRLPrinterWrapper::PrinterName() {
   return PrinterNames(FIndex);
 }
 
+// The default selection comes first, so that a printer that cannot be asked leaves the wrapper
+// usable: the default printer is found on use.
 void TRLPrinterWrapper::Refresh() {
-  try {
-    int remembered = FIndex;
-    FPrintersBuilt = false;
-    int count = int(Printers().size());
-    SelectPrinterByIndex(-1);
-    SelectPrinterByIndex(std::min(remembered, count - 1));
-  } catch (const std::exception&) {
-  }
+  int remembered = FIndex;
+  FPrintersBuilt = false;
+  SelectPrinterByIndex(-1);
+  int count = int(Printers().size());
+  SelectPrinterByIndex(std::min(remembered, count - 1));
 }
 
 // A selection reads the printer's defaults afresh: paper, orientation and copies written into

@@ -63,7 +63,9 @@ public:
   // The selected printer's name, after ValidPrinter; empty when nothing could be selected.
   std::string PrinterName();
   // Reads the printer list again and selects the default printer and then the printer of the
-  // old index (lowered to the last entry). Never raises.
+  // old index (lowered to the last entry). A server that cannot be reached has no printers and
+  // leaves the default selection; a printer whose settings cannot be read raises its error
+  // (EPrinter) with the default selection left in place.
   void Refresh();
 
   // The copies of the next job, at least 1; raises as ValidPrinter.

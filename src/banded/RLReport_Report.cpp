@@ -6,6 +6,7 @@
 #include "banded/RLReport_Report.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "banded/RLConsts.h"
 #include "banded/RLFeedBack.h"
@@ -180,7 +181,8 @@ TRLCustomReport::TRLCustomReport(TComponent* owner)
 TRLCustomReport::~TRLCustomReport() {
   if (FBackgroundRunning.load()) {
     FPages->StopWaiting();
-    WaitForBackgroundRun();
+    // Told to stop because the report goes, the run ends with nobody left to tell.
+    AwaitBackgroundRun();
   }
   SetNextReport(nullptr);
   SetPriorReport(nullptr);
@@ -334,12 +336,14 @@ void TRLCustomReport::PrepareReport() {
 }
 
 void TRLCustomReport::StartBackgroundRun() {
+  FBackgroundError = nullptr;
   FBackgroundRunning.store(true);
   TRLThread* thread = NewWorkerThread(
       [this] {
         try {
           GenerateReport();
         } catch (...) {
+          FBackgroundError = std::current_exception();
         }
         FBackgroundRunning.store(false);
         WakeWaiters();
@@ -358,12 +362,18 @@ void TRLCustomReport::StartBackgroundRun() {
 }
 
 // On the main thread the wait runs the worker's queued calls (its bounds changes).
-void TRLCustomReport::WaitForBackgroundRun() {
+void TRLCustomReport::AwaitBackgroundRun() {
   while (FBackgroundRunning.load()) {
     const uint64_t seen = MainThreadWakeCount();
     if (!FBackgroundRunning.load()) break;
     WaitForMainThreadWork(seen);
   }
+}
+
+void TRLCustomReport::WaitForBackgroundRun() {
+  AwaitBackgroundRun();
+  if (std::exception_ptr error = std::exchange(FBackgroundError, nullptr))
+    std::rethrow_exception(error);
 }
 
 void TRLCustomReport::GenerateReport() {
@@ -649,9 +659,12 @@ void TRLCustomReport::TakePageParams(const TRLPageSettings& shown) {
 void TRLCustomReport::SaveReportToFile(const std::string& fileName) {
   PrepareReport();
   // The store's document holds the pages it has, so a background run must have finished first;
-  // a filter instead waits for each page as the run stores it.
-  if (!SaveFilterByExtension(fileName)) WaitForBackgroundRun();
+  // a filter instead waits for each page as the run stores it, and the run's failure is raised
+  // once the filter ran out of pages.
+  const bool filtered = SaveFilterByExtension(fileName) != nullptr;
+  if (!filtered) WaitForBackgroundRun();
   SavePagesToFile(*FPages, fileName);
+  if (filtered) WaitForBackgroundRun();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,7 +91,9 @@ public:
   // Makes the store hold the report's pages: nothing when ForcePrepare is off, the report is
   // not being designed and a run was started before; otherwise a new run, on a worker thread
   // with BackgroundMode (returning at once), else here. The silent abort ends a run that
-  // BeforePrint refused or that was cancelled or stopped.
+  // BeforePrint refused or that was cancelled or stopped. What ends a background run (an error,
+  // the silent abort) is raised, once, by the next call that waits for the run to end:
+  // PreviewReport once its window closed, SaveReportToFile, or the next PrepareReport.
   void PrepareReport();
   // One run of this report and of its chained reports into the master's store.
   void GenerateReport();
@@ -206,6 +209,8 @@ private:
   void SetPriorReport(TRLCustomReport* value);
   bool ComesBefore(const TRLCustomReport* report) const;
   void StartBackgroundRun();
+  // Waits for a background run to end; WaitForBackgroundRun then raises what ended it.
+  void AwaitBackgroundRun();
   void WaitForBackgroundRun();
   void OpenProgress(TRLCustomReport& master);
   void EndRun(TRLCustomReport& master, const TRect& bounds);
@@ -227,6 +232,9 @@ private:
   std::atomic<TRLReportState> FReportState{rsIdle};
   std::atomic<bool> FCanceled{false};
   std::atomic<bool> FBackgroundRunning{false};
+  // What ended the last background run, until a wait raises it; written by the worker before
+  // FBackgroundRunning goes false.
+  std::exception_ptr FBackgroundError;
   int FPagesStored = 0;
   int FRecordCount = 0;
   TRLCustomReport* FPriorReport = nullptr;

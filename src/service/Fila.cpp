@@ -31,8 +31,9 @@ namespace fila_detail {
 
 constexpr const char* ArquivoTranca = ".quelvimo.lock";
 constexpr const char* PrefixoTemporaria = "quelvimo-";
-// The PDF writer's temporary files: ".~pdf" + the writer's process id + "_" + 8 digits.
-constexpr const char* PrefixoPdfTemporario = ".~pdf";
+// The temporary files of outputs being written (SafeSaveTempPrefix): ".~" + the writer's
+// process id + "_" + 8 digits + ".tmp".
+constexpr const char* PrefixoPdfTemporario = ".~";
 constexpr const char* PastaOcupada =
     "a pasta %s j\xE1 \xE9 atendida por outro servi\xE7o (processo %s%s)";
 constexpr const char* TrancaImpossivel = "n\xE3o foi poss\xEDvel trancar a pasta %s: %s";

@@ -173,7 +173,8 @@ private:
   std::string FPasta;
 };
 
-// Half-written PDF files of processes no longer running, left in pasta by a kill: removed.
+// Half-written output files (TSafeFileStream's) of processes no longer running, left in pasta by
+// a kill: removed.
 void RemoveTemporariosOrfaos(const std::string& pasta);
 
 // SIGTERM, SIGINT and SIGHUP from now on only ask for the end: TerminoPedido tells it, and

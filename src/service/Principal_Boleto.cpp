@@ -89,7 +89,7 @@ void TFPrincipal::GeraBoletoArquivo(const std::string& nome, const std::string& 
     throw;
   }
   if (saidas.Pdf) {
-    saidas.Pdf->Gravar(saidas.NomePdf);
+    saidas.Pdf->Gravar();
     Registra(nome, Format(PdfGravado, {saidas.NomePdf, saidas.Pdf->Quantidade()}));
   }
   DS->Close();
@@ -146,7 +146,11 @@ void TFPrincipal::SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas
   }
   ++saidas.Registros;
   if (geraPdf != "S") return;
-  if (!saidas.Pdf) saidas.Pdf = std::make_unique<TLoteBoletos>(arquivoPdf);
+  if (!saidas.Pdf) {
+    // A record's own folder is not swept at start: a killed service's unfinished file goes now.
+    RemoveTemporariosOrfaos(ExtractFilePath(arquivoPdf));
+    saidas.Pdf = std::make_unique<TLoteBoletos>(arquivoPdf);
+  }
   saidas.Pdf->Adicionar(*RLBTitulo);
   saidas.NomePdf = arquivoPdf;
 }
@@ -154,7 +158,7 @@ void TFPrincipal::SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas
 void TFPrincipal::ConcluiVisualizacao(const std::string& nome, TSaidasBoleto& saidas) {
   if (saidas.Visualizacao) {
     const std::string arquivo = NomeVisualizacao(nome);
-    saidas.Visualizacao->Gravar(arquivo);
+    saidas.Visualizacao->Gravar();
     Registra(nome, Format(principalboleto_detail::VisualizacaoGravada,
                           {arquivo, saidas.Visualizacao->Quantidade()}));
   } else if (RLBTitulo->QuantidadeVisualizacao() > 0) {

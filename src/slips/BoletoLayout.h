@@ -145,9 +145,9 @@ public:
   // Slips added so far.
   int Quantidade() const { return FQuantidade; }
   // Completes the document with every slip in the order added, the file SaveReportToFile
-  // writes for the same pages as ".pdf", and names it fileName (in any folder), replacing a
-  // file of that name.
-  void Gravar(const std::string& fileName);
+  // writes for the same pages as ".pdf", and gives it the batch's name, replacing a file of
+  // that name only now.
+  void Gravar();
 
 private:
   std::unique_ptr<TLayoutBoleto> FLayout;

@@ -251,9 +251,9 @@ void TLoteBoletos::Adicionar(TRLBTitulo& titulo) {
 }
 
 // A batch without slips is a document without pages or paper.
-void TLoteBoletos::Gravar(const std::string& fileName) {
+void TLoteBoletos::Gravar() {
   if (!FDocumento)
     FDocumento =
         std::make_unique<TRLPDFPageWriter>(FArquivo, 0, 0, TRLPDFFilterDocumentInfo());
-  FDocumento->Finish(fileName);
+  FDocumento->Finish();
 }

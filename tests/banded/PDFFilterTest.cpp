@@ -1076,9 +1076,10 @@ TEST_F(PDFFilter, AFailedExportKeepsTheOlderFileAndLeavesNothingElse) {
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"out.pdf"});
 }
 
-// Pages handed over one at a time give the filter's file for the same pages. The file has no
-// name until Finish gives it one, in another folder or file system too; a writer dropped
-// unfinished, or whose page failed, leaves nothing behind.
+// Pages handed over one at a time give the filter's file for the same pages. The file takes its
+// name only when Finish completes it; a writer dropped unfinished, or whose page failed, leaves
+// nothing behind and an earlier file of that name as it was. A name that is not a regular file
+// is refused before anything is written.
 TEST_F(PDFFilter, APageWriterWritesTheFiltersFileAndNamesItOnlyAtTheEnd) {
   auto page = NewPage();
   SetText(*page, "Helvetica", 10);
@@ -1088,47 +1089,37 @@ TEST_F(PDFFilter, APageWriterWritesTheFiltersFileAndNamesItOnlyAtTheEnd) {
   Write();
   const std::string filtered = ReadFileBytes(Path("out.pdf"));
   const int width = Store->OrientedWidthPixels(), height = Store->OrientedHeightPixels();
-  std::filesystem::create_directory(Path("other"));
   {
     TRLPDFPageWriter writer(Path("begun.pdf"), width, height, TRLPDFFilterDocumentInfo());
     writer.DrawPage(*Store->GetPage(0));
     EXPECT_FALSE(std::filesystem::exists(Path("begun.pdf")));
-    writer.Finish(Path("other/named.pdf"));
+    writer.Finish();
   }
-  EXPECT_EQ(ReadFileBytes(Path("other/named.pdf")), filtered);
+  EXPECT_EQ(ReadFileBytes(Path("begun.pdf")), filtered);
   {
-    TRLPDFPageWriter unfinished(Path("unfinished.pdf"), width, height, TRLPDFFilterDocumentInfo());
+    TRLPDFPageWriter unfinished(Path("begun.pdf"), width, height, TRLPDFFilterDocumentInfo());
     unfinished.DrawPage(*Store->GetPage(0));
   }
   {
-    TRLPDFPageWriter broken(Path("broken.pdf"), width, height, TRLPDFFilterDocumentInfo());
+    TRLPDFPageWriter broken(Path("begun.pdf"), width, height, TRLPDFFilterDocumentInfo());
     auto damaged = NewPage();
     damaged->NewObject<TRLImageObject>().Data = "BMPnot a bitmap";
     EXPECT_THROW(broken.DrawPage(*damaged), EInvalidGraphic);
     EXPECT_TRUE(broken.Broken());
-    EXPECT_THROW(broken.Finish(Path("broken.pdf")), EWriteError);
+    EXPECT_THROW(broken.Finish(), EWriteError);
+  }
+  EXPECT_EQ(ReadFileBytes(Path("begun.pdf")), filtered);
+  ASSERT_EQ(::mkfifo(Path("fifo.pdf").c_str(), 0600), 0);
+  try {
+    TRLPDFPageWriter writer(Path("fifo.pdf"), width, height, TRLPDFFilterDocumentInfo());
+    ADD_FAILURE() << "a FIFO was taken as the output";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(e.Message(),
+              "Cannot create file \"" + Path("fifo.pdf") + "\". It exists and is not a regular file");
   }
   std::vector<std::string> entries = FolderEntries();
   std::sort(entries.begin(), entries.end());
-  EXPECT_EQ(entries, (std::vector<std::string>{"other", "out.pdf"}));
-  // Shared memory is a file system of its own on most machines.
-  const std::filesystem::path shm = "/dev/shm";
-  struct stat here {}, there {};
-  if (::stat(Folder.c_str(), &here) != 0 || ::stat(shm.c_str(), &there) != 0 ||
-      here.st_dev == there.st_dev)
-    GTEST_SKIP() << "no second file system to move the file to";
-  const std::string moved =
-      (shm / ("pdffilter-moved-" + std::to_string(::getpid()) + ".pdf")).string();
-  {
-    TRLPDFPageWriter writer(Path("begun.pdf"), width, height, TRLPDFFilterDocumentInfo());
-    writer.DrawPage(*Store->GetPage(0));
-    writer.Finish(moved);
-  }
-  EXPECT_EQ(ReadFileBytes(moved), filtered);
-  std::filesystem::remove(moved);
-  entries = FolderEntries();
-  std::sort(entries.begin(), entries.end());
-  EXPECT_EQ(entries, (std::vector<std::string>{"other", "out.pdf"}));
+  EXPECT_EQ(entries, (std::vector<std::string>{"begun.pdf", "fifo.pdf", "out.pdf"}));
 }
 
 }  // namespace pdffilter_test

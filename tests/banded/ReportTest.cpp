@@ -446,6 +446,34 @@ TEST_F(ReportOutput, BackgroundModePreparesOnAWorkerWhileTheStoreIsRead) {
   EXPECT_EQ(report.BoundsRect(), (TRect{0, 0, 794, 1123}));
 }
 
+// A background run that fails (a record whose text cannot be made) raises its error, once, to
+// the caller that waits for it: a save through the store's document or through a filter. The
+// next run starts clean.
+TEST_F(ReportOutput, ABackgroundRunThatFailsRaisesItsErrorToTheCallerThatWaits) {
+  TRLReport& report = NewReport();
+  report.SetBackgroundMode(true);
+  TRLBand& detail = AddBand(report, btDetail, 300);
+  int records = 0;
+  AddLabel(detail, "Linha").BeforeText = [&records](TObject*, std::string&, bool&) {
+    if (++records == 4) throw Exception("registro 4 ileg\xEDvel");
+  };
+  for (const char* file : {"x.abc", "x.pdf"}) {
+    SCOPED_TRACE(file);
+    ServeRecords(report, 7);
+    records = 0;
+    try {
+      report.SaveReportToFile(Path(file));
+      ADD_FAILURE() << "the failed run passed for done";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "registro 4 ileg\xEDvel");
+    }
+  }
+  ServeRecords(report, 7);
+  records = 10;
+  report.SaveReportToFile(Path("x.abc"));
+  EXPECT_EQ(report.Pages().PageCount(), 3);
+}
+
 // Escape closes the modal preview once it is up.
 void CloseTheNextPreview() {
   WhenModalAppears([](QWidget* window) {

@@ -12,6 +12,7 @@
 
 #include "PacoteBoleto.h"
 #include "ServiceSandbox.h"
+#include "platform/rtl/Files.h"
 #include "support/ThreadTools.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +36,7 @@ struct SpoolTest : testing::Test {
     for (const std::string& folder : {Box.Temp, Box.Inbox})
       for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name == "quelvimo-" + id || name.rfind(".~pdf" + id + "_", 0) == 0)
+        if (name == "quelvimo-" + id || name.rfind(SafeSaveTempPrefix(pid), 0) == 0)
           found.push_back(name);
       }
     return found;
@@ -138,7 +139,7 @@ TEST_F(SpoolTest, AKilledOrStoppedServiceLeavesNothingAndTheNextStartDoesTheJob)
     TService service(Box, "", "", true);
     const pid_t pid = service.Pid;
     std::string why;
-    ASSERT_TRUE(service.HoldAtCreation(".~pdf" + std::to_string(pid) + "_", why))
+    ASSERT_TRUE(service.HoldAtCreation(SafeSaveTempPrefix(pid), why))
         << why << "; its log:\n"
         << service.Log();
     const std::string claimed = Box.Inbox + "_trab_" + std::to_string(pid) + "_a4_grande.xml";
@@ -176,7 +177,7 @@ TEST_F(SpoolTest, AKilledOrStoppedServiceLeavesNothingAndTheNextStartDoesTheJob)
   for (const auto& entry : fs::directory_iterator(Box.Temp))
     EXPECT_EQ(entry.path().filename().string().rfind("runtime-", 0), 0u) << entry.path();
   for (const auto& entry : fs::directory_iterator(Box.Inbox))
-    EXPECT_NE(entry.path().filename().string().rfind(".~pdf", 0), 0u) << entry.path();
+    EXPECT_NE(entry.path().filename().string().rfind(".~", 0), 0u) << entry.path();
 }
 
 // SIGHUP ends the service as SIGTERM does, and a printing program still running then is waited

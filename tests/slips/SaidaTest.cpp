@@ -138,7 +138,7 @@ TEST_F(SaidaArquivo, ABatchOfOneSlipWritesTheFileGerarPDFWrites) {
   EXPECT_THROW(lote.Adicionar(*semBanco), Exception);
   EXPECT_EQ(lote.Quantidade(), 1);
   EXPECT_FALSE(std::filesystem::exists(Caminho("lote.pdf")));
-  lote.Gravar(Caminho("lote.pdf"));
+  lote.Gravar();
   const std::string um = ReadFileBytes(Caminho("um.pdf"));
   EXPECT_GT(um.size(), 1000u);
   EXPECT_EQ(ReadFileBytes(Caminho("lote.pdf")), um);
@@ -162,7 +162,7 @@ TEST_F(SaidaArquivo, ABatchOfTheTwelveBanksGivesEachBarcodeBackFromTheRenderedPa
     codigos.push_back(titulo->GetCodigoBarra()->Codigo());
     linhas.push_back(titulo->GetCodigoBarra()->GetLinhaDigitavel());
   }
-  lote.Gravar(Caminho("bancos.pdf"));
+  lote.Gravar();
   int status = -1;
   const std::string verificacao = RunTool("qpdf --check '" + Caminho("bancos.pdf") + "'", status);
   ASSERT_EQ(status, 0) << verificacao;
@@ -268,7 +268,7 @@ TEST_F(SaidaArquivo, ThePacketRenderedShowsCommasCedillasCutLinesAndScissors) {
     titulo->PreencherLayout(*layouts.back());
     layouts.back()->LayoutBoleto->PrepareReport();
   }
-  lote.Gravar(Caminho("pacote.pdf"));
+  lote.Gravar();
   int status = -1;
   const std::string fontes = RunTool("pdffonts '" + Caminho("pacote.pdf") + "'", status);
   EXPECT_NE(fontes.find("\nDejaVuSans "), std::string::npos) << fontes;

@@ -28,6 +28,8 @@
 namespace {
 namespace rtlfiles {
 
+constexpr const char* NotARegularFile = "It exists and is not a regular file";
+
 // The UTF-8 name for a system call. A NUL inside an ANSI name would silently cut the name
 // short at the system call and reach another file, so such names are refused.
 bool ToOsName(std::string_view ansi, std::string& os) {
@@ -305,24 +307,22 @@ std::string SaveTarget(const std::string& os) {
 }
 
 // A new file beside target, made exclusively with the old file's permissions (or those a new
-// file gets); -1 with errno on failure.
+// file gets); -1 with errno on failure. It is hidden from scans and named after this process
+// (SafeSaveTempPrefix), so that the leftovers of a killed writer can be told and removed.
 int CreateSaveTemp(const std::string& target, std::string& tempName) {
-  static std::atomic<unsigned> counter{0};
   struct stat st;
   const bool exists = ::stat(target.c_str(), &st) == 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempName = target + ".~" + std::to_string(::getpid()) + "." + std::to_string(++counter);
-    const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 && exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
-      const int error = errno;
-      ::close(fd);
-      ::unlink(tempName.c_str());
-      errno = error;
-      return -1;
-    }
-    if (fd >= 0 || errno != EEXIST) return fd;
+  std::string name;
+  const int fd = OpenTempFile(Utf8ToAnsi(target.substr(0, target.rfind('/') + 1)),
+                              SafeSaveTempPrefix(::getpid()), ".tmp", name, tempName);
+  if (fd >= 0 && exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(tempName.c_str());
+    errno = error;
+    return -1;
   }
-  return -1;
+  return fd;
 }
 
 // The rename is only durable once the folder's entry is on disk too.
@@ -556,29 +556,60 @@ void CheckFileAccess(const std::string& fileName, bool write) {
   if (rtlfiles::AccessCheck()) rtlfiles::AccessCheck()(fileName, write);
 }
 
-void SaveFileSafely(const std::string& fileName, const std::function<void(TStream&)>& write) {
+std::string SafeSaveTempPrefix(pid_t pid) { return ".~" + std::to_string(pid) + "_"; }
+
+TSafeFileStream::TSafeFileStream(const std::string& fileName)
+    : TSafeFileStream(fileName, Prepare(fileName)) {}
+
+TSafeFileStream::TNames TSafeFileStream::Prepare(const std::string& fileName) {
   CheckFileAccess(fileName, true);
   std::string os;
   if (!rtlfiles::ToOsName(fileName, os)) rtlfiles::RaiseSaveError(fileName, errno);
-  const std::string target = rtlfiles::SaveTarget(os);
-  std::string tempName;
-  const int fd = rtlfiles::CreateSaveTemp(target, tempName);
+  TSafeFileStream::TNames names{rtlfiles::SaveTarget(os), {}};
+  struct stat st;
+  if (::stat(names.Target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) rtlfiles::RaiseSaveError(fileName, EISDIR);
+    throw EFCreateError(Format(rtltext::FCreateError, {fileName, rtlfiles::NotARegularFile}));
+  }
+  const int fd = rtlfiles::CreateSaveTemp(names.Target, names.Temp);
   if (fd < 0) rtlfiles::RaiseSaveError(fileName, errno);
   ::close(fd);
+  return names;
+}
+
+// The new file exists before the stream opens it; a stream that cannot open it removes it.
+TSafeFileStream::TSafeFileStream(const std::string& fileName, const TNames& names) try
+    : TFileStream(Utf8ToAnsi(names.Temp), fmOpenReadWrite), FFileName(fileName), FNames(names) {
+} catch (...) {
+  ::unlink(names.Temp.c_str());
+}
+
+TSafeFileStream::~TSafeFileStream() {
+  if (!FCommitted) ::unlink(FNames.Temp.c_str());
+}
+
+int64_t TSafeFileStream::Write(const void* buffer, int64_t count) {
   try {
-    TFileStream stream(Utf8ToAnsi(tempName), fmOpenReadWrite);
-    write(stream);
-    if (::fsync(stream.Handle()) != 0) rtlfiles::RaiseSaveError(fileName, errno);
-  } catch (...) {
-    ::unlink(tempName.c_str());
-    throw;
+    return TFileStream::Write(buffer, count);
+  } catch (const EWriteError& e) {
+    throw EWriteError(Format(rtltext::FCreateError, {FFileName, e.Message()}));
   }
-  if (::rename(tempName.c_str(), target.c_str()) != 0) {
+}
+
+void TSafeFileStream::Commit() {
+  FCommitted = true;
+  if (::fsync(Handle()) != 0 || ::rename(FNames.Temp.c_str(), FNames.Target.c_str()) != 0) {
     const int error = errno;
-    ::unlink(tempName.c_str());
-    rtlfiles::RaiseSaveError(fileName, error);
+    ::unlink(FNames.Temp.c_str());
+    rtlfiles::RaiseSaveError(FFileName, error);
   }
-  rtlfiles::SyncFolderOf(target);
+  rtlfiles::SyncFolderOf(FNames.Target);
+}
+
+void SaveFileSafely(const std::string& fileName, const std::function<void(TStream&)>& write) {
+  TSafeFileStream stream(fileName);
+  write(stream);
+  stream.Commit();
 }
 
 int FindFirst(std::string_view pattern, int attr, TSearchRec& rec) {

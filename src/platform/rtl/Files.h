@@ -4,6 +4,8 @@
 // operating-system calls; names 1252 cannot hold are not reachable through this layer.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Streams.h"
 
 inline constexpr char PathDelim = '/';
 
@@ -79,12 +82,48 @@ void SetTempDir(std::string_view dir);
 // An empty folder is the working folder; a missing final "/" is added. Raises EOSError.
 std::string CreateTempFile(std::string_view folder, std::string_view prefix, std::string_view ext);
 
-class TStream;
-// Replaces the file fileName with what write puts into a new file beside it, which is synced,
-// given the old file's permissions and renamed over the old one (a link is followed, so the
-// link stays); a save that fails midway leaves the old file byte for byte and no new file.
-// Raises EFCreateError `Cannot create file "%s". %s` when the file cannot be made or replaced;
-// write's own exceptions pass through.
+// A file that takes the place of fileName only once it is complete. The bytes go to a new file
+// beside fileName (a link is followed, so the link stays); Commit syncs it to the disk, gives it
+// the old file's permissions and renames it over fileName in one step, so an earlier file of
+// that name stays byte for byte until then. Freed without Commit (an error, a cancel), the
+// stream removes its file. Errors name fileName and the system's reason.
+class TSafeFileStream : public TFileStream {
+public:
+  // Raises EFCreateError `Cannot create file "%s". %s` when fileName exists and is not a regular
+  // file (a folder, a device, a pipe) or the new file cannot be made (a missing folder).
+  explicit TSafeFileStream(const std::string& fileName);
+  ~TSafeFileStream() override;
+
+  // A failed write raises EWriteError `Cannot create file "%s". %s` with the stream's own
+  // error, which names the new file and the reason.
+  int64_t Write(const void* buffer, int64_t count) override;
+
+  // Puts the bytes written in place of fileName; call it once. Raises EFCreateError when they
+  // cannot reach the disk or the rename fails, and the new file is gone then too.
+  void Commit();
+
+private:
+  struct TNames {
+    std::string Target;  // where the file goes, as the system names it
+    std::string Temp;
+  };
+  // Checks fileName and makes the new file beside it.
+  static TNames Prepare(const std::string& fileName);
+  TSafeFileStream(const std::string& fileName, const TNames& names);
+
+  std::string FFileName;
+  TNames FNames;
+  bool FCommitted = false;
+};
+
+// The start of the names of a TSafeFileStream's new files made by process pid: each is this,
+// 8 hexadecimal digits and ".tmp", in the target's folder.
+std::string SafeSaveTempPrefix(pid_t pid);
+
+// Replaces the file fileName with what write puts into a TSafeFileStream for it; a save that
+// fails midway leaves the old file byte for byte and no new file. Raises EFCreateError
+// `Cannot create file "%s". %s` when the file cannot be made or replaced; write's own exceptions
+// pass through.
 void SaveFileSafely(const std::string& fileName, const std::function<void(TStream&)>& write);
 
 // Attribute bits of a scan entry and of its filter.

@@ -1069,6 +1069,7 @@ bool TvdxPreviewPages::Export(TvdxCustomExportFilter* filter) {
 bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
   TvdxCustomExportFilter& filter = walk.Filter;
   if (filter.OnBeginExport) filter.OnBeginExport(&filter);
+  filter.WalkStopped = false;
   // A filter that declines has written nothing: the export did not take place.
   if (!filter.Start()) return false;
   TvdxCustomPreview* preview = Report ? Report->Preview() : nullptr;
@@ -1088,6 +1089,7 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
     FReuseObjects = !preview;
     for (int i = 0; i < GetPageCount(); i++) ExportPage(walk, i);
   } catch (...) {
+    filter.WalkStopped = true;
     finish();
     throw;
   }

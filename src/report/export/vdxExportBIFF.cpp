@@ -339,7 +339,7 @@ void TvdxBIFFExport::Finish() {
     throw;
   }
   Release();
-  if (!OutputStream && OpenAfterExport) UiService().OpenUrl(FileName);
+  if (!OutputStream && !WalkStopped && OpenAfterExport) UiService().OpenUrl(FileName);
 }
 
 void TvdxBIFFExport::Release() {

@@ -1,9 +1,6 @@
 // The output file name of the export filters.
 #include "report/export/vdxExportFile.h"
 
-#include <memory>
-
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 #include "report/model/vdxInterfaces.h"
@@ -38,12 +35,5 @@ void WriteExportOutput(const TvdxCustomExportFilter& filter,
     write(*filter.OutputStream);
     return;
   }
-  auto file = std::make_unique<TFileStream>(filter.FileName, fmCreate);
-  try {
-    write(*file);
-  } catch (const Exception&) {
-    file.reset();
-    DeleteFile(filter.FileName);
-    throw;
-  }
+  if (!filter.WalkStopped) SaveFileSafely(filter.FileName, write);
 }

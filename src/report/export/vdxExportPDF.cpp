@@ -182,7 +182,7 @@ bool TvdxPDFExport::Start() {
   if (OutputStream) {
     FOut = OutputStream;
   } else {
-    FFile = std::make_unique<TFileStream>(FileName, fmCreate);
+    FFile = std::make_unique<TSafeFileStream>(FileName);
     FOut = FFile.get();
   }
   FFlushedTo = FOut->Position();
@@ -317,8 +317,21 @@ void TvdxPDFExport::WritePageObject(int contents) {
   WriteLine("endobj");
 }
 
+// The output is released whatever happens: a file that is not put in place goes with it.
 void TvdxPDFExport::Finish() {
   if (!FOut) return;
+  const bool ownFile = FFile != nullptr;
+  try {
+    if (!(WalkStopped && ownFile)) WriteDocumentEnd();
+  } catch (...) {
+    ReleaseOutput();
+    throw;
+  }
+  ReleaseOutput();
+  if (ownFile && !WalkStopped && OpenAfterExport && !ExportToTemp) UiService().OpenUrl(FileName);
+}
+
+void TvdxPDFExport::WriteDocumentEnd() {
   WriteFonts();
   WritePageTree();
   const int info = WriteInfo();
@@ -327,12 +340,14 @@ void TvdxPDFExport::Finish() {
   const int catalog = WriteCatalog(outlineRoot);
   WriteXrefAndTrailer(catalog, info);
   Flush();
+  if (FFile) FFile->Commit();
+}
+
+void TvdxPDFExport::ReleaseOutput() {
   ClearWorkingState();
   FEncrypted = false;
   FOut = nullptr;
-  const bool ownFile = FFile != nullptr;
   FFile.reset();
-  if (ownFile && OpenAfterExport && !ExportToTemp) UiService().OpenUrl(FileName);
 }
 
 void TvdxPDFExport::WritePageTree() {

@@ -23,6 +23,7 @@
 #include "report/model/vdxInterfaces.h"
 
 class TFont;
+class TSafeFileStream;
 class TStream;
 class TvdxCheckBoxView;
 class TvdxCustomMemoView;
@@ -139,6 +140,10 @@ private:
   int NewObject();
   void SetObjectOffset(int number);
   void ClearWorkingState();
+  // What follows the pages, then the file put in place; and the output let go of, a file not
+  // put in place removed.
+  void WriteDocumentEnd();
+  void ReleaseOutput();
 
   void WritePageColor(TColor color, double left, double top, double right, double bottom);
   // A stream object: deflated with Compressed, encrypted when encrypting; a font program
@@ -223,7 +228,7 @@ private:
   int32_t FPermission = -4;
 
   TStream* FOut = nullptr;
-  std::unique_ptr<TStream> FFile;
+  std::unique_ptr<TSafeFileStream> FFile;
   // Bytes waiting for FOut, and where FOut stood when they began.
   std::string FPending;
   int64_t FFlushedTo = 0;

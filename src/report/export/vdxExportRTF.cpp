@@ -241,7 +241,7 @@ void TvdxRTFExport::Finish() {
   }
   FGrid.reset();
   FMarkers.clear();
-  if (!OutputStream && OpenAfterExport) UiService().OpenUrl(FileName);
+  if (!OutputStream && !WalkStopped && OpenAfterExport) UiService().OpenUrl(FileName);
 }
 
 // ---- the document

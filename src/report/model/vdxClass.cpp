@@ -73,6 +73,7 @@ TvdxComponent::TvdxComponent(TComponent* owner)
 }
 
 TvdxComponent::~TvdxComponent() {
+  if (TvdxNameIndex* names = TvdxNameIndex::Of(GetReport())) names->Forget(*this);
   SetParent(nullptr);
   while (!FObjects.empty()) delete FObjects.back();
 }
@@ -174,12 +175,15 @@ TvdxComponent* TvdxComponent::GetReport() const {
 void TvdxComponent::SetName(std::string_view name) {
   // Pages an export rebuilds give most objects the name they have: the exact test comes first.
   if (name == Name() || SameText(name, Name())) return;
-  if (TvdxComponent* report = GetReport(); report && !name.empty()) {
+  TvdxComponent* report = GetReport();
+  if (report && !name.empty()) {
     TvdxComponent* other = report->FindObject(name);
     if (other && other != this) throw EDuplicateName(GlobalResources().Get("prDupl"));
     if (IsAncestor()) throw Exception(Format(GlobalResources().Get("clCantRen"), {Name()}));
   }
+  const std::string oldName = Name();
   TComponent::SetName(name);
+  if (TvdxNameIndex* names = TvdxNameIndex::Of(report)) names->Renamed(*this, oldName);
 }
 
 void TvdxComponent::CreateUniqueName() {
@@ -302,6 +306,8 @@ std::vector<TvdxComponent*> TvdxComponent::AllObjects() const {
 }
 
 TvdxComponent* TvdxComponent::FindObject(std::string_view name) const {
+  if (TvdxNameIndex* names = TvdxNameIndex::Of(this))
+    return names->FindObject(name);
   for (TvdxComponent* object : AllObjects())
     if (SameText(object->Name(), name)) return object;
   return nullptr;

@@ -275,7 +275,8 @@ public:
   // Opens the output; false ends the export before any page.
   virtual bool Start() { return true; }
   virtual void ExportObject(TvdxComponent* obj) = 0;
-  // Runs once after the last page whenever Start answered true.
+  // Runs once after the last page whenever Start answered true; also after an error or a
+  // cancel, with WalkStopped set.
   virtual void Finish() {}
   virtual void FinishPage(TvdxPage* /*page*/, int /*index*/) {}
   virtual void StartPage(TvdxPage* /*page*/, int /*index*/) {}
@@ -298,6 +299,10 @@ public:
   TvdxCustomPreviewPages* PreviewPages = nullptr;
   // When set the filter writes here instead of a file.
   TStream* OutputStream = nullptr;
+  // Set by the page walk when an error or a cancel ended it before the last page, for Finish:
+  // the pages so far are no complete export, so no file of them takes the output's name. A
+  // caller's OutputStream still gets a document of the pages so far.
+  bool WalkStopped = false;
   // A file in the temporary folder, no dialog and nothing opened afterwards.
   bool ExportToTemp = false;
   bool CurrentPageOnly = false;

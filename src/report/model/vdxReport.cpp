@@ -338,7 +338,21 @@ void TvdxReport::SetStyles(const TvdxStyles* value) {
 
 void TvdxReport::Notification(TComponent* component, TOperation operation) {
   TvdxComponent::Notification(component, operation);
-  if (operation == opRemove) FDataSetLink.Forget(component);
+  if (operation != opRemove) return;
+  FDataSetLink.Forget(component);
+  if (TvdxNameIndex* names = TvdxNameIndex::Of(this)) names->Forget(*component);
+}
+
+// While a template is read, the names of the owned components are looked up in the read's index
+// rather than walked.
+void TvdxReport::ValidateRename(TComponent* component, std::string_view curName,
+                                std::string_view newName) {
+  TvdxNameIndex* names = TvdxNameIndex::Of(this);
+  if (!names || !component || component->Owner() != this)
+    return TvdxComponent::ValidateRename(component, curName, newName);
+  TComponent* namesake = SameText(curName, newName) ? nullptr : names->FindOwned(newName);
+  if (namesake && namesake != component)
+    throw EComponentError(Format(rttitext::DuplicateName, {newName}));
 }
 
 void TvdxReport::DefineProperties(TFiler& filer) {

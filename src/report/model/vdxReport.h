@@ -326,6 +326,8 @@ public:
 
 protected:
   void Notification(TComponent* component, TOperation operation) override;
+  void ValidateRename(TComponent* component, std::string_view curName,
+                      std::string_view newName) override;
 
 private:
   void DoClear();

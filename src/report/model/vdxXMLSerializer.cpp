@@ -21,6 +21,11 @@
 
 namespace {
 
+// The names of the report being read on this thread. A read of another report inside it puts
+// the outer one back when it ends; a read into anything else, or into the same report, leaves
+// it in place.
+thread_local TvdxNameIndex* ReadIndex = nullptr;
+
 // Values closer than this to the ancestor's are taken as inherited.
 constexpr double AncestorTolerance = 0.000001;
 
@@ -522,6 +527,54 @@ void TvdxXMLSerializer::ApplyPictureData(TPicture& picture, std::string_view hex
   }
 }
 
+// ---- the names of the report being read
+
+TvdxNameIndex::TvdxNameIndex(TvdxComponent& report) : FReport(report) {
+  // The first of equal names wins, as the walks this index stands in for find it first.
+  for (TvdxComponent* object : report.AllObjects())
+    if (!object->Name().empty()) FObjects.emplace(UpperCase(object->Name()), object);
+  for (int i = 0; i < report.ComponentCount(); ++i) {
+    TComponent* component = report.Components(i);
+    if (!component->Name().empty()) FOwned.emplace(UpperCase(component->Name()), component);
+  }
+}
+
+TvdxNameIndex* TvdxNameIndex::Of(const TvdxComponent* report) {
+  TvdxNameIndex* index = ReadIndex;
+  return index && report == &index->FReport ? index : nullptr;
+}
+
+TvdxComponent* TvdxNameIndex::FindObject(std::string_view name) const {
+  const auto it = FObjects.find(UpperCase(name));
+  return it == FObjects.end() ? nullptr : it->second;
+}
+
+TComponent* TvdxNameIndex::FindOwned(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  const auto it = FOwned.find(UpperCase(name));
+  return it == FOwned.end() ? nullptr : it->second;
+}
+
+void TvdxNameIndex::Renamed(TComponent& component, std::string_view oldName) {
+  const auto move = [&](auto& names, auto* entry) {
+    if (const auto it = names.find(UpperCase(oldName)); it != names.end() && it->second == entry)
+      names.erase(it);
+    if (!component.Name().empty()) names.emplace(UpperCase(component.Name()), entry);
+  };
+  if (auto* object = dynamic_cast<TvdxComponent*>(&component);
+      object && object != &FReport && object->GetReport() == &FReport)
+    move(FObjects, object);
+  if (component.Owner() == &FReport) move(FOwned, &component);
+}
+
+void TvdxNameIndex::Forget(const TComponent& component) {
+  const std::string name = UpperCase(component.Name());
+  if (const auto it = FOwned.find(name); it != FOwned.end() && it->second == &component)
+    FOwned.erase(it);
+  if (const auto it = FObjects.find(name); it != FObjects.end() && it->second == &component)
+    FObjects.erase(it);
+}
+
 void TvdxXMLSerializer::ResolveFixups() {
   auto* root = dynamic_cast<TvdxComponent*>(LookupRoot);
   for (const TvdxFixupItem& fixup : FFixups) {
@@ -556,14 +609,29 @@ void TvdxXMLSerializer::ReadComponentTree(TComponent* root, TvdxXMLItem* item) {
     item = &document->RootItem();
   }
   FPropReader->SetRoot(LookupRoot);
-  std::vector<TComponent*> read;
-  ReadItem(*item, root, nullptr, read);
-  ResolveFixups();
-  for (TComponent* component : read) {
-    auto* object = dynamic_cast<TvdxComponent*>(component);
-    if (object) object->SetLoadingState(false);
-    if (!object || !object->IsReport()) component->Loaded();
+  // A read into a report that another read on this thread is filling (the parent template an
+  // inherited one names) keeps that read's index, which must follow what this one makes.
+  auto* report = dynamic_cast<TvdxComponent*>(LookupRoot);
+  if (report && report == root && report->IsReport() && !TvdxNameIndex::Of(report))
+    FNames = std::make_unique<TvdxNameIndex>(*report);
+  TvdxNameIndex* const outer = ReadIndex;
+  if (FNames) ReadIndex = FNames.get();
+  try {
+    std::vector<TComponent*> read;
+    ReadItem(*item, root, nullptr, read);
+    ResolveFixups();
+    for (TComponent* component : read) {
+      auto* object = dynamic_cast<TvdxComponent*>(component);
+      if (object) object->SetLoadingState(false);
+      if (!object || !object->IsReport()) component->Loaded();
+    }
+  } catch (...) {
+    ReadIndex = outer;
+    FNames.reset();
+    throw;
   }
+  ReadIndex = outer;
+  FNames.reset();
 }
 
 void TvdxXMLSerializer::ReadItem(TvdxXMLItem& item, TComponent* root, TComponent* parent,
@@ -577,7 +645,8 @@ void TvdxXMLSerializer::ReadItem(TvdxXMLItem& item, TComponent* root, TComponent
   TComponent* component = root;
   if (parent) {
     const std::string name = item.Prop("Name");
-    component = LookupRoot->FindComponent(name);
+    TvdxNameIndex* names = TvdxNameIndex::Of(dynamic_cast<TvdxComponent*>(LookupRoot));
+    component = names ? names->FindOwned(name) : LookupRoot->FindComponent(name);
     if (!component && inherited) {
       if (OnUnplacedItem) OnUnplacedItem(item, parent == root ? std::string() : parent->Name());
       return;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/StringList.h"
@@ -35,6 +36,33 @@ public:
   virtual ~TvdxMemoText() = default;
   virtual std::u16string MemoText() const = 0;
   virtual void SetMemoText(const std::u16string& text) = 0;
+};
+
+// The names taken in a report while a template is read into it: the objects of its tree and the
+// components it owns, by name ignoring case, so that finding and checking the name of each object
+// read costs the same in a report of any size (a walk of the whole report for each object made
+// reading quadratic). Built when the read starts; the objects and the report keep it current
+// through renames and removals for as long as the read runs.
+class TvdxNameIndex {
+public:
+  explicit TvdxNameIndex(TvdxComponent& report);
+
+  // The index of the read into report in progress on this thread; null when there is none.
+  static TvdxNameIndex* Of(const TvdxComponent* report);
+
+  // The first object of the tree of that name (as FindObject), null when none.
+  TvdxComponent* FindObject(std::string_view name) const;
+  // The owned component of that name (as FindComponent), null when none.
+  TComponent* FindOwned(std::string_view name) const;
+  // After component, an object of the tree or an owned component, was renamed from oldName.
+  void Renamed(TComponent& component, std::string_view oldName);
+  // Before component leaves the report.
+  void Forget(const TComponent& component);
+
+private:
+  TvdxComponent& FReport;
+  std::unordered_map<std::string, TvdxComponent*> FObjects;
+  std::unordered_map<std::string, TComponent*> FOwned;
 };
 
 // A reference read before its target exists.
@@ -182,4 +210,5 @@ private:
   std::vector<TvdxFixupItem> FFixups;
   std::unique_ptr<TMemoryStream> FPropStream;
   std::unique_ptr<TReader> FPropReader;
+  std::unique_ptr<TvdxNameIndex> FNames;
 };

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Streams.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -290,6 +293,82 @@ TEST_F(FilesTest, CopyIsAllOrNothing) {
   EXPECT_FALSE(CopyFile(Dir, Dir + "folder", false));
   EXPECT_FALSE(CopyFile(Dir + "src", Dir + "nofolder/dst", false));
   EXPECT_EQ(Listing(), (std::set<std::string>{"src", "dst", "old"}));
+}
+
+// The new file is hidden beside the old one while it is written, and takes its name with its
+// permissions only at Commit; dropped uncommitted or failing midway, it leaves the old file as
+// it was and nothing else.
+TEST_F(FilesTest, ASafeFileTakesItsNameOnlyWhenComplete) {
+  Write("out.pdf", "earlier");
+  ASSERT_EQ(::chmod((Dir + "out.pdf").c_str(), 0640), 0);
+  {
+    TSafeFileStream stream(Dir + "out.pdf");
+    stream.WriteBuffer("new", 3);
+    EXPECT_EQ(Read("out.pdf"), "earlier");
+    const std::set<std::string> during = Listing();
+    ASSERT_EQ(during.size(), 2u);
+    const std::string temp = *during.begin();
+    EXPECT_EQ(temp.rfind(SafeSaveTempPrefix(::getpid()), 0), 0u) << temp;
+    EXPECT_EQ(temp.substr(temp.size() - 4), ".tmp");
+    stream.Commit();
+  }
+  EXPECT_EQ(Read("out.pdf"), "new");
+  EXPECT_EQ(fs::status(Dir + "out.pdf").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Listing(), std::set<std::string>{"out.pdf"});
+
+  { TSafeFileStream dropped(Dir + "out.pdf"); dropped.WriteBuffer("half", 4); }
+  EXPECT_EQ(Read("out.pdf"), "new");
+  EXPECT_EQ(Listing(), std::set<std::string>{"out.pdf"});
+
+  const std::string block(4096, 'x');
+  try {
+    TFileSizeLimit limit(64 * 1024);
+    SaveFileSafely(Dir + "out.pdf", [&](TStream& stream) {
+      for (int i = 0; i < 32; ++i) stream.WriteBuffer(block.data(), int64_t(block.size()));
+    });
+    ADD_FAILURE() << "a write past the limit passed";
+  } catch (const EWriteError& e) {
+    const std::string text = "Cannot create file \"" + Dir + "out.pdf\". Stream write error: " + Dir;
+    EXPECT_EQ(e.Message().rfind(text, 0), 0u) << e.Message();
+    EXPECT_EQ(e.Message().substr(e.Message().size() - 16), ": File too large") << e.Message();
+  }
+  EXPECT_EQ(Read("out.pdf"), "new");
+  EXPECT_EQ(Listing(), std::set<std::string>{"out.pdf"});
+}
+
+// A name taken by something that is not a regular file, or in a missing folder, is refused
+// before anything is written, naming the file and the reason; a link to a file is followed.
+TEST_F(FilesTest, ASafeFileRefusesWhatIsNotARegularFile) {
+  ASSERT_EQ(::mkfifo((Dir + "fifo").c_str(), 0600), 0);
+  fs::create_directory(Dir + "folder");
+  fs::create_symlink("/dev/null", Dir + "device");
+  struct TCase {
+    std::string Name, Reason;
+  };
+  const TCase cases[] = {
+      {"fifo", "It exists and is not a regular file"},
+      {"device", "It exists and is not a regular file"},
+      {"folder", "Is a directory"},
+      {"missing/out.pdf", "No such file or directory"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    try {
+      TSafeFileStream stream(Dir + c.Name);
+      ADD_FAILURE() << "accepted";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(e.Message(), "Cannot create file \"" + Dir + c.Name + "\". " + c.Reason);
+    }
+  }
+  EXPECT_EQ(Listing(), (std::set<std::string>{"device", "fifo", "folder"}));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+  Write("real", "old");
+  fs::create_symlink(Dir + "real", Dir + "link");
+  SaveFileSafely(Dir + "link", [](TStream& stream) { stream.WriteBuffer("new", 3); });
+  EXPECT_TRUE(fs::is_symlink(Dir + "link"));
+  EXPECT_EQ(Read("real"), "new");
 }
 
 TEST_F(FilesTest, TempFilesNeverCollide) {

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "report/export/vdxExportBIFF.h"
 #include "report/export/vdxExportMatrix.h"
 #include "report/model/vdxReport.h"
+#include "support/FileSizeLimit.h"
 #include "support/PreparedReport.h"
 #include "support/ScratchFolder.h"
 #include "support/TestTools.h"
@@ -508,12 +511,45 @@ TEST(BiffExportTest, APageThatFailsFailsTheExportNamingIt) {
     filter.ShowProgress = false;
     filter.SetParallelPages(workers);
     filter.FileName = folder.Path + "failed.xls";
+    std::ofstream(filter.FileName, std::ios::binary) << "earlier";
     EXPECT_FALSE(pages.R.Pages.Export(&filter)) << workers;
     EXPECT_EQ(pages.R.Report.Errors()->Text(), "StyleIndex is out of bounds (page 2)\r\n")
         << workers;
-    EXPECT_FALSE(FileExists(filter.FileName)) << workers;
+    EXPECT_EQ(ReadFileBytes(filter.FileName), "earlier") << workers;
+    EXPECT_EQ(folder.FileCount(), 1) << workers;
     pages.R.Report.Errors()->Clear();
   }
+}
+
+// The workbook's records go to the temporary folder before the file is written: when that
+// folder fills up, the export fails naming the file there and the reason, no workbook takes the
+// output's name, the earlier one stays, and neither folder keeps a temporary file.
+TEST(BiffExportTest, AFullTemporaryFolderKeepsTheEarlierWorkbook) {
+  TScratchFolder folder;
+  const std::string temp = folder.Path + "tmp/";
+  ASSERT_TRUE(ForceDirectories(temp));
+  std::vector<std::pair<std::u16string, std::u16string>> rows;
+  for (int i = 0; i < 300; i++) rows.push_back({u"Cliente " + Utf8ToWide(std::to_string(i)), u"1,00"});
+  TAmountPages pages(rows);
+  TvdxBIFFExport filter(nullptr, true);
+  ServiceSettings(filter);
+  filter.FileName = folder.Path + "caixa.xls";
+  std::ofstream(filter.FileName, std::ios::binary) << "earlier";
+  SetTempDir(temp);
+  bool done = true;
+  {
+    TFileSizeLimit full(4096);
+    done = pages.R.Pages.Export(&filter);
+  }
+  SetTempDir("");
+  EXPECT_FALSE(done);
+  ASSERT_EQ(pages.R.Report.Errors()->Count(), 1);
+  const std::string error = pages.R.Report.Errors()->Get(0);
+  EXPECT_NE(error.find("Stream write error: " + temp), std::string::npos) << error;
+  EXPECT_NE(error.find(": File too large"), std::string::npos) << error;
+  EXPECT_EQ(ReadFileBytes(filter.FileName), "earlier");
+  EXPECT_EQ(folder.FileCount(), 2) << "the workbook and the temporary folder";
+  EXPECT_TRUE(std::filesystem::is_empty(temp));
 }
 
 }  // namespace

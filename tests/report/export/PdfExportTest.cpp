@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "report/export/vdxmd5.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
+#include "support/FileSizeLimit.h"
 #include "support/UiDouble.h"
 
 namespace {
@@ -254,30 +256,88 @@ TEST_F(PdfTest, ExportToTempLeavesOnlyThePdf) {
   std::filesystem::remove(Filter.FileName);
 }
 
-// A view whose picture would not fit in memory fails the export on page 3 of 5: pages 1 and 2
-// are there, the file is whole, and the error names the view.
-TEST_F(PdfTest, AnErrorOnAPageLeavesTheEarlierPagesInACompleteFile) {
-  TvdxReportPage& page = PdfPage(R);
-  auto& band = R.AddBand<TvdxMasterData>(page, 0, 40);
-  R.AddShape(band, 10, 10, 20, 20, skRectangle);
+// Five pages whose third holds a view whose picture would not fit in memory.
+void PagesFailingOnTheThird(TPreparedReport& r) {
+  TvdxReportPage& page = PdfPage(r);
+  auto& band = r.AddBand<TvdxMasterData>(page, 0, 40);
+  r.AddShape(band, 10, 10, 20, 20, skRectangle);
   TBitmap bitmap;
   bitmap.SetSize(4, 4);
-  TvdxPictureView& picture = R.AddPicture(band, 0, 0, 20, 20, bitmap);
+  TvdxPictureView& picture = r.AddPicture(band, 0, 0, 20, 20, bitmap);
   picture.SetName("Huge");
-  R.Begin();
+  r.Begin();
   for (int i = 1; i <= 5; i++) {
     picture.SetWidth(i == 3 ? 12000 : 20);
     picture.SetHeight(i == 3 ? 12000 : 20);
-    R.NewPage(page);
-    R.Show(band, 0);
+    r.NewPage(page);
+    r.Show(band, 0);
   }
-  R.End();
-  const std::string file = ExportToFile();
-  EXPECT_EQ(QpdfCheck(file), "");
-  const std::string info = RunTool("pdfinfo '" + file + "' 2>&1");
-  EXPECT_EQ(PdfInfoField(info, "Pages"), "2") << info;
+  r.End();
+}
+
+// An export that does not reach its end (an error on page 3 of 5, a cancel, a full disk) puts
+// no file under the output's name and leaves an earlier file of that name as it was; the error
+// names the view, or the file and the system's reason. Only the whole document replaces it.
+TEST_F(PdfTest, AnExportThatStopsEarlyKeepsTheEarlierFile) {
+  PagesFailingOnTheThird(R);
+  const std::string file = Folder.Path + "out.pdf";
+  const auto earlier = [&] {
+    std::ofstream(file, std::ios::binary) << "earlier";
+    R.Report.Errors()->Clear();
+  };
+  const auto kept = [&] {
+    EXPECT_EQ(ReadFileBytes(file), "earlier");
+    EXPECT_EQ(Folder.FileCount(), 1) << "a temporary file was left";
+  };
+
+  earlier();
+  ExportToFile();
+  kept();
   ASSERT_EQ(R.Report.Errors()->Count(), 1);
   EXPECT_NE(R.Report.Errors()->Get(0).find("\"Huge\""), std::string::npos);
+
+  earlier();
+  R.Report.Errors()->Clear();
+  Filter.OnBeginExport = [&](TObject*) { R.Report.SetTerminated(true); };
+  EXPECT_TRUE(R.Pages.Export(&Filter));
+  Filter.OnBeginExport = nullptr;
+  kept();
+  EXPECT_EQ(R.Report.Errors()->Count(), 0);
+
+  // Into a caller's stream the walk still completes the document with the pages it wrote.
+  TStringStream out;
+  Filter.OutputStream = &out;
+  R.Report.Errors()->Clear();
+  EXPECT_FALSE(R.Pages.Export(&Filter));
+  Filter.OutputStream = nullptr;
+  EXPECT_EQ(out.DataString().substr(out.DataString().size() - 7), "%%EOF\r\n");
+}
+
+// A disk that fills in the middle of the pages or at the last bytes of the document.
+TEST_F(PdfTest, AFullDiskKeepsTheEarlierFileAndSaysWhy) {
+  OneShapePage(R, 400);
+  const size_t whole = ExportToString().size();
+  ASSERT_GT(whole, 2 * 65536u) << "the pages are flushed to the file more than once";
+  const std::string file = Folder.Path + "out.pdf";
+  for (const rlim_t room : {rlim_t(2000), rlim_t(whole - 10)}) {
+    SCOPED_TRACE(room);
+    std::ofstream(file, std::ios::binary) << "earlier";
+    R.Report.Errors()->Clear();
+    bool done = true;
+    {
+      TFileSizeLimit full(room);
+      Filter.FileName = file;
+      done = R.Pages.Export(&Filter);
+    }
+    EXPECT_FALSE(done);
+    EXPECT_EQ(ReadFileBytes(file), "earlier");
+    EXPECT_EQ(Folder.FileCount(), 1) << "a temporary file was left";
+    ASSERT_EQ(R.Report.Errors()->Count(), 1);
+    const std::string error = R.Report.Errors()->Get(0);
+    EXPECT_EQ(error.rfind("Cannot create file \"" + file + "\". Stream write error: ", 0), 0u)
+        << error;
+    EXPECT_NE(error.find(": File too large"), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -3,10 +3,8 @@
 // output and what a write error leaves behind; and a two-page document read back by two
 // independent RTF readers.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +22,7 @@
 #include "report/export/vdxExportForms.h"
 #include "report/export/vdxExportRTF.h"
 #include "report/model/vdxOptions.h"
+#include "support/FileSizeLimit.h"
 #include "support/PreparedReport.h"
 #include "support/ScratchFolder.h"
 #include "support/TestTools.h"
@@ -478,21 +477,24 @@ TEST_F(RtfTest, AWriteErrorFailsTheExportAndLeavesNoFile) {
   ASSERT_EQ(R.Report.Errors()->Count(), 1);
   EXPECT_NE(R.Report.Errors()->Get(0).find("Stream write error"), std::string::npos);
 
-  // A file the system stops growing at 1 KB, as a full disk does: nothing of it stays.
+  // A file the system stops growing at 1 KB, as a full disk does: nothing of it stays, an
+  // earlier file of that name is untouched, and the error names the file and the reason.
   R.Report.Errors()->Clear();
   Filter.FileName = Folder.Path + "full.rtf";
-  rlimit previous{};
-  getrlimit(RLIMIT_FSIZE, &previous);
-  const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = previous;
-  small.rlim_cur = 1024;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const bool done = R.Pages.Export(&Filter);
-  setrlimit(RLIMIT_FSIZE, &previous);
-  std::signal(SIGXFSZ, previousSignal);
+  std::ofstream(Filter.FileName, std::ios::binary) << "earlier";
+  bool done = true;
+  {
+    TFileSizeLimit full(1024);
+    done = R.Pages.Export(&Filter);
+  }
   EXPECT_FALSE(done);
-  EXPECT_FALSE(FileExists(Filter.FileName));
-  EXPECT_EQ(R.Report.Errors()->Count(), 1);
+  EXPECT_EQ(ReadFileBytes(Filter.FileName), "earlier");
+  EXPECT_EQ(Folder.FileCount(), 1);
+  ASSERT_EQ(R.Report.Errors()->Count(), 1);
+  EXPECT_NE(R.Report.Errors()->Get(0).find("Cannot create file \"" + Filter.FileName + "\"."),
+            std::string::npos)
+      << R.Report.Errors()->Get(0);
+  EXPECT_NE(R.Report.Errors()->Get(0).find("File too large"), std::string::npos);
 
   R.Report.Errors()->Clear();
   Filter.FileName = Folder.Path + "missing/out.rtf";

@@ -239,6 +239,37 @@ TEST_F(XMLSerializerTest, UnknownClassSkipsItsSubtreeAndUnknownReferencesStayUns
   EXPECT_TRUE(view->WasLoaded);
 }
 
+// An element whose name the report has already (in any case), from before the read or from an
+// element read before, reads into that object again; a reference finds the object of its name.
+// The report's names are looked up in an index while the template is read, which must follow
+// every name given during the read as the walk it stands in for did.
+TEST_F(XMLSerializerTest, ANameReadAgainReadsIntoItsObjectAndReferencesFindIt) {
+  TTplReport loaded(nullptr);
+  auto* old = new TTplView(&loaded);
+  old->SetName("Old");
+  const std::string errors = Load(loaded, R"(<?xml version="1.0" encoding="utf-8"?>
+<TTplReport>
+  <TTplView Name="View1" Left="1">
+    <TTplView Name="VIEW1" Top="2"/>
+  </TTplView>
+  <TTplView Name="OLD" Left="3"/>
+  <TTplView Name="View2" Link="view1"/>
+  <TTplView Name="View3" Link="Old"/>
+</TTplReport>
+)");
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(loaded.AllObjects().size(), 4u);
+  auto* view1 = dynamic_cast<TTplView*>(loaded.FindObject("view1"));
+  ASSERT_NE(view1, nullptr);
+  EXPECT_EQ(view1->Left(), 1);
+  EXPECT_EQ(view1->Top(), 2);
+  EXPECT_EQ(old->Left(), 3);
+  EXPECT_EQ(dynamic_cast<TTplView*>(loaded.FindObject("View2"))->Link(), view1);
+  EXPECT_EQ(dynamic_cast<TTplView*>(loaded.FindObject("View3"))->Link(), old);
+  // After the read the names are checked by the walk again.
+  EXPECT_THROW(view1->SetName("VIEW2"), EDuplicateName);
+}
+
 TEST_F(XMLSerializerTest, TreeSavedLoadedAndSavedAgainIsTheSame) {
   TTplView* a = NewView("Memo1");
   a->Caption = "ca\xe7\xe3o";

@@ -16,6 +16,7 @@
 #include "report/engine/vdxPreviewPages.h"
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxDataSets.h"
+#include "script/qs_script.h"
 #include "support/RaisedMessage.h"
 #include "support/ScratchFolder.h"
 #include "support/UiDouble.h"
@@ -496,4 +497,17 @@ TEST(EngineRunTest, PageObjectsPageEventsAndManualBuild) {
     EXPECT_EQ(page->Objects().size(), 4u);
   }
 }
+
+// A script's message is a box for the user, through the program's UI service.
+TEST(EngineRunTest, ScriptMessagesGoToTheUser) {
+  TScriptedUiService ui;
+  ui.Answers.push_back({mrOk});
+  TEngineReport r;
+  r.Report->ScriptLanguage = "PascalScript";
+  r.Report->ScriptText()->SetText("begin\r\n  ShowMessage('Sem dados para o relat\xF3rio');\r\nend.\r\n");
+  ASSERT_TRUE(r.Report->PrepareScript()) << r.Report->Errors()->Text();
+  r.Report->Script()->Execute();
+  EXPECT_EQ(ui.Calls, (std::vector<TUiCall>{{"MessageDlg", "", "Sem dados para o relat\xF3rio"}}));
+}
+
 }  // namespace

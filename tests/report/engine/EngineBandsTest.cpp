@@ -249,11 +249,7 @@ TEST(EngineBandsTest, MemoBoundToAMemoFieldPrintsItsWholeText) {
   table.SetTranslateASCII(true);
 
   TEngineReport r;
-  auto* link = new TvdxDBDataset(r.Report.get());
-  link->SetName("DetLink");
-  link->SetUserName("Det");
-  link->SetDataSet(&table);
-  r.Report->DataSets()->Add(link);
+  TvdxDBDataset* link = r.AddLink("Det", &table);
   auto* body = r.AddBand<TvdxMasterData>("Body", 0, 20);
   body->SetDataSet(link);
   TvdxMemoView* memo = r.AddMemo(body, u"");

@@ -445,7 +445,8 @@ void TvdxCustomMemoView::EvaluateData() {
     // The blob holds bytes in the font's charset: decode them with its code page.
     if (ConvertCharset())
       for (int i = 0; i < FMemo->Count(); ++i)
-        FMemo->SetStrings(i, AnsiToWideByCharset(WideToAnsi(FMemo->Strings(i)), Font()->Charset(), 0));
+        FMemo->SetStrings(i,
+                          AnsiToWideByCharset(WideToAnsi(FMemo->Strings(i)), Font()->Charset(), 0));
   } else if (IsDataField()) {
     Value = DataSet()->Value(DataField);
     std::u16string text;

@@ -409,7 +409,8 @@ std::string PageObjects(TEngineReport& r, int index) {
       out += " " + view->Name() + " " + place(view);
       if (auto* memo = dynamic_cast<TvdxCustomMemoView*>(view))
         out += " " + TrimRight(WideToAnsi(memo->GetText()));
-      if (auto* picture = dynamic_cast<TvdxPictureView*>(view); picture && picture->Picture()->Graphic())
+      if (auto* picture = dynamic_cast<TvdxPictureView*>(view);
+          picture && picture->Picture()->Graphic())
         out += " picture " + std::to_string(picture->Picture()->Graphic()->Width());
     }
     out += "\n";
@@ -466,8 +467,8 @@ TEST(EngineRunTest, PageObjectsPageEventsAndManualBuild) {
     TMemoryStream stream;
     r.Report->SaveToStream(stream);
     const std::string saved(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.Size()));
-    for (const char* attribute :
-         {"OnAfterPrint=\"PageEnds\"", "OnBeforePrint=\"PageStarts\"", "OnManualBuild=\"BuildPage\""})
+    for (const char* attribute : {"OnAfterPrint=\"PageEnds\"", "OnBeforePrint=\"PageStarts\"",
+                                  "OnManualBuild=\"BuildPage\""})
       EXPECT_NE(saved.find(attribute), std::string::npos) << attribute;
     stream.SetPosition(0);
     r.Report->LoadFromStream(stream);
@@ -504,7 +505,8 @@ TEST(EngineRunTest, ScriptMessagesGoToTheUser) {
   ui.Answers.push_back({mrOk});
   TEngineReport r;
   r.Report->ScriptLanguage = "PascalScript";
-  r.Report->ScriptText()->SetText("begin\r\n  ShowMessage('Sem dados para o relat\xF3rio');\r\nend.\r\n");
+  r.Report->ScriptText()->SetText(
+      "begin\r\n  ShowMessage('Sem dados para o relat\xF3rio');\r\nend.\r\n");
   ASSERT_TRUE(r.Report->PrepareScript()) << r.Report->Errors()->Text();
   r.Report->Script()->Execute();
   EXPECT_EQ(ui.Calls, (std::vector<TUiCall>{{"MessageDlg", "", "Sem dados para o relat\xF3rio"}}));

@@ -267,6 +267,7 @@ void TvdxEngine::RunReportPage(TvdxReportPage* page) {
     return;
   }
   AtFirstBand = true;
+  Report->DoNotifyEvent(page, page->OnBeforePrint);
   if (TvdxDataSet* dataSet = page->DataSet()) {
     dataSet->First();
     while (!dataSet->Eof() && !Report->Terminated()) {
@@ -276,13 +277,20 @@ void TvdxEngine::RunReportPage(TvdxReportPage* page) {
   } else {
     for (int copy = 0; copy < page->PageCount() && !Report->Terminated(); ++copy) RunPageInstance();
   }
+  Report->DoNotifyEvent(page, page->OnAfterPrint);
 }
 
 void TvdxEngine::RunPageInstance() {
   TvdxReportPage* page = ActivePage;
   if (!HasDetailRows(page->DataBands, true, Report->EngineOptions()->PrintIfEmpty)) return;
   BeginPageRun();
-  RunBandList(page->DataBands);
+  PrintPageObjects();
+  if (Report->OnManualBuild)
+    Report->OnManualBuild(page);
+  else if (!Trim(page->OnManualBuild).empty())
+    Report->DoNotifyEvent(page, page->OnManualBuild);
+  else
+    RunBandList(page->DataBands);
   AtLastPage = true;
   if (page->EndlessHeight || page->EndlessWidth) {
     if (page->EndlessHeight) PageHeight = FooterHeightOf() + CurY;
@@ -337,6 +345,35 @@ void TvdxEngine::BeginPageRun() {
   }
   ReprintList.Remove(title);
   AddPageOutline();
+}
+
+void TvdxEngine::PrintPageObjects() {
+  TvdxReportPage* page = ActivePage;
+  std::vector<std::pair<TvdxComponent*, int>> placed;
+  for (size_t i = 0; i < page->Objects().size(); ++i)
+    if (!Is<TvdxBand>(page->Objects()[i])) placed.push_back({page->Objects()[i], int(i)});
+  if (placed.empty()) return;
+  // A band of the page holds them for the run: their places, fonts and report stay theirs.
+  auto* holder = new TvdxNullBand(page);
+  holder->SetBounds(0, 0, PageWidth, GetPageHeight());
+  for (const auto& [object, index] : placed) object->SetParent(holder);
+  const double savedY = CurY;
+  auto giveBack = [&] {
+    CurY = savedY;
+    for (const auto& [object, index] : placed) {
+      object->SetParent(page);
+      object->SetIndex(index);
+    }
+    delete holder;
+  };
+  try {
+    holder->AlignChildren();
+    ShowBand(holder);
+  } catch (...) {
+    giveBack();
+    throw;
+  }
+  giveBack();
 }
 
 // ---- pages and columns

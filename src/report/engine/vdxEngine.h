@@ -128,6 +128,8 @@ private:
   void RunReportPage(TvdxReportPage* page);
   void RunPageInstance();
   void BeginPageRun();
+  // Prints the objects placed on the page outside any band, where they lie.
+  void PrintPageObjects();
   void StartPreparedPage();
   void ReprintHeaders();
   void StartNextColumn();

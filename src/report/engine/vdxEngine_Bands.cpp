@@ -126,9 +126,11 @@ void TvdxEngine::OutputBand(TvdxBand* band, const std::vector<int>* crossStarts)
     ActiveBand = band;
     NewColumn();
   }
-  if (Is<TvdxNullBand>(band)) return;
-  band->SetLeft(multiColumn ? band->Left() + CurX : CurX);
-  band->SetTop(CurY);
+  // The holder of the objects placed on the page keeps the page's origin.
+  if (!Is<TvdxNullBand>(band)) {
+    band->SetLeft(multiColumn ? band->Left() + CurX : CurX);
+    band->SetTop(CurY);
+  }
   if (ParentOutputBand) {
     CollectParentOutput(band);
   } else if (crossStarts) {

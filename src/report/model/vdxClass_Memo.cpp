@@ -16,6 +16,7 @@
 #include "report/model/vdxStyles.h"
 #include "report/model/vdxUnicodeUtils.h"
 #include "report/model/vdxUtils.h"
+#include "report/model/vdxVariables.h"
 #include "report/model/vdxXML.h"
 
 using vdxdiff::Attr;
@@ -439,7 +440,14 @@ void TvdxCustomMemoView::ExpandExpressions() {
 
 void TvdxCustomMemoView::EvaluateData() {
   TvdxView::EvaluateData();
-  if (IsDataField()) {
+  if (IsDataField() && DataSet()->IsBlobField(DataField)) {
+    DataSet()->CopyBlobTo(DataField, *FMemo);
+    // The blob holds bytes in the font's charset: decode them with its code page.
+    if (ConvertCharset())
+      for (int i = 0; i < FMemo->Count(); ++i)
+        FMemo->SetStrings(i,
+                          AnsiToWideByCharset(WideToAnsi(FMemo->Strings(i)), Font()->Charset(), 0));
+  } else if (IsDataField()) {
     Value = DataSet()->Value(DataField);
     std::u16string text;
     if (DisplayFormat()->Kind != fkText) {
@@ -483,7 +491,11 @@ void TvdxCustomMemoView::ExpandPrintMacros() {
   if (!AllowExpressions || !FMemo->Holds(u'[')) return;
   std::u16string text = GetText();
   bool changed = ReplaceMacro(text, u"[TOTALPAGES#]", AnsiToWide(IntToStr(TotalPages)), false);
-  changed = ReplaceMacro(text, u"[COPYNAME#]", u"", false) || changed;
+  // The copy's name is the global report variable "CopyName" followed by the copy number.
+  const Variant name = GlobalVariables().GetVariables("CopyName" + IntToStr(CopyNo));
+  changed =
+      ReplaceMacro(text, u"[COPYNAME#]", VarIsNull(name) ? u"" : name.AsWideString(), false) ||
+      changed;
   if (changed) SetText(text);
 }
 

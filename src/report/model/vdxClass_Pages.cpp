@@ -120,6 +120,9 @@ TClass TvdxReportPage::StaticClass() {
         c.Prop("DataSetName", &P::DataSetName, &P::SetDataSetName);
         c.Prop("HGuides", &P::HGuides, &P::SetHGuides);
         c.Prop("VGuides", &P::VGuides, &P::SetVGuides);
+        c.Prop("OnAfterPrint", &P::OnAfterPrint).TypeName("TvdxNotifyEvent");
+        c.Prop("OnBeforePrint", &P::OnBeforePrint).TypeName("TvdxNotifyEvent");
+        c.Prop("OnManualBuild", &P::OnManualBuild).TypeName("TvdxNotifyEvent");
       });
 }
 

@@ -141,6 +141,11 @@ public:
   bool PrintOnPreviousPage = false;
   bool ResetPageNumbers = false;
   bool TitleBeforeHeader = true;
+  // Names of the script procedures the engine runs before and after the page's run and, when
+  // set, in place of the run of its data bands.
+  std::string OnBeforePrint;
+  std::string OnAfterPrint;
+  std::string OnManualBuild;
   // The engine's links of a run: the page's top-level data bands, horizontal and vertical.
   std::vector<TvdxDataBand*> DataBands;
   std::vector<TvdxDataBand*> VerticalDataBands;

@@ -11,6 +11,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
+#include "report/model/vdxOptions.h"
+#include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 
 namespace {
@@ -225,6 +227,15 @@ TvdxDataSet* FindDataSetByUserName(TvdxDataSet* fallback, std::string_view name,
   return fallback;
 }
 
+TvdxDataSet* FindDataSet(TvdxDataSet* fallback, std::string_view name,
+                         const TvdxComponent& component) {
+  auto* report = ClassCast<TvdxReport>(component.GetReport());
+  if (!report || report->EngineOptions()->UseGlobalDatasets)
+    return FindDataSetByUserName(fallback, name, report);
+  if (name.empty()) return nullptr;
+  return report->GetDataset(name);
+}
+
 void ListGlobalDataSets(TStrings& list) {
   list.Clear();
   TGlobalDataSets& global = GlobalDataSets();
@@ -251,6 +262,6 @@ std::string TvdxDataSetLink::Name() const { return FDataSet ? FDataSet->UserName
 
 void TvdxDataSetLink::SetName(const std::string& value) {
   FName = value;
-  TvdxDataSet* found = FindDataSetByUserName(FDataSet, value, FHolder.GetReport());
+  TvdxDataSet* found = FindDataSet(FDataSet, value, FHolder);
   if (found != FDataSet) Watch(found);
 }

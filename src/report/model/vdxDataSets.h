@@ -165,6 +165,11 @@ public:
 // report or when nothing matches.
 TvdxDataSet* FindDataSetByUserName(TvdxDataSet* fallback, std::string_view name,
                                    const TvdxComponent* report);
+// The dataset named name for a report object: with no report, or a report whose engine options
+// use the global list, as FindDataSetByUserName; otherwise the report's own list's dataset of
+// that name, null when it lists none.
+TvdxDataSet* FindDataSet(TvdxDataSet* fallback, std::string_view name,
+                         const TvdxComponent& component);
 // A report object's dataset, named by user name: the name given is kept while no dataset of
 // that name can be found, and the dataset is forgotten when it is freed (the holder passes its
 // Notification on to Forget).

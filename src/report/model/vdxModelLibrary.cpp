@@ -2,6 +2,7 @@
 #include "report/model/vdxModelLibrary.h"
 
 #include "platform/rtti/ClassInfo.h"
+#include "platform/ui/UiService.h"
 #include "report/model/vdxBarcodeRTTI.h"
 #include "report/model/vdxBarcodeView.h"
 #include "report/model/vdxChBox.h"
@@ -22,6 +23,7 @@
 #include "report/model/vdxResData.h"
 #include "report/model/vdxStyles.h"
 #include "report/model/vdxpngimage.h"
+#include "script/qs_sysfunctions.h"
 
 // One line per class, so that each part of the model adds its own. First the classes templates
 // create by name, then the bases and option objects looked up by name.
@@ -94,9 +96,13 @@ void RegisterReportModel() {
   RegisterCheckBoxScripting();
   RegisterBarcodeScripting();
   RegisterPngImage();
+  // A script's message reaches the user as a box, or the log when there is none.
+  SetShowMessageHook(
+      [](const std::string& text) { MessageDlg(text, mtCustom, TMsgDlgButtons{mbOK}); });
 }
 
 void UnregisterReportModel() {
+  SetShowMessageHook(nullptr);
   UnregisterPngImage();
   UnregisterBarcodeScripting();
   UnregisterCheckBoxScripting();

@@ -235,6 +235,9 @@ public:
   // and after the pages went.
   std::function<void(TvdxReport* sender)> OnPrintReport;
   std::function<void(TvdxPage* page, int copyNo)> OnPrintPage;
+  // Set, the host builds each page's content itself (through the engine's ShowBand) in place
+  // of the run of the page's data bands and of the page's own OnManualBuild procedure.
+  std::function<void(TvdxPage* page)> OnManualBuild;
   std::function<void(TvdxReport* sender)> OnAfterPrintReport;
   // The preview control showing the pages; null while none does.
   TvdxCustomPreview* Preview() const { return FPreview; }

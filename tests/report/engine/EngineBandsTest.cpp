@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "EngineTestTools.h"
+#include "dbase/TirvaneDataSet.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "report/engine/vdxPreviewPages.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReportDataSets.h"
+#include "support/DbfWriter.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -227,3 +231,39 @@ TEST(EngineBandsTest, GroupBreakOverAForwardOnlyDatasetShowsTheCurrentRow) {
 }
 
 }  // namespace
+
+// A memo bound to a dBase memo field prints the field's whole text, every line of it, read from
+// the memo file past its first block and made ANSI like the table's other texts.
+TEST(EngineBandsTest, MemoBoundToAMemoFieldPrintsItsWholeText) {
+  TScratchFolder folder;
+  std::string longLine;
+  while (longLine.size() < 700) longLine += "Observa\x87\xC6o longa ";
+  longLine += "fim";
+  TDbfFixture fixture;
+  fixture.Version = 0x83;
+  fixture.Fields = {{"NOME", 'C', 10}, {"OBS", 'M', 10}};
+  fixture.Rows = {{"first", "one\r\ntwo\r\n" + longLine}, {"second", "A\x87\xC6o"}};
+  ASSERT_TRUE(WriteDbfFixture(folder.Path + "DET.DBF", fixture));
+  TTirvaneDataSet table(nullptr);
+  table.SetTableName(folder.Path + "DET.DBF");
+  table.SetTranslateASCII(true);
+
+  TEngineReport r;
+  TvdxDBDataset* link = r.AddLink("Det", &table);
+  auto* body = r.AddBand<TvdxMasterData>("Body", 0, 20);
+  body->SetDataSet(link);
+  TvdxMemoView* memo = r.AddMemo(body, u"");
+  memo->SetDataSet(link);
+  memo->DataField = "OBS";
+  ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+
+  std::vector<std::u16string> printed;
+  for (int i = 0; i < r.PageCount(); ++i)
+    for (TvdxComponent* band : r.Report->PreviewPages()->GetPage(i)->Objects())
+      for (TvdxComponent* view : band->Objects())
+        printed.push_back(static_cast<TvdxCustomMemoView*>(view)->GetText());
+  const std::u16string wideLine = AnsiToWide(OemToChar(longLine));
+  EXPECT_EQ(printed, (std::vector<std::u16string>{u"one\r\ntwo\r\n" + wideLine + u"\r\n",
+                                                  u"A\u00E7\u00E3o\r\n"}));
+  table.Close();
+}

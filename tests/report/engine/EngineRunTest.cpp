@@ -2,13 +2,21 @@
 // band heights: data bands, groups and their totals, page footers and breaks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "EngineTestTools.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SysStrings.h"
 #include "report/engine/vdxEngine.h"
+#include "report/engine/vdxPreviewPages.h"
+#include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxDataSets.h"
+#include "script/qs_script.h"
 #include "support/RaisedMessage.h"
 #include "support/ScratchFolder.h"
 #include "support/UiDouble.h"
@@ -385,6 +393,123 @@ TEST(EngineRunTest, DialogPagesRunBeforeThePagesAndCancelStopsTheRun) {
     EXPECT_EQ(r.PageCount(), answer == 1 ? 1 : 0);
     EXPECT_FALSE(r.Report->Engine()->Running);
   }
+}
+
+// Every object of a prepared page: bands by name (the holder of the page's own objects by its
+// class) and place, their views by name, place and text or picture size.
+std::string PageObjects(TEngineReport& r, int index) {
+  std::string out;
+  auto place = [](const TvdxComponent* object) {
+    return std::to_string(std::lround(object->Left())) + "," +
+           std::to_string(std::lround(object->Top()));
+  };
+  for (TvdxComponent* band : r.Report->PreviewPages()->GetPage(index)->Objects()) {
+    out += (band->Name().empty() ? band->ClassName() : band->Name()) + " " + place(band) + ":";
+    for (TvdxComponent* view : band->Objects()) {
+      out += " " + view->Name() + " " + place(view);
+      if (auto* memo = dynamic_cast<TvdxCustomMemoView*>(view))
+        out += " " + TrimRight(WideToAnsi(memo->GetText()));
+      if (auto* picture = dynamic_cast<TvdxPictureView*>(view);
+          picture && picture->Picture()->Graphic())
+        out += " picture " + std::to_string(picture->Picture()->Graphic()->Width());
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+// Objects placed on the page outside the bands print once on every page where they lie; the
+// page's events run around its run, and its build procedure (or the host's, which wins) shows
+// the bands in place of the run of its data bands. The template keeps the events' names.
+TEST(EngineRunTest, PageObjectsPageEventsAndManualBuild) {
+  for (const bool hostBuilds : {false, true}) {
+    SCOPED_TRACE(hostBuilds);
+    TEngineReport r(200);
+    r.Page->SetName("Page1");
+    r.Report->ScriptLanguage = "PascalScript";
+    r.Report->ScriptText()->SetText(
+        "var Ended: Integer;\r\n"
+        "procedure PageStarts(Sender: Variant);\r\n"
+        "begin\r\n"
+        "  Note.Text := 'Changed before the page';\r\n"
+        "end;\r\n"
+        "procedure BuildPage(Sender: Variant);\r\n"
+        "begin\r\n"
+        "  Engine.ShowBand(Row);\r\n"
+        "  Engine.ShowBand(Row);\r\n"
+        "end;\r\n"
+        "procedure PageEnds(Sender: Variant);\r\n"
+        "begin\r\n"
+        "  Ended := Ended + 1;\r\n"
+        "end;\r\n"
+        "begin\r\n"
+        "end.\r\n");
+    r.Page->OnBeforePrint = "PageStarts";
+    r.Page->OnManualBuild = "BuildPage";
+    r.Page->OnAfterPrint = "PageEnds";
+    r.AddMemo(r.AddBand<TvdxReportTitle>("Title", 0, 20), u"title");
+    auto* row = r.AddBand<TvdxMasterData>("Row", 40, 10);
+    row->SetRowCount(5);
+    r.AddMemo(row, u"row");
+    auto* note = new TvdxMemoView(r.Page);
+    note->SetName("Note");
+    note->SetBounds(10, 150, 100, 20);
+    note->SetText(u"placed");
+    auto* logo = new TvdxPictureView(r.Page);
+    logo->SetName("Logo");
+    logo->SetBounds(120, 150, 20, 20);
+    TBitmap bitmap;
+    bitmap.SetSize(6, 4);
+    logo->Picture()->SetGraphic(&bitmap);
+    // Placed before the bands: the page's objects keep their order after the run.
+    note->SetIndex(0);
+
+    TMemoryStream stream;
+    r.Report->SaveToStream(stream);
+    const std::string saved(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.Size()));
+    for (const char* attribute : {"OnAfterPrint=\"PageEnds\"", "OnBeforePrint=\"PageStarts\"",
+                                  "OnManualBuild=\"BuildPage\""})
+      EXPECT_NE(saved.find(attribute), std::string::npos) << attribute;
+    stream.SetPosition(0);
+    r.Report->LoadFromStream(stream);
+    ASSERT_EQ(r.Report->Errors()->Count(), 0) << r.Report->Errors()->Text();
+    auto* page = dynamic_cast<TvdxReportPage*>(r.Report->FindObject("Page1"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->OnManualBuild, "BuildPage");
+    if (hostBuilds)
+      r.Report->OnManualBuild = [&](TvdxPage* built) {
+        EXPECT_EQ(built, page);
+        r.Report->Engine()->ShowBand(r.Report->FindObject("Row"));
+      };
+
+    ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+    ASSERT_EQ(r.PageCount(), 1);
+    const std::string rows = hostBuilds ? "Row 0,20: Memo2 0,0 row\n"
+                                        : "Row 0,20: Memo2 0,0 row\nRow 0,30: Memo2 0,0 row\n";
+    EXPECT_EQ(PageObjects(r, 0),
+              "Title 0,0: Memo1 0,0 title\n"
+              "TvdxNullBand 0,0: Note 10,150 Changed before the page Logo 120,150 picture 6\n" +
+                  rows);
+    Variant ended;
+    r.Report->DoGetValue("Ended", ended);
+    EXPECT_EQ(ended, Variant(1));
+    EXPECT_EQ(page->Objects()[0]->Name(), "Note");
+    EXPECT_EQ(page->Objects().back()->Name(), "Logo");
+    EXPECT_EQ(page->Objects().size(), 4u);
+  }
+}
+
+// A script's message is a box for the user, through the program's UI service.
+TEST(EngineRunTest, ScriptMessagesGoToTheUser) {
+  TScriptedUiService ui;
+  ui.Answers.push_back({mrOk});
+  TEngineReport r;
+  r.Report->ScriptLanguage = "PascalScript";
+  r.Report->ScriptText()->SetText(
+      "begin\r\n  ShowMessage('Sem dados para o relat\xF3rio');\r\nend.\r\n");
+  ASSERT_TRUE(r.Report->PrepareScript()) << r.Report->Errors()->Text();
+  r.Report->Script()->Execute();
+  EXPECT_EQ(ui.Calls, (std::vector<TUiCall>{{"MessageDlg", "", "Sem dados para o relat\xF3rio"}}));
 }
 
 }  // namespace

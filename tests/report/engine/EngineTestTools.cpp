@@ -42,10 +42,14 @@ TvdxDBDataset* TEngineReport::AddTable(const std::string& userName,
   FTables.push_back(std::make_unique<TRowsDataSet>(
       nullptr, typed, count,
       [rows = std::move(rows)](int row, int column) { return rows[size_t(row)][size_t(column)]; }));
+  return AddLink(userName, FTables.back().get());
+}
+
+TvdxDBDataset* TEngineReport::AddLink(const std::string& userName, TDataSet* dataSet) {
   auto* link = new TvdxDBDataset(Report.get());
   link->SetName(userName + "Link");
   link->SetUserName(userName);
-  link->SetDataSet(FTables.back().get());
+  link->SetDataSet(dataSet);
   Report->DataSets()->Add(link);
   return link;
 }

@@ -35,6 +35,8 @@ public:
   // A column's type is taken from its value in the first row (strings of 20 characters).
   TvdxDBDataset* AddTable(const std::string& userName, const std::vector<std::string>& columns,
                           std::vector<std::vector<Variant>> rows);
+  // A link named userName over dataSet, in the report's dataset list.
+  TvdxDBDataset* AddLink(const std::string& userName, TDataSet* dataSet);
   template <class Band>
   Band* AddBand(const std::string& name, double top, double height,
                 TvdxReportPage* page = nullptr) {

@@ -6,20 +6,25 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "EngineTestTools.h"
 #include "PrintServerDir.h"
+#include "dbase/TirvaneDataSet.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysStrings.h"
 #include "report/engine/vdxEngineForms.h"
 #include "report/engine/vdxPrinter.h"
+#include "support/DbfWriter.h"
 #include "support/PreparedReport.h"
+#include "support/ScratchFolder.h"
 #include "support/TestPrintServer.h"
 #include "support/TestTools.h"
 #include "support/UiDouble.h"
@@ -618,6 +623,49 @@ TEST_F(PrintServerLoopTest, PagesOfTwoSizesArriveAsTwoJobsWithTheirSizes) {
   ASSERT_EQ(sizes.size(), 2u);
   EXPECT_NE(sizes[0].find("Page size:       595 x 842 pts"), std::string::npos) << sizes[0];
   EXPECT_NE(sizes[1].find("Page size:       420 x 595 pts"), std::string::npos) << sizes[1];
+}
+
+// A report run over a dBase table prints, as text a reader extracts, the whole of a memo field
+// bound to a memo and the object placed on the page outside the bands.
+TEST_F(PrintServerLoopTest, AMemoFieldAndAPageObjectArePrintedWhole) {
+  int argc = 1;
+  char name[] = "tests";
+  char* argv[] = {name, nullptr};
+  QGuiApplication application(argc, argv);
+  TScratchFolder folder;
+  std::string words;
+  for (int n = 1; n <= 60; n++) words += " word" + std::to_string(n);
+  TDbfFixture fixture;
+  fixture.Version = 0x83;
+  fixture.Fields = {{"OBS", 'M', 10}};
+  fixture.Rows = {{"First line\r\nSecond" + words}};
+  ASSERT_TRUE(WriteDbfFixture(folder.Path + "NOTES.DBF", fixture));
+  TTirvaneDataSet table(nullptr);
+  table.SetTableName(folder.Path + "NOTES.DBF");
+
+  TEngineReport r(600);
+  TvdxDBDataset* link = r.AddLink("Notes", &table);
+  auto* body = r.AddBand<TvdxMasterData>("Body", 0, 300);
+  body->SetDataSet(link);
+  TvdxMemoView* memo = r.AddMemo(body, u"", 0, 300, 0, 700);
+  memo->SetDataSet(link);
+  memo->DataField = "OBS";
+  auto* placed = new TvdxMemoView(r.Page);
+  placed->SetName("Placed");
+  placed->SetBounds(0, 500, 300, 20);
+  placed->SetText(u"Placed on the page");
+  ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+  table.Close();
+
+  r.Report->PrintOptions()->ShowDialog = false;
+  ASSERT_TRUE(r.Report->PreviewPages()->Print());
+  ASSERT_EQ(Pdf().SentJobs.size(), 1u);
+  ASSERT_EQ(WaitForTestPrintJob("pdf", Pdf().SentJobs[0]), "");
+  std::string text;
+  for (const char c : RunTool("pdftotext '" + PrintServerDir + "/out/pdf.out' -"))
+    if (!std::isspace(static_cast<unsigned char>(c)) || (!text.empty() && text.back() != ' '))
+      text += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+  EXPECT_EQ(text, "First line Second" + words + " Placed on the page ");
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 #include <string>
 
 #include "TemplateFixtures.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxDataSets.h"
+#include "report/model/vdxOptions.h"
+#include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 
 namespace {
@@ -118,6 +122,36 @@ TEST(ReportDataSetsTest, AFreedDataSetLeavesTheList) {
   early->Add(lasting);
   delete early;
   delete lasting;
+}
+
+// A report that keeps to its own list finds by name only the datasets listed there; with the
+// global list it finds those of the host's forms too.
+TEST(ReportDataSetsTest, ObjectsFindTheGlobalDataSetsOnlyWhenTheReportUsesThem) {
+  TComponent form(nullptr);
+  TvdxUserDataSet* stock = NewDataSet(&form, "Stock");
+  TvdxUserDataSet* orders = NewDataSet(&form, "Orders");
+  for (const bool global : {true, false}) {
+    SCOPED_TRACE(global);
+    TvdxReport report(nullptr);
+    report.EngineOptions()->UseGlobalDatasets = global;
+    report.DataSets()->Add(orders);
+    auto* page = new TvdxReportPage(&report);
+    auto* band = new TvdxMasterData(page);
+    struct TCase {
+      const char* Name;
+      TvdxDataSet* Expected;
+    } cases[] = {{"orders", orders}, {"Stock", global ? stock : nullptr}, {"Missing", nullptr}};
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.Name);
+      band->SetDataSet(nullptr);
+      page->SetDataSet(nullptr);
+      band->SetDataSetName(c.Name);
+      EXPECT_EQ(band->DataSet(), c.Expected);
+      EXPECT_EQ(band->DataSetName(), c.Expected ? c.Expected->UserName() : c.Name);
+      page->SetDataSetName(c.Name);
+      EXPECT_EQ(page->DataSet(), c.Expected);
+    }
+  }
 }
 
 }  // namespace

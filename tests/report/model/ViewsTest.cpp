@@ -15,6 +15,7 @@
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxUtils.h"
+#include "report/model/vdxVariables.h"
 #include "report/model/vdxXMLSerializer.h"
 
 namespace {
@@ -360,6 +361,23 @@ TEST_F(MemoTest, TotalPagesMacroIsDrawnButKeptForExport) {
   TvdxMemoView* exported = NewMemo(u"of [TOTALPAGES]");
   exported->TotalPages = 5;
   EXPECT_EQ(exported->ExportText(), u"of 5\r\n");
+}
+
+// The copy's name comes from the shared variable "CopyName" and the copy number; a copy without
+// one prints nothing there.
+TEST_F(MemoTest, CopyNameMacroNamesTheCopyBeingDrawn) {
+  GlobalVariables().SetVariables("CopyName2", Variant("Via do cliente"));
+  TRecordingCanvas canvas(96);
+  for (const auto& [copy, expected] : std::vector<std::pair<int, std::u16string>>{
+           {2, u"Copy: Via do cliente, Via do cliente\r\n"}, {3, u"Copy: , \r\n"}}) {
+    TvdxMemoView* memo = NewMemo(u"Copy: [COPYNAME#], [copyname#]");
+    memo->EvaluateData();
+    EXPECT_EQ(memo->GetText(), u"Copy: [CopyName#], [CopyName#]\r\n");
+    memo->CopyNo = copy;
+    memo->Draw(canvas, 1, 1, 0, 0);
+    EXPECT_EQ(memo->GetText(), expected) << copy;
+  }
+  GlobalVariables().DeleteVariable("CopyName2");
 }
 
 TEST_F(MemoTest, SplitPartsCarryTheirParagraphFlags) {

@@ -140,6 +140,9 @@ void TvdxReport::DoClear() {
   FParentReport.clear();
   FParentTemplate.reset();
   FUnplacedItems.clear();
+  // An emptied report is no longer the file it was loaded from: saving it must ask for a name
+  // instead of overwriting that file.
+  FileName.clear();
   MarkInherited(false);
   TvdxComponent::Clear();
   FDataSets->Clear();
@@ -170,6 +173,8 @@ void TvdxReport::LoadFromStream(TStream& stream) {
   TvdxPreviewOptions previewOptions;
   previewOptions.Assign(FPreviewOptions.get());
   const std::string iniFile = IniFile;
+  // The loader clears the report first; the file being loaded stays its name.
+  const std::string fileName = FileName;
   const bool oldStyleProgress = OldStyleProgress;
   const bool showProgress = ShowProgress;
   const bool storeInDFM = StoreInDFM;
@@ -193,6 +198,7 @@ void TvdxReport::LoadFromStream(TStream& stream) {
   previewOptions.ThumbnailVisible = FPreviewOptions->ThumbnailVisible;
   FPreviewOptions->Assign(&previewOptions);
   IniFile = iniFile;
+  FileName = fileName;
   OldStyleProgress = oldStyleProgress;
   ShowProgress = showProgress;
   StoreInDFM = storeInDFM;
@@ -237,7 +243,6 @@ void TvdxReport::SaveToStream(TStream& stream, bool saveChildren, bool saveDefau
 
 bool TvdxReport::LoadFromFile(const std::string& fileName, bool exceptionIfNotFound) {
   Clear();
-  FileName.clear();
   const std::string found = FindFileIgnoringCase(fileName);
   const bool exists = FileExists(found);
   if (exists || exceptionIfNotFound) {

@@ -480,7 +480,6 @@ void TvdxDesignerForm::NewReport() {
   const double caption = BandCaptionHeight(ReportUnits, Settings.ShowBandCaptions);
   LockSelection();
   Report->Clear();
-  Report->FileName.clear();
   auto* data = new TvdxDataPage(Report);
   data->SetName("Data");
   auto* page = new TvdxReportPage(Report);

@@ -318,12 +318,7 @@ void TCustomForm::MakeWindow() {
   if (!Application || Application->Headless()) throw Exception(guiforms_detail::HeadlessWindowText);
   if (Widget()) return;
   CreateWidgets(nullptr);
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen && FPosition != poDesigned && FPosition != poDefault) {
-    QRect frame = Widget()->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    Widget()->move(frame.topLeft());
-  }
+  if (FPosition != poDesigned && FPosition != poDefault) CentreOnScreen(Widget());
   WindowCreated();
 }
 

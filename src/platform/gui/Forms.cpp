@@ -318,8 +318,13 @@ void TCustomForm::MakeWindow() {
   if (!Application || Application->Headless()) throw Exception(guiforms_detail::HeadlessWindowText);
   if (Widget()) return;
   CreateWidgets(nullptr);
-  if (FPosition != poDesigned && FPosition != poDefault) CentreOnScreen(Widget());
   WindowCreated();
+  // Centred at the size its controls gave it; the form's own place follows, so that the next
+  // change of its bounds keeps it there instead of taking it back to the designed corner.
+  if (FPosition != poDesigned && FPosition != poDefault) {
+    CentreOnScreen(Widget());
+    SetBounds(Widget()->x(), Widget()->y(), Width(), Height());
+  }
 }
 
 void TCustomForm::Show() {

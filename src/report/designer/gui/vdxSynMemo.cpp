@@ -355,7 +355,7 @@ void TvdxSyntaxMemo::OpenCompletionWindow() {
                                 list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   }
   if (const QScreen* screen = this->screen())
-    width = std::min(width, screen->availableGeometry().width() / 2);
+    width = std::min(width, screen->availableGeometry().width());
   connect(list, &QListWidget::itemDoubleClicked, this,
           [this, list](QListWidgetItem* item) { FModel.ChooseCompletion(list->row(item)); });
   list->installEventFilter(this);

@@ -175,7 +175,7 @@ TEST(CodeEditorTest, ThePaintingShowsHighlightMarksActiveLineAndErrorStrip) {
 // six members of the report, one of them longer than the list's least width; Ctrl+Space has
 // opened the list.
 const char* const LongEntry =
-    "PrintPreparedPagesOfTheReport(FirstPage, LastPage: Integer; Collate: Boolean): Boolean";
+    "PrintPreparedPages(FirstPage, LastPage: Integer; Collate: Boolean): Boolean";
 
 struct TCompletionFixture {
   TvdxSyntaxMemo Memo;
@@ -234,6 +234,8 @@ TEST(CodeEditorTest, TheCompletionListOpensAtTheCaretAndAClickElsewhereClosesIt)
   // No entry's text reaches the list's right edge: the last columns of every row shown hold only
   // its background, as its first column does.
   const QImage image = t.List->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR"))
+    image.save(QString(folder) + "/code-completion-long.png");
   for (int row = 0; row < t.List->count(); ++row) {
     const QRect r = t.List->visualItemRect(t.List->item(row));
     if (r.top() + 1 >= image.height()) break;

@@ -194,12 +194,13 @@ void ExpectEditorsOpenCentredExposedAndActive() {
     frames.push_back(window->frameGeometry());
     window->close();
   };
-  TvdxMemoEditorForm memo(nullptr, r.Designer);
-  memo.MemoView = r.Memo;
-  TvdxExprEditorForm expression(nullptr, &r.Report);
+  // The designer makes a new editor for each edit.
   for (int time = 0; time < 2; ++time) {
+    TvdxMemoEditorForm memo(nullptr, r.Designer);
+    memo.MemoView = r.Memo;
     WhenModalAppears(look);
     memo.ShowModal();
+    TvdxExprEditorForm expression(nullptr, &r.Report);
     WhenModalAppears(look);
     expression.Execute("");
   }

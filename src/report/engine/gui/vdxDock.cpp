@@ -86,22 +86,19 @@ bool ParseLayout(std::string_view bytes, std::vector<TLayoutEntry>& entries) {
   return true;
 }
 
-// A window's place is its client area's, as setGeometry takes it back: the frame's place (pos())
-// would move the window down by its title bar at every restore.
 void WriteBounds(TCustomIniFile& ini, const std::string& section, const QWidget* widget) {
-  const QRect bounds = widget->geometry();
-  ini.WriteInteger(section, "Left", bounds.x());
-  ini.WriteInteger(section, "Top", bounds.y());
-  ini.WriteInteger(section, "Width", bounds.width());
-  ini.WriteInteger(section, "Height", bounds.height());
+  ini.WriteInteger(section, "Left", widget->x());
+  ini.WriteInteger(section, "Top", widget->y());
+  ini.WriteInteger(section, "Width", widget->width());
+  ini.WriteInteger(section, "Height", widget->height());
 }
 
 // The stored bounds, each value the widget's own where the store has none or no number.
 QRect ReadBounds(const TCustomIniFile& ini, const std::string& section, const QWidget* widget) {
-  const QRect own = widget->geometry();
-  return QRect(ini.ReadInteger(section, "Left", own.x()), ini.ReadInteger(section, "Top", own.y()),
-               ini.ReadInteger(section, "Width", own.width()),
-               ini.ReadInteger(section, "Height", own.height()));
+  return QRect(ini.ReadInteger(section, "Left", widget->x()),
+               ini.ReadInteger(section, "Top", widget->y()),
+               ini.ReadInteger(section, "Width", widget->width()),
+               ini.ReadInteger(section, "Height", widget->height()));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -210,6 +211,23 @@ TEST(WorkspaceEndToEndTest, ALineMovedIntoABandIsDrawnAndShownSelected) {
   for (const QPoint& handle : {start, end})
     EXPECT_LT(qGray(image.pixel(handle.x(), handle.y() - 2)), 100)
         << "handle at " << handle.x() << "," << handle.y();
+
+  // A line drawn with the line tool across the band, from right to left.
+  form.SetInsertion(TvdxLineView::StaticClass(), 0);
+  user.Drag(user.At("MasterData1", 500, 60), user.At("MasterData1", 350, 61));
+  ASSERT_EQ(form.SelectionList.size(), 1u);
+  const TvdxComponent* drawn = form.SelectionList.at(0);
+  ASSERT_TRUE(dynamic_cast<const TvdxLineView*>(drawn));
+  EXPECT_EQ(drawn->Parent(), user.Object("MasterData1"));
+  const QImage after = user.W.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint left = user.At(drawn->Name().c_str(), 0, 0);
+  const QPoint right = user.At(drawn->Name().c_str(), drawn->Width(), drawn->Height());
+  int drawnDark = 0;
+  for (int x = std::min(left.x(), right.x()) + 10; x < std::max(left.x(), right.x()) - 10; ++x)
+    drawnDark += qGray(after.pixel(x, left.y())) < 100;
+  EXPECT_GT(drawnDark, std::abs(right.x() - left.x()) / 2)
+      << drawn->Name() << " at " << left.x() << "," << left.y() << " to " << right.x() << ","
+      << right.y();
 }
 
 TEST(Desktop, WorkspaceEditsAPageAndLeavesAScreenshot) {

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -191,6 +192,9 @@ void ExpectEditorsOpenCentredExposedAndActive() {
   std::vector<QRect> frames;
   const auto look = [&](QWidget* window) {
     EXPECT_TRUE(WaitActive(window));
+    const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR");
+    if (folder && frames.empty())
+      window->screen()->grabWindow(0).save(QString(folder) + "/memo-editor-screen.png");
     frames.push_back(window->frameGeometry());
     window->close();
   };

@@ -58,6 +58,23 @@ std::mutex& GlobalVariablesLock() {
 
 constexpr std::string_view RegistryPrefix = "\\Software\\";
 
+// The report whose template is being read, on this thread: the reader's own clearing keeps its
+// file name, by which a parent template is found beside it.
+thread_local const TvdxReport* ReadTemplateOf = nullptr;
+
+class TReadingTemplate {
+public:
+  explicit TReadingTemplate(const TvdxReport* report) : FWas(ReadTemplateOf) {
+    ReadTemplateOf = report;
+  }
+  ~TReadingTemplate() { ReadTemplateOf = FWas; }
+  TReadingTemplate(const TReadingTemplate&) = delete;
+  TReadingTemplate& operator=(const TReadingTemplate&) = delete;
+
+private:
+  const TvdxReport* FWas;
+};
+
 }  // namespace
 
 TvdxReport::TvdxReport(TComponent* owner)
@@ -142,7 +159,7 @@ void TvdxReport::DoClear() {
   FUnplacedItems.clear();
   // An emptied report is no longer the file it was loaded from: saving it must ask for a name
   // instead of overwriting that file.
-  FileName.clear();
+  if (ReadTemplateOf != this) FileName.clear();
   MarkInherited(false);
   TvdxComponent::Clear();
   FDataSets->Clear();
@@ -173,13 +190,12 @@ void TvdxReport::LoadFromStream(TStream& stream) {
   TvdxPreviewOptions previewOptions;
   previewOptions.Assign(FPreviewOptions.get());
   const std::string iniFile = IniFile;
-  // The loader clears the report first; the file being loaded stays its name.
-  const std::string fileName = FileName;
   const bool oldStyleProgress = OldStyleProgress;
   const bool showProgress = ShowProgress;
   const bool storeInDFM = StoreInDFM;
 
   try {
+    const TReadingTemplate reading(this);
     TvdxComponent::LoadFromStream(stream);
   } catch (const Exception& e) {
     if (parentLoad) throw;
@@ -198,7 +214,6 @@ void TvdxReport::LoadFromStream(TStream& stream) {
   previewOptions.ThumbnailVisible = FPreviewOptions->ThumbnailVisible;
   FPreviewOptions->Assign(&previewOptions);
   IniFile = iniFile;
-  FileName = fileName;
   OldStyleProgress = oldStyleProgress;
   ShowProgress = showProgress;
   StoreInDFM = storeInDFM;

@@ -579,21 +579,25 @@ def check_outputs(template, preview_pdf, service_pdf):
 def check_new_page(template, failures):
     """A new report's page takes the default queue's paper, A4, whatever the server lists first."""
     page = ET.parse(template).getroot().find("TvdxReportPage")
-    paper = (page.get("PaperSize", "9"), number(page, "PaperWidth"), number(page, "PaperHeight"))
-    if paper != ("9", 210, 297):
-        failures.append(f"the new report's paper: size {paper[0]}, {paper[1]} x {paper[2]} mm")
+    size, width, height = (page.get("PaperSize", "9"), number(page, "PaperWidth"),
+                           number(page, "PaperHeight"))
+    # The printer's size comes back from its dots: within a millimetre.
+    if size != "9" or abs(width - 210) > 1 or abs(height - 297) > 1:
+        failures.append(f"the new report's paper: size {size}, {width} x {height} mm")
 
 
 def save_as_after_reopening(saved, failures):
-    """Template editing opened again starts with no file: Ctrl+S asks for a name, and the file
-    saved last stays as it was."""
+    """Template editing opened again starts with no file: a page added and Ctrl+S, the save
+    dialog asks for a name, and the file saved last stays as it was."""
     with open(saved, "rb") as file:
         earlier = file.read()
+    open_popup(FILE_MENU)
+    keys("Down", "Down", "Down", "Return")
     keys("ctrl+s")
     wait_window("^(Salvar como|Save As)$")
     shot("salvar-como-ao-reabrir")
-    keys("Escape")
-    wait_gone("^(Salvar como|Save As)$")
+    choose_file(ROOT + "nova-pagina.vd3")
+    wait_window("^Vendarolix - nova-pagina.vd3$")
     with open(saved, "rb") as file:
         if file.read() != earlier:
             failures.append(f"Ctrl+S after reopening wrote over {saved}")

@@ -635,7 +635,7 @@ void TRLPreviewForm::ApplyWindowOptions(const TRLPreviewWindowOptions& options) 
   const bool centred = options.Position == poScreenCenter || options.Position == poDesktopCenter ||
                        options.Position == poMainFormCenter ||
                        options.Position == poOwnerFormCenter;
-  if (centred) rlwidgets::CentreOnScreen(FWindow.get());
+  if (centred) CentreOnScreen(FWindow.get());
 }
 
 void TRLPreviewForm::ShowInState() {

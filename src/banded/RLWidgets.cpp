@@ -6,11 +6,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScreen>
 
 #include "banded/RLFeedBack.h"
 #include "banded/RLFilters.h"
@@ -30,14 +28,6 @@ void SetWindowFont(QWidget* window) {
   QFont font = window->font();
   font.setPixelSize(11);
   window->setFont(font);
-}
-
-void CentreOnScreen(QWidget* window) {
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-  }
 }
 
 void ShowCentred(QWidget* window) {

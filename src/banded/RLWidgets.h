@@ -54,8 +54,6 @@ QString NumberText(int value);
 
 // Gives a top-level window the library's 11-pixel font.
 void SetWindowFont(QWidget* window);
-// Moves a top-level window to the centre of the primary screen (when there is one).
-void CentreOnScreen(QWidget* window);
 // Centres window, shows it without waiting and activates it.
 void ShowCentred(QWidget* window);
 

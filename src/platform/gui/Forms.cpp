@@ -318,13 +318,13 @@ void TCustomForm::MakeWindow() {
   if (!Application || Application->Headless()) throw Exception(guiforms_detail::HeadlessWindowText);
   if (Widget()) return;
   CreateWidgets(nullptr);
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen && FPosition != poDesigned && FPosition != poDefault) {
-    QRect frame = Widget()->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    Widget()->move(frame.topLeft());
-  }
   WindowCreated();
+  // Centred at the size its controls gave it; the form's own place follows, so that the next
+  // change of its bounds keeps it there instead of taking it back to the designed corner.
+  if (FPosition != poDesigned && FPosition != poDefault) {
+    CentreOnScreen(Widget());
+    SetBounds(Widget()->x(), Widget()->y(), Width(), Height());
+  }
 }
 
 void TCustomForm::Show() {

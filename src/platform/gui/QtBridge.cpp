@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <cstdio>
 #include <exception>
@@ -159,6 +160,14 @@ QWidget* DialogOwner(QWidget* owner) {
   if (owner) return owner->window();
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
   return QApplication::activeWindow();
+}
+
+void CentreOnScreen(QWidget* window) {
+  QScreen* screen = window->isVisible() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect frame = window->frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  window->move(frame.topLeft());
 }
 
 std::uint16_t VirtualKeyCode(const QKeyEvent& event) {

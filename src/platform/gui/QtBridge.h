@@ -54,6 +54,10 @@ QPixmap ImageListPixmap(const TImageList& list, int index);
 // may open behind a maximised modal window, which then ignores every click.
 QWidget* DialogOwner(QWidget* owner);
 
+// Moves window so that its frame is centred on its screen's free area (the primary screen for a
+// window not shown yet, where the frame is still its client rectangle).
+void CentreOnScreen(QWidget* window);
+
 // Hands the exception being handled to the application object's handler (Forms.h), or writes
 // it to stderr when there is no application object. Call only inside a catch block.
 void HandleCurrentException();

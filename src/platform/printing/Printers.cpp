@@ -188,9 +188,18 @@ const char* DefaultKeyword(cups_dest_t* dest, cups_dinfo_t* info, const char* op
 void ReadDefaultPaperAndBin(cups_dest_t* dest, cups_dinfo_t* info, TPrinterCapabilities& caps) {
   TDeviceMode& mode = caps.Defaults;
   const TPaperInfo* paper = caps.Papers.empty() ? nullptr : &caps.Papers.front();
-  if (const char* media = DefaultKeyword(dest, info, "media"))
+  if (const char* media = DefaultKeyword(dest, info, "media")) {
+    // A queue whose papers have no margins lists them under other names ("..._borderless")
+    // than its default names: the server tells which of its papers the default is.
+    cups_size_t size;
+    const std::string listed =
+        cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, media, CUPS_MEDIA_FLAGS_DEFAULT,
+                               &size)
+            ? size.media
+            : media;
     for (const TPaperInfo& p : caps.Papers)
-      if (p.MediaName == media) paper = &p;
+      if (p.MediaName == media || p.MediaName == listed) paper = &p;
+  }
   if (paper) {
     mode.PaperSize = paper->Code;
     caps.CustomMargins = paper->Margins;
@@ -281,6 +290,17 @@ std::vector<int> StandardPaperCodes() {
   std::vector<int> codes;
   for (const TWindowsPaper& p : WindowsPapers) codes.push_back(p.Code);
   return codes;
+}
+
+std::string StandardPaperName(int paperCode) {
+  int width = 0, height = 0;
+  if (!LookupPaperSize(paperCode, width, height)) return std::string();
+  if (pwg_media_t* pwg = pwgMediaForSize(width * 10, height * 10); pwg && pwg->ppd)
+    return pwg->ppd;
+  const auto millimetres = [](int tenths) {
+    return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "");
+  };
+  return millimetres(width) + " x " + millimetres(height) + " mm";
 }
 
 printing_detail::TResolvedPaper printing_detail::ResolvePaper(const TPrinterCapabilities& printer,

@@ -147,6 +147,9 @@ TPageMetrics GetPageMetrics(const TPrinterCapabilities& printer, const TDeviceMo
 bool LookupPaperSize(int paperCode, int& width, int& height);
 // The codes of those sizes in the order lookups take them (1 to 68 without 48 and 49).
 std::vector<int> StandardPaperCodes();
+// A name for the paper of a code, for lists that have no printer's names: the usual one of its
+// size ("A4", "Letter"), else its size ("100 x 148 mm"); empty for a code without a size.
+std::string StandardPaperName(int paperCode);
 
 // Sends data to the printer as one raw job (no filter touches the bytes) and returns the
 // server's job id. Raises EPrinter with the server's reason when the job cannot be sent.

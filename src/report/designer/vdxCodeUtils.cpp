@@ -265,6 +265,8 @@ void FillCompletionList(TvdxReport& report, const std::string& text,
       items.push_back({object->Name() + " : " + object->ClassName(), 0});
     return;
   }
+  // The path starts after the words before it on the line ("if Total > 100 then Memo3.").
+  parts[0] = parts[0].substr(parts[0].find_last_of(' ') + 1);
   TqsScript* script = report.Script();
   const TClass start = StartType(report, parts[0]);
   if (!script || !start) return;

@@ -210,6 +210,16 @@ void AdjustBands(TvdxPage* page, std::vector<TvdxComponent*>& objects,
   BandsFirst(objects);
 }
 
+double TopOffCaptionStrip(const std::vector<TvdxComponent*>& objects, double top,
+                          double bandCaptionHeight) {
+  for (const TvdxComponent* object : objects) {
+    const auto* band = ClassCast<const TvdxBand>(object);
+    if (band && !band->Vertical && top >= band->Top() - bandCaptionHeight && top < band->Top())
+      return band->Top();
+  }
+  return top;
+}
+
 void GrowBandToFit(TvdxBand& band) {
   double maxBottom = 0;
   double topmostEdge = 0;

@@ -48,6 +48,12 @@ double BandCaptionHeightFor(uint8_t gridType, bool showBandCaptions);
 void AdjustBands(TvdxPage* page, std::vector<TvdxComponent*>& objects,
                  const TvdxBandStacking& stacking, bool reAdopt);
 
+// Where an object dropped with its top at top goes: a top on the caption strip above a
+// horizontal band of objects moves down to that band's top, so that the band takes the object;
+// any other top stays. Page pixels.
+double TopOffCaptionStrip(const std::vector<TvdxComponent*>& objects, double top,
+                          double bandCaptionHeight);
+
 // Makes band tall enough for its children (views aligned to the bottom or the whole band
 // excepted) and, when one of them starts above it, moves them all down to start at 0.
 void GrowBandToFit(TvdxBand& band);

@@ -25,10 +25,9 @@ void LoadTemplate(TvdxCustomDesigner& designer, const std::string& fileName, boo
   TvdxReport& report = *designer.Report;
   const TvdxSilentModeScope messageBoxes(report, simMessageBoxes);
   designer.ReplaceReport([&] {
+    // Clearing empties the file name as well: the file the designer had open is no ancestor of
+    // the new report, so inheriting from that very file is no circular reference.
     report.Clear();
-    // Emptied before loading as well: the file the designer had open is no ancestor of the new
-    // report, so inheriting from that very file is no circular reference.
-    report.FileName.clear();
     if (inherit)
       report.SetParentReport(
           TvdxReport::RelativeParentName(fileName, report.GetApplicationFolder()));

@@ -310,7 +310,6 @@ void TvdxWizardList::HighlightOnly(int index) {
 
 void MakeWizardEmptyReport(TvdxReport& report, bool dotMatrix) {
   report.Clear();
-  report.FileName.clear();
   report.DotMatrixReport = dotMatrix;
   (new TvdxDataPage(&report))->SetName("Data");
   TvdxReportPage* page = dotMatrix ? new TvdxDMPPage(&report) : new TvdxReportPage(&report);

@@ -280,8 +280,8 @@ void TvdxVirtualPrinter::LoadDeviceInfo() {
   DefaultOrientation = poPortrait;
   DefaultPaperWidth = 210;
   DefaultPaperHeight = 297;
-  // The paper table has sizes but no names.
-  for (int code : StandardPaperCodes()) PaperList.push_back({std::string(), code});
+  // The paper table has sizes but no names: lists show the usual name of each size.
+  for (int code : StandardPaperCodes()) PaperList.push_back({StandardPaperName(code), code});
   ChosenBin = ChosenDuplex = -1;
   DeviceInfoLoaded = true;
 }

@@ -58,6 +58,23 @@ std::mutex& GlobalVariablesLock() {
 
 constexpr std::string_view RegistryPrefix = "\\Software\\";
 
+// The report whose template is being read, on this thread: the reader's own clearing keeps its
+// file name, by which a parent template is found beside it.
+thread_local const TvdxReport* ReadTemplateOf = nullptr;
+
+class TReadingTemplate {
+public:
+  explicit TReadingTemplate(const TvdxReport* report) : FWas(ReadTemplateOf) {
+    ReadTemplateOf = report;
+  }
+  ~TReadingTemplate() { ReadTemplateOf = FWas; }
+  TReadingTemplate(const TReadingTemplate&) = delete;
+  TReadingTemplate& operator=(const TReadingTemplate&) = delete;
+
+private:
+  const TvdxReport* FWas;
+};
+
 }  // namespace
 
 TvdxReport::TvdxReport(TComponent* owner)
@@ -140,6 +157,9 @@ void TvdxReport::DoClear() {
   FParentReport.clear();
   FParentTemplate.reset();
   FUnplacedItems.clear();
+  // An emptied report is no longer the file it was loaded from: saving it must ask for a name
+  // instead of overwriting that file.
+  if (ReadTemplateOf != this) FileName.clear();
   MarkInherited(false);
   TvdxComponent::Clear();
   FDataSets->Clear();
@@ -175,6 +195,7 @@ void TvdxReport::LoadFromStream(TStream& stream) {
   const bool storeInDFM = StoreInDFM;
 
   try {
+    const TReadingTemplate reading(this);
     TvdxComponent::LoadFromStream(stream);
   } catch (const Exception& e) {
     if (parentLoad) throw;
@@ -237,7 +258,6 @@ void TvdxReport::SaveToStream(TStream& stream, bool saveChildren, bool saveDefau
 
 bool TvdxReport::LoadFromFile(const std::string& fileName, bool exceptionIfNotFound) {
   Clear();
-  FileName.clear();
   const std::string found = FindFileIgnoringCase(fileName);
   const bool exists = FileExists(found);
   if (exists || exceptionIfNotFound) {

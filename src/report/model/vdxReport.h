@@ -43,7 +43,8 @@ public:
 
   // Frees the pages and objects and resets what a template sets: datasets, variables, styles,
   // the options' template parts, the script and its language, the system variables' names and
-  // three of the script events. IniFile, FileName, EnabledDataSets, Errors and OnReportPrint stay.
+  // three of the script events, and the file name, so that the emptied report is saved under a
+  // name asked for. IniFile, EnabledDataSets, Errors and OnReportPrint stay.
   void Clear() override;
   // Reads a template; what it could not read becomes lines of Errors, reported together at the
   // end. The running program's own settings survive: of the engine options only ConvertNulls,

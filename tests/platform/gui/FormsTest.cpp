@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -181,6 +182,43 @@ TEST(FormTest, IsMadeHiddenAndGetsItsWindowAtTheFirstShow) {
   form.Show();
   EXPECT_EQ(shown, 2);
 }
+
+// A form that lays its controls out once its window exists, as the service's settings window
+// does, and so takes another size then.
+class TLaidOutForm : public TForm {
+public:
+  using TForm::TForm;
+
+protected:
+  void WindowCreated() override {
+    TForm::WindowCreated();
+    SetClientSize(600, 400);
+  }
+};
+
+// Centred on the screen at the size its layout gave it, and kept there when its bounds change
+// again, never taken back to the designed corner.
+void ExpectFormCentredAtItsLaidOutSize() {
+  TLaidOutForm form(nullptr);
+  form.SetBorderStyle(bsSingle);
+  form.SetClientSize(100, 50);
+  form.Show();
+  ASSERT_TRUE(WaitExposed(form.Widget()));
+  const QRect screen = form.Widget()->screen()->availableGeometry();
+  const QRect frame = form.Widget()->frameGeometry();
+  EXPECT_EQ(form.Widget()->size(), QSize(600, 400));
+  EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y();
+  // The frame is known only once shown: the window was centred by its client area.
+  EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 10) << frame.x();
+  EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 40) << frame.y();
+  const QPoint place = form.Widget()->geometry().topLeft();
+  form.SetClientSize(600, 400);
+  EXPECT_EQ(form.Widget()->geometry().topLeft(), place);
+}
+
+TEST(FormTest, IsCentredAtTheSizeItsLayoutGaveIt) { ExpectFormCentredAtItsLaidOutSize(); }
+
+TEST(Desktop, AFormIsCentredAtTheSizeItsLayoutGaveIt) { ExpectFormCentredAtItsLaidOutSize(); }
 
 TEST(FormTest, ClosingIsRefusedWithoutSystemMenuAndHidesWithIt) {
   for (const bool systemMenu : {false, true}) {

@@ -177,7 +177,8 @@ TEST(CompletionTest, ObjectsInReportOrderThenMembersOfAPathWithoutKindWords) {
             (std::vector<std::string>{"Page1 : TvdxReportPage", "MasterData1 : TvdxMasterData",
                                       "Memo1 : TvdxMemoView"}));
 
-  for (const char* path : {"Report.", " report . ", "Memo1.Font.", "memo1.font."}) {
+  for (const char* path :
+       {"Report.", " report . ", "Memo1.Font.", "memo1.font.", "100 then Memo1.", "x := Memo1."}) {
     items.clear();
     FillCompletionList(report, path, items);
     ASSERT_FALSE(items.empty()) << path;

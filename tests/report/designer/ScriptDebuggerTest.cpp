@@ -28,9 +28,8 @@ struct TDebugRun {
     AddThreeRowHandler(Report);
     Report.ScriptText()->SetText(script);
     Editor.SetLines(*Report.ScriptText());
-    Debugger.OnPreview = [this] {
-      if (!Report.PrepareReport()) Editor.SetErrorText(Report.Errors()->Text());
-    };
+    // Showing a compile error is the designer window's part (CodePageTest).
+    Debugger.OnPreview = [this] { Report.PrepareReport(); };
     Debugger.OnHold = [this] {
       Stops.push_back(Editor.ActiveLine());
       EXPECT_TRUE(Debugger.Paused && Debugger.Running);
@@ -110,7 +109,7 @@ TEST(ScriptDebuggerTest, ACompileErrorRunsNothing) {
   TDebugRun t("begin\r\n  Hits := ;\r\nend.");
   t.Debugger.TraceInto();
   EXPECT_TRUE(t.Stops.empty());
-  EXPECT_NE(t.Editor.ErrorText(), "");
+  EXPECT_NE(t.Report.Script()->ErrorMessage, "");
   EXPECT_TRUE(t.Idle());
 }
 

@@ -1,6 +1,6 @@
 // The workspace's hit tests in page pixels: objects with zero sizes, negative sizes, a band's
 // caption strip, a diagonal line by its distance; the size handles' places and their box that
-// reaches one pixel further after the handle than before it.
+// reaches one pixel further after the handle than before it; a drop on a caption strip.
 #include <gtest/gtest.h>
 
 #include "report/designer/vdxDesgnWorkspace.h"
@@ -56,6 +56,32 @@ TEST(WorkspaceHitTest, ObjectsAreHitInsideTheirToleranceOnly) {
       {"beyond the diagonal's widened box", diagonal, 106, 706, false},
   };
   for (const auto& c : cases) EXPECT_EQ(ObjectHit(*c.Object, c.X, c.Y, 18), c.Hit) << c.What;
+}
+
+TEST(WorkspaceHitTest, ADropOnABandsCaptionStripGoesIntoTheBand) {
+  TvdxReport report{nullptr};
+  auto* page = new TvdxReportPage(&report);
+  auto* title = new TvdxReportTitle(page);
+  title->SetBounds(0, 18, 700, 40);
+  auto* band = new TvdxMasterData(page);
+  band->SetBounds(0, 100, 700, 30);
+  auto* side = new TvdxDataBand(page);
+  side->Vertical = true;
+  side->SetBounds(500, 0, 30, 300);
+  const std::vector<TvdxComponent*> objects = {title, band, side};
+  const struct {
+    const char* What;
+    double Top, Expected;
+  } cases[] = {
+      {"on the master band's strip", 90, 100},
+      {"the strip's first pixel", 82, 100},
+      {"between the title and the strip", 81.9, 81.9},
+      {"inside the master band", 100, 100},
+      {"on the title's strip at the page's top", 0, 18},
+      {"below every band", 200, 200},
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(TopOffCaptionStrip(objects, c.Top, 18), c.Expected) << c.What;
 }
 
 TEST(WorkspaceHitTest, HandlesSitOnCornersAndEdgeMiddlesWithAnAsymmetricBox) {

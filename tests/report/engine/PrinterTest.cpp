@@ -42,8 +42,11 @@ TEST(VirtualPrinterTest, WithoutAServerTheListHoldsOnlyTheVirtualPrinterWithTheP
   for (size_t i = 1; i < printer->PaperList.size(); i++) {
     const int expected = int(i) < 48 ? int(i) : int(i) + 2;  // 48 and 49 do not exist
     EXPECT_EQ(printer->PaperList[i].Number, expected) << i;
-    EXPECT_EQ(printer->PaperList[i].Name, "") << i;
+    // The table has no names; lists show the usual one of each size.
+    EXPECT_NE(printer->PaperList[i].Name, "") << i;
   }
+  EXPECT_EQ(printer->PaperList[1].Name, "Letter");
+  EXPECT_EQ(printer->PaperList[9].Name, "A4");
   ASSERT_EQ(printer->BinList.size(), 1u);
   EXPECT_EQ(printer->BinList[0].Name, "Default");
   EXPECT_EQ(printer->BinList[0].Number, 7);

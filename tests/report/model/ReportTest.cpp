@@ -556,6 +556,9 @@ TEST_F(ReportTest, ATemplateOfEveryKindIsWrittenReadAndWrittenAgainTheSame) {
   EXPECT_TRUE(fromFile.LoadFromFile(folder.Path + "EVERY.VD3"));
   EXPECT_EQ(fromFile.FileName, file);
   EXPECT_EQ(Saved(fromFile), first);
+  // Emptied, the report is no longer that file: a save must not write over it.
+  fromFile.Clear();
+  EXPECT_EQ(fromFile.FileName, "");
 }
 
 TEST_F(ReportTest, DamagedTemplatesBecomeLinesNamingTheObject) {

@@ -25,6 +25,7 @@ import dbf
 from PIL import Image, ImageChops
 
 EXE = sys.argv[1]
+PRINTING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../platform/printing")
 OUT = tempfile.mkdtemp(prefix="service_desktop-")
 ROOT = os.path.join(OUT, "sandbox") + "/"
 APP, INBOX, MOD, PDF, WORK, HOME = (ROOT + name + "/" for name in
@@ -84,6 +85,26 @@ def wait_gone(name, timeout=TIMEOUT):
 def geometry(window):
     values = dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", window).split())
     return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def frame(window):
+    """The window with its frame, as xwininfo gives it: left, top, width and height."""
+    info = run("xwininfo", "-id", str(window), "-frame")
+    value = lambda name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
+    return (value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+            value("Height"))
+
+
+def expect_centred(window, what, failures):
+    """The window lies on the screen, title bar included, centred within a few pixels."""
+    left, top, width, height = frame(window)
+    screen_width, screen_height = map(int, xdo("getdisplaygeometry").split())
+    off_x = abs(left + width / 2 - screen_width / 2)
+    off_y = abs(top + height / 2 - screen_height / 2)
+    if left < 0 or top < 0 or left + width > screen_width or top + height > screen_height or \
+            off_x > 40 or off_y > 60:
+        failures.append(f"{what} at {left},{top} ({width}x{height}), not centred on the "
+                        f"{screen_width}x{screen_height} screen")
 
 
 STEP = [0]
@@ -152,11 +173,31 @@ def make_sandbox():
     write_tables()
 
 
-def start_service():
+def start_print_server():
+    """A print server of the run's own whose default queue has papers without margins, which the
+    server lists under other names than its default paper (A4): the service sees it, never the
+    machine's printers."""
+    run("bash", PRINTING + "/cups-test-server.sh", "start", ROOT + "cups")
+    with open(ROOT + "cups/server") as server:
+        address = server.read().split()[0]
+    run("lpadmin", "-h", address, "-p", "semmargem", "-E", "-v", "file:///dev/null",
+        "-P", PRINTING + "/test-borderless-printer.ppd")
+    run("lpadmin", "-h", address, "-d", "semmargem")
+    return address
+
+
+def stop_print_server():
+    if os.path.exists(ROOT + "cups/cupsd.pid"):
+        run("bash", PRINTING + "/cups-test-server.sh", "stop", ROOT + "cups", check=False)
+
+
+def start_service(print_server):
     global service
     env = dict(os.environ, HOME=HOME, XDG_CONFIG_HOME=HOME + ".config",
                QUELVIMO_WINDOWS_DIR=ROOT + "windows/", TMPDIR=ROOT + "tmp/",
-               QT_QPA_PLATFORM="xcb", LC_ALL="pt_BR.UTF-8")
+               QT_QPA_PLATFORM="xcb", LC_ALL="pt_BR.UTF-8", CUPS_SERVER=print_server)
+    for variable in ("LPDEST", "PRINTER"):
+        env.pop(variable, None)
     service = subprocess.Popen([APP + "quelvimo"], cwd=WORK, env=env,
                                stdout=open(ROOT + "service.log", "w"), stderr=subprocess.STDOUT)
 
@@ -535,16 +576,46 @@ def check_outputs(template, preview_pdf, service_pdf):
     return failures
 
 
+def check_new_page(template, failures):
+    """A new report's page takes the default queue's paper, A4, whatever the server lists first."""
+    page = ET.parse(template).getroot().find("TvdxReportPage")
+    size, width, height = (page.get("PaperSize", "9"), number(page, "PaperWidth"),
+                           number(page, "PaperHeight"))
+    # The printer's size comes back from its dots: within a millimetre.
+    if size != "9" or abs(width - 210) > 1 or abs(height - 297) > 1:
+        failures.append(f"the new report's paper: size {size}, {width} x {height} mm")
+
+
+def save_as_after_reopening(saved, failures):
+    """Template editing opened again starts with no file: a page added and Ctrl+S, the save
+    dialog asks for a name, and the file saved last stays as it was."""
+    with open(saved, "rb") as file:
+        earlier = file.read()
+    open_popup(FILE_MENU)
+    keys("Down", "Down", "Down", "Return")
+    keys("ctrl+s")
+    wait_window("^(Salvar como|Save As)$")
+    shot("salvar-como-ao-reabrir")
+    choose_file(ROOT + "nova-pagina.vd3")
+    wait_window("^Vendarolix - nova-pagina.vd3$")
+    with open(saved, "rb") as file:
+        if file.read() != earlier:
+            failures.append(f"Ctrl+S after reopening wrote over {saved}")
+
+
 def main():
+    failures = []
     make_sandbox()
-    start_service()
+    start_service(start_print_server())
     log(f"service started (process {service.pid})")
     settings = open_settings()
     shot("configuracoes", settings)
+    expect_centred(settings, "the settings window", failures)
     open_designer(settings)
     shot("designer")
     wizard_report = ROOT + "assistente.vd3"
     make_report(wizard_report)
+    check_new_page(wizard_report, failures)
     log("report made by the wizard and saved")
     preview_pdf, saved = OUT + "/visualizacao.pdf", MOD + "clientes.vd3"
     edit_report(wizard_report, preview_pdf, saved)
@@ -552,10 +623,10 @@ def main():
     before = workspace_shot("salvo")
     close_designer("clientes.vd3")
     open_designer(settings)
+    save_as_after_reopening(saved, failures)
     open_template(saved)
     after = workspace_shot("reaberto")
     close_designer("clientes.vd3")
-    failures = []
     if ImageChops.difference(before, after).getbbox():
         failures.append("the reopened workspace differs from the saved one: "
                         f"{ImageChops.difference(before, after).getbbox()}")
@@ -583,6 +654,7 @@ if __name__ == "__main__":
         traceback.print_exc()
     finally:
         stop_service()
+        stop_print_server()
         if status == 0:
             shutil.rmtree(OUT, ignore_errors=True)
         else:

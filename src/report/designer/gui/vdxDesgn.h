@@ -403,6 +403,8 @@ private:
   // The code toolbar above the editor in column, and the debugger.
   void CreateCodePage(QVBoxLayout* column);
   void CreateDebugger();
+  // The code page with the caret at the script's compile error and its message shown.
+  void ShowScriptError();
   // The editor's drag and drop, caret and completion callbacks and the data tree's double click.
   void ConnectCodeEditor();
   // text at the caret (replacing a selection), the editor focused.

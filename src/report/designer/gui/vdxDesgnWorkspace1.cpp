@@ -464,10 +464,14 @@ bool TDesignerWorkspace::DragOver(QObject* source, double x, double y) {
   const auto* report = ClassCast<const TvdxReport>(Page->GetReport());
   if (!report) return false;
   InsertState = 2;
-  if (InsertClass || !DataTreeMakesMemos(*DataTree)) return true;
-  SetInsertion(TvdxMemoView::StaticClass(), 0,
-               DroppedFieldWidth(*report, DataTree->ItemText(), GridX), DefaultMemoHeight());
-  InsertState = 2;
+  if (!DataTreeMakesMemos(*DataTree)) return true;
+  if (!InsertClass) {
+    SetInsertion(TvdxMemoView::StaticClass(), 0,
+                 DroppedFieldWidth(*report, DataTree->ItemText(), GridX), DefaultMemoHeight());
+    InsertState = 2;
+  }
+  // Every step of the drag moves the insertion rectangle, so that the memo lands where the
+  // field is released.
   MouseMove({}, x - 8, y - 8);
   return true;
 }
@@ -484,9 +488,10 @@ void TDesignerWorkspace::DragDrop(QObject* source, double x, double y) {
       InsertState = 0;
       return;
     }
+    const double top = TopOffCaptionStrip(ObjectList(), InsertTop, BandCaptionHeight);
     TvdxFieldDrop drop{Page,
                        ClassCast<TvdxDMPPage>(Page) != nullptr,
-                       {InsertLeft, InsertTop, InsertWidth, InsertHeight},
+                       {InsertLeft, top, InsertWidth, InsertHeight},
                        ObjectList(),
                        Selection(),
                        nullptr};

@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/Colors.h"
@@ -29,6 +30,7 @@
 #include "report/designer/vdxCodeUtils.h"
 #include "report/designer/vdxDesgnCommands.h"
 #include "report/designer/vdxDesgnEditors.h"
+#include "report/designer/vdxScriptDebugger.h"
 #include "report/engine/vdxPictureCache.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/gui/vdxDsgnIntf.h"
@@ -42,6 +44,7 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
+#include "script/qs_catalogue.h"
 #include "script/qs_script.h"
 
 namespace {
@@ -480,7 +483,6 @@ void TvdxDesignerForm::NewReport() {
   const double caption = BandCaptionHeight(ReportUnits, Settings.ShowBandCaptions);
   LockSelection();
   Report->Clear();
-  Report->FileName.clear();
   auto* data = new TvdxDataPage(Report);
   data->SetName("Data");
   auto* page = new TvdxReportPage(Report);
@@ -640,10 +642,12 @@ bool TvdxDesignerForm::SaveReportFile(bool saveAs, bool useEvent) {
 void TvdxDesignerForm::Preview() {
   if (IsRestricted(drDontPreviewReport)) return;
   Inspector->Model().SetItemIndex(Inspector->Model().ItemIndex());
+  // A second run would share the paused run's script, whose statements are held mid-way.
+  if (FDebugger->Paused) return FDebugger->Run();
   SaveTabScroll();
   StoreScript();
   if (!Report->PrepareScript()) {
-    SetPage(nullptr);
+    ShowScriptError();
     return;
   }
   DetachDialogForm();
@@ -660,6 +664,8 @@ void TvdxDesignerForm::Preview() {
   try {
     Report->ShowReport(true);
   } catch (...) {
+    // The template comes back below all the same; the person is told why the run stopped.
+    HandleCurrentException();
   }
   LockSelection();
   // Running may change objects; the template comes back from the snapshot in every case.
@@ -675,6 +681,17 @@ void TvdxDesignerForm::Preview() {
   } else {
     ReloadPages(pageIndex);
   }
+}
+
+void TvdxDesignerForm::ShowScriptError() {
+  SetPage(nullptr);
+  const TqsScript& script = *Report->Script();
+  const TPoint pos = PositionTextToPoint(script.ErrorPosition);
+  TvdxSyntaxMemoModel& editor = CodeMemo->Model();
+  editor.SetPos(std::max(pos.X, 1), std::max(pos.Y, 1));
+  editor.SetErrorText(script.ErrorMessage);
+  CodeMemo->setFocus();
+  CodeMemo->update();
 }
 
 void TvdxDesignerForm::ReplaceEditedPage(TvdxPage* old, TvdxPage* fresh) {
@@ -774,6 +791,8 @@ void TvdxDesignerForm::Paste() {
 }
 
 bool TvdxDesignerForm::CloseQuery() {
+  // A paused script is held inside this window's run: closing would leave it for ever.
+  if (FDebugger->Running) return false;
   StoreScript();
   TvdxDesigner* component = DesignerComponent();
   if ((component && !component->CloseQuery) || !Modified ||
@@ -919,7 +938,7 @@ void TvdxDesignerForm::RestoreTabScroll() {
 }
 
 void TvdxDesignerForm::TabChange(int index) {
-  if (EditsPreviewPage) {
+  if (EditsPreviewPage || FDebugger->Running) {
     FReloadingTabs = true;
     Tabs->setCurrentIndex(Page ? IndexOfPage(*Report, Page) + 1 : 0);
     FReloadingTabs = false;

@@ -115,8 +115,6 @@ std::string TvdxExprEditorForm::Execute(const std::string& expression) {
   const auto show = [this] {
     try {
       RestoreFormState(*FReport->GetIniFile(), FWindow.get());
-      // Restoring shows a form; a dialog shown before its modal run would not be modal.
-      FWindow->hide();
     } catch (const std::exception&) {
       // Without a settings store the dialog opens at its own size.
     }

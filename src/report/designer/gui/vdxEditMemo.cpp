@@ -113,8 +113,6 @@ void TvdxMemoEditorForm::FormShow() {
     ini->WriteBool(Section, "Visible", true);
     WordWrapB->setChecked(ini->ReadBool(Section, "WordWrap", false));
     RestoreFormState(*ini, FWindow.get());
-    // The placement shows the window; exec must show it again, as a modal one.
-    FWindow->hide();
   }
   SetWordWrap(WordWrapB->isChecked());
 

@@ -143,8 +143,6 @@ void TvdxVarEditorForm::FormShow() {
   try {
     const std::unique_ptr<TIniFile> store = FReport->GetIniFile();
     RestoreFormState(*store, FWindow.get());
-    // Restoring shows a form; a dialog shown before its modal run would not be modal.
-    FWindow->hide();
     exprHeight = store->ReadInteger(VarSection, "Split1Pos", exprHeight);
     panelWidth = store->ReadInteger(VarSection, "Split2Pos", panelWidth);
   } catch (const std::exception&) {

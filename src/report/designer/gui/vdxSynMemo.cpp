@@ -13,8 +13,11 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
+#include <algorithm>
 #include <utility>
 
 #include "platform/graphics/QtCanvas.h"
@@ -69,6 +72,23 @@ void DrawCompletionEntry(TCanvas& canvas, const TvdxCompletionItem& item, const 
   canvas.Brush().SetStyle(bsSolid);
 }
 
+// The width DrawCompletionEntry takes for an entry.
+int CompletionEntryWidth(TCanvas& canvas, const TvdxCompletionItem& item) {
+  canvas.Font().SetStyle({});
+  const int left = 2 + canvas.TextWidth("constructor") + 6;
+  const size_t end = CompletionIdentifierLength(item.Text);
+  const std::string rest = item.Text.substr(end);
+  const int restWidth = canvas.TextWidth(rest.substr(0, rest.find(": Constructor")));
+  canvas.Font().SetStyle({fsBold});
+  return left + canvas.TextWidth(item.Text.substr(0, end)) + restWidth + 4;
+}
+
+// The entries' canvas takes the list's font, as Qt gives it to the delegate.
+void UseListFont(TCanvas& canvas, const QFont& font) {
+  canvas.Font().SetName(QStringToAnsi(font.family()));
+  canvas.Font().SetSize(font.pointSize() > 0 ? font.pointSize() : 8);
+}
+
 class TCompletionEntries : public QStyledItemDelegate {
 public:
   TCompletionEntries(QObject* parent, const TvdxSyntaxMemoModel& model)
@@ -81,8 +101,7 @@ public:
     QImage image(option.rect.size(), QImage::Format_RGB32);
     {
       TQtCanvas canvas(&image);
-      canvas.Font().SetName(QStringToAnsi(option.font.family()));
-      canvas.Font().SetSize(option.font.pointSize() > 0 ? option.font.pointSize() : 8);
+      UseListFont(canvas, option.font);
       DrawCompletionEntry(canvas, items[size_t(index.row())], {0, 0, image.width(), image.height()},
                           option.state.testFlag(QStyle::State_Selected));
     }
@@ -321,20 +340,30 @@ void TvdxSyntaxMemo::OpenCompletionWindow() {
   auto* popup = new TvdxPopupForm(this);
   auto* list = new QListWidget(popup);
   list->setObjectName("CompletionList");
-  list->setFrameShape(QFrame::NoFrame);
+  list->setFrameShape(QFrame::Box);
   list->setUniformItemSizes(true);
   list->setItemDelegate(new TCompletionEntries(list, FModel));
   const int entryHeight = list->fontMetrics().height() + 2;
-  for (const TvdxCompletionItem& item : FModel.CompletionItems())
+  // Wide enough for the longest entry beside the scroll bar, within the screen.
+  QImage measure(1, 1, QImage::Format_RGB32);
+  TQtCanvas canvas(&measure);
+  UseListFont(canvas, list->font());
+  int width = CompletionWidth;
+  for (const TvdxCompletionItem& item : FModel.CompletionItems()) {
     (new QListWidgetItem(AnsiToQString(item.Text), list))->setSizeHint({0, entryHeight});
+    width = std::max(width, CompletionEntryWidth(canvas, item) + 2 * list->frameWidth() +
+                                list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  }
+  if (const QScreen* screen = this->screen())
+    width = std::min(width, screen->availableGeometry().width());
   connect(list, &QListWidget::itemDoubleClicked, this,
           [this, list](QListWidgetItem* item) { FModel.ChooseCompletion(list->row(item)); });
   list->installEventFilter(this);
   popup->installEventFilter(this);
   const TPoint at = FModel.CompletionPoint();
   popup->setGeometry(
-      QRect(viewport()->mapToGlobal(QPoint(at.X, at.Y)), QSize(CompletionWidth, CompletionHeight)));
-  list->setGeometry(0, 0, CompletionWidth, CompletionHeight);
+      QRect(viewport()->mapToGlobal(QPoint(at.X, at.Y)), QSize(width, CompletionHeight)));
+  list->setGeometry(0, 0, width, CompletionHeight);
   FCompletion = popup;
   popup->show();
   list->setFocus();

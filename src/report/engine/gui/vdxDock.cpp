@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDialog>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -446,13 +447,19 @@ void RestoreFormState(TCustomIniFile& ini, QWidget* form) {
   if (ini.ReadBool(section, "Maximized", false)) {
     form->setWindowState(form->windowState() | Qt::WindowMaximized);
   } else {
-    form->setGeometry(ReadBounds(ini, section, form));
+    const QRect bounds = ReadBounds(ini, section, form);
+    form->setGeometry(bounds);
+    // A window never placed opens centred, not in the screen's corner with its title bar above
+    // the screen.
+    if (form->isWindow() && !ini.ValueExists(section, "Left")) CentreOnScreen(form);
   }
   const std::string dock = ini.ReadString(section, "Dock4", "");
   if (!dock.empty())
     if (auto* site = dynamic_cast<TvdxDockSite*>(FindWidgetByPath(OwnerWindow(form), dock));
         site && site != form && !form->isAncestorOf(site) && site->DockOver(form))
       site->DockDrop(form);
-  if (!dynamic_cast<const TvdxCustomDesigner*>(form))
+  // A dialog is shown by the one who opens it. Shown here and hidden again before the window
+  // manager has mapped it, its modal run would leave it unmapped for good, waiting unseen.
+  if (!dynamic_cast<const TvdxCustomDesigner*>(form) && !qobject_cast<QDialog*>(form))
     form->setVisible(ini.ReadBool(section, "Visible", true));
 }

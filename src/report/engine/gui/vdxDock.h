@@ -136,7 +136,7 @@ void RestoreDockSiteState(TCustomIniFile& ini, TvdxDockSite* site);
 // Bounds, "Maximized", "Visible" and the hosting site's name "Dock4" of a form in "Form4." + its
 // class name, which is "T" + its object name (forms are named after their class without the
 // "T"). Restoring docks the form into the site "Dock4" finds as a path ("Form.Site", or a site
-// of the form's owner) and shows it when "Visible", except the designer window, whose
-// visibility is its own.
+// of the form's owner) and shows it when "Visible", except the designer window and dialogs,
+// whose visibility is their own. A window without a stored place is centred on the screen.
 void SaveFormState(TCustomIniFile& ini, QWidget* form);
 void RestoreFormState(TCustomIniFile& ini, QWidget* form);

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -171,7 +172,11 @@ TEST(CodeEditorTest, ThePaintingShowsHighlightMarksActiveLineAndErrorStrip) {
 }
 
 // An editor shown with "x := Report." and the caret after it, whose completion list offers
-// five members of the report; Ctrl+Space has opened the list.
+// six members of the report, one of them longer than the list's least width; Ctrl+Space has
+// opened the list.
+const char* const LongEntry =
+    "PrintPreparedPages(FirstPage, LastPage: Integer; Collate: Boolean): Boolean";
+
 struct TCompletionFixture {
   TvdxSyntaxMemo Memo;
   std::string Asked;
@@ -187,6 +192,7 @@ struct TCompletionFixture {
       Asked = prefix;
       items = {{"Variables", 1},
                {"Print", 2},
+               {LongEntry, 3},
                {"Pages(Index: Integer): TvdxReportPage", 1},
                {"PageCount: Integer", 1},
                {"Create(AOwner: TComponent): Constructor", 3}};
@@ -215,12 +221,30 @@ TEST(CodeEditorTest, TheCompletionListOpensAtTheCaretAndAClickElsewhereClosesIt)
   ASSERT_TRUE(t.List);
   EXPECT_EQ(t.Asked, " Report");
   const TPoint at = t.Memo.Model().CompletionPoint();
-  EXPECT_EQ(t.List->window()->geometry(),
-            QRect(t.Memo.viewport()->mapToGlobal(QPoint(at.X, at.Y)), QSize(300, 100)));
+  const QRect window = t.List->window()->geometry();
+  EXPECT_EQ(window.topLeft(), t.Memo.viewport()->mapToGlobal(QPoint(at.X, at.Y)));
+  EXPECT_EQ(window.height(), 100);
+  EXPECT_GT(window.width(), 300) << "the long entry widens the list";
+  EXPECT_GT(t.List->frameWidth(), 0) << "the list has a border";
   QStringList shown;
   for (int i = 0; i < t.List->count(); ++i) shown << t.List->item(i)->text();
   EXPECT_EQ(shown, QStringList({"Create(AOwner: TComponent): Constructor", "PageCount: Integer",
-                                "Pages(Index: Integer): TvdxReportPage", "Print", "Variables"}));
+                                "Pages(Index: Integer): TvdxReportPage", "Print", LongEntry,
+                                "Variables"}));
+  // No entry's text reaches the list's right edge: the last columns of every row shown hold only
+  // its background, as its first column does.
+  const QImage image = t.List->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR"))
+    image.save(QString(folder) + "/code-completion-long.png");
+  for (int row = 0; row < t.List->count(); ++row) {
+    const QRect r = t.List->visualItemRect(t.List->item(row));
+    if (r.top() + 1 >= image.height()) break;
+    const QRgb blank = image.pixel(0, r.top() + 1);
+    bool clear = true;
+    for (int y = std::max(r.top(), 0); y <= std::min(r.bottom(), image.height() - 1); ++y)
+      for (int x = image.width() - 3; x < image.width(); ++x) clear &= image.pixel(x, y) == blank;
+    EXPECT_TRUE(clear) << "row " << row << " is clipped";
+  }
 
   QTest::mouseClick(t.List->window(), Qt::LeftButton, {}, {350, 150});
   EXPECT_TRUE(t.Closed());

@@ -47,6 +47,8 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 #include "report/model/vdxRes.h"
+#include "script/qs_catalogue.h"
+#include "script/qs_script.h"
 #include "support/DesignerDriver.h"
 #include "support/HandlerReport.h"
 #include "support/ScratchFolder.h"
@@ -597,6 +599,68 @@ TEST(CodePageTest, ABreakpointStopsTheRunWithTheWatchShownAndTerminateEndsIt) {
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->ScriptText()->Get(7), "// kept");
   EXPECT_EQ(saved->ScriptText()->Get(4), "  Hits := Hits + 10;");
+}
+
+// While the script is paused the window keeps its tab and stays open, and Preview resumes the run
+// rather than starting a second one over the paused script.
+TEST(CodePageTest, PreviewResumesAPausedRunThatKeepsTheWindowOpenAndOnItsTab) {
+  TCodeReport t;
+  TDesignerDriver driver(t.Report);
+  TvdxDesignerForm& form = driver.Form();
+  TvdxSyntaxMemoModel& editor = BreakOnLine5(form);
+  WhenModalAppears([](QWidget* window) {
+    auto* retry = new QTimer(window);
+    QObject::connect(retry, &QTimer::timeout, window, [window] { window->close(); });
+    retry->start(20);
+  });
+
+  std::vector<int> stops;
+  bool closed = true, tabChanged = true, previewed = false;
+  QTimer driverTimer;
+  QObject::connect(&driverTimer, &QTimer::timeout, [&] {
+    if (!form.Debugger().Paused) return;
+    stops.push_back(editor.ActiveLine());
+    if (stops.size() == 1) {
+      closed = driver.Close();
+      form.Tabs->setCurrentIndex(1);
+      tabChanged = form.Tabs->currentIndex() != 0 || form.Page != nullptr;
+      previewed = driver.Run("PreviewCmd");
+    } else {
+      editor.ToggleBreakpoint(5, "");
+      driver.Run("PreviewCmd");
+    }
+  });
+  driverTimer.start(20);
+  QTest::keyClick(form.CodeMemo, Qt::Key_F9);
+  driverTimer.stop();
+  EXPECT_EQ(stops, (std::vector<int>{5, 5})) << "the second row stops at the breakpoint again";
+  EXPECT_FALSE(closed) << "the window closed under the paused script";
+  EXPECT_FALSE(tabChanged) << "the tab changed under the paused script";
+  EXPECT_TRUE(previewed);
+  EXPECT_FALSE(form.Debugger().Running);
+  EXPECT_EQ(editor.ActiveLine(), -1);
+  EXPECT_TRUE(form.isVisible());
+}
+
+// Preview of a script that does not compile: the code page, the caret at the error and the
+// script's message in the editor.
+TEST(CodePageTest, ACompileErrorOnPreviewShowsTheCodePageWithTheErrorAtTheCaret) {
+  TCodeReport t;
+  t.Report.ScriptText()->SetText("begin\r\n  Hits := 1;\r\n  Hits := ;\r\nend.");
+  TDesignerDriver driver(t.Report);
+  TvdxDesignerForm& form = driver.Form();
+  form.Tabs->setCurrentIndex(2);
+  ASSERT_NE(form.Page, nullptr);
+  ASSERT_TRUE(driver.Run("PreviewCmd"));
+  EXPECT_EQ(form.Page, nullptr);
+  EXPECT_EQ(form.Tabs->currentIndex(), 0);
+  const TqsScript& script = *t.Report.Script();
+  ASSERT_NE(script.ErrorMessage, "");
+  const TvdxSyntaxMemoModel& editor = form.CodeMemo->Model();
+  EXPECT_EQ(editor.ErrorText(), script.ErrorMessage);
+  EXPECT_EQ(editor.GetPos().Y, 3) << script.ErrorPosition;
+  EXPECT_EQ(editor.GetPos(), PositionTextToPoint(script.ErrorPosition));
+  EXPECT_TRUE(form.CodeMemo->isVisible());
 }
 
 // The dialog page's OnKeyPress handler stops at its breakpoint while the page's dialog runs

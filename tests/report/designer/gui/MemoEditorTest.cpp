@@ -8,19 +8,26 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdlib>
+#include <vector>
 
+#include "GuiTestSupport.h"
 #include "StandInDesigner.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
+#include "report/designer/gui/vdxEditExpr.h"
 #include "report/designer/gui/vdxEditFormat.h"
 #include "report/designer/gui/vdxEditHighlight.h"
 #include "report/designer/gui/vdxEditMemo.h"
@@ -174,5 +181,51 @@ TEST(MemoEditorTest, TheAggregateSampleFollowsEveryChange) {
   EXPECT_EQ(form.ShowModal(), 1);
   EXPECT_EQ(form.Text(), "[SUM(<Orders.\"Total\"> * 2,MasterData1,2)]");
 }
+
+// The editors that keep their placement in the report's settings open where a person can use
+// them: mapped and active (shown and hidden again before the window manager had mapped it, the
+// memo editor stayed unmapped while the designer waited on it), centred on the screen the first
+// time with the title bar on the screen, and the next time on the screen again.
+void ExpectEditorsOpenCentredExposedAndActive() {
+  TMemoReport r;
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  std::vector<QRect> frames;
+  const auto look = [&](QWidget* window) {
+    EXPECT_TRUE(WaitActive(window));
+    const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR");
+    if (folder && frames.empty())
+      window->screen()->grabWindow(0).save(QString(folder) + "/memo-editor-screen.png");
+    frames.push_back(window->frameGeometry());
+    window->close();
+  };
+  // The designer makes a new editor for each edit.
+  for (int time = 0; time < 2; ++time) {
+    TvdxMemoEditorForm memo(nullptr, r.Designer);
+    memo.MemoView = r.Memo;
+    WhenModalAppears(look);
+    memo.ShowModal();
+    TvdxExprEditorForm expression(nullptr, &r.Report);
+    WhenModalAppears(look);
+    expression.Execute("");
+  }
+  ASSERT_EQ(frames.size(), 4u);
+  for (int editor = 0; editor < 2; ++editor) {
+    const QRect& frame = frames[size_t(editor)];
+    SCOPED_TRACE(editor == 0 ? "the memo editor" : "the expression editor");
+    EXPECT_TRUE(screen.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " "
+                                        << frame.width() << "x" << frame.height();
+    // The frame is known only once shown: the window was centred by its client area.
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 10);
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 40);
+    EXPECT_TRUE(screen.contains(frames[size_t(editor + 2)])) << "opened again off the screen";
+  }
+}
+
+TEST(MemoEditorTest, TheEditorsOpenCentredExposedAndActive) {
+  ExpectEditorsOpenCentredExposedAndActive();
+}
+
+// The same under a window manager, which maps and places the windows itself.
+TEST(Desktop, TheEditorsOpenCentredExposedAndActive) { ExpectEditorsOpenCentredExposedAndActive(); }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "GuiTestSupport.h"
 #include "WorkspaceUser.h"
@@ -22,6 +25,7 @@
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxReport.h"
 #include "support/DesignerDriver.h"
 #include "support/ScratchFolder.h"
@@ -170,6 +174,60 @@ TEST(WorkspaceEndToEndTest, AnArmedMemoIsInsertedByAClickIntoTheBandUnderIt) {
   EXPECT_EQ(user.W.InsertState, 0);
   EXPECT_FALSE(undoBefore);
   EXPECT_TRUE(driver.Action("UndoCmd")->isEnabled());
+}
+
+// A horizontal line (no height) dragged from the page into the master band: the band takes it, and
+// the workspace draws it and its selection where it now is.
+TEST(WorkspaceEndToEndTest, ALineMovedIntoABandIsDrawnAndShownSelected) {
+  TTemplateOnDisk disk([](const std::string& file) {
+    WriteTemplate(file);
+    TvdxReport source(nullptr);
+    source.LoadFromFile(file);
+    auto* line = new TvdxLineView(source.FindObject("Page1"));
+    line->SetName("Line1");
+    line->SetBounds(100, 300, 200, 0);
+    source.SaveToFile(file);
+  });
+  TDesignerDriver driver(disk.Report);
+  TvdxDesignerForm& form = driver.Form();
+  TWorkspaceUser user(form);
+  user.Drag(user.At("Line1", 100, 0), user.At("MasterData1", 200, 50));
+  const TvdxComponent* line = user.Object("Line1");
+  ASSERT_EQ(line->Parent(), user.Object("MasterData1"));
+  EXPECT_EQ(user.Selected(), std::vector<std::string>{"Line1"});
+  EXPECT_EQ(line->Height(), 0);
+  const QImage image = user.W.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint start = user.At("Line1", 0, 0);
+  const QPoint end = user.At("Line1", line->Width(), 0);
+  // The line's own pixels between its ends, away from the handles at its ends and middle.
+  int dark = 0, probed = 0;
+  for (int x = start.x() + 10; x < end.x() - 10; ++x) {
+    if (std::abs(x - (start.x() + end.x()) / 2) < 8) continue;
+    ++probed;
+    dark += qGray(image.pixel(x, start.y())) < 100;
+  }
+  EXPECT_EQ(dark, probed) << "line at " << start.x() << "," << start.y();
+  // The selection's handles at both ends.
+  for (const QPoint& handle : {start, end})
+    EXPECT_LT(qGray(image.pixel(handle.x(), handle.y() - 2)), 100)
+        << "handle at " << handle.x() << "," << handle.y();
+
+  // A line drawn with the line tool across the band, from right to left.
+  form.SetInsertion(TvdxLineView::StaticClass(), 0);
+  user.Drag(user.At("MasterData1", 500, 60), user.At("MasterData1", 350, 61));
+  ASSERT_EQ(form.SelectionList.size(), 1u);
+  const TvdxComponent* drawn = form.SelectionList.at(0);
+  ASSERT_TRUE(dynamic_cast<const TvdxLineView*>(drawn));
+  EXPECT_EQ(drawn->Parent(), user.Object("MasterData1"));
+  const QImage after = user.W.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint left = user.At(drawn->Name().c_str(), 0, 0);
+  const QPoint right = user.At(drawn->Name().c_str(), drawn->Width(), drawn->Height());
+  int drawnDark = 0;
+  for (int x = std::min(left.x(), right.x()) + 10; x < std::max(left.x(), right.x()) - 10; ++x)
+    drawnDark += qGray(after.pixel(x, left.y())) < 100;
+  EXPECT_GT(drawnDark, std::abs(right.x() - left.x()) / 2)
+      << drawn->Name() << " at " << left.x() << "," << left.y() << " to " << right.x() << ","
+      << right.y();
 }
 
 TEST(Desktop, WorkspaceEditsAPageAndLeavesAScreenshot) {

@@ -93,6 +93,10 @@ function(quelvimo_tests name)
   configure_file(${PROJECT_SOURCE_DIR}/tests/support/TestedLibraries.cpp.in ${libraries} @ONLY)
 
   add_executable(${name} ${ARG_SOURCES} ${libraries})
+  # A test program is compiled in batches of sources: each of its files includes the test
+  # framework and much of its library, and compiling them one by one took half the build. The
+  # libraries stay one object per file, so a library file that misses an include still fails.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_main)
   target_compile_definitions(${name} PRIVATE
     QUELVIMO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
@@ -123,6 +127,6 @@ function(quelvimo_fuzzer name)
     # Font set-up keeps a few allocations of its own until the process ends; a leak found there
     # is the font library's, not a reader's.
     set_tests_properties(${name} PROPERTIES LABELS fuzz ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/fuzz.lsan.supp")
+      "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
   endif()
 endfunction()

@@ -87,7 +87,7 @@ public:
   TvdxReportPage* Page;
 };
 
-void ServiceSettings(TvdxBIFFExport& filter) {
+void SingleSheetSettings(TvdxBIFFExport& filter) {
   filter.SingleSheet = true;
   filter.GridLines = false;
   filter.FitPages = true;
@@ -148,7 +148,7 @@ TEST(ReportExportsTest, AHighlightColoursExactlyTheRowsItsConditionHoldsForInEve
   EXPECT_EQ(Probe("colours '" + RtfAsPdf(folder.Path, "report.rtf") + "'" + words), expected);
 
   TvdxBIFFExport xls(nullptr, true);
-  ServiceSettings(xls);
+  SingleSheetSettings(xls);
   r.Export(xls, folder.Path + "report.xls");
   std::string cells;
   for (const std::string& line : Lines(Probe("fills '" + folder.Path + "report.xls'")))
@@ -213,7 +213,7 @@ TEST(ReportExportsTest, RowsPastASheetsEndContinueOnTheNextSheets) {
   ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
 
   TvdxBIFFExport xls(nullptr, true);
-  ServiceSettings(xls);
+  SingleSheetSettings(xls);
   testing::internal::CaptureStderr();
   r.Export(xls, folder.Path + "large.xls");
   const std::string log = testing::internal::GetCapturedStderr();
@@ -275,7 +275,7 @@ TEST(ReportExportsTest, AMemoIsANumberCellOnlyWhenItsWholeTextIsOneNumberOfItsFo
   }
   ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
   TvdxBIFFExport xls(nullptr, true);
-  ServiceSettings(xls);
+  SingleSheetSettings(xls);
   r.Export(xls, folder.Path + "memos.xls");
   std::vector<std::string> cells;
   for (const std::string& line : Lines(Probe("fills '" + folder.Path + "memos.xls'")))
@@ -310,7 +310,7 @@ TEST(ReportExportsTest, AMissingDatePrintsEmptyInEveryFormat) {
   TvdxPDFExport pdf(nullptr, true);
   TvdxRTFExport rtf(nullptr, true);
   TvdxBIFFExport xls(nullptr, true);
-  ServiceSettings(xls);
+  SingleSheetSettings(xls);
   struct TCase {
     TvdxCustomExportFilter& Filter;
     const char* File;
@@ -376,7 +376,7 @@ TEST(ReportExportsTest, EveryBarcodeOfTheRtfDocumentAndTheWorkbookScans) {
 
   TvdxRTFExport rtf(nullptr, true);
   TvdxBIFFExport xls(nullptr, true);
-  ServiceSettings(xls);
+  SingleSheetSettings(xls);
   for (const auto& [filter, file] :
        {std::pair<TvdxCustomExportFilter*, std::string>{&rtf, "codes.rtf"}, {&xls, "codes.xls"}}) {
     SCOPED_TRACE(file);

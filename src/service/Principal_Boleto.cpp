@@ -9,6 +9,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/ui/UiService.h"
@@ -90,6 +91,12 @@ void TFPrincipal::GeraBoletoArquivo(const std::string& nome, const std::string& 
   }
   if (saidas.Pdf) {
     saidas.Pdf->Gravar();
+    const std::string lote = GetTempDir() + ExtractFileName(saidas.NomePdf);
+    SaveFileSafely(saidas.NomePdf, [&lote](TStream& destino) {
+      TFileStream documento(lote, fmOpenRead);
+      destino.CopyFrom(documento, 0);
+    });
+    DeleteFile(lote);
     Registra(nome, Format(PdfGravado, {saidas.NomePdf, saidas.Pdf->Quantidade()}));
   }
   DS->Close();
@@ -149,7 +156,9 @@ void TFPrincipal::SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas
   if (!saidas.Pdf) {
     // A record's own folder is not swept at start: a killed service's unfinished file goes now.
     RemoveTemporariosOrfaos(ExtractFilePath(arquivoPdf));
-    saidas.Pdf = std::make_unique<TLoteBoletos>(arquivoPdf);
+    // The packet's last record names the PDF's folder, so the document grows in the process's
+    // temporary folder and reaches its folder whole at the end.
+    saidas.Pdf = std::make_unique<TLoteBoletos>(GetTempDir() + ExtractFileName(arquivoPdf));
   }
   saidas.Pdf->Adicionar(*RLBTitulo);
   saidas.NomePdf = arquivoPdf;

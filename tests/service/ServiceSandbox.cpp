@@ -188,7 +188,7 @@ static std::string TextAt(pid_t pid, uint64_t address) {
   return text.substr(0, text.find('\0'));
 }
 
-bool TService::HoldAtCreation(const std::string& part, std::string& why) {
+bool TService::HoldAtCreation(const std::string& part, std::string& why, int nth) {
   int status = 0;
   // The first stop is the start of the shell; every later program the shell runs is traced too.
   if (::waitpid(Pid, &status, 0) != Pid || !WIFSTOPPED(status)) {
@@ -201,6 +201,7 @@ bool TService::HoldAtCreation(const std::string& part, std::string& why) {
     if (!PumpMainThreadUntil([&] { return !traced.load(); })) ::kill(Pid, SIGKILL);
   });
   bool creating = false;
+  int created = 0;
   bool reached = false;
   int signal = 0;
   while (!reached && ::ptrace(PTRACE_SYSCALL, Pid, nullptr, signal) == 0 &&
@@ -215,12 +216,14 @@ bool TService::HoldAtCreation(const std::string& part, std::string& why) {
       creating = call.entry.nr == SYS_openat && (call.entry.args[2] & O_CREAT) &&
                  TextAt(Pid, call.entry.args[1]).find(part) != std::string::npos;
     else
-      reached = call.op == PTRACE_SYSCALL_INFO_EXIT && creating && call.exit.rval >= 0;
+      reached = call.op == PTRACE_SYSCALL_INFO_EXIT && creating && call.exit.rval >= 0 &&
+                ++created == nth;
   }
   traced = false;
   watchdog.join();
   if (!reached)
-    why = "the service never created a file named *" + part + "* (status " +
+    why = "the service created " + std::to_string(created) + " of " + std::to_string(nth) +
+          " files named *" + part + "* (status " +
           std::to_string(status) + ", within " + std::to_string(Patience.count()) + " s)";
   return reached;
 }

@@ -70,10 +70,10 @@ public:
   TService& operator=(const TService&) = delete;
 
   // Lets the traced service run, stopping it at every system call of its main thread (the one
-  // that runs the jobs), until a call has created a file whose name holds part; the service is
-  // left stopped right after that call. False, with why, when it ended before or did not get
-  // there within Patience (it is killed then).
-  bool HoldAtCreation(const std::string& part, std::string& why);
+  // that runs the jobs), until the nth call that creates a file whose name holds part; the
+  // service is left stopped right after that call. False, with why, when it ended before or did
+  // not get there within Patience (it is killed then).
+  bool HoldAtCreation(const std::string& part, std::string& why, int nth = 1);
 
   // Sends signal and waits, at most Patience, for the end; a held service goes on to meet the
   // signal. The exit status, or 128 + the signal that ended it; a service that does not end in

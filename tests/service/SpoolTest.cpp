@@ -139,18 +139,20 @@ TEST_F(SpoolTest, AKilledOrStoppedServiceLeavesNothingAndTheNextStartDoesTheJob)
     TService service(Box, "", "", true);
     const pid_t pid = service.Pid;
     std::string why;
-    ASSERT_TRUE(service.HoldAtCreation(SafeSaveTempPrefix(pid), why))
+    // The service that takes the job again first saves its count of restarts, the same way as
+    // the PDF: the PDF is its second such file.
+    ASSERT_TRUE(service.HoldAtCreation(SafeSaveTempPrefix(pid), why, signal == SIGKILL ? 1 : 2))
         << why << "; its log:\n"
         << service.Log();
     const std::string claimed = Box.Inbox + "_trab_" + std::to_string(pid) + "_a4_grande.xml";
     EXPECT_TRUE(TServiceSandbox::Exists(claimed));
-    EXPECT_EQ(Leftovers(pid).size(), 2u) << "its temporary folder and the PDF being written";
+    EXPECT_EQ(Leftovers(pid).size(), 1u) << "its temporary folder, with the PDF being written";
     const int status = service.Stop(signal);
     if (signal == SIGKILL) {
       killed = pid;
       EXPECT_EQ(status, 128 + SIGKILL);
       EXPECT_TRUE(TServiceSandbox::Exists(claimed));
-      EXPECT_EQ(Leftovers(pid).size(), 2u);
+      EXPECT_EQ(Leftovers(pid).size(), 1u);
     } else {
       EXPECT_EQ(status, 0) << service.Log();
       EXPECT_TRUE(Contains(service.Log(),

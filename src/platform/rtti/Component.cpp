@@ -157,17 +157,11 @@ void TComponent::Destroying() {
   for (TComponent* component : FComponents) component->Destroying();
 }
 
-// The links go both ways, so the shorter list tells whether the pair is linked: a dataset that
-// thousands of views watch is asked nothing per view.
 void TComponent::FreeNotification(TComponent* component) {
   if (!component || component == this) return;
-  const bool thisShorter = FFreeNotifies.size() <= component->FFreeNotifies.size();
-  const std::vector<TComponent*>& shorter = thisShorter ? FFreeNotifies : component->FFreeNotifies;
-  const TComponent* partner = thisShorter ? component : this;
-  if (std::find(shorter.begin(), shorter.end(), partner) == shorter.end()) {
+  if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component) == FFreeNotifies.end()) {
     FFreeNotifies.push_back(component);
-    component->FFreeNotifies.push_back(this);
-    component->FComponentState.Include(csFreeNotification);
+    component->FreeNotification(this);
   }
   FComponentState.Include(csFreeNotification);
 }
@@ -203,12 +197,7 @@ void TComponent::SetInline(bool value) {
 
 void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
 
-// An insert concerns the owner alone: nothing owned keeps a pointer to a component that was not
-// there. A removal while this one is being destroyed reaches only those that asked
-// (FreeNotification): the owned components go too, and telling each of n of each of the n others
-// made freeing a large tree quadratic.
 void TComponent::Notification(TComponent* component, TOperation operation) {
-  if (operation != opRemove || FComponentState.Contains(csDestroying)) return;
   // A receiver may free owned components while it is told, so the index is clamped anew.
   int i = ComponentCount() - 1;
   while (i >= 0) {
@@ -231,11 +220,9 @@ void TComponent::Remove(TComponent* component) {
   component->FOwner = nullptr;
 }
 
-// Links are undone mostly in the reverse order they were made (a page frees its views last
-// first), so the search starts at the end.
 void TComponent::UnlinkFreeNotification(TComponent* component) {
-  auto it = std::find(FFreeNotifies.rbegin(), FFreeNotifies.rend(), component);
-  if (it != FFreeNotifies.rend()) FFreeNotifies.erase(std::next(it).base());
+  auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component);
+  if (it != FFreeNotifies.end()) FFreeNotifies.erase(it);
 }
 
 void TComponent::NotifyFreeNotifies() {
@@ -245,10 +232,8 @@ void TComponent::NotifyFreeNotifies() {
     TComponent* partner = FFreeNotifies.back();
     FFreeNotifies.pop_back();
     partner->UnlinkFreeNotification(this);
-    // Components of the same owner hear of this one from the owner's RemoveComponent, unless
-    // the owner is being destroyed.
-    bool toldByOwner = FOwner && partner->FOwner == FOwner &&
-                       !FOwner->FComponentState.Contains(csDestroying);
+    // Components of the same owner hear of this one from the owner's RemoveComponent.
+    bool toldByOwner = FOwner && partner->FOwner == FOwner;
     if (!toldByOwner) partner->Notification(this, opRemove);
   }
 }

@@ -150,8 +150,7 @@ public:
 
 protected:
   // Told when component is inserted into or removed from this component's owner tree, or freed
-  // while this one asked to be told. The default passes a removal on to every owned component,
-  // except while this one is being destroyed.
+  // while this one asked to be told. The default passes the news to every owned component.
   virtual void Notification(TComponent* component, TOperation operation);
   // Raises the duplicate-name error when renaming component (owned here) would clash.
   virtual void ValidateRename(TComponent* component, std::string_view curName,

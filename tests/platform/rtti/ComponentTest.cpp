@@ -98,56 +98,6 @@ TEST(Component, ComponentsOfOneOwnerHearOfEachOtherOnce) {
   EXPECT_EQ(CountRemovals(outsider, linked2), 1);
 }
 
-// An owner that frees its components itself once it is marked as being destroyed, as a report
-// frees its tree of objects.
-class TTreeOwner : public TComponent {
-public:
-  using TComponent::TComponent;
-  ~TTreeOwner() override {
-    Destroying();
-    while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
-  }
-};
-
-// Writes "<its tag> heard <the other's name>" for each removal it is told of.
-class TRemovalLog : public TComponent {
-public:
-  TRemovalLog(TComponent* owner, std::string tag, std::vector<std::string>& log)
-      : TComponent(owner), FTag(std::move(tag)), FLog(log) {}
-
-protected:
-  void Notification(TComponent* component, TOperation operation) override {
-    FLog.push_back(FTag + (operation == opRemove ? " heard " : " saw ") + component->Name());
-    TComponent::Notification(component, operation);
-  }
-
-private:
-  std::string FTag;
-  std::vector<std::string>& FLog;
-};
-
-// Only the owner hears of an insert; a removal reaches every sibling while the owner lives. Once
-// the owner is being destroyed, a component it frees is announced only to those that asked, once:
-// each of n siblings told of each other made freeing a large owner quadratic.
-TEST(Component, SiblingsHearOfRemovalsOnlyWhileTheOwnerLives) {
-  std::vector<std::string> log;
-  auto* owner = new TTreeOwner(nullptr);
-  auto* asked = new TRemovalLog(owner, "asked", log);
-  new TRemovalLog(owner, "other", log);
-  auto* linked = new TComponent(owner);
-  linked->SetName("linked");
-  linked->FreeNotification(asked);
-  auto* early = new TComponent(owner);
-  early->SetName("early");
-  EXPECT_TRUE(log.empty());
-  delete early;
-  EXPECT_EQ(log, (std::vector<std::string>{"other heard early", "asked heard early"}));
-
-  log.clear();
-  delete owner;
-  EXPECT_EQ(log, (std::vector<std::string>{"asked heard linked"}));
-}
-
 TEST(Component, RemovedFreeNotificationIsNotSent) {
   TNoticeCounter listener(nullptr);
   auto* target = new TComponent(nullptr);

@@ -4,9 +4,13 @@
 // the polling pass; this file never swallows an error. The slips themselves are drawn by the
 // slip engine's outputs (slips/BoletoLayout.h).
 #include <cerrno>
+#include <fstream>
 #include <memory>
+#include <vector>
 
 #include "platform/data/ClientDataSet.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
@@ -93,8 +97,11 @@ void TFPrincipal::GeraBoletoArquivo(const std::string& nome, const std::string& 
     saidas.Pdf->Gravar();
     const std::string lote = GetTempDir() + ExtractFileName(saidas.NomePdf);
     SaveFileSafely(saidas.NomePdf, [&lote](TStream& destino) {
-      TFileStream documento(lote, fmOpenRead);
-      destino.CopyFrom(documento, 0);
+      std::ifstream documento(AnsiToUtf8(lote), std::ios::binary);
+      std::vector<char> bloco(1 << 20);
+      while (documento.read(bloco.data(), std::streamsize(bloco.size())) || documento.gcount() > 0)
+        destino.WriteBuffer(bloco.data(), int64_t(documento.gcount()));
+      if (documento.bad()) RaiseLastOSError();
     });
     DeleteFile(lote);
     Registra(nome, Format(PdfGravado, {saidas.NomePdf, saidas.Pdf->Quantidade()}));

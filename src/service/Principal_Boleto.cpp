@@ -4,13 +4,9 @@
 // the polling pass; this file never swallows an error. The slips themselves are drawn by the
 // slip engine's outputs (slips/BoletoLayout.h).
 #include <cerrno>
-#include <fstream>
 #include <memory>
-#include <vector>
 
 #include "platform/data/ClientDataSet.h"
-#include "platform/rtl/CodePages.h"
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
@@ -95,16 +91,16 @@ void TFPrincipal::GeraBoletoArquivo(const std::string& nome, const std::string& 
   }
   if (saidas.Pdf) {
     saidas.Pdf->Gravar();
+    const int quantidade = saidas.Pdf->Quantidade();
+    // The batch keeps its document open until it is gone; only then can it be read.
+    saidas.Pdf.reset();
     const std::string lote = GetTempDir() + ExtractFileName(saidas.NomePdf);
     SaveFileSafely(saidas.NomePdf, [&lote](TStream& destino) {
-      std::ifstream documento(AnsiToUtf8(lote), std::ios::binary);
-      std::vector<char> bloco(1 << 20);
-      while (documento.read(bloco.data(), std::streamsize(bloco.size())) || documento.gcount() > 0)
-        destino.WriteBuffer(bloco.data(), int64_t(documento.gcount()));
-      if (documento.bad()) RaiseLastOSError();
+      TFileStream documento(lote, fmOpenRead);
+      destino.CopyFrom(documento, 0);
     });
     DeleteFile(lote);
-    Registra(nome, Format(PdfGravado, {saidas.NomePdf, saidas.Pdf->Quantidade()}));
+    Registra(nome, Format(PdfGravado, {saidas.NomePdf, quantidade}));
   }
   DS->Close();
   // A packet that stayed would be printed again on the next pass.

@@ -537,8 +537,12 @@ TEST_F(ServicePrinting, AStoppedOrKilledRecordByRecordPrintPrintsEverySlipOnce) 
   } paradas[] = {{SIGTERM, 0, Quantidade / 4}, {SIGKILL, 128 + SIGKILL, Quantidade / 2}};
   for (const auto& parada : paradas) {
     TService service(Box, ambiente);
-    ASSERT_TRUE(thread_tools::PumpMainThreadUntil([&] { return impressos() >= parada.Ate; }))
-        << service.Log();
+    // Each slip is a print job of its own, which under the sanitizers on a loaded machine takes
+    // a second or more: the wait is for the next slip, never for a quarter of the packet at once.
+    for (int visto = impressos(); visto < parada.Ate; visto = impressos())
+      ASSERT_TRUE(thread_tools::PumpMainThreadUntil([&] { return impressos() > visto; }))
+          << "no slip printed after the first " << visto << "\n"
+          << service.Log();
     EXPECT_EQ(service.Stop(parada.Sinal), parada.Status) << service.Log();
     EXPECT_LT(impressos(), Quantidade) << "stopped too late to show anything";
   }

@@ -92,9 +92,12 @@ SystemGroup root
 EOF
 }
 
+# The tests count the jobs a queue has received: the server's default cap of 500 jobs would
+# drop the oldest and hold the count still once a few runs have printed a packet of 300 slips.
 write_server_conf() {
   cat >"$dir/cupsd.conf" <<EOF
 Listen 127.0.0.1:$1
+MaxJobs 0
 LogLevel warn
 Browsing No
 BrowseLocalProtocols none

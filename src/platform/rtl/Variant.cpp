@@ -563,9 +563,13 @@ Variant Variant::GetElement(int index) const {
 
 void Variant::PutElement(int index, const Variant& value) {
   if (const Variant* element = ElementAt(index)) {
-    const TVarArrayData& shared = *FArray;
-    Variant stored = shared.ElementType == varVariant ? value : VarAsType(value, shared.ElementType);
-    VarDetail::MutableArray(*this).Items[size_t(element - shared.Items.data())] = std::move(stored);
+    const size_t slot = size_t(element - FArray->Items.data());
+    // A value of the element type, the usual one, is stored as it is, without a converted copy.
+    TVarArrayData& array = VarDetail::MutableArray(*this);
+    if (array.ElementType == varVariant || value.Type() == array.ElementType)
+      array.Items[slot] = value;
+    else
+      array.Items[slot] = VarAsType(value, array.ElementType);
     return;
   }
   PutElement(std::span<const int>(&index, 1), value);

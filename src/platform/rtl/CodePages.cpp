@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/rtl/Collation.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 

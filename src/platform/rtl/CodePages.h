@@ -68,8 +68,3 @@ std::string AnsiLowerCase(std::string_view s);
 int AnsiCompareStr(std::string_view a, std::string_view b);
 int AnsiCompareText(std::string_view a, std::string_view b);
 bool AnsiSameText(std::string_view a, std::string_view b);
-// The letters of s as the first level of that collation sees them: two keys compared byte by
-// byte (a key that is the start of the other first) order as AnsiCompareStr and AnsiCompareText
-// do, except where the keys are equal, where those two go on to accent and case. For sorting
-// many texts, each key made once.
-std::string AnsiCollationKey(std::string_view s);

@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Collation.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"

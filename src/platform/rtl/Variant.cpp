@@ -563,13 +563,12 @@ Variant Variant::GetElement(int index) const {
 
 void Variant::PutElement(int index, const Variant& value) {
   if (const Variant* element = ElementAt(index)) {
-    const size_t slot = size_t(element - FArray->Items.data());
-    // A value of the element type, the usual one, is stored as it is, without a converted copy.
-    TVarArrayData& array = VarDetail::MutableArray(*this);
-    if (array.ElementType == varVariant || value.Type() == array.ElementType)
-      array.Items[slot] = value;
-    else
-      array.Items[slot] = VarAsType(value, array.ElementType);
+    const TVarArrayData& shared = *FArray;
+    // A value of the element type, the usual one, is taken as it is, without a conversion. The
+    // copy is made before the array is written: the value may be this very array.
+    const TVarType type = shared.ElementType;
+    Variant stored = type == varVariant || value.Type() == type ? value : VarAsType(value, type);
+    VarDetail::MutableArray(*this).Items[size_t(element - shared.Items.data())] = std::move(stored);
     return;
   }
   PutElement(std::span<const int>(&index, 1), value);

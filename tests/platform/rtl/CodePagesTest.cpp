@@ -202,8 +202,8 @@ TEST(CodePagesTest, CompareTextIgnoresCaseButNotAccents) {
                {"customer number 10", "Customer Number 9", -1},
                {"line ABCDEFGHij", "line abcdefghIK", -1},
                {"ABCDEFGH2", "abcdefgh1", 1},
-               {"report ÉtÉ 2026", "report été 2026", 0},
-               {"report été 2026", "report ete 2026", 1}};
+               {"report \xC9t\xC9 2026", "report \xE9t\xE9 2026", 0},
+               {"report \xE9t\xE9 2026", "report ete 2026", 1}};
   for (auto [a, b, sign] : cases) {
     int d = AnsiCompareText(a, b);
     EXPECT_EQ((d > 0) - (d < 0), sign) << a << " " << b;

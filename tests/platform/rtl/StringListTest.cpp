@@ -167,7 +167,9 @@ TEST(StringListTest, SortOrdersAsTheComparisonDoes) {
       const int order = caseSensitive ? AnsiCompareStr(list.Get(i - 1), list.Get(i))
                                       : AnsiCompareText(list.Get(i - 1), list.Get(i));
       ASSERT_LE(order, 0) << i;
-      if (order == 0) ASSERT_LT(list.Objects(i - 1), list.Objects(i)) << i;
+      if (order == 0) {
+        ASSERT_LT(list.Objects(i - 1), list.Objects(i)) << i;
+      }
     }
   }
 }

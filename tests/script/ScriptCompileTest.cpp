@@ -148,7 +148,7 @@ TEST_F(ScriptCompile, ProgramsRun) {
       {"array elements by index expressions, stored as the element type",
        "var a: array[1..4] of Integer; i: Integer; v: Variant; r: String;\n"
        "begin for i := 1 to 3 do a[i + 1] := a[i] + i; v := '5'; a[4 - 3] := v;\n"
-       "r := IntToStr(a[2 * 2]) + ',' + IntToStr(a[1]) + ',' + IntToStr(a[1.0 + 1]) end.",
+       "v := 1.0; r := IntToStr(a[2 * 2]) + ',' + IntToStr(a[1]) + ',' + IntToStr(a[v + 1]) end.",
        "6,5,1"},
       {"array index expression out of bounds",
        "var a: array[1..4] of Integer; i: Integer; r: Integer;\n"

@@ -187,7 +187,7 @@ size_t FirstDifference(const char* a, const char* b, size_t n) {
     if (x == y) continue;
     // The byte first in memory is the low one on a little-endian machine.
     const int bit = std::endian::native == std::endian::little ? std::countr_zero(x ^ y)
-                                                                : std::countl_zero(x ^ y);
+                                                               : std::countl_zero(x ^ y);
     return i + size_t(bit / 8);
   }
   while (i < n && a[i] == b[i]) ++i;

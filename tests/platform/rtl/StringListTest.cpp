@@ -152,7 +152,10 @@ TEST(StringListTest, SortAndCustomSortAreStable) {
 // accents, shared starts, punctuation, high bytes and NUL, in both cases, the order is the one
 // the list's comparison gives pair by pair, and ties keep the order they were added in.
 TEST(StringListTest, SortOrdersAsTheComparisonDoes) {
-  const std::string alphabet("aAbe\xE9\xC9" "E\xDF\x9A \0_1\xFF\x80", 15);
+  const std::string alphabet(
+      "aAbe\xE9\xC9"
+      "E\xDF\x9A \0_1\xFF\x80",
+      15);
   std::mt19937 random(83);
   for (const bool caseSensitive : {false, true}) {
     TStringList list;

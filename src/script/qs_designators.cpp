@@ -126,6 +126,10 @@ inline void ReturnArguments(const TqsDesignatorItem& item, TqsCustomVariable& en
     if (entry.Param(k)->ByReference) return ReturnVarArguments(item, entry, passed, saved);
 }
 
+inline bool IsOneDimensional(const Variant& value) {
+  return VarIsArray(value) && VarArrayDimCount(value) == 1;
+}
+
 inline bool LiveObject(const Variant& value) {
   return value.Type() == varObject && value.AsObject();
 }
@@ -205,10 +209,10 @@ void TqsDesignator::Finish() {
   FPlainArray = FArrayHelper && typeid(*FArrayHelper) == typeid(TqsArrayHelper) && indices >= 1 &&
                 indices <= 3 && indices <= FArrayHelper->Count();
   FIndexVariable = nullptr;
-  if (FPlainArray && indices == 1)
-    if (auto* named = ExactlyA<TqsDesignatorNode>(Element(1)->Argument(0)->Root());
-        named && ReadsStoredValue(*named->ItemToRead))
-      FIndexVariable = named->ItemToRead;
+  FIndexRoot = FPlainArray && indices == 1 ? Element(1)->Argument(0)->Root() : nullptr;
+  if (auto* named = ExactlyA<TqsDesignatorNode>(FIndexRoot);
+      named && ReadsStoredValue(*named->ItemToRead))
+    FIndexVariable = named->ItemToRead;
 }
 
 void TqsDesignator::Adopt(TqsDesignator& other) {
@@ -218,6 +222,7 @@ void TqsDesignator::Adopt(TqsDesignator& other) {
   FArrayHelper = other.FArrayHelper;
   FPlainArray = other.FPlainArray;
   FIndexVariable = other.FIndexVariable;
+  FIndexRoot = other.FIndexRoot;
   FPassed = -1;
   BaseType = other.BaseType;
   TypeText = other.TypeText;
@@ -246,6 +251,12 @@ void TqsDesignator::PassIndices(TqsCustomVariable& accessor) const {
     accessor.Param(i)->SetValue(values.Data()[i]);
 }
 
+const Variant& TqsDesignator::OneIndex(Variant& computed) const {
+  if (const Variant* index = StoredValueInPlace(FIndexVariable)) return *index;
+  computed = FIndexRoot->GetValue();
+  return computed;
+}
+
 int TqsDesignator::ElementIndices(int (&indices)[3]) const {
   if (!FPlainArray) {
     PassIndices(ArrayAccessor());
@@ -254,20 +265,6 @@ int TqsDesignator::ElementIndices(int (&indices)[3]) const {
   const TqsDesignatorItem& given = *Element(1);
   const int count = given.Count();
   const Variant& array = Variable->StoredValue;
-  if (count == 1) {
-    if (const Variant* stored = StoredValueInPlace(FIndexVariable))
-      if ((array.Type() & varArray) && VarArrayDimCount(array) == 1) {
-        indices[0] = stored->AsInteger();
-        return 1;
-      }
-    const Variant index = given.Argument(0)->Root()->GetValue();
-    if ((array.Type() & varArray) && VarArrayDimCount(array) == 1) {
-      indices[0] = index.AsInteger();
-      return 1;
-    }
-    ArrayAccessor().Param(0)->SetValue(index);
-    return 0;
-  }
   Variant values[3];
   for (int i = 0; i < count; ++i) values[i] = given.Argument(i)->Root()->GetValue();
   if ((array.Type() & varArray) && VarArrayDimCount(array) == count) {
@@ -294,10 +291,18 @@ Variant TqsDesignator::Read() {
       return ScriptCharAt(static_cast<TqsStringVariable*>(Variable)->Text,
                           Element(1)->Argument(0)->GetValue());
     case TqsDesignatorKind::ArrayElement: {
-      // a[i] with a plain i, the usual element, read where both lie.
-      if (const Variant* index = StoredValueInPlace(FIndexVariable); index && index->Type() == varInteger)
-        if (const Variant* element = Variable->StoredValue.ElementAt(index->AsInteger()))
-          return *element;
+      if (FIndexRoot) {
+        Variant computed;
+        const Variant& index = OneIndex(computed);
+        // a[i] or a[i + 1] with an Integer in bounds, the usual element, read where it lies.
+        const Variant& array = Variable->StoredValue;
+        if (index.Type() == varInteger)
+          if (const Variant* element = array.ElementAt(index.AsInteger())) return *element;
+        if (IsOneDimensional(array)) return array.GetElement(index.AsInteger());
+        TqsCustomVariable& accessor = ArrayAccessor();
+        accessor.Param(0)->SetValue(index);
+        return accessor.GetValue();
+      }
       int indices[3];
       if (int count = ElementIndices(indices))
         return count == 1 ? Variable->StoredValue.GetElement(indices[0])
@@ -325,6 +330,18 @@ void TqsDesignator::SetValue(const Variant& value) {
       break;
     }
     case TqsDesignatorKind::ArrayElement: {
+      if (FIndexRoot) {
+        Variant computed;
+        const Variant& index = OneIndex(computed);
+        if (IsOneDimensional(Variable->StoredValue)) {
+          Variable->StoredValue.PutElement(index.AsInteger(), value);
+        } else {
+          TqsCustomVariable& accessor = ArrayAccessor();
+          accessor.Param(0)->SetValue(index);
+          accessor.SetValue(value);
+        }
+        break;
+      }
       int indices[3];
       if (int count = ElementIndices(indices)) {
         if (count == 1)

@@ -12,6 +12,7 @@
 
 class TqsScript;
 class TqsExpression;
+class TqsExpressionNode;
 class TqsProcVariable;
 class TqsCustomHelper;
 class TqsMethodHelper;
@@ -77,7 +78,9 @@ private:
   TqsCustomHelper* FArrayHelper = nullptr;
   // That accessor is the plain array helper, given one to three indices it takes.
   bool FPlainArray = false;
-  // Its one index when that is a plain variable or parameter, read where it lies.
+  // Its one index's expression when it takes one (a[i], a[i + 1]), and the variable or
+  // parameter that index is when it is one alone, read where it lies.
+  TqsExpressionNode* FIndexRoot = nullptr;
   TqsCustomVariable* FIndexVariable = nullptr;
   // How many arguments a routine's call passes, worked out on its first run (the routine's
   // parameters are all declared by then).
@@ -95,10 +98,12 @@ private:
   TqsCustomVariable& ArrayAccessor() const;
   void PassIndices(TqsCustomVariable& accessor) const;
   // The indices of an element of the array variable when its accessor is the plain array
-  // helper and they are as many as the array has dimensions, as in the usual a[i]: read in
+  // helper and they are as many as the array has dimensions, as in a[i, j]: read in
   // order into indices, their count the result. Otherwise they go to the accessor's parameters
   // as PassIndices gives them, and the result is 0.
   int ElementIndices(int (&indices)[3]) const;
+  // The value of the one index of FIndexRoot: where it lies, or computed into computed.
+  const Variant& OneIndex(Variant& computed) const;
 };
 
 // [a, b..c]: element expressions as children, none between the two bounds of a range.

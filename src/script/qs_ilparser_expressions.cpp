@@ -176,9 +176,9 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
         if (designator->LateBuilder) return designator;
         continue;
       }
-      // Where names declare themselves, a call of an unknown name is a misspelt routine, not a
-      // new variable given arguments.
-      if (!FDeclarationsRequired && i + 1 < element.Count() && element.Items(i + 1).Named("expr") &&
+      // Where names declare themselves, a call of an unknown name, with arguments or empty
+      // brackets, is a misspelt routine, not a new variable.
+      if (!FDeclarationsRequired && i + 1 < element.Count() && element.Items(i + 1).Named("args") &&
           !script.Find(text))
         throw Undeclared(text);
       TqsCustomVariable& entry = FindOrDeclare(script, text);

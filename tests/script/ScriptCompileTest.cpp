@@ -145,6 +145,19 @@ TEST_F(ScriptCompile, ProgramsRun) {
        "var a: array[1..5] of Integer; i: Integer; r: Integer;\n"
        "begin for i := 1 to 5 do a[i] := i * i; r := a[5] + Length(a) end.",
        "30"},
+      {"array elements by index expressions, stored as the element type",
+       "var a: array[1..4] of Integer; i: Integer; v: Variant; r: String;\n"
+       "begin for i := 1 to 3 do a[i + 1] := a[i] + i; v := '5'; a[4 - 3] := v;\n"
+       "v := 1.0; r := IntToStr(a[2 * 2]) + ',' + IntToStr(a[1]) + ',' + IntToStr(a[v + 1]) end.",
+       "6,5,1"},
+      {"array index expression out of bounds",
+       "var a: array[1..4] of Integer; i: Integer; r: Integer;\n"
+       "begin i := 4; r := a[i + 1] end.",
+       "raised: Variant or safe array index out of bounds"},
+      {"array element stored by an index expression out of bounds",
+       "var a: array[1..4] of Integer; i: Integer; r: Integer;\n"
+       "begin i := 0; a[i * 2] := 1 end.",
+       "raised: Variant or safe array index out of bounds"},
       {"two-dimensional array",
        "var m: array[0..2, 0..1] of Integer; r: Integer;\n"
        "begin m[2, 1] := 7; r := m[2, 1] end.",

@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
+#include "platform/rtl/Collation.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 
@@ -172,6 +175,25 @@ std::string MapBytes(std::string_view s, const ByteTable& table) {
 
 int Sign(int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
 
+// Where the first n bytes of a and b first differ, n when they do not. Sorted lists compare
+// texts that share a long start ("line 1", "line 2"), so the start is skipped eight bytes at a
+// time.
+size_t FirstDifference(const char* a, const char* b, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x == y) continue;
+    // The byte first in memory is the low one on a little-endian machine.
+    const int bit = std::endian::native == std::endian::little ? std::countr_zero(x ^ y)
+                                                               : std::countl_zero(x ^ y);
+    return i + size_t(bit / 8);
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
 // Compares two strings by the levels of collation in one pass: the primary key decides at the
 // first byte where it differs, then the length (shorter first), then the accent at the first
 // byte where that differs, then, when byCase, the case likewise. The same as comparing whole
@@ -179,7 +201,7 @@ int Sign(int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
 int Collate(std::string_view a, std::string_view b, bool byCase) {
   const size_t n = a.size() < b.size() ? a.size() : b.size();
   int accent = 0, letterCase = 0;
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = FirstDifference(a.data(), b.data(), n); i < n; ++i) {
     const unsigned char ca = (unsigned char)a[i], cb = (unsigned char)b[i];
     if (ca == cb) continue;
     if (int d = int(kPrimary[ca]) - int(kPrimary[cb])) return Sign(d);
@@ -369,6 +391,8 @@ std::string AnsiLowerCase(std::string_view s) { return rtlcp::MapBytes(s, rtlcp:
 int AnsiCompareStr(std::string_view a, std::string_view b) { return rtlcp::Collate(a, b, true); }
 
 int AnsiCompareText(std::string_view a, std::string_view b) { return rtlcp::Collate(a, b, false); }
+
+std::string AnsiCollationKey(std::string_view s) { return rtlcp::MapBytes(s, rtlcp::kPrimary); }
 
 bool AnsiSameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <numeric>
+#include <typeinfo>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Collation.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
@@ -105,6 +107,27 @@ void RunAsOneUpdate(TStrings& list, F&& changes) {
     throw;
   }
   list.EndUpdate();
+}
+
+// Orders items by the collation keys of their texts, each made once and compared bytewise;
+// only items whose keys are equal go to the comparison, for their accents and case.
+template <typename Item, typename Compare>
+void SortByKeys(std::vector<Item*>& order, Compare compare) {
+  std::vector<std::string> keys(order.size());
+  struct TKeyed {
+    std::string_view Key;
+    Item* Value;
+  };
+  std::vector<TKeyed> keyed(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    keys[i] = AnsiCollationKey(order[i]->Str);
+    keyed[i] = {keys[i], order[i]};
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [&compare](const TKeyed& a, const TKeyed& b) {
+    if (const int byKey = a.Key.compare(b.Key)) return byKey < 0;
+    return compare(a.Value, b.Value);
+  });
+  for (size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].Value;
 }
 
 }  // namespace
@@ -483,9 +506,14 @@ void TStringList::SortItems() {
   // place once.
   std::vector<TStringItem*> order(FList.size());
   for (size_t i = 0; i < FList.size(); ++i) order[i] = &FList[i];
-  std::stable_sort(order.begin(), order.end(), [this](const TStringItem* a, const TStringItem* b) {
+  auto compare = [this](const TStringItem* a, const TStringItem* b) {
     return CompareStrings(a->Str, b->Str) < 0;
-  });
+  };
+  // Keys stand for the list's own comparison; a descendant may compare otherwise.
+  if (typeid(*this) == typeid(TStringList))
+    SortByKeys(order, compare);
+  else
+    std::stable_sort(order.begin(), order.end(), compare);
   std::vector<TStringItem> sorted;
   sorted.reserve(FList.size());
   for (TStringItem* item : order) sorted.push_back(std::move(*item));

@@ -564,7 +564,10 @@ Variant Variant::GetElement(int index) const {
 void Variant::PutElement(int index, const Variant& value) {
   if (const Variant* element = ElementAt(index)) {
     const TVarArrayData& shared = *FArray;
-    Variant stored = shared.ElementType == varVariant ? value : VarAsType(value, shared.ElementType);
+    // A value of the element type, the usual one, is taken as it is, without a conversion. The
+    // copy is made before the array is written: the value may be this very array.
+    const TVarType type = shared.ElementType;
+    Variant stored = type == varVariant || value.Type() == type ? value : VarAsType(value, type);
     VarDetail::MutableArray(*this).Items[size_t(element - shared.Items.data())] = std::move(stored);
     return;
   }

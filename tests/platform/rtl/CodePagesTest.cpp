@@ -195,7 +195,15 @@ TEST(CodePagesTest, CompareTextIgnoresCaseButNotAccents) {
                {"acao", "a\xE7\xE3o", -1},
                {"ABC", "abd", -1},
                {"abc", "AB", 1},
-               {"_", "a", -1}};
+               {"_", "a", -1},
+               // Texts sharing a long start, which is skipped several bytes at a time: the
+               // first difference decides even when it is far in, and one of case only is
+               // passed over for a later one of letters.
+               {"customer number 10", "Customer Number 9", -1},
+               {"line ABCDEFGHij", "line abcdefghIK", -1},
+               {"ABCDEFGH2", "abcdefgh1", 1},
+               {"report \xC9t\xC9 2026", "report \xE9t\xE9 2026", 0},
+               {"report \xE9t\xE9 2026", "report ete 2026", 1}};
   for (auto [a, b, sign] : cases) {
     int d = AnsiCompareText(a, b);
     EXPECT_EQ((d > 0) - (d < 0), sign) << a << " " << b;

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
@@ -143,6 +146,35 @@ TEST(StringListTest, SortAndCustomSortAreStable) {
   list.CustomSort(
       [](TStringList& l, int i, int j) { return int(l.Get(j).size()) - int(l.Get(i).size()); });
   EXPECT_EQ(ListLines(list), (std::vector<std::string>{"ccc", "bb", "a", "A", "B"}));
+}
+
+// Sorting compares collation keys and collates only texts whose keys tie: on texts mixing case,
+// accents, shared starts, punctuation, high bytes and NUL, in both cases, the order is the one
+// the list's comparison gives pair by pair, and ties keep the order they were added in.
+TEST(StringListTest, SortOrdersAsTheComparisonDoes) {
+  const std::string alphabet(
+      "aAbe\xE9\xC9"
+      "E\xDF\x9A \0_1\xFF\x80",
+      15);
+  std::mt19937 random(83);
+  for (const bool caseSensitive : {false, true}) {
+    TStringList list;
+    list.SetCaseSensitive(caseSensitive);
+    for (int i = 0; i < 3000; ++i) {
+      std::string text(random() % 12, ' ');
+      for (char& c : text) c = alphabet[random() % alphabet.size()];
+      list.AddObject(text, reinterpret_cast<TObject*>(intptr_t(i + 1)));
+    }
+    list.Sort();
+    for (int i = 1; i < list.Count(); ++i) {
+      const int order = caseSensitive ? AnsiCompareStr(list.Get(i - 1), list.Get(i))
+                                      : AnsiCompareText(list.Get(i - 1), list.Get(i));
+      ASSERT_LE(order, 0) << i;
+      if (order == 0) {
+        ASSERT_LT(list.Objects(i - 1), list.Objects(i)) << i;
+      }
+    }
+  }
 }
 
 TEST(StringListTest, TextSplitsOnEveryLineEnd) {

@@ -599,13 +599,16 @@ void TvdxDesignerForm::OpenReportFile(const std::string& fileName, bool useEvent
   }
   LockSelection();
   bool loaded = false;
+  // The message names the file, and why it could not be read when the system says so.
+  std::string failure = Res("dsCantLoad") + "\r\n" + name;
   try {
     loaded = Report->LoadFromFile(name);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     loaded = false;
+    failure += std::string("\r\n") + e.what();
   }
   if (!loaded) {
-    UiService().MessageDlg(nullptr, Res("mbError"), Res("dsCantLoad"), mtError, {mbOK});
+    UiService().MessageDlg(nullptr, Res("mbError"), failure, mtError, {mbOK});
     MakeEmptyReport();
   }
   ReloadReport();

@@ -134,6 +134,24 @@ TEST(InspectorFormTest, ClicksAndTypingReachTheObjectsAndTheUndoBuffer) {
   EXPECT_FALSE(inspector.PB->grab().isNull());
 }
 
+TEST(InspectorFormTest, APageRenamedHereShowsItsNewNameOnItsTab) {
+  TInspectorWindow t;
+  TvdxDesignerForm& form = t.Form();
+  TvdxObjectInspectorForm& inspector = t.Inspector();
+  Select(form, {form.Page});
+  ClickRow(inspector, "Name");
+  TypeAndEnter(inspector, "Resumo");
+  EXPECT_EQ(form.Page->Name(), "Resumo");
+  EXPECT_EQ(form.Tabs->tabText(2).toStdString(), "Resumo");
+  EXPECT_EQ(form.Tabs->currentIndex(), 2);
+  // A memo renamed leaves the tabs alone.
+  Select(form, {t.Memo1});
+  ClickRow(inspector, "Name");
+  TypeAndEnter(inspector, "Total");
+  EXPECT_EQ(t.Memo1->Name(), "Total");
+  EXPECT_EQ(form.Tabs->tabText(2).toStdString(), "Resumo");
+}
+
 TEST(InspectorFormTest, MenuKeysEditTheTextAndOtherKeysReachTheDesignersActions) {
   for (const bool floating : {false, true}) {
     SCOPED_TRACE(floating ? "floating" : "docked");

@@ -232,8 +232,7 @@ void TvdxDataTreeForm::RestoreViewState(const TvdxDataTreeViewState& state) {
 
 void TvdxDataTreeForm::SelectCurrentDataset(const std::vector<TvdxComponent*>& selection) {
   if (!IsDataTab()) return;
-  FModel.SelectDataset(selection.size() == 1 ? ClassCast<TvdxDataSet>(selection.front())
-                                             : nullptr);
+  FModel.SelectDataset(selection.size() == 1 ? ClassCast<TvdxDataSet>(selection.front()) : nullptr);
   QTreeWidget* tree = Trees[dtData];
   QTreeWidgetItem* chosen = nullptr;
   for (QTreeWidgetItemIterator it(tree); *it && !chosen; ++it)

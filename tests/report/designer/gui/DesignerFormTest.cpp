@@ -361,7 +361,8 @@ TEST(DesignerFormTest, TemplatesThatFailToLoadAreReportedAndLeaveAUsableReport) 
     std::string Text;
     std::vector<std::string> Pages;
   } cases[] = {
-      {driver.Folder() + "missing.vd3", "Couldn't load file\r\n" + driver.Folder() + "missing.vd3",
+      {driver.Folder() + "missing.vd3",
+       "Couldn't load file\r\n" + driver.Folder() + "missing.vd3",
        {"Data", "Page1"}},
       // The report reports what it could not read itself; what it read stays.
       {damaged, "The following error(s) have occured:\r\nInvalid file format\r\n", {"Data"}},

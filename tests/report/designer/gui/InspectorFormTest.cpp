@@ -134,7 +134,9 @@ TEST(InspectorFormTest, ClicksAndTypingReachTheObjectsAndTheUndoBuffer) {
   EXPECT_FALSE(inspector.PB->grab().isNull());
 }
 
-TEST(InspectorFormTest, APageRenamedHereShowsItsNewNameOnItsTab) {
+// A change made in the inspector shows in the window (a renamed page on its tab), and one made
+// elsewhere, by a dialog or a command that marks the report modified, in the inspector.
+TEST(InspectorFormTest, ChangesShowBothWaysBetweenTheInspectorAndTheWindow) {
   TInspectorWindow t;
   TvdxDesignerForm& form = t.Form();
   TvdxObjectInspectorForm& inspector = t.Inspector();
@@ -150,6 +152,12 @@ TEST(InspectorFormTest, APageRenamedHereShowsItsNewNameOnItsTab) {
   TypeAndEnter(inspector, "Total");
   EXPECT_EQ(t.Memo1->Name(), "Total");
   EXPECT_EQ(form.Tabs->tabText(2).toStdString(), "Resumo");
+
+  ClickRow(inspector, "Left");
+  EXPECT_EQ(inspector.Edit1->text(), "10");
+  t.Memo1->SetLeft(77);
+  form.SetModified(true);
+  EXPECT_EQ(inspector.Edit1->text(), "77");
 }
 
 TEST(InspectorFormTest, MenuKeysEditTheTextAndOtherKeysReachTheDesignersActions) {

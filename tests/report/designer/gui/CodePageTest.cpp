@@ -543,6 +543,10 @@ TEST(CodePageTest, AFieldFromAClientDatasetGoesIntoTheScriptAndOntoTheBandAndIsU
   QTest::mouseClick(form.Tabs, Qt::LeftButton, {}, form.Tabs->tabRect(2).center());
   ASSERT_EQ(form.Page, report.FindObject("Page1"));
   form.DataTreeForm()->InsCaptionCB->setChecked(true);
+  // The page shown selects the page, which leaves the data tree without a current node: a drag
+  // starts on the field.
+  EXPECT_EQ(data->currentItem(), nullptr);
+  data->setCurrentItem(FindItem(data, "Name"));
   TWorkspaceUser user(form);
   const QPoint drop = user.At("MasterData1", 60, 40);
   ASSERT_TRUE(form.Workspace->DragOver(data, drop.x(), drop.y()));

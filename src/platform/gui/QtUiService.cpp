@@ -81,8 +81,10 @@ QStringList NameFilters(std::string_view filter) {
   const QStringList parts = AnsiToQString(filter).split(QLatin1Char('|'));
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QString patterns = parts[i + 1];
+    // A description that already ends with its patterns ("Report (*.vd3)") shows them once.
+    const bool named = parts[i].trimmed().endsWith(QLatin1Char('(') + patterns + QLatin1Char(')'));
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    filters << (named ? parts[i] : parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
   }
   return filters;
 }

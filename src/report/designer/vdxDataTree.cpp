@@ -239,6 +239,17 @@ void TvdxDataTree::Expand(int tab, int index) {
   if (Selected[dtClasses] > index) Selected[dtClasses] += shift;
 }
 
+void TvdxDataTree::SelectDataset(const TvdxDataSet* dataset) {
+  if (!IsDataTab()) return;
+  Selected[dtData] = -1;
+  if (!dataset) return;
+  for (size_t i = 0; i < Data.size(); ++i)
+    if (Data[i].DataSet == dataset) {
+      Selected[dtData] = int(i);
+      return;
+    }
+}
+
 std::string TvdxDataTree::GetInsertText() const {
   const TvdxDataTreeNodes& nodes = Tree(FActiveTab);
   const int index = Selected[FActiveTab];

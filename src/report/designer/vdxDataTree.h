@@ -81,6 +81,10 @@ public:
   void Expand(int tab, int index);
   void Collapse(int tab, int index) { Tree(tab)[size_t(index)].Expanded = false; }
 
+  // On the data tab, the first node of the dataset becomes the selected node; null, or a dataset
+  // the tree does not show, leaves none selected. Other tabs keep their selection.
+  void SelectDataset(const TvdxDataSet* dataset);
+
   // What the selected node of the active tab becomes when inserted; "" when nothing applies.
   std::string GetInsertText() const;
   // The selected function's declaration and the text of its description resource; "" for

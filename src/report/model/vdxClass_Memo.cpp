@@ -13,6 +13,7 @@
 #include "report/model/vdxClass_Diff.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
+#include "report/model/vdxRes.h"
 #include "report/model/vdxStyles.h"
 #include "report/model/vdxUnicodeUtils.h"
 #include "report/model/vdxUtils.h"
@@ -142,6 +143,8 @@ TvdxCustomMemoView::TvdxCustomMemoView(TComponent* owner)
 
 TvdxCustomMemoView::~TvdxCustomMemoView() { SetFlowTo(nullptr); }
 
+std::string TvdxCustomMemoView::GetObjectCaption() const { return GlobalResources().Get("obText"); }
+
 void TvdxCustomMemoView::SetStyle(const std::string& value) {
   FStyle = value;
   if (const auto* report = dynamic_cast<const TvdxReport*>(GetReport()))
@@ -219,6 +222,8 @@ TClass TvdxSysMemoView::StaticClass() {
   return DefineClass<TvdxSysMemoView, TvdxCustomMemoView>(
       "TvdxSysMemoView", [](TClassBuilder<TvdxSysMemoView>& c) { PublishSharedMemoProperties(c); });
 }
+
+std::string TvdxSysMemoView::GetObjectCaption() const { return GlobalResources().Get("obSysText"); }
 
 std::u16string TvdxCustomMemoView::MemoText() const { return FMemo->Text(); }
 

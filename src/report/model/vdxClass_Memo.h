@@ -22,6 +22,7 @@ public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
 
+  std::string GetObjectCaption() const override;
   TvdxMemoText* AsMemoText() override { return this; }
   std::u16string MemoText() const override;
   // Templates leave out the break after the last line, which is put back here, so that empty
@@ -157,4 +158,5 @@ public:
   using TvdxCustomMemoView::TvdxCustomMemoView;
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
+  std::string GetObjectCaption() const override;
 };

@@ -13,6 +13,7 @@
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
+#include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
@@ -59,6 +60,8 @@ TEST(LineViewTest, CaptionsOfTheKinds) {
   EXPECT_EQ(TvdxPictureView(nullptr).GetObjectCaption(), "Picture object");
   EXPECT_EQ(TvdxShapeView(nullptr).GetObjectCaption(), "Shape object");
   EXPECT_EQ(TvdxSubreport(nullptr).GetObjectCaption(), "Subreport object");
+  EXPECT_EQ(TvdxMemoView(nullptr).GetObjectCaption(), "Text object");
+  EXPECT_EQ(TvdxSysMemoView(nullptr).GetObjectCaption(), "System text");
 }
 
 TEST(LineViewTest, StraightLinesTakeTheirShapeFromTheBox) {

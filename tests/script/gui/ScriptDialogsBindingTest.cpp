@@ -299,8 +299,8 @@ TEST_F(ScriptDialogsBinding, TheDesktopMessageBoxAnswersTheButtonPressed) {
   EXPECT_EQ(buttons.size(), 2);
 }
 
-// The desktop's file dialog: the filter pairs it offers (an unpaired last text dropped), and the
-// file the user accepts coming back to the script.
+// The desktop's file dialog: the filter pairs it offers (an unpaired last text dropped, patterns
+// shown once), and the file the user accepts coming back to the script.
 TEST_F(ScriptDialogsBinding, TheDesktopOpenDialogGivesTheAcceptedFile) {
   TScratchFolder folder;
   const std::string file = folder.Path + "lote.rem";
@@ -318,12 +318,13 @@ TEST_F(ScriptDialogsBinding, TheDesktopOpenDialogGivesTheAcceptedFile) {
   EXPECT_EQ(Run("var d: TOpenDialog;",
                 "d := TOpenDialog.Create(nil); d.InitialDir := '" + folder.Path +
                     "';\n"
-                    "d.Filter := 'Remessa|*.rem|Todos|*.*|Sem padr\xe3o';\n"
+                    "d.Filter := 'Remessa|*.rem|Todos|*.*|Modelo (*.vd3)|*.vd3|Sem padr\xe3o';\n"
                     "d.FilterIndex := 2; d.Options := ofFileMustExist;\n"
                     "if d.Execute then Result := d.FileName + ' ' + IntToStr(d.FilterIndex);")
                 .AsString(),
             file + " 2");
-  EXPECT_EQ(filters, (QStringList{"Remessa (*.rem)", "Todos (*.*)"}));
+  // A description that names its patterns already keeps them once.
+  EXPECT_EQ(filters, (QStringList{"Remessa (*.rem)", "Todos (*.*)", "Modelo (*.vd3)"}));
   EXPECT_EQ(selectedFilter, "Todos (*.*)");
 }
 

@@ -4,7 +4,10 @@
 # folders, so nothing of the user's is read or written); every key, click and drag goes through
 # the X server (xdotool) and each step leaves a screenshot (import). The report made in the
 # designer is then run by the service as a job, and its PDF is compared with the one exported
-# from the designer's preview. Everything goes into a new folder under $TMPDIR (or /tmp): removed
+# from the designer's preview. A copy of it is drawn on as well (a text object written in the
+# memo editor and rewritten after a double click, three fields dragged from the data tree, a line)
+# and the saved file says where each went; template editing opened again asks for a name before
+# it saves. Everything goes into a new folder under $TMPDIR (or /tmp): removed
 # when the run passes, kept and named when it fails. Every wait is for something on the screen or
 # in the files, each with a minute's patience.
 # Usage: edita-modelo.py QUELVIMO_EXE, with DISPLAY naming the desktop
@@ -250,6 +253,17 @@ WIZARD_PAGE = (14, 40, 760, 315)
 WIZARD_NEXT = (627, 325)
 WIZARD_FINISH = (714, 325)
 PIXELS_PER_MM = 96 / 25.4
+# The object palette's text object, its draw category (whose menu starts with the straight
+# line) and its select tool; the data tree's three fields.
+PALETTE_TEXT = (16, 285)
+PALETTE_DRAW = (16, 382)
+PALETTE_SELECT = (16, 94)
+DATA_TREE_FIELDS = {"NOME": (1215, 136), "CIDADE": (1215, 154), "VALOR": (1210, 173)}
+# In the memo editor, from its corner: the OK button.
+MEMO_OK = (208, 279)
+# A field dragged from the data tree lands with its corner this far above and left of the
+# pointer.
+DROP_OFFSET = 8
 
 
 def screen(box):
@@ -471,10 +485,7 @@ def edit_report(wizard_report, preview_pdf, saved):
     activate(preview)
     keys("Escape")
     wait_gone("^Preview$")
-    open_popup(FILE_MENU)
-    keys(*["Down"] * 7, "Return")
-    choose_file(saved)
-    wait_window(f"^Vendarolix - {os.path.basename(saved)}$")
+    save_as(saved)
 
 
 def drop_job(template, output):
@@ -586,6 +597,106 @@ def check_new_page(template, failures):
         failures.append(f"the new report's paper: size {size}, {width} x {height} mm")
 
 
+def save_as(path):
+    """File > Save As..., counted from the menu's top: only a modified report enables Save."""
+    open_popup(FILE_MENU)
+    keys(*["Down"] * 7, "Return")
+    choose_file(path)
+    wait_window(f"^Vendarolix - {os.path.basename(path)}$")
+
+
+def memo_editor_says(text):
+    """Waits for the memo editor, exposed and active, types text over its content and presses
+    OK; the editor closes."""
+    editor = wait_window("^Memo$")
+    wait_for("the memo editor to take the keys",
+             lambda: int(xdo("getactivewindow").strip() or 0) == editor)
+    keys("ctrl+a")
+    type_text(text)
+    shot("editor-de-texto", editor)
+    click(*offset(geometry(editor)[:2], MEMO_OK))
+    wait_gone("^Memo$")
+
+
+def dark_pixels(box):
+    return sum(1 for pixel in screen(box).getdata() if max(pixel) < 100)
+
+
+def draw_objects(template, drawing, failures):
+    """On the open template: a text object drawn in the page footer, written in the memo editor
+    that opens by itself, saved as drawing, then double-clicked and rewritten; the three fields
+    dragged from the data tree to three places in the master band; a straight line drawn in the
+    page footer and probed on the screen; saved with Ctrl+S. The saved file says where everything
+    went."""
+    page = ET.parse(template).getroot().find("TvdxReportPage")
+    footer = page.find("TvdxPageFooter")
+    left, top, width, height = screen_box(page, footer)
+    # The text object from 7 to 12 cm across the footer, between its date and its page number.
+    x0, x1 = round(left + 7 * 10 * PIXELS_PER_MM), round(left + 12 * 10 * PIXELS_PER_MM)
+    y0, y1 = round(top + 4), round(top + 20)
+    click(*PALETTE_TEXT)
+    drag(x0, y0, x1, y1)
+    memo_editor_says("Total geral")
+    save_as(drawing)
+    xdo("mousemove", "--sync", *AWAY)
+    wait_settled(WORKSPACE)
+    click((x0 + x1) // 2, (y0 + y1) // 2, repeat=2)
+    memo_editor_says("Soma final")
+    master = page.find("TvdxMasterData")
+    band_left, band_top, band_width, _ = screen_box(page, master)
+    # Each field released at its own place: (field, pointer x, pointer y).
+    drops = [("NOME", band_left + 560, band_top + DROP_OFFSET),
+             ("CIDADE", band_left + 300, band_top + DROP_OFFSET + 8),
+             ("VALOR", band_left + 40, band_top + DROP_OFFSET + 4)]
+    for field, x, y in drops:
+        drag(*DATA_TREE_FIELDS[field], round(x), round(y))
+        wait_settled(WORKSPACE)
+    shot("campos-arrastados")
+    # The line from 13 to 17 cm, low in the footer, where nothing else is drawn.
+    line_y = round(top + 22)
+    line_x0, line_x1 = round(left + 13 * 10 * PIXELS_PER_MM), round(left + 17 * 10 * PIXELS_PER_MM)
+    probe = (line_x0 + 10, line_y - 8, line_x1 - 10, line_y + 3)
+    ink_before = dark_pixels(probe)
+    open_popup(PALETTE_DRAW)
+    keys("Down", "Return")
+    drag(line_x0, line_y, line_x1, line_y)
+    click(*PALETTE_SELECT)
+    click(*EMPTY_PAGE_SPOT)
+    xdo("mousemove", "--sync", *AWAY)
+    wait_settled(WORKSPACE)
+    shot("linha-desenhada")
+    # A line of at least 100 pixels shows where there was none.
+    if dark_pixels(probe) - ink_before < 100:
+        failures.append(f"the line drawn in the footer is not painted: {dark_pixels(probe)} dark "
+                        f"pixels in {probe}, {ink_before} before")
+    keys("ctrl+s")
+    wait_for("the drawing saved", lambda: "Soma final" in open(drawing, encoding="utf-8").read())
+    check_drawing(drawing, drops, failures)
+
+
+def check_drawing(drawing, drops, failures):
+    page = ET.parse(drawing).getroot().find("TvdxReportPage")
+    footer, master = page.find("TvdxPageFooter"), page.find("TvdxMasterData")
+    texts = [memo.get("Text") for memo in footer.iter("TvdxMemoView")]
+    if "Soma final" not in texts:
+        failures.append(f"the footer's texts: {texts}, without the text object's 'Soma final'")
+    lines = list(footer.iter("TvdxLineView"))
+    if len(lines) != 1 or number(lines[0], "Height") != 0:
+        failures.append(f"the footer's lines: {[line.attrib for line in lines]}")
+    band_left, band_top = screen_box(page, master)[:2]
+    for field, x, y in drops:
+        found = [memo for memo in master.iter("TvdxMemoView")
+                 if memo.get("DataField") == field and memo.get("Text")]
+        if len(found) != 1:
+            failures.append(f"the field {field} dropped: {len(found)} memos in the master band")
+            continue
+        # Where it was released, to a grid step of 0.1 cm.
+        want = (x - DROP_OFFSET - band_left, max(0, y - DROP_OFFSET - band_top))
+        got = (number(found[0], "Left"), number(found[0], "Top"))
+        if abs(got[0] - want[0]) > 5 or abs(got[1] - want[1]) > 5:
+            failures.append(f"the field {field} landed at {got}, released at {want}")
+
+
 def save_as_after_reopening(saved, failures):
     """Template editing opened again starts with no file: a page added and Ctrl+S, the save
     dialog asks for a name, and the file saved last stays as it was."""
@@ -623,13 +734,18 @@ def main():
     before = workspace_shot("salvo")
     close_designer("clientes.vd3")
     open_designer(settings)
-    save_as_after_reopening(saved, failures)
     open_template(saved)
     after = workspace_shot("reaberto")
-    close_designer("clientes.vd3")
     if ImageChops.difference(before, after).getbbox():
         failures.append("the reopened workspace differs from the saved one: "
                         f"{ImageChops.difference(before, after).getbbox()}")
+    drawing = MOD + "desenho.vd3"
+    draw_objects(saved, drawing, failures)
+    log("objects drawn, edited, dropped and saved")
+    close_designer("desenho.vd3")
+    open_designer(settings)
+    save_as_after_reopening(drawing, failures)
+    close_designer("nova-pagina.vd3")
     service_pdf = OUT + "/servico.pdf"
     drop_job(saved, service_pdf)
     wait_for("the job's PDF and its tables gone",

@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include "platform/gui/QtBridge.h"
+#include "platform/rtti/ClassInfo.h"
+#include "report/model/vdxDataSets.h"
 #include "report/model/vdxRes.h"
 
 namespace {
@@ -226,6 +228,19 @@ void TvdxDataTreeForm::RestoreViewState(const TvdxDataTreeViewState& state) {
       tree->scrollToItem(*it, QAbstractItemView::PositionAtTop);
       return;
     }
+}
+
+void TvdxDataTreeForm::SelectCurrentDataset(const std::vector<TvdxComponent*>& selection) {
+  if (!IsDataTab()) return;
+  FModel.SelectDataset(selection.size() == 1 ? ClassCast<TvdxDataSet>(selection.front()) : nullptr);
+  QTreeWidget* tree = Trees[dtData];
+  QTreeWidgetItem* chosen = nullptr;
+  for (QTreeWidgetItemIterator it(tree); *it && !chosen; ++it)
+    if (NodeIndex(*it) == FModel.Selected[dtData]) chosen = *it;
+  FFilling = true;
+  tree->setCurrentItem(chosen);
+  if (!chosen) tree->clearSelection();
+  FFilling = false;
 }
 
 void TvdxDataTreeForm::MoveContentTo(QWidget* panel) {

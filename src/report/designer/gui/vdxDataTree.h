@@ -7,11 +7,13 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "report/designer/vdxDataTree.h"
 #include "report/designer/vdxDesgnWorkspace1.h"
 
 class QCheckBox;
+class TvdxComponent;
 class QLabel;
 class QTabBar;
 class QTreeWidget;
@@ -35,6 +37,9 @@ public:
   TvdxDataTreeViewState SaveViewState() const;
   // Shows the saved tab and brings the node at the saved index to the top when there is one.
   void RestoreViewState(const TvdxDataTreeViewState& state);
+  // On the data tab the tree shows the dataset when it is the only selected object, else no
+  // selected node.
+  void SelectCurrentDataset(const std::vector<TvdxComponent*>& selection);
   // Makes panel the parent of the tab bar and the four tab panels (dialogs embed the tree so).
   void MoveContentTo(QWidget* panel);
   void SetTreeColor(const QColor& color);

@@ -441,13 +441,28 @@ void TvdxDesignerForm::CreateToolBars() {
     standard->addAction(action);
     standard->widgetForAction(action)->setObjectName(AnsiToQString(item.substr(0, colon)));
   }
-  for (const char* name : {"ShowGridB", "AlignToGridB", "SetToGridB"}) {
+  const std::pair<const char*, int> gridButtons[] = {
+      {"ShowGridB", 31}, {"AlignToGridB", 32}, {"SetToGridB", 30}};
+  for (const auto& [name, image] : gridButtons) {
     auto* button = new QToolButton(standard);
     button->setObjectName(name);
+    button->setIcon(QIcon(ImageListPixmap(GlobalResources().MainButtonImages(), image)));
     button->setCheckable(std::string_view(name) != "SetToGridB");
     button->setEnabled(std::string_view(name) != "SetToGridB");
     standard->addWidget(button);
   }
+  // The two check buttons are the settings themselves: the options dialog and the stored
+  // settings set them, and the workspace follows at once.
+  connect(standard->findChild<QToolButton*>("ShowGridB"), &QToolButton::toggled, this,
+          [this](bool on) {
+            Settings.ShowGrid = on;
+            Workspace->SetShowGrid(on);
+          });
+  connect(standard->findChild<QToolButton*>("AlignToGridB"), &QToolButton::toggled, this,
+          [this](bool on) {
+            Settings.GridAlign = on;
+            Workspace->GridAlign = on;
+          });
   ScaleCB = new QComboBox(standard);
   ScaleCB->setObjectName("ScaleCB");
   ScaleCB->setEditable(true);

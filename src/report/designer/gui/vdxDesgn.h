@@ -344,6 +344,9 @@ public:
   // The palette's buttons from the object registry and the wizards' Extra Tools buttons; once,
   // when the window is first shown.
   void CreatePalette();
+  // The palette's hints and the band menus' captions from the string table, again after a
+  // language change.
+  void LocalizePalette();
   // The workspace takes the tool whose button is down; an armed insertion is disarmed.
   void SelectToolBClick();
   // Shows the palette buttons the page kind takes and presses the select tool.
@@ -418,6 +421,9 @@ private:
   void UpdateCaption();
   void ApplyRestrictions();
   void RefreshPageObjects();
+  // The tab text of the report's page at index: its subreport's name, "Data", its own name or
+  // "Page" and its number.
+  QString PageTabCaption(int index) const;
   void SetPageGeometry();
   void ApplyScale();
   // The workspace's events, and its grid from the units and the settings.

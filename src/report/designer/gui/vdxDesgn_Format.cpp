@@ -39,16 +39,16 @@ struct TFormatButton {
 };
 
 constexpr TFormatButton TextButtons[] = {
-    {"BoldB", "", fmtBold, 10, true},
-    {"ItalicB", "", fmtItalic, 11, true},
-    {"UnderlineB", "", fmtUnderline, 12, true},
+    {"BoldB", "", fmtBold, 24, true},
+    {"ItalicB", "", fmtItalic, 25, true},
+    {"UnderlineB", "", fmtUnderline, 26, true},
     {"FontB", "Aa", fmtFont, -1, false},
     {"FontColorB", "A", fmtFontColor, -1, false},
     {"HighlightB", "A!", fmtHighlight, -1, false},
     {"RotateB", "\u21BB", -1, -1, false},
-    {"TextAlignLeftB", "", fmtAlignLeft, 13, true},
-    {"TextAlignCenterB", "", fmtAlignCenter, 14, true},
-    {"TextAlignRightB", "", fmtAlignRight, 15, true},
+    {"TextAlignLeftB", "", fmtAlignLeft, 27, true},
+    {"TextAlignCenterB", "", fmtAlignCenter, 28, true},
+    {"TextAlignRightB", "", fmtAlignRight, 29, true},
     {"TextAlignBlockB", "\u2261", fmtAlignBlock, -1, true},
     {"TextAlignTopB", "\u2912", fmtAlignTop, -1, true},
     {"TextAlignMiddleB", "\u2195", fmtAlignMiddle, -1, true},
@@ -163,7 +163,6 @@ void TvdxDesignerForm::CreateFormatToolBars(QToolBar* text, QToolBar* frame, QTo
   }
   auto* toGrid = DockTop->findChild<QToolButton*>("SetToGridB");
   toGrid->setProperty("tag", int(fmtFitToGrid));
-  toGrid->setIcon(QIcon(ImageListPixmap(GlobalResources().MainButtonImages(), 16)));
   connect(toGrid, &QToolButton::clicked, this, [this] { ToolButtonClick(fmtFitToGrid); });
 }
 

@@ -20,6 +20,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/ui/UiService.h"
+#include "report/designer/gui/vdxDataTree.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
@@ -168,19 +169,8 @@ void TvdxDesignerForm::ReloadPages(int index) {
   Tabs->addTab(AnsiToQString(Res("dsCode")));
   const auto& pages = Report->Objects();
   for (size_t i = 0; i < pages.size(); ++i) {
-    TvdxComponent* page = pages[i];
-    page->IsDesigning = true;
-    std::string caption;
-    const auto* reportPage = dynamic_cast<const TvdxReportPage*>(page);
-    if (reportPage && reportPage->SubReport())
-      caption = reportPage->SubReport()->Name();
-    else if (dynamic_cast<const TvdxDataPage*>(page))
-      caption = Res("dsData");
-    else if (!page->Name().empty())
-      caption = page->Name();
-    else
-      caption = Res("dsPage") + std::to_string(i + 1);
-    Tabs->addTab(AnsiToQString(caption));
+    pages[i]->IsDesigning = true;
+    Tabs->addTab(PageTabCaption(int(i)));
   }
   FReloadingTabs = false;
   const int count = int(pages.size());
@@ -203,6 +193,15 @@ void TvdxDesignerForm::ReloadPages(int index) {
   } else {
     Report->Errors()->Add("Page object is not page");
   }
+}
+
+QString TvdxDesignerForm::PageTabCaption(int index) const {
+  const TvdxComponent* page = Report->Objects()[size_t(index)];
+  const auto* reportPage = dynamic_cast<const TvdxReportPage*>(page);
+  if (reportPage && reportPage->SubReport()) return AnsiToQString(reportPage->SubReport()->Name());
+  if (dynamic_cast<const TvdxDataPage*>(page)) return AnsiToQString(Res("dsData"));
+  if (!page->Name().empty()) return AnsiToQString(page->Name());
+  return AnsiToQString(Res("dsPage") + std::to_string(index + 1));
 }
 
 void TvdxDesignerForm::SetPage(TvdxPage* page) {
@@ -408,8 +407,17 @@ void TvdxDesignerForm::SetModified(bool value) {
   StoreScript();
   FUndo.AddUndo(UndoTarget());
   FUndo.ClearRedo();
-  ReportTreeForm()->UpdateTree();
   if (FModifiedSender != this) UpdateControls();
+  // A page renamed in the inspector shows its new name on its tab.
+  if (FModifiedSender == Inspector && Page && !SelectionList.empty() &&
+      SelectionList.front() == Page) {
+    const int index = IndexOfPage(*Report, Page);
+    Tabs->setTabText(index + 1, PageTabCaption(index));
+  }
+  // A dialog or a command may have changed what the workspace and the inspector show.
+  if (FModifiedSender != Workspace) Workspace->UpdateView();
+  if (FModifiedSender != Inspector) Inspector->Model().UpdateProperties();
+  ReportTreeForm()->UpdateTree();
   FModifiedSender = nullptr;
 }
 
@@ -420,7 +428,6 @@ TvdxComponent* TvdxDesignerForm::UndoTarget() const {
 
 void TvdxDesignerForm::ObjectModified(QObject* sender) {
   FModifiedSender = sender;
-  if (sender != Inspector) Inspector->Model().UpdateProperties();
   SetModified(true);
 }
 
@@ -428,6 +435,7 @@ void TvdxDesignerForm::SelectionChanged(QObject* sender) {
   if (FReloadingTabs) return;
   if (sender != Inspector) Inspector->Model().SetSelectedObjects(&SelectionList);
   if (sender != ReportTree) ReportTreeForm()->UpdateSelection();
+  DataTreeForm()->SelectCurrentDataset(SelectionList);
   UpdateControls();
 }
 
@@ -591,13 +599,16 @@ void TvdxDesignerForm::OpenReportFile(const std::string& fileName, bool useEvent
   }
   LockSelection();
   bool loaded = false;
+  // The message names the file, and why it could not be read when the system says so.
+  std::string failure = Res("dsCantLoad") + "\r\n" + name;
   try {
     loaded = Report->LoadFromFile(name);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     loaded = false;
+    failure += std::string("\r\n") + e.what();
   }
   if (!loaded) {
-    UiService().MessageDlg(nullptr, Res("mbError"), Res("dsCantLoad"), mtError, {mbOK});
+    UiService().MessageDlg(nullptr, Res("mbError"), failure, mtError, {mbOK});
     MakeEmptyReport();
   }
   ReloadReport();

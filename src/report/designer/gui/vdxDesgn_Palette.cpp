@@ -136,12 +136,11 @@ void TvdxDesignerForm::CreatePalette() {
   DockTop->addToolBar(Qt::LeftToolBarArea, ObjectsTB1);
   auto* group = new QButtonGroup(ObjectsTB1);
   group->setExclusive(true);
-  const auto addButton = [this, group](const QString& name, const QIcon& icon, const QString& hint,
-                                       int tag, int kinds, bool tool) {
+  const auto addButton = [this, group](const QString& name, const QIcon& icon, int tag, int kinds,
+                                       bool tool) {
     auto* button = new QToolButton(ObjectsTB1);
     button->setObjectName(name);
     button->setIcon(icon);
-    button->setToolTip(hint);
     button->setCheckable(true);
     button->setProperty("tag", tag);
     group->addButton(button);
@@ -151,13 +150,12 @@ void TvdxDesignerForm::CreatePalette() {
     return button;
   };
   for (const TToolButton& tool : ToolButtons) {
-    QToolButton* button =
-        addButton(tool.Name, ObjectIcon(tool.Image), Text(tool.Hint), ToolTag, 0, true);
+    QToolButton* button = addButton(tool.Name, ObjectIcon(tool.Image), ToolTag, 0, true);
     connect(button, &QToolButton::clicked, this,
             [this] { RunEventHandler([this] { SelectToolBClick(); }); });
   }
   ToolButton(*this, "ObjectSelectB")->setChecked(true);
-  QToolButton* band = addButton("ObjectBandB", ObjectIcon(1), Text("2377"), ToolTag, 0, true);
+  QToolButton* band = addButton("ObjectBandB", ObjectIcon(1), ToolTag, 0, true);
   band->setEnabled(!EditsPreviewPage);
   connect(band, &QToolButton::clicked, this, [this, band] {
     RunEventHandler([this, band] {
@@ -168,9 +166,8 @@ void TvdxDesignerForm::CreatePalette() {
   const TvdxObjectCollection& registry = ObjectRegistry();
   for (const int index : PaletteEntries(registry)) {
     const TvdxObjectItem& item = registry.GetItems(index);
-    QToolButton* button =
-        addButton("ObjectB" + QString::number(index), ObjectIcon(item.ImageIndex), EntryHint(item),
-                  index, PaletteEntryKinds(registry, index), false);
+    QToolButton* button = addButton("ObjectB" + QString::number(index), ObjectIcon(item.ImageIndex),
+                                    index, PaletteEntryKinds(registry, index), false);
     connect(button, &QToolButton::clicked, this, [this, index, button] {
       RunEventHandler([this, index, button] { ObjectsButtonClick(index, button); });
     });
@@ -181,7 +178,7 @@ void TvdxDesignerForm::CreatePalette() {
   connect(BandsPopup, &QMenu::aboutToShow, this,
           [this] { RunEventHandler([this] { BandsPopupPopup(); }); });
   const auto addBandItem = [this](QMenu* menu, const TBandItem& item) {
-    QAction* action = menu->addAction(Text(item.Caption));
+    QAction* action = menu->addAction(QString());
     action->setObjectName(item.Name);
     action->setProperty("tag", item.Tag);
     connect(action, &QAction::triggered, this,
@@ -189,7 +186,7 @@ void TvdxDesignerForm::CreatePalette() {
   };
   for (const TBandItem& item : BandItems) addBandItem(BandsPopup, item);
   BandsPopup->addSeparator();
-  QMenu* vertical = BandsPopup->addMenu(Text("2447"));
+  QMenu* vertical = BandsPopup->addMenu(QString());
   vertical->setObjectName("VerticalbandsMI");
   for (const TBandItem& item : VerticalBandItems) addBandItem(vertical, item);
   ObjectsPopup = new QMenu(this);
@@ -212,6 +209,24 @@ void TvdxDesignerForm::CreatePalette() {
   extra->setMinimumSize(27, 27);
   extra->setVisible(hasTools);
   FindAction("ExtraTBCmd")->setVisible(hasTools);
+  LocalizePalette();
+}
+
+void TvdxDesignerForm::LocalizePalette() {
+  if (!ObjectsTB1) return;
+  for (const TToolButton& tool : ToolButtons)
+    ToolButton(*this, tool.Name)->setToolTip(Text(tool.Hint));
+  ToolButton(*this, "ObjectBandB")->setToolTip(Text("2377"));
+  const TvdxObjectCollection& registry = ObjectRegistry();
+  for (const int index : PaletteEntries(registry))
+    ObjectsTB1->findChild<QToolButton*>("ObjectB" + QString::number(index))
+        ->setToolTip(EntryHint(registry.GetItems(index)));
+  for (const TBandItem& item : BandItems)
+    BandsPopup->findChild<QAction*>(item.Name)->setText(Text(item.Caption));
+  auto* vertical = BandsPopup->findChild<QMenu*>("VerticalbandsMI");
+  vertical->setTitle(Text("2447"));
+  for (const TBandItem& item : VerticalBandItems)
+    vertical->findChild<QAction*>(item.Name)->setText(Text(item.Caption));
 }
 
 void TvdxDesignerForm::SelectToolBClick() {

@@ -86,6 +86,12 @@ constexpr TLocalizedBlock LocalizedBlocks[] = {
      "SelectAllCmd,EditCmd,BringToFrontCmd,SendToBackCmd,NewItemCmd,NewReportCmd,NewPageCmd,"
      "NewDialogCmd,OpenCmd,SaveCmd,SaveAsCmd,VariablesCmd,PageSettingsCmd,PreviewCmd,ExitCmd",
      TTextKind::Caption},
+    {2456, "R0MI,R45MI,R90MI,R180MI,R270MI", TTextKind::Caption},
+    {2461, "FontB", TTextKind::Hint},
+    {2462,
+     "BoldMI,ItalicMI,UnderlineMI,SuperScriptMI,SubScriptMI,CondensedMI,WideMI,N12cpiMI,"
+     "N15cpiMI",
+     TTextKind::Caption},
     {2474, "ConnectionsMI", TTextKind::Caption},
     {2476, "BreakPointB,RunToCursorB", TTextKind::Hint},
     {2478, "AddChildMI", TTextKind::Caption},
@@ -259,6 +265,7 @@ void TvdxDesignerForm::Localize() {
   if (auto* toolbars = findChild<QMenu*>("ToolbarsMI"))
     toolbars->setTitle(FindAction("ToolbarsCmd")->text());
   if (LanguageMenu) LanguageMenu->setTitle(AnsiToQString(GetResourceText(2475)));
+  LocalizePalette();
 }
 
 void TvdxDesignerForm::CreateLanguageMenu() {

@@ -215,6 +215,34 @@ PREVIEW = [
     lambda c: (page(c), letter(c, GLYPHS["P"], RED)),  # 24 PDF
 ]
 
+def plus(c, color=GREEN):
+    c.rect(10, 11, 15, 12, color, color)
+    c.rect(12, 9, 13, 14, color, color)
+
+
+def dialog(c):
+    c.rect(1, 2, 14, 13, INK, (210, 210, 210))
+    c.rect(1, 2, 14, 4, INK, BLUE)
+
+
+def stacked(front_on_top):
+    """Two overlapping boxes; the blue one is the object moved to the front or to the back."""
+    def draw(c):
+        behind, ahead = ((2, 2, 10, 10), (5, 5, 13, 13))
+        colours = (GREY, BLUE) if front_on_top else (BLUE, GREY)
+        c.rect(*behind, INK, colours[0])
+        c.rect(*ahead, INK, colours[1])
+    return draw
+
+
+def dots(c, color=INK):
+    for y in range(2, 15, 3):
+        for x in range(2, 15, 3):
+            c.put(x, y, color)
+
+
+# The designer's actions take the picture of their number here (0-16); the text tool bar's and
+# the grid buttons' pictures come after them.
 DESIGNER = [
     page, folder, disk, printer,
     lambda c: (page(c), magnifier(c)),
@@ -223,9 +251,14 @@ DESIGNER = [
     lambda c: (c.rect(2, 2, 11, 13, INK, YELLOW), c.rect(6, 6, 13, 14, INK, PAPER)),  # paste
     lambda c: arrow(c, "left", GREEN),              # undo
     lambda c: arrow(c, "right", GREEN),             # redo
-    text_icon("B"), text_icon("I"), text_icon("U"),
-    align("left"), align("center"), align("right"),
-    lambda c: grid(c, 3),                           # grid
+    lambda c: (page(c), plus(c)),                   # 10 new page
+    lambda c: (dialog(c), plus(c)),                 # 11 new dialog
+    lambda c: (page(c), c.line(8, 8, 14, 14, RED), c.line(14, 8, 8, 14, RED),
+               c.line(9, 8, 14, 13, RED)),          # 12 delete page
+    lambda c: (page(c), c.rect(5, 3, 10, 12, BLUE)),  # 13 page settings: the margins
+    stacked(True),                                  # 14 bring to front
+    stacked(False),                                 # 15 send to back
+    lambda c: (c.rect(1, 1, 7, 7, INK, BLUE), c.rect(8, 8, 14, 14, INK, BLUE)),  # 16 ungroup
     lambda c: (c.line(3, 3, 12, 12, RED), c.line(12, 3, 3, 12, RED)),  # delete
     lambda c: magnifier(c, "+"),
     text_icon("?", BLUE),
@@ -343,6 +376,16 @@ def write(name, cells, per_row):
 # Pictures the windows ask for by the designer's picture numbers; the cells between the drawn
 # icons and them stay blank until the windows that use those numbers come.
 NUMBERED_PICTURES = {
+    # 24-26 bold, italic, underline, 27-29 text alignment (the text tool bar)
+    24: text_icon("B"), 25: text_icon("I"), 26: text_icon("U"),
+    27: align("left"), 28: align("center"), 29: align("right"),
+    # 30 fit to grid, 31 show the grid, 32 align to the grid (the standard tool bar)
+    30: lambda c: (grid(c, 3), c.rect(5, 5, 10, 10, BLUE, BLUE)),
+    31: lambda c: dots(c),
+    32: lambda c: (dots(c, GREY), c.triangle([(4, 3), (4, 13), (11, 9)], BLUE)),
+    # 94 group (the designer's Group action)
+    94: lambda c: (c.rect(1, 1, 14, 14, GREY), c.rect(3, 3, 7, 7, INK, BLUE),
+                   c.rect(8, 8, 12, 12, INK, BLUE)),
     # 53 a dataset (the data band dialog's list, the workspace's data band mark)
     53: lambda c: (c.rect(1, 2, 14, 13, INK, PAPER), c.rect(1, 2, 14, 5, INK, BLUE),
                    c.line(1, 9, 14, 9, GREY), c.line(6, 5, 6, 13, GREY)),

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <tuple>
+#include <vector>
 
 #include "GuiTestSupport.h"
 #include "StandInControls.h"
@@ -98,6 +99,42 @@ int Ink(QTreeWidget* tree, QTreeWidgetItem* item) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
   return ink;
+}
+
+TEST(CodePageTest, TheDataTreeShowsTheDatasetSelectedAloneInTheDesigner) {
+  TCodeReport t;
+  TDesignerDriver driver(t.Report);
+  TvdxDesignerForm& form = driver.Form();
+  TvdxDataTreeForm* tree = form.DataTreeForm();
+  QTreeWidget* data = tree->Trees[dtData];
+  auto* dataset = static_cast<TvdxComponent*>(t.Report.FindObject("CustomersData"));
+  auto* band = static_cast<TvdxComponent*>(t.Report.FindObject("MasterData1"));
+  ASSERT_NE(dataset, nullptr);
+  const auto current = [data] {
+    return data->currentItem() ? data->currentItem()->text(0).toStdString() : std::string("none");
+  };
+  const struct {
+    const char* Name;
+    std::vector<TvdxComponent*> Selection;
+    std::string Shown;
+  } cases[] = {
+      {"the dataset alone", {dataset}, "Customers"},
+      {"the dataset and a band", {dataset, band}, "none"},
+      {"a band", {band}, "none"},
+      {"the dataset again", {dataset}, "Customers"},
+  };
+  for (const auto& c : cases) {
+    form.SelectionList = c.Selection;
+    form.SelectionChanged(nullptr);
+    EXPECT_EQ(current(), c.Shown) << c.Name;
+    EXPECT_EQ(data->selectedItems().size(), c.Shown == "none" ? 0 : 1) << c.Name;
+  }
+  // Another tab keeps what it shows, and the data tab its node.
+  tree->ShowTab(dtVariables);
+  form.SelectionList = {band};
+  form.SelectionChanged(nullptr);
+  tree->ShowTab(dtData);
+  EXPECT_EQ(current(), "Customers");
 }
 
 TEST(CodePageTest, TheDataTreeShowsTheFieldsAndGivesThemToTheScript) {
@@ -506,6 +543,10 @@ TEST(CodePageTest, AFieldFromAClientDatasetGoesIntoTheScriptAndOntoTheBandAndIsU
   QTest::mouseClick(form.Tabs, Qt::LeftButton, {}, form.Tabs->tabRect(2).center());
   ASSERT_EQ(form.Page, report.FindObject("Page1"));
   form.DataTreeForm()->InsCaptionCB->setChecked(true);
+  // The page shown selects the page, which leaves the data tree without a current node: a drag
+  // starts on the field.
+  EXPECT_EQ(data->currentItem(), nullptr);
+  data->setCurrentItem(FindItem(data, "Name"));
   TWorkspaceUser user(form);
   const QPoint drop = user.At("MasterData1", 60, 40);
   ASSERT_TRUE(form.Workspace->DragOver(data, drop.x(), drop.y()));

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 #include <cstdlib>
 
@@ -195,6 +196,38 @@ TEST(DesignerActionsTest, TheScaleBoxIgnoresTextThatIsNoPositiveNumber) {
   EXPECT_DOUBLE_EQ(form.Scale(), 0.8);
   EXPECT_EQ(form.ScaleCB->currentText().toStdString(), "80%");
   EXPECT_EQ(form.ScaleCB->count(), 8) << "typed texts never join the list";
+}
+
+TEST(DesignerActionsTest, TheGridButtonsShowTheGridAndSnapToIt) {
+  TActionsReport r;
+  TDesignerDriver driver(r.Report);
+  TvdxDesignerForm& form = driver.Form();
+  const struct {
+    const char* Button;
+    bool TvdxDesignerWorkspace::*Workspace;
+    bool TvdxDesignerSettings::*Setting;
+  } cases[] = {
+      {"ShowGridB", &TvdxDesignerWorkspace::ShowGrid, &TvdxDesignerSettings::ShowGrid},
+      {"AlignToGridB", &TvdxDesignerWorkspace::GridAlign, &TvdxDesignerSettings::GridAlign},
+  };
+  for (const auto& c : cases) {
+    auto* button = form.findChild<QToolButton*>(c.Button);
+    ASSERT_TRUE(button->isChecked()) << c.Button;
+    for (const bool on : {false, true}) {
+      QTest::mouseClick(button, Qt::LeftButton);
+      EXPECT_EQ(button->isChecked(), on) << c.Button;
+      EXPECT_EQ(form.Workspace->*c.Workspace, on) << c.Button;
+      EXPECT_EQ(form.Settings.*c.Setting, on) << c.Button;
+      // Another page keeps the choice.
+      form.SetPage(r.Page);
+      EXPECT_EQ(form.Workspace->*c.Workspace, on) << c.Button << " on the page shown again";
+    }
+  }
+  // The grid's dots come and go with the button.
+  const auto shot = [&form] { return form.Workspace->grab().toImage(); };
+  const QImage withGrid = shot();
+  QTest::mouseClick(form.findChild<QToolButton*>("ShowGridB"), Qt::LeftButton);
+  EXPECT_NE(shot(), withGrid);
 }
 
 TEST(DesignerActionsTest, SelectAllAndZOrderWorkOnTheSelectedBand) {

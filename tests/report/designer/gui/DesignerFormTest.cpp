@@ -358,10 +358,12 @@ TEST(DesignerFormTest, TemplatesThatFailToLoadAreReportedAndLeaveAUsableReport) 
   std::ofstream(damaged) << "<?xml version=\"1.0\"?><TvdxReport><TvdxNoSuchPage Name=";
   const struct {
     std::string File;
-    const char* Text;
+    std::string Text;
     std::vector<std::string> Pages;
   } cases[] = {
-      {driver.Folder() + "missing.vd3", "Couldn't load file", {"Data", "Page1"}},
+      {driver.Folder() + "missing.vd3",
+       "Couldn't load file\r\n" + driver.Folder() + "missing.vd3",
+       {"Data", "Page1"}},
       // The report reports what it could not read itself; what it read stays.
       {damaged, "The following error(s) have occured:\r\nInvalid file format\r\n", {"Data"}},
   };

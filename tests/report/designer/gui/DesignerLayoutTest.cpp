@@ -10,7 +10,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <fstream>
+#include <vector>
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
@@ -169,16 +171,49 @@ TEST(DesignerLayoutTest, ChosenLanguageRelabelsTheWindowAndIsStoredEvenWithoutTh
   std::ofstream(file) << "<?xml version=\"1.1\" encoding=\"utf-8\"?>\n<Resources CodePage=\"1252\">"
                          "<StrRes Name=\"2405\" Text=\"Desfazer\"/>"
                          "<StrRes Name=\"2378\" Text=\"Arquivo\"/>"
-                         "<StrRes Name=\"2349\" Text=\"Padr\xC3\xA3o\"/></Resources>";
-  const std::pair<const char*, std::string> english[] = {{"2405", GetResourceText(2405)},
-                                                         {"2378", GetResourceText(2378)},
-                                                         {"2349", GetResourceText(2349)}};
+                         "<StrRes Name=\"2349\" Text=\"Padr\xC3\xA3o\"/>"
+                         "<StrRes Name=\"2375\" Text=\"Editar texto\"/>"
+                         "<StrRes Name=\"2429\" Text=\"T\xC3\xADtulo\"/>"
+                         "<StrRes Name=\"2447\" Text=\"Bandas verticais\"/>"
+                         "<StrRes Name=\"2455\" Text=\"Filha\"/>"
+                         "<StrRes Name=\"2460\" Text=\"270 graus\"/>"
+                         "<StrRes Name=\"2462\" Text=\"Negrito\"/></Resources>";
+  const char* const numbers[] = {"2405", "2378", "2349", "2375", "2429",
+                                 "2447", "2455", "2460", "2462"};
+  std::vector<std::pair<std::string, std::string>> english;
+  for (const char* number : numbers) english.emplace_back(number, GlobalResources().Get(number));
   {
     TvdxReport report(nullptr);
     AddDataAndPage(report);
     TDesignerDriver driver(report);
-    driver.Form().ChooseLanguage(language);
+    TvdxDesignerForm& form = driver.Form();
+    // Before the choice: the string table's own texts, degrees included, and the palette names
+    // the kinds of objects, never their classes.
+    EXPECT_EQ(form.findChild<QAction*>("R0MI")->text(), QString::fromUtf8("0\xC2\xB0"));
+    QStringList hints;
+    for (QToolButton* button : form.ObjectsTB1->findChildren<QToolButton*>())
+      hints << button->toolTip();
+    EXPECT_TRUE(hints.contains("Text object")) << hints.join(", ").toStdString();
+    EXPECT_FALSE(hints.join(",").contains("Tvdx")) << hints.join(", ").toStdString();
+    form.ChooseLanguage(language);
     EXPECT_EQ(driver.Action("UndoCmd")->text().toStdString(), "Desfazer");
+    const struct {
+      const char* Name;
+      QString Shown;
+      const char* Expected;
+    } relabelled[] = {
+        {"TextToolB", form.findChild<QToolButton*>("TextToolB")->toolTip(), "Editar texto"},
+        {"ReportTitleMI", form.BandsPopup->findChild<QAction*>("ReportTitleMI")->text(),
+         "T\xC3\xADtulo"},
+        {"VerticalbandsMI", form.BandsPopup->findChild<QMenu*>("VerticalbandsMI")->title(),
+         "Bandas verticais"},
+        {"ChildMI1", form.BandsPopup->findChild<QAction*>("ChildMI1")->text(), "Filha"},
+        {"R270MI", form.findChild<QAction*>("R270MI")->text(), "270 graus"},
+        {"BoldMI", form.findChild<QMenu*>("DMPPopup")->findChild<QAction*>("BoldMI")->text(),
+         "Negrito"},
+    };
+    for (const auto& item : relabelled)
+      EXPECT_EQ(item.Shown, QString::fromUtf8(item.Expected)) << item.Name;
     EXPECT_EQ(driver.Form().menuBar()->findChild<QMenu*>("FileMenu")->title().toStdString(),
               "Arquivo");
     EXPECT_EQ(driver.Form().DockTop->findChild<QToolBar*>("StandardTB")->windowTitle(),

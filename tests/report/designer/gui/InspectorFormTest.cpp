@@ -134,6 +134,32 @@ TEST(InspectorFormTest, ClicksAndTypingReachTheObjectsAndTheUndoBuffer) {
   EXPECT_FALSE(inspector.PB->grab().isNull());
 }
 
+// A change made in the inspector shows in the window (a renamed page on its tab), and one made
+// elsewhere, by a dialog or a command that marks the report modified, in the inspector.
+TEST(InspectorFormTest, ChangesShowBothWaysBetweenTheInspectorAndTheWindow) {
+  TInspectorWindow t;
+  TvdxDesignerForm& form = t.Form();
+  TvdxObjectInspectorForm& inspector = t.Inspector();
+  Select(form, {form.Page});
+  ClickRow(inspector, "Name");
+  TypeAndEnter(inspector, "Resumo");
+  EXPECT_EQ(form.Page->Name(), "Resumo");
+  EXPECT_EQ(form.Tabs->tabText(2).toStdString(), "Resumo");
+  EXPECT_EQ(form.Tabs->currentIndex(), 2);
+  // A memo renamed leaves the tabs alone.
+  Select(form, {t.Memo1});
+  ClickRow(inspector, "Name");
+  TypeAndEnter(inspector, "Total");
+  EXPECT_EQ(t.Memo1->Name(), "Total");
+  EXPECT_EQ(form.Tabs->tabText(2).toStdString(), "Resumo");
+
+  ClickRow(inspector, "Left");
+  EXPECT_EQ(inspector.Edit1->text(), "10");
+  t.Memo1->SetLeft(77);
+  form.SetModified(true);
+  EXPECT_EQ(inspector.Edit1->text(), "77");
+}
+
 TEST(InspectorFormTest, MenuKeysEditTheTextAndOtherKeysReachTheDesignersActions) {
   for (const bool floating : {false, true}) {
     SCOPED_TRACE(floating ? "floating" : "docked");

@@ -100,9 +100,15 @@ struct TXform {
 
 double Length(TPointD v) { return std::hypot(v.X, v.Y); }
 
-int Pixel(double v) { return int(std::lround(std::clamp(v, -1e8, 1e8))); }
+// Coordinates a file makes up (huge, infinite or undefined) end far outside any page.
+int Pixel(double v) { return std::isnan(v) ? 0 : int(std::lround(std::clamp(v, -1e8, 1e8))); }
 
 TPoint Pixel(TPointD p) { return {Pixel(p.X), Pixel(p.Y)}; }
+
+// A bitmap's source rectangle; sizes the file makes up stay within the integers.
+TRect SourceRect(double x, double y, double width, double height) {
+  return {Pixel(x), Pixel(y), Pixel(x + width), Pixel(y + height)};
+}
 
 TColor ColorOf(std::uint32_t colorRef) { return TColor(colorRef & 0xFFFFFF); }
 
@@ -319,7 +325,7 @@ private:
             const double* rect);
   void Dib(const TRecordData& r, std::size_t bmiOffset, std::size_t bmiSize,
            std::size_t bitsOffset, std::size_t bitsSize, std::uint32_t rop, TPointD destOrg,
-           TPointD destExt, TRect source, bool wholeDib);
+           TPointD destExt, TRect source);
   void Blit(std::uint32_t rop, TPointD destOrg, TPointD destExt);
 
   // Reading the records' shapes
@@ -628,7 +634,7 @@ std::vector<TPointD> TPlayer::ArcPoints(double l, double t, double r, double b, 
   while (sweep <= 0) sweep += 2 * std::numbers::pi;
   if (full || sweep > 2 * std::numbers::pi) sweep = 2 * std::numbers::pi;
   const double radius = std::max(rx, ry) * LineScale();
-  const int steps = std::clamp(int(std::ceil(sweep * std::sqrt(std::max(radius, 1.0)) * 2)), 8, 720);
+  const int steps = std::clamp(Pixel(std::ceil(sweep * std::sqrt(std::max(radius, 1.0)) * 2)), 8, 720);
   std::vector<TPointD> points;
   for (int i = 0; i <= steps; ++i) {
     const double a = a0 + (reverse ? -sweep : sweep) * i / steps;
@@ -745,7 +751,7 @@ void TPlayer::Text(TPointD reference, std::u16string text, std::vector<double> d
 // A device-independent bitmap of the record, read by our bitmap reader behind a file header.
 void TPlayer::Dib(const TRecordData& r, std::size_t bmiOffset, std::size_t bmiSize,
                   std::size_t bitsOffset, std::size_t bitsSize, std::uint32_t rop, TPointD destOrg,
-                  TPointD destExt, TRect source, bool wholeDib) {
+                  TPointD destExt, TRect source) {
   const std::uint32_t op = rop >> 16;
   // Copies of the source (plain and merged with the brush) draw; masks and inversions, which
   // only make sense on the pixels already there, do not.
@@ -762,16 +768,14 @@ void TPlayer::Dib(const TRecordData& r, std::size_t bmiOffset, std::size_t bmiSi
   TStringStream stream(file);
   bitmap.LoadFromStream(stream);
   TPixelImage image = bitmap.ToImage();
-  if (!wholeDib) {
-    // The source rectangle counts rows from the bitmap's top as it is shown.
-    TRect part;
-    if (!IntersectRect(part, source, {0, 0, image.Width, image.Height})) return;
-    if (part != TRect{0, 0, image.Width, image.Height}) {
-      TPixelImage cut(part.Width(), part.Height());
-      for (int y = 0; y < cut.Height; ++y)
-        std::copy_n(image.Row(part.Top + y) + part.Left, cut.Width, cut.Row(y));
-      image = std::move(cut);
-    }
+  // The source rectangle counts rows from the bitmap's top as it is shown.
+  TRect part;
+  if (!IntersectRect(part, source, {0, 0, image.Width, image.Height})) return;
+  if (part != TRect{0, 0, image.Width, image.Height}) {
+    TPixelImage cut(part.Width(), part.Height());
+    for (int y = 0; y < cut.Height; ++y)
+      std::copy_n(image.Row(part.Top + y) + part.Left, cut.Width, cut.Row(y));
+    image = std::move(cut);
   }
   if (FInPath) return Skip();
   FCanvas.DrawImage(TargetBox(destOrg.X, destOrg.Y, destOrg.X + destExt.X, destOrg.Y + destExt.Y),
@@ -968,7 +972,7 @@ void TPlayer::WmfDib(const TRecordData& r, std::uint16_t function) {
   if (bmiSize >= r.Size() - dibAt) return Skip();
   Dib(r, dibAt, std::size_t(bmiSize), std::size_t(dibAt + bmiSize),
       r.Size() - dibAt - std::size_t(bmiSize), rop, {x, y}, {w, h},
-      {Pixel(srcX), Pixel(srcY), Pixel(srcX + srcW), Pixel(srcY + srcH)}, false);
+      SourceRect(srcX, srcY, srcW, srcH));
 }
 
 void TPlayer::PlayWmf(const TRecordData& r, std::uint16_t function) {
@@ -1521,17 +1525,15 @@ void TPlayer::PlayEmf(const TRecordData& r, std::uint32_t type) {
       const std::uint32_t bmiAt = r.U32(84), bmiSize = r.U32(88);
       const std::uint32_t bitsAt = r.U32(92), bitsSize = r.U32(96);
       if (bmiSize == 0) return Blit(rop, org, ext);
-      const int sx = r.S32(44), sy = r.S32(48);
-      const int sw = type == EMR_STRETCHBLT ? r.S32(100) : Pixel(ext.X);
-      const int sh = type == EMR_STRETCHBLT ? r.S32(104) : Pixel(ext.Y);
-      return Dib(r, bmiAt, bmiSize, bitsAt, bitsSize, rop, org, ext, {sx, sy, sx + sw, sy + sh},
-                 false);
+      const double sw = type == EMR_STRETCHBLT ? r.S32(100) : ext.X;
+      const double sh = type == EMR_STRETCHBLT ? r.S32(104) : ext.Y;
+      return Dib(r, bmiAt, bmiSize, bitsAt, bitsSize, rop, org, ext,
+                 SourceRect(r.S32(44), r.S32(48), sw, sh));
     }
     case EMR_STRETCHDIBITS: {
       if (r.U32(64) != 0) return Skip();  // palette indices
-      const int sx = r.S32(32), sy = r.S32(36), sw = r.S32(40), sh = r.S32(44);
       return Dib(r, r.U32(48), r.U32(52), r.U32(56), r.U32(60), r.U32(68), {i32(4), i32(5)},
-                 {i32(16), i32(17)}, {sx, sy, sx + sw, sy + sh}, false);
+                 {i32(16), i32(17)}, SourceRect(i32(6), i32(7), i32(8), i32(9)));
     }
     default:
       return Skip();

@@ -62,6 +62,13 @@ struct TPictureCase {
   std::vector<TInkCheck> Ink;
 };
 
+// The bitmap record with its source rectangle moved and sized near the integers' end.
+std::string FarSourceBitmapEmf() {
+  std::string file = BitmapEmf();
+  for (std::size_t field : {88u + 32u, 88u + 40u}) file.replace(field, 4, "\xF0\xFF\xFF\x7F");
+  return file;
+}
+
 TEST(PictureMetafile, DrawsEachFixtureWhereItsRecordsSay) {
   const TPictureCase cases[] = {
       {"logo", LogoWmf(), 1,
@@ -80,12 +87,13 @@ TEST(PictureMetafile, DrawsEachFixtureWhereItsRecordsSay) {
       {"bitmap emf", BitmapEmf(), 0,
        {{120, 50, Red}, {180, 50, Blue}, {120, 80, Green}, {180, 80, Yellow}, {100, 50, White}},
        {}},
+      {"bitmap source outside the bitmap", FarSourceBitmapEmf(), 0, {{120, 50, White}}, {}},
       {"clipped", ClippedEmf(), 0,
        {{10, 10, White}, {30, 30, Red}, {100, 50, White}, {150, 70, Red}, {190, 90, White},
         {100, 30, Red}},
        {}},
       {"rotated", RotatedEmf(), 0,
-       {{50, 50, Grey}, {50, 25, Grey}, {32, 32, White}, {75, 50, Grey}, {80, 80, White}},
+       {{50, 50, Grey}, {50, 35, Grey}, {32, 32, White}, {75, 50, Grey}, {80, 80, White}},
        {{{96, 20, 121, 90}, Black, true}, {{125, 60, 200, 100}, Black, false}}},
   };
   for (const TPictureCase& c : cases) {

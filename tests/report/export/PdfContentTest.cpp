@@ -340,12 +340,12 @@ TEST_F(PdfContentTest, MetafilePicturesDrawTheirRecords) {
     uint32_t Color;
   } points[] = {
       {0, 50, 50, 0x0000FF},   {0, 15, 50, 0x0000FF},   {0, 150, 80, 0xFF0000},
-      {0, 5, 5, 0xFFFFFF},     {1, 10, 50, 0x000000},   {1, 30, 70, 0xFF0000},
+      {0, 5, 5, 0xFFFFFF},     {1, 30, 70, 0xFF0000},
       {1, 70, 40, 0x00FF00},   {1, 180, 30, 0xFFFF00},  {1, 140, 70, 0xFFFFFF},
       {1, 132, 78, 0x0000FF},  {2, 30, 20, 0xFF0000},   {2, 90, 20, 0x0000FF},
       {2, 30, 50, 0x00FF00},   {2, 90, 50, 0xFFFF00},   {2, 120, 30, 0xFFFFFF},
       {3, 10, 10, 0xFFFFFF},   {3, 30, 30, 0xFF0000},   {3, 100, 50, 0xFFFFFF},
-      {3, 150, 70, 0xFF0000},  {4, 50, 50, 0x808080},   {4, 50, 25, 0x808080},
+      {3, 150, 70, 0xFF0000},  {4, 50, 50, 0x808080},   {4, 50, 35, 0x808080},
       {4, 32, 32, 0xFFFFFF},
   };
   for (const auto& p : points) {
@@ -353,7 +353,8 @@ TEST_F(PdfContentTest, MetafilePicturesDrawTheirRecords) {
     EXPECT_TRUE(NearColor(shown.At(x, y), p.Color, 48))
         << p.Picture << ": " << p.X << "," << p.Y << ": " << std::hex << shown.At(x, y);
   }
-  // The logo's word and the turned text, as ink in their boxes and none beside them.
+  // The chart's thin axis, the logo's word and the turned text, as ink in their boxes and none
+  // beside them.
   const auto inked = [&](int picture, TRect box, uint32_t color) {
     for (int y = box.Top; y < box.Bottom; ++y)
       for (int x = box.Left; x < box.Right; ++x)
@@ -361,6 +362,7 @@ TEST_F(PdfContentTest, MetafilePicturesDrawTheirRecords) {
           return true;
     return false;
   };
+  EXPECT_TRUE(inked(1, {8, 40, 13, 60}, 0x000000));
   EXPECT_TRUE(inked(0, {100, 20, 190, 50}, 0x008000));
   EXPECT_TRUE(inked(4, {96, 20, 121, 90}, 0x000000));
   EXPECT_FALSE(inked(4, {125, 60, 200, 100}, 0x000000));

@@ -290,6 +290,11 @@ public:
 private:
   // Mapping
   void Remap();
+  void SetMapping(TPointD& field, TPointD value) {
+    field = value;
+    Remap();
+  }
+  void ScaleExtent(TPointD& extent, double xNum, double xDenom, double yNum, double yDenom);
   TPointD Map(TPointD p) const { return FMap.Apply(p); }
   TPointD Map(double x, double y) const { return FMap.Apply({x, y}); }
   double LineScale() const { return std::sqrt(std::abs(FMap.Determinant())); }
@@ -375,6 +380,13 @@ void TPlayer::Remap() {
   page.Dx = S.ViewportOrg.X - S.WindowOrg.X * scale.X;
   page.Dy = S.ViewportOrg.Y - S.WindowOrg.Y * scale.Y;
   FMap = S.World.Then(page).Then(FDeviceToTarget);
+}
+
+void TPlayer::ScaleExtent(TPointD& extent, double xNum, double xDenom, double yNum,
+                          double yDenom) {
+  if (xDenom == 0 || yDenom == 0) return Skip();
+  extent = {extent.X * xNum / xDenom, extent.Y * yNum / yDenom};
+  Remap();
 }
 
 // Objects
@@ -1007,29 +1019,21 @@ void TPlayer::PlayWmf(const TRecordData& r, std::uint16_t function) {
       S.TextAlign = r.U16(6);
       return;
     case META_SETWINDOWORG:
-      S.WindowOrg = {s(1), s(0)};
-      return Remap();
+      return SetMapping(S.WindowOrg, {s(1), s(0)});
     case META_SETWINDOWEXT:
-      S.WindowExt = {s(1), s(0)};
-      return Remap();
+      return SetMapping(S.WindowExt, {s(1), s(0)});
     case META_SETVIEWPORTORG:
-      S.ViewportOrg = {s(1), s(0)};
-      return Remap();
+      return SetMapping(S.ViewportOrg, {s(1), s(0)});
     case META_SETVIEWPORTEXT:
-      S.ViewportExt = {s(1), s(0)};
-      return Remap();
+      return SetMapping(S.ViewportExt, {s(1), s(0)});
     case META_OFFSETWINDOWORG:
-      S.WindowOrg = {S.WindowOrg.X + s(1), S.WindowOrg.Y + s(0)};
-      return Remap();
+      return SetMapping(S.WindowOrg, {S.WindowOrg.X + s(1), S.WindowOrg.Y + s(0)});
     case META_OFFSETVIEWPORTORG:
-      S.ViewportOrg = {S.ViewportOrg.X + s(1), S.ViewportOrg.Y + s(0)};
-      return Remap();
+      return SetMapping(S.ViewportOrg, {S.ViewportOrg.X + s(1), S.ViewportOrg.Y + s(0)});
     case META_SCALEWINDOWEXT:
     case META_SCALEVIEWPORTEXT: {
       TPointD& ext = function == META_SCALEWINDOWEXT ? S.WindowExt : S.ViewportExt;
-      if (s(0) == 0 || s(2) == 0) return Skip();
-      ext = {ext.X * s(3) / s(2), ext.Y * s(1) / s(0)};
-      return Remap();
+      return ScaleExtent(ext, s(3), s(2), s(1), s(0));
     }
     case META_SAVEDC:
       return Save();
@@ -1339,23 +1343,17 @@ void TPlayer::PlayEmf(const TRecordData& r, std::uint32_t type) {
     case EMR_SETLAYOUT:
       return;
     case EMR_SETWINDOWEXTEX:
-      S.WindowExt = {i32(0), i32(1)};
-      return Remap();
+      return SetMapping(S.WindowExt, {i32(0), i32(1)});
     case EMR_SETWINDOWORGEX:
-      S.WindowOrg = {i32(0), i32(1)};
-      return Remap();
+      return SetMapping(S.WindowOrg, {i32(0), i32(1)});
     case EMR_SETVIEWPORTEXTEX:
-      S.ViewportExt = {i32(0), i32(1)};
-      return Remap();
+      return SetMapping(S.ViewportExt, {i32(0), i32(1)});
     case EMR_SETVIEWPORTORGEX:
-      S.ViewportOrg = {i32(0), i32(1)};
-      return Remap();
+      return SetMapping(S.ViewportOrg, {i32(0), i32(1)});
     case EMR_SCALEVIEWPORTEXTEX:
     case EMR_SCALEWINDOWEXTEX: {
       TPointD& ext = type == EMR_SCALEWINDOWEXTEX ? S.WindowExt : S.ViewportExt;
-      if (i32(1) == 0 || i32(3) == 0) return Skip();
-      ext = {ext.X * i32(0) / i32(1), ext.Y * i32(2) / i32(3)};
-      return Remap();
+      return ScaleExtent(ext, i32(0), i32(1), i32(2), i32(3));
     }
     case EMR_SETMAPMODE: {
       const std::uint32_t mode = r.U32(8);

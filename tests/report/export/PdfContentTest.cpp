@@ -317,9 +317,8 @@ TEST_F(PdfContentTest, PixelsWherePopplerRendersThem) {
 // them, as poppler renders the page.
 TEST_F(PdfContentTest, MetafilePicturesDrawTheirRecords) {
   using namespace metafile_fixture;
-  TvdxReportPage& page = PdfPage(R);
-  page.LeftMargin = page.TopMargin = 10;
-  auto& band = R.AddBand<TvdxMasterData>(page, 0, 400);
+  TvdxMasterData& band = NewPageBand();
+  band.SetHeight(400);
   const std::string files[] = {LogoWmf(), ChartEmf(), BitmapWmf(), ClippedEmf(), RotatedEmf()};
   const TPoint places[] = {{0, 0}, {220, 0}, {0, 120}, {220, 120}, {0, 240}};
   for (int i = 0; i < 5; ++i) {
@@ -328,13 +327,7 @@ TEST_F(PdfContentTest, MetafilePicturesDrawTheirRecords) {
     metafile.LoadFromStream(stream);
     R.AddPicture(band, places[i].X, places[i].Y, 200, 100, metafile);
   }
-  R.Begin();
-  R.NewPage(page);
-  R.Show(band, 0);
-  R.End();
-  const std::string file = ExportToFile();
-  const TRenderedPage shown = RenderPage(file, 1);
-  const int m = int(10 * 3.77953);
+  const TRenderedPage shown = RenderPage(Export(), 1);
   const struct {
     int Picture, X, Y;
     uint32_t Color;
@@ -349,7 +342,7 @@ TEST_F(PdfContentTest, MetafilePicturesDrawTheirRecords) {
       {4, 32, 32, 0xFFFFFF},
   };
   for (const auto& p : points) {
-    const int x = m + places[p.Picture].X + p.X, y = m + places[p.Picture].Y + p.Y;
+    const int x = places[p.Picture].X + p.X, y = places[p.Picture].Y + p.Y;
     EXPECT_TRUE(NearColor(shown.At(x, y), p.Color, 48))
         << p.Picture << ": " << p.X << "," << p.Y << ": " << std::hex << shown.At(x, y);
   }
@@ -358,7 +351,7 @@ TEST_F(PdfContentTest, MetafilePicturesDrawTheirRecords) {
   const auto inked = [&](int picture, TRect box, uint32_t color) {
     for (int y = box.Top; y < box.Bottom; ++y)
       for (int x = box.Left; x < box.Right; ++x)
-        if (NearColor(shown.At(m + places[picture].X + x, m + places[picture].Y + y), color, 60))
+        if (NearColor(shown.At(places[picture].X + x, places[picture].Y + y), color, 60))
           return true;
     return false;
   };

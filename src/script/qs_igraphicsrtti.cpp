@@ -21,9 +21,6 @@ namespace {
 
 using Args = TqsMethodHelper;
 
-// Linux has no metafile player: metafiles are drawn into and drawn back, never read or written.
-inline constexpr const char* MetafileFiles = "Metafile pictures are not supported";
-
 int Int(Args& a, int index) { return a.GetParam(index).AsInteger(); }
 std::string Text(Args& a, int index) { return a.GetParam(index).AsString(); }
 TObject* ObjectAt(Args& a, int index) { return ObjectArgument(a.GetParam(index)); }
@@ -37,6 +34,8 @@ void WithPictureFile(const std::string& fileName, F action) {
     action();
   } catch (const EInvalidGraphic& e) {
     throw EInvalidGraphic(fileName + ": " + e.Message());
+  } catch (const EInvalidGraphicOperation& e) {
+    throw EInvalidGraphicOperation(fileName + ": " + e.Message());
   }
 }
 
@@ -44,9 +43,6 @@ Variant GraphicFile(TGraphic& graphic, const std::string& name, Args& a) {
   const std::string fileName = Text(a, 0);
   const bool load = name == "LOADFROMFILE";
   if (!load && name != "SAVETOFILE") return Variant(0);
-  // Checked before the file is opened, so that saving never leaves an empty file behind.
-  if (dynamic_cast<TRecordedPicture*>(&graphic))
-    throw EInvalidGraphicOperation(fileName + ": " + MetafileFiles);
   WithPictureFile(fileName, [&] {
     if (load)
       graphic.LoadFromFile(fileName);

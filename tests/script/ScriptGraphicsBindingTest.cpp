@@ -1,6 +1,7 @@
 // The graphics binding run through PascalScript: colour constants and font styles, a bitmap a
-// script draws and saves (checked by file and python3's PIL), a metafile drawn back stretched,
-// and the errors of canvases without a device, oversized bitmaps and picture files.
+// script draws and saves (checked by file and python3's PIL), a metafile drawn back stretched, a
+// metafile file read and written back, and the errors of canvases without a device, oversized
+// bitmaps and picture files.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Variant.h"
 #include "script/qs_script.h"
+#include "support/MetafileFixtures.h"
 #include "support/ScratchFolder.h"
 #include "support/TestTools.h"
 
@@ -114,12 +116,27 @@ TEST_F(ScriptGraphicsBinding, BadInputRaisesBeforeHarmIsDone) {
   EXPECT_EQ(Caught("var p: TPicture;", "p := TPicture.Create; p.LoadFromFile('" + text + "');"),
             "EInvalidGraphic: " + text + ": Bitmap image is not valid");
 
+  // A metafile drawn only in memory has no file form; a file that is no metafile is refused.
   const std::string metafile = Folder.Path + "drawing.emf";
-  for (const char* member : {"LoadFromFile", "SaveToFile"})
-    EXPECT_EQ(Caught("var m: TMetafile;",
-                     std::string("m := TMetafile.Create; m.") + member + "('" + metafile + "');"),
-              "EInvalidGraphicOperation: " + metafile + ": Metafile pictures are not supported");
+  EXPECT_EQ(Caught("var m: TMetafile;", "m := TMetafile.Create; m.SaveToFile('" + metafile + "');"),
+            "EInvalidGraphicOperation: " + metafile +
+                ": A recorded picture cannot be written as a file");
   EXPECT_FALSE(FileExists(metafile));
+  EXPECT_EQ(Caught("var m: TMetafile;", "m := TMetafile.Create; m.LoadFromFile('" + text + "');"),
+            "EInvalidGraphic: " + text +
+                ": Metafile is not valid: neither a placeable WMF nor an EMF file");
+}
+
+// A metafile file read by a script keeps its size and is written back byte for byte.
+TEST_F(ScriptGraphicsBinding, MetafileFilesLoadAndSave) {
+  const std::string logo = Folder.Path + "logo.wmf", copy = Folder.Path + "copy.wmf";
+  WriteText(logo, metafile_fixture::LogoWmf());
+  EXPECT_EQ(Run("var m: TMetafile;", "m := TMetafile.Create; m.LoadFromFile('" + logo +
+                                         "'); m.SaveToFile('" + copy +
+                                         "'); Result := m.Width * 1000 + m.Height;")
+                .AsInteger(),
+            200100);
+  EXPECT_EQ(ReadFileBytes(copy), metafile_fixture::LogoWmf());
 }
 
 TEST_F(ScriptGraphicsBinding, PicturesLoadThroughTheirFileFormats) {

@@ -11,6 +11,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Icon.h"
 #include "platform/graphics/Jpeg.h"
+#include "platform/graphics/RecordedPicture.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -43,8 +44,11 @@ void TGraphic::LoadFromFile(const std::string& fileName) {
 }
 
 void TGraphic::SaveToFile(const std::string& fileName) const {
+  // Written in memory first: a picture that cannot be written leaves no empty file behind.
+  TMemoryStream image;
+  SaveToStream(image);
   TFileStream stream(fileName, fmCreate);
-  SaveToStream(stream);
+  stream.CopyFrom(image, 0);
 }
 
 void TGraphic::ReadData(TStream& stream) { LoadFromStream(stream); }
@@ -96,6 +100,8 @@ struct TPictureRegistry {
     AddPictureFormat(Formats, "ico", "Icons", CreateGraphicOf<TIcon>);
     AddPictureFormat(Formats, "jpg", "JPEG Image File", CreateGraphicOf<TJPEGImage>);
     AddPictureFormat(Formats, "jpeg", "JPEG Image File", CreateGraphicOf<TJPEGImage>);
+    AddPictureFormat(Formats, "emf", "Enhanced Metafiles", CreateGraphicOf<TRecordedPicture>);
+    AddPictureFormat(Formats, "wmf", "Metafiles", CreateGraphicOf<TRecordedPicture>);
   }
   std::mutex Lock;
   std::vector<TPictureFileFormat> Formats;

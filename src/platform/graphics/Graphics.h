@@ -1,8 +1,7 @@
 // The picture classes' common ground: TGraphic, the base of every picture kind (bitmap, icon,
 // JPEG here; PNG registers itself later), and TPicture, the container that report objects hold,
 // with the registry that finds a picture class by file extension or by class name. Metafile
-// files are not supported: no class is registered for them (TRecordedPicture stands in for
-// metafiles drawn in memory).
+// files (.emf, .wmf) are read into TRecordedPicture, which also holds metafiles drawn in memory.
 #pragma once
 
 #include <cstdint>
@@ -178,7 +177,7 @@ public:
                                  TGraphicFactory factory);
   // Removes the registration of an extension (with or without its dot); nothing when none.
   static void UnregisterFileFormat(std::string_view extension);
-  // The registered formats, the built-in ones (bmp, ico, jpg, jpeg) first.
+  // The registered formats, the built-in ones (bmp, ico, jpg, jpeg, emf, wmf) first.
   static std::vector<TPictureFileFormat> FileFormats();
   // The factory for an extension or a class name (both compared without regard to case);
   // null when none is registered.

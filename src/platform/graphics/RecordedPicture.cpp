@@ -10,10 +10,12 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Fonts.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/rtl/Streams.h"
 
 namespace {
 
-inline constexpr const char* NoFileForm = "A recorded picture cannot be read or written as a file";
+inline constexpr const char* NoFileForm = "A recorded picture cannot be written as a file";
 
 }  // namespace
 
@@ -218,9 +220,23 @@ TCanvas& TRecordedPicture::Canvas() {
   return *FRecorder;
 }
 
-void TRecordedPicture::LoadFromStream(TStream&) { throw EInvalidGraphicOperation(NoFileForm); }
+void TRecordedPicture::LoadFromStream(TStream& stream) {
+  std::string bytes(std::size_t(std::max<std::int64_t>(0, stream.Size() - stream.Position())), '\0');
+  stream.ReadBuffer(bytes.data(), std::int64_t(bytes.size()));
+  auto file = std::make_shared<const TMetafileImage>(std::move(bytes));
+  FFile = std::move(file);
+  FCalls.clear();
+  FWidth = FFile->Width();
+  FHeight = FFile->Height();
+  Changed();
+}
 
-void TRecordedPicture::SaveToStream(TStream&) const { throw EInvalidGraphicOperation(NoFileForm); }
+void TRecordedPicture::SaveToStream(TStream& stream) const {
+  if (!FFile || !FCalls.empty()) throw EInvalidGraphicOperation(NoFileForm);
+  stream.WriteBuffer(FFile->Bytes().data(), std::int64_t(FFile->Bytes().size()));
+}
+
+int TRecordedPicture::SkippedRecords() const { return FFile ? FFile->SkippedRecords() : 0; }
 
 void TRecordedPicture::Assign(const TGraphic& source) {
   const auto* recorded = dynamic_cast<const TRecordedPicture*>(&source);
@@ -229,6 +245,7 @@ void TRecordedPicture::Assign(const TGraphic& source) {
   FWidth = recorded->FWidth;
   FHeight = recorded->FHeight;
   FCalls = recorded->FCalls;
+  FFile = recorded->FFile;
   Changed();
 }
 
@@ -243,6 +260,7 @@ void TRecordedPicture::Draw(TCanvas& canvas, const TRect& rect) const {
   if (Empty()) return;
   const TMapping mapping{rect, FWidth, FHeight, canvas.ClipRegion()};
   canvas.Save();
+  if (FFile) FFile->Play(canvas, rect);
   for (const TCall& call : FCalls) call(canvas, mapping);
   for (; mapping.Saved > 0; --mapping.Saved) canvas.Restore();
   canvas.Restore();

@@ -1,7 +1,7 @@
 // TRecordedPicture: the picture kind that stands in for the platform's metafiles. What is drawn
 // on its canvas is kept as canvas calls with their tools and replayed, stretched to any
-// rectangle, on any canvas. It lives in memory only: it has no file form, and no Windows
-// metafile is ever read into it.
+// rectangle, on any canvas. A placeable WMF or an EMF file read into it is played by our own
+// player (Metafile.h) and written back as it was read; drawn calls have no file form.
 #pragma once
 
 #include <functional>
@@ -10,12 +10,15 @@
 
 #include "platform/graphics/Graphics.h"
 
+class TMetafileImage;
+
 class TRecordedPicture : public TGraphic {
 public:
   TRecordedPicture();
   ~TRecordedPicture() override;
 
-  const char* ClassName() const override { return "TRecordedPicture"; }
+  // The stored pictures of metafiles carry this class name.
+  const char* ClassName() const override { return "TMetafile"; }
   std::unique_ptr<TGraphic> CreateNew() const override;
 
   // The frame the calls are recorded in, in pixels at 96 pixels per inch; a picture without a
@@ -30,9 +33,15 @@ public:
   // as the picture.
   TCanvas& Canvas();
 
-  // No file form: both raise EInvalidGraphicOperation.
+  // Reads a placeable WMF or an EMF file from the stream's position to its end: the frame
+  // becomes the file's size and its drawing replaces what was recorded. A damaged file raises
+  // EInvalidGraphic and leaves the picture unchanged.
   void LoadFromStream(TStream& stream) override;
+  // Writes the file that was read, byte for byte; a picture with calls drawn on its canvas
+  // has no file form and raises EInvalidGraphicOperation (as does an empty one).
   void SaveToStream(TStream& stream) const override;
+  // Records of the read file that the player skips, as kinds it does not draw; 0 without one.
+  int SkippedRecords() const;
 
   // Takes the calls and frame of another recorded picture; other kinds raise EConvertError.
   void Assign(const TGraphic& source) override;
@@ -54,4 +63,6 @@ private:
   int FHeight = 0;
   std::vector<TCall> FCalls;
   std::unique_ptr<TRecorder> FRecorder;
+  // The file read, played before the calls; shared by copies, since it never changes.
+  std::shared_ptr<const TMetafileImage> FFile;
 };

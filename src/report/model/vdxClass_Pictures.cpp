@@ -11,6 +11,7 @@
 #include "platform/graphics/GraphicsClasses.h"
 #include "platform/graphics/Icon.h"
 #include "platform/graphics/Jpeg.h"
+#include "platform/graphics/RecordedPicture.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
@@ -64,6 +65,8 @@ std::unique_ptr<TGraphic> NewGraphic(TPictureKind kind) {
       return std::make_unique<TPNGObject>();
     case TPictureKind::Icon:
       return std::make_unique<TIcon>();
+    case TPictureKind::Metafile:
+      return std::make_unique<TRecordedPicture>();
     default:
       return nullptr;
   }
@@ -309,6 +312,17 @@ void TvdxPictureView::EvaluateData() {
     TStringStream blob(DataSet()->Value(DataField).AsString());
     LoadPictureFromStream(blob, true);
   }
+  ReportSkippedRecords();
+}
+
+void TvdxPictureView::ReportSkippedRecords() {
+  // Once per picture: a run over many records would otherwise repeat the line for each.
+  const auto* metafile = dynamic_cast<const TRecordedPicture*>(FPicture->Graphic());
+  if (!metafile || metafile == FSkipsReported || metafile->SkippedRecords() == 0) return;
+  FSkipsReported = metafile;
+  if (auto* report = dynamic_cast<TvdxReport*>(GetReport()))
+    report->Errors()->Add(Name() + ": " + IntToStr(metafile->SkippedRecords()) +
+                          " metafile records of kinds not drawn were skipped");
 }
 
 std::int32_t TvdxPictureView::LoadPictureFromStream(TStream& stream, bool fromStart) {
@@ -325,13 +339,6 @@ std::int32_t TvdxPictureView::LoadPictureFromStream(TStream& stream, bool fromSt
         stream.SetPosition(start);
     }
     kind = SniffPicture(stream);
-  }
-  if (kind == TPictureKind::Metafile) {
-    // The platform has no metafile player: a line in the report's errors beats a silent blank.
-    FPicture->TakeGraphic(nullptr);
-    if (auto* report = dynamic_cast<TvdxReport*>(GetReport()))
-      report->Errors()->Add(Name() + ": metafile pictures are not supported");
-    return vdxE_INVALIDARG;
   }
   std::unique_ptr<TGraphic> graphic = NewGraphic(kind);
   if (!graphic) {

@@ -69,15 +69,14 @@ public:
   std::string GetObjectCaption() const override;
   void Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
             double offsetY) override;
-  // Loads FileLink (its bracketed expressions expanded) or, for a blob field, the field's bytes.
+  // Loads FileLink (its bracketed expressions expanded) or, for a blob field, the field's bytes;
+  // a metafile whose records were not all drawn gets a line in the report's Errors, once.
   void EvaluateData() override;
   std::string DiffAttributes(const TvdxComponent* reference) const override;
 
   // Picks the picture class by the stream's first bytes (after a database blob header, which
   // is skipped) and loads the picture from there: vdxS_OK. An unrecognised stream clears the
-  // picture: vdxE_INVALIDARG. Metafiles are recognised but cannot be shown: the picture is
-  // cleared and the report's Errors get a line naming the object. A damaged picture of a
-  // recognised kind raises that kind's error.
+  // picture: vdxE_INVALIDARG. A damaged picture of a recognised kind raises that kind's error.
   std::int32_t LoadPictureFromStream(TStream& stream, bool fromStart);
 
   TPicture* Picture() const { return FPicture.get(); }
@@ -109,10 +108,14 @@ public:
 
 private:
   void PictureChange();
+  // A metafile picture whose player skipped records of kinds it does not draw gets a line in
+  // the report's Errors naming the object and the count.
+  void ReportSkippedRecords();
 
   std::unique_ptr<TPicture> FPicture;
   bool FAutoSize = false;
   bool FTransparent = false;
+  const TGraphic* FSkipsReported = nullptr;
 };
 
 class TvdxShapeView : public TvdxView {

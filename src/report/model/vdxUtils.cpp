@@ -10,6 +10,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageList.h"
+#include "platform/graphics/RecordedPicture.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
@@ -207,13 +208,16 @@ void StretchDrawGraphic(TCanvas& canvas, const TRect& rect, TGraphic* graphic, b
   canvas.Brush().SetColor(clWhite);
   if (!graphic || graphic->Empty()) return;
   const bool isBitmap = dynamic_cast<TBitmap*>(graphic) != nullptr;
-  if (isPrinting || highQuality || (transparent && !isBitmap)) {
+  // Metafiles keep their drawing calls on every device: copied into a bitmap they would lose
+  // the printer's resolution.
+  const bool isMetafile = dynamic_cast<TRecordedPicture*>(graphic) != nullptr;
+  if (!isMetafile && (isPrinting || highQuality || (transparent && !isBitmap))) {
     const TPixelImage copy = graphic->ToImage();
     canvas.DrawImage(rect, copy.Data(), transparent ? transparentColor : clNone);
     return;
   }
   graphic->SetTransparent(transparent);
-  if (transparent)
+  if (transparent && isBitmap)
     canvas.DrawImage(rect, graphic->ToImage().Data(), transparentColor);
   else
     canvas.StretchDraw(rect, graphic);

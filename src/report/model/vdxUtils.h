@@ -61,7 +61,8 @@ void SplitImageStrip(const TBitmap& bitmap, int w, int h, TImageList& mainList,
 // Draws bitmap at (x, y) with its transparent colour left out; nothing for none.
 void DrawBitmapMasked(TCanvas& canvas, int x, int y, const TBitmap* bitmap);
 // Draws a picture object's graphic stretched into rect on a white brush, with transparentColor
-// left out when transparent. Printing and high quality draw a copy of the graphic's pixels.
+// left out when transparent. Printing and high quality draw a copy of the graphic's pixels,
+// except for metafiles, which are always played onto the canvas itself.
 void StretchDrawGraphic(TCanvas& canvas, const TRect& rect, TGraphic* graphic, bool isPrinting,
                         bool highQuality, bool transparent, TColor transparentColor);
 

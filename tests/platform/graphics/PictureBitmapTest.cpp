@@ -460,7 +460,7 @@ TEST(PictureContainer, FindsClassesByExtensionAndKeepsTheStoredForm) {
   ASSERT_NE(copy.Graphic(), nullptr);
   EXPECT_EQ(static_cast<TBitmap*>(copy.Graphic())->GetPixel(2, 1), clRed);
 
-  TStringStream unknown(std::string("\x09TMetafile", 10) + "whatever");
+  TStringStream unknown(std::string("\x0ETNoSuchPicture", 15) + "whatever");
   copy.ReadData(unknown);
   EXPECT_EQ(copy.Graphic(), nullptr);
 
@@ -481,7 +481,7 @@ TEST(PictureContainer, RegistersFormatsOnceByExtension) {
   EXPECT_EQ(formats.back().ClassName, "TBitmap");
   EXPECT_NE(TPicture::FindByExtension("Dib"), nullptr);
   EXPECT_NE(TPicture::FindByClassName("tjpegimage"), nullptr);
-  EXPECT_EQ(TPicture::FindByClassName("TMetafile"), nullptr);
+  EXPECT_EQ(TPicture::FindByClassName("TNoSuchPicture"), nullptr);
 }
 
 }  // namespace picture_bitmap_test

@@ -72,7 +72,8 @@ TEST(RecordedPicture, CopiesPixelsAndRefusals) {
   EXPECT_THROW(copy.Assign(bitmap), EConvertError);
   TMemoryStream stream;
   EXPECT_THROW(copy.SaveToStream(stream), EInvalidGraphicOperation);
-  EXPECT_THROW(copy.LoadFromStream(stream), EInvalidGraphicOperation);
+  EXPECT_THROW(copy.LoadFromStream(stream), EInvalidGraphic);
+  EXPECT_EQ(copy.Width(), 40);
 
   copy.SetHeight(0);
   EXPECT_TRUE(copy.Empty());

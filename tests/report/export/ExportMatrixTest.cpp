@@ -14,11 +14,13 @@
 #include "platform/graphics/RecordedPicture.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtti/ClassInfo.h"
 #include "report/export/vdxExportMatrix.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxRes.h"
+#include "support/MetafileFixtures.h"
 #include "support/PreparedReport.h"
 #include "support/UiDouble.h"
 
@@ -30,6 +32,15 @@ public:
   TFailingPicture() : TvdxPictureView(nullptr) {}
   void Draw(TCanvas&, double, double, double, double) override { throw Exception("cannot draw"); }
 };
+
+// The view with the logo fixture, a placeable metafile, as its picture.
+TvdxPictureView& WithLogo(TvdxPictureView& view) {
+  auto logo = std::make_unique<TRecordedPicture>();
+  TStringStream stream(metafile_fixture::LogoWmf());
+  logo->LoadFromStream(stream);
+  view.Picture()->TakeGraphic(std::move(logo));
+  return view;
+}
 
 void FrameAllSides(TvdxView& view) { view.Frame()->Typ = {ftLeft, ftRight, ftTop, ftBottom}; }
 
@@ -413,6 +424,24 @@ TEST(ExportMatrixTest, ShadowsAndPicturesBecomeCells) {
          EXPECT_NE(grid.DumpText().find("2 cell 0,0 span 2x1 style 0 metafile 100x100\n"),
                    std::string::npos)
              << grid.DumpText();
+       }},
+      {"a metafile file's picture draws its records into the cell's bitmap",
+       [](TvdxIEMatrix& grid, TViews& v) { grid.AddObject(&WithLogo(v.Picture(0, 0, 200, 100))); },
+       [](const TvdxIEMatrix& grid) {
+         ASSERT_TRUE(grid.GetObject(0)->Picture);
+         EXPECT_EQ(grid.GetObject(0)->Picture->GetPixel(50, 50), clBlue);
+         EXPECT_EQ(grid.GetObject(0)->Picture->GetPixel(150, 80), clRed);
+       }},
+      {"and into the cell's recorded metafile",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.MetafilePictures = true;
+         grid.AddObject(&WithLogo(v.Picture(0, 0, 200, 100)));
+       },
+       [](const TvdxIEMatrix& grid) {
+         ASSERT_TRUE(grid.GetObject(0)->Metafile);
+         const TPixelImage image = grid.GetObject(0)->Metafile->ToImage();
+         EXPECT_EQ(image.Row(50)[50] & 0xFFFFFF, 0x0000FFu);
+         EXPECT_EQ(image.Row(80)[150] & 0xFFFFFF, 0xFF0000u);
        }},
       {"a picture that fails to draw is ignored in a metafile, raised from a bitmap",
        [](TvdxIEMatrix& grid, TViews&) {

@@ -10,9 +10,11 @@
 
 #include "PdfTestTools.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/RecordedPicture.h"
 #include "report/model/vdxBarcodeView.h"
 #include "report/model/vdxChBox.h"
 #include "report/model/vdxpngimage.h"
+#include "support/MetafileFixtures.h"
 
 namespace {
 
@@ -308,6 +310,55 @@ TEST_F(PdfContentTest, PixelsWherePopplerRendersThem) {
   for (const auto& p : points)
     EXPECT_TRUE(NearColor(shown.At(p.X, p.Y), p.Color, p.Tolerance))
         << p.X << "," << p.Y << ": " << std::hex << shown.At(p.X, p.Y);
+}
+
+// The five metafile fixtures, each in a picture view of its own size, drawn into the PDF by
+// their own records: the shapes, the bitmap, the clip and the turned text where the files put
+// them, as poppler renders the page.
+TEST_F(PdfContentTest, MetafilePicturesDrawTheirRecords) {
+  using namespace metafile_fixture;
+  TvdxMasterData& band = NewPageBand();
+  band.SetHeight(400);
+  const std::string files[] = {LogoWmf(), ChartEmf(), BitmapWmf(), ClippedEmf(), RotatedEmf()};
+  const TPoint places[] = {{0, 0}, {220, 0}, {0, 120}, {220, 120}, {0, 240}};
+  for (int i = 0; i < 5; ++i) {
+    TRecordedPicture metafile;
+    TStringStream stream(files[i]);
+    metafile.LoadFromStream(stream);
+    R.AddPicture(band, places[i].X, places[i].Y, 200, 100, metafile);
+  }
+  const TRenderedPage shown = RenderPage(Export(), 1);
+  const struct {
+    int Picture, X, Y;
+    uint32_t Color;
+  } points[] = {
+      {0, 50, 50, 0x0000FF},   {0, 15, 50, 0x0000FF},   {0, 150, 80, 0xFF0000},
+      {0, 5, 5, 0xFFFFFF},     {1, 30, 70, 0xFF0000},
+      {1, 70, 40, 0x00FF00},   {1, 180, 30, 0xFFFF00},  {1, 140, 70, 0xFFFFFF},
+      {1, 132, 78, 0x0000FF},  {2, 30, 20, 0xFF0000},   {2, 90, 20, 0x0000FF},
+      {2, 30, 50, 0x00FF00},   {2, 90, 50, 0xFFFF00},   {2, 120, 30, 0xFFFFFF},
+      {3, 10, 10, 0xFFFFFF},   {3, 30, 30, 0xFF0000},   {3, 100, 50, 0xFFFFFF},
+      {3, 150, 70, 0xFF0000},  {4, 50, 50, 0x808080},   {4, 50, 35, 0x808080},
+      {4, 32, 32, 0xFFFFFF},
+  };
+  for (const auto& p : points) {
+    const int x = places[p.Picture].X + p.X, y = places[p.Picture].Y + p.Y;
+    EXPECT_TRUE(NearColor(shown.At(x, y), p.Color, 48))
+        << p.Picture << ": " << p.X << "," << p.Y << ": " << std::hex << shown.At(x, y);
+  }
+  // The chart's thin axis, the logo's word and the turned text, as ink in their boxes and none
+  // beside them.
+  const auto inked = [&](int picture, TRect box, uint32_t color) {
+    for (int y = box.Top; y < box.Bottom; ++y)
+      for (int x = box.Left; x < box.Right; ++x)
+        if (NearColor(shown.At(places[picture].X + x, places[picture].Y + y), color, 60))
+          return true;
+    return false;
+  };
+  EXPECT_TRUE(inked(1, {8, 40, 13, 60}, 0x000000));
+  EXPECT_TRUE(inked(0, {100, 20, 190, 50}, 0x008000));
+  EXPECT_TRUE(inked(4, {96, 20, 121, 90}, 0x000000));
+  EXPECT_FALSE(inked(4, {125, 60, 200, 100}, 0x000000));
 }
 
 // A block-aligned memo spreads every line but the last of its paragraph over the memo's inside

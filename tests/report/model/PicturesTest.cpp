@@ -19,6 +19,7 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxVariables.h"
 #include "report/model/vdxpngimage.h"
+#include "support/MetafileFixtures.h"
 
 namespace {
 
@@ -171,8 +172,6 @@ protected:
 
 TEST_F(PictureViewTest, StreamsRecognisedByTheirFirstBytes) {
   auto png = TPNGObject::CreateBlank(2, 8, 3, 2);
-  std::string emf(100, '\0');
-  emf.replace(40, 4, " EMF");
   const std::string jpeg = SmallJpeg();
   struct TCase {
     const char* Name;
@@ -188,9 +187,10 @@ TEST_F(PictureViewTest, StreamsRecognisedByTheirFirstBytes) {
       {"JPEG", jpeg, vdxS_OK, "TJPEGImage"},
       {"JPEG behind a blob header", BlobHeader(jpeg.size()) + jpeg, vdxS_OK, "TJPEGImage"},
       {"PNG", FileOf(*png), vdxS_OK, "TPNGObject"},
-      {"placeable metafile", std::string("\xd7\xcd\xc6\x9a", 4) + std::string(30, '\0'),
-       vdxE_INVALIDARG, "none"},
-      {"enhanced metafile", emf, vdxE_INVALIDARG, "none"},
+      {"placeable metafile", metafile_fixture::LogoWmf(), vdxS_OK, "TMetafile"},
+      {"enhanced metafile behind a blob header",
+       BlobHeader(metafile_fixture::ChartEmf().size()) + metafile_fixture::ChartEmf(), vdxS_OK,
+       "TMetafile"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -198,9 +198,7 @@ TEST_F(PictureViewTest, StreamsRecognisedByTheirFirstBytes) {
     EXPECT_EQ(Load(c.Bytes), c.Result);
     EXPECT_EQ(Kind(), c.Kind);
   }
-  // Both metafiles give the same line, which the report lists once.
-  ASSERT_EQ(report.Errors()->Count(), 1);
-  EXPECT_NE(report.Errors()->Get(0).find("metafile"), std::string::npos);
+  EXPECT_EQ(report.Errors()->Count(), 0);
 }
 
 TEST_F(PictureViewTest, ShortStreamsReachTheirDecoders) {
@@ -208,6 +206,9 @@ TEST_F(PictureViewTest, ShortStreamsReachTheirDecoders) {
   EXPECT_THROW(Load(std::string("\xff\xd8\xff\xe0\x00", 5)), EJPEG);
   // Six bytes of an icon header with no image.
   EXPECT_THROW(Load(std::string("\x00\x00\x01\x00\x01\x00", 6)), EInvalidGraphic);
+  // The 22 bytes of a placeable metafile's key and no metafile behind it.
+  EXPECT_THROW(Load(std::string("\xd7\xcd\xc6\x9a", 4) + std::string(30, '\0')),
+               EInvalidGraphic);
 }
 
 // A dataset with one blob field holding the given bytes.
@@ -241,6 +242,32 @@ TEST_F(PictureViewTest, FileLinksAndBlobFields) {
   view->DataField = "FOTO";
   view->EvaluateData();
   EXPECT_EQ(Kind(), "TJPEGImage");
+}
+
+// A metafile in a blob field draws its own shapes, stretched into the box with its aspect kept,
+// on screen and on a printer alike; the records its player skipped make one line in the
+// report's errors however often the record is printed.
+TEST_F(PictureViewTest, MetafilesDrawAndTellWhatTheySkipped) {
+  view->SetName("Logo");
+  view->SetDataSet(new TBlobDataSet(&report, metafile_fixture::LogoWmf()));
+  view->DataField = "FOTO";
+  view->SetBounds(0, 0, 400, 400);
+  for (bool printer : {false, true}) {
+    view->EvaluateData();
+    TImageCanvas page(400, 400);
+    page.SetIsPrinter(printer);
+    view->Draw(page, 1, 1, 0, 0);
+    // The disc centred at (50, 50) of 200 x 100, at twice the size.
+    EXPECT_EQ(page.GetPixel(100, 100), clBlue) << printer;
+    EXPECT_EQ(page.GetPixel(100, 170), clBlue) << printer;
+    EXPECT_EQ(page.GetPixel(100, 250), clWhite) << printer;
+  }
+  TRecordingCanvas recording;
+  recording.SetIsPrinter(true);
+  view->Draw(recording, 1, 1, 0, 0);
+  EXPECT_TRUE(Has(recording, "Ellipse 20,20,180,180")) << recording.Text();
+  ASSERT_EQ(report.Errors()->Count(), 1);
+  EXPECT_EQ(report.Errors()->Get(0), "Logo: 1 metafile records of kinds not drawn were skipped");
 }
 
 TEST_F(PictureViewTest, TransparentSwitchesTheColour) {

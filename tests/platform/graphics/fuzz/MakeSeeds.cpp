@@ -10,6 +10,8 @@
 // The library's header needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
+#include "support/MetafileFixtures.h"
+
 namespace {
 
 std::string seedRoot;
@@ -226,8 +228,61 @@ void WritePictureDataSeeds() {
       "fuzz_picturedata", "jpeg.bin",
       Stored("TJPEGImage",
              WithLength(Jpeg({.Width = 8, .Height = 8, .Space = JCS_GRAYSCALE, .Sampling = 1}))));
-  WriteSeed("fuzz_picturedata", "unknown-class.bin", Stored("TMetafile", "\1\0\0\0x"));
+  WriteSeed("fuzz_picturedata", "unknown-class.bin", Stored("TNoSuchPicture", "\1\0\0\0x"));
   WriteSeed("fuzz_picturedata", "no-picture.bin", Stored("", ""));
+}
+
+// The five pictures of the metafile tests, and one file of each kind holding every other record
+// the player draws, so that the fuzzer starts from each record's layout.
+void WriteMetafileSeeds() {
+  using namespace metafile_fixture;
+  WriteSeed("fuzz_metafile", "logo.wmf", LogoWmf());
+  WriteSeed("fuzz_metafile", "chart.emf", ChartEmf());
+  WriteSeed("fuzz_metafile", "bitmap.wmf", BitmapWmf());
+  WriteSeed("fuzz_metafile", "bitmap.emf", BitmapEmf());
+  WriteSeed("fuzz_metafile", "clipped.emf", ClippedEmf());
+  WriteSeed("fuzz_metafile", "rotated.emf", RotatedEmf());
+
+  TWmfWriter w;
+  w.Record(0x00F7, {0x300, 1, 0, 0}).Record(0x0234, {0}).Record(0x0035, {});
+  w.Record(0x020F, {10, 20}).Record(0x0410, {2, 1, 2, 1}).Record(0x001E, {});
+  w.Record(0x0415, {500, 500, 100, 100}).Record(0x0127, {-1});
+  w.Record(0x061C, {50, 80, 600, 900, 100, 100});
+  w.Record(0x0830, {300, 100, 100, 300, 900, 900, 100, 100});
+  w.Record(0x081A, {100, 300, 300, 100, 900, 900, 100, 100});
+  w.Record(0x0817, {900, 500, 100, 500, 900, 900, 100, 100});
+  w.Record(0x0538, {2, 3, 3, 0, 0, 100, 0, 0, 100, 10, 10, 50, 10, 10, 50});
+  std::string text = "Ab";
+  for (int dx : {20, 22}) metafile_fixture::Put16(text, std::uint32_t(dx));
+  w.Record(0x0A32, {300, 200, 2, 6, 190, 290, 400, 350}, text);
+  w.Record(0x0940, {0x0020, 0x00CC, 0, 0, 2, 4, 700, 1500}, FourByTwoDib());
+  w.Record(0x061D, {0x0021, 0x00F0, 50, 60, 800, 1700});
+  w.Record(0x041F, {0x00FF, 0, 10, 10});
+  WriteSeed("fuzz_metafile", "records.wmf", w.Finish());
+
+  TEmfWriter e;
+  e.Record(33, {}).Record(36, {0x3F800000, 0, 0, 0x3F800000, 0x41200000, 0, 2}).Record(34, {-1});
+  e.Record(44, {10, 10, 90, 60, 20, 20}).Record(46, {100, 10, 190, 90, 190, 50, 100, 50});
+  e.Record(57, {2}).Record(45, {100, 10, 190, 90, 100, 50, 190, 50});
+  e.Record(2, {0, 0, 200, 100, 4, 10, 90, 40, 10, 80, 10, 110, 90});
+  std::string lineTo;
+  for (int v : {80, 20, 80, 80}) metafile_fixture::Put16(lineTo, std::uint32_t(v));
+  e.Record(59, {}).Record(27, {20, 20}).Record(89, {0, 0, 200, 100, 2}, lineTo);
+  e.Record(61, {}).Record(60, {}).Record(63, {0, 0, 200, 100});
+  e.Record(75, {48, 5, 32, 1, 1, 16, 0, 0, 100, 100, 0, 0, 100, 100});
+  std::string ansi = "abc";
+  ansi.push_back('\0');
+  for (int dx : {7, 7, 7}) metafile_fixture::Put32(ansi, std::uint32_t(dx));
+  e.Record(83, {0, 0, 100, 30, 1, 0, 0, 5, 5, 3, 76, 4, 0, 0, 100, 30, 80}, ansi);
+  e.Record(95, {7, 0, 0, 0, 0, 0x10200, 4, 0, 0x00FF00, 0, 0}).Record(37, {7});
+  e.Record(6, {0, 0, 200, 100, 2, 50, 50, 150, 20});
+  e.Record(15, {5, 5, 0x0000FF});
+  const std::string dib = FourByTwoDib();
+  e.Record(77, {0, 0, 200, 100, 150, 60, 40, 30, 0x00CC0020, 0, 0, 0x3F800000, 0, 0, 0x3F800000,
+                0, 0, 0xFFFFFF, 0, 108, 40, 148, 24, 4, 2},
+           dib);
+  e.Record(40, {7}).Record(41, {1, 2, 3, 4});
+  WriteSeed("fuzz_metafile", "records.emf", e.Finish());
 }
 
 }  // namespace
@@ -242,5 +297,6 @@ int main(int argc, char** argv) {
   WriteIcoSeeds();
   WriteJpegSeeds();
   WritePictureDataSeeds();
+  WriteMetafileSeeds();
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/QtCanvas.h"
 #include "platform/rtl/Streams.h"
+#include "platform/ui/UiService.h"
 #include "report/model/vdxpngimage_Codec.h"
 
 using namespace vdxpng;
@@ -1122,6 +1123,24 @@ void TPNGObject::AssignTo(TBitmap& target) const {
     bitmap.SetTransparent(true);
   }
   target.Assign(bitmap);
+}
+
+void TPNGObject::SaveToClipboardFormat() const {
+  TBitmap bitmap;
+  bitmap.SetSize(Width(), Height());
+  Draw(bitmap.Canvas(), TRect{0, 0, Width(), Height()});
+  UiService().SetClipboardImage(bitmap.ToImage());
+}
+
+bool TPNGObject::LoadFromClipboardFormat() {
+  TPixelImage image;
+  if (!UiService().ClipboardImage(image)) return false;
+  TBitmap bitmap;
+  bitmap.SetSize(image.Width, image.Height);
+  for (int y = 0; y < image.Height; ++y)
+    std::memcpy(bitmap.ScanLine(y), image.Row(y), std::size_t(image.Width) * 4);
+  AssignFromBitmap(bitmap);
+  return true;
 }
 
 void TPNGObject::AssignFromBitmap(const TBitmap& bitmap) {

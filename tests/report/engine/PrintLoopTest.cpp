@@ -24,6 +24,7 @@
 #include "report/engine/vdxPrinter.h"
 #include "report/model/vdxForms.h"
 #include "support/DbfWriter.h"
+#include "support/InstalledPrinters.h"
 #include "support/PreparedReport.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPrintServer.h"
@@ -105,38 +106,6 @@ public:
   std::vector<std::unique_ptr<TRecordingCanvas>> Sheets;
   // When set, EndJob fails with this text, as the server refusing the job.
   std::string RefuseJob;
-};
-
-// Puts printers in the place of the program's printer list, the first current, for as long as
-// it lives.
-class TInstalledPrinters {
-public:
-  TInstalledPrinters(std::vector<std::unique_ptr<TvdxCustomPrinter>> printers, bool physical) {
-    TvdxPrinters& list = GlobalPrinters();
-    FSaved.PrinterObjects = std::move(printers);
-    for (const auto& printer : FSaved.PrinterObjects)
-      FSaved.PrinterNames.push_back(printer->PrinterName);
-    FSaved.PhysicalPrintersFound = physical;
-    FSaved.ActiveIndex = 0;
-    Swap(list);
-  }
-  ~TInstalledPrinters() { Swap(GlobalPrinters()); }
-  TInstalledPrinters(const TInstalledPrinters&) = delete;
-  TInstalledPrinters& operator=(const TInstalledPrinters&) = delete;
-
-private:
-  void Swap(TvdxPrinters& list) {
-    std::swap(list.PrinterObjects, FSaved.PrinterObjects);
-    std::swap(list.PrinterNames, FSaved.PrinterNames);
-    std::swap(list.PhysicalPrintersFound, FSaved.PhysicalPrintersFound);
-    std::swap(list.ActiveIndex, FSaved.ActiveIndex);
-  }
-  struct {
-    std::vector<std::unique_ptr<TvdxCustomPrinter>> PrinterObjects;
-    std::vector<std::string> PrinterNames;
-    bool PhysicalPrintersFound = false;
-    int ActiveIndex = -1;
-  } FSaved;
 };
 
 // Forms whose print dialog answers as a test says.

@@ -49,6 +49,7 @@
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
+#include "platform/rtl/Format.h"
 #include "report/model/vdxUtils.h"
 #include "report/model/vdxXML.h"
 #include "report/model/vdxXMLSerializer.h"
@@ -950,6 +951,9 @@ void TvdxPreview::Export(TvdxCustomExportFilter* filter) {
     if (askName) filter->FileName.clear();
     throw;
   }
+  // A Cancel in the progress window leaves no file, which the person is told, not left to find.
+  if (filter && filter->WalkStopped && Report && Report->Terminated() && !filter->OutputStream)
+    ShowInfoBox(Format(GlobalResources().Get("clExportCancelled"), {filter->FileName}));
   if (askName) filter->FileName.clear();
 }
 

@@ -4,7 +4,6 @@
 #include "platform/gui/QtUiService.h"
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -14,7 +13,6 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -25,10 +23,8 @@
 #include <QSpinBox>
 #include <QUrl>
 #include <algorithm>
-#include <cstring>
 #include <string>
 
-#include "platform/graphics/Graphics.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/PrinterOptionsDialog.h"
@@ -335,20 +331,3 @@ bool TQtUiService::OpenUrl(std::string_view url) {
 bool TQtUiService::MayShowPreview(std::string_view) { return true; }
 
 void TQtUiService::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-
-void TQtUiService::SetClipboardImage(const TPixelImage& image) {
-  const QImage picture(reinterpret_cast<const uchar*>(image.Pixels.data()), image.Width,
-                       image.Height, image.Width * 4, QImage::Format_ARGB32);
-  // The clipboard keeps its own copy: the pixels above stay the caller's.
-  QGuiApplication::clipboard()->setImage(picture.copy());
-}
-
-bool TQtUiService::ClipboardImage(TPixelImage& image) {
-  const QImage picture =
-      QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32);
-  if (picture.isNull()) return false;
-  image = TPixelImage(picture.width(), picture.height());
-  for (int y = 0; y < picture.height(); ++y)
-    std::memcpy(image.Row(y), picture.constScanLine(y), std::size_t(picture.width()) * 4);
-  return true;
-}

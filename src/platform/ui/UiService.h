@@ -18,7 +18,6 @@
 class TComponent;
 class TFont;
 class TStrings;
-struct TPixelImage;
 
 // The box's icon; mtCustom shows none.
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -170,12 +169,6 @@ public:
   // Handles the window messages waiting (input, timers, painting), so that a progress window
   // can cancel long work between its steps; nothing without windows.
   virtual void ProcessMessages() {}
-  // Puts a picture on the platform's clipboard as a bitmap, the form every program reads;
-  // nothing without windows.
-  virtual void SetClipboardImage(const TPixelImage& /*image*/) {}
-  // The picture on the platform's clipboard; false, image untouched, when it holds none (always
-  // without windows).
-  virtual bool ClipboardImage(TPixelImage& /*image*/) { return false; }
 };
 
 // The answers of a run without a user: information and error boxes OK; a question the answer

@@ -6,6 +6,8 @@
 
 #include <zlib.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
@@ -16,7 +18,6 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/QtCanvas.h"
 #include "platform/rtl/Streams.h"
-#include "platform/ui/UiService.h"
 #include "report/model/vdxpngimage_Codec.h"
 
 using namespace vdxpng;
@@ -1125,20 +1126,27 @@ void TPNGObject::AssignTo(TBitmap& target) const {
   target.Assign(bitmap);
 }
 
+// Without a graphical application there is no clipboard: nothing is copied or pasted.
 void TPNGObject::SaveToClipboardFormat() const {
+  if (!qGuiApp) return;
   TBitmap bitmap;
   bitmap.SetSize(Width(), Height());
   Draw(bitmap.Canvas(), TRect{0, 0, Width(), Height()});
-  UiService().SetClipboardImage(bitmap.ToImage());
+  const TPixelImage pixels = bitmap.ToImage();
+  const QImage image(reinterpret_cast<const uchar*>(pixels.Pixels.data()), pixels.Width,
+                     pixels.Height, pixels.Width * 4, QImage::Format_ARGB32);
+  // The clipboard keeps a copy of its own: the pixels above go with this call.
+  QGuiApplication::clipboard()->setImage(image.copy());
 }
 
 bool TPNGObject::LoadFromClipboardFormat() {
-  TPixelImage image;
-  if (!UiService().ClipboardImage(image)) return false;
+  if (!qGuiApp) return false;
+  const QImage image = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+  if (image.isNull()) return false;
   TBitmap bitmap;
-  bitmap.SetSize(image.Width, image.Height);
-  for (int y = 0; y < image.Height; ++y)
-    std::memcpy(bitmap.ScanLine(y), image.Row(y), std::size_t(image.Width) * 4);
+  bitmap.SetSize(image.width(), image.height());
+  for (int y = 0; y < image.height(); ++y)
+    std::memcpy(bitmap.ScanLine(y), image.constScanLine(y), std::size_t(image.width()) * 4);
   AssignFromBitmap(bitmap);
   return true;
 }

@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
-#include <QWindow>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -22,6 +21,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxVariables.h"
 #include "platform/gui/ExtCtrls.h"
@@ -240,10 +241,12 @@ TEST_F(DialogShowTest, WithoutADisplayTheAnswerIsOkAtOnce) {
 }
 
 // A person at a dialog page before the run: a key pressed in an edit box (the form previews it),
-// the window resized, a label clicked. Each handler adds to a variable that the report's page
+// the window made larger, a label clicked. Each handler adds to a variable that the report's page
 // prints.
 TEST(DialogRunTest, KeysAResizeAndALabelsClickChangeWhatTheReportPrints) {
   TvdxReport report(nullptr);
+  // The run keeps the page as made here: the controls below are no part of a template.
+  report.EngineOptions()->DestroyForms = false;
   auto* dialog = new TvdxDialogPage(&report);
   dialog->SetName("Dialog1");
   dialog->SetClientWidth(240);
@@ -251,6 +254,8 @@ TEST(DialogRunTest, KeysAResizeAndALabelsClickChangeWhatTheReportPrints) {
   dialog->OnKeyDown = "DlgKeyDown";
   dialog->OnKeyUp = "DlgKeyUp";
   dialog->OnResize = "DlgResize";
+  // The run shows only dialog pages that hold report objects.
+  new TvdxDialogControl(dialog);
   TForm& form = *dialog->Form();
   auto* label = new TLabel(&form);
   label->SetParent(&form);
@@ -268,32 +273,31 @@ TEST(DialogRunTest, KeysAResizeAndALabelsClickChangeWhatTheReportPrints) {
   auto* memo = new TvdxMemoView(title);
   memo->SetName("Shown");
   memo->SetBounds(0, 0, 600, 20);
-  memo->SetText(u"[Get('log')]");
-  report.Variables()->SetVariables("log", Variant(""));
-  report.Variables()->SetVariables("resized", Variant(0));
+  memo->SetText(u"[Log]");
   report.ScriptText()->SetText(
+      "var Log: String;\r\n"
       "procedure DlgKeyDown(Sender: Variant; var Key: Integer; Shift: Integer);\r\n"
       "begin\r\n"
-      "  Set('log', Get('log') + 'down ' + IntToStr(Key) + ' ');\r\n"
+      "  Log := Log + 'down ' + IntToStr(Key) + ' ';\r\n"
       "end;\r\n"
       "procedure DlgKeyUp(Sender: Variant; var Key: Integer; Shift: Integer);\r\n"
       "begin\r\n"
-      "  Set('log', Get('log') + 'up ' + IntToStr(Key) + ' ');\r\n"
+      "  Log := Log + 'up ' + IntToStr(Key) + ' ';\r\n"
       "end;\r\n"
       "procedure DlgResize(Sender: Variant);\r\n"
       "begin\r\n"
-      "  Set('resized', Get('resized') + 1);\r\n"
+      "  if Pos('resized', Log) = 0 then Log := Log + 'resized ';\r\n"
       "end;\r\n"
       "procedure LabelClick(Sender: Variant);\r\n"
       "begin\r\n"
-      "  Set('log', Get('log') + 'label');\r\n"
+      "  Log := Log + 'label';\r\n"
       "end;\r\n"
       "begin\r\n"
       "end.");
   WhenModalAppears([&](QWidget* window) {
+    ASSERT_EQ(window, form.Widget());
     QTest::keyClick(edit->Widget(), Qt::Key_F5);
-    window->windowHandle()->resize(window->width() + 30, window->height() + 20);
-    ASSERT_TRUE(PumpUntil([&] { return report.Variables()->GetVariables("resized") != 0; }));
+    form.SetBounds(form.Left(), form.Top(), window->width() + 30, window->height() + 20);
     QTest::mouseClick(label->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
     form.SetModalResult(mrOk);
   });
@@ -302,8 +306,7 @@ TEST(DialogRunTest, KeysAResizeAndALabelsClickChangeWhatTheReportPrints) {
   for (TvdxComponent* object : report.PreviewPages()->GetPage(0)->AllObjects())
     if (object->Name() == "Shown")
       printed = WideToAnsi(static_cast<TvdxMemoView*>(object)->GetText());
-  EXPECT_EQ(TrimRight(printed), "down 116 up 116 label");
-  EXPECT_GT(report.Variables()->GetVariables("resized").AsInteger(), 0);
+  EXPECT_EQ(TrimRight(printed), "down 116 up 116 resized label");
 }
 
 // Position and WindowState are the form's when it shows: centred on the screen, where the page

@@ -65,8 +65,8 @@ QString TipText(const std::string& hint) {
 // Labels and windows have no click of their own: a left button released over them, not over a
 // control on them (the release then comes on from that control), is their click.
 bool ClickedByMouse(const QWidget& widget, const QMouseEvent& event, const QPoint& at) {
-  return event.button() == Qt::LeftButton && (qobject_cast<const QLabel*>(&widget) ||
-                                              widget.isWindow()) &&
+  return event.button() == Qt::LeftButton &&
+         (qobject_cast<const QLabel*>(&widget) || widget.isWindow()) &&
          widget.rect().contains(at) && !widget.childAt(at);
 }
 

@@ -148,9 +148,8 @@ private:
   bool PreviewKeyUp(QKeyEvent* event) {
     std::uint16_t key = VirtualKeyCode(*event);
     if (!key || !Form->OnKeyUp) return false;
-    RunEventHandler([this, event, &key] {
-      Form->OnKeyUp(Form, key, ShiftStateOf(event->modifiers()));
-    });
+    RunEventHandler(
+        [this, event, &key] { Form->OnKeyUp(Form, key, ShiftStateOf(event->modifiers())); });
     return key == 0;
   }
   void UserChangedBounds() {

@@ -137,9 +137,8 @@ struct PreviewCancelTest : ::testing::Test {
   TvdxPreview& Preview() { return dynamic_cast<TvdxPreview&>(*Form->PreviewControl()); }
   static std::string Shot(const char* name) {
     const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR");
-    return folder && QGuiApplication::platformName() == "xcb"
-               ? std::string(folder) + "/" + name
-               : std::string();
+    return folder && QGuiApplication::platformName() == "xcb" ? std::string(folder) + "/" + name
+                                                              : std::string();
   }
 
   // What a cancelled run shows: the window counted pages and painted, and the work stopped

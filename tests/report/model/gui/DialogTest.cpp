@@ -13,19 +13,19 @@
 
 #include "GuiTestSupport.h"
 #include "platform/graphics/Fonts.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SysStrings.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/gui/vdxForms.h"
-#include "platform/rtl/CodePages.h"
-#include "platform/rtl/SysStrings.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxVariables.h"
-#include "platform/gui/ExtCtrls.h"
 
 namespace {
 

@@ -138,8 +138,9 @@ private:
   TFileAccessCheck FAnterior;
 };
 
-// Stops a report run between two bands, and its script at the next turn of a loop or the next
-// statement, once the job's time is up or the end was asked for.
+// Stops a report run between two bands, its script at the next turn of a loop or the next
+// statement, and its export or print at the next page, once the job's time is up or the end was
+// asked for.
 class TVigiaRelatorio {
 public:
   TVigiaRelatorio(TvdxReport& report, int limite)
@@ -147,6 +148,7 @@ public:
         FLimite(limite),
         FFim(std::chrono::steady_clock::now() + std::chrono::seconds(limite)) {
     FReport.OnBeforePrint = [this](TvdxReportComponent*) { Verifica(); };
+    FReport.OnProgress = [this](TvdxReport*, TvdxProgressType, int) { Verifica(); };
     FReport.Script()->OnRunLine = [this](TqsScript&, const std::string&, const std::string&) {
       Verifica();
     };
@@ -158,6 +160,7 @@ public:
   ~TVigiaRelatorio() {
     SetScriptLoopHook(nullptr);
     FReport.Script()->OnRunLine = nullptr;
+    FReport.OnProgress = nullptr;
     FReport.OnBeforePrint = nullptr;
   }
   TVigiaRelatorio(const TVigiaRelatorio&) = delete;
@@ -301,8 +304,14 @@ void TFPrincipal::ExecutaRelatorio(const std::string& nome, const std::string& r
       throw;
     }
     vigia.Conclui();
-    // An output once made is the job done: the end asked for meanwhile waits for it.
-    SaidaDoRelatorio(nome, cabecalho);
+    try {
+      SaidaDoRelatorio(nome, cabecalho);
+    } catch (...) {
+      // An output stopped at a page was not made; one made is the job done, and the end asked
+      // for meanwhile waits for it.
+      if (vdxReport->Terminated()) vigia.Conclui();
+      throw;
+    }
   } catch (...) {
     FechaTabelas();
     throw;
@@ -428,14 +437,16 @@ void TFPrincipal::Exporta(TvdxCustomExportFilter& filtro, const std::string& arq
     ~Esquece() { filtro.FileName.clear(); }
   } esquece{filtro};
   filtro.FileName = arquivo;
-  if (!vdxReport->Export(&filtro))
+  // A stopped export wrote no file.
+  if (!vdxReport->Export(&filtro) || filtro.WalkStopped)
     throw Exception(Format(principalrelatorio_detail::ExportacaoFalhou, {arquivo}));
 }
 
 // A printer the list does not hold leaves the current one in use, which the log names.
 void TFPrincipal::ImprimeRelatorio(const std::string& nome, const std::string& impressora) {
   using namespace principalrelatorio_detail;
-  if (!vdxReport->Print())
+  // A stopped print aborted its job.
+  if (!vdxReport->Print() || vdxReport->Terminated())
     throw Exception(Format(ImpressaoFalhou, {vdxReport->PrintOptions()->Printer}));
   const TvdxCustomPrinter* usada = GlobalPrinters().GetActivePrinter();
   const std::string nomeUsada = usada ? usada->PrinterName : std::string();

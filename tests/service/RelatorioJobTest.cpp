@@ -32,6 +32,7 @@
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxDBSet.h"
 #include "report/model/vdxInterfaces.h"
 #include "report/model/vdxReport.h"
@@ -619,6 +620,42 @@ TEST_F(RelatorioConfinado, AnEndlessScriptIsStoppedAtTheLimitAndTheNextJobRuns) 
     fs::remove(Box.Inbox + "_err__rel1.dbf");
     fs::remove(Saida + "_rel2.pdf");
   }
+}
+
+// A job whose pages are made at once but take long to export (each page full of pictures, each
+// of them encoded anew) is stopped at the limit at its next page instead of after the last: it
+// is kept within seconds, and no file, whole or partial, takes the output's name.
+TEST_F(RelatorioConfinado, ALongExportIsStoppedAtTheLimitAndLeavesNoFile) {
+  Box.AddSetting("Limite_Rel", "3");
+  const std::string longo = PastaMod + "longo.vd3";
+  {
+    TvdxReport modelo(nullptr);
+    auto* page = new TvdxReportPage(&modelo);
+    page->CreateUniqueName();
+    auto* banda = new TvdxMasterData(page);
+    banda->CreateUniqueName();
+    banda->SetBounds(0, 20, page->Width(), 900);
+    banda->SetRowCount(400);
+    for (int i = 0; i < 10; i++) {
+      auto* figura = new TvdxPictureView(banda);
+      figura->CreateUniqueName();
+      figura->SetBounds(0, 0, 700, 900);
+    }
+    modelo.SaveToFile(longo);
+  }
+  Deposita("_rel1.dbf", {"P", Saida + "longo.pdf", longo, ""});
+  DepositaBom("_rel2");
+  std::string log;
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_EQ(UmaPassagem(log), 1) << log;
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(20));
+  EXPECT_TRUE(Contains(LinhasDe(log, "_rel1.dbf"), "passou do limite de 3 s")) << log;
+  EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "_err__rel1.dbf"));
+  EXPECT_TRUE(TServiceSandbox::Exists(Saida + "_rel2.pdf")) << log;
+  std::vector<std::string> saidas;
+  for (const auto& entry : fs::directory_iterator(Saida))
+    saidas.push_back(entry.path().filename().string());
+  EXPECT_EQ(saidas, std::vector<std::string>{"_rel2.pdf"});
 }
 
 // Without a limit, SIGTERM stops the endless script within seconds and hands the job back; a job

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QFont>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QWidget>
@@ -61,6 +62,14 @@ QString TipText(const std::string& hint) {
   return tip;
 }
 
+// Labels and windows have no click of their own: a left button released over them, not over a
+// control on them (the release then comes on from that control), is their click.
+bool ClickedByMouse(const QWidget& widget, const QMouseEvent& event, const QPoint& at) {
+  return event.button() == Qt::LeftButton &&
+         (qobject_cast<const QLabel*>(&widget) || widget.isWindow()) &&
+         widget.rect().contains(at) && !widget.childAt(at);
+}
+
 }  // namespace guicontrols_detail
 }  // namespace
 
@@ -100,6 +109,7 @@ bool TControlEvents::HandleMouse(QWidget* watched, QMouseEvent& event) {
       if (control.OnMouseUp)
         control.OnMouseUp(&control, guicontrols_detail::ButtonOf(event.button()),
                           ShiftStateOf(event.modifiers(), event.buttons()), at.x(), at.y());
+      if (guicontrols_detail::ClickedByMouse(*control.Widget(), event, at)) control.Click();
       return false;
     default: {
       const bool doubleClick = event.type() == QEvent::MouseButtonDblClick;

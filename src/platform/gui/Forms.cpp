@@ -92,7 +92,12 @@ protected:
     if (target->window() != this) return false;
     if (type == QEvent::KeyRelease) {
       Previewed = nullptr;
-      return false;
+      // A release goes on to the parents too: the form sees it once, where it was aimed.
+      if (event == Released && ReleasedAt && target->isAncestorOf(ReleasedAt)) return false;
+      Released = event;
+      ReleasedAt = target;
+      if (target != this && !Form->KeyPreview()) return false;
+      return PreviewKeyUp(static_cast<QKeyEvent*>(event));
     }
     // A key a control leaves goes on to its parents, the window last: it was the control's. A
     // new key event may come at the address of the one before (Ctrl held, then Z), so the key
@@ -139,6 +144,14 @@ private:
     });
     return used;
   }
+  // True when the form's OnKeyUp set the key to 0: the control it was aimed at does not see it.
+  bool PreviewKeyUp(QKeyEvent* event) {
+    std::uint16_t key = VirtualKeyCode(*event);
+    if (!key || !Form->OnKeyUp) return false;
+    RunEventHandler(
+        [this, event, &key] { Form->OnKeyUp(Form, key, ShiftStateOf(event->modifiers())); });
+    return key == 0;
+  }
   void UserChangedBounds() {
     RunEventHandler([this] {
       const QRect bounds = geometry();
@@ -152,6 +165,9 @@ private:
   const QEvent* Previewed = nullptr;
   int PreviewedKey = 0;
   QPointer<QWidget> PreviewedAt;
+  // The key release the form has seen and the widget it was aimed at.
+  const QEvent* Released = nullptr;
+  QPointer<QWidget> ReleasedAt;
 };
 
 // Qt's catalog for a locale name such as "pt_BR.UTF-8" from the system's translations folder;

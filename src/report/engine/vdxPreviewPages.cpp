@@ -1081,10 +1081,12 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
     FBuiltPage = nullptr;
     FKeptObjects.clear();
     if (preview) preview->HideWaitMessage();
+    if (Report && filter.ShowProgress) Report->StopProgress(ptExporting);
     filter.Finish();
   };
   try {
     if (preview) preview->LockView();
+    if (Report && filter.ShowProgress) Report->StartProgress(ptExporting);
     FExportedSourcePages.resize(size_t(SourcePageCount()));
     FReuseObjects = !preview;
     for (int i = 0; i < GetPageCount(); i++) ExportPage(walk, i);
@@ -1104,6 +1106,13 @@ void TvdxPreviewPages::ExportPage(TExportWalk& walk, int index) {
   if (!page) return;
   walk.PageCount = GetPageCount();
   TvdxCustomExportFilter& filter = walk.Filter;
+  // The step lets window messages through and is where a long export stops (a Cancel in the
+  // progress window, a host's limit), so it is taken for every page; the window shows only with
+  // ShowProgress. A page is begun only when the export goes on.
+  if (Report) {
+    Report->UpdateProgress(ptExporting, index + 1);
+    if (Report->Terminated()) throw EExportTerminated();
+  }
   auto* reportPage = dynamic_cast<TvdxReportPage*>(page);
   filter.StartPage(page, index);
   try {

@@ -190,6 +190,7 @@ void TvdxPreviewPages::PrintJob(TPrintRun& run) {
     else
       PrintPageByPage(run);
   };
+  Report->StartProgress(ptPrinting);
   try {
     if (options.Collate) {
       for (run.CopyIndex = 1; run.CopyIndex <= options.Copies; run.CopyIndex++) {
@@ -205,11 +206,18 @@ void TvdxPreviewPages::PrintJob(TPrintRun& run) {
     } else {
       printCopy();
     }
-    if (run.JobStarted) run.Printer.EndJob();
+    // A stop asked for while the last page was drawn still aborts the job: a stopped print is
+    // never one that went out whole.
+    if (Report->Terminated())
+      run.Printer.AbortJob();
+    else if (run.JobStarted)
+      run.Printer.EndJob();
   } catch (...) {
+    Report->StopProgress(ptPrinting);
     run.Printer.AbortJob();
     throw;
   }
+  Report->StopProgress(ptPrinting);
 }
 
 int TvdxPreviewPages::PageFromList(const TPrintRun& run, int n) {
@@ -290,6 +298,7 @@ bool TvdxPreviewPages::PrintPageDefault(TPrintRun& run, int n) {
   DrawScale = std::min(scaleX, scaleY);
   DrawPage(index, printer.Canvas(), printer.DpiX / ScreenDpi * scaleX,
            printer.DpiY / ScreenDpi * scaleY, run.OffsetX(), run.OffsetY());
+  Report->UpdateProgress(ptPrinting, index + 1);
   printer.EndPage();
   run.JobStarted = true;
   run.LastPaper = page->PaperSize();
@@ -364,6 +373,7 @@ bool TvdxPreviewPages::PrintPageSplit(TPrintRun& run, int n) {
     shiftY = sheetH - top - bottom + shiftY - gy;
     y = -shiftY;
   }
+  Report->UpdateProgress(ptPrinting, index + 1);
   run.JobStarted = true;
   run.LastOrientation = orientation;
   run.LastDuplex = duplex;
@@ -422,6 +432,7 @@ void TvdxPreviewPages::PrintJoin(TPrintRun& run) {
     }
     printer.EndPage();
     if (IsDuplex(duplex)) run.OddSide = !run.OddSide;
+    Report->UpdateProgress(ptPrinting, index + 1);
     if (Report->Terminated()) {
       printer.AbortJob();
       return;

@@ -317,11 +317,12 @@ void TvdxReport::UpdateProgress(TvdxProgressType progressType, int progress) {
                            : FEngine && !FEngine->FinalPass ? "prRunningFirst"
                                                             : "prRunning";
     FProgressForm->SetMessage(Format(GlobalResources().Get(resource), {progress}));
-    if (FProgressForm->Terminated()) SetTerminated(true);
   }
   if (FPreview && progressType == ptRunning)
     FPreview->StepProgress(this, progressType, progress - 1);
   UiService().ProcessMessages();
+  // A Cancel clicked while the messages ran stops the work before its next step.
+  if (FProgressForm && FProgressForm->Terminated()) SetTerminated(true);
 }
 
 void TvdxReport::StopProgress(TvdxProgressType progressType) {

@@ -6,6 +6,8 @@
 
 #include <zlib.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
@@ -1122,6 +1124,31 @@ void TPNGObject::AssignTo(TBitmap& target) const {
     bitmap.SetTransparent(true);
   }
   target.Assign(bitmap);
+}
+
+// Without a graphical application there is no clipboard: nothing is copied or pasted.
+void TPNGObject::SaveToClipboardFormat() const {
+  if (!qGuiApp) return;
+  TBitmap bitmap;
+  bitmap.SetSize(Width(), Height());
+  Draw(bitmap.Canvas(), TRect{0, 0, Width(), Height()});
+  const TPixelImage pixels = bitmap.ToImage();
+  const QImage image(reinterpret_cast<const uchar*>(pixels.Pixels.data()), pixels.Width,
+                     pixels.Height, pixels.Width * 4, QImage::Format_ARGB32);
+  // The clipboard keeps a copy of its own: the pixels above go with this call.
+  QGuiApplication::clipboard()->setImage(image.copy());
+}
+
+bool TPNGObject::LoadFromClipboardFormat() {
+  if (!qGuiApp) return false;
+  const QImage image = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+  if (image.isNull()) return false;
+  TBitmap bitmap;
+  bitmap.SetSize(image.width(), image.height());
+  for (int y = 0; y < image.height(); ++y)
+    std::memcpy(bitmap.ScanLine(y), image.constScanLine(y), std::size_t(image.width()) * 4);
+  AssignFromBitmap(bitmap);
+  return true;
 }
 
 void TPNGObject::AssignFromBitmap(const TBitmap& bitmap) {

@@ -274,6 +274,12 @@ public:
   TPixelImage ToImage() const override;
   // Opaque, without the transparent colour, or blended by alpha; nothing when empty.
   void Draw(TCanvas& canvas, const TRect& rect) const override;
+  // Puts the picture on the platform's clipboard as a bitmap of its size that it was drawn on
+  // (so transparent parts show what Draw leaves: the bitmap's white).
+  void SaveToClipboardFormat() const;
+  // The clipboard's bitmap becomes the picture, without transparency; false, the picture
+  // unchanged, when the clipboard holds no picture.
+  bool LoadFromClipboardFormat();
 
   // A canvas drawing into the picture's pixels, valid until the picture is rebuilt (a load, an
   // assignment, a resize); raises EPNGHeaderNotPresent without a header. On palette and grey

@@ -10,6 +10,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "report/engine/vdxPreviewPages.h"
 #include "report/model/vdxClass_Pictures.h"
+#include "report/model/vdxForms.h"
 #include "report/model/vdxGraphicUtils.h"
 #include "support/PreparedReport.h"
 #include "support/ScratchFolder.h"
@@ -255,6 +256,50 @@ TEST_F(ExportTest, AStopEndsTheWalkAfterTheObjectAndStillFinishes) {
   EXPECT_EQ(objects, 3);
   EXPECT_EQ(Filter.Calls.back(), "Finish");
   EXPECT_EQ(Filter.Calls[Filter.Calls.size() - 2], "FinishPage 0");
+}
+
+// Every page is a progress step, where window messages run and a stop is seen before the page
+// is begun: a Cancel in the progress window, or a host that stops the export from its progress
+// event (as a job's time limit does), whether the window is shown or not.
+TEST_F(ExportTest, EveryPageStepsTheProgressAndAStopThereEndsTheExportBeforeThePage) {
+  struct TCase {
+    bool ShowProgress;
+    bool ByWindow;
+    std::string Events;
+  };
+  const std::vector<TCase> cases = {
+      {true, true, "start 1 window 2 window stop "},
+      {false, false, "1 2 "},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.ShowProgress);
+    TRecordingFilter filter;
+    filter.ShowProgress = c.ShowProgress;
+    std::string events;
+    R.Report.OnProgressStart = [&](TvdxReport*, TvdxProgressType type, int) {
+      EXPECT_EQ(type, ptExporting);
+      events += "start ";
+    };
+    R.Report.OnProgressStop = [&](TvdxReport*, TvdxProgressType, int) { events += "stop "; };
+    R.Report.OnProgress = [&](TvdxReport* report, TvdxProgressType type, int page) {
+      EXPECT_EQ(type, ptExporting);
+      events += std::to_string(page) + " ";
+      if (report->ProgressForm()) events += "window ";
+      if (page < 2) return;
+      if (c.ByWindow)
+        report->ProgressForm()->Cancel();
+      else
+        report->SetTerminated(true);
+    };
+    EXPECT_TRUE(R.Pages.Export(&filter));
+    EXPECT_EQ(events, c.Events);
+    EXPECT_TRUE(filter.WalkStopped);
+    EXPECT_EQ(filter.Calls.front(), "Start");
+    EXPECT_EQ(filter.Calls[1], "StartPage 0");
+    EXPECT_FALSE(Holds(filter.Calls, "StartPage 1"));
+    EXPECT_EQ(filter.Calls.back(), "Finish");
+    EXPECT_EQ(R.Report.ProgressForm(), nullptr);
+  }
 }
 
 TEST_F(ExportTest, AFilterErrorFinishesAndIsListed) {

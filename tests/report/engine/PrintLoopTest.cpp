@@ -22,7 +22,9 @@
 #include "platform/rtl/SysStrings.h"
 #include "report/engine/vdxEngineForms.h"
 #include "report/engine/vdxPrinter.h"
+#include "report/model/vdxForms.h"
 #include "support/DbfWriter.h"
+#include "support/InstalledPrinters.h"
 #include "support/PreparedReport.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPrintServer.h"
@@ -104,38 +106,6 @@ public:
   std::vector<std::unique_ptr<TRecordingCanvas>> Sheets;
   // When set, EndJob fails with this text, as the server refusing the job.
   std::string RefuseJob;
-};
-
-// Puts printers in the place of the program's printer list, the first current, for as long as
-// it lives.
-class TInstalledPrinters {
-public:
-  TInstalledPrinters(std::vector<std::unique_ptr<TvdxCustomPrinter>> printers, bool physical) {
-    TvdxPrinters& list = GlobalPrinters();
-    FSaved.PrinterObjects = std::move(printers);
-    for (const auto& printer : FSaved.PrinterObjects)
-      FSaved.PrinterNames.push_back(printer->PrinterName);
-    FSaved.PhysicalPrintersFound = physical;
-    FSaved.ActiveIndex = 0;
-    Swap(list);
-  }
-  ~TInstalledPrinters() { Swap(GlobalPrinters()); }
-  TInstalledPrinters(const TInstalledPrinters&) = delete;
-  TInstalledPrinters& operator=(const TInstalledPrinters&) = delete;
-
-private:
-  void Swap(TvdxPrinters& list) {
-    std::swap(list.PrinterObjects, FSaved.PrinterObjects);
-    std::swap(list.PrinterNames, FSaved.PrinterNames);
-    std::swap(list.PhysicalPrintersFound, FSaved.PhysicalPrintersFound);
-    std::swap(list.ActiveIndex, FSaved.ActiveIndex);
-  }
-  struct {
-    std::vector<std::unique_ptr<TvdxCustomPrinter>> PrinterObjects;
-    std::vector<std::string> PrinterNames;
-    bool PhysicalPrintersFound = false;
-    int ActiveIndex = -1;
-  } FSaved;
 };
 
 // Forms whose print dialog answers as a test says.
@@ -518,6 +488,47 @@ TEST_F(PrintLoopTest, AStopEndsThePrintAndAbortsTheJob) {
   EXPECT_TRUE(Report.Pages.Print());
   EXPECT_EQ(Sheets(), "1|2");
   EXPECT_EQ(Printer->Calls.back(), "AbortJob");
+}
+
+// Printing steps the progress once a page is drawn; a Cancel in the progress window then ends
+// the print before the next page, in every print mode.
+TEST_F(PrintLoopTest, EveryPrintedPageStepsTheProgressAndItsCancelAbortsTheJob) {
+  struct TCase {
+    TvdxPrintMode Mode;
+    std::string Sheets;
+    std::string Steps;
+  };
+  const std::vector<TCase> cases = {
+      {pmDefault, "1|2", "1 2 "},
+      {pmScale, "1|2", "1 2 "},
+      {pmJoin, "1|2", "1 2 "},
+      {pmSplit, "1|2", "1 2 "},
+  };
+  BuildPages(Report, std::vector<TPageSpec>(6));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    Printer->Calls.clear();
+    Printer->Sheets.clear();
+    Options().PrintMode = c.Mode;
+    std::string steps, ends;
+    Report.Report.OnProgressStart = [&](TvdxReport*, TvdxProgressType type, int) {
+      EXPECT_EQ(type, ptPrinting);
+      ends += "start ";
+    };
+    Report.Report.OnProgressStop = [&](TvdxReport*, TvdxProgressType, int) { ends += "stop"; };
+    Report.Report.OnProgress = [&](TvdxReport* report, TvdxProgressType type, int page) {
+      EXPECT_EQ(type, ptPrinting);
+      steps += std::to_string(page) + " ";
+      ASSERT_NE(report->ProgressForm(), nullptr);
+      if (page >= 2) report->ProgressForm()->Cancel();
+    };
+    EXPECT_TRUE(Report.Pages.Print());
+    EXPECT_EQ(Sheets(), c.Sheets);
+    EXPECT_EQ(steps, c.Steps);
+    EXPECT_EQ(ends, "start stop");
+    EXPECT_EQ(Printer->Calls.back(), "AbortJob");
+    EXPECT_EQ(Report.Report.ProgressForm(), nullptr);
+  }
 }
 
 // On the test print server.

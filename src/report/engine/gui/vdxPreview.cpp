@@ -33,6 +33,7 @@
 #include "platform/graphics/TextRunCanvas.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtti/Published.h"
 #include "platform/ui/UiService.h"
@@ -950,6 +951,9 @@ void TvdxPreview::Export(TvdxCustomExportFilter* filter) {
     if (askName) filter->FileName.clear();
     throw;
   }
+  // A Cancel in the progress window leaves no file, which the person is told, not left to find.
+  if (filter && filter->WalkStopped && Report && Report->Terminated() && !filter->OutputStream)
+    ShowInfoBox(Format(GlobalResources().Get("clExportCancelled"), {filter->FileName}));
   if (askName) filter->FileName.clear();
 }
 

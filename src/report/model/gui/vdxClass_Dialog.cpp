@@ -156,6 +156,9 @@ int TvdxDialogPage::ShowModal() {
         control->ActivateHook(control);
   };
   form.OnClick = notify(&TvdxDialogPage::OnClick);
+  form.OnDeactivate = notify(&TvdxDialogPage::OnDeactivate);
+  form.OnHide = notify(&TvdxDialogPage::OnHide);
+  form.OnResize = notify(&TvdxDialogPage::OnResize);
   form.OnShow = notify(&TvdxDialogPage::OnShow);
   form.OnCloseQuery = [this, runParams](TObject* sender, bool& canClose) {
     Variant params = VarArrayOf({Variant(static_cast<const TObject*>(sender)), Variant(canClose)});
@@ -169,6 +172,22 @@ int TvdxDialogPage::ShowModal() {
     const std::string typed = VarToStr(params.GetElement(1));
     key = typed.empty() ? '\0' : typed[0];
   };
+  auto keyEvent = [this, runParams](std::string TvdxDialogPage::*procName) {
+    return [this, runParams, procName](TObject* sender, std::uint16_t& key, TShiftState shift) {
+      Variant params = VarArrayOf({Variant(static_cast<const TObject*>(sender)),
+                                   Variant(int32_t(key)), Variant(int32_t(shift.Mask()))});
+      runParams(this->*procName, params);
+      key = std::uint16_t(params.GetElement(1).AsInteger());
+    };
+  };
+  form.OnKeyDown = keyEvent(&TvdxDialogPage::OnKeyDown);
+  form.OnKeyUp = keyEvent(&TvdxDialogPage::OnKeyUp);
+  // The hint a control showed in the report's status text goes once the mouse is on the form.
+  form.OnMouseMove = [report](TObject*, TShiftState, int, int) {
+    if (report) report->SetProgressMessage("");
+  };
+  form.SetPosition(Position);
+  form.SetWindowState(WindowState);
   form.SetBorderStyle(BorderStyle);
   form.OnBoundsChanged = [this](TObject*) { TakeFormBounds(); };
   return form.ShowModal();

@@ -3,20 +3,29 @@
 // wrapped controls live.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
 #include "GuiTestSupport.h"
 #include "platform/graphics/Fonts.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SysStrings.h"
 #include "report/model/gui/vdxClass_Dialog.h"
 #include "report/model/gui/vdxForms.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxVariables.h"
-#include "platform/gui/ExtCtrls.h"
 
 namespace {
 
@@ -229,6 +238,123 @@ TEST_F(DialogShowTest, WithoutADisplayTheAnswerIsOkAtOnce) {
   EXPECT_NE(log.find("Form: Dialog1 -> "), std::string::npos) << log;
   EXPECT_TRUE(VarIsNull(Var("activated")));
   EXPECT_EQ(page->Form()->Widget(), nullptr);
+}
+
+// A person at a dialog page before the run: a key pressed in an edit box (the form previews it),
+// the window made larger, a label clicked. Each handler adds to a variable that the report's page
+// prints.
+TEST(DialogRunTest, KeysAResizeAndALabelsClickChangeWhatTheReportPrints) {
+  TvdxReport report(nullptr);
+  // The run keeps the page as made here: the controls below are no part of a template.
+  report.EngineOptions()->DestroyForms = false;
+  auto* dialog = new TvdxDialogPage(&report);
+  dialog->SetName("Dialog1");
+  dialog->SetClientWidth(240);
+  dialog->SetClientHeight(120);
+  dialog->OnKeyDown = "DlgKeyDown";
+  dialog->OnKeyUp = "DlgKeyUp";
+  dialog->OnResize = "DlgResize";
+  // The run shows only dialog pages that hold report objects.
+  new TvdxDialogControl(dialog);
+  TForm& form = *dialog->Form();
+  auto* label = new TLabel(&form);
+  label->SetParent(&form);
+  label->SetCaption("Click me");
+  label->SetBounds(10, 10, 100, 20);
+  label->OnClick = [&report](TObject* sender) { report.DoNotifyEvent(sender, "LabelClick", true); };
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->SetBounds(10, 40, 100, 24);
+  auto* page = new TvdxReportPage(&report);
+  page->SetName("Page1");
+  auto* title = new TvdxReportTitle(page);
+  title->SetName("Title1");
+  title->SetBounds(0, 0, 700, 30);
+  auto* memo = new TvdxMemoView(title);
+  memo->SetName("Shown");
+  memo->SetBounds(0, 0, 600, 20);
+  memo->SetText(u"[Log]");
+  report.ScriptText()->SetText(
+      "var Log: String;\r\n"
+      "procedure DlgKeyDown(Sender: Variant; var Key: Integer; Shift: Integer);\r\n"
+      "begin\r\n"
+      "  Log := Log + 'down ' + IntToStr(Key) + ' ';\r\n"
+      "end;\r\n"
+      "procedure DlgKeyUp(Sender: Variant; var Key: Integer; Shift: Integer);\r\n"
+      "begin\r\n"
+      "  Log := Log + 'up ' + IntToStr(Key) + ' ';\r\n"
+      "end;\r\n"
+      "procedure DlgResize(Sender: Variant);\r\n"
+      "begin\r\n"
+      "  if Pos('resized', Log) = 0 then Log := Log + 'resized ';\r\n"
+      "end;\r\n"
+      "procedure LabelClick(Sender: Variant);\r\n"
+      "begin\r\n"
+      "  Log := Log + 'label';\r\n"
+      "end;\r\n"
+      "begin\r\n"
+      "end.");
+  WhenModalAppears([&](QWidget* window) {
+    ASSERT_EQ(window, form.Widget());
+    QTest::keyClick(edit->Widget(), Qt::Key_F5);
+    form.SetBounds(form.Left(), form.Top(), window->width() + 30, window->height() + 20);
+    QTest::mouseClick(label->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    form.SetModalResult(mrOk);
+  });
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  std::string printed;
+  for (TvdxComponent* object : report.PreviewPages()->GetPage(0)->AllObjects())
+    if (object->Name() == "Shown")
+      printed = WideToAnsi(static_cast<TvdxMemoView*>(object)->GetText());
+  EXPECT_EQ(TrimRight(printed), "down 116 up 116 resized label");
+}
+
+// Position and WindowState are the form's when it shows: centred on the screen, where the page
+// was designed, or maximised. The centred dialog is grabbed with the screen for a person to look
+// at, offscreen and on the private desktop.
+TEST(DialogRunTest, ThePagesPositionAndWindowStatePlaceTheForm) {
+  struct TCase {
+    TPosition Position;
+    TWindowState State;
+    const char* Shot;
+  };
+  const TCase cases[] = {
+      {poScreenCenter, wsNormal, "dialog-centred.png"},
+      {poDesigned, wsNormal, nullptr},
+      {poDesigned, wsMaximized, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Position << " " << c.State);
+    TvdxReport report(nullptr);
+    auto* dialog = new TvdxDialogPage(&report);
+    dialog->SetName("Dialog1");
+    dialog->SetLeft(40);
+    dialog->SetTop(30);
+    dialog->SetClientWidth(240);
+    dialog->SetClientHeight(120);
+    dialog->Position = c.Position;
+    dialog->WindowState = c.State;
+    WhenModalAppears([&](QWidget* window) {
+      const QRect screen = window->screen()->availableGeometry();
+      const QPoint centre = window->frameGeometry().center();
+      if (c.State == wsMaximized) {
+        EXPECT_TRUE(window->isMaximized());
+      } else if (c.Position == poScreenCenter) {
+        // The window manager's frame may be placed after the centring: a few pixels.
+        EXPECT_LE((centre - screen.center()).manhattanLength(), 24)
+            << centre.x() << "," << centre.y();
+      } else {
+        EXPECT_LE((window->frameGeometry().topLeft() - QPoint(40, 30)).manhattanLength(), 40)
+            << window->x() << "," << window->y();
+      }
+      const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR");
+      if (c.Shot && folder)
+        window->screen()->grabWindow(0).save(QString(folder) + "/" +
+                                             QGuiApplication::platformName() + "-" + c.Shot);
+      dialog->Form()->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// Printers put in the place of the program's printer list for a test, such as the queues of the
+// private print server.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "report/engine/vdxPrinter.h"
+
+// Puts printers in the place of the program's printer list, the first current, for as long as
+// it lives.
+class TInstalledPrinters {
+public:
+  TInstalledPrinters(std::vector<std::unique_ptr<TvdxCustomPrinter>> printers, bool physical) {
+    TvdxPrinters& list = GlobalPrinters();
+    FSaved.PrinterObjects = std::move(printers);
+    for (const auto& printer : FSaved.PrinterObjects)
+      FSaved.PrinterNames.push_back(printer->PrinterName);
+    FSaved.PhysicalPrintersFound = physical;
+    FSaved.ActiveIndex = 0;
+    Swap(list);
+  }
+  ~TInstalledPrinters() { Swap(GlobalPrinters()); }
+  TInstalledPrinters(const TInstalledPrinters&) = delete;
+  TInstalledPrinters& operator=(const TInstalledPrinters&) = delete;
+
+private:
+  void Swap(TvdxPrinters& list) {
+    std::swap(list.PrinterObjects, FSaved.PrinterObjects);
+    std::swap(list.PrinterNames, FSaved.PrinterNames);
+    std::swap(list.PhysicalPrintersFound, FSaved.PhysicalPrintersFound);
+    std::swap(list.ActiveIndex, FSaved.ActiveIndex);
+  }
+  struct {
+    std::vector<std::unique_ptr<TvdxCustomPrinter>> PrinterObjects;
+    std::vector<std::string> PrinterNames;
+    bool PhysicalPrintersFound = false;
+    int ActiveIndex = -1;
+  } FSaved;
+};

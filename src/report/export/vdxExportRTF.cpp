@@ -377,6 +377,11 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
   std::fill(FMarkers.begin(), FMarkers.end(), -1);
   FRowFactor = g.PageCount() == 1 ? RtfLastPageRowFactor : RtfRowFactor;
   if (pass == TPass::Body) FCurrentPage = 0;
+  // A page of the same size and margins as the one before starts with a break before its first
+  // written row. A section break would need a paragraph of its own after a page's last row,
+  // where a page filled to its bottom margin has no room: readers then push that paragraph
+  // onto the next page, and the next page's rows past its footer.
+  bool breakBefore = false;
   for (int r = 0; r + 1 < g.RowCount(); r++) {
     // A cancelled export still closes its groups: the document stays readable.
     if (FProgress) {
@@ -389,9 +394,12 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
     bool breakRow = false;
     if (pass == TPass::Body && ExportPageBreaks && FCurrentPage < g.PageCount() - 1 &&
         g.RowEdge(r) >= g.PageEnd(FCurrentPage)) {
-      out += "\\pard\\sect\r\n";
+      const std::string settings = SectionSettings(FCurrentPage + 1);
+      if (settings == SectionSettings(FCurrentPage))
+        breakBefore = true;
+      else
+        out += "\\pard\\sect\r\n" + settings;
       FCurrentPage++;
-      out += SectionSettings(FCurrentPage);
       if (FCurrentPage == g.PageCount() - 1) FRowFactor = RtfLastPageRowFactor;
       breakRow = true;
     }
@@ -430,7 +438,8 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
       marker = r + 1;
     }
     if (cells.empty()) continue;
-    out += "\\trowd" + header + "\\pard\\intbl\r\n";
+    out += "\\trowd" + header + "\\pard\\intbl" + (breakBefore ? "\\pagebb" : "") + "\r\n";
+    breakBefore = false;
     out += cells + "\r\n";
     out += "\\pard\\intbl{\\trowd" + header + "\\row}\r\n";
   }

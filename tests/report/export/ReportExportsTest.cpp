@@ -159,9 +159,9 @@ TEST(ReportExportsTest, AHighlightColoursExactlyTheRowsItsConditionHoldsForInEve
   EXPECT_EQ(cells, fills);
 }
 
-// Ten groups of ten rows under a page header and over a page footer fill three pages. The gap
-// of each next page's top margin is no row of the document: each section starts with its page's
-// header.
+// Ten groups of ten rows under a page header and over a page footer fill three pages, the rows
+// of each to its bottom margin. LibreOffice lays the document out as the same three pages: each
+// starts with its page's header and ends with its footer.
 TEST(ReportExportsTest, EachPageOfTheRtfDocumentStartsWithItsPageHeader) {
   TScratchFolder folder;
   TRunReport r;
@@ -184,16 +184,16 @@ TEST(ReportExportsTest, EachPageOfTheRtfDocumentStartsWithItsPageHeader) {
 
   TvdxRTFExport rtf(nullptr, true);
   r.Export(rtf, folder.Path + "grouped.rtf");
-  const std::string document = RunTool("cat '" + folder.Path + "grouped.rtf'");
-  size_t section = 0;
-  for (int page = 2; page <= 3; ++page) {
-    section = document.find("\\sect\r\n", section + 1);
-    ASSERT_NE(section, std::string::npos);
-    const size_t firstRow = document.find("\\row}", section);
-    EXPECT_NE(document.substr(section, firstRow - section)
-                  .find("Header of page " + std::to_string(page) + "\\cell}"),
-              std::string::npos)
-        << document.substr(section, firstRow - section);
+  std::vector<std::string> pages;
+  std::istringstream text(RunTool("pdftotext '" + RtfAsPdf(folder.Path, "grouped.rtf") + "' -"));
+  for (std::string page; std::getline(text, page, '\f');) pages.push_back(page);
+  ASSERT_EQ(pages.size(), 3u) << text.str();
+  for (int page = 1; page <= 3; ++page) {
+    std::vector<std::string> lines = Lines(pages[size_t(page - 1)]);
+    std::erase(lines, "");
+    ASSERT_FALSE(lines.empty()) << page;
+    EXPECT_EQ(lines.front(), "Header of page " + std::to_string(page));
+    EXPECT_EQ(lines.back(), "Footer of page " + std::to_string(page));
   }
 }
 

@@ -204,33 +204,62 @@ TEST_F(RtfTest, TextConversion) {
   for (const auto& c : cases) EXPECT_EQ(TvdxRTFExport::EscapeText(c.Text), c.Rtf);
 }
 
+// A next page of the same settings breaks before its first row, with no section paragraph that a
+// full page has no room for; a page of other settings starts a section of its own.
 TEST_F(RtfTest, ThePageBreakComesBeforeTheFirstRowOfTheNextPageWhichIsStillWritten) {
-  TvdxReportPage& page = RtfPage(R);
-  auto& band = R.AddBand<TvdxMasterData>(page, 0, 20);
-  TvdxMemoView& atZero = R.AddMemo(band, 0, 0, 80, 20, u"");
-  R.Begin();
-  for (const char16_t* text : {u"first", u"second"}) {
-    R.NewPage(page);
-    atZero.SetText(text);
-    R.Show(band, 0);
-  }
-  R.End();
-  const std::string rtf = ExportToString();
-  const size_t first = rtf.find(" first\\cell}");
-  const size_t brk = rtf.find("\\pard\\sect\r\n\\pgwsxn");
-  const size_t second = rtf.find(" second\\cell}");
-  ASSERT_NE(first, std::string::npos) << rtf;
-  ASSERT_NE(brk, std::string::npos) << rtf;
-  ASSERT_NE(second, std::string::npos) << rtf;
-  EXPECT_LT(first, brk);
-  EXPECT_LT(brk, second);
-  // 15 twips per pixel on the first page, 14.5 from the last page's section on.
-  EXPECT_LT(rtf.find("\\trrh-300"), brk);
-  EXPECT_GT(rtf.find("\\trrh-290"), brk);
-  EXPECT_EQ(Count(rtf, "\\pard\\sect"), 1u);
+  struct TCase {
+    const char* Name;
+    double SecondPageMargin;
+    const char* Break;
+    const char* Absent;
+  };
+  const TCase cases[] = {
+      {"same settings", 0, "\\pard\\intbl\\pagebb\r\n", "\\sect"},
+      {"other margins", 10, "\\pard\\sect\r\n\\pgwsxn", "\\pagebb"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPreparedReport r;
+    TvdxReportPage& first = RtfPage(r);
+    TvdxReportPage& second = RtfPage(r);
+    second.LeftMargin = c.SecondPageMargin;
+    auto& firstBand = r.AddBand<TvdxMasterData>(first, 0, 20);
+    r.AddMemo(firstBand, 0, 0, 80, 20, u"first");
+    auto& secondBand = r.AddBand<TvdxMasterData>(second, 0, 20);
+    r.AddMemo(secondBand, 0, 0, 80, 20, u"second");
+    r.Begin();
+    r.NewPage(first);
+    r.Show(firstBand, 0);
+    r.NewPage(second);
+    r.Show(secondBand, 0);
+    r.End();
+    const auto exported = [&r, this] {
+      TStringStream out;
+      Filter.OutputStream = &out;
+      EXPECT_TRUE(r.Pages.Export(&Filter));
+      Filter.OutputStream = nullptr;
+      return out.DataString();
+    };
+    Filter.ExportPageBreaks = true;
+    const std::string rtf = exported();
+    const size_t firstText = rtf.find(" first\\cell}");
+    const size_t brk = rtf.find(c.Break);
+    const size_t secondText = rtf.find(" second\\cell}");
+    ASSERT_NE(firstText, std::string::npos) << rtf;
+    ASSERT_NE(brk, std::string::npos) << rtf;
+    ASSERT_NE(secondText, std::string::npos) << rtf;
+    EXPECT_LT(firstText, brk);
+    EXPECT_LT(brk, secondText);
+    EXPECT_EQ(Count(rtf, c.Break), 1u);
+    EXPECT_EQ(Count(rtf, c.Absent), 0u);
+    // 15 twips per pixel on the first page, 14.5 from the last page on.
+    EXPECT_LT(rtf.find("\\trrh-300"), firstText);
+    EXPECT_GT(rtf.find("\\trrh-290"), firstText);
 
-  Filter.ExportPageBreaks = false;
-  EXPECT_EQ(Count(ExportToString(), "\\sect"), 0u);
+    Filter.ExportPageBreaks = false;
+    const std::string unbroken = exported();
+    EXPECT_EQ(Count(unbroken, "\\sect"), 0u);
+    EXPECT_EQ(Count(unbroken, "\\pagebb"), 0u);
+  }
 }
 
 TEST_F(RtfTest, ATallMemoIsMergedDownItsRowsAndWhiteCellsHaveNoShading) {

@@ -4,6 +4,7 @@
 // Coordinates are points with y flipped by the document height, not the page's own.
 #include "banded/RLPDFFilter.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -79,6 +80,11 @@ bool PdfCollinear(const std::vector<TPoint>& points) {
   return true;
 }
 
+// A page draws with a handful of fonts and images: a list beats a set.
+void UsedOnPage(std::vector<int>& used, int number) {
+  if (std::find(used.begin(), used.end(), number) == used.end()) used.push_back(number);
+}
+
 const char* PdfStrokePaint(const TRLMetaPen& pen) { return pen.Style != PdfPenClear ? "S" : "n"; }
 const char* PdfFillPaint(const TRLMetaBrush& brush) {
   return brush.Style != PdfBrushClear ? "f" : "n";
@@ -145,7 +151,6 @@ void TRLPDFDocument::Begin(const TRLPDFFilterDocumentInfo& info) {
   FOut->Line("%PDF-1.2");
   WriteInfo(info);
   WriteCatalog();
-  NewObjectNumber();
 }
 
 // The texts are escaped like page strings: a parenthesis in a title must not end the string.
@@ -179,12 +184,13 @@ void TRLPDFDocument::WriteCatalog() {
   EndObject();
 }
 
+// The page object follows its content stream, which tells which fonts and images it names.
 void TRLPDFDocument::DrawPage(TRLGraphicSurface& page) {
   WriteImages(page);
   const int number = NewObjectNumber();
   const int contents = NewObjectNumber();
-  WritePage(page, number, contents);
   WriteContents(page, contents);
+  WritePage(page, number, contents);
   FPageObjects.push_back(number);
 }
 
@@ -192,11 +198,28 @@ void TRLPDFDocument::WritePage(const TRLGraphicSurface& page, int number, int co
   BeginObject(number);
   FOut->Line("/Type/Page");
   FOut->Text("/Parent ").Ref(PagesObject).Line();
-  FOut->Text("/Resources ").Ref(ResourcesObject).Line();
+  WritePageResources();
   FOut->Text("/MediaBox [ 0 0 ").Real(PdfPoints(page.Width())).Text(" ");
   FOut->Real(PdfPoints(page.Height())).Line(" ]");
   FOut->Text("/Contents ").Ref(contents).Line();
   EndObject();
+}
+
+void TRLPDFDocument::WritePageResources() {
+  FOut->Line("/Resources <<").Line("/ProcSet [ /PDF/Text/ImageB ]");
+  if (!FPageFonts.empty()) {
+    FOut->Line("/Font <<");
+    for (int font : FPageFonts)
+      FOut->Text("/F").Int(font).Text(" ").Ref(FFonts[size_t(font) - 1].ObjectNumber).Line();
+    FOut->Line(">>");
+  }
+  if (!FPageImages.empty()) {
+    FOut->Line("/XObject <<");
+    for (int image : FPageImages)
+      FOut->Text("/Image").Int(image).Text(" ").Ref(FImageObjects[size_t(image) - 1]).Line();
+    FOut->Line(">>");
+  }
+  FOut->Line(">>");
 }
 
 // Clip rectangles left open by the page are closed, and a reset without a clip is ignored, so
@@ -208,6 +231,8 @@ void TRLPDFDocument::WriteContents(TRLGraphicSurface& page, int contents) {
   const int64_t start = BeginStream();
   FOut->BeginDeflate();
   FClipDepth = 0;
+  FPageFonts.clear();
+  FPageImages.clear();
   for (int i = 0; i < page.ObjectCount(); ++i) WriteObject(page.Objects(i));
   for (; FClipDepth > 0; --FClipDepth) FOut->Line("Q");
   FOut->EndDeflate();
@@ -216,25 +241,12 @@ void TRLPDFDocument::WriteContents(TRLGraphicSurface& page, int contents) {
 
 void TRLPDFDocument::Finish(TRLPDFFilterFontEncoding encoding, bool forceASCII) {
   WriteFonts(encoding, forceASCII);
-  WriteResources();
   WritePages();
   const int64_t xrefStart = FOut->Position();
   WriteXrefTable();
   WriteTrailer(xrefStart);
   FOut->Flush();
   FStream->Commit();
-}
-
-void TRLPDFDocument::WriteResources() {
-  BeginObject(ResourcesObject);
-  FOut->Line("/ProcSet [ /PDF/Text/ImageB ]").Line("/Font <<");
-  for (size_t i = 0; i < FFonts.size(); ++i)
-    FOut->Text("/F").Int(int64_t(i) + 1).Text(" ").Ref(FFonts[i].ObjectNumber).Line();
-  FOut->Line(">>").Line("/XObject <<");
-  for (size_t i = 0; i < FImageObjects.size(); ++i)
-    FOut->Text("/Image").Int(int64_t(i) + 1).Text(" ").Ref(FImageObjects[i]).Line();
-  FOut->Line(">>");
-  EndObject();
 }
 
 void TRLPDFDocument::WritePages() {
@@ -336,6 +348,7 @@ void TRLPDFDocument::WriteText(const TRLTextObject& text) {
     FOut->Line(" re").Line("W n");
   }
   const int font = FontNumber(text.FontName(), uint8_t(text.Font.Style & 15));
+  UsedOnPage(FPageFonts, font);
   FOut->Line("BT").Text("/F").Int(font).Text(" ").Int(text.Font.Size).Line(" Tf");
   const int descent = MeasureFont(text.FontName(), text.Font.Size).TextMetrics().Descent;
   WritePoint(TextX(text, shown), double(text.BoundsRect.Bottom) - descent);
@@ -395,6 +408,7 @@ void TRLPDFDocument::WritePath(const std::vector<TPoint>& points) {
 // Tag 0: the image had no picture to write (see WriteImages).
 void TRLPDFDocument::WriteImageDo(const TRLImageObject& image) {
   if (image.Tag == 0) return;
+  UsedOnPage(FPageImages, image.Tag);
   const TRect& r = image.BoundsRect;
   FOut->Line("q").Text("1 0 0 1 ");
   WritePoint(r.Left, r.Bottom);
@@ -564,9 +578,9 @@ void TRLPDFFilter::ResetDocumentSettings() {
 void TRLPDFFilter::BeginDoc() {
   FWriter.reset();
   const TRLGraphicStorage* store = Pages();
-  auto writer = std::make_unique<TRLPDFPageWriter>(
-      FileName(), store ? store->OrientedWidthPixels() : 0,
-      store ? store->OrientedHeightPixels() : 0, *FDocumentInfo);
+  auto writer =
+      std::make_unique<TRLPDFPageWriter>(FileName(), store ? store->OrientedWidthPixels() : 0,
+                                         store ? store->OrientedHeightPixels() : 0, *FDocumentInfo);
   ResetDocumentSettings();
   FWriter = std::move(writer);
 }

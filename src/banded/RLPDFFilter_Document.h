@@ -38,7 +38,6 @@ namespace rlpdf_detail {
 inline constexpr int InfoObject = 1;
 inline constexpr int CatalogObject = 2;
 inline constexpr int PagesObject = 3;
-inline constexpr int ResourcesObject = 4;
 
 // A font used on the pages: "/F" + its 1-based position in the table.
 struct TRLPDFFilterFont {
@@ -73,11 +72,11 @@ public:
   TRLPDFDocument(const TRLPDFDocument&) = delete;
   TRLPDFDocument& operator=(const TRLPDFDocument&) = delete;
 
-  // The header line, the Info dictionary and the catalog, numbering 1 to 4.
+  // The header line, the Info dictionary and the catalog, numbering 1 to 3.
   void Begin(const TRLPDFFilterDocumentInfo& info);
   // The page's new images, its page object and its content stream.
   void DrawPage(TRLGraphicSurface& page);
-  // Fonts, resources, page tree, cross-reference table and trailer; then the file is synced and
+  // Fonts, page tree, cross-reference table and trailer; then the file is synced and
   // takes its name.
   void Finish(TRLPDFFilterFontEncoding encoding, bool forceASCII);
 
@@ -99,8 +98,8 @@ private:
   void WriteInfoText(std::string_view key, const std::string& text);
   void WriteCatalog();
   void WritePage(const TRLGraphicSurface& page, int number, int contents);
+  void WritePageResources();
   void WriteContents(TRLGraphicSurface& page, int contents);
-  void WriteResources();
   void WritePages();
   void WriteXrefTable();
   void WriteTrailer(int64_t xrefStart);
@@ -162,6 +161,11 @@ private:
   std::unordered_map<int32_t, int> FImageByStoredPicture;
   std::vector<int> FImageObjects;
   std::vector<TRLPDFMeasureFont> FMeasureFonts;
+  // The font and image numbers the page being written draws with, in order of first use: its
+  // resources name these alone, so that a reader opening one page of a batch of thousands of
+  // slips looks at that page's barcode, not at every slip's.
+  std::vector<int> FPageFonts;
+  std::vector<int> FPageImages;
   int FClipDepth = 0;
 };
 

@@ -54,6 +54,19 @@ struct TPdfImageForm {
   int Bits = 8;
 };
 
+// The values a content stream has set at its current save level. Operators that would set a value
+// already in force are left out: a slip sets the same black, pen and font hundreds of times. No
+// value is known at the start of a page, so the first use of each is always written.
+struct TPdfGraphicState {
+  int32_t FillColor = -1;    // 0xRRGGBB of "rg"
+  int32_t StrokeColor = -1;  // of "RG"
+  double LineWidth = -1;
+  bool CapSet = false;
+  const char* Dash = nullptr;
+  int Font = 0;
+  int FontSize = 0;
+};
+
 // The face a text is measured with, for one (name, size) pair.
 struct TRLPDFMeasureFont {
   std::string Name;
@@ -119,10 +132,18 @@ private:
   void WriteSetClipRect(const TRect& rect);
   void WriteResetClipRect();
   void WritePen(const TRLMetaPen& pen);
+  void SetLineWidth(double points);
+  void SetFillColor(const TRLMetaColor& color);
+  void SetStrokeColor(const TRLMetaColor& color);
+  void SetFont(int font, int size);
+  void SaveState();
+  void RestoreState();
   void WriteColor(const TRLMetaColor& color);
   void WritePoint(double x, double y);
   void WriteRect(const TRect& rect);
   double TextX(const TRLTextObject& text, std::string_view shown);
+  bool TextFitsItsRect(const TRLTextObject& text, std::string_view shown, double x,
+                       const TScaledFont& measure);
   const TScaledFont& MeasureFont(std::string_view name, int size);
 
   // Fonts (RLPDFFilter_Fonts.cpp).
@@ -166,6 +187,9 @@ private:
   // slips looks at that page's barcode, not at every slip's.
   std::vector<int> FPageFonts;
   std::vector<int> FPageImages;
+  TPdfGraphicState FState;
+  // The states "q" saved, which "Q" brings back; one per open clip or text clip.
+  std::vector<TPdfGraphicState> FSavedStates;
   int FClipDepth = 0;
 };
 

@@ -307,7 +307,7 @@ TEST_F(PDFFilter, OnePageWithOneStandardFontIsObjectsOneToSeven) {
             0u);
   // The baseline sits the font's descent (4 pixels at 12 points) above the box's lower edge.
   EXPECT_EQ(pdf.PageContents(0),
-            "q\r\n0 0 0 rg\r\nBT\r\n/F1 12 Tf\r\n7.5 753 Td\r\n(Hello) Tj\r\nET\r\nQ\r\n");
+            "0 0 0 rg\r\n/F1 12 Tf\r\nBT\r\n7.5 753 Td\r\n(Hello) Tj\r\nET\r\n");
   EXPECT_EQ(pdf.Object(7),
             "7 0 obj <<\r\n/Type/Font/Subtype/Type1/Name/F1/BaseFont/Helvetica"
             "/Encoding/WinAnsiEncoding\r\n>> endobj\r\n");
@@ -438,8 +438,27 @@ TEST_F(PDFFilter, WritesTheOperatorsOfEachObjectKind) {
          page.Font().SetColor(TColor(0x0000FF));
          page.AddText(box, 10, 23, "a(b)\\c\td\xE7", 1, 1, 0);
        },
-       "q\r\n1 0 0 rg\r\n6 750 75 75 re\r\nW n\r\nBT\r\n/F1 10 Tf\r\n7.5 752.25 Td\r\n"
+       "1 0 0 rg\r\n/F1 10 Tf\r\nq\r\n6 750 75 75 re\r\nW n\r\nBT\r\n7.5 752.25 Td\r\n"
        "(a\\(b\\)\\\\c\\011d\xE7) Tj\r\nET\r\nQ\r\n"},
+      {"text that fits its rectangle with room to spare",
+       [&](TRLGraphicSurface& page) {
+         SetText(page, "Courier", 10);
+         page.AddText(box, 10, 23, "ab", 1, 1, 0);
+       },
+       "0 0 0 rg\r\n/F1 10 Tf\r\nBT\r\n7.5 752.25 Td\r\n(ab) Tj\r\nET\r\n"},
+      {"text that would touch its rectangle's left edge",
+       [&](TRLGraphicSurface& page) {
+         SetText(page, "Courier", 10);
+         page.AddText(box, 8, 23, "ab", 1, 1, 0);
+       },
+       "0 0 0 rg\r\n/F1 10 Tf\r\nq\r\n6 750 75 75 re\r\nW n\r\nBT\r\n6 752.25 Td\r\n"
+       "(ab) Tj\r\nET\r\nQ\r\n"},
+      {"text without characters",
+       [&](TRLGraphicSurface& page) {
+         SetText(page, "Courier", 10);
+         page.AddText(box, 10, 23, "", 1, 1, 0);
+       },
+       ""},
       {"image",
        [&](TRLGraphicSurface& page) {
          page.AddStretchedImage(box, SolidBitmap(1, 1, clRed).get(), false);
@@ -453,6 +472,39 @@ TEST_F(PDFFilter, WritesTheOperatorsOfEachObjectKind) {
     ClearStore();
     EXPECT_EQ(ContentOf(c.Draw), c.Content);
   }
+}
+
+// Pen, colours and font already in force are not set again, and what a clip's save set is
+// forgotten when the clip ends.
+TEST_F(PDFFilter, LeavesOutStateAlreadyInForceUntilItsSaveEnds) {
+  const TRect box{8, 23, 108, 123};
+  const std::string content = ContentOf([&](TRLGraphicSurface& page) {
+    const auto line = [&page] {
+      auto& object = page.NewObject<TRLLineObject>();
+      object.FromPoint = {8, 123};
+      object.ToPoint = {108, 123};
+      object.Pen = TRLMetaPen{{}, 5, 1, 1};
+    };
+    const auto text = [&page, &box] {
+      SetText(page, "Courier", 10);
+      page.Font().SetColor(TColor(0x0000FF));
+      page.AddText(box, 10, 23, "x", 1, 1, 0);
+    };
+    line();
+    line();
+    page.SetClipRect(box);
+    text();
+    text();
+    page.ResetClipRect();
+    text();
+    line();
+  });
+  const std::string lineOps = "6 750 m\r\n81 750 l\r\nS\r\n";
+  const std::string textOps = "BT\r\n7.5 752.25 Td\r\n(x) Tj\r\nET\r\n";
+  const std::string textState = "1 0 0 rg\r\n/F1 10 Tf\r\n";
+  EXPECT_EQ(content, "0.75 w\r\n0 J\r\n[] 0 d\r\n0 0 0 RG\r\n" + lineOps + lineOps +
+                         "q\r\n6 750 75 75 re\r\nW n\r\n" + textState + textOps + textOps +
+                         "Q\r\n" + textState + textOps + lineOps);
 }
 
 TEST_F(PDFFilter, DrawsAnEllipseAsOneClosedPathOfThirtySixPoints) {
@@ -522,13 +574,13 @@ TEST_F(PDFFilter, SharesFontEntriesByNameIgnoringCaseAndByExactStyle) {
   Store->AddSurface(std::move(page));
   const TPdfReader pdf = Write();
 
-  const std::string content = pdf.PageContents(0);
-  const std::string expectedFonts[] = {"/F1 ", "/F1 ", "/F2 ", "/F3 ", "/F4 ", "/F4 ", "/F5 "};
-  size_t at = 0;
-  for (const std::string& font : expectedFonts) {
-    at = content.find("BT\r\n", at) + 4;
-    EXPECT_EQ(content.substr(at, font.size()), font);
-  }
+  // A font in force is not set again.
+  std::istringstream content(pdf.PageContents(0));
+  std::vector<std::string> fonts;
+  for (std::string line; std::getline(content, line);)
+    if (line.find(" Tf") != std::string::npos) fonts.push_back(line);
+  EXPECT_EQ(fonts, (std::vector<std::string>{"/F1 9 Tf\r", "/F2 9 Tf\r", "/F3 9 Tf\r", "/F4 9 Tf\r",
+                                             "/F5 9 Tf\r"}));
   // Fonts 7-11 in order of first use, a descriptor after each TrueType font.
   EXPECT_NE(pdf.Object(pdf.Kids()[0])
                 .find("/Font <<\r\n/F1 7 0 R\r\n/F2 8 0 R\r\n/F3 9 0 R\r\n/F4 10 0 R\r\n"

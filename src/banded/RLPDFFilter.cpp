@@ -470,19 +470,19 @@ void TRLPDFDocument::SetLineWidth(double points) {
 }
 
 void TRLPDFDocument::SetFillColor(const TRLMetaColor& color) {
-  const int32_t rgb = color.Red << 16 | color.Green << 8 | color.Blue;
-  if (rgb == FState.FillColor) return;
-  WriteColor(color);
-  FOut->Line(" rg");
-  FState.FillColor = rgb;
+  SetColor(FState.FillColor, color, " rg");
 }
 
 void TRLPDFDocument::SetStrokeColor(const TRLMetaColor& color) {
+  SetColor(FState.StrokeColor, color, " RG");
+}
+
+void TRLPDFDocument::SetColor(int32_t& current, const TRLMetaColor& color, const char* op) {
   const int32_t rgb = color.Red << 16 | color.Green << 8 | color.Blue;
-  if (rgb == FState.StrokeColor) return;
+  if (rgb == current) return;
   WriteColor(color);
-  FOut->Line(" RG");
-  FState.StrokeColor = rgb;
+  FOut->Line(op);
+  current = rgb;
 }
 
 // The font is part of the graphics state, set outside text objects as well as inside.

@@ -135,6 +135,8 @@ private:
   void SetLineWidth(double points);
   void SetFillColor(const TRLMetaColor& color);
   void SetStrokeColor(const TRLMetaColor& color);
+  // Writes color with op (" rg" or " RG") unless current already holds it.
+  void SetColor(int32_t& current, const TRLMetaColor& color, const char* op);
   void SetFont(int font, int size);
   void SaveState();
   void RestoreState();

@@ -576,11 +576,11 @@ TEST_F(PDFFilter, SharesFontEntriesByNameIgnoringCaseAndByExactStyle) {
 
   // A font in force is not set again.
   std::istringstream content(pdf.PageContents(0));
-  std::vector<std::string> fonts;
+  std::vector<std::string> fontsSet;
   for (std::string line; std::getline(content, line);)
-    if (line.find(" Tf") != std::string::npos) fonts.push_back(line);
-  EXPECT_EQ(fonts, (std::vector<std::string>{"/F1 9 Tf\r", "/F2 9 Tf\r", "/F3 9 Tf\r", "/F4 9 Tf\r",
-                                             "/F5 9 Tf\r"}));
+    if (line.find(" Tf") != std::string::npos) fontsSet.push_back(line);
+  EXPECT_EQ(fontsSet, (std::vector<std::string>{"/F1 9 Tf\r", "/F2 9 Tf\r", "/F3 9 Tf\r",
+                                                "/F4 9 Tf\r", "/F5 9 Tf\r"}));
   // Fonts 7-11 in order of first use, a descriptor after each TrueType font.
   EXPECT_NE(pdf.Object(pdf.Kids()[0])
                 .find("/Font <<\r\n/F1 7 0 R\r\n/F2 8 0 R\r\n/F3 9 0 R\r\n/F4 10 0 R\r\n"

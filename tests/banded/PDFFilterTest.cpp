@@ -436,9 +436,9 @@ TEST_F(PDFFilter, WritesTheOperatorsOfEachObjectKind) {
        [&](TRLGraphicSurface& page) {
          SetText(page, "Courier", 10);
          page.Font().SetColor(TColor(0x0000FF));
-         page.AddText(box, 10, 23, "a(b)\\c\td\xE7", 1, 1, 0);
+         page.AddText(TRect{8, 23, 58, 123}, 10, 23, "a(b)\\c\td\xE7", 1, 1, 0);
        },
-       "1 0 0 rg\r\n/F1 10 Tf\r\nq\r\n6 750 75 75 re\r\nW n\r\nBT\r\n7.5 752.25 Td\r\n"
+       "1 0 0 rg\r\n/F1 10 Tf\r\nq\r\n6 750 37.5 75 re\r\nW n\r\nBT\r\n7.5 752.25 Td\r\n"
        "(a\\(b\\)\\\\c\\011d\xE7) Tj\r\nET\r\nQ\r\n"},
       {"text that fits its rectangle with room to spare",
        [&](TRLGraphicSurface& page) {

@@ -442,20 +442,20 @@ TEST_F(PDFFilter, WritesTheOperatorsOfEachObjectKind) {
        "(a\\(b\\)\\\\c\\011d\xE7) Tj\r\nET\r\nQ\r\n"},
       {"text that fits its rectangle with room to spare",
        [&](TRLGraphicSurface& page) {
-         SetText(page, "Courier", 10);
+         SetText(page, "Courier New", 10);
          page.AddText(box, 10, 23, "ab", 1, 1, 0);
        },
-       "0 0 0 rg\r\n/F1 10 Tf\r\nBT\r\n7.5 752.25 Td\r\n(ab) Tj\r\nET\r\n"},
+       "0 0 0 rg\r\n/F1 10 Tf\r\nBT\r\n7.5 753 Td\r\n(ab) Tj\r\nET\r\n"},
       {"text that would touch its rectangle's left edge",
        [&](TRLGraphicSurface& page) {
-         SetText(page, "Courier", 10);
+         SetText(page, "Courier New", 10);
          page.AddText(box, 8, 23, "ab", 1, 1, 0);
        },
-       "0 0 0 rg\r\n/F1 10 Tf\r\nq\r\n6 750 75 75 re\r\nW n\r\nBT\r\n6 752.25 Td\r\n"
+       "0 0 0 rg\r\n/F1 10 Tf\r\nq\r\n6 750 75 75 re\r\nW n\r\nBT\r\n6 753 Td\r\n"
        "(ab) Tj\r\nET\r\nQ\r\n"},
       {"text without characters",
        [&](TRLGraphicSurface& page) {
-         SetText(page, "Courier", 10);
+         SetText(page, "Courier New", 10);
          page.AddText(box, 10, 23, "", 1, 1, 0);
        },
        ""},
@@ -486,7 +486,7 @@ TEST_F(PDFFilter, LeavesOutStateAlreadyInForceUntilItsSaveEnds) {
       object.Pen = TRLMetaPen{{}, 5, 1, 1};
     };
     const auto text = [&page, &box] {
-      SetText(page, "Courier", 10);
+      SetText(page, "Courier New", 10);
       page.Font().SetColor(TColor(0x0000FF));
       page.AddText(box, 10, 23, "x", 1, 1, 0);
     };
@@ -500,7 +500,7 @@ TEST_F(PDFFilter, LeavesOutStateAlreadyInForceUntilItsSaveEnds) {
     line();
   });
   const std::string lineOps = "6 750 m\r\n81 750 l\r\nS\r\n";
-  const std::string textOps = "BT\r\n7.5 752.25 Td\r\n(x) Tj\r\nET\r\n";
+  const std::string textOps = "BT\r\n7.5 753 Td\r\n(x) Tj\r\nET\r\n";
   const std::string textState = "1 0 0 rg\r\n/F1 10 Tf\r\n";
   EXPECT_EQ(content, "0.75 w\r\n0 J\r\n[] 0 d\r\n0 0 0 RG\r\n" + lineOps + lineOps +
                          "q\r\n6 750 75 75 re\r\nW n\r\n" + textState + textOps + textOps +

@@ -3,9 +3,10 @@
 // city and order groups with item counts and sums in their footers, a page header and footer, a
 // grand total, a description wrapping to 1-3 lines). The header table holds the job; the detail
 // table holds the item rows with their order's region, city, number and customer. Without an
-// argument it runs 10,000 and 100,000 item rows, each in a process of its own, alternating with
-// the peer (peers/report_job.py: python3-dbf reading the same tables and python3-reportlab
-// writing the same report), and prints rows per second and peak memory of both and the ratios.
+// argument it runs 10,000, 100,000 and 1,000,000 item rows, each in a process of its own,
+// alternating with the peer (peers/report_job.py: python3-dbf reading the same tables and
+// python3-reportlab writing the same report), and prints rows per second, PDF size and peak
+// memory of both and the ratios; a run that fails is printed as failed and the others go on.
 // With a row count it runs that count alone and prints one line of figures. Run by hand; no test
 // asserts on it.
 #include <sys/resource.h>
@@ -20,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ChildFigures.h"
 #include "OrderRows.h"
@@ -47,20 +49,23 @@ std::string Money(double value) {
   return text;
 }
 
-// The detail table: one row per item, its order's columns beside it.
+// The detail table: one row per item, its order's columns beside it. Items are numbered on
+// from order to order, so row n is item n; the rows go to the file as they are made, since a
+// million of them would not fit in memory at once.
 bool WriteItems(const fs::path& file, int rows) {
   TDbfFixture table;
   table.Fields = {{"ITEM", 'N', 8},    {"REGION", 'C', 12},   {"CITY", 'C', 12},
                   {"ORDERNO", 'N', 8}, {"CUSTOMER", 'C', 16}, {"DESCR", 'C', 160},
                   {"QTY", 'N', 4},     {"PRICE", 'N', 10, 2}, {"AMOUNT", 'N', 12, 2}};
-  for (int order = 0, item = 0; item < rows; ++order)
-    for (int d = FirstItem(order); d < FirstItem(order) + ItemCount(order) && item < rows;
-         ++d, ++item)
-      table.Rows.push_back({std::to_string(d + 1), Region(order), City(order),
-                            std::to_string(order + 1), Customer(order), Description(d),
-                            std::to_string(Quantity(d)), Money(Price(d)),
-                            Money(Quantity(d) * Price(d))});
-  return WriteDbfFixture(file.string(), table);
+  int order = 0;
+  return WriteDbfFixtureRows(file.string(), table, size_t(rows), [&order](size_t row) {
+    const int d = int(row);
+    while (d >= FirstItem(order) + ItemCount(order)) ++order;
+    return std::vector<std::string>{
+        std::to_string(d + 1),       Region(order),   City(order),
+        std::to_string(order + 1),   Customer(order), Description(d),
+        std::to_string(Quantity(d)), Money(Price(d)), Money(Quantity(d) * Price(d))};
+  });
 }
 
 bool WriteHeader(const fs::path& file, const fs::path& detail, const fs::path& model,
@@ -178,9 +183,10 @@ bool WriteTables(const fs::path& inbox, int rows, const fs::path& pdf) {
               : 1);
   int status = 0;
   waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
   for (const char* table : {"_rel1.dbf", "det1.dbf"})
     fs::last_write_time(inbox / table, fs::file_time_type::clock::now() - std::chrono::minutes(1));
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return true;
 }
 
 // One job of the given number of item rows; prints its figures as one line of key=value pairs.
@@ -228,7 +234,7 @@ int Compare(const char* program) {
   int status = 0;
   std::map<int, TFigures> ourRuns;
   std::printf("%-5s %7s %10s %10s %9s\n", "who", "rows", "rows/s", "PDF KiB", "peak MiB");
-  for (int rows : {10000, 100000}) {
+  for (int rows : {10000, 100000, 1000000}) {
     const fs::path folder = NewFolder("bench-report-job");
     const std::optional<TFigures> ours = ChildFigures(
         "'" + std::string(program) + "' " + std::to_string(rows) + " '" + folder.string() + "'",
@@ -240,19 +246,22 @@ int Compare(const char* program) {
     // The peer reads the same tables, written again since the job deleted them.
     const fs::path inbox = folder / "inbox";
     fs::create_directories(inbox);
-    if (!WriteTables(inbox, rows, folder / "peer.pdf")) status = 1;
+    const bool tables = WriteTables(inbox, rows, folder / "peer.pdf");
     const std::optional<TFigures> peer =
-        ChildFigures("/usr/bin/python3 " QUELVIMO_BENCH_PEERS_DIR "/report_job.py '" +
-                         (inbox / "_rel1.dbf").string() + "' '" + (inbox / "det1.dbf").string() +
-                         "' '" + (folder / "peer.pdf").string() + "'",
-                     "rows");
+        !tables ? std::nullopt
+                : ChildFigures("/usr/bin/python3 " QUELVIMO_BENCH_PEERS_DIR "/report_job.py '" +
+                                   (inbox / "_rel1.dbf").string() + "' '" +
+                                   (inbox / "det1.dbf").string() + "' '" +
+                                   (folder / "peer.pdf").string() + "'",
+                               "rows");
     if (peer)
       Print("peer", *peer);
     else
       std::printf("peer  %7d failed\n", rows);
     if (ours && peer)
-      std::printf("ours/peer: speed %.1f x (target 5 x), peak memory %.2f x\n",
-                  Rate(*ours) / Rate(*peer), PeakMiB(*ours) / PeakMiB(*peer));
+      std::printf("ours/peer: speed %.1f x (target 10 x), PDF bytes %.2f x, peak memory %.2f x\n",
+                  Rate(*ours) / Rate(*peer), ours->at("pdf") / peer->at("pdf"),
+                  PeakMiB(*ours) / PeakMiB(*peer));
     fs::remove_all(folder);
   }
   if (ourRuns.count(100000))

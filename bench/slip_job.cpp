@@ -1,11 +1,13 @@
 // Slip job benchmark: packets of slips of all twelve banks in turn, every record marked for the
 // PDF, through the service's own polling pass (headless, as the service runs without a desktop)
-// into one PDF file. Without an argument it measures 1,000 and 10,000 slips, each run in a
-// process of its own, alternating with the npm peer of bench/peers writing the same slips into
-// one PDF (installed on first use by bench/peers/install; without it only our figures are
-// printed). With a count it runs that many slips and prints one line of figures. Prints slips
-// per second, PDF bytes per slip, peak memory and temporary bytes written per slip (everything
-// the process wrote but the PDF). Run by hand; no test asserts on it.
+// into one PDF file. Without an argument it measures 1,000, 10,000 and 50,000 slips, each run in
+// a process of its own, alternating with the npm peer of bench/peers writing the same slips into
+// one PDF (installed on first use by bench/peers/install into a folder under the build folder, so
+// the checkout may be read-only; without it only our figures are printed). With a count it runs
+// that many slips and prints one line of figures. Prints slips per second, PDF bytes per slip,
+// peak memory, temporary bytes written per slip (everything the process wrote but the PDF) and
+// the seconds pdftoppm takes to render page 500 of the PDF alone (where a printer or a preview
+// pays for what each page's resources name). Run by hand; no test asserts on it.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -144,6 +146,26 @@ int64_t BytesWritten() {
   return 0;
 }
 
+// Seconds pdftoppm takes to render the given page of pdf at its default resolution; -1 when the
+// document is shorter or the render fails.
+double RenderSeconds(const fs::path& pdf, int page) {
+  const fs::path prefix = pdf.parent_path() / "render";
+  const std::string number = std::to_string(page);
+  const auto start = std::chrono::steady_clock::now();
+  const int status = std::system(("pdftoppm -f " + number + " -l " + number + " '" + pdf.string() +
+                                  "' '" + prefix.string() + "' 2>/dev/null")
+                                     .c_str());
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  bool rendered = false;
+  for (const auto& entry : fs::directory_iterator(pdf.parent_path()))
+    if (entry.path().filename().string().rfind("render", 0) == 0)
+      rendered = true, fs::remove(entry.path());
+  return status == 0 && rendered ? seconds : -1;
+}
+
+constexpr int RenderedPage = 500;
+
 // One run of the given number of slips; prints its figures as one line of key=value pairs.
 int RunSlips(int quantidade, char* programa) {
   int qtArgc = 1;
@@ -166,9 +188,10 @@ int RunSlips(int quantidade, char* programa) {
   const int64_t temporarios = BytesWritten() - antes - bytes;
   rusage uso{};
   getrusage(RUSAGE_SELF, &uso);
-  std::printf("slips=%d seconds=%.3f pdf=%lld peak_kib=%ld temp=%lld failed=%d\n", quantidade,
-              segundos, static_cast<long long>(bytes), uso.ru_maxrss,
-              static_cast<long long>(temporarios), falhas);
+  const double pagina = bytes > 0 ? RenderSeconds(pdf, RenderedPage) : -1;
+  std::printf("slips=%d seconds=%.3f pdf=%lld peak_kib=%ld temp=%lld page500=%.3f failed=%d\n",
+              quantidade, segundos, static_cast<long long>(bytes), uso.ru_maxrss,
+              static_cast<long long>(temporarios), pagina, falhas);
   std::fflush(stdout);
   fs::remove_all(raiz);
   return falhas == 0 && bytes > 0 ? 0 : 1;
@@ -176,29 +199,34 @@ int RunSlips(int quantidade, char* programa) {
 
 void Imprime(const char* quem, const TFigures& f) {
   const double n = f.at("slips");
-  std::printf("%-6s %7.0f %10.1f %10.2f %10.1f %14.2f\n", quem, n, n / f.at("seconds"),
-              f.at("pdf") / 1024 / n, f.at("peak_kib") / 1024, f.at("temp") / 1024 / n);
+  std::printf("%-6s %7.0f %10.1f %10.2f %10.1f %14.2f %10.3f\n", quem, n, n / f.at("seconds"),
+              f.at("pdf") / 1024 / n, f.at("peak_kib") / 1024, f.at("temp") / 1024 / n,
+              f.at("page500"));
 }
 
-// The peer runs when its package is there or its install script puts it there.
-bool PeerInstalado(const fs::path& peers) {
-  if (fs::exists(peers / "node_modules" / "gerar-boletos")) return true;
-  std::printf("installing the peer: %s/install\n", peers.c_str());
+// The peer runs when its package is in the bench's own folder or the install script puts it
+// there.
+bool PeerInstalado(const fs::path& peers, const fs::path& modulos) {
+  if (fs::exists(modulos / "node_modules" / "gerar-boletos")) return true;
+  std::printf("installing the peer into %s\n", modulos.c_str());
   std::fflush(stdout);
-  return std::system(("'" + (peers / "install").string() + "' >&2").c_str()) == 0 &&
-         fs::exists(peers / "node_modules" / "gerar-boletos");
+  return std::system(
+             ("'" + (peers / "install").string() + "' '" + modulos.string() + "' >&2").c_str()) ==
+             0 &&
+         fs::exists(modulos / "node_modules" / "gerar-boletos");
 }
 
 int Compara(const char* programa) {
   const fs::path peers = QUELVIMO_BENCH_PEERS_DIR;
-  const bool peer = PeerInstalado(peers);
+  const fs::path modulos = QUELVIMO_BENCH_PEER_MODULES;
+  const bool peer = PeerInstalado(peers, modulos);
   if (!peer) std::printf("peer not installed: only our figures follow\n");
   std::string modelo = (fs::temp_directory_path() / "bench-slip-peer-XXXXXX").string();
   const fs::path pasta = mkdtemp(modelo.data());
   int resultado = 0;
-  std::printf("%-6s %7s %10s %10s %10s %14s\n", "who", "slips", "slips/s", "KiB/slip", "peak MiB",
-              "temp KiB/slip");
-  for (int quantidade : {1000, 10000}) {
+  std::printf("%-6s %7s %10s %10s %10s %14s %10s\n", "who", "slips", "slips/s", "KiB/slip",
+              "peak MiB", "temp KiB/slip", "page 500 s");
+  for (int quantidade : {1000, 10000, 50000}) {
     const std::optional<TFigures> nossos =
         ChildFigures("'" + std::string(programa) + "' " + std::to_string(quantidade), "slips");
     if (nossos)
@@ -206,14 +234,16 @@ int Compara(const char* programa) {
     else
       resultado = 1, std::printf("ours   %7d failed\n", quantidade);
     if (!peer) continue;
-    const std::optional<TFigures> deles =
-        ChildFigures("node '" + (peers / "slip_job.js").string() + "' " +
-                         std::to_string(quantidade) + " '" + (pasta / "peer.pdf").string() + "'",
-                     "slips");
+    std::optional<TFigures> deles = ChildFigures(
+        "node '" + (peers / "slip_job.js").string() + "' " + std::to_string(quantidade) + " '" +
+            (pasta / "peer.pdf").string() + "' '" + modulos.string() + "'",
+        "slips");
     if (!deles) {
       std::printf("peer   %7d failed\n", quantidade);
       continue;
     }
+    (*deles)["page500"] = RenderSeconds(pasta / "peer.pdf", RenderedPage);
+    fs::remove(pasta / "peer.pdf");
     Imprime("peer", *deles);
     if (!nossos) continue;
     const TFigures& a = *nossos;

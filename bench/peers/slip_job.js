@@ -2,12 +2,13 @@
 // banks taken in turn) written by the npm peer into one PDF in one process. Prints one line of
 // figures in the form the benchmark reads: slips, seconds, PDF bytes, peak memory, temporary
 // bytes written (the process's writes other than the PDF).
-// Usage: node slip_job.js COUNT OUTPUT.pdf
+// Usage: node slip_job.js COUNT OUTPUT.pdf MODULES (the folder install filled; the checkout's
+// own node_modules when none is given).
 'use strict';
 const fs = require('fs');
 const path = require('path');
 
-const root = path.join(__dirname, 'node_modules', 'gerar-boletos');
+const root = path.join(process.argv[4] || __dirname, 'node_modules', 'gerar-boletos');
 const { Bancos, Boletos } = require(root);
 const { Gerador } = require(path.join(root, 'lib', 'utils', 'functions', 'boletoUtils'));
 

@@ -4,6 +4,7 @@
 // Coordinates are points with y flipped by the document height, not the page's own.
 #include "banded/RLPDFFilter.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -79,6 +80,11 @@ bool PdfCollinear(const std::vector<TPoint>& points) {
   return true;
 }
 
+// A page draws with a handful of fonts and images: a list beats a set.
+void UsedOnPage(std::vector<int>& used, int number) {
+  if (std::find(used.begin(), used.end(), number) == used.end()) used.push_back(number);
+}
+
 const char* PdfStrokePaint(const TRLMetaPen& pen) { return pen.Style != PdfPenClear ? "S" : "n"; }
 const char* PdfFillPaint(const TRLMetaBrush& brush) {
   return brush.Style != PdfBrushClear ? "f" : "n";
@@ -145,7 +151,6 @@ void TRLPDFDocument::Begin(const TRLPDFFilterDocumentInfo& info) {
   FOut->Line("%PDF-1.2");
   WriteInfo(info);
   WriteCatalog();
-  NewObjectNumber();
 }
 
 // The texts are escaped like page strings: a parenthesis in a title must not end the string.
@@ -179,12 +184,13 @@ void TRLPDFDocument::WriteCatalog() {
   EndObject();
 }
 
+// The page object follows its content stream, which tells which fonts and images it names.
 void TRLPDFDocument::DrawPage(TRLGraphicSurface& page) {
   WriteImages(page);
   const int number = NewObjectNumber();
   const int contents = NewObjectNumber();
-  WritePage(page, number, contents);
   WriteContents(page, contents);
+  WritePage(page, number, contents);
   FPageObjects.push_back(number);
 }
 
@@ -192,11 +198,28 @@ void TRLPDFDocument::WritePage(const TRLGraphicSurface& page, int number, int co
   BeginObject(number);
   FOut->Line("/Type/Page");
   FOut->Text("/Parent ").Ref(PagesObject).Line();
-  FOut->Text("/Resources ").Ref(ResourcesObject).Line();
+  WritePageResources();
   FOut->Text("/MediaBox [ 0 0 ").Real(PdfPoints(page.Width())).Text(" ");
   FOut->Real(PdfPoints(page.Height())).Line(" ]");
   FOut->Text("/Contents ").Ref(contents).Line();
   EndObject();
+}
+
+void TRLPDFDocument::WritePageResources() {
+  FOut->Line("/Resources <<").Line("/ProcSet [ /PDF/Text/ImageB ]");
+  if (!FPageFonts.empty()) {
+    FOut->Line("/Font <<");
+    for (int font : FPageFonts)
+      FOut->Text("/F").Int(font).Text(" ").Ref(FFonts[size_t(font) - 1].ObjectNumber).Line();
+    FOut->Line(">>");
+  }
+  if (!FPageImages.empty()) {
+    FOut->Line("/XObject <<");
+    for (int image : FPageImages)
+      FOut->Text("/Image").Int(image).Text(" ").Ref(FImageObjects[size_t(image) - 1]).Line();
+    FOut->Line(">>");
+  }
+  FOut->Line(">>");
 }
 
 // Clip rectangles left open by the page are closed, and a reset without a clip is ignored, so
@@ -208,33 +231,24 @@ void TRLPDFDocument::WriteContents(TRLGraphicSurface& page, int contents) {
   const int64_t start = BeginStream();
   FOut->BeginDeflate();
   FClipDepth = 0;
+  FPageFonts.clear();
+  FPageImages.clear();
+  FState = {};
+  FSavedStates.clear();
   for (int i = 0; i < page.ObjectCount(); ++i) WriteObject(page.Objects(i));
-  for (; FClipDepth > 0; --FClipDepth) FOut->Line("Q");
+  for (; FClipDepth > 0; --FClipDepth) RestoreState();
   FOut->EndDeflate();
   WriteLength(length, EndStream() - start);
 }
 
 void TRLPDFDocument::Finish(TRLPDFFilterFontEncoding encoding, bool forceASCII) {
   WriteFonts(encoding, forceASCII);
-  WriteResources();
   WritePages();
   const int64_t xrefStart = FOut->Position();
   WriteXrefTable();
   WriteTrailer(xrefStart);
   FOut->Flush();
   FStream->Commit();
-}
-
-void TRLPDFDocument::WriteResources() {
-  BeginObject(ResourcesObject);
-  FOut->Line("/ProcSet [ /PDF/Text/ImageB ]").Line("/Font <<");
-  for (size_t i = 0; i < FFonts.size(); ++i)
-    FOut->Text("/F").Int(int64_t(i) + 1).Text(" ").Ref(FFonts[i].ObjectNumber).Line();
-  FOut->Line(">>").Line("/XObject <<");
-  for (size_t i = 0; i < FImageObjects.size(); ++i)
-    FOut->Text("/Image").Int(int64_t(i) + 1).Text(" ").Ref(FImageObjects[i]).Line();
-  FOut->Line(">>");
-  EndObject();
 }
 
 void TRLPDFDocument::WritePages() {
@@ -299,9 +313,10 @@ void TRLPDFDocument::WriteObject(const TRLGraphicObject& object) {
 }
 
 void TRLPDFDocument::WritePixel(const TRLPixelObject& pixel) {
-  FOut->Line("0 w").Line("0 J");
-  WriteColor(pixel.Color);
-  FOut->Line(" rg");
+  SetLineWidth(0);
+  if (!FState.CapSet) FOut->Line("0 J");
+  FState.CapSet = true;
+  SetFillColor(pixel.Color);
   WriteRect(pixel.BoundsRect);
   FOut->Line(" re").Line("f");
 }
@@ -317,43 +332,62 @@ void TRLPDFDocument::WriteLine(const TRLLineObject& line) {
 // Filled with the brush and never stroked: borders arrive as one such rectangle per side.
 void TRLPDFDocument::WriteRectangle(const TRLShapeObject& rectangle) {
   WritePen(rectangle.Pen);
-  WriteColor(rectangle.Brush.Color);
-  FOut->Line(" rg");
+  SetFillColor(rectangle.Brush.Color);
   WriteRect(rectangle.BoundsRect);
   FOut->Line(" re").Line(PdfFillPaint(rectangle.Brush));
 }
 
 // The baseline sits the font's descent above the lower edge of the text's rectangle, where the
 // canvas puts it on screen and paper, so that commas, cedillas and the tails of p and g stay
-// inside the clip.
+// inside the clip. Colour and font are set outside the clip's save, so that the next text in
+// the same ones sets nothing. A text without characters draws nothing and is left out.
 void TRLPDFDocument::WriteText(const TRLTextObject& text) {
   const std::string shown = text.DisplayText();
-  FOut->Line("q");
-  WriteColor(text.Font.Color);
-  FOut->Line(" rg");
-  if (!(text.TextFlags & MetaTextFlagAutoSize)) {
+  if (shown.empty()) return;
+  const int font = FontNumber(text.FontName(), uint8_t(text.Font.Style & 15));
+  UsedOnPage(FPageFonts, font);
+  SetFillColor(text.Font.Color);
+  SetFont(font, text.Font.Size);
+  const TScaledFont& measure = MeasureFont(text.FontName(), text.Font.Size);
+  const double x = TextX(text, shown);
+  const bool clipped =
+      !(text.TextFlags & MetaTextFlagAutoSize) && !TextFitsItsRect(text, shown, x, measure);
+  if (clipped) {
+    SaveState();
     WriteRect(text.BoundsRect);
     FOut->Line(" re").Line("W n");
   }
-  const int font = FontNumber(text.FontName(), uint8_t(text.Font.Style & 15));
-  FOut->Line("BT").Text("/F").Int(font).Text(" ").Int(text.Font.Size).Line(" Tf");
-  const int descent = MeasureFont(text.FontName(), text.Font.Size).TextMetrics().Descent;
-  WritePoint(TextX(text, shown), double(text.BoundsRect.Bottom) - descent);
-  FOut->Line(" Td").String(shown).Line(" Tj").Line("ET").Line("Q");
+  FOut->Line("BT");
+  WritePoint(x, double(text.BoundsRect.Bottom) - measure.TextMetrics().Descent);
+  FOut->Line(" Td").String(shown).Line(" Tj").Line("ET");
+  if (clipped) RestoreState();
+}
+
+// Whether the clip to the text's rectangle would cut nothing, as for most texts of a slip. The
+// measure ignores the style and a reader may draw the font with its own metrics, so the text
+// must fit with room to spare: a pixel before it, a fifth more than its measured width and a
+// quarter of its em after it, and the font's whole height above the baseline's descent.
+bool TRLPDFDocument::TextFitsItsRect(const TRLTextObject& text, std::string_view shown, double x,
+                                     const TScaledFont& measure) {
+  const TRect& r = text.BoundsRect;
+  const TTextMetric& metric = measure.TextMetrics();
+  const double em = metric.Height - metric.InternalLeading;
+  const double width =
+      double(measure.TextExtent(MapSymbolText(text.FontName(), AnsiToWide(shown))).cx);
+  return x - 1 >= r.Left && x + width * 1.2 + em / 4 <= r.Right &&
+         double(r.Bottom) - metric.Height >= r.Top;
 }
 
 void TRLPDFDocument::WriteFillRect(const TRLFillRectObject& fill) {
-  FOut->Line("0 w");
-  WriteColor(fill.Brush.Color);
-  FOut->Line(" rg");
+  SetLineWidth(0);
+  SetFillColor(fill.Brush.Color);
   WriteRect(fill.BoundsRect);
   FOut->Line(" re").Line(PdfFillPaint(fill.Brush));
 }
 
 void TRLPDFDocument::WriteEllipse(const TRLShapeObject& ellipse) {
   WritePen(ellipse.Pen);
-  WriteColor(ellipse.Brush.Color);
-  FOut->Line(" rg");
+  SetFillColor(ellipse.Brush.Color);
   const TRect& r = ellipse.BoundsRect;
   const double cx = (double(r.Left) + r.Right) / 2, cy = (double(r.Top) + r.Bottom) / 2;
   const double hw = (double(r.Right) - r.Left) / 2, hh = (double(r.Bottom) - r.Top) / 2;
@@ -370,8 +404,7 @@ void TRLPDFDocument::WriteEllipse(const TRLShapeObject& ellipse) {
 // way back over the gaps of a dashed pen, so it is stroked open.
 void TRLPDFDocument::WritePolygon(const TRLPolygonObject& polygon) {
   WritePen(polygon.Pen);
-  WriteColor(polygon.Brush.Color);
-  FOut->Line(" rg");
+  SetFillColor(polygon.Brush.Color);
   if (polygon.Points.empty()) return;
   WritePath(polygon.Points);
   FOut->Line(PdfCollinear(polygon.Points) ? PdfStrokePaint(polygon.Pen)
@@ -395,6 +428,7 @@ void TRLPDFDocument::WritePath(const std::vector<TPoint>& points) {
 // Tag 0: the image had no picture to write (see WriteImages).
 void TRLPDFDocument::WriteImageDo(const TRLImageObject& image) {
   if (image.Tag == 0) return;
+  UsedOnPage(FPageImages, image.Tag);
   const TRect& r = image.BoundsRect;
   FOut->Line("q").Text("1 0 0 1 ");
   WritePoint(r.Left, r.Bottom);
@@ -405,7 +439,7 @@ void TRLPDFDocument::WriteImageDo(const TRLImageObject& image) {
 
 void TRLPDFDocument::WriteSetClipRect(const TRect& rect) {
   ++FClipDepth;
-  FOut->Line("q");
+  SaveState();
   WriteRect(rect);
   FOut->Line(" re").Line("W n");
 }
@@ -413,17 +447,64 @@ void TRLPDFDocument::WriteSetClipRect(const TRect& rect) {
 void TRLPDFDocument::WriteResetClipRect() {
   if (FClipDepth == 0) return;
   --FClipDepth;
-  FOut->Line("Q");
+  RestoreState();
 }
 
+// A clear pen keeps the dash pattern in force.
 void TRLPDFDocument::WritePen(const TRLMetaPen& pen) {
-  FOut->Real(pen.Style == PdfPenClear ? 0 : PdfPoints(pen.Width)).Line(" w").Line("0 J");
-  if (const char* dash = PdfDashLine(pen.Style)) FOut->Line(dash);
-  WriteColor(pen.Color);
-  FOut->Line(" RG");
+  SetLineWidth(pen.Style == PdfPenClear ? 0 : PdfPoints(pen.Width));
+  if (!FState.CapSet) FOut->Line("0 J");
+  FState.CapSet = true;
+  const char* dash = PdfDashLine(pen.Style);
+  if (dash && (!FState.Dash || std::strcmp(dash, FState.Dash) != 0)) {
+    FOut->Line(dash);
+    FState.Dash = dash;
+  }
+  SetStrokeColor(pen.Color);
 }
 
-// Every text and line sets its colours: each of the 256 component values is formatted once.
+void TRLPDFDocument::SetLineWidth(double points) {
+  if (points == FState.LineWidth) return;
+  FOut->Real(points).Line(" w");
+  FState.LineWidth = points;
+}
+
+void TRLPDFDocument::SetFillColor(const TRLMetaColor& color) {
+  SetColor(FState.FillColor, color, " rg");
+}
+
+void TRLPDFDocument::SetStrokeColor(const TRLMetaColor& color) {
+  SetColor(FState.StrokeColor, color, " RG");
+}
+
+void TRLPDFDocument::SetColor(int32_t& current, const TRLMetaColor& color, const char* op) {
+  const int32_t rgb = color.Red << 16 | color.Green << 8 | color.Blue;
+  if (rgb == current) return;
+  WriteColor(color);
+  FOut->Line(op);
+  current = rgb;
+}
+
+// The font is part of the graphics state, set outside text objects as well as inside.
+void TRLPDFDocument::SetFont(int font, int size) {
+  if (font == FState.Font && size == FState.FontSize) return;
+  FOut->Text("/F").Int(font).Text(" ").Int(size).Line(" Tf");
+  FState.Font = font;
+  FState.FontSize = size;
+}
+
+void TRLPDFDocument::SaveState() {
+  FOut->Line("q");
+  FSavedStates.push_back(FState);
+}
+
+void TRLPDFDocument::RestoreState() {
+  FOut->Line("Q");
+  FState = FSavedStates.back();
+  FSavedStates.pop_back();
+}
+
+// Colours are set all the time: each of the 256 component values is formatted once.
 void TRLPDFDocument::WriteColor(const TRLMetaColor& color) {
   static const std::array<std::string, 256> components = [] {
     std::array<std::string, 256> texts;
@@ -564,9 +645,9 @@ void TRLPDFFilter::ResetDocumentSettings() {
 void TRLPDFFilter::BeginDoc() {
   FWriter.reset();
   const TRLGraphicStorage* store = Pages();
-  auto writer = std::make_unique<TRLPDFPageWriter>(
-      FileName(), store ? store->OrientedWidthPixels() : 0,
-      store ? store->OrientedHeightPixels() : 0, *FDocumentInfo);
+  auto writer =
+      std::make_unique<TRLPDFPageWriter>(FileName(), store ? store->OrientedWidthPixels() : 0,
+                                         store ? store->OrientedHeightPixels() : 0, *FDocumentInfo);
   ResetDocumentSettings();
   FWriter = std::move(writer);
 }

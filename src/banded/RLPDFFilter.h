@@ -98,7 +98,7 @@ public:
   void DrawPage(TRLGraphicSurface& page);
   // Set when a page failed half-written: the file can no longer be completed.
   bool Broken() const;
-  // Writes the fonts, resources, page tree, cross-reference table and trailer, syncs the file
+  // Writes the fonts, page tree, cross-reference table and trailer, syncs the file
   // and gives it the name the writer was made with, replacing a file of that name. A broken
   // document raises EWriteError.
   void Finish(TRLPDFFilterFontEncoding encoding = feWinAnsiEncoding, bool forceASCII = false);
@@ -123,7 +123,7 @@ public:
   // below and writes the header, the Info dictionary and the catalog. Raises EFCreateError when
   // the file cannot be created; nothing is left behind then.
   void BeginDoc() override;
-  // Writes the fonts, resources, page tree, cross-reference table and trailer and gives the
+  // Writes the fonts, page tree, cross-reference table and trailer and gives the
   // file its name. A document whose page failed is dropped here instead. Does nothing without
   // a document begun.
   void EndDoc() override;

@@ -38,7 +38,6 @@ namespace rlpdf_detail {
 inline constexpr int InfoObject = 1;
 inline constexpr int CatalogObject = 2;
 inline constexpr int PagesObject = 3;
-inline constexpr int ResourcesObject = 4;
 
 // A font used on the pages: "/F" + its 1-based position in the table.
 struct TRLPDFFilterFont {
@@ -53,6 +52,19 @@ struct TPdfImageForm {
   std::vector<uint32_t> Palette;
   bool Gray = false;
   int Bits = 8;
+};
+
+// The values a content stream has set at its current save level. Operators that would set a value
+// already in force are left out: a slip sets the same black, pen and font hundreds of times. No
+// value is known at the start of a page, so the first use of each is always written.
+struct TPdfGraphicState {
+  int32_t FillColor = -1;    // 0xRRGGBB of "rg"
+  int32_t StrokeColor = -1;  // of "RG"
+  double LineWidth = -1;
+  bool CapSet = false;
+  const char* Dash = nullptr;
+  int Font = 0;
+  int FontSize = 0;
 };
 
 // The face a text is measured with, for one (name, size) pair.
@@ -73,11 +85,11 @@ public:
   TRLPDFDocument(const TRLPDFDocument&) = delete;
   TRLPDFDocument& operator=(const TRLPDFDocument&) = delete;
 
-  // The header line, the Info dictionary and the catalog, numbering 1 to 4.
+  // The header line, the Info dictionary and the catalog, numbering 1 to 3.
   void Begin(const TRLPDFFilterDocumentInfo& info);
   // The page's new images, its page object and its content stream.
   void DrawPage(TRLGraphicSurface& page);
-  // Fonts, resources, page tree, cross-reference table and trailer; then the file is synced and
+  // Fonts, page tree, cross-reference table and trailer; then the file is synced and
   // takes its name.
   void Finish(TRLPDFFilterFontEncoding encoding, bool forceASCII);
 
@@ -99,8 +111,8 @@ private:
   void WriteInfoText(std::string_view key, const std::string& text);
   void WriteCatalog();
   void WritePage(const TRLGraphicSurface& page, int number, int contents);
+  void WritePageResources();
   void WriteContents(TRLGraphicSurface& page, int contents);
-  void WriteResources();
   void WritePages();
   void WriteXrefTable();
   void WriteTrailer(int64_t xrefStart);
@@ -120,10 +132,20 @@ private:
   void WriteSetClipRect(const TRect& rect);
   void WriteResetClipRect();
   void WritePen(const TRLMetaPen& pen);
+  void SetLineWidth(double points);
+  void SetFillColor(const TRLMetaColor& color);
+  void SetStrokeColor(const TRLMetaColor& color);
+  // Writes color with op (" rg" or " RG") unless current already holds it.
+  void SetColor(int32_t& current, const TRLMetaColor& color, const char* op);
+  void SetFont(int font, int size);
+  void SaveState();
+  void RestoreState();
   void WriteColor(const TRLMetaColor& color);
   void WritePoint(double x, double y);
   void WriteRect(const TRect& rect);
   double TextX(const TRLTextObject& text, std::string_view shown);
+  bool TextFitsItsRect(const TRLTextObject& text, std::string_view shown, double x,
+                       const TScaledFont& measure);
   const TScaledFont& MeasureFont(std::string_view name, int size);
 
   // Fonts (RLPDFFilter_Fonts.cpp).
@@ -162,6 +184,14 @@ private:
   std::unordered_map<int32_t, int> FImageByStoredPicture;
   std::vector<int> FImageObjects;
   std::vector<TRLPDFMeasureFont> FMeasureFonts;
+  // The font and image numbers the page being written draws with, in order of first use: its
+  // resources name these alone, so that a reader opening one page of a batch of thousands of
+  // slips looks at that page's barcode, not at every slip's.
+  std::vector<int> FPageFonts;
+  std::vector<int> FPageImages;
+  TPdfGraphicState FState;
+  // The states "q" saved, which "Q" brings back; one per open clip or text clip.
+  std::vector<TPdfGraphicState> FSavedStates;
   int FClipDepth = 0;
 };
 

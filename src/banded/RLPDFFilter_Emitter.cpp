@@ -20,9 +20,11 @@ namespace {
 // Below 2^40 a double's rounding error is under 2^-12, far from deciding a fourth decimal.
 constexpr double EmitterExactScaled = 1099511627776.0;
 constexpr char EmitterHexDigits[] = "0123456789ABCDEF";
-// Content streams and pictures are written once and read many times; the fastest level already
-// takes most of the size away from text operators and flat pictures. Both compressors take it.
-constexpr int EmitterDeflateLevel = 1;
+// Content streams and pictures are written once and read many times. Measured on slip pages,
+// the default level makes them about a tenth smaller than the fastest for a tenth of a
+// millisecond more a page; the levels above it cost twice that and more for a few percent.
+// Both compressors take it.
+constexpr int EmitterDeflateLevel = 6;
 
 // The delimiters of PDF syntax, and "#", which starts an escape inside a name.
 bool IsNameDelimiter(unsigned char c) {

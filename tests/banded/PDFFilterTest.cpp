@@ -283,7 +283,7 @@ TEST(PDFEmitter, WritesNumbersStringsNamesAndDatesIndependentlyOfTheLocale) {
   EXPECT_EQ(date, "D:09870605040302");
 }
 
-TEST_F(PDFFilter, OnePageWithOneStandardFontIsObjectsOneToEight) {
+TEST_F(PDFFilter, OnePageWithOneStandardFontIsObjectsOneToSeven) {
   auto page = NewPage();
   SetText(*page, "Helvetica", 12);
   page->AddText(TRect{8, 23, 108, 123}, 10, 23, "Hello", 1, 1, 5);
@@ -291,36 +291,34 @@ TEST_F(PDFFilter, OnePageWithOneStandardFontIsObjectsOneToEight) {
   const TPdfReader pdf = Write();
 
   EXPECT_EQ(pdf.Bytes.substr(0, 10), "%PDF-1.2\r\n");
-  ASSERT_EQ(pdf.Offsets.size(), 9u);
-  EXPECT_EQ(pdf.Size, 9);
+  ASSERT_EQ(pdf.Offsets.size(), 8u);
+  EXPECT_EQ(pdf.Size, 8);
   EXPECT_EQ(pdf.Object(1), "1 0 obj <<\r\n/CreationDate(D:20240102030405)\r\n>> endobj\r\n");
   EXPECT_EQ(pdf.Object(2), "2 0 obj <<\r\n/Type/Catalog\r\n/Pages 3 0 R\r\n>> endobj\r\n");
   EXPECT_EQ(pdf.Object(3),
             "3 0 obj <<\r\n/Type/Pages\r\n/Count 1\r\n/MediaBox [ 0 0 595.5 842.25 ]\r\n"
-            "/Kids [ 5 0 R ]\r\n>> endobj\r\n");
+            "/Kids [ 4 0 R ]\r\n>> endobj\r\n");
   EXPECT_EQ(pdf.Object(4),
-            "4 0 obj <<\r\n/ProcSet [ /PDF/Text/ImageB ]\r\n/Font <<\r\n/F1 8 0 R\r\n>>\r\n"
-            "/XObject <<\r\n>>\r\n>> endobj\r\n");
-  EXPECT_EQ(pdf.Object(5),
-            "5 0 obj <<\r\n/Type/Page\r\n/Parent 3 0 R\r\n/Resources 4 0 R\r\n"
-            "/MediaBox [ 0 0 595.5 842.25 ]\r\n/Contents 6 0 R\r\n>> endobj\r\n");
-  EXPECT_EQ(pdf.Object(6).rfind(
-                "6 0 obj <<\r\n/Length 7 0 R\r\n/Filter /FlateDecode\r\n>>\r\nstream\r\n", 0),
+            "4 0 obj <<\r\n/Type/Page\r\n/Parent 3 0 R\r\n/Resources <<\r\n"
+            "/ProcSet [ /PDF/Text/ImageB ]\r\n/Font <<\r\n/F1 7 0 R\r\n>>\r\n>>\r\n"
+            "/MediaBox [ 0 0 595.5 842.25 ]\r\n/Contents 5 0 R\r\n>> endobj\r\n");
+  EXPECT_EQ(pdf.Object(5).rfind(
+                "5 0 obj <<\r\n/Length 6 0 R\r\n/Filter /FlateDecode\r\n>>\r\nstream\r\n", 0),
             0u);
   // The baseline sits the font's descent (4 pixels at 12 points) above the box's lower edge.
   EXPECT_EQ(pdf.PageContents(0),
-            "q\r\n0 0 0 rg\r\nBT\r\n/F1 12 Tf\r\n7.5 753 Td\r\n(Hello) Tj\r\nET\r\nQ\r\n");
-  EXPECT_EQ(pdf.Object(8),
-            "8 0 obj <<\r\n/Type/Font/Subtype/Type1/Name/F1/BaseFont/Helvetica"
+            "0 0 0 rg\r\n/F1 12 Tf\r\nBT\r\n7.5 753 Td\r\n(Hello) Tj\r\nET\r\n");
+  EXPECT_EQ(pdf.Object(7),
+            "7 0 obj <<\r\n/Type/Font/Subtype/Type1/Name/F1/BaseFont/Helvetica"
             "/Encoding/WinAnsiEncoding\r\n>> endobj\r\n");
-  const std::string tail = "trailer\r\n<<\r\n/Size 9\r\n/Root 2 0 R\r\n/Info 1 0 R\r\n>>\r\n";
+  const std::string tail = "trailer\r\n<<\r\n/Size 8\r\n/Root 2 0 R\r\n/Info 1 0 R\r\n>>\r\n";
   EXPECT_NE(pdf.Bytes.find(tail + "startxref\r\n"), std::string::npos);
   EXPECT_EQ(pdf.Bytes.substr(pdf.Bytes.size() - 7), "%%EOF\r\n");
 }
 
 TEST_F(PDFFilter, EmptyStoreGivesAPageTreeWithoutKids) {
   const TPdfReader pdf = Write();
-  EXPECT_EQ(pdf.Size, 5);
+  EXPECT_EQ(pdf.Size, 4);
   EXPECT_EQ(pdf.Object(3),
             "3 0 obj <<\r\n/Type/Pages\r\n/Count 0\r\n/MediaBox [ 0 0 595.5 842.25 ]\r\n"
             "/Kids [ ]\r\n>> endobj\r\n");
@@ -438,10 +436,29 @@ TEST_F(PDFFilter, WritesTheOperatorsOfEachObjectKind) {
        [&](TRLGraphicSurface& page) {
          SetText(page, "Courier", 10);
          page.Font().SetColor(TColor(0x0000FF));
-         page.AddText(box, 10, 23, "a(b)\\c\td\xE7", 1, 1, 0);
+         page.AddText(TRect{8, 23, 58, 123}, 10, 23, "a(b)\\c\td\xE7", 1, 1, 0);
        },
-       "q\r\n1 0 0 rg\r\n6 750 75 75 re\r\nW n\r\nBT\r\n/F1 10 Tf\r\n7.5 752.25 Td\r\n"
+       "1 0 0 rg\r\n/F1 10 Tf\r\nq\r\n6 750 37.5 75 re\r\nW n\r\nBT\r\n7.5 752.25 Td\r\n"
        "(a\\(b\\)\\\\c\\011d\xE7) Tj\r\nET\r\nQ\r\n"},
+      {"text that fits its rectangle with room to spare",
+       [&](TRLGraphicSurface& page) {
+         SetText(page, "Courier New", 10);
+         page.AddText(box, 10, 23, "ab", 1, 1, 0);
+       },
+       "0 0 0 rg\r\n/F1 10 Tf\r\nBT\r\n7.5 753 Td\r\n(ab) Tj\r\nET\r\n"},
+      {"text that would touch its rectangle's left edge",
+       [&](TRLGraphicSurface& page) {
+         SetText(page, "Courier New", 10);
+         page.AddText(box, 8, 23, "ab", 1, 1, 0);
+       },
+       "0 0 0 rg\r\n/F1 10 Tf\r\nq\r\n6 750 75 75 re\r\nW n\r\nBT\r\n6 753 Td\r\n"
+       "(ab) Tj\r\nET\r\nQ\r\n"},
+      {"text without characters",
+       [&](TRLGraphicSurface& page) {
+         SetText(page, "Courier New", 10);
+         page.AddText(box, 10, 23, "", 1, 1, 0);
+       },
+       ""},
       {"image",
        [&](TRLGraphicSurface& page) {
          page.AddStretchedImage(box, SolidBitmap(1, 1, clRed).get(), false);
@@ -455,6 +472,39 @@ TEST_F(PDFFilter, WritesTheOperatorsOfEachObjectKind) {
     ClearStore();
     EXPECT_EQ(ContentOf(c.Draw), c.Content);
   }
+}
+
+// Pen, colours and font already in force are not set again, and what a clip's save set is
+// forgotten when the clip ends.
+TEST_F(PDFFilter, LeavesOutStateAlreadyInForceUntilItsSaveEnds) {
+  const TRect box{8, 23, 108, 123};
+  const std::string content = ContentOf([&](TRLGraphicSurface& page) {
+    const auto line = [&page] {
+      auto& object = page.NewObject<TRLLineObject>();
+      object.FromPoint = {8, 123};
+      object.ToPoint = {108, 123};
+      object.Pen = TRLMetaPen{{}, 5, 1, 1};
+    };
+    const auto text = [&page, &box] {
+      SetText(page, "Courier New", 10);
+      page.Font().SetColor(TColor(0x0000FF));
+      page.AddText(box, 10, 23, "x", 1, 1, 0);
+    };
+    line();
+    line();
+    page.SetClipRect(box);
+    text();
+    text();
+    page.ResetClipRect();
+    text();
+    line();
+  });
+  const std::string lineOps = "6 750 m\r\n81 750 l\r\nS\r\n";
+  const std::string textOps = "BT\r\n7.5 753 Td\r\n(x) Tj\r\nET\r\n";
+  const std::string textState = "1 0 0 rg\r\n/F1 10 Tf\r\n";
+  EXPECT_EQ(content, "0.75 w\r\n0 J\r\n[] 0 d\r\n0 0 0 RG\r\n" + lineOps + lineOps +
+                         "q\r\n6 750 75 75 re\r\nW n\r\n" + textState + textOps + textOps +
+                         "Q\r\n" + textState + textOps + lineOps);
 }
 
 TEST_F(PDFFilter, DrawsAnEllipseAsOneClosedPathOfThirtySixPoints) {
@@ -524,27 +574,29 @@ TEST_F(PDFFilter, SharesFontEntriesByNameIgnoringCaseAndByExactStyle) {
   Store->AddSurface(std::move(page));
   const TPdfReader pdf = Write();
 
-  const std::string content = pdf.PageContents(0);
-  const std::string expectedFonts[] = {"/F1 ", "/F1 ", "/F2 ", "/F3 ", "/F4 ", "/F4 ", "/F5 "};
-  size_t at = 0;
-  for (const std::string& font : expectedFonts) {
-    at = content.find("BT\r\n", at) + 4;
-    EXPECT_EQ(content.substr(at, font.size()), font);
-  }
-  // Fonts 8-12 in order of first use, a descriptor after each TrueType font.
-  EXPECT_NE(pdf.Object(4).find("/F1 8 0 R\r\n/F2 9 0 R\r\n/F3 10 0 R\r\n/F4 11 0 R\r\n/F5 12 0 R"),
+  // A font in force is not set again.
+  std::istringstream content(pdf.PageContents(0));
+  std::vector<std::string> fontsSet;
+  for (std::string line; std::getline(content, line);)
+    if (line.find(" Tf") != std::string::npos) fontsSet.push_back(line);
+  EXPECT_EQ(fontsSet, (std::vector<std::string>{"/F1 9 Tf\r", "/F2 9 Tf\r", "/F3 9 Tf\r",
+                                                "/F4 9 Tf\r", "/F5 9 Tf\r"}));
+  // Fonts 7-11 in order of first use, a descriptor after each TrueType font.
+  EXPECT_NE(pdf.Object(pdf.Kids()[0])
+                .find("/Font <<\r\n/F1 7 0 R\r\n/F2 8 0 R\r\n/F3 9 0 R\r\n/F4 10 0 R\r\n"
+                      "/F5 11 0 R\r\n>>"),
             std::string::npos);
   EXPECT_EQ(
-      pdf.Object(9).rfind("9 0 obj <<\r\n/Type/Font/Subtype/Type1/Name/F2/BaseFont/Helvetica/", 0),
+      pdf.Object(8).rfind("8 0 obj <<\r\n/Type/Font/Subtype/Type1/Name/F2/BaseFont/Helvetica/", 0),
       0u);
-  EXPECT_NE(pdf.Object(10).find("/BaseFont/TimesNewRoman,Italic\r\n"), std::string::npos);
+  EXPECT_NE(pdf.Object(9).find("/BaseFont/TimesNewRoman,Italic\r\n"), std::string::npos);
+  EXPECT_NE(pdf.Object(9).find("/FontDescriptor 12 0 R\r\n"), std::string::npos);
   EXPECT_NE(pdf.Object(10).find("/FontDescriptor 13 0 R\r\n"), std::string::npos);
-  EXPECT_NE(pdf.Object(11).find("/FontDescriptor 14 0 R\r\n"), std::string::npos);
-  EXPECT_NE(pdf.Object(12).find("/BaseFont/Arial,BoldItalic,Underline,StrikeOut\r\n"),
+  EXPECT_NE(pdf.Object(11).find("/BaseFont/Arial,BoldItalic,Underline,StrikeOut\r\n"),
             std::string::npos);
-  EXPECT_NE(pdf.Object(15).find("/FontName/Arial,BoldItalic,Underline,StrikeOut\r\n"),
+  EXPECT_NE(pdf.Object(14).find("/FontName/Arial,BoldItalic,Underline,StrikeOut\r\n"),
             std::string::npos);
-  EXPECT_EQ(pdf.Size, 16);
+  EXPECT_EQ(pdf.Size, 15);
 
   int status = 0;
   const std::string fonts = RunTool("pdffonts '" + Filter->FileName() + "'", status);
@@ -566,7 +618,7 @@ TEST_F(PDFFilter, DescribesTrueTypeFontsByTheirMeasuredWidthsAndMetrics) {
   page->AddText(TRect{0, 0, 100, 20}, 0, 0, "x", 1, 1, 5);
   Store->AddSurface(std::move(page));
   const TPdfReader pdf = Write();
-  const std::string font = pdf.Object(8);
+  const std::string font = pdf.Object(7);
   EXPECT_NE(font.find("/FirstChar 32\r\n/LastChar 255\r\n/Widths [\r\n"), std::string::npos);
   const size_t begin = font.find("/Widths [\r\n") + 11;
   std::istringstream lines(font.substr(begin, font.find("]\r\n", begin) - begin));
@@ -574,9 +626,9 @@ TEST_F(PDFFilter, DescribesTrueTypeFontsByTheirMeasuredWidthsAndMetrics) {
   for (std::string line; std::getline(lines, line);) perLine.push_back(CountOf(line, " "));
   EXPECT_EQ(perLine, (std::vector<size_t>{18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 8}));
   EXPECT_EQ(font.substr(begin, 12), "278 278 355 ");  // blank, "!" and '"'
-  EXPECT_NE(font.find("/FontDescriptor 9 0 R\r\n/Encoding/WinAnsiEncoding\r\n>> endobj"),
+  EXPECT_NE(font.find("/FontDescriptor 8 0 R\r\n/Encoding/WinAnsiEncoding\r\n>> endobj"),
             std::string::npos);
-  const std::string descriptor = pdf.Object(9);
+  const std::string descriptor = pdf.Object(8);
   for (const char* line : {"/FontName/Arial\r\n", "/Flags 32\r\n", "/MissingWidth 0\r\n",
                            "/StemV 73\r\n/StemH 73\r\n/ItalicAngle 0\r\n", "/Ascent 905\r\n",
                            "/Descent -212\r\n", "/CapHeight 688\r\n"})
@@ -616,7 +668,7 @@ TEST_F(PDFFilter, NamesSymbolFontCodesAfterTheirCharactersInTheFontThatHasThem) 
   page->AddText(TRect{40, 100, 700, 140}, 40, 100, "ap", 1, 1, 5);
   Store->AddSurface(std::move(page));
   const TPdfReader pdf = Write();
-  const std::string wingdings = pdf.Object(8);
+  const std::string wingdings = pdf.Object(7);
   for (const char* part : {"/BaseFont/DejaVuSans\r\n",
                            "/Encoding <</Type/Encoding/BaseEncoding/WinAnsiEncoding/Differences [",
                            "\r\n33/uni270F\r\n34/uni2702\r\n35/uni2701\r\n", "252/uni2714\r\n"})
@@ -665,7 +717,8 @@ std::unique_ptr<TBitmap> PaintedBitmap(int width, int height,
 
 // Large pictures are known by the store's stored picture, on pages read back from its file and
 // on pages still in its cache alike: a logo shared by every page is one image, and every page's
-// own picture is an image of its own.
+// own picture is an image of its own. Each page's resources name the images it draws and no
+// other page's, and a page without text names no font.
 TEST_F(PDFFilter, StoredPicturesAreWrittenOncePerPicture) {
   const auto logo = PaintedBitmap(20, 20, [](int x, int y) { return TColor((x * 12) << 8 | y); });
   for (int n = 0; n < 12; ++n) {
@@ -690,6 +743,15 @@ TEST_F(PDFFilter, StoredPicturesAreWrittenOncePerPicture) {
     ASSERT_EQ(names.size(), 2u) << n;
     logos.insert(names[0]);
     owns.insert(names[1]);
+    const std::string object = pdf.Object(pdf.Kids()[size_t(n)]);
+    const size_t list = object.find("/XObject <<\r\n");
+    ASSERT_NE(list, std::string::npos) << object;
+    std::istringstream entries(object.substr(list + 13, object.find(">>", list) - list - 13));
+    std::vector<std::string> named;
+    for (std::string name, number, zero, r; entries >> name >> number >> zero >> r;)
+      named.push_back(name + " Do");
+    EXPECT_EQ(named, names) << object;
+    EXPECT_EQ(object.find("/Font"), std::string::npos) << object;
   }
   EXPECT_EQ(logos.size(), 1u);
   EXPECT_EQ(owns.size(), 12u);
@@ -706,11 +768,14 @@ TEST_F(PDFFilter, WritesALogoOnManyPagesOnce) {
   }
   const TPdfReader pdf = Write();
   EXPECT_EQ(CountOf(pdf.Bytes, "/Subtype/Image"), 1u);
-  EXPECT_NE(pdf.Object(4).find("/XObject <<\r\n/Image1 6 0 R\r\n>>"), std::string::npos);
   EXPECT_EQ(pdf.Kids().size(), 100u);
-  for (int n : {0, 57, 99}) EXPECT_NE(pdf.PageContents(n).find("/Image1 Do"), std::string::npos);
-  EXPECT_NE(pdf.Object(6).find("/ColorSpace [/Indexed/DeviceRGB 0 <000080>]"), std::string::npos);
-  EXPECT_EQ(pdf.Stream(6), std::string(2, '\0'));
+  for (int n : {0, 57, 99}) {
+    EXPECT_NE(pdf.PageContents(n).find("/Image1 Do"), std::string::npos);
+    EXPECT_NE(pdf.Object(pdf.Kids()[size_t(n)]).find("/XObject <<\r\n/Image1 5 0 R\r\n>>"),
+              std::string::npos);
+  }
+  EXPECT_NE(pdf.Object(5).find("/ColorSpace [/Indexed/DeviceRGB 0 <000080>]"), std::string::npos);
+  EXPECT_EQ(pdf.Stream(5), std::string(2, '\0'));
 }
 
 // A 1-bit bitmap with the given colour table: every third column in the first colour.
@@ -805,15 +870,15 @@ TEST_F(PDFFilter, WritesEachPictureInTheSmallestExactFormOfItsColours) {
     page->AddImage(0, 0, c.Picture.get(), false);
     Store->AddSurface(std::move(page));
     const TPdfReader pdf = Write();
-    const std::string image = pdf.Object(6);
+    const std::string image = pdf.Object(5);
     EXPECT_NE(image.find("/Width " + std::to_string(c.Picture->Width()) + "\r\n/Height " +
                          std::to_string(c.Picture->Height()) + "\r\n/ColorSpace" + c.ColorSpace +
                          "\r\n/BitsPerComponent " + std::to_string(c.Bits) +
-                         "\r\n/Length 5 0 R\r\n/Filter /FlateDecode\r\n>>"),
+                         "\r\n/Length 4 0 R\r\n/Filter /FlateDecode\r\n>>"),
               std::string::npos)
         << image.substr(0, 200);
     if (!c.Data.empty()) {
-      EXPECT_EQ(pdf.Stream(6), c.Data);
+      EXPECT_EQ(pdf.Stream(5), c.Data);
     }
   }
 }
@@ -933,8 +998,8 @@ TEST_F(PDFFilter, DrawsAnIconOnWhite) {
   page->AddImage(0, 0, &icon, false);
   Store->AddSurface(std::move(page));
   const TPdfReader pdf = Write();
-  EXPECT_NE(pdf.Object(6).find(" [/Indexed/DeviceRGB 1 <FF0000FFFFFF>]"), std::string::npos);
-  EXPECT_EQ(pdf.Stream(6), "\x80");
+  EXPECT_NE(pdf.Object(5).find(" [/Indexed/DeviceRGB 1 <FF0000FFFFFF>]"), std::string::npos);
+  EXPECT_EQ(pdf.Stream(5), "\x80");
 }
 
 TEST_F(PDFFilter, EscapesTheInfoTextsAndWritesDatesAsPdfDates) {
@@ -997,7 +1062,7 @@ TEST_F(PDFFilter, StartsEveryDocumentWithTheDefaultSettings) {
   EXPECT_EQ(Filter->PageMode(), pmRegular);
   EXPECT_EQ(Filter->FullPageMode(), pmRegular);
   EXPECT_EQ(Filter->PageLayout(), plRegular);
-  EXPECT_NE(pdf.Object(8).find("/BaseFont/Helvetica/Encoding/WinAnsiEncoding\r\n"),
+  EXPECT_NE(pdf.Object(7).find("/BaseFont/Helvetica/Encoding/WinAnsiEncoding\r\n"),
             std::string::npos);
 }
 
@@ -1025,8 +1090,8 @@ TEST_F(PDFFilter, WritesTheFontEncodingInForceAtTheEnd) {
     Filter->DrawPage(*page);
     Filter->EndDoc();
     const TPdfReader pdf(ReadFileBytes(Filter->FileName()));
-    EXPECT_NE(pdf.Object(8).find(c.Type1), std::string::npos) << pdf.Object(8);
-    EXPECT_NE(pdf.Object(9).find(c.TrueTypeEnd), std::string::npos) << pdf.Object(9);
+    EXPECT_NE(pdf.Object(7).find(c.Type1), std::string::npos) << pdf.Object(7);
+    EXPECT_NE(pdf.Object(8).find(c.TrueTypeEnd), std::string::npos) << pdf.Object(8);
     int status = 0;
     const std::string report = RunTool("qpdf --check '" + Filter->FileName() + "'", status);
     EXPECT_EQ(status, 0) << report;
@@ -1114,8 +1179,8 @@ TEST_F(PDFFilter, APageWriterWritesTheFiltersFileAndNamesItOnlyAtTheEnd) {
     TRLPDFPageWriter writer(Path("fifo.pdf"), width, height, TRLPDFFilterDocumentInfo());
     ADD_FAILURE() << "a FIFO was taken as the output";
   } catch (const EFCreateError& e) {
-    EXPECT_EQ(e.Message(),
-              "Cannot create file \"" + Path("fifo.pdf") + "\". It exists and is not a regular file");
+    EXPECT_EQ(e.Message(), "Cannot create file \"" + Path("fifo.pdf") +
+                               "\". It exists and is not a regular file");
   }
   std::vector<std::string> entries = FolderEntries();
   std::sort(entries.begin(), entries.end());

@@ -123,22 +123,20 @@ std::string DbfFixtureRecord(const TDbfFixture& fixture, size_t row,
   return record;
 }
 
-bool WriteDbfFixture(const std::string& fileName, const TDbfFixture& fixture) {
+namespace {
+
+// The header, field descriptors and terminator of a table of rowCount rows.
+std::string DbfFixtureHeader(const TDbfFixture& fixture, size_t rowCount, bool writeMemo) {
   const size_t n = fixture.Fields.size();
   const size_t extra = fixture.Version == 0x30 ? 296 : 33;
   const size_t headerLength = 32 + 32 * n + (extra - 32);
   size_t recordLength = 1;
-  bool hasMemoFields = false;
-  for (const TDbfFixtureField& f : fixture.Fields) {
-    recordLength += size_t(f.Length);
-    hasMemoFields = hasMemoFields || f.Type == 'M';
-  }
-  const bool writeMemo = hasMemoFields && HasMemoFile(fixture.Version);
+  for (const TDbfFixtureField& f : fixture.Fields) recordLength += size_t(f.Length);
 
   std::string header(32, '\0');
   header[0] = char(fixture.Version);
   header[1] = 24, header[2] = 1, header[3] = 1;
-  PutUInt32LE(header.data() + 4, uint32_t(fixture.Rows.size()));
+  PutUInt32LE(header.data() + 4, uint32_t(rowCount));
   PutUInt16LE(header.data() + 8, uint16_t(headerLength));
   PutUInt16LE(header.data() + 10, uint16_t(recordLength));
   header[15] = fixture.Key.empty() ? 0 : 1;
@@ -158,7 +156,18 @@ bool WriteDbfFixture(const std::string& fileName, const TDbfFixture& fixture) {
 
   std::string bytes = header + descriptors + '\x0D';
   bytes.resize(headerLength, '\0');
+  return bytes;
+}
 
+}  // namespace
+
+bool WriteDbfFixture(const std::string& fileName, const TDbfFixture& fixture) {
+  const size_t n = fixture.Fields.size();
+  bool hasMemoFields = false;
+  for (const TDbfFixtureField& f : fixture.Fields) hasMemoFields = hasMemoFields || f.Type == 'M';
+  const bool writeMemo = hasMemoFields && HasMemoFile(fixture.Version);
+
+  std::string bytes = DbfFixtureHeader(fixture, fixture.Rows.size(), writeMemo);
   TMemoBuilder memo(fixture);
   for (size_t row = 0; row < fixture.Rows.size(); ++row) {
     std::vector<uint32_t> blocks;
@@ -175,4 +184,30 @@ bool WriteDbfFixture(const std::string& fileName, const TDbfFixture& fixture) {
   bytes += '\x1A';
   if (!Save(fileName, bytes)) return false;
   return !writeMemo || Save(MemoFileName(fileName, fixture.Version), memo.Finish());
+}
+
+bool WriteDbfFixtureRows(const std::string& fileName, const TDbfFixture& fixture, size_t rowCount,
+                         const std::function<std::vector<std::string>(size_t)>& rowAt) {
+  FILE* f = std::fopen(fileName.c_str(), "wb");
+  if (!f) return false;
+  std::string bytes = DbfFixtureHeader(fixture, rowCount, false);
+  TDbfFixture one;
+  one.Version = fixture.Version;
+  one.Key = fixture.Key;
+  one.Fields = fixture.Fields;
+  one.Rows.resize(1);
+  bool ok = true;
+  for (size_t row = 0; row < rowCount && ok; ++row) {
+    one.Rows[0] = rowAt(row);
+    std::string record = DbfFixtureRecord(one, 0, {});
+    if (!one.Key.empty()) Cipher(one.Key, record.data(), record.data(), record.size(), true);
+    bytes += record;
+    if (bytes.size() >= (size_t(1) << 20)) {
+      ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+      bytes.clear();
+    }
+  }
+  bytes += '\x1A';
+  ok = ok && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ struct TDbfFixture {
 // beside it (".dbt" or ".fpt", the table's base name). Returns false when a file cannot be
 // written.
 bool WriteDbfFixture(const std::string& fileName, const TDbfFixture& fixture);
+
+// Writes fileName as WriteDbfFixture writes fixture with rowCount rows, taking each row's texts
+// from rowAt(row) as it is written instead of from fixture.Rows, so that a table of millions of
+// rows never lies whole in memory. For tables without memo fields. Returns false when the file
+// cannot be written.
+bool WriteDbfFixtureRows(const std::string& fileName, const TDbfFixture& fixture, size_t rowCount,
+                         const std::function<std::vector<std::string>(size_t)>& rowAt);
 
 // The record bytes (deletion flag first) of one row as WriteDbfFixture lays it out, before
 // enciphering; memo fields hold the given block numbers, in order of the row's M fields.

@@ -268,7 +268,9 @@ void TvdxPDFExport::WriteStream(int number, std::string plain, bool fontProgram)
     const int64_t plainSize = int64_t(plain.size());
     TPdfBytesStream source(std::move(plain));
     TMemoryStream deflated;
-    DeflateStream(source, deflated, zcFastest);
+    // The default level: on report pages it gives files about a tenth smaller than the fastest
+    // for a few percent more export time; the maximum costs far more for little.
+    DeflateStream(source, deflated, zcDefault);
     data.assign(reinterpret_cast<const char*>(deflated.Memory()), size_t(deflated.Size()));
     dictionary += "/Filter /FlateDecode /Length ";
     AppendInt(dictionary, int64_t(data.size()));

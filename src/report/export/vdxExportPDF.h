@@ -208,7 +208,9 @@ private:
 
   // Memo text (vdxExportPDF_Memo.cpp).
   void DrawMemo(TvdxCustomMemoView& memo);
-  void DrawMemoClipAndShadow(const TvdxCustomMemoView& memo);
+  void DrawMemoClip();
+  bool MemoMaySpill(const TvdxCustomMemoView& memo);
+  void DrawMemoShadow(const TvdxCustomMemoView& memo);
   void DrawMemoRotation(const TvdxCustomMemoView& memo);
   // The ruled lines of Underlines, one per line pitch lh.
   void DrawMemoRules(const TvdxCustomMemoView& memo, const TvdxPDFCorners& corners, double lh);
@@ -250,6 +252,10 @@ private:
   double FMarginTop = 0;
   std::string FContent;
   bool FPageFailed = false;
+  // The clip of the memo being drawn in points (left, bottom, width, height), and whether
+  // anything of it may reach outside.
+  std::array<double, 4> FMemoClip{};
+  bool FMemoSpills = false;
   int FPageIndex = 0;
 
   // The page selection: every page, or the indexes (from 0) of the pages listed.

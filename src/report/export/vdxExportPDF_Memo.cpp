@@ -2,6 +2,7 @@
 // one text object in the memo's font, so that lines break in the PDF where they break in the
 // preview. Each line is shaped once: the same glyphs give its width for the placement and the
 // glyph string shown.
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <numbers>
@@ -121,7 +122,9 @@ void TvdxPDFExport::DrawMemo(TvdxCustomMemoView& memo) {
   const double h = memo.Height() - shadow;
   const TvdxPDFCorners corners{X(l), Y(t), X(l + w), Y(t + h)};
   Op("q");
-  DrawMemoClipAndShadow(memo);
+  const size_t clipAt = FContent.size();
+  FMemoSpills = MemoMaySpill(memo);
+  DrawMemoShadow(memo);
   {
     TPdfMemoLocks locks;
     // The memo lays itself out as for the preview; an active highlight's colour stays in it.
@@ -138,27 +141,55 @@ void TvdxPDFExport::DrawMemo(TvdxCustomMemoView& memo) {
     if (memo.Underlines && lh > 0) DrawMemoRules(memo, corners, lh);
     DrawMemoLines(memo, font, lh);
   }
+  // Most memos of a report hold their text well inside: the clip would cut nothing there, and
+  // its rectangle would be a good part of the page's bytes. Where something may reach out, the
+  // clip goes in first, as the memo's ops were written after it.
+  if (FMemoSpills) {
+    const size_t end = FContent.size();
+    DrawMemoClip();
+    std::rotate(FContent.begin() + ptrdiff_t(clipAt), FContent.begin() + ptrdiff_t(end),
+                FContent.end());
+  }
   Op("Q");
 }
 
 // The clip is the view's rectangle grown by the frame's width, by twice that with a double
-// side, whose outer line lies a width out; the shadow lies inside the view, along its right and
-// bottom edges.
-void TvdxPDFExport::DrawMemoClipAndShadow(const TvdxCustomMemoView& memo) {
+// side, whose outer line lies a width out.
+void TvdxPDFExport::DrawMemoClip() {
+  OpNumbers({FMemoClip[0], FMemoClip[1], FMemoClip[2], FMemoClip[3]}, "re");
+  Op("W");
+  Op("n");
+}
+
+// Sets the memo's clip and tells whether its ops may reach beyond it whatever its lines: turned
+// text, ruled lines and a frame side wider than the frame's width are kept in by the clip.
+bool TvdxPDFExport::MemoMaySpill(const TvdxCustomMemoView& memo) {
   const TvdxFrame& frame = *memo.Frame();
   const double l = memo.AbsLeft();
   const double t = memo.AbsTop();
   const double w = memo.Width();
   const double h = memo.Height();
-  const bool doubled = frame.LeftLine()->Style == fsDouble || frame.TopLine()->Style == fsDouble ||
-                       frame.RightLine()->Style == fsDouble ||
-                       frame.BottomLine()->Style == fsDouble;
+  const TvdxFrameLine* const sides[] = {frame.LeftLine(), frame.TopLine(), frame.RightLine(),
+                                        frame.BottomLine()};
+  bool doubled = false;
+  bool wide = false;
+  for (const TvdxFrameLine* side : sides) {
+    doubled = doubled || side->Style == fsDouble;
+    wide = wide || side->Width > frame.Width();
+  }
   const double fw = frame.Width() * (doubled ? 2 : 1);
-  OpNumbers({X(l - fw), Y(t + h + fw), (2 * fw + w) * PdfPointsPerPixel,
-             (2 * fw + h) * PdfPointsPerPixel},
-            "re");
-  Op("W");
-  Op("n");
+  FMemoClip = {X(l - fw), Y(t + h + fw), (2 * fw + w) * PdfPointsPerPixel,
+               (2 * fw + h) * PdfPointsPerPixel};
+  return memo.Rotation() > 0 || memo.Underlines || (!frame.Typ.Empty() && wide);
+}
+
+// The shadow lies inside the view, along its right and bottom edges.
+void TvdxPDFExport::DrawMemoShadow(const TvdxCustomMemoView& memo) {
+  const TvdxFrame& frame = *memo.Frame();
+  const double l = memo.AbsLeft();
+  const double t = memo.AbsTop();
+  const double w = memo.Width();
+  const double h = memo.Height();
   if (!frame.DropShadow) return;
   const double sw = frame.ShadowWidth;
   const std::string color = ColorText(frame.ShadowColor);
@@ -211,6 +242,9 @@ void TvdxPDFExport::DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& f
   if (n == 0) return;
   TvdxPDFFont& pdfFont = *FFonts[FindFont(font)];
   const int size = font.Size();
+  const TTextMetric metric = pdfFont.Scaled().TextMetrics();
+  const double ascent = metric.Ascent * size / 1000.0;
+  const double descent = metric.Descent * size / 1000.0;
   std::string fontLine = pdfFont.ResourceName() + " ";
   vdxpdf::AppendInt(fontLine, size);
   Op(fontLine, "Tf");
@@ -244,6 +278,12 @@ void TvdxPDFExport::DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& f
     const std::pair<double, double> origin = MemoLineOrigin(memo, i, n, tw, lh, size);
     const double x = origin.first;
     const double y = origin.second;
+    // A pixel before the line and an eighth of an em after it cover the ink beyond the glyphs'
+    // advances; the font's ascent and descent cover it above and below the baseline.
+    const auto& [clipLeft, clipBottom, clipWidth, clipHeight] = FMemoClip;
+    FMemoSpills = FMemoSpills || x < clipLeft + PdfPointsPerPixel ||
+                  x + tw * PdfPointsPerPixel + size / 8.0 > clipLeft + clipWidth ||
+                  y - descent < clipBottom || y + ascent > clipBottom + clipHeight;
     double at = x;
     for (const auto& [glyphs, width] : shown) {
       Op("BT");

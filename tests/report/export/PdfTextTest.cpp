@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <set>
 #include <sstream>
@@ -266,6 +267,35 @@ TEST_F(PdfTextTest, MemoLinesArePlacedAsThePreviewPlacesThem) {
   ASSERT_NE(word, std::string::npos) << bbox;
   const size_t xMin = bbox.rfind("xMin=\"", word);
   EXPECT_NEAR(std::stod(bbox.substr(xMin + 6)), X(103.1), 0.05);
+}
+
+// A memo whose lines lie well inside it is drawn without a clip, which would cut nothing; one
+// whose text runs out of it, a turned one and one with ruled lines keep theirs.
+TEST_F(PdfTextTest, OnlyMemosWhoseInkMayReachOutAreClipped) {
+  struct TCase {
+    const char* Name;
+    double Width;
+    std::function<void(TvdxMemoView&)> Set;
+    bool Clipped;
+  };
+  const std::vector<TCase> cases{
+      {"short line in a wide memo", 300, [](TvdxMemoView&) {}, false},
+      {"unwrapped line wider than its memo", 30, [](TvdxMemoView& m) { m.WordWrap = false; }, true},
+      {"turned text", 300, [](TvdxMemoView& m) { m.SetRotation(90); }, true},
+      {"ruled lines", 300, [](TvdxMemoView& m) { m.Underlines = true; }, true},
+  };
+  double top = 10;
+  for (const TCase& c : cases) {
+    c.Set(Memo(10, top, c.Width, 60, u"Total of the order"));
+    top += 80;
+  }
+  const std::vector<std::string> lines = PdfLines(QdfPageContent(Export(), 1));
+  std::vector<bool> clipped;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i] == "q") clipped.push_back(i + 2 < lines.size() && lines[i + 2] == "W");
+  ASSERT_EQ(clipped.size(), cases.size()) << ::testing::PrintToString(lines);
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(clipped[i], cases[i].Clipped) << cases[i].Name;
 }
 
 // A line met again is drawn from the run kept for it, but only in the same reading direction:

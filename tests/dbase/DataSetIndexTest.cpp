@@ -12,6 +12,9 @@
 #include "dbase/gs6_glbl.h"
 #include "dbase/gs6_ndx.h"
 #include "platform/data/DataSource.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtti/ClassInfo.h"
+#include "platform/rtti/Filer.h"
 #include "support/DbfWriter.h"
 #include "support/RaisedMessage.h"
 
@@ -58,14 +61,14 @@ TEST(DBaseDataSetIndex, IndexFilesDefinitionsTagsAndRanges) {
   dataSet->SetIndexFiles("CUST\nUNAME;CITYNAME");
   dataSet->SetIndexName("CUST");
   dataSet->Open();
-  const TIndexDefs& defs = dataSet->IndexDefs();
+  const TIndexDefs& defs = *dataSet->IndexDefs();
   ASSERT_EQ(defs.Count(), 3);
-  EXPECT_EQ(defs[0].Name, "CUST");
-  EXPECT_EQ(defs[0].Fields, "NAME");
-  EXPECT_EQ(defs[1].Fields, "UPPER(NAME)");
-  EXPECT_TRUE(defs[1].Options.Contains(ixExpression));
-  EXPECT_EQ(defs[2].Fields, "CITY;NAME");
-  EXPECT_FALSE(defs[2].Options.Contains(ixExpression));
+  EXPECT_EQ(defs.Items(0)->Name(), "CUST");
+  EXPECT_EQ(defs.Items(0)->Fields(), "NAME");
+  EXPECT_EQ(defs.Items(1)->Fields(), "UPPER(NAME)");
+  EXPECT_TRUE(defs.Items(1)->Options().Contains(ixExpression));
+  EXPECT_EQ(defs.Items(2)->Fields(), "CITY;NAME");
+  EXPECT_FALSE(defs.Items(2)->Options().Contains(ixExpression));
   EXPECT_EQ(Column(*dataSet, "NAME"),
             std::vector<std::string>({"ADAMS", "BAKER", "JONES", "SMITHSON"}));
 
@@ -93,6 +96,62 @@ TEST(DBaseDataSetIndex, IndexFilesDefinitionsTagsAndRanges) {
             "Cannot find file " + folder / "MISSING.ndx");
   EXPECT_EQ(MessageOf<EDatabaseError>([&] { dataSet->SetIndexFiles("CUST;UNAME;cust.ndx"); }),
             "Index file " + folder / "cust.ndx" + " already open");
+}
+
+// IndexDefs is a published property: reached by name with its items' Name, Fields and
+// Options, copied by its setter, and streamed with the dataset's other properties, as a
+// template keeps them.
+TEST(DBaseDataSetIndex, IndexDefsArePublishedAndStreamed) {
+  TDBaseTestFolder folder;
+  WriteIndexed(folder, "CUST.DBF", Customers(),
+               {{"CUST.NDX", "NAME"}, {"UNAME.NDX", "UPPER(NAME)"}});
+  auto dataSet = DataSet(folder, "CUST");
+  dataSet->SetIndexFiles("CUST;UNAME");
+  dataSet->Open();
+  auto* defs = dynamic_cast<TIndexDefs*>(GetObjectProp(dataSet.get(), "IndexDefs"));
+  ASSERT_EQ(defs, dataSet->IndexDefs());
+  ASSERT_EQ(defs->Count(), 2);
+  EXPECT_EQ(GetStrProp(defs->Items(1), "Name"), "UNAME");
+  EXPECT_EQ(GetStrProp(defs->Items(1), "Fields"), "UPPER(NAME)");
+  EXPECT_EQ(GetOrdProp(defs->Items(1), "Options"), int64_t(TIndexOptions{ixExpression}.Mask()));
+
+  const auto same = [](const TIndexDefs& a, const TIndexDefs& b) {
+    if (a.Count() != b.Count()) return false;
+    for (int i = 0; i < a.Count(); ++i)
+      if (a.Items(i)->Name() != b.Items(i)->Name() ||
+          a.Items(i)->Fields() != b.Items(i)->Fields() ||
+          a.Items(i)->Options() != b.Items(i)->Options())
+        return false;
+    return true;
+  };
+  TTirvaneDataSet assigned(nullptr);
+  assigned.SetTableName("CUST");
+  assigned.SetIndexFiles("CUST;UNAME");
+  SetObjectProp(&assigned, "IndexDefs", defs);
+  EXPECT_TRUE(same(*assigned.IndexDefs(), *defs));
+  EXPECT_NE(assigned.IndexDefs(), defs);
+
+  TStringStream stream;
+  TWriter writer(stream);
+  writer.WriteProperties(&assigned);
+  TTirvaneDataSet read(nullptr);
+  stream.SetPosition(0);
+  TReader reader(stream);
+  read.SetLoading(true);
+  while (stream.Position() < stream.Size()) reader.ReadProperty(&read);
+  read.Loaded();
+  EXPECT_TRUE(same(*read.IndexDefs(), *defs));
+  EXPECT_EQ(read.IndexFiles(), "CUST;UNAME");
+  EXPECT_EQ(read.TableName(), "CUST");
+
+  // Opening fills them again from the index files; closing empties them.
+  read.SetDatabaseName(folder / "");
+  read.SetIndexFiles("UNAME");
+  read.Open();
+  ASSERT_EQ(read.IndexDefs()->Count(), 1);
+  EXPECT_EQ(read.IndexDefs()->Items(0)->Name(), "UNAME");
+  read.Close();
+  EXPECT_EQ(read.IndexDefs()->Count(), 0);
 }
 
 TEST(DBaseDataSetIndex, LocateAndLookup) {

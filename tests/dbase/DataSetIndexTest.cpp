@@ -179,6 +179,115 @@ TEST(DBaseDataSetIndex, LocateAndLookup) {
   }
 }
 
+// Orders show their customer's city and, when the order's city is the customer's too, the name
+// again: lookup fields read through the customers' Lookup, sought by its tag or scanned, with
+// one key and with two. An unknown or blank key, or closed customers, give no value; a lookup
+// field cannot be written, and the customers stay where they were.
+TEST(DBaseDataSetIndex, LookupFieldsTakeTheirValueFromAnotherDataSet) {
+  TDBaseTestFolder folder;
+  WriteIndexed(folder, "CUST.DBF", Customers(), {{"CUST.NDX", "NAME"}});
+  TDbfFixture orders;
+  orders.Fields = {{"ORDNO", 'C', 4}, {"CUSTNAME", 'C', 10}, {"CITY", 'C', 10}};
+  orders.Rows = {{"1", "JONES", "SANTOS"}, {"2", "ADAMS", "RIO"}, {"3", "NOBODY", "RIO"},
+                 {"4", "", ""}};
+  ASSERT_TRUE(WriteDbfFixture(folder / "ORD.DBF", orders));
+  for (const char* tag : {"", "CUST"}) {
+    SCOPED_TRACE(std::string("tag ") + tag);
+    TComponent form(nullptr);
+    auto customers = DataSet(folder, "CUST");
+    customers->SetIndexFiles("CUST");
+    customers->SetIndexName(tag);
+    auto ordersSet = DataSet(folder, "ORD");
+    for (const char* name : {"ORDNO", "CUSTNAME", "CITY"}) {
+      auto* field = new TStringField(&form);
+      field->SetFieldName(name);
+      field->SetDataSet(ordersSet.get());
+    }
+    const auto lookup = [&](const char* name, const char* keys, const char* lookupKeys,
+                            const char* result) {
+      auto* field = new TStringField(&form);
+      field->SetFieldName(name);
+      field->SetFieldKind(fkLookup);
+      field->SetLookupDataSet(customers.get());
+      field->SetKeyFields(keys);
+      field->SetLookupKeyFields(lookupKeys);
+      field->SetLookupResultField(result);
+      field->SetDataSet(ordersSet.get());
+      return field;
+    };
+    TField* city = lookup("CUSTCITY", "CUSTNAME", "NAME", "CITY");
+    TField* same = lookup("SAMECITY", "CUSTNAME;CITY", "NAME;CITY", "NAME");
+    customers->Open();
+    customers->Locate("NAME", Variant("BAKER"), {});
+    ordersSet->Open();
+    std::vector<std::string> shown;
+    for (; !ordersSet->Eof(); ordersSet->Next())
+      shown.push_back((city->IsNull() ? "-" : city->AsString()) + "/" +
+                      (same->IsNull() ? "-" : same->AsString()));
+    EXPECT_EQ(shown, std::vector<std::string>({"SANTOS/JONES", "rio/-", "-/-", "-/-"}));
+    EXPECT_EQ(customers->FieldByName("NAME").AsString(), "BAKER");
+    EXPECT_TRUE(ordersSet->Locate("CUSTNAME", Variant("JONES"), {}));
+    EXPECT_TRUE(VarIsNull(ordersSet->Lookup("CUSTNAME", Variant("JONES"), "CUSTCITY")));
+    ordersSet->Edit();
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { city->SetAsString("X"); }),
+              "Field 'CUSTCITY' cannot be modified");
+    ordersSet->Cancel();
+    customers->Close();
+    EXPECT_TRUE(city->IsNull());
+  }
+}
+
+// What a lookup field needs is checked as its dataset opens.
+TEST(DBaseDataSetIndex, IncompleteLookupFieldsRefuseToOpen) {
+  TDBaseTestFolder folder;
+  ASSERT_TRUE(WriteDbfFixture(folder / "CUST.DBF", Customers()));
+  const struct {
+    const char* Keys;
+    const char* LookupKeys;
+    const char* Result;
+    bool Own;
+    const char* Message;
+  } cases[] = {
+      {"NAME", "NAME", "", false, "Lookup information for field 'LOOK' is incomplete"},
+      {"", "NAME", "CITY", false, "Lookup information for field 'LOOK' is incomplete"},
+      {"NAME;CITY", "NAME", "CITY", false, "Lookup information for field 'LOOK' is incomplete"},
+      {"NAME", "NAME", "CITY;NAME", false, "Lookup information for field 'LOOK' is incomplete"},
+      {"NOPE", "NAME", "CITY", false, "Field 'NOPE' not found"},
+      {"LOOK", "NAME", "CITY", false, "Field 'LOOK' not found"},
+      {"NAME", "NAME", "CITY", true, "Circular datalinks are not allowed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Keys) + "|" + c.Result);
+    TComponent form(nullptr);
+    auto other = DataSet(folder, "CUST");
+    auto dataSet = DataSet(folder, "CUST");
+    for (const char* name : {"NAME", "CITY", "LOOK"}) {
+      auto* field = new TStringField(&form);
+      field->SetFieldName(name);
+      if (std::string(name) == "LOOK") {
+        field->SetFieldKind(fkLookup);
+        field->SetLookupDataSet(c.Own ? dataSet.get() : other.get());
+        field->SetKeyFields(c.Keys);
+        field->SetLookupKeyFields(c.LookupKeys);
+        field->SetLookupResultField(c.Result);
+      }
+      field->SetDataSet(dataSet.get());
+    }
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { dataSet->Open(); }), c.Message);
+    EXPECT_FALSE(dataSet->Active());
+  }
+  // A lookup dataset that is freed leaves the field without one.
+  TComponent form(nullptr);
+  auto dataSet = DataSet(folder, "CUST");
+  auto* field = new TStringField(&form);
+  field->SetFieldName("LOOK");
+  field->SetFieldKind(fkLookup);
+  auto other = DataSet(folder, "CUST");
+  field->SetLookupDataSet(other.get());
+  other.reset();
+  EXPECT_EQ(field->LookupDataSet(), nullptr);
+}
+
 TEST(DBaseDataSetIndex, FilterSwitchesAndOptions) {
   TDBaseTestFolder folder;
   ASSERT_TRUE(WriteDbfFixture(folder / "CUST.DBF", Customers()));

@@ -135,6 +135,8 @@ TClass TTirvaneDataSet::StaticClass() {
     c.Prop("FilterOptions", &D::FilterOptions, &D::SetFilterOptions);
     c.Prop("IndexFiles", &D::IndexFiles, &D::SetIndexFiles);
     c.Prop("IndexName", &D::IndexName, &D::SetIndexName);
+    // After IndexFiles, whose setter empties the definitions: a stream restores both.
+    c.Prop("IndexDefs", &D::IndexDefs, &D::SetIndexDefs);
     c.Prop("LargeIntegerAs", &D::LargeIntegerAs, &D::SetLargeIntegerAs).Default(asInteger);
     c.Prop("LockProtocol", &D::LockProtocol, &D::SetLockProtocol)
         .Default(TgsLokProtocol::Default);
@@ -274,7 +276,7 @@ void TTirvaneDataSet::InternalOpen() {
 
 void TTirvaneDataSet::InternalClose() {
   FTable.reset();
-  FIndexDefs.Clear();
+  FIndexDefs->Clear();
   FDescriptors.clear();
   FEditing = false;
 }
@@ -655,26 +657,26 @@ void TTirvaneDataSet::OpenIndexFiles() {
 }
 
 void TTirvaneDataSet::RebuildIndexDefs() {
-  FIndexDefs.Clear();
+  FIndexDefs->Clear();
   for (int slot = 1; slot <= gsMaxIndexFiles; ++slot) {
     GSobjIndexFile* file = FTable->IndexFile(slot);
     for (int i = 0; file && i < file->TagCount(); ++i) {
       GSobjIndexTag& tag = *file->TagAt(i);
       std::string key = tag.KeyExpressionText();
       if (key.find('(') != std::string::npos) {
-        FIndexDefs.Add(tag.TagName(), key, {ixExpression});
+        FIndexDefs->Add(tag.TagName(), key, {ixExpression});
         continue;
       }
       std::string fields;
       for (char c : key)
         if (c != ' ') fields += c == '+' || c == '-' ? ';' : c;
-      FIndexDefs.Add(tag.TagName(), fields, {});
+      FIndexDefs->Add(tag.TagName(), fields, {});
     }
   }
 }
 
 void TTirvaneDataSet::SetIndexFiles(std::string_view value) {
-  FIndexDefs.Clear();
+  FIndexDefs->Clear();
   FIndexFiles = value;
   if (!Active()) return;
   CheckBrowseMode();

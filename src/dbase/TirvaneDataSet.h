@@ -101,9 +101,10 @@ public:
   const std::string& IndexName() const { return FIndexName; }
   void SetIndexName(std::string_view value);
   // One definition per tag of the open index files: the key's fields ";" apart, or the whole
-  // key expression marked ixExpression when it calls a function.
-  const TIndexDefs& IndexDefs() const { return FIndexDefs; }
-  void SetIndexDefs(const TIndexDefs& value) { FIndexDefs = value; }
+  // key expression marked ixExpression when it calls a function. The dataset owns them; the
+  // setter copies the given ones.
+  TIndexDefs* IndexDefs() const { return FIndexDefs.get(); }
+  void SetIndexDefs(const TIndexDefs* value) { FIndexDefs->Assign(value); }
   // A logical xBase expression over the fields that hides the rows it refuses while Filtered
   // is on ("Filter expression must return boolean result"); an empty text hides nothing.
   const std::string& Filter() const { return FFilter; }
@@ -209,7 +210,7 @@ private:
   std::string FDatabaseName, FTableName, FEncryptionKey;
   std::string FIndexName, FIndexFiles, FFilter;
   TFilterOptions FFilterOptions;
-  TIndexDefs FIndexDefs;
+  std::unique_ptr<TIndexDefs> FIndexDefs = std::make_unique<TIndexDefs>(this);
   TMasterDataLink FMasterLink{this};
   TgsIntFields FLargeIntegerAs = asInteger;
   TgsLokProtocol FLockProtocol = TgsLokProtocol::Default;

@@ -882,6 +882,7 @@ void GSobjCDXTag::RaiseChangeCounter(uint32_t above) {
 void GSobjCDXTag::Build() {
   ReleaseNodes();
   FRootPage = 0;
+  TgsHeldWrites held(*File());
   if (!IsDirectory() && Table()) {
     GSO_dBHandler& table = *Table();
     const int count = table.RecordCount();
@@ -908,6 +909,7 @@ void GSobjCDXTag::Build() {
     leaf.Finish(kCdxLeaf + 1, -1, -1);
     File()->WritePage(FRootPage, leaf.Bytes, sizeof leaf.Bytes);
   }
+  held.Release();
 }
 
 // ---- GSobjCDXFile ----

@@ -19,6 +19,8 @@
 namespace {
 
 constexpr size_t kCipherPiece = 512;
+// The most a builder's held pages span before they are written.
+constexpr size_t kHeldBytes = size_t(1) << 20;
 // The pages a file keeps in memory for seeks while they are known current: a seek then makes
 // no system call for the index, as the operating system's cache would need one per level.
 constexpr size_t kMostCachedBytes = size_t(32) << 20;
@@ -1065,6 +1067,7 @@ GSobjIndexFile::~GSobjIndexFile() {
 }
 
 void GSobjIndexFile::Close() {
+  WriteHeld();
   for (int i = 0; i < TagCount(); ++i) TagAt(i)->ReleaseNodes();
   FTags.Clear();
   FDisk.reset();
@@ -1121,6 +1124,7 @@ bool GSobjIndexFile::NameMatches(std::string_view path) const {
 
 bool GSobjIndexFile::ReadPage(int64_t address, void* buffer, size_t length) {
   if (!FDisk) return false;
+  if (FHeldStart >= 0) WriteHeld();
   if (FReuseNodes) {
     int8_t* order = nullptr;
     if (const uint8_t* page = KeptBlockPage(address, length, order)) {
@@ -1137,6 +1141,7 @@ bool GSobjIndexFile::ReadPage(int64_t address, void* buffer, size_t length) {
 
 bool GSobjIndexFile::ReadRawPage(int64_t address, size_t length, TRawNode& node) {
   node.Order = nullptr;
+  if (FHeldStart >= 0) WriteHeld();
   if (FDisk && FReuseNodes) {
     if (const uint8_t* page = KeptBlockPage(address, length, node.Order)) {
       node.Data = page;
@@ -1236,6 +1241,62 @@ bool GSobjIndexFile::ReadFromDisk(int64_t address, void* buffer, size_t length) 
 void GSobjIndexFile::WritePage(int64_t address, const void* buffer, size_t length) {
   if (!FDisk) return;
   ++FNodeGeneration;
+  if (!FHolding || !HoldPage(address, buffer, length)) WriteToDisk(address, buffer, length);
+}
+
+void GSobjIndexFile::HoldWrites(bool hold) {
+  if (!hold) WriteHeld();
+  FHolding = hold;
+}
+
+void GSobjIndexFile::DropHeldWrites() {
+  FHolding = false;
+  FHeld.clear();
+  FHeldWritten.clear();
+  FHeldStart = -1;
+}
+
+bool GSobjIndexFile::HoldPage(int64_t address, const void* buffer, size_t length) {
+  if (FHeldStart < 0) FHeldPage = length;
+  const int64_t page = int64_t(FHeldPage);
+  if (length != FHeldPage || length % kCipherPiece != 0 || address % page != 0) {
+    // Not a page of the window: what it may overlap goes first.
+    WriteHeld();
+    return false;
+  }
+  if (FHeldStart >= 0 && address < FHeldStart) return false;
+  if (FHeldStart < 0 || address >= FHeldStart + int64_t(kHeldBytes)) {
+    WriteHeld();
+    FHeldStart = address;
+  }
+  const size_t slot = size_t((address - FHeldStart) / page);
+  if (FHeldWritten.size() <= slot) {
+    FHeldWritten.resize(slot + 1);
+    FHeld.resize((slot + 1) * length);
+  }
+  std::memcpy(FHeld.data() + slot * length, buffer, length);
+  FHeldWritten[slot] = true;
+  return true;
+}
+
+void GSobjIndexFile::WriteHeld() {
+  for (size_t from = 0; from < FHeldWritten.size();) {
+    if (!FHeldWritten[from]) {
+      ++from;
+      continue;
+    }
+    size_t to = from;
+    while (to < FHeldWritten.size() && FHeldWritten[to]) ++to;
+    WriteToDisk(FHeldStart + int64_t(from * FHeldPage), FHeld.data() + from * FHeldPage,
+                (to - from) * FHeldPage);
+    from = to;
+  }
+  FHeld.clear();
+  FHeldWritten.clear();
+  FHeldStart = -1;
+}
+
+void GSobjIndexFile::WriteToDisk(int64_t address, const void* buffer, size_t length) {
   if (FTable && !FTable->WriteKey().empty()) {
     std::vector<uint8_t> copy(length);
     CipherPieces(FTable->WriteKey(), static_cast<const uint8_t*>(buffer), copy.data(), length,
@@ -1303,5 +1364,6 @@ void GSobjIndexFile::LockIndex() {
 }
 
 void GSobjIndexFile::Unlock() {
+  WriteHeld();
   if (FDisk) FDisk->Unlock();
 }

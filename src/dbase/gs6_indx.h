@@ -485,6 +485,13 @@ public:
   bool ReadRawPage(int64_t address, size_t length, TRawNode& node);
   // Writes length bytes at the byte address, enciphered as ReadPage deciphers.
   virtual void WritePage(int64_t address, const void* buffer, size_t length);
+  // While on, WritePage keeps pages of one size (a multiple of 512 bytes) in a window of the
+  // file and writes them a block at a time, as a builder writes its fresh pages one after the
+  // other; a page below the window and any other write go straight to the file, a read writes
+  // the held pages first. Off writes what is held; DropHeldWrites forgets it (a failed build's
+  // pages). Turned off before the index lock is given up: the next lock looks at the file's end.
+  void HoldWrites(bool hold);
+  void DropHeldWrites();
   // Every tag keeps the record's key; whether any tag changed.
   virtual bool UpdateRecordKeys(int32_t record, bool append);
   virtual void SetLockProtocol(TgsLokProtocol protocol) { FProtocol = protocol; }
@@ -548,6 +555,18 @@ private:
   bool FReuseNodes = false;
   // Reads from the disk, deciphered.
   bool ReadFromDisk(int64_t address, void* buffer, size_t length);
+  void WriteToDisk(int64_t address, const void* buffer, size_t length);
+  // Keeps the page in the held window, moved on when the page lies above it; false when the
+  // page must be written now.
+  bool HoldPage(int64_t address, const void* buffer, size_t length);
+  // Writes every run of held pages in one write each and empties the window.
+  void WriteHeld();
+  // The held window: from FHeldStart, pages of FHeldPage bytes, those written marked.
+  bool FHolding = false;
+  int64_t FHeldStart = -1;
+  size_t FHeldPage = 0;
+  std::vector<uint8_t> FHeld;
+  std::vector<bool> FHeldWritten;
   // The kept page of at least length bytes at address, read now when it is not kept yet: its
   // order byte (see TRawNode::Order) followed by its bytes. Null when it cannot be kept.
   uint8_t* CachedPage(int64_t address, size_t length);
@@ -570,4 +589,24 @@ private:
   size_t FChunkUsed = 0;
   uint64_t FCachedGeneration = 0;
   size_t FCachedBytes = 0;
+};
+
+// Holds the file's page writes for the length of a build (see GSobjIndexFile::HoldWrites):
+// Release writes them; a build left by an error drops its half-built pages.
+class TgsHeldWrites {
+public:
+  explicit TgsHeldWrites(GSobjIndexFile& file) : FFile(file) { FFile.HoldWrites(true); }
+  TgsHeldWrites(const TgsHeldWrites&) = delete;
+  TgsHeldWrites& operator=(const TgsHeldWrites&) = delete;
+  ~TgsHeldWrites() {
+    if (FHeld) FFile.DropHeldWrites();
+  }
+  void Release() {
+    FHeld = false;
+    FFile.HoldWrites(false);
+  }
+
+private:
+  GSobjIndexFile& FFile;
+  bool FHeld = true;
 };

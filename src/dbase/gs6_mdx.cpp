@@ -579,6 +579,7 @@ void GSobjMDXTag::Build() {
   TgsVariant key;
   int32_t record = 0;
   int written = 0;
+  TgsHeldWrites held(*File());
   std::vector<uint8_t> bytes(size_t(FKeyLength) + 1);
   while (sort.NextKey(key, record)) {
     table.StatusReport(2, ++written, 0);
@@ -593,6 +594,7 @@ void GSobjMDXTag::Build() {
     const std::vector<uint8_t> zero(size_t(PageBytes()), 0);
     File()->WritePage(Address(FRootPage), zero.data(), zero.size());
   }
+  held.Release();
   MarkHeaderChanged();
   WriteTagHeader();
 }

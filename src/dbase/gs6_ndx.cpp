@@ -367,6 +367,7 @@ void GSobjNDXTag::Build() {
   const int count = table.RecordCount();
   TgsVariant key;
   table.StatusReport(-1, 2, count);
+  TgsHeldWrites held(*File());
   std::vector<uint8_t> bytes(size_t(sort.KeyBytes()));
   int written = 0;
   int32_t record = 0;
@@ -381,6 +382,7 @@ void GSobjNDXTag::Build() {
     const std::vector<uint8_t> zero(gsNdxPageSize, 0);
     File()->WritePage(int64_t(FRootPage) * gsNdxPageSize, zero.data(), zero.size());
   }
+  held.Release();
   MarkHeaderChanged();
   WriteTagHeader();
 }

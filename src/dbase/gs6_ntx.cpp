@@ -467,6 +467,7 @@ void GSobjNTXTag::Build() {
   const int count = table.RecordCount();
   table.StatusReport(-1, 2, count);
   sort.SetFill(sort.KeyCount());
+  TgsHeldWrites held(*File());
   TgsVariant key;
   int32_t record = 0;
   int written = 0;
@@ -483,6 +484,7 @@ void GSobjNTXTag::Build() {
     const std::vector<uint8_t> empty = EmptyPage();
     File()->WritePage(FRootPage, empty.data(), empty.size());
   }
+  held.Release();
   MarkHeaderChanged();
   WriteTagHeader();
 }

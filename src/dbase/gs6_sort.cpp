@@ -158,6 +158,8 @@ TgsSort::TgsSort(int maxKeyLength, bool ascending, bool unique)
     throw ETirvaneError(gsmSortKeyLength, {gsMaxSortKeyLength, maxKeyLength});
   FScratch.reserve(size_t(maxKeyLength) + 4);
   FHints.resize(size_t(maxKeyLength) + 4);
+  FPath.resize(size_t(maxKeyLength) + 4);
+  FPathBytes.resize(size_t(maxKeyLength) + 4);
 }
 
 TgsSort::~TgsSort() = default;
@@ -193,6 +195,7 @@ void TgsSort::ClearTree() {
   FRootChild = 0;
   FBlock = FBlockUsed = 0;
   FHints.assign(FHints.size(), THint());
+  FPathLength = 0;
 }
 
 void TgsSort::AddKey(const TgsVariant& key, int32_t record) {
@@ -259,7 +262,23 @@ void TgsSort::PeelInline(uint32_t id) {
 
 void TgsSort::Insert(const uint8_t* bytes, size_t length, uint8_t marker) {
   uint32_t current = 0;
-  for (size_t i = 0; i < length; ++i) {
+  size_t start = 0;
+  // Keys mostly come in order and share their head with the key before: the walk starts under
+  // the deepest node of that key's path within the shared head. A node holding inline bytes is
+  // passed over: the walk gives them up only when it meets the node as a head.
+  const size_t most = std::min(length, FPathLength);
+  size_t shared = 0;
+  while (shared < most && FPathBytes[shared] == bytes[shared]) ++shared;
+  for (size_t depth = shared; depth-- > 0;) {
+    if (FPath[depth] && Node(FPath[depth]).InlineCount() == 0) {
+      current = FPath[depth];
+      start = depth + 1;
+      break;
+    }
+  }
+  std::memcpy(FPathBytes.data(), bytes, length);
+  FPathLength = length;
+  for (size_t i = start; i < length; ++i) {
     auto head = [&] { return current ? Node(current).Child : FRootChild; };
     auto setHead = [&](uint32_t id) {
       if (current)
@@ -285,13 +304,14 @@ void TgsSort::Insert(const uint8_t* bytes, size_t length, uint8_t marker) {
     }
     if (at && Node(at).Byte == bytes[i]) {
       hint = {current, at};
-      current = at;
+      current = FPath[i] = at;
       continue;
     }
     const uint32_t made = NewNode();
     TNode& node = Node(made);
     node.Byte = bytes[i];
     hint = {current, made};
+    FPath[i] = made;
     if (previous) {
       node.SetSibling(at);
       Node(previous).SetSibling(made);
@@ -303,6 +323,7 @@ void TgsSort::Insert(const uint8_t* bytes, size_t length, uint8_t marker) {
       const size_t held = std::min<size_t>(4, length - i - 1);
       std::memcpy(node.Next, bytes + i + 1, held);
       node.Info = uint8_t(held);
+      std::fill_n(FPath.begin() + std::ptrdiff_t(i + 1), held, 0);
       i += held;
     }
     current = made;

@@ -75,6 +75,10 @@ private:
   int FRunnerUp = -1;
   std::vector<uint8_t> FScratch;
   std::vector<THint> FHints;
+  // The last key added and the node each of its bytes reached (0 for bytes held inline).
+  std::vector<uint32_t> FPath;
+  std::vector<uint8_t> FPathBytes;
+  size_t FPathLength = 0;
   std::string FLastKey;
   bool FHasLast = false;
 };

@@ -12,6 +12,9 @@
 #include "dbase/gs6_glbl.h"
 #include "dbase/gs6_ndx.h"
 #include "platform/data/DataSource.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtti/ClassInfo.h"
+#include "platform/rtti/Filer.h"
 #include "support/DbfWriter.h"
 #include "support/RaisedMessage.h"
 
@@ -58,14 +61,14 @@ TEST(DBaseDataSetIndex, IndexFilesDefinitionsTagsAndRanges) {
   dataSet->SetIndexFiles("CUST\nUNAME;CITYNAME");
   dataSet->SetIndexName("CUST");
   dataSet->Open();
-  const TIndexDefs& defs = dataSet->IndexDefs();
+  const TIndexDefs& defs = *dataSet->IndexDefs();
   ASSERT_EQ(defs.Count(), 3);
-  EXPECT_EQ(defs[0].Name, "CUST");
-  EXPECT_EQ(defs[0].Fields, "NAME");
-  EXPECT_EQ(defs[1].Fields, "UPPER(NAME)");
-  EXPECT_TRUE(defs[1].Options.Contains(ixExpression));
-  EXPECT_EQ(defs[2].Fields, "CITY;NAME");
-  EXPECT_FALSE(defs[2].Options.Contains(ixExpression));
+  EXPECT_EQ(defs.Items(0)->Name(), "CUST");
+  EXPECT_EQ(defs.Items(0)->Fields(), "NAME");
+  EXPECT_EQ(defs.Items(1)->Fields(), "UPPER(NAME)");
+  EXPECT_TRUE(defs.Items(1)->Options().Contains(ixExpression));
+  EXPECT_EQ(defs.Items(2)->Fields(), "CITY;NAME");
+  EXPECT_FALSE(defs.Items(2)->Options().Contains(ixExpression));
   EXPECT_EQ(Column(*dataSet, "NAME"),
             std::vector<std::string>({"ADAMS", "BAKER", "JONES", "SMITHSON"}));
 
@@ -95,6 +98,62 @@ TEST(DBaseDataSetIndex, IndexFilesDefinitionsTagsAndRanges) {
             "Index file " + folder / "cust.ndx" + " already open");
 }
 
+// IndexDefs is a published property: reached by name with its items' Name, Fields and
+// Options, copied by its setter, and streamed with the dataset's other properties, as a
+// template keeps them.
+TEST(DBaseDataSetIndex, IndexDefsArePublishedAndStreamed) {
+  TDBaseTestFolder folder;
+  WriteIndexed(folder, "CUST.DBF", Customers(),
+               {{"CUST.NDX", "NAME"}, {"UNAME.NDX", "UPPER(NAME)"}});
+  auto dataSet = DataSet(folder, "CUST");
+  dataSet->SetIndexFiles("CUST;UNAME");
+  dataSet->Open();
+  auto* defs = dynamic_cast<TIndexDefs*>(GetObjectProp(dataSet.get(), "IndexDefs"));
+  ASSERT_EQ(defs, dataSet->IndexDefs());
+  ASSERT_EQ(defs->Count(), 2);
+  EXPECT_EQ(GetStrProp(defs->Items(1), "Name"), "UNAME");
+  EXPECT_EQ(GetStrProp(defs->Items(1), "Fields"), "UPPER(NAME)");
+  EXPECT_EQ(GetOrdProp(defs->Items(1), "Options"), int64_t(TIndexOptions{ixExpression}.Mask()));
+
+  const auto same = [](const TIndexDefs& a, const TIndexDefs& b) {
+    if (a.Count() != b.Count()) return false;
+    for (int i = 0; i < a.Count(); ++i)
+      if (a.Items(i)->Name() != b.Items(i)->Name() ||
+          a.Items(i)->Fields() != b.Items(i)->Fields() ||
+          a.Items(i)->Options() != b.Items(i)->Options())
+        return false;
+    return true;
+  };
+  TTirvaneDataSet assigned(nullptr);
+  assigned.SetTableName("CUST");
+  assigned.SetIndexFiles("CUST;UNAME");
+  SetObjectProp(&assigned, "IndexDefs", defs);
+  EXPECT_TRUE(same(*assigned.IndexDefs(), *defs));
+  EXPECT_NE(assigned.IndexDefs(), defs);
+
+  TStringStream stream;
+  TWriter writer(stream);
+  writer.WriteProperties(&assigned);
+  TTirvaneDataSet read(nullptr);
+  stream.SetPosition(0);
+  TReader reader(stream);
+  read.SetLoading(true);
+  while (stream.Position() < stream.Size()) reader.ReadProperty(&read);
+  read.Loaded();
+  EXPECT_TRUE(same(*read.IndexDefs(), *defs));
+  EXPECT_EQ(read.IndexFiles(), "CUST;UNAME");
+  EXPECT_EQ(read.TableName(), "CUST");
+
+  // Opening fills them again from the index files; closing empties them.
+  read.SetDatabaseName(folder / "");
+  read.SetIndexFiles("UNAME");
+  read.Open();
+  ASSERT_EQ(read.IndexDefs()->Count(), 1);
+  EXPECT_EQ(read.IndexDefs()->Items(0)->Name(), "UNAME");
+  read.Close();
+  EXPECT_EQ(read.IndexDefs()->Count(), 0);
+}
+
 TEST(DBaseDataSetIndex, LocateAndLookup) {
   TDBaseTestFolder folder;
   WriteIndexed(folder, "CUST.DBF", Customers(), {{"CUST.NDX", "NAME"}});
@@ -118,6 +177,115 @@ TEST(DBaseDataSetIndex, LocateAndLookup) {
     EXPECT_TRUE(VarIsNull(dataSet->Lookup("NAME", Variant("ADAM"), "CITY")));
     EXPECT_EQ(dataSet->FieldByName("NAME").AsString(), "BAKER");
   }
+}
+
+// Orders show their customer's city and, when the order's city is the customer's too, the name
+// again: lookup fields read through the customers' Lookup, sought by its tag or scanned, with
+// one key and with two. An unknown or blank key, or closed customers, give no value; a lookup
+// field cannot be written, and the customers stay where they were.
+TEST(DBaseDataSetIndex, LookupFieldsTakeTheirValueFromAnotherDataSet) {
+  TDBaseTestFolder folder;
+  WriteIndexed(folder, "CUST.DBF", Customers(), {{"CUST.NDX", "NAME"}});
+  TDbfFixture orders;
+  orders.Fields = {{"ORDNO", 'C', 4}, {"CUSTNAME", 'C', 10}, {"CITY", 'C', 10}};
+  orders.Rows = {{"1", "JONES", "SANTOS"}, {"2", "ADAMS", "RIO"}, {"3", "NOBODY", "RIO"},
+                 {"4", "", ""}};
+  ASSERT_TRUE(WriteDbfFixture(folder / "ORD.DBF", orders));
+  for (const char* tag : {"", "CUST"}) {
+    SCOPED_TRACE(std::string("tag ") + tag);
+    TComponent form(nullptr);
+    auto customers = DataSet(folder, "CUST");
+    customers->SetIndexFiles("CUST");
+    customers->SetIndexName(tag);
+    auto ordersSet = DataSet(folder, "ORD");
+    for (const char* name : {"ORDNO", "CUSTNAME", "CITY"}) {
+      auto* field = new TStringField(&form);
+      field->SetFieldName(name);
+      field->SetDataSet(ordersSet.get());
+    }
+    const auto lookup = [&](const char* name, const char* keys, const char* lookupKeys,
+                            const char* result) {
+      auto* field = new TStringField(&form);
+      field->SetFieldName(name);
+      field->SetFieldKind(fkLookup);
+      field->SetLookupDataSet(customers.get());
+      field->SetKeyFields(keys);
+      field->SetLookupKeyFields(lookupKeys);
+      field->SetLookupResultField(result);
+      field->SetDataSet(ordersSet.get());
+      return field;
+    };
+    TField* city = lookup("CUSTCITY", "CUSTNAME", "NAME", "CITY");
+    TField* same = lookup("SAMECITY", "CUSTNAME;CITY", "NAME;CITY", "NAME");
+    customers->Open();
+    customers->Locate("NAME", Variant("BAKER"), {});
+    ordersSet->Open();
+    std::vector<std::string> shown;
+    for (; !ordersSet->Eof(); ordersSet->Next())
+      shown.push_back((city->IsNull() ? "-" : city->AsString()) + "/" +
+                      (same->IsNull() ? "-" : same->AsString()));
+    EXPECT_EQ(shown, std::vector<std::string>({"SANTOS/JONES", "rio/-", "-/-", "-/-"}));
+    EXPECT_EQ(customers->FieldByName("NAME").AsString(), "BAKER");
+    EXPECT_TRUE(ordersSet->Locate("CUSTNAME", Variant("JONES"), {}));
+    EXPECT_TRUE(VarIsNull(ordersSet->Lookup("CUSTNAME", Variant("JONES"), "CUSTCITY")));
+    ordersSet->Edit();
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { city->SetAsString("X"); }),
+              "Field 'CUSTCITY' cannot be modified");
+    ordersSet->Cancel();
+    customers->Close();
+    EXPECT_TRUE(city->IsNull());
+  }
+}
+
+// What a lookup field needs is checked as its dataset opens.
+TEST(DBaseDataSetIndex, IncompleteLookupFieldsRefuseToOpen) {
+  TDBaseTestFolder folder;
+  ASSERT_TRUE(WriteDbfFixture(folder / "CUST.DBF", Customers()));
+  const struct {
+    const char* Keys;
+    const char* LookupKeys;
+    const char* Result;
+    bool Own;
+    const char* Message;
+  } cases[] = {
+      {"NAME", "NAME", "", false, "Lookup information for field 'LOOK' is incomplete"},
+      {"", "NAME", "CITY", false, "Lookup information for field 'LOOK' is incomplete"},
+      {"NAME;CITY", "NAME", "CITY", false, "Lookup information for field 'LOOK' is incomplete"},
+      {"NAME", "NAME", "CITY;NAME", false, "Lookup information for field 'LOOK' is incomplete"},
+      {"NOPE", "NAME", "CITY", false, "Field 'NOPE' not found"},
+      {"LOOK", "NAME", "CITY", false, "Field 'LOOK' not found"},
+      {"NAME", "NAME", "CITY", true, "Circular datalinks are not allowed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Keys) + "|" + c.Result);
+    TComponent form(nullptr);
+    auto other = DataSet(folder, "CUST");
+    auto dataSet = DataSet(folder, "CUST");
+    for (const char* name : {"NAME", "CITY", "LOOK"}) {
+      auto* field = new TStringField(&form);
+      field->SetFieldName(name);
+      if (std::string(name) == "LOOK") {
+        field->SetFieldKind(fkLookup);
+        field->SetLookupDataSet(c.Own ? dataSet.get() : other.get());
+        field->SetKeyFields(c.Keys);
+        field->SetLookupKeyFields(c.LookupKeys);
+        field->SetLookupResultField(c.Result);
+      }
+      field->SetDataSet(dataSet.get());
+    }
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { dataSet->Open(); }), c.Message);
+    EXPECT_FALSE(dataSet->Active());
+  }
+  // A lookup dataset that is freed leaves the field without one.
+  TComponent form(nullptr);
+  auto dataSet = DataSet(folder, "CUST");
+  auto* field = new TStringField(&form);
+  field->SetFieldName("LOOK");
+  field->SetFieldKind(fkLookup);
+  auto other = DataSet(folder, "CUST");
+  field->SetLookupDataSet(other.get());
+  other.reset();
+  EXPECT_EQ(field->LookupDataSet(), nullptr);
 }
 
 TEST(DBaseDataSetIndex, FilterSwitchesAndOptions) {

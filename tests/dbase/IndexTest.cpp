@@ -272,6 +272,51 @@ TEST(DBaseIndex, IndexLockOfClipLockIsOneByteAtOneBillion) {
   EXPECT_EQ(other.HeldLock(), "none");
 }
 
+// Pages held for a build reach the file as written one by one: a page below the window goes
+// straight out, one above it moves the window on, a write of another size and a read first
+// write what is held, pages never written in the window keep the file's bytes, and dropped
+// pages never arrive.
+TEST(DBaseIndex, HeldPagesReachTheFileAsWritten) {
+  TIndexedTable t({{"A", 1}}, {{"NAME", "", 6}});
+  GSobjIndexFile& file = *t.Table->IndexFile(1);
+  constexpr size_t kPage = 512, kWindow = 2048;
+  const auto at = [](size_t page) { return int64_t((16 + page) * kPage); };
+  const auto page = [](char c) { return std::string(kPage, c); };
+  for (size_t i = 0; i < kWindow + 8; ++i) file.WritePage(at(i), page('z').data(), kPage);
+  file.HoldWrites(true);
+  file.WritePage(at(2), page('a').data(), kPage);
+  file.WritePage(at(4), page('b').data(), kPage);
+  file.WritePage(at(1), page('c').data(), kPage);
+  file.WritePage(at(2 + kWindow), page('d').data(), kPage);
+  file.WritePage(at(2 + kWindow) + 50, std::string(100, 'e').data(), 100);
+  file.WritePage(at(3 + kWindow), page('f').data(), kPage);
+  std::string read(kPage, '\0');
+  ASSERT_TRUE(file.ReadPage(at(3 + kWindow), read.data(), kPage));
+  EXPECT_EQ(read, page('f'));
+  file.WritePage(at(4 + kWindow), page('g').data(), kPage);
+  file.DropHeldWrites();
+  file.HoldWrites(true);
+  file.WritePage(at(6), page('h').data(), kPage);
+  file.HoldWrites(false);
+  const std::string bytes = ReadFileBytes(t.Folder / "I0.TIX");
+  ASSERT_GE(bytes.size(), size_t(at(kWindow + 8)));
+  const struct {
+    size_t Page;
+    std::string Bytes;
+  } expected[] = {{0, page('z')},
+                  {1, page('c')},
+                  {2, page('a')},
+                  {3, page('z')},
+                  {4, page('b')},
+                  {5, page('z')},
+                  {6, page('h')},
+                  {2 + kWindow, page('d').replace(50, 100, 100, 'e')},
+                  {3 + kWindow, page('f')},
+                  {4 + kWindow, page('z')}};
+  for (const auto& e : expected)
+    EXPECT_EQ(bytes.substr(size_t(at(e.Page)), kPage), e.Bytes) << "page " << e.Page;
+}
+
 // A walk through the table whose path is freed before every step, as writes free it, finds the
 // table's record again each time and goes on from there: it meets the records a walk keeping its
 // path meets, forwards, backwards and back and forth, in every order of the framework, among

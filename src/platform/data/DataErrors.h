@@ -28,6 +28,8 @@ inline constexpr const char* InvalidBoolValue = "'%s' is not a valid boolean val
 inline constexpr const char* FieldRangeError =
     "%g is not a valid value for field '%s'. The allowed range is %g to %g";
 inline constexpr const char* CircularDataLink = "Circular datalinks are not allowed";
+inline constexpr const char* LookupInfoIncomplete =
+    "Lookup information for field '%s' is incomplete";
 inline constexpr const char* MissingDataPacket = "Missing data provider or data packet";
 
 // Texts of the packet reader; the first argument names the packet (its file name).

@@ -66,16 +66,31 @@ private:
 // might build.
 constexpr int MaxLinkDepth = 1000;
 
+// The names of a ";" list, blanks around them and empty entries dropped.
+std::vector<std::string> NamesOf(std::string_view names) {
+  std::vector<std::string> out;
+  while (!names.empty()) {
+    const size_t end = names.find(';');
+    std::string name = Trim(names.substr(0, end));
+    names = end == std::string_view::npos ? std::string_view() : names.substr(end + 1);
+    if (!name.empty()) out.push_back(std::move(name));
+  }
+  return out;
+}
+
 // The fields a ";" list names, raising "Field '%s' not found" for a missing one.
 std::vector<TField*> FieldsNamed(const TDataSet& dataSet, std::string_view names) {
   std::vector<TField*> fields;
-  while (!names.empty()) {
-    const size_t end = names.find(';');
-    const std::string name = Trim(names.substr(0, end));
-    names = end == std::string_view::npos ? std::string_view() : names.substr(end + 1);
-    if (!name.empty()) fields.push_back(&dataSet.FieldByName(name));
-  }
+  for (const std::string& name : NamesOf(names)) fields.push_back(&dataSet.FieldByName(name));
   return fields;
+}
+
+// One value as itself, several as a value array, as Locate and Lookup take and give them.
+Variant ValueOrArray(const std::vector<Variant>& values) {
+  if (values.size() == 1) return values[0];
+  Variant array = VarArrayCreate(0, int(values.size()) - 1, varVariant);
+  for (size_t i = 0; i < values.size(); ++i) array.PutElement(int(i), values[i]);
+  return array;
 }
 
 // One value per field: the elements of an array, else the value itself.
@@ -252,6 +267,11 @@ void TDataSet::DestroyFields() noexcept {
 
 void TDataSet::BindFields() {
   for (TField* field : FFields.FItems) {
+    if (field->FieldKind() == fkLookup) {
+      CheckLookupField(*field);
+      field->FFieldNo = 0;
+      continue;
+    }
     int index = FFieldDefs.IndexOf(field->FieldName());
     if (index < 0) throw EDatabaseError(Format(datatext::FieldNotFound, {field->FieldName()}));
     const TFieldDef& def = FFieldDefs.Items(index);
@@ -262,6 +282,18 @@ void TDataSet::BindFields() {
     }
     field->FFieldNo = def.FieldNo();
   }
+}
+
+void TDataSet::CheckLookupField(const TField& field) const {
+  const size_t keys = dataset_detail::NamesOf(field.KeyFields()).size();
+  if (!field.LookupDataSet() || keys == 0 ||
+      keys != dataset_detail::NamesOf(field.LookupKeyFields()).size() ||
+      dataset_detail::NamesOf(field.LookupResultField()).size() != 1)
+    throw EDatabaseError(Format(datatext::LookupInfoIncomplete, {field.FieldName()}));
+  if (field.LookupDataSet() == this) throw EDatabaseError(datatext::CircularDataLink);
+  for (const TField* key : dataset_detail::FieldsNamed(*this, field.KeyFields()))
+    if (key->FieldKind() != fkData)
+      throw EDatabaseError(Format(datatext::FieldNotFound, {key->FieldName()}));
 }
 
 void TDataSet::InitFieldDefs() {
@@ -550,12 +582,29 @@ void TDataSet::InternalDelete() { throw EDatabaseError(datatext::DataSetReadOnly
 
 bool TDataSet::ReadFieldValue(const TField* field, Variant& value) {
   if (!GetActiveRecBuf()) return false;
+  if (field->FieldKind() == fkLookup) return LookupFieldValue(*field, value);
   return GetFieldData(const_cast<TField*>(field), value);
+}
+
+bool TDataSet::LookupFieldValue(const TField& field, Variant& value) {
+  TDataSet* other = field.LookupDataSet();
+  if (!other || !other->Active()) return false;
+  std::vector<Variant> keys;
+  for (const TField* key : dataset_detail::FieldsNamed(*this, field.KeyFields())) {
+    keys.push_back(key->AsVariant());
+    if (VarIsNull(keys.back())) return false;
+  }
+  Variant found =
+      other->Lookup(field.LookupKeyFields(), dataset_detail::ValueOrArray(keys),
+                    field.LookupResultField());
+  if (VarIsNull(found) || VarIsEmpty(found)) return false;
+  value = std::move(found);
+  return true;
 }
 
 void TDataSet::CheckFieldWritable(const TField* field) const {
   if (FState != dsEdit && FState != dsInsert) throw EDatabaseError(datatext::NotEditing);
-  if (field->ReadOnly()) {
+  if (field->ReadOnly() || field->FieldKind() == fkLookup) {
     throw EDatabaseError(Format(datatext::FieldReadOnly, {field->FieldName()}));
   }
 }
@@ -630,12 +679,9 @@ Variant TDataSet::Lookup(std::string_view keyFields, const Variant& keyValues,
   try {
     First();
     if (ScanForValues(fields, values, {}) && !results.empty()) {
-      if (results.size() == 1) {
-        result = results[0]->AsVariant();
-      } else {
-        result = VarArrayCreate(0, int(results.size()) - 1, varVariant);
-        for (size_t i = 0; i < results.size(); ++i) result.PutElement(int(i), results[i]->AsVariant());
-      }
+      std::vector<Variant> found;
+      for (TField* field : results) found.push_back(field->AsVariant());
+      result = dataset_detail::ValueOrArray(found);
     }
     if (!start.empty()) GotoBookmark(start);
   } catch (...) {

@@ -263,6 +263,9 @@ private:
   void CheckCanModify();
   void RunEvent(const TDataSetNotifyEvent& event);
   bool ReadFieldValue(const TField* field, Variant& value);
+  // See TField::FieldKind.
+  void CheckLookupField(const TField& field) const;
+  bool LookupFieldValue(const TField& field, Variant& value);
   void CheckFieldWritable(const TField* field) const;
   void AddDataSource(TDataSource* source);
   void RemoveDataSource(TDataSource* source);

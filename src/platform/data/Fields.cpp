@@ -67,6 +67,11 @@ TClass TField::StaticClass() {
     c.Prop("FieldName", &TField::FieldName, &TField::SetFieldName);
     c.Prop("Size", &TField::Size, &TField::SetSize).Default(0);
     c.Prop("ReadOnly", &TField::ReadOnly, &TField::SetReadOnly).Default(false);
+    c.Prop("FieldKind", &TField::FieldKind, &TField::SetFieldKind).Default(fkData);
+    c.Prop("KeyFields", &TField::KeyFields, &TField::SetKeyFields);
+    c.Prop("LookupDataSet", &TField::LookupDataSet, &TField::SetLookupDataSet);
+    c.Prop("LookupKeyFields", &TField::LookupKeyFields, &TField::SetLookupKeyFields);
+    c.Prop("LookupResultField", &TField::LookupResultField, &TField::SetLookupResultField);
   });
 }
 
@@ -230,6 +235,38 @@ int TField::Index() const { return FDataSet ? FDataSet->FFields.IndexOf(this) : 
 void TField::SetSize(int size) {
   if (FDataSet) FDataSet->CheckInactive();
   FSize = size;
+}
+
+void TField::SetFieldKind(TFieldKind value) {
+  if (FDataSet) FDataSet->CheckInactive();
+  FFieldKind = value;
+}
+
+void TField::SetLookupDataSet(TDataSet* value) {
+  if (FDataSet) FDataSet->CheckInactive();
+  if (FLookupDataSet) RemoveFreeNotification(FLookupDataSet);
+  FLookupDataSet = value;
+  if (FLookupDataSet) FreeNotification(FLookupDataSet);
+}
+
+void TField::SetKeyFields(std::string_view value) {
+  if (FDataSet) FDataSet->CheckInactive();
+  FKeyFields = value;
+}
+
+void TField::SetLookupKeyFields(std::string_view value) {
+  if (FDataSet) FDataSet->CheckInactive();
+  FLookupKeyFields = value;
+}
+
+void TField::SetLookupResultField(std::string_view value) {
+  if (FDataSet) FDataSet->CheckInactive();
+  FLookupResultField = value;
+}
+
+void TField::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == FLookupDataSet) FLookupDataSet = nullptr;
 }
 
 const std::string& TField::DisplayLabel() const {

@@ -1,7 +1,8 @@
 // Field definitions (what a cursor offers) and fields (typed views of the active row through
 // which everyone reads and writes values), with the platform's conversion rules and texts.
-// Fields hold no values themselves: every read and write goes through their dataset. No
-// display or edit formats, lookups or calculated fields.
+// Fields hold no values themselves: every read and write goes through their dataset. Lookup
+// fields take their value from another dataset; no display or edit formats, no other
+// calculated fields.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
 #include "platform/rtti/Component.h"
+#include "platform/rtti/Enumerations.h"
 
 class TDataSet;
 class TStream;
@@ -39,6 +41,9 @@ enum TFieldType {
 // "Boolean", "Float", "Currency", "BCD", "Date", "Time", "DateTime", "Blob", "Memo",
 // "Largeint", "TimeStamp", "Unknown".
 const char* FieldTypeName(TFieldType type);
+
+// A data field shows a column of the cursor; a lookup field shows a value of another dataset.
+PUBLISHED_ENUM(TFieldKind, fkData, fkLookup);
 
 // What a cursor offers under one name. For BCD fields Size is the count of decimals and
 // Precision the count of digits; for strings Size is the declared width.
@@ -126,6 +131,24 @@ public:
   // True for memo and blob fields, whose contents travel through CreateBlobStream.
   virtual bool IsBlob() const { return false; }
 
+  // A lookup field is bound to no definition and cannot be written: its value is
+  // LookupResultField of the first row of LookupDataSet whose LookupKeyFields equal the values
+  // of this dataset's KeyFields (names ";" apart, as many on each side); none when no row
+  // matches, a key field is null or LookupDataSet is closed. Opening the dataset raises
+  // "Lookup information for field '%s' is incomplete" when a part is missing, "Circular
+  // datalinks are not allowed" when LookupDataSet is the field's own dataset and "Field '%s'
+  // not found" for a key field that is not a data field of it. Set while the dataset is closed.
+  TFieldKind FieldKind() const { return FFieldKind; }
+  void SetFieldKind(TFieldKind value);
+  TDataSet* LookupDataSet() const { return FLookupDataSet; }
+  void SetLookupDataSet(TDataSet* value);
+  const std::string& KeyFields() const { return FKeyFields; }
+  void SetKeyFields(std::string_view value);
+  const std::string& LookupKeyFields() const { return FLookupKeyFields; }
+  void SetLookupKeyFields(std::string_view value);
+  const std::string& LookupResultField() const { return FLookupResultField; }
+  void SetLookupResultField(std::string_view value);
+
   // True when the active row holds no value for this field (always for a closed dataset or an
   // empty one).
   bool IsNull() const;
@@ -167,6 +190,7 @@ protected:
   // SetAsVariant for a value that is not null.
   virtual void SetVarValue(const Variant& value);
   [[noreturn]] void AccessError(const char* typeName) const;
+  void Notification(TComponent* component, TOperation operation) override;
 
 private:
   friend class TDataSet;
@@ -179,6 +203,9 @@ private:
   int FSize = 0;
   int FDisplayWidth = 0;
   bool FReadOnly = false;
+  TFieldKind FFieldKind = fkData;
+  TDataSet* FLookupDataSet = nullptr;
+  std::string FKeyFields, FLookupKeyFields, FLookupResultField;
 };
 
 // ANSI text. Conversions read the text by the process's format settings.

@@ -11,7 +11,9 @@
 // merged list under 300 ms and at most 3x its peer; copy and paste each under 300 ms. Then the
 // same page at forty times the size (320 bands, 40,000 objects): its LoadFromFile and the report
 // freed, beside its XML document alone read and freed, the floor of both; target: seconds, at
-// most 10x the document, as the work grows with the objects and not with their square. Run by
+// most 10x the document, as the work grows with the objects and not with their square. Last,
+// 20,000 and 200,000 views on one page bound to one dataset, created and then freed with their
+// report: per view the same time at both sizes, as each view costs its dataset one link. Run by
 // hand (bench_designer, offscreen); it asserts nothing.
 #include <sys/resource.h>
 
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/graphics/Bitmap.h"
@@ -36,6 +39,7 @@
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Pictures.h"
+#include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxXML.h"
 #include "startup/Startup.h"
@@ -115,6 +119,22 @@ void WriteTemplate(const std::string& file, int bands) {
   page->SetParent(&report);
   report.SaveToFile(file);
   std::printf("template: %d objects on %d bands\n", objects, bands);
+}
+
+// Views on one band, each bound to the one dataset the band runs on: created and bound, then
+// freed with their report, per view in microseconds.
+void ViewsOnOneDataSet(int views) {
+  auto report = std::make_unique<TvdxReport>(nullptr);
+  auto* dataSet = new TvdxUserDataSet(report.get());
+  auto* band = new TvdxMasterData(new TvdxReportPage(report.get()));
+  band->SetDataSet(dataSet);
+  const double create = Seconds([&] {
+    for (int i = 0; i < views; ++i) (new TvdxMemoView(band))->SetDataSet(dataSet);
+  });
+  const double free = Seconds([&] { report.reset(); });
+  std::printf("%7d views on one dataset: created %8.2f ms (%.2f us a view), freed %8.2f ms "
+              "(%.2f us a view)\n",
+              views, create * 1e3, create * 1e6 / views, free * 1e3, free * 1e6 / views);
 }
 
 void Line(const char* what, double ours, double peer, const char* peerName, double target) {
@@ -271,6 +291,7 @@ int main(int argc, char** argv) {
     const double freeDocument = Seconds([&] { document.reset(); });
     Line("load of 40,000 objects", load, read, "its XML document read", 10);
     Line("that report freed", free, freeDocument, "its XML document freed", 10);
+    for (const int views : {20000, 200000}) ViewsOnOneDataSet(views);
   }
   ShutDown();
   return 0;

@@ -1,6 +1,6 @@
 // Ownership, naming and notification of components, and the assignment protocol of persistent
-// objects. Links between components that asked to hear of each other's end are kept on both
-// sides and undone when either dies, so no component is left holding a freed one.
+// objects. A link between components that asked to hear of each other's end is one record on
+// both partners' lists, undone when either dies, so no component is left holding a freed one.
 #include "platform/rtti/Component.h"
 
 #include <algorithm>
@@ -157,19 +157,68 @@ void TComponent::Destroying() {
   for (TComponent* component : FComponents) component->Destroying();
 }
 
-void TComponent::FreeNotification(TComponent* component) {
-  if (!component || component == this) return;
-  if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component) == FFreeNotifies.end()) {
-    FFreeNotifies.push_back(component);
-    component->FreeNotification(this);
-  }
+// One link threaded on both partners' lists, so that either side finds it on its own list and
+// undoes it in a few steps. Requests counts the FreeNotification calls between the two not yet
+// undone: a page and the subreport that prints it each ask for the link for a reason of their
+// own, and the page dropping its reason must leave the subreport's standing.
+struct TComponent::TFreeLink {
+  TComponent* Ends[2];
+  TFreeLink* Prev[2] = {nullptr, nullptr};
+  TFreeLink* Next[2] = {nullptr, nullptr};
+  int Requests = 1;
+
+  int SideOf(const TComponent* component) const { return Ends[0] == component ? 0 : 1; }
+  TComponent* PartnerOf(const TComponent* component) const { return Ends[1 - SideOf(component)]; }
+};
+
+TComponent::TFreeLink* TComponent::FindFreeLink(const TComponent* component) const {
+  const bool mineShorter = FFreeLinkCount <= component->FFreeLinkCount;
+  const TComponent* walker = mineShorter ? this : component;
+  const TComponent* partner = mineShorter ? component : this;
+  for (TFreeLink* link = walker->FFreeLinks; link; link = link->Next[link->SideOf(walker)])
+    if (link->PartnerOf(walker) == partner) return link;
+  return nullptr;
+}
+
+void TComponent::Attach(TFreeLink* link) {
+  const int side = link->SideOf(this);
+  link->Next[side] = FFreeLinks;
+  if (FFreeLinks) FFreeLinks->Prev[FFreeLinks->SideOf(this)] = link;
+  FFreeLinks = link;
+  ++FFreeLinkCount;
   FComponentState.Include(csFreeNotification);
 }
 
+void TComponent::Detach(TFreeLink* link) {
+  const int side = link->SideOf(this);
+  TFreeLink* prev = link->Prev[side];
+  TFreeLink* next = link->Next[side];
+  if (prev)
+    prev->Next[prev->SideOf(this)] = next;
+  else
+    FFreeLinks = next;
+  if (next) next->Prev[next->SideOf(this)] = prev;
+  --FFreeLinkCount;
+}
+
+void TComponent::FreeNotification(TComponent* component) {
+  if (!component || component == this) return;
+  if (TFreeLink* link = FindFreeLink(component)) {
+    ++link->Requests;
+    return;
+  }
+  auto* link = new TFreeLink{{this, component}};
+  Attach(link);
+  component->Attach(link);
+}
+
 void TComponent::RemoveFreeNotification(TComponent* component) {
-  if (!component) return;
-  UnlinkFreeNotification(component);
-  component->UnlinkFreeNotification(this);
+  if (!component || component == this) return;
+  TFreeLink* link = FindFreeLink(component);
+  if (!link || --link->Requests > 0) return;
+  Detach(link);
+  component->Detach(link);
+  delete link;
 }
 
 void TComponent::SetDesigning(bool value, bool setChildren) {
@@ -197,7 +246,11 @@ void TComponent::SetInline(bool value) {
 
 void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
 
+// Nothing owned can hold a component that was not there, so an insert stops here; while this
+// one is destroyed, telling each of n owned components of each of the n others made freeing a
+// large tree quadratic, and those that must hear are linked.
 void TComponent::Notification(TComponent* component, TOperation operation) {
+  if (operation != opRemove || FComponentState.Contains(csDestroying)) return;
   // A receiver may free owned components while it is told, so the index is clamped anew.
   int i = ComponentCount() - 1;
   while (i >= 0) {
@@ -220,20 +273,19 @@ void TComponent::Remove(TComponent* component) {
   component->FOwner = nullptr;
 }
 
-void TComponent::UnlinkFreeNotification(TComponent* component) {
-  auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component);
-  if (it != FFreeNotifies.end()) FFreeNotifies.erase(it);
-}
-
 void TComponent::NotifyFreeNotifies() {
-  // Each partner is unlinked before it is told, so a partner that frees others (or asks to be
-  // forgotten) while it is told leaves this list consistent.
-  while (!FFreeNotifies.empty()) {
-    TComponent* partner = FFreeNotifies.back();
-    FFreeNotifies.pop_back();
-    partner->UnlinkFreeNotification(this);
-    // Components of the same owner hear of this one from the owner's RemoveComponent.
-    bool toldByOwner = FOwner && partner->FOwner == FOwner;
+  // Each link is undone before the partner is told, so a partner that frees others (or drops
+  // links) while it is told leaves this list consistent.
+  while (FFreeLinks) {
+    TFreeLink* link = FFreeLinks;
+    TComponent* partner = link->PartnerOf(this);
+    Detach(link);
+    partner->Detach(link);
+    delete link;
+    // Components of the same owner hear of this one from the owner's RemoveComponent, unless
+    // the owner is being destroyed and passes nothing on.
+    bool toldByOwner =
+        FOwner && partner->FOwner == FOwner && !FOwner->FComponentState.Contains(csDestroying);
     if (!toldByOwner) partner->Notification(this, opRemove);
   }
 }

@@ -84,8 +84,12 @@ using TComponentState = TSet<TComponentStateItem>;
 
 // A persistent object with an owner. The owner frees its components, last inserted first, when
 // it is destroyed. Components ask to be told when another component goes away
-// (FreeNotification); a component is never left pointing at a freed one if it clears its
-// pointers in Notification(opRemove).
+// (FreeNotification); a component is never left pointing at a freed one if it links with every
+// component it keeps a pointer to and clears those pointers in Notification(opRemove).
+// Notifications cost nothing per bystander: an insert is told to the owner alone, and an owner
+// being destroyed passes no removal on to what it owns, so loading or freeing n components
+// sends O(n) notifications; finding or undoing a link walks the shorter of the two partners'
+// lists, so a component watched by a great many costs each of them one step.
 class TComponent : public TPersistent {
 public:
   // Inserts the new component into owner's list (owner may be null). The owner's
@@ -129,9 +133,11 @@ public:
   // Marks this component and everything it owns as being destroyed.
   void Destroying();
 
-  // Asks that component be told (Notification opRemove) when this one is freed, and the other
-  // way round. Components of the same owner hear of each other through the owner as well; each
-  // is told once.
+  // Links this component and component: each is told (Notification opRemove) when the other is
+  // freed, once, also when both have one owner. Each call is a request of its own, undone by one
+  // RemoveFreeNotification between the same two, called from either side; the pair stays linked
+  // while any request stands, so one side dropping its interest never silences the other's.
+  // Freeing either undoes the link whatever its requests.
   void FreeNotification(TComponent* component);
   void RemoveFreeNotification(TComponent* component);
 
@@ -149,8 +155,10 @@ public:
   virtual void Loaded();
 
 protected:
-  // Told when component is inserted into or removed from this component's owner tree, or freed
-  // while this one asked to be told. The default passes the news to every owned component.
+  // Told when component is inserted into this component's list (this one alone hears it), removed
+  // from it, or freed while linked with this one. The default passes a removal on to every owned
+  // component, except while this one is being destroyed: its components go too, and one that
+  // needs to hear of a sibling's end before its own links with it.
   virtual void Notification(TComponent* component, TOperation operation);
   // Raises the duplicate-name error when renaming component (owned here) would clash.
   virtual void ValidateRename(TComponent* component, std::string_view curName,
@@ -161,7 +169,10 @@ private:
   friend class TWriter;
   void Insert(TComponent* component);
   void Remove(TComponent* component);
-  void UnlinkFreeNotification(TComponent* component);
+  struct TFreeLink;
+  TFreeLink* FindFreeLink(const TComponent* component) const;
+  void Attach(TFreeLink* link);
+  void Detach(TFreeLink* link);
   void NotifyFreeNotifies();
 
   TComponent* FOwner = nullptr;
@@ -170,7 +181,9 @@ private:
   TComponentState FComponentState;
   std::vector<TComponent*> FComponents;
   uint64_t FComponentsVersion = 0;
-  std::vector<TComponent*> FFreeNotifies;
+  // The links with those that hear of this one's end, most recent first.
+  TFreeLink* FFreeLinks = nullptr;
+  size_t FFreeLinkCount = 0;
 };
 
 // The process's top-level components (the service's main form, its data modules), which

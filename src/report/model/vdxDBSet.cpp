@@ -30,20 +30,23 @@ TClass TvdxDBDataset::StaticClass() {
       });
 }
 
-// The link hears of the end of every dataset and data source it was given and never asks to
-// stop: each pair of components is watched once, so a removal could silence a watch the link
-// still needs for another of its references to the same component.
+// Each reference (the dataset, the data source, the hooked dataset) holds a request of its own
+// on its link, so dropping one leaves the watch another reference to the same component needs.
 void TvdxDBDataset::SetDataSet(TDataSet* value) {
+  if (FDataSet) FDataSet->RemoveFreeNotification(this);
   FDataSet = value;
   if (!FDataSet) return;
   FDataSet->FreeNotification(this);
+  if (FDataSource) FDataSource->RemoveFreeNotification(this);
   FDataSource = nullptr;
 }
 
 void TvdxDBDataset::SetDataSource(TDataSource* value) {
+  if (FDataSource) FDataSource->RemoveFreeNotification(this);
   FDataSource = value;
   if (!FDataSource) return;
   FDataSource->FreeNotification(this);
+  if (FDataSet) FDataSet->RemoveFreeNotification(this);
   FDataSet = nullptr;
 }
 
@@ -113,6 +116,7 @@ void TvdxDBDataset::Unhook() {
   if (!FHooked) return;
   Unhook(FHooked->AfterOpen);
   Unhook(FHooked->BeforeClose);
+  FHooked->RemoveFreeNotification(this);
   FHookToken.reset();
   FHooked = nullptr;
 }

@@ -119,9 +119,11 @@ int32_t TvdxDataSet::RecordCount() {
   return RangeBegin == rbFirst && RangeEnd == reCount ? RangeEndCount : 0;
 }
 
-// The former report keeps watching: it may watch this dataset for its own reasons, and one
-// removal would end both watches.
+// Dropping the former report's request leaves any link that report keeps with this dataset for
+// reasons of its own.
 void TvdxDataSet::SetReport(TvdxComponent* report) {
+  if (report == FReport) return;
+  if (FReport) FReport->RemoveFreeNotification(this);
   FReport = report;
   if (FReport) FReport->FreeNotification(this);
 }

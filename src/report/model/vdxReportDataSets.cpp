@@ -120,12 +120,9 @@ void TvdxReportDataSets::Finalize() {
 
 void TvdxReportDataSets::Watch(TvdxDataSet* dataSet) { dataSet->FreeNotification(FWatcher.get()); }
 
-// A dataset still held by another item stays watched.
+// Each item's watch is a request of its own, so a dataset another item holds stays watched.
 void TvdxReportDataSets::Unwatch(TvdxDataSet* dataSet) {
-  int holders = 0;
-  for (int i = 0; i < Count(); ++i)
-    if (Items(i)->DataSet() == dataSet) ++holders;
-  if (holders <= 1) dataSet->RemoveFreeNotification(FWatcher.get());
+  dataSet->RemoveFreeNotification(FWatcher.get());
 }
 
 void TvdxReportDataSets::DataSetFreed(const TComponent* dataSet) {

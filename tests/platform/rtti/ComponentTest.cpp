@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,99 @@ TEST(Component, ComponentsOfOneOwnerHearOfEachOtherOnce) {
   linked2->FreeNotification(listener2);
   delete owner2;
   EXPECT_EQ(CountRemovals(outsider, linked2), 1);
+}
+
+// Keeps a pointer to another component, linked with it, and logs the end it hears of. Its
+// destructor drops the link through the pointer, as a subreport does with its page: a lost
+// notification leaves it reaching a freed component.
+class THolder : public TComponent {
+public:
+  THolder(TComponent* owner, std::string_view name, std::vector<std::string>& log)
+      : TComponent(owner), FLog(log) {
+    SetName(name);
+  }
+  ~THolder() override { Hold(nullptr); }
+  void Hold(TComponent* target) {
+    if (FTarget) FTarget->RemoveFreeNotification(this);
+    FTarget = target;
+    if (FTarget) FTarget->FreeNotification(this);
+  }
+  TComponent* Target() const { return FTarget; }
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    TComponent::Notification(component, operation);
+    if (operation != opRemove || component != FTarget) return;
+    FLog.push_back(Name() + " heard " + component->Name());
+    FTarget = nullptr;
+  }
+
+private:
+  TComponent* FTarget = nullptr;
+  std::vector<std::string>& FLog;
+};
+
+// Two holders print one page and the page holds the latest of them: the page dropping the first
+// one withdraws its own request on that pair, not the first holder's, which still holds the page.
+// Each holder hears of the page's end however the page goes, also when its owner frees it and
+// tells none of the others.
+TEST(Component, APartnerThatHoldsAPointerIsAlwaysTold) {
+  enum class TEnd { OwnersTeardown, FreedWhileTheOwnerLives, FreedWithoutOwner };
+  for (const TEnd end : {TEnd::OwnersTeardown, TEnd::FreedWhileTheOwnerLives,
+                         TEnd::FreedWithoutOwner}) {
+    SCOPED_TRACE(int(end));
+    std::vector<std::string> log;
+    auto* owner = end == TEnd::FreedWithoutOwner ? nullptr : new TComponent(nullptr);
+    auto* first = new THolder(owner, "First", log);
+    auto* second = new THolder(owner, "Second", log);
+    auto* page = new THolder(owner, "Page", log);
+    for (THolder* holder : {first, second}) {
+      holder->Hold(page);
+      page->Hold(holder);
+    }
+    if (end == TEnd::OwnersTeardown) {
+      delete owner;
+    } else {
+      delete page;
+      EXPECT_EQ(first->Target(), nullptr);
+      EXPECT_EQ(second->Target(), nullptr);
+      delete first;
+      delete second;
+      delete owner;
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"Second heard Page", "First heard Page"}));
+  }
+}
+
+// Counts every notification its components hear.
+class TTally : public TComponent {
+public:
+  TTally(TComponent* owner, int& heard) : TComponent(owner), FHeard(heard) {}
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    ++FHeard;
+    TComponent::Notification(component, operation);
+  }
+
+private:
+  int& FHeard;
+};
+
+// Loading and freeing n components is linear in the notifications sent: an insert is told to
+// the owner alone, and a component its owner's teardown frees is told only to the one it is
+// linked with; telling every sibling of every insert and removal made both quadratic.
+TEST(Component, LoadingAndFreeingSendNotificationsLinearInTheComponents) {
+  for (const int n : {10, 1000}) {
+    SCOPED_TRACE(n);
+    int heard = 0;
+    auto* owner = new TComponent(nullptr);
+    auto* source = new TTally(owner, heard);
+    for (int i = 0; i < n; ++i) source->FreeNotification(new TTally(owner, heard));
+    EXPECT_EQ(heard, 0);
+    delete owner;
+    EXPECT_EQ(heard, n);
+  }
 }
 
 TEST(Component, RemovedFreeNotificationIsNotSent) {

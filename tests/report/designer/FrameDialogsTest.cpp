@@ -111,8 +111,8 @@ TEST(FrameDialogsTest, ThePictureStatusStretchingAndFilter) {
   EXPECT_EQ(filter.rfind("Pictures (*.bmp ", 0), 0u) << filter;
   EXPECT_NE(filter.find("|*.bmp;"), std::string::npos);
   EXPECT_NE(filter.find("*.jpg"), std::string::npos);
-  EXPECT_EQ(filter.find("wmf"), std::string::npos);
-  EXPECT_EQ(filter.find("emf"), std::string::npos);
+  EXPECT_NE(filter.find("*.wmf"), std::string::npos);
+  EXPECT_NE(filter.find("*.emf"), std::string::npos);
   EXPECT_EQ(filter.substr(filter.size() - 14), "|All Files|*.*");
 }
 

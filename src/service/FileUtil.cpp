@@ -12,9 +12,12 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageList.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/SysStrings.h"
 
 namespace {
 namespace fileutil_detail {
@@ -145,6 +148,21 @@ std::unique_ptr<TBitmap> CreateStdDisabledGlyph(const TBitmap& glyph, TColor out
   return CreateDisabledGlyph(glyph, outline, clBtnFace, true, clBtnHighlight, clBtnShadow);
 }
 
+void DrawImageDisabled(const TImageList& images, TCanvas& canvas, int x, int y, int index,
+                       bool withHighlight, TColor shadow, TColor highlight) {
+  const TPixelImage& image = images.Image(index);
+  const auto paint = [&](int offset, TColor color) {
+    for (int row = 0; row < image.Height; ++row)
+      for (int column = 0; column < image.Width; ++column) {
+        const std::uint32_t pixel = image.Row(row)[column];
+        const bool white = (pixel >> 24) == 0 || (pixel & 0xFFFFFF) == 0xFFFFFF;
+        if (!white) canvas.SetPixel(x + column + offset, y + row + offset, color);
+      }
+  };
+  if (withHighlight) paint(1, highlight);
+  paint(0, shadow);
+}
+
 std::string EllipsizeText(std::string_view text, TCanvas& canvas, int width) {
   if (canvas.TextWidth(text) <= width) return std::string(text);
   std::string candidate;
@@ -153,6 +171,10 @@ std::string EllipsizeText(std::string_view text, TCanvas& canvas, int width) {
     if (canvas.TextWidth(candidate) <= width) return candidate;
   }
   return "...";
+}
+
+bool ShortDateFormatHasFourDigitYear() {
+  return UpperCase(FormatSettings.ShortDateFormat).find("YYYY") != std::string::npos;
 }
 
 bool ActiveWindowInThisThread() {

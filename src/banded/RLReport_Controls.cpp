@@ -268,7 +268,9 @@ void TRLCustomControl::RemoveForeignControl(TControl* control) {
 void TRLCustomControl::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation != opRemove) return;
-  std::erase(FForeignControls, static_cast<TControl*>(component));
+  // The control is already down to its TComponent part: compared as that.
+  std::erase_if(FForeignControls,
+                [component](const TControl* control) { return control == component; });
 }
 
 TClass TRLCustomControl::StaticClass() {

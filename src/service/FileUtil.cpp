@@ -150,14 +150,17 @@ std::unique_ptr<TBitmap> CreateStdDisabledGlyph(const TBitmap& glyph, TColor out
 
 void DrawImageDisabled(const TImageList& images, TCanvas& canvas, int x, int y, int index,
                        bool withHighlight, TColor shadow, TColor highlight) {
-  const TPixelImage& image = images.Image(index);
+  const TPixelImage& entry = images.Image(index);
+  TBitmap onWhite;
+  onWhite.SetSize(entry.Width, entry.Height);
+  onWhite.Canvas().Brush().SetColor(clWhite);
+  onWhite.Canvas().FillRect(TRect{0, 0, entry.Width, entry.Height});
+  images.Draw(onWhite.Canvas(), 0, 0, index);
   const auto paint = [&](int offset, TColor color) {
-    for (int row = 0; row < image.Height; ++row)
-      for (int column = 0; column < image.Width; ++column) {
-        const std::uint32_t pixel = image.Row(row)[column];
-        const bool white = (pixel >> 24) == 0 || (pixel & 0xFFFFFF) == 0xFFFFFF;
-        if (!white) canvas.SetPixel(x + column + offset, y + row + offset, color);
-      }
+    for (int row = 0; row < entry.Height; ++row)
+      for (int column = 0; column < entry.Width; ++column)
+        if (onWhite.GetPixel(column, row) != clWhite)
+          canvas.SetPixel(x + column + offset, y + row + offset, color);
   };
   if (withHighlight) paint(1, highlight);
   paint(0, shadow);

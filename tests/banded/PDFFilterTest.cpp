@@ -871,7 +871,7 @@ TEST_F(PDFFilter, AForeignControlOnABandPrintsAsThePictureOfItsWidget) {
   ServeRecords(report, 1);
   auto* band = new TRLBand(&report);
   band->SetParent(&report);
-  band->SetBounds(0, 100, 794, 60);
+  band->SetHeight(60);  // the first band of the page, at its top
   band->InsertForeignControl(edit);
   band->InsertForeignControl(hidden);
   report.Generate();
@@ -883,7 +883,7 @@ TEST_F(PDFFilter, AForeignControlOnABandPrintsAsThePictureOfItsWidget) {
     if (auto* image = dynamic_cast<const TRLImageObject*>(&page.Objects(i)))
       images.push_back(image);
   ASSERT_EQ(images.size(), 1u) << "the hidden control prints nothing";
-  EXPECT_EQ(images[0]->BoundsRect, (TRect{30, 108, 190, 148}));
+  EXPECT_EQ(images[0]->BoundsRect, (TRect{30, 8, 190, 48}));
 
   report.Store.SetOrientation(1);
   report.Store.SetPaperWidth(210);
@@ -898,10 +898,10 @@ TEST_F(PDFFilter, AForeignControlOnABandPrintsAsThePictureOfItsWidget) {
   const auto at = [&](int x, int y) {
     return shown.Colors.at(size_t(y) * size_t(shown.Width) + x);
   };
-  EXPECT_EQ(at(180, 140), 0xFFFF00u) << "the edit's yellow face inside the band";
-  EXPECT_EQ(at(180, 170), 0xFFFFFFu) << "below the band the page is blank";
+  EXPECT_EQ(at(180, 40), 0xFFFF00u) << "the edit's yellow face inside the band";
+  EXPECT_EQ(at(180, 70), 0xFFFFFFu) << "below the band the page is blank";
   int dark = 0;
-  for (int y = 112; y < 144; ++y)
+  for (int y = 12; y < 44; ++y)
     for (int x = 34; x < 120; ++x) dark += (at(x, y) & 0xFF) < 0x60;
   EXPECT_GT(dark, 20) << "the edit's text is in the picture";
   delete edit;

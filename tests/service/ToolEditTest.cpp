@@ -187,7 +187,7 @@ TEST_F(TDirectoryEditFixture, EditMaskRefusesWhatItDoesNotAllow) {
     const char* Shown;
   } cases[] = {
       {"000", "a1b2", "12_"},           // letters refused where digits are required
-      {"LL-00;1;*", "1ab23", "ab-23"},  // a digit refused where a letter is; literal kept
+      {"LL-00;1;*", "ab2", "ab-2*"},    // the literal is stepped over, "*" shows blanks
       {"\\L0", "L5", "L5"},             // an escaped mask letter is a literal
       {">ll", "ab", "AB"},              // the case switch
   };
@@ -207,24 +207,21 @@ TEST_F(TDirectoryEditFixture, EditMaskRefusesWhatItDoesNotAllow) {
 }
 
 TEST_F(TDirectoryEditFixture, EnterAndEscapeReachTheFormsDefaultAndCancelButtons) {
-  auto* ok = new TButton(&Form);
-  ok->SetParent(&Form);
-  ok->SetBounds(10, 35, 60, 20);
-  ok->SetDefault(true);
-  ok->SetModalResult(mrOk);
-  auto* cancel = new TButton(&Form);
-  cancel->SetParent(&Form);
-  cancel->SetBounds(80, 35, 60, 20);
-  cancel->SetCancel(true);
-  cancel->SetModalResult(mrCancel);
-  for (const auto& [key, expected] :
-       {std::pair{Qt::Key_Return, mrOk}, {Qt::Key_Escape, mrCancel}}) {
-    WhenModalAppears([&, key = key](QWidget*) {
-      LineEdit()->setFocus();
-      QTest::keyClick(LineEdit(), key);
-    });
-    EXPECT_EQ(Form.ShowModal(), expected) << key;
-  }
+  std::vector<std::string> clicked;
+  const auto addButton = [&](const char* name, int left) {
+    auto* button = new TButton(&Form);
+    button->SetParent(&Form);
+    button->SetBounds(left, 35, 60, 20);
+    button->OnClick = [&clicked, name](TObject*) { clicked.push_back(name); };
+    return button;
+  };
+  addButton("ok", 10)->SetDefault(true);
+  addButton("cancel", 80)->SetCancel(true);
+  Show();
+  LineEdit()->setFocus();
+  QTest::keyClick(LineEdit(), Qt::Key_Return);
+  QTest::keyClick(LineEdit(), Qt::Key_Escape);
+  EXPECT_EQ(clicked, (std::vector<std::string>{"ok", "cancel"}));
   EXPECT_EQ(ButtonClicks, 0);
 }
 

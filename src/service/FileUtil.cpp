@@ -148,18 +148,23 @@ std::unique_ptr<TBitmap> CreateStdDisabledGlyph(const TBitmap& glyph, TColor out
   return CreateDisabledGlyph(glyph, outline, clBtnFace, true, clBtnHighlight, clBtnShadow);
 }
 
+std::unique_ptr<TBitmap> ImageOnBackground(const TImageList& images, int index, TColor background) {
+  const TPixelImage& entry = images.Image(index);
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetSize(entry.Width, entry.Height);
+  bitmap->Canvas().Brush().SetColor(background);
+  bitmap->Canvas().FillRect(TRect{0, 0, entry.Width, entry.Height});
+  images.Draw(bitmap->Canvas(), 0, 0, index);
+  return bitmap;
+}
+
 void DrawImageDisabled(const TImageList& images, TCanvas& canvas, int x, int y, int index,
                        bool withHighlight, TColor shadow, TColor highlight) {
-  const TPixelImage& entry = images.Image(index);
-  TBitmap onWhite;
-  onWhite.SetSize(entry.Width, entry.Height);
-  onWhite.Canvas().Brush().SetColor(clWhite);
-  onWhite.Canvas().FillRect(TRect{0, 0, entry.Width, entry.Height});
-  images.Draw(onWhite.Canvas(), 0, 0, index);
+  const auto onWhite = ImageOnBackground(images, index, clWhite);
   const auto paint = [&](int offset, TColor color) {
-    for (int row = 0; row < entry.Height; ++row)
-      for (int column = 0; column < entry.Width; ++column)
-        if (onWhite.GetPixel(column, row) != clWhite)
+    for (int row = 0; row < onWhite->Height(); ++row)
+      for (int column = 0; column < onWhite->Width(); ++column)
+        if (onWhite->GetPixel(column, row) != clWhite)
           canvas.SetPixel(x + column + offset, y + row + offset, color);
   };
   if (withHighlight) paint(1, highlight);

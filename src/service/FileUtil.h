@@ -41,6 +41,8 @@ void PaintParentBackground(const TControl& control, TCanvas& canvas);
 std::unique_ptr<TBitmap> CreateDisabledGlyph(const TBitmap& glyph, TColor outline,
                                              TColor background, bool withHighlight,
                                              TColor highlight, TColor shadow);
+// A new bitmap of entry index of images drawn on background (where the entry leaves pixels out).
+std::unique_ptr<TBitmap> ImageOnBackground(const TImageList& images, int index, TColor background);
 // Draws entry index of images embossed at (x, y): every pixel of it that is not white (left-out
 // pixels count as white) in highlight one pixel right and down (with withHighlight), then in
 // shadow in place. The canvas keeps its brush.

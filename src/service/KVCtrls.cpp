@@ -708,14 +708,9 @@ void TKvSpeedButton::ActionChange(bool checked, const TImageList* images, int im
 
 // The fuchsia background becomes the glyph's transparent colour, so the image's own mask holds.
 void TKvSpeedButton::CopyImageToGlyph(const TImageList& images, int imageIndex) {
-  const TPixelImage& image = images.Image(imageIndex);
-  TBitmap glyph;
-  glyph.SetSize(image.Width, image.Height);
-  glyph.Canvas().Brush().SetColor(clFuchsia);
-  glyph.Canvas().FillRect(TRect{0, 0, image.Width, image.Height});
-  images.Draw(glyph.Canvas(), 0, 0, imageIndex);
-  glyph.SetTransparentColor(clFuchsia);
-  SetGlyph(&glyph);
+  const auto glyph = ImageOnBackground(images, imageIndex, clFuchsia);
+  glyph->SetTransparentColor(clFuchsia);
+  SetGlyph(glyph.get());
 }
 
 void TKvSpeedButton::Invalidate() {

@@ -1,7 +1,8 @@
 // The control base of the banded library: TRLCustomControl with its borders, its print protocol
 // onto its site's page surface, its captions and the rules that size and place it. Controls
 // are components, not widgets: they keep bounds, colour and font themselves and paint on a
-// canvas they are handed. Sites, bands, pagers and the report live in their own modules.
+// canvas they are handed; controls of the platform placed on one print as the pictures their
+// widgets paint. Sites, bands, pagers and the report live in their own modules.
 #pragma once
 
 #include <climits>

@@ -1,6 +1,8 @@
 // The desktop-control kit's support module: the path helpers behind the folder edit box, and the
 // drawing and window helpers the speed button paints with (the folder browser is the platform's,
-// platform/gui/Dialogs.h). There are no 8.3 names here: a short form is the long one.
+// platform/gui/Dialogs.h). There are no 8.3 names here: a short form is the long one. Not yet
+// here: the browser's help button and its browsing of network computers, and the pruning of one
+// queued message.
 #pragma once
 
 #include <memory>

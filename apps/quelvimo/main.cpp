@@ -15,6 +15,7 @@
 #include "service/DModule.h"
 #include "service/Fila.h"
 #include "service/Principal.h"
+#include "service/ToolEdit.h"
 #include "startup/Startup.h"
 
 namespace {
@@ -116,6 +117,7 @@ int RunService(int argc, char** argv) {
 int main(int argc, char** argv) {
   StartUp();
   const int status = RunService(argc, argv);
+  DestroyToolEditGlobals();
   ShutDown();
   return status;
 }

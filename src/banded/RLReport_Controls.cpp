@@ -13,6 +13,7 @@
 #include "banded/RLUtils.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/gui/Controls.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
@@ -245,7 +246,31 @@ TRLCustomControl::~TRLCustomControl() {
   DetachHolder(0);
   DetachHolder(1);
   for (TRLCustomControl* child : FControls) child->FParent = nullptr;
+  for (TControl* foreign : FForeignControls) foreign->RemoveFreeNotification(this);
   if (FParent) FParent->RemoveChild(this);
+}
+
+void TRLCustomControl::InsertForeignControl(TControl* control) {
+  if (!control || std::find(FForeignControls.begin(), FForeignControls.end(), control) !=
+                      FForeignControls.end())
+    return;
+  FForeignControls.push_back(control);
+  control->FreeNotification(this);
+}
+
+void TRLCustomControl::RemoveForeignControl(TControl* control) {
+  const auto at = std::find(FForeignControls.begin(), FForeignControls.end(), control);
+  if (at == FForeignControls.end()) return;
+  FForeignControls.erase(at);
+  control->RemoveFreeNotification(this);
+}
+
+void TRLCustomControl::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation != opRemove) return;
+  // The control is already down to its TComponent part: compared as that.
+  std::erase_if(FForeignControls,
+                [component](const TControl* control) { return control == component; });
 }
 
 TClass TRLCustomControl::StaticClass() {
@@ -795,6 +820,14 @@ void TRLCustomControl::PrintControls() {
     child->Print();
     if (child->AfterPrint) child->AfterPrint(child);
   }
+  // Foreign controls come after the library's, in their owner's order, so that they stand on
+  // top of the backgrounds printed above.
+  std::vector<TControl*> foreign = FForeignControls;
+  std::stable_sort(foreign.begin(), foreign.end(), [](const TControl* a, const TControl* b) {
+    return a->ComponentIndex() < b->ComponentIndex();
+  });
+  for (TControl* control : foreign)
+    if (control->Visible()) CopyToSurface(*control);
 }
 
 void TRLCustomControl::PrintSites() {
@@ -980,6 +1013,26 @@ TRLControlAnchors ControlAnchors(const TRLCustomControl* control) {
   return control ? control->Anchors() : TRLControlAnchors{};
 }
 
+TRLControlAlign ControlAlign(const TControl& control) {
+  static constexpr std::pair<TAlign, TRLControlAlign> aligns[] = {{alTop, faTop},
+                                                                  {alBottom, faBottom},
+                                                                  {alLeft, faLeft},
+                                                                  {alRight, faRight},
+                                                                  {alClient, faClient}};
+  for (const auto& [platform, library] : aligns)
+    if (control.Align() == platform) return library;
+  return faNone;
+}
+
+TRLControlAnchors ControlAnchors(const TControl& control) {
+  static constexpr std::pair<TAnchorKind, TRLControlAnchorsType> kinds[] = {
+      {akLeft, fkLeft}, {akTop, fkTop}, {akRight, fkRight}, {akBottom, fkBottom}};
+  TRLControlAnchors anchors;
+  for (const auto& [platform, library] : kinds)
+    if (control.Anchors().Contains(platform)) anchors.Include(library);
+  return anchors;
+}
+
 int AbsoluteLeft(const TRLCustomControl& control) {
   int64_t x = 0;
   for (const TRLCustomControl* p = &control; p; p = p->Parent()) x += p->Left();
@@ -1002,4 +1055,8 @@ int LeftFromAbsolute(const TRLCustomControl& control, int absoluteLeft) {
 
 int TopFromAbsolute(const TRLCustomControl& control, int absoluteTop) {
   return ClampToInt(int64_t(absoluteTop) + control.Top() - AbsoluteTop(control));
+}
+
+TPoint PointFromAbsolute(const TRLCustomControl& control, TPoint absolute) {
+  return Point(LeftFromAbsolute(control, absolute.X), TopFromAbsolute(control, absolute.Y));
 }

@@ -1,7 +1,8 @@
 // The control base of the banded library: TRLCustomControl with its borders, its print protocol
 // onto its site's page surface, its captions and the rules that size and place it. Controls
 // are components, not widgets: they keep bounds, colour and font themselves and paint on a
-// canvas they are handed. Sites, bands, pagers and the report live in their own modules.
+// canvas they are handed; controls of the platform placed on one print as the pictures their
+// widgets paint. Sites, bands, pagers and the report live in their own modules.
 #pragma once
 
 #include <climits>
@@ -22,6 +23,7 @@
 #include "platform/rtti/Enumerations.h"
 
 class TCanvas;
+class TControl;
 class TPicture;
 class TRLGraphicSurface;
 class TRLCustomControl;
@@ -228,6 +230,13 @@ public:
   int ControlCount() const { return int(FControls.size()); }
   // Raises EListError "List index out of bounds (%d)" outside the list.
   TRLCustomControl* Controls(int index) const;
+  // Controls of the platform placed on this one (foreign controls; not owned, they leave when
+  // freed), at their Left and Top inside it. PrintControls copies each visible one into the
+  // page as its picture.
+  void InsertForeignControl(TControl* control);
+  void RemoveForeignControl(TControl* control);
+  int ForeignControlCount() const { return int(FForeignControls.size()); }
+  TControl* ForeignControls(int index) const { return FForeignControls.at(std::size_t(index)); }
 
   // Roles in the tree, each answered (with the object itself) by the classes that take it, so
   // that this base finds sites, pagers, skippers, groups, bands and the report without knowing
@@ -380,6 +389,10 @@ public:
   void PrepareControls();
   void PrintControls();
   void PrintSites();
+  // Paints the foreign control into a bitmap of its size and adds that to this site's own
+  // surface at the control's place; nothing when it cannot be painted (no graphical
+  // application object, or painting raised).
+  void CopyToSurface(TControl& control);
   // Bounds of every control in this control's tree, recorded and set back.
   void SaveChildBounds();
   void RestoreChildBounds();
@@ -437,6 +450,8 @@ public:
   void RealignParent();
 
 protected:
+  // Drops a foreign control that is being freed.
+  void Notification(TComponent* component, TOperation operation) override;
   // The size every class starts with, without running the resize rules.
   void SetInitialBounds(int width, int height);
   // AutoSize and the dimensions it owns as a class starts with them, without re-measuring.
@@ -489,6 +504,7 @@ private:
 
   TRLCustomControl* FParent = nullptr;
   std::vector<TRLCustomControl*> FControls;
+  std::vector<TControl*> FForeignControls;
   // FControls in component order, valid while FOrderedOwner (the owner of every child) has
   // the list version FOrderedVersion; FOrderedOwner is null when nothing is known.
   mutable std::vector<TRLCustomControl*> FOrderedChildren;
@@ -556,6 +572,9 @@ bool IsNonSiteControl(TRLCustomControl* control);
 // The control's Align (faNone for none) and Anchors (empty for none).
 TRLControlAlign ControlAlign(const TRLCustomControl* control);
 TRLControlAnchors ControlAnchors(const TRLCustomControl* control);
+// A foreign control's platform Align and Anchors in the library's terms, one to one.
+TRLControlAlign ControlAlign(const TControl& control);
+TRLControlAnchors ControlAnchors(const TControl& control);
 // Positions summed over the control and all its parents, and a new absolute position turned
 // back into the control's own Left and Top.
 int AbsoluteLeft(const TRLCustomControl& control);
@@ -563,6 +582,7 @@ int AbsoluteTop(const TRLCustomControl& control);
 TPoint AbsolutePosition(const TRLCustomControl& control);
 int LeftFromAbsolute(const TRLCustomControl& control, int absoluteLeft);
 int TopFromAbsolute(const TRLCustomControl& control, int absoluteTop);
+TPoint PointFromAbsolute(const TRLCustomControl& control, TPoint absolute);
 
 // ---------------------------------------------------------------------------------------------
 // Publishing

@@ -12,9 +12,12 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageList.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/SysStrings.h"
 
 namespace {
 namespace fileutil_detail {
@@ -145,6 +148,29 @@ std::unique_ptr<TBitmap> CreateStdDisabledGlyph(const TBitmap& glyph, TColor out
   return CreateDisabledGlyph(glyph, outline, clBtnFace, true, clBtnHighlight, clBtnShadow);
 }
 
+std::unique_ptr<TBitmap> ImageOnBackground(const TImageList& images, int index, TColor background) {
+  const TPixelImage& entry = images.Image(index);
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetSize(entry.Width, entry.Height);
+  bitmap->Canvas().Brush().SetColor(background);
+  bitmap->Canvas().FillRect(TRect{0, 0, entry.Width, entry.Height});
+  images.Draw(bitmap->Canvas(), 0, 0, index);
+  return bitmap;
+}
+
+void DrawImageDisabled(const TImageList& images, TCanvas& canvas, int x, int y, int index,
+                       bool withHighlight, TColor shadow, TColor highlight) {
+  const auto onWhite = ImageOnBackground(images, index, clWhite);
+  const auto paint = [&](int offset, TColor color) {
+    for (int row = 0; row < onWhite->Height(); ++row)
+      for (int column = 0; column < onWhite->Width(); ++column)
+        if (onWhite->GetPixel(column, row) != clWhite)
+          canvas.SetPixel(x + column + offset, y + row + offset, color);
+  };
+  if (withHighlight) paint(1, highlight);
+  paint(0, shadow);
+}
+
 std::string EllipsizeText(std::string_view text, TCanvas& canvas, int width) {
   if (canvas.TextWidth(text) <= width) return std::string(text);
   std::string candidate;
@@ -153,6 +179,10 @@ std::string EllipsizeText(std::string_view text, TCanvas& canvas, int width) {
     if (canvas.TextWidth(candidate) <= width) return candidate;
   }
   return "...";
+}
+
+bool ShortDateFormatHasFourDigitYear() {
+  return UpperCase(FormatSettings.ShortDateFormat).find("YYYY") != std::string::npos;
 }
 
 bool ActiveWindowInThisThread() {

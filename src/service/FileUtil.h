@@ -1,8 +1,8 @@
 // The desktop-control kit's support module: the path helpers behind the folder edit box, and the
 // drawing and window helpers the speed button paints with (the folder browser is the platform's,
-// platform/gui/Dialogs.h). Windows-only parts have no counterpart here: there are no 8.3 names (a
-// short form is the long one), no message queue to prune, no help system and no network computers
-// to browse.
+// platform/gui/Dialogs.h). There are no 8.3 names here: a short form is the long one. Not yet
+// here: the browser's help button and its browsing of network computers, and the pruning of one
+// queued message.
 #pragma once
 
 #include <memory>
@@ -15,6 +15,7 @@ class QCursor;
 class TBitmap;
 class TCanvas;
 class TControl;
+class TImageList;
 
 // The path names an existing folder (links followed).
 bool FolderExists(std::string_view path);
@@ -42,11 +43,21 @@ void PaintParentBackground(const TControl& control, TCanvas& canvas);
 std::unique_ptr<TBitmap> CreateDisabledGlyph(const TBitmap& glyph, TColor outline,
                                              TColor background, bool withHighlight,
                                              TColor highlight, TColor shadow);
+// A new bitmap of entry index of images drawn on background (where the entry leaves pixels out).
+std::unique_ptr<TBitmap> ImageOnBackground(const TImageList& images, int index, TColor background);
+// Draws entry index of images embossed at (x, y): every pixel of it that is not white (left-out
+// pixels count as white) in highlight one pixel right and down (with withHighlight), then in
+// shadow in place. The canvas keeps its brush.
+void DrawImageDisabled(const TImageList& images, TCanvas& canvas, int x, int y, int index,
+                       bool withHighlight, TColor shadow, TColor highlight);
 // CreateDisabledGlyph with the button-face, highlight and shadow colours, highlight on.
 std::unique_ptr<TBitmap> CreateStdDisabledGlyph(const TBitmap& glyph, TColor outline);
 // The text when it fits in width pixels on canvas; else the text without its last n characters
 // (n = 2, 3, ...) followed by "...", the first that fits, or "..." alone.
 std::string EllipsizeText(std::string_view text, TCanvas& canvas, int width);
+
+// True when the short date format of the process's settings, upper-cased, holds "YYYY".
+bool ShortDateFormatHasFourDigitYear();
 
 // True when the application's active window exists and the caller runs on the GUI thread.
 bool ActiveWindowInThisThread();

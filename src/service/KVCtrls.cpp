@@ -15,6 +15,8 @@
 #include <cstring>
 
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageList.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtti/Published.h"
@@ -287,6 +289,19 @@ int TGlyphList::AddWithMaskColor(const TBitmap& image, TColor maskColor) {
   const std::uint32_t mask = kvctrls_detail::Quad(maskColor);
   for (std::uint32_t& pixel : pixels.Pixels)
     if ((pixel & 0xFFFFFF) == mask) pixel = 0;
+  return Store(std::move(pixels));
+}
+
+int TGlyphList::AddWithMask(const TBitmap& image, const TBitmap& mask) {
+  TPixelImage pixels = image.ToImage();
+  const TPixelImage masks = mask.ToImage();
+  const std::size_t count = std::min(pixels.Pixels.size(), masks.Pixels.size());
+  for (std::size_t i = 0; i < count; ++i)
+    if ((masks.Pixels[i] & 0xFFFFFF) == 0xFFFFFF) pixels.Pixels[i] = 0;
+  return Store(std::move(pixels));
+}
+
+int TGlyphList::Store(TPixelImage pixels) {
   auto slot = std::find(FUsed.begin(), FUsed.end(), false);
   const std::size_t index = std::size_t(slot - FUsed.begin());
   if (slot == FUsed.end()) {
@@ -538,6 +553,7 @@ TClass TKvSpeedButton::StaticClass() {
     c.Prop("Down", &T::Down, &T::SetDown).Default(false);
     c.Prop("DropDownMenu", &T::DropDownMenu, &T::SetDropDownMenu);
     c.Prop("MenuPosition", &T::MenuPosition, &T::SetMenuPosition).Default(dmpBottom);
+    c.Prop("ModalResult", &T::ModalResult, &T::SetModalResult).Default(0);
     c.Prop("Caption", &TControl::Caption, &TControl::SetCaption);
     c.Prop("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
     c.Prop("Flat", &T::Flat, &T::SetFlat).Default(false);
@@ -669,10 +685,32 @@ bool TKvSpeedButton::Inside(int x, int y) const {
   return x >= 0 && y >= 0 && x < Width() && y < Height();
 }
 
-// Menus open left-aligned: the platform's popup menu has no other alignment.
 TPoint TKvSpeedButton::DropDownPoint() const {
-  if (FMenuPosition == dmpRight) return TPoint{Width(), -1};
-  return TPoint{-1, Height()};
+  const TPopupAlignment alignment = FDropDownMenu ? FDropDownMenu->Alignment() : paLeft;
+  if (alignment == paCenter) return TPoint{Width() / 2, Height()};
+  if (FMenuPosition == dmpRight) return TPoint{alignment == paRight ? -1 : Width(), -1};
+  return TPoint{alignment == paRight ? Width() + 1 : -1, Height()};
+}
+
+void TKvSpeedButton::Click() {
+  // Before the handler, which may free the form.
+  TWinControl* parent = Parent();
+  while (parent && !dynamic_cast<TCustomForm*>(parent)) parent = parent->Parent();
+  if (parent) static_cast<TCustomForm*>(parent)->SetModalResult(FModalResult);
+  TControl::Click();
+}
+
+void TKvSpeedButton::ActionChange(bool checked, const TImageList* images, int imageIndex) {
+  if (FGroupIndex != 0) SetDown(checked);
+  if (Glyph().Empty() && images && imageIndex >= 0 && imageIndex < images->Count())
+    CopyImageToGlyph(*images, imageIndex);
+}
+
+// The fuchsia background becomes the glyph's transparent colour, so the image's own mask holds.
+void TKvSpeedButton::CopyImageToGlyph(const TImageList& images, int imageIndex) {
+  const auto glyph = ImageOnBackground(images, imageIndex, clFuchsia);
+  glyph->SetTransparentColor(clFuchsia);
+  SetGlyph(glyph.get());
 }
 
 void TKvSpeedButton::Invalidate() {

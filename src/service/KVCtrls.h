@@ -1,8 +1,7 @@
 // TKvSpeedButton, the desktop-control kit's glyph push button, and the glyph machinery behind it:
 // TKvButtonGlyph derives each state's image from one bitmap, and TGlyphCache shares those images
 // among all buttons of one image size. A button paints through the platform canvas into an
-// off-screen bitmap, so it can be drawn and inspected without a display. Actions, modal results,
-// menu alignments and drag events are not here: nothing in the system uses them.
+// off-screen bitmap, so it can be drawn and inspected without a display.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include "platform/ui/Mouse.h"
 
 class TCanvas;
+class TImageList;
 class TPopupMenu;
 
 // A button's state; the same numbers index its glyph images.
@@ -41,6 +41,9 @@ public:
   // Stores image (Width x Height pixels) with its pixels of maskColor left out, in the first
   // free slot; returns the slot.
   int AddWithMaskColor(const TBitmap& image, TColor maskColor);
+  // Stores image with the pixels left out where mask (same size) is white, as a monochrome
+  // mask marks them; returns the slot.
+  int AddWithMask(const TBitmap& image, const TBitmap& mask);
   // Frees the slot.
   void ReleaseIndex(int index);
   // The image in a used slot; left-out pixels are fully transparent.
@@ -48,6 +51,8 @@ public:
   void Draw(TCanvas& canvas, int index, int x, int y) const;
 
 private:
+  int Store(TPixelImage pixels);
+
   int FWidth;
   int FHeight;
   int FCount = 0;
@@ -232,6 +237,16 @@ public:
   // Another button of the group takes sender's AllowAllUp and goes up when both are down.
   void CMButtonPressed(int groupIndex, TKvSpeedButton* sender);
 
+  // Not mrNone: a click also sets the parent form's ModalResult to it, ending a modal show.
+  int ModalResult() const { return FModalResult; }
+  void SetModalResult(int value) { FModalResult = value; }
+  // Sets the parent form's modal result (when there is one), then fires OnClick.
+  void Click() override;
+
+  // Takes what a linked action shows: its Checked state becomes Down (with a group), and its
+  // image (index into images, -1 for none) becomes the glyph while the glyph is empty.
+  void ActionChange(bool checked, const TImageList* images, int imageIndex);
+
   // The clock the repeat timer runs on, made on first use; by default a Qt timer.
   std::function<std::unique_ptr<TKvRepeatClock>()> MakeRepeatClock = NewQtRepeatClock;
 
@@ -272,6 +287,7 @@ private:
   void RepeatTick();
   void DitherFace(TCanvas& canvas, const TRect& face) const;
   TRect DrawFrame(TCanvas& canvas);
+  void CopyImageToGlyph(const TImageList& images, int imageIndex);
 
   TKvButtonGlyph FGlyph;
   TKvFaceOptions FOptions;
@@ -296,4 +312,5 @@ private:
   bool FMenuTracking = false;
   std::unique_ptr<TKvRepeatClock> FRepeatClock;
   bool FRepeating = false;
+  int FModalResult = 0;
 };

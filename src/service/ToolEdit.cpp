@@ -17,6 +17,7 @@
 
 #include "platform/graphics/Canvas.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtti/Published.h"
@@ -31,6 +32,8 @@ constexpr int GlyphRoom = 6;
 // The platform's vertical scroll bar width, where there is no style to ask.
 constexpr int ClassicScrollBarWidth = 17;
 constexpr char MultipleDirsSeparator = ';';
+constexpr TShortCut EnterKey = 0x0D;
+constexpr TShortCut EscapeKey = 0x1B;
 
 // The folder glyph: "X" black outline (so that the disabled look has something to emboss), "y"
 // yellow body, blank the transparent fuchsia of its bottom-left pixel.
@@ -51,10 +54,57 @@ std::unique_ptr<TBitmap> MakeFolderGlyph() {
   return glyph;
 }
 
-// Shared by every box until the program ends; made on first use.
+// Shared by every box until DestroyToolEditGlobals; made on first use. Boxes copy it.
+std::unique_ptr<TBitmap> SharedFolderGlyph;
+
 const TBitmap& FolderGlyph() {
-  static const std::unique_ptr<TBitmap> glyph = MakeFolderGlyph();
-  return *glyph;
+  if (!SharedFolderGlyph) SharedFolderGlyph = MakeFolderGlyph();
+  return *SharedFolderGlyph;
+}
+
+// Pixels of font's text line, as the box's minimum height counts them.
+int TextLineHeight(const TFont& font) {
+  TBitmap measure;
+  measure.SetSize(1, 1);
+  measure.Canvas().Font().Assign(font);
+  return measure.Canvas().TextHeight("0");
+}
+
+// The edit mask's own characters in the widget's mask language: the two agree on the literal
+// escape and the case switches, and differ in which letter means "required".
+QString WidgetInputMask(std::string_view editMask) {
+  const std::string_view mask = editMask.substr(0, editMask.find(';'));
+  if (mask.empty()) return {};
+  static constexpr std::pair<char, char> kinds[] = {{'L', 'A'}, {'l', 'a'}, {'A', 'N'}, {'a', 'n'},
+                                                    {'C', 'X'}, {'c', 'x'}, {'0', '9'}, {'9', '0'},
+                                                    {'#', '#'}, {'>', '>'}, {'<', '<'}};
+  static constexpr std::string_view widgetSpecials = "AaNnXx90Dd#HhBb><![]{}\\";
+  std::string out;
+  for (std::size_t i = 0; i < mask.size(); ++i) {
+    char c = mask[i];
+    if (c == '!') continue;  // the leading-blank switch has no counterpart; blanks stay
+    if (c == '<' && i + 1 < mask.size() && mask[i + 1] == '>') {
+      out += '!';
+      ++i;
+      continue;
+    }
+    if (c == '\\' && i + 1 < mask.size())
+      c = mask[++i];
+    else if (auto kind = std::find_if(std::begin(kinds), std::end(kinds),
+                                      [c](const auto& k) { return k.first == c; });
+             kind != std::end(kinds)) {
+      out += kind->second;
+      continue;
+    }
+    if (widgetSpecials.find(c) != std::string_view::npos) out += '\\';
+    out += c == '_' ? ' ' : c;
+  }
+  const std::size_t blankAt = editMask.rfind(';');
+  const char blank = blankAt != std::string_view::npos && blankAt + 1 < editMask.size() &&
+                             editMask.find(';') != blankAt
+                         ? editMask[blankAt + 1]
+                         : '_';
+  return AnsiToQString(out) + ';' + QChar(blank);
 }
 
 std::unique_ptr<TBitmap> MonochromeGlyph(int width, int height) {
@@ -127,6 +177,12 @@ public:
   }
 
 protected:
+  void focusOutEvent(QFocusEvent* event) override {
+    const int start = selectionStart();
+    const int length = selectionLength();
+    QLineEdit::focusOutEvent(event);
+    if (!FEdit.HideSelection() && start >= 0) setSelection(start, length);
+  }
   void keyPressEvent(QKeyEvent* event) override {
     bool consumed = false;
     RunEventHandler([&] { consumed = FEdit.KeyDown(ShortCutOf(*event)); });
@@ -144,7 +200,11 @@ protected:
   }
   void resizeEvent(QResizeEvent* event) override {
     QLineEdit::resizeEvent(event);
-    RunEventHandler([this] { FEdit.PlaceButton(); });
+    RunEventHandler([this] {
+      if (FEdit.Height() < FEdit.MinimumHeight())
+        FEdit.SetBounds(FEdit.Left(), FEdit.Top(), FEdit.Width(), FEdit.MinimumHeight());
+      FEdit.PlaceButton();
+    });
   }
 
 private:
@@ -213,7 +273,7 @@ void TEditButton::Paint(TCanvas& canvas) {
 
 TCustomComboEdit::TCustomComboEdit(TComponent* owner)
     : TWinControl(owner), FButton(new TEditButton(this)) {
-  SetBounds(0, 0, 121, 21);
+  SetBounds(0, 0, 121, std::max(21, MinimumHeight()));
   FButton->SetParent(this);
   FButton->OnClick = [this](TObject*) { EditButtonClick(); };
   PlaceButton();
@@ -317,7 +377,27 @@ void TCustomComboEdit::ButtonClick() {
   if (OnButtonClick) OnButtonClick(this);
 }
 
+int TCustomComboEdit::MinimumHeight() const {
+  constexpr int borders = 4;
+  return std::max(tooledit_detail::TextLineHeight(TFont()),
+                  tooledit_detail::TextLineHeight(Font())) +
+         borders + 1;
+}
+
+void TCustomComboEdit::SetEditMask(std::string_view value) {
+  FEditMask = value;
+  if (Widget())
+    static_cast<QLineEdit*>(Widget())->setInputMask(tooledit_detail::WidgetInputMask(FEditMask));
+}
+
 bool TCustomComboEdit::KeyDown(TShortCut key) {
+  if (key == tooledit_detail::EnterKey || key == tooledit_detail::EscapeKey) {
+    TWinControl* form = Parent();
+    while (form && !dynamic_cast<TCustomForm*>(form)) form = form->Parent();
+    const bool taken = form && static_cast<TCustomForm*>(form)->ClickDefaultButton(
+                                   key == tooledit_detail::EscapeKey);
+    return taken || key == tooledit_detail::EnterKey;
+  }
   if (key == 0 || key != FClickKey || FButtonWidth < 2) return false;
   EditButtonClick();
   return true;
@@ -335,6 +415,7 @@ void TCustomComboEdit::RemoveSelectedText() {
 
 QWidget* TCustomComboEdit::CreateWidget(QWidget* parentWidget) {
   auto* edit = new tooledit_detail::TComboEditWidget(*this, parentWidget);
+  edit->setInputMask(tooledit_detail::WidgetInputMask(FEditMask));
   edit->setText(AnsiToQString(FText));
   edit->setReadOnly(FReadOnly || !FDirectInput);
   return edit;
@@ -343,6 +424,8 @@ QWidget* TCustomComboEdit::CreateWidget(QWidget* parentWidget) {
 TFileDirEdit::TFileDirEdit(TComponent* owner) : TCustomComboEdit(owner) { SetGlyphKind(gkDefault); }
 
 const TBitmap* TFileDirEdit::DefaultGlyph() const { return &tooledit_detail::FolderGlyph(); }
+
+void DestroyToolEditGlobals() { tooledit_detail::SharedFolderGlyph.reset(); }
 
 QWidget* TFileDirEdit::CreateWidget(QWidget* parentWidget) {
   QWidget* edit = TCustomComboEdit::CreateWidget(parentWidget);
@@ -370,6 +453,7 @@ TClass TDirectoryEdit::StaticClass() {
     c.Prop("DirectInput", &T::DirectInput, &T::SetDirectInput).Default(true);
     c.Prop("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
     c.Prop("GlyphKind", &T::GlyphKind, &T::SetGlyphKind).Default(gkDefault);
+    c.Prop("HideSelection", &T::HideSelection, &T::SetHideSelection).Default(true);
     c.Prop("Hint", &TControl::Hint, &TControl::SetHint);
     c.Prop("InitialDir", &T::InitialDir, &T::SetInitialDir);
     c.Prop("MultipleDirs", &T::MultipleDirs, &T::SetMultipleDirs).Default(false);

@@ -1,8 +1,7 @@
 // The folder edit box of the settings window, in three layers: TCustomComboEdit, a one-line edit
 // with a TKvSpeedButton inside its right edge; TFileDirEdit, with the dialog events, dropped
 // files and the default glyph; TDirectoryEdit, with the folder dialog and several folders joined
-// by ";". Edit masks, a minimum height and the parent form's dialog keys are not here: the
-// platform's edit and form have none of them.
+// by ";".
 #pragma once
 
 #include <cstdint>
@@ -56,6 +55,17 @@ public:
   // On: no typing and no button.
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool value);
+  // The edit mask ("mask;save literals;blank"): 0 a digit, 9 an optional one, L and l a letter,
+  // A and a a letter or digit, C and c any character, # a digit or sign, \ the next one as is.
+  // The box refuses what the mask does not allow; empty: no mask.
+  const std::string& EditMask() const { return FEditMask; }
+  void SetEditMask(std::string_view value);
+  // On: the selection is not shown once another control has the focus.
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool value) { FHideSelection = value; }
+  // Pixels: the taller of the system font's and the box's font's line, its borders and one
+  // more; the box never gets lower.
+  int MinimumHeight() const;
   // The key that presses the button; Alt+Down (32808) by default.
   TShortCut ClickKey() const { return FClickKey; }
   void SetClickKey(TShortCut value) { FClickKey = value; }
@@ -75,7 +85,9 @@ public:
 
   // What a click on the button does: ButtonClick, unless the box is ReadOnly.
   void EditButtonClick();
-  // A key pressed in the box; true when it was consumed (the click key pressing the button).
+  // A key pressed in the box; true when it was consumed: the click key pressing the button,
+  // Enter always and Escape when the parent form took them as dialog keys (its default and
+  // cancelling buttons) first.
   bool KeyDown(TShortCut key);
   // For the box's widget: the button follows the box's size, and typed text comes in here.
   void PlaceButton();
@@ -101,6 +113,8 @@ private:
   void ApplyInputMode();
 
   std::string FText;
+  std::string FEditMask;
+  bool FHideSelection = true;
   bool FAutoSelect = true;
   bool FDirectInput = true;
   bool FReadOnly = false;
@@ -188,3 +202,6 @@ private:
   std::string FInitialDir;
   bool FMultipleDirs = false;
 };
+
+// Frees what all boxes share (the default glyph); called once at shutdown, after the last box.
+void DestroyToolEditGlobals();

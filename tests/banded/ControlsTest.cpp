@@ -12,6 +12,7 @@
 #include "banded/RLConsts.h"
 #include "banded/RLMetaFile.h"
 #include "banded/RLReport_Controls.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Published.h"
 
@@ -414,10 +415,35 @@ TEST(ControlBase, PrintPositionsCountParentsUpToTheNearestSite) {
   EXPECT_EQ(control.CalcPrintBoundsRect(), (TRect{111, 122, 141, 162}));
   EXPECT_EQ(AbsolutePosition(control), (TPoint{111, 122}));
   EXPECT_EQ(LeftFromAbsolute(control, 200), 90);
+  EXPECT_EQ(PointFromAbsolute(control, Point(200, 300)), (TPoint{90, 180}));
   control.Borders().SetFixedLeft(true);
   control.Borders().SetWidth(2);
   EXPECT_EQ(control.CalcPrintClientRect(), (TRect{113, 122, 141, 162}));
   EXPECT_EQ(control.GetClientRect(), (TRect{3, 0, 30, 40}));
+}
+
+TEST(ControlBase, ForeignControlsAlignAndAnchorAsTheirPlatformSettingsSay) {
+  const struct {
+    TAlign Align;
+    TAnchors Anchors;
+    TRLControlAlign ExpectedAlign;
+    TRLControlAnchors ExpectedAnchors;
+  } cases[] = {
+      {alNone, {akLeft, akTop}, faNone, {fkLeft, fkTop}},
+      {alTop, {}, faTop, {}},
+      {alBottom, {}, faBottom, {}},
+      {alLeft, {}, faLeft, {}},
+      {alRight, {}, faRight, {}},
+      {alClient, {}, faClient, {}},
+      {alNone, {akRight, akBottom}, faNone, {fkRight, fkBottom}},
+  };
+  for (const auto& c : cases) {
+    TEdit edit(nullptr);
+    edit.SetAlign(c.Align);
+    edit.SetAnchors(c.Anchors);
+    EXPECT_EQ(ControlAlign(edit), c.ExpectedAlign) << int(c.Align);
+    EXPECT_EQ(ControlAnchors(edit), c.ExpectedAnchors) << int(c.Align);
+  }
 }
 
 TEST(ControlBase, PropertiesBySetNameAsStoredFormsSetThem) {

@@ -20,13 +20,16 @@
 #include <utility>
 #include <vector>
 
+#include "BandedTestReport.h"
 #include "banded/RLConsts.h"
 #include "banded/RLMetaFile.h"
 #include "banded/RLPDFFilter.h"
 #include "banded/RLPDFFilter_Emitter.h"
+#include "banded/RLReport.h"
 #include "banded/RLUtils.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Icon.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
@@ -915,6 +918,59 @@ TPnmPicture ReadPnm(const std::string& fileName) {
       }
     }
   return picture;
+}
+
+// A control of the platform on a band prints as the picture its own widget paints: in the page
+// store at its place on the band, and in the PDF a viewer shows it there.
+TEST_F(PDFFilter, AForeignControlOnABandPrintsAsThePictureOfItsWidget) {
+  TComponent forms(nullptr);
+  auto* edit = new TEdit(&forms);
+  edit->SetBounds(30, 8, 160, 40);
+  edit->SetColor(clYellow);
+  edit->SetText("Foreign");
+  auto* hidden = new TEdit(&forms);
+  hidden->SetBounds(200, 8, 50, 20);
+  hidden->SetVisible(false);
+
+  TBandedTestReport report(nullptr, 794, 1123);
+  ServeRecords(report, 1);
+  auto* band = new TRLBand(&report);
+  band->SetParent(&report);
+  band->SetHeight(60);  // the first band of the page, at its top
+  band->InsertForeignControl(edit);
+  band->InsertForeignControl(hidden);
+  report.Generate();
+  ASSERT_EQ(report.Store.PageCount(), 1);
+
+  const TRLGraphicSurface& page = *report.Store.GetPage(0);
+  std::vector<const TRLImageObject*> images;
+  for (int i = 0; i < page.ObjectCount(); ++i)
+    if (auto* image = dynamic_cast<const TRLImageObject*>(&page.Objects(i)))
+      images.push_back(image);
+  ASSERT_EQ(images.size(), 1u) << "the hidden control prints nothing";
+  EXPECT_EQ(images[0]->BoundsRect, (TRect{30, 8, 190, 48}));
+
+  report.Store.SetOrientation(1);
+  report.Store.SetPaperWidth(210);
+  report.Store.SetPaperHeight(297);
+  Filter->SetPages(&report.Store);
+  Write();
+  int status = 0;
+  RunTool("pdftoppm -r 96 -singlefile '" + Filter->FileName() + "' '" + Path("page") + "'", status);
+  ASSERT_EQ(status, 0);
+  const TPnmPicture shown = ReadPnm(Path("page.ppm"));
+  ASSERT_GE(shown.Width, 794);
+  const auto at = [&](int x, int y) {
+    return shown.Colors.at(size_t(y) * size_t(shown.Width) + x);
+  };
+  EXPECT_EQ(at(180, 40), 0xFFFF00u) << "the edit's yellow face inside the band";
+  EXPECT_EQ(at(180, 70), 0xFFFFFFu) << "below the band the page is blank";
+  int dark = 0;
+  for (int y = 12; y < 44; ++y)
+    for (int x = 34; x < 120; ++x) dark += (at(x, y) & 0xFF) < 0x60;
+  EXPECT_GT(dark, 20) << "the edit's text is in the picture";
+  delete edit;
+  EXPECT_EQ(band->ForeignControlCount(), 1) << "a freed control leaves the band";
 }
 
 // What a viewer decodes is the picture, pixel for pixel, in each form; one file per image, in

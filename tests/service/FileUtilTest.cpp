@@ -7,9 +7,11 @@
 #include "DesktopTestSupport.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageList.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
 #include "service/FileUtil.h"
 
 namespace {
@@ -105,6 +107,43 @@ TEST(FileUtilDrawingTest, DisabledGlyphEmbossesOnlyTheOutlineColour) {
   EXPECT_EQ(standard->GetPixel(0, 0), ColorToRGB(clBtnShadow));
   EXPECT_EQ(standard->GetPixel(1, 1), ColorToRGB(clBtnHighlight));
   EXPECT_EQ(standard->GetPixel(2, 0), ColorToRGB(clBtnFace));
+}
+
+TEST(FileUtilDrawingTest, DisabledImageMarksEveryPixelThatIsNotWhite) {
+  TBitmap entry;
+  entry.SetSize(3, 2);
+  const TColor pixels[2][3] = {{clRed, clWhite, clFuchsia}, {clWhite, clWhite, clBlack}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) entry.SetPixel(x, y, pixels[y][x]);
+  TImageList images;
+  images.AddMasked(entry, clFuchsia);  // the left-out pixel counts as white
+
+  TBitmap target;
+  target.SetSize(5, 4);
+  target.Canvas().Brush().SetColor(clSilver);
+  target.Canvas().FillRect(TRect{0, 0, 5, 4});
+  DrawImageDisabled(images, target.Canvas(), 1, 1, 0, true, clGray, clWhite);
+  // s silver as before, g the shadow in place, w the highlight one pixel right and down.
+  const char* expected[4] = {"sssss", "sgsss", "sswgs", "ssssw"};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) {
+      const char want = expected[y][x];
+      const TColor color = want == 's' ? clSilver : want == 'g' ? clGray : clWhite;
+      EXPECT_EQ(target.GetPixel(x, y), ColorToRGB(color)) << x << "," << y;
+    }
+  EXPECT_EQ(target.Canvas().Brush().Color(), clSilver) << "the canvas keeps its brush";
+}
+
+TEST(FileUtilDateTest, FourDigitYearFollowsTheShortDateFormat) {
+  const std::string saved = FormatSettings.ShortDateFormat;
+  for (const auto& [format, expected] : {std::pair{"dd/mm/yyyy", true},
+                                         {"dd/MM/YYYY", true},
+                                         {"dd/mm/yy", false},
+                                         {"yyy-m-d", false}}) {
+    FormatSettings.ShortDateFormat = format;
+    EXPECT_EQ(ShortDateFormatHasFourDigitYear(), expected) << format;
+  }
+  FormatSettings.ShortDateFormat = saved;
 }
 
 TEST(FileUtilWindowTest, FitRectToScreenMovesBackIntoTheScreenWithoutResizing) {

@@ -9,6 +9,7 @@
 
 #include "GuiTestSupport.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageList.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtti/ClassInfo.h"
@@ -198,6 +199,20 @@ TEST(KvButtonGlyphTest, ButtonsOfOneImageSizeShareOneListThatGoesWithTheLastGlyp
   EXPECT_EQ(GlyphCache(), nullptr);
 }
 
+TEST(KvButtonGlyphTest, MaskBitmapLeavesOutItsWhitePixelsAndSlotsAreReused) {
+  TGlyphList list(2, 2);
+  auto mask = KvSolid(2, 2, clBlack);
+  mask->SetPixel(1, 0, clWhite);
+  const int first = list.AddWithMask(*KvSolid(2, 2, clRed), *mask);
+  const int second = list.AddWithMaskColor(*KvSolid(2, 2, clBlue), clBlue);
+  EXPECT_EQ(list.Image(first).Row(0)[0], KvQuad(clRed));
+  EXPECT_EQ(list.Image(first).Row(0)[1], 0u) << "white in the mask leaves the pixel out";
+  EXPECT_EQ(list.Image(second).Row(1)[1], 0u);
+  list.ReleaseIndex(first);
+  EXPECT_EQ(list.AddWithMask(*KvSolid(2, 2, clLime), *KvSolid(2, 2, clBlack)), first);
+  EXPECT_EQ(list.Count(), 2);
+}
+
 TEST_F(TKvFormFixture, ButtonsOfAGroupLatchOneAtATime) {
   TKvSpeedButton* a = Add(10, 1);
   TKvSpeedButton* b = Add(40, 1);
@@ -342,9 +357,21 @@ TEST(KvSpeedButtonTest, MarginBelowMinusOneIsIgnoredAndMenusDropBesideTheButton)
   button.SetMargin(-2);
   EXPECT_EQ(button.Margin(), 4);
   button.SetBounds(0, 0, 40, 30);
-  EXPECT_EQ(button.DropDownPoint(), (TPoint{-1, 30}));
-  button.SetMenuPosition(dmpRight);
-  EXPECT_EQ(button.DropDownPoint(), (TPoint{40, -1}));
+  EXPECT_EQ(button.DropDownPoint(), (TPoint{-1, 30})) << "without a menu: left-aligned";
+  const struct {
+    TKvDropDownMenuPos Position;
+    TPopupAlignment Alignment;
+    TPoint Expected;
+  } cases[] = {{dmpBottom, paLeft, {-1, 30}},   {dmpBottom, paRight, {41, 30}},
+               {dmpBottom, paCenter, {20, 30}}, {dmpRight, paLeft, {40, -1}},
+               {dmpRight, paRight, {-1, -1}},   {dmpRight, paCenter, {20, 30}}};
+  for (const auto& c : cases) {
+    TPopupMenu menu(nullptr);
+    menu.SetAlignment(c.Alignment);
+    button.SetDropDownMenu(&menu);
+    button.SetMenuPosition(c.Position);
+    EXPECT_EQ(button.DropDownPoint(), c.Expected) << int(c.Position) << " " << int(c.Alignment);
+  }
 
   int clicks = 0;
   button.OnClick = [&](TObject*) { ++clicks; };
@@ -359,6 +386,48 @@ TEST(KvSpeedButtonTest, MarginBelowMinusOneIsIgnoredAndMenusDropBesideTheButton)
   button.MouseDown(mbLeft, 5, 5);
   button.MouseUp(mbLeft, 5, 5);
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(TKvFormFixture, ModalResultEndsTheModalShowOfItsForm) {
+  TKvSpeedButton* plain = Add(10);
+  TKvSpeedButton* ok = Add(50);
+  ok->SetModalResult(mrOk);
+  WhenModalAppears([&](QWidget*) {
+    ClickOn(plain);
+    EXPECT_TRUE(Form.Visible()) << "a button without a modal result leaves the form open";
+    ClickOn(ok);
+  });
+  EXPECT_EQ(Form.ShowModal(), mrOk);
+  EXPECT_EQ(Clicks, (std::vector<int>{1, 1}));
+  EXPECT_EQ(GetOrdProp(ok, "ModalResult"), mrOk);
+}
+
+TEST(KvSpeedButtonTest, ActionTakesDownAndLendsItsImageToAnEmptyGlyph) {
+  TImageList images;
+  auto picture = KvSolid(4, 4, clBlue);
+  picture->SetPixel(0, 0, clLime);
+  images.AddMasked(*picture, clLime);
+  images.AddMasked(*KvSolid(8, 8, clRed), clNone);
+
+  TKvSpeedButton loose(nullptr);
+  loose.ActionChange(true, &images, 0);
+  EXPECT_FALSE(loose.Down()) << "without a group a button never latches";
+  ASSERT_EQ(loose.Glyph().Width(), 4);
+  EXPECT_EQ(loose.ButtonGlyph().TransparentColor(), clFuchsia);
+  EXPECT_EQ(loose.Glyph().GetPixel(0, 0), ColorToRGB(clFuchsia)) << "the image's mask shows";
+  EXPECT_EQ(KvStatePixel(loose.ButtonGlyph(), kbsUp, 0, 0), 0u);
+  EXPECT_EQ(KvStatePixel(loose.ButtonGlyph(), kbsUp, 1, 1), KvQuad(clBlue));
+  loose.ActionChange(false, &images, 1);
+  EXPECT_EQ(loose.Glyph().Width(), 4) << "a glyph already set stays";
+
+  TKvSpeedButton grouped(nullptr);
+  grouped.SetGroupIndex(1);
+  grouped.SetAllowAllUp(true);
+  grouped.ActionChange(true, &images, 7);
+  EXPECT_TRUE(grouped.Down());
+  EXPECT_TRUE(grouped.Glyph().Empty()) << "an index outside the list lends nothing";
+  grouped.ActionChange(false, nullptr, -1);
+  EXPECT_FALSE(grouped.Down());
 }
 
 TEST(KvSpeedButtonTest, FaceLayoutSpreadsMarginAndSpacing) {

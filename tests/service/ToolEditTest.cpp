@@ -15,6 +15,7 @@
 #include "ServiceSandbox.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtti/ClassInfo.h"
 #include "service/Principal.h"
 #include "service/ToolEdit.h"
@@ -179,6 +180,80 @@ TEST_F(TDirectoryEditFixture, InputModesAndTheClickKey) {
   EXPECT_EQ(ButtonClicks, 3) << "a hidden button takes no key";
 }
 
+TEST_F(TDirectoryEditFixture, EditMaskRefusesWhatItDoesNotAllow) {
+  const struct {
+    const char* Mask;
+    const char* Typed;
+    const char* Shown;
+  } cases[] = {
+      {"000", "a1b2", "12_"},           // letters refused where digits are required
+      {"LL-00;1;*", "ab2", "ab-2*"},    // the literal is stepped over, "*" shows blanks
+      {"\\L0", "L5", "L5"},             // an escaped mask letter is a literal
+      {">ll", "ab", "AB"},              // the case switch
+  };
+  Show();
+  for (const auto& c : cases) {
+    Edit->SetText("");
+    Edit->SetEditMask(c.Mask);
+    LineEdit()->setFocus();
+    LineEdit()->home(false);
+    QTest::keyClicks(LineEdit(), c.Typed);
+    EXPECT_EQ(LineEdit()->displayText().toStdString(), c.Shown) << c.Mask;
+  }
+  Edit->SetEditMask("");
+  Edit->SetText("");
+  QTest::keyClicks(LineEdit(), "x1");
+  EXPECT_EQ(Edit->Text(), "x1") << "no mask: anything goes";
+}
+
+TEST_F(TDirectoryEditFixture, EnterAndEscapeReachTheFormsDefaultAndCancelButtons) {
+  std::vector<std::string> clicked;
+  const auto addButton = [&](const char* name, int left) {
+    auto* button = new TButton(&Form);
+    button->SetParent(&Form);
+    button->SetBounds(left, 35, 60, 20);
+    button->OnClick = [&clicked, name](TObject*) { clicked.push_back(name); };
+    return button;
+  };
+  addButton("ok", 10)->SetDefault(true);
+  addButton("cancel", 80)->SetCancel(true);
+  Show();
+  LineEdit()->setFocus();
+  QTest::keyClick(LineEdit(), Qt::Key_Return);
+  QTest::keyClick(LineEdit(), Qt::Key_Escape);
+  EXPECT_EQ(clicked, (std::vector<std::string>{"ok", "cancel"}));
+  EXPECT_EQ(ButtonClicks, 0);
+}
+
+TEST_F(TDirectoryEditFixture, SelectionHidesWithTheFocusOnlyWithHideSelection) {
+  auto* other = new TDirectoryEdit(&Form);
+  other->SetParent(&Form);
+  other->SetBounds(10, 35, 100, 23);
+  Edit->SetText("folder");
+  Show();
+  ASSERT_TRUE(WaitActive(Form.Widget()));
+  for (const bool hide : {true, false}) {
+    Edit->SetHideSelection(hide);
+    LineEdit()->setFocus();
+    LineEdit()->selectAll();
+    other->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return other->Widget()->hasFocus(); }));
+    EXPECT_EQ(LineEdit()->hasSelectedText(), !hide) << hide;
+  }
+  EXPECT_EQ(GetOrdProp(Edit, "HideSelection"), 0);
+}
+
+TEST_F(TDirectoryEditFixture, BoxNeverGetsLowerThanItsFontsLine) {
+  const int least = Edit->MinimumHeight();
+  EXPECT_GT(least, 10);
+  Show();
+  Edit->SetBounds(10, 10, 250, 5);
+  ASSERT_TRUE(PumpUntil([&] { return Edit->Height() == least; }));
+  EXPECT_EQ(LineEdit()->height(), least);
+  Edit->Font().SetSize(30);
+  EXPECT_GT(Edit->MinimumHeight(), least) << "a larger font raises the least height";
+}
+
 TEST_F(TDirectoryEditFixture, ButtonSitsInsideTheRightEdgeAndTheTextStopsBeforeIt) {
   Show();
   EXPECT_EQ(Edit->Button()->Widget()->geometry(), QRect(250 - 2 - 21, 2, 21, 19));
@@ -212,6 +287,10 @@ TEST(DirectoryEditTest, GlyphKindsSetGlyphAndButtonWidth) {
   edit.SetGlyphKind(gkDropDown);
   EXPECT_EQ(edit.ButtonWidth(), QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   EXPECT_FALSE(IsStoredProp(&edit, width));
+
+  DestroyToolEditGlobals();
+  TDirectoryEdit later(nullptr);
+  EXPECT_EQ(later.Glyph().Width(), 14) << "the shared glyph is made again after it was freed";
 
   TBitmap custom;
   custom.SetSize(32, 16);

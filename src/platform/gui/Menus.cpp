@@ -54,5 +54,8 @@ void TPopupMenu::Popup(int x, int y) {
     QObject::connect(action, &QAction::triggered,
                      [item] { RunEventHandler([item] { item->Click(); }); });
   }
+  const int width = FMenu->sizeHint().width();
+  if (FAlignment == paRight) x -= width;
+  if (FAlignment == paCenter) x -= width / 2;
   FMenu->popup(QPoint(x, y));
 }

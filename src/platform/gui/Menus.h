@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/rtti/Component.h"
+#include "platform/rtti/Enumerations.h"
 
 class QMenu;
 
@@ -34,6 +35,9 @@ private:
   bool FChecked = false;
 };
 
+// Which part of a popup menu stands at the point it pops up at.
+PUBLISHED_ENUM(TPopupAlignment, paLeft, paRight, paCenter);
+
 class TPopupMenu : public TComponent {
 public:
   explicit TPopupMenu(TComponent* owner);
@@ -45,8 +49,12 @@ public:
   // The item at index; raises EListError "List index out of bounds (%d)".
   TMenuItem* Items(int index) const;
 
-  // Fires OnPopup, then shows the menu at the screen position (pixels) without waiting for
-  // the choice. Nothing is shown without a graphical application object.
+  // The menu's left edge, right edge or middle stands at the popup point.
+  TPopupAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TPopupAlignment value) { FAlignment = value; }
+
+  // Fires OnPopup, then shows the menu at the screen position (pixels), placed by Alignment,
+  // without waiting for the choice. Nothing is shown without a graphical application object.
   void Popup(int x, int y);
   std::function<void(TObject* sender)> OnPopup;
 
@@ -56,4 +64,5 @@ protected:
 private:
   std::vector<TMenuItem*> FItems;
   std::unique_ptr<QMenu> FMenu;
+  TPopupAlignment FAlignment = paLeft;
 };

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
 #include "support/TestTools.h"
@@ -54,46 +53,12 @@ bool UseTestPrintServer(const std::string& dir) {
 }
 
 std::vector<TTestPrintJob> TestPrintJobs(const char* printer) {
-  // The server answers a listing with at most 500 jobs, the oldest first, and a printing test
-  // run makes more: the list is read a page at a time.
-  const std::string uri = std::string("ipp://localhost/printers/") + printer;
-  const char* names[] = {"job-id", "job-name", "job-state"};
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer, 0, CUPS_WHICHJOBS_ALL);
   std::vector<TTestPrintJob> list;
-  for (;;) {
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "first-index", int(list.size()) + 1);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
-                  names);
-    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-    // A server that ignored the index would give the first page again: only newer jobs count.
-    const int newest = list.empty() ? 0 : list.back().Id;
-    const size_t before = list.size();
-    const auto keep = [&](const TTestPrintJob& job) {
-      if (job.Id > newest) list.push_back(job);
-    };
-    TTestPrintJob job;
-    for (ipp_attribute_t* a = response ? ippFirstAttribute(response) : nullptr; a;
-         a = ippNextAttribute(response)) {
-      const char* name = ippGetName(a);
-      if (!name) {
-        keep(job);
-        job = {};
-      } else if (!strcmp(name, "job-id")) {
-        job.Id = ippGetInteger(a, 0);
-      } else if (!strcmp(name, "job-name")) {
-        job.Title = ippGetString(a, 0, nullptr);
-      } else if (!strcmp(name, "job-state")) {
-        job.State = ippGetInteger(a, 0);
-      }
-    }
-    keep(job);
-    ippDelete(response);
-    if (list.size() == before) break;
-  }
+  for (int i = 0; i < count; ++i) list.push_back({jobs[i].id, jobs[i].title, jobs[i].state});
+  cupsFreeJobs(count, jobs);
+  std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.Id < b.Id; });
   return list;
 }
 

@@ -70,13 +70,15 @@ function(quelvimo_started_libraries out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# quelvimo_tests(<name> LABEL <label> SOURCES ... DEPENDS ...): one GoogleTest
-# executable per library, registered with CTest under the folder's label. Its main is the shared
+# quelvimo_tests(<name> LABEL <label> [COST <seconds>] SOURCES ... DEPENDS ...): one GoogleTest
+# executable per library, registered with CTest under the folder's label. COST, the program's
+# seconds on two cores, starts the long programs first: a clean clone has no timings of earlier
+# runs, and CTest would otherwise start them in the order declared and wait on the last alone. Its main is the shared
 # one of tests/support, which starts around the tests the libraries among DEPENDS and everything
 # they link, in building order (tests/support/TestedLibraries.h): a program that links startup
 # starts them all, as the executable does. Name every library of the program in DEPENDS.
 function(quelvimo_tests name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;COST" "SOURCES;DEPENDS" ${ARGN})
   quelvimo_started_libraries(started ${ARG_DEPENDS})
   set(QUELVIMO_TEST ${name})
   set(QUELVIMO_TESTED_INCLUDES "")
@@ -104,6 +106,9 @@ function(quelvimo_tests name)
   # cost more than the tests themselves.
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL})
+  if(ARG_COST)
+    set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+  endif()
 endfunction()
 
 # quelvimo_fuzzer(<name> SOURCES ... DEPENDS ...): one fuzz target over a reader of outside files.

@@ -1,9 +1,11 @@
 // Dialog pages and dialog controls on Qt's offscreen platform: the form's size as templates
-// give it, the thread-safe form, positions measured from the dialog page, and where the
-// wrapped controls live.
+// give it, the thread-safe form, positions measured from the dialog page, where the wrapped
+// controls live, and the page's events and an owner-drawn list's running the report's script.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QListWidget>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -160,7 +162,6 @@ TEST(DialogControlTest, AControlWithoutAPageLivesOnTheHiddenForm) {
   TTestButtonControl loose(nullptr);
   EXPECT_EQ(loose.Control()->Parent(), &DialogParentForm());
 }
-
 
 // A script's dialog: OnActivate runs once the form is up, OnKeyPress changes the character
 // typed, OnCloseQuery refuses the first close and agrees to the second; a timer plays the user.
@@ -354,6 +355,126 @@ TEST(DialogRunTest, ThePagesPositionAndWindowStatePlaceTheForm) {
       dialog->Form()->SetModalResult(mrOk);
     });
     EXPECT_EQ(dialog->ShowModal(), mrOk);
+  }
+}
+
+// The report's script in each language: the handler fills each line in yellow with its text on
+// it, and notes the first time a line is drawn its index, top and whether it is selected.
+const struct {
+  const char* Language;
+  const char* Source;
+} OwnerDrawScripts[] = {
+    {"PascalScript", R"(var Log: String;
+procedure DrawItem(Control: TListBox; Index: Integer; Rect: TRect; State: Integer);
+begin
+  Control.Canvas.Brush.Color := clYellow;
+  Control.Canvas.Pen.Color := clYellow;
+  Control.Canvas.Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+  Control.Canvas.TextOut(Rect.Left + 4, Rect.Top + 3, Control.Items[Index]);
+  if Pos('#' + IntToStr(Index) + ' ', Log) = 0 then
+    Log := Log + '#' + IntToStr(Index) + ' top ' + IntToStr(Rect.Top) + ' sel ' +
+      IntToStr(State mod 2) + '; ';
+end;
+begin
+  List1.OnDrawItem := 'DrawItem';
+end.
+)"},
+    {"BasicScript", R"(Dim Log
+Log = ""
+Sub DrawItem(Control, Index, Rect, State)
+  Control.Canvas.Brush.Color = clYellow
+  Control.Canvas.Pen.Color = clYellow
+  Control.Canvas.Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom)
+  Control.Canvas.TextOut(Rect.Left + 4, Rect.Top + 3, Control.Items[Index])
+  If Pos("#" + IntToStr(Index) + " ", Log) = 0 Then Log = Log + "#" + IntToStr(Index) + " top " + IntToStr(Rect.Top) + " sel " + IntToStr(State Mod 2) + "; "
+End Sub
+List1.OnDrawItem = "DrawItem"
+)"},
+    {"C++Script", R"(string Log;
+void DrawItem(TListBox Control, int Index, TRect Rect, int State)
+{
+  Control.Canvas.Brush.Color = clYellow;
+  Control.Canvas.Pen.Color = clYellow;
+  Control.Canvas.Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+  Control.Canvas.TextOut(Rect.Left + 4, Rect.Top + 3, Control.Items[Index]);
+  if (Pos("#" + IntToStr(Index) + " ", Log) == 0)
+    Log = Log + "#" + IntToStr(Index) + " top " + IntToStr(Rect.Top) + " sel " +
+      IntToStr(State % 2) + "; ";
+}
+{
+  Log = "";
+  List1.OnDrawItem = "DrawItem";
+}
+)"},
+    {"JScript", R"(var Log = "";
+function DrawItem(Control, Index, Rect, State)
+{
+  Control.Canvas.Brush.Color = clYellow;
+  Control.Canvas.Pen.Color = clYellow;
+  Control.Canvas.Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+  Control.Canvas.TextOut(Rect.Left + 4, Rect.Top + 3, Control.Items[Index]);
+  if (Pos("#" + IntToStr(Index) + " ", Log) == 0)
+    Log = Log + "#" + IntToStr(Index) + " top " + IntToStr(Rect.Top) + " sel " +
+      IntToStr(State % 2) + "; ";
+}
+List1.OnDrawItem = "DrawItem";
+)"},
+};
+
+// An owner-drawn list on a dialog page, handed to the report's script by its host: the script's
+// handler draws the lines the person sees, and the report prints what the handler was told. The
+// dialog is grabbed with the screen for a person to look at, offscreen and on the private desktop.
+TEST(DialogRunTest, AScriptsHandlerDrawsTheLinesOfAnOwnerDrawnList) {
+  for (const auto& c : OwnerDrawScripts) {
+    SCOPED_TRACE(c.Language);
+    TvdxReport report(nullptr);
+    report.EngineOptions()->DestroyForms = false;
+    report.ScriptLanguage = c.Language;
+    auto* dialog = new TvdxDialogPage(&report);
+    dialog->SetName("Dialog1");
+    dialog->SetCaption("Linhas desenhadas");
+    dialog->SetClientWidth(240);
+    dialog->SetClientHeight(110);
+    new TvdxDialogControl(dialog);
+    TForm& form = *dialog->Form();
+    auto* list = new TListBox(&form);
+    list->SetParent(&form);
+    list->SetBounds(10, 10, 220, 90);
+    list->SetStyle(lbOwnerDrawFixed);
+    list->SetItemHeight(22);
+    for (const char* line : {"Alfa", "Beta", "Gama"}) list->Items().Add(line);
+    list->SetItemIndex(1);
+    report.Script()->AddObject("List1", list);
+    auto* page = new TvdxReportPage(&report);
+    page->SetName("Page1");
+    auto* title = new TvdxReportTitle(page);
+    title->SetName("Title1");
+    title->SetBounds(0, 0, 700, 30);
+    auto* memo = new TvdxMemoView(title);
+    memo->SetName("Shown");
+    memo->SetBounds(0, 0, 600, 20);
+    memo->SetText(u"[Log]");
+    report.ScriptText()->SetText(c.Source);
+    WhenModalAppears([&](QWidget* window) {
+      auto* view = qobject_cast<QListWidget*>(list->Widget());
+      ASSERT_NE(view, nullptr);
+      const QImage shot = view->viewport()->grab().toImage();
+      for (int k = 0; k < 3; ++k) {
+        const QRect line = view->visualItemRect(view->item(k));
+        EXPECT_EQ(shot.pixel(line.right() - 8, line.center().y()), Rgb(clYellow)) << k;
+      }
+      const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR");
+      if (folder && std::string(c.Language) == "PascalScript")
+        window->screen()->grabWindow(0).save(
+            QString(folder) + "/" + QGuiApplication::platformName() + "-dialog-owner-drawn.png");
+      form.SetModalResult(mrOk);
+    });
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+    std::string printed;
+    for (TvdxComponent* object : report.PreviewPages()->GetPage(0)->AllObjects())
+      if (object->Name() == "Shown")
+        printed = WideToAnsi(static_cast<TvdxMemoView*>(object)->GetText());
+    EXPECT_EQ(TrimRight(printed), "#0 top 0 sel 0; #1 top 22 sel 1; #2 top 44 sel 0;");
   }
 }
 

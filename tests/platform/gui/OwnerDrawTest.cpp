@@ -51,6 +51,20 @@ TRect RectOf(const QRect& rect) {
   return TRect{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
 }
 
+// A list or combo box of style on form, 10 pixels from its left and 200 wide, with the lines
+// given, itemHeight pixels high.
+template <typename T, typename S>
+T& OwnerDrawnOn(TForm& form, S style, int top, int height, int itemHeight,
+                std::initializer_list<const char*> lines) {
+  auto* control = new T(&form);
+  control->SetParent(&form);
+  control->SetBounds(10, top, 200, height);
+  control->SetStyle(style);
+  control->SetItemHeight(itemHeight);
+  for (const char* line : lines) control->Items().Add(line);
+  return *control;
+}
+
 // The number of pixels of rect in image that are not of the colour.
 int PixelsOtherThan(const QImage& image, const QRect& rect, QRgb colour) {
   int count = 0;
@@ -62,12 +76,8 @@ int PixelsOtherThan(const QImage& image, const QRect& rect, QRgb colour) {
 TEST(OwnerDrawTest, AListsHandlerPaintsEachLineInTheRectangleItIsGiven) {
   TForm form(nullptr);
   form.SetClientSize(240, 160);
-  auto* list = new TListBox(&form);
-  list->SetParent(&form);
-  list->SetBounds(10, 10, 200, 120);
-  list->SetStyle(lbOwnerDrawFixed);
-  list->SetItemHeight(22);
-  for (const char* line : {"Alfa", "Beta", "Gama"}) list->Items().Add(line);
+  auto* list =
+      &OwnerDrawnOn<TListBox>(form, lbOwnerDrawFixed, 10, 120, 22, {"Alfa", "Beta", "Gama"});
   list->SetItemIndex(1);
   std::vector<TDrawnLine> drawn;
   PaintLinesInTheirColours(*list, drawn);
@@ -124,12 +134,8 @@ TEST(OwnerDrawTest, AVariableListTakesEachLinesHeightFromOnMeasureItem) {
     SCOPED_TRACE(c.Style);
     TForm form(nullptr);
     form.SetClientSize(240, 200);
-    auto* list = new TListBox(&form);
-    list->SetParent(&form);
-    list->SetBounds(0, 0, 200, 180);
-    list->SetStyle(c.Style);
-    list->SetItemHeight(18);
-    for (const char* line : {"um", "dois", "tres", "quatro"}) list->Items().Add(line);
+    auto* list =
+        &OwnerDrawnOn<TListBox>(form, c.Style, 0, 180, 18, {"um", "dois", "tres", "quatro"});
     std::vector<int> asked;
     list->OnMeasureItem = [&](TWinControl* control, int index, int& height) {
       EXPECT_EQ(control, list);
@@ -175,12 +181,8 @@ TEST(OwnerDrawTest, AComboBoxsHandlerDrawsItsOpenListAndItsEditField) {
     SCOPED_TRACE(c.Style);
     TForm form(nullptr);
     form.SetClientSize(260, 200);
-    auto* combo = new TComboBox(&form);
-    combo->SetParent(&form);
-    combo->SetBounds(10, 10, 200, 30);
-    combo->SetStyle(c.Style);
-    combo->SetItemHeight(20);
-    for (const char* item : {"PDF", "Impressora", "Arquivo"}) combo->AddItem(item);
+    auto* combo =
+        &OwnerDrawnOn<TComboBox>(form, c.Style, 10, 30, 20, {"PDF", "Impressora", "Arquivo"});
     combo->SetItemIndex(2);
     combo->OnMeasureItem = [](TWinControl*, int index, int& height) { height += 8 * index; };
     std::vector<TDrawnLine> drawn;

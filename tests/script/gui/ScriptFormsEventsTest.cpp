@@ -350,9 +350,19 @@ end.
 // An owner-drawn list of the host's bound by the same handlers in each language: OnMeasureItem
 // sets each line's height through its var parameter, OnDrawItem gets the line's index, its
 // rectangle as an object and its state, and paints on the list's canvas what the window shows.
+// The drawing procedure's body, the same in C++Script and JScript.
+const std::string CLikeDrawBody = R"({
+  Control.Canvas.Brush.Color = clLime;
+  Control.Canvas.Pen.Color = clLime;
+  Control.Canvas.Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+  Log = Log + IntToStr(Index) + ":" + IntToStr(Rect.Top) + "-" + IntToStr(Rect.Bottom) + ":" +
+    IntToStr(State % 2) + " ";
+}
+)";
+
 const struct {
   const char* Language;
-  const char* Source;
+  std::string Source;
 } OwnerDrawPrograms[] = {
     {"PascalScript", R"(var Log: String;
 procedure Measure(Control: TListBox; Index: Integer; var Height: Integer);
@@ -386,35 +396,17 @@ End Sub
 L.OnMeasureItem = "Measure"
 L.OnDrawItem = "Draw"
 )"},
-    {"C++Script", R"(string Log;
-void Measure(TListBox Control, int Index, int &Height) { Height = Height + Index * 10; }
-void Draw(TListBox Control, int Index, TRect Rect, int State)
-{
-  Control.Canvas.Brush.Color = clLime;
-  Control.Canvas.Pen.Color = clLime;
-  Control.Canvas.Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
-  Log = Log + IntToStr(Index) + ":" + IntToStr(Rect.Top) + "-" + IntToStr(Rect.Bottom) + ":" +
-    IntToStr(State % 2) + " ";
-}
-{
-  Log = "";
-  L.OnMeasureItem = "Measure";
-  L.OnDrawItem = "Draw";
-}
-)"},
-    {"JScript", R"(var Log = "";
-function Measure(Control, Index, &Height) { Height = Height + Index * 10; }
-function Draw(Control, Index, Rect, State)
-{
-  Control.Canvas.Brush.Color = clLime;
-  Control.Canvas.Pen.Color = clLime;
-  Control.Canvas.Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
-  Log = Log + IntToStr(Index) + ":" + IntToStr(Rect.Top) + "-" + IntToStr(Rect.Bottom) + ":" +
-    IntToStr(State % 2) + " ";
-}
-L.OnMeasureItem = "Measure";
-L.OnDrawItem = "Draw";
-)"},
+    {"C++Script",
+     "string Log;\n"
+     "void Measure(TListBox Control, int Index, int &Height) { Height = Height + Index * 10; }\n"
+     "void Draw(TListBox Control, int Index, TRect Rect, int State)\n" +
+         CLikeDrawBody +
+         "{\n  Log = \"\";\n  L.OnMeasureItem = \"Measure\";\n  L.OnDrawItem = \"Draw\";\n}\n"},
+    {"JScript",
+     "var Log = \"\";\n"
+     "function Measure(Control, Index, &Height) { Height = Height + Index * 10; }\n"
+     "function Draw(Control, Index, Rect, State)\n" +
+         CLikeDrawBody + "L.OnMeasureItem = \"Measure\";\nL.OnDrawItem = \"Draw\";\n"},
 };
 
 TEST_F(ScriptFormEvents, OwnerDrawEventsInEveryLanguage) {

@@ -347,9 +347,6 @@ end.
   Script.CallFunction("Done", Null());
 }
 
-// An owner-drawn list of the host's bound by the same handlers in each language: OnMeasureItem
-// sets each line's height through its var parameter, OnDrawItem gets the line's index, its
-// rectangle as an object and its state, and paints on the list's canvas what the window shows.
 // The drawing procedure's body, the same in C++Script and JScript.
 const std::string CLikeDrawBody = R"({
   Control.Canvas.Brush.Color = clLime;
@@ -360,6 +357,9 @@ const std::string CLikeDrawBody = R"({
 }
 )";
 
+// An owner-drawn list of the host's bound by the same handlers in each language: OnMeasureItem
+// sets each line's height through its var parameter, OnDrawItem gets the line's index, its
+// rectangle as an object and its state, and paints on the list's canvas what the window shows.
 const struct {
   const char* Language;
   std::string Source;

@@ -369,8 +369,6 @@ TEST(DialogRunTest, ThePagesPositionAndWindowStatePlaceTheForm) {
   }
 }
 
-// The report's script in each language: the handler fills each line in yellow with its text on
-// it, and notes the first time a line is drawn its index, top and whether it is selected.
 // The handler's body, the same in C++Script and JScript.
 const std::string CLikeDrawItemBody = R"({
   Control.Canvas.Brush.Color = clYellow;
@@ -383,6 +381,8 @@ const std::string CLikeDrawItemBody = R"({
 }
 )";
 
+// The report's script in each language: the handler fills each line in yellow with its text on
+// it, and notes the first time a line is drawn its index, top and whether it is selected.
 const struct {
   const char* Language;
   std::string Source;

@@ -219,7 +219,8 @@ private:
 // What list and combo boxes share: lines their owner may draw. In an owner-drawn style each line
 // is ItemHeight pixels high, or in a variable style as high as OnMeasureItem makes it, and
 // OnDrawItem draws it on Canvas; without a handler the line's text is drawn on its filled
-// rectangle. The heights are asked for as the lines reach the window, once per line.
+// rectangle. The heights are asked for as the lines reach the window: when it is made and each
+// time the lines change.
 class TCustomListControl : public TWinControl {
 public:
   explicit TCustomListControl(TComponent* owner);
@@ -228,7 +229,8 @@ public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
 
-  // In pixels; the height OnMeasureItem starts from. The standard styles size lines by the font.
+  // In pixels; the height OnMeasureItem starts from. The standard styles size lines by the font;
+  // an owner-drawn control's window is made anew for a new height.
   int ItemHeight() const { return FItemHeight; }
   void SetItemHeight(int value);
   // While a line is drawn, the canvas on the window under it, made ready with the control's font

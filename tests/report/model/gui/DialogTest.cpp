@@ -28,6 +28,7 @@
 #include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxVariables.h"
+#include "script/qs_script.h"
 
 namespace {
 

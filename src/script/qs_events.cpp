@@ -1,8 +1,12 @@
 #include "script/qs_events.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/graphics/GraphicsClasses.h"
+#include "platform/rtti/Published.h"
 
 namespace {
 namespace qsevents_detail {
@@ -18,6 +22,8 @@ constexpr TqsEventArg CloseShape[] = {{Object}, {Integer, true}};
 constexpr TqsEventArg CloseQueryShape[] = {{Object}, {Boolean, true}};
 constexpr TqsEventArg CanResizeShape[] = {
     {Object}, {Integer, true}, {Integer, true}, {Boolean, true}};
+constexpr TqsEventArg DrawItemShape[] = {{Object}, {Integer}, {Rect}, {Integer}};
+constexpr TqsEventArg MeasureItemShape[] = {{Object}, {Integer}, {Integer, true}};
 
 Variant Converted(TqsEventArgKind kind, const Variant& value) {
   switch (kind) {
@@ -29,6 +35,7 @@ Variant Converted(TqsEventArgKind kind, const Variant& value) {
       // An ordinal stays one: the platform takes a character from either form.
       return VarIsStr(value) ? Variant(VarToStr(value).substr(0, 1)) : value;
     case Object:
+    case Rect:
       break;
   }
   return value;
@@ -41,12 +48,34 @@ TqsShapedEvent::TqsShapedEvent(TObject& instance, const TPropInfo& event, TqsPro
                                std::span<const TqsEventArg> shape)
     : TqsCustomEvent(instance, event, proc), FShape(shape) {}
 
+TClass TqsRect::StaticClass() {
+  return DefineClass<TqsRect, TPersistent>("TRect", [](TClassBuilder<TqsRect>& c) {
+    c.Prop("Left", &TqsRect::Left);
+    c.Prop("Top", &TqsRect::Top);
+    c.Prop("Right", &TqsRect::Right);
+    c.Prop("Bottom", &TqsRect::Bottom);
+  });
+}
+
 void TqsShapedEvent::HandleEvent(std::span<Variant> args) {
   size_t count = std::min(args.size(), FShape.size());
   std::vector<Variant> values;
   values.reserve(count);
-  for (size_t k = 0; k < count; ++k)
-    values.push_back(qsevents_detail::Converted(FShape[k].Kind, args[k]));
+  // The rectangles handed over; the script holds them only by weak reference.
+  std::vector<std::unique_ptr<TqsRect>> rects;
+  for (size_t k = 0; k < count; ++k) {
+    if (FShape[k].Kind != TqsEventArgKind::Rect) {
+      values.push_back(qsevents_detail::Converted(FShape[k].Kind, args[k]));
+      continue;
+    }
+    const TRect given = TEventValue<TRect>::From(args[k]);
+    auto& rect = *rects.emplace_back(std::make_unique<TqsRect>());
+    rect.Left = given.Left;
+    rect.Top = given.Top;
+    rect.Right = given.Right;
+    rect.Bottom = given.Bottom;
+    values.push_back(Variant(static_cast<const TObject*>(&rect)));
+  }
   CallHandler(values);
   for (size_t k = 0; k < count; ++k)
     if (FShape[k].IsVar) args[k] = qsevents_detail::Converted(FShape[k].Kind, values[k]);
@@ -78,3 +107,10 @@ TqsCloseQueryEvent::TqsCloseQueryEvent(TObject& instance, const TPropInfo& event
 TqsCanResizeEvent::TqsCanResizeEvent(TObject& instance, const TPropInfo& event,
                                      TqsProcVariable& proc)
     : TqsShapedEvent(instance, event, proc, qsevents_detail::CanResizeShape) {}
+
+TqsDrawItemEvent::TqsDrawItemEvent(TObject& instance, const TPropInfo& event, TqsProcVariable& proc)
+    : TqsShapedEvent(instance, event, proc, qsevents_detail::DrawItemShape) {}
+
+TqsMeasureItemEvent::TqsMeasureItemEvent(TObject& instance, const TPropInfo& event,
+                                         TqsProcVariable& proc)
+    : TqsShapedEvent(instance, event, proc, qsevents_detail::MeasureItemShape) {}

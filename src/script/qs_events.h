@@ -7,10 +7,24 @@
 #include <span>
 
 #include "platform/rtl/Variant.h"
+#include "platform/rtti/Component.h"
 #include "script/qs_classes.h"
 
-// How a script sees one argument of an event.
-enum class TqsEventArgKind { Object, Integer, Boolean, Char };
+// How a script sees one argument of an event: a rectangle (given as the Variant array that
+// TEventValue<TRect> makes) becomes a TqsRect for the length of the call.
+enum class TqsEventArgKind { Object, Integer, Boolean, Char, Rect };
+
+// A rectangle as scripts read it: Rect.Left, Rect.Top, Rect.Right, Rect.Bottom. Its class is
+// "TRect", the type scripts declare such a parameter with.
+class TqsRect : public TPersistent {
+public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+};
 
 struct TqsEventArg {
   TqsEventArgKind Kind;
@@ -81,6 +95,19 @@ public:
 class TqsCanResizeEvent : public TqsShapedEvent {
 public:
   TqsCanResizeEvent(TObject& instance, const TPropInfo& event, TqsProcVariable& proc);
+};
+
+// (Control, Index, Rect, State): an owner-drawn line's; Rect is a TqsRect, State the sum of the
+// owner-draw state bits (odSelected 1, odDisabled 4, odFocused 16, odComboBoxEdit 4096).
+class TqsDrawItemEvent : public TqsShapedEvent {
+public:
+  TqsDrawItemEvent(TObject& instance, const TPropInfo& event, TqsProcVariable& proc);
+};
+
+// (Control, Index, var Height)
+class TqsMeasureItemEvent : public TqsShapedEvent {
+public:
+  TqsMeasureItemEvent(TObject& instance, const TPropInfo& event, TqsProcVariable& proc);
 };
 
 // The adapter class a binding registers an event with: AddEvent("OnClick",

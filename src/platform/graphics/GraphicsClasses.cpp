@@ -117,3 +117,13 @@ TClass DrawingToolClassOf(const TObject* object) {
   if (dynamic_cast<const TGraphic*>(object)) return ClassRecord<TGraphic>();
   return nullptr;
 }
+
+Variant TEventValue<TRect>::To(const TRect& rect) {
+  return VarArrayOf(
+      {Variant(rect.Left), Variant(rect.Top), Variant(rect.Right), Variant(rect.Bottom)});
+}
+
+TRect TEventValue<TRect>::From(const Variant& value) {
+  return TRect{value.GetElement(0).AsInteger(), value.GetElement(1).AsInteger(),
+               value.GetElement(2).AsInteger(), value.GetElement(3).AsInteger()};
+}

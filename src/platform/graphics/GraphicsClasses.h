@@ -4,6 +4,7 @@
 // of their own: ClassRecord<T>() gives it, and DrawingToolClassOf finds it for an object.
 #pragma once
 
+#include "platform/graphics/Geometry.h"
 #include "platform/rtti/ClassInfo.h"
 
 class TFont;
@@ -40,3 +41,13 @@ TClass MetafileCanvasClass();
 // The record of a drawing tool, canvas or picture object, null for any other object: the class
 // resolver a library registers (RegisterClassResolver) before ClassOf must know the tools.
 TClass DrawingToolClassOf(const TObject* object);
+
+// Events pass a rectangle (an owner-drawn item's) as the array Left, Top, Right, Bottom; "TRect"
+// is the name scripts declare it with.
+template <>
+struct TEventValue<TRect> {
+  static constexpr const char* Name = "TRect";
+  static Variant To(const TRect& rect);
+  // Raises the Variant's errors for anything but such an array.
+  static TRect From(const Variant& value);
+};

@@ -345,7 +345,8 @@ TQtCanvas::TQtCanvas(QPaintDevice* device)
       FImage(device && device->devType() == QInternal::Image ? static_cast<QImage*>(device)
                                                              : nullptr) {
   if (!device) throw Exception(NoDeviceText);
-  FPainter = std::make_unique<QPainter>();
+  FOwnPainter = std::make_unique<QPainter>();
+  FPainter = FOwnPainter.get();
   if (!FPainter->begin(device)) throw Exception(NoDeviceText);
   FPainter->setRenderHint(QPainter::Antialiasing, false);
   // Qt loads fonts only through the platform plugin of a GUI application: headless runs keep
@@ -355,7 +356,20 @@ TQtCanvas::TQtCanvas(QPaintDevice* device)
     FTextFonts = std::make_unique<TTextFonts>();
 }
 
-TQtCanvas::~TQtCanvas() { FPainter->end(); }
+TQtCanvas::TQtCanvas(QPainter& painter)
+    : TCanvas(painter.device()->logicalDpiX(), painter.device()->logicalDpiY()),
+      FPainter(&painter),
+      FImage(nullptr) {
+  FPainter->save();
+  FPainter->setRenderHint(QPainter::Antialiasing, false);
+}
+
+TQtCanvas::~TQtCanvas() {
+  if (FOwnPainter)
+    FPainter->end();
+  else
+    FPainter->restore();
+}
 
 // Pen and brush are set before every figure: the tools may have changed in between, and
 // setting them costs less than tracking that.

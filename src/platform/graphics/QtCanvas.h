@@ -26,6 +26,9 @@ public:
   // Begins painting on device (not owned; it must outlive the canvas) at the device's
   // logical resolution; painting ends when the canvas is destroyed.
   explicit TQtCanvas(QPaintDevice* device);
+  // Paints through painter, which someone else began and ends (a widget's paint event, an item
+  // view's delegate); its state is saved now and given back when the canvas is destroyed.
+  explicit TQtCanvas(QPainter& painter);
   ~TQtCanvas() override;
 
   // The painter, for callers that drive the device itself (a printer's new page).
@@ -57,7 +60,9 @@ private:
   void UsePlainPaint();
   void DrawTextLines(const TScaledFont& font, int width, int ascent, const QColor& color);
 
-  std::unique_ptr<QPainter> FPainter;
+  // The painter begun here; null for a borrowed one.
+  std::unique_ptr<QPainter> FOwnPainter;
+  QPainter* FPainter = nullptr;
   QImage* FImage;  // the device when it is an image, for reading pixels back
   // The fonts text is written in on a PDF device in a GUI application; null otherwise.
   std::unique_ptr<qtcanvas_detail::TTextFonts> FTextFonts;

@@ -3,12 +3,15 @@
 // edited" signal, so each change fires the control's event exactly once.
 #include "platform/gui/StdCtrls.h"
 
+#include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,10 +20,15 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStringList>
+#include <QStyleOption>
+#include <QStylePainter>
 #include <QTextBlock>
 #include <algorithm>
 #include <limits>
 
+#include "platform/graphics/GraphicsClasses.h"
+#include "platform/graphics/GraphicsObjects.h"
+#include "platform/graphics/QtCanvas.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/CodePages.h"
@@ -82,8 +90,53 @@ void PublishStrings(TClassBuilder<T>& c, const char* name, TStringList& (T::*lis
       name, [list](const T& t) -> TStrings* { return &(const_cast<T&>(t).*list)(); }, assign);
 }
 
+TRect RectOf(const QRect& rect) {
+  return TRect{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+}
+
+// The height a line of an owner-drawn control was measured with, kept in the line's size hint.
+QSize HeightHint(int height) { return QSize(0, height); }
+
+// The frame that marks the owner-drawn line with the keyboard focus, drawn after the owner drew.
+void DrawFocusFrame(QPainter& painter, const QWidget& widget, const QRect& rect) {
+  QStyleOptionFocusRect focus;
+  focus.initFrom(&widget);
+  focus.rect = rect;
+  widget.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, &widget);
+}
+
 }  // namespace guistdctrls_detail
 }  // namespace
+
+// Qt's item delegate for the lines of an owner-drawn list or combo box: their heights are those
+// stored in the lines, their painting is the control's.
+class TOwnerDrawDelegate : public QAbstractItemDelegate {
+public:
+  TOwnerDrawDelegate(TCustomListControl& control, QWidget* view)
+      : QAbstractItemDelegate(view), Control(control), View(*view) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    TOwnerDrawState state;
+    if (option.state & QStyle::State_Selected) state.Include(odSelected);
+    if (!(option.state & QStyle::State_Enabled)) state.Include(odDisabled);
+    if (option.state & QStyle::State_HasFocus) state.Include(odFocused);
+    const std::string text = QStringToAnsi(index.data(Qt::DisplayRole).toString());
+    RunEventHandler([&] {
+      Control.PaintItem(*painter, index.row(), text, guistdctrls_detail::RectOf(option.rect),
+                        state);
+    });
+    if (state.Contains(odFocused)) guistdctrls_detail::DrawFocusFrame(*painter, View, option.rect);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    return index.data(Qt::SizeHintRole).toSize();
+  }
+
+private:
+  TCustomListControl& Control;
+  QWidget& View;
+};
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {}
 
@@ -438,7 +491,65 @@ QWidget* TSpinEdit::CreateWidget(QWidget* parentWidget) {
   return spin;
 }
 
-TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner) {
+TCustomListControl::TCustomListControl(TComponent* owner) : TWinControl(owner) {}
+
+TCustomListControl::~TCustomListControl() = default;
+
+TClass TCustomListControl::StaticClass() {
+  return DefineClass<TCustomListControl, TWinControl>(
+      "TCustomListControl", [](TClassBuilder<TCustomListControl>& c) {
+        c.Prop("ItemHeight", &TCustomListControl::ItemHeight, &TCustomListControl::SetItemHeight)
+            .Default(16);
+        c.Prop("OnDrawItem", &TCustomListControl::OnDrawItem);
+        c.Prop("OnMeasureItem", &TCustomListControl::OnMeasureItem);
+      });
+}
+
+void TCustomListControl::SetItemHeight(int value) {
+  if (value == FItemHeight) return;
+  FItemHeight = value;
+  if (OwnerDrawn()) RecreateWidget();
+}
+
+TCanvas* TCustomListControl::Canvas() {
+  if (FDrawCanvas) return FDrawCanvas;
+  if (!FMeasureCanvas) FMeasureCanvas = std::make_unique<TImageCanvas>(1, 1);
+  return FMeasureCanvas.get();
+}
+
+int TCustomListControl::MeasureItem(int index) {
+  int height = FItemHeight;
+  if (VariableHeight() && OnMeasureItem) {
+    Canvas()->Font().Assign(Font());
+    OnMeasureItem(this, index, height);
+  }
+  return std::max(height, 0);
+}
+
+void TCustomListControl::PaintItem(QPainter& painter, int index, const std::string& text,
+                                   const TRect& rect, TOwnerDrawState state) {
+  TQtCanvas canvas(painter);
+  FDrawCanvas = &canvas;
+  struct TDone {
+    TCanvas*& Canvas;
+    ~TDone() { Canvas = nullptr; }
+  } done{FDrawCanvas};
+  canvas.Font().Assign(Font());
+  canvas.Brush().SetColor(state.Contains(odSelected) ? clHighlight : Color());
+  if (state.Contains(odSelected)) canvas.Font().SetColor(clHighlightText);
+  if (index >= 0 && OnDrawItem) {
+    OnDrawItem(this, index, rect, state);
+    return;
+  }
+  canvas.FillRect(rect);
+  if (index >= 0) canvas.TextOut(rect.Left + 2, rect.Top, text);
+}
+
+QAbstractItemDelegate* TCustomListControl::NewItemDelegate(QWidget* view) {
+  return new TOwnerDrawDelegate(*this, view);
+}
+
+TCustomComboBox::TCustomComboBox(TComponent* owner) : TCustomListControl(owner) {
   SetDefaultColor(clWindow);
   FItems.OnChange = [this](TObject*) {
     if (FItemIndex >= FItems.Count()) FItemIndex = -1;
@@ -447,7 +558,7 @@ TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner) {
 }
 
 TClass TCustomComboBox::StaticClass() {
-  return DefineClass<TCustomComboBox, TWinControl>(
+  return DefineClass<TCustomComboBox, TCustomListControl>(
       "TCustomComboBox", [](TClassBuilder<TCustomComboBox>& c) {
         guistdctrls_detail::PublishStrings(c, "Items", &TCustomComboBox::Items,
                                            &TCustomComboBox::SetItems);
@@ -512,20 +623,56 @@ void TCustomComboBox::SetDroppedDown(bool value) {
   value ? combo->showPopup() : combo->hidePopup();
 }
 
-void TCustomComboBox::ApplyItems() {
-  if (!Widget()) return;
-  QSignalBlocker block(Widget());
-  auto* combo = static_cast<QComboBox*>(Widget());
-  combo->clear();
-  combo->addItems(guistdctrls_detail::QtItems(FItems));
-  combo->setCurrentIndex(FItemIndex);
-  if (FStyle == csDropDown && FItemIndex < 0) combo->setEditText(AnsiToQString(FText));
+bool TCustomComboBox::OwnerDrawn() const {
+  return FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable;
 }
 
-// The list's opening and closing are the combo box's own to tell: a box of our own kind.
+void TCustomComboBox::ApplyItems() {
+  if (Widget()) FillWidget(*static_cast<QComboBox*>(Widget()));
+}
+
+void TCustomComboBox::FillWidget(QComboBox& combo) {
+  QSignalBlocker block(&combo);
+  combo.clear();
+  combo.addItems(guistdctrls_detail::QtItems(FItems));
+  if (OwnerDrawn())
+    for (int k = 0; k < combo.count(); ++k)
+      combo.setItemData(k, guistdctrls_detail::HeightHint(MeasureItem(k)), Qt::SizeHintRole);
+  combo.setCurrentIndex(FItemIndex);
+  if (combo.isEditable() && FItemIndex < 0) combo.setEditText(AnsiToQString(FText));
+}
+
+// The list's opening and closing are the combo box's own to tell, and an owner-drawn box's edit
+// field its owner's to draw: a box of our own kind.
 class TQtComboBox : public QComboBox {
 public:
   TQtComboBox(TCustomComboBox& box, QWidget* parent) : QComboBox(parent), Box(box) {}
+  void paintEvent(QPaintEvent* event) override {
+    if (!Box.OwnerDrawn()) {
+      QComboBox::paintEvent(event);
+      return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    TOwnerDrawState state{odComboBoxEdit};
+    if (hasFocus()) {
+      state.Include(odSelected);
+      state.Include(odFocused);
+    }
+    if (!isEnabled()) state.Include(odDisabled);
+    const int index = currentIndex();
+    RunEventHandler([&] {
+      Box.PaintItem(painter, index, QStringToAnsi(itemText(index)),
+                    guistdctrls_detail::RectOf(field), state);
+    });
+    if (state.Contains(odFocused)) guistdctrls_detail::DrawFocusFrame(painter, *this, field);
+  }
   void showPopup() override {
     RunEventHandler([this] {
       if (Box.OnDropDown) Box.OnDropDown(&Box);
@@ -548,12 +695,8 @@ QWidget* TCustomComboBox::CreateWidget(QWidget* parentWidget) {
   combo->setEditable(FStyle == csDropDown || FStyle == csSimple);
   // Typing a text that is no item must not add it to the items.
   combo->setInsertPolicy(QComboBox::NoInsert);
-  {
-    QSignalBlocker block(combo);
-    combo->addItems(guistdctrls_detail::QtItems(FItems));
-    combo->setCurrentIndex(FItemIndex);
-    if (combo->isEditable() && FItemIndex < 0) combo->setEditText(AnsiToQString(FText));
-  }
+  if (OwnerDrawn()) combo->setItemDelegate(NewItemDelegate(combo->view()));
+  FillWidget(*combo);
   QObject::connect(combo, &QComboBox::activated, [this](int index) {
     RunEventHandler([this, index] {
       SetItemIndex(index);
@@ -571,7 +714,7 @@ QWidget* TCustomComboBox::CreateWidget(QWidget* parentWidget) {
   return combo;
 }
 
-TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner) {
+TCustomListBox::TCustomListBox(TComponent* owner) : TCustomListControl(owner) {
   SetDefaultColor(clWindow);
   FItems.OnChange = [this](TObject*) {
     FSelected.assign(std::size_t(FItems.Count()), false);
@@ -582,7 +725,7 @@ TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner) {
 }
 
 TClass TCustomListBox::StaticClass() {
-  return DefineClass<TCustomListBox, TWinControl>(
+  return DefineClass<TCustomListBox, TCustomListControl>(
       "TCustomListBox", [](TClassBuilder<TCustomListBox>& c) {
         guistdctrls_detail::PublishStrings(c, "Items", &TCustomListBox::Items,
                                            &TCustomListBox::SetItems);
@@ -641,6 +784,11 @@ int TCustomListBox::SelCount() const {
   return int(std::count(FSelected.begin(), FSelected.end(), true));
 }
 
+void TCustomListBox::SetStyle(TListBoxStyle value) {
+  FStyle = value;
+  RecreateWidget();
+}
+
 void TCustomListBox::ApplyItems() {
   if (!Widget()) return;
   {
@@ -648,6 +796,9 @@ void TCustomListBox::ApplyItems() {
     auto* list = static_cast<QListWidget*>(Widget());
     list->clear();
     list->addItems(guistdctrls_detail::QtItems(FItems));
+    if (OwnerDrawn())
+      for (int k = 0; k < list->count(); ++k)
+        list->item(k)->setSizeHint(guistdctrls_detail::HeightHint(MeasureItem(k)));
   }
   ApplySelection();
 }
@@ -680,6 +831,10 @@ QWidget* TCustomListBox::CreateWidget(QWidget* parentWidget) {
   auto* list = new QListWidget(parentWidget);
   list->setSelectionMode(FMultiSelect ? QAbstractItemView::MultiSelection
                                       : QAbstractItemView::SingleSelection);
+  if (OwnerDrawn()) {
+    list->setItemDelegate(NewItemDelegate(list));
+    list->setUniformItemSizes(!VariableHeight());
+  }
   QObject::connect(list, &QListWidget::itemSelectionChanged,
                    [this] { RunEventHandler([this] { UserSelected(); }); });
   QObject::connect(list, &QListWidget::currentRowChanged,

@@ -5,20 +5,38 @@
 // properties some window or script uses are here.
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "platform/graphics/Geometry.h"
 #include "platform/gui/Controls.h"
 #include "platform/rtl/StringList.h"
 
+class QAbstractItemDelegate;
+class QComboBox;
+class QPainter;
 class QSpinBox;
+class TCanvas;
+class TImageCanvas;
 
 PUBLISHED_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase);
 PUBLISHED_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth);
 // An editable drop-down list, a list always open, or a drop-down list to choose from only; the
-// owner-drawn styles show as the last.
+// owner-drawn styles are drop-down lists to choose from whose lines and edit field their owner
+// draws (TCustomListControl).
 PUBLISHED_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed,
                csOwnerDrawVariable);
 PUBLISHED_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed);
-// Owner-drawn list boxes show their lines as text, as the standard style does.
+// Lines shown as text, or drawn by their owner all of one height or each of its own.
 PUBLISHED_ENUM(TListBoxStyle, lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable);
+// How an owner-drawn line is to show: selected, disabled, with the keyboard focus, or as a combo
+// box's edit field rather than a line of its list. The order is the platform's, so the bits that
+// scripts test State with keep their values (odSelected 1, odDisabled 4, odFocused 16,
+// odComboBoxEdit 4096).
+PUBLISHED_ENUM(TOwnerDrawStateType, odSelected, odGrayed, odDisabled, odChecked, odFocused,
+               odDefault, odHotLight, odInactive, odNoAccel, odNoFocusRect, odReserved1,
+               odReserved2, odComboBoxEdit);
+using TOwnerDrawState = TSet<TOwnerDrawStateType>;
 
 class TLabel : public TGraphicControl {
 public:
@@ -198,8 +216,59 @@ private:
   int FMaxValue = 0;
 };
 
+// What list and combo boxes share: lines their owner may draw. In an owner-drawn style each line
+// is ItemHeight pixels high, or in a variable style as high as OnMeasureItem makes it, and
+// OnDrawItem draws it on Canvas; without a handler the line's text is drawn on its filled
+// rectangle. The heights are asked for as the lines reach the window: when it is made and each
+// time the lines change.
+class TCustomListControl : public TWinControl {
+public:
+  explicit TCustomListControl(TComponent* owner);
+  ~TCustomListControl() override;
+  // Published: ItemHeight, OnDrawItem and OnMeasureItem.
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  // In pixels; the height OnMeasureItem starts from. The standard styles size lines by the font;
+  // an owner-drawn control's window is made anew for a new height.
+  int ItemHeight() const { return FItemHeight; }
+  void SetItemHeight(int value);
+  // While a line is drawn, the canvas on the window under it, made ready with the control's font
+  // and colour (the highlight colours for a selected line); at other times one that shows
+  // nothing, with the control's font while OnMeasureItem runs, for measuring text.
+  TCanvas* Canvas();
+
+  // Draws line index (-1 never comes) into rect, in the coordinates of the control's client
+  // area, or of its open list for a combo box's line there.
+  std::function<void(TWinControl* control, int index, TRect rect, TOwnerDrawState state)>
+      OnDrawItem;
+  // Sets the height of line index in a variable style; height comes in as ItemHeight. A height
+  // below 0 counts as 0.
+  std::function<void(TWinControl* control, int index, int& height)> OnMeasureItem;
+
+protected:
+  virtual bool OwnerDrawn() const = 0;
+  virtual bool VariableHeight() const = 0;
+  // The height line index is shown with: ItemHeight, or what OnMeasureItem makes of it.
+  int MeasureItem(int index);
+  // Draws line index, showing text, into rect through painter: the canvas is made ready, then
+  // OnDrawItem draws, or the text is drawn on the filled rectangle; index -1 (an empty edit
+  // field) is only filled.
+  void PaintItem(QPainter& painter, int index, const std::string& text, const TRect& rect,
+                 TOwnerDrawState state);
+  // A delegate, owned by view, that sizes the lines of view by the heights stored in them
+  // (MeasureItem's) and paints them through PaintItem, with the focus frame after.
+  QAbstractItemDelegate* NewItemDelegate(QWidget* view);
+
+private:
+  friend class TOwnerDrawDelegate;
+  int FItemHeight = 16;
+  TCanvas* FDrawCanvas = nullptr;
+  std::unique_ptr<TImageCanvas> FMeasureCanvas;
+};
+
 // A drop-down list to choose one of its items from, or to type into (csDropDown).
-class TCustomComboBox : public TWinControl {
+class TCustomComboBox : public TCustomListControl {
 public:
   explicit TCustomComboBox(TComponent* owner);
   static TClass StaticClass();
@@ -229,9 +298,14 @@ public:
 
 protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
+  bool OwnerDrawn() const override;
+  bool VariableHeight() const override { return FStyle == csOwnerDrawVariable; }
 
 private:
+  friend class TQtComboBox;
   void ApplyItems();
+  // Fills the widget with the items, their heights when owner-drawn, and the selection.
+  void FillWidget(QComboBox& combo);
 
   TStringList FItems;
   int FItemIndex = -1;
@@ -247,7 +321,7 @@ public:
 };
 
 // A list of lines to choose one or, with MultiSelect, several from.
-class TCustomListBox : public TWinControl {
+class TCustomListBox : public TCustomListControl {
 public:
   explicit TCustomListBox(TComponent* owner);
   static TClass StaticClass();
@@ -268,12 +342,14 @@ public:
   // The number of selected lines.
   int SelCount() const;
   TListBoxStyle Style() const { return FStyle; }
-  void SetStyle(TListBoxStyle value) { FStyle = value; }
+  void SetStyle(TListBoxStyle value);
 
 protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
   // Shows the lines and the selection made before the widget.
   void WindowCreated() override;
+  bool OwnerDrawn() const override { return FStyle != lbStandard; }
+  bool VariableHeight() const override { return FStyle == lbOwnerDrawVariable; }
 
 private:
   void CheckIndex(int index) const;

@@ -165,6 +165,12 @@ struct TEventParam {
   bool operator==(const TEventParam&) const = default;
 };
 
+// A value type of a library above this one that events pass (a rectangle) gives its Variant
+// form by specialising this where the type is declared: a static Name (the published type
+// name), Variant To(const T&) and T From(const Variant&).
+template <typename T>
+struct TEventValue;
+
 // What the generic event functions know of one event type (one std::function signature),
 // made from the signature where the event is published. Callers have checked the instance,
 // the property's kind and, before binding, that it is writable.

@@ -278,8 +278,15 @@ inline constexpr bool IsVarParam =
     !std::is_base_of_v<Exception, std::remove_cvref_t<P>>;
 
 template <typename D>
+concept HasEventValue = requires(const D& value) {
+  TEventValue<D>::To(value);
+};
+
+template <typename D>
 std::string ParamTypeName() {
-  if constexpr (std::is_base_of_v<Exception, D>)
+  if constexpr (HasEventValue<D>)
+    return TEventValue<D>::Name;
+  else if constexpr (std::is_base_of_v<Exception, D>)
     return "Exception";
   else if constexpr (IsObject<D>)
     return ClassRecord<std::remove_cv_t<std::remove_pointer_t<D>>>()->ClassName();
@@ -289,7 +296,9 @@ std::string ParamTypeName() {
 
 template <typename D>
 Variant ToEventArg(const D& value) {
-  if constexpr (IsObject<D>)
+  if constexpr (HasEventValue<D>)
+    return TEventValue<D>::To(value);
+  else if constexpr (IsObject<D>)
     return Variant(static_cast<const TObject*>(value));
   else if constexpr (std::is_base_of_v<Exception, D>)
     return Variant(value.Message());
@@ -314,7 +323,9 @@ char CharArg(const Variant& value);
 // "Invalid property value" when it does not fit.
 template <typename D>
 D FromEventArg(const Variant& value) {
-  if constexpr (IsObject<D>) {
+  if constexpr (HasEventValue<D>) {
+    return TEventValue<D>::From(value);
+  } else if constexpr (IsObject<D>) {
     TObject* object = value.AsObject();
     auto* typed = dynamic_cast<D>(object);
     if (object && !typed) RaiseInvalidValue();

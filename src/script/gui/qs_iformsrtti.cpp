@@ -134,15 +134,25 @@ TFunctions::TFunctions(TqsScript& script) : TqsDispatchModule(script) {
       ->AddEvent("OnChange", EventAdapter<TqsNotifyEvent>);
   Script.AddClass(TMemo::StaticClass(), "TWinControl")
       ->AddEvent("OnChange", EventAdapter<TqsNotifyEvent>);
+  // The rectangle an owner-drawn line is drawn into, and what list and combo boxes have for
+  // their owner-drawn styles.
+  Script.AddClass(TqsRect::StaticClass(), "TPersistent");
+  auto addOwnerDrawMembers = [this](TqsClassVariable& listClass) {
+    listClass.AddEvent("OnDrawItem", EventAdapter<TqsDrawItemEvent>);
+    listClass.AddEvent("OnMeasureItem", EventAdapter<TqsMeasureItemEvent>);
+    listClass.AddProperty("Canvas", "TCanvas", PropertyGetter());
+  };
   TqsClassVariable& combo = *Script.AddClass(TCustomComboBox::StaticClass(), "TWinControl");
   for (const char* name : {"OnChange", "OnDropDown", "OnCloseUp"})
     combo.AddEvent(name, EventAdapter<TqsNotifyEvent>);
+  addOwnerDrawMembers(combo);
   Script.AddClass(TComboBox::StaticClass(), "TCustomComboBox");
   Script.AddClass(TButton::StaticClass(), "TWinControl");
   Script.AddClass(TCheckBox::StaticClass(), "TWinControl");
   Script.AddClass(TRadioButton::StaticClass(), "TWinControl");
   TqsClassVariable& list = *Script.AddClass(TCustomListBox::StaticClass(), "TWinControl");
   list.AddIndexProperty("Selected", "Integer", "Boolean", MethodHandler(), false);
+  addOwnerDrawMembers(list);
   Script.AddClass(TListBox::StaticClass(), "TCustomListBox");
   Script.AddClass(ControlScrollBarClass(), "TPersistent");
   Script.AddClass(TScrollingWinControl::StaticClass(), "TWinControl");
@@ -226,6 +236,10 @@ Variant TFunctions::GetProp(TObject* instance, TClass classType, const std::stri
   if (auto* form = dynamic_cast<TCustomForm*>(instance);
       form && classType == TCustomForm::StaticClass() && name == "CANVAS")
     return Variant(static_cast<const TObject*>(form->Canvas()));
+  if (auto* list = dynamic_cast<TCustomListControl*>(instance);
+      list && name == "CANVAS" &&
+      (classType == TCustomListBox::StaticClass() || classType == TCustomComboBox::StaticClass()))
+    return Variant(static_cast<const TObject*>(list->Canvas()));
   auto* control = dynamic_cast<TControl*>(instance);
   if (control && classType == TControl::StaticClass() && name == "PARENT")
     return Variant(static_cast<const TObject*>(control->Parent()));

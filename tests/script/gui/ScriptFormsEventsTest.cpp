@@ -1,8 +1,9 @@
 // Forms a script builds, with their events bound to its procedures and driven by QTest on Qt's
 // offscreen platform: keys and mouse buttons as the script sees them, sizes a procedure refuses,
 // a click while its procedure still runs, a form freed from its own event, errors of a bound
-// procedure, a form drawn by OnPaint, and one dialog of every kind of control, in PascalScript
-// and in BasicScript, filled in by the test and read back by the script.
+// procedure, a form drawn by OnPaint, an owner-drawn list in each language, and one dialog of
+// every kind of control, in PascalScript and in BasicScript, filled in by the test and read back
+// by the script.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -344,6 +345,99 @@ end.
   EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(Qt::white));
   EXPECT_EQ(QColor(shot.pixel(100, 70)), QColor(Qt::white));
   Script.CallFunction("Done", Null());
+}
+
+// The drawing procedure's body, the same in C++Script and JScript.
+const std::string CLikeDrawBody = R"({
+  Control.Canvas.Brush.Color = clLime;
+  Control.Canvas.Pen.Color = clLime;
+  Control.Canvas.Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+  Log = Log + IntToStr(Index) + ":" + IntToStr(Rect.Top) + "-" + IntToStr(Rect.Bottom) + ":" +
+    IntToStr(State % 2) + " ";
+}
+)";
+
+// An owner-drawn list of the host's bound by the same handlers in each language: OnMeasureItem
+// sets each line's height through its var parameter, OnDrawItem gets the line's index, its
+// rectangle as an object and its state, and paints on the list's canvas what the window shows.
+const struct {
+  const char* Language;
+  std::string Source;
+} OwnerDrawPrograms[] = {
+    {"PascalScript", R"(var Log: String;
+procedure Measure(Control: TListBox; Index: Integer; var Height: Integer);
+begin
+  Height := Height + Index * 10;
+end;
+procedure Draw(Control: TListBox; Index: Integer; Rect: TRect; State: Integer);
+begin
+  Control.Canvas.Brush.Color := clLime;
+  Control.Canvas.Pen.Color := clLime;
+  Control.Canvas.Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+  Log := Log + IntToStr(Index) + ':' + IntToStr(Rect.Top) + '-' + IntToStr(Rect.Bottom) + ':' +
+    IntToStr(State mod 2) + ' ';
+end;
+begin
+  L.OnMeasureItem := 'Measure';
+  L.OnDrawItem := 'Draw';
+end.
+)"},
+    {"BasicScript", R"(Dim Log
+Log = ""
+Sub Measure(Control, Index, ByRef Height)
+  Height = Height + Index * 10
+End Sub
+Sub Draw(Control, Index, Rect, State)
+  Control.Canvas.Brush.Color = clLime
+  Control.Canvas.Pen.Color = clLime
+  Control.Canvas.Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom)
+  Log = Log + IntToStr(Index) + ":" + IntToStr(Rect.Top) + "-" + IntToStr(Rect.Bottom) + ":" + IntToStr(State Mod 2) + " "
+End Sub
+L.OnMeasureItem = "Measure"
+L.OnDrawItem = "Draw"
+)"},
+    {"C++Script",
+     "string Log;\n"
+     "void Measure(TListBox Control, int Index, int &Height) { Height = Height + Index * 10; }\n"
+     "void Draw(TListBox Control, int Index, TRect Rect, int State)\n" +
+         CLikeDrawBody +
+         "{\n  Log = \"\";\n  L.OnMeasureItem = \"Measure\";\n  L.OnDrawItem = \"Draw\";\n}\n"},
+    {"JScript",
+     "var Log = \"\";\n"
+     "function Measure(Control, Index, &Height) { Height = Height + Index * 10; }\n"
+     "function Draw(Control, Index, Rect, State)\n" +
+         CLikeDrawBody + "L.OnMeasureItem = \"Measure\";\nL.OnDrawItem = \"Draw\";\n"},
+};
+
+TEST_F(ScriptFormEvents, OwnerDrawEventsInEveryLanguage) {
+  for (const auto& program : OwnerDrawPrograms) {
+    SCOPED_TRACE(program.Language);
+    TForm form(nullptr);
+    form.SetClientSize(220, 160);
+    auto* list = new TListBox(&form);
+    list->SetParent(&form);
+    list->SetBounds(0, 0, 200, 150);
+    list->SetStyle(lbOwnerDrawVariable);
+    list->SetItemHeight(20);
+    for (const char* line : {"a", "b", "c"}) list->Items().Add(line);
+    list->SetItemIndex(1);
+    Script.Clear();
+    Script.AddObject("L", list);
+    Script.SyntaxType = program.Language;
+    Script.Lines.SetText(program.Source);
+    ASSERT_TRUE(Script.Compile()) << Script.ErrorMessage << " at " << Script.ErrorPosition;
+    Script.Execute();
+
+    form.Show();
+    ASSERT_TRUE(WaitExposed(form.Widget()));
+    auto* view = qobject_cast<QListWidget*>(list->Widget());
+    const QImage shot = view->viewport()->grab().toImage();
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(shot.pixel(view->visualItemRect(view->item(k)).center()), Rgb(clLime)) << k;
+    Script.Find("Log")->SetValue(Variant(""));
+    view->viewport()->repaint();
+    EXPECT_EQ(Var("Log"), "0:0-20:0 1:20-50:1 2:50-90:0 ");
+  }
 }
 
 // Without a display a script's form shows nothing: Show only logs its name, and ShowModal

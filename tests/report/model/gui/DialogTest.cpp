@@ -1,9 +1,11 @@
 // Dialog pages and dialog controls on Qt's offscreen platform: the form's size as templates
-// give it, the thread-safe form, positions measured from the dialog page, and where the
-// wrapped controls live.
+// give it, the thread-safe form, positions measured from the dialog page, where the wrapped
+// controls live, and the page's events and an owner-drawn list's running the report's script.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QListWidget>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -26,6 +28,7 @@
 #include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxVariables.h"
+#include "script/qs_script.h"
 
 namespace {
 
@@ -161,7 +164,6 @@ TEST(DialogControlTest, AControlWithoutAPageLivesOnTheHiddenForm) {
   EXPECT_EQ(loose.Control()->Parent(), &DialogParentForm());
 }
 
-
 // A script's dialog: OnActivate runs once the form is up, OnKeyPress changes the character
 // typed, OnCloseQuery refuses the first close and agrees to the second; a timer plays the user.
 class DialogShowTest : public ::testing::Test {
@@ -240,31 +242,17 @@ TEST_F(DialogShowTest, WithoutADisplayTheAnswerIsOkAtOnce) {
   EXPECT_EQ(page->Form()->Widget(), nullptr);
 }
 
-// A person at a dialog page before the run: a key pressed in an edit box (the form previews it),
-// the window made larger, a label clicked. Each handler adds to a variable that the report's page
-// prints.
-TEST(DialogRunTest, KeysAResizeAndALabelsClickChangeWhatTheReportPrints) {
-  TvdxReport report(nullptr);
-  // The run keeps the page as made here: the controls below are no part of a template.
+// Gives report a dialog page Dialog1 of 240 x height pixels that the run shows, and a page that
+// prints the script's variable Log after it. The run keeps the dialog page as made here: the
+// controls a test puts on its form are no part of a template.
+TvdxDialogPage& AddDialogAndLogPage(TvdxReport& report, int height) {
   report.EngineOptions()->DestroyForms = false;
   auto* dialog = new TvdxDialogPage(&report);
   dialog->SetName("Dialog1");
   dialog->SetClientWidth(240);
-  dialog->SetClientHeight(120);
-  dialog->OnKeyDown = "DlgKeyDown";
-  dialog->OnKeyUp = "DlgKeyUp";
-  dialog->OnResize = "DlgResize";
+  dialog->SetClientHeight(height);
   // The run shows only dialog pages that hold report objects.
   new TvdxDialogControl(dialog);
-  TForm& form = *dialog->Form();
-  auto* label = new TLabel(&form);
-  label->SetParent(&form);
-  label->SetCaption("Click me");
-  label->SetBounds(10, 10, 100, 20);
-  label->OnClick = [&report](TObject* sender) { report.DoNotifyEvent(sender, "LabelClick", true); };
-  auto* edit = new TEdit(&form);
-  edit->SetParent(&form);
-  edit->SetBounds(10, 40, 100, 24);
   auto* page = new TvdxReportPage(&report);
   page->SetName("Page1");
   auto* title = new TvdxReportTitle(page);
@@ -274,6 +262,35 @@ TEST(DialogRunTest, KeysAResizeAndALabelsClickChangeWhatTheReportPrints) {
   memo->SetName("Shown");
   memo->SetBounds(0, 0, 600, 20);
   memo->SetText(u"[Log]");
+  return *dialog;
+}
+
+// What the first prepared page printed of Log.
+std::string PrintedLog(TvdxReport& report) {
+  for (TvdxComponent* object : report.PreviewPages()->GetPage(0)->AllObjects())
+    if (object->Name() == "Shown")
+      return TrimRight(WideToAnsi(static_cast<TvdxMemoView*>(object)->GetText()));
+  return "";
+}
+
+// A person at a dialog page before the run: a key pressed in an edit box (the form previews it),
+// the window made larger, a label clicked. Each handler adds to a variable that the report's page
+// prints.
+TEST(DialogRunTest, KeysAResizeAndALabelsClickChangeWhatTheReportPrints) {
+  TvdxReport report(nullptr);
+  TvdxDialogPage& dialog = AddDialogAndLogPage(report, 120);
+  dialog.OnKeyDown = "DlgKeyDown";
+  dialog.OnKeyUp = "DlgKeyUp";
+  dialog.OnResize = "DlgResize";
+  TForm& form = *dialog.Form();
+  auto* label = new TLabel(&form);
+  label->SetParent(&form);
+  label->SetCaption("Click me");
+  label->SetBounds(10, 10, 100, 20);
+  label->OnClick = [&report](TObject* sender) { report.DoNotifyEvent(sender, "LabelClick", true); };
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->SetBounds(10, 40, 100, 24);
   report.ScriptText()->SetText(
       "var Log: String;\r\n"
       "procedure DlgKeyDown(Sender: Variant; var Key: Integer; Shift: Integer);\r\n"
@@ -302,11 +319,7 @@ TEST(DialogRunTest, KeysAResizeAndALabelsClickChangeWhatTheReportPrints) {
     form.SetModalResult(mrOk);
   });
   ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
-  std::string printed;
-  for (TvdxComponent* object : report.PreviewPages()->GetPage(0)->AllObjects())
-    if (object->Name() == "Shown")
-      printed = WideToAnsi(static_cast<TvdxMemoView*>(object)->GetText());
-  EXPECT_EQ(TrimRight(printed), "down 116 up 116 resized label");
+  EXPECT_EQ(PrintedLog(report), "down 116 up 116 resized label");
 }
 
 // Position and WindowState are the form's when it shows: centred on the screen, where the page
@@ -354,6 +367,97 @@ TEST(DialogRunTest, ThePagesPositionAndWindowStatePlaceTheForm) {
       dialog->Form()->SetModalResult(mrOk);
     });
     EXPECT_EQ(dialog->ShowModal(), mrOk);
+  }
+}
+
+// The handler's body, the same in C++Script and JScript.
+const std::string CLikeDrawItemBody = R"({
+  Control.Canvas.Brush.Color = clYellow;
+  Control.Canvas.Pen.Color = clYellow;
+  Control.Canvas.Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+  Control.Canvas.TextOut(Rect.Left + 4, Rect.Top + 3, Control.Items[Index]);
+  if (Pos("#" + IntToStr(Index) + " ", Log) == 0)
+    Log = Log + "#" + IntToStr(Index) + " top " + IntToStr(Rect.Top) + " sel " +
+      IntToStr(State % 2) + "; ";
+}
+)";
+
+// The report's script in each language: the handler fills each line in yellow with its text on
+// it, and notes the first time a line is drawn its index, top and whether it is selected.
+const struct {
+  const char* Language;
+  std::string Source;
+} OwnerDrawScripts[] = {
+    {"PascalScript", R"(var Log: String;
+procedure DrawItem(Control: TListBox; Index: Integer; Rect: TRect; State: Integer);
+begin
+  Control.Canvas.Brush.Color := clYellow;
+  Control.Canvas.Pen.Color := clYellow;
+  Control.Canvas.Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+  Control.Canvas.TextOut(Rect.Left + 4, Rect.Top + 3, Control.Items[Index]);
+  if Pos('#' + IntToStr(Index) + ' ', Log) = 0 then
+    Log := Log + '#' + IntToStr(Index) + ' top ' + IntToStr(Rect.Top) + ' sel ' +
+      IntToStr(State mod 2) + '; ';
+end;
+begin
+  List1.OnDrawItem := 'DrawItem';
+end.
+)"},
+    {"BasicScript", R"(Dim Log
+Log = ""
+Sub DrawItem(Control, Index, Rect, State)
+  Control.Canvas.Brush.Color = clYellow
+  Control.Canvas.Pen.Color = clYellow
+  Control.Canvas.Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom)
+  Control.Canvas.TextOut(Rect.Left + 4, Rect.Top + 3, Control.Items[Index])
+  If Pos("#" + IntToStr(Index) + " ", Log) = 0 Then Log = Log + "#" + IntToStr(Index) + " top " + IntToStr(Rect.Top) + " sel " + IntToStr(State Mod 2) + "; "
+End Sub
+List1.OnDrawItem = "DrawItem"
+)"},
+    {"C++Script",
+     "string Log;\n"
+     "void DrawItem(TListBox Control, int Index, TRect Rect, int State)\n" +
+         CLikeDrawItemBody + "{\n  Log = \"\";\n  List1.OnDrawItem = \"DrawItem\";\n}\n"},
+    {"JScript", "var Log = \"\";\nfunction DrawItem(Control, Index, Rect, State)\n" +
+                    CLikeDrawItemBody + "List1.OnDrawItem = \"DrawItem\";\n"},
+};
+
+// An owner-drawn list on a dialog page, handed to the report's script by its host: the script's
+// handler draws the lines the person sees, and the report prints what the handler was told. The
+// dialog is grabbed with the screen for a person to look at, offscreen and on the private desktop.
+TEST(DialogRunTest, AScriptsHandlerDrawsTheLinesOfAnOwnerDrawnList) {
+  for (const auto& c : OwnerDrawScripts) {
+    SCOPED_TRACE(c.Language);
+    TvdxReport report(nullptr);
+    report.ScriptLanguage = c.Language;
+    TvdxDialogPage& dialog = AddDialogAndLogPage(report, 110);
+    dialog.SetCaption("Linhas desenhadas");
+    TForm& form = *dialog.Form();
+    auto* list = new TListBox(&form);
+    list->SetParent(&form);
+    list->SetBounds(10, 10, 220, 90);
+    list->SetStyle(lbOwnerDrawFixed);
+    list->SetItemHeight(22);
+    for (const char* line : {"Alfa", "Beta", "Gama"}) list->Items().Add(line);
+    list->SetItemIndex(1);
+    report.Script()->AddObject("List1", list);
+    report.ScriptText()->SetText(c.Source);
+    WhenModalAppears([&](QWidget* window) {
+      auto* view = qobject_cast<QListWidget*>(list->Widget());
+      ASSERT_NE(view, nullptr);
+      const QImage shot = view->viewport()->grab().toImage();
+      for (int k = 0; k < 3; ++k) {
+        const QRect line = view->visualItemRect(view->item(k));
+        EXPECT_EQ(shot.pixel(line.right() - 8, line.center().y()), Rgb(clYellow)) << k;
+      }
+      const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR");
+      if (folder && std::string(c.Language) == "PascalScript")
+        window->screen()->grabWindow(0).save(
+            QString(folder) + "/" + QGuiApplication::platformName() + "-dialog-owner-drawn.png");
+      form.SetModalResult(mrOk);
+    });
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+    EXPECT_EQ(PrintedLog(report), "#0 top 0 sel 0; #1 top 22 sel 1; #2 top 44 sel 0;");
   }
 }
 

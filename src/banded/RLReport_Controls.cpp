@@ -256,6 +256,7 @@ void TRLCustomControl::InsertForeignControl(TControl* control) {
     return;
   FForeignControls.push_back(control);
   control->FreeNotification(this);
+  RealignControls();
 }
 
 void TRLCustomControl::RemoveForeignControl(TControl* control) {
@@ -967,6 +968,19 @@ void TRLCustomControl::Paint(TCanvas& canvas) {
   if (IsGenerating()) return;
   InternalPaint(canvas);
   PaintDecorations(canvas);
+}
+
+void TRLCustomControl::MouseMove(TShiftState shift, int x, int y) {
+  if (!shift.Contains(ssLeft)) {
+    FMoveGrab.reset();
+    return;
+  }
+  if (!FMoveGrab) {
+    FMoveGrab = Point(x, y);
+    return;
+  }
+  SetBounds(ClampToInt(int64_t(FLeft) + x - FMoveGrab->X),
+            ClampToInt(int64_t(FTop) + y - FMoveGrab->Y), FWidth, FHeight);
 }
 
 void TRLCustomControl::InternalPaint(TCanvas& canvas) {

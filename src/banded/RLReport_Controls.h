@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Component.h"
 #include "platform/rtti/Enumerations.h"
+#include "platform/ui/Mouse.h"
 
 class TCanvas;
 class TControl;
@@ -231,8 +233,9 @@ public:
   // Raises EListError "List index out of bounds (%d)" outside the list.
   TRLCustomControl* Controls(int index) const;
   // Controls of the platform placed on this one (foreign controls; not owned, they leave when
-  // freed), at their Left and Top inside it. PrintControls copies each visible one into the
-  // page as its picture.
+  // freed), at their Left and Top inside it; a site places them by their Align and Anchors
+  // as it places its own children, at once and at every realignment. PrintControls copies
+  // each visible one into the page as its picture.
   void InsertForeignControl(TControl* control);
   void RemoveForeignControl(TControl* control);
   int ForeignControlCount() const { return int(FForeignControls.size()); }
@@ -418,6 +421,10 @@ public:
   // Paints the control on canvas in its own coordinates (0, 0 at its top-left corner): the
   // designer-time view. Nothing while generating.
   void Paint(TCanvas& canvas);
+  // The mouse moved over the control (x, y relative to it): while the left button is held the
+  // control follows the mouse on its form, the point it was taken by staying under the mouse; a
+  // move without the button lets it go.
+  void MouseMove(TShiftState shift, int x, int y);
   // (0, 0, Width, Height) shrunk by Borders.Width + 1 on each drawn side.
   virtual TRect GetClientRect();
   // Sets the bounds to rect grown by CalcNonClientMargins.
@@ -516,6 +523,8 @@ private:
   int FHeight = 0;
   TRect FPreviousBounds;
   TRect FSavedBounds;
+  // Where the mouse took the control while it is being moved on its form.
+  std::optional<TPoint> FMoveGrab;
   int FFixedWidth = 0;
   int FFixedHeight = 0;
   bool FFixedSizeSet = false;

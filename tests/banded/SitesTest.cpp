@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BandedTestReport.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/graphics/RecordingCanvas.h"
 
 namespace sites_test {
@@ -84,6 +85,37 @@ TEST(BandedSite, AnchoredChildrenFollowASizeChangeOnce) {
     site.RealignControls();
     EXPECT_EQ(child->Top(), c.Top) << "no drift on a second realignment";
   }
+}
+
+// Platform controls on a site are placed among the library's children by their own Align, and
+// follow their own Anchors when the site is resized; a hidden one is left where it is.
+TEST(BandedSite, ForeignControlsArePlacedByTheirAlignAndAnchors) {
+  TRLCustomSite site(nullptr);
+  site.SetBounds(0, 0, 200, 100);
+  TRLCustomSite* top = NewChildSite(site, faTop, 10, 20);
+  TEdit left(nullptr), client(nullptr), anchored(nullptr), hidden(nullptr);
+  left.SetBounds(0, 0, 30, 10);
+  left.SetAlign(alLeft);
+  client.SetBounds(5, 5, 10, 10);
+  client.SetAlign(alClient);
+  anchored.SetBounds(150, 60, 40, 30);
+  anchored.SetAnchors(TAnchors{akRight, akBottom});
+  hidden.SetBounds(5, 5, 10, 10);
+  hidden.SetAlign(alClient);
+  hidden.SetVisible(false);
+  for (TEdit* edit : {&client, &left, &anchored, &hidden}) site.InsertForeignControl(edit);
+  const auto bounds = [](const TControl& c) {
+    return Rect(c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height());
+  };
+  EXPECT_EQ(top->BoundsRect(), Rect(0, 0, 200, 20));
+  EXPECT_EQ(bounds(left), Rect(0, 20, 30, 100));
+  EXPECT_EQ(bounds(client), Rect(30, 20, 200, 100));
+  EXPECT_EQ(bounds(anchored), Rect(150, 60, 190, 90));
+  site.SetBounds(0, 0, 250, 150);
+  EXPECT_EQ(bounds(left), Rect(0, 20, 30, 150));
+  EXPECT_EQ(bounds(client), Rect(30, 20, 250, 150));
+  EXPECT_EQ(bounds(anchored), Rect(200, 110, 240, 140));
+  EXPECT_EQ(bounds(hidden), Rect(5, 5, 15, 15));
 }
 
 // Stored positions are final: the first layout after loading moves no anchored child.

@@ -206,22 +206,36 @@ TEST_F(TDirectoryEditFixture, EditMaskRefusesWhatItDoesNotAllow) {
   EXPECT_EQ(Edit->Text(), "x1") << "no mask: anything goes";
 }
 
-TEST_F(TDirectoryEditFixture, EnterAndEscapeReachTheFormsDefaultAndCancelButtons) {
+// Enter and Escape in the box click the form's default and cancel buttons, whose results end
+// the form's modal show; neither reaches the box's own button.
+TEST_F(TDirectoryEditFixture, EnterAndEscapeCloseTheModallyShownForm) {
   std::vector<std::string> clicked;
-  const auto addButton = [&](const char* name, int left) {
+  const auto addButton = [&](const char* name, int left, int result) {
     auto* button = new TButton(&Form);
     button->SetParent(&Form);
     button->SetBounds(left, 35, 60, 20);
+    button->SetModalResult(result);
     button->OnClick = [&clicked, name](TObject*) { clicked.push_back(name); };
     return button;
   };
-  addButton("ok", 10)->SetDefault(true);
-  addButton("cancel", 80)->SetCancel(true);
-  Show();
-  LineEdit()->setFocus();
-  QTest::keyClick(LineEdit(), Qt::Key_Return);
-  QTest::keyClick(LineEdit(), Qt::Key_Escape);
-  EXPECT_EQ(clicked, (std::vector<std::string>{"ok", "cancel"}));
+  addButton("ok", 10, mrOk)->SetDefault(true);
+  addButton("cancel", 80, mrCancel)->SetCancel(true);
+  const struct {
+    Qt::Key Key;
+    int Result;
+    const char* Clicked;
+  } cases[] = {{Qt::Key_Return, mrOk, "ok"}, {Qt::Key_Escape, mrCancel, "cancel"}};
+  for (const auto& c : cases) {
+    clicked.clear();
+    WhenModalAppears([&](QWidget*) {
+      LineEdit()->setFocus();
+      QTest::keyClick(LineEdit(), c.Key);
+    });
+    EXPECT_EQ(Form.ShowModal(), c.Result) << c.Clicked;
+    EXPECT_FALSE(Form.Visible()) << c.Clicked;
+    EXPECT_FALSE(Form.Widget()->isVisible()) << c.Clicked;
+    EXPECT_EQ(clicked, std::vector<std::string>{c.Clicked});
+  }
   EXPECT_EQ(ButtonClicks, 0);
 }
 

@@ -26,6 +26,7 @@
 
 class TCanvas;
 class TControl;
+class TFrame;
 class TPicture;
 class TRLGraphicSurface;
 class TRLCustomControl;
@@ -240,6 +241,21 @@ public:
   void RemoveForeignControl(TControl* control);
   int ForeignControlCount() const { return int(FForeignControls.size()); }
   TControl* ForeignControls(int index) const { return FForeignControls.at(std::size_t(index)); }
+  // The platform frame this control sits in (null for none; not owned, dropped when freed),
+  // one of its parent's foreign controls: the control's Left and Top are then inside the
+  // frame, its SetBounds moves and sizes the frame (the control staying at 0, 0 in it), and it
+  // prints only while the frame is visible. The parent's layout places the frame by the
+  // alignment of the first control in it.
+  TFrame* ParentFrame() const { return FParentFrame; }
+  void SetParentFrame(TFrame* frame);
+  // The frame sits hidden.
+  bool InHiddenFrame() const;
+  // Where the frame lies in the parent, (0, 0) without one.
+  TPoint FrameOffset() const;
+  // For a platform frame among this control's foreign controls, the first of the children
+  // that sit in it, in component order; null for any other platform control (which stands
+  // for itself).
+  TRLCustomControl* InnermostControl(const TControl& control) const;
 
   // Roles in the tree, each answered (with the object itself) by the classes that take it, so
   // that this base finds sites, pagers, skippers, groups, bands and the report without knowing
@@ -393,9 +409,10 @@ public:
   void PrintControls();
   void PrintSites();
   // Paints the foreign control into a bitmap of its size and adds that to this site's own
-  // surface at the control's place; nothing when it cannot be painted (no graphical
-  // application object, or painting raised).
-  void CopyToSurface(TControl& control);
+  // surface at the control's place, moved by offset (where the control's parent lies: a
+  // frame's place for the frame's own controls); nothing when it cannot be painted (no
+  // graphical application object, or painting raised).
+  void CopyToSurface(TControl& control, TPoint offset = {});
   // Bounds of every control in this control's tree, recorded and set back.
   void SaveChildBounds();
   void RestoreChildBounds();
@@ -510,6 +527,7 @@ private:
   TRLRealBounds* RealBoundsProperty() const { return FRealBounds.get(); }
 
   TRLCustomControl* FParent = nullptr;
+  TFrame* FParentFrame = nullptr;
   std::vector<TRLCustomControl*> FControls;
   std::vector<TControl*> FForeignControls;
   // FControls in component order, valid while FOrderedOwner (the owner of every child) has

@@ -37,25 +37,32 @@ private:
 };
 
 // A child the layout places: a library control, or a control of the platform put on the site,
-// which takes its own Align and Anchors in the library's terms.
+// which takes its own Align and Anchors in the library's terms. A platform frame that holds
+// library controls takes those of the first of them, which is placed relative to the frame
+// (and so moves the frame).
 class TSiteChild {
 public:
   TSiteChild(TRLCustomControl* control) : FLibrary(control) {}
-  TSiteChild(TControl* control) : FForeign(control) {}
+  TSiteChild(TControl* control, TRLCustomControl* first) : FForeign(control), FFirst(first) {}
 
-  TRLCustomControl* Library() const { return FLibrary; }
+  TRLCustomControl* Library() const { return FLibrary ? FLibrary : FFirst; }
   int Left() const { return FLibrary ? FLibrary->Left() : FForeign->Left(); }
   int Top() const { return FLibrary ? FLibrary->Top() : FForeign->Top(); }
   int Width() const { return FLibrary ? FLibrary->Width() : FForeign->Width(); }
   int Height() const { return FLibrary ? FLibrary->Height() : FForeign->Height(); }
   bool Visible() const { return FLibrary ? FLibrary->Visible() : FForeign->Visible(); }
-  TRLControlAlign Align() const { return FLibrary ? ControlAlign(FLibrary) : ControlAlign(*FForeign); }
+  TRLControlAlign Align() const {
+    return Library() ? ControlAlign(Library()) : ControlAlign(*FForeign);
+  }
   TRLControlAnchors Anchors() const {
-    return FLibrary ? ControlAnchors(FLibrary) : ControlAnchors(*FForeign);
+    return Library() ? ControlAnchors(Library()) : ControlAnchors(*FForeign);
   }
   void SetBounds(int left, int top, int width, int height) const {
     if (FLibrary)
       FLibrary->SetBounds(left, top, width, height);
+    else if (FFirst)
+      FFirst->SetBounds(ClampSitePixel(int64_t(left) - FForeign->Left()),
+                        ClampSitePixel(int64_t(top) - FForeign->Top()), width, height);
     else
       FForeign->SetBounds(left, top, width, height);
   }
@@ -63,14 +70,19 @@ public:
 private:
   TRLCustomControl* FLibrary = nullptr;
   TControl* FForeign = nullptr;
+  TRLCustomControl* FFirst = nullptr;
 };
 
-// The library children in their order, then the foreign ones.
+// The library children in their order, then the foreign ones; the controls in frames come with
+// their frames.
 std::vector<TSiteChild> SiteChildren(const TRLCustomControl& site) {
   std::vector<TSiteChild> children;
-  for (int i = 0; i < site.ControlCount(); ++i) children.emplace_back(site.Controls(i));
-  for (int i = 0; i < site.ForeignControlCount(); ++i)
-    children.emplace_back(site.ForeignControls(i));
+  for (int i = 0; i < site.ControlCount(); ++i)
+    if (!site.Controls(i)->ParentFrame()) children.emplace_back(site.Controls(i));
+  for (int i = 0; i < site.ForeignControlCount(); ++i) {
+    TControl* foreign = site.ForeignControls(i);
+    children.emplace_back(foreign, site.InnermostControl(*foreign));
+  }
   return children;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BandedTestReport.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/graphics/RecordingCanvas.h"
 
@@ -116,6 +117,47 @@ TEST(BandedSite, ForeignControlsArePlacedByTheirAlignAndAnchors) {
   EXPECT_EQ(bounds(client), Rect(30, 20, 250, 150));
   EXPECT_EQ(bounds(anchored), Rect(200, 110, 240, 140));
   EXPECT_EQ(bounds(hidden), Rect(5, 5, 15, 15));
+}
+
+// A platform frame holding a library control: the site places the frame by that control's
+// alignment, the control's own moves move the frame (the control staying at its top-left
+// corner), and the control prints at the frame's place only while the frame shows.
+TEST(BandedSite, FrameIsPlacedByItsControlAndPrintsItOnlyWhileShown) {
+  TRLCustomSite site(nullptr);
+  site.SetBounds(0, 0, 200, 100);
+  TFrame frame(nullptr);
+  frame.SetBounds(50, 50, 10, 10);
+  site.InsertForeignControl(&frame);
+  EXPECT_EQ(site.InnermostControl(frame), nullptr);
+  auto* held = new TRLCustomControl(&site);
+  held->SetParent(&site);
+  held->SetBounds(0, 0, 10, 20);
+  held->SetParentFrame(&frame);
+  held->SetColor(clRed);
+  held->SetAlign(faTop);
+  const auto bounds = [](const TControl& c) {
+    return Rect(c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height());
+  };
+  EXPECT_EQ(site.InnermostControl(frame), held);
+  EXPECT_EQ(bounds(frame), Rect(0, 0, 200, 20));
+  EXPECT_EQ(held->BoundsRect(), Rect(0, 0, 200, 20));
+  held->SetAlign(faNone);
+  held->SetBounds(5, 6, 30, 20);
+  EXPECT_EQ(bounds(frame), Rect(5, 6, 35, 26));
+  EXPECT_EQ(held->BoundsRect(), Rect(0, 0, 30, 20));
+  EXPECT_EQ(AbsolutePosition(*held), Point(5, 6));
+  EXPECT_EQ(PointFromAbsolute(*held, Point(10, 10)), Point(5, 4));
+  EXPECT_EQ(held->CalcPrintBoundsRect(), Rect(5, 6, 35, 26));
+
+  TRLGraphicSurface& surface = *site.SiteSurface();
+  for (const bool shown : {true, false}) {
+    frame.SetVisible(shown);
+    surface.Clear();
+    site.PrepareControls();
+    site.PrintControls();
+    ASSERT_EQ(surface.ObjectCount(), shown ? 1 : 0) << shown;
+    if (shown) EXPECT_EQ(surface.Objects(0).BoundsRect, Rect(5, 6, 35, 26));
+  }
 }
 
 // Stored positions are final: the first layout after loading moves no anchored child.

@@ -27,6 +27,7 @@
 class TControlEvents : public QObject {
 public:
   TControlEvents(TControl& control, QObject* parent) : QObject(parent), Control(control) {}
+  TControl& Owner() const { return Control; }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -40,10 +41,6 @@ private:
   bool HandleMouse(QWidget* watched, QMouseEvent& event);
   bool HandleKey(QWidget* watched, QKeyEvent& event);
 
-public:
-  TControl& Owner() const { return Control; }
-
-private:
   TControl& Control;
 };
 

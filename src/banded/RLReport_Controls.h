@@ -2,7 +2,8 @@
 // onto its site's page surface, its captions and the rules that size and place it. Controls
 // are components, not widgets: they keep bounds, colour and font themselves and paint on a
 // canvas they are handed; controls of the platform placed on one print as the pictures their
-// widgets paint. Sites, bands, pagers and the report live in their own modules.
+// widgets paint, and a platform frame placed on one may hold a library control. Sites, bands,
+// pagers and the report live in their own modules.
 #pragma once
 
 #include <climits>

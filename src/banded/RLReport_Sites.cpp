@@ -96,7 +96,7 @@ TBox ToBox(const TRect& r) { return TBox{r.Left, r.Top, r.Right, r.Bottom}; }
 void Place(const TSiteChild& child, int64_t l, int64_t t, int64_t r, int64_t b) {
   const int left = ClampSitePixel(l), top = ClampSitePixel(t);
   child.SetBounds(left, top, ClampSitePixel(std::max<int64_t>(r - l, 0)),
-                   ClampSitePixel(std::max<int64_t>(b - t, 0)));
+                  ClampSitePixel(std::max<int64_t>(b - t, 0)));
 }
 
 // Sum of two margin rectangles, side by side.

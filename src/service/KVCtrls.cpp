@@ -562,8 +562,8 @@ TRect TKvButtonGlyph::DrawFace(TCanvas& canvas, const TRect& client, TPoint offs
   if (!images || imageIndex < 0 || imageIndex >= images->Count())
     return DrawFaceNoImages(canvas, client, offset, caption, options, state);
   const TPixelImage& entry = images->Image(imageIndex);
-  const TKvFaceLayout layout = LayoutFace(canvas, client, offset, caption, options,
-                                          TSize{entry.Width, entry.Height});
+  const TKvFaceLayout layout =
+      LayoutFace(canvas, client, offset, caption, options, TSize{entry.Width, entry.Height});
   const TPoint at = layout.GlyphPos;
   if (state == kbsDisabled) {
     DrawImageDisabled(*images, canvas, at.X, at.Y, imageIndex, true, clBtnShadow, clBtnHighlight);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "BandedTestReport.h"
+#include "platform/graphics/RecordingCanvas.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
-#include "platform/graphics/RecordingCanvas.h"
 
 namespace sites_test {
 

@@ -119,8 +119,7 @@ void TDragSession::Over(TControl* target, TDragState state) {
   if (!target->Widget()) return;
   const QPoint at = target->Widget()->mapFromGlobal(At);
   Accepted = bool(target->OnDragOver);
-  if (target->OnDragOver)
-    target->OnDragOver(target, Source, at.x(), at.y(), state, Accepted);
+  if (target->OnDragOver) target->OnDragOver(target, Source, at.x(), at.y(), state, Accepted);
 }
 
 void TDragSession::MoveTo(const QPoint& global) {

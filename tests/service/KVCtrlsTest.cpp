@@ -114,7 +114,7 @@ struct TKvFormFixture : testing::Test {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButtons held =
         type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, at, widget->window()->mapFrom(widget, at), widget->mapToGlobal(at),
+    QMouseEvent event(type, at, widget->mapTo(widget->window(), at), widget->mapToGlobal(at),
                       button, held, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
   }

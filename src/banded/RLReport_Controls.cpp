@@ -14,6 +14,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Forms.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
@@ -247,6 +248,7 @@ TRLCustomControl::~TRLCustomControl() {
   DetachHolder(1);
   for (TRLCustomControl* child : FControls) child->FParent = nullptr;
   for (TControl* foreign : FForeignControls) foreign->RemoveFreeNotification(this);
+  if (FParentFrame) FParentFrame->RemoveFreeNotification(this);
   if (FParent) FParent->RemoveChild(this);
 }
 
@@ -256,6 +258,7 @@ void TRLCustomControl::InsertForeignControl(TControl* control) {
     return;
   FForeignControls.push_back(control);
   control->FreeNotification(this);
+  RealignControls();
 }
 
 void TRLCustomControl::RemoveForeignControl(TControl* control) {
@@ -265,9 +268,26 @@ void TRLCustomControl::RemoveForeignControl(TControl* control) {
   control->RemoveFreeNotification(this);
 }
 
+void TRLCustomControl::SetParentFrame(TFrame* frame) {
+  if (frame == FParentFrame) return;
+  if (FParentFrame) FParentFrame->RemoveFreeNotification(this);
+  FParentFrame = frame;
+  if (FParentFrame) FParentFrame->FreeNotification(this);
+  RealignParent();
+}
+
+bool TRLCustomControl::InHiddenFrame() const { return FParentFrame && !FParentFrame->Visible(); }
+
+TRLCustomControl* TRLCustomControl::InnermostControl(const TControl& control) const {
+  for (TRLCustomControl* child : ChildrenByComponentIndex())
+    if (child->FParentFrame == &control) return child;
+  return nullptr;
+}
+
 void TRLCustomControl::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation != opRemove) return;
+  if (component == FParentFrame) FParentFrame = nullptr;
   // The control is already down to its TComponent part: compared as that.
   std::erase_if(FForeignControls,
                 [component](const TControl* control) { return control == component; });
@@ -351,6 +371,12 @@ void TRLCustomControl::SetBounds(int left, int top, int width, int height) {
   }
   width = std::max(width, 0);
   height = std::max(height, 0);
+  if (TFrame* frame = FParentFrame) {
+    const int64_t frameLeft = int64_t(frame->Left()) + left, frameTop = int64_t(frame->Top()) + top;
+    RunOnMainThread(
+        [&] { frame->SetBounds(ClampToInt(frameLeft), ClampToInt(frameTop), width, height); });
+    left = top = 0;
+  }
   for (const THolderLink& link : FHolder)
     if (link.Control) ApplyHolder(link, left, top, width, height);
   if (left == FLeft && top == FTop && width == FWidth && height == FHeight) {
@@ -807,7 +833,7 @@ void TRLCustomControl::InternalMeasureHeight() { RefreshCaption(); }
 void TRLCustomControl::PrepareControls() {
   if (!FEnabled) return;
   for (TRLCustomControl* child : ChildrenByComponentIndex()) {
-    if (!IsNonSiteControl(child) || !child->CanPrint()) continue;
+    if (!IsNonSiteControl(child) || child->InHiddenFrame() || !child->CanPrint()) continue;
     child->AdjustBounds();
     child->PrepareControls();
   }
@@ -816,24 +842,34 @@ void TRLCustomControl::PrepareControls() {
 void TRLCustomControl::PrintControls() {
   if (!FEnabled) return;
   for (TRLCustomControl* child : ChildrenByComponentIndex()) {
-    if (!IsNonSiteControl(child) || !child->FPrintIt) continue;
+    if (!IsNonSiteControl(child) || child->InHiddenFrame() || !child->FPrintIt) continue;
     child->Print();
     if (child->AfterPrint) child->AfterPrint(child);
   }
   // Foreign controls come after the library's, in their owner's order, so that they stand on
-  // top of the backgrounds printed above.
+  // top of the backgrounds printed above. A frame is no picture of its own: its controls are
+  // printed at their places in it.
   std::vector<TControl*> foreign = FForeignControls;
   std::stable_sort(foreign.begin(), foreign.end(), [](const TControl* a, const TControl* b) {
     return a->ComponentIndex() < b->ComponentIndex();
   });
-  for (TControl* control : foreign)
-    if (control->Visible()) CopyToSurface(*control);
+  for (TControl* control : foreign) {
+    if (!control->Visible()) continue;
+    auto* frame = dynamic_cast<TFrame*>(control);
+    if (!frame) {
+      CopyToSurface(*control);
+      continue;
+    }
+    for (int k = 0; k < frame->ControlCount(); ++k)
+      if (frame->Controls(k)->Visible())
+        CopyToSurface(*frame->Controls(k), Point(frame->Left(), frame->Top()));
+  }
 }
 
 void TRLCustomControl::PrintSites() {
   if (!FEnabled) return;
   for (TRLCustomControl* child : ChildrenByComponentIndex()) {
-    if (IsNonSiteControl(child) || !child->CanPrint()) continue;
+    if (IsNonSiteControl(child) || child->InHiddenFrame() || !child->CanPrint()) continue;
     child->Print();
     if (child->AfterPrint) child->AfterPrint(child);
   }
@@ -936,13 +972,19 @@ TRect TRLCustomControl::CalcPrintSizeRect() { return Rect(0, 0, FWidth, FHeight)
 TRect TRLCustomControl::CalcNonClientMargins() { return FBorders->DrawnWidths(); }
 
 TRect TRLCustomControl::CalcPrintBoundsRect() {
-  int64_t dx = 0, dy = 0;
+  const TPoint frame = FrameOffset();
+  int64_t dx = frame.X, dy = frame.Y;
   for (TRLCustomControl* p = FParent; p && !p->AsSite(); p = p->FParent) {
-    dx += p->FLeft;
-    dy += p->FTop;
+    const TPoint pFrame = p->FrameOffset();
+    dx += int64_t(p->FLeft) + pFrame.X;
+    dy += int64_t(p->FTop) + pFrame.Y;
   }
   const int left = ClampToInt(FLeft + dx), top = ClampToInt(FTop + dy);
   return Rect(left, top, ClampToInt(int64_t(left) + FWidth), ClampToInt(int64_t(top) + FHeight));
+}
+
+TPoint TRLCustomControl::FrameOffset() const {
+  return FParentFrame ? Point(FParentFrame->Left(), FParentFrame->Top()) : TPoint{};
 }
 
 TRect TRLCustomControl::CalcPrintClientRect() {
@@ -967,6 +1009,19 @@ void TRLCustomControl::Paint(TCanvas& canvas) {
   if (IsGenerating()) return;
   InternalPaint(canvas);
   PaintDecorations(canvas);
+}
+
+void TRLCustomControl::MouseMove(TShiftState shift, int x, int y) {
+  if (!shift.Contains(ssLeft)) {
+    FMoveGrab.reset();
+    return;
+  }
+  if (!FMoveGrab) {
+    FMoveGrab = Point(x, y);
+    return;
+  }
+  SetBounds(ClampToInt(int64_t(FLeft) + x - FMoveGrab->X),
+            ClampToInt(int64_t(FTop) + y - FMoveGrab->Y), FWidth, FHeight);
 }
 
 void TRLCustomControl::InternalPaint(TCanvas& canvas) {
@@ -1035,13 +1090,15 @@ TRLControlAnchors ControlAnchors(const TControl& control) {
 
 int AbsoluteLeft(const TRLCustomControl& control) {
   int64_t x = 0;
-  for (const TRLCustomControl* p = &control; p; p = p->Parent()) x += p->Left();
+  for (const TRLCustomControl* p = &control; p; p = p->Parent())
+    x += int64_t(p->Left()) + p->FrameOffset().X;
   return ClampToInt(x);
 }
 
 int AbsoluteTop(const TRLCustomControl& control) {
   int64_t y = 0;
-  for (const TRLCustomControl* p = &control; p; p = p->Parent()) y += p->Top();
+  for (const TRLCustomControl* p = &control; p; p = p->Parent())
+    y += int64_t(p->Top()) + p->FrameOffset().Y;
   return ClampToInt(y);
 }
 

@@ -2,7 +2,8 @@
 // onto its site's page surface, its captions and the rules that size and place it. Controls
 // are components, not widgets: they keep bounds, colour and font themselves and paint on a
 // canvas they are handed; controls of the platform placed on one print as the pictures their
-// widgets paint. Sites, bands, pagers and the report live in their own modules.
+// widgets paint, and a platform frame placed on one may hold a library control. Sites, bands,
+// pagers and the report live in their own modules.
 #pragma once
 
 #include <climits>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +23,11 @@
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Component.h"
 #include "platform/rtti/Enumerations.h"
+#include "platform/ui/Mouse.h"
 
 class TCanvas;
 class TControl;
+class TFrame;
 class TPicture;
 class TRLGraphicSurface;
 class TRLCustomControl;
@@ -231,12 +235,28 @@ public:
   // Raises EListError "List index out of bounds (%d)" outside the list.
   TRLCustomControl* Controls(int index) const;
   // Controls of the platform placed on this one (foreign controls; not owned, they leave when
-  // freed), at their Left and Top inside it. PrintControls copies each visible one into the
-  // page as its picture.
+  // freed), at their Left and Top inside it; a site places them by their Align and Anchors
+  // as it places its own children, at once and at every realignment. PrintControls copies
+  // each visible one into the page as its picture.
   void InsertForeignControl(TControl* control);
   void RemoveForeignControl(TControl* control);
   int ForeignControlCount() const { return int(FForeignControls.size()); }
   TControl* ForeignControls(int index) const { return FForeignControls.at(std::size_t(index)); }
+  // The platform frame this control sits in (null for none; not owned, dropped when freed),
+  // one of its parent's foreign controls: the control's Left and Top are then inside the
+  // frame, its SetBounds moves and sizes the frame (the control staying at 0, 0 in it), and it
+  // prints only while the frame is visible. The parent's layout places the frame by the
+  // alignment of the first control in it.
+  TFrame* ParentFrame() const { return FParentFrame; }
+  void SetParentFrame(TFrame* frame);
+  // The frame sits hidden.
+  bool InHiddenFrame() const;
+  // Where the frame lies in the parent, (0, 0) without one.
+  TPoint FrameOffset() const;
+  // For a platform frame among this control's foreign controls, the first of the children
+  // that sit in it, in component order; null for any other platform control (which stands
+  // for itself).
+  TRLCustomControl* InnermostControl(const TControl& control) const;
 
   // Roles in the tree, each answered (with the object itself) by the classes that take it, so
   // that this base finds sites, pagers, skippers, groups, bands and the report without knowing
@@ -390,9 +410,10 @@ public:
   void PrintControls();
   void PrintSites();
   // Paints the foreign control into a bitmap of its size and adds that to this site's own
-  // surface at the control's place; nothing when it cannot be painted (no graphical
-  // application object, or painting raised).
-  void CopyToSurface(TControl& control);
+  // surface at the control's place, moved by offset (where the control's parent lies: a
+  // frame's place for the frame's own controls); nothing when it cannot be painted (no
+  // graphical application object, or painting raised).
+  void CopyToSurface(TControl& control, TPoint offset = {});
   // Bounds of every control in this control's tree, recorded and set back.
   void SaveChildBounds();
   void RestoreChildBounds();
@@ -418,6 +439,10 @@ public:
   // Paints the control on canvas in its own coordinates (0, 0 at its top-left corner): the
   // designer-time view. Nothing while generating.
   void Paint(TCanvas& canvas);
+  // The mouse moved over the control (x, y relative to it): while the left button is held the
+  // control follows the mouse on its form, the point it was taken by staying under the mouse; a
+  // move without the button lets it go.
+  void MouseMove(TShiftState shift, int x, int y);
   // (0, 0, Width, Height) shrunk by Borders.Width + 1 on each drawn side.
   virtual TRect GetClientRect();
   // Sets the bounds to rect grown by CalcNonClientMargins.
@@ -503,6 +528,7 @@ private:
   TRLRealBounds* RealBoundsProperty() const { return FRealBounds.get(); }
 
   TRLCustomControl* FParent = nullptr;
+  TFrame* FParentFrame = nullptr;
   std::vector<TRLCustomControl*> FControls;
   std::vector<TControl*> FForeignControls;
   // FControls in component order, valid while FOrderedOwner (the owner of every child) has
@@ -516,6 +542,8 @@ private:
   int FHeight = 0;
   TRect FPreviousBounds;
   TRect FSavedBounds;
+  // Where the mouse took the control while it is being moved on its form.
+  std::optional<TPoint> FMoveGrab;
   int FFixedWidth = 0;
   int FFixedHeight = 0;
   bool FFixedSizeSet = false;

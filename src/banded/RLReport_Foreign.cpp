@@ -43,7 +43,7 @@ std::unique_ptr<TBitmap> ImageToBitmap(const QImage& source) {
 }  // namespace rlforeign_detail
 }  // namespace
 
-void TRLCustomControl::CopyToSurface(TControl& control) {
+void TRLCustomControl::CopyToSurface(TControl& control, TPoint offset) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   if (control.Width() <= 0 || control.Height() <= 0) return;
   const QImage image = rlforeign_detail::PaintControl(control);
@@ -56,5 +56,6 @@ void TRLCustomControl::CopyToSurface(TControl& control) {
   surface->SetGeneratorId(this);
   NewGroupId();
   const auto bitmap = rlforeign_detail::ImageToBitmap(image);
-  surface->AddImage(place.Left + control.Left(), place.Top + control.Top(), bitmap.get(), false);
+  surface->AddImage(place.Left + offset.X + control.Left(), place.Top + offset.Y + control.Top(),
+                    bitmap.get(), false);
 }

@@ -15,6 +15,7 @@
 #include "banded/RLReport_Bands.h"
 #include "banded/RLUtils.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/gui/Controls.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
@@ -35,6 +36,56 @@ private:
   bool& FFlag;
 };
 
+// A child the layout places: a library control, or a control of the platform put on the site,
+// which takes its own Align and Anchors in the library's terms. A platform frame that holds
+// library controls takes those of the first of them, which is placed relative to the frame
+// (and so moves the frame).
+class TSiteChild {
+public:
+  TSiteChild(TRLCustomControl* control) : FLibrary(control) {}
+  TSiteChild(TControl* control, TRLCustomControl* first) : FForeign(control), FFirst(first) {}
+
+  TRLCustomControl* Library() const { return FLibrary ? FLibrary : FFirst; }
+  int Left() const { return FLibrary ? FLibrary->Left() : FForeign->Left(); }
+  int Top() const { return FLibrary ? FLibrary->Top() : FForeign->Top(); }
+  int Width() const { return FLibrary ? FLibrary->Width() : FForeign->Width(); }
+  int Height() const { return FLibrary ? FLibrary->Height() : FForeign->Height(); }
+  bool Visible() const { return FLibrary ? FLibrary->Visible() : FForeign->Visible(); }
+  TRLControlAlign Align() const {
+    return Library() ? ControlAlign(Library()) : ControlAlign(*FForeign);
+  }
+  TRLControlAnchors Anchors() const {
+    return Library() ? ControlAnchors(Library()) : ControlAnchors(*FForeign);
+  }
+  void SetBounds(int left, int top, int width, int height) const {
+    if (FLibrary)
+      FLibrary->SetBounds(left, top, width, height);
+    else if (FFirst)
+      FFirst->SetBounds(ClampSitePixel(int64_t(left) - FForeign->Left()),
+                        ClampSitePixel(int64_t(top) - FForeign->Top()), width, height);
+    else
+      FForeign->SetBounds(left, top, width, height);
+  }
+
+private:
+  TRLCustomControl* FLibrary = nullptr;
+  TControl* FForeign = nullptr;
+  TRLCustomControl* FFirst = nullptr;
+};
+
+// The library children in their order, then the foreign ones; the controls in frames come with
+// their frames.
+std::vector<TSiteChild> SiteChildren(const TRLCustomControl& site) {
+  std::vector<TSiteChild> children;
+  for (int i = 0; i < site.ControlCount(); ++i)
+    if (!site.Controls(i)->ParentFrame()) children.emplace_back(site.Controls(i));
+  for (int i = 0; i < site.ForeignControlCount(); ++i) {
+    TControl* foreign = site.ForeignControls(i);
+    children.emplace_back(foreign, site.InnermostControl(*foreign));
+  }
+  return children;
+}
+
 // A rectangle in 64 bits while the layout moves its edges.
 struct TBox {
   int64_t L, T, R, B;
@@ -42,10 +93,10 @@ struct TBox {
 
 TBox ToBox(const TRect& r) { return TBox{r.Left, r.Top, r.Right, r.Bottom}; }
 
-void Place(TRLCustomControl* child, int64_t l, int64_t t, int64_t r, int64_t b) {
+void Place(const TSiteChild& child, int64_t l, int64_t t, int64_t r, int64_t b) {
   const int left = ClampSitePixel(l), top = ClampSitePixel(t);
-  child->SetBounds(left, top, ClampSitePixel(std::max<int64_t>(r - l, 0)),
-                   ClampSitePixel(std::max<int64_t>(b - t, 0)));
+  child.SetBounds(left, top, ClampSitePixel(std::max<int64_t>(r - l, 0)),
+                  ClampSitePixel(std::max<int64_t>(b - t, 0)));
 }
 
 // Sum of two margin rectangles, side by side.
@@ -68,16 +119,16 @@ int MillimetresToPixels(double mm) {
 
 // Which kind of control comes first in a list of one alignment: plain controls, then bands by
 // type with groups among them, then anything else.
-int BandOrderKey(TRLCustomControl* control) {
-  if (!control->AsSite()) return 0;
+int BandOrderKey(const TSiteChild& child) {
+  TRLCustomControl* control = child.Library();
+  if (!control || !control->AsSite()) return 0;
   if (auto* band = dynamic_cast<TRLCustomBand*>(control)) return 10 * (band->BandType() + 1);
   if (control->AsGroup()) return 32;
   return 100;
 }
 
 // The position test of one alignment: whether child goes before other.
-bool GoesBefore(TRLControlAlign align, const TRLCustomControl& child,
-                const TRLCustomControl& other) {
+bool GoesBefore(TRLControlAlign align, const TSiteChild& child, const TSiteChild& other) {
   const bool leftSmaller = child.Left() < other.Left(), topSmaller = child.Top() < other.Top();
   const bool leftGreater = child.Left() > other.Left(), topGreater = child.Top() > other.Top();
   switch (align) {
@@ -121,17 +172,17 @@ bool GoesBefore(TRLControlAlign align, const TRLCustomControl& child,
   return false;
 }
 
-bool InsertsBefore(TRLControlAlign align, TRLCustomControl* child, TRLCustomControl* other) {
+bool InsertsBefore(TRLControlAlign align, const TSiteChild& child, const TSiteChild& other) {
   const int childKey = BandOrderKey(child), otherKey = BandOrderKey(other);
   if (childKey != otherKey) return childKey < otherKey;
-  auto* childBand = dynamic_cast<TRLCustomBand*>(child);
-  auto* otherBand = dynamic_cast<TRLCustomBand*>(other);
+  auto* childBand = dynamic_cast<TRLCustomBand*>(child.Library());
+  auto* otherBand = dynamic_cast<TRLCustomBand*>(other.Library());
   if (childBand && otherBand && childBand->GroupIndex() != otherBand->GroupIndex())
     return childBand->GroupIndex() < otherBand->GroupIndex();
-  return GoesBefore(align, *child, *other);
+  return GoesBefore(align, child, other);
 }
 
-using TControlList = std::vector<TRLCustomControl*>;
+using TControlList = std::vector<TSiteChild>;
 
 // The size of cell i of n equal cells sharing extent: the last takes what is left.
 int64_t CellSize(size_t i, size_t n, int64_t share, int64_t left) {
@@ -147,35 +198,35 @@ void PlaceAcross(const TControlList& list, TBox& w, PlaceFn place) {
   const int64_t share = list.empty() ? 0 : (w.R - w.L) / int64_t(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
     place(list[i], CellSize(i, list.size(), share, w.R - w.L));
-    w.L += list[i]->Width();
+    w.L += list[i].Width();
   }
 }
 
 // Steps 1 to 6: the alignments that take whole edges of the remaining rectangle r.
 void PlaceEdgeChildren(const TAlignArray& lists, TBox& r) {
-  for (TRLCustomControl* c : lists[faLeftMost]) {
-    Place(c, r.L, r.T, r.L + c->Width(), r.B);
-    r.L += c->Width();
+  for (const TSiteChild& c : lists[faLeftMost]) {
+    Place(c, r.L, r.T, r.L + c.Width(), r.B);
+    r.L += c.Width();
   }
-  for (TRLCustomControl* c : lists[faRightMost]) {
-    Place(c, r.R - c->Width(), r.T, r.R, r.B);
-    r.R -= c->Width();
+  for (const TSiteChild& c : lists[faRightMost]) {
+    Place(c, r.R - c.Width(), r.T, r.R, r.B);
+    r.R -= c.Width();
   }
-  for (TRLCustomControl* c : lists[faTop]) {
-    Place(c, r.L, r.T, r.R, r.T + c->Height());
-    r.T += c->Height();
+  for (const TSiteChild& c : lists[faTop]) {
+    Place(c, r.L, r.T, r.R, r.T + c.Height());
+    r.T += c.Height();
   }
-  for (TRLCustomControl* c : lists[faBottom]) {
-    Place(c, r.L, r.B - c->Height(), r.R, r.B);
-    r.B -= c->Height();
+  for (const TSiteChild& c : lists[faBottom]) {
+    Place(c, r.L, r.B - c.Height(), r.R, r.B);
+    r.B -= c.Height();
   }
-  for (TRLCustomControl* c : lists[faLeft]) {
-    Place(c, r.L, r.T, r.L + c->Width(), r.B);
-    r.L += c->Width();
+  for (const TSiteChild& c : lists[faLeft]) {
+    Place(c, r.L, r.T, r.L + c.Width(), r.B);
+    r.L += c.Width();
   }
-  for (TRLCustomControl* c : lists[faRight]) {
-    Place(c, r.R - c->Width(), r.T, r.R, r.B);
-    r.R -= c->Width();
+  for (const TSiteChild& c : lists[faRight]) {
+    Place(c, r.R - c.Width(), r.T, r.R, r.B);
+    r.R -= c.Width();
   }
 }
 
@@ -183,43 +234,43 @@ void PlaceEdgeChildren(const TAlignArray& lists, TBox& r) {
 void PlaceClientChildren(const TAlignArray& lists, const TBox& r) {
   TBox w = r;
   PlaceAcross(lists[faClient], w,
-              [&w](TRLCustomControl* c, int64_t cell) { Place(c, w.L, w.T, w.L + cell, w.B); });
+              [&w](const TSiteChild& c, int64_t cell) { Place(c, w.L, w.T, w.L + cell, w.B); });
 }
 
 // Steps 8 to 10: the top corners and the client row between them; s1 and s2 lose the rows
 // the left and right corners take.
 void PlaceTopCorners(const TAlignArray& lists, const TBox& r, TBox& s1, TBox& s2) {
   TBox w = r;
-  for (TRLCustomControl* c : lists[faLeftTop]) {
-    Place(c, w.L, w.T, w.L + c->Width(), w.T + c->Height());
-    s1.T = std::max<int64_t>(s1.T, c->Top() + int64_t(c->Height()));
-    w.L += c->Width();
+  for (const TSiteChild& c : lists[faLeftTop]) {
+    Place(c, w.L, w.T, w.L + c.Width(), w.T + c.Height());
+    s1.T = std::max<int64_t>(s1.T, c.Top() + int64_t(c.Height()));
+    w.L += c.Width();
   }
-  for (TRLCustomControl* c : lists[faRightTop]) {
-    Place(c, w.R - c->Width(), w.T, w.R, w.T + c->Height());
-    s2.T = std::max<int64_t>(s2.T, c->Top() + int64_t(c->Height()));
-    w.R -= c->Width();
+  for (const TSiteChild& c : lists[faRightTop]) {
+    Place(c, w.R - c.Width(), w.T, w.R, w.T + c.Height());
+    s2.T = std::max<int64_t>(s2.T, c.Top() + int64_t(c.Height()));
+    w.R -= c.Width();
   }
-  PlaceAcross(lists[faClientTop], w, [&w](TRLCustomControl* c, int64_t cell) {
-    Place(c, w.L, w.T, w.L + cell, w.T + c->Height());
+  PlaceAcross(lists[faClientTop], w, [&w](const TSiteChild& c, int64_t cell) {
+    Place(c, w.L, w.T, w.L + cell, w.T + c.Height());
   });
 }
 
 // Steps 11 to 13: the same along the bottom edge.
 void PlaceBottomCorners(const TAlignArray& lists, const TBox& r, TBox& s1, TBox& s2) {
   TBox w = r;
-  for (TRLCustomControl* c : lists[faLeftBottom]) {
-    Place(c, w.L, w.B - c->Height(), w.L + c->Width(), w.B);
-    s1.B = std::min<int64_t>(s1.B, c->Top());
-    w.L += c->Width();
+  for (const TSiteChild& c : lists[faLeftBottom]) {
+    Place(c, w.L, w.B - c.Height(), w.L + c.Width(), w.B);
+    s1.B = std::min<int64_t>(s1.B, c.Top());
+    w.L += c.Width();
   }
-  for (TRLCustomControl* c : lists[faRightBottom]) {
-    Place(c, w.R - c->Width(), w.B - c->Height(), w.R, w.B);
-    s2.B = std::min<int64_t>(s2.B, c->Top());
-    w.R -= c->Width();
+  for (const TSiteChild& c : lists[faRightBottom]) {
+    Place(c, w.R - c.Width(), w.B - c.Height(), w.R, w.B);
+    s2.B = std::min<int64_t>(s2.B, c.Top());
+    w.R -= c.Width();
   }
-  PlaceAcross(lists[faClientBottom], w, [&w](TRLCustomControl* c, int64_t cell) {
-    Place(c, w.L, w.B - c->Height(), w.L + cell, w.B);
+  PlaceAcross(lists[faClientBottom], w, [&w](const TSiteChild& c, int64_t cell) {
+    Place(c, w.L, w.B - c.Height(), w.L + cell, w.B);
   });
 }
 
@@ -230,32 +281,32 @@ void PlaceClientColumns(const TAlignArray& lists, TBox w, TBox s2) {
   int64_t share = left.empty() ? 0 : (w.B - w.T) / int64_t(left.size());
   for (size_t i = 0; i < left.size(); ++i) {
     const int64_t cell = CellSize(i, left.size(), share, w.B - w.T);
-    Place(left[i], w.L, w.T, w.L + left[i]->Width(), w.T + cell);
+    Place(left[i], w.L, w.T, w.L + left[i].Width(), w.T + cell);
     w.T += cell;
   }
   const TControlList& right = lists[faClientRight];
   share = right.empty() ? 0 : (s2.B - s2.T) / int64_t(right.size());
   for (size_t i = 0; i < right.size(); ++i) {
-    TRLCustomControl* c = right[i];
-    Place(c, s2.R - c->Width(), s2.T, s2.R, s2.T + CellSize(i, right.size(), share, s2.B - s2.T));
-    s2.T += c->Height();
+    const TSiteChild& c = right[i];
+    Place(c, s2.R - c.Width(), s2.T, s2.R, s2.T + CellSize(i, right.size(), share, s2.B - s2.T));
+    s2.T += c.Height();
   }
 }
 
 // Steps 16 to 21: alignments that fix one edge or one dimension and keep the rest.
 void PlaceOneEdgeChildren(const TAlignArray& lists, const TBox& w) {
-  for (TRLCustomControl* c : lists[faLeftOnly])
-    Place(c, w.L, c->Top(), w.L + c->Width(), int64_t(c->Top()) + c->Height());
-  for (TRLCustomControl* c : lists[faRightOnly])
-    Place(c, w.R - c->Width(), c->Top(), w.R, int64_t(c->Top()) + c->Height());
-  for (TRLCustomControl* c : lists[faTopOnly])
-    Place(c, c->Left(), w.T, int64_t(c->Left()) + c->Width(), w.T + c->Height());
-  for (TRLCustomControl* c : lists[faBottomOnly])
-    Place(c, c->Left(), w.B - c->Height(), int64_t(c->Left()) + c->Width(), w.B);
-  for (TRLCustomControl* c : lists[faHeight])
-    Place(c, c->Left(), w.T, int64_t(c->Left()) + c->Width(), w.B);
-  for (TRLCustomControl* c : lists[faWidth])
-    Place(c, w.L, c->Top(), w.R, int64_t(c->Top()) + c->Height());
+  for (const TSiteChild& c : lists[faLeftOnly])
+    Place(c, w.L, c.Top(), w.L + c.Width(), int64_t(c.Top()) + c.Height());
+  for (const TSiteChild& c : lists[faRightOnly])
+    Place(c, w.R - c.Width(), c.Top(), w.R, int64_t(c.Top()) + c.Height());
+  for (const TSiteChild& c : lists[faTopOnly])
+    Place(c, c.Left(), w.T, int64_t(c.Left()) + c.Width(), w.T + c.Height());
+  for (const TSiteChild& c : lists[faBottomOnly])
+    Place(c, c.Left(), w.B - c.Height(), int64_t(c.Left()) + c.Width(), w.B);
+  for (const TSiteChild& c : lists[faHeight])
+    Place(c, c.Left(), w.T, int64_t(c.Left()) + c.Width(), w.B);
+  for (const TSiteChild& c : lists[faWidth])
+    Place(c, w.L, c.Top(), w.R, int64_t(c.Top()) + c.Height());
 }
 
 // Steps 22 to 25: centred in equal cells along one edge. vertical: cells run down the left
@@ -266,15 +317,15 @@ void PlaceCenteredCells(const TControlList& list, const TBox& r, bool vertical, 
   const int64_t extent = vertical ? w.B - w.T : w.R - w.L;
   const int64_t share = extent / int64_t(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
-    TRLCustomControl* c = list[i];
+    const TSiteChild& c = list[i];
     const int64_t cell = CellSize(i, list.size(), share, vertical ? w.B - w.T : w.R - w.L);
     if (vertical) {
-      const int64_t off = (cell - c->Height()) / 2, x = farEdge ? w.R - c->Width() : w.L;
-      Place(c, x, w.T + off, x + c->Width(), w.T + off + c->Height());
+      const int64_t off = (cell - c.Height()) / 2, x = farEdge ? w.R - c.Width() : w.L;
+      Place(c, x, w.T + off, x + c.Width(), w.T + off + c.Height());
       w.T += cell;
     } else {
-      const int64_t off = (cell - c->Width()) / 2, y = farEdge ? w.B - c->Height() : w.T;
-      Place(c, w.L + off, y, w.L + off + c->Width(), y + c->Height());
+      const int64_t off = (cell - c.Width()) / 2, y = farEdge ? w.B - c.Height() : w.T;
+      Place(c, w.L + off, y, w.L + off + c.Width(), y + c.Height());
       w.L += cell;
     }
   }
@@ -283,24 +334,24 @@ void PlaceCenteredCells(const TControlList& list, const TBox& r, bool vertical, 
 // Step 26: side by side, the whole row centred.
 void PlaceCenterChildren(const TControlList& list, const TBox& w) {
   int64_t sw = 0, sh = 0;
-  for (TRLCustomControl* c : list) {
-    sw += c->Width();
-    sh += c->Height();
+  for (const TSiteChild& c : list) {
+    sw += c.Width();
+    sh += c.Height();
   }
   const int64_t top = (w.T + w.B - sh) / 2;
   int64_t x = (w.L + w.R - sw) / 2;
-  for (TRLCustomControl* c : list) {
-    Place(c, x, top, x + c->Width(), top + c->Height());
-    x += c->Width();
+  for (const TSiteChild& c : list) {
+    Place(c, x, top, x + c.Width(), top + c.Height());
+    x += c.Width();
   }
 }
 
 // One anchored child after the site went from old to new size. A proportional rule needs an
 // old size to divide by; without one the child keeps its place.
-void ApplyAnchors(TRLCustomControl* c, TSize oldSize, TSize newSize) {
-  const TRLControlAnchors anchors = ControlAnchors(c);
+void ApplyAnchors(const TSiteChild& c, TSize oldSize, TSize newSize) {
+  const TRLControlAnchors anchors = c.Anchors();
   if (anchors.Empty()) return;
-  int64_t l = c->Left(), t = c->Top(), r = l + c->Width(), b = t + c->Height();
+  int64_t l = c.Left(), t = c.Top(), r = l + c.Width(), b = t + c.Height();
   const int64_t dw = int64_t(newSize.cx) - oldSize.cx, dh = int64_t(newSize.cy) - oldSize.cy;
   if (anchors.Contains(fkRight)) {
     if (!anchors.Contains(fkLeft)) l += dw;
@@ -378,14 +429,13 @@ bool TRLCustomSite::DegradeActive() const {
 // Layout
 
 void TRLCustomSite::CollectAlignLists(TAlignLists& lists) {
-  for (int i = 0; i < ControlCount(); ++i) {
-    TRLCustomControl* child = Controls(i);
-    if (!child->Visible() && !IsDesigning()) continue;
-    const TRLControlAlign align = ControlAlign(child);
+  for (const rlsite::TSiteChild& child : rlsite::SiteChildren(*this)) {
+    if (!child.Visible() && !IsDesigning()) continue;
+    const TRLControlAlign align = child.Align();
     rlsite::TControlList& list = lists.ByAlign[align];
     auto at = list.end();
     if (align != faNone)
-      at = std::find_if(list.begin(), list.end(), [align, child](TRLCustomControl* other) {
+      at = std::find_if(list.begin(), list.end(), [align, &child](const rlsite::TSiteChild& other) {
         return rlsite::InsertsBefore(align, child, other);
       });
     list.insert(at, child);
@@ -419,7 +469,8 @@ void TRLCustomSite::PlaceAnchoredChildren(TAlignLists& lists) {
   const TSize old = FAnchoredSize.value_or(size);
   FAnchoredSize = size;
   if (old == size) return;
-  for (TRLCustomControl* child : lists.ByAlign[faNone]) rlsite::ApplyAnchors(child, old, size);
+  for (const rlsite::TSiteChild& child : lists.ByAlign[faNone])
+    rlsite::ApplyAnchors(child, old, size);
 }
 
 void TRLCustomSite::RealignControls() {
@@ -445,17 +496,16 @@ void TRLCustomSite::SetBounds(int left, int top, int width, int height) {
 TSize TRLCustomSite::CalcSize() {
   if (!AutoSize()) return TSize{Width(), Height()};
   int64_t sw = 0, sh = 0, mr = 0, mb = 0;
-  for (int i = 0; i < ControlCount(); ++i) {
-    TRLCustomControl* c = Controls(i);
-    if (!c->Visible() && !IsDesigning()) continue;
-    const TRLControlAlign align = ControlAlign(c);
+  for (const rlsite::TSiteChild& c : rlsite::SiteChildren(*this)) {
+    if (!c.Visible() && !IsDesigning()) continue;
+    const TRLControlAlign align = c.Align();
     if (align == faNone) {
-      mr = std::max<int64_t>(mr, int64_t(c->Left()) + c->Width());
-      mb = std::max<int64_t>(mb, int64_t(c->Top()) + c->Height());
+      mr = std::max<int64_t>(mr, int64_t(c.Left()) + c.Width());
+      mb = std::max<int64_t>(mb, int64_t(c.Top()) + c.Height());
       continue;
     }
-    if (IsWidthFreeAlign(align)) sw += c->Width();
-    if (IsHeightFreeAlign(align)) sh += c->Height();
+    if (IsWidthFreeAlign(align)) sw += c.Width();
+    if (IsHeightFreeAlign(align)) sh += c.Height();
   }
   const TRect client = GetClientRect();
   sw = std::max(sw, mr - client.Left);

@@ -191,6 +191,12 @@ bool ActiveWindowInThisThread() {
          QApplication::activeWindow() != nullptr;
 }
 
+// Dropping a quit and posting it again would leave it as it was.
+void DiscardMessage(QObject* receiver, int type) {
+  if (type == QEvent::Quit) return;
+  QCoreApplication::removePostedEvents(receiver, type);
+}
+
 QCursor KvCursor(int cursor) {
   // Made on each call: a cursor kept in a static would outlive the application's pixmaps.
   using namespace fileutil_detail;

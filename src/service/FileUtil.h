@@ -1,8 +1,6 @@
 // The desktop-control kit's support module: the path helpers behind the folder edit box, and the
 // drawing and window helpers the speed button paints with (the folder browser is the platform's,
-// platform/gui/Dialogs.h). There are no 8.3 names here: a short form is the long one. Not yet
-// here: the browser's help button and its browsing of network computers, and the pruning of one
-// queued message.
+// platform/gui/Dialogs.h). There are no 8.3 names here: a short form is the long one.
 #pragma once
 
 #include <memory>
@@ -12,6 +10,7 @@
 #include "platform/graphics/Colors.h"
 
 class QCursor;
+class QObject;
 class TBitmap;
 class TCanvas;
 class TControl;
@@ -61,6 +60,10 @@ bool ShortDateFormatHasFourDigitYear();
 
 // True when the application's active window exists and the caller runs on the GUI thread.
 bool ActiveWindowInThisThread();
+// Drops the events of type (a QEvent::Type) posted to receiver and not delivered yet. The
+// toolkit can only take all such events at once, not one of them, and cannot reach input still
+// in the window system's queue; a quit request (QEvent::Quit) is never dropped.
+void DiscardMessage(QObject* receiver, int type);
 
 // The kit's two cursors: a pointing hand and a grabbing one.
 inline constexpr int crKvHand = 14000;

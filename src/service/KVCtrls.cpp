@@ -155,6 +155,19 @@ std::pair<TPoint, TPoint> PlaceFace(const TKvFaceOptions& o, TSize area, TSize g
   return {glyphAt, textAt};
 }
 
+// Every pixel of image turned gray, but for the transparent and button-face ones.
+void TurnGray(TBitmap& image, TColor transparentColor) {
+  const std::uint32_t transparent = Quad(transparentColor);
+  const std::uint32_t face = Quad(clBtnFace);
+  for (int y = 0; y < image.Height(); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(image.ScanLine(y));
+    for (int x = 0; x < image.Width(); ++x) {
+      const std::uint32_t rgb = row[x] & 0xFFFFFF;
+      if (rgb != transparent && rgb != face) row[x] = GrayQuad(rgb);
+    }
+  }
+}
+
 void FillBox(TCanvas& canvas, int left, int top, int right, int bottom, TColor color) {
   canvas.Brush().SetStyle(bsSolid);
   canvas.Brush().SetColor(color);
@@ -387,6 +400,16 @@ void TKvButtonGlyph::ReleaseStateImages() {
   }
   if (FGlyphList) kvctrls_detail::Cache->ReleaseList(FGlyphList);
   FGlyphList = nullptr;
+  ReleaseImageGray();
+}
+
+void TKvButtonGlyph::ReleaseImageGray() {
+  if (FImageGrayIndex >= 0) FImageGrayList->ReleaseIndex(FImageGrayIndex);
+  if (FImageGrayList) kvctrls_detail::Cache->ReleaseList(FImageGrayList);
+  FImageGrayIndex = -1;
+  FImageGrayList = nullptr;
+  FGrayImages = nullptr;
+  FGrayImageIndex = -1;
 }
 
 TSize TKvButtonGlyph::ImageSize() const {
@@ -405,30 +428,18 @@ std::unique_ptr<TBitmap> TKvButtonGlyph::Part(int index) const {
   return part;
 }
 
-// Every pixel of the first image in gray, but for the transparent and button-face ones.
-std::unique_ptr<TBitmap> TKvButtonGlyph::GrayPart() const {
-  auto part = Part(0);
-  const std::uint32_t transparent = kvctrls_detail::Quad(FTransparentColor);
-  const std::uint32_t face = kvctrls_detail::Quad(clBtnFace);
-  for (int y = 0; y < part->Height(); ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(part->ScanLine(y));
-    for (int x = 0; x < part->Width(); ++x) {
-      const std::uint32_t rgb = row[x] & 0xFFFFFF;
-      if (rgb != transparent && rgb != face) row[x] = kvctrls_detail::GrayQuad(rgb);
-    }
-  }
-  return part;
-}
-
 int TKvButtonGlyph::AddStateImage(TKvButtonState state) {
   switch (state) {
     case kbsDisabled:
       if (FNumGlyphs >= 2) return FGlyphList->AddWithMaskColor(*Part(1), FTransparentColor);
       return FGlyphList->AddWithMaskColor(*CreateStdDisabledGlyph(*Part(0), clBlack), clBtnFace);
-    case kbsInactive:
+    case kbsInactive: {
       if (FNumGlyphs == KvStateCount)
         return FGlyphList->AddWithMaskColor(*Part(kbsInactive), FTransparentColor);
-      return FGlyphList->AddWithMaskColor(*GrayPart(), FTransparentColor);
+      const auto gray = Part(0);
+      kvctrls_detail::TurnGray(*gray, FTransparentColor);
+      return FGlyphList->AddWithMaskColor(*gray, FTransparentColor);
+    }
     default:
       return FGlyphList->AddWithMaskColor(*Part(FNumGlyphs > state ? state : 0), FTransparentColor);
   }
@@ -442,6 +453,23 @@ int TKvButtonGlyph::CreateStateGlyph(TKvButtonState state) {
   if (!FGlyphList) FGlyphList = kvctrls_detail::Cache->ListForSize(size.cx, size.cy);
   index = AddStateImage(state);
   return index;
+}
+
+// The gray copy is made on a fuchsia ground that becomes its mask, so the entry's own left-out
+// pixels stay out.
+int TKvButtonGlyph::CreateImageStateGlyph(TKvButtonState state, const TImageList& images,
+                                          int index) {
+  if (state != kbsInactive || index < 0 || index >= images.Count()) return -1;
+  if (FImageGrayIndex >= 0 && FGrayImages == &images && FGrayImageIndex == index)
+    return FImageGrayIndex;
+  ReleaseImageGray();
+  const auto gray = ImageOnBackground(images, index, clFuchsia);
+  kvctrls_detail::TurnGray(*gray, clFuchsia);
+  FImageGrayList = kvctrls_detail::Cache->ListForSize(gray->Width(), gray->Height());
+  FImageGrayIndex = FImageGrayList->AddWithMaskColor(*gray, clFuchsia);
+  FGrayImages = &images;
+  FGrayImageIndex = index;
+  return FImageGrayIndex;
 }
 
 std::vector<std::string> TKvButtonGlyph::CaptionLines(TCanvas& canvas, std::string_view caption,
@@ -464,10 +492,15 @@ std::vector<std::string> TKvButtonGlyph::CaptionLines(TCanvas& canvas, std::stri
 
 TKvFaceLayout TKvButtonGlyph::CalcLayout(TCanvas& canvas, const TRect& client, TPoint offset,
                                          std::string_view caption, const TKvFaceOptions& o) {
+  return LayoutFace(canvas, client, offset, caption, o, ImageSize());
+}
+
+TKvFaceLayout TKvButtonGlyph::LayoutFace(TCanvas& canvas, const TRect& client, TPoint offset,
+                                         std::string_view caption, const TKvFaceOptions& o,
+                                         TSize image) {
   using namespace kvctrls_detail;
   TKvFaceLayout result;
   const bool side = o.Layout == blGlyphLeft || o.Layout == blGlyphRight;
-  const TSize image = ImageSize();
   const bool markOnGlyph = o.DropDownMark && image.cx > 0 && o.Layout != blGlyphLeft;
   const int textMark = o.DropDownMark && !markOnGlyph ? MarkTextRoom : 0;
   const TSize glyph{image.cx + (markOnGlyph ? MarkGlyphRoom : 0), image.cy};
@@ -525,18 +558,42 @@ void TKvButtonGlyph::DrawCaption(TCanvas& canvas, const TKvFaceLayout& layout, b
 
 TRect TKvButtonGlyph::DrawFace(TCanvas& canvas, const TRect& client, TPoint offset,
                                std::string_view caption, const TKvFaceOptions& options,
-                               TKvButtonState state) {
+                               TKvButtonState state, const TImageList* images, int imageIndex) {
+  if (!images || imageIndex < 0 || imageIndex >= images->Count())
+    return DrawFaceNoImages(canvas, client, offset, caption, options, state);
+  const TPixelImage& entry = images->Image(imageIndex);
+  const TKvFaceLayout layout =
+      LayoutFace(canvas, client, offset, caption, options, TSize{entry.Width, entry.Height});
+  const TPoint at = layout.GlyphPos;
+  if (state == kbsDisabled) {
+    DrawImageDisabled(*images, canvas, at.X, at.Y, imageIndex, true, clBtnShadow, clBtnHighlight);
+  } else if (state == kbsInactive) {
+    const int gray = CreateImageStateGlyph(state, *images, imageIndex);
+    FImageGrayList->Draw(canvas, gray, at.X, at.Y);
+  } else {
+    images->Draw(canvas, at.X, at.Y, imageIndex);
+  }
+  DrawCaptionAndMark(canvas, layout, options, state != kbsDisabled);
+  return layout.TextBounds;
+}
+
+TRect TKvButtonGlyph::DrawFaceNoImages(TCanvas& canvas, const TRect& client, TPoint offset,
+                                       std::string_view caption, const TKvFaceOptions& options,
+                                       TKvButtonState state) {
   const TKvFaceLayout layout = CalcLayout(canvas, client, offset, caption, options);
   const int index = CreateStateGlyph(state);
   if (index >= 0) FGlyphList->Draw(canvas, index, layout.GlyphPos.X, layout.GlyphPos.Y);
-  const bool enabled = state != kbsDisabled;
-  DrawCaption(canvas, layout, enabled);
-  if (options.DropDownMark) {
-    const TPoint at = layout.MarkPos;
-    if (!enabled) kvctrls_detail::DrawMark(canvas, TPoint{at.X + 1, at.Y + 1}, clBtnHighlight);
-    kvctrls_detail::DrawMark(canvas, at, enabled ? clBtnText : clBtnShadow);
-  }
+  DrawCaptionAndMark(canvas, layout, options, state != kbsDisabled);
   return layout.TextBounds;
+}
+
+void TKvButtonGlyph::DrawCaptionAndMark(TCanvas& canvas, const TKvFaceLayout& layout,
+                                        const TKvFaceOptions& options, bool enabled) const {
+  DrawCaption(canvas, layout, enabled);
+  if (!options.DropDownMark) return;
+  const TPoint at = layout.MarkPos;
+  if (!enabled) kvctrls_detail::DrawMark(canvas, TPoint{at.X + 1, at.Y + 1}, clBtnHighlight);
+  kvctrls_detail::DrawMark(canvas, at, enabled ? clBtnText : clBtnShadow);
 }
 
 std::unique_ptr<TKvRepeatClock> NewQtRepeatClock() {

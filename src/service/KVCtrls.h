@@ -115,6 +115,11 @@ public:
 
   // The slot of state's image in GlyphList, made on first use; -1 without a glyph.
   int CreateStateGlyph(TKvButtonState state);
+  // The slot of state's image made from entry index of images (an action's list), in the glyph
+  // list of that entry's size: only the inactive state has one, a gray copy made on first use
+  // and kept until another entry is asked for; the other states are drawn straight from images
+  // (-1).
+  int CreateImageStateGlyph(TKvButtonState state, const TImageList& images, int index);
   // Gives every state's image back to the list.
   void ReleaseStateImages();
   // The list of this glyph's image size; null until an image was made.
@@ -124,9 +129,16 @@ public:
   // offset; measures with canvas's font.
   TKvFaceLayout CalcLayout(TCanvas& canvas, const TRect& client, TPoint offset,
                            std::string_view caption, const TKvFaceOptions& options);
-  // Draws the face of state into client; returns the caption's rectangle.
+  // Draws the face of state into client; returns the caption's rectangle. With images and an
+  // imageIndex inside them, that entry is the glyph: embossed when disabled, gray when inactive
+  // (CreateImageStateGlyph), else as it is; otherwise DrawFaceNoImages.
   TRect DrawFace(TCanvas& canvas, const TRect& client, TPoint offset, std::string_view caption,
-                 const TKvFaceOptions& options, TKvButtonState state);
+                 const TKvFaceOptions& options, TKvButtonState state,
+                 const TImageList* images = nullptr, int imageIndex = -1);
+  // The face with this glyph's own image of state.
+  TRect DrawFaceNoImages(TCanvas& canvas, const TRect& client, TPoint offset,
+                         std::string_view caption, const TKvFaceOptions& options,
+                         TKvButtonState state);
 
   // Fires when the glyph's look changed.
   std::function<void()> OnChange;
@@ -134,10 +146,14 @@ public:
 private:
   TSize ImageSize() const;
   std::unique_ptr<TBitmap> Part(int index) const;
-  std::unique_ptr<TBitmap> GrayPart() const;
+  TKvFaceLayout LayoutFace(TCanvas& canvas, const TRect& client, TPoint offset,
+                           std::string_view caption, const TKvFaceOptions& options, TSize image);
+  void ReleaseImageGray();
   int AddStateImage(TKvButtonState state);
   std::vector<std::string> CaptionLines(TCanvas& canvas, std::string_view caption, int width) const;
   void DrawCaption(TCanvas& canvas, const TKvFaceLayout& layout, bool enabled) const;
+  void DrawCaptionAndMark(TCanvas& canvas, const TKvFaceLayout& layout,
+                          const TKvFaceOptions& options, bool enabled) const;
   void Changed();
 
   TBitmap FOriginal;
@@ -145,6 +161,11 @@ private:
   TColor FTransparentColor = clFuchsia;
   int FIndexes[KvStateCount] = {-1, -1, -1, -1, -1};
   TGlyphList* FGlyphList = nullptr;
+  // The gray copy of an image list's entry, and which entry it was made from.
+  int FImageGrayIndex = -1;
+  TGlyphList* FImageGrayList = nullptr;
+  const TImageList* FGrayImages = nullptr;
+  int FGrayImageIndex = -1;
 };
 
 // The clock behind repeated clicks: after Start(ms) it calls OnTick every ms milliseconds until

@@ -422,6 +422,30 @@ TEST(ControlBase, PrintPositionsCountParentsUpToTheNearestSite) {
   EXPECT_EQ(control.GetClientRect(), (TRect{3, 0, 30, 40}));
 }
 
+// While the left button is held the control follows the mouse on its form, by the point it was
+// taken at; a move without the button lets it go.
+TEST(ControlBase, LeftButtonMovesTheControlOnItsForm) {
+  TSizedControl control(nullptr);
+  control.SetBounds(100, 50, 40, 20);
+  const struct {
+    TShiftState Shift;
+    int X, Y;  // relative to the control where it is then
+    TRect Expected;
+  } steps[] = {
+      {{}, 5, 5, Rect(100, 50, 140, 70)},
+      {{ssLeft}, 10, 8, Rect(100, 50, 140, 70)},
+      {{ssLeft}, 30, 18, Rect(120, 60, 160, 80)},
+      {{ssLeft}, 5, 0, Rect(115, 52, 155, 72)},
+      {{}, 40, 40, Rect(115, 52, 155, 72)},
+      {{ssLeft, ssShift}, 20, 20, Rect(115, 52, 155, 72)},
+      {{ssLeft}, 0, 0, Rect(95, 32, 135, 52)},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    control.MouseMove(steps[i].Shift, steps[i].X, steps[i].Y);
+    EXPECT_EQ(control.BoundsRect(), steps[i].Expected) << "step " << i;
+  }
+}
+
 TEST(ControlBase, ForeignControlsAlignAndAnchorAsTheirPlatformSettingsSay) {
   const struct {
     TAlign Align;

@@ -7,6 +7,8 @@
 
 #include "BandedTestReport.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 
 namespace sites_test {
 
@@ -83,6 +85,78 @@ TEST(BandedSite, AnchoredChildrenFollowASizeChangeOnce) {
     EXPECT_EQ(child->Top(), c.Top) << c.Anchors.Mask() << " from " << c.From.cy;
     site.RealignControls();
     EXPECT_EQ(child->Top(), c.Top) << "no drift on a second realignment";
+  }
+}
+
+// Platform controls on a site are placed among the library's children by their own Align, and
+// follow their own Anchors when the site is resized; a hidden one is left where it is.
+TEST(BandedSite, ForeignControlsArePlacedByTheirAlignAndAnchors) {
+  TRLCustomSite site(nullptr);
+  site.SetBounds(0, 0, 200, 100);
+  TRLCustomSite* top = NewChildSite(site, faTop, 10, 20);
+  TEdit left(nullptr), client(nullptr), anchored(nullptr), hidden(nullptr);
+  left.SetBounds(0, 0, 30, 10);
+  left.SetAlign(alLeft);
+  client.SetBounds(5, 5, 10, 10);
+  client.SetAlign(alClient);
+  anchored.SetBounds(150, 60, 40, 30);
+  anchored.SetAnchors(TAnchors{akRight, akBottom});
+  hidden.SetBounds(5, 5, 10, 10);
+  hidden.SetAlign(alClient);
+  hidden.SetVisible(false);
+  for (TEdit* edit : {&client, &left, &anchored, &hidden}) site.InsertForeignControl(edit);
+  const auto bounds = [](const TControl& c) {
+    return Rect(c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height());
+  };
+  EXPECT_EQ(top->BoundsRect(), Rect(0, 0, 200, 20));
+  EXPECT_EQ(bounds(left), Rect(0, 20, 30, 100));
+  EXPECT_EQ(bounds(client), Rect(30, 20, 200, 100));
+  EXPECT_EQ(bounds(anchored), Rect(150, 60, 190, 90));
+  site.SetBounds(0, 0, 250, 150);
+  EXPECT_EQ(bounds(left), Rect(0, 20, 30, 150));
+  EXPECT_EQ(bounds(client), Rect(30, 20, 250, 150));
+  EXPECT_EQ(bounds(anchored), Rect(200, 110, 240, 140));
+  EXPECT_EQ(bounds(hidden), Rect(5, 5, 15, 15));
+}
+
+// A platform frame holding a library control: the site places the frame by that control's
+// alignment, the control's own moves move the frame (the control staying at its top-left
+// corner), and the control prints at the frame's place only while the frame shows.
+TEST(BandedSite, FrameIsPlacedByItsControlAndPrintsItOnlyWhileShown) {
+  TRLCustomSite site(nullptr);
+  site.SetBounds(0, 0, 200, 100);
+  TFrame frame(nullptr);
+  frame.SetBounds(50, 50, 10, 10);
+  site.InsertForeignControl(&frame);
+  EXPECT_EQ(site.InnermostControl(frame), nullptr);
+  auto* held = new TRLCustomControl(&site);
+  held->SetParent(&site);
+  held->SetBounds(0, 0, 10, 20);
+  held->SetParentFrame(&frame);
+  held->SetColor(clRed);
+  held->SetAlign(faTop);
+  const auto bounds = [](const TControl& c) {
+    return Rect(c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height());
+  };
+  EXPECT_EQ(site.InnermostControl(frame), held);
+  EXPECT_EQ(bounds(frame), Rect(0, 0, 200, 20));
+  EXPECT_EQ(held->BoundsRect(), Rect(0, 0, 200, 20));
+  held->SetAlign(faNone);
+  held->SetBounds(5, 6, 30, 20);
+  EXPECT_EQ(bounds(frame), Rect(5, 6, 35, 26));
+  EXPECT_EQ(held->BoundsRect(), Rect(0, 0, 30, 20));
+  EXPECT_EQ(AbsolutePosition(*held), Point(5, 6));
+  EXPECT_EQ(PointFromAbsolute(*held, Point(10, 10)), Point(5, 4));
+  EXPECT_EQ(held->CalcPrintBoundsRect(), Rect(5, 6, 35, 26));
+
+  TRLGraphicSurface& surface = *site.SiteSurface();
+  for (const bool shown : {true, false}) {
+    frame.SetVisible(shown);
+    surface.Clear();
+    site.PrepareControls();
+    site.PrintControls();
+    ASSERT_EQ(surface.ObjectCount(), shown ? 1 : 0) << shown;
+    if (shown) EXPECT_EQ(surface.Objects(0).BoundsRect, Rect(5, 6, 35, 26));
   }
 }
 

@@ -2,9 +2,17 @@
 // drawing helpers on bitmaps, and the folder browser driven through Qt's dialog.
 #include <gtest/gtest.h>
 
+#include <QAbstractFileIconProvider>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
+#include <QInputDialog>
+#include <QPushButton>
+#include <algorithm>
+#include <map>
 
 #include "DesktopTestSupport.h"
+#include "GuiTestSupport.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageList.h"
@@ -176,7 +184,9 @@ TEST(FileUtilBrowserTest, ExecuteStartsAtAnExistingFolderAndReturnsTheChoiceWith
   int initialized = 0;
   dialog.OnInitialized = [&](TObject*) { ++initialized; };
   TFolderDialogAnswerer answer(chosen);
+  EXPECT_EQ(dialog.ImageIndex(), -1);
   ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.ImageIndex(), QAbstractFileIconProvider::Folder);
   EXPECT_EQ(initialized, 1);
   EXPECT_EQ(answer.OpenedAt + "/", start);
   EXPECT_EQ(answer.Title, "Escolha a pasta");
@@ -200,15 +210,87 @@ TEST(FileUtilBrowserTest, MissingPreselectionStartsAtTheRootAndCancelKeepsTheFol
   EXPECT_EQ(folder, "/no/such/folder");
 }
 
-TEST(FileUtilBrowserTest, BrowsingComputersIsRefused) {
+// The computers offered come from ListComputers; the one preselected is FolderName when it is
+// among them, and the accepted one is the display name with the computer's icon kind.
+TEST(FileUtilBrowserTest, ComputersAreChosenFromTheKnownHostsOrTheLackIsSaid) {
   TBrowseFolderDlg dialog(nullptr);
   dialog.SetBrowseKind(bfComputers);
-  try {
-    dialog.Execute();
-    FAIL() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), dialogtext::NoComputerBrowsing);
+  dialog.SetFolderName("beta.local");
+  dialog.ListComputers = [] { return std::vector<std::string>{"alfa", "beta.local", "gama"}; };
+  std::vector<std::string> selections;
+  dialog.OnSelChanged = [&](TObject*) { selections.push_back(dialog.SelectedName()); };
+  std::string preselected;
+  WhenModalAppears([&](QWidget* window) {
+    auto* input = qobject_cast<QInputDialog*>(window);
+    ASSERT_NE(input, nullptr);
+    preselected = input->textValue().toStdString();
+    input->setTextValue("gama");
+    input->accept();
+  });
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(preselected, "beta.local");
+  EXPECT_EQ(selections, std::vector<std::string>{"gama"});
+  EXPECT_EQ(dialog.FolderName(), "gama");
+  EXPECT_EQ(dialog.ImageIndex(), QAbstractFileIconProvider::Computer);
+
+  TBrowseFolderDlg lonely(nullptr);
+  lonely.SetBrowseKind(bfComputers);
+  lonely.SetFolderName("beta.local");
+  lonely.ListComputers = [] { return std::vector<std::string>{}; };
+  TMessageBoxCatcher boxes;
+  EXPECT_FALSE(lonely.Execute());
+  EXPECT_EQ(boxes.Texts, std::vector<std::string>{dialogtext::NoComputersFound});
+  EXPECT_EQ(lonely.FolderName(), "beta.local");
+  EXPECT_EQ(lonely.ImageIndex(), -1);
+
+  // The name service's own list: this system's hosts file names localhost.
+  const std::vector<std::string> known = KnownComputers();
+  EXPECT_TRUE(std::is_sorted(known.begin(), known.end()));
+  EXPECT_EQ(std::adjacent_find(known.begin(), known.end()), known.end());
+  EXPECT_NE(std::find(known.begin(), known.end(), "localhost"), known.end());
+}
+
+// With a help context the dialog has a "&Help" button, which says that there is no help.
+TEST(FileUtilBrowserTest, HelpButtonComesWithAHelpContextAndSaysThereIsNoHelp) {
+  for (const int context : {0, 27}) {
+    TBrowseFolderDlg dialog(nullptr);
+    dialog.SetDesktopRoot(false);
+    dialog.SetHelpContext(context);
+    TMessageBoxCatcher boxes;
+    bool found = false;
+    WhenModalAppears([&](QWidget* window) {
+      for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->text() == "&Help") {
+          found = true;
+          button->click();
+        }
+      static_cast<QDialog*>(window)->reject();
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(found, context != 0) << context;
+    if (context == 0) continue;
+    ASSERT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_EQ(boxes.Texts[0],
+              "There is no help for this dialog: the system has no help viewer (help context 27)");
   }
+}
+
+// Every event of the type posted to the receiver goes at once; other types and a quit stay.
+TEST(FileUtilWindowTest, DiscardMessageDropsThePostedEventsOfOneType) {
+  struct TCounter : QObject {
+    std::map<int, int> Seen;
+    bool event(QEvent* event) override {
+      ++Seen[event->type()];
+      return true;
+    }
+  } counter;
+  const int other = QEvent::User + 1;
+  for (const int type : {int(QEvent::User), int(QEvent::User), other, int(QEvent::Quit)})
+    QCoreApplication::postEvent(&counter, new QEvent(QEvent::Type(type)));
+  DiscardMessage(&counter, QEvent::User);
+  DiscardMessage(&counter, QEvent::Quit);
+  QCoreApplication::sendPostedEvents(&counter);
+  EXPECT_EQ(counter.Seen, (std::map<int, int>{{other, 1}, {QEvent::Quit, 1}}));
 }
 
 }  // namespace

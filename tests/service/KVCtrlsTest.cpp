@@ -3,6 +3,8 @@
 // Qt's offscreen platform, and the mouse goes through their widgets.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -105,6 +107,16 @@ struct TKvFormFixture : testing::Test {
   }
   static void ClickOn(TKvSpeedButton* button) {
     QTest::mouseClick(button->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+  }
+  // The left button as the toolkit delivers it to the widget it was pressed on: held from the
+  // press to the release, every move reaching that widget wherever the mouse is.
+  static void LeftMouse(QWidget* widget, QEvent::Type type, QPoint at) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent event(type, at, widget->mapTo(widget->window(), at), widget->mapToGlobal(at),
+                      button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
   }
 };
 
@@ -211,6 +223,50 @@ TEST(KvButtonGlyphTest, MaskBitmapLeavesOutItsWhitePixelsAndSlotsAreReused) {
   list.ReleaseIndex(first);
   EXPECT_EQ(list.AddWithMask(*KvSolid(2, 2, clLime), *KvSolid(2, 2, clBlack)), first);
   EXPECT_EQ(list.Count(), 2);
+}
+
+// An action's image as the glyph: up and down as it is, disabled embossed straight from the list,
+// inactive as a gray copy made once; its left-out pixels show the face below in every state.
+TEST(KvButtonGlyphTest, ActionImagesAreEmbossedWhenDisabledAndGrayWhenInactive) {
+  TImageList images;
+  auto picture = KvSolid(4, 4, RGB(200, 100, 50));
+  picture->SetPixel(0, 0, clLime);
+  picture->SetPixel(3, 3, clBlack);
+  images.AddMasked(*picture, clLime);
+  const TColor gray = [] {
+    const int level = (77 * 200 + 150 * 100 + 29 * 50) / 256;
+    return RGB(level, level, level);
+  }();
+  // No caption: the 4 x 4 image is centred in the 20 x 20 face, at (8, 8).
+  const struct {
+    TKvButtonState State;
+    TColor Inside;  // at (9, 9)
+    TColor Corner;  // at (11, 11), the black pixel
+    TColor Beyond;  // at (12, 12), just outside the image
+  } cases[] = {
+      {kbsUp, RGB(200, 100, 50), clBlack, clWhite},
+      {kbsDown, RGB(200, 100, 50), clBlack, clWhite},
+      {kbsDisabled, clBtnShadow, clBtnShadow, clBtnHighlight},
+      {kbsInactive, gray, clBlack, clWhite},
+  };
+  TKvButtonGlyph glyph;
+  for (const auto& c : cases) {
+    const auto face = KvSolid(20, 20, clWhite);
+    glyph.DrawFace(face->Canvas(), Rect(0, 0, 20, 20), TPoint{}, "", TKvFaceOptions{}, c.State,
+                   &images, 0);
+    EXPECT_EQ(face->GetPixel(8, 8), ColorToRGB(clWhite)) << "left out, state " << int(c.State);
+    EXPECT_EQ(face->GetPixel(9, 9), ColorToRGB(c.Inside)) << int(c.State);
+    EXPECT_EQ(face->GetPixel(11, 11), ColorToRGB(c.Corner)) << int(c.State);
+    EXPECT_EQ(face->GetPixel(12, 12), ColorToRGB(c.Beyond)) << int(c.State);
+  }
+  const int grayCopy = glyph.CreateImageStateGlyph(kbsInactive, images, 0);
+  EXPECT_GE(grayCopy, 0);
+  EXPECT_EQ(glyph.CreateImageStateGlyph(kbsInactive, images, 0), grayCopy) << "made once";
+  EXPECT_EQ(GlyphCache()->ListForSize(4, 4)->Count(), 1);
+  EXPECT_EQ(glyph.CreateImageStateGlyph(kbsUp, images, 0), -1);
+  EXPECT_EQ(glyph.CreateImageStateGlyph(kbsInactive, images, 1), -1) << "outside the list";
+  glyph.ReleaseStateImages();
+  EXPECT_TRUE(GlyphCache()->IsEmpty());
 }
 
 TEST_F(TKvFormFixture, ButtonsOfAGroupLatchOneAtATime) {
@@ -400,6 +456,59 @@ TEST_F(TKvFormFixture, ModalResultEndsTheModalShowOfItsForm) {
   EXPECT_EQ(Form.ShowModal(), mrOk);
   EXPECT_EQ(Clicks, (std::vector<int>{1, 1}));
   EXPECT_EQ(GetOrdProp(ok, "ModalResult"), mrOk);
+}
+
+// A press on a button that drags automatically starts a drag instead of pressing it. The form
+// takes the drop and moves the button to where it was dropped; a button without a drag handler
+// takes none, and a drag that ends over it leaves the dragged button where it was.
+TEST_F(TKvFormFixture, DraggedButtonIsDroppedAtItsNewPlace) {
+  TKvSpeedButton* button = Add(10);
+  Add(200);
+  button->SetDragMode(dmAutomatic);
+  EXPECT_EQ(GetEnumProp(button, "DragMode"), "dmAutomatic");
+  std::vector<std::string> events;
+  button->OnStartDrag = [&](TObject*) { events.push_back("start"); };
+  button->OnEndDrag = [&](TObject*, TObject* target, int x, int y) {
+    const char* where = target == &Form ? "form" : target ? "another" : "nowhere";
+    events.push_back("end " + std::string(where) + " " + std::to_string(x) + "," +
+                     std::to_string(y));
+  };
+  Form.OnDragOver = [&](TObject*, TObject* source, int, int, TDragState state, bool& accept) {
+    events.push_back("over " + std::to_string(state));
+    accept = source == button;
+  };
+  Form.OnDragDrop = [&](TObject*, TObject* source, int x, int y) {
+    events.push_back("drop");
+    auto* dropped = static_cast<TControl*>(source);
+    dropped->SetBounds(x, y, dropped->Width(), dropped->Height());
+  };
+  Show();
+  QWidget* widget = button->Widget();
+  LeftMouse(widget, QEvent::MouseButtonPress, QPoint(5, 5));
+  LeftMouse(widget, QEvent::MouseMove, QPoint(6, 6));
+  EXPECT_EQ(events, std::vector<std::string>{"start"}) << "within the start distance";
+  EXPECT_TRUE(button->Dragging());
+  LeftMouse(widget, QEvent::MouseMove, QPoint(100, 50));
+  LeftMouse(widget, QEvent::MouseMove, QPoint(110, 55));
+  LeftMouse(widget, QEvent::MouseButtonRelease, QPoint(110, 55));
+  EXPECT_EQ(events, (std::vector<std::string>{"start", "over " + std::to_string(dsDragEnter),
+                                              "over " + std::to_string(dsDragMove), "drop",
+                                              "end form 120,65"}));
+  EXPECT_EQ(button->Left(), 120);
+  EXPECT_EQ(button->Top(), 65);
+  EXPECT_EQ(widget->geometry().topLeft(), QPoint(120, 65));
+  EXPECT_FALSE(button->Dragging());
+  EXPECT_EQ(button->State(), kbsUp) << "a drag never presses the button";
+  EXPECT_EQ(Clicks, (std::vector<int>{0, 0}));
+
+  // Onto the other button, at (200, 10) on the form.
+  events.clear();
+  LeftMouse(widget, QEvent::MouseButtonPress, QPoint(5, 5));
+  LeftMouse(widget, QEvent::MouseMove, QPoint(85, -50));
+  LeftMouse(widget, QEvent::MouseButtonRelease, QPoint(85, -50));
+  EXPECT_EQ(events, (std::vector<std::string>{"start", "end nowhere 0,0"}));
+  EXPECT_EQ(button->Left(), 120);
+  EXPECT_EQ(Clicks, (std::vector<int>{0, 0}));
 }
 
 TEST(KvSpeedButtonTest, ActionTakesDownAndLendsItsImageToAnEmptyGlyph) {

@@ -206,23 +206,44 @@ TEST_F(TDirectoryEditFixture, EditMaskRefusesWhatItDoesNotAllow) {
   EXPECT_EQ(Edit->Text(), "x1") << "no mask: anything goes";
 }
 
-TEST_F(TDirectoryEditFixture, EnterAndEscapeReachTheFormsDefaultAndCancelButtons) {
-  std::vector<std::string> clicked;
-  const auto addButton = [&](const char* name, int left) {
-    auto* button = new TButton(&Form);
-    button->SetParent(&Form);
-    button->SetBounds(left, 35, 60, 20);
-    button->OnClick = [&clicked, name](TObject*) { clicked.push_back(name); };
-    return button;
-  };
-  addButton("ok", 10)->SetDefault(true);
-  addButton("cancel", 80)->SetCancel(true);
-  Show();
-  LineEdit()->setFocus();
-  QTest::keyClick(LineEdit(), Qt::Key_Return);
-  QTest::keyClick(LineEdit(), Qt::Key_Escape);
-  EXPECT_EQ(clicked, (std::vector<std::string>{"ok", "cancel"}));
-  EXPECT_EQ(ButtonClicks, 0);
+// Enter and Escape in the box click the form's default and cancel buttons, whose results end
+// the form's modal show; neither reaches the box's own button. A form each, as people meet it:
+// the offscreen platform never makes a form active again when it is shown a second time.
+TEST(DirectoryEditKeysTest, EnterAndEscapeCloseTheModallyShownForm) {
+  const struct {
+    Qt::Key Key;
+    int Result;
+    const char* Clicked;
+  } cases[] = {{Qt::Key_Return, mrOk, "ok"}, {Qt::Key_Escape, mrCancel, "cancel"}};
+  for (const auto& c : cases) {
+    TForm form(nullptr);
+    form.SetClientSize(300, 60);
+    auto* edit = new TDirectoryEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 10, 250, 23);
+    int buttonClicks = 0;
+    edit->OnButtonClick = [&buttonClicks](TObject*) { ++buttonClicks; };
+    std::vector<std::string> clicked;
+    const auto addButton = [&](const char* name, int left, int result) {
+      auto* button = new TButton(&form);
+      button->SetParent(&form);
+      button->SetBounds(left, 35, 60, 20);
+      button->SetModalResult(result);
+      button->OnClick = [&clicked, name](TObject*) { clicked.push_back(name); };
+      return button;
+    };
+    addButton("ok", 10, mrOk)->SetDefault(true);
+    addButton("cancel", 80, mrCancel)->SetCancel(true);
+    WhenModalAppears([&](QWidget*) {
+      edit->Widget()->setFocus();
+      QTest::keyClick(edit->Widget(), c.Key);
+    });
+    EXPECT_EQ(form.ShowModal(), c.Result) << c.Clicked;
+    EXPECT_FALSE(form.Visible()) << c.Clicked;
+    EXPECT_FALSE(form.Widget()->isVisible()) << c.Clicked;
+    EXPECT_EQ(clicked, std::vector<std::string>{c.Clicked});
+    EXPECT_EQ(buttonClicks, 0);
+  }
 }
 
 TEST_F(TDirectoryEditFixture, SelectionHidesWithTheFocusOnlyWithHideSelection) {

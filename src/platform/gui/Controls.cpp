@@ -4,6 +4,7 @@
 #include "platform/gui/Controls.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCursor>
 #include <QFocusEvent>
 #include <QFont>
@@ -13,6 +14,7 @@
 #include <QPalette>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 #include "platform/graphics/GraphicsClasses.h"
 #include "platform/graphics/GraphicsObjects.h"
@@ -25,6 +27,7 @@
 class TControlEvents : public QObject {
 public:
   TControlEvents(TControl& control, QObject* parent) : QObject(parent), Control(control) {}
+  TControl& Owner() const { return Control; }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -70,6 +73,83 @@ bool ClickedByMouse(const QWidget& widget, const QMouseEvent& event, const QPoin
          widget.rect().contains(at) && !widget.childAt(at);
 }
 
+// The one drag that may be on: its source, where the mouse was pressed, and the control it is
+// over. The source's widget holds the mouse from the press, so every move and the release come
+// through the source's events.
+class TDragSession {
+public:
+  TControl* Source = nullptr;
+  QPoint Start;
+  int Threshold = 0;
+  bool Moving = false;
+  TControl* Target = nullptr;
+  bool Accepted = false;
+  QPoint At;
+
+  void MoveTo(const QPoint& global);
+  void Finish(bool drop);
+  void Forget(TControl* control);
+
+private:
+  TControl* ControlAt(const QPoint& global) const;
+  void Over(TControl* target, TDragState state);
+};
+
+TDragSession DragSession;
+
+// The global position of the mouse event being handled, so that a drag begun by it starts
+// where it happened.
+std::optional<QPoint> HandledMouseAt;
+
+// The control whose widget (or a widget inside it) lies under the point, in the source's window.
+TControl* TDragSession::ControlAt(const QPoint& global) const {
+  if (!Source->Widget()) return nullptr;
+  QWidget* window = Source->Widget()->window();
+  const QPoint inWindow = window->mapFromGlobal(global);
+  QWidget* widget = window->childAt(inWindow);
+  if (!widget && window->rect().contains(inWindow)) widget = window;
+  for (; widget; widget = widget->parentWidget())
+    if (auto* events = widget->findChild<TControlEvents*>(QString(), Qt::FindDirectChildrenOnly))
+      return &events->Owner();
+  return nullptr;
+}
+
+void TDragSession::Over(TControl* target, TDragState state) {
+  Accepted = false;
+  if (!target->Widget()) return;
+  const QPoint at = target->Widget()->mapFromGlobal(At);
+  Accepted = bool(target->OnDragOver);
+  if (target->OnDragOver) target->OnDragOver(target, Source, at.x(), at.y(), state, Accepted);
+}
+
+void TDragSession::MoveTo(const QPoint& global) {
+  At = global;
+  if (!Moving && (global - Start).manhattanLength() < Threshold) return;
+  Moving = true;
+  TControl* target = ControlAt(global);
+  if (target == Target) {
+    if (Target) Over(Target, dsDragMove);
+    return;
+  }
+  if (Target) Over(Target, dsDragLeave);
+  Target = target;
+  if (Target) Over(Target, dsDragEnter);
+}
+
+void TDragSession::Finish(bool drop) {
+  TControl* source = Source;
+  TControl* target = Moving && Accepted && drop ? Target : nullptr;
+  const QPoint at = target && target->Widget() ? target->Widget()->mapFromGlobal(At) : QPoint();
+  *this = TDragSession();
+  if (target && target->OnDragDrop) target->OnDragDrop(target, source, at.x(), at.y());
+  if (source->OnEndDrag) source->OnEndDrag(source, target, at.x(), at.y());
+}
+
+void TDragSession::Forget(TControl* control) {
+  if (Source == control) *this = TDragSession();
+  if (Target == control) Target = nullptr;
+}
+
 }  // namespace guicontrols_detail
 }  // namespace
 
@@ -99,6 +179,23 @@ bool TControlEvents::HandleMouse(QWidget* watched, QMouseEvent& event) {
   // Positions are the control's, also for an event of its inner area (a list's viewport).
   const QPoint at = watched->mapTo(Control.Widget(), event.position().toPoint());
   TControl& control = Control;
+  auto& drag = guicontrols_detail::DragSession;
+  if (drag.Source) {
+    if (event.type() == QEvent::MouseMove)
+      drag.MoveTo(event.globalPosition().toPoint());
+    else if (event.type() == QEvent::MouseButtonRelease && event.button() == Qt::LeftButton)
+      drag.Finish(true);
+    return true;
+  }
+  guicontrols_detail::HandledMouseAt = event.globalPosition().toPoint();
+  struct TForget {
+    ~TForget() { guicontrols_detail::HandledMouseAt.reset(); }
+  } forget;
+  if (event.type() == QEvent::MouseButtonPress && event.button() == Qt::LeftButton &&
+      control.DragMode() == dmAutomatic && control.Enabled()) {
+    control.BeginDrag(false);
+    return true;
+  }
   switch (event.type()) {
     case QEvent::MouseMove:
       if (control.OnMouseMove)
@@ -182,6 +279,11 @@ TClass TControl::StaticClass() {
     c.Prop("OnMouseMove", &TControl::OnMouseMove);
     c.Prop("OnCanResize", &TControl::OnCanResize);
     c.Prop("OnResize", &TControl::OnResize);
+    c.Prop("DragMode", &TControl::DragMode, &TControl::SetDragMode);
+    c.Prop("OnStartDrag", &TControl::OnStartDrag);
+    c.Prop("OnDragOver", &TControl::OnDragOver);
+    c.Prop("OnDragDrop", &TControl::OnDragDrop);
+    c.Prop("OnEndDrag", &TControl::OnEndDrag);
   });
 }
 
@@ -191,6 +293,7 @@ TClass TGraphicControl::StaticClass() {
 }
 
 TControl::~TControl() {
+  guicontrols_detail::DragSession.Forget(this);
   DestroyWidgets();
   SetParent(nullptr);
 }
@@ -331,6 +434,21 @@ void TControl::SetVisible(bool value) {
 void TControl::Click() {
   if (OnClick) OnClick(this);
 }
+
+void TControl::BeginDrag(bool immediate, int threshold) {
+  auto& drag = guicontrols_detail::DragSession;
+  if (drag.Source || !FWidget) return;
+  if (OnStartDrag) OnStartDrag(this);
+  drag.Source = this;
+  drag.Start = drag.At = guicontrols_detail::HandledMouseAt.value_or(QCursor::pos());
+  drag.Threshold = immediate ? 0 : threshold < 0 ? QApplication::startDragDistance() : threshold;
+}
+
+void TControl::EndDrag(bool drop) {
+  if (Dragging()) guicontrols_detail::DragSession.Finish(drop);
+}
+
+bool TControl::Dragging() const { return guicontrols_detail::DragSession.Source == this; }
 
 void TControl::CreateWidgets(QWidget* parentWidget) {
   if (FWidget) return;

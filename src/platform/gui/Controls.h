@@ -31,6 +31,10 @@ using TAnchors = TSet<TAnchorKind>;
 // Scoped: the banded library already has enumerators of these names.
 PUBLISHED_ENUM_CLASS(TAlignment, taLeftJustify, taRightJustify, taCenter);
 PUBLISHED_ENUM_CLASS(TTextLayout, tlTop, tlCenter, tlBottom);
+// Whether a left press starts dragging a control by itself (dmAutomatic) or only BeginDrag does.
+PUBLISHED_ENUM(TDragMode, dmManual, dmAutomatic);
+// Where a drag stands with a control it passes over: just come in, just gone out, moving on it.
+PUBLISHED_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove);
 
 class TControl : public TComponent {
 public:
@@ -92,6 +96,29 @@ public:
   std::function<void(TObject* sender, int& newWidth, int& newHeight, bool& resize)> OnCanResize;
   std::function<void(TObject* sender)> OnResize;
 
+  // Dragging one control onto another within its window, over the toolkit's mouse events; one
+  // drag at a time. dmAutomatic: a left press on the enabled control calls BeginDrag(false) and
+  // the control sees no press.
+  TDragMode DragMode() const { return FDragMode; }
+  void SetDragMode(TDragMode value) { FDragMode = value; }
+  // Fires OnStartDrag and takes the mouse until the button is released: at once (immediate), or
+  // once it moved threshold pixels (negative: the toolkit's start distance) from where it was
+  // pressed. Nothing while a drag is on or before the widget is made.
+  void BeginDrag(bool immediate, int threshold = -1);
+  // Ends this control's drag: with drop, and when the control under the mouse accepted it, that
+  // control's OnDragDrop fires; then OnEndDrag tells this control where it went (target null and
+  // (0, 0) when nowhere).
+  void EndDrag(bool drop);
+  bool Dragging() const;
+  std::function<void(TObject* sender)> OnStartDrag;
+  // Asked of the control under the mouse (x, y relative to it): accept starts true when the
+  // handler is set; a control without a handler takes no drop.
+  std::function<void(TObject* sender, TObject* source, int x, int y, TDragState state,
+                     bool& accept)>
+      OnDragOver;
+  std::function<void(TObject* sender, TObject* source, int x, int y)> OnDragDrop;
+  std::function<void(TObject* sender, TObject* target, int x, int y)> OnEndDrag;
+
   // The control's widget: null until its form's window is made, and always in headless mode.
   QWidget* Widget() const { return FWidget; }
   // Makes the widget (and those of the children) under parentWidget; nothing when it exists.
@@ -141,6 +168,7 @@ private:
   int FCursor = 0;
   TAlign FAlign = alNone;
   TAnchors FAnchors{akLeft, akTop};
+  TDragMode FDragMode = dmManual;
 };
 
 // The controls that draw themselves without a window of their own (a label).

@@ -4,9 +4,17 @@
 // desktop and on the offscreen platform the tests use.
 #include "platform/gui/Dialogs.h"
 
+#include <netdb.h>
+
+#include <QAbstractFileIconProvider>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <algorithm>
+#include <set>
 
 #include "platform/graphics/GraphicsClasses.h"
 #include "platform/graphics/GraphicsObjects.h"
@@ -15,6 +23,7 @@
 #include "platform/printing/Printers.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/Published.h"
 
@@ -184,6 +193,47 @@ bool TPrinterSetupDialog::Execute() {
   return true;
 }
 
+namespace {
+namespace guidialogs_detail {
+
+// The names the name service can enumerate; sources that can only answer for a given name
+// (DNS) list nothing.
+void AddNameServiceHosts(std::set<std::string>& names) {
+  sethostent(0);
+  while (const hostent* entry = gethostent())
+    if (entry->h_name && *entry->h_name) names.insert(entry->h_name);
+  endhostent();
+}
+
+// The host names of the services Avahi resolves on the local network: field 7 of each "="
+// line of avahi-browse's parsable output.
+void AddAvahiHosts(std::set<std::string>& names) {
+  const QString browser = QStandardPaths::findExecutable(QStringLiteral("avahi-browse"));
+  if (browser.isEmpty()) return;
+  QProcess process;
+  process.start(browser, {QStringLiteral("--all"), QStringLiteral("--resolve"),
+                          QStringLiteral("--terminate"), QStringLiteral("--parsable")});
+  if (!process.waitForFinished(5000)) {
+    process.kill();
+    process.waitForFinished();
+  }
+  for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+    const QList<QByteArray> fields = line.split(';');
+    if (fields.size() > 6 && fields[0] == "=" && !fields[6].isEmpty())
+      names.insert(fields[6].toStdString());
+  }
+}
+
+}  // namespace guidialogs_detail
+}  // namespace
+
+std::vector<std::string> KnownComputers() {
+  std::set<std::string> names;
+  guidialogs_detail::AddNameServiceHosts(names);
+  guidialogs_detail::AddAvahiHosts(names);
+  return {names.begin(), names.end()};
+}
+
 TClass TBrowseFolderDlg::StaticClass() {
   using T = TBrowseFolderDlg;
   return DefineClass<T, TComponent>("TBrowseFolderDlg", [](TClassBuilder<T>& c) {
@@ -191,6 +241,7 @@ TClass TBrowseFolderDlg::StaticClass() {
     c.Prop("DesktopRoot", &T::DesktopRoot, &T::SetDesktopRoot).Default(true);
     c.Prop("DialogText", &T::DialogText, &T::SetDialogText);
     c.Prop("FolderName", &T::FolderName, &T::SetFolderName);
+    c.Prop("HelpContext", &T::HelpContext, &T::SetHelpContext).Default(0);
     c.Prop("Position", &T::Position, &T::SetPosition).Default(dpScreenCenter);
     c.Prop("OnInitialized", &T::OnInitialized);
     c.Prop("OnSelChanged", &T::OnSelChanged);
@@ -209,12 +260,34 @@ std::string TBrowseFolderDlg::RootFolder() const {
 }
 
 void TBrowseFolderDlg::SelectionChanged(const std::string& path) {
-  FSelectedName = DirectoryExists(path) ? path : std::string();
+  FSelectedName = FBrowseKind == bfComputers || DirectoryExists(path) ? path : std::string();
   if (OnSelChanged) OnSelChanged(this);
 }
 
+// The platform has no help viewer, so the button can only say so.
+void TBrowseFolderDlg::Prepare(QDialog& dialog) {
+  auto* buttons = dialog.findChild<QDialogButtonBox*>();
+  if (FHelpContext != 0 && buttons) {
+    QPushButton* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    QObject::connect(help, &QPushButton::clicked, [this] {
+      RunEventHandler([this] {
+        Application->MessageBox(Format(dialogtext::NoHelpViewer, {FHelpContext}),
+                                Application->Title(), MB_OK | MB_ICONINFORMATION);
+      });
+    });
+  }
+  if (FPosition == dpScreenCenter) {
+    dialog.adjustSize();
+    CenterWindowOnScreen(&dialog);
+  }
+  if (OnInitialized) OnInitialized(this);
+}
+
 bool TBrowseFolderDlg::Execute() {
-  if (FBrowseKind == bfComputers) throw Exception(dialogtext::NoComputerBrowsing);
+  return FBrowseKind == bfComputers ? ExecuteComputers() : ExecuteFolders();
+}
+
+bool TBrowseFolderDlg::ExecuteFolders() {
   QFileDialog dialog(DialogOwner(nullptr), AnsiToQString(FDialogText));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
@@ -223,22 +296,50 @@ bool TBrowseFolderDlg::Execute() {
   QObject::connect(&dialog, &QFileDialog::currentChanged, [this](const QString& path) {
     RunEventHandler([this, &path] { SelectionChanged(QStringToAnsi(path)); });
   });
-  if (FPosition == dpScreenCenter) {
-    dialog.adjustSize();
-    CenterWindowOnScreen(&dialog);
-  }
-  if (OnInitialized) OnInitialized(this);
+  Prepare(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   FFolderName = QStringToAnsi(dialog.selectedFiles().first());
   if (FFolderName.size() > 1) FFolderName = ExcludeTrailingPathDelimiter(FFolderName);
   FSelectedName = FFolderName;
+  const std::string desktop =
+      QStringToAnsi(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+  FImageIndex = FFolderName == "/"       ? QAbstractFileIconProvider::Drive
+                : FFolderName == desktop ? QAbstractFileIconProvider::Desktop
+                                         : QAbstractFileIconProvider::Folder;
   return true;
 }
 
-bool BrowseForFolder(std::string& folder, std::string_view title) {
+bool TBrowseFolderDlg::ExecuteComputers() {
+  const std::vector<std::string> computers = ListComputers ? ListComputers() : KnownComputers();
+  if (computers.empty()) {
+    Application->MessageBox(dialogtext::NoComputersFound, Application->Title(),
+                            MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  QInputDialog dialog(DialogOwner(nullptr));
+  dialog.setWindowTitle(AnsiToQString(FDialogText));
+  dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+  QStringList items;
+  for (const std::string& name : computers) items.append(AnsiToQString(name));
+  dialog.setComboBoxItems(items);
+  const bool known = items.contains(AnsiToQString(FFolderName));
+  FSelectedName = known ? FFolderName : computers.front();
+  dialog.setTextValue(AnsiToQString(FSelectedName));
+  QObject::connect(&dialog, &QInputDialog::textValueChanged, [this](const QString& name) {
+    RunEventHandler([this, &name] { SelectionChanged(QStringToAnsi(name)); });
+  });
+  Prepare(dialog);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  FFolderName = FSelectedName = QStringToAnsi(dialog.textValue());
+  FImageIndex = QAbstractFileIconProvider::Computer;
+  return true;
+}
+
+bool BrowseForFolder(std::string& folder, std::string_view title, int helpContext) {
   TBrowseFolderDlg dialog(Application);
   dialog.SetDialogText(title);
   dialog.SetFolderName(folder);
+  dialog.SetHelpContext(helpContext);
   if (!dialog.Execute()) return false;
   folder = dialog.FolderName();
   return true;

@@ -10,12 +10,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics/Colors.h"
 #include "platform/rtti/Component.h"
 #include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
 #include "platform/ui/UiService.h"
+
+class QDialog;
 
 class TFont;
 class TStrings;
@@ -150,14 +153,23 @@ public:
 };
 
 namespace dialogtext {
-inline constexpr const char* NoComputerBrowsing = "Browsing network computers is not supported";
+inline constexpr const char* NoComputersFound =
+    "No computers were found: the system's host list names none, and no Avahi service answered";
+inline constexpr const char* NoHelpViewer =
+    "There is no help for this dialog: the system has no help viewer (help context %d)";
 }  // namespace dialogtext
 
 PUBLISHED_ENUM(TBrowseKind, bfFolders, bfComputers);
 PUBLISHED_ENUM(TDialogPosition, dpDefault, dpScreenCenter);
 
+// The computers this system knows by name, sorted, each once: those its name service lists
+// (the hosts file and any other source that can be enumerated) and those an Avahi daemon
+// announces on the local network, when avahi-browse is installed (asked for at most 5 s).
+std::vector<std::string> KnownComputers();
+
 // The folder browser component: a modal folder picker that starts at FolderName when that is an
-// existing folder, else at its root (the desktop folder, or "/" without DesktopRoot).
+// existing folder, else at its root (the desktop folder, or "/" without DesktopRoot). With
+// bfComputers it is a list of the computers ListComputers gives, starting at FolderName.
 class TBrowseFolderDlg : public TComponent {
 public:
   explicit TBrowseFolderDlg(TComponent* owner);
@@ -179,13 +191,21 @@ public:
   void SetFolderName(std::string_view value) { FFolderName = value; }
   TDialogPosition Position() const { return FPosition; }
   void SetPosition(TDialogPosition value) { FPosition = value; }
-  // The folder the selection is on while the dialog is open ("" when it is on no folder); after
-  // Execute, the accepted folder.
+  // Not 0: the dialog has a "&Help" button, which says that there is no help viewer.
+  int HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int value) { FHelpContext = value; }
+  // The folder (or computer) the selection is on while the dialog is open ("" when it is on no
+  // folder); after Execute, the accepted one.
   const std::string& SelectedName() const { return FSelectedName; }
+  // The kind of icon that stands for the accepted item, a QAbstractFileIconProvider::IconType
+  // (Computer, Desktop, Drive for "/", else Folder); -1 until an item was accepted.
+  int ImageIndex() const { return FImageIndex; }
 
-  // Runs the dialog modally; true when the user accepted a folder. Needs a graphical application
-  // object. bfComputers raises Exception: the desktop has no browser of network computers.
+  // Runs the dialog modally; true when the user accepted an item. Needs a graphical application
+  // object. With bfComputers and no computer known it says so in a message box instead (false).
   bool Execute();
+  // The computers bfComputers offers; KnownComputers by default.
+  std::function<std::vector<std::string>()> ListComputers = KnownComputers;
 
   // The dialog window exists (fires before it is shown).
   std::function<void(TObject* sender)> OnInitialized;
@@ -195,15 +215,22 @@ public:
 private:
   std::string RootFolder() const;
   void SelectionChanged(const std::string& path);
+  bool ExecuteFolders();
+  bool ExecuteComputers();
+  // The "&Help" button in dialog's button box, when HelpContext is set, and the dialog placed.
+  void Prepare(QDialog& dialog);
 
   TBrowseKind FBrowseKind = bfFolders;
   bool FDesktopRoot = true;
   std::string FDialogText;
   std::string FFolderName;
   TDialogPosition FPosition = dpScreenCenter;
+  int FHelpContext = 0;
   std::string FSelectedName;
+  int FImageIndex = -1;
 };
 
-// Asks for a folder with a browser titled title that starts at folder; on acceptance folder
-// becomes the chosen one. Returns whether a folder was accepted.
-bool BrowseForFolder(std::string& folder, std::string_view title);
+// Asks for a folder with a browser titled title that starts at folder (with a "&Help" button for
+// a non-zero help context); on acceptance folder becomes the chosen one. Returns whether a
+// folder was accepted.
+bool BrowseForFolder(std::string& folder, std::string_view title, int helpContext = 0);

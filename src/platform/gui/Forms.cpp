@@ -318,6 +318,12 @@ TClass TForm::StaticClass() {
   return DefineClass<TForm, TCustomForm>("TForm", [](TClassBuilder<TForm>&) {});
 }
 
+TClass TFrame::StaticClass() {
+  return DefineClass<TFrame, TScrollingWinControl>("TFrame", [](TClassBuilder<TFrame>&) {});
+}
+
+QWidget* TFrame::CreateWidget(QWidget* parentWidget) { return new QWidget(parentWidget); }
+
 TClass TDataModule::StaticClass() {
   return DefineClass<TDataModule, TComponent>("TDataModule", [](TClassBuilder<TDataModule>&) {});
 }

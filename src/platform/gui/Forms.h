@@ -235,6 +235,18 @@ public:
   TClass ClassType() const override { return StaticClass(); }
 };
 
+// A container of controls made to be placed as a whole on forms and on the banded library's
+// bands: a windowed control with no border or look of its own.
+class TFrame : public TScrollingWinControl {
+public:
+  explicit TFrame(TComponent* owner) : TScrollingWinControl(owner) {}
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+};
+
 // A container of components that are no controls, with no window.
 class TDataModule : public TComponent {
 public:

@@ -103,12 +103,21 @@ private:
     FWindow = modal;
     FAction(modal);
     if (!FWindow || !FWindow->isVisible()) return Done();
+    // A form is often shown modally again as soon as its show ends, with no turn of the event
+    // loop between in which the timer could see it gone: its hiding ends the watch.
+    FWindow->installEventFilter(this);
     FDeadline = std::chrono::steady_clock::now() + GuiPatience;
     FTimer.start(10);
   }
 
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == FWindow && event->type() == QEvent::Hide) Done();
+    return false;
+  }
+
   void Done() {
     FTimer.stop();
+    if (FWindow) FWindow->removeEventFilter(this);
     deleteLater();
   }
 

@@ -288,6 +288,67 @@ TEST(DBaseDataSetIndex, IncompleteLookupFieldsRefuseToOpen) {
   EXPECT_EQ(field->LookupDataSet(), nullptr);
 }
 
+// A record's calculated fields are computed for that record wherever it is read: walking the
+// tag (RecNo is the record being calculated), in the table's own Lookup (the found record's,
+// the active row kept) and through another dataset's lookup field whose result is calculated.
+// A handler that raises inside Lookup leaves the table where it stood.
+TEST(DBaseDataSetIndex, CalculatedFieldsOfTheRecordRead) {
+  TDBaseTestFolder folder;
+  WriteIndexed(folder, "CUST.DBF", Customers(), {{"CUST.NDX", "NAME"}});
+  TDbfFixture orders;
+  orders.Fields = {{"CUSTNAME", 'C', 10}};
+  orders.Rows = {{"JONES"}, {"NOBODY"}};
+  ASSERT_TRUE(WriteDbfFixture(folder / "ORD.DBF", orders));
+  TComponent form(nullptr);
+  const auto add = [&](TDataSet& dataSet, const char* name, TFieldKind kind) {
+    auto* field = new TStringField(&form);
+    field->SetFieldName(name);
+    field->SetFieldKind(kind);
+    field->SetDataSet(&dataSet);
+    return field;
+  };
+  auto customers = DataSet(folder, "CUST");
+  customers->SetIndexFiles("CUST");
+  customers->SetIndexName("CUST");
+  TField* name = add(*customers, "NAME", fkData);
+  add(*customers, "CITY", fkData);
+  TField* label = add(*customers, "LABEL", fkCalculated);
+  bool fail = false;
+  customers->OnCalcFields = [&](TDataSet* d) {
+    if (fail) throw EDatabaseError("no label");
+    label->SetAsString(name->AsString() + "/" + std::to_string(d->RecNo()));
+  };
+  customers->Open();
+  EXPECT_EQ(Column(*customers, "LABEL"),
+            std::vector<std::string>({"ADAMS/3", "BAKER/4", "JONES/2", "SMITHSON/1"}));
+
+  customers->Locate("NAME", Variant("BAKER"), {});
+  const Variant found = customers->Lookup("NAME", Variant("JONES"), "LABEL;CITY");
+  EXPECT_EQ(found.GetElement(0).AsString(), "JONES/2");
+  EXPECT_EQ(found.GetElement(1).AsString(), "SANTOS");
+  EXPECT_EQ(label->AsString(), "BAKER/4");
+  fail = true;
+  EXPECT_EQ(
+      MessageOf<EDatabaseError>([&] { customers->Lookup("NAME", Variant("SMITHSON"), "LABEL"); }),
+      "no label");
+  fail = false;
+  customers->Next();
+  EXPECT_EQ(label->AsString(), "JONES/2");
+
+  auto ordersSet = DataSet(folder, "ORD");
+  add(*ordersSet, "CUSTNAME", fkData);
+  TField* look = add(*ordersSet, "CUSTLABEL", fkLookup);
+  look->SetLookupDataSet(customers.get());
+  look->SetKeyFields("CUSTNAME");
+  look->SetLookupKeyFields("NAME");
+  look->SetLookupResultField("LABEL");
+  ordersSet->Open();
+  std::vector<std::string> shown;
+  for (; !ordersSet->Eof(); ordersSet->Next())
+    shown.push_back(look->IsNull() ? "-" : look->AsString());
+  EXPECT_EQ(shown, std::vector<std::string>({"JONES/2", "-"}));
+}
+
 TEST(DBaseDataSetIndex, FilterSwitchesAndOptions) {
   TDBaseTestFolder folder;
   ASSERT_TRUE(WriteDbfFixture(folder / "CUST.DBF", Customers()));

@@ -227,7 +227,8 @@ TEST(DBaseDataSetIndex, LookupFieldsTakeTheirValueFromAnotherDataSet) {
     EXPECT_EQ(shown, std::vector<std::string>({"SANTOS/JONES", "rio/-", "-/-", "-/-"}));
     EXPECT_EQ(customers->FieldByName("NAME").AsString(), "BAKER");
     EXPECT_TRUE(ordersSet->Locate("CUSTNAME", Variant("JONES"), {}));
-    EXPECT_TRUE(VarIsNull(ordersSet->Lookup("CUSTNAME", Variant("JONES"), "CUSTCITY")));
+    // The orders' own Lookup gives the found order's lookup value too.
+    EXPECT_EQ(ordersSet->Lookup("CUSTNAME", Variant("JONES"), "CUSTCITY").AsString(), "SANTOS");
     ordersSet->Edit();
     EXPECT_EQ(MessageOf<EDatabaseError>([&] { city->SetAsString("X"); }),
               "Field 'CUSTCITY' cannot be modified");
@@ -334,6 +335,15 @@ TEST(DBaseDataSetIndex, CalculatedFieldsOfTheRecordRead) {
   fail = false;
   customers->Next();
   EXPECT_EQ(label->AsString(), "JONES/2");
+  // Nor does a handler that raises as a row is read for editing keep the record locked.
+  fail = true;
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { customers->Edit(); }), "no label");
+  fail = false;
+  EXPECT_EQ(customers->State(), dsBrowse);
+  GSO_dBaseDBF other(folder / "CUST.DBF", true, true, "");
+  other.GoToRecord(2);
+  EXPECT_TRUE(other.LockRecord());
+  other.Unlock();
 
   auto ordersSet = DataSet(folder, "ORD");
   add(*ordersSet, "CUSTNAME", fkData);

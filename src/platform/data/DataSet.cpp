@@ -533,8 +533,14 @@ void TDataSet::Edit() {
   RunEvent(BeforeEdit);
   UpdateCursorPos();
   InternalEdit();
-  // The cursor may have read the row anew for editing.
-  CalculateFields(*FActiveBuf);
+  // The cursor may have read the row anew for editing. A handler that raises leaves no edit
+  // behind, nor what the cursor holds for one (a record lock).
+  try {
+    CalculateFields(*FActiveBuf);
+  } catch (...) {
+    InternalCancel();
+    throw;
+  }
   SetState(dsEdit);
   DataEvent(deRecordChange);
   RunEvent(AfterEdit);

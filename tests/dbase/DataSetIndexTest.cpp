@@ -291,7 +291,8 @@ TEST(DBaseDataSetIndex, IncompleteLookupFieldsRefuseToOpen) {
 
 // A record's calculated fields are computed for that record wherever it is read: walking the
 // tag (RecNo is the record being calculated), in the table's own Lookup (the found record's,
-// the active row kept) and through another dataset's lookup field whose result is calculated.
+// the active row kept) and through another dataset's lookup field whose result is calculated;
+// a calculated memo's content lives with the row, not in the memo file.
 // A handler that raises inside Lookup leaves the table where it stood.
 TEST(DBaseDataSetIndex, CalculatedFieldsOfTheRecordRead) {
   TDBaseTestFolder folder;
@@ -314,10 +315,15 @@ TEST(DBaseDataSetIndex, CalculatedFieldsOfTheRecordRead) {
   TField* name = add(*customers, "NAME", fkData);
   add(*customers, "CITY", fkData);
   TField* label = add(*customers, "LABEL", fkCalculated);
+  auto* note = new TMemoField(&form);
+  note->SetFieldName("NOTE");
+  note->SetFieldKind(fkCalculated);
+  note->SetDataSet(customers.get());
   bool fail = false;
   customers->OnCalcFields = [&](TDataSet* d) {
     if (fail) throw EDatabaseError("no label");
     label->SetAsString(name->AsString() + "/" + std::to_string(d->RecNo()));
+    note->SetAsString("about " + name->AsString());
   };
   customers->Open();
   EXPECT_EQ(Column(*customers, "LABEL"),
@@ -328,6 +334,7 @@ TEST(DBaseDataSetIndex, CalculatedFieldsOfTheRecordRead) {
   EXPECT_EQ(found.GetElement(0).AsString(), "JONES/2");
   EXPECT_EQ(found.GetElement(1).AsString(), "SANTOS");
   EXPECT_EQ(label->AsString(), "BAKER/4");
+  EXPECT_EQ(note->AsString(), "about BAKER");
   fail = true;
   EXPECT_EQ(
       MessageOf<EDatabaseError>([&] { customers->Lookup("NAME", Variant("SMITHSON"), "LABEL"); }),

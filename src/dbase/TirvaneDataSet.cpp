@@ -391,7 +391,7 @@ void TTirvaneDataSet::InternalGotoBookmark(const TBookmark& bookmark) {
 
 int TTirvaneDataSet::ActiveRecordNumber() const {
   TRecordBuffer* row = GetActiveRecBuf();
-  return row && !IsEmpty() ? RowOf(*row).RecNo : 0;
+  return row && (State() == dsCalcFields || !IsEmpty()) ? RowOf(*row).RecNo : 0;
 }
 
 int TTirvaneDataSet::RecNo() {
@@ -626,6 +626,8 @@ void TTirvaneDataSet::RecallRecord() {
 }
 
 std::unique_ptr<TStream> TTirvaneDataSet::CreateBlobStream(TField* field, TBlobStreamMode mode) {
+  // Calculated and lookup contents live outside the memo file.
+  if (field->FieldKind() != fkData) return TDataSet::CreateBlobStream(field, mode);
   return std::make_unique<TTvBlobStream>(*this, *field, mode);
 }
 
@@ -847,29 +849,22 @@ Variant TTirvaneDataSet::Lookup(std::string_view keyFields, const Variant& keyVa
                                 std::string_view resultFields) {
   CheckBrowseMode();
   const int was = FTable->RecordNumber();
+  const auto back = [&] {
+    if (was >= 1 && was <= FTable->RecordCount()) FTable->GoToRecord(was);
+  };
   Variant result = Null();
-  if (FTable->FindRecord(keyFields, TranslateValues(keyValues), 0, false, false)) {
-    TTvRecord found;
-    Store(found);
-    found.RecNo = FTable->RecordNumber();
-    std::vector<Variant> values;
-    for (std::string_view rest = resultFields; !rest.empty();) {
-      const size_t end = rest.find(';');
-      const std::string name = Trim(rest.substr(0, end));
-      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-      if (name.empty()) continue;
-      Variant value = Null();
-      ReadField(found, &FieldByName(name), value);
-      values.push_back(value);
+  try {
+    if (FTable->FindRecord(keyFields, TranslateValues(keyValues), 0, false, false)) {
+      TTvRecord found;
+      Store(found);
+      found.RecNo = FTable->RecordNumber();
+      result = RowValues(found, resultFields);
     }
-    if (values.size() == 1) {
-      result = values[0];
-    } else if (!values.empty()) {
-      result = VarArrayCreate(0, int(values.size()) - 1, varVariant);
-      for (size_t i = 0; i < values.size(); ++i) result.PutElement(int(i), values[i]);
-    }
+  } catch (...) {
+    back();
+    throw;
   }
-  if (was >= 1 && was <= FTable->RecordCount()) FTable->GoToRecord(was);
+  back();
   return result;
 }
 

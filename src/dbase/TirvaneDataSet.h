@@ -128,7 +128,8 @@ public:
   void SetRangeFlags(std::string_view low, std::string_view high, bool lowerInclusive,
                      bool upperInclusive, bool partialUpper);
   // Through the table's FindRecord: a tag whose key is made of these fields seeks, anything
-  // else scans.
+  // else scans. Lookup reads the found record's calculated fields as OnCalcFields gives them
+  // for it, and leaves the table on the record it stood on, also when the handler raises.
   bool Locate(std::string_view keyFields, const Variant& keyValues,
               TLocateOptions options) override;
   Variant Lookup(std::string_view keyFields, const Variant& keyValues,

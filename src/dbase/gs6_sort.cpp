@@ -97,7 +97,7 @@ public:
   explicit TgsPageCollection(TgsRunMemory& memory) : FMemory(memory) {}
 
   // shared: how many leading bytes key has in common with the key added before it.
-  void Add(uint8_t marker, const std::string& key, size_t shared) {
+  void Add(uint8_t marker, std::string_view key, size_t shared) {
     if (FPages.empty() || key.size() + FPosition + 3 > kRunPageBytes - 1) {
       // Pages are not cleared beforehand: the zero byte after the last record ends the page.
       FPages.push_back(FMemory.NewPage());
@@ -240,10 +240,41 @@ void TgsSort::AddKey(const TgsVariant& key, int32_t record) {
   const size_t length = FScratch.size();
   FScratch.resize(length + 4);
   PutBigEndian(FScratch.data() + length, uint32_t(record), 4);
+  ++FKeyCount;
+  if (FInOrder && AddInOrder(marker)) return;
   // One new node per byte at most, and one more for every inline byte peeled on the way.
   Reserve(2 * FScratch.size());
   Insert(FScratch.data(), FScratch.size(), marker);
-  ++FKeyCount;
+}
+
+// False for the first key that does not follow the last one added in order: it and every key
+// after it go into the tree. A pair added again is dropped, as the tree keeps it once.
+bool TgsSort::AddInOrder(uint8_t marker) {
+  const std::string_view key(reinterpret_cast<const char*>(FScratch.data()), FScratch.size());
+  size_t shared = 0;
+  if (FOrdered) {
+    const size_t most = std::min(key.size(), FOrderedLast.size());
+    while (shared < most && FOrderedLast[shared] == key[shared]) ++shared;
+    if (shared == key.size() && shared == FOrderedLast.size()) return true;
+    const bool follows = shared < most ? Before(uint8_t(FOrderedLast[shared]), uint8_t(key[shared]))
+                                       : (key.size() > FOrderedLast.size()) == FAscending;
+    if (!follows) {
+      EndOrderedRun();
+      return false;
+    }
+  } else {
+    FOrdered = std::make_unique<TgsPageCollection>(*FRunMemory);
+  }
+  FOrdered->Add(marker, key, shared);
+  FOrderedLast.assign(key);
+  return true;
+}
+
+void TgsSort::EndOrderedRun() {
+  FInOrder = false;
+  if (!FOrdered) return;
+  FOrdered->Rewind();
+  FRuns.push_back(std::move(FOrdered));
 }
 
 void TgsSort::PeelInline(uint32_t id) {
@@ -424,6 +455,7 @@ void TgsSort::FindRunnerUp() {
 
 bool TgsSort::NextKey(TgsVariant& key, int32_t& record) {
   if (!FRetrieving) {
+    EndOrderedRun();
     WriteRun();
     ClearTree();
     std::vector<std::unique_ptr<uint8_t[]>>().swap(FBlocks);

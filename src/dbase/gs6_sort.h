@@ -1,8 +1,9 @@
 // The key sort under every index builder: (key, record) pairs go into a digital tree held in a
 // bounded set of memory blocks; a full tree is written out as a sorted, prefix-compressed run,
 // and retrieval merges the runs into one stream in plain byte order of the key followed by the
-// record number. Keys are turned into order-preserving bytes on the way in and back on the way
-// out, so the builders never see the transformed form. Nothing here touches a file.
+// record number. Keys that come in order (a table in key order) go straight into a run of their
+// own and never reach the tree. Keys are turned into order-preserving bytes on the way in and back
+// on the way out, so the builders never see the transformed form. Nothing here touches a file.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +36,7 @@ public:
 
   int64_t KeyCount() const { return FKeyCount; }
   // The sorted runs written so far (the tree is written out when memory is full and when
-  // retrieval begins).
+  // retrieval begins; the keys added in order up to the first that is not are one run).
   int RunCount() const { return int(FRuns.size()); }
 
   // The tree's memory: at most this many blocks of this many bytes.
@@ -52,6 +53,8 @@ private:
   uint32_t NewNode();
   void Reserve(size_t bytes);
   void Insert(const uint8_t* bytes, size_t length, uint8_t marker);
+  bool AddInOrder(uint8_t marker);
+  void EndOrderedRun();
   void PeelInline(uint32_t id);
   void WriteRun();
   void ClearTree();
@@ -70,6 +73,10 @@ private:
   uint32_t FRootChild = 0;
   std::unique_ptr<TgsRunMemory> FRunMemory;
   std::vector<std::unique_ptr<TgsPageCollection>> FRuns;
+  // The run of the keys added in order so far, and the last of them; none once one was not.
+  std::unique_ptr<TgsPageCollection> FOrdered;
+  std::string FOrderedLast;
+  bool FInOrder = true;
   size_t FLeaves = 0;
   std::vector<int> FWinners;
   int FRunnerUp = -1;

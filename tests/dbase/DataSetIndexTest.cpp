@@ -227,7 +227,8 @@ TEST(DBaseDataSetIndex, LookupFieldsTakeTheirValueFromAnotherDataSet) {
     EXPECT_EQ(shown, std::vector<std::string>({"SANTOS/JONES", "rio/-", "-/-", "-/-"}));
     EXPECT_EQ(customers->FieldByName("NAME").AsString(), "BAKER");
     EXPECT_TRUE(ordersSet->Locate("CUSTNAME", Variant("JONES"), {}));
-    EXPECT_TRUE(VarIsNull(ordersSet->Lookup("CUSTNAME", Variant("JONES"), "CUSTCITY")));
+    // The orders' own Lookup gives the found order's lookup value too.
+    EXPECT_EQ(ordersSet->Lookup("CUSTNAME", Variant("JONES"), "CUSTCITY").AsString(), "SANTOS");
     ordersSet->Edit();
     EXPECT_EQ(MessageOf<EDatabaseError>([&] { city->SetAsString("X"); }),
               "Field 'CUSTCITY' cannot be modified");
@@ -286,6 +287,83 @@ TEST(DBaseDataSetIndex, IncompleteLookupFieldsRefuseToOpen) {
   field->SetLookupDataSet(other.get());
   other.reset();
   EXPECT_EQ(field->LookupDataSet(), nullptr);
+}
+
+// A record's calculated fields are computed for that record wherever it is read: walking the
+// tag (RecNo is the record being calculated), in the table's own Lookup (the found record's,
+// the active row kept) and through another dataset's lookup field whose result is calculated;
+// a calculated memo's content lives with the row, not in the memo file.
+// A handler that raises inside Lookup leaves the table where it stood.
+TEST(DBaseDataSetIndex, CalculatedFieldsOfTheRecordRead) {
+  TDBaseTestFolder folder;
+  WriteIndexed(folder, "CUST.DBF", Customers(), {{"CUST.NDX", "NAME"}});
+  TDbfFixture orders;
+  orders.Fields = {{"CUSTNAME", 'C', 10}};
+  orders.Rows = {{"JONES"}, {"NOBODY"}};
+  ASSERT_TRUE(WriteDbfFixture(folder / "ORD.DBF", orders));
+  TComponent form(nullptr);
+  const auto add = [&](TDataSet& dataSet, const char* name, TFieldKind kind) {
+    auto* field = new TStringField(&form);
+    field->SetFieldName(name);
+    field->SetFieldKind(kind);
+    field->SetDataSet(&dataSet);
+    return field;
+  };
+  auto customers = DataSet(folder, "CUST");
+  customers->SetIndexFiles("CUST");
+  customers->SetIndexName("CUST");
+  TField* name = add(*customers, "NAME", fkData);
+  add(*customers, "CITY", fkData);
+  TField* label = add(*customers, "LABEL", fkCalculated);
+  auto* note = new TMemoField(&form);
+  note->SetFieldName("NOTE");
+  note->SetFieldKind(fkCalculated);
+  note->SetDataSet(customers.get());
+  bool fail = false;
+  customers->OnCalcFields = [&](TDataSet* d) {
+    if (fail) throw EDatabaseError("no label");
+    label->SetAsString(name->AsString() + "/" + std::to_string(d->RecNo()));
+    note->SetAsString("about " + name->AsString());
+  };
+  customers->Open();
+  EXPECT_EQ(Column(*customers, "LABEL"),
+            std::vector<std::string>({"ADAMS/3", "BAKER/4", "JONES/2", "SMITHSON/1"}));
+
+  customers->Locate("NAME", Variant("BAKER"), {});
+  const Variant found = customers->Lookup("NAME", Variant("JONES"), "LABEL;CITY");
+  EXPECT_EQ(found.GetElement(0).AsString(), "JONES/2");
+  EXPECT_EQ(found.GetElement(1).AsString(), "SANTOS");
+  EXPECT_EQ(label->AsString(), "BAKER/4");
+  EXPECT_EQ(note->AsString(), "about BAKER");
+  fail = true;
+  EXPECT_EQ(
+      MessageOf<EDatabaseError>([&] { customers->Lookup("NAME", Variant("SMITHSON"), "LABEL"); }),
+      "no label");
+  fail = false;
+  customers->Next();
+  EXPECT_EQ(label->AsString(), "JONES/2");
+  // Nor does a handler that raises as a row is read for editing keep the record locked.
+  fail = true;
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { customers->Edit(); }), "no label");
+  fail = false;
+  EXPECT_EQ(customers->State(), dsBrowse);
+  GSO_dBaseDBF other(folder / "CUST.DBF", true, true, "");
+  other.GoToRecord(2);
+  EXPECT_TRUE(other.LockRecord());
+  other.Unlock();
+
+  auto ordersSet = DataSet(folder, "ORD");
+  add(*ordersSet, "CUSTNAME", fkData);
+  TField* look = add(*ordersSet, "CUSTLABEL", fkLookup);
+  look->SetLookupDataSet(customers.get());
+  look->SetKeyFields("CUSTNAME");
+  look->SetLookupKeyFields("NAME");
+  look->SetLookupResultField("LABEL");
+  ordersSet->Open();
+  std::vector<std::string> shown;
+  for (; !ordersSet->Eof(); ordersSet->Next())
+    shown.push_back(look->IsNull() ? "-" : look->AsString());
+  EXPECT_EQ(shown, std::vector<std::string>({"JONES/2", "-"}));
 }
 
 TEST(DBaseDataSetIndex, FilterSwitchesAndOptions) {

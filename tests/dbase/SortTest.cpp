@@ -110,8 +110,10 @@ TEST(DBaseSort, RefusalsCarryTheirTexts) {
 }
 
 // More keys than the tree's memory holds: several runs whose merge equals std::sort of the
-// same pairs, in both directions and unique, the keys added at random and (each run then a
-// stretch of the order of its own) already in order.
+// same pairs, in both directions and unique, the keys added at random, already in order (one
+// run, never in the tree, when the order is the sort's own; each run a stretch of the order
+// when it is the reverse), and half in order with the rest at random (that half's run merged
+// with the tree's).
 TEST(DBaseSort, ManyRunsMergeIntoOneStream) {
   std::mt19937 random(4131);
   std::vector<std::pair<std::string, int32_t>> keys;
@@ -125,12 +127,18 @@ TEST(DBaseSort, ManyRunsMergeIntoOneStream) {
   }
   std::vector<std::pair<std::string, int32_t>> ordered = keys;
   std::sort(ordered.begin(), ordered.end());
+  std::vector<std::pair<std::string, int32_t>> halfOrdered = ordered;
+  std::shuffle(halfOrdered.begin() + std::ptrdiff_t(halfOrdered.size() / 2), halfOrdered.end(),
+               random);
   for (const auto& [ascending, unique, added] :
        {std::tuple{true, false, &keys}, std::tuple{false, false, &keys},
         std::tuple{true, true, &keys}, std::tuple{true, false, &ordered},
-        std::tuple{false, true, &ordered}}) {
+        std::tuple{false, true, &ordered}, std::tuple{true, true, &halfOrdered}}) {
+    const bool oneRun = added == &ordered && ascending;
     SCOPED_TRACE(std::to_string(ascending) + std::to_string(unique) +
-                 (added == &ordered ? " in order" : ""));
+                 (added == &ordered       ? " in order"
+                  : added == &halfOrdered ? " half in order"
+                                          : ""));
     TgsSort sort(12, ascending, unique);
     for (const auto& [text, record] : *added) sort.AddKey(Text(text), record);
     std::vector<std::pair<std::string, int32_t>> expected = keys;
@@ -144,7 +152,7 @@ TEST(DBaseSort, ManyRunsMergeIntoOneStream) {
     TgsVariant key;
     int32_t record = 0;
     while (sort.NextKey(key, record)) out.emplace_back(key.AsString(), record);
-    EXPECT_GT(sort.RunCount(), 1);
+    EXPECT_EQ(sort.RunCount() == 1, oneRun);
     EXPECT_EQ(sort.KeyCount(), int64_t(keys.size()));
     ASSERT_EQ(out.size(), expected.size());
     EXPECT_TRUE(out == expected);

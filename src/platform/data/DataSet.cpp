@@ -45,7 +45,8 @@ private:
   TStore FStore;
 };
 
-// Restores the dataset state a filter evaluation replaced, also when the handler raises.
+// Restores the dataset state a filter evaluation or a calculation replaced, also when the
+// handler raises.
 class TStateRestorer {
 public:
   TStateRestorer(TDataSetState& state, TRecordBuffer*& buffer)
@@ -107,6 +108,15 @@ std::vector<Variant> ValuesOf(const Variant& values, size_t count) {
   return out;
 }
 
+// A calculated text keeps no more than its field's width, as a data field's text would.
+Variant CalculatedValue(const TField& field, const Variant& value) {
+  if (VarIsNull(value) || VarIsEmpty(value)) return Null();
+  if (field.DataType() != ftString || field.Size() <= 0) return value;
+  std::string text = value.AsString();
+  if (text.size() > size_t(field.Size())) text.resize(size_t(field.Size()));
+  return Variant(text);
+}
+
 bool ValueMatches(const TField& field, const Variant& value, TLocateOptions options) {
   std::string text = field.AsString();
   std::string wanted = VarToStr(value);
@@ -123,6 +133,7 @@ bool ValueMatches(const TField& field, const Variant& value, TLocateOptions opti
 TClass TDataSet::StaticClass() {
   return DefineClass<TDataSet, TComponent>("TDataSet", [](TClassBuilder<TDataSet>& c) {
     c.Prop("Active", &TDataSet::Active, &TDataSet::SetActive).Default(false);
+    c.Prop("AutoCalcFields", &TDataSet::AutoCalcFields, &TDataSet::SetAutoCalcFields).Default(true);
     c.Prop("Filtered", &TDataSet::Filtered, &TDataSet::SetFiltered).Default(false);
     c.Prop("BeforeOpen", &TDataSet::BeforeOpen);
     c.Prop("AfterOpen", &TDataSet::AfterOpen);
@@ -140,6 +151,7 @@ TClass TDataSet::StaticClass() {
     c.Prop("AfterDelete", &TDataSet::AfterDelete);
     c.Prop("BeforeScroll", &TDataSet::BeforeScroll);
     c.Prop("AfterScroll", &TDataSet::AfterScroll);
+    c.Prop("OnCalcFields", &TDataSet::OnCalcFields);
     c.Prop("OnFilterRecord", &TDataSet::OnFilterRecord);
     c.Prop("OnNewRecord", &TDataSet::OnNewRecord);
   });
@@ -266,10 +278,14 @@ void TDataSet::DestroyFields() noexcept {
 }
 
 void TDataSet::BindFields() {
+  FCalculatedCount = 0;
+  FCalculates = false;
   for (TField* field : FFields.FItems) {
-    if (field->FieldKind() == fkLookup) {
-      CheckLookupField(*field);
+    if (field->FieldKind() != fkData) {
+      if (field->FieldKind() == fkLookup) CheckLookupField(*field);
+      if (field->FieldKind() == fkCalculated) field->FCalculatedIndex = FCalculatedCount++;
       field->FFieldNo = 0;
+      FCalculates = true;
       continue;
     }
     int index = FFieldDefs.IndexOf(field->FieldName());
@@ -343,12 +359,40 @@ bool TDataSet::RecordFilterAccepts(TRecordBuffer& buffer) {
   return accept;
 }
 
+// A row is calculated once the filter took it: a filter reads no calculated values.
 TGetResult TDataSet::Fetch(TRecordBuffer& buffer, TGetMode mode) {
   for (;;) {
     TGetResult result = GetRecord(buffer, mode);
-    if (result != grOK || RecordFilterAccepts(buffer)) return result;
+    if (result != grOK) return result;
+    if (RecordFilterAccepts(buffer)) {
+      CalculateFields(buffer);
+      return grOK;
+    }
     if (mode == gmCurrent) return grError;
   }
+}
+
+// Every calculation starts from an empty row, so a value the handler leaves unset is none
+// rather than the value of the row the buffer held before.
+void TDataSet::CalculateFields(TRecordBuffer& row) {
+  row.FCalculated.assign(FCalculatedCount, Null());
+  if (!FCalculates || !OnCalcFields) return;
+  dataset_detail::TStateRestorer restore(FState, FCalcBuffer);
+  FState = dsCalcFields;
+  FCalcBuffer = &row;
+  OnCalcFields(this);
+}
+
+Variant TDataSet::RowValues(TRecordBuffer& row, std::string_view fieldNames) {
+  const std::vector<TField*> fields = dataset_detail::FieldsNamed(*this, fieldNames);
+  if (fields.empty()) return Null();
+  CalculateFields(row);
+  dataset_detail::TStateRestorer restore(FState, FCalcBuffer);
+  FState = dsCalcFields;
+  FCalcBuffer = &row;
+  std::vector<Variant> values;
+  for (TField* field : fields) values.push_back(field->AsVariant());
+  return dataset_detail::ValueOrArray(values);
 }
 
 // Reads into the spare buffer and makes it the active row only on success, so a failed move
@@ -387,6 +431,8 @@ TRecordBuffer* TDataSet::GetActiveRecBuf() const {
       return FActiveBuf.get();
     case dsFilter:
       return FFilterBuffer;
+    case dsCalcFields:
+      return FCalcBuffer;
     default:
       return nullptr;
   }
@@ -487,6 +533,14 @@ void TDataSet::Edit() {
   RunEvent(BeforeEdit);
   UpdateCursorPos();
   InternalEdit();
+  // The cursor may have read the row anew for editing. A handler that raises leaves no edit
+  // behind, nor what the cursor holds for one (a record lock).
+  try {
+    CalculateFields(*FActiveBuf);
+  } catch (...) {
+    InternalCancel();
+    throw;
+  }
   SetState(dsEdit);
   DataEvent(deRecordChange);
   RunEvent(AfterEdit);
@@ -511,6 +565,7 @@ void TDataSet::BeginInsertAppend(bool append) {
   FAppending = append;
   FBof = FEof = false;
   InternalInitRecord(*FActiveBuf);
+  FActiveBuf->FCalculated.assign(FCalculatedCount, Null());
   SetState(dsInsert);
   try {
     RunEvent(OnNewRecord);
@@ -581,9 +636,21 @@ void TDataSet::InternalDelete() { throw EDatabaseError(datatext::DataSetReadOnly
 // ---- field values ----
 
 bool TDataSet::ReadFieldValue(const TField* field, Variant& value) {
-  if (!GetActiveRecBuf()) return false;
-  if (field->FieldKind() == fkLookup) return LookupFieldValue(*field, value);
-  return GetFieldData(const_cast<TField*>(field), value);
+  const TRecordBuffer* row = GetActiveRecBuf();
+  if (!row) return false;
+  switch (field->FieldKind()) {
+    case fkLookup:
+      return LookupFieldValue(*field, value);
+    case fkCalculated: {
+      const size_t at = field->FCalculatedIndex;
+      if (FState == dsFilter || at >= row->FCalculated.size() || VarIsNull(row->FCalculated[at]))
+        return false;
+      value = row->FCalculated[at];
+      return true;
+    }
+    default:
+      return GetFieldData(const_cast<TField*>(field), value);
+  }
 }
 
 bool TDataSet::LookupFieldValue(const TField& field, Variant& value) {
@@ -603,16 +670,28 @@ bool TDataSet::LookupFieldValue(const TField& field, Variant& value) {
 }
 
 void TDataSet::CheckFieldWritable(const TField* field) const {
-  if (FState != dsEdit && FState != dsInsert) throw EDatabaseError(datatext::NotEditing);
-  if (field->ReadOnly() || field->FieldKind() == fkLookup) {
+  const bool calculated = field->FieldKind() == fkCalculated;
+  if (FState != dsEdit && FState != dsInsert && !(calculated && FState == dsCalcFields))
+    throw EDatabaseError(datatext::NotEditing);
+  if (!calculated && (field->ReadOnly() || field->FieldKind() == fkLookup)) {
     throw EDatabaseError(Format(datatext::FieldReadOnly, {field->FieldName()}));
   }
 }
 
+// A calculated value changes no record: it neither marks the row modified nor calculates the
+// row again, and while the row is calculated nobody hears of it.
 void TDataSet::WriteFieldValue(TField* field, const Variant& value) {
   CheckFieldWritable(field);
+  if (field->FieldKind() == fkCalculated) {
+    std::vector<Variant>& calculated = GetActiveRecBuf()->FCalculated;
+    calculated.resize(FCalculatedCount, Null());
+    calculated[field->FCalculatedIndex] = dataset_detail::CalculatedValue(*field, value);
+    if (FState != dsCalcFields) DataEvent(deFieldChange, field);
+    return;
+  }
   SetFieldData(field, value);
   FModified = true;
+  if (FAutoCalcFields) CalculateFields(*FActiveBuf);
   DataEvent(deFieldChange, field);
 }
 

@@ -22,7 +22,7 @@ class TDataSource;
 class TStream;
 class TStrings;
 
-enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsFilter, dsOpening };
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsFilter, dsOpening, dsCalcFields };
 enum TDataEvent {
   deFieldChange,
   deRecordChange,
@@ -44,10 +44,15 @@ using TFilterOptions = TSet<TFilterOption>;
 using TBookmark = std::string;
 
 // One row as a descendant's cursor filled it. Descendants derive their row type from this and
-// allocate it in AllocRecordBuffer.
+// allocate it in AllocRecordBuffer; the base keeps the row's calculated fields in it.
 class TRecordBuffer {
 public:
   virtual ~TRecordBuffer() = default;
+
+private:
+  friend class TDataSet;
+  // One value per calculated field, in field order; Null for a field without a value.
+  std::vector<Variant> FCalculated;
 };
 
 class TDataSet;
@@ -159,6 +164,17 @@ public:
   virtual void SetFiltered(bool value);
   TFilterRecordEvent OnFilterRecord;
 
+  // Calculated fields (kind fkCalculated) hold what OnCalcFields gives them for each row read:
+  // the row's calculated values are cleared, then the handler runs in dsCalcFields state, where
+  // fields read the row being calculated (RecNo too) and only calculated fields may be written;
+  // a data field written there raises "Dataset not in edit or insert mode". The handler runs
+  // only while the dataset has a calculated or a lookup field. With AutoCalcFields on (the
+  // default) a change of a data field in edit or insert state calculates the active row again;
+  // off, a row is calculated only as it is read. A new row starts without calculated values.
+  bool AutoCalcFields() const { return FAutoCalcFields; }
+  void SetAutoCalcFields(bool value) { FAutoCalcFields = value; }
+  TDataSetNotifyEvent OnCalcFields;
+
   // While disabled (calls nest), data sources hear nothing; the last EnableControls tells them
   // that the state and the data may have changed.
   void DisableControls() { ++FDisableCount; }
@@ -224,12 +240,17 @@ protected:
   virtual void InternalDelete();
 
   // The row field reads and writes address: the active row in browse (null when empty), edit
-  // and insert states, the candidate row in filter state, null otherwise.
+  // and insert states, the candidate row in filter state, the row being calculated in
+  // dsCalcFields state, null otherwise.
   TRecordBuffer* GetActiveRecBuf() const;
   // True when the insert in progress adds at the end.
   bool Appending() const { return FAppending; }
   // Asks OnFilterRecord (when Filtered) about buffer's row, in filter state.
   bool RecordFilterAccepts(TRecordBuffer& buffer);
+  // The named fields (";" apart) of a row that is not the active one, such as a descendant's
+  // Lookup finds: its calculated fields are calculated, then the fields are read in dsCalcFields
+  // state. One value, a value array for several, Null for a field without one.
+  Variant RowValues(TRecordBuffer& row, std::string_view fieldNames);
   // Re-reads the active row from the cursor: the cursor's row, else the next, else the prior.
   void Resync();
   // Puts the cursor back on the active row after a move that ran off an end.
@@ -262,6 +283,8 @@ private:
   void BeginInsertAppend(bool append);
   void CheckCanModify();
   void RunEvent(const TDataSetNotifyEvent& event);
+  // Clears row's calculated values and runs OnCalcFields on it.
+  void CalculateFields(TRecordBuffer& row);
   bool ReadFieldValue(const TField* field, Variant& value);
   // See TField::FieldKind.
   void CheckLookupField(const TField& field) const;
@@ -280,6 +303,9 @@ private:
   std::unique_ptr<TRecordBuffer> FTempBuf;
   std::unique_ptr<TRecordBuffer> FSavedBuf;
   TRecordBuffer* FFilterBuffer = nullptr;
+  TRecordBuffer* FCalcBuffer = nullptr;
+  size_t FCalculatedCount = 0;
+  bool FCalculates = false;
   TDataSetState FState = dsInactive;
   int FDisableCount = 0;
   bool FDefaultFields = false;
@@ -291,4 +317,5 @@ private:
   bool FModified = false;
   bool FAppending = false;
   bool FFiltered = false;
+  bool FAutoCalcFields = true;
 };

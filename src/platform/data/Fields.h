@@ -1,8 +1,8 @@
 // Field definitions (what a cursor offers) and fields (typed views of the active row through
 // which everyone reads and writes values), with the platform's conversion rules and texts.
 // Fields hold no values themselves: every read and write goes through their dataset. Lookup
-// fields take their value from another dataset; no display or edit formats, no other
-// calculated fields.
+// fields take their value from another dataset, calculated fields from their dataset's
+// OnCalcFields; no display or edit formats.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +42,9 @@ enum TFieldType {
 // "Largeint", "TimeStamp", "Unknown".
 const char* FieldTypeName(TFieldType type);
 
-// A data field shows a column of the cursor; a lookup field shows a value of another dataset.
-PUBLISHED_ENUM(TFieldKind, fkData, fkLookup);
+// A data field shows a column of the cursor; a calculated field a value its dataset's
+// OnCalcFields computes for each row; a lookup field a value of another dataset.
+PUBLISHED_ENUM(TFieldKind, fkData, fkCalculated, fkLookup);
 
 // What a cursor offers under one name. For BCD fields Size is the count of decimals and
 // Precision the count of digits; for strings Size is the declared width.
@@ -98,7 +99,8 @@ private:
 // A typed view of one column of the active row. A field is a component: persistent fields are
 // owned by a form and joined to a dataset with SetDataSet before it opens; default fields are
 // made and freed by the dataset itself. Reads give the type's empty value (0, "", False) for a
-// null field; writes need the dataset in edit or insert state.
+// null field; writes need the dataset in edit or insert state (a calculated field's also while
+// its row is calculated).
 class TField : public TComponent {
 public:
   static TClass StaticClass();
@@ -137,7 +139,8 @@ public:
   // matches, a key field is null or LookupDataSet is closed. Opening the dataset raises
   // "Lookup information for field '%s' is incomplete" when a part is missing, "Circular
   // datalinks are not allowed" when LookupDataSet is the field's own dataset and "Field '%s'
-  // not found" for a key field that is not a data field of it. Set while the dataset is closed.
+  // not found" for a key field that is not a data field of it. A calculated field is bound to
+  // no definition either (TDataSet::OnCalcFields). Set while the dataset is closed.
   TFieldKind FieldKind() const { return FFieldKind; }
   void SetFieldKind(TFieldKind value);
   TDataSet* LookupDataSet() const { return FLookupDataSet; }
@@ -200,6 +203,8 @@ private:
   std::string FDisplayLabel;
   TFieldType FDataType;
   int FFieldNo = 0;
+  // Position among the dataset's calculated fields while it is open.
+  size_t FCalculatedIndex = 0;
   int FSize = 0;
   int FDisplayWidth = 0;
   bool FReadOnly = false;

@@ -1,6 +1,6 @@
 // The dataset's state machine over the in-memory test dataset: navigation and its ends,
-// events, bookmarks, filters, editing, persistent and default fields, and the notices that
-// data sources hear.
+// events, bookmarks, filters, editing, persistent, default and calculated fields, and the
+// notices that data sources hear.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -32,7 +32,15 @@ protected:
     ds.BeforeScroll = note("BeforeScroll");
     ds.AfterScroll = note("AfterScroll");
   }
+  // A persistent field of ds, owned by form.
+  TField* AddField(TField* field, const char* name, TFieldKind kind = fkData) {
+    field->SetFieldName(name);
+    field->SetFieldKind(kind);
+    field->SetDataSet(&ds);
+    return field;
+  }
 
+  TComponent form{nullptr};
   TTestDataSet ds{nullptr, People(), ThreePeople()};
 };
 
@@ -312,6 +320,130 @@ TEST_F(DataSetTest, LocateAndLookupScanTheRows) {
   EXPECT_EQ(Name(), "Caio");
   ExpectRaises<EDatabaseError>([&] { ds.Locate("Nome", Variant("Ana"), {}); },
                                "Field 'Nome' not found");
+}
+
+// Calculated fields hold what OnCalcFields gives each row as it is read, in both directions:
+// the row is cleared first (Caio sets no tag and shows none, though his buffer held Ana's),
+// texts are cut to the field's width, the handler reads the row being calculated, a read-only
+// calculated field is still the handler's to write, and a filter sees no calculated values.
+TEST_F(DataSetTest, CalculatedFieldsAreComputedForEachRowRead) {
+  TField* id = AddField(new TIntegerField(&form), "Id");
+  TField* name = AddField(new TStringField(&form), "Name");
+  TField* twice = AddField(new TIntegerField(&form), "Twice", fkCalculated);
+  TField* tag = AddField(new TStringField(&form), "Tag", fkCalculated);
+  tag->SetSize(4);
+  tag->SetReadOnly(true);
+  std::function<void()> duringCalc;
+  std::string raised;
+  ds.OnCalcFields = [&](TDataSet* d) {
+    EXPECT_EQ(d->State(), dsCalcFields);
+    EXPECT_EQ(d->RecNo(), id->AsInteger());
+    twice->SetAsInteger(id->AsInteger() * 2);
+    if (id->AsInteger() != 3) tag->SetAsString("<" + name->AsString() + ">");
+    if (!duringCalc) return;
+    raised = "none";
+    try {
+      duringCalc();
+    } catch (const EDatabaseError& e) {
+      raised = e.Message();
+    }
+  };
+  std::string filterSaw;
+  ds.OnFilterRecord = [&](TDataSet*, bool& accept) {
+    filterSaw += twice->IsNull() && tag->IsNull() ? "-" : "+";
+    accept = true;
+  };
+  ds.SetFiltered(true);
+  ds.Open();
+  const auto shown = [&] {
+    return name->AsString() + ":" + twice->AsString() + ":" +
+           (tag->IsNull() ? "-" : tag->AsString());
+  };
+  std::vector<std::string> forward, backward;
+  for (ds.First(); !ds.Eof(); ds.Next()) forward.push_back(shown());
+  for (ds.Last(); !ds.Bof(); ds.Prior()) backward.push_back(shown());
+  EXPECT_EQ(forward, (std::vector<std::string>{"Ana:2:<Ana", "Bia:4:<Bia", "Caio:6:-"}));
+  EXPECT_EQ(backward, (std::vector<std::string>{"Caio:6:-", "Bia:4:<Bia", "Ana:2:<Ana"}));
+  EXPECT_EQ(filterSaw.find('+'), std::string::npos);
+
+  const struct {
+    const char* What;
+    bool DuringCalc;
+    std::function<void()> Write;
+    const char* Raised;
+  } writes[] = {
+      {"a calculated field while browsing", false, [&] { twice->SetAsInteger(9); },
+       "Dataset not in edit or insert mode"},
+      {"a data field while calculating", true, [&] { name->SetAsString("Eva"); },
+       "Dataset not in edit or insert mode"},
+      {"a calculated field while editing: kept until the row is calculated again", false,
+       [&] {
+         ds.Edit();
+         twice->SetAsInteger(9);
+         EXPECT_EQ(twice->AsInteger(), 9);
+         EXPECT_FALSE(ds.Modified());
+         ds.Cancel();
+         EXPECT_EQ(twice->AsInteger(), 2);
+       },
+       "none"},
+      {"a calculated field while calculating", true, [&] { twice->Clear(); }, "none"},
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.What);
+    ds.First();
+    raised = "none";
+    if (w.DuringCalc) {
+      duringCalc = w.Write;
+      ds.Next();
+      duringCalc = nullptr;
+    } else {
+      try {
+        w.Write();
+      } catch (const EDatabaseError& e) {
+        raised = e.Message();
+      }
+    }
+    EXPECT_EQ(raised, w.Raised);
+  }
+  EXPECT_EQ(name->AsString(), "Bia");
+  EXPECT_TRUE(twice->IsNull());
+  ds.First();
+  EXPECT_EQ(twice->AsInteger(), 2);
+
+  // A dataset without calculated or lookup fields never runs the handler.
+  TTestDataSet plain(nullptr, People(), ThreePeople());
+  int calls = 0;
+  plain.OnCalcFields = [&](TDataSet*) { ++calls; };
+  plain.Open();
+  plain.Next();
+  EXPECT_EQ(calls, 0);
+}
+
+// A data field's change calculates the edited row again with AutoCalcFields on; off, the row is
+// calculated when it is read after Post. A new row starts without calculated values.
+TEST_F(DataSetTest, AutoCalcFieldsCalculatesTheEditedRow) {
+  TField* id = AddField(new TIntegerField(&form), "Id");
+  TField* twice = AddField(new TIntegerField(&form), "Twice", fkCalculated);
+  ds.OnCalcFields = [&](TDataSet*) { twice->SetAsInteger(id->AsInteger() * 2); };
+  for (bool automatic : {true, false}) {
+    SCOPED_TRACE(automatic ? "AutoCalcFields on" : "AutoCalcFields off");
+    ds.SetAutoCalcFields(automatic);
+    ds.Open();
+    ds.Edit();
+    id->SetAsInteger(5);
+    EXPECT_EQ(twice->AsInteger(), automatic ? 10 : 2);
+    ds.Post();
+    EXPECT_EQ(twice->AsInteger(), 10);
+    ds.Append();
+    EXPECT_TRUE(twice->IsNull());
+    id->SetAsInteger(4);
+    EXPECT_EQ(twice->IsNull(), !automatic);
+    ds.Cancel();
+    ds.Edit();
+    id->SetAsInteger(1);
+    ds.Post();
+    ds.Close();
+  }
 }
 
 }  // namespace

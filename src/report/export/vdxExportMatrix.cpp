@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Fonts.h"
@@ -474,12 +475,20 @@ void TvdxIEMatrix::SetCell(int column, int row, int index) {
   FCells[size_t(column) + size_t(row) * size_t(FColumnCount)] = index;
 }
 
-TvdxIEMObject* TvdxIEMatrix::GetObject(int index) const {
+const TvdxIEMObject* TvdxIEMatrix::GetObject(int index) const {
   if (index < 0 || index >= ObjectCount()) return nullptr;
   return &FObjects[size_t(index)].Obj;
 }
 
-TvdxIEMObject* TvdxIEMatrix::GetObjectAt(int column, int row) const {
+TvdxIEMObject* TvdxIEMatrix::GetObject(int index) {
+  return const_cast<TvdxIEMObject*>(std::as_const(*this).GetObject(index));
+}
+
+const TvdxIEMObject* TvdxIEMatrix::GetObjectAt(int column, int row) const {
+  return GetObject(GetCell(column, row));
+}
+
+TvdxIEMObject* TvdxIEMatrix::GetObjectAt(int column, int row) {
   return GetObject(GetCell(column, row));
 }
 

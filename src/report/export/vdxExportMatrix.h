@@ -149,8 +149,10 @@ public:
   // Ignores positions outside the grid.
   void SetCell(int column, int row, int index);
   // Null when index is not below ObjectCount.
-  TvdxIEMObject* GetObject(int index) const;
-  TvdxIEMObject* GetObjectAt(int column, int row) const;
+  TvdxIEMObject* GetObject(int index);
+  const TvdxIEMObject* GetObject(int index) const;
+  TvdxIEMObject* GetObjectAt(int column, int row);
+  const TvdxIEMObject* GetObjectAt(int column, int row) const;
   const TvdxIEMObjectList& GetPlacement(int index) const { return FObjects.at(size_t(index)); }
   TvdxIEMStyle* GetStyle(int index) const { return FStyles.at(size_t(index)).get(); }
   double ColumnEdge(int i) const { return FColumnEdges.at(size_t(i)); }

@@ -1,7 +1,8 @@
 // Excel export benchmark: a report of rows of ten memos (five texts with accents that repeat and
 // five amounts under the number format "#,##0.00", Arial 10 in columns of 70 pixels), prepared
 // before it is timed and exported by the Excel export filter with the service's "E" settings
-// (one sheet, no grid lines, pages fitted, UseFileCache as asked); and the same cells written
+// (one sheet, no grid lines, pages fitted, UseFileCache as asked, for the prepared pages too, as
+// the service runs its reports with the engine's file cache); and the same cells written
 // straight into the workbook library (strings, an XF with the format, column widths, the
 // "Workbook" stream in a compound file). Without an argument it runs, each in a process of its
 // own: the export of 10,000 and 100,000 cells with UseFileCache on and off, the library alone
@@ -72,6 +73,7 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 
 bool RunReport(int cells, bool cache, const std::string& fileName, double& seconds) {
   TPreparedReport report;
+  report.Report.EngineOptions()->UseFileCache = cache;
   TvdxReportPage& page = report.AddTemplatePage();
   page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 10;
   auto& band = report.AddBand<TvdxMasterData>(page, 0, RowHeight);

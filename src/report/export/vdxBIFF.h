@@ -150,9 +150,11 @@ public:
   // option byte), then the runs. A text longer than its count can hold (255 or 65535
   // characters) is an assertion failure naming the length.
   void Flush(TBiffStream& stream) override;
-  // The one-at-a-time hash of the text's UTF-16 bytes, without the padding of the "Jenkins"
-  // hash function; 0 for an empty text.
+  // HashOf(Text()).
   uint32_t GetHashCode() override;
+  // The one-at-a-time hash of text's UTF-16 bytes, without the padding of the "Jenkins" hash
+  // function; 0 for an empty text.
+  static uint32_t HashOf(std::u16string_view text);
   // Equal texts with equal runs: a rich text never merges with a plain one.
   bool Equals(TBiffObject& other) override;
 
@@ -459,6 +461,9 @@ class TBiffEntryTable {
 public:
   // The position of an entry equal to entry (entry is freed), or of entry appended.
   int Add(std::unique_ptr<T> entry);
+  // The position of the first entry with hash for which equal(entry) holds; -1 when none.
+  template <typename F>
+  int Find(uint32_t hash, F equal);
   // Appends entry without looking for an equal one; the table's built-in entries.
   void Append(std::unique_ptr<T> entry);
   // The entry at position, or null outside 0..Count() - 1.
@@ -480,6 +485,17 @@ private:
   // Entries whose hash an earlier, different entry already holds in FIndex.
   std::unordered_multimap<uint32_t, T*> FCollisions;
 };
+
+template <typename T>
+template <typename F>
+int TBiffEntryTable<T>::Find(uint32_t hash, F equal) {
+  std::lock_guard lock(FLock);
+  if (auto* first = static_cast<T*>(FIndex.Get(hash)); first && equal(*first)) return first->Index;
+  const auto [from, to] = FCollisions.equal_range(hash);
+  for (auto it = from; it != to; ++it)
+    if (equal(*it->second)) return it->second->Index;
+  return -1;
+}
 
 // The RC4 encryption of Excel 97-2003 workbooks: key material from a password, the FILEPASS
 // record and the finished stream encrypted in place.
@@ -526,7 +542,8 @@ public:
   int SheetCount() const { return FSheets.Count(); }
   TBiffSheet* Sheet(int index) const { return FSheets[index]; }
 
-  // The SST index of text (16-bit count, compressible), added when new.
+  // The SST index of text (16-bit count, compressible), added when new; a text already there
+  // is found without making a string of it.
   int AddString(std::u16string text);
   // The SST index of a string with the same text and runs as text, which is freed then, or of
   // text added; text belongs to the workbook from now on.

@@ -380,15 +380,18 @@ void TBiffUCS::Flush(TBiffStream& stream) {
 // The one-at-a-time hash of the text's little-endian bytes, taken in place: every cell text
 // is hashed once on its way into the string table, which the table only looks entries up by.
 uint32_t TBiffUCS::GetHashCode() {
-  if (FHash == 0 && !FText.empty()) {
-    uint32_t hash = 0;
-    for (const char16_t c : FText) hash = MixByte(MixByte(hash, uint8_t(c)), uint8_t(c >> 8));
-    hash += hash << 3;
-    hash ^= hash >> 11;
-    hash += hash << 15;
-    FHash = hash;
-  }
+  if (FHash == 0) FHash = HashOf(FText);
   return FHash;
+}
+
+uint32_t TBiffUCS::HashOf(std::u16string_view text) {
+  if (text.empty()) return 0;
+  uint32_t hash = 0;
+  for (const char16_t c : text) hash = MixByte(MixByte(hash, uint8_t(c)), uint8_t(c >> 8));
+  hash += hash << 3;
+  hash ^= hash >> 11;
+  hash += hash << 15;
+  return hash;
 }
 
 bool TBiffUCS::Equals(TBiffObject& other) {

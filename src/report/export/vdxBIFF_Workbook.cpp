@@ -115,6 +115,11 @@ int TBiffWorkbook::AddSheet(std::unique_ptr<TBiffSheet> sheet) {
 }
 
 int TBiffWorkbook::AddString(std::u16string text) {
+  // Most cell texts of a report repeat.
+  const int found = FStrings.Find(TBiffUCS::HashOf(text), [&](TBiffUCS& entry) {
+    return entry.RunCount() == 0 && entry.Text() == text;
+  });
+  if (found >= 0) return found;
   return AddRichString(std::make_unique<TBiffUCS>(std::move(text), true));
 }
 

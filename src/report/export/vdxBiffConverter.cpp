@@ -147,12 +147,9 @@ void CutCellText(std::u16string& text) {
 
 // The memo's text as a cell shows it: its lines joined by line feeds, no carriage returns.
 std::u16string CellText(const TvdxIEMObject& object) {
-  const int count = object.Lines.Count();
-  std::u16string text = count > 0 ? object.Lines.Strings(0) : std::u16string();
-  for (int i = 1; i < count; ++i) {
-    text += u'\n';
-    text += object.Lines.Strings(i);
-  }
+  std::u16string_view lines = object.Text;
+  if (lines.ends_with(u"\r\n")) lines.remove_suffix(2);
+  std::u16string text(lines);
   RemoveCR(text);
   CutCellText(text);
   return text;
@@ -402,7 +399,7 @@ void TvdxBiffConverter::WriteCells(TBiffSheet& sheet) {
 
 void TvdxBiffConverter::WriteCell(TBiffSheet& sheet, int index, int row, int column) {
   const TvdxIEMObjectList& placement = FGrid.GetPlacement(index);
-  const TvdxIEMObject& object = *placement.Obj;
+  const TvdxIEMObject& object = placement.Obj;
   const int xf =
       FStyles->XFIndex(object.StyleNo, object.StyleRef, object.RightToLeft, !DrawnPicture(object));
   const bool first = !FVisited[size_t(index)];
@@ -439,7 +436,9 @@ std::unique_ptr<TBiffCell> TvdxBiffConverter::MakeCell(const TvdxIEMObject& obje
   if (object.StyleRef && object.StyleRef->DisplayFormat.Kind == fkNumeric)
     if (std::unique_ptr<TBiffCell> cell = NumberCell(object, text)) return cell;
   if (text.empty()) return std::make_unique<TBiffCell>();
-  return TextCell(std::make_unique<TBiffUCS>(std::move(text), true));
+  auto cell = std::make_unique<TBiffTextCell>();
+  cell->SSTIndex = uint32_t(FWorkbook.AddString(std::move(text)));
+  return cell;
 }
 
 // A text starting with "=" compiled; null, for a text cell, when it does not compile.
@@ -468,7 +467,7 @@ std::unique_ptr<TBiffCell> TvdxBiffConverter::NumberCell(const TvdxIEMObject& ob
 // The memo's tagged text as a string with a formatting run wherever style or colour change.
 std::unique_ptr<TBiffCell> TvdxBiffConverter::RichTextCell(const TvdxIEMObject& object) {
   const TFont& font = object.StyleRef->Font;
-  std::u16string source = object.Lines.Text();
+  std::u16string source = object.Text;
   if (source.ends_with(u"\r\n")) source.resize(source.size() - 2);
   std::u16string parsed = source;
   TvdxHTMLTagsList tags;
@@ -562,7 +561,7 @@ void TvdxBiffConverter::PlacePictures(TBiffSheet& sheet) {
 void TvdxBiffConverter::PlacePicture(TBiffSheet& sheet, int index) {
   if (index < 0 || index >= FGrid.ObjectCount()) return;
   const TvdxIEMObjectList& placement = FGrid.GetPlacement(index);
-  const TGraphic* picture = DrawnPicture(*placement.Obj);
+  const TGraphic* picture = DrawnPicture(placement.Obj);
   if (!picture) return;
   const TvdxBiffPageOptions& o = FOptions;
   if (placement.Column < o.FirstColumn || placement.Row < o.FirstRow ||

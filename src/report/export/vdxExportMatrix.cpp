@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Fonts.h"
@@ -48,12 +49,18 @@ private:
   TvdxFrame FSaved;
 };
 
-std::u16string OemLineToAnsi(const std::u16string& line) {
-  const std::string oem = WideToAnsiByCharset(line, OEM_CHARSET, 0);
+std::u16string OemTextToAnsi(const std::u16string& text) {
+  const std::string oem = WideToAnsiByCharset(text, OEM_CHARSET, 0);
   return AnsiToWideByCharset(OemStrToAnsi(oem), DEFAULT_CHARSET, 0);
 }
 
 }  // namespace
+
+std::u16string LinesText(std::u16string_view text) {
+  TWideStrings lines;
+  lines.SetText(text);
+  return lines.Text();
+}
 
 void TvdxIEMStyle::Assign(const TvdxIEMStyle& source) {
   Font.Assign(source.Font);
@@ -123,18 +130,18 @@ void TvdxIEMatrix::AddObject(TvdxView* view) {
     AddRectangle(*view);
     return;
   }
-  auto object = std::make_unique<TvdxIEMObject>();
-  SetObjectStyle(*object, StyleFromView(view));
-  object->Left = std::max(view->AbsLeft(), 0.0);
-  object->Top = view->AbsTop() < 0 ? PageOffsetY : view->AbsTop() + PageOffsetY;
-  object->Width = view->Width();
-  object->Height = view->Height();
+  TvdxIEMObject object;
+  SetObjectStyle(object, StyleFromView(view));
+  object.Left = std::max(view->AbsLeft(), 0.0);
+  object.Top = view->AbsTop() < 0 ? PageOffsetY : view->AbsTop() + PageOffsetY;
+  object.Width = view->Width();
+  object.Height = view->Height();
   if (kind == TKind::Memo) {
-    SetMemoContents(static_cast<TvdxCustomMemoView&>(*view), *object);
+    SetMemoContents(static_cast<TvdxCustomMemoView&>(*view), object);
   } else if (kind == TKind::Line) {
-    SetLineBounds(*view, *object);
+    SetLineBounds(*view, object);
   } else if (PictureObjects && (view->Name() != "_pagebackground" || DrawBackPicture)) {
-    DrawPicture(*view, *object);
+    DrawPicture(*view, object);
   }
   AddGridObject(view, std::move(object));
 }
@@ -207,13 +214,12 @@ void TvdxIEMatrix::AddRectangle(TvdxView& view) {
 
 void TvdxIEMatrix::SetMemoContents(TvdxCustomMemoView& memo, TvdxIEMObject& object) {
   if (WrapLines || (StripHTMLTags && memo.AllowHTMLTags))
-    object.Lines.SetText(memo.GetWrappedText(true));
+    object.Text = LinesText(memo.GetWrappedText(true));
   else
-    object.Lines.Assign(memo.Memo());
+    object.Text = memo.Memo()->Text();
   object.HTMLTags = memo.AllowHTMLTags && !StripHTMLTags;
-  if (memo.Font()->Charset() == OEM_CHARSET)
-    for (int i = 0; i < object.Lines.Count(); ++i)
-      object.Lines.SetStrings(i, OemLineToAnsi(object.Lines.Strings(i)));
+  // Line breaks are the same bytes in both code pages.
+  if (memo.Font()->Charset() == OEM_CHARSET) object.Text = OemTextToAnsi(object.Text);
   object.HoldsText = true;
   object.HoldsRTF = false;
   object.RightToLeft = memo.RTLReading;
@@ -283,20 +289,20 @@ void TvdxIEMatrix::DrawPicture(TvdxView& view, TvdxIEMObject& object) {
   object.Picture = std::move(picture);
 }
 
-void TvdxIEMatrix::AddGridObject(TvdxView* view, std::unique_ptr<TvdxIEMObject> object) {
+void TvdxIEMatrix::AddGridObject(TvdxView* view, TvdxIEMObject object) {
   if (view->Parent()) {
-    if (FPageHeaderBand) object->InPageHeader = view->Parent() == FPageHeaderBand;
-    if (FPageFooterBand) object->InPageFooter = view->Parent() == FPageFooterBand;
+    if (FPageHeaderBand) object.InPageHeader = view->Parent() == FPageHeaderBand;
+    if (FPageFooterBand) object.InPageFooter = view->Parent() == FPageFooterBand;
   }
-  const double right = object->Left + object->Width;
-  const double bottom = object->Top + object->Height;
+  const double right = object.Left + object.Width;
+  const double bottom = object.Top + object.Height;
   MaxRight = std::max(MaxRight, right);
   MaxBottom = std::max(MaxBottom, bottom);
-  LeftmostEdge = std::min(LeftmostEdge, object->Left);
-  TopmostEdge = std::min(TopmostEdge, object->Top);
-  AddEdge(FColumnEdges, object->Left);
+  LeftmostEdge = std::min(LeftmostEdge, object.Left);
+  TopmostEdge = std::min(TopmostEdge, object.Top);
+  AddEdge(FColumnEdges, object.Left);
   AddEdge(FColumnEdges, right);
-  AddEdge(FRowEdges, object->Top);
+  AddEdge(FRowEdges, object.Top);
   AddEdge(FRowEdges, bottom);
   FObjects.push_back({std::move(object)});
 }
@@ -469,12 +475,20 @@ void TvdxIEMatrix::SetCell(int column, int row, int index) {
   FCells[size_t(column) + size_t(row) * size_t(FColumnCount)] = index;
 }
 
-TvdxIEMObject* TvdxIEMatrix::GetObject(int index) const {
+const TvdxIEMObject* TvdxIEMatrix::GetObject(int index) const {
   if (index < 0 || index >= ObjectCount()) return nullptr;
-  return FObjects[size_t(index)].Obj.get();
+  return &FObjects[size_t(index)].Obj;
 }
 
-TvdxIEMObject* TvdxIEMatrix::GetObjectAt(int column, int row) const {
+TvdxIEMObject* TvdxIEMatrix::GetObject(int index) {
+  return const_cast<TvdxIEMObject*>(std::as_const(*this).GetObject(index));
+}
+
+const TvdxIEMObject* TvdxIEMatrix::GetObjectAt(int column, int row) const {
+  return GetObject(GetCell(column, row));
+}
+
+TvdxIEMObject* TvdxIEMatrix::GetObjectAt(int column, int row) {
   return GetObject(GetCell(column, row));
 }
 

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics/GraphicsObjects.h"
@@ -52,14 +54,21 @@ public:
 };
 
 // One object of the grid: a text (plain, or a picture's empty cell) or a picture, with its
-// rectangle in grid coordinates.
+// rectangle in grid coordinates. A report of many rows makes one object per printed memo, all
+// held until the grid is converted: the object is kept small, its text one string.
 struct TvdxIEMObject {
-  TWideStrings Lines;
+  // The lines, each followed by CR LF.
+  std::u16string Text;
   // -1 and null: no style.
   std::int32_t StyleNo = -1;
-  TvdxIEMStyle* StyleRef = nullptr;
   bool HoldsText = true;
   bool HoldsRTF = false;
+  bool RightToLeft = false;
+  // The lines carry the memo's HTML-like tags.
+  bool HTMLTags = false;
+  bool InPageHeader = false;
+  bool InPageFooter = false;
+  TvdxIEMStyle* StyleRef = nullptr;
   double Left = 0;
   double Top = 0;
   double Width = 0;
@@ -69,16 +78,15 @@ struct TvdxIEMObject {
   // The object's drawing as replayable canvas calls with MetafilePictures; null for text and
   // without MetafilePictures, so that a grid of many texts carries no empty recordings.
   std::unique_ptr<TRecordedPicture> Metafile;
-  bool RightToLeft = false;
-  // The lines carry the memo's HTML-like tags.
-  bool HTMLTags = false;
-  bool InPageHeader = false;
-  bool InPageFooter = false;
 };
+
+// text split into lines at its line breaks as a memo splits it, each line followed by CR LF: a
+// grid object's text.
+std::u16string LinesText(std::u16string_view text);
 
 // Where an object lies in the cells: top-left cell and the cells it spans.
 struct TvdxIEMObjectList {
-  std::unique_ptr<TvdxIEMObject> Obj;
+  TvdxIEMObject Obj;
   std::int32_t Column = 0;
   std::int32_t Row = 0;
   std::int32_t ColumnSpan = 1;
@@ -141,8 +149,10 @@ public:
   // Ignores positions outside the grid.
   void SetCell(int column, int row, int index);
   // Null when index is not below ObjectCount.
-  TvdxIEMObject* GetObject(int index) const;
-  TvdxIEMObject* GetObjectAt(int column, int row) const;
+  TvdxIEMObject* GetObject(int index);
+  const TvdxIEMObject* GetObject(int index) const;
+  TvdxIEMObject* GetObjectAt(int column, int row);
+  const TvdxIEMObject* GetObjectAt(int column, int row) const;
   const TvdxIEMObjectList& GetPlacement(int index) const { return FObjects.at(size_t(index)); }
   TvdxIEMStyle* GetStyle(int index) const { return FStyles.at(size_t(index)).get(); }
   double ColumnEdge(int i) const { return FColumnEdges.at(size_t(i)); }
@@ -210,7 +220,7 @@ private:
   TKind KindOf(TvdxView* view) const;
   void AddShadowedMemo(TvdxCustomMemoView& memo);
   void AddRectangle(TvdxView& view);
-  void AddGridObject(TvdxView* view, std::unique_ptr<TvdxIEMObject> object);
+  void AddGridObject(TvdxView* view, TvdxIEMObject object);
   // Appends value unless one of the last entries equals it; true when appended.
   static bool AddEdge(std::vector<TvdxIEMPos>& edges, double value);
   void SetMemoContents(TvdxCustomMemoView& memo, TvdxIEMObject& object);
@@ -236,7 +246,9 @@ private:
   void MergeFrameSides();
   double PageField(int index, double TvdxIEMPage::*field) const;
 
-  std::vector<TvdxIEMObjectList> FObjects;
+  // Held by value, one block for several: placements are added and cut while references to
+  // others are held, which a deque keeps valid.
+  std::deque<TvdxIEMObjectList> FObjects;
   std::vector<std::unique_ptr<TvdxIEMStyle>> FStyles;
   // A memo's style as StyleFromView fills it before looking for an equal one.
   TvdxIEMStyle FMemoStyle;

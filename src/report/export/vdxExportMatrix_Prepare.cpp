@@ -42,13 +42,13 @@ void TvdxIEMatrix::Prepare() {
 void TvdxIEMatrix::AddBackgroundCell() {
   auto style = std::make_unique<TvdxIEMStyle>();
   style->Color = clWhite;
-  auto object = std::make_unique<TvdxIEMObject>();
-  SetObjectStyle(*object, AddStyle(std::move(style)));
-  object->Left = CropBackgroundCell ? LeftmostEdge : 0;
-  object->Top = CropBackgroundCell ? TopmostEdge : 0;
-  object->Width = MaxRight;
-  object->Height = MaxBottom;
-  FObjects.insert(FObjects.begin(), TvdxIEMObjectList{std::move(object)});
+  TvdxIEMObject object;
+  SetObjectStyle(object, AddStyle(std::move(style)));
+  object.Left = CropBackgroundCell ? LeftmostEdge : 0;
+  object.Top = CropBackgroundCell ? TopmostEdge : 0;
+  object.Width = MaxRight;
+  object.Height = MaxBottom;
+  FObjects.push_front({std::move(object)});
   AddEdge(FColumnEdges, 0);
   AddEdge(FRowEdges, 0);
 }
@@ -107,7 +107,7 @@ void PlaceAlong(const std::vector<TvdxIEMPos>& edges, double start, double size,
 
 void TvdxIEMatrix::PlaceObjects() {
   for (TvdxIEMObjectList& place : FObjects) {
-    const TvdxIEMObject& object = *place.Obj;
+    const TvdxIEMObject& object = place.Obj;
     PlaceAlong(FColumnEdges, object.Left, object.Width, place.Column, place.ColumnSpan);
     PlaceAlong(FRowEdges, object.Top, object.Height, place.Row, place.RowSpan);
   }
@@ -117,8 +117,8 @@ void TvdxIEMatrix::PlaceObjects() {
 // top-left corner, unless that fill would hide its text.
 void TvdxIEMatrix::FillCells() {
   for (size_t i = 0; i < FObjects.size(); ++i) {
-    const TvdxIEMObjectList& place = FObjects[i];
-    TvdxIEMObject& object = *place.Obj;
+    TvdxIEMObjectList& place = FObjects[i];
+    TvdxIEMObject& object = place.Obj;
     if (object.StyleRef && object.StyleRef->Color == clTransparent) {
       const TvdxIEMObject* under = GetObjectAt(place.Column, place.Row);
       if (under && under->StyleRef && under->StyleRef->Color != object.StyleRef->Color &&
@@ -179,37 +179,37 @@ void TvdxIEMatrix::CheckRectangles() {
 }
 
 void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int height) {
-  TvdxIEMObject& object = *FObjects[size_t(index)].Obj;
-  auto fragment = std::make_unique<TvdxIEMObject>();
-  SetObjectStyle(*fragment, object.StyleNo);
-  fragment->Left = ColumnEdge(column);
-  fragment->Top = RowEdge(row);
-  fragment->Width = ColumnEdge(column + width) - fragment->Left;
-  fragment->Height = RowEdge(row + height) - fragment->Top;
-  fragment->HoldsText = object.HoldsText;
-  fragment->HoldsRTF = object.HoldsRTF;
-  fragment->HTMLTags = object.HTMLTags;
+  TvdxIEMObject& object = FObjects[size_t(index)].Obj;
+  TvdxIEMObject fragment;
+  SetObjectStyle(fragment, object.StyleNo);
+  fragment.Left = ColumnEdge(column);
+  fragment.Top = RowEdge(row);
+  fragment.Width = ColumnEdge(column + width) - fragment.Left;
+  fragment.Height = RowEdge(row + height) - fragment.Top;
+  fragment.HoldsText = object.HoldsText;
+  fragment.HoldsRTF = object.HoldsRTF;
+  fragment.HTMLTags = object.HTMLTags;
   // The content goes to the first fragment that starts within the object's upper and left
   // two-thirds, so that it shows once, near where it was.
-  if (object.Top + object.Height - fragment->Top > object.Height / 3 &&
-      object.Left + object.Width - fragment->Left > object.Width / 3) {
-    fragment->Picture = std::move(object.Picture);
-    std::swap(fragment->Metafile, object.Metafile);
-    fragment->Lines.Assign(&object.Lines);
-    object.Lines.Clear();
+  if (object.Top + object.Height - fragment.Top > object.Height / 3 &&
+      object.Left + object.Width - fragment.Left > object.Width / 3) {
+    fragment.Picture = std::move(object.Picture);
+    std::swap(fragment.Metafile, object.Metafile);
+    fragment.Text = std::move(object.Text);
+    object.Text.clear();
     object.HoldsText = true;
   }
-  if (object.StyleRef && fragment->StyleRef) {
+  if (object.StyleRef && fragment.StyleRef) {
     TvdxFrameTypes sides;
     const TvdxFrameTypes own = object.StyleRef->FrameSides;
     const TvdxFloatRect outer = GetObjectRect(object);
-    const TvdxFloatRect inner = GetObjectRect(*fragment);
+    const TvdxFloatRect inner = GetObjectRect(fragment);
     if (own.Contains(ftTop) && inner.Top == outer.Top) sides.Include(ftTop);
     if (own.Contains(ftLeft) && inner.Left == outer.Left) sides.Include(ftLeft);
     if (own.Contains(ftBottom) && inner.Bottom == outer.Bottom) sides.Include(ftBottom);
     if (own.Contains(ftRight) && inner.Right == outer.Right) sides.Include(ftRight);
-    if (sides != fragment->StyleRef->FrameSides)
-      SetObjectStyle(*fragment, StyleWithSides(*object.StyleRef, sides));
+    if (sides != fragment.StyleRef->FrameSides)
+      SetObjectStyle(fragment, StyleWithSides(*object.StyleRef, sides));
   }
   const int fragmentIndex = int(FObjects.size());
   FObjects.push_back({std::move(fragment), column, row, width, height, true});
@@ -222,7 +222,7 @@ void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int
 void TvdxIEMatrix::MergeFrameSides() {
   const auto sharesSide = [&](int other, int index, TvdxFrameType side, const TvdxIEMStyle& own) {
     if (other < 0 || other == index) return false;
-    const TvdxIEMStyle* style = FObjects[size_t(other)].Obj->StyleRef;
+    const TvdxIEMStyle* style = FObjects[size_t(other)].Obj.StyleRef;
     return style && style->FrameSides.Contains(side) &&
            style->FrameLineWidth == own.FrameLineWidth && style->FrameColor == own.FrameColor;
   };
@@ -230,7 +230,7 @@ void TvdxIEMatrix::MergeFrameSides() {
     for (int column = 0; column < FColumnCount; ++column) {
       const int index = GetCell(column, row);
       if (index < 0) continue;
-      TvdxIEMObject& object = *FObjects[size_t(index)].Obj;
+      TvdxIEMObject& object = FObjects[size_t(index)].Obj;
       if (!object.StyleRef) continue;
       const TvdxIEMStyle& style = *object.StyleRef;
       TvdxFrameTypes sides = style.FrameSides;
@@ -285,9 +285,11 @@ std::string ContentText(const TvdxIEMObject& object) {
   if (object.Metafile && !object.Metafile->Empty())
     return "metafile " + std::to_string(object.Metafile->Width()) + "x" +
            std::to_string(object.Metafile->Height());
-  std::string text;
-  for (int i = 0; i < object.Lines.Count(); ++i)
-    text += (i ? "|" : "") + WideToUtf8(object.Lines.Strings(i));
+  // The lines split by bars.
+  std::string text = WideToUtf8(object.Text);
+  if (text.ends_with("\r\n")) text.resize(text.size() - 2);
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+    text.replace(at, 2, "|");
   return (object.HoldsText ? "text \"" : "empty \"") + text + "\"";
 }
 
@@ -310,8 +312,8 @@ std::string TvdxIEMatrix::DumpText() const {
     out += std::to_string(i) + " cell " + std::to_string(place.Column) + "," +
            std::to_string(place.Row) + " span " + std::to_string(place.ColumnSpan) + "x" +
            std::to_string(place.RowSpan) + (place.Done ? "" : " cut") + " style " +
-           std::to_string(place.Obj->StyleNo) + " " + ContentText(*place.Obj) +
-           (place.Obj->InPageHeader ? " header" : "") + (place.Obj->InPageFooter ? " footer" : "") +
+           std::to_string(place.Obj.StyleNo) + " " + ContentText(place.Obj) +
+           (place.Obj.InPageHeader ? " header" : "") + (place.Obj.InPageFooter ? " footer" : "") +
            "\n";
   }
   out += "styles\n";

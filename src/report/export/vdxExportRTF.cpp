@@ -136,8 +136,7 @@ const char* RtfHAlignWord(TvdxHAlign align) {
 // pieces the grid cuts from it show nothing.
 bool ShowsNothing(const TvdxIEMObject& object) {
   if (object.Picture || (object.Metafile && !object.Metafile->Empty())) return false;
-  const std::u16string text = object.Lines.Text();
-  if (text.find_first_not_of(u" \r\n") != std::u16string::npos) return false;
+  if (object.Text.find_first_not_of(u" \r\n") != std::u16string::npos) return false;
   const TvdxIEMStyle* style = object.StyleRef;
   return !style || (style->FrameSides.Empty() &&
                     (style->Color == clTransparent || style->Color % 0x1000000 == 0xFFFFFF));
@@ -286,8 +285,8 @@ void TvdxRTFExport::CollectTables() {
     ColorIndex(style.Color);
     ColorIndex(style.FrameColor);
     if (object.HoldsRTF) {
-      const std::string merged = MergeRtfMemo(WideToUtf8(object.Lines.Text()), FTables);
-      object.Lines.SetText(Utf8ToWide(merged));
+      const std::string merged = MergeRtfMemo(WideToUtf8(object.Text), FTables);
+      object.Text = LinesText(Utf8ToWide(merged));
     } else if (object.HoldsText) {
       ColorIndex(style.Font.Color());
       FTables.FontIndex(style.Font.Name(), style.Charset);
@@ -367,7 +366,7 @@ bool TvdxRTFExport::HoldsObject(int row) const {
   const TvdxIEMatrix& g = *FGrid;
   for (int c = 0; c + 1 < g.ColumnCount(); c++) {
     const int index = g.GetCell(c, row);
-    if (index >= 0 && !ShowsNothing(*g.GetPlacement(index).Obj)) return true;
+    if (index >= 0 && !ShowsNothing(g.GetPlacement(index).Obj)) return true;
   }
   return false;
 }
@@ -416,7 +415,7 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
       const int index = g.GetCell(c, r);
       if (index < 0) continue;
       const TvdxIEMObjectList& placement = g.GetPlacement(index);
-      const TvdxIEMObject& object = *placement.Obj;
+      const TvdxIEMObject& object = placement.Obj;
       if (!object.StyleRef || !Admits(object, pass)) continue;
       std::int32_t& marker = FMarkers[size_t(index)];
       if (marker == r + 1) continue;
@@ -464,7 +463,7 @@ std::string TvdxRTFExport::TextCell(const TvdxIEMObject& object, double rowFacto
                            "\\fs" + RtfNum(style.Font.Size() * 2) +
                            RtfFontStyleWords(style.Font.Style()) + "\\cf" +
                            RtfNum(ColorIndex(style.Font.Color()));
-  const std::u16string source = object.Lines.Text();
+  const std::u16string& source = object.Text;
   std::string text;
   if (object.HoldsRTF)
     text = WideToUtf8(source);
@@ -496,7 +495,7 @@ std::string TvdxRTFExport::TextCell(const TvdxIEMObject& object, double rowFacto
 // The memo's tags as RTF switches around each character.
 std::string TvdxRTFExport::HtmlRuns(const TvdxIEMObject& object) {
   const TvdxIEMStyle& style = *object.StyleRef;
-  const std::u16string escaped = RtfEscaped(RtfWithoutFinalBreak(object.Lines.Text()));
+  const std::u16string escaped = RtfEscaped(RtfWithoutFinalBreak(object.Text));
   std::u16string plain = escaped;
   TvdxHTMLTagsList tags;
   tags.ResetToDefaults(style.Font.Color(), style.Font.Size(), style.Font.Style());

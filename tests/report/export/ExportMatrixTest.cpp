@@ -45,7 +45,7 @@ TvdxPictureView& WithLogo(TvdxPictureView& view) {
 void FrameAllSides(TvdxView& view) { view.Frame()->Typ = {ftLeft, ftRight, ftTop, ftBottom}; }
 
 std::string Text(const TvdxIEMObject* object) {
-  return object ? WideToUtf8(object->Lines.Text()) : "(none)";
+  return object ? WideToUtf8(object->Text) : "(none)";
 }
 
 std::string Sides(const TvdxIEMObject* object) {
@@ -134,8 +134,8 @@ TEST(ExportMatrixTest, EdgesPlacementFragmentsFillsAndPages) {
          EXPECT_EQ(top.Row, 0);
          EXPECT_EQ(top.ColumnSpan, 2);
          EXPECT_EQ(top.RowSpan, 1);
-         EXPECT_EQ(Text(top.Obj.get()), "A\r\n");
-         EXPECT_EQ(Sides(top.Obj.get()), "LTR");
+         EXPECT_EQ(Text(&top.Obj), "A\r\n");
+         EXPECT_EQ(Sides(&top.Obj), "LTR");
          EXPECT_EQ(grid.GetCell(0, 1), 3);
          EXPECT_EQ(Text(grid.GetObject(3)), "");
          EXPECT_EQ(Sides(grid.GetObject(3)), "LB");
@@ -152,10 +152,10 @@ TEST(ExportMatrixTest, EdgesPlacementFragmentsFillsAndPages) {
          EXPECT_EQ(vertical.ColumnSpan, 1);
          EXPECT_DOUBLE_EQ(grid.ColumnEdge(vertical.Column + 1) - grid.ColumnEdge(vertical.Column),
                           1);
-         EXPECT_EQ(Sides(vertical.Obj.get()), "L");
+         EXPECT_EQ(Sides(&vertical.Obj), "L");
          const TvdxIEMObjectList& horizontal = grid.GetPlacement(1);
          EXPECT_DOUBLE_EQ(grid.RowEdge(horizontal.Row + 1) - grid.RowEdge(horizontal.Row), 1);
-         EXPECT_EQ(Sides(horizontal.Obj.get()), "T");
+         EXPECT_EQ(Sides(&horizontal.Obj), "T");
        }},
       {"a transparent memo takes the fill beneath unless it is its font colour",
        [](TvdxIEMatrix& grid, TViews& v) {
@@ -226,6 +226,37 @@ TEST(ExportMatrixTest, EdgesPlacementFragmentsFillsAndPages) {
          EXPECT_EQ(grid.PageLeftMargin(-1), 0);
        }},
   });
+}
+
+// A memo's object holds its lines, each ended by CR LF, whatever breaks the memo was given; an
+// OEM font's text is read as the OEM code page reads it.
+TEST(ExportMatrixTest, AMemosTextBecomesItsLines) {
+  struct TCase {
+    const char* Name;
+    std::u16string Text;
+    bool Oem;
+    bool Wrap;
+    std::string Lines;
+  } cases[] = {
+      {"no text", u"", false, false, ""},
+      {"one line", u"Total", false, false, "Total\r\n"},
+      {"line feeds and an empty line", u"a\nb\n\nc", false, false, "a\r\nb\r\n\r\nc\r\n"},
+      {"a final break adds no line", u"a\r\nb\r\n", false, false, "a\r\nb\r\n"},
+      {"wrapped lines", u"a\nb", false, true, "a\r\nb\r\n"},
+      {"OEM text on two lines", u"\u20AC \u00E9\r\nx", true, false, "? \u00E9\r\nx\r\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TViews views;
+    TvdxIEMatrix grid;
+    grid.ShowProgress = false;
+    grid.WrapLines = c.Wrap;
+    TvdxMemoView& memo = views.Memo(0, 0, 200, 40, c.Text);
+    if (c.Oem) memo.Font()->SetCharset(OEM_CHARSET);
+    grid.AddObject(&memo);
+    grid.Prepare();
+    EXPECT_EQ(Text(grid.GetObject(0)), c.Lines);
+  }
 }
 
 TEST(ExportMatrixTest, StylesAreKeptOncePerAppearance) {

@@ -279,7 +279,7 @@ private:
   size_t MarkupEnd(size_t at, TMarkup& kind);
   size_t TagEnd(size_t at);
   size_t Past(size_t from, std::string_view text);
-  size_t ElementEnd();
+  size_t ElementEnd(size_t end, TMarkup kind);
   std::string TagName();
   void CheckEndTag(size_t end, std::string_view name);
   void CheckStartTag(size_t end, TMarkup kind, std::string_view name);
@@ -403,7 +403,7 @@ void TDataPacketReader::TScanner::ReadRootChildren() {
       if (kind == TMarkup::StartTag) ReadRecords();
       continue;
     }
-    end = ElementEnd();
+    end = ElementEnd(end, kind);
     const pugi::xml_node element = Parse(FWindow.View(end), FWindow.Offset());
     if (name == "METADATA" && !FMetadataRead) {
       FMetadataRead = true;
@@ -421,7 +421,7 @@ void TDataPacketReader::TScanner::ReadRecords() {
     if (kind == TMarkup::EndTag) return CheckEndTag(end, "ROWDATA");
     const bool row = TagName() == "ROW";
     const uint64_t start = FWindow.Offset();
-    end = ElementEnd();
+    end = ElementEnd(end, kind);
     const pugi::xml_node element = Parse(FWindow.View(end), start);
     if (row) AddRecord(element, start);
     FWindow.Skip(end);
@@ -444,10 +444,12 @@ const std::vector<Variant>& TDataPacketReader::TScanner::Record(size_t record) {
   if (record == FValuesRecord) return FValues;
   const uint64_t start = RecordStarts.at(record);
   FWindow.Reset(*FBytes, start);
-  if (!Starts(0, "<ROW") || TagName() != "ROW") {
+  TMarkup kind = TMarkup::Other;
+  size_t end = Starts(0, "<ROW") ? MarkupEnd(0, kind) : 0;
+  if ((kind != TMarkup::StartTag && kind != TMarkup::EmptyTag) || TagName() != "ROW") {
     NotWellFormed(ParserText(pugi::status_bad_start_element), start);
   }
-  const size_t end = ElementEnd();
+  end = ElementEnd(end, kind);
   ReadValues(Parse(FWindow.View(end), start), record);
   return FValues;
 }
@@ -549,10 +551,9 @@ size_t TDataPacketReader::TScanner::Past(size_t from, std::string_view text) {
   }
 }
 
-// The end of the element whose start tag is at the position, its content and end tag included.
-size_t TDataPacketReader::TScanner::ElementEnd() {
-  TMarkup kind;
-  size_t end = MarkupEnd(0, kind);
+// The end of the element whose start tag, of the given kind and ending at end, is at the
+// position: its content and end tag included.
+size_t TDataPacketReader::TScanner::ElementEnd(size_t end, TMarkup kind) {
   for (int depth = kind == TMarkup::StartTag ? 1 : 0; depth > 0;) {
     end = MarkupEnd(Past(end, "<") - 1, kind);
     depth += kind == TMarkup::StartTag ? 1 : kind == TMarkup::EndTag ? -1 : 0;

@@ -30,8 +30,8 @@ public:
     FVazio = FDataSet.Eof();
     if (!FVazio) PreencherTituloDoPacote(FPrimeiro, FDataSet);
   }
-  const TRLBTitulo* Primeiro() override { return FVazio ? nullptr : &FPrimeiro; }
-  const TRLBTitulo* Proximo() override {
+  TRLBTitulo* Primeiro() override { return FVazio ? nullptr : &FPrimeiro; }
+  TRLBTitulo* Proximo() override {
     if (FIniciado)
       FDataSet.Next();
     else

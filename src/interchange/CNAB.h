@@ -94,7 +94,7 @@ void ParaCadaTitulo(const TRLBRemessaRetorno& arquivo, F f) {
     for (const auto& titulo : arquivo.Titulos) f(*titulo);
     return;
   }
-  while (const TRLBTitulo* titulo = arquivo.Fonte()->Proximo()) f(*titulo);
+  while (TRLBTitulo* titulo = arquivo.Fonte()->Proximo()) f(*titulo);
 }
 // The CNAB 240 writers' own test, for a call that bypasses the dispatch: Layout must be
 // laCNAB240, else cnabtext::UnicoLayout240.
@@ -190,7 +190,7 @@ void GerarRemessa400(const TBanco& banco, TRLBRemessaRetorno& arquivo, TStrings&
   ConferirTitulos(arquivo);
   linhas.Add(header());
   int n = 0;
-  ParaCadaTitulo(arquivo, [&](const TRLBTitulo& titulo) {
+  ParaCadaTitulo(arquivo, [&](TRLBTitulo& titulo) {
     ConferirTitulo(titulo, arquivo, banco, false);
     linhas.Add(detalhe(titulo, n++));
   });

@@ -227,7 +227,7 @@ void GerarRemessaCNAB240Como001(const TBanco& banco, TRLBRemessaRetorno& arquivo
   linhas.Add(Header240(banco, arquivo));
   linhas.Add(HeaderLote240(banco, arquivo));
   int n = 0;
-  ParaCadaTitulo(arquivo, [&](const TRLBTitulo& titulo) {
+  ParaCadaTitulo(arquivo, [&](TRLBTitulo& titulo) {
     ConferirTitulo(titulo, arquivo, banco, true);
     const char* movimento = Movimento240(titulo);
     linhas.Add(SegmentoP(banco, titulo, movimento, n));

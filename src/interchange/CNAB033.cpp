@@ -341,7 +341,7 @@ void GerarRemessaCNAB240(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
   linhas.Add(Header240(arquivo));
   linhas.Add(HeaderLote240(arquivo));
   int n = 0;
-  ParaCadaTitulo(arquivo, [&](const TRLBTitulo& titulo) {
+  ParaCadaTitulo(arquivo, [&](TRLBTitulo& titulo) {
     ConferirTitulo(titulo, arquivo, Banco033, true);
     const char* movimento = Movimento240(titulo);
     linhas.Add(SegmentoP(titulo, movimento, n));
@@ -480,7 +480,7 @@ void GerarRemessaCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
   ConferirTitulos(arquivo);
   std::vector<std::string> registros{Header400(arquivo)};
   int n = 0;
-  ParaCadaTitulo(arquivo, [&](const TRLBTitulo& titulo) {
+  ParaCadaTitulo(arquivo, [&](TRLBTitulo& titulo) {
     ConferirTitulo(titulo, arquivo, Banco033, false);
     registros.push_back(Detalhe400(titulo, n++));
   });

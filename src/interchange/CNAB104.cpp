@@ -220,7 +220,7 @@ void GerarRemessaCNAB240(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
   linhas.Add(Header240(arquivo));
   linhas.Add(HeaderLote240(arquivo));
   int registro = 0;
-  ParaCadaTitulo(arquivo, [&](const TRLBTitulo& titulo) {
+  ParaCadaTitulo(arquivo, [&](TRLBTitulo& titulo) {
     ConferirTitulo(titulo, arquivo, Banco104, true);
     const char* movimento = Movimento240(titulo);
     linhas.Add(SegmentoP(titulo, movimento, ++registro));

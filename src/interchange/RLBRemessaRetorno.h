@@ -97,9 +97,9 @@ public:
   virtual ~TFonteTitulos() = default;
   // The first title, whose payee heads the file; null when there is none. The same title on
   // every call, valid until the source goes.
-  virtual const TRLBTitulo* Primeiro() = 0;
+  virtual TRLBTitulo* Primeiro() = 0;
   // Each title in turn from the first on, null after the last; valid until the next call.
-  virtual const TRLBTitulo* Proximo() = 0;
+  virtual TRLBTitulo* Proximo() = 0;
 };
 
 // One remittance or return file: its data, its titles and, once loaded or written, its lines.

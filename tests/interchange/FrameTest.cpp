@@ -271,10 +271,10 @@ namespace {
 class TFonteLista : public TFonteTitulos {
 public:
   explicit TFonteLista(const TListaTitulos& lista) : FLista(lista) {}
-  const TRLBTitulo* Primeiro() override {
+  TRLBTitulo* Primeiro() override {
     return FLista.empty() ? nullptr : FLista.front().get();
   }
-  const TRLBTitulo* Proximo() override {
+  TRLBTitulo* Proximo() override {
     return FProximo < FLista.size() ? FLista[FProximo++].get() : nullptr;
   }
 

@@ -80,7 +80,8 @@ void TClientDataSet::InternalInitFieldDefs() {
 void TClientDataSet::InitFieldDefs() {
   FieldDefs().Clear();
   if (Active() || FPacket || FFileName.empty()) return InternalInitFieldDefs();
-  for (const TDataPacketField& field : TDataPacketReader::OpenFile(FFileName)->Fields()) {
+  const std::unique_ptr<TDataPacketReader> packet = TDataPacketReader::OpenFile(FFileName);
+  for (const TDataPacketField& field : packet->Fields()) {
     FieldDefs().Add(field.Name, field.DataType, field.Size, field.Precision);
   }
 }

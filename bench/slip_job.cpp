@@ -123,14 +123,16 @@ fs::path PreparaPastas(const fs::path& raiz, int quantidade) {
           "[Parametros]\r\nPastaBoleto=" + (raiz / "inbox/").string() + "\r\nPastaPDF=" +
               (raiz / "pdf/").string() + "\r\nPastaMOD=" + (raiz / "inbox/").string() +
               "\r\nVisualizar=0\r\nTempo=0\r\nVer_Prod=\r\n");
-  std::string pacote =
-      "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\">"
-      "<METADATA><FIELDS>";
-  pacote += CamposDoPacote;
-  pacote += "</FIELDS><PARAMS/></METADATA><ROWDATA>\n";
-  for (int i = 1; i <= quantidade; ++i) pacote += Registro(i);
+  // Written a record at a time: the packet held here would count in the job's peak memory.
   const fs::path arquivo = raiz / "inbox" / "a4_bench.xml";
-  Escreve(arquivo, pacote + "</ROWDATA></DATAPACKET>\n");
+  {
+    std::ofstream pacote(arquivo, std::ios::binary);
+    pacote << "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\">"
+              "<METADATA><FIELDS>"
+           << CamposDoPacote << "</FIELDS><PARAMS/></METADATA><ROWDATA>\n";
+    for (int i = 1; i <= quantidade; ++i) pacote << Registro(i);
+    pacote << "</ROWDATA></DATAPACKET>\n";
+  }
   // A packet its writer finished a minute ago: the pass takes it at once instead of waiting
   // for it to settle, which would count the wait as slip time.
   fs::last_write_time(arquivo, fs::last_write_time(arquivo) - std::chrono::minutes(1));

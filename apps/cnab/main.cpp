@@ -21,6 +21,35 @@ constexpr const char* Uso =
     "Uso: cnab gerar BANCO 240|400 PACOTE.xml ARQUIVO [--numero N]\n"
     "     cnab ler BANCO ARQUIVO\n";
 
+// The packet's records as titles, one at a time, so that a packet of any length is written
+// holding one title beside the first.
+class TTitulosDoPacote : public TFonteTitulos {
+public:
+  explicit TTitulosDoPacote(TDataSet& dataSet) : FDataSet(dataSet) {
+    FDataSet.First();
+    FVazio = FDataSet.Eof();
+    if (!FVazio) PreencherTituloDoPacote(FPrimeiro, FDataSet);
+  }
+  TRLBTitulo* Primeiro() override { return FVazio ? nullptr : &FPrimeiro; }
+  TRLBTitulo* Proximo() override {
+    if (FIniciado)
+      FDataSet.Next();
+    else
+      FDataSet.First();
+    FIniciado = true;
+    if (FDataSet.Eof()) return nullptr;
+    PreencherTituloDoPacote(FAtual, FDataSet);
+    return &FAtual;
+  }
+
+private:
+  TDataSet& FDataSet;
+  TRLBTitulo FPrimeiro{nullptr};
+  TRLBTitulo FAtual{nullptr};
+  bool FVazio = false;
+  bool FIniciado = false;
+};
+
 void Gerar(const std::string& banco, TLayoutArquivo layout, const std::string& pacote,
            const std::string& destino, int numero) {
   TClientDataSet dataSet(nullptr);
@@ -31,13 +60,8 @@ void Gerar(const std::string& banco, TLayoutArquivo layout, const std::string& p
   arquivo.Layout = layout;
   arquivo.NumeroArquivo = numero;
   arquivo.DataArquivo = Now();
-  TRLBTitulo titulo(nullptr);
-  for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
-    PreencherTituloDoPacote(titulo, dataSet);
-    AdicionarTitulo(arquivo.Titulos, titulo);
-  }
-  arquivo.GerarRemessa(banco);
-  arquivo.SalvarArquivo(destino);
+  TTitulosDoPacote titulos(dataSet);
+  arquivo.GerarRemessa(banco, titulos, destino);
 }
 
 std::string Data(TDateTime data) { return data == 0 ? std::string() : DateToStr(data); }

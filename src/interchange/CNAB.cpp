@@ -26,6 +26,11 @@ const char* NomeLayout(TLayoutArquivo layout) {
 
 std::string Digitos(long long valor) { return std::to_string(valor); }
 
+const TRLBTitulo* Primeiro(const TRLBRemessaRetorno& arquivo) {
+  if (arquivo.Fonte()) return arquivo.Fonte()->Primeiro();
+  return arquivo.Titulos.empty() ? nullptr : arquivo.Titulos.front().get();
+}
+
 }  // namespace
 
 // ---- record builder ----
@@ -152,8 +157,10 @@ TDateTime TLinhaRetorno::Data(int pos, int len) const {
 // ---- writer skeleton ----
 
 void ConferirTitulos(const TRLBRemessaRetorno& arquivo) {
-  if (arquivo.Titulos.empty()) throw Exception(cnabtext::SemTitulos);
+  if (!Primeiro(arquivo)) throw Exception(cnabtext::SemTitulos);
 }
+
+const TRLBTitulo& PrimeiroTitulo(const TRLBRemessaRetorno& arquivo) { return *Primeiro(arquivo); }
 
 void ConferirTitulo(const TRLBTitulo& titulo, const TRLBRemessaRetorno& arquivo,
                     const TBanco& banco, bool cnab240) {
@@ -164,7 +171,7 @@ void ConferirTitulo(const TRLBTitulo& titulo, const TRLBRemessaRetorno& arquivo,
           Format(cnabtext::TituloOutroBanco240, {titulo.NossoNumero, banco.Codigo, banco.Nome}));
     throw Exception(Format(cnabtext::TituloOutroBanco, {banco.Codigo, banco.Nome}));
   }
-  const TRLBTitulo& primeiro = *arquivo.Titulos.front();
+  const TRLBTitulo& primeiro = PrimeiroTitulo(arquivo);
   const TRLContaBancaria& daRemessa = *primeiro.Cedente()->ContaBancaria();
   if (conta.CodigoAgencia != daRemessa.CodigoAgencia ||
       conta.NumeroConta != daRemessa.NumeroConta || conta.Convenio != daRemessa.Convenio ||

@@ -82,8 +82,20 @@ struct TBanco {
   const char* Nome;
 };
 
-// Raises cnabtext::SemTitulos for an empty list.
+// Raises cnabtext::SemTitulos for a remittance without titles.
 void ConferirTitulos(const TRLBRemessaRetorno& arquivo);
+// The remittance's first title (after ConferirTitulos): its payee heads the file.
+const TRLBTitulo& PrimeiroTitulo(const TRLBRemessaRetorno& arquivo);
+// Calls f with each title of the remittance in turn: those of Titulos, or those its source hands
+// out while it is written into a file.
+template <typename F>
+void ParaCadaTitulo(const TRLBRemessaRetorno& arquivo, F f) {
+  if (!arquivo.Fonte()) {
+    for (const auto& titulo : arquivo.Titulos) f(*titulo);
+    return;
+  }
+  while (TRLBTitulo* titulo = arquivo.Fonte()->Proximo()) f(*titulo);
+}
 // The CNAB 240 writers' own test, for a call that bypasses the dispatch: Layout must be
 // laCNAB240, else cnabtext::UnicoLayout240.
 void ConferirLayout240(const TRLBRemessaRetorno& arquivo, const TBanco& banco);
@@ -178,10 +190,10 @@ void GerarRemessa400(const TBanco& banco, TRLBRemessaRetorno& arquivo, TStrings&
   ConferirTitulos(arquivo);
   linhas.Add(header());
   int n = 0;
-  for (const auto& titulo : arquivo.Titulos) {
-    ConferirTitulo(*titulo, arquivo, banco, false);
-    linhas.Add(detalhe(*titulo, n++));
-  }
+  ParaCadaTitulo(arquivo, [&](TRLBTitulo& titulo) {
+    ConferirTitulo(titulo, arquivo, banco, false);
+    linhas.Add(detalhe(titulo, n++));
+  });
   linhas.Add(trailer(n));
 }
 // What a bank's CNAB 400 reader reads beyond the shared skeleton.

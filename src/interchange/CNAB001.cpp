@@ -157,7 +157,7 @@ namespace banco001 {
 bool Bancoob(const TBanco& banco) { return std::string_view(banco.Codigo) == "756"; }
 
 std::string Header240(const TBanco& banco, const TRLBRemessaRetorno& arquivo) {
-  const TrlCedente& c = *arquivo.Titulos.front()->Cedente();
+  const TrlCedente& c = *PrimeiroTitulo(arquivo).Cedente();
   const TRLContaBancaria& conta = *c.ContaBancaria();
   TRegistro r(banco.Codigo, laCNAB240, "header");
   r.Fixo(1, banco.Codigo).Fixo(4, "0000").Fixo(8, "0").Brancos(9, 9);
@@ -176,7 +176,7 @@ std::string Header240(const TBanco& banco, const TRLBRemessaRetorno& arquivo) {
 }
 
 std::string HeaderLote240(const TBanco& banco, const TRLBRemessaRetorno& arquivo) {
-  const TrlCedente& c = *arquivo.Titulos.front()->Cedente();
+  const TrlCedente& c = *PrimeiroTitulo(arquivo).Cedente();
   const TRLContaBancaria& conta = *c.ContaBancaria();
   TRegistro r(banco.Codigo, laCNAB240, "header do lote");
   r.Fixo(1, banco.Codigo).Fixo(4, "0001").Fixo(8, "1").Fixo(9, "R").Fixo(10, "01");
@@ -223,17 +223,17 @@ void GerarRemessaCNAB240Como001(const TBanco& banco, TRLBRemessaRetorno& arquivo
   linhas.Clear();
   ConferirTitulos(arquivo);
   ConferirLayout240(arquivo, banco);
-  ConferirTitulo(*arquivo.Titulos.front(), arquivo, banco, true);
+  ConferirTitulo(PrimeiroTitulo(arquivo), arquivo, banco, true);
   linhas.Add(Header240(banco, arquivo));
   linhas.Add(HeaderLote240(banco, arquivo));
   int n = 0;
-  for (const auto& titulo : arquivo.Titulos) {
-    ConferirTitulo(*titulo, arquivo, banco, true);
-    const char* movimento = Movimento240(*titulo);
-    linhas.Add(SegmentoP(banco, *titulo, movimento, n));
-    linhas.Add(SegmentoQ240(banco, *titulo, movimento, 2 * n + 2));
+  ParaCadaTitulo(arquivo, [&](TRLBTitulo& titulo) {
+    ConferirTitulo(titulo, arquivo, banco, true);
+    const char* movimento = Movimento240(titulo);
+    linhas.Add(SegmentoP(banco, titulo, movimento, n));
+    linhas.Add(SegmentoQ240(banco, titulo, movimento, 2 * n + 2));
     ++n;
-  }
+  });
   linhas.Add(TrailerLote240(banco, linhas.Count()));
   linhas.Add(Trailer240(banco, linhas.Count() + 1));
 }
@@ -372,7 +372,7 @@ const char* Variacao400(const std::string& carteira) {
 }
 
 std::string Header400(const TRLBRemessaRetorno& arquivo) {
-  const TRLBTitulo& t = *arquivo.Titulos.front();
+  const TRLBTitulo& t = PrimeiroTitulo(arquivo);
   const TrlCedente& c = *t.Cedente();
   const TRLContaBancaria& conta = *c.ContaBancaria();
   TRegistro r(Banco001.Codigo, laCNAB400, "header");

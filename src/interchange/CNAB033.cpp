@@ -271,7 +271,7 @@ std::string VerificaMotivoRejeicaoComando(std::string_view ocorrencia, std::stri
 // ---- CNAB 240 ----
 
 std::string Header240(const TRLBRemessaRetorno& arquivo) {
-  const TrlCedente& c = *arquivo.Titulos.front()->Cedente();
+  const TrlCedente& c = *PrimeiroTitulo(arquivo).Cedente();
   const TRLContaBancaria& conta = *c.ContaBancaria();
   TRegistro r(Banco033.Codigo, laCNAB240, "header");
   r.Fixo(1, "033").Fixo(4, "0000").Fixo(8, "0").Brancos(9, 8);
@@ -284,7 +284,7 @@ std::string Header240(const TRLBRemessaRetorno& arquivo) {
 }
 
 std::string HeaderLote240(const TRLBRemessaRetorno& arquivo) {
-  const TRLBTitulo& primeiro = *arquivo.Titulos.front();
+  const TRLBTitulo& primeiro = PrimeiroTitulo(arquivo);
   const TrlCedente& c = *primeiro.Cedente();
   const TRLContaBancaria& conta = *c.ContaBancaria();
   std::string instrucoes = primeiro.Instrucoes()->Text();
@@ -337,17 +337,17 @@ void GerarRemessaCNAB240(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
   linhas.Clear();
   ConferirTitulos(arquivo);
   ConferirLayout240(arquivo, Banco033);
-  ConferirTitulo(*arquivo.Titulos.front(), arquivo, Banco033, true);
+  ConferirTitulo(PrimeiroTitulo(arquivo), arquivo, Banco033, true);
   linhas.Add(Header240(arquivo));
   linhas.Add(HeaderLote240(arquivo));
   int n = 0;
-  for (const auto& titulo : arquivo.Titulos) {
-    ConferirTitulo(*titulo, arquivo, Banco033, true);
-    const char* movimento = Movimento240(*titulo);
-    linhas.Add(SegmentoP(*titulo, movimento, n));
-    linhas.Add(SegmentoQ(*titulo, movimento, n));
+  ParaCadaTitulo(arquivo, [&](TRLBTitulo& titulo) {
+    ConferirTitulo(titulo, arquivo, Banco033, true);
+    const char* movimento = Movimento240(titulo);
+    linhas.Add(SegmentoP(titulo, movimento, n));
+    linhas.Add(SegmentoQ(titulo, movimento, n));
     ++n;
-  }
+  });
   linhas.Add(TrailerLote240(linhas.Count()));
   linhas.Add(Trailer240(Banco033, linhas.Count() + 1));
 }
@@ -413,7 +413,7 @@ void LerRetornoCNAB240(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
 // ---- CNAB 400 ----
 
 std::string Header400(const TRLBRemessaRetorno& arquivo) {
-  const TRLBTitulo& primeiro = *arquivo.Titulos.front();
+  const TRLBTitulo& primeiro = PrimeiroTitulo(arquivo);
   const TrlCedente& c = *primeiro.Cedente();
   TRegistro r(Banco033.Codigo, laCNAB400, "header");
   r.Fixo(1, "01REMESSA01").Alfa(12, 15, "COBRANCA").Fixo(27, "0          ").Brancos(38, 9);
@@ -480,10 +480,10 @@ void GerarRemessaCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
   ConferirTitulos(arquivo);
   std::vector<std::string> registros{Header400(arquivo)};
   int n = 0;
-  for (const auto& titulo : arquivo.Titulos) {
-    ConferirTitulo(*titulo, arquivo, Banco033, false);
-    registros.push_back(Detalhe400(*titulo, n++));
-  }
+  ParaCadaTitulo(arquivo, [&](TRLBTitulo& titulo) {
+    ConferirTitulo(titulo, arquivo, Banco033, false);
+    registros.push_back(Detalhe400(titulo, n++));
+  });
   registros.push_back(Trailer400(Banco033, n));
   for (const std::string& registro : registros) linhas.Add(registro);
 }

@@ -150,7 +150,7 @@ std::string DigitoAgenciaConta(const TRLContaBancaria& conta) {
 }
 
 std::string Header240(const TRLBRemessaRetorno& arquivo) {
-  const TrlCedente& c = *arquivo.Titulos.front()->Cedente();
+  const TrlCedente& c = *PrimeiroTitulo(arquivo).Cedente();
   const TRLContaBancaria& conta = *c.ContaBancaria();
   TRegistro r(Banco104.Codigo, laCNAB240, "header");
   r.Fixo(1, "104").Fixo(4, "0000").Fixo(8, "0").Brancos(9, 9);
@@ -167,7 +167,7 @@ std::string Header240(const TRLBRemessaRetorno& arquivo) {
 }
 
 std::string HeaderLote240(const TRLBRemessaRetorno& arquivo) {
-  const TrlCedente& c = *arquivo.Titulos.front()->Cedente();
+  const TrlCedente& c = *PrimeiroTitulo(arquivo).Cedente();
   const TRLContaBancaria& conta = *c.ContaBancaria();
   TRegistro r(Banco104.Codigo, laCNAB240, "header do lote");
   r.Fixo(1, "104").Fixo(4, "0001").Fixo(8, "1").Fixo(9, "R").Fixo(10, "01").Fixo(12, "00");
@@ -216,18 +216,18 @@ std::string SegmentoS(const TRLBTitulo& t, const char* movimento, int registro) 
 void GerarRemessaCNAB240(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
   linhas.Clear();
   ConferirTitulos(arquivo);
-  ConferirTitulo(*arquivo.Titulos.front(), arquivo, Banco104, true);
+  ConferirTitulo(PrimeiroTitulo(arquivo), arquivo, Banco104, true);
   linhas.Add(Header240(arquivo));
   linhas.Add(HeaderLote240(arquivo));
   int registro = 0;
-  for (const auto& titulo : arquivo.Titulos) {
-    ConferirTitulo(*titulo, arquivo, Banco104, true);
-    const char* movimento = Movimento240(*titulo);
-    linhas.Add(SegmentoP(*titulo, movimento, ++registro));
-    linhas.Add(SegmentoQ240(Banco104, *titulo, movimento, ++registro));
-    if (!Trim(titulo->Instrucoes()->Text()).empty())
-      linhas.Add(SegmentoS(*titulo, movimento, ++registro));
-  }
+  ParaCadaTitulo(arquivo, [&](TRLBTitulo& titulo) {
+    ConferirTitulo(titulo, arquivo, Banco104, true);
+    const char* movimento = Movimento240(titulo);
+    linhas.Add(SegmentoP(titulo, movimento, ++registro));
+    linhas.Add(SegmentoQ240(Banco104, titulo, movimento, ++registro));
+    if (!Trim(titulo.Instrucoes()->Text()).empty())
+      linhas.Add(SegmentoS(titulo, movimento, ++registro));
+  });
   linhas.Add(TrailerLote240(Banco104, linhas.Count()));
   linhas.Add(Trailer240(Banco104, linhas.Count() + 1));
 }
@@ -297,7 +297,7 @@ void LerRetornoCNAB240(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
 // ---- CNAB 400 ----
 
 std::string Header400(const TRLBRemessaRetorno& arquivo) {
-  const TrlCedente& c = *arquivo.Titulos.front()->Cedente();
+  const TrlCedente& c = *PrimeiroTitulo(arquivo).Cedente();
   const TRLContaBancaria& conta = *c.ContaBancaria();
   TRegistro r(Banco104.Codigo, laCNAB400, "header");
   r.Fixo(1, "01REMESSA01").Alfa(12, 15, "COBRANCA").Num(27, 4, conta.CodigoAgencia);

@@ -160,7 +160,7 @@ std::string EnderecoCompleto(const TrlEndereco& e) {
 }
 
 std::string Header400(const TRLBRemessaRetorno& arquivo) {
-  const TrlCedente& c = *arquivo.Titulos.front()->Cedente();
+  const TrlCedente& c = *PrimeiroTitulo(arquivo).Cedente();
   TRegistro r(Banco237.Codigo, laCNAB400, "header");
   r.Fixo(1, "01REMESSA01").Alfa(12, 15, "COBRANCA").Num(27, 20, c.CodigoCedente);
   r.Alfa(47, 30, c.Nome).Num(77, 3, c.ContaBancaria()->Banco()->Codigo());

@@ -292,7 +292,7 @@ TEspecieDocumento EspecieLida341(const std::string& codigo) {
 namespace banco341 {
 
 std::string Header400(const TRLBRemessaRetorno& arquivo, const TBanco& banco) {
-  const TrlCedente& c = *arquivo.Titulos.front()->Cedente();
+  const TrlCedente& c = *PrimeiroTitulo(arquivo).Cedente();
   const TRLContaBancaria& conta = *c.ContaBancaria();
   TRegistro r(banco.Codigo, laCNAB400, "header");
   r.Fixo(1, "01REMESSA01").Alfa(12, 15, "COBRANCA").Num(27, 4, conta.CodigoAgencia);

@@ -75,7 +75,7 @@ std::string Inscricao(TTipoInscricao tipo, const std::string& numero) {
 }
 
 std::string Header400(const TBanco& banco, const TRLBRemessaRetorno& arquivo) {
-  const TrlCedente& c = *arquivo.Titulos.front()->Cedente();
+  const TrlCedente& c = *PrimeiroTitulo(arquivo).Cedente();
   const TRLContaBancaria& conta = *c.ContaBancaria();
   TRegistro r(banco.Codigo, laCNAB400, "header");
   r.Fixo(1, "0").Alfa(2, 25, "1REMESSA01COBRANCA").Fixo(27, "0").Num(28, 4, conta.CodigoAgencia);

@@ -53,7 +53,7 @@ const char* Especie(TEspecieDocumento especie) {
 }
 
 std::string Header400(const TRLBRemessaRetorno& arquivo) {
-  const TrlCedente& c = *arquivo.Titulos.front()->Cedente();
+  const TrlCedente& c = *PrimeiroTitulo(arquivo).Cedente();
   const TRLContaBancaria& conta = *c.ContaBancaria();
   TRegistro r(Banco399.Codigo, laCNAB400, "header");
   r.Fixo(1, "01REMESSA01").Alfa(12, 15, "COBRANCA").Fixo(27, "0").Num(28, 4, conta.CodigoAgencia);

@@ -114,7 +114,7 @@ const char* Especie(TEspecieDocumento especie) {
 }
 
 std::string Header400(const TRLBRemessaRetorno& arquivo) {
-  const TRLBTitulo& t = *arquivo.Titulos.front();
+  const TRLBTitulo& t = PrimeiroTitulo(arquivo);
   const TrlCedente& c = *t.Cedente();
   const TRLContaBancaria& conta = *c.ContaBancaria();
   TRegistro r(Banco409.Codigo, laCNAB400, "header");

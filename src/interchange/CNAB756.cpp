@@ -69,7 +69,7 @@ const char* NomeNoHeader(const TBanco& banco) {
 }
 
 std::string Header400(const TBanco& banco, const TRLBRemessaRetorno& arquivo) {
-  const TRLBTitulo& t = *arquivo.Titulos.front();
+  const TRLBTitulo& t = PrimeiroTitulo(arquivo);
   const TrlCedente& c = *t.Cedente();
   const TRLContaBancaria& conta = *c.ContaBancaria();
   TRegistro r(banco.Codigo, laCNAB400, "header");

@@ -91,6 +91,17 @@ inline constexpr const char* ArgumentosAusentes =
 
 PUBLISHED_ENUM(TLayoutArquivo, laCNAB240, laCNAB400, laInvalido);
 
+// The titles of a remittance too long to hold at once, handed out one at a time.
+class TFonteTitulos {
+public:
+  virtual ~TFonteTitulos() = default;
+  // The first title, whose payee heads the file; null when there is none. The same title on
+  // every call, valid until the source goes.
+  virtual TRLBTitulo* Primeiro() = 0;
+  // Each title in turn from the first on, null after the last; valid until the next call.
+  virtual TRLBTitulo* Proximo() = 0;
+};
+
 // One remittance or return file: its data, its titles and, once loaded or written, its lines.
 class TRLBRemessaRetorno : public TComponent {
 public:
@@ -108,6 +119,13 @@ public:
   // Writes the remittance of Titulos in Layout by the rules of bank (3-digit code) into Linhas.
   // Raises the bank's errors; Linhas then holds the records added before the failure.
   void GerarRemessa(const std::string& banco);
+  // Writes the remittance of the titles fonte hands out, in Layout by the rules of bank, into
+  // the file fileName a line at a time, holding neither the titles nor the lines (Titulos and
+  // Linhas are not used). The file appears when complete: on an error there is none, and an
+  // earlier file of that name stays as it was.
+  void GerarRemessa(const std::string& banco, TFonteTitulos& fonte, const std::string& fileName);
+  // The source of titles while a remittance is written from one, else null.
+  TFonteTitulos* Fonte() const { return FFonte; }
   // Reads Linhas, a return of bank, into Titulos (cleared first).
   void LerRetorno(const std::string& banco);
   // The file's records as Windows-1252 text, CR LF after each; reading also takes LF alone and
@@ -116,6 +134,9 @@ public:
   void SalvarArquivo(const std::string& fileName) const;
 
   TStringList Linhas;
+
+private:
+  TFonteTitulos* FFonte = nullptr;
 };
 
 // The interchange library's entry in a program's start-up list, after the slip engine's:

@@ -265,6 +265,74 @@ TEST(CnabFrame, DispatchRowsOfEveryBank) {
     }
 }
 
+namespace {
+
+// A source handing out the titles of a list, as the remittance tool's hands out a packet's.
+class TFonteLista : public TFonteTitulos {
+public:
+  explicit TFonteLista(const TListaTitulos& lista) : FLista(lista) {}
+  TRLBTitulo* Primeiro() override {
+    return FLista.empty() ? nullptr : FLista.front().get();
+  }
+  TRLBTitulo* Proximo() override {
+    return FProximo < FLista.size() ? FLista[FProximo++].get() : nullptr;
+  }
+
+private:
+  const TListaTitulos& FLista;
+  size_t FProximo = 0;
+};
+
+std::string Conteudo(const std::string& nome) {
+  std::ifstream arquivo(nome, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Written into a file from a source of titles, a remittance is byte for byte the one written
+// into Linhas and saved, for every bank and layout; a title refused halfway, or no title at all,
+// leaves no new file and an earlier one as it was.
+TEST(CnabFrame, RemittanceWrittenFromASourceIsTheSavedOne) {
+  TRelogioCNAB relogio;
+  const TScratchFolder pasta;
+  const std::string salvo = pasta.Path + "salvo.rem";
+  const std::string gravado = pasta.Path + "gravado.rem";
+  const std::pair<const char*, TLayoutArquivo> casos[] = {
+      {"001", laCNAB240}, {"001", laCNAB400}, {"104", laCNAB240}, {"104", laCNAB400},
+      {"756", laCNAB240}, {"756", laCNAB400}, {"033", laCNAB240}, {"748", laCNAB400},
+      {"409", laCNAB400}, {"341", laCNAB400}, {"000", laCNAB400}, {"237", laCNAB400},
+      {"399", laCNAB400}, {"356", laCNAB400}, {"275", laCNAB400}};
+  for (const auto& [banco, layout] : casos) {
+    SCOPED_TRACE(std::string(banco) + " " + EnumTypeInfo(layout).Names()[layout]);
+    auto arquivo = RemessaFixa(banco, layout, 3);
+    TFonteLista fonte(arquivo->Titulos);
+    arquivo->GerarRemessa(banco, fonte, gravado);
+    EXPECT_EQ(arquivo->Linhas.Count(), 0);
+    arquivo->GerarRemessa(banco);
+    arquivo->SalvarArquivo(salvo);
+    EXPECT_EQ(Conteudo(gravado), Conteudo(salvo));
+  }
+
+  std::ofstream(gravado, std::ios::binary) << "antes";
+  auto outroCedente = RemessaFixa("341", laCNAB400, 3);
+  outroCedente->Titulos.back()->Cedente()->ContaBancaria()->CodigoAgencia = "9999";
+  auto semTitulos = RemessaFixa("341", laCNAB400, 0);
+  const std::pair<TRLBRemessaRetorno*, std::string> recusas[] = {
+      {outroCedente.get(),
+       Format(cnabtext::TituloOutroCedente, {outroCedente->Titulos.back()->NossoNumero, "1234",
+                                             "12345", "1234567"})},
+      {semTitulos.get(), cnabtext::SemTitulos}};
+  for (const auto& [arquivo, mensagem] : recusas) {
+    TFonteLista fonte(arquivo->Titulos);
+    EXPECT_EQ(MessageOf<Exception>([&] { arquivo->GerarRemessa("341", fonte, gravado); }),
+              mensagem);
+    EXPECT_EQ(Conteudo(gravado), "antes");
+  }
+  std::remove(salvo.c_str());
+  std::remove(gravado.c_str());
+}
+
 // What LerRetorno does with a first line of 240 characters, bank by bank, before any field is
 // read: a bank without a CNAB 240 reader refuses it, leaving Layout at laInvalido.
 TEST(CnabFrame, ReturnOf240CharactersToBanksWithoutItsReader) {

@@ -192,6 +192,22 @@ TEST_F(BoletoJob, AnAmountBeyondMoneyKeepsThePacketAndNamesTheRecord) {
   EXPECT_EQ(form.Falhas(), 1);
 }
 
+// A record longer than the packet reader holds at once keeps the whole packet, told with its
+// reason, before any slip of it is out.
+TEST_F(BoletoJob, ARecordTooLongToHoldKeepsThePacketWhole) {
+  TFPrincipal form(nullptr, Box.ExeName);
+  TMessageBoxCatcher catcher;
+  const std::string pacote =
+      Pacote({{{"Gera_PDF", "S"}}, {{"Nome_Sacado", std::string(16 * 1024 * 1024, 'x')}}});
+  Deposita("a4_longo.xml", pacote);
+  form.TimerTimer(form.Timer);
+  ASSERT_FALSE(catcher.Texts.empty());
+  EXPECT_TRUE(Contains(catcher.Texts.back(), "is longer than 16777216 bytes")) << catcher.Texts.back();
+  EXPECT_EQ(TServiceSandbox::ReadFile(Box.Inbox + "_err_a4_longo.xml"), pacote);
+  EXPECT_FALSE(TServiceSandbox::Exists(PastaPdf + "a4_longo.pdf"));
+  EXPECT_EQ(form.Falhas(), 1);
+}
+
 // Every record marked "S" goes into the packet's PDF in record order, not just the last one.
 TEST_F(BoletoJob, ThePdfHoldsEveryRecordMarkedSAndGoesToTheFolderThePacketNames) {
   const std::string existente = Box.Root + "outra pasta";

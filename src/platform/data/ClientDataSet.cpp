@@ -1,4 +1,4 @@
-// The client dataset's cursor is a row number over the packet in memory; bookmarks are row
+// The client dataset's cursor is a row number over the packet's records; bookmarks are row
 // numbers in decimal. Filtered counts ask the filter about every row, which is fine for the
 // size of the packets the service reads.
 #include "platform/data/ClientDataSet.h"
@@ -40,7 +40,7 @@ TClientDataSet::~TClientDataSet() { CloseOnDestroy(); }
 
 void TClientDataSet::LoadFromFile(const std::string& fileName) {
   Close();
-  LoadPacket(ReadDataPacketFile(fileName));
+  LoadPacket(TDataPacketReader::OpenFile(fileName));
   Open();
 }
 
@@ -49,39 +49,39 @@ void TClientDataSet::LoadFromStream(TStream& stream) {
   int64_t remaining = stream.Size() - stream.Position();
   std::string bytes(size_t(remaining > 0 ? remaining : 0), '\0');
   stream.ReadBuffer(bytes.data(), int64_t(bytes.size()));
-  LoadPacket(ReadDataPacket(bytes, "(stream)"));
+  LoadPacket(TDataPacketReader::FromBytes(std::move(bytes), "(stream)"));
   Open();
 }
 
-void TClientDataSet::LoadPacket(TDataPacket packet) {
+void TClientDataSet::LoadPacket(std::unique_ptr<TDataPacketReader> packet) {
   FPacket = std::move(packet);
-  FPacketLoaded = true;
 }
 
 void TClientDataSet::InternalOpen() {
-  if (!FPacketLoaded) {
+  if (!FPacket) {
     if (FFileName.empty()) throw EDatabaseError(datatext::MissingDataPacket);
-    LoadPacket(ReadDataPacketFile(FFileName));
+    LoadPacket(TDataPacketReader::OpenFile(FFileName));
   }
   FCursor = -1;
 }
 
 void TClientDataSet::InternalClose() {
-  FPacket = TDataPacket();
-  FPacketLoaded = false;
+  FPacket.reset();
   FCursor = -1;
 }
 
 void TClientDataSet::InternalInitFieldDefs() {
-  for (const TDataPacketField& field : FPacket.Fields) {
+  if (!FPacket) return;
+  for (const TDataPacketField& field : FPacket->Fields()) {
     FieldDefs().Add(field.Name, field.DataType, field.Size, field.Precision);
   }
 }
 
 void TClientDataSet::InitFieldDefs() {
   FieldDefs().Clear();
-  if (Active() || FPacketLoaded || FFileName.empty()) return InternalInitFieldDefs();
-  for (const TDataPacketField& field : ReadDataPacketFile(FFileName).Fields) {
+  if (Active() || FPacket || FFileName.empty()) return InternalInitFieldDefs();
+  const std::unique_ptr<TDataPacketReader> packet = TDataPacketReader::OpenFile(FFileName);
+  for (const TDataPacketField& field : packet->Fields()) {
     FieldDefs().Add(field.Name, field.DataType, field.Size, field.Precision);
   }
 }
@@ -91,7 +91,7 @@ std::unique_ptr<TRecordBuffer> TClientDataSet::AllocRecordBuffer() {
 }
 
 TGetResult TClientDataSet::GetRecord(TRecordBuffer& buffer, TGetMode mode) {
-  int rows = int(FPacket.RowCount);
+  const int rows = RowCount();
   switch (mode) {
     case gmNext:
       if (FCursor >= rows - 1) {
@@ -121,8 +121,8 @@ bool TClientDataSet::GetFieldData(TField* field, Variant& value) {
   if (!buffer) return false;
   int row = cds_detail::RowOf(*buffer);
   size_t column = size_t(field->FieldNo() - 1);
-  if (row < 0 || size_t(row) >= FPacket.RowCount || column >= FPacket.Fields.size()) return false;
-  const Variant& stored = FPacket.Value(size_t(row), column);
+  if (row < 0 || row >= RowCount() || column >= FPacket->Fields().size()) return false;
+  const Variant& stored = FPacket->Record(size_t(row))[column];
   if (VarIsNull(stored)) return false;
   value = stored;
   return true;
@@ -134,7 +134,7 @@ TBookmark TClientDataSet::GetBookmarkData(const TRecordBuffer& buffer) {
 
 bool TClientDataSet::BookmarkValid(const TBookmark& bookmark) {
   int row = cds_detail::BookmarkRow(bookmark);
-  return Active() && row >= 0 && size_t(row) < FPacket.RowCount;
+  return Active() && row >= 0 && row < RowCount();
 }
 
 int TClientDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) {
@@ -177,7 +177,7 @@ int TClientDataSet::RecNo() {
 
 int TClientDataSet::RecordCount() {
   CheckActive();
-  return CountAccepted(int(FPacket.RowCount) - 1);
+  return CountAccepted(RowCount() - 1);
 }
 
 // Numbers outside 1..RecordCount leave the dataset where it is.
@@ -186,7 +186,7 @@ void TClientDataSet::SetRecNo(int value) {
   if (value < 1) return;
   cds_detail::TClientRecord candidate;
   int seen = 0;
-  for (candidate.Row = 0; size_t(candidate.Row) < FPacket.RowCount; ++candidate.Row) {
+  for (candidate.Row = 0; candidate.Row < RowCount(); ++candidate.Row) {
     if (RecordFilterAccepts(candidate) && ++seen == value) break;
   }
   if (seen != value) return;

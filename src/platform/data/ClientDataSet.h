@@ -1,6 +1,7 @@
-// The client dataset of slip packets: a read-only dataset over the rows of an XML data packet
-// held in memory. Persistent fields declared on it are checked against the packet's fields by
-// name and kind when it opens. No editing, no change log, no saving.
+// The client dataset of slip packets: a read-only dataset over the rows of an XML data packet,
+// each row read from the packet when the cursor reaches it. Persistent fields declared on it are
+// checked against the packet's fields by name and kind when it opens. No editing, no change
+// log, no saving.
 #pragma once
 
 #include <memory>
@@ -23,7 +24,8 @@ public:
   // The packet Open reads when no packet was loaded; ANSI file name.
   const std::string& FileName() const { return FFileName; }
   void SetFileName(std::string_view fileName) { FFileName = fileName; }
-  // Close, read the packet, open. Errors leave the dataset closed.
+  // Close, read the packet, open. Errors leave the dataset closed. A file stays open until the
+  // dataset closes; a stream's bytes are copied.
   void LoadFromFile(const std::string& fileName);
   void LoadFromStream(TStream& stream);
 
@@ -33,7 +35,7 @@ public:
   bool BookmarkValid(const TBookmark& bookmark) override;
   int CompareBookmarks(const TBookmark& a, const TBookmark& b) override;
   bool CanModify() override { return false; }
-  // Describes the packet in memory or, when closed, the one FileName names.
+  // Describes the packet loaded or, when closed, the one FileName names.
   void InitFieldDefs() override;
 
 protected:
@@ -43,7 +45,7 @@ protected:
   void InternalClose() override;
   void InternalInitFieldDefs() override;
   void InternalFirst() override { FCursor = -1; }
-  void InternalLast() override { FCursor = int(FPacket.RowCount); }
+  void InternalLast() override { FCursor = RowCount(); }
   TGetResult GetRecord(TRecordBuffer& buffer, TGetMode mode) override;
   bool GetFieldData(TField* field, Variant& value) override;
   TBookmark GetBookmarkData(const TRecordBuffer& buffer) override;
@@ -51,13 +53,13 @@ protected:
   void InternalSetToRecord(const TRecordBuffer& buffer) override;
 
 private:
-  void LoadPacket(TDataPacket packet);
+  void LoadPacket(std::unique_ptr<TDataPacketReader> packet);
+  int RowCount() const { return FPacket ? int(FPacket->RecordCount()) : 0; }
   int ActiveRow() const;
   int CountAccepted(int lastRow);
 
   std::string FFileName;
-  TDataPacket FPacket;
-  bool FPacketLoaded = false;
+  std::unique_ptr<TDataPacketReader> FPacket;
   // -1 before the first row, RowCount after the last.
   int FCursor = -1;
 };

@@ -46,7 +46,9 @@ inline constexpr const char* PacketBadFieldType =
     "Data packet %s: field '%s' has the unsupported type '%s'";
 inline constexpr const char* PacketBadFieldAttribute =
     "Data packet %s: field '%s' has the invalid %s '%s'";
-inline constexpr const char* PacketTooLarge = "Data packet %s holds more than %d values";
+inline constexpr const char* PacketTooLarge = "Data packet %s holds more than %d records";
+inline constexpr const char* PacketElementTooLarge =
+    "Data packet %s: the element at byte %d is longer than %d bytes";
 inline constexpr const char* PacketBadValue =
     "Data packet %s: '%s' is not a valid %s value for field '%s' in row %d";
 }  // namespace datatext

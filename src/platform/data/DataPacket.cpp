@@ -1,11 +1,14 @@
-// Reads XML data packets with pugixml: finds the declared encoding, brings the bytes to UTF-8
-// for the parser, then converts every name and value to ANSI and to its field's kind. Values
-// are checked here, once, so that a damaged packet fails to open instead of failing halfway
-// through a job.
+// Reads XML data packets a piece at a time: a scanner of our own finds where the elements under
+// the root and under ROWDATA begin and end, and pugixml parses each such element alone (its
+// attributes, entities and nesting), so that a packet of any length is read holding one element.
+// Every value is checked while the packet opens, so that a damaged packet fails to open instead
+// of failing halfway through a job; a record is parsed again where it starts when it is asked for.
 #include "platform/data/DataPacket.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
-#include <iterator>
+#include <cstring>
 #include <optional>
 #include <pugixml.hpp>
 #include <unordered_map>
@@ -19,13 +22,12 @@
 
 namespace packet_detail {
 
-// Rows times fields a packet may hold: each value takes a Variant whether the row has the
-// attribute or not, so a few thousand FIELD elements and many empty ROW elements would
-// otherwise ask for gigabytes from a small file. A slip packet of 42 fields stays below it up
-// to about 100,000 slips.
-constexpr size_t MaxValues = size_t(4) * 1024 * 1024;
 // Longest value quoted in an error message.
 constexpr size_t MaxQuotedValue = 40;
+// Bytes read from the packet at a time.
+constexpr size_t ChunkBytes = size_t(64) * 1024;
+// Records a packet may hold: the dataset numbers them with an int.
+constexpr size_t MaxRecords = size_t(INT_MAX) - 1;
 
 const TFormatSettings& PacketNumberSettings() {
   static const TFormatSettings settings = InvariantFormatSettings();
@@ -159,111 +161,502 @@ std::optional<Variant> ReadTypedValue(TFieldType type, std::string_view text) {
   return value;
 }
 
-class TPacketReader {
-public:
-  TPacketReader(std::string_view bytes, std::string_view sourceName)
-      : FBytes(bytes), FSource(sourceName) {}
-  // A reader that owns the packet's bytes and may parse them where they lie.
-  TPacketReader(std::string&& bytes, std::string_view sourceName)
-      : FOwned(std::move(bytes)), FBytes(FOwned), FSource(sourceName) {}
+const char* ParserText(pugi::xml_parse_status status) {
+  pugi::xml_parse_result result;
+  result.status = status;
+  return result.description();
+}
 
-  TDataPacket Read();
+// Where a packet's bytes come from: a file kept open, or memory.
+class TPacketBytes {
+public:
+  virtual ~TPacketBytes() = default;
+  // Up to count bytes from offset on; fewer at the end.
+  virtual size_t ReadAt(uint64_t offset, char* to, size_t count) = 0;
+};
+
+class TMemoryBytes final : public TPacketBytes {
+public:
+  explicit TMemoryBytes(std::string bytes) : FBytes(std::move(bytes)) {}
+  size_t ReadAt(uint64_t offset, char* to, size_t count) override {
+    if (offset >= FBytes.size()) return 0;
+    count = std::min(count, size_t(FBytes.size() - offset));
+    std::memcpy(to, FBytes.data() + offset, count);
+    return count;
+  }
 
 private:
-  void Parse();
-  void CheckBytes(size_t offset, std::string_view encoding) const;
+  std::string FBytes;
+};
+
+class TFileBytes final : public TPacketBytes {
+public:
+  explicit TFileBytes(const std::string& fileName)
+      : FStream(fileName, fmOpenRead | fmShareDenyWrite) {}
+  size_t ReadAt(uint64_t offset, char* to, size_t count) override {
+    FStream.SetPosition(int64_t(offset));
+    return size_t(FStream.Read(to, int64_t(count)));
+  }
+
+private:
+  TFileStream FStream;
+};
+
+// A window on the packet's bytes from a position on, read in chunks as the scanner asks for
+// more; the bytes before the position are dropped as the window moves.
+class TPacketWindow {
+public:
+  void Reset(TPacketBytes& bytes, uint64_t offset) {
+    FBytes = &bytes;
+    FStart = offset;
+    FData.clear();
+    FPos = 0;
+    FEnd = false;
+  }
+  // Where the position is in the packet.
+  uint64_t Offset() const { return FStart + FPos; }
+  size_t Available() const { return FData.size() - FPos; }
+  // Whether the byte i past the position exists, reading on as needed.
+  bool Has(size_t i) { return FPos + i < FData.size() || Fill(i); }
+  char At(size_t i) const { return FData[FPos + i]; }
+  std::string_view View(size_t count) const { return {FData.data() + FPos, count}; }
+  void Skip(size_t count) { FPos += count; }
+
+private:
+  bool Fill(size_t i) {
+    while (FPos + i >= FData.size() && !FEnd) {
+      if (FPos > 0 && FPos >= FData.size() / 2) {
+        FData.erase(0, FPos);
+        FStart += FPos;
+        FPos = 0;
+      }
+      const size_t kept = FData.size();
+      FData.resize(kept + ChunkBytes);
+      const size_t read = FBytes->ReadAt(FStart + kept, FData.data() + kept, ChunkBytes);
+      FData.resize(kept + read);
+      FEnd = read == 0;
+    }
+    return FPos + i < FData.size();
+  }
+
+  TPacketBytes* FBytes = nullptr;
+  uint64_t FStart = 0;
+  std::string FData;
+  size_t FPos = 0;
+  bool FEnd = false;
+};
+
+enum class TMarkup { Other, StartTag, EmptyTag, EndTag };
+
+}  // namespace packet_detail
+
+using namespace packet_detail;
+
+class TDataPacketReader::TScanner {
+public:
+  TScanner(std::unique_ptr<TPacketBytes> bytes, std::string_view sourceName)
+      : FBytes(std::move(bytes)), FSource(sourceName) {
+    FWindow.Reset(*FBytes, 0);
+  }
+
+  void Open();
+  const std::vector<Variant>& Record(size_t record);
+
+  std::vector<TDataPacketField> Fields;
+  std::vector<uint64_t> RecordStarts;
+
+private:
+  void ReadDeclaration();
+  void ConvertWideText();
+  bool ReadRootTag();
+  void ReadRootChildren();
+  void ReadRecords();
+  void AddRecord(const pugi::xml_node& row, uint64_t start);
+
+  bool NextTag(size_t& end, TMarkup& kind);
+  bool SkipText();
+  bool Starts(size_t at, std::string_view text);
+  size_t MarkupEnd(size_t at, TMarkup& kind);
+  size_t TagEnd(size_t at);
+  size_t Past(size_t from, std::string_view text);
+  size_t ElementEnd(size_t end, TMarkup kind);
+  std::string TagName();
+  void CheckEndTag(size_t end, std::string_view name);
+  void CheckStartTag(size_t end, TMarkup kind, std::string_view name);
+
+  std::string CheckBytes(std::string_view piece, uint64_t start);
+  pugi::xml_node Parse(std::string_view piece, uint64_t start);
+  [[noreturn]] void NotWellFormed(const char* description, uint64_t offset) const;
+  [[noreturn]] void TooLarge() const;
+
   void ReadFields(const pugi::xml_node& metadata);
   void ReadField(const pugi::xml_node& node);
   TFieldType FieldTypeOf(const TDataPacketField& field, std::string_view type,
                          std::string_view subtype) const;
   int ReadSize(const pugi::xml_node& node, const char* attribute, const std::string& field) const;
-  void ReadRows(const pugi::xml_node& rowData);
+  void ReadValues(const pugi::xml_node& row, size_t record);
   Variant ReadValue(const TDataPacketField& field, std::string_view text, size_t row) const;
   [[noreturn]] void BadValue(const TDataPacketField& field, std::string_view text,
                              size_t row) const;
 
-  std::string FOwned;
-  std::string_view FBytes;
+  std::unique_ptr<TPacketBytes> FBytes;
   std::string FSource;
-  std::string FUtf8;
+  TPacketWindow FWindow;
+  // The declared encoding when it is not UTF-8 (the bytes are then converted piece by piece),
+  // and the name the messages give the packet's encoding.
+  std::string FEncoding;
+  std::string FEncodingName = "UTF-8";
+  // The UTF-8 text of the element being parsed, which the parser's nodes point into.
+  std::string FText;
   pugi::xml_document FDocument;
-  TDataPacket FPacket;
+  bool FMetadataRead = false;
+  bool FRowDataRead = false;
+  bool FRecordsBeforeFields = false;
   // The ROW attribute names as the parser gives them (UTF-8), to their field's position.
   std::unordered_map<std::string, size_t> FColumns;
+  std::vector<Variant> FValues;
+  size_t FValuesRecord = SIZE_MAX;
 };
 
-TDataPacket TPacketReader::Read() {
-  Parse();
-  pugi::xml_node root = FDocument.document_element();
-  if (std::string_view(root.name()) != "DATAPACKET") {
-    throw EDatabaseError(Format(datatext::PacketNotDataPacket, {FSource}));
-  }
-  pugi::xml_node metadata = root.child("METADATA");
-  if (!metadata) throw EDatabaseError(Format(datatext::PacketNoMetadata, {FSource}));
-  ReadFields(metadata);
-  ReadRows(root.child("ROWDATA"));
-  return std::move(FPacket);
+// ---- the packet's structure ----
+
+void TDataPacketReader::TScanner::Open() {
+  ReadDeclaration();
+  if (ReadRootTag()) ReadRootChildren();
+  if (!FMetadataRead) throw EDatabaseError(Format(datatext::PacketNoMetadata, {FSource}));
+  // Records ahead of the field list are checked once the fields are known.
+  if (FRecordsBeforeFields)
+    for (size_t record = 0; record < RecordStarts.size(); ++record) Record(record);
 }
 
 // pugixml reads UTF-8 and the Unicode encodings by their marks; any other declared encoding is
-// brought to UTF-8 through ANSI, which is where its text ends up anyway.
-void TPacketReader::Parse() {
-  pugi::xml_encoding encoding = pugi::encoding_utf8;
-  std::string_view bytes = FBytes;
-  std::string_view declared = DeclaredEncoding(bytes);
-  const bool utf8 =
-      declared.empty() || AnsiSameText(declared, "UTF-8") || AnsiSameText(declared, "UTF8");
-  if (HasUtf16Or32Mark(bytes)) {
-    encoding = pugi::encoding_auto;
-  } else if (utf8) {
-    // The conversion to ANSI would put "?" in place of such bytes without a word.
-    CheckBytes(InvalidUtf8Offset(bytes), declared.empty() ? "UTF-8" : declared);
-  } else {
-    std::string ansi;
-    if (!EncodingToAnsi(bytes, declared, ansi)) {
-      throw EDatabaseError(Format(datatext::PacketUnknownEncoding, {FSource, declared}));
-    }
-    // A byte the encoding lacks comes back as "?".
-    for (size_t i = 0; i < ansi.size() && ansi.size() == bytes.size(); ++i)
-      if (ansi[i] == '?' && bytes[i] != '?') CheckBytes(i, declared);
-    FUtf8 = AnsiToUtf8(ansi);
-    bytes = FUtf8;
+// brought to UTF-8 through ANSI, a piece at a time, which is where its text ends up anyway.
+void TDataPacketReader::TScanner::ReadDeclaration() {
+  FWindow.Has(ChunkBytes - 1);
+  const std::string_view head = FWindow.View(FWindow.Available());
+  if (HasUtf16Or32Mark(head)) return ConvertWideText();
+  const std::string declared(DeclaredEncoding(head));
+  if (declared.empty()) return;
+  FEncodingName = declared;
+  if (AnsiSameText(declared, "UTF-8") || AnsiSameText(declared, "UTF8")) return;
+  std::string ansi;
+  if (!EncodingToAnsi("", declared, ansi)) {
+    throw EDatabaseError(Format(datatext::PacketUnknownEncoding, {FSource, declared}));
   }
-  // UTF-8 text of the reader's own is parsed where it lies: a copy would double a large packet's
-  // text while its tree is built, the moment a slip run's memory peaks. Converted text is
-  // copied, since an error's offset is counted back in it.
-  const bool inPlace = FUtf8.empty() && !FOwned.empty();
+  FEncoding = declared;
+}
+
+// Wide text is parsed whole by pugixml and read on as UTF-8: such packets come from other
+// programs than the slip job's and are small.
+void TDataPacketReader::TScanner::ConvertWideText() {
+  std::string bytes;
+  for (size_t read = 1; read > 0;) {
+    const size_t kept = bytes.size();
+    bytes.resize(kept + ChunkBytes);
+    read = FBytes->ReadAt(kept, bytes.data() + kept, ChunkBytes);
+    bytes.resize(kept + read);
+  }
+  pugi::xml_document document;
   pugi::xml_parse_result result =
-      inPlace ? FDocument.load_buffer_inplace(FOwned.data(), FOwned.size(), pugi::parse_default,
-                                              encoding)
-              : FDocument.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, encoding);
-  if (!result) {
-    // The parser counts in the text it was given; an error is told at the packet's own byte.
-    const size_t offset =
-        FUtf8.empty() ? size_t(result.offset) : SingleByteOffset(FUtf8, size_t(result.offset));
-    throw EDatabaseError(
-        Format(datatext::PacketNotWellFormed, {FSource, result.description(), int64_t(offset)}));
+      document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+  if (!result) NotWellFormed(result.description(), uint64_t(result.offset));
+  struct TWriter : pugi::xml_writer {
+    std::string Text;
+    void write(const void* data, size_t size) override {
+      Text.append(static_cast<const char*>(data), size);
+    }
+  } writer;
+  document.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  FBytes = std::make_unique<TMemoryBytes>(std::move(writer.Text));
+  FWindow.Reset(*FBytes, 0);
+}
+
+// Passes over what comes before the root; false when the root is an empty element.
+bool TDataPacketReader::TScanner::ReadRootTag() {
+  if (FEncoding.empty() && Starts(0, "\xEF\xBB\xBF")) FWindow.Skip(3);
+  size_t end;
+  TMarkup kind;
+  if (!NextTag(end, kind))
+    NotWellFormed(ParserText(pugi::status_no_document_element), FWindow.Offset());
+  if (kind == TMarkup::EndTag)
+    NotWellFormed(ParserText(pugi::status_end_element_mismatch), FWindow.Offset());
+  if (TagName() != "DATAPACKET") {
+    throw EDatabaseError(Format(datatext::PacketNotDataPacket, {FSource}));
+  }
+  CheckStartTag(end, kind, "DATAPACKET");
+  FWindow.Skip(end);
+  return kind == TMarkup::StartTag;
+}
+
+// The root's children: the first METADATA gives the fields and the first ROWDATA the records;
+// the others are parsed only to be sure they are well-formed. What follows the root is not read.
+void TDataPacketReader::TScanner::ReadRootChildren() {
+  size_t end;
+  TMarkup kind;
+  while (NextTag(end, kind)) {
+    if (kind == TMarkup::EndTag) return CheckEndTag(end, "DATAPACKET");
+    const std::string name = TagName();
+    if (name == "ROWDATA" && !FRowDataRead) {
+      FRowDataRead = true;
+      CheckStartTag(end, kind, name);
+      FWindow.Skip(end);
+      if (kind == TMarkup::StartTag) ReadRecords();
+      continue;
+    }
+    end = ElementEnd(end, kind);
+    const pugi::xml_node element = Parse(FWindow.View(end), FWindow.Offset());
+    if (name == "METADATA" && !FMetadataRead) {
+      FMetadataRead = true;
+      ReadFields(element);
+    }
+    FWindow.Skip(end);
+  }
+  NotWellFormed(ParserText(pugi::status_end_element_mismatch), FWindow.Offset());
+}
+
+void TDataPacketReader::TScanner::ReadRecords() {
+  size_t end;
+  TMarkup kind;
+  while (NextTag(end, kind)) {
+    if (kind == TMarkup::EndTag) return CheckEndTag(end, "ROWDATA");
+    const bool row = TagName() == "ROW";
+    const uint64_t start = FWindow.Offset();
+    end = ElementEnd(end, kind);
+    const pugi::xml_node element = Parse(FWindow.View(end), start);
+    if (row) AddRecord(element, start);
+    FWindow.Skip(end);
+  }
+  NotWellFormed(ParserText(pugi::status_end_element_mismatch), FWindow.Offset());
+}
+
+void TDataPacketReader::TScanner::AddRecord(const pugi::xml_node& row, uint64_t start) {
+  if (RecordStarts.size() >= MaxRecords) {
+    throw EDatabaseError(Format(datatext::PacketTooLarge, {FSource, int64_t(MaxRecords)}));
+  }
+  RecordStarts.push_back(start);
+  if (FMetadataRead)
+    ReadValues(row, RecordStarts.size() - 1);
+  else
+    FRecordsBeforeFields = true;
+}
+
+const std::vector<Variant>& TDataPacketReader::TScanner::Record(size_t record) {
+  if (record == FValuesRecord) return FValues;
+  const uint64_t start = RecordStarts.at(record);
+  FWindow.Reset(*FBytes, start);
+  TMarkup kind = TMarkup::Other;
+  size_t end = Starts(0, "<ROW") ? MarkupEnd(0, kind) : 0;
+  if ((kind != TMarkup::StartTag && kind != TMarkup::EmptyTag) || TagName() != "ROW") {
+    NotWellFormed(ParserText(pugi::status_bad_start_element), start);
+  }
+  end = ElementEnd(end, kind);
+  ReadValues(Parse(FWindow.View(end), start), record);
+  return FValues;
+}
+
+// ---- markup ----
+
+// Passes over text, comments, processing instructions and sections up to the next tag, and
+// tells where that tag ends and what it is; false at the end of the packet.
+bool TDataPacketReader::TScanner::NextTag(size_t& end, TMarkup& kind) {
+  for (;;) {
+    if (!SkipText()) return false;
+    end = MarkupEnd(0, kind);
+    if (kind != TMarkup::Other) return true;
+    CheckBytes(FWindow.View(end), FWindow.Offset());
+    FWindow.Skip(end);
   }
 }
 
-void TPacketReader::CheckBytes(size_t offset, std::string_view encoding) const {
-  if (offset == std::string_view::npos) return;
-  throw EDatabaseError(Format(datatext::PacketBadEncoding, {FSource, encoding, int64_t(offset),
-                                                            int((unsigned char)FBytes[offset])}));
+// Passes over text up to the next "<", checking its bytes; false at the end of the packet.
+bool TDataPacketReader::TScanner::SkipText() {
+  for (;;) {
+    const size_t available = FWindow.Available();
+    const size_t less = FWindow.View(available).find('<');
+    if (less != std::string_view::npos) {
+      CheckBytes(FWindow.View(less), FWindow.Offset());
+      FWindow.Skip(less);
+      return true;
+    }
+    if (!FWindow.Has(available)) {
+      CheckBytes(FWindow.View(available), FWindow.Offset());
+      FWindow.Skip(available);
+      return false;
+    }
+    // A character may go on in the bytes just read.
+    const size_t checked = available > 3 ? available - 3 : 0;
+    CheckBytes(FWindow.View(checked), FWindow.Offset());
+    FWindow.Skip(checked);
+  }
 }
 
-void TPacketReader::ReadFields(const pugi::xml_node& metadata) {
+bool TDataPacketReader::TScanner::Starts(size_t at, std::string_view text) {
+  return FWindow.Has(at + text.size() - 1) && FWindow.View(at + text.size()).substr(at) == text;
+}
+
+// The end (past its last byte, counted from the position) of the markup beginning at "at".
+size_t TDataPacketReader::TScanner::MarkupEnd(size_t at, TMarkup& kind) {
+  kind = TMarkup::Other;
+  if (Starts(at, "<!--")) return Past(at + 4, "-->");
+  if (Starts(at, "<![CDATA[")) return Past(at + 9, "]]>");
+  if (Starts(at, "<?")) return Past(at + 2, "?>");
+  const size_t end = TagEnd(at);
+  if (Starts(at, "<!")) return end;
+  kind = Starts(at, "</")                ? TMarkup::EndTag
+         : FWindow.At(end - 2) == '/'    ? TMarkup::EmptyTag
+                                         : TMarkup::StartTag;
+  return end;
+}
+
+// Past the ">" that ends a tag or a declaration, passing over quoted values and a document
+// type's bracketed part.
+size_t TDataPacketReader::TScanner::TagEnd(size_t at) {
+  char quote = 0;
+  int brackets = 0;
+  for (size_t i = at + 1;; ++i) {
+    if (i > MaxElementBytes) TooLarge();
+    if (!FWindow.Has(i))
+      NotWellFormed(ParserText(pugi::status_bad_start_element), FWindow.Offset() + i);
+    const char c = FWindow.At(i);
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '[') {
+      ++brackets;
+    } else if (c == ']') {
+      --brackets;
+    } else if (c == '>' && brackets <= 0) {
+      return i + 1;
+    }
+  }
+}
+
+// Past the first text at or after from.
+size_t TDataPacketReader::TScanner::Past(size_t from, std::string_view text) {
+  for (;;) {
+    const size_t available = FWindow.Available();
+    if (available >= from + text.size()) {
+      const size_t at = FWindow.View(available).find(text, from);
+      if (at != std::string_view::npos) {
+        if (at + text.size() > MaxElementBytes) TooLarge();
+        return at + text.size();
+      }
+      from = available - text.size() + 1;
+    }
+    if (available > MaxElementBytes) TooLarge();
+    if (!FWindow.Has(available)) {
+      NotWellFormed(ParserText(pugi::status_end_element_mismatch), FWindow.Offset() + available);
+    }
+  }
+}
+
+// The end of the element whose start tag, of the given kind and ending at end, is at the
+// position: its content and end tag included.
+size_t TDataPacketReader::TScanner::ElementEnd(size_t end, TMarkup kind) {
+  for (int depth = kind == TMarkup::StartTag ? 1 : 0; depth > 0;) {
+    end = MarkupEnd(Past(end, "<") - 1, kind);
+    depth += kind == TMarkup::StartTag ? 1 : kind == TMarkup::EndTag ? -1 : 0;
+  }
+  return end;
+}
+
+// The name of the start tag at the position.
+std::string TDataPacketReader::TScanner::TagName() {
+  std::string name;
+  for (size_t i = 1; FWindow.Has(i) && name.size() < MaxElementBytes; ++i) {
+    const char c = FWindow.At(i);
+    if (c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n') break;
+    name += c;
+  }
+  return name;
+}
+
+void TDataPacketReader::TScanner::CheckEndTag(size_t end, std::string_view name) {
+  std::string_view tag = FWindow.View(end);
+  tag.remove_prefix(2);
+  tag.remove_suffix(1);
+  if (tag.substr(0, name.size()) != name ||
+      tag.substr(name.size()).find_first_not_of(" \t\r\n") != std::string_view::npos) {
+    NotWellFormed(ParserText(pugi::status_end_element_mismatch), FWindow.Offset());
+  }
+  FWindow.Skip(end);
+}
+
+// The root's and ROWDATA's start tags are parsed alone, closed where they are not empty.
+void TDataPacketReader::TScanner::CheckStartTag(size_t end, TMarkup kind, std::string_view name) {
+  std::string tag(FWindow.View(end));
+  if (kind == TMarkup::StartTag) tag += "</" + std::string(name) + ">";
+  Parse(tag, FWindow.Offset());
+}
+
+// ---- bytes and the parser ----
+
+// The bytes of a piece of the packet must be characters of its encoding. Returns the piece's
+// text in ANSI when that encoding is not UTF-8.
+std::string TDataPacketReader::TScanner::CheckBytes(std::string_view piece, uint64_t start) {
+  size_t bad = std::string_view::npos;
+  std::string ansi;
+  if (FEncoding.empty()) {
+    bad = InvalidUtf8Offset(piece);
+  } else {
+    EncodingToAnsi(piece, FEncoding, ansi);
+    // A byte the encoding lacks comes back as "?".
+    for (size_t i = 0; i < ansi.size() && ansi.size() == piece.size(); ++i) {
+      if (ansi[i] == '?' && piece[i] != '?') {
+        bad = i;
+        break;
+      }
+    }
+  }
+  if (bad == std::string_view::npos) return ansi;
+  throw EDatabaseError(Format(datatext::PacketBadEncoding,
+                              {FSource, FEncodingName, int64_t(start + bad),
+                               int((unsigned char)piece[bad])}));
+}
+
+// Parses one element of the packet, which starts at start, in UTF-8; an error is told at the
+// packet's own byte.
+pugi::xml_node TDataPacketReader::TScanner::Parse(std::string_view piece, uint64_t start) {
+  const std::string ansi = CheckBytes(piece, start);
+  if (FEncoding.empty())
+    FText.assign(piece);
+  else
+    FText = AnsiToUtf8(ansi);
+  pugi::xml_parse_result result = FDocument.load_buffer_inplace(
+      FText.data(), FText.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (!result) {
+    const size_t offset = FEncoding.empty() ? size_t(result.offset)
+                                            : SingleByteOffset(FText, size_t(result.offset));
+    NotWellFormed(result.description(), start + offset);
+  }
+  return FDocument.document_element();
+}
+
+void TDataPacketReader::TScanner::NotWellFormed(const char* description, uint64_t offset) const {
+  throw EDatabaseError(
+      Format(datatext::PacketNotWellFormed, {FSource, description, int64_t(offset)}));
+}
+
+void TDataPacketReader::TScanner::TooLarge() const {
+  throw EDatabaseError(Format(datatext::PacketElementTooLarge,
+                              {FSource, int64_t(FWindow.Offset()), int64_t(MaxElementBytes)}));
+}
+
+// ---- fields and values ----
+
+void TDataPacketReader::TScanner::ReadFields(const pugi::xml_node& metadata) {
   for (pugi::xml_node node : metadata.child("FIELDS").children("FIELD")) ReadField(node);
 }
 
-void TPacketReader::ReadField(const pugi::xml_node& node) {
+void TDataPacketReader::TScanner::ReadField(const pugi::xml_node& node) {
   std::string_view attrName = node.attribute("attrname").value();
   if (attrName.empty()) throw EDatabaseError(Format(datatext::PacketFieldWithoutName, {FSource}));
   TDataPacketField field;
   field.AttrName = Utf8ToAnsi(attrName);
   std::string_view fieldName = node.attribute("fieldname").value();
   field.Name = fieldName.empty() ? field.AttrName : Utf8ToAnsi(fieldName);
-  for (const TDataPacketField& other : FPacket.Fields) {
+  for (const TDataPacketField& other : Fields) {
     if (AnsiSameText(other.Name, field.Name) || other.AttrName == field.AttrName) {
       throw EDatabaseError(Format(datatext::DuplicateFieldName, {field.Name}));
     }
@@ -276,12 +669,13 @@ void TPacketReader::ReadField(const pugi::xml_node& node) {
     field.Size = ReadSize(node, "DECIMALS", field.Name);
     field.Precision = width;
   }
-  FColumns.emplace(std::string(attrName), FPacket.Fields.size());
-  FPacket.Fields.push_back(std::move(field));
+  FColumns.emplace(std::string(attrName), Fields.size());
+  Fields.push_back(std::move(field));
 }
 
-TFieldType TPacketReader::FieldTypeOf(const TDataPacketField& field, std::string_view type,
-                                      std::string_view subtype) const {
+TFieldType TDataPacketReader::TScanner::FieldTypeOf(const TDataPacketField& field,
+                                                    std::string_view type,
+                                                    std::string_view subtype) const {
   struct TTypeName {
     std::string_view Name;
     TFieldType DataType;
@@ -300,8 +694,8 @@ TFieldType TPacketReader::FieldTypeOf(const TDataPacketField& field, std::string
       Format(datatext::PacketBadFieldType, {FSource, field.Name, Utf8ToAnsi(type)}));
 }
 
-int TPacketReader::ReadSize(const pugi::xml_node& node, const char* attribute,
-                            const std::string& field) const {
+int TDataPacketReader::TScanner::ReadSize(const pugi::xml_node& node, const char* attribute,
+                                          const std::string& field) const {
   pugi::xml_attribute value = node.attribute(attribute);
   if (!value) return 0;
   int32_t size;
@@ -312,31 +706,20 @@ int TPacketReader::ReadSize(const pugi::xml_node& node, const char* attribute,
   return size;
 }
 
-void TPacketReader::ReadRows(const pugi::xml_node& rowData) {
-  size_t fieldCount = FPacket.Fields.size();
-  auto rows = rowData.children("ROW");
-  size_t rowCount = size_t(std::distance(rows.begin(), rows.end()));
-  if (fieldCount > 0 && rowCount > MaxValues / fieldCount) {
-    throw EDatabaseError(Format(datatext::PacketTooLarge, {FSource, MaxValues}));
+void TDataPacketReader::TScanner::ReadValues(const pugi::xml_node& row, size_t record) {
+  FValuesRecord = SIZE_MAX;
+  FValues.assign(Fields.size(), Null());
+  for (pugi::xml_attribute attribute : row.attributes()) {
+    auto column = FColumns.find(attribute.name());
+    if (column == FColumns.end()) continue;
+    FValues[column->second] = ReadValue(Fields[column->second], attribute.value(), record + 1);
   }
-  FPacket.Values.reserve(rowCount * fieldCount);
-  for (pugi::xml_node row : rows) {
-    size_t first = FPacket.Values.size();
-    FPacket.Values.resize(first + fieldCount, Null());
-    ++FPacket.RowCount;
-    for (pugi::xml_attribute attribute : row.attributes()) {
-      auto column = FColumns.find(attribute.name());
-      if (column == FColumns.end()) continue;
-      const TDataPacketField& field = FPacket.Fields[column->second];
-      FPacket.Values[first + column->second] =
-          ReadValue(field, attribute.value(), FPacket.RowCount);
-    }
-  }
+  FValuesRecord = record;
 }
 
 // A value of the packet's text forms; an empty attribute is no value except for text.
-Variant TPacketReader::ReadValue(const TDataPacketField& field, std::string_view text,
-                                 size_t row) const {
+Variant TDataPacketReader::TScanner::ReadValue(const TDataPacketField& field,
+                                               std::string_view text, size_t row) const {
   switch (field.DataType) {
     case ftString:
     case ftMemo:
@@ -351,22 +734,37 @@ Variant TPacketReader::ReadValue(const TDataPacketField& field, std::string_view
   return std::move(*value);
 }
 
-void TPacketReader::BadValue(const TDataPacketField& field, std::string_view text,
-                             size_t row) const {
+void TDataPacketReader::TScanner::BadValue(const TDataPacketField& field, std::string_view text,
+                                           size_t row) const {
   std::string quoted = Utf8ToAnsi(text.substr(0, MaxQuotedValue));
   throw EDatabaseError(Format(datatext::PacketBadValue,
                               {FSource, quoted, FieldTypeName(field.DataType), field.Name, row}));
 }
 
-}  // namespace packet_detail
+// ---- the reader ----
 
-TDataPacket ReadDataPacket(std::string_view bytes, std::string_view sourceName) {
-  return packet_detail::TPacketReader(bytes, sourceName).Read();
+TDataPacketReader::TDataPacketReader(std::unique_ptr<TScanner> scanner)
+    : FScanner(std::move(scanner)) {
+  FScanner->Open();
 }
 
-TDataPacket ReadDataPacketFile(const std::string& fileName) {
-  TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
-  std::string bytes(size_t(stream.Size()), '\0');
-  stream.ReadBuffer(bytes.data(), int64_t(bytes.size()));
-  return packet_detail::TPacketReader(std::move(bytes), fileName).Read();
+TDataPacketReader::~TDataPacketReader() = default;
+
+std::unique_ptr<TDataPacketReader> TDataPacketReader::OpenFile(const std::string& fileName) {
+  return std::unique_ptr<TDataPacketReader>(
+      new TDataPacketReader(std::make_unique<TScanner>(std::make_unique<TFileBytes>(fileName), fileName)));
+}
+
+std::unique_ptr<TDataPacketReader> TDataPacketReader::FromBytes(std::string bytes,
+                                                                std::string_view sourceName) {
+  return std::unique_ptr<TDataPacketReader>(new TDataPacketReader(
+      std::make_unique<TScanner>(std::make_unique<TMemoryBytes>(std::move(bytes)), sourceName)));
+}
+
+const std::vector<TDataPacketField>& TDataPacketReader::Fields() const { return FScanner->Fields; }
+
+size_t TDataPacketReader::RecordCount() const { return FScanner->RecordStarts.size(); }
+
+const std::vector<Variant>& TDataPacketReader::Record(size_t record) {
+  return FScanner->Record(record);
 }

@@ -213,6 +213,33 @@ TEST_F(ClientDataSetTest, BrowsingFilteringAndBookmarksOverDefaultFields) {
   ExpectRaises<EDatabaseError>([&] { ds->Open(); }, "Missing data provider or data packet");
 }
 
+// 100,001 slips (more values than a packet once could hold in memory) are a normal packet: each
+// record is there in turn, forwards and back.
+TEST_F(ClientDataSetTest, LargePacketsAreReadRecordByRecord) {
+  DeclareSlipFields();
+  const std::string slip = ReadAll(Fixture("slip42.xml"));
+  const size_t rows = slip.find("<ROWDATA>") + 9;
+  const int count = 100001;
+  std::string packet = slip.substr(0, rows);
+  for (int i = 1; i <= count; ++i)
+    packet += "<ROW Numero_Docum=\"" + std::to_string(i) + "\" Valor_Docum=\"" +
+              std::to_string(i) + ".5\"/>\n";
+  ds->LoadFromFile(WriteTemp(packet + slip.substr(slip.find("</ROWDATA>"))));
+  ASSERT_EQ(ds->RecordCount(), count);
+  int expected = 0;
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    if (Text("Numero_Docum") != std::to_string(++expected)) break;
+  }
+  EXPECT_EQ(expected, count);
+  ds->Last();
+  EXPECT_EQ(ds->RecNo(), count);
+  EXPECT_EQ(ds->FieldByName("Valor_Docum").AsFloat(), count + 0.5);
+  ds->Prior();
+  EXPECT_EQ(Text("Numero_Docum"), std::to_string(count - 1));
+  ds->SetRecNo(2);
+  EXPECT_EQ(Text("Numero_Docum"), "2");
+}
+
 TEST_F(ClientDataSetTest, OpenErrorsNameTheFile) {
   std::string missing = GetTempDir() + "no-such-packet.xml";
   ds->SetFileName(missing);

@@ -1,6 +1,9 @@
 // The packet reader on packets made in the tests: every field type and its text forms, empty
-// and missing values, encodings and entities, and the errors of damaged packets.
+// and missing values, encodings and entities, the errors of damaged packets, and records read
+// from the packet one at a time whatever their number.
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "TestDataSet.h"
 #include "platform/data/DataPacket.h"
@@ -17,7 +20,21 @@ std::string Packet(std::string_view fields, std::string_view rows,
          "</ROWDATA></DATAPACKET>";
 }
 
-TDataPacket Read(const std::string& bytes) { return ReadDataPacket(bytes, "p.xml"); }
+// A packet's fields and every record's values, read through.
+struct TReadPacket {
+  std::vector<TDataPacketField> Fields;
+  std::vector<std::vector<Variant>> Rows;
+};
+
+TReadPacket ReadThrough(TDataPacketReader& reader) {
+  TReadPacket packet{reader.Fields(), {}};
+  for (size_t row = 0; row < reader.RecordCount(); ++row) packet.Rows.push_back(reader.Record(row));
+  return packet;
+}
+
+TReadPacket Read(const std::string& bytes) {
+  return ReadThrough(*TDataPacketReader::FromBytes(bytes, "p.xml"));
+}
 
 TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0, int ms = 0) {
   return EncodeDate(y, m, d) + EncodeTime(h, n, s, ms);
@@ -57,17 +74,17 @@ TEST(DataPacketTest, EveryFieldTypeWithItsValueEmptyAndMissing) {
     full += name + "=\"" + cases[i].Text + "\" ";
     empty += name + "=\"\" ";
   }
-  TDataPacket packet = Read(Packet(fields, full + "/>" + empty + "/><ROW/>"));
+  TReadPacket packet = Read(Packet(fields, full + "/>" + empty + "/><ROW/>"));
   ASSERT_EQ(packet.Fields.size(), std::size(cases));
-  ASSERT_EQ(packet.RowCount, 3u);
+  ASSERT_EQ(packet.Rows.size(), 3u);
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.Attributes);
     EXPECT_EQ(packet.Fields[i].DataType, c.DataType);
-    EXPECT_EQ(VarType(packet.Value(0, i)), VarType(c.Value));
-    EXPECT_TRUE(packet.Value(0, i) == c.Value) << VarToStr(packet.Value(0, i));
-    EXPECT_EQ(VarType(packet.Value(1, i)), c.EmptyIsText ? varString : varNull);
-    EXPECT_EQ(VarType(packet.Value(2, i)), varNull);
+    EXPECT_EQ(VarType(packet.Rows[0][i]), VarType(c.Value));
+    EXPECT_TRUE(packet.Rows[0][i] == c.Value) << VarToStr(packet.Rows[0][i]);
+    EXPECT_EQ(VarType(packet.Rows[1][i]), c.EmptyIsText ? varString : varNull);
+    EXPECT_EQ(VarType(packet.Rows[2][i]), varNull);
   }
   EXPECT_EQ(packet.Fields[0].Size, 5);
   EXPECT_EQ(packet.Fields[6].Size, 2);
@@ -101,7 +118,7 @@ TEST(DataPacketTest, TimeForms) {
     if (c.Value == -1000) {
       EXPECT_THROW(Read(bytes), EDatabaseError);
     } else {
-      EXPECT_DOUBLE_EQ(Read(bytes).Value(0, 0).AsDate(), c.Value);
+      EXPECT_DOUBLE_EQ(Read(bytes).Rows[0][0].AsDate(), c.Value);
     }
   }
 }
@@ -191,7 +208,7 @@ TEST(DataPacketTest, DamagedPacketsAreRefusedWithTheirName) {
 TEST(DataPacketTest, DeclaredEncodingsAndEntitiesBecomeAnsi) {
   const char* field = R"(<FIELD attrname="S" fieldtype="string" WIDTH="20"/>)";
   auto value = [&](const std::string& declaration, const std::string& text) {
-    return Read(Packet(field, "<ROW S=\"" + text + "\"/>", declaration)).Value(0, 0).AsString();
+    return Read(Packet(field, "<ROW S=\"" + text + "\"/>", declaration)).Rows[0][0].AsString();
   };
   EXPECT_EQ(value(R"(<?xml version="1.0" encoding="ISO-8859-1"?>)", "Jo\xE3o \xE7&#231;&amp;"),
             "Jo\xE3o \xE7\xE7&");
@@ -205,7 +222,7 @@ TEST(DataPacketTest, DeclaredEncodingsAndEntitiesBecomeAnsi) {
     utf16 += char(c & 0xFF);
     utf16 += char(c >> 8);
   }
-  EXPECT_EQ(Read(utf16).Value(0, 0).AsString(), "a\xE7\xE3o");
+  EXPECT_EQ(Read(utf16).Rows[0][0].AsString(), "a\xE7\xE3o");
 }
 
 // A file's packet is parsed in its own buffer; values, entities, encodings and the byte an
@@ -225,19 +242,18 @@ TEST(DataPacketTest, FilePacketsReadAsTheirBytes) {
       stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
     }
     std::string fromMemory, fromFile;
-    auto describe = [](const TDataPacket& packet) {
-      std::string text = std::to_string(packet.RowCount) + ":";
-      for (size_t row = 0; row < packet.RowCount; ++row)
-        text += packet.Value(row, 0).AsString() + ";";
+    auto describe = [](const TReadPacket& packet) {
+      std::string text = std::to_string(packet.Rows.size()) + ":";
+      for (const std::vector<Variant>& row : packet.Rows) text += row[0].AsString() + ";";
       return text;
     };
     try {
-      fromMemory = describe(ReadDataPacket(bytes, name));
+      fromMemory = describe(ReadThrough(*TDataPacketReader::FromBytes(bytes, name)));
     } catch (const EDatabaseError& e) {
       fromMemory = e.Message();
     }
     try {
-      fromFile = describe(ReadDataPacketFile(name));
+      fromFile = describe(ReadThrough(*TDataPacketReader::OpenFile(name)));
     } catch (const EDatabaseError& e) {
       fromFile = e.Message();
     }
@@ -247,22 +263,71 @@ TEST(DataPacketTest, FilePacketsReadAsTheirBytes) {
 }
 
 TEST(DataPacketTest, FieldNameMayDifferFromTheRowAttribute) {
-  TDataPacket packet = Read(Packet(
+  TReadPacket packet = Read(Packet(
       R"(<FIELD attrname="NOME_X" fieldname="Nome Completo" fieldtype="string" WIDTH="30"/>)",
       R"(<ROW NOME_X="Ana" RowState="4" Other="1"/>)"));
   EXPECT_EQ(packet.Fields[0].Name, "Nome Completo");
   EXPECT_EQ(packet.Fields[0].AttrName, "NOME_X");
-  EXPECT_EQ(packet.Value(0, 0).AsString(), "Ana");
+  EXPECT_EQ(packet.Rows[0][0].AsString(), "Ana");
 }
 
-TEST(DataPacketTest, PacketsTooLargeForMemoryAreRefusedBeforeAllocating) {
+// Only what is held at once is bounded: a packet of many wide records opens (2,100 records of
+// 2,100 fields), while one element longer than the bound is refused, told at its first byte.
+TEST(DataPacketTest, RecordsAreManyButEachElementIsBounded) {
   std::string fields;
   for (int i = 0; i < 2100; ++i)
     fields += "<FIELD attrname=\"F" + std::to_string(i) + "\" fieldtype=\"i4\"/>";
   std::string rows;
-  for (int i = 0; i < 2100; ++i) rows += "<ROW/>";
-  ExpectRaises<EDatabaseError>([&] { Read(Packet(fields, rows)); },
-                               "Data packet p.xml holds more than 4194304 values");
+  for (int i = 0; i < 2099; ++i) rows += "<ROW/>";
+  std::unique_ptr<TDataPacketReader> wide =
+      TDataPacketReader::FromBytes(Packet(fields, rows + "<ROW F2099=\"7\"/>"), "p.xml");
+  ASSERT_EQ(wide->RecordCount(), 2100u);
+  EXPECT_EQ(wide->Record(2099)[2099].AsInteger(), 7);
+  EXPECT_TRUE(VarIsNull(wide->Record(0)[2099]));
+
+  const std::string huge(TDataPacketReader::MaxElementBytes, 'x');
+  const char* field = R"(<FIELD attrname="S" fieldtype="string" WIDTH="20"/>)";
+  const std::string longRecord = Packet(field, "<ROW S=\"a\"/><ROW S=\"" + huge + "\"/>");
+  const std::string longFields =
+      Packet(std::string(field) + "<FIELD attrname=\"" + huge + "\" fieldtype=\"i4\"/>", "");
+  const std::string longComment = Packet(field, "<!--" + huge + "-->");
+  const std::pair<std::string, size_t> cases[] = {
+      {longRecord, longRecord.find("<ROW S=\"x")},
+      {longFields, longFields.find("<METADATA>")},
+      {longComment, longComment.find("<!--")},
+  };
+  for (const auto& [bytes, at] : cases) {
+    ExpectRaises<EDatabaseError>([&] { Read(bytes); },
+                                 "Data packet p.xml: the element at byte " + std::to_string(at) +
+                                     " is longer than 16777216 bytes");
+  }
+}
+
+// A file's records are read from the file when asked for: a record the file no longer holds
+// is an error, never another record's values.
+TEST(DataPacketTest, RecordsComeFromTheFileWhenAskedFor) {
+  const char* field = R"(<FIELD attrname="S" fieldtype="string" WIDTH="20"/>)";
+  const std::string name = CreateTempFile(GetTempDir(), "pkt", ".xml");
+  // Written past the reader's own stream, as another program would write.
+  auto write = [&name](const std::string& bytes) {
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+  };
+  write(Packet(field, "<ROW S=\"um\"/><ROW S=\"dois\"/><ROW S=\"tr\xC3\xAAs\"/>"));
+  std::unique_ptr<TDataPacketReader> reader = TDataPacketReader::OpenFile(name);
+  ASSERT_EQ(reader->RecordCount(), 3u);
+  EXPECT_EQ(reader->Record(2)[0].AsString(), "tr\xEAs");
+  EXPECT_EQ(reader->Record(0)[0].AsString(), "um");
+  write(Packet(field, "<ROW S=\"um\"/><ROW S=\"DOIS\"/>"));
+  EXPECT_EQ(reader->Record(1)[0].AsString(), "DOIS");
+  try {
+    reader->Record(2);
+    ADD_FAILURE() << "read a record the file no longer holds";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message().rfind("Data packet " + name + " is not well-formed XML: ", 0), 0u)
+        << e.Message();
+  }
+  reader.reset();
+  DeleteFile(name);
 }
 
 }  // namespace

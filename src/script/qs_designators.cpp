@@ -288,7 +288,7 @@ Variant TqsDesignator::Read() {
     case TqsDesignatorKind::Variable:
       return Variable->GetValue();
     case TqsDesignatorKind::StringChar:
-      return ScriptCharAt(static_cast<TqsStringVariable*>(Variable)->Text,
+      return ScriptCharAt(static_cast<TqsStringVariable*>(Variable)->Text(),
                           Element(1)->Argument(0)->GetValue());
     case TqsDesignatorKind::ArrayElement: {
       if (FIndexRoot) {
@@ -326,7 +326,7 @@ void TqsDesignator::SetValue(const Variant& value) {
       break;
     case TqsDesignatorKind::StringChar: {
       auto* text = static_cast<TqsStringVariable*>(Variable);
-      text->SetValue(ScriptReplaceChar(text->Text, Element(1)->Argument(0)->GetValue(), value));
+      text->SetValue(ScriptReplaceChar(text->Text(), Element(1)->Argument(0)->GetValue(), value));
       break;
     }
     case TqsDesignatorKind::ArrayElement: {

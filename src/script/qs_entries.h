@@ -157,14 +157,13 @@ private:
   [[gnu::noinline]] void SetConverted(const Variant& value);
 };
 
-// A string variable that keeps its text directly.
+// A string variable: what it stores is always a String, which a String assigned shares.
 class TqsStringVariable final : public TqsVariable {
 public:
   explicit TqsStringVariable(std::string name);
   void SetValue(const Variant& value) override;
-  Variant GetValue() override;
-
-  std::string Text;
+  // The text stored.
+  const std::string& Text() const { return *StoredValue.StringText(); }
 };
 
 // A type alias.
@@ -188,7 +187,8 @@ public:
 // The hot paths read such an entry's value in place instead of through GetValue.
 inline bool ReadsStoredValue(const TqsCustomVariable& entry) {
   const std::type_info& kind = typeid(entry);
-  return kind == typeid(TqsVariable) || kind == typeid(TqsParamItem);
+  return kind == typeid(TqsVariable) || kind == typeid(TqsParamItem) ||
+         kind == typeid(TqsStringVariable);
 }
 // The value of such an entry where it lies; none without an entry or while a read hook is set.
 inline const Variant* StoredValueInPlace(const TqsCustomVariable* entry) {

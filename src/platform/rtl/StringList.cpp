@@ -447,7 +447,12 @@ void TStringList::Move(int curIndex, int newIndex) {
 }
 
 int TStringList::IndexOf(std::string_view s) const {
-  if (!FSorted) return TStrings::IndexOf(s);
+  // The lines are read where they lie, without the calls TStrings makes per line.
+  if (!FSorted) {
+    for (size_t i = 0; i < FList.size(); ++i)
+      if (CompareStrings(FList[i].Str, s) == 0) return int(i);
+    return -1;
+  }
   int index;
   return Find(s, index) ? index : -1;
 }

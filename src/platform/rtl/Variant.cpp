@@ -158,6 +158,18 @@ struct VarDetail {
   static void Release(TVarSharedText* text) {
     if (text->References.fetch_sub(1, std::memory_order_acq_rel) == 1) delete text;
   }
+  // A shared text that no other variant holds takes a short text into its own room, as a string
+  // assigned to another keeps its room: a variable emptied and grown again, as a script builds a
+  // report's text each time, grows where it grew before. A shared text may then be short.
+  static bool TakesIntoOwnText(Variant& v, const Variant& other) noexcept {
+    using TStore = Variant::TStore;
+    if (v.FStore != TStore::Shared || other.FStore != TStore::Text ||
+        v.FShared->References.load(std::memory_order_acquire) != 1 ||
+        other.FText.size() > v.FShared->Text.capacity())
+      return false;
+    v.FShared->Text.assign(other.FText);
+    return true;
+  }
 
   // Copies or moves, as Source is a const or an rvalue reference, the member of from's store
   // into v, whose storage is not alive.
@@ -413,6 +425,7 @@ void Variant::ConstructFrom(Variant&& other) noexcept {
 
 void Variant::AssignFrom(const Variant& other) {
   if (this == &other) return;
+  if (VarDetail::TakesIntoOwnText(*this, other)) return;
   if (FStore == other.FStore) {
     VarDetail::AssignMember(*this, other);
     return;
@@ -424,6 +437,7 @@ void Variant::AssignFrom(const Variant& other) {
 
 void Variant::AssignFrom(Variant&& other) noexcept {
   if (this == &other) return;
+  if (VarDetail::TakesIntoOwnText(*this, other)) return;
   if (FStore == other.FStore) {
     VarDetail::AssignMember(*this, std::move(other));
     return;

@@ -580,4 +580,29 @@ TEST(VariantTest, TextsAreSharedByCopiesAndAppendedToOneVariantOnly) {
     EXPECT_EQ(text.AsString(), c.start + piece + "!") << c.what;
     EXPECT_EQ(before.AsString(), c.start) << c.what;
   }
+
+  // A long text given a short one, copied or moved, then grown: a copy taken before keeps its
+  // text, and so does the one taken after.
+  for (const bool moved : {false, true}) {
+    Variant text(longText);
+    const Variant sharedBefore = text;
+    Variant shortText(std::string("ab"));
+    if (moved)
+      text = std::move(shortText);
+    else
+      text = shortText;
+    EXPECT_EQ(sharedBefore.AsString(), longText);
+    Variant alone(longText);
+    Variant other(std::string("cd"));
+    if (moved)
+      alone = std::move(other);
+    else
+      alone = other;
+    alone.AppendText("ef");
+    const Variant takenAfter = alone;
+    alone = Variant("x");
+    EXPECT_EQ(text.AsString(), "ab");
+    EXPECT_EQ(alone.AsString(), "x");
+    EXPECT_EQ(takenAfter.AsString(), "cdef");
+  }
 }

@@ -204,8 +204,9 @@ private:
 
   // Which member of the storage is alive. Integers, booleans (0/1) and the raw count of
   // Currency keep their value in the bits, Single, Double and Date their double's bits. A
-  // String keeps a text of up to SharedTextLength bytes as its own (Text), which copies as
-  // cheaply as a count, and a longer one Shared.
+  // String is made with a text of up to SharedTextLength bytes as its own (Text), which copies
+  // as cheaply as a count, and with a longer one Shared; a shared text keeps its room for a
+  // short text assigned to it while no other variant holds it.
   enum class TStore : uint8_t { Scalar, Text, Shared, Wide, Array, Object };
   static constexpr size_t SharedTextLength = 64;
 

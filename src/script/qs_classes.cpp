@@ -266,6 +266,10 @@ TqsStringHelper::TqsStringHelper() : TqsCustomHelper("__StringHelper", "", fvtCh
 }
 
 Variant TqsStringHelper::GetValue() {
+  // A text's character is read where the text lies: a copy per character would make a loop
+  // over a long text's characters take the square of its length.
+  if (const std::string* text = InstanceValue.StringText())
+    return ScriptCharAt(*text, Param(0)->GetValue());
   return ScriptCharAt(InstanceValue.AsString(), Param(0)->GetValue());
 }
 

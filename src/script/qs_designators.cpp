@@ -130,6 +130,12 @@ inline bool IsOneDimensional(const Variant& value) {
   return VarIsArray(value) && VarArrayDimCount(value) == 1;
 }
 
+// A host method called with its arguments read straight into its call, or a property.
+bool IsPlainMember(const TqsDesignatorItem& item) {
+  if (item.Method) return item.Method->CallsDirectly();
+  return item.Member && typeid(*item.Member) == typeid(TqsPropertyHelper) && item.Count() == 0;
+}
+
 inline bool LiveObject(const Variant& value) {
   return value.Type() == varObject && value.AsObject();
 }
@@ -198,6 +204,9 @@ void TqsDesignator::Finish() {
     Kind = TqsDesignatorKind::Call;
   } else if (Count() == 1 && !Element(0)->Nested) {
     Kind = TqsDesignatorKind::Entry;
+  } else if (Count() == 2 && ReadsStoredValue(*first) && Element(0)->Count() == 0 &&
+             IsPlainMember(*Element(1))) {
+    Kind = TqsDesignatorKind::Member;
   }
   if (Kind != TqsDesignatorKind::Walk && Kind != TqsDesignatorKind::Call &&
       Kind != TqsDesignatorKind::Entry)
@@ -288,7 +297,7 @@ Variant TqsDesignator::Read() {
     case TqsDesignatorKind::Variable:
       return Variable->GetValue();
     case TqsDesignatorKind::StringChar:
-      return ScriptCharAt(static_cast<TqsStringVariable*>(Variable)->Text,
+      return ScriptCharAt(static_cast<TqsStringVariable*>(Variable)->Text(),
                           Element(1)->Argument(0)->GetValue());
     case TqsDesignatorKind::ArrayElement: {
       if (FIndexRoot) {
@@ -313,6 +322,8 @@ Variant TqsDesignator::Read() {
       return CallRoutine();
     case TqsDesignatorKind::Entry:
       return CallEntry();
+    case TqsDesignatorKind::Member:
+      return CallMember();
     default:
       return Walk(nullptr);
   }
@@ -326,7 +337,7 @@ void TqsDesignator::SetValue(const Variant& value) {
       break;
     case TqsDesignatorKind::StringChar: {
       auto* text = static_cast<TqsStringVariable*>(Variable);
-      text->SetValue(ScriptReplaceChar(text->Text, Element(1)->Argument(0)->GetValue(), value));
+      text->SetValue(ScriptReplaceChar(text->Text(), Element(1)->Argument(0)->GetValue(), value));
       break;
     }
     case TqsDesignatorKind::ArrayElement: {
@@ -441,6 +452,24 @@ Variant TqsDesignator::CallEntry() {
   SavedLocals noneSaved(nullptr);
   ReturnArguments(item, entry, passed, noneSaved);
   return value;
+}
+
+// The walk of a member of the object a plain variable holds, without the steps other elements
+// need. As in the walk, the instance is the variable's value before the arguments run.
+Variant TqsDesignator::CallMember() {
+  if (Variable->ReadHandler) return Walk(nullptr);
+  const TqsDesignatorItem& item = *Element(1);
+  if (TqsMethodHelper* method = item.Method) {
+    const Variant instance = Variable->StoredValue;
+    DirectArguments arguments(item, *method);
+    SetInstance(*method, Variable, instance);
+    method->WantsResult = WantsResult;
+    return arguments.Call(item, *method);
+  }
+  TqsCustomHelper& property = *item.Member;
+  SetInstance(property, Variable, Variable->StoredValue);
+  property.WantsResult = WantsResult;
+  return property.GetValue();
 }
 
 TqsSetExpression::TqsSetExpression() : TqsCustomVariable("", "", fvtVariant) {}

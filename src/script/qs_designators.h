@@ -38,8 +38,9 @@ public:
 // How a finished designator is run: through the walk, or directly on its variable (or on a
 // parameter named alone), on the character of a string variable, through an array variable's
 // element accessor, or, when read, as the call of a script routine named alone or of another
-// entry named alone (a host function, say).
-enum class TqsDesignatorKind { Walk, Variable, StringChar, ArrayElement, Call, Entry };
+// entry named alone (a host function, say), or as a host method or property of the object in
+// a plain variable or parameter (List.Add(s), List.Count).
+enum class TqsDesignatorKind { Walk, Variable, StringChar, ArrayElement, Call, Entry, Member };
 
 class TqsDesignator final : public TqsCustomVariable {
 public:
@@ -92,6 +93,7 @@ private:
   [[gnu::noinline]] Variant Read();
   Variant Walk(const Variant* assigned);
   Variant CallEntry();
+  Variant CallMember();
   // Sets what a member works on before it is used.
   void SetInstance(TqsCustomHelper& member, TqsCustomVariable* parent,
                    const Variant& instance) const;

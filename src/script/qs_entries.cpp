@@ -132,7 +132,10 @@ void TqsVariable::SetConverted(const Variant& value) {
       StoredValue = value.AsDouble();
       break;
     case fvtString:
-      StoredValue = value.AsString();
+      if (value.Type() == varString)
+        StoredValue = value;
+      else
+        StoredValue = Variant(value.AsString());
       break;
     default:
       StoredValue = value;
@@ -152,21 +155,16 @@ Variant TqsVariable::ApplyReadHandler(const Variant& stored) const {
 }
 
 TqsStringVariable::TqsStringVariable(std::string name)
-    : TqsVariable(std::move(name), "String", fvtString) {}
-
-// A String value's text is assigned into the kept one, which reuses its buffer; the value made
-// from the text is made from it directly, not from a copy.
-void TqsStringVariable::SetValue(const Variant& value) {
-  if (PendingRead) KeepForPendingReads(Variant(std::string_view(Text)));
-  if (const std::string* text = value.StringText())
-    Text = *text;
-  else
-    Text = value.AsString();
+    : TqsVariable(std::move(name), "String", fvtString) {
+  StoredValue = Variant("");
 }
 
-Variant TqsStringVariable::GetValue() {
-  if (!ReadHandler) return Variant(std::string_view(Text));
-  return ApplyReadHandler(Variant(std::string_view(Text)));
+void TqsStringVariable::SetValue(const Variant& value) {
+  if (PendingRead) KeepForPendingReads(StoredValue);
+  if (value.Type() == varString)
+    StoredValue = value;
+  else
+    StoredValue = Variant(value.AsString());
 }
 
 TqsParamItem::TqsParamItem(std::string name, std::string typeText, TqsVarType baseType,

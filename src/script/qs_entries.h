@@ -157,14 +157,13 @@ private:
   [[gnu::noinline]] void SetConverted(const Variant& value);
 };
 
-// A string variable that keeps its text directly.
+// A string variable: what it stores is always a String, which a String assigned shares.
 class TqsStringVariable final : public TqsVariable {
 public:
   explicit TqsStringVariable(std::string name);
   void SetValue(const Variant& value) override;
-  Variant GetValue() override;
-
-  std::string Text;
+  // The text stored.
+  const std::string& Text() const { return *StoredValue.StringText(); }
 };
 
 // A type alias.
@@ -184,11 +183,15 @@ public:
   Variant DefaultValue = Null();
 };
 
-// Whether entry gives what it stores when it has no read hook: a plain variable or a parameter.
-// The hot paths read such an entry's value in place instead of through GetValue.
+// Whether entry gives what it stores when it has no read hook: a plain variable, a text
+// variable or a parameter. The hot paths read such an entry's value in place instead of through
+// GetValue. The type records are told by their addresses, which is one compare each where the
+// equality of two different types compares their names: a type whose record were found twice
+// would only take the slower way.
 inline bool ReadsStoredValue(const TqsCustomVariable& entry) {
-  const std::type_info& kind = typeid(entry);
-  return kind == typeid(TqsVariable) || kind == typeid(TqsParamItem);
+  const std::type_info* kind = &typeid(entry);
+  return kind == &typeid(TqsVariable) || kind == &typeid(TqsParamItem) ||
+         kind == &typeid(TqsStringVariable);
 }
 // The value of such an entry where it lies; none without an entry or while a read hook is set.
 inline const Variant* StoredValueInPlace(const TqsCustomVariable* entry) {

@@ -258,11 +258,10 @@ Variant TqsOperatorNode::ComputeBoth() {
 }
 
 Variant TqsOperatorNode::AppendToOwn(Variant&& left, const Variant& right) const {
-  std::string& text = *left.MutableStringText();
   if (const std::string* piece = right.StringText())
-    text += *piece;
+    left.AppendText(*piece);
   else if (Concatenates)
-    text += VarToStr(right);
+    left.AppendText(VarToStr(right));
   else
     return FApply(*this, left, right);
   return std::move(left);

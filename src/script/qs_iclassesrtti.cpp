@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <utility>
 
@@ -78,13 +79,13 @@ void AssignObject(TObject& target, TObject* source) {
   throw EConvertError(Format(rttitext::AssignError, {ClassNameOf(source), ClassNameOf(&target)}));
 }
 
-Variant CollectionMethod(TCollection& collection, const std::string& name, Args& a) {
+Variant CollectionMethod(TCollection& collection, std::string_view name, Args& a) {
   if (name == "CLEAR") collection.Clear();
   if (name == "ITEMS.GET") return Object(collection.Items(Int(a, 0)));
   return Variant(0);
 }
 
-Variant ListMethod(TList& list, const std::string& name, Args& a) {
+Variant ListMethod(TList& list, std::string_view name, Args& a) {
   if (name == "ADD") return Variant(list.Add(ObjectAt(a, 0)));
   if (name == "CLEAR") list.Clear();
   if (name == "DELETE") list.Delete(Int(a, 0));
@@ -98,7 +99,7 @@ Variant ListMethod(TList& list, const std::string& name, Args& a) {
 
 // The file and stream members that string lists, memory streams and XML documents share.
 template <typename T>
-void FileMembers(T& target, const std::string& name, Args& a) {
+void FileMembers(T& target, std::string_view name, Args& a) {
   if (name == "LOADFROMFILE") target.LoadFromFile(Text(a, 0));
   if (name == "SAVETOFILE") target.SaveToFile(Text(a, 0));
   if (name == "LOADFROMSTREAM" || name == "SAVETOSTREAM") {
@@ -123,7 +124,7 @@ TObject* StoredObject(const TStoredObjects& stored, TObject* object) {
   return found == stored.end() ? object : found->second.Get();
 }
 
-Variant StringsMethod(TStrings& strings, const std::string& name, Args& a, TStoredObjects& stored) {
+Variant StringsMethod(TStrings& strings, std::string_view name, Args& a, TStoredObjects& stored) {
   if (name == "CREATE") return Object(&strings);
   if (name == "ADD") return Variant(strings.Add(Text(a, 0)));
   if (name == "ADDOBJECT")
@@ -157,7 +158,7 @@ TStrings* AsStrings(TObject* instance) {
 }
 
 // A string list's property of that name into value; false for a name it has not.
-bool StringsProp(const TStrings& strings, const std::string& name, Variant& value) {
+bool StringsProp(const TStrings& strings, std::string_view name, Variant& value) {
   if (name == "COMMATEXT")
     value = strings.CommaText();
   else if (name == "COUNT")
@@ -169,7 +170,7 @@ bool StringsProp(const TStrings& strings, const std::string& name, Variant& valu
   return true;
 }
 
-Variant StringListMethod(TStringList& list, const std::string& name, Args& a) {
+Variant StringListMethod(TStringList& list, std::string_view name, Args& a) {
   if (name == "FIND") {
     int index = 0;
     const bool found = list.Find(Text(a, 0), index);
@@ -199,7 +200,7 @@ Variant StreamWrite(TStream& stream, Args& a) {
   return Variant(stream.Write(buffer.data(), count));
 }
 
-Variant StreamMethod(TStream& stream, const std::string& name, Args& a) {
+Variant StreamMethod(TStream& stream, std::string_view name, Args& a) {
   if (name == "READ") return StreamRead(stream, a);
   if (name == "WRITE") return StreamWrite(stream, a);
   if (name == "SEEK") {
@@ -213,13 +214,13 @@ Variant StreamMethod(TStream& stream, const std::string& name, Args& a) {
   return Variant(0);
 }
 
-Variant MemoryStreamMethod(TMemoryStream& stream, const std::string& name, Args& a) {
+Variant MemoryStreamMethod(TMemoryStream& stream, std::string_view name, Args& a) {
   if (name == "CLEAR") stream.Clear();
   FileMembers(stream, name, a);
   return Variant(0);
 }
 
-Variant DocumentMethod(TqsXMLDocument& document, const std::string& name, Args& a) {
+Variant DocumentMethod(TqsXMLDocument& document, std::string_view name, Args& a) {
   if (name == "CREATE") return Object(&document);
   FileMembers(document, name, a);
   return Variant(0);
@@ -398,7 +399,7 @@ Variant TFunctions::CallMethod(TObject* instance, TClass classType, const std::s
   return Variant(0);
 }
 
-Variant TFunctions::ObjectMethod(TObject* instance, const std::string& name) {
+Variant TFunctions::ObjectMethod(TObject* instance, std::string_view name) {
   if (name == "CREATE") return Object(instance);
   if (name == "CLASSNAME") return Variant(ClassNameOf(instance));
   if (name == "FREE" && !Script.FreeObject(instance)) {
@@ -410,7 +411,7 @@ Variant TFunctions::ObjectMethod(TObject* instance, const std::string& name) {
   return Variant(0);
 }
 
-Variant TFunctions::XMLItemMethod(TqsXMLItem& item, const std::string& name, Args& a) {
+Variant TFunctions::XMLItemMethod(TqsXMLItem& item, std::string_view name, Args& a) {
   if (name == "CREATE") return Object(&item);
   if (name == "CLEAR") item.Clear();
   if (name == "ADD") return Object(&item.Add());

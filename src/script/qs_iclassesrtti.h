@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/rtti/ClassInfo.h"
 #include "script/qs_classes.h"
@@ -35,8 +36,10 @@ protected:
   void SetProp(TObject* instance, TClass classType, const std::string& name,
                const Variant& value) override;
 
-  Variant ObjectMethod(TObject* instance, const std::string& name);
-  Variant XMLItemMethod(TqsXMLItem& item, const std::string& name, TqsMethodHelper& caller);
+  // Members are told by names compared as views, which the compiler does in line, length
+  // first: a host call compares its name with many.
+  Variant ObjectMethod(TObject* instance, std::string_view name);
+  Variant XMLItemMethod(TqsXMLItem& item, std::string_view name, TqsMethodHelper& caller);
 
   // The objects scripts stored in string lists, by address (see StringsMethod).
   std::map<const TObject*, TObjectRef> FStoredObjects;

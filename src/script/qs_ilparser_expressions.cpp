@@ -160,7 +160,7 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
       if (element.Count() != 2 || !element.Items(1).Named("node"))
         throw Exception(ScriptMessage(TqsMessage::VarRequired));
       auto name = std::make_unique<TqsStringVariable>("");
-      name->Text = element.Items(1).Prop("text");
+      name->StoredValue = Variant(element.Items(1).Prop("text"));
       designator->AddItem(*script.Add(std::move(name)), position);
       break;
     }

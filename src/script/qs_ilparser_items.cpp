@@ -510,13 +510,14 @@ std::unique_ptr<TqsCustomVariable> TqsILParser::MakeVariable(const TqsXMLItem& e
     made->BaseType = fvtArray;
   }
   made->StoredValue = value;
-  if (auto* text = ExactlyA<TqsStringVariable>(made.get())) text->Text = value.AsString();
   made->SourcePosition = element.Prop("pos");
   made->SourceUnit = CurrentUnit;
   made->ReadHandler = script.OnGetVarValue;
   if (init && init->Count() > 0) {
     if (!list) {
       made->StoredValue = ConstantValue(init->Items(0), script, *made);
+      // A text variable stores a String whatever its constant is (a Char's may be a number).
+      if (auto* text = ExactlyA<TqsStringVariable>(made.get())) text->SetValue(text->StoredValue);
     } else {
       std::unique_ptr<TqsExpression> expression = BuildExpression(init->Items(0), script);
       CheckTypes(*made, *expression);

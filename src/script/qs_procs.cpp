@@ -32,37 +32,21 @@ TqsParamItem* TqsProcVariable::AddParam(std::unique_ptr<TqsParamItem> param) {
 void TqsProcVariable::ListLocals() {
   TqsScript& local = *LocalScript;
   FValueSlots.clear();
-  FTextLocals.clear();
   for (int i = 0; i < local.Count(); ++i) {
     TqsCustomVariable* entry = local.Items(i);
-    if (auto* text = ExactlyA<TqsStringVariable>(entry))
-      FTextLocals.push_back(text);
-    else if (dynamic_cast<TqsVariable*>(entry) || ExactlyA<TqsParamItem>(entry))
+    if (dynamic_cast<TqsVariable*>(entry) || ExactlyA<TqsParamItem>(entry))
       FValueSlots.push_back(&entry->StoredValue);
   }
   FSlotCount = FValueSlots.size();
-  FHasTextLocals = !FTextLocals.empty();
   FLocalsCount = local.Count();
 }
 
 void TqsProcVariable::PrepareKeeping() {
   const size_t kept = size_t(FKeptTop - FKeptValues.data());
-  if (FLocalsCount != LocalScript->Count() && kept == 0 && FKeptTextCount == 0) ListLocals();
+  if (FLocalsCount != LocalScript->Count() && kept == 0) ListLocals();
   if (FKeptValues.size() < kept + FSlotCount) FKeptValues.resize(kept + FSlotCount);
   FKeptTop = FKeptValues.data() + kept;
   FKeptLast = FKeptValues.data() + (FKeptValues.size() - FSlotCount);
-}
-
-void TqsProcVariable::KeepTexts() {
-  for (TqsStringVariable* text : FTextLocals) {
-    if (FKeptTextCount == FKeptTexts.size()) FKeptTexts.emplace_back();
-    FKeptTexts[FKeptTextCount++] = text->Text;
-  }
-}
-
-void TqsProcVariable::RestoreTexts() {
-  for (size_t i = FTextLocals.size(); i-- > 0;)
-    FTextLocals[i]->Text.swap(FKeptTexts[--FKeptTextCount]);
 }
 
 void TqsProcVariable::MakeResultStart() {

@@ -40,7 +40,7 @@ public:
   void RestoreLocals();
   // How many values the suspended calls keep: a call of the routine made inside a running one
   // sees more than the running one does.
-  size_t KeptDepth() const { return size_t(FKeptTop - FKeptValues.data()) + FKeptTextCount; }
+  size_t KeptDepth() const { return size_t(FKeptTop - FKeptValues.data()); }
 
   bool IsFunction;
   std::unique_ptr<TqsScript> LocalScript;
@@ -52,15 +52,13 @@ private:
   // Procedures running on this thread, one inside the other.
   static inline thread_local int RunningNesting = 0;
   [[noreturn]] static void RaiseStackOverflow();
-  // The local script's variables and parameters, text variables apart (their values as the
-  // slots they are stored in); worked out on first use and again whenever the local script's
-  // table changed size, though not while values are kept, which are put back by these lists.
+  // The local script's variables and parameters (their values as the slots they are stored
+  // in); worked out on first use and again whenever the local script's table changed size,
+  // though not while values are kept, which are put back by this list.
   void ListLocals();
   // The rare steps of KeepLocals, out of line so that the usual one stays small: listing the
-  // locals again, growing the kept stack, and the text locals.
+  // locals again and growing the kept stack.
   void PrepareKeeping();
-  void KeepTexts();
-  void RestoreTexts();
   // Result starts as Unassigned converted to the function's type; that value is kept for the
   // type it was made for.
   void ResetResult() {
@@ -73,17 +71,13 @@ private:
   void MakeResultStart();
 
   std::vector<Variant*> FValueSlots;
-  std::vector<TqsStringVariable*> FTextLocals;
-  // FValueSlots.size() and !FTextLocals.empty(), read by every keeping without the vectors.
+  // FValueSlots.size(), read by every keeping without the vector.
   size_t FSlotCount = 0;
-  bool FHasTextLocals = false;
   // The kept values of the suspended calls are FKeptValues up to FKeptTop; a call's values fit
   // while FKeptTop is at most FKeptLast.
   std::vector<Variant> FKeptValues;
   Variant* FKeptTop = nullptr;
   Variant* FKeptLast = nullptr;
-  std::vector<std::string> FKeptTexts;
-  size_t FKeptTextCount = 0;
   Variant FResultStart;
   int FResultStartType = -1;
   int FLocalsCount = -1;
@@ -108,11 +102,9 @@ inline void TqsProcVariable::KeepLocals() {
   Variant* kept = FKeptTop;
   for (size_t i = 0; i < count; ++i) kept[i] = *slots[i];
   FKeptTop = kept + count;
-  if (FHasTextLocals) KeepTexts();
 }
 
 inline void TqsProcVariable::RestoreLocals() {
-  if (FHasTextLocals) RestoreTexts();
   const size_t count = FSlotCount;
   Variant* const* slots = FValueSlots.data();
   Variant* kept = FKeptTop - count;

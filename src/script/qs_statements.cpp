@@ -111,7 +111,7 @@ void TqsCompoundAssignmentStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
   if (Operator == '+')
-    if (std::string* text = TextInPlace()) {
+    if (Variant* text = TextInPlace()) {
       Append(*text);
       return;
     }
@@ -144,12 +144,12 @@ void TqsCompoundAssignmentStmt::Execute() {
   }
 }
 
-std::string* TqsCompoundAssignmentStmt::TextInPlace() const {
+Variant* TqsCompoundAssignmentStmt::TextInPlace() const {
   TqsCustomVariable& target = *FTarget;
-  if (target.ReadOnly || target.ReadHandler) return nullptr;
-  if (auto* text = ExactlyA<TqsStringVariable>(&target)) return &text->Text;
-  if (!ReadsStoredValue(target)) return nullptr;
-  return target.StoredValue.MutableStringText();
+  if (target.ReadOnly || target.ReadHandler || !ReadsStoredValue(target) ||
+      target.StoredValue.Type() != varString)
+    return nullptr;
+  return &target.StoredValue;
 }
 
 Variant TqsCompoundAssignmentStmt::Combined(Variant current, size_t first) const {
@@ -158,7 +158,7 @@ Variant TqsCompoundAssignmentStmt::Combined(Variant current, size_t first) const
   return current;
 }
 
-void TqsCompoundAssignmentStmt::Append(std::string& text) {
+void TqsCompoundAssignmentStmt::Append(const Variant& text) {
   TqsCustomVariable& target = *FTarget;
   if (!FOwnerKnown) {
     FOwner = RoutineOfLocal(Script, target);
@@ -187,7 +187,7 @@ void TqsCompoundAssignmentStmt::Append(std::string& text) {
                            (FOperands[i].Concatenates && value.Type() != varOleStr);
       if (appends && !waiting.Read.Kept) continue;
       // Joined by the rules from here on, the operands read so far first.
-      Variant current = waiting.Read.Kept ? waiting.Read.Value : Variant(std::string_view(text));
+      Variant current = waiting.Read.Kept ? waiting.Read.Value : text;
       for (size_t k = 0; k <= i; ++k)
         current = PlusValue(current, values.Data()[k], FOperands[k].Concatenates);
       joined = Combined(std::move(current), i + 1);
@@ -199,7 +199,7 @@ void TqsCompoundAssignmentStmt::Append(std::string& text) {
     return;
   }
   // The operands' calls leave the target's text as it was, though not always where it was.
-  std::string* now = TextInPlace();
+  Variant* now = TextInPlace();
   if (!now) {
     Variant current = FTarget->GetValue();
     for (size_t i = 0; i < FOperands.size(); ++i)
@@ -207,13 +207,13 @@ void TqsCompoundAssignmentStmt::Append(std::string& text) {
     target.SetValue(current);
     return;
   }
-  if (target.PendingRead) target.KeepForPendingReads(Variant(std::string_view(*now)));
+  if (target.PendingRead) target.KeepForPendingReads(*now);
   for (size_t i = 0; i < FOperands.size(); ++i) {
     const Variant& value = values.Data()[i];
     if (const std::string* piece = value.StringText())
-      *now += *piece;
+      now->AppendText(*piece);
     else if (value.Type() != varEmpty)
-      *now += VarToStr(value);
+      now->AppendText(VarToStr(value));
   }
 }
 

@@ -87,13 +87,13 @@ public:
   char Operator;
 
 private:
-  // The target's text where it lies, when the target is a plain variable or parameter that
-  // stores one and runs no hook on reading or writing; null otherwise.
-  std::string* TextInPlace() const;
+  // The String value of the target where it lies, when the target is a plain variable or
+  // parameter that stores one and runs no hook on reading or writing; null otherwise.
+  Variant* TextInPlace() const;
   // "+" onto such a text: the operands are read with the target waiting on them, then
   // appended, or joined by the rules from the value kept for the statement when they assigned
   // the target, or from the first operand that is not text on.
-  void Append(std::string& text);
+  void Append(const Variant& text);
   // The target's value with the operands from the index first on combined into it in turn.
   Variant Combined(Variant current, size_t first) const;
 

@@ -7,6 +7,7 @@
 
 #include "ScriptTestSupport.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
 #include "script/qs_classes.h"
 #include "script/qs_script.h"
@@ -144,6 +145,28 @@ TEST_F(ScriptClassesBinding, UnknownMemberAnswersZero) {
                 "Result := IntToStr(Result) + l[0];")
                 .AsString(),
             "2b");
+}
+
+// A method or property of the object a variable holds works on the object the variable held
+// before the arguments ran, as any member chain does, and on the object a host's read hook
+// gives in its place.
+TEST_F(ScriptClassesBinding, MembersOfAVariablesObjectTakeItBeforeTheArgumentsAndThroughHooks) {
+  EXPECT_EQ(Run("var a, b, kept: TStringList;\n"
+                "function Swap: String; begin kept := a; a := b; Result := 'x' end;",
+                "a := TStringList.Create; b := TStringList.Create; a.Add(Swap);\n"
+                "Result := IntToStr(kept.Count) + IntToStr(b.Count) + IntToStr(a.Count);")
+                .AsString(),
+            "100");
+
+  TStringList stored, shown;
+  shown.SetText("one\ntwo");
+  Variant hooked = Null();
+  Script.OnGetVarValue = [&](const std::string&, TqsVarType, const Variant&) { return hooked; };
+  Script.AddVariable("Listed", "TStringList", Variant(static_cast<const TObject*>(&stored)));
+  EXPECT_EQ(Script.Evaluate("Listed.Count").AsInteger(), 0);
+  hooked = Variant(static_cast<const TObject*>(&shown));
+  EXPECT_EQ(Script.Evaluate("Listed.Count").AsInteger(), 2);
+  EXPECT_EQ(Script.Evaluate("Listed.IndexOf('TWO')").AsInteger(), 1);
 }
 
 // Positions and sizes are 64-bit: a sparse file past 4 GiB.

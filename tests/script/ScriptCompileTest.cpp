@@ -331,6 +331,28 @@ TEST_F(ScriptCompile, AppendingToATextGivesWhatReadingItFirstGives) {
        "var r: String; i: Integer;\n"
        "begin for i := 1 to 1000000 do r := r + 'x'; r := IntToStr(Length(r)) + r[1000000] end.",
        "1000000x"},
+      {"a long text copied before it grows keeps its text, and so does the one it grows from",
+       "var r, t: String; v: Variant; i: Integer;\n"
+       "begin for i := 1 to 100 do r := r + 'ab'; t := r; v := r; r := r + 'x'; t := t + 'y';\n"
+       "  v := v + 'z'; r := IntToStr(Length(r)) + r[201] + IntToStr(Length(t)) + t[201] +\n"
+       "  v[201] + r[200] + t[200] end.",
+       "201x201yzbb"},
+      {"a long text appended to itself",
+       "var r: String; i: Integer;\n"
+       "begin for i := 1 to 100 do r := r + 'ab'; r := r + r + r; r := IntToStr(Length(r)) end.",
+       "600"},
+      {"a text of a megabyte passed, assigned and read twenty thousand times",
+       "var r: String; i, n: Integer;\n"
+       "function Len(s: String): Integer; var t: String; begin t := s; Result := Length(t) end;\n"
+       "begin r := 'x'; for i := 1 to 20 do r := r + r;\n"
+       "  for i := 1 to 20000 do n := n + Len(r) div 1048576; r := IntToStr(n) end.",
+       "20000"},
+      {"the characters of a parameter of a quarter megabyte read one by one",
+       "var r: String; i: Integer;\n"
+       "function Dots(s: String): Integer; var k: Integer;\n"
+       "begin for k := 1 to Length(s) do if s[k] = '.' then Result := Result + 1 end;\n"
+       "begin r := '.-'; for i := 1 to 17 do r := r + r; r := IntToStr(Dots(r)) end.",
+       "131072"},
   };
   ExpectResults(cases);
 }

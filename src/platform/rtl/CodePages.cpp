@@ -392,7 +392,12 @@ int AnsiCompareStr(std::string_view a, std::string_view b) { return rtlcp::Colla
 
 int AnsiCompareText(std::string_view a, std::string_view b) { return rtlcp::Collate(a, b, false); }
 
-std::string AnsiCollationKey(std::string_view s) { return rtlcp::MapBytes(s, rtlcp::kPrimary); }
+void AppendAnsiCollationKey(std::string& keys, std::string_view s) {
+  const size_t at = keys.size();
+  keys.resize(at + s.size());
+  for (size_t i = 0; i < s.size(); ++i)
+    keys[at + i] = char(rtlcp::kPrimary[static_cast<unsigned char>(s[i])]);
+}
 
 bool AnsiSameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

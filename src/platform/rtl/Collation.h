@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-// The letters of s as the first level of that collation sees them: two keys compared byte by
-// byte (a key that is the start of the other first) order as AnsiCompareStr and AnsiCompareText
-// do, except where the keys are equal, where those two go on to accent and case.
-std::string AnsiCollationKey(std::string_view s);
+// Appends to keys the letters of s as the first level of that collation sees them, one byte
+// for each byte of s: two keys compared byte by byte (a key that is the start of the other
+// first) order as AnsiCompareStr and AnsiCompareText do, except where the keys are equal, where
+// those two go on to accent and case.
+void AppendAnsiCollationKey(std::string& keys, std::string_view s);

@@ -4,6 +4,7 @@
 #include "platform/rtl/StringList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <typeinfo>
 
@@ -109,25 +110,56 @@ void RunAsOneUpdate(TStrings& list, F&& changes) {
   list.EndUpdate();
 }
 
-// Orders items by the collation keys of their texts, each made once and compared bytewise;
-// only items whose keys are equal go to the comparison, for their accents and case.
-template <typename Item, typename Compare>
-void SortByKeys(std::vector<Item*>& order, Compare compare) {
-  std::vector<std::string> keys(order.size());
+// The order of the items by the collation keys of their texts, each made once and compared
+// bytewise; only items whose keys are equal go to less(a, b), for their accents and case.
+// Element i of the order is the index of the item that goes to place i. The keys lie one after
+// another in one text, so that a long list costs a few large blocks, not one per item.
+template <typename Item, typename Less>
+std::vector<uint32_t> OrderByKeys(const std::vector<Item>& items, Less less) {
+  size_t length = 0;
+  for (const Item& item : items) length += item.Str.size();
+  std::string keys;
+  keys.reserve(length);
+  for (const Item& item : items) AppendAnsiCollationKey(keys, item.Str);
   struct TKeyed {
-    std::string_view Key;
-    Item* Value;
+    const char* Key;
+    uint32_t Length;
+    uint32_t Index;
   };
-  std::vector<TKeyed> keyed(order.size());
-  for (size_t i = 0; i < order.size(); ++i) {
-    keys[i] = AnsiCollationKey(order[i]->Str);
-    keyed[i] = {keys[i], order[i]};
+  std::vector<TKeyed> keyed(items.size());
+  const char* key = keys.data();
+  for (size_t i = 0; i < items.size(); ++i) {
+    keyed[i] = {key, uint32_t(items[i].Str.size()), uint32_t(i)};
+    key += items[i].Str.size();
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [&compare](const TKeyed& a, const TKeyed& b) {
-    if (const int byKey = a.Key.compare(b.Key)) return byKey < 0;
-    return compare(a.Value, b.Value);
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const TKeyed& a, const TKeyed& b) {
+    const int byKey =
+        std::string_view(a.Key, a.Length).compare(std::string_view(b.Key, b.Length));
+    if (byKey) return byKey < 0;
+    return less(items[a.Index], items[b.Index]);
   });
-  for (size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].Value;
+  std::vector<uint32_t> order(items.size());
+  for (size_t i = 0; i < items.size(); ++i) order[i] = keyed[i].Index;
+  return order;
+}
+
+// Puts the items in the order given (element i the index of the item that goes to place i):
+// each item moves once, cycle by cycle, within the list itself. The order is used up.
+template <typename Item>
+void ApplyOrder(std::vector<Item>& items, std::vector<uint32_t>& order) {
+  for (uint32_t start = 0; start < order.size(); ++start) {
+    if (order[start] == start) continue;
+    Item held = std::move(items[start]);
+    uint32_t to = start;
+    for (;;) {
+      const uint32_t from = order[to];
+      order[to] = to;
+      if (from == start) break;
+      items[to] = std::move(items[from]);
+      to = from;
+    }
+    items[to] = std::move(held);
+  }
 }
 
 }  // namespace
@@ -415,7 +447,12 @@ void TStringList::Move(int curIndex, int newIndex) {
 }
 
 int TStringList::IndexOf(std::string_view s) const {
-  if (!FSorted) return TStrings::IndexOf(s);
+  // The lines are read where they lie, without the calls TStrings makes per line.
+  if (!FSorted) {
+    for (size_t i = 0; i < FList.size(); ++i)
+      if (CompareStrings(FList[i].Str, s) == 0) return int(i);
+    return -1;
+  }
   int index;
   return Find(s, index) ? index : -1;
 }
@@ -441,14 +478,11 @@ void TStringList::CustomSort(const std::function<int(TStringList&, int, int)>& c
   Changing();
   // The comparison reads the list by index, so the order is found on a permutation while the
   // list stands still, and applied afterwards.
-  std::vector<int> order(FList.size());
+  std::vector<uint32_t> order(FList.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return compare(*this, a, b) < 0; });
-  std::vector<TStringItem> sorted;
-  sorted.reserve(FList.size());
-  for (int i : order) sorted.push_back(std::move(FList[size_t(i)]));
-  FList.swap(sorted);
+                   [&](uint32_t a, uint32_t b) { return compare(*this, int(a), int(b)) < 0; });
+  ApplyOrder(FList, order);
   Changed();
 }
 
@@ -504,18 +538,18 @@ void TStringList::InsertItem(int index, const std::string& s, TObject* object) {
 void TStringList::SortItems() {
   // The items' places are sorted, so that no string is moved about until each goes to its
   // place once.
-  std::vector<TStringItem*> order(FList.size());
-  for (size_t i = 0; i < FList.size(); ++i) order[i] = &FList[i];
-  auto compare = [this](const TStringItem* a, const TStringItem* b) {
-    return CompareStrings(a->Str, b->Str) < 0;
+  auto less = [this](const TStringItem& a, const TStringItem& b) {
+    return CompareStrings(a.Str, b.Str) < 0;
   };
+  std::vector<uint32_t> order;
   // Keys stand for the list's own comparison; a descendant may compare otherwise.
-  if (typeid(*this) == typeid(TStringList))
-    SortByKeys(order, compare);
-  else
-    std::stable_sort(order.begin(), order.end(), compare);
-  std::vector<TStringItem> sorted;
-  sorted.reserve(FList.size());
-  for (TStringItem* item : order) sorted.push_back(std::move(*item));
-  FList.swap(sorted);
+  if (typeid(*this) == typeid(TStringList)) {
+    order = OrderByKeys(FList, less);
+  } else {
+    order.resize(FList.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return less(FList[a], FList[b]); });
+  }
+  ApplyOrder(FList, order);
 }

@@ -122,7 +122,7 @@ const char* VarBaseTypeName(TVarType type) {
 struct VarDetail {
   static int64_t Int(const Variant& v) { return int64_t(v.FBits); }
   static double Dbl(const Variant& v) { return std::bit_cast<double>(v.FBits); }
-  static const std::string& Str(const Variant& v) { return v.FText; }
+  static const std::string& Str(const Variant& v) { return *v.StringText(); }
   static const std::u16string& Wide(const Variant& v) { return v.FWide; }
   static Currency Curr(const Variant& v) { return Currency::FromRaw(Int(v)); }
   // The ANSI text without a copy when the variant already holds one.
@@ -150,6 +150,27 @@ struct VarDetail {
     return v;
   }
 
+  // A shared text is shared on a move too: the moved-from variant keeps its text, as a copy's.
+  static TVarSharedText* Acquire(TVarSharedText* text) {
+    text->References.fetch_add(1, std::memory_order_relaxed);
+    return text;
+  }
+  static void Release(TVarSharedText* text) {
+    if (text->References.fetch_sub(1, std::memory_order_acq_rel) == 1) delete text;
+  }
+  // A shared text that no other variant holds takes a short text into its own room, as a string
+  // assigned to another keeps its room: a variable emptied and grown again, as a script builds a
+  // report's text each time, grows where it grew before. A shared text may then be short.
+  static bool TakesIntoOwnText(Variant& v, const Variant& other) noexcept {
+    using TStore = Variant::TStore;
+    if (v.FStore != TStore::Shared || other.FStore != TStore::Text ||
+        v.FShared->References.load(std::memory_order_acquire) != 1 ||
+        other.FText.size() > v.FShared->Text.capacity())
+      return false;
+    v.FShared->Text.assign(other.FText);
+    return true;
+  }
+
   // Copies or moves, as Source is a const or an rvalue reference, the member of from's store
   // into v, whose storage is not alive.
   template <typename Source>
@@ -161,6 +182,9 @@ struct VarDetail {
         break;
       case TStore::Text:
         std::construct_at(&v.FText, std::forward<Source>(from).FText);
+        break;
+      case TStore::Shared:
+        v.FShared = Acquire(from.FShared);
         break;
       case TStore::Wide:
         std::construct_at(&v.FWide, std::forward<Source>(from).FWide);
@@ -184,6 +208,13 @@ struct VarDetail {
         break;
       case TStore::Text:
         v.FText = std::forward<Source>(from).FText;
+        break;
+      case TStore::Shared:
+        if (v.FShared != from.FShared) {
+          TVarSharedText* old = v.FShared;
+          v.FShared = Acquire(from.FShared);
+          Release(old);
+        }
         break;
       case TStore::Wide:
         v.FWide = std::forward<Source>(from).FWide;
@@ -394,6 +425,7 @@ void Variant::ConstructFrom(Variant&& other) noexcept {
 
 void Variant::AssignFrom(const Variant& other) {
   if (this == &other) return;
+  if (VarDetail::TakesIntoOwnText(*this, other)) return;
   if (FStore == other.FStore) {
     VarDetail::AssignMember(*this, other);
     return;
@@ -405,6 +437,7 @@ void Variant::AssignFrom(const Variant& other) {
 
 void Variant::AssignFrom(Variant&& other) noexcept {
   if (this == &other) return;
+  if (VarDetail::TakesIntoOwnText(*this, other)) return;
   if (FStore == other.FStore) {
     VarDetail::AssignMember(*this, std::move(other));
     return;
@@ -421,6 +454,9 @@ void Variant::Destroy() noexcept {
     case TStore::Text:
       std::destroy_at(&FText);
       break;
+    case TStore::Shared:
+      VarDetail::Release(FShared);
+      break;
     case TStore::Wide:
       std::destroy_at(&FWide);
       break;
@@ -433,6 +469,31 @@ void Variant::Destroy() noexcept {
   }
   FStore = TStore::Scalar;
   FBits = 0;
+}
+
+void Variant::ConstructShared(std::string&& text) {
+  FShared = new TVarSharedText(std::move(text));
+  FStore = TStore::Shared;
+}
+
+void Variant::AppendText(std::string_view piece) {
+  if (FStore == TStore::Shared && FShared->References.load(std::memory_order_acquire) == 1) {
+    FShared->Text.append(piece);
+    return;
+  }
+  if (FStore == TStore::Text && FText.size() + piece.size() <= SharedTextLength) {
+    FText.append(piece);
+    return;
+  }
+  // A new text, made before the old one goes: piece may lie in it.
+  const std::string& old = *StringText();
+  std::string text;
+  text.reserve(old.size() + piece.size());
+  text.append(old).append(piece);
+  auto* shared = new TVarSharedText(std::move(text));
+  Destroy();
+  FShared = shared;
+  FStore = TStore::Shared;
 }
 
 TObject* Variant::AsObject() const {

@@ -1,9 +1,11 @@
 // The dynamically typed value shared by the dBase library, the script engine, expressions and
 // the report engine, with the platform's type codes, conversion, arithmetic and comparison
 // rules. Variant arrays of one or more dimensions are supported, and so are weak object
-// references.
+// references. A long String is shared by the copies of its variant and copied only when one
+// of them changes it, so that passing a big text around costs the same as a short one.
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
@@ -59,6 +61,14 @@ enum TVarOp {
 
 struct TVarArrayData;
 
+// The text of a long String, shared by the variants holding it. The count is atomic: variants
+// copied from one another may live on different threads.
+struct TVarSharedText {
+  explicit TVarSharedText(std::string text) : Text(std::move(text)) {}
+  std::atomic<int> References{1};
+  std::string Text;
+};
+
 class Variant {
 public:
   // Unassigned (varEmpty). The other constructors take the type code of their C++ type:
@@ -77,9 +87,19 @@ public:
   Variant(float value) : FBits(std::bit_cast<uint64_t>(double(value))), FType(varSingle) {}
   Variant(double value) : FBits(std::bit_cast<uint64_t>(value)), FType(varDouble) {}
   Variant(Currency value) : FBits(uint64_t(value.Raw())), FType(varCurrency) {}
-  Variant(const char* value) : FText(value), FType(varString), FStore(TStore::Text) {}
-  Variant(std::string_view value) : FText(value), FType(varString), FStore(TStore::Text) {}
-  Variant(std::string value) : FText(std::move(value)), FType(varString), FStore(TStore::Text) {}
+  Variant(const char* value) : Variant(std::string_view(value)) {}
+  Variant(std::string_view value) : FBits(0), FType(varString) {
+    if (value.size() > SharedTextLength)
+      ConstructShared(std::string(value));
+    else
+      ConstructText(std::string(value));
+  }
+  Variant(std::string value) : FBits(0), FType(varString) {
+    if (value.size() > SharedTextLength)
+      ConstructShared(std::move(value));
+    else
+      ConstructText(std::move(value));
+  }
   Variant(const char16_t* value) : FWide(value), FType(varOleStr), FStore(TStore::Wide) {}
   Variant(std::u16string value) : FWide(std::move(value)), FType(varOleStr), FStore(TStore::Wide) {}
   Variant(const TObject* value)
@@ -145,11 +165,16 @@ public:
   bool AsBoolean() const { return FType == varBoolean ? FBits != 0 : ConvertedBoolean(); }
   // Integers by IntToStr, floats by FloatToStr, currency by CurrToStr, dates by DateTimeToStr,
   // booleans as "True"/"False", wide strings to ANSI; Unassigned is "".
-  std::string AsString() const { return FType == varString ? FText : ConvertedString(); }
+  std::string AsString() const { return FType == varString ? *StringText() : ConvertedString(); }
   // The text of a String in place, without the copy AsString makes; null for any other type.
-  const std::string* StringText() const { return FType == varString ? &FText : nullptr; }
-  // The same for changing the text where it lies, as appending to it does.
-  std::string* MutableStringText() { return FType == varString ? &FText : nullptr; }
+  // It stays valid until this variant changes.
+  const std::string* StringText() const {
+    if (FType != varString) return nullptr;
+    return FStore == TStore::Text ? &FText : &FShared->Text;
+  }
+  // Appends to the text of a String where it lies; a text shared with other variants is
+  // copied first, so they keep theirs. piece may be this variant's own text.
+  void AppendText(std::string_view piece);
   // AsString widened from ANSI; an OleStr is returned as it is.
   std::u16string AsWideString() const;
   // The object of a varObject (null once destroyed); Unassigned and Null give null; any other
@@ -178,8 +203,18 @@ private:
   std::string ConvertedString() const;
 
   // Which member of the storage is alive. Integers, booleans (0/1) and the raw count of
-  // Currency keep their value in the bits, Single, Double and Date their double's bits.
-  enum class TStore : uint8_t { Scalar, Text, Wide, Array, Object };
+  // Currency keep their value in the bits, Single, Double and Date their double's bits. A
+  // String is made with a text of up to SharedTextLength bytes as its own (Text), which copies
+  // as cheaply as a count, and with a longer one Shared; a shared text keeps its room for a
+  // short text assigned to it while no other variant holds it.
+  enum class TStore : uint8_t { Scalar, Text, Shared, Wide, Array, Object };
+  static constexpr size_t SharedTextLength = 64;
+
+  void ConstructText(std::string&& text) {
+    std::construct_at(&FText, std::move(text));
+    FStore = TStore::Text;
+  }
+  void ConstructShared(std::string&& text);
 
   // The member of other's store made in this variant, whose own storage is not alive.
   void ConstructFrom(const Variant& other);
@@ -193,6 +228,7 @@ private:
   union {
     uint64_t FBits;
     std::string FText;
+    TVarSharedText* FShared;
     std::u16string FWide;
     std::shared_ptr<TVarArrayData> FArray;
     TObjectRef FObject;

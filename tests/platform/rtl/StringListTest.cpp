@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/CodePages.h"
@@ -148,30 +151,51 @@ TEST(StringListTest, SortAndCustomSortAreStable) {
   EXPECT_EQ(ListLines(list), (std::vector<std::string>{"ccc", "bb", "a", "A", "B"}));
 }
 
+// A descendant that compares as the list does, so that its sort goes through the comparison
+// pair by pair instead of the collation keys.
+class TDescendantList : public TStringList {
+protected:
+  int CompareStrings(std::string_view a, std::string_view b) const override {
+    return TStringList::CompareStrings(a, b);
+  }
+};
+
 // Sorting compares collation keys and collates only texts whose keys tie: on texts mixing case,
 // accents, shared starts, punctuation, high bytes and NUL, in both cases, the order is the one
-// the list's comparison gives pair by pair, and ties keep the order they were added in.
+// the list's comparison gives pair by pair, ties keep the order they were added in, and every
+// line is there once with its object; a descendant's sort, by its comparison, likewise.
 TEST(StringListTest, SortOrdersAsTheComparisonDoes) {
   const std::string alphabet(
       "aAbe\xE9\xC9"
       "E\xDF\x9A \0_1\xFF\x80",
       15);
   std::mt19937 random(83);
-  for (const bool caseSensitive : {false, true}) {
-    TStringList list;
-    list.SetCaseSensitive(caseSensitive);
-    for (int i = 0; i < 3000; ++i) {
-      std::string text(random() % 12, ' ');
-      for (char& c : text) c = alphabet[random() % alphabet.size()];
-      list.AddObject(text, reinterpret_cast<TObject*>(intptr_t(i + 1)));
-    }
-    list.Sort();
-    for (int i = 1; i < list.Count(); ++i) {
-      const int order = caseSensitive ? AnsiCompareStr(list.Get(i - 1), list.Get(i))
-                                      : AnsiCompareText(list.Get(i - 1), list.Get(i));
-      ASSERT_LE(order, 0) << i;
-      if (order == 0) {
-        ASSERT_LT(list.Objects(i - 1), list.Objects(i)) << i;
+  for (const bool descendant : {false, true}) {
+    for (const bool caseSensitive : {false, true}) {
+      std::unique_ptr<TStringList> list =
+          descendant ? std::make_unique<TDescendantList>() : std::make_unique<TStringList>();
+      list->SetCaseSensitive(caseSensitive);
+      std::map<intptr_t, std::string> added;
+      for (int i = 0; i < 3000; ++i) {
+        std::string text(random() % 12, ' ');
+        for (char& c : text) c = alphabet[random() % alphabet.size()];
+        list->AddObject(text, reinterpret_cast<TObject*>(intptr_t(i + 1)));
+        added[i + 1] = text;
+      }
+      list->Sort();
+      ASSERT_EQ(list->Count(), 3000);
+      for (int i = 0; i < list->Count(); ++i) {
+        const auto found = added.find(reinterpret_cast<intptr_t>(list->Objects(i)));
+        ASSERT_NE(found, added.end()) << "line " << i << " is there twice";
+        ASSERT_EQ(found->second, list->Get(i)) << i;
+        added.erase(found);
+        if (i == 0) continue;
+        const int order = caseSensitive ? AnsiCompareStr(list->Get(i - 1), list->Get(i))
+                                        : AnsiCompareText(list->Get(i - 1), list->Get(i));
+        ASSERT_LE(order, 0) << i;
+        if (order == 0) {
+          ASSERT_LT(list->Objects(i - 1), list->Objects(i)) << i;
+        }
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -512,6 +513,8 @@ TEST(VariantTest, AssignmentsBetweenEveryKindKeepBothValues) {
                            VarFromDateTime(kVarDay),
                            Variant(kVarOneAndHalf),
                            Variant(std::string(40, 'x')),
+                           Variant(std::string(300, 'y')),
+                           Variant(std::string(200, 'z')),
                            Variant("short"),
                            Variant(u"wide text"),
                            VarArrayOf({Variant("first"), Variant(2)}),
@@ -536,5 +539,70 @@ TEST(VariantTest, AssignmentsBetweenEveryKindKeepBothValues) {
       copied = std::move(self);
       EXPECT_EQ(VarHolding(copied), expected);
     }
+  }
+}
+
+// A long text is shared by the copies of its variant; an append changes only the variant
+// appended to, whatever the lengths before and after and wherever the piece lies.
+TEST(VariantTest, TextsAreSharedByCopiesAndAppendedToOneVariantOnly) {
+  const std::string shortText = "abc", longText(100, 'L');
+  Variant copied(longText);
+  Variant copy = copied;
+  EXPECT_EQ(copy.StringText(), copied.StringText());
+
+  struct Case {
+    const char* what;
+    std::string start;
+    // The piece, or none to append the variant's own text.
+    std::optional<std::string> piece;
+  } cases[] = {
+      {"short stays short", shortText, "def"},
+      {"short grows past the shared length", shortText, std::string(70, 's')},
+      {"short appended to itself", shortText, std::nullopt},
+      {"near the length appended to itself", std::string(40, 'n'), std::nullopt},
+      {"long grows", longText, "tail"},
+      {"long appended to itself", longText, std::nullopt},
+      {"empty gets nothing", "", ""},
+  };
+  for (const Case& c : cases) {
+    Variant text(c.start);
+    Variant before = text;
+    const std::string piece = c.piece ? *c.piece : c.start;
+    if (c.piece)
+      text.AppendText(*c.piece);
+    else
+      text.AppendText(*text.StringText());
+    EXPECT_EQ(text.AsString(), c.start + piece) << c.what;
+    EXPECT_EQ(VarType(text), varString) << c.what;
+    EXPECT_EQ(before.AsString(), c.start) << c.what;
+    // Appended again with no copy about: the value grows where it lies.
+    text.AppendText("!");
+    EXPECT_EQ(text.AsString(), c.start + piece + "!") << c.what;
+    EXPECT_EQ(before.AsString(), c.start) << c.what;
+  }
+
+  // A long text given a short one, copied or moved, then grown: a copy taken before keeps its
+  // text, and so does the one taken after.
+  for (const bool moved : {false, true}) {
+    Variant text(longText);
+    const Variant sharedBefore = text;
+    Variant shortText(std::string("ab"));
+    if (moved)
+      text = std::move(shortText);
+    else
+      text = shortText;
+    EXPECT_EQ(sharedBefore.AsString(), longText);
+    Variant alone(longText);
+    Variant other(std::string("cd"));
+    if (moved)
+      alone = std::move(other);
+    else
+      alone = other;
+    alone.AppendText("ef");
+    const Variant takenAfter = alone;
+    alone = Variant("x");
+    EXPECT_EQ(text.AsString(), "ab");
+    EXPECT_EQ(alone.AsString(), "x");
+    EXPECT_EQ(takenAfter.AsString(), "cdef");
   }
 }

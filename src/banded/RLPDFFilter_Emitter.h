@@ -78,10 +78,6 @@ public:
     AppendName(FBuffer, name);
     return *this;
   }
-  TRLPDFEmitter& Hex(uint8_t value) {
-    AppendHex(FBuffer, value);
-    return *this;
-  }
   // Direct access for bulk writers (image data); call MaybeFlush after appending.
   std::string& Buffer() { return FBuffer; }
   // Writes the buffer out once it holds enough to make a write worthwhile.

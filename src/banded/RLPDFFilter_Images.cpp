@@ -161,14 +161,9 @@ int64_t PdfSampleBytes(int width, int height, const TPdfImageForm& form) {
   return (int64_t(width) * components * form.Bits + 7) / 8 * height;
 }
 
-// The abbreviated colour space of an inline image.
-void AppendInlineColorSpace(std::string& out, const TPdfImageForm& form) {
-  const char* space = form.Gray ? "/G" : "/RGB";
-  if (form.Palette.empty()) {
-    out += space;
-    return;
-  }
-  out.append("[/I ").append(space).append(" ");
+// An indexed colour space's highest index and its table: " n <RRGGBB...>" or " n <GG...>".
+void AppendColorTable(std::string& out, const TPdfImageForm& form) {
+  out += ' ';
   rlpdf::AppendInt(out, int64_t(form.Palette.size()) - 1);
   out += " <";
   for (uint32_t color : form.Palette) {
@@ -179,6 +174,17 @@ void AppendInlineColorSpace(std::string& out, const TPdfImageForm& form) {
     rlpdf::AppendHex(out, uint8_t(color));
   }
   out += ">]";
+}
+
+// The abbreviated colour space of an inline image.
+void AppendInlineColorSpace(std::string& out, const TPdfImageForm& form) {
+  const char* space = form.Gray ? "/G" : "/RGB";
+  if (form.Palette.empty()) {
+    out += space;
+    return;
+  }
+  out.append("[/I ").append(space);
+  AppendColorTable(out, form);
 }
 
 }  // namespace
@@ -276,13 +282,9 @@ int TRLPDFDocument::WriteImageObject(int width, int height, const TPdfImageForm&
   if (form.Palette.empty()) {
     FOut->Text("/ColorSpace").Line(space);
   } else {
-    FOut->Text("/ColorSpace [/Indexed").Text(space).Text(" ");
-    FOut->Int(int64_t(form.Palette.size()) - 1).Text(" <");
-    for (uint32_t color : form.Palette) {
-      if (!form.Gray) FOut->Hex(uint8_t(color >> 16)).Hex(uint8_t(color >> 8));
-      FOut->Hex(uint8_t(color));
-    }
-    FOut->Line(">]");
+    FOut->Text("/ColorSpace [/Indexed").Text(space);
+    AppendColorTable(FOut->Buffer(), form);
+    FOut->Line();
   }
   FOut->Text("/BitsPerComponent ").Int(form.Bits).Line();
   FOut->BeginDeflate();

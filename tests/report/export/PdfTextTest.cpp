@@ -272,9 +272,9 @@ TEST_F(PdfTextTest, MemoLinesArePlacedAsThePreviewPlacesThem) {
         line.rfind(num(X(300)) + " ", 0) == 0)
       ++rules;
   EXPECT_EQ(rules, 3);
-  // The underline of "Under": its baseline y, 1.2 below.
+  // The underline of "Under": its baseline y, 1.2 below, solid whatever dash a frame set before.
   const double underY = Y(200 + 1 - 1 + lh);
-  EXPECT_TRUE(has({"0.80 w", num(X(303.1)) + " " + num(underY - 1.2) + " m"}));
+  EXPECT_TRUE(has({"[] 0 d", "0.80 w", num(X(303.1)) + " " + num(underY - 1.2) + " m"}));
   // "R": width from its glyph, the right edge at 500 + 3.1 + (100 - 4 - 4), plus 1.5 points.
   const TScaledFont arial(GetFontFace("Arial", {}), 1000);
   const auto width = [&](char32_t ch) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,30 @@ std::string Inflate(const std::string& data) {
   EXPECT_EQ(z.avail_in, 0u);
   inflateEnd(&z);
   return out;
+}
+
+// Where each text of a content stream starts and what it shows: "x y (text)". A "Td" moves from
+// the start of the text before, from the origin at "BT".
+std::vector<std::string> TextStarts(const std::string& content) {
+  std::vector<std::string> starts;
+  std::istringstream lines(content);
+  int64_t x = 0, y = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "BT") {
+      x = y = 0;
+    } else if (line.size() > 3 && line.compare(line.size() - 3, 3, " Td") == 0) {
+      std::istringstream step(line);
+      double dx = 0, dy = 0;
+      step >> dx >> dy;
+      x += std::llround(dx * 10000);
+      y += std::llround(dy * 10000);
+    } else if (line.size() > 3 && line.compare(line.size() - 3, 3, " Tj") == 0) {
+      starts.push_back(Real(double(x) / 10000) + " " + Real(double(y) / 10000) + " " +
+                       line.substr(0, line.size() - 3));
+    }
+  }
+  return starts;
 }
 
 // A PDF read through its trailer and cross-reference table, as a viewer would find objects.
@@ -556,10 +581,12 @@ TEST_F(PDFFilter, PlacesTextsByAlignmentWithMacrosExpanded) {
   const int right = 400 - TextExtent("Total: 1.234,56", font).cx;
   const int center = (100 + 400 - TextExtent("Centro", font).cx) / 2;
   // The baseline sits the font's descent (3 pixels at 10 points) above the box's lower edge.
-  const std::string y = " " + Real((1123 - 220 + 3) * 0.75) + " Td\r\n";
-  EXPECT_NE(content.find(Real(150 * 0.75) + y + "(Relat\xF3rio) Tj"), std::string::npos);
-  EXPECT_NE(content.find(Real(right * 0.75) + y + "(Total: 1.234,56) Tj"), std::string::npos);
-  EXPECT_NE(content.find(Real(center * 0.75) + y + "(Centro) Tj"), std::string::npos);
+  const std::string y = " " + Real((1123 - 220 + 3) * 0.75);
+  EXPECT_EQ(TextStarts(content),
+            (std::vector<std::string>{Real(150 * 0.75) + y + " (Relat\xF3rio)",
+                                      Real(right * 0.75) + y + " (Total: 1.234,56)",
+                                      Real(center * 0.75) + y + " (Centro)"}))
+      << content;
 }
 
 TEST_F(PDFFilter, APageOfAnotherSizeHasItsOwnMediaBoxButFlipsWithTheDocumentHeight) {
@@ -598,22 +625,22 @@ TEST_F(PDFFilter, SharesFontEntriesByNameIgnoringCaseAndByExactStyle) {
     if (line.find(" Tf") != std::string::npos) fontsSet.push_back(line);
   EXPECT_EQ(fontsSet, (std::vector<std::string>{"/F1 9 Tf\r", "/F2 9 Tf\r", "/F3 9 Tf\r",
                                                 "/F4 9 Tf\r", "/F5 9 Tf\r"}));
-  // Fonts 7-11 in order of first use, a descriptor after each TrueType font.
+  // Fonts 6-10 in order of first use, a descriptor after each TrueType font.
   EXPECT_NE(pdf.Object(pdf.Kids()[0])
-                .find("/Font <<\r\n/F1 7 0 R\r\n/F2 8 0 R\r\n/F3 9 0 R\r\n/F4 10 0 R\r\n"
-                      "/F5 11 0 R\r\n>>"),
+                .find("/Font <<\r\n/F1 6 0 R\r\n/F2 7 0 R\r\n/F3 8 0 R\r\n/F4 9 0 R\r\n"
+                      "/F5 10 0 R\r\n>>"),
             std::string::npos);
   EXPECT_EQ(
-      pdf.Object(8).rfind("8 0 obj <<\r\n/Type/Font/Subtype/Type1/Name/F2/BaseFont/Helvetica/", 0),
+      pdf.Object(7).rfind("7 0 obj <<\r\n/Type/Font/Subtype/Type1/Name/F2/BaseFont/Helvetica/", 0),
       0u);
-  EXPECT_NE(pdf.Object(9).find("/BaseFont/TimesNewRoman,Italic\r\n"), std::string::npos);
+  EXPECT_NE(pdf.Object(8).find("/BaseFont/TimesNewRoman,Italic\r\n"), std::string::npos);
+  EXPECT_NE(pdf.Object(8).find("/FontDescriptor 11 0 R\r\n"), std::string::npos);
   EXPECT_NE(pdf.Object(9).find("/FontDescriptor 12 0 R\r\n"), std::string::npos);
-  EXPECT_NE(pdf.Object(10).find("/FontDescriptor 13 0 R\r\n"), std::string::npos);
-  EXPECT_NE(pdf.Object(11).find("/BaseFont/Arial,BoldItalic,Underline,StrikeOut\r\n"),
+  EXPECT_NE(pdf.Object(10).find("/BaseFont/Arial,BoldItalic,Underline,StrikeOut\r\n"),
             std::string::npos);
-  EXPECT_NE(pdf.Object(14).find("/FontName/Arial,BoldItalic,Underline,StrikeOut\r\n"),
+  EXPECT_NE(pdf.Object(13).find("/FontName/Arial,BoldItalic,Underline,StrikeOut\r\n"),
             std::string::npos);
-  EXPECT_EQ(pdf.Size, 15);
+  EXPECT_EQ(pdf.Size, 14);
 
   int status = 0;
   const std::string fonts = RunTool("pdffonts '" + Filter->FileName() + "'", status);
@@ -635,7 +662,7 @@ TEST_F(PDFFilter, DescribesTrueTypeFontsByTheirMeasuredWidthsAndMetrics) {
   page->AddText(TRect{0, 0, 100, 20}, 0, 0, "x", 1, 1, 5);
   Store->AddSurface(std::move(page));
   const TPdfReader pdf = Write();
-  const std::string font = pdf.Object(7);
+  const std::string font = pdf.Object(6);
   EXPECT_NE(font.find("/FirstChar 32\r\n/LastChar 255\r\n/Widths [\r\n"), std::string::npos);
   const size_t begin = font.find("/Widths [\r\n") + 11;
   std::istringstream lines(font.substr(begin, font.find("]\r\n", begin) - begin));
@@ -643,9 +670,9 @@ TEST_F(PDFFilter, DescribesTrueTypeFontsByTheirMeasuredWidthsAndMetrics) {
   for (std::string line; std::getline(lines, line);) perLine.push_back(CountOf(line, " "));
   EXPECT_EQ(perLine, (std::vector<size_t>{18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 8}));
   EXPECT_EQ(font.substr(begin, 12), "278 278 355 ");  // blank, "!" and '"'
-  EXPECT_NE(font.find("/FontDescriptor 8 0 R\r\n/Encoding/WinAnsiEncoding\r\n>> endobj"),
+  EXPECT_NE(font.find("/FontDescriptor 7 0 R\r\n/Encoding/WinAnsiEncoding\r\n>> endobj"),
             std::string::npos);
-  const std::string descriptor = pdf.Object(8);
+  const std::string descriptor = pdf.Object(7);
   for (const char* line : {"/FontName/Arial\r\n", "/Flags 32\r\n", "/MissingWidth 0\r\n",
                            "/StemV 73\r\n/StemH 73\r\n/ItalicAngle 0\r\n", "/Ascent 905\r\n",
                            "/Descent -212\r\n", "/CapHeight 688\r\n"})
@@ -685,7 +712,7 @@ TEST_F(PDFFilter, NamesSymbolFontCodesAfterTheirCharactersInTheFontThatHasThem) 
   page->AddText(TRect{40, 100, 700, 140}, 40, 100, "ap", 1, 1, 5);
   Store->AddSurface(std::move(page));
   const TPdfReader pdf = Write();
-  const std::string wingdings = pdf.Object(7);
+  const std::string wingdings = pdf.Object(6);
   for (const char* part : {"/BaseFont/DejaVuSans\r\n",
                            "/Encoding <</Type/Encoding/BaseEncoding/WinAnsiEncoding/Differences [",
                            "\r\n33/uni270F\r\n34/uni2702\r\n35/uni2701\r\n", "252/uni2714\r\n"})
@@ -1159,7 +1186,7 @@ TEST_F(PDFFilter, StartsEveryDocumentWithTheDefaultSettings) {
   EXPECT_EQ(Filter->PageMode(), pmRegular);
   EXPECT_EQ(Filter->FullPageMode(), pmRegular);
   EXPECT_EQ(Filter->PageLayout(), plRegular);
-  EXPECT_NE(pdf.Object(7).find("/BaseFont/Helvetica/Encoding/WinAnsiEncoding\r\n"),
+  EXPECT_NE(pdf.Object(6).find("/BaseFont/Helvetica/Encoding/WinAnsiEncoding\r\n"),
             std::string::npos);
 }
 
@@ -1187,8 +1214,8 @@ TEST_F(PDFFilter, WritesTheFontEncodingInForceAtTheEnd) {
     Filter->DrawPage(*page);
     Filter->EndDoc();
     const TPdfReader pdf(ReadFileBytes(Filter->FileName()));
-    EXPECT_NE(pdf.Object(7).find(c.Type1), std::string::npos) << pdf.Object(7);
-    EXPECT_NE(pdf.Object(8).find(c.TrueTypeEnd), std::string::npos) << pdf.Object(8);
+    EXPECT_NE(pdf.Object(6).find(c.Type1), std::string::npos) << pdf.Object(6);
+    EXPECT_NE(pdf.Object(7).find(c.TrueTypeEnd), std::string::npos) << pdf.Object(7);
     int status = 0;
     const std::string report = RunTool("qpdf --check '" + Filter->FileName() + "'", status);
     EXPECT_EQ(status, 0) << report;

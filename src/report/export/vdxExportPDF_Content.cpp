@@ -134,8 +134,8 @@ void TvdxPDFExport::FillColorOp(const std::string& color) {
 // deflated content is smaller. They are exact in hundredths, so the places add up to the very
 // points a text object of their own would name.
 void TvdxPDFExport::MoveText(double x, double y) {
-  const int64_t tx = std::llround(x * 100);
-  const int64_t ty = std::llround(y * 100);
+  const int64_t tx = vdxpdf::Hundredths(x);
+  const int64_t ty = vdxpdf::Hundredths(y);
   if (!FInText) {
     FContent.append("BT\r\n");
     FInText = true;

@@ -321,14 +321,17 @@ TEST_F(PdfTextTest, OnlyMemosWhoseInkMayReachOutAreClipped) {
     top += 80;
   }
   const std::vector<std::string> lines = PdfLines(QdfPageContent(Export(), 1));
-  // Whether each text line is shown inside a clip.
+  // Whether each memo's text is shown inside a clip: the lines of one clipped memo share its
+  // clip, and each unclipped memo here is one line.
   std::vector<bool> clipped;
-  std::vector<bool> saves;
+  size_t clip = 0;  // the line of the innermost clip's "q", 0 outside any
+  size_t lastClip = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i] == "q") saves.push_back(i + 2 < lines.size() && lines[i + 2] == "W");
-    if (lines[i] == "Q") saves.pop_back();
-    if (EndsWith(lines[i], " Tj"))
-      clipped.push_back(std::find(saves.begin(), saves.end(), true) != saves.end());
+    if (lines[i] == "q" && i + 2 < lines.size() && lines[i + 2] == "W") clip = i;
+    if (lines[i] == "Q") clip = 0;
+    if (!EndsWith(lines[i], " Tj") || (clip != 0 && clip == lastClip)) continue;
+    clipped.push_back(clip != 0);
+    lastClip = clip;
   }
   ASSERT_EQ(clipped.size(), cases.size()) << ::testing::PrintToString(lines);
   for (size_t i = 0; i < cases.size(); ++i)

@@ -310,12 +310,11 @@ void TvdxPDFExport::WritePageObject(int contents) {
   AppendNumber(box, FPageHeight);
   WriteLine(box + " ]");
   WritePageAnnots();
+  // Pictures are inline, so the page names no image objects; procedure sets served printers of
+  // long ago, and readers ignore them.
   WriteLine("/Resources <<");
   WriteText("/Font << " + FontResources());
   WriteLine(">>");
-  WriteLine("/XObject <<");
-  WriteLine(">>");
-  WriteLine("/ProcSet [/PDF /Text /ImageC ]");
   WriteLine(">>");
   WriteLine("/Contents " + PdfRef(contents));
   WriteLine(">>");

@@ -121,27 +121,15 @@ void TRLPDFDocument::BeginObject(int number) {
   FOut->Int(number).Line(" 0 obj <<");
 }
 
-void TRLPDFDocument::BeginPlainObject(int number) {
-  FOffsets[size_t(number) - 1] = FOut->Position();
-  FOut->Int(number).Line(" 0 obj");
-}
-
 void TRLPDFDocument::EndObject() { FOut->Line(">> endobj"); }
 
-int64_t TRLPDFDocument::BeginStream() {
-  FOut->Line(">>").Line("stream");
-  return FOut->Position();
-}
-
-int64_t TRLPDFDocument::EndStream() {
-  const int64_t end = FOut->Position();
+// The stream's length is known once its data is compressed: it closes the dictionary directly,
+// without an object of its own.
+void TRLPDFDocument::EndDeflatedStream() {
+  const int64_t length = FOut->EndDeflate();
+  FOut->Text("/Length ").Int(length).Line().Line("/Filter /FlateDecode").Line(">>").Line("stream");
+  FOut->WriteDeflated();
   FOut->Line("endstream").Line("endobj");
-  return end;
-}
-
-void TRLPDFDocument::WriteLength(int number, int64_t length) {
-  BeginPlainObject(number);
-  FOut->Int(length).Line().Line("endobj");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -194,19 +182,23 @@ void TRLPDFDocument::DrawPage(TRLGraphicSurface& page) {
   FPageObjects.push_back(number);
 }
 
+// The page tree gives every page the document's size; a page of another size has its own.
 void TRLPDFDocument::WritePage(const TRLGraphicSurface& page, int number, int contents) {
   BeginObject(number);
   FOut->Line("/Type/Page");
   FOut->Text("/Parent ").Ref(PagesObject).Line();
   WritePageResources();
-  FOut->Text("/MediaBox [ 0 0 ").Real(PdfPoints(page.Width())).Text(" ");
-  FOut->Real(PdfPoints(page.Height())).Line(" ]");
+  if (page.Width() != FWidth || page.Height() != FHeight) {
+    FOut->Text("/MediaBox [ 0 0 ").Real(PdfPoints(page.Width())).Text(" ");
+    FOut->Real(PdfPoints(page.Height())).Line(" ]");
+  }
   FOut->Text("/Contents ").Ref(contents).Line();
   EndObject();
 }
 
+// No procedure sets: they served printers of long ago, and readers ignore them.
 void TRLPDFDocument::WritePageResources() {
-  FOut->Line("/Resources <<").Line("/ProcSet [ /PDF/Text/ImageB ]");
+  FOut->Line("/Resources <<");
   if (!FPageFonts.empty()) {
     FOut->Line("/Font <<");
     for (int font : FPageFonts)
@@ -225,20 +217,19 @@ void TRLPDFDocument::WritePageResources() {
 // Clip rectangles left open by the page are closed, and a reset without a clip is ignored, so
 // that every content stream saves and restores the graphics state in pairs.
 void TRLPDFDocument::WriteContents(TRLGraphicSurface& page, int contents) {
-  const int length = NewObjectNumber();
   BeginObject(contents);
-  FOut->Text("/Length ").Ref(length).Line().Line("/Filter /FlateDecode");
-  const int64_t start = BeginStream();
   FOut->BeginDeflate();
   FClipDepth = 0;
+  FPendingClips.clear();
+  FInText = false;
   FPageFonts.clear();
   FPageImages.clear();
   FState = {};
   FSavedStates.clear();
   for (int i = 0; i < page.ObjectCount(); ++i) WriteObject(page.Objects(i));
-  for (; FClipDepth > 0; --FClipDepth) RestoreState();
-  FOut->EndDeflate();
-  WriteLength(length, EndStream() - start);
+  while (FClipDepth > 0) WriteResetClipRect();
+  EndText();
+  EndDeflatedStream();
 }
 
 void TRLPDFDocument::Finish(TRLPDFFilterFontEncoding encoding, bool forceASCII) {
@@ -285,8 +276,14 @@ void TRLPDFDocument::WriteTrailer(int64_t xrefStart) {
 // ---------------------------------------------------------------------------------------------
 // Page content
 
+// Paths and pictures cannot stand inside a text object, and draw inside the clips set so far.
 void TRLPDFDocument::WriteObject(const TRLGraphicObject& object) {
-  switch (object.Kind()) {
+  const TRLGraphicObjectKind kind = object.Kind();
+  if (kind != gkText && kind != gkSetClipRect && kind != gkResetClipRect) {
+    EndText();
+    OpenClips();
+  }
+  switch (kind) {
     case gkPixel:
       return WritePixel(static_cast<const TRLPixelObject&>(object));
     case gkLine:
@@ -344,6 +341,7 @@ void TRLPDFDocument::WriteRectangle(const TRLShapeObject& rectangle) {
 void TRLPDFDocument::WriteText(const TRLTextObject& text) {
   const std::string shown = text.DisplayText();
   if (shown.empty()) return;
+  OpenClips();
   const int font = FontNumber(text.FontName(), uint8_t(text.Font.Style & 15));
   UsedOnPage(FPageFonts, font);
   SetFillColor(text.Font.Color);
@@ -357,10 +355,34 @@ void TRLPDFDocument::WriteText(const TRLTextObject& text) {
     WriteRect(text.BoundsRect);
     FOut->Line(" re").Line("W n");
   }
-  FOut->Line("BT");
-  WritePoint(x, double(text.BoundsRect.Bottom) - measure.TextMetrics().Descent);
-  FOut->Line(" Td").String(shown).Line(" Tj").Line("ET");
+  MoveText(x, double(text.BoundsRect.Bottom) - measure.TextMetrics().Descent);
+  FOut->String(shown).Line(" Tj");
   if (clipped) RestoreState();
+}
+
+// Places the next text at (x, y) in pixels. Following texts share the text object and move from
+// one to the next: the same steps recur from slip to slip where the positions on the page do
+// not, and the deflated content is smaller. The steps are exact in ten-thousandths, so the
+// places add up to the very points a text object of its own would name.
+void TRLPDFDocument::MoveText(double x, double y) {
+  const int64_t tx = std::llround(PdfPoints(x) * 10000);
+  const int64_t ty = std::llround(PdfPoints(FHeight - y) * 10000);
+  if (!FInText) {
+    FOut->Line("BT");
+    FInText = true;
+    FTextX = 0;
+    FTextY = 0;
+  }
+  FOut->Real(double(tx - FTextX) / 10000).Text(" ").Real(double(ty - FTextY) / 10000);
+  FOut->Line(" Td");
+  FTextX = tx;
+  FTextY = ty;
+}
+
+void TRLPDFDocument::EndText() {
+  if (!FInText) return;
+  FOut->Line("ET");
+  FInText = false;
 }
 
 // Whether the clip to the text's rectangle would cut nothing, as for most texts of a slip. The
@@ -425,29 +447,45 @@ void TRLPDFDocument::WritePath(const std::vector<TPoint>& points) {
   }
 }
 
-// Tag 0: the image had no picture to write (see WriteImages).
+// Tag 0: the image had no picture to write; a negative tag: an inline image (see WriteImages).
 void TRLPDFDocument::WriteImageDo(const TRLImageObject& image) {
   if (image.Tag == 0) return;
-  UsedOnPage(FPageImages, image.Tag);
   const TRect& r = image.BoundsRect;
   FOut->Line("q").Text("1 0 0 1 ");
   WritePoint(r.Left, r.Bottom);
   FOut->Line(" cm").Real(PdfPoints(double(r.Right) - r.Left)).Text(" 0 0 ");
   FOut->Real(PdfPoints(double(r.Bottom) - r.Top)).Line(" 0 0 cm");
-  FOut->Text("/Image").Int(image.Tag).Line(" Do").Line("Q");
+  if (image.Tag < 0) {
+    FOut->Line(FPageInline[size_t(-image.Tag) - 1]);
+  } else {
+    UsedOnPage(FPageImages, image.Tag);
+    FOut->Text("/Image").Int(image.Tag).Line(" Do");
+  }
+  FOut->Line("Q");
 }
 
+// A clip waits for something to be drawn inside it.
 void TRLPDFDocument::WriteSetClipRect(const TRect& rect) {
   ++FClipDepth;
-  SaveState();
-  WriteRect(rect);
-  FOut->Line(" re").Line("W n");
+  FPendingClips.push_back(rect);
 }
 
 void TRLPDFDocument::WriteResetClipRect() {
   if (FClipDepth == 0) return;
   --FClipDepth;
-  RestoreState();
+  if (!FPendingClips.empty())
+    FPendingClips.pop_back();
+  else
+    RestoreState();
+}
+
+void TRLPDFDocument::OpenClips() {
+  for (const TRect& rect : FPendingClips) {
+    SaveState();
+    WriteRect(rect);
+    FOut->Line(" re").Line("W n");
+  }
+  FPendingClips.clear();
 }
 
 // A clear pen keeps the dash pattern in force.
@@ -493,12 +531,15 @@ void TRLPDFDocument::SetFont(int font, int size) {
   FState.FontSize = size;
 }
 
+// The graphics state is saved and restored outside text objects.
 void TRLPDFDocument::SaveState() {
+  EndText();
   FOut->Line("q");
   FSavedStates.push_back(FState);
 }
 
 void TRLPDFDocument::RestoreState() {
+  EndText();
   FOut->Line("Q");
   FState = FSavedStates.back();
   FSavedStates.pop_back();

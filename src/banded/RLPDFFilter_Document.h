@@ -54,6 +54,10 @@ struct TPdfImageForm {
   int Bits = 8;
 };
 
+// Appends a picture's sample rows to out, calling rowDone after each.
+using TPdfRowWriter =
+    std::function<void(std::string& out, const std::function<void()>& rowDone)>;
+
 // The values a content stream has set at its current save level. Operators that would set a value
 // already in force are left out: a slip sets the same black, pen and font hundreds of times. No
 // value is known at the start of a page, so the first use of each is always written.
@@ -100,11 +104,10 @@ private:
   // Objects and streams.
   int NewObjectNumber();
   void BeginObject(int number);
-  void BeginPlainObject(int number);
   void EndObject();
-  int64_t BeginStream();
-  int64_t EndStream();
-  void WriteLength(int number, int64_t length);
+  // Closes the deflated span begun after the dictionary's other entries: the length and the
+  // filter end the dictionary, the data and the stream's end follow.
+  void EndDeflatedStream();
 
   // Document structure (RLPDFFilter.cpp).
   void WriteInfo(const TRLPDFFilterDocumentInfo& info);
@@ -131,6 +134,9 @@ private:
   void WriteImageDo(const TRLImageObject& image);
   void WriteSetClipRect(const TRect& rect);
   void WriteResetClipRect();
+  void OpenClips();
+  void EndText();
+  void MoveText(double x, double y);
   void WritePen(const TRLMetaPen& pen);
   void SetLineWidth(double points);
   void SetFillColor(const TRLMetaColor& color);
@@ -163,10 +169,12 @@ private:
 
   // Images (RLPDFFilter_Images.cpp).
   void WriteImages(TRLGraphicSurface& page);
-  int WriteImageData(const std::string& data);
-  int WriteImage(const TGraphic& picture);
+  int PlaceImage(const std::string& data, int& entry, bool fresh);
+  int WriteImage(const TGraphic& picture, bool mayInline);
+  int PlaceSamples(int width, int height, const TPdfImageForm& form, bool mayInline,
+                   const TPdfRowWriter& writeRows);
   int WriteImageObject(int width, int height, const TPdfImageForm& form,
-                       const std::function<void()>& writeRows);
+                       const TPdfRowWriter& writeRows);
 
   std::unique_ptr<TSafeFileStream> FStream;
   std::unique_ptr<rlpdf::TRLPDFEmitter> FOut;
@@ -180,7 +188,8 @@ private:
   // another's code.
   std::map<std::tuple<uint32_t, size_t, size_t>, int> FImageByDigest;
   // Pictures the page store read from its stored pictures are known by their number there,
-  // without hashing their bytes on every page.
+  // without hashing their bytes on every page. Both tables give a picture's image number, 0 for
+  // data without a picture, or -1 for a picture drawn inline once so far.
   std::unordered_map<int32_t, int> FImageByStoredPicture;
   std::vector<int> FImageObjects;
   std::vector<TRLPDFMeasureFont> FMeasureFonts;
@@ -189,10 +198,20 @@ private:
   // slips looks at that page's barcode, not at every slip's.
   std::vector<int> FPageFonts;
   std::vector<int> FPageImages;
+  // The inline images of the page, from "BI" to "EI".
+  std::vector<std::string> FPageInline;
   TPdfGraphicState FState;
   // The states "q" saved, which "Q" brings back; one per open clip or text clip.
   std::vector<TPdfGraphicState> FSavedStates;
   int FClipDepth = 0;
+  // The innermost clips, not written until something is drawn inside them: a band clips its
+  // area even when it draws nothing there.
+  std::vector<TRect> FPendingClips;
+  // Between "BT" and "ET": texts without a clip of their own follow each other in one text
+  // object, each placed from the start of the one before, in ten-thousandths of a point.
+  bool FInText = false;
+  int64_t FTextX = 0;
+  int64_t FTextY = 0;
 };
 
 }  // namespace rlpdf_detail

@@ -97,6 +97,11 @@ void AppendString(std::string& out, std::string_view text) {
   out += ')';
 }
 
+void AppendHex(std::string& out, uint8_t value) {
+  out += EmitterHexDigits[value >> 4];
+  out += EmitterHexDigits[value & 15];
+}
+
 void AppendName(std::string& out, std::string_view name) {
   out += '/';
   for (char ch : name) {
@@ -106,8 +111,7 @@ void AppendName(std::string& out, std::string_view name) {
       continue;
     }
     out += '#';
-    out += EmitterHexDigits[c >> 4];
-    out += EmitterHexDigits[c & 15];
+    AppendHex(out, c);
   }
 }
 
@@ -128,12 +132,6 @@ TRLPDFEmitter::TRLPDFEmitter(TStream& stream) : FStream(stream) {
 
 TRLPDFEmitter::~TRLPDFEmitter() {
   if (FDeflate) deflateEnd(FDeflate.get());
-}
-
-TRLPDFEmitter& TRLPDFEmitter::Hex(uint8_t value) {
-  FBuffer += EmitterHexDigits[value >> 4];
-  FBuffer += EmitterHexDigits[value & 15];
-  return *this;
 }
 
 TRLPDFEmitter& TRLPDFEmitter::Ref(int number) {
@@ -182,16 +180,31 @@ void TRLPDFEmitter::BeginDeflate() {
     FWhole.reset(libdeflate_alloc_compressor(EmitterDeflateLevel));
     if (!FWhole) throw EWriteError(rtltext::WriteError);
   }
+  FDeflated.clear();
   FDeflating = true;
   FStreaming = false;
 }
 
-void TRLPDFEmitter::EndDeflate() {
+int64_t TRLPDFEmitter::EndDeflate() {
   FDeflating = false;
   if (FStreaming)
     Deflate(Z_FINISH);
   else
     DeflateWhole();
+  return int64_t(FDeflated.size());
+}
+
+// A large span goes straight to the stream instead of through the output buffer.
+void TRLPDFEmitter::WriteDeflated() {
+  if (FDeflated.size() < FlushSize) {
+    FBuffer += FDeflated;
+  } else {
+    Flush();
+    FStream.WriteBuffer(FDeflated.data(), int64_t(FDeflated.size()));
+    FWritten += int64_t(FDeflated.size());
+  }
+  FDeflated.clear();
+  MaybeFlush();
 }
 
 void TRLPDFEmitter::TFreeCompressor::operator()(libdeflate_compressor* compressor) const {
@@ -204,9 +217,8 @@ void TRLPDFEmitter::DeflateWhole() {
   const size_t produced = libdeflate_zlib_compress(FWhole.get(), FBuffer.data(), FBuffer.size(),
                                                    FDeflated.data(), FDeflated.size());
   if (produced == 0) throw EWriteError(rtltext::WriteError);
-  FOutput.append(FDeflated.data(), produced);
+  FDeflated.resize(produced);
   FBuffer.clear();
-  if (FOutput.size() >= FlushSize) WriteOutput();
 }
 
 // The buffer holds plain bytes while deflating; they leave it compressed.
@@ -214,20 +226,21 @@ void TRLPDFEmitter::Deflate(int flush) {
   z_stream_s& z = *FDeflate;
   z.next_in = reinterpret_cast<Bytef*>(FBuffer.data());
   z.avail_in = uInt(FBuffer.size());
-  FDeflated.resize(deflateBound(&z, uLong(FBuffer.size())) + 64);
+  const size_t bound = deflateBound(&z, uLong(FBuffer.size())) + 64;
   for (;;) {
-    z.next_out = reinterpret_cast<Bytef*>(FDeflated.data());
-    z.avail_out = uInt(FDeflated.size());
+    const size_t held = FDeflated.size();
+    FDeflated.resize(held + bound);
+    z.next_out = reinterpret_cast<Bytef*>(FDeflated.data() + held);
+    z.avail_out = uInt(bound);
     const int result = deflate(&z, flush);
-    const size_t produced = FDeflated.size() - z.avail_out;
+    const size_t produced = bound - z.avail_out;
+    FDeflated.resize(held + produced);
     if (result == Z_STREAM_ERROR || (result == Z_BUF_ERROR && produced == 0))
       throw EWriteError(rtltext::WriteError);
-    FOutput.append(FDeflated.data(), produced);
     if (result == Z_STREAM_END) break;
     if (flush == Z_NO_FLUSH && z.avail_in == 0 && z.avail_out != 0) break;
   }
   FBuffer.clear();
-  if (FOutput.size() >= FlushSize) WriteOutput();
 }
 
 }  // namespace rlpdf

@@ -23,6 +23,8 @@ void AppendInt(std::string& out, int64_t value);
 // A literal string in parentheses: "(", ")" and "\" get a backslash, bytes 0x00-0x1F and 0x7F
 // become a backslash and three octal digits, every other byte passes unchanged.
 void AppendString(std::string& out, std::string_view text);
+// Two upper-case hexadecimal digits.
+void AppendHex(std::string& out, uint8_t value);
 // A name: "/" and the bytes, where a byte that is not a printable ASCII character, a
 // delimiter or "#" is written as "#" and two hexadecimal digits.
 void AppendName(std::string& out, std::string_view name);
@@ -33,8 +35,8 @@ void AppendDate(std::string& out, double dateTime);
 // Writes to a stream through a buffer and counts every byte: Position is the offset the next
 // byte will have in the stream (which must start empty). Lines end in CR LF. Write errors of
 // the stream propagate from the call that flushes. Between BeginDeflate and EndDeflate what is
-// written reaches the stream deflated (a stream's data under /FlateDecode); Position is only
-// meaningful outside that span.
+// written is deflated (a stream's data under /FlateDecode) and held back until WriteDeflated;
+// Position is only meaningful outside that span.
 class TRLPDFEmitter {
 public:
   // What the buffers gather before they are written out or, inside a deflated span, the most
@@ -76,21 +78,22 @@ public:
     AppendName(FBuffer, name);
     return *this;
   }
-  // Two upper-case hexadecimal digits.
-  TRLPDFEmitter& Hex(uint8_t value);
   // Direct access for bulk writers (image data); call MaybeFlush after appending.
   std::string& Buffer() { return FBuffer; }
   // Writes the buffer out once it holds enough to make a write worthwhile.
   void MaybeFlush();
   // Writes out everything buffered.
   void Flush();
-  // Starts a deflated span. A failure of the compressor raises EWriteError, like a failed
-  // write. A span that stays within the flush size (a page's operators) is compressed in one
-  // piece, about twice as fast; a longer one (a large picture) streams out in pieces of that
-  // size, so memory stays bounded whatever the span's length.
+  // Starts a deflated span: what is written until EndDeflate is compressed and held back, so
+  // that the stream's dictionary can give its length directly. A failure of the compressor
+  // raises EWriteError, like a failed write. A span that stays within the flush size (a page's
+  // operators) is compressed in one piece, about twice as fast; a longer one (a large picture)
+  // is compressed in pieces of that size.
   void BeginDeflate();
-  // Ends the span: the rest is compressed and written out.
-  void EndDeflate();
+  // Ends the span and returns the number of compressed bytes held back.
+  int64_t EndDeflate();
+  // Writes the bytes held back by the last span at the current position.
+  void WriteDeflated();
 
 private:
   struct TFreeCompressor {
@@ -115,6 +118,7 @@ private:
   bool FDeflating = false;
   // The span being deflated has outgrown one piece and streams through FDeflate.
   bool FStreaming = false;
+  // The compressed bytes of the span, until WriteDeflated.
   std::string FDeflated;
 };
 

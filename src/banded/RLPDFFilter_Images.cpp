@@ -1,8 +1,10 @@
-// The images of a PDF document: each distinct picture (by a digest of its stored data) is
-// written once, before the first page that shows it, deflated in the smallest exact form its
-// colours allow: 1-bit grey for black and white, a colour table of 2, 4, 16 or 256 entries for
-// few colours, 8-bit grey or RGB otherwise. Nothing is lost and nothing is transparent: a
-// picture's transparent parts are drawn onto white first.
+// The images of a PDF document, each in the smallest exact form its colours allow: 1-bit grey
+// for black and white, a colour table of 2, 4, 16 or 256 entries for few colours, 8-bit grey or
+// RGB otherwise. A small picture met for the first time (a slip's barcode) goes into the page's
+// content as an inline image, where it costs no object of its own; a picture met again (a logo
+// on every page) is written once as an image object, deflated, and named by the pages that show
+// it. Nothing is lost and nothing is transparent: a picture's transparent parts are drawn onto
+// white first.
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -19,6 +21,10 @@ using rlpdf_detail::TPdfImageForm;
 constexpr uint32_t PdfBlack = 0x000000;
 constexpr uint32_t PdfWhite = 0xFFFFFF;
 constexpr size_t PdfMaxPaletteColors = 256;
+// The most sample bytes an inline image takes, as readers advise; larger pictures are objects.
+constexpr int64_t PdfMaxInlineBytes = 4096;
+// A picture's entry in the tables of pictures met: drawn inline on one page so far.
+constexpr int PdfDrawnInline = -1;
 
 // The distinct colours of a picture (0xRRGGBB), up to one more than a colour table holds, and
 // each one's index once the table is sorted. Open addressing over a table four times larger
@@ -106,10 +112,9 @@ TPixelImage PdfPicturePixels(const TGraphic& picture) {
 }
 
 // Rows from top to bottom; samples narrower than a byte are packed from its high bit, and each
-// row starts on a byte.
-void WriteImageRows(rlpdf::TRLPDFEmitter& emitter, const TPixelImage& pixels,
-                    const TPdfImageForm& form, TPdfColorSet& colors) {
-  std::string& out = emitter.Buffer();
+// row starts on a byte. rowDone follows each row appended to out.
+void WriteImageRows(std::string& out, const TPixelImage& pixels, const TPdfImageForm& form,
+                    TPdfColorSet& colors, const std::function<void()>& rowDone) {
   for (int y = 0; y < pixels.Height; ++y) {
     const uint32_t* row = pixels.Row(y);
     if (form.Bits == 8 && form.Palette.empty()) {
@@ -132,12 +137,12 @@ void WriteImageRows(rlpdf::TRLPDFEmitter& emitter, const TPixelImage& pixels,
       }
       if (filled > 0) out += char(byte << (8 - filled));
     }
-    emitter.MaybeFlush();
+    rowDone();
   }
 }
 
-void WriteBitmapRows(rlpdf::TRLPDFEmitter& emitter, const TBitmap& bitmap, bool inverted) {
-  std::string& out = emitter.Buffer();
+void WriteBitmapRows(std::string& out, const TBitmap& bitmap, bool inverted,
+                     const std::function<void()>& rowDone) {
   const size_t bytes = (size_t(bitmap.Width()) + 7) / 8;
   for (int y = 0; y < bitmap.Height(); ++y) {
     const auto* row = reinterpret_cast<const char*>(bitmap.ScanLine(y));
@@ -147,69 +152,127 @@ void WriteBitmapRows(rlpdf::TRLPDFEmitter& emitter, const TBitmap& bitmap, bool 
       for (size_t i = at; i < out.size(); ++i) out[i] = char(~out[i]);
     // The bits past the last pixel are whatever the bitmap held; equal pictures give equal data.
     if (const int rest = bitmap.Width() % 8) out.back() = char(out.back() & (0xFF00 >> rest));
-    emitter.MaybeFlush();
+    rowDone();
   }
+}
+
+int64_t PdfSampleBytes(int width, int height, const TPdfImageForm& form) {
+  const int components = form.Gray || !form.Palette.empty() ? 1 : 3;
+  return (int64_t(width) * components * form.Bits + 7) / 8 * height;
+}
+
+// An indexed colour space's highest index and its table: " n <RRGGBB...>" or " n <GG...>".
+void AppendColorTable(std::string& out, const TPdfImageForm& form) {
+  out += ' ';
+  rlpdf::AppendInt(out, int64_t(form.Palette.size()) - 1);
+  out += " <";
+  for (uint32_t color : form.Palette) {
+    if (!form.Gray) {
+      rlpdf::AppendHex(out, uint8_t(color >> 16));
+      rlpdf::AppendHex(out, uint8_t(color >> 8));
+    }
+    rlpdf::AppendHex(out, uint8_t(color));
+  }
+  out += ">]";
+}
+
+// The abbreviated colour space of an inline image.
+void AppendInlineColorSpace(std::string& out, const TPdfImageForm& form) {
+  const char* space = form.Gray ? "/G" : "/RGB";
+  if (form.Palette.empty()) {
+    out += space;
+    return;
+  }
+  out.append("[/I ").append(space);
+  AppendColorTable(out, form);
 }
 
 }  // namespace
 
 namespace rlpdf_detail {
 
-// Tag receives the image's number, or 0 for an image without a picture ("NIL", an unknown tag,
-// an empty picture): such an image is left out of the page.
+// Tag receives the image's number, a negative index into the page's inline images, or 0 for an
+// image without a picture ("NIL", an unknown tag, an empty picture): such an image is left out of
+// the page.
 void TRLPDFDocument::WriteImages(TRLGraphicSurface& page) {
+  FPageInline.clear();
   for (int i = 0; i < page.ObjectCount(); ++i) {
     if (page.Objects(i).Kind() != gkImage) continue;
     auto& image = static_cast<TRLImageObject&>(page.Objects(i));
     if (image.StoredPicture >= 0) {
-      if (auto found = FImageByStoredPicture.find(image.StoredPicture);
-          found != FImageByStoredPicture.end()) {
-        image.Tag = found->second;
-        continue;
-      }
-      image.Tag = WriteImageData(image.Data);
-      FImageByStoredPicture.emplace(image.StoredPicture, image.Tag);
+      const auto [entry, fresh] = FImageByStoredPicture.try_emplace(image.StoredPicture, 0);
+      image.Tag = PlaceImage(image.Data, entry->second, fresh);
       continue;
     }
     const auto digest = std::make_tuple(TextCRC32(image.Data),
                                         std::hash<std::string_view>{}(image.Data), image.Data.size());
-    if (auto found = FImageByDigest.find(digest); found != FImageByDigest.end()) {
-      image.Tag = found->second;
-      continue;
-    }
-    image.Tag = WriteImageData(image.Data);
-    FImageByDigest.emplace(digest, image.Tag);
+    const auto [entry, fresh] = FImageByDigest.try_emplace(digest, 0);
+    image.Tag = PlaceImage(image.Data, entry->second, fresh);
   }
 }
 
-// The picture's image number, 0 for data that holds no picture.
-int TRLPDFDocument::WriteImageData(const std::string& data) {
+// A picture drawn inline once becomes an object when it is met again.
+int TRLPDFDocument::PlaceImage(const std::string& data, int& entry, bool fresh) {
+  if (!fresh && entry != PdfDrawnInline) return entry;
   const std::unique_ptr<TGraphic> picture = DataToGraphic(data);
-  return picture && !picture->Empty() ? WriteImage(*picture) : 0;
+  if (!picture || picture->Empty()) return entry = 0;
+  const int tag = WriteImage(*picture, fresh);
+  entry = tag < 0 ? PdfDrawnInline : tag;
+  return tag;
 }
 
 // A 1-bit bitmap (a barcode) goes out row by row as it is stored; any other picture through
 // its pixels.
-int TRLPDFDocument::WriteImage(const TGraphic& picture) {
+int TRLPDFDocument::WriteImage(const TGraphic& picture, bool mayInline) {
   const auto* bitmap = dynamic_cast<const TBitmap*>(&picture);
   if (bitmap && bitmap->PixelFormat() == pf1bit) {
     const std::vector<uint32_t> palette = TwoColorPalette(*bitmap);
     const bool gray = palette == std::vector<uint32_t>{PdfBlack, PdfWhite};
     const bool inverted = palette == std::vector<uint32_t>{PdfWhite, PdfBlack};
     TPdfImageForm form{gray || inverted ? std::vector<uint32_t>{} : palette, gray || inverted, 1};
-    return WriteImageObject(bitmap->Width(), bitmap->Height(), form,
-                            [&] { WriteBitmapRows(*FOut, *bitmap, inverted); });
+    return PlaceSamples(bitmap->Width(), bitmap->Height(), form, mayInline,
+                        [&](std::string& out, const std::function<void()>& rowDone) {
+                          WriteBitmapRows(out, *bitmap, inverted, rowDone);
+                        });
   }
   const TPixelImage pixels = PdfPicturePixels(picture);
   TPdfColorSet colors;
   const TPdfImageForm form = PdfFormOf(pixels, colors);
-  return WriteImageObject(pixels.Width, pixels.Height, form,
-                          [&] { WriteImageRows(*FOut, pixels, form, colors); });
+  return PlaceSamples(pixels.Width, pixels.Height, form, mayInline,
+                      [&](std::string& out, const std::function<void()>& rowDone) {
+                        WriteImageRows(out, pixels, form, colors, rowDone);
+                      });
+}
+
+// The image's tag: its number, or minus its place among the page's inline images. Inline
+// samples are hexadecimal, a row a line: binary data could hold the bytes that end an inline
+// image, and the rows of a barcode repeat, which the content's deflate takes almost for free.
+int TRLPDFDocument::PlaceSamples(int width, int height, const TPdfImageForm& form, bool mayInline,
+                                 const TPdfRowWriter& writeRows) {
+  if (!mayInline || PdfSampleBytes(width, height, form) > PdfMaxInlineBytes)
+    return WriteImageObject(width, height, form, writeRows);
+  std::string text = "BI /W ";
+  rlpdf::AppendInt(text, width);
+  text += " /H ";
+  rlpdf::AppendInt(text, height);
+  text += " /CS ";
+  AppendInlineColorSpace(text, form);
+  text += " /BPC ";
+  rlpdf::AppendInt(text, form.Bits);
+  text += " /F /AHx ID\r\n";
+  std::string row;
+  writeRows(row, [&] {
+    for (char byte : row) rlpdf::AppendHex(text, uint8_t(byte));
+    text += "\r\n";
+    row.clear();
+  });
+  text += ">\r\nEI";
+  FPageInline.push_back(std::move(text));
+  return -int(FPageInline.size());
 }
 
 int TRLPDFDocument::WriteImageObject(int width, int height, const TPdfImageForm& form,
-                                     const std::function<void()>& writeRows) {
-  const int length = NewObjectNumber();
+                                     const TPdfRowWriter& writeRows) {
   const int number = NewObjectNumber();
   FImageObjects.push_back(number);
   BeginObject(number);
@@ -219,21 +282,14 @@ int TRLPDFDocument::WriteImageObject(int width, int height, const TPdfImageForm&
   if (form.Palette.empty()) {
     FOut->Text("/ColorSpace").Line(space);
   } else {
-    FOut->Text("/ColorSpace [/Indexed").Text(space).Text(" ");
-    FOut->Int(int64_t(form.Palette.size()) - 1).Text(" <");
-    for (uint32_t color : form.Palette) {
-      if (!form.Gray) FOut->Hex(uint8_t(color >> 16)).Hex(uint8_t(color >> 8));
-      FOut->Hex(uint8_t(color));
-    }
-    FOut->Line(">]");
+    FOut->Text("/ColorSpace [/Indexed").Text(space);
+    AppendColorTable(FOut->Buffer(), form);
+    FOut->Line();
   }
   FOut->Text("/BitsPerComponent ").Int(form.Bits).Line();
-  FOut->Text("/Length ").Ref(length).Line().Line("/Filter /FlateDecode");
-  const int64_t start = BeginStream();
   FOut->BeginDeflate();
-  writeRows();
-  FOut->EndDeflate();
-  WriteLength(length, EndStream() - start);
+  writeRows(FOut->Buffer(), [&] { FOut->MaybeFlush(); });
+  EndDeflatedStream();
   return int(FImageObjects.size());
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +72,30 @@ std::string Inflate(const std::string& data) {
   return out;
 }
 
+// Where each text of a content stream starts and what it shows: "x y (text)". A "Td" moves from
+// the start of the text before, from the origin at "BT".
+std::vector<std::string> TextStarts(const std::string& content) {
+  std::vector<std::string> starts;
+  std::istringstream lines(content);
+  int64_t x = 0, y = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "BT") {
+      x = y = 0;
+    } else if (line.size() > 3 && line.compare(line.size() - 3, 3, " Td") == 0) {
+      std::istringstream step(line);
+      double dx = 0, dy = 0;
+      step >> dx >> dy;
+      x += std::llround(dx * 10000);
+      y += std::llround(dy * 10000);
+    } else if (line.size() > 3 && line.compare(line.size() - 3, 3, " Tj") == 0) {
+      starts.push_back(Real(double(x) / 10000) + " " + Real(double(y) / 10000) + " " +
+                       line.substr(0, line.size() - 3));
+    }
+  }
+  return starts;
+}
+
 // A PDF read through its trailer and cross-reference table, as a viewer would find objects.
 class TPdfReader {
 public:
@@ -105,17 +130,15 @@ public:
     return Bytes.substr(at, end + 8 - at);
   }
 
-  // The bytes of a stream object's data, checked against its length object, inflated when the
-  // stream is deflated.
+  // The bytes of a stream object's data, checked against the length its dictionary gives,
+  // inflated when the stream is deflated.
   std::string Stream(int n) const {
     const std::string object = Object(n);
     const size_t lengthAt = object.find("/Length ");
-    const int lengthObject = std::stoi(object.substr(lengthAt + 8));
     const size_t start = object.find(">>\r\nstream\r\n") + 12;
     const size_t end = object.rfind("endstream\r\n");
-    const std::string length = Object(lengthObject);
-    EXPECT_EQ(length, std::to_string(lengthObject) + " 0 obj\r\n" + std::to_string(end - start) +
-                          "\r\nendobj\r\n");
+    EXPECT_EQ(object.substr(lengthAt, object.find("\r\n", lengthAt) - lengthAt),
+              "/Length " + std::to_string(end - start));
     const std::string data = object.substr(start, end - start);
     return object.find("/Filter /FlateDecode\r\n") < start ? Inflate(data) : data;
   }
@@ -286,7 +309,7 @@ TEST(PDFEmitter, WritesNumbersStringsNamesAndDatesIndependentlyOfTheLocale) {
   EXPECT_EQ(date, "D:09870605040302");
 }
 
-TEST_F(PDFFilter, OnePageWithOneStandardFontIsObjectsOneToSeven) {
+TEST_F(PDFFilter, OnePageWithOneStandardFontIsObjectsOneToSix) {
   auto page = NewPage();
   SetText(*page, "Helvetica", 12);
   page->AddText(TRect{8, 23, 108, 123}, 10, 23, "Hello", 1, 1, 5);
@@ -294,8 +317,8 @@ TEST_F(PDFFilter, OnePageWithOneStandardFontIsObjectsOneToSeven) {
   const TPdfReader pdf = Write();
 
   EXPECT_EQ(pdf.Bytes.substr(0, 10), "%PDF-1.2\r\n");
-  ASSERT_EQ(pdf.Offsets.size(), 8u);
-  EXPECT_EQ(pdf.Size, 8);
+  ASSERT_EQ(pdf.Offsets.size(), 7u);
+  EXPECT_EQ(pdf.Size, 7);
   EXPECT_EQ(pdf.Object(1), "1 0 obj <<\r\n/CreationDate(D:20240102030405)\r\n>> endobj\r\n");
   EXPECT_EQ(pdf.Object(2), "2 0 obj <<\r\n/Type/Catalog\r\n/Pages 3 0 R\r\n>> endobj\r\n");
   EXPECT_EQ(pdf.Object(3),
@@ -303,18 +326,15 @@ TEST_F(PDFFilter, OnePageWithOneStandardFontIsObjectsOneToSeven) {
             "/Kids [ 4 0 R ]\r\n>> endobj\r\n");
   EXPECT_EQ(pdf.Object(4),
             "4 0 obj <<\r\n/Type/Page\r\n/Parent 3 0 R\r\n/Resources <<\r\n"
-            "/ProcSet [ /PDF/Text/ImageB ]\r\n/Font <<\r\n/F1 7 0 R\r\n>>\r\n>>\r\n"
-            "/MediaBox [ 0 0 595.5 842.25 ]\r\n/Contents 5 0 R\r\n>> endobj\r\n");
-  EXPECT_EQ(pdf.Object(5).rfind(
-                "5 0 obj <<\r\n/Length 6 0 R\r\n/Filter /FlateDecode\r\n>>\r\nstream\r\n", 0),
-            0u);
+            "/Font <<\r\n/F1 6 0 R\r\n>>\r\n>>\r\n/Contents 5 0 R\r\n>> endobj\r\n");
+  EXPECT_EQ(pdf.Object(5).rfind("5 0 obj <<\r\n/Length ", 0), 0u);
   // The baseline sits the font's descent (4 pixels at 12 points) above the box's lower edge.
   EXPECT_EQ(pdf.PageContents(0),
             "0 0 0 rg\r\n/F1 12 Tf\r\nBT\r\n7.5 753 Td\r\n(Hello) Tj\r\nET\r\n");
-  EXPECT_EQ(pdf.Object(7),
-            "7 0 obj <<\r\n/Type/Font/Subtype/Type1/Name/F1/BaseFont/Helvetica"
+  EXPECT_EQ(pdf.Object(6),
+            "6 0 obj <<\r\n/Type/Font/Subtype/Type1/Name/F1/BaseFont/Helvetica"
             "/Encoding/WinAnsiEncoding\r\n>> endobj\r\n");
-  const std::string tail = "trailer\r\n<<\r\n/Size 8\r\n/Root 2 0 R\r\n/Info 1 0 R\r\n>>\r\n";
+  const std::string tail = "trailer\r\n<<\r\n/Size 7\r\n/Root 2 0 R\r\n/Info 1 0 R\r\n>>\r\n";
   EXPECT_NE(pdf.Bytes.find(tail + "startxref\r\n"), std::string::npos);
   EXPECT_EQ(pdf.Bytes.substr(pdf.Bytes.size() - 7), "%%EOF\r\n");
 }
@@ -429,11 +449,27 @@ TEST_F(PDFFilter, WritesTheOperatorsOfEachObjectKind) {
       {"clip rectangle",
        [&](TRLGraphicSurface& page) {
          page.SetClipRect(box);
+         line(page, pen(1, 1));
          page.ResetClipRect();
        },
-       "q\r\n6 750 75 75 re\r\nW n\r\nQ\r\n"},
-      {"clip left open", [&](TRLGraphicSurface& page) { page.SetClipRect(box); },
-       "q\r\n6 750 75 75 re\r\nW n\r\nQ\r\n"},
+       "q\r\n6 750 75 75 re\r\nW n\r\n0.75 w\r\n0 J\r\n[] 0 d\r\n0 0 0 RG\r\n6 750 m\r\n"
+       "81 750 l\r\nS\r\nQ\r\n"},
+      {"clip left open",
+       [&](TRLGraphicSurface& page) {
+         page.SetClipRect(box);
+         line(page, pen(6, 3));
+       },
+       "q\r\n6 750 75 75 re\r\nW n\r\n0 w\r\n0 J\r\n0 0 0 RG\r\n6 750 m\r\n81 750 l\r\nn\r\nQ\r\n"},
+      {"clips around nothing",
+       [&](TRLGraphicSurface& page) {
+         page.SetClipRect(box);
+         page.SetClipRect(box);
+         page.AddText(box, 10, 23, "", 1, 1, 0);
+         page.ResetClipRect();
+         page.ResetClipRect();
+         page.SetClipRect(box);
+       },
+       ""},
       {"clip reset without a clip", [](TRLGraphicSurface& page) { page.ResetClipRect(); }, ""},
       {"text clipped to its rectangle",
        [&](TRLGraphicSurface& page) {
@@ -466,7 +502,8 @@ TEST_F(PDFFilter, WritesTheOperatorsOfEachObjectKind) {
        [&](TRLGraphicSurface& page) {
          page.AddStretchedImage(box, SolidBitmap(1, 1, clRed).get(), false);
        },
-       "q\r\n1 0 0 1 6 750 cm\r\n75 0 0 75 0 0 cm\r\n/Image1 Do\r\nQ\r\n"},
+       "q\r\n1 0 0 1 6 750 cm\r\n75 0 0 75 0 0 cm\r\n"
+       "BI /W 1 /H 1 /CS [/I /RGB 0 <FF0000>] /BPC 1 /F /AHx ID\r\n00\r\n>\r\nEI\r\nQ\r\n"},
       {"image without a picture",
        [](TRLGraphicSurface& page) { page.AddImage(4, 4, nullptr, false); }, ""},
   };
@@ -503,11 +540,12 @@ TEST_F(PDFFilter, LeavesOutStateAlreadyInForceUntilItsSaveEnds) {
     line();
   });
   const std::string lineOps = "6 750 m\r\n81 750 l\r\nS\r\n";
-  const std::string textOps = "BT\r\n7.5 753 Td\r\n(x) Tj\r\nET\r\n";
+  const std::string textOps = "BT\r\n7.5 753 Td\r\n(x) Tj\r\n";
   const std::string textState = "1 0 0 rg\r\n/F1 10 Tf\r\n";
   EXPECT_EQ(content, "0.75 w\r\n0 J\r\n[] 0 d\r\n0 0 0 RG\r\n" + lineOps + lineOps +
-                         "q\r\n6 750 75 75 re\r\nW n\r\n" + textState + textOps + textOps +
-                         "Q\r\n" + textState + textOps + lineOps);
+                         "q\r\n6 750 75 75 re\r\nW n\r\n" + textState + textOps +
+                         "0 0 Td\r\n(x) Tj\r\nET\r\nQ\r\n" + textState + textOps + "ET\r\n" +
+                         lineOps);
 }
 
 TEST_F(PDFFilter, DrawsAnEllipseAsOneClosedPathOfThirtySixPoints) {
@@ -543,19 +581,22 @@ TEST_F(PDFFilter, PlacesTextsByAlignmentWithMacrosExpanded) {
   const int right = 400 - TextExtent("Total: 1.234,56", font).cx;
   const int center = (100 + 400 - TextExtent("Centro", font).cx) / 2;
   // The baseline sits the font's descent (3 pixels at 10 points) above the box's lower edge.
-  const std::string y = " " + Real((1123 - 220 + 3) * 0.75) + " Td\r\n";
-  EXPECT_NE(content.find(Real(150 * 0.75) + y + "(Relat\xF3rio) Tj"), std::string::npos);
-  EXPECT_NE(content.find(Real(right * 0.75) + y + "(Total: 1.234,56) Tj"), std::string::npos);
-  EXPECT_NE(content.find(Real(center * 0.75) + y + "(Centro) Tj"), std::string::npos);
+  const std::string y = " " + Real((1123 - 220 + 3) * 0.75);
+  EXPECT_EQ(TextStarts(content),
+            (std::vector<std::string>{Real(150 * 0.75) + y + " (Relat\xF3rio)",
+                                      Real(right * 0.75) + y + " (Total: 1.234,56)",
+                                      Real(center * 0.75) + y + " (Centro)"}))
+      << content;
 }
 
 TEST_F(PDFFilter, APageOfAnotherSizeHasItsOwnMediaBoxButFlipsWithTheDocumentHeight) {
   auto page = NewPage(400, 200);
   page->SetClipRect(TRect{0, 0, 4, 123});
+  page->NewObject<TRLFillRectObject>().BoundsRect = TRect{0, 0, 4, 123};
   Store->AddSurface(std::move(page));
   const TPdfReader pdf = Write();
   EXPECT_NE(pdf.Object(pdf.Kids()[0]).find("/MediaBox [ 0 0 300 150 ]"), std::string::npos);
-  EXPECT_EQ(pdf.PageContents(0).rfind("q\r\n0 750 3 92.25 re\r\nW n\r\nQ\r\n", 0), 0u);
+  EXPECT_EQ(pdf.PageContents(0).rfind("q\r\n0 750 3 92.25 re\r\nW n\r\n0 w\r\n", 0), 0u);
 }
 
 TEST_F(PDFFilter, SharesFontEntriesByNameIgnoringCaseAndByExactStyle) {
@@ -584,22 +625,22 @@ TEST_F(PDFFilter, SharesFontEntriesByNameIgnoringCaseAndByExactStyle) {
     if (line.find(" Tf") != std::string::npos) fontsSet.push_back(line);
   EXPECT_EQ(fontsSet, (std::vector<std::string>{"/F1 9 Tf\r", "/F2 9 Tf\r", "/F3 9 Tf\r",
                                                 "/F4 9 Tf\r", "/F5 9 Tf\r"}));
-  // Fonts 7-11 in order of first use, a descriptor after each TrueType font.
+  // Fonts 6-10 in order of first use, a descriptor after each TrueType font.
   EXPECT_NE(pdf.Object(pdf.Kids()[0])
-                .find("/Font <<\r\n/F1 7 0 R\r\n/F2 8 0 R\r\n/F3 9 0 R\r\n/F4 10 0 R\r\n"
-                      "/F5 11 0 R\r\n>>"),
+                .find("/Font <<\r\n/F1 6 0 R\r\n/F2 7 0 R\r\n/F3 8 0 R\r\n/F4 9 0 R\r\n"
+                      "/F5 10 0 R\r\n>>"),
             std::string::npos);
   EXPECT_EQ(
-      pdf.Object(8).rfind("8 0 obj <<\r\n/Type/Font/Subtype/Type1/Name/F2/BaseFont/Helvetica/", 0),
+      pdf.Object(7).rfind("7 0 obj <<\r\n/Type/Font/Subtype/Type1/Name/F2/BaseFont/Helvetica/", 0),
       0u);
-  EXPECT_NE(pdf.Object(9).find("/BaseFont/TimesNewRoman,Italic\r\n"), std::string::npos);
+  EXPECT_NE(pdf.Object(8).find("/BaseFont/TimesNewRoman,Italic\r\n"), std::string::npos);
+  EXPECT_NE(pdf.Object(8).find("/FontDescriptor 11 0 R\r\n"), std::string::npos);
   EXPECT_NE(pdf.Object(9).find("/FontDescriptor 12 0 R\r\n"), std::string::npos);
-  EXPECT_NE(pdf.Object(10).find("/FontDescriptor 13 0 R\r\n"), std::string::npos);
-  EXPECT_NE(pdf.Object(11).find("/BaseFont/Arial,BoldItalic,Underline,StrikeOut\r\n"),
+  EXPECT_NE(pdf.Object(10).find("/BaseFont/Arial,BoldItalic,Underline,StrikeOut\r\n"),
             std::string::npos);
-  EXPECT_NE(pdf.Object(14).find("/FontName/Arial,BoldItalic,Underline,StrikeOut\r\n"),
+  EXPECT_NE(pdf.Object(13).find("/FontName/Arial,BoldItalic,Underline,StrikeOut\r\n"),
             std::string::npos);
-  EXPECT_EQ(pdf.Size, 15);
+  EXPECT_EQ(pdf.Size, 14);
 
   int status = 0;
   const std::string fonts = RunTool("pdffonts '" + Filter->FileName() + "'", status);
@@ -621,7 +662,7 @@ TEST_F(PDFFilter, DescribesTrueTypeFontsByTheirMeasuredWidthsAndMetrics) {
   page->AddText(TRect{0, 0, 100, 20}, 0, 0, "x", 1, 1, 5);
   Store->AddSurface(std::move(page));
   const TPdfReader pdf = Write();
-  const std::string font = pdf.Object(7);
+  const std::string font = pdf.Object(6);
   EXPECT_NE(font.find("/FirstChar 32\r\n/LastChar 255\r\n/Widths [\r\n"), std::string::npos);
   const size_t begin = font.find("/Widths [\r\n") + 11;
   std::istringstream lines(font.substr(begin, font.find("]\r\n", begin) - begin));
@@ -629,9 +670,9 @@ TEST_F(PDFFilter, DescribesTrueTypeFontsByTheirMeasuredWidthsAndMetrics) {
   for (std::string line; std::getline(lines, line);) perLine.push_back(CountOf(line, " "));
   EXPECT_EQ(perLine, (std::vector<size_t>{18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 8}));
   EXPECT_EQ(font.substr(begin, 12), "278 278 355 ");  // blank, "!" and '"'
-  EXPECT_NE(font.find("/FontDescriptor 8 0 R\r\n/Encoding/WinAnsiEncoding\r\n>> endobj"),
+  EXPECT_NE(font.find("/FontDescriptor 7 0 R\r\n/Encoding/WinAnsiEncoding\r\n>> endobj"),
             std::string::npos);
-  const std::string descriptor = pdf.Object(8);
+  const std::string descriptor = pdf.Object(7);
   for (const char* line : {"/FontName/Arial\r\n", "/Flags 32\r\n", "/MissingWidth 0\r\n",
                            "/StemV 73\r\n/StemH 73\r\n/ItalicAngle 0\r\n", "/Ascent 905\r\n",
                            "/Descent -212\r\n", "/CapHeight 688\r\n"})
@@ -671,7 +712,7 @@ TEST_F(PDFFilter, NamesSymbolFontCodesAfterTheirCharactersInTheFontThatHasThem) 
   page->AddText(TRect{40, 100, 700, 140}, 40, 100, "ap", 1, 1, 5);
   Store->AddSurface(std::move(page));
   const TPdfReader pdf = Write();
-  const std::string wingdings = pdf.Object(7);
+  const std::string wingdings = pdf.Object(6);
   for (const char* part : {"/BaseFont/DejaVuSans\r\n",
                            "/Encoding <</Type/Encoding/BaseEncoding/WinAnsiEncoding/Differences [",
                            "\r\n33/uni270F\r\n34/uni2702\r\n35/uni2701\r\n", "252/uni2714\r\n"})
@@ -718,10 +759,12 @@ std::unique_ptr<TBitmap> PaintedBitmap(int width, int height,
   return bitmap;
 }
 
-// Large pictures are known by the store's stored picture, on pages read back from its file and
-// on pages still in its cache alike: a logo shared by every page is one image, and every page's
-// own picture is an image of its own. Each page's resources name the images it draws and no
-// other page's, and a page without text names no font.
+// Pictures the page store holds once are known by their number, on pages read back from its file
+// and on pages still in its cache alike. A small picture met for the first time goes into the
+// page's content inline; met again, it becomes one image that every later page names: a logo
+// shared by the pages is one image, and every page's own picture stays inline on its page. Each
+// page's resources name the images it draws and no other page's, and a page without text names
+// no font.
 TEST_F(PDFFilter, StoredPicturesAreWrittenOncePerPicture) {
   const auto logo = PaintedBitmap(20, 20, [](int x, int y) { return TColor((x * 12) << 8 | y); });
   for (int n = 0; n < 12; ++n) {
@@ -732,35 +775,30 @@ TEST_F(PDFFilter, StoredPicturesAreWrittenOncePerPicture) {
     Store->AddSurface(std::move(page));
   }
   const TPdfReader pdf = Write();
-  EXPECT_EQ(CountOf(pdf.Bytes, "/Subtype/Image"), 13u);
-  std::set<std::string> logos, owns;
+  EXPECT_EQ(CountOf(pdf.Bytes, "/Subtype/Image"), 1u);
+  std::set<std::string> owns;
   for (int n = 0; n < 12; ++n) {
+    SCOPED_TRACE(n);
     const std::string content = pdf.PageContents(n);
-    std::vector<std::string> names;
-    for (size_t at = content.find("/Image"); at != std::string::npos;
-         at = content.find("/Image", at + 1)) {
-      const size_t end = content.find_first_not_of("0123456789", at + 6);
-      if (end != std::string::npos && end > at + 6 && content.compare(end, 3, " Do") == 0)
-        names.push_back(content.substr(at, end + 3 - at));
-    }
-    ASSERT_EQ(names.size(), 2u) << n;
-    logos.insert(names[0]);
-    owns.insert(names[1]);
     const std::string object = pdf.Object(pdf.Kids()[size_t(n)]);
-    const size_t list = object.find("/XObject <<\r\n");
-    ASSERT_NE(list, std::string::npos) << object;
-    std::istringstream entries(object.substr(list + 13, object.find(">>", list) - list - 13));
-    std::vector<std::string> named;
-    for (std::string name, number, zero, r; entries >> name >> number >> zero >> r;)
-      named.push_back(name + " Do");
-    EXPECT_EQ(named, names) << object;
     EXPECT_EQ(object.find("/Font"), std::string::npos) << object;
+    const size_t own = content.rfind("BI ");
+    ASSERT_NE(own, std::string::npos);
+    owns.insert(content.substr(own, content.find("EI", own) - own));
+    if (n == 0) {
+      EXPECT_EQ(CountOf(content, "BI "), 2u);
+      EXPECT_EQ(object.find("/XObject"), std::string::npos) << object;
+      continue;
+    }
+    EXPECT_EQ(CountOf(content, "BI "), 1u);
+    EXPECT_LT(content.find("/Image1 Do"), own);
+    EXPECT_NE(object.find("/XObject <<\r\n/Image1 "), std::string::npos) << object;
+    EXPECT_EQ(CountOf(object, " 0 R\r\n"), 3u) << object;  // parent, logo and contents
   }
-  EXPECT_EQ(logos.size(), 1u);
   EXPECT_EQ(owns.size(), 12u);
-  EXPECT_EQ(owns.count(*logos.begin()), 0u);
 }
 
+// A picture drawn inline on the first page is one image object from the second page on.
 TEST_F(PDFFilter, WritesALogoOnManyPagesOnce) {
   const auto logo = SolidBitmap(3, 2, clNavy);
   for (int n = 0; n < 100; ++n) {
@@ -772,13 +810,16 @@ TEST_F(PDFFilter, WritesALogoOnManyPagesOnce) {
   const TPdfReader pdf = Write();
   EXPECT_EQ(CountOf(pdf.Bytes, "/Subtype/Image"), 1u);
   EXPECT_EQ(pdf.Kids().size(), 100u);
-  for (int n : {0, 57, 99}) {
+  EXPECT_NE(pdf.PageContents(0).find(
+                "BI /W 3 /H 2 /CS [/I /RGB 0 <000080>] /BPC 1 /F /AHx ID\r\n00\r\n00\r\n>\r\nEI"),
+            std::string::npos);
+  for (int n : {1, 57, 99}) {
     EXPECT_NE(pdf.PageContents(n).find("/Image1 Do"), std::string::npos);
-    EXPECT_NE(pdf.Object(pdf.Kids()[size_t(n)]).find("/XObject <<\r\n/Image1 5 0 R\r\n>>"),
+    EXPECT_NE(pdf.Object(pdf.Kids()[size_t(n)]).find("/XObject <<\r\n/Image1 6 0 R\r\n>>"),
               std::string::npos);
   }
-  EXPECT_NE(pdf.Object(5).find("/ColorSpace [/Indexed/DeviceRGB 0 <000080>]"), std::string::npos);
-  EXPECT_EQ(pdf.Stream(5), std::string(2, '\0'));
+  EXPECT_NE(pdf.Object(6).find("/ColorSpace [/Indexed/DeviceRGB 0 <000080>]"), std::string::npos);
+  EXPECT_EQ(pdf.Stream(6), std::string(2, '\0'));
 }
 
 // A 1-bit bitmap with the given colour table: every third column in the first colour.
@@ -817,7 +858,8 @@ std::string SameCrcOtherBytes(std::string data) {
 }
 
 // Thousands of different barcodes in one batch make equal CRCs likely: two pictures with the
-// same CRC-32 are still two images.
+// same CRC-32 are still two pictures, each drawn inline the first time and an image of its own
+// the second.
 TEST_F(PDFFilter, TwoPicturesWithTheSameCrcAreBothWritten) {
   const auto picture =
       PaintedBitmap(8, 8, [](int x, int y) { return TColor((x * 31 + y * 7) << 8); });
@@ -828,61 +870,84 @@ TEST_F(PDFFilter, TwoPicturesWithTheSameCrcAreBothWritten) {
   ASSERT_NE(second, first);
   ASSERT_EQ(TextCRC32(second), TextCRC32(first));
   page->NewObject<TRLImageObject>().Data = second;
+  page->NewObject<TRLImageObject>().Data = first;
+  page->NewObject<TRLImageObject>().Data = second;
   Store->AddSurface(std::move(page));
   const TPdfReader pdf = Write();
   EXPECT_EQ(CountOf(pdf.Bytes, "/Subtype/Image"), 2u);
+  const std::string content = pdf.PageContents(0);
+  EXPECT_EQ(CountOf(content, "BI "), 2u);
+  EXPECT_EQ(CountOf(content, "/Image1 Do"), 1u);
+  EXPECT_EQ(CountOf(content, "/Image2 Do"), 1u);
 }
 
-// Each picture is deflated in the smallest exact form of its colours: rows start on a byte,
-// samples narrower than a byte fill it from the high bit, colour tables are sorted.
+// Each picture is written in the smallest exact form of its colours, inline on the first page
+// that shows it (hexadecimal samples, a row a line) and deflated in an image object on the
+// second: rows start on a byte, samples narrower than a byte fill it from the high bit, colour
+// tables are sorted.
 TEST_F(PDFFilter, WritesEachPictureInTheSmallestExactFormOfItsColours) {
   struct TCase {
     const char* Name;
     std::unique_ptr<TBitmap> Picture;
     std::string ColorSpace;
+    std::string InlineColorSpace;
     int Bits;
     std::string Data;
   };
   TCase cases[] = {
-      {"one pixel", SolidBitmap(1, 1, TColor(0x123456)), " [/Indexed/DeviceRGB 0 <563412>]", 1,
-       std::string(1, '\0')},
+      {"one pixel", SolidBitmap(1, 1, TColor(0x123456)), " [/Indexed/DeviceRGB 0 <563412>]",
+       "[/I /RGB 0 <563412>]", 1, std::string(1, '\0')},
       {"black and white",
        PaintedBitmap(10, 2, [](int x, int y) { return (x + y) % 2 ? clWhite : clBlack; }),
-       "/DeviceGray", 1, "\x55\x40\xAA\x80"},
+       "/DeviceGray", "/G", 1, "\x55\x40\xAA\x80"},
       {"three greys", PaintedBitmap(5, 1, [](int x, int) { return TColor(0x010101 * (x % 3)); }),
-       " [/Indexed/DeviceGray 2 <000102>]", 2, "\x18\x40"},
+       " [/Indexed/DeviceGray 2 <000102>]", "[/I /G 2 <000102>]", 2, "\x18\x40"},
       {"five colours", PaintedBitmap(5, 1, [](int x, int) { return TColor(0x000010 * (x + 1)); }),
-       " [/Indexed/DeviceRGB 4 <100000200000300000400000500000>]", 4, "\x01\x23\x40"},
+       " [/Indexed/DeviceRGB 4 <100000200000300000400000500000>]",
+       "[/I /RGB 4 <100000200000300000400000500000>]", 4, "\x01\x23\x40"},
       {"twenty greys", PaintedBitmap(20, 1, [](int x, int) { return TColor(0x010101 * x); }),
-       "/DeviceGray", 8,
+       "/DeviceGray", "/G", 8,
        std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F"
                    "\x10\x11\x12\x13",
                    20)},
-      {"many colours", PaintedBitmap(300, 1, [](int x, int) { return TColor(x); }), "/DeviceRGB", 8,
-       ""},
-      {"1-bit bitmap", OneBitBitmap(10, {clBlack, clWhite}), "/DeviceGray", 1, "\x6D\x80"},
-      {"1-bit bitmap, white first", OneBitBitmap(10, {clWhite, clBlack}), "/DeviceGray", 1,
+      {"many colours", PaintedBitmap(300, 1, [](int x, int) { return TColor(x); }), "/DeviceRGB",
+       "/RGB", 8, ""},
+      {"1-bit bitmap", OneBitBitmap(10, {clBlack, clWhite}), "/DeviceGray", "/G", 1, "\x6D\x80"},
+      {"1-bit bitmap, white first", OneBitBitmap(10, {clWhite, clBlack}), "/DeviceGray", "/G", 1,
        "\x92\x40"},
       {"1-bit bitmap in colours", OneBitBitmap(2, {clRed, clBlue}),
-       " [/Indexed/DeviceRGB 1 <FF00000000FF>]", 1, "\x40"},
+       " [/Indexed/DeviceRGB 1 <FF00000000FF>]", "[/I /RGB 1 <FF00000000FF>]", 1, "\x40"},
   };
   for (TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     ClearStore();
-    auto page = NewPage();
-    page->AddImage(0, 0, c.Picture.get(), false);
-    Store->AddSurface(std::move(page));
+    for (int n = 0; n < 2; ++n) {
+      auto page = NewPage();
+      page->AddImage(0, 0, c.Picture.get(), false);
+      Store->AddSurface(std::move(page));
+    }
     const TPdfReader pdf = Write();
-    const std::string image = pdf.Object(5);
-    EXPECT_NE(image.find("/Width " + std::to_string(c.Picture->Width()) + "\r\n/Height " +
-                         std::to_string(c.Picture->Height()) + "\r\n/ColorSpace" + c.ColorSpace +
-                         "\r\n/BitsPerComponent " + std::to_string(c.Bits) +
-                         "\r\n/Length 4 0 R\r\n/Filter /FlateDecode\r\n>>"),
+    const int width = c.Picture->Width(), height = c.Picture->Height();
+    const std::string image = pdf.Object(6);
+    EXPECT_NE(image.find("/Width " + std::to_string(width) + "\r\n/Height " +
+                         std::to_string(height) + "\r\n/ColorSpace" + c.ColorSpace +
+                         "\r\n/BitsPerComponent " + std::to_string(c.Bits) + "\r\n/Length "),
               std::string::npos)
         << image.substr(0, 200);
-    if (!c.Data.empty()) {
-      EXPECT_EQ(pdf.Stream(5), c.Data);
+    const std::string shown = pdf.PageContents(0);
+    std::string inlined = "BI /W " + std::to_string(width) + " /H " + std::to_string(height) +
+                          " /CS " + c.InlineColorSpace + " /BPC " + std::to_string(c.Bits) +
+                          " /F /AHx ID\r\n";
+    EXPECT_NE(shown.find(inlined), std::string::npos) << shown;
+    if (c.Data.empty()) continue;
+    EXPECT_EQ(pdf.Stream(6), c.Data);
+    const size_t row = c.Data.size() / size_t(height);
+    for (size_t i = 0; i < c.Data.size(); ++i) {
+      inlined += "0123456789ABCDEF"[uint8_t(c.Data[i]) >> 4];
+      inlined += "0123456789ABCDEF"[uint8_t(c.Data[i]) & 15];
+      if ((i + 1) % row == 0) inlined += "\r\n";
     }
+    EXPECT_NE(shown.find(inlined + ">\r\nEI\r\n"), std::string::npos) << shown;
   }
 }
 
@@ -973,8 +1038,8 @@ TEST_F(PDFFilter, AForeignControlOnABandPrintsAsThePictureOfItsWidget) {
   EXPECT_EQ(band->ForeignControlCount(), 1) << "a freed control leaves the band";
 }
 
-// What a viewer decodes is the picture, pixel for pixel, in each form; one file per image, in
-// the order of the pages.
+// What a viewer decodes is the picture, pixel for pixel, in each form, inline and as an image
+// object; one file per image, in the order of the pages.
 TEST_F(PDFFilter, PicturesReadBackPixelForPixel) {
   struct TCase {
     const char* Name;
@@ -994,20 +1059,23 @@ TEST_F(PDFFilter, PicturesReadBackPixelForPixel) {
        PaintedBitmap(64, 3, [](int x, int y) { return TColor(0x010101 * (x * 4 + y)); }), ".ppm"},
       {"barcode", OneBitBitmap(405, {clBlack, clWhite}), ".pbm"},
   };
-  for (TCase& c : cases) {
-    auto page = NewPage();
-    page->AddImage(0, 0, c.Picture.get(), false);
-    Store->AddSurface(std::move(page));
-  }
+  for (TCase& c : cases)
+    for (int n = 0; n < 2; ++n) {
+      auto page = NewPage();
+      page->AddImage(0, 0, c.Picture.get(), false);
+      Store->AddSurface(std::move(page));
+    }
   Write();
   int status = 0;
   const std::string report =
       RunTool("pdfimages '" + Filter->FileName() + "' '" + Path("img") + "'", status);
   ASSERT_EQ(status, 0) << report;
-  for (size_t n = 0; n < std::size(cases); ++n) {
-    const TCase& c = cases[n];
-    SCOPED_TRACE(c.Name);
-    const TPnmPicture read = ReadPnm(Path("img-00" + std::to_string(n) + c.Extension));
+  for (size_t n = 0; n < 2 * std::size(cases); ++n) {
+    const TCase& c = cases[n / 2];
+    SCOPED_TRACE(std::string(c.Name) + (n % 2 ? " as an object" : " inline"));
+    const std::string number = std::to_string(n);
+    const TPnmPicture read =
+        ReadPnm(Path("img-" + std::string(3 - number.size(), '0') + number + c.Extension));
     ASSERT_EQ(read.Width, c.Picture->Width()) << testing::PrintToString(FolderEntries());
     ASSERT_EQ(read.Height, c.Picture->Height());
     const TPixelImage expected = c.Picture->ToImage();
@@ -1054,8 +1122,8 @@ TEST_F(PDFFilter, DrawsAnIconOnWhite) {
   page->AddImage(0, 0, &icon, false);
   Store->AddSurface(std::move(page));
   const TPdfReader pdf = Write();
-  EXPECT_NE(pdf.Object(5).find(" [/Indexed/DeviceRGB 1 <FF0000FFFFFF>]"), std::string::npos);
-  EXPECT_EQ(pdf.Stream(5), "\x80");
+  EXPECT_NE(pdf.PageContents(0).find("/CS [/I /RGB 1 <FF0000FFFFFF>] /BPC 1 /F /AHx ID\r\n80\r\n"),
+            std::string::npos);
 }
 
 TEST_F(PDFFilter, EscapesTheInfoTextsAndWritesDatesAsPdfDates) {
@@ -1118,7 +1186,7 @@ TEST_F(PDFFilter, StartsEveryDocumentWithTheDefaultSettings) {
   EXPECT_EQ(Filter->PageMode(), pmRegular);
   EXPECT_EQ(Filter->FullPageMode(), pmRegular);
   EXPECT_EQ(Filter->PageLayout(), plRegular);
-  EXPECT_NE(pdf.Object(7).find("/BaseFont/Helvetica/Encoding/WinAnsiEncoding\r\n"),
+  EXPECT_NE(pdf.Object(6).find("/BaseFont/Helvetica/Encoding/WinAnsiEncoding\r\n"),
             std::string::npos);
 }
 
@@ -1146,8 +1214,8 @@ TEST_F(PDFFilter, WritesTheFontEncodingInForceAtTheEnd) {
     Filter->DrawPage(*page);
     Filter->EndDoc();
     const TPdfReader pdf(ReadFileBytes(Filter->FileName()));
-    EXPECT_NE(pdf.Object(7).find(c.Type1), std::string::npos) << pdf.Object(7);
-    EXPECT_NE(pdf.Object(8).find(c.TrueTypeEnd), std::string::npos) << pdf.Object(8);
+    EXPECT_NE(pdf.Object(6).find(c.Type1), std::string::npos) << pdf.Object(6);
+    EXPECT_NE(pdf.Object(7).find(c.TrueTypeEnd), std::string::npos) << pdf.Object(7);
     int status = 0;
     const std::string report = RunTool("qpdf --check '" + Filter->FileName() + "'", status);
     EXPECT_EQ(status, 0) << report;

@@ -203,6 +203,8 @@ void TvdxPDFExport::StartPage(TvdxPage* page, int index) {
   FMarginTop = reportPage ? reportPage->TopMargin * PdfMarginFactor : 0;
   FContent.clear();
   FPageFailed = false;
+  FTextState = {};
+  FInText = false;
   if (reportPage && reportPage->Color() != clTransparent)
     WritePageColor(reportPage->Color(), reportPage->LeftMargin * PdfPointsPerMillimetre,
                    reportPage->BottomMargin * PdfPointsPerMillimetre,
@@ -217,7 +219,7 @@ void TvdxPDFExport::WritePageColor(TColor color, double left, double bottom, dou
                            " " + PdfPageChannel((rgb >> 16) & 0xFF);
   Op("0.00 w");
   Op(text + " RG");
-  Op(text + " rg");
+  FillColorOp(text);
   const auto corner = [&](double x, double y, const char* op) {
     std::string line;
     AppendNumber(line, x);
@@ -250,6 +252,7 @@ void TvdxPDFExport::FinishPage(TvdxPage* /*page*/, int index) {
     FAnnotRefs.clear();
     return;
   }
+  EndText();
   const int contents = NewObject();
   WriteStream(contents, std::move(FContent));
   FContent.clear();
@@ -307,12 +310,11 @@ void TvdxPDFExport::WritePageObject(int contents) {
   AppendNumber(box, FPageHeight);
   WriteLine(box + " ]");
   WritePageAnnots();
+  // Pictures are inline, so the page names no image objects; procedure sets served printers of
+  // long ago, and readers ignore them.
   WriteLine("/Resources <<");
   WriteText("/Font << " + FontResources());
   WriteLine(">>");
-  WriteLine("/XObject <<");
-  WriteLine(">>");
-  WriteLine("/ProcSet [/PDF /Text /ImageC ]");
   WriteLine(">>");
   WriteLine("/Contents " + PdfRef(contents));
   WriteLine(">>");

@@ -43,6 +43,15 @@ struct TvdxPDFCorners {
   double Bottom = 0;
 };
 
+// A line of a memo as the PDF shows it: the glyph string of each piece and the point where it
+// starts, and the line's start, baseline and width in points for its underline or strike-out.
+struct TvdxPDFMemoLine {
+  std::vector<std::pair<std::string, double>> Pieces;
+  double X = 0;
+  double Y = 0;
+  double Width = 0;
+};
+
 // A link annotation, made while its page is exported and written by Finish.
 struct TvdxPDFAnnot {
   int Number = 0;
@@ -170,10 +179,18 @@ private:
   double Y(double y) const;
   // A point of the page in pixels as PDF points: "x y".
   std::string Pt(double x, double y) const;
+  // An operator that cannot stand in a text object: an open one is ended first.
   void Op(std::string_view text);
   // One operator after its operands, which go into the content as they are made.
   void Op(std::string_view operands, std::string_view op);
   void OpNumbers(std::initializer_list<double> operands, std::string_view op);
+  // An operator of text state or showing, also inside a text object.
+  void TextOp(std::string_view operands, std::string_view op);
+  // The fill colour, "r g b" as ColorText writes it.
+  void FillColorOp(const std::string& color);
+  // Starts a text line at (x, y) in points, in the open text object or a new one.
+  void MoveText(double x, double y);
+  void EndText();
 
   // Outline and links (vdxExportPDF_Outline.cpp).
   // The page selection of the walk, expanded against the report's page count.
@@ -214,8 +231,12 @@ private:
   void DrawMemoRotation(const TvdxCustomMemoView& memo);
   // The ruled lines of Underlines, one per line pitch lh.
   void DrawMemoRules(const TvdxCustomMemoView& memo, const TvdxPDFCorners& corners, double lh);
-  // The wrapped lines of the layout engine, in font.
-  void DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& font, double lh);
+  // The wrapped lines of the layout engine, in font, placed; whether one may reach beyond the
+  // memo's clip is added to FMemoSpills.
+  std::vector<TvdxPDFMemoLine> PlaceMemoLines(const TvdxCustomMemoView& memo, const TFont& font,
+                                              double lh);
+  void DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& font,
+                     const std::vector<TvdxPDFMemoLine>& lines);
   double MemoLineRoom(const TvdxCustomMemoView& memo, int i) const;
   std::pair<double, double> MemoLineOrigin(const TvdxCustomMemoView& memo, int i, int n, double tw,
                                            double lh, int size) const;
@@ -256,6 +277,19 @@ private:
   // anything of it may reach outside.
   std::array<double, 4> FMemoClip{};
   bool FMemoSpills = false;
+  // What the page's content has set so far and a saved state restores: font line, fill colour
+  // and character spacing; an empty text is not known.
+  struct TTextState {
+    std::string Font;
+    std::string FillColor;
+    double CharSpacing = 0;
+  };
+  TTextState FTextState;
+  // Between "BT" and "ET": the memos' lines follow each other in one text object, each placed
+  // from the start of the one before, in hundredths of a point.
+  bool FInText = false;
+  int64_t FTextX = 0;
+  int64_t FTextY = 0;
   int FPageIndex = 0;
 
   // The page selection: every page, or the indexes (from 0) of the pages listed.

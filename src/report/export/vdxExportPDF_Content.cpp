@@ -111,13 +111,53 @@ double TvdxPDFExport::Y(double y) const {
 
 std::string TvdxPDFExport::Pt(double x, double y) const { return PdfPoint(X(x), Y(y)); }
 
-void TvdxPDFExport::Op(std::string_view text) { FContent.append(text).append("\r\n"); }
+void TvdxPDFExport::Op(std::string_view text) {
+  EndText();
+  FContent.append(text).append("\r\n");
+}
 
 void TvdxPDFExport::Op(std::string_view operands, std::string_view op) {
+  EndText();
+  TextOp(operands, op);
+}
+
+void TvdxPDFExport::TextOp(std::string_view operands, std::string_view op) {
   FContent.append(operands).append(1, ' ').append(op).append("\r\n");
 }
 
+void TvdxPDFExport::FillColorOp(const std::string& color) {
+  Op(color, "rg");
+  FTextState.FillColor = color;
+}
+
+// The steps between lines recur from row to row where their places on the page do not, and the
+// deflated content is smaller. They are exact in hundredths, so the places add up to the very
+// points a text object of their own would name.
+void TvdxPDFExport::MoveText(double x, double y) {
+  const int64_t tx = vdxpdf::Hundredths(x);
+  const int64_t ty = vdxpdf::Hundredths(y);
+  if (!FInText) {
+    FContent.append("BT\r\n");
+    FInText = true;
+    FTextX = 0;
+    FTextY = 0;
+  }
+  AppendNumber(FContent, double(tx - FTextX) / 100);
+  FContent += ' ';
+  AppendNumber(FContent, double(ty - FTextY) / 100);
+  FContent.append(" Td\r\n");
+  FTextX = tx;
+  FTextY = ty;
+}
+
+void TvdxPDFExport::EndText() {
+  if (!FInText) return;
+  FInText = false;
+  FContent.append("ET\r\n");
+}
+
 void TvdxPDFExport::OpNumbers(std::initializer_list<double> operands, std::string_view op) {
+  EndText();
   for (const double value : operands) {
     AppendNumber(FContent, value);
     FContent += ' ';
@@ -202,7 +242,7 @@ void TvdxPDFExport::DrawArrow(TvdxCustomLineView& line, double tipX, double tipY
   Op(PdfPoint(c2x, c2y) + " l");
   if (line.ArrowSolid) {
     Op("1 j");
-    Op(ColorText(frame.Color()) + " rg");
+    FillColorOp(ColorText(frame.Color()));
     Op("b");
   } else {
     Op("S");
@@ -227,7 +267,7 @@ void TvdxPDFExport::DrawShape(TvdxShapeView& shape, const TvdxPDFCorners& corner
     Op("S");
     return;
   }
-  Op(ColorText(shape.Color) + " rg");
+  FillColorOp(ColorText(shape.Color));
   const auto curve = [&](double x1, double y1, double x2, double y2, double x3, double y3) {
     Op(Pt(x1, y1) + " " + Pt(x2, y2) + " " + Pt(x3, y3) + " c");
   };
@@ -282,7 +322,7 @@ void TvdxPDFExport::DrawCheckBox(TvdxCheckBoxView& box) {
   Op("[] 0 d");
   Op(ColorText(frame.Color()) + " RG");
   Op(PdfWidthLine(frame.Width() * PdfPointsPerPixel * 2));
-  Op(ColorText(box.Color) + " rg");
+  FillColorOp(ColorText(box.Color));
   Op(Pt(l + w / 8, t + h / 2) + " m " + Pt(l + w / 3, t + h - h / 4) + " l " +
      Pt(l + w - w / 4, t + h / 7) + " l");
   const TvdxFrameTypes all{ftLeft, ftRight, ftTop, ftBottom};

@@ -50,6 +50,15 @@ std::string Number(double value) {
   return out;
 }
 
+int64_t Hundredths(double value) {
+  std::string text;
+  AppendNumber(text, value);
+  text.erase(text.size() - 3, 1);
+  int64_t hundredths = 0;
+  std::from_chars(text.data(), text.data() + text.size(), hundredths);
+  return hundredths;
+}
+
 void AppendInt(std::string& out, int64_t value) {
   char text[24];
   out.append(text, std::to_chars(text, text + sizeof text, value).ptr);

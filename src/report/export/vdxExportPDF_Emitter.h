@@ -15,6 +15,8 @@ inline constexpr double PdfPointsPerPixel = 0.75;
 // one that is not finite is written as zero.
 void AppendNumber(std::string& out, double value);
 std::string Number(double value);
+// The number AppendNumber writes for value, in hundredths.
+int64_t Hundredths(double value);
 void AppendInt(std::string& out, int64_t value);
 // "n 0 R" and "n 0 obj".
 std::string PdfRef(int number);

@@ -1,8 +1,7 @@
 // Memo text in the PDF: the memo's box as paths and each line its text-layout engine wraps as
-// one text object in the memo's font, so that lines break in the PDF where they break in the
+// one text line in the memo's font, so that lines break in the PDF where they break in the
 // preview. Each line is shaped once: the same glyphs give its width for the placement and the
 // glyph string shown.
-#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <numbers>
@@ -17,6 +16,7 @@
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxGraphicUtils.h"
 
+using vdxpdf::Number;
 using vdxpdf::PdfPointsPerPixel;
 
 namespace {
@@ -111,6 +111,10 @@ std::vector<std::u16string_view> PiecesAtBlanks(std::u16string_view line) {
 
 }  // namespace
 
+// Most memos of a report hold their text well inside: a clip would cut nothing there, and its
+// rectangle with the state saved around it would be a good part of the page's bytes. Without
+// them the memo's text joins the text object of the memos before. The lines are placed first,
+// so that it is known before the memo's first operator whether anything may reach out.
 void TvdxPDFExport::DrawMemo(TvdxCustomMemoView& memo) {
   memo.ExpandPrintMacros();
   const TvdxFrame& frame = *memo.Frame();
@@ -121,36 +125,32 @@ void TvdxPDFExport::DrawMemo(TvdxCustomMemoView& memo) {
   const double w = memo.Width() - shadow;
   const double h = memo.Height() - shadow;
   const TvdxPDFCorners corners{X(l), Y(t), X(l + w), Y(t + h)};
-  Op("q");
-  const size_t clipAt = FContent.size();
   FMemoSpills = MemoMaySpill(memo);
-  DrawMemoShadow(memo);
-  {
-    TPdfMemoLocks locks;
-    // The memo lays itself out as for the preview; an active highlight's colour stays in it.
-    memo.PrepareLayout(nullptr, 1, 1, 0, 0);
-    const TFont& font = memo.Highlight()->Active ? *memo.Highlight()->Font() : *memo.Font();
-    const double lh = SharedDrawText().GetLineHeight();
-    if (memo.Color != clTransparent) {
-      Op(ColorText(memo.Color), "rg");
-      OpNumbers({corners.Left, corners.Bottom, w * PdfPointsPerPixel, h * PdfPointsPerPixel}, "re");
-      Op("f");
-    }
-    DrawFrame(memo, corners);
-    if (memo.Rotation() > 0) DrawMemoRotation(memo);
-    if (memo.Underlines && lh > 0) DrawMemoRules(memo, corners, lh);
-    DrawMemoLines(memo, font, lh);
-  }
-  // Most memos of a report hold their text well inside: the clip would cut nothing there, and
-  // its rectangle would be a good part of the page's bytes. Where something may reach out, the
-  // clip goes in first, as the memo's ops were written after it.
+  TPdfMemoLocks locks;
+  // The memo lays itself out as for the preview; an active highlight's colour stays in it.
+  memo.PrepareLayout(nullptr, 1, 1, 0, 0);
+  const TFont& font = memo.Highlight()->Active ? *memo.Highlight()->Font() : *memo.Font();
+  const double lh = SharedDrawText().GetLineHeight();
+  const std::vector<TvdxPDFMemoLine> lines = PlaceMemoLines(memo, font, lh);
+  const TTextState outside = FTextState;
   if (FMemoSpills) {
-    const size_t end = FContent.size();
+    Op("q");
     DrawMemoClip();
-    std::rotate(FContent.begin() + ptrdiff_t(clipAt), FContent.begin() + ptrdiff_t(end),
-                FContent.end());
   }
-  Op("Q");
+  DrawMemoShadow(memo);
+  if (memo.Color != clTransparent) {
+    FillColorOp(ColorText(memo.Color));
+    OpNumbers({corners.Left, corners.Bottom, w * PdfPointsPerPixel, h * PdfPointsPerPixel}, "re");
+    Op("f");
+  }
+  DrawFrame(memo, corners);
+  if (memo.Rotation() > 0) DrawMemoRotation(memo);
+  if (memo.Underlines && lh > 0) DrawMemoRules(memo, corners, lh);
+  DrawMemoLines(memo, font, lines);
+  if (FMemoSpills) {
+    Op("Q");
+    FTextState = outside;
+  }
 }
 
 // The clip is the view's rectangle grown by the frame's width, by twice that with a double
@@ -193,7 +193,7 @@ void TvdxPDFExport::DrawMemoShadow(const TvdxCustomMemoView& memo) {
   if (!frame.DropShadow) return;
   const double sw = frame.ShadowWidth;
   const std::string color = ColorText(frame.ShadowColor);
-  Op(color, "rg");
+  FillColorOp(color);
   Op(color, "RG");
   OpNumbers({X(l + w - sw), Y(t + h), sw * PdfPointsPerPixel, (h - sw) * PdfPointsPerPixel}, "re");
   Op("B");
@@ -236,22 +236,18 @@ void TvdxPDFExport::DrawMemoRules(const TvdxCustomMemoView& memo, const TvdxPDFC
   }
 }
 
-void TvdxPDFExport::DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& font, double lh) {
+std::vector<TvdxPDFMemoLine> TvdxPDFExport::PlaceMemoLines(const TvdxCustomMemoView& memo,
+                                                           const TFont& font, double lh) {
   const TvdxDrawText& text = SharedDrawText();
   const int n = text.WrappedLineCount();
-  if (n == 0) return;
+  std::vector<TvdxPDFMemoLine> lines;
+  if (n == 0) return lines;
   TvdxPDFFont& pdfFont = *FFonts[FindFont(font)];
   const int size = font.Size();
   const TTextMetric metric = pdfFont.Scaled().TextMetrics();
   const double ascent = metric.Ascent * size / 1000.0;
   const double descent = metric.Descent * size / 1000.0;
-  std::string fontLine = pdfFont.ResourceName() + " ";
-  vdxpdf::AppendInt(fontLine, size);
-  Op(fontLine, "Tf");
-  const std::string color = ColorText(font.Color() == clTransparent ? clBlack : font.Color());
-  Op(color, "rg");
   const double cs = memo.CharSpacing * PdfPointsPerPixel;
-  if (cs != 0) OpNumbers({cs}, "Tc");
   for (int i = 0; i < n; ++i) {
     const std::u16string& line = text.WrappedLine(i);
     if (line.empty()) continue;
@@ -276,27 +272,52 @@ void TvdxPDFExport::DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& f
         pieces.size() > 1 ? (MemoLineRoom(memo, i) - tw) / double(pieces.size() - 1) : 0;
     if (pieces.size() > 1) tw = MemoLineRoom(memo, i);
     const std::pair<double, double> origin = MemoLineOrigin(memo, i, n, tw, lh, size);
-    const double x = origin.first;
-    const double y = origin.second;
+    TvdxPDFMemoLine& placed = lines.emplace_back();
+    placed.X = origin.first;
+    placed.Y = origin.second;
+    placed.Width = tw * PdfPointsPerPixel;
     // A pixel before the line and an eighth of an em after it cover the ink beyond the glyphs'
     // advances; the font's ascent and descent cover it above and below the baseline.
     const auto& [clipLeft, clipBottom, clipWidth, clipHeight] = FMemoClip;
-    FMemoSpills = FMemoSpills || x < clipLeft + PdfPointsPerPixel ||
-                  x + tw * PdfPointsPerPixel + size / 8.0 > clipLeft + clipWidth ||
-                  y - descent < clipBottom || y + ascent > clipBottom + clipHeight;
-    double at = x;
-    for (const auto& [glyphs, width] : shown) {
-      Op("BT");
-      OpNumbers({at, y}, "Td");
-      Op(glyphs, "Tj");
-      Op("ET");
+    FMemoSpills = FMemoSpills || placed.X < clipLeft + PdfPointsPerPixel ||
+                  placed.X + placed.Width + size / 8.0 > clipLeft + clipWidth ||
+                  placed.Y - descent < clipBottom || placed.Y + ascent > clipBottom + clipHeight;
+    double at = placed.X;
+    for (auto& [glyphs, width] : shown) {
+      placed.Pieces.emplace_back(std::move(glyphs), at);
       at += (width + spread) * PdfPointsPerPixel;
     }
+  }
+  return lines;
+}
+
+// Font, colour and character spacing are set where they change.
+void TvdxPDFExport::DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& font,
+                                  const std::vector<TvdxPDFMemoLine>& lines) {
+  if (lines.empty()) return;
+  std::string fontLine = FFonts[FindFont(font)]->ResourceName() + " ";
+  const int size = font.Size();
+  vdxpdf::AppendInt(fontLine, size);
+  if (fontLine != FTextState.Font) TextOp(fontLine, "Tf");
+  FTextState.Font = fontLine;
+  const std::string color = ColorText(font.Color() == clTransparent ? clBlack : font.Color());
+  if (color != FTextState.FillColor) TextOp(color, "rg");
+  FTextState.FillColor = color;
+  const double cs = memo.CharSpacing * PdfPointsPerPixel;
+  if (cs != FTextState.CharSpacing) TextOp(Number(cs), "Tc");
+  FTextState.CharSpacing = cs;
+  for (const TvdxPDFMemoLine& line : lines) {
+    for (const auto& [glyphs, at] : line.Pieces) {
+      MoveText(at, line.Y);
+      TextOp(glyphs, "Tj");
+    }
+    // A dash pattern of the memo's frame or of a line drawn before does not reach the rule.
     const auto decoration = [&](double offset) {
       Op(color, "RG");
+      Op("[] 0 d");
       OpNumbers({size * 0.08}, "w");
-      OpNumbers({x, y + offset}, "m");
-      OpNumbers({x + tw * PdfPointsPerPixel, y + offset}, "l");
+      OpNumbers({line.X, line.Y + offset}, "m");
+      OpNumbers({line.X + line.Width, line.Y + offset}, "l");
       Op("S");
     };
     if (font.Style().Contains(fsUnderline)) decoration(-size * 0.12);

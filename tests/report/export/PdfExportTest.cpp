@@ -158,8 +158,7 @@ TEST_F(PdfTest, OnePageNumbersItsObjectsInWritingOrder) {
   const std::string page = ObjectText(pdf, 3);
   EXPECT_EQ(page,
             "3 0 obj\r\n<<\r\n/Type /Page\r\n/Parent 1 0 R\r\n/MediaBox [0 0 595.50 842.25 ]\r\n"
-            "/Resources <<\r\n/Font << >>\r\n/XObject <<\r\n>>\r\n/ProcSet [/PDF /Text /ImageC ]"
-            "\r\n>>\r\n/Contents 2 0 R\r\n>>\r\n");
+            "/Resources <<\r\n/Font << >>\r\n>>\r\n/Contents 2 0 R\r\n>>\r\n");
   EXPECT_NE(ObjectText(pdf, 4).find("/Title <FEFF00530061006C00650073>\r\n"), std::string::npos);
   EXPECT_NE(ObjectText(pdf, 4).find("/CreationDate (D:20240305140709)\r\n"
                                     "/ModDate (D:20240305140709)\r\n"),

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <set>
@@ -89,6 +91,31 @@ std::vector<std::vector<std::string>> FontRows(const std::string& file,
 }
 
 std::string Utf8(const std::u16string& text) { return WideToUtf8(text); }
+
+bool EndsWith(const std::string& line, const std::string& op) {
+  return line.size() >= op.size() && line.compare(line.size() - op.size(), op.size(), op) == 0;
+}
+
+// Where each text line of the content starts, "x y" in points, in order: "Td" moves from the
+// start of the line before, from the origin at "BT".
+std::vector<std::string> TextStarts(const std::vector<std::string>& lines) {
+  std::vector<std::string> starts;
+  int64_t x = 0, y = 0;
+  for (const std::string& line : lines) {
+    if (line == "BT") {
+      x = y = 0;
+    } else if (EndsWith(line, " Td")) {
+      std::istringstream step(line);
+      double dx = 0, dy = 0;
+      step >> dx >> dy;
+      x += std::llround(dx * 100);
+      y += std::llround(dy * 100);
+    } else if (EndsWith(line, " Tj")) {
+      starts.push_back(vdxpdf::Number(double(x) / 100) + " " + vdxpdf::Number(double(y) / 100));
+    }
+  }
+  return starts;
+}
 
 TEST_F(PdfTextTest, EveryFontIsAnEmbeddedSubsetWithAMapBackToTheText) {
   FontMemos();
@@ -232,6 +259,10 @@ TEST_F(PdfTextTest, MemoLinesArePlacedAsThePreviewPlacesThem) {
   const auto X = [](double x) { return x * 0.75; };
   const auto Y = [&](double y) { return pageHeight - y * 0.75; };
 
+  const std::vector<std::string> starts = TextStarts(lines);
+  const auto startsAt = [&](double x, double y) {
+    return std::count(starts.begin(), starts.end(), num(x) + " " + num(y)) == 1;
+  };
   EXPECT_TRUE(has({"/F0 10 Tf", "0 0 0 rg", "BT", num(X(103.1)) + " " + num(Y(20 + lh)) + " Td"}))
       << ::testing::PrintToString(lines);
   EXPECT_TRUE(has({"0.00 1.00 -1.00 0.00 " + num(X(120)) + " " + num(Y(180)) + " cm"}));
@@ -241,9 +272,9 @@ TEST_F(PdfTextTest, MemoLinesArePlacedAsThePreviewPlacesThem) {
         line.rfind(num(X(300)) + " ", 0) == 0)
       ++rules;
   EXPECT_EQ(rules, 3);
-  // The underline of "Under": its baseline y, 1.2 below.
+  // The underline of "Under": its baseline y, 1.2 below, solid whatever dash a frame set before.
   const double underY = Y(200 + 1 - 1 + lh);
-  EXPECT_TRUE(has({"0.80 w", num(X(303.1)) + " " + num(underY - 1.2) + " m"}));
+  EXPECT_TRUE(has({"[] 0 d", "0.80 w", num(X(303.1)) + " " + num(underY - 1.2) + " m"}));
   // "R": width from its glyph, the right edge at 500 + 3.1 + (100 - 4 - 4), plus 1.5 points.
   const TScaledFont arial(GetFontFace("Arial", {}), 1000);
   const auto width = [&](char32_t ch) {
@@ -251,12 +282,12 @@ TEST_F(PdfTextTest, MemoLinesArePlacedAsThePreviewPlacesThem) {
   };
   const double rWidth = width(U'R') + 1.5 / 0.75;
   EXPECT_TRUE(has({"1.50 Tc"}));
-  EXPECT_TRUE(has({"BT", num(X(503.1 + 92 - rWidth) + 1.5) + " " + num(Y(20 + lh)) + " Td"}));
+  EXPECT_TRUE(startsAt(X(503.1 + 92 - rWidth) + 1.5, Y(20 + lh)));
 
-  EXPECT_TRUE(has({"BT", num(X(503.1 + (92 - width(U'C')) / 2)) + " " + num(Y(100 + lh)) + " Td"}));
-  EXPECT_TRUE(has({"BT", num(X(103.1)) + " " + num(Y(300 + lh)) + " Td"}));
-  EXPECT_TRUE(has({"BT", num(X(103.1)) + " " + num(Y(300 + 3 * lh)) + " Td"}));
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "BT"), 8);
+  EXPECT_TRUE(startsAt(X(503.1 + (92 - width(U'C')) / 2), Y(100 + lh)));
+  EXPECT_TRUE(startsAt(X(103.1), Y(300 + lh)));
+  EXPECT_TRUE(startsAt(X(103.1), Y(300 + 3 * lh)));
+  EXPECT_EQ(starts.size(), 8u) << ::testing::PrintToString(starts);
   EXPECT_TRUE(has({num(X(396)) + " " + num(Y(350)) + " 3.00 34.50 re", "B",
                    num(X(304)) + " " + num(Y(350)) + " 72.00 3.00 re", "B", "1 1 1 rg",
                    num(X(300)) + " " + num(Y(346)) + " 72.00 34.50 re", "f"}));
@@ -290,9 +321,18 @@ TEST_F(PdfTextTest, OnlyMemosWhoseInkMayReachOutAreClipped) {
     top += 80;
   }
   const std::vector<std::string> lines = PdfLines(QdfPageContent(Export(), 1));
+  // Whether each memo's text is shown inside a clip: the lines of one clipped memo share its
+  // clip, and each unclipped memo here is one line.
   std::vector<bool> clipped;
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (lines[i] == "q") clipped.push_back(i + 2 < lines.size() && lines[i + 2] == "W");
+  size_t clip = 0;  // the line of the innermost clip's "q", 0 outside any
+  size_t lastClip = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == "q" && i + 2 < lines.size() && lines[i + 2] == "W") clip = i;
+    if (lines[i] == "Q") clip = 0;
+    if (!EndsWith(lines[i], " Tj") || (clip != 0 && clip == lastClip)) continue;
+    clipped.push_back(clip != 0);
+    lastClip = clip;
+  }
   ASSERT_EQ(clipped.size(), cases.size()) << ::testing::PrintToString(lines);
   for (size_t i = 0; i < cases.size(); ++i)
     EXPECT_EQ(clipped[i], cases[i].Clipped) << cases[i].Name;

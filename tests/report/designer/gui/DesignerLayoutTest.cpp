@@ -1,7 +1,8 @@
 // The designer window's settings: the default layout for fresh and colourless stores and for a
 // store that fails while read, the recent files in the File menu, what closing writes (read with an
 // outside INI reader), no dock records once a tool window was renamed, nothing from a colourless
-// designer, and the language choice stored for the next start.
+// designer, the language choice stored for the next start, and accelerators a language file
+// shares between two items of a menu made one item's each.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>

@@ -133,7 +133,6 @@ std::unique_ptr<TIniFile> UserRegistry() {
   return std::make_unique<TIniFile>(UserRegistryFile());
 }
 
-
 // The accelerator a caption marks with "&" ("&&" stands for the character itself), upper-cased;
 // null when none.
 QChar HotkeyOf(const QString& caption) {

@@ -365,7 +365,8 @@ TEST(DesignerFormTest, TemplatesThatFailToLoadAreReportedAndLeaveAUsableReport) 
        "Couldn't load file\r\n" + driver.Folder() + "missing.vd3",
        {"Data", "Page1"}},
       // The report reports what it could not read itself, naming the file; what it read stays.
-      {damaged, "The following error(s) have occured:\r\n" + damaged + "\r\nInvalid file format\r\n",
+      {damaged,
+       "The following error(s) have occured:\r\n" + damaged + "\r\nInvalid file format\r\n",
        {"Data"}},
   };
   for (const auto& c : cases) {

@@ -259,7 +259,9 @@ TEST(ReportSettingsWindowTest, QueuesAddedOrRemovedWhileTheDesignerRunsShowInIts
   } steps[] = {
       // The server names no default: the first queue is current.
       {"the queues of a server that came after the start", "", {"Default", "pdf", "raw"}, "pdf"},
-      {"a queue added", "-p added -E -v file:///dev/null", {"Default", "pdf", "raw", "added"},
+      {"a queue added",
+       "-p added -E -v file:///dev/null",
+       {"Default", "pdf", "raw", "added"},
        "pdf"},
       {"the current queue removed", "-x pdf", {"Default", "raw", "added"}, "raw"},
   };
@@ -267,7 +269,8 @@ TEST(ReportSettingsWindowTest, QueuesAddedOrRemovedWhileTheDesignerRunsShowInIts
     SCOPED_TRACE(step.What);
     if (!step.Change.empty()) {
       int status = -1;
-      const std::string said = RunTool("lpadmin -h " + address + " " + step.Change + " 2>&1", status);
+      const std::string said =
+          RunTool("lpadmin -h " + address + " " + step.Change + " 2>&1", status);
       ASSERT_EQ(status, 0) << said;
     }
     QStringList rows;

@@ -67,7 +67,9 @@ TvdxReportTreeForm::TvdxReportTreeForm(TvdxDesignerForm* designer)
   Tree->setObjectName("Tree");
   Tree->setHeaderHidden(true);
   // Names are shown whole: the column is as wide as the widest, and a window narrower than
-  // that scrolls sideways instead of cutting them short.
+  // that scrolls sideways instead of cutting them short. A narrow step per level keeps the
+  // names of deep nodes within the window's usual width.
+  Tree->setIndentation(14);
   Tree->header()->setStretchLastSection(false);
   Tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   Tree->setFrameShape(QFrame::Box);

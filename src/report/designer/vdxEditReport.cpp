@@ -20,7 +20,8 @@
 std::vector<TvdxPrinterRow> ReportPrinterRows() {
   const std::string preset = GlobalResources().Get("prDefault");
   std::vector<TvdxPrinterRow> rows{{preset, preset}};
-  const TvdxPrinters& printers = GlobalPrinters();
+  TvdxPrinters& printers = GlobalPrinters();
+  printers.Refresh();
   for (const std::string& name : printers.PrinterNames) {
     const TvdxCustomPrinter* printer = printers.PrinterAt(printers.IndexOfName(name));
     std::string text = name;

@@ -20,8 +20,8 @@ struct TvdxPrinterRow {
   std::string Text;
 };
 
-// "prDefault", then the global printer list's names; a printer with a port shows its name, " ",
-// the "rePrnOnPort" text, " " and the port.
+// "prDefault", then the global printer list's names, refreshed from the server first; a printer
+// with a port shows its name, " ", the "rePrnOnPort" text, " " and the port.
 std::vector<TvdxPrinterRow> ReportPrinterRows();
 
 enum class TvdxInheritAction { DontChange, Detach, Inherit };

@@ -300,6 +300,7 @@ void TvdxDataFieldProperty::SetValueText(const std::string& text) {
 void TvdxPrinterProperty::FillValues() {
   TvdxPropertyEditor::FillValues();
   AddValue(GlobalResources().Get("prDefault"));
+  GlobalPrinters().Refresh();
   for (const std::string& name : GlobalPrinters().PrinterNames) AddValue(name);
 }
 

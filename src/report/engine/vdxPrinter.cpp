@@ -4,6 +4,8 @@
 // next. Paper sizes come from the platform's paper table, never from a copy of it.
 #include "report/engine/vdxPrinter.h"
 
+#include <algorithm>
+
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/ui/UiService.h"
@@ -311,20 +313,62 @@ void TvdxVirtualPrinter::ApplyPrintSettings(int paperNumber, double widthMm, dou
 
 // The printer list
 
-TvdxPrinters::TvdxPrinters() {
-  for (const TPrinterInfo& printer : GetPrinters()) {
-    PrinterObjects.push_back(std::make_unique<TvdxPrinter>(printer.Name, std::string()));
-    PrinterNames.push_back(printer.Name);
+namespace {
+
+std::vector<std::string> ServerQueueNames() {
+  std::vector<std::string> names;
+  for (const TPrinterInfo& printer : GetPrinters()) names.push_back(printer.Name);
+  return names;
+}
+
+bool Lists(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+TvdxPrinters::TvdxPrinters() : FServerNames(ServerQueueNames()) {
+  for (const std::string& name : FServerNames) AddDevicePrinter(name);
+  PhysicalPrintersFound = !PrinterObjects.empty();
+  if (!PhysicalPrintersFound) AddVirtualPrinter();
+  SelectPrinter("");
+}
+
+void TvdxPrinters::Refresh() {
+  std::vector<std::string> names = ServerQueueNames();
+  if (names == FServerNames) return;
+  const TvdxCustomPrinter* active = GetActivePrinter();
+  const std::string current = active && PhysicalPrintersFound ? active->PrinterName : "";
+  if (!PhysicalPrintersFound) ClearPrinters();
+  for (const std::string& gone : FServerNames) {
+    if (Lists(names, gone)) continue;
+    const int index = IndexOfName(gone);
+    if (index < 0) continue;
+    PrinterObjects.erase(PrinterObjects.begin() + index);
+    PrinterNames.erase(std::find(PrinterNames.begin(), PrinterNames.end(), gone));
   }
-  if (!PrinterObjects.empty()) {
-    PhysicalPrintersFound = true;
-    SetPrinterIndex(IndexOfName(DefaultPrinterName()));
-    if (ActiveIndex == -1) SetPrinterIndex(0);
-  } else {
-    PrinterObjects.push_back(
-        std::make_unique<TvdxVirtualPrinter>(GlobalResources().Get("prVirtual"), std::string()));
-    SetPrinterIndex(0);
-  }
+  for (const std::string& name : names)
+    if (IndexOfName(name) < 0) AddDevicePrinter(name);
+  FServerNames = std::move(names);
+  PhysicalPrintersFound = !PrinterObjects.empty();
+  if (!PhysicalPrintersFound) AddVirtualPrinter();
+  SelectPrinter(current);
+}
+
+void TvdxPrinters::AddDevicePrinter(const std::string& name) {
+  PrinterObjects.push_back(std::make_unique<TvdxPrinter>(name, std::string()));
+  PrinterNames.push_back(name);
+}
+
+void TvdxPrinters::AddVirtualPrinter() {
+  PrinterObjects.push_back(
+      std::make_unique<TvdxVirtualPrinter>(GlobalResources().Get("prVirtual"), std::string()));
+}
+
+void TvdxPrinters::SelectPrinter(std::string_view name) {
+  int index = name.empty() ? -1 : IndexOfName(name);
+  if (index == -1 && PhysicalPrintersFound) index = IndexOfName(DefaultPrinterName());
+  SetPrinterIndex(index == -1 ? 0 : index);
 }
 
 TvdxCustomPrinter* TvdxPrinters::PrinterAt(int index) const {

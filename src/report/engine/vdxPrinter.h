@@ -217,11 +217,26 @@ public:
   // The server's default, or the user's choice through LPDEST or PRINTER; empty for none.
   static std::string DefaultPrinterName();
   void ClearPrinters();
+  // Takes in the queues the server added and drops those it removed since the list last looked,
+  // for a program that runs while printers come and go. The printers that stay keep their
+  // objects, and the current one stays current; when it went, the default (else the first)
+  // takes its place. The last queue gone leaves the virtual printer, which the first new queue
+  // replaces. Nothing changes while the server lists what it listed before.
+  void Refresh();
 
   bool PhysicalPrintersFound = false;
   std::vector<std::string> PrinterNames;
   int ActiveIndex = -1;
   std::vector<std::unique_ptr<TvdxCustomPrinter>> PrinterObjects;
+
+private:
+  void AddDevicePrinter(const std::string& name);
+  void AddVirtualPrinter();
+  // The printer named, when listed; else the default, else the first.
+  void SelectPrinter(std::string_view name);
+
+  // The server's queues when the list last looked.
+  std::vector<std::string> FServerNames;
 };
 
 // The program's printer list, made on first use.

@@ -181,7 +181,9 @@ void TvdxReport::DoClear() {
   OnStopReport.clear();
 }
 
-void TvdxReport::LoadFromStream(TStream& stream) {
+void TvdxReport::LoadFromStream(TStream& stream) { LoadTemplate(stream, {}); }
+
+void TvdxReport::LoadTemplate(TStream& stream, std::string_view file) {
   // A parent template's load is part of its child's: the child's reader reports its problems.
   const bool parentLoad = !FParentChain.empty();
   if (!parentLoad) FErrors->Clear();
@@ -231,7 +233,7 @@ void TvdxReport::LoadFromStream(TStream& stream) {
     }
     if (!accepted) return Clear();
   }
-  if (!parentLoad && FErrors->Count() > 0) ShowErrors();
+  if (!parentLoad && FErrors->Count() > 0) ShowErrors(file);
 }
 
 void TvdxReport::SaveToStream(TStream& stream, bool saveChildren, bool saveDefaultValues,
@@ -263,7 +265,7 @@ bool TvdxReport::LoadFromFile(const std::string& fileName, bool exceptionIfNotFo
   if (exists || exceptionIfNotFound) {
     TFileStream stream(found, fmOpenRead | fmShareDenyWrite);
     FileName = found;
-    LoadFromStream(stream);
+    LoadTemplate(stream, found);
   }
   return exists;
 }
@@ -393,8 +395,10 @@ void TvdxReport::DefineProperties(TFiler& filer) {
   define("Style", *FStyles);
 }
 
-void TvdxReport::ShowErrors() {
-  ShowReportError(this, GlobalResources().Get("clErrors") + "\r\n" + FErrors->Text());
+void TvdxReport::ShowErrors(std::string_view file) {
+  std::string text = GlobalResources().Get("clErrors") + "\r\n";
+  if (!file.empty()) text.append(file).append("\r\n");
+  ShowReportError(this, text + FErrors->Text());
 }
 
 void ShowReportError(const TvdxReport* report, std::string_view text) {

@@ -169,8 +169,9 @@ public:
 
   // One line per problem a load or a run met, sorted, each text once; reported together.
   TStringList* Errors() const { return FErrors.get(); }
-  // Reports Errors as one text: the "errors occurred" heading, CR LF, then the lines.
-  void ShowErrors();
+  // Reports Errors as one text: the "errors occurred" heading, CR LF, the file the lines are
+  // about and CR LF when one is named, then the lines.
+  void ShowErrors(std::string_view file = {});
 
   // The file LoadFromFile read last.
   std::string FileName;
@@ -334,6 +335,9 @@ protected:
                       std::string_view newName) override;
 
 private:
+  // LoadFromStream of the template in file (empty for a stream of no file), which the reported
+  // errors name.
+  void LoadTemplate(TStream& stream, std::string_view file);
   void DoClear();
   // Inheritance (vdxClass_Inherit.cpp).
   void LoadParent(const std::string& value);

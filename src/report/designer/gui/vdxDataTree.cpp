@@ -28,6 +28,12 @@ QTreeWidget* MakeTree(QWidget* parent, const char* name) {
   auto* tree = new QTreeWidget(parent);
   tree->setObjectName(name);
   tree->setHeaderHidden(true);
+  // Names are shown whole: the column is as wide as the widest, and a window narrower than
+  // that scrolls sideways instead of cutting them short. A narrow step per level keeps the
+  // names of deep nodes within the window's usual width.
+  tree->setIndentation(14);
+  tree->header()->setStretchLastSection(false);
+  tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   tree->setRootIsDecorated(false);
   tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tree->setDragEnabled(true);

@@ -536,8 +536,8 @@ void TvdxDesignerForm::FormShow() {
   FTabScroll.assign(256, "");
   Report->SelectPrinter();
   ApplyRestrictions();
-  Localize();
   CreateLanguageMenu();
+  Localize();
   ScaleCB->clear();
   for (const char* item : {"25%", "50%", "75%", "100%", "150%", "200%"}) ScaleCB->addItem(item);
   ScaleCB->addItem(AnsiToQString(GlobalResources().Get("zmPageWidth")));

@@ -201,6 +201,8 @@ void TvdxDesignerForm::CreateCommands() {
           [this](const QPoint& at) { TabPopup->popup(Tabs->mapToGlobal(at)); });
 
   PageSettingsDialog = [this](TvdxReportPage& page) {
+    // The papers are those of a printer the server still has.
+    GlobalPrinters().Refresh();
     TvdxPageEditorForm form(this, page, *GlobalPrinters().GetActivePrinter(), Units());
     return form.ShowModal() == 1;
   };

@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QToolBar>
 #include <QToolButton>
+#include <vector>
 
 #include "platform/gui/QtBridge.h"
 #include "platform/rtl/Files.h"
@@ -129,6 +131,67 @@ bool IsRegistryStore(const TvdxReport& report) {
 std::unique_ptr<TIniFile> UserRegistry() {
   ForceDirectories(ExtractFilePath(UserRegistryFile()));
   return std::make_unique<TIniFile>(UserRegistryFile());
+}
+
+// The accelerator a caption marks with "&" ("&&" stands for the character itself), upper-cased;
+// null when none.
+QChar HotkeyOf(const QString& caption) {
+  for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] != '&') return caption[i + 1].toUpper();
+    ++i;
+  }
+  return {};
+}
+
+QString WithoutHotkey(const QString& caption) {
+  QString plain;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    plain += caption[i];
+    if (caption[i] == '&') plain += '&';
+  }
+  return plain;
+}
+
+// Where a caption may take a free accelerator: the first letter or digit that begins a word,
+// else the first one anywhere; -1 when every one is taken.
+qsizetype FreeHotkeyPlace(const QString& plain, const QSet<QChar>& used) {
+  for (const bool wordStartsOnly : {true, false})
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+      const bool wordStart = i == 0 || !plain[i - 1].isLetterOrNumber();
+      if (plain[i].isLetterOrNumber() && (wordStart || !wordStartsOnly) &&
+          !used.contains(plain[i].toUpper()))
+        return i;
+    }
+  return -1;
+}
+
+// A language file may give two items of one menu the same accelerator, which then only steps
+// between them: the first keeps it, each later one takes a free letter of its own caption or,
+// when there is none, goes without. Items the texts left without an accelerator stay so.
+void MakeHotkeysUnique(const QList<QAction*>& items) {
+  QSet<QChar> used;
+  std::vector<QAction*> clashing;
+  for (QAction* item : items) {
+    const QChar key = HotkeyOf(item->text());
+    if (key.isNull() || item->isSeparator()) continue;
+    if (used.contains(key))
+      clashing.push_back(item);
+    else
+      used.insert(key);
+  }
+  for (QAction* item : clashing) {
+    QString caption = WithoutHotkey(item->text());
+    const qsizetype place = FreeHotkeyPlace(caption, used);
+    if (place >= 0) {
+      used.insert(caption[place].toUpper());
+      caption.insert(place, '&');
+    }
+    item->setText(caption);
+  }
+  for (QAction* item : items)
+    if (QMenu* menu = item->menu()) MakeHotkeysUnique(menu->actions());
 }
 
 }  // namespace
@@ -266,6 +329,7 @@ void TvdxDesignerForm::Localize() {
     toolbars->setTitle(FindAction("ToolbarsCmd")->text());
   if (LanguageMenu) LanguageMenu->setTitle(AnsiToQString(GetResourceText(2475)));
   LocalizePalette();
+  MakeHotkeysUnique(menuBar()->actions());
 }
 
 void TvdxDesignerForm::CreateLanguageMenu() {

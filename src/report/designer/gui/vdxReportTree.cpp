@@ -3,6 +3,7 @@
 #include "report/designer/gui/vdxReportTree.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -65,6 +66,12 @@ TvdxReportTreeForm::TvdxReportTreeForm(TvdxDesignerForm* designer)
   Tree = new QTreeWidget(this);
   Tree->setObjectName("Tree");
   Tree->setHeaderHidden(true);
+  // Names are shown whole: the column is as wide as the widest, and a window narrower than
+  // that scrolls sideways instead of cutting them short. A narrow step per level keeps the
+  // names of deep nodes within the window's usual width.
+  Tree->setIndentation(14);
+  Tree->header()->setStretchLastSection(false);
+  Tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   Tree->setFrameShape(QFrame::Box);
   Tree->setLineWidth(1);
   Tree->setIconSize(QSize(16, 16));

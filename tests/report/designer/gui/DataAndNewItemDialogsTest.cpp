@@ -440,8 +440,9 @@ TEST(NewItemDialogTest, ATemplateThatDoesNotLoadIsNamedAndTheDesignerGoesOn) {
     ASSERT_TRUE(driver.Run("NewItemCmd"));
     ASSERT_EQ(ui.Calls.size(), modified ? 2u : 1u);
     EXPECT_EQ(ui.Calls.back().Caption, GlobalResources().Get("mbError"));
-    EXPECT_EQ(ui.Calls.back().Text,
-              GlobalResources().Get("clErrors") + "\r\nInvalid file format\r\n");
+    EXPECT_EQ(ui.Calls.back().Text, GlobalResources().Get("clErrors") + "\r\n" +
+                                        templates.Folder.Path + name +
+                                        "\r\nInvalid file format\r\n");
     EXPECT_EQ(report.EngineOptions()->NewSilentMode, simSilent) << "the host's mode back";
     EXPECT_EQ(report.FileName, "");
     EXPECT_EQ(TDesignerDriver::PageNames(report), std::vector<std::string>{"Data"});

@@ -364,8 +364,10 @@ TEST(DesignerFormTest, TemplatesThatFailToLoadAreReportedAndLeaveAUsableReport) 
       {driver.Folder() + "missing.vd3",
        "Couldn't load file\r\n" + driver.Folder() + "missing.vd3",
        {"Data", "Page1"}},
-      // The report reports what it could not read itself; what it read stays.
-      {damaged, "The following error(s) have occured:\r\nInvalid file format\r\n", {"Data"}},
+      // The report reports what it could not read itself, naming the file; what it read stays.
+      {damaged,
+       "The following error(s) have occured:\r\n" + damaged + "\r\nInvalid file format\r\n",
+       {"Data"}},
   };
   for (const auto& c : cases) {
     TScriptedUiService ui;

@@ -1,7 +1,8 @@
 // The designer window's settings: the default layout for fresh and colourless stores and for a
 // store that fails while read, the recent files in the File menu, what closing writes (read with an
 // outside INI reader), no dock records once a tool window was renamed, nothing from a colourless
-// designer, and the language choice stored for the next start.
+// designer, the language choice stored for the next start, and accelerators a language file
+// shares between two items of a menu made one item's each.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "platform/rtl/Files.h"
@@ -161,72 +163,126 @@ TEST(DesignerLayoutTest, ColourlessDesignerSavesNothing) {
   EXPECT_FALSE(FileExists(report.IniFile));
 }
 
-TEST(DesignerLayoutTest, ChosenLanguageRelabelsTheWindowAndIsStoredEvenWithoutTheKey) {
-  TScratchFolder scratch;
-  const char* old = getenv("XDG_CONFIG_HOME");
-  const std::string saved = old ? old : "";
-  setenv("XDG_CONFIG_HOME", (scratch.Path + "config").c_str(), 1);
-  const std::string language = "Teste" + std::to_string(getpid());
-  const std::string file = GetModuleFolder() + language + ".vdc";
-  std::ofstream(file) << "<?xml version=\"1.1\" encoding=\"utf-8\"?>\n<Resources CodePage=\"1252\">"
-                         "<StrRes Name=\"2405\" Text=\"Desfazer\"/>"
-                         "<StrRes Name=\"2378\" Text=\"Arquivo\"/>"
-                         "<StrRes Name=\"2349\" Text=\"Padr\xC3\xA3o\"/>"
-                         "<StrRes Name=\"2375\" Text=\"Editar texto\"/>"
-                         "<StrRes Name=\"2429\" Text=\"T\xC3\xADtulo\"/>"
-                         "<StrRes Name=\"2447\" Text=\"Bandas verticais\"/>"
-                         "<StrRes Name=\"2455\" Text=\"Filha\"/>"
-                         "<StrRes Name=\"2460\" Text=\"270 graus\"/>"
-                         "<StrRes Name=\"2462\" Text=\"Negrito\"/></Resources>";
-  const char* const numbers[] = {"2405", "2378", "2349", "2375", "2429",
-                                 "2447", "2455", "2460", "2462"};
-  std::vector<std::pair<std::string, std::string>> english;
-  for (const char* number : numbers) english.emplace_back(number, GlobalResources().Get(number));
-  {
-    TvdxReport report(nullptr);
-    AddDataAndPage(report);
-    TDesignerDriver driver(report);
-    TvdxDesignerForm& form = driver.Form();
-    // Before the choice: the string table's own texts, degrees included, and the palette names
-    // the kinds of objects, never their classes.
-    EXPECT_EQ(form.findChild<QAction*>("R0MI")->text(), QString::fromUtf8("0\xC2\xB0"));
-    QStringList hints;
-    for (QToolButton* button : form.ObjectsTB1->findChildren<QToolButton*>())
-      hints << button->toolTip();
-    EXPECT_TRUE(hints.contains("Text object")) << hints.join(", ").toStdString();
-    EXPECT_FALSE(hints.join(",").contains("Tvdx")) << hints.join(", ").toStdString();
-    form.ChooseLanguage(language);
-    EXPECT_EQ(driver.Action("UndoCmd")->text().toStdString(), "Desfazer");
-    const struct {
-      const char* Name;
-      QString Shown;
-      const char* Expected;
-    } relabelled[] = {
-        {"TextToolB", form.findChild<QToolButton*>("TextToolB")->toolTip(), "Editar texto"},
-        {"ReportTitleMI", form.BandsPopup->findChild<QAction*>("ReportTitleMI")->text(),
-         "T\xC3\xADtulo"},
-        {"VerticalbandsMI", form.BandsPopup->findChild<QMenu*>("VerticalbandsMI")->title(),
-         "Bandas verticais"},
-        {"ChildMI1", form.BandsPopup->findChild<QAction*>("ChildMI1")->text(), "Filha"},
-        {"R270MI", form.findChild<QAction*>("R270MI")->text(), "270 graus"},
-        {"BoldMI", form.findChild<QMenu*>("DMPPopup")->findChild<QAction*>("BoldMI")->text(),
-         "Negrito"},
-    };
-    for (const auto& item : relabelled)
-      EXPECT_EQ(item.Shown, QString::fromUtf8(item.Expected)) << item.Name;
-    EXPECT_EQ(driver.Form().menuBar()->findChild<QMenu*>("FileMenu")->title().toStdString(),
-              "Arquivo");
-    EXPECT_EQ(driver.Form().DockTop->findChild<QToolBar*>("StandardTB")->windowTitle(),
-              QString::fromUtf8("Padr\xC3\xA3o"));
-    TIniFile registry(UserRegistryFile());
-    EXPECT_EQ(registry.ReadString("Software\\Vendarolixco\\Resources", "Language", "?"), language);
+// A language file beside the program with the given texts (UTF-8) for as long as it lives, and a
+// registry of its own; the English texts come back afterwards.
+class TLanguageFile {
+public:
+  explicit TLanguageFile(const std::vector<std::pair<const char*, const char*>>& texts) {
+    setenv("XDG_CONFIG_HOME", (FScratch.Path + "config").c_str(), 1);
+    std::ofstream file(FFile);
+    file << "<?xml version=\"1.1\" encoding=\"utf-8\"?>\n<Resources CodePage=\"1252\">";
+    for (const auto& [number, text] : texts) {
+      FEnglish.emplace_back(number, GlobalResources().Get(number));
+      file << "<StrRes Name=\"" << number << "\" Text=\"" << text << "\"/>";
+    }
+    file << "</Resources>";
   }
-  for (const auto& [name, text] : english) GlobalResources().Add(name, text);
-  DeleteFile(file);
-  if (old)
-    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  else
-    unsetenv("XDG_CONFIG_HOME");
+  ~TLanguageFile() {
+    for (const auto& [name, text] : FEnglish) GlobalResources().Add(name, text);
+    DeleteFile(FFile);
+    if (FSavedConfig)
+      setenv("XDG_CONFIG_HOME", FSavedConfig->c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+  }
+  TLanguageFile(const TLanguageFile&) = delete;
+  TLanguageFile& operator=(const TLanguageFile&) = delete;
+
+  const std::string Name = "Teste" + std::to_string(getpid());
+
+private:
+  TScratchFolder FScratch;
+  const std::optional<std::string> FSavedConfig =
+      getenv("XDG_CONFIG_HOME") ? std::optional<std::string>(getenv("XDG_CONFIG_HOME"))
+                                : std::nullopt;
+  const std::string FFile = GetModuleFolder() + Name + ".vdc";
+  std::vector<std::pair<std::string, std::string>> FEnglish;
+};
+
+TEST(DesignerLayoutTest, ChosenLanguageRelabelsTheWindowAndIsStoredEvenWithoutTheKey) {
+  const TLanguageFile language({{"2405", "Desfazer"},
+                                {"2378", "Arquivo"},
+                                {"2349", "Padr\xC3\xA3o"},
+                                {"2375", "Editar texto"},
+                                {"2429", "T\xC3\xADtulo"},
+                                {"2447", "Bandas verticais"},
+                                {"2455", "Filha"},
+                                {"2460", "270 graus"},
+                                {"2462", "Negrito"}});
+  TvdxReport report(nullptr);
+  AddDataAndPage(report);
+  TDesignerDriver driver(report);
+  TvdxDesignerForm& form = driver.Form();
+  // Before the choice: the string table's own texts, degrees included, and the palette names
+  // the kinds of objects, never their classes.
+  EXPECT_EQ(form.findChild<QAction*>("R0MI")->text(), QString::fromUtf8("0\xC2\xB0"));
+  QStringList hints;
+  for (QToolButton* button : form.ObjectsTB1->findChildren<QToolButton*>())
+    hints << button->toolTip();
+  EXPECT_TRUE(hints.contains("Text object")) << hints.join(", ").toStdString();
+  EXPECT_FALSE(hints.join(",").contains("Tvdx")) << hints.join(", ").toStdString();
+  form.ChooseLanguage(language.Name);
+  EXPECT_EQ(driver.Action("UndoCmd")->text().toStdString(), "Desfazer");
+  const struct {
+    const char* Name;
+    QString Shown;
+    const char* Expected;
+  } relabelled[] = {
+      {"TextToolB", form.findChild<QToolButton*>("TextToolB")->toolTip(), "Editar texto"},
+      {"ReportTitleMI", form.BandsPopup->findChild<QAction*>("ReportTitleMI")->text(),
+       "T\xC3\xADtulo"},
+      {"VerticalbandsMI", form.BandsPopup->findChild<QMenu*>("VerticalbandsMI")->title(),
+       "Bandas verticais"},
+      {"ChildMI1", form.BandsPopup->findChild<QAction*>("ChildMI1")->text(), "Filha"},
+      {"R270MI", form.findChild<QAction*>("R270MI")->text(), "270 graus"},
+      {"BoldMI", form.findChild<QMenu*>("DMPPopup")->findChild<QAction*>("BoldMI")->text(),
+       "Negrito"},
+  };
+  for (const auto& item : relabelled)
+    EXPECT_EQ(item.Shown, QString::fromUtf8(item.Expected)) << item.Name;
+  EXPECT_EQ(driver.Form().menuBar()->findChild<QMenu*>("FileMenu")->title().toStdString(),
+            "Arquivo");
+  EXPECT_EQ(driver.Form().DockTop->findChild<QToolBar*>("StandardTB")->windowTitle(),
+            QString::fromUtf8("Padr\xC3\xA3o"));
+  TIniFile registry(UserRegistryFile());
+  EXPECT_EQ(registry.ReadString("Software\\Vendarolixco\\Resources", "Language", "?"),
+            language.Name);
+}
+
+// A language file that gives two items of one menu the same accelerator: the first keeps it, a
+// later one takes a free letter of its caption, a word's first before any other, or goes
+// without when every letter is taken. Items without one stay so.
+TEST(DesignerLayoutTest, AcceleratorsALanguageFileSharesBecomeOneItemsEach) {
+  const TLanguageFile language({{"2379", "&amp;Editar"},
+                                {"2387", "&amp;Exibir"},
+                                {"2412", "E&amp;xcluir"},
+                                {"2413", "E&amp;xcluir p\xC3\xA1gina"},
+                                {"2414", "&amp;Tudo"},
+                                {"2415", "&amp;T"},
+                                {"2405", "Desfazer"}});
+  TvdxReport report(nullptr);
+  AddDataAndPage(report);
+  TDesignerDriver driver(report);
+  TvdxDesignerForm& form = driver.Form();
+  form.ChooseLanguage(language.Name);
+  const auto menu = [&form](const char* name) {
+    return form.menuBar()->findChild<QMenu*>(name)->title();
+  };
+  const auto item = [&driver](const char* name) { return driver.Action(name)->text(); };
+  const struct {
+    const char* Name;
+    QString Shown;
+    const char* Expected;
+  } cases[] = {
+      {"EditMenu", menu("EditMenu"), "&Editar"},
+      {"ViewMenu", menu("ViewMenu"), "E&xibir"},
+      {"DeleteCmd", item("DeleteCmd"), "E&xcluir"},
+      {"DeletePageCmd", item("DeletePageCmd"), "&Excluir p\xC3\xA1gina"},
+      {"SelectAllCmd", item("SelectAllCmd"), "&Tudo"},
+      {"EditCmd", item("EditCmd"), "T"},
+      {"UndoCmd", item("UndoCmd"), "Desfazer"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.Shown, QString::fromUtf8(c.Expected)) << c.Name;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The report settings dialog through the real window: Report > Options... filled in as a user
 // does, a bad copy count refused with the report as it was, the preset password and the
 // inheritance page's controls, a template inherited from a scratch folder, the printer rows'
-// picture and text, and each tab grabbed in English and Portuguese.
+// picture and text, queues the print server gains and loses while the designer runs, and each
+// tab grabbed in English and Portuguese.
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -34,6 +36,7 @@
 #include "report/model/vdxRes.h"
 #include "support/DesignerDriver.h"
 #include "support/ScratchFolder.h"
+#include "support/TestTools.h"
 #include "support/UiDouble.h"
 
 namespace {
@@ -224,6 +227,65 @@ TEST(ReportSettingsWindowTest, PrinterRowsDrawTheirPictureAtTwoAndTheirTextAt24)
 
 // Run at the screen's own resolution and again with texts at 144 dots per inch: the printer
 // rows are 19 pixels high above 96.
+// A print server of the test's own, so that no other test program sees the queues it adds and
+// removes while the designer runs.
+TEST(ReportSettingsWindowTest, QueuesAddedOrRemovedWhileTheDesignerRunsShowInItsPrinterList) {
+  const TScratchFolder folder;
+  const std::string script = std::string(QUELVIMO_PRINTING_TEST_SOURCE) + "/cups-test-server.sh";
+  const std::string dir = folder.Path + "server";
+  ASSERT_EQ(RunTool("bash " + script + " start " + dir + " 2>&1"), "");
+  struct TServer {
+    std::string Stop;
+    const std::string Saved = getenv("CUPS_SERVER") ? getenv("CUPS_SERVER") : "";
+    ~TServer() {
+      setenv("CUPS_SERVER", Saved.c_str(), 1);
+      cupsSetServer(nullptr);
+      GlobalPrinters().Refresh();
+      RunTool(Stop);
+    }
+  } server{"bash " + script + " stop " + dir};
+  std::string address = RunTool("head -n1 " + dir + "/server");
+  address.erase(address.find('\n'));
+  setenv("CUPS_SERVER", address.c_str(), 1);
+  cupsSetServer(nullptr);
+
+  TOptionsReport r;
+  TDesignerDriver driver(r.Report);
+  const struct {
+    const char* What;
+    std::string Change;  // an lpadmin command for the server
+    QStringList Rows;
+    const char* Current;
+  } steps[] = {
+      // The server names no default: the first queue is current.
+      {"the queues of a server that came after the start", "", {"Default", "pdf", "raw"}, "pdf"},
+      {"a queue added",
+       "-p added -E -v file:///dev/null",
+       {"Default", "pdf", "raw", "added"},
+       "pdf"},
+      {"the current queue removed", "-x pdf", {"Default", "raw", "added"}, "raw"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.What);
+    if (!step.Change.empty()) {
+      int status = -1;
+      const std::string said =
+          RunTool("lpadmin -h " + address + " " + step.Change + " 2>&1", status);
+      ASSERT_EQ(status, 0) << said;
+    }
+    QStringList rows;
+    WhenModalAppears("vdxReportEditorForm", [&rows](QWidget* dialog) {
+      auto* list = dialog->findChild<QListWidget*>("PrintersLB");
+      for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
+      dialog->findChild<QPushButton*>("CancelB")->click();
+    });
+    ASSERT_TRUE(driver.Run("ReportOptionsCmd"));
+    EXPECT_EQ(rows, step.Rows);
+    ASSERT_NE(GlobalPrinters().GetActivePrinter(), nullptr);
+    EXPECT_EQ(GlobalPrinters().GetActivePrinter()->PrinterName, step.Current);
+  }
+}
+
 TEST(HighDpi, PrinterRowsAre19PixelsHighAbove96Dpi) {
   TOptionsReport r;
   TDesignerDriver driver(r.Report);

@@ -1,11 +1,13 @@
 // The report tree window in the designer: the report's objects depth first and expanded, a node
 // picked selecting its object on its own page, the data page under the internal-datasets
-// restriction and with views on it, the Delete key and the selection followed.
+// restriction and with views on it, the Delete key and the selection followed, and names wider
+// than the docked windows shown whole.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -122,6 +124,29 @@ TEST(ReportTreeTest, DeleteInTheTreeDeletesTheSelectionAndTheTreeFollows) {
   QTest::keyClick(tree.Tree, Qt::Key_Delete);
   EXPECT_EQ(form.Report->FindObject("Memo1"), nullptr);
   EXPECT_EQ(TreeOutline(*tree.Tree).find("Memo1"), std::string::npos);
+}
+
+// A name longer than the docked tool windows are wide is shown whole: its cell holds its picture
+// and all of its text, and the tree scrolls sideways to it.
+TEST(ReportTreeTest, NamesWiderThanTheToolWindowsShowWholeInBothTrees) {
+  TReportTreeFixture fixture;
+  auto* orders = dynamic_cast<TvdxDataSet*>(fixture.Report.FindObject("Orders"));
+  orders->SetUserName("vdxDBDatasetOfTheMonthlyOrders");
+  fixture.Report.DataSets()->Add(orders);
+  fixture.Report.FindObject("Memo1")->SetName("MemoOfTheMonthlyOrdersTotal");
+  TDesignerDriver driver(fixture.Report);
+  driver.Form().show();
+  QApplication::processEvents();
+  auto* dataTree = driver.Form().DataTree->findChild<QTreeWidget*>("DataTree");
+  ASSERT_NE(dataTree, nullptr);
+  for (QTreeWidget* tree : {driver.Form().ReportTreeForm()->Tree, dataTree}) {
+    ASSERT_LT(tree->viewport()->width(), 250) << "the windows are docked at their usual width";
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+      const QString text = (*it)->text(0);
+      const int needed = tree->fontMetrics().horizontalAdvance(text) + tree->iconSize().width();
+      EXPECT_GE(tree->visualItemRect(*it).width(), needed) << text.toStdString();
+    }
+  }
 }
 
 }  // namespace

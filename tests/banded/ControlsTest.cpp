@@ -4,14 +4,19 @@
 // and prints onto a surface of the test's own.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "GuiTestSupport.h"
 #include "banded/RLConsts.h"
 #include "banded/RLMetaFile.h"
 #include "banded/RLReport_Controls.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Published.h"
@@ -394,7 +399,8 @@ TEST(ControlBase, ChildrenPrintInTheOrderOfTheirOwnersList) {
     parent.PrepareControls();
     parent.PrintControls();
     std::vector<int> lefts;
-    for (int i = 0; i < surface.ObjectCount(); ++i) lefts.push_back(surface.Objects(i).BoundsRect.Left);
+    for (int i = 0; i < surface.ObjectCount(); ++i)
+      lefts.push_back(surface.Objects(i).BoundsRect.Left);
     return lefts;
   };
   EXPECT_EQ(printedLefts(), (std::vector<int>{10, 20, 30}));
@@ -444,6 +450,106 @@ TEST(ControlBase, LeftButtonMovesTheControlOnItsForm) {
     control.MouseMove(steps[i].Shift, steps[i].X, steps[i].Y);
     EXPECT_EQ(control.BoundsRect(), steps[i].Expected) << "step " << i;
   }
+}
+
+// A tree of library controls on a platform window: a left press takes the innermost control
+// under the pointer, which follows the mouse until the release; a press on a platform control of
+// the window, or moves without a press, move nothing. A control in a frame moves its frame.
+TEST(ControlBase, WindowMouseDragsTheInnermostControlUnderThePointer) {
+  TForm form(nullptr);
+  form.SetClientSize(300, 200);
+  TRLCustomControl report(nullptr);
+  report.SetBounds(10, 10, 280, 180);
+  report.SetParentWindow(&form);
+  auto* band = new TRLCustomControl(&report);
+  band->SetParent(&report);
+  band->SetBounds(0, 20, 280, 100);
+  auto* label = new TRLCustomControl(&report);
+  label->SetParent(band);
+  label->SetBounds(50, 10, 40, 20);
+  auto* hidden = new TRLCustomControl(&report);
+  hidden->SetParent(band);
+  hidden->SetBounds(50, 10, 40, 20);
+  hidden->SetVisible(false);
+  TFrame frame(nullptr);
+  frame.SetBounds(150, 40, 30, 20);
+  band->InsertForeignControl(&frame);
+  auto* framed = new TRLCustomControl(&report);
+  framed->SetParent(band);
+  framed->SetParentFrame(&frame);
+  framed->SetBounds(0, 0, 30, 20);
+  auto* button = new TButton(&form);
+  button->SetParent(&form);
+  button->SetBounds(250, 160, 40, 30);
+  form.Show();
+  ASSERT_TRUE(WaitExposed(form.Widget()));
+  EXPECT_EQ(report.ControlAtPos(Point(65, 45)), label);
+  EXPECT_EQ(report.ControlAtPos(Point(165, 75)), framed);
+  EXPECT_EQ(report.ControlAtPos(Point(5, 5)), nullptr);
+
+  const auto send = [&](QEvent::Type type, QPoint at) {
+    const Qt::MouseButton pressed = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QWidget* widget = form.Widget();
+    QMouseEvent event(type, at, at, widget->mapToGlobal(at), pressed, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+  };
+  const auto drag = [&](QPoint from, QPoint to) {
+    send(QEvent::MouseButtonPress, from);
+    const QPoint half = (from + to) / 2;
+    for (QPoint at : {half, to}) {
+      QMouseEvent event(QEvent::MouseMove, at, at, form.Widget()->mapToGlobal(at), Qt::NoButton,
+                        Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(form.Widget(), &event);
+    }
+    send(QEvent::MouseButtonRelease, to);
+    send(QEvent::MouseMove, to + QPoint(7, 9));
+  };
+  const auto place = [](const TRLCustomControl* c) { return c->BoundsRect(); };
+  const auto framePlace = [&] {
+    return Rect(frame.Left(), frame.Top(), frame.Left() + frame.Width(),
+                frame.Top() + frame.Height());
+  };
+  const struct {
+    QPoint From, To;
+    TRect Band, Label, Frame;
+  } cases[] = {
+      // The label, at (60, 40) in the window, by (10, 5).
+      {{65, 45}, {75, 50}, Rect(0, 20, 280, 120), Rect(60, 15, 100, 35), Rect(150, 40, 180, 60)},
+      // The band beside the label: the label goes with it.
+      {{20, 100},
+       {10, 110},
+       Rect(-10, 30, 270, 130),
+       Rect(60, 15, 100, 35),
+       Rect(150, 40, 180, 60)},
+      // The control in the frame, now at (150, 80) in the window, moves the frame.
+      {{155, 85},
+       {175, 80},
+       Rect(-10, 30, 270, 130),
+       Rect(60, 15, 100, 35),
+       Rect(170, 35, 200, 55)},
+      // On the platform button: nothing.
+      {{260, 170},
+       {200, 120},
+       Rect(-10, 30, 270, 130),
+       Rect(60, 15, 100, 35),
+       Rect(170, 35, 200, 55)},
+  };
+  for (const auto& c : cases) {
+    drag(c.From, c.To);
+    EXPECT_EQ(place(band), c.Band) << c.From.x() << "," << c.From.y();
+    EXPECT_EQ(place(label), c.Label) << c.From.x() << "," << c.From.y();
+    EXPECT_EQ(framePlace(), c.Frame) << c.From.x() << "," << c.From.y();
+    EXPECT_EQ(place(framed), Rect(0, 0, 30, 20));
+    EXPECT_EQ(place(hidden), Rect(50, 10, 90, 30)) << "a hidden control takes no mouse";
+  }
+
+  // Moves without a press over the label leave it where it is.
+  for (QPoint at : {QPoint(65, 55), QPoint(80, 60)}) send(QEvent::MouseMove, at);
+  EXPECT_EQ(place(label), Rect(60, 15, 100, 35));
+  report.SetParentWindow(nullptr);
+  drag({65, 55}, {95, 75});
+  EXPECT_EQ(place(label), Rect(60, 15, 100, 35)) << "no window, no mouse";
 }
 
 TEST(ControlBase, ForeignControlsAlignAndAnchorAsTheirPlatformSettingsSay) {

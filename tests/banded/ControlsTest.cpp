@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Published.h"
+#include "support/TestTools.h"
 
 namespace controls_test {
 
@@ -550,6 +552,34 @@ TEST(ControlBase, WindowMouseDragsTheInnermostControlUnderThePointer) {
   report.SetParentWindow(nullptr);
   drag({65, 55}, {95, 75});
   EXPECT_EQ(place(label), Rect(60, 15, 100, 35)) << "no window, no mouse";
+}
+
+// The same with the real mouse on the private desktop: the X server's press, moves and release
+// reach the window, and the label follows them.
+TEST(BandedDesktop, ALabelFollowsTheMouseDraggedOnItsWindow) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "run by banded_desktop_tests";
+  TForm form(nullptr);
+  form.SetClientSize(300, 200);
+  TRLCustomControl report(nullptr);
+  report.SetBounds(0, 0, 300, 200);
+  report.SetParentWindow(&form);
+  auto* label = new TRLCustomControl(&report);
+  label->SetParent(&report);
+  label->SetBounds(40, 40, 60, 30);
+  form.Show();
+  ASSERT_TRUE(WaitActive(form.Widget()));
+  const QPoint from = form.Widget()->mapToGlobal(QPoint(50, 50));
+  const QPoint to = from + QPoint(90, 60);
+  const std::string command = "xdotool mousemove " + std::to_string(from.x()) + " " +
+                              std::to_string(from.y()) + " mousedown 1 mousemove " +
+                              std::to_string(from.x() + 30) + " " + std::to_string(from.y() + 20) +
+                              " sleep 0.1 mousemove " + std::to_string(to.x()) + " " +
+                              std::to_string(to.y()) + " sleep 0.1 mouseup 1";
+  int status = 0;
+  RunTool(command, status);
+  ASSERT_EQ(status, 0) << command;
+  EXPECT_TRUE(PumpUntil([&] { return label->BoundsRect() == Rect(130, 100, 190, 130); }))
+      << label->Left() << "," << label->Top();
 }
 
 TEST(ControlBase, ForeignControlsAlignAndAnchorAsTheirPlatformSettingsSay) {

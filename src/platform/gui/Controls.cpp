@@ -105,7 +105,8 @@ private:
 TDragSession DragSession;
 
 // Escape reaches whichever widget has the keyboard, not the source that holds the mouse: the
-// application's key presses are watched while a drag is on.
+// application's key presses are watched from the first drag on, and one is taken only while a
+// drag is on.
 class TDragKeys : public QObject {
 public:
   using QObject::QObject;
@@ -163,13 +164,14 @@ void TDragSession::MoveTo(const QPoint& global) {
   TControl* target = ControlAt(global);
   if (target == Target) {
     if (Target) Over(Target, dsDragMove);
-    return;
+  } else {
+    if (Target) Over(Target, dsDragLeave);
+    Target = target;
+    Accepted = false;
+    if (Target) Over(Target, dsDragEnter);
   }
-  if (Target) Over(Target, dsDragLeave);
-  Target = target;
-  Accepted = false;
-  if (Target) Over(Target, dsDragEnter);
-  ShowCursor();
+  // A drag-over handler may have ended the drag.
+  if (Source) ShowCursor();
 }
 
 void TDragSession::ShowCursor() {
@@ -489,10 +491,9 @@ void TControl::BeginDrag(bool immediate, int threshold) {
   auto& drag = guicontrols_detail::DragSession;
   if (drag.Source || !FWidget) return;
   if (OnStartDrag) OnStartDrag(this);
+  const int distance = threshold < 0 ? QApplication::startDragDistance() : threshold;
   drag.Begin(this, guicontrols_detail::HandledMouseAt.value_or(QCursor::pos()),
-             immediate       ? 0
-             : threshold < 0 ? QApplication::startDragDistance()
-                             : threshold);
+             immediate ? 0 : distance);
 }
 
 void TControl::EndDrag(bool drop) {

@@ -454,32 +454,40 @@ TEST(ControlBase, LeftButtonMovesTheControlOnItsForm) {
   }
 }
 
+// A form of 300 x 200 pixels with a tree of library controls placed on it.
+struct TTreeOnWindow {
+  TForm Form{nullptr};
+  TRLCustomControl Report{nullptr};
+
+  explicit TTreeOnWindow(const TRect& bounds) {
+    Form.SetClientSize(300, 200);
+    Report.SetBoundsRect(bounds);
+    Report.SetParentWindow(&Form);
+  }
+  TRLCustomControl* Add(TRLCustomControl* parent, const TRect& bounds) {
+    auto* control = new TRLCustomControl(&Report);
+    control->SetParent(parent);
+    control->SetBoundsRect(bounds);
+    return control;
+  }
+};
+
 // A tree of library controls on a platform window: a left press takes the innermost control
 // under the pointer, which follows the mouse until the release; a press on a platform control of
 // the window, or moves without a press, move nothing. A control in a frame moves its frame.
 TEST(ControlBase, WindowMouseDragsTheInnermostControlUnderThePointer) {
-  TForm form(nullptr);
-  form.SetClientSize(300, 200);
-  TRLCustomControl report(nullptr);
-  report.SetBounds(10, 10, 280, 180);
-  report.SetParentWindow(&form);
-  auto* band = new TRLCustomControl(&report);
-  band->SetParent(&report);
-  band->SetBounds(0, 20, 280, 100);
-  auto* label = new TRLCustomControl(&report);
-  label->SetParent(band);
-  label->SetBounds(50, 10, 40, 20);
-  auto* hidden = new TRLCustomControl(&report);
-  hidden->SetParent(band);
-  hidden->SetBounds(50, 10, 40, 20);
+  TTreeOnWindow tree(Rect(10, 10, 290, 190));
+  TForm& form = tree.Form;
+  TRLCustomControl& report = tree.Report;
+  TRLCustomControl* band = tree.Add(&report, Rect(0, 20, 280, 120));
+  TRLCustomControl* label = tree.Add(band, Rect(50, 10, 90, 30));
+  TRLCustomControl* hidden = tree.Add(band, Rect(50, 10, 90, 30));
   hidden->SetVisible(false);
   TFrame frame(nullptr);
   frame.SetBounds(150, 40, 30, 20);
   band->InsertForeignControl(&frame);
-  auto* framed = new TRLCustomControl(&report);
-  framed->SetParent(band);
+  TRLCustomControl* framed = tree.Add(band, Rect(0, 0, 30, 20));
   framed->SetParentFrame(&frame);
-  framed->SetBounds(0, 0, 30, 20);
   auto* button = new TButton(&form);
   button->SetParent(&form);
   button->SetBounds(250, 160, 40, 30);
@@ -489,23 +497,13 @@ TEST(ControlBase, WindowMouseDragsTheInnermostControlUnderThePointer) {
   EXPECT_EQ(report.ControlAtPos(Point(165, 75)), framed);
   EXPECT_EQ(report.ControlAtPos(Point(5, 5)), nullptr);
 
-  const auto send = [&](QEvent::Type type, QPoint at) {
-    const Qt::MouseButton pressed = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-    QWidget* widget = form.Widget();
-    QMouseEvent event(type, at, at, widget->mapToGlobal(at), pressed, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-  };
   const auto drag = [&](QPoint from, QPoint to) {
-    send(QEvent::MouseButtonPress, from);
-    const QPoint half = (from + to) / 2;
-    for (QPoint at : {half, to}) {
-      QMouseEvent event(QEvent::MouseMove, at, at, form.Widget()->mapToGlobal(at), Qt::NoButton,
-                        Qt::LeftButton, Qt::NoModifier);
-      QApplication::sendEvent(form.Widget(), &event);
-    }
-    send(QEvent::MouseButtonRelease, to);
-    send(QEvent::MouseMove, to + QPoint(7, 9));
+    for (const auto& [type, at] : {std::pair{QEvent::MouseButtonPress, from},
+                                   {QEvent::MouseMove, (from + to) / 2},
+                                   {QEvent::MouseMove, to},
+                                   {QEvent::MouseButtonRelease, to}})
+      SendLeftMouse(form.Widget(), type, at);
+    SendLeftMouse(form.Widget(), QEvent::MouseMove, to + QPoint(7, 9), false);
   };
   const auto place = [](const TRLCustomControl* c) { return c->BoundsRect(); };
   const auto framePlace = [&] {
@@ -547,7 +545,8 @@ TEST(ControlBase, WindowMouseDragsTheInnermostControlUnderThePointer) {
   }
 
   // Moves without a press over the label leave it where it is.
-  for (QPoint at : {QPoint(65, 55), QPoint(80, 60)}) send(QEvent::MouseMove, at);
+  for (QPoint at : {QPoint(65, 55), QPoint(80, 60)})
+    SendLeftMouse(form.Widget(), QEvent::MouseMove, at, false);
   EXPECT_EQ(place(label), Rect(60, 15, 100, 35));
   report.SetParentWindow(nullptr);
   drag({65, 55}, {95, 75});
@@ -558,14 +557,9 @@ TEST(ControlBase, WindowMouseDragsTheInnermostControlUnderThePointer) {
 // reach the window, and the label follows them.
 TEST(BandedDesktop, ALabelFollowsTheMouseDraggedOnItsWindow) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "run by banded_desktop_tests";
-  TForm form(nullptr);
-  form.SetClientSize(300, 200);
-  TRLCustomControl report(nullptr);
-  report.SetBounds(0, 0, 300, 200);
-  report.SetParentWindow(&form);
-  auto* label = new TRLCustomControl(&report);
-  label->SetParent(&report);
-  label->SetBounds(40, 40, 60, 30);
+  TTreeOnWindow tree(Rect(0, 0, 300, 200));
+  TForm& form = tree.Form;
+  TRLCustomControl* label = tree.Add(&tree.Report, Rect(40, 40, 100, 70));
   form.Show();
   ASSERT_TRUE(WaitActive(form.Widget()));
   const QPoint from = form.Widget()->mapToGlobal(QPoint(50, 50));

@@ -1021,6 +1021,8 @@ TEST_F(PDFFilter, AForeignControlOnABandPrintsAsThePictureOfItsWidget) {
   EXPECT_EQ(images[0]->BoundsRect, (TRect{30, 8, 190, 48}));
 
   const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR");
+  // A store without owner goes with its last user: the preview must not be that one.
+  report.Store.AttachUser(&forms);
   {
     TRLPreviewForm preview;
     preview.Window()->resize(815, 375);

@@ -140,14 +140,6 @@ TEST_F(TControlsFixture, DragPointerFollowsTheTargetAndEscapeCancels) {
   const auto on = [&](TControl* control) {
     return source->mapFromGlobal(control->Widget()->mapToGlobal(QPoint(5, 5)));
   };
-  const auto mouse = [&](QEvent::Type type, QPoint at) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, at, source->mapTo(source->window(), at), source->mapToGlobal(at),
-                      button, held, Qt::NoModifier);
-    QApplication::sendEvent(source, &event);
-  };
   const auto pointer = [] {
     const QCursor* cursor = QApplication::overrideCursor();
     return cursor ? cursor->shape() : Qt::CustomCursor;
@@ -155,7 +147,7 @@ TEST_F(TControlsFixture, DragPointerFollowsTheTargetAndEscapeCancels) {
 
   for (const bool cancel : {true, false}) {
     events.clear();
-    mouse(QEvent::MouseButtonPress, QPoint(5, 5));
+    SendLeftMouse(source, QEvent::MouseButtonPress, QPoint(5, 5));
     ASSERT_TRUE(Label->Dragging());
     EXPECT_EQ(pointer(), Qt::CustomCursor) << "no drag pointer before the drag moves";
     const struct {
@@ -164,12 +156,12 @@ TEST_F(TControlsFixture, DragPointerFollowsTheTargetAndEscapeCancels) {
     } steps[] = {
         {Edit, Qt::DragCopyCursor}, {Check, Qt::ForbiddenCursor}, {Edit, Qt::DragCopyCursor}};
     for (const auto& step : steps) {
-      mouse(QEvent::MouseMove, on(step.Over));
+      SendLeftMouse(source, QEvent::MouseMove, on(step.Over));
       EXPECT_EQ(pointer(), step.Pointer) << ClassNameOf(step.Over);
     }
     if (cancel) QTest::keyClick(Edit->Widget(), Qt::Key_Escape);
     EXPECT_EQ(Label->Dragging(), !cancel);
-    mouse(QEvent::MouseButtonRelease, on(Edit));
+    SendLeftMouse(source, QEvent::MouseButtonRelease, on(Edit));
     const std::vector<std::string> expected = cancel ? std::vector<std::string>{"end nowhere"}
                                                      : std::vector<std::string>{"drop", "end edit"};
     EXPECT_EQ(events, expected);

@@ -44,9 +44,11 @@ std::unique_ptr<TBitmap> ImageToBitmap(const QImage& source) {
   return bitmap;
 }
 
+// Whether control lies in root's tree; control may have been freed, so it is only compared.
 bool InTree(const TRLCustomControl& root, const TRLCustomControl* control) {
-  for (; control; control = control->Parent())
-    if (control == &root) return true;
+  if (&root == control) return true;
+  for (int i = 0; i < root.ControlCount(); ++i)
+    if (InTree(*root.Controls(i), control)) return true;
   return false;
 }
 
@@ -64,8 +66,8 @@ public:
     if (!FWindow.Widget() || watched != FWindow.Widget()) return false;
     const auto& mouse = static_cast<const QMouseEvent&>(*event);
     const QPoint at = mouse.position().toPoint();
-    // A control freed while it was held leaves the tree.
-    if (!InTree(FRoot, FGrabbed)) FGrabbed = nullptr;
+    // A control freed while it was held has left the tree.
+    if (FGrabbed && !InTree(FRoot, FGrabbed)) FGrabbed = nullptr;
     if (type == QEvent::MouseButtonPress) {
       if (mouse.button() != Qt::LeftButton || FWindow.Widget()->childAt(at)) return false;
       FGrabbed = FRoot.ControlAtPos(Point(at.x(), at.y()));
@@ -78,10 +80,11 @@ public:
       shift.Exclude(ssLeft);
     }
     if (type == QEvent::MouseButtonRelease && mouse.button() == Qt::LeftButton) FGrabbed = nullptr;
-    if (control) {
-      const TPoint origin = AbsolutePosition(*control);
-      control->MouseMove(shift, at.x() - origin.X, at.y() - origin.Y);
-    }
+    if (control)
+      RunEventHandler([&] {
+        const TPoint origin = AbsolutePosition(*control);
+        control->MouseMove(shift, at.x() - origin.X, at.y() - origin.Y);
+      });
     return false;
   }
 

@@ -548,6 +548,13 @@ TEST(ControlBase, WindowMouseDragsTheInnermostControlUnderThePointer) {
   for (QPoint at : {QPoint(65, 55), QPoint(80, 60)})
     SendLeftMouse(form.Widget(), QEvent::MouseMove, at, false);
   EXPECT_EQ(place(label), Rect(60, 15, 100, 35));
+  // A control freed while it is held: the rest of the drag moves nothing.
+  TRLCustomControl* freed = tree.Add(band, Rect(0, 0, 10, 10));
+  SendLeftMouse(form.Widget(), QEvent::MouseButtonPress, QPoint(5, 45));
+  delete freed;
+  SendLeftMouse(form.Widget(), QEvent::MouseMove, QPoint(20, 60));
+  SendLeftMouse(form.Widget(), QEvent::MouseButtonRelease, QPoint(20, 60));
+  EXPECT_EQ(place(band), Rect(-10, 30, 270, 130));
   report.SetParentWindow(nullptr);
   drag({65, 55}, {95, 75});
   EXPECT_EQ(place(label), Rect(60, 15, 100, 35)) << "no window, no mouse";

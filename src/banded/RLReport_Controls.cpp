@@ -249,6 +249,7 @@ TRLCustomControl::~TRLCustomControl() {
   for (TRLCustomControl* child : FControls) child->FParent = nullptr;
   for (TControl* foreign : FForeignControls) foreign->RemoveFreeNotification(this);
   if (FParentFrame) FParentFrame->RemoveFreeNotification(this);
+  if (FParentWindow) FParentWindow->RemoveFreeNotification(this);
   if (FParent) FParent->RemoveChild(this);
 }
 
@@ -276,18 +277,75 @@ void TRLCustomControl::SetParentFrame(TFrame* frame) {
   RealignParent();
 }
 
-bool TRLCustomControl::InHiddenFrame() const { return FParentFrame && !FParentFrame->Visible(); }
+bool TRLCustomControl::InHiddenFrame() const {
+  for (const TControl* frame = FParentFrame; frame;
+       frame = dynamic_cast<const TFrame*>(frame->Parent()))
+    if (!frame->Visible()) return true;
+  return false;
+}
 
 TRLCustomControl* TRLCustomControl::InnermostControl(const TControl& control) const {
-  for (TRLCustomControl* child : ChildrenByComponentIndex())
-    if (child->FParentFrame == &control) return child;
-  return nullptr;
+  const auto* frame = dynamic_cast<const TFrame*>(&control);
+  if (!frame) return nullptr;
+  const std::vector<TPassChild> held = FrameContents(frame, {});
+  if (held.empty()) return nullptr;
+  if (held.front().Library) return held.front().Library;
+  return InnermostControl(*held.front().Foreign);
+}
+
+std::vector<TRLCustomControl::TPassChild> TRLCustomControl::FrameContents(const TFrame* frame,
+                                                                          TPoint offset) const {
+  std::vector<std::pair<int, TPassChild>> indexed;
+  for (TRLCustomControl* child : FControls)
+    if (child->FParentFrame == frame)
+      indexed.push_back({child->ComponentIndex(), TPassChild{child, nullptr, offset}});
+  const auto addForeign = [&](TControl* control) {
+    indexed.push_back({control->ComponentIndex(), TPassChild{nullptr, control, offset}});
+  };
+  if (frame)
+    for (int k = 0; k < frame->ControlCount(); ++k) addForeign(frame->Controls(k));
+  else
+    for (TControl* control : FForeignControls) addForeign(control);
+  std::stable_sort(indexed.begin(), indexed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<TPassChild> children;
+  children.reserve(indexed.size());
+  for (const auto& entry : indexed) children.push_back(entry.second);
+  return children;
+}
+
+// Without platform controls (every band of a plain report) the children keep the order known
+// from the last pass.
+std::vector<TRLCustomControl::TPassChild> TRLCustomControl::PassChildren() const {
+  std::vector<TPassChild> children;
+  if (FForeignControls.empty()) {
+    for (TRLCustomControl* child : ChildrenByComponentIndex())
+      if (!child->FParentFrame) children.push_back(TPassChild{child, nullptr, {}});
+    return children;
+  }
+  AppendPassChildren(nullptr, {}, children);
+  return children;
+}
+
+void TRLCustomControl::AppendPassChildren(const TFrame* frame, TPoint offset,
+                                          std::vector<TPassChild>& children) const {
+  for (const TPassChild& child : FrameContents(frame, offset)) {
+    const auto* inner = dynamic_cast<const TFrame*>(child.Foreign);
+    if (!inner)
+      children.push_back(child);
+    else if (inner->Visible())
+      AppendPassChildren(inner, Point(offset.X + inner->Left(), offset.Y + inner->Top()), children);
+  }
 }
 
 void TRLCustomControl::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation != opRemove) return;
   if (component == FParentFrame) FParentFrame = nullptr;
+  if (component == FParentWindow) {
+    FParentWindow = nullptr;
+    FWindowMouse.reset();
+  }
   // The control is already down to its TComponent part: compared as that.
   std::erase_if(FForeignControls,
                 [component](const TControl* control) { return control == component; });
@@ -832,44 +890,34 @@ void TRLCustomControl::InternalMeasureHeight() { RefreshCaption(); }
 
 void TRLCustomControl::PrepareControls() {
   if (!FEnabled) return;
-  for (TRLCustomControl* child : ChildrenByComponentIndex()) {
-    if (!IsNonSiteControl(child) || child->InHiddenFrame() || !child->CanPrint()) continue;
+  for (const TPassChild& entry : PassChildren()) {
+    TRLCustomControl* child = entry.Library;
+    if (!IsNonSiteControl(child) || !child->CanPrint()) continue;
     child->AdjustBounds();
     child->PrepareControls();
   }
 }
 
+// Library and platform controls print in one order, the controls of a frame at the frame's place
+// in it, so that what comes later in the owner stands on top.
 void TRLCustomControl::PrintControls() {
   if (!FEnabled) return;
-  for (TRLCustomControl* child : ChildrenByComponentIndex()) {
-    if (!IsNonSiteControl(child) || child->InHiddenFrame() || !child->FPrintIt) continue;
-    child->Print();
-    if (child->AfterPrint) child->AfterPrint(child);
-  }
-  // Foreign controls come after the library's, in their owner's order, so that they stand on
-  // top of the backgrounds printed above. A frame is no picture of its own: its controls are
-  // printed at their places in it.
-  std::vector<TControl*> foreign = FForeignControls;
-  std::stable_sort(foreign.begin(), foreign.end(), [](const TControl* a, const TControl* b) {
-    return a->ComponentIndex() < b->ComponentIndex();
-  });
-  for (TControl* control : foreign) {
-    if (!control->Visible()) continue;
-    auto* frame = dynamic_cast<TFrame*>(control);
-    if (!frame) {
-      CopyToSurface(*control);
-      continue;
+  for (const TPassChild& entry : PassChildren()) {
+    if (TRLCustomControl* child = entry.Library) {
+      if (!IsNonSiteControl(child) || !child->FPrintIt) continue;
+      child->Print();
+      if (child->AfterPrint) child->AfterPrint(child);
+    } else if (entry.Foreign->Visible()) {
+      CopyToSurface(*entry.Foreign, entry.Offset);
     }
-    for (int k = 0; k < frame->ControlCount(); ++k)
-      if (frame->Controls(k)->Visible())
-        CopyToSurface(*frame->Controls(k), Point(frame->Left(), frame->Top()));
   }
 }
 
 void TRLCustomControl::PrintSites() {
   if (!FEnabled) return;
-  for (TRLCustomControl* child : ChildrenByComponentIndex()) {
-    if (IsNonSiteControl(child) || child->InHiddenFrame() || !child->CanPrint()) continue;
+  for (const TPassChild& entry : PassChildren()) {
+    TRLCustomControl* child = entry.Library;
+    if (!child || IsNonSiteControl(child) || !child->CanPrint()) continue;
     child->Print();
     if (child->AfterPrint) child->AfterPrint(child);
   }
@@ -984,7 +1032,13 @@ TRect TRLCustomControl::CalcPrintBoundsRect() {
 }
 
 TPoint TRLCustomControl::FrameOffset() const {
-  return FParentFrame ? Point(FParentFrame->Left(), FParentFrame->Top()) : TPoint{};
+  int64_t x = 0, y = 0;
+  for (const TControl* frame = FParentFrame; frame;
+       frame = dynamic_cast<const TFrame*>(frame->Parent())) {
+    x += frame->Left();
+    y += frame->Top();
+  }
+  return Point(ClampToInt(x), ClampToInt(y));
 }
 
 TRect TRLCustomControl::CalcPrintClientRect() {
@@ -1022,6 +1076,18 @@ void TRLCustomControl::MouseMove(TShiftState shift, int x, int y) {
   }
   SetBounds(ClampToInt(int64_t(FLeft) + x - FMoveGrab->X),
             ClampToInt(int64_t(FTop) + y - FMoveGrab->Y), FWidth, FHeight);
+}
+
+TRLCustomControl* TRLCustomControl::ControlAtPos(TPoint absolute) {
+  const TPoint at = AbsolutePosition(*this);
+  if (int64_t(absolute.X) < at.X || int64_t(absolute.X) >= int64_t(at.X) + FWidth ||
+      int64_t(absolute.Y) < at.Y || int64_t(absolute.Y) >= int64_t(at.Y) + FHeight)
+    return nullptr;
+  for (auto child = FControls.rbegin(); child != FControls.rend(); ++child) {
+    if (!(*child)->FVisible || (*child)->InHiddenFrame()) continue;
+    if (TRLCustomControl* hit = (*child)->ControlAtPos(absolute)) return hit;
+  }
+  return this;
 }
 
 void TRLCustomControl::InternalPaint(TCanvas& canvas) {

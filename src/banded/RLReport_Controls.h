@@ -25,6 +25,7 @@
 #include "platform/rtti/Enumerations.h"
 #include "platform/ui/Mouse.h"
 
+class QObject;
 class TCanvas;
 class TControl;
 class TFrame;
@@ -35,6 +36,7 @@ class TRLCustomSite;
 class TRLCustomPager;
 class TRLCustomGroup;
 class TRLCustomSkipper;
+class TWinControl;
 template <typename T>
 class TClassBuilder;
 
@@ -249,13 +251,16 @@ public:
   // alignment of the first control in it.
   TFrame* ParentFrame() const { return FParentFrame; }
   void SetParentFrame(TFrame* frame);
-  // The frame sits hidden.
+  // The frame, or a frame it sits in, is hidden.
   bool InHiddenFrame() const;
-  // Where the frame lies in the parent, (0, 0) without one.
+  // Where the frame lies in the parent (a frame inside frames: the sum of their places), (0, 0)
+  // without one.
   TPoint FrameOffset() const;
-  // For a platform frame among this control's foreign controls, the first of the children
-  // that sit in it, in component order; null for any other platform control (which stands
-  // for itself).
+  // For a platform frame among this control's foreign controls (or inside one), the first of
+  // what it holds in component order, library children and platform controls alike: a library
+  // control is the answer, a frame is asked in turn; null for an empty frame, a frame whose
+  // first control is a plain platform control and any other platform control (each of which
+  // stands for itself).
   TRLCustomControl* InnermostControl(const TControl& control) const;
 
   // Roles in the tree, each answered (with the object itself) by the classes that take it, so
@@ -443,6 +448,19 @@ public:
   // control follows the mouse on its form, the point it was taken by staying under the mouse; a
   // move without the button lets it go.
   void MouseMove(TShiftState shift, int x, int y);
+  // The platform window this control, the top of its tree (a report), is placed on, at its Left
+  // and Top (null: none; not owned, dropped when freed). Library controls have no windows of
+  // their own: the window's left press over the tree (not over a platform control on the window)
+  // takes the innermost control under the pointer, whose MouseMove then gets every move of the
+  // window until the release, which lets it go; moves without a press go to the control under
+  // the pointer. So a control is dragged on its form. Only with a graphical application object.
+  TWinControl* ParentWindow() const { return FParentWindow; }
+  void SetParentWindow(TWinControl* window);
+  // The innermost visible control of this control's tree at a point given in absolute positions
+  // (those of AbsolutePosition), children after the control that holds them and later children
+  // before earlier ones, as they lie on top; controls in hidden frames are left out. Null when
+  // the point lies outside this control.
+  TRLCustomControl* ControlAtPos(TPoint absolute);
   // (0, 0, Width, Height) shrunk by Borders.Width + 1 on each drawn side.
   virtual TRect GetClientRect();
   // Sets the bounds to rect grown by CalcNonClientMargins.
@@ -523,12 +541,29 @@ private:
   bool FriendlyNameInUse(std::string_view value) const;
   bool IsBlankingContent() const;
   std::vector<TRLCustomControl*> ChildrenByComponentIndex() const;
+  // One child of the passes: a library control or a platform control, moved by the place of the
+  // frames it sits in.
+  struct TPassChild {
+    TRLCustomControl* Library;
+    TControl* Foreign;
+    TPoint Offset;
+  };
+  // The children of the passes in component order, a visible frame standing for what it holds
+  // (in the same order, frames inside it likewise), a hidden one for nothing.
+  std::vector<TPassChild> PassChildren() const;
+  void AppendPassChildren(const TFrame* frame, TPoint offset,
+                          std::vector<TPassChild>& children) const;
+  // What frame holds (null: what sits on this control outside frames), in component order.
+  std::vector<TPassChild> FrameContents(const TFrame* frame, TPoint offset) const;
   TRLBorders* BordersProperty() const { return FBorders.get(); }
   TFont* FontProperty() const { return FFont.get(); }
   TRLRealBounds* RealBoundsProperty() const { return FRealBounds.get(); }
 
   TRLCustomControl* FParent = nullptr;
   TFrame* FParentFrame = nullptr;
+  TWinControl* FParentWindow = nullptr;
+  // What hands the window's mouse events on (see SetParentWindow), while there is a window.
+  std::shared_ptr<QObject> FWindowMouse;
   std::vector<TRLCustomControl*> FControls;
   std::vector<TControl*> FForeignControls;
   // FControls in component order, valid while FOrderedOwner (the owner of every child) has

@@ -16,6 +16,7 @@
 #include "banded/RLUtils.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Forms.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
@@ -58,13 +59,19 @@ public:
     return Library() ? ControlAnchors(Library()) : ControlAnchors(*FForeign);
   }
   void SetBounds(int left, int top, int width, int height) const {
-    if (FLibrary)
+    if (FLibrary) {
       FLibrary->SetBounds(left, top, width, height);
-    else if (FFirst)
+    } else if (!FFirst) {
+      FForeign->SetBounds(left, top, width, height);
+    } else if (static_cast<TControl*>(FFirst->ParentFrame()) == FForeign) {
       FFirst->SetBounds(ClampSitePixel(int64_t(left) - FForeign->Left()),
                         ClampSitePixel(int64_t(top) - FForeign->Top()), width, height);
-    else
+    } else {
+      // A control in a frame inside this one: the outer frame takes the place, the control (and
+      // with it its own frame) the size.
       FForeign->SetBounds(left, top, width, height);
+      FFirst->SetBounds(0, 0, width, height);
+    }
   }
 
 private:

@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <QImage>
+#include <QWidget>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -22,10 +24,12 @@
 #include <vector>
 
 #include "BandedTestReport.h"
+#include "GuiTestSupport.h"
 #include "banded/RLConsts.h"
 #include "banded/RLMetaFile.h"
 #include "banded/RLPDFFilter.h"
 #include "banded/RLPDFFilter_Emitter.h"
+#include "banded/RLPreviewForm.h"
 #include "banded/RLReport.h"
 #include "banded/RLUtils.h"
 #include "platform/graphics/Bitmap.h"
@@ -986,7 +990,8 @@ TPnmPicture ReadPnm(const std::string& fileName) {
 }
 
 // A control of the platform on a band prints as the picture its own widget paints: in the page
-// store at its place on the band, and in the PDF a viewer shows it there.
+// store at its place on the band, in the preview, and in the PDF a viewer shows it there. With
+// QUELVIMO_SCREENSHOT_DIR set, the preview and the rendered PDF page are kept there as pictures.
 TEST_F(PDFFilter, AForeignControlOnABandPrintsAsThePictureOfItsWidget) {
   TComponent forms(nullptr);
   auto* edit = new TEdit(&forms);
@@ -1015,6 +1020,28 @@ TEST_F(PDFFilter, AForeignControlOnABandPrintsAsThePictureOfItsWidget) {
   ASSERT_EQ(images.size(), 1u) << "the hidden control prints nothing";
   EXPECT_EQ(images[0]->BoundsRect, (TRect{30, 8, 190, 48}));
 
+  const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR");
+  // A store without owner goes with its last user: the preview must not be that one.
+  report.Store.AttachUser(&forms);
+  {
+    TRLPreviewForm preview;
+    preview.Window()->resize(815, 375);
+    preview.Window()->show();
+    ASSERT_TRUE(WaitExposed(preview.Window()));
+    preview.SetPages(&report.Store);
+    const auto yellowShown = [&] {
+      const QImage shot = preview.Window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      int yellow = 0;
+      for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) yellow += (shot.pixel(x, y) & 0xFFFFFF) == 0xFFFF00;
+      return yellow;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return yellowShown() > 100; })) << "the edit's face in the preview";
+    if (folder)
+      preview.Window()->grab().save(QString::fromLocal8Bit(folder) +
+                                    "/foreign-control-preview.png");
+  }
+
   report.Store.SetOrientation(1);
   report.Store.SetPaperWidth(210);
   report.Store.SetPaperHeight(297);
@@ -1034,6 +1061,9 @@ TEST_F(PDFFilter, AForeignControlOnABandPrintsAsThePictureOfItsWidget) {
   for (int y = 12; y < 44; ++y)
     for (int x = 34; x < 120; ++x) dark += (at(x, y) & 0xFF) < 0x60;
   EXPECT_GT(dark, 20) << "the edit's text is in the picture";
+  if (folder)
+    QImage(QString::fromStdString(Path("page.ppm")))
+        .save(QString::fromLocal8Bit(folder) + "/foreign-control-pdf.png");
   delete edit;
   EXPECT_EQ(band->ForeignControlCount(), 1) << "a freed control leaves the band";
 }

@@ -160,6 +160,76 @@ TEST(BandedSite, FrameIsPlacedByItsControlAndPrintsItOnlyWhileShown) {
   }
 }
 
+// Library and platform controls print in one order, that of their owner; a frame's controls
+// print at the frame's place in it, a frame inside a frame adds its place, and a hidden frame
+// (or one inside a hidden frame) prints nothing of what it holds. The outer frame is placed by
+// the alignment of the first control of the frame inside it, which takes the outer frame's size.
+TEST(BandedSite, FramesInsideFramesPrintTheirControlsAtTheFramePlaceInTheOwnersOrder) {
+  TRLCustomSite site(nullptr);
+  site.SetBounds(0, 0, 300, 100);
+  const auto library = [&](int left, int top, TColor color) {
+    auto* control = new TRLCustomControl(&site);
+    control->SetParent(&site);
+    control->SetBounds(left, top, 30, 20);
+    control->SetColor(color);
+    return control;
+  };
+  library(0, 0, clRed);
+  auto* outer = new TFrame(&site);
+  outer->SetBounds(100, 10, 150, 80);
+  site.InsertForeignControl(outer);
+  library(2, 2, clBlue);
+  auto* inner = new TFrame(&site);
+  inner->SetParent(outer);
+  inner->SetBounds(20, 30, 100, 40);
+  TRLCustomControl* held = library(0, 0, clLime);
+  held->SetParentFrame(inner);
+  auto* edit = new TEdit(&site);
+  edit->SetParent(inner);
+  edit->SetBounds(50, 10, 40, 20);
+
+  EXPECT_EQ(site.InnermostControl(*outer), held);
+  EXPECT_EQ(AbsolutePosition(*held), Point(120, 40));
+  EXPECT_EQ(held->CalcPrintBoundsRect(), Rect(120, 40, 150, 60));
+  const auto printed = [&] {
+    TRLGraphicSurface& surface = *site.SiteSurface();
+    surface.Clear();
+    site.PrepareControls();
+    site.PrintControls();
+    std::vector<std::string> drawn;
+    for (int i = 0; i < surface.ObjectCount(); ++i) {
+      const TRect& r = surface.Objects(i).BoundsRect;
+      drawn.push_back((surface.Objects(i).Kind() == gkImage ? "image " : "fill ") +
+                      std::to_string(r.Left) + "," + std::to_string(r.Top) + "," +
+                      std::to_string(r.Right) + "," + std::to_string(r.Bottom));
+    }
+    return drawn;
+  };
+  const std::string firstFill = "fill 0,0,30,20", lastFill = "fill 2,2,32,22";
+  const struct {
+    bool OuterShown, InnerShown;
+    std::vector<std::string> Expected;
+  } cases[] = {
+      {true, true, {firstFill, "fill 120,40,150,60", "image 170,50,210,70", lastFill}},
+      {false, true, {firstFill, lastFill}},
+      {true, false, {firstFill, lastFill}},
+  };
+  for (const auto& c : cases) {
+    outer->SetVisible(c.OuterShown);
+    inner->SetVisible(c.InnerShown);
+    EXPECT_EQ(held->InHiddenFrame(), !(c.OuterShown && c.InnerShown));
+    EXPECT_EQ(printed(), c.Expected) << c.OuterShown << c.InnerShown;
+  }
+
+  held->SetAlign(faTop);
+  const auto bounds = [](const TControl& c) {
+    return Rect(c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height());
+  };
+  EXPECT_EQ(bounds(*outer), Rect(0, 0, 300, 80));
+  EXPECT_EQ(bounds(*inner), Rect(20, 30, 320, 110));
+  EXPECT_EQ(held->BoundsRect(), Rect(0, 0, 300, 80));
+}
+
 // Stored positions are final: the first layout after loading moves no anchored child.
 TEST(BandedSite, LoadingLeavesAnchoredChildrenWhereTheyWereStored) {
   TRLCustomSite site(nullptr);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -107,16 +106,6 @@ struct TKvFormFixture : testing::Test {
   }
   static void ClickOn(TKvSpeedButton* button) {
     QTest::mouseClick(button->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
-  }
-  // The left button as the toolkit delivers it to the widget it was pressed on: held from the
-  // press to the release, every move reaching that widget wherever the mouse is.
-  static void LeftMouse(QWidget* widget, QEvent::Type type, QPoint at) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, at, widget->mapTo(widget->window(), at), widget->mapToGlobal(at),
-                      button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
   }
 };
 
@@ -484,13 +473,13 @@ TEST_F(TKvFormFixture, DraggedButtonIsDroppedAtItsNewPlace) {
   };
   Show();
   QWidget* widget = button->Widget();
-  LeftMouse(widget, QEvent::MouseButtonPress, QPoint(5, 5));
-  LeftMouse(widget, QEvent::MouseMove, QPoint(6, 6));
+  SendLeftMouse(widget, QEvent::MouseButtonPress, QPoint(5, 5));
+  SendLeftMouse(widget, QEvent::MouseMove, QPoint(6, 6));
   EXPECT_EQ(events, std::vector<std::string>{"start"}) << "within the start distance";
   EXPECT_TRUE(button->Dragging());
-  LeftMouse(widget, QEvent::MouseMove, QPoint(100, 50));
-  LeftMouse(widget, QEvent::MouseMove, QPoint(110, 55));
-  LeftMouse(widget, QEvent::MouseButtonRelease, QPoint(110, 55));
+  SendLeftMouse(widget, QEvent::MouseMove, QPoint(100, 50));
+  SendLeftMouse(widget, QEvent::MouseMove, QPoint(110, 55));
+  SendLeftMouse(widget, QEvent::MouseButtonRelease, QPoint(110, 55));
   EXPECT_EQ(events, (std::vector<std::string>{"start", "over " + std::to_string(dsDragEnter),
                                               "over " + std::to_string(dsDragMove), "drop",
                                               "end form 120,65"}));
@@ -503,9 +492,9 @@ TEST_F(TKvFormFixture, DraggedButtonIsDroppedAtItsNewPlace) {
 
   // Onto the other button, at (200, 10) on the form.
   events.clear();
-  LeftMouse(widget, QEvent::MouseButtonPress, QPoint(5, 5));
-  LeftMouse(widget, QEvent::MouseMove, QPoint(85, -50));
-  LeftMouse(widget, QEvent::MouseButtonRelease, QPoint(85, -50));
+  SendLeftMouse(widget, QEvent::MouseButtonPress, QPoint(5, 5));
+  SendLeftMouse(widget, QEvent::MouseMove, QPoint(85, -50));
+  SendLeftMouse(widget, QEvent::MouseButtonRelease, QPoint(85, -50));
   EXPECT_EQ(events, (std::vector<std::string>{"start", "end nowhere 0,0"}));
   EXPECT_EQ(button->Left(), 120);
   EXPECT_EQ(Clicks, (std::vector<int>{0, 0}));

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QWidget>
 #include <algorithm>
 #include <optional>
@@ -75,7 +76,8 @@ bool ClickedByMouse(const QWidget& widget, const QMouseEvent& event, const QPoin
 
 // The one drag that may be on: its source, where the mouse was pressed, and the control it is
 // over. The source's widget holds the mouse from the press, so every move and the release come
-// through the source's events.
+// through the source's events. Once it moves, the pointer says whether the control under it
+// takes the drop (crDrag) or not (crNoDrop); Escape ends it without a drop.
 class TDragSession {
 public:
   TControl* Source = nullptr;
@@ -85,7 +87,9 @@ public:
   TControl* Target = nullptr;
   bool Accepted = false;
   QPoint At;
+  bool CursorShown = false;
 
+  void Begin(TControl* source, const QPoint& start, int threshold);
   void MoveTo(const QPoint& global);
   void Finish(bool drop);
   void Forget(TControl* control);
@@ -93,9 +97,38 @@ public:
 private:
   TControl* ControlAt(const QPoint& global) const;
   void Over(TControl* target, TDragState state);
+  void ShowCursor();
+  // Puts the pointer back and forgets the drag.
+  void Stop();
 };
 
 TDragSession DragSession;
+
+// Escape reaches whichever widget has the keyboard, not the source that holds the mouse: the
+// application's key presses are watched from the first drag on, and one is taken only while a
+// drag is on.
+class TDragKeys : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (!DragSession.Source || event->type() != QEvent::KeyPress ||
+        static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+      return false;
+    DragSession.Finish(false);
+    return true;
+  }
+};
+
+void TDragSession::Begin(TControl* source, const QPoint& start, int threshold) {
+  Source = source;
+  Start = At = start;
+  Threshold = threshold;
+  static QPointer<TDragKeys> keys;
+  if (!keys) {
+    keys = new TDragKeys(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(keys);
+  }
+}
 
 // The global position of the mouse event being handled, so that a drag begun by it starts
 // where it happened.
@@ -108,9 +141,11 @@ TControl* TDragSession::ControlAt(const QPoint& global) const {
   const QPoint inWindow = window->mapFromGlobal(global);
   QWidget* widget = window->childAt(inWindow);
   if (!widget && window->rect().contains(inWindow)) widget = window;
+  // TControlEvents has no meta-object of its own, so the toolkit's typed child search would take
+  // any child object (an edit box's inner line control) for it.
   for (; widget; widget = widget->parentWidget())
-    if (auto* events = widget->findChild<TControlEvents*>(QString(), Qt::FindDirectChildrenOnly))
-      return &events->Owner();
+    for (QObject* child : widget->children())
+      if (auto* events = dynamic_cast<TControlEvents*>(child)) return &events->Owner();
   return nullptr;
 }
 
@@ -129,24 +164,41 @@ void TDragSession::MoveTo(const QPoint& global) {
   TControl* target = ControlAt(global);
   if (target == Target) {
     if (Target) Over(Target, dsDragMove);
-    return;
+  } else {
+    if (Target) Over(Target, dsDragLeave);
+    Target = target;
+    Accepted = false;
+    if (Target) Over(Target, dsDragEnter);
   }
-  if (Target) Over(Target, dsDragLeave);
-  Target = target;
-  if (Target) Over(Target, dsDragEnter);
+  // A drag-over handler may have ended the drag.
+  if (Source) ShowCursor();
+}
+
+void TDragSession::ShowCursor() {
+  const QCursor cursor(CursorShapeOf(Target && Accepted ? crDrag : crNoDrop));
+  if (CursorShown)
+    QApplication::changeOverrideCursor(cursor);
+  else
+    QApplication::setOverrideCursor(cursor);
+  CursorShown = true;
+}
+
+void TDragSession::Stop() {
+  if (CursorShown) QApplication::restoreOverrideCursor();
+  *this = TDragSession();
 }
 
 void TDragSession::Finish(bool drop) {
   TControl* source = Source;
   TControl* target = Moving && Accepted && drop ? Target : nullptr;
   const QPoint at = target && target->Widget() ? target->Widget()->mapFromGlobal(At) : QPoint();
-  *this = TDragSession();
+  Stop();
   if (target && target->OnDragDrop) target->OnDragDrop(target, source, at.x(), at.y());
   if (source->OnEndDrag) source->OnEndDrag(source, target, at.x(), at.y());
 }
 
 void TDragSession::Forget(TControl* control) {
-  if (Source == control) *this = TDragSession();
+  if (Source == control) Stop();
   if (Target == control) Target = nullptr;
 }
 
@@ -439,9 +491,9 @@ void TControl::BeginDrag(bool immediate, int threshold) {
   auto& drag = guicontrols_detail::DragSession;
   if (drag.Source || !FWidget) return;
   if (OnStartDrag) OnStartDrag(this);
-  drag.Source = this;
-  drag.Start = drag.At = guicontrols_detail::HandledMouseAt.value_or(QCursor::pos());
-  drag.Threshold = immediate ? 0 : threshold < 0 ? QApplication::startDragDistance() : threshold;
+  const int distance = threshold < 0 ? QApplication::startDragDistance() : threshold;
+  drag.Begin(this, guicontrols_detail::HandledMouseAt.value_or(QCursor::pos()),
+             immediate ? 0 : distance);
 }
 
 void TControl::EndDrag(bool drop) {

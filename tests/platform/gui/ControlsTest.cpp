@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <string>
+#include <vector>
 
 #include "GuiTestSupport.h"
 #include "platform/gui/Forms.h"
@@ -116,6 +118,56 @@ TEST_F(TControlsFixture, ClicksOnWidgetsReachTheControls) {
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(checked);
   EXPECT_TRUE(Check->Checked());
+}
+
+// Once a drag moves, the pointer shows whether the control under it takes the drop; Escape ends
+// the drag with no drop and puts the pointer back, and so does a drop.
+TEST_F(TControlsFixture, DragPointerFollowsTheTargetAndEscapeCancels) {
+  Label->SetBounds(10, 10, 60, 20);
+  Edit->SetBounds(100, 10, 100, 23);
+  Check->SetBounds(10, 50, 100, 20);
+  Label->SetDragMode(dmAutomatic);
+  std::vector<std::string> events;
+  Edit->OnDragOver = [&](TObject*, TObject*, int, int, TDragState, bool& accept) { accept = true; };
+  Edit->OnDragDrop = [&](TObject*, TObject*, int, int) { events.push_back("drop"); };
+  Label->OnEndDrag = [&](TObject*, TObject* target, int, int) {
+    events.push_back(target == Edit ? "end edit" : target ? "end other" : "end nowhere");
+  };
+  Form.Show();
+  ASSERT_TRUE(WaitExposed(Form.Widget()));
+  QWidget* source = Label->Widget();
+  // Where a point of a control lies for the source, which holds the mouse.
+  const auto on = [&](TControl* control) {
+    return source->mapFromGlobal(control->Widget()->mapToGlobal(QPoint(5, 5)));
+  };
+  const auto pointer = [] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor ? cursor->shape() : Qt::CustomCursor;
+  };
+
+  for (const bool cancel : {true, false}) {
+    events.clear();
+    SendLeftMouse(source, QEvent::MouseButtonPress, QPoint(5, 5));
+    ASSERT_TRUE(Label->Dragging());
+    EXPECT_EQ(pointer(), Qt::CustomCursor) << "no drag pointer before the drag moves";
+    const struct {
+      TControl* Over;
+      Qt::CursorShape Pointer;
+    } steps[] = {
+        {Edit, Qt::DragCopyCursor}, {Check, Qt::ForbiddenCursor}, {Edit, Qt::DragCopyCursor}};
+    for (const auto& step : steps) {
+      SendLeftMouse(source, QEvent::MouseMove, on(step.Over));
+      EXPECT_EQ(pointer(), step.Pointer) << ClassNameOf(step.Over);
+    }
+    if (cancel) QTest::keyClick(Edit->Widget(), Qt::Key_Escape);
+    EXPECT_EQ(Label->Dragging(), !cancel);
+    SendLeftMouse(source, QEvent::MouseButtonRelease, on(Edit));
+    const std::vector<std::string> expected = cancel ? std::vector<std::string>{"end nowhere"}
+                                                     : std::vector<std::string>{"drop", "end edit"};
+    EXPECT_EQ(events, expected);
+    EXPECT_FALSE(Label->Dragging());
+    EXPECT_EQ(pointer(), Qt::CustomCursor) << "the pointer is put back";
+  }
 }
 
 TEST_F(TControlsFixture, AnExceptionInAHandlerGoesToTheApplicationsHandler) {

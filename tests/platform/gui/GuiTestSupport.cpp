@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -289,4 +290,12 @@ double ShownShare(QWidget* widget, const QImage& screen) {
   for (int y = 0; y < own.height(); ++y)
     for (int x = 0; x < own.width(); ++x) same += own.pixel(x, y) == there.pixel(x, y);
   return double(same) / (own.width() * own.height());
+}
+
+void SendLeftMouse(QWidget* widget, QEvent::Type type, QPoint at, bool held) {
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  const bool down = type == QEvent::MouseButtonPress || (type == QEvent::MouseMove && held);
+  QMouseEvent event(type, at, widget->mapTo(widget->window(), at), widget->mapToGlobal(at), button,
+                    down ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
 }

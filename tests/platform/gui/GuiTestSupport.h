@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QPoint>
 #include <QRgb>
 #include <QString>
 #include <chrono>
@@ -73,6 +75,11 @@ void ChooseInFileDialog(QFileDialog* dialog, const QString& path);
 // may show only its icon, a label only its picture), each is given at least the size its text asks
 // for in its font, and none overlaps another control of its parent.
 void ExpectCaptionsWhole(QWidget* window);
+
+// The left button as the toolkit delivers it to the widget it was pressed on, at a point of that
+// widget: a press or a release, or a move with the button held (held false: with no button).
+// Held from the press to the release, every move reaches that widget wherever the mouse is.
+void SendLeftMouse(QWidget* widget, QEvent::Type type, QPoint at, bool held = true);
 
 // The pixel Qt paints for a colour of the platform (system colours resolved), for pixel probes.
 QRgb Rgb(TColor color);

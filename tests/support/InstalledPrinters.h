@@ -10,11 +10,13 @@
 #include "report/engine/vdxPrinter.h"
 
 // Puts printers in the place of the program's printer list, the first current, for as long as
-// it lives.
+// it lives. The list follows the print server first, so that printing, which follows it too,
+// keeps them while the server lists the same queues.
 class TInstalledPrinters {
 public:
   TInstalledPrinters(std::vector<std::unique_ptr<TvdxCustomPrinter>> printers, bool physical) {
     TvdxPrinters& list = GlobalPrinters();
+    list.Refresh();
     FSaved.PrinterObjects = std::move(printers);
     for (const auto& printer : FSaved.PrinterObjects)
       FSaved.PrinterNames.push_back(printer->PrinterName);

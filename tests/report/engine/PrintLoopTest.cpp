@@ -640,13 +640,9 @@ TEST_F(PrintServerLoopTest, PagesOfTwoSizesArriveAsTwoJobsWithTheirSizes) {
 // after the program read its printer list, on a print server of the test's own.
 TEST_F(PrintServerLoopTest, AReportGoesToAQueueAddedWhileTheProgramRuns) {
   Installed.reset();
-  // Made before the server, so that after the test the list follows the fixture's server again.
-  struct TListAfter {
-    ~TListAfter() { GlobalPrinters().Refresh(); }
-  } listAfter;
-  const TOwnPrintServer server;
+  const TListedOwnPrintServer listed;
+  const TOwnPrintServer& server = listed.Server;
   ASSERT_NE(server.Address, "") << server.StartOutput;
-  GlobalPrinters().Refresh();
   int status = -1;
   const std::string said = server.Admin("-p added -E -v file:///dev/null", status);
   ASSERT_EQ(status, 0) << said;

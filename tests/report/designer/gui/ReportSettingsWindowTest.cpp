@@ -34,6 +34,7 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 #include "support/DesignerDriver.h"
+#include "support/InstalledPrinters.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPrintServer.h"
 #include "support/UiDouble.h"
@@ -229,11 +230,8 @@ TEST(ReportSettingsWindowTest, PrinterRowsDrawTheirPictureAtTwoAndTheirTextAt24)
 // A print server of the test's own, so that no other test program sees the queues it adds and
 // removes while the designer runs.
 TEST(ReportSettingsWindowTest, QueuesAddedOrRemovedWhileTheDesignerRunsShowInItsPrinterList) {
-  // Made before the server, so that after the test the list follows the server of the others.
-  struct TListAfter {
-    ~TListAfter() { GlobalPrinters().Refresh(); }
-  } listAfter;
-  const TOwnPrintServer server;
+  const TListedOwnPrintServer listed;
+  const TOwnPrintServer& server = listed.Server;
   ASSERT_NE(server.Address, "") << server.StartOutput;
   TOptionsReport r;
   TDesignerDriver driver(r.Report);

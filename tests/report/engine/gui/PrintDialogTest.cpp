@@ -29,6 +29,7 @@
 #include "report/model/vdxRes.h"
 #include "report/designer/vdxrcDesgn.h"
 #include "report/model/vdxResData.h"
+#include "support/InstalledPrinters.h"
 #include "support/TestPrintServer.h"
 #include "support/UiDouble.h"
 
@@ -286,14 +287,10 @@ TEST(PrintDialogTest, PrintToFileTakesAPrnNameAndACancelRestoresThePrinter) {
 // On a print server of the test's own: the dialog lists the queues the server has when it opens,
 // a queue added while the program runs comes in, the current one stays current, a removed one goes.
 TEST(PrintDialogTest, ListsTheQueuesTheServerHasWhenItOpens) {
-  // Made before the server, so that after the test the list follows the program's server again.
-  struct TListAfter {
-    ~TListAfter() { GlobalPrinters().Refresh(); }
-  } listAfter;
-  const TOwnPrintServer server;
+  const TListedOwnPrintServer listed;
+  const TOwnPrintServer& server = listed.Server;
   ASSERT_NE(server.Address, "") << server.StartOutput;
   TvdxPrinters& printers = GlobalPrinters();
-  printers.Refresh();
   printers.SetPrinterIndex(printers.IndexOfName("raw"));
   const struct {
     const char* What;

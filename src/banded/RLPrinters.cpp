@@ -99,14 +99,18 @@ std::string TRLPrinterWrapper::PrinterName() {
   return PrinterNames(FIndex);
 }
 
-// The default selection comes first, so that a printer that cannot be asked leaves the wrapper
-// usable: the default printer is found on use.
+// The selected printer is kept by its name, with the settings written for the next job, so that
+// a queue added or removed before it in the list neither moves the selection nor loses them.
 void TRLPrinterWrapper::Refresh() {
-  int remembered = FIndex;
+  const std::string selected = FIndex >= 0 ? PrinterNames(FIndex) : std::string();
   FPrintersBuilt = false;
+  const std::vector<std::string>& list = Printers();
+  for (int i = 0; i < int(list.size()); ++i)
+    if (!selected.empty() && PrinterNames(i) == selected) {
+      FIndex = i;
+      return;
+    }
   SelectPrinterByIndex(-1);
-  int count = int(Printers().size());
-  SelectPrinterByIndex(std::min(remembered, count - 1));
 }
 
 // A selection reads the printer's defaults afresh: paper, orientation and copies written into

@@ -62,10 +62,9 @@ public:
   void SetPrinterIndex(int index);
   // The selected printer's name, after ValidPrinter; empty when nothing could be selected.
   std::string PrinterName();
-  // Reads the printer list again and selects the default printer and then the printer of the
-  // old index (lowered to the last entry). A server that cannot be reached has no printers and
-  // leaves the default selection; a printer whose settings cannot be read raises its error
-  // (EPrinter) with the default selection left in place.
+  // Reads the printer list again. The selected printer stays selected, with its settings for
+  // the next job, while the server lists it; otherwise the default printer is found on use. A
+  // server that cannot be reached has no printers. Never raises.
   void Refresh();
 
   // The copies of the next job, at least 1; raises as ValidPrinter.

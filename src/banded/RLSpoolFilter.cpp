@@ -41,6 +41,8 @@ TRLSpoolFilter::TRLSpoolFilter(TComponent* owner) : TRLCustomPrintFilter(owner) 
 
 void TRLSpoolFilter::BeginDoc() {
   FJobOpen = false;
+  // A program that runs for days prints on the queues the server has now, not those of its start.
+  RLPrinter().Refresh();
   TRLGraphicStorage& store = *Pages();
   SetPage(store.Orientation(), store.PaperHeight(), store.PaperWidth());
 }

@@ -260,6 +260,60 @@ TEST_F(BandedPrintingJobs, APrintInBackgroundReachesTheServerFromItsWorkerThread
   EXPECT_EQ(SpooledPages(jobs[0]).size(), 1u);
 }
 
+// Queues added and removed while the program runs, as under a service that runs for days, on a
+// print server of the test's own: the print dialog lists the server's queues as they are now, the
+// chosen queue stays chosen with its copies when a queue comes before it, and a job after the
+// chosen queue is gone goes to the server's first one.
+TEST_F(BandedPrintingJobs, TheDialogAndTheJobsFollowTheQueuesTheServerHasNow) {
+  const TOwnPrintServer server;
+  ASSERT_NE(server.Address, "") << server.StartOutput;
+  TRLPrinterWrapper& printer = RLPrinter();
+  printer.Refresh();
+  printer.SetPrinterIndex(1);
+  ASSERT_EQ(printer.PrinterName(), "raw");
+  printer.SetCopies(2);
+  TRLPrintDialog dialog;
+  const struct {
+    const char* What;
+    std::string Change;  // an lpadmin command for the server
+    std::vector<std::string> Listed;
+    const char* Chosen;
+    int Copies;
+  } steps[] = {
+      {"a queue added before the chosen one",
+       "-p added -E -v file:///dev/null",
+       {"added", "pdf", "raw"},
+       "raw",
+       2},
+      {"the chosen queue removed", "-x raw", {"added", "pdf"}, "added", 1},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.What);
+    int status = -1;
+    const std::string said = server.Admin(step.Change, status);
+    ASSERT_EQ(status, 0) << said;
+    dialog.FillControls();
+    std::vector<std::string> listed;
+    for (int i = 0; i < dialog.ComboBoxPrinterNames->count(); ++i)
+      listed.push_back(Token(QStringToAnsi(dialog.ComboBoxPrinterNames->itemText(i)), 1, ' '));
+    EXPECT_EQ(listed, step.Listed);
+    EXPECT_EQ(QStringToAnsi(dialog.ComboBoxPrinterNames->currentText()).rfind(step.Chosen, 0), 0u)
+        << QStringToAnsi(dialog.ComboBoxPrinterNames->currentText());
+    EXPECT_EQ(printer.PrinterName(), step.Chosen);
+    EXPECT_EQ(printer.Copies(), step.Copies);
+  }
+  // The chosen queue removed after the dialog: the job goes to a queue the server has.
+  int status = -1;
+  const std::string said = server.Admin("-x added", status);
+  ASSERT_EQ(status, 0) << said;
+  Store->SetPaperWidth(210);
+  Store->SetPaperHeight(297);
+  Store->AddSurface(Page(210, 297));
+  Print("Banded after its queue went");
+  EXPECT_EQ(printer.PrinterName(), "pdf");
+  EXPECT_EQ(JobsTitled("Banded after its queue went").size(), 1u);
+}
+
 class TNamedPrintFilter : public TRLCustomPrintFilter {
 public:
   explicit TNamedPrintFilter(std::string_view name) : TRLCustomPrintFilter(nullptr) {

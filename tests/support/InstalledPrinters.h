@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "report/engine/vdxPrinter.h"
+#include "support/TestPrintServer.h"
 
 // Puts printers in the place of the program's printer list, the first current, for as long as
-// it lives.
+// it lives. The list follows the print server first, so that printing, which follows it too,
+// keeps them while the server lists the same queues.
 class TInstalledPrinters {
 public:
   TInstalledPrinters(std::vector<std::unique_ptr<TvdxCustomPrinter>> printers, bool physical) {
     TvdxPrinters& list = GlobalPrinters();
+    list.Refresh();
     FSaved.PrinterObjects = std::move(printers);
     for (const auto& printer : FSaved.PrinterObjects)
       FSaved.PrinterNames.push_back(printer->PrinterName);
@@ -39,4 +42,18 @@ private:
     bool PhysicalPrintersFound = false;
     int ActiveIndex = -1;
   } FSaved;
+};
+
+// A print server of the test's own (TOwnPrintServer) that the program's printer list follows
+// while it lives; afterwards the list follows the server it followed before.
+class TListedOwnPrintServer {
+  // Destroyed after the server, once libcups points back.
+  struct TListAfter {
+    ~TListAfter() { GlobalPrinters().Refresh(); }
+  } FListAfter;
+
+public:
+  TListedOwnPrintServer() { GlobalPrinters().Refresh(); }
+
+  TOwnPrintServer Server;
 };

@@ -52,6 +52,33 @@ bool UseTestPrintServer(const std::string& dir) {
   return true;
 }
 
+TOwnPrintServer::TOwnPrintServer() {
+  if (const char* server = getenv("CUPS_SERVER")) {
+    FHadServer = true;
+    FSavedServer = server;
+  }
+  StartOutput =
+      RunTool(std::string("bash ") + QUELVIMO_CUPS_TEST_SCRIPT + " start " + FDir + " 2>&1");
+  if (!StartOutput.empty()) return;
+  const std::string server = ReadFileBytes(FDir + "/server");
+  Address = server.substr(0, server.find('\n'));
+  setenv("CUPS_SERVER", Address.c_str(), 1);
+  cupsSetServer(nullptr);
+}
+
+TOwnPrintServer::~TOwnPrintServer() {
+  if (FHadServer)
+    setenv("CUPS_SERVER", FSavedServer.c_str(), 1);
+  else
+    unsetenv("CUPS_SERVER");
+  cupsSetServer(nullptr);
+  RunTool(std::string("bash ") + QUELVIMO_CUPS_TEST_SCRIPT + " stop " + FDir);
+}
+
+std::string TOwnPrintServer::Admin(const std::string& arguments, int& status) const {
+  return RunTool("lpadmin -h " + Address + " " + arguments + " 2>&1", status);
+}
+
 std::vector<TTestPrintJob> TestPrintJobs(const char* printer) {
   cups_job_t* jobs = nullptr;
   const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer, 0, CUPS_WHICHJOBS_ALL);

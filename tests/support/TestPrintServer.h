@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchFolder.h"
+
 // Points libcups (this thread and, through CUPS_SERVER, the threads it starts) at the print
 // server that the fixture started in folder dir, whose address is the first line of dir/server,
 // and clears the variables that choose a default printer. False, changing nothing, when no server
@@ -34,3 +36,29 @@ std::string DescribeTestPrintQueue(const char* printer);
 // Empty when the job completed; otherwise says what was waited for and what was seen: the job's
 // last state and reasons, and the queue as DescribeTestPrintQueue tells it.
 std::string WaitForTestPrintJob(const char* printer, int id);
+
+// A print server of one test's own, for tests that add or remove queues, so that no other test
+// program sees them: started in a scratch folder with the printing tests' script, and libcups
+// (this process and, through CUPS_SERVER, the programs it starts) pointed at it. Address is empty
+// when it did not start, StartOutput then says why. The destructor points libcups back where it
+// pointed before and stops the server.
+class TOwnPrintServer {
+public:
+  TOwnPrintServer();
+  ~TOwnPrintServer();
+  TOwnPrintServer(const TOwnPrintServer&) = delete;
+  TOwnPrintServer& operator=(const TOwnPrintServer&) = delete;
+
+  // Runs lpadmin on the server with arguments ("-p name -E -v uri"), returning what it said;
+  // status is its exit status.
+  std::string Admin(const std::string& arguments, int& status) const;
+
+  std::string Address;
+  std::string StartOutput;
+
+private:
+  TScratchFolder FFolder;
+  const std::string FDir = FFolder.Path + "server";
+  std::string FSavedServer;
+  bool FHadServer = false;
+};

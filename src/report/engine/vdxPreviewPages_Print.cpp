@@ -111,6 +111,8 @@ struct TvdxPreviewPages::TPrintRun {
 bool TvdxPreviewPages::Print() {
   if (!Report) return false;
   TvdxPrinters& printers = GlobalPrinters();
+  // The queues the server has now: a service that runs for days sees those added or removed.
+  printers.Refresh();
   if (!printers.PhysicalPrintersFound) {
     ShowErrorBox(GlobalResources().Get("clNoPrinters"));
     return false;

@@ -14,7 +14,6 @@
 
 #include "platform/graphics/Canvas.h"
 #include "platform/printing/Printers.h"
-#include "support/ScratchFolder.h"
 #include "support/TestPrintServer.h"
 #include "support/TestTools.h"
 
@@ -130,25 +129,13 @@ TEST_F(Printing, ThePdfQueueOffersItsDriversPapersBinsAndDuplexInDeviceModeTerms
 // A print server of its own, so that the other test programs never see its queue: a queue whose
 // papers have no margins names them otherwise than its default paper.
 TEST_F(Printing, ABorderlessQueuesDefaultPaperIsTheOneItNames) {
-  const TScratchFolder folder;
-  const std::string script = std::string(QUELVIMO_PRINTING_TEST_SOURCE) + "/cups-test-server.sh";
-  const std::string dir = folder.Path + "server";
-  ASSERT_EQ(RunTool("bash " + script + " start " + dir + " 2>&1"), "");
-  struct TServer {
-    std::string Stop;
-    ~TServer() {
-      cupsSetServer(nullptr);
-      RunTool(Stop);
-    }
-  } server{"bash " + script + " stop " + dir};
-  std::string address = RunTool("head -n1 " + dir + "/server");
-  address.erase(address.find('\n'));
-  cupsSetServer(address.c_str());
+  const TOwnPrintServer server;
+  ASSERT_NE(server.Address, "") << server.StartOutput;
   int status = -1;
-  const std::string added = RunTool("lpadmin -h " + address + " -p edge -E -v file:///dev/null -P " +
-                                        QUELVIMO_PRINTING_TEST_SOURCE +
-                                        "/test-borderless-printer.ppd 2>&1",
-                                    status);
+  const std::string added = server.Admin(std::string("-p edge -E -v file:///dev/null -P ") +
+                                             QUELVIMO_PRINTING_TEST_SOURCE +
+                                             "/test-borderless-printer.ppd",
+                                         status);
   ASSERT_EQ(status, 0) << added;
   const TPrinterCapabilities caps = GetPrinterCapabilities("edge");
   ASSERT_EQ(caps.Papers.size(), 3u);

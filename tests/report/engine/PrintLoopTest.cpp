@@ -636,6 +636,26 @@ TEST_F(PrintServerLoopTest, PagesOfTwoSizesArriveAsTwoJobsWithTheirSizes) {
   EXPECT_NE(sizes[1].find("Page size:       420 x 595 pts"), std::string::npos) << sizes[1];
 }
 
+// A program that runs for days, as the service does, prints on a queue the print server gained
+// after the program read its printer list, on a print server of the test's own.
+TEST_F(PrintServerLoopTest, AReportGoesToAQueueAddedWhileTheProgramRuns) {
+  Installed.reset();
+  const TListedOwnPrintServer listed;
+  const TOwnPrintServer& server = listed.Server;
+  ASSERT_NE(server.Address, "") << server.StartOutput;
+  int status = -1;
+  const std::string said = server.Admin("-p added -E -v file:///dev/null", status);
+  ASSERT_EQ(status, 0) << said;
+  TPreparedReport report;
+  BuildPages(report, {TPageSpec{}});
+  report.Report.PrintOptions()->ShowDialog = false;
+  report.Report.PrintOptions()->Printer = "added";
+  ASSERT_TRUE(report.Pages.Print());
+  const std::vector<TTestPrintJob> jobs = TestPrintJobs("added");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(WaitForTestPrintJob("added", jobs[0].Id), "");
+}
+
 // A report run over a dBase table prints, as text a reader extracts, the whole of a memo field
 // bound to a memo and the object placed on the page outside the bands.
 TEST_F(PrintServerLoopTest, AMemoFieldAndAPageObjectArePrintedWhole) {

@@ -7,9 +7,9 @@
 # from the designer's preview. A copy of it is drawn on as well (a text object written in the
 # memo editor and rewritten after a double click, three fields dragged from the data tree, a line)
 # and the saved file says where each went; template editing opened again asks for a name before
-# it saves. Everything goes into a new folder under $TMPDIR (or /tmp): removed
-# when the run passes, kept and named when it fails. Every wait is for something on the screen or
-# in the files, each with a minute's patience.
+# it saves; a language is chosen from the designer's submenu with the mouse. Everything goes into
+# a new folder under $TMPDIR (or /tmp): removed when the run passes, kept and named when it
+# fails. Every wait is for something on the screen or in the files, each with a minute's patience.
 # Usage: edita-modelo.py QUELVIMO_EXE, with DISPLAY naming the desktop
 import glob
 import io
@@ -39,6 +39,7 @@ ROWS = [("José Conceição", "São Paulo", 45.5), ("Ângela Müller", "Brasíli
         ("Joaquim Araújo", "Maceió", 99.99), ("Inês Lobão", "Niterói", 1234.56),
         ("Conceição Piauí", "Goiânia", 100.0), ("Zé Ribeiro", "Jundiaí", 100.01)]
 TIMEOUT = 60
+LANGUAGE = "Portugues"
 service = None
 
 
@@ -174,6 +175,11 @@ def make_sandbox():
         settings.write(f"[Parametros]\nPastaBoleto={INBOX}\nPastaPDF={PDF}\nPastaMOD={MOD}\n"
                        "Visualizar=0\nTempo=1\nVer_Prod=\n")
     write_tables()
+    # A language file beside the program, chosen at the end of the run from the designer's menu.
+    with open(APP + LANGUAGE + ".vdc", "w", encoding="utf-8") as language:
+        language.write('<?xml version="1.1" encoding="utf-8"?>\n<Resources CodePage="1252">'
+                       '<StrRes Name="2378" Text="Arquivo"/><StrRes Name="2475" Text="Idioma"/>'
+                       '</Resources>')
 
 
 def start_print_server():
@@ -714,6 +720,27 @@ def save_as_after_reopening(saved, failures):
             failures.append(f"Ctrl+S after reopening wrote over {saved}")
 
 
+def choose_language_by_mouse(failures):
+    """View > Language with the mouse: the pointer rests on the menu's last item, Language, until
+    its submenu opens, and clicks the language there, which the designer stores for its next
+    start."""
+    before = service_windows()
+    keys("alt+v")
+    menu = wait_for("the View menu", lambda: service_windows() - before)
+    x, y, width, height = geometry(next(iter(menu)))
+    xdo("mousemove", "--sync", x + width // 2, y + height - 12)
+    submenu = wait_for("the language submenu", lambda: service_windows() - before - menu)
+    shot("submenu-de-idioma")
+    x, y, width, height = geometry(next(iter(submenu)))
+    click(x + width // 2, y + height // 2)
+    registry = HOME + ".config/quelvimo/registry.ini"
+    try:
+        wait_for("the language stored", lambda: os.path.exists(registry) and
+                 f"Language={LANGUAGE}" in open(registry, encoding="utf-8").read())
+    except RuntimeError as error:
+        failures.append(f"the language chosen by the mouse: {error}")
+
+
 def main():
     failures = []
     make_sandbox()
@@ -753,6 +780,9 @@ def main():
              and not os.path.exists(INBOX + "det1.dbf"))
     log("the service exported the job")
     failures += check_outputs(saved, preview_pdf, service_pdf)
+    open_designer(settings)
+    choose_language_by_mouse(failures)
+    close_designer("Untitled.vd3")
     for failure in failures:
         print("FAILED:", failure)
     log("done")

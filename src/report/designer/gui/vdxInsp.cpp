@@ -317,6 +317,9 @@ void TvdxObjectInspectorForm::Sync() {
   for (const TvdxInspectorEntry& entry : model.ObjectEntries())
     ObjectsCB->addItem(AnsiToQString(entry.Text));
   ObjectsCB->setCurrentIndex(model.ObjectIndex());
+  // The box is as narrow as the docked window and its list opens as wide as the longest
+  // "name: class" text: its tip shows the chosen one whole.
+  ObjectsCB->setToolTip(ObjectsCB->currentText());
   Tabs->setCurrentIndex(model.TabIndex());
 
   const int width = Box->viewport()->width();

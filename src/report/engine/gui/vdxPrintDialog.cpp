@@ -141,6 +141,7 @@ TvdxPrintDialog::TvdxPrintDialog(QWidget* owner)
   LayOut();
 
   TvdxPrinters& printers = GlobalPrinters();
+  printers.Refresh();
   const QPixmap printer = ImageListPixmap(GlobalResources().PreviewButtonImages(), PrinterPicture);
   for (const std::string& name : printers.PrinterNames)
     PrintersCB->addItem(printer, AnsiToQString(name));

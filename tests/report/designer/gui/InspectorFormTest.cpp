@@ -1,8 +1,8 @@
 // The object inspector's window in the designer: clicks and typing through the widgets reach the
 // objects and the undo buffer, a refused value comes back through the error box, two memos share
 // one change, the object combo selects, the preview designer has no events tab, the window checks
-// its owner, the grid's pixels, the splitters kept in the settings, and a screenshot of the
-// docked inspector on the private desktop.
+// its owner, the grid's pixels, the splitters kept in the settings, long object names shown whole,
+// and a screenshot of the docked inspector on the private desktop.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -235,6 +236,32 @@ TEST(InspectorFormTest, TwoMemosShareOneChangeAndTheComboChoosesOne) {
   inspector.ObjectsCB->activated(entry);
   EXPECT_EQ(form.SelectionList, std::vector<TvdxComponent*>{t.Memo2});
   EXPECT_EQ(inspector.Model().RowName(inspector.Model().ItemIndex()), "Height");
+}
+
+// The object box is as narrow as the docked window, and a "name: class" longer than that shows
+// whole: in the box's tip, and in its list, which opens wider than the box.
+TEST(InspectorFormTest, TheObjectBoxShowsLongNamesWhole) {
+  TInspectorWindow t;
+  TvdxDesignerForm& form = t.Form();
+  form.show();
+  Select(form, {t.Memo2});
+  TvdxObjectInspectorForm& inspector = t.Inspector();
+  ClickRow(inspector, "Name");
+  inspector.Edit1->clear();
+  TypeAndEnter(inspector, "MemoOfTheMonthlyOrdersGrandTotal");
+  QComboBox& box = *inspector.ObjectsCB;
+  const QString text = "MemoOfTheMonthlyOrdersGrandTotal: TvdxMemoView";
+  ASSERT_EQ(box.currentText().toStdString(), text.toStdString());
+  ASSERT_LT(box.width(), box.fontMetrics().horizontalAdvance(text)) << "the box is narrower";
+  EXPECT_EQ(box.toolTip().toStdString(), text.toStdString());
+  box.showPopup();
+  ASSERT_TRUE(PumpUntil([&] { return box.view()->isVisible(); }));
+  const QModelIndex entry = box.model()->index(box.findText(text), 0);
+  box.view()->scrollTo(entry);
+  const int textMargin = box.view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+  EXPECT_GE(box.view()->viewport()->width(),
+            box.view()->fontMetrics().horizontalAdvance(text) + 2 * textMargin);
+  box.hidePopup();
 }
 
 TEST(InspectorFormTest, TheDropDownListPicksAValueAndIsNotReopenedByTheClickThatClosedIt) {

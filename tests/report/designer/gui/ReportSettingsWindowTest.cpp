@@ -3,7 +3,6 @@
 // inheritance page's controls, a template inherited from a scratch folder, the printer rows'
 // picture and text, queues the print server gains and loses while the designer runs, and each
 // tab grabbed in English and Portuguese.
-#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -35,8 +34,9 @@
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
 #include "support/DesignerDriver.h"
+#include "support/InstalledPrinters.h"
 #include "support/ScratchFolder.h"
-#include "support/TestTools.h"
+#include "support/TestPrintServer.h"
 #include "support/UiDouble.h"
 
 namespace {
@@ -230,25 +230,9 @@ TEST(ReportSettingsWindowTest, PrinterRowsDrawTheirPictureAtTwoAndTheirTextAt24)
 // A print server of the test's own, so that no other test program sees the queues it adds and
 // removes while the designer runs.
 TEST(ReportSettingsWindowTest, QueuesAddedOrRemovedWhileTheDesignerRunsShowInItsPrinterList) {
-  const TScratchFolder folder;
-  const std::string script = std::string(QUELVIMO_PRINTING_TEST_SOURCE) + "/cups-test-server.sh";
-  const std::string dir = folder.Path + "server";
-  ASSERT_EQ(RunTool("bash " + script + " start " + dir + " 2>&1"), "");
-  struct TServer {
-    std::string Stop;
-    const std::string Saved = getenv("CUPS_SERVER") ? getenv("CUPS_SERVER") : "";
-    ~TServer() {
-      setenv("CUPS_SERVER", Saved.c_str(), 1);
-      cupsSetServer(nullptr);
-      GlobalPrinters().Refresh();
-      RunTool(Stop);
-    }
-  } server{"bash " + script + " stop " + dir};
-  std::string address = RunTool("head -n1 " + dir + "/server");
-  address.erase(address.find('\n'));
-  setenv("CUPS_SERVER", address.c_str(), 1);
-  cupsSetServer(nullptr);
-
+  const TListedOwnPrintServer listed;
+  const TOwnPrintServer& server = listed.Server;
+  ASSERT_NE(server.Address, "") << server.StartOutput;
   TOptionsReport r;
   TDesignerDriver driver(r.Report);
   const struct {
@@ -269,8 +253,7 @@ TEST(ReportSettingsWindowTest, QueuesAddedOrRemovedWhileTheDesignerRunsShowInIts
     SCOPED_TRACE(step.What);
     if (!step.Change.empty()) {
       int status = -1;
-      const std::string said =
-          RunTool("lpadmin -h " + address + " " + step.Change + " 2>&1", status);
+      const std::string said = server.Admin(step.Change, status);
       ASSERT_EQ(status, 0) << said;
     }
     QStringList rows;

@@ -1,6 +1,7 @@
 // The print dialog offscreen over two printers of the test's own (a printer-layer double): what it
 // shows of a report's print options and what it writes back, the sheet box across print modes and
-// printers, the properties' duplex, the print-to-file name, and what a cancel restores.
+// printers, the properties' duplex, the print-to-file name, and what a cancel restores; and the
+// queues of a print server of its own as they change.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -28,6 +29,8 @@
 #include "report/model/vdxRes.h"
 #include "report/designer/vdxrcDesgn.h"
 #include "report/model/vdxResData.h"
+#include "support/InstalledPrinters.h"
+#include "support/TestPrintServer.h"
 #include "support/UiDouble.h"
 
 namespace {
@@ -278,6 +281,34 @@ TEST(PrintDialogTest, PrintToFileTakesAPrnNameAndACancelRestoresThePrinter) {
     EXPECT_EQ(GlobalPrinters().ActiveIndex, 0);
     EXPECT_EQ(report.PrintOptions()->Copies, 2);
     EXPECT_EQ(ui.Answers.size(), fileNameCancelled ? 0u : 1u);
+  }
+}
+
+// On a print server of the test's own: the dialog lists the queues the server has when it opens,
+// a queue added while the program runs comes in, the current one stays current, a removed one goes.
+TEST(PrintDialogTest, ListsTheQueuesTheServerHasWhenItOpens) {
+  const TListedOwnPrintServer listed;
+  const TOwnPrintServer& server = listed.Server;
+  ASSERT_NE(server.Address, "") << server.StartOutput;
+  TvdxPrinters& printers = GlobalPrinters();
+  printers.SetPrinterIndex(printers.IndexOfName("raw"));
+  const struct {
+    const char* What;
+    std::string Change;  // an lpadmin command for the server
+    std::vector<std::string> Listed;
+    const char* Current;
+  } steps[] = {
+      {"a queue added", "-p added -E -v file:///dev/null", {"pdf", "raw", "added"}, "raw"},
+      {"the current queue removed", "-x raw", {"pdf", "added"}, "pdf"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.What);
+    int status = -1;
+    const std::string said = server.Admin(step.Change, status);
+    ASSERT_EQ(status, 0) << said;
+    TvdxPrintDialog dialog;
+    EXPECT_EQ(Items(dialog.PrintersCB), step.Listed);
+    EXPECT_EQ(Ansi(dialog.PrintersCB->currentText()), step.Current);
   }
 }
 

@@ -33,6 +33,9 @@ public:
   TTestPrinters() {
     cupsSetServer("127.0.0.1:1");
     TvdxPrinters& printers = GlobalPrinters();
+    // The list follows the closed port first, so that the dialog, which follows the server too,
+    // finds nothing changed there and keeps these printers.
+    printers.Refresh();
     printers.ClearPrinters();
     Office = Add("Office", "ipp://office", {{"Custom", 256}, {"Letter", 1}, {"A4", 9}, {"A5", 11}});
     Labels = Add("Labels", "usb://labels", {{"A5", 11}, {"Custom", 256}, {"Envelope #10", 20}});

@@ -265,7 +265,11 @@ void TqsIfStmt::Execute() {
     branch->NotifyRunLine();
     if (Script.StopRequested) return;
     if (branch->Condition->Root()->GetValue().AsBoolean()) return branch->ExecuteBody();
-    TqsIfStmt* next = branch->ElseIf();
+    if (!branch->FElseIfFound) {
+      branch->FElseIf = branch->ElseIf();
+      branch->FElseIfFound = true;
+    }
+    TqsIfStmt* next = branch->FElseIf;
     if (!next) return branch->ElseList.ExecuteBody();
     // As the else part's own run would: a stop asked for by the condition ends it here.
     if (Script.StopRequested) return;

@@ -130,6 +130,11 @@ public:
 private:
   TqsIfStmt* ElseIf() const;
   std::unique_ptr<TqsItemList> TakeElseIf();
+
+  // The else-if link, found on the first run, when the statement is complete: telling the else
+  // part's kind costs a comparison of type names on every run otherwise.
+  TqsIfStmt* FElseIf = nullptr;
+  bool FElseIfFound = false;
 };
 
 // A case branch: its set, and its statements as children.

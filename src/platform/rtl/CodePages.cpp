@@ -14,7 +14,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/rtl/Collation.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 
@@ -391,13 +390,6 @@ std::string AnsiLowerCase(std::string_view s) { return rtlcp::MapBytes(s, rtlcp:
 int AnsiCompareStr(std::string_view a, std::string_view b) { return rtlcp::Collate(a, b, true); }
 
 int AnsiCompareText(std::string_view a, std::string_view b) { return rtlcp::Collate(a, b, false); }
-
-void AppendAnsiCollationKey(std::string& keys, std::string_view s) {
-  const size_t at = keys.size();
-  keys.resize(at + s.size());
-  for (size_t i = 0; i < s.size(); ++i)
-    keys[at + i] = char(rtlcp::kPrimary[static_cast<unsigned char>(s[i])]);
-}
 
 bool AnsiSameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -9,7 +9,6 @@
 #include <typeinfo>
 
 #include "platform/rtl/CodePages.h"
-#include "platform/rtl/Collation.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
@@ -110,46 +109,13 @@ void RunAsOneUpdate(TStrings& list, F&& changes) {
   list.EndUpdate();
 }
 
-// The order of the items by the collation keys of their texts, each made once and compared
-// bytewise; only items whose keys are equal go to less(a, b), for their accents and case.
-// Element i of the order is the index of the item that goes to place i. The keys lie one after
-// another in one text, so that a long list costs a few large blocks, not one per item.
-template <typename Item, typename Less>
-std::vector<uint32_t> OrderByKeys(const std::vector<Item>& items, Less less) {
-  size_t length = 0;
-  for (const Item& item : items) length += item.Str.size();
-  std::string keys;
-  keys.reserve(length);
-  for (const Item& item : items) AppendAnsiCollationKey(keys, item.Str);
-  struct TKeyed {
-    const char* Key;
-    uint32_t Length;
-    uint32_t Index;
-  };
-  std::vector<TKeyed> keyed(items.size());
-  const char* key = keys.data();
-  for (size_t i = 0; i < items.size(); ++i) {
-    keyed[i] = {key, uint32_t(items[i].Str.size()), uint32_t(i)};
-    key += items[i].Str.size();
-  }
-  std::stable_sort(keyed.begin(), keyed.end(), [&](const TKeyed& a, const TKeyed& b) {
-    const int byKey =
-        std::string_view(a.Key, a.Length).compare(std::string_view(b.Key, b.Length));
-    if (byKey) return byKey < 0;
-    return less(items[a.Index], items[b.Index]);
-  });
-  std::vector<uint32_t> order(items.size());
-  for (size_t i = 0; i < items.size(); ++i) order[i] = keyed[i].Index;
-  return order;
-}
-
 // Puts the items in the order given (element i the index of the item that goes to place i):
 // each item moves once, cycle by cycle, within the list itself. The order is used up.
-template <typename Item>
-void ApplyOrder(std::vector<Item>& items, std::vector<uint32_t>& order) {
+template <typename Items>
+void ApplyOrder(Items& items, std::vector<uint32_t>& order) {
   for (uint32_t start = 0; start < order.size(); ++start) {
     if (order[start] == start) continue;
-    Item held = std::move(items[start]);
+    typename Items::value_type held = std::move(items[start]);
     uint32_t to = start;
     for (;;) {
       const uint32_t from = order[to];
@@ -415,7 +381,7 @@ void TStringList::Delete(int index) {
 void TStringList::Clear() {
   if (FList.empty()) return;
   Changing();
-  std::vector<TStringItem> old;
+  std::deque<TStringItem> old;
   old.swap(FList);
   if (OwnsObjects)
     for (TStringItem& item : old) delete item.Obj;
@@ -537,19 +503,17 @@ void TStringList::InsertItem(int index, const std::string& s, TObject* object) {
 
 void TStringList::SortItems() {
   // The items' places are sorted, so that no string is moved about until each goes to its
-  // place once.
-  auto less = [this](const TStringItem& a, const TStringItem& b) {
-    return CompareStrings(a.Str, b.Str) < 0;
-  };
-  std::vector<uint32_t> order;
-  // Keys stand for the list's own comparison; a descendant may compare otherwise.
-  if (typeid(*this) == typeid(TStringList)) {
-    order = OrderByKeys(FList, less);
-  } else {
-    order.resize(FList.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return less(FList[a], FList[b]); });
-  }
+  // place once. Nothing per item is made beside them: on a long list, fresh memory costs more
+  // than comparing the texts themselves.
+  std::vector<uint32_t> order(FList.size());
+  std::iota(order.begin(), order.end(), 0);
+  // A plain list's comparison is called directly; a descendant may compare otherwise.
+  const bool plain = typeid(*this) == typeid(TStringList);
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const std::string& first = FList[a].Str;
+    const std::string& second = FList[b].Str;
+    return (plain ? TStringList::CompareStrings(first, second) : CompareStrings(first, second)) <
+           0;
+  });
   ApplyOrder(FList, order);
 }

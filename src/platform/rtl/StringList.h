@@ -3,6 +3,7 @@
 // them. Lists never convert encodings; file text is taken and written byte for byte.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -177,7 +178,9 @@ private:
   void InsertItem(int index, const std::string& s, TObject* object);
   void SortItems();
 
-  std::vector<TStringItem> FList;
+  // A long list grows by blocks: its lines are never moved into fresh, larger memory, which
+  // a list of many short lines would otherwise pay for in copies and new pages again and again.
+  std::deque<TStringItem> FList;
   bool FSorted = false;
   bool FCaseSensitive = false;
 };

@@ -16,18 +16,6 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
 
-struct TVarArrayBound {
-  int Low = 0;
-  int Count = 0;
-};
-
-// Items are stored with the first index varying fastest.
-struct TVarArrayData {
-  std::vector<TVarArrayBound> Bounds;
-  TVarType ElementType = varVariant;
-  std::vector<Variant> Items;
-};
-
 namespace {
 
 // Far more than any report or script needs, and small enough to fail cleanly instead of
@@ -607,13 +595,6 @@ int VarArrayLowBound(const Variant& value, int dim) { return VarDetail::Bound(va
 int VarArrayHighBound(const Variant& value, int dim) {
   const TVarArrayBound& bound = VarDetail::Bound(value, dim);
   return int(bound.Low + int64_t(bound.Count) - 1);
-}
-
-const Variant* Variant::ElementAt(int index) const {
-  if (!(FType & varArray) || FArray->Bounds.size() != 1) return nullptr;
-  const int64_t offset = int64_t(index) - FArray->Bounds[0].Low;
-  if (offset < 0 || offset >= FArray->Bounds[0].Count) return nullptr;
-  return &FArray->Items[size_t(offset)];
 }
 
 Variant Variant::GetElement(int index) const {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
@@ -236,6 +237,26 @@ private:
   TVarType FType = varEmpty;
   TStore FStore = TStore::Scalar;
 };
+
+struct TVarArrayBound {
+  int Low = 0;
+  int Count = 0;
+};
+
+// Items are stored with the first index varying fastest.
+struct TVarArrayData {
+  std::vector<TVarArrayBound> Bounds;
+  TVarType ElementType = varVariant;
+  std::vector<Variant> Items;
+};
+
+// Inline: scripts read array elements in their innermost loops.
+inline const Variant* Variant::ElementAt(int index) const {
+  if (!(FType & varArray) || FArray->Bounds.size() != 1) return nullptr;
+  const int64_t offset = int64_t(index) - FArray->Bounds[0].Low;
+  if (offset < 0 || offset >= FArray->Bounds[0].Count) return nullptr;
+  return &FArray->Items[size_t(offset)];
+}
 
 // The Null value (varNull): no data, as a database field without a value.
 inline Variant Null() {

@@ -151,8 +151,8 @@ TEST(StringListTest, SortAndCustomSortAreStable) {
   EXPECT_EQ(ListLines(list), (std::vector<std::string>{"ccc", "bb", "a", "A", "B"}));
 }
 
-// A descendant that compares as the list does, so that its sort goes through the comparison
-// pair by pair instead of the collation keys.
+// A descendant that compares as the list does, so that its sort goes through its own
+// comparison, called as a virtual, instead of the plain list's.
 class TDescendantList : public TStringList {
 protected:
   int CompareStrings(std::string_view a, std::string_view b) const override {
@@ -160,9 +160,8 @@ protected:
   }
 };
 
-// Sorting compares collation keys and collates only texts whose keys tie: on texts mixing case,
-// accents, shared starts, punctuation, high bytes and NUL, in both cases, the order is the one
-// the list's comparison gives pair by pair, ties keep the order they were added in, and every
+// On texts mixing case, accents, shared starts, punctuation, high bytes and NUL, in both cases,
+// the order of a sort is the one the list's comparison gives pair by pair, ties keep the order they were added in, and every
 // line is there once with its object; a descendant's sort, by its comparison, likewise.
 TEST(StringListTest, SortOrdersAsTheComparisonDoes) {
   const std::string alphabet(

@@ -8,7 +8,9 @@
 // own: the export of 10,000 and 100,000 cells with UseFileCache on and off, the library alone
 // on 100,000 cells, and python3-xlwt writing the same cells, formats and widths
 // (peers/xls_export.py) on both counts; it prints cells per second, peak memory and file size of
-// each and the ratios. With "report" or "library", a cell count, "cache" or "memory" and a file
+// each and the ratios, and the memory each process holds when its work begins (started, its
+// libraries loaded), so that what the work itself adds can be told from what a process of its
+// kind starts with. With "report" or "library", a cell count, "cache" or "memory" and a file
 // name it runs that alone and prints one line of figures ("width" prints the columns' width the
 // peer is given). The font set-up is done before the clock starts: a service has measured texts
 // long before it exports (laying out its reports), while the prepared report here measures none
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -59,6 +62,14 @@ std::u16string AmountText(int n) {
   char fraction[4];
   std::snprintf(fraction, sizeof fraction, "%02lld", cents % 100);
   return Utf8ToWide(whole + "," + fraction);
+}
+
+// The memory the process holds now, from the kernel's "VmRSS" line; 0 when it cannot be read.
+long RssKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
 }
 
 long PeakRssKb() {
@@ -172,14 +183,17 @@ bool RunLibrary(int cells, bool cache, const std::string& fileName, double& seco
 }
 
 int RunOurs(const std::string& mode, int cells, bool cache, const std::string& fileName) {
-  TBiffWorkbook fonts;
-  ColumnWidthUnits(fonts);
+  {
+    TBiffWorkbook fonts;
+    ColumnWidthUnits(fonts);
+  }
+  const long startRss = RssKb();
   double seconds = 0;
   const bool done = mode == "library" ? RunLibrary(cells, cache, fileName, seconds)
                                       : RunReport(cells, cache, fileName, seconds);
   if (!done) return 1;
-  std::printf("cells=%d seconds=%.3f xls=%lld rss=%ld\n", cells, seconds,
-              static_cast<long long>(fs::file_size(fileName)), PeakRssKb());
+  std::printf("cells=%d seconds=%.3f xls=%lld rss=%ld startrss=%ld\n", cells, seconds,
+              static_cast<long long>(fs::file_size(fileName)), PeakRssKb(), startRss);
   return 0;
 }
 
@@ -196,8 +210,8 @@ void Print(const TRun& run) {
     return;
   }
   const TFigures& f = *run.Figures;
-  std::printf("%-22s %8.0f %12.0f %10.0f %10.0f\n", run.Who.c_str(), f.at("cells"),
-              CellsPerSecond(f), f.at("rss"), f.at("xls") / 1024);
+  std::printf("%-22s %8.0f %12.0f %10.0f %10.0f %10.0f\n", run.Who.c_str(), f.at("cells"),
+              CellsPerSecond(f), f.at("rss"), f.at("startrss"), f.at("xls") / 1024);
 }
 
 void PrintRatio(const char* what, const TRun& ours, const TRun& peer) {
@@ -231,7 +245,8 @@ int Compare(const char* program) {
     fs::remove(file);
     return run;
   };
-  std::printf("%-22s %8s %12s %10s %10s\n", "run", "cells", "cells/s", "peak KB", "file KB");
+  std::printf("%-22s %8s %12s %10s %10s %10s\n", "run", "cells", "cells/s", "peak KB", "start KB",
+              "file KB");
   std::vector<TRun> runs = {ours("report", 10000, true),
                             ours("report", 10000, false),
                             ours("report", 100000, true),

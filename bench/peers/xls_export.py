@@ -3,7 +3,8 @@
 # strings) and five of amounts under the number format "#,##0.00", in Arial 10 with the columns'
 # widths ours gives them (in 1/256 of a "0", passed by the benchmark). Usage: xls_export.py CELLS
 # XLS WIDTH. Prints
-# "cells=N seconds=S xls=BYTES rss=KB", timing itself from the workbook made to the file saved.
+# "cells=N seconds=S xls=BYTES rss=KB startrss=KB", timing itself from the workbook made to the
+# file saved; startrss is the memory held before that, the interpreter and xlwt loaded.
 import os
 import resource
 import sys
@@ -16,9 +17,20 @@ TEXTS = ["Conceição", "São Paulo", "Relatório nº", "Ação fiscal", "Preço
          "José Araújo", "Crédito", "Débito", "Belém", "Vitória", "Goiânia", "Maceió",
          "Florianópolis"]
 
+
+def rss_kb():
+    with open("/proc/self/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
 cells = int(sys.argv[1])
 output = sys.argv[2]
 column_width = int(sys.argv[3])
+
+start_rss = rss_kb()
 start = time.perf_counter()
 book = xlwt.Workbook(encoding="utf-8")
 sheet = book.add_sheet("Page 0")
@@ -44,4 +56,5 @@ for row in range(rows):
 book.save(output)
 seconds = time.perf_counter() - start
 rss = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
-print("cells=%d seconds=%.3f xls=%d rss=%d" % (cells, seconds, os.path.getsize(output), rss))
+print("cells=%d seconds=%.3f xls=%d rss=%d startrss=%d"
+      % (cells, seconds, os.path.getsize(output), rss, start_rss))

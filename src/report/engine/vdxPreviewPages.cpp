@@ -56,7 +56,6 @@ constexpr std::string_view AnchorsElement = "anchors";
 constexpr std::string_view LogicalPagesElement = "logicalpagenumbers";
 constexpr std::string_view CuttedElement = "cutted";
 constexpr std::string_view OutlineRoot = "outline";
-constexpr int64_t BytesPerElement = 64;
 
 bool IsWholePageTag(std::string_view tag) {
   return SameText(tag, "TvdxReportPage") || SameText(tag, "TvdxDMPPage");
@@ -71,10 +70,10 @@ int IntAttr(const TvdxXMLItem& item, std::string_view name) {
   return StrToIntDef(item.Prop(name), 0);
 }
 
-// Attribute texts of the model begin with a blank; elements keep theirs without it.
-std::string WithoutLeadingBlank(std::string text) {
-  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-  return text;
+// Attribute texts of the model begin with a blank; elements keep theirs without it, in a block
+// of the text's own size rather than the one it grew in, since thousands of them stay in memory.
+std::string WithoutLeadingBlank(const std::string& text) {
+  return std::string(text, !text.empty() && text[0] == ' ' ? 1 : 0);
 }
 
 // The source page a "pageN" element was made from; -1 for any other tag.
@@ -372,7 +371,7 @@ void TvdxPreviewPages::AddObjectTo(TvdxXMLItem& parent, TvdxComponent* obj, bool
       element.AttrText = WithoutLeadingBlank(obj->DiffAttributes(source));
     }
   }
-  UnsavedSize += int64_t(element.TagName.size() + element.AttrText.size()) + BytesPerElement;
+  UnsavedSize += element.OwnBytes();
   for (TvdxComponent* child : obj->Objects()) AddObjectTo(element, child, pageIsFull);
 }
 

@@ -173,7 +173,7 @@ public:
   int PassStartObject = 0;
   int PassStartOutline = 0;
   int LogicalCounter = 0;
-  // Bytes of page elements written since pages last left memory.
+  // Memory taken by the page elements written since pages last left memory.
   int64_t UnsavedSize = 0;
   double AppendedLastY = 0;
   // The copy being printed (0 otherwise) and the scale memos are drawn at, handed to memos.

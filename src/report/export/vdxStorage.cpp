@@ -5,7 +5,9 @@
 // is a few bytes, and two system calls for each would cost more than the rest of the export.
 #include "report/export/vdxStorage.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <cstring>
 
 #include "platform/rtl/Exceptions.h"
@@ -16,6 +18,7 @@ namespace {
 
 constexpr const char* OutOfBounds = "%d is out of bounds [%d, %d]";
 constexpr int IndexEntrySize = 16;
+constexpr size_t FirstBucketCount = 256;
 constexpr size_t NodesPerChunk = 4096;
 // File mode writes the objects and the index in pieces of about this many bytes.
 constexpr int64_t CacheBufferLimit = 64 * 1024;
@@ -55,32 +58,50 @@ void TBlockStream::WriteInt(uint32_t value, int bytes) {
 
 // ---- TListHashTable ----
 
-TListHashTable::TListHashTable() {
-  FBuckets = static_cast<TNode**>(std::calloc(65536, sizeof(TNode*)));
-  if (!FBuckets) throw Exception("Failed to allocate memory");
-}
+TListHashTable::TListHashTable() { SetBucketCount(FirstBucketCount); }
 
-TListHashTable::~TListHashTable() { std::free(FBuckets); }
+TListHashTable::~TListHashTable() = default;
 
 TObject* TListHashTable::Get(uint32_t key) const {
-  for (const TNode* node = FBuckets[key & 0xFFFF]; node; node = node->Next)
+  for (const TNode* node = FBuckets[key & (FBuckets.size() - 1)]; node; node = node->Next)
     if (node->Key == key) return node->Value;
   return nullptr;
 }
 
 TObject* TListHashTable::Add(uint32_t key, TObject* value) {
-  TNode** link = &FBuckets[key & 0xFFFF];
-  for (; *link; link = &(*link)->Next)
-    if ((*link)->Key == key) return (*link)->Value;
+  for (const TNode* node = Bucket(key); node; node = node->Next)
+    if (node->Key == key) return node->Value;
+  if (FCount == FBuckets.size()) SetBucketCount(2 * FBuckets.size());
   TNode* node = NewNode();
-  *node = {nullptr, key, value};
-  *link = node;
+  TNode*& head = Bucket(key);
+  *node = {head, key, value};
+  head = node;
+  FCount++;
   return nullptr;
 }
 
+void TListHashTable::SetBucketCount(size_t count) {
+  std::vector<TNode*> buckets;
+  try {
+    buckets.assign(count, nullptr);
+  } catch (const std::bad_alloc&) {
+    throw Exception("Failed to allocate memory");
+  }
+  for (TNode* node : FBuckets)
+    while (node) {
+      TNode* next = node->Next;
+      TNode*& head = buckets[node->Key & (count - 1)];
+      node->Next = head;
+      head = node;
+      node = next;
+    }
+  FBuckets = std::move(buckets);
+}
+
 TListHashTable::TNode* TListHashTable::NewNode() {
-  if (FChunks.empty() || FChunkUsed == NodesPerChunk) {
-    FChunks.push_back(std::make_unique<TNode[]>(NodesPerChunk));
+  if (FChunks.empty() || FChunkUsed == FChunkSize) {
+    FChunkSize = std::clamp(FCount, FirstBucketCount, NodesPerChunk);
+    FChunks.push_back(std::make_unique_for_overwrite<TNode[]>(FChunkSize));
     FChunkUsed = 0;
   }
   return &FChunks.back()[FChunkUsed++];

@@ -72,9 +72,10 @@ public:
   virtual TObject* Add(uint32_t key, TObject* value) = 0;
 };
 
-// 65,536 buckets by the key's low 16 bits, each a chain of nodes taken from the table's own
-// arena and released together with the table. Raises Exception "Failed to allocate memory"
-// when the bucket array cannot be had.
+// Buckets by the key's low bits, at least as many as the entries (256 at first, doubling), each a
+// chain of nodes taken from the table's own arena, whose chunks grow with the table and are
+// released together with it: a workbook has several tables and most hold few entries. Raises
+// Exception "Failed to allocate memory" when the bucket array cannot be had.
 class TListHashTable : public THashTable {
 public:
   TListHashTable();
@@ -91,11 +92,15 @@ private:
     uint32_t Key;
     TObject* Value;
   };
+  TNode*& Bucket(uint32_t key) { return FBuckets[key & (FBuckets.size() - 1)]; }
   TNode* NewNode();
+  void SetBucketCount(size_t count);
 
-  TNode** FBuckets = nullptr;
+  std::vector<TNode*> FBuckets;
   std::vector<std::unique_ptr<TNode[]>> FChunks;
+  size_t FChunkSize = 0;
   size_t FChunkUsed = 0;
+  size_t FCount = 0;
 };
 
 // A file stream on a temporary file that the stream owns: the file is deleted when the stream

@@ -23,6 +23,16 @@ constexpr const char* Prolog = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
 // they were.
 constexpr std::string_view UnloadMarker = " ld=\"0\"";
 
+// A heap block as the C library's allocator lays it out: an 8-byte header, 16-byte steps, 32
+// bytes at least.
+int64_t BlockBytes(size_t size) { return int64_t(std::max<size_t>(32, (size + 8 + 15) & ~size_t(15))); }
+
+// A text's heap block; none while it fits inside the string itself.
+int64_t TextBytes(const std::string& text) {
+  static const size_t inPlace = std::string().capacity();
+  return text.capacity() > inPlace ? BlockBytes(text.capacity() + 1) : 0;
+}
+
 bool NeedsEscape(unsigned char c, bool ansi) {
   return c < 32 || c == '"' || c == '&' || c == '<' || c == '>' || (ansi && c > 127);
 }
@@ -109,6 +119,11 @@ void TvdxXMLItem::Detach() {
 TvdxXMLItem& TvdxXMLItem::Items(int index) const {
   if (index < 0 || index >= Count()) throw EListError(Format(rtltext::ListIndexError, {index}));
   return *FItems[size_t(index)];
+}
+
+int64_t TvdxXMLItem::OwnBytes() const {
+  return xml_detail::BlockBytes(sizeof(TvdxXMLItem)) + int64_t(sizeof(TvdxXMLItem*)) +
+         xml_detail::TextBytes(TagName) + xml_detail::TextBytes(AttrText);
 }
 
 TvdxXMLItem& TvdxXMLItem::Add() {

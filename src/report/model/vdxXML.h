@@ -46,6 +46,9 @@ public:
 
   TvdxXMLItem* ParentItem() const { return FParent; }
   bool IsLoaded() const { return FLoaded; }
+  // The memory the item holds without its children: the item, its place in the parent's list
+  // and the blocks of its two texts, each with what the allocator adds to a block.
+  int64_t OwnBytes() const;
   int64_t StreamOffset() const { return FStreamOffset; }
 
   int Count() const { return int(FItems.size()); }
@@ -80,13 +83,14 @@ private:
   friend class TvdxXMLDocument;
   void Detach();
 
+  // The flags sit beside CanUnload, so that the many items of a prepared report stay small.
+  bool FLoaded = true;
+  bool FInSwapFile = false;
   TvdxXMLItem* FParent = nullptr;
   std::vector<TvdxXMLItem*> FItems;
-  bool FLoaded = true;
   // Where the element starts in the store it was left in: the document's swap file, or the
   // source stream of a deferred load.
   int64_t FStreamOffset = 0;
-  bool FInSwapFile = false;
 };
 
 // Builds items from a stream through a 4096-byte buffer. Destroying it leaves the stream just

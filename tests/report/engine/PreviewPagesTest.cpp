@@ -2,8 +2,10 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SysStrings.h"
 #include "report/engine/vdxPreviewPages.h"
 #include "report/engine/vdxPrinter.h"
 #include "report/model/vdxReport.h"
@@ -163,6 +165,51 @@ TEST_F(PreviewPagesTest, PastMaxMemSizeOnlyTheFirstTwoAndTheLastPageStayInMemory
   EXPECT_EQ(R.Pages.GetPageCount(), 0);
   EXPECT_EQ(R.Pages.GetPage(0), nullptr);
   EXPECT_EQ(R.Pages.CurrentPageIndex, -1);
+}
+
+// The bounds of the memory an element and its subtree hold: at least the item itself, at most
+// twice the item and its texts with an allocator's header on each block.
+struct TMemoryBounds {
+  int64_t Least = 0;
+  int64_t Most = 0;
+  void Add(const TvdxXMLItem& element) {
+    Least += int64_t(sizeof(TvdxXMLItem));
+    Most += 2 * int64_t(sizeof(TvdxXMLItem) + element.TagName.size() + element.AttrText.size()) + 64;
+    for (int i = 0; i < element.Count(); i++) Add(element.Items(i));
+  }
+};
+
+TEST_F(PreviewPagesTest, PagesLeaveMemoryWhenTheirElementsReallyTakeMaxMemSize) {
+  TScratchFolder folder;
+  R.Report.EngineOptions()->UseFileCache = true;
+  R.Report.EngineOptions()->MaxMemSize = 1;
+  R.Report.EngineOptions()->TempDir = folder.Path;
+  TvdxReportPage& page = R.AddTemplatePage();
+  auto& data = R.AddBand<TvdxMasterData>(page, 40, 20);
+  TvdxMemoView& name = R.AddMemo(data, 10, 0, 200, 20, u"");
+  TvdxMemoView& amount = R.AddMemo(data, 220, 0, 100, 20, u"");
+  R.Begin();
+  TMemoryBounds held;
+  for (int p = 0; p < 200; p++) {
+    TMemoryBounds before;
+    for (int i = 0; i < R.Pages.GetPageCount(); i++) before.Add(PageElement(i));
+    R.NewPage(page);
+    if (p > 2 && !PageElement(2).IsLoaded()) {
+      held = before;
+      break;
+    }
+    for (int row = 0; row < 100; row++) {
+      name.SetText(u"Customer " + Utf8ToWide(IntToStr(p * 100 + row)) + u" of São Paulo");
+      amount.SetText(Utf8ToWide(IntToStr(p * 1000 + row)) + u",25");
+      R.Show(data, 40 + row * 20);
+    }
+  }
+  R.End();
+
+  constexpr int64_t Limit = 1048576;
+  ASSERT_GT(held.Most, 0) << "no page left memory";
+  EXPECT_LE(held.Least, Limit);
+  EXPECT_GE(held.Most, Limit);
 }
 
 TEST_F(PreviewPagesTest, AReusedPageThatLeftMemoryIsReadBackBeforeObjectsJoinIt) {

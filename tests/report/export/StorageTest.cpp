@@ -2,6 +2,7 @@
 // the object cache in memory and in its files, including a damaged cache file.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
 #include <functional>
 
@@ -53,6 +54,23 @@ TEST(Storage, ContainersTable) {
   EXPECT_EQ(table.Get(1), &one);
   EXPECT_EQ(table.Get(65537), &two);
   EXPECT_EQ(table.Get(131073), nullptr);
+
+  // Past its first buckets and node chunks the table grows, and every pair stays where Get and
+  // Add find it: keys in one bucket of every size, keys in a row, keys apart.
+  TListHashTable grown;
+  std::deque<TText> values;
+  std::vector<uint32_t> keys;
+  for (uint32_t i = 0; i < 6000; i++) keys.insert(keys.end(), {i << 16, i + 70000, i * 500009 + 1});
+  for (const uint32_t key : keys) {
+    values.emplace_back(std::to_string(key));
+    ASSERT_EQ(grown.Add(key, &values.back()), nullptr) << key;
+  }
+  TText later("later");
+  for (size_t i = 0; i < keys.size(); i++) {
+    ASSERT_EQ(grown.Get(keys[i]), &values[i]) << keys[i];
+    ASSERT_EQ(grown.Add(keys[i], &later), &values[i]) << keys[i];
+  }
+  EXPECT_EQ(grown.Get(7u << 16 | 1), nullptr);
 
   const struct {
     int Size;

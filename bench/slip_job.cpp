@@ -7,7 +7,9 @@
 // that many slips and prints one line of figures. Prints slips per second, PDF bytes per slip,
 // peak memory, temporary bytes written per slip (everything the process wrote but the PDF) and
 // the seconds pdftoppm takes to render page 500 of the PDF alone (where a printer or a preview
-// pays for what each page's resources name). Run by hand; no test asserts on it.
+// pays for what each page's resources name). The 50,000 slips run once more from a UTF-16
+// packet ("utf16" after the count), whose peak memory should stay near the UTF-8 run's: a wide
+// packet is decoded as it is read. Run by hand; no test asserts on it.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -24,6 +26,7 @@
 #include "ChildFigures.h"
 #include "SlipTestSupport.h"
 #include "platform/gui/Forms.h"
+#include "platform/rtl/CodePages.h"
 #include "service/Principal.h"
 #include "startup/Startup.h"
 
@@ -116,7 +119,7 @@ void Escreve(const fs::path& arquivo, const std::string& conteudo) {
 }
 
 // app/ beside a link to this program stands for the executable's folder with its settings.
-fs::path PreparaPastas(const fs::path& raiz, int quantidade) {
+fs::path PreparaPastas(const fs::path& raiz, int quantidade, bool utf16) {
   for (const char* pasta : {"app", "inbox", "pdf"}) fs::create_directories(raiz / pasta);
   fs::create_symlink(fs::read_symlink("/proc/self/exe"), raiz / "app" / "quelvimo");
   Escreve(raiz / "app" / "conf_bol.ini",
@@ -127,11 +130,19 @@ fs::path PreparaPastas(const fs::path& raiz, int quantidade) {
   const fs::path arquivo = raiz / "inbox" / "a4_bench.xml";
   {
     std::ofstream pacote(arquivo, std::ios::binary);
-    pacote << "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\">"
-              "<METADATA><FIELDS>"
-           << CamposDoPacote << "</FIELDS><PARAMS/></METADATA><ROWDATA>\n";
-    for (int i = 1; i <= quantidade; ++i) pacote << Registro(i);
-    pacote << "</ROWDATA></DATAPACKET>\n";
+    auto escreve = [&](const std::string& texto) {
+      if (!utf16) {
+        pacote << texto;
+        return;
+      }
+      for (char16_t c : Utf8ToWide(texto)) pacote << char(c & 0xFF) << char(c >> 8);
+    };
+    if (utf16) pacote << "\xFF\xFE";
+    escreve(std::string("<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\">"
+                        "<METADATA><FIELDS>") +
+            CamposDoPacote + "</FIELDS><PARAMS/></METADATA><ROWDATA>\n");
+    for (int i = 1; i <= quantidade; ++i) escreve(Registro(i));
+    escreve("</ROWDATA></DATAPACKET>\n");
   }
   // A packet its writer finished a minute ago: the pass takes it at once instead of waiting
   // for it to settle, which would count the wait as slip time.
@@ -169,13 +180,13 @@ double RenderSeconds(const fs::path& pdf, int page) {
 constexpr int RenderedPage = 500;
 
 // One run of the given number of slips; prints its figures as one line of key=value pairs.
-int RunSlips(int quantidade, char* programa) {
+int RunSlips(int quantidade, bool utf16, char* programa) {
   int qtArgc = 1;
   char* qtArgv[] = {programa, nullptr};
   TApplication application(qtArgc, qtArgv, true);
   std::string modelo = (fs::temp_directory_path() / "bench-slip-job-XXXXXX").string();
   const fs::path raiz = mkdtemp(modelo.data());
-  const fs::path exe = PreparaPastas(raiz, quantidade);
+  const fs::path exe = PreparaPastas(raiz, quantidade, utf16);
   int falhas = 0;
   double segundos = 0;
   const int64_t antes = BytesWritten();
@@ -255,6 +266,12 @@ int Compara(const char* programa) {
                 (a.at("pdf") / a.at("slips")) / (b.at("pdf") / b.at("slips")),
                 a.at("peak_kib") / b.at("peak_kib"));
   }
+  const std::optional<TFigures> largo =
+      ChildFigures("'" + std::string(programa) + "' 50000 utf16", "slips");
+  if (largo)
+    Imprime("utf16", *largo);
+  else
+    resultado = 1, std::printf("utf16    50000 failed\n");
   fs::remove_all(pasta);
   return resultado;
 }
@@ -265,7 +282,8 @@ int main(int argc, char** argv) {
   if (argc == 1) return Compara(argv[0]);
   // The run itself lies between the start-up list and its teardown, as the service's does.
   StartUp();
-  const int status = RunSlips(std::max(1, std::atoi(argv[1])), argv[0]);
+  const bool utf16 = argc > 2 && std::string(argv[2]) == "utf16";
+  const int status = RunSlips(std::max(1, std::atoi(argv[1])), utf16, argv[0]);
   ShutDown();
   return status;
 }

@@ -1,6 +1,7 @@
 // Bank 033's files: CNAB 240 remittance and return, and a CNAB 400 remittance reached only by
-// name, whose detail the bank's table makes longer than a record (so it raises instead of
-// writing). Its code texts depend on the layout and, for refusals, on the occurrence.
+// name (GerarRemessa writes CNAB 240 whatever the layout), whose detail the bank's table makes
+// longer than a record (so it raises instead of writing). Its code texts depend on the layout
+// and, for refusals, on the occurrence.
 #include "interchange/CNAB.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -473,19 +474,10 @@ std::string Detalhe400(const TRLBTitulo& t, int n) {
   return r.Linha();
 }
 
-// Every record is made before the first is added, so that a refused detail leaves no header
-// looking like a file begun.
 void GerarRemessaCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
-  linhas.Clear();
-  ConferirTitulos(arquivo);
-  std::vector<std::string> registros{Header400(arquivo)};
-  int n = 0;
-  ParaCadaTitulo(arquivo, [&](TRLBTitulo& titulo) {
-    ConferirTitulo(titulo, arquivo, Banco033, false);
-    registros.push_back(Detalhe400(titulo, n++));
-  });
-  registros.push_back(Trailer400(Banco033, n));
-  for (const std::string& registro : registros) linhas.Add(registro);
+  GerarRemessa400(
+      Banco033, arquivo, linhas, [&] { return Header400(arquivo); }, Detalhe400,
+      [](int titulos) { return Trailer400(Banco033, titulos); });
 }
 
 TLayoutArquivo LayoutDoArgumento(std::span<Variant> args, size_t i) {

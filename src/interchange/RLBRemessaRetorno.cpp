@@ -11,15 +11,30 @@
 
 namespace {
 
+std::string CodigoDoBanco(const std::string& banco) { return Formatar(banco, 3, false, '0'); }
+
+// The bank class's operation, or null.
+const TMethodInfo* Operacao(const std::string& banco, const char* operacao) {
+  TClass cls = GetClass("TRLBanco" + CodigoDoBanco(banco));
+  return cls ? cls->MethodAddress(operacao) : nullptr;
+}
+
 void Chamar(TRLBRemessaRetorno& arquivo, const std::string& banco, const char* operacao,
             TStrings& linhas) {
-  std::string codigo = Formatar(banco, 3, false, '0');
-  TClass cls = GetClass("TRLBanco" + codigo);
-  const TMethodInfo* metodo = cls ? cls->MethodAddress(operacao) : nullptr;
-  if (!metodo) throw Exception(Format(slipstext::BancoIndisponivel, {codigo}));
+  const TMethodInfo* metodo = Operacao(banco, operacao);
+  if (!metodo) throw Exception(Format(slipstext::BancoIndisponivel, {CodigoDoBanco(banco)}));
   Variant args[] = {Variant(static_cast<const TObject*>(&arquivo)),
                     Variant(static_cast<const TObject*>(&linhas))};
   metodo->Invoke(nullptr, args);
+}
+
+// The bank's own writer of the layout where it publishes one (bank 033's CNAB 400 writer is
+// reached no other way), else GerarRemessa, which dispatches by the layout.
+const char* EscritorDoLayout(const std::string& banco, TLayoutArquivo layout) {
+  const char* nome = layout == laCNAB240   ? "GerarRemessaCNAB240"
+                     : layout == laCNAB400 ? "GerarRemessaCNAB400"
+                                           : nullptr;
+  return nome && Operacao(banco, nome) ? nome : "GerarRemessa";
 }
 
 // The lines of a remittance as the writers add them, going into a stream with CR LF after each;
@@ -79,9 +94,17 @@ void TRLBRemessaRetorno::GerarRemessa(const std::string& banco, TFonteTitulos& f
     TFonteTitulos*& Fonte;
     ~TFimDaFonte() { Fonte = nullptr; }
   } fim{FFonte};
+  const TLayoutArquivo pedido = Layout;
   SaveFileSafely(fileName, [&](TStream& destino) {
     TLinhasGravadas linhas(destino);
-    Chamar(*this, banco, "GerarRemessa", linhas);
+    Chamar(*this, banco, EscritorDoLayout(banco, pedido), linhas);
+    // A bank whose GerarRemessa writes one layout whatever is asked (399 writes CNAB 400) would
+    // leave a file of another layout than the one asked for under its name.
+    if (Layout != pedido) {
+      Layout = pedido;
+      throw Exception(Format(cnabtext::LayoutIndisponivel,
+                             {CodigoDoBanco(banco), EnumTypeInfo(pedido).Names()[pedido]}));
+    }
     linhas.Gravar();
   });
 }

@@ -121,8 +121,10 @@ public:
   void GerarRemessa(const std::string& banco);
   // Writes the remittance of the titles fonte hands out, in Layout by the rules of bank, into
   // the file fileName a line at a time, holding neither the titles nor the lines (Titulos and
-  // Linhas are not used). The file appears when complete: on an error there is none, and an
-  // earlier file of that name stays as it was.
+  // Linhas are not used). The bank's own writer of Layout is called where it publishes one; a
+  // bank that would write another layout raises cnabtext::LayoutIndisponivel instead. The file
+  // appears when complete: on an error there is none, and an earlier file of that name stays as
+  // it was.
   void GerarRemessa(const std::string& banco, TFonteTitulos& fonte, const std::string& fileName);
   // The source of titles while a remittance is written from one, else null.
   TFonteTitulos* Fonte() const { return FFonte; }

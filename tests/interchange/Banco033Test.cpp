@@ -19,7 +19,9 @@ TEST(Banco033, RemittanceIsAlwaysCnab240) {
   EXPECT_EQ(arquivo->Linhas.Get(1).substr(103, 40), "NAO RECEBER APOS 30 DIAS  COBRAR JUROS D");
 }
 
-TEST(Banco033, Cnab400DetailTooLongRaisesBeforeAnyLine) {
+// Like every writer, it adds each record as it is made: Linhas holds the header when the first
+// detail is refused.
+TEST(Banco033, Cnab400DetailTooLongRaisesAfterTheHeader) {
   auto arquivo = RemessaFixa("033", laCNAB400);
   arquivo->Linhas.Add("antes");
   Variant args[] = {Variant(static_cast<const TObject*>(arquivo.get())),
@@ -28,7 +30,8 @@ TEST(Banco033, Cnab400DetailTooLongRaisesBeforeAnyLine) {
               FindClass("TRLBanco033")->MethodAddress("GerarRemessaCNAB400")->Invoke(nullptr, args);
             }),
             "O registro detalhe do banco 033 no layout CNAB400 teria 446 caracteres em vez de 400");
-  EXPECT_EQ(arquivo->Linhas.Count(), 0);
+  ASSERT_EQ(arquivo->Linhas.Count(), 1);
+  EXPECT_EQ(arquivo->Linhas.Get(0).substr(0, 11), "01REMESSA01");
 }
 
 TEST(Banco033, ReturnLiquidationSetsCreditAndDownPaymentDates) {

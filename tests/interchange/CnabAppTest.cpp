@@ -13,6 +13,19 @@
 
 using namespace cnabtest;
 
+namespace {
+
+// The packet of three slips, made slips of bank, written into fileName.
+void GravarPacoteDoBanco(const std::string& banco, const std::string& fileName) {
+  std::ifstream in(std::string(QUELVIMO_TEST_DATA) + "/packets/slip-cnab001.xml", std::ios::binary);
+  std::string texto(std::istreambuf_iterator<char>(in), {});
+  for (size_t i = 0; (i = texto.find("Codigo_Banco=\"001\"", i)) != std::string::npos; ++i)
+    texto.replace(i, 18, "Codigo_Banco=\"" + banco + "\"");
+  std::ofstream(fileName, std::ios::binary) << texto;
+}
+
+}  // namespace
+
 TEST(CnabApp, GerarWritesThePacketsTitlesAndLerPrintsOneLinePerTitle) {
   // A folder of the test's own: another run of the suite may be writing beside it.
   const TScratchFolder pasta;
@@ -88,21 +101,12 @@ TEST(CnabApp, EveryBankCodeWritesAndReads) {
                         {"409", {{400, 5}}, 400},
                         {"356", {{400, 5}}, 400},
                         {"275", {{400, 5}}, 400}};
-  std::string modelo;
-  {
-    std::ifstream in(std::string(QUELVIMO_TEST_DATA) + "/packets/slip-cnab001.xml",
-                     std::ios::binary);
-    modelo.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
   const TScratchFolder pasta;
   const std::string pacote = pasta.Path + "cnab_app_bancos.xml";
   const std::string arquivoLinhas = pasta.Path + "cnab_app_bancos.txt";
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.banco);
-    std::string texto = modelo;
-    for (size_t i = 0; (i = texto.find("Codigo_Banco=\"001\"", i)) != std::string::npos; ++i)
-      texto.replace(i, 18, std::string("Codigo_Banco=\"") + c.banco + "\"");
-    std::ofstream(pacote, std::ios::binary) << texto;
+    GravarPacoteDoBanco(c.banco, pacote);
     for (const auto& [largura, quantas] : c.remessas) {
       int status = -1;
       std::string saida =
@@ -135,4 +139,29 @@ TEST(CnabApp, EveryBankCodeWritesAndReads) {
   }
   std::remove(pacote.c_str());
   std::remove(arquivoLinhas.c_str());
+}
+
+// Asked for a layout the bank does not write, the tool says so and writes nothing, where the
+// bank's GerarRemessa would have written its other layout under the name asked for.
+TEST(CnabApp, GerarRefusesALayoutTheBankDoesNotWrite) {
+  const TScratchFolder pasta;
+  const std::string pacote = pasta.Path + "cnab_app_recusa.xml";
+  const std::string remessa = pasta.Path + "cnab_app_recusa.rem";
+  const std::pair<const char*, std::string> casos[] = {
+      {"033 400",
+       "O registro detalhe do banco 033 no layout CNAB400 teria 446 caracteres em vez de 400\n"},
+      {"399 240",
+       "A gera\xC3\xA7\xC3\xA3o de arquivo de remessa para o banco 399 n\xC3\xA3o est\xC3\xA1 "
+       "dispon\xC3\xADvel para o layout laCNAB240\n"}};
+  for (const auto& [pedido, mensagem] : casos) {
+    SCOPED_TRACE(pedido);
+    GravarPacoteDoBanco(std::string(pedido, 3), pacote);
+    int status = -1;
+    EXPECT_EQ(RunTool(std::string(QUELVIMO_CNAB_APP) + " gerar " + pedido + " " + pacote + " " +
+                          remessa + " 2>&1",
+                      status),
+              mensagem);
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(std::ifstream(remessa).good());
+  }
 }

@@ -291,8 +291,9 @@ std::string Conteudo(const std::string& nome) {
 }  // namespace
 
 // Written into a file from a source of titles, a remittance is byte for byte the one written
-// into Linhas and saved, for every bank and layout; a title refused halfway, or no title at all,
-// leaves no new file and an earlier one as it was.
+// into Linhas and saved, for every bank and layout; a title refused halfway, no title at all, or
+// a layout the bank does not write (bank 399's GerarRemessa would write CNAB 400, bank 033's
+// CNAB 400 detail is longer than a record) leaves no new file and an earlier one as it was.
 TEST(CnabFrame, RemittanceWrittenFromASourceIsTheSavedOne) {
   TRelogioCNAB relogio;
   const TScratchFolder pasta;
@@ -317,17 +318,30 @@ TEST(CnabFrame, RemittanceWrittenFromASourceIsTheSavedOne) {
   std::ofstream(gravado, std::ios::binary) << "antes";
   auto outroCedente = RemessaFixa("341", laCNAB400, 3);
   outroCedente->Titulos.back()->Cedente()->ContaBancaria()->CodigoAgencia = "9999";
-  auto semTitulos = RemessaFixa("341", laCNAB400, 0);
-  const std::pair<TRLBRemessaRetorno*, std::string> recusas[] = {
-      {outroCedente.get(),
-       Format(cnabtext::TituloOutroCedente, {outroCedente->Titulos.back()->NossoNumero, "1234",
-                                             "12345", "1234567"})},
-      {semTitulos.get(), cnabtext::SemTitulos}};
-  for (const auto& [arquivo, mensagem] : recusas) {
-    TFonteLista fonte(arquivo->Titulos);
-    EXPECT_EQ(MessageOf<Exception>([&] { arquivo->GerarRemessa("341", fonte, gravado); }),
-              mensagem);
+  const std::string deOutroCedente =
+      Format(cnabtext::TituloOutroCedente,
+             {outroCedente->Titulos.back()->NossoNumero, "1234", "12345", "1234567"});
+  struct TRecusa {
+    const char* Banco;
+    std::unique_ptr<TRLBRemessaRetorno> Arquivo;
+    std::string Mensagem;
+  };
+  TRecusa recusas[] = {
+      {"341", std::move(outroCedente), deOutroCedente},
+      {"341", RemessaFixa("341", laCNAB400, 0), cnabtext::SemTitulos},
+      {"399", RemessaFixa("399", laCNAB240, 3),
+       Format(cnabtext::LayoutIndisponivel, {"399", "laCNAB240"})},
+      {"033", RemessaFixa("033", laCNAB400, 3),
+       "O registro detalhe do banco 033 no layout CNAB400 teria 446 caracteres em vez de 400"}};
+  for (const TRecusa& recusa : recusas) {
+    SCOPED_TRACE(recusa.Mensagem);
+    TRLBRemessaRetorno& arquivo = *recusa.Arquivo;
+    const TLayoutArquivo layout = arquivo.Layout;
+    TFonteLista fonte(arquivo.Titulos);
+    EXPECT_EQ(MessageOf<Exception>([&] { arquivo.GerarRemessa(recusa.Banco, fonte, gravado); }),
+              recusa.Mensagem);
     EXPECT_EQ(Conteudo(gravado), "antes");
+    EXPECT_EQ(arquivo.Layout, layout);
   }
   std::remove(salvo.c_str());
   std::remove(gravado.c_str());

@@ -67,9 +67,21 @@ size_t SingleByteOffset(std::string_view utf8, size_t offset) {
   return characters;
 }
 
-bool HasUtf16Or32Mark(std::string_view bytes) {
-  return StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF") ||
-         StartsWith(bytes, std::string_view("\0\0\xFE\xFF", 4));
+// A packet in UTF-16 or UTF-32, known by its byte order mark.
+struct TWideForm {
+  size_t UnitBytes = 0;  // 0: the packet is not wide
+  bool BigEndian = false;
+  size_t MarkBytes = 0;
+  const char* Name = "";
+};
+
+TWideForm WideFormOf(std::string_view bytes) {
+  // UTF-32LE's mark begins with UTF-16LE's: it is tried first.
+  if (StartsWith(bytes, std::string_view("\xFF\xFE\0\0", 4))) return {4, false, 4, "UTF-32"};
+  if (StartsWith(bytes, std::string_view("\0\0\xFE\xFF", 4))) return {4, true, 4, "UTF-32"};
+  if (StartsWith(bytes, "\xFF\xFE")) return {2, false, 2, "UTF-16"};
+  if (StartsWith(bytes, "\xFE\xFF")) return {2, true, 2, "UTF-16"};
+  return {};
 }
 
 // "hh:nn:ss" followed by nothing, by three digits of milliseconds, or by "." and one to three
@@ -171,8 +183,10 @@ const char* ParserText(pugi::xml_parse_status status) {
 class TPacketBytes {
 public:
   virtual ~TPacketBytes() = default;
-  // Up to count bytes from offset on; fewer at the end.
+  // Up to count bytes from offset on; fewer at the end, and none past it.
   virtual size_t ReadAt(uint64_t offset, char* to, size_t count) = 0;
+  // The packet's own byte of an offset in what ReadAt gives, for messages.
+  virtual uint64_t PacketOffset(uint64_t offset) { return offset; }
 };
 
 class TMemoryBytes final : public TPacketBytes {
@@ -200,6 +214,118 @@ public:
 
 private:
   TFileStream FStream;
+};
+
+// A wide packet as the UTF-8 text it holds, decoded as the scanner reads it, so that reading one
+// holds no more than reading a UTF-8 packet. The text is decoded in blocks of about BlockBytes;
+// where each block starts in the packet is noted as the first pass reaches it, so that a record
+// read again is decoded from its block's start, and the block last decoded is kept for the
+// records that follow in it.
+class TWideBytes final : public TPacketBytes {
+public:
+  TWideBytes(std::unique_ptr<TPacketBytes> wide, const TWideForm& form, std::string_view source)
+      : FWide(std::move(wide)), FForm(form), FSource(source) {
+    FBlockStarts.push_back({0, form.MarkBytes});
+  }
+
+  size_t ReadAt(uint64_t offset, char* to, size_t count) override {
+    const size_t block = BlockOf(offset);
+    if (block != FBlock) Decode(block);
+    const uint64_t start = FBlockStarts[block].Text;
+    if (offset - start >= FText.size()) return 0;
+    count = std::min(count, size_t(FText.size() - (offset - start)));
+    std::memcpy(to, FText.data() + (offset - start), count);
+    return count;
+  }
+
+  uint64_t PacketOffset(uint64_t offset) override {
+    TPosition at = FBlockStarts[BlockOf(offset)];
+    std::string character;
+    while (at.Text < offset) {
+      character.clear();
+      if (!Next(at, character)) break;
+    }
+    return at.Wide;
+  }
+
+private:
+  static constexpr size_t BlockBytes = size_t(64) * 1024;
+
+  struct TPosition {
+    uint64_t Text;  // in the UTF-8 text
+    uint64_t Wide;  // in the packet
+  };
+
+  size_t BlockOf(uint64_t offset) const {
+    auto after =
+        std::upper_bound(FBlockStarts.begin(), FBlockStarts.end(), offset,
+                         [](uint64_t text, const TPosition& start) { return text < start.Text; });
+    return size_t(after - FBlockStarts.begin()) - 1;
+  }
+
+  // A block ends at the first character's end at or past BlockBytes of text, so that decoding
+  // it again ends where the next block was noted to start.
+  void Decode(size_t block) {
+    FBlock = SIZE_MAX;
+    FText.clear();
+    TPosition at = FBlockStarts[block];
+    while (FText.size() < BlockBytes && Next(at, FText)) continue;
+    if (block + 1 == FBlockStarts.size() && FText.size() >= BlockBytes) FBlockStarts.push_back(at);
+    FBlock = block;
+  }
+
+  // Appends the character at to utf8, moving at past it; false at the packet's end.
+  bool Next(TPosition& at, std::string& utf8) {
+    uint32_t code;
+    if (!Unit(at.Wide, code)) return false;
+    uint64_t next = at.Wide + FForm.UnitBytes;
+    if (FForm.UnitBytes == 2 && code >= 0xD800 && code <= 0xDBFF) {
+      uint32_t low;
+      if (!Unit(next, low) || low < 0xDC00 || low > 0xDFFF) NoCharacter(at.Wide);
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+      next += 2;
+    } else if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+      NoCharacter(at.Wide);
+    }
+    const size_t before = utf8.size();
+    AppendUtf8(utf8, char32_t(code));
+    at = {at.Text + (utf8.size() - before), next};
+    return true;
+  }
+
+  // The code unit at the packet's byte at; false at the packet's end.
+  bool Unit(uint64_t at, uint32_t& unit) {
+    if (at < FChunkStart || at + FForm.UnitBytes > FChunkStart + FChunk.size()) {
+      FChunkStart = at;
+      FChunk.resize(ChunkBytes);
+      FChunk.resize(FWide->ReadAt(at, FChunk.data(), ChunkBytes));
+      if (FChunk.empty()) return false;
+      if (FChunk.size() < FForm.UnitBytes) NoCharacter(at);
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(FChunk.data() + (at - FChunkStart));
+    unit = 0;
+    for (size_t i = 0; i < FForm.UnitBytes; ++i) {
+      const size_t byte = FForm.BigEndian ? i : FForm.UnitBytes - 1 - i;
+      unit = unit << 8 | bytes[byte];
+    }
+    return true;
+  }
+
+  [[noreturn]] void NoCharacter(uint64_t at) const {
+    char byte = 0;
+    FWide->ReadAt(at, &byte, 1);
+    throw EDatabaseError(Format(datatext::PacketBadEncoding,
+                                {FSource, FForm.Name, int64_t(at), int((unsigned char)byte)}));
+  }
+
+  std::unique_ptr<TPacketBytes> FWide;
+  TWideForm FForm;
+  std::string FSource;
+  std::vector<TPosition> FBlockStarts;
+  size_t FBlock = SIZE_MAX;
+  std::string FText;
+  uint64_t FChunkStart = 0;
+  std::string FChunk;
 };
 
 // A window on the packet's bytes from a position on, read in chunks as the scanner asks for
@@ -267,7 +393,6 @@ public:
 
 private:
   void ReadDeclaration();
-  void ConvertWideText();
   bool ReadRootTag();
   void ReadRootChildren();
   void ReadRecords();
@@ -329,12 +454,18 @@ void TDataPacketReader::TScanner::Open() {
     for (size_t record = 0; record < RecordStarts.size(); ++record) Record(record);
 }
 
-// pugixml reads UTF-8 and the Unicode encodings by their marks; any other declared encoding is
-// brought to UTF-8 through ANSI, a piece at a time, which is where its text ends up anyway.
+// A wide packet is read as the UTF-8 text it holds, whatever its declaration says; any other
+// declared encoding than UTF-8 is brought to UTF-8 through ANSI, a piece at a time, which is
+// where its text ends up anyway.
 void TDataPacketReader::TScanner::ReadDeclaration() {
   FWindow.Has(ChunkBytes - 1);
   const std::string_view head = FWindow.View(FWindow.Available());
-  if (HasUtf16Or32Mark(head)) return ConvertWideText();
+  const TWideForm wide = WideFormOf(head);
+  if (wide.UnitBytes > 0) {
+    FBytes = std::make_unique<TWideBytes>(std::move(FBytes), wide, FSource);
+    FWindow.Reset(*FBytes, 0);
+    return;
+  }
   const std::string declared(DeclaredEncoding(head));
   if (declared.empty()) return;
   FEncodingName = declared;
@@ -344,31 +475,6 @@ void TDataPacketReader::TScanner::ReadDeclaration() {
     throw EDatabaseError(Format(datatext::PacketUnknownEncoding, {FSource, declared}));
   }
   FEncoding = declared;
-}
-
-// Wide text is parsed whole by pugixml and read on as UTF-8: such packets come from other
-// programs than the slip job's and are small.
-void TDataPacketReader::TScanner::ConvertWideText() {
-  std::string bytes;
-  for (size_t read = 1; read > 0;) {
-    const size_t kept = bytes.size();
-    bytes.resize(kept + ChunkBytes);
-    read = FBytes->ReadAt(kept, bytes.data() + kept, ChunkBytes);
-    bytes.resize(kept + read);
-  }
-  pugi::xml_document document;
-  pugi::xml_parse_result result =
-      document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
-  if (!result) NotWellFormed(result.description(), uint64_t(result.offset));
-  struct TWriter : pugi::xml_writer {
-    std::string Text;
-    void write(const void* data, size_t size) override {
-      Text.append(static_cast<const char*>(data), size);
-    }
-  } writer;
-  document.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-  FBytes = std::make_unique<TMemoryBytes>(std::move(writer.Text));
-  FWindow.Reset(*FBytes, 0);
 }
 
 // Passes over what comes before the root; false when the root is an empty element.
@@ -634,13 +740,14 @@ pugi::xml_node TDataPacketReader::TScanner::Parse(std::string_view piece, uint64
 }
 
 void TDataPacketReader::TScanner::NotWellFormed(const char* description, uint64_t offset) const {
-  throw EDatabaseError(
-      Format(datatext::PacketNotWellFormed, {FSource, description, int64_t(offset)}));
+  throw EDatabaseError(Format(datatext::PacketNotWellFormed,
+                              {FSource, description, int64_t(FBytes->PacketOffset(offset))}));
 }
 
 void TDataPacketReader::TScanner::TooLarge() const {
-  throw EDatabaseError(Format(datatext::PacketElementTooLarge,
-                              {FSource, int64_t(FWindow.Offset()), int64_t(MaxElementBytes)}));
+  throw EDatabaseError(
+      Format(datatext::PacketElementTooLarge,
+             {FSource, int64_t(FBytes->PacketOffset(FWindow.Offset())), int64_t(MaxElementBytes)}));
 }
 
 // ---- fields and values ----

@@ -254,24 +254,6 @@ char32_t DecodeUtf16(std::u16string_view w, size_t& i) {
 
 size_t Utf8Length(char32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
-}
-
 char CodePointToAnsi(char32_t cp) {
   int c = WideToCp1252(cp);
   return c >= 0 ? char(c) : '?';
@@ -293,6 +275,24 @@ bool IsAscii(std::string_view text) {
 
 }  // namespace rtlcp
 }  // namespace
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xC0 | (cp >> 6));
+    out += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += char(0xE0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xF0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3F));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  }
+}
 
 char16_t AnsiCharToWide(unsigned char c) { return rtlcp::Cp1252ToWide(c); }
 
@@ -335,7 +335,7 @@ std::string WideToUtf8(std::u16string_view wide) {
   for (size_t i = 0; i < wide.size();) length += rtlcp::Utf8Length(rtlcp::DecodeUtf16(wide, i));
   std::string out;
   out.reserve(length);
-  for (size_t i = 0; i < wide.size();) rtlcp::AppendUtf8(out, rtlcp::DecodeUtf16(wide, i));
+  for (size_t i = 0; i < wide.size();) AppendUtf8(out, rtlcp::DecodeUtf16(wide, i));
   return out;
 }
 
@@ -344,7 +344,7 @@ std::string AnsiToUtf8(std::string_view ansi) {
   for (char c : ansi) length += rtlcp::Utf8Length(rtlcp::Cp1252ToWide((unsigned char)c));
   std::string out;
   out.reserve(length);
-  for (char c : ansi) rtlcp::AppendUtf8(out, rtlcp::Cp1252ToWide((unsigned char)c));
+  for (char c : ansi) AppendUtf8(out, rtlcp::Cp1252ToWide((unsigned char)c));
   return out;
 }
 

@@ -21,6 +21,8 @@ std::string Utf8ToAnsi(std::string_view utf8);
 // The offset of the first byte of utf8 that belongs to no well-formed UTF-8 sequence (overlong
 // forms, surrogates and values past U+10FFFF included), or npos when all of it is UTF-8.
 size_t InvalidUtf8Offset(std::string_view utf8);
+// Appends the UTF-8 form of a code point (at most U+10FFFF, no surrogate).
+void AppendUtf8(std::string& utf8, char32_t codePoint);
 
 // ANSI <-> OEM code page 850, byte for byte (the length never changes). Characters present in
 // both convert exactly; an ANSI character 850 lacks takes its best fit (typographic quotes,

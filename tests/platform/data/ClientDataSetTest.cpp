@@ -214,7 +214,9 @@ TEST_F(ClientDataSetTest, BrowsingFilteringAndBookmarksOverDefaultFields) {
 }
 
 // 100,001 slips (more values than a packet once could hold in memory) are a normal packet: each
-// record is there in turn, forwards and back.
+// record is there in turn, forwards and back, in UTF-8 as in UTF-16, which is decoded as it is
+// read (its payer names have characters of two, three and four UTF-8 bytes, so that many of the
+// blocks it is decoded in end inside a character).
 TEST_F(ClientDataSetTest, LargePacketsAreReadRecordByRecord) {
   DeclareSlipFields();
   const std::string slip = ReadAll(Fixture("slip42.xml"));
@@ -222,22 +224,32 @@ TEST_F(ClientDataSetTest, LargePacketsAreReadRecordByRecord) {
   const int count = 100001;
   std::string packet = slip.substr(0, rows);
   for (int i = 1; i <= count; ++i)
-    packet += "<ROW Numero_Docum=\"" + std::to_string(i) + "\" Valor_Docum=\"" +
-              std::to_string(i) + ".5\"/>\n";
-  ds->LoadFromFile(WriteTemp(packet + slip.substr(slip.find("</ROWDATA>"))));
-  ASSERT_EQ(ds->RecordCount(), count);
-  int expected = 0;
-  for (ds->First(); !ds->Eof(); ds->Next()) {
-    if (Text("Numero_Docum") != std::to_string(++expected)) break;
+    packet += "<ROW Numero_Docum=\"" + std::to_string(i) + "\" Valor_Docum=\"" + std::to_string(i) +
+              ".5\" Nome_Sacado=\"Jo\xC3\xA3o \xE2\x82\xAC\xF0\x9D\x84\x9E" + std::to_string(i) +
+              "\"/>\n";
+  packet += slip.substr(slip.find("</ROWDATA>"));
+  for (const bool utf16 : {false, true}) {
+    SCOPED_TRACE(utf16 ? "UTF-16" : "UTF-8");
+    ds->LoadFromFile(WriteTemp(utf16 ? WideText(packet, 2, false) : packet));
+    ASSERT_EQ(ds->RecordCount(), count);
+    int expected = 0;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      ++expected;
+      if (Text("Numero_Docum") != std::to_string(expected) ||
+          Text("Nome_Sacado") != "Jo\xE3o \x80?" + std::to_string(expected)) {
+        break;
+      }
+    }
+    EXPECT_EQ(expected, count);
+    ds->Last();
+    EXPECT_EQ(ds->RecNo(), count);
+    EXPECT_EQ(ds->FieldByName("Valor_Docum").AsFloat(), count + 0.5);
+    ds->Prior();
+    EXPECT_EQ(Text("Numero_Docum"), std::to_string(count - 1));
+    ds->SetRecNo(2);
+    EXPECT_EQ(Text("Nome_Sacado"), "Jo\xE3o \x80?2");
+    ds->Close();
   }
-  EXPECT_EQ(expected, count);
-  ds->Last();
-  EXPECT_EQ(ds->RecNo(), count);
-  EXPECT_EQ(ds->FieldByName("Valor_Docum").AsFloat(), count + 0.5);
-  ds->Prior();
-  EXPECT_EQ(Text("Numero_Docum"), std::to_string(count - 1));
-  ds->SetRecNo(2);
-  EXPECT_EQ(Text("Numero_Docum"), "2");
 }
 
 TEST_F(ClientDataSetTest, OpenErrorsNameTheFile) {

@@ -9,6 +9,7 @@
 #include "platform/data/DataPacket.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
@@ -34,6 +35,16 @@ TReadPacket ReadThrough(TDataPacketReader& reader) {
 
 TReadPacket Read(const std::string& bytes) {
   return ReadThrough(*TDataPacketReader::FromBytes(bytes, "p.xml"));
+}
+
+// The byte a well-formedness error of a damaged packet names.
+std::string ErrorByte(const std::string& bytes) {
+  try {
+    Read(bytes);
+  } catch (const EDatabaseError& e) {
+    return e.Message().substr(e.Message().rfind(" at byte ") + 9);
+  }
+  return "none: the packet was read";
 }
 
 TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0, int ms = 0) {
@@ -216,13 +227,60 @@ TEST(DataPacketTest, DeclaredEncodingsAndEntitiesBecomeAnsi) {
   EXPECT_EQ(value("", "\xE2\x82\xAC \xC3\xA7 &#x4E2D;"), "\x80 \xE7 ?");
   EXPECT_EQ(value("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "a\xC3\xA7"), "a\xE7");
 
-  std::u16string wide = Utf8ToWide(Packet(field, "<ROW S=\"a\xC3\xA7\xC3\xA3o\"/>", ""));
-  std::string utf16 = "\xFF\xFE";
-  for (char16_t c : wide) {
-    utf16 += char(c & 0xFF);
-    utf16 += char(c >> 8);
-  }
+  const std::string utf16 =
+      WideText(Packet(field, "<ROW S=\"a\xC3\xA7\xC3\xA3o\"/>", ""), 2, false);
   EXPECT_EQ(Read(utf16).Rows[0][0].AsString(), "a\xE7\xE3o");
+}
+
+// A UTF-16 or UTF-32 packet reads as its UTF-8 text would, whatever its declaration says; a code
+// unit that is no character fails the packet at its own byte, and so does an error of the XML.
+TEST(DataPacketTest, WidePacketsReadAsTheirUtf8Text) {
+  const char* field = R"(<FIELD attrname="S" fieldtype="string" WIDTH="20"/>)";
+  const std::string text =
+      Packet(field, "<ROW S=\"a\xC3\xA7\xE2\x82\xAC\xF0\x9D\x84\x9E&amp;\"/><ROW S=\"#\"/>",
+             R"(<?xml version="1.0" encoding="UTF-16"?>)");
+  const std::string broken = Packet(field, "<ROW S=\"a\" <");
+  struct TForm {
+    size_t UnitBytes;
+    bool BigEndian;
+    const char* Name;
+  };
+  for (const TForm& form : {TForm{2, false, "UTF-16"}, TForm{2, true, "UTF-16"},
+                            TForm{4, false, "UTF-32"}, TForm{4, true, "UTF-32"}}) {
+    SCOPED_TRACE(std::to_string(form.UnitBytes) + (form.BigEndian ? " BE" : " LE"));
+    const size_t unit = form.UnitBytes;
+    const std::string bytes = WideText(text, unit, form.BigEndian);
+    TReadPacket packet = Read(bytes);
+    ASSERT_EQ(packet.Rows.size(), 2u);
+    EXPECT_EQ(packet.Rows[0][0].AsString(), "a\xE7\x80?&");
+    EXPECT_EQ(packet.Rows[1][0].AsString(), "#");
+
+    // Where the second row's "#" is, counted back from the end: the text after it is ASCII.
+    const size_t mark = bytes.size() - unit * (text.size() - text.rfind('#'));
+    auto with = [&](uint32_t code, uint32_t next) {
+      std::string damaged = bytes;
+      for (size_t i = 0; i < unit; ++i) {
+        const size_t shift = 8 * (form.BigEndian ? unit - 1 - i : i);
+        damaged[mark + i] = char((code >> shift) & 0xFF);
+        damaged[mark + unit + i] = char((next >> shift) & 0xFF);
+      }
+      return damaged;
+    };
+    auto noCharacter = [&](size_t at, const std::string& damaged) {
+      return "Data packet p.xml is not valid " + std::string(form.Name) + ": byte " +
+             std::to_string(at) + " (0x" + Format("%.2X", {int((unsigned char)damaged[at])}) +
+             ") is no character of it";
+    };
+    std::vector<std::string> damages = {with(0xDC00, '"'), bytes.substr(0, bytes.size() - 1)};
+    damages.push_back(unit == 2 ? with(0xD800, '"') : with(0x110000, '"'));
+    for (const std::string& damaged : damages) {
+      const size_t at = damaged.size() < bytes.size() ? bytes.size() - unit : mark;
+      ExpectRaises<EDatabaseError>([&] { Read(damaged); }, noCharacter(at, damaged));
+    }
+    const size_t plainAt = std::stoul(ErrorByte(broken));
+    EXPECT_EQ(ErrorByte(WideText(broken, unit, form.BigEndian)),
+              std::to_string(unit + unit * plainAt));
+  }
 }
 
 // A file's packet is parsed in its own buffer; values, entities, encodings and the byte an
@@ -234,6 +292,8 @@ TEST(DataPacketTest, FilePacketsReadAsTheirBytes) {
       Packet(field, "<ROW S=\"Jo\xE3o\"/>", R"(<?xml version="1.0" encoding="ISO-8859-1"?>)"),
       Packet(field, "<ROW S=\"\xC3\xA7\xC3\xA7\" <"),
       Packet(field, "<ROW S=\"\xE7\xE7\" <", R"(<?xml version="1.0" encoding="ISO-8859-1"?>)"),
+      WideText(Packet(field, "<ROW S=\"\xC3\xA7\"/><ROW S=\"\xF0\x9D\x84\x9E\"/>"), 2, true),
+      WideText(Packet(field, "<ROW S=\"\xC3\xA7\" <"), 4, false),
   };
   const std::string name = CreateTempFile(GetTempDir(), "pkt", ".xml");
   for (const std::string& bytes : cases) {

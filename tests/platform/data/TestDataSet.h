@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/SysStrings.h"
 
 // Runs action and checks that it raises E with exactly message.
@@ -23,6 +26,24 @@ void ExpectRaises(F action, const std::string& message) {
   } catch (const E& e) {
     EXPECT_EQ(e.Message(), message);
   }
+}
+
+// UTF-8 text in UTF-16 or UTF-32 (unitBytes 2 or 4), after its byte order mark.
+inline std::string WideText(std::string_view utf8, size_t unitBytes, bool bigEndian) {
+  std::string bytes;
+  auto unit = [&](uint32_t code) {
+    for (size_t i = 0; i < unitBytes; ++i)
+      bytes += char((code >> (8 * (bigEndian ? unitBytes - 1 - i : i))) & 0xFF);
+  };
+  unit(0xFEFF);
+  const std::u16string wide = Utf8ToWide(utf8);
+  for (size_t i = 0; i < wide.size(); ++i) {
+    uint32_t code = wide[i];
+    if (unitBytes == 4 && code >= 0xD800 && code <= 0xDBFF)
+      code = 0x10000 + ((code - 0xD800) << 10) + (wide[++i] - 0xDC00);
+    unit(code);
+  }
+  return bytes;
 }
 
 struct TTestColumn {

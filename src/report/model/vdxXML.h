@@ -110,6 +110,8 @@ public:
 
 private:
   bool ReadItem(TvdxXMLItem& item, bool loadAll, int depth);
+  // False at the end of the data; otherwise the buffer holds at least one unread byte.
+  bool FillBuffer();
   bool NextByte(char& c);
   void ReadTagText(std::string& text);
   void SkipComment();
@@ -120,6 +122,8 @@ private:
   int FBufEnd = 0;
   int64_t FPosition = 0;
   int64_t FSize = 0;
+  std::string FTagText;
+  std::unique_ptr<TvdxXMLItem> FSpareItem;
 };
 
 // Writes items as text, indented by 2 blanks a level with CR LF line ends, or as one line.
@@ -136,6 +140,9 @@ public:
   void FlushBuffer();
 
 private:
+  // Ends the line in the buffer and writes the buffer out once it is full.
+  void EndLine();
+
   TStream& FStream;
   bool FIndent;
   TvdxXMLDocument* FDocument;

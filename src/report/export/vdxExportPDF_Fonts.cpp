@@ -73,7 +73,7 @@ TvdxPDFGlyphRun TvdxPDFFont::ShapeRun(std::u16string_view text, bool rightToLeft
   FClusterTaken.assign(text.size() + 1, 0);
 
   TvdxPDFGlyphRun run;
-  run.Glyphs.reserve(shaped.size());
+  run.GlyphCount = shaped.size();
   run.Shown.reserve(shaped.size() * 4 + 2);
   run.Shown += '<';
   for (const TShapedGlyph& glyph : shaped) {
@@ -95,7 +95,6 @@ TvdxPDFGlyphRun TvdxPDFFont::ShapeRun(std::u16string_view text, bool rightToLeft
         chars.assign(text.substr(cluster, end - cluster));
       }
     }
-    run.Glyphs.push_back(glyph.Glyph);
     run.Width += FWidths[size_t(slot)];
     AppendHex4(run.Shown, glyph.Glyph);
   }

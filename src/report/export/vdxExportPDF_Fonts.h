@@ -13,11 +13,11 @@
 #include "platform/graphics/Fonts.h"
 #include "platform/graphics/GraphicsObjects.h"
 
-// Glyphs in the order they are shown, left to right, and their width in thousandths of an em;
-// Shown is the text-showing operation's operand, four upper-case hexadecimal digits per glyph in
-// angle brackets.
+// A shaped line: how many glyphs it shows and their width in thousandths of an em; Shown is the
+// text-showing operation's operand, the glyphs in the order they are shown, left to right, as
+// four upper-case hexadecimal digits each in angle brackets.
 struct TvdxPDFGlyphRun {
-  std::vector<std::uint16_t> Glyphs;
+  size_t GlyphCount = 0;
   int64_t Width = 0;
   std::string Shown;
 };

@@ -264,7 +264,7 @@ std::vector<TvdxPDFMemoLine> TvdxPDFExport::PlaceMemoLines(const TvdxCustomMemoV
           pdfFont.MapText(MapSymbolText(font.Name(), piece), memo.RTLReading);
       // The width the reader gives the glyphs, with the character spacing after each.
       const double width =
-          (double(run.Width) * size / 1000 + cs * double(run.Glyphs.size())) / PdfPointsPerPixel;
+          (double(run.Width) * size / 1000 + cs * double(run.GlyphCount)) / PdfPointsPerPixel;
       shown.emplace_back(run.Shown, width);
       tw += width;
     }

@@ -7,8 +7,9 @@
 // alternating with the peer (peers/report_job.py: python3-dbf reading the same tables and
 // python3-reportlab writing the same report), and prints rows per second, PDF size and peak
 // memory of both and the ratios; a run that fails is printed as failed and the others go on.
-// With a row count it runs that count alone and prints one line of figures. Run by hand; no test
-// asserts on it.
+// "compare ROWS TIMES" runs that row count alone, ours and the peer's in turn TIMES times, and
+// compares the best of each. With a row count it runs that count alone and prints one line of
+// figures. Run by hand; no test asserts on it.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ChildFigures.h"
@@ -230,39 +232,48 @@ fs::path NewFolder(const char* name) {
   return mkdtemp(pattern.data());
 }
 
-int Compare(const char* program) {
+// Each row count is run times over, ours and the peer's in turn, so that both meet the same load;
+// the ratios compare the best run of each.
+int Compare(const char* program, const std::vector<int>& counts, int times) {
   int status = 0;
   std::map<int, TFigures> ourRuns;
   std::printf("%-5s %7s %10s %10s %9s\n", "who", "rows", "rows/s", "PDF KiB", "peak MiB");
-  for (int rows : {10000, 100000, 1000000}) {
-    const fs::path folder = NewFolder("bench-report-job");
-    const std::optional<TFigures> ours = ChildFigures(
-        "'" + std::string(program) + "' " + std::to_string(rows) + " '" + folder.string() + "'",
-        "rows");
-    if (ours)
-      Print("ours", *ours), ourRuns[rows] = *ours;
-    else
-      status = 1, std::printf("ours  %7d failed\n", rows);
-    // The peer reads the same tables, written again since the job deleted them.
-    const fs::path inbox = folder / "inbox";
-    fs::create_directories(inbox);
-    const bool tables = WriteTables(inbox, rows, folder / "peer.pdf");
-    const std::optional<TFigures> peer =
-        !tables ? std::nullopt
-                : ChildFigures("/usr/bin/python3 " QUELVIMO_BENCH_PEERS_DIR "/report_job.py '" +
-                                   (inbox / "_rel1.dbf").string() + "' '" +
-                                   (inbox / "det1.dbf").string() + "' '" +
-                                   (folder / "peer.pdf").string() + "'",
-                               "rows");
-    if (peer)
-      Print("peer", *peer);
-    else
-      std::printf("peer  %7d failed\n", rows);
+  for (int rows : counts) {
+    std::optional<TFigures> ours;
+    std::optional<TFigures> peer;
+    for (int run = 0; run < times; ++run) {
+      const fs::path folder = NewFolder("bench-report-job");
+      const std::optional<TFigures> our = ChildFigures(
+          "'" + std::string(program) + "' " + std::to_string(rows) + " '" + folder.string() + "'",
+          "rows");
+      if (our)
+        Print("ours", *our);
+      else
+        status = 1, std::printf("ours  %7d failed\n", rows);
+      if (our && (!ours || Rate(*our) > Rate(*ours))) ours = our;
+      // The peer reads the same tables, written again since the job deleted them.
+      const fs::path inbox = folder / "inbox";
+      fs::create_directories(inbox);
+      const bool tables = WriteTables(inbox, rows, folder / "peer.pdf");
+      const std::optional<TFigures> their =
+          !tables ? std::nullopt
+                  : ChildFigures("/usr/bin/python3 " QUELVIMO_BENCH_PEERS_DIR "/report_job.py '" +
+                                     (inbox / "_rel1.dbf").string() + "' '" +
+                                     (inbox / "det1.dbf").string() + "' '" +
+                                     (folder / "peer.pdf").string() + "'",
+                                 "rows");
+      if (their)
+        Print("peer", *their);
+      else
+        std::printf("peer  %7d failed\n", rows);
+      if (their && (!peer || Rate(*their) > Rate(*peer))) peer = their;
+      fs::remove_all(folder);
+    }
+    if (ours) ourRuns[rows] = *ours;
     if (ours && peer)
-      std::printf("ours/peer: speed %.1f x (target 10 x), PDF bytes %.2f x, peak memory %.2f x\n",
-                  Rate(*ours) / Rate(*peer), ours->at("pdf") / peer->at("pdf"),
-                  PeakMiB(*ours) / PeakMiB(*peer));
-    fs::remove_all(folder);
+      std::printf("ours/peer%s: speed %.1f x (target 10 x), PDF bytes %.2f x, peak memory %.2f x\n",
+                  times > 1 ? " (best runs)" : "", Rate(*ours) / Rate(*peer),
+                  ours->at("pdf") / peer->at("pdf"), PeakMiB(*ours) / PeakMiB(*peer));
   }
   if (ourRuns.count(100000))
     std::printf("peak at 100,000 rows: %.1f MiB (target under 100)\n", PeakMiB(ourRuns[100000]));
@@ -272,7 +283,10 @@ int Compare(const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 1) return Compare(argv[0]);
+  if (argc == 1) return Compare(argv[0], {10000, 100000, 1000000}, 1);
+  if (std::string_view(argv[1]) == "compare" && argc > 2)
+    return Compare(argv[0], {std::max(1, std::atoi(argv[2]))},
+                   argc > 3 ? std::max(1, std::atoi(argv[3])) : 1);
   const fs::path root = argc > 2 ? fs::path(argv[2]) : NewFolder("bench-report-job");
   // The run itself lies between the start-up list and its teardown, as the service's does.
   StartUp();

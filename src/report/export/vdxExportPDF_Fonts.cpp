@@ -41,13 +41,6 @@ bool PdfPlainNameByte(unsigned char byte) {
 
 }  // namespace
 
-std::string GlyphHex(const std::vector<std::uint16_t>& glyphs) {
-  std::string hex;
-  hex.reserve(glyphs.size() * 4);
-  for (const std::uint16_t glyph : glyphs) AppendHex4(hex, glyph);
-  return hex;
-}
-
 TvdxPDFFont::TvdxPDFFont(const TFont& font, int index)
     : FName(font.Name()),
       FStyle(font.Style()),
@@ -62,25 +55,27 @@ bool TvdxPDFFont::SameFont(const TFont& font) const {
 const TvdxPDFGlyphRun& TvdxPDFFont::MapText(std::u16string_view text, bool rightToLeft) {
   // A bound on the kept runs, so that a report of ever new lines does not grow them unchecked.
   constexpr size_t KeptRuns = 4096;
-  FRunKey.assign(text);
-  FRunKey += rightToLeft ? u'R' : u'L';
-  if (const auto kept = FRuns.find(FRunKey); kept != FRuns.end()) return kept->second;
-  if (FRuns.size() >= KeptRuns) FRuns.clear();
-  return FRuns.emplace(FRunKey, ShapeRun(text, rightToLeft)).first->second;
+  TRunMap& runs = FRuns[rightToLeft ? 1 : 0];
+  if (const auto kept = runs.find(text); kept != runs.end()) return kept->second;
+  if (runs.size() >= KeptRuns) runs.clear();
+  return runs.emplace(std::u16string(text), ShapeRun(text, rightToLeft)).first->second;
 }
 
 TvdxPDFGlyphRun TvdxPDFFont::ShapeRun(std::u16string_view text, bool rightToLeft) {
   const std::vector<TShapedGlyph> shaped = FScaled.ShapeText(text, rightToLeft);
   // A cluster's characters run from its start to the next cluster's start.
-  std::vector<int> starts;
-  starts.reserve(shaped.size());
+  std::vector<int>& starts = FClusterStarts;
+  starts.clear();
   for (const TShapedGlyph& glyph : shaped) starts.push_back(glyph.Cluster);
-  std::sort(starts.begin(), starts.end());
+  // Left-to-right text comes in order already.
+  if (!std::is_sorted(starts.begin(), starts.end())) std::sort(starts.begin(), starts.end());
   starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-  std::vector<bool> clusterTaken(text.size() + 1, false);
+  FClusterTaken.assign(text.size() + 1, 0);
 
   TvdxPDFGlyphRun run;
-  run.Glyphs.reserve(shaped.size());
+  run.GlyphCount = shaped.size();
+  run.Shown.reserve(shaped.size() * 4 + 2);
+  run.Shown += '<';
   for (const TShapedGlyph& glyph : shaped) {
     if (glyph.Glyph >= FSlots.size()) FSlots.resize(size_t(glyph.Glyph) + 1, -1);
     int32_t& slot = FSlots[glyph.Glyph];
@@ -91,8 +86,8 @@ TvdxPDFGlyphRun TvdxPDFFont::ShapeRun(std::u16string_view text, bool rightToLeft
       FUnicodes.emplace_back();
     }
     const size_t cluster = size_t(std::clamp(glyph.Cluster, 0, int(text.size())));
-    if (!clusterTaken[cluster]) {
-      clusterTaken[cluster] = true;
+    if (!FClusterTaken[cluster]) {
+      FClusterTaken[cluster] = 1;
       std::u16string& chars = FUnicodes[size_t(slot)];
       if (chars.empty() && glyph.Glyph != 0) {
         const auto next = std::upper_bound(starts.begin(), starts.end(), int(cluster));
@@ -100,10 +95,10 @@ TvdxPDFGlyphRun TvdxPDFFont::ShapeRun(std::u16string_view text, bool rightToLeft
         chars.assign(text.substr(cluster, end - cluster));
       }
     }
-    run.Glyphs.push_back(glyph.Glyph);
     run.Width += FWidths[size_t(slot)];
+    AppendHex4(run.Shown, glyph.Glyph);
   }
-  run.Shown = "<" + GlyphHex(run.Glyphs) + ">";
+  run.Shown += '>';
   return run;
 }
 

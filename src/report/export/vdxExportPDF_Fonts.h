@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,10 +13,11 @@
 #include "platform/graphics/Fonts.h"
 #include "platform/graphics/GraphicsObjects.h"
 
-// Glyphs in the order they are shown, left to right, and their width in thousandths of an em;
-// Shown is the text-showing operation's operand, the glyphs' GlyphHex in angle brackets.
+// A shaped line: how many glyphs it shows and their width in thousandths of an em; Shown is the
+// text-showing operation's operand, the glyphs in the order they are shown, left to right, as
+// four upper-case hexadecimal digits each in angle brackets.
 struct TvdxPDFGlyphRun {
-  std::vector<std::uint16_t> Glyphs;
+  size_t GlyphCount = 0;
   int64_t Width = 0;
   std::string Shown;
 };
@@ -59,14 +61,20 @@ private:
   std::vector<std::u16string> FUnicodes;
   // Position of each glyph id in FGlyphs, -1 when not used yet.
   std::vector<int32_t> FSlots;
-  // The runs of lines met before, keyed by the line and a last character for the direction.
-  // Mapping a line again records nothing new, so a kept run stands for its mapping.
-  std::unordered_map<std::u16string, TvdxPDFGlyphRun> FRuns;
-  // The key being looked up, kept so that its room serves every line.
-  std::u16string FRunKey;
+  // Looks a kept line up by its text alone, so that a line met for the first time costs no copy.
+  struct TRunHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view text) const {
+      return std::hash<std::u16string_view>{}(text);
+    }
+  };
+  using TRunMap = std::unordered_map<std::u16string, TvdxPDFGlyphRun, TRunHash, std::equal_to<>>;
+  // The runs of lines met before, left to right and right to left. Mapping a line again records
+  // nothing new, so a kept run stands for its mapping.
+  TRunMap FRuns[2];
+  // Rooms kept from line to line for the shaping clusters' starts and the clusters recorded.
+  std::vector<int> FClusterStarts;
+  std::vector<char> FClusterTaken;
 
   TvdxPDFGlyphRun ShapeRun(std::u16string_view text, bool rightToLeft);
 };
-
-// Four upper-case hexadecimal digits per glyph.
-std::string GlyphHex(const std::vector<std::uint16_t>& glyphs);

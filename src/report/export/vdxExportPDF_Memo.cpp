@@ -261,10 +261,10 @@ std::vector<TvdxPDFMemoLine> TvdxPDFExport::PlaceMemoLines(const TvdxCustomMemoV
     double tw = 0;
     for (const std::u16string_view piece : pieces) {
       const TvdxPDFGlyphRun& run =
-          pdfFont.MapText(MapSymbolText(font.Name(), std::u16string(piece)), memo.RTLReading);
+          pdfFont.MapText(MapSymbolText(font.Name(), piece), memo.RTLReading);
       // The width the reader gives the glyphs, with the character spacing after each.
       const double width =
-          (double(run.Width) * size / 1000 + cs * double(run.Glyphs.size())) / PdfPointsPerPixel;
+          (double(run.Width) * size / 1000 + cs * double(run.GlyphCount)) / PdfPointsPerPixel;
       shown.emplace_back(run.Shown, width);
       tw += width;
     }

@@ -4,6 +4,7 @@
 #include "report/model/vdxXML.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
@@ -81,28 +82,81 @@ void AppendCodePoint(std::string& out, std::string_view digits) {
   }
 }
 
-// Where " NAME=\"" starts in " " + attrText (upper-cased as the locale does), or npos.
+// Where " NAME=\"" starts in " " + attrText (upper-cased as the locale does), or npos. Compared a
+// byte at a time: every property read of every loaded object asks, and copies of the attributes
+// for each question were a good part of reading pages back.
 size_t FindAttribute(std::string_view attrText, std::string_view name) {
-  const std::string haystack = AnsiUpperCase(" " + std::string(attrText));
-  return haystack.find(" " + AnsiUpperCase(name) + "=\"");
+  const size_t length = name.size() + 2;
+  const auto nameByte = [name](size_t k) { return k < name.size() ? name[k] : "=\""[k - name.size()]; };
+  for (size_t at = 0; at + length <= attrText.size(); ++at) {
+    if (at > 0 && AnsiUpperChar(attrText[at - 1]) != ' ') continue;
+    size_t k = 0;
+    while (k < length && AnsiUpperChar(attrText[at + k]) == AnsiUpperChar(nameByte(k))) ++k;
+    if (k == length) return at;
+  }
+  return std::string::npos;
 }
 
 // The writer puts the marker last, so only a marker at the end is one: an attribute of that
 // name elsewhere stays, and a save and load gives back the attributes exactly.
 void RemoveUnloadMarker(std::string& attrText, bool& found) {
-  const std::string lowered = AnsiLowerCase(" " + attrText);
-  found =
-      lowered.size() >= UnloadMarker.size() &&
-      lowered.compare(lowered.size() - UnloadMarker.size(), UnloadMarker.size(), UnloadMarker) == 0;
-  if (found) attrText.resize(attrText.size() - std::min(attrText.size(), UnloadMarker.size()));
+  // The marker is compared with the end of " " + attrText, lower-cased as the locale does.
+  const size_t length = UnloadMarker.size();
+  found = attrText.size() + 1 >= length;
+  for (size_t k = 0; found && k < length; ++k) {
+    const size_t back = length - k;  // counted from the end of " " + attrText
+    const char c = back <= attrText.size() ? attrText[attrText.size() - back] : ' ';
+    found = AnsiLowerChar(c) == UnloadMarker[k];
+  }
+  if (found) attrText.resize(attrText.size() - std::min(attrText.size(), length));
 }
 
 bool EndsWith(std::string_view s, char c) { return !s.empty() && s.back() == c; }
+
+// The items freed and kept for reuse, shared by every thread. Never destroyed, since documents
+// of static lifetime free their items at the very end.
+struct TItemPool {
+  static constexpr size_t Kept = 16384;
+  std::mutex Lock;
+  std::vector<void*> Free;
+  TItemPool() { Free.reserve(Kept); }
+};
+
+TItemPool& ItemPool() {
+  static TItemPool* const pool = new TItemPool;
+  return *pool;
+}
 
 }  // namespace xml_detail
 }  // namespace
 
 // ---- items
+
+void* TvdxXMLItem::operator new(size_t size) {
+  if (size == sizeof(TvdxXMLItem)) {
+    xml_detail::TItemPool& pool = xml_detail::ItemPool();
+    const std::lock_guard<std::mutex> lock(pool.Lock);
+    if (!pool.Free.empty()) {
+      void* item = pool.Free.back();
+      pool.Free.pop_back();
+      return item;
+    }
+  }
+  return ::operator new(size);
+}
+
+void TvdxXMLItem::operator delete(void* item, size_t size) noexcept {
+  if (size == sizeof(TvdxXMLItem)) {
+    xml_detail::TItemPool& pool = xml_detail::ItemPool();
+    const std::lock_guard<std::mutex> lock(pool.Lock);
+    // The room was reserved, so keeping an item never allocates.
+    if (pool.Free.size() < xml_detail::TItemPool::Kept) {
+      pool.Free.push_back(item);
+      return;
+    }
+  }
+  ::operator delete(item);
+}
 
 TvdxXMLItem::~TvdxXMLItem() {
   ClearChildren();
@@ -227,16 +281,18 @@ void TvdxXMLReader::SeekTo(int64_t position) {
   FBufPos = FBufEnd = 0;
 }
 
+bool TvdxXMLReader::FillBuffer() {
+  if (FBufPos < FBufEnd) return true;
+  if (FPosition >= FSize) return false;
+  FBufEnd = int(FStream.Read(FBuffer.get(), xml_detail::ReaderBufferSize));
+  FBufPos = 0;
+  if (FBufEnd > 0) return true;
+  FBufEnd = 0;
+  return false;
+}
+
 bool TvdxXMLReader::NextByte(char& c) {
-  if (FBufPos == FBufEnd) {
-    if (FPosition >= FSize) return false;
-    FBufEnd = int(FStream.Read(FBuffer.get(), xml_detail::ReaderBufferSize));
-    FBufPos = 0;
-    if (FBufEnd <= 0) {
-      FBufEnd = 0;
-      return false;
-    }
-  }
+  if (!FillBuffer()) return false;
   c = FBuffer[FBufPos++];
   ++FPosition;
   return true;
@@ -251,6 +307,8 @@ void TvdxXMLReader::SkipComment() {
   throw TvdxInvalidXMLException();
 }
 
+// The text between "<" and ">" goes over in runs up to the next bracket; the first three bytes
+// are taken alone, as they tell a comment.
 void TvdxXMLReader::ReadTagText(std::string& text) {
   for (bool comment = true; comment;) {
     text.clear();
@@ -260,10 +318,21 @@ void TvdxXMLReader::ReadTagText(std::string& text) {
       if (!NextByte(c)) return;
     } while (c != '<');
     for (;;) {
-      if (!NextByte(c)) throw TvdxInvalidXMLException();
-      if (c == '>') break;
-      if (c == '<') throw TvdxInvalidXMLException();
-      text += c;
+      if (!FillBuffer()) throw TvdxInvalidXMLException();
+      const char* begin = FBuffer.get() + FBufPos;
+      const size_t room = size_t(FBufEnd - FBufPos);
+      const size_t limit = text.size() < 3 ? std::min(room, 3 - text.size()) : room;
+      size_t run = 0;
+      while (run < limit && begin[run] != '>' && begin[run] != '<') ++run;
+      text.append(begin, run);
+      FBufPos += int(run);
+      FPosition += int64_t(run);
+      if (run < limit) {
+        // The bracket that ended the run.
+        ++FPosition;
+        if (FBuffer[FBufPos++] == '<') throw TvdxInvalidXMLException();
+        break;
+      }
       if (text == "!--") {
         SkipComment();
         comment = true;
@@ -290,11 +359,14 @@ bool TvdxXMLReader::ReadItemTree(TvdxXMLItem& item, bool loadAll) {
 
 bool TvdxXMLReader::ReadItem(TvdxXMLItem& item, bool loadAll, int depth) {
   const int64_t start = FPosition;
-  std::string text;
-  ReadTagText(text);
-  const size_t blank = text.find(' ');
-  item.TagName = text.substr(0, blank);
-  item.AttrText = blank == std::string::npos ? "" : text.substr(blank + 1);
+  // The tag's text is split before any child is read, so one room serves every tag.
+  ReadTagText(FTagText);
+  const size_t blank = FTagText.find(' ');
+  item.TagName.assign(FTagText, 0, blank);
+  if (blank == std::string::npos)
+    item.AttrText.clear();
+  else
+    item.AttrText.assign(FTagText, blank + 1);
   if (item.TagName.empty() || item.TagName[0] == '/') return false;
   if (depth > MaxXMLDepth) throw TvdxInvalidXMLException();
 
@@ -310,11 +382,18 @@ bool TvdxXMLReader::ReadItem(TvdxXMLItem& item, bool loadAll, int depth) {
   if (item.TagName.find('/') != std::string::npos) throw TvdxInvalidXMLException();
   if (!empty) {
     for (;;) {
-      TvdxXMLItem& child = item.Add();
-      if (ReadItem(child, loadAll, depth + 1)) continue;
-      const bool dataEnded = child.TagName.empty();
-      const bool matches = SameText(child.TagName, "/" + item.TagName);
-      delete &child;
+      // The item an end tag was read into serves the next element.
+      std::unique_ptr<TvdxXMLItem> child =
+          FSpareItem ? std::move(FSpareItem) : std::make_unique<TvdxXMLItem>();
+      if (ReadItem(*child, loadAll, depth + 1)) {
+        child->FParent = &item;
+        item.FItems.push_back(child.release());
+        continue;
+      }
+      const std::string_view end = child->TagName;
+      const bool dataEnded = end.empty();
+      const bool matches = !dataEnded && end[0] == '/' && SameText(end.substr(1), item.TagName);
+      FSpareItem = std::move(child);
       if (!dataEnded && !matches) throw TvdxInvalidXMLException();
       break;
     }
@@ -339,6 +418,10 @@ TvdxXMLWriter::TvdxXMLWriter(TStream& stream, bool indent, TvdxXMLDocument* docu
 
 void TvdxXMLWriter::WriteLine(std::string_view text) {
   FBuffer += text;
+  EndLine();
+}
+
+void TvdxXMLWriter::EndLine() {
   if (FIndent) FBuffer += "\r\n";
   if (FBuffer.size() > xml_detail::WriterFlushSize) FlushBuffer();
 }
@@ -351,26 +434,34 @@ void TvdxXMLWriter::FlushBuffer() {
 
 void TvdxXMLWriter::WriteProlog() { WriteLine(xml_detail::Prolog); }
 
+// Lines are built in the buffer itself: pages are written to the swap file and read back many
+// times in a job, and a string made for each line was a good part of it.
 void TvdxXMLWriter::WriteItemTree(TvdxXMLItem& item, int depth) {
   const bool readBack = FDocument && item.CanUnload && !item.IsLoaded();
   if (readBack) FDocument->SwapInItem(item);
-  const std::string indent = FIndent ? std::string(size_t(depth) * 2, ' ') : std::string();
-  std::string line = indent + "<" + item.TagName;
+  const size_t indent = FIndent ? size_t(depth) * 2 : 0;
+  FBuffer.append(indent, ' ');
+  FBuffer += '<';
+  FBuffer += item.TagName;
   if (!item.AttrText.empty() || item.CanUnload) {
-    if (item.AttrText.empty() || item.AttrText[0] != ' ') line += ' ';
-    line += item.AttrText;
+    if (item.AttrText.empty() || item.AttrText[0] != ' ') FBuffer += ' ';
+    FBuffer += item.AttrText;
     if (item.CanUnload)
-      line += item.AttrText.empty() ? xml_detail::UnloadMarker.substr(1) : xml_detail::UnloadMarker;
+      FBuffer += item.AttrText.empty() ? xml_detail::UnloadMarker.substr(1) : xml_detail::UnloadMarker;
   }
   // The reader drops one blank before ">" (not before "/>"), so attributes that end with a
   // blank get one more: without it a trailing unload marker or "/" would show, and change the
   // tree, when the file is read again.
-  if (item.Count() > 0 && xml_detail::EndsWith(line, ' ')) line += ' ';
-  line += item.Count() > 0 ? ">" : "/>";
-  WriteLine(line);
+  if (item.Count() > 0 && FBuffer.back() == ' ') FBuffer += ' ';
+  FBuffer += item.Count() > 0 ? ">" : "/>";
+  EndLine();
   if (item.Count() > 0) {
     for (int i = 0; i < item.Count(); ++i) WriteItemTree(item.Items(i), depth + 1);
-    WriteLine(indent + "</" + item.TagName + ">");
+    FBuffer.append(indent, ' ');
+    FBuffer += "</";
+    FBuffer += item.TagName;
+    FBuffer += '>';
+    EndLine();
   }
   if (readBack) item.ClearChildren();
 }

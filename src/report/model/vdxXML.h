@@ -37,6 +37,10 @@ public:
   TvdxXMLItem& operator=(const TvdxXMLItem&) = delete;
   // Frees the children and takes the item out of its parent's list.
   ~TvdxXMLItem();
+  // Items freed are kept for the next ones (up to a bound): a job builds, swaps out and reads
+  // back thousands with every page.
+  static void* operator new(size_t size);
+  static void operator delete(void* item, size_t size) noexcept;
 
   std::string TagName;
   // The attributes as they stand in the file: name="value" pairs, values escaped.
@@ -114,6 +118,8 @@ public:
 
 private:
   bool ReadItem(TvdxXMLItem& item, bool loadAll, int depth);
+  // False at the end of the data; otherwise the buffer holds at least one unread byte.
+  bool FillBuffer();
   bool NextByte(char& c);
   void ReadTagText(std::string& text);
   void SkipComment();
@@ -124,6 +130,8 @@ private:
   int FBufEnd = 0;
   int64_t FPosition = 0;
   int64_t FSize = 0;
+  std::string FTagText;
+  std::unique_ptr<TvdxXMLItem> FSpareItem;
 };
 
 // Writes items as text, indented by 2 blanks a level with CR LF line ends, or as one line.
@@ -140,6 +148,9 @@ public:
   void FlushBuffer();
 
 private:
+  // Ends the line in the buffer and writes the buffer out once it is full.
+  void EndLine();
+
   TStream& FStream;
   bool FIndent;
   TvdxXMLDocument* FDocument;

@@ -89,6 +89,8 @@ TEST(XMLDocument, ReaderAndAttributeCases) {
        "legacy r [ld=\"0\" ]\n  c []\n"},
       {"slash before a kept blank", "<?xml version=\"1.0\"?><r a/  ><c/></r>",
        "legacy r [a/ ]\n  c []\n"},
+      {"marker needs its blank", "<?xml version=\"1.0\"?><r><p xld=\"0\"/></r>",
+       "legacy r []\n  p [xld=\"0\"]\n"},
   };
   // What the reader accepts is written back as it was read.
   for (const Case& c : cases) {
@@ -113,9 +115,12 @@ TEST(XMLDocument, ReaderAndAttributeCases) {
   for (const Case& c : errors) EXPECT_EQ(LoadError(c.Input), c.Expected) << c.Name;
 
   TvdxXMLItem item;
-  item.AttrText = "xname=\"1\" Name=\"a&amp;b\"";
+  item.AttrText = "xname=\"1\" Name=\"a&amp;b\" A\xC7\xC3O=\"2\" e=\"3\" x=\"4\"";
   EXPECT_EQ(item.Prop("NAME"), "a&b");
   EXPECT_EQ(item.Prop("ame"), "");
+  EXPECT_EQ(item.Prop("a\xE7\xE3o"), "2");
+  EXPECT_EQ(item.Prop("e"), "3");
+  EXPECT_EQ(item.Prop("X"), "4");
   TvdxXMLItem fresh;
   fresh.SetProp("a", "1");
   EXPECT_EQ(fresh.AttrText, "a=\"1\"");
@@ -123,6 +128,25 @@ TEST(XMLDocument, ReaderAndAttributeCases) {
   fresh.SetProp("A", "x\"y");
   EXPECT_EQ(fresh.AttrText, "A=\"x&#34;y\" b=\"2\"");
   EXPECT_EQ(fresh.Prop("a"), "x\"y");
+}
+
+// The reader takes its input a buffer at a time: tags, comments and end tags that straddle a
+// buffer's end read as they do anywhere else.
+TEST(XMLDocument, TagsAcrossTheReadBuffer) {
+  const std::string prolog = "<?xml version=\"1.0\"?>";
+  const std::string longValue(9000, 'v');
+  for (size_t pad = 4080; pad <= 4100; ++pad) {
+    const std::string input = prolog + "<r>" + std::string(pad, ' ') + "<!-- c --><p a=\"" +
+                              longValue + "\" ld=\"0\"><c b=\"1\"/></p><q/></r>";
+    TvdxXMLDocument doc;
+    Load(doc, input);
+    EXPECT_EQ(Dump(doc.RootItem()),
+              "r []\n  p [a=\"" + longValue + "\"] unload\n    c [b=\"1\"]\n  q []\n")
+        << pad;
+    EXPECT_EQ(LoadError(prolog + "<r>" + std::string(pad, ' ') + "<p a=\"" + longValue + "<"),
+              "Invalid file format")
+        << pad;
+  }
 }
 
 TEST(XMLDocument, EscapingTable) {

@@ -113,6 +113,20 @@ void RemoveUnloadMarker(std::string& attrText, bool& found) {
 
 bool EndsWith(std::string_view s, char c) { return !s.empty() && s.back() == c; }
 
+// Under AddressSanitizer items come from the system allocator, which then catches an item used
+// after it was freed; a pool would hide that.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool PoolItems = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool PoolItems = false;
+#else
+constexpr bool PoolItems = true;
+#endif
+#else
+constexpr bool PoolItems = true;
+#endif
+
 // The items freed and kept for reuse, shared by every thread. Never destroyed, since documents
 // of static lifetime free their items at the very end.
 struct TItemPool {
@@ -133,7 +147,7 @@ TItemPool& ItemPool() {
 // ---- items
 
 void* TvdxXMLItem::operator new(size_t size) {
-  if (size == sizeof(TvdxXMLItem)) {
+  if (xml_detail::PoolItems && size == sizeof(TvdxXMLItem)) {
     xml_detail::TItemPool& pool = xml_detail::ItemPool();
     const std::lock_guard<std::mutex> lock(pool.Lock);
     if (!pool.Free.empty()) {
@@ -146,7 +160,7 @@ void* TvdxXMLItem::operator new(size_t size) {
 }
 
 void TvdxXMLItem::operator delete(void* item, size_t size) noexcept {
-  if (size == sizeof(TvdxXMLItem)) {
+  if (xml_detail::PoolItems && size == sizeof(TvdxXMLItem)) {
     xml_detail::TItemPool& pool = xml_detail::ItemPool();
     const std::lock_guard<std::mutex> lock(pool.Lock);
     // The room was reserved, so keeping an item never allocates.

@@ -156,7 +156,9 @@ TEST(BandedSite, FrameIsPlacedByItsControlAndPrintsItOnlyWhileShown) {
     site.PrepareControls();
     site.PrintControls();
     ASSERT_EQ(surface.ObjectCount(), shown ? 1 : 0) << shown;
-    if (shown) EXPECT_EQ(surface.Objects(0).BoundsRect, Rect(5, 6, 35, 26));
+    if (shown) {
+      EXPECT_EQ(surface.Objects(0).BoundsRect, Rect(5, 6, 35, 26));
+    }
   }
 }
 

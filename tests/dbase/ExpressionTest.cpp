@@ -387,8 +387,8 @@ TEST(ExpressionFunctions, Cases) {
       {"PROPER(\"o'neil-smith\")", "C:O'neil-Smith"},
       {"ALLTRIM('  a  ') + LTRIM(' b ') + RTRIM(' c ') + TRIM('d  ')", "C:ab  cd"},
       // Code page 850 text: "Simões" and "São" keep their accented letters.
-      {"UPPER('Sim\xe4es') + LOWER('S\xc6O') + PROPER('s\xc6O jo\x84O')",
-       "C:SIM\xe4ESs\xc6oS\xc6o Jo\x84o"},
+      {"UPPER('Sim\xe4" "es') + LOWER('S\xc6O') + PROPER('s\xc6O jo\x84O')",
+       "C:SIM\xe4" "ESs\xc6oS\xc6o Jo\x84o"},
       {"LEN('abc') + LEN('')", "N:3"},
       {"SPACE(3) + SPACE(-1) + 'x'", "C:   x"},
       {"DESCEND(5) + DESCEND(0)", "N:-5"},

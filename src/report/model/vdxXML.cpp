@@ -4,7 +4,6 @@
 #include "report/model/vdxXML.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
@@ -113,64 +112,10 @@ void RemoveUnloadMarker(std::string& attrText, bool& found) {
 
 bool EndsWith(std::string_view s, char c) { return !s.empty() && s.back() == c; }
 
-// Under AddressSanitizer items come from the system allocator, which then catches an item used
-// after it was freed; a pool would hide that.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool PoolItems = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool PoolItems = false;
-#else
-constexpr bool PoolItems = true;
-#endif
-#else
-constexpr bool PoolItems = true;
-#endif
-
-// The items freed and kept for reuse, shared by every thread. Never destroyed, since documents
-// of static lifetime free their items at the very end.
-struct TItemPool {
-  static constexpr size_t Kept = 16384;
-  std::mutex Lock;
-  std::vector<void*> Free;
-  TItemPool() { Free.reserve(Kept); }
-};
-
-TItemPool& ItemPool() {
-  static TItemPool* const pool = new TItemPool;
-  return *pool;
-}
-
 }  // namespace xml_detail
 }  // namespace
 
 // ---- items
-
-void* TvdxXMLItem::operator new(size_t size) {
-  if (xml_detail::PoolItems && size == sizeof(TvdxXMLItem)) {
-    xml_detail::TItemPool& pool = xml_detail::ItemPool();
-    const std::lock_guard<std::mutex> lock(pool.Lock);
-    if (!pool.Free.empty()) {
-      void* item = pool.Free.back();
-      pool.Free.pop_back();
-      return item;
-    }
-  }
-  return ::operator new(size);
-}
-
-void TvdxXMLItem::operator delete(void* item, size_t size) noexcept {
-  if (xml_detail::PoolItems && size == sizeof(TvdxXMLItem)) {
-    xml_detail::TItemPool& pool = xml_detail::ItemPool();
-    const std::lock_guard<std::mutex> lock(pool.Lock);
-    // The room was reserved, so keeping an item never allocates.
-    if (pool.Free.size() < xml_detail::TItemPool::Kept) {
-      pool.Free.push_back(item);
-      return;
-    }
-  }
-  ::operator delete(item);
-}
 
 TvdxXMLItem::~TvdxXMLItem() {
   ClearChildren();

@@ -37,10 +37,6 @@ public:
   TvdxXMLItem& operator=(const TvdxXMLItem&) = delete;
   // Frees the children and takes the item out of its parent's list.
   ~TvdxXMLItem();
-  // Items freed are kept for the next ones (up to a bound): a job builds, swaps out and reads
-  // back thousands with every page.
-  static void* operator new(size_t size);
-  static void operator delete(void* item, size_t size) noexcept;
 
   std::string TagName;
   // The attributes as they stand in the file: name="value" pairs, values escaped.

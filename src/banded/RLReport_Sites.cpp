@@ -211,14 +211,22 @@ void PlaceAcross(const TControlList& list, TBox& w, PlaceFn place) {
 
 // Steps 1 to 6: the alignments that take whole edges of the remaining rectangle r.
 void PlaceEdgeChildren(const TAlignArray& lists, TBox& r) {
-  for (const TSiteChild& c : lists[faLeftMost]) {
-    Place(c, r.L, r.T, r.L + c.Width(), r.B);
-    r.L += c.Width();
-  }
-  for (const TSiteChild& c : lists[faRightMost]) {
-    Place(c, r.R - c.Width(), r.T, r.R, r.B);
-    r.R -= c.Width();
-  }
+  // The left and right edges are taken twice: first by the outermost alignments, last by the
+  // plain ones, inside the top and bottom.
+  const auto fromLeft = [&r](const auto& list) {
+    for (const TSiteChild& c : list) {
+      Place(c, r.L, r.T, r.L + c.Width(), r.B);
+      r.L += c.Width();
+    }
+  };
+  const auto fromRight = [&r](const auto& list) {
+    for (const TSiteChild& c : list) {
+      Place(c, r.R - c.Width(), r.T, r.R, r.B);
+      r.R -= c.Width();
+    }
+  };
+  fromLeft(lists[faLeftMost]);
+  fromRight(lists[faRightMost]);
   for (const TSiteChild& c : lists[faTop]) {
     Place(c, r.L, r.T, r.R, r.T + c.Height());
     r.T += c.Height();
@@ -227,14 +235,8 @@ void PlaceEdgeChildren(const TAlignArray& lists, TBox& r) {
     Place(c, r.L, r.B - c.Height(), r.R, r.B);
     r.B -= c.Height();
   }
-  for (const TSiteChild& c : lists[faLeft]) {
-    Place(c, r.L, r.T, r.L + c.Width(), r.B);
-    r.L += c.Width();
-  }
-  for (const TSiteChild& c : lists[faRight]) {
-    Place(c, r.R - c.Width(), r.T, r.R, r.B);
-    r.R -= c.Width();
-  }
+  fromLeft(lists[faLeft]);
+  fromRight(lists[faRight]);
 }
 
 // Step 7: the client children share what the edges left.

@@ -139,8 +139,9 @@ int64_t TvdxXMLItem::OwnBytes() const {
          xml_detail::TextBytes(TagName) + xml_detail::TextBytes(AttrText);
 }
 
-TvdxXMLItem& TvdxXMLItem::Add() {
-  auto item = std::make_unique<TvdxXMLItem>();
+TvdxXMLItem& TvdxXMLItem::Add() { return Adopt(std::make_unique<TvdxXMLItem>()); }
+
+TvdxXMLItem& TvdxXMLItem::Adopt(std::unique_ptr<TvdxXMLItem> item) {
   item->FParent = this;
   FItems.push_back(item.get());
   return *item.release();
@@ -345,8 +346,7 @@ bool TvdxXMLReader::ReadItem(TvdxXMLItem& item, bool loadAll, int depth) {
       std::unique_ptr<TvdxXMLItem> child =
           FSpareItem ? std::move(FSpareItem) : std::make_unique<TvdxXMLItem>();
       if (ReadItem(*child, loadAll, depth + 1)) {
-        child->FParent = &item;
-        item.FItems.push_back(child.release());
+        item.Adopt(std::move(child));
         continue;
       }
       const std::string_view end = child->TagName;

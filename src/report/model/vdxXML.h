@@ -82,6 +82,8 @@ private:
   friend class TvdxXMLReader;
   friend class TvdxXMLDocument;
   void Detach();
+  // Makes item the last child; returns it.
+  TvdxXMLItem& Adopt(std::unique_ptr<TvdxXMLItem> item);
 
   // The flags sit beside CanUnload, so that the many items of a prepared report stay small.
   bool FLoaded = true;

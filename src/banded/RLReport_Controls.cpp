@@ -392,9 +392,10 @@ void TRLCustomControl::RemoveChild(TRLCustomControl* child) {
 // every band orders its controls three times per page.
 std::vector<TRLCustomControl*> TRLCustomControl::ChildrenByComponentIndex() const {
   const TComponent* owner = FControls.empty() ? nullptr : FControls.front()->Owner();
-  const bool oneOwner =
-      owner && std::all_of(FControls.begin(), FControls.end(),
-                           [owner](const TRLCustomControl* child) { return child->Owner() == owner; });
+  const bool oneOwner = owner && std::all_of(FControls.begin(), FControls.end(),
+                                             [owner](const TRLCustomControl* child) {
+                                               return child->Owner() == owner;
+                                             });
   if (oneOwner && owner == FOrderedOwner && owner->ComponentsVersion() == FOrderedVersion)
     return FOrderedChildren;
   std::vector<std::pair<int, TRLCustomControl*>> indexed;

@@ -608,9 +608,9 @@ size_t TDataPacketReader::TScanner::MarkupEnd(size_t at, TMarkup& kind) {
   if (Starts(at, "<?")) return Past(at + 2, "?>");
   const size_t end = TagEnd(at);
   if (Starts(at, "<!")) return end;
-  kind = Starts(at, "</")                ? TMarkup::EndTag
-         : FWindow.At(end - 2) == '/'    ? TMarkup::EmptyTag
-                                         : TMarkup::StartTag;
+  kind = Starts(at, "</")             ? TMarkup::EndTag
+         : FWindow.At(end - 2) == '/' ? TMarkup::EmptyTag
+                                      : TMarkup::StartTag;
   return end;
 }
 
@@ -716,9 +716,9 @@ std::string TDataPacketReader::TScanner::CheckBytes(std::string_view piece, uint
     }
   }
   if (bad == std::string_view::npos) return ansi;
-  throw EDatabaseError(Format(datatext::PacketBadEncoding,
-                              {FSource, FEncodingName, int64_t(start + bad),
-                               int((unsigned char)piece[bad])}));
+  throw EDatabaseError(
+      Format(datatext::PacketBadEncoding,
+             {FSource, FEncodingName, int64_t(start + bad), int((unsigned char)piece[bad])}));
 }
 
 // Parses one element of the packet, which starts at start, in UTF-8; an error is told at the
@@ -732,8 +732,8 @@ pugi::xml_node TDataPacketReader::TScanner::Parse(std::string_view piece, uint64
   pugi::xml_parse_result result = FDocument.load_buffer_inplace(
       FText.data(), FText.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!result) {
-    const size_t offset = FEncoding.empty() ? size_t(result.offset)
-                                            : SingleByteOffset(FText, size_t(result.offset));
+    const size_t offset =
+        FEncoding.empty() ? size_t(result.offset) : SingleByteOffset(FText, size_t(result.offset));
     NotWellFormed(result.description(), start + offset);
   }
   return FDocument.document_element();
@@ -825,8 +825,8 @@ void TDataPacketReader::TScanner::ReadValues(const pugi::xml_node& row, size_t r
 }
 
 // A value of the packet's text forms; an empty attribute is no value except for text.
-Variant TDataPacketReader::TScanner::ReadValue(const TDataPacketField& field,
-                                               std::string_view text, size_t row) const {
+Variant TDataPacketReader::TScanner::ReadValue(const TDataPacketField& field, std::string_view text,
+                                               size_t row) const {
   switch (field.DataType) {
     case ftString:
     case ftMemo:
@@ -858,8 +858,8 @@ TDataPacketReader::TDataPacketReader(std::unique_ptr<TScanner> scanner)
 TDataPacketReader::~TDataPacketReader() = default;
 
 std::unique_ptr<TDataPacketReader> TDataPacketReader::OpenFile(const std::string& fileName) {
-  return std::unique_ptr<TDataPacketReader>(
-      new TDataPacketReader(std::make_unique<TScanner>(std::make_unique<TFileBytes>(fileName), fileName)));
+  return std::unique_ptr<TDataPacketReader>(new TDataPacketReader(
+      std::make_unique<TScanner>(std::make_unique<TFileBytes>(fileName), fileName)));
 }
 
 std::unique_ptr<TDataPacketReader> TDataPacketReader::FromBytes(std::string bytes,

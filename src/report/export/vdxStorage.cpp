@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <new>
 #include <cstring>
+#include <new>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"

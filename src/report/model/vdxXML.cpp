@@ -25,7 +25,9 @@ constexpr std::string_view UnloadMarker = " ld=\"0\"";
 
 // A heap block as the C library's allocator lays it out: an 8-byte header, 16-byte steps, 32
 // bytes at least.
-int64_t BlockBytes(size_t size) { return int64_t(std::max<size_t>(32, (size + 8 + 15) & ~size_t(15))); }
+int64_t BlockBytes(size_t size) {
+  return int64_t(std::max<size_t>(32, (size + 8 + 15) & ~size_t(15)));
+}
 
 // A text's heap block; none while it fits inside the string itself.
 int64_t TextBytes(const std::string& text) {
@@ -86,7 +88,9 @@ void AppendCodePoint(std::string& out, std::string_view digits) {
 // for each question were a good part of reading pages back.
 size_t FindAttribute(std::string_view attrText, std::string_view name) {
   const size_t length = name.size() + 2;
-  const auto nameByte = [name](size_t k) { return k < name.size() ? name[k] : "=\""[k - name.size()]; };
+  const auto nameByte = [name](size_t k) {
+    return k < name.size() ? name[k] : "=\""[k - name.size()];
+  };
   for (size_t at = 0; at + length <= attrText.size(); ++at) {
     if (at > 0 && AnsiUpperChar(attrText[at - 1]) != ' ') continue;
     size_t k = 0;
@@ -406,7 +410,8 @@ void TvdxXMLWriter::WriteItemTree(TvdxXMLItem& item, int depth) {
     if (item.AttrText.empty() || item.AttrText[0] != ' ') FBuffer += ' ';
     FBuffer += item.AttrText;
     if (item.CanUnload)
-      FBuffer += item.AttrText.empty() ? xml_detail::UnloadMarker.substr(1) : xml_detail::UnloadMarker;
+      FBuffer +=
+          item.AttrText.empty() ? xml_detail::UnloadMarker.substr(1) : xml_detail::UnloadMarker;
   }
   // The reader drops one blank before ">" (not before "/>"), so attributes that end with a
   // blank get one more: without it a trailing unload marker or "/" would show, and change the

@@ -109,22 +109,76 @@ void RunAsOneUpdate(TStrings& list, F&& changes) {
   list.EndUpdate();
 }
 
-// Puts the items in the order given (element i the index of the item that goes to place i):
-// each item moves once, cycle by cycle, within the list itself. The order is used up.
-template <typename Items>
-void ApplyOrder(Items& items, std::vector<uint32_t>& order) {
+// Puts the items in the order given (place(order[i]) the index of the item that goes to place
+// i): each item moves once, cycle by cycle, within the list itself. The order is used up.
+template <typename Items, typename Order, typename Place>
+void ApplyOrder(Items& items, Order& order, Place place) {
   for (uint32_t start = 0; start < order.size(); ++start) {
-    if (order[start] == start) continue;
+    if (place(order[start]) == start) continue;
     typename Items::value_type held = std::move(items[start]);
     uint32_t to = start;
     for (;;) {
-      const uint32_t from = order[to];
-      order[to] = to;
+      const uint32_t from = place(order[to]);
+      place(order[to]) = to;
       if (from == start) break;
       items[to] = std::move(items[from]);
       to = from;
     }
     items[to] = std::move(held);
+  }
+}
+
+uint32_t& Itself(uint32_t& index) { return index; }
+
+// A line's index with four of its bytes by the collation's first level (AnsiCollationWord):
+// eight bytes a line, as on a long list fresh memory costs more than the sort itself.
+struct TLineWord {
+  uint32_t Word, Index;
+};
+
+// Runs of equal words are told apart by words further on at most this many times; deeper runs
+// are sorted by whole comparisons. It bounds the passes over lines that agree for long.
+constexpr int kWordPasses = 16;
+
+// Sorts lines that agree by the collation's first level before depth. The bytes all of them
+// share are skipped, so the words fall where the lines differ; the words order lines where they
+// differ, and a run of equal words is sorted by the words after them while that can tell its
+// lines apart, otherwise by whole comparisons (the whole comparison, then the index: the order
+// a stable sort gives).
+template <typename Items, typename Compare>
+void SortByWords(TLineWord* first, TLineWord* last, size_t depth, int passes, const Items& items,
+                 const Compare& compare) {
+  const std::string_view model = items[first->Index].Str;
+  size_t common = model.size() > depth ? model.size() - depth : 0;
+  for (TLineWord* line = first + 1; line != last && common > 0; ++line) {
+    const std::string_view text = items[line->Index].Str;
+    if (text.size() <= depth)
+      common = 0;
+    else
+      common = std::min(common,
+                        AnsiCollationCommonStart(model.substr(depth, common), text.substr(depth)));
+  }
+  depth += common;
+  for (TLineWord* line = first; line != last; ++line)
+    line->Word = AnsiCollationWord(items[line->Index].Str, depth);
+  std::sort(first, last, [](const TLineWord& a, const TLineWord& b) { return a.Word < b.Word; });
+  const size_t next = depth + 4;
+  for (TLineWord* run = first; run != last;) {
+    TLineWord* end = run + 1;
+    while (end != last && end->Word == run->Word) ++end;
+    const bool deeper =
+        end - run > 8 && passes > 1 && std::any_of(run, end, [&](const TLineWord& line) {
+          return items[line.Index].Str.size() > next;
+        });
+    if (deeper) {
+      SortByWords(run, end, next, passes - 1, items, compare);
+    } else if (end - run > 1) {
+      std::sort(run, end, [&](const TLineWord& a, const TLineWord& b) {
+        const int order = compare(items[a.Index].Str, items[b.Index].Str);
+        return order != 0 ? order < 0 : a.Index < b.Index;
+      });
+    }
+    run = end;
   }
 }
 
@@ -448,7 +502,7 @@ void TStringList::CustomSort(const std::function<int(TStringList&, int, int)>& c
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
                    [&](uint32_t a, uint32_t b) { return compare(*this, int(a), int(b)) < 0; });
-  ApplyOrder(FList, order);
+  ApplyOrder(FList, order, Itself);
   Changed();
 }
 
@@ -502,18 +556,24 @@ void TStringList::InsertItem(int index, const std::string& s, TObject* object) {
 }
 
 void TStringList::SortItems() {
-  // The items' places are sorted, so that no string is moved about until each goes to its
-  // place once. Nothing per item is made beside them: on a long list, fresh memory costs more
-  // than comparing the texts themselves.
-  std::vector<uint32_t> order(FList.size());
-  std::iota(order.begin(), order.end(), 0);
-  // A plain list's comparison is called directly; a descendant may compare otherwise.
-  const bool plain = typeid(*this) == typeid(TStringList);
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const std::string& first = FList[a].Str;
-    const std::string& second = FList[b].Str;
-    return (plain ? TStringList::CompareStrings(first, second) : CompareStrings(first, second)) <
-           0;
-  });
-  ApplyOrder(FList, order);
+  if (typeid(*this) != typeid(TStringList)) {
+    // A descendant may compare otherwise: its comparison orders the lines' places, so that no
+    // string moves until each goes to its place once.
+    std::vector<uint32_t> order(FList.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      return CompareStrings(FList[a].Str, FList[b].Str) < 0;
+    });
+    ApplyOrder(FList, order, Itself);
+    return;
+  }
+  // A plain list compares by the collation, whose first level decides most pairs: four bytes of
+  // it where the lines differ, in one number beside each line, spare most whole comparisons and
+  // their reads of the lines.
+  std::vector<TLineWord> words(FList.size());
+  for (uint32_t i = 0; i < words.size(); ++i) words[i].Index = i;
+  SortByWords(
+      words.data(), words.data() + words.size(), 0, kWordPasses, FList,
+      [this](std::string_view a, std::string_view b) { return TStringList::CompareStrings(a, b); });
+  ApplyOrder(FList, words, [](TLineWord& line) -> uint32_t& { return line.Index; });
 }

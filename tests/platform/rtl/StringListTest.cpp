@@ -94,6 +94,26 @@ TEST(StringListTest, EditingKeepsObjectsWithTheirLines) {
   EXPECT_EQ(list.IndexOf("missing"), -1);
 }
 
+// An object put on one line of a list of plain lines stays with that line through inserts, a
+// sort and deletes; the other lines read nil, and lines added after a Clear too.
+TEST(StringListTest, AnObjectPutAmongPlainLinesStaysWithItsLine) {
+  TStringList list;
+  TObject object;
+  list.SetText("c\nb\na");
+  EXPECT_EQ(list.Objects(1), nullptr);
+  list.PutObject(1, &object);
+  list.Insert(0, "d");
+  list.Add("e");
+  list.Sort();
+  EXPECT_EQ(ListLines(list), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.Objects(i), i == 1 ? &object : nullptr);
+  list.Delete(0);
+  EXPECT_EQ(list.IndexOfObject(&object), 0);
+  list.Clear();
+  list.Add("f");
+  EXPECT_EQ(list.Objects(0), nullptr);
+}
+
 TEST(StringListTest, SortedListFindsByAnsiCaseRules) {
   TStringList list;
   list.SetSorted(true);

@@ -391,6 +391,20 @@ int AnsiCompareStr(std::string_view a, std::string_view b) { return rtlcp::Colla
 
 int AnsiCompareText(std::string_view a, std::string_view b) { return rtlcp::Collate(a, b, false); }
 
+uint32_t AnsiCollationWord(std::string_view s, size_t from) {
+  uint32_t word = 0;
+  for (size_t i = from; i < from + 4; ++i)
+    word = word << 8 | (i < s.size() ? rtlcp::kPrimary[(unsigned char)s[i]] : 0);
+  return word;
+}
+
+size_t AnsiCollationCommonStart(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  size_t i = rtlcp::FirstDifference(a.data(), b.data(), n);
+  while (i < n && rtlcp::kPrimary[(unsigned char)a[i]] == rtlcp::kPrimary[(unsigned char)b[i]]) ++i;
+  return i;
+}
+
 bool AnsiSameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)

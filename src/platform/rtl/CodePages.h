@@ -3,6 +3,7 @@
 // case rules, which fold accented letters as the Windows code page does.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -69,4 +70,11 @@ std::string AnsiLowerCase(std::string_view s);
 // then by case (lower first). Str gives 0 only for equal bytes; Text ignores case.
 int AnsiCompareStr(std::string_view a, std::string_view b);
 int AnsiCompareText(std::string_view a, std::string_view b);
+// Four bytes of s from position from by the collation's first level (letters without case or
+// accent), the first in the highest byte; bytes past the end count as 0. Where two texts agree
+// by that level before from and their words differ, both comparisons above order the texts as
+// the words; equal words leave the order open (a text may end where another holds a byte 0).
+uint32_t AnsiCollationWord(std::string_view s, size_t from);
+// How many bytes at the start a and b both hold and agree on by the collation's first level.
+size_t AnsiCollationCommonStart(std::string_view a, std::string_view b);
 bool AnsiSameText(std::string_view a, std::string_view b);

@@ -109,22 +109,82 @@ void RunAsOneUpdate(TStrings& list, F&& changes) {
   list.EndUpdate();
 }
 
-// Puts the items in the order given (element i the index of the item that goes to place i):
-// each item moves once, cycle by cycle, within the list itself. The order is used up.
-template <typename Items>
-void ApplyOrder(Items& items, std::vector<uint32_t>& order) {
+// Puts the lines, and their objects when the list has any, in the order given (place(order[i])
+// the index of the line that goes to place i): each line moves once, cycle by cycle, within the
+// list itself. The order is used up.
+template <typename Order, typename Place>
+void ApplyOrder(std::deque<std::string>& lines, std::deque<TObject*>& objects, Order& order,
+                Place place) {
+  const bool withObjects = !objects.empty();
   for (uint32_t start = 0; start < order.size(); ++start) {
-    if (order[start] == start) continue;
-    typename Items::value_type held = std::move(items[start]);
+    if (place(order[start]) == start) continue;
+    std::string held = std::move(lines[start]);
+    TObject* heldObject = withObjects ? objects[start] : nullptr;
     uint32_t to = start;
     for (;;) {
-      const uint32_t from = order[to];
-      order[to] = to;
+      const uint32_t from = place(order[to]);
+      place(order[to]) = to;
       if (from == start) break;
-      items[to] = std::move(items[from]);
+      lines[to] = std::move(lines[from]);
+      if (withObjects) objects[to] = objects[from];
       to = from;
     }
-    items[to] = std::move(held);
+    lines[to] = std::move(held);
+    if (withObjects) objects[to] = heldObject;
+  }
+}
+
+uint32_t& Itself(uint32_t& index) { return index; }
+
+// A line's index with four of its bytes by the collation's first level (AnsiCollationWord):
+// eight bytes a line, as on a long list fresh memory costs more than the sort itself.
+struct TLineWord {
+  uint32_t Word, Index;
+};
+
+// Runs of equal words are told apart by words further on at most this many times; deeper runs
+// are sorted by whole comparisons. It bounds the passes over lines that agree for long.
+constexpr int kWordPasses = 16;
+
+// Sorts lines that agree by the collation's first level before depth. The bytes all of them
+// share are skipped, so the words fall where the lines differ; the words order lines where they
+// differ, and a run of equal words is sorted by the words after them while that can tell its
+// lines apart, otherwise by whole comparisons (the whole comparison, then the index: the order
+// a stable sort gives).
+template <typename Items, typename Compare>
+void SortByWords(TLineWord* first, TLineWord* last, size_t depth, int passes, const Items& items,
+                 const Compare& compare) {
+  const std::string_view model = items[first->Index];
+  size_t common = model.size() > depth ? model.size() - depth : 0;
+  for (TLineWord* line = first + 1; line != last && common > 0; ++line) {
+    const std::string_view text = items[line->Index];
+    if (text.size() <= depth)
+      common = 0;
+    else
+      common = std::min(common,
+                        AnsiCollationCommonStart(model.substr(depth, common), text.substr(depth)));
+  }
+  depth += common;
+  for (TLineWord* line = first; line != last; ++line)
+    line->Word = AnsiCollationWord(items[line->Index], depth);
+  std::sort(first, last, [](const TLineWord& a, const TLineWord& b) { return a.Word < b.Word; });
+  const size_t next = depth + 4;
+  for (TLineWord* run = first; run != last;) {
+    TLineWord* end = run + 1;
+    while (end != last && end->Word == run->Word) ++end;
+    const bool deeper =
+        end - run > 8 && passes > 1 && std::any_of(run, end, [&](const TLineWord& line) {
+          return items[line.Index].size() > next;
+        });
+    if (deeper) {
+      SortByWords(run, end, next, passes - 1, items, compare);
+    } else if (end - run > 1) {
+      std::sort(run, end, [&](const TLineWord& a, const TLineWord& b) {
+        const int order = compare(items[a.Index], items[b.Index]);
+        return order != 0 ? order < 0 : a.Index < b.Index;
+      });
+    }
+    run = end;
   }
 }
 
@@ -325,31 +385,32 @@ TStringList::~TStringList() {
   OnChange = nullptr;
   OnChanging = nullptr;
   if (OwnsObjects)
-    for (TStringItem& item : FList) delete item.Obj;
+    for (TObject* object : FObjects) delete object;
 }
 
 const std::string& TStringList::Get(int index) const {
   CheckIndex(index, Count());
-  return FList[size_t(index)].Str;
+  return FLines[size_t(index)];
 }
 
 void TStringList::Put(int index, const std::string& s) {
   CheckUnsorted();
   CheckIndex(index, Count());
   Changing();
-  FList[size_t(index)].Str = s;
+  FLines[size_t(index)] = s;
   Changed();
 }
 
 TObject* TStringList::Objects(int index) const {
   CheckIndex(index, Count());
-  return FList[size_t(index)].Obj;
+  return FObjects.empty() ? nullptr : FObjects[size_t(index)];
 }
 
 void TStringList::PutObject(int index, TObject* object) {
   CheckIndex(index, Count());
   Changing();
-  FList[size_t(index)].Obj = object;
+  if (FObjects.empty() && object) FObjects.resize(FLines.size());
+  if (!FObjects.empty()) FObjects[size_t(index)] = object;
   Changed();
 }
 
@@ -359,32 +420,37 @@ int TStringList::Add(const std::string& s) {
     if (Duplicates == dupIgnore) return index;
     if (Duplicates == dupError) throw EStringListError(rtltext::DuplicateString);
   }
-  InsertItem(index, s, nullptr);
+  InsertItem(index, s);
   return index;
 }
 
 void TStringList::Insert(int index, const std::string& s) {
   CheckUnsorted();
   CheckIndex(index, Count() + 1);
-  InsertItem(index, s, nullptr);
+  InsertItem(index, s);
 }
 
 void TStringList::Delete(int index) {
   CheckIndex(index, Count());
   Changing();
-  TObject* object = FList[size_t(index)].Obj;
-  FList.erase(FList.begin() + index);
-  if (OwnsObjects) delete object;
+  FLines.erase(FLines.begin() + index);
+  if (!FObjects.empty()) {
+    TObject* object = FObjects[size_t(index)];
+    FObjects.erase(FObjects.begin() + index);
+    if (OwnsObjects) delete object;
+  }
   Changed();
 }
 
 void TStringList::Clear() {
-  if (FList.empty()) return;
+  if (FLines.empty()) return;
   Changing();
-  std::deque<TStringItem> old;
-  old.swap(FList);
+  std::deque<std::string> oldLines;
+  std::deque<TObject*> oldObjects;
+  oldLines.swap(FLines);
+  oldObjects.swap(FObjects);
   if (OwnsObjects)
-    for (TStringItem& item : old) delete item.Obj;
+    for (TObject* object : oldObjects) delete object;
   Changed();
 }
 
@@ -393,7 +459,8 @@ void TStringList::Exchange(int index1, int index2) {
   CheckIndex(index1, Count());
   CheckIndex(index2, Count());
   Changing();
-  std::swap(FList[size_t(index1)], FList[size_t(index2)]);
+  std::swap(FLines[size_t(index1)], FLines[size_t(index2)]);
+  if (!FObjects.empty()) std::swap(FObjects[size_t(index1)], FObjects[size_t(index2)]);
   Changed();
 }
 
@@ -403,20 +470,24 @@ void TStringList::Move(int curIndex, int newIndex) {
   CheckIndex(newIndex, Count());
   if (curIndex == newIndex) return;
   Changing();
-  const auto cur = FList.begin() + curIndex;
-  const auto target = FList.begin() + newIndex;
-  if (curIndex < newIndex)
-    std::rotate(cur, cur + 1, target + 1);
-  else
-    std::rotate(target, cur, cur + 1);
+  auto move = [&](auto& items) {
+    const auto cur = items.begin() + curIndex;
+    const auto target = items.begin() + newIndex;
+    if (curIndex < newIndex)
+      std::rotate(cur, cur + 1, target + 1);
+    else
+      std::rotate(target, cur, cur + 1);
+  };
+  move(FLines);
+  if (!FObjects.empty()) move(FObjects);
   Changed();
 }
 
 int TStringList::IndexOf(std::string_view s) const {
   // The lines are read where they lie, without the calls TStrings makes per line.
   if (!FSorted) {
-    for (size_t i = 0; i < FList.size(); ++i)
-      if (CompareStrings(FList[i].Str, s) == 0) return int(i);
+    for (size_t i = 0; i < FLines.size(); ++i)
+      if (CompareStrings(FLines[i], s) == 0) return int(i);
     return -1;
   }
   int index;
@@ -424,31 +495,31 @@ int TStringList::IndexOf(std::string_view s) const {
 }
 
 bool TStringList::Find(std::string_view s, int& index) const {
-  const auto it = std::lower_bound(FList.begin(), FList.end(), s,
-                                   [this](const TStringItem& item, std::string_view key) {
-                                     return CompareStrings(item.Str, key) < 0;
+  const auto it = std::lower_bound(FLines.begin(), FLines.end(), s,
+                                   [this](const std::string& line, std::string_view key) {
+                                     return CompareStrings(line, key) < 0;
                                    });
-  index = int(it - FList.begin());
-  return it != FList.end() && CompareStrings(it->Str, s) == 0;
+  index = int(it - FLines.begin());
+  return it != FLines.end() && CompareStrings(*it, s) == 0;
 }
 
 void TStringList::Sort() {
-  if (FSorted || FList.size() < 2) return;
+  if (FSorted || FLines.size() < 2) return;
   Changing();
   SortItems();
   Changed();
 }
 
 void TStringList::CustomSort(const std::function<int(TStringList&, int, int)>& compare) {
-  if (FSorted || FList.size() < 2) return;
+  if (FSorted || FLines.size() < 2) return;
   Changing();
   // The comparison reads the list by index, so the order is found on a permutation while the
   // list stands still, and applied afterwards.
-  std::vector<uint32_t> order(FList.size());
+  std::vector<uint32_t> order(FLines.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
                    [&](uint32_t a, uint32_t b) { return compare(*this, int(a), int(b)) < 0; });
-  ApplyOrder(FList, order);
+  ApplyOrder(FLines, FObjects, order, Itself);
   Changed();
 }
 
@@ -461,7 +532,7 @@ void TStringList::SetSorted(bool value) {
 void TStringList::SetCaseSensitive(bool value) {
   if (value == FCaseSensitive) return;
   FCaseSensitive = value;
-  if (FSorted && FList.size() > 1) {
+  if (FSorted && FLines.size() > 1) {
     Changing();
     SortItems();
     Changed();
@@ -495,25 +566,32 @@ void TStringList::CheckUnsorted() const {
   if (FSorted) throw EStringListError(rtltext::SortedListError);
 }
 
-void TStringList::InsertItem(int index, const std::string& s, TObject* object) {
+void TStringList::InsertItem(int index, const std::string& s) {
   Changing();
-  FList.insert(FList.begin() + index, TStringItem{s, object});
+  FLines.insert(FLines.begin() + index, s);
+  if (!FObjects.empty()) FObjects.insert(FObjects.begin() + index, nullptr);
   Changed();
 }
 
 void TStringList::SortItems() {
-  // The items' places are sorted, so that no string is moved about until each goes to its
-  // place once. Nothing per item is made beside them: on a long list, fresh memory costs more
-  // than comparing the texts themselves.
-  std::vector<uint32_t> order(FList.size());
-  std::iota(order.begin(), order.end(), 0);
-  // A plain list's comparison is called directly; a descendant may compare otherwise.
-  const bool plain = typeid(*this) == typeid(TStringList);
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const std::string& first = FList[a].Str;
-    const std::string& second = FList[b].Str;
-    return (plain ? TStringList::CompareStrings(first, second) : CompareStrings(first, second)) <
-           0;
-  });
-  ApplyOrder(FList, order);
+  if (typeid(*this) != typeid(TStringList)) {
+    // A descendant may compare otherwise: its comparison orders the lines' places, so that no
+    // string moves until each goes to its place once.
+    std::vector<uint32_t> order(FLines.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      return CompareStrings(FLines[a], FLines[b]) < 0;
+    });
+    ApplyOrder(FLines, FObjects, order, Itself);
+    return;
+  }
+  // A plain list compares by the collation, whose first level decides most pairs: four bytes of
+  // it where the lines differ, in one number beside each line, spare most whole comparisons and
+  // their reads of the lines.
+  std::vector<TLineWord> words(FLines.size());
+  for (uint32_t i = 0; i < words.size(); ++i) words[i].Index = i;
+  SortByWords(
+      words.data(), words.data() + words.size(), 0, kWordPasses, FLines,
+      [this](std::string_view a, std::string_view b) { return TStringList::CompareStrings(a, b); });
+  ApplyOrder(FLines, FObjects, words, [](TLineWord& line) -> uint32_t& { return line.Index; });
 }

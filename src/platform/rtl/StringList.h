@@ -123,7 +123,7 @@ public:
   explicit TStringList(bool ownsObjects = false) : OwnsObjects(ownsObjects) {}
   ~TStringList() override;
 
-  int Count() const override { return int(FList.size()); }
+  int Count() const override { return int(FLines.size()); }
   const std::string& Get(int index) const override;
   void Put(int index, const std::string& s) override;
   TObject* Objects(int index) const override;
@@ -166,21 +166,19 @@ protected:
   void SetUpdateState(bool updating) override;
 
 private:
-  struct TStringItem {
-    std::string Str;
-    TObject* Obj = nullptr;
-  };
-
   void Changed();
   void Changing();
   void CheckIndex(int index, int limit) const;
   void CheckUnsorted() const;
-  void InsertItem(int index, const std::string& s, TObject* object);
+  void InsertItem(int index, const std::string& s);
   void SortItems();
 
   // A long list grows by blocks: its lines are never moved into fresh, larger memory, which
   // a list of many short lines would otherwise pay for in copies and new pages again and again.
-  std::deque<TStringItem> FList;
+  std::deque<std::string> FLines;
+  // The lines' objects, line by line; empty while no line has had one, so that a list of plain
+  // lines, the usual kind, keeps nothing beside its texts.
+  std::deque<TObject*> FObjects;
   bool FSorted = false;
   bool FCaseSensitive = false;
 };

@@ -94,6 +94,26 @@ TEST(StringListTest, EditingKeepsObjectsWithTheirLines) {
   EXPECT_EQ(list.IndexOf("missing"), -1);
 }
 
+// An object put on one line of a list of plain lines stays with that line through inserts, a
+// sort and deletes; the other lines read nil, and lines added after a Clear too.
+TEST(StringListTest, AnObjectPutAmongPlainLinesStaysWithItsLine) {
+  TStringList list;
+  TObject object;
+  list.SetText("c\nb\na");
+  EXPECT_EQ(list.Objects(1), nullptr);
+  list.PutObject(1, &object);
+  list.Insert(0, "d");
+  list.Add("e");
+  list.Sort();
+  EXPECT_EQ(ListLines(list), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.Objects(i), i == 1 ? &object : nullptr);
+  list.Delete(0);
+  EXPECT_EQ(list.IndexOfObject(&object), 0);
+  list.Clear();
+  list.Add("f");
+  EXPECT_EQ(list.Objects(0), nullptr);
+}
+
 TEST(StringListTest, SortedListFindsByAnsiCaseRules) {
   TStringList list;
   list.SetSorted(true);
@@ -161,39 +181,50 @@ protected:
 };
 
 // On texts mixing case, accents, shared starts, punctuation, high bytes and NUL, in both cases,
-// the order of a sort is the one the list's comparison gives pair by pair, ties keep the order they were added in, and every
-// line is there once with its object; a descendant's sort, by its comparison, likewise.
+// the order of a sort is the one the list's comparison gives pair by pair, ties keep the order
+// they were added in, and every line is there once with its object; a descendant's sort, by its
+// comparison, likewise. The texts are short, or share a long start of the same bytes (some end
+// inside it, the others go on, so that a plain list's sort passes the start and the runs of lines
+// alike for long).
 TEST(StringListTest, SortOrdersAsTheComparisonDoes) {
   const std::string alphabet(
       "aAbe\xE9\xC9"
       "E\xDF\x9A \0_1\xFF\x80",
       15);
   std::mt19937 random(83);
-  for (const bool descendant : {false, true}) {
-    for (const bool caseSensitive : {false, true}) {
-      std::unique_ptr<TStringList> list =
-          descendant ? std::make_unique<TDescendantList>() : std::make_unique<TStringList>();
-      list->SetCaseSensitive(caseSensitive);
-      std::map<intptr_t, std::string> added;
-      for (int i = 0; i < 3000; ++i) {
-        std::string text(random() % 12, ' ');
-        for (char& c : text) c = alphabet[random() % alphabet.size()];
-        list->AddObject(text, reinterpret_cast<TObject*>(intptr_t(i + 1)));
-        added[i + 1] = text;
-      }
-      list->Sort();
-      ASSERT_EQ(list->Count(), 3000);
-      for (int i = 0; i < list->Count(); ++i) {
-        const auto found = added.find(reinterpret_cast<intptr_t>(list->Objects(i)));
-        ASSERT_NE(found, added.end()) << "line " << i << " is there twice";
-        ASSERT_EQ(found->second, list->Get(i)) << i;
-        added.erase(found);
-        if (i == 0) continue;
-        const int order = caseSensitive ? AnsiCompareStr(list->Get(i - 1), list->Get(i))
-                                        : AnsiCompareText(list->Get(i - 1), list->Get(i));
-        ASSERT_LE(order, 0) << i;
-        if (order == 0) {
-          ASSERT_LT(list->Objects(i - 1), list->Objects(i)) << i;
+  auto randomText = [&](size_t size) {
+    std::string text(size, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    return text;
+  };
+  const std::string longStart = randomText(90);
+  for (const bool sharedStart : {false, true}) {
+    for (const bool descendant : {false, true}) {
+      for (const bool caseSensitive : {false, true}) {
+        std::unique_ptr<TStringList> list =
+            descendant ? std::make_unique<TDescendantList>() : std::make_unique<TStringList>();
+        list->SetCaseSensitive(caseSensitive);
+        std::map<intptr_t, std::string> added;
+        for (int i = 0; i < 3000; ++i) {
+          std::string text = randomText(random() % 12);
+          if (sharedStart) text = longStart.substr(0, random() % 4 ? 90 : random() % 90) + text;
+          list->AddObject(text, reinterpret_cast<TObject*>(intptr_t(i + 1)));
+          added[i + 1] = text;
+        }
+        list->Sort();
+        ASSERT_EQ(list->Count(), 3000);
+        for (int i = 0; i < list->Count(); ++i) {
+          const auto found = added.find(reinterpret_cast<intptr_t>(list->Objects(i)));
+          ASSERT_NE(found, added.end()) << "line " << i << " is there twice";
+          ASSERT_EQ(found->second, list->Get(i)) << i;
+          added.erase(found);
+          if (i == 0) continue;
+          const int order = caseSensitive ? AnsiCompareStr(list->Get(i - 1), list->Get(i))
+                                          : AnsiCompareText(list->Get(i - 1), list->Get(i));
+          ASSERT_LE(order, 0) << i;
+          if (order == 0) {
+            ASSERT_LT(list->Objects(i - 1), list->Objects(i)) << i;
+          }
         }
       }
     }

@@ -55,19 +55,21 @@ public:
 
 // One object of the grid: a text (plain, or a picture's empty cell) or a picture, with its
 // rectangle in grid coordinates. A report of many rows makes one object per printed memo, all
-// held until the grid is converted: the object is kept small, its text one string.
+// held until the grid is converted: the object is kept small, its flags in bits and its text in
+// the grid's text store.
 struct TvdxIEMObject {
-  // The lines, each followed by CR LF.
-  std::u16string Text;
+  // The lines, each followed by CR LF; held by the grid (TvdxIEMatrix::SetText) until it is
+  // cleared.
+  std::u16string_view Text;
   // -1 and null: no style.
   std::int32_t StyleNo = -1;
-  bool HoldsText = true;
-  bool HoldsRTF = false;
-  bool RightToLeft = false;
+  bool HoldsText : 1 = true;
+  bool HoldsRTF : 1 = false;
+  bool RightToLeft : 1 = false;
   // The lines carry the memo's HTML-like tags.
-  bool HTMLTags = false;
-  bool InPageHeader = false;
-  bool InPageFooter = false;
+  bool HTMLTags : 1 = false;
+  bool InPageHeader : 1 = false;
+  bool InPageFooter : 1 = false;
   TvdxIEMStyle* StyleRef = nullptr;
   double Left = 0;
   double Top = 0;
@@ -135,8 +137,10 @@ public:
                double topMargin, double rightMargin, double bottomMargin, int pageIndex);
   // Builds edges, placements and cells; runs once.
   void Prepare();
-  // Frees objects, styles, edges, pages and the charset cache; the extents stay.
+  // Frees objects, their texts, styles, edges, pages and the charset cache; the extents stay.
   void Clear();
+  // Gives object a copy of text that the grid holds until it is cleared.
+  void SetText(TvdxIEMObject& object, std::u16string_view text);
 
   // Reading after Prepare. The last column and row are never covered: a span ends at an edge.
   int ColumnCount() const { return FColumnCount; }
@@ -249,6 +253,12 @@ private:
   // Held by value, one block for several: placements are added and cut while references to
   // others are held, which a deque keeps valid.
   std::deque<TvdxIEMObjectList> FObjects;
+  // The objects' texts, end to end in blocks that never move; a text equal to a recent one
+  // (found by its hash among FRecentTexts) is held once. Report rows repeat most of their texts.
+  std::vector<std::unique_ptr<char16_t[]>> FTextBlocks;
+  char16_t* FTextFree = nullptr;
+  std::size_t FTextFreeLength = 0;
+  std::vector<std::u16string_view> FRecentTexts;
   std::vector<std::unique_ptr<TvdxIEMStyle>> FStyles;
   // A memo's style as StyleFromView fills it before looking for an equal one.
   TvdxIEMStyle FMemoStyle;

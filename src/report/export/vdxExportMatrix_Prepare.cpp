@@ -195,8 +195,8 @@ void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int
       object.Left + object.Width - fragment.Left > object.Width / 3) {
     fragment.Picture = std::move(object.Picture);
     std::swap(fragment.Metafile, object.Metafile);
-    fragment.Text = std::move(object.Text);
-    object.Text.clear();
+    fragment.Text = object.Text;
+    object.Text = {};
     object.HoldsText = true;
   }
   if (object.StyleRef && fragment.StyleRef) {

@@ -1,6 +1,6 @@
 // The export grid: edges, placement, fragments, fills and empty rows on small fixtures of
-// views; styles and their de-duplication; and a two-page prepared report walked into a grid
-// whose dump is compared with a short golden text.
+// views; styles and their de-duplication; the objects' texts it holds; and a two-page prepared
+// report walked into a grid whose dump is compared with a short golden text.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -256,6 +256,39 @@ TEST(ExportMatrixTest, AMemosTextBecomesItsLines) {
     grid.AddObject(&memo);
     grid.Prepare();
     EXPECT_EQ(Text(grid.GetObject(0)), c.Lines);
+  }
+}
+
+// The grid holds its objects' texts end to end in blocks: texts of every length, repeated ones
+// held once, a text equal in hash slot to a different one, and enough texts to fill many blocks,
+// each read back as it was given after all were added; a cleared grid starts again.
+TEST(ExportMatrixTest, TheGridHoldsEveryObjectsTextAsGiven) {
+  const std::u16string longText(9000, u'\u00E7');
+  const auto textOf = [&](int n) -> std::u16string {
+    switch (n % 5) {
+      case 0:
+        return u"Concei\u00E7\u00E3o\r\n";  // repeats
+      case 1:
+        return Utf8ToWide(std::to_string(n * 1.25)) + u"\r\n";  // each its own
+      case 2:
+        return u"";
+      case 3:
+        return n % 1000 == 3 ? longText : u"x" + Utf8ToWide(std::to_string(n));
+      default:
+        return std::u16string(size_t(n % 97), u'a');  // lengths around a block's end
+    }
+  };
+  constexpr int Count = 60000;
+  TvdxIEMatrix grid;
+  for (int round = 0; round < 2; round++) {
+    SCOPED_TRACE(round);
+    std::vector<TvdxIEMObject> objects(Count);
+    for (int n = 0; n < Count; n++) grid.SetText(objects[size_t(n)], textOf(n));
+    for (int n = 0; n < Count; n++) ASSERT_EQ(objects[size_t(n)].Text, textOf(n)) << n;
+    // A repeated text is held once.
+    EXPECT_EQ(objects[0].Text.data(), objects[5].Text.data());
+    EXPECT_EQ(objects[2].Text.data(), nullptr);
+    grid.Clear();
   }
 }
 

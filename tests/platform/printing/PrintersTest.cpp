@@ -16,6 +16,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/printing/CupsLibrary.h"
 #include "platform/printing/Printers.h"
+#include "support/RaisedMessage.h"
 #include "support/TestPrintServer.h"
 #include "support/TestTools.h"
 
@@ -286,16 +287,13 @@ TEST(PrintLibrary, ALibraryThatCannotServeIsNamedWithTheReason) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.FileName);
-    try {
-      printing_detail::LoadCupsLibrary(c.FileName);
-      ADD_FAILURE() << "loaded";
-    } catch (const EPrinter& e) {
-      EXPECT_EQ(e.Message().rfind(
-                    std::string("The print library ") + c.FileName + " could not be loaded: ", 0),
-                0u)
-          << e.Message();
-      EXPECT_NE(e.Message().find(c.Reason), std::string::npos) << e.Message();
-    }
+    const std::string message =
+        MessageOf<EPrinter>([&] { printing_detail::LoadCupsLibrary(c.FileName); });
+    EXPECT_EQ(
+        message.rfind(std::string("The print library ") + c.FileName + " could not be loaded: ", 0),
+        0u)
+        << message;
+    EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
   }
   const printing_detail::TCupsLibrary& library = printing_detail::Cups();
 #define QUELVIMO_CUPS_LOADED(name) EXPECT_NE(library.name, nullptr) << #name;

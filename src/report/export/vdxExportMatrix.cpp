@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/graphics/Bitmap.h"
@@ -513,6 +514,11 @@ int TvdxIEMatrix::GetCell(int column, int row) const {
 void TvdxIEMatrix::SetCell(int column, int row, int index) {
   if (column < 0 || column >= FColumnCount || row < 0 || row >= FRowCount) return;
   FCells[size_t(column) + size_t(row) * size_t(FColumnCount)] = index;
+}
+
+const TvdxIEMObjectList& TvdxIEMatrix::GetPlacement(int index) const {
+  if (index < 0 || index >= ObjectCount()) throw std::out_of_range("grid placement");
+  return FObjects[size_t(index)];
 }
 
 const TvdxIEMObject* TvdxIEMatrix::GetObject(int index) const {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,6 +96,50 @@ struct TvdxIEMObjectList {
   bool Done = false;
 };
 
+// The grid's placements by index, in blocks that never move: placements are added and cut while
+// references to others are held. A grid holds one placement per exported object: a block holds
+// BlockSize of them, so that the allocator is asked once for many, yet stays small enough to fit
+// the memory that pages let go while they are exported.
+class TvdxIEMPlacements {
+public:
+  static constexpr std::size_t BlockSize = 32;
+
+  std::size_t size() const { return FCount; }
+  TvdxIEMObjectList& operator[](std::size_t index) {
+    const std::size_t at = FFirst + index;
+    return FBlocks[at / BlockSize][at % BlockSize];
+  }
+  const TvdxIEMObjectList& operator[](std::size_t index) const {
+    const std::size_t at = FFirst + index;
+    return FBlocks[at / BlockSize][at % BlockSize];
+  }
+  void push_back(TvdxIEMObjectList&& place) {
+    if ((FFirst + FCount) / BlockSize == FBlocks.size())
+      FBlocks.push_back(std::make_unique<TvdxIEMObjectList[]>(BlockSize));
+    (*this)[FCount++] = std::move(place);
+  }
+  // Becomes index 0; the others move up by one.
+  void push_front(TvdxIEMObjectList&& place) {
+    if (FFirst == 0) {
+      FBlocks.insert(FBlocks.begin(), std::make_unique<TvdxIEMObjectList[]>(BlockSize));
+      FFirst = BlockSize;
+    }
+    --FFirst;
+    ++FCount;
+    (*this)[0] = std::move(place);
+  }
+  void clear() {
+    FBlocks.clear();
+    FFirst = FCount = 0;
+  }
+
+private:
+  std::vector<std::unique_ptr<TvdxIEMObjectList[]>> FBlocks;
+  // Where index 0 lies in the first block.
+  std::size_t FFirst = 0;
+  std::size_t FCount = 0;
+};
+
 // A column or row boundary.
 using TvdxIEMPos = double;
 
@@ -157,7 +200,8 @@ public:
   const TvdxIEMObject* GetObject(int index) const;
   TvdxIEMObject* GetObjectAt(int column, int row);
   const TvdxIEMObject* GetObjectAt(int column, int row) const;
-  const TvdxIEMObjectList& GetPlacement(int index) const { return FObjects.at(size_t(index)); }
+  // Raises std::out_of_range when index is not below ObjectCount.
+  const TvdxIEMObjectList& GetPlacement(int index) const;
   TvdxIEMStyle* GetStyle(int index) const { return FStyles.at(size_t(index)).get(); }
   double ColumnEdge(int i) const { return FColumnEdges.at(size_t(i)); }
   double RowEdge(int i) const { return FRowEdges.at(size_t(i)); }
@@ -250,9 +294,7 @@ private:
   void MergeFrameSides();
   double PageField(int index, double TvdxIEMPage::*field) const;
 
-  // Held by value, one block for several: placements are added and cut while references to
-  // others are held, which a deque keeps valid.
-  std::deque<TvdxIEMObjectList> FObjects;
+  TvdxIEMPlacements FObjects;
   // The objects' texts, end to end in blocks that never move; a text equal to a recent one
   // (found by its hash among FRecentTexts) is held once. Report rows repeat most of their texts.
   std::vector<std::unique_ptr<char16_t[]>> FTextBlocks;

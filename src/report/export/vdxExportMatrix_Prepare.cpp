@@ -106,7 +106,8 @@ void PlaceAlong(const std::vector<TvdxIEMPos>& edges, double start, double size,
 }  // namespace
 
 void TvdxIEMatrix::PlaceObjects() {
-  for (TvdxIEMObjectList& place : FObjects) {
+  for (size_t i = 0; i < FObjects.size(); ++i) {
+    TvdxIEMObjectList& place = FObjects[i];
     const TvdxIEMObject& object = place.Obj;
     PlaceAlong(FColumnEdges, object.Left, object.Width, place.Column, place.ColumnSpan);
     PlaceAlong(FRowEdges, object.Top, object.Height, place.Row, place.RowSpan);

@@ -292,6 +292,33 @@ TEST(ExportMatrixTest, TheGridHoldsEveryObjectsTextAsGiven) {
   }
 }
 
+// Placements keep their places by index and in memory while others are added after and before
+// them, across the blocks they are held in, and go when cleared.
+TEST(ExportMatrixTest, PlacementsStayWhereTheyAreWhileOthersAreAdded) {
+  const int block = int(TvdxIEMPlacements::BlockSize);
+  TvdxIEMPlacements places;
+  const auto add = [&](int row, bool front) {
+    TvdxIEMObjectList place;
+    place.Row = row;
+    front ? places.push_front(std::move(place)) : places.push_back(std::move(place));
+  };
+  add(0, false);
+  const TvdxIEMObjectList* first = &places[0];
+  for (int row = 1; row < 3 * block + 1; ++row) add(row, false);
+  // Before the first, into a block of their own and past its start.
+  for (int row = -1; row >= -(block + 2); --row) add(row, true);
+  for (int row = 3 * block + 1; row < 4 * block; ++row) add(row, false);
+  ASSERT_EQ(places.size(), size_t(5 * block + 2));
+  EXPECT_EQ(&places[size_t(block + 2)], first);
+  for (size_t i = 0; i < places.size(); ++i) ASSERT_EQ(places[i].Row, int(i) - (block + 2)) << i;
+  places.clear();
+  EXPECT_EQ(places.size(), 0u);
+  add(7, true);
+  add(8, false);
+  EXPECT_EQ(places[0].Row, 7);
+  EXPECT_EQ(places[1].Row, 8);
+}
+
 TEST(ExportMatrixTest, StylesAreKeptOncePerAppearance) {
   RunCases({
       {"the thousand separator is not compared",

@@ -5,8 +5,6 @@
 // has its own connection, so that a failure is reported with the server's reason instead of
 // being lost, and a job that fails half-way is cancelled.
 
-#include <cups/cups.h>
-
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -18,6 +16,7 @@
 #include <cstring>
 
 #include "platform/graphics/QtCanvas.h"
+#include "platform/printing/CupsLibrary.h"
 #include "platform/printing/PrinterPaper.h"
 #include "platform/printing/Printers.h"
 #include "platform/rtl/CodePages.h"
@@ -25,6 +24,8 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
+
+using printing_detail::Cups;
 
 namespace {
 
@@ -34,16 +35,18 @@ constexpr std::size_t JobWriteChunk = 65536;
 struct TCupsOptions {
   int Count = 0;
   cups_option_t* Options = nullptr;
-  ~TCupsOptions() { cupsFreeOptions(Count, Options); }
+  ~TCupsOptions() {
+    if (Options) Cups().cupsFreeOptions(Count, Options);
+  }
   void Add(const char* name, const std::string& value) {
-    Count = cupsAddOption(name, value.c_str(), Count, &Options);
+    Count = Cups().cupsAddOption(name, value.c_str(), Count, &Options);
   }
 };
 
 struct THttpConnection {
   http_t* Http = nullptr;
   ~THttpConnection() {
-    if (Http) httpClose(Http);
+    if (Http) Cups().httpClose(Http);
   }
 };
 
@@ -53,31 +56,33 @@ struct THttpConnection {
 
 bool StreamDocument(http_t* http, const std::string& printer, int job, const std::string& title,
                     const char* format, std::string_view data) {
-  if (cupsStartDocument(http, printer.c_str(), job, title.c_str(), format, 1) !=
+  if (Cups().cupsStartDocument(http, printer.c_str(), job, title.c_str(), format, 1) !=
       HTTP_STATUS_CONTINUE)
     return false;
   for (std::size_t at = 0; at < data.size(); at += JobWriteChunk) {
     const std::size_t size = std::min(JobWriteChunk, data.size() - at);
-    if (cupsWriteRequestData(http, data.data() + at, size) != HTTP_STATUS_CONTINUE) return false;
+    if (Cups().cupsWriteRequestData(http, data.data() + at, size) != HTTP_STATUS_CONTINUE)
+      return false;
   }
-  return cupsFinishDocument(http, printer.c_str()) <= IPP_STATUS_OK_CONFLICTING;
+  return Cups().cupsFinishDocument(http, printer.c_str()) <= IPP_STATUS_OK_CONFLICTING;
 }
 
 int SendPrintJob(const std::string& printerName, std::string_view title, const char* format,
                  std::string_view data, const TCupsOptions& options) {
   const std::string printer = AnsiToUtf8(printerName), name = AnsiToUtf8(title);
   // Created unconnected, so that a failed connection leaves its reason in the connection.
-  THttpConnection connection{
-      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr)};
+  THttpConnection connection{Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr,
+                                                 AF_UNSPEC, Cups().cupsEncryption(), 1, 0,
+                                                 nullptr)};
   if (!connection.Http) RaiseJobNotSent(printerName, std::strerror(errno));
-  if (httpReconnect2(connection.Http, JobConnectTimeout, nullptr) != 0)
-    RaiseJobNotSent(printerName, std::strerror(httpError(connection.Http)));
-  const int job =
-      cupsCreateJob(connection.Http, printer.c_str(), name.c_str(), options.Count, options.Options);
-  if (job == 0) RaiseJobNotSent(printerName, cupsLastErrorString());
+  if (Cups().httpReconnect2(connection.Http, JobConnectTimeout, nullptr) != 0)
+    RaiseJobNotSent(printerName, std::strerror(Cups().httpError(connection.Http)));
+  const int job = Cups().cupsCreateJob(connection.Http, printer.c_str(), name.c_str(),
+                                       options.Count, options.Options);
+  if (job == 0) RaiseJobNotSent(printerName, Cups().cupsLastErrorString());
   if (!StreamDocument(connection.Http, printer, job, name, format, data)) {
-    const std::string reason = cupsLastErrorString();
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, printer.c_str(), job, 0);
+    const std::string reason = Cups().cupsLastErrorString();
+    Cups().cupsCancelJob2(CUPS_HTTP_DEFAULT, printer.c_str(), job, 0);
     RaiseJobNotSent(printerName, reason);
   }
   return job;

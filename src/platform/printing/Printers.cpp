@@ -4,16 +4,16 @@
 
 #include "platform/printing/Printers.h"
 
-#include <cups/cups.h>
-#include <cups/pwg.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/printing/CupsLibrary.h"
 #include "platform/printing/PrinterPaper.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
+
+using printing_detail::Cups;
 
 namespace {
 
@@ -49,20 +49,22 @@ constexpr int PaperTolerance = 100;  // hundredths of a millimetre
 struct TCupsDest {
   cups_dest_t* Dest = nullptr;
   ~TCupsDest() {
-    if (Dest) cupsFreeDests(1, Dest);
+    if (Dest) Cups().cupsFreeDests(1, Dest);
   }
 };
 
 struct TCupsDestList {
   cups_dest_t* Dests = nullptr;
   int Count = 0;
-  ~TCupsDestList() { cupsFreeDests(Count, Dests); }
+  ~TCupsDestList() {
+    if (Dests) Cups().cupsFreeDests(Count, Dests);
+  }
 };
 
 struct TCupsDestInfo {
   cups_dinfo_t* Info = nullptr;
   ~TCupsDestInfo() {
-    if (Info) cupsFreeDestInfo(Info);
+    if (Info) Cups().cupsFreeDestInfo(Info);
   }
 };
 
@@ -83,16 +85,17 @@ int WindowsPaperCodeOf(int width, int length) {
 int DivRound(long long value, long long divisor) { return int((value + divisor / 2) / divisor); }
 
 std::string MediaDisplayName(cups_dest_t* dest, cups_dinfo_t* info, cups_size_t& size) {
-  if (const char* text =
-          cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+  if (const char* text = Cups().cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info,
+                                                      CUPS_MEDIA_FLAGS_DEFAULT, &size))
     return Utf8ToAnsi(text);
-  if (pwg_media_t* pwg = pwgMediaForPWG(size.media); pwg && pwg->ppd) return pwg->ppd;
+  if (pwg_media_t* pwg = Cups().pwgMediaForPWG(size.media); pwg && pwg->ppd) return pwg->ppd;
   return Utf8ToAnsi(size.media);
 }
 
 // The server's text for a bin, or its keyword made readable ("tray-1" becomes "Tray 1").
 std::string BinDisplayName(cups_dest_t* dest, cups_dinfo_t* info, const char* keyword) {
-  const char* text = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, "media-source", keyword);
+  const char* text =
+      Cups().cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, "media-source", keyword);
   if (text && std::strcmp(text, keyword) != 0) return Utf8ToAnsi(text);
   std::string name = Utf8ToAnsi(keyword);
   std::replace(name.begin(), name.end(), '-', ' ');
@@ -118,10 +121,12 @@ int WindowsBinCodeOf(std::string_view keyword) {
 
 void ReadPapers(cups_dest_t* dest, cups_dinfo_t* info, TPrinterCapabilities& caps) {
   int ownCode = FirstOwnCode;
-  const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
+  const int count =
+      Cups().cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
   for (int i = 0; i < count; ++i) {
     cups_size_t size;
-    if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+    if (!Cups().cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT,
+                                        &size))
       continue;
     auto known = [&](const TPaperInfo& p) { return p.MediaName == size.media; };
     if (std::any_of(caps.Papers.begin(), caps.Papers.end(), known)) continue;  // borderless twins
@@ -142,10 +147,11 @@ void ReadPapers(cups_dest_t* dest, cups_dinfo_t* info, TPrinterCapabilities& cap
 }
 
 void ReadBins(cups_dest_t* dest, cups_dinfo_t* info, TPrinterCapabilities& caps) {
-  ipp_attribute_t* sources = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media-source");
+  ipp_attribute_t* sources =
+      Cups().cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media-source");
   int ownCode = FirstOwnCode;
-  for (int i = 0; i < ippGetCount(sources); ++i) {
-    const char* keyword = ippGetString(sources, i, nullptr);
+  for (int i = 0; i < Cups().ippGetCount(sources); ++i) {
+    const char* keyword = Cups().ippGetString(sources, i, nullptr);
     if (!keyword) continue;
     TBinInfo bin;
     bin.Code = WindowsBinCodeOf(keyword);
@@ -158,21 +164,21 @@ void ReadBins(cups_dest_t* dest, cups_dinfo_t* info, TPrinterCapabilities& caps)
 
 // The vertical resolution of value i of an attribute, in dots per inch; 0 for none.
 int ResolutionDpi(ipp_attribute_t* resolution, int i) {
-  if (ippGetValueTag(resolution) != IPP_TAG_RESOLUTION) return 0;
+  if (Cups().ippGetValueTag(resolution) != IPP_TAG_RESOLUTION) return 0;
   int yres = 0;
   ipp_res_t units = IPP_RES_PER_INCH;
-  ippGetResolution(resolution, i, &yres, &units);
+  Cups().ippGetResolution(resolution, i, &yres, &units);
   if (units == IPP_RES_PER_CM) yres = DivRound(yres * 254LL, 100);
   return std::max(yres, 0);
 }
 
 void ReadResolution(cups_dest_t* dest, cups_dinfo_t* info, TPrinterCapabilities& caps) {
-  const int dpi =
-      ResolutionDpi(cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution"), 0);
+  const int dpi = ResolutionDpi(
+      Cups().cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution"), 0);
   if (dpi > 0) caps.DpiX = caps.DpiY = dpi;
   ipp_attribute_t* offered =
-      cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
-  for (int i = 0; i < ippGetCount(offered); ++i) {
+      Cups().cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
+  for (int i = 0; i < Cups().ippGetCount(offered); ++i) {
     const int each = ResolutionDpi(offered, i);
     if (each > 0 &&
         std::find(caps.Resolutions.begin(), caps.Resolutions.end(), each) == caps.Resolutions.end())
@@ -181,8 +187,9 @@ void ReadResolution(cups_dest_t* dest, cups_dinfo_t* info, TPrinterCapabilities&
 }
 
 const char* DefaultKeyword(cups_dest_t* dest, cups_dinfo_t* info, const char* option) {
-  ipp_attribute_t* value = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, option);
-  return ippGetValueTag(value) == IPP_TAG_KEYWORD ? ippGetString(value, 0, nullptr) : nullptr;
+  ipp_attribute_t* value = Cups().cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, option);
+  return Cups().ippGetValueTag(value) == IPP_TAG_KEYWORD ? Cups().ippGetString(value, 0, nullptr)
+                                                         : nullptr;
 }
 
 void ReadDefaultPaperAndBin(cups_dest_t* dest, cups_dinfo_t* info, TPrinterCapabilities& caps) {
@@ -192,11 +199,10 @@ void ReadDefaultPaperAndBin(cups_dest_t* dest, cups_dinfo_t* info, TPrinterCapab
     // A queue whose papers have no margins lists them under other names ("..._borderless")
     // than its default names: the server tells which of its papers the default is.
     cups_size_t size;
-    const std::string listed =
-        cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, media, CUPS_MEDIA_FLAGS_DEFAULT,
-                               &size)
-            ? size.media
-            : media;
+    const std::string listed = Cups().cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, media,
+                                                             CUPS_MEDIA_FLAGS_DEFAULT, &size)
+                                   ? size.media
+                                   : media;
     for (const TPaperInfo& p : caps.Papers)
       if (p.MediaName == media || p.MediaName == listed) paper = &p;
   }
@@ -206,10 +212,10 @@ void ReadDefaultPaperAndBin(cups_dest_t* dest, cups_dinfo_t* info, TPrinterCapab
   }
   // The default bin is the one the default media names; else automatic selection; else the
   // first bin.
-  ipp_attribute_t* column = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media-col");
+  ipp_attribute_t* column = Cups().cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media-col");
   ipp_attribute_t* source =
-      ippFindAttribute(ippGetCollection(column, 0), "media-source", IPP_TAG_KEYWORD);
-  const char* keyword = source ? ippGetString(source, 0, nullptr) : nullptr;
+      Cups().ippFindAttribute(Cups().ippGetCollection(column, 0), "media-source", IPP_TAG_KEYWORD);
+  const char* keyword = source ? Cups().ippGetString(source, 0, nullptr) : nullptr;
   const TBinInfo* bin = nullptr;
   for (const TBinInfo& b : caps.Bins)
     if (keyword ? b.MediaSource == keyword : b.Code == DMBIN_AUTO) bin = &b;
@@ -220,42 +226,43 @@ void ReadDefaultPaperAndBin(cups_dest_t* dest, cups_dinfo_t* info, TPrinterCapab
 void ReadDefaults(cups_dest_t* dest, cups_dinfo_t* info, TPrinterCapabilities& caps) {
   TDeviceMode& mode = caps.Defaults;
   ReadDefaultPaperAndBin(dest, info, caps);
-  ipp_attribute_t* sides = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "sides");
-  caps.CanDuplex = ippContainsString(sides, CUPS_SIDES_TWO_SIDED_PORTRAIT);
+  ipp_attribute_t* sides = Cups().cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "sides");
+  caps.CanDuplex = Cups().ippContainsString(sides, CUPS_SIDES_TWO_SIDED_PORTRAIT);
   if (const char* side = DefaultKeyword(dest, info, "sides")) {
     if (std::strcmp(side, CUPS_SIDES_TWO_SIDED_PORTRAIT) == 0) mode.Duplex = DMDUP_VERTICAL;
     if (std::strcmp(side, CUPS_SIDES_TWO_SIDED_LANDSCAPE) == 0) mode.Duplex = DMDUP_HORIZONTAL;
   }
   ipp_attribute_t* colors =
-      cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "print-color-mode");
-  caps.CanColor = ippContainsString(colors, "color") && ippContainsString(colors, "monochrome");
+      Cups().cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "print-color-mode");
+  caps.CanColor =
+      Cups().ippContainsString(colors, "color") && Cups().ippContainsString(colors, "monochrome");
   ipp_attribute_t* orientation =
-      cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "orientation-requested");
-  if (ippGetValueTag(orientation) == IPP_TAG_ENUM &&
-      ippGetInteger(orientation, 0) == IPP_ORIENT_LANDSCAPE)
+      Cups().cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "orientation-requested");
+  if (Cups().ippGetValueTag(orientation) == IPP_TAG_ENUM &&
+      Cups().ippGetInteger(orientation, 0) == IPP_ORIENT_LANDSCAPE)
     mode.Orientation = DMORIENT_LANDSCAPE;
-  ipp_attribute_t* copies = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "copies");
-  if (ippGetValueTag(copies) == IPP_TAG_INTEGER)
-    mode.Copies = std::max(1, ippGetInteger(copies, 0));
+  ipp_attribute_t* copies = Cups().cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "copies");
+  if (Cups().ippGetValueTag(copies) == IPP_TAG_INTEGER)
+    mode.Copies = std::max(1, Cups().ippGetInteger(copies, 0));
 }
 
 }  // namespace
 
 std::vector<TPrinterInfo> GetPrinters() {
   TCupsDestList list;
-  list.Count = cupsGetDests2(CUPS_HTTP_DEFAULT, &list.Dests);
+  list.Count = Cups().cupsGetDests2(CUPS_HTTP_DEFAULT, &list.Dests);
   std::vector<TPrinterInfo> printers;
   for (int i = 0; i < list.Count; ++i) {
     const cups_dest_t& dest = list.Dests[i];
     if (dest.instance) continue;  // a user's saved variant of a printer listed already
-    const char* uri = cupsGetOption("device-uri", dest.num_options, dest.options);
+    const char* uri = Cups().cupsGetOption("device-uri", dest.num_options, dest.options);
     printers.push_back({Utf8ToAnsi(dest.name), uri ? uri : ""});
   }
   return printers;
 }
 
 std::string GetDefaultPrinter() {
-  TCupsDest dest{cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr)};
+  TCupsDest dest{Cups().cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr)};
   return dest.Dest ? Utf8ToAnsi(dest.Dest->name) : std::string();
 }
 
@@ -263,9 +270,10 @@ TPrinterCapabilities GetPrinterCapabilities(const std::string& printerName) {
   // An empty name would ask for the default printer.
   TCupsDest dest;
   if (!printerName.empty())
-    dest.Dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, AnsiToUtf8(printerName).c_str(), nullptr);
+    dest.Dest =
+        Cups().cupsGetNamedDest(CUPS_HTTP_DEFAULT, AnsiToUtf8(printerName).c_str(), nullptr);
   TCupsDestInfo info;
-  if (dest.Dest) info.Info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.Dest);
+  if (dest.Dest) info.Info = Cups().cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.Dest);
   if (!info.Info) throw EPrinter(Format(printtext::PrinterNotFound, {printerName}));
   TPrinterCapabilities caps;
   caps.PrinterName = printerName;
@@ -295,7 +303,7 @@ std::vector<int> StandardPaperCodes() {
 std::string StandardPaperName(int paperCode) {
   int width = 0, height = 0;
   if (!LookupPaperSize(paperCode, width, height)) return std::string();
-  if (pwg_media_t* pwg = pwgMediaForSize(width * 10, height * 10); pwg && pwg->ppd)
+  if (pwg_media_t* pwg = Cups().pwgMediaForSize(width * 10, height * 10); pwg && pwg->ppd)
     return pwg->ppd;
   const auto millimetres = [](int tenths) {
     return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "");

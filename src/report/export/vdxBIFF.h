@@ -99,7 +99,7 @@ public:
   void WriteInt(uint32_t value, int bytes);
   // Copies all data into target at its position.
   void SaveTo(TStream& target);
-  // Appends source's records, data and handles alike, as if they had been written here.
+  // Appends source's records, as if they had been written here.
   void Append(TBiffStream& source);
   // The data as a stream of DataSize() bytes, e.g. the contents of a compound-file entry. Valid
   // until the next write.
@@ -123,7 +123,14 @@ private:
   TStream* FData = nullptr;
   // File mode: the newest data, from PendingStart() to FDataSize, not yet in the file.
   std::vector<uint8_t> FPending;
-  std::unique_ptr<TListCache> FRecords;
+  // The records lie end to end: every RecordStep-th record's offset is kept, and a record is
+  // found from the one kept before it (or from the one found last, as records are mostly asked
+  // for in order) by reading the headers between them.
+  void NoteRecord(int64_t offset);
+  std::vector<int64_t> FRecordSteps;
+  int FRecordCount = 0;
+  int FFoundRecord = -1;
+  int64_t FFoundOffset = 0;
   int64_t FDataSize = 0;
   int64_t FLastRecord = -1;
   int64_t FTail = -1;

@@ -1,9 +1,9 @@
 // The record stream keeps the very last record's size in memory and writes it into the header
 // only before the data is read or the next record starts, so a record written in many small
-// pieces costs no read-back. In file mode the records' handles go through the object cache,
-// which keeps four in memory, and the newest data waits in a buffer that is written to the file
-// in large pieces: records are made of a few bytes at a time, and a system call each would cost
-// more than the rest of the export.
+// pieces costs no read-back. In file mode the newest data waits in a buffer that is written to
+// the file in large pieces: records are made of a few bytes at a time, and a system call each
+// would cost more than the rest of the export. Records are found by number from the offsets of
+// every RecordStep-th one, so a stream of many records holds a few bytes per hundred of them.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -17,23 +17,10 @@
 
 namespace {
 
-constexpr int RecordQueueLength = 4;
+// Every this many records one offset is kept.
+constexpr int RecordStep = 64;
 // File mode writes the data in pieces of about this many bytes.
 constexpr size_t PendingLimit = 64 * 1024;
-
-// The cache's form of a record handle.
-struct TRecordHandle : TObject {
-  explicit TRecordHandle(int64_t offset) : Offset(offset) {}
-  int64_t Offset;
-};
-
-void WriteHandle(TObject& object, TStream& stream) {
-  WriteInt64LE(stream, static_cast<TRecordHandle&>(object).Offset);
-}
-
-std::unique_ptr<TObject> ReadHandle(TStream& stream) {
-  return std::make_unique<TRecordHandle>(ReadInt64LE(stream));
-}
 
 void CheckWidth(int bytes) {
   vdxAssert(bytes >= 1 && bytes <= 4, BiffUnit, "Integer width outside 1..4");
@@ -54,21 +41,10 @@ TBiffStream::TBiffStream(bool useFileCache) {
   if (!useFileCache) {
     FMemory = std::make_unique<TMemoryStream>();
     FData = FMemory.get();
-    FRecords = std::make_unique<TListCache>();
     return;
   }
   FFile = std::make_unique<TTempFileStream>(NewTempFileNameIn(""));
   FData = FFile.get();
-  const std::string objects = NewTempFileNameIn("");
-  std::string index;
-  try {
-    index = NewTempFileNameIn("");
-  } catch (...) {
-    DeleteFile(objects);
-    throw;
-  }
-  FRecords =
-      std::make_unique<TListCache>(objects, RecordQueueLength, index, WriteHandle, ReadHandle);
 }
 
 TBiffStream::~TBiffStream() = default;
@@ -124,7 +100,7 @@ TBiffRecord TBiffStream::AddRecord(uint16_t id) {
   uint8_t header[4] = {};
   PutUInt16LE(header, id);
   WriteBytes(header, sizeof header);
-  FRecords->Add(std::make_unique<TRecordHandle>(offset));
+  NoteRecord(offset);
   FTail = offset;
   FTailSize = 0;
   if (id != BiffContinue) FLastRecord = offset;
@@ -143,12 +119,22 @@ void TBiffStream::AddBOF(uint16_t type) {
 
 void TBiffStream::AddEOF() { AddRecord(0x000A); }
 
-int TBiffStream::RecordCount() { return FRecords->Count(); }
+void TBiffStream::NoteRecord(int64_t offset) {
+  if (FRecordCount % RecordStep == 0) FRecordSteps.push_back(offset);
+  ++FRecordCount;
+}
+
+int TBiffStream::RecordCount() { return FRecordCount; }
 
 TBiffRecord TBiffStream::Record(int index) {
-  TObject* handle = FRecords->Get(index);
-  vdxAssert(handle != nullptr, BiffUnit, "Record number outside the stream");
-  return TBiffRecord(this, static_cast<TRecordHandle*>(handle)->Offset);
+  vdxAssert(index >= 0 && index < FRecordCount, BiffUnit, "Record number outside the stream");
+  const int step = index / RecordStep;
+  if (FFoundRecord < step * RecordStep || FFoundRecord > index) {
+    FFoundRecord = step * RecordStep;
+    FFoundOffset = FRecordSteps[size_t(step)];
+  }
+  for (; FFoundRecord < index; ++FFoundRecord) FFoundOffset += 4 + ReadInt(FFoundOffset + 2, 2);
+  return TBiffRecord(this, FFoundOffset);
 }
 
 TBiffRecord TBiffStream::TailRecord() {
@@ -195,8 +181,8 @@ void TBiffStream::SaveTo(TStream& target) {
   if (FDataSize) target.CopyFrom(*FData, FDataSize);
 }
 
-// The records lie one after the other, so their handles are found from the headers as the data
-// is copied, without a read of the source's record list per record.
+// The records lie one after the other, so they are noted from their headers as the data is
+// copied, without a read of the source's record offsets.
 void TBiffStream::Append(TBiffStream& source) {
   FlushTailSize();
   const int64_t base = FDataSize, size = source.DataSize();
@@ -209,7 +195,7 @@ void TBiffStream::Append(TBiffStream& source) {
     data.ReadBuffer(piece.data(), read);
     for (; next + 4 <= at + read; next += 4 + GetUInt16LE(&piece[size_t(next - at + 2)])) {
       const uint16_t id = GetUInt16LE(&piece[size_t(next - at)]);
-      FRecords->Add(std::make_unique<TRecordHandle>(base + next));
+      NoteRecord(base + next);
       FTail = base + next;
       FTailSize = GetUInt16LE(&piece[size_t(next - at + 2)]);
       if (id != BiffContinue) FLastRecord = FTail;

@@ -467,7 +467,7 @@ std::unique_ptr<TBiffCell> TvdxBiffConverter::NumberCell(const TvdxIEMObject& ob
 // The memo's tagged text as a string with a formatting run wherever style or colour change.
 std::unique_ptr<TBiffCell> TvdxBiffConverter::RichTextCell(const TvdxIEMObject& object) {
   const TFont& font = object.StyleRef->Font;
-  std::u16string source = object.Text;
+  std::u16string source(object.Text);
   if (source.ends_with(u"\r\n")) source.resize(source.size() - 2);
   std::u16string parsed = source;
   TvdxHTMLTagsList tags;

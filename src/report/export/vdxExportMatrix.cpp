@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/graphics/Bitmap.h"
@@ -22,6 +23,12 @@ namespace {
 
 // The duplicate test of a new edge looks back this far; sorting and merging remove the rest.
 constexpr size_t kEdgeLookBack = 100;
+
+// The text store's blocks hold this many characters; a text longer than a quarter of a block
+// gets a block of its own size.
+constexpr size_t kTextBlockLength = 16384;
+// Recent texts found again by their hash: a power of two.
+constexpr size_t kRecentTexts = 4096;
 
 constexpr TvdxFrameTypes kAllSides{ftLeft, ftRight, ftTop, ftBottom};
 
@@ -100,6 +107,40 @@ void TvdxIEMatrix::Clear() {
   FColumnCount = 0;
   FRowCount = 0;
   PageOffsetY = 0;
+  FTextBlocks.clear();
+  FTextFree = nullptr;
+  FTextFreeLength = 0;
+  FRecentTexts.clear();
+}
+
+void TvdxIEMatrix::SetText(TvdxIEMObject& object, std::u16string_view text) {
+  if (text.empty()) {
+    object.Text = {};
+    return;
+  }
+  if (FRecentTexts.empty()) FRecentTexts.resize(kRecentTexts);
+  std::u16string_view& recent =
+      FRecentTexts[std::hash<std::u16string_view>()(text) & (kRecentTexts - 1)];
+  if (recent == text) {
+    object.Text = recent;
+    return;
+  }
+  char16_t* kept;
+  if (text.size() > kTextBlockLength / 4) {
+    kept = FTextBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(text.size())).get();
+  } else {
+    if (text.size() > FTextFreeLength) {
+      FTextFree =
+          FTextBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(kTextBlockLength))
+              .get();
+      FTextFreeLength = kTextBlockLength;
+    }
+    kept = FTextFree;
+    FTextFree += text.size();
+    FTextFreeLength -= text.size();
+  }
+  std::copy(text.begin(), text.end(), kept);
+  object.Text = recent = std::u16string_view(kept, text.size());
 }
 
 // ---- adding objects
@@ -213,13 +254,13 @@ void TvdxIEMatrix::AddRectangle(TvdxView& view) {
 }
 
 void TvdxIEMatrix::SetMemoContents(TvdxCustomMemoView& memo, TvdxIEMObject& object) {
-  if (WrapLines || (StripHTMLTags && memo.AllowHTMLTags))
-    object.Text = LinesText(memo.GetWrappedText(true));
-  else
-    object.Text = memo.Memo()->Text();
+  std::u16string text = WrapLines || (StripHTMLTags && memo.AllowHTMLTags)
+                            ? LinesText(memo.GetWrappedText(true))
+                            : memo.Memo()->Text();
   object.HTMLTags = memo.AllowHTMLTags && !StripHTMLTags;
   // Line breaks are the same bytes in both code pages.
-  if (memo.Font()->Charset() == OEM_CHARSET) object.Text = OemTextToAnsi(object.Text);
+  if (memo.Font()->Charset() == OEM_CHARSET) text = OemTextToAnsi(text);
+  SetText(object, text);
   object.HoldsText = true;
   object.HoldsRTF = false;
   object.RightToLeft = memo.RTLReading;
@@ -473,6 +514,11 @@ int TvdxIEMatrix::GetCell(int column, int row) const {
 void TvdxIEMatrix::SetCell(int column, int row, int index) {
   if (column < 0 || column >= FColumnCount || row < 0 || row >= FRowCount) return;
   FCells[size_t(column) + size_t(row) * size_t(FColumnCount)] = index;
+}
+
+const TvdxIEMObjectList& TvdxIEMatrix::GetPlacement(int index) const {
+  if (index < 0 || index >= ObjectCount()) throw std::out_of_range("grid placement");
+  return FObjects[size_t(index)];
 }
 
 const TvdxIEMObject* TvdxIEMatrix::GetObject(int index) const {

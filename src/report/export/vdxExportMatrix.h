@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,19 +54,21 @@ public:
 
 // One object of the grid: a text (plain, or a picture's empty cell) or a picture, with its
 // rectangle in grid coordinates. A report of many rows makes one object per printed memo, all
-// held until the grid is converted: the object is kept small, its text one string.
+// held until the grid is converted: the object is kept small, its flags in bits and its text in
+// the grid's text store.
 struct TvdxIEMObject {
-  // The lines, each followed by CR LF.
-  std::u16string Text;
+  // The lines, each followed by CR LF; held by the grid (TvdxIEMatrix::SetText) until it is
+  // cleared.
+  std::u16string_view Text;
   // -1 and null: no style.
   std::int32_t StyleNo = -1;
-  bool HoldsText = true;
-  bool HoldsRTF = false;
-  bool RightToLeft = false;
+  bool HoldsText : 1 = true;
+  bool HoldsRTF : 1 = false;
+  bool RightToLeft : 1 = false;
   // The lines carry the memo's HTML-like tags.
-  bool HTMLTags = false;
-  bool InPageHeader = false;
-  bool InPageFooter = false;
+  bool HTMLTags : 1 = false;
+  bool InPageHeader : 1 = false;
+  bool InPageFooter : 1 = false;
   TvdxIEMStyle* StyleRef = nullptr;
   double Left = 0;
   double Top = 0;
@@ -93,6 +94,50 @@ struct TvdxIEMObjectList {
   std::int32_t RowSpan = 1;
   // The placement's cells form its whole rectangle (set by Prepare).
   bool Done = false;
+};
+
+// The grid's placements by index, in blocks that never move: placements are added and cut while
+// references to others are held. A grid holds one placement per exported object: a block holds
+// BlockSize of them, so that the allocator is asked once for many, yet stays small enough to fit
+// the memory that pages let go while they are exported.
+class TvdxIEMPlacements {
+public:
+  static constexpr std::size_t BlockSize = 32;
+
+  std::size_t size() const { return FCount; }
+  TvdxIEMObjectList& operator[](std::size_t index) {
+    const std::size_t at = FFirst + index;
+    return FBlocks[at / BlockSize][at % BlockSize];
+  }
+  const TvdxIEMObjectList& operator[](std::size_t index) const {
+    const std::size_t at = FFirst + index;
+    return FBlocks[at / BlockSize][at % BlockSize];
+  }
+  void push_back(TvdxIEMObjectList&& place) {
+    if ((FFirst + FCount) / BlockSize == FBlocks.size())
+      FBlocks.push_back(std::make_unique<TvdxIEMObjectList[]>(BlockSize));
+    (*this)[FCount++] = std::move(place);
+  }
+  // Becomes index 0; the others move up by one.
+  void push_front(TvdxIEMObjectList&& place) {
+    if (FFirst == 0) {
+      FBlocks.insert(FBlocks.begin(), std::make_unique<TvdxIEMObjectList[]>(BlockSize));
+      FFirst = BlockSize;
+    }
+    --FFirst;
+    ++FCount;
+    (*this)[0] = std::move(place);
+  }
+  void clear() {
+    FBlocks.clear();
+    FFirst = FCount = 0;
+  }
+
+private:
+  std::vector<std::unique_ptr<TvdxIEMObjectList[]>> FBlocks;
+  // Where index 0 lies in the first block.
+  std::size_t FFirst = 0;
+  std::size_t FCount = 0;
 };
 
 // A column or row boundary.
@@ -135,8 +180,10 @@ public:
                double topMargin, double rightMargin, double bottomMargin, int pageIndex);
   // Builds edges, placements and cells; runs once.
   void Prepare();
-  // Frees objects, styles, edges, pages and the charset cache; the extents stay.
+  // Frees objects, their texts, styles, edges, pages and the charset cache; the extents stay.
   void Clear();
+  // Gives object a copy of text that the grid holds until it is cleared.
+  void SetText(TvdxIEMObject& object, std::u16string_view text);
 
   // Reading after Prepare. The last column and row are never covered: a span ends at an edge.
   int ColumnCount() const { return FColumnCount; }
@@ -153,7 +200,8 @@ public:
   const TvdxIEMObject* GetObject(int index) const;
   TvdxIEMObject* GetObjectAt(int column, int row);
   const TvdxIEMObject* GetObjectAt(int column, int row) const;
-  const TvdxIEMObjectList& GetPlacement(int index) const { return FObjects.at(size_t(index)); }
+  // Raises std::out_of_range when index is not below ObjectCount.
+  const TvdxIEMObjectList& GetPlacement(int index) const;
   TvdxIEMStyle* GetStyle(int index) const { return FStyles.at(size_t(index)).get(); }
   double ColumnEdge(int i) const { return FColumnEdges.at(size_t(i)); }
   double RowEdge(int i) const { return FRowEdges.at(size_t(i)); }
@@ -246,9 +294,13 @@ private:
   void MergeFrameSides();
   double PageField(int index, double TvdxIEMPage::*field) const;
 
-  // Held by value, one block for several: placements are added and cut while references to
-  // others are held, which a deque keeps valid.
-  std::deque<TvdxIEMObjectList> FObjects;
+  TvdxIEMPlacements FObjects;
+  // The objects' texts, end to end in blocks that never move; a text equal to a recent one
+  // (found by its hash among FRecentTexts) is held once. Report rows repeat most of their texts.
+  std::vector<std::unique_ptr<char16_t[]>> FTextBlocks;
+  char16_t* FTextFree = nullptr;
+  std::size_t FTextFreeLength = 0;
+  std::vector<std::u16string_view> FRecentTexts;
   std::vector<std::unique_ptr<TvdxIEMStyle>> FStyles;
   // A memo's style as StyleFromView fills it before looking for an equal one.
   TvdxIEMStyle FMemoStyle;

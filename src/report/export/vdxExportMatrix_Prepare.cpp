@@ -106,7 +106,8 @@ void PlaceAlong(const std::vector<TvdxIEMPos>& edges, double start, double size,
 }  // namespace
 
 void TvdxIEMatrix::PlaceObjects() {
-  for (TvdxIEMObjectList& place : FObjects) {
+  for (size_t i = 0; i < FObjects.size(); ++i) {
+    TvdxIEMObjectList& place = FObjects[i];
     const TvdxIEMObject& object = place.Obj;
     PlaceAlong(FColumnEdges, object.Left, object.Width, place.Column, place.ColumnSpan);
     PlaceAlong(FRowEdges, object.Top, object.Height, place.Row, place.RowSpan);
@@ -195,8 +196,8 @@ void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int
       object.Left + object.Width - fragment.Left > object.Width / 3) {
     fragment.Picture = std::move(object.Picture);
     std::swap(fragment.Metafile, object.Metafile);
-    fragment.Text = std::move(object.Text);
-    object.Text.clear();
+    fragment.Text = object.Text;
+    object.Text = {};
     object.HoldsText = true;
   }
   if (object.StyleRef && fragment.StyleRef) {

@@ -136,7 +136,7 @@ const char* RtfHAlignWord(TvdxHAlign align) {
 // pieces the grid cuts from it show nothing.
 bool ShowsNothing(const TvdxIEMObject& object) {
   if (object.Picture || (object.Metafile && !object.Metafile->Empty())) return false;
-  if (object.Text.find_first_not_of(u" \r\n") != std::u16string::npos) return false;
+  if (object.Text.find_first_not_of(u" \r\n") != std::u16string_view::npos) return false;
   const TvdxIEMStyle* style = object.StyleRef;
   return !style || (style->FrameSides.Empty() &&
                     (style->Color == clTransparent || style->Color % 0x1000000 == 0xFFFFFF));
@@ -286,7 +286,7 @@ void TvdxRTFExport::CollectTables() {
     ColorIndex(style.FrameColor);
     if (object.HoldsRTF) {
       const std::string merged = MergeRtfMemo(WideToUtf8(object.Text), FTables);
-      object.Text = LinesText(Utf8ToWide(merged));
+      FGrid->SetText(object, LinesText(Utf8ToWide(merged)));
     } else if (object.HoldsText) {
       ColorIndex(style.Font.Color());
       FTables.FontIndex(style.Font.Name(), style.Charset);
@@ -463,7 +463,7 @@ std::string TvdxRTFExport::TextCell(const TvdxIEMObject& object, double rowFacto
                            "\\fs" + RtfNum(style.Font.Size() * 2) +
                            RtfFontStyleWords(style.Font.Style()) + "\\cf" +
                            RtfNum(ColorIndex(style.Font.Color()));
-  const std::u16string& source = object.Text;
+  const std::u16string source(object.Text);
   std::string text;
   if (object.HoldsRTF)
     text = WideToUtf8(source);
@@ -495,7 +495,7 @@ std::string TvdxRTFExport::TextCell(const TvdxIEMObject& object, double rowFacto
 // The memo's tags as RTF switches around each character.
 std::string TvdxRTFExport::HtmlRuns(const TvdxIEMObject& object) {
   const TvdxIEMStyle& style = *object.StyleRef;
-  const std::u16string escaped = RtfEscaped(RtfWithoutFinalBreak(object.Text));
+  const std::u16string escaped = RtfEscaped(RtfWithoutFinalBreak(std::u16string(object.Text)));
   std::u16string plain = escaped;
   TvdxHTMLTagsList tags;
   tags.ResetToDefaults(style.Font.Color(), style.Font.Size(), style.Font.Style());

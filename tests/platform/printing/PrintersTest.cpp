@@ -1,7 +1,8 @@
 // The printing layer against a private print server (started by the CTest fixture, see
 // cups-test-server.sh): its queues listed, the PDF queue's papers, bins and defaults in
 // device-mode terms, page metrics, a raw job arriving byte for byte and a two-page job of a
-// custom paper size arriving as a PDF of that size (read by pdfinfo).
+// custom paper size arriving as a PDF of that size (read by pdfinfo); the print library loaded
+// when first needed, a missing one named in the error.
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 #include <string>
 
 #include "platform/graphics/Canvas.h"
+#include "platform/printing/CupsLibrary.h"
 #include "platform/printing/Printers.h"
+#include "support/RaisedMessage.h"
 #include "support/TestPrintServer.h"
 #include "support/TestTools.h"
 
@@ -132,10 +135,10 @@ TEST_F(Printing, ABorderlessQueuesDefaultPaperIsTheOneItNames) {
   const TOwnPrintServer server;
   ASSERT_NE(server.Address, "") << server.StartOutput;
   int status = -1;
-  const std::string added = server.Admin(std::string("-p edge -E -v file:///dev/null -P ") +
-                                             QUELVIMO_PRINTING_TEST_SOURCE +
-                                             "/test-borderless-printer.ppd",
-                                         status);
+  const std::string added =
+      server.Admin(std::string("-p edge -E -v file:///dev/null -P ") +
+                       QUELVIMO_PRINTING_TEST_SOURCE + "/test-borderless-printer.ppd",
+                   status);
   ASSERT_EQ(status, 0) << added;
   const TPrinterCapabilities caps = GetPrinterCapabilities("edge");
   ASSERT_EQ(caps.Papers.size(), 3u);
@@ -268,6 +271,34 @@ TEST_F(Printing, AJobNotEndedNeverReachesThePrinter) {
     job.Canvas().Rectangle(0, 0, 10, 10);
   }
   EXPECT_EQ(TestPrintJobs("pdf").size(), before);
+}
+
+// The print library is loaded when printing first needs it: a library that cannot be loaded, or
+// lacks a function the layer calls, is named in the error with the loader's reason.
+TEST(PrintLibrary, ALibraryThatCannotServeIsNamedWithTheReason) {
+  struct TCase {
+    const char* FileName;
+    const char* Reason;
+  };
+  const TCase cases[] = {
+      {"libquelvimo-no-such-print-library.so.2", "cannot open shared object file"},
+      // The C library loads, but has none of the print functions.
+      {"libc.so.6", "undefined symbol: cupsAddOption"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.FileName);
+    const std::string message =
+        MessageOf<EPrinter>([&] { printing_detail::LoadCupsLibrary(c.FileName); });
+    EXPECT_EQ(
+        message.rfind(std::string("The print library ") + c.FileName + " could not be loaded: ", 0),
+        0u)
+        << message;
+    EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
+  }
+  const printing_detail::TCupsLibrary& library = printing_detail::Cups();
+#define QUELVIMO_CUPS_LOADED(name) EXPECT_NE(library.name, nullptr) << #name;
+  QUELVIMO_CUPS_FUNCTIONS(QUELVIMO_CUPS_LOADED)
+#undef QUELVIMO_CUPS_LOADED
 }
 
 }  // namespace printers_test

@@ -125,6 +125,43 @@ TEST(BiffStream, RecordHandles) {
   }
 }
 
+// Records are found by number whatever the order they are asked for in: in order, backwards,
+// jumping, and after more were added, in memory and in file mode, also for records appended from
+// another stream.
+TEST(BiffStream, RecordsAreFoundByNumberInAnyOrder) {
+  constexpr int Count = 300;
+  // Sizes from 0 to 8224, so that records of every length lie between the kept ones.
+  const auto sizeOf = [](int i) { return (i * 997) % 8225; };
+  const auto fill = [&](TBiffStream& stream, int from, int to) {
+    for (int i = from; i < to; ++i) {
+      TBiffRecord record = stream.AddRecord(uint16_t(0x100 + i));
+      if (sizeOf(i) > 0) record.WriteZeros(sizeOf(i));
+    }
+  };
+  const auto check = [&](TBiffStream& stream, int i) {
+    TBiffRecord record = stream.Record(i);
+    EXPECT_EQ(record.Id(), 0x100 + i) << i;
+    EXPECT_EQ(record.Size(), sizeOf(i)) << i;
+  };
+  for (bool fileMode : {false, true}) {
+    SCOPED_TRACE(fileMode ? "file mode" : "memory mode");
+    TBiffStream stream(fileMode);
+    fill(stream, 0, Count / 2);
+    for (int i = Count / 2 - 1; i >= 0; --i) check(stream, i);
+    fill(stream, Count / 2, Count - 10);
+    TBiffStream tail(fileMode);
+    fill(tail, Count - 10, Count);
+    stream.Append(tail);
+    ASSERT_EQ(stream.RecordCount(), Count);
+    for (int i = 0; i < Count; ++i) check(stream, i);
+    for (int i : {299, 0, 64, 63, 65, 200, 128, 127, 1, 298}) check(stream, i);
+    EXPECT_EQ(MessageOf<EAssertionFailed>([&] { stream.Record(Count); }),
+              "Record number outside the stream (vdxBIFF)");
+    EXPECT_EQ(MessageOf<EAssertionFailed>([&] { stream.Record(-1); }),
+              "Record number outside the stream (vdxBIFF)");
+  }
+}
+
 TEST(BiffStream, MisuseIsAnAssertion) {
   TBiffStream stream(false);
   TBiffRecord earlier = stream.AddRecord(0x0031);
@@ -204,7 +241,7 @@ TEST(BiffStream, FileModeKeepsMemoryBoundedAndCleansUp) {
   const long start = PeakRssKb();
   {
     TBiffStream stream(true);
-    EXPECT_EQ(TempFiles().size(), before.size() + 3);
+    EXPECT_EQ(TempFiles().size(), before.size() + 1);
     const std::string piece(1000, 'r');
     int64_t written = 0;
     while (written < 50 * 1024 * 1024) {

@@ -1,6 +1,6 @@
 // The export grid: edges, placement, fragments, fills and empty rows on small fixtures of
-// views; styles and their de-duplication; and a two-page prepared report walked into a grid
-// whose dump is compared with a short golden text.
+// views; styles and their de-duplication; the objects' texts it holds; and a two-page prepared
+// report walked into a grid whose dump is compared with a short golden text.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -257,6 +257,66 @@ TEST(ExportMatrixTest, AMemosTextBecomesItsLines) {
     grid.Prepare();
     EXPECT_EQ(Text(grid.GetObject(0)), c.Lines);
   }
+}
+
+// The grid holds its objects' texts end to end in blocks: texts of every length, repeated ones
+// held once, a text equal in hash slot to a different one, and enough texts to fill many blocks,
+// each read back as it was given after all were added; a cleared grid starts again.
+TEST(ExportMatrixTest, TheGridHoldsEveryObjectsTextAsGiven) {
+  const std::u16string longText(9000, u'\u00E7');
+  const auto textOf = [&](int n) -> std::u16string {
+    switch (n % 5) {
+      case 0:
+        return u"Concei\u00E7\u00E3o\r\n";  // repeats
+      case 1:
+        return Utf8ToWide(std::to_string(n * 1.25)) + u"\r\n";  // each its own
+      case 2:
+        return u"";
+      case 3:
+        return n % 1000 == 3 ? longText : u"x" + Utf8ToWide(std::to_string(n));
+      default:
+        return std::u16string(size_t(n % 97), u'a');  // lengths around a block's end
+    }
+  };
+  constexpr int Count = 60000;
+  TvdxIEMatrix grid;
+  for (int round = 0; round < 2; round++) {
+    SCOPED_TRACE(round);
+    std::vector<TvdxIEMObject> objects(Count);
+    for (int n = 0; n < Count; n++) grid.SetText(objects[size_t(n)], textOf(n));
+    for (int n = 0; n < Count; n++) ASSERT_EQ(objects[size_t(n)].Text, textOf(n)) << n;
+    // A repeated text is held once.
+    EXPECT_EQ(objects[0].Text.data(), objects[5].Text.data());
+    EXPECT_EQ(objects[2].Text.data(), nullptr);
+    grid.Clear();
+  }
+}
+
+// Placements keep their places by index and in memory while others are added after and before
+// them, across the blocks they are held in, and go when cleared.
+TEST(ExportMatrixTest, PlacementsStayWhereTheyAreWhileOthersAreAdded) {
+  const int block = int(TvdxIEMPlacements::BlockSize);
+  TvdxIEMPlacements places;
+  const auto add = [&](int row, bool front) {
+    TvdxIEMObjectList place;
+    place.Row = row;
+    front ? places.push_front(std::move(place)) : places.push_back(std::move(place));
+  };
+  add(0, false);
+  const TvdxIEMObjectList* first = &places[0];
+  for (int row = 1; row < 3 * block + 1; ++row) add(row, false);
+  // Before the first, into a block of their own and past its start.
+  for (int row = -1; row >= -(block + 2); --row) add(row, true);
+  for (int row = 3 * block + 1; row < 4 * block; ++row) add(row, false);
+  ASSERT_EQ(places.size(), size_t(5 * block + 2));
+  EXPECT_EQ(&places[size_t(block + 2)], first);
+  for (size_t i = 0; i < places.size(); ++i) ASSERT_EQ(places[i].Row, int(i) - (block + 2)) << i;
+  places.clear();
+  EXPECT_EQ(places.size(), 0u);
+  add(7, true);
+  add(8, false);
+  EXPECT_EQ(places[0].Row, 7);
+  EXPECT_EQ(places[1].Row, 8);
 }
 
 TEST(ExportMatrixTest, StylesAreKeptOncePerAppearance) {

@@ -4,13 +4,22 @@
 // Coordinates are points with y flipped by the document height, not the page's own.
 #include "banded/RLPDFFilter.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <numbers>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "banded/RLConsts.h"
 #include "banded/RLMetaFile.h"
@@ -598,9 +607,116 @@ TRLPDFPageWriter::TRLPDFPageWriter(const std::string& fileName, int width, int h
   FDocument->Begin(info);
 }
 
+// The thread that writes queued pages into the document, one at a time in queue order, while
+// the caller makes the next ones. While it runs it is the only one to touch the document; the
+// caller reaches the document again only once Wait has seen the queue empty. A few pages
+// queued keep both threads busy; more would only hold memory. Written pages go back to the
+// caller to be freed where they were made: freeing them on this thread made both threads
+// queue for the allocator's lock and took longer than writing them on one thread.
+class TRLPDFPageWriter::TPageQueue {
+public:
+  explicit TPageQueue(rlpdf_detail::TRLPDFDocument& document)
+      : FDocument(document), FThread([this] { Run(); }) {}
+  // Drops the pages not yet written: the document is being given up.
+  ~TPageQueue() {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      FStopping = true;
+    }
+    FChanged.notify_all();
+    FThread.join();
+  }
+  TPageQueue(const TPageQueue&) = delete;
+  TPageQueue& operator=(const TPageQueue&) = delete;
+
+  // Waits for room; raises the error of a page that failed instead of queuing. A broken
+  // document takes no more pages.
+  void Push(std::shared_ptr<TRLGraphicSurface> page) {
+    std::vector<std::shared_ptr<TRLGraphicSurface>> written;
+    std::unique_lock<std::mutex> lock(FLock);
+    FChanged.wait(lock, [this] { return FPages.size() < MaxQueued || FError; });
+    written.swap(FWritten);
+    RaiseError();
+    if (FDocument.Broken) return;
+    FPages.push_back(std::move(page));
+    FChanged.notify_all();
+  }
+  // Waits until every queued page is written; raises the error of one that failed.
+  void Wait() {
+    std::vector<std::shared_ptr<TRLGraphicSurface>> written;
+    std::unique_lock<std::mutex> lock(FLock);
+    FChanged.wait(lock, [this] { return (FPages.empty() && !FWriting) || FError; });
+    written.swap(FWritten);
+    RaiseError();
+  }
+  bool Broken() const {
+    std::lock_guard<std::mutex> lock(FLock);
+    return FDocument.Broken;
+  }
+
+private:
+  static constexpr size_t MaxQueued = 4;
+
+  // Raised once; the document stays broken.
+  void RaiseError() {
+    if (FError) std::rethrow_exception(std::exchange(FError, nullptr));
+  }
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(FLock);
+    for (;;) {
+      FChanged.wait(lock, [this] { return FStopping || !FPages.empty(); });
+      if (FStopping) return;
+      std::shared_ptr<TRLGraphicSurface> page = std::move(FPages.front());
+      FPages.pop_front();
+      FWriting = true;
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        FDocument.DrawPage(*page);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      FWritten.push_back(std::move(page));
+      FWriting = false;
+      if (error) {
+        FDocument.Broken = true;
+        FError = error;
+        FPages.clear();
+      }
+      FChanged.notify_all();
+    }
+  }
+
+  rlpdf_detail::TRLPDFDocument& FDocument;
+  mutable std::mutex FLock;
+  // Signals both ways: a page queued or stopping, a page written or failed.
+  std::condition_variable FChanged;
+  std::deque<std::shared_ptr<TRLGraphicSurface>> FPages;
+  // Freed by the caller's thread, outside the lock.
+  std::vector<std::shared_ptr<TRLGraphicSurface>> FWritten;
+  bool FWriting = false;
+  bool FStopping = false;
+  std::exception_ptr FError;
+  std::thread FThread;
+};
+
+namespace {
+
+// A second thread pays only when the process may run on a second core.
+bool MayUseSecondCore() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  return sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 1;
+}
+
+}  // namespace
+
 TRLPDFPageWriter::~TRLPDFPageWriter() = default;
 
 void TRLPDFPageWriter::DrawPage(TRLGraphicSurface& page) {
+  WaitForQueue();
   try {
     FDocument->DrawPage(page);
   } catch (...) {
@@ -609,9 +725,23 @@ void TRLPDFPageWriter::DrawPage(TRLGraphicSurface& page) {
   }
 }
 
-bool TRLPDFPageWriter::Broken() const { return FDocument->Broken; }
+void TRLPDFPageWriter::QueuePage(std::shared_ptr<TRLGraphicSurface> page) {
+  if (!FQueue && !FDocument->Broken && MayUseSecondCore())
+    FQueue = std::make_unique<TPageQueue>(*FDocument);
+  if (FQueue)
+    FQueue->Push(std::move(page));
+  else
+    DrawPage(*page);
+}
+
+void TRLPDFPageWriter::WaitForQueue() {
+  if (FQueue) FQueue->Wait();
+}
+
+bool TRLPDFPageWriter::Broken() const { return FQueue ? FQueue->Broken() : FDocument->Broken; }
 
 void TRLPDFPageWriter::Finish(TRLPDFFilterFontEncoding encoding, bool forceASCII) {
+  WaitForQueue();
   if (FDocument->Broken) throw EWriteError(rtltext::WriteError);
   FDocument->Finish(encoding, forceASCII);
 }

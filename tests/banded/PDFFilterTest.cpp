@@ -1341,4 +1341,65 @@ TEST_F(PDFFilter, APageWriterWritesTheFiltersFileAndNamesItOnlyAtTheEnd) {
   EXPECT_EQ(entries, (std::vector<std::string>{"begun.pdf", "fifo.pdf", "out.pdf"}));
 }
 
+// Pages handed to the writer's thread make the same file, byte for byte, as pages drawn in
+// turn: more pages than the queue holds, each with its texts, a logo met on every page and a
+// barcode of its own. A queued page that fails raises its error in a later call, drops the
+// pages after it and leaves no file; a writer dropped with pages still queued leaves nothing.
+TEST_F(PDFFilter, QueuedPagesMakeTheFileOfPagesDrawnInTurn) {
+  const auto logo = SolidBitmap(40, 20, clNavy);
+  const auto page = [&logo](int n) {
+    auto surface = std::shared_ptr<TRLGraphicSurface>(NewPage());
+    SetText(*surface, n % 3 == 0 ? "Courier New" : "Helvetica", 8 + n % 5);
+    surface->AddText(TRect{10, 10, 300, 30}, 10, 10, "slip " + std::to_string(n),
+                     MetaTextAlignmentRight, MetaTextLayoutTop, 0);
+    surface->AddImage(10, 40, logo.get(), false);
+    const auto barcode = PaintedBitmap(60 + n, 12, [n](int x, int) {
+      return (x * (n + 3)) % 7 < 3 ? clBlack : clWhite;
+    });
+    surface->AddImage(10, 80, barcode.get(), false);
+    return surface;
+  };
+  constexpr int Pages = 25;
+  const int width = Store->OrientedWidthPixels(), height = Store->OrientedHeightPixels();
+  {
+    TRLPDFPageWriter writer(Path("drawn.pdf"), width, height, TRLPDFFilterDocumentInfo());
+    for (int n = 0; n < Pages; ++n) writer.DrawPage(*page(n));
+    writer.Finish();
+  }
+  {
+    TRLPDFPageWriter writer(Path("queued.pdf"), width, height, TRLPDFFilterDocumentInfo());
+    for (int n = 0; n < Pages; ++n) writer.QueuePage(page(n));
+    writer.Finish();
+  }
+  const std::string drawn = ReadFileBytes(Path("drawn.pdf"));
+  EXPECT_EQ(TPdfReader(drawn).Kids().size(), size_t(Pages));
+  EXPECT_EQ(CountOf(drawn, "/Subtype/Image"), 1u);
+  EXPECT_TRUE(ReadFileBytes(Path("queued.pdf")) == drawn);
+
+  {
+    TRLPDFPageWriter broken(Path("queued.pdf"), width, height, TRLPDFFilterDocumentInfo());
+    broken.QueuePage(page(0));
+    auto damaged = std::shared_ptr<TRLGraphicSurface>(NewPage());
+    damaged->NewObject<TRLImageObject>().Data = "BMPnot a bitmap";
+    try {
+      broken.QueuePage(damaged);
+      for (int n = 1; n < 100; ++n) broken.QueuePage(page(n));
+      broken.Finish();
+      ADD_FAILURE() << "the damaged page's error was lost";
+    } catch (const EInvalidGraphic&) {
+    }
+    EXPECT_TRUE(broken.Broken());
+    broken.QueuePage(page(1));
+    EXPECT_THROW(broken.Finish(), EWriteError);
+  }
+  {
+    TRLPDFPageWriter dropped(Path("dropped.pdf"), width, height, TRLPDFFilterDocumentInfo());
+    for (int n = 0; n < Pages; ++n) dropped.QueuePage(page(n));
+  }
+  std::vector<std::string> entries = FolderEntries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"drawn.pdf", "queued.pdf"}));
+  EXPECT_TRUE(ReadFileBytes(Path("queued.pdf")) == drawn);
+}
+
 }  // namespace pdffilter_test

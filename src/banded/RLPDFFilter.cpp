@@ -41,6 +41,8 @@ constexpr uint8_t PdfBrushClear = 2;
 constexpr int PdfEllipsePoints = 36;
 // The cross-reference table gives every offset ten digits.
 constexpr int64_t PdfMaxOffset = 9999999999;
+// The most kids a node of the page tree lists.
+constexpr size_t PdfPageNodeKids = 64;
 
 [[noreturn]] void RaisePdfCreateError(const std::string& fileName, int error) {
   throw EFCreateError(Format(rtltext::FCreateError, {fileName, Utf8ToAnsi(std::strerror(error))}));
@@ -181,8 +183,12 @@ void TRLPDFDocument::WriteCatalog() {
   EndObject();
 }
 
-// The page object follows its content stream, which tells which fonts and images it names.
+// The page object follows its content stream, which tells which fonts and images it names. A
+// page that starts a run of the page tree takes the number of the run's node first.
 void TRLPDFDocument::DrawPage(TRLGraphicSurface& page) {
+  const size_t index = FPageObjects.size();
+  if (index >= PdfPageNodeKids && index % PdfPageNodeKids == 0)
+    FPageNodes.push_back(NewObjectNumber());
   WriteImages(page);
   const int number = NewObjectNumber();
   const int contents = NewObjectNumber();
@@ -195,7 +201,9 @@ void TRLPDFDocument::DrawPage(TRLGraphicSurface& page) {
 void TRLPDFDocument::WritePage(const TRLGraphicSurface& page, int number, int contents) {
   BeginObject(number);
   FOut->Line("/Type/Page");
-  FOut->Text("/Parent ").Ref(PagesObject).Line();
+  FOut->Text("/Parent ")
+      .Ref(FPageObjects.size() < PdfPageNodeKids ? PagesObject : FPageNodes.back());
+  FOut->Line();
   WritePageResources();
   if (page.Width() != FWidth || page.Height() != FHeight) {
     FOut->Text("/MediaBox [ 0 0 ").Real(PdfPoints(page.Width())).Text(" ");
@@ -251,15 +259,56 @@ void TRLPDFDocument::Finish(TRLPDFFilterFontEncoding encoding, bool forceASCII) 
   FStream->Commit();
 }
 
+// The first pages hang from the root itself, so that a document of a few pages has the flat
+// tree it always had; each further run of pages hangs from its own node, and runs of nodes
+// from nodes above them, until few enough remain to hang from the root. A reader looking for
+// page 500 of 50,000 slips then reads a few short lists of kids instead of one of 50,000.
 void TRLPDFDocument::WritePages() {
+  struct TPageNode {
+    int Number = 0;
+    int64_t Count = 0;
+    std::vector<int> Kids;
+  };
+  std::vector<std::vector<TPageNode>> levels(1);
+  for (size_t run = 0; run < FPageNodes.size(); ++run) {
+    TPageNode node{FPageNodes[run], 0, {}};
+    const size_t first = (run + 1) * PdfPageNodeKids;
+    for (size_t i = first; i < std::min(first + PdfPageNodeKids, FPageObjects.size()); ++i)
+      node.Kids.push_back(FPageObjects[i]);
+    node.Count = int64_t(node.Kids.size());
+    levels[0].push_back(std::move(node));
+  }
+  while (levels.back().size() > PdfPageNodeKids) {
+    std::vector<TPageNode> upper;
+    for (size_t i = 0; i < levels.back().size(); ++i) {
+      if (i % PdfPageNodeKids == 0) upper.push_back({NewObjectNumber(), 0, {}});
+      upper.back().Kids.push_back(levels.back()[i].Number);
+      upper.back().Count += levels.back()[i].Count;
+    }
+    levels.push_back(std::move(upper));
+  }
   BeginObject(PagesObject);
   FOut->Line("/Type/Pages").Text("/Count ").Int(int64_t(FPageObjects.size())).Line();
   FOut->Text("/MediaBox [ 0 0 ").Real(PdfPoints(FWidth)).Text(" ");
   FOut->Real(PdfPoints(FHeight)).Line(" ]");
   FOut->Text("/Kids [ ");
-  for (int page : FPageObjects) FOut->Ref(page).Text(" ");
+  for (size_t i = 0; i < std::min(FPageObjects.size(), PdfPageNodeKids); ++i)
+    FOut->Ref(FPageObjects[i]).Text(" ");
+  for (const TPageNode& node : levels.back()) FOut->Ref(node.Number).Text(" ");
   FOut->Line("]");
   EndObject();
+  for (size_t level = 0; level < levels.size(); ++level)
+    for (size_t i = 0; i < levels[level].size(); ++i) {
+      const TPageNode& node = levels[level][i];
+      const int parent =
+          level + 1 < levels.size() ? levels[level + 1][i / PdfPageNodeKids].Number : PagesObject;
+      BeginObject(node.Number);
+      FOut->Line("/Type/Pages").Text("/Parent ").Ref(parent).Line();
+      FOut->Text("/Count ").Int(node.Count).Line().Text("/Kids [ ");
+      for (int kid : node.Kids) FOut->Ref(kid).Text(" ");
+      FOut->Line("]");
+      EndObject();
+    }
 }
 
 // Offsets beyond ten digits cannot be written; the file is refused rather than corrupted.

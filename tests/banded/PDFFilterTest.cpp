@@ -147,17 +147,33 @@ public:
     return object.find("/Filter /FlateDecode\r\n") < start ? Inflate(data) : data;
   }
 
-  // The page objects listed in the page tree.
+  // The page objects in page order, found as a reader finds them, through the page tree from
+  // its root (object 3). Every kid must name its node as its parent, and every node must count
+  // the pages under it.
   std::vector<int> Kids() const {
-    std::vector<int> kids;
-    const std::string pages = Object(3);
-    std::istringstream list(pages.substr(pages.find("/Kids [ ") + 8));
+    std::vector<int> pages;
+    AddPagesUnder(3, pages);
+    return pages;
+  }
+
+  void AddPagesUnder(int node, std::vector<int>& pages) const {
+    const std::string text = Object(node);
+    const size_t before = pages.size();
+    std::istringstream list(text.substr(text.find("/Kids [ ") + 8));
     for (int number = 0; list >> number;) {
-      kids.push_back(number);
       std::string zero, r;
       list >> zero >> r;
+      const std::string kid = Object(number);
+      EXPECT_NE(kid.find("/Parent " + std::to_string(node) + " 0 R\r\n"), std::string::npos)
+          << "object " << number;
+      if (kid.find("/Type/Pages\r\n") != std::string::npos)
+        AddPagesUnder(number, pages);
+      else
+        pages.push_back(number);
     }
-    return kids;
+    EXPECT_NE(text.find("/Count " + std::to_string(pages.size() - before) + "\r\n"),
+              std::string::npos)
+        << "node " << node;
   }
 
   std::string PageContents(int index) const {
@@ -1341,6 +1357,39 @@ TEST_F(PDFFilter, APageWriterWritesTheFiltersFileAndNamesItOnlyAtTheEnd) {
   EXPECT_EQ(entries, (std::vector<std::string>{"begun.pdf", "fifo.pdf", "out.pdf"}));
 }
 
+// The first 64 pages hang from the root, as a short document's always did; the others from
+// nodes of 64 kids, and nodes from nodes when there are more than 64 of them, so that a reader
+// finds one page of a batch of thousands without reading a list of thousands. Each page is
+// found in its place, by the test's reader and by the poppler tools.
+TEST_F(PDFFilter, ALongDocumentHasABalancedPageTree) {
+  constexpr int Pages = 64 + 64 * 64 + 5;
+  for (int n = 0; n < Pages; ++n) {
+    auto page = NewPage();
+    if (n % 1000 == 999 || n == Pages - 1) {
+      SetText(*page, "Helvetica", 10);
+      page->AddText(TRect{10, 10, 200, 30}, 10, 10, "page " + std::to_string(n + 1),
+                    MetaTextAlignmentLeft, MetaTextLayoutTop, MetaTextFlagAutoSize);
+    }
+    Store->AddSurface(std::move(page));
+  }
+  const TPdfReader pdf = Write();
+  const std::vector<int> kids = pdf.Kids();
+  ASSERT_EQ(kids.size(), size_t(Pages));
+  EXPECT_NE(pdf.Object(kids[63]).find("/Parent 3 0 R"), std::string::npos);
+  EXPECT_EQ(pdf.Object(kids[64]).find("/Parent 3 0 R"), std::string::npos);
+  EXPECT_EQ(CountOf(pdf.Object(3), " 0 R"), 64u + 2u);
+  for (int n : {1000, 2000, Pages}) {
+    EXPECT_NE(pdf.PageContents(n - 1).find("(page " + std::to_string(n) + ") Tj"),
+              std::string::npos);
+    int status = 0;
+    const std::string text = RunTool("pdftotext -f " + std::to_string(n) + " -l " +
+                                         std::to_string(n) + " '" + Path("out.pdf") + "' -",
+                                     status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(text.find("page " + std::to_string(n)), std::string::npos) << text;
+  }
+}
+
 // Pages handed to the writer's thread make the same file, byte for byte, as pages drawn in
 // turn: more pages than the queue holds, each with its texts, a logo met on every page and a
 // barcode of its own. A queued page that fails raises its error in a later call, drops the
@@ -1353,9 +1402,8 @@ TEST_F(PDFFilter, QueuedPagesMakeTheFileOfPagesDrawnInTurn) {
     surface->AddText(TRect{10, 10, 300, 30}, 10, 10, "slip " + std::to_string(n),
                      MetaTextAlignmentRight, MetaTextLayoutTop, 0);
     surface->AddImage(10, 40, logo.get(), false);
-    const auto barcode = PaintedBitmap(60 + n, 12, [n](int x, int) {
-      return (x * (n + 3)) % 7 < 3 ? clBlack : clWhite;
-    });
+    const auto barcode = PaintedBitmap(
+        60 + n, 12, [n](int x, int) { return (x * (n + 3)) % 7 < 3 ? clBlack : clWhite; });
     surface->AddImage(10, 80, barcode.get(), false);
     return surface;
   };

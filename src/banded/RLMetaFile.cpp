@@ -406,6 +406,60 @@ void TRLGraphicSurface::AddScaledCopy(const TRect& destRect, const TRLGraphicSur
   ResetClipRect();
 }
 
+void TRLGraphicSurface::TakeSurface(int x, int y, TRLGraphicSurface& source) {
+  BeginDrawing();
+  TakeObjects(source, nullptr, x, y);
+}
+
+void TRLGraphicSurface::TakeSurfacePart(const TRect& destRect, TRLGraphicSurface& source,
+                                        const TRect& sourceRect) {
+  SetClipRect(destRect);
+  try {
+    TakeObjects(source, &sourceRect,
+                rlmeta_detail::CheckedAdd(destRect.Left, -int64_t(sourceRect.Left)),
+                rlmeta_detail::CheckedAdd(destRect.Top, -int64_t(sourceRect.Top)));
+  } catch (...) {
+    ResetClipRect();
+    throw;
+  }
+  ResetClipRect();
+}
+
+// An object is moved before it changes hands, so one that cannot be moved stays in source. A
+// text's font name is registered here, as a copy's would be; Tag starts again at 0.
+void TRLGraphicSurface::TakeObjects(TRLGraphicSurface& source, const TRect* part, int dx, int dy) {
+  std::vector<std::unique_ptr<TRLGraphicObject>>& objects = source.FObjects;
+  size_t kept = 0;
+  const auto keepTheRest = [&](size_t from) {
+    for (size_t i = from; i < objects.size(); ++i)
+      if (objects[i]) objects[kept++] = std::move(objects[i]);
+    objects.resize(kept);
+  };
+  size_t i = 0;
+  try {
+    for (; i < objects.size(); ++i) {
+      TRLGraphicObject& object = *objects[i];
+      TRect common;
+      if (part && !IntersectRect(common, object.BoundsRect, *part)) {
+        objects[kept++] = std::move(objects[i]);
+        continue;
+      }
+      object.Offset(dx, dy);
+      if (object.Kind() == gkText) {
+        auto& text = static_cast<TRLTextObject&>(object);
+        text.Font.NameId = FontNameId(text.FontName());
+      }
+      object.FSurface = this;
+      object.Tag = 0;
+      FObjects.push_back(std::move(objects[i]));
+    }
+  } catch (...) {
+    keepTheRest(i);
+    throw;
+  }
+  objects.resize(kept);
+}
+
 int TRLGraphicSurface::TextWidth(std::string_view text) { return TextExtent(text, FFont).cx; }
 
 int TRLGraphicSurface::TextHeight(std::string_view text) { return TextExtent(text, FFont).cy; }

@@ -109,12 +109,13 @@ TRLMetaBrush ToMetaBrush(const TBrush& brush);
 int32_t NewGroupId();
 
 // One drawing object of a page. Objects are owned by their surface and created through its
-// drawing operations (or by the stream reader); each object keeps a reference to it.
+// drawing operations (or by the stream reader); each object keeps a reference to it, which
+// follows the object when a surface takes another's objects.
 class TRLGraphicObject : public TObject {
 public:
   // The page-stream kind code of this object's class.
   virtual TRLGraphicObjectKind Kind() const = 0;
-  TRLGraphicSurface& Surface() const { return FSurface; }
+  TRLGraphicSurface& Surface() const { return *FSurface; }
 
   // A copy of this object appended to target (which may be this object's own surface); font
   // names are registered in the target's Fonts. Tag is not copied.
@@ -143,7 +144,7 @@ protected:
 
 private:
   friend class TRLGraphicSurface;
-  TRLGraphicSurface& FSurface;
+  TRLGraphicSurface* FSurface;
 };
 
 class TRLPixelObject : public TRLGraphicObject {
@@ -431,6 +432,13 @@ public:
   // destRect, clipped to destRect. An empty sourceRect copies nothing.
   void AddScaledCopy(const TRect& destRect, const TRLGraphicSurface& source,
                      const TRect& sourceRect);
+  // What AddSurfaceCopy gives, for a source about to be cleared: its objects move onto this
+  // page instead of being copied, and source is left without objects. A site hands its drawing
+  // to its parent so, once per page and level, without copying every text.
+  void TakeSurface(int x, int y, TRLGraphicSurface& source);
+  // What AddScaledCopy gives when destRect is as large as sourceRect, for a source about to be
+  // cleared: the objects that meet sourceRect move onto this page; the others stay in source.
+  void TakeSurfacePart(const TRect& destRect, TRLGraphicSurface& source, const TRect& sourceRect);
 
   // Width and height of text in the current font, in pixels.
   int TextWidth(std::string_view text);
@@ -456,6 +464,9 @@ private:
   void ReadObject(rlmeta_detail::TRLPageReader& reader);
   TRLGraphicObject& NewObjectOfKind(TRLGraphicObjectKind kind);
   void BeginDrawing();
+  // Moves the objects of source (another surface) that meet part, all of them when part is
+  // null, here, moved by (dx, dy); source keeps the others, in order.
+  void TakeObjects(TRLGraphicSurface& source, const TRect* part, int dx, int dy);
   TRLMetaFont CaptureFont();
   void SetPaperMacro(std::string_view name, double value);
   double PaperMacro(std::string_view name) const;

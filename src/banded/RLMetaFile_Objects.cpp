@@ -84,7 +84,7 @@ TRLMetaBrush ToMetaBrush(const TBrush& brush) {
 int32_t NewGroupId() { return ++rlmeta_detail::GroupCounter; }
 
 TRLGraphicObject::TRLGraphicObject(TRLGraphicSurface& surface)
-    : GroupId(rlmeta_detail::GroupCounter.load()), FSurface(surface) {}
+    : GroupId(rlmeta_detail::GroupCounter.load()), FSurface(&surface) {}
 
 TRLGraphicObject& TRLGraphicObject::CloneOn(TRLGraphicSurface& target) const {
   TRLGraphicObject& copy = CreateOn(target);

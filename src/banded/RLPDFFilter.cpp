@@ -4,13 +4,22 @@
 // Coordinates are points with y flipped by the document height, not the page's own.
 #include "banded/RLPDFFilter.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <numbers>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "banded/RLConsts.h"
 #include "banded/RLMetaFile.h"
@@ -32,6 +41,8 @@ constexpr uint8_t PdfBrushClear = 2;
 constexpr int PdfEllipsePoints = 36;
 // The cross-reference table gives every offset ten digits.
 constexpr int64_t PdfMaxOffset = 9999999999;
+// The most kids a node of the page tree lists.
+constexpr size_t PdfPageNodeKids = 64;
 
 [[noreturn]] void RaisePdfCreateError(const std::string& fileName, int error) {
   throw EFCreateError(Format(rtltext::FCreateError, {fileName, Utf8ToAnsi(std::strerror(error))}));
@@ -172,8 +183,12 @@ void TRLPDFDocument::WriteCatalog() {
   EndObject();
 }
 
-// The page object follows its content stream, which tells which fonts and images it names.
+// The page object follows its content stream, which tells which fonts and images it names. A
+// page that starts a run of the page tree takes the number of the run's node first.
 void TRLPDFDocument::DrawPage(TRLGraphicSurface& page) {
+  const size_t index = FPageObjects.size();
+  if (index >= PdfPageNodeKids && index % PdfPageNodeKids == 0)
+    FPageNodes.push_back(NewObjectNumber());
   WriteImages(page);
   const int number = NewObjectNumber();
   const int contents = NewObjectNumber();
@@ -186,7 +201,9 @@ void TRLPDFDocument::DrawPage(TRLGraphicSurface& page) {
 void TRLPDFDocument::WritePage(const TRLGraphicSurface& page, int number, int contents) {
   BeginObject(number);
   FOut->Line("/Type/Page");
-  FOut->Text("/Parent ").Ref(PagesObject).Line();
+  FOut->Text("/Parent ")
+      .Ref(FPageObjects.size() < PdfPageNodeKids ? PagesObject : FPageNodes.back());
+  FOut->Line();
   WritePageResources();
   if (page.Width() != FWidth || page.Height() != FHeight) {
     FOut->Text("/MediaBox [ 0 0 ").Real(PdfPoints(page.Width())).Text(" ");
@@ -242,15 +259,56 @@ void TRLPDFDocument::Finish(TRLPDFFilterFontEncoding encoding, bool forceASCII) 
   FStream->Commit();
 }
 
+// The first pages hang from the root itself, so that a document of a few pages has the flat
+// tree it always had; each further run of pages hangs from its own node, and runs of nodes
+// from nodes above them, until few enough remain to hang from the root. A reader looking for
+// page 500 of 50,000 slips then reads a few short lists of kids instead of one of 50,000.
 void TRLPDFDocument::WritePages() {
+  struct TPageNode {
+    int Number = 0;
+    int64_t Count = 0;
+    std::vector<int> Kids;
+  };
+  std::vector<std::vector<TPageNode>> levels(1);
+  for (size_t run = 0; run < FPageNodes.size(); ++run) {
+    TPageNode node{FPageNodes[run], 0, {}};
+    const size_t first = (run + 1) * PdfPageNodeKids;
+    for (size_t i = first; i < std::min(first + PdfPageNodeKids, FPageObjects.size()); ++i)
+      node.Kids.push_back(FPageObjects[i]);
+    node.Count = int64_t(node.Kids.size());
+    levels[0].push_back(std::move(node));
+  }
+  while (levels.back().size() > PdfPageNodeKids) {
+    std::vector<TPageNode> upper;
+    for (size_t i = 0; i < levels.back().size(); ++i) {
+      if (i % PdfPageNodeKids == 0) upper.push_back({NewObjectNumber(), 0, {}});
+      upper.back().Kids.push_back(levels.back()[i].Number);
+      upper.back().Count += levels.back()[i].Count;
+    }
+    levels.push_back(std::move(upper));
+  }
   BeginObject(PagesObject);
   FOut->Line("/Type/Pages").Text("/Count ").Int(int64_t(FPageObjects.size())).Line();
   FOut->Text("/MediaBox [ 0 0 ").Real(PdfPoints(FWidth)).Text(" ");
   FOut->Real(PdfPoints(FHeight)).Line(" ]");
   FOut->Text("/Kids [ ");
-  for (int page : FPageObjects) FOut->Ref(page).Text(" ");
+  for (size_t i = 0; i < std::min(FPageObjects.size(), PdfPageNodeKids); ++i)
+    FOut->Ref(FPageObjects[i]).Text(" ");
+  for (const TPageNode& node : levels.back()) FOut->Ref(node.Number).Text(" ");
   FOut->Line("]");
   EndObject();
+  for (size_t level = 0; level < levels.size(); ++level)
+    for (size_t i = 0; i < levels[level].size(); ++i) {
+      const TPageNode& node = levels[level][i];
+      const int parent =
+          level + 1 < levels.size() ? levels[level + 1][i / PdfPageNodeKids].Number : PagesObject;
+      BeginObject(node.Number);
+      FOut->Line("/Type/Pages").Text("/Parent ").Ref(parent).Line();
+      FOut->Text("/Count ").Int(node.Count).Line().Text("/Kids [ ");
+      for (int kid : node.Kids) FOut->Ref(kid).Text(" ");
+      FOut->Line("]");
+      EndObject();
+    }
 }
 
 // Offsets beyond ten digits cannot be written; the file is refused rather than corrupted.
@@ -598,9 +656,116 @@ TRLPDFPageWriter::TRLPDFPageWriter(const std::string& fileName, int width, int h
   FDocument->Begin(info);
 }
 
+// The thread that writes queued pages into the document, one at a time in queue order, while
+// the caller makes the next ones. While it runs it is the only one to touch the document; the
+// caller reaches the document again only once Wait has seen the queue empty. A few pages
+// queued keep both threads busy; more would only hold memory. Written pages go back to the
+// caller to be freed where they were made: freeing them on this thread made both threads
+// queue for the allocator's lock and took longer than writing them on one thread.
+class TRLPDFPageWriter::TPageQueue {
+public:
+  explicit TPageQueue(rlpdf_detail::TRLPDFDocument& document)
+      : FDocument(document), FThread([this] { Run(); }) {}
+  // Drops the pages not yet written: the document is being given up.
+  ~TPageQueue() {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      FStopping = true;
+    }
+    FChanged.notify_all();
+    FThread.join();
+  }
+  TPageQueue(const TPageQueue&) = delete;
+  TPageQueue& operator=(const TPageQueue&) = delete;
+
+  // Waits for room; raises the error of a page that failed instead of queuing. A broken
+  // document takes no more pages.
+  void Push(std::shared_ptr<TRLGraphicSurface> page) {
+    std::vector<std::shared_ptr<TRLGraphicSurface>> written;
+    std::unique_lock<std::mutex> lock(FLock);
+    FChanged.wait(lock, [this] { return FPages.size() < MaxQueued || FError; });
+    written.swap(FWritten);
+    RaiseError();
+    if (FDocument.Broken) return;
+    FPages.push_back(std::move(page));
+    FChanged.notify_all();
+  }
+  // Waits until every queued page is written; raises the error of one that failed.
+  void Wait() {
+    std::vector<std::shared_ptr<TRLGraphicSurface>> written;
+    std::unique_lock<std::mutex> lock(FLock);
+    FChanged.wait(lock, [this] { return (FPages.empty() && !FWriting) || FError; });
+    written.swap(FWritten);
+    RaiseError();
+  }
+  bool Broken() const {
+    std::lock_guard<std::mutex> lock(FLock);
+    return FDocument.Broken;
+  }
+
+private:
+  static constexpr size_t MaxQueued = 4;
+
+  // Raised once; the document stays broken.
+  void RaiseError() {
+    if (FError) std::rethrow_exception(std::exchange(FError, nullptr));
+  }
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(FLock);
+    for (;;) {
+      FChanged.wait(lock, [this] { return FStopping || !FPages.empty(); });
+      if (FStopping) return;
+      std::shared_ptr<TRLGraphicSurface> page = std::move(FPages.front());
+      FPages.pop_front();
+      FWriting = true;
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        FDocument.DrawPage(*page);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      FWritten.push_back(std::move(page));
+      FWriting = false;
+      if (error) {
+        FDocument.Broken = true;
+        FError = error;
+        FPages.clear();
+      }
+      FChanged.notify_all();
+    }
+  }
+
+  rlpdf_detail::TRLPDFDocument& FDocument;
+  mutable std::mutex FLock;
+  // Signals both ways: a page queued or stopping, a page written or failed.
+  std::condition_variable FChanged;
+  std::deque<std::shared_ptr<TRLGraphicSurface>> FPages;
+  // Freed by the caller's thread, outside the lock.
+  std::vector<std::shared_ptr<TRLGraphicSurface>> FWritten;
+  bool FWriting = false;
+  bool FStopping = false;
+  std::exception_ptr FError;
+  std::thread FThread;
+};
+
+namespace {
+
+// A second thread pays only when the process may run on a second core.
+bool MayUseSecondCore() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  return sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 1;
+}
+
+}  // namespace
+
 TRLPDFPageWriter::~TRLPDFPageWriter() = default;
 
 void TRLPDFPageWriter::DrawPage(TRLGraphicSurface& page) {
+  WaitForQueue();
   try {
     FDocument->DrawPage(page);
   } catch (...) {
@@ -609,9 +774,23 @@ void TRLPDFPageWriter::DrawPage(TRLGraphicSurface& page) {
   }
 }
 
-bool TRLPDFPageWriter::Broken() const { return FDocument->Broken; }
+void TRLPDFPageWriter::QueuePage(std::shared_ptr<TRLGraphicSurface> page) {
+  if (!FQueue && !FDocument->Broken && MayUseSecondCore())
+    FQueue = std::make_unique<TPageQueue>(*FDocument);
+  if (FQueue)
+    FQueue->Push(std::move(page));
+  else
+    DrawPage(*page);
+}
+
+void TRLPDFPageWriter::WaitForQueue() {
+  if (FQueue) FQueue->Wait();
+}
+
+bool TRLPDFPageWriter::Broken() const { return FQueue ? FQueue->Broken() : FDocument->Broken; }
 
 void TRLPDFPageWriter::Finish(TRLPDFFilterFontEncoding encoding, bool forceASCII) {
+  WaitForQueue();
   if (FDocument->Broken) throw EWriteError(rtltext::WriteError);
   FDocument->Finish(encoding, forceASCII);
 }

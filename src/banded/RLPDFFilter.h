@@ -96,15 +96,30 @@ public:
   // Writes the page's new images, its page object and content stream. A failure marks the
   // document broken and propagates.
   void DrawPage(TRLGraphicSurface& page);
+  // Writes the page as DrawPage does, but on a thread of the writer's own while the caller
+  // makes the next pages, when the process may run on more than one core (on one core it is
+  // DrawPage). Pages are written in the order they are queued, so the file is the same byte for
+  // byte either way. The writer keeps the page until it is written: the caller must not change
+  // it any more. A page that fails marks the document broken; its error is raised by the next
+  // QueuePage, DrawPage or Finish, and the pages queued after it are dropped.
+  void QueuePage(std::shared_ptr<TRLGraphicSurface> page);
   // Set when a page failed half-written: the file can no longer be completed.
   bool Broken() const;
-  // Writes the fonts, page tree, cross-reference table and trailer, syncs the file
-  // and gives it the name the writer was made with, replacing a file of that name. A broken
-  // document raises EWriteError.
+  // Waits for the queued pages, then writes the fonts, page tree, cross-reference table and
+  // trailer, syncs the file and gives it the name the writer was made with, replacing a file of
+  // that name. A broken document raises EWriteError.
   void Finish(TRLPDFFilterFontEncoding encoding = feWinAnsiEncoding, bool forceASCII = false);
 
 private:
+  class TPageQueue;
+
+  // Waits until the queued pages are written; raises the error of one that failed.
+  void WaitForQueue();
+
   std::unique_ptr<rlpdf_detail::TRLPDFDocument> FDocument;
+  // The thread and its pages, made by the first QueuePage on more than one core; it goes
+  // before the document it writes into.
+  std::unique_ptr<TPageQueue> FQueue;
 };
 
 // The PDF save filter; DefaultExt ".pdf", DisplayName the message table's PDF-document text.

@@ -182,6 +182,9 @@ private:
   int FHeight = 0;
   std::vector<int64_t> FOffsets;
   std::vector<int> FPageObjects;
+  // The page tree's nodes of the runs of pages after the first (WritePages), taken as each run
+  // starts, since its pages name them as their parent.
+  std::vector<int> FPageNodes;
   std::vector<TRLPDFFilterFont> FFonts;
   // A picture's identity: its CRC-32, a second 64-bit hash and its length. The CRC alone would
   // let two of the thousands of barcodes a batch holds collide and print one slip with

@@ -245,7 +245,11 @@ void TRLCustomBand::PlacePieces() {
       DrawSiteFrame(parent, Rect(bounds.Left, rlband::ClampBandPixel(top), dest.Right,
                                  rlband::ClampBandPixel(top + height)));
     }
-    parent.AddScaledCopy(dest, *SiteSurface(), source);
+    // The last piece is the band's last use of its surface: what is left of it moves.
+    if (done + source.Height() < height)
+      parent.AddScaledCopy(dest, *SiteSurface(), source);
+    else
+      parent.TakeSurfacePart(dest, *SiteSurface(), source);
     done += source.Height();
     if (done < height) BreakPage();
   }

@@ -652,7 +652,7 @@ void TRLCustomSite::TransferToParent() {
   TRLGraphicSurface& parent = ParentSurface();
   const TRect r = CalcPrintBoundsRect();
   if (Enabled()) DrawSiteFrame(parent, r);
-  parent.AddSurfaceCopy(r.Left, r.Top, *FSurface);
+  parent.TakeSurface(r.Left, r.Top, *FSurface);
 }
 
 void TRLCustomSite::DrawSiteFrame(TRLGraphicSurface& surface, const TRect& rect) {

@@ -127,8 +127,9 @@ int ImageListBoletoCount();
 
 // Slips gathered into one PDF document: each slip is laid out on the batch's single layout and
 // its page goes straight from the layout's report into the document, which is written as the
-// slips come; so a batch of any length holds one layout and one page in memory and keeps no
-// page store. Part 1 always prints. Main thread.
+// slips come (on the document's own thread, while the next slips are laid out); so a batch of
+// any length holds one layout and a few pages in memory and keeps no page store. Part 1 always
+// prints. Main thread.
 class TLoteBoletos {
 public:
   // The document is written under a temporary name in fileName's folder from the first slip
@@ -141,6 +142,8 @@ public:
   // Fills the layout from titulo (PreencherLayout) and writes the slip's page. Raises what
   // filling, laying out or writing the page raises; a slip that fails before its page is
   // written leaves the batch as it was, one whose page failed half-written cannot be saved.
+  // A page written on the document's thread raises its error in the next Adicionar or in
+  // Gravar.
   void Adicionar(TRLBTitulo& titulo);
   // Slips added so far.
   int Quantidade() const { return FQuantidade; }

@@ -245,8 +245,8 @@ void TLoteBoletos::Adicionar(TRLBTitulo& titulo) {
                                                     paginas.OrientedHeightPixels(),
                                                     TRLPDFFilterDocumentInfo());
   for (int i = 0; i < paginas.PageCount(); ++i)
-    if (const std::shared_ptr<TRLGraphicSurface> pagina = paginas.FetchSurface(i))
-      FDocumento->DrawPage(*pagina);
+    if (std::shared_ptr<TRLGraphicSurface> pagina = paginas.FetchSurface(i))
+      FDocumento->QueuePage(std::move(pagina));
   ++FQuantidade;
 }
 

@@ -3,6 +3,7 @@
 // macros and the row-break search.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -471,6 +472,73 @@ TEST(PageSurface, ScaledCopyTakesWhatMeetsTheSourceRectangle) {
   EXPECT_EQ(target.Objects(2).Kind(), gkResetClipRect);
   target.AddScaledCopy(TRect{0, 0, 10, 10}, source, TRect{0, 0, 0, 100});
   EXPECT_EQ(target.ObjectCount(), 5) << "an empty source rectangle copies nothing";
+}
+
+// Taking a surface that is about to be cleared gives the page the copy would have given: the
+// same objects, moved, with their fonts registered in the page (Tag 0 again); the source keeps
+// only what the part leaves out. An object that cannot be moved stays in the source, after
+// the ones moved before it.
+TEST(PageSurface, TakingASurfaceGivesWhatCopyingItGives) {
+  const auto fill = [](TRLGraphicSurface& source) {
+    source.Font().SetName("Times New Roman");
+    source.AddText(TRect{0, 0, 10, 10}, 1, 1, "x", 1, 1, 5);
+    source.Pen().SetWidth(3);
+    source.AddRectangle(20, 20, 40, 40);
+    const TPoint points[] = {{0, 0}, {4, 4}};
+    source.AddPolygon(points);
+    source.Font().SetName("Courier New");
+    source.AddText(TRect{300, 300, 310, 310}, 301, 301, "far", 1, 1, 5);
+    source.Objects(0).Tag = 7;
+  };
+  const auto page = [] {
+    auto target = std::make_unique<TRLGraphicSurface>();
+    target->SetWidth(500);
+    target->SetHeight(500);
+    target->Font().SetName("Arial");
+    target->AddText(TRect{}, 0, 0, "y", 1, 1, 5);
+    return target;
+  };
+  const TRect part{0, 0, 100, 100}, dest{50, 60, 150, 160};
+  struct TCase {
+    const char* Name;
+    std::function<void(TRLGraphicSurface&, const TRLGraphicSurface&)> Copy;
+    std::function<void(TRLGraphicSurface&, TRLGraphicSurface&)> Take;
+    int Left;
+  };
+  const TCase cases[] = {
+      {"whole", [](auto& t, const auto& s) { t.AddSurfaceCopy(100, 200, s); },
+       [](auto& t, auto& s) { t.TakeSurface(100, 200, s); }, 0},
+      {"part", [&](auto& t, const auto& s) { t.AddScaledCopy(dest, s, part); },
+       [&](auto& t, auto& s) { t.TakeSurfacePart(dest, s, part); }, 1},
+  };
+  for (const TCase& c : cases) {
+    TRLGraphicSurface copied, taken;
+    fill(copied);
+    fill(taken);
+    const auto byCopy = page(), byTaking = page();
+    c.Copy(*byCopy, copied);
+    c.Take(*byTaking, taken);
+    EXPECT_EQ(PageBytes(*byTaking), PageBytes(*byCopy)) << c.Name;
+    for (int i = 0; i < byTaking->ObjectCount(); ++i) {
+      EXPECT_EQ(&byTaking->Objects(i).Surface(), byTaking.get()) << c.Name;
+      EXPECT_EQ(byTaking->Objects(i).Tag, 0) << c.Name;
+    }
+    ASSERT_EQ(taken.ObjectCount(), c.Left) << c.Name;
+    if (c.Left == 1) {
+      EXPECT_EQ(static_cast<TRLTextObject&>(taken.Objects(0)).FontName(), "Courier New");
+      EXPECT_EQ(&taken.Objects(0).Surface(), &taken);
+    }
+  }
+
+  TRLGraphicSurface source;
+  fill(source);
+  source.Objects(2).Offset(INT32_MAX - 10, 0);
+  TRLGraphicSurface target;
+  EXPECT_THROW(target.TakeSurface(100, 0, source), EIntOverflow);
+  EXPECT_EQ(target.ObjectCount(), 2);
+  ASSERT_EQ(source.ObjectCount(), 2);
+  EXPECT_EQ(source.Objects(0).Kind(), gkPolygon);
+  EXPECT_EQ(static_cast<TRLTextObject&>(source.Objects(1)).FontName(), "Courier New");
 }
 
 TEST(PageSurface, FindRowBreakMovesAboveKeepWholeTexts) {

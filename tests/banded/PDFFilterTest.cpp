@@ -147,17 +147,33 @@ public:
     return object.find("/Filter /FlateDecode\r\n") < start ? Inflate(data) : data;
   }
 
-  // The page objects listed in the page tree.
+  // The page objects in page order, found as a reader finds them, through the page tree from
+  // its root (object 3). Every kid must name its node as its parent, and every node must count
+  // the pages under it.
   std::vector<int> Kids() const {
-    std::vector<int> kids;
-    const std::string pages = Object(3);
-    std::istringstream list(pages.substr(pages.find("/Kids [ ") + 8));
+    std::vector<int> pages;
+    AddPagesUnder(3, pages);
+    return pages;
+  }
+
+  void AddPagesUnder(int node, std::vector<int>& pages) const {
+    const std::string text = Object(node);
+    const size_t before = pages.size();
+    std::istringstream list(text.substr(text.find("/Kids [ ") + 8));
     for (int number = 0; list >> number;) {
-      kids.push_back(number);
       std::string zero, r;
       list >> zero >> r;
+      const std::string kid = Object(number);
+      EXPECT_NE(kid.find("/Parent " + std::to_string(node) + " 0 R\r\n"), std::string::npos)
+          << "object " << number;
+      if (kid.find("/Type/Pages\r\n") != std::string::npos)
+        AddPagesUnder(number, pages);
+      else
+        pages.push_back(number);
     }
-    return kids;
+    EXPECT_NE(text.find("/Count " + std::to_string(pages.size() - before) + "\r\n"),
+              std::string::npos)
+        << "node " << node;
   }
 
   std::string PageContents(int index) const {
@@ -1339,6 +1355,99 @@ TEST_F(PDFFilter, APageWriterWritesTheFiltersFileAndNamesItOnlyAtTheEnd) {
   std::vector<std::string> entries = FolderEntries();
   std::sort(entries.begin(), entries.end());
   EXPECT_EQ(entries, (std::vector<std::string>{"begun.pdf", "fifo.pdf", "out.pdf"}));
+}
+
+// The first 64 pages hang from the root, as a short document's always did; the others from
+// nodes of 64 kids, and nodes from nodes when there are more than 64 of them, so that a reader
+// finds one page of a batch of thousands without reading a list of thousands. Each page is
+// found in its place, by the test's reader and by the poppler tools.
+TEST_F(PDFFilter, ALongDocumentHasABalancedPageTree) {
+  constexpr int Pages = 64 + 64 * 64 + 5;
+  for (int n = 0; n < Pages; ++n) {
+    auto page = NewPage();
+    if (n % 1000 == 999 || n == Pages - 1) {
+      SetText(*page, "Helvetica", 10);
+      page->AddText(TRect{10, 10, 200, 30}, 10, 10, "page " + std::to_string(n + 1),
+                    MetaTextAlignmentLeft, MetaTextLayoutTop, MetaTextFlagAutoSize);
+    }
+    Store->AddSurface(std::move(page));
+  }
+  const TPdfReader pdf = Write();
+  const std::vector<int> kids = pdf.Kids();
+  ASSERT_EQ(kids.size(), size_t(Pages));
+  EXPECT_NE(pdf.Object(kids[63]).find("/Parent 3 0 R"), std::string::npos);
+  EXPECT_EQ(pdf.Object(kids[64]).find("/Parent 3 0 R"), std::string::npos);
+  EXPECT_EQ(CountOf(pdf.Object(3), " 0 R"), 64u + 2u);
+  for (int n : {1000, 2000, Pages}) {
+    EXPECT_NE(pdf.PageContents(n - 1).find("(page " + std::to_string(n) + ") Tj"),
+              std::string::npos);
+    int status = 0;
+    const std::string text = RunTool("pdftotext -f " + std::to_string(n) + " -l " +
+                                         std::to_string(n) + " '" + Path("out.pdf") + "' -",
+                                     status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(text.find("page " + std::to_string(n)), std::string::npos) << text;
+  }
+}
+
+// Pages handed to the writer's thread make the same file, byte for byte, as pages drawn in
+// turn: more pages than the queue holds, each with its texts, a logo met on every page and a
+// barcode of its own. A queued page that fails raises its error in a later call, drops the
+// pages after it and leaves no file; a writer dropped with pages still queued leaves nothing.
+TEST_F(PDFFilter, QueuedPagesMakeTheFileOfPagesDrawnInTurn) {
+  const auto logo = SolidBitmap(40, 20, clNavy);
+  const auto page = [&logo](int n) {
+    auto surface = std::shared_ptr<TRLGraphicSurface>(NewPage());
+    SetText(*surface, n % 3 == 0 ? "Courier New" : "Helvetica", 8 + n % 5);
+    surface->AddText(TRect{10, 10, 300, 30}, 10, 10, "slip " + std::to_string(n),
+                     MetaTextAlignmentRight, MetaTextLayoutTop, 0);
+    surface->AddImage(10, 40, logo.get(), false);
+    const auto barcode = PaintedBitmap(
+        60 + n, 12, [n](int x, int) { return (x * (n + 3)) % 7 < 3 ? clBlack : clWhite; });
+    surface->AddImage(10, 80, barcode.get(), false);
+    return surface;
+  };
+  constexpr int Pages = 25;
+  const int width = Store->OrientedWidthPixels(), height = Store->OrientedHeightPixels();
+  {
+    TRLPDFPageWriter writer(Path("drawn.pdf"), width, height, TRLPDFFilterDocumentInfo());
+    for (int n = 0; n < Pages; ++n) writer.DrawPage(*page(n));
+    writer.Finish();
+  }
+  {
+    TRLPDFPageWriter writer(Path("queued.pdf"), width, height, TRLPDFFilterDocumentInfo());
+    for (int n = 0; n < Pages; ++n) writer.QueuePage(page(n));
+    writer.Finish();
+  }
+  const std::string drawn = ReadFileBytes(Path("drawn.pdf"));
+  EXPECT_EQ(TPdfReader(drawn).Kids().size(), size_t(Pages));
+  EXPECT_EQ(CountOf(drawn, "/Subtype/Image"), 1u);
+  EXPECT_TRUE(ReadFileBytes(Path("queued.pdf")) == drawn);
+
+  {
+    TRLPDFPageWriter broken(Path("queued.pdf"), width, height, TRLPDFFilterDocumentInfo());
+    broken.QueuePage(page(0));
+    auto damaged = std::shared_ptr<TRLGraphicSurface>(NewPage());
+    damaged->NewObject<TRLImageObject>().Data = "BMPnot a bitmap";
+    try {
+      broken.QueuePage(damaged);
+      for (int n = 1; n < 100; ++n) broken.QueuePage(page(n));
+      broken.Finish();
+      ADD_FAILURE() << "the damaged page's error was lost";
+    } catch (const EInvalidGraphic&) {
+    }
+    EXPECT_TRUE(broken.Broken());
+    broken.QueuePage(page(1));
+    EXPECT_THROW(broken.Finish(), EWriteError);
+  }
+  {
+    TRLPDFPageWriter dropped(Path("dropped.pdf"), width, height, TRLPDFFilterDocumentInfo());
+    for (int n = 0; n < Pages; ++n) dropped.QueuePage(page(n));
+  }
+  std::vector<std::string> entries = FolderEntries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"drawn.pdf", "queued.pdf"}));
+  EXPECT_TRUE(ReadFileBytes(Path("queued.pdf")) == drawn);
 }
 
 }  // namespace pdffilter_test

@@ -76,7 +76,8 @@ TEST(PdfEmitter, NumbersHaveTwoDecimalsAPointAndNoNegativeZero) {
 }
 
 // Numbers are written on a quick path away from ties between two hundredths; every value, near
-// a tie or not, reads as the exact rounding of its binary value would write it.
+// a tie or not, reads as the exact rounding of its binary value would write it, and Hundredths
+// gives that very number.
 TEST(PdfEmitter, NumbersRoundAsTheExactValueDoes) {
   const auto exact = [](double value) {
     char text[340];
@@ -99,7 +100,12 @@ TEST(PdfEmitter, NumbersRoundAsTheExactValueDoes) {
     values.push_back(-v);
     values.push_back(v + 0.005);
   }
-  for (const double v : values) ASSERT_EQ(vdxpdf::Number(v), exact(v)) << std::hexfloat << v;
+  for (const double v : values) {
+    const std::string text = exact(v);
+    ASSERT_EQ(vdxpdf::Number(v), text) << std::hexfloat << v;
+    const std::string digits = text.substr(0, text.size() - 3) + text.substr(text.size() - 2);
+    ASSERT_EQ(vdxpdf::Hundredths(v), std::stoll(digits)) << std::hexfloat << v;
+  }
 }
 
 TEST(PdfEmitter, TextStrings) {

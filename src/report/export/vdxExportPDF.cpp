@@ -261,11 +261,11 @@ void TvdxPDFExport::FinishPage(TvdxPage* /*page*/, int index) {
   std::string pageObject = PageObjectText(object, contents);
   // The next page's content grows to about this page's size: made room for at once.
   const size_t contentSize = FContent.size();
-  FPagesInFlight->Add({index, FPageHeight, contents, object, std::move(pageObject), {}, {}},
-                      [contents, form = StreamForm(contents, false),
-                       plain = std::move(FContent)]() mutable {
-                        return StreamObject(contents, std::move(plain), form);
-                      });
+  FPagesInFlight->Add(
+      {index, FPageHeight, contents, object, std::move(pageObject), {}, {}},
+      [contents, form = StreamForm(contents, false), plain = std::move(FContent)]() mutable {
+        return StreamObject(contents, std::move(plain), form);
+      });
   FContent.clear();
   FContent.reserve(contentSize);
   WriteFinishedPages(PdfPagesAhead);

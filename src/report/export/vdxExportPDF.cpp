@@ -18,6 +18,7 @@
 #include "report/export/vdxExportForms.h"
 #include "report/export/vdxExportPDF_Emitter.h"
 #include "report/export/vdxExportPDF_Fonts.h"
+#include "report/export/vdxExportPDF_Pipeline.h"
 #include "report/export/vdxmd5.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxOptions.h"
@@ -36,6 +37,9 @@ namespace {
 
 // Pending output goes to the stream in pieces of this size, not line by line.
 constexpr size_t PdfFlushSize = size_t(1) << 16;
+// Finished pages waiting for their stream objects: enough that the worker never waits for the
+// walk, few enough that their contents take little memory.
+constexpr size_t PdfPagesAhead = 4;
 // The page's margin offsets: millimetres times this, not the millimetre-to-point factor. Files
 // made before depend on the small shift it gives every coordinate.
 constexpr double PdfMarginFactor = 0.05;
@@ -50,11 +54,7 @@ std::string PdfPageChannel(int c) {
   return {'0', '.', char('0' + hundredths / 10), char('0' + hundredths % 10)};
 }
 
-// A memory stream over bytes already gathered, for the whole-stream deflate.
-class TPdfBytesStream : public TMemoryStream {
-public:
-  explicit TPdfBytesStream(std::string data) : TMemoryStream(std::move(data)) {}
-};
+void AppendLine(std::string& out, std::string_view text) { out.append(text).append("\r\n"); }
 
 }  // namespace
 
@@ -162,6 +162,7 @@ void TvdxPDFExport::ClearWorkingState() {
   FPending.clear();
   FXrefOffsets.clear();
   FPageObjects.clear();
+  FPagesInFlight.reset();
   FContent.clear();
   FPageFailed = false;
   FLastColorText.clear();
@@ -186,6 +187,7 @@ bool TvdxPDFExport::Start() {
     FOut = FFile.get();
   }
   FFlushedTo = FOut->Position();
+  FPagesInFlight = std::make_unique<TvdxPDFPagePipeline>();
   FFileID = MD5String(NewGuidText());
   if (!OwnerPassword.empty() || !UserPassword.empty()) PrepareKeys();
   FEmbedWholeFonts = FEncrypted ? EmbedFontsIfProtected : EmbeddedFonts;
@@ -254,71 +256,108 @@ void TvdxPDFExport::FinishPage(TvdxPage* /*page*/, int index) {
   }
   EndText();
   const int contents = NewObject();
-  WriteStream(contents, std::move(FContent));
-  FContent.clear();
   ReserveFontNumbers();
-  WritePageObject(contents);
-  FWrittenPages[index] = {FPageObjects.back(), FPageHeight};
+  const int object = NewObject();
+  std::string pageObject = PageObjectText(object, contents);
+  // The next page's content grows to about this page's size: made room for at once.
+  const size_t contentSize = FContent.size();
+  FPagesInFlight->Add(
+      {index, FPageHeight, contents, object, std::move(pageObject), {}, {}},
+      [contents, form = StreamForm(contents, false), plain = std::move(FContent)]() mutable {
+        return StreamObject(contents, std::move(plain), form);
+      });
+  FContent.clear();
+  FContent.reserve(contentSize);
+  WriteFinishedPages(PdfPagesAhead);
+}
+
+void TvdxPDFExport::WriteFinishedPages(size_t ahead) {
+  while (std::optional<TvdxPDFPagePipeline::TPage> page =
+             FPagesInFlight->TakeOldest(FPagesInFlight->Count() > ahead)) {
+    if (page->Error) {
+      for (const int number : {page->Contents, page->Object}) {
+        SetObjectOffset(number);
+        WriteLine(PdfObjectHeader(number));
+        WriteLine("null");
+        WriteLine("endobj");
+      }
+      std::rethrow_exception(page->Error);
+    }
+    SetObjectOffset(page->Contents);
+    WriteText(page->StreamObject);
+    SetObjectOffset(page->Object);
+    WriteText(page->PageObject);
+    FPageObjects.push_back(page->Object);
+    FWrittenPages[page->Index] = {page->Object, page->Height};
+  }
+}
+
+TvdxPDFExport::TStreamForm TvdxPDFExport::StreamForm(int number, bool fontProgram) const {
+  TStreamForm form;
+  form.Compressed = Compressed;
+  form.FontProgram = fontProgram;
+  if (FEncrypted) form.Key = ObjectKey(number);
+  return form;
+}
+
+std::string TvdxPDFExport::StreamObject(int number, std::string plain, const TStreamForm& form) {
+  std::string data;
+  std::string object = PdfObjectHeader(number);
+  object += "\r\n<< ";
+  // A line end of its own keeps "endstream" off data that does not end with one.
+  const bool lineEnd = form.Compressed || (!plain.empty() && plain.back() != '\n');
+  if (form.Compressed) {
+    // The default level: on report pages it gives files about a tenth smaller than the fastest
+    // for a few percent more export time; the maximum costs far more for little.
+    const std::vector<uint8_t> deflated = Deflate(plain.data(), plain.size(), zcDefault);
+    data.assign(reinterpret_cast<const char*>(deflated.data()), deflated.size());
+    object += "/Filter /FlateDecode /Length ";
+    AppendInt(object, int64_t(data.size()));
+    object += " /Length1 ";
+    AppendInt(object, int64_t(plain.size()));
+  } else {
+    data = std::move(plain);
+    object += "/Length ";
+    AppendInt(object, int64_t(data.size()));
+    if (form.FontProgram) {
+      object += " /Length1 ";
+      AppendInt(object, int64_t(data.size()));
+    }
+  }
+  object += " >>\r\nstream\r\n";
+  if (form.Key) CryptBytes(data, *form.Key);
+  object += data;
+  if (lineEnd) object += "\r\n";
+  object += "endstream\r\nendobj\r\n";
+  return object;
 }
 
 void TvdxPDFExport::WriteStream(int number, std::string plain, bool fontProgram) {
-  WriteLine(PdfObjectHeader(number));
-  std::string data;
-  std::string dictionary = "<< ";
-  // A line end of its own keeps "endstream" off data that does not end with one.
-  const bool lineEnd = Compressed || (!plain.empty() && plain.back() != '\n');
-  if (Compressed) {
-    const int64_t plainSize = int64_t(plain.size());
-    TPdfBytesStream source(std::move(plain));
-    TMemoryStream deflated;
-    // The default level: on report pages it gives files about a tenth smaller than the fastest
-    // for a few percent more export time; the maximum costs far more for little.
-    DeflateStream(source, deflated, zcDefault);
-    data.assign(reinterpret_cast<const char*>(deflated.Memory()), size_t(deflated.Size()));
-    dictionary += "/Filter /FlateDecode /Length ";
-    AppendInt(dictionary, int64_t(data.size()));
-    dictionary += " /Length1 ";
-    AppendInt(dictionary, plainSize);
-  } else {
-    data = std::move(plain);
-    dictionary += "/Length ";
-    AppendInt(dictionary, int64_t(data.size()));
-    if (fontProgram) {
-      dictionary += " /Length1 ";
-      AppendInt(dictionary, int64_t(data.size()));
-    }
-  }
-  WriteLine(dictionary + " >>");
-  WriteLine("stream");
-  if (FEncrypted) CryptBytes(data, number);
-  WriteText(data);
-  if (lineEnd) WriteLine("");
-  WriteLine("endstream");
-  WriteLine("endobj");
+  WriteText(StreamObject(number, std::move(plain), StreamForm(number, fontProgram)));
 }
 
-void TvdxPDFExport::WritePageObject(int contents) {
-  const int page = NewObject();
-  FPageObjects.push_back(page);
-  WriteLine(PdfObjectHeader(page));
-  WriteLine("<<");
-  WriteLine("/Type /Page");
-  WriteLine("/Parent 1 0 R");
-  std::string box = "/MediaBox [0 0 ";
-  AppendNumber(box, FPageWidth);
-  box += ' ';
-  AppendNumber(box, FPageHeight);
-  WriteLine(box + " ]");
-  WritePageAnnots();
+std::string TvdxPDFExport::PageObjectText(int page, int contents) {
+  std::string text;
+  AppendLine(text, PdfObjectHeader(page));
+  AppendLine(text, "<<");
+  AppendLine(text, "/Type /Page");
+  AppendLine(text, "/Parent 1 0 R");
+  text += "/MediaBox [0 0 ";
+  AppendNumber(text, FPageWidth);
+  text += ' ';
+  AppendNumber(text, FPageHeight);
+  AppendLine(text, " ]");
+  AppendPageAnnots(text);
   // Pictures are inline, so the page names no image objects; procedure sets served printers of
   // long ago, and readers ignore them.
-  WriteLine("/Resources <<");
-  WriteText("/Font << " + FontResources());
-  WriteLine(">>");
-  WriteLine(">>");
-  WriteLine("/Contents " + PdfRef(contents));
-  WriteLine(">>");
-  WriteLine("endobj");
+  AppendLine(text, "/Resources <<");
+  text += "/Font << " + FontResources();
+  AppendLine(text, ">>");
+  AppendLine(text, ">>");
+  AppendLine(text, "/Contents " + PdfRef(contents));
+  AppendLine(text, ">>");
+  AppendLine(text, "endobj");
+  return text;
 }
 
 // The output is released whatever happens: a file that is not put in place goes with it.
@@ -336,6 +375,7 @@ void TvdxPDFExport::Finish() {
 }
 
 void TvdxPDFExport::WriteDocumentEnd() {
+  WriteFinishedPages(0);
   WriteFonts();
   WritePageTree();
   const int info = WriteInfo();

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,7 @@ class TStream;
 class TvdxCheckBoxView;
 class TvdxCustomMemoView;
 class TvdxPDFFont;
+class TvdxPDFPagePipeline;
 class TvdxCustomLineView;
 class TvdxShapeView;
 struct TvdxPDFOutlineNode;
@@ -155,10 +157,23 @@ private:
   void ReleaseOutput();
 
   void WritePageColor(TColor color, double left, double top, double right, double bottom);
-  // A stream object: deflated with Compressed, encrypted when encrypting; a font program
-  // carries its plain size as Length1 also when not deflated.
+  // How a stream object is written: all its making reads besides its data, so that it can be
+  // made away from the export. Key is the object's key when encrypting.
+  struct TStreamForm {
+    bool Compressed = true;
+    bool FontProgram = false;
+    std::optional<std::array<uint8_t, 16>> Key;
+  };
+  TStreamForm StreamForm(int number, bool fontProgram) const;
+  // A stream object: deflated with Compressed, encrypted with a key; a font program carries its
+  // plain size as Length1 also when not deflated.
+  static std::string StreamObject(int number, std::string data, const TStreamForm& form);
   void WriteStream(int number, std::string data, bool fontProgram = false);
-  void WritePageObject(int contents);
+  std::string PageObjectText(int page, int contents);
+  // Writes the finished pages whose stream objects are made, oldest first, waiting for the
+  // oldest while more than ahead are left. A page whose stream object failed leaves its two
+  // numbers as null objects and the page out of the document, and raises the failure.
+  void WriteFinishedPages(size_t ahead);
   void WritePageTree();
   int WriteInfo();
   // outlineRoot: the outline's root object, 0 when none was written.
@@ -199,7 +214,7 @@ private:
   // A link over corners for a view's URL; a URL that names no page of the export makes none.
   void AddLink(const std::string& url, const TvdxPDFCorners& corners);
   // The "/Annots [" array of the page being finished, emptying its reference buffer.
-  void WritePageAnnots();
+  void AppendPageAnnots(std::string& out);
   void WriteAnnotations();
   void WriteAnnotation(const TvdxPDFAnnot& annot);
   // The outline root's number, 0 when no item is on a written page.
@@ -245,6 +260,7 @@ private:
   void PrepareKeys();
   std::array<uint8_t, 16> ObjectKey(int number) const;
   void CryptBytes(std::string& data, int number) const;
+  static void CryptBytes(std::string& data, const std::array<uint8_t, 16>& key);
   void WriteEncryptDictionary();
 
   TvdxPDFEncBits FProtectionFlags{ePrint, eModify, eCopy, eAnnot};
@@ -258,6 +274,8 @@ private:
   // Offset of each object, numbers from 1.
   std::vector<int64_t> FXrefOffsets;
   std::vector<int> FPageObjects;
+  // The finished pages not yet written, their stream objects made meanwhile on a worker thread.
+  std::unique_ptr<TvdxPDFPagePipeline> FPagesInFlight;
   // 32 lower-case hexadecimal digits.
   std::string FFileID;
   // The security handler's values while an encrypted export runs.

@@ -4,38 +4,49 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace vdxpdf {
 
-void AppendNumber(std::string& out, double value) {
-  // "nan" or "inf" would break the content's syntax for every reader; such a value has no place.
-  if (!std::isfinite(value)) value = 0;
-  // Content streams hold many numbers, most of them far from a tie between two hundredths: in
-  // this range the product with 100 is off by less than 2e-8, so rounding it decides as
-  // rounding the exact value would. Numbers near a tie, and large ones, take the exact path.
+namespace {
+
+// Content streams hold many numbers, most of them far from a tie between two hundredths: in this
+// range the product with 100 is off by less than 2e-8, so rounding it decides as rounding the
+// exact value would. Numbers near a tie, and large ones, take the exact path: nothing here.
+std::optional<int64_t> NearHundredths(double value) {
   const double scaled = value * 100;
-  if (std::fabs(scaled) < 1e8) {
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
-    if (std::fabs(fraction - 0.5) > 1e-6) {
-      const int64_t hundredths = int64_t(whole) + (fraction > 0.5 ? 1 : 0);
-      // Written from the last digit back into a buffer and appended once.
-      char text[24];
-      char* const end = text + sizeof text;
-      char* p = end;
-      uint64_t rest = uint64_t(hundredths < 0 ? -hundredths : hundredths);
+  if (!(std::fabs(scaled) < 1e8)) return std::nullopt;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (std::fabs(fraction - 0.5) <= 1e-6) return std::nullopt;
+  return int64_t(whole) + (fraction > 0.5 ? 1 : 0);
+}
+
+// "nan" or "inf" would break the content's syntax for every reader; such a value has no place.
+double Finite(double value) { return std::isfinite(value) ? value : 0; }
+
+}  // namespace
+
+void AppendNumber(std::string& out, double value) {
+  value = Finite(value);
+  if (const std::optional<int64_t> near = NearHundredths(value)) {
+    const int64_t hundredths = *near;
+    // Written from the last digit back into a buffer and appended once.
+    char text[24];
+    char* const end = text + sizeof text;
+    char* p = end;
+    uint64_t rest = uint64_t(hundredths < 0 ? -hundredths : hundredths);
+    *--p = char('0' + rest % 10);
+    *--p = char('0' + rest / 10 % 10);
+    *--p = '.';
+    rest /= 100;
+    do {
       *--p = char('0' + rest % 10);
-      *--p = char('0' + rest / 10 % 10);
-      *--p = '.';
-      rest /= 100;
-      do {
-        *--p = char('0' + rest % 10);
-        rest /= 10;
-      } while (rest != 0);
-      if (hundredths < 0) *--p = '-';
-      out.append(p, size_t(end - p));
-      return;
-    }
+      rest /= 10;
+    } while (rest != 0);
+    if (hundredths < 0) *--p = '-';
+    out.append(p, size_t(end - p));
+    return;
   }
   char text[340];
   const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr;
@@ -51,6 +62,8 @@ std::string Number(double value) {
 }
 
 int64_t Hundredths(double value) {
+  value = Finite(value);
+  if (const std::optional<int64_t> near = NearHundredths(value)) return *near;
   std::string text;
   AppendNumber(text, value);
   text.erase(text.size() - 3, 1);

@@ -52,13 +52,23 @@ bool TvdxPDFFont::SameFont(const TFont& font) const {
   return font.Style() == FStyle && SameText(font.Name(), FName);
 }
 
+// A bound on the kept runs, so that a report of ever new lines does not grow them unchecked: when
+// the recent runs reach it they become the older ones, and the older ones before them go. A line
+// that recurs among unique ones (a price among item numbers) is found among the older runs and
+// moves back to the recent ones instead of being shaped again.
 const TvdxPDFGlyphRun& TvdxPDFFont::MapText(std::u16string_view text, bool rightToLeft) {
-  // A bound on the kept runs, so that a report of ever new lines does not grow them unchecked.
   constexpr size_t KeptRuns = 4096;
-  TRunMap& runs = FRuns[rightToLeft ? 1 : 0];
-  if (const auto kept = runs.find(text); kept != runs.end()) return kept->second;
-  if (runs.size() >= KeptRuns) runs.clear();
-  return runs.emplace(std::u16string(text), ShapeRun(text, rightToLeft)).first->second;
+  TKeptRuns& runs = FRuns[rightToLeft ? 1 : 0];
+  if (const auto kept = runs.Recent.find(text); kept != runs.Recent.end()) return kept->second;
+  TRunMap::node_type older;
+  if (const auto kept = runs.Older.find(text); kept != runs.Older.end())
+    older = runs.Older.extract(kept);
+  if (runs.Recent.size() >= KeptRuns) {
+    runs.Older.swap(runs.Recent);
+    runs.Recent.clear();
+  }
+  if (older) return runs.Recent.insert(std::move(older)).position->second;
+  return runs.Recent.emplace(std::u16string(text), ShapeRun(text, rightToLeft)).first->second;
 }
 
 TvdxPDFGlyphRun TvdxPDFFont::ShapeRun(std::u16string_view text, bool rightToLeft) {

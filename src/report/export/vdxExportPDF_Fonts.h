@@ -69,9 +69,14 @@ private:
     }
   };
   using TRunMap = std::unordered_map<std::u16string, TvdxPDFGlyphRun, TRunHash, std::equal_to<>>;
-  // The runs of lines met before, left to right and right to left. Mapping a line again records
-  // nothing new, so a kept run stands for its mapping.
-  TRunMap FRuns[2];
+  // The runs of lines met before, the recent ones and those before them. Mapping a line again
+  // records nothing new, so a kept run stands for its mapping.
+  struct TKeptRuns {
+    TRunMap Recent;
+    TRunMap Older;
+  };
+  // Left to right and right to left.
+  TKeptRuns FRuns[2];
   // Rooms kept from line to line for the shaping clusters' starts and the clusters recorded.
   std::vector<int> FClusterStarts;
   std::vector<char> FClusterTaken;

@@ -143,11 +143,9 @@ void TvdxPDFExport::AddLink(const std::string& url, const TvdxPDFCorners& corner
   FAnnots.push_back(std::move(annot));
 }
 
-void TvdxPDFExport::WritePageAnnots() {
+void TvdxPDFExport::AppendPageAnnots(std::string& out) {
   if (FAnnotRefs.empty()) return;
-  WriteLine("/Annots [");
-  WriteText(FAnnotRefs);
-  WriteLine("]");
+  out.append("/Annots [\r\n").append(FAnnotRefs).append("]\r\n");
   FAnnotRefs.clear();
 }
 

@@ -94,7 +94,10 @@ std::array<uint8_t, 16> TvdxPDFExport::ObjectKey(int number) const {
 }
 
 void TvdxPDFExport::CryptBytes(std::string& data, int number) const {
-  const TDigest key = ObjectKey(number);
+  CryptBytes(data, ObjectKey(number));
+}
+
+void TvdxPDFExport::CryptBytes(std::string& data, const std::array<uint8_t, 16>& key) {
   TvdxRC4 rc4;
   rc4.SetKey(key.data(), int(key.size()));
   rc4.Crypt(data.data(), data.data(), data.size());

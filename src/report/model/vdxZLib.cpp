@@ -190,14 +190,18 @@ std::vector<uint8_t> DeflateBuffer(const void* data, size_t size, int level) {
   return output;
 }
 
-void DeflateStream(TStream& source, TStream& dest, TZCompressionLevel level) {
+std::vector<uint8_t> Deflate(const void* data, size_t size, TZCompressionLevel level) {
   constexpr int Levels[] = {0, 1, 6, 9};
+  std::vector<uint8_t> output = DeflateBuffer(data, size, Levels[std::min<int>(level, zcMax)]);
+  if (output.empty()) throw EZCompressionError(zlib_detail::ResultText(Z_MEM_ERROR));
+  return output;
+}
+
+void DeflateStream(TStream& source, TStream& dest, TZCompressionLevel level) {
   std::vector<uint8_t> input(size_t(source.Size()));
   source.SetPosition(0);
   source.ReadBuffer(input.data(), int64_t(input.size()));
-  const std::vector<uint8_t> output =
-      DeflateBuffer(input.data(), input.size(), Levels[std::min<int>(level, zcMax)]);
-  if (output.empty()) throw EZCompressionError(zlib_detail::ResultText(Z_MEM_ERROR));
+  const std::vector<uint8_t> output = Deflate(input.data(), input.size(), level);
   dest.WriteBuffer(output.data(), int64_t(output.size()));
 }
 

@@ -80,6 +80,10 @@ std::vector<uint8_t> InflateBuffer(const void* data, int64_t size, int64_t estim
 // compressor kept per level and thread; empty when no compressor could be made.
 std::vector<uint8_t> DeflateBuffer(const void* data, size_t size, int level);
 
+// The whole of data in zlib format at level; raises EZCompressionError when no compressor could
+// be made.
+std::vector<uint8_t> Deflate(const void* data, size_t size, TZCompressionLevel level);
+
 // Compresses the whole of source (from its start) into dest, in zlib format.
 void DeflateStream(TStream& source, TStream& dest, TZCompressionLevel level);
 

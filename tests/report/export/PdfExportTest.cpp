@@ -7,13 +7,16 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "PdfTestTools.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
 #include "report/export/vdxExportPDF_Emitter.h"
+#include "report/export/vdxExportPDF_Pipeline.h"
 #include "report/export/vdxmd5.h"
 #include "report/model/vdxRes.h"
 #include "report/model/vdxUtils.h"
@@ -48,6 +51,15 @@ std::string ObjectText(const std::string& pdf, int n) {
   return at == std::string::npos ? "" : pdf.substr(at, pdf.find("endobj", at) - at);
 }
 
+// The cross-reference table's offsets in object order, from object 1.
+std::vector<size_t> XrefOffsets(const std::string& pdf) {
+  const std::vector<std::string> lines = PdfLines(pdf.substr(pdf.rfind("\r\nxref\r\n") + 2));
+  std::vector<size_t> offsets;
+  for (size_t i = 3; i < lines.size() && lines[i] != "trailer"; ++i)
+    offsets.push_back(std::stoul(lines[i].substr(0, 10)));
+  return offsets;
+}
+
 TEST(PdfEmitter, NumbersHaveTwoDecimalsAPointAndNoNegativeZero) {
   // A locale with a decimal comma, where the machine has one, changes nothing.
   const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
@@ -64,7 +76,8 @@ TEST(PdfEmitter, NumbersHaveTwoDecimalsAPointAndNoNegativeZero) {
 }
 
 // Numbers are written on a quick path away from ties between two hundredths; every value, near
-// a tie or not, reads as the exact rounding of its binary value would write it.
+// a tie or not, reads as the exact rounding of its binary value would write it, and Hundredths
+// gives that very number.
 TEST(PdfEmitter, NumbersRoundAsTheExactValueDoes) {
   const auto exact = [](double value) {
     char text[340];
@@ -87,7 +100,12 @@ TEST(PdfEmitter, NumbersRoundAsTheExactValueDoes) {
     values.push_back(-v);
     values.push_back(v + 0.005);
   }
-  for (const double v : values) ASSERT_EQ(vdxpdf::Number(v), exact(v)) << std::hexfloat << v;
+  for (const double v : values) {
+    const std::string text = exact(v);
+    ASSERT_EQ(vdxpdf::Number(v), text) << std::hexfloat << v;
+    const std::string digits = text.substr(0, text.size() - 3) + text.substr(text.size() - 2);
+    ASSERT_EQ(vdxpdf::Hundredths(v), std::stoll(digits)) << std::hexfloat << v;
+  }
 }
 
 TEST(PdfEmitter, TextStrings) {
@@ -183,6 +201,92 @@ TEST_F(PdfTest, OnePageNumbersItsObjectsInWritingOrder) {
   EXPECT_EQ(lines[13], "/ID [<" + id + "><" + id + ">]");
   EXPECT_EQ(lines[16], std::to_string(xref));
   EXPECT_EQ(lines[17], "%%EOF");
+}
+
+// More pages than wait for their streams at once, each naming itself, plain and encrypted: the
+// pages follow each other in the document and in the page tree as drawn, and every object of
+// the cross-reference table begins at its offset.
+TEST_F(PdfTest, ManyPagesComeOutInTheirOrderAtTheirOffsets) {
+  constexpr int Pages = 11;
+  TvdxReportPage& page = PdfPage(R);
+  auto& band = R.AddBand<TvdxMasterData>(page, 0, 40);
+  TvdxMemoView& memo = R.AddMemo(band, 10, 10, 200, 20, u"");
+  R.Begin();
+  for (int i = 1; i <= Pages; i++) {
+    memo.SetText(u"Sheet " + Utf8ToWide(std::to_string(i)));
+    R.NewPage(page);
+    R.Show(band, 0);
+  }
+  R.End();
+  for (const bool encrypted : {false, true}) {
+    SCOPED_TRACE(encrypted);
+    Filter.UserPassword = encrypted ? "u" : "";
+    const std::string file = ExportToFile(encrypted ? "encrypted.pdf" : "plain.pdf");
+    EXPECT_EQ(QpdfCheck(file, encrypted ? "--password=u" : ""), "");
+    const std::string pdf = ReadFileBytes(file);
+    const std::vector<size_t> offsets = XrefOffsets(pdf);
+    ASSERT_GT(offsets.size(), size_t(2 * Pages));
+    for (size_t n = 1; n <= offsets.size(); n++)
+      EXPECT_EQ(offsets[n - 1], ObjectOffset(pdf, int(n))) << n;
+    // 2 content and 3 the font reserved with the first page, 4 that page; then two a page.
+    std::string kids = "/Kids [4 0 R ";
+    for (int i = 1; i < Pages; i++) kids += std::to_string(4 + 2 * i) + " 0 R ";
+    EXPECT_NE(ObjectText(pdf, 1).find(kids + "\r\n]"), std::string::npos) << ObjectText(pdf, 1);
+    for (int i = 1; i < Pages; i++)
+      EXPECT_LT(ObjectOffset(pdf, 3 + 2 * i), ObjectOffset(pdf, 4 + 2 * i));
+    const std::string text = RunTool("pdftotext -upw u '" + file + "' -");
+    size_t at = 0;
+    for (int i = 1; i <= Pages; i++) {
+      at = text.find("Sheet " + std::to_string(i) + "\n", at);
+      EXPECT_NE(at, std::string::npos) << i << "\n" << text;
+    }
+  }
+}
+
+// The worker takes the pages in the order given; the first is held until the test lets it go.
+TEST(PdfPagePipeline, PagesComeBackInTheOrderGivenWithTheirErrors) {
+  TvdxPDFPagePipeline pipeline;
+  std::promise<void> gate;
+  std::shared_future<void> open = gate.get_future().share();
+  const auto page = [](int index) {
+    TvdxPDFPagePipeline::TPage made;
+    made.Index = index;
+    made.PageObject = "page " + std::to_string(index);
+    return made;
+  };
+  pipeline.Add(page(0), [open] {
+    open.wait();
+    return std::string("stream 0");
+  });
+  pipeline.Add(page(1), [] { return std::string("stream 1"); });
+  pipeline.Add(page(2), []() -> std::string { throw Exception("no memory for page 2"); });
+  pipeline.Add(page(3), [] { return std::string("stream 3"); });
+  EXPECT_FALSE(pipeline.TakeOldest(false)) << "the first page's stream is not made yet";
+  EXPECT_EQ(pipeline.Count(), 4u);
+  gate.set_value();
+  for (int index = 0; index < 4; index++) {
+    SCOPED_TRACE(index);
+    const std::optional<TvdxPDFPagePipeline::TPage> taken = pipeline.TakeOldest(true);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->Index, index);
+    EXPECT_EQ(taken->PageObject, "page " + std::to_string(index));
+    if (index != 2) {
+      EXPECT_EQ(taken->StreamObject, "stream " + std::to_string(index));
+      EXPECT_FALSE(taken->Error);
+      continue;
+    }
+    EXPECT_EQ(taken->StreamObject, "");
+    ASSERT_TRUE(taken->Error);
+    try {
+      std::rethrow_exception(taken->Error);
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "no memory for page 2");
+    }
+  }
+  EXPECT_FALSE(pipeline.TakeOldest(true));
+  // Pages never taken go with the pipeline.
+  for (int index = 4; index < 40; index++)
+    pipeline.Add(page(index), [] { return std::string(1000, 's'); });
 }
 
 TEST_F(PdfTest, AFixedIdentifierAndClockMakeTheSameBytes) {

@@ -16,6 +16,7 @@
 #include "platform/graphics/Fonts.h"
 #include "platform/rtl/CodePages.h"
 #include "report/export/vdxExportPDF_Emitter.h"
+#include "report/export/vdxExportPDF_Fonts.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxGraphicUtils.h"
 
@@ -354,6 +355,33 @@ TEST_F(PdfTextTest, ALineMetAgainKeepsItsGlyphsForItsDirection) {
   EXPECT_EQ(shown[2], shown[0]);
   EXPECT_EQ(shown[3], shown[1]);
 }
+// Lines recurring among thousands of unique ones, past the bound of kept runs more than once:
+// a line found again, kept or shaped anew, gives the run it gave first, and the glyphs recorded
+// are those of the lines mapped.
+TEST(PdfFont, ALineRecurringAmongUniqueOnesKeepsItsRun) {
+  TFont font;
+  font.SetName("Arial");
+  TvdxPDFFont pdfFont(font, 0);
+  const std::u16string recurring[] = {u"9876543210", u"Order total"};
+  std::vector<TvdxPDFGlyphRun> first;
+  for (const std::u16string& line : recurring) first.push_back(pdfFont.MapText(line, false));
+  const std::vector<std::uint16_t> glyphs = pdfFont.UsedGlyphs();
+  for (int i = 0; i < 20000; ++i) {
+    const TvdxPDFGlyphRun& unique = pdfFont.MapText(Utf8ToWide(std::to_string(i)), false);
+    ASSERT_EQ(unique.GlyphCount, std::to_string(i).size()) << i;
+    // Not met for more than twice the bound, then every few lines.
+    if (i < 9000 || i % 97 != 0) continue;
+    for (size_t k = 0; k < std::size(recurring); ++k) {
+      const TvdxPDFGlyphRun& again = pdfFont.MapText(recurring[k], false);
+      ASSERT_EQ(again.Shown, first[k].Shown) << i;
+      ASSERT_EQ(again.Width, first[k].Width) << i;
+      ASSERT_EQ(again.GlyphCount, first[k].GlyphCount) << i;
+    }
+  }
+  // The digits were among the first lines' glyphs already.
+  EXPECT_EQ(pdfFont.UsedGlyphs(), glyphs);
+}
+
 // The export takes the layout lock before its own: a thread laying memos out meanwhile ends.
 TEST_F(PdfTextTest, AThreadLayingOutMemosDuringAnExportEnds) {
   for (int i = 0; i < 50; ++i)

@@ -150,9 +150,14 @@ void TRLGraphicSurface::SetFont(const TFont& font) {
   FFont.Assign(font);
 }
 
+// Text after text names the same font: the last name found is answered without a search
+// (the list only grows until it is cleared, so its index stays the first match).
 int32_t TRLGraphicSurface::FontNameId(std::string_view name) {
+  if (FLastFontId >= 0 && name == FLastFontName) return FLastFontId;
   int index = FFonts.IndexOf(name);
-  return index >= 0 ? index : FFonts.Add(std::string(name));
+  FLastFontId = index >= 0 ? index : FFonts.Add(std::string(name));
+  FLastFontName = name;
+  return FLastFontId;
 }
 
 int TRLGraphicSurface::Orientation() const {
@@ -220,6 +225,7 @@ void TRLGraphicSurface::Open() {
 void TRLGraphicSurface::Clear() {
   FObjects.clear();
   FFonts.Clear();
+  FLastFontId = -1;
   FMacros.Clear();
   FGeneratorId = nullptr;
   FModified = true;

@@ -481,6 +481,9 @@ private:
   TBrush FBrush;
   TFont FFont;
   TStringList FFonts;
+  // The name FontNameId found last and its index; FLastFontId is -1 when none is known.
+  std::string FLastFontName;
+  int32_t FLastFontId = -1;
   TStringList FMacros;
   TRect FClipRect;
   std::vector<TRect> FClipStack;

@@ -315,16 +315,20 @@ std::vector<TRLCustomControl::TPassChild> TRLCustomControl::FrameContents(const 
 }
 
 // Without platform controls (every band of a plain report) the children keep the order known
-// from the last pass.
-std::vector<TRLCustomControl::TPassChild> TRLCustomControl::PassChildren() const {
-  std::vector<TPassChild> children;
+// from the last pass and are visited from it, nothing listed on the way. The order visited is
+// the one taken when the pass began, whatever a child's printing changes.
+template <typename Visit>
+void TRLCustomControl::ForEachPassChild(Visit visit) const {
   if (FForeignControls.empty()) {
-    for (TRLCustomControl* child : ChildrenByComponentIndex())
-      if (!child->FParentFrame) children.push_back(TPassChild{child, nullptr, {}});
-    return children;
+    const std::shared_ptr<const std::vector<TRLCustomControl*>> children =
+        ChildrenByComponentIndex();
+    for (TRLCustomControl* child : *children)
+      if (!child->FParentFrame) visit(TPassChild{child, nullptr, {}});
+    return;
   }
+  std::vector<TPassChild> children;
   AppendPassChildren(nullptr, {}, children);
-  return children;
+  for (const TPassChild& child : children) visit(child);
 }
 
 void TRLCustomControl::AppendPassChildren(const TFrame* frame, TPoint offset,
@@ -390,7 +394,8 @@ void TRLCustomControl::RemoveChild(TRLCustomControl* child) {
 // A component's index is a search of its owner's list: each child's is looked up once. Children
 // of one owner (the usual case) keep their order until the owner's list or the children change:
 // every band orders its controls three times per page.
-std::vector<TRLCustomControl*> TRLCustomControl::ChildrenByComponentIndex() const {
+std::shared_ptr<const std::vector<TRLCustomControl*>> TRLCustomControl::ChildrenByComponentIndex()
+    const {
   const TComponent* owner = FControls.empty() ? nullptr : FControls.front()->Owner();
   const bool oneOwner = owner && std::all_of(FControls.begin(), FControls.end(),
                                              [owner](const TRLCustomControl* child) {
@@ -403,9 +408,9 @@ std::vector<TRLCustomControl*> TRLCustomControl::ChildrenByComponentIndex() cons
   for (TRLCustomControl* child : FControls) indexed.emplace_back(child->ComponentIndex(), child);
   std::stable_sort(indexed.begin(), indexed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<TRLCustomControl*> children;
-  children.reserve(indexed.size());
-  for (const auto& entry : indexed) children.push_back(entry.second);
+  auto children = std::make_shared<std::vector<TRLCustomControl*>>();
+  children->reserve(indexed.size());
+  for (const auto& entry : indexed) children->push_back(entry.second);
   if (oneOwner) {
     FOrderedChildren = children;
     FOrderedOwner = owner;
@@ -891,37 +896,37 @@ void TRLCustomControl::InternalMeasureHeight() { RefreshCaption(); }
 
 void TRLCustomControl::PrepareControls() {
   if (!FEnabled) return;
-  for (const TPassChild& entry : PassChildren()) {
+  ForEachPassChild([](const TPassChild& entry) {
     TRLCustomControl* child = entry.Library;
-    if (!IsNonSiteControl(child) || !child->CanPrint()) continue;
+    if (!IsNonSiteControl(child) || !child->CanPrint()) return;
     child->AdjustBounds();
     child->PrepareControls();
-  }
+  });
 }
 
 // Library and platform controls print in one order, the controls of a frame at the frame's place
 // in it, so that what comes later in the owner stands on top.
 void TRLCustomControl::PrintControls() {
   if (!FEnabled) return;
-  for (const TPassChild& entry : PassChildren()) {
+  ForEachPassChild([this](const TPassChild& entry) {
     if (TRLCustomControl* child = entry.Library) {
-      if (!IsNonSiteControl(child) || !child->FPrintIt) continue;
+      if (!IsNonSiteControl(child) || !child->FPrintIt) return;
       child->Print();
       if (child->AfterPrint) child->AfterPrint(child);
     } else if (entry.Foreign->Visible()) {
       CopyToSurface(*entry.Foreign, entry.Offset);
     }
-  }
+  });
 }
 
 void TRLCustomControl::PrintSites() {
   if (!FEnabled) return;
-  for (const TPassChild& entry : PassChildren()) {
+  ForEachPassChild([](const TPassChild& entry) {
     TRLCustomControl* child = entry.Library;
-    if (!child || IsNonSiteControl(child) || !child->CanPrint()) continue;
+    if (!child || IsNonSiteControl(child) || !child->CanPrint()) return;
     child->Print();
     if (child->AfterPrint) child->AfterPrint(child);
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

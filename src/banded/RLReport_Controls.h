@@ -540,7 +540,8 @@ private:
   void ApplyParentColor();
   bool FriendlyNameInUse(std::string_view value) const;
   bool IsBlankingContent() const;
-  std::vector<TRLCustomControl*> ChildrenByComponentIndex() const;
+  // Shared, so that a pass keeps walking the order it began with while a recount replaces it.
+  std::shared_ptr<const std::vector<TRLCustomControl*>> ChildrenByComponentIndex() const;
   // One child of the passes: a library control or a platform control, moved by the place of the
   // frames it sits in.
   struct TPassChild {
@@ -550,7 +551,8 @@ private:
   };
   // The children of the passes in component order, a visible frame standing for what it holds
   // (in the same order, frames inside it likewise), a hidden one for nothing.
-  std::vector<TPassChild> PassChildren() const;
+  template <typename Visit>
+  void ForEachPassChild(Visit visit) const;
   void AppendPassChildren(const TFrame* frame, TPoint offset,
                           std::vector<TPassChild>& children) const;
   // What frame holds (null: what sits on this control outside frames), in component order.
@@ -568,7 +570,7 @@ private:
   std::vector<TControl*> FForeignControls;
   // FControls in component order, valid while FOrderedOwner (the owner of every child) has
   // the list version FOrderedVersion; FOrderedOwner is null when nothing is known.
-  mutable std::vector<TRLCustomControl*> FOrderedChildren;
+  mutable std::shared_ptr<const std::vector<TRLCustomControl*>> FOrderedChildren;
   mutable const TComponent* FOrderedOwner = nullptr;
   mutable uint64_t FOrderedVersion = 0;
   int FLeft = 0;

@@ -8,6 +8,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,17 +81,16 @@ private:
   TRLCustomControl* FFirst = nullptr;
 };
 
-// The library children in their order, then the foreign ones; the controls in frames come with
-// their frames.
-std::vector<TSiteChild> SiteChildren(const TRLCustomControl& site) {
-  std::vector<TSiteChild> children;
+// Visits the library children in their order, then the foreign ones; the controls in frames
+// come with their frames. Every layout pass walks them, so nothing is listed on the way.
+template <typename Visit>
+void ForEachSiteChild(const TRLCustomControl& site, Visit visit) {
   for (int i = 0; i < site.ControlCount(); ++i)
-    if (!site.Controls(i)->ParentFrame()) children.emplace_back(site.Controls(i));
+    if (!site.Controls(i)->ParentFrame()) visit(TSiteChild(site.Controls(i)));
   for (int i = 0; i < site.ForeignControlCount(); ++i) {
     TControl* foreign = site.ForeignControls(i);
-    children.emplace_back(foreign, site.InnermostControl(*foreign));
+    visit(TSiteChild(foreign, site.InnermostControl(*foreign)));
   }
-  return children;
 }
 
 // A rectangle in 64 bits while the layout moves its edges.
@@ -403,7 +403,8 @@ TRLCustomSite::TRLCustomSite(TComponent* owner)
       FDegrade(std::make_unique<TRLDegradeEffect>(this)),
       FMargins(std::make_unique<TRLMargins>(this)),
       FInsideMargins(std::make_unique<TRLMargins>(this)),
-      FSurface(std::make_unique<TRLGraphicSurface>()) {}
+      FSurface(std::make_unique<TRLGraphicSurface>()),
+      FAlignLists(std::make_unique<TAlignLists>()) {}
 
 TRLCustomSite::~TRLCustomSite() = default;
 
@@ -438,8 +439,9 @@ bool TRLCustomSite::DegradeActive() const {
 // Layout
 
 void TRLCustomSite::CollectAlignLists(TAlignLists& lists) {
-  for (const rlsite::TSiteChild& child : rlsite::SiteChildren(*this)) {
-    if (!child.Visible() && !IsDesigning()) continue;
+  for (rlsite::TControlList& list : lists.ByAlign) list.clear();
+  rlsite::ForEachSiteChild(*this, [&](const rlsite::TSiteChild& child) {
+    if (!child.Visible() && !IsDesigning()) return;
     const TRLControlAlign align = child.Align();
     rlsite::TControlList& list = lists.ByAlign[align];
     auto at = list.end();
@@ -448,11 +450,20 @@ void TRLCustomSite::CollectAlignLists(TAlignLists& lists) {
         return rlsite::InsertsBefore(align, child, other);
       });
     list.insert(at, child);
-  }
+  });
 }
 
+// Sites are laid out for every record, so the lists keep their room from one layout to the
+// next; a layout that starts while another of this site is placing children takes lists of
+// its own.
 void TRLCustomSite::AlignSiteChildren(const TRect& clientRect) {
-  TAlignLists lists;
+  std::optional<TAlignLists> nested;
+  std::optional<rlsite::TSiteFlagGuard> busy;
+  if (FAligning)
+    nested.emplace();
+  else
+    busy.emplace(FAligning);
+  TAlignLists& lists = nested ? *nested : *FAlignLists;
   CollectAlignLists(lists);
   const auto& l = lists.ByAlign;
   rlsite::TBox r = rlsite::ToBox(clientRect);
@@ -505,17 +516,17 @@ void TRLCustomSite::SetBounds(int left, int top, int width, int height) {
 TSize TRLCustomSite::CalcSize() {
   if (!AutoSize()) return TSize{Width(), Height()};
   int64_t sw = 0, sh = 0, mr = 0, mb = 0;
-  for (const rlsite::TSiteChild& c : rlsite::SiteChildren(*this)) {
-    if (!c.Visible() && !IsDesigning()) continue;
+  rlsite::ForEachSiteChild(*this, [&](const rlsite::TSiteChild& c) {
+    if (!c.Visible() && !IsDesigning()) return;
     const TRLControlAlign align = c.Align();
     if (align == faNone) {
       mr = std::max<int64_t>(mr, int64_t(c.Left()) + c.Width());
       mb = std::max<int64_t>(mb, int64_t(c.Top()) + c.Height());
-      continue;
+      return;
     }
     if (IsWidthFreeAlign(align)) sw += c.Width();
     if (IsHeightFreeAlign(align)) sh += c.Height();
-  }
+  });
   const TRect client = GetClientRect();
   sw = std::max(sw, mr - client.Left);
   sh = std::max(sh, mb - client.Top);

@@ -144,6 +144,9 @@ private:
   std::unique_ptr<TRLMargins> FMargins;
   std::unique_ptr<TRLMargins> FInsideMargins;
   std::unique_ptr<TRLGraphicSurface> FSurface;
+  // The lists of the last layout, kept for their room; FAligning while a layout uses them.
+  std::unique_ptr<TAlignLists> FAlignLists;
+  bool FAligning = false;
   int FPrintLeft = 0;
   int FPrintTop = 0;
   int FPrintWidth = 0;

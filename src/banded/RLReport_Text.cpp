@@ -17,28 +17,29 @@
 
 namespace rltext_detail {
 
-// The font at 96 pixels per inch, the resolution of page surfaces. Labels measure the same few
-// fonts over and over: each description (name, style, pitch, height at its resolution) finds
-// its face once per thread.
-TScaledFont ScaledAt96(const TFont& font) {
+// The widths of the font at 96 pixels per inch, the resolution of page surfaces. Labels measure
+// the same few fonts over and over: each description (name, style, pitch, height at its
+// resolution) finds its table once per thread, compared in place with nothing copied.
+TRLTextMeasure::TWidths& WidthsAt96(const TFont& font) {
   struct TKnownFont {
     std::string Name;
     unsigned Style;
     TFontPitch Pitch;
     int Height;
     int PixelsPerInch;
-    TScaledFont Scaled;
+    TRLTextMeasure::TWidths* Widths;
   };
   thread_local std::vector<TKnownFont> known;
   for (const TKnownFont& k : known)
     if (k.Height == font.Height() && k.PixelsPerInch == font.PixelsPerInch() &&
         k.Style == font.Style().Bits() && k.Pitch == font.Pitch() && k.Name == font.Name())
-      return k.Scaled;
+      return *k.Widths;
   TFont copy;
   copy.Assign(font);
+  TRLTextMeasure::TWidths& widths = TRLTextMeasure::KnownWidths(TScaledFont::FromFont(copy));
   known.push_back({font.Name(), font.Style().Bits(), font.Pitch(), font.Height(),
-                   font.PixelsPerInch(), TScaledFont::FromFont(copy)});
-  return known.back().Scaled;
+                   font.PixelsPerInch(), &widths});
+  return widths;
 }
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
@@ -96,34 +97,32 @@ void AddAlignedLine(TRLGraphicSurface& surface, TRLTextMeasure& measure, const T
 // ---------------------------------------------------------------------------------------------
 // Multi-line helpers
 
-TRLTextMeasure::TRLTextMeasure(const TFont& font)
-    : TRLTextMeasure(rltext_detail::ScaledAt96(font)) {}
+TRLTextMeasure::TRLTextMeasure(const TFont& font) : FWidths(&rltext_detail::WidthsAt96(font)) {}
 
+// The font the table was measured in: widths depend only on its face, size and style.
 struct TRLTextMeasure::TWidths {
-  TFontFacePtr Face;  // held, so that no other face takes its address while listed
-  int PixelsPerEm = 0;
-  unsigned Style = 0;
+  explicit TWidths(const TScaledFont& font) : Font(font) {}
+  TScaledFont Font;
   int LineHeight = 0;
   int Widths[256];
 };
 
+TRLTextMeasure::TRLTextMeasure(const TScaledFont& font) : FWidths(&KnownWidths(font)) {}
+
 // A report prints the same few fonts on every page, label after label; the list stays as short
-// as the number of fonts a thread measures.
-TRLTextMeasure::TRLTextMeasure(const TScaledFont& font) : FFont(font) {
-  thread_local std::vector<std::shared_ptr<TWidths>> known;
-  for (const std::shared_ptr<TWidths>& widths : known)
-    if (widths->Face == font.Face() && widths->PixelsPerEm == font.PixelsPerEm() &&
-        widths->Style == font.Style().Bits()) {
-      FWidths = widths;
-      return;
-    }
-  FWidths = std::make_shared<TWidths>();
-  FWidths->Face = font.Face();
-  FWidths->PixelsPerEm = font.PixelsPerEm();
-  FWidths->Style = font.Style().Bits();
-  FWidths->LineHeight = font.TextExtent(std::string_view("A")).cy;
-  std::fill(std::begin(FWidths->Widths), std::end(FWidths->Widths), -1);
-  known.push_back(FWidths);
+// as the number of fonts a thread measures, and its tables stay where they are while the
+// thread lives.
+TRLTextMeasure::TWidths& TRLTextMeasure::KnownWidths(const TScaledFont& font) {
+  thread_local std::vector<std::unique_ptr<TWidths>> known;
+  for (const std::unique_ptr<TWidths>& widths : known)
+    if (widths->Font.Face() == font.Face() && widths->Font.PixelsPerEm() == font.PixelsPerEm() &&
+        widths->Font.Style().Bits() == font.Style().Bits())
+      return *widths;
+  auto widths = std::make_unique<TWidths>(font);
+  widths->LineHeight = font.TextExtent(std::string_view("A")).cy;
+  std::fill(std::begin(widths->Widths), std::end(widths->Widths), -1);
+  known.push_back(std::move(widths));
+  return *known.back();
 }
 
 int TRLTextMeasure::LineHeight() const { return FWidths->LineHeight; }
@@ -132,7 +131,7 @@ int TRLTextMeasure::CharWidth(unsigned char c) {
   int& width = FWidths->Widths[c];
   if (width < 0) {
     const char ch = char(c);
-    width = FFont.TextExtent(std::string_view(&ch, 1)).cx;
+    width = FWidths->Font.TextExtent(std::string_view(&ch, 1)).cx;
   }
   return width;
 }

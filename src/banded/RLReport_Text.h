@@ -34,10 +34,11 @@ public:
   int LineHeight() const;
 
   struct TWidths;
+  // The thread's table for font, made on first use.
+  static TWidths& KnownWidths(const TScaledFont& font);
 
 private:
-  TScaledFont FFont;
-  std::shared_ptr<TWidths> FWidths;
+  TWidths* FWidths;
 };
 
 // The next line of text from pos (0-based; moved past the line and its end). wrapped tells

@@ -42,6 +42,35 @@ public:
 // a plain variable or parameter (List.Add(s), List.Count).
 enum class TqsDesignatorKind { Walk, Variable, StringChar, ArrayElement, Call, Entry, Member };
 
+class TqsDesignator;
+
+// The element a[i] of an array variable named with one index, read and written where the array
+// lies. The index is read where it lies when it is a variable or parameter alone or that plus
+// or minus an Integer constant (a[j + 1]), and computed otherwise. An element that is not an
+// Integer index inside a one-dimensional array goes to the designator's general way, given the
+// index already computed, so that an index with a call in it runs once.
+class TqsArrayElement final : public TqsCustomVariable {
+public:
+  TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array, TqsExpressionNode& index);
+  Variant GetValue() override;
+  void SetValue(const Variant& value) override;
+
+private:
+  // The element where it lies when the index is read in place, holds an Integer and falls
+  // inside a one-dimensional array; none otherwise.
+  const Variant* ElementInPlace() const;
+  Variant Index() const;
+  // The element's read and write once the index is computed.
+  [[gnu::noinline]] Variant ReadComputed() const;
+  [[gnu::noinline]] void WriteComputed(const Variant& value) const;
+
+  TqsDesignator& FOwner;
+  TqsCustomVariable& FArray;
+  TqsExpressionNode& FIndexRoot;
+  TqsCustomVariable* FIndexVariable = nullptr;
+  int FOffset = 0;
+};
+
 class TqsDesignator final : public TqsCustomVariable {
 public:
   explicit TqsDesignator(TqsScript& script);
@@ -64,6 +93,12 @@ public:
   Variant CallRoutine();
   void SetValue(const Variant& value) override;
 
+  // The element this designator names when it is an array variable's with one index; none
+  // otherwise.
+  TqsArrayElement* ElementOfArray() const {
+    return Kind == TqsDesignatorKind::ArrayElement ? FElement.get() : nullptr;
+  }
+
   TqsScript& Script;
   TqsDesignatorKind Kind = TqsDesignatorKind::Walk;
   // The variable of the fast paths.
@@ -79,10 +114,8 @@ private:
   TqsCustomHelper* FArrayHelper = nullptr;
   // That accessor is the plain array helper, given one to three indices it takes.
   bool FPlainArray = false;
-  // Its one index's expression when it takes one (a[i], a[i + 1]), and the variable or
-  // parameter that index is when it is one alone, read where it lies.
-  TqsExpressionNode* FIndexRoot = nullptr;
-  TqsCustomVariable* FIndexVariable = nullptr;
+  // The element when that accessor takes one index (a[i], a[i + 1]).
+  std::unique_ptr<TqsArrayElement> FElement;
   // How many arguments a routine's call passes, worked out on its first run (the routine's
   // parameters are all declared by then).
   int FPassed = -1;
@@ -104,8 +137,12 @@ private:
   // order into indices, their count the result. Otherwise they go to the accessor's parameters
   // as PassIndices gives them, and the result is 0.
   int ElementIndices(int (&indices)[3]) const;
-  // The value of the one index of FIndexRoot: where it lies, or computed into computed.
-  const Variant& OneIndex(Variant& computed) const;
+  void MakeElement();
+  // The element at index, computed already, when it is not an Integer inside a one-dimensional
+  // array: by the Variant array's rules, or through the accessor.
+  friend class TqsArrayElement;
+  Variant ReadElement(const Variant& index) const;
+  void WriteElement(const Variant& index, const Variant& value) const;
 };
 
 // [a, b..c]: element expressions as children, none between the two bounds of a range.

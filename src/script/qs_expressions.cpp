@@ -102,8 +102,11 @@ TqsOperandNode::TqsOperandNode(const Variant& value)
 TqsDesignatorNode::TqsDesignatorNode(std::unique_ptr<TqsDesignator> designator)
     : TqsOperandNode(designator->BaseType), Designator(std::move(designator)) {
   TypeText = Designator->TypeText;
-  ItemToRead =
-      Designator->Kind == TqsDesignatorKind::Variable ? Designator->Variable : Designator.get();
+  ItemToRead = Designator.get();
+  if (Designator->Kind == TqsDesignatorKind::Variable)
+    ItemToRead = Designator->Variable;
+  else if (TqsArrayElement* element = Designator->ElementOfArray())
+    ItemToRead = element;
   Call = Designator->Kind == TqsDesignatorKind::Call && !Designator->LateBuilder ? Designator.get()
                                                                                  : nullptr;
 }

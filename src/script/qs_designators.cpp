@@ -486,14 +486,6 @@ TqsArrayElement::TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array,
     FIndexVariable = operand->ItemToRead;
 }
 
-const Variant* TqsArrayElement::ElementInPlace() const {
-  const Variant* stored = StoredValueInPlace(FIndexVariable);
-  if (!stored || stored->Type() != varInteger) return nullptr;
-  const int64_t index = int64_t(stored->AsInteger()) + FOffset;
-  if (index < INT32_MIN || index > INT32_MAX) return nullptr;
-  return FArray.StoredValue.ElementAt(int(index));
-}
-
 Variant TqsArrayElement::Index() const {
   const Variant* stored = StoredValueInPlace(FIndexVariable);
   if (stored && stored->Type() == varInteger) return IntegerResult(int64_t(stored->AsInteger()) + FOffset);

@@ -3,6 +3,7 @@
 // Building designators from source is the front end's; this file only runs them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,11 +55,18 @@ public:
   TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array, TqsExpressionNode& index);
   Variant GetValue() override;
   void SetValue(const Variant& value) override;
+  // The element where it lies when the index is read in place, holds an Integer and falls
+  // inside a one-dimensional array; none otherwise. Running no code, it may be read beside
+  // other operands read in place; it stays valid until the array changes.
+  const Variant* ElementInPlace() const {
+    const Variant* stored = StoredValueInPlace(FIndexVariable);
+    if (!stored || stored->Type() != varInteger) return nullptr;
+    const int64_t index = int64_t(stored->AsInteger()) + FOffset;
+    if (index < INT32_MIN || index > INT32_MAX) return nullptr;
+    return FArray.StoredValue.ElementAt(int(index));
+  }
 
 private:
-  // The element where it lies when the index is read in place, holds an Integer and falls
-  // inside a one-dimensional array; none otherwise.
-  const Variant* ElementInPlace() const;
   Variant Index() const;
   // The element's read and write once the index is computed.
   [[gnu::noinline]] Variant ReadComputed() const;

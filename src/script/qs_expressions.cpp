@@ -192,6 +192,7 @@ TqsOperatorNode::TInPlace TqsOperatorNode::InPlaceOf(TqsExpressionNode& node) {
   if (kind != typeid(TqsDesignatorNode)) return {};
   TqsCustomVariable* read = static_cast<TqsDesignatorNode&>(node).ItemToRead;
   if (ReadsStoredValue(*read)) return {nullptr, read};
+  if (auto* element = ExactlyA<TqsArrayElement>(read)) return {nullptr, nullptr, element};
   return {};
 }
 
@@ -273,9 +274,12 @@ Variant TqsOperatorNode::AppendToOwn(Variant&& left, const Variant& right) const
 Variant TqsOperatorNode::Compute() {
   if (FMode == TMode::Unknown) Prepare();
   if (FMode == TMode::Binary) {
-    if (const Variant* right = FRightInPlace.Value()) {
-      if (const Variant* left = FLeftInPlace.Value()) return FApply(*this, *left, *right);
+    if (FRightInPlace.Value()) {
+      if (const Variant* left = FLeftInPlace.Value()) return FApply(*this, *left, *FRightInPlace.Value());
       Variant left = Left->GetValue();
+      // Found again: the left operand's code may have moved or removed an element.
+      const Variant* right = FRightInPlace.Value();
+      if (!right) return FApply(*this, left, Right->GetValue());
       if (Code == qopPlus && left.Type() == varString) return AppendToOwn(std::move(left), *right);
       return FApply(*this, left, *right);
     }

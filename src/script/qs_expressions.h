@@ -115,12 +115,17 @@ public:
   bool BooleanOperands = false;
 
 private:
-  // How an operand is read when its value needs no code run: a constant in place, or a plain
-  // variable or parameter that reads back what it stores (unless it has a read hook).
+  // How an operand is read when its value needs no code run: a constant in place, a plain
+  // variable or parameter that reads back what it stores (unless it has a read hook), or an
+  // array element whose index is such a variable.
   struct TInPlace {
     const Variant* Constant = nullptr;
     TqsCustomVariable* Stored = nullptr;
-    const Variant* Value() const { return Constant ? Constant : StoredValueInPlace(Stored); }
+    const TqsArrayElement* Element = nullptr;
+    const Variant* Value() const {
+      if (Constant) return Constant;
+      return Element ? Element->ElementInPlace() : StoredValueInPlace(Stored);
+    }
   };
   // Worked out on the first run; the children and what they read are fixed by then. Binary:
   // both operands are read and the operator applied, nothing else.

@@ -187,6 +187,14 @@ TEST_F(ScriptCompile, ProgramsRun) {
        "r := IntToStr(d[i]) + IntToStr(d[i + 2]) + IntToStr(Length(d));\n"
        "SetLength(d, 1); try r := r + IntToStr(d[i]) except r := r + '!' end end.",
        "564!"},
+      {"an element beside a call is read after it, which may change or remove the element",
+       "var d: array of Integer; i: Integer; r: String;\n"
+       "function Grow: Integer; begin d[i] := 9; Result := 5 end;\n"
+       "function Shrink: Integer; begin SetLength(d, 1); Result := 5 end;\n"
+       "begin SetLength(d, 3); i := 2; d[i] := 1;\n"
+       "if Grow < d[i] then r := 'after' else r := 'before';\n"
+       "try if Shrink < d[i] then r := r + '?' except r := r + '!' end end.",
+       "after!"},
       {"an element passed by reference takes the routine's value",
        "var a: array[0..2] of Integer; i: Integer; r: String;\n"
        "procedure Twice(var x: Integer); begin x := x * 2 end;\n"

@@ -237,7 +237,7 @@ void TqsDesignator::Adopt(TqsDesignator& other) {
   TypeText = other.TypeText;
   ReadOnly = other.ReadOnly;
   LinkedEntry = other.LinkedEntry;
-  if (Kind == TqsDesignatorKind::ArrayElement) MakeElement();
+  MakeElement();
 }
 
 void TqsDesignator::ResolveLate() {

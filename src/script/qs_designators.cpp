@@ -222,8 +222,9 @@ void TqsDesignator::Finish() {
 
 void TqsDesignator::MakeElement() {
   const bool one = FPlainArray && Element(1)->Count() == 1;
-  FElement = one ? std::make_unique<TqsArrayElement>(*this, *Variable, *Element(1)->Argument(0)->Root())
-                 : nullptr;
+  FElement =
+      one ? std::make_unique<TqsArrayElement>(*this, *Variable, *Element(1)->Argument(0)->Root())
+          : nullptr;
 }
 
 void TqsDesignator::Adopt(TqsDesignator& other) {
@@ -262,7 +263,8 @@ void TqsDesignator::PassIndices(TqsCustomVariable& accessor) const {
 }
 
 Variant TqsDesignator::ReadElement(const Variant& index) const {
-  if (IsOneDimensional(Variable->StoredValue)) return Variable->StoredValue.GetElement(index.AsInteger());
+  if (IsOneDimensional(Variable->StoredValue))
+    return Variable->StoredValue.GetElement(index.AsInteger());
   TqsCustomVariable& accessor = ArrayAccessor();
   accessor.Param(0)->SetValue(index);
   return accessor.GetValue();
@@ -482,13 +484,15 @@ TqsArrayElement::TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array,
     FOffset = op->Code == qopPlus ? constant.AsInteger() : -constant.AsInteger();
     named = op->Left.get();
   }
-  if (auto* operand = ExactlyA<TqsDesignatorNode>(named); operand && ReadsStoredValue(*operand->ItemToRead))
+  if (auto* operand = ExactlyA<TqsDesignatorNode>(named);
+      operand && ReadsStoredValue(*operand->ItemToRead))
     FIndexVariable = operand->ItemToRead;
 }
 
 Variant TqsArrayElement::Index() const {
   const Variant* stored = StoredValueInPlace(FIndexVariable);
-  if (stored && stored->Type() == varInteger) return IntegerResult(int64_t(stored->AsInteger()) + FOffset);
+  if (stored && stored->Type() == varInteger)
+    return IntegerResult(int64_t(stored->AsInteger()) + FOffset);
   return FIndexRoot.GetValue();
 }
 
@@ -497,12 +501,7 @@ Variant TqsArrayElement::GetValue() {
   return ReadComputed();
 }
 
-Variant TqsArrayElement::ReadComputed() const {
-  const Variant index = Index();
-  if (index.Type() == varInteger)
-    if (const Variant* element = FArray.StoredValue.ElementAt(index.AsInteger())) return *element;
-  return FOwner.ReadElement(index);
-}
+Variant TqsArrayElement::ReadComputed() const { return FOwner.ReadElement(Index()); }
 
 void TqsArrayElement::SetValue(const Variant& value) {
   const Variant* stored = StoredValueInPlace(FIndexVariable);
@@ -513,12 +512,7 @@ void TqsArrayElement::SetValue(const Variant& value) {
 }
 
 void TqsArrayElement::WriteComputed(const Variant& value) const {
-  const Variant index = Index();
-  Variant& array = FArray.StoredValue;
-  if (index.Type() == varInteger && array.ElementAt(index.AsInteger()))
-    array.PutElement(index.AsInteger(), value);
-  else
-    FOwner.WriteElement(index, value);
+  FOwner.WriteElement(Index(), value);
 }
 
 TqsSetExpression::TqsSetExpression() : TqsCustomVariable("", "", fvtVariant) {}

@@ -68,7 +68,7 @@ public:
 
 private:
   Variant Index() const;
-  // The element's read and write once the index is computed.
+  // The element's read and write by the designator's general way, the index computed once.
   [[gnu::noinline]] Variant ReadComputed() const;
   [[gnu::noinline]] void WriteComputed(const Variant& value) const;
 
@@ -146,8 +146,8 @@ private:
   // as PassIndices gives them, and the result is 0.
   int ElementIndices(int (&indices)[3]) const;
   void MakeElement();
-  // The element at index, computed already, when it is not an Integer inside a one-dimensional
-  // array: by the Variant array's rules, or through the accessor.
+  // The element at index, computed already: by the Variant array's rules when the array has
+  // one dimension, otherwise through the accessor.
   friend class TqsArrayElement;
   Variant ReadElement(const Variant& index) const;
   void WriteElement(const Variant& index, const Variant& value) const;

@@ -318,8 +318,7 @@ TEST_F(ScriptLanguageRun, NeighbourElementsInEveryLanguage) {
        "j = 3; try { Print(a[j + 1]); } except { Print(ExceptionMessage); }\n"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Run(c.language, c.source),
-              "1|4|7|10|Variant or safe array index out of bounds")
+    EXPECT_EQ(Run(c.language, c.source), "1|4|7|10|Variant or safe array index out of bounds")
         << c.language;
 }
 

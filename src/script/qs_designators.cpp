@@ -217,11 +217,14 @@ void TqsDesignator::Finish() {
   const int indices = FArrayHelper ? Element(1)->Count() : 0;
   FPlainArray = FArrayHelper && typeid(*FArrayHelper) == typeid(TqsArrayHelper) && indices >= 1 &&
                 indices <= 3 && indices <= FArrayHelper->Count();
-  FIndexVariable = nullptr;
-  FIndexRoot = FPlainArray && indices == 1 ? Element(1)->Argument(0)->Root() : nullptr;
-  if (auto* named = ExactlyA<TqsDesignatorNode>(FIndexRoot);
-      named && ReadsStoredValue(*named->ItemToRead))
-    FIndexVariable = named->ItemToRead;
+  MakeElement();
+}
+
+void TqsDesignator::MakeElement() {
+  const bool one = FPlainArray && Element(1)->Count() == 1;
+  FElement =
+      one ? std::make_unique<TqsArrayElement>(*this, *Variable, *Element(1)->Argument(0)->Root())
+          : nullptr;
 }
 
 void TqsDesignator::Adopt(TqsDesignator& other) {
@@ -230,13 +233,12 @@ void TqsDesignator::Adopt(TqsDesignator& other) {
   Variable = other.Variable;
   FArrayHelper = other.FArrayHelper;
   FPlainArray = other.FPlainArray;
-  FIndexVariable = other.FIndexVariable;
-  FIndexRoot = other.FIndexRoot;
   FPassed = -1;
   BaseType = other.BaseType;
   TypeText = other.TypeText;
   ReadOnly = other.ReadOnly;
   LinkedEntry = other.LinkedEntry;
+  MakeElement();
 }
 
 void TqsDesignator::ResolveLate() {
@@ -260,10 +262,22 @@ void TqsDesignator::PassIndices(TqsCustomVariable& accessor) const {
     accessor.Param(i)->SetValue(values.Data()[i]);
 }
 
-const Variant& TqsDesignator::OneIndex(Variant& computed) const {
-  if (const Variant* index = StoredValueInPlace(FIndexVariable)) return *index;
-  computed = FIndexRoot->GetValue();
-  return computed;
+Variant TqsDesignator::ReadElement(const Variant& index) const {
+  if (IsOneDimensional(Variable->StoredValue))
+    return Variable->StoredValue.GetElement(index.AsInteger());
+  TqsCustomVariable& accessor = ArrayAccessor();
+  accessor.Param(0)->SetValue(index);
+  return accessor.GetValue();
+}
+
+void TqsDesignator::WriteElement(const Variant& index, const Variant& value) const {
+  if (IsOneDimensional(Variable->StoredValue)) {
+    Variable->StoredValue.PutElement(index.AsInteger(), value);
+    return;
+  }
+  TqsCustomVariable& accessor = ArrayAccessor();
+  accessor.Param(0)->SetValue(index);
+  accessor.SetValue(value);
 }
 
 int TqsDesignator::ElementIndices(int (&indices)[3]) const {
@@ -300,18 +314,7 @@ Variant TqsDesignator::Read() {
       return ScriptCharAt(static_cast<TqsStringVariable*>(Variable)->Text(),
                           Element(1)->Argument(0)->GetValue());
     case TqsDesignatorKind::ArrayElement: {
-      if (FIndexRoot) {
-        Variant computed;
-        const Variant& index = OneIndex(computed);
-        // a[i] or a[i + 1] with an Integer in bounds, the usual element, read where it lies.
-        const Variant& array = Variable->StoredValue;
-        if (index.Type() == varInteger)
-          if (const Variant* element = array.ElementAt(index.AsInteger())) return *element;
-        if (IsOneDimensional(array)) return array.GetElement(index.AsInteger());
-        TqsCustomVariable& accessor = ArrayAccessor();
-        accessor.Param(0)->SetValue(index);
-        return accessor.GetValue();
-      }
+      if (FElement) return FElement->GetValue();
       int indices[3];
       if (int count = ElementIndices(indices))
         return count == 1 ? Variable->StoredValue.GetElement(indices[0])
@@ -341,16 +344,8 @@ void TqsDesignator::SetValue(const Variant& value) {
       break;
     }
     case TqsDesignatorKind::ArrayElement: {
-      if (FIndexRoot) {
-        Variant computed;
-        const Variant& index = OneIndex(computed);
-        if (IsOneDimensional(Variable->StoredValue)) {
-          Variable->StoredValue.PutElement(index.AsInteger(), value);
-        } else {
-          TqsCustomVariable& accessor = ArrayAccessor();
-          accessor.Param(0)->SetValue(index);
-          accessor.SetValue(value);
-        }
+      if (FElement) {
+        FElement->SetValue(value);
         break;
       }
       int indices[3];
@@ -470,6 +465,54 @@ Variant TqsDesignator::CallMember() {
   SetInstance(property, Variable, Variable->StoredValue);
   property.WantsResult = WantsResult;
   return property.GetValue();
+}
+
+TqsArrayElement::TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array,
+                                 TqsExpressionNode& index)
+    : TqsCustomVariable("", owner.TypeText, owner.BaseType),
+      FOwner(owner),
+      FArray(array),
+      FIndexRoot(index) {
+  TqsExpressionNode* named = &index;
+  auto* op = ExactlyA<TqsOperatorNode>(&index);
+  if (op && (op->Code == qopPlus || op->Code == qopMinus) && op->Left && op->Right &&
+      typeid(*op->Right) == typeid(TqsOperandNode)) {
+    const Variant& constant = static_cast<TqsOperandNode&>(*op->Right).Value;
+    if (constant.Type() != varInteger) return;
+    // Without the lowest Integer, whose negation is no Integer.
+    if (constant.AsInteger() == INT32_MIN && op->Code == qopMinus) return;
+    FOffset = op->Code == qopPlus ? constant.AsInteger() : -constant.AsInteger();
+    named = op->Left.get();
+  }
+  if (auto* operand = ExactlyA<TqsDesignatorNode>(named);
+      operand && ReadsStoredValue(*operand->ItemToRead))
+    FIndexVariable = operand->ItemToRead;
+}
+
+Variant TqsArrayElement::Index() const {
+  const Variant* stored = StoredValueInPlace(FIndexVariable);
+  if (stored && stored->Type() == varInteger)
+    return IntegerResult(int64_t(stored->AsInteger()) + FOffset);
+  return FIndexRoot.GetValue();
+}
+
+Variant TqsArrayElement::GetValue() {
+  if (const Variant* element = ElementInPlace()) return *element;
+  return ReadComputed();
+}
+
+Variant TqsArrayElement::ReadComputed() const { return FOwner.ReadElement(Index()); }
+
+void TqsArrayElement::SetValue(const Variant& value) {
+  const Variant* stored = StoredValueInPlace(FIndexVariable);
+  if (ElementInPlace())
+    FArray.StoredValue.PutElement(stored->AsInteger() + FOffset, value);
+  else
+    WriteComputed(value);
+}
+
+void TqsArrayElement::WriteComputed(const Variant& value) const {
+  FOwner.WriteElement(Index(), value);
 }
 
 TqsSetExpression::TqsSetExpression() : TqsCustomVariable("", "", fvtVariant) {}

@@ -3,6 +3,7 @@
 // Building designators from source is the front end's; this file only runs them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +43,42 @@ public:
 // a plain variable or parameter (List.Add(s), List.Count).
 enum class TqsDesignatorKind { Walk, Variable, StringChar, ArrayElement, Call, Entry, Member };
 
+class TqsDesignator;
+
+// The element a[i] of an array variable named with one index, read and written where the array
+// lies. The index is read where it lies when it is a variable or parameter alone or that plus
+// or minus an Integer constant (a[j + 1]), and computed otherwise. An element that is not an
+// Integer index inside a one-dimensional array goes to the designator's general way, given the
+// index already computed, so that an index with a call in it runs once.
+class TqsArrayElement final : public TqsCustomVariable {
+public:
+  TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array, TqsExpressionNode& index);
+  Variant GetValue() override;
+  void SetValue(const Variant& value) override;
+  // The element where it lies when the index is read in place, holds an Integer and falls
+  // inside a one-dimensional array; none otherwise. Running no code, it may be read beside
+  // other operands read in place; it stays valid until the array changes.
+  const Variant* ElementInPlace() const {
+    const Variant* stored = StoredValueInPlace(FIndexVariable);
+    if (!stored || stored->Type() != varInteger) return nullptr;
+    const int64_t index = int64_t(stored->AsInteger()) + FOffset;
+    if (index < INT32_MIN || index > INT32_MAX) return nullptr;
+    return FArray.StoredValue.ElementAt(int(index));
+  }
+
+private:
+  Variant Index() const;
+  // The element's read and write by the designator's general way, the index computed once.
+  [[gnu::noinline]] Variant ReadComputed() const;
+  [[gnu::noinline]] void WriteComputed(const Variant& value) const;
+
+  TqsDesignator& FOwner;
+  TqsCustomVariable& FArray;
+  TqsExpressionNode& FIndexRoot;
+  TqsCustomVariable* FIndexVariable = nullptr;
+  int FOffset = 0;
+};
+
 class TqsDesignator final : public TqsCustomVariable {
 public:
   explicit TqsDesignator(TqsScript& script);
@@ -64,6 +101,12 @@ public:
   Variant CallRoutine();
   void SetValue(const Variant& value) override;
 
+  // The element this designator names when it is an array variable's with one index; none
+  // otherwise.
+  TqsArrayElement* ElementOfArray() const {
+    return Kind == TqsDesignatorKind::ArrayElement ? FElement.get() : nullptr;
+  }
+
   TqsScript& Script;
   TqsDesignatorKind Kind = TqsDesignatorKind::Walk;
   // The variable of the fast paths.
@@ -79,10 +122,8 @@ private:
   TqsCustomHelper* FArrayHelper = nullptr;
   // That accessor is the plain array helper, given one to three indices it takes.
   bool FPlainArray = false;
-  // Its one index's expression when it takes one (a[i], a[i + 1]), and the variable or
-  // parameter that index is when it is one alone, read where it lies.
-  TqsExpressionNode* FIndexRoot = nullptr;
-  TqsCustomVariable* FIndexVariable = nullptr;
+  // The element when that accessor takes one index (a[i], a[i + 1]).
+  std::unique_ptr<TqsArrayElement> FElement;
   // How many arguments a routine's call passes, worked out on its first run (the routine's
   // parameters are all declared by then).
   int FPassed = -1;
@@ -104,8 +145,12 @@ private:
   // order into indices, their count the result. Otherwise they go to the accessor's parameters
   // as PassIndices gives them, and the result is 0.
   int ElementIndices(int (&indices)[3]) const;
-  // The value of the one index of FIndexRoot: where it lies, or computed into computed.
-  const Variant& OneIndex(Variant& computed) const;
+  void MakeElement();
+  // The element at index, computed already: by the Variant array's rules when the array has
+  // one dimension, otherwise through the accessor.
+  friend class TqsArrayElement;
+  Variant ReadElement(const Variant& index) const;
+  void WriteElement(const Variant& index, const Variant& value) const;
 };
 
 // [a, b..c]: element expressions as children, none between the two bounds of a range.

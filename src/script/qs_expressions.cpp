@@ -102,8 +102,11 @@ TqsOperandNode::TqsOperandNode(const Variant& value)
 TqsDesignatorNode::TqsDesignatorNode(std::unique_ptr<TqsDesignator> designator)
     : TqsOperandNode(designator->BaseType), Designator(std::move(designator)) {
   TypeText = Designator->TypeText;
-  ItemToRead =
-      Designator->Kind == TqsDesignatorKind::Variable ? Designator->Variable : Designator.get();
+  ItemToRead = Designator.get();
+  if (Designator->Kind == TqsDesignatorKind::Variable)
+    ItemToRead = Designator->Variable;
+  else if (TqsArrayElement* element = Designator->ElementOfArray())
+    ItemToRead = element;
   Call = Designator->Kind == TqsDesignatorKind::Call && !Designator->LateBuilder ? Designator.get()
                                                                                  : nullptr;
 }
@@ -188,7 +191,7 @@ TqsOperatorNode::TInPlace TqsOperatorNode::InPlaceOf(TqsExpressionNode& node) {
   if (kind == typeid(TqsOperandNode)) return {&static_cast<TqsOperandNode&>(node).Value, nullptr};
   if (kind != typeid(TqsDesignatorNode)) return {};
   TqsCustomVariable* read = static_cast<TqsDesignatorNode&>(node).ItemToRead;
-  if (ReadsStoredValue(*read)) return {nullptr, read};
+  if (ReadsStoredValue(*read) || ExactlyA<TqsArrayElement>(read)) return {nullptr, read};
   return {};
 }
 
@@ -236,6 +239,11 @@ void TqsOperatorNode::Prepare() {
   if (FMode != TMode::Binary) return;
   FLeftInPlace = InPlaceOf(*Left);
   FRightInPlace = InPlaceOf(*Right);
+  auto isElement = [](const TInPlace& operand) {
+    return operand.Stored && ExactlyA<TqsArrayElement>(operand.Stored);
+  };
+  FElementOperands = (isElement(FLeftInPlace) ? 1 : 0) | (isElement(FRightInPlace) ? 2 : 0);
+  if (FElementOperands) FMode = TMode::Elements;
 }
 
 Variant TqsOperatorNode::GetValue() {
@@ -267,17 +275,28 @@ Variant TqsOperatorNode::AppendToOwn(Variant&& left, const Variant& right) const
   return std::move(left);
 }
 
+template <bool elements>
+[[gnu::always_inline]] inline Variant TqsOperatorNode::ComputeInPlace() {
+  auto value = [this](const TInPlace& operand, unsigned char element) {
+    return elements && (FElementOperands & element) ? operand.ElementValue() : operand.Value();
+  };
+  const Variant* right = value(FRightInPlace, 2);
+  if (!right) return ComputeBoth();
+  if (const Variant* left = value(FLeftInPlace, 1)) return FApply(*this, *left, *right);
+  Variant left = Left->GetValue();
+  if constexpr (elements) {
+    // Found again: the left operand's code may have moved or removed the element.
+    right = value(FRightInPlace, 2);
+    if (!right) return FApply(*this, left, Right->GetValue());
+  }
+  if (Code == qopPlus && left.Type() == varString) return AppendToOwn(std::move(left), *right);
+  return FApply(*this, left, *right);
+}
+
 Variant TqsOperatorNode::Compute() {
   if (FMode == TMode::Unknown) Prepare();
-  if (FMode == TMode::Binary) {
-    if (const Variant* right = FRightInPlace.Value()) {
-      if (const Variant* left = FLeftInPlace.Value()) return FApply(*this, *left, *right);
-      Variant left = Left->GetValue();
-      if (Code == qopPlus && left.Type() == varString) return AppendToOwn(std::move(left), *right);
-      return FApply(*this, left, *right);
-    }
-    return ComputeBoth();
-  }
+  if (FMode == TMode::Binary) return ComputeInPlace<false>();
+  if (FMode == TMode::Elements) return ComputeInPlace<true>();
   Variant left = Left ? Left->GetValue() : Null();
   switch (Code) {
     case qopNone:

@@ -115,19 +115,29 @@ public:
   bool BooleanOperands = false;
 
 private:
-  // How an operand is read when its value needs no code run: a constant in place, or a plain
-  // variable or parameter that reads back what it stores (unless it has a read hook).
+  // How an operand is read when its value needs no code run: a constant in place, a plain
+  // variable or parameter that reads back what it stores (unless it has a read hook), or an
+  // array element whose index is such a variable (told by the node's FElementOperands).
   struct TInPlace {
     const Variant* Constant = nullptr;
     TqsCustomVariable* Stored = nullptr;
     const Variant* Value() const { return Constant ? Constant : StoredValueInPlace(Stored); }
+    const Variant* ElementValue() const {
+      return static_cast<const TqsArrayElement*>(Stored)->ElementInPlace();
+    }
   };
   // Worked out on the first run; the children and what they read are fixed by then. Binary:
-  // both operands are read and the operator applied, nothing else.
-  enum class TMode : unsigned char { Unknown, Binary, General };
+  // both operands are read and the operator applied, nothing else; Elements the same with an
+  // array element among the operands read in place, which the plain operands' way does not
+  // pay for.
+  enum class TMode : unsigned char { Unknown, Binary, Elements, General };
   void Prepare();
   // GetValue but for two operands read in place; prepares the node on its first run.
   Variant Compute();
+  // A binary operator's operands, each read in place when it can be, array elements too when
+  // elements is set.
+  template <bool elements>
+  Variant ComputeInPlace();
   // A binary operator's two operands read by running them, left first.
   Variant ComputeBoth();
   static TInPlace InPlaceOf(TqsExpressionNode& node);
@@ -143,6 +153,8 @@ private:
   Variant Shift(const Variant& left, const Variant& right) const;
 
   TMode FMode = TMode::Unknown;
+  // Which operands read in place are array elements: 1 the left, 2 the right.
+  unsigned char FElementOperands = 0;
   Variant (*FApply)(const TqsOperatorNode& node, const Variant& left,
                     const Variant& right) = &ApplyRules;
   TInPlace FLeftInPlace;

@@ -60,7 +60,11 @@ TqsAssignmentStmt::TqsAssignmentStmt(TqsScript& script, std::unique_ptr<TqsDesig
 TqsAssignmentStmt::~TqsAssignmentStmt() = default;
 
 void TqsAssignmentStmt::Shortcut() {
-  FTarget = Target->Kind == TqsDesignatorKind::Variable ? Target->Variable : Target.get();
+  FTarget = Target.get();
+  if (Target->Kind == TqsDesignatorKind::Variable)
+    FTarget = Target->Variable;
+  else if (TqsArrayElement* element = Target->ElementOfArray())
+    FTarget = element;
   FIntegerTarget = typeid(*FTarget) == typeid(TqsVariable) && FTarget->BaseType == fvtInt;
   TqsCustomVariable* sole = Expression->SoleOperand();
   FExpression = sole ? sole : Expression->Root();

@@ -158,6 +158,49 @@ TEST_F(ScriptCompile, ProgramsRun) {
        "var a: array[1..4] of Integer; i: Integer; r: Integer;\n"
        "begin i := 0; a[i * 2] := 1 end.",
        "raised: Variant or safe array index out of bounds"},
+      {"array index variable beside a constant reaches both bounds, and one past each fails",
+       "var a: array[1..4] of Integer; i: Integer; r: String;\n"
+       "begin for i := 2 to 5 do a[i - 1] := i; i := 3; a[i + 1] := a[i - 2] + a[i + 1];\n"
+       "r := IntToStr(a[i - 2]) + IntToStr(a[i + 1]);\n"
+       "i := 1; try r := r + IntToStr(a[i - 1]) except r := r + '<' end;\n"
+       "i := 4; try a[i + 1] := 0 except r := r + '>' end end.",
+       "27<>"},
+      {"array index variable at the largest Integer plus one",
+       "var a: array[1..4] of Integer; i: Integer; r: Integer;\n"
+       "begin i := 2147483647; r := a[i + 1] end.",
+       "raised: Could not convert variant of type (Int64) into type (Integer)"},
+      {"an index with a call runs once, also where the element is outside",
+       "var a: array[1..4] of Integer; n: Integer; r: String;\n"
+       "function Next: Integer; begin n := n + 1; Result := n end;\n"
+       "begin a[Next] := 5; r := IntToStr(a[Next - 1]);\n"
+       "try r := r + IntToStr(a[Next + 10]) except end;\n"
+       "try a[Next * 10] := 1 except end; r := r + ',' + IntToStr(n) end.",
+       "5,4"},
+      {"an array copied keeps its elements when the copy's change",
+       "var a, b: array[1..2] of Integer; i: Integer; r: String;\n"
+       "begin i := 1; a[i] := 1; b := a; b[i] := 9; a[i + 1] := 2;\n"
+       "r := IntToStr(a[i]) + IntToStr(a[i + 1]) + IntToStr(b[i]) + IntToStr(b[i + 1]) end.",
+       "1290"},
+      {"a dynamic array's elements after SetLength",
+       "var d: array of Integer; i: Integer; r: String;\n"
+       "begin SetLength(d, 2); i := 1; d[i] := 5; SetLength(d, 4); d[i + 2] := d[i] + 1;\n"
+       "r := IntToStr(d[i]) + IntToStr(d[i + 2]) + IntToStr(Length(d));\n"
+       "SetLength(d, 1); try r := r + IntToStr(d[i]) except r := r + '!' end end.",
+       "564!"},
+      {"an element beside a call is read after it, which may change or remove the element",
+       "var d: array of Integer; i: Integer; r: String;\n"
+       "function Grow: Integer; begin d[i] := 9; Result := 5 end;\n"
+       "function Shrink: Integer; begin SetLength(d, 1); Result := 5 end;\n"
+       "begin SetLength(d, 3); i := 2; d[i] := 1;\n"
+       "if Grow < d[i] then r := 'after' else r := 'before';\n"
+       "try if Shrink < d[i] then r := r + '?' except r := r + '!' end end.",
+       "after!"},
+      {"an element passed by reference takes the routine's value",
+       "var a: array[0..2] of Integer; i: Integer; r: String;\n"
+       "procedure Twice(var x: Integer); begin x := x * 2 end;\n"
+       "begin i := 1; a[i] := 4; Twice(a[i]); Twice(a[i + 1]); a[i + 1] := a[i + 1] + 3;\n"
+       "Twice(a[i + 1]); r := IntToStr(a[i]) + IntToStr(a[i + 1]) end.",
+       "86"},
       {"two-dimensional array",
        "var m: array[0..2, 0..1] of Integer; r: Integer;\n"
        "begin m[2, 1] := 7; r := m[2, 1] end.",

@@ -283,6 +283,45 @@ TEST_F(ScriptLanguageRun, OneCorpusInFourLanguages) {
   }
 }
 
+// A sort swapping neighbours, as programs in every language write it: elements named by a
+// variable beside a constant are read and written in place, and one past the end still fails
+// with the array's own message.
+TEST_F(ScriptLanguageRun, NeighbourElementsInEveryLanguage) {
+  const LanguageSource cases[] = {
+      {"PascalScript",
+       "var a: array[0..3] of Integer; i, j, t: Integer;\n"
+       "begin for i := 0 to 3 do a[i] := 10 - i * 3;\n"
+       "  for i := 0 to 2 do for j := 0 to 2 - i do\n"
+       "    if a[j] > a[j + 1] then begin t := a[j]; a[j] := a[j + 1]; a[j + 1] := t end;\n"
+       "  for i := 0 to 3 do Print(a[i]);\n"
+       "  j := 3; try Print(a[j + 1]) except Print(ExceptionMessage) end end."},
+      {"C++Script",
+       "int a[4], i, j, t;\n"
+       "{ for (i = 0; i < 4; i++) a[i] = 10 - i * 3;\n"
+       "  for (i = 0; i < 3; i++) for (j = 0; j < 3 - i; j++)\n"
+       "    if (a[j] > a[j + 1]) { t = a[j]; a[j] = a[j + 1]; a[j + 1] = t; }\n"
+       "  for (i = 0; i < 4; i++) Print(a[i]);\n"
+       "  j = 3; try { Print(a[j + 1]); } except { Print(ExceptionMessage); } }"},
+      {"BasicScript",
+       "Dim a[4], i, j, t\n"
+       "For i = 0 To 3\n  a[i] = 10 - i * 3\nNext\n"
+       "For i = 0 To 2\n  For j = 0 To 2 - i\n    If a[j] > a[j + 1] Then\n"
+       "      t = a[j]\n      a[j] = a[j + 1]\n      a[j + 1] = t\n    End If\n  Next\nNext\n"
+       "For i = 0 To 3\n  Print(a[i])\nNext\n"
+       "j = 3\nTry\n  Print(a[j + 1])\nCatch\n  Print(ExceptionMessage)\nEnd Try\n"},
+      {"JScript",
+       "var a[4], i, j, t;\n"
+       "for (i = 0; i < 4; i++) a[i] = 10 - i * 3;\n"
+       "for (i = 0; i < 3; i++) for (j = 0; j < 3 - i; j++)\n"
+       "  if (a[j] > a[j + 1]) { t = a[j]; a[j] = a[j + 1]; a[j + 1] = t; }\n"
+       "for (i = 0; i < 4; i++) Print(a[i]);\n"
+       "j = 3; try { Print(a[j + 1]); } except { Print(ExceptionMessage); }\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Run(c.language, c.source), "1|4|7|10|Variant or safe array index out of bounds")
+        << c.language;
+}
+
 // Programs people write in each language over the class library's objects held in Variants,
 // arrays of strings and characters, BasicScript's Set and C++Script's void functions.
 TEST_F(ScriptLanguageRun, ObjectsInVariantsStringArraysSetAndVoid) {

@@ -36,6 +36,10 @@ constexpr double RtfMarginFactor = 56.48;
 // Twips per pixel of row heights; the last page's rows are a little lower.
 constexpr double RtfRowFactor = 15;
 constexpr double RtfLastPageRowFactor = 14.5;
+// The paragraph that ends a page's table, one point high: each section's bottom margin leaves
+// room for it below the page's last row, so that it stays on its page.
+constexpr const char* RtfPageEnd = "\\pard\\plain\\fs2\\sl-20\\slmult0";
+constexpr long long RtfPageEndTwips = 20;
 // A line of the font or colour table is written before it would pass this length.
 constexpr size_t RtfTableLineLength = 254;
 // Picture sizes are given in hundredths of a millimetre per pixel.
@@ -329,7 +333,10 @@ std::string TvdxRTFExport::SectionSettings(int page) {
                      RtfNum(RtfRound(g.PageLeftMargin(page) * RtfMarginFactor)) + "\\margrsxn" +
                      RtfNum(RtfRound(g.PageRightMargin(page) * RtfMarginFactor)) + "\\margtsxn" +
                      RtfNum(RtfRound(g.PageTopMargin(page) * RtfMarginFactor)) + "\\margbsxn" +
-                     RtfNum(RtfRound(g.PageBottomMargin(page) * RtfMarginFactor)) + "\r\n";
+                     RtfNum(std::max(RtfRound(g.PageBottomMargin(page) * RtfMarginFactor) -
+                                         RtfPageEndTwips,
+                                     0LL)) +
+                     "\r\n";
   if (g.PageOrientation(page) == 1) text += "\\lndscpsxn\r\n";
   return text;
 }
@@ -376,10 +383,10 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
   std::fill(FMarkers.begin(), FMarkers.end(), -1);
   FRowFactor = g.PageCount() == 1 ? RtfLastPageRowFactor : RtfRowFactor;
   if (pass == TPass::Body) FCurrentPage = 0;
-  // A page of the same size and margins as the one before starts with a break before its first
-  // written row. A section break would need a paragraph of its own after a page's last row,
-  // where a page filled to its bottom margin has no room: readers then push that paragraph
-  // onto the next page, and the next page's rows past its footer.
+  // A page ends its table with the page end paragraph. A next page of the same size and
+  // margins starts a new table with a break before its first written row: readers that break a
+  // table only between rows that fill a page (a page ended by a band that starts a new page
+  // does not) keep a page break before a table. A page of other settings starts a section.
   bool breakBefore = false;
   for (int r = 0; r + 1 < g.RowCount(); r++) {
     // A cancelled export still closes its groups: the document stays readable.
@@ -394,10 +401,13 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
     if (pass == TPass::Body && ExportPageBreaks && FCurrentPage < g.PageCount() - 1 &&
         g.RowEdge(r) >= g.PageEnd(FCurrentPage)) {
       const std::string settings = SectionSettings(FCurrentPage + 1);
-      if (settings == SectionSettings(FCurrentPage))
+      out += RtfPageEnd;
+      if (settings == SectionSettings(FCurrentPage)) {
+        out += "\\par\r\n";
         breakBefore = true;
-      else
-        out += "\\pard\\sect\r\n" + settings;
+      } else {
+        out += "\\sect\r\n" + settings;
+      }
       FCurrentPage++;
       if (FCurrentPage == g.PageCount() - 1) FRowFactor = RtfLastPageRowFactor;
       breakRow = true;

@@ -388,6 +388,10 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
   // table only between rows that fill a page (a page ended by a band that starts a new page
   // does not) keep a page break before a table. A page of other settings starts a section.
   bool breakBefore = false;
+  // The first row of the current page. Each page is a table of its own, and a table cannot go
+  // on with a merge of the table before: a cell merged down past a page break starts its merge
+  // again on the next page.
+  int pageStart = 0;
   for (int r = 0; r + 1 < g.RowCount(); r++) {
     // A cancelled export still closes its groups: the document stays readable.
     if (FProgress) {
@@ -411,6 +415,7 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
       FCurrentPage++;
       if (FCurrentPage == g.PageCount() - 1) FRowFactor = RtfLastPageRowFactor;
       breakRow = true;
+      pageStart = r;
     }
     if (breakRow && !HoldsObject(r)) continue;
     const double rowTwips = (g.RowEdge(r + 1) - g.RowEdge(r)) * FRowFactor;
@@ -432,18 +437,21 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
       const std::string cellx =
           "\\cltxlrtb\\cellx" +
           RtfNum(RtfRound((g.GetObjectRect(object).Right - origin) * RtfCellFactor));
-      if (marker == -1) {
+      if (marker != -1 && placement.RowSpan == 1) continue;
+      // A cell going on from an earlier page starts a merge of its own, with no text.
+      const bool starts = marker == -1 || marker <= pageStart;
+      if (starts) {
         if (placement.RowSpan > 1) header += "\\clvmgf";
         if ((object.StyleRef->Color % 0x1000000) != 0xFFFFFF)
           header += "\\clcbpat" + RtfNum(ColorIndex(object.StyleRef->Color));
-        header += RtfVAlignWord(object.StyleRef->VAlign) + Borders(object) + cellx;
-        cells += CellText(object, FRowFactor);
-      } else if (placement.RowSpan > 1) {
-        header += "\\clvmrg" + Borders(object) + cellx;
-        cells += "{\\fs" + RtfNum(std::min<long long>(RtfRound(rowTwips) / 15, 20)) + "\\cell}";
+        header += RtfVAlignWord(object.StyleRef->VAlign);
       } else {
-        continue;
+        header += "\\clvmrg";
       }
+      header += Borders(object) + cellx;
+      cells += marker == -1 ? CellText(object, FRowFactor)
+                            : "{\\fs" + RtfNum(std::min<long long>(RtfRound(rowTwips) / 15, 20)) +
+                                  "\\cell}";
       marker = r + 1;
     }
     if (cells.empty()) continue;

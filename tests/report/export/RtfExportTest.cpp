@@ -234,8 +234,11 @@ TEST_F(RtfTest, ThePageBreakComesBeforeTheFirstRowOfTheNextPageWhichIsStillWritt
     TvdxReportPage& second = RtfPage(r);
     first.BottomMargin = second.BottomMargin = 10;
     second.LeftMargin = c.SecondPageMargin;
-    auto& firstBand = r.AddBand<TvdxMasterData>(first, 0, 20);
-    r.AddMemo(firstBand, 0, 0, 80, 20, u"first");
+    // Beside "first" and below "wide", the empty cell that the page's background leaves goes
+    // on down the page and past its end.
+    auto& firstBand = r.AddBand<TvdxMasterData>(first, 0, 40);
+    r.AddMemo(firstBand, 0, 0, 120, 20, u"wide");
+    r.AddMemo(firstBand, 0, 20, 80, 20, u"first");
     auto& secondBand = r.AddBand<TvdxMasterData>(second, 0, 20);
     r.AddMemo(secondBand, 0, 0, 80, 20, u"second");
     r.Begin();
@@ -264,6 +267,11 @@ TEST_F(RtfTest, ThePageBreakComesBeforeTheFirstRowOfTheNextPageWhichIsStillWritt
       last = at;
     }
     EXPECT_EQ(Count(rtf, c.Absent), 0u);
+    // The second page's table goes on with no merge of the first's: its first row starts every
+    // merged cell.
+    const size_t secondTable = rtf.find("\\trowd", rtf.find(c.Break.front()));
+    const std::string firstRow = rtf.substr(secondTable, rtf.find("\\pard", secondTable) - secondTable);
+    EXPECT_EQ(Count(firstRow, "\\clvmrg"), 0u) << firstRow;
     // 10 mm less the page end paragraph.
     EXPECT_EQ(Count(rtf, "\\margbsxn545\r\n"), c.Sections);
     const size_t firstText = rtf.find(" first\\cell}");

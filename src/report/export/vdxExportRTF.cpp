@@ -384,9 +384,10 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
   FRowFactor = g.PageCount() == 1 ? RtfLastPageRowFactor : RtfRowFactor;
   if (pass == TPass::Body) FCurrentPage = 0;
   // A page ends its table with the page end paragraph. A next page of the same size and
-  // margins starts a new table with a break before its first written row: readers that break a
-  // table only between rows that fill a page (a page ended by a band that starts a new page
-  // does not) keep a page break before a table. A page of other settings starts a section.
+  // margins starts a new table with a break before its first written row: some readers keep a
+  // break before a table but not before a row within one, where a page that ends above its
+  // bottom (a band starting a new page) would run on into the next. A page of other settings
+  // starts a section.
   bool breakBefore = false;
   // The first row of the current page. Each page is a table of its own, and a table cannot go
   // on with a merge of the table before: a cell merged down past a page break starts its merge

@@ -36,6 +36,10 @@ constexpr double RtfMarginFactor = 56.48;
 // Twips per pixel of row heights; the last page's rows are a little lower.
 constexpr double RtfRowFactor = 15;
 constexpr double RtfLastPageRowFactor = 14.5;
+// The paragraph that ends a page's table, one point high: each section's bottom margin leaves
+// room for it below the page's last row, so that it stays on its page.
+constexpr const char* RtfPageEnd = "\\pard\\plain\\fs2\\sl-20\\slmult0";
+constexpr long long RtfPageEndTwips = 20;
 // A line of the font or colour table is written before it would pass this length.
 constexpr size_t RtfTableLineLength = 254;
 // Picture sizes are given in hundredths of a millimetre per pixel.
@@ -329,7 +333,10 @@ std::string TvdxRTFExport::SectionSettings(int page) {
                      RtfNum(RtfRound(g.PageLeftMargin(page) * RtfMarginFactor)) + "\\margrsxn" +
                      RtfNum(RtfRound(g.PageRightMargin(page) * RtfMarginFactor)) + "\\margtsxn" +
                      RtfNum(RtfRound(g.PageTopMargin(page) * RtfMarginFactor)) + "\\margbsxn" +
-                     RtfNum(RtfRound(g.PageBottomMargin(page) * RtfMarginFactor)) + "\r\n";
+                     RtfNum(std::max(RtfRound(g.PageBottomMargin(page) * RtfMarginFactor) -
+                                         RtfPageEndTwips,
+                                     0LL)) +
+                     "\r\n";
   if (g.PageOrientation(page) == 1) text += "\\lndscpsxn\r\n";
   return text;
 }
@@ -376,11 +383,16 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
   std::fill(FMarkers.begin(), FMarkers.end(), -1);
   FRowFactor = g.PageCount() == 1 ? RtfLastPageRowFactor : RtfRowFactor;
   if (pass == TPass::Body) FCurrentPage = 0;
-  // A page of the same size and margins as the one before starts with a break before its first
-  // written row. A section break would need a paragraph of its own after a page's last row,
-  // where a page filled to its bottom margin has no room: readers then push that paragraph
-  // onto the next page, and the next page's rows past its footer.
+  // A page ends its table with the page end paragraph. A next page of the same size and
+  // margins starts a new table with a break before its first written row: some readers keep a
+  // break before a table but not before a row within one, where a page that ends above its
+  // bottom (a band starting a new page) would run on into the next. A page of other settings
+  // starts a section.
   bool breakBefore = false;
+  // The first row of the current page. Each page is a table of its own, and a table cannot go
+  // on with a merge of the table before: a cell merged down past a page break starts its merge
+  // again on the next page.
+  int pageStart = 0;
   for (int r = 0; r + 1 < g.RowCount(); r++) {
     // A cancelled export still closes its groups: the document stays readable.
     if (FProgress) {
@@ -394,13 +406,17 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
     if (pass == TPass::Body && ExportPageBreaks && FCurrentPage < g.PageCount() - 1 &&
         g.RowEdge(r) >= g.PageEnd(FCurrentPage)) {
       const std::string settings = SectionSettings(FCurrentPage + 1);
-      if (settings == SectionSettings(FCurrentPage))
+      out += RtfPageEnd;
+      if (settings == SectionSettings(FCurrentPage)) {
+        out += "\\par\r\n";
         breakBefore = true;
-      else
-        out += "\\pard\\sect\r\n" + settings;
+      } else {
+        out += "\\sect\r\n" + settings;
+      }
       FCurrentPage++;
       if (FCurrentPage == g.PageCount() - 1) FRowFactor = RtfLastPageRowFactor;
       breakRow = true;
+      pageStart = r;
     }
     if (breakRow && !HoldsObject(r)) continue;
     const double rowTwips = (g.RowEdge(r + 1) - g.RowEdge(r)) * FRowFactor;
@@ -422,18 +438,21 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
       const std::string cellx =
           "\\cltxlrtb\\cellx" +
           RtfNum(RtfRound((g.GetObjectRect(object).Right - origin) * RtfCellFactor));
-      if (marker == -1) {
+      if (marker != -1 && placement.RowSpan == 1) continue;
+      // A cell going on from an earlier page starts a merge of its own, with no text.
+      const bool starts = marker == -1 || marker <= pageStart;
+      if (starts) {
         if (placement.RowSpan > 1) header += "\\clvmgf";
         if ((object.StyleRef->Color % 0x1000000) != 0xFFFFFF)
           header += "\\clcbpat" + RtfNum(ColorIndex(object.StyleRef->Color));
-        header += RtfVAlignWord(object.StyleRef->VAlign) + Borders(object) + cellx;
-        cells += CellText(object, FRowFactor);
-      } else if (placement.RowSpan > 1) {
-        header += "\\clvmrg" + Borders(object) + cellx;
-        cells += "{\\fs" + RtfNum(std::min<long long>(RtfRound(rowTwips) / 15, 20)) + "\\cell}";
+        header += RtfVAlignWord(object.StyleRef->VAlign);
       } else {
-        continue;
+        header += "\\clvmrg";
       }
+      header += Borders(object) + cellx;
+      cells += marker == -1 ? CellText(object, FRowFactor)
+                            : "{\\fs" + RtfNum(std::min<long long>(RtfRound(rowTwips) / 15, 20)) +
+                                  "\\cell}";
       marker = r + 1;
     }
     if (cells.empty()) continue;

@@ -1,8 +1,9 @@
 // The RTF export filter: every prepared page goes into one export grid, which is written as one
 // RTF document of table rows (a grid row a table row, a grid object a cell merged down the rows
-// it spans, pictures embedded in their cells). Page ends become section breaks carrying the
-// next page's size and margins; page header and footer bands may become real RTF headers and
-// footers.
+// it spans, pictures embedded in their cells). Each page is a table of its own that a small
+// paragraph ends; the next page breaks before its first row, or starts a section carrying its
+// size and margins when they differ. Page header and footer bands may become real RTF headers
+// and footers.
 #pragma once
 
 #include <cstdint>

@@ -159,41 +159,58 @@ TEST(ReportExportsTest, AHighlightColoursExactlyTheRowsItsConditionHoldsForInEve
   EXPECT_EQ(cells, fills);
 }
 
-// Ten groups of ten rows under a page header and over a page footer fill three pages, the rows
-// of each to its bottom margin. LibreOffice lays the document out as the same three pages: each
-// starts with its page's header and ends with its footer.
+// Ten groups of ten rows under a page header: over a page footer they fill three pages, the rows
+// of each to its bottom margin; with each group footer starting a new page and no page footer
+// they make eleven pages that end where their rows end. LibreOffice lays the document out as the
+// same pages: each starts with its page's header and ends with what the report's page ends with.
 TEST(ReportExportsTest, EachPageOfTheRtfDocumentStartsWithItsPageHeader) {
-  TScratchFolder folder;
-  TRunReport r;
-  TvdxDBDataset* table =
-      r.SetTable({{"Group", ftString, 10}, {"Amount", ftInteger, 0}}, 100, [](int row, int column) {
-        return column == 0 ? Variant("group " + std::to_string(row / 10)) : Variant(row);
-      });
-  r.AddMemo(r.AddBand<TvdxPageHeader>(0, 30), u"Header of page [Page#]");
-  auto* group = r.AddBand<TvdxGroupHeader>(40, 24);
-  group->Condition = "T.\"Group\"";
-  r.AddMemo(group, u"[T.\"Group\"]");
-  auto* master = r.AddBand<TvdxMasterData>(80, 20);
-  master->SetDataSet(table);
-  r.AddMemo(master, u"[T.\"Amount\"]", 20);
-  r.AddMemo(r.AddBand<TvdxGroupFooter>(120, 24),
-            u"Sum [SUM(<T.\"Amount\">, " + AnsiToWide(master->Name()) + u")]");
-  r.AddMemo(r.AddBand<TvdxPageFooter>(200, 30), u"Footer of page [Page#]");
-  ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
-  ASSERT_EQ(r.PageCount(), 3);
+  struct TCase {
+    const char* Name;
+    bool NewPageGroups;
+    int Pages;
+    std::function<std::string(int page)> LastLine;
+  };
+  const TCase cases[] = {
+      {"pages filled to their footers", false, 3,
+       [](int page) { return "Footer of page " + std::to_string(page); }},
+      {"group footers starting new pages", true, 11,
+       [](int page) { return page < 11 ? std::to_string(page * 10 - 1) : "Sum 945"; }}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TScratchFolder folder;
+    TRunReport r;
+    TvdxDBDataset* table = r.SetTable(
+        {{"Group", ftString, 10}, {"Amount", ftInteger, 0}}, 100, [](int row, int column) {
+          return column == 0 ? Variant("group " + std::to_string(row / 10)) : Variant(row);
+        });
+    r.AddMemo(r.AddBand<TvdxPageHeader>(0, 30), u"Header of page [Page#]");
+    auto* group = r.AddBand<TvdxGroupHeader>(40, 24);
+    group->Condition = "T.\"Group\"";
+    r.AddMemo(group, u"[T.\"Group\"]");
+    auto* master = r.AddBand<TvdxMasterData>(80, 20);
+    master->SetDataSet(table);
+    r.AddMemo(master, u"[T.\"Amount\"]", 20);
+    auto* footer = r.AddBand<TvdxGroupFooter>(120, 24);
+    footer->StartNewPage = c.NewPageGroups;
+    r.AddMemo(footer, u"Sum [SUM(<T.\"Amount\">, " + AnsiToWide(master->Name()) + u")]");
+    if (!c.NewPageGroups)
+      r.AddMemo(r.AddBand<TvdxPageFooter>(200, 30), u"Footer of page [Page#]");
+    ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+    ASSERT_EQ(r.PageCount(), c.Pages);
 
-  TvdxRTFExport rtf(nullptr, true);
-  r.Export(rtf, folder.Path + "grouped.rtf");
-  std::vector<std::string> pages;
-  std::istringstream text(RunTool("pdftotext '" + RtfAsPdf(folder.Path, "grouped.rtf") + "' -"));
-  for (std::string page; std::getline(text, page, '\f');) pages.push_back(page);
-  ASSERT_EQ(pages.size(), 3u) << text.str();
-  for (int page = 1; page <= 3; ++page) {
-    std::vector<std::string> lines = Lines(pages[size_t(page - 1)]);
-    std::erase(lines, "");
-    ASSERT_FALSE(lines.empty()) << page;
-    EXPECT_EQ(lines.front(), "Header of page " + std::to_string(page));
-    EXPECT_EQ(lines.back(), "Footer of page " + std::to_string(page));
+    TvdxRTFExport rtf(nullptr, true);
+    r.Export(rtf, folder.Path + "grouped.rtf");
+    std::vector<std::string> pages;
+    std::istringstream text(RunTool("pdftotext '" + RtfAsPdf(folder.Path, "grouped.rtf") + "' -"));
+    for (std::string page; std::getline(text, page, '\f');) pages.push_back(page);
+    ASSERT_EQ(pages.size(), size_t(c.Pages)) << text.str();
+    for (int page = 1; page <= c.Pages; ++page) {
+      std::vector<std::string> lines = Lines(pages[size_t(page - 1)]);
+      std::erase(lines, "");
+      ASSERT_FALSE(lines.empty()) << page;
+      EXPECT_EQ(lines.front(), "Header of page " + std::to_string(page));
+      EXPECT_EQ(lines.back(), c.LastLine(page));
+    }
   }
 }
 

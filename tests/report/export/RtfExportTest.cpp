@@ -204,26 +204,41 @@ TEST_F(RtfTest, TextConversion) {
   for (const auto& c : cases) EXPECT_EQ(TvdxRTFExport::EscapeText(c.Text), c.Rtf);
 }
 
-// A next page of the same settings breaks before its first row, with no section paragraph that a
-// full page has no room for; a page of other settings starts a section of its own.
+// A page's table ends with a paragraph of one point, for which the bottom margin leaves room
+// below a page filled to its end; a next page of the same settings is a new table that breaks
+// before its first row, a page of other settings starts a section of its own.
 TEST_F(RtfTest, ThePageBreakComesBeforeTheFirstRowOfTheNextPageWhichIsStillWritten) {
   struct TCase {
     const char* Name;
     double SecondPageMargin;
-    const char* Break;
+    // In this order between the two pages' texts.
+    std::vector<std::string> Break;
     const char* Absent;
+    size_t Sections;
   };
   const TCase cases[] = {
-      {"same settings", 0, "\\pard\\intbl\\pagebb\r\n", "\\sect"},
-      {"other margins", 10, "\\pard\\sect\r\n\\pgwsxn", "\\pagebb"}};
+      {"same settings",
+       0,
+       {"\\pard\\plain\\fs2\\sl-20\\slmult0\\par\r\n\\trowd", "\\pard\\intbl\\pagebb\r\n"},
+       "\\sect",
+       1},
+      {"other margins",
+       10,
+       {"\\pard\\plain\\fs2\\sl-20\\slmult0\\sect\r\n\\pgwsxn"},
+       "\\pagebb",
+       2}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TPreparedReport r;
     TvdxReportPage& first = RtfPage(r);
     TvdxReportPage& second = RtfPage(r);
+    first.BottomMargin = second.BottomMargin = 10;
     second.LeftMargin = c.SecondPageMargin;
-    auto& firstBand = r.AddBand<TvdxMasterData>(first, 0, 20);
-    r.AddMemo(firstBand, 0, 0, 80, 20, u"first");
+    // Beside "first" and below "wide", the empty cell that the page's background leaves goes
+    // on down the page and past its end.
+    auto& firstBand = r.AddBand<TvdxMasterData>(first, 0, 40);
+    r.AddMemo(firstBand, 0, 0, 120, 20, u"wide");
+    r.AddMemo(firstBand, 0, 20, 80, 20, u"first");
     auto& secondBand = r.AddBand<TvdxMasterData>(second, 0, 20);
     r.AddMemo(secondBand, 0, 0, 80, 20, u"second");
     r.Begin();
@@ -241,16 +256,25 @@ TEST_F(RtfTest, ThePageBreakComesBeforeTheFirstRowOfTheNextPageWhichIsStillWritt
     };
     Filter.ExportPageBreaks = true;
     const std::string rtf = exported();
-    const size_t firstText = rtf.find(" first\\cell}");
-    const size_t brk = rtf.find(c.Break);
-    const size_t secondText = rtf.find(" second\\cell}");
-    ASSERT_NE(firstText, std::string::npos) << rtf;
-    ASSERT_NE(brk, std::string::npos) << rtf;
-    ASSERT_NE(secondText, std::string::npos) << rtf;
-    EXPECT_LT(firstText, brk);
-    EXPECT_LT(brk, secondText);
-    EXPECT_EQ(Count(rtf, c.Break), 1u);
+    std::vector<std::string> order = {" first\\cell}"};
+    order.insert(order.end(), c.Break.begin(), c.Break.end());
+    order.push_back(" second\\cell}");
+    size_t last = 0;
+    for (const std::string& part : order) {
+      const size_t at = rtf.find(part, last);
+      ASSERT_NE(at, std::string::npos) << part << "\n" << rtf;
+      EXPECT_EQ(Count(rtf, part), 1u) << part;
+      last = at;
+    }
     EXPECT_EQ(Count(rtf, c.Absent), 0u);
+    // The second page's table goes on with no merge of the first's: its first row starts every
+    // merged cell.
+    const size_t secondTable = rtf.find("\\trowd", rtf.find(c.Break.front()));
+    const std::string firstRow = rtf.substr(secondTable, rtf.find("\\pard", secondTable) - secondTable);
+    EXPECT_EQ(Count(firstRow, "\\clvmrg"), 0u) << firstRow;
+    // 10 mm less the page end paragraph.
+    EXPECT_EQ(Count(rtf, "\\margbsxn545\r\n"), c.Sections);
+    const size_t firstText = rtf.find(" first\\cell}");
     // 15 twips per pixel on the first page, 14.5 from the last page on.
     EXPECT_LT(rtf.find("\\trrh-300"), firstText);
     EXPECT_GT(rtf.find("\\trrh-290"), firstText);

@@ -63,6 +63,12 @@ std::u16string OemTextToAnsi(const std::u16string& text) {
 
 }  // namespace
 
+TBitmap* TvdxIEMObject::Picture() const { return dynamic_cast<TBitmap*>(Drawing.get()); }
+
+TRecordedPicture* TvdxIEMObject::Metafile() const {
+  return dynamic_cast<TRecordedPicture*>(Drawing.get());
+}
+
 std::u16string LinesText(std::u16string_view text) {
   TWideStrings lines;
   lines.SetText(text);
@@ -313,11 +319,12 @@ void TvdxIEMatrix::DrawPicture(TvdxView& view, TvdxIEMObject& object) {
   object.Height = height;
   if (MetafilePictures) {
     const double scale = PictureScale(view);
-    object.Metafile = std::make_unique<TRecordedPicture>();
-    object.Metafile->SetWidth(int(std::lround(width * scale)));
-    object.Metafile->SetHeight(int(std::lround(height * scale)));
+    auto& recording = static_cast<TRecordedPicture&>(
+        *(object.Drawing = std::make_unique<TRecordedPicture>()));
+    recording.SetWidth(int(std::lround(width * scale)));
+    recording.SetHeight(int(std::lround(height * scale)));
     try {
-      view.Draw(object.Metafile->Canvas(), scale, scale, -drawn.Left * scale, -drawn.Top * scale);
+      view.Draw(recording.Canvas(), scale, scale, -drawn.Left * scale, -drawn.Top * scale);
     } catch (const Exception&) {
       // What was recorded before the failure stays; the export goes on with the other objects.
     }
@@ -327,7 +334,7 @@ void TvdxIEMatrix::DrawPicture(TvdxView& view, TvdxIEMObject& object) {
   picture->SetPixelFormat(pf24bit);
   picture->SetSize(int(std::lround(width)) + 1, int(std::lround(height)) + 1);
   view.Draw(picture->Canvas(), 1, 1, -drawn.Left, -drawn.Top);
-  object.Picture = std::move(picture);
+  object.Drawing = std::move(picture);
 }
 
 void TvdxIEMatrix::AddGridObject(TvdxView* view, TvdxIEMObject object) {

@@ -69,16 +69,22 @@ struct TvdxIEMObject {
   bool HTMLTags : 1 = false;
   bool InPageHeader : 1 = false;
   bool InPageFooter : 1 = false;
+  // Set by Prepare on a placement's object: the placement's cells form its whole rectangle.
+  bool Placed : 1 = false;
   TvdxIEMStyle* StyleRef = nullptr;
   double Left = 0;
   double Top = 0;
   double Width = 0;
   double Height = 0;
-  // A 24-bit drawing of the object; null for text and with MetafilePictures.
-  std::unique_ptr<TBitmap> Picture;
-  // The object's drawing as replayable canvas calls with MetafilePictures; null for text and
-  // without MetafilePictures, so that a grid of many texts carries no empty recordings.
-  std::unique_ptr<TRecordedPicture> Metafile;
+  // The object's drawing: a 24-bit TBitmap, or with MetafilePictures a TRecordedPicture of
+  // replayable canvas calls; null for text. An object has at most one, and a grid of many texts
+  // carries one null pointer each, not two.
+  std::unique_ptr<TGraphic> Drawing;
+
+  // The drawing as a bitmap; null for a recording or none.
+  TBitmap* Picture() const;
+  // The drawing as a recording; null for a bitmap or none.
+  TRecordedPicture* Metafile() const;
 };
 
 // text split into lines at its line breaks as a memo splits it, each line followed by CR LF: a
@@ -92,8 +98,6 @@ struct TvdxIEMObjectList {
   std::int32_t Row = 0;
   std::int32_t ColumnSpan = 1;
   std::int32_t RowSpan = 1;
-  // The placement's cells form its whole rectangle (set by Prepare).
-  bool Done = false;
 };
 
 // The grid's placements by index, in blocks that never move: placements are added and cut while

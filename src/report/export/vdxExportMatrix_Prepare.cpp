@@ -158,7 +158,7 @@ void TvdxIEMatrix::CheckRectangles() {
   for (int row = 0; row < FRowCount; ++row) {
     for (int column = 0; column < FColumnCount; ++column) {
       const int index = GetCell(column, row);
-      if (index < 0 || FObjects[size_t(index)].Done) continue;
+      if (index < 0 || FObjects[size_t(index)].Obj.Placed) continue;
       const auto runFrom = [&](int y) {
         int x = column;
         while (GetCell(x, y) == index) ++x;
@@ -171,7 +171,7 @@ void TvdxIEMatrix::CheckRectangles() {
       if (width == place.ColumnSpan && height == place.RowSpan) {
         place.Column = column;
         place.Row = row;
-        place.Done = true;
+        place.Obj.Placed = true;
       } else {
         SplitPlacement(index, column, row, width, height);
       }
@@ -194,8 +194,7 @@ void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int
   // two-thirds, so that it shows once, near where it was.
   if (object.Top + object.Height - fragment.Top > object.Height / 3 &&
       object.Left + object.Width - fragment.Left > object.Width / 3) {
-    fragment.Picture = std::move(object.Picture);
-    std::swap(fragment.Metafile, object.Metafile);
+    fragment.Drawing = std::move(object.Drawing);
     fragment.Text = object.Text;
     object.Text = {};
     object.HoldsText = true;
@@ -212,8 +211,9 @@ void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int
     if (sides != fragment.StyleRef->FrameSides)
       SetObjectStyle(fragment, StyleWithSides(*object.StyleRef, sides));
   }
+  fragment.Placed = true;
   const int fragmentIndex = int(FObjects.size());
-  FObjects.push_back({std::move(fragment), column, row, width, height, true});
+  FObjects.push_back({std::move(fragment), column, row, width, height});
   for (int y = row; y < row + height; ++y)
     for (int x = column; x < column + width; ++x)
       if (GetCell(x, y) == index) SetCell(x, y, fragmentIndex);
@@ -280,12 +280,11 @@ std::string SidesText(TvdxFrameTypes sides) {
 }
 
 std::string ContentText(const TvdxIEMObject& object) {
-  if (object.Picture)
-    return "picture " + std::to_string(object.Picture->Width()) + "x" +
-           std::to_string(object.Picture->Height());
-  if (object.Metafile && !object.Metafile->Empty())
-    return "metafile " + std::to_string(object.Metafile->Width()) + "x" +
-           std::to_string(object.Metafile->Height());
+  if (const TBitmap* picture = object.Picture())
+    return "picture " + std::to_string(picture->Width()) + "x" + std::to_string(picture->Height());
+  if (const TRecordedPicture* metafile = object.Metafile(); metafile && !metafile->Empty())
+    return "metafile " + std::to_string(metafile->Width()) + "x" +
+           std::to_string(metafile->Height());
   // The lines split by bars.
   std::string text = WideToUtf8(object.Text);
   if (text.ends_with("\r\n")) text.resize(text.size() - 2);
@@ -312,7 +311,7 @@ std::string TvdxIEMatrix::DumpText() const {
     const TvdxIEMObjectList& place = FObjects[i];
     out += std::to_string(i) + " cell " + std::to_string(place.Column) + "," +
            std::to_string(place.Row) + " span " + std::to_string(place.ColumnSpan) + "x" +
-           std::to_string(place.RowSpan) + (place.Done ? "" : " cut") + " style " +
+           std::to_string(place.RowSpan) + (place.Obj.Placed ? "" : " cut") + " style " +
            std::to_string(place.Obj.StyleNo) + " " + ContentText(place.Obj) +
            (place.Obj.InPageHeader ? " header" : "") + (place.Obj.InPageFooter ? " footer" : "") +
            "\n";

@@ -125,28 +125,32 @@ void TvdxIEMatrix::SetText(TvdxIEMObject& object, std::u16string_view text) {
     return;
   }
   if (FRecentTexts.empty()) FRecentTexts.resize(kRecentTexts);
-  std::u16string_view& recent =
-      FRecentTexts[std::hash<std::u16string_view>()(text) & (kRecentTexts - 1)];
-  if (recent == text) {
+  TvdxIEMText& recent = FRecentTexts[std::hash<std::u16string_view>()(text) & (kRecentTexts - 1)];
+  if (std::u16string_view(recent) == text) {
     object.Text = recent;
     return;
   }
+  // The count goes first, in two characters: its low half, then its high half.
+  const size_t length = text.size() + 2;
   char16_t* kept;
-  if (text.size() > kTextBlockLength / 4) {
-    kept = FTextBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(text.size())).get();
+  if (length > kTextBlockLength / 4) {
+    kept = FTextBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(length)).get();
   } else {
-    if (text.size() > FTextFreeLength) {
+    if (length > FTextFreeLength) {
       FTextFree =
           FTextBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(kTextBlockLength))
               .get();
       FTextFreeLength = kTextBlockLength;
     }
     kept = FTextFree;
-    FTextFree += text.size();
-    FTextFreeLength -= text.size();
+    FTextFree += length;
+    FTextFreeLength -= length;
   }
-  std::copy(text.begin(), text.end(), kept);
-  object.Text = recent = std::u16string_view(kept, text.size());
+  kept[0] = char16_t(text.size() & 0xFFFF);
+  kept[1] = char16_t(text.size() >> 16);
+  std::copy(text.begin(), text.end(), kept + 2);
+  recent.FChars = kept + 2;
+  object.Text = recent;
 }
 
 // ---- adding objects

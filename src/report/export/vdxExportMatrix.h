@@ -52,6 +52,21 @@ public:
   TvdxFormat DisplayFormat;
 };
 
+// A text held in the grid's text store: one pointer to its characters, which follow their count
+// there, so that an object of many carries 8 bytes for its text instead of a view's 16. Empty when
+// null; reads as a view of the characters.
+class TvdxIEMText {
+public:
+  operator std::u16string_view() const {
+    if (!FChars) return {};
+    return {FChars, std::size_t(FChars[-2]) | std::size_t(FChars[-1]) << 16};
+  }
+
+private:
+  friend class TvdxIEMatrix;
+  const char16_t* FChars = nullptr;
+};
+
 // One object of the grid: a text (plain, or a picture's empty cell) or a picture, with its
 // rectangle in grid coordinates. A report of many rows makes one object per printed memo, all
 // held until the grid is converted: the object is kept small, its flags in bits and its text in
@@ -59,7 +74,7 @@ public:
 struct TvdxIEMObject {
   // The lines, each followed by CR LF; held by the grid (TvdxIEMatrix::SetText) until it is
   // cleared.
-  std::u16string_view Text;
+  TvdxIEMText Text;
   // -1 and null: no style.
   std::int32_t StyleNo = -1;
   bool HoldsText : 1 = true;
@@ -304,7 +319,7 @@ private:
   std::vector<std::unique_ptr<char16_t[]>> FTextBlocks;
   char16_t* FTextFree = nullptr;
   std::size_t FTextFreeLength = 0;
-  std::vector<std::u16string_view> FRecentTexts;
+  std::vector<TvdxIEMText> FRecentTexts;
   std::vector<std::unique_ptr<TvdxIEMStyle>> FStyles;
   // A memo's style as StyleFromView fills it before looking for an equal one.
   TvdxIEMStyle FMemoStyle;

@@ -136,7 +136,8 @@ const char* RtfHAlignWord(TvdxHAlign align) {
 // pieces the grid cuts from it show nothing.
 bool ShowsNothing(const TvdxIEMObject& object) {
   if (object.Picture() || (object.Metafile() && !object.Metafile()->Empty())) return false;
-  if (object.Text.find_first_not_of(u" \r\n") != std::u16string_view::npos) return false;
+  if (std::u16string_view(object.Text).find_first_not_of(u" \r\n") != std::u16string_view::npos)
+    return false;
   const TvdxIEMStyle* style = object.StyleRef;
   return !style || (style->FrameSides.Empty() &&
                     (style->Color == clTransparent || style->Color % 0x1000000 == 0xFFFFFF));

@@ -259,11 +259,12 @@ TEST(ExportMatrixTest, AMemosTextBecomesItsLines) {
   }
 }
 
-// The grid holds its objects' texts end to end in blocks: texts of every length, repeated ones
-// held once, a text equal in hash slot to a different one, and enough texts to fill many blocks,
-// each read back as it was given after all were added; a cleared grid starts again.
+// The grid holds its objects' texts end to end in blocks, each after its count: texts of every
+// length (one past what 16 bits count), repeated ones held once, a text equal in hash slot to a
+// different one, and enough texts to fill many blocks, each read back as it was given after all
+// were added; a cleared grid starts again.
 TEST(ExportMatrixTest, TheGridHoldsEveryObjectsTextAsGiven) {
-  const std::u16string longText(9000, u'\u00E7');
+  const std::u16string longText(70000, u'\u00E7');
   const auto textOf = [&](int n) -> std::u16string {
     switch (n % 5) {
       case 0:
@@ -284,10 +285,11 @@ TEST(ExportMatrixTest, TheGridHoldsEveryObjectsTextAsGiven) {
     SCOPED_TRACE(round);
     std::vector<TvdxIEMObject> objects(Count);
     for (int n = 0; n < Count; n++) grid.SetText(objects[size_t(n)], textOf(n));
-    for (int n = 0; n < Count; n++) ASSERT_EQ(objects[size_t(n)].Text, textOf(n)) << n;
+    for (int n = 0; n < Count; n++) ASSERT_EQ(std::u16string_view(objects[size_t(n)].Text), textOf(n)) << n;
     // A repeated text is held once.
-    EXPECT_EQ(objects[0].Text.data(), objects[5].Text.data());
-    EXPECT_EQ(objects[2].Text.data(), nullptr);
+    EXPECT_EQ(std::u16string_view(objects[0].Text).data(),
+              std::u16string_view(objects[5].Text).data());
+    EXPECT_EQ(std::u16string_view(objects[2].Text).data(), nullptr);
     grid.Clear();
   }
 }

@@ -102,6 +102,7 @@ TvdxIEMatrix::~TvdxIEMatrix() = default;
 
 void TvdxIEMatrix::Clear() {
   FObjects.clear();
+  FPlaces.clear();
   FStyles.clear();
   FColumnEdges.clear();
   FRowEdges.clear();
@@ -356,7 +357,7 @@ void TvdxIEMatrix::AddGridObject(TvdxView* view, TvdxIEMObject object) {
   AddEdge(FColumnEdges, right);
   AddEdge(FRowEdges, object.Top);
   AddEdge(FRowEdges, bottom);
-  FObjects.push_back({std::move(object)});
+  FObjects.push_back(std::move(object));
 }
 
 bool TvdxIEMatrix::AddEdge(std::vector<TvdxIEMPos>& edges, double value) {
@@ -527,14 +528,15 @@ void TvdxIEMatrix::SetCell(int column, int row, int index) {
   FCells[size_t(column) + size_t(row) * size_t(FColumnCount)] = index;
 }
 
-const TvdxIEMObjectList& TvdxIEMatrix::GetPlacement(int index) const {
+TvdxIEMObjectList TvdxIEMatrix::GetPlacement(int index) const {
   if (index < 0 || index >= ObjectCount()) throw std::out_of_range("grid placement");
-  return FObjects[size_t(index)];
+  const size_t at = size_t(index);
+  return {FObjects[at], at < FPlaces.size() ? FPlaces[at] : TvdxIEMCells()};
 }
 
 const TvdxIEMObject* TvdxIEMatrix::GetObject(int index) const {
   if (index < 0 || index >= ObjectCount()) return nullptr;
-  return &FObjects[size_t(index)].Obj;
+  return &FObjects[size_t(index)];
 }
 
 TvdxIEMObject* TvdxIEMatrix::GetObject(int index) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -84,7 +85,7 @@ struct TvdxIEMObject {
   bool HTMLTags : 1 = false;
   bool InPageHeader : 1 = false;
   bool InPageFooter : 1 = false;
-  // Set by Prepare on a placement's object: the placement's cells form its whole rectangle.
+  // Set by Prepare: the object's cells form its whole rectangle.
   bool Placed : 1 = false;
   TvdxIEMStyle* StyleRef = nullptr;
   double Left = 0;
@@ -106,46 +107,52 @@ struct TvdxIEMObject {
 // grid object's text.
 std::u16string LinesText(std::u16string_view text);
 
-// Where an object lies in the cells: top-left cell and the cells it spans.
-struct TvdxIEMObjectList {
-  TvdxIEMObject Obj;
+// The cells an object covers: its top-left cell and the cells it spans.
+struct TvdxIEMCells {
   std::int32_t Column = 0;
   std::int32_t Row = 0;
   std::int32_t ColumnSpan = 1;
   std::int32_t RowSpan = 1;
 };
 
-// The grid's placements by index, in blocks that never move: placements are added and cut while
-// references to others are held. A grid holds one placement per exported object: a block holds
+// Where an object lies in the cells, as the grid answers it after Prepare.
+struct TvdxIEMObjectList : TvdxIEMCells {
+  TvdxIEMObjectList(const TvdxIEMObject& object, const TvdxIEMCells& cells)
+      : TvdxIEMCells(cells), Obj(object) {}
+  const TvdxIEMObject& Obj;
+};
+
+// The grid's objects by index, in blocks that never move: objects are added and cut while
+// references to others are held. A grid holds one object per exported view: a block holds
 // BlockSize of them, so that the allocator is asked once for many, yet stays small enough to fit
 // the memory that pages let go while they are exported.
-class TvdxIEMPlacements {
+class TvdxIEMObjects {
 public:
   static constexpr std::size_t BlockSize = 32;
 
   std::size_t size() const { return FCount; }
-  TvdxIEMObjectList& operator[](std::size_t index) {
+  TvdxIEMObject& operator[](std::size_t index) {
     const std::size_t at = FFirst + index;
     return FBlocks[at / BlockSize][at % BlockSize];
   }
-  const TvdxIEMObjectList& operator[](std::size_t index) const {
+  const TvdxIEMObject& operator[](std::size_t index) const {
     const std::size_t at = FFirst + index;
     return FBlocks[at / BlockSize][at % BlockSize];
   }
-  void push_back(TvdxIEMObjectList&& place) {
+  void push_back(TvdxIEMObject&& object) {
     if ((FFirst + FCount) / BlockSize == FBlocks.size())
-      FBlocks.push_back(std::make_unique<TvdxIEMObjectList[]>(BlockSize));
-    (*this)[FCount++] = std::move(place);
+      FBlocks.push_back(std::make_unique<TvdxIEMObject[]>(BlockSize));
+    (*this)[FCount++] = std::move(object);
   }
   // Becomes index 0; the others move up by one.
-  void push_front(TvdxIEMObjectList&& place) {
+  void push_front(TvdxIEMObject&& object) {
     if (FFirst == 0) {
-      FBlocks.insert(FBlocks.begin(), std::make_unique<TvdxIEMObjectList[]>(BlockSize));
+      FBlocks.insert(FBlocks.begin(), std::make_unique<TvdxIEMObject[]>(BlockSize));
       FFirst = BlockSize;
     }
     --FFirst;
     ++FCount;
-    (*this)[0] = std::move(place);
+    (*this)[0] = std::move(object);
   }
   void clear() {
     FBlocks.clear();
@@ -153,7 +160,7 @@ public:
   }
 
 private:
-  std::vector<std::unique_ptr<TvdxIEMObjectList[]>> FBlocks;
+  std::vector<std::unique_ptr<TvdxIEMObject[]>> FBlocks;
   // Where index 0 lies in the first block.
   std::size_t FFirst = 0;
   std::size_t FCount = 0;
@@ -220,7 +227,7 @@ public:
   TvdxIEMObject* GetObjectAt(int column, int row);
   const TvdxIEMObject* GetObjectAt(int column, int row) const;
   // Raises std::out_of_range when index is not below ObjectCount.
-  const TvdxIEMObjectList& GetPlacement(int index) const;
+  TvdxIEMObjectList GetPlacement(int index) const;
   TvdxIEMStyle* GetStyle(int index) const { return FStyles.at(size_t(index)).get(); }
   double ColumnEdge(int i) const { return FColumnEdges.at(size_t(i)); }
   double RowEdge(int i) const { return FRowEdges.at(size_t(i)); }
@@ -313,7 +320,10 @@ private:
   void MergeFrameSides();
   double PageField(int index, double TvdxIEMPage::*field) const;
 
-  TvdxIEMPlacements FObjects;
+  TvdxIEMObjects FObjects;
+  // The cells of each object by the same index, made by Prepare: while pages are fed, the objects
+  // share memory with the pages still waiting, and their cells are not known yet.
+  std::deque<TvdxIEMCells> FPlaces;
   // The objects' texts, end to end in blocks that never move; a text equal to a recent one
   // (found by its hash among FRecentTexts) is held once. Report rows repeat most of their texts.
   std::vector<std::unique_ptr<char16_t[]>> FTextBlocks;

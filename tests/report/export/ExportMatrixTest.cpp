@@ -294,31 +294,32 @@ TEST(ExportMatrixTest, TheGridHoldsEveryObjectsTextAsGiven) {
   }
 }
 
-// Placements keep their places by index and in memory while others are added after and before
+// Objects keep their places by index and in memory while others are added after and before
 // them, across the blocks they are held in, and go when cleared.
-TEST(ExportMatrixTest, PlacementsStayWhereTheyAreWhileOthersAreAdded) {
-  const int block = int(TvdxIEMPlacements::BlockSize);
-  TvdxIEMPlacements places;
-  const auto add = [&](int row, bool front) {
-    TvdxIEMObjectList place;
-    place.Row = row;
-    front ? places.push_front(std::move(place)) : places.push_back(std::move(place));
+TEST(ExportMatrixTest, ObjectsStayWhereTheyAreWhileOthersAreAdded) {
+  const int block = int(TvdxIEMObjects::BlockSize);
+  TvdxIEMObjects objects;
+  const auto add = [&](int top, bool front) {
+    TvdxIEMObject object;
+    object.Top = top;
+    front ? objects.push_front(std::move(object)) : objects.push_back(std::move(object));
   };
   add(0, false);
-  const TvdxIEMObjectList* first = &places[0];
-  for (int row = 1; row < 3 * block + 1; ++row) add(row, false);
+  const TvdxIEMObject* first = &objects[0];
+  for (int top = 1; top < 3 * block + 1; ++top) add(top, false);
   // Before the first, into a block of their own and past its start.
-  for (int row = -1; row >= -(block + 2); --row) add(row, true);
-  for (int row = 3 * block + 1; row < 4 * block; ++row) add(row, false);
-  ASSERT_EQ(places.size(), size_t(5 * block + 2));
-  EXPECT_EQ(&places[size_t(block + 2)], first);
-  for (size_t i = 0; i < places.size(); ++i) ASSERT_EQ(places[i].Row, int(i) - (block + 2)) << i;
-  places.clear();
-  EXPECT_EQ(places.size(), 0u);
+  for (int top = -1; top >= -(block + 2); --top) add(top, true);
+  for (int top = 3 * block + 1; top < 4 * block; ++top) add(top, false);
+  ASSERT_EQ(objects.size(), size_t(5 * block + 2));
+  EXPECT_EQ(&objects[size_t(block + 2)], first);
+  for (size_t i = 0; i < objects.size(); ++i)
+    ASSERT_EQ(objects[i].Top, double(int(i) - (block + 2))) << i;
+  objects.clear();
+  EXPECT_EQ(objects.size(), 0u);
   add(7, true);
   add(8, false);
-  EXPECT_EQ(places[0].Row, 7);
-  EXPECT_EQ(places[1].Row, 8);
+  EXPECT_EQ(objects[0].Top, 7);
+  EXPECT_EQ(objects[1].Top, 8);
 }
 
 TEST(ExportMatrixTest, StylesAreKeptOncePerAppearance) {

@@ -15,6 +15,20 @@ if(QUELVIMO_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# The programs that run outside the tests (the executables, and the benchmarks that measure them)
+# pack their relative relocations: a position-independent program of this size holds some 23,000,
+# a 660 KB table the loader reads at every start and each process keeps resident, against 4 KB
+# packed. lld 14 packs them without the mark the C library asks of a packed table, and the loader
+# refuses such a program, so these programs link with the GNU linker where it can pack; the test
+# programs keep lld for its speed.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=bfd;LINKER:-z,pack-relative-relocs" QUELVIMO_PACKED_RELOCATIONS)
+function(quelvimo_pack_relocations)
+  if(QUELVIMO_PACKED_RELOCATIONS)
+    add_link_options(-fuse-ld=bfd LINKER:-z,pack-relative-relocs)
+  endif()
+endfunction()
+
 if(QUELVIMO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)

@@ -158,9 +158,10 @@ std::u16string CellText(const TvdxIEMObject& object) {
 // The object's drawing: its recorded picture when the grid records them, else its bitmap; null
 // when it has neither with a size.
 const TGraphic* DrawnPicture(const TvdxIEMObject& object) {
-  if (object.Metafile && object.Metafile->Width() > 0 && object.Metafile->Height() > 0)
-    return object.Metafile.get();
-  if (object.Picture && !object.Picture->Empty()) return object.Picture.get();
+  if (const TRecordedPicture* metafile = object.Metafile();
+      metafile && metafile->Width() > 0 && metafile->Height() > 0)
+    return metafile;
+  if (const TBitmap* picture = object.Picture(); picture && !picture->Empty()) return picture;
   return nullptr;
 }
 

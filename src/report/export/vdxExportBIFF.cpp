@@ -305,7 +305,7 @@ void TvdxBIFFExport::ConvertChunks() {
   std::vector<int> pictures;
   if (Pictures)
     for (int i = 0; i < grid.ObjectCount(); i++)
-      if (const auto& metafile = grid.GetObject(i)->Metafile; metafile && !metafile->Empty())
+      if (const TRecordedPicture* metafile = grid.GetObject(i)->Metafile(); metafile && !metafile->Empty())
         pictures.push_back(i);
   TvdxBiffPageOptions options = PageOptions();
   options.Grid = &grid;

@@ -63,6 +63,12 @@ std::u16string OemTextToAnsi(const std::u16string& text) {
 
 }  // namespace
 
+TBitmap* TvdxIEMObject::Picture() const { return dynamic_cast<TBitmap*>(Drawing.get()); }
+
+TRecordedPicture* TvdxIEMObject::Metafile() const {
+  return dynamic_cast<TRecordedPicture*>(Drawing.get());
+}
+
 std::u16string LinesText(std::u16string_view text) {
   TWideStrings lines;
   lines.SetText(text);
@@ -96,6 +102,7 @@ TvdxIEMatrix::~TvdxIEMatrix() = default;
 
 void TvdxIEMatrix::Clear() {
   FObjects.clear();
+  FPlaces.clear();
   FStyles.clear();
   FColumnEdges.clear();
   FRowEdges.clear();
@@ -119,28 +126,32 @@ void TvdxIEMatrix::SetText(TvdxIEMObject& object, std::u16string_view text) {
     return;
   }
   if (FRecentTexts.empty()) FRecentTexts.resize(kRecentTexts);
-  std::u16string_view& recent =
-      FRecentTexts[std::hash<std::u16string_view>()(text) & (kRecentTexts - 1)];
-  if (recent == text) {
+  TvdxIEMText& recent = FRecentTexts[std::hash<std::u16string_view>()(text) & (kRecentTexts - 1)];
+  if (std::u16string_view(recent) == text) {
     object.Text = recent;
     return;
   }
+  // The count goes first, in two characters: its low half, then its high half.
+  const size_t length = text.size() + 2;
   char16_t* kept;
-  if (text.size() > kTextBlockLength / 4) {
-    kept = FTextBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(text.size())).get();
+  if (length > kTextBlockLength / 4) {
+    kept = FTextBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(length)).get();
   } else {
-    if (text.size() > FTextFreeLength) {
+    if (length > FTextFreeLength) {
       FTextFree =
           FTextBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(kTextBlockLength))
               .get();
       FTextFreeLength = kTextBlockLength;
     }
     kept = FTextFree;
-    FTextFree += text.size();
-    FTextFreeLength -= text.size();
+    FTextFree += length;
+    FTextFreeLength -= length;
   }
-  std::copy(text.begin(), text.end(), kept);
-  object.Text = recent = std::u16string_view(kept, text.size());
+  kept[0] = char16_t(text.size() & 0xFFFF);
+  kept[1] = char16_t(text.size() >> 16);
+  std::copy(text.begin(), text.end(), kept + 2);
+  recent.FChars = kept + 2;
+  object.Text = recent;
 }
 
 // ---- adding objects
@@ -313,11 +324,12 @@ void TvdxIEMatrix::DrawPicture(TvdxView& view, TvdxIEMObject& object) {
   object.Height = height;
   if (MetafilePictures) {
     const double scale = PictureScale(view);
-    object.Metafile = std::make_unique<TRecordedPicture>();
-    object.Metafile->SetWidth(int(std::lround(width * scale)));
-    object.Metafile->SetHeight(int(std::lround(height * scale)));
+    auto& recording = static_cast<TRecordedPicture&>(
+        *(object.Drawing = std::make_unique<TRecordedPicture>()));
+    recording.SetWidth(int(std::lround(width * scale)));
+    recording.SetHeight(int(std::lround(height * scale)));
     try {
-      view.Draw(object.Metafile->Canvas(), scale, scale, -drawn.Left * scale, -drawn.Top * scale);
+      view.Draw(recording.Canvas(), scale, scale, -drawn.Left * scale, -drawn.Top * scale);
     } catch (const Exception&) {
       // What was recorded before the failure stays; the export goes on with the other objects.
     }
@@ -327,7 +339,7 @@ void TvdxIEMatrix::DrawPicture(TvdxView& view, TvdxIEMObject& object) {
   picture->SetPixelFormat(pf24bit);
   picture->SetSize(int(std::lround(width)) + 1, int(std::lround(height)) + 1);
   view.Draw(picture->Canvas(), 1, 1, -drawn.Left, -drawn.Top);
-  object.Picture = std::move(picture);
+  object.Drawing = std::move(picture);
 }
 
 void TvdxIEMatrix::AddGridObject(TvdxView* view, TvdxIEMObject object) {
@@ -345,7 +357,7 @@ void TvdxIEMatrix::AddGridObject(TvdxView* view, TvdxIEMObject object) {
   AddEdge(FColumnEdges, right);
   AddEdge(FRowEdges, object.Top);
   AddEdge(FRowEdges, bottom);
-  FObjects.push_back({std::move(object)});
+  FObjects.push_back(std::move(object));
 }
 
 bool TvdxIEMatrix::AddEdge(std::vector<TvdxIEMPos>& edges, double value) {
@@ -516,14 +528,15 @@ void TvdxIEMatrix::SetCell(int column, int row, int index) {
   FCells[size_t(column) + size_t(row) * size_t(FColumnCount)] = index;
 }
 
-const TvdxIEMObjectList& TvdxIEMatrix::GetPlacement(int index) const {
+TvdxIEMObjectList TvdxIEMatrix::GetPlacement(int index) const {
   if (index < 0 || index >= ObjectCount()) throw std::out_of_range("grid placement");
-  return FObjects[size_t(index)];
+  const size_t at = size_t(index);
+  return {FObjects[at], at < FPlaces.size() ? FPlaces[at] : TvdxIEMCells()};
 }
 
 const TvdxIEMObject* TvdxIEMatrix::GetObject(int index) const {
   if (index < 0 || index >= ObjectCount()) return nullptr;
-  return &FObjects[size_t(index)].Obj;
+  return &FObjects[size_t(index)];
 }
 
 TvdxIEMObject* TvdxIEMatrix::GetObject(int index) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +53,21 @@ public:
   TvdxFormat DisplayFormat;
 };
 
+// A text held in the grid's text store: one pointer to its characters, which follow their count
+// there, so that an object of many carries 8 bytes for its text instead of a view's 16. Empty when
+// null; reads as a view of the characters.
+class TvdxIEMText {
+public:
+  operator std::u16string_view() const {
+    if (!FChars) return {};
+    return {FChars, std::size_t(FChars[-2]) | std::size_t(FChars[-1]) << 16};
+  }
+
+private:
+  friend class TvdxIEMatrix;
+  const char16_t* FChars = nullptr;
+};
+
 // One object of the grid: a text (plain, or a picture's empty cell) or a picture, with its
 // rectangle in grid coordinates. A report of many rows makes one object per printed memo, all
 // held until the grid is converted: the object is kept small, its flags in bits and its text in
@@ -59,7 +75,7 @@ public:
 struct TvdxIEMObject {
   // The lines, each followed by CR LF; held by the grid (TvdxIEMatrix::SetText) until it is
   // cleared.
-  std::u16string_view Text;
+  TvdxIEMText Text;
   // -1 and null: no style.
   std::int32_t StyleNo = -1;
   bool HoldsText : 1 = true;
@@ -69,64 +85,74 @@ struct TvdxIEMObject {
   bool HTMLTags : 1 = false;
   bool InPageHeader : 1 = false;
   bool InPageFooter : 1 = false;
+  // Set by Prepare: the object's cells form its whole rectangle.
+  bool Placed : 1 = false;
   TvdxIEMStyle* StyleRef = nullptr;
   double Left = 0;
   double Top = 0;
   double Width = 0;
   double Height = 0;
-  // A 24-bit drawing of the object; null for text and with MetafilePictures.
-  std::unique_ptr<TBitmap> Picture;
-  // The object's drawing as replayable canvas calls with MetafilePictures; null for text and
-  // without MetafilePictures, so that a grid of many texts carries no empty recordings.
-  std::unique_ptr<TRecordedPicture> Metafile;
+  // The object's drawing: a 24-bit TBitmap, or with MetafilePictures a TRecordedPicture of
+  // replayable canvas calls; null for text. An object has at most one, and a grid of many texts
+  // carries one null pointer each, not two.
+  std::unique_ptr<TGraphic> Drawing;
+
+  // The drawing as a bitmap; null for a recording or none.
+  TBitmap* Picture() const;
+  // The drawing as a recording; null for a bitmap or none.
+  TRecordedPicture* Metafile() const;
 };
 
 // text split into lines at its line breaks as a memo splits it, each line followed by CR LF: a
 // grid object's text.
 std::u16string LinesText(std::u16string_view text);
 
-// Where an object lies in the cells: top-left cell and the cells it spans.
-struct TvdxIEMObjectList {
-  TvdxIEMObject Obj;
+// The cells an object covers: its top-left cell and the cells it spans.
+struct TvdxIEMCells {
   std::int32_t Column = 0;
   std::int32_t Row = 0;
   std::int32_t ColumnSpan = 1;
   std::int32_t RowSpan = 1;
-  // The placement's cells form its whole rectangle (set by Prepare).
-  bool Done = false;
 };
 
-// The grid's placements by index, in blocks that never move: placements are added and cut while
-// references to others are held. A grid holds one placement per exported object: a block holds
+// Where an object lies in the cells, as the grid answers it after Prepare.
+struct TvdxIEMObjectList : TvdxIEMCells {
+  TvdxIEMObjectList(const TvdxIEMObject& object, const TvdxIEMCells& cells)
+      : TvdxIEMCells(cells), Obj(object) {}
+  const TvdxIEMObject& Obj;
+};
+
+// The grid's objects by index, in blocks that never move: objects are added and cut while
+// references to others are held. A grid holds one object per exported view: a block holds
 // BlockSize of them, so that the allocator is asked once for many, yet stays small enough to fit
 // the memory that pages let go while they are exported.
-class TvdxIEMPlacements {
+class TvdxIEMObjects {
 public:
   static constexpr std::size_t BlockSize = 32;
 
   std::size_t size() const { return FCount; }
-  TvdxIEMObjectList& operator[](std::size_t index) {
+  TvdxIEMObject& operator[](std::size_t index) {
     const std::size_t at = FFirst + index;
     return FBlocks[at / BlockSize][at % BlockSize];
   }
-  const TvdxIEMObjectList& operator[](std::size_t index) const {
+  const TvdxIEMObject& operator[](std::size_t index) const {
     const std::size_t at = FFirst + index;
     return FBlocks[at / BlockSize][at % BlockSize];
   }
-  void push_back(TvdxIEMObjectList&& place) {
+  void push_back(TvdxIEMObject&& object) {
     if ((FFirst + FCount) / BlockSize == FBlocks.size())
-      FBlocks.push_back(std::make_unique<TvdxIEMObjectList[]>(BlockSize));
-    (*this)[FCount++] = std::move(place);
+      FBlocks.push_back(std::make_unique<TvdxIEMObject[]>(BlockSize));
+    (*this)[FCount++] = std::move(object);
   }
   // Becomes index 0; the others move up by one.
-  void push_front(TvdxIEMObjectList&& place) {
+  void push_front(TvdxIEMObject&& object) {
     if (FFirst == 0) {
-      FBlocks.insert(FBlocks.begin(), std::make_unique<TvdxIEMObjectList[]>(BlockSize));
+      FBlocks.insert(FBlocks.begin(), std::make_unique<TvdxIEMObject[]>(BlockSize));
       FFirst = BlockSize;
     }
     --FFirst;
     ++FCount;
-    (*this)[0] = std::move(place);
+    (*this)[0] = std::move(object);
   }
   void clear() {
     FBlocks.clear();
@@ -134,7 +160,7 @@ public:
   }
 
 private:
-  std::vector<std::unique_ptr<TvdxIEMObjectList[]>> FBlocks;
+  std::vector<std::unique_ptr<TvdxIEMObject[]>> FBlocks;
   // Where index 0 lies in the first block.
   std::size_t FFirst = 0;
   std::size_t FCount = 0;
@@ -201,7 +227,7 @@ public:
   TvdxIEMObject* GetObjectAt(int column, int row);
   const TvdxIEMObject* GetObjectAt(int column, int row) const;
   // Raises std::out_of_range when index is not below ObjectCount.
-  const TvdxIEMObjectList& GetPlacement(int index) const;
+  TvdxIEMObjectList GetPlacement(int index) const;
   TvdxIEMStyle* GetStyle(int index) const { return FStyles.at(size_t(index)).get(); }
   double ColumnEdge(int i) const { return FColumnEdges.at(size_t(i)); }
   double RowEdge(int i) const { return FRowEdges.at(size_t(i)); }
@@ -294,13 +320,16 @@ private:
   void MergeFrameSides();
   double PageField(int index, double TvdxIEMPage::*field) const;
 
-  TvdxIEMPlacements FObjects;
+  TvdxIEMObjects FObjects;
+  // The cells of each object by the same index, made by Prepare: while pages are fed, the objects
+  // share memory with the pages still waiting, and their cells are not known yet.
+  std::deque<TvdxIEMCells> FPlaces;
   // The objects' texts, end to end in blocks that never move; a text equal to a recent one
   // (found by its hash among FRecentTexts) is held once. Report rows repeat most of their texts.
   std::vector<std::unique_ptr<char16_t[]>> FTextBlocks;
   char16_t* FTextFree = nullptr;
   std::size_t FTextFreeLength = 0;
-  std::vector<std::u16string_view> FRecentTexts;
+  std::vector<TvdxIEMText> FRecentTexts;
   std::vector<std::unique_ptr<TvdxIEMStyle>> FStyles;
   // A memo's style as StyleFromView fills it before looking for an equal one.
   TvdxIEMStyle FMemoStyle;

@@ -48,7 +48,7 @@ void TvdxIEMatrix::AddBackgroundCell() {
   object.Top = CropBackgroundCell ? TopmostEdge : 0;
   object.Width = MaxRight;
   object.Height = MaxBottom;
-  FObjects.push_front({std::move(object)});
+  FObjects.push_front(std::move(object));
   AddEdge(FColumnEdges, 0);
   AddEdge(FRowEdges, 0);
 }
@@ -106,9 +106,10 @@ void PlaceAlong(const std::vector<TvdxIEMPos>& edges, double start, double size,
 }  // namespace
 
 void TvdxIEMatrix::PlaceObjects() {
+  FPlaces.resize(FObjects.size());
   for (size_t i = 0; i < FObjects.size(); ++i) {
-    TvdxIEMObjectList& place = FObjects[i];
-    const TvdxIEMObject& object = place.Obj;
+    const TvdxIEMObject& object = FObjects[i];
+    TvdxIEMCells& place = FPlaces[i];
     PlaceAlong(FColumnEdges, object.Left, object.Width, place.Column, place.ColumnSpan);
     PlaceAlong(FRowEdges, object.Top, object.Height, place.Row, place.RowSpan);
   }
@@ -118,8 +119,8 @@ void TvdxIEMatrix::PlaceObjects() {
 // top-left corner, unless that fill would hide its text.
 void TvdxIEMatrix::FillCells() {
   for (size_t i = 0; i < FObjects.size(); ++i) {
-    TvdxIEMObjectList& place = FObjects[i];
-    TvdxIEMObject& object = place.Obj;
+    TvdxIEMObject& object = FObjects[i];
+    const TvdxIEMCells& place = FPlaces[i];
     if (object.StyleRef && object.StyleRef->Color == clTransparent) {
       const TvdxIEMObject* under = GetObjectAt(place.Column, place.Row);
       if (under && under->StyleRef && under->StyleRef->Color != object.StyleRef->Color &&
@@ -158,7 +159,7 @@ void TvdxIEMatrix::CheckRectangles() {
   for (int row = 0; row < FRowCount; ++row) {
     for (int column = 0; column < FColumnCount; ++column) {
       const int index = GetCell(column, row);
-      if (index < 0 || FObjects[size_t(index)].Done) continue;
+      if (index < 0 || FObjects[size_t(index)].Placed) continue;
       const auto runFrom = [&](int y) {
         int x = column;
         while (GetCell(x, y) == index) ++x;
@@ -167,11 +168,11 @@ void TvdxIEMatrix::CheckRectangles() {
       const int width = runFrom(row);
       int height = 1;
       while (GetCell(column, row + height) == index && runFrom(row + height) >= width) ++height;
-      TvdxIEMObjectList& place = FObjects[size_t(index)];
+      TvdxIEMCells& place = FPlaces[size_t(index)];
       if (width == place.ColumnSpan && height == place.RowSpan) {
         place.Column = column;
         place.Row = row;
-        place.Done = true;
+        FObjects[size_t(index)].Placed = true;
       } else {
         SplitPlacement(index, column, row, width, height);
       }
@@ -180,7 +181,7 @@ void TvdxIEMatrix::CheckRectangles() {
 }
 
 void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int height) {
-  TvdxIEMObject& object = FObjects[size_t(index)].Obj;
+  TvdxIEMObject& object = FObjects[size_t(index)];
   TvdxIEMObject fragment;
   SetObjectStyle(fragment, object.StyleNo);
   fragment.Left = ColumnEdge(column);
@@ -194,8 +195,7 @@ void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int
   // two-thirds, so that it shows once, near where it was.
   if (object.Top + object.Height - fragment.Top > object.Height / 3 &&
       object.Left + object.Width - fragment.Left > object.Width / 3) {
-    fragment.Picture = std::move(object.Picture);
-    std::swap(fragment.Metafile, object.Metafile);
+    fragment.Drawing = std::move(object.Drawing);
     fragment.Text = object.Text;
     object.Text = {};
     object.HoldsText = true;
@@ -212,8 +212,10 @@ void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int
     if (sides != fragment.StyleRef->FrameSides)
       SetObjectStyle(fragment, StyleWithSides(*object.StyleRef, sides));
   }
+  fragment.Placed = true;
   const int fragmentIndex = int(FObjects.size());
-  FObjects.push_back({std::move(fragment), column, row, width, height, true});
+  FObjects.push_back(std::move(fragment));
+  FPlaces.push_back({column, row, width, height});
   for (int y = row; y < row + height; ++y)
     for (int x = column; x < column + width; ++x)
       if (GetCell(x, y) == index) SetCell(x, y, fragmentIndex);
@@ -223,7 +225,7 @@ void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int
 void TvdxIEMatrix::MergeFrameSides() {
   const auto sharesSide = [&](int other, int index, TvdxFrameType side, const TvdxIEMStyle& own) {
     if (other < 0 || other == index) return false;
-    const TvdxIEMStyle* style = FObjects[size_t(other)].Obj.StyleRef;
+    const TvdxIEMStyle* style = FObjects[size_t(other)].StyleRef;
     return style && style->FrameSides.Contains(side) &&
            style->FrameLineWidth == own.FrameLineWidth && style->FrameColor == own.FrameColor;
   };
@@ -231,7 +233,7 @@ void TvdxIEMatrix::MergeFrameSides() {
     for (int column = 0; column < FColumnCount; ++column) {
       const int index = GetCell(column, row);
       if (index < 0) continue;
-      TvdxIEMObject& object = FObjects[size_t(index)].Obj;
+      TvdxIEMObject& object = FObjects[size_t(index)];
       if (!object.StyleRef) continue;
       const TvdxIEMStyle& style = *object.StyleRef;
       TvdxFrameTypes sides = style.FrameSides;
@@ -280,12 +282,11 @@ std::string SidesText(TvdxFrameTypes sides) {
 }
 
 std::string ContentText(const TvdxIEMObject& object) {
-  if (object.Picture)
-    return "picture " + std::to_string(object.Picture->Width()) + "x" +
-           std::to_string(object.Picture->Height());
-  if (object.Metafile && !object.Metafile->Empty())
-    return "metafile " + std::to_string(object.Metafile->Width()) + "x" +
-           std::to_string(object.Metafile->Height());
+  if (const TBitmap* picture = object.Picture())
+    return "picture " + std::to_string(picture->Width()) + "x" + std::to_string(picture->Height());
+  if (const TRecordedPicture* metafile = object.Metafile(); metafile && !metafile->Empty())
+    return "metafile " + std::to_string(metafile->Width()) + "x" +
+           std::to_string(metafile->Height());
   // The lines split by bars.
   std::string text = WideToUtf8(object.Text);
   if (text.ends_with("\r\n")) text.resize(text.size() - 2);
@@ -309,10 +310,10 @@ std::string TvdxIEMatrix::DumpText() const {
   }
   out += "objects\n";
   for (size_t i = 0; i < FObjects.size(); ++i) {
-    const TvdxIEMObjectList& place = FObjects[i];
+    const TvdxIEMObjectList place = GetPlacement(int(i));
     out += std::to_string(i) + " cell " + std::to_string(place.Column) + "," +
            std::to_string(place.Row) + " span " + std::to_string(place.ColumnSpan) + "x" +
-           std::to_string(place.RowSpan) + (place.Done ? "" : " cut") + " style " +
+           std::to_string(place.RowSpan) + (place.Obj.Placed ? "" : " cut") + " style " +
            std::to_string(place.Obj.StyleNo) + " " + ContentText(place.Obj) +
            (place.Obj.InPageHeader ? " header" : "") + (place.Obj.InPageFooter ? " footer" : "") +
            "\n";

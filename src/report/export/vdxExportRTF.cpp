@@ -139,8 +139,9 @@ const char* RtfHAlignWord(TvdxHAlign align) {
 // A cell of no text, no picture, no frame and a white or no fill: the background cell and the
 // pieces the grid cuts from it show nothing.
 bool ShowsNothing(const TvdxIEMObject& object) {
-  if (object.Picture || (object.Metafile && !object.Metafile->Empty())) return false;
-  if (object.Text.find_first_not_of(u" \r\n") != std::u16string_view::npos) return false;
+  if (object.Picture() || (object.Metafile() && !object.Metafile()->Empty())) return false;
+  if (std::u16string_view(object.Text).find_first_not_of(u" \r\n") != std::u16string_view::npos)
+    return false;
   const TvdxIEMStyle* style = object.StyleRef;
   return !style || (style->FrameSides.Empty() &&
                     (style->Color == clTransparent || style->Color % 0x1000000 == 0xFFFFFF));
@@ -546,8 +547,8 @@ std::string TvdxRTFExport::HtmlRuns(const TvdxIEMObject& object) {
 }
 
 std::string TvdxRTFExport::PictureCell(const TvdxIEMObject& object) {
-  const bool drawn = PictureType == gpBMP ? object.Picture && !object.Picture->Empty()
-                                          : object.Metafile && !object.Metafile->Empty();
+  const bool drawn = PictureType == gpBMP ? object.Picture() && !object.Picture()->Empty()
+                                          : object.Metafile() && !object.Metafile()->Empty();
   if (!drawn) return {};
   const std::string size =
       "\\picw" + RtfNum(RtfRound(double(RtfRound(object.Width)) * RtfPictureFactor)) + "\\pich" +
@@ -555,14 +556,14 @@ std::string TvdxRTFExport::PictureCell(const TvdxIEMObject& object) {
   try {
     if (PictureType == gpBMP) {
       return "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8" + size + "\\picbmp\\picbpp4\r\n" +
-             RtfHexLines(DibMetafile(*object.Picture)) + "}\\cell}";
+             RtfHexLines(DibMetafile(*object.Picture())) + "}\\cell}";
     }
     // PNG stands for every other type.
     const auto [format, blip] = PictureType == gpEMF   ? std::pair(gpEMF, "emfblip")
                                 : PictureType == gpJPG ? std::pair(gpJPG, "jpegblip")
                                                        : std::pair(gpPNG, "pngblip");
     TMemoryStream stream;
-    SaveGraphicAs(*object.Metafile, stream, format);
+    SaveGraphicAs(*object.Metafile(), stream, format);
     return "{\\sb0\\li0\\sl0\\slmult0 {\\pict" + size +
            "\\picscalex98\\picscaley98\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\" + blip +
            "\r\n" + RtfHexLines(RtfStreamBytes(stream)) + "}\\cell}";

@@ -117,7 +117,7 @@ TEST(ExportMatrixTest, EdgesPlacementFragmentsFillsAndPages) {
        },
        [](const TvdxIEMatrix& grid) {
          EXPECT_EQ(grid.GetCell(0, 0), 1);
-         EXPECT_FALSE(grid.GetPlacement(0).Done);
+         EXPECT_FALSE(grid.GetPlacement(0).Obj.Placed);
          EXPECT_EQ(grid.ObjectCount(), 2);
        }},
       {"an object covered at its lower right is cut; the first fragment has the text",
@@ -259,11 +259,12 @@ TEST(ExportMatrixTest, AMemosTextBecomesItsLines) {
   }
 }
 
-// The grid holds its objects' texts end to end in blocks: texts of every length, repeated ones
-// held once, a text equal in hash slot to a different one, and enough texts to fill many blocks,
-// each read back as it was given after all were added; a cleared grid starts again.
+// The grid holds its objects' texts end to end in blocks, each after its count: texts of every
+// length (one past what 16 bits count), repeated ones held once, a text equal in hash slot to a
+// different one, and enough texts to fill many blocks, each read back as it was given after all
+// were added; a cleared grid starts again.
 TEST(ExportMatrixTest, TheGridHoldsEveryObjectsTextAsGiven) {
-  const std::u16string longText(9000, u'\u00E7');
+  const std::u16string longText(70000, u'\u00E7');
   const auto textOf = [&](int n) -> std::u16string {
     switch (n % 5) {
       case 0:
@@ -284,39 +285,41 @@ TEST(ExportMatrixTest, TheGridHoldsEveryObjectsTextAsGiven) {
     SCOPED_TRACE(round);
     std::vector<TvdxIEMObject> objects(Count);
     for (int n = 0; n < Count; n++) grid.SetText(objects[size_t(n)], textOf(n));
-    for (int n = 0; n < Count; n++) ASSERT_EQ(objects[size_t(n)].Text, textOf(n)) << n;
+    for (int n = 0; n < Count; n++) ASSERT_EQ(std::u16string_view(objects[size_t(n)].Text), textOf(n)) << n;
     // A repeated text is held once.
-    EXPECT_EQ(objects[0].Text.data(), objects[5].Text.data());
-    EXPECT_EQ(objects[2].Text.data(), nullptr);
+    EXPECT_EQ(std::u16string_view(objects[0].Text).data(),
+              std::u16string_view(objects[5].Text).data());
+    EXPECT_EQ(std::u16string_view(objects[2].Text).data(), nullptr);
     grid.Clear();
   }
 }
 
-// Placements keep their places by index and in memory while others are added after and before
+// Objects keep their places by index and in memory while others are added after and before
 // them, across the blocks they are held in, and go when cleared.
-TEST(ExportMatrixTest, PlacementsStayWhereTheyAreWhileOthersAreAdded) {
-  const int block = int(TvdxIEMPlacements::BlockSize);
-  TvdxIEMPlacements places;
-  const auto add = [&](int row, bool front) {
-    TvdxIEMObjectList place;
-    place.Row = row;
-    front ? places.push_front(std::move(place)) : places.push_back(std::move(place));
+TEST(ExportMatrixTest, ObjectsStayWhereTheyAreWhileOthersAreAdded) {
+  const int block = int(TvdxIEMObjects::BlockSize);
+  TvdxIEMObjects objects;
+  const auto add = [&](int top, bool front) {
+    TvdxIEMObject object;
+    object.Top = top;
+    front ? objects.push_front(std::move(object)) : objects.push_back(std::move(object));
   };
   add(0, false);
-  const TvdxIEMObjectList* first = &places[0];
-  for (int row = 1; row < 3 * block + 1; ++row) add(row, false);
+  const TvdxIEMObject* first = &objects[0];
+  for (int top = 1; top < 3 * block + 1; ++top) add(top, false);
   // Before the first, into a block of their own and past its start.
-  for (int row = -1; row >= -(block + 2); --row) add(row, true);
-  for (int row = 3 * block + 1; row < 4 * block; ++row) add(row, false);
-  ASSERT_EQ(places.size(), size_t(5 * block + 2));
-  EXPECT_EQ(&places[size_t(block + 2)], first);
-  for (size_t i = 0; i < places.size(); ++i) ASSERT_EQ(places[i].Row, int(i) - (block + 2)) << i;
-  places.clear();
-  EXPECT_EQ(places.size(), 0u);
+  for (int top = -1; top >= -(block + 2); --top) add(top, true);
+  for (int top = 3 * block + 1; top < 4 * block; ++top) add(top, false);
+  ASSERT_EQ(objects.size(), size_t(5 * block + 2));
+  EXPECT_EQ(&objects[size_t(block + 2)], first);
+  for (size_t i = 0; i < objects.size(); ++i)
+    ASSERT_EQ(objects[i].Top, double(int(i) - (block + 2))) << i;
+  objects.clear();
+  EXPECT_EQ(objects.size(), 0u);
   add(7, true);
   add(8, false);
-  EXPECT_EQ(places[0].Row, 7);
-  EXPECT_EQ(places[1].Row, 8);
+  EXPECT_EQ(objects[0].Top, 7);
+  EXPECT_EQ(objects[1].Top, 8);
 }
 
 TEST(ExportMatrixTest, StylesAreKeptOncePerAppearance) {
@@ -441,11 +444,11 @@ TEST(ExportMatrixTest, ShadowsAndPicturesBecomeCells) {
        },
        [](const TvdxIEMatrix& grid) {
          const TvdxIEMObject& object = *grid.GetObject(0);
-         ASSERT_TRUE(object.Picture);
+         ASSERT_TRUE(object.Picture());
          EXPECT_FALSE(object.HoldsText);
-         EXPECT_EQ(object.Picture->Width(), 17);
-         EXPECT_EQ(object.Picture->Height(), 9);
-         EXPECT_EQ(object.Picture->GetPixel(0, 0), clRed) << "no frame drawn";
+         EXPECT_EQ(object.Picture()->Width(), 17);
+         EXPECT_EQ(object.Picture()->Height(), 9);
+         EXPECT_EQ(object.Picture()->GetPixel(0, 0), clRed) << "no frame drawn";
          EXPECT_EQ(Sides(&object), "LTRB");
        }},
       {"hatched memos, and rotated ones when asked, are drawn",
@@ -459,9 +462,9 @@ TEST(ExportMatrixTest, ShadowsAndPicturesBecomeCells) {
            grid.AddObject(memo);
        },
        [](const TvdxIEMatrix& grid) {
-         EXPECT_TRUE(grid.GetObject(0)->Picture);
-         EXPECT_TRUE(grid.GetObject(1)->Picture);
-         EXPECT_FALSE(grid.GetObject(2)->Picture);
+         EXPECT_TRUE(grid.GetObject(0)->Picture());
+         EXPECT_TRUE(grid.GetObject(1)->Picture());
+         EXPECT_FALSE(grid.GetObject(2)->Picture());
          EXPECT_EQ(Text(grid.GetObject(2)), "plain\r\n");
        }},
       {"the page background is left out unless kept or not printable while those are left out",
@@ -483,8 +486,8 @@ TEST(ExportMatrixTest, ShadowsAndPicturesBecomeCells) {
        [](const TvdxIEMatrix& grid) {
          ASSERT_EQ(grid.ObjectCount(), 2);
          EXPECT_DOUBLE_EQ(grid.GetObject(0)->Top, 20);
-         EXPECT_FALSE(grid.GetObject(0)->Picture) << "drawn only with DrawBackPicture";
-         EXPECT_TRUE(grid.GetObject(1)->Picture);
+         EXPECT_FALSE(grid.GetObject(0)->Picture()) << "drawn only with DrawBackPicture";
+         EXPECT_TRUE(grid.GetObject(1)->Picture());
        }},
       {"a picture covered at its lower right gives its bitmap to the first fragment",
        [](TvdxIEMatrix& grid, TViews& v) {
@@ -493,10 +496,10 @@ TEST(ExportMatrixTest, ShadowsAndPicturesBecomeCells) {
        },
        [](const TvdxIEMatrix& grid) {
          ASSERT_EQ(grid.ObjectCount(), 4);
-         EXPECT_FALSE(grid.GetObject(0)->Picture);
-         ASSERT_TRUE(grid.GetObject(2)->Picture);
-         EXPECT_EQ(grid.GetObject(2)->Picture->Width(), 101);
-         EXPECT_FALSE(grid.GetObject(3)->Picture);
+         EXPECT_FALSE(grid.GetObject(0)->Picture());
+         ASSERT_TRUE(grid.GetObject(2)->Picture());
+         EXPECT_EQ(grid.GetObject(2)->Picture()->Width(), 101);
+         EXPECT_FALSE(grid.GetObject(3)->Picture());
        }},
       {"a metafile picture moves to the first fragment the same way",
        [](TvdxIEMatrix& grid, TViews& v) {
@@ -506,12 +509,12 @@ TEST(ExportMatrixTest, ShadowsAndPicturesBecomeCells) {
        },
        [](const TvdxIEMatrix& grid) {
          ASSERT_EQ(grid.ObjectCount(), 4);
-         EXPECT_FALSE(grid.GetObject(0)->Metafile);
+         EXPECT_FALSE(grid.GetObject(0)->Metafile());
          EXPECT_TRUE(grid.GetObject(0)->HoldsText);
-         ASSERT_TRUE(grid.GetObject(2)->Metafile);
-         EXPECT_EQ(grid.GetObject(2)->Metafile->Width(), 100);
-         EXPECT_EQ(grid.GetObject(2)->Metafile->Height(), 100);
-         EXPECT_FALSE(grid.GetObject(3)->Metafile);
+         ASSERT_TRUE(grid.GetObject(2)->Metafile());
+         EXPECT_EQ(grid.GetObject(2)->Metafile()->Width(), 100);
+         EXPECT_EQ(grid.GetObject(2)->Metafile()->Height(), 100);
+         EXPECT_FALSE(grid.GetObject(3)->Metafile());
          EXPECT_NE(grid.DumpText().find("2 cell 0,0 span 2x1 style 0 metafile 100x100\n"),
                    std::string::npos)
              << grid.DumpText();
@@ -519,9 +522,9 @@ TEST(ExportMatrixTest, ShadowsAndPicturesBecomeCells) {
       {"a metafile file's picture draws its records into the cell's bitmap",
        [](TvdxIEMatrix& grid, TViews& v) { grid.AddObject(&WithLogo(v.Picture(0, 0, 200, 100))); },
        [](const TvdxIEMatrix& grid) {
-         ASSERT_TRUE(grid.GetObject(0)->Picture);
-         EXPECT_EQ(grid.GetObject(0)->Picture->GetPixel(50, 50), clBlue);
-         EXPECT_EQ(grid.GetObject(0)->Picture->GetPixel(150, 80), clRed);
+         ASSERT_TRUE(grid.GetObject(0)->Picture());
+         EXPECT_EQ(grid.GetObject(0)->Picture()->GetPixel(50, 50), clBlue);
+         EXPECT_EQ(grid.GetObject(0)->Picture()->GetPixel(150, 80), clRed);
        }},
       {"and into the cell's recorded metafile",
        [](TvdxIEMatrix& grid, TViews& v) {
@@ -529,8 +532,8 @@ TEST(ExportMatrixTest, ShadowsAndPicturesBecomeCells) {
          grid.AddObject(&WithLogo(v.Picture(0, 0, 200, 100)));
        },
        [](const TvdxIEMatrix& grid) {
-         ASSERT_TRUE(grid.GetObject(0)->Metafile);
-         const TPixelImage image = grid.GetObject(0)->Metafile->ToImage();
+         ASSERT_TRUE(grid.GetObject(0)->Metafile());
+         const TPixelImage image = grid.GetObject(0)->Metafile()->ToImage();
          EXPECT_EQ(image.Row(50)[50] & 0xFFFFFF, 0x0000FFu);
          EXPECT_EQ(image.Row(80)[150] & 0xFFFFFF, 0xFF0000u);
        }},
@@ -548,8 +551,8 @@ TEST(ExportMatrixTest, ShadowsAndPicturesBecomeCells) {
        },
        [](const TvdxIEMatrix& grid) {
          ASSERT_EQ(grid.ObjectCount(), 1);
-         ASSERT_TRUE(grid.GetObject(0)->Metafile);
-         EXPECT_EQ(grid.GetObject(0)->Metafile->Width(), 20);
+         ASSERT_TRUE(grid.GetObject(0)->Metafile());
+         EXPECT_EQ(grid.GetObject(0)->Metafile()->Width(), 20);
          EXPECT_FALSE(grid.GetObject(0)->HoldsText);
        }},
       {"without picture objects a picture is an empty cell",
@@ -558,7 +561,7 @@ TEST(ExportMatrixTest, ShadowsAndPicturesBecomeCells) {
          grid.AddObject(&v.Picture(5, 5, 16, 8));
        },
        [](const TvdxIEMatrix& grid) {
-         EXPECT_FALSE(grid.GetObject(0)->Picture);
+         EXPECT_FALSE(grid.GetObject(0)->Picture());
          EXPECT_TRUE(grid.GetObject(0)->HoldsText);
        }},
   });
@@ -627,23 +630,23 @@ TEST(ExportMatrixTest, AMetafilePictureReplaysToTheBitmapsPixels) {
 
     const TvdxIEMObject& drawn = *bitmapGrid.GetObject(0);
     const TvdxIEMObject& recorded = *metafileGrid.GetObject(0);
-    ASSERT_TRUE(drawn.Picture);
-    EXPECT_FALSE(drawn.Metafile);
-    ASSERT_FALSE(recorded.Picture);
-    ASSERT_TRUE(recorded.Metafile);
+    ASSERT_TRUE(drawn.Picture());
+    EXPECT_FALSE(drawn.Metafile());
+    ASSERT_FALSE(recorded.Picture());
+    ASSERT_TRUE(recorded.Metafile());
     EXPECT_FALSE(recorded.HoldsText);
     EXPECT_DOUBLE_EQ(recorded.Width, drawn.Width);
-    const int width = recorded.Metafile->Width(), height = recorded.Metafile->Height();
-    EXPECT_EQ(width, drawn.Picture->Width() - 1);
-    EXPECT_EQ(height, drawn.Picture->Height() - 1);
+    const int width = recorded.Metafile()->Width(), height = recorded.Metafile()->Height();
+    EXPECT_EQ(width, drawn.Picture()->Width() - 1);
+    EXPECT_EQ(height, drawn.Picture()->Height() - 1);
     TBitmap replay;
     replay.SetPixelFormat(pf24bit);
     replay.SetSize(width, height);
-    recorded.Metafile->Draw(replay.Canvas(), {0, 0, width, height});
+    recorded.Metafile()->Draw(replay.Canvas(), {0, 0, width, height});
     int differing = 0;
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
-        if (replay.GetPixel(x, y) != drawn.Picture->GetPixel(x, y)) ++differing;
+        if (replay.GetPixel(x, y) != drawn.Picture()->GetPixel(x, y)) ++differing;
     EXPECT_EQ(differing, 0);
   }
 }

@@ -92,6 +92,20 @@ bool PdfCollinear(const std::vector<TPoint>& points) {
   return true;
 }
 
+// The second and third fields of an object's cross-reference entry: its offset and generation 0
+// for an object of its own, the number of its object stream and its index there for one packed.
+std::array<uint64_t, 2> PdfXrefFields(const TPdfXrefEntry& entry) {
+  if (entry.Stream) return {uint64_t(entry.Stream), uint64_t(entry.Offset)};
+  return {uint64_t(entry.Offset), 0};
+}
+
+// The fewest big-endian bytes that hold value, at least one.
+int PdfBytesFor(uint64_t value) {
+  int bytes = 1;
+  while (bytes < 8 && value >> (8 * bytes) != 0) ++bytes;
+  return bytes;
+}
+
 // A page draws with a handful of fonts and images: a list beats a set.
 void UsedOnPage(std::vector<int>& used, int number) {
   if (std::find(used.begin(), used.end(), number) == used.end()) used.push_back(number);
@@ -362,14 +376,12 @@ void TRLPDFDocument::WriteObjectStream() {
 void TRLPDFDocument::WriteXrefStream() {
   const int number = NewObjectNumber();
   FObjects[size_t(number) - 1] = {FFile->Position(), 0};
-  uint64_t widest[2] = {0, 0};
+  std::array<uint64_t, 2> widest{};
   for (const TPdfXrefEntry& entry : FObjects) {
-    widest[0] = std::max(widest[0], uint64_t(entry.Stream ? entry.Stream : entry.Offset));
-    if (entry.Stream) widest[1] = std::max(widest[1], uint64_t(entry.Offset));
+    const std::array<uint64_t, 2> fields = PdfXrefFields(entry);
+    for (size_t i = 0; i < 2; ++i) widest[i] = std::max(widest[i], fields[i]);
   }
-  int widths[2] = {1, 1};
-  for (int i = 0; i < 2; ++i)
-    while (widths[i] < 8 && widest[i] >> (8 * widths[i]) != 0) ++widths[i];
+  const std::array<int, 2> widths{PdfBytesFor(widest[0]), PdfBytesFor(widest[1])};
   BeginStreamObject(number);
   FOut->Line("/Type/XRef").Text("/Size ").Int(int64_t(FObjects.size()) + 1).Line();
   FOut->Text("/W [ 1 ").Int(widths[0]).Text(" ").Int(widths[1]).Line(" ]");
@@ -379,10 +391,10 @@ void TRLPDFDocument::WriteXrefStream() {
   out.append(size_t(1 + widths[0] + widths[1]), '\0');
   for (const TPdfXrefEntry& entry : FObjects) {
     out += char(entry.Stream ? 2 : 1);
-    const uint64_t fields[2] = {uint64_t(entry.Stream ? entry.Stream : entry.Offset),
-                                uint64_t(entry.Stream ? entry.Offset : 0)};
-    for (int i = 0; i < 2; ++i)
+    const std::array<uint64_t, 2> fields = PdfXrefFields(entry);
+    for (size_t i = 0; i < 2; ++i)
       for (int byte = widths[i] - 1; byte >= 0; --byte) out += char(fields[i] >> (8 * byte));
+    FOut->MaybeFlush();
   }
   EndDeflatedStream();
   FOut->Line("startxref").Int(FObjects[size_t(number) - 1].Offset).Line().Line("%%EOF");

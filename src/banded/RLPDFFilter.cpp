@@ -394,7 +394,6 @@ void TRLPDFDocument::WriteXrefStream() {
     const std::array<uint64_t, 2> fields = PdfXrefFields(entry);
     for (size_t i = 0; i < 2; ++i)
       for (int byte = widths[i] - 1; byte >= 0; --byte) out += char(fields[i] >> (8 * byte));
-    FOut->MaybeFlush();
   }
   EndDeflatedStream();
   FOut->Line("startxref").Int(FObjects[size_t(number) - 1].Offset).Line().Line("%%EOF");

@@ -1,7 +1,8 @@
 // The PDF filter: number and string syntax, the document's objects found through its own
-// cross-reference table (read here independently of the writer), the content operators of
-// each drawing object, fonts, images, the Info dictionary and the file handling. Every file
-// written is checked by qpdf; pdftotext, pdffonts and pdfinfo read texts, fonts and titles back.
+// cross-reference stream and object streams (read here independently of the writer), the
+// content operators of each drawing object, fonts, images, the Info dictionary and the file
+// handling. Every file written is checked by qpdf; pdftotext, pdffonts and pdfinfo read texts,
+// fonts and titles back.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -39,9 +39,11 @@ namespace {
 constexpr uint8_t PdfPenClear = 6;
 constexpr uint8_t PdfBrushClear = 2;
 constexpr int PdfEllipsePoints = 36;
-// The most dictionaries an object stream holds: a reader looking for one page parses the whole
-// stream that holds it.
+// The most dictionaries an object stream holds, and the bytes after which it takes no more: a
+// reader looking for one page parses the whole stream that holds it, and the page tree's nodes,
+// each listing 64 kids, are four times the size of a page's dictionary.
 constexpr size_t PdfObjectsPerStream = 100;
+constexpr int64_t PdfObjectStreamBytes = 16384;
 // The most kids a node of the page tree lists.
 constexpr size_t PdfPageNodeKids = 64;
 
@@ -157,7 +159,8 @@ void TRLPDFDocument::BeginObject(int number) {
 void TRLPDFDocument::EndObject() {
   FOut->Line(">>");
   FOut = FFile.get();
-  if (FPackedObjects.size() == PdfObjectsPerStream) WriteObjectStream();
+  if (FPackedObjects.size() == PdfObjectsPerStream || FPacked->Position() >= PdfObjectStreamBytes)
+    WriteObjectStream();
 }
 
 void TRLPDFDocument::BeginStreamObject(int number) {
@@ -372,7 +375,9 @@ void TRLPDFDocument::WriteObjectStream() {
 // The cross-reference stream is the file's last object and ends the file as a trailer would.
 // Each entry is a type (0 free, 1 an object of the file, 2 an object in an object stream), an
 // offset or object stream number, and a generation or index, in as few big-endian bytes as the
-// largest value takes.
+// largest value takes. It is not deflated: a reader reads every entry when it opens the file, and
+// inflating them cost a common reader more than the rest of opening a 50,000-page file, for
+// seven bytes a page saved.
 void TRLPDFDocument::WriteXrefStream() {
   const int number = NewObjectNumber();
   FObjects[size_t(number) - 1] = {FFile->Position(), 0};
@@ -386,16 +391,18 @@ void TRLPDFDocument::WriteXrefStream() {
   FOut->Line("/Type/XRef").Text("/Size ").Int(int64_t(FObjects.size()) + 1).Line();
   FOut->Text("/W [ 1 ").Int(widths[0]).Text(" ").Int(widths[1]).Line(" ]");
   FOut->Text("/Root ").Ref(CatalogObject).Line().Text("/Info ").Ref(InfoObject).Line();
-  FOut->BeginDeflate();
+  const size_t row = size_t(1 + widths[0] + widths[1]);
+  FOut->Text("/Length ").Int(int64_t(row * (FObjects.size() + 1))).Line().Line(">>").Line("stream");
   std::string& out = FOut->Buffer();
-  out.append(size_t(1 + widths[0] + widths[1]), '\0');
+  out.append(row, '\0');
   for (const TPdfXrefEntry& entry : FObjects) {
     out += char(entry.Stream ? 2 : 1);
     const std::array<uint64_t, 2> fields = PdfXrefFields(entry);
     for (size_t i = 0; i < 2; ++i)
       for (int byte = widths[i] - 1; byte >= 0; --byte) out += char(fields[i] >> (8 * byte));
+    FOut->MaybeFlush();
   }
-  EndDeflatedStream();
+  FOut->Line("endstream").Line("endobj");
   FOut->Line("startxref").Int(FObjects[size_t(number) - 1].Offset).Line().Line("%%EOF");
 }
 

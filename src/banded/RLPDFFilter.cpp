@@ -1,7 +1,7 @@
 // The PDF filter and the skeleton of its documents: file handling, object numbering, the
-// Info dictionary, catalog, page objects and content streams, page tree, cross-reference
-// table and trailer. Fonts and images have files of their own; syntax lives in the emitter.
-// Coordinates are points with y flipped by the document height, not the page's own.
+// Info dictionary, catalog, page objects and content streams, page tree, object streams and
+// the cross-reference stream. Fonts and images have files of their own; syntax lives in the
+// emitter. Coordinates are points with y flipped by the document height, not the page's own.
 #include "banded/RLPDFFilter.h"
 
 #include <sched.h>
@@ -39,8 +39,11 @@ namespace {
 constexpr uint8_t PdfPenClear = 6;
 constexpr uint8_t PdfBrushClear = 2;
 constexpr int PdfEllipsePoints = 36;
-// The cross-reference table gives every offset ten digits.
-constexpr int64_t PdfMaxOffset = 9999999999;
+// The most dictionaries an object stream holds, and the bytes after which it takes no more: a
+// reader looking for one page parses the whole stream that holds it, and the page tree's nodes,
+// each listing 64 kids, are four times the size of a page's dictionary.
+constexpr size_t PdfObjectsPerStream = 100;
+constexpr int64_t PdfObjectStreamBytes = 16384;
 // The most kids a node of the page tree lists.
 constexpr size_t PdfPageNodeKids = 64;
 
@@ -91,6 +94,20 @@ bool PdfCollinear(const std::vector<TPoint>& points) {
   return true;
 }
 
+// The second and third fields of an object's cross-reference entry: its offset and generation 0
+// for an object of its own, the number of its object stream and its index there for one packed.
+std::array<uint64_t, 2> PdfXrefFields(const TPdfXrefEntry& entry) {
+  if (entry.Stream) return {uint64_t(entry.Stream), uint64_t(entry.Offset)};
+  return {uint64_t(entry.Offset), 0};
+}
+
+// The fewest big-endian bytes that hold value, at least one.
+int PdfBytesFor(uint64_t value) {
+  int bytes = 1;
+  while (bytes < 8 && value >> (8 * bytes) != 0) ++bytes;
+  return bytes;
+}
+
 // A page draws with a handful of fonts and images: a list beats a set.
 void UsedOnPage(std::vector<int>& used, int number) {
   if (std::find(used.begin(), used.end(), number) == used.end()) used.push_back(number);
@@ -113,26 +130,43 @@ TRLPDFDocument::TRLPDFDocument(const std::string& fileName, int width, int heigh
   if (fileName.empty() || fileName.back() == PathDelim)
     RaisePdfCreateError(fileName, fileName.empty() ? ENOENT : EISDIR);
   FStream = std::make_unique<TSafeFileStream>(fileName);
-  FOut = std::make_unique<rlpdf::TRLPDFEmitter>(*FStream);
+  FFile = std::make_unique<rlpdf::TRLPDFEmitter>(*FStream);
+  FOut = FFile.get();
+  FPackedStream = std::make_unique<TStringStream>();
+  FPacked = std::make_unique<rlpdf::TRLPDFEmitter>(*FPackedStream);
 }
 
-// The emitter goes first: it writes into the stream.
-TRLPDFDocument::~TRLPDFDocument() { FOut.reset(); }
+// The emitters go first: they write into the streams.
+TRLPDFDocument::~TRLPDFDocument() {
+  FPacked.reset();
+  FFile.reset();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Objects and streams
 
 int TRLPDFDocument::NewObjectNumber() {
-  FOffsets.push_back(-1);
-  return int(FOffsets.size());
+  FObjects.emplace_back();
+  return int(FObjects.size());
 }
 
 void TRLPDFDocument::BeginObject(int number) {
-  FOffsets[size_t(number) - 1] = FOut->Position();
-  FOut->Int(number).Line(" 0 obj <<");
+  FOut = FPacked.get();
+  FPackedObjects.emplace_back(number, FPacked->Position());
+  FOut->Line("<<");
 }
 
-void TRLPDFDocument::EndObject() { FOut->Line(">> endobj"); }
+void TRLPDFDocument::EndObject() {
+  FOut->Line(">>");
+  FOut = FFile.get();
+  if (FPackedObjects.size() == PdfObjectsPerStream || FPacked->Position() >= PdfObjectStreamBytes)
+    WriteObjectStream();
+}
+
+void TRLPDFDocument::BeginStreamObject(int number) {
+  FObjects[size_t(number) - 1] = {FFile->Position(), 0};
+  FFile->Int(number).Line(" 0 obj <<");
+}
 
 // The stream's length is known once its data is compressed: it closes the dictionary directly,
 // without an object of its own.
@@ -146,8 +180,9 @@ void TRLPDFDocument::EndDeflatedStream() {
 // ---------------------------------------------------------------------------------------------
 // Document structure
 
+// Object and cross-reference streams ask for version 1.5.
 void TRLPDFDocument::Begin(const TRLPDFFilterDocumentInfo& info) {
-  FOut->Line("%PDF-1.2");
+  FOut->Line("%PDF-1.5");
   WriteInfo(info);
   WriteCatalog();
 }
@@ -234,7 +269,7 @@ void TRLPDFDocument::WritePageResources() {
 // Clip rectangles left open by the page are closed, and a reset without a clip is ignored, so
 // that every content stream saves and restores the graphics state in pairs.
 void TRLPDFDocument::WriteContents(TRLGraphicSurface& page, int contents) {
-  BeginObject(contents);
+  BeginStreamObject(contents);
   FOut->BeginDeflate();
   FClipDepth = 0;
   FPendingClips.clear();
@@ -252,9 +287,8 @@ void TRLPDFDocument::WriteContents(TRLGraphicSurface& page, int contents) {
 void TRLPDFDocument::Finish(TRLPDFFilterFontEncoding encoding, bool forceASCII) {
   WriteFonts(encoding, forceASCII);
   WritePages();
-  const int64_t xrefStart = FOut->Position();
-  WriteXrefTable();
-  WriteTrailer(xrefStart);
+  WriteObjectStream();
+  WriteXrefStream();
   FOut->Flush();
   FStream->Commit();
 }
@@ -311,24 +345,65 @@ void TRLPDFDocument::WritePages() {
     }
 }
 
-// Offsets beyond ten digits cannot be written; the file is refused rather than corrupted.
-void TRLPDFDocument::WriteXrefTable() {
-  FOut->Line("xref").Text("0 ").Int(int64_t(FOffsets.size()) + 1).Line();
-  FOut->Line("0000000000 65535 f");
-  std::string entry;
-  for (int64_t offset : FOffsets) {
-    if (offset > PdfMaxOffset) throw EWriteError(rtltext::WriteError);
-    entry.clear();
-    rlpdf::AppendInt(entry, offset);
-    entry.insert(0, 10 - entry.size(), '0');
-    FOut->Text(entry).Line(" 00000 n");
+// The dictionaries gathered so far, numbered by their place in the stream: a line of each
+// object's number and offset comes first, the dictionaries after it.
+void TRLPDFDocument::WriteObjectStream() {
+  if (FPackedObjects.empty()) return;
+  FPacked->Flush();
+  const int number = NewObjectNumber();
+  std::string index;
+  for (size_t i = 0; i < FPackedObjects.size(); ++i) {
+    const auto [object, offset] = FPackedObjects[i];
+    FObjects[size_t(object) - 1] = {int64_t(i), number};
+    rlpdf::AppendInt(index, object);
+    index += ' ';
+    rlpdf::AppendInt(index, offset);
+    index += i + 1 < FPackedObjects.size() ? " " : "\r\n";
   }
+  BeginStreamObject(number);
+  FOut->Line("/Type/ObjStm").Text("/N ").Int(int64_t(FPackedObjects.size())).Line();
+  FOut->Text("/First ").Int(int64_t(index.size())).Line();
+  FOut->BeginDeflate();
+  FOut->Text(index).Text(FPackedStream->DataString());
+  EndDeflatedStream();
+  FPacked.reset();
+  FPackedStream = std::make_unique<TStringStream>();
+  FPacked = std::make_unique<rlpdf::TRLPDFEmitter>(*FPackedStream);
+  FPackedObjects.clear();
 }
 
-void TRLPDFDocument::WriteTrailer(int64_t xrefStart) {
-  FOut->Line("trailer").Line("<<").Text("/Size ").Int(int64_t(FOffsets.size()) + 1).Line();
+// The cross-reference stream is the file's last object and ends the file as a trailer would.
+// Each entry is a type (0 free, 1 an object of the file, 2 an object in an object stream), an
+// offset or object stream number, and a generation or index, in as few big-endian bytes as the
+// largest value takes. It is not deflated: a reader reads every entry when it opens the file, and
+// inflating them cost a common reader more than the rest of opening a 50,000-page file, for
+// seven bytes a page saved.
+void TRLPDFDocument::WriteXrefStream() {
+  const int number = NewObjectNumber();
+  FObjects[size_t(number) - 1] = {FFile->Position(), 0};
+  std::array<uint64_t, 2> widest{};
+  for (const TPdfXrefEntry& entry : FObjects) {
+    const std::array<uint64_t, 2> fields = PdfXrefFields(entry);
+    for (size_t i = 0; i < 2; ++i) widest[i] = std::max(widest[i], fields[i]);
+  }
+  const std::array<int, 2> widths{PdfBytesFor(widest[0]), PdfBytesFor(widest[1])};
+  BeginStreamObject(number);
+  FOut->Line("/Type/XRef").Text("/Size ").Int(int64_t(FObjects.size()) + 1).Line();
+  FOut->Text("/W [ 1 ").Int(widths[0]).Text(" ").Int(widths[1]).Line(" ]");
   FOut->Text("/Root ").Ref(CatalogObject).Line().Text("/Info ").Ref(InfoObject).Line();
-  FOut->Line(">>").Line("startxref").Int(xrefStart).Line().Line("%%EOF");
+  const size_t row = size_t(1 + widths[0] + widths[1]);
+  FOut->Text("/Length ").Int(int64_t(row * (FObjects.size() + 1))).Line().Line(">>").Line("stream");
+  std::string& out = FOut->Buffer();
+  out.append(row, '\0');
+  for (const TPdfXrefEntry& entry : FObjects) {
+    out += char(entry.Stream ? 2 : 1);
+    const std::array<uint64_t, 2> fields = PdfXrefFields(entry);
+    for (size_t i = 0; i < 2; ++i)
+      for (int byte = widths[i] - 1; byte >= 0; --byte) out += char(fields[i] >> (8 * byte));
+    FOut->MaybeFlush();
+  }
+  FOut->Line("endstream").Line("endobj");
+  FOut->Line("startxref").Int(FObjects[size_t(number) - 1].Offset).Line().Line("%%EOF");
 }
 
 // ---------------------------------------------------------------------------------------------

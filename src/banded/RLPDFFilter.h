@@ -1,7 +1,8 @@
-// The save filter that writes a page store as a PDF 1.2 file in one sequential pass, and the
+// The save filter that writes a page store as a PDF 1.5 file in one sequential pass, and the
 // page writer under it, which also takes pages one at a time: content operators for the page
 // objects, standard Type 1 or TrueType fonts described by their metrics (never embedded),
-// images as XObjects written once per document; content streams and images deflated. No
+// images as XObjects written once per document; content streams and images deflated, the
+// dictionaries packed into object streams and found through a cross-reference stream. No
 // outlines, links, security or viewer preferences.
 #pragma once
 
@@ -105,8 +106,8 @@ public:
   void QueuePage(std::shared_ptr<TRLGraphicSurface> page);
   // Set when a page failed half-written: the file can no longer be completed.
   bool Broken() const;
-  // Waits for the queued pages, then writes the fonts, page tree, cross-reference table and
-  // trailer, syncs the file and gives it the name the writer was made with, replacing a file of
+  // Waits for the queued pages, then writes the fonts, page tree and cross-reference stream,
+  // syncs the file and gives it the name the writer was made with, replacing a file of
   // that name. A broken document raises EWriteError.
   void Finish(TRLPDFFilterFontEncoding encoding = feWinAnsiEncoding, bool forceASCII = false);
 
@@ -138,9 +139,8 @@ public:
   // below and writes the header, the Info dictionary and the catalog. Raises EFCreateError when
   // the file cannot be created; nothing is left behind then.
   void BeginDoc() override;
-  // Writes the fonts, page tree, cross-reference table and trailer and gives the
-  // file its name. A document whose page failed is dropped here instead. Does nothing without
-  // a document begun.
+  // Writes the fonts, page tree and cross-reference stream and gives the file its name. A document
+  // whose page failed is dropped here instead. Does nothing without a document begun.
   void EndDoc() override;
   // Pages need no separator in PDF.
   void NewPage() override {}

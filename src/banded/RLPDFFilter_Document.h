@@ -11,6 +11,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "banded/RLPDFFilter.h"
@@ -18,6 +19,7 @@
 #include "platform/graphics/Fonts.h"
 
 class TSafeFileStream;
+class TStringStream;
 class TRLGraphicObject;
 class TRLLineObject;
 class TRLShapeObject;
@@ -55,8 +57,7 @@ struct TPdfImageForm {
 };
 
 // Appends a picture's sample rows to out, calling rowDone after each.
-using TPdfRowWriter =
-    std::function<void(std::string& out, const std::function<void()>& rowDone)>;
+using TPdfRowWriter = std::function<void(std::string& out, const std::function<void()>& rowDone)>;
 
 // The values a content stream has set at its current save level. Operators that would set a value
 // already in force are left out: a slip sets the same black, pen and font hundreds of times. No
@@ -69,6 +70,14 @@ struct TPdfGraphicState {
   const char* Dash = nullptr;
   int Font = 0;
   int FontSize = 0;
+};
+
+// Where a reader finds an object: at an offset of the file, or at a place in an object stream.
+struct TPdfXrefEntry {
+  // The offset in the file, or the object's index in its object stream; -1 while unwritten.
+  int64_t Offset = -1;
+  // The number of the object stream that holds it; 0 for an object of its own in the file.
+  int Stream = 0;
 };
 
 // The face a text is measured with, for one (name, size) pair.
@@ -93,18 +102,21 @@ public:
   void Begin(const TRLPDFFilterDocumentInfo& info);
   // The page's new images, its page object and its content stream.
   void DrawPage(TRLGraphicSurface& page);
-  // Fonts, page tree, cross-reference table and trailer; then the file is synced and
-  // takes its name.
+  // Fonts, page tree, the last object stream and the cross-reference stream; then the file is
+  // synced and takes its name.
   void Finish(TRLPDFFilterFontEncoding encoding, bool forceASCII);
 
   // Set when a page failed half-written: the file can no longer be completed.
   bool Broken = false;
 
 private:
-  // Objects and streams.
+  // Objects and streams. A dictionary object goes into the object stream being gathered
+  // (BeginObject to EndObject); a stream object stands on its own in the file (BeginStreamObject
+  // to EndDeflatedStream).
   int NewObjectNumber();
   void BeginObject(int number);
   void EndObject();
+  void BeginStreamObject(int number);
   // Closes the deflated span begun after the dictionary's other entries: the length and the
   // filter end the dictionary, the data and the stream's end follow.
   void EndDeflatedStream();
@@ -117,8 +129,8 @@ private:
   void WritePageResources();
   void WriteContents(TRLGraphicSurface& page, int contents);
   void WritePages();
-  void WriteXrefTable();
-  void WriteTrailer(int64_t xrefStart);
+  void WriteObjectStream();
+  void WriteXrefStream();
 
   // Page content, one writer per object kind (RLPDFFilter.cpp).
   void WriteObject(const TRLGraphicObject& object);
@@ -177,10 +189,20 @@ private:
                        const TPdfRowWriter& writeRows);
 
   std::unique_ptr<TSafeFileStream> FStream;
-  std::unique_ptr<rlpdf::TRLPDFEmitter> FOut;
+  std::unique_ptr<rlpdf::TRLPDFEmitter> FFile;
+  // The dictionaries of the object stream being gathered, each object's number and its offset
+  // among them; they go into the file as one deflated stream when enough are gathered. A reader
+  // then finds a page's dictionary by a binary entry of the cross-reference stream instead of
+  // parsing a line of text for every object of the file.
+  std::unique_ptr<TStringStream> FPackedStream;
+  std::unique_ptr<rlpdf::TRLPDFEmitter> FPacked;
+  std::vector<std::pair<int, int64_t>> FPackedObjects;
+  // The emitter the object being written goes to: the file's, or the object stream's between
+  // BeginObject and EndObject.
+  rlpdf::TRLPDFEmitter* FOut = nullptr;
   int FWidth = 0;
   int FHeight = 0;
-  std::vector<int64_t> FOffsets;
+  std::vector<TPdfXrefEntry> FObjects;
   std::vector<int> FPageObjects;
   // The page tree's nodes of the runs of pages after the first (WritePages), taken as each run
   // starts, since its pages name them as their parent.

@@ -204,8 +204,8 @@ void TRLPDFDocument::WriteImages(TRLGraphicSurface& page) {
       image.Tag = PlaceImage(image.Data, entry->second, fresh);
       continue;
     }
-    const auto digest = std::make_tuple(TextCRC32(image.Data),
-                                        std::hash<std::string_view>{}(image.Data), image.Data.size());
+    const auto digest = std::make_tuple(
+        TextCRC32(image.Data), std::hash<std::string_view>{}(image.Data), image.Data.size());
     const auto [entry, fresh] = FImageByDigest.try_emplace(digest, 0);
     image.Tag = PlaceImage(image.Data, entry->second, fresh);
   }
@@ -275,7 +275,7 @@ int TRLPDFDocument::WriteImageObject(int width, int height, const TPdfImageForm&
                                      const TPdfRowWriter& writeRows) {
   const int number = NewObjectNumber();
   FImageObjects.push_back(number);
-  BeginObject(number);
+  BeginStreamObject(number);
   FOut->Line("/Type/XObject").Line("/Subtype/Image");
   FOut->Text("/Width ").Int(width).Line().Text("/Height ").Int(height).Line();
   const char* space = form.Gray ? "/DeviceGray" : "/DeviceRGB";

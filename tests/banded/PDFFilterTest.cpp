@@ -1,7 +1,8 @@
 // The PDF filter: number and string syntax, the document's objects found through its own
-// cross-reference table (read here independently of the writer), the content operators of
-// each drawing object, fonts, images, the Info dictionary and the file handling. Every file
-// written is checked by qpdf; pdftotext, pdffonts and pdfinfo read texts, fonts and titles back.
+// cross-reference stream and object streams (read here independently of the writer), the
+// content operators of each drawing object, fonts, images, the Info dictionary and the file
+// handling. Every file written is checked by qpdf; pdftotext, pdffonts and pdfinfo read texts,
+// fonts and titles back.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -100,51 +102,90 @@ std::vector<std::string> TextStarts(const std::string& content) {
   return starts;
 }
 
-// A PDF read through its trailer and cross-reference table, as a viewer would find objects.
+// A PDF read through its cross-reference stream, as a viewer would find objects: a stream at its
+// offset in the file, a dictionary at its place in the object stream that holds it. Every entry
+// is checked against what it points at: an offset must start its object, an object stream must
+// list the object at the entry's index, and the dictionaries of an object stream must follow
+// each other from its first offset to its end.
 class TPdfReader {
 public:
+  // An entry of the cross-reference stream: its type and two fields.
+  struct TEntry {
+    int Type = 0;
+    uint64_t Field2 = 0;
+    uint64_t Field3 = 0;
+  };
+
   explicit TPdfReader(std::string bytes) : Bytes(std::move(bytes)) {
     const size_t startxref = Bytes.rfind("startxref\r\n");
     EXPECT_NE(startxref, std::string::npos);
     if (startxref == std::string::npos) return;
     const size_t xref = std::stoul(Bytes.substr(startxref + 11));
-    EXPECT_EQ(Bytes.compare(xref, 6, "xref\r\n"), 0);
-    const size_t countAt = xref + 8;
-    const int count = std::stoi(Bytes.substr(countAt));
-    size_t entry = Bytes.find("\r\n", countAt) + 2;
-    EXPECT_EQ(Bytes.substr(entry, 20), "0000000000 65535 f\r\n");
-    Offsets.push_back(0);
-    for (int n = 1; n < count; ++n) {
-      entry += 20;
-      EXPECT_EQ(Bytes.substr(entry + 10, 10), " 00000 n\r\n");
-      Offsets.push_back(std::stoul(Bytes.substr(entry, 10)));
-      EXPECT_EQ(Bytes.compare(Offsets[size_t(n)], std::to_string(n).size() + 6,
-                              std::to_string(n) + " 0 obj"),
-                0)
-          << "object " << n;
+    const std::string header = ObjectAt(xref);
+    EXPECT_NE(header.find(" 0 obj <<\r\n/Type/XRef\r\n/Size "), std::string::npos) << header;
+    Size = std::stoi(header.substr(header.find("/Size ") + 6));
+    std::istringstream w(header.substr(header.find("/W [ ") + 5));
+    int widths[3] = {};
+    w >> widths[0] >> widths[1] >> widths[2];
+    EXPECT_EQ(widths[0], 1);
+    const std::string data = StreamData(header);
+    const size_t row = size_t(widths[0] + widths[1] + widths[2]);
+    EXPECT_EQ(data.size(), row * size_t(Size));
+    for (size_t at = 0; at + row <= data.size(); at += row) {
+      TEntry entry;
+      size_t field = at;
+      entry.Type = uint8_t(data[field++]);
+      for (int i = 0; i < widths[1]; ++i) entry.Field2 = entry.Field2 << 8 | uint8_t(data[field++]);
+      for (int i = 0; i < widths[2]; ++i) entry.Field3 = entry.Field3 << 8 | uint8_t(data[field++]);
+      Entries.push_back(entry);
     }
-    const size_t size = Bytes.find("/Size ", entry);
-    Size = size == std::string::npos ? 0 : std::stoi(Bytes.substr(size + 6));
+    EXPECT_EQ(Entries.at(0).Type, 0);
+    EXPECT_EQ(Entries.at(size_t(std::stoi(header))).Field2, xref);
+    for (int n = 1; n < int(Entries.size()); ++n) CheckEntry(n);
   }
 
-  // The object's text from its header line to "endobj" and its line end.
+  // An object's text: from "n 0 obj" to "endobj" and its line end for an object of its own, the
+  // dictionary and its line end for one in an object stream.
   std::string Object(int n) const {
-    const size_t at = Offsets.at(size_t(n));
-    const size_t end = Bytes.find("endobj\r\n", at);
-    return Bytes.substr(at, end + 8 - at);
+    const TEntry& entry = Entries.at(size_t(n));
+    if (entry.Type == 1) return ObjectAt(entry.Field2);
+    EXPECT_EQ(entry.Type, 2) << "object " << n;
+    const std::vector<std::pair<int, std::string>>& packed = Packed(int(entry.Field2));
+    return entry.Field3 < packed.size() ? packed[entry.Field3].second : std::string();
   }
 
   // The bytes of a stream object's data, checked against the length its dictionary gives,
   // inflated when the stream is deflated.
   std::string Stream(int n) const {
-    const std::string object = Object(n);
-    const size_t lengthAt = object.find("/Length ");
-    const size_t start = object.find(">>\r\nstream\r\n") + 12;
-    const size_t end = object.rfind("endstream\r\n");
-    EXPECT_EQ(object.substr(lengthAt, object.find("\r\n", lengthAt) - lengthAt),
-              "/Length " + std::to_string(end - start));
-    const std::string data = object.substr(start, end - start);
-    return object.find("/Filter /FlateDecode\r\n") < start ? Inflate(data) : data;
+    EXPECT_EQ(Entries.at(size_t(n)).Type, 1) << "object " << n;
+    return StreamData(Object(n));
+  }
+
+  // The numbers and dictionaries an object stream holds, in its order. Each dictionary must
+  // start at its offset and end where the next one starts.
+  const std::vector<std::pair<int, std::string>>& Packed(int stream) const {
+    const auto known = FPacked.find(stream);
+    if (known != FPacked.end()) return known->second;
+    std::vector<std::pair<int, std::string>>& objects = FPacked[stream];
+    const std::string header = Object(stream);
+    EXPECT_NE(header.find("/Type/ObjStm\r\n"), std::string::npos) << "object " << stream;
+    const int count = std::stoi(header.substr(header.find("/N ") + 3));
+    const size_t first = std::stoul(header.substr(header.find("/First ") + 7));
+    const std::string data = StreamData(header);
+    std::istringstream index(data.substr(0, first));
+    std::vector<std::pair<int, size_t>> places(static_cast<size_t>(count));
+    for (auto& [number, offset] : places) EXPECT_TRUE(index >> number >> offset);
+    if (!places.empty()) EXPECT_EQ(places[0].second, 0u) << "object stream " << stream;
+    for (size_t i = 0; i < places.size(); ++i) {
+      const size_t start = first + places[i].second;
+      const size_t end = i + 1 < places.size() ? first + places[i + 1].second : data.size();
+      EXPECT_LE(start, end) << "object stream " << stream;
+      const std::string text = data.substr(start, end - std::min(start, end));
+      EXPECT_EQ(text.rfind("<<\r\n", 0), 0u) << text;
+      EXPECT_EQ(text.substr(std::max<size_t>(text.size(), 4) - 4), ">>\r\n") << text;
+      objects.emplace_back(places[i].first, text);
+    }
+    return objects;
   }
 
   // The page objects in page order, found as a reader finds them, through the page tree from
@@ -182,8 +223,46 @@ public:
   }
 
   std::string Bytes;
-  std::vector<size_t> Offsets;
+  std::vector<TEntry> Entries;
   int Size = 0;
+
+private:
+  std::string ObjectAt(size_t offset) const {
+    const size_t end = Bytes.find("endobj\r\n", offset);
+    return Bytes.substr(offset, end == std::string::npos ? end : end + 8 - offset);
+  }
+
+  static std::string StreamData(const std::string& object) {
+    const size_t lengthAt = object.find("/Length ");
+    const size_t start = object.find(">>\r\nstream\r\n") + 12;
+    const size_t end = object.rfind("endstream\r\n");
+    EXPECT_EQ(object.substr(lengthAt, object.find("\r\n", lengthAt) - lengthAt),
+              "/Length " + std::to_string(end - start));
+    const std::string data = object.substr(start, end - start);
+    return object.find("/Filter /FlateDecode\r\n") < start ? Inflate(data) : data;
+  }
+
+  // An object of its own starts at its offset with its number; one in an object stream is
+  // listed there with its number at the entry's index.
+  void CheckEntry(int n) const {
+    const TEntry& entry = Entries[size_t(n)];
+    const std::string number = std::to_string(n);
+    if (entry.Type == 1) {
+      EXPECT_EQ(Bytes.compare(entry.Field2, number.size() + 6, number + " 0 obj"), 0)
+          << "object " << n;
+      EXPECT_EQ(entry.Field3, 0u) << "object " << n;
+      return;
+    }
+    ASSERT_EQ(entry.Type, 2) << "object " << n;
+    ASSERT_LT(entry.Field2, Entries.size()) << "object " << n;
+    ASSERT_EQ(Entries[entry.Field2].Type, 1) << "object " << n;
+    const std::vector<std::pair<int, std::string>>& packed = Packed(int(entry.Field2));
+    ASSERT_LT(entry.Field3, packed.size()) << "object " << n;
+    EXPECT_EQ(packed[entry.Field3].first, n)
+        << "object stream " << entry.Field2 << " at " << entry.Field3;
+  }
+
+  mutable std::map<int, std::vector<std::pair<int, std::string>>> FPacked;
 };
 
 // A store of A4 portrait pages (794 x 1123 pixels), a PDF filter on it and a folder of its own.
@@ -329,42 +408,68 @@ TEST(PDFEmitter, WritesNumbersStringsNamesAndDatesIndependentlyOfTheLocale) {
   EXPECT_EQ(date, "D:09870605040302");
 }
 
-TEST_F(PDFFilter, OnePageWithOneStandardFontIsObjectsOneToSix) {
+// The dictionaries go into one object stream in the order they were written; the content stream,
+// the object stream and the cross-reference stream stand on their own, and the entries give the
+// offsets in the fewest bytes that hold them.
+TEST_F(PDFFilter, OnePageWithOneStandardFontIsObjectsOneToSixInTheirStreams) {
   auto page = NewPage();
   SetText(*page, "Helvetica", 12);
   page->AddText(TRect{8, 23, 108, 123}, 10, 23, "Hello", 1, 1, 5);
   Store->AddSurface(std::move(page));
   const TPdfReader pdf = Write();
 
-  EXPECT_EQ(pdf.Bytes.substr(0, 10), "%PDF-1.2\r\n");
-  ASSERT_EQ(pdf.Offsets.size(), 7u);
-  EXPECT_EQ(pdf.Size, 7);
-  EXPECT_EQ(pdf.Object(1), "1 0 obj <<\r\n/CreationDate(D:20240102030405)\r\n>> endobj\r\n");
-  EXPECT_EQ(pdf.Object(2), "2 0 obj <<\r\n/Type/Catalog\r\n/Pages 3 0 R\r\n>> endobj\r\n");
+  EXPECT_EQ(pdf.Bytes.substr(0, 10), "%PDF-1.5\r\n");
+  ASSERT_EQ(pdf.Size, 9);
+  EXPECT_EQ(pdf.Object(1), "<<\r\n/CreationDate(D:20240102030405)\r\n>>\r\n");
+  EXPECT_EQ(pdf.Object(2), "<<\r\n/Type/Catalog\r\n/Pages 3 0 R\r\n>>\r\n");
   EXPECT_EQ(pdf.Object(3),
-            "3 0 obj <<\r\n/Type/Pages\r\n/Count 1\r\n/MediaBox [ 0 0 595.5 842.25 ]\r\n"
-            "/Kids [ 4 0 R ]\r\n>> endobj\r\n");
+            "<<\r\n/Type/Pages\r\n/Count 1\r\n/MediaBox [ 0 0 595.5 842.25 ]\r\n"
+            "/Kids [ 4 0 R ]\r\n>>\r\n");
   EXPECT_EQ(pdf.Object(4),
-            "4 0 obj <<\r\n/Type/Page\r\n/Parent 3 0 R\r\n/Resources <<\r\n"
-            "/Font <<\r\n/F1 6 0 R\r\n>>\r\n>>\r\n/Contents 5 0 R\r\n>> endobj\r\n");
+            "<<\r\n/Type/Page\r\n/Parent 3 0 R\r\n/Resources <<\r\n"
+            "/Font <<\r\n/F1 6 0 R\r\n>>\r\n>>\r\n/Contents 5 0 R\r\n>>\r\n");
   EXPECT_EQ(pdf.Object(5).rfind("5 0 obj <<\r\n/Length ", 0), 0u);
   // The baseline sits the font's descent (4 pixels at 12 points) above the box's lower edge.
   EXPECT_EQ(pdf.PageContents(0),
             "0 0 0 rg\r\n/F1 12 Tf\r\nBT\r\n7.5 753 Td\r\n(Hello) Tj\r\nET\r\n");
   EXPECT_EQ(pdf.Object(6),
-            "6 0 obj <<\r\n/Type/Font/Subtype/Type1/Name/F1/BaseFont/Helvetica"
-            "/Encoding/WinAnsiEncoding\r\n>> endobj\r\n");
-  const std::string tail = "trailer\r\n<<\r\n/Size 7\r\n/Root 2 0 R\r\n/Info 1 0 R\r\n>>\r\n";
-  EXPECT_NE(pdf.Bytes.find(tail + "startxref\r\n"), std::string::npos);
-  EXPECT_EQ(pdf.Bytes.substr(pdf.Bytes.size() - 7), "%%EOF\r\n");
+            "<<\r\n/Type/Font/Subtype/Type1/Name/F1/BaseFont/Helvetica"
+            "/Encoding/WinAnsiEncoding\r\n>>\r\n");
+  EXPECT_EQ(pdf.Object(7).rfind("7 0 obj <<\r\n/Type/ObjStm\r\n/N 5\r\n/First ", 0), 0u);
+  const std::string xref = pdf.Object(8);
+  EXPECT_EQ(xref.rfind("8 0 obj <<\r\n/Type/XRef\r\n/Size 9\r\n/W [ 1 2 1 ]\r\n/Root 2 0 R\r\n"
+                       "/Info 1 0 R\r\n/Length ",
+                       0),
+            0u);
+  const struct {
+    int Type;
+    uint64_t Field2;
+    uint64_t Field3;
+  } entries[] = {{0, 0, 0},
+                 {2, 7, 0},
+                 {2, 7, 1},
+                 {2, 7, 4},
+                 {2, 7, 2},
+                 {1, pdf.Bytes.find("5 0 obj"), 0},
+                 {2, 7, 3},
+                 {1, pdf.Bytes.find("7 0 obj"), 0},
+                 {1, pdf.Bytes.find("8 0 obj"), 0}};
+  for (size_t n = 0; n < std::size(entries); ++n) {
+    EXPECT_EQ(pdf.Entries.at(n).Type, entries[n].Type) << "object " << n;
+    EXPECT_EQ(pdf.Entries.at(n).Field2, entries[n].Field2) << "object " << n;
+    EXPECT_EQ(pdf.Entries.at(n).Field3, entries[n].Field3) << "object " << n;
+  }
+  const std::string tail = "endstream\r\nendobj\r\nstartxref\r\n" +
+                           std::to_string(pdf.Bytes.find("8 0 obj")) + "\r\n%%EOF\r\n";
+  EXPECT_EQ(pdf.Bytes.substr(pdf.Bytes.size() - std::min(pdf.Bytes.size(), tail.size())), tail);
 }
 
 TEST_F(PDFFilter, EmptyStoreGivesAPageTreeWithoutKids) {
   const TPdfReader pdf = Write();
-  EXPECT_EQ(pdf.Size, 4);
+  EXPECT_EQ(pdf.Size, 6);
   EXPECT_EQ(pdf.Object(3),
-            "3 0 obj <<\r\n/Type/Pages\r\n/Count 0\r\n/MediaBox [ 0 0 595.5 842.25 ]\r\n"
-            "/Kids [ ]\r\n>> endobj\r\n");
+            "<<\r\n/Type/Pages\r\n/Count 0\r\n/MediaBox [ 0 0 595.5 842.25 ]\r\n"
+            "/Kids [ ]\r\n>>\r\n");
 }
 
 // Document height 1123 pixels: y = (1123 - pixels) x 0.75.
@@ -650,9 +755,8 @@ TEST_F(PDFFilter, SharesFontEntriesByNameIgnoringCaseAndByExactStyle) {
                 .find("/Font <<\r\n/F1 6 0 R\r\n/F2 7 0 R\r\n/F3 8 0 R\r\n/F4 9 0 R\r\n"
                       "/F5 10 0 R\r\n>>"),
             std::string::npos);
-  EXPECT_EQ(
-      pdf.Object(7).rfind("7 0 obj <<\r\n/Type/Font/Subtype/Type1/Name/F2/BaseFont/Helvetica/", 0),
-      0u);
+  EXPECT_EQ(pdf.Object(7).rfind("<<\r\n/Type/Font/Subtype/Type1/Name/F2/BaseFont/Helvetica/", 0),
+            0u);
   EXPECT_NE(pdf.Object(8).find("/BaseFont/TimesNewRoman,Italic\r\n"), std::string::npos);
   EXPECT_NE(pdf.Object(8).find("/FontDescriptor 11 0 R\r\n"), std::string::npos);
   EXPECT_NE(pdf.Object(9).find("/FontDescriptor 12 0 R\r\n"), std::string::npos);
@@ -660,7 +764,7 @@ TEST_F(PDFFilter, SharesFontEntriesByNameIgnoringCaseAndByExactStyle) {
             std::string::npos);
   EXPECT_NE(pdf.Object(13).find("/FontName/Arial,BoldItalic,Underline,StrikeOut\r\n"),
             std::string::npos);
-  EXPECT_EQ(pdf.Size, 14);
+  EXPECT_EQ(pdf.Size, 16);
 
   int status = 0;
   const std::string fonts = RunTool("pdffonts '" + Filter->FileName() + "'", status);
@@ -690,7 +794,7 @@ TEST_F(PDFFilter, DescribesTrueTypeFontsByTheirMeasuredWidthsAndMetrics) {
   for (std::string line; std::getline(lines, line);) perLine.push_back(CountOf(line, " "));
   EXPECT_EQ(perLine, (std::vector<size_t>{18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 8}));
   EXPECT_EQ(font.substr(begin, 12), "278 278 355 ");  // blank, "!" and '"'
-  EXPECT_NE(font.find("/FontDescriptor 7 0 R\r\n/Encoding/WinAnsiEncoding\r\n>> endobj"),
+  EXPECT_NE(font.find("/FontDescriptor 7 0 R\r\n/Encoding/WinAnsiEncoding\r\n>>\r\n"),
             std::string::npos);
   const std::string descriptor = pdf.Object(7);
   for (const char* line : {"/FontName/Arial\r\n", "/Flags 32\r\n", "/MissingWidth 0\r\n",
@@ -1189,11 +1293,11 @@ TEST_F(PDFFilter, EscapesTheInfoTextsAndWritesDatesAsPdfDates) {
   Store->AddSurface(NewPage());
   const TPdfReader pdf = Write();
   EXPECT_EQ(pdf.Object(1),
-            "1 0 obj <<\r\n/CreationDate(D:20240102030405)\r\n/Title(Boleto \\(2\xAA via\\)\\))\r\n"
+            "<<\r\n/CreationDate(D:20240102030405)\r\n/Title(Boleto \\(2\xAA via\\)\\))\r\n"
             "/Subject(Cobran\xE7"
             "a)\r\n/Author(Tesouraria)\r\n/Keywords(boleto\\\\banco)\r\n"
             "/Creator(Quelvimo)\r\n/Producer(Quelvimo PDF)\r\n/ModDate(D:20231231235958)\r\n"
-            ">> endobj\r\n");
+            ">>\r\n");
   int status = 0;
   const std::string report = RunTool("pdfinfo '" + Filter->FileName() + "'", status);
   EXPECT_NE(report.find("Boleto (2\xC2\xAA via))"), std::string::npos) << report;
@@ -1244,11 +1348,11 @@ TEST_F(PDFFilter, WritesTheFontEncodingInForceAtTheEnd) {
     const char* Type1;
     const char* TrueTypeEnd;
   };
-  for (const TCase& c : std::vector<TCase>{
-           {feMacRomanEncoding, true,
-            "/Helvetica/FirstChar 0/LastChar 255/Encoding/MacRomanEncoding\r\n",
-            " 0 R\r\n/Encoding/MacRomanEncoding\r\n>> endobj"},
-           {feNoEncoding, false, "/Helvetica\r\n>> endobj", " 0 R\r\n\r\n>> endobj"}}) {
+  for (const TCase& c :
+       std::vector<TCase>{{feMacRomanEncoding, true,
+                           "/Helvetica/FirstChar 0/LastChar 255/Encoding/MacRomanEncoding\r\n",
+                           " 0 R\r\n/Encoding/MacRomanEncoding\r\n>>\r\n"},
+                          {feNoEncoding, false, "/Helvetica\r\n>>\r\n", " 0 R\r\n\r\n>>\r\n"}}) {
     auto page = NewPage();
     SetText(*page, "Helvetica", 9);
     page->AddText(TRect{0, 0, 100, 20}, 0, 0, "x", 1, 1, 5);
@@ -1378,6 +1482,11 @@ TEST_F(PDFFilter, ALongDocumentHasABalancedPageTree) {
   EXPECT_NE(pdf.Object(kids[63]).find("/Parent 3 0 R"), std::string::npos);
   EXPECT_EQ(pdf.Object(kids[64]).find("/Parent 3 0 R"), std::string::npos);
   EXPECT_EQ(CountOf(pdf.Object(3), " 0 R"), 64u + 2u);
+  // A reader looking for one page parses one object stream of at most 100 dictionaries.
+  std::map<uint64_t, size_t> held;
+  for (const TPdfReader::TEntry& entry : pdf.Entries)
+    if (entry.Type == 2) ++held[entry.Field2];
+  for (const auto& [stream, count] : held) EXPECT_LE(count, 100u) << "object stream " << stream;
   for (int n : {1000, 2000, Pages}) {
     EXPECT_NE(pdf.PageContents(n - 1).find("(page " + std::to_string(n) + ") Tj"),
               std::string::npos);

@@ -393,7 +393,7 @@ TEST_F(ReportOutput, SavesWithTheFilterOfTheExtensionElseAsTheStoresDocument) {
   report.SaveReportToFile(Path("x.pdf"));
   // The start-up's standard PDF filter claims the extension.
   EXPECT_EQ(SaveFilterByExtension("x.pdf")->FileName(), Path("x.pdf"));
-  EXPECT_EQ(ReadFileBytes(Path("x.pdf")).substr(0, 8), "%PDF-1.2");
+  EXPECT_EQ(ReadFileBytes(Path("x.pdf")).substr(0, 8), "%PDF-1.5");
   report.SaveReportToFile(Path("x.abc"));
   const std::string document = ReadFileBytes(Path("x.abc"));
   EXPECT_EQ(document.substr(0, 5), std::string("RPF4\x1A", 5));

@@ -195,6 +195,31 @@ TqsOperatorNode::TInPlace TqsOperatorNode::InPlaceOf(TqsExpressionNode& node) {
   return {};
 }
 
+namespace {
+
+// The outcomes of comparing two Integers for which a comparison operator is true, as the node's
+// FIntegerOutcomes has them; 0 for an operator that compares nothing.
+unsigned char IntegerOutcomes(TqsOperatorCode code) {
+  switch (code) {
+    case qopLess:
+      return 1;
+    case qopLessEq:
+      return 1 | 2;
+    case qopEq:
+      return 2;
+    case qopNonEq:
+      return 1 | 4;
+    case qopGreatEq:
+      return 2 | 4;
+    case qopGreat:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
 void TqsOperatorNode::Prepare() {
   FMode = Left && Right && !BooleanOperands && Code != qopIn && Code != qopIs ? TMode::Binary
                                                                               : TMode::General;
@@ -244,7 +269,26 @@ void TqsOperatorNode::Prepare() {
   };
   FElementOperands = (isElement(FLeftInPlace) ? 1 : 0) | (isElement(FRightInPlace) ? 2 : 0);
   if (FElementOperands) FMode = TMode::Elements;
+  FIntegerOutcomes = IntegerOutcomes(Code);
 }
+
+bool TqsOperatorNode::IsTrue() {
+  if (FIntegerOutcomes) {
+    auto value = [this](const TInPlace& operand, unsigned char element) {
+      return FElementOperands & element ? operand.ElementValue() : operand.Value();
+    };
+    // As in GetValue, the left operand only beside a right one that runs nothing.
+    const Variant* right = value(FRightInPlace, 2);
+    const Variant* left = right ? value(FLeftInPlace, 1) : nullptr;
+    if (left && left->Type() == varInteger && right->Type() == varInteger) {
+      const int32_t a = left->AsInteger(), b = right->AsInteger();
+      return FIntegerOutcomes & (a < b ? 1 : a > b ? 4 : 2);
+    }
+  }
+  return ValueIsTrue();
+}
+
+bool TqsOperatorNode::ValueIsTrue() { return GetValue().AsBoolean(); }
 
 Variant TqsOperatorNode::GetValue() {
   // The left operand is read in place only beside a right one that runs nothing, which could

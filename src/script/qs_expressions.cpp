@@ -270,6 +270,7 @@ void TqsOperatorNode::Prepare() {
   FElementOperands = (isElement(FLeftInPlace) ? 1 : 0) | (isElement(FRightInPlace) ? 2 : 0);
   if (FElementOperands) FMode = TMode::Elements;
   FIntegerOutcomes = IntegerOutcomes(Code);
+  FIntegerSign = Code == qopPlus ? 1 : Code == qopMinus ? -1 : 0;
 }
 
 bool TqsOperatorNode::IsTrue() {
@@ -282,7 +283,9 @@ bool TqsOperatorNode::IsTrue() {
     const Variant* left = right ? value(FLeftInPlace, 1) : nullptr;
     if (left && left->Type() == varInteger && right->Type() == varInteger) {
       const int32_t a = left->AsInteger(), b = right->AsInteger();
-      return FIntegerOutcomes & (a < b ? 1 : a > b ? 4 : 2);
+      // The outcome's bit found without a branch: which way a comparison goes in a recursion
+      // or a sort is no pattern a predictor learns.
+      return (FIntegerOutcomes >> (int(a >= b) + int(a > b))) & 1;
     }
   }
   return ValueIsTrue();
@@ -297,7 +300,10 @@ Variant TqsOperatorNode::GetValue() {
   if (FMode == TMode::Binary) {
     const Variant* right = FRightInPlace.Value();
     if (!right) return ComputeBoth();
-    if (const Variant* left = FLeftInPlace.Value()) return FApply(*this, *left, *right);
+    if (const Variant* left = FLeftInPlace.Value()) {
+      if (AddsIntegers(*left, *right)) return IntegerSum(*left, *right);
+      return FApply(*this, *left, *right);
+    }
   }
   return Compute();
 }
@@ -306,7 +312,9 @@ Variant TqsOperatorNode::ComputeBoth() {
   Variant left = Left->GetValue();
   if (Code == qopPlus && left.Type() == varString)
     return AppendToOwn(std::move(left), Right->GetValue());
-  return FApply(*this, left, Right->GetValue());
+  const Variant right = Right->GetValue();
+  if (AddsIntegers(left, right)) return IntegerSum(left, right);
+  return FApply(*this, left, right);
 }
 
 Variant TqsOperatorNode::AppendToOwn(Variant&& left, const Variant& right) const {
@@ -334,6 +342,7 @@ template <bool elements>
     if (!right) return FApply(*this, left, Right->GetValue());
   }
   if (Code == qopPlus && left.Type() == varString) return AppendToOwn(std::move(left), *right);
+  if (AddsIntegers(left, *right)) return IntegerSum(left, *right);
   return FApply(*this, left, *right);
 }
 

@@ -167,6 +167,18 @@ private:
   // For a comparison read in place, which outcomes of comparing two Integers make it true: 1
   // less, 2 equal, 4 greater; 0 for any other operator or way.
   unsigned char FIntegerOutcomes = 0;
+  // For "+" and "-", the sign the right operand is added with when both are Integers, so that
+  // the commonest arithmetic (i + 1, n - 1, a sum of two calls) needs no call to apply it; 0
+  // for any other operator.
+  signed char FIntegerSign = 0;
+  // That sum of two Integers, when the operator has a sign and both are Integers; none
+  // otherwise.
+  bool AddsIntegers(const Variant& left, const Variant& right) const {
+    return FIntegerSign && left.Type() == varInteger && right.Type() == varInteger;
+  }
+  Variant IntegerSum(const Variant& left, const Variant& right) const {
+    return IntegerResult(int64_t(left.AsInteger()) + FIntegerSign * int64_t(right.AsInteger()));
+  }
   Variant (*FApply)(const TqsOperatorNode& node, const Variant& left,
                     const Variant& right) = &ApplyRules;
   TInPlace FLeftInPlace;

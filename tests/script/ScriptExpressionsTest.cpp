@@ -158,12 +158,17 @@ TEST_F(ScriptExpressions, IntegerOperatorsGiveWhatTheVariantRulesGive) {
   for (const auto& [a, b] : pairs) {
     x.SetValue(a);
     y.SetValue(b);
-    for (const Op& op : arithmetic) {
-      std::unique_ptr<TqsExpression> expression = ExprOf(Script, std::string("x ") + op.text + " y");
-      EXPECT_EQ(outcome([&] { return expression->GetValue(); }),
-                outcome([&] { return VarBinaryOp(Variant(a), Variant(b), op.op); }))
-          << a << " " << op.text << " " << b;
-    }
+    // Operands read in place, a right one computed, a left one computed.
+    for (const Op& op : arithmetic)
+      for (const std::string& text : {std::string("x ") + op.text + " y",
+                                      std::string("x ") + op.text + " ( y * 1 )",
+                                      std::string("( x * 1 ) ") + op.text + " y"}) {
+        std::unique_ptr<TqsExpression> expression = ExprOf(Script, text);
+        for (int run = 0; run < 2; ++run)
+          EXPECT_EQ(outcome([&] { return expression->GetValue(); }),
+                    outcome([&] { return VarBinaryOp(Variant(a), Variant(b), op.op); }))
+              << a << " " << text << " " << b;
+      }
     EXPECT_EQ(ExprOf(Script, "x < y")->GetValue(), Variant(a < b));
     EXPECT_EQ(ExprOf(Script, "x >= y")->GetValue(), Variant(a >= b));
     EXPECT_EQ(ExprOf(Script, "x <> y")->GetValue(), Variant(a != b));

@@ -195,30 +195,9 @@ TqsOperatorNode::TInPlace TqsOperatorNode::InPlaceOf(TqsExpressionNode& node) {
   return {};
 }
 
-namespace {
-
-// The outcomes of comparing two Integers for which a comparison operator is true, as the node's
-// FIntegerOutcomes has them; 0 for an operator that compares nothing.
-unsigned char IntegerOutcomes(TqsOperatorCode code) {
-  switch (code) {
-    case qopLess:
-      return 1;
-    case qopLessEq:
-      return 1 | 2;
-    case qopEq:
-      return 2;
-    case qopNonEq:
-      return 1 | 4;
-    case qopGreatEq:
-      return 2 | 4;
-    case qopGreat:
-      return 4;
-    default:
-      return 0;
-  }
-}
-
-}  // namespace
+const TqsOperatorNode::TIntegerWay TqsOperatorNode::IntegerWays[qopIs + 1] = {
+    {},     {4, 0}, {1, 0}, {1 | 2, 0}, {2 | 4, 0}, {1 | 4, 0}, {2, 0},
+    {0, 1}, {0, -1}};
 
 void TqsOperatorNode::Prepare() {
   FMode = Left && Right && !BooleanOperands && Code != qopIn && Code != qopIs ? TMode::Binary
@@ -269,26 +248,41 @@ void TqsOperatorNode::Prepare() {
   };
   FElementOperands = (isElement(FLeftInPlace) ? 1 : 0) | (isElement(FRightInPlace) ? 2 : 0);
   if (FElementOperands) FMode = TMode::Elements;
-  FIntegerOutcomes = IntegerOutcomes(Code);
-  FIntegerSign = Code == qopPlus ? 1 : Code == qopMinus ? -1 : 0;
 }
 
+namespace {
+
+// Whether two Integers compared give an outcome among outcomes (1 less, 2 equal, 4 greater),
+// found without a branch: which way a comparison goes in a recursion or a sort is no pattern a
+// predictor learns.
+inline bool HasOutcome(unsigned outcomes, int32_t a, int32_t b) {
+  return (outcomes >> (int(a >= b) + int(a > b))) & 1;
+}
+
+}  // namespace
+
 bool TqsOperatorNode::IsTrue() {
-  if (FIntegerOutcomes) {
+  // Before the node is prepared, and in the general way, no operand is read in place.
+  if (const unsigned outcomes = IntegerWays[Code].Outcomes) {
     auto value = [this](const TInPlace& operand, unsigned char element) {
       return FElementOperands & element ? operand.ElementValue() : operand.Value();
     };
     // As in GetValue, the left operand only beside a right one that runs nothing.
-    const Variant* right = value(FRightInPlace, 2);
-    const Variant* left = right ? value(FLeftInPlace, 1) : nullptr;
-    if (left && left->Type() == varInteger && right->Type() == varInteger) {
-      const int32_t a = left->AsInteger(), b = right->AsInteger();
-      // The outcome's bit found without a branch: which way a comparison goes in a recursion
-      // or a sort is no pattern a predictor learns.
-      return (FIntegerOutcomes >> (int(a >= b) + int(a > b))) & 1;
+    if (const Variant* right = value(FRightInPlace, 2)) {
+      const Variant* left = value(FLeftInPlace, 1);
+      if (left && left->Type() == varInteger && right->Type() == varInteger)
+        return HasOutcome(outcomes, left->AsInteger(), right->AsInteger());
+      if (!left && !FElementOperands) return ComputedLeftIsTrue(outcomes, *right);
     }
   }
   return ValueIsTrue();
+}
+
+bool TqsOperatorNode::ComputedLeftIsTrue(unsigned outcomes, const Variant& right) {
+  const Variant left = Left->GetValue();
+  if (left.Type() == varInteger && right.Type() == varInteger)
+    return HasOutcome(outcomes, left.AsInteger(), right.AsInteger());
+  return FApply(*this, left, right).AsBoolean();
 }
 
 bool TqsOperatorNode::ValueIsTrue() { return GetValue().AsBoolean(); }

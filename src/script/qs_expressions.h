@@ -141,6 +141,9 @@ private:
   // IsTrue of any other operator or operands, out of line so that a comparison's way has no
   // frame for a Variant.
   [[gnu::noinline]] bool ValueIsTrue();
+  // IsTrue of a comparison whose right operand is read in place and whose left one runs code
+  // (i mod 1000 = 0), as ComputeInPlace reads them.
+  [[gnu::noinline]] bool ComputedLeftIsTrue(unsigned outcomes, const Variant& right);
   // GetValue but for two operands read in place; prepares the node on its first run.
   Variant Compute();
   // A binary operator's operands, each read in place when it can be, array elements too when
@@ -164,20 +167,22 @@ private:
   TMode FMode = TMode::Unknown;
   // Which operands read in place are array elements: 1 the left, 2 the right.
   unsigned char FElementOperands = 0;
-  // For a comparison read in place, which outcomes of comparing two Integers make it true: 1
-  // less, 2 equal, 4 greater; 0 for any other operator or way.
-  unsigned char FIntegerOutcomes = 0;
-  // For "+" and "-", the sign the right operand is added with when both are Integers, so that
-  // the commonest arithmetic (i + 1, n - 1, a sum of two calls) needs no call to apply it; 0
-  // for any other operator.
-  signed char FIntegerSign = 0;
-  // That sum of two Integers, when the operator has a sign and both are Integers; none
-  // otherwise.
+  // What two Integers make of an operator without the call that applies it, by its code: for
+  // a comparison the outcomes it is true for (1 less, 2 equal, 4 greater), for "+" and "-" the
+  // sign the right operand is added with; zeros for any other operator. A table rather than
+  // members, which would make every node bigger.
+  struct TIntegerWay {
+    unsigned char Outcomes;
+    signed char Sign;
+  };
+  static const TIntegerWay IntegerWays[qopIs + 1];
+  // "+" or "-" on two Integers, the commonest arithmetic (i + 1, n - 1, a sum of two calls).
   bool AddsIntegers(const Variant& left, const Variant& right) const {
-    return FIntegerSign && left.Type() == varInteger && right.Type() == varInteger;
+    return IntegerWays[Code].Sign && left.Type() == varInteger && right.Type() == varInteger;
   }
   Variant IntegerSum(const Variant& left, const Variant& right) const {
-    return IntegerResult(int64_t(left.AsInteger()) + FIntegerSign * int64_t(right.AsInteger()));
+    return IntegerResult(int64_t(left.AsInteger()) +
+                         IntegerWays[Code].Sign * int64_t(right.AsInteger()));
   }
   Variant (*FApply)(const TqsOperatorNode& node, const Variant& left,
                     const Variant& right) = &ApplyRules;

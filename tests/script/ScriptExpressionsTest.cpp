@@ -175,9 +175,9 @@ TEST_F(ScriptExpressions, IntegerOperatorsGiveWhatTheVariantRulesGive) {
   }
 }
 
-// A condition decides a comparison of two Integers without the operator's Variant; its first
-// run, which prepares the node, goes the general way, the later ones the direct one. Operands
-// that are not both Integers go by the rules each time.
+// A condition decides a comparison of two Integers without the operator's Variant, also when
+// its left operand is computed; its first run, which prepares the node, goes the general way,
+// the later ones the direct one. Operands that are not both Integers go by the rules each time.
 TEST_F(ScriptExpressions, ConditionsCompareAsTheOperatorsDo) {
   TqsCustomVariable& x = Var("x", "Integer", 0);
   TqsCustomVariable& y = Var("y", "Integer", 0);
@@ -196,7 +196,7 @@ TEST_F(ScriptExpressions, ConditionsCompareAsTheOperatorsDo) {
   };
   const int pairs[][2] = {{1, 2}, {2, 2}, {3, 2}, {INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN}};
   for (const Comparison& c : comparisons)
-    for (const char* operands : {"x %s y", "x %s 2", "x %s z"}) {
+    for (const char* operands : {"x %s y", "x %s 2", "x %s z", "( x * 1 ) %s y", "( x * 1 ) %s z"}) {
       std::string text = operands;
       text.replace(text.find("%s"), 2, c.text);
       std::unique_ptr<TqsExpression> expression = ExprOf(Script, text);

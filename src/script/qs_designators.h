@@ -127,8 +127,14 @@ private:
   // How many arguments a routine's call passes, worked out on its first run (the routine's
   // parameters are all declared by then).
   int FPassed = -1;
+  // The call's one argument expression and the plain parameter it is stored in, told on the
+  // first run so that later ones go straight from one to the other; none for any other call.
+  TqsExpressionNode* FSoleArgument = nullptr;
+  TqsParamItem* FSoleParameter = nullptr;
 
   void ResolveLate();
+  // Works out FPassed and the sole argument's way for a routine's call.
+  void PrepareCall(const TqsDesignatorItem& item, TqsProcVariable& proc);
   // GetValue of every kind but a routine's call; kept out of GetValue so that a call does not
   // pay for the frame the other kinds need.
   [[gnu::noinline]] Variant Read();

@@ -195,6 +195,7 @@ TqsOperatorNode::TInPlace TqsOperatorNode::InPlaceOf(TqsExpressionNode& node) {
   return {};
 }
 
+// In the codes' order: none, the six comparisons, "+" and "-"; the rest zeros.
 const TqsOperatorNode::TIntegerWay TqsOperatorNode::IntegerWays[qopIs + 1] = {
     {},     {4, 0}, {1, 0}, {1 | 2, 0}, {2 | 4, 0}, {1 | 4, 0}, {2, 0},
     {0, 1}, {0, -1}};

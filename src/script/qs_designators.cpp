@@ -235,7 +235,6 @@ void TqsDesignator::Adopt(TqsDesignator& other) {
   FPlainArray = other.FPlainArray;
   FPassed = -1;
   FSoleArgument = nullptr;
-  FSoleParameter = nullptr;
   BaseType = other.BaseType;
   TypeText = other.TypeText;
   ReadOnly = other.ReadOnly;
@@ -426,7 +425,8 @@ Variant TqsDesignator::CallRoutine() {
   const int passed = FPassed;
   if (FSoleArgument) {
     Variant argument = FSoleArgument->GetValue();
-    if (!FSoleParameter->ReadOnly) FSoleParameter->StoredValue = std::move(argument);
+    if (TqsParamItem& param = *proc.Param(0); !param.ReadOnly)
+      param.StoredValue = std::move(argument);
   } else {
     PassArguments(item, proc, passed);
   }
@@ -439,12 +439,9 @@ Variant TqsDesignator::CallRoutine() {
 void TqsDesignator::PrepareCall(const TqsDesignatorItem& item, TqsProcVariable& proc) {
   FPassed = PassedCount(item, proc);
   FSoleArgument = nullptr;
-  FSoleParameter = nullptr;
-  if (FPassed != 1 || proc.TakesSourceText) return;
-  TqsParamItem& param = *proc.Param(0);
-  if (typeid(param) != typeid(TqsParamItem)) return;
+  if (FPassed != 1 || proc.TakesSourceText || typeid(*proc.Param(0)) != typeid(TqsParamItem))
+    return;
   FSoleArgument = item.Argument(0)->Root();
-  FSoleParameter = &param;
 }
 
 // The walk of another entry named alone: a member has nothing before it.

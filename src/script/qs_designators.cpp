@@ -234,6 +234,7 @@ void TqsDesignator::Adopt(TqsDesignator& other) {
   FArrayHelper = other.FArrayHelper;
   FPlainArray = other.FPlainArray;
   FPassed = -1;
+  FSoleArgument = nullptr;
   BaseType = other.BaseType;
   TypeText = other.TypeText;
   ReadOnly = other.ReadOnly;
@@ -420,13 +421,27 @@ Variant TqsDesignator::CallRoutine() {
   const TqsDesignatorItem& item = *Element(0);
   TqsProcVariable& proc = *item.Proc;
   SavedLocals saved(&proc);
-  if (FPassed < 0) FPassed = PassedCount(item, proc);
+  if (FPassed < 0) PrepareCall(item, proc);
   const int passed = FPassed;
-  PassArguments(item, proc, passed);
+  if (FSoleArgument) {
+    Variant argument = FSoleArgument->GetValue();
+    if (TqsParamItem& param = *proc.Param(0); !param.ReadOnly)
+      param.StoredValue = std::move(argument);
+  } else {
+    PassArguments(item, proc, passed);
+  }
   proc.WantsResult = WantsResult;
   Variant value = proc.Run();
   if (proc.HasVarParams) ReturnArguments(item, proc, passed, saved);
   return value;
+}
+
+void TqsDesignator::PrepareCall(const TqsDesignatorItem& item, TqsProcVariable& proc) {
+  FPassed = PassedCount(item, proc);
+  FSoleArgument = nullptr;
+  if (FPassed != 1 || proc.TakesSourceText || typeid(*proc.Param(0)) != typeid(TqsParamItem))
+    return;
+  FSoleArgument = item.Argument(0)->Root();
 }
 
 // The walk of another entry named alone: a member has nothing before it.

@@ -120,15 +120,21 @@ private:
   // The element accessor of an array variable's fast path when it is a member helper, told
   // once: it learns the variable before each use.
   TqsCustomHelper* FArrayHelper = nullptr;
-  // That accessor is the plain array helper, given one to three indices it takes.
-  bool FPlainArray = false;
   // The element when that accessor takes one index (a[i], a[i + 1]).
   std::unique_ptr<TqsArrayElement> FElement;
   // How many arguments a routine's call passes, worked out on its first run (the routine's
   // parameters are all declared by then).
   int FPassed = -1;
+  // The array accessor is the plain array helper, given one to three indices it takes (kept
+  // beside FPassed, in the room an Integer leaves).
+  bool FPlainArray = false;
+  // The call's one argument expression when it goes to a plain parameter, told on the first
+  // run so that later ones go straight from it to the parameter; none for any other call.
+  TqsExpressionNode* FSoleArgument = nullptr;
 
   void ResolveLate();
+  // Works out FPassed and the sole argument's way for a routine's call.
+  void PrepareCall(const TqsDesignatorItem& item, TqsProcVariable& proc);
   // GetValue of every kind but a routine's call; kept out of GetValue so that a call does not
   // pay for the frame the other kinds need.
   [[gnu::noinline]] Variant Read();

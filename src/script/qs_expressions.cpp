@@ -195,6 +195,11 @@ TqsOperatorNode::TInPlace TqsOperatorNode::InPlaceOf(TqsExpressionNode& node) {
   return {};
 }
 
+// In the codes' order: none, the six comparisons, "+" and "-"; the rest zeros.
+const TqsOperatorNode::TIntegerWay TqsOperatorNode::IntegerWays[qopIs + 1] = {
+    {},     {4, 0}, {1, 0}, {1 | 2, 0}, {2 | 4, 0}, {1 | 4, 0}, {2, 0},
+    {0, 1}, {0, -1}};
+
 void TqsOperatorNode::Prepare() {
   FMode = Left && Right && !BooleanOperands && Code != qopIn && Code != qopIs ? TMode::Binary
                                                                               : TMode::General;
@@ -246,6 +251,43 @@ void TqsOperatorNode::Prepare() {
   if (FElementOperands) FMode = TMode::Elements;
 }
 
+namespace {
+
+// Whether two Integers compared give an outcome among outcomes (1 less, 2 equal, 4 greater),
+// found without a branch: which way a comparison goes in a recursion or a sort is no pattern a
+// predictor learns.
+inline bool HasOutcome(unsigned outcomes, int32_t a, int32_t b) {
+  return (outcomes >> (int(a >= b) + int(a > b))) & 1;
+}
+
+}  // namespace
+
+bool TqsOperatorNode::IsTrue() {
+  // Before the node is prepared, and in the general way, no operand is read in place.
+  if (const unsigned outcomes = IntegerWays[Code].Outcomes) {
+    auto value = [this](const TInPlace& operand, unsigned char element) {
+      return FElementOperands & element ? operand.ElementValue() : operand.Value();
+    };
+    // As in GetValue, the left operand only beside a right one that runs nothing.
+    if (const Variant* right = value(FRightInPlace, 2)) {
+      const Variant* left = value(FLeftInPlace, 1);
+      if (left && left->Type() == varInteger && right->Type() == varInteger)
+        return HasOutcome(outcomes, left->AsInteger(), right->AsInteger());
+      if (!left && !FElementOperands) return ComputedLeftIsTrue(outcomes, *right);
+    }
+  }
+  return ValueIsTrue();
+}
+
+bool TqsOperatorNode::ComputedLeftIsTrue(unsigned outcomes, const Variant& right) {
+  const Variant left = Left->GetValue();
+  if (left.Type() == varInteger && right.Type() == varInteger)
+    return HasOutcome(outcomes, left.AsInteger(), right.AsInteger());
+  return FApply(*this, left, right).AsBoolean();
+}
+
+bool TqsOperatorNode::ValueIsTrue() { return GetValue().AsBoolean(); }
+
 Variant TqsOperatorNode::GetValue() {
   // The left operand is read in place only beside a right one that runs nothing, which could
   // change it before it is used. Both in place, the usual case of a variable and a constant,
@@ -253,7 +295,10 @@ Variant TqsOperatorNode::GetValue() {
   if (FMode == TMode::Binary) {
     const Variant* right = FRightInPlace.Value();
     if (!right) return ComputeBoth();
-    if (const Variant* left = FLeftInPlace.Value()) return FApply(*this, *left, *right);
+    if (const Variant* left = FLeftInPlace.Value()) {
+      if (AddsIntegers(*left, *right)) return IntegerSum(*left, *right);
+      return FApply(*this, *left, *right);
+    }
   }
   return Compute();
 }
@@ -262,7 +307,9 @@ Variant TqsOperatorNode::ComputeBoth() {
   Variant left = Left->GetValue();
   if (Code == qopPlus && left.Type() == varString)
     return AppendToOwn(std::move(left), Right->GetValue());
-  return FApply(*this, left, Right->GetValue());
+  const Variant right = Right->GetValue();
+  if (AddsIntegers(left, right)) return IntegerSum(left, right);
+  return FApply(*this, left, right);
 }
 
 Variant TqsOperatorNode::AppendToOwn(Variant&& left, const Variant& right) const {
@@ -290,6 +337,7 @@ template <bool elements>
     if (!right) return FApply(*this, left, Right->GetValue());
   }
   if (Code == qopPlus && left.Type() == varString) return AppendToOwn(std::move(left), *right);
+  if (AddsIntegers(left, *right)) return IntegerSum(left, *right);
   return FApply(*this, left, *right);
 }
 

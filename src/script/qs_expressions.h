@@ -61,6 +61,8 @@ public:
   explicit TqsExpressionNode(TqsVarType type) : TqsCustomVariable("", "", type) {}
   ~TqsExpressionNode() override;
   virtual int Priority() const = 0;
+  // The value as a statement's condition: what AsBoolean makes of GetValue.
+  virtual bool IsTrue() { return GetValue().AsBoolean(); }
 
   std::unique_ptr<TqsExpressionNode> Left;
   std::unique_ptr<TqsExpressionNode> Right;
@@ -107,6 +109,10 @@ public:
   TqsOperatorNode(TqsOperatorCode code, bool concatenates);
   int Priority() const override;
   Variant GetValue() override;
+  // A comparison of two Integers read in place is decided without a Variant for its outcome
+  // and without the call that applies the operator, the one indirect call a condition would
+  // share with the operators in the branches it chooses between.
+  bool IsTrue() override;
 
   TqsOperatorCode Code;
   // "STRCAT": joins texts when the left value is a string.
@@ -132,6 +138,12 @@ private:
   // pay for.
   enum class TMode : unsigned char { Unknown, Binary, Elements, General };
   void Prepare();
+  // IsTrue of any other operator or operands, out of line so that a comparison's way has no
+  // frame for a Variant.
+  [[gnu::noinline]] bool ValueIsTrue();
+  // IsTrue of a comparison whose right operand is read in place and whose left one runs code
+  // (i mod 1000 = 0), as ComputeInPlace reads them.
+  [[gnu::noinline]] bool ComputedLeftIsTrue(unsigned outcomes, const Variant& right);
   // GetValue but for two operands read in place; prepares the node on its first run.
   Variant Compute();
   // A binary operator's operands, each read in place when it can be, array elements too when
@@ -155,6 +167,23 @@ private:
   TMode FMode = TMode::Unknown;
   // Which operands read in place are array elements: 1 the left, 2 the right.
   unsigned char FElementOperands = 0;
+  // What two Integers make of an operator without the call that applies it, by its code: for
+  // a comparison the outcomes it is true for (1 less, 2 equal, 4 greater), for "+" and "-" the
+  // sign the right operand is added with; zeros for any other operator. A table rather than
+  // members, which would make every node bigger.
+  struct TIntegerWay {
+    unsigned char Outcomes;
+    signed char Sign;
+  };
+  static const TIntegerWay IntegerWays[qopIs + 1];
+  // "+" or "-" on two Integers, the commonest arithmetic (i + 1, n - 1, a sum of two calls).
+  bool AddsIntegers(const Variant& left, const Variant& right) const {
+    return IntegerWays[Code].Sign && left.Type() == varInteger && right.Type() == varInteger;
+  }
+  Variant IntegerSum(const Variant& left, const Variant& right) const {
+    return IntegerResult(int64_t(left.AsInteger()) +
+                         IntegerWays[Code].Sign * int64_t(right.AsInteger()));
+  }
   Variant (*FApply)(const TqsOperatorNode& node, const Variant& left,
                     const Variant& right) = &ApplyRules;
   TInPlace FLeftInPlace;

@@ -268,7 +268,7 @@ void TqsIfStmt::Execute() {
   for (TqsIfStmt* branch = this;;) {
     branch->NotifyRunLine();
     if (Script.StopRequested) return;
-    if (branch->Condition->Root()->GetValue().AsBoolean()) return branch->ExecuteBody();
+    if (branch->Condition->Root()->IsTrue()) return branch->ExecuteBody();
     if (!branch->FElseIfFound) {
       branch->FElseIf = branch->ElseIf();
       branch->FElseIfFound = true;
@@ -324,7 +324,7 @@ void TqsRepeatStmt::Execute() {
   for (;;) {
     TqsStatement::Execute();
     if (LeaveLoop(Script)) break;
-    if (Condition->Root()->GetValue().AsBoolean() != Inverse) break;
+    if (Condition->Root()->IsTrue() != Inverse) break;
   }
   Script.BreakRequested = false;
 }
@@ -339,7 +339,7 @@ TqsWhileStmt::~TqsWhileStmt() = default;
 void TqsWhileStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
-  while (Condition->Root()->GetValue().AsBoolean()) {
+  while (Condition->Root()->IsTrue()) {
     TqsStatement::Execute();
     if (LeaveLoop(Script)) break;
   }
@@ -415,7 +415,7 @@ void TqsCppForStmt::Execute() {
   if (Script.StopRequested) return;
   InitList.Execute();
   if (Script.StopRequested) return;
-  while (!Condition || Condition->Root()->GetValue().AsBoolean()) {
+  while (!Condition || Condition->Root()->IsTrue()) {
     TqsStatement::Execute();
     if (LeaveLoop(Script)) break;
     IncrementList.Execute();

@@ -158,16 +158,57 @@ TEST_F(ScriptExpressions, IntegerOperatorsGiveWhatTheVariantRulesGive) {
   for (const auto& [a, b] : pairs) {
     x.SetValue(a);
     y.SetValue(b);
-    for (const Op& op : arithmetic) {
-      std::unique_ptr<TqsExpression> expression = ExprOf(Script, std::string("x ") + op.text + " y");
-      EXPECT_EQ(outcome([&] { return expression->GetValue(); }),
-                outcome([&] { return VarBinaryOp(Variant(a), Variant(b), op.op); }))
-          << a << " " << op.text << " " << b;
-    }
+    // Operands read in place, a right one computed, a left one computed.
+    for (const Op& op : arithmetic)
+      for (const std::string& text : {std::string("x ") + op.text + " y",
+                                      std::string("x ") + op.text + " ( y * 1 )",
+                                      std::string("( x * 1 ) ") + op.text + " y"}) {
+        std::unique_ptr<TqsExpression> expression = ExprOf(Script, text);
+        for (int run = 0; run < 2; ++run)
+          EXPECT_EQ(outcome([&] { return expression->GetValue(); }),
+                    outcome([&] { return VarBinaryOp(Variant(a), Variant(b), op.op); }))
+              << a << " " << text << " " << b;
+      }
     EXPECT_EQ(ExprOf(Script, "x < y")->GetValue(), Variant(a < b));
     EXPECT_EQ(ExprOf(Script, "x >= y")->GetValue(), Variant(a >= b));
     EXPECT_EQ(ExprOf(Script, "x <> y")->GetValue(), Variant(a != b));
   }
+}
+
+// A condition decides a comparison of two Integers without the operator's Variant, also when
+// its left operand is computed; its first run, which prepares the node, goes the general way,
+// the later ones the direct one. Operands that are not both Integers go by the rules each time.
+TEST_F(ScriptExpressions, ConditionsCompareAsTheOperatorsDo) {
+  TqsCustomVariable& x = Var("x", "Integer", 0);
+  TqsCustomVariable& y = Var("y", "Integer", 0);
+  TqsCustomVariable& z = Var("z", "Variant", 0.0);
+  struct Comparison {
+    const char* text;
+    bool (*holds)(int64_t, int64_t);
+  };
+  const Comparison comparisons[] = {
+      {"<", [](int64_t a, int64_t b) { return a < b; }},
+      {"<=", [](int64_t a, int64_t b) { return a <= b; }},
+      {"=", [](int64_t a, int64_t b) { return a == b; }},
+      {"<>", [](int64_t a, int64_t b) { return a != b; }},
+      {">=", [](int64_t a, int64_t b) { return a >= b; }},
+      {">", [](int64_t a, int64_t b) { return a > b; }},
+  };
+  const int pairs[][2] = {{1, 2}, {2, 2}, {3, 2}, {INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN}};
+  for (const Comparison& c : comparisons)
+    for (const char* operands : {"x %s y", "x %s 2", "x %s z", "( x * 1 ) %s y", "( x * 1 ) %s z"}) {
+      std::string text = operands;
+      text.replace(text.find("%s"), 2, c.text);
+      std::unique_ptr<TqsExpression> expression = ExprOf(Script, text);
+      for (const auto& [a, b] : pairs) {
+        x.SetValue(a);
+        y.SetValue(b);
+        z.SetValue(double(b));
+        const bool expected = c.holds(a, text.back() == '2' ? 2 : b);
+        EXPECT_EQ(expression->Root()->IsTrue(), expected) << a << " " << text << " " << b;
+        EXPECT_EQ(expression->Root()->IsTrue(), expected) << a << " " << text << " " << b;
+      }
+    }
 }
 
 TEST_F(ScriptExpressions, IncompatibleOperandsAreReportedAtTheirOperator) {

@@ -130,12 +130,7 @@ void* TRLGraphicObject::operator new(size_t size) {
   const size_t sizeClass = SizeClass(size);
   if (sizeClass >= TFreeBlocks::Sizes) return ::operator new(size);
   void* block = FreeBlocks.Head[sizeClass];
-  if (!block) {
-    // The holder is made with the thread's first block, so that the thread's end empties the
-    // lists.
-    if (!FreeBlocks.Ended) (void)&FreeBlocksHolder;
-    return ::operator new((sizeClass + 1) * TFreeBlocks::Step);
-  }
+  if (!block) return ::operator new((sizeClass + 1) * TFreeBlocks::Step);
   ASAN_UNPOISON_MEMORY_REGION(block, (sizeClass + 1) * TFreeBlocks::Step);
   FreeBlocks.Head[sizeClass] = NextBlock(block);
   --FreeBlocks.Count[sizeClass];
@@ -147,6 +142,9 @@ void TRLGraphicObject::operator delete(void* block, size_t size) {
   if (sizeClass >= TFreeBlocks::Sizes || FreeBlocks.Ended ||
       FreeBlocks.Count[sizeClass] >= TFreeBlocks::MaxFreeBlocks)
     return ::operator delete(block);
+  // The holder is made with the first block a thread keeps (a thread may free objects that
+  // others made), so that the thread's end empties its lists.
+  if (!FreeBlocks.Head[sizeClass]) (void)&FreeBlocksHolder;
   NextBlock(block) = FreeBlocks.Head[sizeClass];
   FreeBlocks.Head[sizeClass] = block;
   ++FreeBlocks.Count[sizeClass];

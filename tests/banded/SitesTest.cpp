@@ -89,27 +89,27 @@ TEST(BandedSite, AnchoredChildrenFollowASizeChangeOnce) {
 }
 
 // A site whose children all keep their own places learns that once and then skips their
-// layout; a child that gains an Align there, by being given one or by coming from another site
-// aligned, is placed at once, and the others stay where they are.
+// layout; a child that gains an Align there, by being given one or by being put there aligned,
+// is placed at once, and the others stay where they are.
 TEST(BandedSite, AChildThatGainsAnAlignIsPlacedAtOnce) {
-  for (bool movedIn : {false, true}) {
-    TRLCustomSite other(nullptr);
-    other.SetBounds(0, 0, 100, 100);
+  for (bool putThereAligned : {false, true}) {
     TRLCustomSite site(nullptr);
     site.SetBounds(0, 0, 200, 100);
     TRLCustomSite* still = NewChildSite(site, faNone, 30, 20);
     still->SetBounds(50, 40, 30, 20);
     auto* child = new TRLCustomSite(&site);
     child->SetBounds(5, 60, 40, 10);
-    child->SetParent(movedIn ? &other : &site);
-    if (movedIn) child->SetAlign(faBottom);
+    if (putThereAligned)
+      child->SetAlign(faBottom);
+    else
+      child->SetParent(&site);
     site.RealignControls();
-    if (movedIn)
+    if (putThereAligned)
       child->SetParent(&site);
     else
       child->SetAlign(faBottom);
-    EXPECT_EQ(child->BoundsRect(), Rect(0, 90, 200, 100)) << movedIn;
-    EXPECT_EQ(still->BoundsRect(), Rect(50, 40, 80, 60)) << movedIn;
+    EXPECT_EQ(child->BoundsRect(), Rect(0, 90, 200, 100)) << putThereAligned;
+    EXPECT_EQ(still->BoundsRect(), Rect(50, 40, 80, 60)) << putThereAligned;
   }
 }
 

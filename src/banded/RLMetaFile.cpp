@@ -441,6 +441,8 @@ void TRLGraphicSurface::TakeObjects(TRLGraphicSurface& source, const TRect* part
       if (objects[i]) objects[kept++] = std::move(objects[i]);
     objects.resize(kept);
   };
+  // The texts of one control share their font: its number here is looked up once for a run.
+  int32_t sourceFont = -1, targetFont = -1;
   size_t i = 0;
   try {
     for (; i < objects.size(); ++i) {
@@ -453,7 +455,11 @@ void TRLGraphicSurface::TakeObjects(TRLGraphicSurface& source, const TRect* part
       object.Offset(dx, dy);
       if (object.Kind() == gkText) {
         auto& text = static_cast<TRLTextObject&>(object);
-        text.Font.NameId = FontNameId(text.FontName());
+        if (text.Font.NameId != sourceFont || sourceFont < 0) {
+          sourceFont = text.Font.NameId;
+          targetFont = FontNameId(text.FontName());
+        }
+        text.Font.NameId = targetFont;
       }
       object.FSurface = this;
       object.Tag = 0;

@@ -126,6 +126,11 @@ public:
   // and font sizes scale with them. Raises EOverflow when a result leaves the integer range.
   virtual void Inflate(double scaleX, double scaleY);
 
+  // Objects come from a pool of their thread: a page makes hundreds and frees them together
+  // once written, which the general allocator pays for at every page.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size);
+
   TRect BoundsRect;
   int32_t GroupId;
   int32_t GeneratorId = 0;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdint>
+#include <sanitizer/asan_interface.h>
 
 #include "banded/RLMetaFile_Stream.h"
 #include "banded/RLUtils.h"
@@ -82,6 +84,72 @@ TRLMetaBrush ToMetaBrush(const TBrush& brush) {
 }
 
 int32_t NewGroupId() { return ++rlmeta_detail::GroupCounter; }
+
+namespace {
+
+// Freed objects of one thread, a list per size in steps of 16 bytes, each list holding at most
+// MaxFreeBlocks: enough for the pages a thread has in hand, not a hoard. An object freed on
+// another thread than its own joins that thread's lists; any block may serve any thread.
+// The lists outlive the thread's other objects (the holder below empties them when the thread
+// ends, after which blocks go straight back to the allocator). Free blocks are poisoned for the
+// address sanitizer, so a use after free is still caught.
+struct TFreeBlocks {
+  static constexpr size_t Step = 16;
+  static constexpr size_t Sizes = 16;
+  static constexpr size_t MaxFreeBlocks = 4096;
+  void* Head[Sizes];
+  uint32_t Count[Sizes];
+  bool Ended;
+};
+
+constinit thread_local TFreeBlocks FreeBlocks{};
+
+void*& NextBlock(void* block) { return *static_cast<void**>(block); }
+
+struct TFreeBlocksHolder {
+  ~TFreeBlocksHolder() {
+    for (size_t i = 0; i < TFreeBlocks::Sizes; ++i)
+      while (void* block = FreeBlocks.Head[i]) {
+        ASAN_UNPOISON_MEMORY_REGION(block, (i + 1) * TFreeBlocks::Step);
+        FreeBlocks.Head[i] = NextBlock(block);
+        ::operator delete(block);
+      }
+    FreeBlocks.Ended = true;
+  }
+};
+
+thread_local TFreeBlocksHolder FreeBlocksHolder;
+
+size_t SizeClass(size_t size) { return (size - 1) / TFreeBlocks::Step; }
+
+}  // namespace
+
+// Blocks of a size class are all of its full size, wherever they were made, since any of them
+// may serve any object of the class later.
+void* TRLGraphicObject::operator new(size_t size) {
+  const size_t sizeClass = SizeClass(size);
+  if (sizeClass >= TFreeBlocks::Sizes) return ::operator new(size);
+  void* block = FreeBlocks.Head[sizeClass];
+  if (!block) return ::operator new((sizeClass + 1) * TFreeBlocks::Step);
+  ASAN_UNPOISON_MEMORY_REGION(block, (sizeClass + 1) * TFreeBlocks::Step);
+  FreeBlocks.Head[sizeClass] = NextBlock(block);
+  --FreeBlocks.Count[sizeClass];
+  return block;
+}
+
+void TRLGraphicObject::operator delete(void* block, size_t size) {
+  const size_t sizeClass = SizeClass(size);
+  if (sizeClass >= TFreeBlocks::Sizes || FreeBlocks.Ended ||
+      FreeBlocks.Count[sizeClass] >= TFreeBlocks::MaxFreeBlocks)
+    return ::operator delete(block);
+  // The holder is made with the first block a thread keeps (a thread may free objects that
+  // others made), so that the thread's end empties its lists.
+  if (!FreeBlocks.Head[sizeClass]) (void)&FreeBlocksHolder;
+  NextBlock(block) = FreeBlocks.Head[sizeClass];
+  FreeBlocks.Head[sizeClass] = block;
+  ++FreeBlocks.Count[sizeClass];
+  ASAN_POISON_MEMORY_REGION(block, (sizeClass + 1) * TFreeBlocks::Step);
+}
 
 TRLGraphicObject::TRLGraphicObject(TRLGraphicSurface& surface)
     : GroupId(rlmeta_detail::GroupCounter.load()), FSurface(&surface) {}

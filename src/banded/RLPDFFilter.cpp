@@ -747,29 +747,35 @@ public:
       std::lock_guard<std::mutex> lock(FLock);
       FStopping = true;
     }
-    FChanged.notify_all();
+    FPageQueued.notify_one();
     FThread.join();
   }
   TPageQueue(const TPageQueue&) = delete;
   TPageQueue& operator=(const TPageQueue&) = delete;
 
   // Waits for room; raises the error of a page that failed instead of queuing. A broken
-  // document takes no more pages.
+  // document takes no more pages. An idle writer is woken once a second page waits, so that
+  // each wake-up serves more than one page.
   void Push(std::shared_ptr<TRLGraphicSurface> page) {
     std::vector<std::shared_ptr<TRLGraphicSurface>> written;
-    std::unique_lock<std::mutex> lock(FLock);
-    FChanged.wait(lock, [this] { return FPages.size() < MaxQueued || FError; });
-    written.swap(FWritten);
-    RaiseError();
-    if (FDocument.Broken) return;
-    FPages.push_back(std::move(page));
-    FChanged.notify_all();
+    bool wake = false;
+    {
+      std::unique_lock<std::mutex> lock(FLock);
+      AwaitWriter(lock, [this] { return FPages.size() < MaxQueued || FError; });
+      written.swap(FWritten);
+      RaiseError();
+      if (FDocument.Broken) return;
+      FPages.push_back(std::move(page));
+      wake = FWriterIdle && FPages.size() >= WakeAt;
+    }
+    if (wake) FPageQueued.notify_one();
   }
   // Waits until every queued page is written; raises the error of one that failed.
   void Wait() {
     std::vector<std::shared_ptr<TRLGraphicSurface>> written;
     std::unique_lock<std::mutex> lock(FLock);
-    FChanged.wait(lock, [this] { return (FPages.empty() && !FWriting) || FError; });
+    if (FWriterIdle && !FPages.empty()) FPageQueued.notify_one();
+    AwaitWriter(lock, [this] { return (FPages.empty() && !FWriting) || FError; });
     written.swap(FWritten);
     RaiseError();
   }
@@ -780,16 +786,26 @@ public:
 
 private:
   static constexpr size_t MaxQueued = 4;
+  static constexpr size_t WakeAt = 2;
 
   // Raised once; the document stays broken.
   void RaiseError() {
     if (FError) std::rethrow_exception(std::exchange(FError, nullptr));
   }
 
+  template <typename Condition>
+  void AwaitWriter(std::unique_lock<std::mutex>& lock, Condition done) {
+    FCallerWaiting = true;
+    FPageDone.wait(lock, done);
+    FCallerWaiting = false;
+  }
+
   void Run() {
     std::unique_lock<std::mutex> lock(FLock);
     for (;;) {
-      FChanged.wait(lock, [this] { return FStopping || !FPages.empty(); });
+      FWriterIdle = true;
+      FPageQueued.wait(lock, [this] { return FStopping || !FPages.empty(); });
+      FWriterIdle = false;
       if (FStopping) return;
       std::shared_ptr<TRLGraphicSurface> page = std::move(FPages.front());
       FPages.pop_front();
@@ -809,14 +825,18 @@ private:
         FError = error;
         FPages.clear();
       }
-      FChanged.notify_all();
+      if (FCallerWaiting) FPageDone.notify_one();
     }
   }
 
   rlpdf_detail::TRLPDFDocument& FDocument;
   mutable std::mutex FLock;
-  // Signals both ways: a page queued or stopping, a page written or failed.
-  std::condition_variable FChanged;
+  // A page queued or stopping, for the writer; a page written or failed, for the caller. Each
+  // side signals only when the other waits: a wake-up costs the caller a system call a page.
+  std::condition_variable FPageQueued;
+  std::condition_variable FPageDone;
+  bool FWriterIdle = false;
+  bool FCallerWaiting = false;
   std::deque<std::shared_ptr<TRLGraphicSurface>> FPages;
   // Freed by the caller's thread, outside the lock.
   std::vector<std::shared_ptr<TRLGraphicSurface>> FWritten;

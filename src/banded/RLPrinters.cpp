@@ -164,9 +164,12 @@ void TRLPrinterWrapper::SetPaperSize(bool landscape, bool, double height, double
   FMode.Orientation = paper.Orientation;
 }
 
+// A service that only writes PDFs may have no printer at all: it is told so without raising
+// and catching an error for every report it lays out.
 void TRLPrinterWrapper::LoadMetrics(TRLPrinterMetrics& metrics) {
+  metrics = rlprinters_detail::DefaultMetrics();
   try {
-    if (!ValidPrinter()) throw EPrinter(RLMessages().MsgPrinterNotFound);
+    if (Printers().empty() || !ValidPrinter()) return;
     TPageMetrics page = GetPageMetrics(FCaps, FMode);
     metrics.DpiX = page.DpiX;
     metrics.DpiY = page.DpiY;

@@ -5,6 +5,7 @@
 #include "banded/RLReport_Controls.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <utility>
 
@@ -33,7 +34,15 @@ private:
   bool& FFlag;
 };
 
+std::atomic<uint64_t> AlignmentChanges{1};
+
+void AlignmentChanged() { AlignmentChanges.fetch_add(1, std::memory_order_relaxed); }
+
 }  // namespace rlcontrols_detail
+
+uint64_t AlignmentGeneration() {
+  return rlcontrols_detail::AlignmentChanges.load(std::memory_order_relaxed);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Alignments
@@ -384,11 +393,13 @@ void TRLCustomControl::SetParent(TRLCustomControl* parent) {
 void TRLCustomControl::AddChild(TRLCustomControl* child) {
   FControls.push_back(child);
   FOrderedOwner = nullptr;
+  rlcontrols_detail::AlignmentChanged();
 }
 
 void TRLCustomControl::RemoveChild(TRLCustomControl* child) {
   FControls.erase(std::remove(FControls.begin(), FControls.end(), child), FControls.end());
   FOrderedOwner = nullptr;
+  rlcontrols_detail::AlignmentChanged();
 }
 
 // A component's index is a search of its owner's list: each child's is looked up once. Children
@@ -699,6 +710,7 @@ void TRLCustomControl::SetTransparent(bool value) {
 
 void TRLCustomControl::SetAlign(TRLControlAlign value) {
   if (value == FAlign) return;
+  rlcontrols_detail::AlignmentChanged();
   if (value != faNone) FAnchors = TRLControlAnchors{};
   const TRLControlAlign old = FAlign;
   if ((IsHeightFreeAlign(old) && IsWidthFreeAlign(value)) ||
@@ -712,7 +724,9 @@ void TRLCustomControl::SetAlign(TRLControlAlign value) {
 
 void TRLCustomControl::SetAnchors(TRLControlAnchors value) {
   FAnchors = value;
-  if (!value.Empty()) FAlign = faNone;
+  if (value.Empty() || FAlign == faNone) return;
+  FAlign = faNone;
+  rlcontrols_detail::AlignmentChanged();
 }
 
 void TRLCustomControl::SetAlignment(TRLTextAlignment value) {
@@ -809,7 +823,7 @@ bool TRLCustomControl::IsGenerating() const {
   return report && report->ReportServices()->IsGeneratingReport();
 }
 
-std::string TRLCustomControl::Caption() const {
+const std::string& TRLCustomControl::Caption() const {
   if (IsGenerating()) return FPrintedText;
   if (FStoredCaption.empty() && IsDesigning()) return DefaultCaption();
   return FStoredCaption;

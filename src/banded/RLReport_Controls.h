@@ -372,7 +372,7 @@ public:
   void SetFriendlyName(std::string_view value);
   // The printed text while generating, else the stored caption (DefaultCaption when that is
   // empty at design time).
-  std::string Caption() const;
+  const std::string& Caption() const;
   // The printed text := value; outside generation also the stored caption. Re-measures.
   void SetCaption(std::string_view value);
   // FriendlyName, or Name when that is empty.
@@ -636,6 +636,9 @@ private:
 bool IsNonSiteControl(TRLCustomControl* control);
 // The control's Align (faNone for none) and Anchors (empty for none).
 TRLControlAlign ControlAlign(const TRLCustomControl* control);
+// Changes whenever a library control's Align changes or a control gains or loses a child, in any
+// report of the process: what a site learnt of its children's alignments holds while it stays.
+uint64_t AlignmentGeneration();
 TRLControlAnchors ControlAnchors(const TRLCustomControl* control);
 // A foreign control's platform Align and Anchors in the library's terms, one to one.
 TRLControlAlign ControlAlign(const TControl& control);

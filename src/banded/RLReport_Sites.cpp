@@ -456,7 +456,12 @@ void TRLCustomSite::CollectAlignLists(TAlignLists& lists) {
 // Sites are laid out for every record, so the lists keep their room from one layout to the
 // next; a layout that starts while another of this site is placing children takes lists of
 // its own.
+//
+// A site whose children all keep their own places (the usual band of a slip, relaid each time
+// one of its labels changes size) has nothing to place while its own size stays as the last
+// layout found it.
 void TRLCustomSite::AlignSiteChildren(const TRect& clientRect) {
+  if (OnlyUnalignedChildren() && FAnchoredSize == TSize{Width(), Height()}) return;
   std::optional<TAlignLists> nested;
   std::optional<rlsite::TSiteFlagGuard> busy;
   if (FAligning)
@@ -480,6 +485,20 @@ void TRLCustomSite::AlignSiteChildren(const TRect& clientRect) {
   rlsite::PlaceCenteredCells(l[faCenterBottom], r, false, true);
   rlsite::PlaceCenterChildren(l[faCenter], r);
   PlaceAnchoredChildren(lists);
+}
+
+// Platform controls are not watched for changes of their Align: a site that has any is always
+// laid out in full.
+bool TRLCustomSite::OnlyUnalignedChildren() {
+  if (ForeignControlCount() > 0) return false;
+  const uint64_t generation = AlignmentGeneration();
+  if (FAlignmentsSeenAt != generation) {
+    FAlignmentsSeenAt = generation;
+    FUnalignedOnly = true;
+    for (int i = 0; i < ControlCount() && FUnalignedOnly; ++i)
+      FUnalignedOnly = Controls(i)->Align() == faNone;
+  }
+  return FUnalignedOnly;
 }
 
 // The first placement only records the size: what the site measured before it was ever laid

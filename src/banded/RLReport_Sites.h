@@ -132,6 +132,7 @@ private:
   TRect InsideMarginsPixels() const;
   TRect MarginsToPixels(const TRLMargins& margins) const;
   void CollectAlignLists(TAlignLists& lists);
+  bool OnlyUnalignedChildren();
   void PlaceAnchoredChildren(TAlignLists& lists);
   void PaintTracks(TCanvas& canvas);
   TRLBackground* BackgroundProperty() const { return FBackground.get(); }
@@ -147,6 +148,10 @@ private:
   // The lists of the last layout, kept for their room; FAligning while a layout uses them.
   std::unique_ptr<TAlignLists> FAlignLists;
   bool FAligning = false;
+  // Whether no library child had an Align, as of AlignmentGeneration FAlignmentsSeenAt (0: never
+  // looked).
+  uint64_t FAlignmentsSeenAt = 0;
+  bool FUnalignedOnly = false;
   int FPrintLeft = 0;
   int FPrintTop = 0;
   int FPrintWidth = 0;

@@ -270,10 +270,9 @@ TClass TRLLabel::StaticClass() {
   });
 }
 
-std::string TRLCustomLabel::ShownText() const {
-  std::string text = Caption();
-  if (text.empty() && !IsGenerating()) text = Name();
-  return text;
+const std::string& TRLCustomLabel::ShownText() const {
+  const std::string& text = Caption();
+  return text.empty() && !IsGenerating() ? Name() : text;
 }
 
 TSize TRLCustomLabel::CalcSize() {
@@ -294,7 +293,7 @@ void TRLCustomLabel::InternalPrint() {
   surface.SetGeneratorId(this);
   NewGroupId();
   surface.SetFont(Font());
-  const std::string text = Caption();
+  const std::string& text = Caption();
   TRLTextMeasure measure(surface.Font());
   const int64_t s = measure.CharWidth(' '), w = measure.TextWidth(text) + s;
   const int64_t h = measure.LineHeight();
@@ -340,10 +339,9 @@ void TRLCustomMultiLine::SetWordWrap(bool value) {
   RefreshCaption();
 }
 
-std::string TRLCustomMultiLine::ShownText() const {
-  std::string text = Caption();
-  if (text.empty() && !IsGenerating()) text = Name();
-  return text;
+const std::string& TRLCustomMultiLine::ShownText() const {
+  const std::string& text = Caption();
+  return text.empty() && !IsGenerating() ? Name() : text;
 }
 
 TSize TRLCustomMultiLine::CalcSize() {

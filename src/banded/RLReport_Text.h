@@ -91,7 +91,7 @@ public:
 protected:
   // The text a label shows and measures: Caption, or Name when that is empty outside
   // generation.
-  std::string ShownText() const;
+  const std::string& ShownText() const;
 };
 
 class TRLLabel : public TRLCustomLabel {
@@ -128,7 +128,7 @@ public:
   void InternalPaint(TCanvas& canvas) override;
 
 protected:
-  std::string ShownText() const;
+  const std::string& ShownText() const;
 
 private:
   bool FWordWrap = true;

@@ -88,6 +88,31 @@ TEST(BandedSite, AnchoredChildrenFollowASizeChangeOnce) {
   }
 }
 
+// A site whose children all keep their own places learns that once and then skips their
+// layout; a child that gains an Align there, by being given one or by being put there aligned,
+// is placed at once, and the others stay where they are.
+TEST(BandedSite, AChildThatGainsAnAlignIsPlacedAtOnce) {
+  for (bool putThereAligned : {false, true}) {
+    TRLCustomSite site(nullptr);
+    site.SetBounds(0, 0, 200, 100);
+    TRLCustomSite* still = NewChildSite(site, faNone, 30, 20);
+    still->SetBounds(50, 40, 30, 20);
+    auto* child = new TRLCustomSite(&site);
+    child->SetBounds(5, 60, 40, 10);
+    if (putThereAligned)
+      child->SetAlign(faBottom);
+    else
+      child->SetParent(&site);
+    site.RealignControls();
+    if (putThereAligned)
+      child->SetParent(&site);
+    else
+      child->SetAlign(faBottom);
+    EXPECT_EQ(child->BoundsRect(), Rect(0, 90, 200, 100)) << putThereAligned;
+    EXPECT_EQ(still->BoundsRect(), Rect(50, 40, 80, 60)) << putThereAligned;
+  }
+}
+
 // Platform controls on a site are placed among the library's children by their own Align, and
 // follow their own Anchors when the site is resized; a hidden one is left where it is.
 TEST(BandedSite, ForeignControlsArePlacedByTheirAlignAndAnchors) {

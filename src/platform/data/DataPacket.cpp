@@ -12,6 +12,7 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/data/DataErrors.h"
 #include "platform/rtl/CodePages.h"
@@ -26,6 +27,9 @@ namespace packet_detail {
 constexpr size_t MaxQuotedValue = 40;
 // Bytes read from the packet at a time.
 constexpr size_t ChunkBytes = size_t(64) * 1024;
+// The first read for one record, doubled up to ChunkBytes while the record goes on: a record is
+// read from the file each time it is asked for, and most are far shorter than a chunk.
+constexpr size_t RecordChunkBytes = size_t(4) * 1024;
 // Records a packet may hold: the dataset numbers them with an int.
 constexpr size_t MaxRecords = size_t(INT_MAX) - 1;
 
@@ -332,12 +336,13 @@ private:
 // more; the bytes before the position are dropped as the window moves.
 class TPacketWindow {
 public:
-  void Reset(TPacketBytes& bytes, uint64_t offset) {
+  void Reset(TPacketBytes& bytes, uint64_t offset, size_t firstChunk = ChunkBytes) {
     FBytes = &bytes;
     FStart = offset;
     FData.clear();
     FPos = 0;
     FEnd = false;
+    FChunk = firstChunk;
   }
   // Where the position is in the packet.
   uint64_t Offset() const { return FStart + FPos; }
@@ -357,8 +362,9 @@ private:
         FPos = 0;
       }
       const size_t kept = FData.size();
-      FData.resize(kept + ChunkBytes);
-      const size_t read = FBytes->ReadAt(FStart + kept, FData.data() + kept, ChunkBytes);
+      const size_t chunk = std::exchange(FChunk, std::min(FChunk * 2, ChunkBytes));
+      FData.resize(kept + chunk);
+      const size_t read = FBytes->ReadAt(FStart + kept, FData.data() + kept, chunk);
       FData.resize(kept + read);
       FEnd = read == 0;
     }
@@ -370,6 +376,7 @@ private:
   std::string FData;
   size_t FPos = 0;
   bool FEnd = false;
+  size_t FChunk = ChunkBytes;
 };
 
 enum class TMarkup { Other, StartTag, EmptyTag, EndTag };
@@ -549,7 +556,7 @@ void TDataPacketReader::TScanner::AddRecord(const pugi::xml_node& row, uint64_t 
 const std::vector<Variant>& TDataPacketReader::TScanner::Record(size_t record) {
   if (record == FValuesRecord) return FValues;
   const uint64_t start = RecordStarts.at(record);
-  FWindow.Reset(*FBytes, start);
+  FWindow.Reset(*FBytes, start, RecordChunkBytes);
   TMarkup kind = TMarkup::Other;
   size_t end = Starts(0, "<ROW") ? MarkupEnd(0, kind) : 0;
   if ((kind != TMarkup::StartTag && kind != TMarkup::EmptyTag) || TagName() != "ROW") {

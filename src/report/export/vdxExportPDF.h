@@ -295,6 +295,10 @@ private:
   // anything of it may reach outside.
   std::array<double, 4> FMemoClip{};
   bool FMemoSpills = false;
+  // Rooms kept from line to line while memo lines are placed: the pieces of a line and their
+  // glyphs with their widths.
+  std::vector<std::u16string_view> FLinePieces;
+  std::vector<std::pair<std::string, double>> FPiecesShown;
   // What the page's content has set so far and a saved state restores: font line, fill colour
   // and character spacing; an empty text is not known.
   struct TTextState {

@@ -97,8 +97,7 @@ double RotatedLineTop(TvdxVAlign align, int i, int n, double lh, double half) {
 
 // The line cut after each blank, the blank staying with the piece before it; a line without
 // inner blanks is one piece.
-std::vector<std::u16string_view> PiecesAtBlanks(std::u16string_view line) {
-  std::vector<std::u16string_view> pieces;
+void PiecesAtBlanks(std::u16string_view line, std::vector<std::u16string_view>& pieces) {
   size_t start = 0;
   for (size_t i = 0; i + 1 < line.size(); ++i)
     if (line[i] == u' ' || line[i] == 0xA0) {
@@ -106,7 +105,6 @@ std::vector<std::u16string_view> PiecesAtBlanks(std::u16string_view line) {
       start = i + 1;
     }
   pieces.push_back(line.substr(start));
-  return pieces;
 }
 
 }  // namespace
@@ -248,20 +246,26 @@ std::vector<TvdxPDFMemoLine> TvdxPDFExport::PlaceMemoLines(const TvdxCustomMemoV
   const double ascent = metric.Ascent * size / 1000.0;
   const double descent = metric.Descent * size / 1000.0;
   const double cs = memo.CharSpacing * PdfPointsPerPixel;
+  // Text of other families is shown as it is, without a copy made to map it.
+  const bool symbols = IsSymbolFamily(font.Name());
+  std::vector<std::u16string_view>& pieces = FLinePieces;
+  std::vector<std::pair<std::string, double>>& shown = FPiecesShown;
   for (int i = 0; i < n; ++i) {
     const std::u16string& line = text.WrappedLine(i);
     if (line.empty()) continue;
     // A block-aligned line but the last of its paragraph is spread over its room at its blanks,
     // as the preview spreads it: each piece up to a blank is shown at its own place.
-    const std::vector<std::u16string_view> pieces =
-        memo.HAlign == haBlock && !memo.RTLReading && !(text.LineMarks(i) & 2)
-            ? PiecesAtBlanks(line)
-            : std::vector<std::u16string_view>{line};
-    std::vector<std::pair<std::string, double>> shown;
+    pieces.clear();
+    if (memo.HAlign == haBlock && !memo.RTLReading && !(text.LineMarks(i) & 2))
+      PiecesAtBlanks(line, pieces);
+    else
+      pieces.push_back(line);
+    shown.clear();
     double tw = 0;
     for (const std::u16string_view piece : pieces) {
-      const TvdxPDFGlyphRun& run =
-          pdfFont.MapText(MapSymbolText(font.Name(), piece), memo.RTLReading);
+      const TvdxPDFGlyphRun& run = pdfFont.MapText(
+          symbols ? std::u16string_view(MapSymbolText(font.Name(), piece)) : piece,
+          memo.RTLReading);
       // The width the reader gives the glyphs, with the character spacing after each.
       const double width =
           (double(run.Width) * size / 1000 + cs * double(run.GlyphCount)) / PdfPointsPerPixel;

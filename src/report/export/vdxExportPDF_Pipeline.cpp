@@ -22,18 +22,25 @@ void TvdxPDFPagePipeline::Add(TPage page, TJob job) {
   if (!FWorker.joinable()) FWorker = std::thread(&TvdxPDFPagePipeline::Run, this);
   std::packaged_task<std::string()> task(std::move(job));
   FPages.emplace_back(std::move(page), task.get_future());
+  size_t waiting = 0;
   {
     std::lock_guard<std::mutex> hold(FLock);
     FJobs.push_back(std::move(task));
+    waiting = FJobs.size();
   }
-  FWake.notify_one();
+  // Waking a worker that sleeps costs the walk a system call: it is woken for two jobs at a time
+  // and whenever the walk waits for it. A busy worker takes the next job without being woken.
+  if (waiting >= 2) FWake.notify_one();
 }
 
 std::optional<TvdxPDFPagePipeline::TPage> TvdxPDFPagePipeline::TakeOldest(bool wait) {
   if (FPages.empty()) return std::nullopt;
   std::future<std::string>& made = FPages.front().second;
-  if (!wait && made.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-    return std::nullopt;
+  if (made.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (!wait) return std::nullopt;
+    // The worker may be asleep on a single job.
+    FWake.notify_one();
+  }
   TPage page = std::move(FPages.front().first);
   std::future<std::string> stream = std::move(made);
   FPages.pop_front();

@@ -40,7 +40,7 @@ public:
   TvdxPDFPagePipeline& operator=(const TvdxPDFPagePipeline&) = delete;
 
   // Queues page (without its stream object), whose stream object job makes; the worker starts
-  // with the first page.
+  // with the first page, and a sleeping worker is woken once two jobs wait or the walk waits.
   void Add(TPage page, TJob job);
   // The oldest page with its stream object when it is made, waiting for it with wait; nothing
   // when no page is queued or, without wait, the oldest is not made yet.

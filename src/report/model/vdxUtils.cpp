@@ -36,6 +36,12 @@ bool StartsAt(const S& s, size_t at, const S& part) {
   return !part.empty() && at < s.size() && s[at] == part[0] && s.substr(at, part.size()) == part;
 }
 
+template <typename S>
+bool MayMatter(typename S::value_type c, const S& open, const S& close) {
+  return c == '"' || c == '\'' || (!open.empty() && c == open[0]) ||
+         (!close.empty() && c == close[0]);
+}
+
 // The scanner of ExtractBracketed and its wide twin: the ANSI code page (1252) has no lead
 // bytes, so both walk one unit at a time.
 template <typename S>
@@ -61,6 +67,8 @@ S Bracketed(S s, S open, S close, int& startPos, int& endPos) {
     if (s[i] == '"' && outsideSingle) outsideDouble = !outsideDouble;
     if (s[i] == '\'' && outsideDouble) outsideSingle = !outsideSingle;
     if (depth == 0) break;
+    // Units that start no delimiter and no quote change nothing: the scan passes over them.
+    while (i + 1 < s.size() && !MayMatter(s[i + 1], open, close)) ++i;
   }
   // An open that is never closed is no expression: the text stays as it is.
   if (!opened || depth != 0) return S();

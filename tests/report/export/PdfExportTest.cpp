@@ -284,8 +284,13 @@ TEST(PdfPagePipeline, PagesComeBackInTheOrderGivenWithTheirErrors) {
     }
   }
   EXPECT_FALSE(pipeline.TakeOldest(true));
+  // A lone page is not worth waking the worker for until the walk waits for it.
+  pipeline.Add(page(4), [] { return std::string("stream 4"); });
+  const std::optional<TvdxPDFPagePipeline::TPage> lone = pipeline.TakeOldest(true);
+  ASSERT_TRUE(lone);
+  EXPECT_EQ(lone->StreamObject, "stream 4");
   // Pages never taken go with the pipeline.
-  for (int index = 4; index < 40; index++)
+  for (int index = 5; index < 40; index++)
     pipeline.Add(page(index), [] { return std::string(1000, 's'); });
 }
 

@@ -111,6 +111,7 @@ TEST(ReportUtils, ExtractBracketed) {
       {"abc", 1, "", 1, 1},
       {"[a[b]c", 1, "", 1, 1},
       {"<%x%>", 1, "x", 1, 5},
+      {"<%a % b%>tail", 1, "a % b", 1, 9},
       {"", 1, "", 1, 1},
   };
   for (const auto& c : cases) {

@@ -16,10 +16,8 @@
 namespace {
 namespace xml_detail {
 
-constexpr size_t ReaderBufferSize = 4096;
-// A page of a prepared report is written to the swap file and read back in one block or two.
-constexpr size_t SwapReadSize = 16384;
-constexpr size_t WriterFlushSize = 16384;
+constexpr int ReaderBufferSize = 4096;
+constexpr size_t WriterFlushSize = 4096;
 constexpr const char* Prolog = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
 // Marks an element that was swapped out; removed again on reading, so attributes come back as
 // they were.
@@ -227,13 +225,11 @@ void TvdxXMLItem::SetProp(std::string_view name, std::string_view value) {
 
 // ---- reader
 
-TvdxXMLReader::TvdxXMLReader(TStream& stream, std::vector<char>* room)
+TvdxXMLReader::TvdxXMLReader(TStream& stream)
     : FStream(stream),
-      FBuffer(room ? *room : FOwnBuffer),
+      FBuffer(new char[xml_detail::ReaderBufferSize]),
       FPosition(stream.Position()),
-      FSize(stream.Size()) {
-  if (FBuffer.size() < xml_detail::ReaderBufferSize) FBuffer.resize(xml_detail::ReaderBufferSize);
-}
+      FSize(stream.Size()) {}
 
 TvdxXMLReader::~TvdxXMLReader() {
   try {
@@ -252,7 +248,7 @@ void TvdxXMLReader::SeekTo(int64_t position) {
 bool TvdxXMLReader::FillBuffer() {
   if (FBufPos < FBufEnd) return true;
   if (FPosition >= FSize) return false;
-  FBufEnd = int(FStream.Read(FBuffer.data(), int64_t(FBuffer.size())));
+  FBufEnd = int(FStream.Read(FBuffer.get(), xml_detail::ReaderBufferSize));
   FBufPos = 0;
   if (FBufEnd > 0) return true;
   FBufEnd = 0;
@@ -287,7 +283,7 @@ void TvdxXMLReader::ReadTagText(std::string& text) {
     } while (c != '<');
     for (;;) {
       if (!FillBuffer()) throw TvdxInvalidXMLException();
-      const char* begin = FBuffer.data() + FBufPos;
+      const char* begin = FBuffer.get() + FBufPos;
       const size_t room = size_t(FBufEnd - FBufPos);
       const size_t limit = text.size() < 3 ? std::min(room, 3 - text.size()) : room;
       size_t run = 0;
@@ -380,14 +376,8 @@ bool TvdxXMLReader::ReadItem(TvdxXMLItem& item, bool loadAll, int depth) {
 
 // ---- writer
 
-// The buffer is made once at its full size: pages written to the swap file one after another
-// would each grow it from nothing, block by block.
-TvdxXMLWriter::TvdxXMLWriter(TStream& stream, bool indent, TvdxXMLDocument* document,
-                             std::string* room)
-    : FStream(stream), FIndent(indent), FDocument(document), FBuffer(room ? *room : FOwnBuffer) {
-  FBuffer.clear();
-  FBuffer.reserve(2 * xml_detail::WriterFlushSize);
-}
+TvdxXMLWriter::TvdxXMLWriter(TStream& stream, bool indent, TvdxXMLDocument* document)
+    : FStream(stream), FIndent(indent), FDocument(document) {}
 
 void TvdxXMLWriter::WriteLine(std::string_view text) {
   FBuffer += text;
@@ -501,7 +491,7 @@ void TvdxXMLDocument::SwapOutItem(TvdxXMLItem& item) {
   }
   const int64_t offset = FTempStream->Seek(0, soEnd);
   {
-    TvdxXMLWriter writer(*FTempStream, false, this, &FSwapOutRoom);
+    TvdxXMLWriter writer(*FTempStream, false, this);
     writer.WriteItemTree(item);
     writer.FlushBuffer();
   }
@@ -516,8 +506,7 @@ void TvdxXMLDocument::SwapInItem(TvdxXMLItem& item) {
   if (!store) return;
   const std::string attrText = item.AttrText;
   {
-    FSwapInRoom.resize(xml_detail::SwapReadSize);
-    TvdxXMLReader reader(*store, &FSwapInRoom);
+    TvdxXMLReader reader(*store);
     reader.SeekTo(item.FStreamOffset);
     reader.ReadItemTree(item, true);
   }

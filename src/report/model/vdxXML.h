@@ -95,12 +95,11 @@ private:
   int64_t FStreamOffset = 0;
 };
 
-// Builds items from a stream through a buffer of 4096 bytes, or of room's size when given (made
-// that size at least), which outlives the reader: a document that reads many elements back keeps
-// one. Destroying it leaves the stream just after the text it consumed.
+// Builds items from a stream through a 4096-byte buffer. Destroying it leaves the stream just
+// after the text it consumed.
 class TvdxXMLReader {
 public:
-  explicit TvdxXMLReader(TStream& stream, std::vector<char>* room = nullptr);
+  explicit TvdxXMLReader(TStream& stream);
   ~TvdxXMLReader();
   TvdxXMLReader(const TvdxXMLReader&) = delete;
   TvdxXMLReader& operator=(const TvdxXMLReader&) = delete;
@@ -124,8 +123,7 @@ private:
   void SkipComment();
 
   TStream& FStream;
-  std::vector<char> FOwnBuffer;
-  std::vector<char>& FBuffer;
+  std::unique_ptr<char[]> FBuffer;
   int FBufPos = 0;
   int FBufEnd = 0;
   int64_t FPosition = 0;
@@ -137,10 +135,8 @@ private:
 // Writes items as text, indented by 2 blanks a level with CR LF line ends, or as one line.
 class TvdxXMLWriter {
 public:
-  // document, when given, reads back items left unloaded so that they are written whole. room,
-  // when given, is the buffer, kept by a caller that writes many times.
-  TvdxXMLWriter(TStream& stream, bool indent, TvdxXMLDocument* document,
-                std::string* room = nullptr);
+  // document, when given, reads back items left unloaded so that they are written whole.
+  TvdxXMLWriter(TStream& stream, bool indent, TvdxXMLDocument* document);
   TvdxXMLWriter(const TvdxXMLWriter&) = delete;
   TvdxXMLWriter& operator=(const TvdxXMLWriter&) = delete;
 
@@ -156,8 +152,7 @@ private:
   TStream& FStream;
   bool FIndent;
   TvdxXMLDocument* FDocument;
-  std::string FOwnBuffer;
-  std::string& FBuffer;
+  std::string FBuffer;
 };
 
 class TvdxXMLDocument {
@@ -203,9 +198,6 @@ private:
   std::string FTempFileName;
   std::unique_ptr<TStream> FTempStream;
   std::unique_ptr<TStream> FSourceStream;
-  // The buffers of the elements swapped out and read back, kept between elements.
-  std::string FSwapOutRoom;
-  std::vector<char> FSwapInRoom;
 };
 
 // Line feed, carriage return, double quote, "&", "<" and ">" as decimal references ("&quot;"

@@ -175,7 +175,9 @@ public:
     std::istringstream index(data.substr(0, first));
     std::vector<std::pair<int, size_t>> places(static_cast<size_t>(count));
     for (auto& [number, offset] : places) EXPECT_TRUE(index >> number >> offset);
-    if (!places.empty()) EXPECT_EQ(places[0].second, 0u) << "object stream " << stream;
+    if (!places.empty()) {
+      EXPECT_EQ(places[0].second, 0u) << "object stream " << stream;
+    }
     for (size_t i = 0; i < places.size(); ++i) {
       const size_t start = first + places[i].second;
       const size_t end = i + 1 < places.size() ? first + places[i + 1].second : data.size();

@@ -197,8 +197,7 @@ TqsOperatorNode::TInPlace TqsOperatorNode::InPlaceOf(TqsExpressionNode& node) {
 
 // In the codes' order: none, the six comparisons, "+" and "-"; the rest zeros.
 const TqsOperatorNode::TIntegerWay TqsOperatorNode::IntegerWays[qopIs + 1] = {
-    {},     {4, 0}, {1, 0}, {1 | 2, 0}, {2 | 4, 0}, {1 | 4, 0}, {2, 0},
-    {0, 1}, {0, -1}};
+    {}, {4, 0}, {1, 0}, {1 | 2, 0}, {2 | 4, 0}, {1 | 4, 0}, {2, 0}, {0, 1}, {0, -1}};
 
 void TqsOperatorNode::Prepare() {
   FMode = Left && Right && !BooleanOperands && Code != qopIn && Code != qopIs ? TMode::Binary
@@ -265,12 +264,9 @@ inline bool HasOutcome(unsigned outcomes, int32_t a, int32_t b) {
 bool TqsOperatorNode::IsTrue() {
   // Before the node is prepared, and in the general way, no operand is read in place.
   if (const unsigned outcomes = IntegerWays[Code].Outcomes) {
-    auto value = [this](const TInPlace& operand, unsigned char element) {
-      return FElementOperands & element ? operand.ElementValue() : operand.Value();
-    };
     // As in GetValue, the left operand only beside a right one that runs nothing.
-    if (const Variant* right = value(FRightInPlace, 2)) {
-      const Variant* left = value(FLeftInPlace, 1);
+    if (const Variant* right = InPlaceValue<true>(FRightInPlace, 2)) {
+      const Variant* left = InPlaceValue<true>(FLeftInPlace, 1);
       if (left && left->Type() == varInteger && right->Type() == varInteger)
         return HasOutcome(outcomes, left->AsInteger(), right->AsInteger());
       if (!left && !FElementOperands) return ComputedLeftIsTrue(outcomes, *right);
@@ -324,16 +320,14 @@ Variant TqsOperatorNode::AppendToOwn(Variant&& left, const Variant& right) const
 
 template <bool elements>
 [[gnu::always_inline]] inline Variant TqsOperatorNode::ComputeInPlace() {
-  auto value = [this](const TInPlace& operand, unsigned char element) {
-    return elements && (FElementOperands & element) ? operand.ElementValue() : operand.Value();
-  };
-  const Variant* right = value(FRightInPlace, 2);
+  const Variant* right = InPlaceValue<elements>(FRightInPlace, 2);
   if (!right) return ComputeBoth();
-  if (const Variant* left = value(FLeftInPlace, 1)) return FApply(*this, *left, *right);
+  if (const Variant* left = InPlaceValue<elements>(FLeftInPlace, 1))
+    return FApply(*this, *left, *right);
   Variant left = Left->GetValue();
   if constexpr (elements) {
     // Found again: the left operand's code may have moved or removed the element.
-    right = value(FRightInPlace, 2);
+    right = InPlaceValue<elements>(FRightInPlace, 2);
     if (!right) return FApply(*this, left, Right->GetValue());
   }
   if (Code == qopPlus && left.Type() == varString) return AppendToOwn(std::move(left), *right);

@@ -146,6 +146,12 @@ private:
   [[gnu::noinline]] bool ComputedLeftIsTrue(unsigned outcomes, const Variant& right);
   // GetValue but for two operands read in place; prepares the node on its first run.
   Variant Compute();
+  // An operand read in place (element: 1 the left, 2 the right), as an array element when
+  // elements is set and FElementOperands says it is one; null when it cannot be read in place.
+  template <bool elements>
+  const Variant* InPlaceValue(const TInPlace& operand, unsigned char element) const {
+    return elements && (FElementOperands & element) ? operand.ElementValue() : operand.Value();
+  }
   // A binary operator's operands, each read in place when it can be, array elements too when
   // elements is set.
   template <bool elements>

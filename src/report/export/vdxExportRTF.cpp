@@ -40,6 +40,10 @@ constexpr double RtfLastPageRowFactor = 14.5;
 // room for it below the page's last row, so that it stays on its page.
 constexpr const char* RtfPageEnd = "\\pard\\plain\\fs2\\sl-20\\slmult0";
 constexpr long long RtfPageEndTwips = 20;
+// The paragraph that starts every section after the first, one twip high, so that it needs no
+// room of the margins: LibreOffice drops a section break, and with it the section's size and
+// margins, when a table follows the break directly.
+constexpr const char* RtfSectionStart = "\\pard\\plain\\fs2\\sl-1\\slmult0\\par\r\n";
 // A line of the font or colour table is written before it would pass this length.
 constexpr size_t RtfTableLineLength = 254;
 // Picture sizes are given in hundredths of a millimetre per pixel.
@@ -329,15 +333,15 @@ std::string TvdxRTFExport::Information() {
 
 std::string TvdxRTFExport::SectionSettings(int page) {
   const TvdxIEMatrix& g = *FGrid;
-  std::string text = "\\pgwsxn" + RtfNum(RtfRound(g.PageWidth(page) * RtfPageFactor)) + "\\pghsxn" +
-                     RtfNum(RtfRound(g.PageHeight(page) * RtfPageFactor)) + "\\marglsxn" +
-                     RtfNum(RtfRound(g.PageLeftMargin(page) * RtfMarginFactor)) + "\\margrsxn" +
-                     RtfNum(RtfRound(g.PageRightMargin(page) * RtfMarginFactor)) + "\\margtsxn" +
-                     RtfNum(RtfRound(g.PageTopMargin(page) * RtfMarginFactor)) + "\\margbsxn" +
-                     RtfNum(std::max(RtfRound(g.PageBottomMargin(page) * RtfMarginFactor) -
-                                         RtfPageEndTwips,
-                                     0LL)) +
-                     "\r\n";
+  std::string text =
+      "\\pgwsxn" + RtfNum(RtfRound(g.PageWidth(page) * RtfPageFactor)) + "\\pghsxn" +
+      RtfNum(RtfRound(g.PageHeight(page) * RtfPageFactor)) + "\\marglsxn" +
+      RtfNum(RtfRound(g.PageLeftMargin(page) * RtfMarginFactor)) + "\\margrsxn" +
+      RtfNum(RtfRound(g.PageRightMargin(page) * RtfMarginFactor)) + "\\margtsxn" +
+      RtfNum(RtfRound(g.PageTopMargin(page) * RtfMarginFactor)) + "\\margbsxn" +
+      RtfNum(
+          std::max(RtfRound(g.PageBottomMargin(page) * RtfMarginFactor) - RtfPageEndTwips, 0LL)) +
+      "\r\n";
   if (g.PageOrientation(page) == 1) text += "\\lndscpsxn\r\n";
   return text;
 }
@@ -384,12 +388,14 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
   std::fill(FMarkers.begin(), FMarkers.end(), -1);
   FRowFactor = g.PageCount() == 1 ? RtfLastPageRowFactor : RtfRowFactor;
   if (pass == TPass::Body) FCurrentPage = 0;
-  // A page ends its table with the page end paragraph. A next page of the same size and
-  // margins starts a new table with a break before its first written row: some readers keep a
-  // break before a table but not before a row within one, where a page that ends above its
-  // bottom (a band starting a new page) would run on into the next. A page of other settings
-  // starts a section.
+  // A page ends its table with the page end paragraph, the last page too: a reader adds a
+  // paragraph of its own font after a document's last table, which would run past a small page
+  // filled to its bottom. A next page of the same size and margins starts a new table with a
+  // break before its first written row: some readers keep a break before a table but not
+  // before a row within one, where a page that ends above its bottom (a band starting a new
+  // page) would run on into the next. A page of other settings starts a section.
   bool breakBefore = false;
+  bool rowWritten = false;
   // The first row of the current page. Each page is a table of its own, and a table cannot go
   // on with a merge of the table before: a cell merged down past a page break starts its merge
   // again on the next page.
@@ -412,7 +418,7 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
         out += "\\par\r\n";
         breakBefore = true;
       } else {
-        out += "\\sect\r\n" + settings;
+        out += "\\sect\r\n" + settings + RtfSectionStart;
       }
       FCurrentPage++;
       if (FCurrentPage == g.PageCount() - 1) FRowFactor = RtfLastPageRowFactor;
@@ -451,17 +457,19 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
         header += "\\clvmrg";
       }
       header += Borders(object) + cellx;
-      cells += marker == -1 ? CellText(object, FRowFactor)
-                            : "{\\fs" + RtfNum(std::min<long long>(RtfRound(rowTwips) / 15, 20)) +
-                                  "\\cell}";
+      cells += marker == -1
+                   ? CellText(object, FRowFactor)
+                   : "{\\fs" + RtfNum(std::min<long long>(RtfRound(rowTwips) / 15, 20)) + "\\cell}";
       marker = r + 1;
     }
     if (cells.empty()) continue;
     out += "\\trowd" + header + "\\pard\\intbl" + (breakBefore ? "\\pagebb" : "") + "\r\n";
     breakBefore = false;
+    rowWritten = true;
     out += cells + "\r\n";
     out += "\\pard\\intbl{\\trowd" + header + "\\row}\r\n";
   }
+  if (pass == TPass::Body && rowWritten) out += RtfPageEnd + std::string("\\par\r\n");
 }
 
 // ---- cell texts

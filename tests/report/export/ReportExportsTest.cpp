@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtti/ClassInfo.h"
 #include "report/engine/vdxEngine.h"
 #include "report/export/vdxExportBIFF.h"
 #include "report/export/vdxExportPDF.h"
@@ -39,11 +41,15 @@ class TRunReport {
   std::unique_ptr<TRowsDataSet> FTable;
 
 public:
-  TRunReport() {
+  TRunReport() { AddPage(9, poPortrait, 10); }
+  // A further template page, of a paper size by its number and the same margin on every side,
+  // that the bands added next go on.
+  void AddPage(int32_t paper, TPrinterOrientation orientation, double margin) {
     Page = new TvdxReportPage(&Report);
     Page->CreateUniqueName();
-    Page->SetPaperSize(9);
-    Page->LeftMargin = Page->RightMargin = Page->TopMargin = Page->BottomMargin = 10;
+    Page->SetPaperSize(paper);
+    Page->SetOrientation(orientation);
+    Page->LeftMargin = Page->RightMargin = Page->TopMargin = Page->BottomMargin = margin;
   }
   // The table "T" of rowCount rows, each value asked of valueOf.
   TvdxDBDataset* SetTable(std::vector<TRowsDataSet::TColumn> columns, int rowCount,
@@ -159,22 +165,51 @@ TEST(ReportExportsTest, AHighlightColoursExactlyTheRowsItsConditionHoldsForInEve
   EXPECT_EQ(cells, fills);
 }
 
-// Ten groups of ten rows under a page header: over a page footer they fill three pages, the rows
-// of each to its bottom margin; with each group footer starting a new page and no page footer
-// they make eleven pages that end where their rows end. LibreOffice lays the document out as the
-// same pages: each starts with its page's header and ends with what the report's page ends with.
+// The size of a PDF page and where its first word starts, in whole points.
+struct TPdfPage {
+  int Width, Height, Left;
+};
+
+std::vector<TPdfPage> PdfPages(const std::string& pdf) {
+  std::vector<TPdfPage> pages;
+  std::istringstream said(Probe("pages '" + pdf + "'"));
+  for (TPdfPage page; said >> page.Width >> page.Height >> page.Left;) pages.push_back(page);
+  return pages;
+}
+
+// Ten groups of ten rows under a page header on each template page: over a page footer they fill
+// three A4 pages, the rows of each to its bottom margin; with each group footer starting a new
+// page and no page footer they make eleven pages that end where their rows end; template pages
+// of other margins, paper and orientation make pages of those settings, several of each in a
+// row. LibreOffice lays the document out as the same pages: each of its page's size and margin,
+// starting with its page's header and ending with what the report's page ends with.
 TEST(ReportExportsTest, EachPageOfTheRtfDocumentStartsWithItsPageHeader) {
+  struct TSetting {
+    int32_t Paper;
+    TPrinterOrientation Orientation;
+    double Margin;
+  };
   struct TCase {
     const char* Name;
+    std::vector<TSetting> Settings;
     bool NewPageGroups;
     int Pages;
     std::function<std::string(int page)> LastLine;
   };
+  const auto footer = [](int page) { return "Footer of page " + std::to_string(page); };
   const TCase cases[] = {
-      {"pages filled to their footers", false, 3,
-       [](int page) { return "Footer of page " + std::to_string(page); }},
-      {"group footers starting new pages", true, 11,
-       [](int page) { return page < 11 ? std::to_string(page * 10 - 1) : "Sum 945"; }}};
+      {"pages filled to their footers", {{9, poPortrait, 10}}, false, 3, footer},
+      {"group footers starting new pages",
+       {{9, poPortrait, 10}},
+       true,
+       11,
+       [](int page) { return page < 11 ? std::to_string(page * 10 - 1) : "Sum 945"; }},
+      // A4 with wider margins, then A5 across.
+      {"pages of three settings",
+       {{9, poPortrait, 10}, {9, poPortrait, 25}, {11, poLandscape, 15}},
+       false,
+       13,
+       footer}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TScratchFolder folder;
@@ -183,33 +218,48 @@ TEST(ReportExportsTest, EachPageOfTheRtfDocumentStartsWithItsPageHeader) {
         {{"Group", ftString, 10}, {"Amount", ftInteger, 0}}, 100, [](int row, int column) {
           return column == 0 ? Variant("group " + std::to_string(row / 10)) : Variant(row);
         });
-    r.AddMemo(r.AddBand<TvdxPageHeader>(0, 30), u"Header of page [Page#]");
-    auto* group = r.AddBand<TvdxGroupHeader>(40, 24);
-    group->Condition = "T.\"Group\"";
-    r.AddMemo(group, u"[T.\"Group\"]");
-    auto* master = r.AddBand<TvdxMasterData>(80, 20);
-    master->SetDataSet(table);
-    r.AddMemo(master, u"[T.\"Amount\"]", 20);
-    auto* footer = r.AddBand<TvdxGroupFooter>(120, 24);
-    footer->StartNewPage = c.NewPageGroups;
-    r.AddMemo(footer, u"Sum [SUM(<T.\"Amount\">, " + AnsiToWide(master->Name()) + u")]");
-    if (!c.NewPageGroups)
-      r.AddMemo(r.AddBand<TvdxPageFooter>(200, 30), u"Footer of page [Page#]");
+    for (size_t i = 0; i < c.Settings.size(); ++i) {
+      if (i > 0) r.AddPage(c.Settings[i].Paper, c.Settings[i].Orientation, c.Settings[i].Margin);
+      r.AddMemo(r.AddBand<TvdxPageHeader>(0, 30), u"Header of page [Page#]");
+      auto* group = r.AddBand<TvdxGroupHeader>(40, 24);
+      group->Condition = "T.\"Group\"";
+      r.AddMemo(group, u"[T.\"Group\"]");
+      auto* master = r.AddBand<TvdxMasterData>(80, 20);
+      master->SetDataSet(table);
+      r.AddMemo(master, u"[T.\"Amount\"]", 20);
+      auto* footer = r.AddBand<TvdxGroupFooter>(120, 24);
+      footer->StartNewPage = c.NewPageGroups;
+      r.AddMemo(footer, u"Sum [SUM(<T.\"Amount\">, " + AnsiToWide(master->Name()) + u")]");
+      if (!c.NewPageGroups)
+        r.AddMemo(r.AddBand<TvdxPageFooter>(200, 30), u"Footer of page [Page#]");
+    }
     ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
     ASSERT_EQ(r.PageCount(), c.Pages);
 
     TvdxRTFExport rtf(nullptr, true);
     r.Export(rtf, folder.Path + "grouped.rtf");
+    const std::string pdf = RtfAsPdf(folder.Path, "grouped.rtf");
     std::vector<std::string> pages;
-    std::istringstream text(RunTool("pdftotext '" + RtfAsPdf(folder.Path, "grouped.rtf") + "' -"));
+    std::istringstream text(RunTool("pdftotext '" + pdf + "' -"));
     for (std::string page; std::getline(text, page, '\f');) pages.push_back(page);
     ASSERT_EQ(pages.size(), size_t(c.Pages)) << text.str();
+    const std::vector<TPdfPage> measured = PdfPages(pdf);
+    ASSERT_EQ(measured.size(), size_t(c.Pages));
     for (int page = 1; page <= c.Pages; ++page) {
+      SCOPED_TRACE(page);
       std::vector<std::string> lines = Lines(pages[size_t(page - 1)]);
       std::erase(lines, "");
-      ASSERT_FALSE(lines.empty()) << page;
+      ASSERT_FALSE(lines.empty());
       EXPECT_EQ(lines.front(), "Header of page " + std::to_string(page));
       EXPECT_EQ(lines.back(), c.LastLine(page));
+      // Within 2 points: the document's twips per pixel round, and a text starts a little right
+      // of its cell's edge.
+      const auto* prepared = ClassCast<TvdxReportPage>(r.Report.PreviewPages()->GetPage(page - 1));
+      ASSERT_TRUE(prepared);
+      const auto points = [](double mm) { return mm * 72 / 25.4; };
+      EXPECT_NEAR(measured[size_t(page - 1)].Width, points(prepared->PaperWidth()), 2);
+      EXPECT_NEAR(measured[size_t(page - 1)].Height, points(prepared->PaperHeight()), 2);
+      EXPECT_NEAR(measured[size_t(page - 1)].Left, points(prepared->LeftMargin), 2);
     }
   }
 }

@@ -172,7 +172,8 @@ TEST_F(RtfTest, AOnePageDocumentHasItsTablesInformationSectionAndRow) {
   EXPECT_NE(rtf.find(" a\\{b\\}\\\\\\cell}"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find(" caf\\u233\\'3f\\cell}"), std::string::npos);
   EXPECT_EQ(Count(rtf, "\\row}"), 1u);
-  EXPECT_EQ(rtf.substr(rtf.size() - 3), "}\r\n");
+  // The last page's table ends as every page's does.
+  EXPECT_TRUE(rtf.ends_with("\\row}\r\n\\pard\\plain\\fs2\\sl-20\\slmult0\\par\r\n}\r\n")) << rtf;
 }
 
 // The picture type and the header and footer mode are stored in report files by name.
@@ -206,7 +207,8 @@ TEST_F(RtfTest, TextConversion) {
 
 // A page's table ends with a paragraph of one point, for which the bottom margin leaves room
 // below a page filled to its end; a next page of the same settings is a new table that breaks
-// before its first row, a page of other settings starts a section of its own.
+// before its first row, a page of other settings starts a section of its own whose first
+// paragraph, one twip high, comes before the table.
 TEST_F(RtfTest, ThePageBreakComesBeforeTheFirstRowOfTheNextPageWhichIsStillWritten) {
   struct TCase {
     const char* Name;
@@ -224,7 +226,8 @@ TEST_F(RtfTest, ThePageBreakComesBeforeTheFirstRowOfTheNextPageWhichIsStillWritt
        1},
       {"other margins",
        10,
-       {"\\pard\\plain\\fs2\\sl-20\\slmult0\\sect\r\n\\pgwsxn"},
+       {"\\pard\\plain\\fs2\\sl-20\\slmult0\\sect\r\n\\pgwsxn",
+        "\\pard\\plain\\fs2\\sl-1\\slmult0\\par\r\n\\trowd"},
        "\\pagebb",
        2}};
   for (const TCase& c : cases) {
@@ -270,7 +273,8 @@ TEST_F(RtfTest, ThePageBreakComesBeforeTheFirstRowOfTheNextPageWhichIsStillWritt
     // The second page's table goes on with no merge of the first's: its first row starts every
     // merged cell.
     const size_t secondTable = rtf.find("\\trowd", rtf.find(c.Break.front()));
-    const std::string firstRow = rtf.substr(secondTable, rtf.find("\\pard", secondTable) - secondTable);
+    const std::string firstRow =
+        rtf.substr(secondTable, rtf.find("\\pard", secondTable) - secondTable);
     EXPECT_EQ(Count(firstRow, "\\clvmrg"), 0u) << firstRow;
     // 10 mm less the page end paragraph.
     EXPECT_EQ(Count(rtf, "\\margbsxn545\r\n"), c.Sections);

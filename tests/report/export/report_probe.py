@@ -7,6 +7,8 @@ reports through the engine and the three exports (ReportExportsTest.cpp).
   fills XLS            per sheet a line "sheet NAME ROWS", then per text or number cell
                        "ROW COL KIND VALUE FILL": KIND "number" or "text", numbers as repr, FILL
                        the cell's solid fill as RRGGBB or "-" (xlrd)
+  pages PDF            per page a line "WIDTH HEIGHT LEFT" in whole points: its size (pdfinfo)
+                       and the left edge of its first word (pdftotext)
   pictures FILE DIR    writes every PNG picture of an RTF document (its hex "pngblip" groups) or
                        of a workbook (the Workbook stream, read with olefile) to DIR as 0.png,
                        1.png ..., on white and with a white border of 40 pixels, and prints
@@ -63,6 +65,18 @@ def fills(xls):
                       repr(cell.value) if number else cell.value, fill)
 
 
+def pages(pdf):
+    info = subprocess.run(["pdfinfo", "-f", "1", "-l", "100000", pdf], check=True,
+                          capture_output=True, text=True).stdout
+    sizes = re.findall(r"^Page +\d+ size: +([\d.]+) x ([\d.]+) pts", info, re.M)
+    html = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True,
+                          text=True).stdout
+    lefts = [re.search(r'<word xMin="([\d.]+)"', page) for page in html.split("<page ")[1:]]
+    for (width, height), left in zip(sizes, lefts):
+        print(round(float(width)), round(float(height)),
+              round(float(left.group(1))) if left else -1)
+
+
 def pictures(path, folder):
     from PIL import Image, ImageOps
     import io
@@ -103,5 +117,7 @@ if sys.argv[1] == "colours":
     colours(sys.argv[2], set(sys.argv[3:]))
 elif sys.argv[1] == "fills":
     fills(sys.argv[2])
+elif sys.argv[1] == "pages":
+    pages(sys.argv[2])
 else:
     pictures(sys.argv[2], sys.argv[3])

@@ -333,8 +333,10 @@ std::string TvdxRTFExport::Information() {
 
 std::string TvdxRTFExport::SectionSettings(int page) {
   const TvdxIEMatrix& g = *FGrid;
+  // Each section starts from the defaults: a section's settings would otherwise carry on into
+  // the next, so that a portrait page after a landscape one stayed landscape.
   std::string text =
-      "\\pgwsxn" + RtfNum(RtfRound(g.PageWidth(page) * RtfPageFactor)) + "\\pghsxn" +
+      "\\sectd\\pgwsxn" + RtfNum(RtfRound(g.PageWidth(page) * RtfPageFactor)) + "\\pghsxn" +
       RtfNum(RtfRound(g.PageHeight(page) * RtfPageFactor)) + "\\marglsxn" +
       RtfNum(RtfRound(g.PageLeftMargin(page) * RtfMarginFactor)) + "\\margrsxn" +
       RtfNum(RtfRound(g.PageRightMargin(page) * RtfMarginFactor)) + "\\margtsxn" +

@@ -164,8 +164,9 @@ TEST_F(RtfTest, AOnePageDocumentHasItsTablesInformationSectionAndRow) {
   EXPECT_NE(rtf.find("{\\info{\\title Sales \\{2024\\}}{\\author Vendarolix}"
                      "{\\creatim\\yr2024\\mo03\\dy05\\hr14\\min07}}\r\n"),
             std::string::npos);
-  EXPECT_NE(rtf.find("\\pgwsxn11926\\pghsxn16867\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      rtf.find("\\sectd\\pgwsxn11926\\pghsxn16867\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0\r\n"),
+      std::string::npos)
       << rtf;
   // One page: 14.5 twips per pixel.
   EXPECT_NE(rtf.find("\\trowd\\trrh-290\\trgaph15"), std::string::npos) << rtf;
@@ -222,11 +223,11 @@ TEST_F(RtfTest, ThePageBreakComesBeforeTheFirstRowOfTheNextPageWhichIsStillWritt
       {"same settings",
        0,
        {"\\pard\\plain\\fs2\\sl-20\\slmult0\\par\r\n\\trowd", "\\pard\\intbl\\pagebb\r\n"},
-       "\\sect",
+       "\\sect\r\n",
        1},
       {"other margins",
        10,
-       {"\\pard\\plain\\fs2\\sl-20\\slmult0\\sect\r\n\\pgwsxn",
+       {"\\pard\\plain\\fs2\\sl-20\\slmult0\\sect\r\n\\sectd\\pgwsxn",
         "\\pard\\plain\\fs2\\sl-1\\slmult0\\par\r\n\\trowd"},
        "\\pagebb",
        2}};
@@ -285,7 +286,7 @@ TEST_F(RtfTest, ThePageBreakComesBeforeTheFirstRowOfTheNextPageWhichIsStillWritt
 
     Filter.ExportPageBreaks = false;
     const std::string unbroken = exported();
-    EXPECT_EQ(Count(unbroken, "\\sect"), 0u);
+    EXPECT_EQ(Count(unbroken, "\\sect\r\n"), 0u);
     EXPECT_EQ(Count(unbroken, "\\pagebb"), 0u);
   }
 }

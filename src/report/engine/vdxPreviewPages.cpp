@@ -1037,9 +1037,8 @@ struct TvdxPreviewPages::TExportWalk {
   // The store's page count, taken as each page starts: memos of the page are handed it.
   int PageCount = 0;
 
-  bool Exports(int index) const {
-    return AllPages || PageList.IndexOf(IntToStr(index + 1)) >= 0;
-  }
+  // Whether the walk exports the page of that index (from 0).
+  bool Exports(int index) const { return AllPages || PageList.IndexOf(IntToStr(index + 1)) >= 0; }
 };
 
 bool TvdxPreviewPages::Export(TvdxCustomExportFilter* filter) {

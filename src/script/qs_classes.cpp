@@ -285,7 +285,6 @@ TqsClassVariable::TqsClassVariable(TClass hostClass, std::string ancestorName,
       HostClass(hostClass),
       AncestorName(std::move(ancestorName)),
       OwningScript(owningScript) {
-  AddPublishedProperties();
   Add(std::make_unique<TqsParamItem>("", "", fvtVariant, false, true));
 }
 
@@ -308,7 +307,18 @@ T* TqsClassVariable::AddMember(std::unique_ptr<T> member) {
   return added;
 }
 
-void TqsClassVariable::AddPublishedProperties() {
+const TqsItemList& TqsClassVariable::Members() const {
+  if (!FPublishedAdded) {
+    TqsItemList members;
+    AddPublishedProperties(members);
+    while (FMembers.Count() > 0) members.Add(FMembers.Remove(FMembers.Item(0)));
+    FMembers.SwapItems(members);
+    FPublishedAdded = true;
+  }
+  return FMembers;
+}
+
+void TqsClassVariable::AddPublishedProperties(TqsItemList& members) const {
   for (const TPropInfo* prop : GetPropList(HostClass)) {
     TqsVarType type = fvtInt;
     std::string typeText;
@@ -348,7 +358,8 @@ void TqsClassVariable::AddPublishedProperties() {
     auto member = std::make_unique<TqsPropertyHelper>(prop->Name(), typeText, type);
     member->ViaTypeInfo = true;
     member->ReadOnly = !prop->Writable();
-    AddMember(std::move(member));
+    member->HostClass = HostClass;
+    members.Add(std::move(member));
   }
 }
 

@@ -211,7 +211,8 @@ public:
 class TqsClassVariable : public TqsCustomVariable {
 public:
   // Named after the class, with its published properties as the first members and one hidden
-  // optional parameter (the value of a type cast).
+  // optional parameter (the value of a type cast). The published properties become members when
+  // the members are first read.
   TqsClassVariable(TClass hostClass, std::string ancestorName, TqsScript& owningScript);
 
   // A new instance made by the class record's factory when the hidden parameter is Null (the
@@ -241,9 +242,9 @@ public:
   // The first member of that name (any case) in registration order, else the ancestor
   // entry's; none when neither has it.
   TqsCustomVariable* FindMember(std::string_view name) const;
-  int MemberCount() const { return FMembers.Count(); }
+  int MemberCount() const { return Members().Count(); }
   TqsCustomHelper* Member(int index) const {
-    return static_cast<TqsCustomHelper*>(FMembers.Item(index));
+    return static_cast<TqsCustomHelper*>(Members().Item(index));
   }
 
   TClass HostClass;
@@ -257,9 +258,14 @@ public:
 private:
   template <typename T>
   T* AddMember(std::unique_ptr<T> member);
-  void AddPublishedProperties();
+  // The members, the published properties put before those added so far on the first call.
+  const TqsItemList& Members() const;
+  void AddPublishedProperties(TqsItemList& members) const;
 
-  TqsItemList FMembers;
+  // A script knows every registered class, and a report makes one script: the many members of
+  // the classes its code never names would cost each report a megabyte.
+  mutable TqsItemList FMembers;
+  mutable bool FPublishedAdded = false;
 };
 
 // Binds a script procedure to one event of an instance through the platform's generic event

@@ -120,6 +120,25 @@ TEST_F(ScriptClasses, MembersAreRegisteredFromDeclarationsAndPublishedProperties
   EXPECT_EQ(Script.AddClass(TCounter::StaticClass(), ""), nullptr);
 }
 
+// The published properties become members only when the members are first read, yet still come
+// first: a member declared before that under a property's name does not hide the property.
+TEST_F(ScriptClasses, PublishedPropertiesPrecedeMembersDeclaredBeforeTheFirstLookup) {
+  TqsClassVariable& form = *Script.AddClass(TForm::StaticClass(), "TComponent");
+  TqsPropertyHelper& declared = *form.AddProperty("Caption", "String", nullptr);
+  TqsMethodHelper& pixels =
+      *form.AddIndexProperty("Pixels", "Integer, Integer", "TColor", nullptr, false);
+
+  auto* caption = dynamic_cast<TqsPropertyHelper*>(form.FindMember("Caption"));
+  ASSERT_NE(caption, nullptr);
+  EXPECT_TRUE(caption->ViaTypeInfo);
+  EXPECT_NE(caption, &declared);
+  EXPECT_EQ(caption->HostClass, TForm::StaticClass());
+  EXPECT_EQ(form.FindMember("Pixels"), &pixels);
+  ASSERT_GE(form.MemberCount(), 3);
+  EXPECT_EQ(form.Member(form.MemberCount() - 2), &declared);
+  EXPECT_EQ(form.Member(form.MemberCount() - 1), &pixels);
+}
+
 TEST_F(ScriptClasses, ClassEntriesMakeOwnedInstancesAndCastTheirArgument) {
   TqsClassVariable& counter = *Script.AddClass(TCounter::StaticClass(), "");
   Variant first = counter.GetValue();

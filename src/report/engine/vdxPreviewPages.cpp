@@ -1036,6 +1036,9 @@ struct TvdxPreviewPages::TExportWalk {
   TvdxMeasureCanvas Measure{96};
   // The store's page count, taken as each page starts: memos of the page are handed it.
   int PageCount = 0;
+
+  // Whether the walk exports the page of that index (from 0).
+  bool Exports(int index) const { return AllPages || PageList.IndexOf(IntToStr(index + 1)) >= 0; }
 };
 
 bool TvdxPreviewPages::Export(TvdxCustomExportFilter* filter) {
@@ -1088,6 +1091,7 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
     if (Report && filter.ShowProgress) Report->StartProgress(ptExporting);
     FExportedSourcePages.resize(size_t(SourcePageCount()));
     FReuseObjects = !preview;
+    if (!preview) SwapOutExportedPages(walk);
     for (int i = 0; i < GetPageCount(); i++) ExportPage(walk, i);
   } catch (...) {
     filter.WalkStopped = true;
@@ -1098,8 +1102,18 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
   return true;
 }
 
+// With the file cache every page the walk exports goes to the file before the walk starts, and
+// each is read back and let go again in turn: a long export holds one page beside what the filter
+// keeps, not every page the run left in memory until the walk reaches it.
+void TvdxPreviewPages::SwapOutExportedPages(const TExportWalk& walk) {
+  if (!Report || !Report->EngineOptions()->UseFileCache) return;
+  TvdxXMLItem& pages = PagesElement();
+  for (int i = 0; i < pages.Count(); i++)
+    if (walk.Exports(i)) PageDocument.SwapOutItem(pages.Items(i));
+}
+
 void TvdxPreviewPages::ExportPage(TExportWalk& walk, int index) {
-  if (!walk.AllPages && walk.PageList.IndexOf(IntToStr(index + 1)) < 0) return;
+  if (!walk.Exports(index)) return;
   const bool readBack = !PagesElement().Items(index).IsLoaded();
   TvdxPage* page = GetPage(index);
   if (!page) return;
@@ -1161,16 +1175,10 @@ void TvdxPreviewPages::EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage*
   } else {
     if (FReuseObjects) KeepObjects(page);
     ClearPageCache();
-    // The page is read once: with the file cache it goes back to the file, so that an export of
-    // many pages keeps memory flat. The walk changes no page element: one it read back from the
-    // file is still there as it was, and is only let go again.
-    if (Report && Report->EngineOptions()->UseFileCache && index < GetPageCount()) {
-      TvdxXMLItem& element = PagesElement().Items(index);
-      if (readBack)
-        element.ClearChildren();
-      else
-        PageDocument.SwapOutItem(element);
-    }
+    // The page is read once: with the file cache it is let go again (SwapOutExportedPages). The
+    // walk changes no page element: one read back from the file is still there as it was.
+    if (readBack && Report && Report->EngineOptions()->UseFileCache && index < GetPageCount())
+      PagesElement().Items(index).ClearChildren();
   }
 }
 

@@ -185,7 +185,8 @@ TEST_F(ExportTest, APageListExportsOnlyItsPagesWithTheirMarginsAsPosition) {
 }
 
 // With the file cache an export reads each page once and gives it back to the file, so that a
-// long report's export keeps memory flat; the pages read back the same afterwards.
+// long report's export keeps memory flat: the pages the run left in memory go to the file before
+// the walk starts, not as it reaches them. The pages read back the same afterwards.
 TEST_F(ExportTest, WithTheFileCacheExportedPagesLeaveMemoryAgain) {
   TScratchFolder folder;
   TPreparedReport filed;
@@ -194,9 +195,18 @@ TEST_F(ExportTest, WithTheFileCacheExportedPagesLeaveMemoryAgain) {
   filed.Report.EngineOptions()->TempDir = folder.Path;
   filed.Report.EngineOptions()->NewSilentMode = simSilent;
   BuildSampleReport(filed, 5, 3);
-  const size_t before = filed.Pages.GetPage(2)->AllObjects().size();
-  EXPECT_TRUE(filed.Pages.Export(&Filter));
   TvdxXMLItem& pages = filed.Pages.PageDocument.RootItem().FindItem("previewpages");
+  ASSERT_TRUE(pages.Items(4).IsLoaded());
+  const size_t before = filed.Pages.GetPage(2)->AllObjects().size();
+  // Whether the last page is in memory at each object of the first page.
+  std::vector<bool> lastPageLoaded;
+  Filter.OnObject = [&](TvdxComponent*) {
+    if (Filter.Count("FinishPage 0") == 0) lastPageLoaded.push_back(pages.Items(4).IsLoaded());
+  };
+  EXPECT_TRUE(filed.Pages.Export(&Filter));
+  EXPECT_FALSE(lastPageLoaded.empty());
+  EXPECT_EQ(std::count(lastPageLoaded.begin(), lastPageLoaded.end(), true), 0);
+  Filter.OnObject = nullptr;
   // The store always keeps its first two pages in memory.
   for (int i = 0; i < 5; i++) EXPECT_EQ(pages.Items(i).IsLoaded(), i < 2) << "page " << i + 1;
   // Pages the walk read back from the file are still there as they were: exporting again does

@@ -37,9 +37,10 @@ namespace {
 
 // Pending output goes to the stream in pieces of this size, not line by line.
 constexpr size_t PdfFlushSize = size_t(1) << 16;
-// Finished pages waiting for their stream objects: enough that the worker never waits for the
-// walk, few enough that their contents take little memory.
-constexpr size_t PdfPagesAhead = 4;
+// Finished pages waiting for their stream objects: enough that the walk goes on drawing while the
+// worker waits for a processor on a busy machine (with 4 the walk of 100,000 rows waited for it
+// about 200 times, a scheduler's slice each), few enough that their contents take little memory.
+constexpr size_t PdfPagesAhead = 16;
 // The page's margin offsets: millimetres times this, not the millimetre-to-point factor. Files
 // made before depend on the small shift it gives every coordinate.
 constexpr double PdfMarginFactor = 0.05;
@@ -259,16 +260,15 @@ void TvdxPDFExport::FinishPage(TvdxPage* /*page*/, int index) {
   ReserveFontNumbers();
   const int object = NewObject();
   std::string pageObject = PageObjectText(object, contents);
-  // The next page's content grows to about this page's size: made room for at once.
-  const size_t contentSize = FContent.size();
   FPagesInFlight->Add(
-      {index, FPageHeight, contents, object, std::move(pageObject), {}, {}},
-      [contents, form = StreamForm(contents, false), plain = std::move(FContent)]() mutable {
-        return StreamObject(contents, std::move(plain), form);
+      {index, FPageHeight, contents, object, std::move(pageObject), std::move(FContent), {}, {}},
+      [contents, form = StreamForm(contents, false)](const std::string& plain,
+                                                     std::string& made) {
+        StreamObject(contents, plain, form, made);
       });
-  FContent.clear();
-  FContent.reserve(contentSize);
   WriteFinishedPages(PdfPagesAhead);
+  // The next page's content grows into the room of a page written before.
+  FContent = FPagesInFlight->SpareContent();
 }
 
 void TvdxPDFExport::WriteFinishedPages(size_t ahead) {
@@ -289,6 +289,7 @@ void TvdxPDFExport::WriteFinishedPages(size_t ahead) {
     WriteText(page->PageObject);
     FPageObjects.push_back(page->Object);
     FWrittenPages[page->Index] = {page->Object, page->Height};
+    FPagesInFlight->Recycle(std::move(*page));
   }
 }
 
@@ -300,23 +301,24 @@ TvdxPDFExport::TStreamForm TvdxPDFExport::StreamForm(int number, bool fontProgra
   return form;
 }
 
-std::string TvdxPDFExport::StreamObject(int number, std::string plain, const TStreamForm& form) {
-  std::string data;
-  std::string object = PdfObjectHeader(number);
+void TvdxPDFExport::StreamObject(int number, std::string_view plain, const TStreamForm& form,
+                                 std::string& object) {
+  object += PdfObjectHeader(number);
   object += "\r\n<< ";
   // A line end of its own keeps "endstream" off data that does not end with one.
   const bool lineEnd = form.Compressed || (!plain.empty() && plain.back() != '\n');
+  std::vector<uint8_t> deflated;
+  std::string_view data = plain;
   if (form.Compressed) {
     // The default level: on report pages it gives files about a tenth smaller than the fastest
     // for a few percent more export time; the maximum costs far more for little.
-    const std::vector<uint8_t> deflated = Deflate(plain.data(), plain.size(), zcDefault);
-    data.assign(reinterpret_cast<const char*>(deflated.data()), deflated.size());
+    deflated = Deflate(plain.data(), plain.size(), zcDefault);
+    data = std::string_view(reinterpret_cast<const char*>(deflated.data()), deflated.size());
     object += "/Filter /FlateDecode /Length ";
     AppendInt(object, int64_t(data.size()));
     object += " /Length1 ";
     AppendInt(object, int64_t(plain.size()));
   } else {
-    data = std::move(plain);
     object += "/Length ";
     AppendInt(object, int64_t(data.size()));
     if (form.FontProgram) {
@@ -325,15 +327,21 @@ std::string TvdxPDFExport::StreamObject(int number, std::string plain, const TSt
     }
   }
   object += " >>\r\nstream\r\n";
-  if (form.Key) CryptBytes(data, *form.Key);
-  object += data;
+  if (form.Key) {
+    std::string crypted(data);
+    CryptBytes(crypted, *form.Key);
+    object += crypted;
+  } else {
+    object += data;
+  }
   if (lineEnd) object += "\r\n";
   object += "endstream\r\nendobj\r\n";
-  return object;
 }
 
 void TvdxPDFExport::WriteStream(int number, std::string plain, bool fontProgram) {
-  WriteText(StreamObject(number, std::move(plain), StreamForm(number, fontProgram)));
+  std::string object;
+  StreamObject(number, plain, StreamForm(number, fontProgram), object);
+  WriteText(object);
 }
 
 std::string TvdxPDFExport::PageObjectText(int page, int contents) {

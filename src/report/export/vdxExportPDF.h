@@ -165,9 +165,10 @@ private:
     std::optional<std::array<uint8_t, 16>> Key;
   };
   TStreamForm StreamForm(int number, bool fontProgram) const;
-  // A stream object: deflated with Compressed, encrypted with a key; a font program carries its
-  // plain size as Length1 also when not deflated.
-  static std::string StreamObject(int number, std::string data, const TStreamForm& form);
+  // A stream object, appended to object: deflated with Compressed, encrypted with a key; a font
+  // program carries its plain size as Length1 also when not deflated.
+  static void StreamObject(int number, std::string_view data, const TStreamForm& form,
+                           std::string& object);
   void WriteStream(int number, std::string data, bool fontProgram = false);
   std::string PageObjectText(int page, int contents);
   // Writes the finished pages whose stream objects are made, oldest first, waiting for the

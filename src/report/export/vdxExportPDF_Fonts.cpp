@@ -53,22 +53,27 @@ bool TvdxPDFFont::SameFont(const TFont& font) const {
 }
 
 // A bound on the kept runs, so that a report of ever new lines does not grow them unchecked: when
-// the recent runs reach it they become the older ones, and the older ones before them go. A line
-// that recurs among unique ones (a price among item numbers) is found among the older runs and
-// moves back to the recent ones instead of being shaped again.
+// the current generation reaches it, the runs of the one before go and a new generation begins.
+// A line that recurs among unique ones (a price among item numbers) is found among the older runs
+// and joins the current generation instead of being shaped again.
 const TvdxPDFGlyphRun& TvdxPDFFont::MapText(std::u16string_view text, bool rightToLeft) {
   constexpr size_t KeptRuns = 4096;
   TKeptRuns& runs = FRuns[rightToLeft ? 1 : 0];
-  if (const auto kept = runs.Recent.find(text); kept != runs.Recent.end()) return kept->second;
-  TRunMap::node_type older;
-  if (const auto kept = runs.Older.find(text); kept != runs.Older.end())
-    older = runs.Older.extract(kept);
-  if (runs.Recent.size() >= KeptRuns) {
-    runs.Older.swap(runs.Recent);
-    runs.Recent.clear();
+  auto kept = runs.Runs.find(text);
+  if (kept != runs.Runs.end() && kept->second.Generation == runs.Generation)
+    return kept->second.Run;
+  if (kept == runs.Runs.end())
+    kept = runs.Runs.emplace(std::u16string(text), TKeptRun{ShapeRun(text, rightToLeft)}).first;
+  kept->second.Generation = runs.Generation;
+  if (++runs.Recent >= KeptRuns) {
+    // Erasing leaves the other runs where they are, this one among them.
+    std::erase_if(runs.Runs, [&runs](const TRunMap::value_type& run) {
+      return run.second.Generation != runs.Generation;
+    });
+    ++runs.Generation;
+    runs.Recent = 0;
   }
-  if (older) return runs.Recent.insert(std::move(older)).position->second;
-  return runs.Recent.emplace(std::u16string(text), ShapeRun(text, rightToLeft)).first->second;
+  return kept->second.Run;
 }
 
 TvdxPDFGlyphRun TvdxPDFFont::ShapeRun(std::u16string_view text, bool rightToLeft) {

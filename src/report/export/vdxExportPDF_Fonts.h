@@ -68,12 +68,19 @@ private:
       return std::hash<std::u16string_view>{}(text);
     }
   };
-  using TRunMap = std::unordered_map<std::u16string, TvdxPDFGlyphRun, TRunHash, std::equal_to<>>;
-  // The runs of lines met before, the recent ones and those before them. Mapping a line again
+  // A kept run with the generation it was last met in.
+  struct TKeptRun {
+    TvdxPDFGlyphRun Run;
+    uint32_t Generation = 0;
+  };
+  using TRunMap = std::unordered_map<std::u16string, TKeptRun, TRunHash, std::equal_to<>>;
+  // The runs of lines met before, those of the current generation and those of the one before,
+  // in one map so that a line met for the first time costs one look-up. Mapping a line again
   // records nothing new, so a kept run stands for its mapping.
   struct TKeptRuns {
-    TRunMap Recent;
-    TRunMap Older;
+    TRunMap Runs;
+    uint32_t Generation = 0;
+    size_t Recent = 0;
   };
   // Left to right and right to left.
   TKeptRuns FRuns[2];

@@ -2,7 +2,6 @@
 // sorting; the walk bounds how many pages it lets wait (TvdxPDFExport::WriteFinishedPages).
 #include "report/export/vdxExportPDF_Pipeline.h"
 
-#include <chrono>
 #include <utility>
 
 TvdxPDFPagePipeline::~TvdxPDFPagePipeline() {
@@ -10,7 +9,6 @@ TvdxPDFPagePipeline::~TvdxPDFPagePipeline() {
   {
     std::lock_guard<std::mutex> hold(FLock);
     FStopping = true;
-    FJobs.clear();
   }
   FWake.notify_one();
   FWorker.join();
@@ -20,13 +18,15 @@ void TvdxPDFPagePipeline::Add(TPage page, TJob job) {
   // Started before the first page is queued: a thread that cannot be made leaves no page
   // waiting for it.
   if (!FWorker.joinable()) FWorker = std::thread(&TvdxPDFPagePipeline::Run, this);
-  std::packaged_task<std::string()> task(std::move(job));
-  FPages.emplace_back(std::move(page), task.get_future());
+  if (!FSpareObjects.empty()) {
+    page.StreamObject = std::move(FSpareObjects.back());
+    FSpareObjects.pop_back();
+  }
   size_t waiting = 0;
   {
     std::lock_guard<std::mutex> hold(FLock);
-    FJobs.push_back(std::move(task));
-    waiting = FJobs.size();
+    FPages.push_back({std::move(page), std::move(job)});
+    waiting = FPages.size() - FNext;
   }
   // Waking a worker that sleeps costs the walk a system call: it is woken for two jobs at a time
   // and whenever the walk waits for it. A busy worker takes the next job without being woken.
@@ -35,34 +35,60 @@ void TvdxPDFPagePipeline::Add(TPage page, TJob job) {
 
 std::optional<TvdxPDFPagePipeline::TPage> TvdxPDFPagePipeline::TakeOldest(bool wait) {
   if (FPages.empty()) return std::nullopt;
-  std::future<std::string>& made = FPages.front().second;
-  if (made.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+  std::unique_lock<std::mutex> hold(FLock);
+  if (!FPages.front().Made) {
     if (!wait) return std::nullopt;
     // The worker may be asleep on a single job.
     FWake.notify_one();
+    FWalkWaits = true;
+    FMade.wait(hold, [this] { return FPages.front().Made; });
+    FWalkWaits = false;
   }
-  TPage page = std::move(FPages.front().first);
-  std::future<std::string> stream = std::move(made);
+  TPage page = std::move(FPages.front().Page);
+  // The job goes on the walk's thread, which made it.
   FPages.pop_front();
-  try {
-    page.StreamObject = stream.get();
-  } catch (...) {
-    page.Error = std::current_exception();
-  }
+  --FNext;
   return page;
 }
 
-// A job's exception stays in its future: the worker goes on with the next page.
+void TvdxPDFPagePipeline::Recycle(TPage&& page) {
+  page.Content.clear();
+  page.StreamObject.clear();
+  FSpareContents.push_back(std::move(page.Content));
+  FSpareObjects.push_back(std::move(page.StreamObject));
+}
+
+std::string TvdxPDFPagePipeline::SpareContent() {
+  if (FSpareContents.empty()) return {};
+  std::string content = std::move(FSpareContents.back());
+  FSpareContents.pop_back();
+  return content;
+}
+
+// A job's exception stays with its page: the worker goes on with the next page. The walk is
+// woken only when it waits, so a page made while it draws costs no system call.
 void TvdxPDFPagePipeline::Run() {
   for (;;) {
-    std::packaged_task<std::string()> task;
+    TSlot* slot = nullptr;
     {
       std::unique_lock<std::mutex> hold(FLock);
-      FWake.wait(hold, [this] { return FStopping || !FJobs.empty(); });
+      FWake.wait(hold, [this] { return FStopping || FNext < FPages.size(); });
       if (FStopping) return;
-      task = std::move(FJobs.front());
-      FJobs.pop_front();
+      slot = &FPages[FNext];
     }
-    task();
+    try {
+      slot->Job(slot->Page.Content, slot->Page.StreamObject);
+    } catch (...) {
+      slot->Page.StreamObject.clear();
+      slot->Page.Error = std::current_exception();
+    }
+    bool walkWaits = false;
+    {
+      std::lock_guard<std::mutex> hold(FLock);
+      slot->Made = true;
+      ++FNext;
+      walkWaits = FWalkWaits;
+    }
+    if (walkWaits) FMade.notify_one();
   }
 }

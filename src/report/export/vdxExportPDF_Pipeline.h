@@ -10,28 +10,30 @@
 #include <deque>
 #include <exception>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 class TvdxPDFPagePipeline {
 public:
   // A finished page: its index in the walk and height in points, the numbers of its content
-  // stream and page object, the page object's text and the stream object the job made, or what
-  // the job raised instead.
+  // stream and page object, the page object's text, its content and the stream object the job
+  // made of it, or what the job raised instead.
   struct TPage {
     int Index = 0;
     double Height = 0;
     int Contents = 0;
     int Object = 0;
     std::string PageObject;
+    std::string Content;
     std::string StreamObject;
     std::exception_ptr Error;
   };
-  // Makes the stream object's text; runs on the worker thread, so it holds all it reads.
-  using TJob = std::function<std::string()>;
+  // Makes the page's stream object from its content; runs on the worker thread, so it holds all
+  // it reads besides the page.
+  using TJob = std::function<void(const std::string& content, std::string& object)>;
 
   TvdxPDFPagePipeline() = default;
   // Lets the job under way end and drops the pages not taken.
@@ -47,16 +49,34 @@ public:
   std::optional<TPage> TakeOldest(bool wait);
   // Pages queued and not taken.
   size_t Count() const { return FPages.size(); }
+  // Gives a written page's content and stream object back, so that the next pages fill the
+  // same rooms: the walk's thread then never frees what the worker allocated, nor the other way
+  // round, and neither waits on the other's allocator.
+  void Recycle(TPage&& page);
+  // An empty content with the room of one given back, for the next page.
+  std::string SpareContent();
 
 private:
+  struct TSlot {
+    TPage Page;
+    TJob Job;
+    bool Made = false;
+  };
   void Run();
 
-  // The pages and their stream objects to come, oldest first: only the walk's thread touches it.
-  std::deque<std::pair<TPage, std::future<std::string>>> FPages;
-  // The worker's jobs, guarded by FLock.
+  // The pages queued, oldest first; the worker makes FPages[FNext] next. The deque keeps its
+  // elements in place as pages come and go, so the worker fills its page without the lock, and
+  // only the walk's thread adds or takes pages. Made, FNext, FWalkWaits and FStopping are
+  // guarded by FLock.
+  std::deque<TSlot> FPages;
+  size_t FNext = 0;
+  bool FWalkWaits = false;
+  bool FStopping = false;
   std::mutex FLock;
   std::condition_variable FWake;
-  std::deque<std::packaged_task<std::string()>> FJobs;
-  bool FStopping = false;
+  std::condition_variable FMade;
   std::thread FWorker;
+  // Rooms given back, only the walk's thread touches them.
+  std::vector<std::string> FSpareContents;
+  std::vector<std::string> FSpareObjects;
 };

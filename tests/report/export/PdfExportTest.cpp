@@ -243,7 +243,8 @@ TEST_F(PdfTest, ManyPagesComeOutInTheirOrderAtTheirOffsets) {
   }
 }
 
-// The worker takes the pages in the order given; the first is held until the test lets it go.
+// The worker takes the pages in the order given and makes each stream object of that page's
+// content; the first is held until the test lets it go.
 TEST(PdfPagePipeline, PagesComeBackInTheOrderGivenWithTheirErrors) {
   TvdxPDFPagePipeline pipeline;
   std::promise<void> gate;
@@ -252,27 +253,35 @@ TEST(PdfPagePipeline, PagesComeBackInTheOrderGivenWithTheirErrors) {
     TvdxPDFPagePipeline::TPage made;
     made.Index = index;
     made.PageObject = "page " + std::to_string(index);
+    made.Content = "content " + std::to_string(index);
     return made;
   };
-  pipeline.Add(page(0), [open] {
+  const auto stream = [](const std::string& content, std::string& made) {
+    made += "stream of " + content;
+  };
+  pipeline.Add(page(0), [open, stream](const std::string& content, std::string& made) {
     open.wait();
-    return std::string("stream 0");
+    stream(content, made);
   });
-  pipeline.Add(page(1), [] { return std::string("stream 1"); });
-  pipeline.Add(page(2), []() -> std::string { throw Exception("no memory for page 2"); });
-  pipeline.Add(page(3), [] { return std::string("stream 3"); });
+  pipeline.Add(page(1), stream);
+  pipeline.Add(page(2), [](const std::string&, std::string& made) {
+    made += "half a stream";
+    throw Exception("no memory for page 2");
+  });
+  pipeline.Add(page(3), stream);
   EXPECT_FALSE(pipeline.TakeOldest(false)) << "the first page's stream is not made yet";
   EXPECT_EQ(pipeline.Count(), 4u);
   gate.set_value();
   for (int index = 0; index < 4; index++) {
     SCOPED_TRACE(index);
-    const std::optional<TvdxPDFPagePipeline::TPage> taken = pipeline.TakeOldest(true);
+    std::optional<TvdxPDFPagePipeline::TPage> taken = pipeline.TakeOldest(true);
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->Index, index);
     EXPECT_EQ(taken->PageObject, "page " + std::to_string(index));
     if (index != 2) {
-      EXPECT_EQ(taken->StreamObject, "stream " + std::to_string(index));
+      EXPECT_EQ(taken->StreamObject, "stream of content " + std::to_string(index));
       EXPECT_FALSE(taken->Error);
+      pipeline.Recycle(std::move(*taken));
       continue;
     }
     EXPECT_EQ(taken->StreamObject, "");
@@ -284,14 +293,16 @@ TEST(PdfPagePipeline, PagesComeBackInTheOrderGivenWithTheirErrors) {
     }
   }
   EXPECT_FALSE(pipeline.TakeOldest(true));
+  // Rooms given back come out empty, and a page that fills one holds only its own stream.
+  EXPECT_EQ(pipeline.SpareContent(), "");
   // A lone page is not worth waking the worker for until the walk waits for it.
-  pipeline.Add(page(4), [] { return std::string("stream 4"); });
+  pipeline.Add(page(4), stream);
   const std::optional<TvdxPDFPagePipeline::TPage> lone = pipeline.TakeOldest(true);
   ASSERT_TRUE(lone);
-  EXPECT_EQ(lone->StreamObject, "stream 4");
+  EXPECT_EQ(lone->StreamObject, "stream of content 4");
   // Pages never taken go with the pipeline.
   for (int index = 5; index < 40; index++)
-    pipeline.Add(page(index), [] { return std::string(1000, 's'); });
+    pipeline.Add(page(index), [](const std::string&, std::string& made) { made.assign(1000, 's'); });
 }
 
 TEST_F(PdfTest, AFixedIdentifierAndClockMakeTheSameBytes) {

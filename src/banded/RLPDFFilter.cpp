@@ -479,8 +479,8 @@ void TRLPDFDocument::WriteText(const TRLTextObject& text) {
   UsedOnPage(FPageFonts, font);
   SetFillColor(text.Font.Color);
   SetFont(font, text.Font.Size);
-  const TScaledFont& measure = MeasureFont(text.FontName(), text.Font.Size);
-  const double x = TextX(text, shown);
+  TRLPDFMeasureFont& measure = MeasureFont(text.FontName(), text.Font.Size);
+  const double x = TextX(text, shown, measure);
   const bool clipped =
       !(text.TextFlags & MetaTextFlagAutoSize) && !TextFitsItsRect(text, shown, x, measure);
   if (clipped) {
@@ -488,7 +488,7 @@ void TRLPDFDocument::WriteText(const TRLTextObject& text) {
     WriteRect(text.BoundsRect);
     FOut->Line(" re").Line("W n");
   }
-  MoveText(x, double(text.BoundsRect.Bottom) - measure.TextMetrics().Descent);
+  MoveText(x, double(text.BoundsRect.Bottom) - measure.Metrics.Descent);
   FOut->String(shown).Line(" Tj");
   if (clipped) RestoreState();
 }
@@ -523,12 +523,11 @@ void TRLPDFDocument::EndText() {
 // must fit with room to spare: a pixel before it, a fifth more than its measured width and a
 // quarter of its em after it, and the font's whole height above the baseline's descent.
 bool TRLPDFDocument::TextFitsItsRect(const TRLTextObject& text, std::string_view shown, double x,
-                                     const TScaledFont& measure) {
+                                     TRLPDFMeasureFont& measure) {
   const TRect& r = text.BoundsRect;
-  const TTextMetric& metric = measure.TextMetrics();
+  const TTextMetric& metric = measure.Metrics;
   const double em = metric.Height - metric.InternalLeading;
-  const double width =
-      double(measure.TextExtent(MapSymbolText(text.FontName(), AnsiToWide(shown))).cx);
+  const double width = double(measure.TextWidth(shown));
   return x - 1 >= r.Left && x + width * 1.2 + em / 4 <= r.Right &&
          double(r.Bottom) - metric.Height >= r.Top;
 }
@@ -700,24 +699,40 @@ void TRLPDFDocument::WriteRect(const TRect& rect) {
 }
 
 // Measured with the font's name and size only, as the text was laid out.
-double TRLPDFDocument::TextX(const TRLTextObject& text, std::string_view shown) {
+double TRLPDFDocument::TextX(const TRLTextObject& text, std::string_view shown,
+                             TRLPDFMeasureFont& measure) {
   const TRect& r = text.BoundsRect;
   if (text.Alignment != MetaTextAlignmentRight && text.Alignment != MetaTextAlignmentCenter)
     return text.Origin.X;
-  const int64_t width = MeasureFont(text.FontName(), text.Font.Size)
-                            .TextExtent(MapSymbolText(text.FontName(), AnsiToWide(shown)))
-                            .cx;
+  const int64_t width = measure.TextWidth(shown);
   if (text.Alignment == MetaTextAlignmentRight) return double(int64_t(r.Right) - width);
   return double((int64_t(r.Left) + r.Right - width) / 2);
 }
 
 // A text measures as on a 96-dpi canvas: the em is the point size in pixels, rounded.
-const TScaledFont& TRLPDFDocument::MeasureFont(std::string_view name, int size) {
-  for (const TRLPDFMeasureFont& font : FMeasureFonts)
-    if (font.Size == size && font.Name == name) return font.Font;
+TRLPDFMeasureFont& TRLPDFDocument::MeasureFont(std::string_view name, int size) {
+  for (const std::unique_ptr<TRLPDFMeasureFont>& font : FMeasureFonts)
+    if (font->Size == size && font->Name == name) return *font;
   TScaledFont font(GetFontFace(name, {}), MulDiv(size, 96, 72));
-  FMeasureFonts.push_back({std::string(name), size, std::move(font)});
-  return FMeasureFonts.back().Font;
+  FMeasureFonts.push_back(std::make_unique<TRLPDFMeasureFont>(name, size, std::move(font)));
+  return *FMeasureFonts.back();
+}
+
+TRLPDFMeasureFont::TRLPDFMeasureFont(std::string_view name, int size, TScaledFont font)
+    : Name(name), Size(size), Font(std::move(font)), Metrics(Font.TextMetrics()) {
+  Widths.fill(-1);
+}
+
+// Each character is measured alone the first time it comes: the face's width of a text is the
+// sum of its characters' widths, and symbol fonts map character by character.
+int64_t TRLPDFMeasureFont::TextWidth(std::string_view text) {
+  int64_t width = 0;
+  for (char c : text) {
+    int& known = Widths[static_cast<unsigned char>(c)];
+    if (known < 0) known = Font.TextExtent(MapSymbolText(Name, AnsiToWide({&c, 1}))).cx;
+    width += known;
+  }
+  return width;
 }
 
 }  // namespace rlpdf_detail

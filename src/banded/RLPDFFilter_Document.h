@@ -3,6 +3,7 @@
 // (RLPDFFilter*.cpp) share this class, nothing else includes it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -80,11 +81,20 @@ struct TPdfXrefEntry {
   int Stream = 0;
 };
 
-// The face a text is measured with, for one (name, size) pair.
+// The face a text is measured with, for one (name, size) pair, with its metrics and the width
+// of each code-page character in it (-1 until first measured): a page measures hundreds of
+// texts in the same few fonts, and a text's width is the sum of its characters'.
 struct TRLPDFMeasureFont {
+  TRLPDFMeasureFont(std::string_view name, int size, TScaledFont font);
+  // The width of the text (Windows-1252) as a canvas measures it in this face, symbol fonts
+  // through the characters they are drawn from.
+  int64_t TextWidth(std::string_view text);
+
   std::string Name;
   int Size = 0;
   TScaledFont Font;
+  TTextMetric Metrics;
+  std::array<int, 256> Widths;
 };
 
 class TRLPDFDocument {
@@ -161,10 +171,10 @@ private:
   void WriteColor(const TRLMetaColor& color);
   void WritePoint(double x, double y);
   void WriteRect(const TRect& rect);
-  double TextX(const TRLTextObject& text, std::string_view shown);
+  double TextX(const TRLTextObject& text, std::string_view shown, TRLPDFMeasureFont& measure);
   bool TextFitsItsRect(const TRLTextObject& text, std::string_view shown, double x,
-                       const TScaledFont& measure);
-  const TScaledFont& MeasureFont(std::string_view name, int size);
+                       TRLPDFMeasureFont& measure);
+  TRLPDFMeasureFont& MeasureFont(std::string_view name, int size);
 
   // Fonts (RLPDFFilter_Fonts.cpp).
   int FontNumber(std::string_view name, uint8_t style);
@@ -182,6 +192,8 @@ private:
   // Images (RLPDFFilter_Images.cpp).
   void WriteImages(TRLGraphicSurface& page);
   int PlaceImage(const std::string& data, int& entry, bool fresh);
+  int RecentImage(const std::string& data) const;
+  void RememberImage(const std::string& data, int number);
   int WriteImage(const TGraphic& picture, bool mayInline);
   int PlaceSamples(int width, int height, const TPdfImageForm& form, bool mayInline,
                    const TPdfRowWriter& writeRows);
@@ -216,8 +228,13 @@ private:
   // without hashing their bytes on every page. Both tables give a picture's image number, 0 for
   // data without a picture, or -1 for a picture drawn inline once so far.
   std::unordered_map<int32_t, int> FImageByStoredPicture;
+  // The pictures last written as image objects, with their numbers: pages show the same few
+  // again and again (a slip's logo on each of its parts, the banks' logos in turn), and comparing
+  // a picture's bytes with these costs a fraction of hashing them.
+  std::vector<std::pair<std::string, int>> FRecentImages;
+  size_t FNextRecentImage = 0;
   std::vector<int> FImageObjects;
-  std::vector<TRLPDFMeasureFont> FMeasureFonts;
+  std::vector<std::unique_ptr<TRLPDFMeasureFont>> FMeasureFonts;
   // The font and image numbers the page being written draws with, in order of first use: its
   // resources name these alone, so that a reader opening one page of a batch of thousands of
   // slips looks at that page's barcode, not at every slip's.

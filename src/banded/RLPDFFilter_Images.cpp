@@ -25,6 +25,8 @@ constexpr size_t PdfMaxPaletteColors = 256;
 constexpr int64_t PdfMaxInlineBytes = 4096;
 // A picture's entry in the tables of pictures met: drawn inline on one page so far.
 constexpr int PdfDrawnInline = -1;
+// Enough for the logos of a dozen banks in turn.
+constexpr size_t PdfRecentImages = 16;
 
 // The distinct colours of a picture (0xRRGGBB), up to one more than a colour table holds, and
 // each one's index once the table is sorted. Open addressing over a table four times larger
@@ -204,10 +206,32 @@ void TRLPDFDocument::WriteImages(TRLGraphicSurface& page) {
       image.Tag = PlaceImage(image.Data, entry->second, fresh);
       continue;
     }
+    if (const int recent = RecentImage(image.Data)) {
+      image.Tag = recent;
+      continue;
+    }
     const auto digest = std::make_tuple(
         TextCRC32(image.Data), std::hash<std::string_view>{}(image.Data), image.Data.size());
     const auto [entry, fresh] = FImageByDigest.try_emplace(digest, 0);
     image.Tag = PlaceImage(image.Data, entry->second, fresh);
+    if (image.Tag > 0) RememberImage(image.Data, image.Tag);
+  }
+}
+
+// The number of the image object written for exactly these bytes, or 0 when it is not among
+// the recent ones.
+int TRLPDFDocument::RecentImage(const std::string& data) const {
+  for (const auto& [bytes, number] : FRecentImages)
+    if (bytes == data) return number;
+  return 0;
+}
+
+void TRLPDFDocument::RememberImage(const std::string& data, int number) {
+  if (FRecentImages.size() < PdfRecentImages) {
+    FRecentImages.emplace_back(data, number);
+  } else {
+    FRecentImages[FNextRecentImage] = {data, number};
+    FNextRecentImage = (FNextRecentImage + 1) % PdfRecentImages;
   }
 }
 

@@ -875,7 +875,9 @@ bool TRLCustomControl::CanPrint() {
     if (TRLCustomControl* report = FindParentReport())
       report->ReportServices()->FilterText(text, FPrintIt);
   }
-  if (FPrintIt) SetCaption(text);
+  // A text the control already shows changes nothing: every caller sizes the control right
+  // after, and a slip's labels come here with the texts they were just given.
+  if (FPrintIt && !(text == FPrintedText && IsGenerating())) SetCaption(text);
   return FPrintIt;
 }
 

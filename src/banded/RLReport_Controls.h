@@ -399,7 +399,9 @@ public:
 
   // -- Print protocol ------------------------------------------------------------------------
   // PrintIt := Visible, then BeforePrint, the text kind with MakeCaption, the report's
-  // OnFilterText; when still set the caption takes the text. Returns PrintIt.
+  // OnFilterText; when still set the caption takes the text (while a report generates, a text
+  // equal to the caption shown is not set again). Returns PrintIt. Callers size the control
+  // with AdjustBounds next.
   virtual bool CanPrint();
   // InternalPrint with the printing flag set (cleared on the way out).
   void Print();

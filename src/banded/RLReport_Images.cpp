@@ -365,13 +365,21 @@ std::vector<TPoint> TRLCustomDraw::ShapePoints(const TRect& rect) const {
              ClampToInt(int64_t(r.Right) - (w - 1) / 2),
              ClampToInt(int64_t(r.Bottom) - (w - 1) / 2));
   }
-  std::vector<TPoint> points =
-      FDrawKind == dkCustom ? ParseDrawPoints(FDrawData->Text()) : DrawKindTemplate(FDrawKind);
+  std::vector<TPoint> points = FDrawKind == dkCustom ? CustomPoints() : DrawKindTemplate(FDrawKind);
   FitPoints(points, r);
   RotatePoints(points, FAngle);
   if (!FOptions.Contains(doKeepSize)) FitPoints(points, r);
   if (FCenter) CenterPoints(points, r);
   return points;
+}
+
+const std::vector<TPoint>& TRLCustomDraw::CustomPoints() const {
+  std::string text = FDrawData->Text();
+  if (text != FParsedText) {
+    FParsedPoints = ParseDrawPoints(text);
+    FParsedText = std::move(text);
+  }
+  return FParsedPoints;
 }
 
 void TRLCustomDraw::InternalPrint() {

@@ -138,11 +138,16 @@ protected:
 
 private:
   void FitPoints(std::vector<TPoint>& points, const TRect& rect) const;
+  const std::vector<TPoint>& CustomPoints() const;
 
   TRLDrawKind FDrawKind = dkRectangle;
   double FAngle = 0;
   bool FCenter = true;
   std::unique_ptr<TStringList> FDrawData;
+  // The last DrawData text parsed and its points (none for the empty text at first): a drawn
+  // line prints on every page.
+  mutable std::string FParsedText;
+  mutable std::vector<TPoint> FParsedPoints;
   int FDrawWidth = 0;
   int FDrawHeight = 0;
   TRLDrawOptions FOptions;

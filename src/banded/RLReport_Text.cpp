@@ -136,9 +136,15 @@ int TRLTextMeasure::CharWidth(unsigned char c) {
   return width;
 }
 
+// Labels measure their captions several times a page: a character already in the table is
+// read in place, and only a new one takes the call that measures it.
 int64_t TRLTextMeasure::TextWidth(std::string_view text) {
+  const int* widths = FWidths->Widths;
   int64_t width = 0;
-  for (char c : text) width += CharWidth(static_cast<unsigned char>(c));
+  for (char c : text) {
+    const int known = widths[static_cast<unsigned char>(c)];
+    width += known >= 0 ? known : CharWidth(static_cast<unsigned char>(c));
+  }
   return width;
 }
 

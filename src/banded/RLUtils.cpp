@@ -322,8 +322,9 @@ TRect PointsBounds(std::span<const TPoint> points) {
   return bounds;
 }
 
+// No angle leaves every point where it is, exactly: drawn lines and frames are not turned.
 void RotatePoints(std::span<TPoint> points, double angle) {
-  if (points.empty()) return;
+  if (points.empty() || angle == 0) return;
   double sumX = 0, sumY = 0;
   for (const TPoint& p : points) {
     sumX += p.X;

@@ -1007,6 +1007,35 @@ TEST_F(PDFFilter, TwoPicturesWithTheSameCrcAreBothWritten) {
   EXPECT_EQ(CountOf(content, "/Image2 Do"), 1u);
 }
 
+// The batch writer takes pages straight from a report, their pictures' bytes with no stored
+// picture behind them. Logos of one size shown in turn, as a batch of slips of several banks
+// shows them, are one image each from their second page on, and each page names its own.
+TEST_F(PDFFilter, APageWriterTellsPicturesOfOneSizeApart) {
+  std::vector<std::unique_ptr<TBitmap>> logos;
+  for (TColor color : {clNavy, clMaroon, clGreen})
+    logos.push_back(
+        PaintedBitmap(20, 10, [color](int x, int y) { return (x + y) % 3 ? color : clWhite; }));
+  {
+    TRLPDFPageWriter writer(Path("logos.pdf"), 794, 1123, TRLPDFFilterDocumentInfo());
+    for (int n = 0; n < 9; ++n) {
+      auto page = NewPage();
+      page->AddImage(10, 10, logos[size_t(n % 3)].get(), false);
+      writer.DrawPage(*page);
+    }
+    writer.Finish();
+  }
+  const TPdfReader pdf(ReadFileBytes(Path("logos.pdf")));
+  EXPECT_EQ(CountOf(pdf.Bytes, "/Subtype/Image"), 3u);
+  for (int n = 0; n < 9; ++n) {
+    const std::string content = pdf.PageContents(n);
+    if (n < 3)
+      EXPECT_NE(content.find("BI "), std::string::npos) << "page " << n + 1;
+    else
+      EXPECT_NE(content.find("/Image" + std::to_string(n % 3 + 1) + " Do"), std::string::npos)
+          << "page " << n + 1 << ": " << content;
+  }
+}
+
 // Each picture is written in the smallest exact form of its colours, inline on the first page
 // that shows it (hexadecimal samples, a row a line) and deflated in an image object on the
 // second: rows start on a byte, samples narrower than a byte fill it from the high bit, colour

@@ -720,19 +720,12 @@ TRLPDFMeasureFont& TRLPDFDocument::MeasureFont(std::string_view name, int size) 
 
 TRLPDFMeasureFont::TRLPDFMeasureFont(std::string_view name, int size, TScaledFont font)
     : Name(name), Size(size), Font(std::move(font)), Metrics(Font.TextMetrics()) {
-  Widths.fill(-1);
+  if (!IsSymbolFamily(Name)) Widths.emplace(Font);
 }
 
-// Each character is measured alone the first time it comes: the face's width of a text is the
-// sum of its characters' widths, and symbol fonts map character by character.
 int64_t TRLPDFMeasureFont::TextWidth(std::string_view text) {
-  int64_t width = 0;
-  for (char c : text) {
-    int& known = Widths[static_cast<unsigned char>(c)];
-    if (known < 0) known = Font.TextExtent(MapSymbolText(Name, AnsiToWide({&c, 1}))).cx;
-    width += known;
-  }
-  return width;
+  if (Widths) return Widths->TextWidth(text);
+  return Font.TextExtent(MapSymbolText(Name, AnsiToWide(text))).cx;
 }
 
 }  // namespace rlpdf_detail

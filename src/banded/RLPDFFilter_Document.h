@@ -3,11 +3,11 @@
 // (RLPDFFilter*.cpp) share this class, nothing else includes it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -17,6 +17,7 @@
 
 #include "banded/RLPDFFilter.h"
 #include "banded/RLPDFFilter_Emitter.h"
+#include "banded/RLReport_Text.h"
 #include "platform/graphics/Fonts.h"
 
 class TSafeFileStream;
@@ -81,9 +82,8 @@ struct TPdfXrefEntry {
   int Stream = 0;
 };
 
-// The face a text is measured with, for one (name, size) pair, with its metrics and the width
-// of each code-page character in it (-1 until first measured): a page measures hundreds of
-// texts in the same few fonts, and a text's width is the sum of its characters'.
+// The face a text is measured with, for one (name, size) pair, with its metrics: a page
+// measures hundreds of texts in the same few fonts.
 struct TRLPDFMeasureFont {
   TRLPDFMeasureFont(std::string_view name, int size, TScaledFont font);
   // The width of the text (Windows-1252) as a canvas measures it in this face, symbol fonts
@@ -94,7 +94,9 @@ struct TRLPDFMeasureFont {
   int Size = 0;
   TScaledFont Font;
   TTextMetric Metrics;
-  std::array<int, 256> Widths;
+  // The face's character widths, measured once on this thread as the labels' are; none for a
+  // symbol font, whose texts are measured through the characters they are drawn from.
+  std::optional<TRLTextMeasure> Widths;
 };
 
 class TRLPDFDocument {

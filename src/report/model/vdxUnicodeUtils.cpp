@@ -77,7 +77,10 @@ void TWideStrings::SetObjects(int index, intptr_t value) {
 }
 
 std::u16string TWideStrings::Text() const {
+  size_t size = 0;
+  for (const TWString& line : FLines) size += line.LineText.size() + 2;
   std::u16string text;
+  text.reserve(size);
   for (const TWString& line : FLines) {
     text += line.LineText;
     text += u"\r\n";

@@ -239,6 +239,17 @@ void TvdxCustomMemoView::SetMemoText(const std::u16string& text) {
     SetText(text);
 }
 std::u16string TvdxCustomMemoView::GetText() const { return FMemo->Text(); }
+
+// The lines joined by CR LF, as the text without its final break reads, converted a line at a
+// time: prepared pages take one for every memo printed.
+std::string TvdxCustomMemoView::TextUtf8() const {
+  std::string text;
+  for (int i = 0; i < FMemo->Count(); ++i) {
+    if (i > 0) text += "\r\n";
+    text += WideToUtf8(FMemo->Line(i));
+  }
+  return text;
+}
 void TvdxCustomMemoView::SetText(std::u16string_view text) { FMemo->SetText(text); }
 void TvdxCustomMemoView::SetMemo(const TWideStrings* value) { FMemo->Assign(value); }
 
@@ -517,7 +528,7 @@ std::u16string TvdxCustomMemoView::ExportText() {
 
 void TvdxCustomMemoView::BeforePrint() {
   TvdxStretcheable::BeforePrint();
-  if (!IsDataField()) FSavedText = GetText();
+  if (!IsDataField()) FMemo->TextTo(FSavedText);
 }
 
 void TvdxCustomMemoView::AfterPrint() {
@@ -553,7 +564,9 @@ std::string TvdxCustomMemoView::DiffAttributes(const TvdxComponent* reference) c
     if (UseDefaultCharset != r->UseDefaultCharset)
       out += Attr("UseDefaultCharset", Bool(UseDefaultCharset));
   }
-  out += Attr("u", EscapeXMLTextUtf8(WideToUtf8(WithoutFinalBreak(GetText()))));
+  out += " u=\"";
+  out += EscapeXMLTextUtf8(TextUtf8());
+  out += '"';
   if (r) {
     if (Differs(ParagraphGap, r->ParagraphGap))
       out += Attr("ParagraphGap", FloatToStr(ParagraphGap));

@@ -76,11 +76,12 @@ TEST(Registry, InheritsFromAnswersAsTheWalkUpTheParents) {
       if (c == ancestor) return true;
     return false;
   };
-  for (TClass cls : classes)
+  for (TClass cls : classes) {
+    if (!cls) continue;
     for (TClass ancestor : classes)
-      if (cls)
-        EXPECT_EQ(cls->InheritsFrom(ancestor), walk(cls, ancestor))
-            << cls->ClassName() << " from " << (ancestor ? ancestor->ClassName() : "null");
+      EXPECT_EQ(cls->InheritsFrom(ancestor), walk(cls, ancestor))
+          << cls->ClassName() << " from " << (ancestor ? ancestor->ClassName() : "null");
+  }
   EXPECT_TRUE(leftDeep->InheritsFrom(left));
   EXPECT_FALSE(rightDeep->InheritsFrom(left));
 }

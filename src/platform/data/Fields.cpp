@@ -347,7 +347,10 @@ void TStringField::SetAsBoolean(bool value) { SetAsString(value ? "T" : "F"); }
 
 Variant TStringField::AsVariant() const {
   Variant value;
-  return GetData(value) ? Variant(value.AsString()) : Null();
+  if (!GetData(value)) return Null();
+  // Datasets give a String already: it is handed on instead of copied into another.
+  if (value.Type() == varString) return value;
+  return Variant(value.AsString());
 }
 
 // ---- TIntegerField ----

@@ -492,6 +492,7 @@ TObject* Variant::AsObject() const {
 
 std::u16string Variant::AsWideString() const {
   if (FType == varOleStr) return VarDetail::Wide(*this);
+  if (const std::string* text = StringText()) return AnsiToWide(*text);
   return AnsiToWide(VarDetail::ToAnsi(*this, varOleStr));
 }
 

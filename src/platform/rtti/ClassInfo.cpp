@@ -162,13 +162,12 @@ bool TPropInfo::IsStored(const TObject* instance) const {
 }
 
 TMetaClass::TMetaClass(std::string name, TClass parent) : FName(std::move(name)), FParent(parent) {
-  if (parent) FProps = parent->FProps;
-}
-
-bool TMetaClass::InheritsFrom(TClass ancestor) const {
-  for (TClass c = this; c; c = c->FParent)
-    if (c == ancestor) return true;
-  return false;
+  if (parent) {
+    FProps = parent->FProps;
+    FDepth = parent->FDepth + 1;
+    FLine = parent->FLine;
+  }
+  FLine.push_back(this);
 }
 
 TPersistent* TMetaClass::Create(TComponent* owner) const {

@@ -261,8 +261,11 @@ public:
 
   const std::string& ClassName() const { return FName; }
   TClass ClassParent() const { return FParent; }
-  // True when this class is ancestor or descends from it.
-  bool InheritsFrom(TClass ancestor) const;
+  // True when this class is ancestor or descends from it. Constant time: casts in the engine's
+  // loops ask it for every object of every band.
+  bool InheritsFrom(TClass ancestor) const {
+    return ancestor && ancestor->FDepth <= FDepth && FLine[ancestor->FDepth] == ancestor;
+  }
 
   // The virtual constructor: a new instance, inserted into owner for components. Raises
   // EAbstractError "Abstract Error" for a class that cannot be made this way.
@@ -295,6 +298,10 @@ private:
 
   std::string FName;
   TClass FParent;
+  // The records from the root down to this one; a record's depth is its index in every line
+  // that holds it.
+  size_t FDepth = 0;
+  std::vector<TClass> FLine;
   TPersistent* (*FNew)(TComponent* owner) = nullptr;
   TObject* (*FNewObject)() = nullptr;
   TCollectionItem* (*FNewItem)(TCollection* collection) = nullptr;
@@ -328,8 +335,8 @@ TClass ClassRecord<TList>();
 
 // object as a T when its class record is T's or descends from it, else null (null for null).
 // T declares a record of its own, as every class with a StaticClass does, together with its
-// ClassType. A walk up the records' parents: the hot paths of the engine use it where a
-// dynamic_cast would compare type names at every step up a deep hierarchy.
+// ClassType. A look at one place of the record's line of ancestors: the hot paths of the engine
+// use it where a dynamic_cast would compare type names at every step up a deep hierarchy.
 template <typename T, typename From>
 auto ClassCast(From* object) {
   static_assert(std::is_base_of_v<std::remove_const_t<From>, T>);

@@ -207,7 +207,8 @@ void TvdxEngine::PrepareBand(TvdxBand* band) {
 void TvdxEngine::ShiftObjects(TvdxReportComponent* parent, double amount) {
   const bool parentIsBand = Is<TvdxBand>(parent);
   for (TvdxReportComponent* child : parent->MoveChildren) {
-    const double own = FShiftAmounts.count(child) ? FShiftAmounts[child] : 0;
+    const auto grown = FShiftAmounts.find(child);
+    const double own = grown != FShiftAmounts.end() ? grown->second : 0;
     auto* view = ClassCast<TvdxView>(child);
     const TvdxShiftMode mode = view ? view->ShiftMode : smDontShift;
     double passed = amount + own;
@@ -222,7 +223,8 @@ void TvdxEngine::ShiftObjects(TvdxReportComponent* parent, double amount) {
       }
     }
     ShiftObjects(child, passed);
-    FShiftAmounts[child] = 0;
+    // Only objects that grew have an amount; the others' stays 0 without an entry each.
+    if (grown != FShiftAmounts.end()) grown->second = 0;
   }
 }
 

@@ -372,6 +372,7 @@ void TvdxPreviewPages::AddObjectTo(TvdxXMLItem& parent, TvdxComponent* obj, bool
     }
   }
   UnsavedSize += element.OwnBytes();
+  element.ReserveItems(obj->Objects().size());
   for (TvdxComponent* child : obj->Objects()) AddObjectTo(element, child, pageIsFull);
 }
 

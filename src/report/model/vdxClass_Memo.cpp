@@ -97,36 +97,36 @@ std::u16string WithoutFinalBreak(std::u16string text) {
   return text;
 }
 
-// The temporary display format of an expression's " #" code; none when the code is no format.
-std::unique_ptr<TvdxFormat> FormatOfCode(std::u16string_view code) {
-  if (code.empty() || code.find(u')') != std::u16string_view::npos) return nullptr;
-  auto format = std::make_unique<TvdxFormat>();
+// Fills the temporary display format of an expression's " #" code; false when the code is no
+// format.
+bool FormatOfCode(std::u16string_view code, TvdxFormat& format) {
+  if (code.empty() || code.find(u')') != std::u16string_view::npos) return false;
   std::string text = WideToAnsi(code.substr(0, 256));
   switch (text[0]) {
     case 'B':
     case 'b':
-      format->Kind = fkBoolean;
+      format.Kind = fkBoolean;
       break;
     case 'D':
     case 'd':
     case 'T':
     case 't':
-      format->Kind = fkDateTime;
+      format.Kind = fkDateTime;
       break;
     case 'N':
     case 'n':
-      format->Kind = fkNumeric;
+      format.Kind = fkNumeric;
       for (char& c : text)
         if (c == ',' || c == '-' || c == '.') {
-          format->DecimalSeparator = std::string(1, c);
+          format.DecimalSeparator = std::string(1, c);
           c = '.';
         }
       break;
     default:
       break;
   }
-  format->FormatStr = text.substr(1, 255);
-  return format;
+  format.FormatStr = text.substr(1, 255);
+  return true;
 }
 
 }  // namespace
@@ -239,6 +239,17 @@ void TvdxCustomMemoView::SetMemoText(const std::u16string& text) {
     SetText(text);
 }
 std::u16string TvdxCustomMemoView::GetText() const { return FMemo->Text(); }
+
+// The lines joined by CR LF, as the text without its final break reads, converted a line at a
+// time: prepared pages take one for every memo printed.
+std::string TvdxCustomMemoView::TextUtf8() const {
+  std::string text;
+  for (int i = 0; i < FMemo->Count(); ++i) {
+    if (i > 0) text += "\r\n";
+    text += WideToUtf8(FMemo->Line(i));
+  }
+  return text;
+}
 void TvdxCustomMemoView::SetText(std::u16string_view text) { FMemo->SetText(text); }
 void TvdxCustomMemoView::SetMemo(const TWideStrings* value) { FMemo->Assign(value); }
 
@@ -402,10 +413,11 @@ std::u16string TvdxCustomMemoView::FormatValue(const Variant& value,
 
 std::u16string TvdxCustomMemoView::CalcExpression(std::u16string_view expression) {
   std::u16string_view expr = expression;
-  std::unique_ptr<TvdxFormat> format;
+  TvdxFormat format;
+  bool formatted = false;
   if (const size_t at = expression.find(u" #"); at != std::u16string_view::npos) {
-    format = FormatOfCode(expression.substr(at + 2));
-    if (format) expr = expression.substr(0, at);
+    formatted = FormatOfCode(expression.substr(at + 2), format);
+    if (formatted) expr = expression.substr(0, at);
   }
   const std::string ansi =
       ConvertCharset() ? WideToAnsiByCharset(expr, Font()->Charset(), 0) : WideToAnsi(expr);
@@ -418,29 +430,33 @@ std::u16string TvdxCustomMemoView::CalcExpression(std::u16string_view expression
     Value = report ? report->Calc(ansi) : Variant(Null());
   }
   if (HideZeros && IsZero(Value)) return u"";
-  return FormatValue(Value, format ? format.get() : nullptr);
+  return FormatValue(Value, formatted ? &format : nullptr);
 }
 
+// The text is built anew from its pieces: each expression's value lands in the text once and is
+// never scanned again, as the parts after it are scanned as they were written.
 void TvdxCustomMemoView::ExpandExpressions() {
   const size_t comma = ExpressionDelimiters.find(',');
   const std::u16string open = AnsiToWide(ExpressionDelimiters.substr(0, comma));
   const std::u16string close =
       comma == std::string::npos ? u"" : AnsiToWide(ExpressionDelimiters.substr(comma + 1, 255));
-  std::u16string text = WithoutFinalBreak(GetText());
+  const std::u16string text = WithoutFinalBreak(GetText());
   if (open.empty() || text.find(open) == std::u16string::npos) return;
+  std::u16string expanded;
   size_t from = 0;
   while (true) {
     const size_t at = text.find(open, from);
     if (at == std::u16string::npos) break;
     int start = int(at) + 1;
     int end = start;
-    const std::u16string expression = ExtractBracketedW(text, open, close, start, end);
+    const std::u16string_view expression = ExtractBracketedW(text, open, close, start, end);
     if (end <= start) break;
-    const std::u16string value = CalcExpression(expression);
-    text.replace(size_t(start - 1), size_t(end - start + 1), value);
-    from = size_t(start - 1) + value.size();
+    expanded.append(text, from, size_t(start - 1) - from);
+    expanded += CalcExpression(expression);
+    from = size_t(end);
   }
-  SetText(text);
+  expanded.append(text, from);
+  SetText(expanded);
 }
 
 void TvdxCustomMemoView::EvaluateData() {
@@ -512,7 +528,7 @@ std::u16string TvdxCustomMemoView::ExportText() {
 
 void TvdxCustomMemoView::BeforePrint() {
   TvdxStretcheable::BeforePrint();
-  if (!IsDataField()) FSavedText = GetText();
+  if (!IsDataField()) FMemo->TextTo(FSavedText);
 }
 
 void TvdxCustomMemoView::AfterPrint() {
@@ -548,7 +564,9 @@ std::string TvdxCustomMemoView::DiffAttributes(const TvdxComponent* reference) c
     if (UseDefaultCharset != r->UseDefaultCharset)
       out += Attr("UseDefaultCharset", Bool(UseDefaultCharset));
   }
-  out += Attr("u", EscapeXMLTextUtf8(WideToUtf8(WithoutFinalBreak(GetText()))));
+  out += " u=\"";
+  out += EscapeXMLTextUtf8(TextUtf8());
+  out += '"';
   if (r) {
     if (Differs(ParagraphGap, r->ParagraphGap))
       out += Attr("ParagraphGap", FloatToStr(ParagraphGap));

@@ -129,6 +129,8 @@ protected:
 
 private:
   bool ConvertCharset() const;
+  // The text without its final break, in UTF-8.
+  std::string TextUtf8() const;
   void ExpandExpressions();
   void DrawUnderlines(TCanvas& canvas);
   void UseLayoutFont(bool forDrawing);

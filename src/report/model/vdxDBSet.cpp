@@ -236,8 +236,20 @@ void TvdxDBDataset::GetFieldList(TStrings& list) {
   }
 }
 
+bool TvdxDBDataset::Listed(std::string_view fieldName) const {
+  const TStringList& names = *FieldNames();
+  const auto known = FListedAt.find(fieldName);
+  if (known != FListedAt.end() && known->second < names.Count() &&
+      names.Get(known->second) == fieldName)
+    return true;
+  const int at = names.IndexOf(fieldName);
+  if (at < 0) return false;
+  if (names.Get(at) == fieldName) FListedAt.insert_or_assign(std::string(fieldName), at);
+  return true;
+}
+
 TField* TvdxDBDataset::FieldOf(std::string_view fieldName) const {
-  if (FieldNames()->IndexOf(fieldName) < 0) return nullptr;
+  if (!Listed(fieldName)) return nullptr;
   return Bound().FindField(ConvertAlias(fieldName));
 }
 

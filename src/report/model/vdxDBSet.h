@@ -6,9 +6,11 @@
 // when someone else opens or closes it. The link never changes data.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/data/DataSet.h"
 #include "report/model/vdxDataSets.h"
@@ -73,6 +75,8 @@ private:
   void OpenWhenNeeded();
   TDataSet& Bound() const;
   void BuildFields();
+  // Whether the field list holds the name, compared as the list compares.
+  bool Listed(std::string_view fieldName) const;
   // The platform field behind a name of the field list; null when the report may not use it.
   TField* FieldOf(std::string_view fieldName) const;
   // The field of that name (or alias) in EffectiveDataSet; null without either.
@@ -95,4 +99,12 @@ private:
   TBookmark FBookmark;
   bool FInitialized = false;
   bool FAtRangeEnd = false;
+  struct TExactHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  // Where the field list held each name asked for, as spelled: every row reads each field
+  // again, and the collating search of the list would be made anew each time. A place is
+  // trusted only while the list still holds that very spelling there.
+  mutable std::unordered_map<std::string, int, TExactHash, std::equal_to<>> FListedAt;
 };

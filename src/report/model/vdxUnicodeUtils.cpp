@@ -78,11 +78,19 @@ void TWideStrings::SetObjects(int index, intptr_t value) {
 
 std::u16string TWideStrings::Text() const {
   std::u16string text;
+  TextTo(text);
+  return text;
+}
+
+void TWideStrings::TextTo(std::u16string& text) const {
+  size_t size = 0;
+  for (const TWString& line : FLines) size += line.LineText.size() + 2;
+  text.clear();
+  text.reserve(size);
   for (const TWString& line : FLines) {
     text += line.LineText;
     text += u"\r\n";
   }
-  return text;
 }
 
 // The lines there are take the new ones in place: a memo's text is set again for each page an

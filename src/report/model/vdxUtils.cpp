@@ -170,9 +170,9 @@ std::string ExtractBracketed(std::string_view s, std::string_view open, std::str
   return std::string(utils_detail::Bracketed(s, open, close, startPos, endPos));
 }
 
-std::u16string ExtractBracketedW(std::u16string_view s, std::u16string_view open,
-                                 std::u16string_view close, int& startPos, int& endPos) {
-  return std::u16string(utils_detail::Bracketed(s, open, close, startPos, endPos));
+std::u16string_view ExtractBracketedW(std::u16string_view s, std::u16string_view open,
+                                      std::u16string_view close, int& startPos, int& endPos) {
+  return utils_detail::Bracketed(s, open, close, startPos, endPos);
 }
 
 void ShowErrorBox(std::string_view text) {

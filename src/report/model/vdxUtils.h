@@ -45,8 +45,9 @@ std::string FloatToFixedStr(double value, int digits, char decimalSeparator);
 // close (endPos = startPos when s does not begin with open there or the open is never closed).
 std::string ExtractBracketed(std::string_view s, std::string_view open, std::string_view close,
                              int& startPos, int& endPos);
-std::u16string ExtractBracketedW(std::u16string_view s, std::u16string_view open,
-                                 std::u16string_view close, int& startPos, int& endPos);
+// The wide form gives a view into s.
+std::u16string_view ExtractBracketedW(std::u16string_view s, std::u16string_view open,
+                                      std::u16string_view close, int& startPos, int& endPos);
 
 // Message boxes captioned with the texts of "mbError", "mbConfirm" and "mbInfo". ShowConfirmBox
 // adds the question icon to buttons (MB_YESNO ...) and returns the ID of the button chosen.

@@ -56,6 +56,8 @@ public:
   TvdxXMLItem& Items(int index) const;
   // A new empty child at the end.
   TvdxXMLItem& Add();
+  // Room for count children in all, so that adding them one by one grows the list once.
+  void ReserveItems(size_t count) { FItems.reserve(count); }
   // Appends item (owned from now on), then takes it out of its former parent's list, so that
   // adopting a child of this item moves it to the end.
   void AdoptItem(TvdxXMLItem* item);

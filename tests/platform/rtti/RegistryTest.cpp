@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "Fixtures.h"
 #include "platform/rtl/Format.h"
@@ -43,6 +44,46 @@ TEST(Registry, CreatesRegisteredClassByNameWithItsOwner) {
   EXPECT_TRUE(view->InheritsFrom(TPersistent::StaticClass()));
   EXPECT_FALSE(view->InheritsFrom(TCollection::StaticClass()));
   EXPECT_EQ(TPersistent::StaticClass()->ClassParent()->ClassName(), "TObject");
+}
+
+// Ancestry is read from each record's line of ancestors; it must answer as the walk up the
+// parents does for every pair of a tree with branches, a second root, records hung below the
+// platform's own and records of different depths that share a depth index.
+TEST(Registry, InheritsFromAnswersAsTheWalkUpTheParents) {
+  std::vector<std::unique_ptr<TMetaClass>> made;
+  auto make = [&made](const char* name, TClass parent) {
+    made.push_back(std::make_unique<TMetaClass>(name, parent));
+    return made.back().get();
+  };
+  const TClass root = make("TRoot", nullptr);
+  const TClass left = make("TLeft", root);
+  const TClass right = make("TRight", root);
+  const TClass leftDeep = make("TLeftDeep", make("TLeftMid", left));
+  const TClass rightDeep = make("TRightDeep", make("TRightMid", right));
+  const TClass other = make("TOtherRoot", nullptr);
+  make("TOtherChild", other);
+  make("TBelowView", make("TViewChild", TTestView::StaticClass()));
+  make("TBelowItem", TTestItem::StaticClass());
+  std::vector<TClass> classes = {nullptr,
+                                 TPersistent::StaticClass(),
+                                 TComponent::StaticClass(),
+                                 TTestView::StaticClass(),
+                                 TTestItem::StaticClass(),
+                                 TCollection::StaticClass()};
+  for (const auto& record : made) classes.push_back(record.get());
+  auto walk = [](TClass cls, TClass ancestor) {
+    for (TClass c = cls; c; c = c->ClassParent())
+      if (c == ancestor) return true;
+    return false;
+  };
+  for (TClass cls : classes) {
+    if (!cls) continue;
+    for (TClass ancestor : classes)
+      EXPECT_EQ(cls->InheritsFrom(ancestor), walk(cls, ancestor))
+          << cls->ClassName() << " from " << (ancestor ? ancestor->ClassName() : "null");
+  }
+  EXPECT_TRUE(leftDeep->InheritsFrom(left));
+  EXPECT_FALSE(rightDeep->InheritsFrom(left));
 }
 
 TEST(Registry, RegistersAncestorsAndRejectsAnotherClassOfTheSameName) {

@@ -140,6 +140,29 @@ TEST_F(DBSetTest, AliasesRenameAndHideFieldsAndUnknownFieldsAreReported) {
   EXPECT_GE(report.Errors()->IndexOf(": Field not found: vdxDBDataset1.\"Ghost\""), 0);
 }
 
+// Names read in one run are found quickly in the next only where the field list still holds
+// them: aliases set between the runs rename, hide and move the fields.
+TEST_F(DBSetTest, FieldsReadInARunAreLookedUpAgainAfterTheFieldListChanges) {
+  link->Initialize();
+  link->First();
+  EXPECT_EQ(link->Value("NAME").AsString(), "Customer 1");
+  EXPECT_EQ(link->Value("PRICE").AsDouble(), 10.5);
+  EXPECT_EQ(link->Value("ID").AsInteger(), 1);
+  link->Finalize();
+
+  link->FieldAliases()->SetText("-ID=ID\r\nNAME=NAME\r\nPRICE=ZED\r\n");
+  link->Initialize();
+  link->First();
+  EXPECT_EQ(link->Value("ZED").AsDouble(), 10.5);
+  EXPECT_EQ(link->Value("name").AsString(), "Customer 1");
+  EXPECT_EQ(link->Value("NAME").AsString(), "Customer 1");
+  EXPECT_TRUE(VarIsNull(link->Value("PRICE")));
+  EXPECT_TRUE(VarIsNull(link->Value("ID")));
+  link->Finalize();
+  EXPECT_GE(report.Errors()->IndexOf(": Field not found: vdxDBDataset1.\"PRICE\""), 0);
+  EXPECT_GE(report.Errors()->IndexOf(": Field not found: vdxDBDataset1.\"ID\""), 0);
+}
+
 TEST_F(DBSetTest, BCDFieldsReadAsCurrencyOrFloat) {
   link->First();
   clients.SetRecNo(2);  // PRICE 20.5

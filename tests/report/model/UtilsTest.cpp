@@ -124,7 +124,7 @@ TEST(ReportUtils, ExtractBracketed) {
     EXPECT_EQ(end, c.End) << c.Text;
     std::u16string wide(c.Text.begin(), c.Text.end());
     int wideStart = c.Start, wideEnd = 0;
-    const std::u16string result =
+    const std::u16string_view result =
         ExtractBracketedW(wide, angle ? u"<%" : u"[", angle ? u"%>" : u"]", wideStart, wideEnd);
     EXPECT_EQ(std::string(result.begin(), result.end()), c.Result);
     EXPECT_EQ(wideEnd, c.End);

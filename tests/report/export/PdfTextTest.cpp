@@ -390,7 +390,8 @@ std::string ObjectsButFontPrograms(const std::string& pdf) {
   const std::string end = "endobj\r\n";
   std::string text;
   size_t at = pdf.find('\n') + 1;
-  for (size_t next; pdf.compare(at, 4, "xref") != 0 && (next = pdf.find(end, at)) != std::string::npos;
+  for (size_t next;
+       pdf.compare(at, 4, "xref") != 0 && (next = pdf.find(end, at)) != std::string::npos;
        at = next + end.size()) {
     const std::string_view object(pdf.data() + at, next + end.size() - at);
     if (object.find("/Length1") != std::string_view::npos) continue;
@@ -411,62 +412,85 @@ TEST_F(PdfTextTest, EveryKindOfMemoKeepsItsRecordedObjects) {
     TFontStyles Style;
     std::function<void(TvdxMemoView&)> Set;
   };
-  const std::u16string spread = u"O relat\u00F3rio mensal de vendas por regi\u00E3o e cidade, com os "
-                                u"totais de cada pedido e a m\u00E9dia do per\u00EDodo.";
+  const std::u16string spread =
+      u"O relat\u00F3rio mensal de vendas por regi\u00E3o e cidade, com os "
+      u"totais de cada pedido e a m\u00E9dia do per\u00EDodo.";
   const std::vector<TCase> cases{
       {u"Esquerda topo", "Arial", {}, [](TvdxMemoView&) {}},
-      {u"Direita meio", "Arial", {fsBold},
+      {u"Direita meio",
+       "Arial",
+       {fsBold},
        [](TvdxMemoView& m) {
          m.HAlign = haRight;
          m.VAlign = vaCenter;
          m.CharSpacing = 1;
        }},
-      {u"Centro base", "Times New Roman", {fsItalic},
+      {u"Centro base",
+       "Times New Roman",
+       {fsItalic},
        [](TvdxMemoView& m) {
          m.HAlign = haCenter;
          m.VAlign = vaBottom;
        }},
       {spread, "Arial", {}, [](TvdxMemoView& m) { m.HAlign = haBlock; }},
-      {spread, "Courier New", {},
+      {spread,
+       "Courier New",
+       {},
        [](TvdxMemoView& m) {
          m.HAlign = haBlock;
          m.ParagraphGap = 12;
          m.GapX = 5;
          m.GapY = 3;
        }},
-      {Hebrew + u" abc", "Arial", {},
+      {Hebrew + u" abc",
+       "Arial",
+       {},
        [](TvdxMemoView& m) {
          m.HAlign = haBlock;
          m.RTLReading = true;
        }},
       {u"Girado 90", "Arial", {}, [](TvdxMemoView& m) { m.SetRotation(90); }},
-      {u"Girado 45 direita", "Arial", {},
+      {u"Girado 45 direita",
+       "Arial",
+       {},
        [](TvdxMemoView& m) {
          m.SetRotation(45);
          m.HAlign = haRight;
          m.VAlign = vaBottom;
        }},
-      {u"Girado 180 centro", "Arial", {},
+      {u"Girado 180 centro",
+       "Arial",
+       {},
        [](TvdxMemoView& m) {
          m.SetRotation(180);
          m.HAlign = haCenter;
          m.VAlign = vaCenter;
        }},
       {u"Girado 300", "Arial", {}, [](TvdxMemoView& m) { m.SetRotation(300); }},
-      {u"<b>negrito</b> e <i>it\u00E1lico</i> &amp; mais", "Arial", {},
+      {u"<b>negrito</b> e <i>it\u00E1lico</i> &amp; mais",
+       "Arial",
+       {},
        [](TvdxMemoView& m) { m.AllowHTMLTags = true; }},
       {u"<b>sem tags</b>", "Arial", {}, [](TvdxMemoView&) {}},
-      {u"Sublinhado riscado", "Arial", {fsUnderline, fsStrikeOut},
+      {u"Sublinhado riscado",
+       "Arial",
+       {fsUnderline, fsStrikeOut},
        [](TvdxMemoView& m) { m.Font()->SetColor(clRed); }},
-      {u"financeiro fluxo", "Tahoma", {},
+      {u"financeiro fluxo",
+       "Tahoma",
+       {},
        [](TvdxMemoView& m) { m.Font()->SetColor(clTransparent); }},
       {u"\u00F0\u00F1\u00F2 abc", "Wingdings", {}, [](TvdxMemoView&) {}},
-      {u"Sombra e fundo", "Arial", {},
+      {u"Sombra e fundo",
+       "Arial",
+       {},
        [](TvdxMemoView& m) {
          m.Frame()->DropShadow = true;
          m.Color = RGB(220, 230, 240);
        }},
-      {u"Moldura dupla", "Arial", {},
+      {u"Moldura dupla",
+       "Arial",
+       {},
        [](TvdxMemoView& m) {
          m.Frame()->Typ = {ftLeft, ftRight, ftTop, ftBottom};
          m.Frame()->SetStyle(fsDouble);
@@ -474,7 +498,9 @@ TEST_F(PdfTextTest, EveryKindOfMemoKeepsItsRecordedObjects) {
          m.Frame()->LeftLine()->Width = 4;
        }},
       {u"Pautado\r\n\r\nlinhas", "Arial", {}, [](TvdxMemoView& m) { m.Underlines = true; }},
-      {u"Uma linha longa demais que passa da borda do memo", "Arial", {},
+      {u"Uma linha longa demais que passa da borda do memo",
+       "Arial",
+       {},
        [](TvdxMemoView& m) { m.WordWrap = false; }},
       {u"Esquerda topo", "Arial", {}, [](TvdxMemoView& m) { m.HAlign = haRight; }},
   };

@@ -146,7 +146,7 @@ void TvdxPDFExport::DrawMemo(TvdxCustomMemoView& memo) {
   if (memo.Rotation() > 0) DrawMemoRotation(memo);
   if (memo.Underlines && lh > 0) DrawMemoRules(memo, corners, lh);
   FDraft.Steps.push_back({TvdxPDFPageDraft::TStepKind::MemoEnd, FDraft.Ops.size(), index, 0});
-  FTextMayBeOpen = true;
+  FTextMayBeOpen = FTextMayBeOpen || draft.FirstLine != draft.EndLine;
 }
 
 // What places the lines is taken once the memo is laid out, which may have changed its width.

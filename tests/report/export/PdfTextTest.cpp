@@ -524,12 +524,15 @@ TEST_F(PdfTextTest, EveryKindOfMemoKeepsItsRecordedObjects) {
   if (std::getenv("QUELVIMO_RECORD_GOLDEN")) std::ofstream(golden, std::ios::binary) << objects;
   const std::string expected = ReadFileBytes(golden);
   ASSERT_FALSE(expected.empty()) << golden;
-  // Compared line by line, so that a difference names its place.
+  // The first line that differs is named, past a stream's length, which differs before it.
   const std::vector<std::string> want = SplitLines(expected);
   const std::vector<std::string> got = SplitLines(objects);
   for (size_t i = 0; i < std::min(want.size(), got.size()); ++i)
-    ASSERT_EQ(got[i], want[i]) << "line " << i + 1;
-  EXPECT_EQ(got.size(), want.size());
+    if (got[i] != want[i] && got[i].rfind("<< /Length ", 0) != 0) {
+      ADD_FAILURE() << "line " << i + 1 << ": " << got[i] << "\ninstead of: " << want[i];
+      break;
+    }
+  EXPECT_TRUE(objects == expected) << "the objects differ from " << golden;
 }
 
 // The export takes the layout lock before its own: a thread laying memos out meanwhile ends.

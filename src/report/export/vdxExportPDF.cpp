@@ -18,6 +18,7 @@
 #include "report/export/vdxExportForms.h"
 #include "report/export/vdxExportPDF_Emitter.h"
 #include "report/export/vdxExportPDF_Fonts.h"
+#include "report/export/vdxExportPDF_Page.h"
 #include "report/export/vdxExportPDF_Pipeline.h"
 #include "report/export/vdxmd5.h"
 #include "report/model/vdxClass_Pages.h"
@@ -74,7 +75,9 @@ TvdxPDFExport::TvdxPDFExport(TComponent* owner, bool noRegistration)
   DefaultExt = GetResourceText(8708);
 }
 
-TvdxPDFExport::~TvdxPDFExport() = default;
+// The worker may be drawing a page with the fonts and the page writer, which go before the
+// pipeline otherwise.
+TvdxPDFExport::~TvdxPDFExport() { FPagesInFlight.reset(); }
 
 TClass TvdxPDFExport::StaticClass() {
   return DefineClass<TvdxPDFExport, TvdxCustomExportFilter>(
@@ -164,7 +167,8 @@ void TvdxPDFExport::ClearWorkingState() {
   FXrefOffsets.clear();
   FPageObjects.clear();
   FPagesInFlight.reset();
-  FContent.clear();
+  FPageWriter.reset();
+  FDraft.Clear();
   FPageFailed = false;
   FLastColorText.clear();
   FWrittenPages.clear();
@@ -188,6 +192,7 @@ bool TvdxPDFExport::Start() {
     FOut = FFile.get();
   }
   FFlushedTo = FOut->Position();
+  FPageWriter = std::make_unique<TvdxPDFPageWriter>();
   FPagesInFlight = std::make_unique<TvdxPDFPagePipeline>();
   FFileID = MD5String(NewGuidText());
   if (!OwnerPassword.empty() || !UserPassword.empty()) PrepareKeys();
@@ -204,10 +209,12 @@ void TvdxPDFExport::StartPage(TvdxPage* page, int index) {
   FPageHeight = page->Height() * PdfPointsPerPixel;
   FMarginLeft = reportPage ? reportPage->LeftMargin * PdfMarginFactor : 0;
   FMarginTop = reportPage ? reportPage->TopMargin * PdfMarginFactor : 0;
-  FContent.clear();
+  FDraft.Clear();
+  FDraft.PageHeight = FPageHeight;
+  FDraft.MarginLeft = FMarginLeft;
+  FDraft.MarginTop = FMarginTop;
   FPageFailed = false;
-  FTextState = {};
-  FInText = false;
+  FTextMayBeOpen = false;
   if (reportPage && reportPage->Color() != clTransparent)
     WritePageColor(reportPage->Color(), reportPage->LeftMargin * PdfPointsPerMillimetre,
                    reportPage->BottomMargin * PdfPointsPerMillimetre,
@@ -250,30 +257,47 @@ void TvdxPDFExport::ExportObject(TvdxComponent* obj) {
 }
 
 void TvdxPDFExport::FinishPage(TvdxPage* /*page*/, int index) {
+  TvdxPDFPageWriter* const writer = FPageWriter.get();
+  TvdxPDFPagePipeline::TPage page;
+  page.Index = index;
+  page.Height = FPageHeight;
   if (FPageFailed) {
-    FContent.clear();
     FAnnotRefs.clear();
+    // The page is left out, but the memos drawn on it before the failure record their glyphs in
+    // the fonts, as on a page written: the writer draws it for that alone. The walk stops with
+    // the failure, so the page is not waited for here.
+    page.Draft = std::move(FDraft);
+    FPagesInFlight->Add(std::move(page), [writer](const TvdxPDFPageDraft& draft, std::string&) {
+      writer->Write(draft);
+    });
+    FDraft = FPagesInFlight->SpareDraft();
     return;
   }
-  EndText();
   const int contents = NewObject();
   ReserveFontNumbers();
   const int object = NewObject();
-  std::string pageObject = PageObjectText(object, contents);
-  FPagesInFlight->Add(
-      {index, FPageHeight, contents, object, std::move(pageObject), std::move(FContent), {}, {}},
-      [contents, form = StreamForm(contents, false)](const std::string& plain,
-                                                     std::string& made) {
-        StreamObject(contents, plain, form, made);
-      });
+  page.Contents = contents;
+  page.Object = object;
+  page.PageObject = PageObjectText(object, contents);
+  page.Draft = std::move(FDraft);
+  FPagesInFlight->Add(std::move(page), [writer, contents, form = StreamForm(contents, false)](
+                                           const TvdxPDFPageDraft& draft, std::string& made) {
+    StreamObject(contents, writer->Write(draft), form, made);
+  });
   WriteFinishedPages(PdfPagesAhead);
-  // The next page's content grows into the room of a page written before.
-  FContent = FPagesInFlight->SpareContent();
+  // The next page's draft grows into the rooms of a page written before.
+  FDraft = FPagesInFlight->SpareDraft();
 }
 
 void TvdxPDFExport::WriteFinishedPages(size_t ahead) {
   while (std::optional<TvdxPDFPagePipeline::TPage> page =
              FPagesInFlight->TakeOldest(FPagesInFlight->Count() > ahead)) {
+    // A failed page's glyphs only: any error of its drawing is the failed page's second, after
+    // the one the walk stopped with.
+    if (page->Object == 0) {
+      FPagesInFlight->Recycle(std::move(*page));
+      continue;
+    }
     if (page->Error) {
       for (const int number : {page->Contents, page->Object}) {
         SetObjectOffset(number);

@@ -20,6 +20,7 @@
 #include "platform/graphics/Colors.h"
 #include "platform/rtti/Enumerations.h"
 #include "platform/rtti/Sets.h"
+#include "report/export/vdxExportPDF_Page.h"
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxInterfaces.h"
 
@@ -30,6 +31,7 @@ class TvdxCheckBoxView;
 class TvdxCustomMemoView;
 class TvdxPDFFont;
 class TvdxPDFPagePipeline;
+class TvdxPDFPageWriter;
 class TvdxCustomLineView;
 class TvdxShapeView;
 struct TvdxPDFOutlineNode;
@@ -43,15 +45,6 @@ struct TvdxPDFCorners {
   double Top = 0;
   double Right = 0;
   double Bottom = 0;
-};
-
-// A line of a memo as the PDF shows it: the glyph string of each piece and the point where it
-// starts, and the line's start, baseline and width in points for its underline or strike-out.
-struct TvdxPDFMemoLine {
-  std::vector<std::pair<std::string, double>> Pieces;
-  double X = 0;
-  double Y = 0;
-  double Width = 0;
 };
 
 // A link annotation, made while its page is exported and written by Finish.
@@ -195,17 +188,15 @@ private:
   double Y(double y) const;
   // A point of the page in pixels as PDF points: "x y".
   std::string Pt(double x, double y) const;
-  // An operator that cannot stand in a text object: an open one is ended first.
+  // An operator that cannot stand in a text object: a text object a memo may have left open is
+  // ended first.
   void Op(std::string_view text);
-  // One operator after its operands, which go into the content as they are made.
+  // One operator after its operands, which go into the draft as they are made.
   void Op(std::string_view operands, std::string_view op);
   void OpNumbers(std::initializer_list<double> operands, std::string_view op);
-  // An operator of text state or showing, also inside a text object.
-  void TextOp(std::string_view operands, std::string_view op);
   // The fill colour, "r g b" as ColorText writes it.
   void FillColorOp(const std::string& color);
-  // Starts a text line at (x, y) in points, in the open text object or a new one.
-  void MoveText(double x, double y);
+  // Records the end of a text object the page writer may have open.
   void EndText();
 
   // Outline and links (vdxExportPDF_Outline.cpp).
@@ -241,21 +232,14 @@ private:
 
   // Memo text (vdxExportPDF_Memo.cpp).
   void DrawMemo(TvdxCustomMemoView& memo);
-  void DrawMemoClip();
-  bool MemoMaySpill(const TvdxCustomMemoView& memo);
+  // The laid-out lines of the shared text layout, in font, with what places them, into the draft.
+  void RecordMemoLines(const TvdxCustomMemoView& memo, const TFont& font, double lh,
+                       TvdxPDFMemoDraft& draft);
+  bool MemoMaySpill(const TvdxCustomMemoView& memo, std::array<double, 4>& clip);
   void DrawMemoShadow(const TvdxCustomMemoView& memo);
   void DrawMemoRotation(const TvdxCustomMemoView& memo);
   // The ruled lines of Underlines, one per line pitch lh.
   void DrawMemoRules(const TvdxCustomMemoView& memo, const TvdxPDFCorners& corners, double lh);
-  // The wrapped lines of the layout engine, in font, placed; whether one may reach beyond the
-  // memo's clip is added to FMemoSpills.
-  std::vector<TvdxPDFMemoLine> PlaceMemoLines(const TvdxCustomMemoView& memo, const TFont& font,
-                                              double lh);
-  void DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& font,
-                     const std::vector<TvdxPDFMemoLine>& lines);
-  double MemoLineRoom(const TvdxCustomMemoView& memo, int i) const;
-  std::pair<double, double> MemoLineOrigin(const TvdxCustomMemoView& memo, int i, int n, double tw,
-                                           double lh, int size) const;
 
   // Security (vdxExportPDF_Security.cpp).
   void PrepareKeys();
@@ -275,8 +259,10 @@ private:
   // Offset of each object, numbers from 1.
   std::vector<int64_t> FXrefOffsets;
   std::vector<int> FPageObjects;
-  // The finished pages not yet written, their stream objects made meanwhile on a worker thread.
+  // The finished pages not yet written, their contents and stream objects made meanwhile on a
+  // worker thread by the page writer, which only that thread uses while pages are in flight.
   std::unique_ptr<TvdxPDFPagePipeline> FPagesInFlight;
+  std::unique_ptr<TvdxPDFPageWriter> FPageWriter;
   // 32 lower-case hexadecimal digits.
   std::string FFileID;
   // The security handler's values while an encrypted export runs.
@@ -285,34 +271,15 @@ private:
   std::array<uint8_t, 32> FUserValue{};
   std::array<uint8_t, 16> FFileKey{};
 
-  // The current page: size in points, margin offsets, content, and whether a view failed on it.
+  // The current page: size in points, margin offsets, its draft, and whether a view failed on it.
   double FPageWidth = 0;
   double FPageHeight = 0;
   double FMarginLeft = 0;
   double FMarginTop = 0;
-  std::string FContent;
+  TvdxPDFPageDraft FDraft;
   bool FPageFailed = false;
-  // The clip of the memo being drawn in points (left, bottom, width, height), and whether
-  // anything of it may reach outside.
-  std::array<double, 4> FMemoClip{};
-  bool FMemoSpills = false;
-  // Rooms kept from line to line while memo lines are placed: the pieces of a line and their
-  // glyphs with their widths.
-  std::vector<std::u16string_view> FLinePieces;
-  std::vector<std::pair<std::string, double>> FPiecesShown;
-  // What the page's content has set so far and a saved state restores: font line, fill colour
-  // and character spacing; an empty text is not known.
-  struct TTextState {
-    std::string Font;
-    std::string FillColor;
-    double CharSpacing = 0;
-  };
-  TTextState FTextState;
-  // Between "BT" and "ET": the memos' lines follow each other in one text object, each placed
-  // from the start of the one before, in hundredths of a point.
-  bool FInText = false;
-  int64_t FTextX = 0;
-  int64_t FTextY = 0;
+  // Whether a memo drawn since the last operator outside text may have left a text object open.
+  bool FTextMayBeOpen = false;
   int FPageIndex = 0;
 
   // The page selection: every page, or the indexes (from 0) of the pages listed.

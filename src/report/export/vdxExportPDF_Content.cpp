@@ -113,56 +113,34 @@ std::string TvdxPDFExport::Pt(double x, double y) const { return PdfPoint(X(x), 
 
 void TvdxPDFExport::Op(std::string_view text) {
   EndText();
-  FContent.append(text).append("\r\n");
+  FDraft.Ops.append(text).append("\r\n");
 }
 
 void TvdxPDFExport::Op(std::string_view operands, std::string_view op) {
   EndText();
-  TextOp(operands, op);
-}
-
-void TvdxPDFExport::TextOp(std::string_view operands, std::string_view op) {
-  FContent.append(operands).append(1, ' ').append(op).append("\r\n");
+  FDraft.Ops.append(operands).append(1, ' ').append(op).append("\r\n");
 }
 
 void TvdxPDFExport::FillColorOp(const std::string& color) {
   Op(color, "rg");
-  FTextState.FillColor = color;
-}
-
-// The steps between lines recur from row to row where their places on the page do not, and the
-// deflated content is smaller. They are exact in hundredths, so the places add up to the very
-// points a text object of their own would name.
-void TvdxPDFExport::MoveText(double x, double y) {
-  const int64_t tx = vdxpdf::Hundredths(x);
-  const int64_t ty = vdxpdf::Hundredths(y);
-  if (!FInText) {
-    FContent.append("BT\r\n");
-    FInText = true;
-    FTextX = 0;
-    FTextY = 0;
-  }
-  AppendNumber(FContent, double(tx - FTextX) / 100);
-  FContent += ' ';
-  AppendNumber(FContent, double(ty - FTextY) / 100);
-  FContent.append(" Td\r\n");
-  FTextX = tx;
-  FTextY = ty;
+  const size_t at = FDraft.Ops.size();
+  FDraft.Steps.push_back(
+      {TvdxPDFPageDraft::TStepKind::FillColor, at, at - color.size() - 5, color.size()});
 }
 
 void TvdxPDFExport::EndText() {
-  if (!FInText) return;
-  FInText = false;
-  FContent.append("ET\r\n");
+  if (!FTextMayBeOpen) return;
+  FTextMayBeOpen = false;
+  FDraft.Steps.push_back({TvdxPDFPageDraft::TStepKind::EndText, FDraft.Ops.size(), 0, 0});
 }
 
 void TvdxPDFExport::OpNumbers(std::initializer_list<double> operands, std::string_view op) {
   EndText();
   for (const double value : operands) {
-    AppendNumber(FContent, value);
-    FContent += ' ';
+    AppendNumber(FDraft.Ops, value);
+    FDraft.Ops += ' ';
   }
-  FContent.append(op).append("\r\n");
+  FDraft.Ops.append(op).append("\r\n");
 }
 
 void TvdxPDFExport::ExportView(TvdxView& view) {
@@ -390,8 +368,8 @@ void TvdxPDFExport::DrawPicture(TvdxView& view, const TvdxPDFCorners& corners) {
     Op("/I true");
     Op("/F [/DCT]");
     // One blank, and only one, separates the operator from the image's first byte.
-    FContent.append("ID ");
-    FContent.append(reinterpret_cast<const char*>(encoded.Memory()), size_t(encoded.Size()));
+    FDraft.Ops.append("ID ");
+    FDraft.Ops.append(reinterpret_cast<const char*>(encoded.Memory()), size_t(encoded.Size()));
     Op("");
     Op("EI");
     Op("Q");

@@ -43,6 +43,7 @@ bool PdfPlainNameByte(unsigned char byte) {
 
 TvdxPDFFont::TvdxPDFFont(const TFont& font, int index)
     : FName(font.Name()),
+      FSymbolFamily(IsSymbolFamily(FName)),
       FStyle(font.Style()),
       FScaled(GetFontFace(font.Name(), font.Style()), PdfFontEm, font.Style()),
       FResourceName("/F" + std::to_string(index)),

@@ -43,6 +43,10 @@ public:
   // The "/W" array's entries.
   std::string WidthArray() const;
 
+  // The face name the font was made for, and whether it is a symbol family, whose text is shown
+  // through MapSymbolText.
+  const std::string& Name() const { return FName; }
+  bool SymbolFamily() const { return FSymbolFamily; }
   const TScaledFont& Scaled() const { return FScaled; }
   const std::string& ResourceName() const { return FResourceName; }
   const std::vector<std::uint16_t>& UsedGlyphs() const { return FGlyphs; }
@@ -51,6 +55,7 @@ public:
 
 private:
   std::string FName;
+  bool FSymbolFamily = false;
   TFontStyles FStyle;
   TScaledFont FScaled;
   std::string FResourceName;

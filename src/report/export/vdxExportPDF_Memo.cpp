@@ -1,6 +1,7 @@
 // Memo text in the PDF: the memo's box as paths and each line its text-layout engine wraps as
 // one text line in the memo's font, so that lines break in the PDF where they break in the
-// preview. Each line is shaped once: the same glyphs give its width for the placement and the
+// preview. The walk lays the memo out and records its lines; the page writer shapes each line
+// once on the pipeline's worker, and the same glyphs give its width for the placement and the
 // glyph string shown.
 #include <cmath>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "report/export/vdxExportPDF.h"
 #include "report/export/vdxExportPDF_Emitter.h"
 #include "report/export/vdxExportPDF_Fonts.h"
+#include "report/export/vdxExportPDF_Page.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxGraphicUtils.h"
 
@@ -111,8 +113,9 @@ void PiecesAtBlanks(std::u16string_view line, std::vector<std::u16string_view>& 
 
 // Most memos of a report hold their text well inside: a clip would cut nothing there, and its
 // rectangle with the state saved around it would be a good part of the page's bytes. Without
-// them the memo's text joins the text object of the memos before. The lines are placed first,
-// so that it is known before the memo's first operator whether anything may reach out.
+// them the memo's text joins the text object of the memos before. Whether anything may reach out
+// is known once the lines are placed, which the page writer does before the memo's first
+// operator (BeginMemo).
 void TvdxPDFExport::DrawMemo(TvdxCustomMemoView& memo) {
   memo.ExpandPrintMacros();
   const TvdxFrame& frame = *memo.Frame();
@@ -123,18 +126,16 @@ void TvdxPDFExport::DrawMemo(TvdxCustomMemoView& memo) {
   const double w = memo.Width() - shadow;
   const double h = memo.Height() - shadow;
   const TvdxPDFCorners corners{X(l), Y(t), X(l + w), Y(t + h)};
-  FMemoSpills = MemoMaySpill(memo);
+  const size_t index = FDraft.Memos.size();
+  TvdxPDFMemoDraft& draft = FDraft.Memos.emplace_back();
+  draft.MaySpill = MemoMaySpill(memo, draft.Clip);
   TPdfMemoLocks locks;
   // The memo lays itself out as for the preview; an active highlight's colour stays in it.
   memo.PrepareLayout(nullptr, 1, 1, 0, 0);
   const TFont& font = memo.Highlight()->Active ? *memo.Highlight()->Font() : *memo.Font();
   const double lh = SharedDrawText().GetLineHeight();
-  const std::vector<TvdxPDFMemoLine> lines = PlaceMemoLines(memo, font, lh);
-  const TTextState outside = FTextState;
-  if (FMemoSpills) {
-    Op("q");
-    DrawMemoClip();
-  }
+  RecordMemoLines(memo, font, lh, draft);
+  FDraft.Steps.push_back({TvdxPDFPageDraft::TStepKind::MemoBegin, FDraft.Ops.size(), index, 0});
   DrawMemoShadow(memo);
   if (memo.Color != clTransparent) {
     FillColorOp(ColorText(memo.Color));
@@ -144,24 +145,51 @@ void TvdxPDFExport::DrawMemo(TvdxCustomMemoView& memo) {
   DrawFrame(memo, corners);
   if (memo.Rotation() > 0) DrawMemoRotation(memo);
   if (memo.Underlines && lh > 0) DrawMemoRules(memo, corners, lh);
-  DrawMemoLines(memo, font, lines);
-  if (FMemoSpills) {
-    Op("Q");
-    FTextState = outside;
-  }
+  FDraft.Steps.push_back({TvdxPDFPageDraft::TStepKind::MemoEnd, FDraft.Ops.size(), index, 0});
+  FTextMayBeOpen = FTextMayBeOpen || draft.FirstLine != draft.EndLine;
 }
 
-// The clip is the view's rectangle grown by the frame's width, by twice that with a double
-// side, whose outer line lies a width out.
-void TvdxPDFExport::DrawMemoClip() {
-  OpNumbers({FMemoClip[0], FMemoClip[1], FMemoClip[2], FMemoClip[3]}, "re");
-  Op("W");
-  Op("n");
+// What places the lines is taken once the memo is laid out, which may have changed its width.
+void TvdxPDFExport::RecordMemoLines(const TvdxCustomMemoView& memo, const TFont& font, double lh,
+                                    TvdxPDFMemoDraft& draft) {
+  const TvdxDrawText& text = SharedDrawText();
+  const int n = text.WrappedLineCount();
+  draft.LineCount = n;
+  draft.LineHeight = lh;
+  draft.FirstLine = draft.EndLine = FDraft.Lines.size();
+  if (n == 0) return;
+  draft.Font = FFonts[FindFont(font)].get();
+  draft.Size = font.Size();
+  draft.Color = ColorText(font.Color() == clTransparent ? clBlack : font.Color());
+  draft.Underline = font.Style().Contains(fsUnderline);
+  draft.StrikeOut = font.Style().Contains(fsStrikeOut);
+  draft.Left = memo.AbsLeft();
+  draft.Top = memo.AbsTop();
+  draft.Width = memo.Width();
+  draft.Height = memo.Height();
+  draft.ShadowWidth = memo.Frame()->ShadowWidth;
+  draft.GapX = memo.GapX;
+  draft.GapY = memo.GapY;
+  draft.ParagraphGap = memo.ParagraphGap;
+  draft.CharSpacing = memo.CharSpacing;
+  draft.HAlign = memo.HAlign;
+  draft.VAlign = memo.VAlign;
+  draft.Rotation = memo.Rotation();
+  draft.RTLReading = memo.RTLReading;
+  for (int i = 0; i < n; ++i) {
+    const std::u16string& line = text.WrappedLine(i);
+    if (line.empty()) continue;
+    FDraft.Lines.push_back({i, (text.LineMarks(i) & 2) != 0, FDraft.Text.size(), line.size()});
+    FDraft.Text += line;
+  }
+  draft.EndLine = FDraft.Lines.size();
 }
 
 // Sets the memo's clip and tells whether its ops may reach beyond it whatever its lines: turned
-// text, ruled lines and a frame side wider than the frame's width are kept in by the clip.
-bool TvdxPDFExport::MemoMaySpill(const TvdxCustomMemoView& memo) {
+// text, ruled lines and a frame side wider than the frame's width are kept in by the clip. The
+// clip is the view's rectangle grown by the frame's width, by twice that with a double side,
+// whose outer line lies a width out.
+bool TvdxPDFExport::MemoMaySpill(const TvdxCustomMemoView& memo, std::array<double, 4>& clip) {
   const TvdxFrame& frame = *memo.Frame();
   const double l = memo.AbsLeft();
   const double t = memo.AbsTop();
@@ -176,8 +204,8 @@ bool TvdxPDFExport::MemoMaySpill(const TvdxCustomMemoView& memo) {
     wide = wide || side->Width > frame.Width();
   }
   const double fw = frame.Width() * (doubled ? 2 : 1);
-  FMemoClip = {X(l - fw), Y(t + h + fw), (2 * fw + w) * PdfPointsPerPixel,
-               (2 * fw + h) * PdfPointsPerPixel};
+  clip = {X(l - fw), Y(t + h + fw), (2 * fw + w) * PdfPointsPerPixel,
+          (2 * fw + h) * PdfPointsPerPixel};
   return memo.Rotation() > 0 || memo.Underlines || (!frame.Typ.Empty() && wide);
 }
 
@@ -234,86 +262,106 @@ void TvdxPDFExport::DrawMemoRules(const TvdxCustomMemoView& memo, const TvdxPDFC
   }
 }
 
-std::vector<TvdxPDFMemoLine> TvdxPDFExport::PlaceMemoLines(const TvdxCustomMemoView& memo,
-                                                           const TFont& font, double lh) {
-  const TvdxDrawText& text = SharedDrawText();
-  const int n = text.WrappedLineCount();
-  std::vector<TvdxPDFMemoLine> lines;
-  if (n == 0) return lines;
-  TvdxPDFFont& pdfFont = *FFonts[FindFont(font)];
-  const int size = font.Size();
+// ---- the page writer's side
+
+void TvdxPDFPageWriter::BeginMemo(const TvdxPDFMemoDraft& memo) {
+  FMemoSpills = memo.MaySpill;
+  PlaceMemoLines(memo);
+  FOutside = FTextState;
+  if (!FMemoSpills) return;
+  Op("q");
+  OpNumbers({memo.Clip[0], memo.Clip[1], memo.Clip[2], memo.Clip[3]}, "re");
+  Op("W");
+  Op("n");
+}
+
+void TvdxPDFPageWriter::EndMemo(const TvdxPDFMemoDraft& memo) {
+  DrawMemoLines(memo);
+  if (!FMemoSpills) return;
+  Op("Q");
+  FTextState = FOutside;
+}
+
+void TvdxPDFPageWriter::PlaceMemoLines(const TvdxPDFMemoDraft& memo) {
+  FLines.clear();
+  FPieces.clear();
+  FShown.clear();
+  if (memo.FirstLine == memo.EndLine) return;
+  TvdxPDFFont& pdfFont = *memo.Font;
+  const int size = memo.Size;
   const TTextMetric metric = pdfFont.Scaled().TextMetrics();
   const double ascent = metric.Ascent * size / 1000.0;
   const double descent = metric.Descent * size / 1000.0;
   const double cs = memo.CharSpacing * PdfPointsPerPixel;
   // Text of other families is shown as it is, without a copy made to map it.
-  const bool symbols = IsSymbolFamily(font.Name());
+  const bool symbols = pdfFont.SymbolFamily();
   std::vector<std::u16string_view>& pieces = FLinePieces;
-  std::vector<std::pair<std::string, double>>& shown = FPiecesShown;
-  for (int i = 0; i < n; ++i) {
-    const std::u16string& line = text.WrappedLine(i);
-    if (line.empty()) continue;
+  for (size_t k = memo.FirstLine; k < memo.EndLine; ++k) {
+    const TvdxPDFLineDraft& draft = FDraft->Lines[k];
+    const int i = draft.Index;
+    const std::u16string_view line(FDraft->Text.data() + draft.From, draft.Length);
     // A block-aligned line but the last of its paragraph is spread over its room at its blanks,
     // as the preview spreads it: each piece up to a blank is shown at its own place.
     pieces.clear();
-    if (memo.HAlign == haBlock && !memo.RTLReading && !(text.LineMarks(i) & 2))
+    if (memo.HAlign == haBlock && !memo.RTLReading && !draft.EndsParagraph)
       PiecesAtBlanks(line, pieces);
     else
       pieces.push_back(line);
-    shown.clear();
+    const size_t firstPiece = FPieces.size();
     double tw = 0;
     for (const std::u16string_view piece : pieces) {
       const TvdxPDFGlyphRun& run = pdfFont.MapText(
-          symbols ? std::u16string_view(MapSymbolText(font.Name(), piece)) : piece,
+          symbols ? std::u16string_view(MapSymbolText(pdfFont.Name(), piece)) : piece,
           memo.RTLReading);
       // The width the reader gives the glyphs, with the character spacing after each.
       const double width =
           (double(run.Width) * size / 1000 + cs * double(run.GlyphCount)) / PdfPointsPerPixel;
-      shown.emplace_back(run.Shown, width);
+      FPieces.push_back({FShown.size(), run.Shown.size(), width, 0});
+      FShown += run.Shown;
       tw += width;
     }
     const double spread =
         pieces.size() > 1 ? (MemoLineRoom(memo, i) - tw) / double(pieces.size() - 1) : 0;
     if (pieces.size() > 1) tw = MemoLineRoom(memo, i);
-    const std::pair<double, double> origin = MemoLineOrigin(memo, i, n, tw, lh, size);
-    TvdxPDFMemoLine& placed = lines.emplace_back();
+    const std::pair<double, double> origin = MemoLineOrigin(memo, i, tw);
+    TPlacedLine& placed = FLines.emplace_back();
     placed.X = origin.first;
     placed.Y = origin.second;
     placed.Width = tw * PdfPointsPerPixel;
+    placed.FirstPiece = firstPiece;
+    placed.EndPiece = FPieces.size();
     // A pixel before the line and an eighth of an em after it cover the ink beyond the glyphs'
     // advances; the font's ascent and descent cover it above and below the baseline.
-    const auto& [clipLeft, clipBottom, clipWidth, clipHeight] = FMemoClip;
+    const auto& [clipLeft, clipBottom, clipWidth, clipHeight] = memo.Clip;
     FMemoSpills = FMemoSpills || placed.X < clipLeft + PdfPointsPerPixel ||
                   placed.X + placed.Width + size / 8.0 > clipLeft + clipWidth ||
                   placed.Y - descent < clipBottom || placed.Y + ascent > clipBottom + clipHeight;
     double at = placed.X;
-    for (auto& [glyphs, width] : shown) {
-      placed.Pieces.emplace_back(std::move(glyphs), at);
-      at += (width + spread) * PdfPointsPerPixel;
+    for (size_t p = firstPiece; p < FPieces.size(); ++p) {
+      FPieces[p].At = at;
+      at += (FPieces[p].Width + spread) * PdfPointsPerPixel;
     }
   }
-  return lines;
 }
 
 // Font, colour and character spacing are set where they change.
-void TvdxPDFExport::DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& font,
-                                  const std::vector<TvdxPDFMemoLine>& lines) {
-  if (lines.empty()) return;
-  std::string fontLine = FFonts[FindFont(font)]->ResourceName() + " ";
-  const int size = font.Size();
+void TvdxPDFPageWriter::DrawMemoLines(const TvdxPDFMemoDraft& memo) {
+  if (FLines.empty()) return;
+  std::string fontLine = memo.Font->ResourceName() + " ";
+  const int size = memo.Size;
   vdxpdf::AppendInt(fontLine, size);
   if (fontLine != FTextState.Font) TextOp(fontLine, "Tf");
   FTextState.Font = fontLine;
-  const std::string color = ColorText(font.Color() == clTransparent ? clBlack : font.Color());
+  const std::string& color = memo.Color;
   if (color != FTextState.FillColor) TextOp(color, "rg");
   FTextState.FillColor = color;
   const double cs = memo.CharSpacing * PdfPointsPerPixel;
   if (cs != FTextState.CharSpacing) TextOp(Number(cs), "Tc");
   FTextState.CharSpacing = cs;
-  for (const TvdxPDFMemoLine& line : lines) {
-    for (const auto& [glyphs, at] : line.Pieces) {
-      MoveText(at, line.Y);
-      TextOp(glyphs, "Tj");
+  for (const TPlacedLine& line : FLines) {
+    for (size_t p = line.FirstPiece; p < line.EndPiece; ++p) {
+      MoveText(FPieces[p].At, line.Y);
+      TextOp(std::string_view(FShown).substr(FPieces[p].From, FPieces[p].Length), "Tj");
     }
     // A dash pattern of the memo's frame or of a line drawn before does not reach the rule.
     const auto decoration = [&](double offset) {
@@ -324,39 +372,41 @@ void TvdxPDFExport::DrawMemoLines(const TvdxCustomMemoView& memo, const TFont& f
       OpNumbers({line.X + line.Width, line.Y + offset}, "l");
       Op("S");
     };
-    if (font.Style().Contains(fsUnderline)) decoration(-size * 0.12);
-    if (font.Style().Contains(fsStrikeOut)) decoration(size * 0.28);
+    if (memo.Underline) decoration(-size * 0.12);
+    if (memo.StrikeOut) decoration(size * 0.28);
   }
 }
 
 // The width line i has to fill, in pixels: the memo's inside less its gaps and, on a first
 // line, the paragraph's indent; along the text for a rotated memo.
-double TvdxPDFExport::MemoLineRoom(const TvdxCustomMemoView& memo, int i) const {
-  const double wi = memo.Width() - memo.Frame()->ShadowWidth;
-  const double hi = memo.Height() - memo.Frame()->ShadowWidth;
-  if (memo.Rotation() > 0) return PdfAcrossRotation(memo.Rotation()) ? hi : wi;
+double TvdxPDFPageWriter::MemoLineRoom(const TvdxPDFMemoDraft& memo, int i) const {
+  const double wi = memo.Width - memo.ShadowWidth;
+  const double hi = memo.Height - memo.ShadowWidth;
+  if (memo.Rotation > 0) return PdfAcrossRotation(memo.Rotation) ? hi : wi;
   return wi - 2 * memo.GapX - (i == 0 ? memo.ParagraphGap : 0);
 }
 
-// Where line i of n, tw pixels wide, starts on its baseline: page coordinates, or points about
-// the rotation's centre for a rotated memo. The inner size leaves out the shadow's width
-// whether or not the shadow is drawn.
-std::pair<double, double> TvdxPDFExport::MemoLineOrigin(const TvdxCustomMemoView& memo, int i,
-                                                        int n, double tw, double lh,
-                                                        int size) const {
-  const double wi = memo.Width() - memo.Frame()->ShadowWidth;
-  const double hi = memo.Height() - memo.Frame()->ShadowWidth;
+// Where line i, tw pixels wide, starts on its baseline: page coordinates, or points about the
+// rotation's centre for a rotated memo. The inner size leaves out the shadow's width whether or
+// not the shadow is drawn.
+std::pair<double, double> TvdxPDFPageWriter::MemoLineOrigin(const TvdxPDFMemoDraft& memo, int i,
+                                                            double tw) const {
+  const int n = memo.LineCount;
+  const double lh = memo.LineHeight;
+  const int size = memo.Size;
+  const double wi = memo.Width - memo.ShadowWidth;
+  const double hi = memo.Height - memo.ShadowWidth;
   const double cs = memo.HAlign == haRight ? memo.CharSpacing * PdfPointsPerPixel : 0;
-  if (memo.Rotation() > 0) {
-    const bool across = PdfAcrossRotation(memo.Rotation());
+  if (memo.Rotation > 0) {
+    const bool across = PdfAcrossRotation(memo.Rotation);
     const double p = across ? hi : wi;
     const double q = across ? wi : hi;
     return {RotatedLineLeft(memo.HAlign, tw, p / 2) * PdfPointsPerPixel + cs,
             -(RotatedLineTop(memo.VAlign, i, n, lh, q / 2) * PdfPointsPerPixel) + size * 0.4};
   }
   const double pg = i == 0 ? memo.ParagraphGap : 0;
-  const double left = memo.AbsLeft() + memo.GapX + memo.GapX / 2 + size * 0.01 + pg;
-  const double top = memo.AbsTop() + memo.GapY - size * 0.1;
+  const double left = memo.Left + memo.GapX + memo.GapX / 2 + size * 0.01 + pg;
+  const double top = memo.Top + memo.GapY - size * 0.1;
   return {X(LineLeft(memo.HAlign, tw, wi - 2 * memo.GapX - pg, left)) + cs,
           Y(LineTop(memo.VAlign, i, n, lh, hi - 2 * memo.GapY, top))};
 }

@@ -52,17 +52,17 @@ std::optional<TvdxPDFPagePipeline::TPage> TvdxPDFPagePipeline::TakeOldest(bool w
 }
 
 void TvdxPDFPagePipeline::Recycle(TPage&& page) {
-  page.Content.clear();
+  page.Draft.Clear();
   page.StreamObject.clear();
-  FSpareContents.push_back(std::move(page.Content));
+  FSpareDrafts.push_back(std::move(page.Draft));
   FSpareObjects.push_back(std::move(page.StreamObject));
 }
 
-std::string TvdxPDFPagePipeline::SpareContent() {
-  if (FSpareContents.empty()) return {};
-  std::string content = std::move(FSpareContents.back());
-  FSpareContents.pop_back();
-  return content;
+TvdxPDFPageDraft TvdxPDFPagePipeline::SpareDraft() {
+  if (FSpareDrafts.empty()) return {};
+  TvdxPDFPageDraft draft = std::move(FSpareDrafts.back());
+  FSpareDrafts.pop_back();
+  return draft;
 }
 
 // A job's exception stays with its page: the worker goes on with the next page. The walk is
@@ -77,7 +77,7 @@ void TvdxPDFPagePipeline::Run() {
       slot = &FPages[FNext];
     }
     try {
-      slot->Job(slot->Page.Content, slot->Page.StreamObject);
+      slot->Job(slot->Page.Draft, slot->Page.StreamObject);
     } catch (...) {
       slot->Page.StreamObject.clear();
       slot->Page.Error = std::current_exception();

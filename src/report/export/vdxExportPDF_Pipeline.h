@@ -1,5 +1,6 @@
-// The PDF export's pages in flight: each finished page's content stream object is made (deflated,
-// encrypted) on a worker thread of its own while the walk draws the next pages, and the pages are
+// The PDF export's pages in flight: each finished page's content is written from its draft and
+// its content stream object made (deflated, encrypted) on a worker thread of its own while the
+// walk draws the next pages, and the pages are
 // handed back in the order they were finished, so the file holds the same bytes as when each
 // page is written at once. Unlike the Excel export's draft pool it keeps few pages at a time and
 // gives them back one by one, oldest first, as the document is written front to back.
@@ -16,10 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include "report/export/vdxExportPDF_Page.h"
+
 class TvdxPDFPagePipeline {
 public:
   // A finished page: its index in the walk and height in points, the numbers of its content
-  // stream and page object, the page object's text, its content and the stream object the job
+  // stream and page object, the page object's text, its draft and the stream object the job
   // made of it, or what the job raised instead.
   struct TPage {
     int Index = 0;
@@ -27,13 +30,13 @@ public:
     int Contents = 0;
     int Object = 0;
     std::string PageObject;
-    std::string Content;
+    TvdxPDFPageDraft Draft;
     std::string StreamObject;
     std::exception_ptr Error;
   };
-  // Makes the page's stream object from its content; runs on the worker thread, so it holds all
-  // it reads besides the page.
-  using TJob = std::function<void(const std::string& content, std::string& object)>;
+  // Makes the page's stream object from its draft; runs on the worker thread, so it holds all it
+  // reads besides the page.
+  using TJob = std::function<void(const TvdxPDFPageDraft& draft, std::string& object)>;
 
   TvdxPDFPagePipeline() = default;
   // Lets the job under way end and drops the pages not taken.
@@ -49,12 +52,12 @@ public:
   std::optional<TPage> TakeOldest(bool wait);
   // Pages queued and not taken.
   size_t Count() const { return FPages.size(); }
-  // Gives a written page's content and stream object back, so that the next pages fill the
-  // same rooms: the walk's thread then never frees what the worker allocated, nor the other way
+  // Gives a written page's draft and stream object back, so that the next pages fill the same
+  // rooms: the walk's thread then never frees what the worker allocated, nor the other way
   // round, and neither waits on the other's allocator.
   void Recycle(TPage&& page);
-  // An empty content with the room of one given back, for the next page.
-  std::string SpareContent();
+  // An empty draft with the rooms of one given back, for the next page.
+  TvdxPDFPageDraft SpareDraft();
 
 private:
   struct TSlot {
@@ -77,6 +80,6 @@ private:
   std::condition_variable FMade;
   std::thread FWorker;
   // Rooms given back, only the walk's thread touches them.
-  std::vector<std::string> FSpareContents;
+  std::vector<TvdxPDFPageDraft> FSpareDrafts;
   std::vector<std::string> FSpareObjects;
 };

@@ -244,7 +244,7 @@ TEST_F(PdfTest, ManyPagesComeOutInTheirOrderAtTheirOffsets) {
 }
 
 // The worker takes the pages in the order given and makes each stream object of that page's
-// content; the first is held until the test lets it go.
+// draft; the first is held until the test lets it go.
 TEST(PdfPagePipeline, PagesComeBackInTheOrderGivenWithTheirErrors) {
   TvdxPDFPagePipeline pipeline;
   std::promise<void> gate;
@@ -253,18 +253,18 @@ TEST(PdfPagePipeline, PagesComeBackInTheOrderGivenWithTheirErrors) {
     TvdxPDFPagePipeline::TPage made;
     made.Index = index;
     made.PageObject = "page " + std::to_string(index);
-    made.Content = "content " + std::to_string(index);
+    made.Draft.Ops = "content " + std::to_string(index);
     return made;
   };
-  const auto stream = [](const std::string& content, std::string& made) {
-    made += "stream of " + content;
+  const auto stream = [](const TvdxPDFPageDraft& draft, std::string& made) {
+    made += "stream of " + draft.Ops;
   };
-  pipeline.Add(page(0), [open, stream](const std::string& content, std::string& made) {
+  pipeline.Add(page(0), [open, stream](const TvdxPDFPageDraft& draft, std::string& made) {
     open.wait();
-    stream(content, made);
+    stream(draft, made);
   });
   pipeline.Add(page(1), stream);
-  pipeline.Add(page(2), [](const std::string&, std::string& made) {
+  pipeline.Add(page(2), [](const TvdxPDFPageDraft&, std::string& made) {
     made += "half a stream";
     throw Exception("no memory for page 2");
   });
@@ -294,7 +294,7 @@ TEST(PdfPagePipeline, PagesComeBackInTheOrderGivenWithTheirErrors) {
   }
   EXPECT_FALSE(pipeline.TakeOldest(true));
   // Rooms given back come out empty, and a page that fills one holds only its own stream.
-  EXPECT_EQ(pipeline.SpareContent(), "");
+  EXPECT_EQ(pipeline.SpareDraft().Ops, "");
   // A lone page is not worth waking the worker for until the walk waits for it.
   pipeline.Add(page(4), stream);
   const std::optional<TvdxPDFPagePipeline::TPage> lone = pipeline.TakeOldest(true);
@@ -302,7 +302,8 @@ TEST(PdfPagePipeline, PagesComeBackInTheOrderGivenWithTheirErrors) {
   EXPECT_EQ(lone->StreamObject, "stream of content 4");
   // Pages never taken go with the pipeline.
   for (int index = 5; index < 40; index++)
-    pipeline.Add(page(index), [](const std::string&, std::string& made) { made.assign(1000, 's'); });
+    pipeline.Add(page(index),
+                 [](const TvdxPDFPageDraft&, std::string& made) { made.assign(1000, 's'); });
 }
 
 TEST_F(PdfTest, AFixedIdentifierAndClockMakeTheSameBytes) {

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <set>
@@ -380,6 +382,157 @@ TEST(PdfFont, ALineRecurringAmongUniqueOnesKeepsItsRun) {
   }
   // The digits were among the first lines' glyphs already.
   EXPECT_EQ(pdfFont.UsedGlyphs(), glyphs);
+}
+
+// Every object of the document but the font programs, whose bytes the subsetter's version
+// decides, with CR LF as LF: the page contents, the fonts' widths and maps back to the text.
+std::string ObjectsButFontPrograms(const std::string& pdf) {
+  const std::string end = "endobj\r\n";
+  std::string text;
+  size_t at = pdf.find('\n') + 1;
+  for (size_t next;
+       pdf.compare(at, 4, "xref") != 0 && (next = pdf.find(end, at)) != std::string::npos;
+       at = next + end.size()) {
+    const std::string_view object(pdf.data() + at, next + end.size() - at);
+    if (object.find("/Length1") != std::string_view::npos) continue;
+    for (const char c : object)
+      if (c != '\r') text += c;
+  }
+  return text;
+}
+
+// Memos of every kind the PDF draws as text, over two pages so that lines recur: each
+// alignment, turned text, spread lines, tags, symbols, right-to-left text, decorations, clips.
+// The document's objects must stay those recorded in tests/data/pdf_export (see its README),
+// with font subsets and with whole faces.
+TEST_F(PdfTextTest, EveryKindOfMemoKeepsItsRecordedObjects) {
+  struct TCase {
+    std::u16string Text;
+    const char* Font;
+    TFontStyles Style;
+    std::function<void(TvdxMemoView&)> Set;
+  };
+  const std::u16string spread =
+      u"O relat\u00F3rio mensal de vendas por regi\u00E3o e cidade, com os "
+      u"totais de cada pedido e a m\u00E9dia do per\u00EDodo.";
+  const std::vector<TCase> cases{
+      {u"Esquerda topo", "Arial", {}, [](TvdxMemoView&) {}},
+      {u"Direita meio",
+       "Arial",
+       {fsBold},
+       [](TvdxMemoView& m) {
+         m.HAlign = haRight;
+         m.VAlign = vaCenter;
+         m.CharSpacing = 1;
+       }},
+      {u"Centro base",
+       "Times New Roman",
+       {fsItalic},
+       [](TvdxMemoView& m) {
+         m.HAlign = haCenter;
+         m.VAlign = vaBottom;
+       }},
+      {spread, "Arial", {}, [](TvdxMemoView& m) { m.HAlign = haBlock; }},
+      {spread,
+       "Courier New",
+       {},
+       [](TvdxMemoView& m) {
+         m.HAlign = haBlock;
+         m.ParagraphGap = 12;
+         m.GapX = 5;
+         m.GapY = 3;
+       }},
+      {Hebrew + u" abc",
+       "Arial",
+       {},
+       [](TvdxMemoView& m) {
+         m.HAlign = haBlock;
+         m.RTLReading = true;
+       }},
+      {u"Girado 90", "Arial", {}, [](TvdxMemoView& m) { m.SetRotation(90); }},
+      {u"Girado 45 direita",
+       "Arial",
+       {},
+       [](TvdxMemoView& m) {
+         m.SetRotation(45);
+         m.HAlign = haRight;
+         m.VAlign = vaBottom;
+       }},
+      {u"Girado 180 centro",
+       "Arial",
+       {},
+       [](TvdxMemoView& m) {
+         m.SetRotation(180);
+         m.HAlign = haCenter;
+         m.VAlign = vaCenter;
+       }},
+      {u"Girado 300", "Arial", {}, [](TvdxMemoView& m) { m.SetRotation(300); }},
+      {u"<b>negrito</b> e <i>it\u00E1lico</i> &amp; mais",
+       "Arial",
+       {},
+       [](TvdxMemoView& m) { m.AllowHTMLTags = true; }},
+      {u"<b>sem tags</b>", "Arial", {}, [](TvdxMemoView&) {}},
+      {u"Sublinhado riscado",
+       "Arial",
+       {fsUnderline, fsStrikeOut},
+       [](TvdxMemoView& m) { m.Font()->SetColor(clRed); }},
+      {u"financeiro fluxo",
+       "Tahoma",
+       {},
+       [](TvdxMemoView& m) { m.Font()->SetColor(clTransparent); }},
+      {u"\u00F0\u00F1\u00F2 abc", "Wingdings", {}, [](TvdxMemoView&) {}},
+      {u"Sombra e fundo",
+       "Arial",
+       {},
+       [](TvdxMemoView& m) {
+         m.Frame()->DropShadow = true;
+         m.Color = RGB(220, 230, 240);
+       }},
+      {u"Moldura dupla",
+       "Arial",
+       {},
+       [](TvdxMemoView& m) {
+         m.Frame()->Typ = {ftLeft, ftRight, ftTop, ftBottom};
+         m.Frame()->SetStyle(fsDouble);
+         m.Frame()->SetWidth(2);
+         m.Frame()->LeftLine()->Width = 4;
+       }},
+      {u"Pautado\r\n\r\nlinhas", "Arial", {}, [](TvdxMemoView& m) { m.Underlines = true; }},
+      {u"Uma linha longa demais que passa da borda do memo",
+       "Arial",
+       {},
+       [](TvdxMemoView& m) { m.WordWrap = false; }},
+      {u"Esquerda topo", "Arial", {}, [](TvdxMemoView& m) { m.HAlign = haRight; }},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const TCase& c = cases[i];
+    TvdxMemoView& memo = Memo(10 + 350 * double(i % 2), 10 + 38 * double(i / 2), 160, 34, c.Text,
+                              c.Font, c.Style, i % 3 == 0 ? 8 : 10);
+    c.Set(memo);
+  }
+  // Tags in a memo that allows them leave the text path with this on.
+  Filter.HTMLTags = false;
+  Filter.Compressed = false;
+  Prepare(2);
+  std::string objects;
+  for (const bool whole : {false, true}) {
+    Filter.EmbeddedFonts = whole;
+    objects += ObjectsButFontPrograms(ExportToString());
+    objects += "\n";
+  }
+  const std::string golden = QUELVIMO_TEST_DATA "/pdf_export/memo_objects.txt";
+  if (std::getenv("QUELVIMO_RECORD_GOLDEN")) std::ofstream(golden, std::ios::binary) << objects;
+  const std::string expected = ReadFileBytes(golden);
+  ASSERT_FALSE(expected.empty()) << golden;
+  // The first line that differs is named, past a stream's length, which differs before it.
+  const std::vector<std::string> want = SplitLines(expected);
+  const std::vector<std::string> got = SplitLines(objects);
+  for (size_t i = 0; i < std::min(want.size(), got.size()); ++i)
+    if (got[i] != want[i] && got[i].rfind("<< /Length ", 0) != 0) {
+      ADD_FAILURE() << "line " << i + 1 << ": " << got[i] << "\ninstead of: " << want[i];
+      break;
+    }
+  EXPECT_TRUE(objects == expected) << "the objects differ from " << golden;
 }
 
 // The export takes the layout lock before its own: a thread laying memos out meanwhile ends.

@@ -552,13 +552,11 @@ public:
     return std::move(parsed.Tree);
   }
 
-  // Frees items (detached) on the worker.
+  // Frees items (detached) on the worker, once it next wakes: the walk's next Take wakes it, so
+  // handing them over costs the walk no wake of its own.
   void Free(const std::vector<TvdxXMLItem*>& items) {
-    {
-      const std::lock_guard lock(FLock);
-      FToFree.insert(FToFree.end(), items.begin(), items.end());
-    }
-    FWorkerWake.notify_one();
+    const std::lock_guard lock(FLock);
+    FToFree.insert(FToFree.end(), items.begin(), items.end());
   }
 
 private:

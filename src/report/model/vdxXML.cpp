@@ -9,6 +9,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -747,7 +748,11 @@ void TvdxXMLDocument::StartReadAhead(const std::vector<TvdxXMLItem*>& items) {
     if (item->CanUnload && !item->IsLoaded() && item->FInSwapFile)
       offsets.push_back(item->FStreamOffset);
   if (offsets.empty()) return;
-  FReadAhead = std::make_unique<TReadAhead>(*FTempStream, FTempStream->Size(), std::move(offsets));
+  try {
+    FReadAhead = std::make_unique<TReadAhead>(*FTempStream, FTempStream->Size(), std::move(offsets));
+  } catch (const std::system_error&) {
+    // No thread to be had: the items are read as they are asked for, as without read-ahead.
+  }
 }
 
 void TvdxXMLDocument::StopReadAhead() { FReadAhead.reset(); }

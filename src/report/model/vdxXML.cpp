@@ -553,11 +553,11 @@ public:
     return std::move(parsed.Tree);
   }
 
-  // Frees items (detached) on the worker, once it next wakes: the walk's next Take wakes it, so
-  // handing them over costs the walk no wake of its own.
-  void Free(const std::vector<TvdxXMLItem*>& items) {
+  // Frees item (detached) on the worker, once it next wakes: the walk's next Take wakes it, so
+  // handing it over costs the walk no wake of its own.
+  void Free(TvdxXMLItem* item) {
     const std::lock_guard lock(FLock);
-    FToFree.insert(FToFree.end(), items.begin(), items.end());
+    FToFree.push_back(item);
   }
 
 private:
@@ -712,7 +712,7 @@ void TvdxXMLDocument::SwapInItem(TvdxXMLItem& item) {
       for (TvdxXMLItem* child : item.FItems) child->FParent = &item;
       item.FLoaded = true;
       // Only the empty shell is left: its blocks go back to the worker with the children.
-      FReadAhead->Free({tree.release()});
+      FReadAhead->Free(tree.release());
       return;
     }
   }
@@ -733,11 +733,12 @@ void TvdxXMLDocument::UnloadItem(TvdxXMLItem& item) {
     item.ClearChildren();
     return;
   }
-  std::vector<TvdxXMLItem*> children;
-  children.swap(item.FItems);
-  for (TvdxXMLItem* child : children) child->FParent = nullptr;
+  // The children go in a holder of their own, which lets go of them as it is freed: the walk
+  // does not touch each of them once more.
+  auto holder = std::make_unique<TvdxXMLItem>();
+  holder->FItems.swap(item.FItems);
   if (item.CanUnload) item.FLoaded = false;
-  FReadAhead->Free(children);
+  FReadAhead->Free(holder.release());
 }
 
 void TvdxXMLDocument::StartReadAhead(const std::vector<TvdxXMLItem*>& items) {

@@ -711,12 +711,13 @@ void TvdxXMLDocument::SwapInItem(TvdxXMLItem& item) {
       item.FItems.swap(tree->FItems);
       for (TvdxXMLItem* child : item.FItems) child->FParent = &item;
       item.FLoaded = true;
-      // Only the empty shell is left: its blocks go back to the worker with the children.
+      // The shell, empty now, goes back to the worker that made it.
       FReadAhead->Free(tree.release());
       return;
     }
   }
-  TStream* store = item.FInSwapFile ? static_cast<TStream*>(FTempStream.get()) : FSourceStream.get();
+  TStream* store =
+      item.FInSwapFile ? static_cast<TStream*>(FTempStream.get()) : FSourceStream.get();
   if (!store) return;
   const std::string attrText = item.AttrText;
   {
@@ -750,7 +751,8 @@ void TvdxXMLDocument::StartReadAhead(const std::vector<TvdxXMLItem*>& items) {
       offsets.push_back(item->FStreamOffset);
   if (offsets.empty()) return;
   try {
-    FReadAhead = std::make_unique<TReadAhead>(*FTempStream, FTempStream->Size(), std::move(offsets));
+    FReadAhead =
+        std::make_unique<TReadAhead>(*FTempStream, FTempStream->Size(), std::move(offsets));
   } catch (const std::system_error&) {
     // No thread to be had: the items are read as they are asked for, as without read-ahead.
   }

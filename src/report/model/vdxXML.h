@@ -193,9 +193,9 @@ public:
   void UnloadItem(TvdxXMLItem& item);
   // Parses the items among items that lie in the swap file on a worker thread, in that order and
   // a few ahead of the caller, for SwapInItem to take them as they are asked for: it gives and
-  // raises what it would without. An item asked for out of that order is read at once, and the
-  // read-ahead goes on after it. The items must stay in the file until asked for or skipped;
-  // StopReadAhead, and whatever drops the swap file, end it.
+  // raises what it would without. Asking for an item further on skips those before it; one
+  // already passed, or not among items, is read at once. Call from one thread only, the one that
+  // asks; StopReadAhead, and whatever drops the swap file, end it.
   void StartReadAhead(const std::vector<TvdxXMLItem*>& items);
   void StopReadAhead();
   // The swap file's name; empty until the first SwapOutItem.

@@ -290,14 +290,15 @@ TEST_F(ExportTest, PagesReadAheadFromTheFileComeAsTheyWereAndADamagedOneFailsThe
       EXPECT_EQ(filters[true].Calls, filters[false].Calls);
     } else {
       const std::vector<std::string>& calls = filters[true].Calls;
-      const auto reached = std::find(calls.begin(), calls.end(),
-                                     "FinishPage " + std::to_string(c.Damaged - 1));
+      const auto reached =
+          std::find(calls.begin(), calls.end(), "FinishPage " + std::to_string(c.Damaged - 1));
       ASSERT_NE(reached, calls.end());
       EXPECT_EQ(std::vector<std::string>(calls.begin(), reached),
                 std::vector<std::string>(filters[false].Calls.begin(),
                                          filters[false].Calls.begin() + (reached - calls.begin())));
-      EXPECT_EQ(std::vector<std::string>(reached, calls.end()),
-                (std::vector<std::string>{"FinishPage " + std::to_string(c.Damaged - 1), "Finish"}));
+      EXPECT_EQ(
+          std::vector<std::string>(reached, calls.end()),
+          (std::vector<std::string>{"FinishPage " + std::to_string(c.Damaged - 1), "Finish"}));
     }
   }
 }

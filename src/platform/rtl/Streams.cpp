@@ -117,6 +117,22 @@ std::string StreamFileErrorText(const char* text, const std::string& fileName, i
   return std::string(text) + ": " + fileName + ": " + Utf8ToAnsi(std::strerror(error));
 }
 
+// Reads in chunks until count bytes or the end; readChunk(done, chunk) is one system call.
+template <class TReadChunk>
+int64_t ReadChunks(const std::string& fileName, int64_t count, TReadChunk readChunk) {
+  int64_t done = 0;
+  while (done < count) {
+    const ssize_t n = readChunk(done, size_t(std::min(count - done, StreamIoChunk)));
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw EReadError(StreamFileErrorText(rtltext::ReadError, fileName, errno));
+    }
+    done += n;
+  }
+  return done;
+}
+
 }  // namespace
 
 int64_t TStream::Size() {
@@ -283,18 +299,15 @@ TFileStream::~TFileStream() {
 }
 
 int64_t TFileStream::Read(void* buffer, int64_t count) {
-  int64_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::read(FHandle, static_cast<char*>(buffer) + done,
-                             size_t(std::min(count - done, StreamIoChunk)));
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw EReadError(StreamFileErrorText(rtltext::ReadError, FFileName, errno));
-    }
-    done += n;
-  }
-  return done;
+  return ReadChunks(FFileName, count, [&](int64_t done, size_t chunk) {
+    return ::read(FHandle, static_cast<char*>(buffer) + done, chunk);
+  });
+}
+
+int64_t TFileStream::ReadAt(int64_t position, void* buffer, int64_t count) const {
+  return ReadChunks(FFileName, count, [&](int64_t done, size_t chunk) {
+    return ::pread(FHandle, static_cast<char*>(buffer) + done, chunk, off_t(position + done));
+  });
 }
 
 int64_t TFileStream::Write(const void* buffer, int64_t count) {

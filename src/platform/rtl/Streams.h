@@ -112,6 +112,9 @@ public:
   ~TFileStream() override;
 
   int64_t Read(void* buffer, int64_t count) override;
+  // Reads up to count bytes at position as Read does, leaving the stream's position alone, so
+  // another thread may read this way while the stream is used; not while it is freed.
+  int64_t ReadAt(int64_t position, void* buffer, int64_t count) const;
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
   // Cuts or extends the file and leaves the position at the new end. Raises EOSError.

@@ -1078,6 +1078,7 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
   TvdxCustomPreview* preview = Report ? Report->Preview() : nullptr;
   // Finish closes the output also after a stop or an error.
   const auto finish = [&] {
+    PageDocument.StopReadAhead();
     FExportedSourcePages.clear();
     FReuseObjects = false;
     FBuiltObjects.clear();
@@ -1093,6 +1094,7 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
     FExportedSourcePages.resize(size_t(SourcePageCount()));
     FReuseObjects = !preview;
     if (!preview) SwapOutExportedPages(walk);
+    ReadAheadExportedPages(walk);
     for (int i = 0; i < GetPageCount(); i++) ExportPage(walk, i);
   } catch (...) {
     filter.WalkStopped = true;
@@ -1111,6 +1113,16 @@ void TvdxPreviewPages::SwapOutExportedPages(const TExportWalk& walk) {
   TvdxXMLItem& pages = PagesElement();
   for (int i = 0; i < pages.Count(); i++)
     if (walk.Exports(i)) PageDocument.SwapOutItem(pages.Items(i));
+}
+
+// The pages in the file are read and parsed on a worker while the walk builds and exports the
+// pages before them.
+void TvdxPreviewPages::ReadAheadExportedPages(const TExportWalk& walk) {
+  TvdxXMLItem& pages = PagesElement();
+  std::vector<TvdxXMLItem*> items;
+  for (int i = 0; i < pages.Count(); i++)
+    if (walk.Exports(i)) items.push_back(&pages.Items(i));
+  PageDocument.StartReadAhead(items);
 }
 
 void TvdxPreviewPages::ExportPage(TExportWalk& walk, int index) {
@@ -1179,7 +1191,7 @@ void TvdxPreviewPages::EndExportedPage(TvdxCustomExportFilter& filter, TvdxPage*
     // The page is read once: with the file cache it is let go again (SwapOutExportedPages). The
     // walk changes no page element: one read back from the file is still there as it was.
     if (readBack && Report && Report->EngineOptions()->UseFileCache && index < GetPageCount())
-      PagesElement().Items(index).ClearChildren();
+      PageDocument.UnloadItem(PagesElement().Items(index));
   }
 }
 

@@ -236,6 +236,7 @@ private:
   void CheckObjects(const TvdxXMLItem& element, int index) const;
   bool ExportPages(TExportWalk& walk);
   void SwapOutExportedPages(const TExportWalk& walk);
+  void ReadAheadExportedPages(const TExportWalk& walk);
   void ExportPage(TExportWalk& walk, int index);
   void ExportView(TExportWalk& walk, TvdxComponent* obj);
   // readBack: the walk read the page's element back from the file.

@@ -4,6 +4,14 @@
 #include "report/model/vdxXML.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
@@ -115,6 +123,58 @@ void RemoveUnloadMarker(std::string& attrText, bool& found) {
 }
 
 bool EndsWith(std::string_view s, char c) { return !s.empty() && s.back() == c; }
+
+// Parsed pages the read-ahead keeps waiting for the document's thread: enough to stay ahead
+// of a walk whose pages take alike, few enough that memory holds a handful of pages.
+constexpr size_t ReadAheadDepth = 3;
+// The bytes of one element read in one go; an element past it is read on in the reader's steps.
+constexpr int64_t ReadAheadBlockLimit = int64_t(1) << 22;
+
+// The swap file as the read-ahead's worker sees it: the element's bytes are read in one go, and
+// nothing moves the file's own position, which stays the document's thread's. It reads like the
+// file itself, up to the size the file had when the read-ahead began.
+class TSwapFileView : public TStream {
+public:
+  TSwapFileView(const TFileStream& file, int64_t size) : FFile(file), FSize(size) {}
+
+  // Holds the length bytes from offset in memory.
+  void Load(int64_t offset, int64_t length) {
+    FBlock.resize(size_t(length));
+    FBlock.resize(size_t(FFile.ReadAt(offset, FBlock.data(), length)));
+    FBlockStart = offset;
+  }
+
+  int64_t Read(void* buffer, int64_t count) override {
+    count = std::max<int64_t>(0, std::min(count, FSize - FPosition));
+    int64_t done = 0;
+    const int64_t blockEnd = FBlockStart + int64_t(FBlock.size());
+    if (FPosition >= FBlockStart && FPosition < blockEnd) {
+      done = std::min(count, blockEnd - FPosition);
+      std::memcpy(buffer, FBlock.data() + (FPosition - FBlockStart), size_t(done));
+    }
+    if (done < count)
+      done += FFile.ReadAt(FPosition + done, static_cast<char*>(buffer) + done, count - done);
+    FPosition += done;
+    return done;
+  }
+  // Read only: nothing is written.
+  int64_t Write(const void*, int64_t) override { return 0; }
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+    const int64_t base = origin == soBeginning ? 0 : origin == soCurrent ? FPosition : FSize;
+    if (base + offset < 0) throw EStreamError(rtltext::SeekError);
+    FPosition = base + offset;
+    return FPosition;
+  }
+  void SetSize(int64_t) override { throw EWriteError(rtltext::WriteError); }
+  int64_t Size() override { return FSize; }
+
+private:
+  const TFileStream& FFile;
+  const int64_t FSize;
+  int64_t FPosition = 0;
+  std::string FBlock;
+  int64_t FBlockStart = 0;
+};
 
 }  // namespace xml_detail
 }  // namespace
@@ -430,6 +490,146 @@ void TvdxXMLWriter::WriteItemTree(TvdxXMLItem& item, int depth) {
   if (readBack) item.ClearChildren();
 }
 
+// ---- read-ahead
+
+// The worker parses the elements at the planned offsets, in order, into trees of its own, and
+// at most ReadAheadDepth of them wait; the document's thread takes them as it asks for the items.
+// Trees are freed on the worker too, the document's thread handing back what it is done with:
+// neither thread then frees blocks of the other's allocator arena, nor waits on its lock.
+class TvdxXMLDocument::TReadAhead {
+public:
+  TReadAhead(const TFileStream& file, int64_t fileSize, std::vector<int64_t> offsets)
+      : FFile(file), FFileSize(fileSize), FOffsets(std::move(offsets)) {
+    std::vector<int64_t> sorted = FOffsets;
+    std::sort(sorted.begin(), sorted.end());
+    FIndexOf.reserve(FOffsets.size());
+    for (size_t i = 0; i < FOffsets.size(); i++) FIndexOf.emplace(FOffsets[i], i);
+    // An element ends before the next one in the file, or with the file.
+    FLengths.reserve(FOffsets.size());
+    for (const int64_t offset : FOffsets) {
+      const auto next = std::upper_bound(sorted.begin(), sorted.end(), offset);
+      const int64_t end = next == sorted.end() ? FFileSize : *next;
+      FLengths.push_back(std::min(end - offset, xml_detail::ReadAheadBlockLimit));
+    }
+    FWorker = std::thread([this] { Run(); });
+  }
+
+  ~TReadAhead() {
+    {
+      const std::lock_guard lock(FLock);
+      FStopping = true;
+    }
+    FWorkerWake.notify_one();
+    FWorker.join();
+  }
+
+  TReadAhead(const TReadAhead&) = delete;
+  TReadAhead& operator=(const TReadAhead&) = delete;
+
+  // The element at offset parsed, when it is planned after those taken before; null otherwise.
+  // Planned elements before it are skipped. Raises what parsing it raised.
+  std::unique_ptr<TvdxXMLItem> Take(int64_t offset) {
+    const auto planned = FIndexOf.find(offset);
+    if (planned == FIndexOf.end() || planned->second < FTaken) return nullptr;
+    const size_t index = planned->second;
+    FTaken = index + 1;
+    std::unique_lock lock(FLock);
+    FNext = std::max(FNext, index);
+    for (;;) {
+      while (!FParsed.empty() && FParsed.front().Index < index) {
+        if (FParsed.front().Tree) FToFree.push_back(FParsed.front().Tree.release());
+        FParsed.pop_front();
+      }
+      // The worker goes in order and skips nothing from index on: the front is the one.
+      if (!FParsed.empty()) break;
+      FWorkerWake.notify_one();
+      FParsedWake.wait(lock);
+    }
+    TParsed parsed = std::move(FParsed.front());
+    FParsed.pop_front();
+    lock.unlock();
+    FWorkerWake.notify_one();
+    if (parsed.Error) std::rethrow_exception(parsed.Error);
+    return std::move(parsed.Tree);
+  }
+
+  // Frees item (detached) on the worker, once it next wakes: the walk's next Take wakes it, so
+  // handing it over costs the walk no wake of its own.
+  void Free(TvdxXMLItem* item) {
+    const std::lock_guard lock(FLock);
+    FToFree.push_back(item);
+  }
+
+private:
+  struct TParsed {
+    size_t Index = 0;
+    std::unique_ptr<TvdxXMLItem> Tree;
+    std::exception_ptr Error;
+  };
+
+  void Run() {
+    xml_detail::TSwapFileView view(FFile, FFileSize);
+    std::unique_lock lock(FLock);
+    for (;;) {
+      FWorkerWake.wait(lock, [this] {
+        return FStopping || !FToFree.empty() ||
+               (FNext < FOffsets.size() && FParsed.size() < xml_detail::ReadAheadDepth);
+      });
+      if (!FToFree.empty()) {
+        std::vector<TvdxXMLItem*> items;
+        items.swap(FToFree);
+        lock.unlock();
+        for (TvdxXMLItem* item : items) delete item;
+        lock.lock();
+        continue;
+      }
+      if (FStopping) break;
+      TParsed parsed;
+      parsed.Index = FNext++;
+      lock.unlock();
+      Parse(view, parsed);
+      lock.lock();
+      FParsed.push_back(std::move(parsed));
+      FParsedWake.notify_one();
+    }
+    // What was parsed and never taken goes with the worker's own blocks.
+    FParsed.clear();
+  }
+
+  // What SwapInItem's reader gives for the element, read into an item of its own.
+  void Parse(xml_detail::TSwapFileView& view, TParsed& parsed) const {
+    auto tree = std::make_unique<TvdxXMLItem>();
+    try {
+      const int64_t offset = FOffsets[parsed.Index];
+      view.Load(offset, FLengths[parsed.Index]);
+      TvdxXMLReader reader(view);
+      reader.SeekTo(offset);
+      reader.ReadItemTree(*tree, true);
+      parsed.Tree = std::move(tree);
+    } catch (...) {
+      parsed.Error = std::current_exception();
+    }
+  }
+
+  const TFileStream& FFile;
+  const int64_t FFileSize;
+  // The elements' offsets in the order they are taken, and their bytes up to the next element.
+  const std::vector<int64_t> FOffsets;
+  std::vector<int64_t> FLengths;
+  std::unordered_map<int64_t, size_t> FIndexOf;
+  // The document's thread's own: the first index it may still take.
+  size_t FTaken = 0;
+  // Guarded by FLock: the worker parses FOffsets[FNext] next.
+  std::mutex FLock;
+  std::condition_variable FWorkerWake;
+  std::condition_variable FParsedWake;
+  std::deque<TParsed> FParsed;
+  size_t FNext = 0;
+  std::vector<TvdxXMLItem*> FToFree;
+  bool FStopping = false;
+  std::thread FWorker;
+};
+
 // ---- document
 
 TvdxXMLDocument::TvdxXMLDocument() = default;
@@ -437,6 +637,7 @@ TvdxXMLDocument::TvdxXMLDocument() = default;
 TvdxXMLDocument::~TvdxXMLDocument() { DropTempFile(); }
 
 void TvdxXMLDocument::DropTempFile() {
+  StopReadAhead();
   FSourceStream.reset();
   if (FTempStream) {
     FTempStream.reset();
@@ -502,7 +703,21 @@ void TvdxXMLDocument::SwapOutItem(TvdxXMLItem& item) {
 
 void TvdxXMLDocument::SwapInItem(TvdxXMLItem& item) {
   if (!item.CanUnload || item.IsLoaded()) return;
-  TStream* store = item.FInSwapFile ? FTempStream.get() : FSourceStream.get();
+  if (item.FInSwapFile && FReadAhead) {
+    if (std::unique_ptr<TvdxXMLItem> tree = FReadAhead->Take(item.FStreamOffset)) {
+      // As the reader would have filled the item itself.
+      item.TagName = std::move(tree->TagName);
+      if (tree->CanUnload) item.CanUnload = true;
+      item.FItems.swap(tree->FItems);
+      for (TvdxXMLItem* child : item.FItems) child->FParent = &item;
+      item.FLoaded = true;
+      // The shell, empty now, goes back to the worker that made it.
+      FReadAhead->Free(tree.release());
+      return;
+    }
+  }
+  TStream* store =
+      item.FInSwapFile ? static_cast<TStream*>(FTempStream.get()) : FSourceStream.get();
   if (!store) return;
   const std::string attrText = item.AttrText;
   {
@@ -513,6 +728,37 @@ void TvdxXMLDocument::SwapInItem(TvdxXMLItem& item) {
   item.AttrText = attrText;
   item.FLoaded = true;
 }
+
+void TvdxXMLDocument::UnloadItem(TvdxXMLItem& item) {
+  if (!FReadAhead) {
+    item.ClearChildren();
+    return;
+  }
+  // The children go in a holder of their own, which lets go of them as it is freed: the walk
+  // does not touch each of them once more.
+  auto holder = std::make_unique<TvdxXMLItem>();
+  holder->FItems.swap(item.FItems);
+  if (item.CanUnload) item.FLoaded = false;
+  FReadAhead->Free(holder.release());
+}
+
+void TvdxXMLDocument::StartReadAhead(const std::vector<TvdxXMLItem*>& items) {
+  StopReadAhead();
+  if (!FTempStream) return;
+  std::vector<int64_t> offsets;
+  for (const TvdxXMLItem* item : items)
+    if (item->CanUnload && !item->IsLoaded() && item->FInSwapFile)
+      offsets.push_back(item->FStreamOffset);
+  if (offsets.empty()) return;
+  try {
+    FReadAhead =
+        std::make_unique<TReadAhead>(*FTempStream, FTempStream->Size(), std::move(offsets));
+  } catch (const std::system_error&) {
+    // No thread to be had: the items are read as they are asked for, as without read-ahead.
+  }
+}
+
+void TvdxXMLDocument::StopReadAhead() { FReadAhead.reset(); }
 
 // ---- escaping
 

@@ -13,6 +13,7 @@
 
 #include "platform/rtl/Exceptions.h"
 
+class TFileStream;
 class TStream;
 class Variant;
 class TvdxXMLDocument;
@@ -189,17 +190,29 @@ public:
   // Reads an item that CanUnload and is not loaded back from where it was left; its own
   // attributes stay. Nothing for other items.
   void SwapInItem(TvdxXMLItem& item);
+  // Frees the children of an item that was read back from the swap file, which then is no
+  // longer loaded (it is still in the file); those the read-ahead made are freed on its worker.
+  void UnloadItem(TvdxXMLItem& item);
+  // Parses the items among items that lie in the swap file on a worker thread, in that order and
+  // a few ahead of the caller, for SwapInItem to take them as they are asked for: it gives and
+  // raises what it would without. Asking for an item further on skips those before it; one
+  // already passed, or not among items, is read at once. Call from one thread only, the one that
+  // asks; StopReadAhead, and whatever drops the swap file, end it.
+  void StartReadAhead(const std::vector<TvdxXMLItem*>& items);
+  void StopReadAhead();
   // The swap file's name; empty until the first SwapOutItem.
   const std::string& TempFileName() const { return FTempFileName; }
 
 private:
+  class TReadAhead;
   void DropTempFile();
   void ReadRoot(TvdxXMLReader& reader, bool loadAll);
 
   TvdxXMLItem FRoot;
   std::string FTempFileName;
-  std::unique_ptr<TStream> FTempStream;
+  std::unique_ptr<TFileStream> FTempStream;
   std::unique_ptr<TStream> FSourceStream;
+  std::unique_ptr<TReadAhead> FReadAhead;
 };
 
 // Line feed, carriage return, double quote, "&", "<" and ">" as decimal references ("&quot;"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -220,6 +221,86 @@ TEST_F(ExportTest, WithTheFileCacheExportedPagesLeaveMemoryAgain) {
   for (int i = 0; i < 5; i++) EXPECT_EQ(pages.Items(i).IsLoaded(), i < 2) << "page " << i + 1;
   EXPECT_EQ(filed.Pages.GetPage(2)->AllObjects().size(), before);
   EXPECT_EQ(Filter.Count("FinishPage 4"), 1);
+}
+
+// The walk reads the pages in the file ahead of itself: a filter that reads other pages while a
+// page is exported, ahead of the walk and behind it, gets what the report without the file cache
+// gives, and so does the walk itself. A page damaged in the file fails the export once the walk
+// reaches it, after the pages before it went to the filter.
+TEST_F(ExportTest, PagesReadAheadFromTheFileComeAsTheyWereAndADamagedOneFailsTheExport) {
+  const auto objects = [](TvdxPage* page) {
+    std::string text;
+    for (TvdxComponent* object : page->AllObjects())
+      text += object->Name() + " " + object->FullDiffAttributes(nullptr) + "\n";
+    return text;
+  };
+  struct TCase {
+    std::string Name;
+    // Pages read at each page's start, by offset from it.
+    std::vector<int> Peeks;
+    // A page whose element is broken in the file, or -1.
+    int Damaged;
+  };
+  const std::vector<TCase> cases = {{"walk only", {}, -1},
+                                    {"ahead and behind", {2, -1, 1}, -1},
+                                    {"damaged", {}, 3},
+                                    {"damaged, read ahead", {1}, 4}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> read[2];
+    TRecordingFilter filters[2];
+    TScratchFolder folder;
+    for (bool filed : {false, true}) {
+      TPreparedReport r;
+      r.Report.EngineOptions()->UseFileCache = filed;
+      r.Report.EngineOptions()->MaxMemSize = 0;
+      r.Report.EngineOptions()->TempDir = folder.Path;
+      r.Report.EngineOptions()->NewSilentMode = simSilent;
+      BuildSampleReport(r, 6, 2);
+      TvdxXMLItem& pages = r.Pages.PageDocument.RootItem().FindItem("previewpages");
+      if (filed && c.Damaged >= 0) {
+        ASSERT_FALSE(pages.Items(c.Damaged).IsLoaded());
+        std::fstream file(r.Pages.PageDocument.TempFileName(),
+                          std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(pages.Items(c.Damaged).StreamOffset() + 1);
+        file.put('<');
+      }
+      TRecordingFilter& filter = filters[filed];
+      filter.OnObject = [&](TvdxComponent* obj) {
+        if (obj->Name() != "_pagebackground") return;
+        const int index = std::stoi(filter.Calls[filter.Calls.size() - 2].substr(10));
+        for (int peek : c.Peeks) {
+          const int other = index + peek;
+          if (other < 0 || other >= 6 || other == c.Damaged) continue;
+          read[filed].push_back(objects(r.Pages.GetPage(other)));
+        }
+      };
+      EXPECT_EQ(r.Pages.Export(&filter), c.Damaged < 0 || !filed);
+      if (filed && c.Damaged >= 0) {
+        EXPECT_EQ(r.Report.Errors()->Count(), 1);
+        EXPECT_EQ(r.Report.Errors()->IndexOf("Invalid file format"), 0);
+      }
+    }
+    // A failed walk read the pages the whole one read until it failed.
+    ASSERT_LE(read[true].size(), read[false].size());
+    EXPECT_EQ(read[true], std::vector<std::string>(read[false].begin(),
+                                                   read[false].begin() + long(read[true].size())));
+    if (c.Damaged < 0) {
+      EXPECT_EQ(read[true].size(), read[false].size());
+      EXPECT_EQ(filters[true].Calls, filters[false].Calls);
+    } else {
+      const std::vector<std::string>& calls = filters[true].Calls;
+      const auto reached =
+          std::find(calls.begin(), calls.end(), "FinishPage " + std::to_string(c.Damaged - 1));
+      ASSERT_NE(reached, calls.end());
+      EXPECT_EQ(std::vector<std::string>(calls.begin(), reached),
+                std::vector<std::string>(filters[false].Calls.begin(),
+                                         filters[false].Calls.begin() + (reached - calls.begin())));
+      EXPECT_EQ(
+          std::vector<std::string>(reached, calls.end()),
+          (std::vector<std::string>{"FinishPage " + std::to_string(c.Damaged - 1), "Finish"}));
+    }
+  }
 }
 
 TEST_F(ExportTest, APageListNamingNoPageThatExistsExportsNone) {

@@ -2,6 +2,8 @@
 // swapping and deferred loads.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Variant.h"
@@ -277,6 +279,77 @@ TEST(XMLDocument, DeferredLoadSwapsInEveryItemAndDropsItsFiles) {
   EXPECT_FALSE(FileExists(swapFile));
   EXPECT_EQ(root.Count(), 0);
   DeleteFile(file);
+}
+
+// What asking for the pages in turn gives: each page's tree or the error it raised, after which
+// the page is let go again.
+std::string AskInTurn(TvdxXMLDocument& doc, const std::vector<int>& pages) {
+  std::string text;
+  for (int page : pages) {
+    TvdxXMLItem& item = doc.RootItem().Items(page);
+    try {
+      doc.SwapInItem(item);
+      text += Dump(item);
+    } catch (const Exception& e) {
+      text += std::to_string(page) + ": " + e.Message() + "\n";
+    }
+    doc.UnloadItem(item);
+    if (item.IsLoaded() || item.Count() != 0) text += std::to_string(page) + " kept\n";
+  }
+  return text;
+}
+
+// The read-ahead parses pages on a worker in the order planned, a few ahead; pages asked for in
+// that order, out of it, again, or unplanned, and damaged ones, come back or fail as reading each
+// at once does. The pages go to the file backwards, as the engine lets them go.
+TEST(XMLDocument, ReadAheadGivesAndRaisesWhatReadingAtOnceDoes) {
+  struct TCase {
+    std::string Name;
+    std::vector<int> Planned;
+    std::vector<int> Asked;
+    // A page whose first tag is broken in the file, or 0.
+    int Damaged;
+  };
+  const std::vector<TCase> cases = {
+      {"in order", {1, 2, 3, 4}, {1, 2, 3, 4}, 0},
+      {"ahead, back and again", {1, 2, 3, 4}, {3, 1, 4, 4, 2}, 0},
+      {"partly planned", {4, 2}, {1, 2, 3, 4}, 0},
+      {"damaged", {1, 2, 3, 4}, {1, 2, 3, 4}, 2},
+      {"damaged, asked again", {1, 2, 3, 4}, {1, 2, 2, 3}, 3},
+      {"damaged and skipped", {1, 2, 3, 4}, {1, 3, 4, 2}, 2},
+  };
+  TvdxXMLDocument original;
+  BuildDocument(original);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string asked[2];
+    for (bool readAhead : {false, true}) {
+      TvdxXMLDocument doc;
+      BuildDocument(doc);
+      TvdxXMLItem& root = doc.RootItem();
+      for (int page = 4; page >= 1; --page) doc.SwapOutItem(root.Items(page));
+      if (c.Damaged > 0) {
+        std::fstream file(doc.TempFileName(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(root.Items(c.Damaged).StreamOffset() + 1);
+        file.put('<');
+      }
+      if (readAhead) {
+        std::vector<TvdxXMLItem*> planned;
+        for (int page : c.Planned) planned.push_back(&root.Items(page));
+        doc.StartReadAhead(planned);
+      }
+      asked[readAhead] = AskInTurn(doc, c.Asked);
+      doc.StopReadAhead();
+    }
+    EXPECT_EQ(asked[true], asked[false]);
+    for (int page : c.Asked) {
+      const std::string expected = page == c.Damaged
+                                       ? std::to_string(page) + ": Invalid file format\n"
+                                       : Dump(original.RootItem().Items(page));
+      EXPECT_NE(asked[true].find(expected), std::string::npos) << page;
+    }
+    EXPECT_EQ(asked[true].find("kept"), std::string::npos);
+  }
 }
 
 TEST(XMLDocument, DeepNestingIsRefused) {

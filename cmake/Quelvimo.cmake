@@ -2,6 +2,10 @@
 # and one test executable per source folder.
 
 add_compile_options(-Wall -Wextra)
+# A function in a section of its own can be placed by the linker (see quelvimo_pack_relocations).
+if(NOT QUELVIMO_SANITIZE)
+  add_compile_options(-ffunction-sections)
+endif()
 # g++ 12 reports false -Wrestrict overlaps and -Wstringop-overflow bounds inside std::string's
 # own code at -O2 (a known fault of that compiler); they say nothing about our code there.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -23,9 +27,14 @@ endif()
 # programs keep lld for its speed.
 include(CheckLinkerFlag)
 check_linker_flag(CXX "-fuse-ld=bfd;LINKER:-z,pack-relative-relocs" QUELVIMO_PACKED_RELOCATIONS)
+# They also put the code every start runs at the front of their code (cmake/StartupCode.ld, made
+# by scripts/startup-order), which needs each function in a section of its own: the kernel maps
+# the code around each page a program first reads, and spread over the whole code as the
+# libraries lay it out, a start's 0.5 MB of code kept 5 MB of it resident.
 function(quelvimo_pack_relocations)
   if(QUELVIMO_PACKED_RELOCATIONS)
-    add_link_options(-fuse-ld=bfd LINKER:-z,pack-relative-relocs)
+    add_link_options(-fuse-ld=bfd LINKER:-z,pack-relative-relocs
+                     LINKER:-T,${PROJECT_SOURCE_DIR}/cmake/StartupCode.ld)
   endif()
 endfunction()
 

@@ -147,7 +147,7 @@ void CutCellText(std::u16string& text) {
 
 // The memo's text as a cell shows it: its lines joined by line feeds, no carriage returns.
 std::u16string CellText(const TvdxIEMObject& object) {
-  std::u16string_view lines = object.Text;
+  std::u16string_view lines = object.Text();
   if (lines.ends_with(u"\r\n")) lines.remove_suffix(2);
   std::u16string text(lines);
   RemoveCR(text);
@@ -276,11 +276,10 @@ private:
   void WriteCell(TBiffSheet& sheet, int index, int row, int column);
   void MergePlacement(TBiffSheet& sheet, const TvdxIEMObjectList& placement);
   std::unique_ptr<TBiffCell> MakeCell(const TvdxIEMObject& object);
-  // text, cellText: the object's cell text.
+  // text, cellText: the object's cell text; style: the object's.
   std::unique_ptr<TBiffCell> FormulaCell(const std::u16string& text);
-  std::unique_ptr<TBiffCell> NumberCell(const TvdxIEMObject& object,
-                                        const std::u16string& cellText);
-  std::unique_ptr<TBiffCell> RichTextCell(const TvdxIEMObject& object);
+  std::unique_ptr<TBiffCell> NumberCell(const TvdxIEMStyle& style, const std::u16string& cellText);
+  std::unique_ptr<TBiffCell> RichTextCell(const TvdxIEMObject& object, const TvdxIEMStyle& style);
   std::unique_ptr<TBiffCell> TextCell(std::unique_ptr<TBiffUCS> text);
   void SetColumnWidths(TBiffSheet& sheet);
   // The factor that fits the window's rows to the page's printable height (1 when not fitted).
@@ -401,8 +400,8 @@ void TvdxBiffConverter::WriteCells(TBiffSheet& sheet) {
 void TvdxBiffConverter::WriteCell(TBiffSheet& sheet, int index, int row, int column) {
   const TvdxIEMObjectList& placement = FGrid.GetPlacement(index);
   const TvdxIEMObject& object = placement.Obj;
-  const int xf =
-      FStyles->XFIndex(object.StyleNo, object.StyleRef, object.RightToLeft, !DrawnPicture(object));
+  const int xf = FStyles->XFIndex(object.StyleNo, FGrid.StyleOf(object), object.RightToLeft,
+                                  !DrawnPicture(object));
   const bool first = !FVisited[size_t(index)];
   FVisited[size_t(index)] = true;
   std::unique_ptr<TBiffCell> cell = first ? MakeCell(object) : std::make_unique<TBiffCell>();
@@ -428,14 +427,15 @@ void TvdxBiffConverter::MergePlacement(TBiffSheet& sheet, const TvdxIEMObjectLis
 }
 
 std::unique_ptr<TBiffCell> TvdxBiffConverter::MakeCell(const TvdxIEMObject& object) {
-  const bool richText = object.HTMLTags && object.StyleRef;
+  const TvdxIEMStyle* style = FGrid.StyleOf(object);
+  const bool richText = object.HTMLTags && style;
   // Taken once for the formula, the number and the text, unless only the tagged text serves.
   std::u16string text = FOptions.ExportFormulas || !richText ? CellText(object) : u"";
   if (FOptions.ExportFormulas)
     if (std::unique_ptr<TBiffCell> cell = FormulaCell(text)) return cell;
-  if (richText) return RichTextCell(object);
-  if (object.StyleRef && object.StyleRef->DisplayFormat.Kind == fkNumeric)
-    if (std::unique_ptr<TBiffCell> cell = NumberCell(object, text)) return cell;
+  if (richText) return RichTextCell(object, *style);
+  if (style && style->DisplayFormat.Kind == fkNumeric)
+    if (std::unique_ptr<TBiffCell> cell = NumberCell(*style, text)) return cell;
   if (text.empty()) return std::make_unique<TBiffCell>();
   auto cell = std::make_unique<TBiffTextCell>();
   cell->SSTIndex = uint32_t(FWorkbook.AddString(std::move(text)));
@@ -456,9 +456,9 @@ std::unique_ptr<TBiffCell> TvdxBiffConverter::FormulaCell(const std::u16string& 
   return cell;
 }
 
-std::unique_ptr<TBiffCell> TvdxBiffConverter::NumberCell(const TvdxIEMObject& object,
+std::unique_ptr<TBiffCell> TvdxBiffConverter::NumberCell(const TvdxIEMStyle& style,
                                                          const std::u16string& cellText) {
-  const std::optional<double> value = DisplayedNumber(cellText, object.StyleRef->DisplayFormat);
+  const std::optional<double> value = DisplayedNumber(cellText, style.DisplayFormat);
   if (!value) return nullptr;
   auto cell = std::make_unique<TBiffNumberCell>();
   cell->Value = *value;
@@ -466,9 +466,10 @@ std::unique_ptr<TBiffCell> TvdxBiffConverter::NumberCell(const TvdxIEMObject& ob
 }
 
 // The memo's tagged text as a string with a formatting run wherever style or colour change.
-std::unique_ptr<TBiffCell> TvdxBiffConverter::RichTextCell(const TvdxIEMObject& object) {
-  const TFont& font = object.StyleRef->Font;
-  std::u16string source(object.Text);
+std::unique_ptr<TBiffCell> TvdxBiffConverter::RichTextCell(const TvdxIEMObject& object,
+                                                           const TvdxIEMStyle& objectStyle) {
+  const TFont& font = objectStyle.Font;
+  std::u16string source(object.Text());
   if (source.ends_with(u"\r\n")) source.resize(source.size() - 2);
   std::u16string parsed = source;
   TvdxHTMLTagsList tags;
@@ -589,9 +590,11 @@ TvdxBiffStyles::TvdxBiffStyles(TBiffWorkbook& workbook, int styleCount, double i
       FCache(size_t(std::max(styleCount, 0)) * 4, -1) {}
 
 int TvdxBiffStyles::XFIndex(int styleNo, const TvdxIEMStyle* style, bool rightToLeft, bool filled) {
-  if (!style) return 15;
-  if (styleNo < 0 || size_t(styleNo) * 4 >= FCache.size())
-    throw Exception("StyleIndex is out of bounds");
+  // A number past the styles fails also without a style: the grid's object names a style the
+  // grid does not have.
+  const bool known = styleNo >= 0 && size_t(styleNo) * 4 < FCache.size();
+  if (!style && (known || styleNo < 0)) return 15;
+  if (!known) throw Exception("StyleIndex is out of bounds");
   int32_t& cached = FCache[size_t(styleNo) * 4 + (filled ? 1 : 0) + (rightToLeft ? 2 : 0)];
   if (cached < 0) cached = BuildXF(*style, rightToLeft, filled);
   return cached;

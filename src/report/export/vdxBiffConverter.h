@@ -86,9 +86,10 @@ public:
   // indentUnit: the pixel width of three spaces, the step of a cell's indent.
   TvdxBiffStyles(TBiffWorkbook& workbook, int styleCount, double indentUnit);
 
-  // The XF index of style number styleNo (style being that grid style; null gives 15, the
-  // default cell format); filled: the cell shows its style's fill (it holds no picture).
-  // A styleNo outside the grid's styles raises "StyleIndex is out of bounds".
+  // The XF index of style number styleNo (style being that grid style; null for no style gives
+  // 15, the default cell format); filled: the cell shows its style's fill (it holds no picture).
+  // A styleNo past the grid's styles, or below 0 with a style, raises "StyleIndex is out of
+  // bounds".
   int XFIndex(int styleNo, const TvdxIEMStyle* style, bool rightToLeft, bool filled);
   // The workbook's font index of font (0 for null).
   int FontIndex(const TFont* font);

@@ -63,10 +63,14 @@ std::u16string OemTextToAnsi(const std::u16string& text) {
 
 }  // namespace
 
-TBitmap* TvdxIEMObject::Picture() const { return dynamic_cast<TBitmap*>(Drawing.get()); }
+// Eight bytes less than a text, a drawing and a style pointer each: the objects of a long
+// report's grid are most of an export's memory.
+static_assert(sizeof(TvdxIEMObject) == 48);
+
+TBitmap* TvdxIEMObject::Picture() const { return dynamic_cast<TBitmap*>(Drawing()); }
 
 TRecordedPicture* TvdxIEMObject::Metafile() const {
-  return dynamic_cast<TRecordedPicture*>(Drawing.get());
+  return dynamic_cast<TRecordedPicture*>(Drawing());
 }
 
 std::u16string LinesText(std::u16string_view text) {
@@ -118,17 +122,29 @@ void TvdxIEMatrix::Clear() {
   FTextFree = nullptr;
   FTextFreeLength = 0;
   FRecentTexts.clear();
+  FDrawings.clear();
+}
+
+void TvdxIEMatrix::SetDrawing(TvdxIEMObject& object, std::unique_ptr<TGraphic> drawing) {
+  if (!drawing) {
+    SetText(object, {});
+    return;
+  }
+  object.FHoldsDrawing = true;
+  object.FContent.Drawing = drawing.get();
+  FDrawings.push_back(std::move(drawing));
 }
 
 void TvdxIEMatrix::SetText(TvdxIEMObject& object, std::u16string_view text) {
+  object.FHoldsDrawing = false;
   if (text.empty()) {
-    object.Text = {};
+    object.FContent.Text = {};
     return;
   }
   if (FRecentTexts.empty()) FRecentTexts.resize(kRecentTexts);
   TvdxIEMText& recent = FRecentTexts[std::hash<std::u16string_view>()(text) & (kRecentTexts - 1)];
   if (std::u16string_view(recent) == text) {
-    object.Text = recent;
+    object.FContent.Text = recent;
     return;
   }
   // The count goes first, in two characters: its low half, then its high half.
@@ -151,7 +167,7 @@ void TvdxIEMatrix::SetText(TvdxIEMObject& object, std::u16string_view text) {
   kept[1] = char16_t(text.size() >> 16);
   std::copy(text.begin(), text.end(), kept + 2);
   recent.FChars = kept + 2;
-  object.Text = recent;
+  object.FContent.Text = recent;
 }
 
 // ---- adding objects
@@ -183,7 +199,7 @@ void TvdxIEMatrix::AddObject(TvdxView* view) {
     return;
   }
   TvdxIEMObject object;
-  SetObjectStyle(object, StyleFromView(view));
+  object.StyleNo = StyleFromView(view);
   object.Left = std::max(view->AbsLeft(), 0.0);
   object.Top = view->AbsTop() < 0 ? PageOffsetY : view->AbsTop() + PageOffsetY;
   object.Width = view->Width();
@@ -324,8 +340,9 @@ void TvdxIEMatrix::DrawPicture(TvdxView& view, TvdxIEMObject& object) {
   object.Height = height;
   if (MetafilePictures) {
     const double scale = PictureScale(view);
-    auto& recording = static_cast<TRecordedPicture&>(
-        *(object.Drawing = std::make_unique<TRecordedPicture>()));
+    auto recorded = std::make_unique<TRecordedPicture>();
+    TRecordedPicture& recording = *recorded;
+    SetDrawing(object, std::move(recorded));
     recording.SetWidth(int(std::lround(width * scale)));
     recording.SetHeight(int(std::lround(height * scale)));
     try {
@@ -339,7 +356,7 @@ void TvdxIEMatrix::DrawPicture(TvdxView& view, TvdxIEMObject& object) {
   picture->SetPixelFormat(pf24bit);
   picture->SetSize(int(std::lround(width)) + 1, int(std::lround(height)) + 1);
   view.Draw(picture->Canvas(), 1, 1, -drawn.Left, -drawn.Top);
-  object.Drawing = std::move(picture);
+  SetDrawing(object, std::move(picture));
 }
 
 void TvdxIEMatrix::AddGridObject(TvdxView* view, TvdxIEMObject object) {
@@ -489,11 +506,6 @@ int TvdxIEMatrix::StyleWithSides(const TvdxIEMStyle& source, TvdxFrameTypes side
   style->Assign(source);
   style->FrameSides = sides;
   return AddStyle(std::move(style));
-}
-
-void TvdxIEMatrix::SetObjectStyle(TvdxIEMObject& object, int styleNo) {
-  object.StyleNo = styleNo;
-  object.StyleRef = styleNo >= 0 ? FStyles[size_t(styleNo)].get() : nullptr;
 }
 
 int TvdxIEMatrix::FontCharset(const TFont& font) {

@@ -70,13 +70,25 @@ private:
 
 // One object of the grid: a text (plain, or a picture's empty cell) or a picture, with its
 // rectangle in grid coordinates. A report of many rows makes one object per printed memo, all
-// held until the grid is converted: the object is kept small, its flags in bits and its text in
-// the grid's text store.
+// held until the grid is converted: the object is kept small. Its text (in the grid's text store)
+// and its drawing (held by the grid) share one pointer, as an object has at most one of them; its
+// style is found by number through the grid (TvdxIEMatrix::StyleOf), and its flags take bits.
 struct TvdxIEMObject {
-  // The lines, each followed by CR LF; held by the grid (TvdxIEMatrix::SetText) until it is
-  // cleared.
-  TvdxIEMText Text;
-  // -1 and null: no style.
+  // The lines, each followed by CR LF (TvdxIEMatrix::SetText); empty for a drawing.
+  std::u16string_view Text() const { return FHoldsDrawing ? std::u16string_view() : FContent.Text; }
+  // The object's drawing (TvdxIEMatrix::SetDrawing): a 24-bit TBitmap, or with MetafilePictures
+  // a TRecordedPicture of replayable canvas calls; null for text.
+  TGraphic* Drawing() const { return FHoldsDrawing ? FContent.Drawing : nullptr; }
+  // The drawing as a bitmap; null for a recording or none.
+  TBitmap* Picture() const;
+  // The drawing as a recording; null for a bitmap or none.
+  TRecordedPicture* Metafile() const;
+
+  double Left = 0;
+  double Top = 0;
+  double Width = 0;
+  double Height = 0;
+  // -1: no style.
   std::int32_t StyleNo = -1;
   bool HoldsText : 1 = true;
   bool HoldsRTF : 1 = false;
@@ -87,20 +99,15 @@ struct TvdxIEMObject {
   bool InPageFooter : 1 = false;
   // Set by Prepare: the object's cells form its whole rectangle.
   bool Placed : 1 = false;
-  TvdxIEMStyle* StyleRef = nullptr;
-  double Left = 0;
-  double Top = 0;
-  double Width = 0;
-  double Height = 0;
-  // The object's drawing: a 24-bit TBitmap, or with MetafilePictures a TRecordedPicture of
-  // replayable canvas calls; null for text. An object has at most one, and a grid of many texts
-  // carries one null pointer each, not two.
-  std::unique_ptr<TGraphic> Drawing;
 
-  // The drawing as a bitmap; null for a recording or none.
-  TBitmap* Picture() const;
-  // The drawing as a recording; null for a bitmap or none.
-  TRecordedPicture* Metafile() const;
+private:
+  friend class TvdxIEMatrix;
+  bool FHoldsDrawing : 1 = false;
+  union TContent {
+    TvdxIEMText Text{};
+    TGraphic* Drawing;
+  };
+  TContent FContent;
 };
 
 // text split into lines at its line breaks as a memo splits it, each line followed by CR LF: a
@@ -208,8 +215,11 @@ public:
   void Prepare();
   // Frees objects, their texts, styles, edges, pages and the charset cache; the extents stay.
   void Clear();
-  // Gives object a copy of text that the grid holds until it is cleared.
+  // Gives object a copy of text that the grid holds until it is cleared; the object holds no
+  // drawing then.
   void SetText(TvdxIEMObject& object, std::u16string_view text);
+  // Gives object drawing, which the grid holds until it is cleared; the object holds no text then.
+  void SetDrawing(TvdxIEMObject& object, std::unique_ptr<TGraphic> drawing);
 
   // Reading after Prepare. The last column and row are never covered: a span ends at an edge.
   int ColumnCount() const { return FColumnCount; }
@@ -229,6 +239,11 @@ public:
   // Raises std::out_of_range when index is not below ObjectCount.
   TvdxIEMObjectList GetPlacement(int index) const;
   TvdxIEMStyle* GetStyle(int index) const { return FStyles.at(size_t(index)).get(); }
+  // The object's style; null for none, or for a number the grid has no style for.
+  TvdxIEMStyle* StyleOf(const TvdxIEMObject& object) const {
+    return size_t(object.StyleNo) < FStyles.size() ? FStyles[size_t(object.StyleNo)].get()
+                                                   : nullptr;
+  }
   double ColumnEdge(int i) const { return FColumnEdges.at(size_t(i)); }
   double RowEdge(int i) const { return FRowEdges.at(size_t(i)); }
   TvdxFloatRect GetObjectRect(const TvdxIEMObject& object) const;
@@ -302,7 +317,6 @@ private:
   void DrawPicture(TvdxView& view, TvdxIEMObject& object);
   void FillMemoStyle(TvdxCustomMemoView& memo, TvdxIEMStyle& style);
   void FillFrame(const TvdxView& view, TvdxIEMStyle& style);
-  void SetObjectStyle(TvdxIEMObject& object, int styleNo);
   int StyleWithColor(const TvdxIEMStyle& source, TColor color);
   int StyleWithSides(const TvdxIEMStyle& source, TvdxFrameTypes sides);
   // The number of the first style equal to style; -1 when there is none.
@@ -330,6 +344,8 @@ private:
   char16_t* FTextFree = nullptr;
   std::size_t FTextFreeLength = 0;
   std::vector<TvdxIEMText> FRecentTexts;
+  // The objects' drawings.
+  std::vector<std::unique_ptr<TGraphic>> FDrawings;
   std::vector<std::unique_ptr<TvdxIEMStyle>> FStyles;
   // A memo's style as StyleFromView fills it before looking for an equal one.
   TvdxIEMStyle FMemoStyle;

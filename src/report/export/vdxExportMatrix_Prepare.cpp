@@ -43,7 +43,7 @@ void TvdxIEMatrix::AddBackgroundCell() {
   auto style = std::make_unique<TvdxIEMStyle>();
   style->Color = clWhite;
   TvdxIEMObject object;
-  SetObjectStyle(object, AddStyle(std::move(style)));
+  object.StyleNo = AddStyle(std::move(style));
   object.Left = CropBackgroundCell ? LeftmostEdge : 0;
   object.Top = CropBackgroundCell ? TopmostEdge : 0;
   object.Width = MaxRight;
@@ -121,11 +121,13 @@ void TvdxIEMatrix::FillCells() {
   for (size_t i = 0; i < FObjects.size(); ++i) {
     TvdxIEMObject& object = FObjects[i];
     const TvdxIEMCells& place = FPlaces[i];
-    if (object.StyleRef && object.StyleRef->Color == clTransparent) {
+    const TvdxIEMStyle* style = StyleOf(object);
+    if (style && style->Color == clTransparent) {
       const TvdxIEMObject* under = GetObjectAt(place.Column, place.Row);
-      if (under && under->StyleRef && under->StyleRef->Color != object.StyleRef->Color &&
-          under->StyleRef->Color != object.StyleRef->Font.Color())
-        SetObjectStyle(object, StyleWithColor(*object.StyleRef, under->StyleRef->Color));
+      const TvdxIEMStyle* underStyle = under ? StyleOf(*under) : nullptr;
+      if (underStyle && underStyle->Color != style->Color &&
+          underStyle->Color != style->Font.Color())
+        object.StyleNo = StyleWithColor(*style, underStyle->Color);
     }
     for (int row = place.Row; row < place.Row + place.RowSpan; ++row)
       for (int column = place.Column; column < place.Column + place.ColumnSpan; ++column)
@@ -183,7 +185,7 @@ void TvdxIEMatrix::CheckRectangles() {
 void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int height) {
   TvdxIEMObject& object = FObjects[size_t(index)];
   TvdxIEMObject fragment;
-  SetObjectStyle(fragment, object.StyleNo);
+  fragment.StyleNo = object.StyleNo;
   fragment.Left = ColumnEdge(column);
   fragment.Top = RowEdge(row);
   fragment.Width = ColumnEdge(column + width) - fragment.Left;
@@ -195,22 +197,22 @@ void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int
   // two-thirds, so that it shows once, near where it was.
   if (object.Top + object.Height - fragment.Top > object.Height / 3 &&
       object.Left + object.Width - fragment.Left > object.Width / 3) {
-    fragment.Drawing = std::move(object.Drawing);
-    fragment.Text = object.Text;
-    object.Text = {};
+    fragment.FHoldsDrawing = object.FHoldsDrawing;
+    fragment.FContent = object.FContent;
+    object.FHoldsDrawing = false;
+    object.FContent = {};
     object.HoldsText = true;
   }
-  if (object.StyleRef && fragment.StyleRef) {
+  if (const TvdxIEMStyle* style = StyleOf(object)) {
     TvdxFrameTypes sides;
-    const TvdxFrameTypes own = object.StyleRef->FrameSides;
+    const TvdxFrameTypes own = style->FrameSides;
     const TvdxFloatRect outer = GetObjectRect(object);
     const TvdxFloatRect inner = GetObjectRect(fragment);
     if (own.Contains(ftTop) && inner.Top == outer.Top) sides.Include(ftTop);
     if (own.Contains(ftLeft) && inner.Left == outer.Left) sides.Include(ftLeft);
     if (own.Contains(ftBottom) && inner.Bottom == outer.Bottom) sides.Include(ftBottom);
     if (own.Contains(ftRight) && inner.Right == outer.Right) sides.Include(ftRight);
-    if (sides != fragment.StyleRef->FrameSides)
-      SetObjectStyle(fragment, StyleWithSides(*object.StyleRef, sides));
+    if (sides != style->FrameSides) fragment.StyleNo = StyleWithSides(*style, sides);
   }
   fragment.Placed = true;
   const int fragmentIndex = int(FObjects.size());
@@ -225,7 +227,7 @@ void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int
 void TvdxIEMatrix::MergeFrameSides() {
   const auto sharesSide = [&](int other, int index, TvdxFrameType side, const TvdxIEMStyle& own) {
     if (other < 0 || other == index) return false;
-    const TvdxIEMStyle* style = FObjects[size_t(other)].StyleRef;
+    const TvdxIEMStyle* style = StyleOf(FObjects[size_t(other)]);
     return style && style->FrameSides.Contains(side) &&
            style->FrameLineWidth == own.FrameLineWidth && style->FrameColor == own.FrameColor;
   };
@@ -234,14 +236,15 @@ void TvdxIEMatrix::MergeFrameSides() {
       const int index = GetCell(column, row);
       if (index < 0) continue;
       TvdxIEMObject& object = FObjects[size_t(index)];
-      if (!object.StyleRef) continue;
-      const TvdxIEMStyle& style = *object.StyleRef;
+      const TvdxIEMStyle* own = StyleOf(object);
+      if (!own) continue;
+      const TvdxIEMStyle& style = *own;
       TvdxFrameTypes sides = style.FrameSides;
       if (sides.Contains(ftTop) && sharesSide(GetCell(column, row - 1), index, ftBottom, style))
         sides.Exclude(ftTop);
       if (sides.Contains(ftLeft) && sharesSide(GetCell(column - 1, row), index, ftRight, style))
         sides.Exclude(ftLeft);
-      if (sides != style.FrameSides) SetObjectStyle(object, StyleWithSides(style, sides));
+      if (sides != style.FrameSides) object.StyleNo = StyleWithSides(style, sides);
     }
   }
 }
@@ -288,7 +291,7 @@ std::string ContentText(const TvdxIEMObject& object) {
     return "metafile " + std::to_string(metafile->Width()) + "x" +
            std::to_string(metafile->Height());
   // The lines split by bars.
-  std::string text = WideToUtf8(object.Text);
+  std::string text = WideToUtf8(object.Text());
   if (text.ends_with("\r\n")) text.resize(text.size() - 2);
   for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
     text.replace(at, 2, "|");

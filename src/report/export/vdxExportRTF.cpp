@@ -142,11 +142,9 @@ const char* RtfHAlignWord(TvdxHAlign align) {
 
 // A cell of no text, no picture, no frame and a white or no fill: the background cell and the
 // pieces the grid cuts from it show nothing.
-bool ShowsNothing(const TvdxIEMObject& object) {
+bool ShowsNothing(const TvdxIEMObject& object, const TvdxIEMStyle* style) {
   if (object.Picture() || (object.Metafile() && !object.Metafile()->Empty())) return false;
-  if (std::u16string_view(object.Text).find_first_not_of(u" \r\n") != std::u16string_view::npos)
-    return false;
-  const TvdxIEMStyle* style = object.StyleRef;
+  if (object.Text().find_first_not_of(u" \r\n") != std::u16string_view::npos) return false;
   return !style || (style->FrameSides.Empty() &&
                     (style->Color == clTransparent || style->Color % 0x1000000 == 0xFFFFFF));
 }
@@ -289,12 +287,13 @@ void TvdxRTFExport::CollectTables() {
   FMarkers.assign(size_t(FGrid->ObjectCount()), -1);
   for (int i = 0; i < FGrid->ObjectCount(); i++) {
     TvdxIEMObject& object = *FGrid->GetObject(i);
-    if (!object.StyleRef) continue;
-    const TvdxIEMStyle& style = *object.StyleRef;
+    const TvdxIEMStyle* own = FGrid->StyleOf(object);
+    if (!own) continue;
+    const TvdxIEMStyle& style = *own;
     ColorIndex(style.Color);
     ColorIndex(style.FrameColor);
     if (object.HoldsRTF) {
-      const std::string merged = MergeRtfMemo(WideToUtf8(object.Text), FTables);
+      const std::string merged = MergeRtfMemo(WideToUtf8(object.Text()), FTables);
       FGrid->SetText(object, LinesText(Utf8ToWide(merged)));
     } else if (object.HoldsText) {
       ColorIndex(style.Font.Color());
@@ -361,7 +360,7 @@ bool TvdxRTFExport::Admits(const TvdxIEMObject& object, TPass pass) const {
 }
 
 std::string TvdxRTFExport::Borders(const TvdxIEMObject& object) {
-  const TvdxIEMStyle& style = *object.StyleRef;
+  const TvdxIEMStyle& style = *FGrid->StyleOf(object);
   std::string side = "\\brdrs\\brdrw" + RtfNum(RtfRound(style.FrameLineWidth * 20)) + "\\brdrcf" +
                      RtfNum(ColorIndex(style.FrameColor));
   if (style.FrameLineStyle == fsDouble)
@@ -380,7 +379,9 @@ bool TvdxRTFExport::HoldsObject(int row) const {
   const TvdxIEMatrix& g = *FGrid;
   for (int c = 0; c + 1 < g.ColumnCount(); c++) {
     const int index = g.GetCell(c, row);
-    if (index >= 0 && !ShowsNothing(g.GetPlacement(index).Obj)) return true;
+    if (index < 0) continue;
+    const TvdxIEMObject& object = *g.GetObject(index);
+    if (!ShowsNothing(object, g.StyleOf(object))) return true;
   }
   return false;
 }
@@ -441,7 +442,8 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
       if (index < 0) continue;
       const TvdxIEMObjectList& placement = g.GetPlacement(index);
       const TvdxIEMObject& object = placement.Obj;
-      if (!object.StyleRef || !Admits(object, pass)) continue;
+      const TvdxIEMStyle* style = g.StyleOf(object);
+      if (!style || !Admits(object, pass)) continue;
       std::int32_t& marker = FMarkers[size_t(index)];
       if (marker == r + 1) continue;
       const std::string cellx =
@@ -452,9 +454,9 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
       const bool starts = marker == -1 || marker <= pageStart;
       if (starts) {
         if (placement.RowSpan > 1) header += "\\clvmgf";
-        if ((object.StyleRef->Color % 0x1000000) != 0xFFFFFF)
-          header += "\\clcbpat" + RtfNum(ColorIndex(object.StyleRef->Color));
-        header += RtfVAlignWord(object.StyleRef->VAlign);
+        if ((style->Color % 0x1000000) != 0xFFFFFF)
+          header += "\\clcbpat" + RtfNum(ColorIndex(style->Color));
+        header += RtfVAlignWord(style->VAlign);
       } else {
         header += "\\clvmrg";
       }
@@ -488,12 +490,12 @@ std::string TvdxRTFExport::CellText(const TvdxIEMObject& object, double rowFacto
 }
 
 std::string TvdxRTFExport::TextCell(const TvdxIEMObject& object, double rowFactor) {
-  const TvdxIEMStyle& style = *object.StyleRef;
+  const TvdxIEMStyle& style = *FGrid->StyleOf(object);
   const std::string font = "\\f" + RtfNum(FTables.FontIndex(style.Font.Name(), style.Charset)) +
                            "\\fs" + RtfNum(style.Font.Size() * 2) +
                            RtfFontStyleWords(style.Font.Style()) + "\\cf" +
                            RtfNum(ColorIndex(style.Font.Color()));
-  const std::u16string source(object.Text);
+  const std::u16string source(object.Text());
   std::string text;
   if (object.HoldsRTF)
     text = WideToUtf8(source);
@@ -524,8 +526,8 @@ std::string TvdxRTFExport::TextCell(const TvdxIEMObject& object, double rowFacto
 
 // The memo's tags as RTF switches around each character.
 std::string TvdxRTFExport::HtmlRuns(const TvdxIEMObject& object) {
-  const TvdxIEMStyle& style = *object.StyleRef;
-  const std::u16string escaped = RtfEscaped(RtfWithoutFinalBreak(std::u16string(object.Text)));
+  const TvdxIEMStyle& style = *FGrid->StyleOf(object);
+  const std::u16string escaped = RtfEscaped(RtfWithoutFinalBreak(std::u16string(object.Text())));
   std::u16string plain = escaped;
   TvdxHTMLTagsList tags;
   tags.ResetToDefaults(style.Font.Color(), style.Font.Size(), style.Font.Style());

@@ -590,11 +590,15 @@ TEST(BiffConverter, XFIndicesAreCachedPerFillAndDirection) {
   style.Color = clRed;
   EXPECT_EQ(styles.XFIndex(1, &style, false, true), filled) << "built once per style number";
   EXPECT_EQ(styles.XFIndex(0, nullptr, false, true), 15);
+  EXPECT_EQ(styles.XFIndex(-1, nullptr, false, true), 15);
   EXPECT_EQ(MessageOf<EAssertionFailed>([] { ConvertGridToSheet({}, false); }),
             "A sheet needs a grid and a workbook (vdxBiffConverter)");
   for (const int styleNo : {-1, 2})
     EXPECT_EQ(MessageOf<Exception>([&] { styles.XFIndex(styleNo, &style, false, true); }),
               "StyleIndex is out of bounds");
+  // A number past the styles, of which the grid has no style to give.
+  EXPECT_EQ(MessageOf<Exception>([&] { styles.XFIndex(2, nullptr, false, true); }),
+            "StyleIndex is out of bounds");
 }
 
 // One page of the parallel layout: its grid, the options and the sheet a worker made of it.

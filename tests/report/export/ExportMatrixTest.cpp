@@ -45,12 +45,12 @@ TvdxPictureView& WithLogo(TvdxPictureView& view) {
 void FrameAllSides(TvdxView& view) { view.Frame()->Typ = {ftLeft, ftRight, ftTop, ftBottom}; }
 
 std::string Text(const TvdxIEMObject* object) {
-  return object ? WideToUtf8(object->Text) : "(none)";
+  return object ? WideToUtf8(object->Text()) : "(none)";
 }
 
-std::string Sides(const TvdxIEMObject* object) {
+std::string Sides(const TvdxIEMatrix& grid, const TvdxIEMObject* object) {
   std::string text;
-  const TvdxFrameTypes sides = object->StyleRef->FrameSides;
+  const TvdxFrameTypes sides = grid.StyleOf(*object)->FrameSides;
   if (sides.Contains(ftLeft)) text += 'L';
   if (sides.Contains(ftTop)) text += 'T';
   if (sides.Contains(ftRight)) text += 'R';
@@ -135,10 +135,10 @@ TEST(ExportMatrixTest, EdgesPlacementFragmentsFillsAndPages) {
          EXPECT_EQ(top.ColumnSpan, 2);
          EXPECT_EQ(top.RowSpan, 1);
          EXPECT_EQ(Text(&top.Obj), "A\r\n");
-         EXPECT_EQ(Sides(&top.Obj), "LTR");
+         EXPECT_EQ(Sides(grid, &top.Obj), "LTR");
          EXPECT_EQ(grid.GetCell(0, 1), 3);
          EXPECT_EQ(Text(grid.GetObject(3)), "");
-         EXPECT_EQ(Sides(grid.GetObject(3)), "LB");
+         EXPECT_EQ(Sides(grid, grid.GetObject(3)), "LB");
          EXPECT_EQ(Text(grid.GetObject(0)), "");
          EXPECT_EQ(Text(grid.GetObjectAt(1, 1)), "B\r\n");
        }},
@@ -152,10 +152,10 @@ TEST(ExportMatrixTest, EdgesPlacementFragmentsFillsAndPages) {
          EXPECT_EQ(vertical.ColumnSpan, 1);
          EXPECT_DOUBLE_EQ(grid.ColumnEdge(vertical.Column + 1) - grid.ColumnEdge(vertical.Column),
                           1);
-         EXPECT_EQ(Sides(&vertical.Obj), "L");
+         EXPECT_EQ(Sides(grid, &vertical.Obj), "L");
          const TvdxIEMObjectList& horizontal = grid.GetPlacement(1);
          EXPECT_DOUBLE_EQ(grid.RowEdge(horizontal.Row + 1) - grid.RowEdge(horizontal.Row), 1);
-         EXPECT_EQ(Sides(&horizontal.Obj), "T");
+         EXPECT_EQ(Sides(grid, &horizontal.Obj), "T");
        }},
       {"a transparent memo takes the fill beneath unless it is its font colour",
        [](TvdxIEMatrix& grid, TViews& v) {
@@ -168,10 +168,10 @@ TEST(ExportMatrixTest, EdgesPlacementFragmentsFillsAndPages) {
          grid.AddObject(&yellow);
        },
        [](const TvdxIEMatrix& grid) {
-         EXPECT_EQ(grid.GetObject(0)->StyleRef->Color, clYellow);
-         EXPECT_EQ(Sides(grid.GetObject(0)), "LTRB");
-         EXPECT_EQ(grid.GetObject(1)->StyleRef->Color, clYellow);
-         EXPECT_EQ(grid.GetObject(2)->StyleRef->Color, clTransparent);
+         EXPECT_EQ(grid.StyleOf(*grid.GetObject(0))->Color, clYellow);
+         EXPECT_EQ(Sides(grid, grid.GetObject(0)), "LTRB");
+         EXPECT_EQ(grid.StyleOf(*grid.GetObject(1))->Color, clYellow);
+         EXPECT_EQ(grid.StyleOf(*grid.GetObject(2))->Color, clTransparent);
        }},
       {"a transparent rectangle becomes its four sides",
        [](TvdxIEMatrix& grid, TViews& v) { grid.AddObject(&v.Rectangle(10, 10, 100, 40)); },
@@ -179,9 +179,9 @@ TEST(ExportMatrixTest, EdgesPlacementFragmentsFillsAndPages) {
          // The left side covers the top side's first pixel: the rest of the top is a fragment.
          ASSERT_EQ(grid.ObjectCount(), 5);
          EXPECT_DOUBLE_EQ(grid.GetObject(4)->Left, 11);
-         EXPECT_EQ(Sides(grid.GetObject(4)), "T");
+         EXPECT_EQ(Sides(grid, grid.GetObject(4)), "T");
          const std::string sides[] = {"T", "L", "T", "L"};
-         for (int i = 0; i < 4; ++i) EXPECT_EQ(Sides(grid.GetObject(i)), sides[i]) << i;
+         for (int i = 0; i < 4; ++i) EXPECT_EQ(Sides(grid, grid.GetObject(i)), sides[i]) << i;
          EXPECT_DOUBLE_EQ(grid.GetObject(2)->Top, 50);
          EXPECT_DOUBLE_EQ(grid.GetObject(3)->Left, 110);
        }},
@@ -285,11 +285,10 @@ TEST(ExportMatrixTest, TheGridHoldsEveryObjectsTextAsGiven) {
     SCOPED_TRACE(round);
     std::vector<TvdxIEMObject> objects(Count);
     for (int n = 0; n < Count; n++) grid.SetText(objects[size_t(n)], textOf(n));
-    for (int n = 0; n < Count; n++) ASSERT_EQ(std::u16string_view(objects[size_t(n)].Text), textOf(n)) << n;
+    for (int n = 0; n < Count; n++) ASSERT_EQ(objects[size_t(n)].Text(), textOf(n)) << n;
     // A repeated text is held once.
-    EXPECT_EQ(std::u16string_view(objects[0].Text).data(),
-              std::u16string_view(objects[5].Text).data());
-    EXPECT_EQ(std::u16string_view(objects[2].Text).data(), nullptr);
+    EXPECT_EQ(objects[0].Text().data(), objects[5].Text().data());
+    EXPECT_EQ(objects[2].Text().data(), nullptr);
     grid.Clear();
   }
 }
@@ -374,9 +373,9 @@ TEST(ExportMatrixTest, StylesAreKeptOncePerAppearance) {
          for (TvdxMemoView* memo : {&cyrillic, &latin, &eastern}) grid.AddObject(memo);
        },
        [](const TvdxIEMatrix& grid) {
-         EXPECT_EQ(grid.GetObject(0)->StyleRef->Charset, 204);
-         EXPECT_EQ(grid.GetObject(1)->StyleRef->Charset, 0);
-         EXPECT_EQ(grid.GetObject(2)->StyleRef->Charset, 238);
+         EXPECT_EQ(grid.StyleOf(*grid.GetObject(0))->Charset, 204);
+         EXPECT_EQ(grid.StyleOf(*grid.GetObject(1))->Charset, 0);
+         EXPECT_EQ(grid.StyleOf(*grid.GetObject(2))->Charset, 238);
          EXPECT_EQ(grid.FontCharsets.Values("Liberation Sans"), "0");
          EXPECT_EQ(grid.FontCharsets.Count(), 2);
        }},
@@ -391,7 +390,7 @@ TEST(ExportMatrixTest, StylesAreKeptOncePerAppearance) {
        },
        [](const TvdxIEMatrix& grid) {
          const TvdxIEMObject* fragment = grid.GetObjectAt(0, 1);
-         EXPECT_EQ(Sides(fragment), "L");
+         EXPECT_EQ(Sides(grid, fragment), "L");
          EXPECT_EQ(Text(fragment), "framed\r\n");
        }},
       {"merged frames draw a shared border once",
@@ -405,8 +404,8 @@ TEST(ExportMatrixTest, StylesAreKeptOncePerAppearance) {
          grid.AddObject(&lower);
        },
        [](const TvdxIEMatrix& grid) {
-         EXPECT_EQ(Sides(grid.GetObject(0)), "LTRB");
-         EXPECT_EQ(Sides(grid.GetObject(1)), "LRB");
+         EXPECT_EQ(Sides(grid, grid.GetObject(0)), "LTRB");
+         EXPECT_EQ(Sides(grid, grid.GetObject(1)), "LRB");
        }},
   });
 }
@@ -430,8 +429,8 @@ TEST(ExportMatrixTest, ShadowsAndPicturesBecomeCells) {
          EXPECT_DOUBLE_EQ(right.Left, 106);
          EXPECT_DOUBLE_EQ(right.Top, 14);
          EXPECT_DOUBLE_EQ(right.Bottom, 50);
-         EXPECT_EQ(grid.GetObject(2)->StyleRef->Color, clGray);
-         EXPECT_EQ(grid.GetObject(2)->StyleRef->Font.Size(), 1);
+         EXPECT_EQ(grid.StyleOf(*grid.GetObject(2))->Color, clGray);
+         EXPECT_EQ(grid.StyleOf(*grid.GetObject(2))->Font.Size(), 1);
        }},
       {"a picture is drawn without its frame, one pixel larger",
        [](TvdxIEMatrix& grid, TViews& v) {
@@ -449,7 +448,25 @@ TEST(ExportMatrixTest, ShadowsAndPicturesBecomeCells) {
          EXPECT_EQ(object.Picture()->Width(), 17);
          EXPECT_EQ(object.Picture()->Height(), 9);
          EXPECT_EQ(object.Picture()->GetPixel(0, 0), clRed) << "no frame drawn";
-         EXPECT_EQ(Sides(&object), "LTRB");
+         EXPECT_EQ(Sides(grid, &object), "LTRB");
+       }},
+      {"a cut picture's drawing goes to the fragment that shows it, with no text",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.AddObject(&v.Picture(0, 0, 100, 90));
+         grid.AddObject(&v.Memo(0, 0, 100, 30));
+         grid.AddObject(&v.Memo(0, 60, 100, 30));
+         grid.AddObject(&v.Memo(50, 30, 50, 30, u"beside"));
+       },
+       [](const TvdxIEMatrix& grid) {
+         const TvdxIEMObject* fragment = grid.GetObjectAt(0, 1);
+         ASSERT_NE(fragment, grid.GetObject(0));
+         ASSERT_TRUE(fragment->Picture());
+         EXPECT_EQ(fragment->Picture()->Width(), 101);
+         EXPECT_FALSE(fragment->HoldsText);
+         EXPECT_EQ(Text(fragment), "");
+         EXPECT_FALSE(grid.GetObject(0)->Drawing());
+         EXPECT_EQ(Text(grid.GetObjectAt(1, 1)), "beside\r\n");
+         EXPECT_FALSE(grid.GetObjectAt(1, 1)->Drawing());
        }},
       {"hatched memos, and rotated ones when asked, are drawn",
        [](TvdxIEMatrix& grid, TViews& v) {

@@ -185,17 +185,23 @@ TEST_F(ExportTest, APageListExportsOnlyItsPagesWithTheirMarginsAsPosition) {
   EXPECT_EQ(R.Pages.GetPage(1)->Left(), 0) << "the page is left as it was";
 }
 
+// A sample report whose pages all go to the file as they are made when filed, or stay in memory.
+void BuildReportFiledOrNot(TPreparedReport& r, bool filed, const TScratchFolder& folder,
+                           int pageCount, int rowsPerPage) {
+  r.Report.EngineOptions()->UseFileCache = filed;
+  r.Report.EngineOptions()->MaxMemSize = 0;
+  r.Report.EngineOptions()->TempDir = folder.Path;
+  r.Report.EngineOptions()->NewSilentMode = simSilent;
+  BuildSampleReport(r, pageCount, rowsPerPage);
+}
+
 // With the file cache an export reads each page once and gives it back to the file, so that a
 // long report's export keeps memory flat: the pages the run left in memory go to the file before
 // the walk starts, not as it reaches them. The pages read back the same afterwards.
 TEST_F(ExportTest, WithTheFileCacheExportedPagesLeaveMemoryAgain) {
   TScratchFolder folder;
   TPreparedReport filed;
-  filed.Report.EngineOptions()->UseFileCache = true;
-  filed.Report.EngineOptions()->MaxMemSize = 0;
-  filed.Report.EngineOptions()->TempDir = folder.Path;
-  filed.Report.EngineOptions()->NewSilentMode = simSilent;
-  BuildSampleReport(filed, 5, 3);
+  BuildReportFiledOrNot(filed, true, folder, 5, 3);
   TvdxXMLItem& pages = filed.Pages.PageDocument.RootItem().FindItem("previewpages");
   ASSERT_TRUE(pages.Items(4).IsLoaded());
   const size_t before = filed.Pages.GetPage(2)->AllObjects().size();
@@ -252,11 +258,7 @@ TEST_F(ExportTest, PagesReadAheadFromTheFileComeAsTheyWereAndADamagedOneFailsThe
     TScratchFolder folder;
     for (bool filed : {false, true}) {
       TPreparedReport r;
-      r.Report.EngineOptions()->UseFileCache = filed;
-      r.Report.EngineOptions()->MaxMemSize = 0;
-      r.Report.EngineOptions()->TempDir = folder.Path;
-      r.Report.EngineOptions()->NewSilentMode = simSilent;
-      BuildSampleReport(r, 6, 2);
+      BuildReportFiledOrNot(r, filed, folder, 6, 2);
       TvdxXMLItem& pages = r.Pages.PageDocument.RootItem().FindItem("previewpages");
       if (filed && c.Damaged >= 0) {
         ASSERT_FALSE(pages.Items(c.Damaged).IsLoaded());

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/rtl/TextHash.h"
 #include "report/model/vdxInterfaces.h"
 
 class TObject;
@@ -76,10 +77,6 @@ private:
     std::string Alias;
     int Source;
   };
-  struct TExactHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
   // Sorted by alias without regard to case; nullptr when absent.
   const TAlias* FindAlias(std::string_view alias) const;
   // The index in FSourceList of the alias's object, or -1.
@@ -89,5 +86,5 @@ private:
   std::vector<TSource> FSourceList;
   // The same aliases as written: every page rebuilt looks up each of its objects by the alias
   // the engine wrote, which a hash finds without comparing case-blind along the sorted list.
-  std::unordered_map<std::string, int, TExactHash, std::equal_to<>> FExactAliases;
+  std::unordered_map<std::string, int, TTextHash<char>, std::equal_to<>> FExactAliases;
 };

@@ -12,6 +12,7 @@
 
 #include "platform/graphics/Fonts.h"
 #include "platform/graphics/GraphicsObjects.h"
+#include "platform/rtl/TextHash.h"
 
 // A shaped line: how many glyphs it shows and their width in thousandths of an em; Shown is the
 // text-showing operation's operand, the glyphs in the order they are shown, left to right, as
@@ -66,19 +67,14 @@ private:
   std::vector<std::u16string> FUnicodes;
   // Position of each glyph id in FGlyphs, -1 when not used yet.
   std::vector<int32_t> FSlots;
-  // Looks a kept line up by its text alone, so that a line met for the first time costs no copy.
-  struct TRunHash {
-    using is_transparent = void;
-    size_t operator()(std::u16string_view text) const {
-      return std::hash<std::u16string_view>{}(text);
-    }
-  };
   // A kept run with the generation it was last met in.
   struct TKeptRun {
     TvdxPDFGlyphRun Run;
     uint32_t Generation = 0;
   };
-  using TRunMap = std::unordered_map<std::u16string, TKeptRun, TRunHash, std::equal_to<>>;
+  // Looked up by a line's text alone, so that a line met for the first time costs no copy.
+  using TRunMap =
+      std::unordered_map<std::u16string, TKeptRun, TTextHash<char16_t>, std::equal_to<>>;
   // The runs of lines met before, those of the current generation and those of the one before,
   // in one map so that a line met for the first time costs one look-up. Mapping a line again
   // records nothing new, so a kept run stands for its mapping.

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/data/DataSet.h"
+#include "platform/rtl/TextHash.h"
 #include "report/model/vdxDataSets.h"
 
 class TDataSource;
@@ -99,12 +100,8 @@ private:
   TBookmark FBookmark;
   bool FInitialized = false;
   bool FAtRangeEnd = false;
-  struct TExactHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
   // Where the field list held each name asked for, as spelled: every row reads each field
   // again, and the collating search of the list would be made anew each time. A place is
   // trusted only while the list still holds that very spelling there.
-  mutable std::unordered_map<std::string, int, TExactHash, std::equal_to<>> FListedAt;
+  mutable std::unordered_map<std::string, int, TTextHash<char>, std::equal_to<>> FListedAt;
 };

@@ -118,7 +118,7 @@ void TvdxPDFExport::Op(std::string_view text) {
 
 void TvdxPDFExport::Op(std::string_view operands, std::string_view op) {
   EndText();
-  FDraft.Ops.append(operands).append(1, ' ').append(op).append("\r\n");
+  vdxpdf::AppendOp(FDraft.Ops, operands, op);
 }
 
 void TvdxPDFExport::FillColorOp(const std::string& color) {
@@ -136,11 +136,7 @@ void TvdxPDFExport::EndText() {
 
 void TvdxPDFExport::OpNumbers(std::initializer_list<double> operands, std::string_view op) {
   EndText();
-  for (const double value : operands) {
-    AppendNumber(FDraft.Ops, value);
-    FDraft.Ops += ' ';
-  }
-  FDraft.Ops.append(op).append("\r\n");
+  vdxpdf::AppendOpNumbers(FDraft.Ops, operands, op);
 }
 
 void TvdxPDFExport::ExportView(TvdxView& view) {

@@ -77,6 +77,19 @@ void AppendInt(std::string& out, int64_t value) {
   out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
+void AppendOp(std::string& out, std::string_view operands, std::string_view op) {
+  out.append(operands).append(1, ' ').append(op).append("\r\n");
+}
+
+void AppendOpNumbers(std::string& out, std::initializer_list<double> operands,
+                     std::string_view op) {
+  for (const double value : operands) {
+    AppendNumber(out, value);
+    out += ' ';
+  }
+  out.append(op).append("\r\n");
+}
+
 std::string PdfRef(int number) {
   std::string text;
   AppendInt(text, number);

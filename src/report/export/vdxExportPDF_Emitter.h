@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ std::string Number(double value);
 // The number AppendNumber writes for value, in hundredths.
 int64_t Hundredths(double value);
 void AppendInt(std::string& out, int64_t value);
+// A content stream's operator line: the operands, a blank, the operator and CR LF; the numbers
+// as AppendNumber writes them, each followed by a blank.
+void AppendOp(std::string& out, std::string_view operands, std::string_view op);
+void AppendOpNumbers(std::string& out, std::initializer_list<double> operands, std::string_view op);
 // "n 0 R" and "n 0 obj".
 std::string PdfRef(int number);
 std::string PdfObjectHeader(int number);

@@ -57,16 +57,12 @@ void TvdxPDFPageWriter::Op(std::string_view operands, std::string_view op) {
 }
 
 void TvdxPDFPageWriter::TextOp(std::string_view operands, std::string_view op) {
-  FContent.append(operands).append(1, ' ').append(op).append("\r\n");
+  vdxpdf::AppendOp(FContent, operands, op);
 }
 
 void TvdxPDFPageWriter::OpNumbers(std::initializer_list<double> operands, std::string_view op) {
   EndText();
-  for (const double value : operands) {
-    AppendNumber(FContent, value);
-    FContent += ' ';
-  }
-  FContent.append(op).append("\r\n");
+  vdxpdf::AppendOpNumbers(FContent, operands, op);
 }
 
 // The steps between lines recur from row to row where their places on the page do not, and the

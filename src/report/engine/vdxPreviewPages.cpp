@@ -1093,8 +1093,11 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
     if (Report && filter.ShowProgress) Report->StartProgress(ptExporting);
     FExportedSourcePages.resize(size_t(SourcePageCount()));
     FReuseObjects = !preview;
-    if (!preview) SwapOutExportedPages(walk);
-    ReadAheadExportedPages(walk);
+    const std::vector<TvdxXMLItem*> exported = ExportedPageElements(walk);
+    if (!preview) SwapOutExportedPages(exported);
+    // The pages in the file are read and parsed on a worker while the walk builds and exports
+    // the pages before them.
+    PageDocument.StartReadAhead(exported);
     for (int i = 0; i < GetPageCount(); i++) ExportPage(walk, i);
   } catch (...) {
     filter.WalkStopped = true;
@@ -1108,21 +1111,17 @@ bool TvdxPreviewPages::ExportPages(TExportWalk& walk) {
 // With the file cache every page the walk exports goes to the file before the walk starts, and
 // each is read back and let go again in turn: a long export holds one page beside what the filter
 // keeps, not every page the run left in memory until the walk reaches it.
-void TvdxPreviewPages::SwapOutExportedPages(const TExportWalk& walk) {
+void TvdxPreviewPages::SwapOutExportedPages(const std::vector<TvdxXMLItem*>& exported) {
   if (!Report || !Report->EngineOptions()->UseFileCache) return;
-  TvdxXMLItem& pages = PagesElement();
-  for (int i = 0; i < pages.Count(); i++)
-    if (walk.Exports(i)) PageDocument.SwapOutItem(pages.Items(i));
+  for (TvdxXMLItem* element : exported) PageDocument.SwapOutItem(*element);
 }
 
-// The pages in the file are read and parsed on a worker while the walk builds and exports the
-// pages before them.
-void TvdxPreviewPages::ReadAheadExportedPages(const TExportWalk& walk) {
+std::vector<TvdxXMLItem*> TvdxPreviewPages::ExportedPageElements(const TExportWalk& walk) {
   TvdxXMLItem& pages = PagesElement();
-  std::vector<TvdxXMLItem*> items;
+  std::vector<TvdxXMLItem*> exported;
   for (int i = 0; i < pages.Count(); i++)
-    if (walk.Exports(i)) items.push_back(&pages.Items(i));
-  PageDocument.StartReadAhead(items);
+    if (walk.Exports(i)) exported.push_back(&pages.Items(i));
+  return exported;
 }
 
 void TvdxPreviewPages::ExportPage(TExportWalk& walk, int index) {

@@ -235,8 +235,9 @@ private:
   void CheckPages();
   void CheckObjects(const TvdxXMLItem& element, int index) const;
   bool ExportPages(TExportWalk& walk);
-  void SwapOutExportedPages(const TExportWalk& walk);
-  void ReadAheadExportedPages(const TExportWalk& walk);
+  // The page elements the walk exports, in order.
+  std::vector<TvdxXMLItem*> ExportedPageElements(const TExportWalk& walk);
+  void SwapOutExportedPages(const std::vector<TvdxXMLItem*>& exported);
   void ExportPage(TExportWalk& walk, int index);
   void ExportView(TExportWalk& walk, TvdxComponent* obj);
   // readBack: the walk read the page's element back from the file.

@@ -342,12 +342,11 @@ std::string TvdxRTFExport::SectionSettings(int page) {
       RtfNum(std::max(RtfRound(g.PageBottomMargin(page) * RtfMarginFactor) - RtfPageEndTwips, 0LL));
   // Each section starts from the defaults: a section's settings would otherwise carry on into
   // the next, so that a portrait page after a landscape one stayed landscape.
-  std::string text =
-      "\\sectd\\pgwsxn" + RtfNum(RtfRound(g.PageWidth(page) * RtfPageFactor)) + "\\pghsxn" +
-      RtfNum(RtfRound(g.PageHeight(page) * RtfPageFactor)) + "\\marglsxn" +
-      RtfNum(RtfRound(g.PageLeftMargin(page) * RtfMarginFactor)) + "\\margrsxn" +
-      RtfNum(RtfRound(g.PageRightMargin(page) * RtfMarginFactor)) + "\\margtsxn" + top +
-      "\\margbsxn" + bottom;
+  std::string text = "\\sectd\\pgwsxn" + RtfNum(RtfRound(g.PageWidth(page) * RtfPageFactor)) +
+                     "\\pghsxn" + RtfNum(RtfRound(g.PageHeight(page) * RtfPageFactor)) +
+                     "\\marglsxn" + RtfNum(RtfRound(g.PageLeftMargin(page) * RtfMarginFactor)) +
+                     "\\margrsxn" + RtfNum(RtfRound(g.PageRightMargin(page) * RtfMarginFactor)) +
+                     "\\margtsxn" + top + "\\margbsxn" + bottom;
   // The header and footer stand at the margins, where the report's bands begin, and the body
   // makes way for them; at a reader's default distance from the edges, deeper into the page
   // than a narrow margin, they would push the body's rows past the page's end.

@@ -40,7 +40,7 @@ public:
   int ShowModal() override;
   // Names the file (in the temporary folder with ExportToTemp, joined to DefaultPath when it
   // has no folder) and makes the grid and the tables; false when there is neither a file name
-  // nor OutputStream.
+  // nor OutputStream. With hfPrint it sets SuppressPageHeadersFooters.
   bool Start() override;
   // Page header and footer bands mark their views; printable views (every view with
   // ExportNotPrintable) go into the grid, other than memos only with ExportPictures.

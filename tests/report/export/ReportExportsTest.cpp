@@ -205,40 +205,20 @@ TEST(ReportExportsTest, EachPageOfTheRtfDocumentStartsWithItsPageHeader) {
     return page < 11 ? std::to_string(page * 10 - 1) : "Sum 945";
   };
   const auto always = [](std::string line) { return [line](int) { return line; }; };
+  const std::vector<TSetting> a4 = {{9, poPortrait, 10}};
   // A4 with wider margins, then A5 across.
   const std::vector<TSetting> threeSettings = {
       {9, poPortrait, 10}, {9, poPortrait, 25}, {11, poLandscape, 15}};
   const TCase cases[] = {
-      {"pages filled to their footers", {{9, poPortrait, 10}}, false, hfText, 3, header, footer},
-      {"group footers starting new pages",
-       {{9, poPortrait, 10}},
-       true,
-       hfText,
-       11,
-       header,
-       groupEnd},
+      {"pages filled to their footers", a4, false, hfText, 3, header, footer},
+      {"group footers starting new pages", a4, true, hfText, 11, header, groupEnd},
       {"pages of three settings", threeSettings, false, hfText, 13, header, footer},
-      {"pages filled to their footers, bands in header and footer",
-       {{9, poPortrait, 10}},
-       false,
-       hfPrint,
-       3,
-       always("Header of page 1"),
-       always("Footer of page 3")},
-      {"group footers starting new pages, bands in header and footer",
-       {{9, poPortrait, 10}},
-       true,
-       hfPrint,
-       11,
-       always("Header of page 1"),
-       groupEnd},
-      {"pages of three settings, bands in header and footer",
-       threeSettings,
-       false,
-       hfPrint,
-       13,
-       always("Header of page 1"),
-       always("Footer of page 13")}};
+      {"pages filled to their footers, bands in header and footer", a4, false, hfPrint, 3,
+       always("Header of page 1"), always("Footer of page 3")},
+      {"group footers starting new pages, bands in header and footer", a4, true, hfPrint, 11,
+       always("Header of page 1"), groupEnd},
+      {"pages of three settings, bands in header and footer", threeSettings, false, hfPrint, 13,
+       always("Header of page 1"), always("Footer of page 13")}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TScratchFolder folder;

@@ -351,8 +351,7 @@ TEST_F(RtfTest, HeaderAndFooterModes) {
   EXPECT_GT(rtf.find(" body\\cell}"), rtf.find("}\r\n", foot));
   // The header and footer stand at the margins, less the room of the page end at the bottom, and
   // end with a paragraph of a twip; the body has the body's row only.
-  EXPECT_NE(rtf.find("\\margtsxn565\\margbsxn545\\headery565\\footery545\r\n"),
-            std::string::npos)
+  EXPECT_NE(rtf.find("\\margtsxn565\\margbsxn545\\headery565\\footery545\r\n"), std::string::npos)
       << rtf;
   EXPECT_EQ(Count(rtf, "\\row}\r\n\\pard\\plain\\fs2\\sl-1\\slmult0\\par\r\n}\r\n"), 2u);
   EXPECT_EQ(Count(rtf.substr(rtf.find("\r\n}\r\n", foot)), "\\row}"), 1u) << rtf;

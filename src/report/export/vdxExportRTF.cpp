@@ -40,10 +40,11 @@ constexpr double RtfLastPageRowFactor = 14.5;
 // room for it below the page's last row, so that it stays on its page.
 constexpr const char* RtfPageEnd = "\\pard\\plain\\fs2\\sl-20\\slmult0";
 constexpr long long RtfPageEndTwips = 20;
-// The paragraph that starts every section after the first, one twip high, so that it needs no
-// room of the margins: LibreOffice drops a section break, and with it the section's size and
-// margins, when a table follows the break directly.
-constexpr const char* RtfSectionStart = "\\pard\\plain\\fs2\\sl-1\\slmult0\\par\r\n";
+// A paragraph one twip high, that needs no room of the margins. It starts every section after
+// the first: LibreOffice drops a section break, and with it the section's size and margins, when
+// a table follows the break directly. It ends the header and the footer: a reader adds a
+// paragraph of its own font after a table that ends them, which would push the body down.
+constexpr const char* RtfTwipParagraph = "\\pard\\plain\\fs2\\sl-1\\slmult0\\par\r\n";
 // A line of the font or colour table is written before it would pass this length.
 constexpr size_t RtfTableLineLength = 254;
 // Picture sizes are given in hundredths of a millimetre per pixel.
@@ -195,6 +196,10 @@ int TvdxRTFExport::ShowModal() {
 bool TvdxRTFExport::Start() {
   FileName = ExportTargetFileName(*this, GetResourceText(8505));
   if (FileName.empty() && !OutputStream) return false;
+  // The document's header and footer are the same on every page: they take the first page's
+  // header band and the last page's footer band, as the settings dialog chooses, rather than
+  // every page's bands one below the other.
+  if (HeaderFooterMode == hfPrint) SuppressPageHeadersFooters = true;
   FGrid = std::make_unique<TvdxIEMatrix>();
   TvdxIEMatrix& grid = *FGrid;
   grid.Inaccuracy = Wysiwyg ? 0.5 : 10;
@@ -332,17 +337,21 @@ std::string TvdxRTFExport::Information() {
 
 std::string TvdxRTFExport::SectionSettings(int page) {
   const TvdxIEMatrix& g = *FGrid;
+  const std::string top = RtfNum(RtfRound(g.PageTopMargin(page) * RtfMarginFactor));
+  const std::string bottom =
+      RtfNum(std::max(RtfRound(g.PageBottomMargin(page) * RtfMarginFactor) - RtfPageEndTwips, 0LL));
   // Each section starts from the defaults: a section's settings would otherwise carry on into
   // the next, so that a portrait page after a landscape one stayed landscape.
-  std::string text =
-      "\\sectd\\pgwsxn" + RtfNum(RtfRound(g.PageWidth(page) * RtfPageFactor)) + "\\pghsxn" +
-      RtfNum(RtfRound(g.PageHeight(page) * RtfPageFactor)) + "\\marglsxn" +
-      RtfNum(RtfRound(g.PageLeftMargin(page) * RtfMarginFactor)) + "\\margrsxn" +
-      RtfNum(RtfRound(g.PageRightMargin(page) * RtfMarginFactor)) + "\\margtsxn" +
-      RtfNum(RtfRound(g.PageTopMargin(page) * RtfMarginFactor)) + "\\margbsxn" +
-      RtfNum(
-          std::max(RtfRound(g.PageBottomMargin(page) * RtfMarginFactor) - RtfPageEndTwips, 0LL)) +
-      "\r\n";
+  std::string text = "\\sectd\\pgwsxn" + RtfNum(RtfRound(g.PageWidth(page) * RtfPageFactor)) +
+                     "\\pghsxn" + RtfNum(RtfRound(g.PageHeight(page) * RtfPageFactor)) +
+                     "\\marglsxn" + RtfNum(RtfRound(g.PageLeftMargin(page) * RtfMarginFactor)) +
+                     "\\margrsxn" + RtfNum(RtfRound(g.PageRightMargin(page) * RtfMarginFactor)) +
+                     "\\margtsxn" + top + "\\margbsxn" + bottom;
+  // The header and footer stand at the margins, where the report's bands begin, and the body
+  // makes way for them; at a reader's default distance from the edges, deeper into the page
+  // than a narrow margin, they would push the body's rows past the page's end.
+  if (HeaderFooterMode == hfPrint) text += "\\headery" + top + "\\footery" + bottom;
+  text += "\r\n";
   if (g.PageOrientation(page) == 1) text += "\\lndscpsxn\r\n";
   return text;
 }
@@ -386,6 +395,21 @@ bool TvdxRTFExport::HoldsObject(int row) const {
   return false;
 }
 
+bool TvdxRTFExport::LiesInBands(int row) const {
+  const TvdxIEMatrix& g = *FGrid;
+  bool inBands = false;
+  for (int c = 0; c + 1 < g.ColumnCount(); c++) {
+    const int index = g.GetCell(c, row);
+    if (index < 0) continue;
+    const TvdxIEMObject& object = *g.GetObject(index);
+    if (object.InPageHeader || object.InPageFooter)
+      inBands = true;
+    else if (!ShowsNothing(object, g.StyleOf(object)))
+      return false;
+  }
+  return inBands;
+}
+
 void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
   TvdxIEMatrix& g = *FGrid;
   std::fill(FMarkers.begin(), FMarkers.end(), -1);
@@ -421,7 +445,7 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
         out += "\\par\r\n";
         breakBefore = true;
       } else {
-        out += "\\sect\r\n" + settings + RtfSectionStart;
+        out += "\\sect\r\n" + settings + RtfTwipParagraph;
       }
       FCurrentPage++;
       if (FCurrentPage == g.PageCount() - 1) FRowFactor = RtfLastPageRowFactor;
@@ -429,6 +453,10 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
       pageStart = r;
     }
     if (breakRow && !HoldsObject(r)) continue;
+    // The header and footer take the room of their bands from the page: their rows in the body
+    // too would push the page's last rows onto a page of their own. A cell merged down from such
+    // a row starts its merge in the next row written.
+    if (pass == TPass::Body && HeaderFooterMode == hfPrint && LiesInBands(r)) continue;
     const double rowTwips = (g.RowEdge(r + 1) - g.RowEdge(r)) * FRowFactor;
     std::string header =
         (AutoSize ? "\\trrh" : "\\trrh-") + RtfNum(RtfRound(rowTwips)) + "\\trgaph15";
@@ -473,7 +501,8 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
     out += cells + "\r\n";
     out += "\\pard\\intbl{\\trowd" + header + "\\row}\r\n";
   }
-  if (pass == TPass::Body && rowWritten) out += RtfPageEnd + std::string("\\par\r\n");
+  if (!rowWritten) return;
+  out += pass == TPass::Body ? RtfPageEnd + std::string("\\par\r\n") : RtfTwipParagraph;
 }
 
 // ---- cell texts

@@ -40,7 +40,7 @@ public:
   int ShowModal() override;
   // Names the file (in the temporary folder with ExportToTemp, joined to DefaultPath when it
   // has no folder) and makes the grid and the tables; false when there is neither a file name
-  // nor OutputStream.
+  // nor OutputStream. With hfPrint it sets SuppressPageHeadersFooters.
   bool Start() override;
   // Page header and footer bands mark their views; printable views (every view with
   // ExportNotPrintable) go into the grid, other than memos only with ExportPictures.
@@ -77,6 +77,9 @@ private:
   // Whether a cell of the grid row holds an object that shows something (text, a picture, a
   // frame or a fill that is not white).
   bool HoldsObject(int row) const;
+  // Whether the grid row lies in page header or footer bands: a cell holds an object of one, and
+  // no other cell an object that shows something.
+  bool LiesInBands(int row) const;
   bool Admits(const TvdxIEMObject& object, TPass pass) const;
   std::string Borders(const TvdxIEMObject& object);
   std::string CellText(const TvdxIEMObject& object, double rowFactor);

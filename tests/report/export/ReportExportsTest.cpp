@@ -182,7 +182,9 @@ std::vector<TPdfPage> PdfPages(const std::string& pdf) {
 // page and no page footer they make eleven pages that end where their rows end; template pages
 // of other margins, paper and orientation make pages of those settings, several of each in a
 // row. LibreOffice lays the document out as the same pages: each of its page's size and margin,
-// starting with its page's header and ending with what the report's page ends with.
+// starting with its page's header and ending with what the report's page ends with. With the
+// bands in the document's header and footer, every page starts with the first page's header
+// and ends with the last page's footer.
 TEST(ReportExportsTest, EachPageOfTheRtfDocumentStartsWithItsPageHeader) {
   struct TSetting {
     int32_t Paper;
@@ -193,23 +195,30 @@ TEST(ReportExportsTest, EachPageOfTheRtfDocumentStartsWithItsPageHeader) {
     const char* Name;
     std::vector<TSetting> Settings;
     bool NewPageGroups;
+    TvdxHeaderFooterMode Mode;
     int Pages;
-    std::function<std::string(int page)> LastLine;
+    std::function<std::string(int page)> FirstLine, LastLine;
   };
+  const auto header = [](int page) { return "Header of page " + std::to_string(page); };
   const auto footer = [](int page) { return "Footer of page " + std::to_string(page); };
+  const auto groupEnd = [](int page) {
+    return page < 11 ? std::to_string(page * 10 - 1) : "Sum 945";
+  };
+  const auto always = [](std::string line) { return [line](int) { return line; }; };
+  const std::vector<TSetting> a4 = {{9, poPortrait, 10}};
+  // A4 with wider margins, then A5 across.
+  const std::vector<TSetting> threeSettings = {
+      {9, poPortrait, 10}, {9, poPortrait, 25}, {11, poLandscape, 15}};
   const TCase cases[] = {
-      {"pages filled to their footers", {{9, poPortrait, 10}}, false, 3, footer},
-      {"group footers starting new pages",
-       {{9, poPortrait, 10}},
-       true,
-       11,
-       [](int page) { return page < 11 ? std::to_string(page * 10 - 1) : "Sum 945"; }},
-      // A4 with wider margins, then A5 across.
-      {"pages of three settings",
-       {{9, poPortrait, 10}, {9, poPortrait, 25}, {11, poLandscape, 15}},
-       false,
-       13,
-       footer}};
+      {"pages filled to their footers", a4, false, hfText, 3, header, footer},
+      {"group footers starting new pages", a4, true, hfText, 11, header, groupEnd},
+      {"pages of three settings", threeSettings, false, hfText, 13, header, footer},
+      {"pages filled to their footers, bands in header and footer", a4, false, hfPrint, 3,
+       always("Header of page 1"), always("Footer of page 3")},
+      {"group footers starting new pages, bands in header and footer", a4, true, hfPrint, 11,
+       always("Header of page 1"), groupEnd},
+      {"pages of three settings, bands in header and footer", threeSettings, false, hfPrint, 13,
+       always("Header of page 1"), always("Footer of page 13")}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TScratchFolder folder;
@@ -237,6 +246,7 @@ TEST(ReportExportsTest, EachPageOfTheRtfDocumentStartsWithItsPageHeader) {
     ASSERT_EQ(r.PageCount(), c.Pages);
 
     TvdxRTFExport rtf(nullptr, true);
+    rtf.HeaderFooterMode = c.Mode;
     r.Export(rtf, folder.Path + "grouped.rtf");
     const std::string pdf = RtfAsPdf(folder.Path, "grouped.rtf");
     std::vector<std::string> pages;
@@ -250,7 +260,7 @@ TEST(ReportExportsTest, EachPageOfTheRtfDocumentStartsWithItsPageHeader) {
       std::vector<std::string> lines = Lines(pages[size_t(page - 1)]);
       std::erase(lines, "");
       ASSERT_FALSE(lines.empty());
-      EXPECT_EQ(lines.front(), "Header of page " + std::to_string(page));
+      EXPECT_EQ(lines.front(), c.FirstLine(page));
       EXPECT_EQ(lines.back(), c.LastLine(page));
       // Within 2 points: the document's twips per pixel round, and a text starts a little right
       // of its cell's edge.

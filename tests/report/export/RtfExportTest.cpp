@@ -317,10 +317,12 @@ TEST_F(RtfTest, ATallMemoIsMergedDownItsRowsAndWhiteCellsHaveNoShading) {
 
 TEST_F(RtfTest, HeaderAndFooterModes) {
   TvdxReportPage& page = RtfPage(R);
+  page.TopMargin = page.BottomMargin = 10;
   auto& header = R.AddBand<TvdxPageHeader>(page, 0, 20);
   R.AddMemo(header, 10, 0, 80, 20, u"head");
   auto& data = R.AddBand<TvdxMasterData>(page, 20, 20);
-  R.AddMemo(data, 10, 0, 80, 20, u"body");
+  // Wider than the bands' memos: the rows of the bands have a cell of the page's background too.
+  R.AddMemo(data, 10, 0, 120, 20, u"body");
   auto& footer = R.AddBand<TvdxPageFooter>(page, 40, 20);
   R.AddMemo(footer, 10, 0, 80, 20, u"foot");
   R.Begin();
@@ -347,6 +349,12 @@ TEST_F(RtfTest, HeaderAndFooterModes) {
   EXPECT_LT(rtf.find(" head\\cell}"), foot);
   EXPECT_GT(rtf.find(" foot\\cell}"), foot);
   EXPECT_GT(rtf.find(" body\\cell}"), rtf.find("}\r\n", foot));
+  // The header and footer stand at the margins, less the room of the page end at the bottom, and
+  // end with a paragraph of a twip; the body has the body's row only.
+  EXPECT_NE(rtf.find("\\margtsxn565\\margbsxn545\\headery565\\footery545\r\n"), std::string::npos)
+      << rtf;
+  EXPECT_EQ(Count(rtf, "\\row}\r\n\\pard\\plain\\fs2\\sl-1\\slmult0\\par\r\n}\r\n"), 2u);
+  EXPECT_EQ(Count(rtf.substr(rtf.find("\r\n}\r\n", foot)), "\\row}"), 1u) << rtf;
 
   Filter.HeaderFooterMode = hfNone;
   rtf = ExportToString();

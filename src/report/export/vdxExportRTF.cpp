@@ -486,7 +486,7 @@ std::string TvdxRTFExport::EscapeText(std::u16string_view text) {
 
 std::string TvdxRTFExport::CellText(const TvdxIEMObject& object, double rowFactor) {
   if (object.HoldsText) return TextCell(object, rowFactor);
-  return ExportPictures ? PictureCell(object) : std::string();
+  return ExportPictures ? PictureCell(object, rowFactor) : std::string();
 }
 
 std::string TvdxRTFExport::TextCell(const TvdxIEMObject& object, double rowFactor) {
@@ -558,7 +558,7 @@ std::string TvdxRTFExport::HtmlRuns(const TvdxIEMObject& object) {
   return out + "\\plain";
 }
 
-std::string TvdxRTFExport::PictureCell(const TvdxIEMObject& object) {
+std::string TvdxRTFExport::PictureCell(const TvdxIEMObject& object, double rowFactor) {
   const bool drawn = PictureType == gpBMP ? object.Picture() && !object.Picture()->Empty()
                                           : object.Metafile() && !object.Metafile()->Empty();
   if (!drawn) return {};
@@ -576,7 +576,12 @@ std::string TvdxRTFExport::PictureCell(const TvdxIEMObject& object) {
                                                        : std::pair(gpPNG, "pngblip");
     TMemoryStream stream;
     SaveGraphicAs(*object.Metafile(), stream, format);
-    return "{\\sb0\\li0\\sl0\\slmult0 {\\pict" + size +
+    // A reader shows a picture of pixels at its own size unless the size it is to take is given:
+    // a barcode, drawn at a finer resolution than its cell, would overflow the cell.
+    const std::string goal =
+        "\\picwgoal" + RtfNum(RtfRound(double(RtfRound(object.Width)) * RtfCellFactor)) +
+        "\\pichgoal" + RtfNum(RtfRound(double(RtfRound(object.Height)) * rowFactor));
+    return "{\\sb0\\li0\\sl0\\slmult0 {\\pict" + size + goal +
            "\\picscalex98\\picscaley98\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\" + blip +
            "\r\n" + RtfHexLines(RtfStreamBytes(stream)) + "}\\cell}";
   } catch (const Exception&) {

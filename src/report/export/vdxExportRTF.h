@@ -82,7 +82,7 @@ private:
   std::string CellText(const TvdxIEMObject& object, double rowFactor);
   std::string TextCell(const TvdxIEMObject& object, double rowFactor);
   std::string HtmlRuns(const TvdxIEMObject& object);
-  std::string PictureCell(const TvdxIEMObject& object);
+  std::string PictureCell(const TvdxIEMObject& object, double rowFactor);
 
   std::unique_ptr<TvdxIEMatrix> FGrid;
   TGmlRtfTables FTables;

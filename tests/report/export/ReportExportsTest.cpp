@@ -406,7 +406,8 @@ TEST(ReportExportsTest, AMissingDatePrintsEmptyInEveryFormat) {
 }
 
 // Barcodes reach the RTF document and the workbook as pictures every module of which is a whole
-// number of pixels, so that a scanner (zbarimg) reads each of them.
+// number of pixels, so that a scanner (zbarimg) reads each of them, also on the RTF document's
+// page as LibreOffice lays it out.
 TEST(ReportExportsTest, EveryBarcodeOfTheRtfDocumentAndTheWorkbookScans) {
   struct TCase {
     TvdxBarcodeType Type;
@@ -462,6 +463,13 @@ TEST(ReportExportsTest, EveryBarcodeOfTheRtfDocumentAndTheWorkbookScans) {
     std::sort(decoded.begin(), decoded.end());
     EXPECT_EQ(decoded, expected);
   }
+  // And as LibreOffice lays the document out: each picture at its cell's size, none cut off.
+  const std::string page = folder.Path + "codes-page";
+  RunTool("pdftoppm -r 300 -png '" + RtfAsPdf(folder.Path, "codes.rtf") + "' '" + page + "'");
+  std::vector<std::string> laidOut =
+      Lines(RunTool("(zbarimg -q '" + page + "-1.png' 2>/dev/null)"));
+  std::sort(laidOut.begin(), laidOut.end());
+  EXPECT_EQ(laidOut, expected);
 }
 
 }  // namespace

@@ -420,7 +420,7 @@ TEST_F(RtfTest, PicturesAreEmbeddedAsPngOrAsAMetafile) {
 
   const std::string rtf = ExportToString();
   const std::string head =
-      "\\picw405\\pich405\\picscalex98\\picscaley98\\piccropl0\\piccropr0"
+      "\\picw405\\pich405\\picwgoal241\\pichgoal232\\picscalex98\\picscaley98\\piccropl0\\piccropr0"
       "\\piccropt0\\piccropb0\\pngblip\r\n";
   const size_t at = rtf.find(head);
   ASSERT_NE(at, std::string::npos) << rtf;

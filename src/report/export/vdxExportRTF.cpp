@@ -102,8 +102,10 @@ std::u16string RtfWithoutFinalBreak(std::u16string text) {
   return text;
 }
 
-// The escaped text as UTF-16, before encoding: what the HTML-tag runs index into.
-std::u16string RtfEscaped(std::u16string_view text) {
+// The escaped text as UTF-16, before encoding: what the HTML-tag runs index into. A justified
+// text's breaks end paragraphs instead of lines, without the space before the first: readers
+// stretch a line that ends in a line break across the cell, which the preview leaves as it is.
+std::u16string RtfEscaped(std::u16string_view text, bool justified = false) {
   std::u16string out;
   for (size_t i = 0; i < text.size(); i++) {
     const char16_t c = text[i];
@@ -111,7 +113,7 @@ std::u16string RtfEscaped(std::u16string_view text) {
       out += u'\\';
       out += c;
     } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' && i + 2 < text.size()) {
-      out += u"\\line\r";
+      out += justified ? u"\\par\\sb0\r" : u"\\line\r";
     } else {
       out += c;
     }
@@ -478,9 +480,9 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
 
 // ---- cell texts
 
-std::string TvdxRTFExport::EscapeText(std::u16string_view text) {
+std::string TvdxRTFExport::EscapeText(std::u16string_view text, bool justified) {
   std::string out;
-  for (const char16_t c : RtfEscaped(text)) RtfAppendEncoded(out, c);
+  for (const char16_t c : RtfEscaped(text, justified)) RtfAppendEncoded(out, c);
   return out;
 }
 
@@ -502,7 +504,7 @@ std::string TvdxRTFExport::TextCell(const TvdxIEMObject& object, double rowFacto
   else if (object.HTMLTags)
     text = HtmlRuns(object);
   else
-    text = EscapeText(RtfWithoutFinalBreak(source));
+    text = EscapeText(RtfWithoutFinalBreak(source), style.HAlign == haBlock);
   std::string paragraph;
   const bool blank =
       RtfWithoutFinalBreak(source).find_first_not_of(u" \r\n\t") == std::u16string::npos;
@@ -527,7 +529,8 @@ std::string TvdxRTFExport::TextCell(const TvdxIEMObject& object, double rowFacto
 // The memo's tags as RTF switches around each character.
 std::string TvdxRTFExport::HtmlRuns(const TvdxIEMObject& object) {
   const TvdxIEMStyle& style = *FGrid->StyleOf(object);
-  const std::u16string escaped = RtfEscaped(RtfWithoutFinalBreak(std::u16string(object.Text())));
+  const std::u16string escaped =
+      RtfEscaped(RtfWithoutFinalBreak(std::u16string(object.Text())), style.HAlign == haBlock);
   std::u16string plain = escaped;
   TvdxHTMLTagsList tags;
   tags.ResetToDefaults(style.Font.Color(), style.Font.Size(), style.Font.Style());

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -402,6 +403,48 @@ TEST(ReportExportsTest, AMissingDatePrintsEmptyInEveryFormat) {
     // The missing amounts are still 0.
     EXPECT_NE(text.find("amount 0"), std::string::npos) << text;
     EXPECT_NE(text.find("amount 5"), std::string::npos) << text;
+  }
+}
+
+// A justified memo of two paragraphs: each line but a paragraph's last reaches across the memo,
+// the last keeps the spaces of its font in every format, as LibreOffice lays the RTF document
+// out too.
+TEST(ReportExportsTest, AJustifiedMemoLeavesTheLastLineOfEachParagraphUnstretched) {
+  TScratchFolder folder;
+  TRunReport r;
+  auto* title = r.AddBand<TvdxReportTitle>(0, 120);
+  TvdxMemoView* memo = r.AddMemo(
+      title,
+      u"Primeiro par\u00e1grafo com um texto longo que ocupa mais de uma linha da c\u00e9lula "
+      u"justificada e termina logo ali.\r\nSegundo par\u00e1grafo, tamb\u00e9m longo o bastante "
+      u"para passar de uma linha, termina aqui.",
+      0, 300);
+  memo->HAlign = haBlock;
+  ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+
+  TvdxPDFExport pdf(nullptr, true);
+  TvdxRTFExport rtf(nullptr, true);
+  struct TCase {
+    TvdxCustomExportFilter& Filter;
+    const char* File;
+    std::function<std::string(const std::string&)> AsPdf;
+  };
+  const TCase cases[] = {
+      {pdf, "block.pdf", [](const std::string& file) { return file; }},
+      {rtf, "block.rtf", [&](const std::string&) { return RtfAsPdf(folder.Path, "block.rtf"); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    r.Export(c.Filter, folder.Path + c.File);
+    const std::string said = Probe("gaps '" + c.AsPdf(folder.Path + c.File) + "'");
+    const std::vector<std::string> lines = Lines(said);
+    std::vector<std::string> lasts;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(lasts), [](const std::string& l) {
+      return l.ends_with(" ali.") || l.ends_with(" aqui.");
+    });
+    ASSERT_EQ(lasts.size(), 2u) << said;
+    // A space of a 10-point font is under 3 points wide.
+    for (const std::string& line : lasts) EXPECT_LE(std::stoi(line), 4) << line;
   }
 }
 

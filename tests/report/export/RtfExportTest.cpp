@@ -193,6 +193,7 @@ TEST_F(RtfTest, TextConversion) {
   const struct {
     std::u16string Text;
     const char* Rtf;
+    bool Justified = false;
   } cases[] = {{u"a{b}", "a\\{b\\}"},
                {u"c:\\x", "c:\\\\x"},
                {u"\u00E9", "\\u233\\'3f"},
@@ -200,10 +201,12 @@ TEST_F(RtfTest, TextConversion) {
                {u"\uFFFD", "\\u-3\\'3f"},
                {u"\U0001F600", "\\u-10179\\'3f\\u-8704\\'3f"},
                {u"a\r\nb", "a\\line\r\nb"},
+               // A justified cell's paragraphs, the later ones without the space before the first.
+               {u"a\r\nb", "a\\par\\sb0\r\nb", true},
                // A break that ends the text stays as it is.
                {u"a\r\n", "a\r\n"},
                {u"a\rb\nc", "a\rb\nc"}};
-  for (const auto& c : cases) EXPECT_EQ(TvdxRTFExport::EscapeText(c.Text), c.Rtf);
+  for (const auto& c : cases) EXPECT_EQ(TvdxRTFExport::EscapeText(c.Text, c.Justified), c.Rtf);
 }
 
 // A page's table ends with a paragraph of one point, for which the bottom margin leaves room

@@ -438,6 +438,12 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
         double(RtfRound(g.ColumnEdge(0))) +
         double(RtfRound(g.PageLeftMargin(FCurrentPage) * RtfMarginFactor / RtfCellFactor));
     std::string cells;
+    const std::string emptyCell =
+        "{\\fs" + RtfNum(std::min<long long>(RtfRound(rowTwips) / 15, 20)) + "\\cell}";
+    // The right edge of the row's last cell, from the cell origin. A row's first cell starts at
+    // the origin: an empty cell fills the gap before a cell that starts further right, as
+    // before the objects of a report that all lie right of the page's margin.
+    long long rowEnd = 0;
     // Column 0 too: an object at x = 0 lies there.
     for (int c = 0; c + 1 < g.ColumnCount(); c++) {
       const int index = g.GetCell(c, r);
@@ -448,10 +454,16 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
       if (!style || !Admits(object, pass)) continue;
       std::int32_t& marker = FMarkers[size_t(index)];
       if (marker == r + 1) continue;
-      const std::string cellx =
-          "\\cltxlrtb\\cellx" +
-          RtfNum(RtfRound((g.GetObjectRect(object).Right - origin) * RtfCellFactor));
+      const TvdxFloatRect rect = g.GetObjectRect(object);
+      const long long right = RtfRound((rect.Right - origin) * RtfCellFactor);
+      const std::string cellx = "\\cltxlrtb\\cellx" + RtfNum(right);
       if (marker != -1 && placement.RowSpan == 1) continue;
+      const long long left = RtfRound((rect.Left - origin) * RtfCellFactor);
+      if (left > rowEnd) {
+        header += "\\cltxlrtb\\cellx" + RtfNum(left);
+        cells += emptyCell;
+      }
+      rowEnd = right;
       // A cell going on from an earlier page starts a merge of its own, with no text.
       const bool starts = marker == -1 || marker <= pageStart;
       if (starts) {
@@ -463,9 +475,7 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
         header += "\\clvmrg";
       }
       header += Borders(object) + cellx;
-      cells += marker == -1
-                   ? CellText(object, FRowFactor)
-                   : "{\\fs" + RtfNum(std::min<long long>(RtfRound(rowTwips) / 15, 20)) + "\\cell}";
+      cells += marker == -1 ? CellText(object, FRowFactor) : emptyCell;
       marker = r + 1;
     }
     if (cells.empty()) continue;

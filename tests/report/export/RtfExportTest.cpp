@@ -309,7 +309,10 @@ TEST_F(RtfTest, ATallMemoIsMergedDownItsRowsAndWhiteCellsHaveNoShading) {
   // Each row's definitions are written twice: before its cells and in its closing group.
   EXPECT_EQ(Count(rtf, "\\clvmgf"), 2u) << rtf;
   EXPECT_EQ(Count(rtf, "\\clvmrg"), 4u);
-  EXPECT_EQ(Count(rtf, "{\\fs19\\cell}"), 2u);
+  // Two continuations of the tall memo, and in each row the empty cell of the 10 pixels before
+  // its first memo.
+  EXPECT_EQ(Count(rtf, "{\\fs19\\cell}"), 5u);
+  EXPECT_EQ(Count(rtf, "\\cltxlrtb\\cellx150\\"), 6u);
   // Red only: the white memo and the transparent ones give no shading.
   EXPECT_EQ(Count(rtf, "\\clcbpat3"), 2u);
   EXPECT_EQ(Count(rtf, "\\clcbpat"), 2u);

@@ -468,7 +468,9 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
       const bool starts = marker == -1 || marker <= pageStart;
       if (starts) {
         if (placement.RowSpan > 1) header += "\\clvmgf";
-        if ((style->Color % 0x1000000) != 0xFFFFFF)
+        // A picture draws its own fill: the cell's would show beside a figure that is not a
+        // rectangle, as around an ellipse.
+        if (object.HoldsText && (style->Color % 0x1000000) != 0xFFFFFF)
           header += "\\clcbpat" + RtfNum(ColorIndex(style->Color));
         header += RtfVAlignWord(style->VAlign);
       } else {

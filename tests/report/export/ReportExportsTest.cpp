@@ -25,6 +25,7 @@
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxDBSet.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
@@ -446,6 +447,31 @@ TEST(ReportExportsTest, AJustifiedMemoLeavesTheLastLineOfEachParagraphUnstretche
     // A space of a 10-point font is under 3 points wide.
     for (const std::string& line : lasts) EXPECT_LE(std::stoi(line), 4) << line;
   }
+}
+
+// A filled ellipse fills only itself: the corners of its box stay white in every format, its
+// centre takes its colour.
+TEST(ReportExportsTest, AFilledEllipseLeavesTheCornersOfItsBoxWhite) {
+  TScratchFolder folder;
+  TRunReport r;
+  auto* title = r.AddBand<TvdxReportTitle>(0, 160);
+  auto* ellipse = new TvdxShapeView(title);
+  ellipse->CreateUniqueName();
+  ellipse->Shape = skEllipse;
+  ellipse->Color = 0x00FFFF00;
+  ellipse->SetBounds(100, 20, 200, 100);
+  ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+
+  // In points from the page's corner, past its margin of 10 mm: the box's top left corner
+  // 4 points in, then the centre.
+  const std::string points = " 107,47 178,81";
+  TvdxPDFExport pdf(nullptr, true);
+  TvdxRTFExport rtf(nullptr, true);
+  r.Export(pdf, folder.Path + "ellipse.pdf");
+  EXPECT_EQ(Probe("pixels '" + folder.Path + "ellipse.pdf'" + points), "ffffff\n00ffff\n");
+  r.Export(rtf, folder.Path + "ellipse.rtf");
+  EXPECT_EQ(Probe("pixels '" + RtfAsPdf(folder.Path, "ellipse.rtf") + "'" + points),
+            "ffffff\n00ffff\n");
 }
 
 // Barcodes reach the RTF document and the workbook as pictures every module of which is a whole

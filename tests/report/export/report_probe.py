@@ -9,6 +9,8 @@ reports through the engine and the three exports (ReportExportsTest.cpp).
                        the cell's solid fill as RRGGBB or "-" (xlrd)
   pages PDF            per page a line "WIDTH HEIGHT LEFT" in whole points: its size (pdfinfo)
                        and the left edge of its first word (pdftotext)
+  pixels PDF X,Y...     renders the first page at 72 dpi and prints the colour at each point
+                       (whole points from the page's top left corner) as RRGGBB, one a line
   gaps PDF             per line of text a line "GAP WORDS": the widest space between two
                        neighbouring words of the line in whole points, then its words (pdftotext)
   pictures FILE DIR    writes every PNG picture of an RTF document (its hex "pngblip" groups) or
@@ -79,6 +81,18 @@ def pages(pdf):
               round(float(left.group(1))) if left else -1)
 
 
+def pixels(pdf, points):
+    from PIL import Image
+
+    folder = tempfile.mkdtemp()
+    subprocess.run(["pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-png", pdf,
+                    folder + "/page"], check=True)
+    image = Image.open(glob.glob(folder + "/page*.png")[0]).convert("RGB")
+    for point in points:
+        x, y = (int(v) for v in point.split(","))
+        print("%02x%02x%02x" % image.getpixel((x, y)))
+
+
 def gaps(pdf):
     html = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True,
                           text=True).stdout
@@ -136,6 +150,8 @@ elif sys.argv[1] == "fills":
     fills(sys.argv[2])
 elif sys.argv[1] == "pages":
     pages(sys.argv[2])
+elif sys.argv[1] == "pixels":
+    pixels(sys.argv[2], sys.argv[3:])
 elif sys.argv[1] == "gaps":
     gaps(sys.argv[2])
 else:

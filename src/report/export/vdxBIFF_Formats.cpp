@@ -83,9 +83,10 @@ uint32_t Bits(uint32_t value, int width, int shift) {
 
 void TBiffFont::Flush(TBiffStream& stream) {
   TBiffRecord record = stream.AddRecord(0x0031);
-  // A height of 0 is no font to a reader: the tiny fonts of filled rectangles (15 twips) keep
-  // their height.
-  record.WriteInt(uint32_t(std::clamp(Height, 1, 8191)), 2);
+  // A height of 0 is no font to a reader, and one below a point (the tiny fonts of filled
+  // rectangles, 15 twips) is a damaged record to some: those become the smallest font a
+  // spreadsheet offers, one point.
+  record.WriteInt(uint32_t(std::clamp(Height, 20, 8191)), 2);
   record.WriteInt(Options, 2);
   record.WriteInt(Color, 2);
   record.WriteInt(Weight, 2);

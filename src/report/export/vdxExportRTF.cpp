@@ -103,8 +103,10 @@ std::u16string RtfWithoutFinalBreak(std::u16string text) {
   return text;
 }
 
-// The escaped text as UTF-16, before encoding: what the HTML-tag runs index into.
-std::u16string RtfEscaped(std::u16string_view text) {
+// The escaped text as UTF-16, before encoding: what the HTML-tag runs index into. A justified
+// text's breaks end paragraphs instead of lines, without the space before the first: readers
+// stretch a line that ends in a line break across the cell, which the preview leaves as it is.
+std::u16string RtfEscaped(std::u16string_view text, bool justified = false) {
   std::u16string out;
   for (size_t i = 0; i < text.size(); i++) {
     const char16_t c = text[i];
@@ -112,7 +114,7 @@ std::u16string RtfEscaped(std::u16string_view text) {
       out += u'\\';
       out += c;
     } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' && i + 2 < text.size()) {
-      out += u"\\line\r";
+      out += justified ? u"\\par\\sb0\r" : u"\\line\r";
     } else {
       out += c;
     }
@@ -464,6 +466,12 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
         double(RtfRound(g.ColumnEdge(0))) +
         double(RtfRound(g.PageLeftMargin(FCurrentPage) * RtfMarginFactor / RtfCellFactor));
     std::string cells;
+    const std::string emptyCell =
+        "{\\fs" + RtfNum(std::min<long long>(RtfRound(rowTwips) / 15, 20)) + "\\cell}";
+    // The right edge of the row's last cell, from the cell origin. A row's first cell starts at
+    // the origin: an empty cell fills the gap before a cell that starts further right, as
+    // before the objects of a report that all lie right of the page's margin.
+    long long rowEnd = 0;
     // Column 0 too: an object at x = 0 lies there.
     for (int c = 0; c + 1 < g.ColumnCount(); c++) {
       const int index = g.GetCell(c, r);
@@ -474,24 +482,30 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
       if (!style || !Admits(object, pass)) continue;
       std::int32_t& marker = FMarkers[size_t(index)];
       if (marker == r + 1) continue;
-      const std::string cellx =
-          "\\cltxlrtb\\cellx" +
-          RtfNum(RtfRound((g.GetObjectRect(object).Right - origin) * RtfCellFactor));
+      const TvdxFloatRect rect = g.GetObjectRect(object);
+      const long long right = RtfRound((rect.Right - origin) * RtfCellFactor);
+      const std::string cellx = "\\cltxlrtb\\cellx" + RtfNum(right);
       if (marker != -1 && placement.RowSpan == 1) continue;
+      const long long left = RtfRound((rect.Left - origin) * RtfCellFactor);
+      if (left > rowEnd) {
+        header += "\\cltxlrtb\\cellx" + RtfNum(left);
+        cells += emptyCell;
+      }
+      rowEnd = right;
       // A cell going on from an earlier page starts a merge of its own, with no text.
       const bool starts = marker == -1 || marker <= pageStart;
       if (starts) {
         if (placement.RowSpan > 1) header += "\\clvmgf";
-        if ((style->Color % 0x1000000) != 0xFFFFFF)
+        // A picture draws its own fill: the cell's would show beside a figure that is not a
+        // rectangle, as around an ellipse.
+        if (object.HoldsText && (style->Color % 0x1000000) != 0xFFFFFF)
           header += "\\clcbpat" + RtfNum(ColorIndex(style->Color));
         header += RtfVAlignWord(style->VAlign);
       } else {
         header += "\\clvmrg";
       }
       header += Borders(object) + cellx;
-      cells += marker == -1
-                   ? CellText(object, FRowFactor)
-                   : "{\\fs" + RtfNum(std::min<long long>(RtfRound(rowTwips) / 15, 20)) + "\\cell}";
+      cells += marker == -1 ? CellText(object, FRowFactor) : emptyCell;
       marker = r + 1;
     }
     if (cells.empty()) continue;
@@ -507,15 +521,15 @@ void TvdxRTFExport::WritePass(std::string& out, TPass pass) {
 
 // ---- cell texts
 
-std::string TvdxRTFExport::EscapeText(std::u16string_view text) {
+std::string TvdxRTFExport::EscapeText(std::u16string_view text, bool justified) {
   std::string out;
-  for (const char16_t c : RtfEscaped(text)) RtfAppendEncoded(out, c);
+  for (const char16_t c : RtfEscaped(text, justified)) RtfAppendEncoded(out, c);
   return out;
 }
 
 std::string TvdxRTFExport::CellText(const TvdxIEMObject& object, double rowFactor) {
   if (object.HoldsText) return TextCell(object, rowFactor);
-  return ExportPictures ? PictureCell(object) : std::string();
+  return ExportPictures ? PictureCell(object, rowFactor) : std::string();
 }
 
 std::string TvdxRTFExport::TextCell(const TvdxIEMObject& object, double rowFactor) {
@@ -531,7 +545,7 @@ std::string TvdxRTFExport::TextCell(const TvdxIEMObject& object, double rowFacto
   else if (object.HTMLTags)
     text = HtmlRuns(object);
   else
-    text = EscapeText(RtfWithoutFinalBreak(source));
+    text = EscapeText(RtfWithoutFinalBreak(source), style.HAlign == haBlock);
   std::string paragraph;
   const bool blank =
       RtfWithoutFinalBreak(source).find_first_not_of(u" \r\n\t") == std::u16string::npos;
@@ -556,7 +570,8 @@ std::string TvdxRTFExport::TextCell(const TvdxIEMObject& object, double rowFacto
 // The memo's tags as RTF switches around each character.
 std::string TvdxRTFExport::HtmlRuns(const TvdxIEMObject& object) {
   const TvdxIEMStyle& style = *FGrid->StyleOf(object);
-  const std::u16string escaped = RtfEscaped(RtfWithoutFinalBreak(std::u16string(object.Text())));
+  const std::u16string escaped =
+      RtfEscaped(RtfWithoutFinalBreak(std::u16string(object.Text())), style.HAlign == haBlock);
   std::u16string plain = escaped;
   TvdxHTMLTagsList tags;
   tags.ResetToDefaults(style.Font.Color(), style.Font.Size(), style.Font.Style());
@@ -587,7 +602,7 @@ std::string TvdxRTFExport::HtmlRuns(const TvdxIEMObject& object) {
   return out + "\\plain";
 }
 
-std::string TvdxRTFExport::PictureCell(const TvdxIEMObject& object) {
+std::string TvdxRTFExport::PictureCell(const TvdxIEMObject& object, double rowFactor) {
   const bool drawn = PictureType == gpBMP ? object.Picture() && !object.Picture()->Empty()
                                           : object.Metafile() && !object.Metafile()->Empty();
   if (!drawn) return {};
@@ -605,7 +620,12 @@ std::string TvdxRTFExport::PictureCell(const TvdxIEMObject& object) {
                                                        : std::pair(gpPNG, "pngblip");
     TMemoryStream stream;
     SaveGraphicAs(*object.Metafile(), stream, format);
-    return "{\\sb0\\li0\\sl0\\slmult0 {\\pict" + size +
+    // A reader shows a picture of pixels at its own size unless the size it is to take is given:
+    // a barcode, drawn at a finer resolution than its cell, would overflow the cell.
+    const std::string goal =
+        "\\picwgoal" + RtfNum(RtfRound(double(RtfRound(object.Width)) * RtfCellFactor)) +
+        "\\pichgoal" + RtfNum(RtfRound(double(RtfRound(object.Height)) * rowFactor));
+    return "{\\sb0\\li0\\sl0\\slmult0 {\\pict" + size + goal +
            "\\picscalex98\\picscaley98\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\" + blip +
            "\r\n" + RtfHexLines(RtfStreamBytes(stream)) + "}\\cell}";
   } catch (const Exception&) {

@@ -61,8 +61,9 @@ public:
   bool AutoSize = false;
 
   // Text conversion of cells, titles and authors: "\", "{" and "}" escaped, a CR LF inside the
-  // text as "\line", code units from 128 on as "\u" with their signed 16-bit value and "\'3f".
-  static std::string EscapeText(std::u16string_view text);
+  // text as "\line" ("\par\sb0" in a justified cell), code units from 128 on as "\u" with
+  // their signed 16-bit value and "\'3f".
+  static std::string EscapeText(std::u16string_view text, bool justified = false);
 
 private:
   enum class TPass { Header, Footer, Body };
@@ -85,7 +86,7 @@ private:
   std::string CellText(const TvdxIEMObject& object, double rowFactor);
   std::string TextCell(const TvdxIEMObject& object, double rowFactor);
   std::string HtmlRuns(const TvdxIEMObject& object);
-  std::string PictureCell(const TvdxIEMObject& object);
+  std::string PictureCell(const TvdxIEMObject& object, double rowFactor);
 
   std::unique_ptr<TvdxIEMatrix> FGrid;
   TGmlRtfTables FTables;

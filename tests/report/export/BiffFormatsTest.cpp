@@ -29,7 +29,7 @@ TEST(BiffFormats, FontRecords) {
   const struct {
     int32_t Height;
     const char* Written;
-  } heights[] = {{15, "0f00"}, {0, "0100"}, {10000, "ff1f"}, {20, "1400"}, {8191, "ff1f"}};
+  } heights[] = {{15, "1400"}, {0, "1400"}, {10000, "ff1f"}, {20, "1400"}, {8191, "ff1f"}};
   for (const auto& h : heights) {
     TBiffFont font;
     font.Height = h.Height;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -24,6 +25,7 @@
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxClass_Pictures.h"
 #include "report/model/vdxDBSet.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
@@ -415,8 +417,76 @@ TEST(ReportExportsTest, AMissingDatePrintsEmptyInEveryFormat) {
   }
 }
 
+// A justified memo of two paragraphs: each line but a paragraph's last reaches across the memo,
+// the last keeps the spaces of its font in every format, as LibreOffice lays the RTF document
+// out too.
+TEST(ReportExportsTest, AJustifiedMemoLeavesTheLastLineOfEachParagraphUnstretched) {
+  TScratchFolder folder;
+  TRunReport r;
+  auto* title = r.AddBand<TvdxReportTitle>(0, 120);
+  TvdxMemoView* memo = r.AddMemo(
+      title,
+      u"Primeiro par\u00e1grafo com um texto longo que ocupa mais de uma linha da c\u00e9lula "
+      u"justificada e termina logo ali.\r\nSegundo par\u00e1grafo, tamb\u00e9m longo o bastante "
+      u"para passar de uma linha, termina aqui.",
+      0, 300);
+  memo->HAlign = haBlock;
+  ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+
+  TvdxPDFExport pdf(nullptr, true);
+  TvdxRTFExport rtf(nullptr, true);
+  struct TCase {
+    TvdxCustomExportFilter& Filter;
+    const char* File;
+    std::function<std::string(const std::string&)> AsPdf;
+  };
+  const TCase cases[] = {
+      {pdf, "block.pdf", [](const std::string& file) { return file; }},
+      {rtf, "block.rtf", [&](const std::string&) { return RtfAsPdf(folder.Path, "block.rtf"); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    r.Export(c.Filter, folder.Path + c.File);
+    const std::string said = Probe("gaps '" + c.AsPdf(folder.Path + c.File) + "'");
+    const std::vector<std::string> lines = Lines(said);
+    std::vector<std::string> lasts;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(lasts), [](const std::string& l) {
+      return l.ends_with(" ali.") || l.ends_with(" aqui.");
+    });
+    ASSERT_EQ(lasts.size(), 2u) << said;
+    // A space of a 10-point font is under 3 points wide.
+    for (const std::string& line : lasts) EXPECT_LE(std::stoi(line), 4) << line;
+  }
+}
+
+// A filled ellipse fills only itself: the corners of its box stay white in every format, its
+// centre takes its colour.
+TEST(ReportExportsTest, AFilledEllipseLeavesTheCornersOfItsBoxWhite) {
+  TScratchFolder folder;
+  TRunReport r;
+  auto* title = r.AddBand<TvdxReportTitle>(0, 160);
+  auto* ellipse = new TvdxShapeView(title);
+  ellipse->CreateUniqueName();
+  ellipse->Shape = skEllipse;
+  ellipse->Color = 0x00FFFF00;
+  ellipse->SetBounds(100, 20, 200, 100);
+  ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+
+  // In points from the page's corner, past its margin of 10 mm: the box's top left corner
+  // 4 points in, then the centre.
+  const std::string points = " 107,47 178,81";
+  TvdxPDFExport pdf(nullptr, true);
+  TvdxRTFExport rtf(nullptr, true);
+  r.Export(pdf, folder.Path + "ellipse.pdf");
+  EXPECT_EQ(Probe("pixels '" + folder.Path + "ellipse.pdf'" + points), "ffffff\n00ffff\n");
+  r.Export(rtf, folder.Path + "ellipse.rtf");
+  EXPECT_EQ(Probe("pixels '" + RtfAsPdf(folder.Path, "ellipse.rtf") + "'" + points),
+            "ffffff\n00ffff\n");
+}
+
 // Barcodes reach the RTF document and the workbook as pictures every module of which is a whole
-// number of pixels, so that a scanner (zbarimg) reads each of them.
+// number of pixels, so that a scanner (zbarimg) reads each of them, also on the RTF document's
+// page as LibreOffice lays it out.
 TEST(ReportExportsTest, EveryBarcodeOfTheRtfDocumentAndTheWorkbookScans) {
   struct TCase {
     TvdxBarcodeType Type;
@@ -472,6 +542,13 @@ TEST(ReportExportsTest, EveryBarcodeOfTheRtfDocumentAndTheWorkbookScans) {
     std::sort(decoded.begin(), decoded.end());
     EXPECT_EQ(decoded, expected);
   }
+  // And as LibreOffice lays the document out: each picture at its cell's size, none cut off.
+  const std::string page = folder.Path + "codes-page";
+  RunTool("pdftoppm -r 300 -png '" + RtfAsPdf(folder.Path, "codes.rtf") + "' '" + page + "'");
+  std::vector<std::string> laidOut =
+      Lines(RunTool("(zbarimg -q '" + page + "-1.png' 2>/dev/null)"));
+  std::sort(laidOut.begin(), laidOut.end());
+  EXPECT_EQ(laidOut, expected);
 }
 
 }  // namespace

@@ -193,6 +193,7 @@ TEST_F(RtfTest, TextConversion) {
   const struct {
     std::u16string Text;
     const char* Rtf;
+    bool Justified = false;
   } cases[] = {{u"a{b}", "a\\{b\\}"},
                {u"c:\\x", "c:\\\\x"},
                {u"\u00E9", "\\u233\\'3f"},
@@ -200,10 +201,12 @@ TEST_F(RtfTest, TextConversion) {
                {u"\uFFFD", "\\u-3\\'3f"},
                {u"\U0001F600", "\\u-10179\\'3f\\u-8704\\'3f"},
                {u"a\r\nb", "a\\line\r\nb"},
+               // A justified cell's paragraphs, the later ones without the space before the first.
+               {u"a\r\nb", "a\\par\\sb0\r\nb", true},
                // A break that ends the text stays as it is.
                {u"a\r\n", "a\r\n"},
                {u"a\rb\nc", "a\rb\nc"}};
-  for (const auto& c : cases) EXPECT_EQ(TvdxRTFExport::EscapeText(c.Text), c.Rtf);
+  for (const auto& c : cases) EXPECT_EQ(TvdxRTFExport::EscapeText(c.Text, c.Justified), c.Rtf);
 }
 
 // A page's table ends with a paragraph of one point, for which the bottom margin leaves room
@@ -306,7 +309,10 @@ TEST_F(RtfTest, ATallMemoIsMergedDownItsRowsAndWhiteCellsHaveNoShading) {
   // Each row's definitions are written twice: before its cells and in its closing group.
   EXPECT_EQ(Count(rtf, "\\clvmgf"), 2u) << rtf;
   EXPECT_EQ(Count(rtf, "\\clvmrg"), 4u);
-  EXPECT_EQ(Count(rtf, "{\\fs19\\cell}"), 2u);
+  // Two continuations of the tall memo, and in each row the empty cell of the 10 pixels before
+  // its first memo.
+  EXPECT_EQ(Count(rtf, "{\\fs19\\cell}"), 5u);
+  EXPECT_EQ(Count(rtf, "\\cltxlrtb\\cellx150\\"), 6u);
   // Red only: the white memo and the transparent ones give no shading.
   EXPECT_EQ(Count(rtf, "\\clcbpat3"), 2u);
   EXPECT_EQ(Count(rtf, "\\clcbpat"), 2u);
@@ -428,7 +434,7 @@ TEST_F(RtfTest, PicturesAreEmbeddedAsPngOrAsAMetafile) {
 
   const std::string rtf = ExportToString();
   const std::string head =
-      "\\picw405\\pich405\\picscalex98\\picscaley98\\piccropl0\\piccropr0"
+      "\\picw405\\pich405\\picwgoal241\\pichgoal232\\picscalex98\\picscaley98\\piccropl0\\piccropr0"
       "\\piccropt0\\piccropb0\\pngblip\r\n";
   const size_t at = rtf.find(head);
   ASSERT_NE(at, std::string::npos) << rtf;

@@ -9,6 +9,10 @@ reports through the engine and the three exports (ReportExportsTest.cpp).
                        the cell's solid fill as RRGGBB or "-" (xlrd)
   pages PDF            per page a line "WIDTH HEIGHT LEFT" in whole points: its size (pdfinfo)
                        and the left edge of its first word (pdftotext)
+  pixels PDF X,Y...     renders the first page at 72 dpi and prints the colour at each point
+                       (whole points from the page's top left corner) as RRGGBB, one a line
+  gaps PDF             per line of text a line "GAP WORDS": the widest space between two
+                       neighbouring words of the line in whole points, then its words (pdftotext)
   pictures FILE DIR    writes every PNG picture of an RTF document (its hex "pngblip" groups) or
                        of a workbook (the Workbook stream, read with olefile) to DIR as 0.png,
                        1.png ..., on white and with a white border of 40 pixels, and prints
@@ -77,6 +81,33 @@ def pages(pdf):
               round(float(left.group(1))) if left else -1)
 
 
+def pixels(pdf, points):
+    from PIL import Image
+
+    folder = tempfile.mkdtemp()
+    subprocess.run(["pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-png", pdf,
+                    folder + "/page"], check=True)
+    image = Image.open(glob.glob(folder + "/page*.png")[0]).convert("RGB")
+    for point in points:
+        x, y = (int(v) for v in point.split(","))
+        print("%02x%02x%02x" % image.getpixel((x, y)))
+
+
+def gaps(pdf):
+    html = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True,
+                          text=True).stdout
+    for page in html.split("<page ")[1:]:
+        lines = {}
+        for found in re.finditer(r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" '
+                                 r'yMax="[\d.]+">([^<]*)</word>', page):
+            left, top, right = (float(found.group(i)) for i in (1, 2, 3))
+            lines.setdefault(round(top), []).append((left, right, found.group(4)))
+        for top in sorted(lines):
+            words = sorted(lines[top])
+            gap = max([b[0] - a[1] for a, b in zip(words, words[1:])], default=0)
+            print(round(gap), " ".join(word for _, _, word in words))
+
+
 def pictures(path, folder):
     from PIL import Image, ImageOps
     import io
@@ -119,5 +150,9 @@ elif sys.argv[1] == "fills":
     fills(sys.argv[2])
 elif sys.argv[1] == "pages":
     pages(sys.argv[2])
+elif sys.argv[1] == "pixels":
+    pixels(sys.argv[2], sys.argv[3:])
+elif sys.argv[1] == "gaps":
+    gaps(sys.argv[2])
 else:
     pictures(sys.argv[2], sys.argv[3])

@@ -35,7 +35,21 @@ function(quelvimo_pack_relocations)
   if(QUELVIMO_PACKED_RELOCATIONS)
     add_link_options(-fuse-ld=bfd LINKER:-z,pack-relative-relocs
                      LINKER:-T,${PROJECT_SOURCE_DIR}/cmake/StartupCode.ld)
+    cmake_language(DEFER CALL quelvimo_relink_on_code_order)
   endif()
+endfunction()
+
+# A new code order (scripts/startup-order) relinks the programs laid out by it; the linker
+# script is no input the build knows of otherwise.
+function(quelvimo_relink_on_code_order)
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+                   ${PROJECT_SOURCE_DIR}/cmake/StartupCode.ld)
+    endif()
+  endforeach()
 endfunction()
 
 if(QUELVIMO_SANITIZE)

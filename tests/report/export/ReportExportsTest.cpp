@@ -109,14 +109,26 @@ std::string Probe(const std::string& arguments) {
   return said;
 }
 
-// The PDF that LibreOffice makes of an RTF document, beside it.
-std::string RtfAsPdf(const std::string& folder, const std::string& rtf) {
+// The PDFs that LibreOffice makes of RTF documents of a folder, beside them, in one run: its
+// start takes longer than the conversion of a small document.
+std::vector<std::string> RtfsAsPdfs(const std::string& folder,
+                                    const std::vector<std::string>& rtfs) {
+  std::string names;
+  std::vector<std::string> pdfs;
+  for (const std::string& rtf : rtfs) {
+    names += " '" + rtf + "'";
+    pdfs.push_back(folder + rtf.substr(0, rtf.size() - 4) + ".pdf");
+  }
   int status = 1;
   const std::string said = RunTool("cd '" + folder + "' && soffice -env:UserInstallation=file://" +
-                                       folder + "lo --headless --convert-to pdf '" + rtf + "' 2>&1",
+                                       folder + "lo --headless --convert-to pdf" + names + " 2>&1",
                                    status);
   EXPECT_EQ(status, 0) << said;
-  return folder + rtf.substr(0, rtf.size() - 4) + ".pdf";
+  return pdfs;
+}
+
+std::string RtfAsPdf(const std::string& folder, const std::string& rtf) {
+  return RtfsAsPdfs(folder, {rtf}).front();
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -221,9 +233,16 @@ TEST(ReportExportsTest, EachPageOfTheRtfDocumentStartsWithItsPageHeader) {
        always("Header of page 1"), groupEnd},
       {"pages of three settings, bands in header and footer", threeSettings, false, hfPrint, 13,
        always("Header of page 1"), always("Footer of page 13")}};
+  // Every case is exported first and converted in one run of LibreOffice; a case keeps the size
+  // and left margin of each of its prepared pages, in points.
+  TScratchFolder folder;
+  std::vector<std::string> rtfs;
+  struct TPreparedPage {
+    double Width, Height, Left;
+  };
+  std::vector<std::vector<TPreparedPage>> prepared;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    TScratchFolder folder;
     TRunReport r;
     TvdxDBDataset* table = r.SetTable(
         {{"Group", ftString, 10}, {"Amount", ftInteger, 0}}, 100, [](int row, int column) {
@@ -249,13 +268,26 @@ TEST(ReportExportsTest, EachPageOfTheRtfDocumentStartsWithItsPageHeader) {
 
     TvdxRTFExport rtf(nullptr, true);
     rtf.HeaderFooterMode = c.Mode;
-    r.Export(rtf, folder.Path + "grouped.rtf");
-    const std::string pdf = RtfAsPdf(folder.Path, "grouped.rtf");
+    rtfs.push_back("grouped" + std::to_string(rtfs.size()) + ".rtf");
+    r.Export(rtf, folder.Path + rtfs.back());
+    const auto points = [](double mm) { return mm * 72 / 25.4; };
+    std::vector<TPreparedPage>& sizes = prepared.emplace_back();
+    for (int page = 0; page < c.Pages; ++page) {
+      const auto* made = ClassCast<TvdxReportPage>(r.Report.PreviewPages()->GetPage(page));
+      ASSERT_TRUE(made);
+      sizes.push_back(
+          {points(made->PaperWidth()), points(made->PaperHeight()), points(made->LeftMargin)});
+    }
+  }
+  const std::vector<std::string> pdfs = RtfsAsPdfs(folder.Path, rtfs);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const TCase& c = cases[i];
+    SCOPED_TRACE(c.Name);
     std::vector<std::string> pages;
-    std::istringstream text(RunTool("pdftotext '" + pdf + "' -"));
+    std::istringstream text(RunTool("pdftotext '" + pdfs[i] + "' -"));
     for (std::string page; std::getline(text, page, '\f');) pages.push_back(page);
     ASSERT_EQ(pages.size(), size_t(c.Pages)) << text.str();
-    const std::vector<TPdfPage> measured = PdfPages(pdf);
+    const std::vector<TPdfPage> measured = PdfPages(pdfs[i]);
     ASSERT_EQ(measured.size(), size_t(c.Pages));
     for (int page = 1; page <= c.Pages; ++page) {
       SCOPED_TRACE(page);
@@ -266,12 +298,10 @@ TEST(ReportExportsTest, EachPageOfTheRtfDocumentStartsWithItsPageHeader) {
       EXPECT_EQ(lines.back(), c.LastLine(page));
       // Within 2 points: the document's twips per pixel round, and a text starts a little right
       // of its cell's edge.
-      const auto* prepared = ClassCast<TvdxReportPage>(r.Report.PreviewPages()->GetPage(page - 1));
-      ASSERT_TRUE(prepared);
-      const auto points = [](double mm) { return mm * 72 / 25.4; };
-      EXPECT_NEAR(measured[size_t(page - 1)].Width, points(prepared->PaperWidth()), 2);
-      EXPECT_NEAR(measured[size_t(page - 1)].Height, points(prepared->PaperHeight()), 2);
-      EXPECT_NEAR(measured[size_t(page - 1)].Left, points(prepared->LeftMargin), 2);
+      const TPreparedPage& expected = prepared[i][size_t(page - 1)];
+      EXPECT_NEAR(measured[size_t(page - 1)].Width, expected.Width, 2);
+      EXPECT_NEAR(measured[size_t(page - 1)].Height, expected.Height, 2);
+      EXPECT_NEAR(measured[size_t(page - 1)].Left, expected.Left, 2);
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "banded/RLConsts.h"
 #include "banded/RLTypes.h"
@@ -197,6 +198,7 @@ void TRLPrinterWrapper::BeginDoc() {
 void TRLPrinterWrapper::EndDoc() {
   if (!FJob) throw EPrinter(printtext::NotPrinting);
   std::unique_ptr<TPrintJob> job = std::move(FJob);
+  const std::function<void(int job)> created = std::exchange(FJobCreated, nullptr);
   struct TRLReselect {
     TRLPrinterWrapper& Wrapper;
     int Index;
@@ -208,7 +210,7 @@ void TRLPrinterWrapper::EndDoc() {
       }
     }
   } reselect{*this, FIndex};
-  job->EndDoc();
+  job->EndDoc(created);
 }
 
 void TRLPrinterWrapper::NewPage() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,6 +100,9 @@ public:
   // default settings. Raises EPrinter "Printer is not currently printing" without a job and
   // the server's refusal.
   void EndDoc();
+  // Given to the next EndDoc, which calls it with the server's job id before the pages are sent
+  // (TPrintJob::EndDoc) and then forgets it, sent or not. Null forgets it at once.
+  void SetJobCreated(std::function<void(int job)> created) { FJobCreated = std::move(created); }
   void NewPage();
   // The open job's page, in dots with the origin at the printable area's corner.
   TCanvas& Canvas();
@@ -114,6 +118,7 @@ private:
   TPrinterCapabilities FCaps;
   TDeviceMode FMode;
   std::string FJobTitle;
+  std::function<void(int job)> FJobCreated;
   std::unique_ptr<TPrintJob> FJob;
 };
 

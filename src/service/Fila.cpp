@@ -17,9 +17,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "banded/RLUtils.h"
+#include "platform/printing/Printers.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -289,29 +291,60 @@ TDiarioImpressao::TDiarioImpressao(const std::string& pasta, const std::string& 
   FIdentidade = std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
                 std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
   std::ifstream diario(fila_detail::Os(FArquivo));
-  std::string identidade;
-  if (!std::getline(diario, identidade) || identidade != FIdentidade) return;
-  for (int registro = 0; diario >> registro;) FImpressos.insert(registro);
+  std::string linha;
+  if (!std::getline(diario, linha) || linha != FIdentidade) return;
+  FAberto = true;
+  while (std::getline(diario, linha)) {
+    std::istringstream campos(linha);
+    int registro = 0, trabalho = 0;
+    if (!(campos >> registro)) continue;
+    if (campos >> trabalho)
+      FTrabalhos[registro] = trabalho;
+    else
+      FImpressos.insert(registro);
+  }
+}
+
+bool TDiarioImpressao::Impresso(int registro) {
+  if (FImpressos.contains(registro)) return true;
+  const auto trabalho = FTrabalhos.find(registro);
+  if (trabalho == FTrabalhos.end()) return false;
+  const bool inteiro = SettleInterruptedJob(trabalho->second);
+  FTrabalhos.erase(trabalho);
+  if (inteiro) Registra(registro);
+  return inteiro;
+}
+
+void TDiarioImpressao::Inicia(int registro, int trabalho) {
+  Acrescenta(std::to_string(registro) + " " + std::to_string(trabalho) + "\n");
+  FTrabalhos[registro] = trabalho;
 }
 
 void TDiarioImpressao::Registra(int registro) {
+  Acrescenta(std::to_string(registro) + "\n");
+  FTrabalhos.erase(registro);
+  FImpressos.insert(registro);
+}
+
+void TDiarioImpressao::Acrescenta(const std::string& linha) {
   const std::string os = fila_detail::Os(FArquivo);
-  const bool novo = FImpressos.empty();
   const int fd =
-      ::open(os.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (novo ? O_TRUNC : 0), 0644);
+      ::open(os.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (FAberto ? 0 : O_TRUNC), 0644);
   if (fd < 0) ErroDeArquivo("n\xE3o foi poss\xEDvel gravar", FArquivo, errno);
-  const std::string linha = (novo ? FIdentidade + "\n" : "") + std::to_string(registro) + "\n";
+  const std::string texto = (FAberto ? "" : FIdentidade + "\n") + linha;
   const bool gravado =
-      ::write(fd, linha.data(), linha.size()) == ssize_t(linha.size()) && ::fsync(fd) == 0;
+      ::write(fd, texto.data(), texto.size()) == ssize_t(texto.size()) && ::fsync(fd) == 0;
   const int codigo = errno;
   ::close(fd);
   if (!gravado) ErroDeArquivo("n\xE3o foi poss\xEDvel gravar", FArquivo, codigo);
-  FImpressos.insert(registro);
+  FAberto = true;
 }
 
 void TDiarioImpressao::Apaga() {
   DeleteFile(FArquivo);
+  FAberto = false;
   FImpressos.clear();
+  FTrabalhos.clear();
 }
 
 // ---- the folder's lock -----------------------------------------------------------------------

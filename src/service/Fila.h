@@ -111,22 +111,35 @@ private:
 
 // Which records of a packet printed record by record went to the printer, kept durably in
 // pasta + "_impressos_" + the packet's name, so that a start after a kill or a signal prints
-// only the rest. The journal names the packet file it belongs to (inode, size, modification
-// time): a later packet of the same name starts afresh.
+// only the rest, each slip exactly once. The journal names the packet file it belongs to (inode,
+// size, modification time): a later packet of the same name starts afresh. Its lines are
+// "<record> <job>" when the server made the record's job, before the pages travel, and
+// "<record>" once the server has them all.
 class TDiarioImpressao {
 public:
   // The journal of the packet pasta + nome, now claimed as reservado.
   TDiarioImpressao(const std::string& pasta, const std::string& nome, const std::string& reservado);
-  bool Impresso(int registro) const { return FImpressos.contains(registro); }
-  // Records that registro was accepted by the printer: appended and synced before it returns.
+  // Whether registro went to the printer. A record whose job was made but whose pages were not
+  // known to have arrived (the service died while they travelled) is settled with the server
+  // (SettleInterruptedJob): printed when the server holds them all, else not, its job cancelled.
+  // Raises EPrinter when the server cannot be asked.
+  bool Impresso(int registro);
+  // Records that the server made job trabalho for registro; each record is appended and synced
+  // before its method returns.
+  void Inicia(int registro, int trabalho);
+  // Records that registro was accepted by the printer.
   void Registra(int registro);
   // The packet is done (or kept): its journal goes.
   void Apaga();
 
 private:
+  void Acrescenta(const std::string& linha);
+
   std::string FArquivo;
   std::string FIdentidade;
+  bool FAberto = false;  // the file holds this packet's identity line
   std::set<int> FImpressos;
+  std::map<int, int> FTrabalhos;  // records whose job was made and not yet known whole
 };
 
 // The entries of pasta whose names this process cannot reach as ANSI text (bytes that are no

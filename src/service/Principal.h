@@ -245,6 +245,7 @@ private:
   void GeraBoletoArquivo(const std::string& nome, const std::string& reservado);
   void PreencheRegistro(const std::string& nome, TSaidasBoleto& saidas);
   void SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas);
+  void ImprimeRegistro(TDiarioImpressao& diario, int registro);
   void ConcluiVisualizacao(const std::string& nome, TSaidasBoleto& saidas);
   std::string NomePDF(const std::string& nome) const;
   std::string NomeVisualizacao(const std::string& nome) const;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "banded/RLPrinters.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -149,10 +150,8 @@ void TFPrincipal::SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas
     RLBTitulo->AdicionarVisualizacao();
   } else {
     RLBTitulo->PrintDialog = false;
-    if (geraPdf == "N" && !saidas.Diario->Impresso(DS->RecNo())) {
-      RLBTitulo->Imprimir();
-      saidas.Diario->Registra(DS->RecNo());
-    }
+    if (geraPdf == "N" && !saidas.Diario->Impresso(DS->RecNo()))
+      ImprimeRegistro(*saidas.Diario, DS->RecNo());
   }
   ++saidas.Registros;
   if (geraPdf != "S") return;
@@ -165,6 +164,18 @@ void TFPrincipal::SaidaDoRegistro(const std::string& nome, TSaidasBoleto& saidas
   }
   saidas.Pdf->Adicionar(*RLBTitulo);
   saidas.NomePdf = arquivoPdf;
+}
+
+// The journal learns the slip's job before its pages travel: a start after a kill in between
+// asks the server whether they all arrived, instead of printing the slip a second time.
+void TFPrincipal::ImprimeRegistro(TDiarioImpressao& diario, int registro) {
+  struct TEsquece {
+    ~TEsquece() { RLPrinter().SetJobCreated(nullptr); }
+  } esquece;
+  RLPrinter().SetJobCreated(
+      [&diario, registro](int trabalho) { diario.Inicia(registro, trabalho); });
+  RLBTitulo->Imprimir();
+  diario.Registra(registro);
 }
 
 void TFPrincipal::ConcluiVisualizacao(const std::string& nome, TSaidasBoleto& saidas) {

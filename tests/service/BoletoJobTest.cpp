@@ -483,7 +483,12 @@ TEST_F(BoletoJob, APacketThatCannotBeClaimedPrintsNothingAndIsToldOnce) {
 // ---------------------------------------------------------------------------------------------
 // Printing, against the private print server (CTest entry service_printing_tests)
 
-int TrabalhosNaFila() { return int(TestPrintJobs("pdf").size()); }
+// The jobs of the queue that print or printed.
+int TrabalhosNaFila() {
+  int quantos = 0;
+  for (const TTestPrintJob& job : TestPrintJobs("pdf")) quantos += job.Prints();
+  return quantos;
+}
 
 class ServicePrinting : public BoletoJob {
 protected:
@@ -532,7 +537,7 @@ TEST_F(ServicePrinting, HeadlessPrintedSlipsCarryTheirText) {
 
 // A packet printed record by record, its service stopped by SIGTERM and then killed in the
 // middle: the journal beside it tells the next start which slips the printer already has, so
-// every slip reaches the print server exactly once.
+// every slip is printed exactly once, wherever the kill fell.
 TEST_F(ServicePrinting, AStoppedOrKilledRecordByRecordPrintPrintsEverySlipOnce) {
   constexpr int Quantidade = 300;
   Box.PlaceExecutable();
@@ -568,6 +573,42 @@ TEST_F(ServicePrinting, AStoppedOrKilledRecordByRecordPrintPrintsEverySlipOnce) 
   EXPECT_EQ(TrabalhosNaFila(), antes + Quantidade);
   EXPECT_FALSE(TServiceSandbox::Exists(diario));
   EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "a4_lote.xml"));
+}
+
+// A kill at the two steps of a slip's job that a signal between slips never sees: the server has
+// made the job and the journal is about to learn its id, or the pages have all arrived and the
+// journal is about to say so. The service is held right after it opens its journal for that
+// step (two opens per slip), and the next start prints every slip exactly once.
+TEST_F(ServicePrinting, AKillAtEitherStepOfASlipsJobPrintsItOnce) {
+  constexpr int Quantidade = 4;
+  Box.PlaceExecutable();
+  Box.WriteSettings(Box.Inbox, false, "1", PastaPdf);
+  const std::string ambiente = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PRINTER=pdf";
+  const struct {
+    const char* Passo;
+    int Abertura;
+  } casos[] = {{"the second slip's job made", 3}, {"the second slip's pages sent", 4}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.Passo);
+    std::vector<TRegistro> registros;
+    for (int i = 0; i < Quantidade; ++i)
+      registros.push_back({{"Cont_Nnumero", std::to_string(500 + i)}, {"Gera_PDF", "N"}});
+    Deposita("a4_passo.xml", Pacote(registros));
+    const int antes = TrabalhosNaFila();
+    {
+      TService service(Box, ambiente, "", true);
+      std::string why;
+      ASSERT_TRUE(service.HoldAtCreation("_impressos_a4_passo.xml", why, c.Abertura))
+          << why << "; its log:\n"
+          << service.Log();
+      EXPECT_EQ(service.Stop(SIGKILL), 128 + SIGKILL);
+    }
+    std::string log;
+    ASSERT_EQ(Box.RunService(ambiente, "--headless --once", log), 0) << log;
+    EXPECT_TRUE(Contains(log, "a4_passo.xml: boletos: 4; arquivo apagado")) << log;
+    EXPECT_EQ(TrabalhosNaFila(), antes + Quantidade);
+    EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "_impressos_a4_passo.xml"));
+  }
 }
 
 // The printing program: a DOS text (code page 850) at the width asked for on the default

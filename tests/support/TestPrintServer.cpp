@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <thread>
 
 #include "support/TestTools.h"
@@ -79,14 +81,59 @@ std::string TOwnPrintServer::Admin(const std::string& arguments, int& status) co
   return RunTool("lpadmin -h " + Address + " " + arguments + " 2>&1", status);
 }
 
+bool TTestPrintJob::Prints() const {
+  return State != IPP_JSTATE_HELD && State != IPP_JSTATE_CANCELED && State != IPP_JSTATE_ABORTED;
+}
+
+// The server answers a listing that asks for more than a job's state with at most 500 jobs, and
+// a run of the printing tests makes more: the list is read in pages, each from the job after the
+// last one read. The attributes are those libcups asks for: asked for fewer, the server may answer
+// from what it keeps in memory and leave a finished job's title out.
 std::vector<TTestPrintJob> TestPrintJobs(const char* printer) {
-  cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer, 0, CUPS_WHICHJOBS_ALL);
+  const std::string uri = std::string("ipp://localhost/printers/") + printer;
+  const char* const names[] = {
+      "document-format",           "job-id",           "job-k-octets",      "job-name",
+      "job-originating-user-name", "job-printer-uri",  "job-priority",      "job-state",
+      "time-at-completed",         "time-at-creation", "time-at-processing"};
   std::vector<TTestPrintJob> list;
-  for (int i = 0; i < count; ++i) list.push_back({jobs[i].id, jobs[i].title, jobs[i].state});
-  cupsFreeJobs(count, jobs);
-  std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.Id < b.Id; });
-  return list;
+  for (;;) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "first-job-id",
+                  list.empty() ? 1 : list.back().Id + 1);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(std::size(names)), nullptr, names);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    std::vector<TTestPrintJob> page;
+    TTestPrintJob job;
+    const auto keep = [&] {
+      if (job.Id > 0) page.push_back(job);
+      job = {};
+    };
+    for (ipp_attribute_t* a = response ? ippFirstAttribute(response) : nullptr; a;
+         a = ippNextAttribute(response)) {
+      const char* name = ippGetName(a);
+      if (!name) {
+        keep();
+        continue;
+      }
+      if (ippGetGroupTag(a) != IPP_TAG_JOB) continue;
+      if (!strcmp(name, "job-id")) job.Id = ippGetInteger(a, 0);
+      if (!strcmp(name, "job-name")) job.Title = ippGetString(a, 0, nullptr);
+      if (!strcmp(name, "job-state")) job.State = ippGetInteger(a, 0);
+    }
+    keep();
+    ippDelete(response);
+    std::sort(page.begin(), page.end(), [](const auto& a, const auto& b) { return a.Id < b.Id; });
+    // A server that ignored the first id would give the same page again: only newer jobs count.
+    const size_t before = list.size();
+    for (const TTestPrintJob& found : page)
+      if (found.Id > (list.empty() ? 0 : list.back().Id)) list.push_back(found);
+    if (list.size() == before) return list;
+  }
 }
 
 std::string DescribeTestPrintQueue(const char* printer) {

@@ -20,8 +20,12 @@ struct TTestPrintJob {
   int Id = 0;
   std::string Title;
   int State = 0;
+  // The job prints or printed: the server neither holds it (as it holds a job whose pages have
+  // not all arrived) nor cancelled or aborted it.
+  bool Prints() const;
 };
-// Every job of the queue printer on the server libcups points at, oldest first.
+// Every job of the queue printer on the server libcups points at, oldest first, however many
+// there are.
 std::vector<TTestPrintJob> TestPrintJobs(const char* printer);
 
 // How long a test waits for the print server. A job waits behind the jobs earlier tests left in

@@ -12,6 +12,7 @@
   F(cupsCancelJob2)                \
   F(cupsCopyDestInfo)              \
   F(cupsCreateJob)                 \
+  F(cupsDoRequest)                 \
   F(cupsEncryption)                \
   F(cupsFindDestDefault)           \
   F(cupsFindDestSupported)         \
@@ -25,6 +26,7 @@
   F(cupsGetDests2)                 \
   F(cupsGetNamedDest)              \
   F(cupsGetOption)                 \
+  F(cupsLastError)                 \
   F(cupsLastErrorString)           \
   F(cupsLocalizeDestMedia)         \
   F(cupsLocalizeDestValue)         \
@@ -35,7 +37,10 @@
   F(httpConnect2)                  \
   F(httpError)                     \
   F(httpReconnect2)                \
+  F(ippAddString)                  \
+  F(ippAddStrings)                 \
   F(ippContainsString)             \
+  F(ippDelete)                     \
   F(ippFindAttribute)              \
   F(ippGetCollection)              \
   F(ippGetCount)                   \
@@ -43,6 +48,7 @@
   F(ippGetResolution)              \
   F(ippGetString)                  \
   F(ippGetValueTag)                \
+  F(ippNewRequest)                 \
   F(ippPort)                       \
   F(pwgMediaForPWG)                \
   F(pwgMediaForSize)

@@ -3,7 +3,8 @@
 // attributes; raw jobs send their bytes as they are. Qt's printer object itself is not used: it
 // would ask the server for a printer and load its driver description for every job. Each job
 // has its own connection, so that a failure is reported with the server's reason instead of
-// being lost, and a job that fails half-way is cancelled.
+// being lost, and a job that fails half-way is cancelled. A job whose sender died half-way is
+// settled with the server afterwards (SettleInterruptedJob).
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "platform/graphics/QtCanvas.h"
 #include "platform/printing/CupsLibrary.h"
@@ -54,6 +56,11 @@ struct THttpConnection {
   throw EPrinter(Format(printtext::JobNotSent, {printerName, reason}));
 }
 
+[[noreturn]] void RaiseJobNotSettled(int job) {
+  throw EPrinter(
+      Format(printtext::JobNotSettled, {job, std::string(Cups().cupsLastErrorString())}));
+}
+
 bool StreamDocument(http_t* http, const std::string& printer, int job, const std::string& title,
                     const char* format, std::string_view data) {
   if (Cups().cupsStartDocument(http, printer.c_str(), job, title.c_str(), format, 1) !=
@@ -68,7 +75,8 @@ bool StreamDocument(http_t* http, const std::string& printer, int job, const std
 }
 
 int SendPrintJob(const std::string& printerName, std::string_view title, const char* format,
-                 std::string_view data, const TCupsOptions& options) {
+                 std::string_view data, const TCupsOptions& options,
+                 const std::function<void(int job)>& created = nullptr) {
   const std::string printer = AnsiToUtf8(printerName), name = AnsiToUtf8(title);
   // Created unconnected, so that a failed connection leaves its reason in the connection.
   THttpConnection connection{Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr,
@@ -80,6 +88,12 @@ int SendPrintJob(const std::string& printerName, std::string_view title, const c
   const int job = Cups().cupsCreateJob(connection.Http, printer.c_str(), name.c_str(),
                                        options.Count, options.Options);
   if (job == 0) RaiseJobNotSent(printerName, Cups().cupsLastErrorString());
+  try {
+    if (created) created(job);
+  } catch (...) {
+    Cups().cupsCancelJob2(CUPS_HTTP_DEFAULT, printer.c_str(), job, 0);
+    throw;
+  }
   if (!StreamDocument(connection.Http, printer, job, name, format, data)) {
     const std::string reason = Cups().cupsLastErrorString();
     Cups().cupsCancelJob2(CUPS_HTTP_DEFAULT, printer.c_str(), job, 0);
@@ -205,7 +219,7 @@ void TPrintJob::NewPage() {
   ++FImpl->Page;
 }
 
-int TPrintJob::EndDoc() {
+int TPrintJob::EndDoc(const std::function<void(int job)>& created) {
   TImpl& job = *FImpl;
   TMemoryStream document;
   job.Finish(document);
@@ -214,11 +228,40 @@ int TPrintJob::EndDoc() {
   return SendPrintJob(job.Printer.PrinterName, job.Title, CUPS_FORMAT_PDF,
                       std::string_view(reinterpret_cast<const char*>(document.Memory()),
                                        std::size_t(document.Size())),
-                      options);
+                      options, created);
 }
 
 void TPrintJob::EndDocToFile(const std::string& fileName) {
   TMemoryStream document;
   FImpl->Finish(document);
   document.SaveToFile(fileName);
+}
+
+// The server keeps a job made by Create-Job waiting, with the reason job-incoming, until its last
+// document has arrived: such a job can only have lost its sender.
+bool SettleInterruptedJob(int job) {
+  ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri = "ipp://localhost/jobs/" + IntToStr(job);
+  Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  const char* const names[] = {"job-state", "job-state-reasons"};
+  Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
+                       nullptr, names);
+  ipp_t* response = Cups().cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  const ipp_status_t status = Cups().cupsLastError();
+  if (!response || status > IPP_STATUS_OK_CONFLICTING) {
+    Cups().ippDelete(response);
+    if (status == IPP_STATUS_ERROR_NOT_FOUND) return false;
+    RaiseJobNotSettled(job);
+  }
+  ipp_attribute_t* state = Cups().ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+  ipp_attribute_t* reasons =
+      Cups().ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD);
+  const int value = state ? Cups().ippGetInteger(state, 0) : IPP_JSTATE_ABORTED;
+  const bool incoming = reasons && Cups().ippContainsString(reasons, "job-incoming");
+  Cups().ippDelete(response);
+  if (value == IPP_JSTATE_CANCELED || value == IPP_JSTATE_ABORTED) return false;
+  if (!incoming) return true;
+  if (Cups().cupsCancelJob2(CUPS_HTTP_DEFAULT, nullptr, job, 0) > IPP_STATUS_OK_CONFLICTING)
+    RaiseJobNotSettled(job);
+  return false;
 }

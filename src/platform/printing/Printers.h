@@ -6,6 +6,7 @@
 // a current printer: callers choose one by name.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@ inline constexpr const char* JobNotSent = "The print job could not be sent to pr
 inline constexpr const char* NotPrinting = "Printer is not currently printing";
 inline constexpr const char* PrintFileError = "Cannot create the print file \"%s\"";
 inline constexpr const char* InvalidPrinter = "Printer selected is not valid";
+inline constexpr const char* JobNotSettled = "The print server could not settle job %d: %s";
 }  // namespace printtext
 
 class EPrinter : public Exception {
@@ -161,6 +163,13 @@ int PrintRaw(const std::string& printerName, std::string_view title, std::string
 int PrintText(const std::string& printerName, std::string_view title, std::string_view text,
               int columns);
 
+// Settles job id, made by a sender that may have died before all its pages were sent: true when
+// the server holds the whole document (the job prints or printed); false when the job was
+// cancelled or aborted or is unknown, or when its pages never all arrived, in which case the
+// job, which could never print, is cancelled now. Raises EPrinter "The print server could not
+// settle job %d: %s" when the server cannot be asked.
+bool SettleInterruptedJob(int job);
+
 // One job of drawn pages. The pages are drawn through Qt's PDF paint device into a PDF document,
 // which EndDoc hands to the print server with the job's paper, bin, duplex and copies.
 class TPrintJob {
@@ -182,9 +191,12 @@ public:
   int PageNumber() const;
   // Ends the page and begins the next one.
   void NewPage();
-  // Ends the document and hands it to the server; returns the server's job id. Raises EPrinter
-  // with the server's reason when the job cannot be sent.
-  int EndDoc();
+  // Ends the document and hands it to the server; returns the server's job id. created, when
+  // given, is called with that id once the server has made the job and before any page is sent,
+  // for a caller that must find the job again should it die while the pages travel; when it
+  // raises, the job is cancelled and its error goes on. Raises EPrinter with the server's reason
+  // when the job cannot be sent.
+  int EndDoc(const std::function<void(int job)>& created = nullptr);
   // Ends the document and writes it as a PDF file instead of sending it. Raises EFCreateError
   // when the file cannot be written.
   void EndDocToFile(const std::string& fileName);

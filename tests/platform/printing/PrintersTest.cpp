@@ -1,8 +1,8 @@
 // The printing layer against a private print server (started by the CTest fixture, see
 // cups-test-server.sh): its queues listed, the PDF queue's papers, bins and defaults in
 // device-mode terms, page metrics, a raw job arriving byte for byte and a two-page job of a
-// custom paper size arriving as a PDF of that size (read by pdfinfo); the print library loaded
-// when first needed, a missing one named in the error.
+// custom paper size arriving as a PDF of that size (read by pdfinfo), a job whose sender died
+// half-way settled; the print library loaded when first needed, a missing one named in the error.
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -271,6 +271,81 @@ TEST_F(Printing, AJobNotEndedNeverReachesThePrinter) {
     job.Canvas().Rectangle(0, 0, 10, 10);
   }
   EXPECT_EQ(TestPrintJobs("pdf").size(), before);
+}
+
+// The state of job id on the test server, as IPP numbers it; 0 when the server lists no such job.
+int JobState(const char* printer, int id) {
+  for (const TTestPrintJob& job : TestPrintJobs(printer))
+    if (job.Id == id) return job.State;
+  return 0;
+}
+
+// A sender that dies half-way: the server made its job, and got none or part of its document.
+int AbandonedJob(bool partOfTheDocument) {
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              30000, nullptr);
+  const int id = cupsCreateJob(http, "pdf", "Abandoned", 0, nullptr);
+  if (partOfTheDocument &&
+      cupsStartDocument(http, "pdf", id, "Abandoned", CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE)
+    cupsWriteRequestData(http, "%PDF-1.4\n", 9);
+  httpClose(http);
+  return id;
+}
+
+// A job is found again by the id its sender was told before the pages travelled: a whole one
+// prints, one the server still waits for is cancelled so that it never prints, and the sender's
+// own failure at that point cancels the job.
+TEST_F(Printing, AJobWhoseSenderDiedIsSettledByWhetherItsPagesAllArrived) {
+  const TPrinterCapabilities caps = GetPrinterCapabilities("pdf");
+  int told = 0;
+  TPrintJob whole(caps, caps.Defaults, "Whole");
+  whole.Canvas().Rectangle(0, 0, 10, 10);
+  const int id = whole.EndDoc([&](int job) {
+    told = job;
+    EXPECT_EQ(JobState("pdf", job), IPP_JSTATE_HELD)
+        << "the pages were sent before the id was told";
+  });
+  EXPECT_EQ(told, id);
+
+  TPrintJob refused(caps, caps.Defaults, "Refused");
+  int refusedId = 0;
+  EXPECT_EQ(MessageOf<Exception>([&] {
+              refused.EndDoc([&](int job) {
+                refusedId = job;
+                throw Exception("no journal");
+              });
+            }),
+            "no journal");
+
+  const struct {
+    const char* Sender;
+    int Job;
+    bool Printed;
+    int State;
+  } cases[] = {
+      {"whole", id, true, IPP_JSTATE_COMPLETED},
+      {"failed when told", refusedId, false, IPP_JSTATE_CANCELED},
+      {"died before its document", AbandonedJob(false), false, IPP_JSTATE_CANCELED},
+      {"died within its document", AbandonedJob(true), false, IPP_JSTATE_CANCELED},
+      {"unknown", 999999, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Sender);
+    EXPECT_EQ(SettleInterruptedJob(c.Job), c.Printed);
+    if (c.Printed) {
+      ASSERT_EQ(WaitForTestPrintJob("pdf", c.Job), "");
+    }
+    EXPECT_EQ(JobState("pdf", c.Job), c.State);
+  }
+
+  struct ServerSwitch {
+    ServerSwitch() { cupsSetServer("127.0.0.1:1"); }
+    ~ServerSwitch() { cupsSetServer(nullptr); }
+  } unreachable;
+  const std::string message = MessageOf<EPrinter>([&] { SettleInterruptedJob(id); });
+  EXPECT_EQ(message.rfind("The print server could not settle job " + std::to_string(id) + ": ", 0),
+            0u)
+      << message;
 }
 
 // The print library is loaded when printing first needs it: a library that cannot be loaded, or

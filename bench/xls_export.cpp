@@ -7,9 +7,10 @@
 // "Workbook" stream in a compound file). Without an argument it runs, each in a process of its
 // own: the export of 10,000 and 100,000 cells with UseFileCache on and off, the library alone
 // on 100,000 cells, and python3-xlwt writing the same cells, formats and widths
-// (peers/xls_export.py) on both counts; it prints cells per second, peak memory and file size of
-// each and the ratios, and the memory each process holds when its work begins (started, its
-// libraries loaded), so that what the work itself adds can be told from what a process of its
+// (peers/xls_export.py) on both counts, the 100,000-cell runs with the file cache and the peer's
+// in three rounds taken in turn; it prints cells per second, peak memory and file size of each and
+// the ratios of the best rounds, and the memory each process holds when its work begins (started,
+// its libraries loaded), so that what the work itself adds can be told from what a process of its
 // kind starts with. With "report" or "library", a cell count, "cache" or "memory" and a file
 // name it runs that alone and prints one line of figures ("width" prints the columns' width the
 // peer is given). The font set-up is done before the clock starts: a service has measured texts
@@ -51,6 +52,8 @@ constexpr int ColumnWidth = 70;
 constexpr int RowHeight = 18;
 // Rows on a page of the report.
 constexpr int RowsPerPage = 50;
+// Rounds of each 100,000-cell run whose ratio is printed.
+constexpr int Rounds = 3;
 
 double Amount(int n) { return n * 1.25; }
 
@@ -214,6 +217,16 @@ void Print(const TRun& run) {
               CellsPerSecond(f), f.at("rss"), f.at("startrss"), f.at("xls") / 1024);
 }
 
+// The run of the most cells per second; the first when none has figures.
+const TRun& Best(const std::vector<TRun>& rounds) {
+  const TRun* best = &rounds.front();
+  for (const TRun& run : rounds)
+    if (run.Figures &&
+        (!best->Figures || CellsPerSecond(*run.Figures) > CellsPerSecond(*best->Figures)))
+      best = &run;
+  return *best;
+}
+
 void PrintRatio(const char* what, const TRun& ours, const TRun& peer) {
   if (ours.Figures && peer.Figures)
     std::printf("%s: %.2f x the peer's cells per second\n", what,
@@ -247,19 +260,26 @@ int Compare(const char* program) {
   };
   std::printf("%-22s %8s %12s %10s %10s %10s\n", "run", "cells", "cells/s", "peak KB", "start KB",
               "file KB");
-  std::vector<TRun> runs = {ours("report", 10000, true),
-                            ours("report", 10000, false),
-                            ours("report", 100000, true),
-                            ours("report", 100000, false),
-                            ours("library", 100000, true),
-                            ours("library", 100000, false),
-                            peer(10000),
-                            peer(100000)};
+  std::vector<TRun> runs = {ours("report", 10000, true), ours("report", 10000, false),
+                            ours("report", 100000, false), ours("library", 100000, false),
+                            peer(10000)};
+  // A 100,000-cell run takes a tenth of a second or two, and one run's figure moves by half with
+  // what else the machine does at that moment: the ratios compare the best of rounds of each,
+  // taken in turn.
+  std::vector<TRun> reports, libraries, peers;
+  for (int round = 0; round < Rounds; round++) {
+    reports.push_back(ours("report", 100000, true));
+    libraries.push_back(ours("library", 100000, true));
+    peers.push_back(peer(100000));
+  }
+  for (const std::vector<TRun>* rounds : {&reports, &libraries, &peers})
+    runs.insert(runs.end(), rounds->begin(), rounds->end());
   for (const TRun& run : runs) Print(run);
-  PrintRatio("end to end, 100,000 cells, cache", runs[2], runs[7]);
-  PrintRatio("library alone, 100,000 cells, cache", runs[4], runs[7]);
-  if (runs[2].Figures && runs[3].Figures && runs[0].Figures) {
-    const TFigures &cache = *runs[2].Figures, &memory = *runs[3].Figures;
+  const TRun &report = Best(reports), &library = Best(libraries), &peerRun = Best(peers);
+  PrintRatio("end to end, 100,000 cells, cache (best runs)", report, peerRun);
+  PrintRatio("library alone, 100,000 cells, cache (best runs)", library, peerRun);
+  if (report.Figures && runs[2].Figures && runs[0].Figures) {
+    const TFigures &cache = *report.Figures, &memory = *runs[2].Figures;
     std::printf(
         "cache saves %.0f KB of peak memory at 100,000 cells (file %.0f KB); "
         "%.2f KB per cell from 10,000 to 100,000 cells\n",
@@ -267,7 +287,7 @@ int Compare(const char* program) {
         (cache.at("rss") - runs[0].Figures->at("rss")) / 90000);
   }
   fs::remove_all(folder);
-  return runs[2].Figures ? 0 : 1;
+  return report.Figures ? 0 : 1;
 }
 
 }  // namespace

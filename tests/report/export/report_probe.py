@@ -26,26 +26,35 @@ import sys
 import tempfile
 
 
-def colours(pdf, words):
+def page_images(pdf, first_only=False):
+    """The PDF's pages rendered at 72 dpi (pdftoppm), as RGB images: one pixel a point."""
     from PIL import Image
 
     folder = tempfile.mkdtemp()
-    subprocess.run(["pdftoppm", "-r", "72", "-png", pdf, folder + "/page"], check=True)
-    pages = sorted(glob.glob(folder + "/page*.png"))
+    subprocess.run(["pdftoppm", "-r", "72"] + (["-f", "1", "-l", "1"] if first_only else []) +
+                   ["-png", pdf, folder + "/page"], check=True)
+    return [Image.open(path).convert("RGB") for path in sorted(glob.glob(folder + "/page*.png"))]
+
+
+def page_words(pdf):
+    """Per page of the PDF, its words as (left, top, right, bottom, text) in points, in the
+    order pdftotext gives them."""
     html = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True,
                           text=True).stdout
-    page = -1
-    for line in html.splitlines():
-        if "<page " in line:
-            page += 1
-            image = Image.open(pages[page]).convert("RGB")
-        found = re.search(r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">'
-                          r'([^<]*)</word>', line)
-        if not found or found.group(5) not in words:
-            continue
-        x = int(float(found.group(3))) + 3
-        y = int((float(found.group(2)) + float(found.group(4))) / 2)
-        print(found.group(5), "%02x%02x%02x" % image.getpixel((x, y)))
+    return [[(float(left), float(top), float(right), float(bottom), text)
+             for left, top, right, bottom, text in re.findall(
+                 r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">'
+                 r'([^<]*)</word>', page)]
+            for page in html.split("<page ")[1:]]
+
+
+def colours(pdf, words):
+    for image, found in zip(page_images(pdf), page_words(pdf)):
+        for left, top, right, bottom, text in found:
+            if text in words:
+                x = int(right) + 3
+                y = int((top + bottom) / 2)
+                print(text, "%02x%02x%02x" % image.getpixel((x, y)))
 
 
 def fills(xls):
@@ -73,39 +82,26 @@ def pages(pdf):
     info = subprocess.run(["pdfinfo", "-f", "1", "-l", "100000", pdf], check=True,
                           capture_output=True, text=True).stdout
     sizes = re.findall(r"^Page +\d+ size: +([\d.]+) x ([\d.]+) pts", info, re.M)
-    html = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True,
-                          text=True).stdout
-    lefts = [re.search(r'<word xMin="([\d.]+)"', page) for page in html.split("<page ")[1:]]
-    for (width, height), left in zip(sizes, lefts):
-        print(round(float(width)), round(float(height)),
-              round(float(left.group(1))) if left else -1)
+    for (width, height), words in zip(sizes, page_words(pdf)):
+        print(round(float(width)), round(float(height)), round(words[0][0]) if words else -1)
 
 
 def pixels(pdf, points):
-    from PIL import Image
-
-    folder = tempfile.mkdtemp()
-    subprocess.run(["pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-png", pdf,
-                    folder + "/page"], check=True)
-    image = Image.open(glob.glob(folder + "/page*.png")[0]).convert("RGB")
+    image = page_images(pdf, first_only=True)[0]
     for point in points:
         x, y = (int(v) for v in point.split(","))
         print("%02x%02x%02x" % image.getpixel((x, y)))
 
 
 def gaps(pdf):
-    html = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True,
-                          text=True).stdout
-    for page in html.split("<page ")[1:]:
+    for words in page_words(pdf):
         lines = {}
-        for found in re.finditer(r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" '
-                                 r'yMax="[\d.]+">([^<]*)</word>', page):
-            left, top, right = (float(found.group(i)) for i in (1, 2, 3))
-            lines.setdefault(round(top), []).append((left, right, found.group(4)))
+        for left, top, right, _, text in words:
+            lines.setdefault(round(top), []).append((left, right, text))
         for top in sorted(lines):
-            words = sorted(lines[top])
-            gap = max([b[0] - a[1] for a, b in zip(words, words[1:])], default=0)
-            print(round(gap), " ".join(word for _, _, word in words))
+            line = sorted(lines[top])
+            gap = max([b[0] - a[1] for a, b in zip(line, line[1:])], default=0)
+            print(round(gap), " ".join(text for _, _, text in line))
 
 
 def pictures(path, folder):

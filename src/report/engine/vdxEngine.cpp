@@ -405,7 +405,11 @@ void TvdxEngine::ReprintHeaders() {
       if (!header->PrintChildIfInvisible || !header->Child()) continue;
       band = header->Child();
     }
-    if ((Is<TvdxHeader>(band) && HeaderKept) || (item->AddedWhileKept && !FooterKept)) continue;
+    // A block that moves brings the headers it holds along. One that stays where it began (it
+    // would not fit an empty page) or that moved already brings none: its header is reprinted.
+    if (KeepActive &&
+        ((Is<TvdxHeader>(band) && HeaderKept) || (item->AddedWhileKept && !FooterKept)))
+      continue;
     if (Is<TvdxHeader>(band) && (SuppressHeaderReprint || band == BreakingBand)) continue;
     if (Is<TvdxGroupHeader>(band) && SuppressHeaderReprint) continue;
 
@@ -603,8 +607,8 @@ void TvdxEngine::StartNextColumn() {
     const TvdxHeaderListItem* item = ReprintList.Items(i);
     CurX = item->ReprintX + x;
     TvdxBand* band = item->ReprintBand;
-    if (!band || Is<TvdxPageHeader>(band) || band == BreakingBand || item->AddedWhileKept ||
-        HeaderKept)
+    if (!band || Is<TvdxPageHeader>(band) || band == BreakingBand ||
+        (KeepActive && (item->AddedWhileKept || HeaderKept)))
       continue;
     for (TvdxBand* b = band; b;) {
       b->Overflow = true;

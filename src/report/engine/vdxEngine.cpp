@@ -331,13 +331,13 @@ void TvdxEngine::BeginPageRun() {
   if (page->ResetPageNumbers) store.CloseLogicalPageGroup();
   if (store.GetPageCount() > 0 && page->PrintOnPreviousPage) {
     store.CurrentPageIndex = store.GetPageCount() - 1;
+    if (OnFirstTemplatePage) store.RunFirstPage = store.CurrentPageIndex;
     CurY = store.LowestBandBottom(0);
     ReprintList.Remove(title);
     ShowBand(title);
   } else {
     StartPreparedPage();
   }
-  if (OnFirstTemplatePage) store.RunFirstPage = store.CurrentPageIndex;
   ColumnsTopY = CurY;
   if (TvdxBand* columnHeader = FindBandOf(page, TvdxColumnHeader::StaticClass())) {
     ShowBand(columnHeader);
@@ -381,6 +381,8 @@ void TvdxEngine::PrintPageObjects() {
 void TvdxEngine::StartPreparedPage() {
   LastPageFooterHeight = 0;
   Store().AddPage(ActivePage);
+  // Taken here, before a title's subreport may run on to further pages.
+  if (OnFirstTemplatePage && AtFirstPage) Store().RunFirstPage = Store().CurrentPageIndex;
   Report->UpdateProgress(ptRunning, Store().CurrentPageIndex + 1);
   CurY = 0;
   if (auto* overlay = ClassCast<TvdxOverlay>(FindBandOf(ActivePage, TvdxOverlay::StaticClass()));
@@ -395,6 +397,7 @@ void TvdxEngine::StartPreparedPage() {
 }
 
 void TvdxEngine::ReprintHeaders() {
+  const int page = Store().CurrentPageIndex;
   for (int i = 0; i < ReprintList.Count(); ++i) {
     TvdxHeaderListItem* item = ReprintList.Items(i);
     TvdxBand* band = item->ReprintBand;
@@ -433,6 +436,9 @@ void TvdxEngine::ReprintHeaders() {
     band->Overflow = ReprintingHeaders = ReprintingPageHeader = false;
     RowNumber = row;
     RowNumberThrough = rowThrough;
+    // A title whose subreport ran on over pages started the next page, which printed the rest
+    // of the list at its top.
+    if (Store().CurrentPageIndex != page) return;
   }
 }
 

@@ -226,6 +226,7 @@ void TvdxEngine::RunPasses() {
   FinalPass = !GetDoublePass();
   TotalPages = 0;
   store.StartPass();
+  Report->DataSets()->MarkStart();
   RunReportLoop();
   if (!GetDoublePass()) return;
   TotalPages = store.GetPageCount();
@@ -234,6 +235,9 @@ void TvdxEngine::RunPasses() {
   AggregateList.ClearAll();
   FBandRuns.clear();
   FinalPass = true;
+  // What the bands print outside their own runs (a title's field of a table a subreport walked)
+  // reads the records the first pass read.
+  Report->DataSets()->ReturnToStart();
   RunReportLoop();
 }
 

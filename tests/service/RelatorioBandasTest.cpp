@@ -77,11 +77,13 @@ public:
 };
 
 // A job: its name, its template, the rows (GRUPO, NOME) of its detail table (none: no table),
-// and what its PDF's pages lack ("" when they show all they must).
+// the TITULO of header records after the job's own, and what its PDF's pages lack ("" when they
+// show all they must).
 struct TCaso {
   const char* Nome;
   void (*Monta)(TModelo& modelo, TFPrincipal& form);
   std::vector<std::pair<std::string, std::string>> Detalhe;
+  std::vector<std::string> OutrosTitulos;
   std::string (*Confere)(const std::vector<std::string>& paginas);
 };
 
@@ -124,6 +126,7 @@ const TCaso Casos[] = {
        m.Texto(rows, 0, u"corpo");
      },
      {{"X", "Alfa"}, {"X", "Beta"}, {"X", "Gama"}, {"X", "Delta"}},
+     {},
      [](const std::vector<std::string>& paginas) {
        return Faltas(paginas, {"item Alfa", "item Beta", "item Gama", "item Delta", "corpo"});
      }},
@@ -136,6 +139,7 @@ const TCaso Casos[] = {
        m.Texto(rows, 0, u"linha [Line]");
      },
      {{"X", "Norte"}, {"X", "Sul"}, {"X", "Leste"}},
+     {},
      [](const std::vector<std::string>& paginas) {
        if (paginas.size() < 2) return std::string("one page only");
        return Faltas(paginas, {"topo Norte", "topo Sul", "topo Leste", "linha "}) +
@@ -154,6 +158,7 @@ const TCaso Casos[] = {
        m.Texto(m.NovaBanda<TvdxGroupFooter>(m.Pagina, 80, 20), 0, u"fim do grupo");
      },
      Grupos(52, 61),
+     {},
      [](const std::vector<std::string>& paginas) {
        std::string faltas;
        int linhas = 0;
@@ -180,15 +185,16 @@ const TCaso Casos[] = {
        m.Texto(footer, 0, u"p\u00e1gina [Page#] de [TotalPages#]");
      },
      {},
+     {"Segundo registro"},
      [](const std::vector<std::string>& paginas) {
        const std::string cabecalho = std::string("Cabe\xC3\xA7") + "alho: " + Titulo;
-       return Faltas(paginas,
-                     {cabecalho, std::string("percorrido: ") + Titulo, "p\xC3\xA1gina 1 de 1"});
+       return Faltas(paginas, {cabecalho, std::string("percorrido: ") + Titulo,
+                               "percorrido: Segundo registro", "p\xC3\xA1gina 1 de 1"});
      }},
 };
 
-// Writes a job's header table, naming its template, detail table and output, and its detail
-// table when it has rows.
+// Writes a job's header table, naming its template, detail table and output in its first record,
+// and its detail table when it has rows.
 void EscreveTabelas(const std::string& pasta, const std::string& nome, const std::string& saida,
                     const TCaso& caso) {
   const std::string detalhe = caso.Detalhe.empty() ? "" : "det" + std::string(caso.Nome) + ".dbf";
@@ -199,8 +205,10 @@ void EscreveTabelas(const std::string& pasta, const std::string& nome, const std
             "NOM_IMPWIN C(40); TITULO C(40)', dbf_type='db3', codepage='cp850')\n"
          << "t.open(dbf.READ_WRITE)\n"
          << "t.append(('" << detalhe << "', '" << pasta << nome << ".vd3', 'P', '" << saida
-         << "', '', '" << Titulo << "'))\n"
-         << "t.close()\n";
+         << "', '', '" << Titulo << "'))\n";
+  for (const std::string& titulo : caso.OutrosTitulos)
+    script << "t.append(('', '', '', '', '', '" << titulo << "'))\n";
+  script << "t.close()\n";
   if (!detalhe.empty()) {
     script << "d = dbf.Table('" << pasta << detalhe
            << "', 'GRUPO C(1); NOME C(20)', dbf_type='db3', codepage='cp850')\n"

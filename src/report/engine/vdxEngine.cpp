@@ -226,6 +226,7 @@ void TvdxEngine::RunPasses() {
   FinalPass = !GetDoublePass();
   TotalPages = 0;
   store.StartPass();
+  Report->DataSets()->MarkStart();
   RunReportLoop();
   if (!GetDoublePass()) return;
   TotalPages = store.GetPageCount();
@@ -234,6 +235,9 @@ void TvdxEngine::RunPasses() {
   AggregateList.ClearAll();
   FBandRuns.clear();
   FinalPass = true;
+  // What the bands print outside their own runs (a title's field of a table a subreport walked)
+  // reads the records the first pass read.
+  Report->DataSets()->ReturnToStart();
   RunReportLoop();
 }
 
@@ -331,13 +335,13 @@ void TvdxEngine::BeginPageRun() {
   if (page->ResetPageNumbers) store.CloseLogicalPageGroup();
   if (store.GetPageCount() > 0 && page->PrintOnPreviousPage) {
     store.CurrentPageIndex = store.GetPageCount() - 1;
+    if (OnFirstTemplatePage) store.RunFirstPage = store.CurrentPageIndex;
     CurY = store.LowestBandBottom(0);
     ReprintList.Remove(title);
     ShowBand(title);
   } else {
     StartPreparedPage();
   }
-  if (OnFirstTemplatePage) store.RunFirstPage = store.CurrentPageIndex;
   ColumnsTopY = CurY;
   if (TvdxBand* columnHeader = FindBandOf(page, TvdxColumnHeader::StaticClass())) {
     ShowBand(columnHeader);
@@ -381,6 +385,8 @@ void TvdxEngine::PrintPageObjects() {
 void TvdxEngine::StartPreparedPage() {
   LastPageFooterHeight = 0;
   Store().AddPage(ActivePage);
+  // Taken here, before a title's subreport may run on to further pages.
+  if (OnFirstTemplatePage && AtFirstPage) Store().RunFirstPage = Store().CurrentPageIndex;
   Report->UpdateProgress(ptRunning, Store().CurrentPageIndex + 1);
   CurY = 0;
   if (auto* overlay = ClassCast<TvdxOverlay>(FindBandOf(ActivePage, TvdxOverlay::StaticClass()));
@@ -395,6 +401,7 @@ void TvdxEngine::StartPreparedPage() {
 }
 
 void TvdxEngine::ReprintHeaders() {
+  const int page = Store().CurrentPageIndex;
   for (int i = 0; i < ReprintList.Count(); ++i) {
     TvdxHeaderListItem* item = ReprintList.Items(i);
     TvdxBand* band = item->ReprintBand;
@@ -405,7 +412,11 @@ void TvdxEngine::ReprintHeaders() {
       if (!header->PrintChildIfInvisible || !header->Child()) continue;
       band = header->Child();
     }
-    if ((Is<TvdxHeader>(band) && HeaderKept) || (item->AddedWhileKept && !FooterKept)) continue;
+    // A block that moves brings the headers it holds along. One that stays where it began (it
+    // would not fit an empty page) or that moved already brings none: its header is reprinted.
+    if (KeepActive &&
+        ((Is<TvdxHeader>(band) && HeaderKept) || (item->AddedWhileKept && !FooterKept)))
+      continue;
     if (Is<TvdxHeader>(band) && (SuppressHeaderReprint || band == BreakingBand)) continue;
     if (Is<TvdxGroupHeader>(band) && SuppressHeaderReprint) continue;
 
@@ -429,6 +440,9 @@ void TvdxEngine::ReprintHeaders() {
     band->Overflow = ReprintingHeaders = ReprintingPageHeader = false;
     RowNumber = row;
     RowNumberThrough = rowThrough;
+    // A title whose subreport ran on over pages started the next page, which printed the rest
+    // of the list at its top.
+    if (Store().CurrentPageIndex != page) return;
   }
 }
 
@@ -603,8 +617,8 @@ void TvdxEngine::StartNextColumn() {
     const TvdxHeaderListItem* item = ReprintList.Items(i);
     CurX = item->ReprintX + x;
     TvdxBand* band = item->ReprintBand;
-    if (!band || Is<TvdxPageHeader>(band) || band == BreakingBand || item->AddedWhileKept ||
-        HeaderKept)
+    if (!band || Is<TvdxPageHeader>(band) || band == BreakingBand ||
+        (KeepActive && (item->AddedWhileKept || HeaderKept)))
       continue;
     for (TvdxBand* b = band; b;) {
       b->Overflow = true;

@@ -109,8 +109,8 @@ void TvdxEngine::OutputBand(TvdxBand* band, const std::vector<int>* crossStarts)
   auto* data = ClassCast<TvdxDataBand>(band);
   const bool multiColumn = data && data->Columns > 1;
   const bool neverMoves = Is<TvdxOverlay>(band) || Is<TvdxNullBand>(band);
-  // Headers reprinted at the top of a new page stay: the next page would begin with them
-  // again, without end.
+  // Headers reprinted at the top of a new page stay, with the subreports they hold: the next
+  // page would begin with them again, without end.
   if (!multiColumn && !neverMoves && !ReprintingHeaders && !ParentOutputBand &&
       band->Height() > FreeSpace()) {
     if (SplitsInstead(band)) {
@@ -131,6 +131,8 @@ void TvdxEngine::OutputBand(TvdxBand* band, const std::vector<int>* crossStarts)
     band->SetLeft(multiColumn ? band->Left() + CurX : CurX);
     band->SetTop(CurY);
   }
+  // A reprinted header goes on a page once. The bands of a subreport it holds come from
+  // another page of the template and print every row.
   if (ParentOutputBand) {
     CollectParentOutput(band);
   } else if (crossStarts) {
@@ -138,7 +140,7 @@ void TvdxEngine::OutputBand(TvdxBand* band, const std::vector<int>* crossStarts)
     CrossPageStarts = *crossStarts;
     band->SetLeft(0);
     OutputCrossBand();
-  } else if (!ReprintingHeaders || !Store().PageHasBand(band)) {
+  } else if (!ReprintingHeaders || band->Page() != ActivePage || !Store().PageHasBand(band)) {
     Store().AddObject(band);
   }
   CurY += band->Height();

@@ -280,6 +280,11 @@ void TvdxEngine::RunSeparateSubreports(TvdxBand* band) {
   int furthestPage = page0;
   int furthestColumn = column0;
   double furthestY = y0;
+  // The title prints once, so its subreports run on over pages as the summary's do; those of a
+  // page header or of another reprinted header stay on the page that reprints them.
+  const bool reprinting = ReprintingHeaders;
+  const bool reprintingPageHeader = ReprintingPageHeader;
+  if (Is<TvdxReportTitle>(band)) ReprintingHeaders = ReprintingPageHeader = false;
   for (TvdxSubreport* subreport : subreports) {
     store.CurrentPageIndex = page0;
     CurColumn = column0;
@@ -297,6 +302,8 @@ void TvdxEngine::RunSeparateSubreports(TvdxBand* band) {
       furthestY = CurY;
     }
   }
+  ReprintingHeaders = reprinting;
+  ReprintingPageHeader = reprintingPageHeader;
   store.CurrentPageIndex = furthestPage;
   CurColumn = furthestColumn;
   CurX = origin0 + (CurColumn > 1 ? ColumnX(CurColumn) : 0);

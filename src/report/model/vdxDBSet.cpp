@@ -172,6 +172,23 @@ void TvdxDBDataset::Close() {
   if (TDataSet* dataSet = EffectiveDataSet()) dataSet->Close();
 }
 
+void TvdxDBDataset::MarkStart() {
+  TvdxCustomDBDataSet::MarkStart();
+  TDataSet* dataSet = EffectiveDataSet();
+  FStartBookmark = dataSet && dataSet->Active() ? dataSet->GetBookmark() : TBookmark();
+}
+
+void TvdxDBDataset::ReturnToStart() {
+  TvdxCustomDBDataSet::ReturnToStart();
+  FAtRangeEnd = false;
+  TDataSet* dataSet = EffectiveDataSet();
+  if (!dataSet || !dataSet->Active()) return;
+  if (FStartBookmark.empty())
+    dataSet->First();
+  else
+    dataSet->GotoBookmark(FStartBookmark);
+}
+
 // A dataset closed since the link opened it (by its host, with or without the hooks) opens
 // again on the next read.
 void TvdxDBDataset::OpenWhenNeeded() {

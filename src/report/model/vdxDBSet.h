@@ -46,6 +46,10 @@ public:
   // for rbCurrent or reCurrent. Without a dataset raises as Initialize does.
   void Open() override;
   void Close() override;
+  // MarkStart notes the record the dataset stands on; ReturnToStart goes back to it, or to the
+  // first record when the dataset was closed (the run opened it there).
+  void MarkStart() override;
+  void ReturnToStart() override;
   // Every reading operation below opens the link first when it is not open for this run.
   void First() override;
   // With reCurrent, Next on the kept record ends the range without moving.
@@ -98,6 +102,8 @@ private:
   TDataSet* FHooked = nullptr;
   std::shared_ptr<TvdxDBDataset*> FHookToken;
   TBookmark FBookmark;
+  // The record of MarkStart; empty when the dataset was closed or had none.
+  TBookmark FStartBookmark;
   bool FInitialized = false;
   bool FAtRangeEnd = false;
   // Where the field list held each name asked for, as spelled: every row reads each field

@@ -115,6 +115,16 @@ bool TvdxDataSet::Eof() {
   return eof;
 }
 
+void TvdxDataSet::MarkStart() {
+  FStartRecNo = RecNo;
+  FStartEof = FEof;
+}
+
+void TvdxDataSet::ReturnToStart() {
+  RecNo = FStartRecNo;
+  FEof = FStartEof;
+}
+
 int32_t TvdxDataSet::RecordCount() {
   return RangeBegin == rbFirst && RangeEnd == reCount ? RangeEndCount : 0;
 }

@@ -50,6 +50,10 @@ public:
   // Prepare the dataset before a run and undo that after it.
   virtual void Initialize() {}
   virtual void Finalize() {}
+  // A run of two passes begins the second where it began the first: MarkStart notes where the
+  // dataset stands as the first pass begins, ReturnToStart goes back there.
+  virtual void MarkStart();
+  virtual void ReturnToStart();
   virtual void Open();
   virtual void Close();
   virtual void First();
@@ -100,6 +104,8 @@ protected:
 private:
   std::string FUserName;
   bool FEof = false;
+  int32_t FStartRecNo = 0;
+  bool FStartEof = false;
   TvdxComponent* FReport = nullptr;
 };
 

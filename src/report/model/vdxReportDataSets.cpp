@@ -118,6 +118,16 @@ void TvdxReportDataSets::Finalize() {
     if (TvdxDataSet* dataSet = Items(i)->DataSet()) dataSet->Finalize();
 }
 
+void TvdxReportDataSets::MarkStart() {
+  for (int i = 0; i < Count(); ++i)
+    if (TvdxDataSet* dataSet = Items(i)->DataSet()) dataSet->MarkStart();
+}
+
+void TvdxReportDataSets::ReturnToStart() {
+  for (int i = 0; i < Count(); ++i)
+    if (TvdxDataSet* dataSet = Items(i)->DataSet()) dataSet->ReturnToStart();
+}
+
 void TvdxReportDataSets::Watch(TvdxDataSet* dataSet) { dataSet->FreeNotification(FWatcher.get()); }
 
 // Each item's watch is a request of its own, so a dataset another item holds stays watched.

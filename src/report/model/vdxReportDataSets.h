@@ -55,6 +55,9 @@ public:
   // afterwards finalized.
   void Initialize();
   void Finalize();
+  // Every listed dataset's MarkStart and ReturnToStart: the passes of a run begin alike.
+  void MarkStart();
+  void ReturnToStart();
   // Called after the items of a freed dataset left the list.
   std::function<void()> OnDataSetFreed;
 

@@ -201,16 +201,23 @@ TEST(EngineBreaksTest, KeptGroupMovedToTheNextColumnStaysOnItsPage) {
   EXPECT_EQ(AnchorText(r, "GB"), "0 0");
 }
 
+// Once it no longer moves, a header asked to reprint is reprinted on the group's next page.
 TEST(EngineBreaksTest, KeptGroupTallerThanAPageMovesOnceThenBreaks) {
-  std::vector<std::vector<Variant>> rows{{Variant("A"), Variant(1)}};
-  for (int i = 0; i < 6; ++i) rows.push_back({Variant("B"), Variant(10)});
-  TKeptGroupsReport r(rows);
-  ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
-  EXPECT_EQ(r.Trace(),
-            "1 Group 0,0 |A\n1 Master 0,10 |1\n1 GroupFooter 0,20\n1 PageFooter 0,60 |1\n"
-            "2 Group 0,0 |B\n2 Master 0,10 |10\n2 Master 0,20 |10\n2 Master 0,30 |10\n"
-            "2 Master 0,40 |10\n2 Master 0,50 |10\n2 PageFooter 0,60 |50\n"
-            "3 Master 0,0 |10\n3 GroupFooter 0,10\n3 PageFooter 0,60 |10\n");
+  for (const bool reprint : {false, true}) {
+    SCOPED_TRACE(reprint);
+    std::vector<std::vector<Variant>> rows{{Variant("A"), Variant(1)}};
+    for (int i = 0; i < 6; ++i) rows.push_back({Variant("B"), Variant(10)});
+    TKeptGroupsReport r(rows);
+    r.Group->ReprintOnNewPage = reprint;
+    ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+    EXPECT_EQ(r.Trace(),
+              "1 Group 0,0 |A\n1 Master 0,10 |1\n1 GroupFooter 0,20\n1 PageFooter 0,60 |1\n"
+              "2 Group 0,0 |B\n2 Master 0,10 |10\n2 Master 0,20 |10\n2 Master 0,30 |10\n"
+              "2 Master 0,40 |10\n2 Master 0,50 |10\n2 PageFooter 0,60 |50\n" +
+                  std::string(reprint ? "3 Group 0,0 |B\n3 Master 0,10 |10\n3 GroupFooter 0,20\n"
+                                      : "3 Master 0,0 |10\n3 GroupFooter 0,10\n") +
+                  "3 PageFooter 0,60 |10\n");
+  }
 }
 
 // Three columns of four rows, each under the column header: the third column's end starts

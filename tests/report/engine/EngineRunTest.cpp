@@ -240,6 +240,37 @@ TEST(EngineRunTest, DoublePassKnowsTotalPagesAndKeepsOnlyTheFinalPass) {
   EXPECT_NE(trace.find("2 PageFooter 0,80 |2\n"), std::string::npos) << trace;
 }
 
+// A title shows a field of the header table, whose rows a subreport in it then walks. Each pass
+// begins with the table where the run found it: on the record its host stood on, or, closed, on
+// its first once opened. The final pass's title shows what the first pass's did.
+TEST(EngineRunTest, DoublePassBeginsEachPassWithTheDatasetsWhereTheRunFoundThem) {
+  for (const int hostRecord : {0, 2}) {
+    SCOPED_TRACE(hostRecord);
+    TEngineReport r(400);
+    r.Report->EngineOptions()->DoublePass = true;
+    TvdxDBDataset* head =
+        r.AddTable("Head", {"Name"}, {{Variant("Acme")}, {Variant("Beta")}, {Variant("Zeta")}});
+    if (hostRecord > 0) {
+      head->DataSet()->Open();
+      for (int i = 1; i < hostRecord; ++i) head->DataSet()->Next();
+    }
+    auto* title = r.AddBand<TvdxReportTitle>("Title", 0, 20);
+    r.AddMemo(title, u"[Head.\"Name\"]", 0, 10);
+    TvdxReportPage& page = r.AddPage(400);
+    auto* walk = r.AddBand<TvdxMasterData>("Walk", 0, 10, &page);
+    walk->SetDataSet(head);
+    r.AddMemo(walk, u"[Head.\"Name\"]");
+    auto* subreport = new TvdxSubreport(title);
+    subreport->SetName("WalkPlace");
+    subreport->SetBounds(0, 10, 100, 10);
+    subreport->SetPage(&page);
+    ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+    const char* first = hostRecord == 2 ? "Beta" : "Acme";
+    EXPECT_EQ(r.Trace(), "1 Title 0,0 |" + std::string(first) +
+                             "\n1 Walk 0,10 |Acme\n1 Walk 0,20 |Beta\n1 Walk 0,30 |Zeta\n");
+  }
+}
+
 TEST(EngineRunTest, EndlessPageIsAsHighAsItsContentFootersAndMargins) {
   TEngineReport r(100);
   r.Page->EndlessHeight = true;

@@ -1,6 +1,6 @@
 // Bands output in parts and subreports, traced over fixed heights: a memo cut between pages, a
 // fixed object moved whole with what lies below it, an object that never fits, subreports side by
-// side and subreports merged into their band.
+// side, in the bands at a page's top and merged into their band.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -153,22 +153,27 @@ TEST(EngineSplitTest, ObjectBelowEveryPagesFreeSpaceComesUp) {
   EXPECT_EQ(MemoPlaces(r), "3 0,50+20\n");
 }
 
+// A subreport in band at left, top whose page prints rows of 30 with their line numbers.
+TvdxSubreport* AddRowsSubreport(TEngineReport& r, TvdxBand* band, const std::string& name,
+                                double left, double top, int rows) {
+  TvdxReportPage& page = r.AddPage(200);
+  auto* data = r.AddBand<TvdxMasterData>(name, 0, 30, &page);
+  data->SetRowCount(rows);
+  r.AddMemo(data, AnsiToWide(name) + u"[Line]", 0, 30, 5, 80);
+  auto* subreport = new TvdxSubreport(band);
+  subreport->SetName(name + "Place");
+  subreport->SetBounds(left, top, 100, 30);
+  subreport->SetPage(&page);
+  return subreport;
+}
+
 struct TSubreportReport : TEngineReport {
   TSubreportReport() : TEngineReport(200) {
     Body = AddBand<TvdxMasterData>("Body", 0, 50);
     Body->SetRowCount(1);
   }
-  // A subreport in Body at left, top whose page prints rows of 30 with their line numbers.
   TvdxSubreport* AddSubreport(const std::string& name, double left, double top, int rows) {
-    TvdxReportPage& page = AddPage(200);
-    auto* band = AddBand<TvdxMasterData>(name, 0, 30, &page);
-    band->SetRowCount(rows);
-    AddMemo(band, AnsiToWide(name) + u"[Line]", 0, 30, 5, 80);
-    auto* subreport = new TvdxSubreport(Body);
-    subreport->SetName(name + "Place");
-    subreport->SetBounds(left, top, 100, 30);
-    subreport->SetPage(&page);
-    return subreport;
+    return AddRowsSubreport(*this, Body, name, left, top, rows);
   }
   TvdxMasterData* Body;
 };
@@ -185,6 +190,64 @@ TEST(EngineSplitTest, SideBySideSubreportsContinueAfterTheLonger) {
             "1 Body 0,0\n1 S 0,10 |S1\n1 S 0,40 |S2\n"
             "1 L 100,10 |L1\n1 L 100,40 |L2\n1 L 100,70 |L3\n1 L 100,100 |L4\n"
             "1 L 100,130 |L5\n1 L 100,160 |L6\n2 L 100,0 |L7\n2 After 0,30\n");
+}
+
+// Bands printed at the top of a page print their subreports' every row, as a data band does: the
+// title, the page header on each page, a group header reprinted on the page its group goes on
+// to. Rows of 50 on pages of 200.
+TEST(EngineSplitTest, SubreportsInBandsAtThePagesTopPrintEveryRow) {
+  const struct {
+    const char* Name;
+    void (*Build)(TEngineReport& r);
+    const char* Trace;
+  } cases[] = {
+      {"title",
+       [](TEngineReport& r) {
+         AddRowsSubreport(r, r.AddBand<TvdxReportTitle>("Title", 0, 20), "S", 0, 10, 3);
+         r.AddBand<TvdxMasterData>("Body", 40, 50)->SetRowCount(1);
+       },
+       "1 Title 0,0\n1 S 0,10 |S1\n1 S 0,40 |S2\n1 S 0,70 |S3\n1 Body 0,100\n"},
+      {"page header",
+       [](TEngineReport& r) {
+         AddRowsSubreport(r, r.AddBand<TvdxPageHeader>("PageHeader", 0, 20), "S", 0, 0, 2);
+         r.AddBand<TvdxMasterData>("Body", 40, 50)->SetRowCount(3);
+       },
+       "1 PageHeader 0,0\n1 S 0,0 |S1\n1 S 0,30 |S2\n1 Body 0,60\n1 Body 0,110\n"
+       "2 PageHeader 0,0\n2 S 0,0 |S1\n2 S 0,30 |S2\n2 Body 0,60\n"},
+      {"reprinted group header",
+       [](TEngineReport& r) {
+         r.AddTable("Sales", {"Grp"}, {{Variant("A")}, {Variant("A")}, {Variant("A")}});
+         TvdxGroupHeader* group = r.AddGroup("Group", 0, "Sales.\"Grp\"");
+         group->SetHeight(40);
+         group->ReprintOnNewPage = true;
+         AddRowsSubreport(r, group, "S", 0, 10, 2);
+         r.AddBand<TvdxMasterData>("Body", 50, 50)->SetDataSet(r.Report->GetDataset("Sales"));
+       },
+       "1 Group 0,0 |A\n1 S 0,10 |S1\n1 S 0,40 |S2\n1 Body 0,70\n1 Body 0,120\n"
+       "2 Group 0,0 |A\n2 S 0,10 |S1\n2 S 0,40 |S2\n2 Body 0,70\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEngineReport r(200);
+    c.Build(r);
+    ASSERT_TRUE(r.Run()) << r.Report->Errors()->Text();
+    EXPECT_EQ(r.Trace(), c.Trace);
+  }
+}
+
+// A title whose subreport is longer than the page runs on to the next one, which begins with
+// the page header; the pages keep their numbers.
+TEST(EngineSplitTest, TitlesSubreportRunsOnToTheNextPage) {
+  TEngineReport r(200);
+  r.AddBand<TvdxPageHeader>("PageHeader", 0, 10);
+  AddRowsSubreport(r, r.AddBand<TvdxReportTitle>("Title", 20, 10), "S", 0, 0, 8);
+  r.AddBand<TvdxMasterData>("Body", 40, 50)->SetRowCount(1);
+  r.AddMemo(r.AddBand<TvdxPageFooter>("PageFooter", 100, 20), u"[Page#]");
+  ASSERT_TRUE(RunWithin(r, std::chrono::seconds(60))) << r.Report->Errors()->Text();
+  EXPECT_EQ(r.Trace(),
+            "1 Title 0,0\n1 S 0,0 |S1\n1 S 0,30 |S2\n1 S 0,60 |S3\n1 S 0,90 |S4\n"
+            "1 S 0,120 |S5\n1 S 0,150 |S6\n1 PageFooter 0,180 |1\n"
+            "2 PageHeader 0,0\n2 S 0,10 |S7\n2 S 0,40 |S8\n2 Body 0,70\n2 PageFooter 0,180 |2\n");
 }
 
 TEST(EngineSplitTest, SubreportOnItsParentLandsAtAbsolutePositions) {

@@ -7,6 +7,11 @@
 #        server's own pdftopdf filter passes the job's PDF on and the file: device writes it to
 #        DIR/out/pdf.out.
 # Works offline and needs no printer driver. The tests read "127.0.0.1:PORT" from DIR/server.
+# The server runs its filters as an unprivileged user, who must reach the queues' files wherever
+# the clone lies (a home folder of mode 0700, a folder made by mktemp -d): DIR is a link to a
+# folder of the server's own under /tmp that every user may enter.
+# A job whose filter or backend fails is aborted at once, so that the test waiting for it fails
+# with the server's reason instead of waiting while the server tries it again.
 # Usage: cups-test-server.sh start|stop DIR
 set -euo pipefail
 
@@ -41,6 +46,17 @@ stop_server() {
     done
     rm -f "$dir/cupsd.pid" "$dir/server"
   fi
+  remove_folder
+}
+
+# The server's folder and the link to it.
+remove_folder() {
+  if [ -L "$dir" ]; then
+    local target
+    target=$(readlink "$dir")
+    case $target in /tmp/quelvimo-cups.*) rm -rf "$target" ;; esac
+  fi
+  rm -rf "$dir"
 }
 
 # A port nothing listens on; should another program take it before the server does, the
@@ -128,12 +144,14 @@ Info Raw test queue
 DeviceURI testfile:$dir/out/raw.out
 State Idle
 Accepting Yes
+ErrorPolicy abort-job
 </Printer>
 <Printer pdf>
 Info PDF test queue
 DeviceURI file://$dir/out/pdf.out
 State Idle
 Accepting Yes
+ErrorPolicy abort-job
 </Printer>
 EOF
 }
@@ -158,7 +176,12 @@ start_server() {
   stop_server
   local port
   port=$(free_port)
-  rm -rf "$dir"
+  local real
+  real=$(mktemp -d /tmp/quelvimo-cups.XXXXXX)
+  chmod 0755 "$real"
+  mkdir -p "$(dirname "$dir")"
+  ln -s "$real" "$dir"
+  dir=$real
   mkdir -p "$dir"/{etc/ppd,bin/backend,spool/tmp,cache,state,log,out,ssl}
   chmod 1777 "$dir/spool/tmp"
   write_backends

@@ -97,7 +97,16 @@ std::string GSobjMemo::ScanToEndMark(uint32_t block) {
   return content;
 }
 
-int64_t GSobjMemo::MemoLength(uint32_t block) { return ContentLength(block) - FDataOffset; }
+// A block at or past the file's end holds no content: a pointer there is damage, which a plain
+// dBase III scan would otherwise read as an empty memo.
+void GSobjMemo::RaiseBeyondEnd(uint32_t block) {
+  if (block != 0 && BlockOffset(block) >= FileSize()) RaiseBadMemo();
+}
+
+int64_t GSobjMemo::MemoLength(uint32_t block) {
+  RaiseBeyondEnd(block);
+  return ContentLength(block) - FDataOffset;
+}
 
 void GSobjMemo::ReadMemo(void* buffer, uint32_t block, size_t& length) {
   if (length == 0) return;
@@ -116,7 +125,10 @@ void GSobjMemo::ReadMemo(void* buffer, uint32_t block, size_t& length) {
 
 std::string GSobjMemo::ReadContent(uint32_t block) {
   // A plain dBase III content ends at its mark: the blocks read to find it are the content.
-  if (block != 0 && FPrefixKind && !FLengthPrefix) return ScanToEndMark(block);
+  if (block != 0 && FPrefixKind && !FLengthPrefix) {
+    RaiseBeyondEnd(block);
+    return ScanToEndMark(block);
+  }
   const int64_t length = block == 0 ? 0 : MemoLength(block);
   if (length <= 0) return std::string();
   std::string content(size_t(length), '\0');

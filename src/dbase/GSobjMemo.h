@@ -31,7 +31,8 @@ public:
   // table's key is being changed).
   void SetKeys(std::string_view readKey, std::string_view writeKey);
 
-  // Length of the content starting at block (0 for block 0).
+  // Length of the content starting at block (0 for block 0). The three reads raise "Memo
+  // record is bad in %s" for a block at or past the file's end.
   int64_t MemoLength(uint32_t block);
   // Reads up to length bytes of the content at block into buffer; length becomes the bytes
   // read. Block 0 gives length 0 and a zero byte in buffer.
@@ -66,6 +67,7 @@ protected:
   std::string ScanToEndMark(uint32_t block);
   int64_t BlockOffset(uint32_t block) const { return int64_t(block) * FBlockSize; }
   [[noreturn]] void RaiseBadMemo() const;
+  void RaiseBeyondEnd(uint32_t block);
   // Bytes between the block start and the content: the block header, and the plain length
   // of an enciphered dBase III content.
   size_t ContentStart() const;

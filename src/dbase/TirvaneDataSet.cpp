@@ -886,7 +886,13 @@ TTvBlobStream::TTvBlobStream(TTirvaneDataSet& dataSet, TField& field, TBlobStrea
   const int n = dataSet.DescriptorOf(&field);
   if (!row || n == 0 || (dataSet.State() == dsBrowse && dataSet.IsEmpty())) return;
   dataSet.Load(*row);
-  FContent = dataSet.FTable->MemoText(n);
+  try {
+    FContent = dataSet.FTable->MemoText(n);
+  } catch (const ETirvaneError& e) {
+    if (!dataSet.OnMemoUnreadable) throw;
+    dataSet.OnMemoUnreadable(field, dataSet.FTable->RecordNumber(), e.Message());
+    return;
+  }
   if (field.DataType() == ftMemo) FContent = dataSet.Translate(FContent, false);
 }
 

@@ -137,6 +137,11 @@ public:
   std::string About() const;
   void SetAbout(std::string_view) {}
   TgsStatusEvent OnStatus;
+  // When set, a memo or blob content that the memo file cannot give (a block past its end, a
+  // damaged block) reads as empty and this hears the field, the table's record number and the
+  // library's message; when empty, such a read raises that message.
+  std::function<void(const TField& field, int record, const std::string& message)>
+      OnMemoUnreadable;
 
   // The open table; null while closed.
   DBFObject* Table() const { return FTable.get(); }

@@ -15,8 +15,10 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/printing/Printers.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SysStrings.h"
 #include "platform/ui/UiService.h"
 #include "service/Atualizacao.h"
 #include "service/BuildInfo.h"
@@ -32,6 +34,19 @@ constexpr int TempoMaximo = 999;
 // Half an hour: far beyond any report a spool prints, short enough that a template that loops
 // does not hold the jobs behind it for a day.
 constexpr int LimitePadrao = 1800;
+// Further folders a report job may read are listed apart by ";", the separator of Windows path
+// lists (a Linux folder name may hold ":"); blanks around an entry and empty entries are dropped.
+std::vector<std::string> ListaDePastas(const std::string& lista) {
+  std::vector<std::string> pastas;
+  for (size_t inicio = 0; inicio <= lista.size();) {
+    const size_t fim = std::min(lista.find(';', inicio), lista.size());
+    const std::string pasta = Trim(std::string_view(lista).substr(inicio, fim - inicio));
+    if (!pasta.empty()) pastas.push_back(IncludeTrailingPathDelimiter(pasta));
+    inicio = fim + 1;
+  }
+  return pastas;
+}
+
 std::vector<std::string> ImpressorasDoServidor() {
   std::vector<std::string> names;
   for (const TPrinterInfo& printer : GetPrinters()) names.push_back(printer.Name);
@@ -342,6 +357,7 @@ void TFPrincipal::LeIni() {
                      principal_detail::TempoMaximo);
   Ver_Prod = ini.ReadString(Secao, "Ver_Prod", Ver_Prod);
   Limite_Rel = std::max(0, ini.ReadInteger(Secao, "Limite_Rel", principal_detail::LimitePadrao));
+  PastasLeitura = principal_detail::ListaDePastas(ini.ReadString(Secao, "PastasLeitura", ""));
   PastaBoleto = IncludeTrailingPathDelimiter(PastaBoleto);
   PastaPDF = IncludeTrailingPathDelimiter(PastaPDF);
   PastaMOD = IncludeTrailingPathDelimiter(PastaMOD);

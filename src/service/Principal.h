@@ -106,6 +106,10 @@ public:
   // Seconds a report job may run (key Limite_Rel, read by LeIni, half an hour when missing);
   // past it the job is stopped and kept as "_err_". 0: no limit.
   int Limite_Rel = 0;
+  // Folders beyond PastaMOD and PastaBoleto whose files a report job may read, never write
+  // (key PastasLeitura, ";" apart, none when missing): a shared pictures folder that a table's
+  // linked pictures name. Each ends with "/".
+  std::vector<std::string> PastasLeitura;
   // The executable's folder, with its final "/", and the running version text.
   std::string DirAplicacao;
   std::string Versao;
@@ -252,7 +256,7 @@ private:
   struct TCabecalhoRelatorio;
   void ExecutaRelatorio(const std::string& nome, const std::string& reservado);
   TCabecalhoRelatorio AbreTabelas(const std::string& nome, const std::string& reservado);
-  void AbreDetalhe(const std::string& caminho);
+  void AbreDetalhe(const std::string& caminho, const std::string& nome);
   void PreparaRelatorio(const TCabecalhoRelatorio& cabecalho);
   static void ConfereSaida(const std::string& saida);
   void SaidaDoRelatorio(const std::string& nome, TCabecalhoRelatorio& cabecalho);

@@ -71,7 +71,13 @@ constexpr const char* TempoExcedido =
     "Veja se o script do modelo termina, ou aumente o limite";
 constexpr const char* AcessoRecusado =
     "o script do modelo n\xE3o pode %s %s: um modelo s\xF3 l\xEA da pasta de modelos, da pasta "
-    "de entrada e da pasta tempor\xE1ria, e s\xF3 grava na pasta tempor\xE1ria";
+    "de entrada, das pastas de PastasLeitura e da pasta tempor\xE1ria, e s\xF3 grava na pasta "
+    "tempor\xE1ria";
+constexpr const char* MemoIlegivel =
+    "%s, registro %d, campo %s: %s; o registro foi impresso com o campo vazio";
+constexpr const char* FiguraIlegivel =
+    "%s, registro %d: a figura %s do campo %s n\xE3o \xE9 uma figura leg\xEDvel (%s); o "
+    "registro foi impresso sem ela";
 // The files beside a table that go with it: memo files and a production index.
 const char* const Acompanhantes[] = {".dbt", ".fpt", ".mdx", ".cdx"};
 
@@ -185,6 +191,21 @@ private:
   std::chrono::steady_clock::time_point FFim;
   bool FExcedido = false;
 };
+
+// A job's table is opened read-only with its memo file at once, before the template's file
+// rights apply: a template that only reads opens no file for writing, and the memo file read is
+// the one settled with its table. A memo the file cannot give prints empty, with a line in the
+// log.
+void AbreParaLeitura(TTirvaneDataSet& tabela, const std::string& nome) {
+  tabela.SetReadOnly(true);
+  tabela.OnMemoUnreadable = [&tabela, nome](const TField& campo, int registro,
+                                            const std::string& motivo) {
+    Application->Log(nome, Format(MemoIlegivel, {ExtractFileName(tabela.TableName()), registro,
+                                                 campo.FieldName(), motivo}));
+  };
+  tabela.Open();
+  tabela.Table()->OpenMemo();
+}
 
 template <typename T>
 T* Cria(TComponent* owner, const char* name) {
@@ -336,7 +357,7 @@ TFPrincipal::TCabecalhoRelatorio TFPrincipal::AbreTabelas(const std::string& nom
   TTirvaneDataSet& tabela = *FDM->DSCabec;
   tabela.SetDatabaseName(PastaBoleto);
   tabela.SetTableName(ExtractFileName(reservado));
-  tabela.Open();
+  AbreParaLeitura(tabela, nome);
   tabela.First();
   if (tabela.Eof()) throw Exception(Format(SemRegistros, {PastaBoleto + nome}));
   TCabecalhoRelatorio cabecalho;
@@ -345,14 +366,22 @@ TFPrincipal::TCabecalhoRelatorio TFPrincipal::AbreTabelas(const std::string& nom
   cabecalho.Tipo_Exp = Trim(tabela.FieldByName("Tipo_Exp").AsString());
   cabecalho.Mod_Rel = tabela.FieldByName("Mod_Rel").AsString();
   cabecalho.Nom_ImpWin = tabela.FieldByName("Nom_ImpWin").AsString();
-  if (!cabecalho.Arq_Det.empty()) AbreDetalhe(PastaBoleto + cabecalho.Arq_Det);
+  if (!cabecalho.Arq_Det.empty()) AbreDetalhe(PastaBoleto + cabecalho.Arq_Det, nome);
   vdxDBDataset->SetDataSet(&tabela);
+  vdxReport->OnPictureUnreadable = [nome](TvdxView* figura, const std::string& motivo) {
+    auto* ligacao = dynamic_cast<TvdxDBDataset*>(figura->DataSet());
+    auto* dados = ligacao ? dynamic_cast<TTirvaneDataSet*>(ligacao->DataSet()) : nullptr;
+    if (!dados) return;
+    Application->Log(nome, Format(FiguraIlegivel, {ExtractFileName(dados->TableName()),
+                                                   dados->RecNo(), figura->Name(),
+                                                   figura->DataField, motivo}));
+  };
   return cabecalho;
 }
 
 // The detail table must be one of the input folder's own files, complete like the header: a
 // writer still at it, or a table cut short, would make a short report.
-void TFPrincipal::AbreDetalhe(const std::string& caminho) {
+void TFPrincipal::AbreDetalhe(const std::string& caminho, const std::string& nome) {
   using namespace principalrelatorio_detail;
   const std::string real = CaminhoReal(caminho);
   if (!real.empty() &&
@@ -368,7 +397,7 @@ void TFPrincipal::AbreDetalhe(const std::string& caminho) {
   TTirvaneDataSet& tabela = *FDM->DSDetalhe;
   tabela.SetDatabaseName("");
   tabela.SetTableName(caminho);
-  tabela.Open();
+  AbreParaLeitura(tabela, nome);
 }
 
 // A template that is missing, cannot be read or fails to run fails the job: a job must not
@@ -385,7 +414,9 @@ void TFPrincipal::PreparaRelatorio(const TCabecalhoRelatorio& cabecalho) {
       throw Exception(Format(ModeloForaDaPasta, {modelo, PastaMOD}));
     ExigeArquivoComum(CaminhoReal(modelo), "o modelo");
   }
-  const TDireitosDoModelo direitos({PastaMOD, PastaBoleto}, GetTempDir());
+  std::vector<std::string> leitura{PastaMOD, PastaBoleto};
+  leitura.insert(leitura.end(), PastasLeitura.begin(), PastasLeitura.end());
+  const TDireitosDoModelo direitos(std::move(leitura), GetTempDir());
   if (!vdxReport->LoadFromFile(modelo)) throw Exception(Format(ModeloInexistente, {modelo}));
   if (vdxReport->Errors()->Count() > 0) throw falha();
   if (!cabecalho.Nom_ImpWin.empty()) vdxReport->PrintOptions()->Printer = cabecalho.Nom_ImpWin;
@@ -456,8 +487,11 @@ void TFPrincipal::ImprimeRelatorio(const std::string& nome, const std::string& i
 }
 
 void TFPrincipal::FechaTabelas() {
-  FDM->DSCabec->Close();
-  FDM->DSDetalhe->Close();
+  vdxReport->OnPictureUnreadable = nullptr;
+  for (TTirvaneDataSet* tabela : {FDM->DSCabec, FDM->DSDetalhe}) {
+    tabela->Close();
+    tabela->OnMemoUnreadable = nullptr;
+  }
 }
 
 std::string TFPrincipal::Verifica_Nome_Saida(const std::string& nome) {
@@ -485,7 +519,11 @@ void TFPrincipal::BitEdicaoClick(TObject*) {
     FEditandoModelo = false;
   };
   try {
-    for (TTirvaneDataSet* tabela : {&cabecalho, &detalhe}) tabela->SetDatabaseName(PastaMOD);
+    // The designer may change the model tables, which a job's read-only opening left behind.
+    for (TTirvaneDataSet* tabela : {&cabecalho, &detalhe}) {
+      tabela->SetDatabaseName(PastaMOD);
+      tabela->SetReadOnly(false);
+    }
     cabecalho.SetTableName(ModeloCabecalho);
     detalhe.SetTableName(ModeloDetalhe);
     if (!FileExists(PastaMOD + ModeloCabecalho) || !FileExists(PastaMOD + ModeloDetalhe)) {

@@ -6,13 +6,16 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dbase/TirvaneDataSet.h"
+#include "dbase/gs6_glbl.h"
 #include "dbase/DBaseTestFiles.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "support/DbfWriter.h"
+#include "support/RaisedMessage.h"
 #include "support/TestTools.h"
 
 namespace {
@@ -257,6 +260,37 @@ TEST(DBaseDataSet, TranslationAndMemoStreams) {
     EXPECT_EQ(stream->Read(bytes, 2), 2);
     EXPECT_EQ(std::string(bytes, 2), translate ? "M\xE9" : "M\x82");
   }
+}
+
+// A memo whose block lies past the memo file's end raises on its own; with OnMemoUnreadable set
+// it reads empty and the handler hears the field, the record and why, while the other rows read
+// their memos.
+TEST(DBaseDataSet, UnreadableMemoReadsEmptyWhenAHandlerTakesIt) {
+  TDBaseTestFolder folder;
+  TDbfFixture fixture;
+  fixture.Version = 0x83;
+  fixture.Fields = {{"WORD", 'C', 6}, {"NOTE", 'M', 10}};
+  fixture.Rows = {{"one", "first"}, {"two", "second"}, {"three", "third"}};
+  ASSERT_TRUE(WriteDbfFixture(folder / "CUT.DBF", fixture));
+  std::string memo = ReadFileBytes(folder / "CUT.dbt");
+  memo.resize(2 * 512);
+  SaveBytes(folder / "CUT.dbt", memo);
+  const std::string bad = "Memo record is bad in " + (folder / "CUT.dbt");
+  TTirvaneDataSet dataSet(nullptr);
+  dataSet.SetTableName(folder / "CUT.DBF");
+  dataSet.SetReadOnly(true);
+  dataSet.Open();
+  dataSet.SetRecNo(2);
+  EXPECT_EQ(MessageOf<ETirvaneError>([&] { dataSet.FieldByName("NOTE").AsString(); }), bad);
+  std::vector<std::string> heard;
+  dataSet.OnMemoUnreadable = [&](const TField& field, int record, const std::string& message) {
+    heard.push_back(field.FieldName() + " " + std::to_string(record) + " " + message);
+  };
+  std::vector<std::string> notes;
+  for (dataSet.First(); !dataSet.Eof(); dataSet.Next())
+    notes.push_back(dataSet.FieldByName("NOTE").AsString());
+  EXPECT_EQ(notes, (std::vector<std::string>{"first", "", ""}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"NOTE 2 " + bad, "NOTE 3 " + bad}));
 }
 
 // A record another user holds locked can be neither edited nor deleted nor recalled, and the

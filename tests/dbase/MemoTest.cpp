@@ -203,6 +203,24 @@ TEST(DBaseMemo, DamagedMemoFiles) {
     EXPECT_EQ(MessageOf<ETirvaneError>([&] { memo.WriteMemo("x", rewrite, 1); }), bad);
   }
 
+  // A content pointer past the memo file's end is damage for every kind, also for the plain
+  // dBase III scan, which would find no end mark there and read an empty memo.
+  for (const uint8_t version : {uint8_t(0x83), uint8_t(0x8B), uint8_t(0xF5)}) {
+    SCOPED_TRACE(version);
+    const std::string name = MemoTable(folder, version);
+    const std::string memoFile = folder / (version == 0xF5 ? "NOTES.fpt" : "NOTES.dbt");
+    std::string bytes = ReadFileBytes(memoFile);
+    bytes.resize(512);
+    SaveBytes(memoFile, bytes);
+    const uint32_t block = version == 0xF5 ? 8 : 1;
+    GSO_dBaseDBF table(name, true, false, "");
+    GSobjMemo& memo = *table.OpenMemo();
+    const std::string bad = "Memo record is bad in " + memoFile;
+    EXPECT_EQ(MessageOf<ETirvaneError>([&] { memo.ReadContent(block); }), bad);
+    EXPECT_EQ(MessageOf<ETirvaneError>([&] { memo.MemoLength(block); }), bad);
+    EXPECT_EQ(memo.ReadContent(0), "");
+  }
+
   // A dBase IV free list that loops back on itself.
   TDbfFixture f;
   f.Version = 0x8B;

@@ -20,6 +20,11 @@ bool HasMemoFile(uint8_t version) {
   return version == 0x83 || version == 0x8B || version == 0xF5 || version == 0x30;
 }
 
+// dBase IV keeps its binary and OLE fields in the memo file, as its memos.
+bool IsMemoField(const TDbfFixture& fixture, const TDbfFixtureField& field) {
+  return field.Type == 'M' || (fixture.Version == 0x8B && (field.Type == 'B' || field.Type == 'G'));
+}
+
 bool Save(const std::string& fileName, const std::string& bytes) {
   FILE* f = std::fopen(fileName.c_str(), "wb");
   if (!f) return false;
@@ -104,7 +109,7 @@ std::string DbfFixtureRecord(const TDbfFixture& fixture, size_t row,
   for (size_t i = 0; i < fixture.Fields.size(); ++i) {
     const TDbfFixtureField& field = fixture.Fields[i];
     std::string value = i < fixture.Rows[row].size() ? fixture.Rows[row][i] : std::string();
-    if (field.Type == 'M') {
+    if (IsMemoField(fixture, field)) {
       const uint32_t block = memo < memoBlocks.size() ? memoBlocks[memo++] : 0;
       if (fixture.Version == 0x30 && field.Length == 4) {
         value.assign(4, '\0');
@@ -164,7 +169,8 @@ std::string DbfFixtureHeader(const TDbfFixture& fixture, size_t rowCount, bool w
 bool WriteDbfFixture(const std::string& fileName, const TDbfFixture& fixture) {
   const size_t n = fixture.Fields.size();
   bool hasMemoFields = false;
-  for (const TDbfFixtureField& f : fixture.Fields) hasMemoFields = hasMemoFields || f.Type == 'M';
+  for (const TDbfFixtureField& f : fixture.Fields)
+    hasMemoFields = hasMemoFields || IsMemoField(fixture, f);
   const bool writeMemo = hasMemoFields && HasMemoFile(fixture.Version);
 
   std::string bytes = DbfFixtureHeader(fixture, fixture.Rows.size(), writeMemo);
@@ -172,7 +178,7 @@ bool WriteDbfFixture(const std::string& fileName, const TDbfFixture& fixture) {
   for (size_t row = 0; row < fixture.Rows.size(); ++row) {
     std::vector<uint32_t> blocks;
     for (size_t i = 0; i < n; ++i)
-      if (fixture.Fields[i].Type == 'M') {
+      if (IsMemoField(fixture, fixture.Fields[i])) {
         const std::string content = i < fixture.Rows[row].size() ? fixture.Rows[row][i] : "";
         blocks.push_back(writeMemo && !content.empty() ? memo.Add(content) : 0);
       }

@@ -21,7 +21,8 @@ struct TDbfFixture {
   std::vector<TDbfFixtureField> Fields;
   // One text per field. N, F, M, B and G values are right-aligned, the others left-aligned,
   // all blank-padded or cut to the field's length. An M field's text is its memo content: it
-  // goes into the memo file and the field gets its block number (none for an empty text).
+  // goes into the memo file and the field gets its block number (none for an empty text); so
+  // do the B and G fields of a dBase IV table (0x8B).
   std::vector<std::vector<std::string>> Rows;
   std::vector<bool> Deleted;     // per row; missing rows are active
   uint32_t MemoBlockSize = 512;  // dBase IV memo files; FoxPro files use 64

@@ -12,10 +12,12 @@
 #include "platform/graphics/Icon.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/RecordedPicture.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/rtl/Variant.h"
 #include "platform/rtti/Published.h"
 #include "report/model/vdxClass_Diff.h"
 #include "report/model/vdxClass_Pages.h"
@@ -309,10 +311,27 @@ void TvdxPictureView::EvaluateData() {
     else
       FPicture->TakeGraphic(nullptr);
   } else if (IsDataField() && DataSet()->IsBlobField(DataField)) {
-    TStringStream blob(DataSet()->Value(DataField).AsString());
-    LoadPictureFromStream(blob, true);
+    // An empty field reads as null: no picture, as for empty bytes.
+    LoadBlob(VarToStr(DataSet()->Value(DataField)));
   }
   ReportSkippedRecords();
+}
+
+// Bytes that are no picture, or a picture that cannot be decoded, leave this row without one:
+// a bad blob of one record must not cost the rows around it. An empty field is no picture to
+// report.
+void TvdxPictureView::LoadBlob(const std::string& content) {
+  TStringStream blob(content);
+  std::string reason;
+  try {
+    if (LoadPictureFromStream(blob, true) == vdxS_OK || content.empty()) return;
+    reason = "not a picture of a known kind";
+  } catch (const Exception& e) {
+    FPicture->TakeGraphic(nullptr);
+    reason = e.Message();
+  }
+  auto* report = dynamic_cast<TvdxReport*>(GetReport());
+  if (report && report->OnPictureUnreadable) report->OnPictureUnreadable(this, reason);
 }
 
 void TvdxPictureView::ReportSkippedRecords() {

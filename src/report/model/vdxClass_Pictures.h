@@ -111,6 +111,7 @@ private:
   // A metafile picture whose player skipped records of kinds it does not draw gets a line in
   // the report's Errors naming the object and the count.
   void ReportSkippedRecords();
+  void LoadBlob(const std::string& content);
 
   std::unique_ptr<TPicture> FPicture;
   bool FAutoSize = false;

@@ -232,6 +232,9 @@ public:
   void DoAfterPrint(TvdxReportComponent* obj);
   std::function<void(TvdxReportComponent* sender)> OnBeforePrint;
   std::function<void(TvdxReportComponent* sender)> OnAfterPrint;
+  // A picture bound to a blob field found there bytes that are no picture it can read: the row
+  // prints without it, and this hears the picture and why (the run goes on either way).
+  std::function<void(TvdxView* sender, const std::string& reason)> OnPictureUnreadable;
   // Host events of printing: before the pages go to the printer, for each page printed in the
   // default, scale and split modes (with the copy it is, 1 when the device makes the copies),
   // and after the pages went.

@@ -79,7 +79,7 @@ std::map<std::string, std::string> Retrato(const std::string& pasta) {
       retrato[caminho] = "-> " + fs::read_symlink(entrada.path()).string();
     else if (entrada.is_directory())
       retrato[caminho] = "(pasta)";
-    else if (entrada.file_size() > 1 << 20)
+    else if (entrada.file_size() > 1 << 16)
       retrato[caminho] = std::to_string(entrada.file_size()) + " " +
                          std::to_string(entrada.last_write_time().time_since_epoch().count());
     else

@@ -358,9 +358,10 @@ void TFPrincipal::LeIni() {
   Ver_Prod = ini.ReadString(Secao, "Ver_Prod", Ver_Prod);
   Limite_Rel = std::max(0, ini.ReadInteger(Secao, "Limite_Rel", principal_detail::LimitePadrao));
   PastasLeitura = principal_detail::ListaDePastas(ini.ReadString(Secao, "PastasLeitura", ""));
-  PastaBoleto = IncludeTrailingPathDelimiter(PastaBoleto);
-  PastaPDF = IncludeTrailingPathDelimiter(PastaPDF);
-  PastaMOD = IncludeTrailingPathDelimiter(PastaMOD);
+  // A folder the file leaves empty would become "/", the whole machine, for jobs, outputs and the
+  // lock alike: it is the executable's folder, as for a missing file.
+  for (std::string* pasta : {&PastaBoleto, &PastaPDF, &PastaMOD})
+    *pasta = IncludeTrailingPathDelimiter(pasta->empty() ? DirAplicacao : *pasta);
 }
 
 void TFPrincipal::GravaIni() {

@@ -180,7 +180,9 @@ public:
   // printed; both tables are deleted once the output succeeded. Skipped while template editing
   // holds the datasets.
   void ImprimeRelat();
-  // Frees an output name: an existing file of that name is deleted; when it stays, " (2)",
+  // Finds an output name: nome itself when no file of that name exists or the new output may
+  // take its place (the earlier file is left until the new one is complete); when it cannot be
+  // replaced (immutable, or another user's in a folder that keeps files to their owners), " (2)",
   // " (3)" and so on go before the name's last four characters until the name is free.
   static std::string Verifica_Nome_Saida(const std::string& nome);
 
@@ -258,7 +260,9 @@ private:
   TCabecalhoRelatorio AbreTabelas(const std::string& nome, const std::string& reservado);
   void AbreDetalhe(const std::string& caminho, const std::string& nome);
   void PreparaRelatorio(const TCabecalhoRelatorio& cabecalho);
-  static void ConfereSaida(const std::string& saida);
+  void ConfereSaida(const std::string& saida);
+  class TPastasDoServico;
+  TPastasDoServico PastasDoServico();
   void SaidaDoRelatorio(const std::string& nome, TCabecalhoRelatorio& cabecalho);
   void Exporta(TvdxCustomExportFilter& filtro, const std::string& arquivo);
   void ImprimeRelatorio(const std::string& nome, const std::string& impressora);

@@ -3,12 +3,17 @@
 // exported or printed. Both tables are deleted only once the output succeeded: a job whose
 // template, data or output fails is kept by the polling pass ("_err_" + the header's name, the
 // detail table as it is) with the generator's or the dataset's message, and the next job runs.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -65,6 +70,18 @@ constexpr const char* SaidaNaoEhArquivo =
 constexpr const char* SaidaSemPasta =
     "a pasta da sa\xED"
     "da %s n\xE3o existe: o servi\xE7o n\xE3o cria pastas. Crie a pasta ou corrija Saida_Exp";
+constexpr const char* SaidaNaPastaDoServico =
+    "a sa\xED"
+    "da %s fica na %s %s: um relat\xF3rio n\xE3o grava na pasta de entrada, na de modelos "
+    "nem na do programa, onde tomaria o lugar de um trabalho, de um modelo, do programa ou de "
+    "conf_bol.ini. D\xEA em Saida_Exp um caminho de outra pasta";
+constexpr const char* PastaDeEntrada = "pasta de entrada";
+constexpr const char* PastaDeModelos = "pasta de modelos";
+constexpr const char* PastaDoPrograma = "pasta do programa";
+constexpr const char* SaidaEhArquivoDoServico =
+    "a sa\xED"
+    "da %s \xE9 o arquivo %s do servi\xE7o: um relat\xF3rio n\xE3o substitui o programa nem "
+    "conf_bol.ini. D\xEA em Saida_Exp um caminho de outra pasta";
 constexpr const char* RegistrosNaoConferem = "%s: the table holds %d records, its header says %d";
 constexpr const char* TempoExcedido =
     "o relat\xF3rio passou do limite de %d s (Limite_Rel em conf_bol.ini) e foi interrompido. "
@@ -144,6 +161,57 @@ private:
   TFileAccessCheck FAnterior;
 };
 
+// While it lives, every file the process creates or replaces must also pass verifica, after
+// the check set before it.
+class TEscritaVigiada {
+public:
+  explicit TEscritaVigiada(std::function<void(const std::string&)> verifica)
+      : FVerifica(std::move(verifica)), FAnterior(FileAccessCheck()) {
+    SetFileAccessCheck([this](const std::string& arquivo, bool grava) {
+      if (FAnterior) FAnterior(arquivo, grava);
+      if (grava) FVerifica(arquivo);
+    });
+  }
+  ~TEscritaVigiada() { SetFileAccessCheck(FAnterior); }
+  TEscritaVigiada(const TEscritaVigiada&) = delete;
+  TEscritaVigiada& operator=(const TEscritaVigiada&) = delete;
+
+private:
+  std::function<void(const std::string&)> FVerifica;
+  TFileAccessCheck FAnterior;
+};
+
+// Whether an output may take the place of the file at nome, as deleting it would free the name:
+// no file there, or one neither immutable nor append-only, in a folder that does not keep files
+// to their owners or whose rule lets this process through. A folder that cannot be written at
+// all is left to the export, whose error says why.
+bool Substituivel(const std::string& nome) {
+  const std::string os = AnsiToUtf8(nome);
+  struct stat arquivo, pasta;
+  if (::lstat(os.c_str(), &arquivo) != 0) return true;
+  if (S_ISREG(arquivo.st_mode)) {
+    const int fd = ::open(os.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int atributos = 0;
+    const bool lidos = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &atributos) == 0;
+    if (fd >= 0) ::close(fd);
+    if (lidos && (atributos & (FS_IMMUTABLE_FL | FS_APPEND_FL))) return false;
+  }
+  const std::string dir = AnsiToUtf8(ExtractFileDir(ExpandFileName(nome)));
+  if (::stat(dir.c_str(), &pasta) != 0 || !(pasta.st_mode & S_ISVTX)) return true;
+  const uid_t eu = ::geteuid();
+  return eu == 0 || arquivo.st_uid == eu || pasta.st_uid == eu;
+}
+
+// The generator's errors of a failed export (the file and the system's reason) on one line.
+std::string MotivoDaFalha(const TStrings& erros) {
+  std::string motivo;
+  for (int i = 0; i < erros.Count(); ++i) {
+    const std::string linha = Trim(erros.Get(i));
+    if (!linha.empty()) motivo += (motivo.empty() ? ": " : "; ") + linha;
+  }
+  return motivo;
+}
+
 // Stops a report run between two bands, its script at the next turn of a loop or the next
 // statement, and its export or print at the next page, once the job's time is up or the end was
 // asked for.
@@ -215,6 +283,64 @@ T* Cria(TComponent* owner, const char* name) {
 }
 
 }  // namespace principalrelatorio_detail
+
+// Where a report's output must not go, resolved once per job: the input folder (an output there
+// would be taken as a job), the template folder and the folders below it (it would be taken as a
+// template), the executable's folder (the program and conf_bol.ini), and the files that
+// conf_bol.ini and the program really are when their names are links.
+class TFPrincipal::TPastasDoServico {
+public:
+  TPastasDoServico(const std::string& entrada, const std::string& modelos,
+                   const std::string& programa, const std::vector<std::string>& arquivos) {
+    using namespace principalrelatorio_detail;
+    Acrescenta(entrada, PastaDeEntrada, false);
+    Acrescenta(modelos, PastaDeModelos, true);
+    Acrescenta(programa, PastaDoPrograma, false);
+    for (const std::string& arquivo : arquivos) {
+      const std::string real = CaminhoReal(arquivo);
+      if (!real.empty()) FArquivos.push_back(real);
+    }
+  }
+
+  // Raises with the rule that saida breaks, its folder taken as it is now; a folder that is not
+  // there is left to the other checks.
+  void Confere(const std::string& saida) const {
+    using namespace principalrelatorio_detail;
+    const std::string expandida = ExpandFileName(saida);
+    const std::string real = CaminhoReal(ExtractFileDir(expandida));
+    if (real.empty()) return;
+    const std::string pasta = IncludeTrailingPathDelimiter(real);
+    for (const TPasta& proibida : FPastas)
+      if (pasta == proibida.Real ||
+          (proibida.Abaixo && pasta.compare(0, proibida.Real.size(), proibida.Real) == 0))
+        throw Exception(Format(SaidaNaPastaDoServico, {saida, proibida.Descricao, proibida.Nome}));
+    for (const std::string& arquivo : FArquivos)
+      if (pasta + ExtractFileName(expandida) == arquivo)
+        throw Exception(Format(SaidaEhArquivoDoServico, {saida, arquivo}));
+  }
+
+private:
+  struct TPasta {
+    std::string Nome;  // as the settings give it
+    std::string Real;  // resolved, with a final "/"
+    const char* Descricao;
+    bool Abaixo;  // the folders below it too
+  };
+
+  void Acrescenta(const std::string& pasta, const char* descricao, bool abaixo) {
+    const std::string real = CaminhoReal(pasta);
+    if (!real.empty())
+      FPastas.push_back({pasta, IncludeTrailingPathDelimiter(real), descricao, abaixo});
+  }
+
+  std::vector<TPasta> FPastas;
+  std::vector<std::string> FArquivos;
+};
+
+TFPrincipal::TPastasDoServico TFPrincipal::PastasDoServico() {
+  const std::string configuracao = ArquivoIni();
+  return TPastasDoServico(PastaBoleto, PastaMOD, DirAplicacao, {configuracao, FExeName});
+}
 
 void TFPrincipal::CriaComponentesRelatorio() {
   vdxReport = principalrelatorio_detail::Cria<TvdxReport>(this, "vdxReport");
@@ -443,21 +569,31 @@ void TFPrincipal::SaidaDoRelatorio(const std::string& nome, TCabecalhoRelatorio&
   if (cabecalho.Tipo_Exp == "E") filtro = vdxBIFFExport1;
   // A printed report writes no file, so the file its output name names is left alone.
   if (!filtro) return ImprimeRelatorio(nome, cabecalho.Nom_ImpWin);
+  const TPastasDoServico proibidas = PastasDoServico();
+  // A killed service's unfinished output in that folder goes now, as no start sweeps it.
+  RemoveTemporariosOrfaos(ExtractFilePath(cabecalho.Saida_Exp));
   cabecalho.Saida_Exp = Verifica_Nome_Saida(cabecalho.Saida_Exp);
-  Exporta(*filtro, cabecalho.Saida_Exp);
+  {
+    // Checked again in the folder the export really writes in: a link swapped into the path
+    // since the job started must not carry the output into the service's folders.
+    const TEscritaVigiada vigia(
+        [&proibidas](const std::string& arquivo) { proibidas.Confere(arquivo); });
+    Exporta(*filtro, cabecalho.Saida_Exp);
+  }
   Registra(nome, Format(RelatorioGravado, {cabecalho.Saida_Exp}));
 }
 
-// An output replaces a file or makes one in a folder that is there; a device or a folder under
-// that name is never deleted to make room.
+// An output replaces a file, or a link (never what the link names), or makes one in a folder that
+// is there and is none of the service's own; a device or a folder under that name is never
+// deleted to make room. Checked before the template runs, so that a refused job costs nothing.
 void TFPrincipal::ConfereSaida(const std::string& saida) {
   using namespace principalrelatorio_detail;
   struct stat st;
-  if (::lstat(AnsiToUtf8(saida).c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
-      !(S_ISLNK(st.st_mode) && ::stat(AnsiToUtf8(saida).c_str(), &st) == 0 && S_ISREG(st.st_mode)))
+  if (::lstat(AnsiToUtf8(saida).c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
     throw Exception(Format(SaidaNaoEhArquivo, {saida}));
   if (!DirectoryExists(ExtractFileDir(ExpandFileName(saida))))
     throw Exception(Format(SaidaSemPasta, {saida}));
+  PastasDoServico().Confere(saida);
 }
 
 void TFPrincipal::Exporta(TvdxCustomExportFilter& filtro, const std::string& arquivo) {
@@ -468,9 +604,11 @@ void TFPrincipal::Exporta(TvdxCustomExportFilter& filtro, const std::string& arq
     ~Esquece() { filtro.FileName.clear(); }
   } esquece{filtro};
   filtro.FileName = arquivo;
-  // A stopped export wrote no file.
+  vdxReport->Errors()->Clear();
+  // A stopped export wrote no file. A failed one left its reason in the generator's errors.
   if (!vdxReport->Export(&filtro) || filtro.WalkStopped)
-    throw Exception(Format(principalrelatorio_detail::ExportacaoFalhou, {arquivo}));
+    throw Exception(Format(principalrelatorio_detail::ExportacaoFalhou, {arquivo}) +
+                    principalrelatorio_detail::MotivoDaFalha(*vdxReport->Errors()));
 }
 
 // A printer the list does not hold leaves the current one in use, which the log names.
@@ -494,8 +632,10 @@ void TFPrincipal::FechaTabelas() {
   }
 }
 
+// The earlier output is not deleted here: it stays until the new one is complete and takes its
+// place, so a failed or killed export loses nothing.
 std::string TFPrincipal::Verifica_Nome_Saida(const std::string& nome) {
-  if (!FileExists(nome) || DeleteFile(nome)) return nome;
+  if (principalrelatorio_detail::Substituivel(nome)) return nome;
   const size_t corte = nome.size() < 4 ? 0 : nome.size() - 4;
   std::string livre = nome;
   for (int n = 2; FileExists(livre); ++n)

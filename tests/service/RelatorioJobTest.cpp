@@ -277,9 +277,10 @@ TEST_F(RelatorioJob, AnOutputNameThatCannotBeFreedGetsACounterBeforeItsLastFourC
   EXPECT_EQ(TFPrincipal::Verifica_Nome_Saida(pdf), Saida + "fixo (3).pdf");
   EXPECT_EQ(TFPrincipal::Verifica_Nome_Saida(semExtensao), Saida + "fix (2)opdf");
   EXPECT_EQ(TFPrincipal::Verifica_Nome_Saida(Saida + "livre.pdf"), Saida + "livre.pdf");
+  // A file that may be replaced keeps its name and stays until the new output takes its place.
   std::ofstream(Saida + "velho.pdf") << "velho";
   EXPECT_EQ(TFPrincipal::Verifica_Nome_Saida(Saida + "velho.pdf"), Saida + "velho.pdf");
-  EXPECT_FALSE(TServiceSandbox::Exists(Saida + "velho.pdf"));
+  EXPECT_EQ(TServiceSandbox::ReadFile(Saida + "velho.pdf"), "velho");
 
   auto form = Form();
   TMessageBoxCatcher catcher;

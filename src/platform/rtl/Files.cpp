@@ -306,30 +306,24 @@ std::string SaveTarget(const std::string& os) {
   return target;
 }
 
-// A new file beside target, made exclusively with the old file's permissions (or those a new
-// file gets); -1 with errno on failure. It is hidden from scans and named after this process
-// (SafeSaveTempPrefix), so that the leftovers of a killed writer can be told and removed.
-int CreateSaveTemp(const std::string& target, std::string& tempName) {
-  struct stat st;
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  std::string name;
-  const int fd = OpenTempFile(Utf8ToAnsi(target.substr(0, target.rfind('/') + 1)),
-                              SafeSaveTempPrefix(::getpid()), ".tmp", name, tempName);
-  if (fd >= 0 && exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
-    const int error = errno;
-    ::close(fd);
-    ::unlink(tempName.c_str());
-    errno = error;
-    return -1;
+// Creates prefix + 8 hex digits + ext in the open folder, exclusively and never through a link,
+// as OpenTempFile does by path; name receives its name there.
+int OpenTempFileAt(int folder, std::string_view prefix, std::string_view ext, std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08X", unsigned(TempNameNumber()));
+    name = std::string(prefix) + digits;
+    name += ext;
+    const int fd =
+        ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  return fd;
+  return -1;
 }
 
 // The rename is only durable once the folder's entry is on disk too.
-void SyncFolderOf(const std::string& target) {
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(int folder) {
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -558,34 +552,79 @@ void CheckFileAccess(const std::string& fileName, bool write) {
 
 std::string SafeSaveTempPrefix(pid_t pid) { return ".~" + std::to_string(pid) + "_"; }
 
-TSafeFileStream::TSafeFileStream(const std::string& fileName)
-    : TSafeFileStream(fileName, Prepare(fileName)) {}
+TSafeFileStream::TSafeFileStream(const std::string& fileName, TLinkAtName link)
+    : TSafeFileStream(fileName, Prepare(fileName, link)) {}
 
-TSafeFileStream::TNames TSafeFileStream::Prepare(const std::string& fileName) {
+TSafeFileStream::TNames TSafeFileStream::Prepare(const std::string& fileName, TLinkAtName link) {
   CheckFileAccess(fileName, true);
   std::string os;
   if (!rtlfiles::ToOsName(fileName, os)) rtlfiles::RaiseSaveError(fileName, errno);
-  TSafeFileStream::TNames names{rtlfiles::SaveTarget(os), {}};
+  const std::string target = link == TLinkAtName::Follow ? rtlfiles::SaveTarget(os) : os;
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  TNames names;
+  names.Name = target.substr(folder.size());
+  names.Folder = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (names.Folder < 0) rtlfiles::RaiseSaveError(fileName, errno);
+  const auto fail = [&](int error) {
+    ::close(names.Folder);
+    rtlfiles::RaiseSaveError(fileName, error);
+  };
+  if (names.Name.empty() || names.Name == "." || names.Name == "..") fail(EISDIR);
+  // The check sees the folder really opened as well as the name asked for: a link put into the
+  // path after the name was checked cannot carry the file past it.
+  if (FileAccessCheck()) {
+    std::string real;
+    try {
+      real = rtlfiles::ReadLinkTarget(("/proc/self/fd/" + std::to_string(names.Folder)).c_str());
+      CheckFileAccess(Utf8ToAnsi(real == "/" ? real : real + "/") + Utf8ToAnsi(names.Name), true);
+    } catch (...) {
+      ::close(names.Folder);
+      throw;
+    }
+  }
   struct stat st;
-  if (::stat(names.Target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    if (S_ISDIR(st.st_mode)) rtlfiles::RaiseSaveError(fileName, EISDIR);
+  const bool exists = ::fstatat(names.Folder, names.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && S_ISDIR(st.st_mode)) fail(EISDIR);
+  if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    ::close(names.Folder);
     throw EFCreateError(Format(rtltext::FCreateError, {fileName, rtlfiles::NotARegularFile}));
   }
-  const int fd = rtlfiles::CreateSaveTemp(names.Target, names.Temp);
-  if (fd < 0) rtlfiles::RaiseSaveError(fileName, errno);
+  // Hidden from scans and named after this process, so that the leftovers of a killed writer
+  // can be told and removed.
+  const int fd =
+      rtlfiles::OpenTempFileAt(names.Folder, SafeSaveTempPrefix(::getpid()), ".tmp", names.Temp);
+  if (fd < 0) fail(errno);
+  struct stat made;
+  if ((exists && S_ISREG(st.st_mode) && ::fchmod(fd, st.st_mode & 07777) != 0) ||
+      ::fstat(fd, &made) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ::unlinkat(names.Folder, names.Temp.c_str(), 0);
+    fail(error);
+  }
   ::close(fd);
+  names.TempPath = Utf8ToAnsi(folder + names.Temp);
+  names.Device = made.st_dev;
+  names.Inode = made.st_ino;
   return names;
 }
 
-// The new file exists before the stream opens it; a stream that cannot open it removes it.
+// The new file exists before the stream opens it by name, and must be the one made: a link or
+// another file put under its name meanwhile would take the document instead.
 TSafeFileStream::TSafeFileStream(const std::string& fileName, const TNames& names) try
-    : TFileStream(Utf8ToAnsi(names.Temp), fmOpenReadWrite), FFileName(fileName), FNames(names) {
+    : TFileStream(names.TempPath, fmOpenReadWrite), FFileName(fileName), FNames(names) {
+  struct stat st;
+  if (::fstat(Handle(), &st) != 0 || st.st_dev != FNames.Device || st.st_ino != FNames.Inode)
+    throw EFCreateError(Format(rtltext::FCreateError, {fileName, rtlfiles::NotARegularFile}));
 } catch (...) {
-  ::unlink(names.Temp.c_str());
+  ::unlinkat(names.Folder, names.Temp.c_str(), 0);
+  ::close(names.Folder);
 }
 
 TSafeFileStream::~TSafeFileStream() {
-  if (!FCommitted) ::unlink(FNames.Temp.c_str());
+  if (!FCommitted) ::unlinkat(FNames.Folder, FNames.Temp.c_str(), 0);
+  ::close(FNames.Folder);
 }
 
 int64_t TSafeFileStream::Write(const void* buffer, int64_t count) {
@@ -596,18 +635,21 @@ int64_t TSafeFileStream::Write(const void* buffer, int64_t count) {
   }
 }
 
+// The rename replaces whatever stands at the name, a link included, and never follows it.
 void TSafeFileStream::Commit() {
   FCommitted = true;
-  if (::fsync(Handle()) != 0 || ::rename(FNames.Temp.c_str(), FNames.Target.c_str()) != 0) {
+  if (::fsync(Handle()) != 0 ||
+      ::renameat(FNames.Folder, FNames.Temp.c_str(), FNames.Folder, FNames.Name.c_str()) != 0) {
     const int error = errno;
-    ::unlink(FNames.Temp.c_str());
+    ::unlinkat(FNames.Folder, FNames.Temp.c_str(), 0);
     rtlfiles::RaiseSaveError(FFileName, error);
   }
-  rtlfiles::SyncFolderOf(FNames.Target);
+  rtlfiles::SyncFolder(FNames.Folder);
 }
 
-void SaveFileSafely(const std::string& fileName, const std::function<void(TStream&)>& write) {
-  TSafeFileStream stream(fileName);
+void SaveFileSafely(const std::string& fileName, const std::function<void(TStream&)>& write,
+                    TLinkAtName link) {
+  TSafeFileStream stream(fileName, link);
   write(stream);
   stream.Commit();
 }

@@ -82,16 +82,29 @@ void SetTempDir(std::string_view dir);
 // An empty folder is the working folder; a missing final "/" is added. Raises EOSError.
 std::string CreateTempFile(std::string_view folder, std::string_view prefix, std::string_view ext);
 
+// What a save does with a symbolic link standing at the file's name.
+enum class TLinkAtName {
+  // The link itself gives way to the file; what it names is never touched. The only safe choice
+  // for a name in a folder others write to, where anyone may plant a link.
+  Replace,
+  // The file the link names is replaced and the link stays: a document its owner keeps behind a
+  // link of their own (settings, templates).
+  Follow,
+};
+
 // A file that takes the place of fileName only once it is complete. The bytes go to a new file
-// beside fileName (a link is followed, so the link stays); Commit syncs it to the disk, gives it
-// the old file's permissions and renames it over fileName in one step, so an earlier file of
-// that name stays byte for byte until then. Freed without Commit (an error, a cancel), the
-// stream removes its file. Errors name fileName and the system's reason.
+// beside fileName; Commit syncs it to the disk, gives it the old file's permissions and renames
+// it over fileName in one step, so an earlier file of that name stays byte for byte until then.
+// The folder is opened once, when the stream is made: the new file is made (never through a
+// link) and renamed there even when the folder's path names another folder meanwhile. Freed
+// without Commit (an error, a cancel), the stream removes its file. Errors name fileName and the
+// system's reason.
 class TSafeFileStream : public TFileStream {
 public:
   // Raises EFCreateError `Cannot create file "%s". %s` when fileName exists and is not a regular
-  // file (a folder, a device, a pipe) or the new file cannot be made (a missing folder).
-  explicit TSafeFileStream(const std::string& fileName);
+  // file (a folder, a device, a pipe; a link only with TLinkAtName::Follow) or the new file
+  // cannot be made (a missing folder).
+  explicit TSafeFileStream(const std::string& fileName, TLinkAtName link = TLinkAtName::Replace);
   ~TSafeFileStream() override;
 
   // A failed write raises EWriteError `Cannot create file "%s". %s` with the stream's own
@@ -104,11 +117,15 @@ public:
 
 private:
   struct TNames {
-    std::string Target;  // where the file goes, as the system names it
-    std::string Temp;
+    int Folder = -1;       // the folder, open while the stream lives
+    std::string Name;      // the file's name in it (UTF-8)
+    std::string Temp;      // the new file's name in it (UTF-8)
+    std::string TempPath;  // the new file's full ANSI name, for the stream
+    dev_t Device = 0;      // the new file as it was made
+    ino_t Inode = 0;
   };
   // Checks fileName and makes the new file beside it.
-  static TNames Prepare(const std::string& fileName);
+  static TNames Prepare(const std::string& fileName, TLinkAtName link);
   TSafeFileStream(const std::string& fileName, const TNames& names);
 
   std::string FFileName;
@@ -124,7 +141,8 @@ std::string SafeSaveTempPrefix(pid_t pid);
 // fails midway leaves the old file byte for byte and no new file. Raises EFCreateError
 // `Cannot create file "%s". %s` when the file cannot be made or replaced; write's own exceptions
 // pass through.
-void SaveFileSafely(const std::string& fileName, const std::function<void(TStream&)>& write);
+void SaveFileSafely(const std::string& fileName, const std::function<void(TStream&)>& write,
+                    TLinkAtName link = TLinkAtName::Replace);
 
 // Attribute bits of a scan entry and of its filter.
 inline constexpr int faReadOnly = 0x01;  // the owner may not write it

@@ -179,8 +179,9 @@ std::string ApplyIniEdits(const std::string& text, const std::vector<TIniEdit>& 
 // Writes text as the new file: a temporary file beside it, synced, renamed over it.
 bool ReplaceIniFile(const std::string& path, std::string_view text) {
   try {
-    SaveFileSafely(Utf8ToAnsi(path),
-                   [text](TStream& stream) { stream.WriteBuffer(text.data(), text.size()); });
+    SaveFileSafely(
+        Utf8ToAnsi(path), [text](TStream& stream) { stream.WriteBuffer(text.data(), text.size()); },
+        TLinkAtName::Follow);
     return true;
   } catch (const Exception&) {
     return false;

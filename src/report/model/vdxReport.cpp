@@ -272,7 +272,9 @@ bool TvdxReport::LoadFromFile(const std::string& fileName, bool exceptionIfNotFo
 
 void TvdxReport::SaveToFile(const std::string& fileName) {
   FParentReport = RelativeParentName(FParentReport, fileName);
-  SaveFileSafely(fileName, [this](TStream& stream) { SaveToStream(stream, true, false, false); });
+  SaveFileSafely(
+      fileName, [this](TStream& stream) { SaveToStream(stream, true, false, false); },
+      TLinkAtName::Follow);
 }
 
 void TvdxReport::CheckDataPage() {

@@ -133,7 +133,8 @@ void TvdxStyles::LoadFromXMLItem(const TvdxXMLItem& item, bool oldFormat) {
 }
 
 void TvdxStyles::SaveToFile(const std::string& fileName) {
-  SaveFileSafely(fileName, [this](TStream& stream) { SaveToStream(stream); });
+  SaveFileSafely(
+      fileName, [this](TStream& stream) { SaveToStream(stream); }, TLinkAtName::Follow);
 }
 
 void TvdxStyles::SaveToStream(TStream& stream) {

@@ -153,7 +153,8 @@ void TvdxVariables::LoadFromXMLItem(const TvdxXMLItem& item, bool oldFormat) {
 }
 
 void TvdxVariables::SaveToFile(const std::string& fileName) {
-  SaveFileSafely(fileName, [this](TStream& stream) { SaveToStream(stream); });
+  SaveFileSafely(
+      fileName, [this](TStream& stream) { SaveToStream(stream); }, TLinkAtName::Follow);
 }
 
 void TvdxVariables::SaveToStream(TStream& stream) {

@@ -16,6 +16,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileAccess.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 #include "support/FileSizeLimit.h"
@@ -338,7 +339,8 @@ TEST_F(FilesTest, ASafeFileTakesItsNameOnlyWhenComplete) {
 }
 
 // A name taken by something that is not a regular file, or in a missing folder, is refused
-// before anything is written, naming the file and the reason; a link to a file is followed.
+// before anything is written, naming the file and the reason. A link at the name is what gets
+// replaced, unless the save follows it on purpose, and then what it names is checked.
 TEST_F(FilesTest, ASafeFileRefusesWhatIsNotARegularFile) {
   ASSERT_EQ(::mkfifo((Dir + "fifo").c_str(), 0600), 0);
   fs::create_directory(Dir + "folder");
@@ -348,9 +350,10 @@ TEST_F(FilesTest, ASafeFileRefusesWhatIsNotARegularFile) {
   };
   const TCase cases[] = {
       {"fifo", "It exists and is not a regular file"},
-      {"device", "It exists and is not a regular file"},
       {"folder", "Is a directory"},
+      {"folder/..", "Is a directory"},
       {"missing/out.pdf", "No such file or directory"},
+      {"fifo/out.pdf", "Not a directory"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -361,14 +364,88 @@ TEST_F(FilesTest, ASafeFileRefusesWhatIsNotARegularFile) {
       EXPECT_EQ(e.Message(), "Cannot create file \"" + Dir + c.Name + "\". " + c.Reason);
     }
   }
+  try {
+    TSafeFileStream stream(Dir + "device", TLinkAtName::Follow);
+    ADD_FAILURE() << "a link to a device was followed";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(e.Message(),
+              "Cannot create file \"" + Dir + "device\". It exists and is not a regular file");
+  }
   EXPECT_EQ(Listing(), (std::set<std::string>{"device", "fifo", "folder"}));
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
 
+// A link at the name, made before the save or while it runs, is replaced by the file and what it
+// names stays as it was; a save told to follow links replaces what the link names instead.
+TEST_F(FilesTest, ASafeFileReplacesALinkAtItsNameUnlessToldToFollowIt) {
+  const auto save = [this](const std::string& name, TLinkAtName link) {
+    SaveFileSafely(
+        Dir + name, [](TStream& stream) { stream.WriteBuffer("new", 3); }, link);
+  };
   Write("real", "old");
-  fs::create_symlink(Dir + "real", Dir + "link");
-  SaveFileSafely(Dir + "link", [](TStream& stream) { stream.WriteBuffer("new", 3); });
-  EXPECT_TRUE(fs::is_symlink(Dir + "link"));
+  fs::create_symlink(Dir + "real", Dir + "before");
+  save("before", TLinkAtName::Replace);
+  EXPECT_FALSE(fs::is_symlink(Dir + "before"));
+  EXPECT_EQ(Read("before"), "new");
+  EXPECT_EQ(Read("real"), "old");
+
+  fs::create_symlink("/dev/null", Dir + "device");
+  save("device", TLinkAtName::Replace);
+  EXPECT_EQ(Read("device"), "new");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+  {
+    TSafeFileStream stream(Dir + "during");
+    stream.WriteBuffer("new", 3);
+    fs::create_symlink(Dir + "real", Dir + "during");
+    stream.Commit();
+  }
+  EXPECT_FALSE(fs::is_symlink(Dir + "during"));
+  EXPECT_EQ(Read("during"), "new");
+  EXPECT_EQ(Read("real"), "old");
+
+  fs::create_symlink(Dir + "real", Dir + "followed");
+  save("followed", TLinkAtName::Follow);
+  EXPECT_TRUE(fs::is_symlink(Dir + "followed"));
   EXPECT_EQ(Read("real"), "new");
+  EXPECT_EQ(Listing(), (std::set<std::string>{"before", "device", "during", "followed", "real"}));
+}
+
+// The folder is the one the name gave when the stream was made: a folder moved away and a link
+// put in its place meanwhile still gets the file, and the link's folder nothing.
+TEST_F(FilesTest, ASafeFileStaysInTheFolderItWasMadeIn) {
+  fs::create_directories(Dir + "out");
+  fs::create_directories(Dir + "other");
+  {
+    TSafeFileStream stream(Dir + "out/doc.pdf");
+    stream.WriteBuffer("new", 3);
+    fs::rename(Dir + "out", Dir + "moved");
+    fs::create_directory_symlink(Dir + "other", Dir + "out");
+    stream.Commit();
+  }
+  EXPECT_EQ(Read("moved/doc.pdf"), "new");
+  EXPECT_TRUE(fs::is_empty(Dir + "other"));
+  EXPECT_EQ(Listing(), (std::set<std::string>{"moved", "other", "out"}));
+}
+
+// A process's file check sees the folder the file is really made in, not only the name asked
+// for: a folder path that leads through a link into a guarded folder is refused, and nothing is
+// made there.
+TEST_F(FilesTest, ASafeFileIsCheckedInTheFolderItIsReallyMadeIn) {
+  fs::create_directories(Dir + "guarded");
+  fs::create_directory_symlink(Dir + "guarded", Dir + "out");
+  const std::string guarded = fs::canonical(Dir + "guarded").string() + "/";
+  SetFileAccessCheck([&guarded](const std::string& fileName, bool write) {
+    if (write && fileName.rfind(guarded, 0) == 0) throw Exception("guarded: " + fileName);
+  });
+  try {
+    TSafeFileStream stream(Dir + "out/doc.pdf");
+    ADD_FAILURE() << "made through the link";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "guarded: " + guarded + "doc.pdf");
+  }
+  SetFileAccessCheck(nullptr);
+  EXPECT_TRUE(fs::is_empty(Dir + "guarded"));
 }
 
 TEST_F(FilesTest, TempFilesNeverCollide) {

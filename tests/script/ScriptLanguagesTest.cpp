@@ -155,6 +155,42 @@ TEST_F(ScriptLanguageRun, DeepNestingIsACompileError) {
   }
 }
 
+// Recursion a thousand levels deep runs in every language; endless recursion is an error the
+// script catches where the stack ends, after which calls run again.
+TEST_F(ScriptLanguageRun, DeepRecursionAndItsEnd) {
+  const LanguageSource cases[] = {
+      {"PascalScript",
+       "function SumTo(n: Integer): Integer;\n"
+       "begin if n = 0 then Result := 0 else Result := n + SumTo(n - 1) end;\n"
+       "function Endless(n: Integer): Integer;\nbegin Result := Endless(n + 1) end;\n"
+       "begin Print(SumTo(1000));\n"
+       "  try Endless(0) except Print(ExceptionClassName + ': ' + ExceptionMessage) end;\n"
+       "  Print(SumTo(1000)) end."},
+      {"C++Script",
+       "int SumTo(int n) { if (n == 0) return 0; return n + SumTo(n - 1); }\n"
+       "int Endless(int n) { return Endless(n + 1); }\n"
+       "{ Print(SumTo(1000));\n"
+       "  try { Endless(0); } except { Print(ExceptionClassName + \": \" + ExceptionMessage); }\n"
+       "  Print(SumTo(1000)); }"},
+      {"BasicScript",
+       "Function SumTo(n)\n  If n = 0 Then\n    Return 0\n  End If\n  Return n + SumTo(n - 1)\n"
+       "End Function\n"
+       "Function Endless(n)\n  Return Endless(n + 1)\nEnd Function\n"
+       "Print(SumTo(1000))\n"
+       "Try\n  Endless(0)\nCatch\n  Print(ExceptionClassName & \": \" & ExceptionMessage)\n"
+       "End Try\nPrint(SumTo(1000))\n"},
+      {"JScript",
+       "function SumTo(n) { if (n == 0) return 0; return n + SumTo(n - 1); }\n"
+       "function Endless(n) { return Endless(n + 1); }\n"
+       "Print(SumTo(1000));\n"
+       "try { Endless(0); } except { Print(ExceptionClassName + \": \" + ExceptionMessage); }\n"
+       "Print(SumTo(1000));\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Run(c.language, c.source), "500500|EStackOverflow: Stack overflow|500500")
+        << c.language;
+}
+
 // Languages whose program ends with a token of its own ignore what follows it.
 TEST_F(ScriptLanguageRun, TextAfterAnExplicitEndIsIgnored) {
   EXPECT_EQ(Run("C++Script", "{ Print(1); } ) whatever"), "1");

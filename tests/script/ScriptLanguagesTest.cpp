@@ -191,6 +191,30 @@ TEST_F(ScriptLanguageRun, DeepRecursionAndItsEnd) {
         << c.language;
 }
 
+// A UTF-8 byte order mark, which editors on Windows write, is skipped in scripts and units;
+// columns count from after it.
+TEST_F(ScriptLanguageRun, ByteOrderMarkIsSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    const char* language;
+    std::string unit;
+    std::string source;
+    const char* expected;
+  } cases[] = {
+      {"PascalScript", mark + "procedure Hello;\nbegin Print('unit') end;\nbegin end.",
+       mark + "uses 'unit1';\nbegin Hello; Print(1) end.", "unit|1"},
+      {"PascalScript", "", mark + "begin Print(1 end.", "error: ')' expected at 1:15"},
+      {"C++Script", mark + "void Hello() { Print(\"unit\"); }\n{}",
+       mark + "#include \"unit1\"\n{ Hello(); Print(2); }", "unit|2"},
+      {"BasicScript", "", mark + "Print(3)", "3"},
+      {"JScript", "", mark + "Print(4);", "4"},
+  };
+  for (const auto& c : cases) {
+    UnitText = c.unit;
+    EXPECT_EQ(Run(c.language, c.source), c.expected) << c.language << ": " << c.source;
+  }
+}
+
 // Languages whose program ends with a token of its own ignore what follows it.
 TEST_F(ScriptLanguageRun, TextAfterAnExplicitEndIsIgnored) {
   EXPECT_EQ(Run("C++Script", "{ Print(1); } ) whatever"), "1");

@@ -334,6 +334,7 @@ void AddTypes(TqsScript& script) {
   const std::pair<const char*, TqsVarType> types[] = {
       {"Byte", fvtInt},        {"Word", fvtInt},
       {"Integer", fvtInt},     {"Longint", fvtInt},
+      {"Int64", fvtInt64},
       {"Cardinal", fvtInt},    {"TColor", fvtInt},
       {"TAlphaColor", fvtInt}, {"Boolean", fvtBool},
       {"Real", fvtFloat},      {"Single", fvtFloat},

@@ -129,6 +129,18 @@ TEST_F(ScriptCompile, ProgramsRun) {
        "begin if n = 0 then Exit; Descend(n - 1); r := r + 1 end;\n"
        "begin r := 0; Descend(3); r := r + 100 end.",
        "103"},
+      {"Int64 takes part in arithmetic and comparisons as the other numbers do",
+       "var r: String; n: Int64; i: Integer;\n"
+       "begin n := StrToInt64('5000000000') + 1; i := 3; n := n * 2 - i;\n"
+       "  r := IntToStr(n) + ' ' + IntToStr(StrToInt64('7') div 2) + ' ' +\n"
+       "    FloatToStr(StrToInt64('3') / 2 + 0.25);\n"
+       "  if n > i then r := r + ' more';\n"
+       "  for n := StrToInt64('4294967296') to StrToInt64('4294967297') do r := r + ' ' + IntToStr(n)\n"
+       "end.",
+       "9999999999 3 1,75 more 4294967296 4294967297"},
+      {"an Int64 beyond an Integer's range fails where an Integer takes it",
+       "var r: Integer;\nbegin r := StrToInt64('5000000000') + 1 end.",
+       "raised: Could not convert variant of type (Int64) into type (Integer)"},
       {"routine called before its body",
        "var r: String;\n"
        "procedure A; begin r := r + 'a'; B end;\n"

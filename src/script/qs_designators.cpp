@@ -396,6 +396,12 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
     if (TqsCustomHelper* member = item.Member) SetInstance(*member, previous, running);
     previous = &entry;
     if (assigning) {
+      // An element is written where the array lies: the walk's own copies of the array, which
+      // share it, would make the write copy the whole array first.
+      if (TqsCustomHelper* member = item.Member; member && ExactlyA<TqsArrayHelper>(member)) {
+        running = Null();
+        member->InstanceValue = Null();
+      }
       entry.SetValue(*assigned);
     } else {
       entry.WantsResult = !last || WantsResult;

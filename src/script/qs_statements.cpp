@@ -109,11 +109,26 @@ void TqsCompoundAssignmentStmt::Shortcut() {
     FOperands = folded;
   else
     FOperands = {{FExpression, !folded.empty() && folded[0].Concatenates}};
+  FConstant = FOperands.size() == 1 && typeid(*FExpression) == typeid(TqsOperandNode)
+                  ? &static_cast<TqsOperandNode*>(FExpression)->Value
+                  : nullptr;
+  if (FOperands.size() > 1) FStoredSource = nullptr;
 }
 
 void TqsCompoundAssignmentStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
+  // An Integer variable and an Integer constant or variable, as in n := n + 1 and j := j + i,
+  // are combined where they lie, without a call to read either.
+  if (FIntegerTarget && Operator != '/') {
+    const Variant* current = StoredValueInPlace(FTarget);
+    const Variant* operand = FConstant ? FConstant : StoredValueInPlace(FStoredSource);
+    if (current && operand && current->Type() == varInteger && operand->Type() == varInteger) {
+      const int64_t a = current->AsInteger(), b = operand->AsInteger();
+      Store(IntegerResult(Operator == '+' ? a + b : Operator == '-' ? a - b : a * b));
+      return;
+    }
+  }
   if (Operator == '+')
     if (Variant* text = TextInPlace()) {
       Append(*text);

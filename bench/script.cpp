@@ -117,11 +117,15 @@ const char* Source =
     "  text := WordText; n := Length(text); start := 1;\r\n"
     "  list := TStringList.Create;\r\n"
     "  for i := 1 to n do\r\n"
-    "    if text[i] = ' ' then begin list.Add(Copy(text, start, i - start)); start := i + 1 end;\r\n"
+    "    if text[i] = ' ' then begin\r\n"
+    "      list.Add(Copy(text, start, i - start)); start := i + 1\r\n"
+    "    end;\r\n"
     "  list.Sort;\r\n"
     "  distinct := 0; run := 0; best := 0;\r\n"
     "  for i := 0 to list.Count - 1 do begin\r\n"
-    "    if (i = 0) or (list[i] <> list[i - 1]) then begin distinct := distinct + 1; run := 0 end;\r\n"
+    "    if (i = 0) or (list[i] <> list[i - 1]) then begin\r\n"
+    "      distinct := distinct + 1; run := 0\r\n"
+    "    end;\r\n"
     "    run := run + 1;\r\n"
     "    if run > best then best := run\r\n"
     "  end;\r\n"
@@ -222,15 +226,13 @@ std::unique_ptr<TqsScript> MakeScript(const std::map<std::string, Variant>& fiel
                       auto found = fields.find(call.GetParam(0).AsString());
                       return found == fields.end() ? Null() : found->second;
                     });
-  script->AddMethod("function WordText: String",
-                    [&text](TObject*, TClass, const std::string&, TqsMethodHelper&) {
-                      return Variant(text);
-                    });
+  script->AddMethod(
+      "function WordText: String",
+      [&text](TObject*, TClass, const std::string&, TqsMethodHelper&) { return Variant(text); });
   script->AddObject("Host", &host);
   script->Lines.SetText(Source);
   if (!script->Compile()) {
-    std::fprintf(stderr, "%s at %s\n", script->ErrorMessage.c_str(),
-                 script->ErrorPosition.c_str());
+    std::fprintf(stderr, "%s at %s\n", script->ErrorMessage.c_str(), script->ErrorPosition.c_str());
     std::exit(1);
   }
   script->Execute();
@@ -319,18 +321,15 @@ int main(int argc, char** argv) {
     std::printf("%-10s %10.3f %10.3f %10.3f %9.2f %9.2f\n", name, ours[name], lua[name],
                 python[name], ours[name] / lua[name], ours[name] / python[name]);
 
-  std::printf("\n%-28s %12s %12s\n", "100,000 writes to an array", "101 elements",
-              "100,001");
+  std::printf("\n%-28s %12s %12s\n", "100,000 writes to an array", "101 elements", "100,001");
   for (const auto& [language, source] : VariantArrayWrites)
     std::printf("%-28s %12.3f %12.3f\n", (std::string("in a Variant, ") + language).c_str(),
                 VariantArrayWriteSeconds(language, source, 101, 5),
                 VariantArrayWriteSeconds(language, source, 100001, 5));
 
   // The hook answers for no variable, as a host that supplies a few values of its own does.
-  std::unique_ptr<TqsScript> hooked =
-      MakeScript(fields, text, host, [](const std::string&, TqsVarType, const Variant&) {
-        return Null();
-      });
+  std::unique_ptr<TqsScript> hooked = MakeScript(
+      fields, text, host, [](const std::string&, TqsVarType, const Variant&) { return Null(); });
   std::printf("\n%-10s %12s %12s\n", "program", "no hook s", "OnGetVarValue s");
   for (const auto& [name, function] :
        {std::pair<const char*, const char*>{"append", "Appends"}, {"sieve", "Sieve"}})

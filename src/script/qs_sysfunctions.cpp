@@ -334,7 +334,6 @@ void AddTypes(TqsScript& script) {
   const std::pair<const char*, TqsVarType> types[] = {
       {"Byte", fvtInt},        {"Word", fvtInt},
       {"Integer", fvtInt},     {"Longint", fvtInt},
-      {"Int64", fvtInt64},
       {"Cardinal", fvtInt},    {"TColor", fvtInt},
       {"TAlphaColor", fvtInt}, {"Boolean", fvtBool},
       {"Real", fvtFloat},      {"Single", fvtFloat},
@@ -343,7 +342,8 @@ void AddTypes(TqsScript& script) {
       {"TTime", fvtFloat},     {"TDateTime", fvtFloat},
       {"Char", fvtChar},       {"String", fvtString},
       {"Variant", fvtVariant}, {"Pointer", fvtVariant},
-      {"Array", fvtArray},     {"Constructor", fvtConstructor}};
+      {"Array", fvtArray},     {"Constructor", fvtConstructor},
+      {"Int64", fvtInt64}};
   for (const auto& [name, type] : types) script.AddType(name, type);
 }
 

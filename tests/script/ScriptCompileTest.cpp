@@ -136,7 +136,8 @@ TEST_F(ScriptCompile, ProgramsRun) {
        "  r := IntToStr(n) + ' ' + IntToStr(StrToInt64('7') div 2) + ' ' +\n"
        "    FloatToStr(StrToInt64('3') / 2 + 0.25);\n"
        "  if n > i then r := r + ' more';\n"
-       "  for n := StrToInt64('4294967296') to StrToInt64('4294967297') do r := r + ' ' + IntToStr(n)\n"
+       "  for n := StrToInt64('4294967296') to StrToInt64('4294967297') do r := r + ' ' + "
+       "IntToStr(n)\n"
        "end.",
        "9999999999 3 1,75 more 4294967296 4294967297"},
       {"an Int64 beyond an Integer's range fails where an Integer takes it",

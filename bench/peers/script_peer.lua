@@ -78,6 +78,88 @@ local function host_calls()
   return n
 end
 
+local flags = {}
+
+local function sieve()
+  for i = 2, 2000000 do flags[i] = true end
+  local n = 0
+  for i = 2, 2000000 do
+    if flags[i] then
+      n = n + 1
+      if i <= 1414 then
+        local j = i * i
+        while j <= 2000000 do
+          flags[j] = false
+          j = j + i
+        end
+      end
+    end
+  end
+  return n
+end
+
+local WORD_TEXT = (function()
+  local parts, size, i = {}, 0, 0
+  while size < 1048576 do
+    i = i + 1
+    local word = "w" .. tostring(i * 7919 % 997) .. " "
+    parts[#parts + 1] = word
+    size = size + #word
+  end
+  return table.concat(parts)
+end)()
+
+local function words()
+  local text, counts, start = WORD_TEXT, {}, 1
+  for i = 1, #text do
+    if string.byte(text, i) == 32 then
+      local word = string.sub(text, start, i - 1)
+      counts[word] = (counts[word] or 0) + 1
+      start = i + 1
+    end
+  end
+  local distinct, best = 0, 0
+  for _, count in pairs(counts) do
+    distinct = distinct + 1
+    if count > best then best = count end
+  end
+  return distinct * 1000000 + best
+end
+
+local function matrix()
+  local a, b, c = {}, {}, {}
+  for i = 0, 119 do
+    a[i], b[i], c[i] = {}, {}, {}
+    for j = 0, 119 do
+      a[i][j] = i + j
+      b[i][j] = i - j
+    end
+  end
+  for i = 0, 119 do
+    for j = 0, 119 do
+      local s = 0
+      for k = 0, 119 do s = s + a[i][k] * b[k][j] end
+      c[i][j] = s
+    end
+  end
+  return c[60][60]
+end
+
+local columns, rising, falling = {}, {}, {}
+
+local function place(row)
+  if row == 9 then return 1 end
+  local n = 0
+  for column = 0, 8 do
+    if not columns[column] and not rising[row + column] and not falling[row - column + 8] then
+      columns[column], rising[row + column], falling[row - column + 8] = true, true, true
+      n = n + place(row + 1)
+      columns[column], rising[row + column], falling[row - column + 8] = false, false, false
+    end
+  end
+  return n
+end
+
 local function timed(name, action)
   local best = math.huge
   for _ = 1, 5 do
@@ -96,3 +178,7 @@ timed("strings", strings)
 timed("bubblesort", bubble_sort)
 timed("sortlist", sort_list)
 timed("hostcalls", host_calls)
+timed("sieve", sieve)
+timed("words", words)
+timed("matrix", matrix)
+timed("fibqueens", function() return fib(27) + place(0) end)

@@ -88,6 +88,82 @@ def host_calls():
     return n
 
 
+FLAGS = [False] * 2000001
+
+
+def sieve():
+    flags = FLAGS
+    for i in range(2, 2000001):
+        flags[i] = True
+    n = 0
+    for i in range(2, 2000001):
+        if flags[i]:
+            n = n + 1
+            if i <= 1414:
+                j = i * i
+                while j <= 2000000:
+                    flags[j] = False
+                    j = j + i
+    return n
+
+
+def word_text():
+    parts = []
+    size = 0
+    i = 0
+    while size < 1048576:
+        i = i + 1
+        word = "w" + str(i * 7919 % 997) + " "
+        parts.append(word)
+        size = size + len(word)
+    return "".join(parts)
+
+
+WORD_TEXT = word_text()
+
+
+def words():
+    text = WORD_TEXT
+    counts = {}
+    start = 0
+    for i in range(len(text)):
+        if text[i] == " ":
+            word = text[start:i]
+            counts[word] = counts.get(word, 0) + 1
+            start = i + 1
+    return len(counts) * 1000000 + max(counts.values())
+
+
+def matrix():
+    a = [[i + j for j in range(120)] for i in range(120)]
+    b = [[i - j for j in range(120)] for i in range(120)]
+    c = [[0] * 120 for _ in range(120)]
+    for i in range(120):
+        for j in range(120):
+            s = 0
+            for k in range(120):
+                s = s + a[i][k] * b[k][j]
+            c[i][j] = s
+    return c[60][60]
+
+
+COLUMNS = [False] * 9
+RISING = [False] * 17
+FALLING = [False] * 17
+
+
+def place(row):
+    if row == 9:
+        return 1
+    n = 0
+    for column in range(9):
+        if not COLUMNS[column] and not RISING[row + column] and not FALLING[row - column + 8]:
+            COLUMNS[column] = RISING[row + column] = FALLING[row - column + 8] = True
+            n = n + place(row + 1)
+            COLUMNS[column] = RISING[row + column] = FALLING[row - column + 8] = False
+    return n
+
+
 def timed(name, action):
     best = float("inf")
     for _ in range(5):
@@ -105,3 +181,7 @@ timed("strings", strings)
 timed("bubblesort", bubble_sort)
 timed("sortlist", sort_list)
 timed("hostcalls", host_calls)
+timed("sieve", sieve)
+timed("words", words)
+timed("matrix", matrix)
+timed("fibqueens", lambda: fib(27) + place(0))

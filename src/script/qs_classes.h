@@ -185,7 +185,7 @@ private:
 
 // The element accessor of an array variable: reads and writes the parent's stored Variant
 // array in place. Arrays of 1 to 3 dimensions; any other count reads as Null.
-class TqsArrayHelper : public TqsCustomHelper {
+class TqsArrayHelper final : public TqsCustomHelper {
 public:
   // dimensions integer parameters, all required; -1 for one required and two optional.
   TqsArrayHelper(std::string name, std::string typeText, TqsVarType baseType, int dimensions);

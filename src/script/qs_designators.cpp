@@ -221,6 +221,11 @@ void TqsDesignator::Finish() {
 }
 
 void TqsDesignator::MakeElement() {
+  FIndexVariables = {};
+  for (int i = 0; FPlainArray && i < Element(1)->Count(); ++i)
+    if (auto* named = ExactlyA<TqsDesignatorNode>(Element(1)->Argument(i)->Root());
+        named && ReadsStoredValue(*named->ItemToRead))
+      FIndexVariables[size_t(i)] = named->ItemToRead;
   const bool one = FPlainArray && Element(1)->Count() == 1;
   FElement =
       one ? std::make_unique<TqsArrayElement>(*this, *Variable, *Element(1)->Argument(0)->Root())
@@ -290,7 +295,10 @@ int TqsDesignator::ElementIndices(int (&indices)[3]) const {
   const int count = given.Count();
   const Variant& array = Variable->StoredValue;
   Variant values[3];
-  for (int i = 0; i < count; ++i) values[i] = given.Argument(i)->Root()->GetValue();
+  for (int i = 0; i < count; ++i) {
+    const Variant* stored = StoredValueInPlace(FIndexVariables[i]);
+    values[i] = stored ? *stored : given.Argument(i)->Root()->GetValue();
+  }
   if ((array.Type() & varArray) && VarArrayDimCount(array) == count) {
     for (int i = 0; i < count; ++i) indices[i] = values[i].AsInteger();
     return count;
@@ -317,9 +325,11 @@ Variant TqsDesignator::Read() {
     case TqsDesignatorKind::ArrayElement: {
       if (FElement) return FElement->GetValue();
       int indices[3];
-      if (int count = ElementIndices(indices))
-        return count == 1 ? Variable->StoredValue.GetElement(indices[0])
-                          : Variable->StoredValue.GetElement(std::span<const int>(indices, size_t(count)));
+      if (int count = ElementIndices(indices)) {
+        const std::span<const int> at(indices, size_t(count));
+        if (const Variant* element = Variable->StoredValue.ElementAt(at)) return *element;
+        return Variable->StoredValue.GetElement(at);
+      }
       return ArrayAccessor().GetValue();
     }
     case TqsDesignatorKind::Call:
@@ -396,6 +406,12 @@ Variant TqsDesignator::Walk(const Variant* assigned) {
     if (TqsCustomHelper* member = item.Member) SetInstance(*member, previous, running);
     previous = &entry;
     if (assigning) {
+      // An element is written where the array lies: the walk's own copies of the array, which
+      // share it, would make the write copy the whole array first.
+      if (TqsCustomHelper* member = item.Member; member && ExactlyA<TqsArrayHelper>(member)) {
+        running = Null();
+        member->InstanceValue = Null();
+      }
       entry.SetValue(*assigned);
     } else {
       entry.WantsResult = !last || WantsResult;

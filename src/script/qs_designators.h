@@ -3,6 +3,7 @@
 // Building designators from source is the front end's; this file only runs them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -122,6 +123,9 @@ private:
   TqsCustomHelper* FArrayHelper = nullptr;
   // The element when that accessor takes one index (a[i], a[i + 1]).
   std::unique_ptr<TqsArrayElement> FElement;
+  // The plain array's indices that name a variable read in place, as in a[i, j]; none for the
+  // others.
+  std::array<TqsCustomVariable*, 3> FIndexVariables{};
   // How many arguments a routine's call passes, worked out on its first run (the routine's
   // parameters are all declared by then).
   int FPassed = -1;

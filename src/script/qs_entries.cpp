@@ -125,6 +125,9 @@ void TqsVariable::SetConverted(const Variant& value) {
     case fvtInt:
       StoredValue = value.AsInteger();
       break;
+    case fvtInt64:
+      StoredValue = Variant(static_cast<long long>(value.AsInt64()));
+      break;
     case fvtBool:
       StoredValue = value.AsBoolean();
       break;

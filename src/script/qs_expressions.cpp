@@ -545,9 +545,13 @@ bool TqsExpression::TypeNode(TqsExpressionNode& node, std::string& errorPosition
   }
   op->BaseType = left;
   op->TypeText = leftName;
-  if ((left == fvtInt && right == fvtFloat) || (left == fvtFloat && right == fvtInt) ||
-      (op->Code == qopDivFloat && left == fvtInt && right == fvtInt))
+  const bool wholeLeft = left == fvtInt || left == fvtInt64;
+  const bool wholeRight = right == fvtInt || right == fvtInt64;
+  if ((wholeLeft && right == fvtFloat) || (left == fvtFloat && wholeRight) ||
+      (op->Code == qopDivFloat && wholeLeft && wholeRight))
     op->BaseType = fvtFloat;
+  else if (wholeLeft && wholeRight && (left == fvtInt64 || right == fvtInt64))
+    op->BaseType = fvtInt64;
   if (IsComparison(op->Code) || op->Code == qopIn || op->Code == qopIs) op->BaseType = fvtBool;
   return fits;
 }

@@ -80,6 +80,8 @@ void TqsILParser::StartAt(int position) {
 }
 
 bool TqsILParser::TranslateSource(std::string_view text) {
+  // Editors on Windows start a UTF-8 file with a byte order mark; columns count from after it.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   BeginTranslation(text);
   StartAt(StartAfterLanguageLine(text));
   bool matched = Match(*FGrammar->Program);

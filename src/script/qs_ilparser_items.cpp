@@ -512,7 +512,11 @@ std::unique_ptr<TqsCustomVariable> TqsILParser::MakeVariable(const TqsXMLItem& e
   made->StoredValue = value;
   made->SourcePosition = element.Prop("pos");
   made->SourceUnit = CurrentUnit;
-  made->ReadHandler = script.OnGetVarValue;
+  // The host's read hook is asked once, here, whether it supplies the variable: one it leaves to
+  // the script keeps the direct reads and writes that make loops over texts and arrays linear.
+  if (script.OnGetVarValue &&
+      !VarIsNull(script.OnGetVarValue(made->EntryName, made->BaseType, made->StoredValue)))
+    made->ReadHandler = script.OnGetVarValue;
   if (init && init->Count() > 0) {
     if (!list) {
       made->StoredValue = ConstantValue(init->Items(0), script, *made);

@@ -1,5 +1,8 @@
 #include "script/qs_procs.h"
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <utility>
 
 #include "platform/rtl/Exceptions.h"
@@ -60,6 +63,24 @@ TqsScript* TqsProcVariable::FindMainProgram() const {
   TqsScript* script = LocalScript.get();
   while (script && !script->IsMainProgram) script = script->ParentScript;
   return script;
+}
+
+void TqsProcVariable::MeasureStack() {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr size_t reserve = 512 * 1024;
+#else
+  constexpr size_t reserve = 256 * 1024;
+#endif
+  void* low = nullptr;
+  size_t size = 0;
+  pthread_attr_t attributes;
+  if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+    pthread_attr_getstack(&attributes, &low, &size);
+    pthread_attr_destroy(&attributes);
+  }
+  StackLow = reinterpret_cast<uintptr_t>(low);
+  // A small stack keeps three quarters of itself for calls.
+  StackReserve = std::max<uintptr_t>(std::min<uintptr_t>(reserve, size / 4), 1);
 }
 
 void TqsProcVariable::RaiseStackOverflow() { throw EStackOverflow("Stack overflow"); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,10 +15,6 @@
 
 class TqsProcVariable final : public TqsCustomVariable {
 public:
-  // Nesting of running procedures beyond which a call raises EStackOverflow "Stack overflow"
-  // instead of exhausting the service's stack.
-  static constexpr int MaxNesting = 200;
-
   // A function gets a Result variable in its local script (LinkedEntry).
   TqsProcVariable(std::string name, std::string typeText, TqsVarType baseType, bool isFunction,
                   TqsScript& declaringScript);
@@ -48,9 +45,24 @@ public:
   // Some parameter is a var parameter, whose value goes back to its argument after a call.
   bool HasVarParams = false;
 
+  // Whether a call made here would leave less than the reserve of this thread's stack: a call
+  // then raises EStackOverflow "Stack overflow" instead of exhausting the stack, so recursion
+  // goes as deep as the thread's stack allows. The reserve is what the work between two calls
+  // (host functions, raising the error) may need, larger under the sanitizers, whose frames
+  // are larger.
+  static bool StackExhausted() {
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (!StackReserve) MeasureStack();
+    // A frame below the stack's low end runs on another stack, whose bounds are unknown.
+    return here - StackLow < StackReserve;
+  }
+
 private:
-  // Procedures running on this thread, one inside the other.
-  static inline thread_local int RunningNesting = 0;
+  // This thread's stack: its lowest address and how much of it above that is kept in reserve,
+  // measured on the thread's first call.
+  static inline thread_local uintptr_t StackLow = 0;
+  static inline thread_local uintptr_t StackReserve = 0;
+  static void MeasureStack();
   [[noreturn]] static void RaiseStackOverflow();
   // The local script's variables and parameters (their values as the slots they are stored
   // in); worked out on first use and again whenever the local script's table changed size,
@@ -113,7 +125,7 @@ inline void TqsProcVariable::RestoreLocals() {
 }
 
 inline Variant TqsProcVariable::Run() {
-  if (RunningNesting >= MaxNesting) RaiseStackOverflow();
+  if (StackExhausted()) RaiseStackOverflow();
   TqsScript* mainProgram = MainProgram();
   struct Restore {
     TqsProcVariable& proc;
@@ -130,10 +142,8 @@ inline Variant TqsProcVariable::Run() {
         local.ExitRequested = local.StopRequested = local.Running = false;
       if (mainProgram) mainProgram->RunningProgram = wasRunning;
       proc.InProgress = wasInProgress;
-      --RunningNesting;
     }
   };
-  ++RunningNesting;
   Restore restore{*this, mainProgram};
   TqsScript& local = *LocalScript;
   InProgress = true;

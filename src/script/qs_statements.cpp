@@ -109,11 +109,26 @@ void TqsCompoundAssignmentStmt::Shortcut() {
     FOperands = folded;
   else
     FOperands = {{FExpression, !folded.empty() && folded[0].Concatenates}};
+  FConstant = FOperands.size() == 1 && typeid(*FExpression) == typeid(TqsOperandNode)
+                  ? &static_cast<TqsOperandNode*>(FExpression)->Value
+                  : nullptr;
+  if (FOperands.size() > 1) FStoredSource = nullptr;
 }
 
 void TqsCompoundAssignmentStmt::Execute() {
   NotifyRunLine();
   if (Script.StopRequested) return;
+  // An Integer variable and an Integer constant or variable, as in n := n + 1 and j := j + i,
+  // are combined where they lie, without a call to read either.
+  if (FIntegerTarget && Operator != '/') {
+    const Variant* current = StoredValueInPlace(FTarget);
+    const Variant* operand = FConstant ? FConstant : StoredValueInPlace(FStoredSource);
+    if (current && operand && current->Type() == varInteger && operand->Type() == varInteger) {
+      const int64_t a = current->AsInteger(), b = operand->AsInteger();
+      Store(IntegerResult(Operator == '+' ? a + b : Operator == '-' ? a - b : a * b));
+      return;
+    }
+  }
   if (Operator == '+')
     if (Variant* text = TextInPlace()) {
       Append(*text);
@@ -358,14 +373,20 @@ TqsForStmt::TqsForStmt(TqsScript& script, TqsCustomVariable& variable,
 TqsForStmt::~TqsForStmt() = default;
 
 void TqsForStmt::Execute() {
-  int64_t first = First->GetValue().AsInteger();
-  int64_t last = Last->GetValue().AsInteger();
+  // An Int64 variable counts over the whole 64-bit range, any other over Integers.
+  const bool wide = Variable.BaseType == fvtInt64;
+  int64_t first = wide ? First->GetValue().AsInt64() : First->GetValue().AsInteger();
+  int64_t last = wide ? Last->GetValue().AsInt64() : Last->GetValue().AsInteger();
   NotifyRunLine();
   if (Script.StopRequested) return;
-  int64_t count = Down ? first - last + 1 : last - first + 1;
-  for (int64_t i = 0; i < count; ++i) {
+  // Counted without a sign, so that no range of 64-bit bounds overflows.
+  const bool empty = Down ? first < last : last < first;
+  const uint64_t span = Down ? uint64_t(first) - uint64_t(last) : uint64_t(last) - uint64_t(first);
+  const uint64_t count = empty ? 0 : span + 1;
+  for (uint64_t i = 0; i < count; ++i) {
     if (Variable.PendingRead) Variable.KeepForPendingReads(Variable.StoredValue);
-    Variable.StoredValue = Variant(int(Down ? first - i : first + i));
+    const auto value = int64_t(Down ? uint64_t(first) - i : uint64_t(first) + i);
+    Variable.StoredValue = wide ? Variant(static_cast<long long>(value)) : Variant(int(value));
     TqsStatement::Execute();
     if (LeaveLoop(Script)) break;
   }

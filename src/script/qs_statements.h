@@ -98,6 +98,8 @@ private:
   Variant Combined(Variant current, size_t first) const;
 
   std::vector<TqsExpression::TAppended> FOperands;
+  // The one operand when it is a constant; null otherwise.
+  const Variant* FConstant = nullptr;
   // The routine the target is a local of; found on the first append.
   const TqsProcVariable* FOwner = nullptr;
   bool FOwnerKnown = false;

@@ -342,7 +342,8 @@ void AddTypes(TqsScript& script) {
       {"TTime", fvtFloat},     {"TDateTime", fvtFloat},
       {"Char", fvtChar},       {"String", fvtString},
       {"Variant", fvtVariant}, {"Pointer", fvtVariant},
-      {"Array", fvtArray},     {"Constructor", fvtConstructor}};
+      {"Array", fvtArray},     {"Constructor", fvtConstructor},
+      {"Int64", fvtInt64}};
   for (const auto& [name, type] : types) script.AddType(name, type);
 }
 

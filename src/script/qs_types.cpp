@@ -95,10 +95,10 @@ bool ClassInheritsFrom(std::string_view targetName, std::string_view sourceName,
 
 bool TypesCompatible(const TqsTypeRec& target, const TqsTypeRec& source, const TqsScript& script) {
   TqsVarType from = source.BaseType;
-  if (from == fvtVariant && target.BaseType != fvtConstructor && target.BaseType != fvtInt64)
-    return true;
+  if (from == fvtVariant && target.BaseType != fvtConstructor) return true;
   switch (target.BaseType) {
     case fvtInt:
+    case fvtInt64:
       return from == fvtInt || from == fvtFloat || from == fvtEnum || from == fvtInt64;
     case fvtBool:
       return from == fvtBool;
@@ -124,7 +124,8 @@ bool TypesCompatible(const TqsTypeRec& target, const TqsTypeRec& source, const T
 
 bool IsAssignable(const TqsCustomVariable& target, const TqsCustomVariable& source,
                   const TqsScript& script) {
-  if (target.BaseType == fvtInt && source.BaseType == fvtFloat) return false;
+  if ((target.BaseType == fvtInt || target.BaseType == fvtInt64) && source.BaseType == fvtFloat)
+    return false;
   return TypesCompatible({target.BaseType, target.TypeText}, {source.BaseType, source.TypeText},
                          script);
 }

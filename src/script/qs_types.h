@@ -31,11 +31,12 @@ struct TqsTypeRec {
 bool ClassInheritsFrom(std::string_view targetName, std::string_view sourceName,
                        const TqsScript& script);
 // Whether a value of the source type may stand where the target type is expected: Variant
-// fits everything and takes everything; Integer takes Float, Enum and Int64; Float takes
-// Integer; Char and String take each other; a class takes its registered descendants; an
-// enumeration takes Integer, Int64 and the same enumeration; Constructor and Int64 take nothing.
+// fits everything and takes everything; Integer and Int64 take each other, Float and Enum;
+// Float takes Integer; Char and String take each other; a class takes its registered
+// descendants; an enumeration takes Integer, Int64 and the same enumeration; Constructor takes
+// nothing.
 bool TypesCompatible(const TqsTypeRec& target, const TqsTypeRec& source, const TqsScript& script);
-// TypesCompatible of the entries' types, except that a Float never fits an Integer.
+// TypesCompatible of the entries' types, except that a Float never fits an Integer or Int64.
 bool IsAssignable(const TqsCustomVariable& target, const TqsCustomVariable& source,
                   const TqsScript& script);
 

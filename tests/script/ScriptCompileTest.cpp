@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variant.h"
@@ -129,6 +130,19 @@ TEST_F(ScriptCompile, ProgramsRun) {
        "begin if n = 0 then Exit; Descend(n - 1); r := r + 1 end;\n"
        "begin r := 0; Descend(3); r := r + 100 end.",
        "103"},
+      {"Int64 takes part in arithmetic and comparisons as the other numbers do",
+       "var r: String; n: Int64; i: Integer;\n"
+       "begin n := StrToInt64('5000000000') + 1; i := 3; n := n * 2 - i;\n"
+       "  r := IntToStr(n) + ' ' + IntToStr(StrToInt64('7') div 2) + ' ' +\n"
+       "    FloatToStr(StrToInt64('3') / 2 + 0.25);\n"
+       "  if n > i then r := r + ' more';\n"
+       "  for n := StrToInt64('4294967296') to StrToInt64('4294967297') do r := r + ' ' + "
+       "IntToStr(n)\n"
+       "end.",
+       "9999999999 3 1,75 more 4294967296 4294967297"},
+      {"an Int64 beyond an Integer's range fails where an Integer takes it",
+       "var r: Integer;\nbegin r := StrToInt64('5000000000') + 1 end.",
+       "raised: Could not convert variant of type (Int64) into type (Integer)"},
       {"routine called before its body",
        "var r: String;\n"
        "procedure A; begin r := r + 'a'; B end;\n"
@@ -181,6 +195,12 @@ TEST_F(ScriptCompile, ProgramsRun) {
        "begin i := 1; a[i] := 1; b := a; b[i] := 9; a[i + 1] := 2;\n"
        "r := IntToStr(a[i]) + IntToStr(a[i + 1]) + IntToStr(b[i]) + IntToStr(b[i + 1]) end.",
        "1290"},
+      {"an array in a Variant is written in place, and a copy of it keeps its elements",
+       "var v, w: Variant; r: String;\n"
+       "begin v := VarArrayCreate([0, 2], varVariant); v[0] := 1; w := v; v[1] := 2; w[2] := 3;\n"
+       "v[2] := v[0] + v[1]; r := VarToStr(v[0]) + VarToStr(v[1]) + VarToStr(v[2]) + '/' +\n"
+       "VarToStr(w[0]) + VarToStr(w[1]) + VarToStr(w[2]) end.",
+       "123/13"},
       {"a dynamic array's elements after SetLength",
        "var d: array of Integer; i: Integer; r: String;\n"
        "begin SetLength(d, 2); i := 1; d[i] := 5; SetLength(d, 4); d[i + 2] := d[i] + 1;\n"
@@ -398,6 +418,26 @@ TEST_F(ScriptCompile, AppendingToATextGivesWhatReadingItFirstGives) {
        "131072"},
   };
   ExpectResults(cases);
+}
+
+// The host's read hook is asked once per declared name, when the script compiles: a variable it
+// supplies reads what the hook gives from then on, one it leaves alone reads what it stores.
+TEST_F(ScriptCompile, TheReadHookIsAskedOncePerDeclaredName) {
+  std::vector<std::string> asked;
+  Variant supplied = 7;
+  Script.OnGetVarValue = [&](const std::string& name, TqsVarType, const Variant&) {
+    asked.push_back(name);
+    return name == "Given" ? supplied : Null();
+  };
+  EXPECT_EQ(Run("var Given, Own: Integer; s: String; r: String;\n"
+                "begin Own := 1; s := '';\n"
+                "  while Length(s) < 3 do s := s + IntToStr(Own + Given);\n"
+                "  r := s end."),
+            "888");
+  EXPECT_EQ(asked, (std::vector<std::string>{"Given", "Own", "s", "r", "Given", "Given", "Given"}));
+  supplied = 9;
+  Script.Execute();
+  EXPECT_EQ(Script.Find("r")->GetValue().AsString(), "1010");
 }
 
 TEST_F(ScriptCompile, NestedWithStatementsNumberTheirVariables) {

@@ -75,7 +75,9 @@ TEST_F(ScriptExpressions, TypeRulesFollowTheTargetsBaseType) {
            {{fvtClass, "TCircle"}, {fvtVariant, ""}, true},
            {{fvtVariant, ""}, {fvtClass, "TCircle"}, true},
            {{fvtArray, ""}, {fvtArray, ""}, true},
-           {{fvtInt64, ""}, {fvtVariant, ""}, false},
+           {{fvtInt64, ""}, {fvtVariant, ""}, true},
+           {{fvtInt64, ""}, {fvtInt, ""}, true},
+           {{fvtInt64, ""}, {fvtString, ""}, false},
            {{fvtConstructor, ""}, {fvtInt, ""}, false}}) {
     EXPECT_EQ(TypesCompatible(c.target, c.source, Script), c.fits)
         << c.target.BaseType << " " << c.target.TypeName << " <- " << c.source.BaseType << " "

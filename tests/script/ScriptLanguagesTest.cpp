@@ -155,6 +155,66 @@ TEST_F(ScriptLanguageRun, DeepNestingIsACompileError) {
   }
 }
 
+// Recursion a thousand levels deep runs in every language; endless recursion is an error the
+// script catches where the stack ends, after which calls run again.
+TEST_F(ScriptLanguageRun, DeepRecursionAndItsEnd) {
+  const LanguageSource cases[] = {
+      {"PascalScript",
+       "function SumTo(n: Integer): Integer;\n"
+       "begin if n = 0 then Result := 0 else Result := n + SumTo(n - 1) end;\n"
+       "function Endless(n: Integer): Integer;\nbegin Result := Endless(n + 1) end;\n"
+       "begin Print(SumTo(1000));\n"
+       "  try Endless(0) except Print(ExceptionClassName + ': ' + ExceptionMessage) end;\n"
+       "  Print(SumTo(1000)) end."},
+      {"C++Script",
+       "int SumTo(int n) { if (n == 0) return 0; return n + SumTo(n - 1); }\n"
+       "int Endless(int n) { return Endless(n + 1); }\n"
+       "{ Print(SumTo(1000));\n"
+       "  try { Endless(0); } except { Print(ExceptionClassName + \": \" + ExceptionMessage); }\n"
+       "  Print(SumTo(1000)); }"},
+      {"BasicScript",
+       "Function SumTo(n)\n  If n = 0 Then\n    Return 0\n  End If\n  Return n + SumTo(n - 1)\n"
+       "End Function\n"
+       "Function Endless(n)\n  Return Endless(n + 1)\nEnd Function\n"
+       "Print(SumTo(1000))\n"
+       "Try\n  Endless(0)\nCatch\n  Print(ExceptionClassName & \": \" & ExceptionMessage)\n"
+       "End Try\nPrint(SumTo(1000))\n"},
+      {"JScript",
+       "function SumTo(n) { if (n == 0) return 0; return n + SumTo(n - 1); }\n"
+       "function Endless(n) { return Endless(n + 1); }\n"
+       "Print(SumTo(1000));\n"
+       "try { Endless(0); } except { Print(ExceptionClassName + \": \" + ExceptionMessage); }\n"
+       "Print(SumTo(1000));\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Run(c.language, c.source), "500500|EStackOverflow: Stack overflow|500500")
+        << c.language;
+}
+
+// A UTF-8 byte order mark, which editors on Windows write, is skipped in scripts and units;
+// columns count from after it.
+TEST_F(ScriptLanguageRun, ByteOrderMarkIsSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    const char* language;
+    std::string unit;
+    std::string source;
+    const char* expected;
+  } cases[] = {
+      {"PascalScript", mark + "procedure Hello;\nbegin Print('unit') end;\nbegin end.",
+       mark + "uses 'unit1';\nbegin Hello; Print(1) end.", "unit|1"},
+      {"PascalScript", "", mark + "begin Print(1 end.", "error: ')' expected at 1:15"},
+      {"C++Script", mark + "void Hello() { Print(\"unit\"); }\n{}",
+       mark + "#include \"unit1\"\n{ Hello(); Print(2); }", "unit|2"},
+      {"BasicScript", "", mark + "Print(3)", "3"},
+      {"JScript", "", mark + "Print(4);", "4"},
+  };
+  for (const auto& c : cases) {
+    UnitText = c.unit;
+    EXPECT_EQ(Run(c.language, c.source), c.expected) << c.language << ": " << c.source;
+  }
+}
+
 // Languages whose program ends with a token of its own ignore what follows it.
 TEST_F(ScriptLanguageRun, TextAfterAnExplicitEndIsIgnored) {
   EXPECT_EQ(Run("C++Script", "{ Print(1); } ) whatever"), "1");

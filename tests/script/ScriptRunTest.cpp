@@ -1,6 +1,7 @@
 // Running a script's main block and its procedures from the host: arguments, var parameters
 // written back, Result, termination, and how deep procedures may nest.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <functional>
 #include <memory>
@@ -105,6 +106,23 @@ TEST_F(ScriptRun, ErrorsPassOutWithTheFlagsReset) {
   EXPECT_EQ(Script.RunningProgram, nullptr);
 }
 
+// Runs action on a thread of its own whose stack has size bytes.
+void OnThreadWithStack(size_t size, std::function<void()> action) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, size);
+  pthread_t thread;
+  auto run = [](void* argument) -> void* {
+    (*static_cast<std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &action), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+// Recursion goes as deep as the thread's stack allows, on the usual stack and on a thread with
+// a small one, and then fails with an error instead of exhausting the stack.
 TEST_F(ScriptRun, RunawayRecursionRaisesStackOverflow) {
   TqsProcVariable& deeper = AddProc("Deeper", true);
   int depth = 0;
@@ -112,10 +130,24 @@ TEST_F(ScriptRun, RunawayRecursionRaisesStackOverflow) {
     ++depth;
     Script.CallFunction("Deeper", Null());
   });
-  EXPECT_EQ(MessageOf<EStackOverflow>([&] { Script.CallFunction("Deeper", Null()); }),
-            "Stack overflow");
-  EXPECT_EQ(depth, TqsProcVariable::MaxNesting);
-  // Nesting is counted down again on the way out: the next call runs.
+  const struct {
+    size_t stack;
+    int fewestLevels;
+  } cases[] = {{0, 1000}, {256 * 1024, 10}};
+  for (const auto& c : cases) {
+    depth = 0;
+    auto recurse = [&] {
+      EXPECT_EQ(MessageOf<EStackOverflow>([&] { Script.CallFunction("Deeper", Null()); }),
+                "Stack overflow");
+    };
+    if (c.stack)
+      OnThreadWithStack(c.stack, recurse);
+    else
+      recurse();
+    EXPECT_GE(depth, c.fewestLevels) << c.stack;
+    EXPECT_FALSE(deeper.InProgress) << c.stack;
+  }
+  // The next call runs.
   depth = 0;
   deeper.LocalScript->MainStatement().Clear();
   AddCode(*deeper.LocalScript, "1:1", [&] { ++depth; });

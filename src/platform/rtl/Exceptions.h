@@ -90,7 +90,8 @@ public:
   ERangeError() : EIntError(rtltext::RangeError) {}
   using EIntError::EIntError;
 };
-// "Stack overflow": nesting deeper than a fixed limit, refused before the real stack runs out.
+// "Stack overflow": nesting deeper than a limit (a fixed depth, or the stack a thread has left),
+// refused before the real stack runs out.
 class EStackOverflow : public Exception { public: using Exception::Exception; };
 class EMathError : public Exception { public: using Exception::Exception; };
 class EZeroDivide : public EMathError { public: using EMathError::EMathError; };

@@ -604,7 +604,7 @@ Variant Variant::GetElement(int index) const {
   return GetElement(std::span<const int>(&index, 1));
 }
 
-void Variant::PutElement(int index, const Variant& value) {
+void Variant::PutElementShared(int index, const Variant& value) {
   if (const Variant* element = ElementAt(index)) {
     const TVarArrayData& shared = *FArray;
     // A value of the element type, the usual one, is taken as it is, without a conversion. The
@@ -625,7 +625,8 @@ Variant Variant::GetElement(std::span<const int> indices) const {
 void Variant::PutElement(std::span<const int> indices, const Variant& value) {
   const TVarArrayData& shared = VarDetail::Array(*this);
   size_t slot = VarDetail::Slot(shared, indices);
-  Variant stored = shared.ElementType == varVariant ? value : VarAsType(value, shared.ElementType);
+  const TVarType type = shared.ElementType;
+  Variant stored = type == varVariant || value.Type() == type ? value : VarAsType(value, type);
   VarDetail::MutableArray(*this).Items[slot] = std::move(stored);
 }
 

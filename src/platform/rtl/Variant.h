@@ -193,12 +193,16 @@ public:
   const Variant* ElementAt(int index) const;
   // The same with one index per dimension; another number of indices is out of bounds.
   Variant GetElement(std::span<const int> indices) const;
+  const Variant* ElementAt(std::span<const int> indices) const;
   void PutElement(std::span<const int> indices, const Variant& value);
 
 private:
   friend struct VarDetail;
   friend Variant Null();
 
+  // PutElement's way for an array another variant shares, a value to convert, or an index
+  // outside.
+  void PutElementShared(int index, const Variant& value);
   int32_t ConvertedInteger() const;
   bool ConvertedBoolean() const;
   std::string ConvertedString() const;
@@ -256,6 +260,31 @@ inline const Variant* Variant::ElementAt(int index) const {
   const int64_t offset = int64_t(index) - FArray->Bounds[0].Low;
   if (offset < 0 || offset >= FArray->Bounds[0].Count) return nullptr;
   return &FArray->Items[size_t(offset)];
+}
+
+// Inline as well: an element of the element type, in an array no other variant shares, is
+// written where it lies.
+inline void Variant::PutElement(int index, const Variant& value) {
+  if (const Variant* element = ElementAt(index);
+      element && &value != this && FArray.use_count() == 1 &&
+      (value.FType == FArray->ElementType || FArray->ElementType == varVariant)) {
+    *const_cast<Variant*>(element) = value;
+    return;
+  }
+  PutElementShared(index, value);
+}
+
+inline const Variant* Variant::ElementAt(std::span<const int> indices) const {
+  if (!(FType & varArray) || FArray->Bounds.size() != indices.size()) return nullptr;
+  int64_t slot = 0, stride = 1;
+  for (size_t d = 0; d < indices.size(); ++d) {
+    const TVarArrayBound& bound = FArray->Bounds[d];
+    const int64_t offset = int64_t(indices[d]) - bound.Low;
+    if (offset < 0 || offset >= bound.Count) return nullptr;
+    slot += offset * stride;
+    stride *= bound.Count;
+  }
+  return &FArray->Items[size_t(slot)];
 }
 
 // The Null value (varNull): no data, as a database field without a value.

@@ -299,13 +299,26 @@ void GSobjIndexTag::PlacePath() {
   FPathPending = false;
   const GSobjIndexKeyData key(FCurrentKey);
   Reset(2);
-  if (Search(*FRoot, key.Link, key, -1) == 0) {
-    CurrentWithEnds();
-    return;
-  }
+  if (PlaceOnRecordKey(key, key.Link)) return;
   // Another process changed the file since the search: back to the table's record, as after a
   // write.
   Reset(1);
+}
+
+bool GSobjIndexTag::PlaceOnRecordKey(const TgsVariant& key, int32_t record) {
+  if (Search(*FRoot, record, key, -1) == 0) {
+    CurrentWithEnds();
+    return true;
+  }
+  if (!FFile->OrdersByRecord()) return false;
+  // Other programs keep equal keys in the order they were added, which edits leave apart from
+  // record order: the search by record can go down the wrong branch. The record's key is then
+  // looked for among all keys equal to it, in stored order.
+  if (Search(*FRoot, gsNoRecord, key, -1) != 0) return false;
+  CurrentWithEnds();
+  while (FCurrentKey.Link != record)
+    if (!GoNext(*FRoot) || CompareKeys(key, FCurrentKey, -1) != 0) return false;
+  return true;
 }
 
 void GSobjIndexTag::ReadNode(int32_t page, GSobjIndexKey& node) {
@@ -766,9 +779,8 @@ void GSobjIndexTag::Reset(int mode) {
     bool ok = false;
     EvaluateKey(key, ok);
     NormalizeKey(key, true);
-    if (Search(*FRoot, table->RecordNumber(), key, -1) == 0) {
+    if (PlaceOnRecordKey(key, table->RecordNumber())) {
       FSyncMisses = 0;
-      CurrentWithEnds();
       // Back on the key the last step landed on: the same walk goes on, still counted.
       if (ResumesStep(step)) FWalkSteps = walked;
       if (Move(gsCurrentRecord) == 0) Move(gsFirstRecord);
@@ -870,6 +882,64 @@ void GSobjIndexTag::DeleteCurrent(GSobjIndexKey& node) {
   GSobjIndexKey* leaf = &node;
   for (; leaf->Child; leaf = leaf->Child.get()) leaf->Changed = true;
   RemoveEntry(*leaf);
+  if (MergeUnderfilled()) {
+    ReleaseNodes();
+    FRoot = TakeNode(ReadRootPage(), nullptr);
+  }
+}
+
+bool GSobjIndexTag::MergeUnderfilled() {
+  std::vector<GSobjIndexKey*> path;
+  for (GSobjIndexKey* node = FRoot.get(); node; node = node->Child.get()) path.push_back(node);
+  bool merged = false;
+  for (size_t depth = path.size(); depth-- > 1;) {
+    GSobjIndexKey& node = *path[depth];
+    if (node.Count() == 0 || !Underfilled(node)) continue;
+    // What lies below goes to disk first: its pages stay, under the neighbour.
+    FreeNode(std::move(node.Child));
+    if (!MergeIntoNeighbour(node)) continue;
+    merged = true;
+    node.Changed = false;
+    node.Parent->Child.reset();
+  }
+  GSobjIndexKey& root = *FRoot;
+  if (root.IsLeaf() || root.Count() != 1 || !Underfilled(root)) return merged;
+  // A root left with one child takes that child's entries; the root page stays where the
+  // header says.
+  GSobjIndexKey& child = LoadChild(root, root.Key(0)->Link);
+  FreeNode(std::move(child.Child));
+  std::unique_ptr<GSobjIndexKey> only = std::move(root.Child);
+  root.Clear();
+  for (int i = 0; i < only->Count(); ++i) root.InsertKey(i, *only->Key(i));
+  root.Kind = only->Kind;
+  root.Position = -1;
+  root.Changed = true;
+  only->Changed = false;
+  return true;
+}
+
+bool GSobjIndexTag::MergeIntoNeighbour(GSobjIndexKey& node) {
+  GSobjIndexKey& parent = *node.Parent;
+  const int at = parent.FindLink(node.Page);
+  if (at < 0 || parent.Count() < 2) return false;
+  const bool intoRight = at + 1 < parent.Count();
+  std::unique_ptr<GSobjIndexKey> neighbour =
+      TakeNode(parent.Key(intoRight ? at + 1 : at - 1)->Link, &parent);
+  if (neighbour->Kind != node.Kind) FFile->RaiseCorrupted();
+  if (intoRight) {
+    for (int i = node.Count(); i-- > 0;) neighbour->InsertKey(0, *node.Key(i));
+    parent.DeleteKey(at);
+  } else {
+    for (int i = 0; i < node.Count(); ++i) neighbour->InsertKey(neighbour->Count(), *node.Key(i));
+    // The neighbour's separator becomes node's: the last key now under it.
+    parent.Key(at)->Link = neighbour->Page;
+    parent.DeleteKey(at - 1);
+  }
+  parent.Changed = true;
+  neighbour->Changed = true;
+  // Written now, split by the format when the keys do not fit one page.
+  FreeNode(std::move(neighbour));
+  return true;
 }
 
 void GSobjIndexTag::RemoveEntry(GSobjIndexKey& node) {

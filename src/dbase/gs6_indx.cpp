@@ -656,12 +656,16 @@ int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   FFile->SetReuseNodes(FFile->KeptNodesCurrent());
   GSobjIndexKeyData& wanted = FSought;
   wanted.Assign(key);
-  const int prefix = FFile->ExactMatch() || FUpdating ? -1 : 0;
+  int prefix = FFile->ExactMatch() || FUpdating ? -1 : 0;
   if (wanted.Kind() == gsvCharacter) {
+    const bool blanks = wanted.Length() > 0;
     wanted.TrimRight();
-    // An empty text is a prefix of every key: the first key answers it.
-    if (wanted.Length() == 0 && prefix == 0 && record == gsNoRecord)
-      return Move(gsFirstRecord);
+    if (wanted.Length() == 0 && prefix == 0 && record == gsNoRecord) {
+      // An empty text is a prefix of every key: the first key answers it. A text of blanks
+      // asks for the blank keys of a text tag, which are not a prefix of the others.
+      if (!blanks || FKeyType != 'C') return Move(gsFirstRecord);
+      prefix = -1;
+    }
     if (FKeyType == 'N') ReadSoughtNumber(wanted);
   }
   NormalizeKey(wanted, true);

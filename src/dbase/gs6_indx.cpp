@@ -1048,10 +1048,13 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
   EvaluateKey(newKey, ok);
   newKey.Link = newKey.RecordNo = record;
   const bool hadPath = FRoot != nullptr;
+  // Appends one after the other under one lock go on from the path the last one left, read
+  // again only when another process could have changed the file since.
+  const uint64_t span = FFile->HeldSpan();
   bool add = false;
   if (append) {
     if (forPasses) {
-      Reset(2);
+      if (!FRoot || span == 0 || span != FPathSpan) Reset(2);
       add = true;
     }
   } else {
@@ -1091,10 +1094,15 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
     AddKey(newKey);
     FKeyChanged = true;
   }
-  if (!hadPath)
-    ReleaseNodes();
-  else if (FFile->Disk() && FFile->Disk()->IsShared())
+  FPathSpan = 0;
+  if (append && span != 0) {
     WriteChangedNodes();
+    if (FRoot) FPathSpan = span;
+  } else if (!hadPath) {
+    ReleaseNodes();
+  } else if (FFile->Disk() && FFile->Disk()->IsShared()) {
+    WriteChangedNodes();
+  }
   return FKeyChanged;
 }
 
@@ -1429,6 +1437,15 @@ bool GSobjIndexFile::KeptNodesCurrent() {
   if (lock != FCheckedLock || lock == 0) ++FNodeGeneration;
   FCheckedLock = lock;
   return lock != 0;
+}
+
+uint64_t GSobjIndexFile::HeldSpan() const {
+  if (!FDisk) return 0;
+  if (!FDisk->IsShared()) return 1;
+  // The table lock first: an index lock is taken anew for every write under it.
+  if (FTable && FTable->IsTableLocked()) return FTable->LockSessions() * 2 + 2;
+  if (FDisk->LockCount() > 0) return FDisk->LockSessions() * 2 + 3;
+  return 0;
 }
 
 void GSobjIndexFile::LockIndex() {

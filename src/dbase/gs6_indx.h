@@ -449,6 +449,9 @@ private:
   // The root KeptRootPage read and the node generation it read it in (0: none).
   int32_t FKeptRoot = 0;
   uint64_t FKeptRootGeneration = 0;
+  // The span (GSobjIndexFile::HeldSpan) in which the path an append left was made, 0 for
+  // none: the next append in the same span goes on from it.
+  uint64_t FPathSpan = 0;
 };
 
 // Deciphers every whole 512-byte block of an index file with readKey and enciphers it with
@@ -478,6 +481,10 @@ public:
   // and while the format's change counter stays. The generation moves on whenever this is
   // not known, so that no node read before is used again.
   bool KeptNodesCurrent();
+  // A number for the span in which no other process can change the file (it is this
+  // process's alone, or the table or the index stays locked), 0 when others may: pages read
+  // in a span are what the file holds as long as it lasts.
+  uint64_t HeldSpan() const;
   // Moves on with every write to the file and whenever kept nodes may be out of date.
   uint64_t NodeGeneration() const { return FNodeGeneration; }
   // Set for the length of a seek from KeptNodesCurrent: while on, kept nodes are taken again,

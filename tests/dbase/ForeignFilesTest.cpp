@@ -165,8 +165,10 @@ std::vector<std::vector<std::pair<std::string, std::string>>> Dump(const std::st
 }
 
 // Text read by the code page the header's byte names, as the judge's bytes are in that page;
-// a header naming none, or naming one not known, reads as code page 850.
+// a header naming none, or naming one not known, reads as code page 850, the unknown id told
+// once.
 TEST(DBaseForeignFiles, TextInTheCodePageTheHeaderNames) {
+  testing::internal::CaptureStderr();
   const std::vector<std::pair<std::string, unsigned>> tables = {
       {"WIN03", 1252}, {"WIN57", 1252}, {"WIN58", 1252}, {"WINC8", 1250},
       {"OEM02", 850},  {"NONE00", 850}, {"ODD7F", 850}};
@@ -184,6 +186,11 @@ TEST(DBaseForeignFiles, TextInTheCodePageTheHeaderNames) {
       dataSet->Next();
     }
   }
+  OpenForeign("ODD7F.dbf");
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told, "dBase table " + kForeign +
+                      "ODD7F.dbf names code page id 0x7F, which this system does not convert; "
+                      "its text is read as code page 850\n");
   // The ANSI text the service reads of the first city of each Windows table.
   EXPECT_EQ(OpenForeign("WIN03.dbf")->FieldByName("CITY").AsString(), "Uberl\xE2ndia");
   EXPECT_EQ(OpenForeign("WINC8.dbf")->FieldByName("CITY").AsString(),

@@ -1,8 +1,8 @@
 // Tables and indexes other programs wrote and kept up (the files and the reference's answers in
 // tests/data/dbase/foreign, see its README): seeks landing where the reference's land and walks
 // on from them through equal keys out of record order, accented keys in descending tags, blank
-// keys, a step back from the end; through the dataset, numbers written as stars, a version
-// 0x30 table's doubles and text in the code page the header names.
+// keys, a step back from the end; through the dataset, a locate in such an order, numbers
+// written as stars, a version 0x30 table's doubles and text in the code page the header names.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -120,6 +120,25 @@ TEST(DBaseForeignFiles, SeeksAndWalksInIndexesOthersKeptUp) {
     ASSERT_EQ(table.OpenIndexFile(kForeign + c.Index), 0);
     table.SelectTag(c.Tag.empty() ? table.IndexFile(1)->TagAt(0)->TagName() : c.Tag, false);
     ExpectSeeksAndWalks(table, c.Seeks, c.Order);
+  }
+}
+
+// Through the dataset: a locate by the tag's field stands on the record the judge's seek
+// finds, whose key is the one asked for.
+TEST(DBaseForeignFiles, LocateInAnOrderOthersKeptUp) {
+  auto dataSet = std::make_unique<TTirvaneDataSet>(nullptr);
+  dataSet->SetDatabaseName(kForeign);
+  dataSet->SetTableName("WALK.dbf");
+  dataSet->SetReadOnly(true);
+  dataSet->SetIndexFiles("WALKCODE.ntx");
+  dataSet->SetIndexName("WALKCODE");
+  dataSet->SetActive(true);
+  for (const TSought& s : Seeks("WALKCODE.seek")) {
+    SCOPED_TRACE(s.Key);
+    EXPECT_EQ(dataSet->Locate("CODE", Variant(s.Key), {}), s.Found != 0);
+    if (s.Found == 0) continue;
+    EXPECT_EQ(dataSet->FieldByName("CODE").AsString(), s.Key);
+    EXPECT_EQ(dataSet->RecNo(), s.Found);
   }
 }
 

@@ -10,7 +10,9 @@
 // again on the table opened alone. Beside the xBase judge of the shared tools (the reference
 // drivers of the two families of programs whose files the library shares), when it is there: a
 // full read of the big table, 100,000 appends under one lock, an NTX and a CDX build on CODIGO
-// and 100,000 random seeks on the table shared, each timed by the judge itself. Plain program,
+// and 100,000 random seeks on the table shared, each timed by the judge itself; 100,000 appends
+// through an open CDX, ours under one table lock, the judge's (its append command, a record
+// lock each) by the wall time of its run. Plain program,
 // run by hand; it asserts nothing.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -125,6 +127,33 @@ std::string JudgePath() {
   return named && *named ? named : QUELVIMO_BENCH_JUDGE;
 }
 
+// Wall seconds of the judge's append command adding count records like LockedAppends's to
+// table through its index file (a record lock for each, as the command takes them); 0 when the
+// judge is missing.
+double JudgeIndexedAppends(const std::string& table, const std::string& index,
+                           const std::string& lines, int count) {
+  const std::string judge = JudgePath();
+  if (access(judge.c_str(), X_OK) != 0) return 0;
+  FILE* out = std::fopen(lines.c_str(), "w");
+  if (!out) return 0;
+  const std::string name = "Concei\x87\xC6o da Silva";
+  std::string hex;
+  for (unsigned char c : name) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02X", c);
+    hex += two;
+  }
+  for (int i = 0; i < count; ++i)
+    std::fprintf(out, "CODIGO=%d|NOME=%s|VALOR=%.1f|DATA=20240229|ATIVO=T\n", i, hex.c_str(),
+                 i * 1.5);
+  std::fclose(out);
+  const auto start = Clock::now();
+  const std::string command = "'" + judge + "' append '" + table + "' DBFCDX '" + index + "' '" +
+                              lines + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return 0;
+  return Seconds(start);
+}
+
 Peer RunJudge(const std::string& word, const std::string& arguments) {
   Peer peer;
   const std::string judge = JudgePath();
@@ -198,9 +227,11 @@ double DataSetRead(const std::string& name, long& sum) {
   return records / Seconds(start);
 }
 
-double LockedAppends(const std::string& name, int count) {
+// Appends of count records under one table lock, through the index file when one is named.
+double LockedAppends(const std::string& name, int count, const std::string& index = "") {
   const auto start = Clock::now();
   GSO_dBHandler table(name, true, true, "");
+  if (!index.empty()) table.OpenIndexFile(index);
   table.LockTable();
   for (int i = 0; i < count; ++i) {
     table.BlankRecord();
@@ -301,6 +332,10 @@ int main() {
   const double handler = HandlerRead(big, sum);
   const double dataSet = DataSetRead(big, sum);
   const double append = LockedAppends(appends, smallCount);
+  const std::string cdxAppends = folder + "CAPPEND.DBF";
+  WriteBigTable(cdxAppends, 1);
+  BuildIndex<GSobjCDXFile>(cdxAppends, folder + "CAPPEND.CDX");
+  const double cdxAppend = LockedAppends(cdxAppends, smallCount, folder + "CAPPEND.CDX");
   const double memoRate = MemoRead(memo, memoBytes);
   const std::string index = folder + "CODIGO.NDX";
   const double build = BuildIndex<GSobjNDXFile>(big, index);
@@ -336,6 +371,11 @@ int main() {
   WriteBigTable(judgeAppends, 1);
   const Peer judgeRead = RunJudge("read", "bread '" + big + "'");
   const Peer judgeAppend = RunJudge("append", "bappend '" + judgeAppends + "' 100000");
+  const std::string judgeCdxAppends = folder + "JCAPPEND.DBF";
+  WriteBigTable(judgeCdxAppends, 1);
+  RunJudge("build", "bbuild '" + judgeCdxAppends + "' DBFCDX '" + folder + "JCAPPEND'");
+  const double judgeCdxAppend = JudgeIndexedAppends(judgeCdxAppends, folder + "JCAPPEND.cdx",
+                                                    folder + "JCAPPEND.TXT", smallCount);
   struct TJudged {
     const char* Name;
     const char* Driver;
@@ -362,6 +402,7 @@ int main() {
               dbfreadRead.Rate());
   std::printf("appends under one table lock (%d)     %12.0f  %6.1fx dbf (%.0f/s)\n", smallCount,
               append, ratio(append, dbfAppend.Rate()), dbfAppend.Rate());
+  std::printf("  through an open CDX (tag on CODIGO)   %12.0f\n", cdxAppend);
   std::printf("memo reads (%d records, %ld bytes)  %12.0f  %6.1fx dbf (%.0f/s), %6.1fx dbfread "
               "(%.0f/s)\n",
               smallCount, memoBytes, memoRate, ratio(memoRate, dbfMemo.Rate()), dbfMemo.Rate(),
@@ -395,6 +436,11 @@ int main() {
                 judgeRead.Rate(), ratio(handler, judgeRead.Rate()));
     std::printf("appends under one lock (%d)  judge %10.0f/s  library %6.2fx\n", smallCount,
                 judgeAppend.Rate(), ratio(append, judgeAppend.Rate()));
+    if (judgeCdxAppend > 0)
+      std::printf(
+          "  through an open CDX  judge %10.0f/s (wall, a record lock each)  library "
+          "%6.2fx\n",
+          smallCount / judgeCdxAppend, ratio(cdxAppend, smallCount / judgeCdxAppend));
     for (const TJudged& j : judged) {
       std::printf("%s build on CODIGO (%d records)  judge %6.2f s  library %6.2f s  %6.2fx\n",
                   j.Name, bigCount, j.Build.Seconds, j.Ours.Build,

@@ -360,6 +360,9 @@ void GSO_dBHandler::GoToRecord(int position) {
     SetEnds(false, true);
     return;
   }
+  // A step back from the end of the order lands on its last record, as a step back from the
+  // record after the last does.
+  if (position == gsPriorRecord && IsEOF() && !IsBOF()) position = gsLastRecord;
   int code = position;
   const int direction =
       position == gsLastRecord || position == gsPriorRecord ? gsPriorRecord : gsNextRecord;
@@ -385,6 +388,10 @@ void GSO_dBHandler::Skip(int count) {
   if (count == 0) {
     GSO_dBaseFld::GoToRecord(RecordNumber());
     return;
+  }
+  if (count < 0 && IsEOF() && !IsBOF()) {
+    GoToRecord(gsPriorRecord);
+    if (++count == 0) return;
   }
   const int code = count > 0 ? gsNextRecord : gsPriorRecord;
   const int steps = count > 0 ? count : -count;

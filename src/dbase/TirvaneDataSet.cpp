@@ -5,8 +5,11 @@
 #include "dbase/TirvaneDataSet.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <set>
 
 #include "dbase/gs6_glbl.h"
 #include "platform/rtl/CodePages.h"
@@ -61,7 +64,9 @@ bool StoredDate(const std::string& raw, TDateTime& day) {
                        StrToIntDef(text.substr(6, 2), 0), day);
 }
 
-TFieldType FieldKind(char type, int length, int decimals, TgsIntFields largeAs) {
+TFieldType FieldKind(char type, int length, int decimals, TgsIntFields largeAs, uint8_t version) {
+  // A table of version 0x30 keeps an eight-byte double in a B field, not a memo block.
+  if (type == 'B' && version == 0x30) return ftFloat;
   switch (type) {
     case 'C':
       return ftString;
@@ -89,6 +94,47 @@ TFieldType FieldKind(char type, int length, int decimals, TgsIntFields largeAs) 
     default:
       return ftUnknown;
   }
+}
+
+// The code pages the ids of a table header's byte 29 name, as the programs writing these
+// tables give them: the DOS code pages and the Windows ones.
+constexpr std::pair<uint8_t, unsigned> kHeaderCodePages[] = {
+    {0x01, 437},  {0x02, 850},  {0x03, 1252}, {0x04, 10000}, {0x08, 865},   {0x09, 437},
+    {0x0A, 850},  {0x0B, 437},  {0x0D, 437},  {0x0E, 850},   {0x0F, 437},   {0x10, 850},
+    {0x11, 437},  {0x12, 850},  {0x13, 932},  {0x14, 850},   {0x15, 437},   {0x16, 850},
+    {0x17, 865},  {0x18, 437},  {0x19, 437},  {0x1A, 850},   {0x1B, 437},   {0x1C, 863},
+    {0x1D, 850},  {0x1F, 852},  {0x22, 852},  {0x23, 852},   {0x24, 860},   {0x25, 850},
+    {0x26, 866},  {0x37, 850},  {0x40, 852},  {0x4D, 936},   {0x4E, 949},   {0x4F, 950},
+    {0x50, 874},  {0x57, 1252}, {0x58, 1252}, {0x59, 1252},  {0x64, 852},   {0x65, 866},
+    {0x66, 865},  {0x67, 861},  {0x6A, 737},  {0x6B, 857},   {0x6C, 863},   {0x78, 950},
+    {0x79, 949},  {0x7A, 936},  {0x7B, 932},  {0x7C, 874},   {0x7D, 1255},  {0x7E, 1256},
+    {0x86, 737},  {0x87, 852},  {0x88, 857},  {0x96, 10007}, {0x97, 10029}, {0x98, 10006},
+    {0xC8, 1250}, {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253},  {0xCC, 1257}};
+
+// The code page of a table's text: the one its header names, 850 when it names none. An id
+// not known, or of a code page this system does not convert, reads as 850 too and is told
+// once a run: a report over the table goes on.
+unsigned TableTextCodePage(uint8_t id, const std::string& path) {
+  if (id == 0) return 850;
+  for (const auto& [known, codePage] : kHeaderCodePages)
+    if (known == id && IsValidCodePage(codePage)) return codePage;
+  static std::mutex lock;
+  static std::set<uint8_t> told;
+  const std::lock_guard<std::mutex> guard(lock);
+  if (told.insert(id).second)
+    std::fprintf(stderr,
+                 "dBase table %s names code page id 0x%02X, which this system does not convert; "
+                 "its text is read as code page 850\n",
+                 path.c_str(), unsigned(id));
+  return 850;
+}
+
+// Whether a number field holds the stars that the programs writing these tables put for a
+// value too wide for it.
+bool OverflowStars(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  return first != std::string_view::npos && text[first] == '*' &&
+         text.find_first_not_of("* ", first) == std::string_view::npos;
 }
 
 }  // namespace tvds_detail
@@ -240,8 +286,10 @@ std::string TTirvaneDataSet::TablePath() const {
 }
 
 std::string TTirvaneDataSet::Translate(std::string_view text, bool toOem) const {
-  if (!FTranslateASCII) return std::string(text);
-  return toOem ? CharToOem(text) : OemToChar(text);
+  if (!FTranslateASCII || FCodePage == 1252) return std::string(text);
+  if (FCodePage == 850) return toOem ? CharToOem(text) : OemToChar(text);
+  return toOem ? WideToCodePage(FCodePage, AnsiToWide(text))
+               : WideToAnsi(CodePageToWide(FCodePage, text));
 }
 
 // ---- opening and closing ----
@@ -252,6 +300,7 @@ void TTirvaneDataSet::InternalOpen() {
   if (!FileExists(path) && !FileExists(FindFileIgnoringCase(path)))
     throw EDatabaseError(Format(TirvaneMessage(gsmCannotFindFile), {path}));
   FTable = std::make_unique<DBFObject>(this, path, !FExclusive, !FReadOnly, FEncryptionKey);
+  FCodePage = TableTextCodePage(FTable->Header()[29], path);
   FTable->SetAutoFlush(FAutoFlush);
   FTable->SetUseDeleted(FUseDeleted);
   FTable->SetLockProtocol(FLockProtocol);
@@ -285,8 +334,8 @@ void TTirvaneDataSet::AddFieldDefs(GSO_dBaseFld& table) {
   FDescriptors.clear();
   for (int n = 1; n <= table.FieldCount(); ++n) {
     const int length = table.FieldLength(n);
-    const TFieldType kind =
-        FieldKind(table.FieldType(n), length, table.FieldDecimals(n), FLargeIntegerAs);
+    const TFieldType kind = FieldKind(table.FieldType(n), length, table.FieldDecimals(n),
+                                      FLargeIntegerAs, table.Version());
     if (kind == ftUnknown) continue;
     FieldDefs().Add(table.FieldName(n), kind, kind == ftString ? length : 0);
     FDescriptors.push_back(n);
@@ -455,6 +504,8 @@ bool TTirvaneDataSet::ReadField(const TRecordBuffer& row, TField* field, Variant
   if (n == 0) return false;
   Load(row);
   if (FTable->FieldIsNull(FTable->Field(n - 1))) return false;
+  const char type = FTable->FieldType(n);
+  if ((type == 'N' || type == 'F') && OverflowStars(FTable->RawTextByNumber(n))) return false;
   switch (field->DataType()) {
     case ftString: {
       std::string text = FTable->TextByNumber(n);

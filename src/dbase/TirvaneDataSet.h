@@ -160,7 +160,8 @@ public:
   bool IsSequenced() const;
   // Reads the active row again from the file.
   void Refresh();
-  // ANSI -> OEM (toOem) or OEM -> ANSI under TranslateASCII; a copy when it is off.
+  // ANSI -> the table's code page (toOem) or back under TranslateASCII; a copy when it is off.
+  // The code page is the one the header names, 850 when it names none or one not known.
   std::string Translate(std::string_view text, bool toOem) const;
 
 protected:
@@ -221,6 +222,7 @@ private:
   TgsIntFields FLargeIntegerAs = asInteger;
   TgsLokProtocol FLockProtocol = TgsLokProtocol::Default;
   int FUserID = 0;
+  unsigned FCodePage = 850;
   bool FAutoFlush = false, FExactCount = false, FExclusive = false, FReadOnly = false;
   bool FTranslateASCII = true, FUseDeleted = false;
   bool FBeforeFirst = true, FAfterLast = false, FEditing = false;

@@ -503,7 +503,11 @@ void GSobjCDXTag::ReadRawNode(int32_t page, TRawNode& node) {
   const uint8_t* bytes = node.Data;
   const int attribute = GetUInt16LE(bytes);
   const int count = GetUInt16LE(bytes + 2);
-  if (attribute > 3) File()->RaiseCorrupted();
+  // A page without keys is an empty tree's root leaf only, and no page below the root is a
+  // root: a zeroed page or one out of its place is damage, not an empty branch.
+  if (attribute > 3 || (count == 0 && (attribute != 3 || node.Below)) ||
+      (node.Below && (attribute & 1) != 0))
+    File()->RaiseCorrupted();
   node.Left = GetInt32LE(bytes + 4);
   node.Right = GetInt32LE(bytes + 8);
   node.Count = count;

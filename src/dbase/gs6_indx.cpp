@@ -299,13 +299,26 @@ void GSobjIndexTag::PlacePath() {
   FPathPending = false;
   const GSobjIndexKeyData key(FCurrentKey);
   Reset(2);
-  if (Search(*FRoot, key.Link, key, -1) == 0) {
-    CurrentWithEnds();
-    return;
-  }
+  if (PlaceOnRecordKey(key, key.Link)) return;
   // Another process changed the file since the search: back to the table's record, as after a
   // write.
   Reset(1);
+}
+
+bool GSobjIndexTag::PlaceOnRecordKey(const TgsVariant& key, int32_t record) {
+  if (Search(*FRoot, record, key, -1) == 0) {
+    CurrentWithEnds();
+    return true;
+  }
+  if (!FFile->OrdersByRecord()) return false;
+  // Other programs keep equal keys in the order they were added, which edits leave apart from
+  // record order: the search by record can go down the wrong branch. The record's key is then
+  // looked for among all keys equal to it, in stored order.
+  if (Search(*FRoot, gsNoRecord, key, -1) != 0) return false;
+  CurrentWithEnds();
+  while (FCurrentKey.Link != record)
+    if (!GoNext(*FRoot) || CompareKeys(key, FCurrentKey, -1) != 0) return false;
+  return true;
 }
 
 void GSobjIndexTag::ReadNode(int32_t page, GSobjIndexKey& node) {
@@ -643,12 +656,16 @@ int32_t GSobjIndexTag::Seek(const TgsVariant& key, int32_t record) {
   FFile->SetReuseNodes(FFile->KeptNodesCurrent());
   GSobjIndexKeyData& wanted = FSought;
   wanted.Assign(key);
-  const int prefix = FFile->ExactMatch() || FUpdating ? -1 : 0;
+  int prefix = FFile->ExactMatch() || FUpdating ? -1 : 0;
   if (wanted.Kind() == gsvCharacter) {
+    const bool blanks = wanted.Length() > 0;
     wanted.TrimRight();
-    // An empty text is a prefix of every key: the first key answers it.
-    if (wanted.Length() == 0 && prefix == 0 && record == gsNoRecord)
-      return Move(gsFirstRecord);
+    if (wanted.Length() == 0 && prefix == 0 && record == gsNoRecord) {
+      // An empty text is a prefix of every key: the first key answers it. A text of blanks
+      // asks for the blank keys of a text tag, which are not a prefix of the others.
+      if (!blanks || FKeyType != 'C') return Move(gsFirstRecord);
+      prefix = -1;
+    }
     if (FKeyType == 'N') ReadSoughtNumber(wanted);
   }
   NormalizeKey(wanted, true);
@@ -766,9 +783,8 @@ void GSobjIndexTag::Reset(int mode) {
     bool ok = false;
     EvaluateKey(key, ok);
     NormalizeKey(key, true);
-    if (Search(*FRoot, table->RecordNumber(), key, -1) == 0) {
+    if (PlaceOnRecordKey(key, table->RecordNumber())) {
       FSyncMisses = 0;
-      CurrentWithEnds();
       // Back on the key the last step landed on: the same walk goes on, still counted.
       if (ResumesStep(step)) FWalkSteps = walked;
       if (Move(gsCurrentRecord) == 0) Move(gsFirstRecord);
@@ -870,6 +886,64 @@ void GSobjIndexTag::DeleteCurrent(GSobjIndexKey& node) {
   GSobjIndexKey* leaf = &node;
   for (; leaf->Child; leaf = leaf->Child.get()) leaf->Changed = true;
   RemoveEntry(*leaf);
+  if (MergeUnderfilled()) {
+    ReleaseNodes();
+    FRoot = TakeNode(ReadRootPage(), nullptr);
+  }
+}
+
+bool GSobjIndexTag::MergeUnderfilled() {
+  std::vector<GSobjIndexKey*> path;
+  for (GSobjIndexKey* node = FRoot.get(); node; node = node->Child.get()) path.push_back(node);
+  bool merged = false;
+  for (size_t depth = path.size(); depth-- > 1;) {
+    GSobjIndexKey& node = *path[depth];
+    if (node.Count() == 0 || !Underfilled(node)) continue;
+    // What lies below goes to disk first: its pages stay, under the neighbour.
+    FreeNode(std::move(node.Child));
+    if (!MergeIntoNeighbour(node)) continue;
+    merged = true;
+    node.Changed = false;
+    node.Parent->Child.reset();
+  }
+  GSobjIndexKey& root = *FRoot;
+  if (root.IsLeaf() || root.Count() != 1 || !Underfilled(root)) return merged;
+  // A root left with one child takes that child's entries; the root page stays where the
+  // header says.
+  GSobjIndexKey& child = LoadChild(root, root.Key(0)->Link);
+  FreeNode(std::move(child.Child));
+  std::unique_ptr<GSobjIndexKey> only = std::move(root.Child);
+  root.Clear();
+  for (int i = 0; i < only->Count(); ++i) root.InsertKey(i, *only->Key(i));
+  root.Kind = only->Kind;
+  root.Position = -1;
+  root.Changed = true;
+  only->Changed = false;
+  return true;
+}
+
+bool GSobjIndexTag::MergeIntoNeighbour(GSobjIndexKey& node) {
+  GSobjIndexKey& parent = *node.Parent;
+  const int at = parent.FindLink(node.Page);
+  if (at < 0 || parent.Count() < 2) return false;
+  const bool intoRight = at + 1 < parent.Count();
+  std::unique_ptr<GSobjIndexKey> neighbour =
+      TakeNode(parent.Key(intoRight ? at + 1 : at - 1)->Link, &parent);
+  if (neighbour->Kind != node.Kind) FFile->RaiseCorrupted();
+  if (intoRight) {
+    for (int i = node.Count(); i-- > 0;) neighbour->InsertKey(0, *node.Key(i));
+    parent.DeleteKey(at);
+  } else {
+    for (int i = 0; i < node.Count(); ++i) neighbour->InsertKey(neighbour->Count(), *node.Key(i));
+    // The neighbour's separator becomes node's: the last key now under it.
+    parent.Key(at)->Link = neighbour->Page;
+    parent.DeleteKey(at - 1);
+  }
+  parent.Changed = true;
+  neighbour->Changed = true;
+  // Written now, split by the format when the keys do not fit one page.
+  FreeNode(std::move(neighbour));
+  return true;
 }
 
 void GSobjIndexTag::RemoveEntry(GSobjIndexKey& node) {
@@ -974,10 +1048,13 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
   EvaluateKey(newKey, ok);
   newKey.Link = newKey.RecordNo = record;
   const bool hadPath = FRoot != nullptr;
+  // Appends one after the other under one lock go on from the path the last one left, read
+  // again only when another process could have changed the file since.
+  const uint64_t span = FFile->HeldSpan();
   bool add = false;
   if (append) {
     if (forPasses) {
-      Reset(2);
+      if (!FRoot || span == 0 || span != FPathSpan) Reset(2);
       add = true;
     }
   } else {
@@ -1017,10 +1094,15 @@ bool GSobjIndexTag::UpdateForRecord(int32_t record, bool append) {
     AddKey(newKey);
     FKeyChanged = true;
   }
-  if (!hadPath)
-    ReleaseNodes();
-  else if (FFile->Disk() && FFile->Disk()->IsShared())
+  FPathSpan = 0;
+  if (append && span != 0) {
     WriteChangedNodes();
+    if (FRoot) FPathSpan = span;
+  } else if (!hadPath) {
+    ReleaseNodes();
+  } else if (FFile->Disk() && FFile->Disk()->IsShared()) {
+    WriteChangedNodes();
+  }
   return FKeyChanged;
 }
 
@@ -1355,6 +1437,15 @@ bool GSobjIndexFile::KeptNodesCurrent() {
   if (lock != FCheckedLock || lock == 0) ++FNodeGeneration;
   FCheckedLock = lock;
   return lock != 0;
+}
+
+uint64_t GSobjIndexFile::HeldSpan() const {
+  if (!FDisk) return 0;
+  if (!FDisk->IsShared()) return 1;
+  // The table lock first: an index lock is taken anew for every write under it.
+  if (FTable && FTable->IsTableLocked()) return FTable->LockSessions() * 2 + 2;
+  if (FDisk->LockCount() > 0) return FDisk->LockSessions() * 2 + 3;
+  return 0;
 }
 
 void GSobjIndexFile::LockIndex() {

@@ -188,6 +188,10 @@ public:
   virtual int8_t StoredOrder(TRawNode& /*node*/) { return 0; }
   // Writes node to its page, splitting it (InsertSplitSeparator) when its keys do not fit.
   virtual void WriteNode(GSobjIndexKey& node) = 0;
+  // Whether node, left with keys after a deletion, is too small for its page: a format whose
+  // readers stop on a page without keys of its own merges it into a neighbour (a root, into
+  // itself from its only child). Empty nodes leave their parent whatever the format says.
+  virtual bool Underfilled(const GSobjIndexKey& /*node*/) const { return false; }
   virtual void ReadTagHeader() { FHeaderChanged = false; }
   virtual void WriteTagHeader() { FHeaderChanged = false; }
   virtual void CompileKey();
@@ -363,6 +367,8 @@ private:
                   const GSobjIndexKeyData* parent, bool rightmost);
   // Places the path on the current key a search in the pages found.
   void PlacePath();
+  // Places the path (a fresh one) on the key of record; false when the tag holds none.
+  bool PlaceOnRecordKey(const TgsVariant& key, int32_t record);
   // ReadRootPage while kept nodes are used, read once in a node generation: the header read
   // then holds the same root until the generation moves on.
   int32_t KeptRootPage();
@@ -389,6 +395,12 @@ private:
   void InsertAt(GSobjIndexKey& node, const GSobjIndexKeyData& key, bool after);
   void ReplaceInParent(GSobjIndexKey& node, const GSobjIndexKeyData& separator);
   void RemoveEntry(GSobjIndexKey& node);
+  // Merges every underfilled node of the path into a neighbour, deepest first; whether any
+  // was, the path then left to a fresh start.
+  bool MergeUnderfilled();
+  // Moves node's entries into the neighbour under the same parent and drops node's entry
+  // there; false when node is its parent's only child.
+  bool MergeIntoNeighbour(GSobjIndexKey& node);
   void NewRoot(GSobjIndexKey& node);
   // Counts a step of a walk; raises "Index file %s is corrupted" for a walk longer than the
   // file could hold keys.
@@ -437,6 +449,9 @@ private:
   // The root KeptRootPage read and the node generation it read it in (0: none).
   int32_t FKeptRoot = 0;
   uint64_t FKeptRootGeneration = 0;
+  // The span (GSobjIndexFile::HeldSpan) in which the path an append left was made, 0 for
+  // none: the next append in the same span goes on from it.
+  uint64_t FPathSpan = 0;
 };
 
 // Deciphers every whole 512-byte block of an index file with readKey and enciphers it with
@@ -466,6 +481,10 @@ public:
   // and while the format's change counter stays. The generation moves on whenever this is
   // not known, so that no node read before is used again.
   bool KeptNodesCurrent();
+  // A number for the span in which no other process can change the file (it is this
+  // process's alone, or the table or the index stays locked), 0 when others may: pages read
+  // in a span are what the file holds as long as it lasts.
+  uint64_t HeldSpan() const;
   // Moves on with every write to the file and whenever kept nodes may be out of date.
   uint64_t NodeGeneration() const { return FNodeGeneration; }
   // Set for the length of a seek from KeptNodesCurrent: while on, kept nodes are taken again,

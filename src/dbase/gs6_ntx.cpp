@@ -5,7 +5,9 @@
 // the rightmost path as its last key (the root's rightmost child gets a key above every other).
 // Writing drops the lent entry from the count again, so the separator stays in the parent on
 // disk. The builder treats every level alike: a full page keeps its last item uncounted and
-// sends its key up, so that no page is left without keys.
+// sends its key up, so that no page is left without keys; a deletion that would leave one
+// merges the node into a neighbour instead (see Underfilled), since the readers of the other
+// programs writing these files stop on such a page.
 #include "dbase/gs6_ntx.h"
 
 #include <algorithm>
@@ -389,6 +391,11 @@ void GSobjNTXTag::WriteNode(GSobjIndexKey& node) {
   WriteItems(node.Page, node, 0, node.Count(), allCounted ? node.Count() : node.Count() - 1);
 }
 
+bool GSobjNTXTag::Underfilled(const GSobjIndexKey& node) const {
+  if (!node.IsLeaf() || (node.Parent && !OnRightmostPath(node))) return node.Count() < 2;
+  return false;
+}
+
 bool GSobjNTXTag::LoadHeader() {
   uint8_t bytes[gsNtxPageSize];
   if (!File()->ReadPage(FHeaderOffset, bytes, sizeof bytes)) return false;
@@ -426,6 +433,7 @@ bool GSobjNTXTag::LoadHeader() {
   FKeyLength = keyLength;
   FDecimals = decimals;
   FRootPage = root;
+  FFreePages = GetInt32LE(bytes + 8);
   FUnique = (bytes[278] & 1) != 0;
   // The descending flag is byte 280; this library wrote it at 279 before, read too.
   FAscending = ((bytes[kNtxDescendingAt] | bytes[kNtxDescendingAt - 1]) & 1) == 0;
@@ -439,12 +447,24 @@ void GSobjNTXTag::ReadTagHeader() {
   if (!LoadHeader()) File()->RaiseCorrupted();
 }
 
+void GSobjNTXTag::ReloadSharedHeader() {
+  if (HeaderChanged()) return;
+  uint8_t head[12];
+  if (!File()->ReadPage(FHeaderOffset, head, sizeof head)) File()->RaiseCorrupted();
+  const int32_t root = GetInt32LE(head + 4);
+  if (root < gsNtxPageSize || root % gsNtxPageSize != 0) File()->RaiseCorrupted();
+  static_cast<GSobjNTXFile*>(File())->SetUpdateCounter(GetUInt16LE(head + 2));
+  FRootPage = root;
+  FFreePages = GetInt32LE(head + 8);
+}
+
 void GSobjNTXTag::WriteTagHeader() {
   if (!HeaderChanged()) return;
   uint8_t bytes[gsNtxPageSize] = {};
   PutUInt16LE(bytes, FHasFor ? 7 : 6);
   PutUInt16LE(bytes + 2, static_cast<GSobjNTXFile*>(File())->UpdateCounter());
   PutInt32LE(bytes + 4, FRootPage);
+  PutInt32LE(bytes + 8, FFreePages);
   PutUInt16LE(bytes + 12, uint16_t(FKeyLength + kNtxItemHead));
   PutUInt16LE(bytes + 14, uint16_t(FKeyLength));
   PutUInt16LE(bytes + 16, uint16_t(FDecimals));
@@ -477,6 +497,7 @@ void GSobjNTXTag::Build() {
     text.resize(size_t(FKeyLength), ' ');
     sort.Add(0, text, TableRecord(record), 0);
   }
+  FFreePages = 0;
   FRootPage = sort.Finish();
   table.StatusReport(0, 0, 0);
   if (FRootPage == 0) {
@@ -573,6 +594,10 @@ void GSobjNTXFile::Reindex() {
 bool GSobjNTXFile::UpdateRecordKeys(int32_t record, bool append) {
   GSobjNTXTag* tag = Tag();
   if (!tag) return false;
+  // Another writer's counter goes on from where it left it, and its new root is kept: a
+  // header written from what this handler read before would hide the other's changes from
+  // the readers that cache pages by the counter, and lose the keys under its root.
+  if (Disk() && Disk()->IsShared()) tag->ReloadSharedHeader();
   RaiseUpdateCounter();
   if (!GSobjIndexFile::UpdateRecordKeys(record, append)) return false;
   // Raised again once the changed pages are written: a reader that took the first counter

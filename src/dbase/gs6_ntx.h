@@ -37,18 +37,28 @@ public:
                    GSobjIndexKeyData& scratch) override;
   int8_t StoredOrder(TRawNode& node) override;
   void WriteNode(GSobjIndexKey& node) override;
+  // A page must count a key of its own: an interior node (the root too) needs two entries, a
+  // leaf off the rightmost path one besides the separator its parent lends it.
+  bool Underfilled(const GSobjIndexKey& node) const override;
   // False (nothing taken over) when the header cannot be right: signature other than 6 or 7,
   // key length outside 1-240, item size, maximum or half page not the key length's, root off
   // the page grid or outside the file, no key expression.
   bool LoadHeader();
   void ReadTagHeader() override;
+  // Takes over what another writer changed in the header (the update counter, the root, the
+  // free pages) before an update under the index lock writes it.
+  void ReloadSharedHeader();
   void WriteTagHeader() override;
   // Builds the tree from the table's records 1 to count and writes the header.
   void Build();
 
   int Decimals() const { return FDecimals; }
   int MaxItems() const { return FMaxKeys; }
-  void SetRootPage(int32_t page) { FRootPage = page; }
+  // A new tree at page, in a file without free pages.
+  void SetRootPage(int32_t page) {
+    FRootPage = page;
+    FFreePages = 0;
+  }
   // Marks the header changed and writes it.
   void ForceHeaderWrite() {
     MarkHeaderChanged();
@@ -74,6 +84,9 @@ private:
   int32_t FHeaderOffset;
   int FDecimals = 0;
   int FHalf = 0;
+  // The first page of the list of free pages that other writers keep in the header; kept
+  // when this library writes the header, which never takes pages from the list.
+  int32_t FFreePages = 0;
 };
 
 class GSobjNTXFile : public GSobjIndexFile {

@@ -408,6 +408,9 @@ TEST(DBaseCdx, DamagedFilesAreReported) {
       {"free space beyond the page", at(leaf + 12, [](char* p) { PutUInt16LE(p, 600); })},
       {"too many keys for the page", at(leaf + 2, [](char* p) { PutUInt16LE(p, 200); })},
       {"attribute 7", at(leaf, [](char* p) { PutUInt16LE(p, 7); })},
+      {"a leaf zeroed", at(leaf, [](char* p) { std::fill_n(p, 512, '\0'); })},
+      {"a leaf without keys under its parent", at(leaf + 2, [](char* p) { PutUInt16LE(p, 0); })},
+      {"a leaf marked as the root", at(leaf, [](char* p) { PutUInt16LE(p, 3); })},
   };
   for (const TDamage& damage : damages) {
     SCOPED_TRACE(damage.What);
@@ -424,6 +427,27 @@ TEST(DBaseCdx, DamagedFilesAreReported) {
       Walk(tag, false);
     });
     EXPECT_EQ(message, "Index file T.CDX is corrupted");
+  }
+  // An append through a damaged tag changes neither the index nor the table.
+  {
+    TDBaseTestFolder folder;
+    BuildCdx(folder, CdxRows(rows), {"NAME"});
+    std::string bytes = ReadFileBytes(folder / "T.CDX");
+    std::fill_n(bytes.begin() + leaf, 512, '\0');
+    SaveBytes(folder / "T.CDX", bytes);
+    const std::string table = ReadFileBytes(folder / "T.DBF");
+    GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+    ASSERT_EQ(handler.OpenIndexFile("T.CDX"), 0);
+    EXPECT_EQ(MessageOf<ETirvaneError>([&] {
+                handler.BlankRecord();
+                handler.PutTextByName("NAME", "K0999");
+                handler.AppendRecord();
+                handler.FlushAppends();
+              }),
+              "Index file T.CDX is corrupted");
+    handler.CloseIndexFiles();
+    EXPECT_EQ(ReadFileBytes(folder / "T.CDX"), bytes);
+    EXPECT_EQ(ReadFileBytes(folder / "T.DBF"), table);
   }
   // The root's interior count and a child that loops back to the root.
   for (int variant = 0; variant < 2; ++variant) {

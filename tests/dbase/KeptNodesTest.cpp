@@ -4,12 +4,14 @@
 // pages a table opened alone keeps find numbers of every sign in every format.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "DBaseTestFiles.h"
+#include "IndexModel.h"
 #include "dbase/GSO_dBHandler.h"
 #include "dbase/gs6_cdx.h"
 #include "dbase/gs6_mdx.h"
@@ -97,6 +99,51 @@ TEST(DBaseKeptNodes, SeeksFindWhatASecondDescriptorWrote) {
       writer.UnlockTable();
       seekAll("K1000");
     }
+  }
+}
+
+// Appends under one table lock go on from the path the last one left; a new lock reads the
+// tree again, since another descriptor may have split the pages under it meanwhile.
+TEST(DBaseKeptNodes, AppendsUnderTableLocksTakenInTurn) {
+  TDbfFixture fixture;
+  fixture.Fields = {{"NAME", 'C', 10}};
+  fixture.Rows = {{"K5000"}};
+  for (const TFormat& format : AllFormats()) {
+    SCOPED_TRACE(format.Extension);
+    TDBaseTestFolder folder;
+    const std::string table = folder / "T.DBF",
+                      index = folder / ("NAME" + std::string(format.Extension));
+    ASSERT_TRUE(WriteDbfFixture(table, fixture));
+    {
+      GSO_dBHandler builder(table, false, true, "");
+      ASSERT_TRUE(format.Build(builder, index));
+    }
+    GSO_dBHandler first(table, true, true, ""), second(table, true, true, "");
+    for (GSO_dBHandler* handler : {&first, &second}) ASSERT_EQ(handler->OpenIndexFile(index), 0);
+    std::vector<std::string> names = {"K5000"};
+    // Keys from both ends and the middle, so that every lock's appends split pages the other
+    // handler's path went through.
+    for (int round = 0; round < 6; ++round) {
+      GSO_dBHandler& writer = round % 2 == 0 ? first : second;
+      ASSERT_TRUE(writer.LockTable());
+      for (int i = 0; i < 150; ++i) {
+        const int at = round % 3 == 0   ? 1000 + round * 150 + i
+                       : round % 3 == 1 ? 9000 - round * 150 - i
+                                        : 5001 + round * 150 + i;
+        names.push_back("K" + std::to_string(at));
+        writer.BlankRecord();
+        writer.PutTextByName("NAME", names.back());
+        writer.AppendRecord();
+      }
+      writer.UnlockTable();
+    }
+    GSO_dBHandler reader(table, true, false, "");
+    ASSERT_EQ(reader.OpenIndexFile(index), 0);
+    std::vector<int> order(names.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i) + 1;
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return names[size_t(a - 1)] < names[size_t(b - 1)]; });
+    EXPECT_EQ(Walk(*reader.IndexFile(1)->TagAt(0), true), order);
   }
 }
 

@@ -321,6 +321,127 @@ TEST(DBaseNtx, ThreeLevelTreeSurvivesRandomEditsAndAReopen) {
   check("edited and reopened");
 }
 
+// The pages of the tree under root that count no key (the root itself may be an empty leaf).
+std::vector<int32_t> PagesWithoutKeys(const std::string& bytes, int32_t root) {
+  std::vector<int32_t> empty;
+  std::function<void(int32_t, int)> visit = [&](int32_t page, int depth) {
+    if (page <= 0 || size_t(page) + kNtxPage > bytes.size() || depth > 8) return;
+    const char* at = bytes.data() + page;
+    const int count = GetUInt16LE(at);
+    const bool interior = GetInt32LE(at + GetUInt16LE(at + 2)) != 0;
+    if (count == 0 && (page != root || interior)) empty.push_back(page);
+    if (!interior) return;
+    for (int i = 0; i <= count; ++i) visit(GetInt32LE(at + GetUInt16LE(at + 2 + 2 * i)), depth + 1);
+  };
+  visit(root, 0);
+  return empty;
+}
+
+// Keys moved in runs, as when a column empty on every record gets filled in one record after
+// the other and emptied again: every page keeps a key of its own (the readers of the other
+// programs stop on one without), in order both ways; with a FOR condition that the empty
+// column fails, the tree shrinks to an empty root and grows again.
+TEST(DBaseNtx, KeysMovedInRunsLeaveNoPageWithoutKeys) {
+  TDbfFixture fixture;
+  fixture.Fields = {{"CITY", 'C', 20}, {"NAME", 'C', 20}};
+  constexpr int kRecords = 300;
+  for (int i = 0; i < kRecords; ++i) fixture.Rows.push_back({"", "N" + std::to_string(1000 + i)});
+  TDBaseTestFolder folder;
+  ASSERT_TRUE(WriteDbfFixture(folder / "T.DBF", fixture));
+  const std::vector<std::pair<std::string, std::string>> indexes = {{"ALL.NTX", ""},
+                                                                    {"FILLED.NTX", "!EMPTY(CITY)"}};
+  for (const auto& [index, forText] : indexes) {
+    GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+    GSobjNTXFile file(&handler, folder / index, true);
+    ASSERT_TRUE(file.AddTag("T", "CITY+NAME", forText, true, false));
+  }
+  std::vector<std::string> cities(kRecords);
+  auto key = [&](int record) {
+    std::string city = cities[size_t(record - 1)];
+    city.resize(20, ' ');
+    return city + "N" + std::to_string(999 + record);
+  };
+  GSO_dBHandler handler(folder / "T.DBF", false, true, "");
+  ASSERT_EQ(handler.OpenIndexList("ALL.NTX;FILLED.NTX", ""), 0);
+  std::mt19937 random(4136);
+  struct TRun {
+    const char* What;
+    std::function<std::string(int)> City;
+    bool Backwards;
+  };
+  const std::vector<TRun> runs = {
+      {"filled in record order", [](int r) { return "C" + std::to_string(r % 7); }, false},
+      {"emptied from the last record", [](int) { return std::string(); }, true},
+      {"filled at random", [&](int) { return std::string(1, char('A' + random() % 26)); }, false},
+      {"all to one city", [](int) { return std::string("Z"); }, false},
+      {"emptied from the first record", [](int) { return std::string(); }, false},
+      {"filled again backwards", [](int r) { return "D" + std::to_string(r % 3); }, true},
+  };
+  for (const TRun& run : runs) {
+    SCOPED_TRACE(run.What);
+    for (int i = 0; i < kRecords; ++i) {
+      const int record = run.Backwards ? kRecords - i : i + 1;
+      cities[size_t(record - 1)] = run.City(record);
+      handler.GoToRecord(record);
+      handler.PutTextByName("CITY", cities[size_t(record - 1)]);
+      handler.PutRecord(record);
+    }
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(indexes[size_t(i)].first);
+      std::vector<int> order;
+      for (int record = 1; record <= kRecords; ++record)
+        if (i == 0 || !cities[size_t(record - 1)].empty()) order.push_back(record);
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
+      GSobjIndexTag& tag = *handler.IndexFile(i + 1)->TagAt(0);
+      ASSERT_EQ(Walk(tag, true), order);
+      std::vector<int> backward = Walk(tag, false);
+      std::reverse(backward.begin(), backward.end());
+      ASSERT_EQ(backward, order);
+      tag.ReleaseNodes();
+      const std::string bytes = ReadFileBytes(folder / indexes[size_t(i)].first);
+      const int32_t root = GetInt32LE(bytes.data() + 4);
+      EXPECT_EQ(PagesWithoutKeys(bytes, root), std::vector<int32_t>());
+      EXPECT_EQ(CheckIndexTree(tag, root, true).Problems, std::vector<std::string>());
+    }
+  }
+}
+
+// Two writers of one shared index: the header one writes next keeps what the other wrote there,
+// the update counter going on from the other's (readers cache pages by it) and the root where
+// the other moved it (a root left behind would lose the keys under the new one).
+TEST(DBaseNtx, SharedWriterKeepsTheOthersCounterAndRoot) {
+  TDBaseTestFolder folder;
+  BuildNtx(folder, NtxRows({{"K0000"}}), "NAME");
+  GSO_dBHandler first(folder / "T.DBF", true, true, ""), second(folder / "T.DBF", true, true, "");
+  ASSERT_EQ(first.OpenIndexFile("T.NTX"), 0);
+  ASSERT_EQ(second.OpenIndexFile("T.NTX"), 0);
+  auto append = [](GSO_dBHandler& handler, const std::string& name) {
+    handler.BlankRecord();
+    handler.PutTextByName("NAME", name);
+    handler.AppendRecord();
+  };
+  append(first, "A");
+  for (int i = 1; i <= 120; ++i) append(second, "K" + std::to_string(1000 + i));
+  // The other program moves the root to a new page and frees the old one.
+  std::string bytes = ReadFileBytes(folder / "T.NTX");
+  const int32_t root = GetInt32LE(bytes.data() + 4), moved = int32_t(bytes.size());
+  bytes += bytes.substr(size_t(root), kNtxPage);
+  std::fill_n(bytes.begin() + root, kNtxPage, '\0');
+  PutUInt16LE(bytes.data() + 2, uint16_t(GetUInt16LE(bytes.data() + 2) + 1));
+  PutInt32LE(bytes.data() + 4, moved);
+  PutInt32LE(bytes.data() + 8, root);
+  SaveBytes(folder / "T.NTX", bytes);
+  const int counter = GetUInt16LE(bytes.data() + 2);
+  append(first, "B");
+  bytes = ReadFileBytes(folder / "T.NTX");
+  EXPECT_GT(GetUInt16LE(bytes.data() + 2), counter);
+  EXPECT_EQ(GetInt32LE(bytes.data() + 4), moved);
+  EXPECT_EQ(GetInt32LE(bytes.data() + 8), root);
+  GSO_dBHandler reader(folder / "T.DBF", true, false, "");
+  ASSERT_EQ(reader.OpenIndexFile("T.NTX"), 0);
+  EXPECT_EQ(Walk(*reader.IndexFile(1)->TagAt(0), true).size(), size_t(123));
+}
+
 // Walks the selected tag to its end, each step freeing the path as a write does, so that every
 // step first finds the table's record again; the records visited, at most limit of them.
 std::vector<int> ReturningWalk(GSO_dBHandler& handler, const std::function<void()>& betweenSteps,

@@ -252,7 +252,7 @@ private:
   struct TCabecalhoRelatorio;
   void ExecutaRelatorio(const std::string& nome, const std::string& reservado);
   TCabecalhoRelatorio AbreTabelas(const std::string& nome, const std::string& reservado);
-  void AbreDetalhe(const std::string& caminho);
+  void AbreDetalhe(const std::string& arq_Det, std::vector<TArquivoDaPasta>& arquivos);
   void PreparaRelatorio(const TCabecalhoRelatorio& cabecalho);
   static void ConfereSaida(const std::string& saida);
   void SaidaDoRelatorio(const std::string& nome, TCabecalhoRelatorio& cabecalho);

@@ -46,6 +46,7 @@ struct TCaso {
   const char* Nome;
   void (*Executa)(EntradasTest&);
 };
+void PrintTo(const TCaso& caso, std::ostream* os) { *os << caso.Nome; }
 
 class EntradasTest : public testing::TestWithParam<TCaso> {
 public:

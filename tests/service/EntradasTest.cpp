@@ -193,9 +193,9 @@ void TrancaComoLink(EntradasTest& t) {
   EXPECT_TRUE(TServiceSandbox::Exists(t.Box.Inbox + "r001.txt"));
 }
 
-// The input folder becomes a link to fora/, which holds a table and an index of the detail's
-// name, while a report runs: the job's own files go, from the folder that was checked; then the
-// service finds that it no longer holds the folder and ends.
+// The input folder becomes a link to fora/, which holds files of the names of the job's claimed
+// header, its detail table and an index, while a report runs: the job's own files go, from the
+// folder that was checked; then the service finds that it no longer holds the folder and ends.
 void PastaTrocadaDuranteOTrabalho(EntradasTest& t) {
   const TServiceSandbox& box = t.Box;
   const std::string modelo = t.ModeloQueEspera();
@@ -203,6 +203,8 @@ void PastaTrocadaDuranteOTrabalho(EntradasTest& t) {
   TService service(box, "");
   ASSERT_TRUE(PumpMainThreadUntil([&] { return EntradasTest::Aberto(service.Pid, "/det.dbf"); }))
       << service.Log();
+  std::ofstream(t.Fora + "_trab_" + std::to_string(service.Pid) + "__rel1.dbf") << "isca";
+  t.Antes = EntradasTest::Conteudo(t.Fora);
   const std::string antiga = box.Root + "inbox.old/";
   fs::rename(box.Inbox, antiga);
   fs::create_directory_symlink(t.Fora, box.Root + "inbox");

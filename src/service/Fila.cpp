@@ -432,8 +432,10 @@ void TDiarioImpressao::Registra(int registro) {
 
 void TDiarioImpressao::Acrescenta(const std::string& linha) {
   const std::string os = fila_detail::Os(FArquivo);
-  const int fd =
-      ::open(os.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (FAberto ? 0 : O_TRUNC), 0644);
+  // A link under the journal's name in the input folder must not have its target cut.
+  const int fd = ::open(
+      os.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | (FAberto ? 0 : O_TRUNC),
+      0644);
   if (fd < 0) ErroDeArquivo("n\xE3o foi poss\xEDvel gravar", FArquivo, errno);
   const std::string texto = (FAberto ? "" : FIdentidade + "\n") + linha;
   const bool gravado =

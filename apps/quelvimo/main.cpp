@@ -105,6 +105,8 @@ int RunService(int argc, char** argv) {
     VigiaTermino(application);
     application.Run();
     principal->Encerra();
+    // A service that lost its folder's lock ended on its own, and says so to its manager.
+    if (principal->Tranca().Perdida()) return 1;
   } catch (...) {
     application.HandleException(nullptr);
     return 1;

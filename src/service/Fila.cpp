@@ -43,12 +43,39 @@ constexpr const char* ArquivoRetomadas = ".quelvimo.retomadas";
 constexpr const char* PrefixoDiario = "_impressos_";
 constexpr const char* NaoEhArquivo =
     "%s: %s deve ser um arquivo comum (n\xE3o uma pasta, FIFO ou dispositivo)";
+constexpr const char* EhLink =
+    "%s: %s \xE9 um link simb\xF3lico, que o servi\xE7o n\xE3o segue: grave o pr\xF3prio "
+    "arquivo na pasta";
+constexpr const char* ArquivoTrocado = "%s (%s) foi trocado por outro arquivo depois de conferido";
+constexpr const char* TrancaPerdida =
+    "a pasta %s n\xE3o \xE9 mais a que este servi\xE7o trancou (%s): ele n\xE3o pega mais "
+    "trabalhos e termina";
+constexpr const char* PastaSubstituida =
+    "a pasta foi substitu\xED"
+    "da";
+constexpr const char* TrancaApagada =
+    "o arquivo .quelvimo.lock foi apagado ou substitu\xED"
+    "do";
+constexpr const char* TemporariaInvalida =
+    "a pasta tempor\xE1ria %s existe e n\xE3o \xE9 uma pasta s\xF3 deste usu\xE1rio";
 
 volatile std::sig_atomic_t Termino = 0;
 
 std::string Os(const std::string& ansi) { return AnsiToUtf8(ansi); }
 
 bool ProcessoVivo(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+
+bool MesmoArquivo(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Raises the rule a job's file breaks, as lstat found it.
+void ExigeComum(const struct stat& st, const std::string& caminho, const std::string& uso,
+                bool pastaServe) {
+  if (S_ISLNK(st.st_mode)) throw Exception(Format(EhLink, {caminho, uso}));
+  if (!S_ISREG(st.st_mode) && !(pastaServe && S_ISDIR(st.st_mode)))
+    throw Exception(Format(NaoEhArquivo, {caminho, uso}));
+}
 
 // The process id that texto starts with, when the digits run up to fim (npos: to the end of
 // texto); -1 otherwise.
@@ -122,34 +149,45 @@ void ErroDeArquivo(const std::string& operacao, const std::string& caminho, int 
 
 // ---- settling --------------------------------------------------------------------------------
 
-void TAssentamento::NovaPassagem() {
+void TAssentamento::NovaPassagem(const std::string& pasta) {
   ++FPassagem;
   FPendentes = 0;
   FEscritosLidos = false;
+  if (DIR* dir = ::opendir(fila_detail::Os(pasta).c_str())) {
+    while (const dirent* entrada = ::readdir(dir)) {
+      struct stat st;
+      if (::fstatat(::dirfd(dir), entrada->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+          !S_ISDIR(st.st_mode))
+        Observa(pasta + Utf8ToAnsi(entrada->d_name), st);
+    }
+    ::closedir(dir);
+  }
   for (auto it = FVistos.begin(); it != FVistos.end();)
-    it = it->second.Passagem < FPassagem - 1 ? FVistos.erase(it) : std::next(it);
+    it = it->second.Passagem < FPassagem ? FVistos.erase(it) : std::next(it);
 }
 
-// Seen across passes, a writer's pauses count against it even when the folder's clock differs
-// from this machine's; a modification time older than the settle time lets a file found at
-// start go at once.
-bool TAssentamento::Completo(const std::string& caminho) {
-  struct stat st;
-  if (::stat(fila_detail::Os(caminho).c_str(), &st) != 0) return false;
-  if (S_ISDIR(st.st_mode)) return true;
-  const auto agora = std::chrono::steady_clock::now();
+// A file is watched from its first sighting; any change of it starts the watch again.
+TAssentamento::TVisto& TAssentamento::Observa(const std::string& caminho, const struct stat& st) {
   const int64_t modificado = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   TVisto& visto = FVistos[caminho];
-  if (visto.Passagem == 0 || visto.Tamanho != st.st_size || visto.Modificado != modificado)
-    visto = {int64_t(st.st_size), modificado, agora, FPassagem};
+  if (visto.Passagem == 0 || visto.Inode != st.st_ino || visto.Tamanho != st.st_size ||
+      visto.Modificado != modificado)
+    visto = {st.st_ino, int64_t(st.st_size), modificado, std::chrono::steady_clock::now(),
+             FPassagem};
   visto.Passagem = FPassagem;
-  const int64_t idade = int64_t(std::time(nullptr)) * 1000000000 - modificado;
-  const bool antigo = idade >= std::chrono::nanoseconds(TempoDeAssentamento).count() + 1000000000;
-  const bool quieto = agora - visto.Desde >= TempoDeAssentamento;
-  if ((antigo || quieto) && !AbertoParaEscrita(st.st_dev, st.st_ino)) {
-    FVistos.erase(caminho);
+  return visto;
+}
+
+// Only what is seen across passes counts: the file's times are never compared with this
+// machine's clock.
+bool TAssentamento::Completo(const std::string& caminho) {
+  struct stat st;
+  if (::lstat(fila_detail::Os(caminho).c_str(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return true;
+  const TVisto& visto = Observa(caminho, st);
+  if (std::chrono::steady_clock::now() - visto.Desde >= TempoDeAssentamento &&
+      !AbertoParaEscrita(st.st_dev, st.st_ino))
     return true;
-  }
   ++FPendentes;
   return false;
 }
@@ -176,6 +214,21 @@ std::string NomeOriginal(const std::string& nome) {
   if (separador == std::string::npos || fila_detail::ProcessoDoNome(resto, separador) <= 0)
     return {};
   return resto.substr(separador + 1);
+}
+
+pid_t ServicoVivoDoTrabalho(const std::string& nome) {
+  using namespace fila_detail;
+  if (NomeOriginal(nome).empty()) return 0;
+  const std::string resto = nome.substr(std::strlen(PrefixoTrabalho));
+  const pid_t pid = ProcessoDoNome(resto, resto.find('_'));
+  // A process id is used again after the claimer died (a restart of the machine): only a
+  // process running this very program counts as the claimer.
+  if (pid == ::getpid() || !ProcessoVivo(pid)) return 0;
+  const std::string programa = LinhaDeComando(pid);
+  return !programa.empty() &&
+                 ExtractFileName(programa) == ExtractFileName(LinhaDeComando(::getpid()))
+             ? pid
+             : 0;
 }
 
 std::string NomeLivre(const std::string& pasta, const std::string& prefixo,
@@ -233,9 +286,60 @@ bool DentroDaPasta(const std::string& caminho, const std::string& pasta) {
 
 void ExigeArquivoComum(const std::string& caminho, const std::string& uso, bool pastaServe) {
   struct stat st;
-  if (::stat(fila_detail::Os(caminho).c_str(), &st) != 0) ErroDeArquivo(uso, caminho, errno);
-  if (!S_ISREG(st.st_mode) && !(pastaServe && S_ISDIR(st.st_mode)))
-    throw Exception(Format(fila_detail::NaoEhArquivo, {caminho, uso}));
+  if (::lstat(fila_detail::Os(caminho).c_str(), &st) != 0) ErroDeArquivo(uso, caminho, errno);
+  fila_detail::ExigeComum(st, caminho, uso, pastaServe);
+}
+
+TArquivoDaPasta::TArquivoDaPasta(const std::string& caminho, const std::string& uso)
+    : FCaminho(caminho), FUso(uso) {
+  using namespace fila_detail;
+  const std::string pasta = ExtractFilePath(caminho);
+  FPasta = ::open(Os(pasta.empty() ? "." : pasta).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (FPasta < 0) ErroDeArquivo(uso, caminho, errno);
+  struct stat st;
+  if (::fstatat(FPasta, Os(ExtractFileName(caminho)).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    const int codigo = errno;
+    ::close(FPasta);
+    ErroDeArquivo(uso, caminho, codigo);
+  }
+  try {
+    ExigeComum(st, caminho, uso, false);
+  } catch (...) {
+    ::close(FPasta);
+    throw;
+  }
+  FDevice = st.st_dev;
+  FInode = st.st_ino;
+}
+
+TArquivoDaPasta::~TArquivoDaPasta() {
+  if (FPasta >= 0) ::close(FPasta);
+}
+
+TArquivoDaPasta::TArquivoDaPasta(TArquivoDaPasta&& outro) noexcept
+    : FCaminho(std::move(outro.FCaminho)),
+      FUso(std::move(outro.FUso)),
+      FPasta(std::exchange(outro.FPasta, -1)),
+      FDevice(outro.FDevice),
+      FInode(outro.FInode) {}
+
+bool TArquivoDaPasta::MesmoArquivo() const {
+  struct stat st;
+  if (::fstatat(FPasta, fila_detail::Os(ExtractFileName(FCaminho)).c_str(), &st,
+                AT_SYMLINK_NOFOLLOW) != 0)
+    return false;
+  if (st.st_dev == FDevice && st.st_ino == FInode) return true;
+  errno = ESTALE;
+  return false;
+}
+
+void TArquivoDaPasta::Confere() const {
+  if (!MesmoArquivo()) throw Exception(Format(fila_detail::ArquivoTrocado, {FCaminho, FUso}));
+}
+
+bool TArquivoDaPasta::Apaga() const {
+  return MesmoArquivo() &&
+         ::unlinkat(FPasta, fila_detail::Os(ExtractFileName(FCaminho)).c_str(), 0) == 0;
 }
 
 // ---- jobs taken again after a death --------------------------------------------------------
@@ -328,8 +432,10 @@ void TDiarioImpressao::Registra(int registro) {
 
 void TDiarioImpressao::Acrescenta(const std::string& linha) {
   const std::string os = fila_detail::Os(FArquivo);
-  const int fd =
-      ::open(os.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (FAberto ? 0 : O_TRUNC), 0644);
+  // A link under the journal's name in the input folder must not have its target cut.
+  const int fd = ::open(
+      os.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | (FAberto ? 0 : O_TRUNC),
+      0644);
   if (fd < 0) ErroDeArquivo("n\xE3o foi poss\xEDvel gravar", FArquivo, errno);
   const std::string texto = (FAberto ? "" : FIdentidade + "\n") + linha;
   const bool gravado =
@@ -353,19 +459,43 @@ TTrancaPasta::~TTrancaPasta() { Solta(); }
 
 void TTrancaPasta::Solta() {
   if (FDescritor >= 0) ::close(FDescritor);
+  if (FDescritorPasta >= 0) ::close(FDescritorPasta);
   FDescritor = -1;
+  FDescritorPasta = -1;
   FPasta.clear();
+}
+
+// The folder by its path, and the lock file by its name in it, must still be the ones held.
+bool TTrancaPasta::Confere() {
+  using namespace fila_detail;
+  struct stat pasta, aberta, tranca, trancada;
+  const char* motivo = nullptr;
+  if (::stat(Os(FPasta).c_str(), &pasta) != 0 || ::fstat(FDescritorPasta, &aberta) != 0 ||
+      !MesmoArquivo(pasta, aberta))
+    motivo = PastaSubstituida;
+  else if (::fstatat(FDescritorPasta, ArquivoTranca, &tranca, AT_SYMLINK_NOFOLLOW) != 0 ||
+           ::fstat(FDescritor, &trancada) != 0 || !MesmoArquivo(tranca, trancada))
+    motivo = TrancaApagada;
+  if (!motivo) return true;
+  FErro = Format(TrancaPerdida, {FPasta, motivo});
+  FPerdida = true;
+  Solta();
+  return false;
 }
 
 bool TTrancaPasta::Tranca(const std::string& pasta) {
   using namespace fila_detail;
-  if (FDescritor >= 0 && FPasta == pasta) return true;
+  if (FPerdida) return false;
+  if (FDescritor >= 0 && FPasta == pasta) return Confere();
   Solta();
   FOcupada = false;
-  const std::string arquivo = pasta + ArquivoTranca;
-  const int fd = ::open(Os(arquivo).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int dir = ::open(Os(pasta).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A link under the lock's name must not make the service truncate the file it points to.
+  const int fd =
+      dir < 0 ? -1 : ::openat(dir, ArquivoTranca, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     FErro = Format(TrancaImpossivel, {pasta, Utf8ToAnsi(std::strerror(errno))});
+    if (dir >= 0) ::close(dir);
     return false;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -374,6 +504,7 @@ bool TTrancaPasta::Tranca(const std::string& pasta) {
     const ssize_t lido = ::pread(fd, dono.data(), dono.size(), 0);
     dono.resize(lido > 0 ? size_t(lido) : 0);
     ::close(fd);
+    ::close(dir);
     if (codigo != EWOULDBLOCK) {
       FErro = Format(TrancaImpossivel, {pasta, Utf8ToAnsi(std::strerror(codigo))});
       return false;
@@ -390,6 +521,7 @@ bool TTrancaPasta::Tranca(const std::string& pasta) {
     // The lock holds without the id; only the message of a second service is poorer.
   }
   FDescritor = fd;
+  FDescritorPasta = dir;
   FPasta = pasta;
   return true;
 }
@@ -410,6 +542,24 @@ TPastaTemporaria::TPastaTemporaria() {
 TPastaTemporaria::~TPastaTemporaria() {
   std::error_code erro;
   std::filesystem::remove_all(fila_detail::Os(FPasta), erro);
+}
+
+void RefazPastaTemporaria() {
+  const std::string pasta = GetTempDir();
+  const std::string os = fila_detail::Os(ExcludeTrailingPathDelimiter(pasta));
+  struct stat st;
+  if (::lstat(os.c_str(), &st) != 0) {
+    if (errno != ENOENT) ErroDeArquivo("n\xE3o foi poss\xEDvel examinar a pasta", pasta, errno);
+    if (::mkdir(os.c_str(), 0700) != 0 && errno != EEXIST)
+      ErroDeArquivo("n\xE3o foi poss\xEDvel criar a pasta", pasta, errno);
+    if (::lstat(os.c_str(), &st) != 0)
+      ErroDeArquivo("n\xE3o foi poss\xEDvel examinar a pasta", pasta, errno);
+  }
+  // Another user could have made a folder (or a link) of this process's name while it was gone.
+  const bool propria = ExtractFileName(ExcludeTrailingPathDelimiter(pasta)) ==
+                       fila_detail::PrefixoTemporaria + std::to_string(::getpid());
+  if (propria && (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()))
+    throw Exception(Format(fila_detail::TemporariaInvalida, {pasta}));
 }
 
 void RemoveTemporariosOrfaos(const std::string& pasta) {

@@ -43,13 +43,16 @@ public:
 [[noreturn]] void ErroDeArquivo(const std::string& operacao, const std::string& caminho,
                                 int codigo);
 
-// Tells when a job file is complete: its size and modification time have not changed for
-// TempoDeAssentamento (seen across passes, or by a modification time that old), and no process
-// this one can see holds it open for writing.
+// Tells when a job file is complete: its size and modification time, watched across passes,
+// have not changed for TempoDeAssentamento, and no process this one can see holds it open for
+// writing. A file's times are never compared with this machine's clock: a writer whose clock
+// lags (a file server behind, times set by its program) would make a file being written look
+// old.
 class TAssentamento {
 public:
-  // Starts a pass: what was seen in earlier passes and is gone is forgotten.
-  void NovaPassagem();
+  // Starts a pass over pasta: every file in it is watched from now on (so that a job's other
+  // files settle along with it), and what is gone is forgotten.
+  void NovaPassagem(const std::string& pasta);
   // True when the file (or folder) at caminho is complete; false while it is still written.
   bool Completo(const std::string& caminho);
   // Files found not yet complete in this pass.
@@ -57,11 +60,13 @@ public:
 
 private:
   struct TVisto {
+    ino_t Inode = 0;
     int64_t Tamanho = 0;
     int64_t Modificado = 0;  // nanoseconds
     std::chrono::steady_clock::time_point Desde;
     int Passagem = 0;
   };
+  TVisto& Observa(const std::string& caminho, const struct stat& st);
   bool AbertoParaEscrita(dev_t device, ino_t inode);
 
   std::map<std::string, TVisto> FVistos;
@@ -77,6 +82,9 @@ private:
 std::string ReservaTrabalho(const std::string& pasta, const std::string& nome);
 // The name pasta + nome had before it was claimed; empty when nome is no working name.
 std::string NomeOriginal(const std::string& nome);
+// The process that claimed the working name nome when it is another service of this program
+// still running (its job must be left to it); 0 otherwise.
+pid_t ServicoVivoDoTrabalho(const std::string& nome);
 // pasta + prefixo + nome, or pasta + prefixo without its last "_" + "_2_" + nome and so on,
 // the first of them that does not exist.
 std::string NomeLivre(const std::string& pasta, const std::string& prefixo,
@@ -88,10 +96,41 @@ std::string CaminhoReal(const std::string& caminho);
 // Whether caminho lies in pasta or a folder below it, both resolved by CaminhoReal (a file that
 // does not exist yet by its folder).
 bool DentroDaPasta(const std::string& caminho, const std::string& pasta);
-// Raises Exception "<caminho>: <uso> deve ser um arquivo comum ..." unless caminho (links
-// followed) is a regular file, or a folder when pastaServe: a FIFO would block the service, a
-// device is no document.
+// Raises Exception "<caminho>: <uso> deve ser um arquivo comum ..." unless caminho itself is a
+// regular file, or a folder when pastaServe: a FIFO would block the service, a device is no
+// document. A link is refused, not followed: the writer of a folder must not make the service
+// read, print or delete a file of somewhere else.
 void ExigeArquivoComum(const std::string& caminho, const std::string& uso, bool pastaServe = false);
+
+// A file of a job checked once (ExigeArquivoComum) and remembered as that file: its folder by
+// descriptor, the file by device and inode. Whatever becomes of the folder's path or the name
+// meanwhile (a folder swapped for a link, the file replaced), Apaga deletes that file or nothing.
+class TArquivoDaPasta {
+public:
+  // Raises as ExigeArquivoComum, or ErroDeArquivo when the folder cannot be opened.
+  TArquivoDaPasta(const std::string& caminho, const std::string& uso);
+  ~TArquivoDaPasta();
+  TArquivoDaPasta(TArquivoDaPasta&& outro) noexcept;
+  TArquivoDaPasta& operator=(TArquivoDaPasta&&) = delete;
+  TArquivoDaPasta(const TArquivoDaPasta&) = delete;
+  TArquivoDaPasta& operator=(const TArquivoDaPasta&) = delete;
+
+  const std::string& Caminho() const { return FCaminho; }
+  // Raises Exception unless the name still names the file that was checked; called after a
+  // reader opened it by name.
+  void Confere() const;
+  // Deletes the file when its name in its folder still names it; false (errno set) otherwise.
+  bool Apaga() const;
+
+private:
+  bool MesmoArquivo() const;
+
+  std::string FCaminho;
+  std::string FUso;
+  int FPasta = -1;
+  dev_t FDevice = 0;
+  ino_t FInode = 0;
+};
 
 // How often each job of a folder was taken again after its service died, in the side file
 // ".quelvimo.retomadas" of the folder (lines "<count> <name>"), which only the holder of the
@@ -147,7 +186,9 @@ private:
 std::vector<std::string> NomesInvalidos(const std::string& pasta);
 
 // One service per input folder: an flock on ".quelvimo.lock" in the folder, which holds the
-// owner's process id.
+// owner's process id. The lock holds only as long as both the folder and the lock file are the
+// ones it was taken on: a folder replaced, or a lock file deleted, lets a second service take
+// the path, and then this one must stop.
 class TTrancaPasta {
 public:
   TTrancaPasta() = default;
@@ -155,19 +196,26 @@ public:
   TTrancaPasta(const TTrancaPasta&) = delete;
   TTrancaPasta& operator=(const TTrancaPasta&) = delete;
 
-  // Takes the lock of pasta, dropping the one of another folder. True when held; otherwise
-  // Erro says why (another process and which, or the system's reason).
+  // Takes the lock of pasta, dropping the one of another folder; when it is held already,
+  // checks that pasta and its lock file are still the folder and the file it was taken on. True
+  // when held; otherwise Erro says why (another process and which, the lock lost, or the
+  // system's reason). A lock once lost is never taken again by this object.
   bool Tranca(const std::string& pasta);
   const std::string& Pasta() const { return FPasta; }
   bool Ocupada() const { return FOcupada; }
+  // Whether the lock was held and lost: the service must take no more jobs and end.
+  bool Perdida() const { return FPerdida; }
   const std::string& Erro() const { return FErro; }
 
 private:
+  bool Confere();
   void Solta();
 
   int FDescritor = -1;
+  int FDescritorPasta = -1;
   std::string FPasta;
   bool FOcupada = false;  // another live process holds it
+  bool FPerdida = false;
   std::string FErro;
 };
 
@@ -185,6 +233,11 @@ public:
 private:
   std::string FPasta;
 };
+
+// Makes the process's temporary folder (GetTempDir()) again when something removed it, as a
+// cleaner of the system's temporary files does; raises (ErroDeArquivo) when it cannot, or
+// Exception when that name is taken by something that is not a private folder of this user.
+void RefazPastaTemporaria();
 
 // Half-written output files (TSafeFileStream's) of processes no longer running, left in pasta by
 // a kill: removed.

@@ -258,7 +258,8 @@ private:
   struct TCabecalhoRelatorio;
   void ExecutaRelatorio(const std::string& nome, const std::string& reservado);
   TCabecalhoRelatorio AbreTabelas(const std::string& nome, const std::string& reservado);
-  void AbreDetalhe(const std::string& caminho, const std::string& nome);
+  void AbreDetalhe(const std::string& arq_Det, std::vector<TArquivoDaPasta>& arquivos,
+                   const std::string& nome);
   void PreparaRelatorio(const TCabecalhoRelatorio& cabecalho);
   void ConfereSaida(const std::string& saida);
   class TPastasDoServico;

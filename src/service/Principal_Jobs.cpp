@@ -36,6 +36,8 @@ constexpr const char* GuardaImpossivel =
     "n\xE3o foi poss\xEDvel guardar o arquivo como %s: %s; ele fica como %s";
 constexpr const char* ArquivoDevolvido = "interrompido; arquivo devolvido como %s";
 constexpr const char* TrabalhoRetomado = "trabalho de um servi\xE7o encerrado retomado: %s";
+constexpr const char* TrabalhoDeOutro =
+    "trabalho de outro servi\xE7o em execu\xE7\xE3o (processo %d) deixado com ele: %s";
 constexpr const char* TrabalhoAbandonado =
     "o servi\xE7o morreu %d vezes com este trabalho; ele n\xE3o \xE9 retomado e fica como %s. "
     "Veja o que o trabalho pede (modelo, tabelas, impressora) antes de renome\xE1-lo de volta";
@@ -93,7 +95,7 @@ int TFPrincipal::RunOnce() {
   Timer->SetEnabled(false);
   const auto limite = std::chrono::steady_clock::now() + principaljobs_detail::EsperaDeArquivos;
   ExecutaPesquisa();
-  while (FAssentamento.Pendentes() > 0 && !TerminoPedido() &&
+  while (FAssentamento.Pendentes() > 0 && !TerminoPedido() && !FTranca.Perdida() &&
          std::chrono::steady_clock::now() < limite) {
     std::this_thread::sleep_for(TempoDeAssentamento / 5);
     ExecutaPesquisa();
@@ -164,6 +166,8 @@ bool TFPrincipal::AssumePasta() {
     return true;
   }
   AvisaPasta("tranca", FTranca.Erro());
+  // Another service may own the folder now: taking one more job could do it twice.
+  if (FTranca.Perdida()) Application->Terminate();
   return false;
 }
 
@@ -181,6 +185,10 @@ void TFPrincipal::RetomaTrabalhos() {
   do {
     const std::string original = NomeOriginal(sr.Name);
     if (original.empty()) continue;
+    if (const pid_t dono = ServicoVivoDoTrabalho(sr.Name)) {
+      Application->Log(original, Format(TrabalhoDeOutro, {int(dono), sr.Name}));
+      continue;
+    }
     const int mortes = FRetomadas->Conta(original);
     const std::string destino = mortes > RetomadasPermitidas
                                     ? NomeLivre(PastaBoleto, PrefixoErro, original)
@@ -205,7 +213,15 @@ void TFPrincipal::ExecutaPesquisa() {
     ++FProblemasDePasta;
     return;
   }
-  FAssentamento.NovaPassagem();
+  try {
+    RefazPastaTemporaria();
+    AvisaPasta("temporaria", "");
+  } catch (const Exception& e) {
+    AvisaPasta("temporaria", e.Message());
+    ++FProblemasDePasta;
+    return;
+  }
+  FAssentamento.NovaPassagem(PastaBoleto);
   AvisaNomesInvalidos();
   GeraBoleto();
   ImprimeArquivo();
@@ -243,7 +259,7 @@ void TFPrincipal::ExecutaTrabalho(const std::string& nome,
                                   const std::function<void(const std::string&)>& trabalho) {
   const std::string pasta = PastaBoleto;
   const std::string caminho = pasta + nome;
-  if (TerminoPedido()) return;
+  if (TerminoPedido() || !AssumePasta()) return;
   if (!FAssentamento.Completo(caminho)) return;
   std::string reservado;
   try {

@@ -417,13 +417,16 @@ void TFPrincipal::LigaDados(TDM& dm) {
   vdxDBDataset2->SetDataSet(dm.DSDetalhe);
 }
 
-// The five values of the header table's first record.
+// The five values of the header table's first record, and the job's files as they were checked
+// before they were opened: the header table first, then the files beside it, the detail table
+// and the files beside that.
 struct TFPrincipal::TCabecalhoRelatorio {
   std::string Arq_Det;
   std::string Mod_Rel;
   std::string Tipo_Exp;
   std::string Saida_Exp;
   std::string Nom_ImpWin;
+  std::vector<TArquivoDaPasta> Arquivos;
 };
 
 // The scan waits while template editing holds the datasets: a job found then would fail on
@@ -464,21 +467,21 @@ void TFPrincipal::ExecutaRelatorio(const std::string& nome, const std::string& r
     throw;
   }
   FechaTabelas();
-  // A header table that stayed would run the job again on the next pass.
-  if (!DeleteFile(reservado)) ErroDeArquivo("n\xE3o foi poss\xEDvel apagar", reservado, errno);
-  std::vector<std::string> outros = AcompanhantesDe(PastaBoleto + nome);
-  if (!cabecalho.Arq_Det.empty()) {
-    const std::string detalhe = FindFileIgnoringCase(PastaBoleto + cabecalho.Arq_Det);
-    DeleteFile(detalhe);
-    for (const std::string& arquivo : AcompanhantesDe(detalhe)) outros.push_back(arquivo);
-  }
-  for (const std::string& arquivo : outros) DeleteFile(arquivo);
+  // A header table that stayed would run the job again on the next pass. Each file goes as the
+  // file that was checked: a name that now leads elsewhere deletes nothing.
+  if (!cabecalho.Arquivos.front().Apaga())
+    ErroDeArquivo("n\xE3o foi poss\xEDvel apagar", reservado, errno);
+  for (size_t i = 1; i < cabecalho.Arquivos.size(); ++i) cabecalho.Arquivos[i].Apaga();
   Registra(nome, RelatorioConcluido);
 }
 
 TFPrincipal::TCabecalhoRelatorio TFPrincipal::AbreTabelas(const std::string& nome,
                                                           const std::string& reservado) {
   using namespace principalrelatorio_detail;
+  TCabecalhoRelatorio cabecalho;
+  cabecalho.Arquivos.emplace_back(reservado, "a tabela do relat\xF3rio");
+  for (const std::string& arquivo : AcompanhantesDe(PastaBoleto + nome))
+    cabecalho.Arquivos.emplace_back(arquivo, "um arquivo da tabela do relat\xF3rio");
   ConfereRegistros(reservado, PastaBoleto + nome);
   TTirvaneDataSet& tabela = *FDM->DSCabec;
   tabela.SetDatabaseName(PastaBoleto);
@@ -486,13 +489,13 @@ TFPrincipal::TCabecalhoRelatorio TFPrincipal::AbreTabelas(const std::string& nom
   AbreParaLeitura(tabela, nome);
   tabela.First();
   if (tabela.Eof()) throw Exception(Format(SemRegistros, {PastaBoleto + nome}));
-  TCabecalhoRelatorio cabecalho;
+  cabecalho.Arquivos.front().Confere();
   cabecalho.Arq_Det = tabela.FieldByName("Arq_Det").AsString();
   cabecalho.Saida_Exp = Trim(tabela.FieldByName("Saida_Exp").AsString());
   cabecalho.Tipo_Exp = Trim(tabela.FieldByName("Tipo_Exp").AsString());
   cabecalho.Mod_Rel = tabela.FieldByName("Mod_Rel").AsString();
   cabecalho.Nom_ImpWin = tabela.FieldByName("Nom_ImpWin").AsString();
-  if (!cabecalho.Arq_Det.empty()) AbreDetalhe(PastaBoleto + cabecalho.Arq_Det, nome);
+  if (!cabecalho.Arq_Det.empty()) AbreDetalhe(cabecalho.Arq_Det, cabecalho.Arquivos, nome);
   vdxDBDataset->SetDataSet(&tabela);
   vdxReport->OnPictureUnreadable = [nome](TvdxView* figura, const std::string& motivo) {
     auto* ligacao = dynamic_cast<TvdxDBDataset*>(figura->DataSet());
@@ -505,25 +508,31 @@ TFPrincipal::TCabecalhoRelatorio TFPrincipal::AbreTabelas(const std::string& nom
   return cabecalho;
 }
 
-// The detail table must be one of the input folder's own files, complete like the header: a
-// writer still at it, or a table cut short, would make a short report.
-void TFPrincipal::AbreDetalhe(const std::string& caminho, const std::string& nome) {
+// The detail table must be one of the input folder's own files, by its name alone (a folder in
+// the name could be a link swapped during the job), complete like the header: a writer still at
+// it, or a table cut short, would make a short report.
+void TFPrincipal::AbreDetalhe(const std::string& arq_Det, std::vector<TArquivoDaPasta>& arquivos,
+                              const std::string& nome) {
   using namespace principalrelatorio_detail;
-  const std::string real = CaminhoReal(caminho);
-  if (!real.empty() &&
-      ExtractFilePath(real) != IncludeTrailingPathDelimiter(CaminhoReal(PastaBoleto)))
+  const std::string caminho = PastaBoleto + arq_Det;
+  if (arq_Det.find_first_of("/\\") != std::string::npos)
     throw Exception(Format(DetalheForaDaPasta, {caminho, PastaBoleto}));
-  ExigeArquivoComum(real.empty() ? caminho : real, "a tabela de detalhe");
-  const std::string detalhe = FindFileIgnoringCase(caminho);
-  bool completos = FAssentamento.Completo(detalhe);
+  const std::string encontrado = FindFileIgnoringCase(caminho);
+  const size_t primeiro = arquivos.size();
+  arquivos.emplace_back(encontrado.empty() ? caminho : encontrado, "a tabela de detalhe");
+  const std::string detalhe = arquivos.back().Caminho();
   for (const std::string& memo : AcompanhantesDe(detalhe))
-    completos = FAssentamento.Completo(memo) && completos;
+    arquivos.emplace_back(memo, "um arquivo da tabela de detalhe");
+  bool completos = true;
+  for (size_t i = primeiro; i < arquivos.size(); ++i)
+    completos = FAssentamento.Completo(arquivos[i].Caminho()) && completos;
   if (!completos) throw EPendente(caminho);
   ConfereRegistros(detalhe, caminho);
   TTirvaneDataSet& tabela = *FDM->DSDetalhe;
   tabela.SetDatabaseName("");
-  tabela.SetTableName(caminho);
+  tabela.SetTableName(detalhe);
   AbreParaLeitura(tabela, nome);
+  arquivos[primeiro].Confere();
 }
 
 // A template that is missing, cannot be read or fails to run fails the job: a job must not
@@ -535,15 +544,19 @@ void TFPrincipal::PreparaRelatorio(const TCabecalhoRelatorio& cabecalho) {
     return Exception(GlobalResources().Get("clErrors") + "\r\n" + vdxReport->Errors()->Text());
   };
   const std::string& modelo = cabecalho.Mod_Rel;
-  if (!CaminhoReal(modelo).empty()) {
-    if (!DentroDaPasta(modelo, PastaMOD))
+  // The template is loaded from the path that was checked, so that a link swapped meanwhile
+  // cannot lead the load elsewhere.
+  const std::string real = CaminhoReal(modelo);
+  if (!real.empty()) {
+    if (!DentroDaPasta(real, PastaMOD))
       throw Exception(Format(ModeloForaDaPasta, {modelo, PastaMOD}));
-    ExigeArquivoComum(CaminhoReal(modelo), "o modelo");
+    ExigeArquivoComum(real, "o modelo");
   }
   std::vector<std::string> leitura{PastaMOD, PastaBoleto};
   leitura.insert(leitura.end(), PastasLeitura.begin(), PastasLeitura.end());
   const TDireitosDoModelo direitos(std::move(leitura), GetTempDir());
-  if (!vdxReport->LoadFromFile(modelo)) throw Exception(Format(ModeloInexistente, {modelo}));
+  if (!vdxReport->LoadFromFile(real.empty() ? modelo : real))
+    throw Exception(Format(ModeloInexistente, {modelo}));
   if (vdxReport->Errors()->Count() > 0) throw falha();
   if (!cabecalho.Nom_ImpWin.empty()) vdxReport->PrintOptions()->Printer = cabecalho.Nom_ImpWin;
   vdxReport->PrintOptions()->ShowDialog = false;

@@ -99,7 +99,7 @@ TEST_F(BoletoJob, EachFieldGoesToTheSlipComponentAsTheMappingSays) {
                                      {"Cont_Nnumero", "12345678901"},
                                      {"Mensagem_3", "!"}}}));
   TFPrincipal form(nullptr, Box.ExeName);
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "a4_campos.xml"));
   EXPECT_EQ(form.Falhas(), 0);
   const TRLBTitulo& t = *form.RLBTitulo;
@@ -151,7 +151,7 @@ TEST_F(BoletoJob, Bank001TakesItsNumberLayoutFromTheAgreementCodeAndANullNumberI
   TFPrincipal form(nullptr, Box.ExeName);
   for (size_t i = 0; i < std::size(cases); ++i) {
     Deposita("a4_convenio.xml", Pacote({registros[i]}));
-    form.TimerTimer(form.Timer);
+    PassaAteAssentar(form);
     EXPECT_EQ(form.RLBTitulo->LayoutNN, cases[i].Layout) << cases[i].Banco << cases[i].Convenio;
     EXPECT_EQ(form.RLBTitulo->NossoNumero, "");
   }
@@ -168,7 +168,7 @@ TEST_F(BoletoJob, ANumberThatFifteenDigitsCannotShowKeepsThePacket) {
   TMessageBoxCatcher catcher;
   for (const auto& c : cases) {
     Deposita("a4_grande.xml", Pacote({{{"Gera_PDF", "X"}}, {{"Cont_Nnumero", c.Valor}}}));
-    form.TimerTimer(form.Timer);
+    PassaAteAssentar(form);
     ASSERT_FALSE(catcher.Texts.empty());
     EXPECT_EQ(catcher.Texts.back(),
               std::string("Cont_Nnumero do registro 2 (") + c.Texto +
@@ -184,7 +184,7 @@ TEST_F(BoletoJob, AnAmountBeyondMoneyKeepsThePacketAndNamesTheRecord) {
   TFPrincipal form(nullptr, Box.ExeName);
   TMessageBoxCatcher catcher;
   Deposita("a4_valor.xml", Pacote({{{"Gera_PDF", "X"}}, {{"Valor_Docum", "1e300"}}}));
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   ASSERT_FALSE(catcher.Texts.empty());
   EXPECT_EQ(catcher.Texts.back(),
             "Valor_Docum do registro 2 (1E300) n\xE3o \xE9 um valor monet\xE1rio v\xE1lido.");
@@ -200,7 +200,7 @@ TEST_F(BoletoJob, ARecordTooLongToHoldKeepsThePacketWhole) {
   const std::string pacote =
       Pacote({{{"Gera_PDF", "S"}}, {{"Nome_Sacado", std::string(16 * 1024 * 1024, 'x')}}});
   Deposita("a4_longo.xml", pacote);
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   ASSERT_FALSE(catcher.Texts.empty());
   EXPECT_TRUE(Contains(catcher.Texts.back(), "is longer than 16777216 bytes")) << catcher.Texts.back();
   EXPECT_EQ(TServiceSandbox::ReadFile(Box.Inbox + "_err_a4_longo.xml"), pacote);
@@ -222,7 +222,7 @@ TEST_F(BoletoJob, ThePdfHoldsEveryRecordMarkedSAndGoesToTheFolderThePacketNames)
     Deposita("A4_Lote.XML", Pacote({{{"Cont_Nnumero", "101"}},
                                     {{"Cont_Nnumero", "102"}, {"Gera_PDF", "X"}},
                                     {{"Cont_Nnumero", "103"}, {"pasta_pdf", c.PastaPdf}}}));
-    form.TimerTimer(form.Timer);
+    PassaAteAssentar(form);
     const std::string pdf = c.Destino + "A4_Lote.pdf";
     ASSERT_TRUE(TServiceSandbox::Exists(pdf));
     EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "A4_Lote.XML"));
@@ -236,7 +236,7 @@ TEST_F(BoletoJob, ThePdfHoldsEveryRecordMarkedSAndGoesToTheFolderThePacketNames)
   }
   EXPECT_EQ(form.Falhas(), 0);
   Deposita("a4_um.xml", Pacote({{{"Gera_PDF", "S"}}}));
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   int status = -1;
   const std::string verificacao = RunTool("qpdf --check '" + PastaPdf + "a4_um.pdf'", status);
   EXPECT_EQ(status, 0) << verificacao;
@@ -337,7 +337,7 @@ TEST_F(BoletoJob, APacketOfTheTwelveBanksGivesEveryBarcodeBackFromTheRenderedPdf
   };
   Deposita("a4_bancos.xml", Pacote(registros));
   TFPrincipal form(nullptr, Box.ExeName);
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   ASSERT_EQ(form.Falhas(), 0);
   const std::string pdf = PastaPdf + "a4_bancos.pdf";
   int status = -1;
@@ -369,7 +369,7 @@ TEST_F(BoletoJob, APacketOfTheTwelveBanksGivesEveryBarcodeBackFromTheRenderedPdf
 TEST_F(BoletoJob, ASingleSRecordGivesTheFileOfGerarPDF) {
   Deposita("a4_unico.xml", Pacote({{{"Gera_PDF", "X"}, {"Cont_Nnumero", "7"}}, {}}));
   TFPrincipal form(nullptr, Box.ExeName);
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   form.RLBTitulo->GerarPDF(Box.Root + "gerarpdf.pdf");
   const std::string pacote = ReadFileBytes(PastaPdf + "a4_unico.pdf");
   EXPECT_GT(pacote.size(), 1000u);
@@ -388,7 +388,7 @@ TEST_F(BoletoJob, WithVisualizarTheRecordsMakeOnePreviewThenThePdfOfTheSRecords)
     contagem = rotulo ? rotulo->text().toStdString() : "";
     janela->close();
   });
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   EXPECT_EQ(contagem, "3");
   EXPECT_EQ(form.RLBTitulo->QuantidadeVisualizacao(), 0);
   EXPECT_EQ(PaginasDoPdf(PastaPdf + "a4_ver.pdf"), 2);
@@ -410,7 +410,7 @@ TEST_F(BoletoJob, AnEmptyPacketIsConsumedWithoutAPreview) {
     }
   });
   vigia.start(10);
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   EXPECT_FALSE(janela);
   EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "a4_vazio.xml"));
   EXPECT_EQ(form.Falhas(), 0);
@@ -430,7 +430,7 @@ TEST_F(BoletoJob, APacketThatFailsIsKeptWithItsMessageAndDropsItsPreviewBatch) {
   TMessageBoxCatcher catcher;
   for (const auto& c : cases) {
     Deposita("a4_falha.xml", c.Pacote);
-    form.TimerTimer(form.Timer);
+    PassaAteAssentar(form);
     ASSERT_FALSE(catcher.Texts.empty());
     EXPECT_EQ(catcher.Texts.back(), c.Mensagem);
     EXPECT_EQ(TServiceSandbox::ReadFile(Box.Inbox + "_err_a4_falha.xml"), c.Pacote);
@@ -448,7 +448,7 @@ TEST_F(BoletoJob, APacketThatFailsIsKeptWithItsMessageAndDropsItsPreviewBatch) {
     contagem = rotulo ? rotulo->text().toStdString() : "";
     janela->close();
   });
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   EXPECT_EQ(contagem, "1");
   EXPECT_TRUE(Contains(TextoDoPdf(PastaPdf + "a4_depois.pdf"), LinhaDigitavel("401")));
   EXPECT_EQ(form.Falhas(), 2);
@@ -468,12 +468,12 @@ TEST_F(BoletoJob, APacketThatCannotBeClaimedPrintsNothingAndIsToldOnce) {
   } libera{pacote};
   TFPrincipal form(nullptr, Box.ExeName);
   TMessageBoxCatcher catcher;
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   EXPECT_EQ(form.Falhas(), 1);
   ASSERT_EQ(catcher.Texts.size(), 1u);
   EXPECT_EQ(catcher.Texts[0],
             "n\xE3o foi poss\xEDvel reservar (renomear) " + pacote + ": Operation not permitted.");
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   EXPECT_EQ(form.Falhas(), 1);
   EXPECT_EQ(catcher.Texts.size(), 1u);
   EXPECT_FALSE(TServiceSandbox::Exists(PastaPdf + "a4_fixo.pdf"));
@@ -507,7 +507,7 @@ TEST_F(ServicePrinting, RecordsNSSPrintTheFirstAndPutTheOtherTwoIntoThePdf) {
                                  {{"Cont_Nnumero", "303"}}}));
   const int antes = TrabalhosNaFila();
   TFPrincipal form(nullptr, Box.ExeName);
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   EXPECT_EQ(form.Falhas(), 0);
   EXPECT_EQ(TrabalhosNaFila(), antes + 1);
   const std::string texto = TextoDoPdf(PastaPdf + "a4_nss.pdf");

@@ -173,7 +173,7 @@ TEST_F(PrincipalTextJobTest, ArgumentsFollowThePathTheNameAndThePreviewSwitch) {
       TServiceSandbox::WriteFile(c.Folder + other, "");
     TFPrincipal form(nullptr, Box.ExeName);
     std::filesystem::remove(Box.Work + "tarvolet.log");
-    form.TimerTimer(form.Timer);
+    PassaAteAssentar(form);
     EXPECT_TRUE(form.Timer->Enabled());
     EXPECT_FALSE(TServiceSandbox::Exists(c.Folder + c.File));
     ASSERT_TRUE(PumpUntil([&] { return !TServiceSandbox::Exists(Claimed(c.Folder, c.File)); }));
@@ -191,10 +191,10 @@ TEST_F(PrincipalTextJobTest, TheFileGoesOnlyAfterTheProgramEndsAndIsNotPrintedTw
   TServiceSandbox::WriteFile(Box.Inbox + "r001.txt", "texto");
   TFPrincipal form(nullptr, Box.ExeName);
   Box.Hold(true);
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   ASSERT_TRUE(PumpUntil([&] { return Box.TarvoletCalls().size() == 1; }))
       << testing::PrintToString(Box.TarvoletCalls());
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   EXPECT_TRUE(TServiceSandbox::Exists(Claimed(Box.Inbox, "r001.txt")));
   EXPECT_TRUE(form.TimerTarvolet->Active());
   Box.Hold(false);
@@ -209,11 +209,11 @@ TEST_F(PrincipalTextJobTest, AnUndeletableEntryGetsTheLixNameAndIsNotPickedUpAga
   // A folder matches the scan (every attribute is allowed) and cannot be deleted as a file.
   std::filesystem::create_directories(Box.Inbox + "r00pasta");
   TFPrincipal form(nullptr, Box.ExeName);
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   ASSERT_TRUE(PumpUntil([&] { return TServiceSandbox::Exists(Box.Inbox + "_lix_r00pasta"); }));
   EXPECT_FALSE(TServiceSandbox::Exists(Box.Inbox + "r00pasta"));
   // A pass that takes a file starts the program and its watch at once.
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   EXPECT_FALSE(form.TimerTarvolet->Active()) << "the second pass started the program";
   EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "_lix_r00pasta"));
   EXPECT_EQ(Box.TarvoletCalls().size(), 1u);
@@ -227,7 +227,7 @@ TEST_F(PrincipalTextJobTest, AMissingProgramKeepsEveryFileAndShowsTheMessageOnce
   Application->SetTitle("Zovidov i Vazuvirede V.4");
   TFPrincipal form(nullptr, Box.ExeName);
   TMessageBoxCatcher catcher;
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   EXPECT_EQ(catcher.Texts, (std::vector<std::string>{TarvoletMissing, TarvoletMissing}));
   EXPECT_EQ(catcher.Titles[0], "Zovidov i Vazuvirede V.4");
   EXPECT_EQ(TServiceSandbox::ReadFile(Box.Inbox + "_err_r001.txt"), "um");
@@ -236,7 +236,7 @@ TEST_F(PrincipalTextJobTest, AMissingProgramKeepsEveryFileAndShowsTheMessageOnce
   EXPECT_EQ(form.Falhas(), 2);
 
   // The kept files are not picked up again.
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   EXPECT_EQ(catcher.Texts.size(), 2u);
 }
 
@@ -246,7 +246,7 @@ TEST_F(PrincipalTextJobTest, AProgramThatFailsLeavesItsFileUnderTheErrName) {
   TServiceSandbox::WriteFile(Box.Inbox + "r00_bogus.txt", "dados");
   TFPrincipal form(nullptr, Box.ExeName);
   TMessageBoxCatcher catcher;
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   ASSERT_TRUE(PumpUntil([&] { return !catcher.Texts.empty(); })) << "no message box";
   EXPECT_EQ(catcher.Texts[0],
             "Tarvolet terminou com o c\xF3"

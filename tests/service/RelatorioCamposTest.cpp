@@ -357,7 +357,7 @@ TEST_F(RelatorioCampos, TemplateEditingWritesTheModelTablesAfterAJob) {
   Envelhece();
   TMessageBoxCatcher catcher;
   TFPrincipal& form = Form();
-  form.TimerTimer(form.Timer);
+  PassaAteAssentar(form);
   EXPECT_TRUE(catcher.Texts.empty()) << catcher.Texts.front();
   EXPECT_TRUE(Contains(Texto("pdftotext '" + Saida + "_rel1.pdf' -"), "observação um"));
 

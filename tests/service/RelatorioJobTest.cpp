@@ -220,7 +220,7 @@ TEST_F(RelatorioJob, EachExportKindWritesItsFileAndTheTablesGo) {
   for (const auto& c : casos) {
     const std::string arquivo = Saida + c.Arquivo;
     Deposita("_rel1.dbf", {c.Tipo, arquivo});
-    form->TimerTimer(form->Timer);
+    PassaAteAssentar(*form);
     EXPECT_TRUE(catcher.Texts.empty()) << c.Tipo << ": " << catcher.Texts.back();
     const std::string texto = c.Le(arquivo, Saida);
     for (const char* valor : Valores) EXPECT_TRUE(Contains(texto, valor)) << c.Tipo << texto;
@@ -252,7 +252,7 @@ TEST_F(RelatorioJob, ProcessingMessagesInAReportScriptDoesNotStartAnotherPass) {
   QTimer::singleShot(0, [&] { tickOnDuringTheJob.push_back(form->Timer->Active()); });
   Deposita("_rel1.dbf", {"P", Saida + "a.pdf"});
   TMessageBoxCatcher catcher;
-  form->TimerTimer(form->Timer);
+  PassaAteAssentar(*form);
   EXPECT_TRUE(catcher.Texts.empty()) << catcher.Texts.front();
   EXPECT_TRUE(TServiceSandbox::Exists(Saida + "a.pdf"));
   EXPECT_EQ(tickOnDuringTheJob, std::vector<bool>{false});
@@ -285,7 +285,7 @@ TEST_F(RelatorioJob, AnOutputNameThatCannotBeFreedGetsACounterBeforeItsLastFourC
   auto form = Form();
   TMessageBoxCatcher catcher;
   Deposita("_rel1.dbf", {"P", pdf});
-  form->TimerTimer(form->Timer);
+  PassaAteAssentar(*form);
   EXPECT_EQ(form->Falhas(), 0);
   EXPECT_EQ(TServiceSandbox::ReadFile(pdf), "antigo");
   EXPECT_TRUE(Contains(Texto("pdftotext '" + Saida + "fixo (3).pdf' -"), Valores[1]));
@@ -324,7 +324,7 @@ TEST_F(RelatorioJob, AFailedJobKeepsItsTablesAndTheNextJobRuns) {
     Deposita("_rel1.dbf", c.Job);
     Deposita("_rel2.dbf", {"P", Saida + "bom.pdf"});
     fs::remove(Saida + "bom.pdf");
-    form->TimerTimer(form->Timer);
+    PassaAteAssentar(*form);
     ASSERT_FALSE(catcher.Texts.empty()) << c.Mensagem;
     EXPECT_TRUE(Contains(catcher.Texts.front(), c.Mensagem)) << catcher.Texts.front();
     EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "_err__rel1.dbf")) << c.Mensagem;
@@ -356,7 +356,7 @@ TEST_F(RelatorioJob, TheTablesGoWithTheirMemoFilesAndIndexes) {
   std::ofstream(Box.Inbox + "_rel1.fpt") << "memo";
   Deposita("_rel1.dbf", {"P", Saida + "memo.pdf", "", "memo.dbf"});
   TMessageBoxCatcher catcher;
-  form->TimerTimer(form->Timer);
+  PassaAteAssentar(*form);
   EXPECT_TRUE(catcher.Texts.empty()) << catcher.Texts.front();
   EXPECT_TRUE(TServiceSandbox::Exists(Saida + "memo.pdf"));
   for (const char* arquivo : {"_rel1.dbf", "_rel1.fpt", "memo.dbf", "memo.dbt", "memo.mdx"})
@@ -371,7 +371,7 @@ TEST_F(RelatorioJob, ATruncatedHeaderTableIsKept) {
   const auto antes = fs::file_time_type::clock::now() - std::chrono::minutes(1);
   fs::last_write_time(Box.Inbox + "_rel1.dbf", antes);
   TMessageBoxCatcher catcher;
-  form->TimerTimer(form->Timer);
+  PassaAteAssentar(*form);
   EXPECT_EQ(form->Falhas(), 1);
   ASSERT_FALSE(catcher.Texts.empty());
   EXPECT_TRUE(TServiceSandbox::Exists(Box.Inbox + "_err__rel1.dbf")) << catcher.Texts.front();
@@ -412,12 +412,12 @@ TEST_F(RelatorioJob, EditingOpensTheDesignerOverTheModelTablesWhileSlipsPrintAnd
     janelaAberta = janela->objectName().toStdString();
     TServiceSandbox::WriteFile(Box.Inbox + "a4_meio.xml",
                                pacoteboleto::Pacote({{{"Gera_PDF", "S"}}}));
-    form->TimerTimer(form->Timer);
+    PassaAteAssentar(*form);
     boletoImpresso = TServiceSandbox::Exists(PastaPdf + "a4_meio.pdf");
     relatorioVazio = form->vdxReport->FindObject("Page1") && form->vdxReport->FindObject("Data") &&
                      form->vdxReport->GetPagesCount() == 2;
     Deposita("_rel1.dbf", {"P", Saida + "depois.pdf"});
-    form->TimerTimer(form->Timer);
+    PassaAteAssentar(*form);
     esperou = TServiceSandbox::Exists(Box.Inbox + "_rel1.dbf");
     janela->close();
   });
@@ -433,7 +433,7 @@ TEST_F(RelatorioJob, EditingOpensTheDesignerOverTheModelTablesWhileSlipsPrintAnd
     EXPECT_EQ(tabela->TableName(), "");
     EXPECT_EQ(tabela->DatabaseName(), "");
   }
-  form->TimerTimer(form->Timer);
+  PassaAteAssentar(*form);
   EXPECT_EQ(form->Falhas(), 0);
   EXPECT_TRUE(TServiceSandbox::Exists(Saida + "depois.pdf"));
 }
@@ -449,7 +449,7 @@ TEST_F(RelatorioJob, WithVisualizarTheReportIsPreviewedInsteadOfExported) {
     previa = Dm.DSCabec->Active();
     janela->close();
   });
-  form->TimerTimer(form->Timer);
+  PassaAteAssentar(*form);
   EXPECT_TRUE(previa);
   EXPECT_EQ(form->Falhas(), 0);
   EXPECT_FALSE(TServiceSandbox::Exists(Saida + "nao.pdf"));
@@ -787,7 +787,7 @@ TEST_F(ServicePrintingRelatorio, OtherKindsPrintOneJobOnTheQueue) {
     for (const char* impressora : {"pdf", ""}) {
       const size_t antes = TestPrintJobs("pdf").size();
       Deposita("_rel1.dbf", {tipo, guardado, "", "det1.dbf", impressora});
-      form->TimerTimer(form->Timer);
+      PassaAteAssentar(*form);
       EXPECT_TRUE(catcher.Texts.empty()) << catcher.Texts.back();
       EXPECT_EQ(TestPrintJobs("pdf").size(), antes + 1)
           << "'" << tipo << "' '" << impressora << "'";

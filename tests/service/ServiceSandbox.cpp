@@ -21,6 +21,7 @@
 #include <system_error>
 #include <thread>
 
+#include "service/Principal.h"
 #include "support/ThreadTools.h"
 
 namespace fs = std::filesystem;
@@ -244,6 +245,12 @@ int TFolderLooks::Count() {
       at += ssize_t(sizeof(inotify_event) + event->len);
     }
   return FCount;
+}
+
+void PassaAteAssentar(TFPrincipal& form) {
+  form.TimerTimer(form.Timer);
+  std::this_thread::sleep_for(TempoDeAssentamento + std::chrono::milliseconds(100));
+  form.TimerTimer(form.Timer);
 }
 
 bool Contains(const std::string& text, const std::string& part) {

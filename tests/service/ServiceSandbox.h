@@ -48,7 +48,7 @@ struct TServiceSandbox {
   // stderr) in log.
   int RunService(const std::string& env, const std::string& args, std::string& log) const;
 
-  // Writes a file as one written a minute ago, so that the service takes it as complete.
+  // Writes a file, its modification time a minute ago.
   static void WriteFile(const std::string& path, const std::string& content);
   static std::string ReadFile(const std::string& path);
   static bool Exists(const std::string& path);
@@ -104,6 +104,11 @@ private:
   int FDescriptor;
   int FCount = 0;
 };
+
+class TFPrincipal;
+// Two polling passes of form the settle time apart: the first sees the files written before it,
+// the second takes those that stayed the same.
+void PassaAteAssentar(TFPrincipal& form);
 
 // Whether text holds part, and how many times.
 bool Contains(const std::string& text, const std::string& part);

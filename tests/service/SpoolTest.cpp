@@ -221,10 +221,10 @@ TEST_F(SpoolTest, AReadOnlyFolderPrintsNothingUntilItCanBeWritten) {
   TService service(Box, "", "setpriv --reuid=65534 --regid=65534 --clear-groups");
   ASSERT_TRUE(PumpMainThreadUntil([&] { return Contains(service.Log(), "ERRO"); }))
       << service.Log();
-  // Each pass looks at the folder once for each of the three settings naming it: two whole passes
-  // after the error was told.
+  // Each pass looks at the folder once for each of the three settings naming it and once to take
+  // its lock: two whole passes after the error was told.
   const int told = looks.Count();
-  ASSERT_TRUE(PumpMainThreadUntil([&] { return looks.Count() > told + 6; }))
+  ASSERT_TRUE(PumpMainThreadUntil([&] { return looks.Count() > told + 8; }))
       << "the folder was looked at " << looks.Count() - told << " times after the error; "
       << service.Log();
   EXPECT_FALSE(TServiceSandbox::Exists(Box.Work + "tarvolet.log"));

@@ -87,18 +87,35 @@ int ResultId(TModalResult result) {
   }
 }
 
-// A log line is one line: runs of line breaks become one blank.
+bool IsControl(char c) { return (c >= 0 && c < ' ') || c == '\x7F'; }
+
+// A control character shown as "\xNN": a file name may hold any of them, and one must neither
+// begin a line that looks like the service's own nor drive the terminal the log is read on.
+void AppendVisible(std::string& line, char c) {
+  line +=
+      IsControl(c) ? Format("\\x%.2X", {int(static_cast<unsigned char>(c))}) : std::string(1, c);
+}
+
+// A log line is one line: runs of line breaks become one blank; other control characters are
+// shown escaped.
 std::string OneLine(std::string_view text) {
   std::string line;
   line.reserve(text.size());
   for (char c : Trim(text)) {
     const bool lineBreak = c == '\r' || c == '\n';
     if (!lineBreak)
-      line += c;
+      AppendVisible(line, c);
     else if (line.empty() || line.back() != ' ')
       line += ' ';
   }
   return line;
+}
+
+// The subject is a name (a file's, a dialog's): every control character in it is escaped.
+std::string Visible(std::string_view subject) {
+  std::string shown;
+  for (char c : subject) AppendVisible(shown, c);
+  return shown;
 }
 
 bool LogCancelled(std::string_view dialog, std::string_view title) {
@@ -259,7 +276,7 @@ void WriteAnswerLogLine(std::string_view subject, std::string_view asked, std::s
 
 void WriteLogLine(std::string_view subject, std::string_view message) {
   std::string line = FormatDateTime("yyyy-mm-dd hh:nn:ss ", Now());
-  if (!subject.empty()) line.append(subject).append(": ");
+  if (!subject.empty()) line.append(uiservice_detail::Visible(subject)).append(": ");
   line += uiservice_detail::OneLine(message);
   line = AnsiToUtf8(line);
   line += '\n';

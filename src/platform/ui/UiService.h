@@ -246,7 +246,8 @@ inline constexpr int IDNO = 7;
 int MessageBoxFlags(std::string_view text, std::string_view caption, int flags);
 
 // Writes one line to stderr: local time, subject when not empty, and message (ANSI, line breaks
-// made blanks). The program's log.
+// in the message made blanks, every other control character, and any in the subject, written
+// "\xNN"). The program's log.
 void WriteLogLine(std::string_view subject, std::string_view message);
 // The log line of a question answered without a user: "subject: asked -> answer".
 void WriteAnswerLogLine(std::string_view subject, std::string_view asked, std::string_view answer);

@@ -102,11 +102,14 @@ TEST(ApplicationTest, LogWritesOneLineWithTimeSubjectAndMessage) {
   testing::internal::CaptureStderr();
   Application->Log("r001.txt", " Tarvolet n\xE3o\r\nencontrado  ");
   Application->Log({}, "sem assunto");
+  // A name may hold control characters: none may start a line or drive the terminal.
+  Application->Log("r00a\nFORJADA\t.txt", "cor \x1B[31m\x7F");
   const std::string log = testing::internal::GetCapturedStderr();
   SetClock(nullptr);
   EXPECT_EQ(log,
             "2024-05-06 07:08:09 r001.txt: Tarvolet n\xC3\xA3o encontrado\n"
-            "2024-05-06 07:08:09 sem assunto\n");
+            "2024-05-06 07:08:09 sem assunto\n"
+            "2024-05-06 07:08:09 r00a\\x0AFORJADA\\x09.txt: cor \\x1B[31m\\x7F\n");
 }
 
 // A modal window's loop knows nothing of the queue; the application object pumps it.

@@ -205,6 +205,12 @@ void TvdxReport::LoadTemplate(TStream& stream, std::string_view file) {
   try {
     const TReadingTemplate reading(this);
     TvdxComponent::LoadFromStream(stream);
+  } catch (const EvdxTemplateTextTooLong& e) {
+    if (parentLoad) throw;
+    // The objects before the text were read, the rest not: none stays, so that no one saves the
+    // part over the file.
+    Clear();
+    FErrors->Add(e.Message());
   } catch (const Exception& e) {
     if (parentLoad) throw;
     FErrors->Add(e.Message());

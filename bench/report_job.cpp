@@ -9,11 +9,16 @@
 // memory of both and the ratios; a run that fails is printed as failed and the others go on.
 // "compare ROWS TIMES" runs that row count alone, ours and the peer's in turn TIMES times, and
 // compares the best of each. With a row count it runs that count alone and prints one line of
-// figures. Run by hand; no test asserts on it.
+// figures. "objects" runs a job of one item row whose template holds 40,000 small memos in one
+// band, and the clearing of that template which the next job starts with, beside the same with
+// 4,000: no outside program does this work, so the peer is our own smaller run, and the time per
+// object of both shows whether the work grows with the objects or with their square; "objects N"
+// runs N objects alone. Run by hand; no test asserts on it.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -162,6 +167,37 @@ private:
   TvdxReportPage* FPage = nullptr;
 };
 
+// That many memos in rows of 200 across one data band over the item rows, a tenth of them
+// showing a field. The objects are named on a page outside the report, which joins it at the end: a name
+// given inside a report is checked against every object of it.
+class TModeloLargo {
+public:
+  TModeloLargo(TFPrincipal& form, int objects) {
+    FReport.DataSets()->Add(form.vdxDBDataset);
+    FReport.DataSets()->Add(form.vdxDBDataset2);
+    auto* page = new TvdxReportPage(nullptr);
+    page->SetName("Page1");
+    auto* band = new TvdxMasterData(page);
+    band->SetName("MasterData1");
+    band->SetDataSet(form.vdxDBDataset2);
+    const int rows = (objects + Across - 1) / Across;
+    band->SetBounds(0, 20, 718, rows * 5);
+    for (int i = 0; i < objects; ++i) {
+      auto* memo = new TvdxMemoView(band);
+      memo->SetName("Memo" + std::to_string(i + 1));
+      memo->SetBounds(i % Across * 3.5, i / Across * 5, 3.5, 5);
+      memo->SetText(i % 10 == 0 ? u"[vdxDBDataset2.\"ITEM\"]"
+                                : u"V" + Utf8ToWide(std::to_string(i)));
+    }
+    page->SetParent(&FReport);
+  }
+  void Save(const fs::path& file) { FReport.SaveToFile(file.string()); }
+
+private:
+  static constexpr int Across = 200;
+  TvdxReport FReport{nullptr};
+};
+
 // app/ beside a link to this program stands for the executable's folder with its settings.
 fs::path PrepareFolders(const fs::path& root) {
   for (const char* folder : {"app", "inbox", "pdf"}) fs::create_directories(root / folder);
@@ -191,8 +227,9 @@ bool WriteTables(const fs::path& inbox, int rows, const fs::path& pdf) {
   return true;
 }
 
-// One job of the given number of item rows; prints its figures as one line of key=value pairs.
-int RunJob(int rows, char* program, const fs::path& root) {
+// One job of the given number of item rows, over the orders report or, with objects, the template
+// of that many memos; prints its figures as one line of key=value pairs.
+int RunJob(int rows, int objects, char* program, const fs::path& root) {
   int qtArgc = 1;
   char* qtArgv[] = {program, nullptr};
   TApplication application(qtArgc, qtArgv, true);
@@ -201,20 +238,30 @@ int RunJob(int rows, char* program, const fs::path& root) {
   if (!WriteTables(root / "inbox", rows, pdf)) return 1;
   int failed = 0;
   double seconds = 0;
+  double clearSeconds = 0;
   {
     TDM dm(nullptr);
     TFPrincipal form(nullptr, exe.string());
     form.LigaDados(dm);
-    TModelo(form).Save(root / "inbox" / "modelo.vd3");
+    if (objects > 0)
+      TModeloLargo(form, objects).Save(root / "inbox" / "modelo.vd3");
+    else
+      TModelo(form).Save(root / "inbox" / "modelo.vd3");
     const auto start = std::chrono::steady_clock::now();
     failed = form.RunOnce();
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The next job's template clears this one first.
+    const auto clearStart = std::chrono::steady_clock::now();
+    form.vdxReport->Clear();
+    clearSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - clearStart).count();
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const long long bytes = fs::exists(pdf) ? static_cast<long long>(fs::file_size(pdf)) : 0;
-  std::printf("rows=%d seconds=%.3f pdf=%lld peak_kib=%ld failed=%d\n", rows, seconds, bytes,
-              usage.ru_maxrss, failed);
+  std::printf(
+      "rows=%d objects=%d seconds=%.3f clear_seconds=%.3f pdf=%lld peak_kib=%ld failed=%d\n", rows,
+      objects, seconds, clearSeconds, bytes, usage.ru_maxrss, failed);
   std::fflush(stdout);
   return failed == 0 && bytes > 0 ? 0 : 1;
 }
@@ -280,18 +327,56 @@ int Compare(const char* program, const std::vector<int>& counts, int times) {
   return status;
 }
 
+// The job of many objects at 4,000 and 40,000, each in a process of its own, twice in turn; the
+// best runs are compared per object.
+int CompareObjects(const char* program) {
+  std::map<int, TFigures> best;
+  std::printf("%-8s %10s %12s %10s %10s %9s\n", "objects", "seconds", "us/object", "cleared s",
+              "PDF KiB", "peak MiB");
+  for (int run = 0; run < 2; ++run)
+    for (int objects : {4000, 40000}) {
+      const fs::path folder = NewFolder("bench-report-job");
+      const std::optional<TFigures> our =
+          ChildFigures("'" + std::string(program) + "' objects " + std::to_string(objects) + " '" +
+                           folder.string() + "'",
+                       "rows");
+      fs::remove_all(folder);
+      if (!our) {
+        std::printf("%-8d failed\n", objects);
+        return 1;
+      }
+      std::printf("%-8d %10.3f %12.1f %10.3f %10.1f %9.1f\n", objects, our->at("seconds"),
+                  our->at("seconds") / objects * 1e6, our->at("clear_seconds"),
+                  our->at("pdf") / 1024, PeakMiB(*our));
+      if (!best.count(objects) || our->at("seconds") < best[objects].at("seconds"))
+        best[objects] = *our;
+    }
+  std::printf(
+      "no outside program prints such a template: 40,000 objects beside our 4,000 (best "
+      "runs): %.1f x the job's time and %.1f x the clearing's for 10 x the objects "
+      "(linear: about 10)\n",
+      best[40000].at("seconds") / best[4000].at("seconds"),
+      best[40000].at("clear_seconds") / std::max(best[4000].at("clear_seconds"), 1e-6));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 1) return Compare(argv[0], {10000, 100000, 1000000}, 1);
+  if (std::string_view(argv[1]) == "objects" && argc == 2) return CompareObjects(argv[0]);
   if (std::string_view(argv[1]) == "compare" && argc > 2)
     return Compare(argv[0], {std::max(1, std::atoi(argv[2]))},
                    argc > 3 ? std::max(1, std::atoi(argv[3])) : 1);
-  const fs::path root = argc > 2 ? fs::path(argv[2]) : NewFolder("bench-report-job");
+  const bool objects = std::string_view(argv[1]) == "objects";
+  const int first = objects ? 2 : 1;
+  const fs::path root =
+      argc > first + 1 ? fs::path(argv[first + 1]) : NewFolder("bench-report-job");
   // The run itself lies between the start-up list and its teardown, as the service's does.
   StartUp();
-  const int status = RunJob(std::max(1, std::atoi(argv[1])), argv[0], root);
+  const int count = std::max(1, std::atoi(argv[first]));
+  const int status = objects ? RunJob(1, count, argv[0], root) : RunJob(count, 0, argv[0], root);
   ShutDown();
-  if (argc <= 2) fs::remove_all(root);
+  if (argc <= first + 1) fs::remove_all(root);
   return status;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/rtti/LinkedRemovals.h"
 #include "platform/rtti/Published.h"
 
 std::string ClassNameOf(const TObject* object) {
@@ -248,9 +249,11 @@ void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
 
 // Nothing owned can hold a component that was not there, so an insert stops here; while this
 // one is destroyed, telling each of n owned components of each of the n others made freeing a
-// large tree quadratic, and those that must hear are linked.
+// large tree quadratic, and those that must hear are linked. An owner removing many of its
+// components under TLinkedRemovals passes nothing on either, for the same reason.
 void TComponent::Notification(TComponent* component, TOperation operation) {
-  if (operation != opRemove || FComponentState.Contains(csDestroying)) return;
+  if (operation != opRemove || FComponentState.Contains(csDestroying) || TLinkedRemovals::For(this))
+    return;
   // A receiver may free owned components while it is told, so the index is clamped anew.
   int i = ComponentCount() - 1;
   while (i >= 0) {
@@ -283,9 +286,10 @@ void TComponent::NotifyFreeNotifies() {
     partner->Detach(link);
     delete link;
     // Components of the same owner hear of this one from the owner's RemoveComponent, unless
-    // the owner is being destroyed and passes nothing on.
-    bool toldByOwner =
-        FOwner && partner->FOwner == FOwner && !FOwner->FComponentState.Contains(csDestroying);
+    // the owner is being destroyed or tells the linked ones alone, and passes nothing on.
+    bool toldByOwner = FOwner && partner->FOwner == FOwner &&
+                       !FOwner->FComponentState.Contains(csDestroying) &&
+                       !TLinkedRemovals::For(FOwner);
     if (!toldByOwner) partner->Notification(this, opRemove);
   }
 }

@@ -1,6 +1,7 @@
 // The outline's items carry their page and top as attributes, so that the tree travels inside the
-// prepared report's XML document; the dictionary keeps aliases sorted for lookups while pages
-// are written, and their sources in the order they were listed.
+// prepared report's XML document; the dictionary finds aliases by a case-blind hash while pages
+// are written, keeps their sources in the order they were listed, and sorts the aliases only
+// for a saved report.
 #include "report/engine/vdxOutline.h"
 
 #include <algorithm>
@@ -22,11 +23,6 @@ void ShiftSubtree(TvdxXMLItem& item, int offset, int pageStep) {
   item.SetProp("top", std::to_string(IntProp(item, "top") + offset));
   for (int i = 0; i < item.Count(); i++) ShiftSubtree(item.Items(i), offset, pageStep);
 }
-
-// Orders the taken aliases without regard to case.
-constexpr auto AliasLess = [](const auto& entry, std::string_view key) {
-  return CompareText(entry.Alias, key) < 0;
-};
 
 }  // namespace
 
@@ -79,19 +75,10 @@ TvdxXMLItem* TvdxOutline::CurrentPosition() {
                                                  : nullptr;
 }
 
-const TvdxDictionary::TAlias* TvdxDictionary::FindAlias(std::string_view alias) const {
-  const auto it = std::lower_bound(FTakenAliases.begin(), FTakenAliases.end(), alias, AliasLess);
-  return it != FTakenAliases.end() && SameText(it->Alias, alias) ? &*it : nullptr;
-}
-
 void TvdxDictionary::AddObject(const std::string& alias, const std::string& sourceName,
                                TObject* object) {
   FSourceList.push_back({sourceName, object});
-  const auto it = std::lower_bound(FTakenAliases.begin(), FTakenAliases.end(), alias, AliasLess);
-  if (it == FTakenAliases.end() || !SameText(it->Alias, alias)) {
-    FTakenAliases.insert(it, {alias, int(FSourceList.size()) - 1});
-    FExactAliases.emplace(alias, int(FSourceList.size()) - 1);
-  }
+  if (FAliases.emplace(alias, int(FSourceList.size()) - 1).second) FSorted.clear();
 }
 
 std::string TvdxDictionary::AddUnique(std::string_view prefix, const std::string& sourceName,
@@ -104,16 +91,17 @@ std::string TvdxDictionary::AddUnique(std::string_view prefix, const std::string
 std::string TvdxDictionary::UniqueAlias(std::string_view prefix) const {
   const auto aliasOf = [&](int n) { return std::string(prefix) + std::to_string(n); };
   int n = 10000;
-  while (n > 1 && !FindAlias(aliasOf(n))) n /= 2;
-  while (FindAlias(aliasOf(n))) n++;
+  while (n > 1 && !Taken(aliasOf(n))) n /= 2;
+  int& resume = FCountResumes[UpperCase(prefix) + "/" + std::to_string(n)];
+  n = std::max(n, resume);
+  while (Taken(aliasOf(n))) n++;
+  resume = n;
   return aliasOf(n);
 }
 
 int TvdxDictionary::SourceIndex(std::string_view alias) const {
-  // Aliases differ in more than case, so an exact hit is the one the sorted list would give.
-  if (const auto it = FExactAliases.find(alias); it != FExactAliases.end()) return it->second;
-  const TAlias* a = FindAlias(alias);
-  return a ? a->Source : -1;
+  const auto it = FAliases.find(alias);
+  return it != FAliases.end() ? it->second : -1;
 }
 
 TObject* TvdxDictionary::GetObject(std::string_view alias) const {
@@ -126,8 +114,20 @@ std::string TvdxDictionary::GetSourceName(std::string_view alias) const {
   return source >= 0 ? FSourceList[size_t(source)].Name : std::string();
 }
 
+const std::string& TvdxDictionary::AliasAt(int index) const {
+  if (FSorted.size() != FAliases.size()) {
+    FSorted.clear();
+    FSorted.reserve(FAliases.size());
+    for (const auto& entry : FAliases) FSorted.push_back(&entry.first);
+    std::sort(FSorted.begin(), FSorted.end(),
+              [](const std::string* a, const std::string* b) { return CompareText(*a, *b) < 0; });
+  }
+  return *FSorted.at(size_t(index));
+}
+
 void TvdxDictionary::Clear() {
-  FTakenAliases.clear();
+  FAliases.clear();
   FSourceList.clear();
-  FExactAliases.clear();
+  FSorted.clear();
+  FCountResumes.clear();
 }

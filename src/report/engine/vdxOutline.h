@@ -53,19 +53,19 @@ private:
 class TvdxDictionary {
 public:
   // Lists the source under sourceName ("Page" + page index + "." + name) and its alias.
-  // An alias already taken keeps its first source.
+  // An alias already taken (without regard to case) keeps its first source.
   void AddObject(const std::string& alias, const std::string& sourceName, TObject* object);
   // Lists the source under a new alias made from prefix, which it returns.
   std::string AddUnique(std::string_view prefix, const std::string& sourceName, TObject* object);
   // prefix with a free number: probes 10000, 5000, 2500 ... down to the first one taken, then
   // counts up from there to the first free one, so a fresh dictionary gives prefix1, prefix2 ...
   std::string UniqueAlias(std::string_view prefix) const;
-  // Null, or empty, for an alias that is not listed.
+  // Null, or empty, for an alias that is not listed (without regard to case).
   TObject* GetObject(std::string_view alias) const;
   std::string GetSourceName(std::string_view alias) const;
   // The aliases in sorted order (without regard to case): index from 0 to Count - 1.
-  int Count() const { return int(FTakenAliases.size()); }
-  const std::string& AliasAt(int index) const { return FTakenAliases.at(size_t(index)).Alias; }
+  int Count() const { return int(FAliases.size()); }
+  const std::string& AliasAt(int index) const;
   void Clear();
 
 private:
@@ -73,18 +73,18 @@ private:
     std::string Name;
     TObject* Object;
   };
-  struct TAlias {
-    std::string Alias;
-    int Source;
-  };
-  // Sorted by alias without regard to case; nullptr when absent.
-  const TAlias* FindAlias(std::string_view alias) const;
   // The index in FSourceList of the alias's object, or -1.
   int SourceIndex(std::string_view alias) const;
+  bool Taken(std::string_view alias) const { return FAliases.count(alias) > 0; }
 
-  std::vector<TAlias> FTakenAliases;
   std::vector<TSource> FSourceList;
-  // The same aliases as written: every page rebuilt looks up each of its objects by the alias
-  // the engine wrote, which a hash finds without comparing case-blind along the sorted list.
-  std::unordered_map<std::string, int, TTextHash<char>, std::equal_to<>> FExactAliases;
+  // Each alias with its source, found by one hash in whatever case it is asked for: a template
+  // of tens of thousands of objects lists and looks up each of them.
+  std::unordered_map<std::string, int, TTextHashIgnoreCase, TTextEqualIgnoreCase> FAliases;
+  // The aliases sorted, made when first asked for after a change: only a saved report lists them.
+  mutable std::vector<const std::string*> FSorted;
+  // Where the count of UniqueAlias resumes, by prefix (without regard to case) and the number its
+  // probe stopped at: every number from there to this one was taken when it was counted, and
+  // aliases are never dropped but all at once, so counting again from there would find the same.
+  mutable std::unordered_map<std::string, int> FCountResumes;
 };

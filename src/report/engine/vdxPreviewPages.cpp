@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/Graphics.h"
@@ -20,6 +22,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/rtl/TextHash.h"
 #include "platform/rtti/ClassInfo.h"
 #include "platform/ui/UiService.h"
 #include "report/model/vdxClass_Bands.h"
@@ -969,6 +972,21 @@ void TvdxPreviewPages::LoadSourcePages(TvdxXMLItem& element) {
 }
 
 void TvdxPreviewPages::LoadDictionary(const TvdxXMLItem& element) {
+  // Each source page's objects by name, the first of a name as FindObject gives it, made once a
+  // page: a dictionary names every object of every page.
+  using TNames = std::unordered_map<std::string_view, TvdxComponent*, TTextHashIgnoreCase,
+                                    TTextEqualIgnoreCase>;
+  std::vector<std::optional<TNames>> pageNames(static_cast<size_t>(SourcePageCount()));
+  const auto findObject = [&](int pageIndex, std::string_view name) -> TvdxComponent* {
+    std::optional<TNames>& names = pageNames[size_t(pageIndex)];
+    if (!names) {
+      names.emplace();
+      for (TvdxComponent* object : SourcePage(pageIndex)->AllObjects())
+        names->emplace(object->Name(), object);
+    }
+    const auto it = names->find(name);
+    return it == names->end() ? nullptr : it->second;
+  };
   for (int i = 0; i < element.Count(); i++) {
     const TvdxXMLItem& entry = element.Items(i);
     const std::string sourceName = entry.Prop("name");
@@ -977,7 +995,7 @@ void TvdxPreviewPages::LoadDictionary(const TvdxXMLItem& element) {
       RaiseInvalidFile();
     const int pageIndex = StrToIntDef(sourceName.substr(4, point - 4), -1);
     if (pageIndex < 0 || pageIndex >= SourcePageCount()) RaiseInvalidFile();
-    TvdxComponent* object = SourcePage(pageIndex)->FindObject(sourceName.substr(point + 1));
+    TvdxComponent* object = findObject(pageIndex, std::string_view(sourceName).substr(point + 1));
     if (!object) RaiseInvalidFile();
     NameDictionary.AddObject(entry.TagName, sourceName, object);
     FSourceObjects[object].Alias = entry.TagName;

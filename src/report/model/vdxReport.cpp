@@ -15,6 +15,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Filer.h"
+#include "platform/rtti/LinkedRemovals.h"
 #include "platform/rtti/Published.h"
 #include "report/model/vdxClass_Pages.h"
 #include "report/model/vdxClass_Script.h"
@@ -161,7 +162,12 @@ void TvdxReport::DoClear() {
   // instead of overwriting that file.
   if (ReadTemplateOf != this) FileName.clear();
   MarkInherited(false);
-  TvdxComponent::Clear();
+  {
+    // Every object that holds another links with it: an object deleted tells those alone
+    // instead of the report telling all of its thousands of each.
+    const TLinkedRemovals linked(*this);
+    TvdxComponent::Clear();
+  }
   FDataSets->Clear();
   FVariables->Clear();
   FEngineOptions->Clear();
@@ -199,6 +205,12 @@ void TvdxReport::LoadTemplate(TStream& stream, std::string_view file) {
   try {
     const TReadingTemplate reading(this);
     TvdxComponent::LoadFromStream(stream);
+  } catch (const EvdxTemplateTextTooLong& e) {
+    if (parentLoad) throw;
+    // The objects before the text were read, the rest not: none stays, so that no one saves the
+    // part over the file.
+    Clear();
+    FErrors->Add(e.Message());
   } catch (const Exception& e) {
     if (parentLoad) throw;
     FErrors->Add(e.Message());

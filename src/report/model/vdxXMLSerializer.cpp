@@ -26,6 +26,10 @@ namespace {
 // it in place.
 thread_local TvdxNameIndex* ReadIndex = nullptr;
 
+constexpr const char* TemplateTextTooLong =
+    "o texto de %s tem %s MB, mais que os 16 MB que um texto de modelo pode ter: o modelo n\xE3o "
+    "foi lido. Deixe um texto t\xE3o longo numa tabela e mostre-o por um campo";
+
 // Values closer than this to the ancestor's are taken as inherited.
 constexpr double AncestorTolerance = 0.000001;
 
@@ -391,9 +395,21 @@ void TvdxXMLSerializer::ApplyAttribute(TPersistent* obj, std::string_view name,
       ApplyProperty(obj, prepared->Property, value);
     else
       ApplyPair(obj, name, value);
+  } catch (const EvdxTemplateTextTooLong&) {
+    throw;
   } catch (const Exception& e) {
     AddError(FCurrentName + "." + std::string(name) + ": " + e.Message());
   }
+}
+
+// A template is read into a report while the read's name index stands; prepared pages and single
+// objects are read without one.
+std::string TvdxXMLSerializer::MemoTextValue(std::string_view value) const {
+  std::string text = UnescapeXMLText(value);
+  if (ReadIndex && text.size() > TemplateTextLimit)
+    throw EvdxTemplateTextTooLong(Format(
+        TemplateTextTooLong, {FCurrentName, FormatFloat("0.0", double(text.size()) / 1048576)}));
+  return text;
 }
 
 void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::string_view value) {
@@ -428,7 +444,7 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
     }
     if (key == 'u' || key == 'x')
       if (auto* text = memo()) {
-        const std::string unescaped = UnescapeXMLText(value);
+        const std::string unescaped = MemoTextValue(value);
         return text->SetMemoText(key == 'u' ? Utf8ToWide(unescaped) : AnsiToWide(unescaped));
       }
   }
@@ -442,7 +458,7 @@ void TvdxXMLSerializer::ApplyPair(TPersistent* obj, std::string_view name, std::
       if (auto* wide = dynamic_cast<TWideStrings*>(target))
         return wide->SetText(AnsiToWide(UnescapeXMLText(value)));
     }
-    if (auto* text = memo()) return text->SetMemoText(Utf8ToWide(UnescapeXMLText(value)));
+    if (auto* text = memo()) return text->SetMemoText(Utf8ToWide(MemoTextValue(value)));
   }
   if (name == "PropData") {
     if (auto* persistent = dynamic_cast<TPersistent*>(target)) ApplyPropData(persistent, value);

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 
 class TCollection;
@@ -36,6 +37,18 @@ public:
   virtual ~TvdxMemoText() = default;
   virtual std::u16string MemoText() const = 0;
   virtual void SetMemoText(const std::u16string& text) = 0;
+};
+
+// The longest memo text a template may hold, in bytes of UTF-8: the engine lays out, keeps and
+// exports a text at several times its size, so a longer one is refused with the template whole.
+// Prepared pages, whose texts come from data, take texts of any length.
+inline constexpr size_t TemplateTextLimit = 16 * 1024 * 1024;
+
+// Raised by a template read that meets a memo text over TemplateTextLimit; the message names the
+// object and the text's size.
+class EvdxTemplateTextTooLong : public Exception {
+public:
+  using Exception::Exception;
 };
 
 // The names taken in a report while a template is read into it: the objects of its tree and the
@@ -182,7 +195,11 @@ private:
   void WritePropData(std::string& out, TPersistent* obj, const std::string& prefix,
                      TPersistent* ancestor);
   void ApplyPair(TPersistent* obj, std::string_view name, std::string_view value);
-  // ApplyPair, or what a prepared attribute found before, with a failure kept as a load error.
+  // The unescaped value of a memo text attribute; raises EvdxTemplateTextTooLong for a template's
+  // text over the limit.
+  std::string MemoTextValue(std::string_view value) const;
+  // ApplyPair, or what a prepared attribute found before, with a failure kept as a load error
+  // (a template text over the limit fails the read instead).
   void ApplyAttribute(TPersistent* obj, std::string_view name, std::string_view value,
                       const TvdxComponentAttribute* prepared = nullptr);
   // A new component of cls owned by owner, given its attributes by apply while it loads.

@@ -3,12 +3,14 @@
 // texts, and persistent objects refuse assignments they do not know.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "Fixtures.h"
+#include "platform/rtti/LinkedRemovals.h"
 
 namespace {
 
@@ -134,9 +136,14 @@ private:
 // Each holder hears of the page's end however the page goes, also when its owner frees it and
 // tells none of the others.
 TEST(Component, APartnerThatHoldsAPointerIsAlwaysTold) {
-  enum class TEnd { OwnersTeardown, FreedWhileTheOwnerLives, FreedWithoutOwner };
+  enum class TEnd {
+    OwnersTeardown,
+    FreedWhileTheOwnerLives,
+    FreedWithoutOwner,
+    FreedWhileTheOwnerTellsTheLinkedAlone
+  };
   for (const TEnd end : {TEnd::OwnersTeardown, TEnd::FreedWhileTheOwnerLives,
-                         TEnd::FreedWithoutOwner}) {
+                         TEnd::FreedWithoutOwner, TEnd::FreedWhileTheOwnerTellsTheLinkedAlone}) {
     SCOPED_TRACE(int(end));
     std::vector<std::string> log;
     auto* owner = end == TEnd::FreedWithoutOwner ? nullptr : new TComponent(nullptr);
@@ -150,6 +157,8 @@ TEST(Component, APartnerThatHoldsAPointerIsAlwaysTold) {
     if (end == TEnd::OwnersTeardown) {
       delete owner;
     } else {
+      std::optional<TLinkedRemovals> linked;
+      if (end == TEnd::FreedWhileTheOwnerTellsTheLinkedAlone) linked.emplace(*owner);
       delete page;
       EXPECT_EQ(first->Target(), nullptr);
       EXPECT_EQ(second->Target(), nullptr);
@@ -189,6 +198,27 @@ TEST(Component, LoadingAndFreeingSendNotificationsLinearInTheComponents) {
     EXPECT_EQ(heard, 0);
     delete owner;
     EXPECT_EQ(heard, n);
+  }
+}
+
+// An owner that removes its components one by one, under TLinkedRemovals, tells each removal to
+// the one linked with it alone; passing each on to all of them made removing them quadratic.
+TEST(Component, RemovalsOfAnOwnerTellingTheLinkedAloneAreLinear) {
+  for (const int n : {10, 1000}) {
+    SCOPED_TRACE(n);
+    int heard = 0;
+    TComponent owner(nullptr);
+    auto* source = new TTally(&owner, heard);
+    std::vector<TTally*> partners;
+    for (int i = 0; i < n; ++i)
+      source->FreeNotification(partners.emplace_back(new TTally(&owner, heard)));
+    {
+      const TLinkedRemovals linked(owner);
+      for (TTally* partner : partners) delete partner;
+    }
+    EXPECT_EQ(heard, n);
+    EXPECT_EQ(owner.ComponentCount(), 1);
+    EXPECT_FALSE(TLinkedRemovals::For(&owner));
   }
 }
 

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/rtl/SysStrings.h"
 #include "report/model/vdxXML.h"
 #include "support/EngineDouble.h"
 
@@ -115,6 +121,78 @@ TEST(DictionaryTest, AliasesFindTheirSourcesWithoutRegardToCase) {
   dictionary.Clear();
   EXPECT_EQ(dictionary.GetObject("m1"), nullptr);
   EXPECT_EQ(dictionary.UniqueAlias("m"), "m1");
+}
+
+// The dictionary as a plain sorted list counting up name by name: what every answer must equal.
+struct TPlainDictionary {
+  struct TLess {
+    bool operator()(const std::string& a, const std::string& b) const {
+      return CompareText(a, b) < 0;
+    }
+  };
+  std::map<std::string, int, TLess> Aliases;  // alias, source
+  int Sources = 0;
+
+  const std::pair<const std::string, int>* Find(const std::string& alias) const {
+    const auto it = Aliases.find(alias);
+    return it == Aliases.end() ? nullptr : &*it;
+  }
+  void Add(const std::string& alias) { Aliases.emplace(alias, Sources++); }
+  std::string Unique(const std::string& prefix) const {
+    int n = 10000;
+    while (n > 1 && !Find(prefix + std::to_string(n))) n /= 2;
+    while (Find(prefix + std::to_string(n))) n++;
+    return prefix + std::to_string(n);
+  }
+};
+
+// Thousands of aliases of prefixes written in either case, with aliases listed by hand among them
+// (as a loaded prepared report lists them: ahead of the count, in the other case, taken already,
+// past the highest probe), and a clear in between: every new alias, every lookup in another case
+// and the sorted list are those of the plain list.
+TEST(DictionaryTest, ManyAliasesGiveWhatAPlainListGives) {
+  constexpr int PerRound = 4000;
+  TvdxDictionary dictionary;
+  TPlainDictionary plain;
+  std::vector<TObject> objects(PerRound);
+  const auto check = [&](const std::string& alias) {
+    const auto* entry = plain.Find(alias);
+    EXPECT_EQ(dictionary.GetObject(alias), entry ? &objects[size_t(entry->second)] : nullptr)
+        << alias;
+    EXPECT_EQ(dictionary.GetSourceName(alias),
+              entry ? "Page0.o" + std::to_string(entry->second) : std::string())
+        << alias;
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < PerRound; ++i) {
+      const std::string source = "Page0.o" + std::to_string(plain.Sources);
+      TObject* object = &objects[size_t(plain.Sources)];
+      if (i % 97 == 5 || i == 3000) {
+        const std::string alias = (i % 2 ? "M" : "m") + std::to_string(i == 3000 ? 10000
+                                                                       : i % 3   ? i + 40
+                                                                                 : i / 2);
+        dictionary.AddObject(alias, source, object);
+        plain.Add(alias);
+        continue;
+      }
+      const std::string prefix = i % 7 == 0 ? "b" : i % 11 == 0 ? "B" : i % 5 == 0 ? "M" : "m";
+      const std::string expected = plain.Unique(prefix);
+      ASSERT_EQ(dictionary.AddUnique(prefix, source, object), expected) << round << " " << i;
+      plain.Add(expected);
+    }
+    ASSERT_EQ(dictionary.Count(), int(plain.Aliases.size()));
+    int i = 0;
+    for (const auto& [alias, source] : plain.Aliases) {
+      ASSERT_EQ(dictionary.AliasAt(i++), alias);
+      check(LowerCase(alias));
+      check(UpperCase(alias));
+    }
+    for (const std::string alias : {"m10001", "M10002", "b0", "x1", "m"}) check(alias);
+    if (round == 0) {
+      dictionary.Clear();
+      plain = {};
+    }
+  }
 }
 
 }  // namespace

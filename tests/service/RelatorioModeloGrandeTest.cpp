@@ -1,0 +1,101 @@
+// Templates with one very long memo text, through the executable in one headless pass: a text
+// over the limit of a template text fails its job with a line that names the object and the
+// size, the job is kept, and the next job, whose text is exactly at the limit, is printed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "ServiceSandbox.h"
+#include "platform/rtl/CodePages.h"
+#include "report/model/vdxClass_Bands.h"
+#include "report/model/vdxClass_Memo.h"
+#include "report/model/vdxClass_Pages.h"
+#include "report/model/vdxReport.h"
+#include "report/model/vdxXMLSerializer.h"
+#include "support/TestTools.h"
+
+namespace relatoriomodelogrande_test {
+
+namespace fs = std::filesystem;
+
+constexpr const char* PrimeiraLinha = "Primeira linha do texto longo";
+
+// A template whose title holds the memo "Texto" with a text of exactly bytes bytes of UTF-8: the
+// first line, then lines of 78 letters, CR LF between them.
+void GravaModelo(const std::string& arquivo, size_t bytes) {
+  std::u16string texto = Utf8ToWide(PrimeiraLinha);
+  texto.reserve(bytes);
+  const std::u16string linha = u"\r\n" + std::u16string(78, u'x');
+  while (texto.size() + linha.size() <= bytes) texto += linha;
+  texto.append(bytes - texto.size(), u'y');
+  TvdxReport modelo(nullptr);
+  auto* page = new TvdxReportPage(&modelo);
+  page->CreateUniqueName();
+  auto* titulo = new TvdxReportTitle(page);
+  titulo->CreateUniqueName();
+  titulo->SetBounds(0, 20, page->Width(), 40);
+  auto* memo = new TvdxMemoView(titulo);
+  memo->SetName("Texto");
+  memo->SetBounds(0, 0, 700, 40);
+  memo->SetText(texto);
+  modelo.SaveToFile(arquivo);
+}
+
+// The header table of a job of that template into saida, without a detail table.
+void DepositaJob(const std::string& tabela, const std::string& modelo, const std::string& saida) {
+  const std::string script = tabela + ".py";
+  std::ofstream(script) << "import dbf\n"
+                        << "t = dbf.Table('" << tabela
+                        << "', 'ARQ_DET C(60); MOD_REL C(200); TIPO_EXP C(1); SAIDA_EXP C(200); "
+                           "NOM_IMPWIN C(40)', dbf_type='db3', codepage='cp850')\n"
+                        << "t.open(dbf.READ_WRITE)\n"
+                        << "t.append(('', '" << modelo << "', 'P', '" << saida << "', ''))\n"
+                        << "t.close()\n";
+  int status = -1;
+  const std::string saidaScript = RunTool("/usr/bin/python3 '" + script + "' 2>&1", status);
+  ASSERT_EQ(status, 0) << saidaScript;
+  fs::remove(script);
+  fs::last_write_time(tabela, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+}
+
+// The lines of the log about one job file.
+std::string LinhasDe(const std::string& log, const std::string& nome) {
+  std::istringstream linhas(log);
+  std::string sobre;
+  for (std::string linha; std::getline(linhas, linha);)
+    if (Contains(linha, " " + nome + ": ")) sobre += linha + "\n";
+  return sobre;
+}
+
+TEST(RelatorioModeloGrande, ATextOverTheLimitFailsItsJobAndATextAtTheLimitPrints) {
+  TServiceSandbox box;
+  const std::string mod = box.Root + "mod/";
+  const std::string saida = box.Root + "saida/";
+  for (const std::string& pasta : {mod, saida}) fs::create_directories(pasta);
+  box.PlaceExecutable();
+  box.WriteSettings(box.Inbox, false, "1", saida, mod);
+  GravaModelo(mod + "acima.vd3", TemplateTextLimit + 1);
+  GravaModelo(mod + "limite.vd3", TemplateTextLimit);
+  DepositaJob(box.Inbox + "_rel1.dbf", mod + "acima.vd3", saida + "acima.pdf");
+  DepositaJob(box.Inbox + "_rel2.dbf", mod + "limite.vd3", saida + "limite.pdf");
+
+  std::string log;
+  EXPECT_EQ(box.RunService("timeout -s KILL 300", "--headless --once", log), 1) << log;
+  EXPECT_TRUE(Contains(LinhasDe(log, "_rel1.dbf"),
+                       "o texto de Texto tem 16,0 MB, mais que os 16 MB que um texto de modelo "
+                       "pode ter"))
+      << log;
+  EXPECT_TRUE(TServiceSandbox::Exists(box.Inbox + "_err__rel1.dbf")) << log;
+  EXPECT_FALSE(TServiceSandbox::Exists(saida + "acima.pdf"));
+  EXPECT_TRUE(Contains(LinhasDe(log, "_rel2.dbf"), "conclu")) << log;
+  EXPECT_FALSE(TServiceSandbox::Exists(box.Inbox + "_rel2.dbf"));
+  int status = -1;
+  const std::string texto = RunTool("pdftotext '" + saida + "limite.pdf' -", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(Contains(texto, PrimeiraLinha)) << texto;
+}
+
+}  // namespace relatoriomodelogrande_test

@@ -9,7 +9,8 @@
 # Works offline and needs no printer driver. The tests read "127.0.0.1:PORT" from DIR/server.
 # The server runs its filters as an unprivileged user, who must reach the queues' files wherever
 # the clone lies (a home folder of mode 0700, a folder made by mktemp -d): DIR is a link to a
-# folder of the server's own under /tmp that every user may enter.
+# folder of the server's own under /tmp that every user may enter. The queues' devices, written by
+# the server itself, keep naming DIR.
 # A job whose filter or backend fails is aborted at once, so that the test waiting for it fails
 # with the server's reason instead of waiting while the server tries it again.
 # Usage: cups-test-server.sh start|stop DIR
@@ -137,18 +138,19 @@ EOF
 }
 
 write_printers() {
+  local link=$1
   cp "$here/test-pdf-printer.ppd" "$dir/etc/ppd/pdf.ppd"
   cat >"$dir/etc/printers.conf" <<EOF
 <Printer raw>
 Info Raw test queue
-DeviceURI testfile:$dir/out/raw.out
+DeviceURI testfile:$link/out/raw.out
 State Idle
 Accepting Yes
 ErrorPolicy abort-job
 </Printer>
 <Printer pdf>
 Info PDF test queue
-DeviceURI file://$dir/out/pdf.out
+DeviceURI file://$link/out/pdf.out
 State Idle
 Accepting Yes
 ErrorPolicy abort-job
@@ -181,13 +183,14 @@ start_server() {
   chmod 0755 "$real"
   mkdir -p "$(dirname "$dir")"
   ln -s "$real" "$dir"
+  local link=$dir
   dir=$real
   mkdir -p "$dir"/{etc/ppd,bin/backend,spool/tmp,cache,state,log,out,ssl}
   chmod 1777 "$dir/spool/tmp"
   write_backends
   write_files_conf
   write_server_conf "$port"
-  write_printers
+  write_printers "$link"
   /usr/sbin/cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" </dev/null \
     >"$dir/log/cupsd.out" 2>&1 &
   echo $! >"$dir/cupsd.pid"

@@ -177,6 +177,9 @@ TEST(PictureMetafile, FiguresCoverTheirBoxLessItsRightAndBottomEdges) {
        {130, 10, 189, 49}},
       // The top-right quarter of the ellipse in (130, 55, 190, 95).
       {"pie", false, 0x081A, {550, 1600, 750, 1900, 950, 1900, 550, 1300}, {160, 55, 189, 74}},
+      // The upper half of the ellipse in (10, 10, 70, 90), closed along y = 50.
+      {"chord", false, 0x0830, {500, 100, 500, 700, 900, 700, 100, 100}, {10, 10, 69, 49}},
+      {"outlined chord", true, 0x0830, {500, 100, 500, 700, 900, 700, 100, 100}, {10, 10, 69, 50}},
       // A triangle over (10, 60), (60, 60), (35, 95): its tip narrows below a pixel at row 94.
       {"polygon", false, 0x0324, {3, 100, 600, 600, 600, 350, 950}, {10, 60, 59, 93}},
   };

@@ -669,6 +669,12 @@ void TPlayer::ArcShape(double l, double t, double r, double b, TPointD start, TP
     if (kind == 2) return FCanvas.Pie(box.Left, box.Top, box.Right, box.Bottom, s.X, s.Y, e.X, e.Y);
     return FCanvas.Arc(box.Left, box.Top, box.Right, box.Bottom, s.X, s.Y, e.X, e.Y);
   }
+  if (FMap.AxisAligned() && !FInPath && S.PenSpec.Style != 5) {
+    // An outline runs through the pixels its points name, so the box loses its right and
+    // bottom pixel here, as the canvas's own figures leave them out.
+    (Map(l, t).X > Map(r, t).X ? l : r) -= 1 / FMap.M11;
+    (Map(l, t).Y > Map(l, b).Y ? t : b) -= 1 / FMap.M22;
+  }
   std::vector<TPointD> points = ArcPoints(l, t, r, b, start, end, false);
   if (kind == 2) points.push_back({(l + r) / 2, (t + b) / 2});
   Figures({points}, kind != 0);

@@ -159,9 +159,13 @@ QRect ToQRect(const TRect& r) {
 }
 
 // The outline of a figure bounded by r runs through the centres of its outermost pixels;
-// an inside-frame pen moves it inwards so that the whole pen stays inside r.
+// an inside-frame pen moves it inwards so that the whole pen stays inside r. A figure drawn
+// without a pen is its fill alone, inscribed in the same box as a pen-less rectangle fills:
+// r's edges, so that an ellipse is as wide as the rectangle around it.
 QRectF OutlineRect(const TRect& r, const TPen& pen) {
-  double inset = pen.Style() == psInsideFrame ? std::max(1, pen.Width()) / 2.0 : 0.5;
+  double inset = pen.Style() == psInsideFrame ? std::max(1, pen.Width()) / 2.0
+                 : pen.Style() == psClear     ? 0
+                                              : 0.5;
   QRect box = ToQRect(r);
   return QRectF(box.x() + inset, box.y() + inset, std::max(0.0, box.width() - 2 * inset),
                 std::max(0.0, box.height() - 2 * inset));
@@ -464,11 +468,15 @@ void TQtCanvas::DoArc(const TRect& r, TPoint start, TPoint end, bool pie) {
   FPainter->drawPath(path);
 }
 
+// An outline runs through its vertices' pixels; a fill without one covers the pixels whose
+// centres lie inside the polygon of the vertices' corners, left and top edges included and
+// right and bottom ones left out, as a pen-less rectangle over the same points fills.
 void TQtCanvas::DoPolygon(std::span<const TPoint> points) {
   if (!UseTools(true, true)) return;
+  const bool outlined = Pen().Style() != psClear;
   QPolygonF polygon;
   polygon.reserve(qsizetype(points.size()));
-  for (TPoint p : points) polygon.append(PixelCentre(p));
+  for (TPoint p : points) polygon.append(outlined ? PixelCentre(p) : QPointF(ToQPoint(p)));
   FPainter->drawPolygon(polygon, Qt::OddEvenFill);
 }
 

@@ -3,7 +3,9 @@
 // place of the damage, and the file written back as it was read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +129,66 @@ TEST(PictureMetafile, StretchesOntoTheTargetInsideItsClip) {
   EXPECT_TRUE(Near(image.Row(100 + 60)[100 + 360] & 0xFFFFFF, White));
   EXPECT_EQ(canvas.Pen().Color(), clRed);
   EXPECT_EQ(*canvas.ClipRegion(), (std::vector<TRect>{TRect{0, 0, 300, 300}}));
+}
+
+// One figure of a 16-bit file (logical units 10 to the pixel) in a blue brush, with a null pen
+// or the one-pixel black pen; words are the record's parameters as the file stores them.
+std::string OneFigureWmf(bool pen, std::uint16_t function, std::initializer_list<int> words) {
+  TWmfWriter w;
+  w.Record(0x020B, {0, 0}).Record(0x020C, {1000, 2000});
+  w.Record(0x02FC, {0, 0x0000, 0x00FF, 0}).Record(0x012D, {0});
+  w.Record(0x02FA, {pen ? 0 : 5, 0, 0, 0, 0}).Record(0x012D, {1});
+  w.Record(function, words);
+  return w.Finish();
+}
+
+// The smallest box holding every pixel that is not white, right and bottom included.
+TRect InkedBox(const TPixelImage& image) {
+  TRect box{image.Width, image.Height, -1, -1};
+  for (int y = 0; y < image.Height; ++y)
+    for (int x = 0; x < image.Width; ++x)
+      if (!Near(image.Row(y)[x] & 0xFFFFFF, White)) {
+        box.Left = std::min(box.Left, x);
+        box.Top = std::min(box.Top, y);
+        box.Right = std::max(box.Right, x);
+        box.Bottom = std::max(box.Bottom, y);
+      }
+  return box;
+}
+
+// Every figure covers its box with the right and bottom edges left out, with or without an
+// outline: an ellipse, a rounded rectangle or a pie without a pen is as wide as the rectangle
+// around it, and a pen-less polygon fills from its left and top edges on.
+TEST(PictureMetafile, FiguresCoverTheirBoxLessItsRightAndBottomEdges) {
+  struct TCase {
+    const char* Name;
+    bool Pen;
+    std::uint16_t Function;
+    std::initializer_list<int> Words;
+    TRect Inked;
+  };
+  const TCase cases[] = {
+      {"rectangle", false, 0x041B, {500, 600, 100, 100}, {10, 10, 59, 49}},
+      {"outlined rectangle", true, 0x041B, {500, 600, 100, 100}, {10, 10, 59, 49}},
+      {"ellipse", false, 0x0418, {900, 1200, 100, 700}, {70, 10, 119, 89}},
+      {"outlined ellipse", true, 0x0418, {900, 1200, 100, 700}, {70, 10, 119, 89}},
+      {"rounded rectangle", false, 0x061C, {200, 200, 500, 1900, 100, 1300}, {130, 10, 189, 49}},
+      {"outlined rounded rectangle", true, 0x061C, {200, 200, 500, 1900, 100, 1300},
+       {130, 10, 189, 49}},
+      // The top-right quarter of the ellipse in (130, 55, 190, 95).
+      {"pie", false, 0x081A, {550, 1600, 750, 1900, 950, 1900, 550, 1300}, {160, 55, 189, 74}},
+      // The upper half of the ellipse in (10, 10, 70, 90), closed along y = 50.
+      {"chord", false, 0x0830, {500, 100, 500, 700, 900, 700, 100, 100}, {10, 10, 69, 49}},
+      {"outlined chord", true, 0x0830, {500, 100, 500, 700, 900, 700, 100, 100}, {10, 10, 69, 50}},
+      // A triangle over (10, 60), (60, 60), (35, 95): its tip narrows below a pixel at row 94.
+      {"polygon", false, 0x0324, {3, 100, 600, 600, 600, 350, 950}, {10, 60, 59, 93}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRect box = InkedBox(Loaded(OneFigureWmf(c.Pen, c.Function, c.Words))->ToImage());
+    EXPECT_EQ(box, c.Inked) << box.Left << "," << box.Top << "," << box.Right << ","
+                            << box.Bottom;
+  }
 }
 
 TEST(PictureMetafile, RefusesDamagedFilesSayingWhere) {

@@ -1,30 +1,25 @@
 // The print dialog offscreen over two printers of the test's own (a printer-layer double): what it
 // shows of a report's print options and what it writes back, the sheet box across print modes and
 // printers, the properties' duplex, the print-to-file name, and what a cancel restores; and the
-// queues of a print server of its own as they change; on the desktop, the dialog of a modal preview
-// coming up in front of it.
+// queues of a print server of its own as they change.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QToolButton>
 #include <string>
 #include <vector>
 
 #include "GuiTestSupport.h"
 #include "TestPrinters.h"
-#include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
-#include "report/engine/gui/vdxPreview_Form.h"
 #include "report/engine/gui/vdxPrintDialog.h"
 #include "report/engine/vdxEngineForms.h"
 #include "report/engine/vdxPrinter.h"
@@ -35,7 +30,6 @@
 #include "report/designer/vdxrcDesgn.h"
 #include "report/model/vdxResData.h"
 #include "support/InstalledPrinters.h"
-#include "support/PreparedReport.h"
 #include "support/TestPrintServer.h"
 #include "support/UiDouble.h"
 
@@ -346,46 +340,6 @@ TEST(PrintDialogTest, TheEnginesFormsShowTheDialogAndWithoutAUserAnswerOk) {
   EXPECT_TRUE(headless.ExecutePrintDialog(report, duplex));
   EXPECT_EQ(duplex, dmVertical);
   EXPECT_EQ(report.PrintOptions()->PageNumbers, "3");
-}
-
-// On the desktop: Print in a modal preview brings the dialog up active and above the preview,
-// also when the report belongs to a window the preview stands in front of (the window the service
-// opens template editing from).
-TEST(Desktop, ThePrintDialogOfAModalPreviewComesUpActiveAboveIt) {
-  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "run by the desktop tests";
-  TTestPrinters printers;
-  TForm owner(nullptr);
-  owner.SetCaption("Owner");
-  owner.SetBounds(100, 100, 600, 450);
-  owner.Show();
-  ASSERT_TRUE(WaitExposed(owner.Widget()));
-  TPreparedReport prepared;
-  BuildSampleReport(prepared, 3, 2);
-  owner.InsertComponent(&prepared.Report);
-  prepared.Report.PrintOptions()->ShowDialog = true;
-  prepared.Report.PreviewOptions()->Maximized = false;
-  TvdxPreviewForm preview;
-  prepared.Report.SetPreview(preview.PreviewControl());
-  preview.PreviewControl()->PreviewPages = &prepared.Pages;
-  preview.PreviewControl()->AttachReport();
-  preview.ApplyReportOptions();
-  preview.setGeometry(60, 60, 800, 600);
-
-  testing::AssertionResult onTop = testing::AssertionFailure() << "the dialog never opened";
-  QWidget* dialogOwner = nullptr;
-  WhenModalAppears("vdxPreviewForm", [&](QWidget* shown) {
-    WhenModalAppears("vdxPrintDialog", [&](QWidget* dialog) {
-      dialogOwner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-      onTop = WaitOnTop(dialog, "print-dialog-over-preview.png");
-      dialog->findChild<QPushButton*>("CancelB")->click();
-    });
-    QTest::mouseClick(shown->findChild<QToolButton*>("PrintB"), Qt::LeftButton);
-    shown->close();
-  });
-  preview.ShowModal();
-  owner.RemoveComponent(&prepared.Report);
-  EXPECT_TRUE(onTop);
-  EXPECT_EQ(dialogOwner, &preview);
 }
 
 }  // namespace

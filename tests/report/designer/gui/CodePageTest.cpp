@@ -716,7 +716,7 @@ TEST(Desktop, ARunGoingOnFromABreakpointBringsThePreviewBackInFront) {
   TvdxDesignerForm& form = driver.Form();
   TvdxSyntaxMemoModel& editor = BreakOnLine5(form);
   int stoppedAt = 0, markedAfter = 0;
-  bool resumed = false;
+  bool resumed = false, looked = false;
   testing::AssertionResult onTop = testing::AssertionFailure() << "the run never went on";
   QTimer driverTimer;
   QObject::connect(&driverTimer, &QTimer::timeout, [&] {
@@ -729,9 +729,12 @@ TEST(Desktop, ARunGoingOnFromABreakpointBringsThePreviewBackInFront) {
     }
     QWidget* preview = QApplication::activeModalWidget();
     if (!resumed || form.Debugger().Paused || !preview || preview == &form) return;
-    driverTimer.stop();
-    markedAfter = editor.ActiveLine();
-    onTop = WaitOnTop(preview, "preview-after-breakpoint.png");
+    if (!looked) {
+      looked = true;
+      markedAfter = editor.ActiveLine();
+      onTop = WaitOnTop(preview, "preview-after-breakpoint.png");
+    }
+    // The window refuses to close while the run still goes on.
     preview->close();
   });
   driverTimer.start(20);

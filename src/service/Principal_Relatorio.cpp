@@ -687,6 +687,8 @@ void TFPrincipal::BitEdicaoClick(TObject*) {
     cabecalho.Open();
     detalhe.Open();
     vdxReport->Clear();
+    // A person edits the template: the designer's previews show their errors.
+    const TvdxSilentModeScope interativo(*vdxReport, simMessageBoxes);
     vdxReport->DesignReport(true, false);
   } catch (...) {
     fecha();

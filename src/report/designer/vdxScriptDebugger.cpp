@@ -86,5 +86,7 @@ void TvdxScriptDebugger::LineHook(TqsScript&, const std::string& unitName,
   Paused = true;
   if (OnHold) OnHold();
   Paused = false;
+  // The script runs on from here: no line is the one it stands on until it stops again.
+  FEditor.SetActiveLine(-1);
   if (OnResume) OnResume();
 }

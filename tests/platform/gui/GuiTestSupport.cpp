@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <cstdlib>
@@ -290,6 +291,24 @@ double ShownShare(QWidget* widget, const QImage& screen) {
   for (int y = 0; y < own.height(); ++y)
     for (int x = 0; x < own.width(); ++x) same += own.pixel(x, y) == there.pixel(x, y);
   return double(same) / (own.width() * own.height());
+}
+
+testing::AssertionResult WaitOnTop(QWidget* widget, const char* screenshot) {
+  QWidget* window = widget->window();
+  QImage screen;
+  double share = 0;
+  const bool onTop = PumpUntil([&] {
+    screen = window->screen()->grabWindow(0).toImage();
+    share = ShownShare(window, screen);
+    return Active(window) && share > 0.9;
+  });
+  if (const char* folder = std::getenv("QUELVIMO_SCREENSHOT_DIR"))
+    screen.save(QString(folder) + "/" + screenshot);
+  if (onTop) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << Named(window) << " did not come up active and on top within " << Seconds(GuiPatience)
+         << " s: " << int(share * 100) << " % of it shown, the active window is "
+         << Named(QApplication::activeWindow());
 }
 
 void SendLeftMouse(QWidget* widget, QEvent::Type type, QPoint at, bool held) {

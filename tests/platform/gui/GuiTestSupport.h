@@ -86,3 +86,8 @@ QRgb Rgb(TColor color);
 // The share, from 0 to 1, of widget's own picture that a grab of the whole screen shows where the
 // widget lies: how far the window manager stacked it above the others, and it was painted.
 double ShownShare(QWidget* widget, const QImage& screen);
+// On a desktop with a window manager: waits, doing nothing to the windows itself, until widget's
+// window is the active one and the screen shows it above the others (ShownShare over 0.9), as a
+// person needs it to reach it. The screen last seen is saved as screenshot in
+// QUELVIMO_SCREENSHOT_DIR when that is set.
+testing::AssertionResult WaitOnTop(QWidget* widget, const char* screenshot);

@@ -7,7 +7,8 @@
 # from the designer's preview. A copy of it is drawn on as well (a text object written in the
 # memo editor and rewritten after a double click, three fields dragged from the data tree, a line)
 # and the saved file says where each went; template editing opened again asks for a name before
-# it saves; a language is chosen from the designer's submenu with the mouse. Everything goes into
+# it saves; a language is chosen from the designer's submenu with the mouse, and a template with an
+# unknown variable previewed shows its error in a box that names it. Everything goes into
 # a new folder under $TMPDIR (or /tmp): removed when the run passes, kept and named when it
 # fails. Every wait is for something on the screen or in the files, each with a minute's patience.
 # Usage: edita-modelo.py QUELVIMO_EXE, with DISPLAY naming the desktop
@@ -741,6 +742,43 @@ def choose_language_by_mouse(failures):
         failures.append(f"the language chosen by the mouse: {error}")
 
 
+# A template whose text object names a variable no report has.
+ERROR_TEMPLATE = ('<?xml version="1.0" encoding="utf-8"?>\n'
+                  '<TvdxReport Version="4.13.1" ScriptLanguage="PascalScript" '
+                  'ScriptText.Text="begin&#13;&#10;&#13;&#10;end.">'
+                  '<TvdxDataPage Name="Data" Width="1000" Height="1000"/>'
+                  '<TvdxReportPage Name="Page1">'
+                  '<TvdxReportTitle Name="ReportTitle1" Left="0" Top="20" Width="718" Height="40">'
+                  '<TvdxMemoView Name="Memo1" Left="0" Top="0" Width="200" Height="20" '
+                  'Text="[Xyz]"/></TvdxReportTitle></TvdxReportPage></TvdxReport>')
+
+
+def preview_with_error(failures):
+    """A template with an unknown variable previewed from template editing: an error box comes up
+    in front and active (its screenshot shows the variable named)."""
+    path = MOD + "erro.vd3"
+    with open(path, "w", encoding="utf-8") as template:
+        template.write(ERROR_TEMPLATE)
+    keys("ctrl+o")
+    choose_file(path)
+    wait_window("^Vendarolix - erro.vd3$")
+    keys("ctrl+p")
+    try:
+        box = wait_window("^(Error|Erro)$")
+    except RuntimeError as error:
+        failures.append(f"the preview of a template with an error: {error}")
+        return
+    wait_for("the error box to take the keys",
+             lambda: int(xdo("getactivewindow").strip() or 0) == box)
+    shot("erro-na-visualizacao")
+    keys("Return")
+    wait_gone("^(Error|Erro)$")
+    for preview in windows("^Preview$"):
+        activate(preview)
+        keys("Escape")
+    wait_gone("^Preview$")
+
+
 def main():
     failures = []
     make_sandbox()
@@ -782,7 +820,8 @@ def main():
     failures += check_outputs(saved, preview_pdf, service_pdf)
     open_designer(settings)
     choose_language_by_mouse(failures)
-    close_designer("Untitled.vd3")
+    preview_with_error(failures)
+    close_designer("erro.vd3")
     for failure in failures:
         print("FAILED:", failure)
     log("done")

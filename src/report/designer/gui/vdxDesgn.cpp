@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
@@ -60,7 +61,7 @@ struct TActionInfo {
 
 constexpr TActionInfo ActionTable[] = {
     {"UndoCmd", "Undo", "Ctrl+Z", 8},
-    {"RedoCmd", "Redo", "", 9},
+    {"RedoCmd", "Redo", "Ctrl+Y", 9},
     {"CutCmd", "Cut", "Ctrl+X", 5},
     {"CopyCmd", "Copy", "Ctrl+C", 6},
     {"PasteCmd", "Paste", "Ctrl+V", 7},
@@ -257,6 +258,10 @@ TvdxDesignerForm::TvdxDesignerForm(TvdxReport* report, bool editsPreviewPage)
   CreateStatusBar();
   CreateToolWindows();
   CreateCommands();
+  for (const bool forward : {true, false}) {
+    auto* paneKey = new QShortcut(QKeySequence(forward ? "F6" : "Shift+F6"), this);
+    connect(paneKey, &QShortcut::activated, this, [this, forward] { FocusNextPane(forward); });
+  }
   if (EditsPreviewPage) {
     FSavedComponent = GDesignerComponent;
     const TvdxDesignerRestrictions joined =
@@ -595,6 +600,13 @@ void TvdxDesignerForm::StartUp() {
 
 void TvdxDesignerForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && FModalLoop && isMinimized()) {
+    // The windows a modal designer blocks would stay on the screen, unusable: the program goes
+    // down with it, as with the modal preview.
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window != this && window->isVisible() && !window->isMinimized()) window->showMinimized();
+    return;
+  }
   if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
   // Tool windows belong to the designer (the window manager keeps them above it); raising them
   // as well brings back those another window of the program covered, without activating them.

@@ -186,6 +186,8 @@ public:
   void NotifyPosition(double left, double top, double width, double height);
   // Enables the commands from the page, the selection and the undo buffer.
   void UpdateControls();
+  // UpdateControls without the formatting controls, for a change a formatting control made.
+  void UpdateCommandStates();
 
   // The commands.
   void NewReport();
@@ -354,6 +356,9 @@ public:
   // Registry entry index chosen from the palette (button: where a category's menu opens) or
   // from a category's menu: an object arms the workspace, a category opens its menu.
   void ObjectsButtonClick(int index, QWidget* button);
+  // F6 (forward) and Shift+F6 (back) move the focus round the window's shown panes: the page or
+  // the code, the palette, the inspector, the data tree and the report tree.
+  void FocusNextPane(bool forward);
   // The band menu's enabling when it opens, and its items by tag.
   void BandsPopupPopup();
   void InsertBandClick(int tag);

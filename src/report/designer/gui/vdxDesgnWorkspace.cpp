@@ -764,7 +764,7 @@ void TvdxDesignerWorkspace::KeyDown(int key, Qt::KeyboardModifiers shift) {
       return TabKey();
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      return EditObject();
+      return InsertClass ? InsertByKey() : EditObject();
     case Qt::Key_Delete:
       return DeleteObjects();
     default:
@@ -811,6 +811,22 @@ void TvdxDesignerWorkspace::TabKey() {
   if (TvdxComponent* next = TabTarget(*selection[0])) selection.assign(1, next);
   NotifyPosition(GetSelectionBounds());
   NotifySelectionChanged();
+}
+
+// The keyboard's click: the armed object at its default size at the top left corner of the band
+// the selection is in (the selected band itself), else of the page's first band, else of the page.
+void TvdxDesignerWorkspace::InsertByKey() {
+  TvdxComponent* band = Selection().empty() ? nullptr : Selection().front();
+  while (band && !ClassCast<TvdxBand>(band)) band = band->Parent();
+  if (!band)
+    for (TvdxComponent* object : ObjectList())
+      if (ClassCast<TvdxBand>(object) && (!band || object->Top() < band->Top())) band = object;
+  InsertLeft = band ? band->AbsLeft() : 0;
+  InsertTop = band ? band->AbsTop() : 0;
+  InsertWidth = InsertHeight = 0;
+  ReleaseInsertion();
+  Repaint();
+  NotifyPosition(GetSelectionBounds());
 }
 
 // ---- the in-place editor

@@ -240,6 +240,7 @@ private:
   // Key steps.
   void ArrowKey(int dx, int dy, Qt::KeyboardModifiers shift);
   void TabKey();
+  void InsertByKey();
   // Painting.
   void PaintBackground(TCanvas& canvas, const TRect& clip);
   void PaintDotGrid(TCanvas& canvas, const TRect& clip);

@@ -194,8 +194,15 @@ void TvdxDesignerForm::CreateDebugger() {
     FPauseLoop = nullptr;
   };
   FDebugger->OnResume = [this] {
+    // The window the run was stopped in (the preview, or a dialog page) goes on running: it comes
+    // back in front of the designer, which it holds modal again.
+    QWidget* held = QApplication::activeModalWidget();
     LiftModality(false);
     CodeMemo->update();
+    if (held && held != this) {
+      held->raise();
+      held->activateWindow();
+    }
     if (FPausedForm) FPausedForm->setFocus();
   };
 }

@@ -407,7 +407,12 @@ void TvdxDesignerForm::SetModified(bool value) {
   StoreScript();
   FUndo.AddUndo(UndoTarget());
   FUndo.ClearRedo();
-  if (FModifiedSender != this) UpdateControls();
+  // A formatting control that made the change keeps what the person is choosing in it; Save
+  // and Undo follow the change all the same.
+  if (FModifiedSender != this)
+    UpdateControls();
+  else
+    UpdateCommandStates();
   // A page renamed in the inspector shows its new name on its tab.
   if (FModifiedSender == Inspector && Page && !SelectionList.empty() &&
       SelectionList.front() == Page) {
@@ -453,6 +458,11 @@ void TvdxDesignerForm::EditSelectedObject() {
 }
 
 void TvdxDesignerForm::UpdateControls() {
+  UpdateCommandStates();
+  UpdateFormatControls();
+}
+
+void TvdxDesignerForm::UpdateCommandStates() {
   TvdxCommandContext context{Report,
                              Page,
                              &SelectionList,
@@ -466,7 +476,6 @@ void TvdxDesignerForm::UpdateControls() {
   context.DontSaveReport = IsRestricted(drDontSaveReport);
   ApplyCommandStates(CommandStates(context));
   StatusPanel2->setText(AnsiToQString(SelectionStatusText(*Report, SelectionList)));
-  UpdateFormatControls();
 }
 
 void TvdxDesignerForm::UpdateCaption() { setWindowTitle(AnsiToQString("Vendarolix - " + Title())); }
@@ -508,6 +517,8 @@ void TvdxDesignerForm::NewReport() {
   memo->HAlign = haRight;
   memo->SetText(u"[Page#]");
   ReloadPages(-2);
+  // The cleared report has no datasets: the tree must not offer the previous report's fields.
+  UpdateDataTree();
   UpdateCaption();
   SetModified(false);
 }

@@ -1,18 +1,29 @@
 // The designer window's object palette (the tools, the band button and the registry's objects
 // and categories), the band and category menus, the Extra Tools buttons of the wizards, and the
 // making of objects and bands the workspace's insertion or the band menu asks for. Which buttons
-// a page shows and where a band goes are the rules of report/designer/vdxDesgnEditors.h.
+// a page shows and where a band goes are the rules of report/designer/vdxDesgnEditors.h. The
+// keyboard's way round the panes and along the palette lives here too.
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "platform/gui/QtBridge.h"
+#include "report/designer/gui/vdxDataTree.h"
 #include "report/designer/gui/vdxDesgn.h"
+#include "report/designer/gui/vdxDesgnCtrls.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
+#include "report/designer/gui/vdxInsp.h"
 #include "report/designer/gui/vdxReportTree.h"
+#include "report/designer/gui/vdxSynMemo.h"
 #include "report/designer/vdxDesgnEditors.h"
 #include "report/designer/vdxNewItem.h"
 #include "report/model/gui/vdxClass_Dialog.h"
@@ -29,6 +40,47 @@
 namespace {
 
 constexpr int ToolTag = 1000;
+
+// The palette's shown and enabled buttons, top to bottom.
+std::vector<QToolButton*> PaletteButtons(QToolBar* palette) {
+  std::vector<QToolButton*> buttons;
+  if (!palette) return buttons;
+  for (QAction* action : palette->actions())
+    if (auto* button = qobject_cast<QToolButton*>(palette->widgetForAction(action));
+        button && action->isVisible() && button->isEnabled())
+      buttons.push_back(button);
+  return buttons;
+}
+
+// The arrow keys step along the palette's buttons and Enter presses one, as Space does.
+class TPaletteKeys : public QObject {
+public:
+  explicit TPaletteKeys(QToolBar* palette) : QObject(palette), FPalette(palette) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* button = qobject_cast<QToolButton*>(watched);
+    if (!button || event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      button->click();
+      return true;
+    }
+    const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1
+                     : key == Qt::Key_Up || key == Qt::Key_Left  ? -1
+                                                                 : 0;
+    if (step == 0) return false;
+    const std::vector<QToolButton*> buttons = PaletteButtons(FPalette);
+    const auto at = std::find(buttons.begin(), buttons.end(), button);
+    if (at == buttons.end()) return false;
+    const int count = int(buttons.size());
+    buttons[size_t(((at - buttons.begin()) + step + count) % count)]->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+
+private:
+  QToolBar* FPalette;
+};
 
 struct TToolButton {
   const char* Name;
@@ -173,6 +225,12 @@ void TvdxDesignerForm::CreatePalette() {
     });
   }
 
+  auto* keys = new TPaletteKeys(ObjectsTB1);
+  for (QToolButton* button : ObjectsTB1->findChildren<QToolButton*>()) {
+    button->setFocusPolicy(Qt::TabFocus);
+    button->installEventFilter(keys);
+  }
+
   BandsPopup = new QMenu(this);
   BandsPopup->setObjectName("BandsPopup");
   connect(BandsPopup, &QMenu::aboutToShow, this,
@@ -277,6 +335,8 @@ void TvdxDesignerForm::ObjectsButtonClick(int index, QWidget* button) {
   const TvdxObjectItem& item = registry.GetItems(index);
   if (item.ClassRef) {
     SetInsertion(item.ClassRef, item.Flags);
+    // The page takes the keys, where Enter inserts the object as a click does.
+    Workspace->setFocus(Qt::OtherFocusReason);
     return;
   }
   ObjectsPopup->clear();
@@ -335,6 +395,43 @@ void TvdxDesignerForm::InsertObject() {
     if (Settings.EditAfterInsert && !IsDialogObject(object)) EditSelectedObject();
   }
   Workspace->raise();
+}
+
+void TvdxDesignerForm::FocusNextPane(bool forward) {
+  const auto firstShown = [](const std::vector<QToolButton*>& buttons) -> QWidget* {
+    for (QToolButton* button : buttons)
+      if (button->isChecked()) return button;
+    return buttons.empty() ? nullptr : buttons.front();
+  };
+  QWidget* tree = nullptr;
+  for (QTreeWidget* candidate : DataTreeForm()->Trees)
+    if (candidate && candidate->isVisible()) tree = candidate;
+  // Each pane: the widget that holds it, and the one that takes the focus in it.
+  QWidget* page = Page ? static_cast<QWidget*>(ScrollBox) : CodeMemo;
+  const std::pair<QWidget*, QWidget*> panes[] = {
+      {page, Page ? static_cast<QWidget*>(Workspace) : CodeMemo},
+      {ObjectsTB1, firstShown(PaletteButtons(ObjectsTB1))},
+      {ObjectInspector, Inspector->Edit1},
+      {DataTree, tree ? tree : DataTree},
+      {ReportTree, ReportTreeForm()->Tree},
+  };
+  const int count = int(std::size(panes));
+  const QWidget* focus = QApplication::focusWidget();
+  int current = forward ? -1 : 0;
+  for (int i = 0; i < count; ++i)
+    if (focus && panes[i].first && (panes[i].first == focus || panes[i].first->isAncestorOf(focus)))
+      current = i;
+  for (int step = 1; step <= count; ++step) {
+    QWidget* target = panes[((current + (forward ? step : -step)) % count + count) % count].second;
+    // The inspector's keys work on a row: the first one is chosen when none is.
+    if (target == Inspector->Edit1 && ObjectInspector->isVisible() &&
+        Inspector->Model().ItemIndex() < 0)
+      Inspector->Model().SetItemIndex(0);
+    if (!target || !target->isVisible() || !target->isEnabled()) continue;
+    target->window()->activateWindow();
+    target->setFocus(Qt::TabFocusReason);
+    return;
+  }
 }
 
 void TvdxDesignerForm::BandsPopupPopup() {

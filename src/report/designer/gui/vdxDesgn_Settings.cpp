@@ -167,21 +167,24 @@ qsizetype FreeHotkeyPlace(const QString& plain, const QSet<QChar>& used) {
   return -1;
 }
 
-// A language file may give two items of one menu the same accelerator, which then only steps
-// between them: the first keeps it, each later one takes a free letter of its own caption or,
-// when there is none, goes without. Items the texts left without an accelerator stay so.
+// Every item of a menu gets an accelerator of its own, so that a person can work the menus with
+// the keyboard alone. The ones the texts mark keep theirs, the first of two items a language file
+// marks alike included; every other item, in menu order, takes a free letter of its own caption
+// or, when there is none, goes without. Recent files show their names as they are.
 void MakeHotkeysUnique(const QList<QAction*>& items) {
   QSet<QChar> used;
-  std::vector<QAction*> clashing;
+  std::vector<QAction*> unmarked;
   for (QAction* item : items) {
+    if (item->isSeparator() || item->text().isEmpty() ||
+        item->property("tag").toInt() == RecentFileTag)
+      continue;
     const QChar key = HotkeyOf(item->text());
-    if (key.isNull() || item->isSeparator()) continue;
-    if (used.contains(key))
-      clashing.push_back(item);
+    if (key.isNull() || used.contains(key))
+      unmarked.push_back(item);
     else
       used.insert(key);
   }
-  for (QAction* item : clashing) {
+  for (QAction* item : unmarked) {
     QString caption = WithoutHotkey(item->text());
     const qsizetype place = FreeHotkeyPlace(caption, used);
     if (place >= 0) {
@@ -344,6 +347,8 @@ void TvdxDesignerForm::CreateLanguageMenu() {
   for (int i = 0; i < languages.Count(); ++i) {
     const std::string name = languages.Get(i);
     QAction* item = LanguageMenu->addAction(AnsiToQString(name));
+    // The caption gains an accelerator; the name stays in the item's data.
+    item->setData(AnsiToQString(name));
     item->setCheckable(true);
     item->setChecked(SameText(name, current));
     group->addAction(item);
@@ -355,7 +360,7 @@ void TvdxDesignerForm::CreateLanguageMenu() {
 void TvdxDesignerForm::ChooseLanguage(const std::string& name) {
   if (LanguageMenu)
     for (QAction* item : LanguageMenu->actions())
-      if (SameText(QStringToAnsi(item->text()), name)) item->setChecked(true);
+      if (SameText(QStringToAnsi(item->data().toString()), name)) item->setChecked(true);
   GlobalResources().LoadFromFile(GetModuleFolder() + name + ".vdc");
   Localize();
   // Stored whether or not the key existed before: a first choice must survive the restart.

@@ -579,7 +579,12 @@ void TvdxPreviewForm::contextMenuEvent(QContextMenuEvent* event) {
 bool TvdxPreviewForm::KeyDown(int key, QObject* target) {
   switch (key) {
     case Qt::Key_Escape:
-      CancelBClick();
+      // Full screen hides the Close button: Escape first brings the window back, as the person
+      // who just pressed F11 expects, and closes it only then.
+      if (FullScreenOn)
+        FullScreenBtnClick();
+      else
+        CancelBClick();
       return true;
     case Qt::Key_F11:
       FullScreenBtnClick();

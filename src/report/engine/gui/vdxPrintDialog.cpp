@@ -421,7 +421,10 @@ public:
   bool ExecutePrintDialog(TvdxReport& report, TvdxDuplexMode& duplex) override {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
       return TvdxEngineForms::ExecutePrintDialog(report, duplex);
-    TvdxPrintDialog dialog(TQtUiService::OwnerWindow(&report));
+    // The dialog belongs to the preview it is asked from: the report's owners may lead to a
+    // window hidden behind the modal preview, where nobody could reach the dialog.
+    auto* preview = dynamic_cast<QWidget*>(report.Preview());
+    TvdxPrintDialog dialog(preview ? preview : TQtUiService::OwnerWindow(&report));
     dialog.TargetReport = &report;
     dialog.DuplexChoice = duplex;
     if (!dialog.Execute()) return false;

@@ -3,7 +3,8 @@
 // view state restored, the language box's question, and a debug run over a three-row report
 // driven by timers while the script is paused: a breakpoint, the watch, a step, Terminate, with
 // the paused editor's active line and code-line dots probed; a stop in a dialog page's handler
-// while that page's dialog runs.
+// while that page's dialog runs; on the desktop, the preview back in front once the run goes on.
+// The data tree empty after New Report.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +47,7 @@
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxDBSet.h"
+#include "report/model/vdxDataSets.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxReportDataSets.h"
 #include "report/model/vdxRes.h"
@@ -135,6 +138,27 @@ TEST(CodePageTest, TheDataTreeShowsTheDatasetSelectedAloneInTheDesigner) {
   form.SelectionChanged(nullptr);
   tree->ShowTab(dtData);
   EXPECT_EQ(current(), "Customers");
+}
+
+// New Report after a template with a dataset: the tree offers no field of it any more, so none
+// can be dropped as an object bound to a dataset the new report does not have.
+TEST(Desktop, NewReportLeavesNoDatasetOfThePreviousReportInTheDataTree) {
+  TvdxUserDataSet rows(nullptr);
+  rows.SetName("CustomersData");
+  rows.SetUserName("Customers");
+  rows.Fields()->Add("Name");
+  TvdxReport report(nullptr);
+  AddDataAndPage(report);
+  report.DataSets()->Add(&rows);
+  TDesignerDriver driver(report);
+  TvdxDataTreeForm* tree = driver.Form().DataTreeForm();
+  QTreeWidget* data = tree->Trees[dtData];
+  ASSERT_NE(FindItem(data, "Name"), nullptr);
+  ASSERT_TRUE(driver.Run("NewReportCmd"));
+  EXPECT_TRUE(tree->Model().NoData);
+  EXPECT_EQ(FindItem(data, "Customers"), nullptr);
+  EXPECT_EQ(FindItem(data, "Name"), nullptr);
+  EXPECT_TRUE(tree->NoDataPn->isVisibleTo(tree));
 }
 
 TEST(CodePageTest, TheDataTreeShowsTheFieldsAndGivesThemToTheScript) {
@@ -681,6 +705,45 @@ TEST(CodePageTest, PreviewResumesAPausedRunThatKeepsTheWindowOpenAndOnItsTab) {
   EXPECT_FALSE(form.Debugger().Running);
   EXPECT_EQ(editor.ActiveLine(), -1);
   EXPECT_TRUE(form.isVisible());
+}
+
+// On the desktop: Run from a breakpoint goes on in the preview, which comes back in front of the
+// designer and active, the script's line no longer marked.
+TEST(Desktop, ARunGoingOnFromABreakpointBringsThePreviewBackInFront) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "run by the desktop tests";
+  TCodeReport t;
+  TDesignerDriver driver(t.Report);
+  TvdxDesignerForm& form = driver.Form();
+  TvdxSyntaxMemoModel& editor = BreakOnLine5(form);
+  int stoppedAt = 0, markedAfter = 0;
+  bool resumed = false, looked = false;
+  testing::AssertionResult onTop = testing::AssertionFailure() << "the run never went on";
+  QTimer driverTimer;
+  QObject::connect(&driverTimer, &QTimer::timeout, [&] {
+    if (form.Debugger().Paused && !resumed) {
+      resumed = true;
+      stoppedAt = editor.ActiveLine();
+      editor.ToggleBreakpoint(5, "");
+      PressWhilePaused(form, Qt::Key_F9);
+      return;
+    }
+    QWidget* preview = QApplication::activeModalWidget();
+    if (!resumed || form.Debugger().Paused || !preview || preview == &form) return;
+    if (!looked) {
+      looked = true;
+      markedAfter = editor.ActiveLine();
+      onTop = WaitOnTop(preview, "preview-after-breakpoint.png");
+    }
+    // The window refuses to close while the run still goes on.
+    preview->close();
+  });
+  driverTimer.start(20);
+  QTest::keyClick(form.CodeMemo, Qt::Key_F9);
+  driverTimer.stop();
+  EXPECT_EQ(stoppedAt, 5);
+  EXPECT_EQ(markedAfter, -1);
+  EXPECT_TRUE(onTop);
+  EXPECT_FALSE(form.Debugger().Running);
 }
 
 // Preview of a script that does not compile: the code page, the caret at the error and the

@@ -1,7 +1,7 @@
 // The designer window's formatting toolbars and alignment palette driven through their widgets:
 // a button changes the selected memo and the memo inserted next, the style box and the font
 // boxes, typed sizes that are no number, the palette's commands, fitting to the grid and a
-// dot-matrix page.
+// dot-matrix page; Save, Undo and Ctrl+S right after a change from the toolbar.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,46 @@ TEST(DesignerFormatTest, BoldThroughTheButtonReachesTheMemoAndTheNextInsertedOne
   EXPECT_TRUE(inserted->Font()->Style().Contains(fsBold));
   // The window shows the new memo's state.
   EXPECT_TRUE(t.Button("BoldB")->isChecked());
+}
+
+// A person changes the font from the toolbar of a saved template and presses Ctrl+S at once, the
+// memo still selected: Save and Undo are on, and the file holds the change.
+TEST(Desktop, AToolbarFontChangeEnablesSaveAndUndoAndCtrlSWritesIt) {
+  const struct {
+    const char* Change;
+    std::function<void(TFormatWindow&)> Make;
+    std::function<bool(const TvdxMemoView&)> Saved;
+  } cases[] = {
+      {"size typed", [](TFormatWindow& t) { t.TypeSize("13"); },
+       [](const TvdxMemoView& memo) { return memo.Font()->Size() == 13; }},
+      {"name chosen",
+       [](TFormatWindow& t) {
+         t.Form().FontNameCB->setEditText("Liberation Serif");
+         t.Form().FontNameCB->OnClick();
+       },
+       [](const TvdxMemoView& memo) { return memo.Font()->Name() == "Liberation Serif"; }},
+      {"italic clicked", [](TFormatWindow& t) { t.Button("ItalicB")->click(); },
+       [](const TvdxMemoView& memo) { return memo.Font()->Style().Contains(fsItalic); }},
+  };
+  for (const auto& c : cases) {
+    TFormatWindow t;
+    TvdxDesignerForm& form = t.Form();
+    t.Report.FileName = t.Driver->Folder() + "fonte.vd3";
+    t.Report.SaveToFile(t.Report.FileName);
+    form.SetModified(false);
+    form.UpdateControls();
+    t.Select({t.Memo(1)});
+    ASSERT_FALSE(t.Driver->Action("SaveCmd")->isEnabled()) << c.Change;
+    c.Make(t);
+    EXPECT_TRUE(t.Driver->Action("SaveCmd")->isEnabled()) << c.Change;
+    EXPECT_TRUE(t.Driver->Action("UndoCmd")->isEnabled()) << c.Change;
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(form.Modified) << c.Change;
+    const std::unique_ptr<TvdxReport> saved = TDesignerDriver::Reload(t.Report.FileName);
+    const auto* memo = dynamic_cast<const TvdxMemoView*>(saved->FindObject("Memo1"));
+    ASSERT_NE(memo, nullptr) << c.Change;
+    EXPECT_TRUE(c.Saved(*memo)) << c.Change;
+  }
 }
 
 TEST(DesignerFormatTest, AFontChangeDropsTheStyleAStyleChoiceKeepsIt) {

@@ -1,19 +1,25 @@
 // The designer window's settings: the default layout for fresh and colourless stores and for a
 // store that fails while read, the recent files in the File menu, what closing writes (read with an
 // outside INI reader), no dock records once a tool window was renamed, nothing from a colourless
-// designer, the language choice stored for the next start, and accelerators a language file
-// shares between two items of a menu made one item's each.
+// designer, the language choice stored for the next start, an accelerator of its own for every
+// menu item, and accelerators a language file shares between two items of a menu made one item's
+// each.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/Files.h"
@@ -222,7 +228,7 @@ TEST(DesignerLayoutTest, ChosenLanguageRelabelsTheWindowAndIsStoredEvenWithoutTh
   EXPECT_TRUE(hints.contains("Text object")) << hints.join(", ").toStdString();
   EXPECT_FALSE(hints.join(",").contains("Tvdx")) << hints.join(", ").toStdString();
   form.ChooseLanguage(language.Name);
-  EXPECT_EQ(driver.Action("UndoCmd")->text().toStdString(), "Desfazer");
+  EXPECT_EQ(driver.Action("UndoCmd")->text().toStdString(), "&Desfazer");
   const struct {
     const char* Name;
     QString Shown;
@@ -241,7 +247,7 @@ TEST(DesignerLayoutTest, ChosenLanguageRelabelsTheWindowAndIsStoredEvenWithoutTh
   for (const auto& item : relabelled)
     EXPECT_EQ(item.Shown, QString::fromUtf8(item.Expected)) << item.Name;
   EXPECT_EQ(driver.Form().menuBar()->findChild<QMenu*>("FileMenu")->title().toStdString(),
-            "Arquivo");
+            "&Arquivo");
   EXPECT_EQ(driver.Form().DockTop->findChild<QToolBar*>("StandardTB")->windowTitle(),
             QString::fromUtf8("Padr\xC3\xA3o"));
   TIniFile registry(UserRegistryFile());
@@ -249,9 +255,39 @@ TEST(DesignerLayoutTest, ChosenLanguageRelabelsTheWindowAndIsStoredEvenWithoutTh
             language.Name);
 }
 
+// Each item of a menu, submenus included, answers a letter of its own: the menus work with the
+// keyboard alone.
+TEST(DesignerLayoutTest, EveryMenuItemHasAnAcceleratorOfItsOwn) {
+  TvdxReport report(nullptr);
+  AddDataAndPage(report);
+  TDesignerDriver driver(report);
+  std::vector<std::string> faults;
+  std::function<void(const QString&, const QList<QAction*>&)> check =
+      [&](const QString& where, const QList<QAction*>& items) {
+        std::map<QChar, QString> taken;
+        for (QAction* item : items) {
+          if (item->isSeparator() || item->text().isEmpty()) continue;
+          const QString text = item->text();
+          const qsizetype mark = text.indexOf(QRegularExpression("&[^&]"));
+          const QString path = where + " > " + text;
+          if (mark < 0) {
+            faults.push_back(path.toStdString() + ": no accelerator");
+          } else if (const QChar key = text[mark + 1].toUpper(); taken.count(key)) {
+            faults.push_back(path.toStdString() + ": shares it with " + taken[key].toStdString());
+          } else {
+            taken[key] = text;
+          }
+          if (item->menu()) check(path, item->menu()->actions());
+        }
+      };
+  check("menu bar", driver.Form().menuBar()->actions());
+  EXPECT_EQ(faults, std::vector<std::string>{});
+  EXPECT_EQ(driver.Action("RedoCmd")->shortcut(), QKeySequence("Ctrl+Y"));
+}
+
 // A language file that gives two items of one menu the same accelerator: the first keeps it, a
 // later one takes a free letter of its caption, a word's first before any other, or goes
-// without when every letter is taken. Items without one stay so.
+// without when every letter is taken. Items without one take a free letter too.
 TEST(DesignerLayoutTest, AcceleratorsALanguageFileSharesBecomeOneItemsEach) {
   const TLanguageFile language({{"2379", "&amp;Editar"},
                                 {"2387", "&amp;Exibir"},
@@ -280,7 +316,7 @@ TEST(DesignerLayoutTest, AcceleratorsALanguageFileSharesBecomeOneItemsEach) {
       {"DeletePageCmd", item("DeletePageCmd"), "&Excluir p\xC3\xA1gina"},
       {"SelectAllCmd", item("SelectAllCmd"), "&Tudo"},
       {"EditCmd", item("EditCmd"), "T"},
-      {"UndoCmd", item("UndoCmd"), "Desfazer"},
+      {"UndoCmd", item("UndoCmd"), "&Desfazer"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.Shown, QString::fromUtf8(c.Expected)) << c.Name;
 }

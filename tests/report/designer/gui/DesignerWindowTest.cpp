@@ -1,6 +1,7 @@
 // The designer window among other windows: floating tool windows and tool bars belong to it and
 // come up above it when it becomes active, and its status bar keeps room for its texts at any
-// screen resolution (the high-resolution case runs again with larger texts, see CMakeLists.txt).
+// screen resolution (the high-resolution case runs again with larger texts, see CMakeLists.txt);
+// minimised while modal, it takes the program's windows down with it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -46,6 +47,31 @@ TEST(DesignerWindowTest, FloatingToolWindowsAndToolBarsBelongToTheDesigner) {
     ASSERT_NE(tool->windowHandle(), nullptr);
     EXPECT_EQ(tool->windowHandle()->transientParent(), form.windowHandle())
         << tool->objectName().toStdString();
+  }
+}
+
+// The designer opened modally and minimised takes the program's other windows down with it; one
+// shown alone leaves them.
+TEST(DesignerWindowTest, MinimisingTheModalDesignerMinimisesTheProgram) {
+  for (const bool modal : {true, false}) {
+    QWidget other;
+    other.setWindowTitle("Other");
+    other.show();
+    ASSERT_TRUE(WaitExposed(&other));
+    TvdxReport report(nullptr);
+    AddDataAndPage(report);
+    // The window's state changes as it is asked to, the others' with it.
+    const auto minimise = [](TvdxDesignerForm& form) {
+      form.showMinimized();
+      QApplication::processEvents();
+    };
+    if (modal) {
+      DesignModally(report, minimise);
+    } else {
+      TDesignerDriver driver(report);
+      minimise(driver.Form());
+    }
+    EXPECT_EQ(other.isMinimized(), modal) << (modal ? "modal" : "alone");
   }
 }
 

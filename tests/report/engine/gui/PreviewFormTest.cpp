@@ -340,7 +340,8 @@ TEST_F(PreviewFormTest, ClosingIsRefusedWhileARunGoesOn) {
 }
 
 // F11 and the button toggle full screen (no bars, no border, maximized), a double click on the
-// page leaves it; Ctrl and the wheel anywhere over the preview zoom by a tenth.
+// page leaves it, and so does Escape, which closes the window only once it is back; Ctrl and the
+// wheel anywhere over the preview zoom by a tenth.
 TEST_F(PreviewFormTest, FullScreenAndTheWheel) {
   Open(2);
   Show();
@@ -357,6 +358,11 @@ TEST_F(PreviewFormTest, FullScreenAndTheWheel) {
   EXPECT_FALSE(Form->StatusBar->isHidden());
   EXPECT_FALSE(Form->windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_FALSE(Form->isMaximized());
+  QTest::keyClick(Form.get(), Qt::Key_F11);
+  QTest::keyClick(Form.get(), Qt::Key_Escape);
+  EXPECT_FALSE(Form->FullScreenOn);
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_FALSE(Form->ToolBar->isHidden());
 
   QWheelEvent wheel(QPointF(100, 100), page->mapToGlobal(QPointF(100, 100)), {}, {0, -120},
                     Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);

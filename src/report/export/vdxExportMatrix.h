@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/GraphicsObjects.h"
@@ -330,7 +331,9 @@ private:
   void DeleteEmptyRows();
   void DeleteRow(int row);
   void CheckRectangles();
-  void SplitPlacement(int index, int column, int row, int width, int height);
+  // holders: the fragment holding each cut object's content so far, by the object's index.
+  void SplitPlacement(int index, int column, int row, int width, int height,
+                      std::unordered_map<int, int>& holders);
   void MergeFrameSides();
   double PageField(int index, double TvdxIEMPage::*field) const;
 

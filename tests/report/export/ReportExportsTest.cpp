@@ -581,4 +581,52 @@ TEST(ReportExportsTest, EveryBarcodeOfTheRtfDocumentAndTheWorkbookScans) {
   EXPECT_EQ(laidOut, expected);
 }
 
+// A memo grown over three pages past an object that overlaps it by one pixel, the object kept
+// where it was: LibreOffice shows every line of the memo in the RTF document, and the object.
+TEST(ReportExportsTest, AGrownMemoShowsEveryLineBesideAnObjectOverlappingIt) {
+  struct TCase {
+    const char* Name;
+    double Left, Top;
+  };
+  // The memo lies at 0,20, 300 wide and 20 high before it grows; the object is 100 x 20.
+  const TCase cases[] = {
+      {"overlapping the memo's bottom", 0, 39},
+      {"overlapping its right side from below its top", 299, 30},
+  };
+  TScratchFolder folder;
+  std::vector<std::string> rtfs;
+  std::u16string text;
+  for (int i = 1; i <= 150; ++i)
+    text += (i > 1 ? u"\r\n" : u"") + AnsiToWide("line " + std::to_string(i));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRunReport r;
+    auto* body = r.AddBand<TvdxMasterData>(0, 60);
+    body->SetRowCount(1);
+    body->AllowSplit = true;
+    body->Stretched = true;
+    r.AddMemo(body, text, 0, 300, 20, 20)->StretchMode = smActualHeight;
+    r.AddMemo(body, u"other", c.Left, 100, c.Top, 20);
+    ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+    ASSERT_EQ(r.PageCount(), 3);
+    TvdxRTFExport rtf(nullptr, true);
+    rtfs.push_back("grown" + std::to_string(rtfs.size()) + ".rtf");
+    r.Export(rtf, folder.Path + rtfs.back());
+  }
+  const std::vector<std::string> pdfs = RtfsAsPdfs(folder.Path, rtfs);
+  std::vector<std::string> expected = {"other"};
+  for (int i = 1; i <= 150; ++i) expected.push_back("line " + std::to_string(i));
+  std::sort(expected.begin(), expected.end());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].Name);
+    std::vector<std::string> shown = Lines(RunTool("pdftotext '" + pdfs[i] + "' -"));
+    std::erase_if(shown, [](const std::string& line) {
+      return line.find_first_not_of(" \f") == std::string::npos;
+    });
+    for (std::string& line : shown) std::erase(line, '\f');
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, expected);
+  }
+}
+
 }  // namespace

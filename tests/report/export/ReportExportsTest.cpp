@@ -109,8 +109,8 @@ std::string Probe(const std::string& arguments) {
   return said;
 }
 
-// The PDFs that LibreOffice makes of RTF documents of a folder, beside them, in one run: its
-// start takes longer than the conversion of a small document.
+// The PDFs that LibreOffice makes of RTF documents (or workbooks) of a folder, beside them, in one
+// run: its start takes longer than the conversion of a small document.
 std::vector<std::string> RtfsAsPdfs(const std::string& folder,
                                     const std::vector<std::string>& rtfs) {
   std::string names;
@@ -579,6 +579,38 @@ TEST(ReportExportsTest, EveryBarcodeOfTheRtfDocumentAndTheWorkbookScans) {
       Lines(RunTool("(zbarimg -q '" + page + "-1.png' 2>/dev/null)"));
   std::sort(laidOut.begin(), laidOut.end());
   EXPECT_EQ(laidOut, expected);
+}
+
+// Black on white, the pictures of a rotated memo and of a barcode with its text stay black and
+// white as LibreOffice shows the RTF document and the workbook: the smoothed edges of their
+// texts and bars take no colour of the transparent parts' key.
+TEST(ReportExportsTest, PicturesOfTextsShowNoColourAtTheirEdges) {
+  TScratchFolder folder;
+  TRunReport r;
+  auto* title = r.AddBand<TvdxReportTitle>(0, 240);
+  TvdxMemoView* rotated = r.AddMemo(title, u"Rotated text 123", 20, 60, 20, 200);
+  rotated->SetRotation(90);
+  rotated->Font()->SetSize(14);
+  auto* code = new TvdxBarCodeView(title);
+  code->CreateUniqueName();
+  code->SetBounds(120, 20, 200, 60);
+  code->BarType = bcCode39;
+  code->Text = "EDGES 39";
+  ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+
+  TvdxRTFExport rtf(nullptr, true);
+  r.Export(rtf, folder.Path + "edges.rtf");
+  TvdxBIFFExport xls(nullptr, true);
+  SingleSheetSettings(xls);
+  r.Export(xls, folder.Path + "edges-sheet.xls");
+  for (const std::string& pdf : RtfsAsPdfs(folder.Path, {"edges.rtf", "edges-sheet.xls"})) {
+    SCOPED_TRACE(pdf);
+    std::istringstream said(Probe("inks '" + pdf + "' 0,0,595,842"));
+    int dark = 0, tint = 255;
+    said >> dark >> tint;
+    EXPECT_GT(dark, 0);
+    EXPECT_LE(tint, 12);
+  }
 }
 
 // A memo grown over three pages past an object that overlaps it by one pixel, the object kept

@@ -11,6 +11,10 @@ reports through the engine and the three exports (ReportExportsTest.cpp).
                        and the left edge of its first word (pdftotext)
   pixels PDF X,Y...     renders the first page at 72 dpi and prints the colour at each point
                        (whole points from the page's top left corner) as RRGGBB, one a line
+  inks PDF BOX...       renders the first page at 288 dpi and prints per box (X0,Y0,X1,Y1 in whole
+                       points from the page's top left corner) a line "DARK TINT": how many of its
+                       pixels are darker than mid-grey, and the largest difference between the
+                       red, green and blue of one of its pixels
   gaps PDF             per line of text a line "GAP WORDS": the widest space between two
                        neighbouring words of the line in whole points, then its words (pdftotext)
   pictures FILE DIR    writes every PNG picture of an RTF document (its hex "pngblip" groups) or
@@ -26,12 +30,12 @@ import sys
 import tempfile
 
 
-def page_images(pdf, first_only=False):
+def page_images(pdf, first_only=False, dpi=72):
     """The PDF's pages rendered at 72 dpi (pdftoppm), as RGB images: one pixel a point."""
     from PIL import Image
 
     folder = tempfile.mkdtemp()
-    subprocess.run(["pdftoppm", "-r", "72"] + (["-f", "1", "-l", "1"] if first_only else []) +
+    subprocess.run(["pdftoppm", "-r", str(dpi)] + (["-f", "1", "-l", "1"] if first_only else []) +
                    ["-png", pdf, folder + "/page"], check=True)
     return [Image.open(path).convert("RGB") for path in sorted(glob.glob(folder + "/page*.png"))]
 
@@ -93,6 +97,16 @@ def pixels(pdf, points):
         print("%02x%02x%02x" % image.getpixel((x, y)))
 
 
+def inks(pdf, boxes):
+    scale = 4
+    image = page_images(pdf, first_only=True, dpi=72 * scale)[0]
+    for box in boxes:
+        x0, y0, x1, y1 = (int(v) * scale for v in box.split(","))
+        pixels = list(image.crop((x0, y0, x1, y1)).getdata())
+        dark = sum(1 for p in pixels if sum(p) < 3 * 128)
+        print(dark, max(max(p) - min(p) for p in pixels))
+
+
 def gaps(pdf):
     for words in page_words(pdf):
         lines = {}
@@ -148,6 +162,8 @@ elif sys.argv[1] == "pages":
     pages(sys.argv[2])
 elif sys.argv[1] == "pixels":
     pixels(sys.argv[2], sys.argv[3:])
+elif sys.argv[1] == "inks":
+    inks(sys.argv[2], sys.argv[3:])
 elif sys.argv[1] == "gaps":
     gaps(sys.argv[2])
 else:

@@ -98,6 +98,9 @@ struct TvdxIEMObject {
   bool HTMLTags : 1 = false;
   bool InPageHeader : 1 = false;
   bool InPageFooter : 1 = false;
+  // The text is a memo's part whose last line goes on in the next part (a memo split between
+  // pages in mid-paragraph): that line is not its paragraph's last.
+  bool EndsInParagraph : 1 = false;
   // Set by Prepare: the object's cells form its whole rectangle.
   bool Placed : 1 = false;
 

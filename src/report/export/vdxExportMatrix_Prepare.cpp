@@ -209,6 +209,7 @@ void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int
   fragment.HoldsText = object.HoldsText;
   fragment.HoldsRTF = object.HoldsRTF;
   fragment.HTMLTags = object.HTMLTags;
+  fragment.EndsInParagraph = object.EndsInParagraph;
   const int fragmentIndex = int(FObjects.size());
   // The content goes to the largest fragment that starts within the object's upper and left
   // two-thirds, so that it shows once, near where it was, in as much of the object's room as is

@@ -561,8 +561,18 @@ std::string TvdxRTFExport::TextCell(const TvdxIEMObject& object, double rowFacto
         "\\slmult0";
     if (style.WordBreak) paragraph += "\\hyphauto1\\hyphcaps1";
   }
-  std::string cell =
-      RtfHAlignWord(style.HAlign) + std::string("{") + font + paragraph + " " + text + "\\cell}";
+  std::string align = RtfHAlignWord(style.HAlign);
+  // A justified part that ends in mid-paragraph spreads its last line too, as the paragraph goes
+  // on in the next part: that line is justified as a paragraph's last line is not.
+  if (style.HAlign == haBlock && object.EndsInParagraph && !object.HoldsRTF && !object.HTMLTags) {
+    static const std::string paragraphEnd = "\\par\\sb0";
+    const size_t last = text.rfind(paragraphEnd + "\r");
+    if (last == std::string::npos)
+      align = "\\qd";
+    else
+      text.insert(last + paragraphEnd.size(), "\\qd");
+  }
+  std::string cell = align + std::string("{") + font + paragraph + " " + text + "\\cell}";
   RtfDropParBeforeCell(cell);
   return cell;
 }

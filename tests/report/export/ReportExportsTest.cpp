@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -489,6 +490,49 @@ TEST(ReportExportsTest, AJustifiedMemoLeavesTheLastLineOfEachParagraphUnstretche
   }
 }
 
+// A justified memo split between pages in mid-paragraph spreads the last line of its first page
+// across the memo, as the paragraph goes on: only the paragraph's own last line keeps the spaces
+// of its font, in the PDF and as LibreOffice lays the RTF document out.
+TEST(ReportExportsTest, AJustifiedMemoSplitInMidParagraphSpreadsTheLastLineOfThePage) {
+  TScratchFolder folder;
+  TRunReport r;
+  // Room for about three lines below the title on the first page.
+  r.AddMemo(r.AddBand<TvdxReportTitle>(0, 1000), u"Spacer", 0, 300, 0, 20);
+  auto* body = r.AddBand<TvdxMasterData>(1020, 20);
+  body->SetRowCount(1);
+  body->AllowSplit = true;
+  body->Stretched = true;
+  std::u16string paragraph;
+  for (int i = 0; i < 12; ++i)
+    paragraph += u"o texto justificado chega à margem direita da célula em cada linha ";
+  TvdxMemoView* memo = r.AddMemo(body, paragraph + u"e acaba no fim.", 0, 300, 0, 20);
+  memo->HAlign = haBlock;
+  memo->StretchMode = smActualHeight;
+  ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+  ASSERT_EQ(r.PageCount(), 2);
+
+  TvdxPDFExport pdf(nullptr, true);
+  r.Export(pdf, folder.Path + "split.pdf");
+  TvdxRTFExport rtf(nullptr, true);
+  r.Export(rtf, folder.Path + "split.rtf");
+  for (const std::string& file : {folder.Path + "split.pdf", RtfAsPdf(folder.Path, "split.rtf")}) {
+    SCOPED_TRACE(file);
+    const std::string said = Probe("ends '" + file + "'");
+    // Of the lines of several words, the spread ones end at the memo's right edge, where the
+    // rightmost ends; the others more than a few points before it.
+    std::vector<std::pair<int, std::string>> lines;
+    for (const std::string& line : Lines(said))
+      if (std::count(line.begin(), line.end(), ' ') > 1) lines.emplace_back(std::stoi(line), line);
+    ASSERT_FALSE(lines.empty()) << said;
+    const int edge = std::max_element(lines.begin(), lines.end())->first;
+    std::vector<std::string> unspread;
+    for (const auto& [end, line] : lines)
+      if (end < edge - 5) unspread.push_back(line);
+    ASSERT_EQ(unspread.size(), 1u) << said;
+    EXPECT_TRUE(unspread[0].ends_with(" fim.")) << said;
+  }
+}
+
 // A filled ellipse fills only itself: the corners of its box stay white in every format, its
 // centre takes its colour.
 TEST(ReportExportsTest, AFilledEllipseLeavesTheCornersOfItsBoxWhite) {
@@ -610,6 +654,44 @@ TEST(ReportExportsTest, PicturesOfTextsShowNoColourAtTheirEdges) {
     said >> dark >> tint;
     EXPECT_GT(dark, 0);
     EXPECT_LE(tint, 12);
+  }
+}
+
+// A memo turned up starts at the bottom of its cell, one turned down at the top, in the PDF and
+// in the workbook as LibreOffice shows it: of a memo at the band's top and one at its bottom,
+// the turned text lies nearer the one where it starts.
+TEST(ReportExportsTest, ATurnedMemoStartsAtTheSideItsTurnLeadsTo) {
+  TScratchFolder folder;
+  TRunReport r;
+  auto* title = r.AddBand<TvdxReportTitle>(0, 200);
+  r.AddMemo(title, u"High", 0, 100, 0, 20);
+  r.AddMemo(title, u"Low", 0, 100, 180, 20);
+  r.AddMemo(title, u"Up", 120, 40, 0, 200)->SetRotation(90);
+  r.AddMemo(title, u"Down", 180, 40, 0, 200)->SetRotation(270);
+  ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+
+  TvdxPDFExport pdf(nullptr, true);
+  r.Export(pdf, folder.Path + "turned.pdf");
+  TvdxBIFFExport xls(nullptr, true);
+  SingleSheetSettings(xls);
+  r.Export(xls, folder.Path + "turned-sheet.xls");
+  for (const std::string& file :
+       {folder.Path + "turned.pdf", RtfAsPdf(folder.Path, "turned-sheet.xls")}) {
+    SCOPED_TRACE(file);
+    const std::string said = Probe("words '" + file + "'");
+    std::map<std::string, double> middles;
+    std::istringstream words(said);
+    double left, top, right, bottom;
+    for (std::string word; words >> left >> top >> right >> bottom >> word;)
+      middles[word] = (top + bottom) / 2;
+    ASSERT_EQ(middles.size(), 4u) << said;
+    const auto nearer = [&](const std::string& word) {
+      return std::abs(middles[word] - middles["Low"]) < std::abs(middles[word] - middles["High"])
+                 ? "Low"
+                 : "High";
+    };
+    EXPECT_STREQ(nearer("Up"), "Low") << said;
+    EXPECT_STREQ(nearer("Down"), "High") << said;
   }
 }
 

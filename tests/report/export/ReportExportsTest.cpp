@@ -533,6 +533,34 @@ TEST(ReportExportsTest, AJustifiedMemoSplitInMidParagraphSpreadsTheLastLineOfThe
   }
 }
 
+// A memo that does not wrap its words cuts a line longer than itself at its side: LibreOffice
+// shows the RTF document's cell with the line's start on one line and the lines below it, as the
+// PDF shows them, rather than wrapping the long line and cutting the lines below at the bottom.
+TEST(ReportExportsTest, AMemoThatDoesNotWrapCutsItsLongLinesAtItsSide) {
+  TScratchFolder folder;
+  TRunReport r;
+  auto* title = r.AddBand<TvdxReportTitle>(0, 60);
+  TvdxMemoView* memo =
+      r.AddMemo(title, u"Uma linha longa demais para caber na largura do memo\r\nSegunda linha", 0,
+                120, 0, 40);
+  memo->WordWrap = false;
+  ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+
+  TvdxRTFExport rtf(nullptr, true);
+  r.Export(rtf, folder.Path + "nowrap.rtf");
+  std::vector<std::string> lines =
+      Lines(RunTool("pdftotext '" + RtfAsPdf(folder.Path, "nowrap.rtf") + "' -"));
+  std::erase_if(lines, [](const std::string& line) {
+    return line.find_first_not_of(" \f") == std::string::npos;
+  });
+  ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
+  EXPECT_TRUE(lines[0].starts_with("Uma linha")) << lines[0];
+  EXPECT_TRUE(
+      std::string("Uma linha longa demais para caber na largura do memo").starts_with(lines[0]))
+      << lines[0];
+  EXPECT_EQ(lines[1], "Segunda linha");
+}
+
 // A filled ellipse fills only itself: the corners of its box stay white in every format, its
 // centre takes its colour.
 TEST(ReportExportsTest, AFilledEllipseLeavesTheCornersOfItsBoxWhite) {

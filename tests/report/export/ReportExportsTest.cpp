@@ -1,7 +1,8 @@
 // Whole reports run by the engine over tables and written by the three exports as the service
 // writes them, each file read by outside programs (report_probe.py): highlights in exactly their
 // rows, RTF pages as LibreOffice lays them out, a report of more rows than a sheet holds, and
-// what memos with numbers, missing dates and barcodes become in each format.
+// what memos with numbers, missing dates, barcodes, pictures of texts and memos turned, justified,
+// unwrapped or grown past their neighbours become in each format.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -623,11 +623,27 @@ int TvdxBiffStyles::BuildXF(const TvdxIEMStyle& style, bool rightToLeft, bool fi
   xf->UsedAttributes = 63;
   static constexpr uint8_t horizontal[] = {1, 3, 2, 5};  // left, right, centre, block
   static constexpr uint8_t vertical[] = {0, 2, 1};       // top, bottom, centre
-  xf->HorzAlign = horizontal[int(style.HAlign)];
-  xf->VertAlign = vertical[int(style.VAlign)];
+  xf->Rotation = RotationCode(style.Rotation);
+  // A text turned across its cell has its own left and top along the cell's other sides: turned
+  // up, its lines start at the cell's bottom and the first lies at the cell's left; turned down,
+  // they start at the top and the first lies at the right. A reader aligns the turned text by
+  // the cell's sides, so the memo's alignments are given as the sides they meet.
+  if (xf->Rotation >= 45 && xf->Rotation <= 90) {
+    static constexpr uint8_t start[] = {2, 0, 1, 2};  // left, right, centre, block
+    static constexpr uint8_t first[] = {1, 3, 2};     // top, bottom, centre
+    xf->VertAlign = start[int(style.HAlign)];
+    xf->HorzAlign = first[int(style.VAlign)];
+  } else if (xf->Rotation >= 135 && xf->Rotation <= 180) {
+    static constexpr uint8_t start[] = {0, 2, 1, 0};
+    static constexpr uint8_t first[] = {3, 1, 2};
+    xf->VertAlign = start[int(style.HAlign)];
+    xf->HorzAlign = first[int(style.VAlign)];
+  } else {
+    xf->HorzAlign = horizontal[int(style.HAlign)];
+    xf->VertAlign = vertical[int(style.VAlign)];
+  }
   xf->Wrap = style.WordWrap ? 1 : 0;
   xf->ReadOrder = rightToLeft ? 2 : 1;
-  xf->Rotation = RotationCode(style.Rotation);
   if (style.HAlign == haLeft && style.ParagraphGap > 1 && FIndentUnit > 0)
     xf->Indent = uint8_t(Clamp(RoundEven(style.ParagraphGap * PixelsPerMm / FIndentUnit), 0, 7));
   SetBorders(style, *xf);

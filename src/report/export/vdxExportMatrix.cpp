@@ -291,6 +291,7 @@ void TvdxIEMatrix::SetMemoContents(TvdxCustomMemoView& memo, TvdxIEMObject& obje
   object.HoldsText = true;
   object.HoldsRTF = false;
   object.RightToLeft = memo.RTLReading;
+  object.EndsInParagraph = memo.LastParaBreak;
 }
 
 // A straight line covers at least one pixel across, whichever way it was drawn.

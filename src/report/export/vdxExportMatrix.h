@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/GraphicsObjects.h"
@@ -97,6 +98,9 @@ struct TvdxIEMObject {
   bool HTMLTags : 1 = false;
   bool InPageHeader : 1 = false;
   bool InPageFooter : 1 = false;
+  // The text is a memo's part whose last line goes on in the next part (a memo split between
+  // pages in mid-paragraph): that line is not its paragraph's last.
+  bool EndsInParagraph : 1 = false;
   // Set by Prepare: the object's cells form its whole rectangle.
   bool Placed : 1 = false;
 
@@ -330,7 +334,9 @@ private:
   void DeleteEmptyRows();
   void DeleteRow(int row);
   void CheckRectangles();
-  void SplitPlacement(int index, int column, int row, int width, int height);
+  // holders: the fragment holding each cut object's content so far, by the object's index.
+  void SplitPlacement(int index, int column, int row, int width, int height,
+                      std::unordered_map<int, int>& holders);
   void MergeFrameSides();
   double PageField(int index, double TvdxIEMPage::*field) const;
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/graphics/Bitmap.h"
@@ -156,8 +157,12 @@ void TvdxIEMatrix::DeleteRow(int row) {
 }
 
 // Every placement must cover one whole rectangle of cells; an object that later objects cover
-// in part is cut into rectangles of what is left of it.
+// in part is cut into rectangles of what is left of it. Each rectangle is the largest that starts
+// at its top-left cell: an object covered at its side from a little below its top keeps its
+// height, rather than leaving a strip one row high above the cover.
 void TvdxIEMatrix::CheckRectangles() {
+  // The fragment that holds a cut object's content, by the object's index.
+  std::unordered_map<int, int> holders;
   for (int row = 0; row < FRowCount; ++row) {
     for (int column = 0; column < FColumnCount; ++column) {
       const int index = GetCell(column, row);
@@ -167,22 +172,33 @@ void TvdxIEMatrix::CheckRectangles() {
         while (GetCell(x, y) == index) ++x;
         return x - column;
       };
-      const int width = runFrom(row);
-      int height = 1;
-      while (GetCell(column, row + height) == index && runFrom(row + height) >= width) ++height;
+      int width = 0;
+      int height = 0;
+      double area = -1;
+      for (int y = row, run = runFrom(row); y < FRowCount && GetCell(column, y) == index; ++y) {
+        run = std::min(run, runFrom(y));
+        const double size =
+            (ColumnEdge(column + run) - ColumnEdge(column)) * (RowEdge(y + 1) - RowEdge(row));
+        if (size > area) {
+          area = size;
+          width = run;
+          height = y - row + 1;
+        }
+      }
       TvdxIEMCells& place = FPlaces[size_t(index)];
       if (width == place.ColumnSpan && height == place.RowSpan) {
         place.Column = column;
         place.Row = row;
         FObjects[size_t(index)].Placed = true;
       } else {
-        SplitPlacement(index, column, row, width, height);
+        SplitPlacement(index, column, row, width, height, holders);
       }
     }
   }
 }
 
-void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int height) {
+void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int height,
+                                  std::unordered_map<int, int>& holders) {
   TvdxIEMObject& object = FObjects[size_t(index)];
   TvdxIEMObject fragment;
   fragment.StyleNo = object.StyleNo;
@@ -193,15 +209,25 @@ void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int
   fragment.HoldsText = object.HoldsText;
   fragment.HoldsRTF = object.HoldsRTF;
   fragment.HTMLTags = object.HTMLTags;
-  // The content goes to the first fragment that starts within the object's upper and left
-  // two-thirds, so that it shows once, near where it was.
+  fragment.EndsInParagraph = object.EndsInParagraph;
+  const int fragmentIndex = int(FObjects.size());
+  // The content goes to the largest fragment that starts within the object's upper and left
+  // two-thirds, so that it shows once, near where it was, in as much of the object's room as is
+  // left: a memo grown past an object that overlapped its bottom keeps its text below that
+  // object, rather than in a strip above it that shows a line or two.
   if (object.Top + object.Height - fragment.Top > object.Height / 3 &&
       object.Left + object.Width - fragment.Left > object.Width / 3) {
-    fragment.FHoldsDrawing = object.FHoldsDrawing;
-    fragment.FContent = object.FContent;
-    object.FHoldsDrawing = false;
-    object.FContent = {};
-    object.HoldsText = true;
+    const auto held = holders.find(index);
+    TvdxIEMObject* holder = held == holders.end() ? &object : &FObjects[size_t(held->second)];
+    if (holder == &object || fragment.Width * fragment.Height > holder->Width * holder->Height) {
+      fragment.HoldsText = holder->HoldsText;
+      fragment.FHoldsDrawing = holder->FHoldsDrawing;
+      fragment.FContent = holder->FContent;
+      holder->FHoldsDrawing = false;
+      holder->FContent = {};
+      holder->HoldsText = true;
+      holders[index] = fragmentIndex;
+    }
   }
   if (const TvdxIEMStyle* style = StyleOf(object)) {
     TvdxFrameTypes sides;
@@ -215,7 +241,6 @@ void TvdxIEMatrix::SplitPlacement(int index, int column, int row, int width, int
     if (sides != style->FrameSides) fragment.StyleNo = StyleWithSides(*style, sides);
   }
   fragment.Placed = true;
-  const int fragmentIndex = int(FObjects.size());
   FObjects.push_back(std::move(fragment));
   FPlaces.push_back({column, row, width, height});
   for (int y = row; y < row + height; ++y)

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Fonts.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
@@ -120,6 +122,29 @@ std::u16string RtfEscaped(std::u16string_view text, bool justified = false) {
     }
   }
   return out;
+}
+
+// Each line of text cut to the characters that fit room pixels in font. A memo that does not wrap
+// its words cuts a line longer than itself at its side; a reader would wrap it in the cell
+// instead, and the cell's height would cut the lines below.
+std::u16string RtfCutLines(std::u16string_view text, const TFont& font, double room) {
+  const TScaledFont scaled = TScaledFont::FromFont(font);
+  std::u16string out;
+  std::vector<int> widths;
+  for (size_t start = 0;;) {
+    const size_t end = text.find(u"\r\n", start);
+    const std::u16string_view line =
+        text.substr(start, end == std::u16string_view::npos ? end : end - start);
+    widths.resize(line.size());
+    scaled.CharWidths(line, widths.data());
+    size_t kept = 0;
+    for (double used = 0; kept < line.size() && used + widths[kept] <= room; ++kept)
+      used += widths[kept];
+    out += line.substr(0, kept);
+    if (end == std::u16string_view::npos) return out;
+    out += u"\r\n";
+    start = end + 2;
+  }
 }
 
 std::string RtfFontStyleWords(TFontStyles style) {
@@ -544,8 +569,14 @@ std::string TvdxRTFExport::TextCell(const TvdxIEMObject& object, double rowFacto
     text = WideToUtf8(source);
   else if (object.HTMLTags)
     text = HtmlRuns(object);
-  else
+  else if (style.WordWrap)
     text = EscapeText(RtfWithoutFinalBreak(source), style.HAlign == haBlock);
+  else
+    // The room inside the cell's gaps and the text's indent, less a little for the reader's own
+    // measures.
+    text = EscapeText(
+        RtfCutLines(RtfWithoutFinalBreak(source), style.Font, object.Width - style.GapX / 2 - 4),
+        style.HAlign == haBlock);
   std::string paragraph;
   const bool blank =
       RtfWithoutFinalBreak(source).find_first_not_of(u" \r\n\t") == std::u16string::npos;
@@ -561,8 +592,18 @@ std::string TvdxRTFExport::TextCell(const TvdxIEMObject& object, double rowFacto
         "\\slmult0";
     if (style.WordBreak) paragraph += "\\hyphauto1\\hyphcaps1";
   }
-  std::string cell =
-      RtfHAlignWord(style.HAlign) + std::string("{") + font + paragraph + " " + text + "\\cell}";
+  std::string align = RtfHAlignWord(style.HAlign);
+  // A justified part that ends in mid-paragraph spreads its last line too, as the paragraph goes
+  // on in the next part: that line is justified as a paragraph's last line is not.
+  if (style.HAlign == haBlock && object.EndsInParagraph && !object.HoldsRTF && !object.HTMLTags) {
+    static const std::string paragraphEnd = "\\par\\sb0";
+    const size_t last = text.rfind(paragraphEnd + "\r");
+    if (last == std::string::npos)
+      align = "\\qd";
+    else
+      text.insert(last + paragraphEnd.size(), "\\qd");
+  }
+  std::string cell = align + std::string("{") + font + paragraph + " " + text + "\\cell}";
   RtfDropParBeforeCell(cell);
   return cell;
 }

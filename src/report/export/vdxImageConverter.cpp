@@ -1,6 +1,7 @@
 // SaveGraphicAs by picture type, and the metafiles that carry a picture's pixels.
 #include "report/export/vdxImageConverter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -72,15 +73,34 @@ std::unique_ptr<TBitmap> DrawnBitmap(const TGraphic& graphic, TPixelFormat forma
   return bitmap;
 }
 
+// The picture with its own transparency as alpha: drawn once on white and once on black, a pixel
+// that comes out the same on both is opaque, one that takes the background is transparent, and
+// one between (the smoothed edge of a text or line) is partly covering. Drawn once on the key
+// colour, a smoothed edge would keep that colour's brown blended into it wherever the picture
+// lies. Transparent pixels are white: readers that scale a picture blend neighbouring pixels
+// whatever their alpha, which would bring a key colour back into the edges.
 void SavePng(const TGraphic& graphic, TStream& stream) {
-  std::unique_ptr<TPNGObject> png =
-      TPNGObject::CreateBlank(COLOR_RGB, 8, graphic.Width(), graphic.Height());
-  png->SetTransparentColor(TColor(vdxPictureKeyColor));
-  TCanvas& canvas = png->Canvas();
-  canvas.Brush().SetColor(TColor(vdxPictureKeyColor));
-  canvas.Brush().SetStyle(bsSolid);
-  canvas.FillRect({0, 0, graphic.Width(), graphic.Height()});
-  graphic.Draw(canvas, {0, 0, graphic.Width(), graphic.Height()});
+  const int width = graphic.Width(), height = graphic.Height();
+  const std::unique_ptr<TBitmap> onWhite = DrawnBitmap(graphic, pf24bit, clWhite);
+  const std::unique_ptr<TBitmap> onBlack = DrawnBitmap(graphic, pf24bit, clBlack);
+  std::unique_ptr<TPNGObject> png = TPNGObject::CreateBlank(COLOR_RGBALPHA, 8, width, height);
+  TChunkIHDR& header = png->HeaderChunk();
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* white = onWhite->ScanLine(y);
+    const std::uint8_t* black = onBlack->ScanLine(y);
+    std::uint8_t* bits = header.Bits.data() + std::size_t(y) * std::size_t(header.Stride);
+    std::uint8_t* alpha = header.Alpha.data() + std::size_t(y) * std::size_t(width);
+    for (int x = 0; x < width; ++x, white += 3, black += 3, bits += 3) {
+      int shown = 0;
+      for (int c = 0; c < 3; ++c) shown = std::max(shown, int(white[c]) - int(black[c]));
+      const int opacity = 255 - std::clamp(shown, 0, 255);
+      alpha[x] = std::uint8_t(opacity);
+      for (int c = 0; c < 3; ++c)
+        bits[c] = opacity == 0
+                      ? 255
+                      : std::uint8_t(std::min(255, (black[c] * 255 + opacity / 2) / opacity));
+    }
+  }
   png->SaveToStream(stream);
 }
 

@@ -14,8 +14,9 @@ class TStream;
 
 PUBLISHED_ENUM(TvdxPictureType, gpPNG, gpBMP, gpEMF, gpWMF, gpJPG, gpGIF);
 
-// The background key colour ($123456) that PNG and BMP pictures are filled with before the
-// picture is drawn: uncovered parts of a PNG are transparent, of a BMP this colour.
+// The background key colour ($123456) that BMP pictures are filled with before the picture is
+// drawn: their uncovered parts are this colour. Uncovered parts of a PNG are transparent (in
+// part where a smoothed edge covers them in part).
 inline constexpr unsigned vdxPictureKeyColor = 0x123456;
 
 // Writes graphic, drawn at its own width and height, into stream as pictureType. An empty

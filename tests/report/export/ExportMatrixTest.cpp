@@ -379,6 +379,32 @@ TEST(ExportMatrixTest, StylesAreKeptOncePerAppearance) {
          EXPECT_EQ(grid.FontCharsets.Values("Liberation Sans"), "0");
          EXPECT_EQ(grid.FontCharsets.Count(), 2);
        }},
+      {"an object covered at its side from below its top keeps its height in its text's piece",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.AddObject(&v.Memo(0, 0, 100, 200, u"tall"));
+         grid.AddObject(&v.Memo(99, 10, 50, 20));
+       },
+       [](const TvdxIEMatrix& grid) {
+         const TvdxIEMObject* piece = grid.GetObjectAt(0, 0);
+         EXPECT_EQ(Text(piece), "tall\r\n");
+         const TvdxFloatRect rect = grid.GetObjectRect(*piece);
+         EXPECT_DOUBLE_EQ(rect.Top, 0);
+         EXPECT_DOUBLE_EQ(rect.Bottom, 200);
+         EXPECT_DOUBLE_EQ(rect.Right, 99);
+       }},
+      {"a cut object's text goes to its largest piece, below an object lying across it",
+       [](TvdxIEMatrix& grid, TViews& v) {
+         grid.AddObject(&v.Memo(0, 0, 100, 200, u"grown"));
+         grid.AddObject(&v.Memo(0, 19, 100, 20, u"across"));
+       },
+       [](const TvdxIEMatrix& grid) {
+         EXPECT_EQ(Text(grid.GetObjectAt(0, 0)), "");
+         EXPECT_EQ(Text(grid.GetObjectAt(0, 1)), "across\r\n");
+         const TvdxIEMObject* below = grid.GetObjectAt(0, 2);
+         EXPECT_EQ(Text(below), "grown\r\n");
+         EXPECT_DOUBLE_EQ(grid.GetObjectRect(*below).Top, 39);
+         EXPECT_DOUBLE_EQ(grid.GetObjectRect(*below).Bottom, 200);
+       }},
       {"a fragment from the middle left keeps only the left side",
        [](TvdxIEMatrix& grid, TViews& v) {
          TvdxMemoView& framed = v.Memo(0, 0, 100, 90, u"framed");

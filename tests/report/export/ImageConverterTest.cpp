@@ -135,7 +135,7 @@ TEST(ImageConverter, PngMarginsAreTransparentBmpMarginsTheKeyColour) {
   EXPECT_EQ(status, 0) << check;
   const char* points = " 0 0 15 15 10 10 39 29";
   EXPECT_EQ(Check("pixels " + folder.Path + "p.png" + points, status),
-            "86,52,18,0 255,0,0,255 0,0,0,255 86,52,18,0\n");
+            "255,255,255,0 255,0,0,255 0,0,0,255 255,255,255,0\n");
   EXPECT_EQ(Check("pixels " + folder.Path + "p.bmp" + points, status),
             "86,52,18,255 255,0,0,255 0,0,0,255 86,52,18,255\n");
   EXPECT_EQ(Check("pixels " + folder.Path + "p.gif" + points, status),

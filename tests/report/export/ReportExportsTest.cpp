@@ -1,7 +1,8 @@
 // Whole reports run by the engine over tables and written by the three exports as the service
 // writes them, each file read by outside programs (report_probe.py): highlights in exactly their
 // rows, RTF pages as LibreOffice lays them out, a report of more rows than a sheet holds, and
-// what memos with numbers, missing dates and barcodes become in each format.
+// what memos with numbers, missing dates, barcodes, pictures of texts and memos turned, justified,
+// unwrapped or grown past their neighbours become in each format.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -109,8 +111,8 @@ std::string Probe(const std::string& arguments) {
   return said;
 }
 
-// The PDFs that LibreOffice makes of RTF documents of a folder, beside them, in one run: its
-// start takes longer than the conversion of a small document.
+// The PDFs that LibreOffice makes of RTF documents (or workbooks) of a folder, beside them, in one
+// run: its start takes longer than the conversion of a small document.
 std::vector<std::string> RtfsAsPdfs(const std::string& folder,
                                     const std::vector<std::string>& rtfs) {
   std::string names;
@@ -489,6 +491,77 @@ TEST(ReportExportsTest, AJustifiedMemoLeavesTheLastLineOfEachParagraphUnstretche
   }
 }
 
+// A justified memo split between pages in mid-paragraph spreads the last line of its first page
+// across the memo, as the paragraph goes on: only the paragraph's own last line keeps the spaces
+// of its font, in the PDF and as LibreOffice lays the RTF document out.
+TEST(ReportExportsTest, AJustifiedMemoSplitInMidParagraphSpreadsTheLastLineOfThePage) {
+  TScratchFolder folder;
+  TRunReport r;
+  // Room for about three lines below the title on the first page.
+  r.AddMemo(r.AddBand<TvdxReportTitle>(0, 1000), u"Spacer", 0, 300, 0, 20);
+  auto* body = r.AddBand<TvdxMasterData>(1020, 20);
+  body->SetRowCount(1);
+  body->AllowSplit = true;
+  body->Stretched = true;
+  std::u16string paragraph;
+  for (int i = 0; i < 12; ++i)
+    paragraph += u"o texto justificado chega à margem direita da célula em cada linha ";
+  TvdxMemoView* memo = r.AddMemo(body, paragraph + u"e acaba no fim.", 0, 300, 0, 20);
+  memo->HAlign = haBlock;
+  memo->StretchMode = smActualHeight;
+  ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+  ASSERT_EQ(r.PageCount(), 2);
+
+  TvdxPDFExport pdf(nullptr, true);
+  r.Export(pdf, folder.Path + "split.pdf");
+  TvdxRTFExport rtf(nullptr, true);
+  r.Export(rtf, folder.Path + "split.rtf");
+  for (const std::string& file : {folder.Path + "split.pdf", RtfAsPdf(folder.Path, "split.rtf")}) {
+    SCOPED_TRACE(file);
+    const std::string said = Probe("ends '" + file + "'");
+    // Of the lines of several words, the spread ones end at the memo's right edge, where the
+    // rightmost ends; the others more than a few points before it.
+    std::vector<std::pair<int, std::string>> lines;
+    for (const std::string& line : Lines(said))
+      if (std::count(line.begin(), line.end(), ' ') > 1) lines.emplace_back(std::stoi(line), line);
+    ASSERT_FALSE(lines.empty()) << said;
+    const int edge = std::max_element(lines.begin(), lines.end())->first;
+    std::vector<std::string> unspread;
+    for (const auto& [end, line] : lines)
+      if (end < edge - 5) unspread.push_back(line);
+    ASSERT_EQ(unspread.size(), 1u) << said;
+    EXPECT_TRUE(unspread[0].ends_with(" fim.")) << said;
+  }
+}
+
+// A memo that does not wrap its words cuts a line longer than itself at its side: LibreOffice
+// shows the RTF document's cell with the line's start on one line and the lines below it, as the
+// PDF shows them, rather than wrapping the long line and cutting the lines below at the bottom.
+TEST(ReportExportsTest, AMemoThatDoesNotWrapCutsItsLongLinesAtItsSide) {
+  TScratchFolder folder;
+  TRunReport r;
+  auto* title = r.AddBand<TvdxReportTitle>(0, 60);
+  TvdxMemoView* memo =
+      r.AddMemo(title, u"Uma linha longa demais para caber na largura do memo\r\nSegunda linha", 0,
+                120, 0, 40);
+  memo->WordWrap = false;
+  ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+
+  TvdxRTFExport rtf(nullptr, true);
+  r.Export(rtf, folder.Path + "nowrap.rtf");
+  std::vector<std::string> lines =
+      Lines(RunTool("pdftotext '" + RtfAsPdf(folder.Path, "nowrap.rtf") + "' -"));
+  std::erase_if(lines, [](const std::string& line) {
+    return line.find_first_not_of(" \f") == std::string::npos;
+  });
+  ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
+  EXPECT_TRUE(lines[0].starts_with("Uma linha")) << lines[0];
+  EXPECT_TRUE(
+      std::string("Uma linha longa demais para caber na largura do memo").starts_with(lines[0]))
+      << lines[0];
+  EXPECT_EQ(lines[1], "Segunda linha");
+}
+
 // A filled ellipse fills only itself: the corners of its box stay white in every format, its
 // centre takes its colour.
 TEST(ReportExportsTest, AFilledEllipseLeavesTheCornersOfItsBoxWhite) {
@@ -579,6 +652,124 @@ TEST(ReportExportsTest, EveryBarcodeOfTheRtfDocumentAndTheWorkbookScans) {
       Lines(RunTool("(zbarimg -q '" + page + "-1.png' 2>/dev/null)"));
   std::sort(laidOut.begin(), laidOut.end());
   EXPECT_EQ(laidOut, expected);
+}
+
+// Black on white, the pictures of a rotated memo and of a barcode with its text stay black and
+// white as LibreOffice shows the RTF document and the workbook: the smoothed edges of their
+// texts and bars take no colour of the transparent parts' key.
+TEST(ReportExportsTest, PicturesOfTextsShowNoColourAtTheirEdges) {
+  TScratchFolder folder;
+  TRunReport r;
+  auto* title = r.AddBand<TvdxReportTitle>(0, 240);
+  TvdxMemoView* rotated = r.AddMemo(title, u"Rotated text 123", 20, 60, 20, 200);
+  rotated->SetRotation(90);
+  rotated->Font()->SetSize(14);
+  auto* code = new TvdxBarCodeView(title);
+  code->CreateUniqueName();
+  code->SetBounds(120, 20, 200, 60);
+  code->BarType = bcCode39;
+  code->Text = "EDGES 39";
+  ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+
+  TvdxRTFExport rtf(nullptr, true);
+  r.Export(rtf, folder.Path + "edges.rtf");
+  TvdxBIFFExport xls(nullptr, true);
+  SingleSheetSettings(xls);
+  r.Export(xls, folder.Path + "edges-sheet.xls");
+  for (const std::string& pdf : RtfsAsPdfs(folder.Path, {"edges.rtf", "edges-sheet.xls"})) {
+    SCOPED_TRACE(pdf);
+    std::istringstream said(Probe("inks '" + pdf + "' 0,0,595,842"));
+    int dark = 0, tint = 255;
+    said >> dark >> tint;
+    EXPECT_GT(dark, 0);
+    EXPECT_LE(tint, 12);
+  }
+}
+
+// A memo turned up starts at the bottom of its cell, one turned down at the top, in the PDF and
+// in the workbook as LibreOffice shows it: of a memo at the band's top and one at its bottom,
+// the turned text lies nearer the one where it starts.
+TEST(ReportExportsTest, ATurnedMemoStartsAtTheSideItsTurnLeadsTo) {
+  TScratchFolder folder;
+  TRunReport r;
+  auto* title = r.AddBand<TvdxReportTitle>(0, 200);
+  r.AddMemo(title, u"High", 0, 100, 0, 20);
+  r.AddMemo(title, u"Low", 0, 100, 180, 20);
+  r.AddMemo(title, u"Up", 120, 40, 0, 200)->SetRotation(90);
+  r.AddMemo(title, u"Down", 180, 40, 0, 200)->SetRotation(270);
+  ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+
+  TvdxPDFExport pdf(nullptr, true);
+  r.Export(pdf, folder.Path + "turned.pdf");
+  TvdxBIFFExport xls(nullptr, true);
+  SingleSheetSettings(xls);
+  r.Export(xls, folder.Path + "turned-sheet.xls");
+  for (const std::string& file :
+       {folder.Path + "turned.pdf", RtfAsPdf(folder.Path, "turned-sheet.xls")}) {
+    SCOPED_TRACE(file);
+    const std::string said = Probe("words '" + file + "'");
+    std::map<std::string, double> middles;
+    std::istringstream words(said);
+    double left, top, right, bottom;
+    for (std::string word; words >> left >> top >> right >> bottom >> word;)
+      middles[word] = (top + bottom) / 2;
+    ASSERT_EQ(middles.size(), 4u) << said;
+    const auto nearer = [&](const std::string& word) {
+      return std::abs(middles[word] - middles["Low"]) < std::abs(middles[word] - middles["High"])
+                 ? "Low"
+                 : "High";
+    };
+    EXPECT_STREQ(nearer("Up"), "Low") << said;
+    EXPECT_STREQ(nearer("Down"), "High") << said;
+  }
+}
+
+// A memo grown over three pages past an object that overlaps it by one pixel, the object kept
+// where it was: LibreOffice shows every line of the memo in the RTF document, and the object.
+TEST(ReportExportsTest, AGrownMemoShowsEveryLineBesideAnObjectOverlappingIt) {
+  struct TCase {
+    const char* Name;
+    double Left, Top;
+  };
+  // The memo lies at 0,20, 300 wide and 20 high before it grows; the object is 100 x 20.
+  const TCase cases[] = {
+      {"overlapping the memo's bottom", 0, 39},
+      {"overlapping its right side from below its top", 299, 30},
+  };
+  TScratchFolder folder;
+  std::vector<std::string> rtfs;
+  std::u16string text;
+  for (int i = 1; i <= 150; ++i)
+    text += (i > 1 ? u"\r\n" : u"") + AnsiToWide("line " + std::to_string(i));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRunReport r;
+    auto* body = r.AddBand<TvdxMasterData>(0, 60);
+    body->SetRowCount(1);
+    body->AllowSplit = true;
+    body->Stretched = true;
+    r.AddMemo(body, text, 0, 300, 20, 20)->StretchMode = smActualHeight;
+    r.AddMemo(body, u"other", c.Left, 100, c.Top, 20);
+    ASSERT_TRUE(r.Run()) << r.Report.Errors()->Text();
+    ASSERT_EQ(r.PageCount(), 3);
+    TvdxRTFExport rtf(nullptr, true);
+    rtfs.push_back("grown" + std::to_string(rtfs.size()) + ".rtf");
+    r.Export(rtf, folder.Path + rtfs.back());
+  }
+  const std::vector<std::string> pdfs = RtfsAsPdfs(folder.Path, rtfs);
+  std::vector<std::string> expected = {"other"};
+  for (int i = 1; i <= 150; ++i) expected.push_back("line " + std::to_string(i));
+  std::sort(expected.begin(), expected.end());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].Name);
+    std::vector<std::string> shown = Lines(RunTool("pdftotext '" + pdfs[i] + "' -"));
+    std::erase_if(shown, [](const std::string& line) {
+      return line.find_first_not_of(" \f") == std::string::npos;
+    });
+    for (std::string& line : shown) std::erase(line, '\f');
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, expected);
+  }
 }
 
 }  // namespace

@@ -11,8 +11,16 @@ reports through the engine and the three exports (ReportExportsTest.cpp).
                        and the left edge of its first word (pdftotext)
   pixels PDF X,Y...     renders the first page at 72 dpi and prints the colour at each point
                        (whole points from the page's top left corner) as RRGGBB, one a line
+  inks PDF BOX...       renders the first page at 288 dpi and prints per box (X0,Y0,X1,Y1 in whole
+                       points from the page's top left corner) a line "DARK TINT": how many of its
+                       pixels are darker than mid-grey, and the largest difference between the
+                       red, green and blue of one of its pixels
+  words PDF            per word of the first page a line "LEFT TOP RIGHT BOTTOM WORD" in whole
+                       points (pdftotext)
   gaps PDF             per line of text a line "GAP WORDS": the widest space between two
                        neighbouring words of the line in whole points, then its words (pdftotext)
+  ends PDF             per line of text a line "RIGHT WORDS": where its last word ends in whole
+                       points, then its words (pdftotext)
   pictures FILE DIR    writes every PNG picture of an RTF document (its hex "pngblip" groups) or
                        of a workbook (the Workbook stream, read with olefile) to DIR as 0.png,
                        1.png ..., on white and with a white border of 40 pixels, and prints
@@ -26,12 +34,12 @@ import sys
 import tempfile
 
 
-def page_images(pdf, first_only=False):
-    """The PDF's pages rendered at 72 dpi (pdftoppm), as RGB images: one pixel a point."""
+def page_images(pdf, first_only=False, dpi=72):
+    """The PDF's pages rendered at dpi (pdftoppm), as RGB images: at 72, one pixel a point."""
     from PIL import Image
 
     folder = tempfile.mkdtemp()
-    subprocess.run(["pdftoppm", "-r", "72"] + (["-f", "1", "-l", "1"] if first_only else []) +
+    subprocess.run(["pdftoppm", "-r", str(dpi)] + (["-f", "1", "-l", "1"] if first_only else []) +
                    ["-png", pdf, folder + "/page"], check=True)
     return [Image.open(path).convert("RGB") for path in sorted(glob.glob(folder + "/page*.png"))]
 
@@ -93,15 +101,40 @@ def pixels(pdf, points):
         print("%02x%02x%02x" % image.getpixel((x, y)))
 
 
-def gaps(pdf):
+def inks(pdf, boxes):
+    scale = 4
+    image = page_images(pdf, first_only=True, dpi=72 * scale)[0]
+    for box in boxes:
+        x0, y0, x1, y1 = (int(v) * scale for v in box.split(","))
+        pixels = list(image.crop((x0, y0, x1, y1)).getdata())
+        dark = sum(1 for p in pixels if sum(p) < 3 * 128)
+        print(dark, max(max(p) - min(p) for p in pixels))
+
+
+def words(pdf):
+    for left, top, right, bottom, text in page_words(pdf)[0]:
+        print(round(left), round(top), round(right), round(bottom), text)
+
+
+def page_lines(pdf):
+    """Per line of text of the PDF's pages, its words as (left, right, text), left to right."""
     for words in page_words(pdf):
         lines = {}
         for left, top, right, _, text in words:
             lines.setdefault(round(top), []).append((left, right, text))
         for top in sorted(lines):
-            line = sorted(lines[top])
-            gap = max([b[0] - a[1] for a, b in zip(line, line[1:])], default=0)
-            print(round(gap), " ".join(text for _, _, text in line))
+            yield sorted(lines[top])
+
+
+def gaps(pdf):
+    for line in page_lines(pdf):
+        gap = max([b[0] - a[1] for a, b in zip(line, line[1:])], default=0)
+        print(round(gap), " ".join(text for _, _, text in line))
+
+
+def ends(pdf):
+    for line in page_lines(pdf):
+        print(round(line[-1][1]), " ".join(text for _, _, text in line))
 
 
 def pictures(path, folder):
@@ -148,7 +181,13 @@ elif sys.argv[1] == "pages":
     pages(sys.argv[2])
 elif sys.argv[1] == "pixels":
     pixels(sys.argv[2], sys.argv[3:])
+elif sys.argv[1] == "inks":
+    inks(sys.argv[2], sys.argv[3:])
+elif sys.argv[1] == "words":
+    words(sys.argv[2])
 elif sys.argv[1] == "gaps":
     gaps(sys.argv[2])
+elif sys.argv[1] == "ends":
+    ends(sys.argv[2])
 else:
     pictures(sys.argv[2], sys.argv[3])

@@ -71,7 +71,7 @@ public:
       // Acted on from the event loop, not from the timer, which Qt does not run again while its
       // own call waits in a modal window's loop.
       FActing = true;
-      QTimer::singleShot(0, [this, act = FSteps[FNext++].Act] {
+      QTimer::singleShot(0, &FTimer, [this, act = FSteps[FNext++].Act] {
         FActing = false;
         act();
       });
@@ -81,7 +81,8 @@ public:
   testing::AssertionResult Run() {
     FDeadline = std::chrono::steady_clock::now() + GuiPatience;
     FTimer.start(20);
-    PumpUntil([this] { return FNext == FSteps.size() || FFailed; });
+    // The last step is done once it has acted, not once it is under way.
+    PumpUntil([this] { return (FNext == FSteps.size() && !FActing) || FFailed; });
     FTimer.stop();
     if (!FFailed && FNext == FSteps.size()) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "waited for " << FSteps[FNext].Waits << FSeen;

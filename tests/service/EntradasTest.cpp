@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "PacoteBoleto.h"
@@ -30,15 +29,6 @@ namespace entradas_test {
 
 namespace fs = std::filesystem;
 using thread_tools::PumpMainThreadUntil;
-
-// The log lines about the file nome.
-std::string LinhasDe(const std::string& log, const std::string& nome) {
-  std::istringstream linhas(log);
-  std::string sobre;
-  for (std::string linha; std::getline(linhas, linha);)
-    if (Contains(linha, " " + nome + ": ")) sobre += linha + "\n";
-  return sobre;
-}
 
 class EntradasTest;
 // One case: what the writer of the folder does, and what the service must do about it.
@@ -231,8 +221,11 @@ void SegundoServico(EntradasTest& t, bool substituiPasta) {
   box.Hold(true);
   TServiceSandbox::WriteFile(box.Inbox + "r001.txt", "um\n");
   TService primeiro(box, "");
-  ASSERT_TRUE(PumpMainThreadUntil([&] { return box.TarvoletCalls().size() == 1; }))
-      << primeiro.Log();
+  // Once the printing program has read the job, which a folder moved away would take from it.
+  ASSERT_TRUE(PumpMainThreadUntil([&] {
+    return box.TarvoletCalls().size() == 1 &&
+           TServiceSandbox::ReadFile(box.Work + "printed.txt") == "um\n";
+  })) << primeiro.Log();
   const std::string reservado = "_trab_" + std::to_string(primeiro.Pid) + "_r001.txt";
   if (substituiPasta) {
     fs::rename(box.Inbox, box.Root + "inbox.old/");

@@ -72,15 +72,6 @@ std::vector<std::string> CoresDasImagens(const std::string& pdf, const std::stri
   return cores;
 }
 
-// The log lines about one job file.
-std::string LinhasDe(const std::string& log, const std::string& nome) {
-  std::istringstream linhas(log);
-  std::string sobre;
-  for (std::string linha; std::getline(linhas, linha);)
-    if (Contains(linha, " " + nome + ": ")) sobre += linha + "\n";
-  return sobre;
-}
-
 // Points the memo field of a record (from 1) at a block far past the memo file's end, as a memo
 // file cut short or written over leaves it: the field's digits, or its four bytes in a Visual
 // FoxPro table.

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -478,15 +477,6 @@ TEST_F(RelatorioJob, HeadlessThePreviewIsWrittenAsAPdf) {
 // ---------------------------------------------------------------------------------------------
 // The executable, headless, on jobs that would reach beyond their folders, run for ever or run
 // on tables not yet whole
-
-// The lines of the log about one job file.
-std::string LinhasDe(const std::string& log, const std::string& nome) {
-  std::istringstream linhas(log);
-  std::string sobre;
-  for (std::string linha; std::getline(linhas, linha);)
-    if (Contains(linha, " " + nome + ": ")) sobre += linha + "\n";
-  return sobre;
-}
 
 // Templates live in mod/, apart from the input folder; the executable polls each second.
 class RelatorioConfinado : public RelatorioJob {

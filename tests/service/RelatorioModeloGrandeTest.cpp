@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "ServiceSandbox.h"
@@ -59,15 +58,6 @@ void DepositaJob(const std::string& tabela, const std::string& modelo, const std
   ASSERT_EQ(status, 0) << saidaScript;
   fs::remove(script);
   fs::last_write_time(tabela, fs::file_time_type::clock::now() - std::chrono::minutes(1));
-}
-
-// The lines of the log about one job file.
-std::string LinhasDe(const std::string& log, const std::string& nome) {
-  std::istringstream linhas(log);
-  std::string sobre;
-  for (std::string linha; std::getline(linhas, linha);)
-    if (Contains(linha, " " + nome + ": ")) sobre += linha + "\n";
-  return sobre;
 }
 
 TEST(RelatorioModeloGrande, ATextOverTheLimitFailsItsJobAndATextAtTheLimitPrints) {

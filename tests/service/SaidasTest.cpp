@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,15 +89,6 @@ std::map<std::string, std::string> Retrato(const std::string& pasta) {
 
 bool EhPdf(const std::string& arquivo) {
   return !fs::is_symlink(arquivo) && TServiceSandbox::ReadFile(arquivo).rfind("%PDF-", 0) == 0;
-}
-
-// The lines of the log about one job file.
-std::string LinhasDe(const std::string& log, const std::string& nome) {
-  std::istringstream linhas(log);
-  std::string sobre;
-  for (std::string linha; std::getline(linhas, linha);)
-    if (Contains(linha, " " + nome + ": ")) sobre += linha + "\n";
-  return sobre;
 }
 
 // Makes a link at nome to alvo again whenever something else stands there, until it is told to

@@ -253,6 +253,14 @@ void PassaAteAssentar(TFPrincipal& form) {
   form.TimerTimer(form.Timer);
 }
 
+std::string LinhasDe(const std::string& log, const std::string& nome) {
+  std::istringstream linhas(log);
+  std::string sobre;
+  for (std::string linha; std::getline(linhas, linha);)
+    if (Contains(linha, " " + nome + ": ")) sobre += linha + "\n";
+  return sobre;
+}
+
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }

@@ -110,6 +110,9 @@ class TFPrincipal;
 // the second takes those that stayed the same.
 void PassaAteAssentar(TFPrincipal& form);
 
+// The lines of a service's log about the file nome.
+std::string LinhasDe(const std::string& log, const std::string& nome);
+
 // Whether text holds part, and how many times.
 bool Contains(const std::string& text, const std::string& part);
 int Occurrences(const std::string& text, const std::string& part);

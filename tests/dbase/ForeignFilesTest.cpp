@@ -5,12 +5,12 @@
 // written as stars, a version 0x30 table's doubles and text in the code page the header names.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "JudgeAnswers.h"
 #include "dbase/GSO_dBHandler.h"
 #include "dbase/TirvaneDataSet.h"
 #include "platform/rtl/CodePages.h"
@@ -21,32 +21,10 @@ namespace foreign_files {
 
 const std::string kForeign = QUELVIMO_TEST_DATA "/dbase/foreign/";
 
+using judge_answers::FromHex;
+
 std::vector<std::string> Lines(const std::string& name) {
-  std::ifstream in(kForeign + name);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
-std::string FromHex(const std::string& hex) {
-  std::string bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2)
-    bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return bytes;
-}
-
-// The judge's order of a tag: the records forward, then backward.
-void Order(const std::string& name, std::vector<int>& forward, std::vector<int>& backward) {
-  std::vector<int>* into = &forward;
-  for (const std::string& line : Lines(name)) {
-    if (line.rfind("count", 0) == 0) continue;
-    if (line == "reverse") {
-      into = &backward;
-      continue;
-    }
-    into->push_back(std::stoi(line));
-  }
+  return judge_answers::Lines(kForeign + name);
 }
 
 // One seek of the judge: the key's bytes and the record found, 0 for none.
@@ -74,7 +52,7 @@ std::vector<TSought> Seeks(const std::string& name) {
 void ExpectSeeksAndWalks(GSO_dBHandler& table, const std::string& seekFile,
                          const std::string& orderFile) {
   std::vector<int> forward, backward;
-  Order(orderFile, forward, backward);
+  judge_answers::Order(Lines(orderFile), forward, backward);
   ASSERT_FALSE(forward.empty());
   for (const TSought& s : Seeks(seekFile)) {
     SCOPED_TRACE("seek of \"" + s.Key + "\"");

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "IndexModel.h"
+#include "JudgeAnswers.h"
 #include "dbase/GSO_dBHandler.h"
 #include "dbase/gs6_date.h"
 #include "dbase/gs6_indx.h"
@@ -19,19 +19,10 @@ namespace {
 
 const std::string kJudge = QUELVIMO_TEST_DATA "/dbase/judge/";
 
-std::vector<std::string> Lines(const std::string& name) {
-  std::ifstream in(kJudge + name);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(line);
-  return lines;
-}
+using judge_answers::FromHex;
 
-std::string FromHex(const std::string& hex) {
-  std::string bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2)
-    bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return bytes;
+std::vector<std::string> Lines(const std::string& name) {
+  return judge_answers::Lines(kJudge + name);
 }
 
 std::string TrimRight(std::string text) {
@@ -64,19 +55,6 @@ std::vector<TDumped> Dump(const std::string& name) {
     records.push_back(d);
   }
   return records;
-}
-
-// The judge's order of a tag: the records forward, then backward.
-void Order(const std::string& name, std::vector<int>& forward, std::vector<int>& backward) {
-  std::vector<int>* into = &forward;
-  for (const std::string& line : Lines(name)) {
-    if (line.rfind("count", 0) == 0) continue;
-    if (line == "reverse") {
-      into = &backward;
-      continue;
-    }
-    into->push_back(std::stoi(line));
-  }
 }
 
 // The judge's keys of a tag in its order: record and key text (characters in hex, numbers
@@ -162,7 +140,7 @@ int FirstOf(GSobjIndexTag& tag, const std::vector<TKeyed>& keys, const std::stri
 void ExpectTag(GSO_dBHandler& table, GSobjIndexTag& tag, const std::string& order,
                const std::vector<TKeyed>& keys) {
   std::vector<int> forward, backward;
-  Order(order, forward, backward);
+  judge_answers::Order(Lines(order), forward, backward);
   EXPECT_EQ(Walk(tag, true), forward);
   EXPECT_EQ(Walk(tag, false), backward);
   ASSERT_EQ(keys.size(), forward.size());

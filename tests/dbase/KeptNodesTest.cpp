@@ -42,6 +42,19 @@ std::vector<TFormat> AllFormats() {
           {".MDX", BuildNameIndex<GSobjMDXFile>}};
 }
 
+// The table of fixture as T.DBF in folder and its index on NAME in format beside it, closed again;
+// their paths in table and index.
+testing::AssertionResult WriteIndexedTable(const TDBaseTestFolder& folder,
+                                           const TDbfFixture& fixture, const TFormat& format,
+                                           std::string& table, std::string& index) {
+  table = folder / "T.DBF";
+  index = folder / ("NAME" + std::string(format.Extension));
+  if (!WriteDbfFixture(table, fixture)) return testing::AssertionFailure() << "no table " << table;
+  GSO_dBHandler builder(table, false, true, "");
+  if (!format.Build(builder, index)) return testing::AssertionFailure() << "no index " << index;
+  return testing::AssertionSuccess();
+}
+
 enum class TSeekerLock { None, Index, Table };
 
 TEST(DBaseKeptNodes, SeeksFindWhatASecondDescriptorWrote) {
@@ -53,13 +66,8 @@ TEST(DBaseKeptNodes, SeeksFindWhatASecondDescriptorWrote) {
     for (TSeekerLock lock : {TSeekerLock::None, TSeekerLock::Index, TSeekerLock::Table}) {
       SCOPED_TRACE(std::string(format.Extension) + " lock " + std::to_string(int(lock)));
       TDBaseTestFolder folder;
-      const std::string table = folder / "T.DBF",
-                        index = folder / ("NAME" + std::string(format.Extension));
-      ASSERT_TRUE(WriteDbfFixture(table, fixture));
-      {
-        GSO_dBHandler builder(table, false, true, "");
-        ASSERT_TRUE(format.Build(builder, index));
-      }
+      std::string table, index;
+      ASSERT_TRUE(WriteIndexedTable(folder, fixture, format, table, index));
       GSO_dBHandler seeker(table, true, true, ""), writer(table, true, true, "");
       // The writer stands on a path of its own too: what it changes must reach the file before
       // its update ends, not when it next leaves the path.
@@ -111,13 +119,8 @@ TEST(DBaseKeptNodes, AppendsUnderTableLocksTakenInTurn) {
   for (const TFormat& format : AllFormats()) {
     SCOPED_TRACE(format.Extension);
     TDBaseTestFolder folder;
-    const std::string table = folder / "T.DBF",
-                      index = folder / ("NAME" + std::string(format.Extension));
-    ASSERT_TRUE(WriteDbfFixture(table, fixture));
-    {
-      GSO_dBHandler builder(table, false, true, "");
-      ASSERT_TRUE(format.Build(builder, index));
-    }
+    std::string table, index;
+    ASSERT_TRUE(WriteIndexedTable(folder, fixture, format, table, index));
     GSO_dBHandler first(table, true, true, ""), second(table, true, true, "");
     for (GSO_dBHandler* handler : {&first, &second}) ASSERT_EQ(handler->OpenIndexFile(index), 0);
     std::vector<std::string> names = {"K5000"};
@@ -157,13 +160,8 @@ TEST(DBaseKeptNodes, RebuildsMoveTheChangeCounterOn) {
                                 TFormat{".NTX", BuildNameIndex<GSobjNTXFile>}}) {
     SCOPED_TRACE(format.Extension);
     TDBaseTestFolder folder;
-    const std::string table = folder / "T.DBF",
-                      index = folder / ("NAME" + std::string(format.Extension));
-    ASSERT_TRUE(WriteDbfFixture(table, fixture));
-    {
-      GSO_dBHandler builder(table, false, true, "");
-      ASSERT_TRUE(format.Build(builder, index));
-    }
+    std::string table, index;
+    ASSERT_TRUE(WriteIndexedTable(folder, fixture, format, table, index));
     GSO_dBHandler seeker(table, true, true, ""), rebuilder(table, true, true, "");
     ASSERT_EQ(seeker.OpenIndexFile(index), 0);
     ASSERT_EQ(rebuilder.OpenIndexFile(index), 0);
@@ -186,13 +184,8 @@ TEST(DBaseKeptNodes, WalksGoOnFromTheKeyASeekFound) {
     for (bool shared : {false, true}) {
       SCOPED_TRACE(std::string(format.Extension) + (shared ? " shared" : " alone"));
       TDBaseTestFolder folder;
-      const std::string table = folder / "T.DBF",
-                        index = folder / ("NAME" + std::string(format.Extension));
-      ASSERT_TRUE(WriteDbfFixture(table, fixture));
-      {
-        GSO_dBHandler builder(table, false, true, "");
-        ASSERT_TRUE(format.Build(builder, index));
-      }
+      std::string table, index;
+      ASSERT_TRUE(WriteIndexedTable(folder, fixture, format, table, index));
       GSO_dBHandler walker(table, shared, true, "");
       ASSERT_EQ(walker.OpenIndexFile(index), 0);
       walker.SelectTag("NAME", false);

@@ -191,6 +191,38 @@ TEST_F(ScriptLanguageRun, DeepRecursionAndItsEnd) {
         << c.language;
 }
 
+// A text doubled without end fails cleanly at the longest text a join makes (2^28 bytes), whether
+// it is joined into a new text (by "+" or "&") or appended in place, and the script goes on with
+// the text it had.
+TEST_F(ScriptLanguageRun, EndlessTextDoublingEndsWithOutOfMemory) {
+  const LanguageSource cases[] = {
+      {"PascalScript",
+       "var s, t: String;\n"
+       "begin s := 'x';\n"
+       "  try while True do begin t := s + s; s := t end except\n"
+       "    Print(ExceptionClassName + ': ' + ExceptionMessage) end;\n"
+       "  Print(Length(s)) end."},
+      {"C++Script",
+       "string s;\n"
+       "{ s = \"x\";\n"
+       "  try { while (true) s = s + s; } except\n"
+       "  { Print(ExceptionClassName + \": \" + ExceptionMessage); }\n"
+       "  Print(Length(s)); }"},
+      {"BasicScript",
+       "Dim s, t\ns = \"x\"\n"
+       "Try\n  While True\n    t = s & s\n    s = t\n  Wend\n"
+       "Catch\n  Print(ExceptionClassName & \": \" & ExceptionMessage)\nEnd Try\n"
+       "Print(Length(s))\n"},
+      {"JScript",
+       "var s = \"x\";\n"
+       "try { while (true) s += s; } except\n"
+       "{ Print(ExceptionClassName + \": \" + ExceptionMessage); }\n"
+       "Print(Length(s));\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Run(c.language, c.source), "EOutOfMemory: Out of memory|268435456") << c.language;
+}
+
 // A UTF-8 byte order mark, which editors on Windows write, is skipped in scripts and units;
 // columns count from after it.
 TEST_F(ScriptLanguageRun, ByteOrderMarkIsSkipped) {

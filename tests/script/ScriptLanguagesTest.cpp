@@ -414,6 +414,32 @@ TEST_F(ScriptLanguageRun, NeighbourElementsInEveryLanguage) {
         << c.language;
 }
 
+// An element of an array of two dimensions whose indices are variables alone is read where it
+// lies: it gives what the general way gives (an index computed, i * 1), for Integer indices, for
+// indices the Variant rules convert and for indices outside, also as an operand beside another.
+TEST_F(ScriptLanguageRun, ElementsOfTwoDimensionsReadInPlaceAsInGeneral) {
+  const std::string printed =
+      Run("PascalScript",
+          "var a: array[0..1, 0..2] of Integer; i, j: Variant; k: Integer;\n"
+          "function Both: String;\n"
+          "begin\n"
+          "  try Result := IntToStr(a[i, j] * 2 + a[j, i]) except Result := ExceptionMessage end;\n"
+          "  try Result := Result + '/' + IntToStr(a[i * 1, j] * 2 + a[j * 1, i])\n"
+          "  except Result := Result + '/' + ExceptionMessage end\n"
+          "end;\n"
+          "begin\n"
+          "  for k := 0 to 5 do a[k div 3, k mod 3] := k + 1;\n"
+          "  i := 1; j := 0; Print(Both);\n"
+          "  i := 1.0; j := '1'; Print(Both);\n"
+          "  i := 0; j := 2; Print(Both);\n"
+          "  i := 1; j := -1; Print(Both);\n"
+          "  i := 1; j := 1; a[i, j] := 9; Print(Both)\n"
+          "end.");
+  const std::string outside = "Variant or safe array index out of bounds";
+  EXPECT_EQ(printed,
+            "10/10|15/15|" + outside + "/" + outside + "|" + outside + "/" + outside + "|27/27");
+}
+
 // Programs people write in each language over the class library's objects held in Variants,
 // arrays of strings and characters, BasicScript's Set and C++Script's void functions.
 TEST_F(ScriptLanguageRun, ObjectsInVariantsStringArraysSetAndVoid) {

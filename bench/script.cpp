@@ -1,7 +1,8 @@
 // Throughput of the script engine on twelve programs: fib(30) recursive, a 1,000,000-iteration
 // loop with integer and string work, 100,000 evaluations of a small report expression (two
-// field values through a host function, arithmetic, a string join), once compiled each time by
-// Evaluate and once as a compiled function called by CallFunction, 200,000 lines cut apart with
+// field values through a host function, arithmetic, a string join), once by Evaluate, which
+// compiles the text on its first call and keeps what it compiled (the peers compile it on every
+// call), and once as a compiled function called by CallFunction, 200,000 lines cut apart with
 // Pos and Copy and their first fields joined into one text of 1.6 MB, a bubble sort of 2,000
 // integers in an array, a TStringList of 100,000 lines filled and sorted, 400,000 short calls
 // on a host object (a string list's IndexOf and Count), as report events make, a sieve to

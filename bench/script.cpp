@@ -1,7 +1,8 @@
 // Throughput of the script engine on twelve programs: fib(30) recursive, a 1,000,000-iteration
 // loop with integer and string work, 100,000 evaluations of a small report expression (two
-// field values through a host function, arithmetic, a string join), once compiled each time by
-// Evaluate and once as a compiled function called by CallFunction, 200,000 lines cut apart with
+// field values through a host function, arithmetic, a string join), once by Evaluate, which
+// compiles the text on its first call and keeps what it compiled (the peers compile it on every
+// call), and once as a compiled function called by CallFunction, 200,000 lines cut apart with
 // Pos and Copy and their first fields joined into one text of 1.6 MB, a bubble sort of 2,000
 // integers in an array, a TStringList of 100,000 lines filled and sorted, 400,000 short calls
 // on a host object (a string list's IndexOf and Count), as report events make, a sieve to
@@ -11,17 +12,18 @@
 // element writes to arrays held in Variants of 101 and of 100,001 elements in three languages,
 // whose time must not grow with the array; and 100,000 appends to a global text and the sieve
 // in a script whose host reads variables through OnGetVarValue, beside the same without it.
-// Each figure, ours and the peers', is the best of five runs, all on the one CPU the bench
-// started on: these machines are shared, one run of a tenth of a second swings by a third with
-// the load, and some CPUs run an interpreter up to half slower than others (a busy neighbour on
-// the same core), so programs the scheduler placed apart would not be compared on equal terms.
+// Each figure, ours and the peers', is the best of five runs' processor time, all on the one
+// CPU the bench started on: these machines are shared, one run of a tenth of a second swings by
+// a third with the load, and some CPUs run an interpreter up to half slower than others (a busy
+// neighbour on the same core), so programs the scheduler placed apart would not be compared on
+// equal terms.
 // Plain program, run by hand; it asserts nothing; a program's name as the argument runs that
 // program once, alone, without peers, and a count after it sets how many expressions the two
 // expression programs run (a profiler needs far fewer than 100,000).
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -190,17 +192,21 @@ const std::pair<const char*, const char*> VariantArrayWrites[] = {
 
 const char* Expression = "'Total: ' + FloatToStr(Field('PRICE') * Field('QTY') + 1)";
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+// Processor time of this process, as the peers measure theirs: on a shared machine the time
+// other processes take the CPU from a run is not counted against it.
+double ProcessorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 template <typename F>
 double Best(int runs, F&& action) {
   double best = 1e300;
   for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ProcessorSeconds();
     action();
-    best = std::min(best, Seconds(start));
+    best = std::min(best, ProcessorSeconds() - start);
   }
   return best;
 }

@@ -1,5 +1,5 @@
 # The script benchmark's programs in python3, timed inside the interpreter so that start-up is
-# not counted. Prints one line per program: name and the best of five runs' seconds.
+# not counted. Prints one line per program: name and the best of five runs' processor seconds.
 import time
 
 
@@ -167,9 +167,9 @@ def place(row):
 def timed(name, action):
     best = float("inf")
     for _ in range(5):
-        start = time.perf_counter()
+        start = time.process_time()
         action()
-        best = min(best, time.perf_counter() - start)
+        best = min(best, time.process_time() - start)
     print(f"{name} {best:.4f}")
 
 

@@ -226,10 +226,17 @@ void TqsDesignator::MakeElement() {
     if (auto* named = ExactlyA<TqsDesignatorNode>(Element(1)->Argument(i)->Root());
         named && ReadsStoredValue(*named->ItemToRead))
       FIndexVariables[size_t(i)] = named->ItemToRead;
-  const bool one = FPlainArray && Element(1)->Count() == 1;
-  FElement =
-      one ? std::make_unique<TqsArrayElement>(*this, *Variable, *Element(1)->Argument(0)->Root())
-          : nullptr;
+  FElement = nullptr;
+  const int count = FPlainArray ? Element(1)->Count() : 0;
+  if (count == 1) {
+    FElement =
+        std::make_unique<TqsArrayElement>(*this, *Variable, *Element(1)->Argument(0)->Root());
+  } else if (count > 1 && std::all_of(FIndexVariables.begin(), FIndexVariables.begin() + count,
+                                      [](const TqsCustomVariable* index) { return index; })) {
+    const std::span<TqsCustomVariable* const> more(FIndexVariables.data() + 1, size_t(count - 1));
+    FElement =
+        std::make_unique<TqsArrayElement>(*this, *Variable, *Element(1)->Argument(0)->Root(), more);
+  }
 }
 
 void TqsDesignator::Adopt(TqsDesignator& other) {
@@ -322,16 +329,9 @@ Variant TqsDesignator::Read() {
     case TqsDesignatorKind::StringChar:
       return ScriptCharAt(static_cast<TqsStringVariable*>(Variable)->Text(),
                           Element(1)->Argument(0)->GetValue());
-    case TqsDesignatorKind::ArrayElement: {
+    case TqsDesignatorKind::ArrayElement:
       if (FElement) return FElement->GetValue();
-      int indices[3];
-      if (int count = ElementIndices(indices)) {
-        const std::span<const int> at(indices, size_t(count));
-        if (const Variant* element = Variable->StoredValue.ElementAt(at)) return *element;
-        return Variable->StoredValue.GetElement(at);
-      }
-      return ArrayAccessor().GetValue();
-    }
+      return ReadIndexed();
     case TqsDesignatorKind::Call:
       return CallRoutine();
     case TqsDesignatorKind::Entry:
@@ -354,25 +354,37 @@ void TqsDesignator::SetValue(const Variant& value) {
       text->SetValue(ScriptReplaceChar(text->Text(), Element(1)->Argument(0)->GetValue(), value));
       break;
     }
-    case TqsDesignatorKind::ArrayElement: {
-      if (FElement) {
+    case TqsDesignatorKind::ArrayElement:
+      if (FElement)
         FElement->SetValue(value);
-        break;
-      }
-      int indices[3];
-      if (int count = ElementIndices(indices)) {
-        if (count == 1)
-          Variable->StoredValue.PutElement(indices[0], value);
-        else
-          Variable->StoredValue.PutElement(std::span<const int>(indices, size_t(count)), value);
-      } else {
-        ArrayAccessor().SetValue(value);
-      }
+      else
+        WriteIndexed(value);
       break;
-    }
     default:
       Walk(&value);
       break;
+  }
+}
+
+Variant TqsDesignator::ReadIndexed() {
+  int indices[3];
+  if (int count = ElementIndices(indices)) {
+    const std::span<const int> at(indices, size_t(count));
+    if (const Variant* element = Variable->StoredValue.ElementAt(at)) return *element;
+    return Variable->StoredValue.GetElement(at);
+  }
+  return ArrayAccessor().GetValue();
+}
+
+void TqsDesignator::WriteIndexed(const Variant& value) {
+  int indices[3];
+  if (int count = ElementIndices(indices)) {
+    if (count == 1)
+      Variable->StoredValue.PutElement(indices[0], value);
+    else
+      Variable->StoredValue.PutElement(std::span<const int>(indices, size_t(count)), value);
+  } else {
+    ArrayAccessor().SetValue(value);
   }
 }
 
@@ -520,6 +532,24 @@ TqsArrayElement::TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array,
     FIndexVariable = operand->ItemToRead;
 }
 
+TqsArrayElement::TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array,
+                                 TqsExpressionNode& index,
+                                 std::span<TqsCustomVariable* const> moreIndices)
+    : TqsArrayElement(owner, array, index) {
+  FDimensions = 1 + int(moreIndices.size());
+  std::copy(moreIndices.begin(), moreIndices.end(), FMoreIndices.begin());
+}
+
+const Variant* TqsArrayElement::SeveralInPlace(int first) const {
+  int indices[3] = {first};
+  for (int d = 1; d < FDimensions; ++d) {
+    const Variant* stored = StoredValueInPlace(FMoreIndices[size_t(d - 1)]);
+    if (!stored || stored->Type() != varInteger) return nullptr;
+    indices[d] = stored->AsInteger();
+  }
+  return FArray.StoredValue.ElementAt(std::span<const int>(indices, size_t(FDimensions)));
+}
+
 Variant TqsArrayElement::Index() const {
   const Variant* stored = StoredValueInPlace(FIndexVariable);
   if (stored && stored->Type() == varInteger)
@@ -532,11 +562,16 @@ Variant TqsArrayElement::GetValue() {
   return ReadComputed();
 }
 
-Variant TqsArrayElement::ReadComputed() const { return FOwner.ReadElement(Index()); }
+Variant TqsArrayElement::ReadComputed() const {
+  if (FDimensions != 1) return FOwner.ReadIndexed();
+  return FOwner.ReadElement(Index());
+}
 
 void TqsArrayElement::SetValue(const Variant& value) {
   const Variant* stored = StoredValueInPlace(FIndexVariable);
-  if (ElementInPlace())
+  if (FDimensions != 1)
+    FOwner.WriteIndexed(value);
+  else if (ElementInPlace())
     FArray.StoredValue.PutElement(stored->AsInteger() + FOffset, value);
   else
     WriteComputed(value);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/rtl/Variant.h"
@@ -50,18 +51,24 @@ class TqsDesignator;
 // lies. The index is read where it lies when it is a variable or parameter alone or that plus
 // or minus an Integer constant (a[j + 1]), and computed otherwise. An element that is not an
 // Integer index inside a one-dimensional array goes to the designator's general way, given the
-// index already computed, so that an index with a call in it runs once.
+// index already computed, so that an index with a call in it runs once. An element of an array
+// of two or three dimensions whose indices are all variables or parameters alone (a[i, k]) is
+// read where it lies the same way, and otherwise read and written by the general way.
 class TqsArrayElement final : public TqsCustomVariable {
 public:
   TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array, TqsExpressionNode& index);
+  // The element a[i, j] or a[i, j, k], its indices those variables.
+  TqsArrayElement(TqsDesignator& owner, TqsCustomVariable& array, TqsExpressionNode& index,
+                  std::span<TqsCustomVariable* const> moreIndices);
   Variant GetValue() override;
   void SetValue(const Variant& value) override;
-  // The element where it lies when the index is read in place, holds an Integer and falls
-  // inside a one-dimensional array; none otherwise. Running no code, it may be read beside
-  // other operands read in place; it stays valid until the array changes.
+  // The element where it lies when the indices are read in place, hold Integers and fall
+  // inside an array of as many dimensions; none otherwise. Running no code, it may be read
+  // beside other operands read in place; it stays valid until the array changes.
   const Variant* ElementInPlace() const {
     const Variant* stored = StoredValueInPlace(FIndexVariable);
     if (!stored || stored->Type() != varInteger) return nullptr;
+    if (FDimensions != 1) return SeveralInPlace(stored->AsInteger());
     const int64_t index = int64_t(stored->AsInteger()) + FOffset;
     if (index < INT32_MIN || index > INT32_MAX) return nullptr;
     return FArray.StoredValue.ElementAt(int(index));
@@ -69,6 +76,7 @@ public:
 
 private:
   Variant Index() const;
+  const Variant* SeveralInPlace(int first) const;
   // The element's read and write by the designator's general way, the index computed once.
   [[gnu::noinline]] Variant ReadComputed() const;
   [[gnu::noinline]] void WriteComputed(const Variant& value) const;
@@ -78,6 +86,9 @@ private:
   TqsExpressionNode& FIndexRoot;
   TqsCustomVariable* FIndexVariable = nullptr;
   int FOffset = 0;
+  // How many indices the element has; the ones after the first are these variables.
+  int FDimensions = 1;
+  std::array<TqsCustomVariable*, 2> FMoreIndices{};
 };
 
 class TqsDesignator final : public TqsCustomVariable {
@@ -156,6 +167,10 @@ private:
   // as PassIndices gives them, and the result is 0.
   int ElementIndices(int (&indices)[3]) const;
   void MakeElement();
+  // The element of the indices as they are read in general, past the element that reads them
+  // in place.
+  Variant ReadIndexed();
+  void WriteIndexed(const Variant& value);
   // The element at index, computed already: by the Variant array's rules when the array has
   // one dimension, otherwise through the accessor.
   friend class TqsArrayElement;

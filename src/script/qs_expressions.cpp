@@ -433,7 +433,12 @@ Variant TqsOperatorNode::Apply(const Variant& left, const Variant& right) const 
 }
 
 Variant PlusValue(const Variant& left, const Variant& right, bool concatenates) {
-  if (concatenates && left.Type() == varString) return VarToStr(left) + VarToStr(right);
+  if (concatenates && left.Type() == varString) {
+    const std::string& text = *left.StringText();
+    const std::string piece = VarToStr(right);
+    VarCheckJoinedLength(text.size(), piece.size());
+    return text + piece;
+  }
   return left + right;
 }
 

@@ -93,6 +93,10 @@ public:
   bool DeclarationsRequired() const { return FDeclarationsRequired; }
   // The unit being translated; empty for the script's own text.
   std::string CurrentUnit;
+  // Whether building chose what a name means by a variable's value at that moment (a member of
+  // the object a Variant holds, a late-bound chain) or declared a name on its first use: what
+  // was built then need not fit later values.
+  bool ReadValues() const { return FReadValues; }
 
 private:
   // Forgets the last translation's state and gives the scanner text.
@@ -181,6 +185,7 @@ private:
   // Building a late-bound designator at its first use: a member after a value that is still
   // no object is an error then.
   bool FLateBuild = false;
+  bool FReadValues = false;
   std::shared_ptr<const TqsGrammar> FGrammar;
   TqsXMLDocument FILDocument;
   TqsParser FLexer;

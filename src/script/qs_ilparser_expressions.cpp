@@ -209,6 +209,7 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
     }
     if (type == fvtVariant) {
       Variant value = CurrentValue(previous);
+      FReadValues = true;
       TObject* object = ObjectOf(value);
       if (VarType(value) == varString) {
         type = fvtString;
@@ -249,6 +250,7 @@ std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& el
         designator->AddItem(*member, position);
       } else {
         Variant value = CurrentValue(previous);
+        FReadValues = true;
         bool none =
             VarIsNull(value) || VarIsEmpty(value) || (VarIsNumeric(value) && value.AsDouble() == 0);
         if (!none) {
@@ -313,6 +315,7 @@ bool TqsILParser::WithLookup(const TqsXMLItem& element, const std::string& name,
 
 void TqsILParser::MakeLateBound(TqsDesignator& designator, const TqsXMLItem& element,
                                 const std::string& withVariable) {
+  FReadValues = true;
   designator.Finish();
   // No fast path: every use must pass through the designator so that it gets resolved.
   designator.Kind = TqsDesignatorKind::Walk;

@@ -576,6 +576,7 @@ TqsCustomVariable& TqsILParser::FindOrDeclare(TqsScript& script, const std::stri
   if (TqsCustomVariable* found = script.Find(name)) return *found;
   if (FDeclarationsRequired)
     throw Exception(ScriptMessage(TqsMessage::IdUndeclared) + "'" + name + "'");
+  FReadValues = true;
   return *FScript.Add(std::make_unique<TqsVariable>(name, "", fvtVariant));
 }
 

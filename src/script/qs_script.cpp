@@ -1,6 +1,7 @@
 #include "script/qs_script.h"
 
 #include <algorithm>
+#include <atomic>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -16,8 +17,19 @@
 #include "script/qs_tools.h"
 #include "script/qs_types.h"
 
+namespace {
+
+uint64_t NewEntriesVersion() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
 TqsScript::TqsScript(TComponent* owner)
-    : TComponent(owner), FMainStatement(std::make_unique<TqsStatement>(*this)) {
+    : TComponent(owner),
+      FMainStatement(std::make_unique<TqsStatement>(*this)),
+      FEntriesVersion(NewEntriesVersion()) {
   IncludeFolders.Add("");
 }
 
@@ -159,13 +171,19 @@ private:
   TqsXMLItem FStandIn;
 };
 
+bool HasLineEnd(const std::string& text) {
+  // One loop over the text: a search for a set of bytes searches the set again at every byte.
+  return std::any_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
+}
+
 // Compiles text, the language's wrapper around expression, into script as Compile would, but
 // translates only the expression when the prepared wrapper allows it. An expression with a
-// line end is always compiled whole: Compile would make every line end a CR LF.
-bool CompileWrapper(TqsScript& script, const std::string& text, const std::string& expression) {
-  // One loop over the text: a search for a set of bytes searches the set again at every byte.
-  if (std::none_of(expression.begin(), expression.end(),
-                   [](char c) { return c == '\r' || c == '\n'; })) {
+// line end is always compiled whole: Compile would make every line end a CR LF. Reusable tells
+// whether what was built holds for any values of the variables it names.
+bool CompileWrapper(TqsScript& script, const std::string& text, const std::string& expression,
+                    bool& reusable) {
+  reusable = false;
+  if (!HasLineEnd(expression)) {
     TPreparedWrapper* wrapper = PreparedWrapper(script.SyntaxType);
     TqsILParser parser(script);
     parser.LoadLanguage(script.SyntaxType);
@@ -176,7 +194,9 @@ bool CompileWrapper(TqsScript& script, const std::string& text, const std::strin
       LentProgram program(*wrapper, std::move(translated));
       script.ErrorMessage.clear();
       script.ErrorPosition.clear();
-      return parser.BuildScriptItems(program.Program());
+      const bool built = parser.BuildScriptItems(program.Program());
+      reusable = built && !parser.ReadValues();
+      return built;
     }
   }
   script.Lines.SetText(text);
@@ -185,30 +205,74 @@ bool CompileWrapper(TqsScript& script, const std::string& text, const std::strin
 
 }  // namespace
 
+// A compiled Evaluate function kept by its script, with what it was compiled against: the
+// language's grammar and the versions of the script's parents' entry tables.
+struct TqsScript::TEvaluation {
+  std::unique_ptr<TqsScript> Script;
+  TqsCustomVariable* Function = nullptr;
+  std::shared_ptr<const TqsGrammar> Grammar;
+  std::vector<uint64_t> ParentVersions;
+};
+
+bool TqsScript::StillFits(const TEvaluation& evaluation) const {
+  if (evaluation.Grammar != GetParsedLanguageGrammar(SyntaxType)) return false;
+  size_t at = 0;
+  for (const TqsScript* parent = ParentScript; parent; parent = parent->ParentScript, ++at)
+    if (at == evaluation.ParentVersions.size() ||
+        evaluation.ParentVersions[at] != parent->FEntriesVersion)
+      return false;
+  return at == evaluation.ParentVersions.size();
+}
+
 Variant TqsScript::Evaluate(const std::string& expression) {
+  // A report evaluates the same few texts over and over.
+  constexpr size_t MaxKeptEvaluations = 256;
   EvaluateError = false;
   TqsScript* context = RunningProgram ? RunningProgram : this;
-  TqsScript evaluation;
-  if (!context->ModulesAdded) evaluation.AddRTTI();
-  evaluation.ParentScript = context;
-  evaluation.OnGetVarValue = context->OnGetVarValue;
-  evaluation.SyntaxType = SyntaxType;
   struct RestoreRunLine {
     TqsScript& script;
     decltype(OnRunLine) saved = std::exchange(script.OnRunLine, nullptr);
     ~RestoreRunLine() { script.OnRunLine = std::move(saved); }
   } restore{*this};
+  // Kept only where what it names is this script's and its parents', and the objects it makes
+  // belong to this script's modules, as they would when compiled anew.
+  const bool keep = context == this && ModulesAdded && !HasLineEnd(expression);
+  std::string key;
+  if (keep) {
+    key = Joined({SyntaxType, "\n", expression});
+    if (auto found = FEvaluations.find(key);
+        found != FEvaluations.end() && StillFits(*found->second)) {
+      const std::shared_ptr<TEvaluation> kept = found->second;
+      return kept->Function->GetValue();
+    }
+  }
+  auto evaluation = std::make_unique<TqsScript>();
+  if (!context->ModulesAdded) evaluation->AddRTTI();
+  evaluation->ParentScript = context;
+  evaluation->OnGetVarValue = context->OnGetVarValue;
+  evaluation->SyntaxType = SyntaxType;
   std::string text = ExpressionFunctionText(SyntaxType, EvaluateFunctionName, expression);
   if (text.empty()) {
     EvaluateError = true;
     return Null();
   }
-  if (!CompileWrapper(evaluation, text, expression)) {
+  bool reusable = false;
+  if (!CompileWrapper(*evaluation, text, expression, reusable)) {
     EvaluateError = true;
-    return Variant(evaluation.ErrorMessage);
+    return Variant(evaluation->ErrorMessage);
   }
-  TqsCustomVariable* function = evaluation.FindLocal(EvaluateFunctionName);
-  return function ? function->GetValue() : Null();
+  TqsCustomVariable* function = evaluation->FindLocal(EvaluateFunctionName);
+  if (!function) return Null();
+  if (!keep || !reusable) return function->GetValue();
+  auto kept = std::make_shared<TEvaluation>();
+  kept->Script = std::move(evaluation);
+  kept->Function = function;
+  kept->Grammar = GetParsedLanguageGrammar(SyntaxType);
+  for (const TqsScript* parent = ParentScript; parent; parent = parent->ParentScript)
+    kept->ParentVersions.push_back(parent->FEntriesVersion);
+  if (FEvaluations.size() >= MaxKeptEvaluations) FEvaluations.clear();
+  FEvaluations[key] = kept;
+  return kept->Function->GetValue();
 }
 
 Variant TqsScript::CallFunctionByRef(std::string_view name, Variant& params) {
@@ -247,9 +311,15 @@ std::vector<std::unique_ptr<TqsCustomVariable>>::const_iterator TqsScript::Lower
                              const std::string& name) { return entry->UpperName < name; });
 }
 
+void TqsScript::EntriesChanged() {
+  FCalledProc = nullptr;
+  FEntriesVersion = NewEntriesVersion();
+  FEvaluations.clear();
+}
+
 TqsCustomVariable* TqsScript::Add(std::unique_ptr<TqsCustomVariable> entry) {
   entry->OwnerTag = OwnerTag;
-  FCalledProc = nullptr;
+  EntriesChanged();
   auto at = LowerBound(entry->UpperName);
   return FEntries.insert(at, std::move(entry))->get();
 }
@@ -258,7 +328,7 @@ std::unique_ptr<TqsCustomVariable> TqsScript::Remove(TqsCustomVariable* entry) {
   auto found = std::find_if(FEntries.begin(), FEntries.end(),
                             [entry](const auto& item) { return item.get() == entry; });
   if (found == FEntries.end()) return nullptr;
-  FCalledProc = nullptr;
+  EntriesChanged();
   std::unique_ptr<TqsCustomVariable> taken = std::move(*found);
   FEntries.erase(found);
   return taken;
@@ -451,7 +521,7 @@ bool TqsScript::IsExecutableLine(int line, const std::string& unitName) const {
 }
 
 void TqsScript::Clear() {
-  FCalledProc = nullptr;
+  EntriesChanged();
   FEventAdapters.clear();
   for (size_t i = 0; i < FEntries.size();) {
     if (FEntries[i]->OwnerTag == qsModuleTag) {
@@ -470,7 +540,7 @@ void TqsScript::Clear() {
 }
 
 void TqsScript::ClearItems(TqsOwnerTag owner) {
-  FCalledProc = nullptr;
+  EntriesChanged();
   for (size_t i = FEntries.size(); i-- > 0;)
     if (FEntries[i]->OwnerTag == owner) {
       std::unique_ptr<TqsCustomVariable> entry = std::move(FEntries[i]);

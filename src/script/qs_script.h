@@ -5,12 +5,14 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -165,7 +167,9 @@ public:
   // temporary script whose parent is the running procedure's local script (so its parameters
   // are seen), else this script. A text that does not compile gives the error message and
   // sets EvaluateError; a language without a wrapper gives Null with the flag set. Run-time
-  // errors raise.
+  // errors raise. Evaluated while no procedure runs, in a script with its binding modules,
+  // the compiled function is kept for the next Evaluate of the same text and language, until
+  // the entry table of this script or of a parent changes.
   Variant Evaluate(const std::string& expression);
   // Runs the main block; the run flags are cleared on the way out, also when it raises.
   void Execute();
@@ -250,6 +254,12 @@ private:
       const std::string& upperName) const;
   TqsCustomVariable* FindUpper(const std::string& upperName) const;
 
+  // A change of the entry table drops what was found in it: the routine CallFunctionByRef
+  // keeps, the functions Evaluate keeps, and the version that kept ones of children check.
+  void EntriesChanged();
+  struct TEvaluation;
+  bool StillFits(const TEvaluation& evaluation) const;
+
   TStrings* LinesProperty() const { return const_cast<TStringList*>(&Lines); }
   void SetLines(const TStrings* value);
   void FreeOwnedObjects();
@@ -265,4 +275,10 @@ private:
   // is added or removed.
   std::string FCalledName;
   TqsProcVariable* FCalledProc = nullptr;
+  // Numbers the state of the entry table: a new number, never used by any script before, on
+  // every change.
+  uint64_t FEntriesVersion;
+  // Evaluate's kept functions by language and text (a line end between them). Shared, so that
+  // one keeps running when a change of the table drops it meanwhile.
+  std::unordered_map<std::string, std::shared_ptr<TEvaluation>> FEvaluations;
 };

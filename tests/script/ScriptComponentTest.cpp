@@ -3,6 +3,7 @@
 // built-in functions run through scripts, dates and rounding checked against python3.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "ScriptTestSupport.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
 #include "script/qs_ole.h"
 #include "script/qs_script.h"
@@ -144,6 +146,60 @@ TEST_F(ScriptComponent, EvaluateInsideARunningProcedureSeesItsParameters) {
       "begin end.");
   Script.Execute();
   EXPECT_EQ(Script.CallFunction("Twice", VarArrayOf({21})).AsInteger(), 142);
+}
+
+// Evaluate keeps what it compiled for the next call of the same text: each step changes what the
+// text means, and the kept function must give what compiling it anew gives.
+TEST_F(ScriptComponent, EvaluateOfTheSameTextFollowsChangesOfWhatItNames) {
+  TqsScript parent;
+  parent.AddRTTI();
+  Script.ParentScript = &parent;
+  parent.AddVariable("Limit", "Integer", 5);
+  Script.AddVariable("V", "Variant", Variant("xyz"));
+  Script.AddVariable("N", "Integer", 2);
+  TStringList held;
+  held.SetText("a\nb\nc");
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    const char* expression;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"first evaluation", [] {}, "N * 10 + Limit", "25"},
+      {"a variable's value", [&] { Script.SetVariable("N", 3); }, "N * 10 + Limit", "35"},
+      {"a function of the same name added",
+       [&] {
+         Script.AddMethod("function N: Integer", [](TObject*, TClass, const std::string&,
+                                                    TqsMethodHelper&) { return Variant(7); });
+       },
+       "N * 10 + Limit", "75"},
+      {"a parent's entry",
+       [&] {
+         parent.AddMethod("function Limit: Integer", [](TObject*, TClass, const std::string&,
+                                                        TqsMethodHelper&) { return Variant(1); });
+       },
+       "N * 10 + Limit", "71"},
+      {"a Variant holding a text", [] {}, "V[1]", "x"},
+      {"the Variant holding an array",
+       [&] {
+         Script.SetVariable("V", VarArrayOf({8, 9}));
+       },
+       "V[1]", "9"},
+      {"the Variant holding a string list", [&] { Script.SetVariable("V", Variant(&held)); },
+       "V.Count", "3"},
+      {"the Variant holding a text again", [&] { Script.SetVariable("V", Variant("ab")); }, "V[1]",
+       "a"},
+  };
+  for (const Step& step : steps) {
+    step.apply();
+    for (int run = 0; run < 2; ++run) {
+      const Variant value = Script.Evaluate(step.expression);
+      EXPECT_FALSE(Script.EvaluateError) << step.change << ": " << VarToStr(value);
+      EXPECT_EQ(VarToStr(value), step.expected) << step.change << ", run " << run;
+    }
+  }
+  Script.ParentScript = nullptr;
 }
 
 TEST_F(ScriptComponent, CallFunctionByRefReturnsVarParameters) {

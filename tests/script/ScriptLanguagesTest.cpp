@@ -191,6 +191,38 @@ TEST_F(ScriptLanguageRun, DeepRecursionAndItsEnd) {
         << c.language;
 }
 
+// A text doubled without end fails cleanly at the longest text a join makes (2^28 bytes), whether
+// it is joined into a new text (by "+" or "&") or appended in place, and the script goes on with
+// the text it had.
+TEST_F(ScriptLanguageRun, EndlessTextDoublingEndsWithOutOfMemory) {
+  const LanguageSource cases[] = {
+      {"PascalScript",
+       "var s, t: String;\n"
+       "begin s := 'x';\n"
+       "  try while True do begin t := s + s; s := t end except\n"
+       "    Print(ExceptionClassName + ': ' + ExceptionMessage) end;\n"
+       "  Print(Length(s)) end."},
+      {"C++Script",
+       "string s;\n"
+       "{ s = \"x\";\n"
+       "  try { while (true) s = s + s; } except\n"
+       "  { Print(ExceptionClassName + \": \" + ExceptionMessage); }\n"
+       "  Print(Length(s)); }"},
+      {"BasicScript",
+       "Dim s, t\ns = \"x\"\n"
+       "Try\n  While True\n    t = s & s\n    s = t\n  Wend\n"
+       "Catch\n  Print(ExceptionClassName & \": \" & ExceptionMessage)\nEnd Try\n"
+       "Print(Length(s))\n"},
+      {"JScript",
+       "var s = \"x\";\n"
+       "try { while (true) s += s; } except\n"
+       "{ Print(ExceptionClassName + \": \" + ExceptionMessage); }\n"
+       "Print(Length(s));\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Run(c.language, c.source), "EOutOfMemory: Out of memory|268435456") << c.language;
+}
+
 // A UTF-8 byte order mark, which editors on Windows write, is skipped in scripts and units;
 // columns count from after it.
 TEST_F(ScriptLanguageRun, ByteOrderMarkIsSkipped) {
@@ -380,6 +412,32 @@ TEST_F(ScriptLanguageRun, NeighbourElementsInEveryLanguage) {
   for (const auto& c : cases)
     EXPECT_EQ(Run(c.language, c.source), "1|4|7|10|Variant or safe array index out of bounds")
         << c.language;
+}
+
+// An element of an array of two dimensions whose indices are variables alone is read where it
+// lies: it gives what the general way gives (an index computed, i * 1), for Integer indices, for
+// indices the Variant rules convert and for indices outside, also as an operand beside another.
+TEST_F(ScriptLanguageRun, ElementsOfTwoDimensionsReadInPlaceAsInGeneral) {
+  const std::string printed =
+      Run("PascalScript",
+          "var a: array[0..1, 0..2] of Integer; i, j: Variant; k: Integer;\n"
+          "function Both: String;\n"
+          "begin\n"
+          "  try Result := IntToStr(a[i, j] * 2 + a[j, i]) except Result := ExceptionMessage end;\n"
+          "  try Result := Result + '/' + IntToStr(a[i * 1, j] * 2 + a[j * 1, i])\n"
+          "  except Result := Result + '/' + ExceptionMessage end\n"
+          "end;\n"
+          "begin\n"
+          "  for k := 0 to 5 do a[k div 3, k mod 3] := k + 1;\n"
+          "  i := 1; j := 0; Print(Both);\n"
+          "  i := 1.0; j := '1'; Print(Both);\n"
+          "  i := 0; j := 2; Print(Both);\n"
+          "  i := 1; j := -1; Print(Both);\n"
+          "  i := 1; j := 1; a[i, j] := 9; Print(Both)\n"
+          "end.");
+  const std::string outside = "Variant or safe array index out of bounds";
+  EXPECT_EQ(printed,
+            "10/10|15/15|" + outside + "/" + outside + "|" + outside + "/" + outside + "|27/27");
 }
 
 // Programs people write in each language over the class library's objects held in Variants,

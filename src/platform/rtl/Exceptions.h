@@ -26,6 +26,7 @@ inline constexpr const char* VarNotArray = "Variant is not an array";
 inline constexpr const char* VarArrayCreateError = "Error creating variant or safe array";
 inline constexpr const char* OperationAborted = "Operation aborted";
 inline constexpr const char* OutOfResources = "Out of system resources";
+inline constexpr const char* OutOfMemory = "Out of memory";
 inline constexpr const char* DivByZero = "Division by zero";
 inline constexpr const char* IntOverflow = "Integer overflow";
 inline constexpr const char* RangeError = "Range check error";
@@ -71,6 +72,10 @@ class EConvertError : public Exception { public: using Exception::Exception; };
 class EVariantError : public Exception { public: using Exception::Exception; };
 class EVariantTypeCastError : public EVariantError { public: using EVariantError::EVariantError; };
 class EOutOfResources : public Exception { public: using Exception::Exception; };
+class EOutOfMemory : public Exception {
+public:
+  using Exception::Exception;
+};
 // An operation the object's state does not allow (a canvas without a device asked to draw).
 class EInvalidOperation : public Exception { public: using Exception::Exception; };
 class EListError : public Exception { public: using Exception::Exception; };

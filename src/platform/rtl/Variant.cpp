@@ -464,8 +464,11 @@ void Variant::ConstructShared(std::string&& text) {
   FStore = TStore::Shared;
 }
 
+void VarRaiseJoinedTooLong() { throw EOutOfMemory(rtltext::OutOfMemory); }
+
 void Variant::AppendText(std::string_view piece) {
   if (FStore == TStore::Shared && FShared->References.load(std::memory_order_acquire) == 1) {
+    VarCheckJoinedLength(FShared->Text.size(), piece.size());
     FShared->Text.append(piece);
     return;
   }
@@ -475,6 +478,7 @@ void Variant::AppendText(std::string_view piece) {
   }
   // A new text, made before the old one goes: piece may lie in it.
   const std::string& old = *StringText();
+  VarCheckJoinedLength(old.size(), piece.size());
   std::string text;
   text.reserve(old.size() + piece.size());
   text.append(old).append(piece);
@@ -774,8 +778,16 @@ Variant VarNumericOp(const VarNum& a, const VarNum& b, TVarOp op) {
 bool VarIsStrOrEmpty(const Variant& v) { return VarIsStr(v) || VarIsEmpty(v); }
 
 Variant VarConcat(const Variant& a, const Variant& b) {
-  if (a.Type() == varOleStr || b.Type() == varOleStr) return a.AsWideString() + b.AsWideString();
-  return a.AsString() + b.AsString();
+  if (a.Type() == varOleStr || b.Type() == varOleStr) {
+    std::u16string left = a.AsWideString();
+    const std::u16string right = b.AsWideString();
+    VarCheckJoinedLength(left.size(), right.size());
+    return std::move(left) + right;
+  }
+  std::string left = a.AsString();
+  const std::string right = b.AsString();
+  VarCheckJoinedLength(left.size(), right.size());
+  return std::move(left) + right;
 }
 
 }  // namespace

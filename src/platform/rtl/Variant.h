@@ -320,6 +320,15 @@ Variant VarAsType(const Variant& value, TVarType type);
 // As AsString, but Null gives "".
 std::string VarToStr(const Variant& value);
 
+// The longest text a join makes ("+" on texts, AppendText): far more than any report or script
+// needs, and small enough that a text doubled without end fails cleanly instead of exhausting
+// memory. A longer join raises EOutOfMemory "Out of memory" before allocating.
+inline constexpr size_t VarMaxJoinedText = size_t(1) << 28;
+[[noreturn]] void VarRaiseJoinedTooLong();
+inline void VarCheckJoinedLength(size_t left, size_t right) {
+  if (left > VarMaxJoinedText || right > VarMaxJoinedText - left) VarRaiseJoinedTooLong();
+}
+
 // A one-dimensional array of high - low + 1 elements of the element type (varVariant for any
 // value), each Unassigned or the type's zero. Raises EVariantError "Error creating variant or
 // safe array" for a bad element type or bounds (high < low - 1, or too many elements).

@@ -414,6 +414,13 @@ TEST(ClipboardTest, TheWindowEnablesCutCopyAndPasteFromTheSelectionAndTheClipboa
   EXPECT_EQ(form.CodeMemo->GetLines().Text(), "begin end.begin end.\r\n");
 }
 
+// The mouse put where the paste pressed it, 20 pixels into the pasted objects at (0, 0). The
+// toolkit drops a move to where the mouse already is, and an earlier test may have left it at the
+// very point a paste test then moves to: from the press, that move is one.
+void StartPasteDragAtItsPress(TDesignerWorkspace& workspace) {
+  QTest::mouseMove(&workspace, QPoint(20, 20));
+}
+
 TEST(ClipboardTest, AWindowsPasteFollowsTheMouseUntilAClickAndEscapeTakesItBack) {
   TWindowTemplate t;
   TDesignerDriver driver(t.Report);
@@ -433,6 +440,7 @@ TEST(ClipboardTest, AWindowsPasteFollowsTheMouseUntilAClickAndEscapeTakesItBack)
   EXPECT_NE(pasted->Name(), "Memo1");
   EXPECT_TRUE(workspace.PasteDragging);
   // Pressed 20 pixels into the pasted memo at (0, 0); it follows the mouse to the click.
+  StartPasteDragAtItsPress(workspace);
   QTest::mouseMove(&workspace, QPoint(120, 220));
   QTest::mouseRelease(&workspace, Qt::LeftButton, {}, QPoint(120, 220));
   EXPECT_FALSE(workspace.PasteDragging);
@@ -477,6 +485,7 @@ TEST(ClipboardTest, APasteLandsInTheBandClickedOnEvenWithItsTopAboveIt) {
     ASSERT_TRUE(driver.Run("PasteCmd"));
     ASSERT_EQ(form.SelectionList.size(), 1u);
     TvdxComponent* pasted = form.SelectionList[0];
+    StartPasteDragAtItsPress(workspace);
     QTest::mouseMove(&workspace, QPoint(120, clickY));
     QTest::mouseRelease(&workspace, Qt::LeftButton, {}, QPoint(120, clickY));
     ASSERT_NE(pasted->Parent(), nullptr);

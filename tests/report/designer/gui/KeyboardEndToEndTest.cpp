@@ -181,6 +181,12 @@ TEST(Desktop, AReportIsMadeATextObjectInsertedItsNameSetAndSavedWithKeysAlone) {
       {"the editor closed",
        [&] { return !QApplication::activeModalWidget() && report.FindObject("Memo2"); },
        [&] {
+         // What the window manager does: without one (the offscreen platform) nothing gives the
+         // designer back the activation the closed editor had.
+         if (!QApplication::activeWindow()) form.activateWindow();
+       }},
+      {"the designer active again", [&] { return QApplication::activeWindow() == &form; },
+       [&] {
          F6Until([&] { return form.Inspector->Edit1->hasFocus(); });
          TvdxObjectInspector& inspector = form.Inspector->Model();
          for (int i = 0; i < inspector.RowCount() && form.Inspector->Edit1->hasFocus() &&

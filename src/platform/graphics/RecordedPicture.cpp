@@ -11,6 +11,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Fonts.h"
 #include "platform/graphics/Metafile.h"
+#include "platform/graphics/MetafileWriter.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
@@ -232,8 +233,15 @@ void TRecordedPicture::LoadFromStream(TStream& stream) {
 }
 
 void TRecordedPicture::SaveToStream(TStream& stream) const {
-  if (!FFile || !FCalls.empty()) throw EInvalidGraphicOperation(NoFileForm);
-  stream.WriteBuffer(FFile->Bytes().data(), std::int64_t(FFile->Bytes().size()));
+  if (FFile && FCalls.empty()) {
+    stream.WriteBuffer(FFile->Bytes().data(), std::int64_t(FFile->Bytes().size()));
+    return;
+  }
+  if (Empty()) throw EInvalidGraphicOperation(NoFileForm);
+  TEmfWriter file(FWidth, FHeight);
+  Draw(file, {0, 0, FWidth, FHeight});
+  const std::string bytes = file.Finish();
+  stream.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
 }
 
 int TRecordedPicture::SkippedRecords() const { return FFile ? FFile->SkippedRecords() : 0; }

@@ -1,7 +1,8 @@
 // TRecordedPicture: the picture kind that stands in for the platform's metafiles. What is drawn
 // on its canvas is kept as canvas calls with their tools and replayed, stretched to any
 // rectangle, on any canvas. A placeable WMF or an EMF file read into it is played by our own
-// player (Metafile.h) and written back as it was read; drawn calls have no file form.
+// player (Metafile.h) and written back as it was read; drawn calls are written as an EMF file
+// (MetafileWriter.h).
 #pragma once
 
 #include <functional>
@@ -37,8 +38,9 @@ public:
   // becomes the file's size and its drawing replaces what was recorded. A damaged file raises
   // EInvalidGraphic and leaves the picture unchanged.
   void LoadFromStream(TStream& stream) override;
-  // Writes the file that was read, byte for byte; a picture with calls drawn on its canvas
-  // has no file form and raises EInvalidGraphicOperation (as does an empty one).
+  // Writes the file that was read, byte for byte; a picture with calls drawn on its canvas is
+  // written as an EMF file of its frame that draws the same. An empty picture has no file form
+  // and raises EInvalidGraphicOperation.
   void SaveToStream(TStream& stream) const override;
   // Records of the read file that the player skips, as kinds it does not draw; 0 without one.
   int SkippedRecords() const;

@@ -2,6 +2,8 @@
 // that the page metrics and the print job agree on one size. Not for other libraries.
 #pragma once
 
+#include <string>
+
 #include "platform/printing/Printers.h"
 
 namespace printing_detail {
@@ -15,5 +17,10 @@ struct TResolvedPaper {
 };
 
 TResolvedPaper ResolvePaper(const TPrinterCapabilities& printer, const TDeviceMode& mode);
+
+// What a paper list shows for a paper the server describes as serverText (its media keyword is
+// media): that text, unless it gives only the size ("210x297mm", "8.5 x 11\""), in which case the
+// name the size is known by ("A4") when there is one.
+std::string PaperDisplayName(const std::string& serverText, const char* media);
 
 }  // namespace printing_detail

@@ -5,6 +5,7 @@
 #include "platform/printing/Printers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -85,11 +86,9 @@ int WindowsPaperCodeOf(int width, int length) {
 int DivRound(long long value, long long divisor) { return int((value + divisor / 2) / divisor); }
 
 std::string MediaDisplayName(cups_dest_t* dest, cups_dinfo_t* info, cups_size_t& size) {
-  if (const char* text = Cups().cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info,
-                                                      CUPS_MEDIA_FLAGS_DEFAULT, &size))
-    return Utf8ToAnsi(text);
-  if (pwg_media_t* pwg = Cups().pwgMediaForPWG(size.media); pwg && pwg->ppd) return pwg->ppd;
-  return Utf8ToAnsi(size.media);
+  const char* text =
+      Cups().cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+  return printing_detail::PaperDisplayName(text ? Utf8ToAnsi(text) : std::string(), size.media);
 }
 
 // The server's text for a bin, or its keyword made readable ("tray-1" becomes "Tray 1").
@@ -309,6 +308,17 @@ std::string StandardPaperName(int paperCode) {
     return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "");
   };
   return millimetres(width) + " x " + millimetres(height) + " mm";
+}
+
+std::string printing_detail::PaperDisplayName(const std::string& serverText, const char* media) {
+  // A size alone is digits, points, spaces, the "x" between them and a unit.
+  std::string rest;
+  for (const char c : serverText)
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != ' ' && c != 'x') rest += c;
+  const bool sizeOnly = rest.empty() || rest == "mm" || rest == "in" || rest == "\"";
+  if (!serverText.empty() && !sizeOnly) return serverText;
+  if (pwg_media_t* pwg = Cups().pwgMediaForPWG(media); pwg && pwg->ppd) return pwg->ppd;
+  return serverText.empty() ? Utf8ToAnsi(media) : serverText;
 }
 
 printing_detail::TResolvedPaper printing_detail::ResolvePaper(const TPrinterCapabilities& printer,

@@ -220,6 +220,22 @@ double TopOffCaptionStrip(const std::vector<TvdxComponent*>& objects, double top
   return top;
 }
 
+double PasteDropShift(const std::vector<TvdxComponent*>& objects,
+                      const std::vector<TvdxComponent*>& selection, double mouseY) {
+  if (selection.empty()) return 0;
+  double top = selection.front()->AbsTop();
+  for (const TvdxComponent* object : selection) top = std::min(top, object->AbsTop());
+  for (const TvdxComponent* object : objects) {
+    const auto* band = ClassCast<const TvdxBand>(object);
+    if (!band || band->Vertical ||
+        std::find(selection.begin(), selection.end(), object) != selection.end())
+      continue;
+    if (mouseY >= band->Top() && mouseY < band->Top() + band->Height() && top < band->Top())
+      return band->Top() - top;
+  }
+  return 0;
+}
+
 void GrowBandToFit(TvdxBand& band) {
   double maxBottom = 0;
   double topmostEdge = 0;

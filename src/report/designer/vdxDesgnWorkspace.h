@@ -54,6 +54,13 @@ void AdjustBands(TvdxPage* page, std::vector<TvdxComponent*>& objects,
 double TopOffCaptionStrip(const std::vector<TvdxComponent*>& objects, double top,
                           double bandCaptionHeight);
 
+// How far a pasted selection moves down as the click drops it: clicked on a horizontal band of
+// objects while the selection's top is still above that band (the mouse holds the objects some
+// pixels inside their corner), it moves down to the band's top, so that the band under the click
+// takes it; otherwise 0. Page pixels.
+double PasteDropShift(const std::vector<TvdxComponent*>& objects,
+                      const std::vector<TvdxComponent*>& selection, double mouseY);
+
 // Makes band tall enough for its children (views aligned to the bottom or the whole band
 // excepted) and, when one of them starts above it, moves them all down to start at 0.
 void GrowBandToFit(TvdxBand& band);

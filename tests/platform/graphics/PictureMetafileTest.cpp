@@ -249,12 +249,10 @@ TEST(PictureMetafile, FilesReadByExtensionAndWrittenBackWhole) {
   EXPECT_NE(TPicture::FindByClassName("TMetafile"), nullptr);
   EXPECT_NE(TPicture::FindByExtension("wmf"), nullptr);
 
-  // Drawn calls have no file form, and a failed save leaves no file behind.
-  TRecordedPicture drawn;
-  drawn.SetWidth(10);
-  drawn.SetHeight(10);
-  drawn.Canvas().Rectangle(0, 0, 5, 5);
-  EXPECT_THROW(drawn.SaveToFile(wmf), EInvalidGraphicOperation);
+  // An empty picture has no file form, and a failed save leaves no file behind.
+  TRecordedPicture empty;
+  empty.Canvas().Rectangle(0, 0, 5, 5);
+  EXPECT_THROW(empty.SaveToFile(wmf), EInvalidGraphicOperation);
   EXPECT_FALSE(FileExists(wmf));
 }
 

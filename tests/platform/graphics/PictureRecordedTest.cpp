@@ -70,13 +70,15 @@ TEST(RecordedPicture, CopiesPixelsAndRefusals) {
 
   TBitmap bitmap;
   EXPECT_THROW(copy.Assign(bitmap), EConvertError);
-  TMemoryStream stream;
-  EXPECT_THROW(copy.SaveToStream(stream), EInvalidGraphicOperation);
-  EXPECT_THROW(copy.LoadFromStream(stream), EInvalidGraphic);
+  TMemoryStream nothing;
+  EXPECT_THROW(copy.LoadFromStream(nothing), EInvalidGraphic);
   EXPECT_EQ(copy.Width(), 40);
 
   copy.SetHeight(0);
   EXPECT_TRUE(copy.Empty());
+  TMemoryStream stream;
+  EXPECT_THROW(copy.SaveToStream(stream), EInvalidGraphicOperation);
+  EXPECT_EQ(stream.Size(), 0);
   TRecordingCanvas target;
   copy.Draw(target, {0, 0, 10, 10});
   EXPECT_EQ(target.Text(), "");

@@ -17,7 +17,9 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -282,10 +284,27 @@ QRgb Rgb(TColor color) {
   return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
+// Where the X server shows the window's inside: a dialog the toolkit centred and the window
+// manager then placed may be elsewhere than the toolkit believes (by the height of its title).
+QPoint ShownAt(QWidget* window) {
+  if (!window->isWindow() || QGuiApplication::platformName() != "xcb")
+    return window->mapToGlobal(QPoint(0, 0));
+  QProcess info;
+  info.start("xwininfo", {"-id", QString::number(window->winId())});
+  if (!info.waitForFinished(10000)) return window->mapToGlobal(QPoint(0, 0));
+  const QString said = QString::fromLocal8Bit(info.readAllStandardOutput());
+  const QRegularExpressionMatch x =
+      QRegularExpression("Absolute upper-left X:\\s+(-?\\d+)").match(said);
+  const QRegularExpressionMatch y =
+      QRegularExpression("Absolute upper-left Y:\\s+(-?\\d+)").match(said);
+  if (!x.hasMatch() || !y.hasMatch()) return window->mapToGlobal(QPoint(0, 0));
+  return {x.captured(1).toInt(), y.captured(1).toInt()};
+}
+
 double ShownShare(QWidget* widget, const QImage& screen) {
   const QImage own = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QImage there = screen.copy(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()))
-                           .convertToFormat(QImage::Format_RGB32);
+  const QImage there =
+      screen.copy(QRect(ShownAt(widget), widget->size())).convertToFormat(QImage::Format_RGB32);
   if (own.isNull() || own.size() != there.size()) return 0;
   int same = 0;
   for (int y = 0; y < own.height(); ++y)

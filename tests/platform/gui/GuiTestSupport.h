@@ -84,7 +84,8 @@ void SendLeftMouse(QWidget* widget, QEvent::Type type, QPoint at, bool held = tr
 // The pixel Qt paints for a colour of the platform (system colours resolved), for pixel probes.
 QRgb Rgb(TColor color);
 // The share, from 0 to 1, of widget's own picture that a grab of the whole screen shows where the
-// widget lies: how far the window manager stacked it above the others, and it was painted.
+// widget lies (a window: where the X server shows it): how far the window manager stacked it above
+// the others, and it was painted.
 double ShownShare(QWidget* widget, const QImage& screen);
 // On a desktop with a window manager: waits, doing nothing to the windows itself, until widget's
 // window is the active one and the screen shows it above the others (ShownShare over 0.9), as a

@@ -1,8 +1,9 @@
 // The printing layer against a private print server (started by the CTest fixture, see
 // cups-test-server.sh): its queues listed, the PDF queue's papers, bins and defaults in
-// device-mode terms, page metrics, a raw job arriving byte for byte and a two-page job of a
-// custom paper size arriving as a PDF of that size (read by pdfinfo), a job whose sender died
-// half-way settled; the print library loaded when first needed, a missing one named in the error.
+// device-mode terms, papers named as a person knows them, page metrics, a raw job arriving byte
+// for byte and a two-page job of a custom paper size arriving as a PDF of that size (read by
+// pdfinfo), a job whose sender died half-way settled; the print library loaded when first needed,
+// a missing one named in the error.
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include "platform/graphics/Canvas.h"
 #include "platform/printing/CupsLibrary.h"
+#include "platform/printing/PrinterPaper.h"
 #include "platform/printing/Printers.h"
 #include "support/RaisedMessage.h"
 #include "support/TestPrintServer.h"
@@ -131,6 +133,26 @@ TEST_F(Printing, ThePdfQueueOffersItsDriversPapersBinsAndDuplexInDeviceModeTerms
 
 // A print server of its own, so that the other test programs never see its queue: a queue whose
 // papers have no margins names them otherwise than its default paper.
+// A server without texts for its papers describes them by their sizes; a list shows the name a
+// person knows the paper by, and any text the server gives beyond a size.
+TEST(PaperNames, ASizeAloneGivesWayToThePapersName) {
+  const struct {
+    const char* ServerText;
+    const char* Media;
+    const char* Shown;
+  } cases[] = {
+      {"210x297mm", "iso_a4_210x297mm", "A4"},
+      {"210 x 297 mm", "iso_a4_210x297mm", "A4"},
+      {"8.5 x 11\"", "na_letter_8.5x11in", "Letter"},
+      {"", "iso_a5_148x210mm", "A5"},
+      {"A4", "iso_a4_210x297mm", "A4"},
+      {"Carta", "na_letter_8.5x11in", "Carta"},
+      {"A4 (Borderless)", "iso_a4_210x297mm", "A4 (Borderless)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(printing_detail::PaperDisplayName(c.ServerText, c.Media), c.Shown) << c.ServerText;
+}
+
 TEST_F(Printing, ABorderlessQueuesDefaultPaperIsTheOneItNames) {
   const TOwnPrintServer server;
   ASSERT_NE(server.Address, "") << server.StartOutput;

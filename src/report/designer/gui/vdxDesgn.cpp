@@ -359,6 +359,7 @@ void TvdxDesignerForm::CreatePanels() {
   DockTop = new QMainWindow(this);
   DockTop->setObjectName("DockTop");
   DockTop->setWindowFlags(Qt::Widget);
+  DockTop->installEventFilter(this);
   auto* central = new QWidget(DockTop);
   auto* row = new QHBoxLayout(central);
   row->setContentsMargins(0, 0, 0, 0);
@@ -485,7 +486,10 @@ void TvdxDesignerForm::CreateToolBars() {
             ? "ExtraTBCmd"
             : std::string(name).replace(std::string(name).size() - 2, 2, "TBCmd");
     QAction* toggle = FindAction(command.c_str());
-    connect(toggle, &QAction::toggled, bar, &QToolBar::setVisible);
+    connect(toggle, &QAction::toggled, bar, [this, bar](bool on) {
+      bar->setVisible(on);
+      WrapToolBars();
+    });
   }
 }
 
@@ -682,7 +686,28 @@ bool TvdxDesignerForm::eventFilter(QObject* watched, QEvent* event) {
     }
     return true;
   }
+  if (watched == DockTop && event->type() == QEvent::Resize) WrapToolBars();
   return QMainWindow::eventFilter(watched, event);
+}
+
+void TvdxDesignerForm::WrapToolBars() {
+  const int room = DockTop->width();
+  int used = 0;
+  for (const char* name : DesignerToolBars) {
+    auto* bar = DockTop->findChild<QToolBar*>(name);
+    if (!bar || bar->isHidden() || bar->isFloating() ||
+        DockTop->toolBarArea(bar) != Qt::TopToolBarArea)
+      continue;
+    const int width = bar->sizeHint().width();
+    const bool newRow = used > 0 && used + width > room;
+    if (newRow != DockTop->toolBarBreak(bar)) {
+      if (newRow)
+        DockTop->insertToolBarBreak(bar);
+      else
+        DockTop->removeToolBarBreak(bar);
+    }
+    used = newRow ? width : used + width;
+  }
 }
 
 namespace {

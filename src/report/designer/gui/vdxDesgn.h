@@ -400,6 +400,10 @@ private:
   void CreateActions();
   void CreateMenus();
   void CreateToolBars();
+  // The tool bars docked at the top in rows, each row holding as many as fit the window's width in
+  // their order, so that none hides its buttons behind its extension arrow while another row
+  // could show them.
+  void WrapToolBars();
   void CreatePanels();
   // The scroll box framed by the two rulers.
   QWidget* CreateRulers();

@@ -327,6 +327,10 @@ void TDesignerWorkspace::HoverGuidesAndFields(double x, double y) {
 void TDesignerWorkspace::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x,
                                  double y) {
   if (Locked) return;
+  if (PasteDragging && Mode == wmMove) {
+    const double dy = PasteDropShift(ObjectList(), Selection(), y / Scale);
+    if (dy > 0) MoveSelection(Selection(), 0, dy);
+  }
   PasteDragging = false;
   ObjectsSnapshot.clear();
   switch (Tool) {

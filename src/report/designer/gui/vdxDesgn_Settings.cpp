@@ -251,6 +251,7 @@ void TvdxDesignerForm::SettingsPass(TCustomIniFile& ini, bool windowPlacementOnl
     for (QWidget* tool : {DataTree, ReportTree, WatchList}) RestoreFormState(ini, tool);
   for (const char* name : DesignerToolBars)
     RestoreToolbarState(ini, DockTop->findChild<QToolBar*>(name));
+  WrapToolBars();
   if (!EditsPreviewPage)
     for (TvdxDockSite* site : {LeftDockSite1, LeftDockSite2, RightDockSite, CodeDockSite})
       RestoreDockSiteState(ini, site);

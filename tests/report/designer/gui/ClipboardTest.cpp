@@ -414,6 +414,13 @@ TEST(ClipboardTest, TheWindowEnablesCutCopyAndPasteFromTheSelectionAndTheClipboa
   EXPECT_EQ(form.CodeMemo->GetLines().Text(), "begin end.begin end.\r\n");
 }
 
+// The mouse put where the paste pressed it, 20 pixels into the pasted objects at (0, 0). The
+// toolkit drops a move to where the mouse already is, and an earlier test may have left it at the
+// very point a paste test then moves to: from the press, that move is one.
+void StartPasteDragAtItsPress(TDesignerWorkspace& workspace) {
+  QTest::mouseMove(&workspace, QPoint(20, 20));
+}
+
 TEST(ClipboardTest, AWindowsPasteFollowsTheMouseUntilAClickAndEscapeTakesItBack) {
   TWindowTemplate t;
   TDesignerDriver driver(t.Report);
@@ -433,6 +440,7 @@ TEST(ClipboardTest, AWindowsPasteFollowsTheMouseUntilAClickAndEscapeTakesItBack)
   EXPECT_NE(pasted->Name(), "Memo1");
   EXPECT_TRUE(workspace.PasteDragging);
   // Pressed 20 pixels into the pasted memo at (0, 0); it follows the mouse to the click.
+  StartPasteDragAtItsPress(workspace);
   QTest::mouseMove(&workspace, QPoint(120, 220));
   QTest::mouseRelease(&workspace, Qt::LeftButton, {}, QPoint(120, 220));
   EXPECT_FALSE(workspace.PasteDragging);
@@ -447,6 +455,44 @@ TEST(ClipboardTest, AWindowsPasteFollowsTheMouseUntilAClickAndEscapeTakesItBack)
   EXPECT_FALSE(workspace.PasteDragging);
   EXPECT_EQ(t.Report.FindObject(second), nullptr);
   EXPECT_EQ(form.Page->AllObjects(), std::vector<TvdxComponent*>{pasted});
+}
+
+// The click that drops a paste decides its band: the mouse holds the objects 20 pixels inside
+// their corner, so a click just below a band's top leaves their top above the band.
+TEST(ClipboardTest, APasteLandsInTheBandClickedOnEvenWithItsTopAboveIt) {
+  // Clicks below the band's top as the designer stacks it.
+  struct TCase {
+    int Below;
+    const char* Parent;
+    double Top;
+  };
+  const TCase cases[] = {
+      {6, "MasterData1", 0},    // the top 14 pixels above the band, on its caption strip
+      {30, "MasterData1", 10},  // the top inside the band already
+      {200, "Page1", 0},        // below every band: on the page
+  };
+  for (const TCase& c : cases) {
+    TWindowTemplate t;
+    TDesignerDriver driver(t.Report);
+    TvdxDesignerForm& form = driver.Form();
+    TDesignerWorkspace& workspace = *form.Workspace;
+    form.TabChange(2);
+    workspace.GridAlign = false;
+    const int bandTop = int(t.Report.FindObject("MasterData1")->Top());
+    const int clickY = bandTop + c.Below;
+    SelectInWindow(form, "Memo1");
+    ASSERT_TRUE(driver.Run("CopyCmd"));
+    ASSERT_TRUE(driver.Run("PasteCmd"));
+    ASSERT_EQ(form.SelectionList.size(), 1u);
+    TvdxComponent* pasted = form.SelectionList[0];
+    StartPasteDragAtItsPress(workspace);
+    QTest::mouseMove(&workspace, QPoint(120, clickY));
+    QTest::mouseRelease(&workspace, Qt::LeftButton, {}, QPoint(120, clickY));
+    ASSERT_NE(pasted->Parent(), nullptr);
+    EXPECT_EQ(pasted->Parent()->Name(), c.Parent) << c.Below << " below the band's top";
+    const double top = c.Parent == std::string("Page1") ? clickY - 20 : c.Top;
+    EXPECT_NEAR(pasted->Top(), top, 1) << c.Below << " below the band's top";
+  }
 }
 
 TEST(ClipboardTest, APastedDatasetStaysWhereItIsAndMarksTheReportChanged) {

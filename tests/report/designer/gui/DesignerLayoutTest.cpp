@@ -1,14 +1,15 @@
 // The designer window's settings: the default layout for fresh and colourless stores and for a
-// store that fails while read, the recent files in the File menu, what closing writes (read with an
-// outside INI reader), no dock records once a tool window was renamed, nothing from a colourless
-// designer, the language choice stored for the next start, an accelerator of its own for every
-// menu item, and accelerators a language file shares between two items of a menu made one item's
-// each.
+// store that fails while read, tool bars wrapped to rows as narrow windows need, the recent files
+// in the File menu, what closing writes (read with an outside INI reader), no dock records once a
+// tool window was renamed, nothing from a colourless designer, the language choice stored for the
+// next start, an accelerator of its own for every menu item, and accelerators a language file
+// shares between two items of a menu made one item's each.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "GuiTestSupport.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
@@ -93,6 +95,27 @@ TEST(DesignerLayoutTest, StoreThatFailsWhileReadGivesWayToTheDefaultLayout) {
   driver.Form().LoadSettingsFrom(store, false, false);
   ExpectDefaultLayout(driver.Form(), "failing");
   EXPECT_EQ(driver.Form().Scale(), 1);
+}
+
+// A narrow screen gives the tool bars more rows, so that each shows all its buttons.
+TEST(DesignerLayoutTest, TheToolBarsWrapToRowsThatShowEveryButton) {
+  TvdxReport report(nullptr);
+  AddDataAndPage(report);
+  TDesignerDriver driver(report);
+  TvdxDesignerForm& form = driver.Form();
+  form.showNormal();
+  for (const int width : {1366, 1024, 800}) {
+    form.resize(width, 600);
+    ASSERT_TRUE(PumpUntil([&] { return form.DockTop->width() <= width; })) << width;
+    QApplication::processEvents();
+    for (const char* name : DesignerToolBars) {
+      auto* bar = form.DockTop->findChild<QToolBar*>(name);
+      if (bar->isHidden()) continue;
+      const auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+      EXPECT_TRUE(!more || !more->isVisible()) << name << " at " << width;
+      EXPECT_LE(bar->geometry().right(), form.DockTop->width()) << name << " at " << width;
+    }
+  }
 }
 
 TEST(DesignerLayoutTest, NineOpenedFilesLeaveTheEightNewestFirstInTheFileMenu) {

@@ -1,19 +1,23 @@
 // The designer worked with the keyboard alone, as a person without a mouse does: File > New Report
 // by the menu's accelerators, F6 to the palette, the arrow keys to the text object, Space to arm
-// it and Enter to insert it on the page, and its text typed in the editor that opens. Every key
-// goes to the widget that has the focus, or to the menu that is open, and nothing else is
-// touched.
+// it and Enter to insert it on the page, its text typed in the editor that opens, F6 on to the
+// inspector, the arrow keys to a property whose new value is typed and committed with Enter, and
+// Ctrl+S with the file's name typed in the save dialog. Every key goes to the widget that has the
+// focus, or to the menu that is open, and nothing else is touched.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +27,7 @@
 #include "platform/gui/QtBridge.h"
 #include "report/designer/gui/vdxDesgn.h"
 #include "report/designer/gui/vdxDesgnWorkspace1.h"
+#include "report/designer/gui/vdxInsp.h"
 #include "report/model/vdxClass_Bands.h"
 #include "report/model/vdxClass_Memo.h"
 #include "report/model/vdxDsgnIntf.h"
@@ -134,13 +139,14 @@ bool F6Until(const std::function<bool()>& there) {
   return there();
 }
 
-TEST(Desktop, AReportIsMadeAndATextObjectInsertedAndWrittenWithKeysAlone) {
+TEST(Desktop, AReportIsMadeATextObjectInsertedItsNameSetAndSavedWithKeysAlone) {
   TvdxReport report(nullptr);
   AddDataAndPage(report);
   TDesignerDriver driver(report);
   TvdxDesignerForm& form = driver.Form();
   form.Settings.EditAfterInsert = true;
   QMenu* fileMenu = nullptr;
+  const std::string fileName = driver.Folder() + "Totais.vd3";
   const QString textButton = TextObjectButton();
   ASSERT_FALSE(textButton.isEmpty());
   TKeyScript script({
@@ -173,16 +179,57 @@ TEST(Desktop, AReportIsMadeAndATextObjectInsertedAndWrittenWithKeysAlone) {
          Press(Qt::Key_Return, Qt::ControlModifier);
        }},
       {"the editor closed",
-       [&] { return !QApplication::activeModalWidget() && report.FindObject("Memo2"); }, [] {}},
+       [&] { return !QApplication::activeModalWidget() && report.FindObject("Memo2"); },
+       [&] {
+         // What the window manager does: without one (the offscreen platform) nothing gives the
+         // designer back the activation the closed editor had.
+         if (!QApplication::activeWindow()) form.activateWindow();
+       }},
+      {"the designer active again", [&] { return QApplication::activeWindow() == &form; },
+       [&] {
+         F6Until([&] { return form.Inspector->Edit1->hasFocus(); });
+         TvdxObjectInspector& inspector = form.Inspector->Model();
+         for (int i = 0; i < inspector.RowCount() && form.Inspector->Edit1->hasFocus() &&
+                         inspector.RowName(inspector.ItemIndex()) != "Name";
+              ++i)
+           Press(Qt::Key_Down);
+       }},
+      {"the inspector on the text object's Name",
+       [&] {
+         TvdxObjectInspector& inspector = form.Inspector->Model();
+         return form.Inspector->Edit1->hasFocus() &&
+                inspector.RowName(inspector.ItemIndex()) == "Name" &&
+                form.Inspector->Edit1->text() == "Memo2";
+       },
+       [] {
+         Type("TotalGeral");
+         Press(Qt::Key_Return);
+       }},
+      {"the text object renamed", [&] { return report.FindObject("TotalGeral") != nullptr; },
+       [] { Press(Qt::Key_S, Qt::ControlModifier); }},
+      {"the save dialog",
+       [] {
+         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+         return dialog && dialog->isActiveWindow() &&
+                dialog->isAncestorOf(QApplication::focusWidget());
+       },
+       [&] {
+         Type(QString::fromStdString(fileName));
+         Press(Qt::Key_Return);
+       }},
+      {"the save dialog closed", [] { return !QApplication::activeModalWidget(); }, [] {}},
   });
   ASSERT_TRUE(script.Run());
   ASSERT_NE(fileMenu, nullptr);
-  auto* memo = dynamic_cast<TvdxMemoView*>(report.FindObject("Memo2"));
-  ASSERT_NE(memo, nullptr) << "the text object inserted";
+  EXPECT_FALSE(form.Modified) << "the report saved";
+  ASSERT_TRUE(std::filesystem::exists(fileName));
+  const std::unique_ptr<TvdxReport> saved = TDesignerDriver::Reload(fileName);
+  auto* memo = dynamic_cast<TvdxMemoView*>(saved->FindObject("TotalGeral"));
+  ASSERT_NE(memo, nullptr) << "the text object inserted and renamed in the inspector";
+  EXPECT_EQ(saved->FindObject("Memo2"), nullptr);
   EXPECT_EQ(memo->GetText().rfind(u"Total geral", 0), 0u) << "the text typed in the editor";
   ASSERT_NE(memo->Parent(), nullptr);
   EXPECT_EQ(memo->Parent()->Name(), "ReportTitle1");
-  EXPECT_TRUE(form.Modified);
 }
 
 }  // namespace

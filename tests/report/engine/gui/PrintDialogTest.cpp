@@ -1,25 +1,33 @@
 // The print dialog offscreen over two printers of the test's own (a printer-layer double): what it
 // shows of a report's print options and what it writes back, the sheet box across print modes and
 // printers, the properties' duplex, the print-to-file name, and what a cancel restores; and the
-// queues of a print server of its own as they change.
+// queues of a print server of its own as they change; on the desktop, the dialog of a modal preview
+// coming up in front of it.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <string>
 #include <vector>
 
+#include "../PrintServerDir.h"
 #include "GuiTestSupport.h"
 #include "TestPrinters.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
+#include "report/designer/vdxrcDesgn.h"
+#include "report/engine/gui/vdxPreview_Form.h"
 #include "report/engine/gui/vdxPrintDialog.h"
 #include "report/engine/vdxEngineForms.h"
 #include "report/engine/vdxPrinter.h"
@@ -27,9 +35,9 @@
 #include "report/model/vdxOptions.h"
 #include "report/model/vdxReport.h"
 #include "report/model/vdxRes.h"
-#include "report/designer/vdxrcDesgn.h"
 #include "report/model/vdxResData.h"
 #include "support/InstalledPrinters.h"
+#include "support/PreparedReport.h"
 #include "support/TestPrintServer.h"
 #include "support/UiDouble.h"
 
@@ -340,6 +348,59 @@ TEST(PrintDialogTest, TheEnginesFormsShowTheDialogAndWithoutAUserAnswerOk) {
   EXPECT_TRUE(headless.ExecutePrintDialog(report, duplex));
   EXPECT_EQ(duplex, dmVertical);
   EXPECT_EQ(report.PrintOptions()->PageNumbers, "3");
+}
+
+// On the desktop: Print in a modal preview brings the dialog up active and above the preview,
+// also when the report belongs to a window the preview stands in front of (the window the service
+// opens template editing from). The queues are the private print server's, as a person's are a
+// server's; any other window that comes up instead is named.
+TEST(Desktop, ThePrintDialogOfAModalPreviewComesUpActiveAboveIt) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "run by the desktop tests";
+  ASSERT_TRUE(UseTestPrintServer(PrintServerDir));
+  TvdxPrinters listed;
+  TInstalledPrinters installed(std::move(listed.PrinterObjects), true);
+  ASSERT_TRUE(GlobalPrinters().PhysicalPrintersFound);
+  TForm owner(nullptr);
+  owner.SetCaption("Owner");
+  owner.SetBounds(100, 100, 600, 450);
+  owner.Show();
+  ASSERT_TRUE(WaitExposed(owner.Widget()));
+  TPreparedReport prepared;
+  BuildSampleReport(prepared, 3, 2);
+  owner.InsertComponent(&prepared.Report);
+  prepared.Report.PrintOptions()->ShowDialog = true;
+  prepared.Report.PreviewOptions()->Maximized = false;
+  TvdxPreviewForm preview;
+  prepared.Report.SetPreview(preview.PreviewControl());
+  preview.PreviewControl()->PreviewPages = &prepared.Pages;
+  preview.PreviewControl()->AttachReport();
+  preview.ApplyReportOptions();
+  preview.setGeometry(60, 60, 800, 600);
+
+  testing::AssertionResult onTop = testing::AssertionFailure() << "the dialog never opened";
+  QWidget* dialogOwner = nullptr;
+  std::string otherWindow;
+  WhenModalAppears("vdxPreviewForm", [&](QWidget* shown) {
+    WhenModalAppears([&](QWidget* dialog) {
+      if (dialog->objectName() != "vdxPrintDialog") {
+        otherWindow = dialog->metaObject()->className();
+        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+          otherWindow += ": " + box->text().toStdString();
+        dialog->close();
+        return;
+      }
+      dialogOwner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+      onTop = WaitOnTop(dialog, "print-dialog-over-preview.png");
+      dialog->findChild<QPushButton*>("CancelB")->click();
+    });
+    QTest::mouseClick(shown->findChild<QToolButton*>("PrintB"), Qt::LeftButton);
+    shown->close();
+  });
+  preview.ShowModal();
+  owner.RemoveComponent(&prepared.Report);
+  EXPECT_EQ(otherWindow, "");
+  EXPECT_TRUE(onTop);
+  EXPECT_EQ(dialogOwner, &preview);
 }
 
 }  // namespace

@@ -162,6 +162,7 @@ void TRLCustomFilter::OutputDocument() {
     try {
       EndDoc();
     } catch (...) {
+      // The printing error rethrown below is the one the caller hears of, not the closing one's.
     }
     throw;
   }

@@ -1,18 +1,20 @@
 // The shared ground of the banks' remittance writers and return readers: the record builder,
-// the field readers, the skeleton checks and the dispatch published on every bank class. The
-// banks' tables stay in their own modules.
+// the field readers, the skeleton checks, and the dispatch and registry of every bank's
+// operations. The banks' tables stay in their own modules.
 #include "interchange/CNAB.h"
 
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <span>
 #include <utility>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
-#include "platform/rtti/Published.h"
+#include "slips/RLBancos.h"
 
 namespace cnab {
 
@@ -281,26 +283,9 @@ std::string TextoDoCodigo(std::span<const TTextoCodigo> tabela, std::string_view
   return std::string();
 }
 
-// ---- publishing ----
+// ---- the registry of the banks' operations ----
 
 namespace {
-
-using TChamada = std::function<void(TRLBRemessaRetorno&, TStrings&)>;
-
-// Publishes an operation taking the component and the lines as its two arguments.
-void Publicar(TClass cls, const char* nome, const TBanco& banco, TChamada chamada) {
-  PublishMethod(cls, nome, [nome, banco, chamada](TObject*, std::span<Variant> args) {
-    auto objeto = [&](size_t i) {
-      return i < args.size() && args[i].Type() == varObject ? args[i].AsObject() : nullptr;
-    };
-    auto* arquivo = dynamic_cast<TRLBRemessaRetorno*>(objeto(0));
-    auto* linhas = dynamic_cast<TStrings*>(objeto(1));
-    if (!arquivo || !linhas)
-      throw Exception(Format(cnabtext::ArgumentosAusentes, {nome, banco.Codigo}));
-    chamada(*arquivo, *linhas);
-    return Variant();
-  });
-}
 
 void GerarRemessa(const TOperacoesBanco& o, TRLBRemessaRetorno& arquivo, TStrings& linhas) {
   TOperacao escritor = arquivo.Layout == laCNAB240   ? o.GerarRemessaCNAB240
@@ -332,38 +317,58 @@ void LerRetorno(const TOperacoesBanco& o, TRLBRemessaRetorno& arquivo, TStrings&
   leitor(arquivo, linhas);
 }
 
-}  // namespace
+// Registration happens at start-up and teardown, lookups on any thread that writes files.
+struct TRegistroBancos {
+  std::mutex Lock;
+  std::map<std::string, TOperacoesCNAB> Bancos;
+};
 
-void PublicarBanco(const TOperacoesBanco& o, TLayoutArquivo forcar) {
-  TClass cls = FindClass(std::string("TRLBanco") + o.Banco.Codigo);
+TRegistroBancos& RegistroBancos() {
+  static TRegistroBancos registro;
+  return registro;
+}
+
+TOperacoesCNAB Despachadas(const TOperacoesBanco& o, TLayoutArquivo forcar) {
+  TOperacoesCNAB r;
+  r.Banco = o.Banco;
   if (o.SemDespacho) {
-    Publicar(cls, "GerarRemessa", o.Banco, o.GerarRemessaCNAB400);
-    Publicar(cls, "LerRetorno", o.Banco, o.LerRetornoCNAB400);
-    return;
+    r.GerarRemessa = o.GerarRemessaCNAB400;
+    r.LerRetorno = o.LerRetornoCNAB400;
+    return r;
   }
-  const std::pair<const char*, TOperacao> porLayout[] = {
-      {"GerarRemessaCNAB240", o.GerarRemessaCNAB240},
-      {"GerarRemessaCNAB400", o.GerarRemessaCNAB400},
-      {"LerRetornoCNAB240", o.LerRetornoCNAB240},
-      {"LerRetornoCNAB400", o.LerRetornoCNAB400}};
-  for (const auto& [nome, operacao] : porLayout)
-    if (operacao) Publicar(cls, nome, o.Banco, operacao);
-  Publicar(cls, "GerarRemessa", o.Banco, [o, forcar](TRLBRemessaRetorno& a, TStrings& l) {
+  r.GerarRemessa = [o, forcar](TRLBRemessaRetorno& a, TStrings& l) {
     if (forcar != laInvalido) a.Layout = forcar;
     GerarRemessa(o, a, l);
-  });
-  Publicar(cls, "LerRetorno", o.Banco,
-           [o](TRLBRemessaRetorno& a, TStrings& l) { LerRetorno(o, a, l); });
-  const std::pair<const char*, TTexto> textos[] = {
-      {"VerificaOcorrenciaOriginal", o.VerificaOcorrenciaOriginal},
-      {"VerificaMotivoRejeicaoComando", o.VerificaMotivoRejeicaoComando}};
-  for (const auto& texto : textos) {
-    TTexto funcao = texto.second;
-    if (!funcao) continue;
-    PublishMethod(cls, texto.first, [funcao](TObject*, std::span<Variant> args) {
-      return Variant(funcao(args.empty() ? std::string() : args[0].AsString()));
-    });
-  }
+  };
+  r.LerRetorno = [o](TRLBRemessaRetorno& a, TStrings& l) { LerRetorno(o, a, l); };
+  r.GerarRemessaCNAB240 = o.GerarRemessaCNAB240;
+  r.GerarRemessaCNAB400 = o.GerarRemessaCNAB400;
+  r.LerRetornoCNAB240 = o.LerRetornoCNAB240;
+  r.LerRetornoCNAB400 = o.LerRetornoCNAB400;
+  r.VerificaOcorrenciaOriginal = o.VerificaOcorrenciaOriginal;
+  r.VerificaMotivoRejeicaoComando = o.VerificaMotivoRejeicaoComando;
+  return r;
+}
+
+}  // namespace
+
+void RegistrarBanco(const TOperacoesBanco& o, TLayoutArquivo forcar) {
+  TRegistroBancos& registro = RegistroBancos();
+  std::lock_guard<std::mutex> guard(registro.Lock);
+  registro.Bancos.insert_or_assign(o.Banco.Codigo, Despachadas(o, forcar));
+}
+
+const TOperacoesCNAB* OperacoesCNAB(const std::string& banco) {
+  TRegistroBancos& registro = RegistroBancos();
+  std::lock_guard<std::mutex> guard(registro.Lock);
+  auto it = registro.Bancos.find(CodigoBanco3(banco));
+  return it == registro.Bancos.end() ? nullptr : &it->second;
+}
+
+void RemoverBancos() {
+  TRegistroBancos& registro = RegistroBancos();
+  std::lock_guard<std::mutex> guard(registro.Lock);
+  registro.Bancos.clear();
 }
 
 }  // namespace cnab

@@ -1,8 +1,10 @@
 // What every bank's remittance writer and return reader shares: the record builder that lays
 // fields by position, the field readers of a return line, the checks of the writer and reader
-// skeletons, and the publishing of a bank's operations. Private to this folder.
+// skeletons, and the registry of the banks' operations by bank code. Private to this folder and
+// its tests.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -236,10 +238,19 @@ void GerarRemessaCNAB240Como001(const TBanco& banco, TRLBRemessaRetorno& arquivo
 // The return occurrences of banks 756, 748 and 409.
 TTipoOcorrencia Ocorrencia756(int codigo);
 
-// ---- publishing ----
+// Bank 033's code texts, which depend on the layout (other layouts give ""); a reason's text
+// depends on the occurrence it came with.
+namespace banco033 {
+std::string VerificaOcorrenciaOriginal(std::string_view codigo, TLayoutArquivo layout);
+std::string VerificaMotivoRejeicaoComando(std::string_view ocorrencia, std::string_view codigo,
+                                          TLayoutArquivo layout);
+}  // namespace banco033
+
+// ---- the registry of the banks' operations ----
 
 using TOperacao = void (*)(TRLBRemessaRetorno& arquivo, TStrings& linhas);
 using TTexto = std::string (*)(std::string_view codigo);
+using TChamada = std::function<void(TRLBRemessaRetorno&, TStrings&)>;
 
 // A bank's file operations; null where the bank has none.
 struct TOperacoesBanco {
@@ -254,15 +265,29 @@ struct TOperacoesBanco {
   const char* SemRemessaOutroLayout = nullptr;
   const char* SemRetorno240 = nullptr;
   // GerarRemessa and LerRetorno are the CNAB 400 writer and reader themselves, with their own
-  // checks of the layout and the lines; the per-layout names are not published.
+  // checks of the layout and the lines; no operation of one layout is registered.
   bool SemDespacho = false;
 };
 
-// Publishes GerarRemessa and LerRetorno (dispatching by Layout and by the first line's length),
-// and the per-layout operations and code texts, on the class "TRLBanco" + code. forcar, when
-// not laInvalido: GerarRemessa sets Layout to it and writes that whatever Layout was, so the
-// caller sees the layout it got.
-void PublicarBanco(const TOperacoesBanco& operacoes, TLayoutArquivo forcar = laInvalido);
+// A bank's operations as callers reach them by the bank's code. GerarRemessa and LerRetorno
+// dispatch by Layout and by the first line's length; the operations of one layout and the
+// code texts are null where the bank has none of its own.
+struct TOperacoesCNAB {
+  TBanco Banco;
+  TChamada GerarRemessa, LerRetorno;
+  TOperacao GerarRemessaCNAB240 = nullptr, GerarRemessaCNAB400 = nullptr,
+            LerRetornoCNAB240 = nullptr, LerRetornoCNAB400 = nullptr;
+  TTexto VerificaOcorrenciaOriginal = nullptr, VerificaMotivoRejeicaoComando = nullptr;
+};
+
+// Registers a bank's operations under its code, replacing those registered before. forcar,
+// when not laInvalido: GerarRemessa sets Layout to it and writes that whatever Layout was, so
+// the caller sees the layout it got.
+void RegistrarBanco(const TOperacoesBanco& operacoes, TLayoutArquivo forcar = laInvalido);
+// The operations registered under a bank code (zeros in front as the slip engine pads it), or
+// null. They stay valid until RemoverBancos.
+const TOperacoesCNAB* OperacoesCNAB(const std::string& banco);
+void RemoverBancos();
 
 void RegisterCNAB001();
 void RegisterCNAB104();

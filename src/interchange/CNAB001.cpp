@@ -521,8 +521,8 @@ void LerRetornoCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
 
 void RegisterCNAB001() {
   using namespace banco001;
-  PublicarBanco({Banco001, &GerarRemessaCNAB240, &GerarRemessaCNAB400, &LerRetornoCNAB240,
-                 &LerRetornoCNAB400, &VerificaOcorrencia001, &VerificaMotivoRejeicao001});
+  RegistrarBanco({Banco001, &GerarRemessaCNAB240, &GerarRemessaCNAB400, &LerRetornoCNAB240,
+                  &LerRetornoCNAB400, &VerificaOcorrencia001, &VerificaMotivoRejeicao001});
 }
 
 }  // namespace cnab

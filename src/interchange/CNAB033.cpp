@@ -6,7 +6,6 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
-#include "platform/rtti/Published.h"
 
 namespace cnab {
 namespace banco033 {
@@ -480,27 +479,13 @@ void GerarRemessaCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
       [](int titulos) { return Trailer400(Banco033, titulos); });
 }
 
-TLayoutArquivo LayoutDoArgumento(std::span<Variant> args, size_t i) {
-  return args.size() > i ? TLayoutArquivo(args[i].AsInteger()) : laInvalido;
-}
-
 }  // namespace banco033
 
 void RegisterCNAB033() {
   using namespace banco033;
-  PublicarBanco({Banco033, &GerarRemessaCNAB240, &GerarRemessaCNAB400, &LerRetornoCNAB240, nullptr,
-                 nullptr, nullptr},
-                laCNAB240);
-  TClass cls = FindClass("TRLBanco033");
-  PublishMethod(cls, "VerificaOcorrenciaOriginal", [](TObject*, std::span<Variant> args) {
-    return Variant(VerificaOcorrenciaOriginal(args.empty() ? "" : args[0].AsString(),
-                                              LayoutDoArgumento(args, 1)));
-  });
-  PublishMethod(cls, "VerificaMotivoRejeicaoComando", [](TObject*, std::span<Variant> args) {
-    return Variant(VerificaMotivoRejeicaoComando(args.size() > 0 ? args[0].AsString() : "",
-                                                 args.size() > 1 ? args[1].AsString() : "",
-                                                 LayoutDoArgumento(args, 2)));
-  });
+  RegistrarBanco({Banco033, &GerarRemessaCNAB240, &GerarRemessaCNAB400, &LerRetornoCNAB240, nullptr,
+                  nullptr, nullptr},
+                 laCNAB240);
 }
 
 }  // namespace cnab

@@ -434,8 +434,8 @@ void LerRetornoCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
 
 void RegisterCNAB104() {
   using namespace banco104;
-  PublicarBanco({Banco104, &GerarRemessaCNAB240, &GerarRemessaCNAB400, &LerRetornoCNAB240,
-                 &LerRetornoCNAB400, nullptr, nullptr});
+  RegistrarBanco({Banco104, &GerarRemessaCNAB240, &GerarRemessaCNAB400, &LerRetornoCNAB240,
+                  &LerRetornoCNAB400, nullptr, nullptr});
 }
 
 }  // namespace cnab

@@ -311,13 +311,13 @@ void LerRetornoCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
 
 void RegisterCNAB237() {
   using namespace banco237;
-  PublicarBanco({Banco237, nullptr, &GerarRemessaCNAB400, nullptr, &LerRetornoCNAB400,
-                 &VerificaOcorrencia, nullptr,
-                 "A gera\xE7\xE3o de arquivo de remessa para o %s n\xE3o est\xE1 est\xE1 "
-                 "dispon\xEDvel para o layout laCNAB240",
-                 "Layout de arquivo inv\xE1lido. Diferente de laCNAB400",
-                 "A leitura de arquivo de retorno para o %s n\xE3o est\xE1 est\xE1 "
-                 "dispon\xEDvel para o layout laCNAB240"});
+  RegistrarBanco({Banco237, nullptr, &GerarRemessaCNAB400, nullptr, &LerRetornoCNAB400,
+                  &VerificaOcorrencia, nullptr,
+                  "A gera\xE7\xE3o de arquivo de remessa para o %s n\xE3o est\xE1 est\xE1 "
+                  "dispon\xEDvel para o layout laCNAB240",
+                  "Layout de arquivo inv\xE1lido. Diferente de laCNAB400",
+                  "A leitura de arquivo de retorno para o %s n\xE3o est\xE1 est\xE1 "
+                  "dispon\xEDvel para o layout laCNAB240"});
 }
 
 }  // namespace cnab

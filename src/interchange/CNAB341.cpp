@@ -383,7 +383,7 @@ void LerRetornoCNAB400(const TBanco& banco, TLeitorSegmento detalhe, TRLBRemessa
 
 void RegisterCNAB341() {
   using namespace banco341;
-  PublicarBanco(
+  RegistrarBanco(
       {Banco341, nullptr,
        [](TRLBRemessaRetorno& a, TStrings& l) { GerarRemessaCNAB400(Banco341, a, l); }, nullptr,
        [](TRLBRemessaRetorno& a, TStrings& l) {
@@ -392,7 +392,7 @@ void RegisterCNAB341() {
              l);
        },
        &VerificaOcorrencia341, &VerificaMotivoRejeicao341});
-  PublicarBanco(
+  RegistrarBanco(
       {Banco000, nullptr,
        [](TRLBRemessaRetorno& a, TStrings& l) { GerarRemessaCNAB400(Banco000, a, l); }, nullptr,
        [](TRLBRemessaRetorno& a, TStrings& l) {

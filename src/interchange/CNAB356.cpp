@@ -183,13 +183,13 @@ void LerRetorno(const TBanco& banco, TRLBRemessaRetorno& arquivo, TStrings& linh
 
 void RegisterCNAB356() {
   using namespace banco356;
-  PublicarBanco(
+  RegistrarBanco(
       {.Banco = Banco356,
        .GerarRemessaCNAB400 = [](TRLBRemessaRetorno& a,
                                  TStrings& l) { GerarRemessa(Banco356, a, l); },
        .LerRetornoCNAB400 = [](TRLBRemessaRetorno& a, TStrings& l) { LerRetorno(Banco356, a, l); },
        .SemDespacho = true});
-  PublicarBanco(
+  RegistrarBanco(
       {.Banco = Banco275,
        .GerarRemessaCNAB400 = [](TRLBRemessaRetorno& a,
                                  TStrings& l) { GerarRemessa(Banco275, a, l); },

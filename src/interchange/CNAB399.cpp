@@ -138,9 +138,9 @@ void LerRetornoCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
 
 void RegisterCNAB399() {
   using namespace banco399;
-  PublicarBanco({Banco399, nullptr, &GerarRemessaCNAB400, nullptr, &LerRetornoCNAB400,
-                 &VerificaOcorrencia341, &VerificaMotivoRejeicao341},
-                laCNAB400);
+  RegistrarBanco({Banco399, nullptr, &GerarRemessaCNAB400, nullptr, &LerRetornoCNAB400,
+                  &VerificaOcorrencia341, &VerificaMotivoRejeicao341},
+                 laCNAB400);
 }
 
 }  // namespace cnab

@@ -203,8 +203,8 @@ void LerRetornoCNAB400(TRLBRemessaRetorno& arquivo, TStrings& linhas) {
 
 void RegisterCNAB409() {
   using namespace banco409;
-  PublicarBanco({Banco409, nullptr, &GerarRemessaCNAB400, nullptr, &LerRetornoCNAB400,
-                 &VerificaOcorrencia, &VerificaMotivoRejeicao});
+  RegistrarBanco({Banco409, nullptr, &GerarRemessaCNAB400, nullptr, &LerRetornoCNAB400,
+                  &VerificaOcorrencia, &VerificaMotivoRejeicao});
 }
 
 }  // namespace cnab

@@ -171,7 +171,7 @@ void Detalhe748Lido(const TLinhaRetorno& l, TRLBTitulo& t) { DetalheLido(Banco74
 
 void RegisterCNAB756() {
   using namespace banco756;
-  PublicarBanco(
+  RegistrarBanco(
       {Banco756,
        [](TRLBRemessaRetorno& a, TStrings& l) { GerarRemessaCNAB240Como001(Banco756, a, l); },
        [](TRLBRemessaRetorno& a, TStrings& l) { GerarRemessaCNAB400(Banco756, a, l); }, nullptr,
@@ -179,7 +179,7 @@ void RegisterCNAB756() {
          LerRetorno400(a, l, Banco756, {1, "1", NumeroArquivo756, Detalhe756Lido});
        },
        &VerificaOcorrencia001, &VerificaMotivoRejeicao001});
-  PublicarBanco(
+  RegistrarBanco(
       {Banco748, nullptr,
        [](TRLBRemessaRetorno& a, TStrings& l) { GerarRemessaCNAB400(Banco748, a, l); }, nullptr,
        [](TRLBRemessaRetorno& a, TStrings& l) {

@@ -1,5 +1,6 @@
-// The remittance/return component: its file of lines and the calls into the bank rule classes,
-// found by name as the slip engine finds them. The records themselves are the banks' modules'.
+// The remittance/return component: its file of lines and the calls into the banks' operations,
+// found by the bank's code as the slip engine finds a bank's rules. The records themselves are
+// the banks' modules'.
 #include "interchange/RLBRemessaRetorno.h"
 
 #include "interchange/CNAB.h"
@@ -8,33 +9,25 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtti/Published.h"
+#include "slips/RLBancos.h"
 
 namespace {
 
-std::string CodigoDoBanco(const std::string& banco) { return Formatar(banco, 3, false, '0'); }
-
-// The bank class's operation, or null.
-const TMethodInfo* Operacao(const std::string& banco, const char* operacao) {
-  TClass cls = GetClass("TRLBanco" + CodigoDoBanco(banco));
-  return cls ? cls->MethodAddress(operacao) : nullptr;
+// The bank's operations; a bank without them raises.
+const cnab::TOperacoesCNAB& OperacoesObrigatorias(const std::string& banco) {
+  const cnab::TOperacoesCNAB* operacoes = cnab::OperacoesCNAB(banco);
+  if (!operacoes) throw Exception(Format(slipstext::BancoIndisponivel, {CodigoBanco3(banco)}));
+  return *operacoes;
 }
 
-void Chamar(TRLBRemessaRetorno& arquivo, const std::string& banco, const char* operacao,
-            TStrings& linhas) {
-  const TMethodInfo* metodo = Operacao(banco, operacao);
-  if (!metodo) throw Exception(Format(slipstext::BancoIndisponivel, {CodigoDoBanco(banco)}));
-  Variant args[] = {Variant(static_cast<const TObject*>(&arquivo)),
-                    Variant(static_cast<const TObject*>(&linhas))};
-  metodo->Invoke(nullptr, args);
-}
-
-// The bank's own writer of the layout where it publishes one (bank 033's CNAB 400 writer is
-// reached no other way), else GerarRemessa, which dispatches by the layout.
-const char* EscritorDoLayout(const std::string& banco, TLayoutArquivo layout) {
-  const char* nome = layout == laCNAB240   ? "GerarRemessaCNAB240"
-                     : layout == laCNAB400 ? "GerarRemessaCNAB400"
-                                           : nullptr;
-  return nome && Operacao(banco, nome) ? nome : "GerarRemessa";
+// The bank's own writer of the layout where it has one (bank 033's CNAB 400 writer is reached
+// no other way), else GerarRemessa, which dispatches by the layout.
+cnab::TChamada EscritorDoLayout(const cnab::TOperacoesCNAB& operacoes, TLayoutArquivo layout) {
+  cnab::TOperacao proprio = layout == laCNAB240   ? operacoes.GerarRemessaCNAB240
+                            : layout == laCNAB400 ? operacoes.GerarRemessaCNAB400
+                                                  : nullptr;
+  if (proprio) return proprio;
+  return operacoes.GerarRemessa;
 }
 
 // The lines of a remittance as the writers add them, going into a stream with CR LF after each;
@@ -84,7 +77,7 @@ TClass TRLBRemessaRetorno::StaticClass() {
 }
 
 void TRLBRemessaRetorno::GerarRemessa(const std::string& banco) {
-  Chamar(*this, banco, "GerarRemessa", Linhas);
+  OperacoesObrigatorias(banco).GerarRemessa(*this, Linhas);
 }
 
 void TRLBRemessaRetorno::GerarRemessa(const std::string& banco, TFonteTitulos& fonte,
@@ -97,20 +90,20 @@ void TRLBRemessaRetorno::GerarRemessa(const std::string& banco, TFonteTitulos& f
   const TLayoutArquivo pedido = Layout;
   SaveFileSafely(fileName, [&](TStream& destino) {
     TLinhasGravadas linhas(destino);
-    Chamar(*this, banco, EscritorDoLayout(banco, pedido), linhas);
+    EscritorDoLayout(OperacoesObrigatorias(banco), pedido)(*this, linhas);
     // A bank whose GerarRemessa writes one layout whatever is asked (399 writes CNAB 400) would
     // leave a file of another layout than the one asked for under its name.
     if (Layout != pedido) {
       Layout = pedido;
       throw Exception(Format(cnabtext::LayoutIndisponivel,
-                             {CodigoDoBanco(banco), EnumTypeInfo(pedido).Names()[pedido]}));
+                             {CodigoBanco3(banco), EnumTypeInfo(pedido).Names()[pedido]}));
     }
     linhas.Gravar();
   });
 }
 
 void TRLBRemessaRetorno::LerRetorno(const std::string& banco) {
-  Chamar(*this, banco, "LerRetorno", Linhas);
+  OperacoesObrigatorias(banco).LerRetorno(*this, Linhas);
 }
 
 void TRLBRemessaRetorno::CarregarArquivo(const std::string& fileName) {
@@ -135,4 +128,7 @@ void RegisterInterchange() {
   cnab::RegisterCNAB356();
 }
 
-void UnregisterInterchange() { UnRegisterClass(TRLBRemessaRetorno::StaticClass()); }
+void UnregisterInterchange() {
+  cnab::RemoverBancos();
+  UnRegisterClass(TRLBRemessaRetorno::StaticClass());
+}

@@ -1,6 +1,6 @@
-// Remittance and return files of the bank rule classes: the component that holds a file's data,
-// its lines and its titles, the texts the writers and readers raise, and the start-up call that
-// publishes each bank's file operations on its rule class. Record layouts live in the banks'
+// Remittance and return files of the slip engine's banks: the component that holds a file's
+// data, its lines and its titles, the texts the writers and readers raise, and the start-up call
+// that registers each bank's file operations under its code. Record layouts live in the banks'
 // modules (CNAB001.cpp ..); nothing here knows a bank's positions.
 #pragma once
 
@@ -84,9 +84,6 @@ inline constexpr const char* LoteInvalido =
     "a";
 // Appended to a reader's error: the 1-based line of the file.
 inline constexpr const char* NaLinha = " (linha %d)";
-// The bank code of an operation called without its component and lines.
-inline constexpr const char* ArgumentosAusentes =
-    "A opera\xE7\xE3o %s do banco %s n\xE3o recebeu o arquivo e as linhas";
 }  // namespace cnabtext
 
 PUBLISHED_ENUM(TLayoutArquivo, laCNAB240, laCNAB400, laInvalido);
@@ -121,7 +118,7 @@ public:
   void GerarRemessa(const std::string& banco);
   // Writes the remittance of the titles fonte hands out, in Layout by the rules of bank, into
   // the file fileName a line at a time, holding neither the titles nor the lines (Titulos and
-  // Linhas are not used). The bank's own writer of Layout is called where it publishes one; a
+  // Linhas are not used). The bank's own writer of Layout is called where it has one; a
   // bank that would write another layout raises cnabtext::LayoutIndisponivel instead. The file
   // appears when complete: on an error there is none, and an earlier file of that name stays as
   // it was.
@@ -142,8 +139,8 @@ private:
 };
 
 // The interchange library's entry in a program's start-up list, after the slip engine's:
-// publishes GerarRemessa, LerRetorno and the per-layout and code-text operations on the bank
-// classes. UnregisterInterchange removes the component's class.
+// registers each bank's GerarRemessa, LerRetorno and its per-layout and code-text operations
+// under the bank's code. UnregisterInterchange removes them and the component's class.
 void RegisterInterchange();
 void UnregisterInterchange();
 

@@ -177,6 +177,27 @@ private:
   void MakeLateBound(TqsDesignator& designator, const TqsXMLItem& element,
                      const std::string& withVariable = {});
   void CheckArguments(TqsDesignator& designator, TqsScript& script);
+  // The steps of BuildDesignator, one kind of element or name each. A step that adds a name says
+  // whether the building goes on (Next), whether the designator is complete as it stands, bound
+  // late (Complete), or, for a Variant's value, that it found the type the name is a member of
+  // (Typed).
+  struct TDesignatorBuild;
+  enum class TDesignatorStep { Next, Complete, Typed };
+  void AddDesignatorArgument(TDesignatorBuild& build, const TqsXMLItem& child);
+  void AddAddressedName(TDesignatorBuild& build, const std::string& position);
+  TDesignatorStep AddDesignatorName(TDesignatorBuild& build, int index, const std::string& text,
+                                    const std::string& position);
+  TDesignatorStep AddFirstName(TDesignatorBuild& build, int index, const std::string& text,
+                               const std::string& position);
+  TDesignatorStep AddMemberName(TDesignatorBuild& build, const std::string& text,
+                                const std::string& position);
+  TDesignatorStep TypeOfVariantValue(TDesignatorBuild& build, TqsCustomVariable& previous,
+                                     const std::string& text, const std::string& position,
+                                     TqsVarType& type, std::string& typeName);
+  TDesignatorStep AddClassMember(TDesignatorBuild& build, TqsCustomVariable& previous,
+                                 const std::string& typeName, const std::string& text,
+                                 const std::string& position);
+  void FinishDesignator(TDesignatorBuild& build);
 
   TqsScript& FScript;
   std::string FElementPos;

@@ -24,6 +24,13 @@ Exception Undeclared(const std::string& name) {
   return Exception(ScriptMessage(TqsMessage::IdUndeclared) + "'" + name + "'");
 }
 
+// A helper entry the script declares for every program (string and array access).
+TqsCustomVariable& DeclaredHelper(TqsScript& script, const char* name) {
+  TqsCustomVariable* found = script.Find(name);
+  if (!found) throw Undeclared(name);
+  return *found;
+}
+
 // The value a designator step sees. Only variables and parameters are read: reading a
 // function or a member here would run code while compiling.
 Variant CurrentValue(TqsCustomVariable& entry) {
@@ -134,158 +141,227 @@ std::unique_ptr<TqsSetExpression> TqsILParser::BuildSet(const TqsXMLItem& elemen
   return set;
 }
 
+// The designator being built from one element, and what its names so far leave open: an index
+// property still waiting for its bracket, and an automation object whose members are looked up
+// by name at run time.
+struct TqsILParser::TDesignatorBuild {
+  const TqsXMLItem& Element;
+  TqsScript& Script;
+  int Mode;
+  std::unique_ptr<TqsDesignator> Designator;
+  bool IndexGiven = false;
+  bool Automation = false;
+};
+
 std::unique_ptr<TqsDesignator> TqsILParser::BuildDesignator(const TqsXMLItem& element,
                                                             TqsScript& script, int mode) {
   MoveTo(element);
-  auto designator = std::make_unique<TqsDesignator>(script);
-  bool indexGiven = false;
-  bool automation = false;
-  auto lookUp = [&](const char* name) -> TqsCustomVariable& {
-    TqsCustomVariable* found = script.Find(name);
-    if (!found) throw Undeclared(name);
-    return *found;
-  };
+  TDesignatorBuild build{element, script, mode, std::make_unique<TqsDesignator>(script)};
   for (int i = 0; i < element.Count(); ++i) {
     const TqsXMLItem& child = element.Items(i);
     const std::string position = MoveTo(child);
     if (child.Named("expr")) {
-      if (designator->Count() == 0) continue;
-      TqsDesignatorItem& last = *designator->Element(designator->Count() - 1);
-      last.AddArgument(BuildExpression(child, script));
-      if (automation)
-        last.Entry->Add(std::make_unique<TqsParamItem>("", "", fvtVariant, false, false));
-      continue;
-    }
-    if (child.Named("addr")) {
-      if (element.Count() != 2 || !element.Items(1).Named("node"))
-        throw Exception(ScriptMessage(TqsMessage::VarRequired));
-      auto name = std::make_unique<TqsStringVariable>("");
-      name->StoredValue = Variant(element.Items(1).Prop("text"));
-      designator->AddItem(*script.Add(std::move(name)), position);
+      AddDesignatorArgument(build, child);
+    } else if (child.Named("addr")) {
+      AddAddressedName(build, position);
       break;
-    }
-    if (!child.Named("node")) continue;
-    const std::string text = child.Prop("text");
-    if (automation) {
-      if (text != "[")
-        designator->AddItem(*script.Add(std::make_unique<TqsOLEHelper>(text, 0)), position);
-      continue;
-    }
-    if (designator->Count() == 0) {
-      if (WithLookup(element, text, script, *designator)) {
-        if (designator->LateBuilder) return designator;
-        continue;
-      }
-      // Where names declare themselves, a call of an unknown name, with arguments or empty
-      // brackets, is a misspelt routine, not a new variable.
-      if (!FDeclarationsRequired && i + 1 < element.Count() && element.Items(i + 1).Named("args") &&
-          !script.Find(text))
-        throw Undeclared(text);
-      TqsCustomVariable& entry = FindOrDeclare(script, text);
-      designator->AddItem(entry, position);
-      if (mode == 1) {
-        auto* registered = dynamic_cast<TqsClassVariable*>(&entry);
-        if (!registered) throw Exception(ScriptMessage(TqsMessage::ClassRequired));
-        TqsCustomVariable* create = registered->FindMember("Create");
-        if (!create) throw Undeclared("Create");
-        designator->AddItem(*create, position);
-      }
-      continue;
-    }
-    TqsCustomVariable& previous = *designator->Element(designator->Count() - 1)->Entry;
-    auto* method = dynamic_cast<TqsMethodHelper*>(&previous);
-    if (method && method->IsIndexProperty && !indexGiven) {
-      indexGiven = true;
-      if (text != "[") throw Exception(ScriptMessage(TqsMessage::IndexRequired));
-      continue;
-    }
-    indexGiven = false;
-    TqsVarType type = previous.BaseType;
-    std::string typeName = previous.TypeText;
-    if (type == fvtConstructor) {
-      type = fvtClass;
-      int count = designator->Count();
-      typeName = count > 1 ? designator->Element(count - 2)->Entry->TypeText : std::string();
-    }
-    if (type == fvtVariant) {
-      Variant value = CurrentValue(previous);
-      FReadValues = true;
-      TObject* object = ObjectOf(value);
-      if (VarType(value) == varString) {
-        type = fvtString;
-      } else if (VarIsArray(value)) {
-        if (text != "[") throw Exception(ScriptMessage(TqsMessage::IndexRequired));
-        designator->AddItem(lookUp("__ArrayHelper"), position);
-        continue;
-      } else if (dynamic_cast<TqsDispatch*>(object)) {
-        automation = true;
-        if (text != "[")
-          designator->AddItem(*script.Add(std::make_unique<TqsOLEHelper>(text, 0)), position);
-        continue;
-      } else if (TqsClassVariable* registered = ClassEntryOf(object, script)) {
-        type = fvtClass;
-        typeName = registered->EntryName;
-      } else {
-        // Null, nothing, a number or a wide string: no object to find the member in yet. At
-        // run time nil and a freed object say so.
-        if (FLateBuild) {
-          CheckObjectForMember(value, text);
-          throw Undeclared(text);
-        }
-        MakeLateBound(*designator, element);
-        return designator;
-      }
-    }
-    if (type == fvtString) {
-      if (text != "[") throw Exception(ScriptMessage(TqsMessage::StringError));
-      designator->AddItem(lookUp("__StringHelper"), position);
-    } else if (type == fvtClass) {
-      TqsClassVariable& registered = FindClassOrRaise(typeName);
-      if (text == "[") {
-        if (!registered.DefaultMember)
-          throw Exception(Format(ScriptMessage(TqsMessage::ClassError), {registered.EntryName}));
-        designator->AddItem(*registered.DefaultMember, position);
-        indexGiven = true;
-      } else if (TqsCustomVariable* member = registered.FindMember(text)) {
-        designator->AddItem(*member, position);
-      } else {
-        Variant value = CurrentValue(previous);
-        FReadValues = true;
-        bool none =
-            VarIsNull(value) || VarIsEmpty(value) || (VarIsNumeric(value) && value.AsDouble() == 0);
-        if (!none) {
-          auto* owner = dynamic_cast<TComponent*>(ObjectOf(value));
-          TComponent* owned = owner ? owner->FindComponent(text) : nullptr;
-          if (!owned) throw Undeclared(text);
-          auto holder = std::make_unique<TqsVariable>("", owned->ClassName(), fvtClass);
-          holder->StoredValue = Variant(static_cast<const TObject*>(owned));
-          designator->AddItem(*script.Add(std::move(holder)), position);
-        } else if (!FLateBuild && !script.Running && script.LateClassBinding) {
-          while (designator->Count() > 1)
-            designator->Remove(designator->Item(designator->Count() - 1));
-          MakeLateBound(*designator, element);
-          return designator;
-        } else {
-          throw Undeclared(text);
-        }
-      }
-    } else if (type == fvtArray && text == "[" && previous.LinkedEntry) {
-      designator->AddItem(*previous.LinkedEntry, position);
-    } else {
-      throw Exception(ScriptMessage(TqsMessage::ArrayRequired));
+    } else if (child.Named("node") && AddDesignatorName(build, i, child.Prop("text"), position) ==
+                                          TDesignatorStep::Complete) {
+      return std::move(build.Designator);
     }
   }
-  if (mode == 2 && designator->Count() > 0) {
-    TqsCustomVariable& last = *designator->Element(designator->Count() - 1)->Entry;
+  FinishDesignator(build);
+  return std::move(build.Designator);
+}
+
+// An argument of the last name; an automation member takes it as a Variant.
+void TqsILParser::AddDesignatorArgument(TDesignatorBuild& build, const TqsXMLItem& child) {
+  TqsDesignator& designator = *build.Designator;
+  if (designator.Count() == 0) return;
+  TqsDesignatorItem& last = *designator.Element(designator.Count() - 1);
+  last.AddArgument(BuildExpression(child, build.Script));
+  if (build.Automation)
+    last.Entry->Add(std::make_unique<TqsParamItem>("", "", fvtVariant, false, false));
+}
+
+// "@name": the address of a routine is its name as a string.
+void TqsILParser::AddAddressedName(TDesignatorBuild& build, const std::string& position) {
+  const TqsXMLItem& element = build.Element;
+  if (element.Count() != 2 || !element.Items(1).Named("node"))
+    throw Exception(ScriptMessage(TqsMessage::VarRequired));
+  auto name = std::make_unique<TqsStringVariable>("");
+  name->StoredValue = Variant(element.Items(1).Prop("text"));
+  build.Designator->AddItem(*build.Script.Add(std::move(name)), position);
+}
+
+TqsILParser::TDesignatorStep TqsILParser::AddDesignatorName(TDesignatorBuild& build, int index,
+                                                            const std::string& text,
+                                                            const std::string& position) {
+  if (build.Automation) {
+    if (text != "[")
+      build.Designator->AddItem(*build.Script.Add(std::make_unique<TqsOLEHelper>(text, 0)),
+                                position);
+    return TDesignatorStep::Next;
+  }
+  if (build.Designator->Count() == 0) return AddFirstName(build, index, text, position);
+  return AddMemberName(build, text, position);
+}
+
+// The designator's first name: a member of an open with, a variable, or a routine; with new, the
+// class's constructor follows it.
+TqsILParser::TDesignatorStep TqsILParser::AddFirstName(TDesignatorBuild& build, int index,
+                                                       const std::string& text,
+                                                       const std::string& position) {
+  TqsDesignator& designator = *build.Designator;
+  TqsScript& script = build.Script;
+  if (WithLookup(build.Element, text, script, designator))
+    return designator.LateBuilder ? TDesignatorStep::Complete : TDesignatorStep::Next;
+  // Where names declare themselves, a call of an unknown name, with arguments or empty
+  // brackets, is a misspelt routine, not a new variable.
+  if (!FDeclarationsRequired && index + 1 < build.Element.Count() &&
+      build.Element.Items(index + 1).Named("args") && !script.Find(text))
+    throw Undeclared(text);
+  TqsCustomVariable& entry = FindOrDeclare(script, text);
+  designator.AddItem(entry, position);
+  if (build.Mode == 1) {
+    auto* registered = dynamic_cast<TqsClassVariable*>(&entry);
+    if (!registered) throw Exception(ScriptMessage(TqsMessage::ClassRequired));
+    TqsCustomVariable* create = registered->FindMember("Create");
+    if (!create) throw Undeclared("Create");
+    designator.AddItem(*create, position);
+  }
+  return TDesignatorStep::Next;
+}
+
+// A name after the first: an index, a member of a string, class, object or array, by the type
+// of what the names before it give.
+TqsILParser::TDesignatorStep TqsILParser::AddMemberName(TDesignatorBuild& build,
+                                                        const std::string& text,
+                                                        const std::string& position) {
+  TqsDesignator& designator = *build.Designator;
+  TqsCustomVariable& previous = *designator.Element(designator.Count() - 1)->Entry;
+  auto* method = dynamic_cast<TqsMethodHelper*>(&previous);
+  if (method && method->IsIndexProperty && !build.IndexGiven) {
+    build.IndexGiven = true;
+    if (text != "[") throw Exception(ScriptMessage(TqsMessage::IndexRequired));
+    return TDesignatorStep::Next;
+  }
+  build.IndexGiven = false;
+  TqsVarType type = previous.BaseType;
+  std::string typeName = previous.TypeText;
+  if (type == fvtConstructor) {
+    type = fvtClass;
+    int count = designator.Count();
+    typeName = count > 1 ? designator.Element(count - 2)->Entry->TypeText : std::string();
+  }
+  if (type == fvtVariant) {
+    const TDesignatorStep step =
+        TypeOfVariantValue(build, previous, text, position, type, typeName);
+    if (step != TDesignatorStep::Typed) return step;
+  }
+  if (type == fvtString) {
+    if (text != "[") throw Exception(ScriptMessage(TqsMessage::StringError));
+    designator.AddItem(DeclaredHelper(build.Script, "__StringHelper"), position);
+  } else if (type == fvtClass) {
+    return AddClassMember(build, previous, typeName, text, position);
+  } else if (type == fvtArray && text == "[" && previous.LinkedEntry) {
+    designator.AddItem(*previous.LinkedEntry, position);
+  } else {
+    throw Exception(ScriptMessage(TqsMessage::ArrayRequired));
+  }
+  return TDesignatorStep::Next;
+}
+
+// A Variant's member is found by the value it holds now: a string or a registered object gives
+// the type (Typed); an array or an automation object takes the name itself (Next); anything else
+// has no member yet, so the designator is bound late (Complete).
+TqsILParser::TDesignatorStep TqsILParser::TypeOfVariantValue(
+    TDesignatorBuild& build, TqsCustomVariable& previous, const std::string& text,
+    const std::string& position, TqsVarType& type, std::string& typeName) {
+  TqsDesignator& designator = *build.Designator;
+  Variant value = CurrentValue(previous);
+  FReadValues = true;
+  TObject* object = ObjectOf(value);
+  if (VarType(value) == varString) {
+    type = fvtString;
+  } else if (VarIsArray(value)) {
+    if (text != "[") throw Exception(ScriptMessage(TqsMessage::IndexRequired));
+    designator.AddItem(DeclaredHelper(build.Script, "__ArrayHelper"), position);
+    return TDesignatorStep::Next;
+  } else if (dynamic_cast<TqsDispatch*>(object)) {
+    build.Automation = true;
+    if (text != "[")
+      designator.AddItem(*build.Script.Add(std::make_unique<TqsOLEHelper>(text, 0)), position);
+    return TDesignatorStep::Next;
+  } else if (TqsClassVariable* registered = ClassEntryOf(object, build.Script)) {
+    type = fvtClass;
+    typeName = registered->EntryName;
+  } else {
+    // Null, nothing, a number or a wide string: no object to find the member in yet. At
+    // run time nil and a freed object say so.
+    if (FLateBuild) {
+      CheckObjectForMember(value, text);
+      throw Undeclared(text);
+    }
+    MakeLateBound(designator, build.Element);
+    return TDesignatorStep::Complete;
+  }
+  return TDesignatorStep::Typed;
+}
+
+// A member of a class: its default member for "[", a declared member, or a component the object
+// owns by that name. A member of no object yet is bound late where the script allows it.
+TqsILParser::TDesignatorStep TqsILParser::AddClassMember(TDesignatorBuild& build,
+                                                         TqsCustomVariable& previous,
+                                                         const std::string& typeName,
+                                                         const std::string& text,
+                                                         const std::string& position) {
+  TqsDesignator& designator = *build.Designator;
+  TqsScript& script = build.Script;
+  TqsClassVariable& registered = FindClassOrRaise(typeName);
+  if (text == "[") {
+    if (!registered.DefaultMember)
+      throw Exception(Format(ScriptMessage(TqsMessage::ClassError), {registered.EntryName}));
+    designator.AddItem(*registered.DefaultMember, position);
+    build.IndexGiven = true;
+    return TDesignatorStep::Next;
+  }
+  if (TqsCustomVariable* member = registered.FindMember(text)) {
+    designator.AddItem(*member, position);
+    return TDesignatorStep::Next;
+  }
+  Variant value = CurrentValue(previous);
+  FReadValues = true;
+  bool none =
+      VarIsNull(value) || VarIsEmpty(value) || (VarIsNumeric(value) && value.AsDouble() == 0);
+  if (!none) {
+    auto* owner = dynamic_cast<TComponent*>(ObjectOf(value));
+    TComponent* owned = owner ? owner->FindComponent(text) : nullptr;
+    if (!owned) throw Undeclared(text);
+    auto holder = std::make_unique<TqsVariable>("", owned->ClassName(), fvtClass);
+    holder->StoredValue = Variant(static_cast<const TObject*>(owned));
+    designator.AddItem(*script.Add(std::move(holder)), position);
+    return TDesignatorStep::Next;
+  }
+  if (FLateBuild || script.Running || !script.LateClassBinding) throw Undeclared(text);
+  while (designator.Count() > 1) designator.Remove(designator.Item(designator.Count() - 1));
+  MakeLateBound(designator, build.Element);
+  return TDesignatorStep::Complete;
+}
+
+// With delete, the object's Free follows the last name; then the calls' arguments are checked.
+void TqsILParser::FinishDesignator(TDesignatorBuild& build) {
+  TqsDesignator& designator = *build.Designator;
+  if (build.Mode == 2 && designator.Count() > 0) {
+    TqsCustomVariable& last = *designator.Element(designator.Count() - 1)->Entry;
     if (last.BaseType != fvtClass && last.BaseType != fvtVariant)
       throw Exception(ScriptMessage(TqsMessage::ClassRequired));
     TqsCustomVariable* free = FindClassOrRaise("TObject").FindMember("Free");
     if (!free) throw Undeclared("Free");
-    designator->AddItem(*free, element.Prop("pos"));
+    designator.AddItem(*free, build.Element.Prop("pos"));
   }
-  designator->Finish();
-  CheckArguments(*designator, script);
-  return designator;
+  designator.Finish();
+  CheckArguments(designator, build.Script);
 }
 
 bool TqsILParser::WithLookup(const TqsXMLItem& element, const std::string& name, TqsScript& script,

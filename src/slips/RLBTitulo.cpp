@@ -1,7 +1,7 @@
 // The slip model (title, parties, account, bank) with its published properties, defaults and
-// copies, and the lookup that finds a bank's rules by class name and calls them by operation
-// name. The engine knows no bank itself: a bank is supported exactly when its rule class is
-// registered. Nothing here builds or draws the payment code.
+// copies, and the calls into a bank's rules, found by the bank's code. The engine knows no bank
+// itself: a bank is supported exactly when its rules are registered. Nothing here builds or
+// draws the payment code.
 #include "slips/RLBTitulo.h"
 
 #include <array>
@@ -11,29 +11,28 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
 #include "slips/BoletoLayout.h"
+#include "slips/RLBancos.h"
 
 namespace slips_titulo {
 
-// The rule class of a bank code, null when none is registered; Codigo is the code as the
-// messages show it.
-struct TRegraBanco {
-  TClass Classe;
-  std::string Codigo;
-};
-
-TRegraBanco RegraDoBanco(const std::string& codigo) {
-  std::string codigo3 = Formatar(codigo, 3, false, '0');
-  return {GetClass("TRLBanco" + codigo3), codigo3};
+// The rules of the title's bank; a bank without rules raises.
+const TRegrasBanco& RegrasObrigatorias(const TRLBTitulo& titulo) {
+  const std::string& codigo = titulo.Cedente()->ContaBancaria()->Banco()->Codigo();
+  const TRegrasBanco* regras = RegrasDoBanco(codigo);
+  if (!regras) throw Exception(Format(slipstext::BoletosIndisponiveis, {CodigoBanco3(codigo)}));
+  return *regras;
 }
 
-// An operation the slip cannot do without: a missing class or operation raises.
-const TMethodInfo& OperacaoObrigatoria(const TRLBTitulo& titulo, const char* nome,
-                                       const char* semOperacao) {
-  TRegraBanco regra = RegraDoBanco(titulo.Cedente()->ContaBancaria()->Banco()->Codigo());
-  if (!regra.Classe) throw Exception(Format(slipstext::BoletosIndisponiveis, {regra.Codigo}));
-  const TMethodInfo* operacao = regra.Classe->MethodAddress(nome);
-  if (!operacao) throw Exception(Format(semOperacao, {regra.Codigo}));
-  return *operacao;
+// An operation the slip cannot do without: a bank without rules or without the operation
+// raises, the latter with semOperacao.
+template <typename Operacao>
+Operacao OperacaoObrigatoria(const TRLBTitulo& titulo, Operacao TRegrasBanco::*operacao,
+                             const char* semOperacao) {
+  const TRegrasBanco& regras = RegrasObrigatorias(titulo);
+  if (!(regras.*operacao))
+    throw Exception(
+        Format(semOperacao, {CodigoBanco3(titulo.Cedente()->ContaBancaria()->Banco()->Codigo())}));
+  return regras.*operacao;
 }
 
 template <typename T>
@@ -93,15 +92,12 @@ std::string TRLBanco::Digito() const {
 }
 
 std::string TRLBanco::Nome() const {
-  slips_titulo::TRegraBanco regra = slips_titulo::RegraDoBanco(FCodigo);
-  if (!regra.Classe) throw Exception(Format(slipstext::BancoIndisponivel, {regra.Codigo}));
-  const TMethodInfo* nome = regra.Classe->MethodAddress("GetNomeBanco");
-  if (!nome) throw Exception(Format(slipstext::NomeBancoIndisponivel, {regra.Codigo}));
-  const TMethodInfo* imagem = regra.Classe->MethodAddress("GetImagem");
-  std::string result = nome->Invoke(nullptr, {}).AsString();
-  // Rules that name a bank but give no logo show the first picture of the list.
-  FImagemBanco = imagem ? uint8_t(imagem->Invoke(nullptr, {}).AsInteger()) : 0;
-  return result;
+  const TRegrasBanco* regras = RegrasDoBanco(FCodigo);
+  if (!regras) throw Exception(Format(slipstext::BancoIndisponivel, {CodigoBanco3(FCodigo)}));
+  if (!regras->NomeBanco)
+    throw Exception(Format(slipstext::NomeBancoIndisponivel, {CodigoBanco3(FCodigo)}));
+  FImagemBanco = regras->Imagem;
+  return regras->NomeBanco;
 }
 
 // ---- TRLContaBancaria ----------------------------------------------------------------------
@@ -315,36 +311,28 @@ void TRLBTitulo::Copiar(const TRLBTitulo& origem) {
   SetImagemEmpresa(origem.FImagemEmpresa);
 }
 
-// ---- bank rule lookup ----------------------------------------------------------------------
+// ---- bank rules ----------------------------------------------------------------------------
 
 std::string TRLBTitulo::GetDigitoNossoNumero() {
-  const TMethodInfo& operacao = slips_titulo::OperacaoObrigatoria(
-      *this, "CalcularDigitoNossoNumero", slipstext::DigitoNossoNumeroIndisponivel);
-  Variant args[] = {Variant(static_cast<const TObject*>(this))};
-  return operacao.Invoke(nullptr, args).AsString();
+  return slips_titulo::OperacaoObrigatoria(*this, &TRegrasBanco::CalcularDigitoNossoNumero,
+                                           slipstext::DigitoNossoNumeroIndisponivel)(*this);
 }
 
 std::string TRLBTitulo::GetCampoLivreCodigoBarra() {
-  const TMethodInfo& operacao = slips_titulo::OperacaoObrigatoria(
-      *this, "GetCampoLivreCodigoBarra", slipstext::CodigoBarraIndisponivel);
-  Variant args[] = {Variant(static_cast<const TObject*>(this))};
-  return operacao.Invoke(nullptr, args).AsString();
+  return slips_titulo::OperacaoObrigatoria(*this, &TRegrasBanco::GetCampoLivreCodigoBarra,
+                                           slipstext::CodigoBarraIndisponivel)(*this);
 }
 
 void TRLBTitulo::FormatarBoleto(std::string& agenciaCodigo, std::string& nossoNumero,
                                 std::string& carteira, std::string& especieDocumento) {
-  slips_titulo::TRegraBanco regra =
-      slips_titulo::RegraDoBanco(FCedente->ContaBancaria()->Banco()->Codigo());
-  const TMethodInfo* operacao =
-      regra.Classe ? regra.Classe->MethodAddress("FormatarBoleto") : nullptr;
-  if (!operacao) return;
-  Variant args[] = {Variant(static_cast<const TObject*>(this)), agenciaCodigo, nossoNumero,
-                    carteira, especieDocumento};
-  operacao->Invoke(nullptr, args);
-  agenciaCodigo = args[1].AsString();
-  nossoNumero = args[2].AsString();
-  carteira = args[3].AsString();
-  especieDocumento = args[4].AsString();
+  const TRegrasBanco* regras = RegrasDoBanco(FCedente->ContaBancaria()->Banco()->Codigo());
+  if (!regras || !regras->FormatarBoleto) return;
+  TTextosBoleto textos{agenciaCodigo, nossoNumero, carteira, especieDocumento};
+  regras->FormatarBoleto(*this, textos);
+  agenciaCodigo = textos.AgenciaCodigo;
+  nossoNumero = textos.NossoNumero;
+  carteira = textos.Carteira;
+  especieDocumento = textos.EspecieDocumento;
 }
 
 namespace slips_titulo {
@@ -354,7 +342,7 @@ struct TBancoRegistrado {
   void (*Registra)();
 };
 
-// The banks in code order; each rule class is named "TRLBanco" + its code.
+// The banks in code order; each module registers its rules under the code.
 constexpr TBancoRegistrado Bancos[] = {
     {"000", RegisterRLCob000}, {"001", RegisterRLCob001}, {"033", RegisterRLCob033},
     {"104", RegisterRLCob104}, {"237", RegisterRLCob237}, {"275", RegisterRLCob275},
@@ -379,6 +367,6 @@ void RegisterSlipModules() {
 
 void UnregisterSlipModules() {
   for (const slips_titulo::TBancoRegistrado& banco : slips_titulo::Bancos)
-    UnRegisterClass(GetClass(std::string("TRLBanco") + banco.Codigo));
+    RemoverRegrasBanco(banco.Codigo);
   for (TClass classe : slips_titulo::ClassesDoModelo()) UnRegisterClass(classe);
 }

@@ -1,7 +1,8 @@
 // The slip engine's model and payment code: the title (TRLBTitulo) with its payee, payer and
-// account, the check digits and field formatting every bank rule uses, the bank rule lookup by
-// class name, the 44-digit barcode with its typed line, bar pattern and bar picture, and the
-// title's outputs (preview, print, PDF). The slip layout they fill lives in BoletoLayout.h.
+// account, the check digits and field formatting every bank rule uses, the calls into the
+// bank's rules (RLBancos.h), the 44-digit barcode with its typed line, bar pattern and bar
+// picture, and the title's outputs (preview, print, PDF). The slip layout they fill lives in
+// BoletoLayout.h.
 #pragma once
 
 #include <cstdint>
@@ -47,9 +48,6 @@ inline constexpr const char* CodigoBarraInvalido =
 // Bank code, then the portfolio that needs the agreement code.
 inline constexpr const char* ConvenioVazio =
     "O conv\xEAnio do cedente est\xE1 vazio: o banco %s precisa dele na carteira %s";
-// A bank rule operation (its name) called without the arguments it works on.
-inline constexpr const char* ArgumentosAusentes =
-    "A opera\xE7\xE3o %s n\xE3o recebeu os argumentos de que precisa";
 }  // namespace slipstext
 
 PUBLISHED_ENUM(TTipoInscricao, tiPessoaFisica, tiPessoaJuridica, tiOutro);
@@ -111,6 +109,9 @@ std::string Modulo10(std::string_view digitos);
 // the remainder of the sum (0 to 10) as text; otherwise 11 - remainder, or "0" for a
 // remainder of 0 or 1. Non-digits raise as Modulo10 does; a base below 2 weighs everything 2.
 std::string Modulo11(std::string_view digitos, int base, bool raw = false);
+// Bank 001's modulo-11 digit: 11 - remainder, "X" where that exceeds 9; with raw the remainder
+// of Modulo11 itself.
+std::string Modulo11A(std::string_view digitos, int base, bool raw);
 // The text upper-cased (ANSI), trimmed, with accented capitals made plain and every character
 // outside digits, ASCII letters, the blank and 31 marks made a blank, then cut or padded to
 // exactly width characters: left-aligned keeps the first characters, right-aligned the last.
@@ -372,8 +373,8 @@ private:
 
 // ---- registration ---------------------------------------------------------------------------
 
-// Called through RegisterSlipModules, in this order: the model classes, then each bank's rule
-// class ("TRLBanco" + its 3-digit code). Calling one again is harmless.
+// Called through RegisterSlipModules, in this order: the model classes, then each bank's rules
+// under its 3-digit code. Calling one again is harmless.
 void RegisterRLBTitulo();
 void RegisterRLCob000();
 void RegisterRLCob001();
@@ -388,7 +389,7 @@ void RegisterRLCob409();
 void RegisterRLCob748();
 void RegisterRLCob756();
 // The slip engine's entry in a program's start-up list: all of the above, in that order.
-// UnregisterSlipModules removes the banks' classes and then the model's again.
+// UnregisterSlipModules removes the banks' rules and then the model's classes again.
 void RegisterSlipModules();
 void UnregisterSlipModules();
 

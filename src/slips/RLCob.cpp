@@ -1,6 +1,6 @@
 // Helpers shared by the bank rule modules: strict field formatting for the barcode, the
-// document-kind abbreviations, the published FormatarBoleto call and the rule family of banks
-// 000 and 341. No bank is registered here: each module registers its own class.
+// document-kind abbreviations and the rule family of banks 000 and 341. No bank is registered
+// here: each module registers its own rules.
 #include "slips/RLCob.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -129,27 +129,6 @@ std::string Especie748(TEspecieDocumento especie) {
     default:
       return std::string();
   }
-}
-
-TRLBTitulo& TituloDoArgumento(std::span<Variant> args, const char* operacao) {
-  TRLBTitulo* titulo = nullptr;
-  if (!args.empty() && args[0].Type() == varObject)
-    titulo = dynamic_cast<TRLBTitulo*>(args[0].AsObject());
-  if (!titulo) throw Exception(Format(slipstext::ArgumentosAusentes, {operacao}));
-  return *titulo;
-}
-
-Variant FormatarBoletoPublicado(const TRegrasBanco& regras, std::span<Variant> args) {
-  TRLBTitulo& titulo = TituloDoArgumento(args, "FormatarBoleto");
-  if (args.size() < 5) throw Exception(Format(slipstext::ArgumentosAusentes, {"FormatarBoleto"}));
-  TTextosBoleto textos{args[1].AsString(), args[2].AsString(), args[3].AsString(),
-                       args[4].AsString()};
-  regras.FormatarBoleto(titulo, textos);
-  args[1] = textos.AgenciaCodigo;
-  args[2] = textos.NossoNumero;
-  args[3] = textos.Carteira;
-  args[4] = textos.EspecieDocumento;
-  return Variant();
 }
 
 std::string DigitoCarteiraNN(TRLBTitulo& titulo, bool carteira112) {

@@ -1,16 +1,13 @@
 // The common ground of the twelve bank rule modules (RLCob000 .. RLCob756): the shorthands of
-// the rule tables, the document-kind abbreviations, and the publishing of the five slip
-// operations. Private to the slip engine: the engine reaches a
-// bank only through its class name and operation names.
+// the rule tables and the document-kind abbreviations. Private to the slip engine: the engine
+// reaches a bank only through the rules it registers (RLBancos.h).
 #pragma once
 
-#include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
-#include "platform/rtti/Published.h"
 #include "slips/RLBTitulo.h"
+#include "slips/RLBancos.h"
 
 namespace slips_cob {
 
@@ -58,44 +55,6 @@ std::string AnoCorrente2();
 // The document-kind abbreviations of most banks, and those of bank 748; "" for the others.
 std::string EspeciePadrao(TEspecieDocumento especie);
 std::string Especie748(TEspecieDocumento especie);
-
-// The title a bank rule operation was called with: its first argument, a Variant holding the
-// title object. Raises slipstext::ArgumentosAusentes (naming the operation) when the argument
-// is missing or holds anything else.
-TRLBTitulo& TituloDoArgumento(std::span<Variant> args, const char* operacao);
-
-// The four texts of the slip that FormatarBoleto may rewrite.
-struct TTextosBoleto {
-  std::string AgenciaCodigo, NossoNumero, Carteira, EspecieDocumento;
-};
-
-// One bank's slip rules: display name, logo index and the three operations on a title.
-struct TRegrasBanco {
-  const char* NomeBanco;
-  uint8_t Imagem;
-  std::string (*CalcularDigitoNossoNumero)(TRLBTitulo& titulo);
-  std::string (*GetCampoLivreCodigoBarra)(TRLBTitulo& titulo);
-  void (*FormatarBoleto)(TRLBTitulo& titulo, TTextosBoleto& textos);
-};
-
-// FormatarBoleto with its arguments as Variants: the title and the four texts.
-Variant FormatarBoletoPublicado(const TRegrasBanco& regras, std::span<Variant> args);
-
-// Publishes the five slip operations under the names the engine looks up. The title comes
-// as the first argument; FormatarBoleto's four texts follow it and are rewritten in place.
-template <typename T>
-void PublicarRegras(TClassBuilder<T>& c, const TRegrasBanco& regras) {
-  c.Method("GetNomeBanco", [regras](T*, std::span<Variant>) { return Variant(regras.NomeBanco); });
-  c.Method("GetImagem", [regras](T*, std::span<Variant>) { return Variant(regras.Imagem); });
-  c.Method("CalcularDigitoNossoNumero", [regras](T*, std::span<Variant> args) {
-    return regras.CalcularDigitoNossoNumero(TituloDoArgumento(args, "CalcularDigitoNossoNumero"));
-  });
-  c.Method("GetCampoLivreCodigoBarra", [regras](T*, std::span<Variant> args) {
-    return regras.GetCampoLivreCodigoBarra(TituloDoArgumento(args, "GetCampoLivreCodigoBarra"));
-  });
-  c.Method("FormatarBoleto",
-           [regras](T*, std::span<Variant> args) { return FormatarBoletoPublicado(regras, args); });
-}
 
 // Banks 000 and 341 share one rule family: the check digit over agency, account, portfolio and
 // number, a free field of those with two modulo-10 digits, and the same slip texts. With

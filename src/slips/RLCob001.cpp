@@ -6,22 +6,15 @@
 #include "platform/rtl/SysStrings.h"
 #include "slips/RLCob.h"
 
-class TRLBanco001 : public TPersistent {
-public:
-  static TClass StaticClass();
-  TClass ClassType() const override { return StaticClass(); }
-};
-
-namespace slips_cob001 {
-using namespace slips_cob;
-
-// Modulo11 whose digit is 11 - remainder, "X" where that exceeds 9; raw gives the remainder.
 std::string Modulo11A(std::string_view digitos, int base, bool raw) {
   std::string r = Modulo11(digitos, base, true);
   if (raw) return r;
   int d = 11 - StrToInt(r);
   return d > 9 ? "X" : std::string(1, char('0' + d));
 }
+
+namespace slips_cob001 {
+using namespace slips_cob;
 
 std::string CalcularDigitoNossoNumero(TRLBTitulo& t) {
   TCampos f = CamposDe(t);
@@ -82,16 +75,8 @@ void FormatarBoleto(TRLBTitulo& t, TTextosBoleto& textos) {
 
 }  // namespace slips_cob001
 
-TClass TRLBanco001::StaticClass() {
-  return DefineClass<TRLBanco001, TPersistent>("TRLBanco001", [](TClassBuilder<TRLBanco001>& c) {
-    slips_cob::PublicarRegras(
-        c, {"BANCO DO BRASIL", 0, &slips_cob001::CalcularDigitoNossoNumero,
-            &slips_cob001::GetCampoLivreCodigoBarra, &slips_cob001::FormatarBoleto});
-    c.Method("Modulo11A", [](TRLBanco001*, std::span<Variant> args) {
-      if (args.size() < 3) throw Exception(Format(slipstext::ArgumentosAusentes, {"Modulo11A"}));
-      return slips_cob001::Modulo11A(args[0].AsString(), args[1].AsInteger(), args[2].AsBoolean());
-    });
-  });
+void RegisterRLCob001() {
+  RegistrarRegrasBanco("001",
+                       {"BANCO DO BRASIL", 0, &slips_cob001::CalcularDigitoNossoNumero,
+                        &slips_cob001::GetCampoLivreCodigoBarra, &slips_cob001::FormatarBoleto});
 }
-
-void RegisterRLCob001() { RegisterClass(TRLBanco001::StaticClass()); }

@@ -2,12 +2,6 @@
 // payee code, and the portfolio as stored at its end. Interchange files are not written here.
 #include "slips/RLCob.h"
 
-class TRLBanco033 : public TPersistent {
-public:
-  static TClass StaticClass();
-  TClass ClassType() const override { return StaticClass(); }
-};
-
 namespace slips_cob033 {
 using namespace slips_cob;
 
@@ -29,12 +23,8 @@ void FormatarBoleto(TRLBTitulo& t, TTextosBoleto& textos) {
 
 }  // namespace slips_cob033
 
-TClass TRLBanco033::StaticClass() {
-  return DefineClass<TRLBanco033, TPersistent>("TRLBanco033", [](TClassBuilder<TRLBanco033>& c) {
-    slips_cob::PublicarRegras(
-        c, {"BANESPA", 12, &slips_cob033::CalcularDigitoNossoNumero,
-            &slips_cob033::GetCampoLivreCodigoBarra, &slips_cob033::FormatarBoleto});
-  });
+void RegisterRLCob033() {
+  RegistrarRegrasBanco("033",
+                       {"BANESPA", 12, &slips_cob033::CalcularDigitoNossoNumero,
+                        &slips_cob033::GetCampoLivreCodigoBarra, &slips_cob033::FormatarBoleto});
 }
-
-void RegisterRLCob033() { RegisterClass(TRLBanco033::StaticClass()); }

@@ -3,12 +3,6 @@
 // Interchange files are not written here.
 #include "slips/RLCob.h"
 
-class TRLBanco104 : public TPersistent {
-public:
-  static TClass StaticClass();
-  TClass ClassType() const override { return StaticClass(); }
-};
-
 namespace slips_cob104 {
 using namespace slips_cob;
 
@@ -36,12 +30,8 @@ void FormatarBoleto(TRLBTitulo& t, TTextosBoleto& textos) {
 
 }  // namespace slips_cob104
 
-TClass TRLBanco104::StaticClass() {
-  return DefineClass<TRLBanco104, TPersistent>("TRLBanco104", [](TClassBuilder<TRLBanco104>& c) {
-    slips_cob::PublicarRegras(
-        c, {"Caixa Econ. Federal", 4, &slips_cob104::CalcularDigitoNossoNumero,
-            &slips_cob104::GetCampoLivreCodigoBarra, &slips_cob104::FormatarBoleto});
-  });
+void RegisterRLCob104() {
+  RegistrarRegrasBanco("104",
+                       {"Caixa Econ. Federal", 4, &slips_cob104::CalcularDigitoNossoNumero,
+                        &slips_cob104::GetCampoLivreCodigoBarra, &slips_cob104::FormatarBoleto});
 }
-
-void RegisterRLCob104() { RegisterClass(TRLBanco104::StaticClass()); }

@@ -4,12 +4,6 @@
 #include "platform/rtl/SysStrings.h"
 #include "slips/RLCob.h"
 
-class TRLBanco237 : public TPersistent {
-public:
-  static TClass StaticClass();
-  TClass ClassType() const override { return StaticClass(); }
-};
-
 namespace slips_cob237 {
 using namespace slips_cob;
 
@@ -38,12 +32,8 @@ void FormatarBoleto(TRLBTitulo& t, TTextosBoleto& textos) {
 
 }  // namespace slips_cob237
 
-TClass TRLBanco237::StaticClass() {
-  return DefineClass<TRLBanco237, TPersistent>("TRLBanco237", [](TClassBuilder<TRLBanco237>& c) {
-    slips_cob::PublicarRegras(
-        c, {"BRADESCO", 6, &slips_cob237::CalcularDigitoNossoNumero,
-            &slips_cob237::GetCampoLivreCodigoBarra, &slips_cob237::FormatarBoleto});
-  });
+void RegisterRLCob237() {
+  RegistrarRegrasBanco("237",
+                       {"BRADESCO", 6, &slips_cob237::CalcularDigitoNossoNumero,
+                        &slips_cob237::GetCampoLivreCodigoBarra, &slips_cob237::FormatarBoleto});
 }
-
-void RegisterRLCob237() { RegisterClass(TRLBanco237::StaticClass()); }

@@ -2,12 +2,6 @@
 // field of agency, account, account digit and number. Interchange files are not written here.
 #include "slips/RLCob.h"
 
-class TRLBanco275 : public TPersistent {
-public:
-  static TClass StaticClass();
-  TClass ClassType() const override { return StaticClass(); }
-};
-
 namespace slips_cob275 {
 using namespace slips_cob;
 
@@ -32,12 +26,8 @@ void FormatarBoleto(TRLBTitulo& t, TTextosBoleto& textos) {
 
 }  // namespace slips_cob275
 
-TClass TRLBanco275::StaticClass() {
-  return DefineClass<TRLBanco275, TPersistent>("TRLBanco275", [](TClassBuilder<TRLBanco275>& c) {
-    slips_cob::PublicarRegras(
-        c, {"Banco Real S.A.", 8, &slips_cob275::CalcularDigitoNossoNumero,
-            &slips_cob275::GetCampoLivreCodigoBarra, &slips_cob275::FormatarBoleto});
-  });
+void RegisterRLCob275() {
+  RegistrarRegrasBanco("275",
+                       {"Banco Real S.A.", 8, &slips_cob275::CalcularDigitoNossoNumero,
+                        &slips_cob275::GetCampoLivreCodigoBarra, &slips_cob275::FormatarBoleto});
 }
-
-void RegisterRLCob275() { RegisterClass(TRLBanco275::StaticClass()); }

@@ -2,12 +2,6 @@
 // account and number. Interchange files are not written here.
 #include "slips/RLCob.h"
 
-class TRLBanco356 : public TPersistent {
-public:
-  static TClass StaticClass();
-  TClass ClassType() const override { return StaticClass(); }
-};
-
 namespace slips_cob356 {
 using namespace slips_cob;
 
@@ -32,12 +26,8 @@ void FormatarBoleto(TRLBTitulo& t, TTextosBoleto& textos) {
 
 }  // namespace slips_cob356
 
-TClass TRLBanco356::StaticClass() {
-  return DefineClass<TRLBanco356, TPersistent>("TRLBanco356", [](TClassBuilder<TRLBanco356>& c) {
-    slips_cob::PublicarRegras(
-        c, {"Banco Real ABN AMRO", 8, &slips_cob356::CalcularDigitoNossoNumero,
-            &slips_cob356::GetCampoLivreCodigoBarra, &slips_cob356::FormatarBoleto});
-  });
+void RegisterRLCob356() {
+  RegistrarRegrasBanco("356",
+                       {"Banco Real ABN AMRO", 8, &slips_cob356::CalcularDigitoNossoNumero,
+                        &slips_cob356::GetCampoLivreCodigoBarra, &slips_cob356::FormatarBoleto});
 }
-
-void RegisterRLCob356() { RegisterClass(TRLBanco356::StaticClass()); }

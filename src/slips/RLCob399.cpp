@@ -5,12 +5,6 @@
 #include "platform/rtl/SysStrings.h"
 #include "slips/RLCob.h"
 
-class TRLBanco399 : public TPersistent {
-public:
-  static TClass StaticClass();
-  TClass ClassType() const override { return StaticClass(); }
-};
-
 namespace slips_cob399 {
 using namespace slips_cob;
 
@@ -56,12 +50,8 @@ void FormatarBoleto(TRLBTitulo& t, TTextosBoleto& textos) {
 
 }  // namespace slips_cob399
 
-TClass TRLBanco399::StaticClass() {
-  return DefineClass<TRLBanco399, TPersistent>("TRLBanco399", [](TClassBuilder<TRLBanco399>& c) {
-    slips_cob::PublicarRegras(
-        c, {"HSBC", 14, &slips_cob399::CalcularDigitoNossoNumero,
-            &slips_cob399::GetCampoLivreCodigoBarra, &slips_cob399::FormatarBoleto});
-  });
+void RegisterRLCob399() {
+  RegistrarRegrasBanco("399",
+                       {"HSBC", 14, &slips_cob399::CalcularDigitoNossoNumero,
+                        &slips_cob399::GetCampoLivreCodigoBarra, &slips_cob399::FormatarBoleto});
 }
-
-void RegisterRLCob399() { RegisterClass(TRLBanco399::StaticClass()); }

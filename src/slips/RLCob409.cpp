@@ -2,12 +2,6 @@
 // payee code and its digit. Interchange files are not written here.
 #include "slips/RLCob.h"
 
-class TRLBanco409 : public TPersistent {
-public:
-  static TClass StaticClass();
-  TClass ClassType() const override { return StaticClass(); }
-};
-
 namespace slips_cob409 {
 using namespace slips_cob;
 
@@ -28,12 +22,8 @@ void FormatarBoleto(TRLBTitulo& t, TTextosBoleto& textos) {
 
 }  // namespace slips_cob409
 
-TClass TRLBanco409::StaticClass() {
-  return DefineClass<TRLBanco409, TPersistent>("TRLBanco409", [](TClassBuilder<TRLBanco409>& c) {
-    slips_cob::PublicarRegras(
-        c, {"UNIBANCO", 15, &slips_cob409::CalcularDigitoNossoNumero,
-            &slips_cob409::GetCampoLivreCodigoBarra, &slips_cob409::FormatarBoleto});
-  });
+void RegisterRLCob409() {
+  RegistrarRegrasBanco("409",
+                       {"UNIBANCO", 15, &slips_cob409::CalcularDigitoNossoNumero,
+                        &slips_cob409::GetCampoLivreCodigoBarra, &slips_cob409::FormatarBoleto});
 }
-
-void RegisterRLCob409() { RegisterClass(TRLBanco409::StaticClass()); }

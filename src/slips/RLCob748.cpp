@@ -2,12 +2,6 @@
 // own modulo-11 digit. Interchange files are not written here.
 #include "slips/RLCob.h"
 
-class TRLBanco748 : public TPersistent {
-public:
-  static TClass StaticClass();
-  TClass ClassType() const override { return StaticClass(); }
-};
-
 namespace slips_cob748 {
 using namespace slips_cob;
 
@@ -41,12 +35,8 @@ void FormatarBoleto(TRLBTitulo& t, TTextosBoleto& textos) {
 
 }  // namespace slips_cob748
 
-TClass TRLBanco748::StaticClass() {
-  return DefineClass<TRLBanco748, TPersistent>("TRLBanco748", [](TClassBuilder<TRLBanco748>& c) {
-    slips_cob::PublicarRegras(
-        c, {"BANSICREDI", 19, &slips_cob748::CalcularDigitoNossoNumero,
-            &slips_cob748::GetCampoLivreCodigoBarra, &slips_cob748::FormatarBoleto});
-  });
+void RegisterRLCob748() {
+  RegistrarRegrasBanco("748",
+                       {"BANSICREDI", 19, &slips_cob748::CalcularDigitoNossoNumero,
+                        &slips_cob748::GetCampoLivreCodigoBarra, &slips_cob748::FormatarBoleto});
 }
-
-void RegisterRLCob748() { RegisterClass(TRLBanco748::StaticClass()); }

@@ -6,12 +6,6 @@
 #include "platform/rtl/SysStrings.h"
 #include "slips/RLCob.h"
 
-class TRLBanco756 : public TPersistent {
-public:
-  static TClass StaticClass();
-  TClass ClassType() const override { return StaticClass(); }
-};
-
 namespace slips_cob756 {
 using namespace slips_cob;
 
@@ -46,12 +40,8 @@ void FormatarBoleto(TRLBTitulo& t, TTextosBoleto& textos) {
 
 }  // namespace slips_cob756
 
-TClass TRLBanco756::StaticClass() {
-  return DefineClass<TRLBanco756, TPersistent>("TRLBanco756", [](TClassBuilder<TRLBanco756>& c) {
-    slips_cob::PublicarRegras(
-        c, {"BANCOOB", 18, &slips_cob756::CalcularDigitoNossoNumero,
-            &slips_cob756::GetCampoLivreCodigoBarra, &slips_cob756::FormatarBoleto});
-  });
+void RegisterRLCob756() {
+  RegistrarRegrasBanco("756",
+                       {"BANCOOB", 18, &slips_cob756::CalcularDigitoNossoNumero,
+                        &slips_cob756::GetCampoLivreCodigoBarra, &slips_cob756::FormatarBoleto});
 }
-
-void RegisterRLCob756() { RegisterClass(TRLBanco756::StaticClass()); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "InterchangeTestSupport.h"
+#include "interchange/CNAB.h"
 #include "platform/rtl/SysStrings.h"
 #include "support/RaisedMessage.h"
 #include "support/TitulosCNAB.h"
@@ -160,25 +161,21 @@ TEST(Banco001Cnab400, ReturnDetailsBecomeFreshTitlesWithTheirTexts) {
 }
 
 TEST(Banco001Cnab400, CodeTextsByNumber) {
-  TClass banco = FindClass("TRLBanco001");
+  const cnab::TOperacoesCNAB& banco = *cnab::OperacoesCNAB("001");
   struct Caso {
-    const char* operacao;
+    cnab::TTexto texto;
     const char* codigo;
-    std::string texto;
+    std::string esperado;
   };
   const Caso casos[] = {
-      {"VerificaOcorrenciaOriginal", "06", "06-Liquida\xE7\xE3o Normal"},
-      {"VerificaOcorrenciaOriginal", "  ", ""},
-      {"VerificaOcorrenciaOriginal", "16", ""},
-      {"VerificaMotivoRejeicaoComando", "66", "66-T\xEDtulo/carne rejeitado"},
-      {"VerificaMotivoRejeicaoComando", "67", ""},
-      {"VerificaMotivoRejeicaoComando", "22", "22Quantidade de valor vari\xE1vel inv\xE1lida"},
+      {banco.VerificaOcorrenciaOriginal, "06", "06-Liquida\xE7\xE3o Normal"},
+      {banco.VerificaOcorrenciaOriginal, "  ", ""},
+      {banco.VerificaOcorrenciaOriginal, "16", ""},
+      {banco.VerificaMotivoRejeicaoComando, "66", "66-T\xEDtulo/carne rejeitado"},
+      {banco.VerificaMotivoRejeicaoComando, "67", ""},
+      {banco.VerificaMotivoRejeicaoComando, "22", "22Quantidade de valor vari\xE1vel inv\xE1lida"},
   };
-  for (const Caso& c : casos) {
-    Variant args[] = {Variant(c.codigo)};
-    EXPECT_EQ(banco->MethodAddress(c.operacao)->Invoke(nullptr, args).AsString(), c.texto)
-        << c.operacao << " " << c.codigo;
-  }
+  for (const Caso& c : casos) EXPECT_EQ(c.texto(c.codigo), c.esperado) << c.codigo;
 }
 
 // Bad returns: the message names the line; titles read before the fault stay.
@@ -353,11 +350,8 @@ TEST(Banco001Cnab240, OrdersAndTitlesTheFileCannotCarryAreRefused) {
     EXPECT_EQ(arquivo->Linhas.Count(), c.linhas);
   }
   auto direto = RemessaFixa("001", laCNAB400);
-  Variant args[] = {Variant(static_cast<const TObject*>(direto.get())),
-                    Variant(static_cast<const TObject*>(&direto->Linhas))};
-  EXPECT_EQ(MessageOf<Exception>([&] {
-              FindClass("TRLBanco001")->MethodAddress("GerarRemessaCNAB240")->Invoke(nullptr, args);
-            }),
+  EXPECT_EQ(MessageOf<Exception>(
+                [&] { cnab::OperacoesCNAB("001")->GerarRemessaCNAB240(*direto, direto->Linhas); }),
             "CNAB240 \xE9 o \xFAnico layout dispon\xEDvel para o banco 001 - BANCO DO BRASIL");
 }
 

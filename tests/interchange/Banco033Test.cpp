@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "InterchangeTestSupport.h"
+#include "interchange/CNAB.h"
 #include "platform/rtl/SysStrings.h"
 #include "support/RaisedMessage.h"
 #include "support/TitulosCNAB.h"
@@ -24,10 +25,8 @@ TEST(Banco033, RemittanceIsAlwaysCnab240) {
 TEST(Banco033, Cnab400DetailTooLongRaisesAfterTheHeader) {
   auto arquivo = RemessaFixa("033", laCNAB400);
   arquivo->Linhas.Add("antes");
-  Variant args[] = {Variant(static_cast<const TObject*>(arquivo.get())),
-                    Variant(static_cast<const TObject*>(&arquivo->Linhas))};
   EXPECT_EQ(MessageOf<Exception>([&] {
-              FindClass("TRLBanco033")->MethodAddress("GerarRemessaCNAB400")->Invoke(nullptr, args);
+              cnab::OperacoesCNAB("033")->GerarRemessaCNAB400(*arquivo, arquivo->Linhas);
             }),
             "O registro detalhe do banco 033 no layout CNAB400 teria 446 caracteres em vez de 400");
   ASSERT_EQ(arquivo->Linhas.Count(), 1);
@@ -91,36 +90,35 @@ TEST(Banco033, ReturnLiquidationSetsCreditAndDownPaymentDates) {
 }
 
 TEST(Banco033, CodeTextsByLayoutAndOccurrence) {
-  TClass banco = FindClass("TRLBanco033");
-  struct Caso {
-    std::vector<Variant> args;
+  const struct {
+    const char* ocorrencia;
+    const char* motivo;
+    TLayoutArquivo layout;
     std::string texto;
-  };
-  const Caso rejeicoes[] = {
-      {{Variant("28"), Variant("04"), Variant(int(laCNAB240))}, "04-Tarifa de Protesto"},
-      {{Variant("02"), Variant("04"), Variant(int(laCNAB240))},
+  } rejeicoes[] = {
+      {"28", "04", laCNAB240, "04-Tarifa de Protesto"},
+      {"02", "04", laCNAB240,
        "04-C\xF3"
        "digo de movimento n\xE3o permitido para carteira"},
-      {{Variant("11"), Variant("04"), Variant(int(laCNAB240))}, ""},
-      {{Variant("02"), Variant("00"), Variant(int(laCNAB240))}, ""},
-      {{Variant("02"), Variant("00"), Variant(int(laCNAB400))}, ""},
-      {{Variant("02"), Variant("66"), Variant(int(laCNAB400))}, "66-T\xEDtulo/carne rejeitado"},
+      {"11", "04", laCNAB240, ""},
+      {"02", "00", laCNAB240, ""},
+      {"02", "00", laCNAB400, ""},
+      {"02", "66", laCNAB400, "66-T\xEDtulo/carne rejeitado"},
   };
-  for (const Caso& c : rejeicoes) {
-    std::vector<Variant> args = c.args;
-    EXPECT_EQ(
-        banco->MethodAddress("VerificaMotivoRejeicaoComando")->Invoke(nullptr, args).AsString(),
-        c.texto);
-  }
-  const Caso ocorrencias[] = {
-      {{Variant("06"), Variant(int(laCNAB400))}, "06-Liquida\xE7\xE3o Normal"},
-      {{Variant("06"), Variant(int(laCNAB240))}, "06-Liquida\xE7\xE3o"},
-      {{Variant("  "), Variant(int(laCNAB240))}, ""},
-      {{Variant("06"), Variant(int(laInvalido))}, ""},
+  for (const auto& c : rejeicoes)
+    EXPECT_EQ(cnab::banco033::VerificaMotivoRejeicaoComando(c.ocorrencia, c.motivo, c.layout),
+              c.texto)
+        << c.ocorrencia << " " << c.motivo;
+  const struct {
+    const char* codigo;
+    TLayoutArquivo layout;
+    std::string texto;
+  } ocorrencias[] = {
+      {"06", laCNAB400, "06-Liquida\xE7\xE3o Normal"},
+      {"06", laCNAB240, "06-Liquida\xE7\xE3o"},
+      {"  ", laCNAB240, ""},
+      {"06", laInvalido, ""},
   };
-  for (const Caso& c : ocorrencias) {
-    std::vector<Variant> args = c.args;
-    EXPECT_EQ(banco->MethodAddress("VerificaOcorrenciaOriginal")->Invoke(nullptr, args).AsString(),
-              c.texto);
-  }
+  for (const auto& c : ocorrencias)
+    EXPECT_EQ(cnab::banco033::VerificaOcorrenciaOriginal(c.codigo, c.layout), c.texto) << c.codigo;
 }

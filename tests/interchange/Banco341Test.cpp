@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "InterchangeTestSupport.h"
+#include "interchange/CNAB.h"
 #include "platform/rtl/SysStrings.h"
 #include "support/RaisedMessage.h"
 #include "support/TitulosCNAB.h"
@@ -265,29 +266,28 @@ TEST(Banco341Cnab400, BadReturnsRaiseNamingTheBankAndTheLine) {
 }
 
 TEST(Banco341Cnab400, CodeTextsOfBothBanks) {
+  constexpr auto Ocorrencia = &cnab::TOperacoesCNAB::VerificaOcorrenciaOriginal;
+  constexpr auto Motivo = &cnab::TOperacoesCNAB::VerificaMotivoRejeicaoComando;
   struct Caso {
-    const char* operacao;
+    cnab::TTexto cnab::TOperacoesCNAB::*operacao;
     const char* codigo;
     std::string texto;
   };
   const Caso casos[] = {
-      {"VerificaOcorrenciaOriginal", "02", "02-ENTRADA CONFIRMADA"},
-      {"VerificaOcorrenciaOriginal", "54",
+      {Ocorrencia, "02", "02-ENTRADA CONFIRMADA"},
+      {Ocorrencia, "54",
        "54-TARIFA MENSAL  DE LIQUIDA\xC7\xD5"
        "ES NA CARTEIRA"},
-      {"VerificaOcorrenciaOriginal", "  ", ""},
-      {"VerificaOcorrenciaOriginal", "07", ""},
-      {"VerificaMotivoRejeicaoComando", "11", "CEP\t- CEP N\xC3O NUM\xC9RICO"},
-      {"VerificaMotivoRejeicaoComando", "03  14  ",
+      {Ocorrencia, "  ", ""},
+      {Ocorrencia, "07", ""},
+      {Motivo, "11", "CEP\t- CEP N\xC3O NUM\xC9RICO"},
+      {Motivo, "03  14  ",
        "NOSSO N\xDAMERO - NOSSO N\xDAMERO J\xC1 REGISTRADO NO CADASTRO DO BANCO OU FORA DA FAIXA"},
-      {"VerificaMotivoRejeicaoComando", "04010000", "ESTADO - SIGLA DO ESTADO INV\xC1LIDA"},
-      {"VerificaMotivoRejeicaoComando", "        ", ""},
+      {Motivo, "04010000", "ESTADO - SIGLA DO ESTADO INV\xC1LIDA"},
+      {Motivo, "        ", ""},
   };
-  for (const char* banco : {"TRLBanco341", "TRLBanco000"})
-    for (const Caso& c : casos) {
-      Variant args[] = {Variant(c.codigo)};
-      EXPECT_EQ(FindClass(banco)->MethodAddress(c.operacao)->Invoke(nullptr, args).AsString(),
-                c.texto)
-          << banco << " " << c.operacao << " " << c.codigo;
-    }
+  for (const char* banco : {"341", "000"})
+    for (const Caso& c : casos)
+      EXPECT_EQ((cnab::OperacoesCNAB(banco)->*c.operacao)(c.codigo), c.texto)
+          << banco << " " << (c.operacao == Ocorrencia ? "ocorr\xEAncia " : "motivo ") << c.codigo;
 }

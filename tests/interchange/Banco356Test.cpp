@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "InterchangeTestSupport.h"
+#include "interchange/CNAB.h"
 #include "platform/rtl/SysStrings.h"
 #include "support/RaisedMessage.h"
 #include "support/TitulosCNAB.h"
@@ -200,8 +201,9 @@ TEST(Banco356Cnab400, WhatTheWriterRefuses) {
     c.mudar(*arquivo->Titulos.back());
     EXPECT_EQ(MessageOf<Exception>([&] { arquivo->GerarRemessa(c.banco); }), c.mensagem);
   }
-  for (const char* operacao : {"GerarRemessaCNAB400", "LerRetornoCNAB400"})
-    EXPECT_EQ(FindClass("TRLBanco356")->MethodAddress(operacao), nullptr) << operacao;
+  // GerarRemessa and LerRetorno are the CNAB 400 writer and reader themselves.
+  EXPECT_EQ(cnab::OperacoesCNAB("356")->GerarRemessaCNAB400, nullptr);
+  EXPECT_EQ(cnab::OperacoesCNAB("356")->LerRetornoCNAB400, nullptr);
 }
 
 TEST(Banco356Cnab400, ReturnReadsTitlesThatAreNoOrders) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "InterchangeTestSupport.h"
+#include "interchange/CNAB.h"
 #include "platform/rtl/SysStrings.h"
 #include "support/RaisedMessage.h"
 #include "support/TitulosCNAB.h"
@@ -218,31 +219,30 @@ TEST(Banco409Cnab400, ReturnReadsTitlesWithItsTexts) {
 }
 
 TEST(Banco409Cnab400, CodeTexts) {
+  constexpr auto Ocorrencia = &cnab::TOperacoesCNAB::VerificaOcorrenciaOriginal;
+  constexpr auto Motivo = &cnab::TOperacoesCNAB::VerificaMotivoRejeicaoComando;
   struct Caso {
-    const char* operacao;
+    cnab::TTexto cnab::TOperacoesCNAB::*operacao;
     const char* codigo;
     std::string texto;
   };
   const Caso casos[] = {
-      {"VerificaOcorrenciaOriginal", "02", "02-ENTRADA CONFIRMADA"},
-      {"VerificaOcorrenciaOriginal", "23", "23-EMISS\xC7O DE CARTA DE PROTESTO"},
-      {"VerificaOcorrenciaOriginal", "30", "30-BAIXA POR TRANSFER\xC9NCIA"},
-      {"VerificaOcorrenciaOriginal", "99", "99-PAGAMENTO EM CART\xD3RIO"},
-      {"VerificaOcorrenciaOriginal", "04", ""},
-      {"VerificaOcorrenciaOriginal", "  ", ""},
-      {"VerificaMotivoRejeicaoComando", "05",
+      {Ocorrencia, "02", "02-ENTRADA CONFIRMADA"},
+      {Ocorrencia, "23", "23-EMISS\xC7O DE CARTA DE PROTESTO"},
+      {Ocorrencia, "30", "30-BAIXA POR TRANSFER\xC9NCIA"},
+      {Ocorrencia, "99", "99-PAGAMENTO EM CART\xD3RIO"},
+      {Ocorrencia, "04", ""},
+      {Ocorrencia, "  ", ""},
+      {Motivo, "05",
        "05-Tipo de transa\xE7\xE3o / c\xF3"
        "digo do movimento inv\xE1lido"},
-      {"VerificaMotivoRejeicaoComando", "11",
+      {Motivo, "11",
        "11-Forma de cadastramento do t\xEDtulo inv\xE1lida (Cliente n\xE3o \xE9 troca de fitas)"},
-      {"VerificaMotivoRejeicaoComando", "18", "18-Vencimento fora do prazo de opera\xE7\xE3o"},
-      {"VerificaMotivoRejeicaoComando", "17", ""},
-      {"VerificaMotivoRejeicaoComando", "  ", ""},
+      {Motivo, "18", "18-Vencimento fora do prazo de opera\xE7\xE3o"},
+      {Motivo, "17", ""},
+      {Motivo, "  ", ""},
   };
-  for (const Caso& c : casos) {
-    Variant args[] = {Variant(c.codigo)};
-    EXPECT_EQ(FindClass("TRLBanco409")->MethodAddress(c.operacao)->Invoke(nullptr, args).AsString(),
-              c.texto)
-        << c.operacao << " " << c.codigo;
-  }
+  for (const Caso& c : casos)
+    EXPECT_EQ((cnab::OperacoesCNAB("409")->*c.operacao)(c.codigo), c.texto)
+        << (c.operacao == Ocorrencia ? "ocorr\xEAncia " : "motivo ") << c.codigo;
 }

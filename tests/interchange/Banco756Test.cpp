@@ -100,7 +100,8 @@ TEST(Banco756Cnab240, FileOfTwoTitlesAndWhatItRefuses) {
   struct Caso {
     const char* nome;
     std::function<void(TRLBRemessaRetorno&)> mudar;
-    const char* operacao;
+    // The bank's own CNAB 240 writer rather than GerarRemessa.
+    bool escritor240;
     std::string mensagem;
   };
   const Caso casos[] = {
@@ -108,25 +109,26 @@ TEST(Banco756Cnab240, FileOfTwoTitlesAndWhatItRefuses) {
        [](TRLBRemessaRetorno& a) {
          a.Titulos.back()->Cedente()->ContaBancaria()->Banco()->SetCodigo("001");
        },
-       "GerarRemessa", "O t\xEDtulo (Nosso N\xFAmero: 124) n\xE3o pertence ao banco 756 (BANCOOB)"},
+       false, "O t\xEDtulo (Nosso N\xFAmero: 124) n\xE3o pertence ao banco 756 (BANCOOB)"},
       {"an order without a code",
        [](TRLBRemessaRetorno& a) { a.Titulos.back()->TipoOcorrencia = toRemessaDebitarEmConta; },
-       "GerarRemessa",
-       "Ocorr\xEAncia inv\xE1lida em remessa - Nosso n\xFAmero: 124 / Seu n\xFAmero: NF123"},
-      {"an empty list", [](TRLBRemessaRetorno& a) { a.Titulos.clear(); }, "GerarRemessa",
+       false, "Ocorr\xEAncia inv\xE1lida em remessa - Nosso n\xFAmero: 124 / Seu n\xFAmero: NF123"},
+      {"an empty list", [](TRLBRemessaRetorno& a) { a.Titulos.clear(); }, false,
        "N\xE3o h\xE1 t\xEDtulos para gerar remessa"},
       {"the CNAB 240 writer called for another layout",
-       [](TRLBRemessaRetorno& a) { a.Layout = laCNAB400; }, "GerarRemessaCNAB240",
+       [](TRLBRemessaRetorno& a) { a.Layout = laCNAB400; }, true,
        "CNAB240 \xE9 o \xFAnico layout dispon\xEDvel para o banco 756 - BANCOOB"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     auto remessa = RemessaFixa("756", laCNAB240, 2);
     c.mudar(*remessa);
-    Variant args[] = {Variant(static_cast<const TObject*>(remessa.get())),
-                      Variant(static_cast<const TObject*>(&remessa->Linhas))};
+    const cnab::TOperacoesCNAB& banco = *cnab::OperacoesCNAB("756");
     EXPECT_EQ(MessageOf<Exception>([&] {
-                FindClass("TRLBanco756")->MethodAddress(c.operacao)->Invoke(nullptr, args);
+                if (c.escritor240)
+                  banco.GerarRemessaCNAB240(*remessa, remessa->Linhas);
+                else
+                  banco.GerarRemessa(*remessa, remessa->Linhas);
               }),
               c.mensagem);
   }

@@ -170,16 +170,29 @@ TEST(CnabFrame, DispatchByLayoutAndByFirstLineLength) {
               "dispon\xEDvel para o layout laInvalido");
   }
   {
-    SCOPED_TRACE("the operations are published on the bank class by name");
-    TClass banco = FindClass("TRLBanco001");
-    for (const char* nome :
-         {"GerarRemessa", "LerRetorno", "GerarRemessaCNAB400", "LerRetornoCNAB400",
-          "VerificaOcorrenciaOriginal", "VerificaMotivoRejeicaoComando"})
-      EXPECT_NE(banco->MethodAddress(nome), nullptr) << nome;
-    Variant semArquivo[] = {Variant(1), Variant(2)};
-    EXPECT_EQ(MessageOf<Exception>(
-                  [&] { banco->MethodAddress("LerRetorno")->Invoke(nullptr, semArquivo); }),
-              "A opera\xE7\xE3o LerRetorno do banco 001 n\xE3o recebeu o arquivo e as linhas");
+    SCOPED_TRACE("every bank of the slip engine has its operations under its code");
+    for (const char* banco :
+         {"000", "001", "033", "104", "237", "275", "341", "356", "399", "409", "748", "756"}) {
+      const cnab::TOperacoesCNAB* operacoes = cnab::OperacoesCNAB(banco);
+      ASSERT_NE(operacoes, nullptr) << banco;
+      EXPECT_EQ(std::string(operacoes->Banco.Codigo), banco);
+      EXPECT_TRUE(operacoes->GerarRemessa && operacoes->LerRetorno) << banco;
+    }
+    EXPECT_EQ(cnab::OperacoesCNAB("1"), cnab::OperacoesCNAB("001"));
+  }
+  {
+    SCOPED_TRACE("a bank without operations");
+    auto arquivo = RemessaFixa("001", laCNAB400);
+    const struct {
+      const char* banco;
+      const char* mensagem;
+    } casos[] = {{"999", "O banco 999 n\xE3o est\xE1 dispon\xEDvel"},
+                 {"9", "O banco 009 n\xE3o est\xE1 dispon\xEDvel"}};
+    for (const auto& c : casos) {
+      EXPECT_EQ(cnab::OperacoesCNAB(c.banco), nullptr) << c.banco;
+      EXPECT_EQ(MessageOf<Exception>([&] { arquivo->GerarRemessa(c.banco); }), c.mensagem);
+      EXPECT_EQ(MessageOf<Exception>([&] { arquivo->LerRetorno(c.banco); }), c.mensagem);
+    }
   }
 }
 

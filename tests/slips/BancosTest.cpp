@@ -1,29 +1,10 @@
-// The bank rule lookup by class name and the rules of the twelve banks: names, logos, check
+// The bank rule lookup by bank code and the rules of the twelve banks: names, logos, check
 // digits of the bank's own number, free fields and the texts each bank prints on its slip.
 #include <gtest/gtest.h>
 
 #include "SlipTestSupport.h"
-#include "platform/rtti/Published.h"
 #include "slips/RLBTitulo.h"
-
-// Rule classes that lack operations, to see what the engine says about them.
-class TRLBanco997 : public TPersistent {
-public:
-  static TClass StaticClass() {
-    return DefineClass<TRLBanco997, TPersistent>("TRLBanco997", [](TClassBuilder<TRLBanco997>&) {});
-  }
-  TClass ClassType() const override { return StaticClass(); }
-};
-
-class TRLBanco998 : public TPersistent {
-public:
-  static TClass StaticClass() {
-    return DefineClass<TRLBanco998, TPersistent>("TRLBanco998", [](TClassBuilder<TRLBanco998>& c) {
-      c.Method("GetNomeBanco", [](TRLBanco998*, std::span<Variant>) { return Variant("PARCIAL"); });
-    });
-  }
-  TClass ClassType() const override { return StaticClass(); }
-};
+#include "slips/RLBancos.h"
 
 namespace {
 
@@ -44,8 +25,20 @@ TEST(BancoLookup, CodeSelectsTheRuleClass) {
   EXPECT_EQ(banco.ImagemBanco(), 0);
 }
 
-TEST(BancoLookup, UnknownBankAndMissingOperations) {
-  RegisterClasses({TRLBanco997::StaticClass(), TRLBanco998::StaticClass()});
+// Rules that lack operations, registered for one test, to see what the engine says about them.
+class BancoLookupParcial : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegistrarRegrasBanco("997", {});
+    RegistrarRegrasBanco("998", {"PARCIAL"});
+  }
+  void TearDown() override {
+    RemoverRegrasBanco("997");
+    RemoverRegrasBanco("998");
+  }
+};
+
+TEST_F(BancoLookupParcial, UnknownBankAndMissingOperations) {
   auto titulo = TituloTipico("237");
   TRLBanco& banco = *titulo->Cedente()->ContaBancaria()->Banco();
   const struct {
@@ -78,18 +71,36 @@ TEST(BancoLookup, UnknownBankAndMissingOperations) {
   EXPECT_EQ(banco.ImagemBanco(), 0);
 }
 
-TEST(BancoLookup, OperationsRefuseAnythingButATitle) {
-  const TMethodInfo* digito = FindClass("TRLBanco237")->MethodAddress("CalcularDigitoNossoNumero");
-  ASSERT_NE(digito, nullptr);
-  TRLBanco naoTitulo;
-  const char* esperado =
-      "A opera\xE7\xE3o CalcularDigitoNossoNumero n\xE3o recebeu os argumentos de que precisa";
-  for (Variant argumento : {Variant(static_cast<const TObject*>(&naoTitulo)), Variant(12345),
-                            Variant("titulo"), Null()}) {
-    Variant args[] = {argumento};
-    EXPECT_EQ(MensagemDe([&] { digito->Invoke(nullptr, args); }), esperado);
+// Every code of the twelve banks, written as users write it, reaches that bank's full rules;
+// removing a bank's rules makes its code unknown to every operation, with the unknown bank's
+// messages.
+TEST(BancoLookup, EveryBankCodeResolvesToItsRules) {
+  const struct {
+    const char* codigo;
+    const char* chave;
+  } cases[] = {{"", "000"},    {"0", "000"},   {"1", "001"},   {"033", "033"}, {"104", "104"},
+               {"237", "237"}, {"275", "275"}, {"341", "341"}, {"356", "356"}, {"399", "399"},
+               {"409", "409"}, {"748", "748"}, {"756", "756"}};
+  for (const auto& c : cases) {
+    const TRegrasBanco* regras = RegrasDoBanco(c.codigo);
+    ASSERT_NE(regras, nullptr) << c.codigo;
+    EXPECT_EQ(regras, RegrasDoBanco(c.chave)) << c.codigo;
+    EXPECT_NE(regras->NomeBanco, nullptr) << c.codigo;
+    EXPECT_NE(regras->CalcularDigitoNossoNumero, nullptr) << c.codigo;
+    EXPECT_NE(regras->GetCampoLivreCodigoBarra, nullptr) << c.codigo;
+    EXPECT_NE(regras->FormatarBoleto, nullptr) << c.codigo;
   }
-  EXPECT_EQ(MensagemDe([&] { digito->Invoke(nullptr, {}); }), esperado);
+  EXPECT_EQ(RegrasDoBanco("999"), nullptr);
+
+  const TRegrasBanco guardadas = *RegrasDoBanco("237");
+  RemoverRegrasBanco("237");
+  auto titulo = TituloTipico("237");
+  EXPECT_EQ(MensagemDe([&] { titulo->Cedente()->ContaBancaria()->Banco()->Nome(); }),
+            "O banco 237 n\xE3o est\xE1 dispon\xEDvel");
+  EXPECT_EQ(MensagemDe([&] { titulo->GetCodigoBarra(); }),
+            "Os boletos para o banco 237 n\xE3o est\xE3o dispon\xEDveis");
+  RegistrarRegrasBanco("237", guardadas);
+  EXPECT_EQ(titulo->Cedente()->ContaBancaria()->Banco()->Nome(), "BRADESCO");
 }
 
 TEST(Bancos, NamesAndLogos) {
@@ -258,18 +269,13 @@ TEST(Banco001, CheckDigitAndPrintedNumberByLayout) {
   EXPECT_EQ(ag, "1234-3/00000765-4");
 }
 
-TEST(Banco001, Modulo11APublished) {
-  const TMethodInfo* modulo = FindClass("TRLBanco001")->MethodAddress("Modulo11A");
-  ASSERT_NE(modulo, nullptr);
+TEST(Banco001, Modulo11A) {
   const struct {
     const char* digitos;
     bool raw;
     const char* esperado;
   } cases[] = {{"109", false, "X"}, {"104", false, "X"}, {"001", false, "9"}, {"103", true, "10"}};
-  for (const auto& c : cases) {
-    Variant args[] = {c.digitos, 9, c.raw};
-    EXPECT_EQ(modulo->Invoke(nullptr, args).AsString(), c.esperado) << c.digitos;
-  }
+  for (const auto& c : cases) EXPECT_EQ(Modulo11A(c.digitos, 9, c.raw), c.esperado) << c.digitos;
 }
 
 TEST(Banco237, DigitPForRemainderOneAndPlaceOfPayment) {

@@ -13,6 +13,7 @@
 #include "banded/RLPDFFilter.h"
 #include "banded/RLSpoolFilter.h"
 #include "dbase/GSO_DiskFile.h"
+#include "interchange/RLBRemessaRetorno.h"
 #include "platform/graphics/GraphicsClasses.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/Exceptions.h"
@@ -22,6 +23,7 @@
 #include "report/model/vdxClass_Views.h"
 #include "report/model/vdxDsgnIntf.h"
 #include "script/qs_tools.h"
+#include "slips/RLBancos.h"
 #include "startup/Startup.h"
 #include "support/TestedLibraries.h"
 
@@ -30,12 +32,12 @@ namespace {
 const char* const Bancos[] = {"000", "001", "033", "104", "237", "275",
                               "341", "356", "399", "409", "748", "756"};
 
-// Another class that claims the name of a bank's rule class.
-class TBancoImpostor : public TPersistent {
+// Another class that claims the name of a class of the slip model, registered after the title's.
+class TEnderecoImpostor : public TPersistent {
 public:
   static TClass StaticClass() {
-    return DefineClass<TBancoImpostor, TPersistent>("TRLBanco341",
-                                                    [](TClassBuilder<TBancoImpostor>&) {});
+    return DefineClass<TEnderecoImpostor, TPersistent>("TrlEndereco",
+                                                       [](TClassBuilder<TEnderecoImpostor>&) {});
   }
   TClass ClassType() const override { return StaticClass(); }
 };
@@ -45,10 +47,24 @@ bool Listado(const TRLCustomFilter* filter) {
   return std::find(list.begin(), list.end(), filter) != list.end();
 }
 
+// Whether the bank's return reader is registered: it refuses an empty return as such, while a
+// bank without operations is unavailable.
+bool LeRetornoVazio(const char* codigo) {
+  TRLBRemessaRetorno arquivo(nullptr);
+  try {
+    arquivo.LerRetorno(codigo);
+  } catch (const Exception& e) {
+    return e.Message() == cnabtext::RetornoVazio;
+  }
+  return false;
+}
+
 // What one start-up must have made, or the teardown must have removed.
 void EsperaRegistrado(bool registrado) {
-  for (const char* codigo : Bancos)
-    EXPECT_EQ(GetClass(std::string("TRLBanco") + codigo) != nullptr, registrado) << codigo;
+  for (const char* codigo : Bancos) {
+    EXPECT_EQ(RegrasDoBanco(codigo) != nullptr, registrado) << codigo;
+    EXPECT_EQ(LeRetornoVazio(codigo), registrado) << codigo;
+  }
   for (const char* classe : {"TRLBTitulo", "TrlCedente", "TRLBanco", "TRLContaBancaria",
                              "TrlEndereco"})
     EXPECT_EQ(GetClass(classe) != nullptr, registrado) << classe;
@@ -103,14 +119,14 @@ TEST(StartUp, RegistersEveryLibraryAndTheTeardownRemovesItAll) {
 
 TEST(StartUp, AFailingLibraryUndoesTheLibrariesBeforeIt) {
   ShutDown();
-  RegisterClass(TBancoImpostor::StaticClass());
+  RegisterClass(TEnderecoImpostor::StaticClass());
   try {
     StartUp();
     ADD_FAILURE() << "no exception";
   } catch (const EFilerError& e) {
-    EXPECT_EQ(e.Message(), "A class named TRLBanco341 already exists");
+    EXPECT_EQ(e.Message(), "A class named TrlEndereco already exists");
   }
-  UnRegisterClass(TBancoImpostor::StaticClass());
+  UnRegisterClass(TEnderecoImpostor::StaticClass());
   EXPECT_EQ(SaveFilterByExtension("boletos.pdf"), nullptr);
   EXPECT_EQ(DefaultPrintFilter(), nullptr);
   EXPECT_EQ(GetClass("TRLBTitulo"), nullptr);

@@ -96,6 +96,7 @@ private:
         try {
           (*call->Method)();
         } catch (...) {
+          // Posted calls report nothing back (see above): the next call still runs.
         }
         lock.lock();
         ran = true;
@@ -148,6 +149,8 @@ void TThread::Run() {
   try {
     Execute();
   } catch (...) {
+    // Nobody joins a thread that frees itself, so its body's error has no one to go to; escaping,
+    // it would end the whole process.
   }
   threads_detail::Current = nullptr;
   delete this;

@@ -49,6 +49,7 @@ void ListFields(TvdxDataSet& dataSet, TStringList& fields) {
   try {
     dataSet.GetFieldList(fields);
   } catch (const Exception&) {
+    // The tree shows the fields listed before the failure; it cannot report a table's fault.
   }
 }
 

@@ -104,6 +104,7 @@ std::optional<double> ScaleBoxPercent(int itemIndex, std::string_view text, int 
     const double percent = ReadTypedNumber(number);
     if (percent > 0) return percent;
   } catch (const std::exception&) {
+    // A text that is no number is no zoom: the caller keeps the current one.
   }
   return std::nullopt;
 }

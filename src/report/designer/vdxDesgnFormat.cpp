@@ -221,6 +221,7 @@ std::optional<double> ReadFrameWidth(std::string_view text) {
     const double width = ReadTypedNumber(text);
     if (width >= 0) return width;
   } catch (const EConvertError&) {
+    // A text that is no number is no width: the caller keeps the old one.
   }
   return std::nullopt;
 }

@@ -181,6 +181,7 @@ double ReadTypedNumber(std::string_view text) {
   try {
     value = StrToFloatLoose(text);
   } catch (const EConvertError&) {
+    // The error below names the whole text, which a loose reading's error would not.
   }
   if (!std::isfinite(value)) throw EConvertError(Format(rtltext::InvalidFloat, {text}));
   return value;

@@ -122,6 +122,7 @@ bool TvdxEngine::Run() {
         try {
           Report->DoNotifyEvent(Report, Report->OnStopReport);
         } catch (...) {
+          // The event handler's error would hide the run's own, rethrown below.
         }
         throw;
       }
@@ -133,6 +134,8 @@ bool TvdxEngine::Run() {
       // The pages of a failed run are no report: they go, with the files that held them.
       Store().Clear();
     } catch (...) {
+      // The run's own error is the one the caller hears of; a second one while cleaning up
+      // would hide it.
     }
     throw;
   }

@@ -24,6 +24,7 @@ class TvdxNullBand;
 class TvdxPreviewPages;
 class TvdxReportComponent;
 class TvdxReportPage;
+class TvdxStretcheable;
 class TvdxSubreport;
 class TvdxXMLItem;
 
@@ -168,8 +169,18 @@ private:
     double Remaining = 0;
     double StepTop = 0;
   };
+  struct TSplitRun;
+  struct TSplitPart;
   bool SplitsInstead(TvdxBand* band);
+  // Outputs the band in parts over columns or pages, each part a step of the steps below.
   void SplitBand(TvdxBand* band);
+  void StartSplit(const std::vector<TvdxComponent*>& objects, TSplitRun& run);
+  TSplitPart NextSplitPart(TSplitRun& run);
+  bool StaysPending(TSplitRun& run, TvdxComponent* object, TSplitPart& part);
+  bool CutStretching(TSplitRun& run, TvdxStretcheable& object, double spare, bool stuck,
+                     TSplitPart& part);
+  void OutputSplitPart(TvdxBand* band, const std::vector<TvdxComponent*>& part, bool last);
+  void CarryOverSplit(TSplitRun& run, const TSplitPart& part, bool stepFresh);
   void MoveBelow(TvdxComponent* object, double amount, const std::vector<TvdxComponent*>& pending,
                  std::unordered_set<TvdxComponent*>& moved);
   void RunSubreport(TvdxSubreport* subreport);

@@ -65,124 +65,179 @@ bool TvdxEngine::SplitsInstead(TvdxBand* band) {
   return band->Height() > GetPageHeight() - FooterHeight() && !IsCrossBand(band);
 }
 
+// The state of one band's split between its steps: the objects still to output, the cut
+// objects' heights, the objects one step moved down, the space left on the page or column, and
+// whether the step begins a new one.
+struct TvdxEngine::TSplitRun {
+  std::vector<TvdxComponent*> Pending;
+  std::unordered_map<TvdxComponent*, TSplitObject> Split;
+  std::unordered_set<TvdxComponent*> Moved;
+  double Free = 0;
+  bool Fresh = false;
+};
+
+// What one step outputs: the part's objects, and whether a stretchable object was cut or an
+// object left the pending ones whole.
+struct TvdxEngine::TSplitPart {
+  std::vector<TvdxComponent*> Objects;
+  bool Cut = false;
+  bool Left = false;
+};
+
 void TvdxEngine::SplitBand(TvdxBand* band) {
   TObjectListKeeper keeper(*band);
-  std::vector<TvdxComponent*> pending;
-  std::unordered_map<TvdxComponent*, TSplitObject> split;
-  for (TvdxComponent* object : keeper.All()) {
-    if (Is<TvdxSubreport>(object)) continue;
-    pending.push_back(object);
-    if (auto* stretching = ClassCast<TvdxStretcheable>(object)) {
-      stretching->StartSplit();
-      split[object].Remaining = object->Height();
-    }
-  }
+  TSplitRun run;
+  StartSplit(keeper.All(), run);
   TObjectListKeeper::Detach(*band);
-  double free = FreeSpace();
+  run.Free = FreeSpace();
   // Every step after the first begins a new column or page. An object that still does not fit
   // at the top of one never will (higher than the space under the reprinted headers): it goes
   // into the part, a stretchable one cut at the free space, another whole. Nor does such a step
   // that did nothing keep its objects where they were, as a first step does to move the band on
   // as it is: the next page would be the same. So the split ends.
-  bool fresh = false;
-  std::unordered_set<TvdxComponent*> moved;
-  while (!pending.empty()) {
-    moved.clear();
+  while (!run.Pending.empty()) {
+    run.Moved.clear();
     if (!Report->EngineOptions()->ThreadSafe) UiService().ProcessMessages();
     if (Report->Terminated()) break;
-    const bool stepFresh = fresh;
-    std::vector<TvdxComponent*> part;
-    bool cut = false;
-    bool left = false;
-    if (fresh && free < SplitTolerance) {
-      part = pending;
-      pending.clear();
-      left = true;
-    }
-    for (size_t i = 0; i < pending.size();) {
-      TvdxComponent* object = pending[i];
-      auto* stretching = ClassCast<TvdxStretcheable>(object);
-      const bool stuck = fresh && object->Top() < SplitTolerance;
-      double spare = 0;
-      double height = object->Height();
-      bool more = false;
-      if (stretching) {
-        TSplitObject& state = split[object];
-        state.StepTop = object->Top();
-        object->SetHeight(free - object->Top());
-        if (object->Top() < free) {
-          spare = stretching->SplitPart();
-          height = state.Remaining;
-          more = stretching->HasMoreParts();
-        }
-      }
-      const bool blocked = object->Top() < free;
-      if (free >= object->Top() + height && !more) {
-        object->SetHeight(height);
-      } else if (stretching && blocked) {
-        TSplitObject& state = split[object];
-        const bool nothingFits = std::abs(spare - object->Height()) < SplitTolerance;
-        if (nothingFits && stuck) {
-          object->SetHeight(state.Remaining);
-          stretching->SplitPart();
-          object->SetHeight(free - object->Top());
-        } else {
-          MoveBelow(object, spare, pending, moved);
-          if (nothingFits) {
-            object->SetTop(free);
-            object->SetHeight(state.Remaining);
-          } else {
-            part.push_back(object);
-            state.Remaining = state.Remaining - object->Height() + spare;
-            cut = true;
-          }
-          ++i;
-          continue;
-        }
-      } else if (stretching ||
-                 (object->Height() <= GetPageHeight() - FooterHeight() && !(blocked && stuck))) {
-        if (!stretching && blocked) {
-          MoveBelow(object, free - object->Top(), pending, moved);
-          object->SetTop(free);
-        }
-        ++i;
-        continue;
-      }
-      part.push_back(object);
-      pending.erase(pending.begin() + long(i));
-      left = true;
-    }
-
-    band->SetHeight(0);
-    for (const TvdxComponent* object : part)
-      band->SetHeight(std::max(band->Height(), object->Top() + object->Height()));
-    if (pending.empty())
-      for (TvdxComponent* object : part) {
-        if (auto* view = ClassCast<TvdxView>(object); view && view->Align == baBottom)
-          view->SetTop(band->Height() - view->Height());
-        if (auto* stretching = ClassCast<TvdxStretcheable>(object);
-            stretching && stretching->StretchMode == smMaxHeight)
-          stretching->SetHeight(band->Height() - stretching->Top());
-      }
-    for (TvdxComponent* object : part) object->SetParent(band);
-    band->SetLeft(CurX);
-    band->SetTop(CurY);
-    Store().AddObject(band);
-    CurY += band->Height();
-    ActiveBand = band;
-    if (!pending.empty()) NewColumn();
-    TObjectListKeeper::Detach(*band);
-    fresh = true;
-    for (TvdxComponent* object : pending) {
-      object->SetTop(object->Top() - free);
-      if (!Is<TvdxStretcheable>(object)) continue;
-      const TSplitObject& state = split[object];
-      if (!cut && !left && !stepFresh) object->SetTop(state.StepTop);
-      if (object->Top() < 0) object->SetTop(0);
-      object->SetHeight(state.Remaining);
-    }
-    free = FreeSpace();
+    const bool stepFresh = run.Fresh;
+    const TSplitPart part = NextSplitPart(run);
+    OutputSplitPart(band, part.Objects, run.Pending.empty());
+    run.Fresh = true;
+    CarryOverSplit(run, part, stepFresh);
   }
+}
+
+void TvdxEngine::StartSplit(const std::vector<TvdxComponent*>& objects, TSplitRun& run) {
+  for (TvdxComponent* object : objects) {
+    if (Is<TvdxSubreport>(object)) continue;
+    run.Pending.push_back(object);
+    if (auto* stretching = ClassCast<TvdxStretcheable>(object)) {
+      stretching->StartSplit();
+      run.Split[object].Remaining = object->Height();
+    }
+  }
+}
+
+// The objects of the next part: those that fit whole, and the cut pieces of stretchable ones;
+// what does not fit stays pending. A fresh column or page without room takes all that is left.
+TvdxEngine::TSplitPart TvdxEngine::NextSplitPart(TSplitRun& run) {
+  TSplitPart part;
+  if (run.Fresh && run.Free < SplitTolerance) {
+    part.Objects = run.Pending;
+    run.Pending.clear();
+    part.Left = true;
+  }
+  for (size_t i = 0; i < run.Pending.size();) {
+    TvdxComponent* object = run.Pending[i];
+    if (StaysPending(run, object, part)) {
+      ++i;
+      continue;
+    }
+    part.Objects.push_back(object);
+    run.Pending.erase(run.Pending.begin() + long(i));
+    part.Left = true;
+  }
+  return part;
+}
+
+// Whether the object waits for a later part (a stretchable one may give a cut piece to this
+// one); false when it goes into this part whole.
+bool TvdxEngine::StaysPending(TSplitRun& run, TvdxComponent* object, TSplitPart& part) {
+  auto* stretching = ClassCast<TvdxStretcheable>(object);
+  const bool stuck = run.Fresh && object->Top() < SplitTolerance;
+  double spare = 0;
+  double height = object->Height();
+  bool more = false;
+  if (stretching) {
+    TSplitObject& state = run.Split[object];
+    state.StepTop = object->Top();
+    object->SetHeight(run.Free - object->Top());
+    if (object->Top() < run.Free) {
+      spare = stretching->SplitPart();
+      height = state.Remaining;
+      more = stretching->HasMoreParts();
+    }
+  }
+  const bool blocked = object->Top() < run.Free;
+  if (run.Free >= object->Top() + height && !more) {
+    object->SetHeight(height);
+    return false;
+  }
+  if (stretching && blocked) return CutStretching(run, *stretching, spare, stuck, part);
+  const bool fitsAPage =
+      object->Height() <= GetPageHeight() - FooterHeight() && !(blocked && stuck);
+  if (!stretching && !fitsAPage) return false;
+  if (!stretching && blocked) {
+    MoveBelow(object, run.Free - object->Top(), run.Pending, run.Moved);
+    object->SetTop(run.Free);
+  }
+  return true;
+}
+
+// A stretchable object that starts above the free space's end: its piece that fits goes into the
+// part, and the objects under it move down by the room the cut leaves. One that fits nothing
+// moves to the next part, unless it already stands at the top of a fresh one, where it is cut
+// at the free space and goes whole.
+bool TvdxEngine::CutStretching(TSplitRun& run, TvdxStretcheable& object, double spare, bool stuck,
+                               TSplitPart& part) {
+  TSplitObject& state = run.Split[&object];
+  const bool nothingFits = std::abs(spare - object.Height()) < SplitTolerance;
+  if (nothingFits && stuck) {
+    object.SetHeight(state.Remaining);
+    object.SplitPart();
+    object.SetHeight(run.Free - object.Top());
+    return false;
+  }
+  MoveBelow(&object, spare, run.Pending, run.Moved);
+  if (nothingFits) {
+    object.SetTop(run.Free);
+    object.SetHeight(state.Remaining);
+  } else {
+    part.Objects.push_back(&object);
+    state.Remaining = state.Remaining - object.Height() + spare;
+    part.Cut = true;
+  }
+  return true;
+}
+
+// The band as tall as the part's objects, output at the current position; the last part lines
+// up its bottom-aligned and full-height objects with its end. Then a new column or page when
+// objects are left.
+void TvdxEngine::OutputSplitPart(TvdxBand* band, const std::vector<TvdxComponent*>& part,
+                                 bool last) {
+  band->SetHeight(0);
+  for (const TvdxComponent* object : part)
+    band->SetHeight(std::max(band->Height(), object->Top() + object->Height()));
+  if (last)
+    for (TvdxComponent* object : part) {
+      if (auto* view = ClassCast<TvdxView>(object); view && view->Align == baBottom)
+        view->SetTop(band->Height() - view->Height());
+      if (auto* stretching = ClassCast<TvdxStretcheable>(object);
+          stretching && stretching->StretchMode == smMaxHeight)
+        stretching->SetHeight(band->Height() - stretching->Top());
+    }
+  for (TvdxComponent* object : part) object->SetParent(band);
+  band->SetLeft(CurX);
+  band->SetTop(CurY);
+  Store().AddObject(band);
+  CurY += band->Height();
+  ActiveBand = band;
+  if (!last) NewColumn();
+  TObjectListKeeper::Detach(*band);
+}
+
+// The objects left move up by the space the part took; cut objects take back what remains of
+// them. After a first step that neither cut nor output anything, they stand where they stood.
+void TvdxEngine::CarryOverSplit(TSplitRun& run, const TSplitPart& part, bool stepFresh) {
+  for (TvdxComponent* object : run.Pending) {
+    object->SetTop(object->Top() - run.Free);
+    if (!Is<TvdxStretcheable>(object)) continue;
+    const TSplitObject& state = run.Split[object];
+    if (!part.Cut && !part.Left && !stepFresh) object->SetTop(state.StepTop);
+    if (object->Top() < 0) object->SetTop(0);
+    object->SetHeight(state.Remaining);
+  }
+  run.Free = FreeSpace();
 }
 
 void TvdxEngine::MoveBelow(TvdxComponent* object, double amount,

@@ -714,6 +714,7 @@ std::unique_ptr<TBiffSheet> ConvertGridToSheet(const TvdxBiffPageOptions& option
   try {
     converter.Fill(*sheet);
   } catch (const ETerminated&) {
+    // Terminated in the progress window: the sheet keeps the rows converted so far.
   }
   return sheet;
 }

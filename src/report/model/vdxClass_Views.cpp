@@ -597,6 +597,7 @@ std::u16string FormatValue(const Variant& value, const TvdxFormat& format, bool 
         return AnsiToWide(BooleanText(value, format.FormatStr));
     }
   } catch (const Exception&) {
+    // A value the format cannot take is shown as plain text below, as an unformatted view is.
   }
   try {
     return PlainText(value, convertCharset, charset);

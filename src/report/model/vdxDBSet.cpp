@@ -249,6 +249,7 @@ void TvdxDBDataset::GetFieldList(TStrings& list) {
     try {
       dataSet->GetFieldNames(list);
     } catch (const Exception&) {
+      // The list offers what the dataset gave before it failed; an unopened table offers nothing.
     }
   }
 }
@@ -308,6 +309,7 @@ int32_t TvdxDBDataset::DisplayWidth(std::string_view fieldName) {
   try {
     dataSet->FieldDefs().Update();
   } catch (const Exception&) {
+    // Definitions that cannot be read are looked up as they are, below.
   }
   const int index = dataSet->FieldDefs().IndexOf(name);
   if (index < 0) return 10;

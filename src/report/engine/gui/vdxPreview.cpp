@@ -1041,29 +1041,27 @@ void FlattenForEditing(TvdxPage& page) {
 }  // namespace
 
 // The designer edits a copy in a report of its own, so that a cancelled edit leaves the store
-// as it was; whatever the edit raises ends it without a change.
+// as it was; whatever the edit raises ends it without a change and goes to the caller, as the
+// template's edit does.
 void TvdxPreview::EditPage() {
   TvdxPreviewPages* store = Store();
   if (!Report || !store || !DesignerClass || CurrentPageNo < 1) return;
   TvdxPage* page = store->GetPage(CurrentPageNo - 1);
   if (!page) return;
   TvdxReport report(nullptr);
-  try {
-    std::unique_ptr<TvdxPage> copy(dynamic_cast<TvdxDMPPage*>(page)
-                                       ? static_cast<TvdxPage*>(new TvdxDMPPage(nullptr))
-                                       : new TvdxReportPage(nullptr));
-    // Written and read as the store writes a whole page, since a prepared page repeats names.
-    TvdxXMLItem element;
-    TvdxXMLSerializer(nullptr).WriteComponentTree(page, true, &element, false);
-    TvdxXMLSerializer(nullptr).ReadComponentTree(copy.get(), &element);
-    copy->SetParent(&report);
-    TvdxPage* edited = copy.release();
-    FlattenForEditing(*edited);
-    if (report.DesignPreviewPage()) {
-      const TViewLock unlock(*this);
-      store->ReplacePage(CurrentPageNo - 1, edited);
-    }
-  } catch (...) {
+  std::unique_ptr<TvdxPage> copy(dynamic_cast<TvdxDMPPage*>(page)
+                                     ? static_cast<TvdxPage*>(new TvdxDMPPage(nullptr))
+                                     : new TvdxReportPage(nullptr));
+  // Written and read as the store writes a whole page, since a prepared page repeats names.
+  TvdxXMLItem element;
+  TvdxXMLSerializer(nullptr).WriteComponentTree(page, true, &element, false);
+  TvdxXMLSerializer(nullptr).ReadComponentTree(copy.get(), &element);
+  copy->SetParent(&report);
+  TvdxPage* edited = copy.release();
+  FlattenForEditing(*edited);
+  if (report.DesignPreviewPage()) {
+    const TViewLock unlock(*this);
+    store->ReplacePage(CurrentPageNo - 1, edited);
   }
 }
 

@@ -83,6 +83,7 @@ void StepZoom(QLineEdit* edit, int step) {
   try {
     position = int(std::lrint(StrToFloatLoose(QStringToAnsi(edit->text()))));
   } catch (const EConvertError&) {
+    // A text that is no number steps from 1, as the person sees it counted.
   }
   edit->setText(QString::number(std::max(0, position + step)));
 }

@@ -544,6 +544,7 @@ TEST_F(PreviewControlTest, TheWaitMessageShowsInTheMiddle) {
 struct TEditSession {
   static inline std::vector<std::string> Objects;
   static inline bool Modify = false;
+  static inline bool Fail = false;
 };
 
 class TPageDesigner : public TTestDesigner {
@@ -551,6 +552,7 @@ public:
   using TTestDesigner::TTestDesigner;
   void ShowModal() override {
     auto* page = dynamic_cast<TvdxPage*>(Report->GetPages(0));
+    if (TEditSession::Fail) throw Exception("the designer failed");
     if (!EditsPreviewPage) {
       TEditSession::Objects.push_back("template of " + std::to_string(Report->GetPagesCount()) +
                                       " with " + std::to_string(page->Objects().size()));
@@ -600,6 +602,19 @@ TEST_F(PreviewControlTest, EditingAPageHandsTheDesignerAFlatCopy) {
   EXPECT_EQ(Footer(0).substr(0, 6), u"Page 1");
   EXPECT_EQ(P.PageCount(), 2);
   EXPECT_FALSE(P.UpdatesLocked);
+
+  // An edit that fails reaches the caller, which shows it, and leaves the page as it was.
+  TEditSession::Fail = true;
+  std::string message;
+  try {
+    P.EditPage();
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  TEditSession::Fail = false;
+  EXPECT_EQ(message, "the designer failed");
+  EXPECT_EQ(Footer(1), u"");
+  EXPECT_EQ(P.PageCount(), 2);
 
   // The template: the store's own source page (header, data band, footer), given back after.
   TEditSession::Objects.clear();

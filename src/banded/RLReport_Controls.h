@@ -450,11 +450,11 @@ public:
   void MouseMove(TShiftState shift, int x, int y);
   // The platform window (TWinControl) this control, the top of its tree (a report), is placed
   // on, at its Left and Top (null: none; not owned, dropped when freed). Library controls have
-  // no windows of their own: the window's left press over the tree (not over a platform control
-  // on the window) takes the innermost control under the pointer, whose MouseMove then gets
-  // every move of the window until the release, which lets it go; moves without a press go to
-  // the control under the pointer. So a control is dragged on its form. Only with a graphical
-  // application object.
+  // no windows of their own: the window paints the tree (see RLPlatformControls' AttachWindow),
+  // and the window's left press over the tree (not over a platform control on the window) takes
+  // the innermost control under the pointer, whose MouseMove then gets every move of the window
+  // until the release, which lets it go; moves without a press go to the control under the
+  // pointer. So a control is dragged on its form. Only with a graphical application object.
   TComponent* ParentWindow() const { return FParentWindow; }
   void SetParentWindow(TComponent* window);
   // The innermost visible control of this control's tree at a point given in absolute positions
@@ -672,8 +672,9 @@ public:
   // The picture control's widget paints, of the control's size; null when it cannot be painted
   // (no graphical application object).
   virtual std::unique_ptr<TBitmap> PaintControl(TComponent& control) const;
-  // Hands the mouse events of window (a platform window) to root's tree (see SetParentWindow)
-  // for as long as the answer lives; null without a graphical application object.
+  // Lets window (a platform window) paint root's tree at the tree's place on it, the parents
+  // below their children, and hands it the window's mouse events (see SetParentWindow), for
+  // as long as the answer lives; null without a graphical application object.
   virtual std::shared_ptr<void> AttachWindow(TRLCustomControl& root, TComponent& window) const;
 };
 

@@ -1,16 +1,18 @@
 // Where library controls meet the platform's windows. Foreign controls on a band: a control of
 // the platform is painted by its own widget into a bitmap, which goes into the page as a picture.
-// A tree placed on a platform window: the window's mouse events are handed to the controls under
-// the pointer. Without a graphical application object there is no widget to paint with or to
-// take the mouse, and neither happens.
+// A tree placed on a platform window: the window paints the tree and hands its mouse events to
+// the controls under the pointer. Without a graphical application object there is no widget to
+// paint with or to take the mouse, and none of it happens.
 #include "banded/gui/RLForeign.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWidget>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/QtCanvas.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
@@ -53,6 +55,26 @@ std::unique_ptr<TBitmap> ImageToBitmap(const QImage& source) {
   return bitmap;
 }
 
+// control and the visible controls of its tree at their absolute places, each clipped to itself
+// and its parents as a window of its own would be, children over their parent in their order.
+void PaintTree(TRLCustomControl& control, QPainter& painter) {
+  const TPoint at = AbsolutePosition(control);
+  painter.save();
+  painter.setClipRect(QRect(at.X, at.Y, control.Width(), control.Height()), Qt::IntersectClip);
+  painter.save();
+  painter.translate(at.X, at.Y);
+  {
+    TQtCanvas canvas(painter);
+    control.Paint(canvas);
+  }
+  painter.restore();
+  for (int i = 0; i < control.ControlCount(); ++i) {
+    TRLCustomControl& child = *control.Controls(i);
+    if (child.Visible() && !child.InHiddenFrame()) PaintTree(child, painter);
+  }
+  painter.restore();
+}
+
 // Whether control lies in root's tree; control may have been freed, so it is only compared.
 bool InTree(const TRLCustomControl& root, const TRLCustomControl* control) {
   if (&root == control) return true;
@@ -61,8 +83,9 @@ bool InTree(const TRLCustomControl& root, const TRLCustomControl* control) {
   return false;
 }
 
-// Watches the application's mouse events for those of the window's own widget, which it may
-// make and remake at any time; the window's own handlers still see them.
+// Watches the application's events for those of the window's own widget, which it may make and
+// remake at any time. The widget paints itself first and the tree over it; the window's own
+// handlers still see the mouse events, and a control the mouse moved is painted at its new place.
 class TWindowHook : public QObject {
 public:
   TWindowHook(TRLCustomControl& root, TWinControl& window) : FRoot(root), FWindow(window) {}
@@ -71,6 +94,12 @@ public:
     QWidget* widget = FWindow.Widget();
     if (!widget || watched != widget) return false;
     const QEvent::Type type = event->type();
+    if (type == QEvent::Paint) {
+      static_cast<QObject*>(widget)->event(event);
+      QPainter painter(widget);
+      RunEventHandler([&] { PaintTree(FRoot, painter); });
+      return true;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
         type != QEvent::MouseButtonRelease)
       return false;
@@ -90,11 +119,13 @@ public:
       shift.Exclude(ssLeft);
     }
     if (type == QEvent::MouseButtonRelease && mouse.button() == Qt::LeftButton) FGrabbed = nullptr;
-    if (control)
+    if (control) {
       RunEventHandler([&] {
         const TPoint origin = AbsolutePosition(*control);
         control->MouseMove(shift, at.x() - origin.X, at.y() - origin.Y);
       });
+      if (shift.Contains(ssLeft)) widget->update();
+    }
     return false;
   }
 

@@ -1,7 +1,7 @@
 // The platform's controls for the banded library's core: foreign controls on a band painted into
 // the page, the frames library controls sit in, and the platform window a tree of library
-// controls lies on, which hands the tree its mouse. Installed by the windows' start
-// (RLGuiModules.h).
+// controls lies on, which paints the tree and hands it its mouse. Installed by the windows'
+// start (RLGuiModules.h).
 #pragma once
 
 #include "banded/RLReport_Controls.h"
@@ -19,7 +19,8 @@ public:
   // The control's widget grabbed; a control without a widget gets one for the time of painting,
   // under a host that is never shown on screen.
   std::unique_ptr<TBitmap> PaintControl(TComponent& control) const override;
-  // Watches the application's mouse events for those of the window's own widget, which the
-  // window may make and remake at any time, and hands them to the tree as SetParentWindow says.
+  // Watches the application's events for those of the window's own widget, which the window may
+  // make and remake at any time: after the widget painted itself the tree is painted over it,
+  // under the window's platform controls, and the mouse goes to the tree as SetParentWindow says.
   std::shared_ptr<void> AttachWindow(TRLCustomControl& root, TComponent& window) const override;
 };

@@ -1,7 +1,7 @@
 // Where library controls meet the platform's controls and windows: platform controls placed on
 // a site and the frames library controls sit in, laid out and printed; a platform control on a
 // band in the page, the preview and the PDF; and a tree of library controls on a platform window,
-// which hands it its mouse.
+// which paints it and hands it its mouse.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -365,6 +365,68 @@ TEST(BandedForeign, WindowMouseDragsTheInnermostControlUnderThePointer) {
   report.SetParentWindow(nullptr);
   drag({65, 55}, {95, 75});
   EXPECT_EQ(place(label), Rect(60, 15, 100, 35)) << "no window, no mouse";
+}
+
+// The window a tree lies on paints it over its own face, each control clipped to itself and its
+// parents, a child over its parent, hidden controls and those in hidden frames left out; a drag
+// shows the control at its new place, and a window the tree left paints only itself.
+TEST(BandedForeign, TheWindowPaintsTheTreeOnIt) {
+  TTreeOnWindow tree(Rect(10, 10, 290, 190));
+  TForm& form = tree.Form;
+  form.SetColor(clWhite);
+  tree.Report.SetColor(clSilver);
+  TRLCustomControl* band = tree.Add(&tree.Report, Rect(0, 20, 280, 120));
+  band->SetColor(clBlue);
+  TRLCustomControl* label = tree.Add(band, Rect(50, 10, 90, 30));
+  label->SetColor(clRed);
+  TRLCustomControl* cut = tree.Add(band, Rect(260, 50, 320, 70));
+  cut->SetColor(clLime);
+  TRLCustomControl* hidden = tree.Add(band, Rect(100, 10, 140, 30));
+  hidden->SetColor(clYellow);
+  hidden->SetVisible(false);
+  TFrame frame(nullptr);
+  frame.SetBounds(150, 60, 40, 20);
+  frame.SetVisible(false);
+  band->InsertForeignControl(&frame);
+  TRLCustomControl* framed = tree.Add(band, Rect(0, 0, 40, 20));
+  framed->SetColor(clFuchsia);
+  framed->SetParentFrame(&frame);
+  form.Show();
+  ASSERT_TRUE(WaitExposed(form.Widget()));
+  const auto pixel = [&](int x, int y) {
+    return form.Widget()->grab().toImage().pixel(x, y) & 0xFFFFFFu;
+  };
+  const struct {
+    const char* What;
+    int X, Y;
+    TColor Expected;
+  } points[] = {
+      {"the form outside the tree", 5, 5, clWhite},
+      {"the report", 20, 20, clSilver},
+      {"the band", 30, 60, clBlue},
+      {"the label on the band", 80, 50, clRed},
+      {"a child inside its parent", 275, 85, clLime},
+      {"a child cut at its parent's side", 289, 85, clLime},
+      {"beyond the parent's side", 295, 85, clWhite},
+      {"a hidden control", 130, 50, clBlue},
+      {"a control in a hidden frame", 180, 100, clBlue},
+  };
+  for (const auto& p : points) EXPECT_EQ(pixel(p.X, p.Y), Rgb(p.Expected) & 0xFFFFFFu) << p.What;
+
+  for (const auto& [type, at] : {std::pair{QEvent::MouseButtonPress, QPoint(65, 45)},
+                                 {QEvent::MouseMove, QPoint(85, 55)},
+                                 {QEvent::MouseMove, QPoint(125, 85)},
+                                 {QEvent::MouseButtonRelease, QPoint(125, 85)}})
+    SendLeftMouse(form.Widget(), type, at);
+  ASSERT_EQ(label->BoundsRect(), Rect(110, 50, 150, 70));
+  EXPECT_TRUE(PumpUntil([&] { return pixel(140, 90) == (Rgb(clRed) & 0xFFFFFFu); }))
+      << "the label at its new place";
+  EXPECT_EQ(pixel(80, 50), Rgb(clBlue) & 0xFFFFFFu) << "the band where the label was";
+
+  tree.Report.SetParentWindow(nullptr);
+  form.Widget()->update();
+  EXPECT_TRUE(PumpUntil([&] { return pixel(30, 60) == (Rgb(clWhite) & 0xFFFFFFu); }))
+      << "the form alone once the tree left it";
 }
 
 // The same with the real mouse on the private desktop: the X server's press, moves and release

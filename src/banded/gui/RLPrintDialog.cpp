@@ -20,8 +20,8 @@
 #include "banded/RLFilters.h"
 #include "banded/RLPrinters.h"
 #include "banded/gui/RLWidgets.h"
-#include "platform/gui/PrinterOptionsDialog.h"
 #include "platform/gui/QtBridge.h"
+#include "platform/printing/Printers.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtti/Published.h"
 
